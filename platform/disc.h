@@ -1,0 +1,32 @@
+// The disc drive: an ISO 9660 image with 2,048-byte sectors.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+constexpr uint32_t kSectorSize = 2048;
+
+struct DiscFile {
+  uint32_t sector;  // first sector of the file on the disc
+  uint32_t size;    // bytes
+};
+
+// Searches the disc's file system. `name` is the console's form: "\DATA\X.BIN;1"
+// (upper case, '\' separators, version suffix). Returns false when it is not there
+// or when there is no disc.
+bool DiscSearch(const char* name, DiscFile* out);
+
+// Reads `count` whole sectors from `sector` into `dst`; false on a failed read
+// (no disc, a sector past the end of the image).
+bool DiscRead(uint32_t sector, uint32_t count, void* dst);
+
+// The drive's read mode (retry count, spindle control, data pattern); recorded only.
+void DiscSetReadMode(int retries, int spindle, int pattern);
+
+// Waits until the drive is idle. Reads complete at once on the host.
+void DiscSync();
+
+// Which image is used; normally from KORVO_DISC. Tests point it at their own image.
+void DiscUseImage(const char* path);
+
+}  // namespace plat

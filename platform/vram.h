@@ -1,0 +1,18 @@
+// The graphics processor's 4 MB of video memory. It is a file in the state folder mapped
+// into the process, so what one program leaves there the next program finds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+constexpr uint32_t kVramSize = 4u * 1024u * 1024u;
+
+// Base of the mapped video memory (kVramSize bytes); mapped on first use.
+uint8_t* VramBase();
+
+// Copies between main memory and video memory; false when the range leaves video memory.
+bool VramWrite(uint32_t offset, const void* src, size_t n);
+bool VramRead(uint32_t offset, void* dst, size_t n);
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the programs, makes the sample disc and plays a ball game on it.
+#   KORVO_FRAMES (default 3600) bounds the run; 0 plays until the program ends.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/setup.sh
+korvo_setup
+
+build=build/play
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(korvo_jobs)"
+tools/make_sample_disc.sh "$build/bin" "$build/bin/disc.iso"
+
+export KORVO_DISC="$PWD/$build/bin/disc.iso"
+export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
+export KORVO_FRAMES="${KORVO_FRAMES:-3600}"
+mkdir -p "$KORVO_STATE"
+exec "$build/bin/MAINPLAY" "$@"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Shared set-up of play.sh and test.sh: make sure the build packages are there.
+# Run as root it installs what is missing; otherwise it prints the one line to run.
+KORVO_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
+
+korvo_missing_packages() {
+  local missing=""
+  for p in $KORVO_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  echo "$missing"
+}
+
+korvo_setup() {
+  local missing
+  missing=$(korvo_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq $missing >/dev/null
+  else
+    echo "Missing build packages. Run:"
+    echo "  sudo apt-get install -y$missing"
+    exit 1
+  fi
+}
+
+korvo_jobs() { nproc 2>/dev/null || echo 2; }
