@@ -29,4 +29,15 @@ void DiscSync();
 // Which image is used; normally from KORVO_DISC. Tests point it at their own image.
 void DiscUseImage(const char* path);
 
+// The disc type the drive reports: the console's CD (18) or DVD (20); 0 when there is no disc.
+constexpr int kDiscTypeNone = 0;
+constexpr int kDiscTypeCd = 18;
+constexpr int kDiscTypeDvd = 20;
+int DiscType();
+
+// The drive's media mode (1 CD, 2 DVD); recorded only.
+void DiscSetMediaMode(int mode);
+int DiscMediaMode();
+int DiscReadRetries();  // the retry count of the last DiscSetReadMode
+
 }  // namespace plat

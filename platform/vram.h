@@ -16,3 +16,10 @@ bool VramWrite(uint32_t offset, const void* src, size_t n);
 bool VramRead(uint32_t offset, void* dst, size_t n);
 
 }  // namespace plat
+
+namespace plat {
+
+// Drops the mapping; the next VramBase maps the file again (as a new program would).
+void VramRelease();
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+#include "core/asset_loading.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vevuz/src/plcore/babinary.h"
+#include "vevuz/src/plcore/bastream.h"
+
+namespace {
+
+constexpr uint32_t kChunkWorld = 11;
+constexpr uint32_t kChunkClump = 16;
+
+// ---- stand-ins until the engine's image search path and the world and clump readers
+// are linked in: the search path is kept here, and no world or clump is read.
+char s_searchPath[AssetPath::kLength] = "";
+const char* ImageSearchPathGet() { return s_searchPath; }
+bool ImageSearchPathSet(const char* path) {
+  std::snprintf(s_searchPath, sizeof s_searchPath, "%s", path ? path : "");
+  return true;
+}
+void* WorldChunkRead(Stream*) { return nullptr; }
+void* ClumpChunkRead(Stream*) { return nullptr; }
+
+void* LoadChunk(const char* path, uint32_t chunk, void* (*read)(Stream*)) {
+  Stream* stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);
+  if (!stream) return nullptr;
+  void* object = nullptr;
+  if (RwStreamChunkSeek(stream, chunk, nullptr, nullptr)) object = read(stream);
+  RwStreamUnbind(stream, nullptr);
+  return object;
+}
+
+}  // namespace
+
+void AssetPath::Set(const char* text) { std::snprintf(text_, sizeof text_, "%s", text ? text : ""); }
+
+int TexFolderForAsset(const char* assetPath, char* out, size_t capacity) {
+  if (!assetPath || !out || capacity == 0) return 0;
+  const char* p = assetPath;
+  if (const char* colon = std::strchr(p, ':')) p = colon;
+  if (const char* slash = std::strchr(p, '/')) p = slash;
+  if (const char* back = std::strchr(p, '\\')) p = back;
+  // The folder keeps everything from the start of the path; only the cut moves.
+  size_t cut = std::strlen(assetPath);
+  if (const char* dot = std::strchr(p, '.')) cut = size_t(dot - assetPath);
+  int n = std::snprintf(out, capacity, "%.*s.tex/", int(cut), assetPath);
+  if (n < 0 || size_t(n) >= capacity) {
+    out[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
+int TexDictionaryForAsset(const char* assetPath) {
+  char folder[AssetPath::kLength];
+  if (!TexFolderForAsset(assetPath, folder, sizeof folder)) return 0;
+  return ImageSearchPathSet(folder) ? 1 : 0;
+}
+
+void* LoadWorldWithTextures(const char* path, const char* searchPath) {
+  if (searchPath) ImageSearchPathSet(searchPath);
+  else TexDictionaryForAsset(path);
+  return LoadChunk(path, kChunkWorld, WorldChunkRead);
+}
+
+void* LoadClumpWithTextures(const char* path, const char* searchPath) {
+  char previous[AssetPath::kLength];
+  std::snprintf(previous, sizeof previous, "%s", ImageSearchPathGet());
+  if (searchPath) ImageSearchPathSet(searchPath);
+  else TexDictionaryForAsset(path);
+  void* clump = LoadChunk(path, kChunkClump, ClumpChunkRead);
+  if (searchPath) ImageSearchPathSet(previous);
+  return clump;
+}
+
+const char* AssetLoading_SearchPath() { return ImageSearchPathGet(); }

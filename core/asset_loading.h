@@ -1,0 +1,35 @@
+// Loading engine worlds and clumps with their texture folders: an asset "x/y/bat.dff"
+// finds its images in "x/y/bat.tex/".
+#pragma once
+#include <cstddef>
+
+// A 256-byte asset path text handed to the loaders.
+class AssetPath {
+ public:
+  static constexpr size_t kLength = 256;
+  AssetPath() { text_[0] = '\0'; }
+  explicit AssetPath(const char* text) { Set(text); }
+  void Set(const char* text);  // copied, cut to 255 characters
+  void Clear() { text_[0] = '\0'; }
+  const char* Text() const { return text_; }
+
+ private:
+  char text_[kLength];
+};
+
+// The texture folder of an asset: from the path (past the device's ':', then past the
+// first '/' and the first '\' after it, when there are such), cut at the first '.', with
+// ".tex/" appended. Writes at most `capacity` bytes; 0 when it does not fit.
+int TexFolderForAsset(const char* assetPath, char* out, size_t capacity);
+
+// Sets the engine's image search path to the asset's texture folder; 1 when set.
+int TexDictionaryForAsset(const char* assetPath);
+
+// Reads the world (chunk 11) or clump (chunk 16) from the file, with images searched in
+// `searchPath`, or when none, in the asset's texture folder. None on failure. The clump
+// loader puts the previous search path back when a search path was given.
+void* LoadWorldWithTextures(const char* path, const char* searchPath);
+void* LoadClumpWithTextures(const char* path, const char* searchPath);
+
+// The image search path as the loaders last set it.
+const char* AssetLoading_SearchPath();

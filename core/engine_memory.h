@@ -1,0 +1,6 @@
+// The engine's memory functions as the core uses them (t_string, tuning pages, the
+// linear allocator). Kept in one spot so the core follows the engine's table.
+#pragma once
+
+void* EngineMemAlloc(unsigned size);
+void EngineMemFree(void* block);

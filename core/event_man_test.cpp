@@ -1,0 +1,277 @@
+#include "core/event_man.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each handler call appends "<user>:<event>" to the log.
+std::vector<std::string> g_log;
+
+int Record(int event, const void*, uint64_t user) {
+    g_log.push_back(std::to_string(user) + ":" + std::to_string(event));
+    return 0;
+}
+
+int RecordOther(int event, const void* payload, uint64_t user) { return Record(event, payload, user); }
+
+// Posts event 2 from inside a handler of event 1.
+int PostTwo(int event, const void* payload, uint64_t user) {
+    Record(event, payload, user);
+    EventMan::Post(2, nullptr, 0);
+    return 0;
+}
+
+class EventManTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EventMan::Init();
+        g_log.clear();
+    }
+};
+
+TEST_F(EventManTest, DeliveryOrderIsPriorityThenNewestFirst) {
+    struct Sub {
+        uint64_t user;
+        int priority;
+    };
+    struct Case {
+        std::vector<Sub> subs;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{{1, 2}, {2, 4}}, {"2:5", "1:5"}},
+        {{{1, 4}, {2, 2}}, {"1:5", "2:5"}},
+        {{{1, 2}, {2, 2}, {3, 2}}, {"3:5", "2:5", "1:5"}},
+        {{{1, 2}, {2, 4}, {3, 3}, {4, 4}, {5, 2}}, {"4:5", "2:5", "3:5", "5:5", "1:5"}},
+    };
+    for (const Case& c : cases) {
+        EventMan::Init();
+        g_log.clear();
+        for (const Sub& s : c.subs) EventMan::Subscribe(5, Record, s.user, s.priority);
+        EXPECT_EQ(EventMan::ListenerCount(5), static_cast<int>(c.subs.size()));
+        EXPECT_EQ(EventMan::Post(5, nullptr, 0), -1);
+        EXPECT_EQ(g_log, c.expected);
+    }
+}
+
+TEST_F(EventManTest, NestedPostsReachEachListenerOncePerOutermostDelivery) {
+    EventMan::Subscribe(1, PostTwo, 10, 2);
+    EventMan::Subscribe(1, PostTwo, 11, 2);
+    EventMan::Subscribe(2, Record, 20, 2);
+    EventMan::Post(1, nullptr, 0);
+    // B's listener answers the first nested post only.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"11:1", "20:2", "10:1"}));
+    EXPECT_EQ(EventMan::Depth(), 0);
+
+    // Two posts from outside any handler are two outermost deliveries.
+    g_log.clear();
+    EventMan::Post(2, nullptr, 0);
+    EventMan::Post(2, nullptr, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"20:2", "20:2"}));
+}
+
+int s_selfPosts;
+int PostSelf(int event, const void*, uint64_t) {
+    // Its mark is set only after it returns, so its own nested post reaches it again.
+    if (++s_selfPosts < 3) EventMan::Post(event, nullptr, 0);
+    return 0;
+}
+
+TEST_F(EventManTest, ListenerPostingItsOwnEventIsCalledAgain) {
+    s_selfPosts = 0;
+    EventMan::Subscribe(7, PostSelf, 0, 2);
+    EventMan::Post(7, nullptr, 0);
+    EXPECT_EQ(s_selfPosts, 3);
+}
+
+int s_seenPayload;
+int ReadPayload(int, const void* payload, uint64_t) {
+    s_seenPayload = *static_cast<const int*>(payload);
+    g_log.push_back("p" + std::to_string(s_seenPayload));
+    return 0;
+}
+
+int s_queueBelow;
+// During a flush, queues event 4 with payload 99 into the lowest free slot.
+int QueueAnother(int event, const void* payload, uint64_t user) {
+    Record(event, payload, user);
+    int v = 99;
+    s_queueBelow = EventMan::Post(4, &v, 1);
+    return 0;
+}
+
+TEST_F(EventManTest, DeferredEventsFlushInSlotOrder) {
+    EventMan::Subscribe(4, ReadPayload, 0, 2);
+    for (int v : {1, 2, 3}) EXPECT_EQ(EventMan::Post(4, &v, 1), v - 1);
+    EXPECT_TRUE(g_log.empty());
+    EventMan::FlushDeferred();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p1", "p2", "p3"}));
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(EventMan::DeferredInUse(s), 0);
+
+    // Queued during a flush: slot 0 is still held while it is delivered, so the new
+    // event takes slot 2 (after the scan position) and is delivered in the same flush.
+    g_log.clear();
+    EventMan::Subscribe(9, QueueAnother, 1, 2);
+    EventMan::Post(9, nullptr, 1);  // slot 0
+    int v = 5;
+    EventMan::Post(4, &v, 1);  // slot 1
+    EventMan::FlushDeferred();
+    EXPECT_EQ(s_queueBelow, 1 + 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1:9", "p5", "p99"}));
+}
+
+TEST_F(EventManTest, EventQueuedBelowTheScanWaitsForTheNextFlush) {
+    EventMan::Subscribe(9, QueueAnother, 1, 2);
+    EventMan::Subscribe(4, ReadPayload, 0, 2);
+    int v = 7;
+    EventMan::Post(4, &v, 1);      // slot 0
+    EventMan::Post(9, nullptr, 1);  // slot 1; its handler queues into the freed slot 0
+    EventMan::FlushDeferred();
+    EXPECT_EQ(s_queueBelow, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p7", "1:9"}));
+    EXPECT_EQ(EventMan::DeferredEvent(0), 4);
+    g_log.clear();
+    EventMan::Unsubscribe(9, QueueAnother, -1);
+    EventMan::FlushDeferred();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p99"}));
+}
+
+TEST_F(EventManTest, CancelBySlotAndByNumber) {
+    struct Case {
+        std::vector<int> queued;  // event numbers, slots 0..
+        int cancelEvent, cancelSlot, result;
+        std::vector<int> remaining;  // event per slot after, -1 free
+    } cases[] = {
+        {{69, 68, 69, 15}, 69, -1, 1, {-1, 68, -1, 15}},
+        {{68}, 69, -1, 1, {68}},
+        {{69, 68}, 68, 1, 1, {69, -1}},
+        {{69}, 69, 1, 0, {69, -1}},  // a free slot: 0, nothing changes
+        {{69}, 69, 64, 0, {69}},     // no such slot
+    };
+    for (const Case& c : cases) {
+        EventMan::Init();
+        for (int e : c.queued) EventMan::Post(e, nullptr, 1);
+        EXPECT_EQ(EventMan::CancelDeferred(c.cancelEvent, c.cancelSlot), c.result);
+        for (size_t s = 0; s < c.remaining.size(); ++s) EXPECT_EQ(EventMan::DeferredEvent(static_cast<int>(s)), c.remaining[s]);
+    }
+}
+
+TEST_F(EventManTest, Unsubscribe) {
+    int first = EventMan::Subscribe(3, Record, 1, 2);
+    int second = EventMan::Subscribe(3, Record, 2, 2);  // delivered first
+    EventMan::Subscribe(3, RecordOther, 3, 2);
+    EXPECT_EQ(EventMan::Unsubscribe(3, Record, first + 100), nullptr);  // a free slot
+    EXPECT_EQ(EventMan::Unsubscribe(4, Record, first), nullptr);        // listens to 3, not 4
+    EXPECT_EQ(EventMan::Unsubscribe(3, Record, -1), Record);            // the first in delivery order
+    EventMan::Post(3, nullptr, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"3:3", "1:3"}));
+    EXPECT_EQ(EventMan::ListenerCount(3), 2);
+    EXPECT_EQ(EventMan::Unsubscribe(3, Record, second), nullptr);  // already gone
+    EXPECT_NE(EventMan::Unsubscribe(3, RecordOther, -1), nullptr);
+    EXPECT_NE(EventMan::Unsubscribe(3, Record, first), nullptr);
+    EXPECT_EQ(EventMan::Unsubscribe(3, Record, -1), nullptr);
+    EXPECT_EQ(EventMan::ListenerCount(3), 0);
+    EXPECT_EQ(EventMan::FirstListener(3), -1);
+    // Freed slots are taken again lowest first.
+    EXPECT_EQ(EventMan::Subscribe(3, Record, 9, 2), 0);
+}
+
+int RemoveSelf(int event, const void* payload, uint64_t user) {
+    Record(event, payload, user);
+    EventMan::Unsubscribe(event, RemoveSelf, -1);
+    return 0;
+}
+
+TEST_F(EventManTest, HandlerMayUnsubscribeItselfDuringDelivery) {
+    EventMan::Subscribe(6, Record, 1, 2);
+    EventMan::Subscribe(6, RemoveSelf, 2, 2);
+    EventMan::Post(6, nullptr, 0);
+    // The removal shortens the walk by one step, as the count is read again each step.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"2:6"}));
+    g_log.clear();
+    EventMan::Post(6, nullptr, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1:6"}));
+}
+
+TEST_F(EventManTest, TablesHoldTheirSizesAndAFullTableNeverOverruns) {
+    EXPECT_EQ(EventMan::kEventCount, 114);
+    for (int i = 0; i < EventMan::kListenerSlots; ++i) EXPECT_EQ(EventMan::Subscribe(i % 114, Record, 0, 2), i);
+    EXPECT_EXIT(EventMan::Subscribe(113, Record, 0, 2), ::testing::ExitedWithCode(1),
+                "EventMan::Subscribe\\(\\) - all 384 listener slots in use");
+
+    EventMan::Init();
+    for (int i = 0; i < EventMan::kDeferredSlots; ++i) EXPECT_EQ(EventMan::Post(69, nullptr, 1), i);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(EventMan::Post(69, nullptr, 1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "EventMan::Post() - deferred queue full, event 69 dropped\n");
+    EXPECT_EQ(EventMan::Post(114, nullptr, 0), -1);  // no such event: nothing indexed
+    EXPECT_EQ(EventMan::Post(-1, nullptr, 1), -1);
+}
+
+TEST_F(EventManTest, DeferredPayloadCopiesAtMost36Bytes) {
+    struct Big {
+        unsigned char bytes[36];
+    } big;
+    for (int i = 0; i < 36; ++i) big.bytes[i] = static_cast<unsigned char>(i + 1);
+    static unsigned char seen[36];
+    EventMan::Subscribe(69, [](int, const void* p, uint64_t) {
+        std::memcpy(seen, p, 36);
+        return 0;
+    }, 0, 2);
+    EventMan::Post(69, &big, 1);
+    // A short payload is copied by its own size; the rest of the slot is zero.
+    short small = 0x0102;
+    EventMan::Post(69, &small, 1);
+    EventMan::CancelDeferred(69, 1);
+    EventMan::FlushDeferred();
+    EXPECT_EQ(std::memcmp(seen, big.bytes, 36), 0);
+    EventMan::Post(69, &small, 1);
+    EventMan::FlushDeferred();
+    EXPECT_EQ(seen[0], 0x02);
+    EXPECT_EQ(seen[2], 0);
+    EXPECT_EQ(seen[35], 0);
+}
+
+AnimTagRecord g_anim[3];
+int AnimCount() { return 3; }
+const AnimTagRecord* AnimGet(int i) { return &g_anim[i]; }
+std::vector<AnimTagEvent> g_tags;
+
+TEST_F(EventManTest, AnimationTagsPostEvent85) {
+    g_anim[0] = AnimTagRecord{};
+    g_anim[0].player = 12;
+    g_anim[0].team = 1;
+    g_anim[0].tags[0] = {1, 40, 0.5f};
+    g_anim[0].tags[19] = {1, 41, 1.25f};
+    g_anim[1] = AnimTagRecord{};
+    g_anim[1].player = -1;  // no player: skipped
+    g_anim[1].team = 0;
+    g_anim[1].tags[0] = {1, 50, 0.0f};
+    g_anim[2] = AnimTagRecord{};
+    g_anim[2].player = 3;
+    g_anim[2].team = 0;
+    g_anim[2].tags[5] = {1, 7, 2.0f};
+    g_tags.clear();
+    EventMan::Subscribe(85, [](int, const void* p, uint64_t) {
+        g_tags.push_back(*static_cast<const AnimTagEvent*>(p));
+        return 0;
+    }, 0, 2);
+    EventMan::AnimEventsPost();  // nothing registered yet
+    EXPECT_TRUE(g_tags.empty());
+    EventMan::AnimTagRegistrySet(AnimCount, AnimGet);
+    EventMan::AnimEventsPost();
+    EventMan::AnimTagRegistrySet(nullptr, nullptr);
+    ASSERT_EQ(g_tags.size(), 3u);
+    EXPECT_EQ(g_tags[0].player, 12);
+    EXPECT_EQ(g_tags[0].home, 1);
+    EXPECT_EQ(g_tags[0].tagId, 40);
+    EXPECT_EQ(g_tags[1].tagTime, 1.25f);
+    EXPECT_EQ(g_tags[2].player, 3);
+    EXPECT_EQ(g_tags[2].home, 0);
+    EXPECT_EQ(g_tags[2].tagId, 7);
+}
+
+}  // namespace

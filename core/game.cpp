@@ -1,0 +1,773 @@
+#include "core/game.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/asset_loading.h"
+#include "core/button_sequence.h"
+#include "core/debug_menu.h"
+#include "core/debug_text.h"
+#include "core/event_man.h"
+#include "core/file.h"
+#include "core/game_flow.h"
+#include "core/heap.h"
+#include "core/league_data.h"
+#include "core/mem_usage.h"
+#include "core/pad.h"
+#include "core/player_stats.h"
+#include "core/system.h"
+#include "core/timer.h"
+#include "director/director.h"
+#include "director/instant_replay.h"
+#include "models/player_manager.h"
+#include "models/zor_umpire.h"
+#include "motion/player_bodies.h"
+#include "osd/osd_graphics.h"
+#include "platform/settings.h"
+#include "scene/ball_object.h"
+#include "scene/bat_object.h"
+#include "scene/camera.h"
+#include "scene/fireworks.h"
+#include "scene/light.h"
+#include "scene/particles.h"
+#include "scene/world.h"
+#include "sim/ball_cs.h"
+#include "sim/ball_manager.h"
+#include "sim/field_spots.h"
+#include "sim/physics_world.h"
+#include "sim/play_ball.h"
+#include "src/Audio/game_audio.h"
+#include "src/Audio/sound_man.h"
+
+// ---- program-wide values ------------------------------------------------------------
+
+float Game_FrameTime = 0.0f;
+int Game_InitDone = 0;
+
+uint8_t Game_SlowMotion = 0;
+float Game_SlowMotionSpeed = 0.03f;
+int Game_BatColor = 0;
+float Game_BatCoef[4] = {0.3f, 0.3f, 0.3f, 0.3f};
+int Game_PlayerLighting = 1;
+int Game_TimingBars = 0;
+float Game_FlyCamViewDist = 0.3f;
+int Game_AmbientRgb[3] = {85, 85, 90};
+int Game_DirectRgb[3] = {255, 255, 245};
+int Game_PlayerAmbientRgb[3] = {80, 80, 85};
+int Game_PlayerDirectRgb[3] = {255, 255, 245};
+int Game_Pl0Rgb[3] = {35, 35, 50};
+int Game_Pl1Rgb[3] = {40, 40, 35};
+float Game_LightRot[3] = {0, 0, 0};
+float Game_PlayerLight0Rot[3] = {-10, 180, 0};
+float Game_PlayerLight1Rot[3] = {0, 0, 0};
+
+char Game_AnimDbPath[kGameDbPathSize] = "data/models/ZorCore.xbn";
+char Game_StanceDbPath[kGameDbPathSize] = "data/models/ZorPbs.xbn";
+char Game_PitchDbPath[kGameDbPathSize] = "data/models/ZorPp.xbn";
+char Game_FrontEndPath[kGameFrontEndPathSize] = "";
+int Game_DayFlag = 1;
+int Game_StadiumIndex = 0;
+
+// ---- long-lived objects, in the order of construction ---------------------------------
+// (the ball manager is the ball code's own static object, g_ballManager)
+Light g_ambientLight, g_directLight, g_playerLight0, g_playerLight1;
+MainCamera g_mainCamera;
+ShadowCamera g_shadowCamera;
+BallObject g_ballObject;
+BatObject g_bats[2] = {BatObject(0), BatObject(1)};
+// The two physics worlds: the bats' (first) and the ball's (second).
+PhysicsWorld g_physicsWorlds[2];
+
+namespace {
+
+int s_debugAll = 0;
+int s_screenMessages = 1;
+int s_camerasReady = 0;
+int s_audioSilent = 0;
+uint32_t s_framesRun = 0;
+LowMemBlockDesc s_lowMemDesc;
+DebugText s_debugText;
+float s_playerLight0Matrix[3][3];
+float s_playerLight1Matrix[3][3];
+// The three consecutive baserunner position vectors (first, second, third) that the
+// "Baserunner Positions" page edits; the runner code reads them when it is built.
+float s_baserunnerPositions[3][3];
+
+// The day and night values of the light triples.
+const int kNightPlayerAmbient[3] = {80, 80, 85};
+const int kNightPlayerDirect[3] = {225, 225, 225};
+const int kNightPl0[3] = {35, 35, 50};
+const int kNightPl1[3] = {35, 35, 40};
+const int kDayAmbient[3] = {85, 85, 90};
+const int kDayDirect[3] = {255, 255, 245};
+const int kNightAmbient[3] = {90, 90, 100};
+const int kNightDirect[3] = {160, 160, 160};
+
+constexpr float kDegToRad = 0.0174533f;
+
+void Copy3(int dst[3], const int src[3]) {
+  for (int i = 0; i < 3; ++i) dst[i] = src[i];
+}
+
+int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+uint8_t Setting(int byte) { return LowMem_Settings()[byte]; }
+
+// A scope of the memory-usage report around one start-up step.
+struct Scope {
+  explicit Scope(const char* label) { MemUsage::Push(label); }
+  ~Scope() { MemUsage::Pop(); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+};
+
+// Rotation matrix from angles in degrees (x, then y, then z), rows right, up, at.
+void RotationRows(const float degrees[3], float m[3][3]) {
+  float x = degrees[0] * kDegToRad, y = degrees[1] * kDegToRad, z = degrees[2] * kDegToRad;
+  float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
+        sz = std::sin(z);
+  float rows[3][3] = {
+      {cy * cz, cy * sz, -sy},
+      {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+      {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy},
+  };
+  std::memcpy(m, rows, sizeof rows);
+}
+
+// The light's matrix from a rotation: right := -row 0, up := row 1, at := -row 2.
+void LightFromAngles(Light* light, const float degrees[3]) {
+  float m[3][3];
+  RotationRows(degrees, m);
+  float right[3] = {-m[0][0], -m[0][1], -m[0][2]};
+  float at[3] = {-m[2][0], -m[2][1], -m[2][2]};
+  light->SetRotation(right, m[1], at);
+}
+
+// ---- services whose owners are not built yet, each kept in one spot --------------------
+
+// The console driver's start-up hook (engine).
+void EngineStartupHook() {}
+// The engine's resource arena.
+void EngineResourceArenaSet(int bytes) { (void)bytes; }
+// Drawing into the main camera; none can begin until the engine's cameras exist.
+bool EngineCameraDrawBegin(void* engineCamera) { return engineCamera != nullptr; }
+void EngineCameraDrawEnd(void*) {}
+void EngineCameraTargetsClear(void*, const int*, int) {}
+void EngineCameraRasterPresent(void*) {}
+// The animation system and its databases.
+void AnimationStaticInit() {}
+void AnimationDatabaseLoad(const char* path) { (void)path; }
+void AnimationSelectiveLoad(const char* path, int database, const int* list, int count) {
+  (void)path, (void)database, (void)list, (void)count;
+}
+// The batting stance and delivery numbers of a line-up player (his player record).
+int SlotStance(int team, int slot) { return (void)team, (void)slot, 0; }
+int SlotDelivery(int team) { return (void)team, 0; }
+void SkeletonPlace(int team, int slot, const float position[3], float heading, int animation) {
+  (void)team, (void)slot, (void)position, (void)heading, (void)animation;
+}
+
+// The scorer's game-over word.
+int ScorerGameOver() { return g_playBall.scorer.gameOver; }
+
+}  // namespace
+
+int Game_AudioSilent() { return s_audioSilent; }
+uint32_t Game_FramesRun() { return s_framesRun; }
+
+// ---- construction -------------------------------------------------------------------------
+
+void GameObjects_Construct(int construct, int check) {
+  if (check != 0xFFFF) return;
+  if (construct) {
+    // The objects themselves are built by the compiler's start-up in declaration order;
+    // what remains is the ball manager's own set-up and the director's link.
+    g_ballManager.Init();
+  }
+}
+
+// ---- options ------------------------------------------------------------------------------
+
+void Game_ReadOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strncmp(a, "debugall", 8) == 0) {
+      s_debugAll = -1;
+    } else if (std::strncmp(a, "NoScreenMsg", 11) == 0) {
+      s_screenMessages = 0;
+    } else if (std::strncmp(a, "animdb=", 7) == 0) {
+      std::snprintf(Game_AnimDbPath, sizeof Game_AnimDbPath, "data/models/%s", a + 7);
+    } else if (std::strncmp(a, "stancedb=", 9) == 0) {
+      std::snprintf(Game_StanceDbPath, sizeof Game_StanceDbPath, "data/models/%s", a + 9);
+    } else if (std::strncmp(a, "pitchdb=", 8) == 0) {
+      std::snprintf(Game_PitchDbPath, sizeof Game_PitchDbPath, "data/models/%s", a + 8);
+    } else if (std::strncmp(a, "NoFE", 4) == 0) {
+    }
+  }
+  (void)s_debugAll;
+  (void)s_screenMessages;
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+
+void InitSystem() {
+  Timer::Init(Timer::kModeFrameClock);
+  RebootIop("\\MODULES\\");
+  LoadIopModule("sio2man.irx", 0, nullptr);
+  LoadIopModule("mtapman.irx", 0, nullptr);
+  LoadIopModule("padman.irx", 0, nullptr);
+  Pad::OpenAll();
+  System_InitEngine(2048);
+  System_InitFileSystem("/ZOR2002.WAD", "cdrom0:");
+  System_AttachPlugins();
+  System_OpenEngine();
+  System_StartGraphics(640, 448, 32, 32, 19);
+  System_RegisterImageReaders();
+  System_SeedRandom(0);
+  File::MountArchive(File::ArchivePath());
+  TimingBars::Init(1, 640.0f);
+  DebugText::Init(&s_debugText);
+  EngineStartupHook();
+}
+
+static void AddGameTuning() {
+  DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
+  DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Game");
+  if (page == nullptr) return;
+  DebugMenu_AddFloat(page, "SlowmotionSpeed", &Game_SlowMotionSpeed, Game_SlowMotionSpeedChanged, nullptr, 0.001f);
+  DebugMenu_AddToggle(page, "SlowMotion ", &Game_SlowMotion);
+  DebugMenu_AddIntStep(page, "Player LOD ", &PlayerManager::lod, 1, PlayerManager::LodChanged, nullptr);
+  DebugMenu_AddIntStep(page, "Timing Bars", &Game_TimingBars, 1, nullptr, nullptr);
+  DebugMenu_AddFloat(page, "Light Rot X", &Game_LightRot[0], Game_LightRotationsApply, nullptr, 1.0f);
+  DebugMenu_AddFloat(page, "Light Rot Y", &Game_LightRot[1], Game_LightRotationsApply, nullptr, 1.0f);
+  DebugMenu_AddFloat(page, "Light Rot Z", &Game_LightRot[2], Game_LightRotationsApply, nullptr, 1.0f);
+  DebugMenu_AddIntStep(page, "PlayerLighting", &Game_PlayerLighting, 1, Game_PlayerLightingChanged, nullptr);
+  static const char* const kRotLabels[2][3] = {
+      {"Player Light 0 Rot X", "Player Light 0 Rot Y", "Player Light 0 Rot Z"},
+      {"Player Light 1 Rot X", "Player Light 1 Rot Y", "Player Light 1 Rot Z"},
+  };
+  for (int i = 0; i < 3; ++i)
+    DebugMenu_AddFloat(page, kRotLabels[0][i], &Game_PlayerLight0Rot[i], Game_LightRotationsApply, nullptr, 1.0f);
+  for (int i = 0; i < 3; ++i)
+    DebugMenu_AddFloat(page, kRotLabels[1][i], &Game_PlayerLight1Rot[i], Game_LightRotationsApply, nullptr, 1.0f);
+  struct Triple {
+    const char* labels[3];
+    int* rgb;
+    DebugMenuCallback callback;
+  };
+  const Triple triples[] = {
+      {{"PL0 Red", "PL0 Green", "PL0 Blue"}, Game_Pl0Rgb, Game_DirectLightsApply},
+      {{"PL1 Red", "PL1 Green", "PL1 Blue"}, Game_Pl1Rgb, Game_DirectLightsApply},
+      {{"Player Ambient Red", "Player Ambient Green", "Player Ambient Blue"}, Game_PlayerAmbientRgb,
+       Game_AmbientLightApply},
+      {{"Player Direct Red", "Player Direct Green", "Player Direct Blue"}, Game_PlayerDirectRgb,
+       Game_DirectLightsApply},
+      {{"Ambient Red", "Ambient Green", "Ambient Blue"}, Game_AmbientRgb, Game_AmbientLightApply},
+      {{"Direct Red", "Direct Green", "Direct Blue"}, Game_DirectRgb, Game_DirectLightsApply},
+  };
+  for (const Triple& t : triples)
+    for (int i = 0; i < 3; ++i) DebugMenu_AddIntStep(page, t.labels[i], &t.rgb[i], 1, t.callback, nullptr);
+  DebugMenu_AddFloat(page, "FlyCam viewDist", &Game_FlyCamViewDist, nullptr, nullptr, 0.01f);
+  DebugMenu_AddIntStep(page, "Bat Color", &Game_BatColor, 1, Game_BatColorChanged, nullptr);
+  static const char* const kCoefLabels[4] = {"Bat Coef 0", "Bat Coef 1", "Bat Coef 2", "Bat Coef 3"};
+  for (int i = 0; i < 4; ++i)
+    DebugMenu_AddFloat(page, kCoefLabels[i], &Game_BatCoef[i], Game_BatColorChanged, nullptr, 0.01f);
+}
+
+void Game_WaitForAudioLoad() {
+  float progress = 0.0f;
+  for (int poll = 0; poll < kGameAudioLoadPolls; ++poll) {
+    if (SoundMan::LoadAudioSetDone(&progress)) return;
+    System_WaitVBlank(1);
+  }
+  // A load that never ends would hang start-up for good; the game goes on without sound.
+  std::printf("Game_Init: the audio set did not finish loading; going on without sound\n");
+  s_audioSilent = 1;
+}
+
+void Game_Init(int argc, char** argv) {
+  // 1.
+  Game_InitDone = 0;
+  Heap::Report();
+  Heap::Report();
+  MemUsage::Init();
+  MemUsage::Push("The Game");
+  // 2.
+  std::snprintf(Game_FrontEndPath, sizeof Game_FrontEndPath, "%s", "cdrom0:\\KZQP_431.56;1");
+  // 3.
+  System_ClearScreen(0);
+  // 4. The league data block left by the previous program; a failed restore goes on
+  // with what is there.
+  InitLowMemBlock(&s_lowMemDesc, 0, 483040, -1);
+  PlayerStats::SetsInit(0, 0);
+  (void)LoadLowMemBlock(&s_lowMemDesc);
+  // 5.
+  {
+    Scope s("InitSystem");
+    InitSystem();
+  }
+  // 6.
+  std::snprintf(Game_AnimDbPath, sizeof Game_AnimDbPath, "%s", "data/models/ZorCore.xbn");
+  std::snprintf(Game_StanceDbPath, sizeof Game_StanceDbPath, "%s", "data/models/ZorPbs.xbn");
+  std::snprintf(Game_PitchDbPath, sizeof Game_PitchDbPath, "%s", "data/models/ZorPp.xbn");
+  Game_ReadOptions(argc, argv);
+  // 7.
+  ButtonSequences_Setup();
+  // 8.
+  {
+    Scope s("EventMan::Init");
+    EventMan::Init();
+  }
+  // 9.
+  AddGameTuning();
+  // 10.
+  {
+    Scope s("OSDGraphics::Enter()");
+    OSDGraphics::Enter();
+  }
+  // 11.
+  {
+    Scope s("Fireworks::Init");
+    LoadProgressSet(0.2f);
+    Fireworks::Init();
+  }
+  // 12.
+  {
+    Scope s("Audio::Init");
+    LoadProgressSet(0.25f);
+    GameAudio::Instance()->Init(1);
+  }
+  // 13.
+  {
+    Scope s("Audio::Load");
+    LoadProgressSet(0.3f);
+    SoundMan::LoadAudioSet();
+    LoadProgressSet(0.35f);
+    Game_WaitForAudioLoad();
+  }
+  // 14.
+  {
+    Scope s("InitWorld");
+    InitWorld(Setting(27), Setting(6));
+  }
+  // 15.
+  LoadProgressSet(0.5f);
+  World::AddTuning();
+  PTXClump::AddTuning();
+  PTXPuff::AddTuning();
+  g_gameFlowMan.AddTuning();
+  PlayerManager::AddTuning();
+  g_ballManager.BallSpeedPageAdd();
+  // 16.
+  {
+    Scope s("Init Position Info");
+    PosInfo::LinesCompute();
+    PosInfo::Load(Setting(27));
+  }
+  // 17.
+  InitLights();
+  LoadProgressSet(0.6f);
+  // 18.
+  {
+    Scope s("InitCameras");
+    InitCameras();
+  }
+  LoadProgressSet(0.65f);
+  // 19.
+  World::CameraSetup(&g_mainCamera);
+  LoadProgressSet(0.7f);
+  // 20.
+  {
+    Scope s("InitTeams");
+    InitTeams(Setting(2), Setting(3));
+  }
+  LoadProgressSet(0.8f);
+  // 21.
+  {
+    Scope s("InitEquipment");
+    InitEquipment();
+  }
+  LoadProgressSet(0.9f);
+  // 22.
+  OSDGraphics::ScreenFlagsClear();
+  // 23.
+  {
+    Scope s("Game Flow Init");
+    g_gameFlowMan.Init();
+  }
+  // 24.
+  {
+    Scope s("PlayBall Init");
+    g_playBall.GameInit();
+  }
+  // 25.
+  {
+    Scope s("Director Init");
+    g_director.Init();
+    g_director.gameFlow = &g_gameFlowMan;
+    g_director.SetState(1, 0.0f);
+  }
+  // 26.
+  ZorUmpire::AddTuning();
+  // 27.
+  if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Ball Physics")) {
+    static float unbound[3];
+    BallCS* body = g_ballObject.body;
+    DebugMenu_AddFloat(page, "Ball Resitution", body ? &body->restitution : &unbound[0], nullptr, nullptr, 0.01f);
+    DebugMenu_AddFloat(page, "Ball Damping", body ? &body->linearDrag : &unbound[1], nullptr, nullptr, 0.01f);
+    DebugMenu_AddFloat(page, "Ball Surface Friction", body ? &body->friction : &unbound[2], nullptr, nullptr, 0.01f);
+  }
+  // 28.
+  if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Baserunner Positions")) {
+    DebugMenu_AddVector(page, "First", s_baserunnerPositions[0], nullptr, nullptr, 0.01f);
+    DebugMenu_AddVector(page, "Second", s_baserunnerPositions[1], nullptr, nullptr, 0.01f);
+    DebugMenu_AddVector(page, "Third", s_baserunnerPositions[2], nullptr, nullptr, 0.01f);
+  }
+  // 29. - 33.
+  EngineResourceArenaSet(3670016);
+  World::RenderStartupTexture();
+  World::CreateSnapShotCrowd(0);
+  g_director.UpdateIntroMovie();
+  EngineResourceArenaSet(2621440);
+  // 34.
+  if (EngineCameraDrawBegin(g_mainCamera.GetEngineCamera())) {
+    Scope s("World Pre-Instance");
+    World::PreInstance();
+    EngineCameraDrawEnd(g_mainCamera.GetEngineCamera());
+  }
+  // 35. - 37.
+  Game_InitDone = 1;
+  MemUsage::Pop();
+  MemUsage::Report();
+}
+
+void InitWorld(int stadium, int night) {
+  Game_StadiumIndex = stadium;
+  World::SetStadium(stadium);
+  char path[256];
+  std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
+  Game_DayFlag = night ? 0 : 1;
+  World::ResetLayers();
+  Scope s("World ");
+  World::Load(path, nullptr, 0);
+}
+
+void InitCameras() {
+  g_mainCamera.Create(640, 448, 32, 1);
+  g_mainCamera.SetNearClip(0.5f);
+  g_mainCamera.SetFarClip(1500.0f);
+  g_mainCamera.Orbit(220.0f, 10.0f, -120.0f);
+  g_mainCamera.SetClearColor(0, 0, 0, 255);
+  g_mainCamera.fogFlag = Game_DayFlag;
+  int fog[4];
+  World::GetFogColor(fog);
+  g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
+  g_mainCamera.SetFogDistance(World::GetFogDistance());
+  World::CameraAdd(g_mainCamera.GetEngineCamera());
+  g_shadowCamera.Create(7, 3, 1);
+  g_shadowCamera.light = &g_directLight;
+  g_shadowCamera.secondLight = &g_ambientLight;
+  g_shadowCamera.CopyMatrixFrom(&g_directLight);
+  s_camerasReady = 1;
+}
+
+void InitLights() {
+  // 1.
+  if (!Game_DayFlag) {
+    Copy3(Game_PlayerAmbientRgb, kNightPlayerAmbient);
+    Copy3(Game_PlayerDirectRgb, kNightPlayerDirect);
+    Copy3(Game_Pl0Rgb, kNightPl0);
+    Copy3(Game_Pl1Rgb, kNightPl1);
+  }
+  // 2.
+  RotationRows(Game_PlayerLight0Rot, s_playerLight0Matrix);
+  RotationRows(Game_PlayerLight1Rot, s_playerLight1Matrix);
+  // 3.
+  g_ambientLight.Create(2);
+  g_ambientLight.SetWorldLighting(0);
+  g_ambientLight.SetAtomicLighting(1);
+  World::LightAdd(g_ambientLight.EngineLight());
+  g_directLight.Create(1);
+  g_directLight.SetWorldLighting(0);
+  g_directLight.SetAtomicLighting(1);
+  for (Light* l : {&g_playerLight0, &g_playerLight1}) {
+    l->Create(1);
+    l->SetWorldLighting(0);
+    l->SetAtomicLighting(Game_PlayerLighting == 1);
+  }
+  // 4.
+  const float* v = World::GetLightVector(Game_StadiumIndex);
+  for (int i = 0; i < 3; ++i) Game_LightRot[i] = v[i];
+  const float p0[3] = {-10, 180, 0};
+  for (int i = 0; i < 3; ++i) {
+    Game_PlayerLight0Rot[i] = p0[i];
+    Game_PlayerLight1Rot[i] = 0;
+  }
+  World::LightAdd(g_directLight.EngineLight());
+  World::LightAdd(g_playerLight0.EngineLight());
+  World::LightAdd(g_playerLight1.EngineLight());
+  // 5.
+  Copy3(Game_AmbientRgb, Game_DayFlag ? kDayAmbient : kNightAmbient);
+  Copy3(Game_DirectRgb, Game_DayFlag ? kDayDirect : kNightDirect);
+  // 6.
+  Game_LightRotationsApply(nullptr);
+  Game_AmbientLightApply(nullptr);
+  Game_DirectLightsApply(nullptr);
+}
+
+void Game_PlaceBody(int slot, int active, int team, const float position[3], float heading) {
+  PlayerManager::SetPlayerActive(team, slot, active);
+  SkeletonPlace(team, slot, position, heading, 0);
+}
+
+void InitTeams(int awayClub, int homeClub) {
+  (void)awayClub, (void)homeClub;
+  {
+    Scope s("Kinematics::StaticInit");
+    AnimationStaticInit();
+  }
+  {
+    char label[kGameDbPathSize + 32];
+    std::snprintf(label, sizeof label, "Kinematics::LoadAnimBin (%s)", Game_AnimDbPath);
+    Scope s(label);
+    AnimationDatabaseLoad(Game_AnimDbPath);
+  }
+  PlayerManager::Start();
+  int stances[20];
+  for (int team = 0; team < 2; ++team)
+    for (int slot = 0; slot < 10; ++slot) stances[team * 10 + slot] = SlotStance(team, slot);
+  AnimationSelectiveLoad(Game_StanceDbPath, 1, stances, 20);
+  int pitching[28];
+  for (int team = 0; team < 2; ++team) {
+    int d = SlotDelivery(team);
+    if (d % 14 != 0) d = 0;
+    for (int j = 0; j < 14; ++j) pitching[team * 14 + j] = d + j;
+  }
+  AnimationSelectiveLoad(Game_PitchDbPath, 2, pitching, 28);
+  const float team1Spot[3] = {-32.5f, 0, 63}, team0Spot[3] = {32.5f, 0, 63};
+  for (int slot = 2; slot <= 9; ++slot) {
+    Game_PlaceBody(slot, 0, 1, team1Spot, 0);
+    Game_PlaceBody(slot, 0, 0, team0Spot, 0);
+  }
+  { Scope s("SetTeamOffense/Defense"); }
+  static const float kStartSpots[10][3] = {
+      {0, 0, 0},           {0, 0, 69.8f},     {72.9f, 0, -26.4f},  {42.4f, 0, -66.8f}, {-72.9f, 0, -26.4f},
+      {-42.4f, 0, -66.8f}, {-140.3f, 0, -136.8f}, {0, 0, -208.3f}, {140.3f, 0, -136.8f}, {0, 0, 180},
+  };
+  static const float kStartHeadings[10] = {0, 180, -45, -22, 45, 22, 30, 0, -30, 0};
+  PlayerManager::SetPlayerActive(1, 0, 1);
+  SkeletonPlace(1, 0, kStartSpots[0], kStartHeadings[0] * kDegToRad, 207);
+  PlayerManager::EquipBattingTeam(0, 0);
+  PlayerManager::EquipFieldingTeam(1);
+  for (int slot = 0; slot < 10; ++slot) {
+    PlayerManager::SetPlayerActive(0, slot, 0);
+    SkeletonPlace(0, slot, kStartSpots[slot], kStartHeadings[slot] * kDegToRad, 207);
+  }
+  Scope s("MotionManager::Init");
+  PlayerBodiesSetup(&g_ballManager);
+}
+
+void InitEquipment() {
+  for (PhysicsWorld& w : g_physicsWorlds) w.Init();
+  // Asset paths are fixed 256-byte texts, copied in bounded.
+  AssetPath ballPath("data/objects/baseball.dff");
+  AssetPath batPath("data/objects/bat.dff");
+  // The clumps go to the models once the models take them; until then the loads only
+  // read the files.
+  (void)LoadClumpWithTextures(ballPath.Text(), nullptr);
+  (void)LoadClumpWithTextures(batPath.Text(), nullptr);
+  if (g_ballObject.Create(&g_physicsWorlds[1])) {
+    g_ballObject.SetAtomicVisible(0, 0);
+    if (g_ballObject.body) g_ballObject.body->MatchSettingsApply();
+  }
+  g_ballManager.Setup(&g_ballObject);
+  ballPath.Clear();
+  batPath.Clear();
+}
+
+// ---- the frame ---------------------------------------------------------------------------
+
+float Game_StepFromMeasured(float measured) {
+  float t = Game_SlowMotion ? Game_SlowMotionSpeed : measured;
+  if (g_playBall.fixedTimeStep != 0.0f) return g_playBall.fixedTimeStep;
+  return t < kGameMaxStep ? t : kGameMaxStep;
+}
+
+void Game_PreFrameHook(float) {}
+void Game_PostRenderHook(void*) {}
+
+void Game_Frame() {
+  // 1.
+  float t = Game_StepFromMeasured(Timer::FrameDelta());
+  Game_FrameTime = t;
+  // 2. - 6.
+  Game_PreFrameHook(t);
+  TimingBars::FrameStart();
+  TimingBars::Begin(0);
+  Pad::PollAll();
+  g_mainCamera.RemoveRoll();
+  TimingBars::Begin(1);
+  // 7. While paused the simulation gets no time (unless the game is over) and idle pads.
+  float realStep = Game_FrameTime;
+  bool zeroed = false;
+  if (OSDGraphics::pauseWord == 1) {
+    realStep = t;
+    if (!ScorerGameOver()) {
+      Game_FrameTime = 0.0f;
+      zeroed = true;
+    }
+    Pad::SaveAndClearAll();
+  } else if (OSDGraphics::fullScreenWord) {
+    Pad::SaveAndClearAll();
+  }
+  // 8. - 17.
+  g_director.PreUpdate(Game_FrameTime);
+  if (g_instantReplay.mode == 0) g_playBall.Update(Game_FrameTime);
+  PlayerBodiesReset(Game_FrameTime);
+  g_gameFlowMan.Update();
+  EventMan::FlushDeferred();
+  g_physicsWorlds[0].Update(Game_FrameTime);
+  g_physicsWorlds[1].Update(Game_FrameTime);
+  PlayerManager::Update(Game_FrameTime);
+  for (BatObject& bat : g_bats) bat.Update(Game_FrameTime);
+  g_ballObject.Update(Game_FrameTime);
+  g_ballManager.Update(Game_FrameTime);
+  Fireworks::Update(Game_FrameTime);
+  // 18.
+  if (OSDGraphics::pauseWord != 0 || OSDGraphics::fullScreenWord) {
+    Pad::RestoreAll();
+    if (zeroed) Game_FrameTime = realStep;
+  }
+  // 19. - 24.
+  OSDGraphics::Update(g_director.state, Game_FrameTime);
+  EventMan::AnimEventsPost();
+  g_director.Update(Game_FrameTime);
+  if (!s_audioSilent) GameAudio::Instance()->Update(Game_FrameTime);
+  TimingBars::End(1);
+  Game_RenderFrame();
+}
+
+void Game_MainLoop() {
+  Heap::Report();
+  const uint32_t limit = plat::FrameLimit();
+  for (;;) {
+    Game_Frame();
+    ++s_framesRun;
+    // The host ends the run cleanly after KORVO_FRAMES frames.
+    if (limit != 0 && s_framesRun >= limit) {
+      std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      return;
+    }
+  }
+}
+
+void Game_RenderFrame() {
+  void* camera = g_mainCamera.GetEngineCamera();
+  // 1.
+  TimingBars::Begin(2);
+  TimingBars::Begin(3);
+  World::MoveSkyToCamera(camera);
+  EngineCameraTargetsClear(camera, g_mainCamera.clearColor, 3);
+  // 2.
+  if (EngineCameraDrawBegin(camera)) {
+    int fog[4];
+    World::GetFogColor(fog);
+    g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
+    g_mainCamera.SetFogDistance(World::GetFogDistance());
+    g_mainCamera.ApplyFog();
+    World::Render(camera);
+    TimingBars::End(3);
+    TimingBars::Begin(4);
+    for (BatObject& bat : g_bats) bat.Render(camera);
+    g_director.MarkersRender(camera);
+    PlayerManager::shadowSide = g_playBall.OffenseGet()->side == 0 ? 1 : 0;
+    PlayerManager::RenderShadows(&g_mainCamera, &g_shadowCamera, World::EngineWorld());
+    TimingBars::End(4);
+    TimingBars::Begin(5);
+    PlayerManager::Render(&g_mainCamera);
+    TimingBars::End(5);
+    TimingBars::Begin(6);
+    g_mainCamera.ApplyFog();
+    float step = g_instantReplay.mode ? std::fabs(g_instantReplay.step) : PlayerManager::animStep;
+    PTXClump::Render(PTXClump::Instance(), camera, step);
+    PTXPuff::Render(PTXPuff::Instance(), camera, step);
+    Fireworks::Render(camera);
+    EngineCameraDrawEnd(camera);
+  }
+  // 3.
+  TimingBars::End(6);
+  TimingBars::End(2);
+  TimingBars::Begin(7);
+  OSDGraphics::Render();
+  TimingBars::End(7);
+  TimingBars::End(0);
+  // 4. - 5.
+  Game_PostRenderHook(camera);
+  if (PadRecord* pad0 = Pad::Record(0); pad0 && (pad0->pressed & kPadSelect))
+    Game_TimingBars = (Game_TimingBars + 1) % 3;
+  // 6.
+  if (EngineCameraDrawBegin(camera)) {
+    RenderFogEnable(0);
+    DebugText::Flush(&s_debugText, camera);
+    EngineCameraDrawEnd(camera);
+  }
+  // 7. - 8.
+  System_WaitVBlank(2);
+  EngineCameraRasterPresent(camera);
+}
+
+// ---- tuning callbacks ------------------------------------------------------------------
+
+void Game_LightRotationsApply(void*) {
+  LightFromAngles(&g_directLight, Game_LightRot);
+  if (s_camerasReady) g_shadowCamera.CopyMatrixFrom(&g_directLight);
+  const float* stadium = World::GetLightVector(Game_StadiumIndex);
+  float p0[3] = {Game_PlayerLight0Rot[0], Game_PlayerLight0Rot[1] + stadium[1], Game_PlayerLight0Rot[2] + stadium[2]};
+  LightFromAngles(&g_playerLight0, p0);
+  LightFromAngles(&g_playerLight1, Game_PlayerLight1Rot);
+}
+
+void Game_AmbientLightApply(void*) {
+  for (int i = 0; i < 3; ++i) {
+    Game_PlayerAmbientRgb[i] = Clamp255(Game_PlayerAmbientRgb[i]);
+    Game_AmbientRgb[i] = Clamp255(Game_AmbientRgb[i]);
+  }
+  const int* c = Game_PlayerLighting == 1 ? Game_PlayerAmbientRgb : Game_AmbientRgb;
+  g_ambientLight.SetColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f);
+}
+
+void Game_DirectLightsApply(void*) {
+  for (int* rgb : {Game_DirectRgb, Game_PlayerDirectRgb, Game_Pl0Rgb, Game_Pl1Rgb})
+    for (int i = 0; i < 3; ++i) rgb[i] = Clamp255(rgb[i]);
+  const int* c = Game_PlayerLighting == 1 ? Game_PlayerDirectRgb : Game_DirectRgb;
+  g_directLight.SetColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f);
+  g_playerLight0.SetColor(Game_Pl0Rgb[0] / 255.0f, Game_Pl0Rgb[1] / 255.0f, Game_Pl0Rgb[2] / 255.0f);
+  g_playerLight1.SetColor(Game_Pl1Rgb[0] / 255.0f, Game_Pl1Rgb[1] / 255.0f, Game_Pl1Rgb[2] / 255.0f);
+}
+
+void Game_PlayerLightingChanged(void*) {
+  if (Game_PlayerLighting < 0) Game_PlayerLighting = 0;
+  if (Game_PlayerLighting > 1) Game_PlayerLighting = 1;
+  g_playerLight0.SetAtomicLighting(Game_PlayerLighting == 1);
+  g_playerLight1.SetAtomicLighting(Game_PlayerLighting == 1);
+  Game_AmbientLightApply(nullptr);
+  Game_DirectLightsApply(nullptr);
+}
+
+void Game_BatColorChanged(void*) {
+  if (Game_BatColor < 0) Game_BatColor = 0;
+  if (Game_BatColor > 3) Game_BatColor = 3;
+  Game_SetBatColor(Game_BatColor);
+}
+
+void Game_SetBatColor(int colour) {
+  Game_BatColor = colour;
+  int c = colour < 0 ? 0 : colour > 4 ? 4 : colour;
+  // Colour 4 has a texture but no coefficient item; it takes colour 3's.
+  g_bats[0].SetColor(c, Game_BatCoef[c < 4 ? c : 3]);
+}
+
+void Game_SlowMotionSpeedChanged(void*) {
+  if (Game_SlowMotionSpeed < 0.0f) Game_SlowMotionSpeed = 0.0f;
+}

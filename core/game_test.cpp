@@ -1,0 +1,221 @@
+#include "core/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/event_man.h"
+#include "core/pad.h"
+#include "core/timer.h"
+#include "director/director.h"
+#include "director/instant_replay.h"
+#include "models/player_manager.h"
+#include "osd/osd_graphics.h"
+#include "scene/bat_object.h"
+#include "scene/light.h"
+#include "sim/play_ball.h"
+#include "src/Audio/sound_man.h"
+
+namespace {
+
+struct StepRestore {
+  ~StepRestore() {
+    Game_SlowMotion = 0;
+    Game_SlowMotionSpeed = 0.03f;
+    g_playBall.fixedTimeStep = 0.0f;
+    OSDGraphics::pauseWord = 0;
+    OSDGraphics::fullScreenWord = 0;
+    g_playBall.scorer.gameOver = 0;
+  }
+};
+
+TEST(GameFrameTime, StepRules) {
+  StepRestore restore;
+  struct Case {
+    const char* what;
+    int slowMotion;
+    float fixed;
+    float measured;
+    float expected;
+  } cases[] = {
+      {"a short frame keeps its time", 0, 0.0f, 0.016f, 0.016f},
+      {"a 0.2 s frame is capped at 1/15 s", 0, 0.0f, 0.2f, 1.0f / 15.0f},
+      {"exactly 1/15 s", 0, 0.0f, 1.0f / 15.0f, 1.0f / 15.0f},
+      {"slow motion replaces a short frame", 1, 0.0f, 0.001f, 0.03f},
+      {"slow motion replaces a long frame", 1, 0.0f, 1.0f, 0.03f},
+      {"a fixed step replaces the measure, uncapped", 0, 0.5f, 0.01f, 0.5f},
+      {"a fixed step wins over slow motion", 1, 0.25f, 0.01f, 0.25f},
+  };
+  for (const Case& c : cases) {
+    Game_SlowMotion = uint8_t(c.slowMotion);
+    g_playBall.fixedTimeStep = c.fixed;
+    EXPECT_FLOAT_EQ(Game_StepFromMeasured(c.measured), c.expected) << c.what;
+  }
+}
+
+TEST(GameTuning, Callbacks) {
+  Game_SlowMotionSpeed = -1.0f;
+  Game_SlowMotionSpeedChanged(nullptr);
+  EXPECT_EQ(Game_SlowMotionSpeed, 0.0f);
+  Game_SlowMotionSpeed = 0.03f;
+
+  Game_BatColor = 7;
+  Game_BatColorChanged(nullptr);
+  EXPECT_EQ(Game_BatColor, 3);
+  EXPECT_EQ(g_bats[0].colour, 3);
+  Game_SetBatColor(7);
+  EXPECT_EQ(Game_BatColor, 7);
+  EXPECT_EQ(g_bats[0].colour, 4);
+  Game_BatColor = -2;
+  Game_BatColorChanged(nullptr);
+  EXPECT_EQ(Game_BatColor, 0);
+
+  Game_PlayerLighting = 5;
+  Game_PlayerLightingChanged(nullptr);
+  EXPECT_EQ(Game_PlayerLighting, 1);
+  EXPECT_EQ(g_playerLight0.atomicLighting, 1);
+  Game_PlayerLighting = -3;
+  Game_PlayerLightingChanged(nullptr);
+  EXPECT_EQ(Game_PlayerLighting, 0);
+  EXPECT_EQ(g_playerLight1.atomicLighting, 0);
+
+  // Colours are held to 0..255; the ambient light takes the triple the lighting mode names.
+  Game_AmbientRgb[0] = 300;
+  Game_AmbientRgb[1] = -5;
+  Game_AmbientLightApply(nullptr);
+  EXPECT_EQ(Game_AmbientRgb[0], 255);
+  EXPECT_EQ(Game_AmbientRgb[1], 0);
+  EXPECT_FLOAT_EQ(g_ambientLight.color[0], 1.0f);
+  Game_PlayerLighting = 1;
+  Game_AmbientLightApply(nullptr);
+  EXPECT_FLOAT_EQ(g_ambientLight.color[0], Game_PlayerAmbientRgb[0] / 255.0f);
+}
+
+TEST(GameOptions, DatabasePathsAreBounded) {
+  std::string longName(300, 'x');
+  std::string anim = "animdb=" + longName;
+  char prog[] = "MAINPLAY";
+  char stance[] = "stancedb=MyStance.xbn";
+  char pitch[] = "pitchdb=P.xbn";
+  char* argv[] = {prog, anim.data(), stance, pitch, nullptr};
+  Game_ReadOptions(4, argv);
+  EXPECT_EQ(std::strlen(Game_AnimDbPath), size_t(kGameDbPathSize - 1));
+  EXPECT_EQ(std::strncmp(Game_AnimDbPath, "data/models/xxx", 15), 0);
+  EXPECT_STREQ(Game_StanceDbPath, "data/models/MyStance.xbn");
+  EXPECT_STREQ(Game_PitchDbPath, "data/models/P.xbn");
+  // Argument 0 is the program and is never an option; a count of 0 reads nothing.
+  char* only[] = {anim.data(), nullptr};
+  std::strcpy(Game_AnimDbPath, "data/models/ZorCore.xbn");
+  Game_ReadOptions(1, only);
+  Game_ReadOptions(0, only);
+  EXPECT_STREQ(Game_AnimDbPath, "data/models/ZorCore.xbn");
+}
+
+TEST(GameStartup, TheAudioWaitIsBounded) {
+  SoundMan::pendingPolls = 5;
+  testing::internal::CaptureStdout();
+  Game_WaitForAudioLoad();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Game_AudioSilent(), 0);
+  SoundMan::pendingPolls = 1 << 30;
+  testing::internal::CaptureStdout();
+  Game_WaitForAudioLoad();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Game_Init: the audio set did not finish loading; going on without sound\n");
+  EXPECT_EQ(Game_AudioSilent(), 1);
+  SoundMan::pendingPolls = 0;
+}
+
+TEST(GameStartup, LightsByTimeOfDay) {
+  struct Case {
+    int night;
+    int ambient[3], direct[3], playerDirect[3], pl1[3];
+  } cases[] = {
+      {0, {85, 85, 90}, {255, 255, 245}, {255, 255, 245}, {40, 40, 35}},
+      {1, {90, 90, 100}, {160, 160, 160}, {225, 225, 225}, {35, 35, 40}},
+  };
+  for (const Case& c : cases) {
+    // A day game starts from the program's day values.
+    const int dayPlayerDirect[3] = {255, 255, 245}, dayPl1[3] = {40, 40, 35};
+    std::memcpy(Game_PlayerDirectRgb, dayPlayerDirect, sizeof dayPlayerDirect);
+    std::memcpy(Game_Pl1Rgb, dayPl1, sizeof dayPl1);
+    InitWorld(0, c.night);
+    EXPECT_EQ(Game_DayFlag, c.night ? 0 : 1);
+    InitLights();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Game_AmbientRgb[i], c.ambient[i]) << c.night;
+      EXPECT_EQ(Game_DirectRgb[i], c.direct[i]) << c.night;
+      EXPECT_EQ(Game_PlayerDirectRgb[i], c.playerDirect[i]) << c.night;
+      EXPECT_EQ(Game_Pl1Rgb[i], c.pl1[i]) << c.night;
+    }
+    EXPECT_EQ(Game_PlayerLight0Rot[0], -10.0f);
+    EXPECT_EQ(Game_PlayerLight0Rot[1], 180.0f);
+    EXPECT_EQ(g_ambientLight.kind, 2);
+    EXPECT_EQ(g_directLight.kind, 1);
+    EXPECT_EQ(g_ambientLight.worldLighting, 0);
+  }
+}
+
+TEST(GameRender, SelectOnPadZeroCyclesTheTimingBars) {
+  PadRecord* pad = Pad::Record(0);
+  ASSERT_NE(pad, nullptr);
+  int start = Game_TimingBars;
+  for (int press = 0; press < 3; ++press) {
+    pad->pressed = kPadSelect;
+    Game_RenderFrame();
+    EXPECT_EQ(Game_TimingBars, (start + press + 1) % 3);
+  }
+  pad->pressed = 0;
+  EXPECT_EQ(Game_TimingBars, start);
+}
+
+// One frame with a fixed step, so the step each part sees is known.
+class GameFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EventMan::Init();
+    Timer::Init(Timer::kModeFrameClock);
+    InitEquipment();
+    g_playBall.fixedTimeStep = 0.05f;
+    g_director.SetState(1, 10.0f);
+  }
+  StepRestore restore_;
+};
+
+TEST_F(GameFrameTest, PauseRules) {
+  struct Case {
+    const char* what;
+    int pause, fullScreen, gameOver;
+    float simulationStep;
+  } cases[] = {
+      {"running", 0, 0, 0, 0.05f},
+      {"paused: the simulation stands still", 1, 0, 0, 0.0f},
+      {"paused after the game is over: real time", 1, 0, 1, 0.05f},
+      {"full screen without pause: real time", 0, 1, 0, 0.05f},
+  };
+  for (const Case& c : cases) {
+    OSDGraphics::pauseWord = c.pause;
+    OSDGraphics::fullScreenWord = c.fullScreen;
+    g_playBall.scorer.gameOver = c.gameOver;
+    float directorBefore = g_director.stateTimeLeft;
+    Game_Frame();
+    EXPECT_FLOAT_EQ(g_playBall.frameTimeStep, c.simulationStep) << c.what;
+    EXPECT_FLOAT_EQ(PlayerManager::animStep, c.simulationStep) << c.what;
+    // The director, overlay and audio always get the real step.
+    EXPECT_NEAR(directorBefore - g_director.stateTimeLeft, 0.05f, 1e-5) << c.what;
+    EXPECT_FLOAT_EQ(Game_FrameTime, 0.05f) << c.what;
+  }
+}
+
+TEST_F(GameFrameTest, ReplaySkipsTheMatchStep) {
+  uint64_t before = g_playBall.frameCount;
+  Game_Frame();
+  EXPECT_EQ(g_playBall.frameCount, before + 1);
+  g_instantReplay.mode = 1;
+  Game_Frame();
+  g_instantReplay.mode = 0;
+  EXPECT_EQ(g_playBall.frameCount, before + 1);
+}
+
+}  // namespace

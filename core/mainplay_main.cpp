@@ -1,0 +1,12 @@
+// MAINPLAY: one ball game.
+#include "core/game.h"
+
+int main(int argc, char** argv) {
+  (void)argc;
+  GameObjects_Construct(1, 0xFFFF);
+  // The program hands start-up an argument count of 0, so it reads no option.
+  Game_Init(0, argv);
+  Game_MainLoop();
+  GameObjects_Construct(0, 0xFFFF);
+  return 0;
+}

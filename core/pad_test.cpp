@@ -1,0 +1,501 @@
+#include "core/pad.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pad.h"
+
+namespace {
+
+class PadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+    plat::PadHostReset();
+  }
+  void Start(const char* script) {
+    plat::PadHostLoadScript(script, "test");
+    ASSERT_EQ(Pad::OpenAll(), 1);
+  }
+  // Polls until frame `last` (inclusive) has been polled.
+  void RunTo(int last) {
+    while (plat::PadHostFrame() < last) Pad::PollAll();
+  }
+  PadRecord& R(int i) { return *Pad::Record(i); }
+};
+
+// ---- the connection state machine ----
+
+TEST_F(PadTest, ConnectStatesFollowTheControllerKind) {
+  struct Case {
+    const char* script;
+    std::vector<int> states;  // connect state after frames 0, 1, 2, ...
+    int kind;                 // kind once ready
+  } cases[] = {
+      // Digital only: no other modes, so straight to ready.
+      {"0 plug 0 digital", {40, 99, 99}, kPadKindDigital},
+      // Analog: switched to analog mode, detected again, motors aligned, no pressure.
+      {"0 plug 0 analog", {40, 42, 0, 70, 71, 72, 99, 99}, kPadKindAnalog},
+      // Pressure: as analog, then pressure mode.
+      {"0 plug 0 pressure", {40, 42, 0, 70, 71, 72, 74, 75, 99, 99}, kPadKindPressure},
+      // A failed analog request is asked again.
+      {"0 plug 0 pressure\n1 fail 0", {40, 42, 41, 42, 0, 70, 71, 72, 74, 75, 99, 99}, kPadKindPressure},
+      // A failed alignment is sent again.
+      {"0 plug 0 analog\n4 fail 0", {40, 42, 0, 70, 71, 70, 71, 72, 99, 99}, kPadKindAnalog},
+      // A failed pressure request goes back to 73.
+      {"0 plug 0 pressure\n6 fail 0", {40, 42, 0, 70, 71, 72, 74, 73, 74, 75, 99, 99}, kPadKindPressure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    SetUp();
+    Start(c.script);
+    for (size_t f = 0; f < c.states.size(); ++f) {
+      Pad::PollAll();
+      EXPECT_EQ(R(0).connectState, c.states[f]) << "frame " << f;
+      bool last = f + 1 == c.states.size();
+      EXPECT_EQ(R(0).read, last ? 1 : 0) << "frame " << f;
+      EXPECT_EQ(R(0).event, last ? -2 : 0) << "frame " << f;
+    }
+    EXPECT_EQ(R(0).kind, c.kind);
+    EXPECT_EQ(R(0).lastKind, c.kind);
+    EXPECT_EQ(R(0).port, 0);
+    EXPECT_EQ(R(0).slot, 0);
+    Pad::PollAll();
+    EXPECT_EQ(R(0).event, 0);
+  }
+}
+
+TEST_F(PadTest, NoScriptMeansNoController) {
+  ASSERT_EQ(Pad::OpenAll(), 1);
+  RunTo(5);
+  for (int i = 0; i < Pad::kCount; ++i) {
+    EXPECT_EQ(R(i).read, 0);
+    EXPECT_EQ(R(i).connectState, 0);
+    EXPECT_EQ(R(i).event, 0);
+  }
+  EXPECT_EQ(Pad::FindPressed(0xFFFF), -1);
+}
+
+TEST_F(PadTest, UnpluggedMidGameIsLostThenFoundAgain) {
+  Start(
+      "0 plug 0 digital\n"
+      "0 buttons 0 cross\n"
+      "10 unplug 0\n"
+      "20 plug 0 digital\n");
+  RunTo(9);
+  ASSERT_EQ(R(0).read, 1);
+  Pad::PollAll();  // frame 10: gone
+  EXPECT_EQ(R(0).read, 0);
+  EXPECT_EQ(R(0).event, -1);
+  EXPECT_EQ(R(0).kind, 0);
+  EXPECT_EQ(R(0).connectState, 0);
+  EXPECT_EQ(Pad::FindPressed(kPadCross), -1);
+  Pad::PollAll();  // frame 11: still gone, no new event
+  EXPECT_EQ(R(0).event, 0);
+  RunTo(20);  // plugged again: detected (40), then ready (99) and read in frame 22
+  EXPECT_EQ(R(0).connectState, 40);
+  Pad::PollAll();
+  EXPECT_EQ(R(0).event, 0);
+  Pad::PollAll();
+  EXPECT_EQ(R(0).read, 1);
+  EXPECT_EQ(R(0).event, -2);
+}
+
+TEST_F(PadTest, AnalogSwitchRestartsDetection) {
+  Start(
+      "0 plug 0 analog\n"
+      "20 analog 0 off\n");
+  RunTo(19);
+  ASSERT_EQ(R(0).kind, kPadKindAnalog);
+  Pad::PollAll();  // frame 20: a digital read while analog was known
+  EXPECT_EQ(R(0).kind, kPadKindDigital);
+  EXPECT_EQ(R(0).connectState, 0);
+  Pad::PollAll();  // detection runs again and is not read meanwhile
+  EXPECT_EQ(R(0).connectState, 40);
+  EXPECT_EQ(R(0).event, -1);
+  RunTo(30);  // the program locks the pad into analog mode again
+  EXPECT_EQ(R(0).connectState, 99);
+  EXPECT_EQ(R(0).kind, kPadKindAnalog);
+}
+
+TEST_F(PadTest, PollingOrderFollowsMultitaps) {
+  struct Case {
+    const char* taps;
+    int recordOfPort1;  // record of port 1 slot 0
+    int polled;         // records polled
+  } cases[] = {
+      {"", 1, 2},
+      {"0 tap 0 on\n", 4, 5},
+      {"0 tap 1 on\n", 1, 5},
+      {"0 tap 0 on\n0 tap 1 on\n", 4, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taps);
+    SetUp();
+    std::string script = std::string(c.taps) + "0 plug 4 digital\n0 plug 1 digital\n";
+    Start(script.c_str());
+    RunTo(2);
+    EXPECT_EQ(R(c.recordOfPort1).port, 1);
+    EXPECT_EQ(R(c.recordOfPort1).slot, 0);
+    EXPECT_EQ(R(c.recordOfPort1).read, 1);
+    for (int i = 0; i < Pad::kCount; ++i) EXPECT_EQ(R(i).port >= 0, i < c.polled) << "record " << i;
+    // Port 0 slot 1 is read only through a multitap.
+    bool tap0 = std::strstr(c.taps, "tap 0") != nullptr;
+    EXPECT_EQ(R(1).port == 0 && R(1).slot == 1 && R(1).read == 1, tap0);
+  }
+}
+
+// ---- buttons ----
+
+TEST_F(PadTest, HeldPressedReleasedAndHistory) {
+  Start(
+      "0 plug 0 digital\n"
+      "2 buttons 0 cross\n"
+      "3 buttons 0 cross l1\n"
+      "5 buttons 0 l1\n"
+      "6 buttons 0 none\n");
+  struct Frame {
+    int frame;
+    uint16_t held, pressed, released;
+  } frames[] = {
+      {2, kPadCross, kPadCross, 0},
+      {3, kPadCross | kPadL1, kPadL1, 0},
+      {4, kPadCross | kPadL1, 0, 0},
+      {5, kPadL1, 0, kPadCross},
+      {6, 0, 0, kPadL1},
+  };
+  RunTo(1);
+  for (const Frame& f : frames) {
+    Pad::PollAll();
+    SCOPED_TRACE(f.frame);
+    EXPECT_EQ(R(0).buttons, f.held);
+    EXPECT_EQ(R(0).pressed, f.pressed);
+    EXPECT_EQ(R(0).released, f.released);
+    EXPECT_EQ(R(0).history[R(0).historyIndex], f.held);
+  }
+  // The ring of the last frames, newest first: none, l1, l1+cross, l1+cross, cross.
+  const PadRecord& r = R(0);
+  const uint16_t newestFirst[] = {0, kPadL1, kPadCross | kPadL1, kPadCross | kPadL1, kPadCross, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(r.history[(r.historyIndex - i + 16) % 16], newestFirst[i]) << i;
+}
+
+TEST_F(PadTest, ButtonHeldForCountsBackAtMostFifteenFrames) {
+  Start(
+      "0 plug 0 digital\n"
+      "2 buttons 0 cross\n"
+      "4 buttons 0 l1\n"
+      "5 buttons 0 cross l1\n");
+  RunTo(19);  // cross held in frames 5..19, the last 15; frame 4 had only l1
+  struct Case {
+    int frames;
+    uint16_t mask;
+    uint16_t want;
+  } cases[] = {
+      {1, kPadCross, kPadCross},
+      {15, kPadCross, kPadCross},
+      {20, kPadCross, kPadCross},                  // looks at 15 entries, not back to frame 4
+      {16, kPadCross | kPadL1, kPadCross | kPadL1},  // any of the mask counts
+      {3, kPadTriangle, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pad::ButtonHeldFor(&R(0), c.mask, c.frames), c.want) << c.frames;
+  Pad::PollAll();  // frame 20: now the window holds frames 6..20, all with l1
+  EXPECT_EQ(Pad::ButtonHeldFor(&R(0), kPadL1, 15), kPadL1);
+  R(0).history[(R(0).historyIndex - 14 + 16) % 16] = 0;  // the oldest entry looked at
+  EXPECT_EQ(Pad::ButtonHeldFor(&R(0), kPadL1, 15), 0);
+  EXPECT_EQ(Pad::ButtonHeldFor(&R(0), kPadL1, 14), kPadL1);
+}
+
+TEST_F(PadTest, FindPressedGivesTheFirstReadRecord) {
+  Start(
+      "0 tap 0 on\n"
+      "0 plug 0 digital\n"
+      "0 plug 2 digital\n"
+      "0 plug 3 digital\n"
+      "5 buttons 2 start\n"
+      "5 buttons 3 start cross\n"
+      "6 buttons 0 cross\n");
+  RunTo(5);
+  EXPECT_EQ(Pad::FindPressed(kPadStart), 2);
+  EXPECT_EQ(Pad::FindPressed(kPadCross | kPadTriangle), 3);
+  EXPECT_EQ(Pad::FindPressed(kPadSquare), -1);
+  Pad::PollAll();
+  EXPECT_EQ(Pad::FindPressed(kPadCross), 0);
+  EXPECT_EQ(Pad::FindPressed(kPadStart), -1);  // held, not newly pressed
+}
+
+TEST_F(PadTest, AutoRepeatReportsPressAndThenEveryIntervalPlusOne) {
+  Start(
+      "0 plug 0 digital\n"
+      "10 buttons 0 cross\n"
+      "40 buttons 0 cross square\n"
+      "50 buttons 0 none\n"
+      "52 buttons 0 cross\n");
+  RunTo(2);
+  Pad::RepeatSet(&R(0), 10, 3, kPadCross);
+  std::vector<int> crossPressed, squarePressed;
+  for (int f = 3; f <= 60; ++f) {
+    Pad::PollAll();
+    if (R(0).pressed & kPadCross) crossPressed.push_back(f);
+    if (R(0).pressed & kPadSquare) squarePressed.push_back(f);
+  }
+  // Press at 10, then from 10 + 13 every 4 frames; after a release the delay starts over.
+  EXPECT_EQ(crossPressed, (std::vector<int>{10, 23, 27, 31, 35, 39, 43, 47, 52}));
+  // A button outside the repeat mask is reported as pressed normally.
+  EXPECT_EQ(squarePressed, (std::vector<int>{40}));
+
+  Pad::RepeatClear(&R(0));
+  EXPECT_EQ(R(0).repeatDelay, 0);
+  RunTo(70);
+  EXPECT_EQ(R(0).pressed, 0);
+}
+
+TEST_F(PadTest, RepeatSetAllAndClearAllCoverEveryRecord) {
+  Pad::RepeatSetAll(10, 3, kPadUp);
+  for (int i = 0; i < Pad::kCount; ++i) {
+    EXPECT_EQ(R(i).repeatDelay, 10);
+    EXPECT_EQ(R(i).repeatInterval, 3);
+    EXPECT_EQ(R(i).repeatMask, kPadUp);
+  }
+  Pad::RepeatClearAll();
+  for (int i = 0; i < Pad::kCount; ++i) EXPECT_EQ(R(i).repeatDelay | R(i).repeatMask, 0);
+}
+
+// ---- sticks and pressure ----
+
+TEST_F(PadTest, StickShapingAndDeadZones) {
+  struct Case {
+    int rx, ry, lx, ly;
+    float rightX, rightY, leftX, leftY;
+  } cases[] = {
+      {128, 128, 128, 128, 0, 0, 0, 0},
+      {127, 127, 127, 127, 0, 0, 0, 0},
+      {141, 128, 128, 128, 0.011963f, 0, 0, 0},  // (142 - 128) / 128 squared: above 0.01
+      {139, 128, 128, 128, 0, 0, 0, 0},          // 0.094 squared is below 0.01
+      {128, 128, 147, 128, 0, 0, 0.0244141f, 0},  // left: 0.156 squared above 0.02
+      {128, 128, 145, 128, 0, 0, 0, 0},          // left: 0.14 squared below 0.02
+      {255, 0, 0, 255, 1, 1, -1, -1},            // y is down on the pad, up in the record
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    char script[160];
+    std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 %d %d %d %d\n", c.rx, c.ry, c.lx, c.ly);
+    SCOPED_TRACE(script);
+    Start(script);
+    RunTo(7);
+    ASSERT_EQ(R(0).kind, kPadKindAnalog);
+    EXPECT_EQ(R(0).rightStickX, c.rx);
+    EXPECT_EQ(R(0).leftStickY, c.ly);
+    EXPECT_NEAR(R(0).rightX, c.rightX, 1e-5);
+    EXPECT_NEAR(R(0).rightY, c.rightY, 1e-5);
+    EXPECT_NEAR(R(0).leftX, c.leftX, 1e-5);
+    EXPECT_NEAR(R(0).leftY, c.leftY, 1e-5);
+    EXPECT_NEAR(R(0).rightAngle, std::atan2(c.rightX, c.rightY), 1e-5);
+    EXPECT_NEAR(R(0).leftMagnitude, std::fmin(1.0f, std::hypot(c.leftX, c.leftY)), 1e-5);
+  }
+}
+
+TEST_F(PadTest, SticksAsButtons) {
+  struct Case {
+    int rx, ry, lx, ly;
+    int leftOn, rightOn;
+    uint16_t buttons;
+  } cases[] = {
+      {128, 128, 29, 128, 1, 1, kPadLeft},
+      {128, 128, 30, 128, 1, 1, 0},
+      {128, 128, 226, 29, 1, 1, kPadRight | kPadUp},
+      {128, 128, 128, 226, 1, 1, kPadDown},
+      {128, 128, 128, 225, 1, 1, 0},
+      {29, 226, 128, 128, 1, 1, kPadLeft | kPadDown},      // the right stick when the left adds none
+      {29, 226, 0, 128, 1, 1, kPadLeft},                   // the left stick wins
+      {29, 128, 0, 128, 0, 1, kPadLeft},                   // left switched off: the right stick
+      {226, 128, 0, 128, 0, 0, 0},                         // both off
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    char script[160];
+    std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 %d %d %d %d\n", c.rx, c.ry, c.lx, c.ly);
+    SCOPED_TRACE(script);
+    Start(script);
+    RunTo(5);
+    R(0).leftStickAsButtons = c.leftOn;
+    R(0).rightStickAsButtons = c.rightOn;
+    RunTo(7);
+    EXPECT_EQ(R(0).buttons, c.buttons);
+  }
+}
+
+TEST_F(PadTest, DigitalStickEasesInAndOut) {
+  Start(
+      "0 plug 0 digital\n"
+      "5 buttons 0 right\n"
+      "9 buttons 0 none\n"
+      "13 buttons 0 up\n");
+  RunTo(4);
+  const float kHalfPi = 1.5707964f;
+  struct Frame {
+    float magnitude, angle;
+  } frames[] = {
+      {0.25f, kHalfPi}, {0.5f, kHalfPi}, {0.75f, kHalfPi}, {1.0f, kHalfPi},  // 5..8 held right
+      {0.75f, kHalfPi}, {0.5f, kHalfPi}, {0.25f, kHalfPi}, {0.0f, 0.0f},     // 9..12 released
+      {0.25f, 0.0f},                                                         // 13 up
+  };
+  for (const Frame& f : frames) {
+    Pad::PollAll();
+    SCOPED_TRACE(plat::PadHostFrame());
+    EXPECT_FLOAT_EQ(R(0).rightMagnitude, f.magnitude);
+    EXPECT_NEAR(R(0).rightAngle, f.angle, 1e-6);
+    EXPECT_EQ(R(0).leftMagnitude, R(0).rightMagnitude);
+    EXPECT_EQ(R(0).leftAngle, R(0).rightAngle);
+  }
+  EXPECT_EQ(R(0).rightStickY, 0);
+  EXPECT_EQ(R(0).leftStickX, 128);
+  EXPECT_FLOAT_EQ(R(0).rightY, 1.0f);
+}
+
+TEST_F(PadTest, PressureFromThePadOrFromHeldButtons) {
+  Start(
+      "0 plug 0 pressure\n"
+      "0 plug 4 analog\n"
+      "0 pressure 0 cross 100\n"
+      "12 buttons 0 cross r2\n"
+      "12 buttons 4 cross r2\n");
+  RunTo(12);
+  ASSERT_EQ(R(0).kind, kPadKindPressure);
+  ASSERT_EQ(R(1).kind, kPadKindAnalog);
+  const int kCrossIndex = 6, kR2Index = 11, kUpIndex = 2;
+  EXPECT_EQ(R(0).pressure[kCrossIndex], 100);
+  EXPECT_EQ(R(0).pressure[kR2Index], 255);
+  EXPECT_EQ(R(0).pressure[kUpIndex], 0);
+  EXPECT_EQ(R(1).pressure[kCrossIndex], 255);  // no pressure sensing: full or nothing
+  EXPECT_EQ(R(1).pressure[kR2Index], 255);
+  EXPECT_EQ(R(1).pressure[kUpIndex], 0);
+}
+
+// ---- vibration ----
+
+TEST_F(PadTest, VibrationReachesThePadAndStopsAfterItsFrames) {
+  Start("0 plug 0 analog\n");
+  RunTo(7);
+  ASSERT_EQ(R(0).connectState, 99);
+  Pad::Vibrate(0, 1, 32, 5);
+  EXPECT_EQ(R(0).vibrationPending, 1);
+  RunTo(8);
+  const auto& log = plat::PadHostVibrations();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].accepted);
+  EXPECT_EQ(log[0].frame, 8);
+  EXPECT_EQ(log[0].motors[0], 1);
+  EXPECT_EQ(log[0].motors[1], 32);
+  EXPECT_EQ(R(0).vibrationPending, 0);
+  RunTo(12);  // five reads (8..12): the last one stops the motors
+  EXPECT_EQ(R(0).vibrationFrames, 0);
+  EXPECT_EQ(R(0).vibrationPending, 1);
+  RunTo(13);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].frame, 13);
+  EXPECT_EQ(log[1].motors[0], 0);
+  EXPECT_EQ(log[1].motors[1], 0);
+}
+
+TEST_F(PadTest, VibrateIgnoresIndexesOutsideTheRecords) {
+  Start("0 plug 0 analog\n");
+  RunTo(7);
+  for (int index : {-1, -8, 8, 100}) Pad::Vibrate(index, 1, 32, 5);
+  for (int i = 0; i < Pad::kCount; ++i) EXPECT_EQ(R(i).vibrationPending, 0) << i;
+  RunTo(10);
+  EXPECT_TRUE(plat::PadHostVibrations().empty());
+}
+
+TEST_F(PadTest, DigitalPadKeepsItsVibrationPending) {
+  Start("0 plug 0 digital\n");
+  RunTo(2);
+  EXPECT_EQ(Pad::VibrationSet(&R(0), 1, 200, 0), 1);
+  RunTo(5);
+  EXPECT_TRUE(plat::PadHostVibrations().empty());
+  EXPECT_EQ(R(0).vibrationPending, 1);
+}
+
+// ---- pause ----
+
+TEST_F(PadTest, SaveAndClearHidesThePadsUntilRestored) {
+  Start(
+      "0 plug 0 digital\n"
+      "3 buttons 0 cross\n");
+  RunTo(3);
+  PadRecord before = R(0);
+  Pad::SaveAndClearAll();
+  for (int i = 0; i < Pad::kCount; ++i) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&R(i));
+    for (size_t b = 0; b < sizeof(PadRecord); ++b) ASSERT_EQ(bytes[b], 0) << "record " << i;
+  }
+  EXPECT_EQ(Pad::FindPressed(kPadCross), -1);
+  Pad::RestoreAll();
+  EXPECT_EQ(std::memcmp(&R(0), &before, sizeof before), 0);
+  EXPECT_EQ(Pad::FindPressed(kPadCross), 0);
+}
+
+TEST_F(PadTest, ResetPreparesARecord) {
+  PadRecord& r = R(3);
+  r.read = r.event = r.kind = r.lastKind = r.connectState = r.vibrationPending = 7;
+  r.readBuffer[0] = r.readBuffer[1] = 9;
+  r.port = r.slot = 1;
+  r.leftStickAsButtons = r.rightStickAsButtons = 0;
+  Pad::Reset(&r);
+  EXPECT_EQ(r.read | r.event | r.kind | r.lastKind | r.connectState | r.vibrationPending, 0);
+  EXPECT_EQ(r.readBuffer[0] | r.readBuffer[1], 0);
+  EXPECT_EQ(r.port, -1);
+  EXPECT_EQ(r.slot, -1);
+  EXPECT_EQ(r.leftStickAsButtons, 1);
+  EXPECT_EQ(r.rightStickAsButtons, 1);
+}
+
+// ---- the script ----
+
+TEST_F(PadTest, ScriptFileFromTheSetting) {
+  std::string path = ::testing::TempDir() + "pads_script.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("# a comment\n\n1 plug 0 digital   # trailing comment\n3 buttons 0 0x0840\n", f);
+  std::fclose(f);
+  setenv("KORVO_PADS", path.c_str(), 1);
+  ASSERT_EQ(Pad::OpenAll(), 1);
+  unsetenv("KORVO_PADS");
+  RunTo(3);
+  EXPECT_EQ(R(0).read, 1);
+  EXPECT_EQ(R(0).buttons, kPadStart | kPadCross);
+}
+
+TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"0 plug 0 digital\n0 jump 0\n", "pad script s line 2: unknown command \"jump\""},
+      {"0 plug 8 digital\n", "pad script s line 1: bad pad \"8\""},
+      {"0 plug 0 keyboard\n", "unknown controller \"keyboard\""},
+      {"x plug 0 digital\n", "bad frame \"x\""},
+      {"0 buttons 0 cross jump\n", "unknown button \"jump\""},
+      {"0 sticks 0 1 2 3 256\n", "bad stick byte \"256\""},
+      {"0 sticks 0 1 2 3\n", "wrong number of values for \"sticks\""},
+      {"0 tap 2 on\n", "bad port \"2\""},
+      {"0 analog 0 maybe\n", "expected on or off"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(plat::PadHostLoadScript(c.script, "s"), ::testing::ExitedWithCode(1), c.message) << c.script;
+  }
+}
+
+TEST(PadScriptDeathTest, MissingScriptFileStops) {
+  plat::PadHostReset();
+  setenv("KORVO_PADS", "/nonexistent/pads.txt", 1);
+  EXPECT_EXIT(plat::PadInit(), ::testing::ExitedWithCode(1), "pad script /nonexistent/pads.txt: cannot be read");
+  unsetenv("KORVO_PADS");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "core/system_engine.h"
+
+#include <cstring>
+
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/world/rpworld.h"
+
+namespace {
+
+SystemEngineLog s_log{0, 0, -1, 0, 0, 0};
+
+// ---- stand-ins until the engine's remaining plugins, image formats and random
+// generator are linked in: each accepts, and the seed is remembered.
+bool PluginInstall() { return true; }
+bool ImageFormatRegister() { return true; }
+void RandomSeed(uint32_t seed) { s_log.seed = seed; }
+
+// Start-up's plugins in their order; the world library is the engine's own.
+using PluginInstaller = bool (*)();
+bool WorldModulesInstall() { return RpWorldModulesInstall() != 0; }
+const PluginInstaller kPlugins[] = {
+    PluginInstall,        // random
+    WorldModulesInstall,  // world
+    PluginInstall,        // collision
+    PluginInstall,        // hierarchical animation
+    PluginInstall,        // skin
+    PluginInstall,        // morph
+    PluginInstall,        // delta morph
+    PluginInstall,        // material effects
+    PluginInstall,        // spline
+    PluginInstall,        // user data
+};
+
+}  // namespace
+
+bool SystemEngine_SetUp(uint32_t arenaSize) {
+  s_log.arenaSize = arenaSize;
+  // No memory-function table: the engine uses the standard allocator.
+  return RwEngineSetup(nullptr, 0, arenaSize);
+}
+
+bool SystemEngine_AttachPlugins() {
+  // random, world, collision, hierarchical animation, skin, morph, delta morph,
+  // material effects, spline, user data: in that order, stopping at the first refusal.
+  s_log.pluginsAttached = 0;
+  for (PluginInstaller install : kPlugins) {
+    if (!install()) return false;
+    ++s_log.pluginsAttached;
+  }
+  return true;
+}
+
+bool SystemEngine_Open() {
+  uint8_t openBlock[16];
+  std::memset(openBlock, 0, sizeof openBlock);
+  if (RwEngineDeviceOpen(openBlock)) return true;
+  RwEngineTeardown();
+  return false;
+}
+
+bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, int flags) {
+  RwKv2BridgeAltFlagSet(1);
+  RwKv2DefaultLodBiasSet(-16.0f);
+  if (zDepth > 16) RwKv2DepthBufferBitsSet(1);
+  s_log.selectedMode = -1;
+  const int32_t count = RwEngineModeCountGet();
+  for (int32_t i = 0; i < count; ++i) {
+    VideoModeInfo m{};
+    if (!RwEngineModeInfoGet(&m, i)) continue;
+    if (m.width == width && m.height == height && m.depth == depth && m.flags == flags) {
+      RwEngineModeSelect(i);  // the last match wins
+      s_log.selectedMode = i;
+    }
+  }
+  s_log.dmaMemoryBytes = 614400;
+  RwKv2DmaMemorySet(614400, 1, 1);
+  if (!RwEngineRun()) {
+    RwEngineDeviceClose();
+    RwEngineTeardown();
+    return false;
+  }
+  s_log.running = 1;
+  return true;
+}
+
+bool SystemEngine_RegisterImageReaders() { return ImageFormatRegister(); }
+
+void SystemEngine_SeedRandom(uint32_t seed) { RandomSeed(seed); }
+
+const SystemEngineLog& SystemEngine_Log() { return s_log; }

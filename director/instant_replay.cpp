@@ -1,0 +1,3 @@
+#include "director/instant_replay.h"
+
+InstantReplay g_instantReplay;

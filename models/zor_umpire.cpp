@@ -1,0 +1,3 @@
+#include "models/zor_umpire.h"
+
+void ZorUmpire::AddTuning() {}

@@ -1,0 +1,30 @@
+// Virtual time. The bus clock only moves when the program waits (for a vertical blank) or
+// when a caller advances it; every interrupt due on the way is raised in time order. So a
+// run with the same settings is the same run. With KORVO_REALTIME=1 each vertical blank
+// is also held back until the wall clock has caught up with it.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+constexpr uint64_t kBusClockHz = 147'456'000;
+constexpr uint64_t kBusCyclesPerVBlank = kBusClockHz / 60;  // 2,457,600
+
+uint64_t BusCycles();  // virtual bus cycles since the process started
+uint64_t VBlanks();    // vertical blanks since the process started
+
+// Moves virtual time on by `cycles`, raising vertical blanks and timer interrupts that
+// fall due on the way (in time order; at equal times the vertical blank first).
+void AdvanceBusCycles(uint64_t cycles);
+
+// Moves virtual time to the next vertical blank and raises it.
+void WaitForVBlank();
+
+// The processor's cycle counter (twice the bus clock), offset by KORVO_SEED: the game
+// seeds from it, and the host makes that seed repeatable.
+uint32_t CycleCounter();
+
+// Back to time 0 (tests).
+void ClockReset();
+
+}  // namespace plat

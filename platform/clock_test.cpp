@@ -1,0 +1,136 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/interrupts.h"
+#include "platform/timer0.h"
+
+namespace {
+
+std::vector<std::pair<int, uint64_t>> g_calls;  // (cause, bus cycle)
+
+int Record(int cause) {
+  g_calls.emplace_back(cause, plat::BusCycles());
+  if (cause == plat::kIntTimer0) plat::Timer0SetMode(plat::Timer0Mode() | plat::kTimerOverflowFlag);
+  return 0;
+}
+
+class Clock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::ClockReset();
+    plat::InterruptsReset();
+    plat::Timer0Reset();
+    g_calls.clear();
+  }
+};
+
+TEST_F(Clock, VBlankHandlersRunAtEachBlankInOrder) {
+  ASSERT_EQ(plat::InterruptHandlerAdd(plat::kIntVBlankStart, &Record), 0);
+  plat::WaitForVBlank();
+  EXPECT_TRUE(g_calls.empty()) << "disabled causes raise nothing";
+  EXPECT_EQ(plat::VBlanks(), 1u);
+  plat::InterruptEnable(plat::kIntVBlankStart);
+  plat::WaitForVBlank();
+  plat::AdvanceBusCycles(plat::kBusCyclesPerVBlank / 2);
+  plat::WaitForVBlank();
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].second, 2 * plat::kBusCyclesPerVBlank);
+  EXPECT_EQ(g_calls[1].second, 3 * plat::kBusCyclesPerVBlank);
+  EXPECT_EQ(plat::BusCycles(), 3 * plat::kBusCyclesPerVBlank);
+}
+
+TEST_F(Clock, HandlersCanBeRemovedAndTablesRefuseBadCauses) {
+  int id = plat::InterruptHandlerAdd(plat::kIntVBlankStart, &Record);
+  plat::InterruptEnable(plat::kIntVBlankStart);
+  EXPECT_TRUE(plat::InterruptHandlerRemove(plat::kIntVBlankStart, id));
+  EXPECT_FALSE(plat::InterruptHandlerRemove(plat::kIntVBlankStart, id));
+  plat::WaitForVBlank();
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(plat::InterruptHandlerAdd(-1, &Record), -1);
+  EXPECT_EQ(plat::InterruptHandlerAdd(plat::kIntCauses, &Record), -1);
+  EXPECT_EQ(plat::InterruptHandlerAdd(3, nullptr), -1);
+}
+
+TEST_F(Clock, Timer0CountsAtTheBusClockOver256AndOverflows) {
+  plat::InterruptHandlerAdd(plat::kIntTimer0, &Record);
+  plat::InterruptEnable(plat::kIntTimer0);
+  plat::Timer0SetCount(0);
+  plat::Timer0SetMode(642);  // bus / 256, counting, overflow interrupt
+  plat::AdvanceBusCycles(255);
+  EXPECT_EQ(plat::Timer0Count(), 0u);
+  plat::AdvanceBusCycles(1);
+  EXPECT_EQ(plat::Timer0Count(), 1u);
+  // 0x10000 ticks of 256 cycles after the start the counter wraps and interrupts.
+  plat::AdvanceBusCycles(0x10000ull * 256 - 256 - 1);
+  EXPECT_EQ(plat::Timer0Count(), 0xFFFFu);
+  EXPECT_TRUE(g_calls.empty());
+  plat::AdvanceBusCycles(1);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0], std::make_pair(plat::kIntTimer0, uint64_t(0x10000) * 256));
+  EXPECT_EQ(plat::Timer0Count(), 0u);
+  EXPECT_EQ(plat::Timer0Mode() & plat::kTimerOverflowFlag, 0u) << "the handler acknowledged it";
+  // Several overflows in one long step are each delivered, interleaved with the blanks.
+  plat::InterruptHandlerAdd(plat::kIntVBlankStart, &Record);
+  plat::InterruptEnable(plat::kIntVBlankStart);
+  g_calls.clear();
+  const uint64_t blanksBefore = plat::VBlanks();
+  plat::AdvanceBusCycles(3ull * 0x10000 * 256);
+  int overflows = 0;
+  for (size_t i = 0; i < g_calls.size(); ++i) {
+    overflows += g_calls[i].first == plat::kIntTimer0;
+    if (i) {
+      EXPECT_LE(g_calls[i - 1].second, g_calls[i].second);
+    }
+  }
+  EXPECT_EQ(overflows, 3);
+  EXPECT_EQ(g_calls.size() - 3, plat::VBlanks() - blanksBefore);
+}
+
+TEST_F(Clock, OverflowFlagIsClearedOnlyByWritingIt) {
+  plat::Timer0SetMode(plat::kTimerCountEnable);  // bus clock, no interrupt
+  plat::AdvanceBusCycles(0x10000);
+  EXPECT_NE(plat::Timer0Mode() & plat::kTimerOverflowFlag, 0u);
+  plat::Timer0SetMode(plat::kTimerCountEnable);
+  EXPECT_NE(plat::Timer0Mode() & plat::kTimerOverflowFlag, 0u);
+  plat::Timer0SetMode(plat::kTimerCountEnable | plat::kTimerOverflowFlag);
+  EXPECT_EQ(plat::Timer0Mode() & plat::kTimerOverflowFlag, 0u);
+}
+
+TEST_F(Clock, SameStepsGiveTheSameRun) {
+  auto run = [] {
+    plat::ClockReset();
+    plat::InterruptsReset();
+    plat::Timer0Reset();
+    g_calls.clear();
+    plat::InterruptHandlerAdd(plat::kIntVBlankStart, &Record);
+    plat::InterruptHandlerAdd(plat::kIntTimer0, &Record);
+    plat::InterruptEnable(plat::kIntVBlankStart);
+    plat::InterruptEnable(plat::kIntTimer0);
+    plat::Timer0SetMode(642);
+    for (int i = 0; i < 50; ++i) {
+      plat::WaitForVBlank();
+      plat::AdvanceBusCycles(12345);
+    }
+    return std::make_pair(g_calls, plat::Timer0Count());
+  };
+  auto a = run();
+  auto b = run();
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a.first.size(), 50u);
+}
+
+TEST_F(Clock, CycleCounterFollowsTheSeed) {
+  ::setenv("KORVO_SEED", "7", 1);
+  uint32_t a = plat::CycleCounter();
+  EXPECT_EQ(a, plat::CycleCounter()) << "no time passed";
+  plat::AdvanceBusCycles(10);
+  EXPECT_EQ(plat::CycleCounter(), a + 20);
+  ::setenv("KORVO_SEED", "8", 1);
+  EXPECT_NE(plat::CycleCounter(), a + 20);
+  ::unsetenv("KORVO_SEED");
+}
+
+}  // namespace

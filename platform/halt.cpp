@@ -1,0 +1,45 @@
+// Halts and exits. The message goes to standard output like the console's debug output;
+// when standard error is a different file (a test harness, a log split), it goes there too,
+// so that whoever watches the errors sees why the program stopped.
+#include "platform/halt.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat {
+namespace {
+
+bool StderrIsStdout() {
+  struct stat a {}, b {};
+  if (::fstat(1, &a) != 0 || ::fstat(2, &b) != 0) return true;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+void Halt(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list copy;
+  va_copy(copy, ap);
+  std::vprintf(fmt, ap);
+  std::fflush(stdout);
+  if (!StderrIsStdout()) {
+    std::vfprintf(stderr, fmt, copy);
+    std::fflush(stderr);
+  }
+  va_end(copy);
+  va_end(ap);
+  std::exit(1);
+}
+
+void Exit(int status) {
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace plat

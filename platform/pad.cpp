@@ -1,0 +1,417 @@
+// The pad and multitap libraries' stand-in: controllers come from the KORVO_PADS script
+// (format in pad.h), vibration requests are recorded. Requests complete at once.
+#include "platform/pad.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/halt.h"
+#include "platform/settings.h"
+
+namespace plat {
+namespace {
+
+enum PadType { kNone = 0, kDigital, kAnalog, kPressurePad };
+
+// One controller as the stand-in holds it.
+struct Unit {
+  int type = kNone;
+  int pluggedFrame = -1;
+  bool analogMode = false;
+  bool aligned = false;
+  bool pressureMode = false;
+  bool failNext = false;
+  int request = kPadRequestComplete;
+  uint16_t buttons = 0;
+  uint8_t sticks[4] = {128, 128, 128, 128};  // right x, right y, left x, left y
+  uint8_t pressure[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  bool opened = false;
+};
+
+enum Command { kTap, kPlug, kUnplug, kAnalogButton, kButtons, kSticks, kPressure, kFail };
+
+struct Change {
+  int frame;
+  Command command;
+  int target;  // port for tap, pad number otherwise
+  int value[4];
+};
+
+struct Host {
+  Unit units[kPadPorts * kPadSlots];
+  bool tapPresent[kPadPorts] = {false, false};
+  bool tapOpened[kPadPorts] = {false, false};
+  std::vector<Change> script;
+  size_t next = 0;  // first change not applied yet
+  bool scriptGiven = false;
+  int frame = -1;
+  std::vector<PadVibration> vibrations;
+};
+
+Host host;
+
+// Pressure bytes in the order the pad sends them, and the button each belongs to.
+constexpr uint16_t kPressureButton[12] = {0x2000, 0x8000, 0x1000, 0x4000, 0x0010, 0x0020,
+                                          0x0040, 0x0080, 0x0004, 0x0008, 0x0001, 0x0002};
+constexpr const char* kPressureName[12] = {"right",  "left",  "up",    "down", "triangle", "circle",
+                                           "cross",  "square", "l1",   "r1",   "l2",       "r2"};
+
+struct ButtonName {
+  const char* name;
+  uint16_t mask;
+};
+constexpr ButtonName kButtonNames[] = {
+    {"l2", 0x0001},     {"r2", 0x0002},    {"l1", 0x0004},     {"r1", 0x0008},
+    {"triangle", 0x0010}, {"circle", 0x0020}, {"cross", 0x0040}, {"square", 0x0080},
+    {"select", 0x0100}, {"l3", 0x0200},    {"r3", 0x0400},     {"start", 0x0800},
+    {"up", 0x1000},     {"right", 0x2000}, {"down", 0x4000},   {"left", 0x8000},
+};
+
+Unit* UnitAt(int port, int slot) {
+  if (port < 0 || port >= kPadPorts || slot < 0 || slot >= kPadSlots) return nullptr;
+  return &host.units[port * kPadSlots + slot];
+}
+
+bool Connected(int port, int slot) {
+  Unit* u = UnitAt(port, slot);
+  if (u == nullptr || !u->opened || u->type == kNone) return false;
+  if (slot > 0 && !(host.tapPresent[port] && host.tapOpened[port])) return false;
+  return true;
+}
+
+int KindOf(const Unit& u) {
+  if (u.type == kDigital || !u.analogMode) return 0x41;
+  return u.pressureMode ? 0x79 : 0x73;
+}
+
+void Unplug(Unit* u) {
+  u->type = kNone;
+  u->analogMode = false;
+  u->aligned = false;
+  u->pressureMode = false;
+  u->failNext = false;
+  u->request = kPadRequestComplete;
+}
+
+// A request the library accepts: completes at once, as failed when the script asked.
+void Complete(Unit* u) {
+  u->request = u->failNext ? kPadRequestFailed : kPadRequestComplete;
+  u->failNext = false;
+}
+
+void Apply(const Change& c) {
+  if (c.command == kTap) {
+    host.tapPresent[c.target] = c.value[0] != 0;
+    return;
+  }
+  Unit* u = &host.units[c.target];
+  switch (c.command) {
+    case kPlug:
+      Unplug(u);
+      u->type = c.value[0];
+      u->pluggedFrame = host.frame;
+      break;
+    case kUnplug:
+      Unplug(u);
+      break;
+    case kAnalogButton:
+      if (u->type == kAnalog || u->type == kPressurePad) {
+        u->analogMode = c.value[0] != 0;
+        if (!u->analogMode) {
+          u->aligned = false;
+          u->pressureMode = false;
+        }
+      }
+      break;
+    case kButtons:
+      u->buttons = static_cast<uint16_t>(c.value[0]);
+      break;
+    case kSticks:
+      for (int i = 0; i < 4; ++i) u->sticks[i] = static_cast<uint8_t>(c.value[i]);
+      break;
+    case kPressure:
+      u->pressure[c.value[0]] = static_cast<uint8_t>(c.value[1]);
+      break;
+    case kFail:
+      u->failNext = true;
+      break;
+    case kTap:
+      break;
+  }
+}
+
+// ---- the script ----
+
+[[noreturn]] void ScriptError(const std::string& name, int line, const std::string& what) {
+  Halt("pad script %s line %d: %s\n", name.c_str(), line, what.c_str());
+}
+
+bool Number(const std::string& word, long lo, long hi, int* out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(word.c_str(), &end, 0);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+void Parse(const std::string& text, const std::string& name) {
+  std::vector<Change> changes;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    size_t hash = raw.find('#');
+    if (hash != std::string::npos) raw.resize(hash);
+    std::istringstream line(raw);
+    std::vector<std::string> w;
+    for (std::string s; line >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    if (w.size() < 3) ScriptError(name, lineNo, "expected FRAME COMMAND TARGET ...");
+
+    Change c{};
+    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(name, lineNo, "bad frame \"" + w[0] + "\"");
+    const std::string& cmd = w[1];
+    auto want = [&](size_t n) {
+      if (w.size() != n) ScriptError(name, lineNo, "wrong number of values for \"" + cmd + "\"");
+    };
+    auto onOff = [&](const std::string& s) {
+      if (s == "on") return 1;
+      if (s == "off") return 0;
+      ScriptError(name, lineNo, "expected on or off, not \"" + s + "\"");
+    };
+    if (cmd == "tap") {
+      c.command = kTap;
+      want(4);
+      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(name, lineNo, "bad port \"" + w[2] + "\"");
+      c.value[0] = onOff(w[3]);
+    } else {
+      if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &c.target))
+        ScriptError(name, lineNo, "bad pad \"" + w[2] + "\" (0-7)");
+      if (cmd == "plug") {
+        c.command = kPlug;
+        want(4);
+        if (w[3] == "digital") c.value[0] = kDigital;
+        else if (w[3] == "analog") c.value[0] = kAnalog;
+        else if (w[3] == "pressure") c.value[0] = kPressurePad;
+        else ScriptError(name, lineNo, "unknown controller \"" + w[3] + "\"");
+      } else if (cmd == "unplug") {
+        c.command = kUnplug;
+        want(3);
+      } else if (cmd == "analog") {
+        c.command = kAnalogButton;
+        want(4);
+        c.value[0] = onOff(w[3]);
+      } else if (cmd == "buttons") {
+        c.command = kButtons;
+        if (w.size() < 4) ScriptError(name, lineNo, "no buttons given (use none)");
+        int mask = 0;
+        for (size_t i = 3; i < w.size(); ++i) {
+          int m = -1;
+          if (w[i] == "none") m = 0;
+          for (const ButtonName& b : kButtonNames)
+            if (w[i] == b.name) m = b.mask;
+          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(name, lineNo, "unknown button \"" + w[i] + "\"");
+          mask |= m;
+        }
+        c.value[0] = mask;
+      } else if (cmd == "sticks") {
+        c.command = kSticks;
+        want(7);
+        for (int i = 0; i < 4; ++i)
+          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(name, lineNo, "bad stick byte \"" + w[3 + i] + "\"");
+      } else if (cmd == "pressure") {
+        c.command = kPressure;
+        want(5);
+        c.value[0] = -1;
+        for (int i = 0; i < 12; ++i)
+          if (w[3] == kPressureName[i]) c.value[0] = i;
+        if (c.value[0] < 0) ScriptError(name, lineNo, "no pressure for \"" + w[3] + "\"");
+        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(name, lineNo, "bad pressure \"" + w[4] + "\"");
+      } else if (cmd == "fail") {
+        c.command = kFail;
+        want(3);
+      } else {
+        ScriptError(name, lineNo, "unknown command \"" + cmd + "\"");
+      }
+    }
+    changes.push_back(c);
+  }
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const Change& a, const Change& b) { return a.frame < b.frame; });
+  host.script = std::move(changes);
+  host.next = 0;
+}
+
+void LoadScriptFile() {
+  std::string path = PadScript();
+  if (path.empty()) return;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) Halt("pad script %s: cannot be read\n", path.c_str());
+  std::ostringstream text;
+  text << f.rdbuf();
+  Parse(text.str(), path);
+}
+
+}  // namespace
+
+bool PadTapInit() { return true; }
+
+bool PadTapOpen(int port) {
+  if (port < 0 || port >= kPadPorts) return false;
+  host.tapOpened[port] = true;
+  return true;
+}
+
+bool PadTapClose(int port) {
+  if (port < 0 || port >= kPadPorts) return false;
+  host.tapOpened[port] = false;
+  return true;
+}
+
+bool PadTapConnected(int port) {
+  return port >= 0 && port < kPadPorts && host.tapOpened[port] && host.tapPresent[port];
+}
+
+bool PadInit() {
+  if (!host.scriptGiven) LoadScriptFile();
+  host.scriptGiven = true;  // one load per run: a later PadInit keeps the script's progress
+  return true;
+}
+
+void PadEnd() {
+  for (Unit& u : host.units) u.opened = false;
+}
+
+bool PadOpen(int port, int slot, void* dmaBuffer) {
+  Unit* u = UnitAt(port, slot);
+  if (u == nullptr || dmaBuffer == nullptr) return false;
+  if (reinterpret_cast<uintptr_t>(dmaBuffer) % kPadDmaAlign != 0) return false;
+  u->opened = true;
+  return true;
+}
+
+bool PadClose(int port, int slot) {
+  Unit* u = UnitAt(port, slot);
+  if (u == nullptr) return false;
+  u->opened = false;
+  return true;
+}
+
+void PadFrameBegin() {
+  ++host.frame;
+  while (host.next < host.script.size() && host.script[host.next].frame <= host.frame) {
+    Apply(host.script[host.next]);
+    ++host.next;
+  }
+}
+
+int PadState(int port, int slot) {
+  if (!Connected(port, slot)) return kPadStateDisconnected;
+  return UnitAt(port, slot)->pluggedFrame == host.frame ? kPadStateFinding : kPadStateStable;
+}
+
+int PadRequestState(int port, int slot) {
+  if (!Connected(port, slot)) return kPadRequestFailed;
+  return UnitAt(port, slot)->request;
+}
+
+int PadCurrentId(int port, int slot) {
+  if (!Connected(port, slot)) return 0;
+  return KindOf(*UnitAt(port, slot)) >> 4;
+}
+
+int PadExtendedId(int port, int slot) {
+  if (!Connected(port, slot)) return 0;
+  const Unit& u = *UnitAt(port, slot);
+  if (u.type == kDigital) return 0;
+  return u.analogMode ? 7 : 4;
+}
+
+bool PadSetMainMode(int port, int slot, int analog, int /*locked*/) {
+  if (!Connected(port, slot)) return false;
+  Unit* u = UnitAt(port, slot);
+  if (u->type == kDigital) return false;
+  Complete(u);
+  if (u->request == kPadRequestComplete) {
+    u->analogMode = analog != 0;
+    if (!u->analogMode) {
+      u->aligned = false;
+      u->pressureMode = false;
+    }
+  }
+  return true;
+}
+
+int PadActuatorCount(int port, int slot) {
+  if (!Connected(port, slot)) return 0;
+  const Unit& u = *UnitAt(port, slot);
+  return (u.type != kDigital && u.analogMode) ? 2 : 0;
+}
+
+bool PadSetActuatorAlign(int port, int slot, const uint8_t* /*align*/) {
+  if (PadActuatorCount(port, slot) == 0) return false;
+  Unit* u = UnitAt(port, slot);
+  Complete(u);
+  if (u->request == kPadRequestComplete) u->aligned = true;
+  return true;
+}
+
+bool PadPressureCapable(int port, int slot) {
+  if (!Connected(port, slot)) return false;
+  const Unit& u = *UnitAt(port, slot);
+  return u.type == kPressurePad && u.analogMode;
+}
+
+bool PadEnterPressureMode(int port, int slot) {
+  if (!PadPressureCapable(port, slot)) return false;
+  Unit* u = UnitAt(port, slot);
+  Complete(u);
+  if (u->request == kPadRequestComplete) u->pressureMode = true;
+  return true;
+}
+
+bool PadRead(int port, int slot, uint8_t* data) {
+  if (data == nullptr || !Connected(port, slot)) return false;
+  const Unit& u = *UnitAt(port, slot);
+  std::memset(data, 0, kPadDataSize);
+  int kind = KindOf(u);
+  data[0] = 0;  // status: good
+  data[1] = static_cast<uint8_t>(kind);
+  data[2] = static_cast<uint8_t>(~(u.buttons >> 8));
+  data[3] = static_cast<uint8_t>(~u.buttons);
+  if (kind == 0x41) return true;
+  std::memcpy(data + 4, u.sticks, 4);
+  if (kind == 0x79)
+    for (int i = 0; i < 12; ++i) data[8 + i] = (u.buttons & kPressureButton[i]) ? u.pressure[i] : 0;
+  return true;
+}
+
+bool PadSetActuators(int port, int slot, const uint8_t motors[6]) {
+  PadVibration v{};
+  v.frame = host.frame;
+  v.port = port;
+  v.slot = slot;
+  std::memcpy(v.motors, motors, 6);
+  Unit* u = UnitAt(port, slot);
+  v.accepted = Connected(port, slot) && u->analogMode && u->aligned;
+  host.vibrations.push_back(v);
+  return v.accepted;
+}
+
+void PadHostLoadScript(const std::string& text, const std::string& name) {
+  Parse(text, name);
+  host.scriptGiven = true;
+}
+
+void PadHostReset() { host = Host(); }
+
+int PadHostFrame() { return host.frame; }
+
+const std::vector<PadVibration>& PadHostVibrations() { return host.vibrations; }
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+// The controllers: the console's pad and multitap libraries as the program calls them.
+//
+// Two ports, each with one controller or a multitap of four slots. A controller is
+// addressed by (port, slot); "pad number" below means port x 4 + slot (0-3 port 0,
+// 4-7 port 1). With no script (KORVO_PADS unset) nothing is plugged in anywhere.
+//
+// KORVO_PADS names a plain-text script. Each line is one change that holds from the
+// given frame on until a later line changes it; '#' starts a comment, blank lines are
+// skipped. Frame 0 is the first PadFrameBegin (the program's first pad poll), so frame
+// numbers are the program's frame numbers. Lines may come in any order; changes of one
+// frame apply in file order.
+//
+//   FRAME tap PORT on|off              a multitap on port 0 or 1 (slots 1-3 need one)
+//   FRAME plug PAD digital|analog|pressure
+//                                      a controller: digital only (kind 0x41); analog
+//                                      (starts in digital mode, 0x73 once the program
+//                                      switches it, two motors); pressure (as analog,
+//                                      0x79 once pressure mode is on)
+//   FRAME unplug PAD                   the controller is pulled out
+//   FRAME analog PAD on|off            the analog button: off drops an analog pad back
+//                                      to digital mode, on switches it to analog mode
+//   FRAME buttons PAD NAME...          the held buttons, replacing the previous set;
+//                                      names: l2 r2 l1 r1 triangle circle cross square
+//                                      select l3 r3 start up right down left, "none",
+//                                      or a 16-bit mask such as 0x0040
+//   FRAME sticks PAD RX RY LX LY       stick bytes 0-255 (128 is the centre, y down)
+//   FRAME pressure PAD BUTTON VALUE    what a held button's pressure reads (default 255;
+//                                      a released button reads 0); BUTTON is one of
+//                                      right left up down triangle circle cross square
+//                                      l1 r1 l2 r2
+//   FRAME fail PAD                     the pad's next mode request completes as failed
+//
+// Example: a pressure pad on port 0 presses cross at frame 30 for two frames.
+//   0 plug 0 pressure
+//   30 buttons 0 cross
+//   32 buttons 0 none
+//
+// A script that cannot be read or parsed stops the program with a message naming the
+// file and line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int kPadPorts = 2;
+constexpr int kPadSlots = 4;
+constexpr int kPadDataSize = 32;     // bytes PadRead delivers
+constexpr int kPadDmaSize = 256;     // per-pad buffer handed to PadOpen
+constexpr int kPadDmaAlign = 64;
+
+// Library states of one pad (PadState).
+constexpr int kPadStateDisconnected = 0;
+constexpr int kPadStateFinding = 2;
+constexpr int kPadStateStable = 6;
+
+// Request states (PadRequestState).
+constexpr int kPadRequestComplete = 0;
+constexpr int kPadRequestFailed = 1;
+constexpr int kPadRequestBusy = 2;
+
+// ---- multitap library ----
+bool PadTapInit();
+bool PadTapOpen(int port);
+bool PadTapClose(int port);
+bool PadTapConnected(int port);  // a multitap is plugged into an opened port
+
+// ---- pad library ----
+bool PadInit();  // loads the KORVO_PADS script unless a test supplied one
+void PadEnd();
+// The buffer must hold kPadDmaSize bytes aligned to kPadDmaAlign.
+bool PadOpen(int port, int slot, void* dmaBuffer);
+bool PadClose(int port, int slot);
+// Latches the controllers' state for the next frame (the first call is frame 0).
+void PadFrameBegin();
+int PadState(int port, int slot);
+int PadRequestState(int port, int slot);
+int PadCurrentId(int port, int slot);   // 4 digital mode, 7 analog mode, 0 none
+int PadExtendedId(int port, int slot);  // 0 when the pad has no other modes
+bool PadSetMainMode(int port, int slot, int analog, int locked);  // accepted or not
+int PadActuatorCount(int port, int slot);
+bool PadSetActuatorAlign(int port, int slot, const uint8_t align[6]);
+bool PadPressureCapable(int port, int slot);
+bool PadEnterPressureMode(int port, int slot);
+// Fills kPadDataSize bytes (status, kind, two inverted button bytes, right x, right y,
+// left x, left y, twelve pressure bytes); false when the pad does not answer.
+bool PadRead(int port, int slot, uint8_t* data);
+// Sends the six motor bytes; false when the pad cannot take them now.
+bool PadSetActuators(int port, int slot, const uint8_t motors[6]);
+
+// ---- for tests and tools ----
+struct PadVibration {
+  int frame;
+  int port, slot;
+  uint8_t motors[6];
+  bool accepted;
+};
+
+// Uses this script text instead of the KORVO_PADS file (name is used in messages).
+void PadHostLoadScript(const std::string& text, const std::string& name);
+// Forgets the script, the controllers and the recorded requests; the frame counter
+// starts again, and the next PadInit reads KORVO_PADS again.
+void PadHostReset();
+int PadHostFrame();  // the current frame, -1 before the first PadFrameBegin
+const std::vector<PadVibration>& PadHostVibrations();
+
+}  // namespace plat

@@ -1,0 +1,47 @@
+#include "platform/program_change.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/halt.h"
+#include "platform/settings.h"
+
+namespace plat {
+
+std::string ProgramHostPath(const char* consolePath) {
+  if (!consolePath) return std::string();
+  std::string name(consolePath);
+  size_t colon = name.find(':');
+  if (colon != std::string::npos) name = name.substr(colon + 1);
+  size_t sep = name.find_last_of("\\/");
+  if (sep != std::string::npos) name = name.substr(sep + 1);
+  size_t semi = name.find(';');
+  if (semi != std::string::npos) name = name.substr(0, semi);
+  size_t dot = name.find('.');
+  if (dot != std::string::npos) name = name.substr(0, dot);
+  if (name.empty()) return std::string();
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return std::string();
+  }
+  return ProgramDir() + "/" + name;
+}
+
+void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
+  std::string host = ProgramHostPath(consolePath);
+  if (!host.empty() && ::access(host.c_str(), X_OK) == 0) {
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(consolePath));
+    for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::execv(host.c_str(), args.data());
+  }
+  Halt("Program change: no program for %s (%s)\n", consolePath ? consolePath : "(none)",
+       host.empty() ? "bad name" : host.c_str());
+}
+
+}  // namespace plat

@@ -1,0 +1,28 @@
+#include "platform/vram.h"
+
+#include "platform/state_file.h"
+
+namespace plat {
+namespace {
+uint8_t* g_vram = nullptr;
+}
+
+uint8_t* VramBase() {
+  if (!g_vram) g_vram = StateFileMap("vram.bin", kVramSize);
+  return g_vram;
+}
+
+bool VramWrite(uint32_t offset, const void* src, size_t n) {
+  return StateFileWrite(VramBase(), kVramSize, offset, src, n);
+}
+
+bool VramRead(uint32_t offset, void* dst, size_t n) {
+  return StateFileRead(VramBase(), kVramSize, offset, dst, n);
+}
+
+void VramRelease() {
+  StateFileUnmap(g_vram, kVramSize);
+  g_vram = nullptr;
+}
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+// The stadium as start-up and the frame loop use it. Least form: stadium files are not
+// read yet; the stadium keeps its index, a fog and light direction, and draws nothing.
+#pragma once
+
+class MainCamera;
+
+class World {
+ public:
+  static constexpr int kStadiumCount = 36;  // 30 clubs, five spring fields, the contest field
+
+  static void SetStadium(int index);
+  static void GetFogColor(int rgba[4]);
+  static float GetFogDistance();
+  static const float* GetLightVector(int index);  // three values
+  static void ResetLayers();
+  static int Load(const char* folder, void* reserved, int flags);
+  static void CameraAdd(void* engineCamera);
+  static void LightAdd(void* engineLight);
+  static void CameraSetup(MainCamera* camera);
+  static void AddTuning();
+  static void RenderStartupTexture();
+  static void CreateSnapShotCrowd(int value);
+  static void PreInstance();
+  static void MoveSkyToCamera(void* engineCamera);
+  static void Render(void* engineCamera);
+  static void* EngineWorld();
+  // The stadium's folder name; "" outside the table.
+  static const char* StadiumFolder(int index);
+};

@@ -1,0 +1,581 @@
+#include "sim/batter.h"
+
+#include <cmath>
+
+#include "core/data.h"
+#include "core/diamond.h"
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "core/player_record.h"
+#include "core/random_lcg.h"
+#include "core/team_record.h"
+#include "director/director.h"
+#include "motion/player_motion.h"
+#include "sim/ball_manager.h"
+#include "sim/bplayer.h"
+#include "sim/pitch_setup.h"
+#include "sim/pitcher.h"
+#include "sim/play_ball.h"
+#include "sim/scorer.h"
+#include "sim/team.h"
+
+namespace {
+
+constexpr uint16_t kButtonCircle = 0x20;
+constexpr uint16_t kButtonCross = 0x40;
+constexpr int kDirectorPitchPhase = 7;  // the pitch is being chosen
+constexpr float kHomeZ = Field::kBaseDistance;
+
+// Body windows and the inside window with the batter standing at negative x.
+struct Window {
+    Vec3 centre;
+    float width, height;
+};
+constexpr Window kBodyWindows[3] = {
+    {{-2.8f, 4.8f, 61.5f}, 0.8f, 2.0f},
+    {{-3.2f, 3.3f, 61.5f}, 1.0f, 1.3f},
+    {{-2.5f, 1.5f, 61.5f}, 0.5f, 2.5f},
+};
+constexpr Window kInsideWindow = {{-2.2f, 3.5f, 58.0f}, 2.0f, 6.0f};
+
+int RatingA(const PlayerRecord* p, int id) {
+    return p ? PlayerRecord::RatingGroupAAdd(const_cast<PlayerRecord*>(p)->Ratings(), id, 0) : 0;
+}
+int RatingB(const PlayerRecord* p, int id) {
+    return p ? PlayerRecord::RatingGroupBAdd(const_cast<PlayerRecord*>(p)->Ratings(), id, 0) : 0;
+}
+int RatingD(const PlayerRecord* p, int id) {
+    return p ? PlayerRecord::RatingGroupDAdd(const_cast<PlayerRecord*>(p)->Ratings(), id, 0) : 0;
+}
+
+float Clamp100(float v) { return v < 0.0f ? 0.0f : (v > 100.0f ? 100.0f : v); }
+
+// Strictly inside the window's rectangle grown by margin on every side.
+bool InsideGrown(const BallTrack& zone, const Vec3& p, float margin) {
+    return p.x > zone.lower.x - margin && p.x < zone.upper.x + margin && p.y > zone.lower.y - margin &&
+           p.y < zone.upper.y + margin;
+}
+
+CTeam* Fielding() { return g_playBall.DefenseGet(); }
+CTeam* Batting() { return g_playBall.OffenseGet(); }
+
+CPitcher* FieldingPitcher() { return Fielding()->slots[0].PitcherGet(); }
+
+int WholeRoll(float hi) { return static_cast<int>(RandomLcg_Range(0.0f, hi)); }
+
+}  // namespace
+
+// ---- set-up ------------------------------------------------------------------------------
+
+void CBatter::Init(int index, int playerId, CTeam* teamArg, CBPlayer* slotPtr, CPlayerMotion* bodyArg) {
+    CHuman::Init(index, playerId, teamArg, slotPtr, bodyArg);
+    ListenerRegister();
+    swingStart = 0.09f;
+    swingEnd = 0.17f;
+    spare = -1.0f;
+    strikeoutBooked = 1;
+    buntSpare = 100;
+    buntThreshold = 100;
+    inBox = swung = strikeCounted = ballCounted = atBatOver = 0;
+    insideOnPlusX = decided = willSwing = willHit = 0;
+    aimBits = buntAimBits = 0;
+    swingLead = 0.0f;
+    target = Vec3{0.0f, 0.0f, 0.0f};
+    oppositeField = forcedSwing = outOfTheWay = forcedStrike = stanceFlag = bunting = buntDecided = 0;
+    batterPlayer = -1;
+}
+
+void CBatter::ListenerRegister() {
+    g_ballManager.callbackUser = reinterpret_cast<int64_t>(this);
+    g_ballManager.callback = &CBatter::FlagCallback;
+}
+
+void CBatter::BatterUp() {
+    computerControlled = team->CpuBool();
+    inBox = 1;
+    ListenerRegister();
+    BatteryBodyWords& w = BatteryBody(body);
+    for (int i = 0; i < 10; ++i) {
+        w.batterCodes[i] = 200 + i;
+    }
+    StanceSetup();
+    BatterTaskStart();
+    PitchReset();
+    willSwing = willHit = 0;
+    aimBits = buntAimBits = 0;
+    oppositeField = 0;
+    buntDecided = 0;
+    buntThreshold = buntSpare = 100;
+    // The big-screen picture and the facial animation belong to the stadium and the
+    // models, which do not offer them yet.
+}
+
+void CBatter::StanceSetup() {
+    int opposingThrows = 0;
+    if (team) {
+        const TeamRecord* record = LowMem_GameTeam(team->side);
+        batterPlayer = record ? const_cast<TeamRecord*>(record)->roster.PlayerAtPosition(team->battingOrderPosition)
+                              : -1;
+        const TeamRecord* other = LowMem_GameTeam(1 - team->side);
+        const PlayerRecord* pitcher = other ? LowMem_Player(other->roster.PlayerAt(0)) : nullptr;
+        opposingThrows = pitcher ? pitcher->Attr(PlayerRecord::kThrows) : 0;
+    }
+    BatterSetupFromRoster(&setup, batterPlayer, opposingThrows);
+
+    const PlayerRecord* p = LowMem_Player(batterPlayer);
+    const float height = p ? static_cast<float>(p->Attr(40)) : 72.0f;
+    const float a = (height - 72.0f) / 12.0f;
+    g_ballManager.StrikeZoneSet(Vec3{0.0f, 0.5f * a + 2.5f, 63.0f}, 1.5f, a + 2.0f);
+
+    const float mirror = setup.side == 0 ? -1.0f : 1.0f;
+    auto placed = [mirror](const Window& w) { return Vec3{w.centre.x * mirror, w.centre.y, w.centre.z}; };
+    g_ballManager.BodyWindowsClear();
+    for (const Window& w : kBodyWindows) {
+        g_ballManager.BodyWindowAdd(placed(w), w.width, w.height);
+    }
+    g_ballManager.InsideWindowSet(placed(kInsideWindow), kInsideWindow.width, kInsideWindow.height);
+    insideOnPlusX = placed(kBodyWindows[0]).x > 0.0f ? 1 : 0;
+    stanceFlag = 0;
+}
+
+void CBatter::SwingPlaneSet() {
+    const BatTiming& bt = g_ballManager.batTiming;
+    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, setup.side == 0 ? 1 : 0, swingStart, swingEnd, 0.066f,
+                                           bt.aimX, 1.0f - bt.aimY);
+}
+
+void CBatter::BatterTaskStart() {
+    g_playBall.NextPlay();
+    g_ballManager.batTiming.BattingTeamSet(team->side);
+    SwingPlaneSet();
+    BatteryBody(body).setup = setup;
+    CPlayerMotion::AssignTask(body, 4, nullptr, 1);
+    scorer->BatterNew();
+}
+
+void CBatter::BatterResume() {
+    g_playBall.NextPlay();
+    ListenerRegister();
+    g_ballManager.batTiming.BattingTeamSet(team->side);
+    inBox = 1;
+    SlotStateSet(0);
+    atBatOver = 0;
+    BatteryBody(body).setup = setup;
+    CPlayerMotion::AssignTask(body, 4, nullptr, 1);
+    CPlayerMotion::TaskIdle(body, 1);
+    strikeoutBooked = 0;
+    PitchReset();
+}
+
+void CBatter::SwingPlaneRefresh() {
+    BatteryBody(body).setup = setup;
+    if (body && body->activeTask == 4 && !body->parked) {
+        g_ballManager.batTiming.BattingTeamSet(team->side);
+        SwingPlaneSet();
+    }
+    BatterRefresh(body);
+}
+
+void CBatter::NewPitch() {
+    if (scorer->strikes >= 3 || scorer->walkInProgress || scorer->OutBool(position)) {
+        return;
+    }
+    strikeoutBooked = 0;
+    PitchReset();
+}
+
+int CBatter::PitchReset() {
+    bunting = ballCounted = strikeCounted = swung = decided = forcedSwing = forcedStrike = 0;
+    buntDecided = 0;
+    return 1;
+}
+
+void CBatter::Leave() {
+    inBox = 0;
+    atBatOver = 0;
+    // Only this batter's own listener is removed: a batter who leaves after the next one
+    // came up must not silence him.
+    if (g_ballManager.callbackUser == reinterpret_cast<int64_t>(this)) {
+        g_ballManager.callback = nullptr;
+    }
+    SlotStateSet(0);
+}
+
+// ---- per frame ---------------------------------------------------------------------------
+
+void CBatter::OutOfTheWayUpdate() {
+    CTeam* fielding = Fielding();
+    CBaserunner* runner = team->LeadRunnerGet(6);
+    const int catcherHolds = fielding->holderSlot == 1;
+    if (outOfTheWay) {
+        const int runnerComing = runner && runner->body && runner->body->runner.actionNumber == 12;
+        if (!runnerComing && !catcherHolds) {
+            outOfTheWay = 0;
+            if (CBatter* b = team->CurrentBatterGet()) {
+                BatterFade(b->body, 0.0f);
+            }
+        }
+        return;
+    }
+    if (!runner) {
+        return;
+    }
+    CPlayerMotion* catcherBody = fielding->slots[1].body;
+    if (!catcherBody || g_ballManager.holder != &catcherBody->skeleton) {
+        return;
+    }
+    const Matrix4& root = catcherBody->skeleton.skel.bones[0];
+    const float dx = root.m[12];
+    const float dz = root.m[14] - kHomeZ;
+    if (dx * dx + dz * dz >= 8.0f) {
+        return;
+    }
+    CBatter* b = team->CurrentBatterGet();
+    if (b && b->slot && b->slot->role == ROLE_BATTER) {
+        BatterFade(b->body, 1000.0f);
+        outOfTheWay = 1;
+    }
+}
+
+void CBatter::StrikeoutBook() {
+    if (atBatOver && !forcedStrike && !strikeoutBooked && Fielding()->holderSlot == 1 && !scorer->walkInProgress &&
+        scorer->strikes >= 3) {
+        scorer->StrikeOut(position);
+        strikeoutBooked = 1;
+    }
+}
+
+void CBatter::Update(float) {
+    if (!inBox) {
+        return;
+    }
+    CTeam* fielding = Fielding();
+    if (scorer->throwPlay && scorer->walkInProgress && fielding->holderSlot != -1 && fielding->holderSlot != 0 &&
+        fielding->holderSlot != 1) {
+        CPlayerMotion::Show(body);
+    }
+    MY_ASSERT(body != nullptr);
+    if (body->activeTask != 4) {
+        return;
+    }
+    OutOfTheWayUpdate();
+
+    BatteryBodyWords& w = BatteryBody(body);
+    const BatTiming& bt = g_ballManager.batTiming;
+    w.cursorAim[0] = w.batterSide != 0 ? 1.0f - bt.aimX : bt.aimX;
+    w.cursorAim[1] = 1.0f - bt.aimY;
+
+    if (SwingBool()) {
+        SlotStateSet(202);
+        if (!strikeCounted) {
+            swung = 1;
+            scorer->SwingStrikeAdd();
+            if (inBox && scorer->strikeout) {
+                SlotStateSet(204);
+            }
+        }
+        CPlayerMotion::TaskIdle(body, 0);
+    }
+    bunting = BuntBool();
+    w.buntWord = bunting;
+    if (SlotStateGet() == 202) {
+        return;
+    }
+
+    if (!scorer->ballDead && ((g_ballManager.flags & STATE_IN_HIT) || moveState == 207)) {
+        SlotStateSet(201);
+        moveState = 207;
+        if (bunting) {
+            scorer->bunt = 1;
+        }
+        atBatOver = 1;
+        forcedStrike = 1;
+    }
+    if (!atBatOver && (fielding->holderSlot == 0 || g_ballManager.BallPosition().z > kHomeZ + 2.0f)) {
+        if (scorer->walkInProgress) {
+            SlotStateSet(205);
+            moveState = 223;
+            atBatOver = 1;
+        } else if (scorer->strikes >= 3 && body->activeTask == 4) {
+            SlotStateSet(204);
+            atBatOver = 1;
+        }
+    }
+    StrikeoutBook();
+
+    const int kind = w.finishedKind;
+    if (kind == 5 || kind == 6 || kind == 19 || kind == 20 || kind == 21 || kind == 25 || kind == 28 || kind == 30) {
+        w.finishedKind = 0;
+        StrikeoutBook();
+        if (slot && slot->role == ROLE_BATTER) {
+            slot->RoleChangeLater(ROLE_RUNNER);
+        }
+    }
+}
+
+// ---- the pitch's crossing marks ---------------------------------------------------------
+
+void CBatter::FlagCallback(int64_t user) {
+    if (user) {
+        reinterpret_cast<CBatter*>(user)->FlagsChanged();
+    }
+}
+
+void CBatter::StrikeCount(int checkInBox) {
+    strikeCounted = 1;
+    scorer->StrikeAdd(position);
+    if ((!checkInBox || inBox) && scorer->strikeout) {
+        atBatOver = 1;
+        strikeoutBooked = 1;
+        SlotStateSet(204);
+    }
+}
+
+void CBatter::FlagsChanged() {
+    const uint32_t flags = g_ballManager.flags;
+    if (!swung && (flags & STATE_HIT_BATTER)) {
+        SlotStateSet(206);
+        moveState = 206;
+        atBatOver = 1;
+        scorer->HitByPitch();
+    }
+    if (scorer->hitBatter) {
+        return;
+    }
+    if (flags & STATE_INSIDE_PITCH_HIGH) {
+        SlotStateSet(207);
+    } else if (flags & STATE_INSIDE_PITCH_LOW) {
+        SlotStateSet(208);
+    }
+    if (ballCounted || swung || strikeCounted) {
+        return;
+    }
+    if ((flags & STATE_STRIKE_ZONE_IN) || forcedStrike) {
+        StrikeCount(1);
+    } else if (flags & STATE_STRIKE_ZONE_PLANE) {
+        const int action = BatteryBody(body).batterAction;
+        if (action >= 15 && action <= 18) {
+            StrikeCount(0);  // squared to bunt: a strike wherever it crossed
+        } else {
+            ballCounted = 1;
+            scorer->BallAdd();
+        }
+    }
+}
+
+// ---- swing and bunt ---------------------------------------------------------------------
+
+// The checks a swing and a bunt share: nothing once the ball was called or the catcher
+// has it; after a swing nothing until the ball is dead and loose.
+int CBatter::AfterSwingBlocks() {
+    if (ballCounted || Fielding()->holderSlot == 1) {
+        return 1;
+    }
+    if (swung) {
+        if (!scorer->ballDead || g_ballManager.holder != nullptr) {
+            return 1;
+        }
+        swung = 0;
+    }
+    return 0;
+}
+
+int CBatter::SwingBool() {
+    if (AfterSwingBlocks()) {
+        return 0;
+    }
+    const BatteryBodyWords& w = BatteryBody(body);
+    const int state = body->batter.taskState;
+    PadRecord* pad = computerControlled ? nullptr : Pad::Record(controller);
+    if ((state != 33 && state != 34) || w.swingBlocked) {
+        if (pad && (pad->pressed & kButtonCross)) {
+            CPlayerMotion::TaskIdle(body, 1);
+        }
+        return 0;
+    }
+    if (computerControlled) {
+        return SwingTimeCheck();
+    }
+    if (!pad || !(pad->buttons & kButtonCross)) {
+        return 0;
+    }
+    CPitcher* pitcher = FieldingPitcher();
+    return pitcher && pitcher->pitch.pitchAway ? 0 : 1;
+}
+
+int CBatter::SwingTimeCheck() {
+    if (!decided) {
+        SwingDecide();
+    }
+    if (!willSwing) {
+        return 0;
+    }
+    const float fps = g_ballManager.speed * CBallManager::kMphToFps;
+    if (fps <= 0.0f) {
+        return 0;  // no pitch on its way
+    }
+    const float remaining = (kHomeZ - g_ballManager.BallPosition().z) / fps;
+    if (remaining > swingLead) {
+        return 0;
+    }
+    target = g_ballManager.batTiming.cursorPos;
+    return 1;
+}
+
+void CBatter::SwingDecide() {
+    const Vec3 plate = g_ballManager.platePoint;
+    const BallTrack& zone = g_ballManager.strikeZone;
+    CPitcher* pitcher = FieldingPitcher();
+    const int pitchSlot = pitcher ? pitcher->pitch.pitchSlot : -1;
+
+    // What the batter remembers of this at-bat's earlier pitches of the same kind.
+    const BatteryNeighbourWords& log = g_batteryNeighbours;
+    int chanceA = 80;
+    int memory = 0;
+    const int logged = log.logCount < BatteryNeighbourWords::kLogMax ? log.logCount : BatteryNeighbourWords::kLogMax;
+    if (logged > 0 && log.logSlot[logged - 1] == pitchSlot) {
+        chanceA = 85;
+    }
+    for (int i = 0; i < logged; ++i) {
+        if (log.logSlot[i] == pitchSlot && VecDistSq(&log.logPlate[i], &plate) < 0.0625f) {
+            memory += 10;
+        }
+    }
+
+    int band = 0;  // 1 in the zone, 2 at its edge
+    int chance = -1;
+    if (InsideGrown(zone, plate, 0.0f)) {
+        band = 1;
+        chance = chanceA + (memory ? 10 : 0);
+    } else if (InsideGrown(zone, plate, 0.25f)) {
+        band = 2;
+        chance = 35;
+    }
+    decided = 1;
+    const bool swing = forcedSwing || (chance >= 0 && RandomLcg_Range(0.0f, 100.0f) <= static_cast<float>(chance));
+    if (!swing) {
+        willSwing = 0;
+        return;
+    }
+    willSwing = 1;
+
+    const PlayerRecord* me = LowMem_Player(batterPlayer);
+    const PlayerRecord* them = pitcher ? LowMem_Player(pitcher->rosterPlayer) : nullptr;
+    const float a0 = static_cast<float>(RatingA(me, 0));
+    const float b6 = static_cast<float>(RatingB(me, 6)) / 100.0f;
+    const int throws = them ? them->Attr(PlayerRecord::kThrows) : 0;
+    const float s = (throws == 0 ? b6 : 1.0f - b6) * 10.0f - 5.0f;
+    const int overall = me ? me->Overall() : 0;
+    const float g = 60.0f + 5.0f * static_cast<float>(overall - 40) / 59.0f + (overall >= 95 ? 10.0f : 0.0f);
+    float h = Clamp100(20.0f + 5.0f * (a0 - 40.0f) / 60.0f + s + g + (band == 1 ? 5.0f : 0.0f));
+    const int pOverall = them ? them->Overall() : 0;
+    const float p = 15.0f * static_cast<float>(pOverall - 40) / 59.0f + (pOverall >= 95 ? 10.0f : 0.0f);
+    const float d2 = static_cast<float>(RatingD(them, 2));
+    const float e = pitcher ? pitcher->pitch.stamina : 100.0f;
+    const float f = e < 70.0f ? 55.0f - 55.0f * e / 70.0f : 0.0f;
+    h = Clamp100(h - (10.0f * (d2 - 40.0f) / 59.0f + p) + f + static_cast<float>(memory));
+    willHit = RandomLcg_Range(0.0f, 100.0f) <= h ? 1 : 0;
+
+    swingLead = 0.18f;
+    oppositeField = 0;
+    target = plate;
+    if (!willHit) {
+        const float r = RandomLcg_Range(0.0f, 15.0f);
+        if (r > 10.0f) {
+            swingLead -= RandomLcg_Range(0.045f, 0.09f);
+        } else if (r < 5.0f) {
+            swingLead += RandomLcg_Range(0.045f, 0.09f);
+        } else {
+            target.y += RandomLcg_Range(0.0f, 2.0f) < 1.0f ? 0.8f : -0.8f;
+        }
+        return;
+    }
+
+    aimBits = 0;
+    if (band == 2 && RandomLcg_Range(0.0f, 10.0f) < 5.0f) {
+        oppositeField = 1;
+        const float move = RandomLcg_Range(0.045f, 0.09f);
+        swingLead += RandomLcg_Range(0.0f, 2.0f) < 1.0f ? move : -move;
+    }
+    const float roll = RandomLcg_Range(0.0f, 100.0f);
+    const int power = RatingA(me, 1);
+    const int otherDifficulty = PitchDifficultyGet(Fielding()->controller);
+    if (memory == 0 && (power <= 89 || otherDifficulty == 0)) {
+        aimBits = roll > 60.0f ? kAimUp : (roll < 40.0f ? kAimDown : 0);
+    } else if (memory == 0 && scorer->strikes < 2 && scorer->balls == 3) {
+        aimBits = roll > 83.0f ? kAimUp : (roll < 23.0f ? kAimDown : (roll < 73.0f ? kAimFly : 0));
+    } else if (memory == 0) {
+        aimBits = roll > 73.0f ? kAimUp : (roll < 33.0f ? kAimDown : (roll < 53.0f ? kAimFly : 0));
+    } else {
+        aimBits = roll > 80.0f ? kAimUp : (roll < 20.0f ? kAimDown : kAimFly);
+    }
+    if (!oppositeField) {
+        const float j = static_cast<float>(RatingB(me, 8));
+        const float k = static_cast<float>(RatingB(me, 9));
+        const float r = RandomLcg_Range(0.0f, 100.0f);
+        if (r < j) {
+            aimBits |= kAimSideB;
+            const float move = RandomLcg_Range(0.005f, 0.009f);
+            swingLead += insideOnPlusX ? move : -move;
+        } else if (r - j >= k) {
+            aimBits |= kAimSideA;
+            const float move = RandomLcg_Range(0.005f, 0.009f);
+            swingLead += insideOnPlusX ? -move : move;
+        }
+    }
+}
+
+int CBatter::BuntBool() {
+    if (AfterSwingBlocks()) {
+        return 0;
+    }
+    if (!computerControlled) {
+        if (g_ballManager.batTiming.guessInput) {
+            return 0;
+        }
+        PadRecord* pad = Pad::Record(controller);
+        return pad && (pad->buttons & kButtonCircle) ? 1 : 0;
+    }
+    const int phase = g_director.state;
+    if (phase == kDirectorPitchPhase) {
+        if (buntDecided) {
+            return 0;
+        }
+        buntDecided = 1;
+        buntThreshold = 100;
+        const int flowWord = g_director.gameFlow ? g_director.gameFlow->batterWord : 0;
+        const int inning = scorer->InningGet();
+        if (scorer->strikes != 2 && inning >= 7 &&
+            (flowWord == 0 || flowWord == 1 || flowWord == 7 || flowWord == 8)) {
+            const int fieldingRuns = g_playBall.awayTeam.fielding ? scorer->awayRuns : scorer->homeRuns;
+            const int battingRuns = g_playBall.awayTeam.fielding ? scorer->homeRuns : scorer->awayRuns;
+            const int d = fieldingRuns - battingRuns;
+            CTeam* batting = Batting();
+            if (scorer->outs < 2 && batting->BasePathBool(5, 6) && (d == 0 || d == 1)) {
+                buntThreshold = WholeRoll(15.0f);  // the squeeze
+                buntAimBits = kAimSideA;
+            } else if (scorer->outs == 0 && d >= 0 && d <= 2) {
+                bool sacrifice = false;
+                if (batting->BasePathBool(3, 4)) {
+                    buntThreshold = WholeRoll(10.0f);
+                    buntAimBits = kAimSideB;
+                    sacrifice = true;
+                } else if (batting->BasePathBool(1, 2)) {
+                    buntThreshold = WholeRoll(10.0f);
+                    buntAimBits = kAimSideA;
+                    sacrifice = true;
+                }
+                if (sacrifice && inning >= 9 && (d == 0 || d == 1)) {
+                    buntThreshold = 0;
+                }
+            }
+        }
+        buntSpare = buntThreshold;
+        return 0;
+    }
+    if (phase == 8 || phase == 9) {
+        return buntDecided && buntThreshold <= 4 ? 1 : 0;
+    }
+    return 0;
+}

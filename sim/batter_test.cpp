@@ -1,0 +1,273 @@
+#include "sim/batter.h"
+
+#include "core/pad.h"
+#include "core/random_lcg.h"
+#include "sim/battery_body.h"
+#include "scene/ball_object.h"
+#include "sim/match_test_fixture.h"
+
+namespace {
+
+using match_test::MatchTest;
+using match_test::PlayerOf;
+
+class BatterTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        BatteryBodiesClear();
+        Pad::Reset(Pad::Record(0));
+    }
+    // The batting team's next batter steps in; his record's height and bats are set first.
+    CBatter* Up(int height = 72, int bats = 0) {
+        for (int slot = 0; slot < 10; ++slot) {
+            PlayerRecord* p = LowMem_Player(PlayerOf(Offense()->side, slot));
+            p->AttrSet(40, height);
+            p->AttrSet(PlayerRecord::kBats, bats);
+        }
+        Offense()->BatterUp();
+        CBatter* b = Offense()->CurrentBatterGet();
+        b->body->batter.taskState = 33;  // the task stands ready to swing
+        return b;
+    }
+    CScorer& Scorer() { return g_playBall.scorer; }
+};
+
+TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
+    struct Case {
+        int height, bats;
+        float zoneLow, zoneHigh;
+        int plusX;
+    } cases[] = {
+        {72, 0, 1.5f, 3.5f, 1},  // six feet; batting side 0 stands at positive x
+        {78, 0, 1.5f, 4.0f, 1},  // six foot six: centre 2.75, height 2.5
+        {72, 1, 1.5f, 3.5f, 0},
+    };
+    for (const Case& c : cases) {
+        CBatter* b = Up(c.height, c.bats);
+        const BallTrack& zone = g_ballManager.strikeZone;
+        EXPECT_FLOAT_EQ(zone.lower.y, c.zoneLow) << c.height;
+        EXPECT_FLOAT_EQ(zone.upper.y, c.zoneHigh) << c.height;
+        EXPECT_FLOAT_EQ(zone.centre.z, 63.0f);
+        EXPECT_EQ(b->insideOnPlusX, c.plusX);
+        ASSERT_EQ(g_ballManager.bodyWindowCount, 3);
+        const float sign = c.plusX ? 1.0f : -1.0f;
+        EXPECT_FLOAT_EQ(g_ballManager.bodyWindows[0].centre.x, 2.8f * sign);
+        EXPECT_FLOAT_EQ(g_ballManager.bodyWindows[1].centre.x, 3.2f * sign);
+        EXPECT_FLOAT_EQ(g_ballManager.insideWindow.centre.x, 2.2f * sign);
+        EXPECT_EQ(b->inBox, 1);
+        EXPECT_EQ(g_ballManager.callbackUser, reinterpret_cast<int64_t>(b));
+        EXPECT_EQ(BatteryBody(b->body).batterCodes[9], 209);
+        EXPECT_EQ(b->body->activeTask, 4);
+        b->slot->BatterLeave();
+        EXPECT_EQ(g_ballManager.callback, nullptr);
+    }
+}
+
+TEST_F(BatterTest, TakenPitchIsJudgedFromTheCrossingMarks) {
+    struct Case {
+        const char* what;
+        uint32_t mark;
+        int batterAction;
+        int swungBefore;
+        int strikes, balls;
+    } cases[] = {
+        {"crossed inside the zone: called strike", STATE_STRIKE_ZONE_IN, 0, 0, 1, 0},
+        {"crossed outside: ball", STATE_STRIKE_ZONE_PLANE, 0, 0, 0, 1},
+        {"outside while squared to bunt: strike", STATE_STRIKE_ZONE_PLANE, 16, 0, 1, 0},
+        {"after a swing nothing more is counted", STATE_STRIKE_ZONE_IN, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CBatter* b = Up();
+        b->swung = c.swungBefore;
+        BatteryBody(b->body).batterAction = c.batterAction;
+        g_ballManager.flags = STATE_IN_PITCH | c.mark;
+        CBatter::FlagCallback(g_ballManager.callbackUser);
+        EXPECT_EQ(Scorer().strikes, c.strikes) << c.what;
+        EXPECT_EQ(Scorer().balls, c.balls) << c.what;
+        // One mark is judged once.
+        CBatter::FlagCallback(g_ballManager.callbackUser);
+        EXPECT_EQ(Scorer().strikes + Scorer().balls, c.strikes + c.balls) << c.what;
+        g_ballManager.flags = 0;
+        b->slot->BatterLeave();
+    }
+}
+
+TEST_F(BatterTest, ThirdCalledStrikeEndsTheAtBat) {
+    CBatter* b = Up();
+    b->NewPitch();  // the pitcher readies the batter for the pitch
+    b->decided = 1;
+    Scorer().strikes = 2;
+    g_ballManager.flags = STATE_IN_PITCH | STATE_STRIKE_ZONE_IN;
+    CBatter::FlagCallback(g_ballManager.callbackUser);
+    EXPECT_EQ(Scorer().strikes, 3);
+    g_ballManager.flags = 0;
+    // The ball comes back to the pitcher: the at-bat is over.
+    Defense()->holderSlot = 0;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->SlotStateGet(), 204);
+    EXPECT_EQ(b->atBatOver, 1);
+    EXPECT_EQ(b->strikeoutBooked, 0);
+    // The catcher holds it: the strikeout is booked once.
+    Defense()->holderSlot = 1;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->strikeoutBooked, 1);
+}
+
+TEST_F(BatterTest, HitBatterOnlyWithoutASwing) {
+    for (int swung : {0, 1}) {
+        CBatter* b = Up();
+        b->swung = swung;
+        g_ballManager.flags = STATE_IN_PITCH | STATE_HIT_BATTER;
+        CBatter::FlagCallback(g_ballManager.callbackUser);
+        EXPECT_EQ(Scorer().hitBatter, swung ? 0 : 1) << swung;
+        EXPECT_EQ(b->SlotStateGet(), swung ? 0 : 206) << swung;
+        Scorer().hitBatter = 0;
+        g_ballManager.flags = 0;
+        b->slot->BatterLeave();
+    }
+}
+
+TEST_F(BatterTest, InsidePitchCodes) {
+    CBatter* b = Up();
+    g_ballManager.flags = STATE_IN_PITCH | STATE_INSIDE_PITCH_HIGH;
+    CBatter::FlagCallback(g_ballManager.callbackUser);
+    EXPECT_EQ(b->SlotStateGet(), 207);
+    g_ballManager.flags = STATE_IN_PITCH | STATE_INSIDE_PITCH_LOW;
+    CBatter::FlagCallback(g_ballManager.callbackUser);
+    EXPECT_EQ(b->SlotStateGet(), 208);
+}
+
+TEST_F(BatterTest, PlayerSwingNeverStartsDuringAPitchout) {
+    CBatter* b = Up();
+    b->computerControlled = 0;
+    b->controller = 0;
+    Pad::Record(0)->buttons = 0x40;
+    for (int away : {1, 0}) {
+        Defense()->slots[0].pitcher.pitch.pitchAway = away;
+        EXPECT_EQ(b->SwingBool(), away ? 0 : 1) << away;
+    }
+    // Not ready to swing: no swing whatever the button.
+    b->body->batter.taskState = 32;
+    EXPECT_EQ(b->SwingBool(), 0);
+}
+
+TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {
+    CBatter* b = Up();
+    const BallTrack& zone = g_ballManager.strikeZone;
+    struct Case {
+        const char* what;
+        Vec3 plate;
+        int forced;
+        int minSwings, maxSwings;  // of 200 pitches
+    } cases[] = {
+        {"far outside", {zone.upper.x + 0.3f, zone.centre.y, 63.0f}, 0, 0, 0},
+        {"far outside, forced", {zone.upper.x + 0.3f, zone.centre.y, 63.0f}, 1, 200, 200},
+        {"at the edge (35 in 100)", {zone.upper.x + 0.1f, zone.centre.y, 63.0f}, 0, 40, 110},
+        {"in the middle (80 in 100)", zone.centre, 0, 130, 190},
+    };
+    RandomLcg_State = 12345;
+    for (const Case& c : cases) {
+        g_ballManager.platePoint = c.plate;
+        int swings = 0;
+        for (int i = 0; i < 200; ++i) {
+            b->PitchReset();
+            b->forcedSwing = c.forced;
+            b->SwingDecide();
+            EXPECT_EQ(b->decided, 1);
+            swings += b->willSwing;
+        }
+        EXPECT_GE(swings, c.minSwings) << c.what;
+        EXPECT_LE(swings, c.maxSwings) << c.what;
+    }
+}
+
+TEST_F(BatterTest, ComputerSwingsWhenThePitchIsWithinItsLead) {
+    CBatter* b = Up();
+    g_ballManager.platePoint = g_ballManager.strikeZone.centre;
+    b->forcedSwing = 1;
+    g_ballManager.speed = 90.0f;  // 132 ft/s
+    b->SwingDecide();
+    const float lead = b->swingLead;
+    EXPECT_NEAR(lead, 0.18f, 0.1f);
+    static BallObject ball;
+    g_ballManager.ball = &ball;
+    auto at = [](float secondsOut) {
+        Matrix4 m;
+        Matrix4Identity(&m);
+        m.m[13] = 3.0f;
+        m.m[14] = 63.6396f - secondsOut * 90.0f * 1.4666667f;
+        ball.SetMatrix(&m);
+    };
+    at(0.5f);
+    EXPECT_EQ(b->SwingBool(), 0);
+    at(lead - 0.01f);
+    EXPECT_EQ(b->SwingBool(), 1);
+    g_ballManager.ball = nullptr;
+}
+
+TEST_F(BatterTest, SacrificeBuntDecision) {
+    struct Case {
+        const char* what;
+        int inning, strikes, outs, runnerIndex, lead;
+        int maxThreshold;  // the threshold lies in [0, maxThreshold]
+        uint16_t aim;
+    } cases[] = {
+        {"two strikes: never", 8, 2, 0, 1, 0, 100, 0},
+        {"before the seventh: never", 6, 0, 0, 1, 0, 100, 0},
+        {"squeeze", 7, 0, 1, 5, 1, 14, CBatter::kAimSideA},
+        {"runner on second", 7, 1, 0, 3, 2, 9, CBatter::kAimSideB},
+        {"runner on first", 8, 0, 0, 1, 0, 9, CBatter::kAimSideA},
+        {"runner on first, ninth, tied: sure bunt", 9, 0, 0, 1, 0, 0, CBatter::kAimSideA},
+        {"three runs behind", 8, 0, 0, 1, 3, 100, 0},
+    };
+    for (const Case& c : cases) {
+        MatchTest::SetUp();
+        CBatter* b = Up();
+        Scorer().halfInning = (c.inning - 1) * 2 + 1;  // bottom half: the home team bats
+        b = Up();
+        Scorer().strikes = c.strikes;
+        Scorer().outs = c.outs;
+        const bool awayFields = g_playBall.awayTeam.fielding != 0;
+        (awayFields ? Scorer().awayRuns : Scorer().homeRuns) = c.lead;
+        match_test::RunnerPut(Offense(), 3, c.runnerIndex);
+        g_gameFlowMan.batterWord = 0;
+        g_director.state = 7;
+        b->buntDecided = 0;
+        b->buntAimBits = 0;
+        EXPECT_EQ(b->BuntBool(), 0) << c.what;
+        EXPECT_EQ(b->buntDecided, 1) << c.what;
+        EXPECT_GE(b->buntThreshold, 0) << c.what;
+        EXPECT_LE(b->buntThreshold, c.maxThreshold) << c.what;
+        if (c.maxThreshold == 100) {
+            EXPECT_EQ(b->buntThreshold, 100) << c.what;
+        }
+        EXPECT_EQ(b->buntAimBits, c.aim) << c.what;
+        g_director.state = 8;
+        EXPECT_EQ(b->BuntBool(), b->buntThreshold <= 4 ? 1 : 0) << c.what;
+        g_director.state = 0;
+    }
+}
+
+TEST_F(BatterTest, FinishedActionHandsTheBatterToTheRunnerRole) {
+    CBatter* b = Up();
+    b->computerControlled = 1;
+    b->decided = 1;  // no swing on this frame
+    BatteryBody(b->body).finishedKind = 28;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->slot->requestState, REQUEST_CHANGE_DUE);
+    EXPECT_EQ(b->slot->pendingRole, ROLE_RUNNER);
+}
+
+TEST_F(BatterTest, BattedBallPutsTheBatterInPlay) {
+    CBatter* b = Up();
+    b->decided = 1;
+    g_ballManager.flags = STATE_IN_HIT;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->SlotStateGet(), 201);
+    EXPECT_EQ(b->moveState, 207);
+    EXPECT_EQ(b->atBatOver, 1);
+    EXPECT_EQ(b->forcedStrike, 1);
+}
+
+}  // namespace

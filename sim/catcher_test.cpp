@@ -1,0 +1,172 @@
+#include "sim/catcher.h"
+
+#include "core/pad.h"
+#include "sim/battery_body.h"
+#include "sim/match_test_fixture.h"
+
+namespace {
+
+using match_test::MatchTest;
+
+class CatcherTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        BatteryBodiesClear();
+        Pad::Reset(Pad::Record(0));
+        CTeam* d = Defense();
+        d->slots[0].role = ROLE_PITCHER;
+        d->slots[1].role = ROLE_CATCHER;
+        c = &d->slots[1].catcher;
+        c->RoleStart(d->side);
+        c->computerControlled = 1;
+        c->controlledCopy = 1;
+        g_ballManager.flags = 0;
+        g_ballManager.holder = nullptr;
+    }
+    // A runner of the batting team on a base-path index, running on the pitch.
+    CBaserunner* Stealer(int slot, int index) {
+        CBaserunner* r = match_test::RunnerPut(Offense(), slot, index);
+        r->body->runner.actionNumber = 15;
+        r->stealFlag = 1;
+        return r;
+    }
+    void CatcherHolds() {
+        g_ballManager.holder = &c->body->skeleton;
+        Defense()->holderSlot = 1;
+    }
+    CCatcher* c = nullptr;
+};
+
+TEST_F(CatcherTest, RoleStartArmsThePitch) {
+    EXPECT_EQ(c->armed, 1);
+    EXPECT_EQ(c->phase, 0);
+    EXPECT_EQ(c->SlotStateGet(), 308);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(BatteryBody(c->body).catcherCodes[i], 300 + i);
+    }
+}
+
+TEST_F(CatcherTest, CodesFollowThePitcher) {
+    struct Case {
+        int pitcherCode, pitcherAction;
+        uint32_t flags;
+        int expect;
+    } cases[] = {
+        {500, 8, 0, 300},
+        {501, 10, 0, 301},
+        {501, 11, STATE_IN_PITCH | STATE_HEADS_UP, 302},
+        {0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Defense()->slots[0].pitcher.stateCode = k.pitcherCode;
+        BatteryBody(Defense()->slots[0].body).pitcherAction = k.pitcherAction;
+        g_ballManager.flags = k.flags;
+        c->Update(Game_FrameTime);
+        EXPECT_EQ(c->SlotStateGet(), k.expect) << k.pitcherCode;
+    }
+}
+
+TEST_F(CatcherTest, ComputerStealTargetLooksFromHomeDown) {
+    struct Case {
+        const char* what;
+        int indexA, indexB;
+        int expect;
+    } cases[] = {
+        {"nobody running", -1, -1, -1},
+        {"steal of second", 2, -1, 2},
+        {"second and third at once: third", 2, 4, 3},
+        {"steal of home", 6, 2, 4},
+    };
+    for (const Case& k : cases) {
+        for (int s : {4, 5}) {
+            Offense()->slots[s].role = ROLE_FIELDER;
+        }
+        if (k.indexA >= 0) Stealer(4, k.indexA);
+        if (k.indexB >= 0) Stealer(5, k.indexB);
+        EXPECT_EQ(c->StealTargetGet(), k.expect) << k.what;
+    }
+}
+
+TEST_F(CatcherTest, ComputerThrowsOutTheStealerAtSecond) {
+    Stealer(4, 2);
+    CatcherHolds();
+    Defense()->slots[0].pitcher.pitch.pitchAway = 1;
+    c->Update(Game_FrameTime);
+    const int receiver = Defense()->ClosestGet(2);
+    EXPECT_EQ(c->SlotStateGet(), 306);
+    EXPECT_FLOAT_EQ(BatteryBody(c->body).catcherThrowSpeed, 75.0f);
+    EXPECT_EQ(Defense()->slots[receiver].stateCode, 404);
+    EXPECT_EQ(Defense()->throwerSlot, 1);
+    EXPECT_EQ(Defense()->ballHandlerSlot, receiver);
+    EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
+    EXPECT_EQ(Defense()->slots[0].pitcher.pitch.pitchAway, 0);
+    // The receiver stands on the base before the throw arrives.
+    const Vec3 target = g_playBall.BaseTargetGet(2, 0);
+    const Vec3 at = Defense()->slots[receiver].fielder.PosGet();
+    EXPECT_NEAR(at.x, target.x, 1e-4f);
+    EXPECT_NEAR(at.z, target.z, 1e-4f);
+}
+
+TEST_F(CatcherTest, StealOfHomeMakesThePlayLiveWithoutAThrow) {
+    CBaserunner* r = Stealer(4, 6);
+    const Vec3 home = g_playBall.BaseTargetGet(4, 0);
+    match_test::Place(r, home.x, home.z - 30.0f);
+    CatcherHolds();
+    c->Update(Game_FrameTime);
+    EXPECT_EQ(c->phase, 1);
+    EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
+    EXPECT_EQ(c->slot->requestState, REQUEST_CHANGE_DUE);
+    EXPECT_EQ(c->slot->pendingRole, ROLE_FIELDER);
+    EXPECT_EQ(Defense()->throwerSlot, -1);  // nothing was thrown
+}
+
+TEST_F(CatcherTest, ControllerSideWithoutAThrowButton) {
+    c->controlledCopy = 0;
+    c->controller = 0;
+    Stealer(4, 2);
+    CatcherHolds();
+    // No button: the catcher holds while the steal lasts.
+    c->Update(Game_FrameTime);
+    EXPECT_EQ(c->SlotStateGet(), 303);
+    EXPECT_EQ(g_playBall.scorer.throwPlay, 0);
+    // Button 0x8 gives the pitch up: fielder role, pitcher done, live play.
+    Pad::Record(0)->pressed = 0x8;
+    c->Update(Game_FrameTime);
+    EXPECT_EQ(c->slot->requestState, REQUEST_CHANGE_DUE);
+    EXPECT_EQ(Defense()->slots[0].pitcher.done, 1);
+    EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
+}
+
+TEST_F(CatcherTest, ControllerThrowChosenDuringTheDelivery) {
+    c->controlledCopy = 0;
+    c->controller = 0;
+    BatteryBody(Defense()->slots[0].body).pitcherAction = 11;
+    Pad::Record(0)->pressed = 0x80;  // to third
+    c->Update(Game_FrameTime);
+    EXPECT_EQ(c->pendingThrow, 0);  // thrown at once: nobody holds the ball
+    EXPECT_EQ(c->SlotStateGet(), 305);
+    EXPECT_EQ(BatteryBody(c->body).catcherThrowBase, 3);
+    EXPECT_EQ(Defense()->slots[4].stateCode, 404);
+}
+
+TEST_F(CatcherTest, BattedBallHandsTheSlotBackAfterTheHold) {
+    g_ballManager.flags = STATE_IN_HIT;
+    c->Update(Game_FrameTime);
+    EXPECT_EQ(c->phase, 1);
+    EXPECT_FLOAT_EQ(c->holdTimer, 0.5f);
+    int frames = 0;
+    while (c->slot->requestState != REQUEST_CHANGE_DUE && frames < 100) {
+        c->Update(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 30, 1);
+}
+
+TEST(CatcherDeathTest, InitOutsideSlotOneStops) {
+    match_test::MatchSetUp();
+    CBPlayer& s = g_playBall.homeTeam.slots[3];
+    EXPECT_EXIT(s.catcher.Init(3, -1, &g_playBall.homeTeam, &s, s.body), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sim/ball_manager.h"
+#include "sim/scorer.h"
+#include "sim/scorer_test_world.h"
+
+namespace {
+
+using Judgement = ScorerFixture;
+
+// A batted ball in play with the batter running and the play judged each frame.
+void BattedBall(ScriptedMatch& match, CScorer& scorer, int batter) {
+  match.BatterPut(batter);
+  scorer.PitchStart();
+  scorer.pitchArmed = 0;
+  scorer.playPhase = 3;
+  scorer.BattedBallStart();
+  match.BatterRuns();
+}
+
+TEST_F(Judgement, FlyCaughtBeyondTheWallIsAnOut) {
+  BattedBall(match, scorer, 6);
+  match.ballFlags = STATE_IN_HIT | STATE_HOME_RUN;
+  match.pathTime = 4.0f;
+  match.parkExitTime = 3.8f;  // over the wall, not yet 1 s beyond it
+  match.firstStadiumTime = 3.9f;
+  match.holder = 7;  // the centre fielder reaches over
+  scorer.Update();
+  EXPECT_EQ(scorer.outs, 1);
+  EXPECT_EQ(scorer.OutBool(6), 1);
+  EXPECT_EQ(scorer.caught, 1);
+  EXPECT_EQ(scorer.homeRunAward, 0);
+  EXPECT_EQ(book->Count(66), 0);
+  ASSERT_EQ(book->Count(61), 1);
+  EXPECT_EQ((*book->Last(61))[0], 7);
+}
+
+TEST_F(Judgement, BallOverTheWallUntouchedIsAHomeRun) {
+  BattedBall(match, scorer, 6);
+  match.RunnerPut(3, 1);
+  match.ballFlags = STATE_IN_HIT | STATE_HOME_RUN;
+  match.parkExitTime = 3.0f;
+  match.pathTime = 3.5f;
+  scorer.Update();
+  EXPECT_EQ(scorer.homeRunAward, 0);  // within 1 s of leaving the park it may still be caught
+  match.pathTime = 4.1f;
+  scorer.Update();
+  EXPECT_EQ(scorer.homeRunAward, 1);
+  EXPECT_EQ(scorer.playPhase, 4);
+  EXPECT_EQ(book->Count(66), 1);
+  EXPECT_EQ(scorer.baseTargets[6], 7);
+  EXPECT_EQ(scorer.baseTargets[3], 7);
+  EXPECT_EQ(match.sentTo.size(), 2u);
+}
+
+// The award keeps the play pending until the batter has left the box and the last runner
+// has left the base paths.
+TEST_F(Judgement, HomeRunAwardPendingUntilLastRunnerHasLeft) {
+  BattedBall(match, scorer, 6);
+  match.RunnerPut(3, 3);
+  match.batterInBox = 0;
+  scorer.HomeRun(6);
+  EXPECT_EQ(scorer.PlayEndUpdate(), 1);
+  match.runnerIndex[3] = 7;  // scored, still on the field
+  EXPECT_EQ(scorer.PlayEndUpdate(), 1);
+  match.role[0][3] = 0;
+  EXPECT_EQ(scorer.PlayEndUpdate(), 1);  // the batter still trots
+  match.role[0][6] = 0;
+  EXPECT_EQ(scorer.PlayEndUpdate(), 0);
+  EXPECT_EQ(scorer.homeRunAward, 0);
+  EXPECT_EQ(scorer.HomeRunTrotDoneBool(), 1);
+}
+
+TEST_F(Judgement, GroundRuleDoubleSendsRunnersTwoBases) {
+  BattedBall(match, scorer, 6);
+  match.RunnerPut(3, 1);
+  match.RunnerPut(4, 3);
+  scorer.RunnersResnapshot();
+  match.ballFlags = STATE_IN_HIT | STATE_GROUND_RULE_DOUBLE;
+  match.parkExitTime = 2.0f;
+  match.pathTime = 2.0f;
+  scorer.Update();
+  EXPECT_EQ(scorer.groundRuleDoubleAward, 1);
+  EXPECT_EQ(book->Count(67), 1);
+  EXPECT_EQ(scorer.baseTargets[6], 3);
+  EXPECT_EQ(scorer.baseTargets[3], 5);
+  EXPECT_EQ(scorer.baseTargets[4], 7);
+}
+
+TEST_F(Judgement, FairOrFoulAtFirstTouch) {
+  struct Case {
+    const char* what;
+    Vec3 ball;
+    int coachFoul;
+    int foul;
+  } cases[] = {
+      {"in front of the bases, fair", {10.0f, 0.0f, 40.0f}, 0, 0},
+      {"in front of the bases, outside the wedge", {60.0f, 0.0f, 30.0f}, 0, 1},
+      {"beyond the bases, coach says fair", {90.0f, 0.0f, -50.0f}, 0, 0},
+      {"beyond the bases, coach says foul", {90.0f, 0.0f, -50.0f}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    scorer = CScorer();
+    match = ScriptedMatch();
+    SetUp();
+    BattedBall(match, scorer, 6);
+    match.ballDownMark = 1;  // on the ground: no catch
+    match.coachFoulFly = c.coachFoul;
+    match.coachFoulTime = 100.0f;  // the stadium check stays out of this
+    match.ballPos = c.ball;
+    scorer.Update();  // the last ball position is taken
+    match.holder = 3;
+    scorer.Update();
+    EXPECT_EQ(scorer.ballDead, c.foul);
+    EXPECT_EQ(scorer.firstTouch, 3);
+    EXPECT_EQ(scorer.outs, 0);
+  }
+}
+
+TEST_F(Judgement, FoulByStadiumAtTheCoachsFoulTime) {
+  BattedBall(match, scorer, 6);
+  match.coachFoulFly = 1;
+  match.coachFoulTime = 1.5f;
+  match.pathTime = 1.0f;
+  scorer.Update();
+  EXPECT_EQ(scorer.ballDead, 0);
+  match.pathTime = 1.5f;
+  scorer.Update();
+  EXPECT_EQ(scorer.ballDead, 1);
+  EXPECT_EQ(scorer.playPhase, 4);
+}
+
+TEST_F(Judgement, ForceRule) {
+  struct Case {
+    const char* what;
+    int onFirst, onSecond, onThird;
+    int forcedFirst, forcedSecond, forcedThird;
+  } cases[] = {
+      {"first and second", 1, 1, 0, 1, 1, 0},
+      {"second only", 0, 1, 0, 0, 0, 0},
+      {"first and third", 1, 0, 1, 1, 0, 0},
+      {"bases loaded", 1, 1, 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    scorer = CScorer();
+    match = ScriptedMatch();
+    SetUp();
+    match.BatterPut(6);
+    if (c.onFirst) match.RunnerPut(2, 1);
+    if (c.onSecond) match.RunnerPut(3, 3);
+    if (c.onThird) match.RunnerPut(4, 5);
+    scorer.PitchStart();
+    EXPECT_EQ(scorer.RunnerForcedBool(3), 0);  // nothing is forced before the ball is in play
+    scorer.BattedBallStart();
+    match.BatterRuns();
+    EXPECT_EQ(scorer.RunnerForcedBool(6), 1);
+    if (c.onFirst) {
+      EXPECT_EQ(scorer.RunnerForcedBool(2), c.forcedFirst);
+    }
+    if (c.onSecond) {
+      EXPECT_EQ(scorer.RunnerForcedBool(3), c.forcedSecond);
+    }
+    if (c.onThird) {
+      EXPECT_EQ(scorer.RunnerForcedBool(4), c.forcedThird);
+    }
+    EXPECT_EQ(scorer.ForceBool(), 1);
+    EXPECT_EQ(scorer.ForcedCountGet(), 1 + c.forcedFirst + c.forcedSecond + c.forcedThird);
+  }
+}
+
+TEST_F(Judgement, ForceOutAtSecond) {
+  BattedBall(match, scorer, 6);
+  match.RunnerPut(2, 2);  // from first, on his way
+  scorer.runnersAtPitch[1] = 2;
+  match.ballDownMark = 1;
+  match.holder = 5;
+  match.tagRange[5][2] = 1;
+  match.pos[0][2] = {5.0f, 0.0f, -50.0f};
+  match.pos[1][5] = {0.0f, 0.0f, -60.0f};
+  scorer.Update();
+  EXPECT_EQ(scorer.OutBool(2), 1);
+  EXPECT_EQ(scorer.outsOnPlay, 1);
+  const auto* e = book->Last(43);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ((*e)[0], 2);
+  EXPECT_EQ((*e)[1], 5);
+  EXPECT_EQ((*e)[5], 2);  // at second
+  EXPECT_EQ((*e)[6], 1);  // force
+  EXPECT_EQ((*e)[8], 0);
+}
+
+// A tag: the runner on his base is safe, between bases he is out.
+TEST_F(Judgement, TagOnTheBaseIsSafeBetweenBasesOut) {
+  struct Case {
+    int index;
+    int out;
+  } cases[] = {{3, 0}, {4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    TearDown();
+    scorer = CScorer();
+    match = ScriptedMatch();
+    SetUp();
+    match.RunnerPut(3, c.index);
+    scorer.PitchStart();
+    scorer.ThrowPlayStart();  // a pick-off throw: nothing is forced
+    match.holder = 5;
+    match.holdTime = 0.2f;
+    match.tagRange[5][c.index / 2 + 1] = 1;
+    match.pos[0][3] = match.BaseTargetGet(c.index / 2 + 1, 1);
+    match.pos[0][3].x += 3.0f;
+    scorer.Update();  // the fielder goes for the tag
+    EXPECT_EQ(scorer.chasedIndex, c.index);
+    match.tagResult = 1;
+    scorer.Update();
+    EXPECT_EQ(scorer.OutBool(3), c.out);
+    EXPECT_EQ(scorer.chasedIndex, 0);
+    EXPECT_EQ(book->Count(43), c.out);
+    if (c.out) {
+      EXPECT_EQ((*book->Last(43))[5], c.index / 2 + 1);
+      EXPECT_EQ((*book->Last(43))[6], 0);
+    }
+  }
+}
+
+TEST_F(Judgement, TwoRunnersOnSecondTheQueriedOneIsOut) {
+  match.RunnerPut(3, 3);
+  match.RunnerPut(4, 3);
+  scorer.PitchStart();
+  scorer.ThrowPlayStart();
+  match.holder = 5;
+  match.tagRange[5][2] = 1;
+  scorer.Update();
+  EXPECT_EQ(scorer.OutBool(3), 1);
+  EXPECT_EQ(scorer.OutBool(4), 0);
+  EXPECT_EQ(book->Count(43), 1);
+}
+
+TEST_F(Judgement, InfieldFlyPostsItsEventAndPutsTheBatterOut) {
+  BattedBall(match, scorer, 6);
+  match.RunnerPut(2, 2);
+  match.RunnerPut(3, 4);
+  scorer.runnersAtPitch[1] = 2;
+  scorer.runnersAtPitch[2] = 3;
+  scorer.InfieldFlySet();
+  EXPECT_EQ(match.returned.size(), 2u);
+  scorer.Update();  // still in the air, nobody holds it
+  EXPECT_EQ(book->Count(84), 0);
+  match.holder = 5;
+  scorer.Update();
+  ASSERT_EQ(book->Count(84), 1);
+  const auto* e = book->Last(84);
+  EXPECT_EQ((*e)[0], 4);
+  EXPECT_EQ((*e)[4], 7);
+  EXPECT_EQ(scorer.OutBool(6), 1);
+  EXPECT_EQ(scorer.infieldFly, 0);
+  EXPECT_EQ(scorer.infieldFlyDone, 1);
+  EXPECT_EQ(scorer.playPhase, 4);
+  EXPECT_EQ(match.returned.size(), 4u);
+  EXPECT_EQ(book->Count(103, 11), 0);  // an out on the call is no hit
+  scorer.NextPlaySetup();
+  EXPECT_EQ(scorer.infieldFlyDone, 0);  // the next fly can be caught again
+}
+
+// After a catch in the air a runner who left his base must go back; a fielder holding the
+// ball on that base puts him out on appeal.
+TEST_F(Judgement, RetouchAppeal) {
+  match.BatterPut(6);
+  match.RunnerPut(3, 3);
+  scorer.PitchStart();
+  scorer.playPhase = 3;
+  scorer.BattedBallStart();
+  match.BatterRuns();
+  match.runnerIndex[3] = 4;  // off second when the ball is caught
+  match.holder = 8;
+  scorer.Update();
+  EXPECT_EQ(scorer.outs, 1);
+  EXPECT_EQ(scorer.RetouchPendingBool(), 1);
+  EXPECT_EQ(scorer.RetouchBool(3), 1);
+  EXPECT_EQ(scorer.RetouchCountGet(), 1);
+  EXPECT_EQ(scorer.RunnersHoldBool(), 1);
+  match.holder = 3;
+  match.tagRange[3][2] = 1;
+  scorer.Update();
+  EXPECT_EQ(scorer.OutBool(3), 1);
+  EXPECT_EQ(scorer.outs, 2);
+  EXPECT_EQ(scorer.RetouchPendingBool(), 0);
+  const auto* e = book->Last(43);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ((*e)[5], 2);
+  EXPECT_EQ((*e)[6], 1);
+  EXPECT_EQ((*e)[8], 1);
+}
+
+TEST_F(Judgement, RetouchDoneEndsTheObligation) {
+  match.BatterPut(6);
+  match.RunnerPut(2, 2);
+  scorer.PitchStart();
+  scorer.OutsSet(1);
+  scorer.RetouchListBuild();
+  EXPECT_EQ(scorer.RetouchRunnerGet(0), 2);
+  scorer.RetouchDone(-1);
+  EXPECT_EQ(scorer.RetouchPendingBool(), 1);
+  scorer.RetouchDone(1);
+  EXPECT_EQ(scorer.RetouchPendingBool(), 0);
+  EXPECT_EQ(scorer.RetouchCountGet(), 0);
+}
+
+TEST_F(Judgement, CaughtPitchIsNoCatch) {
+  match.BatterPut(6);
+  scorer.PitchStart();
+  scorer.ThrowPlayMark();
+  scorer.throwPlay = 0;  // a pitch reaching the catcher with the phase live
+  match.holder = 1;
+  scorer.Update();
+  EXPECT_EQ(scorer.firstTouch, 1);
+  EXPECT_EQ(scorer.outs, 0);
+  EXPECT_EQ(book->Count(61), 0);
+}
+
+TEST_F(Judgement, SharedBaseAndRunnerQueries) {
+  match.RunnerPut(3, 3);
+  match.RunnerPut(4, 3);
+  EXPECT_EQ(scorer.IndexSharedBool(3), 1);
+  EXPECT_EQ(scorer.BaseSharedBool(), 1);
+  EXPECT_EQ(scorer.NoForceNoRunnerBool(), 0);
+  match.runnerIndex[4] = 5;
+  EXPECT_EQ(scorer.BaseSharedBool(), 0);
+  EXPECT_EQ(scorer.NoForceNoRunnerBool(), 1);
+  match.runnerIndex[4] = 4;
+  EXPECT_EQ(scorer.NoForceNoRunnerBool(), 0);
+}
+
+// Asks for the fielding side's player at the batter's batting-order slot, as given.
+TEST_F(Judgement, ForceBoolWithBatterInTheBoxReadsFieldingSlot) {
+  match.BatterPut(6);
+  scorer.PitchStart();
+  scorer.BattedBallStart();
+  EXPECT_EQ(scorer.ForceBool(), 1);
+  match.bodyMotion[kScorerDefense][6] = 32;
+  EXPECT_EQ(scorer.ForceBool(), 0);
+  match.bodyMotion[kScorerOffense][6] = 32;
+  match.bodyMotion[kScorerDefense][6] = 0;
+  EXPECT_EQ(scorer.ForceBool(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// A physics world: up to five rigid bodies stepped together against the ground, the
+// mound and the stadium, with a time-budgeted prediction that records the ball's flight
+// ahead into a BallPath. The match keeps two static worlds (bats and ball).
+#pragma once
+#include <cstdint>
+
+#include "sim/ball_cs.h"
+#include "sim/ball_path.h"
+#include "sim/physics_contact.h"
+#include "sim/rigid_body.h"
+
+constexpr int kWorldBodiesMax = 5;
+constexpr int kWorldContactPool = 20;
+constexpr int kWorldContactsPerPass = 19;  // a detection pass hands out at most 19
+constexpr float kPredictBudgetThrow = 0.002f;   // pitches and throws
+constexpr float kPredictBudgetHit = 0.016f;     // batted balls
+// Processor time charged for one simulated prediction step when the host runs
+// deterministically (no real clock), so that the same run records the same path.
+constexpr double kPredictStepCost = 0.0005;
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Empties the body slots and the contact pool, forcesPending 1, no prediction,
+    // both paths empty.
+    void Init();
+    // A new body owned by the world (Reset, world set); null when five are held.
+    RigidBody* AddRigidBody();
+    BallCS* AddBall();
+
+    // Once per frame: a prediction frame when one is armed, else Step(dt).
+    void Update(float dt);
+    // One update by dt with bisection to the contact time.
+    void Step(float dt);
+    // One frame of the armed prediction: 1 to go on next frame, 0 finished.
+    int Predict();
+    // Arms a prediction of `body` into path 0 (emptied) with a per-frame budget.
+    void PredictionArm(RigidBody* body, float budget);
+
+    void ApplyForces();
+    // Contact detection of one sub-step (ball_contacts.cpp).
+    void DetectContacts();
+    void ResolveContacts();
+    void PushOut(float factor);
+    // The next pool record, or null when the pass has handed out its 19.
+    PhysicsContact* ContactTake();
+
+    RigidBody* bodies[kWorldBodiesMax];
+    int bodyCount;
+    PhysicsContact contactPool[kWorldContactPool];
+    int contactsUsed;
+    int collisionState;
+    int penetrationAllowed;
+    int forcesPending;
+    RigidBody* predictedBody;
+    float predictionBudget;
+    int predictionPath;
+    BallPath paths[2];
+
+private:
+    // Storage the bodies are built in: no heap.
+    alignas(BallCS) unsigned char store_[kWorldBodiesMax][sizeof(BallCS)];
+    void BodiesDestroy();
+};
+
+// Seconds of processor time a prediction frame has used so far: the clock in real-time
+// mode; in deterministic mode steps x kPredictStepCost.
+double PredictElapsed(double startSeconds, int steps);
+double PredictClockNow();

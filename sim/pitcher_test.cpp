@@ -1,0 +1,276 @@
+#include "sim/pitcher.h"
+
+#include "core/event_man.h"
+#include "core/pad.h"
+#include "core/random_lcg.h"
+#include "sim/battery_body.h"
+#include "sim/match_test_fixture.h"
+
+namespace {
+
+using match_test::MatchTest;
+
+class PitcherTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        BatteryBodiesClear();
+        Pad::Reset(Pad::Record(0));
+        g_director.state = 0;
+        CTeam* d = Defense();
+        // The battery takes the field: slot 1 catches, slot 0 pitches with the ball.
+        d->slots[1].role = ROLE_CATCHER;
+        d->slots[1].requestState = REQUEST_SETTLED;
+        d->slots[1].catcher.RoleStart(d->side);
+        p = &d->slots[0].pitcher;
+        d->slots[0].role = ROLE_PITCHER;
+        p->PitchPrepare(d->side, 0);
+        g_ballManager.BallToHand(&p->body->skeleton, 0);
+        g_ballManager.flags = 0;
+    }
+    // The batting team's batter steps in and waits in the box.
+    CBatter* BatterIn() {
+        Offense()->BatterUp();
+        CBatter* b = Offense()->CurrentBatterGet();
+        b->body->batter.taskState = 32;
+        return b;
+    }
+    BatteryBodyWords& Task() { return BatteryBody(p->body); }
+    void Frame() {
+        p->Update(Game_FrameTime);
+        p->slot->stateCode = 0;  // the body takes the code
+    }
+    CPitcher* p = nullptr;
+};
+
+TEST_F(PitcherTest, PitchPrepareHandsTheBodyItsTask) {
+    static constexpr int32_t kCodes[12] = {500, 501, 502, 503, 504, 505, 506, 507, 508, 509, 511, 510};
+    struct Case {
+        int style, flag, deliveryStyle;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 2}, {3, 1, 3}, {7, 1, 3}};
+    for (const Case& c : cases) {
+        match_test::RunnerPut(Offense(), 4, c.style == 1 ? 3 : -1);
+        p->PitchPrepare(Defense()->side, c.style);
+        EXPECT_EQ(p->ready, 1);
+        EXPECT_EQ(p->done, 0);
+        EXPECT_EQ(p->stateCode, 0);
+        EXPECT_EQ(p->body->activeTask, 2);
+        EXPECT_EQ(Task().delivery[0], 0);
+        EXPECT_EQ(Task().delivery[1], c.flag) << c.style;
+        EXPECT_EQ(Task().delivery[2], c.deliveryStyle) << c.style;
+        EXPECT_EQ(Task().runnersOn, c.style == 1 ? 1 : 0) << c.style;
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(Task().pitcherCodes[i], kCodes[i]);
+        }
+        Offense()->slots[4].role = ROLE_FIELDER;
+    }
+}
+
+TEST_F(PitcherTest, ComputerPitchFromWaitToDelivery) {
+    CBatter* b = BatterIn();
+    p->computerControlled = 1;
+    RandomLcg_State = 99;
+    // The batter waits in the box for 3 seconds before the pitch is chosen.
+    int frames = 0;
+    while (p->stateCode != 500 && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_EQ(p->stateCode, 500);
+    EXPECT_NEAR(frames / 60.0f, 3.0f, 0.05f);
+    EXPECT_GE(CPitcher::pitchDelay, 0.3f);
+    EXPECT_LT(CPitcher::pitchDelay, 1.0f);
+    EXPECT_GE(p->pitch.pitchSlot, 0);
+    EXPECT_LE(p->pitch.pitchSlot, 3);
+
+    // The body reaches the set position; after the delay the pitch is delivered.
+    Task().pitcherAction = 8;
+    frames = 0;
+    while (p->stateCode == 500 && frames < 120) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(p->stateCode, 501);
+    EXPECT_GT(p->pitch.pitchSpeed, 0.0f);
+    EXPECT_EQ(g_playBall.scorer.playPhase, 4);  // the scorer's pitch start ran
+
+    // Near the end of the second delivery action the batter is told the pitch is coming.
+    Task().pitcherAction = 11;
+    Task().deliveryLength = 1.0f;
+    Task().deliveryTime = 0.5f;
+    Frame();
+    EXPECT_EQ(b->SlotStateGet(), 0);
+    Task().deliveryTime = 0.6f;
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(b->SlotStateGet(), 200);
+    EXPECT_EQ(p->stateCode, 0);
+}
+
+TEST_F(PitcherTest, HumanChoosesThePitchWithAFaceButton) {
+    struct Case {
+        uint16_t pressed;
+        int slot;
+    } cases[] = {{0x40, 0}, {0x80, 1}, {0x10, 2}, {0x20, 3}, {0x20 | 0x40, 0}, {0x20 | 0x10, 2}};
+    BatterIn();
+    p->computerControlled = 0;
+    p->controller = 0;
+    g_director.state = 7;
+    for (const Case& c : cases) {
+        p->stateCode = 0;
+        Task().pitcherAction = 0;
+        Pad::Record(0)->pressed = c.pressed;
+        p->Update(Game_FrameTime);
+        EXPECT_EQ(p->stateCode, 500) << c.pressed;
+        EXPECT_EQ(p->SlotStateGet(), 500);
+        EXPECT_EQ(p->pitch.pitchSlot, c.slot) << c.pressed;
+    }
+    // Outside the director's pitch phase nothing is chosen.
+    g_director.state = 6;
+    p->stateCode = 0;
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(p->stateCode, 0);
+}
+
+TEST_F(PitcherTest, HumanDeliveryRunsThePitchMeter) {
+    BatterIn();
+    p->computerControlled = 0;
+    p->controller = 0;
+    p->stateCode = 500;
+    Task().pitcherAction = 8;
+    PadRecord* pad = Pad::Record(0);
+    pad->pressed = 0x40;
+    pad->buttons = 0x40 | 0x0001;  // the pitchout button held at the press
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(p->stateCode, 501);
+    EXPECT_EQ(p->pitch.pitchAway, 1);
+    EXPECT_FLOAT_EQ(g_batteryNeighbours.pitchMeterCountdown, 0.9f);
+
+    // The delivery: the meter follows the held button, then stops at the release.
+    pad->pressed = 0;
+    pad->buttons = 0x40;
+    Task().pitcherAction = 10;
+    g_batteryNeighbours.pitchMeterCountdown = 0.6f;
+    p->Update(Game_FrameTime);
+    EXPECT_FLOAT_EQ(p->pitch.meterValue, 0.6f);
+    pad->buttons = 0;
+    g_batteryNeighbours.pitchMeterCountdown = 0.4f;
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(p->meterDone, 1);
+    EXPECT_FLOAT_EQ(p->pitch.meterValue, 0.6f);
+    EXPECT_EQ(p->pathSet, 0);
+    // The meter has run out: the path is set once.
+    g_batteryNeighbours.pitchMeterCountdown = 0.0f;
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(p->pathSet, 1);
+    const float speed = p->pitch.pitchSpeed;
+    EXPECT_GT(speed, 0.0f);
+    p->pitch.pitchSpeed = -1.0f;
+    p->Update(Game_FrameTime);
+    EXPECT_EQ(p->pitch.pitchSpeed, -1.0f);
+}
+
+TEST_F(PitcherTest, AimSteerFollowsTheButtonsAndTheSwapSetting) {
+    PadRecord* pad = Pad::Record(0);
+    p->controller = 0;
+    g_playerAnimStep = 1.0f / 60.0f;
+    g_ballManager.StrikeZoneSet(Vec3{0.0f, 2.5f, 63.0f}, 1.5f, 2.0f);
+    const Vec3 c = g_ballManager.strikeZone.centre;
+    struct Case {
+        int swap;
+        uint16_t held;
+        int dx, dy;  // sign of the move
+    } cases[] = {
+        {0, CPitcher::kRight, 1, 0}, {0, CPitcher::kLeft, -1, 0}, {0, CPitcher::kUp, 0, 1},
+        {0, CPitcher::kDown, 0, -1}, {4, CPitcher::kRight, -1, 0}, {4, CPitcher::kLeft, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SetGameSetting(LowMem_Settings(), 9, k.swap);
+        p->AimReset();
+        pad->buttons = k.held;
+        p->AimSteer();
+        const Vec3 a = p->AimGet();
+        const float step = 0.075f * 30.0f / 60.0f;
+        EXPECT_NEAR(a.x - c.x, k.dx * step, 1e-5f) << k.swap << " " << k.held;
+        EXPECT_NEAR(a.y - c.y, k.dy * step, 1e-5f) << k.swap << " " << k.held;
+    }
+    // Held long enough, the aim stops at the limits.
+    SetGameSetting(LowMem_Settings(), 9, 0);
+    p->AimReset();
+    pad->buttons = CPitcher::kRight | CPitcher::kUp;
+    for (int i = 0; i < 2000; ++i) {
+        p->AimSteer();
+    }
+    const BallTrack& zone = g_ballManager.strikeZone;
+    EXPECT_FLOAT_EQ(p->AimGet().x, c.x + g_ballManager.BodyWindowReach());
+    EXPECT_FLOAT_EQ(p->AimGet().y, c.y + 3.0f * (zone.upper.y - c.y));
+}
+
+TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {
+    CBaserunner* r = match_test::RunnerPut(Offense(), 4, 1);
+    match_test::Place(r, 63.6f, 0.0f);
+    r->body->activeTask = 5;
+    for (int action : {1, 3, 6, 15}) {
+        r->body->runner.actionNumber = action;
+        EXPECT_EQ(p->PickoffAllowedBool(1), action == 3 || action == 6 ? 1 : 0) << action;
+    }
+    Offense()->slots[4].role = ROLE_FIELDER;
+    EXPECT_EQ(p->PickoffAllowedBool(1), 0);
+}
+
+TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
+    struct Case {
+        int base, receiver, code;
+    } cases[] = {{1, 2, 509}, {3, 4, 510}, {2, -1, 511}};
+    for (const Case& c : cases) {
+        const int receiver = c.receiver >= 0 ? c.receiver : Defense()->ClosestGet(2);
+        g_playBall.scorer.throwPlay = 0;
+        p->PickoffThrow(c.base);
+        const Vec3 target = g_playBall.BaseTargetGet(c.base, 0);
+        const Vec3 at = Defense()->slots[receiver].fielder.PosGet();
+        EXPECT_NEAR(at.x, target.x, 1e-4f) << c.base;
+        EXPECT_NEAR(at.z, target.z, 1e-4f) << c.base;
+        EXPECT_EQ(Defense()->slots[receiver].stateCode, 404) << c.base;
+        EXPECT_EQ(Defense()->throwerSlot, 0);
+        EXPECT_EQ(Defense()->ballHandlerSlot, receiver);
+        EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
+        EXPECT_EQ(p->stateCode, c.code);
+        EXPECT_EQ(p->SlotStateGet(), c.code);
+        EXPECT_FLOAT_EQ(Task().pitcherThrowSpeed, 85.0f);
+    }
+}
+
+TEST_F(PitcherTest, PlayOverHandsTheSlotToTheFielder) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int throwPlay, holder, holderMove;
+        int done;
+    } cases[] = {
+        {"batted ball", STATE_IN_HIT, 0, -1, 0, 1},
+        {"throw play, catcher holds", 0, 1, 1, 0, 1},
+        {"throw play, shortstop handles the ball", 0, 1, 5, 114, 1},
+        {"throw play, shortstop not yet", 0, 1, 5, 1, 0},
+        {"throw play, pitcher holds", 0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        p->done = 0;
+        p->slot->requestState = REQUEST_SETTLED;
+        g_ballManager.flags = c.flags;
+        g_playBall.scorer.throwPlay = c.throwPlay;
+        Defense()->holderSlot = c.holder;
+        Defense()->slots[5].fielder.moveState = c.holderMove;
+        p->Update(Game_FrameTime);
+        EXPECT_EQ(p->done, c.done) << c.what;
+        // Once done, every update asks for the fielder role.
+        p->Update(Game_FrameTime);
+        EXPECT_EQ(p->slot->requestState == REQUEST_CHANGE_DUE, c.done == 1) << c.what;
+    }
+}
+
+TEST(PitcherDeathTest, InitOutsideSlotZeroStops) {
+    match_test::MatchSetUp();
+    CBPlayer& s = g_playBall.homeTeam.slots[3];
+    EXPECT_EXIT(s.pitcher.Init(3, -1, &g_playBall.homeTeam, &s, s.body), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

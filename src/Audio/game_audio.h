@@ -1,0 +1,9 @@
+// The game audio object as start-up and the frame loop use it. Least form: no sound yet.
+#pragma once
+
+class GameAudio {
+ public:
+  static GameAudio* Instance();
+  void Init(int flag);
+  void Update(float dt);
+};

@@ -1,0 +1,378 @@
+#include "tools/league_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+
+namespace league {
+namespace {
+
+// A small generator of our own so that the league is the same on every build.
+struct Lcg {
+  uint32_t s = 20020601u;
+  uint32_t Next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+  int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+};
+
+// Invented places and nicknames; the first 14 clubs form the first league.
+struct Club {
+  const char* city;
+  const char* nickname;
+};
+constexpr Club kClubs[kClubCount] = {
+    {"Ashcombe", "Lanterns"},       {"Brackwater", "Herons"},        {"Calder Point", "Foxhounds"},
+    {"Dunmarrow", "Comets"},        {"Elmsford Bay", "Stags"},       {"Farrowmere", "Millers"},
+    {"Greystead", "Quarrymen"},     {"Hollin Cross", "Sparrows"},    {"Irongate Falls", "Kestrels"},
+    {"Juniper Flats", "Lamplighters"}, {"Kelverton", "Harriers"},    {"Lowmarsh", "Ropewalkers"},
+    {"Marrowdale", "Thunderhawks"}, {"Northwick Sound", "Otters"},   {"Oakhollow", "Anchormen"},
+    {"Pellston Ridge", "Furnacemen"}, {"Quillan Hill", "Gales"},     {"Redfern Basin", "Bellringers"},
+    {"Saltmere", "Tinkers"},        {"Thornbury Vale", "Canalmen"},  {"Umberlake", "Moose"},
+    {"Varrow City", "Ferrymen"},    {"Westmoor Harbor", "Sentinels"}, {"Yellowpine", "Tidewaters"},
+    {"Zennor Bluff", "Wranglers"},  {"Cobalt Springs", "Glaziers"},  {"Granite Mesa", "Ospreys"},
+    {"Harrowfield", "Coopers"},     {"Silverdune", "Beacons"},       {"Tarrant Heights", "Highlanders"},
+};
+constexpr int kFirstLeagueClubs = 14;
+
+constexpr const char* kFirstNames[] = {
+    "Abe",   "Alden", "Amos",  "Arlo",   "Bart",  "Benny",  "Boyd",    "Brock", "Cal",   "Carl",
+    "Chet",  "Clay",  "Cody",  "Dale",   "Dane",  "Dell",   "Drew",    "Earl",  "Eli",   "Emmett",
+    "Ford",  "Gus",   "Hank",  "Hollis", "Ike",   "Jace",   "Jed",     "Joel",  "Kirk",  "Lane",
+    "Lew",   "Lyle",  "Mack",  "Milo",   "Ned",   "Nils",   "Otis",    "Pete",  "Quentin", "Ray",
+    "Reed",  "Rex",   "Roy",   "Russ",   "Sam",   "Seth",   "Stan",    "Ted",   "Tobin", "Troy",
+    "Vern",  "Wade",  "Walt",  "Zeke",   "Orrin", "Lonnie", "Merle",   "Darby", "Hiram", "Virgil",
+};
+constexpr const char* kNameStarts[] = {
+    "Bal",  "Cor",  "Dun",   "Fen",  "Gar",  "Hal",  "Jor",   "Kel",  "Lam",  "Mor",
+    "Nor",  "Pell", "Quin",  "Rad",  "Sel",  "Tam",  "Vor",   "Yar",  "Zel",  "Brem",
+    "Crag", "Dav",  "Frist", "Gol",  "Hask", "Ilv",  "Jask",  "Kern", "Lorr", "Mav",
+    "Ostr", "Pryd", "Rusk",  "Stav", "Ulm",  "Varr", "Wend",  "Tibb", "Nask", "Orv",
+};
+constexpr const char* kNameEnds[] = {
+    "ack",  "aby",  "er",   "ett",  "ington", "ley", "ner",  "ow",   "son",  "strom",
+    "ton",  "vik",  "wick", "ard",  "ello",   "ens", "ford", "ham",  "ier",  "kin",
+    "more", "ridge", "sky", "well", "ing",    "ant", "orth", "eaux", "by",   "ez",
+};
+
+template <typename T, size_t N>
+constexpr int Count(const T (&)[N]) {
+  return static_cast<int>(N);
+}
+
+// One club's 25 major-league players: position byte (0 pitcher) and pitcher role.
+struct Slot {
+  int position;
+  int role;
+  bool starter;  // a regular of the line-up, rotation or closer's job
+};
+constexpr Slot kMajorSlots[Roster::kMajorPlaces] = {
+    // the five starting pitchers
+    {0, 0, true}, {0, 0, true}, {0, 0, true}, {0, 0, true}, {0, 0, true},
+    // the bullpen: four relievers and a closer
+    {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 2, true},
+    // the regulars: catcher, the infield, the outfield, the designated hitter
+    {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}, {5, 0, true},
+    {6, 0, true}, {7, 0, true}, {8, 0, true}, {9, 0, true},
+    // the bench
+    {1, 0, false}, {3, 0, false}, {5, 0, false}, {4, 0, false}, {7, 0, false}, {2, 0, false},
+};
+
+constexpr int kPitchSpeed[8][2] = {{88, 99}, {86, 93}, {72, 81}, {80, 88},
+                                   {76, 84}, {82, 89}, {77, 86}, {66, 74}};
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void NameInvent(Lcg& rng, int id, PlayerRecord* p) {
+  const char* first = kFirstNames[rng.Next() % Count(kFirstNames)];
+  // Walk the surname grid with a stride so that neighbours on a club differ.
+  int cell = (id * 37 + 11) % (Count(kNameStarts) * Count(kNameEnds));
+  char last[32];
+  std::snprintf(last, sizeof last, "%s%s", kNameStarts[cell / Count(kNameEnds)],
+                kNameEnds[cell % Count(kNameEnds)]);
+  PlayerRecord::FirstNameSet(p->NameBlock(), first);
+  PlayerRecord::LastNameSet(p->NameBlock(), last);
+}
+
+void PitchesInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
+  if (!pitcher) {
+    p->PitchSet(0, 0, rng.Range(78, 86), rng.Range(20, 35));
+    p->PitchSet(1, 6, rng.Range(70, 76), rng.Range(15, 30));
+    p->PitchSet(2, 2, rng.Range(64, 72), rng.Range(15, 25));
+    p->PitchSet(3, 3, rng.Range(72, 78), rng.Range(15, 25));
+    return;
+  }
+  int quality = Clamp(overall - 10, 40, 95);
+  p->PitchSet(0, 0, rng.Range(kPitchSpeed[0][0], kPitchSpeed[0][1]), Clamp(quality + rng.Range(-5, 5), 40, 100));
+  // Three further distinct kinds; now and then a knuckleballer's last slot.
+  bool used[8] = {true, false, false, false, false, false, false, false};
+  for (int slot = 1; slot < 4; ++slot) {
+    int type;
+    if (slot == 3 && rng.Range(0, 39) == 0) {
+      type = 7;
+    } else {
+      do type = rng.Range(1, 6);
+      while (used[type]);
+    }
+    used[type] = true;
+    p->PitchSet(slot, type, rng.Range(kPitchSpeed[type][0], kPitchSpeed[type][1]),
+                Clamp(quality + rng.Range(-15, 10), 40, 100));
+  }
+}
+
+void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
+  uint8_t* r = p->Ratings();
+  int bat = pitcher ? overall / 3 + 10 : overall;
+  for (int i = 0; i < 4; ++i) r[i] = static_cast<uint8_t>(Clamp(bat + rng.Range(-15, 8), 10, 99));
+  for (int i = 4; i < 8; ++i) r[i] = static_cast<uint8_t>(rng.Range(30, 70));  // percentages
+  r[8] = static_cast<uint8_t>(rng.Range(20, 45));
+  r[9] = static_cast<uint8_t>(rng.Range(20, 45));
+  r[10] = static_cast<uint8_t>(Clamp(rng.Range(30, 95) - (pitcher ? 15 : 0), 20, 99));  // speed
+  for (int i = 11; i < 15; ++i) r[i] = static_cast<uint8_t>(Clamp(overall + rng.Range(-20, 8), 20, 99));
+  for (int i = 16; i < 22; ++i)
+    r[i] = static_cast<uint8_t>(Clamp((pitcher ? overall : 50) + rng.Range(-15, 15), 20, 99));
+}
+
+void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uniform) {
+  PlayerRecord* p = LowMem_Player(id);
+  bool pitcher = position == 0;
+  NameInvent(rng, id, p);
+  p->AttrSet(PlayerRecord::kUniform, uniform);
+  p->AttrSet(PlayerRecord::kPosition, position);
+  p->AttrSet(PlayerRecord::kPitcherRole, pitcher ? role : 0);
+  p->AttrSet(PlayerRecord::kOverall, overall);
+  p->AttrSet(PlayerRecord::kThrows, rng.Range(0, 9) < 3 ? 0 : 1);
+  p->AttrSet(PlayerRecord::kBats, rng.Range(0, 9) < 4 ? 0 : 1);
+  RatingsInvent(rng, p, pitcher, overall);
+  PitchesInvent(rng, p, pitcher, overall);
+}
+
+// Last season's figures for the permanent table, in proportion to the rating.
+void LastSeasonInvent(Lcg& rng, int id, bool regular) {
+  PlayerRecord* p = LowMem_Player(id);
+  PlayerStats* s = LowMem_PermStats(id);
+  int overall = p->Overall();
+  if (p->Position() != 0) {
+    int games = regular ? rng.Range(120, 160) : rng.Range(40, 100);
+    int ab = games * rng.Range(30, 40) / 10;
+    int hits = ab * (200 + (overall - 50) * 3 + rng.Range(-20, 20)) / 1000;
+    int hr = hits * Clamp(rng.Range(2, 20) + (overall - 60) / 3, 0, 30) / 100;
+    int doubles = hits / 5, triples = hits / 40;
+    s->BattingAdd(0, games);
+    s->BattingAdd(1, ab);
+    s->BattingAdd(2, ab * 3 / 10);
+    s->BattingAdd(5, ab / 2);
+    s->BattingAdd(7, ab * 3 / 10);
+    s->BattingAdd(11, hits);
+    s->BattingAdd(12, hits * 3 / 10);
+    s->BattingAdd(15, hits / 2);
+    s->BattingAdd(17, hits * 3 / 10);
+    s->BattingAdd(21, doubles);
+    s->BattingAdd(22, triples);
+    s->BattingAdd(23, hr);
+    s->BattingAdd(26, hr / 2);
+    s->BattingAdd(30, hits / 2 + hr);
+    s->BattingAdd(31, hits / 2 + 2 * hr);
+    s->BattingAdd(36, ab / 6);
+    s->BattingAdd(37, ab / 11);
+    s->BattingAdd(38, rng.Range(0, 6));
+    s->FieldingAdd(0, games * 2);
+    s->FieldingAdd(1, games);
+    s->FieldingAdd(2, rng.Range(0, 15));
+  } else {
+    bool starter = p->PitcherRole() == 0;
+    int games = starter ? rng.Range(25, 34) : rng.Range(40, 72);
+    int outs = starter ? games * rng.Range(15, 21) : games * rng.Range(2, 4);
+    int er = outs * (190 - overall) / 27 / 30;  // a rating of 80 gives about 3.7
+    int wins = starter ? rng.Range(5, 12) + (overall - 60) / 4 : rng.Range(1, 7);
+    s->PitchingAdd(0, games);
+    s->PitchingAdd(1, starter ? games : 0);
+    s->PitchingAdd(4, Clamp(wins, 0, 25));
+    s->PitchingAdd(5, Clamp(wins, 0, 25) / 2);
+    s->PitchingAdd(7, rng.Range(3, 14));
+    s->PitchingAdd(8, 3);
+    s->PitchingAdd(10, p->PitcherRole() == 2 ? rng.Range(20, 45) : 0);
+    s->PitchingAdd(12, outs * 4 / 3);
+    s->PitchingAdd(15, outs * 4 / 3 / 4);
+    s->PitchingAdd(18, er);
+    s->PitchingAdd(19, er + er / 10);
+    s->PitchingAdd(21, outs / 9);
+    s->PitchingAdd(22, outs / 4);
+    s->PitchingAdd(24, outs);
+  }
+}
+
+void TeamHeaderSet(TeamRecord* t, const char* city, const char* nickname, int leagueNo, int code) {
+  std::memset(t->header, 0, sizeof t->header);
+  std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kCity), 16, "%s", city);
+  std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kNickname), 20, "%s", nickname);
+  t->header[TeamRecord::kLeague] = static_cast<uint8_t>(leagueNo);
+  int16_t c = static_cast<int16_t>(code);
+  std::memcpy(t->header + TeamRecord::kClubCode, &c, 2);
+}
+
+// The all-star team of one league: the best five starters and five relievers, the best
+// regular of each place, then the best other position players.
+void AllStarsPick(int firstClub, int lastClub, Roster* out) {
+  std::vector<int> ids;
+  for (int club = firstClub; club <= lastClub; ++club) {
+    const Roster& r = LowMem_TeamA(club)->roster;
+    for (int place = 0; place < Roster::kMajorPlaces; ++place)
+      if (r.PlayerAtSlot(place) >= 0) ids.push_back(r.PlayerAtSlot(place));
+  }
+  std::stable_sort(ids.begin(), ids.end(), [](int a, int b) {
+    return LowMem_Player(a)->Overall() > LowMem_Player(b)->Overall();
+  });
+  std::vector<int> chosen;
+  auto take = [&](auto want, int n) {
+    for (int id : ids) {
+      if (n == 0) break;
+      if (std::find(chosen.begin(), chosen.end(), id) != chosen.end() || !want(LowMem_Player(id))) continue;
+      chosen.push_back(id);
+      --n;
+    }
+  };
+  take([](const PlayerRecord* p) { return p->Position() == 0 && p->PitcherRole() == 0; }, 5);
+  take([](const PlayerRecord* p) { return p->Position() == 0 && p->PitcherRole() != 0; }, 5);
+  for (int position = 1; position <= 9; ++position)
+    take([position](const PlayerRecord* p) { return p->Position() == position; }, 1);
+  take([](const PlayerRecord* p) { return p->Position() != 0; }, 6);
+  out->Clear();
+  for (int id : chosen) out->Add(id);
+}
+
+}  // namespace
+
+void Build() {
+  LowMem_ColdStart();
+  Lcg rng;
+  int id = 0;
+  for (int club = 0; club < kClubCount; ++club) {
+    TeamRecord* t = LowMem_TeamA(club);
+    TeamHeaderSet(t, kClubs[club].city, kClubs[club].nickname, club < kFirstLeagueClubs ? 0 : 1, club);
+    t->roster.Clear();
+    bool uniformUsed[100] = {};
+    auto uniform = [&]() {
+      int n;
+      do n = rng.Range(1, 99);
+      while (uniformUsed[n]);
+      uniformUsed[n] = true;
+      return n;
+    };
+    for (const Slot& s : kMajorSlots) {
+      int overall = s.starter ? rng.Range(66, 92) : rng.Range(55, 76);
+      PlayerInvent(rng, id, s.position, s.role, overall, uniform());
+      t->roster.Add(id);
+      LastSeasonInvent(rng, id, s.starter);
+      ++id;
+    }
+    // 865 players cannot fill 30 x 32 places: the 114 players left after the major
+    // leagues go to the farms, four to a club while they last (id 864 stays a free agent).
+    int prospects = club < 24 ? 4 : 3;
+    for (int k = 0; k < prospects; ++k) {
+      bool pitcher = k % 2 == 0;
+      PlayerInvent(rng, id, pitcher ? 0 : rng.Range(1, 8), pitcher ? rng.Range(0, 1) : 0,
+                   rng.Range(45, 65), uniform());
+      t->roster.Insert(4, id, -1);
+      ++id;
+    }
+  }
+  PlayerInvent(rng, id, rng.Range(1, 8), 0, 58, 0);  // the free agent, id 864
+
+  for (int club = 0; club < kClubCount; ++club) LowMem_TeamA(club)->roster.AutoArrange(false);
+  TeamHeaderSet(LowMem_TeamA(30), "First League", "Stars", 0, 30);
+  TeamHeaderSet(LowMem_TeamA(31), "Second League", "Stars", 1, 31);
+  AllStarsPick(0, kFirstLeagueClubs - 1, &LowMem_TeamA(30)->roster);
+  AllStarsPick(kFirstLeagueClubs, kClubCount - 1, &LowMem_TeamA(31)->roster);
+  LowMem_TeamA(30)->roster.AutoArrange(false);
+  LowMem_TeamA(31)->roster.AutoArrange(false);
+  // The arrangement leaves the designated-hitter byte on; a fresh league starts without it.
+  SetGameSetting(LowMem_Settings(), 22, kColdStartSettings[22]);
+  PlayerRecord::FlagsClearAll();
+  std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), sizeof(TeamRecord) * kTeamTableCount);
+  PlayerStats::SetsInit(0, 0);
+}
+
+namespace {
+bool WriteWhole(const std::filesystem::path& path, const void* data, size_t n, std::string* error) {
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  bool ok = f && std::fwrite(data, 1, n, f) == n;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) *error = "cannot write " + path.string();
+  return ok;
+}
+}  // namespace
+
+bool WriteFiles(const std::string& root, std::string* error) {
+  std::filesystem::path dir = std::filesystem::path(root) / "Frontend" / "Stats";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *error = "cannot make " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  return WriteWhole(dir / "players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize, error) &&
+         WriteWhole(dir / "rosters.bin", LowMem() + lowmem::kTeamsA, lowmem::kTeamsSize, error) &&
+         WriteWhole(dir / "stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize, error);
+}
+
+bool PrepareExhibition(int away, int home, std::string* error) {
+  if (away < 0 || away >= kClubCount || home < 0 || home >= kClubCount || away == home) {
+    *error = "clubs must be two different numbers 0..29";
+    return false;
+  }
+  uint8_t* settings = LowMem_Settings();
+  SetGameSetting(settings, 1, 5);  // an exhibition: no statistics or stamina persist
+  SetGameSetting(settings, 2, away);
+  SetGameSetting(settings, 3, home);
+  SetGameSetting(settings, 5, 9);
+  SetGameSetting(settings, 6, 0);
+  SetGameSetting(settings, 22, 0);
+  int16_t code;
+  std::memcpy(&code, LowMem_TeamA(home)->header + TeamRecord::kClubCode, 2);
+  SetGameSetting(settings, 27, code);
+  SetGameSetting(settings, 40, 2);  // neither controller plays a side
+  SetGameSetting(settings, 41, 2);
+  SetGameSetting(settings, 45, 0);
+  SetGameSetting(settings, 47, 255);
+  SetGameSetting(settings, 48, 255);
+
+  std::memcpy(LowMem_GameTeam(0), LowMem_TeamA(away), sizeof(TeamRecord));
+  std::memcpy(LowMem_GameTeam(1), LowMem_TeamA(home), sizeof(TeamRecord));
+  for (int pid = 0; pid < kPlayerCount; ++pid) LowMem_Player(pid)->StatsLinkSet(2, 0);
+  for (int side = 0; side < 2; ++side) {
+    const Roster& r = LowMem_GameTeam(side)->roster;
+    int line = 0;
+    for (int place = 0; place < Roster::kMajorPlaces; ++place) {
+      PlayerRecord* p = LowMem_Player(r.PlayerAtSlot(place));
+      if (!p) continue;
+      PlayerStats* s = LowMem_GameLine(side * 25 + line++);
+      PlayerStats::Clear(s);
+      s->PitchingAdd(25, 100);
+      p->StatsLinkSet(2, LowMem_PtrToAddr(s));
+    }
+  }
+  LineScore::Clear();
+  return true;
+}
+
+bool Park(std::string* error) {
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, kLowMemSize, -1);
+  if (!SaveLowMemBlock(&desc)) {
+    *error = "the block did not fit its video-memory image";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace league

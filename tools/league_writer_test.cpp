@@ -1,0 +1,189 @@
+#include "tools/league_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+
+namespace {
+
+std::string TempDir() {
+  static std::vector<std::string> made;
+  char tmpl[] = "/tmp/league_writer_test.XXXXXX";
+  if (!mkdtemp(tmpl)) return "/tmp";
+  if (made.empty()) std::atexit([] {
+    for (const std::string& d : made) std::filesystem::remove_all(d);
+  });
+  made.push_back(tmpl);
+  return tmpl;
+}
+
+const bool g_stateSet = [] {
+  setenv("KORVO_STATE", TempDir().c_str(), 1);
+  return true;
+}();
+
+class LeagueWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    league::Build();
+    TeamTable_Use(TeamTableId::kA);
+    PlayerStats::SetSelect(0);
+  }
+};
+
+TEST_F(LeagueWriterTest, PlayersAreBelievable) {
+  std::set<std::string> names;
+  for (int id = 0; id < kPlayerCount; ++id) {
+    SCOPED_TRACE(id);
+    PlayerRecord* p = LowMem_Player(id);
+    size_t first = strnlen(p->FirstName(), 16), last = strnlen(p->LastName(), 16);
+    EXPECT_GT(first, 0u);
+    EXPECT_GT(last, 0u);
+    EXPECT_LE(first, 15u);
+    EXPECT_LE(last, 15u);
+    names.insert(std::string(p->FirstName()) + " " + p->LastName());
+    EXPECT_LE(p->Position(), 9);
+    EXPECT_GE(p->Overall(), 45);
+    EXPECT_LE(p->Overall(), 92);
+    EXPECT_LE(p->PitcherRole(), 2);
+    EXPECT_EQ(p->Availability(), 0);
+    int speedLimits[8][2] = {{78, 99}, {86, 93}, {64, 81}, {72, 88},
+                             {76, 84}, {82, 89}, {70, 86}, {66, 74}};
+    std::set<int> kinds;
+    for (int slot = 0; slot < 4; ++slot) {
+      int t = p->PitchType(slot);
+      ASSERT_LE(t, 7);
+      kinds.insert(t);
+      EXPECT_GE(p->PitchSpeed(slot), speedLimits[t][0]);
+      EXPECT_LE(p->PitchSpeed(slot), speedLimits[t][1]);
+      EXPECT_GE(p->PitchQuality(slot), 15);
+      EXPECT_LE(p->PitchQuality(slot), 100);
+    }
+    EXPECT_EQ(kinds.size(), 4u);
+    EXPECT_EQ(p->PitchType(0), 0);  // everybody's first pitch is the fast ball
+    EXPECT_EQ(PlayerStats::GetSet(p, 0), LowMem_PermStats(id));
+    EXPECT_EQ(PlayerStats::GetSet(p, 1), LowMem_SeasonStats(id));
+    EXPECT_EQ(LowMem_SeasonStats(id)->Pitching(25), 100);
+  }
+  EXPECT_GT(names.size(), 800u);
+}
+
+TEST_F(LeagueWriterTest, ClubsHaveFullArrangedRosters) {
+  std::vector<int> clubOf(kPlayerCount, -1);
+  for (int club = 0; club < kClubCount; ++club) {
+    SCOPED_TRACE(club);
+    TeamRecord* t = LowMem_TeamA(club);
+    const Roster& r = t->roster;
+    EXPECT_GT(std::strlen(reinterpret_cast<const char*>(t->header)), 0u);
+    EXPECT_EQ(t->header[TeamRecord::kLeague], club < 14 ? 0 : 1);
+    const int full[5] = {10, 6, 4, 5, -1};
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(r.Count(g), full[g]);
+    EXPECT_GE(r.Count(4), 3);
+    for (int place = 0; place < 32; ++place) {
+      int id = r.PlayerAtSlot(place);
+      if (id < 0) continue;
+      EXPECT_EQ(clubOf[id], -1) << "player " << id << " on two clubs";
+      clubOf[id] = club;
+    }
+    const PlayerRecord* pitcher = LowMem_Player(r.PlayerAtSlot(0));
+    EXPECT_EQ(pitcher->Position(), 0);
+    EXPECT_EQ(pitcher->PitcherRole(), 0);
+    for (int place = 1; place <= 9; ++place) EXPECT_EQ(LowMem_Player(r.PlayerAtSlot(place))->Position(), place);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LowMem_Player(r.PlayerInGroup(2, i))->PitcherRole(), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(LowMem_Player(r.PlayerInGroup(3, i))->PitcherRole(), 0);
+    std::set<int> noDh, dh;
+    for (int i = 0; i < 9; ++i) {
+      noDh.insert(r.OrderEntry(false, i));
+      dh.insert(r.OrderEntry(true, i));
+    }
+    EXPECT_EQ(r.OrderEntry(false, 8), 0);
+    EXPECT_EQ(noDh, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(dh, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  }
+  int onNoClub = 0;
+  for (int id = 0; id < kPlayerCount; ++id) onNoClub += clubOf[id] < 0;
+  EXPECT_EQ(onNoClub, 1);
+  EXPECT_EQ(clubOf[864], -1);
+  for (int star = 30; star <= 31; ++star) {
+    const Roster& r = LowMem_TeamA(star)->roster;
+    EXPECT_EQ(r.Count(0) + r.Count(1) + r.Count(2) + r.Count(3), 25);
+    for (int place = 0; place < 25; ++place) {
+      int club = clubOf[r.PlayerAtSlot(place)];
+      EXPECT_EQ(club < 14, star == 30);
+    }
+  }
+  EXPECT_EQ(0, std::memcmp(LowMem_TeamA(0), LowMem_TeamB(0), sizeof(TeamRecord) * kTeamTableCount));
+  EXPECT_EQ(0, std::memcmp(LowMem_Settings(), kColdStartSettings, 104));
+}
+
+TEST_F(LeagueWriterTest, FilesAreImagesOfTheirRegions) {
+  std::string tmpl = TempDir();
+  std::string error;
+  ASSERT_TRUE(league::WriteFiles(tmpl, &error)) << error;
+  struct File {
+    const char* name;
+    uint32_t offset, size;
+  };
+  const File files[] = {{"players.bin", lowmem::kPlayers, lowmem::kPlayersSize},
+                        {"rosters.bin", lowmem::kTeamsA, lowmem::kTeamsSize},
+                        {"stats.bin", lowmem::kPermStats, lowmem::kStatsTableSize}};
+  for (const File& f : files) {
+    std::ifstream in(tmpl + "/Frontend/Stats/" + f.name, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), f.size) << f.name;
+    EXPECT_EQ(0, std::memcmp(bytes.data(), LowMem() + f.offset, f.size)) << f.name;
+  }
+  EXPECT_FALSE(league::WriteFiles("/proc/no/such/place", &error));
+}
+
+TEST_F(LeagueWriterTest, ExhibitionIsParkedForTheMatchProgram) {
+  std::string error;
+  EXPECT_FALSE(league::PrepareExhibition(3, 3, &error));
+  EXPECT_FALSE(league::PrepareExhibition(-1, 3, &error));
+  EXPECT_FALSE(league::PrepareExhibition(2, 30, &error));
+  ASSERT_TRUE(league::PrepareExhibition(7, 12, &error)) << error;
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, 1), 5);
+  EXPECT_EQ(GetGameSetting(s, 2), 7);
+  EXPECT_EQ(GetGameSetting(s, 3), 12);
+  EXPECT_EQ(GetGameSetting(s, 27), 12);
+  EXPECT_EQ(GetGameSetting(s, 40), 2);
+  EXPECT_EQ(GetGameSetting(s, 41), 2);
+  EXPECT_EQ(0, std::memcmp(LowMem_GameTeam(0), LowMem_TeamA(7), sizeof(TeamRecord)));
+  EXPECT_EQ(0, std::memcmp(LowMem_GameTeam(1), LowMem_TeamA(12), sizeof(TeamRecord)));
+  std::set<PlayerStats*> lines;
+  for (int side = 0; side < 2; ++side) {
+    const Roster& r = LowMem_GameTeam(side)->roster;
+    for (int place = 0; place < 25; ++place) {
+      PlayerStats* line = PlayerStats::GetSet(LowMem_Player(r.PlayerAtSlot(place)), 2);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->Pitching(25), 100);
+      EXPECT_EQ(line->Batting(0), 0);
+      lines.insert(line);
+    }
+  }
+  EXPECT_EQ(lines.size(), 50u);
+
+  ASSERT_TRUE(league::Park(&error)) << error;
+  std::vector<uint8_t> parked(LowMem(), LowMem() + kLowMemSize);
+  std::memset(LowMem(), 0, kLowMemSize);
+  LowMemBlockDesc d;
+  InitLowMemBlock(&d, 0, kLowMemSize, -1);
+  ASSERT_TRUE(LoadLowMemBlock(&d));
+  EXPECT_EQ(0, std::memcmp(parked.data(), LowMem(), kLowMemSize));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// mkiso OUT.ISO FOLDER [VOLUME]: writes the folder's tree as an ISO 9660 image.
+#include <cstdio>
+#include <string>
+
+#include "tools/iso_writer.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: mkiso OUT.ISO FOLDER [VOLUME]\n");
+    return 2;
+  }
+  tools::IsoNode root;
+  root.isDir = true;
+  std::string error;
+  if (!tools::IsoAddFolder(root, argv[2], &error) ||
+      !tools::IsoWrite(root, argv[1], argc == 4 ? argv[3] : "KORVO", &error)) {
+    std::fprintf(stderr, "mkiso: %s\n", error.c_str());
+    std::remove(argv[1]);
+    return 1;
+  }
+  return 0;
+}

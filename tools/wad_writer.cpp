@@ -1,0 +1,121 @@
+#include "tools/wad_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "core/file.h"
+
+namespace wad {
+
+namespace {
+
+void PutLe32(std::vector<uint8_t>* out, size_t at, uint32_t v) {
+  (*out)[at] = uint8_t(v);
+  (*out)[at + 1] = uint8_t(v >> 8);
+  (*out)[at + 2] = uint8_t(v >> 16);
+  (*out)[at + 3] = uint8_t(v >> 24);
+}
+
+uint32_t NameHash(const std::string& name) {
+  std::vector<char> normal(name.begin(), name.end());
+  normal.push_back('\0');
+  File::NormalName(normal.data());
+  return File::HashName(normal.data());
+}
+
+}  // namespace
+
+uint32_t DirectorySectors(uint32_t n) {
+  return 16ull * n + 4 <= kSectorSize ? 1 : n / 128 + 1;
+}
+
+bool Build(const std::vector<Entry>& entries, std::vector<uint8_t>* out, std::string* error) {
+  std::map<uint32_t, const std::string*> seen;
+  const uint32_t n = uint32_t(entries.size());
+  const uint32_t dirSectors = DirectorySectors(n);
+  uint64_t sectors = dirSectors;
+  for (const Entry& e : entries) {
+    uint32_t h = NameHash(e.name);
+    auto [it, fresh] = seen.emplace(h, &e.name);
+    if (!fresh) {
+      *error = "names '" + *it->second + "' and '" + e.name + "' share the hash " + std::to_string(h);
+      return false;
+    }
+    if (e.data.size() > 0x7fffffffu) {
+      *error = "'" + e.name + "' is too large for the archive";
+      return false;
+    }
+    sectors += (e.data.size() + kSectorSize - 1) / kSectorSize;
+  }
+  if (sectors * kSectorSize > 0xffffffffull) {
+    *error = "the archive would pass 4 GB";
+    return false;
+  }
+  out->assign(size_t(sectors) * kSectorSize, 0);
+  PutLe32(out, 0, n);
+  uint32_t s = dirSectors;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = entries[i];
+    uint32_t count = uint32_t((e.data.size() + kSectorSize - 1) / kSectorSize);
+    size_t at = 4 + size_t(i) * 16;
+    PutLe32(out, at, NameHash(e.name));
+    PutLe32(out, at + 4, uint32_t(e.data.size()));
+    PutLe32(out, at + 8, s);  // the mount recomputes it; written for readers of the file
+    PutLe32(out, at + 12, count);
+    std::copy(e.data.begin(), e.data.end(), out->begin() + size_t(s) * kSectorSize);
+    s += count;
+  }
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
+  std::vector<uint8_t> image;
+  if (!Build(entries, &image, error)) return false;
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  f.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  if (!f) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool CollectTree(const std::string& root, std::vector<Entry>* out, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) {
+    *error = root + " is not a folder";
+    return false;
+  }
+  std::vector<std::string> names;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file()) names.push_back(fs::relative(it->path(), root).generic_string());
+  }
+  if (ec) {
+    *error = "cannot list " + root + ": " + ec.message();
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  out->clear();
+  for (const std::string& name : names) {
+    std::ifstream f(fs::path(root) / name, std::ios::binary);
+    if (!f) {
+      *error = "cannot read " + name;
+      return false;
+    }
+    Entry e;
+    e.name = name;
+    e.data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    out->push_back(std::move(e));
+  }
+  return true;
+}
+
+}  // namespace wad

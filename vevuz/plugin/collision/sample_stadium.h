@@ -1,0 +1,41 @@
+// A small stadium for tests and the sample disc, in the field frame (feet, y up, home
+// plate at (0, 0, 63.6396), the outfield toward -z).
+//
+// - field: a level floor at y = 0 (material 0) and a low mound (material 5);
+// - outfield fence: 10 ft padded wall (material 4) at 330 ft from home plate down the
+//   lines to 400 ft in centre field, from 50 degrees left to 50 degrees right of the
+//   line to second base; behind it home-run stands (material 11) rising 35 ft over 60 ft;
+// - foul walls (material 3) from the fence ends to the backstop corners, with stands
+//   behind them (material 12);
+// - backstop wall (material 2) 60 ft behind home plate with a net above it that the
+//   ball passes through (material 1) and stands behind (material 12);
+// - foul poles (material 6): 1 ft square, 50 ft high, on the foul lines at the fence.
+#pragma once
+#include "vevuz/plugin/collision/rpcoll.h"
+
+constexpr float kSampleHomeZ = 63.6396f;
+constexpr float kSampleFenceLine = 330.0f;     // ft from home plate down the lines
+constexpr float kSampleFenceCentre = 400.0f;   // ft from home plate to centre field
+constexpr float kSampleWallHeight = 10.0f;
+constexpr float kSampleStandsDepth = 60.0f;
+constexpr float kSampleStandsRise = 35.0f;
+constexpr float kSampleBackstopDistance = 60.0f;  // behind home plate
+constexpr float kSampleNetHeight = 30.0f;
+constexpr float kSamplePoleHeight = 50.0f;
+
+constexpr int kSampleMaterialField = 0;
+constexpr int kSampleMaterialNet = 1;
+constexpr int kSampleMaterialBackstop = 2;
+constexpr int kSampleMaterialFoulWall = 3;
+constexpr int kSampleMaterialFence = 4;
+constexpr int kSampleMaterialMound = 5;
+constexpr int kSampleMaterialPole = 6;
+constexpr int kSampleMaterialHomeRunStands = 11;
+constexpr int kSampleMaterialStands = 12;
+
+// Distance from home plate to the outfield fence at an angle (radians) from the line
+// to second base, positive toward first base.
+float SampleFenceDistance(float angle);
+
+// Builds the sample stadium's collision world (the caller destroys it); null on failure.
+RpCollWorld* RpCollSampleStadiumCreate();

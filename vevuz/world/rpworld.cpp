@@ -1,0 +1,3 @@
+#include "vevuz/world/rpworld.h"
+
+int32_t RpWorldModulesInstall() { return 1; }
