@@ -15,4 +15,7 @@ export KORVO_DISC="$PWD/$build/bin/disc.iso"
 export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
 export KORVO_FRAMES="${KORVO_FRAMES:-3600}"
 mkdir -p "$KORVO_STATE"
+# The match program restores the league data block parked in video memory: park a
+# made-up league with an exhibition game between two clubs, both sides played by the computer.
+"$build/bin/mkleague" --park
 exec "$build/bin/MAINPLAY" "$@"

@@ -10,7 +10,7 @@ cmake -S . -B "$build" -G Ninja -DKORVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/d
 cmake --build "$build" -j "$(korvo_jobs)"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$build" --output-on-failure -j "$(korvo_jobs)" --timeout 600
+ctest --test-dir "$build" --output-on-failure -j "$(korvo_jobs)" --timeout 120
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh

@@ -71,9 +71,12 @@ function(korvo_tests_and_benches)
       korvo_link(${stem})
       target_link_libraries(${stem} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock pthread)
       set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      # The source and build folders reach the tests as compile definitions: a two-entry
+      # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
+      target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                 KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
       gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "KORVO_SOURCE=${CMAKE_SOURCE_DIR};KORVO_BUILD=${CMAKE_BINARY_DIR}")
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endforeach()
   endif()
   if(KORVO_BENCH AND benchmark_FOUND)

@@ -12,7 +12,10 @@ namespace {
 
 void CopyLabel(DebugMenuItem* line, const char* text) {
     std::memset(line->label, 0, sizeof(line->label));
-    if (text != nullptr) std::strncpy(line->label, text, DebugMenuItem::kLabelMax);
+    if (text != nullptr) {
+        size_t n = strnlen(text, DebugMenuItem::kLabelMax);
+        std::memcpy(line->label, text, n);
+    }
 }
 
 // Lines and pages come from the engine's memory and are never freed.

@@ -17,9 +17,11 @@ struct Listener {
     uint64_t user;
 };
 
+// The empty list is the initial state, so a listener that subscribes before
+// EventMan::Init (a static object built before main) cannot walk a zeroed list.
 struct ListHead {
-    int first;
-    int count;
+    int first = -1;
+    int count = 0;
 };
 
 struct Deferred {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -275,3 +276,23 @@ TEST_F(EventManTest, AnimationTagsPostEvent85) {
 }
 
 }  // namespace
+
+// Static game objects are built before main and may subscribe before the bus is
+// initialised; in a fresh process that must work, not loop on a zeroed list.
+TEST(EventManBeforeInitTest, SubscribeAndPostBeforeInit) {
+    // "threadsafe" re-runs the test binary for the child, so its tables are fresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int calls = 0;
+            auto handler = [](int, const void*, uint64_t user) {
+                ++*reinterpret_cast<int*>(user);
+                return 0;
+            };
+            EventMan::Subscribe(7, handler, reinterpret_cast<uint64_t>(&calls), 2);
+            EventMan::Subscribe(7, handler, reinterpret_cast<uint64_t>(&calls), 3);
+            EventMan::Post(7, nullptr, false, 0);
+            std::exit(calls == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -9,6 +9,8 @@
 #include "platform/disc.h"
 #include "platform/host_files.h"
 #include "src/Audio/snd_cd.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/bafsys.h"
 
 namespace {
@@ -202,22 +204,29 @@ int32_t EngineTell(void* h) { return File::Tell(AsFile(h)); }
 FileFunctions s_savedFunctions;
 bool s_tableHooked = false;
 
-// Registers the hook plugin with the engine. Start-up's engine steps do not set up the
-// engine's own life cycle yet, and the engine takes no registration before that, so
-// the registration waits here; the plugin is then
-//   RwEngineExtensionRegister(kPluginDataSize, kFilePluginId, InstallEngineHooks, RemoveEngineHooks)
-// and a negative result makes File::Init return 0.
-bool RegisterHookPlugin() { return true; }
+// Registers the hook plugin with the engine; the engine then installs the hooks itself
+// when it starts running (the plugin's constructor) and takes them out when it halts.
+// The engine takes registrations from its set-up until its device opens, and its set-up
+// installs the default file functions, so start-up calls File::Init after the engine's
+// set-up. A second Init with the plugin already registered changes nothing.
+bool RegisterHookPlugin() {
+  if (RwEngineExtensionOffsetGet(File::kFilePluginId) >= 0) return true;
+  return RwEngineExtensionRegister(File::kPluginDataSize, File::kFilePluginId, File::InstallEngineHooks,
+                                   File::RemoveEngineHooks) >= 0;
+}
 
 }  // namespace
 
 // ---- archive and hooks ---------------------------------------------------------------
 
 int File::Init(const char* archiveName, const char* devicePrefix) {
-  if (!RegisterHookPlugin()) return 0;
-  // Until the engine opens and calls the plugin's constructor itself, the hooks go in
-  // now; the engine's own call later only puts the layer's functions back in its table.
-  if (!FileLayer::hooksInstalled) InstallEngineHooks(nullptr, 0, kPluginDataSize);
+  if (RwEngineStateGet() == RwEngineStateNone) {
+    // No engine is set up (host tools and tests that use the file layer on its own):
+    // there is no life cycle to hook into, so the hooks go in at once.
+    if (!FileLayer::hooksInstalled) InstallEngineHooks(nullptr, 0, kPluginDataSize);
+  } else if (!RegisterHookPlugin()) {
+    return 0;
+  }
 
   std::snprintf(FileLayer::devicePrefix, sizeof FileLayer::devicePrefix, "%s",
                 devicePrefix ? devicePrefix : "cdrom0:");

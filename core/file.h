@@ -22,8 +22,10 @@ class File {
   static constexpr int kNoWait = 0x8000;
 
   // ---- the archive and the engine hook --------------------------------------------
-  // Registers the engine hook, remembers the device prefix ("cdrom0:" when none) and
-  // makes the archive's disc path. 1, or 0 when the engine refuses the hook plugin.
+  // Registers the hook plugin with the engine (call it after the engine's set-up and
+  // before its device opens; the engine installs the hooks when it runs), remembers the
+  // device prefix ("cdrom0:" when none) and makes the archive's disc path. 1, or 0 when
+  // the engine refuses the hook plugin. With no engine set up the hooks go in at once.
   static int Init(const char* archiveName, const char* devicePrefix);
   // The hook plugin's constructor and destructor: the free list of records and the
   // engine's eleven file functions.

@@ -16,7 +16,10 @@
 #include "core/test_disc.h"
 #include "platform/disc.h"
 #include "tools/wad_writer.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bafsys.h"
+#include "vevuz/src/plcore/bastream.h"
 #include "vevuz/src/plcore/bamemory.h"
 
 namespace {
@@ -331,7 +334,9 @@ TEST_F(FileTest, AFailedSectorReadDeliversNothingStale) {
   ASSERT_EQ(File::Read(buf, 1, 16, f), 16);
   EXPECT_EQ(0, std::memcmp(buf, &kBig[2000], 16));
   File::Close(f);
-  EXPECT_EQ(File::LoadWhole("data/small.bin", nullptr, 0, 1) != nullptr, true);
+  void* whole = File::LoadWhole("data/small.bin", nullptr, 0, 1);
+  EXPECT_NE(whole, nullptr);
+  File::FreeWhole(whole);
   plat::DiscUseImage(gone.c_str());
   EXPECT_EQ(File::LoadWhole("data/small.bin", nullptr, 0, 1), nullptr);
   plat::DiscUseImage(image_.c_str());
@@ -447,6 +452,64 @@ TEST_F(FileTest, EngineStreamsReadThroughTheLayer) {
   File::RemoveEngineHooks(nullptr, 0, 0);
   EXPECT_NE(RwFileFunctionsGet()->exists, hooked);
   EXPECT_EQ(File::Open("data/small.bin", "rb"), nullptr);  // no records without the hook
+}
+
+// Start-up's order: engine set-up, File::Init (registers the hook plugin), device open,
+// run (the engine installs the hooks). From then on an engine stream by name reads the
+// disc through the layer and its archive; halting the engine takes the hooks out again.
+TEST_F(FileTest, EngineStreamsReadThroughTheLayerWhileTheEngineRuns) {
+  File::RemoveEngineHooks(nullptr, 0, 0);
+  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
+  const FileFunctions defaults = *RwFileFunctionsGet();
+  ASSERT_EQ(File::Init("/ZOR2002.WAD", "cdrom0:"), 1);
+  EXPECT_GE(RwEngineExtensionOffsetGet(File::kFilePluginId), 0);
+  EXPECT_EQ(RwFileFunctionsGet()->open, defaults.open) << "registered; installed only when the engine runs";
+  EXPECT_EQ(File::Open("data/small.bin", "rb"), nullptr);
+  ASSERT_EQ(File::Init("/ZOR2002.WAD", "cdrom0:"), 1) << "a second Init keeps the one registration";
+
+  uint8_t openBlock[16] = {};
+  ASSERT_TRUE(RwEngineDeviceOpen(openBlock));
+  ASSERT_TRUE(RwEngineRun());
+  EXPECT_NE(RwFileFunctionsGet()->open, defaults.open);
+  Mount();
+
+  // A file of the archive, read in pieces that cross the layer's buffer and sector edges.
+  Stream* stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, "data/big.bin");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(File::OpenCount(), 1);
+  std::vector<uint8_t> got(kBig.size() + 100);
+  uint32_t total = 0;
+  for (uint32_t piece : {1u, 2047u, 10241u, 5000u}) total += RwStreamBytesGet(stream, got.data() + total, piece);
+  total += RwStreamBytesGet(stream, got.data() + total, uint32_t(got.size()) - total);
+  EXPECT_EQ(total, kBig.size());
+  got.resize(total);
+  EXPECT_EQ(got, kBig);
+  EXPECT_TRUE(RwStreamUnbind(stream, nullptr));
+  EXPECT_EQ(File::OpenCount(), 0);
+  // Only in the archive: an empty file opens and reads nothing.
+  stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, "data/empty.bin");
+  ASSERT_NE(stream, nullptr);
+  uint8_t byte = 0;
+  EXPECT_EQ(RwStreamBytesGet(stream, &byte, 1), 0u);
+  RwStreamUnbind(stream, nullptr);
+  RwErrorGet(nullptr);
+  EXPECT_EQ(RwStreamBind(RwStreamKindFileName, RwStreamRead, "data/none.bin"), nullptr);
+  RwErrorGet(nullptr);
+  File::Unmount();
+
+  ASSERT_TRUE(RwEngineHalt());
+  EXPECT_EQ(RwFileFunctionsGet()->open, defaults.open) << "the engine's own functions are back";
+  EXPECT_EQ(File::Open("data/small.bin", "rb"), nullptr);
+  ASSERT_TRUE(RwEngineDeviceClose());
+  ASSERT_TRUE(RwEngineTeardown());
+
+  // Once the device is open the engine takes no more plugins: Init says so.
+  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
+  ASSERT_TRUE(RwEngineDeviceOpen(openBlock));
+  EXPECT_EQ(File::Init("/ZOR2002.WAD", "cdrom0:"), 0);
+  RwErrorGet(nullptr);
+  ASSERT_TRUE(RwEngineDeviceClose());
+  ASSERT_TRUE(RwEngineTeardown());
 }
 
 // The engine's allocator refuses the n-th request from now on.

@@ -39,6 +39,7 @@
 #include "sim/play_ball.h"
 #include "src/Audio/game_audio.h"
 #include "src/Audio/sound_man.h"
+#include "vevuz/driver/kv2/kv2device.h"
 
 // ---- program-wide values ------------------------------------------------------------
 
@@ -146,8 +147,6 @@ void LightFromAngles(Light* light, const float degrees[3]) {
 
 // ---- services whose owners are not built yet, each kept in one spot --------------------
 
-// The console driver's start-up hook (engine).
-void EngineStartupHook() {}
 // The engine's resource arena.
 void EngineResourceArenaSet(int bytes) { (void)bytes; }
 // Drawing into the main camera; none can begin until the engine's cameras exist.
@@ -228,7 +227,7 @@ void InitSystem() {
   File::MountArchive(File::ArchivePath());
   TimingBars::Init(1, 640.0f);
   DebugText::Init(&s_debugText);
-  EngineStartupHook();
+  RwKv2StartupHook(1);
 }
 
 static void AddGameTuning() {

@@ -9,6 +9,7 @@
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
+#include "sim/batter.h"
 #include "sim/bplayer.h"
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
@@ -54,6 +55,10 @@ class ProgramFlowWorld : public GameFlowWorld {
   void BatterUp() override { Offense()->BatterUp(); }
   int BatterWordGet() override { return Offense()->batterPlayerId; }
   int BatterReadyBool() override { return Offense()->BatterReadyBool(); }
+  CPlayerMotion* BatterBodyGet() override {
+    CBatter* batter = Offense()->BatterGet();
+    return batter != nullptr && batter->inBox ? batter->body : nullptr;
+  }
 
   int BatteryPresentBool() override { return Body(0) != nullptr && Defense()->PitcherGet() != nullptr ? 1 : 0; }
   int CatcherBodyPresentBool() override { return Body(1) != nullptr ? 1 : 0; }

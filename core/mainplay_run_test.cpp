@@ -44,11 +44,8 @@ std::string WithoutTimes(const std::string& s) {
 }
 
 TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
-  // The program of the same build: KORVO_BUILD, else beside this test's own folder.
-  const char* build = std::getenv("KORVO_BUILD");
-  std::filesystem::path root = build ? std::filesystem::path(build)
-                                     : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-  std::string exe = (root / "bin" / "MAINPLAY").string();
+  // The program of the same build as this test.
+  std::string exe = (std::filesystem::path(KORVO_BUILD_DIR) / "bin" / "MAINPLAY").string();
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
 
   std::string dir = testdisc::TempDir("mainplay_run");

@@ -28,6 +28,12 @@ class PadTest : public ::testing::Test {
     while (plat::PadHostFrame() < last) Pad::PollAll();
   }
   PadRecord& R(int i) { return *Pad::Record(i); }
+  // The script of an analog pad in port 0 whose sticks stand at these positions.
+  static std::string SticksScript(int rx, int ry, int lx, int ly) {
+    char script[160];
+    std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 %d %d %d %d\n", rx, ry, lx, ly);
+    return script;
+  }
 };
 
 // ---- the connection state machine ----
@@ -283,10 +289,9 @@ TEST_F(PadTest, StickShapingAndDeadZones) {
   };
   for (const Case& c : cases) {
     SetUp();
-    char script[160];
-    std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 %d %d %d %d\n", c.rx, c.ry, c.lx, c.ly);
+    const std::string script = SticksScript(c.rx, c.ry, c.lx, c.ly);
     SCOPED_TRACE(script);
-    Start(script);
+    Start(script.c_str());
     RunTo(7);
     ASSERT_EQ(R(0).kind, kPadKindAnalog);
     EXPECT_EQ(R(0).rightStickX, c.rx);
@@ -318,10 +323,9 @@ TEST_F(PadTest, SticksAsButtons) {
   };
   for (const Case& c : cases) {
     SetUp();
-    char script[160];
-    std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 %d %d %d %d\n", c.rx, c.ry, c.lx, c.ly);
+    const std::string script = SticksScript(c.rx, c.ry, c.lx, c.ly);
     SCOPED_TRACE(script);
-    Start(script);
+    Start(script.c_str());
     RunTo(5);
     R(0).leftStickAsButtons = c.leftOn;
     R(0).rightStickAsButtons = c.rightOn;

@@ -3,21 +3,16 @@
 #include <cstring>
 
 #include "core/league_data.h"
+#include "core/record_field.h"
 
 const char* const kPitchTypeNames[8] = {"Fast Ball", "Sinker",   "Curve Ball", "Slider",
                                         "Slurve",    "Splitter", "Change Up",  "Knuckle"};
 
 namespace {
 
-int Get16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Set16(uint8_t* p, int value) {
-  int16_t v = static_cast<int16_t>(value);
-  std::memcpy(p, &v, 2);
-}
+using recfield::Get16;
+using recfield::Set16;
+
 int Add16(uint8_t* p, int delta) {
   Set16(p, Get16(p) + delta);
   return Get16(p);

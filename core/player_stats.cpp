@@ -5,6 +5,7 @@
 
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/record_field.h"
 
 namespace {
 
@@ -38,15 +39,8 @@ constexpr Counter kPitching[26] = {
     {k16, 104, 0}, {kClamp100, 102, 0},
 };
 
-int Get16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Set16(uint8_t* p, int value) {
-  int16_t v = static_cast<int16_t>(value);
-  std::memcpy(p, &v, 2);
-}
+using recfield::Get16;
+using recfield::Set16;
 
 // Adds to a stored counter and returns the new value; derived kinds are handled by callers.
 int AddStored(uint8_t* rec, const Counter& c, int delta) {

@@ -9,9 +9,11 @@
 
 #include "core/asset_loading.h"
 #include "core/debug_text.h"
+#include "core/file.h"
 #include "core/heap.h"
 #include "core/random_lcg.h"
 #include "core/system_engine.h"
+#include "core/test_frame_clock.h"
 #include "platform/clock.h"
 #include "platform/disc.h"
 #include "platform/graphics.h"
@@ -21,19 +23,11 @@
 #include "platform/vram.h"
 #include "tools/iso_writer.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/src/plcore/bafsys.h"
 
 namespace {
 
-class SystemTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::ClockReset();
-    plat::InterruptsReset();
-    plat::Timer0Reset();
-    System_RemoveVBlankHandler();
-    System_SetFrameNumber(0);
-  }
-};
+class SystemTest : public testclock::FrameClockTest {};
 
 TEST_F(SystemTest, WaitVBlankCountsBlanksSinceThePreviousWait) {
   System_InstallVBlankHandler();
@@ -237,6 +231,12 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
   System_InitEngine(2048);
   EXPECT_EQ(System_EngineDriverWord(), 2);
   EXPECT_EQ(SystemEngine_Log().arenaSize, 2048u);
+  // The engine's set-up put its default file functions in; the file layer registers its
+  // hook plugin after that and the engine installs the hooks when it runs.
+  const FileFunctions defaults = *RwFileFunctionsGet();
+  System_InitFileSystem("/ZOR2002.WAD", "cdrom0:");
+  EXPECT_GE(RwEngineExtensionOffsetGet(File::kFilePluginId), 0);
+  EXPECT_EQ(RwFileFunctionsGet()->open, defaults.open);
   System_AttachPlugins();
   EXPECT_EQ(SystemEngine_Log().pluginsAttached, 10);
   System_OpenEngine();
@@ -255,6 +255,7 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
     EXPECT_FALSE(info.width == 640 && info.height == 448 && info.depth == 32 && info.flags == 19) << i;
   }
   EXPECT_EQ(RwEngineStateGet(), RwEngineStateRunning);
+  EXPECT_NE(RwFileFunctionsGet()->open, defaults.open) << "engine streams read through the file layer";
   EXPECT_EQ(SystemEngine_Log().dmaMemoryBytes, 614400u);
   EXPECT_GE(System_VBlankHandlerId(), 0) << "graphics start installs the blank handler";
   EXPECT_EQ(System_RegisterImageReaders(), 1);

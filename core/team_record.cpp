@@ -7,20 +7,14 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
+#include "core/record_field.h"
 
 namespace {
 
 constexpr int kCountAt[Roster::kGroups] = {0, 22, 36, 46, 58};
 
-int Get16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Set16(uint8_t* p, int value) {
-  int16_t v = static_cast<int16_t>(value);
-  std::memcpy(p, &v, 2);
-}
+using recfield::Get16;
+using recfield::Set16;
 
 bool ValidGroup(int g) { return g >= 0 && g < Roster::kGroups; }
 

@@ -6,20 +6,17 @@
 
 #include "core/random_lcg.h"
 #include "core/system.h"
+#include "core/test_frame_clock.h"
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/timer0.h"
 
 namespace {
 
-class TimerTest : public ::testing::Test {
+class TimerTest : public testclock::FrameClockTest {
  protected:
   void SetUp() override {
-    plat::ClockReset();
-    plat::InterruptsReset();
-    plat::Timer0Reset();
-    System_RemoveVBlankHandler();
-    System_SetFrameNumber(0);
+    FrameClockTest::SetUp();
     Timer::Init(Timer::kModeFrameClock);
   }
   static void AdvanceTicks(uint64_t ticks) { plat::AdvanceBusCycles(ticks * 256); }

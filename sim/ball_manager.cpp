@@ -749,6 +749,16 @@ void CBallManager::ThrowArrival() {
     }
 }
 
+// ---- swing and bunt ---------------------------------------------------------------------
+
+void CBallManager::SwingPlaneSet(int side, float start, float end, float tol, float a, float b) {
+    batContact.SwingPlaneSet(this, side, start, end, tol, a, b);
+}
+
+int CBallManager::SwingResolve(int side) { return batContact.SwingResolve(this, side); }
+
+int CBallManager::BuntResolve(float t) { return batContact.BuntResolve(this, t); }
+
 // ---- batted balls -----------------------------------------------------------------------
 
 void CBallManager::HitLaunch() {

@@ -159,6 +159,17 @@ public:
     void HitLaunch();
     void DebugLaunch(const Vec3& start, float horizontal, float vertical, float speedMph);
 
+    // ---- swing and bunt: the bat's contact record decides; each sets contactAccepted,
+    // which the pitch step turns into the launch ----
+    // side flag, swing start and end (seconds after the swing command), tolerance, and
+    // the aim a and b (both 0..1).
+    void SwingPlaneSet(int side, float start, float end, float tol, float a, float b);
+    // 1 when the swing will launch the ball.
+    int SwingResolve(int side);
+    // 1 when the bunt will launch the ball; it meets the pitch at its target point at
+    // path time t.
+    int BuntResolve(float t);
+
     // ---- path queries (times are path times in seconds) ----
     Vec3* PathPosAt(Vec3* out, float t);
     Vec3* PathPosGet(Vec3* out, float dt);

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/event_man.h"
+#include "core/league_data.h"
 #include "models/kinematics.h"
+#include "platform/rand.h"
 #include "scene/ball_object.h"
 #include "sim/ball_path.h"
+#include "sim/bat_timing.h"
 #include "sim/physics_world.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/collision/sample_stadium.h"
@@ -482,6 +485,122 @@ TEST_F(BallManagerTest, AcceptedSwingLaunchesAtTheContactTime) {
             EXPECT_NEAR(bm.launchSpeed, std::sqrt(30.0f * 30.0f + 100.0f * 100.0f) * 0.6818182f, 1e-3f);
         }
     }
+}
+
+// ---- swing and bunt through the manager ----------------------------------------------------
+
+// A computer batter who has chosen, with no aim bits: his swings and bunts connect.
+class ChosenBatterView : public BatMatchView {
+public:
+    int SideHumanBool(int) override { return 0; }
+    int PausedBool() override { return 0; }
+    int DirectorPhaseGet() override { return 8; }
+    int BatterIdGet() override { return -1; }
+    int PitcherStaminaGet(float*) override { return 0; }
+    int BatterAimGet(int, uint16_t* bits) override {
+        *bits = 0;
+        return 1;
+    }
+    int OppositeFieldBool() override { return 0; }
+};
+
+class BallManagerSwingTest : public BallManagerTest {
+protected:
+    void SetUp() override {
+        LowMem_ColdStart();
+        BallManagerTest::SetUp();
+        BatTiming::ViewSet(&view);
+        plat::SRand(99);
+    }
+    void TearDown() override {
+        BatTiming::ViewSet(nullptr);
+        BallManagerTest::TearDown();
+    }
+    // Frames until the ball is batted; the number of frames, or -1.
+    int FramesUntilHit(int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            Frame();
+            if (bm.flags & STATE_IN_HIT) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    ChosenBatterView view;
+};
+
+TEST_F(BallManagerSwingTest, SwingPlaneAndResolveReachTheContactRecord) {
+    bm.SwingPlaneSet(1, 0.09f, 0.17f, 0.066f, 0.5f, 0.5f);
+    EXPECT_EQ(bm.batContact.manager, &bm);
+    EXPECT_EQ(bm.batContact.side, 1);
+    EXPECT_FLOAT_EQ(bm.batContact.swingStart, 0.09f);
+    EXPECT_FLOAT_EQ(bm.batContact.swingEnd, 0.17f);
+    EXPECT_FLOAT_EQ(bm.batContact.tolerance, 0.066f);
+    EXPECT_EQ(bm.batContact.quadValid, 1);
+    // No pitch in flight: nothing to hit, and the fixed-launch switch accepts anyway.
+    bm.flags = STATE_BALL_HELD;
+    bm.contactAccepted = 1;
+    EXPECT_EQ(bm.SwingResolve(1), 0);
+    EXPECT_EQ(bm.contactAccepted, 0);
+    bm.fixedLaunch = 1;
+    EXPECT_EQ(bm.SwingResolve(1), 1);
+    EXPECT_EQ(bm.contactAccepted, 1);
+}
+
+// The batter's swing during a real pitch: the first swing command whose timing connects
+// is accepted, and the pitch step launches the ball at the contact time.
+TEST_F(BallManagerSwingTest, ASwingThatConnectsLaunchesThePitch) {
+    StandardPitch(90.0f, 1.0f);
+    bm.SwingPlaneSet(0, 0.09f, 0.17f, 0.066f, 0.5f, 0.5f);
+    bm.PitchRelease();
+    int accepted = 0;
+    for (int i = 0; i < 60 && !accepted && !(bm.flags & STATE_IN_HIT); ++i) {
+        accepted = bm.SwingResolve(0);
+        if (!accepted) {
+            Frame();
+        }
+    }
+    ASSERT_EQ(accepted, 1);
+    EXPECT_EQ(bm.contactAccepted, 1);
+    const float contactTime = bm.batContact.contactTime;
+    EXPECT_GT(contactTime, bm.pathTime);
+    const Vec3 v = bm.batContact.launchVelocity;
+    ASSERT_GT(FramesUntilHit(60), 0);
+    EXPECT_GE(bm.pathTime, 0.0f);
+    EXPECT_NEAR(bm.launchSpeed, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * 0.6818182f, 1e-3f);
+    bool sawBatterHit = false;
+    for (uint32_t f : g_callbacks) {
+        sawBatterHit = sawBatterHit || f == (STATE_BATTER_HIT_BALL | STATE_IN_HIT);
+    }
+    EXPECT_TRUE(sawBatterHit);
+}
+
+TEST_F(BallManagerSwingTest, ABuntMeetsThePitchAtItsTargetPoint) {
+    StandardPitch(80.0f, 1.0f);
+    bm.PitchRelease();
+    const float t = 0.25f;
+    ASSERT_EQ(bm.BuntResolve(t), 1);
+    EXPECT_EQ(bm.contactAccepted, 1);
+    EXPECT_FLOAT_EQ(bm.batContact.contactTime, t);
+    EXPECT_FLOAT_EQ(bm.batContact.contactMatrix.m[12], bm.targetPoint.x);
+    EXPECT_FLOAT_EQ(bm.batContact.contactMatrix.m[13], bm.targetPoint.y);
+    EXPECT_FLOAT_EQ(bm.batContact.contactMatrix.m[14], bm.targetPoint.z);
+    EXPECT_FLOAT_EQ(bm.batContact.contactMatrix.m[15], 1.0f);
+    const int frames = FramesUntilHit(60);
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(0.25f / kFrame - 1e-3f)));
+    EXPECT_LE(bm.launchSpeed, 49.7f * 0.6818182f) << "a bunt stays slow";
+    // A bunt the model refuses (the batter has not chosen) launches nothing.
+    SetUp();
+    StandardPitch(80.0f, 1.0f);
+    bm.PitchRelease();
+    struct Undecided : ChosenBatterView {
+        int BatterAimGet(int, uint16_t*) override { return 0; }
+    } undecided;
+    BatTiming::ViewSet(&undecided);
+    EXPECT_EQ(bm.BuntResolve(0.25f), 0);
+    EXPECT_EQ(bm.contactAccepted, 0);
+    EXPECT_EQ(FramesUntilHit(60), -1);
+    BatTiming::ViewSet(nullptr);
 }
 
 // ---- throws -------------------------------------------------------------------------

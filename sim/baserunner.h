@@ -1,32 +1,147 @@
-// The baserunner role. Least form until the runner is built: his base-path index and the
-// flags the team's queries read; the operations the slot and the team call only count.
+// The baserunner role of a line-up slot. From the moment a batter heads for first base
+// until he scores or leaves the field, the role keeps where the person is on the base
+// path, which base he runs to, whether he goes forward or back and which base he
+// touches, and it orders his body through the slot's state code (100-121), which the
+// body's runner task takes and clears. The moves and how bases are recognised live in
+// baserunner.cpp; who decides to run, hold, go back or steal (the computer, the
+// controller and the lead machine) in baserunner_ai.cpp.
+//
+// Base-path index (basePathIndex): 0 home to first, 1 on first, 2 first to second, 3 on
+// second, 4 second to third, 5 on third, 6 third to home, 7 crossed home; -1 leaving after
+// an out, 8 scored and leaving. A runner on base b has index 2b - 1.
+//
+// Runner states (runState): 1 scored, 3 going back, 5 leading off, 6 secondary lead,
+// 7 leaving for the dugout, 8 put out and finishing his run, 10 sent back, 11 running,
+// 12 finishing at the base, 17 touched his base, 18 after the secondary lead, 20 going to
+// the hold point, 21 holding there, 22 finishing run (event 41), 23 rounding a base.
 #pragma once
 
+#include <cstdint>
+
+#include "core/vector_math.h"
 #include "sim/human.h"
+#include "sim/runner_world.h"
 
 class CBaserunner : public CHuman {
 public:
+    CBaserunner();
+    ~CBaserunner() override {}
+
+    void WorldSet(RunnerWorld* worldArg) { world = worldArg; }
+    RunnerWorld* WorldGet() const { return world; }
+
+    // ---- called by the slot, the team, the scorer, the coach and the fielders ----
+    void Start(int side, int index);
     void Update(float dt);
+    void TaskCodesSet();
     // Out of play: inactive and the slot's state code 0.
     void Deactivate();
-    // Starts running from home plate (base-path index 0).
-    void Start(int side, int index);
+    int ReadyBool() const { return runState == 5 ? 1 : 0; }
+    int BaseIsMineBool(int base) const;
+    int RunningBool();
+    int RunningBackBool();
+    float TimeToBase(int base);
+    void Advance(int flag);
+    void Retreat(int flag);
+    void RunTo(int base, int flag);
+    void SendTwoBases();
+    void SendHome();
+    void BackToStart();
+    void RunToStart();
+    void Hold();
+    void RunComplete();
+    void BaseReach();
+    void Arrive(int base);
     void OutFinish();
     void ToDugout();
-    // The runner's own estimate; the least form uses the person's ground speed.
-    float TimeToBase(int base);
-    int ReadyBool() const { return runState == 5 ? 1 : 0; }
+    void PlayEnd();
 
-    int basePathIndex = -1;
-    float timeAtBase = 0.0f;
-    int stealFlag = 0;
+    // ---- moves and steps ----
+    void ReturnTo(int base, int variant);
+    void NearBaseStep();
+    void HomeEnd(float margin);
+    void RunEnd();
+    int AheadMarginBool(int base);
+    void HomeTurnCheck();
+    void HomeTrotCheck();
+    void OutWaitStep();
+    void BaseTouchStep();
+    void PathIndexUpdate();
+    void TargetPublish();
+    void Finish();
+    void Round();
+    void RunThrough();
+    void OutRun();
+    void ScoreStep();
+    void LeaveStep();
+    float SpeedRatio() const;
+    int NextBaseClearBool();
+
+    // ---- decisions (baserunner_ai.cpp) ----
+    void RoleStep();
+    void ComputerStep();
+    void HumanStep();
+    void LeadUpdate();
+    void StealDecide();
+    int PickoffReturn();
+    int BaseAloneBool();
+
+    // The runner's own line-up slot.
+    int SlotGet() const { return position; }
+    // The target point: the last row of targetMatrix.
+    Vec3 TargetPointGet() const { return Vec3{targetMatrix[12], targetMatrix[13], targetMatrix[14]}; }
+    Vec3 TaskPointGet() const { return Vec3{taskMatrix[12], taskMatrix[13], taskMatrix[14]}; }
+    void TargetPointSet(const Vec3& p);
+
+    // ---- fields other roles read ----
+    int basePathIndex = -1;  // path index, above; -1 before the first start
+    int targetBase = 0;      // 1-4: the base he runs to
+    int runningBack = 0;     // 1 while he runs back to a base behind him
+    int onBase = 0;          // the base 1-4 he touches now, 0 between bases
+    float targetMatrix[16];  // identity, last row the target point
+    float taskMatrix[16];    // the copy the runner task steers by
+    int spare340 = 0;
+    int animWord = 0;
+    float slideDistance = 18.0f;  // within this of the target the near-base decision is taken
+    int nearBaseDone = 0;
+    float roundDistance = 15.0f;
+    float advanceMargin = 2.5f;
+    float holdMargin = 3.0f;
+    float stopMargin = 0.5f;
+    int stealFlag = 0;       // 0 none; 1, 2: he goes on the pitch
+    float stealJump = 0.0f;  // seconds into the delivery at which a stealer starts
+    float baseAnim = 0.0f;
+    float decisionBias = 0.5f;
+    float inputWait = 0.0f;
+    float timeAtBase = 0.0f;  // seconds on the base he touches
+    int leadCount = 0;
+    int scoreSeen = 0;
+    float elapsed = 0.0f;
     int holdFlag = 0;
-    int runState = 0;
-    int runningBack = 0;
-    int running = 0;
-    int updateCount = 0;
-    int deactivateCount = 0;
-    int startCount = 0;
-    int outFinishCount = 0;
-    int toDugoutCount = 0;
+    int leadStepDone = 0;
+    float inputWaitReload = 0.5f;
+    int lastAction = -1;
+    float stealJumpBase = 0.63f;
+    int pitcherId = -1;
+    int leadSteps = 0;
+    int stealChecked = 0;
+    int runState = 0;  // the runner state, above
+
+private:
+    RunnerWorld* W() { return world; }
+    Vec3 BasePoint(int base);
+    int AwardsBool();
+    void TurnSet(int turn);
+    int FieldingHolds() { return W()->HolderSlotGet() != -1 ? 1 : 0; }
+    int Occupied(int index) { return W()->PathBool(index, 0); }
+    void Post(int event, const int32_t* words, int count) { W()->EventPost(event, words, count); }
+
+    RunnerWorld* world;
+    float frameTime = 0.0f;  // this frame's time step, kept by Update
+};
+
+// A runner the computer plays; the decisions are those of CBaserunner.
+class CBaserunnerAI : public CBaserunner {
+public:
+    ~CBaserunnerAI() override {}
 };

@@ -64,6 +64,16 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
     }
 }
 
+TEST_F(BatterTest, LeavingBatterKeepsTheNextBattersListener) {
+    CBatter* b = Up();
+    // Another slot's batter object leaves (a role change out of the batter role) while
+    // this batter is up: the ball manager still reports to the batter in the box.
+    CBatter& other = Offense()->slots[7].batter;
+    other.Leave();
+    EXPECT_EQ(g_ballManager.callbackUser, reinterpret_cast<int64_t>(b));
+    EXPECT_EQ(g_ballManager.callback, &CBatter::FlagCallback);
+}
+
 TEST_F(BatterTest, TakenPitchIsJudgedFromTheCrossingMarks) {
     struct Case {
         const char* what;
@@ -257,6 +267,32 @@ TEST_F(BatterTest, FinishedActionHandsTheBatterToTheRunnerRole) {
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->slot->requestState, REQUEST_CHANGE_DUE);
     EXPECT_EQ(b->slot->pendingRole, ROLE_RUNNER);
+}
+
+TEST_F(BatterTest, OutOfTheWayForAPlayAtThePlate) {
+    CBatter* b = Up();
+    b->decided = 1;
+    CBPlayer& catcher = Defense()->slots[1];
+    catcher.body->skeleton.skel.bones[0].m[12] = 1.0f;
+    catcher.body->skeleton.skel.bones[0].m[14] = 63.6396f + 1.5f;  // 1.8 ft from the plate
+    g_ballManager.holder = &catcher.body->skeleton;
+    Defense()->holderSlot = 1;
+    CBaserunner* r = match_test::RunnerPut(Offense(), 5, 6);
+    Scorer().runnersAtPitch[3] = 5;  // he started on third
+    r->body->runner.actionNumber = 12;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->outOfTheWay, 1);
+    EXPECT_FLOAT_EQ(BatteryBody(b->body).fadeSeconds, 1000.0f);  // hidden at once
+    // While the runner comes home or the catcher holds the ball, the batter stays hidden.
+    r->body->runner.actionNumber = 0;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->outOfTheWay, 1);
+    // Play over at the plate: he fades back in over 2 seconds.
+    Defense()->holderSlot = -1;
+    g_ballManager.holder = nullptr;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->outOfTheWay, 0);
+    EXPECT_FLOAT_EQ(BatteryBody(b->body).fadeSeconds, 2.0f);
 }
 
 TEST_F(BatterTest, BattedBallPutsTheBatterInPlay) {

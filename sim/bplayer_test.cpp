@@ -12,11 +12,12 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
     constexpr int kKeep = 42;  // request state left as it was
     constexpr int kNoTask = 9;  // no body task assigned by the slot
     constexpr int kAny = -1;    // the new role object assigns its own
+    // 2->1: the new runner takes the runner task (5) of his body himself.
     struct Case {
         int from, to, request, task;
     } cases[] = {
         {1, 2, kKeep, kAny},    {1, 3, kKeep, kNoTask}, {1, 4, kKeep, kNoTask}, {1, 5, kKeep, kNoTask},
-        {2, 1, 6, kNoTask},     {2, 3, kKeep, kNoTask}, {2, 4, kKeep, kNoTask}, {2, 5, kKeep, kNoTask},
+        {2, 1, 6, 5},           {2, 3, kKeep, kNoTask}, {2, 4, kKeep, kNoTask}, {2, 5, kKeep, kNoTask},
         {3, 1, kKeep, kNoTask}, {3, 2, kKeep, kNoTask}, {3, 4, 1, 1},           {3, 5, kKeep, kNoTask},
         {4, 1, 6, kNoTask},     {4, 2, kKeep, kNoTask}, {4, 3, 1, 3},           {4, 5, 1, 2},
         {5, 1, kKeep, kNoTask}, {5, 2, kKeep, kNoTask}, {5, 3, kKeep, kNoTask}, {5, 4, 1, 1},
@@ -44,8 +45,9 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
         }
         // Only the batter becoming a runner starts a run from home plate.
         EXPECT_EQ(b.runner.basePathIndex, c.from == 2 && c.to == 1 ? 0 : -1) << c.from << "->" << c.to;
-        // The fielder is cleared when the slot leaves the fielder role for runner, catcher or pitcher.
-        const bool cleared = c.from == 4 && c.to != 2;
+        // The fielder is cleared when the slot leaves the fielder role for runner, catcher or pitcher,
+        // and reset (tag target dropped) when the catcher or the pitcher becomes a fielder.
+        const bool cleared = (c.from == 4 && c.to != 2) || c.to == 4;
         EXPECT_EQ(b.fielder.tagTarget, cleared ? -1 : 5) << c.from << "->" << c.to;
     }
 }

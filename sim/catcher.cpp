@@ -133,8 +133,8 @@ void CCatcher::StealThrow(int receiver, int base, int fromStep7) {
     }
     team->throwerSlot = 1;
     team->ThrowTargetSet(receiver, base, 3);
-    const int32_t payload[3] = {0, receiver, base};
-    EventMan::Post(kStealThrowEvent, payload, 0);
+    const StealThrowEvent e{0, receiver, base};
+    EventMan::Post(kStealThrowEvent, &e, 0);
     team->slots[0].pitcher.pitch.pitchAway = 0;
 }
 

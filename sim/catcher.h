@@ -9,9 +9,17 @@
 // holds without a throw, 304 throw to first, 305 throw to third, 306 throw to second,
 // 308 role start or a hit batter.
 #pragma once
+#include <cstdint>
 
 #include "sim/battery_body.h"
 #include "sim/fielder.h"
+
+// Event 54, the catcher's steal throw.
+struct StealThrowEvent {
+    int32_t unused;
+    int32_t receiver;  // line-up index
+    int32_t base;      // 1 first, 2 second, 3 third
+};
 
 class CCatcher : public CFielder {
 public:

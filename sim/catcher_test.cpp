@@ -1,5 +1,6 @@
 #include "sim/catcher.h"
 
+#include "core/event_man.h"
 #include "core/pad.h"
 #include "sim/battery_body.h"
 #include "sim/match_test_fixture.h"
@@ -7,6 +8,12 @@
 namespace {
 
 using match_test::MatchTest;
+
+StealThrowEvent g_throw{};
+int ThrowSeen(int, const void* payload, uint64_t) {
+    g_throw = *static_cast<const StealThrowEvent*>(payload);
+    return 0;
+}
 
 class CatcherTest : public MatchTest {
 protected:
@@ -92,8 +99,13 @@ TEST_F(CatcherTest, ComputerThrowsOutTheStealerAtSecond) {
     Stealer(4, 2);
     CatcherHolds();
     Defense()->slots[0].pitcher.pitch.pitchAway = 1;
+    EventMan::Subscribe(54, ThrowSeen, 0, 2);
+    g_throw = StealThrowEvent{-1, -1, -1};
     c->Update(Game_FrameTime);
+    EventMan::Unsubscribe(54, ThrowSeen, -1);
     const int receiver = Defense()->ClosestGet(2);
+    EXPECT_EQ(g_throw.receiver, receiver);
+    EXPECT_EQ(g_throw.base, 2);
     EXPECT_EQ(c->SlotStateGet(), 306);
     EXPECT_FLOAT_EQ(BatteryBody(c->body).catcherThrowSpeed, 75.0f);
     EXPECT_EQ(Defense()->slots[receiver].stateCode, 404);

@@ -179,12 +179,6 @@ public:
     Vec3 startPos[kSlots] = {};
     CoachPrimaryEvent lastPrimaryEvent = {};
 
-    // Names the team code reads (same storage as other, time, point, cover).
-    CTeam*& other = opponents;
-    float (&arrivalTime)[kSlots] = time;
-    Vec3 (&interception)[kSlots] = point;
-    int (&coverer)[5] = cover;
-
 private:
     void ReachStart(int u, const Vec3& from);
     void ReachStep(int u);

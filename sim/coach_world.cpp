@@ -154,11 +154,18 @@ public:
     void FielderSpotReturn(int u) override {
         if (CHuman* h = Person(u)) h->SpotReturn();
     }
-    void FielderControlSet(int /*u*/, float /*padActionTimer*/) override {
-        // Waits on the fielder role: its controlled flag and padActionTimer.
+    void FielderControlSet(int u, float padActionTimer) override {
+        if (CFielder* f = FielderGet(u)) {
+            f->controlled = 1;
+            f->padActionTimer = padActionTimer;
+        }
     }
-    void FielderControlClear(int /*u*/) override {
-        // Waits on the fielder role: its controlled flag.
+    void FielderControlClear(int u) override {
+        if (CFielder* f = FielderGet(u)) f->controlled = 0;
+    }
+    int FielderControlledBool(int u) override {
+        CFielder* f = FielderGet(u);
+        return f && f->controlled ? 1 : 0;
     }
     int CatcherActionGet() override {
         if (own == nullptr || own->slots[1].body == nullptr) return 0;
@@ -177,17 +184,17 @@ public:
     int BatterRoleBool(int slot) override {
         return own && slot >= 0 && slot <= 9 && own->slots[slot].RoleGet() == ROLE_BATTER ? 1 : 0;
     }
-    void RunnerAdvance(int /*slot*/, int /*flag*/) override {
-        // Waits on the baserunner role (CBaserunner::Advance).
+    void RunnerAdvance(int slot, int flag) override {
+        if (CBaserunner* r = RunnerGet(slot)) r->Advance(flag);
     }
-    void RunnerHold(int /*slot*/) override {
-        // Waits on the baserunner role (CBaserunner::Hold).
+    void RunnerHold(int slot) override {
+        if (CBaserunner* r = RunnerGet(slot)) r->Hold();
     }
     void RunnerHoldFlagClear(int slot) override {
         if (CBaserunner* r = RunnerGet(slot)) r->holdFlag = 0;
     }
-    void RunnerRunTo(int /*slot*/, int /*base*/, int /*flag*/) override {
-        // Waits on the baserunner role (CBaserunner::RunTo).
+    void RunnerRunTo(int slot, int base, int flag) override {
+        if (CBaserunner* r = RunnerGet(slot)) r->RunTo(base, flag);
     }
 
     // ---- the other team ----
@@ -195,6 +202,7 @@ public:
     CCoach* OpponentsCoachGet() override { return opp ? &opp->coach : nullptr; }
 
 private:
+    CFielder* FielderGet(int u) { return Person(u) ? own->FielderGet(u) : nullptr; }
     CBaserunner* RunnerGet(int slot) {
         return own && slot >= 0 && slot <= 9 ? own->slots[slot].BaserunnerGet() : nullptr;
     }

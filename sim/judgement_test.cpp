@@ -229,6 +229,59 @@ TEST_F(Judgement, TagOnTheBaseIsSafeBetweenBasesOut) {
   }
 }
 
+// A fielder with the ball whose path crosses a runner's between bases touches him out,
+// except right at first base, where the runner may run past.
+TEST_F(Judgement, TouchBetweenBases) {
+  struct Case {
+    const char* what;
+    int baseNear;
+    Vec3 holderPos;
+    int out;
+  } cases[] = {
+      {"in the base path", -1, {30.0f, 0.0f, -30.0f}, 1},
+      {"near first, 10 ft off the bag", 1, {53.0f, 0.0f, 0.0f}, 1},
+      {"near first, on the bag", 1, {62.0f, 0.0f, -1.0f}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    scorer = CScorer();
+    match = ScriptedMatch();
+    SetUp();
+    BattedBall(match, scorer, 6);
+    match.RunnerPut(2, 2);
+    scorer.runnersAtPitch[1] = 2;
+    match.ballDownMark = 1;
+    match.holder = 4;
+    match.pathsCross = 2;
+    match.baseNear = c.baseNear;
+    match.pos[1][4] = c.holderPos;
+    scorer.Update();
+    EXPECT_EQ(scorer.OutBool(2), c.out);
+    if (c.out) {
+      EXPECT_EQ(scorer.outsOnPlay, 1);  // forced: booked as an out on the play
+      EXPECT_EQ((*book->Last(43))[5], -1);
+      EXPECT_EQ((*book->Last(43))[6], 0);
+    }
+  }
+}
+
+TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBases) {
+  match.BatterPut(6);
+  scorer.PitchStart();
+  scorer.HitByPitch();
+  match.RunnerPut(6, 0);  // trotting to first
+  scorer.Update();
+  EXPECT_EQ(scorer.walkInProgress, 1);
+  EXPECT_EQ(scorer.AwardBool(), 1);
+  EXPECT_EQ(scorer.RunnersHoldBool(), 0);
+  match.runnerIndex[6] = 1;
+  scorer.Update();
+  EXPECT_EQ(scorer.walkInProgress, 0);
+  EXPECT_EQ(scorer.ballReturn, 0);
+  EXPECT_EQ(match.ballToPitcher, 1);
+}
+
 TEST_F(Judgement, TwoRunnersOnSecondTheQueriedOneIsOut) {
   match.RunnerPut(3, 3);
   match.RunnerPut(4, 3);

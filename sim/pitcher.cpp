@@ -421,8 +421,8 @@ int CPitcher::PickoffAllowedBool(int base) {
 }
 
 int CPitcher::PickoffThrow(int base) {
-    const int32_t payload[1] = {base};
-    EventMan::Post(kPickoffEvent, payload, 0);
+    const PickoffEvent e{base};
+    EventMan::Post(kPickoffEvent, &e, 0);
 
     const int receiver = base == 1 ? 2 : (base == 3 ? 4 : team->ClosestGet(2));
     scorer->ThrowPlayStart();

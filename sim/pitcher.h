@@ -12,12 +12,18 @@
 // `pitch`), which also holds the words other code reads: pitchSlot, pitchAway, the aim
 // point (aimMatrix row 3), stamina, meterValue, compensateBreak and pitchSpeed.
 #pragma once
+#include <cstdint>
 
 #include "sim/battery_body.h"
 #include "sim/fielder.h"
 #include "sim/pitch_choice.h"
 
 class CBatter;
+
+// Event 51, a pickoff throw.
+struct PickoffEvent {
+    int32_t base;  // 1 first, 2 second, 3 third
+};
 
 class CPitcher : public CFielder {
 public:

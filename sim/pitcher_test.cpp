@@ -1,6 +1,7 @@
 #include "sim/pitcher.h"
 
 #include "core/event_man.h"
+#include "core/player_stats.h"
 #include "core/pad.h"
 #include "core/random_lcg.h"
 #include "sim/battery_body.h"
@@ -9,6 +10,12 @@
 namespace {
 
 using match_test::MatchTest;
+
+int g_pickoffBase = 0;
+int PickoffSeen(int, const void* payload, uint64_t) {
+    g_pickoffBase = static_cast<const PickoffEvent*>(payload)->base;
+    return 0;
+}
 
 class PitcherTest : public MatchTest {
 protected:
@@ -217,14 +224,48 @@ TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {
     EXPECT_EQ(p->PickoffAllowedBool(1), 0);
 }
 
+TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
+    struct Case {
+        uint16_t pressed;
+        int runnerIndex;
+        int code;  // 500: no throw
+    } cases[] = {
+        {0x20, 1, 509},  // first
+        {0x80, 5, 510},  // third
+        {0x10, 3, 511},  // second
+        {0x20, 3, 500},  // nobody on first: no throw
+    };
+    BatterIn();
+    p->computerControlled = 0;
+    p->controller = 0;
+    for (const Case& c : cases) {
+        CBaserunner* r = match_test::RunnerPut(Offense(), 4, c.runnerIndex);
+        const int base = (c.runnerIndex + 1) / 2;
+        const Vec3& bag = g_basePoints[base];
+        match_test::Place(r, bag.x, bag.z);
+        r->body->activeTask = 5;
+        r->body->runner.actionNumber = 3;  // off the base in his lead
+        g_playBall.scorer.throwPlay = 0;
+        p->stateCode = 500;
+        Task().pitcherAction = 8;
+        Pad::Record(0)->pressed = c.pressed;
+        p->Update(Game_FrameTime);
+        EXPECT_EQ(p->stateCode, c.code) << c.pressed << " " << c.runnerIndex;
+        Offense()->slots[4].role = ROLE_FIELDER;
+    }
+}
+
 TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
     struct Case {
         int base, receiver, code;
     } cases[] = {{1, 2, 509}, {3, 4, 510}, {2, -1, 511}};
+    EventMan::Subscribe(51, PickoffSeen, 0, 2);
     for (const Case& c : cases) {
         const int receiver = c.receiver >= 0 ? c.receiver : Defense()->ClosestGet(2);
         g_playBall.scorer.throwPlay = 0;
+        g_pickoffBase = 0;
         p->PickoffThrow(c.base);
+        EXPECT_EQ(g_pickoffBase, c.base);
         const Vec3 target = g_playBall.BaseTargetGet(c.base, 0);
         const Vec3 at = Defense()->slots[receiver].fielder.PosGet();
         EXPECT_NEAR(at.x, target.x, 1e-4f) << c.base;
@@ -237,6 +278,7 @@ TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
         EXPECT_EQ(p->SlotStateGet(), c.code);
         EXPECT_FLOAT_EQ(Task().pitcherThrowSpeed, 85.0f);
     }
+    EventMan::Unsubscribe(51, PickoffSeen, -1);
 }
 
 TEST_F(PitcherTest, PlayOverHandsTheSlotToTheFielder) {
@@ -265,6 +307,29 @@ TEST_F(PitcherTest, PlayOverHandsTheSlotToTheFielder) {
         p->Update(Game_FrameTime);
         EXPECT_EQ(p->slot->requestState == REQUEST_CHANGE_DUE, c.done == 1) << c.what;
     }
+}
+
+TEST_F(PitcherTest, StaminaComesFromThePerGameLineAndEachPitchCostsSome) {
+    PlayerRecord* rec = LowMem_Player(match_test::PlayerOf(Defense()->side, 0));
+    for (int n = 0; n < 4; ++n) {
+        rec->PitchSet(n, 0, 90, 50);
+    }
+    rec->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(0)));
+    PlayerStats::SetSelect(2);
+    PlayerStats* line = PlayerStats::Get(rec);
+    ASSERT_NE(line, nullptr);
+    line->PitchingAdd(25, 80 - line->Pitching(25));
+    p->StaminaLoad();
+    EXPECT_FLOAT_EQ(p->StaminaGet(), 80.0f);
+    p->computerControlled = 1;
+    p->pitch.pitchSlot = 0;
+    p->PathSet();
+    EXPECT_LT(p->StaminaGet(), 80.0f);
+    EXPECT_EQ(line->Pitching(25), static_cast<int>(p->StaminaGet()));
+    // The next pitch set-up reads it back.
+    p->pitch.stamina = 0.0f;
+    p->PitchPrepare(Defense()->side, 0);
+    EXPECT_FLOAT_EQ(p->StaminaGet(), static_cast<float>(line->Pitching(25)));
 }
 
 TEST(PitcherDeathTest, InitOutsideSlotZeroStops) {

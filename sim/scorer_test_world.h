@@ -29,7 +29,9 @@ class ScriptedMatch : public ScorerWorld {
   int holder = -1;
   int tagRange[10][5] = {};
   int tagResult = -1;
-  int pathsCross = 0;
+  int pathsCross = -1;  // the runner whose path the holder crosses
+  int baseNear = -1;
+  int ballToPitcher = 0;
   float holdTime = 1.0f;
   float frameTime = 1.0f / 60.0f;
   uint32_t ballFlags = 0;
@@ -122,7 +124,9 @@ class ScriptedMatch : public ScorerWorld {
   int HolderSlotGet() override { return holder; }
   float HoldTimeGet() override { return holdTime; }
   int TagRangeBool(int slot, int base) override { return slot >= 0 && base >= 0 && base <= 4 && tagRange[slot][base]; }
-  int PathsCrossBool(int, int) override { return pathsCross; }
+  int PathsCrossBool(int, int runner) override { return runner == pathsCross; }
+  int BaseNearGet(int) override { return baseNear; }
+  void BallToPitcherHand() override { ++ballToPitcher; }
   int TagResultGet(int) override { return tagResult; }
   int CoachFoulFlyBool() override { return coachFoulFly; }
   float CoachFoulTimeGet() override { return coachFoulTime; }

@@ -1,13 +1,18 @@
 // The program's match as the scorer sees it: the two teams of the match object, their
-// line-up slots and runners, and the ball manager. Operations of people that are not
-// built yet (runner awards, fielder tags, coach and manager reactions) keep the defaults
-// of ScorerWorld until their owners exist.
+// line-up slots, runners and fielders, the coaches, the computer manager's pitchers of
+// record and the ball manager. What only the bodies can tell (the result of a tag) keeps
+// the default of ScorerWorld until the bodies carry it.
 #include "sim/scorer_world.h"
 
 #include "core/league_data.h"
+#include "core/team_record.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
+#include "sim/batter.h"
 #include "sim/bplayer.h"
+#include "sim/fielder.h"
+#include "sim/manager_ai.h"
+#include "sim/pitcher.h"
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
 #include "sim/team.h"
@@ -21,6 +26,17 @@ class ProgramScorerWorld : public ScorerWorld {
   static CBPlayer* Slot(int side, int slot) {
     CTeam* team = Team(side);
     return team != nullptr && SlotOk(slot) ? &team->slots[slot] : nullptr;
+  }
+  // The holder's active role object when it fields (fielder, catcher or pitcher).
+  static CFielder* Fielder(int slot) {
+    CBPlayer* p = Slot(kScorerDefense, slot);
+    if (p == nullptr) return nullptr;
+    switch (p->role) {
+      case ROLE_FIELDER: return p->FielderGet();
+      case ROLE_CATCHER: return p->CatcherGet();
+      case ROLE_PITCHER: return p->PitcherGet();
+      default: return nullptr;
+    }
   }
   static CBaserunner* Runner(int slot) {
     CBPlayer* p = Slot(kScorerOffense, slot);
@@ -94,6 +110,43 @@ class ProgramScorerWorld : public ScorerWorld {
     CBaserunner* r = Runner(slot);
     return r != nullptr ? r->timeAtBase : 0.0f;
   }
+  int RunnerHeadedForBool(int slot, int base) override {
+    CBaserunner* r = Runner(slot);
+    return r != nullptr ? r->BaseIsMineBool(base) : 0;
+  }
+  void RunnerSendTo(int slot, int base) override {
+    CBaserunner* r = Runner(slot);
+    if (r == nullptr) return;
+    r->holdFlag = 0;
+    r->RunTo(base, 0);
+  }
+  void RunnerReturn(int slot, int /*base*/, int /*atOnce*/) override {
+    // Back to the base he started from; placing the body there at once on a dead ball is
+    // the body's part.
+    CBaserunner* r = Runner(slot);
+    if (r != nullptr) r->BackToStart();
+  }
+  void RunComplete(int slot) override {
+    CBaserunner* r = Runner(slot);
+    if (r != nullptr) r->RunComplete();
+  }
+  void RunnerPlayEnd(int slot) override {
+    CBaserunner* r = Runner(slot);
+    if (r != nullptr) r->PlayEnd();
+  }
+  void SpeedBurstEnd(int slot) override {
+    CBaserunner* r = Runner(slot);
+    if (r != nullptr) r->SpeedBurst(0, 0.0f, 0.0f);
+  }
+  void MustRetouchSendBack() override { Team(kScorerOffense)->coach.RunnersSend(); }
+  int BatterStruckOutBool() override {
+    CBatter* b = Team(kScorerOffense)->CurrentBatterGet();
+    return b != nullptr ? b->strikeoutBooked : 0;
+  }
+  void BatterReady() override {
+    CBatter* b = Team(kScorerOffense)->CurrentBatterGet();
+    if (b != nullptr) b->NewPitch();
+  }
   void RunnerOffField(int slot) override {
     CBPlayer* p = Slot(kScorerOffense, slot);
     if (p != nullptr) p->RunnerLeave();
@@ -108,6 +161,33 @@ class ProgramScorerWorld : public ScorerWorld {
   float HoldTimeGet() override { return Team(kScorerDefense)->holdTime; }
   int BaseNearGet(int slot) override { return Team(kScorerDefense)->BaseNearGet(slot); }
   void FacingsApply() override { Team(kScorerDefense)->FacingsApply(); }
+  int TagRangeBool(int slot, int base) override {
+    CFielder* f = Fielder(slot);
+    return f != nullptr ? f->TagRangeBool(base) : 0;
+  }
+  void TagReceive(int holder, int runner, int atHome) override {
+    CFielder* f = Fielder(holder);
+    if (f != nullptr) f->TagReceive(runner, atHome);
+  }
+  void TagTargetSet(int holder, int runner, int linkOnly) override {
+    CFielder* f = Fielder(holder);
+    if (f == nullptr) return;
+    if (linkOnly) {
+      f->TagTargetClear(runner);
+    } else {
+      f->TagTargetSet(runner);
+    }
+  }
+  void PitcherPlayFinished() override {
+    CPitcher* p = Team(kScorerDefense)->PitcherGet();
+    if (p != nullptr) p->DoneSet();
+  }
+  int CoachFoulFlyBool() override { return Team(kScorerDefense)->coach.FoulFlyBool(); }
+  float CoachFoulTimeGet() override { return Team(kScorerDefense)->coach.foulTime; }
+  void CoachFoulFlyClear() override { Team(kScorerDefense)->coach.FlagsClear(); }
+  int CoachFlyCatchPendingBool() override { return Team(kScorerDefense)->coach.FlyCatchPendingBool(); }
+  void CoversAssign(int slot) override { Team(kScorerDefense)->coach.CoversAssign(slot); }
+  void CoversDefault() override { Team(kScorerDefense)->coach.CoversDefault(); }
 
   uint32_t BallFlagsGet() override { return g_ballManager.flags; }
   float BallPathTimeGet() override { return g_ballManager.pathTime; }
@@ -116,6 +196,33 @@ class ProgramScorerWorld : public ScorerWorld {
     return (g_ballManager.flags & STATE_HIT_STADIUM) ? g_ballManager.firstStadiumPoint.w : -1.0f;
   }
   Vec3 BallPosGet() override { return g_ballManager.lastPosition; }
+
+  int WinnerSideGet() override { return CManagerAI::WinnerSideGet(); }
+  int LoserSideGet() override { return CManagerAI::LoserSideGet(); }
+  int RecordPitcherGet(int kind) override {
+    // Save and win belong to the winning side, loss and blown save to the losing side.
+    int id = -1;
+    int side = -1;
+    switch (kind) {
+      case 0: id = CManagerAI::SavePitcherGet(), side = CManagerAI::WinnerSideGet(); break;
+      case 1: id = CManagerAI::WinningPitcherGet(), side = CManagerAI::WinnerSideGet(); break;
+      case 2: id = CManagerAI::LosingPitcherGet(), side = CManagerAI::LoserSideGet(); break;
+      case 3: id = CManagerAI::BlownSavePitcherGet(), side = CManagerAI::LoserSideGet(); break;
+      default: return -1;
+    }
+    const TeamRecord* team = LowMem_GameTeam(side);
+    if (id == -1 || team == nullptr) return -1;
+    const int place = team->roster.SlotOf(id);
+    return place < 0 ? -1 : team->roster.PlayerAtSlot(place);
+  }
+  int PitchersUsedGet(int side) override {
+    const TeamRecord* team = LowMem_GameTeam(side);
+    return team != nullptr ? team->roster.PitchersUsed() : 0;
+  }
+  int FirstPitcherGet(int side) override {
+    const TeamRecord* team = LowMem_GameTeam(side);
+    return team != nullptr ? team->roster.PlayerAt(0) : -1;
+  }
 };
 
 }  // namespace

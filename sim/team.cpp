@@ -796,9 +796,9 @@ float CTeam::BallTimeToBase(int base, int next) {
         return 3.0f;
     }
     const CFielder* f = slots[c].FielderGet();
-    float wait = coach.arrivalTime[c] + 0.1f - ballManager->pathTime;
+    float wait = coach.time[c] + 0.1f - ballManager->pathTime;
     wait = wait > 0.1f ? wait : 0.1f;
-    const float t = wait + f->ThrowTimeGet(GroundDist(coach.interception[c], basePoint));
+    const float t = wait + f->ThrowTimeGet(GroundDist(coach.point[c], basePoint));
     return onward(f, t);
 }
 
@@ -808,7 +808,7 @@ float CTeam::BallArrivalWait() {
     }
     const int p = coach.primary;
     if (holderSlot == -1 && p >= 0 && p < kSlots && !scorer->FirstTouchBool()) {
-        const float wait = coach.arrivalTime[p] + 0.1f - ballManager->pathTime;
+        const float wait = coach.time[p] + 0.1f - ballManager->pathTime;
         return wait > 0.1f ? wait : 0.1f;
     }
     return 0.0f;
@@ -929,7 +929,7 @@ void CTeam::ThrowTargetSet(int slotArg, int base, int kind) {
                 nb = 4;  // home counts as the end of the base path
             }
             const Vec3 c = CoverPoint(nb);
-            const int coverer = nb >= 0 && nb < 5 ? coach.coverer[nb] : -1;
+            const int coverer = nb >= 0 && nb < 5 ? coach.cover[nb] : -1;
             if (GroundDist(p, c) > 5.0f || coverer != slotArg) {
                 task.runToBaseRequest = 1;
             }

@@ -1,5 +1,6 @@
 #include "sim/team.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/match_test_fixture.h"
@@ -91,7 +92,8 @@ TEST_F(TeamTest, BatterCountsForTheStartOfThePath) {
 
 TEST_F(TeamTest, TwoRunnersOnOneBase) {
     CTeam* o = Offense();
-    g_playBall.scorer.WorldSet(new TeamWorld);  // lives for the test program
+    static TeamWorld world;
+    g_playBall.scorer.WorldSet(&world);
     CBaserunner* fromFirst = RunnerPut(o, 3, 3);
     CBaserunner* fromSecond = RunnerPut(o, 6, 3);
     fromFirst->timeAtBase = 0.5f;   // arrived last
@@ -210,9 +212,13 @@ TEST_F(TeamTest, BallTimeToBase) {
     Place(p, first.x - 60.0f, first.z);
     d->holderSlot = 0;
     sc.playDecided = 0;
-    EXPECT_NEAR(d->BallTimeToBase(1, -1), 60.0f / p->ThrowSpeedGet() + 0.2f, 1e-3f);
+    const float firstMph = std::min(p->ThrowSpeedGet() * 0.6818182f, 75.0f);
+    EXPECT_NEAR(d->BallTimeToBase(1, -1), 60.0f / (firstMph * 1.4666667f) + 0.2f, 1e-3f);
     const float firstToThird = std::sqrt((first.x - third.x) * (first.x - third.x) + (first.z - third.z) * (first.z - third.z));
-    EXPECT_NEAR(d->BallTimeToBase(1, 3), 60.0f / p->ThrowSpeedGet() + 0.4f + firstToThird / p->ThrowSpeedGet(), 1e-3f);
+    // The long leg (about 127 ft) is thrown slower: over 90 ft the speed falls off by a quarter over the
+    // next 160 ft, and no throw is counted faster than 75 mph.
+    const float legMph = std::min(p->ThrowSpeedGet() * 0.6818182f * (1.0f - 0.25f * (firstToThird - 90.0f) / 160.0f), 75.0f);
+    EXPECT_NEAR(d->BallTimeToBase(1, 3), 60.0f / (firstMph * 1.4666667f) + 0.4f + firstToThird / (legMph * 1.4666667f), 1e-3f);
     sc.playDecided = 1;
     EXPECT_FLOAT_EQ(d->BallTimeToBase(1, -1), 100.0f);
     sc.playDecided = 0;
@@ -397,11 +403,11 @@ TEST_F(TeamTest, ThrowTargetKindsZeroAndThree) {
     o->slots[7].role = ROLE_FIELDER;
     CTaskFielder& task = d->slots[4].body->fielder;
     Place(&d->slots[4].fielder, third.x + 2.0f, third.z);
-    d->coach.coverer[3] = 4;
+    d->coach.cover[3] = 4;
     task.runToBaseRequest = 0;
     d->ThrowTargetSet(4, 3, 0);
     EXPECT_EQ(task.runToBaseRequest, 0);
-    d->coach.coverer[3] = 5;
+    d->coach.cover[3] = 5;
     d->ThrowTargetSet(4, 3, 0);
     EXPECT_EQ(task.runToBaseRequest, 1);
     EXPECT_EQ(d->slots[3].body->reactFlag, 0);

@@ -9,15 +9,10 @@
 
 namespace {
 
+using rwtest::ExpectVec;
 using rwtest::PutFloat;
 using rwtest::PutHeader;
 using rwtest::PutWord;
-
-void ExpectVec(const Vector3& v, Vector3 e, float tol = 1e-5f) {
-  EXPECT_NEAR(v.x, e.x, tol);
-  EXPECT_NEAR(v.y, e.y, tol);
-  EXPECT_NEAR(v.z, e.z, tol);
-}
 
 // A framed object that records its syncs.
 struct Probe {

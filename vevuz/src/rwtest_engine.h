@@ -152,4 +152,21 @@ inline void PutFloat(std::vector<uint8_t>& out, float f) {
   PutWord(out, w);
 }
 
+// A matrix from its four rows and its flags.
+inline Matrix Rows(Vector3 r, Vector3 u, Vector3 a, Vector3 p, uint32_t flags) {
+  Matrix m{};
+  m.right = r;
+  m.up = u;
+  m.at = a;
+  m.pos = p;
+  m.flags = flags;
+  return m;
+}
+
+inline void ExpectVec(const Vector3& v, Vector3 e, float tol = 1e-5f) {
+  EXPECT_NEAR(v.x, e.x, tol);
+  EXPECT_NEAR(v.y, e.y, tol);
+  EXPECT_NEAR(v.z, e.z, tol);
+}
+
 }  // namespace rwtest

@@ -12,9 +12,11 @@
 
 namespace {
 
+using rwtest::ExpectVec;
 using rwtest::MemoryImage;
 using rwtest::PutHeader;
 using rwtest::PutWord;
+using rwtest::Rows;
 using rwtest::TakeError;
 
 TEST(ChunkStampTest, MakeAndDecode) {
@@ -199,22 +201,6 @@ TEST_F(ChunkTest, StringReaderWalksToTheFirstStringAndReadsWideText) {
   RwStreamUnbind(s, nullptr);
 }
 
-Matrix Rows(Vector3 r, Vector3 u, Vector3 a, Vector3 p, uint32_t flags) {
-  Matrix m{};
-  m.right = r;
-  m.up = u;
-  m.at = a;
-  m.pos = p;
-  m.flags = flags;
-  return m;
-}
-
-void ExpectVec(const Vector3& v, float x, float y, float z, float tol = 1e-5f) {
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
-
 TEST_F(ChunkTest, MatrixChunkRoundTrip) {
   struct Case {
     Matrix m;
@@ -235,12 +221,12 @@ TEST_F(ChunkTest, MatrixChunkRoundTrip) {
     Matrix* m = RwMatrixChunkRead(r, nullptr);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->flags, c.flagsRead);
-    ExpectVec(m->pos, c.m.pos.x, c.m.pos.y, c.m.pos.z);
+    ExpectVec(m->pos, c.m.pos);
     if (c.flagsRead == 3) {
-      ExpectVec(m->up, 0, 1, 0);
+      ExpectVec(m->up, {0, 1, 0});
     } else {
-      ExpectVec(m->right, 2, 0, 0);
-      ExpectVec(m->at, 0, 0, 4);
+      ExpectVec(m->right, {2, 0, 0});
+      ExpectVec(m->at, {0, 0, 4});
     }
     RwMatrixFree(m);
     RwStreamUnbind(r, nullptr);
@@ -275,7 +261,7 @@ TEST_F(ChunkTest, MatrixChunkBodies) {
     Matrix m;
     EXPECT_EQ(RwMatrixChunkRead(s, &m) == &m, c.ok) << c.what;
     EXPECT_EQ(m.flags, c.flags) << c.what;
-    ExpectVec(m.pos, 8, 9, 10);
+    ExpectVec(m.pos, {8, 9, 10});
     char text[8];
     EXPECT_EQ(RwStringChunkRead(text, sizeof(text), s), text) << c.what;
     EXPECT_STREQ(text, "z") << c.what;

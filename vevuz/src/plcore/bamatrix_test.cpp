@@ -9,25 +9,12 @@
 
 namespace {
 
-Matrix Rows(Vector3 r, Vector3 u, Vector3 a, Vector3 p, uint32_t flags) {
-  Matrix m{};
-  m.right = r;
-  m.up = u;
-  m.at = a;
-  m.pos = p;
-  m.flags = flags;
-  return m;
-}
+using rwtest::ExpectVec;
+using rwtest::Rows;
 
 Matrix Identity() {
   Matrix m;
   return *RwMatrixSetIdentity(&m);
-}
-
-void ExpectVec(const Vector3& v, Vector3 e, float tol = 1e-5f) {
-  EXPECT_NEAR(v.x, e.x, tol);
-  EXPECT_NEAR(v.y, e.y, tol);
-  EXPECT_NEAR(v.z, e.z, tol);
 }
 
 void ExpectMatrix(const Matrix& m, const Matrix& e, float tol = 1e-5f) {

@@ -1,0 +1,107 @@
+#include "sim/fielder_body.h"
+
+#include <cstring>
+
+#include "core/data.h"
+#include "motion/player_motion.h"
+
+namespace {
+
+constexpr int kBodies = CPlayerMotion::kTeams * CPlayerMotion::kSlots;
+FielderTaskWords g_words[kBodies];
+
+int BodyIndex(const CPlayerMotion* body) {
+    const CPlayerMotion* first = &g_playerBodies[0][0];
+    for (int i = 0; i < kBodies; ++i) {
+        if (body == first + i) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SteerHome(FielderTaskWords& w) {
+    if (w.pendingReceive[0] == 0 && w.pendingReceive[1] == 0) {
+        w.steeringPoint = w.defaultPoint;
+    }
+}
+
+}  // namespace
+
+FielderTaskWords& FielderWords(CPlayerMotion* body) {
+    const int i = BodyIndex(body);
+    MY_ASSERT(i >= 0);
+    return g_words[i];
+}
+
+void FielderWordsReset() { std::memset(g_words, 0, sizeof(g_words)); }
+
+void Body_ThrowReceiverSet(CPlayerMotion* thrower, CPlayerMotion* receiver) {
+    FielderWords(thrower).throwReceiver = receiver;
+}
+
+// Until the bodies answer it themselves: the receiver's chest, 4 ft above his skeleton.
+Vec3 Body_ThrowTargetGet(CPlayerMotion* receiver) {
+    const Matrix4& root = receiver->skeleton.skel.bones[0];
+    return Vec3{root.m[12], root.m[13] + 4.0f, root.m[14]};
+}
+
+void Body_TagLink(CPlayerMotion* body, CPlayerMotion* runner) {
+    FielderTaskWords& w = FielderWords(body);
+    w.tagRunner = runner;
+    if (!runner) {
+        SteerHome(w);
+    }
+}
+
+void Body_TagUnlink(CPlayerMotion* body) { Body_TagLink(body, nullptr); }
+
+void Body_TagReceiveExpect(CPlayerMotion* body) {
+    FielderTaskWords& w = FielderWords(body);
+    w.pendingReceive[0] = 1;
+}
+
+int Body_TagReachBool(CPlayerMotion* body, int) { return FielderWords(body).tagReach != 0 ? 1 : 0; }
+
+void Body_StallClear(CPlayerMotion* body) {
+    FielderTaskWords& w = FielderWords(body);
+    w.tagRunner = nullptr;
+    w.pendingReceive[0] = w.pendingReceive[1] = 0;
+    w.holdWord = 0;
+    SteerHome(w);
+}
+
+void Body_ReadyStart(CPlayerMotion* body) { body->fielder.action.actionNumber = 5; }
+
+int Body_ArrivedBool(CPlayerMotion* body) { return FielderWords(body).arrived != 0 ? 1 : 0; }
+
+int Body_CatchingBool(CPlayerMotion* body) {
+    const int a = body->fielder.action.actionNumber;
+    return a == 28 || (a == 1 && FielderWords(body).catchWord != 0) ? 1 : 0;
+}
+
+void Body_PadSteer(CPlayerMotion* body, uint16_t held, const Vec3* point, float angle, float deflection) {
+    FielderTaskWords& w = FielderWords(body);
+    w.padSteerCount += 1;
+    w.padSteerPoint = *point;
+    w.padHeld = held;
+    w.padStickAngle = angle;
+    w.padStickDeflection = deflection;
+    body->fielder.action.steeringTarget = *point;
+}
+
+void Body_PadDirectionUpdate(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
+    FielderTaskWords& w = FielderWords(body);
+    w.padDirectionCount += 1;
+    w.padHeld = held;
+    w.padStickAngle = angle;
+    w.padStickDeflection = deflection;
+}
+
+void Body_PadActionStart(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
+    FielderTaskWords& w = FielderWords(body);
+    w.padActionCount += 1;
+    w.padHeld = held;
+    w.padStickAngle = angle;
+    w.padStickDeflection = deflection;
+}
