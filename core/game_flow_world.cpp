@@ -1,7 +1,8 @@
 // The program's match as the game flow sees it: the match object, its teams and their
 // bodies, the ball manager, the pads and the settings. Answers whose owners are not built
 // yet (commentary, overlay screens, instant replay, the director's half-inning break, the
-// pitcher's delivery phases) keep the defaults of GameFlowWorld until they are.
+// bodies' pitch and catch actions, the pitcher's live-play word) keep the defaults of
+// GameFlowWorld until they are.
 #include "core/game.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
@@ -11,6 +12,7 @@
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
+#include "sim/pitcher.h"
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
 #include "sim/team.h"
@@ -71,6 +73,70 @@ class ProgramFlowWorld : public GameFlowWorld {
     if (Body(0) != nullptr) Body(0)->pitchReady = value;
   }
   void RoleGive(int slot, int role) override { Defense()->slots[slot].RoleChange(role); }
+  void PitcherReset() override {
+    // Before the first match set-up the pitcher is not bound to his slot yet.
+    CPitcher* p = Defense()->slots[0].PitcherGet();
+    if (p->slot != nullptr) p->Reset();
+  }
+
+  // A batting-team body that is running its runner task in action 11 to 13.
+  int RunnerBusyBool() override {
+    CTeam* t = Offense();
+    for (int s = t->LineupFirstGet(1); s <= t->LineupLastGet(1); ++s) {
+      const CPlayerMotion* b = t->slots[s].body;
+      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runner.actionNumber >= 11 &&
+          b->runner.actionNumber <= 13) {
+        return 1;
+      }
+    }
+    return 0;
+  }
+  int RunnersSettledBool() override { return Offense()->RunnersStillBool(); }
+  int RunnerToScoreBool() override { return Offense()->RunnerHomeBool(); }
+  void BattingBodiesIdle() override {
+    CTeam* t = Offense();
+    for (int s = 0; s < CTeam::kSlots; ++s) {
+      CPlayerMotion* b = t->slots[s].body;
+      if (b != nullptr && b->activeTask == 1) CPlayerMotion::TaskIdle(b, 1);
+    }
+  }
+
+  void BallReset() override {
+    g_ballManager.flags = 0;
+    g_ballManager.hitMarks = 0;
+    g_ballManager.holder = nullptr;
+    g_ballManager.batTiming.BattingTeamSet(1);
+    if (Body(0) != nullptr) g_ballManager.BallToHand(&Body(0)->skeleton, 0);
+  }
+  int Slot0RoleStateGet() override {
+    CHuman* h = Defense()->slots[0].HumanGet();
+    return h != nullptr ? h->moveState : 0;
+  }
+  void PitcherBodyIdle() override {
+    if (Body(0) != nullptr) CPlayerMotion::TaskIdle(Body(0), 1);
+  }
+  void BatterBodyIdle() override {
+    CPlayerMotion* b = BatterBodyGet();
+    if (b != nullptr) CPlayerMotion::TaskIdle(b, 1);
+  }
+  int CatcherHoldsBallBool() override {
+    return Body(1) != nullptr && g_ballManager.holder == &Body(1)->skeleton ? 1 : 0;
+  }
+  // The body the pitcher delivers to (the catcher's, bound at his set-up).
+  int PitcherReceiverHoldsBallBool() override {
+    const CPitcher* p = Defense()->slots[0].PitcherGet();
+    return p->catcherBody != nullptr && g_ballManager.holder == &p->catcherBody->skeleton ? 1 : 0;
+  }
+  float BallSlowTimeGet() override { return g_ballManager.slowTime; }
+  float BallHeldTimeGet() override { return g_ballManager.heldTime; }
+  int HomeRunDecisionGet() override { return g_ballManager.homeRunDecision; }
+  int GroundRuleDoubleDecisionGet() override { return g_ballManager.groundRuleDoubleDecision; }
+  int HolderNumberGet() override { return g_ballManager.holder != nullptr ? g_ballManager.holder->slot : -1; }
+  int HolderTaskGet() override {
+    const Kinematics* h = g_ballManager.holder;
+    const CPlayerMotion* b = h != nullptr ? CPlayerMotion::GetPlayer(h->team, h->slot) : nullptr;
+    return b != nullptr ? b->activeTask : 0;
+  }
   void DefensiveReset() override { Defense()->BallToPitcher(); }
 };
 

@@ -2,7 +2,13 @@
 // delivers, the ball manager flies the real pitch, the batter takes it and the scorer
 // counts it. The bodies are a script: the pitcher's delivery timeline releases the
 // pitch, the catcher's glove takes it at the end of its path and returns it.
+#include <cstring>
+#include <map>
+#include <vector>
 #include <set>
+
+#include "core/event_man.h"
+#include "core/player_stats.h"
 
 #include "core/pad.h"
 #include "core/random_lcg.h"
@@ -83,7 +89,7 @@ protected:
             pt.pitcherAction = 8;
             // The script decides where this pitch goes.
             const BallTrack& zone = g_ballManager.strikeZone;
-            const bool strike = plan[pitchIndex] == 'S';
+            const bool strike = plan[pitchIndex] != 'B';
             p->pitch.AimSet(strike ? zone.centre : Vec3{0.0f, zone.upper.y + 2.5f, zone.centre.z}, 1.0f);
         } else if (pitcherCode == 501 && pt.pitcherAction == 8) {
             pt.pitcherAction = 10;
@@ -161,6 +167,8 @@ protected:
     CCatcher* c = nullptr;
     CBatter* b = nullptr;
     const char* plan = "";
+    // 'H' pitches: where the batted ball goes (fixed launch, degrees and mph).
+    float hitHorizontal = 0.0f, hitVertical = 30.0f, hitSpeed = 80.0f;
     int pitchIndex = 0;
     bool released = false;
     float returnTimer = 0.0f;
@@ -197,6 +205,185 @@ TEST_F(AtBatTest, CountFollowsEachPitch) {
     EXPECT_EQ(b->atBatOver, 0);
     // The ball came back to the pitcher, who asked for it (505) after the catch.
     EXPECT_EQ(Defense()->holderSlot, 0);
+}
+
+// The whole match steps (teams, coach, scorer, umpires); the bodies' tasks take the
+// state codes the roles wrote, and the script plays on the codes they took.
+class BattedBallTest : public AtBatTest {
+protected:
+    void SetUp() override {
+        AtBatTest::SetUp();
+        EventMan::Init();
+        Current() = this;
+        for (int e : {61, 103, 104, 105, 106}) {
+            EventMan::Subscribe(e, Book, 0, 2);
+        }
+        PlayerStats::SetSelect(2);
+        for (int side = 0; side < 2; ++side) {
+            for (int slot = 0; slot < 10; ++slot) {
+                PlayerStats* line = LowMem_GameLine(side * 25 + slot);
+                PlayerStats::Clear(line);
+                LowMem_Player(match_test::PlayerOf(side, slot))->StatsLinkSet(2, LowMem_PtrToAddr(line));
+            }
+        }
+    }
+    void TearDown() override {
+        Current() = nullptr;
+        EventMan::Init();
+        AtBatTest::TearDown();
+    }
+
+    static BattedBallTest*& Current() {
+        static BattedBallTest* current = nullptr;
+        return current;
+    }
+    // The director's statistics handlers: counted statistics into the per-game lines.
+    static int Book(int event, const void* payload, uint64_t) {
+        BattedBallTest* t = Current();
+        int32_t w[2] = {};
+        std::memcpy(w, payload, event == 61 ? 4 : 8);
+        t->events.push_back({event, w[0]});
+        PlayerStats* line = event >= 103 ? PlayerStats::GetSet(LowMem_Player(w[1]), 2) : nullptr;
+        if (line == nullptr) return 0;
+        if (event == 103) line->BattingAdd(w[0], 1);
+        if (event == 104) line->PitchingAdd(w[0], 1);
+        if (event == 105) line->FieldingAdd(w[0], 1);
+        return 0;
+    }
+
+    void MatchFrame() {
+        CPlayerMotion* pb = p->body;
+        CPlayerMotion* bb = b->body;
+        g_playBall.Update(kDt);
+        // Hand the codes the bodies took back to the script of the battery.
+        Defense()->slots[0].stateCode = pb->pitcher.lastTaken;
+        b->slot->stateCode = bb->batter.lastTaken;
+        pb->pitcher.lastTaken = bb->batter.lastTaken = 0;
+        if (released && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
+            // The swing action resolves contact; the fixed launch decides the flight.
+            g_ballManager.fixedLaunch = 1;
+            g_ballManager.launchHorizontal = hitHorizontal;
+            g_ballManager.launchVertical = hitVertical;
+            g_ballManager.launchSpeed = hitSpeed;
+            g_ballManager.SwingResolve(0);
+            swung = true;
+        }
+        if (!(g_ballManager.flags & STATE_IN_HIT)) {
+            BodiesStep();
+        } else if (g_ballManager.holder == nullptr && g_ballManager.pathTime > 1.0f &&
+                   g_ballManager.lastPosition.y < 6.0f && g_ballManager.velocity.y < 0.0f) {
+            // The centre fielder is under it and takes it in his glove.
+            strikesAtCatch = g_playBall.scorer.strikes;
+            ballsAtCatch = g_playBall.scorer.balls;
+            CPlayerMotion* cf = Defense()->slots[7].body;
+            cf->skeleton.skel.SetPosition(Vec3{g_ballManager.lastPosition.x, 0.0f, g_ballManager.lastPosition.z});
+            g_ballManager.BallCatch(&cf->skeleton, 1, 1);
+        }
+        world.Update(kDt);
+        g_ballManager.Update(kDt);
+    }
+
+    int Count(int event, int id) const {
+        int n = 0;
+        for (const auto& e : events) n += e.first == event && e.second == id;
+        return n;
+    }
+    static PlayerStats* GameLine(int player) { return PlayerStats::GetSet(LowMem_Player(player), 2); }
+    int GameBatting(int slot, int id) {
+        return PlayerStats::GetSet(LowMem_Player(match_test::PlayerOf(Offense()->side, slot)), 2)->Batting(id);
+    }
+
+    bool swung = false;
+    int strikesAtCatch = -1, ballsAtCatch = -1;
+    std::vector<std::pair<int, int>> events;
+};
+
+TEST_F(BattedBallTest, FlyBallCaughtInCentreFieldIsAnOut) {
+    const int batterSlot = b->position;
+    const int atBatsBefore = GameBatting(batterSlot, 1);
+    plan = "SH";
+    int frame = 0;
+    for (; frame < 60 * 40 && Defense()->holderSlot != 7; ++frame) {
+        MatchFrame();
+    }
+    ASSERT_EQ(Defense()->holderSlot, 7) << "no catch";
+    CScorer& sc = g_playBall.scorer;
+    // The called strike and the swing that put the ball in play; the out starts the next
+    // batter's count.
+    EXPECT_EQ(strikesAtCatch, 2);
+    EXPECT_EQ(ballsAtCatch, 0);
+    EXPECT_EQ(sc.strikes, 0);
+    for (int k = 0; k < 10; ++k) {
+        MatchFrame();
+    }
+    EXPECT_EQ(sc.outs, 1);
+    EXPECT_EQ(sc.strikeout, 0);
+    EXPECT_EQ(Count(61, 7), 1);  // caught in the air by the centre fielder
+    EXPECT_EQ(b->atBatOver, 1);
+    // The out: the pitcher's out, an out for each fielder on the field, the put-out to the
+    // centre fielder who holds the ball.
+    const int pitcher = match_test::PlayerOf(Defense()->side, 0);
+    const int centre = match_test::PlayerOf(Defense()->side, 7);
+    EXPECT_EQ(Count(104, 24), 1);
+    EXPECT_EQ(Count(105, 3), 8);
+    EXPECT_EQ(Count(105, 1), 1);
+    EXPECT_EQ(GameLine(centre)->FieldingAdd(1, 0), 1);
+    EXPECT_EQ(GameLine(pitcher)->Pitching(24), 1);
+    // The play over, the game flow books the at-bat: an at-bat for the batter and against
+    // the pitcher, no hit.
+    sc.AtBatEnd();
+    EXPECT_EQ(Count(103, 1), 1);
+    EXPECT_EQ(Count(103, 11), 0);
+    EXPECT_EQ(GameBatting(batterSlot, 1), atBatsBefore + 1);
+    EXPECT_EQ(GameLine(pitcher)->Pitching(12), 1);
+    EXPECT_EQ(Count(103, 36), 0);  // not a strikeout
+}
+
+TEST_F(BattedBallTest, StrikeoutAndWalkBookTheirStatistics) {
+    const int pitcher = match_test::PlayerOf(Defense()->side, 0);
+    const int first = match_test::PlayerOf(Offense()->side, b->position);
+    plan = "SSS";
+    for (int frame = 0; frame < 60 * 60 && pitchIndex < 3; ++frame) {
+        MatchFrame();
+    }
+    for (int k = 0; k < 30; ++k) {
+        MatchFrame();
+    }
+    CScorer& sc = g_playBall.scorer;
+    EXPECT_EQ(sc.outs, 1);
+    EXPECT_EQ(Count(103, 36), 1);
+    EXPECT_EQ(Count(104, 22), 1);
+    EXPECT_EQ(Count(104, 24), 1);
+    EXPECT_EQ(GameLine(first)->Batting(36), 1);
+    EXPECT_EQ(GameLine(pitcher)->Pitching(22), 1);
+    sc.AtBatEnd();
+    EXPECT_EQ(GameLine(first)->Batting(1), 1);  // a strikeout is an at-bat
+
+    // The next batter walks on four balls: a walk, no at-bat.
+    Offense()->BatterUp();
+    b = Offense()->CurrentBatterGet();
+    ASSERT_NE(b, nullptr);
+    const int second = match_test::PlayerOf(Offense()->side, b->position);
+    ASSERT_NE(second, first);
+    b->computerControlled = 0;
+    b->controller = 1;
+    b->body->batter.taskState = 32;
+    BallHome();
+    plan = "BBBB";
+    pitchIndex = 0;
+    for (int frame = 0; frame < 60 * 60 && pitchIndex < 4; ++frame) {
+        MatchFrame();
+    }
+    for (int k = 0; k < 30; ++k) {
+        MatchFrame();
+    }
+    EXPECT_EQ(Count(103, 37), 1);
+    EXPECT_EQ(Count(104, 21), 1);
+    EXPECT_EQ(GameLine(second)->Batting(37), 1);
+    EXPECT_EQ(GameLine(pitcher)->Pitching(21), 1);
+    sc.AtBatEnd();
+    EXPECT_EQ(GameLine(second)->Batting(1), 0);
+    EXPECT_EQ(sc.outs, 1);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
         EXPECT_EQ(b.runner.basePathIndex, c.from == 2 && c.to == 1 ? 0 : -1) << c.from << "->" << c.to;
         // The fielder is cleared when the slot leaves the fielder role for runner, catcher or pitcher,
         // and reset (tag target dropped) when the catcher or the pitcher becomes a fielder.
-        const bool cleared = (c.from == 4 && c.to != 2) || c.to == 4;
+        const bool cleared = (c.from == 4 && c.to != 2) || ((c.from == 3 || c.from == 5) && c.to == 4);
         EXPECT_EQ(b.fielder.tagTarget, cleared ? -1 : 5) << c.from << "->" << c.to;
     }
 }

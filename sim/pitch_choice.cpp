@@ -10,6 +10,7 @@
 #include "core/random_lcg.h"
 #include "platform/rand.h"
 #include "sim/ball_manager.h"
+#include "sim/baserunner.h"
 #include "sim/batter.h"
 #include "sim/human.h"
 #include "sim/play_ball.h"
@@ -51,7 +52,11 @@ int PitchMatchView::RunnerSpeedGet(int lo, int hi) {
     CHuman* runner = batting ? batting->BasePathHumanGet(lo, hi) : nullptr;
     return runner ? runner->RatingGet(0) : -1;
 }
-int PitchMatchView::RunnerLeadStepsGet(int) { return -1; }
+int PitchMatchView::RunnerLeadStepsGet(int n) {
+    CTeam* batting = g_playBall.OffenseGet();
+    const CBaserunner* runner = batting ? batting->BasePathPlayerGet(n, n) : nullptr;
+    return runner ? runner->leadSteps : -1;
+}
 int PitchMatchView::BatterPresentBool() {
     CTeam* batting = g_playBall.OffenseGet();
     return batting && batting->CurrentBatterGet() ? 1 : 0;

@@ -114,6 +114,15 @@ class ProgramScorerWorld : public ScorerWorld {
     CBaserunner* r = Runner(slot);
     return r != nullptr ? r->BaseIsMineBool(base) : 0;
   }
+  int RunnerPitcherGet(int slot) override {
+    CBaserunner* r = Runner(slot);
+    return r != nullptr ? r->pitcherId : -1;
+  }
+  int PathsCrossBool(int holder, int runner) override {
+    CFielder* f = Fielder(holder);
+    CBaserunner* r = Runner(runner);
+    return f != nullptr && r != nullptr ? f->PathsCrossBool(r) : 0;
+  }
   void RunnerSendTo(int slot, int base) override {
     CBaserunner* r = Runner(slot);
     if (r == nullptr) return;
@@ -196,6 +205,8 @@ class ProgramScorerWorld : public ScorerWorld {
     return (g_ballManager.flags & STATE_HIT_STADIUM) ? g_ballManager.firstStadiumPoint.w : -1.0f;
   }
   Vec3 BallPosGet() override { return g_ballManager.lastPosition; }
+  // The ball has come down (the ball manager's low flag of the hit and throw steps).
+  int BallDownMarkGet() override { return g_ballManager.lowFlag; }
 
   int WinnerSideGet() override { return CManagerAI::WinnerSideGet(); }
   int LoserSideGet() override { return CManagerAI::LoserSideGet(); }

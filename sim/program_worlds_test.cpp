@@ -1,0 +1,171 @@
+// The program's own worlds connect the scorer, the game flow and the pitch choice to the
+// people of the match: each hook reaches the right team's person, coach or ball word.
+#include <gtest/gtest.h>
+
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "sim/baserunner.h"
+#include "sim/batter.h"
+#include "sim/fielder_body.h"
+#include "sim/manager_ai.h"
+#include "sim/match_test_fixture.h"
+#include "sim/pitch_choice.h"
+#include "sim/pitcher.h"
+#include "sim/scorer_world.h"
+
+namespace {
+
+using match_test::MatchTest;
+using match_test::PlayerOf;
+
+class ProgramWorldsTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        FielderWordsReset();
+        w = ScorerWorld_Program();
+    }
+    ScorerWorld* w = nullptr;
+};
+
+TEST_F(ProgramWorldsTest, BatterAndPitcherHooks) {
+    Offense()->BatterUp();
+    CBatter* b = Offense()->CurrentBatterGet();
+    ASSERT_NE(b, nullptr);
+    // A new pitch opens the strikeout booking of the batter in the box.
+    b->strikeoutBooked = 1;
+    w->BatterReady();
+    EXPECT_EQ(b->strikeoutBooked, 0);
+    EXPECT_EQ(w->BatterStruckOutBool(), 0);
+    b->strikeoutBooked = 1;
+    EXPECT_EQ(w->BatterStruckOutBool(), 1);
+    // The end of a play tells the fielding side's pitcher, not the batting side's.
+    CPitcher* p = Defense()->slots[0].PitcherGet();
+    CPitcher* other = Offense()->slots[0].PitcherGet();
+    p->done = other->done = 0;
+    w->PitcherPlayFinished();
+    EXPECT_EQ(p->done, 1);
+    EXPECT_EQ(other->done, 0);
+}
+
+TEST_F(ProgramWorldsTest, CoachHooksReachTheFieldingSidesCoach) {
+    CCoach& c = Defense()->coach;
+    CCoach& them = Offense()->coach;
+    g_playBall.scorer.battedBall = 1;
+    c.foulFly = 1;
+    c.catchOnFly = 1;
+    c.foulTime = 2.5f;
+    them.foulFly = 1;
+    EXPECT_EQ(w->CoachFoulFlyBool(), 1);
+    EXPECT_FLOAT_EQ(w->CoachFoulTimeGet(), 2.5f);
+    w->CoachFoulFlyClear();
+    EXPECT_EQ(c.foulFly, 0);
+    EXPECT_EQ(c.catchOnFly, 0);
+    EXPECT_EQ(them.foulFly, 1);
+    EXPECT_EQ(w->CoachFoulFlyBool(), 0);
+    // The covers go back to their default table.
+    for (int& k : c.cover) k = -1;
+    w->CoversDefault();
+    EXPECT_EQ(c.cover[1], 2);
+    EXPECT_EQ(c.cover[3], 4);
+    EXPECT_EQ(c.cover[4], 1);
+}
+
+TEST_F(ProgramWorldsTest, BallDownMarkIsTheBallManagersLowFlag) {
+    // A ball picked up after it came down is no catch in the air.
+    g_ballManager.lowFlag = 0;
+    EXPECT_EQ(w->BallDownMarkGet(), 0);
+    g_ballManager.lowFlag = 1;
+    EXPECT_EQ(w->BallDownMarkGet(), 1);
+    g_ballManager.lowFlag = 0;
+}
+
+TEST_F(ProgramWorldsTest, TagHooksLinkTheHoldersFielder) {
+    match_test::RunnerPut(Offense(), 3, 4);
+    CFielder& f = Defense()->slots[4].fielder;
+    ASSERT_EQ(Defense()->slots[4].role, ROLE_FIELDER);
+    CPlayerMotion* runnerBody = Offense()->slots[3].body;
+    w->TagTargetSet(4, 3, 0);
+    EXPECT_EQ(f.tagTarget, 3);
+    EXPECT_EQ(FielderWords(f.body).tagRunner, runnerBody);
+    // At second base the task is only linked; the runner is not the tag target.
+    w->TagTargetSet(4, 3, 1);
+    EXPECT_EQ(f.tagTarget, -1);
+    EXPECT_EQ(FielderWords(f.body).tagRunner, runnerBody);
+    w->TagReceive(4, 3, 0);
+    EXPECT_EQ(f.tagTarget, 3);
+    EXPECT_EQ(Defense()->slots[4].stateCode, 407);
+    // A base out of the fielder's reach is no tag range.
+    match_test::Place(&f, 0.0f, 0.0f);
+    f.lastPosition = f.PosGet();
+    EXPECT_EQ(w->TagRangeBool(4, 1), 0);
+}
+
+TEST_F(ProgramWorldsTest, PitchersOfRecordPassThroughTheGameRosters) {
+    LineScore::Clear();
+    LineScore::Count(1, 1, LineScore::kRuns, 2);  // the home side leads 2-0
+    EXPECT_EQ(w->WinnerSideGet(), 1);
+    EXPECT_EQ(w->LoserSideGet(), 0);
+    EXPECT_EQ(w->FirstPitcherGet(1), PlayerOf(1, 0));
+    EXPECT_EQ(w->FirstPitcherGet(0), PlayerOf(0, 0));
+    EXPECT_EQ(w->PitchersUsedGet(1), LowMem_GameTeam(1)->roster.PitchersUsed());
+    // The two starters are the pitchers of record: the win to the home side's, the loss to
+    // the away side's; no save, no blown save.
+    CManagerAI::RecordsClear();
+    EXPECT_EQ(w->RecordPitcherGet(1), PlayerOf(1, 0));
+    EXPECT_EQ(w->RecordPitcherGet(2), PlayerOf(0, 0));
+    EXPECT_EQ(w->RecordPitcherGet(0), -1);
+    EXPECT_EQ(w->RecordPitcherGet(3), -1);
+    EXPECT_EQ(w->RecordPitcherGet(7), -1);
+    LineScore::Clear();
+    EXPECT_EQ(w->WinnerSideGet(), -1);
+    EXPECT_EQ(w->RecordPitcherGet(1), -1);
+}
+
+TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
+    GameFlowWorld* gw = GameFlowWorld_Program();
+    g_ballManager.holder = nullptr;
+    EXPECT_EQ(gw->HolderNumberGet(), -1);
+    EXPECT_EQ(gw->HolderTaskGet(), 0);
+    CPlayerMotion* catcher = Defense()->slots[1].body;
+    g_ballManager.holder = &catcher->skeleton;
+    catcher->activeTask = 3;
+    EXPECT_EQ(gw->HolderNumberGet(), 1);
+    EXPECT_EQ(gw->HolderTaskGet(), 3);
+    EXPECT_EQ(gw->CatcherHoldsBallBool(), 1);
+    EXPECT_EQ(gw->PitcherReceiverHoldsBallBool(), 1);  // the pitch reached the catcher
+    g_ballManager.holder = &Defense()->slots[0].body->skeleton;
+    EXPECT_EQ(gw->HolderNumberGet(), 0);
+    EXPECT_EQ(gw->CatcherHoldsBallBool(), 0);
+    EXPECT_EQ(gw->PitcherReceiverHoldsBallBool(), 0);
+    g_ballManager.holder = nullptr;
+    g_ballManager.homeRunDecision = 1;
+    EXPECT_EQ(gw->HomeRunDecisionGet(), 1);
+    g_ballManager.homeRunDecision = 0;
+
+    struct Case {
+        int task, action, parked;
+        int busy;
+    } cases[] = {{5, 11, 0, 1}, {5, 13, 0, 1}, {5, 14, 0, 0}, {5, 12, 1, 0}, {1, 12, 0, 0}};
+    CPlayerMotion* body = Offense()->slots[4].body;
+    for (const Case& k : cases) {
+        body->activeTask = k.task;
+        body->runner.actionNumber = k.action;
+        body->parked = k.parked;
+        EXPECT_EQ(gw->RunnerBusyBool(), k.busy) << k.task << " " << k.action << " " << k.parked;
+    }
+    body->activeTask = 0;
+    body->runner.actionNumber = 0;
+    body->parked = 0;
+}
+
+TEST_F(ProgramWorldsTest, PitchChoiceSeesTheRunnersLeadSteps) {
+    PitchMatchView* view = PitchWork::View();
+    EXPECT_EQ(view->RunnerLeadStepsGet(2), -1);  // nobody there
+    CBaserunner* r = match_test::RunnerPut(Offense(), 6, 2);
+    r->leadSteps = 2;
+    EXPECT_EQ(view->RunnerLeadStepsGet(2), 2);
+    EXPECT_EQ(view->RunnerLeadStepsGet(4), -1);
+}
+
+}  // namespace

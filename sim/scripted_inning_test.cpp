@@ -1,0 +1,546 @@
+// A scripted half-inning from the first pitch to the third out, played by the real match:
+// the match object steps both teams (their roles, coach and manager), the scorer judges,
+// the ball manager flies pitches, batted balls and throws through the ball's physics
+// world. The bodies are a script on the body interface the roles use: they take the
+// state codes the roles wrote, walk and run where the roles steer them, release the
+// pitch and the throws, take the ball in the glove when it reaches them and report a
+// base within reach. The statistics events are booked by the test's own listener into
+// the per-game lines and the line score, as the director does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "core/player_stats.h"
+#include "core/random_lcg.h"
+#include "platform/rand.h"
+#include "scene/ball_object.h"
+#include "sim/ball_cs.h"
+#include "sim/batter.h"
+#include "sim/battery_body.h"
+#include "sim/catcher.h"
+#include "sim/fielder_body.h"
+#include "sim/match_test_fixture.h"
+#include "sim/physics_world.h"
+#include "sim/pitcher.h"
+#include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/collision/sample_stadium.h"
+
+namespace {
+
+using match_test::MatchTest;
+using match_test::PlayerOf;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kRunSpeed = 22.0f;    // ft/s, runners
+constexpr float kFieldSpeed = 22.0f;  // ft/s, fielders
+
+struct Logged {
+    int event;
+    int32_t w0, w1;
+};
+
+class ScriptedInningTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        BatteryBodiesClear();
+        FielderWordsReset();
+        Pad::Reset(Pad::Record(0));
+        Pad::Reset(Pad::Record(1));
+        stadium = RpCollSampleStadiumCreate();
+        ASSERT_NE(stadium, nullptr);
+        RpCollStadiumWorldSet(stadium);
+        world.Init();
+        ASSERT_EQ(ball.Create(&world), 1);
+        static_cast<BallCS*>(ball.body)->MatchSettingsApply();
+        g_ballManager.Setup(&ball);
+        Game_FrameTime = kDt;
+        RandomLcg_State = 7;
+        plat::SRand(11);
+
+        EventMan::Init();
+        Current() = this;
+        for (int e = 0; e < EventMan::kEventCount; ++e) {
+            EventMan::Subscribe(e, Book, 0, 2);
+        }
+        LineScore::Clear();
+        PlayerStats::SetSelect(2);
+        for (int side = 0; side < 2; ++side) {
+            for (int slot = 0; slot < 10; ++slot) {
+                PlayerStats* line = LowMem_GameLine(side * 25 + slot);
+                PlayerStats::Clear(line);
+                PlayerRecord* p = LowMem_Player(PlayerOf(side, slot));
+                p->StatsLinkSet(2, LowMem_PtrToAddr(line));
+                p->AttrSet(40, 72);  // six feet
+            }
+        }
+        CTeam* d = Defense();
+        for (int n = 0; n < 4; ++n) {
+            LowMem_Player(PlayerOf(d->side, 0))->PitchSet(n, 0, 90, 50);  // fast balls
+        }
+        d->slots[0].body->skeleton.skel.bones[14].m[13] = 6.0f;
+        NextBatter();
+    }
+    void TearDown() override {
+        Current() = nullptr;
+        EventMan::Init();
+        g_ballManager.Init();
+        RpCollStadiumWorldSet(nullptr);
+        RpCollWorldDestroy(stadium);
+    }
+
+    // ---- the director's statistics handlers ----
+    static ScriptedInningTest*& Current() {
+        static ScriptedInningTest* current = nullptr;
+        return current;
+    }
+    static int Book(int event, const void* payload, uint64_t) {
+        ScriptedInningTest* t = Current();
+        if (t == nullptr) return 0;
+        int32_t w[2] = {};
+        if (payload != nullptr && event >= 103 && event <= 106) std::memcpy(w, payload, 8);
+        if (payload != nullptr && (event == 15 || event == 61)) std::memcpy(w, payload, 4);
+        t->log.push_back({event, w[0], w[1]});
+        if (event < 103 || event > 106) return 0;
+        PlayerStats* line = PlayerStats::GetSet(LowMem_Player(w[1]), 2);
+        const CScorer& sc = g_playBall.scorer;
+        const int batting = sc.halfInning & 1;
+        if (event == 103) {
+            if (line) line->BattingAdd(w[0], 1);
+            if (w[0] == 11) LineScore::Count(batting, sc.InningGet(), LineScore::kHits);
+            if (w[0] == 30) LineScore::Count(batting, sc.InningGet(), LineScore::kRuns);
+        } else if (event == 104) {
+            if (line) line->PitchingAdd(w[0], 1);
+        } else if (event == 105) {
+            if (line) line->FieldingAdd(w[0], 1);
+            if (w[0] == 2) LineScore::Count(batting ^ 1, sc.InningGet(), LineScore::kErrors);
+        }
+        return 0;
+    }
+    int Count(int event, int w0 = -1000) const {
+        int n = 0;
+        for (const Logged& l : log) n += l.event == event && (w0 == -1000 || l.w0 == w0);
+        return n;
+    }
+    static PlayerStats* Line(int player) { return PlayerStats::GetSet(LowMem_Player(player), 2); }
+
+    // ---- between plays, as the game flow does ----
+    void BallHome() {
+        g_ballManager.flags = 0;
+        g_ballManager.BallToHand(&Defense()->slots[0].body->skeleton, 0);
+    }
+    void NextBatter() {
+        CTeam* d = Defense();
+        // Between plays the fielders walk back to their spots; the script puts them there.
+        for (int s = 2; s <= 8; ++s) {
+            d->slots[s].FielderGet()->SpotPlace();
+            d->slots[s].body->fielder.goFlag = 0;
+            d->slots[s].body->fielder.moveWord = 0;
+        }
+        if (d->slots[1].role != ROLE_CATCHER) d->slots[1].RoleChange(ROLE_CATCHER);
+        if (d->slots[0].role != ROLE_PITCHER) d->slots[0].RoleChange(ROLE_PITCHER);
+        p = &d->slots[0].pitcher;
+        c = &d->slots[1].catcher;
+        p->computerControlled = 1;
+        Matrix4& glove = c->body->skeleton.skel.bones[14];
+        glove.m[12] = 0.0f, glove.m[13] = 2.5f, glove.m[14] = 66.0f;
+        BallHome();
+        Offense()->BatterUp();
+        b = Offense()->CurrentBatterGet();
+        ASSERT_NE(b, nullptr);
+        b->computerControlled = 0;  // never presses a button: takes every pitch
+        b->controller = 1;
+        b->body->batter.taskState = 32;
+        b->body->skeleton.skel.SetPosition(Vec3{-3.0f, 0.0f, 63.6f});  // in the box
+        pitchIndex = 0;
+        released = swung = inPlay = false;
+        BatteryBody(p->body).pitcherAction = 0;
+    }
+    // The play is over: the at-bat is booked, the next play is set up.
+    void PlayOver() {
+        g_playBall.scorer.AtBatEnd();
+        g_playBall.NextPlay();
+    }
+
+    // ---- the bodies ----
+    void BatteryScript(int pitcherCode, int batterCode) {
+        BatteryBodyWords& pt = BatteryBody(p->body);
+        if (pitcherCode == 500 && pt.pitcherAction == 0) {
+            pt.pitcherAction = 8;
+            const BallTrack& zone = g_ballManager.strikeZone;
+            p->pitch.AimSet(zone.centre, 1.0f);  // every pitch a strike
+        } else if (pitcherCode == 501 && pt.pitcherAction == 8) {
+            pt.pitcherAction = 10;
+            pt.deliveryTime = 0.0f;
+            released = false;
+        }
+        if (pt.pitcherAction == 10 || pt.pitcherAction == 11) {
+            pt.deliveryTime += kDt;
+            if (pt.pitcherAction == 10 && pt.deliveryTime >= 0.3f) {
+                pt.pitcherAction = 11;
+                pt.deliveryTime = 0.0f;
+                pt.deliveryLength = 0.8f;
+            } else if (pt.pitcherAction == 11 && !released && pt.deliveryTime >= 0.3f) {
+                g_ballManager.PitchRelease();
+                released = true;
+            } else if (pt.pitcherAction == 11 && pt.deliveryTime >= pt.deliveryLength) {
+                pt.pitcherAction = 0;
+            }
+        }
+        if (batterCode == 200 && b->body->batter.taskState == 32) {
+            b->body->batter.taskState = 33;
+        }
+        if (released && g_ballManager.holder == nullptr && (g_ballManager.flags & (STATE_HIT_END | STATE_PASSED_END))) {
+            g_ballManager.BallCatch(&c->body->skeleton, 1, 1);
+            b->body->batter.taskState = 4;
+            pitchIndex += 1;
+            returnTimer = 0.5f;
+        }
+        if (pitcherCode == 505 || (returnTimer > 0.0f && Defense()->holderSlot == 1)) {
+            returnTimer -= kDt;
+            if (returnTimer <= 0.0f && Defense()->holderSlot == 1 && !(g_ballManager.flags & STATE_IN_HIT)) {
+                BallHome();
+                pt.pitcherAction = 0;
+                b->body->batter.taskState = 32;
+            }
+        }
+    }
+
+    // The hands go with the body, at chest height.
+    static void HandsFollow(CPlayerMotion* body) {
+        const Vec3 p = body->skeleton.skel.position;
+        for (int bone : {9, 14}) {
+            Matrix4& m = body->skeleton.skel.bones[bone];
+            m.m[12] = p.x, m.m[13] = 4.0f, m.m[14] = p.z;
+        }
+    }
+
+    static bool StepToward(CPlayerMotion* body, const Vec3& target, float speed) {
+        Vec3 pos = body->skeleton.skel.position;
+        const float dx = target.x - pos.x, dz = target.z - pos.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        const float step = speed * kDt;
+        if (d <= step) {
+            body->skeleton.skel.SetPosition(Vec3{target.x, 0.0f, target.z});
+            return true;
+        }
+        body->heading = std::atan2(dx, dz);
+        body->skeleton.skel.SetPosition(Vec3{pos.x + dx / d * step, 0.0f, pos.z + dz / d * step});
+        return false;
+    }
+
+    void FieldScript() {
+        CTeam* d = Defense();
+        CTeam* o = Offense();
+        // Fielders run where their task steers them; a base within reach is reported.
+        for (int s = 0; s < 9; ++s) {
+            CPlayerMotion* body = d->slots[s].body;
+            HandsFollow(body);
+            if (body->activeTask != 1) continue;
+            CTaskFielder& task = body->fielder;
+            FielderTaskWords& w = FielderWords(body);
+            if (fieldCode[s] == 401 && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
+            if (task.goFlag && task.action.steeringSet) {
+                task.moveWord = 1;
+                if (StepToward(body, task.action.steeringTarget, kFieldSpeed)) {
+                    task.moveWord = 0;
+                    task.goFlag = 0;
+                    w.arrived = 1;
+                }
+            }
+            w.tagReach = 0;
+            for (int base = 1; base <= 4; ++base) {
+                const Vec3 bp = g_playBall.BaseTargetGet(base, 0);
+                const Vec3 pos = body->skeleton.skel.position;
+                if ((pos.x - bp.x) * (pos.x - bp.x) + (pos.z - bp.z) * (pos.z - bp.z) < 9.0f) w.tagReach = 1;
+            }
+        }
+        // Runners run along the base path, base by base, to the point their role aims them
+        // at, and stand in the base stance once there.
+        for (int s = 0; s < 10; ++s) {
+            CBPlayer& slot = o->slots[s];
+            if (slot.role != ROLE_RUNNER || slot.body->activeTask != 5) {
+                lastBase[s] = -1;
+                continue;
+            }
+            CBaserunner& r = slot.runner;
+            CPlayerMotion* body = slot.body;
+            const Vec3 at = body->skeleton.skel.position;
+            for (int base = 0; base <= 3; ++base) {
+                const Vec3 bp = g_playBall.BaseTargetGet(base == 0 ? 4 : base, 1);
+                const float dx = at.x - bp.x, dz = at.z - bp.z;
+                if (dx * dx + dz * dz < 4.0f && (lastBase[s] == -1 || std::abs(base - lastBase[s]) == 1)) {
+                    lastBase[s] = base;
+                }
+            }
+            if (lastBase[s] == -1) lastBase[s] = r.basePathIndex > 0 ? (r.basePathIndex + 1) / 2 : 0;
+            const int st = r.runState;
+            if (st == 5 || st == 6 || st == 17 || st == 18 || st == 21) {
+                body->runner.actionNumber = 1;  // leads are the body's own small steps
+                continue;
+            }
+            Vec3 target = r.TargetPointGet();
+            const int next = lastBase[s] + 1;
+            if (!r.runningBack && next < r.targetBase && next <= 3) target = g_playBall.BaseTargetGet(next, 1);
+            body->runner.actionNumber = StepToward(body, target, kRunSpeed) && target.x == r.TargetPointGet().x ? 1 : 15;
+        }
+        // Throws leave the hand a moment after the throwing code.
+        for (int s = 0; s < 9; ++s) {
+            if (throwTimer[s] > 0.0f) {
+                throwTimer[s] -= kDt;
+                if (throwTimer[s] <= 0.0f && g_ballManager.holder == &d->slots[s].body->skeleton) {
+                    g_ballManager.Release();
+                    d->slots[s].body->fielder.action.actionNumber = 3;  // after a throw
+                }
+            }
+        }
+        // The ball goes into the glove of whoever it reaches.
+        if (g_ballManager.holder != nullptr) return;
+        const Vec3 ballPos = g_ballManager.lastPosition;
+        if (g_ballManager.flags & STATE_IN_THROW) {
+            Kinematics* r = g_ballManager.receiver;
+            if (r != nullptr) {
+                const Vec3 rp = r->skel.position;
+                const float dx = ballPos.x - rp.x, dz = ballPos.z - rp.z;
+                if (dx * dx + dz * dz < 9.0f || (g_ballManager.flags & (STATE_PASSED_TARGET | STATE_HIT_END))) {
+                    g_ballManager.BallCatch(r, 1, 1);
+                }
+            }
+            return;
+        }
+        if (!(g_ballManager.flags & STATE_IN_HIT) || g_ballManager.pathTime < 0.3f || ballPos.y > 7.0f) return;
+        for (int s = 0; s < 9; ++s) {
+            CPlayerMotion* body = d->slots[s].body;
+            const Vec3 fp = body->skeleton.skel.position;
+            const float dx = ballPos.x - fp.x, dz = ballPos.z - fp.z;
+            if (dx * dx + dz * dz < 16.0f) {
+                g_ballManager.BallCatch(&body->skeleton, 1, 1);
+                return;
+            }
+        }
+    }
+
+    void Frame() {
+        CPlayerMotion* pb = p->body;
+        CPlayerMotion* bb = b->body;
+        g_playBall.Update(kDt);
+        const int pitcherCode = pb->activeTask == 2 ? pb->pitcher.lastTaken : 0;
+        const int batterCode = bb->batter.lastTaken;
+        pb->pitcher.lastTaken = bb->batter.lastTaken = 0;
+        for (int s = 0; s < 9; ++s) {
+            CTaskFielder& task = Defense()->slots[s].body->fielder;
+            fieldCode[s] = task.lastTaken;
+            task.lastTaken = 0;
+        }
+        if (released && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
+            g_ballManager.fixedLaunch = 1;
+            g_ballManager.launchHorizontal = hit.horizontal;
+            g_ballManager.launchVertical = hit.vertical;
+            g_ballManager.launchSpeed = hit.speed;
+            g_ballManager.SwingResolve(0);
+            swung = true;
+        }
+        if (!swung) {
+            BatteryScript(pitcherCode, batterCode);
+            FieldScript();
+        } else {
+            // The swing's follow-through ends with the ball in play: the batter drops the
+            // bat and runs.
+            if (batterCode == 201 && !inPlay && swingTimer <= 0.0f) swingTimer = 0.3f;
+            if (swingTimer > 0.0f) {
+                swingTimer -= kDt;
+                if (swingTimer <= 0.0f) {
+                    inPlay = true;
+                    b->body->batter.taskState = 28;
+                    BatteryBody(b->body).finishedKind = 28;
+                }
+            }
+            FieldScript();
+        }
+        world.Update(kDt);
+        g_ballManager.Update(kDt);
+        EventMan::FlushDeferred();  // the frame loop delivers the frame's deferred events
+        Trace();
+    }
+
+    void Trace() {
+        static const bool on = std::getenv("INNING_TRACE") != nullptr;
+        if (!on) return;
+        frameNo += 1;
+        const CScorer& sc = g_playBall.scorer;
+        char key[512], pos[512];
+        int n = std::snprintf(key, sizeof key, "flags%x holder%d outs%d s%d b%d ph%d P%d |", g_ballManager.flags,
+                              Defense()->holderSlot, sc.outs, sc.strikes, sc.balls, sc.playPhase, Defense()->coach.primary);
+        int m = std::snprintf(pos, sizeof pos, "ball(%.0f,%.1f,%.0f) pt%.2f", g_ballManager.lastPosition.x,
+                              g_ballManager.lastPosition.y, g_ballManager.lastPosition.z, g_ballManager.pathTime);
+        for (int s = 0; s < 10; ++s) {
+            CBPlayer& sl = Offense()->slots[s];
+            if (sl.role != ROLE_RUNNER) continue;
+            n += std::snprintf(key + n, sizeof key - n, " r%d:i%d st%d t%d", s, sl.runner.basePathIndex,
+                               sl.runner.runState, sl.runner.targetBase);
+            m += std::snprintf(pos + m, sizeof pos - m, " r%d(%.0f,%.0f)", s, sl.body->skeleton.skel.position.x,
+                               sl.body->skeleton.skel.position.z);
+        }
+        const int pr = Defense()->coach.primary;
+        if (pr >= 0 && pr < 10) {
+            const Vec3 q = Defense()->slots[pr].body->skeleton.skel.position;
+            m += std::snprintf(pos + m, sizeof pos - m, " P(%.0f,%.0f)", q.x, q.z);
+        }
+        std::string line(key);
+        if (line != lastTrace) {
+            std::printf("%5d %s %s\n", frameNo, key, pos);
+            lastTrace = line;
+        }
+        for (size_t i = logged; i < log.size(); ++i) {
+            if (log[i].event >= 103 || log[i].event == 15 || log[i].event == 61 || log[i].event == 57)
+                std::printf("%5d   EV %d {%d,%d}\n", frameNo, log[i].event, log[i].w0, log[i].w1);
+        }
+        logged = log.size();
+    }
+    int frameNo = 0;
+    size_t logged = 0;
+    std::string lastTrace;
+
+    struct Hit {
+        float horizontal, vertical, speed;
+    };
+    // One at-bat by the plan ('S' strike taken, 'H' the pitch is hit as given); plays on
+    // until the play has settled: the ball held, nobody running, for a second.
+    void AtBat(const char* script, Hit h = {0, 0, 0}) {
+        plan = script;
+        hit = h;
+        const int pitches = static_cast<int>(std::strlen(script));
+        float settled = 0.0f;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            Frame();
+            const CScorer& sc = g_playBall.scorer;
+            if (!swung) {
+                if (b->atBatOver && pitchIndex >= pitches && Defense()->holderSlot == 0) break;
+                continue;
+            }
+            // Settled: somebody holds the ball (or it has left the park) and no runner moves.
+            const bool ballDone = g_ballManager.holder != nullptr || (g_ballManager.flags & STATE_LEFT_PARK);
+            const bool still = ballDone && Offense()->RunnersStillBool() && !sc.playEndPending;
+            settled = still ? settled + kDt : 0.0f;
+            if (settled > 1.0f || sc.outs == 3) break;
+        }
+        PlayOver();
+    }
+
+    RpCollWorld* stadium = nullptr;
+    PhysicsWorld world;
+    BallObject ball;
+    CPitcher* p = nullptr;
+    CCatcher* c = nullptr;
+    CBatter* b = nullptr;
+    const char* plan = "";
+    Hit hit{};
+    int pitchIndex = 0;
+    bool released = false, swung = false;
+    float returnTimer = 0.0f;
+    float swingTimer = 0.0f;
+    bool inPlay = false;
+    float throwTimer[9] = {};
+    int fieldCode[9] = {};
+    int lastBase[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::vector<Logged> log;
+};
+
+TEST_F(ScriptedInningTest, SingleDoublePlayRunAndThirdOut) {
+    CScorer& sc = g_playBall.scorer;
+    const int away = Offense()->side;
+    ASSERT_EQ(away, 0);
+    const int pitcher = PlayerOf(1, 0), firstBase = PlayerOf(1, 2);
+    const int b1 = PlayerOf(0, 0), b2 = PlayerOf(0, 1), b3 = PlayerOf(0, 2), b4 = PlayerOf(0, 3);
+
+    // 1. A line drive into left-centre: a single, the batter stops at first.
+    AtBat("H", {20.0f, 12.0f, 85.0f});
+    EXPECT_EQ(sc.outs, 0);
+    ASSERT_EQ(Offense()->slots[0].role, ROLE_RUNNER);
+    EXPECT_EQ(Offense()->slots[0].runner.basePathIndex, 1);
+
+    // 2. A hard grounder to the shortstop: the runner from first forced at second, the
+    // batter thrown out at first.
+    NextBatter();
+    AtBat("H", {19.0f, -1.0f, 90.0f});
+    EXPECT_EQ(sc.outs, 2);
+    EXPECT_NE(Offense()->slots[0].role, ROLE_RUNNER);
+    EXPECT_NE(Offense()->slots[1].role, ROLE_RUNNER);
+
+    // 3. Over the centre-field wall: the batter trots around and scores.
+    NextBatter();
+    AtBat("H", {0.0f, 35.0f, 110.0f});
+    EXPECT_EQ(sc.outs, 2);
+    EXPECT_EQ(sc.awayRuns, 1);
+
+    // 4. Three called strikes: the third out; after the pause the side is retired.
+    NextBatter();
+    plan = "SSS";
+    for (int frame = 0; frame < 60 * 60 && !g_gameFlowMan.sideRetired; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(g_gameFlowMan.sideRetired, 1);
+    EXPECT_EQ(sc.halfInning, 1);
+    EXPECT_EQ(sc.outs, 0);  // cleared for the next half-inning
+
+    // Line score: one run on two hits, no errors, in the top of the first.
+    EXPECT_EQ(LineScore::Get(away, 0, LineScore::kRuns), 1);
+    EXPECT_EQ(LineScore::Get(away, 0, LineScore::kHits), 2);
+    EXPECT_EQ(LineScore::Get(away, 0, LineScore::kErrors), 0);
+    EXPECT_EQ(LineScore::Get(away, 10, LineScore::kRuns), 1);
+    EXPECT_EQ(LineScore::Get(away, 10, LineScore::kHits), 2);
+    EXPECT_EQ(LineScore::Get(1, 10, LineScore::kRuns), 0);
+
+    // Box-score lines of the batters: at-bats, hits, the home run and its run, the double
+    // play, the strikeout.
+    struct BatLine {
+        int player, atBats, hits, homeRuns, runs, doublePlays, strikeouts;
+    } bat[] = {
+        {b1, 1, 1, 0, 0, 0, 0},
+        {b2, 1, 0, 0, 0, 1, 0},
+        {b3, 1, 1, 1, 1, 0, 0},
+        {b4, 1, 0, 0, 0, 0, 1},
+    };
+    for (const BatLine& l : bat) {
+        PlayerStats* line = Line(l.player);
+        EXPECT_EQ(line->Batting(1), l.atBats) << l.player;
+        EXPECT_EQ(line->Batting(11), l.hits) << l.player;
+        EXPECT_EQ(line->Batting(23), l.homeRuns) << l.player;
+        EXPECT_EQ(line->Batting(30), l.runs) << l.player;
+        EXPECT_EQ(line->Batting(43), l.doublePlays) << l.player;
+        EXPECT_EQ(line->Batting(36), l.strikeouts) << l.player;
+    }
+    // The pitcher's line: four at-bats against him, two hits, a home run, a strikeout, three
+    // outs, the run charged to him.
+    PlayerStats* pl = Line(pitcher);
+    EXPECT_EQ(pl->Pitching(12), 4);
+    EXPECT_EQ(pl->Pitching(15), 2);
+    EXPECT_EQ(pl->Pitching(20), 1);
+    EXPECT_EQ(pl->Pitching(22), 1);
+    EXPECT_EQ(pl->Pitching(24), 3);
+    EXPECT_EQ(pl->Pitching(18), 1);
+    EXPECT_EQ(pl->Pitching(19), 1);
+    // Fielding: the first baseman put the batter out on the double play; every out counts
+    // for each of the eight fielders behind the pitcher.
+    EXPECT_EQ(Line(firstBase)->FieldingAdd(1, 0), 1);
+    EXPECT_EQ(Count(105, 1), 1);
+    EXPECT_EQ(Count(105, 3), 3 * 8);
+    for (int slot = 1; slot <= 8; ++slot) {
+        EXPECT_EQ(Line(PlayerOf(1, slot))->FieldingAdd(3, 0), 3) << slot;
+    }
+    // Events: nothing was caught in the air, no walk; the thrown balls of the single's
+    // relay and of the double play.
+    EXPECT_EQ(Count(61), 0);
+    EXPECT_EQ(Count(103, 37), 0);
+    EXPECT_GE(Count(57), 3);
+}
+
+}  // namespace
