@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/ball_field.h"
+#include "sim/ball_world_test_fixture.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/collision/sample_stadium.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 constexpr float r = kBallRadius;
 
-struct Contacts : ::testing::Test {
-    void SetUp() override {
-        RpCollStadiumWorldSet(nullptr);
-        world.Init();
-        ball = world.AddBall();
-        ball->SetBall(kBallRadius, kBallMass);
-        ball->MatchSettingsApply();
-    }
+struct Contacts : ball_test::BallWorldTest {
     void TearDown() override {
         RpCollStadiumWorldSet(nullptr);
         RpCollWorldDestroy(stadium);
@@ -52,8 +46,6 @@ struct Contacts : ::testing::Test {
         }
         return ball->flags;
     }
-    PhysicsWorld world;
-    BallCS* ball = nullptr;
     RpCollWorld* stadium = nullptr;
 };
 

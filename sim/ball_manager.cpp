@@ -104,6 +104,12 @@ int SegmentClosestPoint(const Vec3& a, const Vec3& b, const Vec3& p, Vec3* out) 
     return 1;
 }
 
+// Whether the ball, moving from a to b this frame, came within the arrival radius of p.
+int CBallManager::PassesWithinArrival(const Vec3& a, const Vec3& b, const Vec3& p) const {
+    Vec3 c;
+    return SegmentClosestPoint(a, b, p, &c) && VLen(VSub(c, p)) < arrivalRadius;
+}
+
 // ---- set-up and frame ---------------------------------------------------------------
 
 CBallManager::CBallManager() { Init(); }
@@ -457,6 +463,30 @@ void CBallManager::EndHold() {
     contactAccepted = 0;
 }
 
+// The end point reached this frame (moving from a to b): the pitch or throw (inState)
+// has hit its end.
+void CBallManager::EndArrivalCheck(const Vec3& a, const Vec3& b, uint32_t inState) {
+    if (!(flags & STATE_HIT_END) && PassesWithinArrival(a, b, endPoint)) {
+        flags = inState | STATE_HIT_END;
+        CallBack();
+    }
+}
+
+// A pitch or throw (inState) that hit its end is held there; one more than 0.032 s past
+// its end time without hitting it has passed its end. 1 when the flight ended either way.
+int CBallManager::FlightEnded(uint32_t inState) {
+    if (flags & STATE_HIT_END) {
+        EndHold();
+        return 1;
+    }
+    if (endTime + 0.032f < pathTime && !(flags & (STATE_HIT_END | STATE_PASSED_END))) {
+        flags = inState | STATE_PASSED_END;
+        CallBack();
+        return 1;
+    }
+    return 0;
+}
+
 void CBallManager::PitchStep(float dt) {
     // 1.-2.
     if (flags & (STATE_BALL_HELD | STATE_PASSED_END | STATE_HIT_BATTER)) {
@@ -518,9 +548,7 @@ void CBallManager::PitchStep(float dt) {
     // 7.
     if (RecordedTo(targetTime)) {
         PathPosAt(&targetPoint, targetTime);
-        Vec3 c;
-        if (!(flags & STATE_PASSED_TARGET) && SegmentClosestPoint(a, b, targetPoint, &c) &&
-            VLen(VSub(c, targetPoint)) < arrivalRadius) {
+        if (!(flags & STATE_PASSED_TARGET) && PassesWithinArrival(a, b, targetPoint)) {
             flags |= STATE_PASSED_TARGET;
             CallBack();
         }
@@ -528,22 +556,10 @@ void CBallManager::PitchStep(float dt) {
     // 8.
     if (RecordedTo(endTime)) {
         PathPosAt(&endPoint, endTime);
-        Vec3 c;
-        if (!(flags & STATE_HIT_END) && SegmentClosestPoint(a, b, endPoint, &c) &&
-            VLen(VSub(c, endPoint)) < arrivalRadius) {
-            flags = STATE_IN_PITCH | STATE_HIT_END;
-            CallBack();
-        }
+        EndArrivalCheck(a, b, STATE_IN_PITCH);
     }
-    // 9.
-    if (flags & STATE_HIT_END) {
-        EndHold();
-        return;
-    }
-    // 10.
-    if (endTime + 0.032f < pathTime && !(flags & (STATE_HIT_END | STATE_PASSED_END))) {
-        flags = STATE_IN_PITCH | STATE_PASSED_END;
-        CallBack();
+    // 9. and 10.
+    if (FlightEnded(STATE_IN_PITCH)) {
         return;
     }
     // 11.
@@ -615,21 +631,25 @@ int CBallManager::Release() {
     // 5.
     pathTime = 0.0f;
     endTime = targetTime = t;
-    // 6.
+    // 6. and 7.
+    ThrowLaunched();
+    return 1;
+}
+
+// The ball has left the thrower's hand: the throw is announced and the ball is in flight.
+void CBallManager::ThrowLaunched() {
     BallThrowEvent e{};
     e.team1 = (!holder || holder->team == 1) ? 1 : 0;
     e.slot = holder ? holder->slot : 0;
     e.start = startPoint;
     e.speed = speed;
     EventMan::Post(BALL_EVENT_THROW, &e, 0);
-    // 7.
     pendingValid = 0;
     flags = STATE_IN_THROW;
     holder = nullptr;
     eventIndex = 0;
     homeRunDecision = foulDecision = groundRuleDoubleDecision = 0;
     lowFlag = 0;
-    return 1;
 }
 
 float CBallManager::FielderRelease(const Vec3& start, const Vec3& target, Kinematics* receiverArg, float speedMph,
@@ -650,19 +670,8 @@ float CBallManager::FielderRelease(const Vec3& start, const Vec3& target, Kinema
     const float t = BallLaunchToPoint(body, &startPoint, &targetPoint, &elevationCapped, speed, elevationCap);
     pathTime = 0.0f;
     endTime = targetTime = t;
-    BallThrowEvent e{};
-    e.team1 = (!holder || holder->team == 1) ? 1 : 0;
-    e.slot = holder ? holder->slot : 0;
-    e.start = startPoint;
-    e.speed = speed;
-    EventMan::Post(BALL_EVENT_THROW, &e, 0);
     receiver = receiverArg;
-    pendingValid = 0;
-    flags = STATE_IN_THROW;
-    holder = nullptr;
-    eventIndex = 0;
-    homeRunDecision = foulDecision = groundRuleDoubleDecision = 0;
-    lowFlag = 0;
+    ThrowLaunched();
     return t;
 }
 
@@ -728,19 +737,8 @@ void CBallManager::ThrowArrival() {
     }
     const Vec3 a = lastPosition;
     const Vec3 b = BallPosition();
-    Vec3 c;
-    if (!(flags & STATE_HIT_END) && SegmentClosestPoint(a, b, endPoint, &c) &&
-        VLen(VSub(c, endPoint)) < arrivalRadius) {
-        flags = STATE_IN_THROW | STATE_HIT_END;
-        CallBack();
-    }
-    if (flags & STATE_HIT_END) {
-        EndHold();
-        return;
-    }
-    if (endTime + 0.032f < pathTime && !(flags & (STATE_HIT_END | STATE_PASSED_END))) {
-        flags = STATE_IN_THROW | STATE_PASSED_END;
-        CallBack();
+    EndArrivalCheck(a, b, STATE_IN_THROW);
+    if (FlightEnded(STATE_IN_THROW)) {
         return;
     }
     if (headsUp <= pathTime && !(flags & STATE_HEADS_UP)) {

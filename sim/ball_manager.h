@@ -273,6 +273,10 @@ private:
     void Decide(const Vec4& sample, uint32_t sampleFlags);
     void BodyLaunchFrom(const Matrix4& m, const Vec3& v);
     void ReleaseFromHand();
+    void ThrowLaunched();
+    void EndArrivalCheck(const Vec3& a, const Vec3& b, uint32_t inState);
+    int FlightEnded(uint32_t inState);
+    int PassesWithinArrival(const Vec3& a, const Vec3& b, const Vec3& p) const;
 };
 
 // The match's one ball manager (a static object built before main).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/physics_world.h"
+#include "sim/ball_world_test_fixture.h"
 #include "sim/vec_ops.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 
@@ -237,14 +238,7 @@ TEST(Launch, FlightTimeIsTheGroundDistanceOverTheSpeed) {
     EXPECT_EQ(BallFlightTimeGet(&a, &b, 0.0f), -1.0f);
 }
 
-struct LaunchWorld : ::testing::Test {
-    void SetUp() override {
-        RpCollStadiumWorldSet(nullptr);
-        world.Init();
-        ball = world.AddBall();
-        ball->SetBall(kBallRadius, kBallMass);
-        ball->MatchSettingsApply();
-    }
+struct LaunchWorld : ball_test::BallWorldTest {
     // Runs the armed prediction to its end; returns the frames it took.
     int PredictAll(float budget) {
         world.PredictionArm(ball, budget);
@@ -265,8 +259,6 @@ struct LaunchWorld : ::testing::Test {
         }
         return best;
     }
-    PhysicsWorld world;
-    BallCS* ball = nullptr;
 };
 
 TEST_F(LaunchWorld, ThrowsReachTheirTargets) {

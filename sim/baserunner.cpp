@@ -545,18 +545,17 @@ void CBaserunner::Round() {
 void CBaserunner::RunThrough() {
     W()->SlotStateSet(this, 113);
     W()->RunThroughStart(this);
-    runState = 22;
-    const Vec3 p = W()->PosGet(this);
-    int32_t words[5] = {position, 0, 0, 0, targetBase};
-    PutFloat(&words[1], p.x);
-    PutFloat(&words[2], p.y);
-    PutFloat(&words[3], p.z);
-    Post(41, words, 5);
+    RunOffPost();
 }
 
 void CBaserunner::OutRun() {
     W()->SlotStateSet(this, 114);
     W()->OutRunStart(this);
+    RunOffPost();
+}
+
+// The runner carries on past the base: the run-off is announced with where it starts.
+void CBaserunner::RunOffPost() {
     runState = 22;
     const Vec3 p = W()->PosGet(this);
     int32_t words[5] = {position, 0, 0, 0, targetBase};

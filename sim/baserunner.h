@@ -132,6 +132,7 @@ private:
     Vec3 BasePoint(int base);
     int AwardsBool();
     void TurnSet(int turn);
+    void RunOffPost();
     int FieldingHolds() { return W()->HolderSlotGet() != -1 ? 1 : 0; }
     int Occupied(int index) { return W()->PathBool(index, 0); }
     void Post(int event, const int32_t* words, int count) { W()->EventPost(event, words, count); }

@@ -6,7 +6,6 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "motion/player_motion.h"
-#include "motion/skeleton_pos_set.h"
 #include "sim/ball_manager.h"
 #include "sim/bplayer.h"
 #include "sim/pitcher.h"
@@ -113,16 +112,7 @@ void CCatcher::StealThrow(int receiver, int base, int fromStep7) {
     r.BodyIdle();
     const Vec3 target = g_playBall.BaseTargetGet(base, 0);
     CPlayerMotion* rb = r.body;
-    if (rb) {
-        // The receiver is on the base before the throw arrives.
-        const Vec4 p{target.x, target.y, target.z, 1.0f};
-        SkeletonPosSet(&rb->skeleton, &p);
-        const float angle = g_playBall.BaseAngleGet(base) * CHuman::kDegToRad;
-        rb->heading = angle;
-        if (rb->RoleWord() == 1) {
-            FielderFacingSet(rb, angle);
-        }
-    }
+    ReceiverOnBase(rb, target, base);
     BatteryBodyWords& w = BatteryBody(body);
     w.catcherThrowSpeed = kStealThrowSpeed;
     Vec3 catchPoint{};

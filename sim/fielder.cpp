@@ -140,6 +140,19 @@ int CFielder::OffFieldBool() const {
     return scorer->outs >= 3 || !scorer->DefenseNowBool(team) ? 1 : 0;
 }
 
+void CFielder::ReceiverOnBase(CPlayerMotion* receiver, const Vec3& target, int base) {
+    if (!receiver) {
+        return;
+    }
+    const Vec4 p{target.x, target.y, target.z, 1.0f};
+    SkeletonPosSet(&receiver->skeleton, &p);
+    const float angle = g_playBall.BaseAngleGet(base) * CHuman::kDegToRad;
+    receiver->heading = angle;
+    if (receiver->RoleWord() == 1) {
+        FielderFacingSet(receiver, angle);
+    }
+}
+
 int CFielder::HolderBool() const { return ballManager && ballManager->holder == &body->skeleton ? 1 : 0; }
 
 void CFielder::Update(float) {
@@ -601,6 +614,22 @@ float CFielder::ThrowTimeGet(float distance) const {
     return distance / (s * kMphToFps) + 0.2f;
 }
 
+// 1 when the throw goes at the easy speeds: an infielder while the scorer sees no force
+// to hurry for, or nobody of the batting side on the base paths.
+int CFielder::UnhurriedThrowBool() {
+    return (position < 6 && scorer->NoForceSafeBool()) || !opponent->BasePathBool(0, 6);
+}
+
+// The speed (mph) of a hurried throw over d feet.
+float CFielder::HurriedThrowSpeed(float d) const {
+    float speed = throwSpeed * kFpsToMph;
+    if (d < 90.0f || position >= 6) {
+        speed = 75.0f;
+    }
+    ThrowSpeedScale(&speed, d);
+    return speed;
+}
+
 int CFielder::Throw(int receiver, int base) {
     if (position < 6 && receiver == 2 && base == 1 && opponent->BasePathHumanGet(0, 0)) {
         return ThrowToFirst(plat::Rand() % 100 < 40 ? 1 : 0);
@@ -652,15 +681,11 @@ int CFielder::Throw(int receiver, int base) {
     const float d = GroundDist(BodyPos(rb), me);
     int kind = 0;
     float speed = 0.0f;
-    if ((position < 6 && scorer->NoForceSafeBool()) || !opponent->BasePathBool(0, 6)) {
+    if (UnhurriedThrowBool()) {
         kind = d < 70.0f && position == 2 ? 2 : 1;
         speed = kind == 2 ? 64.0f : 70.0f;
     } else {
-        speed = throwSpeed * kFpsToMph;
-        if (d < 90.0f || position >= 6) {
-            speed = 75.0f;
-        }
-        ThrowSpeedScale(&speed, d);
+        speed = HurriedThrowSpeed(d);
     }
     FielderTaskWords& w = FielderWords(body);
     w.throwKind = kind;
@@ -691,13 +716,9 @@ int CFielder::ThrowToFirst(int stretch) {
     const float d = GroundDist(BodyPos(rb), me);
     int kind = 1;
     float speed = 74.0f;
-    if (!((position < 6 && scorer->NoForceSafeBool()) || !opponent->BasePathBool(0, 6))) {
+    if (!UnhurriedThrowBool()) {
         kind = 0;
-        speed = throwSpeed * kFpsToMph;
-        if (d < 90.0f || position >= 6) {
-            speed = 75.0f;
-        }
-        ThrowSpeedScale(&speed, d);
+        speed = HurriedThrowSpeed(d);
     }
     FielderTaskWords& w = FielderWords(body);
     w.throwKind = kind;

@@ -152,6 +152,11 @@ public:
     int OffFieldBool() const;
     // 1 when the ball manager's holder skeleton is this person.
     int HolderBool() const;
+    // Puts a throw's receiver on base at target at once, facing the base's covering angle
+    // (the pickoff and the steal throw both have the cover there before the ball).
+    int UnhurriedThrowBool();
+    float HurriedThrowSpeed(float d) const;
+    static void ReceiverOnBase(CPlayerMotion* receiver, const Vec3& target, int base);
 
     // ---- decisions (fielder_ai.cpp) ----
     void RetouchEvaluate();

@@ -56,10 +56,7 @@ protected:
         sc.watchedLeadRunner = -1;
         sc.outs = 0;
         for (int s = 0; s < 9; ++s) {
-            CFielder* f = Defense()->slots[s].FielderGet();
-            f->moveState = 1;
-            f->body->fielder.moveWord = 0;
-            f->body->fielder.action.actionNumber = 5;
+            Fielder(s);
             Defense()->slots[s].stateCode = 0;
         }
     }

@@ -20,6 +20,13 @@ int BodyIndex(const CPlayerMotion* body) {
     return -1;
 }
 
+// Keeps the pad state the task was handed with a steer, a direction or an action.
+void PadWordsStore(FielderTaskWords& w, uint16_t held, float angle, float deflection) {
+    w.padHeld = held;
+    w.padStickAngle = angle;
+    w.padStickDeflection = deflection;
+}
+
 void SteerHome(FielderTaskWords& w) {
     if (w.pendingReceive[0] == 0 && w.pendingReceive[1] == 0) {
         w.steeringPoint = w.defaultPoint;
@@ -84,24 +91,18 @@ void Body_PadSteer(CPlayerMotion* body, uint16_t held, const Vec3* point, float 
     FielderTaskWords& w = FielderWords(body);
     w.padSteerCount += 1;
     w.padSteerPoint = *point;
-    w.padHeld = held;
-    w.padStickAngle = angle;
-    w.padStickDeflection = deflection;
+    PadWordsStore(w, held, angle, deflection);
     body->fielder.action.steeringTarget = *point;
 }
 
 void Body_PadDirectionUpdate(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padDirectionCount += 1;
-    w.padHeld = held;
-    w.padStickAngle = angle;
-    w.padStickDeflection = deflection;
+    PadWordsStore(w, held, angle, deflection);
 }
 
 void Body_PadActionStart(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padActionCount += 1;
-    w.padHeld = held;
-    w.padStickAngle = angle;
-    w.padStickDeflection = deflection;
+    PadWordsStore(w, held, angle, deflection);
 }

@@ -53,14 +53,6 @@ protected:
         EventMan::Unsubscribe(CFielder::kEventLoose, nullptr, looseSlot);
         EventMan::Unsubscribe(CFielder::kEventThrow, nullptr, throwSlot);
     }
-    // A fielder of the fielding team standing still in its ready action.
-    CFielder* Fielder(int slot) {
-        CFielder* f = Defense()->slots[slot].FielderGet();
-        f->moveState = 1;
-        f->body->fielder.moveWord = 0;
-        f->body->fielder.action.actionNumber = 5;
-        return f;
-    }
     // Gives a fielder the ball.
     void Hold(CFielder* f) {
         g_ballManager.holder = &f->body->skeleton;

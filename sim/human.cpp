@@ -403,6 +403,11 @@ int CHuman::MoveToAfter(const Vec3* target, float delay, float heading) {
     if (delay <= 0.0f || moveState == 2) {
         return MoveTo(target, heading, PaceGet(), moveTolerance1, moveTolerance2);
     }
+    return MovePend(target, delay, heading);
+}
+
+// Keeps a move for later: PendingMoveUpdate starts it once delay has run out.
+int CHuman::MovePend(const Vec3* target, float delay, float heading) {
     pendingPoint = *target;
     pendingTarget = &pendingPoint;
     pendingDelay = delay;
@@ -423,15 +428,7 @@ int CHuman::MoveToPointPacedAfter(const Vec3* target, float delay, float multipl
     returningHome = 0;
     paceScaled = 1;
     paceMultiplier = multiplier;
-    pendingPoint = *target;
-    pendingTarget = &pendingPoint;
-    pendingDelay = delay;
-    pendingHeading = kNoHeading;
-    moveState = 3;
-    if (hideWhileWaiting) {
-        CPlayerMotion::Hide(body, 1);
-    }
-    return 1;
+    return MovePend(target, delay, kNoHeading);
 }
 
 int CHuman::MoveToBaseAfter(int base, float delay) {

@@ -124,6 +124,7 @@ public:
 
 private:
     int MoveToPaced(const Vec3* target, float delay, float heading, int paced, float multiplier);
+    int MovePend(const Vec3* target, float delay, float heading);
     // The delayed target is kept here so that callers may pass temporaries.
     Vec3 pendingPoint{};
 };

@@ -9,17 +9,7 @@ namespace {
 using match_test::MatchTest;
 using match_test::Place;
 
-class HumanTest : public MatchTest {
-protected:
-    // A fielder of the fielding team, standing still in its fielder task.
-    CFielder* Fielder(int slot) {
-        CFielder* f = Defense()->slots[slot].FielderGet();
-        f->moveState = 1;
-        f->body->fielder.moveWord = 0;
-        f->body->fielder.action.actionNumber = 5;
-        return f;
-    }
-};
+class HumanTest : public MatchTest {};
 
 TEST_F(HumanTest, ThrowSpeedFollowsTheThrowingRating) {
     struct Case {

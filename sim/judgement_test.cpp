@@ -103,10 +103,7 @@ TEST_F(Judgement, FairOrFoulAtFirstTouch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     BattedBall(match, scorer, 6);
     match.ballDownMark = 1;  // on the ground: no catch
     match.coachFoulFly = c.coachFoul;
@@ -147,10 +144,7 @@ TEST_F(Judgement, ForceRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     match.BatterPut(6);
     if (c.onFirst) match.RunnerPut(2, 1);
     if (c.onSecond) match.RunnerPut(3, 3);
@@ -203,10 +197,7 @@ TEST_F(Judgement, TagOnTheBaseIsSafeBetweenBasesOut) {
   } cases[] = {{3, 0}, {4, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     match.RunnerPut(3, c.index);
     scorer.PitchStart();
     scorer.ThrowPlayStart();  // a pick-off throw: nothing is forced
@@ -244,10 +235,7 @@ TEST_F(Judgement, TouchBetweenBases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     BattedBall(match, scorer, 6);
     match.RunnerPut(2, 2);
     scorer.runnersAtPitch[1] = 2;

@@ -88,6 +88,14 @@ protected:
     void SetUp() override { MatchSetUp(); }
     CTeam* Defense() { return g_playBall.DefenseGet(); }
     CTeam* Offense() { return g_playBall.OffenseGet(); }
+    // A fielder of the fielding team, standing still in its ready action of the fielder task.
+    CFielder* Fielder(int slot) {
+        CFielder* f = Defense()->slots[slot].FielderGet();
+        f->moveState = 1;
+        f->body->fielder.moveWord = 0;
+        f->body->fielder.action.actionNumber = 5;
+        return f;
+    }
 };
 
 }  // namespace match_test

@@ -13,7 +13,6 @@
 #include "core/team_record.h"
 #include "director/director.h"
 #include "motion/player_motion.h"
-#include "motion/skeleton_pos_set.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
@@ -436,16 +435,7 @@ int CPitcher::PickoffThrow(int base) {
         g_playBall.CoverSideSet(receiver);
     }
     CPlayerMotion* rb = r.body;
-    if (rb) {
-        // The covering fielder is on the bag at once, facing the base's covering angle.
-        const Vec4 p{target.x, target.y, target.z, 1.0f};
-        SkeletonPosSet(&rb->skeleton, &p);
-        const float angle = g_playBall.BaseAngleGet(base) * CHuman::kDegToRad;
-        rb->heading = angle;
-        if (rb->RoleWord() == 1) {
-            FielderFacingSet(rb, angle);
-        }
-    }
+    ReceiverOnBase(rb, target, base);
     BatteryBody(body).pitcherThrowSpeed = kPickoffSpeed;
     PitcherTargetSet(target, body, rb);
     r.stateCode = 404;

@@ -5,21 +5,14 @@
 #include <cmath>
 
 #include "sim/ball_cs.h"
+#include "sim/ball_world_test_fixture.h"
 #include "sim/physics_world.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
 
 // A ball world with no stadium, the ball placed in the outfield grass away from the mound.
-struct BallWorld : ::testing::Test {
-    void SetUp() override {
-        RpCollStadiumWorldSet(nullptr);
-        world.Init();
-        ball = world.AddBall();
-        ASSERT_NE(ball, nullptr);
-        ball->SetBall(kBallRadius, kBallMass);
-        ball->MatchSettingsApply();
-    }
+struct BallWorld : ball_test::BallWorldTest {
     void Place(Vec3 p, Vec3 velocity, Vec3 spin = {0, 0, 0}) {
         ball->StatesReset(p);
         for (BodyState& s : ball->state) {
@@ -31,8 +24,6 @@ struct BallWorld : ::testing::Test {
             s.angularMomentum = Vec3{spin.x / inv, spin.y / inv, spin.z / inv};
         }
     }
-    PhysicsWorld world;
-    BallCS* ball = nullptr;
 };
 
 TEST(RigidBody, ShapesSetMassInertiaAndCorners) {

@@ -99,10 +99,7 @@ TEST_F(Scorer, FoulWithTwoStrikes) {
   } cases[] = {{0, 2, 0, 0}, {1, 0, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bunt);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     match.BatterPut(6);
     scorer.PitchStart();
     scorer.StrikesSet(2);
@@ -129,10 +126,7 @@ TEST_F(Scorer, FoulPauseByPathTimeThenBatterBackAndEvent101) {
   } cases[] = {{0.5f, 2.5f}, {5.0f, 2.0f}, {10.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pathTime);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    SetUp();
+    FreshCase();
     match.BatterPut(6);
     scorer.PitchStart();
     scorer.BattedBallStart();
@@ -201,11 +195,7 @@ TEST_F(Scorer, EndOfHalfInningAndEndOfGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    flow = GameFlowMan();
-    SetUp();
+    FreshCase(true);
     scorer.halfInning = c.half;
     scorer.awayRuns = c.away;
     scorer.homeRuns = c.home;
@@ -240,11 +230,7 @@ TEST_F(Scorer, ExtraInningWalkOff) {
   } cases[] = {{"hit", 0, 1}, {"bases-loaded walk", 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    flow = GameFlowMan();
-    SetUp();
+    FreshCase(true);
     scorer.halfInning = 19;  // bottom of the 10th
     scorer.awayRuns = 3;
     scorer.homeRuns = 3;
@@ -385,11 +371,7 @@ TEST_F(Scorer, TwoOutsOnOnePlay) {
   } cases[] = {{0, 1}, {1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outsBefore);
-    TearDown();
-    scorer = CScorer();
-    match = ScriptedMatch();
-    flow = GameFlowMan();
-    SetUp();
+    FreshCase(true);
     match.BatterPut(6);
     match.RunnerPut(3, 1);
     scorer.PitchStart();

@@ -241,6 +241,16 @@ struct ScorerFixture : public ::testing::Test {
   }
   void TearDown() override { delete book; }
 
+  // Starts a table case over on a new scorer and match (and new game-flow words when
+  // freshFlow is set).
+  void FreshCase(bool freshFlow = false) {
+    TearDown();
+    scorer = CScorer();
+    match = ScriptedMatch();
+    if (freshFlow) flow = GameFlowMan();
+    SetUp();
+  }
+
   // Frames of the scorer's step for the given time.
   void Run(float seconds) {
     int frames = static_cast<int>(seconds / match.frameTime + 0.5f);
