@@ -20,6 +20,7 @@
 #include "sim/match_test_fixture.h"
 #include "sim/physics_world.h"
 #include "sim/pitcher.h"
+#include "sim/pitcher_body_script.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
@@ -91,24 +92,9 @@ protected:
             const BallTrack& zone = g_ballManager.strikeZone;
             const bool strike = plan[pitchIndex] != 'B';
             p->pitch.AimSet(strike ? zone.centre : Vec3{0.0f, zone.upper.y + 2.5f, zone.centre.z}, 1.0f);
-        } else if (pitcherCode == 501 && pt.pitcherAction == 8) {
-            pt.pitcherAction = 10;
-            pt.deliveryTime = 0.0f;
-            released = false;
         }
-        if (pt.pitcherAction == 10 || pt.pitcherAction == 11) {
-            pt.deliveryTime += kDt;
-            if (pt.pitcherAction == 10 && pt.deliveryTime >= 0.3f) {
-                pt.pitcherAction = 11;
-                pt.deliveryTime = 0.0f;
-                pt.deliveryLength = 0.8f;
-            } else if (pt.pitcherAction == 11 && !released && pt.deliveryTime >= 0.3f) {
-                g_ballManager.PitchRelease();  // the delivery timeline lets the ball go
-                Defense()->holderSlot = -1;
-                released = true;
-            } else if (pt.pitcherAction == 11 && pt.deliveryTime >= pt.deliveryLength) {
-                pt.pitcherAction = 0;
-            }
+        if (pitcher_script::DeliveryStep(pt, pitcherCode, released, kDt)) {
+            Defense()->holderSlot = -1;
         }
         int32_t& batterCode = b->slot->stateCode;
         if (batterCode != 0) {

@@ -30,6 +30,7 @@
 #include "sim/match_test_fixture.h"
 #include "sim/physics_world.h"
 #include "sim/pitcher.h"
+#include "sim/pitcher_body_script.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/collision/sample_stadium.h"
 
@@ -177,24 +178,8 @@ protected:
             pt.pitcherAction = 8;
             const BallTrack& zone = g_ballManager.strikeZone;
             p->pitch.AimSet(zone.centre, 1.0f);  // every pitch a strike
-        } else if (pitcherCode == 501 && pt.pitcherAction == 8) {
-            pt.pitcherAction = 10;
-            pt.deliveryTime = 0.0f;
-            released = false;
         }
-        if (pt.pitcherAction == 10 || pt.pitcherAction == 11) {
-            pt.deliveryTime += kDt;
-            if (pt.pitcherAction == 10 && pt.deliveryTime >= 0.3f) {
-                pt.pitcherAction = 11;
-                pt.deliveryTime = 0.0f;
-                pt.deliveryLength = 0.8f;
-            } else if (pt.pitcherAction == 11 && !released && pt.deliveryTime >= 0.3f) {
-                g_ballManager.PitchRelease();
-                released = true;
-            } else if (pt.pitcherAction == 11 && pt.deliveryTime >= pt.deliveryLength) {
-                pt.pitcherAction = 0;
-            }
-        }
+        pitcher_script::DeliveryStep(pt, pitcherCode, released, kDt);
         if (batterCode == 200 && b->body->batter.taskState == 32) {
             b->body->batter.taskState = 33;
         }
