@@ -1,4 +1,5 @@
 #include "core/event_man.h"
+#include "core/game_events.h"
 
 #include <cstdio>
 #include <cstring>
@@ -206,7 +207,7 @@ void EventMan::AnimEventsPost() {
 
 void EventMan::AnimEventPost(int player, int home, int tagId, float tagTime) {
     AnimTagEvent e{player, home, tagId, tagTime};
-    Post(kAnimTagEvent, &e, 0);
+    Post(EVENT_ANIM_TAG, &e, 0);
 }
 
 int EventMan::ListenerCount(int event) { return ValidEvent(event) ? s_lists[event].count : 0; }

@@ -42,7 +42,6 @@ public:
     static constexpr int kListenerSlots = 384;
     static constexpr int kDeferredSlots = 64;
     static constexpr int kPayloadBytes = 36;
-    static constexpr int kAnimTagEvent = 85;
 
     // Frees every listener and deferred slot, empties every list, depth 0.
     static void Init();

@@ -1,4 +1,5 @@
 #include "core/game_flow.h"
+#include "core/game_events.h"
 
 #include "core/data.h"
 #include "core/debug_menu.h"
@@ -16,7 +17,6 @@ constexpr int kRoleFielder = 4;
 constexpr int kTaskFielder = 1;
 constexpr int kTaskPitcher = 2;
 constexpr int kTaskCatcher = 3;
-constexpr int kEventPlayOver = 15;
 
 }  // namespace
 
@@ -368,7 +368,7 @@ int GameFlowMan::PlayStep() {
       endPlayTimer = 0.0f;
       scorer->AtBatEnd();
       int32_t replayQueued = world->ReplayAutoPendingBool() ? 1 : 0;
-      EventMan::Post(kEventPlayOver, &replayQueued, 0);
+      EventMan::Post(EVENT_PLAY_OVER, &replayQueued, 0);
       world->LivePlayClear();
       if (!sideRetired) {
         world->NextPlay();

@@ -44,16 +44,6 @@ enum BallState : uint32_t {
     STATE_LEFT_PARK = 0x1000000,      // the batted ball left the park
 };
 
-// Events the ball manager posts.
-enum BallEvent : int {
-    BALL_EVENT_HIT_BATTER = 30,
-    BALL_EVENT_PITCH = 50,
-    BALL_EVENT_THROW = 59,
-    BALL_EVENT_CATCH = 60,
-    BALL_EVENT_LEFT_PARK = 68,
-    BALL_EVENT_CONTACT = 69,
-};
-
 // Kinds of event 69.
 enum BallContactKind : int {
     BALL_CONTACT_STADIUM = 2,

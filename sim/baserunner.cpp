@@ -2,6 +2,7 @@
 // orders of the coach, the scorer and the decisions, how a run ends near the base, and
 // scoring and leaving the field.
 #include "sim/baserunner.h"
+#include "core/game_events.h"
 
 #include "core/data.h"
 #include "platform/rand.h"
@@ -539,7 +540,7 @@ void CBaserunner::Round() {
     W()->SlotStateSet(this, W()->TurnIndexGet(this) != -1 ? 112 : 111);
     runState = 23;
     int32_t words[6] = {0, 0, 0, 0, 0, targetBase};
-    Post(45, words, 6);
+    Post(EVENT_RUNNER_ROUND, words, 6);
 }
 
 void CBaserunner::RunThrough() {
@@ -562,7 +563,7 @@ void CBaserunner::RunOffPost() {
     PutFloat(&words[1], p.x);
     PutFloat(&words[2], p.y);
     PutFloat(&words[3], p.z);
-    Post(41, words, 5);
+    Post(EVENT_RUNNER_RUN_THROUGH, words, 5);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -583,7 +584,7 @@ void CBaserunner::ScoreStep() {
         PutFloat(&words[2], p.x);
         PutFloat(&words[3], p.y);
         PutFloat(&words[4], p.z);
-        Post(43, words, 9);
+        Post(EVENT_TAG_PLAY, words, 9);
     } else if (!W()->OutBool(position)) {
         W()->RunScore(position);
     }

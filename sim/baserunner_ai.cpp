@@ -2,6 +2,7 @@
 // machine, the crossing of home), the computer's running decisions, the coach's hold and
 // the controller of the batting side.
 #include "core/data.h"
+#include "core/game_events.h"
 #include "core/pad.h"
 #include "platform/rand.h"
 #include "sim/baserunner.h"
@@ -59,7 +60,7 @@ void CBaserunner::RoleStep() {
                 PutFloat(&words[1], at.x);
                 PutFloat(&words[2], at.y);
                 PutFloat(&words[3], at.z);
-                Post(44, words, 6);
+                Post(EVENT_STEAL_START, words, 6);
             }
         } else if (delivered < 0.0f && W()->ThrowPlayBool() && onBase == 0 && runState == 5) {
             ReturnTo((p + 1) / 2, 1);

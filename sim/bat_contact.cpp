@@ -1,4 +1,5 @@
 #include "sim/bat_contact.h"
+#include "core/game_events.h"
 
 #include <cmath>
 #include <cstring>
@@ -205,7 +206,7 @@ int BatContact::SwingResolve(CBallManager* bm, int sideFlag) {
         f = 2.0f;
     }
     SwingGradeEvent event{0, GradeFromFraction(f)};
-    EventMan::Post(kSwingEvent, &event, 0);
+    EventMan::Post(EVENT_SWING, &event, 0);
     if (bm->fixedLaunch) bm->contactAccepted = 1;
     return bm->contactAccepted;
 }

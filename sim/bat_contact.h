@@ -19,7 +19,6 @@ enum SwingGrade : int {
     SWING_GRADE_PASSED = 4,  // the ball had passed before the bat arrived
 };
 
-constexpr int kSwingEvent = 33;
 
 // Event 33 payload: two words, 0 and the grade.
 struct SwingGradeEvent {

@@ -1,4 +1,5 @@
 #include "sim/bat_contact.h"
+#include "core/game_events.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ protected:
     void SetUp() override {
         LowMem_ColdStart();
         EventMan::Init();
-        EventMan::Subscribe(kSwingEvent, GradeSeen, 0, 2);
+        EventMan::Subscribe(EVENT_SWING, GradeSeen, 0, 2);
         g_grades.clear();
         BatTiming::ViewSet(&view);
         world.Init();

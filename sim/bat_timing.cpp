@@ -1,4 +1,5 @@
 #include "sim/bat_timing.h"
+#include "core/game_events.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -155,7 +156,7 @@ void BatTiming::Init() {
     locationBits = 0;
     guessedSlot = 0;
     granularity = 0;
-    EventMan::Subscribe(kNewPitchEvent, NewPitchHandler, reinterpret_cast<uint64_t>(this), 2);
+    EventMan::Subscribe(EVENT_NEW_PITCH, NewPitchHandler, reinterpret_cast<uint64_t>(this), 2);
 }
 
 void BatTiming::Setup(CBallManager* managerArg, int side) {
@@ -428,7 +429,7 @@ void BatTiming::LocationGuessJudge() {
 
 void BatTiming::PowerSwingPost() {
     int word = powerSwing;
-    EventMan::Post(kPowerSwingEvent, &word, 0);
+    EventMan::Post(EVENT_POWER_SWING, &word, 0);
 }
 
 uint16_t BatTiming::HumanAimBits() const {

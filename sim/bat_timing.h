@@ -47,8 +47,6 @@ public:
 
 class BatTiming {
 public:
-    static constexpr int kNewPitchEvent = 47;
-    static constexpr int kPowerSwingEvent = 100;
     static constexpr float kScaleMin = 0.15625f;
     static constexpr float kGuessRight = 1.333f;
     static constexpr float kGuessWrong = 0.75f;

@@ -1,4 +1,5 @@
 #include "sim/bat_timing.h"
+#include "core/game_events.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override {
         LowMem_ColdStart();
         EventMan::Init();
-        EventMan::Subscribe(BatTiming::kPowerSwingEvent, PowerSeen, 0, 2);
+        EventMan::Subscribe(EVENT_POWER_SWING, PowerSeen, 0, 2);
         g_power.clear();
         BatTiming::ViewSet(&view);
         for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
@@ -330,7 +331,7 @@ TEST_F(BatTimingTest, BothGuessesRightLockTheCursor) {
     EXPECT_FLOAT_EQ(bt->cursorScale, 1.0f);
     // A new pitch clears the guesses and the lock and centres the cursor.
     bt->aimX = 0.9f;
-    EventMan::Post(BatTiming::kNewPitchEvent, nullptr, 0, 0);
+    EventMan::Post(EVENT_NEW_PITCH, nullptr, 0, 0);
     EXPECT_EQ(bt->cursorLock, 0);
     EXPECT_EQ(bt->pitchGuess, 0);
     EXPECT_EQ(bt->locationGuess, 0);

@@ -1,4 +1,5 @@
 #include "sim/catcher.h"
+#include "core/game_events.h"
 
 #include "core/data.h"
 #include "core/event_man.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kStealThrowEvent = 54;
 constexpr int kSettingAutoFielding = 17;
 constexpr int kButtonTriangle = 0x10, kButtonCircle = 0x20, kButtonSquare = 0x80, kButtonR1 = 0x8;
 
@@ -124,7 +124,7 @@ void CCatcher::StealThrow(int receiver, int base, int fromStep7) {
     team->throwerSlot = 1;
     team->ThrowTargetSet(receiver, base, 3);
     const StealThrowEvent e{0, receiver, base};
-    EventMan::Post(kStealThrowEvent, &e, 0);
+    EventMan::Post(EVENT_STEAL_THROW, &e, 0);
     team->slots[0].pitcher.pitch.pitchAway = 0;
 }
 

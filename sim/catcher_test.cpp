@@ -1,4 +1,5 @@
 #include "sim/catcher.h"
+#include "core/game_events.h"
 
 #include "core/event_man.h"
 #include "core/pad.h"
@@ -99,7 +100,7 @@ TEST_F(CatcherTest, ComputerThrowsOutTheStealerAtSecond) {
     Stealer(4, 2);
     CatcherHolds();
     Defense()->slots[0].pitcher.pitch.pitchAway = 1;
-    EventMan::Subscribe(54, ThrowSeen, 0, 2);
+    EventMan::Subscribe(EVENT_STEAL_THROW, ThrowSeen, 0, 2);
     g_throw = StealThrowEvent{-1, -1, -1};
     c->Update(Game_FrameTime);
     EventMan::Unsubscribe(54, ThrowSeen, -1);

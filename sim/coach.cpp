@@ -1,4 +1,5 @@
 #include "sim/coach.h"
+#include "core/game_events.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -597,7 +598,7 @@ void CCoach::Post37(const Vec3& pos) {
     e.assigned = assigned;
     e.flyCatchPending = FlyCatchPendingBool();
     e.apexHeight = world->BallApexHeightGet();
-    EventMan::Post(COACH_EVENT_LANDING, &e, 0);
+    EventMan::Post(EVENT_LANDING_ANNOUNCED, &e, 0);
     eventPending = 0;
 }
 
@@ -623,7 +624,7 @@ void CCoach::PostPrimaryEvent(int oldFielder, int newFielder) {
     lastPrimaryEvent.newFielder = newFielder;
     lastPrimaryEvent.oldChaseDistance = Fielder(oldFielder) ? chaseDistance[oldFielder] : 0.0f;
     lastPrimaryEvent.newChaseDistance = Fielder(newFielder) ? chaseDistance[newFielder] : 0.0f;
-    EventMan::Post(COACH_EVENT_PRIMARY_CHANGED, &lastPrimaryEvent, 0);
+    EventMan::Post(EVENT_PRIMARY_FIELDER_CHANGED, &lastPrimaryEvent, 0);
 }
 
 void CCoach::ChaseUpdate() {
@@ -685,7 +686,7 @@ void CCoach::ChaseUpdate() {
             replanTimer = 0.1f;
             if (primary != old) {
                 // A change made here is announced twice, as the director expects.
-                EventMan::Post(COACH_EVENT_PRIMARY_CHANGED, &lastPrimaryEvent, 0);
+                EventMan::Post(EVENT_PRIMARY_FIELDER_CHANGED, &lastPrimaryEvent, 0);
             }
         }
     }

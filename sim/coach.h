@@ -23,11 +23,6 @@ class CTeam;
 class CBallManager;
 class CScorer;
 
-// Events the coach posts.
-enum CoachEvent : int {
-    COACH_EVENT_LANDING = 37,
-    COACH_EVENT_PRIMARY_CHANGED = 65,
-};
 
 // Event 37: the batted ball's landing announced (8 words).
 struct CoachLandingEvent {

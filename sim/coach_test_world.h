@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "core/game_events.h"
 
 #include <cmath>
 #include <functional>
@@ -252,9 +253,9 @@ struct CoachEventLog {
 
     static int Handler(int event, const void* payload, uint64_t user) {
         auto* log = reinterpret_cast<CoachEventLog*>(user);
-        if (event == COACH_EVENT_LANDING) {
+        if (event == EVENT_LANDING_ANNOUNCED) {
             log->landings.push_back(*static_cast<const CoachLandingEvent*>(payload));
-        } else if (event == COACH_EVENT_PRIMARY_CHANGED) {
+        } else if (event == EVENT_PRIMARY_FIELDER_CHANGED) {
             log->primaries.push_back(*static_cast<const CoachPrimaryEvent*>(payload));
         }
         return 0;
@@ -271,8 +272,8 @@ protected:
 
     void SetUp() override {
         EventMan::Init();
-        EventMan::Subscribe(COACH_EVENT_LANDING, &CoachEventLog::Handler, reinterpret_cast<uint64_t>(&events), 0);
-        EventMan::Subscribe(COACH_EVENT_PRIMARY_CHANGED, &CoachEventLog::Handler,
+        EventMan::Subscribe(EVENT_LANDING_ANNOUNCED, &CoachEventLog::Handler, reinterpret_cast<uint64_t>(&events), 0);
+        EventMan::Subscribe(EVENT_PRIMARY_FIELDER_CHANGED, &CoachEventLog::Handler,
                             reinterpret_cast<uint64_t>(&events), 0);
         coach.Init(0, nullptr);
         coach.WorldSet(&world);

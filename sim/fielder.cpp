@@ -1,4 +1,5 @@
 #include "sim/fielder.h"
+#include "core/game_events.h"
 
 #include <cmath>
 
@@ -291,7 +292,7 @@ void CFielder::HomeCollision() {
             dropPending = 1;
             dropTimer = 0.36666667f + Rand01() * 1.0333333f;
             const int32_t none[9] = {};
-            EventMan::Post(kEventLoose, &none, 0);
+            EventMan::Post(EVENT_BALL_LOOSE, &none, 0);
         } else {
             dropRunner = r->slot ? r->slot->index : r->position;
         }
@@ -696,7 +697,7 @@ int CFielder::Throw(int receiver, int base) {
     team->throwerSlot = position;
     team->ThrowTargetSet(receiver, base, 0);
     const FielderThrowEvent e{position, receiver, base, &ballManager->lastPosition, rundownActive};
-    EventMan::Post(kEventThrow, &e, 0);
+    EventMan::Post(EVENT_FIELDER_THROW, &e, 0);
     return 1;
 }
 
@@ -731,7 +732,7 @@ int CFielder::ThrowToFirst(int stretch) {
     rw.receiveWords[0] = 0;
     rw.receiveWords[1] = 1;
     const FielderThrowEvent e{position, 2, 1, &ballManager->lastPosition, rundownActive};
-    EventMan::Post(kEventThrow, &e, 0);
+    EventMan::Post(EVENT_FIELDER_THROW, &e, 0);
     return 1;
 }
 

@@ -45,8 +45,6 @@ struct FielderRundownEval {
 
 class CFielder : public CHuman {
 public:
-    static constexpr int kEventLoose = 56;
-    static constexpr int kEventThrow = 57;
     static constexpr int kDecisionKeep = 300;
 
     CFielder();

@@ -1,4 +1,5 @@
 #include "sim/fielder.h"
+#include "core/game_events.h"
 
 #include <cmath>
 
@@ -24,9 +25,9 @@ struct Posted {
 Posted g_posted;
 
 int OnEvent(int event, const void* payload, uint64_t) {
-    if (event == CFielder::kEventLoose) {
+    if (event == EVENT_BALL_LOOSE) {
         g_posted.looseCount += 1;
-    } else if (event == CFielder::kEventThrow) {
+    } else if (event == EVENT_FIELDER_THROW) {
         g_posted.throwCount += 1;
         g_posted.lastThrow = *static_cast<const FielderThrowEvent*>(payload);
     }
@@ -40,8 +41,8 @@ protected:
         MatchTest::SetUp();
         FielderWordsReset();
         g_posted = Posted{};
-        looseSlot = EventMan::Subscribe(CFielder::kEventLoose, OnEvent, 0, 0);
-        throwSlot = EventMan::Subscribe(CFielder::kEventThrow, OnEvent, 0, 0);
+        looseSlot = EventMan::Subscribe(EVENT_BALL_LOOSE, OnEvent, 0, 0);
+        throwSlot = EventMan::Subscribe(EVENT_FIELDER_THROW, OnEvent, 0, 0);
         g_playBall.scorer.playPhase = 3;
         g_playBall.scorer.playDecided = 0;
         g_playBall.scorer.watchedLeadRunner = -1;
@@ -50,8 +51,8 @@ protected:
         }
     }
     void TearDown() override {
-        EventMan::Unsubscribe(CFielder::kEventLoose, nullptr, looseSlot);
-        EventMan::Unsubscribe(CFielder::kEventThrow, nullptr, throwSlot);
+        EventMan::Unsubscribe(EVENT_BALL_LOOSE, nullptr, looseSlot);
+        EventMan::Unsubscribe(EVENT_FIELDER_THROW, nullptr, throwSlot);
     }
     // Gives a fielder the ball.
     void Hold(CFielder* f) {

@@ -1,6 +1,7 @@
 // The judgement of a live play: catches, fair and foul, home runs and ground-rule doubles,
 // the infield fly, force and tag plays, retouch appeals, awards and the dead-ball pause.
 #include <cstdint>
+#include "core/game_events.h"
 #include <cstring>
 
 #include "core/diamond.h"
@@ -16,13 +17,6 @@ constexpr int kOff = kScorerOffense;
 constexpr int kDef = kScorerDefense;
 constexpr int kCatcher = 1;
 
-constexpr int kEvTagOut = 43;
-constexpr int kEvFlyCaught = 61;
-constexpr int kEvHomeRun = 66;
-constexpr int kEvGroundRuleDouble = 67;
-constexpr int kEvDeadBallWarn = 78;
-constexpr int kEvInfieldFly = 84;
-constexpr int kEvDeadBallEnd = 101;
 
 
 float GroundDistSq(const Vec3& a, const Vec3& b) {
@@ -186,7 +180,7 @@ void CScorer::FlyCaught(int batterSlot, int holderSlot) {
     world->MustRetouchSendBack();
   }
   int32_t payload[1] = {holderSlot};
-  EventMan::Post(kEvFlyCaught, payload, 0);
+  EventMan::Post(EVENT_FLY_CAUGHT, payload, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -251,7 +245,7 @@ void CScorer::HomeRun(int batterSlot) {
   playPhase = 4;
   playDecided = 1;
   homeRunAward = homeRun = playEndPending = basesAwarded = 1;
-  EventMan::Post(kEvHomeRun, nullptr, 0, 0);
+  EventMan::Post(EVENT_HOME_RUN, nullptr, 0, 0);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (RunnerRole(slot) && world->RunnerIndexGet(slot) < 7) {
       world->RunnerSendTo(slot, 4);
@@ -275,7 +269,7 @@ void CScorer::GroundRuleDouble(int batterSlot) {
   playPhase = 4;
   playDecided = 1;
   groundRuleDoubleAward = groundRuleDouble = playEndPending = basesAwarded = 1;
-  EventMan::Post(kEvGroundRuleDouble, nullptr, 0, 0);
+  EventMan::Post(EVENT_GROUND_RULE_DOUBLE, nullptr, 0, 0);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (RunnerRole(slot) && world->RunnerIndexGet(slot) < 7) {
       int start = StartBaseGet(slot);
@@ -353,7 +347,7 @@ void CScorer::InfieldFly() {
   payload[0] = 4;
   std::memcpy(&payload[1], &g_basePoints[3], 12);
   payload[4] = 7;
-  EventMan::Post(kEvInfieldFly, payload, 0);
+  EventMan::Post(EVENT_INFIELD_FLY, payload, 0);
   playPhase = 4;
   playDecided = 1;
   // Marked before the out is booked: the batter is out on the call, not a batter-runner
@@ -456,7 +450,7 @@ void CScorer::TagPost(int runner, int holder, int base, int force, int nearFlag,
   std::memcpy(&payload[2], &p.x, 4);
   std::memcpy(&payload[3], &p.y, 4);
   std::memcpy(&payload[4], &p.z, 4);
-  EventMan::Post(kEvTagOut, payload, 0);
+  EventMan::Post(EVENT_TAG_PLAY, payload, 0);
 }
 
 void CScorer::ForceOutCheck() {
@@ -711,7 +705,7 @@ int CScorer::PlayEndUpdate() {
       if (!playEndWarned && playEndTimer < 1.0f && !world->PausedBool()) {
         playEndWarned = 1;
         int32_t payload[1] = {1};
-        EventMan::Post(kEvDeadBallWarn, payload, 0);
+        EventMan::Post(EVENT_DEAD_BALL_WARN, payload, 0);
       }
       return playEndPending;
     }
@@ -719,7 +713,7 @@ int CScorer::PlayEndUpdate() {
     if (strikes < 3 && !BatterOutBool()) {
       world->BatterToBox();
     }
-    EventMan::Post(kEvDeadBallEnd, nullptr, 0, 0);
+    EventMan::Post(EVENT_DEAD_BALL_END, nullptr, 0, 0);
     world->BallToPitcherHand();
     world->BallHandlerSet(0);
     ballDead = 0;

@@ -1,4 +1,5 @@
 #include "sim/pitcher.h"
+#include "core/game_events.h"
 
 #include <cmath>
 
@@ -25,7 +26,6 @@ float CPitcher::pitchDelay = 0.0f;
 
 namespace {
 
-constexpr int kPickoffEvent = 51;
 constexpr int kPitchStamina = 25;
 constexpr int kDirectorPitchPhase = 7;
 constexpr int kSettingSwapLeftRight = 9;
@@ -421,7 +421,7 @@ int CPitcher::PickoffAllowedBool(int base) {
 
 int CPitcher::PickoffThrow(int base) {
     const PickoffEvent e{base};
-    EventMan::Post(kPickoffEvent, &e, 0);
+    EventMan::Post(EVENT_PICKOFF, &e, 0);
 
     const int receiver = base == 1 ? 2 : (base == 3 ? 4 : team->ClosestGet(2));
     scorer->ThrowPlayStart();

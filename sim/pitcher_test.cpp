@@ -1,4 +1,5 @@
 #include "sim/pitcher.h"
+#include "core/game_events.h"
 
 #include "core/event_man.h"
 #include "core/player_stats.h"
@@ -259,7 +260,7 @@ TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
     struct Case {
         int base, receiver, code;
     } cases[] = {{1, 2, 509}, {3, 4, 510}, {2, -1, 511}};
-    EventMan::Subscribe(51, PickoffSeen, 0, 2);
+    EventMan::Subscribe(EVENT_PICKOFF, PickoffSeen, 0, 2);
     for (const Case& c : cases) {
         const int receiver = c.receiver >= 0 ? c.receiver : Defense()->ClosestGet(2);
         g_playBall.scorer.throwPlay = 0;

@@ -1,5 +1,6 @@
 // Count, outs, half-innings, runs, the at-bat and the end of the game.
 #include "sim/scorer.h"
+#include "core/game_events.h"
 
 #include <cstdint>
 
@@ -18,14 +19,6 @@ constexpr int kOff = kScorerOffense;
 constexpr int kDef = kScorerDefense;
 
 // Event numbers.
-constexpr int kEvStrikeout = 28;
-constexpr int kEvWalk = 29;
-constexpr int kEvRun = 39;
-constexpr int kEvOut = 102;
-constexpr int kEvBatting = 103;
-constexpr int kEvPitching = 104;
-constexpr int kEvFielding = 105;
-constexpr int kEvPair = 106;
 
 }  // namespace
 
@@ -158,7 +151,7 @@ void CScorer::PutoutTrack() {
   int credited = holder != -1 ? holder : lastHolder;
   putoutCredited = 1;
   if (credited != -1) {
-    StatPost(kEvFielding, 1, world->PlayerIdGet(kDef, credited));
+    StatPost(EVENT_STAT_FIELDING, 1, world->PlayerIdGet(kDef, credited));
   }
 }
 
@@ -178,7 +171,7 @@ void CScorer::StealWatch() {
       if (entry == -1) continue;
       for (int k = 0; k <= 3; ++k) {
         if (stealWatch[k][0] && runnersAtPitch[k] == entry) {
-          StatPost(kEvPair, 1, world->PlayerIdGet(kOff, entry));
+          StatPost(EVENT_STAT_STEAL, 1, world->PlayerIdGet(kOff, entry));
           stealWatch[k][0] = 0;
           stealWatch[k][1] = -1;
           world->Reposition(0);
@@ -194,7 +187,7 @@ void CScorer::StealWatch() {
     int reached = k < 3 ? runnersAtPitch[k + 1] == slot : 0;
     int caughtStealing = k == 3 && OutBool(slot);
     if (reached || caughtStealing) {
-      StatPost(kEvPair, caughtStealing ? 1 : 0, world->PlayerIdGet(kOff, slot));
+      StatPost(EVENT_STAT_STEAL, caughtStealing ? 1 : 0, world->PlayerIdGet(kOff, slot));
       stealWatch[k][0] = 0;
       stealWatch[k][1] = -1;
       world->Reposition(0);
@@ -340,16 +333,16 @@ void CScorer::StrikeOut(int slot) {
   if (throwPlay) {
     world->BatterOff();
   }
-  StatPost(kEvPitching, 22, PitcherId());
+  StatPost(EVENT_STAT_PITCHING, 22, PitcherId());
   int id = world->PlayerIdGet(kOff, slot);
-  StatPost(kEvBatting, 36, id);
-  Post(kEvStrikeout, 36, id);
+  StatPost(EVENT_STAT_BATTING, 36, id);
+  Post(EVENT_STRIKEOUT, 36, id);
   world->Reposition(0);
 }
 
 void CScorer::HitByPitch() {
   world->PitcherPlayFinished();
-  StatPost(kEvBatting, 38, BatterId());
+  StatPost(EVENT_STAT_BATTING, 38, BatterId());
   throwPlay = 0;
   ballReturn = 1;
   ballReturnTimer = 10.0f;
@@ -359,11 +352,11 @@ void CScorer::HitByPitch() {
 
 void CScorer::WalkAward() {
   walkInProgress = freePass = basesAwarded = 1;
-  StatPost(kEvPitching, 21, PitcherId());
+  StatPost(EVENT_STAT_PITCHING, 21, PitcherId());
   if (!hitBatter) {
     int id = BatterId();
-    StatPost(kEvBatting, 37, id);
-    Post(kEvWalk, 37, id);
+    StatPost(EVENT_STAT_BATTING, 37, id);
+    Post(EVENT_WALK, 37, id);
   }
   BallsSet(0);
   StrikesSet(0);
@@ -418,7 +411,7 @@ int CScorer::OutRecord(int slot) {
   if (outs == 3 && !isBatter && throwPlay) {
     world->RunnersInningOver();
   }
-  Post(kEvOut, outs, slot);
+  Post(EVENT_OUT, outs, slot);
   world->OutReaction(kDef);
   if (outs == 3) {
     retouchPending = 0;
@@ -446,11 +439,11 @@ int CScorer::OutRecord(int slot) {
   world->CountShow();
   int holder = world->HolderSlotGet();
   if (lastHolder != -1 && !caughtBatter && holder != lastHolder) {
-    StatPost(kEvFielding, 0, world->PlayerIdGet(kDef, lastHolder));
+    StatPost(EVENT_STAT_FIELDING, 0, world->PlayerIdGet(kDef, lastHolder));
   }
-  StatPost(kEvPitching, 24, PitcherId());
+  StatPost(EVENT_STAT_PITCHING, 24, PitcherId());
   for (int s = 1; s <= 8; ++s) {
-    StatPost(kEvFielding, 3, world->PlayerIdGet(kDef, s));
+    StatPost(EVENT_STAT_FIELDING, 3, world->PlayerIdGet(kDef, s));
   }
   if (isBatter && outsOnPlay == 0 && !caught && !caughtBatter && !infieldFlyDone && !strikeout &&
       batterOut) {
@@ -463,19 +456,19 @@ int CScorer::OutRecord(int slot) {
 void CScorer::HitBook(int batterSlot) {
   int pitcher = PitcherId();
   int batter = world->PlayerIdGet(kOff, batterSlot);
-  StatPost(kEvPitching, 15, pitcher);
-  StatPost(kEvBatting, 11, batter);
+  StatPost(EVENT_STAT_PITCHING, 15, pitcher);
+  StatPost(EVENT_STAT_BATTING, 11, batter);
   int index = world->RunnerBool(batterSlot) ? world->RunnerIndexGet(batterSlot) : 7;
   if (index < 3) {
     return;
   }
   if (index <= 4) {
-    StatPost(kEvBatting, 21, batter);
+    StatPost(EVENT_STAT_BATTING, 21, batter);
   } else if (index == 5) {
-    StatPost(kEvBatting, 22, batter);
+    StatPost(EVENT_STAT_BATTING, 22, batter);
   } else {
-    StatPost(kEvPitching, 20, pitcher);
-    StatPost(kEvBatting, 23, batter);
+    StatPost(EVENT_STAT_PITCHING, 20, pitcher);
+    StatPost(EVENT_STAT_BATTING, 23, batter);
   }
 }
 
@@ -495,17 +488,17 @@ void CScorer::RunScore(int slot) {
     awayRuns += 1;
   }
   world->CountShow();
-  StatPost(kEvBatting, 30, world->PlayerIdGet(kOff, slot));
+  StatPost(EVENT_STAT_BATTING, 30, world->PlayerIdGet(kOff, slot));
   if (!world->BatterInBoxBool()) {
-    StatPost(kEvBatting, 31, BatterId());
+    StatPost(EVENT_STAT_BATTING, 31, BatterId());
   }
   int responsible = world->RunnerPitcherGet(slot);
   if (responsible != -1) {
-    StatPost(kEvPitching, 18, responsible);
-    StatPost(kEvPitching, 19, responsible);
+    StatPost(EVENT_STAT_PITCHING, 18, responsible);
+    StatPost(EVENT_STAT_PITCHING, 19, responsible);
   }
   if (!homeRunAward) {
-    Post(kEvRun, 4, slot);
+    Post(EVENT_RUN_SCORED, 4, slot);
   }
   if (!PlayEndUpdate()) {
     GameEndCheck();
@@ -538,12 +531,12 @@ void CScorer::SacrificeCheck() {
   if (caughtBatter) {
     if ((outs == 1 && advanced()) || (outs == 2 && runsOnPlay > 0 && runnersAtPitch[3] != -1)) {
       sacrifice = 1;
-      StatPost(kEvBatting, 41, BatterId());
+      StatPost(EVENT_STAT_BATTING, 41, BatterId());
     }
   } else if (bunt) {
     if (outs == 1 && advanced()) {
       sacrifice = 1;
-      StatPost(kEvBatting, 42, BatterId());
+      StatPost(EVENT_STAT_BATTING, 42, BatterId());
     }
   }
 }
@@ -558,14 +551,14 @@ void CScorer::AtBatEnd() {
   if (!freePass && !sacrifice &&
       (strikeout || homeRun || groundRuleDouble || !playDecided || outOfPlay[0] || outOfPlay[1]) &&
       (outs < 3 || !throwPlay)) {
-    StatPost(kEvPitching, 12, pitcher);
-    StatPost(kEvBatting, 1, batter);
+    StatPost(EVENT_STAT_PITCHING, 12, pitcher);
+    StatPost(EVENT_STAT_BATTING, 1, batter);
   }
   if (!BatterOutBool() && OutCountGet() == 0 && !freePass) {
     HitBook(world->BatterSlotGet());
   }
   if (outs == 2 && outsOnPlay == 2) {
-    StatPost(kEvBatting, 43, batter);
+    StatPost(EVENT_STAT_BATTING, 43, batter);
   }
   atBatClosed = 1;
   world->CountShow();
@@ -667,19 +660,19 @@ void CScorer::GameEnd() {
   for (int kind = 0; kind < 4; ++kind) {
     int id = world->RecordPitcherGet(kind);
     if (id != -1) {
-      StatPost(kEvPitching, kRecordIds[kind], id);
+      StatPost(EVENT_STAT_PITCHING, kRecordIds[kind], id);
     }
   }
   if (winner != -1 && world->PitchersUsedGet(winner) == 1) {
     int starter = world->FirstPitcherGet(winner);
-    StatPost(kEvPitching, 2, starter);
+    StatPost(EVENT_STAT_PITCHING, 2, starter);
     int loserRuns = winner == 0 ? homeRuns : awayRuns;  // side 0 is the away side
     if (loserRuns == 0) {
-      StatPost(kEvPitching, 3, starter);
+      StatPost(EVENT_STAT_PITCHING, 3, starter);
     }
   }
   if (loser != -1 && world->PitchersUsedGet(loser) == 1) {
-    StatPost(kEvPitching, 2, world->FirstPitcherGet(loser));
+    StatPost(EVENT_STAT_PITCHING, 2, world->FirstPitcherGet(loser));
   }
   AtBatEnd();
 }

@@ -1,4 +1,5 @@
 #include "sim/ump.h"
+#include "core/game_events.h"
 
 #include <initializer_list>
 
@@ -15,8 +16,15 @@ constexpr float kAnimFactor[4] = {0.91f, 0.92f, 0.90f, 0.925f};
 constexpr int kPitcherCam = 4;
 
 // Events the crew answers at the normal priority; the crew reset of 24 and 101 comes first.
-constexpr int kEvents[] = {0, 13, 17, 51, 55, 36, 15, 16, 101, 96, 98, 97, 99, 26, 57, 48,
-                           28, 52, 66, 43, 95, 61, 40, 45, 69, 33, 37, 77};
+constexpr int kEvents[] = {
+    EVENT_BATTING_VIEW_CHANGED, EVENT_LINEUP_SHOWN, EVENT_GAME_OVER, EVENT_PICKOFF,
+    EVENT_CATCHER_THROW, EVENT_BALL_IN_PLAY, EVENT_PLAY_OVER, EVENT_LINE_SCORE,
+    EVENT_DEAD_BALL_END, EVENT_REPLAY_START, EVENT_REPLAY_VIEWER_START, EVENT_REPLAY_END,
+    EVENT_REPLAY_VIEWER_END, EVENT_BATTER_PRACTICE_SWINGS, EVENT_FIELDER_THROW,
+    EVENT_PITCH_SELECTED, EVENT_STRIKEOUT, EVENT_PITCH_RESULT, EVENT_HOME_RUN, EVENT_TAG_PLAY,
+    EVENT_BASE_CALL, EVENT_FLY_CAUGHT, EVENT_RUNNER_SLIDE, EVENT_RUNNER_ROUND, EVENT_BALL_CONTACT,
+    EVENT_SWING, EVENT_LANDING_ANNOUNCED, EVENT_CAMERA_IDLE,
+};
 
 }  // namespace
 
@@ -36,8 +44,8 @@ void CUmp::Init() {
         QueueReset(ch);
     }
     for (int e : kEvents) EventMan::Subscribe(e, &CUmp::OnEvent, reinterpret_cast<uintptr_t>(this), 2);
-    EventMan::Subscribe(24, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
-    EventMan::Subscribe(101, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
+    EventMan::Subscribe(EVENT_BATTER_UP, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
+    EventMan::Subscribe(EVENT_DEAD_BALL_END, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
     for (int u = 0; u < 4; ++u) world->AnimFactorsSet(u, kAnimFactor[u], 1.0f);
     flags |= FLAG_INIT;
 }
@@ -253,10 +261,10 @@ void CUmp::CrewReset() {
 void CUmp::EventTake(int event, const int32_t* w) {
     auto word = [w](int i) { return w != nullptr ? w[i] : 0; };
     switch (event) {
-        case 0:
+        case EVENT_BATTING_VIEW_CHANGED:
             PlateAlphaRefresh();
             break;
-        case 13:
+        case EVENT_LINEUP_SHOWN:
             SpotsPlace();
             CoachesPlace(0);
             PlateAlphaRefresh();
@@ -264,17 +272,17 @@ void CUmp::EventTake(int event, const int32_t* w) {
             for (int ch = 1; ch < kChannels; ++ch) FadeStart(ch, 255, 1.0f);
             flags |= FLAG_SHOWN;
             break;
-        case 17:
+        case EVENT_GAME_OVER:
             for (int ch = 0; ch < kChannels; ++ch) FadeStart(ch, 0, 1.0f);
             flags &= ~FLAG_SHOWN;
             break;
-        case 15:
-        case 16:
-        case 101:
+        case EVENT_PLAY_OVER:
+        case EVENT_LINE_SCORE:
+        case EVENT_DEAD_BALL_END:
             flags &= ~(FLAG_STEP_ASIDE | FLAG_CONTACT | FLAG_ARMED);
             break;
-        case 96:
-        case 98:
+        case EVENT_REPLAY_START:
+        case EVENT_REPLAY_VIEWER_START:
             if (fades[0].current != 0) {
                 flags |= FLAG_PLATE_SAVED;
             } else {
@@ -282,13 +290,13 @@ void CUmp::EventTake(int event, const int32_t* w) {
             }
             for (int ch = 0; ch < kChannels; ++ch) world->ModelAlphaSet(ch, 0);
             break;
-        case 97:
-        case 99:
+        case EVENT_REPLAY_END:
+        case EVENT_REPLAY_VIEWER_END:
             if (world->GameOverBool()) break;
             if (flags & FLAG_PLATE_SAVED) world->ModelAlphaSet(0, fades[0].current);
             for (int ch = 1; ch < kChannels; ++ch) world->ModelAlphaSet(ch, fades[ch].current);
             break;
-        case 26:
+        case EVENT_BATTER_PRACTICE_SWINGS:
             CrewReset();
             break;
         default:
@@ -297,21 +305,21 @@ void CUmp::EventTake(int event, const int32_t* w) {
 
     // Events with a second effect (or only one of the second kind).
     switch (event) {
-        case 51:
-        case 55:
-        case 36:
+        case EVENT_PICKOFF:
+        case EVENT_CATCHER_THROW:
+        case EVENT_BALL_IN_PLAY:
             flags |= FLAG_STEP_ASIDE | FLAG_ARMED;
             flags &= ~FLAG_PLATE_HIDDEN_ONCE;
             CoachesPlace(1);
             FadeStart(0, 255, 1.0f);
             break;
-        case 57:
+        case EVENT_FIELDER_THROW:
             if (flags & FLAG_ARMED) {
                 const int b = word(2);
                 UmpirePlace(b >= 1 && b <= 3 ? b : 0, 1, BaseSituationGet());
             }
             break;
-        case 48:
+        case EVENT_PITCH_SELECTED:
             commands[0] = 7;
             flags &= ~(FLAG_SWUNG | FLAG_FOUL | FLAG_FAIR | FLAG_HOME_RUN | FLAG_HIT_CONTACT | FLAG_SIGNALLED | FLAG_CATCH);
             world->AnimFlagsClear(0, 0x4000 | 0x8000);
@@ -322,7 +330,7 @@ void CUmp::EventTake(int event, const int32_t* w) {
                 QueueReset(u);
             }
             break;
-        case 28: {
+        case EVENT_STRIKEOUT: {
             commands[0] = (flags & FLAG_SWUNG) ? 9 : 10;
             const int id = world->AnimIdGet(0);
             const bool quiet = world->OutsGet() < 3 && !world->RunnerOnPathBool();
@@ -330,7 +338,7 @@ void CUmp::EventTake(int event, const int32_t* w) {
             if (plateAlpha == 0.0f) FadeStart(0, quiet ? 255 : 128, 0.2f);
             break;
         }
-        case 52:
+        case EVENT_PITCH_RESULT:
             if (word(4) != 0) {
                 if (world->StrikesGet() > 0) {
                     commands[0] = 9;
@@ -342,42 +350,42 @@ void CUmp::EventTake(int event, const int32_t* w) {
                 delayed[0] = Delayed{};
             }
             break;
-        case 66:
+        case EVENT_HOME_RUN:
             for (int u = 0; u < 4; ++u) FreshQueue(u, 13);
             flags |= FLAG_HOME_RUN;
             commands[4] = commands[5] = 22;
             break;
-        case 43:
-        case 95: {
+        case EVENT_TAG_PLAY:
+        case EVENT_BASE_CALL: {
             const int ch = ChannelOfBase(word(5));
             const int nearFlag = word(7);
-            const int cmd = event == 43 ? (nearFlag ? 16 : 14) : (nearFlag ? 17 : 15);
+            const int cmd = event == EVENT_TAG_PLAY ? (nearFlag ? 16 : 14) : (nearFlag ? 17 : 15);
             if (ch >= 0) FreshQueue(ch, cmd);
             break;
         }
-        case 61:
+        case EVENT_FLY_CAUGHT:
             flags |= FLAG_CATCH;
             for (int u = 0; u < 4; ++u) FreshQueue(u, 14);
             break;
-        case 40:
+        case EVENT_RUNNER_SLIDE:
             if (word(4) == 1) commands[4] = 21;
             if (word(4) == 3) commands[5] = 21;
             break;
-        case 45:
+        case EVENT_RUNNER_ROUND:
             if (word(0) == 1) commands[4] = 19;
             if (word(0) == 3) commands[5] = 19;
             break;
-        case 69:
+        case EVENT_BALL_CONTACT:
             flags |= FLAG_HIT_CONTACT;
             if (flags & FLAG_FOUL) FadeStart(0, 0, 1.0f);
             break;
-        case 33:
+        case EVENT_SWING:
             flags |= FLAG_SWUNG;
             break;
-        case 37:
+        case EVENT_LANDING_ANNOUNCED:
             if (flags & FLAG_CONTACT) flags |= word(0) ? FLAG_FOUL : FLAG_FAIR;
             break;
-        case 77:
+        case EVENT_CAMERA_IDLE:
             if (!(flags & FLAG_PLATE_HIDDEN_ONCE)) {
                 if (world->BattingViewGet() != kPitcherCam) PlateAlphaNow(0);
                 flags |= FLAG_PLATE_HIDDEN_ONCE;
@@ -389,20 +397,20 @@ void CUmp::EventTake(int event, const int32_t* w) {
 
     // The third effects: plate umpire on contact, base umpires and coaches between plays.
     switch (event) {
-        case 51: {
+        case EVENT_PICKOFF: {
             const int b = word(0);
             UmpirePlace(b >= 1 && b <= 3 ? b : 0, 1, BaseSituationGet());
             break;
         }
-        case 36:
+        case EVENT_BALL_IN_PLAY:
             commands[0] = 8;
             delayed[0] = Delayed{};
             flags |= FLAG_CONTACT;
             commands[4] = commands[5] = 1;
             break;
-        case 52:
-        case 15:
-        case 16:
+        case EVENT_PITCH_RESULT:
+        case EVENT_PLAY_OVER:
+        case EVENT_LINE_SCORE:
             for (int u = 1; u < 4; ++u) {
                 QueueReset(u);
                 const int c = lastCommand[u];
@@ -410,7 +418,7 @@ void CUmp::EventTake(int event, const int32_t* w) {
             }
             commands[4] = commands[5] = 2;
             break;
-        case 26:
+        case EVENT_BATTER_PRACTICE_SWINGS:
             commands[4] = commands[5] = 3;
             break;
         default:
