@@ -1,4 +1,5 @@
 #include "sim/ball_manager.h"
+#include "core/game_events.h"
 
 #include <cmath>
 #include <cstring>
@@ -305,8 +306,8 @@ int CBallManager::BallCatch(Kinematics* skeleton, int gloveFlag, int postFlag) {
     if (postFlag) {
         // The ball is in a glove: contacts and fence events of its flight that have not
         // been delivered yet no longer happen.
-        EventMan::CancelDeferred(BALL_EVENT_CONTACT, -1);
-        EventMan::CancelDeferred(BALL_EVENT_LEFT_PARK, -1);
+        EventMan::CancelDeferred(EVENT_BALL_CONTACT, -1);
+        EventMan::CancelDeferred(EVENT_BALL_LEFT_PARK, -1);
         BallCatchEvent e{};
         e.slot = skeleton->slot;
         e.position = &skeleton->skel.position;
@@ -318,7 +319,7 @@ int CBallManager::BallCatch(Kinematics* skeleton, int gloveFlag, int postFlag) {
         } else {
             e.speed = speed;
         }
-        EventMan::Post(BALL_EVENT_CATCH, &e, 0);
+        EventMan::Post(EVENT_CATCH, &e, 0);
     }
     return 1;
 }
@@ -449,7 +450,7 @@ float CBallManager::PitchRelease() {
     pendingValid = 0;
     flags = STATE_IN_PITCH;
     BallPitchEvent e{speed};
-    EventMan::Post(BALL_EVENT_PITCH, &e, 0);
+    EventMan::Post(EVENT_PITCH_RELEASE, &e, 0);
     return targetTime;
 }
 
@@ -506,7 +507,7 @@ void CBallManager::PitchStep(float dt) {
         flags = STATE_IN_PITCH | STATE_HIT_BATTER;
         CallBack();
         BallHitBatterEvent e{crossingPoint};
-        EventMan::Post(BALL_EVENT_HIT_BATTER, &e, 0);
+        EventMan::Post(EVENT_HIT_BY_PITCH, &e, 0);
         if (BallCS* body = Body()) {
             ball->FollowBody();
             body->StatesReset(crossingPoint);
@@ -643,7 +644,7 @@ void CBallManager::ThrowLaunched() {
     e.slot = holder ? holder->slot : 0;
     e.start = startPoint;
     e.speed = speed;
-    EventMan::Post(BALL_EVENT_THROW, &e, 0);
+    EventMan::Post(EVENT_THROW_RELEASE, &e, 0);
     pendingValid = 0;
     flags = STATE_IN_THROW;
     holder = nullptr;
@@ -686,7 +687,7 @@ void CBallManager::LowFlagUpdate(int* becameSet) {
         lowFlag = 1;
         *becameSet = 1;
         if (pendingValid) {
-            EventMan::Post(BALL_EVENT_CONTACT, &pendingEvent, 0);
+            EventMan::Post(EVENT_BALL_CONTACT, &pendingEvent, 0);
             pendingValid = 0;
         }
     }
@@ -698,7 +699,7 @@ void CBallManager::ContactEventPost(int kind, float impulse, int surface, int de
     e.speed = impulse;
     e.surface = surface;
     e.kind = kind;
-    EventMan::Post(BALL_EVENT_CONTACT, &e, deferred);
+    EventMan::Post(EVENT_BALL_CONTACT, &e, deferred);
 }
 
 // A ground contact: posted once the ball has come down, else kept until it does.
@@ -813,6 +814,9 @@ void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
     body->asleep = 0;
     body->restTime = 0.0f;
     body->ContactsClear();
+    // A pitch flies without drag until its first contact; the batted ball must not keep
+    // that, or a ball hit early in the pitch's flight carries half as far again.
+    body->dragOff = 0;
     // 5. The first 0.04 s off the bat are simulated at once and not recorded.
     BallPlace(m);
     world->Step(0.04f);
@@ -859,7 +863,7 @@ void CBallManager::HitStep(float oldTime) {
         e.homeRun = (flags & STATE_HOME_RUN) ? 1 : 0;
         e.groundRuleDouble = (flags & STATE_GROUND_RULE_DOUBLE) ? 1 : 0;
         e.foul = (flags & STATE_FOUL_BALL) ? 1 : 0;
-        EventMan::Post(BALL_EVENT_LEFT_PARK, &e, 0);
+        EventMan::Post(EVENT_BALL_LEFT_PARK, &e, 0);
     }
     // 4. Once the recorded end has slowed to a roll the prediction needs little time.
     if (path && static_cast<float>(path->count) * kStep > 2.0f && slowPathMark == 0.0f) {

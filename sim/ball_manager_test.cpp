@@ -1,4 +1,5 @@
 #include "sim/ball_manager.h"
+#include "core/game_events.h"
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,43 @@ TEST_F(BallManagerTest, AcceptedSwingLaunchesAtTheContactTime) {
     }
 }
 
+// A batted ball flies with drag whenever in the pitch's flight it was hit: the pitch's
+// drag-free flight must not pass to it.
+TEST_F(BallManagerTest, BattedBallCarriesTheSameHitEarlyOrLate) {
+    float carry[2] = {0, 0};
+    const int pitchFrames[2] = {0, 20};
+    for (int c = 0; c < 2; ++c) {
+        SetUp();
+        StandardPitch(90.0f, 1.0f);
+        bm.PitchRelease();
+        for (int i = 0; i < pitchFrames[c]; ++i) Frame();
+        ASSERT_EQ(bm.flags & STATE_IN_HIT, 0u);
+        bm.contactAccepted = 1;
+        bm.fixedLaunch = 1;
+        bm.randomLaunch = 0;
+        bm.launchHorizontal = 0.0f;
+        bm.launchVertical = 28.0f;
+        bm.launchSpeed = 100.0f;
+        Frame();
+        ASSERT_EQ(bm.flags & STATE_IN_HIT, STATE_IN_HIT);
+        const Vec3 start = bm.strikeZone.centre;
+        float highest = 0.0f;
+        for (int i = 0; i < 900; ++i) {
+            Frame();
+            const Vec3 p = ball.Position();
+            highest = std::max(highest, p.y);
+            if (highest > 20.0f && p.y < start.y) {
+                carry[c] = std::sqrt((p.x - start.x) * (p.x - start.x) + (p.z - start.z) * (p.z - start.z));
+                break;
+            }
+        }
+        SCOPED_TRACE(c);
+        EXPECT_GT(carry[c], 300.0f);
+        EXPECT_LT(carry[c], 420.0f);  // without drag it would carry well over 500 ft
+    }
+    EXPECT_NEAR(carry[0], carry[1], 5.0f);
+}
+
 // ---- swing and bunt through the manager ----------------------------------------------------
 
 // A computer batter who has chosen, with no aim bits: his swings and bunts connect.
@@ -682,8 +720,8 @@ TEST_F(BallManagerTest, CatchCancelsQueuedContactsAndPostsTheCatch) {
     fielder.Init(0, 1);
     BallContactEvent c{};
     c.kind = 2;
-    EventMan::Post(69, &c, 1);
-    EventMan::Post(68, &c, 1);
+    EventMan::Post(EVENT_BALL_CONTACT, &c, 1);
+    EventMan::Post(EVENT_BALL_LEFT_PARK, &c, 1);
     bm.flags = STATE_IN_THROW;
     bm.speed = 77.0f;
     ASSERT_EQ(bm.BallCatch(&fielder, 1, 1), 1);
@@ -770,7 +808,7 @@ TEST_F(BallManagerTest, CatchingABattedBallDropsItsQueuedEvents) {
         Frame();
     }
     BallContactEvent c{};
-    EventMan::Post(69, &c, 1);
+    EventMan::Post(EVENT_BALL_CONTACT, &c, 1);
     ASSERT_EQ(bm.BallCatch(&fielder, 0, 1), 1);
     BallCatchEvent e;
     std::memcpy(&e, Find(60)->payload, sizeof(e));

@@ -447,7 +447,7 @@ TEST_F(ScriptedInningTest, SingleDoublePlayRunAndThirdOut) {
     const int b1 = PlayerOf(0, 0), b2 = PlayerOf(0, 1), b3 = PlayerOf(0, 2), b4 = PlayerOf(0, 3);
 
     // 1. A line drive into left-centre: a single, the batter stops at first.
-    AtBat("H", {20.0f, 12.0f, 85.0f});
+    AtBat("H", {25.0f, 14.0f, 95.0f});
     EXPECT_EQ(sc.outs, 0);
     ASSERT_EQ(Offense()->slots[0].role, ROLE_RUNNER);
     EXPECT_EQ(Offense()->slots[0].runner.basePathIndex, 1);
