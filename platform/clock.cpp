@@ -64,4 +64,8 @@ void ClockReset() {
   g_paceChecked = false;
 }
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace plat

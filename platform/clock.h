@@ -24,6 +24,10 @@ void WaitForVBlank();
 // seeds from it, and the host makes that seed repeatable.
 uint32_t CycleCounter();
 
+// Seconds of the host's monotonic wall clock from an arbitrary start: for work that is
+// budgeted in real time when KORVO_REALTIME=1 (the virtual clock stands still during it).
+double WallSeconds();
+
 // Back to time 0 (tests).
 void ClockReset();
 

@@ -1,10 +1,10 @@
 #include "sim/physics_world.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "platform/clock.h"
 #include "platform/settings.h"
 
 PhysicsWorld::PhysicsWorld() {
@@ -139,14 +139,9 @@ void PhysicsWorld::Step(float dt) {
     }
 }
 
-double PredictClockNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 double PredictElapsed(double startSeconds, int steps) {
     if (!plat::RealTime()) return steps * kPredictStepCost;
-    double e = PredictClockNow() - startSeconds;
+    double e = plat::WallSeconds() - startSeconds;
     return e < 0.0 ? 0.0 : e;
 }
 
@@ -154,7 +149,7 @@ int PhysicsWorld::Predict() {
     RigidBody* body = predictedBody;
     if (!body) return 0;
     BallPath& path = paths[predictionPath & 1];
-    const double start = plat::RealTime() ? PredictClockNow() : 0.0;
+    const double start = plat::RealTime() ? plat::WallSeconds() : 0.0;
     bool full = false;
     int steps = 0;
     for (;;) {

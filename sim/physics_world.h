@@ -67,7 +67,7 @@ private:
     void BodiesDestroy();
 };
 
-// Seconds of processor time a prediction frame has used so far: the clock in real-time
-// mode; in deterministic mode steps x kPredictStepCost.
+// Seconds of processor time a prediction frame has used so far: the host's wall clock
+// (plat::WallSeconds, start given in its seconds) in real-time mode; in deterministic
+// mode steps x kPredictStepCost.
 double PredictElapsed(double startSeconds, int steps);
-double PredictClockNow();
