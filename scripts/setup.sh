@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Shared set-up of play.sh and test.sh: make sure the build packages are there.
 # Run as root it installs what is missing; otherwise it prints the one line to run.
-KORVO_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
+KORVO_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang"
+
+# The first of the candidate names that is installed or that the package lists offer:
+# Debian releases name some packages differently (the sanitizer runtime of the default
+# clang is "libclang-rt-dev" on current releases, versioned on some others).
+korvo_pick_package() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && { echo "$p"; return; }
+  done
+  for p in "$@"; do
+    apt-cache policy "$p" 2>/dev/null | grep -q "Candidate: [^(]" && { echo "$p"; return; }
+  done
+  echo "$1"
+}
+KORVO_PACKAGES="$KORVO_PACKAGES $(korvo_pick_package libclang-rt-dev libclang-rt-19-dev libclang-rt-14-dev)"
 
 korvo_missing_packages() {
   local missing=""
