@@ -1,8 +1,5 @@
-// Pipeline core module, least form: the engine registers its callbacks among the
-// core modules; the pipeline kit itself comes with the world library.
+// The pipeline kit moved to vevuz/src/pipe/p2; this include is kept until every
+// includer names the new header.
 #pragma once
 
-#include <cstdint>
-
-void* RxPipelineModuleOpen(void* engine, int32_t offset, int32_t size);
-void* RxPipelineModuleClose(void* engine, int32_t offset, int32_t size);
+#include "vevuz/src/pipe/p2/p2core.h"
