@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
 
 namespace {
@@ -40,11 +41,21 @@ struct TgaFile {
   }
 };
 
-// Memory files come from the file layer's records, which exist while its hooks are in.
+// Memory files come from the file layer's records, which exist while its hooks are in;
+// images come from the engine's image module, which exists while the engine runs.
 class Tga : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { File::InstallEngineHooks(nullptr, 0, 0); }
-  static void TearDownTestSuite() { File::RemoveEngineHooks(nullptr, 0, 0); }
+  static void SetUpTestSuite() {
+    uint8_t params[16] = {};
+    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048) && RwEngineDeviceOpen(params) && RwEngineRun());
+    File::InstallEngineHooks(nullptr, 0, 0);
+  }
+  static void TearDownTestSuite() {
+    File::RemoveEngineHooks(nullptr, 0, 0);
+    RwEngineHalt();
+    RwEngineDeviceClose();
+    RwEngineTeardown();
+  }
 };
 
 Image* Read(const Bytes& bytes, const char* name = "test.tga") {

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "vevuz/driver/kv2/kv2device.h"
-#include "vevuz/src/bapending.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/baresour.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bamatrix.h"
@@ -83,14 +87,14 @@ bool RwEngineCoreModulesRegister() {
       {HostSize(4, sizeof(void*)), 0x403, RwFrameModuleOpen, RwFrameModuleClose},
       {HostSize(4, sizeof(void*)), 0x404, RwStreamModuleOpen, RwStreamModuleClose},
       {HostSize(4, sizeof(void*)), 0x405, RwCameraModuleOpen, RwCameraModuleClose},
-      {544, 0x406, RwImageModuleOpen, RwImageModuleClose},
-      {100, 0x407, RwRasterModuleOpen, RwRasterModuleClose},
-      {48, 0x408, RwTextureModuleOpen, RwTextureModuleClose},
+      {HostSize(544, 96 + 256), 0x406, RwImageModuleOpen, RwImageModuleClose},
+      {HostSize(100, sizeof(void*)), 0x407, RwRasterModuleOpen, RwRasterModuleClose},
+      {HostSize(48, 96), 0x408, RwTextureModuleOpen, RwTextureModuleClose},
       {128, 0x409, RxPipelineModuleOpen, RxPipelineModuleClose},
   };
   const CoreModule after[] = {
       {156, 0x40A, RwIm3DModuleOpen, RwIm3DModuleClose},
-      {40, 0x40B, RwResourcesModuleOpen, RwResourcesModuleClose},
+      {HostSize(40, sizeof(ResourceArena)), 0x40B, RwResourceModuleOpen, RwResourceModuleClose},
   };
   bool ok = true;
   for (const CoreModule& m : before) ok = RwEngineExtensionRegister(m.statics, m.id, m.open, m.close) >= 0 && ok;

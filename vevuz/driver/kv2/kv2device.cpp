@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vevuz/driver/kv2/kv2memraster.h"
+
 namespace {
 
 constexpr int32_t kDrawStates = 64;
@@ -84,7 +86,7 @@ int32_t RwKv2SystemHandler(int32_t request, void* out, void*, int32_t number) {
       return 1;
     case RwDeviceRegister:
       *static_cast<DeviceBlock*>(out) = block;
-      return 1;
+      return RwKv2MemRasterRegister() >= 0 ? 1 : 0;
     case RwDeviceModeCount:
       *static_cast<int32_t*>(out) = RwKv2ModeCount;
       return 1;
@@ -106,6 +108,7 @@ int32_t RwKv2SystemHandler(int32_t request, void* out, void*, int32_t number) {
     case RwDeviceStandardFunctions: {
       auto* table = static_cast<RwStandardFunction*>(out);
       for (int32_t i = 0; i < number; ++i) table[i] = RwKv2StandardNone;
+      RwKv2MemRasterFunctionsInstall(table, number);
       return 1;
     }
     case RwDeviceFinishStart:
