@@ -11,6 +11,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/season/player_ratings.h"
 
 namespace league {
 namespace {
@@ -310,19 +311,103 @@ bool WriteWhole(const std::filesystem::path& path, const void* data, size_t n, s
   if (!ok) *error = "cannot write " + path.string();
   return ok;
 }
+
+bool MakeDir(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) *error = "cannot make " + dir.string() + ": " + ec.message();
+  return !ec;
+}
+
+// The three seasons the schedule files hold: games and days.
+constexpr int kSeasons[3][2] = {{162, 188}, {29, 31}, {14, 16}};
+
+// Circle-method round robin: the opponent of `club` (0..n-1, n even) in round r (0..n-2),
+// and whether the club is listed first in that pairing.
+int RoundOpponent(int n, int r, int club, bool* first) {
+  int m = n - 1;
+  if (club == m) {
+    *first = true;
+    return r;
+  }
+  if (club == r) {
+    *first = false;
+    return m;
+  }
+  int k = ((club - r) % m + m) % m;  // club = r + k or r - (m - k)
+  int opponent = ((r - k) % m + m) % m;
+  *first = k < m - k;
+  return opponent;
+}
+}  // namespace
+
+bool ScheduleBuild(int games, int days, uint16_t* out) {
+  bool known = false;
+  for (const auto& season : kSeasons) known = known || (season[0] == games && season[1] == days);
+  if (!known || !out) return false;
+  std::vector<bool> off(static_cast<size_t>(days), false);
+  if (days == 188) off[112] = true;  // the All-Star break
+  int spare = days - games - (days == 188 ? 1 : 0);
+  for (int k = 1; k <= spare; ++k) {
+    int d = k * days / (spare + 1);
+    while (off[static_cast<size_t>(d)]) ++d;
+    off[static_cast<size_t>(d)] = true;
+  }
+  std::fill(out, out + kClubCount * days, uint16_t{0});
+  int gameDay = 0;
+  for (int day = 0; day < days; ++day) {
+    if (off[static_cast<size_t>(day)]) continue;
+    int series = gameDay / 3;
+    for (int club = 0; club < kClubCount; ++club) {
+      int base = club < kFirstLeagueClubs ? 0 : kFirstLeagueClubs;
+      int n = club < kFirstLeagueClubs ? kFirstLeagueClubs : kClubCount - kFirstLeagueClubs;
+      int round = series % (n - 1), cycle = series / (n - 1);
+      bool first;
+      int opponent = base + RoundOpponent(n, round, club - base, &first);
+      bool home = first == (cycle % 2 == 0);
+      bool night = gameDay % 3 != 2;
+      out[club * days + day] = static_cast<uint16_t>(opponent | (home ? 0x20 : 0) | (night ? 0x40 : 0) |
+                                                     0x80 | ((gameDay + 1) << 8));
+    }
+    ++gameDay;
+  }
+  return true;
+}
+
+void RatiosBuild(uint8_t* table) {
+  for (int id = 0; id < kPlayerCount; ++id) {
+    PlayerRatiosCompute(table, id);
+    uint8_t* rec = table + static_cast<size_t>(id) * RatioTable::kRecordBytes;
+    RatioTable::Set(rec, 35, RatioTable::Get(rec, 35) / 162.0f);
+  }
+}
+
+namespace {
+bool WriteSchedules(const std::filesystem::path& dir, std::string* error) {
+  for (const auto& season : kSeasons) {
+    std::vector<uint16_t> words(static_cast<size_t>(kClubCount * season[1]));
+    ScheduleBuild(season[0], season[1], words.data());
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) {
+      bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    if (!WriteWhole(dir / (std::to_string(season[0]) + ".bin"), bytes.data(), bytes.size(), error)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool WriteFiles(const std::string& root, std::string* error) {
   std::filesystem::path dir = std::filesystem::path(root) / "Frontend" / "Stats";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    *error = "cannot make " + dir.string() + ": " + ec.message();
-    return false;
-  }
+  std::filesystem::path schedules = std::filesystem::path(root) / "Frontend" / "Schedule";
+  if (!MakeDir(dir, error) || !MakeDir(schedules, error)) return false;
+  static uint8_t ratios[RatioTable::kBytes];
+  RatiosBuild(ratios);
   return WriteWhole(dir / "players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize, error) &&
          WriteWhole(dir / "rosters.bin", LowMem() + lowmem::kTeamsA, lowmem::kTeamsSize, error) &&
-         WriteWhole(dir / "stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize, error);
+         WriteWhole(dir / "stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize, error) &&
+         WriteWhole(dir / "ratios.bin", ratios, sizeof ratios, error) && WriteSchedules(schedules, error);
 }
 
 bool PrepareExhibition(int away, int home, std::string* error) {

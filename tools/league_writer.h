@@ -2,6 +2,7 @@
 // all-star teams, built in the league data block with the block's own record code, then
 // written as the front end's statistics files or parked in video memory for one game.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace league {
@@ -15,8 +16,20 @@ constexpr int kDefaultHome = 0;
 void Build();
 
 // Writes ROOT/Frontend/Stats/players.bin (the 865 player records), rosters.bin (the 35 team
-// records) and stats.bin (the permanent statistics table) from the block.
+// records), stats.bin (the permanent statistics table) and ratios.bin (RatiosBuild), and
+// ROOT/Frontend/Schedule/162.bin, 29.bin and 14.bin (ScheduleBuild).
 bool WriteFiles(const std::string& root, std::string* error);
+
+// The simulator's per-game rates of every player of the block (865 records of 56 floats):
+// the created-player formula on each one's ratings, with a pitcher's appearances taken per
+// club game (the formula gives them per season).
+void RatiosBuild(uint8_t* table);
+
+// A season of `games` games in `days` days for the 30 clubs, club-major 16-bit entries
+// (opponent, home, night, game flag, game number): each league plays a round robin of
+// three-game series; every club plays on every game day, and on the All-Star day of the long
+// season nobody plays. False for lengths other than 162/188, 29/31 and 14/16.
+bool ScheduleBuild(int games, int days, uint16_t* out);
 
 // Sets the block up for one exhibition game between two clubs with both sides played by the
 // computer: settings, the two game-team slots and a fresh per-game line for each player.

@@ -1,0 +1,53 @@
+// The season schedule's screen object: the three season schedules, the booking of every
+// finished league game and the simulation of one scheduled game. Its drawing and day loop
+// belong to the screen itself; this is what the booking needs of it.
+#pragma once
+#include <cstdint>
+
+#include "frontend/shell/fe_base_screen.h"
+
+// One club's day of a schedule, decoded.
+struct ScheduleEntry {
+  uint8_t hasGame;
+  uint8_t night;
+  uint8_t home;
+  uint8_t opponent;
+  uint8_t gameNumber;
+};
+
+class SchedScreen : public FeBaseScreen {
+ public:
+  static constexpr int kSchedules = 3;
+  static constexpr int kGames[kSchedules] = {162, 29, 14};
+  static constexpr int kDays[kSchedules] = {188, 31, 16};
+
+  // Reads the three schedule files; a file that is missing or not exactly 30 clubs' days
+  // leaves its season without games (and says so). Returns how many loaded.
+  int SchedulesLoad();
+  // The schedule words of a season length (162, 29 or 14); null for other lengths.
+  uint16_t* Schedule(int seasonLength);
+  // Decodes (club, day); an entry without a game for unknown lengths, clubs and days.
+  void EntryGet(int club, int day, int seasonLength, ScheduleEntry* out) const;
+  // Season length in games and days of settings byte 49 (0 162, 1 29, 2 14).
+  static int SeasonLengthGames();
+  static int SeasonDays(int seasonLength);
+  // True when the club's game number of that day has its result stored.
+  bool GameBooked(int club, int day) const;
+
+  // Books the game of settings 2 and 3 and the line score.
+  void ResultBook(int spring, int apply);
+  void GameSimulateAndBook(int club, int day, const ScheduleEntry& entry);
+  // Simulates the viewed club's game of a day; 1 when the depleted-staff warning is due.
+  int ClubGameSimulate(int day, int silent, int refresh);
+
+  int viewedClub = 0;
+  int staffWarningCount = 4;
+
+ private:
+  uint16_t sched162_[30 * 188] = {};
+  uint16_t sched29_[30 * 31] = {};
+  uint16_t sched14_[30 * 16] = {};
+  const uint16_t* ScheduleOf(int seasonLength) const;
+};
+
+SchedScreen* SchedScreen_Instance();

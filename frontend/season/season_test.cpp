@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "frontend/season/season_fixture.h"
+
+namespace {
+
+struct LeagueLine {
+  long games = 0, atBats = 0, hits = 0, doubles = 0, triples = 0, homeRuns = 0, walks = 0,
+       hitByPitch = 0, sacFlies = 0, strikeouts = 0, runs = 0, plateApps = 0;
+};
+
+LeagueLine BattingLine() {
+  LeagueLine l;
+  for (int id = 0; id < kPlayerCount; ++id) {
+    PlayerStats* s = LowMem_SeasonStats(id);
+    l.atBats += s->Batting(1);
+    l.hits += s->Batting(11);
+    l.doubles += s->Batting(21);
+    l.triples += s->Batting(22);
+    l.homeRuns += s->Batting(23);
+    l.walks += s->Batting(37);
+    l.hitByPitch += s->Batting(38);
+    l.sacFlies += s->Batting(41);
+    l.strikeouts += s->Batting(36);
+    l.runs += s->Batting(30);
+    l.plateApps += s->Batting(40);
+  }
+  for (int club = 0; club < kClubCount; ++club) l.games += ClubRecord::Games(club);
+  return l;
+}
+
+std::vector<uint8_t> Block() { return std::vector<uint8_t>(LowMem(), LowMem() + kLowMemSize); }
+
+TEST(Season, WholeSeasonIsPlayedBookedAndAddsUp) {
+  seasonfix::NewSeason(2024);
+  seasonfix::SeasonPlay();
+  SchedScreen* sched = SchedScreen_Instance();
+
+  // Every club played its schedule, and every scheduled game has its score.
+  long wins = 0, losses = 0, pairRuns = 0, pairRunsAgainst = 0;
+  for (int club = 0; club < kClubCount; ++club) {
+    SCOPED_TRACE(club);
+    EXPECT_EQ(ClubRecord::Games(club), 162);
+    wins += ClubRecord::Wins(club);
+    losses += ClubRecord::Games(club) - ClubRecord::Wins(club);
+    for (int day = 0; day < 188; ++day) {
+      ScheduleEntry e;
+      sched->EntryGet(club, day, 162, &e);
+      if (!e.hasGame) continue;
+      ASSERT_TRUE(sched->GameBooked(club, day)) << day;
+      const int8_t* pair = ClubRecord::Pair(club, e.gameNumber);
+      pairRuns += pair[0];
+      pairRunsAgainst += pair[1];
+      // The opponent's pair of the same game mirrors it.
+      ScheduleEntry o;
+      sched->EntryGet(e.opponent, day, 162, &o);
+      const int8_t* mirror = ClubRecord::Pair(e.opponent, o.gameNumber);
+      EXPECT_EQ(pair[0], mirror[1]);
+      EXPECT_EQ(pair[1], mirror[0]);
+    }
+  }
+  EXPECT_EQ(wins, losses);
+  EXPECT_EQ(pairRuns, pairRunsAgainst);
+
+  // The season statistics add up: batters' runs, hits and at bats are the pitchers' runs,
+  // hits and at bats allowed; a pitcher's win or loss for every game.
+  long runs = 0, runsAllowed = 0, hits = 0, hitsAllowed = 0, atBats = 0, atBatsAgainst = 0,
+       homeRuns = 0, homeRunsAllowed = 0, walks = 0, walksAllowed = 0, strikeouts = 0,
+       strikeoutsPitched = 0, pitcherWins = 0, pitcherLosses = 0, starts = 0;
+  for (int id = 0; id < kPlayerCount; ++id) {
+    SCOPED_TRACE(id);
+    PlayerStats* s = LowMem_SeasonStats(id);
+    runs += s->Batting(30);
+    runsAllowed += s->Pitching(19);
+    hits += s->Batting(11);
+    hitsAllowed += s->Pitching(15);
+    atBats += s->Batting(1);
+    atBatsAgainst += s->Pitching(12);
+    homeRuns += s->Batting(23);
+    homeRunsAllowed += s->Pitching(20);
+    walks += s->Batting(37);
+    walksAllowed += s->Pitching(21);
+    strikeouts += s->Batting(36);
+    strikeoutsPitched += s->Pitching(22);
+    pitcherWins += s->Pitching(4);
+    pitcherLosses += s->Pitching(7);
+    starts += s->Pitching(1);
+    EXPECT_LE(s->Batting(11), s->Batting(1));
+    EXPECT_LE(s->Batting(21) + s->Batting(22) + s->Batting(23), s->Batting(11));
+    EXPECT_LE(s->Batting(2), s->Batting(1));
+    EXPECT_LE(s->Batting(0), 162);
+    EXPECT_GE(s->Pitching(25), 0);
+    EXPECT_LE(s->Pitching(25), 100);
+  }
+  EXPECT_EQ(runs, runsAllowed);
+  EXPECT_EQ(runs, pairRuns);
+  EXPECT_EQ(hits, hitsAllowed);
+  EXPECT_EQ(atBats, atBatsAgainst);
+  EXPECT_EQ(homeRuns, homeRunsAllowed);
+  EXPECT_EQ(walks, walksAllowed);
+  EXPECT_EQ(strikeouts, strikeoutsPitched);
+  EXPECT_EQ(pitcherWins, wins);
+  EXPECT_EQ(pitcherLosses, losses);
+  EXPECT_EQ(starts, 2 * wins);
+
+  LeagueLine l = BattingLine();
+  std::printf("team games %ld  R/G %.2f  AVG %.3f  OBP %.3f  SLG %.3f  HR/G %.2f  K%% %.1f  BB%% %.1f\n",
+              l.games, double(l.runs) / l.games, double(l.hits) / l.atBats,
+              double(l.hits + l.walks + l.hitByPitch) / (l.atBats + l.walks + l.hitByPitch + l.sacFlies),
+              double(l.hits + l.doubles + 2 * l.triples + 3 * l.homeRuns) / l.atBats,
+              double(l.homeRuns) / l.games, 100.0 * l.strikeouts / l.plateApps, 100.0 * l.walks / l.plateApps);
+  // A believable league: between 3 and 6 runs a game, an average of .220 to .300.
+  EXPECT_GT(double(l.runs) / l.games, 3.0);
+  EXPECT_LT(double(l.runs) / l.games, 6.0);
+  EXPECT_GT(double(l.hits) / l.atBats, 0.220);
+  EXPECT_LT(double(l.hits) / l.atBats, 0.300);
+}
+
+TEST(Season, TheSameSeedGivesTheSameSeasonByteForByte) {
+  // A short season keeps the test quick; the long one runs above with its own seed.
+  auto season = [](uint32_t seed) {
+    seasonfix::NewSeason(seed, 1);
+    seasonfix::SeasonPlay();
+    return Block();
+  };
+  std::vector<uint8_t> first = season(99);
+  EXPECT_EQ(ClubRecord::Games(0), 29);
+  EXPECT_TRUE(first == season(99));
+  EXPECT_FALSE(first == season(100));
+}
+
+TEST(Season, EveryLengthPlaysItsWholeSchedule) {
+  struct Case {
+    int setting, games;
+  } cases[] = {{1, 29}, {2, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.games);
+    seasonfix::NewSeason(5, c.setting);
+    seasonfix::SeasonPlay();
+    long wins = 0;
+    for (int club = 0; club < kClubCount; ++club) {
+      EXPECT_EQ(ClubRecord::Games(club), c.games);
+      wins += ClubRecord::Wins(club);
+    }
+    EXPECT_EQ(wins * 2, 30L * c.games);
+  }
+}
+
+}  // namespace

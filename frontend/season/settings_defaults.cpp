@@ -1,0 +1,28 @@
+#include "frontend/season/settings_defaults.h"
+
+#include <cstring>
+
+#include "core/league_data.h"
+
+namespace {
+ChallengeState g_challenge;
+constexpr int kDefaultedBytes = 95;
+}  // namespace
+
+void SettingsDefaultsSet(uint8_t* settings) {
+  if (settings) std::memcpy(settings, kColdStartSettings, kDefaultedBytes);
+}
+
+void EntrantSelectionSet(uint8_t* settings, int kind, int i, int value) {
+  if (!settings || i < 0 || i > 9) return;
+  if (kind == 73) settings[73 + i] = static_cast<uint8_t>(value);
+  else if (kind == 74) settings[83 + i] = static_cast<uint8_t>(value);
+}
+
+ChallengeState* ChallengeStateGet() { return &g_challenge; }
+
+void ChallengeStateReset() {
+  static constexpr ChallengeState kFresh = {
+      {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 1, 0, 2, 0, 1}, {9, 3, 0, 0, 0}};
+  g_challenge = kFresh;
+}

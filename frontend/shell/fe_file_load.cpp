@@ -1,0 +1,27 @@
+#include "frontend/shell/fe_file_load.h"
+
+#include <cstdio>
+
+#include "core/file.h"
+
+int FeFileRead(File* file, const char* path, void* buffer, int capacity) {
+  int size = file ? file->Size() : -1;
+  int limit = capacity < kFeFileLoadMax ? capacity : kFeFileLoadMax;
+  if (!buffer || size < 0 || size > limit ||
+      (size > 0 && File::Read(buffer, 1, size, file) != size)) {
+    std::printf("Unable to read file %s\n", path ? path : "");
+    return 0;
+  }
+  return size;
+}
+
+int FeFileLoad(const char* path, void* buffer, int capacity) {
+  File* file = path ? File::Open(path, "rb") : nullptr;
+  if (!file) {
+    std::printf("Unable to open file %s\n", path ? path : "");
+    return 0;
+  }
+  int got = FeFileRead(file, path, buffer, capacity);
+  File::Close(file);
+  return got;
+}
