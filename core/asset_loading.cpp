@@ -5,22 +5,24 @@
 
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bastream.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpworldobj.h"
 
 namespace {
 
 constexpr uint32_t kChunkWorld = 11;
 constexpr uint32_t kChunkClump = 16;
 
-// ---- stand-ins until the engine's image search path and the world and clump readers
-// are linked in: the search path is kept here, and no world or clump is read.
+// ---- stand-in until the engine's image search path is linked in: the search path is
+// kept here.
 char s_searchPath[AssetPath::kLength] = "";
 const char* ImageSearchPathGet() { return s_searchPath; }
 bool ImageSearchPathSet(const char* path) {
   std::snprintf(s_searchPath, sizeof s_searchPath, "%s", path ? path : "");
   return true;
 }
-void* WorldChunkRead(Stream*) { return nullptr; }
-void* ClumpChunkRead(Stream*) { return nullptr; }
+void* WorldChunkRead(Stream* stream) { return RpWorldChunkRead(stream); }
+void* ClumpChunkRead(Stream* stream) { return RpClumpChunkRead(stream); }
 
 void* LoadChunk(const char* path, uint32_t chunk, void* (*read)(Stream*)) {
   Stream* stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);

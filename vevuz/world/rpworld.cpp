@@ -1,3 +1,0 @@
-#include "vevuz/world/rpworld.h"
-
-int32_t RpWorldModulesInstall() { return 1; }
