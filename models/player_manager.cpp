@@ -1,8 +1,31 @@
 #include "models/player_manager.h"
 
+#include "core/player_record.h"
+#include "models/anim_skel.h"
+
 namespace {
 int s_active[2][10];
+ZorPlayerInfo s_info[2][10];
+ZorPlayer s_players[2][10];
 }  // namespace
+
+ZorPlayer* PlayerManager::GetPlayer(int team, int slot) {
+  if (team < 0 || team >= 2 || slot < 0 || slot >= 10) return nullptr;
+  ZorPlayer& p = s_players[team][slot];
+  if (!p.info) {
+    p.info = &s_info[team][slot];
+    p.active = s_active[team][slot];
+    p.alpha = 255;
+  }
+  return &p;
+}
+
+ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
+  (void)rosterId;
+  return nullptr;  // no roster player is bound to a model yet
+}
+
+Kinematics* PlayerManager::GetUmpireKinematics(int) { return nullptr; }
 
 float PlayerManager::animStep = 0.016f;
 int PlayerManager::shadowSide = 0;
@@ -14,12 +37,18 @@ void PlayerManager::Start() {
 }
 void PlayerManager::AddTuning() {}
 void PlayerManager::LodChanged(void*) {}
-void PlayerManager::Update(float dt) { animStep = dt; }
+void PlayerManager::Update(float dt) {
+  animStep = dt;
+  AnimTimeStep = dt;
+}
 void PlayerManager::Render(MainCamera*) {}
 void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {}
 
 void PlayerManager::SetPlayerActive(int team, int slot, int flag) {
-  if (team >= 0 && team < 2 && slot >= 0 && slot < 10) s_active[team][slot] = flag;
+  if (team >= 0 && team < 2 && slot >= 0 && slot < 10) {
+    s_active[team][slot] = flag;
+    s_players[team][slot].active = flag;
+  }
 }
 
 int PlayerManager::PlayerActive(int team, int slot) {

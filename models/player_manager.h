@@ -4,8 +4,30 @@
 #pragma once
 
 class Camera;
+class Kinematics;
 class MainCamera;
 class ShadowCamera;
+struct PlayerRecord;
+
+// What the player motion reads of a player's model until models are loaded: the
+// character's animation state (set by the body that owns it), the shown flag and the
+// player's info.
+struct ZorPlayerInfo {
+  int throwHand;         // 1 left
+  int batHand;           // 1 left
+  PlayerRecord* record;  // null until a roster player is bound
+  void SetBatHand(int left) { batHand = left; }
+};
+
+struct ZorPlayer {
+  Kinematics* kin;
+  int active;
+  ZorPlayerInfo* info;
+  int alpha;
+  int equipmentRole;
+  void SetAlpha(int a) { alpha = a; }
+  void SetEquipment(int role, int force) { (void)force, equipmentRole = role; }
+};
 
 class PlayerManager {
  public:
@@ -19,6 +41,12 @@ class PlayerManager {
   static int PlayerActive(int team, int slot);
   static void EquipBattingTeam(int team, int batterSlot);
   static void EquipFieldingTeam(int team);
+
+  // The slot's player (never null for team 0-1, slot 0-9; null outside).
+  static ZorPlayer* GetPlayer(int team, int slot);
+  // The player whose info holds that roster player, or null.
+  static ZorPlayer* FindByRosterId(int rosterId);
+  static Kinematics* GetUmpireKinematics(int umpire);
 
   static float animStep;   // the player animation step of this frame (0.016 before the first)
   static int shadowSide;   // 1 when the batting team's side number is 0
