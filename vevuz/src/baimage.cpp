@@ -422,7 +422,7 @@ Image* RwImageFileLoad(const char* name) {
   if (!format || !format->reader) return nullptr;
   Image* image = nullptr;
   PathSearch(name, [&](const char* candidate, size_t) {
-    if (!RwFileExists(candidate)) return false;
+    if (!RwFileFunctionsGet()->exists(candidate)) return false;
     image = format->reader(candidate);
     return image != nullptr;
   });
@@ -436,7 +436,7 @@ const char* RwImageFileExtensionFind(const char* name) {
     for (ImageFormat* f = S()->head; f; f = f->next) {
       for (const char* extension : {f->lower, f->upper}) {
         std::memcpy(candidate + length, extension, std::strlen(extension) + 1);
-        if (RwFileExists(candidate)) {
+        if (RwFileFunctionsGet()->exists(candidate)) {
           found = extension;
           return true;
         }
