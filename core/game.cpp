@@ -174,6 +174,7 @@ int ScorerGameOver() { return g_playBall.scorer.gameOver; }
 
 int Game_AudioSilent() { return s_audioSilent; }
 uint32_t Game_FramesRun() { return s_framesRun; }
+LowMemBlockDesc* Game_LowMemDesc() { return &s_lowMemDesc; }
 
 // ---- construction -------------------------------------------------------------------------
 

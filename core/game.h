@@ -78,6 +78,9 @@ void Game_RenderFrame();
 void Game_PreFrameHook(float dt);
 void Game_PostRenderHook(void* engineCamera);
 uint32_t Game_FramesRun();
+// The descriptor of the league data block that start-up restored (the way out parks it).
+struct LowMemBlockDesc;
+LowMemBlockDesc* Game_LowMemDesc();
 
 // ---- tuning callbacks -------------------------------------------------------------------
 void Game_LightRotationsApply(void* user);

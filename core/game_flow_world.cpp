@@ -7,6 +7,7 @@
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "core/pad.h"
+#include "director/director.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
@@ -138,6 +139,7 @@ class ProgramFlowWorld : public GameFlowWorld {
     return b != nullptr ? b->activeTask : 0;
   }
   void DefensiveReset() override { Defense()->BallToPitcher(); }
+  int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
 };
 
 }  // namespace

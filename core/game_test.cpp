@@ -198,12 +198,12 @@ TEST_F(GameFrameTest, PauseRules) {
     OSDGraphics::pauseWord = c.pause;
     OSDGraphics::fullScreenWord = c.fullScreen;
     g_playBall.scorer.gameOver = c.gameOver;
-    float directorBefore = g_director.stateTimeLeft;
+    float directorBefore = g_director.timeLeft;
     Game_Frame();
     EXPECT_FLOAT_EQ(g_playBall.frameTimeStep, c.simulationStep) << c.what;
     EXPECT_FLOAT_EQ(PlayerManager::animStep, c.simulationStep) << c.what;
     // The director, overlay and audio always get the real step.
-    EXPECT_NEAR(directorBefore - g_director.stateTimeLeft, 0.05f, 1e-5) << c.what;
+    EXPECT_NEAR(directorBefore - g_director.timeLeft, 0.05f, 1e-5) << c.what;
     EXPECT_FLOAT_EQ(Game_FrameTime, 0.05f) << c.what;
   }
 }

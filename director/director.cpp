@@ -1,21 +1,304 @@
 #include "director/director.h"
 
+#include <initializer_list>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "osd/fe_system.h"
+#include "osd/osd_graphics.h"
+#include "platform/halt.h"
+#include "sim/ball_manager.h"
+
+float g_catcherFullAlpha = 255.0f;
+float g_catcherViewAlpha = 25.0f;
+int32_t g_idleResetFlag = 1;
+
 CDirector g_director;
 
-void CDirector::Init() { state = 0; }
+#include "core/game.h"
 
-void CDirector::SetState(int stateArg, float time) {
+namespace {
+
+constexpr uint32_t kBallMarkerFlag = 0x200000;
+
+enum WatchedWord { kPlay, kGame };
+
+// The watch table: state k + 1 is entered when the word equals the value.
+struct WatchRow {
+  WatchedWord word;
+  int value;
+  float duration;
+};
+constexpr WatchRow kWatchTable[CDirector::kWatches] = {
+    {kGame, 1, 0.0f},  {kPlay, 1, 0.0f},  {kPlay, 2, 0.0f},  {kGame, 2, 0.0f},  {kGame, 3, 0.0f},
+    {kPlay, 3, 0.0f},  {kPlay, 4, 0.0f},  {kPlay, 5, 0.0f},  {kPlay, 6, 0.0f},  {kPlay, 7, 0.5f},
+    {kPlay, 9, 0.5f},  {kPlay, 8, 1.0f},  {kPlay, 10, 0.0f}, {kPlay, 11, 0.0f}, {kPlay, 13, 2.0f},
+    {kGame, 4, 0.0f},  {kGame, 5, 0.0f},  {kGame, 6, 0.0f},  {kGame, 7, 0.0f},
+};
+
+bool CatcherViewState(int s) { return s >= DIRECTOR_PITCHERS_TURN && s <= DIRECTOR_PITCH_CAUGHT; }
+
+int OnBattingViewChanged(int, const void*, uint64_t user) {
+  CDirector* d = reinterpret_cast<CDirector*>(user);
+  DirectorWorld* w = d->WorldGet();
+  float view = 25.0f;
+  const int choice = w->SettingGet(9);
+  if (choice == 0) view = 0.0f;
+  if (w->SettingGet(71) == 0) view = 0.0f;
+  if (choice == 4) view = g_catcherFullAlpha;
+  g_catcherViewAlpha = view;
+  d->CatcherAlphaSet(static_cast<int>(view));
+  return 0;
+}
+
+int OnCatcherInViewChanged(int, const void* payload, uint64_t user) {
+  CDirector* d = reinterpret_cast<CDirector*>(user);
+  const int on = payload != nullptr ? *static_cast<const int32_t*>(payload) : 0;
+  g_catcherViewAlpha = on ? 25.0f : 0.0f;
+  d->CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
+  return 0;
+}
+
+int OnRumbleEvent(int event, const void*, uint64_t user) {
+  CDirector* d = reinterpret_cast<CDirector*>(user);
+  if (event == EVENT_HIT_BY_PITCH) {
+    d->PadRumble(1, 0);
+  } else {
+    d->pitcherWornOut = 1;
+    d->PadRumble(1, 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CDirector::Init() {
+  // 1.
+  for (Watch& w : watches) w = Watch{-1, nullptr};
+  state = previousState = 0;
+  timeLeft = duration = 0.0f;
+  // 2.
+  cameraDirector.Init(&g_mainCamera);
+  instantReplay.Init();
+  ballMarker.Init();
+  OSDGraphics::PlayerMarkerInit();
+  battingInterface.Init();
+  pitchHistory.Init();
+  // 3.
+  currentBatter = nullptr;
+  defenceCardShown = held = restart = pitcherWornOut = 0;
+  gameFlow = nullptr;
+  lineScoreShown = halfInningBreakEnded = 0;
+  pendingSubstitution = Substitution{-1, -1, -1};
+  stallTime = 0.0f;
+  stallSignature = 0;
+  // 4.
+  CatcherAlphaPick();
+  // 5.
+  const uint64_t self = reinterpret_cast<uint64_t>(this);
+  EventMan::Subscribe(EVENT_BATTING_VIEW_CHANGED, OnBattingViewChanged, self, 2);
+  EventMan::Subscribe(EVENT_CATCHER_IN_VIEW_CHANGED, OnCatcherInViewChanged, self, 2);
+  EventMan::Subscribe(EVENT_STAT_BATTING, Director_OnBattingStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_FIELDING, Director_OnFieldingStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_STEAL, Director_OnFieldingPairStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_PITCHING, Director_OnPitchingStat, self, 2);
+  EventMan::Subscribe(EVENT_HIT_BY_PITCH, OnRumbleEvent, self, 2);
+  EventMan::Subscribe(EVENT_PITCHER_WORN_OUT, OnRumbleEvent, self, 2);
+  // 6. Every rostered player of the two game teams has played this game.
+  for (int team = 0; team < 2; ++team) {
+    TeamRecord* t = LowMem_GameTeam(team);
+    if (t == nullptr) continue;
+    for (int place = 0; place < 10; ++place) {
+      const int32_t words[2] = {0, t->roster.PlayerAt(place)};
+      if (words[1] >= 0) EventMan::Post(EVENT_STAT_BATTING, words, 0, sizeof words);
+    }
+    const int pitcher = t->roster.PlayerAt(0);
+    if (pitcher < 0) continue;
+    for (int id : {0, 1}) {
+      const int32_t words[2] = {id, pitcher};
+      EventMan::Post(EVENT_STAT_PITCHING, words, 0, sizeof words);
+    }
+  }
+}
+
+void CDirector::SetState(int stateArg, float seconds) {
+  if (stateArg == state) return;
+  duration = timeLeft = seconds;
+  previousState = state;
   state = stateArg;
-  stateTimeLeft = time;
-  stateLength = time;
+  halfInningBreakEnded = 0;
+  if (!CatcherViewState(state)) CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  if (state >= DIRECTOR_INTRO && state <= DIRECTOR_END_OF_GAME_MENU) EntryActions();
 }
 
 void CDirector::PreUpdate(float) {}
 
 void CDirector::Update(float dt) {
-  stateTimeLeft -= dt;
-  if (stateTimeLeft < 0.0f) stateTimeLeft = 0.0f;
+  // 1.
+  timeLeft -= dt;
+  if (timeLeft < 0.0f) timeLeft = 0.0f;
+  // 2.
+  if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
+  // 3.
+  if (OSDGraphics::pauseWord) {
+    cameraDirector.Update(dt);
+    OSDGraphics::PlayerIndicatorStep();
+    battingInterface.Update();
+    instantReplay.Update(dt);
+    return;
+  }
+  // 4. - 5.
+  TriggersPoll();
+  BattingInterfaceUpdate();
+  // 6. The fielding aid: the landing marker while a batted ball is still in the air.
+  const uint32_t flags = world->BallFlagsGet();
+  const int defense = world->DefenseSideGet();
+  if ((flags & STATE_IN_HIT) && world->SettingGet(16) != 0 && !world->AutoFieldingBool(defense) &&
+      (flags & kBallMarkerFlag)) {
+    const float landing = world->BallLandingTimeGet(), path = world->BallPathTimeGet();
+    if (landing > path) {
+      ballMarker.showMarker = 1;
+    } else if (landing < path) {
+      ballMarker.showMarker = 0;
+    }
+  }
+  // 7.
+  ballMarker.showShadow = world->BallHolderBool() ? 0 : 1;
+  // 8.
+  if (OSDGraphics::playerMarkerActive) {
+    if (world->MarkerHiddenBool()) {
+      OSDGraphics::PlayerMarkerModeSet(0);
+      ballMarker.showMarker = 0;
+    } else if (world->BallHolderBool()) {
+      OSDGraphics::PlayerMarkerModeSet(2);
+      ballMarker.showMarker = 0;
+    } else {
+      OSDGraphics::PlayerMarkerModeSet(1);
+    }
+  }
+  // 9.
+  StateStep(dt);
+  // 10.
+  OSDGraphics::PlayerIndicatorStep();
+  battingInterface.Update();
+  instantReplay.Update(dt);
+  // 11. - 13.
+  const float matchStep = dt * world->MatchTimeScaleGet();
+  ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
+  OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
+  cameraDirector.Update(dt);
+  StallCheck(dt);
 }
 
-void CDirector::MarkersRender(void*) {}
-void CDirector::UpdateIntroMovie() {}
+void CDirector::TriggersInstall() {
+  if (gameFlow != nullptr) {
+    for (int k = 0; k < kWatches; ++k) {
+      const WatchRow& row = kWatchTable[k];
+      watches[k] = Watch{row.value, row.word == kPlay ? &gameFlow->playState : &gameFlow->breakState};
+    }
+    gameFlow->StartGame();
+  }
+  PanelsReset();
+  OSDGraphics::endOfGameMenu = 0;
+}
+
+void CDirector::TriggersPoll() {
+  if (held) return;
+  for (int k = 0; k < kWatches; ++k) {
+    const Watch& w = watches[k];
+    if (w.word != nullptr && w.value != -1 && *w.word == w.value) SetState(k + 1, kWatchTable[k].duration);
+  }
+}
+
+void CDirector::QuitStart() {
+  if (!held) FeSystem::FadeStart(2, &state, DIRECTOR_LEAVE, 10, 1.0f);
+  held = 1;
+}
+
+void CDirector::PanelsReset() {
+  OSDGraphics::CountPanelHide();
+  OSDGraphics::PlayerStatusHide();
+  OSDGraphics::BatterIntroHide();
+  CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  g_idleResetFlag = 1;
+}
+
+void CDirector::CatcherAlphaPick() {
+  if (world->SettingGet(71) == 0) {
+    g_catcherViewAlpha = 0.0f;
+  } else {
+    g_catcherViewAlpha = world->SettingGet(9) == 4 ? g_catcherFullAlpha : 25.0f;
+  }
+}
+
+void CDirector::CatcherAlphaSet(int alpha) {
+  if (world->CatcherParkedBool()) return;
+  catcherAlpha = alpha;
+  world->CatcherAlphaApply(world->DefenseSideGet(), alpha);
+}
+
+void CDirector::MarkersRender(void* camera) {
+  if (ballMarker.showMarker || ballMarker.showShadow) ballMarker.Render(camera);
+  OSDGraphics::PlayerMarkerRender(camera);
+}
+
+int CDirector::OffenseCpuBool() { return world->CpuWordGet(world->OffenseSideGet()) == 0 ? 1 : 0; }
+int CDirector::DefenseCpuBool() { return world->CpuWordGet(world->DefenseSideGet()) == 0 ? 1 : 0; }
+
+int CDirector::BatterIdGet() {
+  TeamTable_Use(TeamTableId::kGameTeams);
+  TeamRecord* t = LowMem_GameTeam(world->OffenseSideGet());
+  return t != nullptr ? t->roster.PlayerAtPosition(world->BattingOrderPositionGet()) : -1;
+}
+
+int CDirector::PitcherIdGet() {
+  TeamTable_Use(TeamTableId::kGameTeams);
+  TeamRecord* t = LowMem_GameTeam(world->DefenseSideGet());
+  return t != nullptr ? t->roster.PlayerAt(0) : -1;
+}
+
+int CDirector::BatCursorBool() {
+  const int byte = world->PadWordGet(world->OffenseSideGet()) != 0 ? 38 : 37;
+  return world->SettingGet(byte) != 0 ? 1 : 0;
+}
+
+int CDirector::LeagueGameBool() { return Game_IsLeagueType(world->SettingGet(1)) ? 1 : 0; }
+
+// A game that stands still (no change of the director's state, the game flow's words, the
+// count, the outs, the score or the ball) for kStallSeconds cannot go on: something the
+// game waits for never comes. The end-of-game menu waits for the user, and a paused game
+// is not counted.
+uint64_t CDirector::StallSignature() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(static_cast<uint32_t>(state));
+  if (gameFlow != nullptr) {
+    mix(static_cast<uint32_t>(gameFlow->playState));
+    mix(static_cast<uint32_t>(gameFlow->breakState));
+  }
+  mix(world->BallFlagsGet());
+  mix(static_cast<uint32_t>(world->InningGet()));
+  mix(static_cast<uint32_t>(world->HalfFlagGet()));
+  mix(static_cast<uint32_t>(world->BattingOrderPositionGet()));
+  mix(static_cast<uint32_t>(world->BallHolderBool()));
+  return h;
+}
+
+void CDirector::StallCheck(float dt) {
+  const uint64_t sig = StallSignature();
+  if (sig != stallSignature || state == DIRECTOR_END_OF_GAME_MENU || held) {
+    stallSignature = sig;
+    stallTime = 0.0f;
+    return;
+  }
+  stallTime += dt;
+  if (stallTime >= kStallSeconds) {
+    plat::Halt("The game cannot go on: nothing has changed for %.0f s (director state %d, play state %d, "
+               "game state %d, inning %d)\n",
+               static_cast<double>(stallTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
+               gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet());
+  }
+}

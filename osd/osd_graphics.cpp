@@ -2,13 +2,148 @@
 
 #include <cstring>
 
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "director/director.h"
+#include "osd/fe_system.h"
+
 int OSDGraphics::pauseWord = 0;
 int OSDGraphics::fullScreenWord = 0;
 unsigned char OSDGraphics::screenFlags[16] = {};
+int OSDGraphics::screen = OSD_SCREEN_IN_PLAY;
+int OSDGraphics::endOfGameMenu = 0;
+int OSDGraphics::allHidden = 0;
+int OSDGraphics::menuController = 0;
+OsdPanels OSDGraphics::panels = {};
+int OSDGraphics::playerMarkerActive = 0;
+int OSDGraphics::playerMarkerMode = 0;
+int OSDGraphics::dueUp[3] = {-1, -1, -1};
+int OSDGraphics::substitutions = 0;
 
-void OSDGraphics::Enter() {}
-void OSDGraphics::Update(int, float) {}
+namespace {
+
+constexpr uint16_t kButtonStart = 0x0800;
+constexpr uint16_t kButtonCross = 0x0040;
+constexpr int kAttractGame = 6;
+
+int PadConnected(int pad) {
+  const PadRecord* r = Pad::Record(pad);
+  return r != nullptr && r->read ? 1 : 0;
+}
+
+int PadPressed(int pad, uint16_t mask) {
+  const PadRecord* r = Pad::Record(pad);
+  return r != nullptr && r->read && (r->pressed & mask) ? 1 : 0;
+}
+
+// Leaving the program: the director's quit fade takes it out (Quit, the end of an attract
+// game, a finished computer-only game).
+void Leave() {
+  g_director.QuitStart();
+  int word = 1;
+  EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+  OSDGraphics::screen = OSD_SCREEN_LEAVING;
+}
+
+}  // namespace
+
+void OSDGraphics::Enter() {
+  Reset();
+  LineScore::Clear();
+}
+
+void OSDGraphics::Reset() {
+  pauseWord = fullScreenWord = 0;
+  screen = OSD_SCREEN_IN_PLAY;
+  endOfGameMenu = allHidden = menuController = 0;
+  panels = OsdPanels{};
+  playerMarkerActive = playerMarkerMode = 0;
+  dueUp[0] = dueUp[1] = dueUp[2] = -1;
+  substitutions = 0;
+  FeSystem::Reset();
+}
+
+void OSDGraphics::Update(int, float dt) {
+  const uint8_t* settings = LowMem_Settings();
+  switch (screen) {
+    case OSD_SCREEN_IN_PLAY:
+      if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame &&
+          (PadPressed(0, kButtonStart | kButtonCross) || PadPressed(1, kButtonStart | kButtonCross))) {
+        SetGameSetting(LowMem_Settings(), 1, 8);
+        Leave();
+      }
+      break;
+    case OSD_SCREEN_PRE_GAME_LINEUP:
+      // The line-up screen is not drawn yet: the game goes on at once.
+      screen = OSD_SCREEN_IN_PLAY;
+      break;
+    case OSD_SCREEN_POST_GAME_REPORT:
+      // Nobody can choose from the report in a computer-only game: it ends the program.
+      if (!PadConnected(0) && !PadConnected(1)) Leave();
+      break;
+    default:
+      break;
+  }
+  FeSystem::FadeUpdate(dt);
+}
+
 void OSDGraphics::Render() {}
 void OSDGraphics::ScreenFlagsClear() { std::memset(screenFlags, 0, sizeof screenFlags); }
+
+void OSDGraphics::AllHide(int hide) { allHidden = hide ? 1 : 0; }
+
+void OSDGraphics::CountPanelShow(int side) {
+  panels.count = 1;
+  panels.countSide = side;
+}
+void OSDGraphics::CountPanelHide() { panels.count = panels.countPitchLine = 0; }
+void OSDGraphics::CountPitchLineShow(int side, int, int) {
+  panels.countSide = side;
+  panels.countPitchLine = 1;
+}
+void OSDGraphics::PlayerStatusShow(int, int playerId, int) {
+  panels.playerStatus = 1;
+  panels.playerStatusId = playerId;
+}
+void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
+void OSDGraphics::BatterIntroShow(int) { panels.batterIntro = 1; }
+void OSDGraphics::BatterIntroHide() { panels.batterIntro = 0; }
+void OSDGraphics::LineScoreShow(int, int, int) { panels.lineScore = 1; }
+void OSDGraphics::LineScoreHide() { panels.lineScore = 0; }
+void OSDGraphics::DiamondShow(int mode) { panels.diamondMode = mode == 0 ? 1 : mode; }
+void OSDGraphics::DiamondHide() { panels.diamondMode = 0; }
+void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
+void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
+void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
+void OSDGraphics::TitleCardShow() { panels.titleCard = 1; }
+void OSDGraphics::TitleCardHide() { panels.titleCard = 0; }
+void OSDGraphics::PipOpen(int, int, int) { panels.pip = 1; }
+void OSDGraphics::PipClose() { panels.pip = 0; }
+void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }
+int OSDGraphics::DefenceCardsControl(int, int, int) { return panels.defenceCards; }
+int OSDGraphics::PlayerOfTheGameShow() {
+  panels.playerOfTheGame = 1;
+  return -1;
+}
+void OSDGraphics::PlayerOfTheGameHide() { panels.playerOfTheGame = 0; }
+void OSDGraphics::BullpenWarmupEnd(int, int) {}
+void OSDGraphics::SubstitutionNotice(int, int, int, int, int) { ++substitutions; }
+
+void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
+void OSDGraphics::PostGameReportOpen() {
+  screen = OSD_SCREEN_POST_GAME_REPORT;
+  endOfGameMenu = 1;
+}
+
+void OSDGraphics::PlayerMarkerInit() {
+  playerMarkerActive = 1;
+  playerMarkerMode = 0;
+}
+void OSDGraphics::PlayerMarkerModeSet(int mode) { playerMarkerMode = mode; }
+void OSDGraphics::PlayerMarkerUpdate(const Vec3&, float) {}
+void OSDGraphics::PlayerMarkerRender(void*) {}
+void OSDGraphics::PlayerIndicatorStep() {}
 
 void LoadProgressSet(float) {}

@@ -1,6 +1,56 @@
-// The on-screen display as the match's start-up and frame loop use it. Least form: the
-// overlay is not built yet; it keeps its words and draws nothing.
+// The match overlay as the start-up, the frame loop and the director use it. Least form:
+// no widget is drawn yet; the overlay keeps its screen id, its paused, cut-away and
+// end-of-game-menu words and the shown/hidden state of every in-play panel the director
+// switches, steps the full-screen fade and runs the screens that a computer-only game
+// passes through (the pre-game line-up and the post-game report close by themselves when
+// no controller is plugged in).
 #pragma once
+
+#include "core/vector_math.h"
+
+// The overlay screen ids: the screen that owns the controllers.
+enum OsdScreen : int {
+  OSD_SCREEN_IN_PLAY = 0,
+  OSD_SCREEN_CONTROLS_HELP = 1,
+  OSD_SCREEN_CONTROLLER_SETUP = 2,
+  OSD_SCREEN_BATTING_VIEW = 3,
+  OSD_SCREEN_BOX_SCORE = 4,
+  OSD_SCREEN_BULLPEN = 5,
+  OSD_SCREEN_FIELDING_VIEW = 6,
+  OSD_SCREEN_TIPS = 7,
+  OSD_SCREEN_LINE_SCORE = 8,
+  OSD_SCREEN_OPTIONS = 9,
+  OSD_SCREEN_PAUSE_MENU = 10,
+  OSD_SCREEN_PLAYER_OF_THE_GAME = 11,
+  OSD_SCREEN_POST_GAME_REPORT = 12,
+  OSD_SCREEN_PRE_GAME_LINEUP = 13,
+  OSD_SCREEN_STAT_CARDS = 14,
+  OSD_SCREEN_STATISTICS = 19,
+  OSD_SCREEN_LINEUP = 20,
+  OSD_SCREEN_REPLAY_VIEWER = 21,
+  OSD_SCREEN_CONTROLLER_REMOVED = 22,
+  OSD_SCREEN_SUBSTITUTION_NOTICE = 23,
+  OSD_SCREEN_SUBSTITUTION_WAIT = 24,
+  OSD_SCREEN_LEAVING = 25,
+};
+
+// The in-play panels the director shows and hides (shown flags and what they show).
+struct OsdPanels {
+  int count;            // count panel
+  int countSide;
+  int countPitchLine;   // the pitch line of the count panel
+  int playerStatus;     // player-status panel
+  int playerStatusId;
+  int batterIntro;      // batter-introduction panel
+  int lineScore;        // line-score panel
+  int diamondMode;      // inning-and-runners diamond: 0 hidden, else its mode
+  int guessPitch;       // Guess Pitch legend
+  int pitchout;         // Pitchout legend
+  int titleCard;        // opening title card
+  int pip;              // picture-in-picture windows open
+  int defenceCards;
+  int playerOfTheGame;
+};
 
 class OSDGraphics {
  public:
@@ -8,10 +58,61 @@ class OSDGraphics {
   static void Update(int directorState, float dt);
   static void Render();
   static void ScreenFlagsClear();
+  static void Reset();  // the state of a fresh start (tests)
+
+  // 1 takes the in-play panels off the screen, 0 brings them back.
+  static void AllHide(int hide);
+
+  // Panels.
+  static void CountPanelShow(int side);
+  static void CountPanelHide();
+  static void CountPitchLineShow(int side, int lastPitch, int speed);
+  static void PlayerStatusShow(int side, int playerId, int mode);
+  static void PlayerStatusHide();
+  static void BatterIntroShow(int team);
+  static void BatterIntroHide();
+  static void LineScoreShow(int a, int b, int c);
+  static void LineScoreHide();
+  static void DiamondShow(int mode);
+  static void DiamondHide();
+  static void GuessPitchShow(int batterId, int side);
+  static void GuessPitchHide();
+  static void PitchoutLegendShow();
+  static void TitleCardShow();
+  static void TitleCardHide();
+  static void PipOpen(int first, int third, int wide);
+  static void PipClose();
+  static void DefenceCardsClose();
+  // Passes a controller's new buttons to the defence cards; 1 while a card shows.
+  static int DefenceCardsControl(int pressed, int team, int permit);
+  static int PlayerOfTheGameShow();  // the player id it shows
+  static void PlayerOfTheGameHide();
+  static void BullpenWarmupEnd(int playerId, int n);
+  static void SubstitutionNotice(int team, int slot, int newId, int oldId, int mode);
+
+  // Screens the director opens.
+  static void PreGameLineupOpen();
+  static void PostGameReportOpen();
+
+  // The controlled-player marker and the player indicators.
+  static void PlayerMarkerInit();
+  static void PlayerMarkerModeSet(int mode);
+  static void PlayerMarkerUpdate(const Vec3& position, float dt);
+  static void PlayerMarkerRender(void* camera);
+  static void PlayerIndicatorStep();
 
   static int pauseWord;       // 1 while the pause menu or a full screen pauses the game
-  static int fullScreenWord;  // 1 between events 74 and 76
+  static int fullScreenWord;  // 1 between events 74 and 76 (the cut-away)
   static unsigned char screenFlags[16];
+  static int screen;          // OsdScreen
+  static int endOfGameMenu;   // raised by the post-game report, cleared by the director
+  static int allHidden;
+  static int menuController;
+  static OsdPanels panels;
+  static int playerMarkerActive;
+  static int playerMarkerMode;
+  static int dueUp[3];        // "Due Up" player ids last filled by the line-score panel
+  static int substitutions;   // substitution notices shown
 };
 
 // Advances the loading picture (fraction 0..1).

@@ -26,7 +26,10 @@ TEST_F(BPlayerTest, RoleChangesFollowTheTransitionTable) {
         // Only slot 1 is ever the catcher and only slot 0 the pitcher.
         const bool catcher = c.from == ROLE_CATCHER || c.to == ROLE_CATCHER;
         const bool pitcher = c.from == ROLE_PITCHER || c.to == ROLE_PITCHER;
-        CBPlayer& b = Defense()->slots[catcher ? 1 : (pitcher ? 0 : 3)];
+        // Runner and batter changes happen on the batting side (a new batter makes the
+        // fielding side re-align, which must not touch the slot under test).
+        const bool batting = (c.from == 1 || c.from == 2) && (c.to == 1 || c.to == 2);
+        CBPlayer& b = (batting ? Offense() : Defense())->slots[catcher ? 1 : (pitcher ? 0 : 3)];
         b.role = c.from;
         b.requestState = kKeep;
         b.changePending = 0;

@@ -6,6 +6,7 @@
 #include "core/league_data.h"
 #include "sim/baserunner.h"
 #include "sim/batter.h"
+#include "sim/field_spots.h"
 #include "sim/fielder_body.h"
 #include "sim/manager_ai.h"
 #include "sim/match_test_fixture.h"
@@ -69,6 +70,21 @@ TEST_F(ProgramWorldsTest, CoachHooksReachTheFieldingSidesCoach) {
     EXPECT_EQ(c.cover[1], 2);
     EXPECT_EQ(c.cover[3], 4);
     EXPECT_EQ(c.cover[4], 1);
+}
+
+// The scorer's repositioning reaches the fielding side's manager: with a runner on first
+// and nobody out the infield plays in and the first baseman holds the runner, light or full.
+TEST_F(ProgramWorldsTest, RepositionAlignsTheFieldingSide) {
+    for (int full : {0, 1}) {
+        SCOPED_TRACE(full);
+        FieldSpots::InfieldDepthSet(Defense()->side, 0);
+        FieldSpots::HoldSet(Defense()->side, nullptr, -45.0f);
+        match_test::RunnerPut(Offense(), 3, 1);
+        g_playBall.scorer.outs = 0;
+        w->Reposition(full);
+        EXPECT_EQ(FieldSpots::InfieldDepthGet(Defense()->side), 1);
+        EXPECT_EQ(FieldSpots::holdOn, 1);
+    }
 }
 
 TEST_F(ProgramWorldsTest, BallDownMarkIsTheBallManagersLowFlag) {

@@ -197,6 +197,16 @@ class ProgramScorerWorld : public ScorerWorld {
   int CoachFlyCatchPendingBool() override { return Team(kScorerDefense)->coach.FlyCatchPendingBool(); }
   void CoversAssign(int slot) override { Team(kScorerDefense)->coach.CoversAssign(slot); }
   void CoversDefault() override { Team(kScorerDefense)->coach.CoversDefault(); }
+  // The fielding side's manager re-aligns the defence; the full reset also turns every
+  // fielder to his facing and sends him to his new spot (the light one leaves the facings).
+  void Reposition(int full) override {
+    CManager& m = Team(kScorerDefense)->manager;
+    if (full) {
+      m.AlignAndReturn();
+    } else {
+      m.Alignment(0);
+    }
+  }
 
   uint32_t BallFlagsGet() override { return g_ballManager.flags; }
   float BallPathTimeGet() override { return g_ballManager.pathTime; }

@@ -21,8 +21,8 @@ public:
 
     int GameOverBool() override { return g_playBall.scorer.GameOverBool(); }
     int BattingViewGet() override { return GetGameSetting(LowMem_Settings(), 9); }
-    float DirectorTimeLeftGet() override { return g_director.stateTimeLeft; }
-    float DirectorStateLengthGet() override { return g_director.stateLength; }
+    float DirectorTimeLeftGet() override { return g_director.timeLeft; }
+    float DirectorStateLengthGet() override { return g_director.duration; }
     int StrikesGet() override { return g_playBall.scorer.strikes; }
     int OutsGet() override { return g_playBall.scorer.outs; }
     int StillRunnersGet(int* indexes) override {

@@ -7,3 +7,4 @@ GameAudio* GameAudio::Instance() {
 
 void GameAudio::Init(int) {}
 void GameAudio::Update(float) {}
+void GameAudio::DeInit(GameAudio*) {}

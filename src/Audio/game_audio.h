@@ -6,4 +6,6 @@ class GameAudio {
   static GameAudio* Instance();
   void Init(int flag);
   void Update(float dt);
+  // Shuts the audio down before the program leaves.
+  static void DeInit(GameAudio* audio);
 };

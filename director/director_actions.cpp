@@ -1,0 +1,548 @@
+// What the director does on entering each state and each frame while a state lasts, the
+// substitutions, the batting-interface display and the controllers' vibration.
+#include <cmath>
+#include <initializer_list>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "director/director.h"
+#include "osd/fe_system.h"
+#include "osd/osd_graphics.h"
+#include "platform/halt.h"
+
+namespace {
+
+constexpr int kRevealColour = 10;
+
+// Stadiums with a grass surface (the surface split of the batting statistics).
+constexpr uint8_t kStadiumSurface[35] = {1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1,
+                                         0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
+
+void Post(int event, std::initializer_list<int32_t> words) {
+  int32_t w[9] = {};
+  int n = 0;
+  for (int32_t v : words) w[n++] = v;
+  EventMan::Post(event, w, 0, n * 4);
+}
+
+// The overall roster index of a player on a game team, -1 when he is not there.
+int RosterIndexOf(TeamRecord* t, int player) {
+  if (t == nullptr || player < 0) return -1;
+  for (int n = 0; n < Roster::kPlaces; ++n) {
+    if (t->roster.PlayerAt(n) == player) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void CDirector::MarkersOff() {
+  OSDGraphics::PlayerMarkerModeSet(0);
+  ballMarker.showMarker = 0;
+}
+
+void CDirector::RevealFade() { FeSystem::FadeStart(0, nullptr, 0, kRevealColour, 1.0f); }
+
+int CDirector::PanelSide() {
+  return currentBatter == nullptr || world->BatterStanceGet(currentBatter) != 0 ? 1 : 0;
+}
+
+void CDirector::EntryActions() {
+  const int gameType = world->SettingGet(1);
+  switch (state) {
+    case DIRECTOR_INTRO:
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      g_idleResetFlag = 0;
+      break;
+    case DIRECTOR_HALF_INNING_BREAK: {
+      const int inning = world->InningGet(), half = world->HalfFlagGet();
+      if (inning == 1 && half == 0) {
+        TriggersInstall();
+        Post(EVENT_GAME_START, {});
+        OSDGraphics::TitleCardShow();
+      } else if (gameType == kAttractGame && inning == 2) {
+        QuitStart();
+        Post(EVENT_PAUSE_CLOSED, {1});
+      } else {
+        PanelsReset();
+      }
+      MarkersOff();
+      Post(EVENT_HALF_INNING_BREAK, {inning, half == 0 ? 1 : 0});
+      break;
+    }
+    case DIRECTOR_CHANGE_OF_SIDES:
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      MarkersOff();
+      g_idleResetFlag = 1;
+      break;
+    case DIRECTOR_HALF_INNING_START:
+      OSDGraphics::LineScoreHide();
+      OSDGraphics::TitleCardHide();
+      MarkersOff();
+      Post(EVENT_HALF_INNING_START, {});
+      break;
+    case DIRECTOR_LINEUP:
+      currentBatter = nullptr;
+      OSDGraphics::TitleCardHide();
+      OSDGraphics::PreGameLineupOpen();
+      OSDGraphics::TitleCardHide();
+      MarkersOff();
+      RevealFade();
+      Post(EVENT_LINEUP_SHOWN, {});
+      break;
+    case DIRECTOR_BATTER_UP:
+      BatterUpSteps();
+      break;
+    case DIRECTOR_PITCHERS_TURN:
+      PitchersTurnSteps();
+      break;
+    case DIRECTOR_PITCH_SELECTION: {
+      OSDGraphics::PlayerStatusShow(PanelSide(), PitcherIdGet(), 1);
+      if (gameType != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), PanelSide());
+      OSDGraphics::PitchoutLegendShow();
+      OSDGraphics::BatterIntroHide();
+      battingInterface.ShowElement(3, nullptr, nullptr, Vec3{2.0f, 2.0f, 2.0f});
+      CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
+      g_idleResetFlag = 1;
+      MarkersOff();
+      const int slot = world->PitcherSlotGet();
+      const PlayerRecord* p = LowMem_Player(PitcherIdGet());
+      const int kind = p != nullptr && slot >= 0 && slot < 4 ? p->Attr(PlayerRecord::kPitches + 4 * slot) : 0;
+      Post(EVENT_PITCH_SELECTED, {kind, slot});
+      RevealFade();
+      break;
+    }
+    case DIRECTOR_PITCH: {
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::DefenceCardsClose();
+      const int batterWord = world->TeamBatterWordGet();
+      if (world->LastBatterGet() != batterWord) {
+        Post(EVENT_STAT_PITCHING, {23, PitcherIdGet()});
+        world->LastBatterSet(batterWord);
+      }
+      OSDGraphics::DiamondShow(2);
+      if (gameType != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), 2);
+      OSDGraphics::PipClose();
+      CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
+      g_idleResetFlag = 1;
+      pitchFlightTimer = 0.9f;
+      pitchTimerExpired = 0;
+      PitchSituationCompute();
+      Post(EVENT_PITCH_THROWN, {world->PitcherPitchWordGet()});
+      MarkersOff();
+      RevealFade();
+      break;
+    }
+    case DIRECTOR_BALL_HIT:
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::GuessPitchHide();
+      OSDGraphics::PipClose();
+      OSDGraphics::DefenceCardsClose();
+      OSDGraphics::DiamondShow(2);
+      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      g_idleResetFlag = 0;
+      RevealFade();
+      break;
+    case DIRECTOR_PITCH_CAUGHT:
+      OSDGraphics::BatterIntroHide();
+      g_idleResetFlag = 1;
+      if (world->PitchResultGet() == 0) {
+        const Vec3 b = world->BallPosGet();
+        float words[4] = {b.x, b.y, b.z, world->BallPitchValueGet()};
+        EventMan::Post(EVENT_PITCH_RESULT, words, 0, sizeof words);
+        OSDGraphics::CountPitchLineShow(PanelSide(), world->LastPitchGet(),
+                                        static_cast<int>(world->BallPitchSpeedGet()));
+      }
+      OSDGraphics::GuessPitchHide();
+      break;
+    case DIRECTOR_BALL_IN_PLAY: {
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::GuessPitchHide();
+      if (!world->AutoFieldingBool(world->DefenseSideGet())) OSDGraphics::PlayerMarkerModeSet(1);
+      g_idleResetFlag = 0;
+      struct {
+        float x, y, z;
+        uint32_t model;  // the ball model's position is not a 32-bit address on the host
+        float lx, ly, lz;
+        int32_t zero;
+      } e{};
+      const Vec3 b = world->BallPosGet(), l = world->BallLaunchGet();
+      e = {b.x, b.y, b.z, 0u, l.x, l.y, l.z, 0};
+      EventMan::Post(EVENT_BALL_IN_PLAY, &e, 0);
+      break;
+    }
+    case DIRECTOR_PLAY_OVER:
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::GuessPitchHide();
+      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      MarkersOff();
+      g_idleResetFlag = 1;
+      break;
+    case DIRECTOR_AUTO_REPLAY:
+      if (instantReplay.AutoPendingBool()) {
+        instantReplay.Start(2, 0);
+      } else {
+        instantReplay.done = 1;
+      }
+      break;
+    case DIRECTOR_LINE_SCORE:
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::DiamondHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::GuessPitchHide();
+      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      MarkersOff();
+      g_idleResetFlag = 1;
+      lineScoreShown = 0;
+      Post(EVENT_LINE_SCORE, {OSDGraphics::dueUp[0], OSDGraphics::dueUp[1], OSDGraphics::dueUp[2]});
+      break;
+    case DIRECTOR_GAME_OVER:
+      OSDGraphics::CountPanelHide();
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::DiamondHide();
+      OSDGraphics::BatterIntroHide();
+      OSDGraphics::GuessPitchHide();
+      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      g_idleResetFlag = 1;
+      OSDGraphics::LineScoreShow(0, 0, 1);
+      world->TimingStreakUpdate(1);
+      MarkersOff();
+      RevealFade();
+      Post(EVENT_GAME_OVER, {});
+      break;
+    case DIRECTOR_PITCHERS_OF_RECORD:
+      OSDGraphics::LineScoreHide();
+      Post(EVENT_PLAYER_OF_THE_GAME, {OSDGraphics::PlayerOfTheGameShow()});
+      break;
+    case DIRECTOR_GAME_HIGHLIGHT:
+      OSDGraphics::PlayerOfTheGameHide();
+      if (instantReplay.HighlightReadyBool()) {
+        instantReplay.Start(2, 1);
+        Post(EVENT_HIGHLIGHT_START, {});
+      } else {
+        instantReplay.done = 1;
+      }
+      break;
+    case DIRECTOR_END_OF_GAME_MENU:
+      OSDGraphics::PlayerOfTheGameHide();
+      OSDGraphics::PostGameReportOpen();
+      Post(EVENT_POSTGAME_REPORT, {});
+      break;
+    default:
+      break;
+  }
+}
+
+void CDirector::BatterUpSteps() {
+  // 1.
+  bool newBatter = false;
+  if (gameFlow != nullptr) {
+    const void* b = world->BatterGet();
+    if (b != currentBatter) {
+      newBatter = true;
+      currentBatter = b;
+    }
+  }
+  // 2.
+  world->PitchGuessClear();
+  Post(EVENT_POWER_SWING, {0});
+  // 3. The computer's pinch hitter.
+  const int offense = world->OffenseSideGet();
+  if (world->PinchHitWantedBool() && !OffenseCpuBool()) {
+    TeamRecord* t = LowMem_GameTeam(offense);
+    const int pinch = world->PinchHitterPick();
+    const int index = RosterIndexOf(t, pinch);
+    if (t != nullptr && index >= 0) {
+      const int old = t->roster.PlayerInGroup(0, 0);
+      t->roster.SwapIndices(0, index);
+      Substitute(offense, 0, pinch, old, 1);
+      OSDGraphics::BullpenWarmupEnd(pinch, 9);
+    }
+  }
+  // 4.
+  if (newBatter && world->SettingGet(68) == 0) OSDGraphics::BatterIntroShow(offense);
+  // 5.
+  OSDGraphics::CountPanelShow(PanelSide());
+  OSDGraphics::DiamondShow(PanelSide());
+  OSDGraphics::PlayerStatusHide();
+  CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  g_idleResetFlag = 1;
+  OSDGraphics::LineScoreHide();
+  // 6.
+  if (currentBatter != nullptr && newBatter) {
+    Post(EVENT_BATTER_UP, {offense != 0 ? 1 : 0, world->BattingOrderPositionGet(), 0});
+  }
+  // 7.
+  pitchHistory.AtBatStart(offense, world->BattingOrderPositionGet(), BatterIdGet());
+  // 8.
+  MarkersOff();
+  RevealFade();
+}
+
+void CDirector::PitchersTurnSteps() {
+  // 1.
+  pitcherWornOut = 0;
+  // 2. The computer's relief pitcher.
+  const int defense = world->DefenseSideGet();
+  if (world->PitchingChangeWantedBool() && !DefenseCpuBool()) {
+    TeamRecord* t = LowMem_GameTeam(defense);
+    const int reliever = world->RelieverPick();
+    const int index = RosterIndexOf(t, reliever);
+    if (reliever != -1 && index >= 0) {
+      const int old = t->roster.PlayerAt(0);
+      t->roster.SwapIndices(0, index);
+      Substitute(defense, 0, reliever, old, 1);
+      OSDGraphics::BullpenWarmupEnd(reliever, 9);
+    }
+  }
+  // 3.
+  world->ManagerNote();
+  // 4.
+  OSDGraphics::PlayerStatusShow(PanelSide(), PitcherIdGet(), 1);
+  if (world->SettingGet(1) != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), PanelSide());
+  OSDGraphics::BatterIntroHide();
+  CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
+  world->TimingWindowCompute();
+  g_idleResetFlag = 1;
+  // 5.
+  Post(EVENT_NEW_PITCH, {world->PitcherDeliveryWordGet() == 1 ? 1 : 0});
+  // 6.
+  MarkersOff();
+  // 7. Picture-in-picture windows on the runners.
+  if (world->SettingGet(70) != 0) {
+    const int first = world->BasePathBool(1, 2), third = world->BasePathBool(5, 6);
+    const int wide = world->SettingGet(9) != 4;
+    if (first || third) {
+      if (wide && first) OSDGraphics::GuessPitchHide();
+      const int side = PanelSide();
+      if (!wide && ((side == 0 && third) || (side == 1 && first))) {
+        OSDGraphics::CountPanelHide();
+        OSDGraphics::DiamondHide();
+      }
+      OSDGraphics::PipOpen(first, third, wide);
+    }
+  }
+  // 8.
+  RevealFade();
+}
+
+void CDirector::DefenceCardCheck() {
+  if (gameFlow != nullptr) currentBatter = world->BatterGet();
+  const int defense = world->DefenseSideGet();
+  const int pad = world->PadWordGet(defense);
+  if (!world->PadConnectedBool(pad)) return;
+  int permit = currentBatter == nullptr || world->BatterStanceGet(currentBatter) != 0 ? 1 : 0;
+  if (state == DIRECTOR_PITCHERS_TURN && world->SettingGet(9) == 4) permit = 0;
+  defenceCardShown = OSDGraphics::DefenceCardsControl(world->PadPressedGet(pad), defense, permit);
+}
+
+void CDirector::CatcherRamp() {
+  if (timeLeft <= 0.0f || duration <= 0.0f) return;
+  const float a = g_catcherViewAlpha + (g_catcherFullAlpha - g_catcherViewAlpha) * (duration - timeLeft) / duration;
+  CatcherAlphaSet(static_cast<int>(a));
+}
+
+void CDirector::StateStep(float dt) {
+  const bool timeUp = timeLeft <= 0.0f;
+  switch (state) {
+    case DIRECTOR_INTRO:
+      if (timeUp) {
+        FeSystem::CoverSet(255);
+        FeSystem::FadeStart(0, nullptr, 0, kRevealColour, 2.0f);
+        SetState(DIRECTOR_HALF_INNING_BREAK, 0.0f);
+      }
+      break;
+    case DIRECTOR_BATTER_UP:
+      if (timeUp) {
+        if (currentBatter != nullptr) {
+          const int approach = world->BatterApproachGet(currentBatter);
+          if (approach == 2 || approach == 3) OSDGraphics::BatterIntroHide();
+        }
+        if (pitcherWornOut) ForcedPitchingChange();
+      }
+      break;
+    case DIRECTOR_PITCHERS_TURN:
+    case DIRECTOR_PITCH_SELECTION:
+      if (timeUp) DefenceCardCheck();
+      break;
+    case DIRECTOR_PITCH:
+      if (timeUp) {
+        pitchFlightTimer -= dt;
+        if (pitchFlightTimer < 0.0f) {
+          pitchFlightTimer = 0.0f;
+          pitchTimerExpired = 1;
+        }
+      }
+      break;
+    case DIRECTOR_BALL_HIT:
+    case DIRECTOR_PITCH_CAUGHT:
+    case DIRECTOR_BALL_IN_PLAY:
+      CatcherRamp();
+      break;
+    case DIRECTOR_LINE_SCORE:
+      if (timeUp) {
+        if (!lineScoreShown) {
+          OSDGraphics::LineScoreShow(1, 0, 0);
+          lineScoreShown = 1;
+        } else {
+          // The break between the halves has run its course once the line score has
+          // been up for a frame: the game flow starts the next half-inning.
+          halfInningBreakEnded = 1;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- substitutions -----------------------------------------------------------------------
+
+void CDirector::Substitute(int team, int slot, int newPlayer, int oldPlayer, int mode) {
+  pendingSubstitution = Substitution{team, slot, newPlayer};
+  OSDGraphics::SubstitutionNotice(team, slot, newPlayer, oldPlayer, mode);
+  Post(EVENT_SUBSTITUTION, {team == 1 ? 1 : 0, oldPlayer, slot, newPlayer, slot, mode == 2 ? 1 : 0});
+  PlayerStats::SetSelect(2);
+  world->LineupRefresh(team);
+  world->TimingMatchupCompute();
+  world->TimingWindowCompute();
+}
+
+void CDirector::SubstitutionApply() {
+  const Substitution s = pendingSubstitution;
+  if (!world->SubstituteOnField(s.team, s.slot, s.player)) {
+    plat::Halt("data.h - MY_ASSERT got a release mode assertion\n");
+  }
+  Post(EVENT_STAT_BATTING, {0, s.player});
+  if (s.slot == 0) {
+    Post(EVENT_STAT_PITCHING, {0, s.player});
+    world->LastBatterSet(-1);
+  }
+  world->ManagerNote();
+  world->LineupRefresh(s.team);
+}
+
+void CDirector::ForcedPitchingChange() {
+  // 1.
+  const int pitcher = PitcherIdGet();
+  PlayerStats::SetSelect(2);
+  if (PlayerStats* st = PlayerStats::Get(LowMem_Player(pitcher)); st != nullptr) {
+    st->PitchingAdd(25, -st->Pitching(25));
+  }
+  // 2.
+  world->PitcherStaminaZero();
+  // 3. Whoever plays the fielding side: a worn-out pitcher must go.
+  const int defense = world->DefenseSideGet();
+  if (world->PitchingChangeWantedBool()) {
+    TeamRecord* t = LowMem_GameTeam(defense);
+    const int reliever = world->RelieverPick();
+    const int index = RosterIndexOf(t, reliever);
+    if (reliever != -1 && index >= 0) {
+      t->roster.SwapIndices(0, index);
+      Substitute(defense, 0, reliever, pitcher, 2);
+      OSDGraphics::BullpenWarmupEnd(reliever, 9);
+    }
+  }
+  // 4.
+  pitcherWornOut = 0;
+}
+
+// ---- pitch situation, batting interface, vibration --------------------------------------
+
+void CDirector::PitchSituationCompute() {
+  for (int32_t& f : pitchSituation) f = 0;
+  const PlayerRecord* p = LowMem_Player(PitcherIdGet());
+  const int stadium = world->SettingGet(27);
+  pitchSituation[0] = p != nullptr && p->Attr(PlayerRecord::kThrows) == 0 ? 1 : 0;
+  pitchSituation[1] = world->BasePathBool(3, 4) || world->BasePathBool(5, 6) ? 1 : 0;
+  pitchSituation[2] = world->OffenseSideGet() == 1 ? 1 : 0;
+  pitchSituation[3] = world->SettingGet(6) == 0 ? 1 : 0;
+  pitchSituation[4] = stadium >= 0 && stadium < 35 ? kStadiumSurface[stadium] : 0;
+  pitchSituation[5] = pitchSituation[2] ? 0 : 1;
+  pitchSituation[6] = currentBatter != nullptr && world->BatterStanceGet(currentBatter) == 1 ? 1 : 0;
+}
+
+void CDirector::BattingInterfaceUpdate() {
+  for (int e = 0; e < BattingInterface::kElements; ++e) battingInterface.ElementEnable(e, 0);
+  const bool human = OffenseCpuBool() || DefenseCpuBool();
+  const bool cursor = OffenseCpuBool() && BatCursorBool();
+  const int stanceFlag = currentBatter != nullptr && world->BatterStanceGet(currentBatter) == 0 ? 1 : 0;
+  switch (state) {
+    case DIRECTOR_PITCHERS_TURN:
+      if (cursor && world->TimingHistoryModeGet()) PitchHistoryShow();
+      break;
+    case DIRECTOR_PITCH_SELECTION:
+      if (cursor) {
+        if (world->TimingHistoryModeGet()) {
+          PitchHistoryShow();
+        } else {
+          battingInterface.BatCursorShow(0.0f, 0.0f, 0, 1, stanceFlag);
+        }
+      }
+      if (human) battingInterface.ElementEnable(0, 1);
+      break;
+    case DIRECTOR_PITCH:
+      if (cursor) battingInterface.BatCursorShow(0.0f, 0.0f, 0, 0, stanceFlag);
+      if (human && pitchFlightTimer > 0.0f) {
+        battingInterface.ElementEnable(0, 1);
+        battingInterface.ElementEnable(3, 1);
+        Vec3 at = world->PitcherAimGet();
+        if (!DefenseCpuBool()) {
+          const Vec3 pitch = world->BallPitchPointGet();
+          if (world->PitcherPitchWordGet() != 0) {
+            at = pitch;
+          } else if (pitchFlightTimer >= 0.5f) {
+            // The ball slides from near the pitch point to the aim point as the timer falls.
+            const float f = (pitchFlightTimer - 0.5f) / 0.5f;
+            at = Vec3{at.x + (pitch.x - at.x) * f, at.y + (pitch.y - at.y) * f, pitch.z};
+          }
+        }
+        battingInterface.ShowElement(3, &at, nullptr, Vec3{1.0f, 1.0f, 1.0f});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CDirector::PitchHistoryShow() {
+  const int length = world->TimingHistoryLengthGet();
+  if (length >= 0 && length <= 2) battingInterface.ElementEnable(10 - length, 1);
+  if (world->TimingLegendGet() == 0) battingInterface.ElementEnable(11, 1);
+  for (int i = 0; i < pitchHistory.CountGet(); ++i) {
+    int slot = 0;
+    Vec3 at{};
+    pitchHistory.EntryGet(i, &slot, &at);
+    battingInterface.PitchMarkShow(i, slot, at);
+  }
+}
+
+void CDirector::PadRumble(int batting, int fielding) {
+  const int sides[2] = {world->OffenseSideGet(), world->DefenseSideGet()};
+  const int flags[2] = {batting, fielding};
+  for (int k = 0; k < 2; ++k) {
+    if (!flags[k]) continue;
+    const bool human = k == 0 ? OffenseCpuBool() : DefenseCpuBool();
+    const int pad = world->PadWordGet(sides[k]);
+    if (!human || pad < 0 || pad > 1) continue;
+    if (world->SettingGet(pad == 0 ? 42 : 43) != 0) Pad::Vibrate(pad, 1, 32, 5);
+  }
+}

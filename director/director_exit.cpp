@@ -1,0 +1,82 @@
+// The stadium's intro movie at the end of start-up, and the way out of the match program.
+#include <cstdio>
+
+#include "core/cd_semaphore.h"
+#include "core/event_man.h"
+#include "core/game.h"
+#include "core/game_events.h"
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "director/director.h"
+#include "platform/halt.h"
+#include "platform/program_change.h"
+#include "src/Audio/game_audio.h"
+#include "src/Audio/movie_player.h"
+#include "vevuz/driver/kv2/kv2device.h"
+
+namespace {
+
+constexpr int kMovieOwner = 5;
+constexpr int kMovieStadiums = 35;
+constexpr int kFirstSpecialStadium = 30;
+
+// The intro movie of each stadium 0-34.
+constexpr int kIntroMovie[kMovieStadiums] = {51, 61, 67, 70, 72, 62, 63, 64, 65, 66, 59, 68,
+                                             69, 71, 74, 78, 82, 83, 92, 75, 76, 79, 81, 84,
+                                             85, 73, 77, 80, 86, 87, 90, 88, 89, 94, 91};
+
+constexpr const char* kOwnPath = "cdrom0:\\MAINPLAY.ELF;1";
+constexpr const char* kFrontEndArgs[1] = {"warmboot"};
+
+}  // namespace
+
+bool CDirector::IntroMoviePath(int stadium, int night, char* out, int size) {
+  if (stadium < 0 || stadium >= kMovieStadiums) return false;
+  const bool special = stadium >= kFirstSpecialStadium;
+  const char* format = special ? (night ? "Frontend/Movies/SPNight/%d_Night.pss" : "Frontend/Movies/SPDay/%d_Day.pss")
+                               : (night ? "Frontend/Movies/Night/%d_Night.pss" : "Frontend/Movies/Day/%d_Day.pss");
+  std::snprintf(out, static_cast<size_t>(size), format, kIntroMovie[stadium]);
+  return true;
+}
+
+void CDirector::UpdateIntroMovie() {
+  // 1.
+  if (cdSemaphore::Owner() != 0) plat::Halt("CDirector::UpdateIntroMovie() can't acquire cd subsystem\n");
+  // 2. - 3.
+  cdSemaphore::Aquire(kMovieOwner);
+  EventMan::Post(EVENT_INTRO_MOVIE_START, nullptr, 0, 0);
+  // 4. - 5. A stadium without a movie plays none.
+  char path[64];
+  if (IntroMoviePath(world->SettingGet(27), world->SettingGet(6), path, sizeof path)) {
+    PlayMovieInArena(nullptr, path, 1, 1);
+  }
+  // 6. - 7.
+  cdSemaphore::Release(kMovieOwner);
+  EventMan::Post(EVENT_INTRO_MOVIE_END, nullptr, 0, 0);
+}
+
+CDirector::ExitRecord CDirector::ExitRecordGet() const {
+  if (restart) return ExitRecord{kOwnPath, 0, nullptr};
+  return ExitRecord{Game_FrontEndPath[0] != 0 ? Game_FrontEndPath : "cdrom0:\\KZQP_431.56;1", 1, kFrontEndArgs};
+}
+
+void CDirector::ExitSteps() {
+  // 1. - 2. Statistics and fatigue are settled in the block before it is parked.
+  Game_EndSteps(gameFlow != nullptr ? gameFlow->gameOver : 0);
+  // 3.
+  GameAudio::DeInit(GameAudio::Instance());
+  // 4. - 5. (The front end's loading picture is not drawn yet.)
+  RwKv2DmaShutdown();
+  // 6.
+  if (!SaveLowMemBlock(Game_LowMemDesc())) std::printf("CDirector::ExitToFrontEnd() - the league data was not parked\n");
+  // 7. - 8.
+  Pad::CloseAll();
+}
+
+void CDirector::ExitToFrontEnd() {
+  ExitSteps();
+  const ExitRecord r = ExitRecordGet();
+  std::fflush(stdout);
+  plat::ProgramChange(r.path, r.argc, r.argv);
+}

@@ -1,0 +1,478 @@
+// The director against a scripted match: its watches, state changes and entry actions,
+// the quit fade, the statistics it books, the pitch history, the intro movie and the
+// record of the way out.
+#include "director/director.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cd_semaphore.h"
+#include "core/event_man.h"
+#include "core/game.h"
+#include "core/game_events.h"
+#include "core/game_flow.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "osd/fe_system.h"
+#include "osd/osd_graphics.h"
+
+namespace {
+
+// The way out parks the block in video memory: this test keeps its own state folder.
+const bool g_stateSet = [] {
+  std::string dir = (std::filesystem::temp_directory_path() / ("director_test_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  setenv("KORVO_STATE", dir.c_str(), 1);
+  return true;
+}();
+
+struct Posted {
+  int event;
+  int32_t words[9];
+};
+std::vector<Posted> g_posted;
+
+int Record(int event, const void* payload, uint64_t) {
+  Posted p{event, {}};
+  // Payload sizes differ: two words where the test reads two, else one.
+  if (payload != nullptr) std::memcpy(p.words, payload, event == EVENT_HALF_INNING_BREAK ? 8 : 4);
+  g_posted.push_back(p);
+  return 0;
+}
+
+int Count(int event) {
+  int n = 0;
+  for (const Posted& p : g_posted) n += p.event == event;
+  return n;
+}
+
+class ScriptedWorld : public DirectorWorld {
+ public:
+  int SettingGet(int byte) override { return settings[byte]; }
+  int InningGet() override { return inning; }
+  int HalfFlagGet() override { return half; }
+  int OffenseSideGet() override { return offense; }
+  int DefenseSideGet() override { return offense ^ 1; }
+  int CpuWordGet(int side) override { return cpu[side]; }
+  int CatcherParkedBool() override { return 0; }
+  void CatcherAlphaApply(int, int alpha) override { alphas.push_back(alpha); }
+  int LastBatterGet() override { return lastBatter; }
+  void LastBatterSet(int w) override { lastBatter = w; }
+  int TeamBatterWordGet() override { return teamBatter; }
+
+  int settings[128] = {};
+  int inning = 1, half = 0, offense = 0;
+  int cpu[2] = {1, 1};
+  int lastBatter = -1, teamBatter = -1;
+  std::vector<int> alphas;
+};
+
+// A game flow that stands still: the test writes its two words.
+class StillFlowWorld : public GameFlowWorld {};
+
+class DirectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EventMan::Init();
+    LowMem_ColdStart();
+    InitLowMemBlock(Game_LowMemDesc(), 0, 483040, -1);
+    OSDGraphics::Reset();
+    g_posted.clear();
+    for (int e = 0; e < EventMan::kEventCount; ++e) EventMan::Subscribe(e, Record, 0, 0);
+    world.settings[71] = 1;  // CATCHER IN VIEW on
+    flow.WorldSet(&flowWorld);
+    flow.Init();
+    d = CDirector();  // the program's director, fresh (the overlay asks it to quit)
+    d.WorldSet(&world);
+    d.Init();
+    d.gameFlow = &flow;
+  }
+
+  // The start-up's entry into state 1, then the first update: the watches are armed.
+  void Start() {
+    d.SetState(DIRECTOR_INTRO, 0.0f);
+    d.Update(kDt);
+    flow.playState = flow.breakState = 0;
+  }
+  void Frame() {
+    OSDGraphics::Update(d.state, kDt);
+    d.Update(kDt);
+  }
+
+  static constexpr float kDt = 1.0f / 60.0f;
+  ScriptedWorld world;
+  StillFlowWorld flowWorld;
+  GameFlowMan flow;
+  CDirector& d = g_director;
+};
+
+TEST_F(DirectorTest, TheFirstUpdateLeavesTheIntroAndArmsTheWatches) {
+  Start();
+  EXPECT_EQ(d.state, DIRECTOR_HALF_INNING_BREAK);
+  EXPECT_EQ(d.previousState, DIRECTOR_INTRO);
+  EXPECT_EQ(Count(EVENT_GAME_START), 1);
+  for (const CDirector::Watch& w : d.watches) EXPECT_NE(w.word, nullptr);
+  EXPECT_EQ(FeSystem::fadeActive, 1);  // the 2-second reveal from black
+  EXPECT_FLOAT_EQ(FeSystem::fadeDuration, 2.0f);
+}
+
+// Each watched value enters its state with the table's duration.
+TEST_F(DirectorTest, WatchesEnterTheirStates) {
+  struct Case {
+    int play, game;
+    int state;
+    float duration;
+  } cases[] = {
+      {1, 0, 2, 0.0f},  {2, 0, 3, 0.0f},  {0, 2, 4, 0.0f},  {0, 3, 5, 0.0f},   {3, 0, 6, 0.0f},
+      {4, 0, 7, 0.0f},  {5, 0, 8, 0.0f},  {6, 0, 9, 0.0f},  {7, 0, 10, 0.5f},  {9, 0, 11, 0.5f},
+      {8, 0, 12, 1.0f}, {10, 0, 13, 0.0f}, {11, 0, 14, 0.0f}, {13, 0, 15, 2.0f}, {0, 4, 16, 0.0f},
+      {0, 5, 17, 0.0f}, {0, 6, 18, 0.0f},  {0, 7, 19, 0.0f},  {12, 0, 2, 0.0f},  {0, 1, 1, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "play " << c.play << " game " << c.game);
+    SetUp();
+    Start();
+    d.SetState(DIRECTOR_PLAY_OVER, 0.0f);  // a state no case below enters by itself
+    if (c.state == DIRECTOR_PLAY_OVER) d.SetState(DIRECTOR_LINEUP, 0.0f);
+    flow.playState = c.play;
+    flow.breakState = c.game;
+    d.TriggersPoll();
+    // Play state 12 is not watched.
+    EXPECT_EQ(d.state, c.play == 12 ? DIRECTOR_PLAY_OVER : c.state);
+    if (c.play != 12) {
+      EXPECT_FLOAT_EQ(d.duration, c.duration);
+    }
+  }
+}
+
+// Two watches matching in one frame are both entered in table order; the later one stays.
+TEST_F(DirectorTest, TwoMatchingWatchesEnterBothInTableOrder) {
+  Start();
+  flow.playState = 3;   // batter up
+  flow.breakState = 2;  // half-inning start
+  d.TriggersPoll();
+  EXPECT_EQ(d.state, DIRECTOR_BATTER_UP);
+  EXPECT_EQ(d.previousState, DIRECTOR_HALF_INNING_START);
+  EXPECT_EQ(Count(EVENT_HALF_INNING_START), 1);
+}
+
+TEST_F(DirectorTest, AWatchThatStaysMatchedRunsItsEntryOnce) {
+  Start();
+  flow.breakState = 2;
+  for (int i = 0; i < 30; ++i) d.TriggersPoll();
+  EXPECT_EQ(Count(EVENT_HALF_INNING_START), 1);
+}
+
+TEST_F(DirectorTest, QuitStartTwiceStartsOneFadeAndLeavesASecondLater) {
+  Start();
+  g_posted.clear();
+  FeSystem::CoverSet(0);
+  d.QuitStart();
+  d.QuitStart();
+  EXPECT_EQ(Count(EVENT_FADE_STARTED), 1);
+  EXPECT_EQ(d.held, 1);
+  // While held no watch changes the state.
+  flow.playState = 3;
+  int frames = 0;
+  while (d.state != DIRECTOR_LEAVE && frames < 600) {
+    OSDGraphics::Update(d.state, kDt);
+    if (d.state != DIRECTOR_LEAVE) d.TriggersPoll();
+    ++frames;
+  }
+  EXPECT_EQ(d.state, DIRECTOR_LEAVE);
+  EXPECT_NEAR(frames * kDt, 1.0f, 2 * kDt);
+}
+
+// The half-inning break arms the game only at the top of the first; an attract game quits
+// at the break before the second inning.
+TEST_F(DirectorTest, HalfInningBreakByInningAndGameType) {
+  struct Case {
+    int inning, half, gameType;
+    bool installs, quits;
+  } cases[] = {
+      {1, 0, 2, true, false}, {1, 1, 2, false, false}, {2, 0, 2, false, false},
+      {2, 0, 6, false, true}, {2, 1, 6, false, true},  {3, 0, 6, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inning << "/" << c.half << " type " << c.gameType);
+    SetUp();
+    world.inning = c.inning;
+    world.half = c.half;
+    world.settings[1] = c.gameType;
+    d.SetState(DIRECTOR_HALF_INNING_BREAK, 0.0f);
+    EXPECT_EQ(d.watches[0].word != nullptr, c.installs);
+    EXPECT_EQ(d.held, c.quits ? 1 : 0);
+    EXPECT_EQ(Count(EVENT_PAUSE_CLOSED), c.quits ? 1 : 0);
+    ASSERT_EQ(Count(EVENT_HALF_INNING_BREAK), 1);
+    for (const Posted& p : g_posted) {
+      if (p.event == EVENT_HALF_INNING_BREAK) {
+        EXPECT_EQ(p.words[0], c.inning);
+        EXPECT_EQ(p.words[1], c.half == 0 ? 1 : 0);
+      }
+    }
+  }
+}
+
+// The catcher is faded for the batting view from the pitcher's turn to the pitch and comes
+// back after the ball is hit or caught; with the Pitcher Cam view he keeps the full alpha.
+TEST_F(DirectorTest, CatcherAlphaFollowsThePhase) {
+  struct Case {
+    int catcherInView, battingView;
+    int viewAlpha;
+  } cases[] = {{0, 0, 0}, {1, 1, 25}, {1, 4, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.catcherInView << "/" << c.battingView);
+    SetUp();
+    world.settings[71] = c.catcherInView;
+    world.settings[9] = c.battingView;
+    d.CatcherAlphaPick();
+    Start();
+    for (int s : {DIRECTOR_PITCHERS_TURN, DIRECTOR_PITCH_SELECTION, DIRECTOR_PITCH}) {
+      d.SetState(s, 0.0f);
+      EXPECT_EQ(d.catcherAlpha, c.viewAlpha) << s;
+    }
+    d.SetState(DIRECTOR_PITCH_CAUGHT, 0.5f);
+    EXPECT_EQ(d.catcherAlpha, c.viewAlpha);
+    for (int i = 0; i < 15; ++i) d.Update(kDt);  // half way through the ramp
+    EXPECT_NEAR(d.catcherAlpha, c.viewAlpha + (255 - c.viewAlpha) / 2, 5);
+    d.SetState(DIRECTOR_PLAY_OVER, 0.0f);
+    EXPECT_EQ(d.catcherAlpha, 255);
+  }
+}
+
+TEST_F(DirectorTest, LineScoreBreakEndsAfterTheLineScoreWasShown) {
+  Start();
+  flow.playState = 13;
+  d.TriggersPoll();
+  ASSERT_EQ(d.state, DIRECTOR_LINE_SCORE);
+  int frames = 0;
+  while (!d.halfInningBreakEnded && frames < 600) {
+    d.Update(kDt);
+    ++frames;
+  }
+  EXPECT_EQ(OSDGraphics::panels.lineScore, 1);
+  EXPECT_NEAR(frames * kDt, 2.0f, 3 * kDt);
+  // The game flow's next half-inning (play state 1) takes the director on: the word drops.
+  flow.playState = 1;
+  d.Update(kDt);
+  EXPECT_EQ(d.state, DIRECTOR_HALF_INNING_BREAK);
+  EXPECT_EQ(d.halfInningBreakEnded, 0);
+}
+
+// A finished computer-only game: the post-game report closes by itself and the quit fade
+// takes the program out.
+TEST_F(DirectorTest, EndOfGameMenuWithoutControllersLeaves) {
+  Start();
+  flow.breakState = 7;
+  Frame();
+  ASSERT_EQ(d.state, DIRECTOR_END_OF_GAME_MENU);
+  EXPECT_EQ(OSDGraphics::endOfGameMenu, 1);
+  for (int i = 0; i < 90 && d.state != DIRECTOR_LEAVE; ++i) OSDGraphics::Update(d.state, kDt);
+  EXPECT_EQ(d.state, DIRECTOR_LEAVE);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+}
+
+TEST_F(DirectorTest, PitchHistoryKeepsSixPitches) {
+  PitchHistory& h = d.pitchHistory;
+  h.AtBatStart(1, 4, 77);
+  for (int i = 0; i < 8; ++i) {
+    int32_t selected[2] = {0, i};
+    EventMan::Post(EVENT_PITCH_SELECTED, selected, 0, sizeof selected);
+    float result[4] = {static_cast<float>(i), 2.0f, 60.0f, 0.0f};
+    EventMan::Post(EVENT_PITCH_RESULT, result, 0, sizeof result);
+  }
+  EXPECT_EQ(h.CountGet(), 6);
+  int slot = -1;
+  Vec3 at{};
+  ASSERT_TRUE(h.EntryGet(6, &slot, &at));
+  EXPECT_EQ(slot, 7);
+  EXPECT_FLOAT_EQ(at.x, 7.0f);
+  // The same batter again keeps nothing of the last at-bat's count; a new one starts empty.
+  h.AtBatStart(1, 4, 78);
+  EXPECT_EQ(h.CountGet(), 0);
+}
+
+// ---- statistics -------------------------------------------------------------------------
+
+class DirectorStatsTest : public DirectorTest {
+ protected:
+  static constexpr int kPlayer = 5;
+  void SetUp() override {
+    DirectorTest::SetUp();
+    PlayerRecord* p = LowMem_Player(kPlayer);
+    p->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(0)));
+    PlayerStats::Clear(LowMem_GameLine(0));
+  }
+  int Line(int set, int (PlayerStats::*get)(int, int), int id) {
+    PlayerStats::SetSelect(set);
+    PlayerStats* st = PlayerStats::Get(LowMem_Player(kPlayer));
+    PlayerStats::SetSelect(2);
+    return st != nullptr ? (st->*get)(id, 0) : -1;
+  }
+  void Stat(int event, int id) {
+    const int32_t words[2] = {id, kPlayer};
+    EventMan::Post(event, words, 0, sizeof words);
+  }
+};
+
+// A league game books every statistic into the game's lines and the season; an exhibition
+// only into the game's lines. The line score is kept once, in the batting or fielding half.
+TEST_F(DirectorStatsTest, LeagueGamesBookTwiceExhibitionsOnce) {
+  struct Case {
+    int gameType;
+    int seasonBooks;
+  } cases[] = {{0, 1}, {1, 1}, {4, 1}, {2, 0}, {6, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gameType);
+    SetUp();
+    world.settings[1] = c.gameType;
+    world.inning = 3;
+    world.offense = 1;
+    const int seasonHitsBefore = Line(1, &PlayerStats::BattingAdd, 11);
+    Stat(EVENT_STAT_BATTING, 11);
+    Stat(EVENT_STAT_PITCHING, 22);
+    Stat(EVENT_STAT_FIELDING, 2);
+    EXPECT_EQ(Line(2, &PlayerStats::BattingAdd, 11), 1);
+    EXPECT_EQ(Line(1, &PlayerStats::BattingAdd, 11), seasonHitsBefore + c.seasonBooks);
+    EXPECT_EQ(Line(2, &PlayerStats::PitchingAdd, 22), 1);
+    EXPECT_EQ(Line(2, &PlayerStats::FieldingAdd, 2), 1);
+    EXPECT_EQ(PlayerStats::Selected(), 2);
+    // Hits of the home half (batting), errors and strikeouts of the away half (fielding).
+    EXPECT_EQ(LineScore::Get(1, 2, LineScore::kHits), 1);
+    EXPECT_EQ(LineScore::Get(1, 10, LineScore::kHits), 1);
+    EXPECT_EQ(LineScore::Get(0, 2, LineScore::kErrors), 1);
+    EXPECT_EQ(LineScore::Get(0, 10, LineScore::kErrors), 1);
+    EXPECT_EQ(LineScore::Get(0, 2, LineScore::kStrikeouts), 1);
+    EXPECT_EQ(LineScore::Get(0, 10, LineScore::kStrikeouts), 0);  // no total for strikeouts
+  }
+}
+
+// The splits follow the pitch situation; ids outside the tables book nothing.
+TEST_F(DirectorStatsTest, SplitsFollowThePitchSituation) {
+  struct Case {
+    int event, id;
+    int flag;  // pitch-situation flag set, -1 none
+    int (PlayerStats::*get)(int, int);
+    int splitId;
+    int expected;
+  } cases[] = {
+      {EVENT_STAT_BATTING, 1, 0, &PlayerStats::BattingAdd, 2, 1},
+      {EVENT_STAT_BATTING, 1, -1, &PlayerStats::BattingAdd, 2, 0},
+      {EVENT_STAT_BATTING, 11, 4, &PlayerStats::BattingAdd, 19, 1},
+      {EVENT_STAT_BATTING, 23, 2, &PlayerStats::BattingAdd, 26, 1},
+      {EVENT_STAT_BATTING, 31, 0, &PlayerStats::BattingAdd, 32, 1},
+      {EVENT_STAT_BATTING, 44, 0, &PlayerStats::BattingAdd, 44, 0},
+      {EVENT_STAT_PITCHING, 4, 5, &PlayerStats::PitchingAdd, 5, 1},
+      {EVENT_STAT_PITCHING, 12, 6, &PlayerStats::PitchingAdd, 13, 1},
+      {EVENT_STAT_PITCHING, 5, 5, &PlayerStats::PitchingAdd, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.event << " id " << c.id);
+    SetUp();
+    world.settings[1] = 2;
+    if (c.flag >= 0) d.pitchSituation[c.flag] = 1;
+    Stat(c.event, c.id);
+    EXPECT_EQ(Line(2, c.get, c.splitId), c.expected);
+  }
+}
+
+// At the way out a league game takes its game lines back out of the season; an exhibition
+// leaves the season as it was. The block is parked for the front end.
+TEST_F(DirectorStatsTest, ExitSettlesTheSeasonAndParksTheBlock) {
+  for (int gameType : {0, 2}) {
+    SCOPED_TRACE(gameType);
+    SetUp();
+    world.settings[1] = gameType;
+    SetGameSetting(LowMem_Settings(), 1, gameType);
+    ASSERT_EQ(LowMem_GameTeam(0)->roster.Add(kPlayer), 0);
+    PlayerStats::SetSelect(1);
+    PlayerStats::Get(LowMem_Player(kPlayer))->BattingAdd(11, 7);
+    PlayerStats::SetSelect(2);
+    Stat(EVENT_STAT_BATTING, 11);
+    flow.gameOver = 1;
+    d.ExitSteps();
+    EXPECT_EQ(Line(1, &PlayerStats::BattingAdd, 11), 7);
+    EXPECT_EQ(LineScore::Get(0, 10, LineScore::kHits), 1);  // a finished game keeps its line score
+    uint8_t hits = LowMem_LineScore()[60];
+    LowMem_LineScore()[60] = 0;
+    ASSERT_TRUE(LoadLowMemBlock(Game_LowMemDesc()));
+    EXPECT_EQ(LowMem_LineScore()[60], hits);
+  }
+}
+
+// ---- intro movie and the way out ---------------------------------------------------------
+
+TEST(DirectorIntroMovieTest, PathsByStadiumAndTimeOfDay) {
+  struct Case {
+    int stadium, night;
+    const char* path;
+  } cases[] = {
+      {0, 0, "Frontend/Movies/Day/51_Day.pss"},
+      {0, 1, "Frontend/Movies/Night/51_Night.pss"},
+      {29, 1, "Frontend/Movies/Night/87_Night.pss"},
+      {30, 1, "Frontend/Movies/SPNight/90_Night.pss"},
+      {34, 0, "Frontend/Movies/SPDay/91_Day.pss"},
+      {35, 0, nullptr},
+      {-1, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    char path[64] = "";
+    EXPECT_EQ(CDirector::IntroMoviePath(c.stadium, c.night, path, sizeof path), c.path != nullptr) << c.stadium;
+    if (c.path) {
+      EXPECT_STREQ(path, c.path);
+    }
+  }
+}
+
+TEST_F(DirectorTest, IntroMovieNeedsAFreeDrive) {
+  world.settings[27] = 30;
+  world.settings[6] = 1;
+  d.UpdateIntroMovie();
+  EXPECT_EQ(Count(EVENT_INTRO_MOVIE_START), 1);
+  EXPECT_EQ(Count(EVENT_INTRO_MOVIE_END), 1);
+  EXPECT_EQ(cdSemaphore::Owner(), 0);
+  cdSemaphore::Aquire(1);
+  EXPECT_EXIT(d.UpdateIntroMovie(), ::testing::ExitedWithCode(1), "can't acquire cd subsystem");
+  cdSemaphore::Reset();
+}
+
+TEST_F(DirectorTest, ExitRecordIsTheFrontEndOrTheMatchAfterRestart) {
+  Game_FrontEndPath[0] = 0;
+  CDirector::ExitRecord r = d.ExitRecordGet();
+  EXPECT_STREQ(r.path, "cdrom0:\\KZQP_431.56;1");
+  ASSERT_EQ(r.argc, 1);
+  EXPECT_STREQ(r.argv[0], "warmboot");
+  d.restart = 1;
+  r = d.ExitRecordGet();
+  EXPECT_STREQ(r.path, "cdrom0:\\MAINPLAY.ELF;1");
+  EXPECT_EQ(r.argc, 0);
+}
+
+// State 20 takes the program out: the test program has no front end beside it, so the
+// program change reports it and ends with a failure status.
+TEST_F(DirectorTest, StateLeaveChangesProgram) {
+  d.state = DIRECTOR_LEAVE;
+  EXPECT_EXIT(d.Update(kDt), ::testing::ExitedWithCode(1), "KZQP_431");
+}
+
+// A game in which nothing moves any more ends the program with a message.
+TEST_F(DirectorTest, AStuckGameEndsTheProgram) {
+  Start();
+  flow.playState = 4;
+  d.Update(kDt);
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 60 * 400; ++i) d.Update(kDt);
+      },
+      ::testing::ExitedWithCode(1), "The game cannot go on");
+}
+
+}  // namespace

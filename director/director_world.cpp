@@ -1,0 +1,99 @@
+// The program's match as the director sees it: the match object and its teams, the
+// scorer, the ball manager and its batting-timing model, the computer manager, the pads
+// and the catcher's body. Answers whose owners are not built yet (the scorer's pitch-result
+// and last-pitch words, the batter's approach, the player models' alpha) keep the defaults.
+#include "director/director_world.h"
+
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "models/player_manager.h"
+#include "motion/player_motion.h"
+#include "sim/ball_manager.h"
+#include "sim/batter.h"
+#include "sim/manager_ai.h"
+#include "sim/pitcher.h"
+#include "sim/play_ball.h"
+#include "sim/scorer.h"
+#include "sim/team.h"
+
+int DirectorWorld::SettingGet(int byte) {
+  const uint8_t* s = LowMem_Settings();
+  return s != nullptr ? GetGameSetting(s, byte) : 0;
+}
+
+namespace {
+
+class ProgramDirectorWorld : public DirectorWorld {
+ public:
+  static CTeam* Offense() { return g_playBall.OffenseGet(); }
+  static CTeam* Defense() { return g_playBall.DefenseGet(); }
+  static CTeam* Side(int side) { return side == 0 ? &g_playBall.awayTeam : &g_playBall.homeTeam; }
+  static CPitcher* Pitcher() { return Defense()->PitcherGet(); }
+
+  int InningGet() override { return g_playBall.scorer.InningGet(); }
+  int HalfFlagGet() override { return g_playBall.scorer.halfInning & 1; }
+  int LastBatterGet() override { return lastBatter; }
+  void LastBatterSet(int word) override { lastBatter = word; }
+  int GameOverBool() override { return g_playBall.scorer.gameOver; }
+
+  int OffenseSideGet() override { return Offense()->side; }
+  int DefenseSideGet() override { return Defense()->side; }
+  int CpuWordGet(int side) override { return Side(side)->CpuBool(); }
+  int PadWordGet(int side) override { return Side(side)->controller; }
+  int PadConnectedBool(int pad) override {
+    const PadRecord* r = Pad::Record(pad);
+    return r != nullptr && r->read ? 1 : 0;
+  }
+  int PadPressedGet(int pad) override {
+    const PadRecord* r = Pad::Record(pad);
+    return r != nullptr && r->read ? r->pressed : 0;
+  }
+  int AutoFieldingBool(int side) override { return Side(side)->CpuFieldingBool(); }
+  int BasePathBool(int a, int b) override { return Offense()->BasePathBool(a, b); }
+  int TeamBatterWordGet() override { return Offense()->batterPlayerId; }
+  int BattingOrderPositionGet() override { return Offense()->battingOrderPosition; }
+
+  const void* BatterGet() override { return Offense()->BatterGet(); }
+  int BatterStanceGet(const void* b) override { return static_cast<const CBatter*>(b)->stanceFlag; }
+
+  int PitcherPresentBool() override { return Pitcher() != nullptr; }
+  void PitcherStaminaZero() override {
+    if (CPitcher* p = Pitcher(); p != nullptr) p->pitch.stamina = 0.0f;
+  }
+
+  uint32_t BallFlagsGet() override { return g_ballManager.flags; }
+  int BallHolderBool() override { return g_ballManager.holder != nullptr; }
+  Vec3 BallPosGet() override { return g_ballManager.lastPosition; }
+  Vec3 BallLandingGet() override {
+    const Vec4& p = g_ballManager.predictedGroundPoint;
+    return Vec3{p.x, p.y, p.z};
+  }
+  float BallLandingTimeGet() override { return g_ballManager.predictedGroundPoint.w; }
+  float BallPathTimeGet() override { return g_ballManager.pathTime; }
+  float MatchTimeScaleGet() override { return 1.0f; }
+
+  int PinchHitWantedBool() override { return CManagerAI::PinchHitBool(); }
+  int PinchHitterPick() override { return CManagerAI::PinchHitterChoose(); }
+  int PitchingChangeWantedBool() override { return CManagerAI::PitchingChangeBool(); }
+  int RelieverPick() override { return CManagerAI::ReliefPitcherChoose(); }
+  void ManagerNote() override { CManagerAI::RecordUpdate(); }
+  void TimingWindowCompute() override { g_ballManager.batTiming.WindowCompute(); }
+  void TimingMatchupCompute() override { g_ballManager.batTiming.MatchupCompute(); }
+  void TimingStreakUpdate(int endOfGame) override { g_ballManager.batTiming.StreakUpdate(endOfGame); }
+
+  int CatcherParkedBool() override {
+    const CPlayerMotion* c = CPlayerMotion::GetPlayer(Defense()->side, 1);
+    return c == nullptr || c->parked ? 1 : 0;
+  }
+  void CatcherAlphaApply(int team, int alpha) override { PlayerManager::SetPlayerActive(team, 1, alpha != 0); }
+
+ private:
+  int lastBatter = -1;
+};
+
+}  // namespace
+
+DirectorWorld* DirectorWorld_Program() {
+  static ProgramDirectorWorld world;
+  return &world;
+}
