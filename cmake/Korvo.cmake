@@ -10,8 +10,14 @@ set(KORVO_TEST_SOURCES "" CACHE INTERNAL "")
 set(KORVO_BENCH_SOURCES "" CACHE INTERNAL "")
 set(KORVO_FUZZ_SOURCES "" CACHE INTERNAL "")
 
+# korvo_library(name dir [EXCLUDE subdir...]): subfolders named after EXCLUDE are
+# libraries of their own and are left out of this one.
 function(korvo_library name dir)
+  cmake_parse_arguments(KL "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  foreach(x IN LISTS KL_EXCLUDE)
+    list(FILTER all EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${x}/")
+  endforeach()
   set(lib_sources "")
   foreach(f IN LISTS all)
     if(f MATCHES "_test\\.cpp$")

@@ -1,0 +1,904 @@
+#include "platform/gpu/gs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu/gs_internal.h"
+#include "platform/vram.h"
+
+namespace plat {
+namespace {
+
+uint32_t Bits(uint64_t v, int lo, int n) { return static_cast<uint32_t>((v >> lo) & ((1ull << n) - 1)); }
+float AsFloat(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+struct Vertex {
+  int32_t x, y;  // 1/16 pixel, drawing offset already taken off
+  uint32_t z;
+  int r, g, b, a;
+  float s, t, q;
+  uint32_t u, v;  // 1/16 texel
+  int f;
+};
+
+struct Transfer {
+  int dir = -1;  // -1 none, 0 host to local, 1 local to host
+  uint32_t base = 0, width = 0, psm = 0;
+  uint32_t x0 = 0, y0 = 0, w = 0, h = 0;
+  uint32_t x = 0, y = 0;
+  uint32_t nibble = 0;  // a 4-bit pixel half taken from the previous byte
+};
+
+struct Path {
+  uint64_t tagLo = 0, tagHi = 0;
+  uint32_t loops = 0;  // loops left of the current tag
+  uint32_t regs = 0, reg = 0;
+  uint32_t mode = 0;
+  bool active = false;
+};
+
+struct Gs {
+  uint64_t regs[256];
+  Vertex queue[3];
+  int queued = 0;
+  float q = 1.0f;
+  uint32_t clut[256];  // the palette buffer, as 0xAABBGGRR
+  uint32_t clutCbp0 = 0xFFFFFFFF, clutCbp1 = 0xFFFFFFFF;
+  Transfer trx;
+  Path path;
+  GsDisplay display{0, 10, kPsmCt32, 640, 448};
+  GsCounters counters{};
+};
+
+Gs g;
+
+// ---- video memory -----------------------------------------------------------------------
+
+uint32_t BitsPerPixel(uint32_t psm) {
+  switch (psm) {
+    case kPsmCt16:
+    case kPsmCt16s:
+    case kPsmZ16:
+    case kPsmZ16s:
+      return 16;
+    case kPsmT8:
+      return 8;
+    case kPsmT4:
+      return 4;
+    default:
+      return 32;
+  }
+}
+
+uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
+  uint64_t index = uint64_t(y) * width + x;
+  return static_cast<uint32_t>((uint64_t(baseBytes) * 8 + index * BitsPerPixel(psm)) % (uint64_t(kVramSize) * 8));
+}
+
+uint32_t Load32(uint32_t at) {
+  uint32_t v;
+  std::memcpy(&v, VramBase() + (at & (kVramSize - 4)), 4);
+  return v;
+}
+void Save32(uint32_t at, uint32_t v) { std::memcpy(VramBase() + (at & (kVramSize - 4)), &v, 4); }
+uint32_t Load16(uint32_t at) {
+  uint16_t v;
+  std::memcpy(&v, VramBase() + (at & (kVramSize - 2)), 2);
+  return v;
+}
+void Save16(uint32_t at, uint32_t v) {
+  uint16_t s = static_cast<uint16_t>(v);
+  std::memcpy(VramBase() + (at & (kVramSize - 2)), &s, 2);
+}
+
+uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
+  uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
+  uint32_t at = bit / 8;
+  switch (psm) {
+    case kPsmCt16:
+    case kPsmCt16s:
+    case kPsmZ16:
+    case kPsmZ16s:
+      return Load16(at);
+    case kPsmT8:
+      return VramBase()[at];
+    case kPsmT4:
+      return (VramBase()[at] >> (bit & 4)) & 0xF;
+    case kPsmT8h:
+      return Load32(at) >> 24;
+    case kPsmT4hl:
+      return (Load32(at) >> 24) & 0xF;
+    case kPsmT4hh:
+      return Load32(at) >> 28;
+    case kPsmCt24:
+    case kPsmZ24:
+      return Load32(at) & 0xFFFFFF;
+    default:
+      return Load32(at);
+  }
+}
+
+void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y, uint32_t value) {
+  uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
+  uint32_t at = bit / 8;
+  switch (psm) {
+    case kPsmCt16:
+    case kPsmCt16s:
+    case kPsmZ16:
+    case kPsmZ16s:
+      Save16(at, value);
+      return;
+    case kPsmT8:
+      VramBase()[at] = static_cast<uint8_t>(value);
+      return;
+    case kPsmT4: {
+      uint8_t& b = VramBase()[at];
+      b = (bit & 4) ? uint8_t((b & 0x0F) | (value & 0xF) << 4) : uint8_t((b & 0xF0) | (value & 0xF));
+      return;
+    }
+    case kPsmT8h:
+      Save32(at, (Load32(at) & 0x00FFFFFF) | (value & 0xFF) << 24);
+      return;
+    case kPsmT4hl:
+      Save32(at, (Load32(at) & 0xF0FFFFFF) | (value & 0xF) << 24);
+      return;
+    case kPsmT4hh:
+      Save32(at, (Load32(at) & 0x0FFFFFFF) | (value & 0xF) << 28);
+      return;
+    case kPsmCt24:
+    case kPsmZ24:
+      Save32(at, (Load32(at) & 0xFF000000) | (value & 0xFFFFFF));
+      return;
+    default:
+      Save32(at, value);
+      return;
+  }
+}
+
+// 16-bit colour (5-5-5-1) to and from 0xAABBGGRR with alpha 0x80 for the set bit.
+uint32_t From16(uint32_t p) {
+  uint32_t r = (p & 0x1F) << 3, gr = ((p >> 5) & 0x1F) << 3, b = ((p >> 10) & 0x1F) << 3;
+  return r | gr << 8 | b << 16 | ((p & 0x8000) ? 0x80u : 0u) << 24;
+}
+uint32_t To16(int r, int gr, int b, int a) {
+  return uint32_t(r >> 3) | uint32_t(gr >> 3) << 5 | uint32_t(b >> 3) << 10 | (a & 0x80 ? 0x8000u : 0u);
+}
+uint32_t Pack(int r, int gr, int b, int a) { return uint32_t(r) | uint32_t(gr) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
+
+// ---- palette buffer ---------------------------------------------------------------------
+
+// A 16-bit palette or texel expanded through the texture alpha register.
+uint32_t Expand16(uint32_t p) {
+  const uint64_t texa = g.regs[kGsTexA];
+  uint32_t rgb = From16(p) & 0xFFFFFF;
+  uint32_t a;
+  if (p & 0x8000) a = Bits(texa, 32, 8);
+  else a = (Bits(texa, 15, 1) && (p & 0x7FFF) == 0) ? 0 : Bits(texa, 0, 8);
+  return rgb | a << 24;
+}
+
+// Loads the palette buffer as the tex0 word's load control asks.
+void ClutLoad(uint64_t tex0) {
+  uint32_t cld = Bits(tex0, 61, 3), cbp = Bits(tex0, 37, 14);
+  bool load = false;
+  switch (cld) {
+    case 1: load = true; break;
+    case 2: load = true; g.clutCbp0 = cbp; break;
+    case 3: load = true; g.clutCbp1 = cbp; break;
+    case 4: load = cbp != g.clutCbp0; g.clutCbp0 = cbp; break;
+    case 5: load = cbp != g.clutCbp1; g.clutCbp1 = cbp; break;
+    default: break;
+  }
+  if (!load) return;
+  uint32_t psm = Bits(tex0, 20, 6), cpsm = Bits(tex0, 51, 4), csa = Bits(tex0, 56, 5);
+  bool four = psm == kPsmT4 || psm == kPsmT4hl || psm == kPsmT4hh;
+  uint32_t count = four ? 16 : 256;
+  uint32_t first = four ? csa * 16 : 0;
+  bool csm1 = Bits(tex0, 55, 1) == 0;
+  uint32_t base = cbp * kGsBlockBytes;
+  for (uint32_t i = 0; i < count; ++i) {
+    // In the first storage mode an 8-bit palette's entries 8-15 and 16-23 of every 32
+    // change places, as the hardware's palette layout has them.
+    uint32_t stored = (!four && csm1) ? ((i & ~0x18u) | ((i & 8) << 1) | ((i & 0x10) >> 1)) : i;
+    uint32_t entry;
+    if (cpsm == kPsmCt16 || cpsm == kPsmCt16s) entry = Expand16(Load16(base + stored * 2));
+    else entry = Load32(base + stored * 4);
+    g.clut[(first + i) & 255] = entry;
+  }
+}
+
+// ---- textures ---------------------------------------------------------------------------
+
+struct Ctx {
+  uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba;
+};
+
+Ctx Context(int c) {
+  return Ctx{g.regs[kGsFrame1 + c], g.regs[kGsZbuf1 + c],   g.regs[kGsXyOffset1 + c], g.regs[kGsScissor1 + c],
+             g.regs[kGsTest1 + c],  g.regs[kGsAlpha1 + c],  g.regs[kGsTex0_1 + c],    g.regs[kGsTex1_1 + c],
+             g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c]};
+}
+
+int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  switch (mode) {
+    case 0: return int(uint32_t(c) & (size - 1));
+    case 1: return std::clamp(c, 0, int(size) - 1);
+    case 2: return std::clamp(c, int(minv), int(maxv));
+    default: return int((uint32_t(c) & minv) | maxv);
+  }
+}
+
+uint32_t Texel(const Ctx& c, int u, int v) {
+  const uint64_t t = c.tex0;
+  uint32_t tw = 1u << std::min<uint32_t>(Bits(t, 26, 4), 10), th = 1u << std::min<uint32_t>(Bits(t, 30, 4), 10);
+  u = Wrap(u, Bits(c.clamp, 0, 2), tw, Bits(c.clamp, 4, 10), Bits(c.clamp, 14, 10));
+  v = Wrap(v, Bits(c.clamp, 2, 2), th, Bits(c.clamp, 24, 10), Bits(c.clamp, 34, 10));
+  uint32_t psm = Bits(t, 20, 6);
+  uint32_t raw = Fetch(psm, Bits(t, 0, 14) * kGsBlockBytes, std::max<uint32_t>(Bits(t, 14, 6), 1) * 64, uint32_t(u),
+                       uint32_t(v));
+  switch (psm) {
+    case kPsmCt32: return raw;
+    case kPsmCt24: {
+      const uint64_t texa = g.regs[kGsTexA];
+      uint32_t a = (Bits(texa, 15, 1) && raw == 0) ? 0 : Bits(texa, 0, 8);
+      return raw | a << 24;
+    }
+    case kPsmCt16:
+    case kPsmCt16s: return Expand16(raw);
+    default: return g.clut[raw & 255];
+  }
+}
+
+uint32_t Sample(const Ctx& c, float u, float v, bool linear) {
+  if (!linear) return Texel(c, int(std::floor(u)), int(std::floor(v)));
+  u -= 0.5f;
+  v -= 0.5f;
+  int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+  int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
+  uint32_t p[4] = {Texel(c, u0, v0), Texel(c, u0 + 1, v0), Texel(c, u0, v0 + 1), Texel(c, u0 + 1, v0 + 1)};
+  uint32_t out = 0;
+  for (int ch = 0; ch < 32; ch += 8) {
+    int a = (p[0] >> ch) & 255, b = (p[1] >> ch) & 255, cc = (p[2] >> ch) & 255, d = (p[3] >> ch) & 255;
+    int top = a * (16 - fu) + b * fu, bottom = cc * (16 - fu) + d * fu;
+    out |= uint32_t((top * (16 - fv) + bottom * fv) >> 8) << ch;
+  }
+  return out;
+}
+
+// ---- pixels -----------------------------------------------------------------------------
+
+struct Frag {
+  int r, g, b, a;
+  uint32_t z;
+  float u, v;  // texels
+  int f;
+};
+
+bool AlphaPasses(uint32_t method, int a, int ref) {
+  switch (method) {
+    case 0: return false;
+    case 1: return true;
+    case 2: return a < ref;
+    case 3: return a <= ref;
+    case 4: return a == ref;
+    case 5: return a >= ref;
+    case 6: return a > ref;
+    default: return a != ref;
+  }
+}
+
+uint32_t ZMax(uint32_t zpsm) {
+  switch (zpsm & 0xF) {
+    case 0: return 0xFFFFFFFF;
+    case 1: return 0xFFFFFF;
+    default: return 0xFFFF;
+  }
+}
+
+void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
+  // Scissor (inclusive) in window coordinates.
+  const uint64_t s = c.scissor;
+  if (x < int(Bits(s, 0, 11)) || x > int(Bits(s, 16, 11)) || y < int(Bits(s, 32, 11)) || y > int(Bits(s, 48, 11)))
+    return;
+  const uint32_t fpsm = Bits(c.frame, 24, 6);
+  const uint32_t fwidth = Bits(c.frame, 16, 6) * 64;
+  if (fwidth == 0) return;
+  const uint32_t fbase = Bits(c.frame, 0, 9) * kGsPageBytes;
+  ++g.counters.pixels;
+
+  // Texture and the texture function.
+  if (Bits(prim, 4, 1)) {
+    bool mag = true;  // the level-of-detail decision: a fixed K at or below 0 magnifies
+    if (Bits(c.tex1, 0, 1)) mag = int32_t(Bits(c.tex1, 32, 12) << 20) <= 0;
+    uint32_t filter = mag ? Bits(c.tex1, 5, 1) : Bits(c.tex1, 6, 3);
+    bool linear = mag ? filter == 1 : (filter == 1 || filter == 4 || filter == 5);
+    uint32_t t = Sample(c, f.u, f.v, linear);
+    int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
+    bool tcc = Bits(c.tex0, 34, 1);
+    switch (Bits(c.tex0, 35, 2)) {
+      case 0:
+        f.r = std::min(f.r * tr >> 7, 255);
+        f.g = std::min(f.g * tg >> 7, 255);
+        f.b = std::min(f.b * tb >> 7, 255);
+        if (tcc) f.a = std::min(f.a * ta >> 7, 255);
+        break;
+      case 1:
+        f.r = tr, f.g = tg, f.b = tb;
+        if (tcc) f.a = ta;
+        break;
+      default: {
+        int af = f.a;
+        f.r = std::min((f.r * tr >> 7) + af, 255);
+        f.g = std::min((f.g * tg >> 7) + af, 255);
+        f.b = std::min((f.b * tb >> 7) + af, 255);
+        if (tcc) f.a = Bits(c.tex0, 35, 2) == 2 ? std::min(af + ta, 255) : ta;
+        break;
+      }
+    }
+  }
+  // Fog: f = 255 keeps the colour, 0 gives the fog colour.
+  if (Bits(prim, 5, 1)) {
+    const uint64_t fc = g.regs[kGsFogCol];
+    int fr = Bits(fc, 0, 8), fg = Bits(fc, 8, 8), fb = Bits(fc, 16, 8);
+    f.r = (f.f * f.r + (255 - f.f) * fr) >> 8;
+    f.g = (f.f * f.g + (255 - f.f) * fg) >> 8;
+    f.b = (f.f * f.b + (255 - f.f) * fb) >> 8;
+  }
+
+  bool writeFrame = true, writeAlpha = true, writeZ = !Bits(c.zbuf, 32, 1);
+  const uint64_t test = c.test;
+  if (Bits(test, 0, 1) && !AlphaPasses(Bits(test, 1, 3), f.a, int(Bits(test, 4, 8)))) {
+    switch (Bits(test, 12, 2)) {
+      case 0: return;
+      case 1: writeZ = false; break;
+      case 2: writeFrame = false; break;
+      default: writeAlpha = false; writeZ = false; break;
+    }
+  }
+
+  // Destination colour.
+  uint32_t old = Fetch(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y));
+  uint32_t dest;
+  if (fpsm == kPsmCt16 || fpsm == kPsmCt16s) dest = From16(old);
+  else if (fpsm == kPsmCt24) dest = old | 0x80000000u;
+  else dest = old;
+  if (Bits(test, 14, 1)) {
+    bool set = (fpsm == kPsmCt16 || fpsm == kPsmCt16s) ? (old & 0x8000) != 0 : (dest >> 31) != 0;
+    if (set != (Bits(test, 15, 1) != 0)) return;
+  }
+
+  // Depth.
+  const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30;
+  const uint32_t zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
+  uint32_t z = std::min(f.z, ZMax(zpsm));
+  if (Bits(test, 16, 1)) {
+    uint32_t method = Bits(test, 17, 2);
+    if (method != 1) {
+      uint32_t zold = Fetch(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y));
+      bool pass = method == 2 ? z >= zold : method == 3 ? z > zold : false;
+      if (!pass) return;
+    }
+  }
+
+  // Blending: ((A - B) x C >> 7) + D per colour channel.
+  int dr = dest & 255, dg = (dest >> 8) & 255, db = (dest >> 16) & 255, da = dest >> 24;
+  bool blend = Bits(prim, 6, 1) && !(Bits(g.regs[kGsPabe], 0, 1) && f.a < 0x80);
+  int r = f.r, gr = f.g, b = f.b;
+  if (blend) {
+    const uint64_t al = c.alpha;
+    auto pick = [&](uint32_t sel, int src, int dst) { return sel == 0 ? src : sel == 1 ? dst : 0; };
+    uint32_t sa = Bits(al, 0, 2), sb = Bits(al, 2, 2), sc = Bits(al, 4, 2), sd = Bits(al, 6, 2);
+    int cc = sc == 0 ? f.a : sc == 1 ? da : int(Bits(al, 32, 8));
+    auto mix = [&](int src, int dst) { return ((pick(sa, src, dst) - pick(sb, src, dst)) * cc >> 7) + pick(sd, src, dst); };
+    r = mix(f.r, dr);
+    gr = mix(f.g, dg);
+    b = mix(f.b, db);
+  }
+  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s;
+  if (sixteen && Bits(g.regs[kGsDthe], 0, 1)) {
+    const uint64_t dm = g.regs[kGsDimx];
+    int shift = (y & 3) * 16 + (x & 3) * 4;
+    int d = int(Bits(dm, shift, 3));
+    if (d & 4) d -= 8;
+    r += d, gr += d, b += d;
+  }
+  if (Bits(g.regs[kGsColClamp], 0, 1)) {
+    r = Clamp255(r), gr = Clamp255(gr), b = Clamp255(b);
+  } else {
+    r &= 255, gr &= 255, b &= 255;
+  }
+  int a = f.a;
+  if (Bits(c.fba, 0, 1)) a |= 0x80;
+
+  if (writeFrame) {
+    uint32_t mask = Bits(c.frame, 32, 32);
+    if (!writeAlpha) mask |= 0xFF000000u;
+    if (sixteen) {
+      uint32_t m16 = To16(mask & 255, (mask >> 8) & 255, (mask >> 16) & 255, int(mask >> 24));
+      uint32_t px = To16(r, gr, b, a);
+      Store(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y), (px & ~m16) | (old & m16));
+    } else {
+      uint32_t px = Pack(r, gr, b, a);
+      Store(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y), (px & ~mask) | (old & mask));
+    }
+  }
+  if (writeZ) Store(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y), z);
+}
+
+// ---- primitives -------------------------------------------------------------------------
+
+uint64_t Attributes() {
+  // Primitive-mode control bit 0: attributes from the primitive register, else from the
+  // primitive-mode register.
+  uint64_t prim = g.regs[kGsPrim];
+  if (!Bits(g.regs[kGsPrModeCont], 0, 1)) prim = (prim & 7) | (g.regs[kGsPrMode] & ~uint64_t(7));
+  return prim;
+}
+
+// Texture coordinates of a vertex in texels.
+void TexCoords(uint64_t prim, const Ctx& c, const Vertex& v, float* u, float* w, float* q) {
+  if (Bits(prim, 8, 1)) {
+    *u = float(v.u) / 16.0f;
+    *w = float(v.v) / 16.0f;
+    *q = 1.0f;
+    return;
+  }
+  float tw = float(1u << std::min<uint32_t>(Bits(c.tex0, 26, 4), 10));
+  float th = float(1u << std::min<uint32_t>(Bits(c.tex0, 30, 4), 10));
+  *u = v.s * tw;
+  *w = v.t * th;
+  *q = v.q;
+}
+
+void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
+  int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  // Pixels whose centre-free sample point (x, y) lies in [x0, x1) x [y0, y1).
+  int px0 = (x0 + 15) >> 4, px1 = (x1 + 15) >> 4, py0 = (y0 + 15) >> 4, py1 = (y1 + 15) >> 4;
+  const uint64_t s = c.scissor;
+  px0 = std::max(px0, int(Bits(s, 0, 11)));
+  px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
+  py0 = std::max(py0, int(Bits(s, 32, 11)));
+  py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
+  float ua, va, qa, ub, vb, qb;
+  TexCoords(prim, c, a, &ua, &va, &qa);
+  TexCoords(prim, c, b, &ub, &vb, &qb);
+  ua /= qa, va /= qa, ub /= qb, vb /= qb;
+  const bool leftIsA = a.x <= b.x, topIsA = a.y <= b.y;
+  float uL = leftIsA ? ua : ub, uR = leftIsA ? ub : ua, vT = topIsA ? va : vb, vB = topIsA ? vb : va;
+  float dx = float(x1 - x0), dy = float(y1 - y0);
+  for (int y = py0; y < py1; ++y) {
+    float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
+    for (int x = px0; x < px1; ++x) {
+      float tx = dx > 0 ? (float(x * 16 - x0)) / dx : 0.0f;
+      Frag f{b.r, b.g, b.b, b.a, b.z, uL + (uR - uL) * tx, vT + (vB - vT) * ty, b.f};
+      Plot(c, prim, x, y, f);
+    }
+  }
+}
+
+void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
+  float u, w, q;
+  TexCoords(prim, c, v, &u, &w, &q);
+  Plot(c, prim, (v.x + 8) >> 4, (v.y + 8) >> 4, Frag{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f});
+}
+
+void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
+  const bool gouraud = Bits(prim, 3, 1);
+  int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
+  int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+  float ua, va, qa, ub, vb, qb;
+  TexCoords(prim, c, a, &ua, &va, &qa);
+  TexCoords(prim, c, b, &ub, &vb, &qb);
+  // The last pixel belongs to the next line of a strip.
+  for (int i = 0; i < std::max(steps, 1); ++i) {
+    float t = steps ? float(i) / float(steps) : 0.0f;
+    int x = ax + int(std::lround(float(bx - ax) * t)), y = ay + int(std::lround(float(by - ay) * t));
+    auto lerp = [t](float p, float q2) { return p + (q2 - p) * t; };
+    auto lerpi = [&](int p, int q2) { return gouraud ? int(std::lround(lerp(float(p), float(q2)))) : q2; };
+    float q = lerp(qa, qb);
+    Frag f{lerpi(a.r, b.r), lerpi(a.g, b.g), lerpi(a.b, b.b), lerpi(a.a, b.a),
+           uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
+    Plot(c, prim, x, y, f);
+  }
+}
+
+void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+  const Vertex* v[3] = {&a, &b, &v2};
+  int64_t area = int64_t(b.x - a.x) * (v2.y - a.y) - int64_t(b.y - a.y) * (v2.x - a.x);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(v[1], v[2]);
+    area = -area;
+  }
+  int minx = std::min({a.x, b.x, v2.x}), maxx = std::max({a.x, b.x, v2.x});
+  int miny = std::min({a.y, b.y, v2.y}), maxy = std::max({a.y, b.y, v2.y});
+  int px0 = (minx + 15) >> 4, px1 = (maxx + 15) >> 4, py0 = (miny + 15) >> 4, py1 = (maxy + 15) >> 4;
+  const uint64_t s = c.scissor;
+  px0 = std::max(px0, int(Bits(s, 0, 11)));
+  px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
+  py0 = std::max(py0, int(Bits(s, 32, 11)));
+  py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
+  const bool gouraud = Bits(prim, 3, 1);
+  float tu[3], tv[3], tq[3];
+  for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
+  // Edge functions in 1/16 pixel; the top-left rule decides pixels on an edge.
+  struct Edge {
+    int64_t ax, ay, bx, by;
+    bool topLeft;
+  } e[3];
+  for (int i = 0; i < 3; ++i) {
+    const Vertex* p = v[(i + 1) % 3];
+    const Vertex* q = v[(i + 2) % 3];
+    int64_t dx = q->x - p->x, dy = q->y - p->y;
+    e[i] = {p->x, p->y, q->x, q->y, (dy < 0) || (dy == 0 && dx > 0)};
+  }
+  for (int y = py0; y < py1; ++y) {
+    for (int x = px0; x < px1; ++x) {
+      int64_t sx = int64_t(x) * 16, sy = int64_t(y) * 16;
+      int64_t w[3];
+      bool inside = true;
+      for (int i = 0; i < 3; ++i) {
+        w[i] = (e[i].bx - e[i].ax) * (sy - e[i].ay) - (e[i].by - e[i].ay) * (sx - e[i].ax);
+        if (w[i] < 0 || (w[i] == 0 && !e[i].topLeft)) inside = false;
+      }
+      if (!inside) continue;
+      float l0 = float(w[0]) / float(area), l1 = float(w[1]) / float(area), l2 = 1.0f - l0 - l1;
+      auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
+      auto mixi = [&](int p0, int p1, int p2) {
+        return gouraud ? Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)) : p2;
+      };
+      const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
+      // Flat shading takes the colour of the vertex that drew the triangle.
+      Frag f;
+      if (gouraud) {
+        f.r = mixi(A.r, B.r, C.r), f.g = mixi(A.g, B.g, C.g), f.b = mixi(A.b, B.b, C.b), f.a = mixi(A.a, B.a, C.a);
+      } else {
+        f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
+      }
+      double z = double(A.z) * l0 + double(B.z) * l1 + double(C.z) * l2;
+      f.z = z <= 0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(z);
+      float q = mix(tq[0], tq[1], tq[2]);
+      if (q == 0.0f) q = 1.0f;
+      f.u = mix(tu[0], tu[1], tu[2]) / q;
+      f.v = mix(tv[0], tv[1], tv[2]) / q;
+      f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
+      Plot(c, prim, x, y, f);
+    }
+  }
+}
+
+void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
+  const uint64_t prim = Attributes();
+  const int ctx = int(Bits(prim, 9, 1));
+  const uint64_t off = g.regs[kGsXyOffset1 + ctx];
+  Vertex v;
+  v.x = int32_t(Bits(xyz, 0, 16)) - int32_t(Bits(off, 0, 16));
+  v.y = int32_t(Bits(xyz, 16, 16)) - int32_t(Bits(off, 32, 16));
+  if (fog) {
+    v.z = Bits(xyz, 32, 24);
+    v.f = int(Bits(xyz, 56, 8));
+  } else {
+    v.z = Bits(xyz, 32, 32);
+    v.f = int(Bits(g.regs[kGsFog], 56, 8));
+  }
+  const uint64_t c = g.regs[kGsRgbaq];
+  v.r = int(Bits(c, 0, 8)), v.g = int(Bits(c, 8, 8)), v.b = int(Bits(c, 16, 8)), v.a = int(Bits(c, 24, 8));
+  v.q = AsFloat(Bits(c, 32, 32));
+  if (v.q == 0.0f) v.q = 1.0f;
+  const uint64_t st = g.regs[kGsSt];
+  v.s = AsFloat(Bits(st, 0, 32));
+  v.t = AsFloat(Bits(st, 32, 32));
+  const uint64_t uv = g.regs[kGsUv];
+  v.u = Bits(uv, 0, 14);
+  v.v = Bits(uv, 16, 14);
+
+  const uint32_t type = Bits(g.regs[kGsPrim], 0, 3);
+  static constexpr int kNeed[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+  g.queue[g.queued++] = v;
+  if (g.queued < kNeed[type]) return;
+  const Ctx cx = Context(ctx);
+  if (drawKick) {
+    ++g.counters.primitives;
+    switch (type) {
+      case kGsPoint: DrawPoint(prim, cx, g.queue[0]); break;
+      case kGsLine:
+      case kGsLineStrip: DrawLine(prim, cx, g.queue[0], g.queue[1]); break;
+      case kGsTriangle:
+      case kGsTriangleStrip:
+      case kGsTriangleFan: DrawTriangle(prim, cx, g.queue[0], g.queue[1], g.queue[2]); break;
+      case kGsSprite: DrawSprite(prim, cx, g.queue[0], g.queue[1]); break;
+      default: break;  // type 7 is reserved: nothing is drawn
+    }
+  }
+  switch (type) {
+    case kGsLineStrip: g.queue[0] = g.queue[1]; g.queued = 1; break;
+    case kGsTriangleStrip: g.queue[0] = g.queue[1]; g.queue[1] = g.queue[2]; g.queued = 2; break;
+    case kGsTriangleFan: g.queue[1] = g.queue[2]; g.queued = 2; break;
+    default: g.queued = 0; break;
+  }
+}
+
+// ---- image transfers --------------------------------------------------------------------
+
+void TransferStart(uint32_t dir) {
+  const uint64_t buf = g.regs[kGsBitBltBuf], pos = g.regs[kGsTrxPos], reg = g.regs[kGsTrxReg];
+  Transfer& t = g.trx;
+  t = Transfer{};
+  t.w = Bits(reg, 0, 12);
+  t.h = Bits(reg, 32, 12);
+  if (dir == 0 || dir == 1) {
+    t.dir = int(dir);
+    const int at = dir == 0 ? 32 : 0;
+    t.base = Bits(buf, at, 14) * kGsBlockBytes;
+    t.width = std::max<uint32_t>(Bits(buf, at + 16, 6), 1) * 64;
+    t.psm = Bits(buf, at + 24, 6);
+    t.x0 = dir == 0 ? Bits(pos, 32, 11) : Bits(pos, 0, 11);
+    t.y0 = dir == 0 ? Bits(pos, 48, 11) : Bits(pos, 16, 11);
+    if (t.w == 0 || t.h == 0) t.dir = -1;
+    return;
+  }
+  if (dir == 2) {  // local to local, at once
+    uint32_t sb = Bits(buf, 0, 14) * kGsBlockBytes, sw = std::max<uint32_t>(Bits(buf, 16, 6), 1) * 64;
+    uint32_t db = Bits(buf, 32, 14) * kGsBlockBytes, dw = std::max<uint32_t>(Bits(buf, 48, 6), 1) * 64;
+    uint32_t spsm = Bits(buf, 24, 6), dpsm = Bits(buf, 56, 6);
+    for (uint32_t y = 0; y < t.h; ++y)
+      for (uint32_t x = 0; x < t.w; ++x)
+        Store(dpsm, db, dw, Bits(pos, 32, 11) + x, Bits(pos, 48, 11) + y,
+              Fetch(spsm, sb, sw, Bits(pos, 0, 11) + x, Bits(pos, 16, 11) + y));
+  }
+}
+
+void TransferAdvance() {
+  Transfer& t = g.trx;
+  if (++t.x == t.w) {
+    t.x = 0;
+    if (++t.y == t.h) t.dir = -1;
+  }
+}
+
+// Host-to-local image bytes, in the destination format's packing.
+bool TransferWrite(const uint8_t* p, size_t n) {
+  Transfer& t = g.trx;
+  if (t.dir != 0) return false;
+  const uint32_t bpp = (t.psm == kPsmCt24 || t.psm == kPsmZ24) ? 24 : BitsPerPixel(t.psm);
+  const uint32_t bytes = (t.psm == kPsmT8h) ? 1 : (t.psm == kPsmT4hl || t.psm == kPsmT4hh) ? 0 : bpp / 8;
+  size_t i = 0;
+  while (i < n && t.dir == 0) {
+    uint32_t value = 0;
+    if (bytes == 0) {  // 4-bit pixels, the low half first
+      value = p[i] & 0xF;
+      Store(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y, value);
+      TransferAdvance();
+      if (t.dir == 0) {
+        Store(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y, p[i] >> 4);
+        TransferAdvance();
+      }
+      ++i;
+      continue;
+    }
+    if (i + bytes > n) break;
+    for (uint32_t k = 0; k < bytes; ++k) value |= uint32_t(p[i + k]) << (8 * k);
+    i += bytes;
+    Store(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y, value);
+    TransferAdvance();
+  }
+  return true;
+}
+
+void PathReset() { g.path = Path{}; }
+
+void PackedWrite(uint32_t desc, const uint8_t* q) {
+  uint64_t lo, hi;
+  std::memcpy(&lo, q, 8);
+  std::memcpy(&hi, q + 8, 8);
+  switch (desc) {
+    case 0x0: GsRegisterWrite(kGsPrim, lo & 0x7FF); break;
+    case 0x1:
+      g.regs[kGsRgbaq] = uint64_t(Bits(lo, 0, 8)) | uint64_t(Bits(lo, 32, 8)) << 8 | uint64_t(Bits(hi, 0, 8)) << 16 |
+                         uint64_t(Bits(hi, 32, 8)) << 24 | uint64_t(std::bit_cast<uint32_t>(g.q)) << 32;
+      break;
+    case 0x2:
+      g.regs[kGsSt] = lo;
+      g.q = AsFloat(Bits(hi, 0, 32));
+      break;
+    case 0x3: g.regs[kGsUv] = uint64_t(Bits(lo, 0, 14)) | uint64_t(Bits(lo, 32, 14)) << 16; break;
+    case 0x4: {
+      uint64_t v = uint64_t(Bits(lo, 0, 16)) | uint64_t(Bits(lo, 32, 16)) << 16 | uint64_t(Bits(hi, 4, 24)) << 32 |
+                   uint64_t(Bits(hi, 36, 8)) << 56;
+      GsRegisterWrite(Bits(hi, 47, 1) ? kGsXyzf3 : kGsXyzf2, v);
+      break;
+    }
+    case 0x5: {
+      uint64_t v = uint64_t(Bits(lo, 0, 16)) | uint64_t(Bits(lo, 32, 16)) << 16 | uint64_t(Bits(hi, 0, 32)) << 32;
+      GsRegisterWrite(Bits(hi, 47, 1) ? kGsXyz3 : kGsXyz2, v);
+      break;
+    }
+    case 0xA: GsRegisterWrite(kGsFog, uint64_t(Bits(hi, 36, 8)) << 56); break;
+    case 0xE: GsRegisterWrite(static_cast<uint8_t>(hi & 0xFF), lo); break;
+    case 0xF: break;
+    default: GsRegisterWrite(static_cast<uint8_t>(desc), lo); break;  // 6-9, B-D: the register of that number
+  }
+}
+
+uint32_t RegDesc(const Path& p, uint32_t i) { return Bits(p.tagHi, int(i * 4), 4); }
+
+}  // namespace
+
+// ---- registers --------------------------------------------------------------------------
+
+void GsReset() {
+  GsDisplay keepDisplay = g.display;
+  GsCounters keepCounters = g.counters;
+  g = Gs{};
+  std::memset(g.regs, 0, sizeof g.regs);
+  g.regs[kGsPrModeCont] = 1;
+  g.regs[kGsColClamp] = 1;
+  g.display = keepDisplay;
+  g.counters = keepCounters;
+}
+
+void GsRegisterWrite(uint8_t reg, uint64_t value) {
+  switch (reg) {
+    case kGsPrim:
+      g.regs[reg] = value;
+      g.queued = 0;
+      return;
+    case kGsXyz2:
+    case kGsXyzf2:
+    case kGsXyz3:
+    case kGsXyzf3:
+      g.regs[reg] = value;
+      VertexKick(value, reg == kGsXyzf2 || reg == kGsXyzf3, reg == kGsXyz2 || reg == kGsXyzf2);
+      return;
+    case kGsTex0_1:
+    case kGsTex0_2:
+      g.regs[reg] = value;
+      ClutLoad(value);
+      return;
+    case kGsTex2_1:
+    case kGsTex2_2: {
+      // Only the format and palette fields of the context's texture word change.
+      constexpr uint64_t kFields = (0x3Full << 20) | (~0ull << 37);
+      uint8_t tex0 = reg == kGsTex2_1 ? kGsTex0_1 : kGsTex0_2;
+      g.regs[tex0] = (g.regs[tex0] & ~kFields) | (value & kFields);
+      g.regs[reg] = value;
+      ClutLoad(g.regs[tex0]);
+      return;
+    }
+    case kGsTrxDir:
+      g.regs[reg] = value;
+      TransferStart(Bits(value, 0, 2));
+      return;
+    case kGsHwReg: {
+      uint8_t bytes[8];
+      std::memcpy(bytes, &value, 8);
+      TransferWrite(bytes, 8);
+      return;
+    }
+    default:
+      g.regs[reg] = value;
+      return;
+  }
+}
+
+uint64_t GsRegisterRead(uint8_t reg) { return g.regs[reg]; }
+
+// ---- the packet path --------------------------------------------------------------------
+
+bool GsPathFeed(const void* quadwords, size_t count) {
+  const uint8_t* q = static_cast<const uint8_t*>(quadwords);
+  for (size_t i = 0; i < count; ++i, q += 16) {
+    ++g.counters.quadwords;
+    Path& p = g.path;
+    if (!p.active) {
+      std::memcpy(&p.tagLo, q, 8);
+      std::memcpy(&p.tagHi, q + 8, 8);
+      p.loops = Bits(p.tagLo, 0, 15);
+      p.mode = Bits(p.tagLo, 58, 2);
+      p.regs = Bits(p.tagLo, 60, 4);
+      if (p.regs == 0) p.regs = 16;
+      p.reg = 0;
+      if (Bits(p.tagLo, 46, 1) && p.mode == 0) GsRegisterWrite(kGsPrim, Bits(p.tagLo, 47, 11));
+      p.active = p.loops > 0;
+      g.q = 1.0f;
+      continue;
+    }
+    if (p.mode == 0) {
+      PackedWrite(RegDesc(p, p.reg), q);
+      if (++p.reg == p.regs) {
+        p.reg = 0;
+        if (--p.loops == 0) p.active = false;
+      }
+    } else if (p.mode == 1) {
+      for (int half = 0; half < 2 && p.active; ++half) {
+        uint64_t v;
+        std::memcpy(&v, q + 8 * half, 8);
+        uint32_t d = RegDesc(p, p.reg);
+        if (d != 0xE && d != 0xF) GsRegisterWrite(static_cast<uint8_t>(d), v);
+        if (++p.reg == p.regs) {
+          p.reg = 0;
+          if (--p.loops == 0) p.active = false;
+        }
+      }
+    } else {
+      bool ok = TransferWrite(q, 16);
+      if (--p.loops == 0) p.active = false;
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+bool GsPathIdle() { return !g.path.active; }
+void GsPathAbort() { PathReset(); }
+
+bool GsPacketRun(const void* data, size_t bytes) {
+  if (!data || bytes % 16 != 0) return false;
+  if (!GsPathFeed(data, bytes / 16) || !GsPathIdle()) {
+    GsPathAbort();
+    return false;
+  }
+  return true;
+}
+
+size_t GsImageRead(void* dst, size_t bytes) {
+  Transfer& t = g.trx;
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  size_t n = 0;
+  while (t.dir == 1 && n < bytes) {
+    uint32_t v = Fetch(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y);
+    uint32_t size = BitsPerPixel(t.psm);
+    if (size == 4) {
+      uint32_t hi = 0;
+      TransferAdvance();
+      if (t.dir == 1) {
+        hi = Fetch(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y);
+        TransferAdvance();
+      }
+      out[n++] = uint8_t(v | hi << 4);
+      continue;
+    }
+    uint32_t k = (t.psm == kPsmT8h) ? 1 : (t.psm == kPsmCt24 || t.psm == kPsmZ24) ? 3 : size / 8;
+    if (n + k > bytes) break;
+    for (uint32_t i = 0; i < k; ++i) out[n++] = uint8_t(v >> (8 * i));
+    TransferAdvance();
+  }
+  return n;
+}
+
+uint32_t GsPixelFetch(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y) {
+  return Fetch(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y);
+}
+void GsPixelStore(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y, uint32_t value) {
+  Store(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y, value);
+}
+
+// ---- display ----------------------------------------------------------------------------
+
+void GsDisplaySet(const GsDisplay& display) { g.display = display; }
+const GsDisplay& GsDisplayGet() { return g.display; }
+
+void GsDisplayRgb(uint8_t* rgb) {
+  const GsDisplay& d = g.display;
+  for (uint32_t y = 0; y < d.height; ++y) {
+    for (uint32_t x = 0; x < d.width; ++x) {
+      uint32_t p = Fetch(d.psm, d.page * kGsPageBytes, std::max<uint32_t>(d.widthIn64, 1) * 64, x, y);
+      if (d.psm == kPsmCt16 || d.psm == kPsmCt16s) p = From16(p);
+      uint8_t* o = rgb + (size_t(y) * d.width + x) * 3;
+      o[0] = uint8_t(p), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p >> 16);
+    }
+  }
+}
+
+const GsCounters& GsCountersGet() { return g.counters; }
+
+GsCounters& GsCountersMutable() { return g.counters; }
+
+}  // namespace plat

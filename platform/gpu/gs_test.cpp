@@ -1,0 +1,473 @@
+#include "platform/gpu/gs.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/vram.h"
+
+namespace plat {
+namespace {
+
+// A 64-pixel-wide 32-bit frame buffer at page 0 and a 32-bit depth buffer at page 10.
+constexpr uint32_t kFramePage = 0, kDepthPage = 10, kTexBlock = 1024;
+
+class Gs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = "/tmp/korvo_gs_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir_);
+    ::setenv("KORVO_STATE", dir_.c_str(), 1);
+    ::unsetenv("KORVO_FRAMEDUMP");
+    VramRelease();
+    std::memset(VramBase(), 0, kVramSize);
+    GsReset();
+    W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16);  // 64 wide, 32-bit
+    W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);    // 32-bit depth, writes masked
+    W(kGsScissor1, uint64_t(63) << 16 | uint64_t(63) << 48);
+    W(kGsTest1, 1ull << 16 | 1ull << 17);  // depth test on, always
+  }
+  void TearDown() override {
+    VramRelease();
+    std::filesystem::remove_all(dir_);
+  }
+  static void W(uint8_t reg, uint64_t v) { GsRegisterWrite(reg, v); }
+  static uint64_t Rgba(int r, int g, int b, int a) {
+    return uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24 | uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32;
+  }
+  static void Vertex(int x, int y, uint32_t z = 0) {
+    W(kGsXyz2, uint64_t(uint32_t(x * 16)) | uint64_t(uint32_t(y * 16)) << 16 | uint64_t(z) << 32);
+  }
+  static uint32_t Px(int x, int y) { return GsPixelFetch(kPsmCt32, kFramePage * 32, 1, uint32_t(x), uint32_t(y)); }
+  static void Fill(uint32_t v) {
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) GsPixelStore(kPsmCt32, kFramePage * 32, 1, uint32_t(x), uint32_t(y), v);
+  }
+  static void Sprite(int x0, int y0, int x1, int y1, uint64_t prim = kGsSprite) {
+    W(kGsPrim, prim);
+    Vertex(x0, y0);
+    Vertex(x1, y1);
+  }
+  // Uploads pixels through the image path (tag, registers, image quadwords).
+  static void Upload(uint32_t psm, uint32_t block, uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes) {
+    W(kGsBitBltBuf, uint64_t(block) << 32 | uint64_t(1) << 48 | uint64_t(psm) << 56);
+    W(kGsTrxPos, 0);
+    W(kGsTrxReg, uint64_t(w) | uint64_t(h) << 32);
+    W(kGsTrxDir, 0);
+    std::vector<uint8_t> data = bytes;
+    data.resize((data.size() + 15) / 16 * 16);
+    std::vector<uint8_t> packet(16);
+    const uint64_t tag = uint64_t(data.size() / 16) | 1ull << 15 | 2ull << 58;
+    std::memcpy(packet.data(), &tag, 8);
+    packet.insert(packet.end(), data.begin(), data.end());
+    ASSERT_TRUE(GsPacketRun(packet.data(), packet.size()));
+  }
+  std::string dir_;
+};
+
+TEST_F(Gs, GouraudTriangleInterpolatesAndKeepsItsEdges) {
+  W(kGsPrim, kGsTriangle | 1 << 3);
+  W(kGsRgbaq, Rgba(255, 0, 0, 128));
+  Vertex(0, 0);
+  W(kGsRgbaq, Rgba(0, 255, 0, 128));
+  Vertex(60, 0);
+  W(kGsRgbaq, Rgba(0, 0, 255, 128));
+  Vertex(0, 60);
+  EXPECT_EQ(Px(0, 0) & 0xFFFFFF, 0x0000FFu) << "the first vertex's colour";
+  const uint32_t mid = Px(20, 20);
+  EXPECT_NEAR(int(mid & 255), 85, 3);
+  EXPECT_NEAR(int((mid >> 8) & 255), 85, 3);
+  EXPECT_NEAR(int((mid >> 16) & 255), 85, 3);
+  EXPECT_NEAR(int(Px(30, 0) & 255), 128, 3) << "half way along the top edge";
+  EXPECT_EQ(Px(40, 40), 0u) << "beyond the long edge";
+  EXPECT_EQ(Px(60, 0), 0u) << "the right end of the top edge is not the triangle's";
+
+  // Flat shading takes the colour of the last vertex.
+  Fill(0);
+  W(kGsPrim, kGsTriangle);
+  W(kGsRgbaq, Rgba(255, 0, 0, 128));
+  Vertex(0, 0);
+  Vertex(60, 0);
+  W(kGsRgbaq, Rgba(0, 0, 255, 128));
+  Vertex(0, 60);
+  EXPECT_EQ(Px(5, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(Gs, TrianglesSharingAnEdgeDrawEachPixelOnce) {
+  // Adding blend: Cs + Cd. A pixel drawn twice would read 2 x 40.
+  W(kGsAlpha1, 0u | 2u << 2 | 2u << 4 | 1u << 6 | 0x80ull << 32);  // (Cs - 0) x FIX + Cd
+  W(kGsRgbaq, Rgba(40, 40, 40, 128));
+  for (auto tri : {std::array<int, 6>{3, 3, 40, 3, 3, 40}, std::array<int, 6>{40, 3, 40, 40, 3, 40}}) {
+    W(kGsPrim, kGsTriangle | 1 << 6);
+    Vertex(tri[0], tri[1]);
+    Vertex(tri[2], tri[3]);
+    Vertex(tri[4], tri[5]);
+  }
+  for (int y = 3; y < 40; ++y)
+    for (int x = 3; x < 40; ++x) ASSERT_EQ(Px(x, y) & 0xFF, 40u) << x << "," << y;
+  EXPECT_EQ(Px(40, 20), 0u);
+  EXPECT_EQ(Px(20, 40), 0u);
+}
+
+TEST_F(Gs, SpriteCoversHalfOpenRectangleInsideScissorAndOffset) {
+  W(kGsXyOffset1, uint64_t(100 * 16) | uint64_t(200 * 16) << 32);
+  W(kGsScissor1, uint64_t(2) | uint64_t(30) << 16 | uint64_t(0) << 32 | uint64_t(63) << 48);
+  W(kGsRgbaq, Rgba(1, 2, 3, 4));
+  Sprite(100, 200, 140, 210);
+  EXPECT_EQ(Px(1, 0), 0u) << "left of the scissor";
+  EXPECT_EQ(Px(2, 0), 0x04030201u);
+  EXPECT_EQ(Px(30, 9), 0x04030201u);
+  EXPECT_EQ(Px(31, 9), 0u) << "right of the scissor";
+  EXPECT_EQ(Px(10, 10), 0u) << "the bottom edge is not covered";
+}
+
+TEST_F(Gs, PointsLinesStripsAndFans) {
+  W(kGsRgbaq, Rgba(9, 9, 9, 9));
+  W(kGsPrim, kGsPoint);
+  Vertex(5, 6);
+  EXPECT_EQ(Px(5, 6), 0x09090909u);
+  W(kGsPrim, kGsLine);
+  Vertex(0, 10);
+  Vertex(10, 10);
+  EXPECT_EQ(Px(0, 10), 0x09090909u);
+  EXPECT_EQ(Px(9, 10), 0x09090909u);
+  W(kGsPrim, kGsLineStrip);
+  Vertex(0, 20);
+  Vertex(10, 20);
+  Vertex(10, 30);
+  EXPECT_EQ(Px(10, 25), 0x09090909u) << "the strip's second segment";
+  W(kGsPrim, kGsTriangleStrip);
+  Vertex(0, 40);
+  Vertex(20, 40);
+  Vertex(0, 50);
+  Vertex(20, 50);
+  EXPECT_EQ(Px(2, 48), 0x09090909u);
+  EXPECT_EQ(Px(18, 48), 0x09090909u) << "the strip's second triangle";
+  W(kGsPrim, kGsTriangleFan);
+  Vertex(40, 40);
+  Vertex(60, 40);
+  Vertex(60, 60);
+  Vertex(40, 60);
+  EXPECT_EQ(Px(58, 42), 0x09090909u);
+  EXPECT_EQ(Px(42, 58), 0x09090909u) << "the fan's second triangle";
+  W(kGsPrim, kGsTriangle);
+  W(kGsXyz3, 0);  // a vertex without drawing
+  EXPECT_EQ(GsCountersGet().primitives > 0, true);
+}
+
+// One texel per format, uploaded through the image path and drawn as a decal sprite.
+TEST_F(Gs, TexturedSpriteInEveryPixelFormat) {
+  struct Case {
+    const char* name;
+    uint32_t psm, cpsm;
+    std::vector<uint8_t> texels;  // a 2 x 1 texture as the image path packs it
+    std::vector<uint8_t> clut;    // CT32 (4 bytes) or CT16 (2 bytes) entries, stored order
+    uint32_t expect[2];
+  };
+  std::vector<uint8_t> clut8(256 * 4, 0);
+  // Entry 9 of an 8-bit palette is stored at position 17 (entries 8-15 and 16-23 swap).
+  const uint32_t e9 = 0x80112233u, e3 = 0x80445566u;
+  std::memcpy(&clut8[17 * 4], &e9, 4);
+  std::memcpy(&clut8[3 * 4], &e3, 4);
+  std::vector<uint8_t> clut4(16 * 2, 0);
+  const uint16_t red16 = 0x801F, blue16 = 0x7C00;
+  std::memcpy(&clut4[2 * 2], &red16, 2);
+  std::memcpy(&clut4[5 * 2], &blue16, 2);
+  const Case cases[] = {
+      {"ct32", kPsmCt32, 0, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x80}, {}, {0x44332211u, 0x80776655u}},
+      {"ct24", kPsmCt24, 0, {0x11, 0x22, 0x33, 0x00, 0x00, 0x00}, {}, {0x80332211u, 0x00000000u}},
+      {"ct16", kPsmCt16, 0, {0x1F, 0x80, 0xE0, 0x03}, {}, {0x800000F8u, 0x8000F800u}},
+      {"t8", kPsmT8, kPsmCt32, {9, 3}, clut8, {e9, e3}},
+      {"t4", kPsmT4, kPsmCt16, {0x52}, clut4, {0x800000F8u, 0x80F80000u}},
+      {"t8h", kPsmT8h, kPsmCt32, {9, 3}, clut8, {e9, e3}},
+      {"t4hl", kPsmT4hl, kPsmCt16, {0x52}, clut4, {0x800000F8u, 0x80F80000u}},
+      {"t4hh", kPsmT4hh, kPsmCt16, {0x52}, clut4, {0x800000F8u, 0x80F80000u}},
+  };
+  // Texture alpha: 0x80 for a 16-bit texel's set bit and for 24-bit texels, 0 for black
+  // 24-bit texels (alpha expansion on).
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(0xDEADBEEF);
+    W(kGsTexA, 0x80 | 1u << 15 | 0x80ull << 32);
+    const uint32_t clutBlock = 2048;
+    if (!c.clut.empty()) Upload(c.cpsm, clutBlock, uint32_t(c.clut.size() / (c.cpsm == kPsmCt32 ? 4 : 2)), 1, c.clut);
+    Upload(c.psm, kTexBlock, 2, 1, c.texels);
+    // 2 x 1 texture (log2 1 x 0), alpha from the texture, decal, palette loaded now.
+    W(kGsTex0_1, uint64_t(kTexBlock) | 1ull << 14 | uint64_t(c.psm) << 20 | 1ull << 26 | 1ull << 34 | 1ull << 35 |
+                     uint64_t(clutBlock) << 37 | uint64_t(c.cpsm) << 51 | 1ull << 61);
+    W(kGsClamp1, 1 | 1 << 2);
+    W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8);
+    W(kGsUv, 0);
+    Vertex(0, 0);
+    W(kGsUv, uint64_t(2 * 16) | uint64_t(1 * 16) << 16);
+    Vertex(2, 1);
+    EXPECT_EQ(Px(0, 0), c.expect[0]);
+    EXPECT_EQ(Px(1, 0), c.expect[1]);
+    EXPECT_EQ(Px(2, 0), 0xDEADBEEFu) << "outside the sprite";
+  }
+}
+
+TEST_F(Gs, TextureWrapModesAndBilinearFilter) {
+  // A 4 x 1 texture: 0, 40, 80, 120 in red.
+  std::vector<uint8_t> texels;
+  for (int i = 0; i < 4; ++i) texels.insert(texels.end(), {uint8_t(i * 40), 0, 0, 0x80});
+  Upload(kPsmCt32, kTexBlock, 4, 1, texels);
+  const uint64_t tex0 = uint64_t(kTexBlock) | 1ull << 14 | 2ull << 26 | 1ull << 34 | 1ull << 35;
+  struct Case {
+    const char* name;
+    uint64_t mode;    // both directions
+    uint64_t minMax;  // region bounds of u
+    uint64_t tex1;
+    int u16;  // texel coordinate of the sampled pixel x 16
+    int red;
+  } cases[] = {
+      {"repeat", 0, 0, 0, 5 * 16, 40},
+      {"clamp", 1, 0, 0, 9 * 16, 120},
+      {"region clamp", 2, uint64_t(1) << 4 | uint64_t(2) << 14, 0, 0, 40},
+      {"region repeat", 3, uint64_t(1) << 4 | uint64_t(2) << 14, 0, 1 * 16, 120},  // (1 & 1) | 2 = 3
+      {"nearest", 1, 0, 0, 24, 40},
+      {"bilinear on a texel centre", 1, 0, 1 << 5, 24, 40},
+      {"bilinear between two texels", 1, 0, 1 << 5, 32, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W(kGsTex0_1, tex0);
+    W(kGsClamp1, c.mode | c.mode << 2 | c.minMax);
+    W(kGsTex1_1, c.tex1);
+    W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8);
+    W(kGsUv, uint64_t(c.u16));
+    Vertex(0, 0);
+    W(kGsUv, uint64_t(c.u16));
+    Vertex(1, 1);
+    EXPECT_NEAR(int(Px(0, 0) & 255), c.red, 1);
+  }
+}
+
+TEST_F(Gs, AlphaBlendingSelectorsAndFixedAlpha) {
+  // Destination 100, source 200 with alpha 64 (half of 128).
+  struct Case {
+    const char* name;
+    uint64_t alpha;
+    bool pabe;
+    int srcAlpha;
+    int expect;
+  } cases[] = {
+      {"(Cs-Cd)*As+Cd", 0 | 1 << 2 | 0 << 4 | 1 << 6, false, 64, 150},
+      {"(Cs-0)*FIX+0, FIX 0x40", 0 | 2 << 2 | 2 << 4 | 2 << 6 | 0x40ull << 32, false, 64, 100},
+      {"(Cd-Cs)*Ad+Cs", 1 | 0 << 2 | 1 << 4 | 0 << 6, false, 64, 100},  // Ad 0x80: Cd
+      {"(0-0)*As+Cd", 2 | 2 << 2 | 0 << 4 | 1 << 6, false, 64, 100},
+      {"per-pixel: alpha below 0x80 not blended", 2 | 2 << 2 | 0 << 4 | 1 << 6, true, 64, 200},
+      {"clamp above 255", 0 | 2 << 2 | 2 << 4 | 1 << 6 | 0x80ull << 32, false, 64, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(0x80646464);  // 100, alpha 0x80
+    W(kGsAlpha1, c.alpha);
+    W(kGsPabe, c.pabe ? 1 : 0);
+    W(kGsRgbaq, Rgba(200, 200, 200, c.srcAlpha));
+    Sprite(0, 0, 4, 4, kGsSprite | 1 << 6);
+    EXPECT_EQ(int(Px(1, 1) & 255), c.expect);
+  }
+  // Without colour clamp the sum wraps.
+  Fill(0x80646464);
+  W(kGsPabe, 0);
+  W(kGsColClamp, 0);
+  W(kGsAlpha1, 0 | 2 << 2 | 2 << 4 | 1 << 6 | 0x80ull << 32);
+  Sprite(0, 0, 4, 4, kGsSprite | 1 << 6);
+  EXPECT_EQ(int(Px(1, 1) & 255), (200 + 100) & 255);
+}
+
+TEST_F(Gs, DepthTestMethodsAndDepthWrites) {
+  struct Case {
+    const char* name;
+    uint32_t method;
+    uint32_t z;
+    bool drawn;
+  } cases[] = {
+      {"never", 0, 900, false},   {"always", 1, 100, true},   {"gequal, equal", 2, 500, true},
+      {"gequal, less", 2, 499, false}, {"greater, equal", 3, 500, false}, {"greater", 3, 501, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(0);
+    GsPixelStore(kPsmZ32, kDepthPage * 32, 1, 1, 1, 500);
+    W(kGsZbuf1, kDepthPage);  // writes on
+    W(kGsTest1, 1ull << 16 | uint64_t(c.method) << 17);
+    W(kGsRgbaq, Rgba(7, 7, 7, 7));
+    W(kGsPrim, kGsSprite);
+    Vertex(1, 1, c.z);
+    Vertex(2, 2, c.z);
+    EXPECT_EQ(Px(1, 1) != 0, c.drawn);
+    EXPECT_EQ(GsPixelFetch(kPsmZ32, kDepthPage * 32, 1, 1, 1), c.drawn ? c.z : 500u);
+  }
+  // Masked depth writes leave the depth buffer alone; 16-bit depth clamps.
+  W(kGsZbuf1, kDepthPage | 1ull << 32);
+  W(kGsTest1, 1ull << 16 | 1ull << 17);
+  Sprite(1, 1, 2, 2);
+  EXPECT_EQ(GsPixelFetch(kPsmZ32, kDepthPage * 32, 1, 1, 1), 501u) << "what the last case wrote";
+  W(kGsZbuf1, kDepthPage | 2ull << 24);
+  W(kGsPrim, kGsSprite);
+  Vertex(3, 3, 0x123456);
+  Vertex(4, 4, 0x123456);
+  EXPECT_EQ(GsPixelFetch(kPsmZ16, kDepthPage * 32, 1, 3, 3), 0xFFFFu);
+}
+
+TEST_F(Gs, AlphaTestFailModesFogMasksAndSecondContext) {
+  struct Case {
+    const char* name;
+    uint32_t afail;
+    uint32_t colour, depth;
+  } cases[] = {
+      {"keep", 0, 0x11111111u, 1},
+      {"frame only", 1, 0x10203040u, 1},
+      {"depth only", 2, 0x11111111u, 77},
+      {"colour only", 3, 0x11203040u, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(0x11111111);
+    GsPixelStore(kPsmZ32, kDepthPage * 32, 1, 0, 0, 1);
+    W(kGsZbuf1, kDepthPage);
+    // Alpha test: pass when alpha >= 0x80; the pixel's alpha 0x10 fails.
+    W(kGsTest1, 1 | 5 << 1 | 0x80 << 4 | uint64_t(c.afail) << 12 | 1ull << 16 | 1ull << 17);
+    W(kGsRgbaq, Rgba(0x40, 0x30, 0x20, 0x10));
+    W(kGsPrim, kGsSprite);
+    Vertex(0, 0, 77);
+    Vertex(1, 1, 77);
+    EXPECT_EQ(Px(0, 0), c.colour);
+    EXPECT_EQ(GsPixelFetch(kPsmZ32, kDepthPage * 32, 1, 0, 0), c.depth);
+  }
+  W(kGsTest1, 1ull << 16 | 1ull << 17);
+  W(kGsZbuf1, kDepthPage | 1ull << 32);
+
+  // Fog 0 gives the fog colour; 255 the pixel's own.
+  Fill(0);
+  W(kGsFogCol, 0x00FF00);
+  W(kGsRgbaq, Rgba(200, 0, 0, 0x80));
+  W(kGsPrim, kGsSprite | 1 << 5);
+  W(kGsXyzf2, uint64_t(0) | uint64_t(0) << 56);
+  W(kGsXyzf2, uint64_t(16 * 1) | uint64_t(16 * 1) << 16 | uint64_t(0) << 56);
+  EXPECT_EQ(Px(0, 0) & 0xFFFFFF, 0x00FE00u);
+
+  // Write mask: masked bits keep the old pixel.
+  Fill(0xAABBCCDD);
+  W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | 0xFF00FF00ull << 32);
+  W(kGsRgbaq, Rgba(0x11, 0x22, 0x33, 0x44));
+  Sprite(0, 0, 1, 1);
+  EXPECT_EQ(Px(0, 0), 0xAA33CC11u);
+
+  // Context 2: its own frame register, chosen by the primitive's context bit.
+  W(kGsFrame2, uint64_t(kFramePage) | 1ull << 16);
+  W(kGsScissor2, uint64_t(63) << 16 | uint64_t(63) << 48);
+  W(kGsTest2, 1ull << 16 | 1ull << 17);
+  W(kGsZbuf2, kDepthPage | 1ull << 32);
+  W(kGsFrame1, uint64_t(20) | 1ull << 16);  // context 1 points elsewhere
+  W(kGsRgbaq, Rgba(1, 1, 1, 1));
+  Sprite(5, 5, 6, 6, kGsSprite | 1 << 9);
+  EXPECT_EQ(Px(5, 5), 0x01010101u);
+}
+
+TEST_F(Gs, SixteenBitFramesDitherAndKeepTheirFormat) {
+  W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(kPsmCt16) << 24);
+  W(kGsRgbaq, Rgba(0xF8, 0x08, 0x80, 0x80));
+  Sprite(0, 0, 4, 4);
+  EXPECT_EQ(GsPixelFetch(kPsmCt16, 0, 1, 0, 0), uint32_t(0x1F | 1 << 5 | 0x10 << 10 | 0x8000));
+  // Dither matrix entry (0, 0) = -4 with dithering on: 0x08 - 4 = 4 -> 0 in five bits.
+  W(kGsDimx, 4);
+  W(kGsDthe, 1);
+  Sprite(0, 0, 4, 4);
+  EXPECT_EQ((GsPixelFetch(kPsmCt16, 0, 1, 0, 0) >> 5) & 0x1F, 0u);
+  EXPECT_EQ((GsPixelFetch(kPsmCt16, 0, 1, 1, 0) >> 5) & 0x1F, 1u) << "entry (0, 1) is 0";
+}
+
+TEST_F(Gs, ImageTransfersOutAndBetweenBuffers) {
+  std::vector<uint8_t> texels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  Upload(kPsmCt32, kTexBlock, 2, 2, texels);
+  W(kGsBitBltBuf, uint64_t(kTexBlock) | 1ull << 16);
+  W(kGsTrxPos, 0);
+  W(kGsTrxReg, 2 | 2ull << 32);
+  W(kGsTrxDir, 1);
+  uint8_t out[16] = {};
+  EXPECT_EQ(GsImageRead(out, sizeof out), 16u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 16), texels);
+  EXPECT_EQ(GsImageRead(out, sizeof out), 0u) << "the rectangle is done";
+
+  // Local to local: the 2 x 2 block to (10, 20) of the frame buffer.
+  W(kGsBitBltBuf, uint64_t(kTexBlock) | 1ull << 16 | uint64_t(kFramePage * 32) << 32 | 1ull << 48);
+  W(kGsTrxPos, uint64_t(10) << 32 | uint64_t(20) << 48);
+  W(kGsTrxDir, 2);
+  EXPECT_EQ(Px(11, 21), 0x100F0E0Du);
+}
+
+TEST_F(Gs, PacketPathTakesSplitPacketsAndRefusesBrokenOnes) {
+  // Two register writes in packed address-and-data form, fed in two pieces.
+  const uint64_t q[6] = {2 | 1ull << 15 | 1ull << 60, 0xE, Rgba(5, 6, 7, 8), kGsRgbaq, 0x1234, kGsFogCol};
+  ASSERT_TRUE(GsPathFeed(q, 2));
+  EXPECT_FALSE(GsPathIdle()) << "the second write is outstanding";
+  ASSERT_TRUE(GsPathFeed(q + 4, 1));
+  EXPECT_TRUE(GsPathIdle());
+  EXPECT_EQ(GsRegisterRead(kGsFogCol), 0x1234u);
+  EXPECT_EQ(GsRegisterRead(kGsRgbaq) & 0xFFFFFFFF, 0x08070605u);
+
+  // Register-list form: 64-bit values, two per quadword (texture 0x06, clamp 0x08).
+  const uint64_t list[4] = {1 | 1ull << 15 | 1ull << 58 | 2ull << 60, uint64_t(kGsTex0_1) | uint64_t(kGsClamp1) << 4,
+                            0x55, 2};
+  ASSERT_TRUE(GsPacketRun(list, sizeof list));
+  EXPECT_EQ(GsRegisterRead(kGsTex0_1), 0x55u);
+  EXPECT_EQ(GsRegisterRead(kGsClamp1), 2u);
+
+  const uint64_t lying[2] = {50 | 1ull << 15 | 1ull << 60, 0xE};
+  EXPECT_FALSE(GsPacketRun(lying, sizeof lying)) << "the tag promises more than the packet holds";
+  EXPECT_TRUE(GsPathIdle()) << "a broken packet leaves the path ready for the next";
+  EXPECT_FALSE(GsPacketRun(q, 15));
+}
+
+TEST_F(Gs, PngFilesHoldTheDisplayAndRepeatByteForByte) {
+  GsDisplaySet(GsDisplay{kFramePage, 1, kPsmCt32, 64, 32});
+  Fill(0x80000000);
+  W(kGsRgbaq, Rgba(10, 20, 30, 0x80));
+  Sprite(3, 4, 5, 6);
+  const std::string dump = dir_ + "/dump";
+  ::setenv("KORVO_FRAMEDUMP", dump.c_str(), 1);
+  const uint32_t before = GsCountersGet().presented;
+  GsPresent();
+  GsPresent();
+  ::unsetenv("KORVO_FRAMEDUMP");
+  char a[64], b[64];
+  std::snprintf(a, sizeof a, "/frame_%06u.png", before + 1);
+  std::snprintf(b, sizeof b, "/frame_%06u.png", before + 2);
+  auto slurp = [](const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::vector<char> first = slurp(dump + a), second = slurp(dump + b);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dump + a).c_str()));
+  EXPECT_EQ(image.width, 64u);
+  EXPECT_EQ(image.height, 32u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  const uint8_t* p = &rgb[(4 * 64 + 3) * 3];
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 20);
+  EXPECT_EQ(p[2], 30);
+  EXPECT_EQ(rgb[0], 0);
+}
+
+}  // namespace
+}  // namespace plat
