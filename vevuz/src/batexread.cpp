@@ -211,16 +211,12 @@ Texture* RwTexturePlainRead(const char* name, const char* maskName) {
 }
 
 Texture* RwTextureMipmappedRead(const char* name, const char* maskName) {
+  // Mipmapped textures get computed levels with the automatic-mip switch, except for
+  // names beginning "mip_", whose levels are files of their own.
   int32_t makeFlags = RwRasterTypeTexture;
-  bool fromFiles = false;
   if (RwTextureMipmapGet()) {
     makeFlags |= RwRasterFormatMipmap;
-    if (RwTextureAutoMipGet()) {
-      if (std::strncmp(name, "mip_", 4) == 0) fromFiles = true;
-      else makeFlags |= RwRasterFormatAutoMipmap;
-    } else {
-      fromFiles = true;
-    }
+    if (RwTextureAutoMipGet() && std::strncmp(name, "mip_", 4) != 0) makeFlags |= RwRasterFormatAutoMipmap;
   }
   Image* picture = nullptr;
   Raster* raster = LevelZeroRead(name, maskName, makeFlags, &picture);
