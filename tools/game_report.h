@@ -1,0 +1,16 @@
+// A readable report of the ball game held in a league data block: the line score, each
+// side's batting and pitching lines of that game (the per-game statistics set) and, when
+// asked, one player's season lines. Used by the lgread tool and by the tests that check
+// a played game or a save.
+#pragma once
+
+#include <string>
+
+namespace game_report {
+
+// The game of the block in memory (the line score and the two game teams' game lines).
+std::string GameText();
+// One player's season lines (statistics set 1); a message when the id has none.
+std::string SeasonText(int playerId);
+
+}  // namespace game_report
