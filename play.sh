@@ -18,4 +18,13 @@ mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, both sides played by the computer.
 "$build/bin/mkleague" --park
-exec "$build/bin/MAINPLAY" "$@"
+# MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
+# ended that way, the game of the parked block is printed.
+status=0
+"$build/bin/MAINPLAY" "$@" | tee "$KORVO_STATE/mainplay.log" || status=$?
+if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_STATE/mainplay.log"; then
+  echo
+  echo "The parked league data block ($KORVO_STATE):"
+  "$build/bin/lgread" | grep -v '^Size of the lowmem block'
+fi
+exit "$status"

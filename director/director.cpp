@@ -137,6 +137,7 @@ void CDirector::SetState(int stateArg, float seconds) {
 void CDirector::PreUpdate(float) {}
 
 void CDirector::Update(float dt) {
+  gameTime += dt;
   // 1.
   timeLeft -= dt;
   if (timeLeft < 0.0f) timeLeft = 0.0f;

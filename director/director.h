@@ -135,6 +135,7 @@ class CDirector {
   int halfInningBreakEnded = 0;
   int catcherAlpha = 255;  // the alpha last applied to the catcher
   float stallTime = 0.0f;
+  float gameTime = 0.0f;  // seconds of frame time since start-up
 
  private:
   void EntryActions();
