@@ -1,11 +1,5 @@
-// Immediate-3D module, least form: registered among the engine's core modules.
+// Immediate-mode 3D moved to vevuz/src/pipe/p2; this include is kept until every
+// includer names the new header.
 #pragma once
 
-#include <cstdint>
-
-void* RwIm3DModuleOpen(void* engine, int32_t offset, int32_t size);
-void* RwIm3DModuleClose(void* engine, int32_t offset, int32_t size);
-// Registers nothing; counts as success.
-int32_t RwIm3DAttach();
-// Called by the default camera begin after the device's camera begin.
-void RwIm3DCameraBeginHook();
+#include "vevuz/src/pipe/p2/p2im3d.h"
