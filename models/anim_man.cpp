@@ -102,6 +102,12 @@ void BindInfo(int database, int slot, FileInfo* info) {
   AnimMan::g_RootVelocity[database][slot] = Vec3{info->velocityX, 0.0f, info->velocityZ};
 }
 
+char s_paths[AM_MAX_DATABASES][128];
+
+void RememberPath(int database, const char* path) {
+  std::snprintf(s_paths[database], sizeof s_paths[database], "%s", path ? path : "");
+}
+
 bool Compressed(const char* path) { return path && std::strstr(path, ".xbn") != nullptr; }
 
 }  // namespace
@@ -160,6 +166,13 @@ void AnimWrap::SetCurrentTime(AnimChannel* channel, float time) { AnimChannel::S
 
 void AnimMan::Init() {
   for (int d = 0; d < AM_MAX_DATABASES; ++d) {
+    // A whole-file database owns its buffer and the headers of its slots.
+    if (g_AnimBin[d]) {
+      for (int i = 0; i < g_NumAnims[d] && i < AM_MAX_ANIMS; ++i) {
+        if (g_Anims[d][i].anim && !g_Anims[d][i].memory) RwMemoryFunctionsGet()->free(g_Anims[d][i].anim);
+      }
+      File::FreeWhole(g_AnimBin[d]);
+    }
     g_AnimBin[d] = nullptr;
     g_NumAnims[d] = 0;
     for (int i = 0; i < AM_MAX_ANIMS; ++i) {
@@ -180,7 +193,15 @@ int AnimMan::LoadBin(const char* path, int database) {
   int size = 0;
   auto* file = static_cast<uint8_t*>(LoadFileFromArchive(path, nullptr, 0, &size));
   if (!file) plat::Halt("AnimMan::LoadBin() - AnimMan::g_AnimBin[databaseInd]\n");
+  if (g_AnimBin[database]) {
+    for (int i = 0; i < g_NumAnims[database]; ++i) {
+      if (g_Anims[database][i].anim && !g_Anims[database][i].memory) RwMemoryFunctionsGet()->free(g_Anims[database][i].anim);
+      g_Anims[database][i] = AnimWrap{nullptr, 0, nullptr};
+    }
+    File::FreeWhole(g_AnimBin[database]);
+  }
   g_AnimBin[database] = file;
+  RememberPath(database, path);
   const bool compressed = Compressed(path);
 
   BinBlock a;
@@ -275,6 +296,7 @@ int AnimMan::LoadBinSelective(const char* path, int database, int* indexList, in
   }
   std::stable_sort(sorted, sorted + count, [](const Request* x, const Request* y) { return x->fileIndex < y->fileIndex; });
   g_AnimBin[database] = nullptr;
+  RememberPath(database, path);
   const bool compressed = Compressed(path);
 
   for (int j = 0; j < count; ++j) {
@@ -344,6 +366,11 @@ void AnimMan::Load_AI_Lines() {
     }
     ++g_AiLineCount;
   }
+}
+
+const char* AnimMan::DatabasePath(int database) {
+  if (database < 0 || database >= AM_MAX_DATABASES || !s_paths[database][0]) return nullptr;
+  return s_paths[database];
 }
 
 AnimWrap* AnimMan::GetAnimSlot(int animId, int database) {

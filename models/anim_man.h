@@ -107,6 +107,8 @@ class AnimMan {
   static int LoadBinSelective(const char* path, int database, int* indexList, int count, int stanceFlag);
   static void Load_AI_Lines();
 
+  // The path a database was last loaded from (null before it was loaded).
+  static const char* DatabasePath(int database);
   static AnimWrap* GetAnimSlot(int animId, int database);
   static FileInfo* GetFileInfo(int animId, int database);  // null for no file info or a bad pair
   static void GetAnimDisplacement(Vec3* out, const AnimSkel* skeleton, int animId, int database);

@@ -105,6 +105,8 @@ void AnimSkel::SetEventContext(AnimSkel* s) {
   Replay::s_contextCharacter = s->owner ? s->owner->characterNumber : 0;
   Replay::s_contextChannels = s->channels;
   Replay::s_contextRecord = s->recordEvents;
+  // The compressed keys read this character's base pose.
+  if (s->owner) g_CompressedKeyCharacter = &s->owner->keyCharacter;
 }
 
 void AnimSkel::ClearCallbacks(AnimSkel* s) {

@@ -1,7 +1,7 @@
 #include "models/player_manager.h"
 
 #include "core/player_record.h"
-#include "models/anim_skel.h"
+#include "models/kinematics.h"
 
 namespace {
 int s_active[2][10];
@@ -40,6 +40,12 @@ void PlayerManager::LodChanged(void*) {}
 void PlayerManager::Update(float dt) {
   animStep = dt;
   AnimTimeStep = dt;
+  // Every animated character steps once, then the replay closes the frame.
+  for (int i = 0; i < Kinematics::count; ++i) {
+    Kinematics* k = Kinematics::table[i];
+    if (k && k->magic == Kinematics::kMagic && !k->inactive) Kinematics::Update(k);
+  }
+  Kinematics::EndFrame();
 }
 void PlayerManager::Render(MainCamera*) {}
 void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {}

@@ -1,0 +1,225 @@
+#include "models/anim_skel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "models/anim_test_fixture.h"
+
+namespace {
+
+class SkelTest : public animtest::AnimSampleTest {
+ protected:
+  // Steps a character n frames.
+  static void Run(Kinematics* k, int frames) {
+    for (int i = 0; i < frames; ++i) Kinematics::Update(k);
+  }
+  static float Duration(int id, int db) { return AnimMan::GetAnimSlot(id, db)->anim->duration; }
+};
+
+TEST_F(SkelTest, ABlendTimeOfZeroRunsTheTransitionForOneFrame) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  Run(k, 3);
+  ASSERT_NE(AnimMan::PlayAnim(&s, 207, 0, 0.0f), nullptr);
+  EXPECT_TRUE(s.stateFlags & SKEL_TRANSITION);
+  Kinematics::Update(k);
+  EXPECT_FALSE(s.stateFlags & SKEL_TRANSITION);
+  EXPECT_EQ(s.current, s.incoming);
+  EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, 207, 0, 4));
+}
+
+TEST_F(SkelTest, BlendInTimeComesFromTheArgumentTheFileInfoOrTheDefault) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  struct Case {
+    int id;
+    float arg;
+    float expect;
+  } cases[] = {
+      {0, 0.4f, 0.4f},                                    // a looping clip keeps what it is given
+      {0, -1.0f, AnimMan::GetFileInfo(0, 0)->blendIn},    // its own default
+      {207, -1.0f, AnimMan::GetFileInfo(207, 0)->blendIn},
+      // A one-shot clip shorter than its blend-in is capped at its duration less 0.0666.
+      {56, 5.0f, Duration(56, 0) - 0.0666f},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(AnimMan::PlayAnim(&s, c.id, 0, c.arg), nullptr);
+    EXPECT_NEAR(s.blendTime, c.expect, 1e-5f) << c.id;
+    Run(k, 60);
+  }
+}
+
+TEST_F(SkelTest, OutOfRangeClipsAreRefusedWithTheirMessages) {
+  Kinematics* k = MakeCharacter();
+  const uint32_t flags = k->skel.stateFlags;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(AnimMan::PlayAnim(&k->skel, 5, 4, 0.2f), nullptr);
+  EXPECT_EQ(AnimMan::PlayAnim(&k->skel, 600, 0, 0.2f), nullptr);
+  EXPECT_EQ(AnimMan::PlayAnim(&k->skel, -1, 0, 0.2f), nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("AnimMan::PlayAnim() - dbID 4 out of range. max 4\n"), std::string::npos);
+  EXPECT_NE(out.find("AnimMan::PlayAnim() - animID 600 out of range. max AnimMan::g_NumAnims[0] of 600\n"),
+            std::string::npos);
+  EXPECT_EQ(k->skel.stateFlags, flags);
+}
+
+TEST_F(SkelTest, AOneShotClipHoldsAtItsEndAndPassesItsTagsOnce) {
+  Kinematics* k = MakeCharacter(3, 1);
+  AnimSkel& s = k->skel;
+  ASSERT_NE(AnimMan::PlayAnim(&s, 215, 0, 0.0f), nullptr);  // a throw with its release tag
+  const float d = Duration(215, 0);
+  const float release = AnimMan::GetFileInfo(215, 0)->Tags()[0].time;
+  int passed = 0;
+  float passedAt = -1.0f;
+  for (int i = 0; i < 200; ++i) {
+    Kinematics::Update(k);
+    for (AnimTag* t : s.passedTags) {
+      if (t) {
+        ++passed;
+        passedAt = AnimSkel::GetAnimTime(&s);
+        EXPECT_EQ(t->code, 3u);
+      }
+    }
+  }
+  EXPECT_EQ(passed, 1);
+  EXPECT_GE(passedAt, release);
+  EXPECT_LT(passedAt, release + 2.0f / 60.0f);
+  EXPECT_TRUE(s.stateFlags & SKEL_HOLD);
+  EXPECT_LT(AnimSkel::GetAnimTime(&s), d);
+  EXPECT_GT(AnimSkel::GetAnimTime(&s), d - 2.0f / 60.0f);
+}
+
+TEST_F(SkelTest, AClipWith25TagsPendsOnly19) {
+  Kinematics* k = MakeCharacter();
+  FileInfo* info = AnimMan::GetFileInfo(215, 0);
+  // Borrow the throw's file info: pretend it has 25 tags (the bytes after it are other
+  // file infos, never read past 19 entries).
+  const int32_t saved = info->tagCount;
+  for (int32_t n : {25, 20, 19, 1}) {
+    info->tagCount = n;
+    AnimSkel::LoadAnimTags(&k->skel, 215, 0);
+    int pending = 0;
+    for (AnimTag* t : k->skel.pendingTags) pending += t != nullptr;
+    EXPECT_EQ(pending, std::min(n, 19)) << n;
+  }
+  info->tagCount = saved;
+}
+
+TEST_F(SkelTest, RootVelocityCarriesTheBodyAlongItsHeading) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  AnimSkel::SetHeading(&s, 3.14159265f / 2.0f, 1.0f);  // facing +x
+  ASSERT_NE(AnimMan::PlayAnim(&s, 3, 0, 0.0f), nullptr);
+  Run(k, 61);  // one transition frame, then a second of steady running
+  const float v = AnimMan::g_RootVelocity[0][3].z;
+  EXPECT_NEAR(s.position.x, v * 61.0f / 60.0f, v * 0.05f);
+  EXPECT_NEAR(s.position.z, 0.0f, 0.05f);
+  // The root bone follows the body.
+  EXPECT_NEAR(k->GetBoneMatrix(0)->m[12], s.position.x, 1.0f);
+}
+
+// Prediction and play-back agree: the predicted tag point is where the body point is
+// when the clip passes the tag.
+TEST_F(SkelTest, PredictedTagsLandWhereTheClipPlaysThem) {
+  struct Case {
+    int id;
+    int tag;
+    float heading;
+    float mph;  // running before the clip starts (0: standing)
+  } cases[] = {
+      {173, 2, 0.0f, 0.0f},   {140, 2, 1.2f, 0.0f},    {152, 2, -2.0f, 0.0f}, {215, 3, 0.7f, 0.0f},
+      {381, 1, 3.0f, 0.0f},   {360, 1, -0.5f, 0.0f},   {183, 4, 2.5f, 0.0f},  {108, 2, 0.0f, 0.0f},
+      {104, 2, 3.14f, 0.0f},  {130, 2, 0.3f, 0.0f},    {363, 1, -1.0f, 0.0f}, {111, 3, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Kinematics* k = MakeCharacter();
+    AnimSkel& s = k->skel;
+    AnimSkel::SetHeading(&s, c.heading, 1.0f);
+    const Vec4 start{10.0f, 0.0f, -5.0f, 1.0f};
+    AnimSkel::SetPosition(&s, &start);
+    Run(k, 2);
+    TagPrediction p = k->PredictAnimTag(c.tag, c.id, 0, 0.0f);
+    ASSERT_NE(p.bodyPoint, -1) << c.id;
+    ASSERT_NE(AnimMan::PlayAnim(&s, c.id, 0, 0.0f), nullptr);
+    bool seen = false;
+    for (int i = 0; i < 300 && !seen; ++i) {
+      Kinematics::Update(k);
+      for (AnimTag* t : s.passedTags) {
+        if (!t || t->code != uint32_t(c.tag)) continue;
+        seen = true;
+        const Matrix4* m = k->GetBoneMatrix(p.bodyPoint);
+        const float late = AnimSkel::GetAnimTime(&s) - p.tagTime;  // passed up to a frame late
+        const float tol = 0.15f + late * 30.0f;
+        EXPECT_NEAR(m->m[12], p.worldTag.x, tol) << c.id;
+        EXPECT_NEAR(m->m[13], p.worldTag.y, tol) << c.id;
+        EXPECT_NEAR(m->m[14], p.worldTag.z, tol) << c.id;
+      }
+    }
+    EXPECT_TRUE(seen) << c.id;
+  }
+}
+
+TEST_F(SkelTest, MirroredSkeletonsPredictTheMirroredBodyPoint) {
+  Kinematics* k = MakeCharacter();
+  TagPrediction plain = k->PredictAnimTag(2, 173, 0, -1.0f);
+  k->skel.stateFlags |= SKEL_MIRRORED;
+  TagPrediction mirrored = k->PredictAnimTag(2, 173, 0, -1.0f);
+  EXPECT_EQ(plain.bodyPoint, 9);
+  EXPECT_EQ(mirrored.bodyPoint, 14);
+  EXPECT_FLOAT_EQ(mirrored.localTag.x, -plain.localTag.x);
+  TagPrediction none = k->PredictAnimTag(5, 173, 0, -1.0f);
+  EXPECT_EQ(none.bodyPoint, -1);
+  EXPECT_EQ(none.tagTime, -1.0f);
+}
+
+TEST_F(SkelTest, HeadingTurnsTheShortWayAndLeanIsLimited) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  s.heading = -3.0f;
+  AnimSkel::SetHeading(&s, 3.0f, 0.5f);
+  EXPECT_NEAR(s.heading, -3.0f + (3.0f - 2.0f * 3.14159265f + 3.0f) * 0.5f, 1e-5f);
+  s.tiltZ = 0.0f;
+  AnimSkel::Lean(&s, 1.0f);
+  EXPECT_NEAR(s.tiltZ, 0.03015929f, 1e-7f);
+  for (int i = 0; i < 50; ++i) AnimSkel::Lean(&s, 1.0f);
+  EXPECT_NEAR(s.tiltZ, 0.31415927f, 1e-6f);
+}
+
+TEST_F(SkelTest, LocomotionReportsNoClipTime) {
+  Kinematics* k = MakeCharacter();
+  EXPECT_EQ(AnimSkel::BeginTransition(&k->skel, 0, 0.5f, 0.5f), 0);
+  Run(k, 3);
+  EXPECT_EQ(AnimSkel::GetAnimTime(&k->skel), -1.0f);
+  EXPECT_NE(AnimSkel::BeginTransition(&k->skel, 0, 0.5f, 0.5f), 0);  // already running
+  int id = -1, db = -1;
+  EXPECT_TRUE(AnimSkel::GetCurrentAnimId(&k->skel, &id, &db));
+  EXPECT_EQ(db, 0);
+}
+
+TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  ASSERT_NE(AnimMan::PlayAnim(&s, 3, 0, 0.0f), nullptr);
+  const float v = AnimMan::g_RootVelocity[0][3].z;
+  EXPECT_NEAR(AnimSkel::SetRunSpeed(&s, 15.0f), 15.0f * 1.4666667f / v, 1e-4f);
+  EXPECT_NEAR(s.runSpeed, 15.0f * 1.4666667f, 1e-4f);
+  AnimSkel::RunSpeedClear(&s);
+  EXPECT_EQ(s.runSpeed, -1.0f);
+  EXPECT_EQ(s.playRate, 1.0f);
+}
+
+TEST_F(SkelTest, GetNextAiLinePointWrapsAtTheEnd) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  ASSERT_GT(s.aiLines[0].count, 2);
+  s.aiLines[0].current = s.aiLines[0].count - 1;
+  Vec3 p;
+  AnimSkel::GetNextAiLinePoint(&p, &s, 0);
+  EXPECT_FLOAT_EQ(p.x, s.aiLines[0].points[0].x);
+  EXPECT_FLOAT_EQ(p.z, s.aiLines[0].points[0].z);
+  AnimSkel::GetNextAiLinePoint(&p, &s, 7);
+  EXPECT_EQ(p.x, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Test support: a disc whose data archive holds the sample animation set, the engine
+// running with the animation hierarchy plugin, and the three databases loaded the way
+// start-up loads them (core whole, 20 stance and 28 pitching requests selectively).
+//
+//   class MyTest : public animtest::AnimSampleTest {};
+//   TEST_F(MyTest, ...) { Kinematics* k = MakeCharacter(0, 1); ... }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "core/test_disc.h"
+#include "models/kinematics.h"
+#include "platform/disc.h"
+#include "tools/anim_writer.h"
+#include "tools/wad_writer.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/src/rwtest_engine.h"
+
+namespace animtest {
+
+// Builds the sample set's disc image once per test program.
+inline const std::string& SampleDisc() {
+  static std::string image;
+  if (image.empty()) {
+    const std::string dir = testdisc::TempDir("anim_sample");
+    setenv("KORVO_STATE", dir.c_str(), 1);
+    std::vector<wad::Entry> entries;
+    for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
+    std::vector<uint8_t> wadImage;
+    std::string error;
+    if (!wad::Build(entries, &wadImage, &error)) ADD_FAILURE() << error;
+    image = dir + "/disc.iso";
+    if (!testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) ADD_FAILURE() << error;
+  }
+  return image;
+}
+
+// Mounts the sample disc's archive; true when mounted.
+inline bool MountSampleDisc() {
+  plat::DiscUseImage(SampleDisc().c_str());
+  File::RemoveEngineHooks(nullptr, 0, 0);
+  if (File::Init("/ZOR2002.WAD", "cdrom0:") != 1) return false;
+  File::Unmount();
+  File::SetDiscReadViaSound(0);
+  return File::MountArchive(File::ArchivePath()) == 1;
+}
+
+// Loads the databases as start-up does: core whole, stances and pitching selectively.
+inline void LoadSampleDatabases() {
+  Kinematics::StaticInit();
+  Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
+  if (!AnimMan::s_stanceIndex) Kinematics::CreateLoadStanceIndexArrayAndAllocators(20);
+  if (!AnimMan::s_pitchingIndex) Kinematics::CreateLoadPitchingIndexArrayAndAllocators(28);
+  int stances[20];
+  for (int i = 0; i < 20; ++i) stances[i] = i % 5;
+  Kinematics::LoadAnimBinSelective("data/models/ZorPbs.xbn", 1, stances, 20, 1);
+  int pitching[28];
+  for (int i = 0; i < 28; ++i) pitching[i] = i % 14;
+  Kinematics::LoadAnimBinSelective("data/models/ZorPp.xbn", 2, pitching, 28, 0);
+}
+
+// The engine with the hierarchy plugin, the sample disc and its databases.
+class AnimSampleTest : public rwtest::RunningEngineTest {
+ protected:
+  void RegisterPlugins() override { ASSERT_TRUE(RpHAnimInstall()); }
+  void SetUp() override {
+    // The file layer hooks itself in before the engine starts.
+    rwtest::EngineDown();
+    ASSERT_TRUE(MountSampleDisc());
+    rwtest::RunningEngineTest::SetUp();
+    LoadSampleDatabases();
+    AnimTimeStep = 1.0f / 60.0f;
+    AnimTimeScale = 1.0f;
+  }
+  void TearDown() override {
+    for (auto& c : characters_) AnimSkel::Release(&c->kin.skel);
+    for (auto& c : characters_) SkeletonFigure::Destroy(&c->figure);
+    characters_.clear();
+    Kinematics::TableReset();
+    File::Unmount();
+    rwtest::RunningEngineTest::TearDown();
+  }
+
+  // A character on a figure of its own, registered and playing the idle clip.
+  Kinematics* MakeCharacter(int lineup = -1, int firstTeam = -1) {
+    auto c = std::make_unique<Character>();
+    EXPECT_TRUE(SkeletonFigure::Build(&c->figure));
+    EXPECT_EQ(Kinematics::Init(&c->kin, &c->figure, lineup, firstTeam, 1.0f), 1);
+    characters_.push_back(std::move(c));
+    return &characters_.back()->kin;
+  }
+
+  struct Character {
+    SkeletonFigure figure;
+    Kinematics kin;
+  };
+  std::vector<std::unique_ptr<Character>> characters_;
+};
+
+}  // namespace animtest

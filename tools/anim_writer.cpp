@@ -1,0 +1,641 @@
+#include "tools/anim_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "core/diamond.h"
+#include "models/anim_channel.h"
+#include "models/anim_man.h"
+
+namespace animset {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kN = kSkeletonBones;
+
+Quat Mul(const Quat& p, const Quat& q) {
+  return Quat{p.w * q.x + q.w * p.x + (p.y * q.z - p.z * q.y), p.w * q.y + q.w * p.y + (p.z * q.x - p.x * q.z),
+              p.w * q.z + q.w * p.z + (p.x * q.y - p.y * q.x), p.w * q.w - (p.x * q.x + p.y * q.y + p.z * q.z)};
+}
+
+// Turns a bone about one of its own axes.
+void Turn(Pose* p, int bone, char axis, float angle) {
+  const Vec3 a = axis == 'x' ? Vec3{1, 0, 0} : axis == 'y' ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+  Quat q;
+  QuatFromAxisAngle(&q, &a, angle);
+  p->rot[bone] = Mul(p->rot[bone], q);
+}
+
+float Smooth(float u) {
+  u = std::clamp(u, 0.0f, 1.0f);
+  return u * u * (3.0f - 2.0f * u);
+}
+
+// A bump that rises to 1 at `peak` and falls back to 0 at the clip's ends.
+float Bump(float t, float peak, float d) {
+  if (t <= peak) return peak > 0.0f ? Smooth(t / peak) : 1.0f;
+  return d > peak ? Smooth((d - t) / (d - peak)) : 1.0f;
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t w) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(w >> (8 * i)));
+}
+void PutF(std::vector<uint8_t>& out, float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, 4);
+  Put32(out, w);
+}
+
+// ---- Poses of the archetypes ----
+
+void Breathe(Pose* p, float t, float d) {
+  PoseRest(p);
+  Turn(p, 1, 'x', 0.03f * std::sin(2.0f * kPi * t / d));
+  Turn(p, 4, 'y', 0.1f * std::sin(2.0f * kPi * t / d));
+}
+
+void Stride(Pose* p, float t, float cycle, float amp) {
+  PoseRest(p);
+  const float ph = 2.0f * kPi * t / cycle;
+  const float s = std::sin(ph);
+  Turn(p, 15, 'x', -amp * s);
+  Turn(p, 19, 'x', amp * s);
+  Turn(p, 16, 'x', amp * 0.9f * (1.0f + std::cos(ph)) * 0.5f);
+  Turn(p, 20, 'x', amp * 0.9f * (1.0f - std::cos(ph)) * 0.5f);
+  Turn(p, 6, 'x', amp * 0.8f * s);
+  Turn(p, 11, 'x', -amp * 0.8f * s);
+  Turn(p, 7, 'x', -0.6f * amp);
+  Turn(p, 12, 'x', -0.6f * amp);
+  Turn(p, 1, 'x', 0.15f * amp);
+  p->root.y = 3.2f - 0.08f * amp * std::fabs(std::cos(ph));
+}
+
+// The glove arm reaches toward a height and side, strongest at the tag time.
+void Reach(Pose* p, float t, float d, float tagTime, float height, float side, float crouch) {
+  PoseRest(p);
+  const float w = Bump(t, tagTime, d);
+  // Height 0 (ground) to 1 (overhead): the shoulder turns the arm forward and up.
+  Turn(p, 6, 'x', -w * (0.4f + 2.4f * height));
+  Turn(p, 6, 'z', w * side);
+  Turn(p, 7, 'x', -w * 0.3f);
+  const float c = w * crouch;
+  Turn(p, 15, 'x', -c);
+  Turn(p, 19, 'x', -c);
+  Turn(p, 16, 'x', 2.0f * c);
+  Turn(p, 20, 'x', 2.0f * c);
+  Turn(p, 1, 'x', 0.5f * c);
+  p->root.y = 3.2f - 1.45f * (1.0f - std::cos(c));
+}
+
+// The throwing arm winds back and comes forward over the top, highest at release.
+void Throw(Pose* p, float t, float d, float release, float windup) {
+  PoseRest(p);
+  float a;
+  const float back = release * 0.55f;
+  if (t < back) {
+    a = 1.6f * Smooth(t / back);
+  } else if (t < release) {
+    a = 1.6f - 4.0f * Smooth((t - back) / (release - back));
+  } else {
+    a = -2.4f + 1.4f * Smooth((t - release) / std::max(d - release, 0.01f));
+  }
+  Turn(p, 11, 'x', a);
+  Turn(p, 12, 'x', -0.4f);
+  Turn(p, 2, 'y', 0.5f * std::sin(std::clamp(t / d, 0.0f, 1.0f) * kPi) * (a > 0 ? 1.0f : -1.0f));
+  // The front leg lifts during the wind-up.
+  const float lift = windup * Bump(t, back, release);
+  Turn(p, 15, 'x', -1.2f * lift);
+  Turn(p, 16, 'x', 1.6f * lift);
+  Turn(p, 6, 'x', -0.8f * Bump(t, release, d));
+}
+
+void Swing(Pose* p, float t, float d, float contact, float level) {
+  PoseRest(p);
+  float a;
+  if (t < contact) {
+    a = -0.8f + 0.8f * Smooth(t / contact);
+  } else {
+    a = 1.3f * Smooth((t - contact) / std::max(d - contact, 0.01f));
+  }
+  Turn(p, 2, 'y', a);
+  Turn(p, 6, 'x', -1.2f - 0.4f * level);
+  Turn(p, 11, 'x', -1.2f - 0.4f * level);
+  Turn(p, 15, 'x', -0.2f);
+  Turn(p, 16, 'x', 0.3f);
+  Turn(p, 19, 'x', -0.2f);
+  Turn(p, 20, 'x', 0.3f);
+}
+
+void Crouch(Pose* p, float t, float d, float depth) {
+  PoseRest(p);
+  const float c = depth * (0.95f + 0.05f * std::sin(2.0f * kPi * t / d));
+  Turn(p, 15, 'x', -c);
+  Turn(p, 19, 'x', -c);
+  Turn(p, 16, 'x', 2.0f * c);
+  Turn(p, 20, 'x', 2.0f * c);
+  Turn(p, 1, 'x', 0.5f * c);
+  Turn(p, 6, 'x', -0.7f * c);
+  Turn(p, 11, 'x', -0.5f * c);
+  p->root.y = 3.2f - 1.45f * (1.0f - std::cos(c));
+}
+
+void Slide(Pose* p, float t, float d, float contact, bool headFirst) {
+  PoseRest(p);
+  const float w = Smooth(t / std::max(contact * 0.6f, 0.01f));
+  if (headFirst) {
+    Turn(p, 0, 'x', 1.3f * w);
+    Turn(p, 6, 'x', -2.6f * w);
+    Turn(p, 11, 'x', -2.6f * w);
+    p->root.y = 3.2f - 2.5f * w;
+  } else {
+    Turn(p, 0, 'x', -1.0f * w);
+    Turn(p, 15, 'x', -0.5f * w);
+    Turn(p, 19, 'x', -0.9f * w);
+    Turn(p, 16, 'x', 0.8f * w);
+    p->root.y = 3.2f - 2.2f * w;
+  }
+  (void)d;
+}
+
+void Gesture(Pose* p, float t, float d, int bone, float amount) {
+  PoseRest(p);
+  const float w = Bump(t, d * 0.5f, d);
+  Turn(p, bone, 'x', -amount * w);
+  Turn(p, bone + 1, 'x', -0.5f * amount * w);
+}
+
+// ---- Archetypes ----
+
+ClipSpec Loop(float d, std::function<void(Pose*, float)> f, float vz = 0.0f, float step = 0.1f) {
+  ClipSpec c;
+  c.duration = d;
+  c.keyStep = step;
+  c.options = kAnimOptLoop;
+  c.blendIn = 0.25f;
+  c.exitLead = 0.0f;
+  c.velocityZ = vz;
+  c.pose = std::move(f);
+  return c;
+}
+
+ClipSpec Once(float d, std::function<void(Pose*, float)> f, std::vector<TagSpec> tags = {}, float step = 0.1f) {
+  ClipSpec c;
+  c.duration = d;
+  c.keyStep = step;
+  c.options = 0;
+  c.blendIn = 0.2f;
+  c.exitLead = 0.1f;
+  c.tags = std::move(tags);
+  c.pose = std::move(f);
+  return c;
+}
+
+ClipSpec IdleClip(float d = 2.0f) {
+  return Loop(d, [d](Pose* p, float t) { Breathe(p, t, d); }, 0.0f, 0.25f);
+}
+
+ClipSpec RunClip(float cycle, float amp, float speed) {
+  return Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
+}
+
+ClipSpec CatchClip(float height, float side, float crouch, float vz = 0.0f, float d = 1.0f, float tagTime = 0.55f) {
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Reach(p, t, d, tagTime, height, side, crouch); },
+                    {{2, SkeletonDesc::kLeftHand, tagTime}});
+  c.velocityZ = vz;
+  c.blendIn = 0.15f;
+  return c;
+}
+
+ClipSpec ThrowClip(float d = 1.2f, float release = 0.7f, float windup = 0.3f) {
+  return Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, windup); }, {{3, SkeletonDesc::kRightHand, release}});
+}
+
+ClipSpec TagClip(float d = 0.9f, float mark = 0.4f) {
+  return Once(d, [=](Pose* p, float t) { Reach(p, t, d, mark, 0.05f, 0.3f, 0.6f); }, {{4, SkeletonDesc::kLeftHand, mark}});
+}
+
+ClipSpec ArriveClip(float vz, float contact = 0.45f, float d = 0.9f) {
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Stride(p, t, 0.6f, 0.7f * (1.0f - t / d)); }, {{1, SkeletonDesc::kRightFoot, contact}});
+  c.velocityZ = vz;
+  c.blendIn = 0.1f;
+  return c;
+}
+
+ClipSpec SlideClip(bool headFirst) {
+  const float d = 1.3f, contact = 0.8f;
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, contact, headFirst); },
+                    {{1, uint32_t(headFirst ? SkeletonDesc::kRightHand : SkeletonDesc::kRightFoot), contact}});
+  c.velocityZ = 14.0f;
+  c.blendIn = 0.1f;
+  return c;
+}
+
+ClipSpec ReturnClip() {
+  const float d = 1.1f;
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, 0.7f, true); },
+                    {{0, SkeletonDesc::kRightHand, 0.1f}, {1, SkeletonDesc::kRightHand, 0.7f}});
+  c.velocityZ = 6.0f;
+  c.blendIn = 0.1f;
+  return c;
+}
+
+ClipSpec SwingClip(float level, bool bunt) {
+  const float d = bunt ? 1.0f : 1.1f, contact = bunt ? 0.5f : 0.45f;
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Swing(p, t, d, contact, level); }, {{4, SkeletonDesc::kRightHand, contact}});
+  c.blendIn = 0.1f;
+  return c;
+}
+
+ClipSpec StanceClip(float d = 1.5f, float depth = 0.25f) {
+  return Loop(d, [=](Pose* p, float t) { Crouch(p, t, d, depth); }, 0.0f, 0.25f);
+}
+
+ClipSpec GestureClip(float d, int bone, float amount) {
+  return Once(d, [=](Pose* p, float t) { Gesture(p, t, d, bone, amount); }, {}, 0.25f);
+}
+
+ClipSpec DeliveryClip(float scale) {
+  const float d = 2.2f * scale, firstPart = 1.3f * scale, release = 1.9f * scale;
+  ClipSpec c = Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, 1.0f); },
+                    {{6, SkeletonDesc::kRightHand, firstPart}, {3, SkeletonDesc::kRightHand, release}});
+  c.blendIn = 0.15f;
+  return c;
+}
+
+// Ids of one kind.
+void Fill(std::vector<ClipSpec>& v, std::initializer_list<int> ids, const ClipSpec& c) {
+  for (int id : ids) v[size_t(id)] = c;
+}
+void FillRange(std::vector<ClipSpec>& v, int from, int to, const ClipSpec& c) {
+  for (int id = from; id <= to; ++id) v[size_t(id)] = c;
+}
+
+}  // namespace
+
+void PoseRest(Pose* p) {
+  for (Quat& q : p->rot) q = Quat{0, 0, 0, 1};
+  p->root = SkeletonDesc::kBasePose[0];
+  Turn(p, 6, 'z', -0.15f);
+  Turn(p, 11, 'z', 0.15f);
+}
+
+void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]) {
+  Matrix4 world[kN];
+  for (int i = 0; i < kN; ++i) {
+    Matrix4 local;
+    Matrix4FromQuat(&local, &p.rot[i]);
+    const Vec3 t = i == 0 ? p.root : SkeletonDesc::kBasePose[i];
+    local.m[12] = t.x, local.m[13] = t.y, local.m[14] = t.z, local.m[15] = 1.0f;
+    const int parent = SkeletonDesc::kParent[i];
+    if (parent < 0) {
+      world[i] = local;
+    } else {
+      Matrix4Multiply(&world[i], &local, &world[parent]);
+    }
+    out[i] = Vec3{world[i].m[12], world[i].m[13], world[i].m[14]};
+  }
+}
+
+namespace {
+
+std::vector<float> KeyTimes(const ClipSpec& c) {
+  std::vector<float> times;
+  const int n = std::max(1, int(std::ceil(c.duration / c.keyStep - 1e-4f)));
+  for (int i = 0; i <= n; ++i) times.push_back(std::min(c.duration, c.duration * float(i) / float(n)));
+  return times;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ClipBytes(const ClipSpec& clip, bool compressed) {
+  const std::vector<float> times = KeyTimes(clip);
+  const int frames = int(times.size());
+  const uint32_t keySize = compressed ? kCompressedKeySize : kStdKeySize;
+  std::vector<uint8_t> out;
+  Put32(out, compressed ? kCompressedKeyTypeId : rpHANIMSTDKEYTYPEID);
+  Put32(out, uint32_t(frames * kN));
+  Put32(out, 0);
+  PutF(out, clip.duration);
+  // Every bone has a key at every key time, so the keys lie frame by frame in node order:
+  // that is the order the interpolator takes them in.
+  CompressedKeyCharacter character{SkeletonDesc::kBasePose, kN};
+  CompressedKeyCharacter* saved = g_CompressedKeyCharacter;
+  g_CompressedKeyCharacter = &character;
+  for (int f = 0; f < frames; ++f) {
+    Pose pose;
+    clip.pose(&pose, times[size_t(f)]);
+    for (int b = 0; b < kN; ++b) {
+      uint8_t key[kStdKeySize] = {};
+      const int32_t previous = f == 0 ? -1 : int32_t(uint32_t((f - 1) * kN + b) * keySize);
+      std::memcpy(key, &previous, 4);
+      std::memcpy(key + 4, &times[size_t(f)], 4);
+      const Quat& q = pose.rot[b];
+      const Vec3 t = b == 0 ? pose.root : SkeletonDesc::kBasePose[b];
+      if (compressed) {
+        key[8] = uint8_t(b);
+        CompressedKeyEncode(key, b, CompressedKeyDecoded{q, t});
+      } else {
+        const float v[7] = {q.x, q.y, q.z, q.w, t.x, t.y, t.z};
+        std::memcpy(key + 8, v, sizeof v);
+      }
+      out.insert(out.end(), key, key + keySize);
+    }
+  }
+  g_CompressedKeyCharacter = saved;
+  return out;
+}
+
+std::vector<uint8_t> FileInfoBytes(const ClipSpec& clip) {
+  std::vector<uint8_t> out;
+  Put32(out, clip.options);
+  PutF(out, clip.blendIn);
+  PutF(out, clip.exitLead);
+  PutF(out, clip.velocityX);
+  PutF(out, clip.velocityZ);
+  Put32(out, uint32_t(clip.tags.size()));
+  Put32(out, 0);
+  for (const TagSpec& tag : clip.tags) {
+    Pose pose;
+    clip.pose(&pose, tag.time);
+    Vec3 bones[kN];
+    PoseBones(pose, bones);
+    const Vec3 at = bones[std::min<uint32_t>(tag.bodyPoint, kN - 1)];
+    Put32(out, tag.code);
+    Put32(out, tag.bodyPoint);
+    PutF(out, tag.time);
+    PutF(out, at.x);
+    PutF(out, at.y);
+    PutF(out, at.z);
+  }
+  return out;
+}
+
+namespace {
+// A bin-data block of the pieces; offsets from the block's first byte.
+std::vector<uint8_t> Block(const std::vector<std::vector<uint8_t>>& pieces) {
+  std::vector<uint8_t> out;
+  Put32(out, uint32_t(pieces.size()));
+  uint32_t offset = 4 + 8 * uint32_t(pieces.size());
+  for (const auto& p : pieces) {
+    Put32(out, uint32_t(p.size()));
+    Put32(out, offset);
+    offset += uint32_t((p.size() + 3) & ~size_t(3));
+  }
+  for (const auto& p : pieces) {
+    out.insert(out.end(), p.begin(), p.end());
+    out.resize((out.size() + 3) & ~size_t(3), 0);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<uint8_t> DatabaseBytes(const std::vector<ClipSpec>& clips, bool compressed) {
+  std::vector<std::vector<uint8_t>> a, b;
+  for (const ClipSpec& c : clips) {
+    a.push_back(ClipBytes(c, compressed));
+    b.push_back(FileInfoBytes(c));
+  }
+  // Section B starts right where section A's last entry ends, so A must not be padded
+  // past it: the last clip's size is a multiple of 4 already (16 + keys x 24).
+  std::vector<uint8_t> out = Block(a);
+  std::vector<uint8_t> sb = Block(b);
+  out.insert(out.end(), sb.begin(), sb.end());
+  if (compressed) {
+    Put32(out, kN);
+    for (const Vec3& v : SkeletonDesc::kBasePose) {
+      PutF(out, v.x);
+      PutF(out, v.y);
+      PutF(out, v.z);
+    }
+  }
+  return out;
+}
+
+std::vector<ClipSpec> CoreClips() {
+  std::vector<ClipSpec> v(AM_MAX_ANIMS, GestureClip(1.0f, 11, 0.6f));
+  // Standing, walking and running: the idle clip and the speed blend's three clips.
+  v[0] = IdleClip();
+  v[1] = RunClip(1.0f, 0.45f, 4.5f);
+  v[2] = RunClip(0.8f, 0.6f, 12.0f);
+  v[2].tags = {{1, SkeletonDesc::kRightFoot, 0.4f}};
+  v[3] = RunClip(0.66f, 0.8f, 22.0f);
+  v[4] = RunClip(0.6f, 0.9f, 26.0f);
+  // Directional locomotion of the default blend set.
+  for (int i = 0; i < 8; ++i) {
+    ClipSpec c = RunClip(0.8f, 0.4f, i % 2 ? 6.0f : 3.0f);
+    c.velocityX = (i / 2) % 2 ? -4.0f : 4.0f;
+    v[size_t(17 + i)] = c;
+  }
+  // Batter: bunts, stances, swings and the rest of the batter's table.
+  FillRange(v, 5, 9, StanceClip(1.2f, 0.45f));
+  v[10] = StanceClip(1.0f, 0.5f);
+  Fill(v, {11, 13}, SwingClip(0.0f, true));
+  Fill(v, {12, 14}, SwingClip(1.0f, true));
+  v[15] = SwingClip(0.5f, true);
+  v[31] = IdleClip(1.6f);
+  Fill(v, {33, 34, 442, 443, 444, 445, 446, 447}, RunClip(1.0f, 0.4f, 3.5f));
+  FillRange(v, 35, 45, StanceClip(1.5f, 0.3f));
+  v[448] = StanceClip(1.5f, 0.3f);
+  FillRange(v, 46, 55, SwingClip(0.5f, false));
+  FillRange(v, 56, 64, Once(0.5f, [](Pose* p, float t) { Gesture(p, t, 0.5f, 15, 0.5f); }, {}, 0.125f));
+  Fill(v, {65, 66}, SwingClip(0.0f, false));
+  Fill(v, {67, 68}, SwingClip(1.0f, false));
+  FillRange(v, 69, 81, Once(1.0f, [](Pose* p, float t) { Swing(p, 0.9f + 0.1f * t, 1.0f, 0.45f, 0.5f); }, {}, 0.2f));
+  FillRange(v, 82, 86, StanceClip(1.5f, 0.3f));
+  Fill(v, {88, 89}, ArriveClip(-3.0f, 0.4f, 0.8f));
+  FillRange(v, 90, 94, Once(0.9f, [](Pose* p, float t) { Slide(p, t, 0.9f, 0.4f, false); }, {}, 0.15f));
+  Fill(v, {429}, StanceClip(1.5f, 0.3f));
+  Fill(v, {449, 450, 451, 452, 72, 73}, RunClip(1.0f, 0.45f, 4.5f));
+  // Catcher: stances, receives by height (0 high, 1 middle, 2 low) and side, throws.
+  FillRange(v, 95, 101, StanceClip(1.5f, 0.7f));
+  Fill(v, {122, 123}, StanceClip(1.5f, 0.7f));
+  for (int side = 0; side < 3; ++side) {
+    for (int h = 0; h < 3; ++h) {
+      const float height = h == 0 ? 0.75f : h == 1 ? 0.45f : 0.15f;
+      v[size_t(108 - 3 * h + side)] = CatchClip(height, 0.5f * float(1 - side), 0.7f, 0.0f, 1.0f, 0.5f);
+    }
+  }
+  v[111] = ThrowClip(1.4f, 0.9f, 0.0f);
+  v[111].tags.insert(v[111].tags.begin(), TagSpec{6, SkeletonDesc::kRightHand, 0.5f});
+  Fill(v, {112, 113, 114, 115, 116, 117, 118}, ThrowClip(1.2f, 0.6f, 0.0f));
+  // Fielders: catches by height band (0 low to 3 high), tags, throws, stances.
+  struct Catch {
+    int id, band, dir;
+  };
+  static const Catch kCatches[] = {
+      {173, 0, 0}, {174, 1, 0}, {171, 2, 0}, {172, 3, 0}, {152, 0, 2}, {130, 0, 3}, {153, 1, 2}, {131, 1, 3},
+      {150, 2, 2}, {128, 2, 3}, {151, 3, 0}, {431, 3, 1}, {129, 3, 3}, {156, 0, 0}, {134, 0, 3}, {160, 2, 1},
+      {157, 1, 2}, {135, 1, 3}, {154, 2, 2}, {132, 2, 3}, {155, 3, 0}, {133, 3, 3}, {127, 0, 0}, {161, 0, 0},
+      {140, 0, 0}, {141, 1, 0}, {139, 2, 0}, {143, 0, 0}, {142, 0, 1}, {148, 0, 2}, {145, 0, 3}, {149, 1, 2},
+      {146, 1, 3}, {147, 2, 2}, {144, 2, 3}, {137, 0, 0}, {138, 1, 0}, {136, 2, 0}, {426, 2, 0}, {159, 2, 2},
+      {158, 2, 3}, {427, 2, 2}, {428, 2, 3}, {206, 1, 0},
+  };
+  for (const Catch& c : kCatches) {
+    const float height = c.band == 0 ? 0.1f : c.band == 1 ? 0.35f : c.band == 2 ? 0.6f : 0.95f;
+    const float side = c.dir == 2 ? 0.8f : c.dir == 3 ? -0.8f : 0.0f;
+    const float vz = (c.id >= 128 && c.id <= 161 && c.id != 136 && c.id != 137 && c.id != 138) ? 10.0f : 0.0f;
+    v[size_t(c.id)] = CatchClip(height, side, c.band == 0 ? 0.6f : 0.1f, vz);
+  }
+  for (int id = 164; id <= 170; ++id) v[size_t(id)] = CatchClip(0.45f, 0.0f, 0.1f, 0.0f, 1.0f, 0.45f);
+  for (int oct = 0; oct < 8; ++oct) {
+    static const int kPoint[8] = {175, 178, 179, 177, 176, 180, 182, 181};
+    v[size_t(kPoint[oct])] = CatchClip(0.45f, 0.6f * std::sin(float(oct) * kPi / 4.0f), 0.1f, 0.0f, 1.0f, 0.5f);
+  }
+  FillRange(v, 183, 190, TagClip());
+  Fill(v, {162, 163, 124, 119}, TagClip(0.8f, 0.35f));
+  Fill(v, {120, 125, 430}, StanceClip(1.2f, 0.5f));
+  FillRange(v, 191, 197, Once(0.8f, [](Pose* p, float t) { Breathe(p, t, 0.8f); }, {}, 0.2f));
+  FillRange(v, 198, 205, StanceClip(1.2f, 0.4f));
+  Fill(v, {207, 208, 209, 210, 213, 214}, IdleClip(2.0f));
+  FillRange(v, 215, 313, ThrowClip(1.2f, 0.7f, 0.3f));
+  FillRange(v, 314, 333, Once(0.8f, [](Pose* p, float t) { Breathe(p, t, 0.8f); }, {}, 0.2f));
+  FillRange(v, 320, 323, Once(0.8f, [](Pose* p, float t) { Breathe(p, t, 0.8f); }, {}, 0.2f));
+  // Pitcher (main database): rest cycle, fidgets, pick-offs.
+  FillRange(v, 334, 341, GestureClip(1.5f, 6, 0.4f));
+  Fill(v, {345, 348, 351, 352}, GestureClip(1.5f, 6, 0.4f));
+  Fill(v, {346, 347, 349, 350}, StanceClip(2.0f, 0.1f));
+  FillRange(v, 342, 344, ThrowClip(1.1f, 0.55f, 0.2f));
+  // Runner.
+  v[353] = StanceClip(1.5f, 0.3f);
+  v[357] = StanceClip(1.5f, 0.4f);
+  Fill(v, {354, 355, 356, 358}, [] {
+    ClipSpec c = RunClip(0.8f, 0.3f, 0.0f);
+    c.options = 0;
+    c.velocityX = -4.0f;
+    c.exitLead = 0.1f;
+    return c;
+  }());
+  Fill(v, {359, 361, 373}, [] {
+    ClipSpec c = RunClip(0.7f, 0.7f, 14.0f);
+    c.options = 0;
+    c.exitLead = 0.1f;
+    return c;
+  }());
+  Fill(v, {360, 362, 366, 369, 376, 380}, ArriveClip(16.0f));
+  Fill(v, {365, 386, 370}, ArriveClip(10.0f, 0.4f, 0.8f));
+  Fill(v, {371, 372, 378, 379}, ArriveClip(6.0f, 0.4f, 0.8f));
+  v[381] = SlideClip(false);
+  v[384] = SlideClip(true);
+  Fill(v, {363, 364}, ReturnClip());
+  Fill(v, {374, 377, 382, 383, 385}, GestureClip(1.2f, 0, 0.3f));
+  v[368] = StanceClip(1.5f, 0.2f);
+  Fill(v, {375, 432, 433, 434, 435, 436, 437, 438}, GestureClip(1.5f, 11, 2.6f));
+  v[441] = GestureClip(1.2f, 11, 1.0f);
+  // Umpires and base coaches: stances and signals.
+  FillRange(v, 387, 425, GestureClip(1.4f, 11, 2.2f));
+  Fill(v, {387, 388, 389, 390, 391, 392, 393, 394, 395}, StanceClip(1.6f, 0.35f));
+  return v;
+}
+
+std::vector<ClipSpec> StanceClips() {
+  std::vector<ClipSpec> v;
+  for (int i = 0; i < 25; ++i) {
+    ClipSpec c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
+    if (i % 5) c.options |= 0x800u << (i % 5 - 1);
+    v.push_back(c);
+  }
+  return v;
+}
+
+ClipSpec PitchingMotion(int k, int style) {
+  const float s = 1.0f + 0.02f * float(style % 5);
+  const bool windup = k >= 7;
+  switch (k % 7) {
+    case 0:
+      return GestureClip(1.0f * s, 6, 0.5f);
+    case 1: {
+      ClipSpec c = StanceClip(1.2f * s, 0.1f);
+      c.options = 0;
+      c.exitLead = 0.1f;
+      return c;
+    }
+    case 2:
+      return DeliveryClip(s * (windup ? 1.05f : 1.0f));
+    case 3:
+      return GestureClip(1.0f, 15, 0.3f);
+    case 4:
+      return GestureClip(2.0f, 6, 0.6f);
+    case 5:
+      return CatchClip(0.45f, 0.0f, 0.0f, 0.0f, 1.0f, 0.8f);
+    default:
+      return CatchClip(0.45f, 0.0f, 0.0f, 0.0f, 0.8f, 0.4f);
+  }
+}
+
+std::vector<ClipSpec> PitchingClips() {
+  std::vector<ClipSpec> v;
+  for (int style = 0; style < kPitchingStyles; ++style)
+    for (int k = 0; k < 14; ++k) v.push_back(PitchingMotion(k, style));
+  return v;
+}
+
+std::vector<Vec3> AiLinePoints(int line) {
+  // Bases in running order: home, first, second, third.
+  const Vec3 bases[4] = {{0, 0, Field::kBaseDistance}, {Field::kBaseDistance, 0, 0}, {0, 0, -Field::kBaseDistance},
+                         {-Field::kBaseDistance, 0, 0}};
+  // Line 0 rounds each base on a curve bulging outward; line 1 takes a wider turn;
+  // line 2, the trot, runs base to base a little inside the lines.
+  const float bulge = line == 0 ? 6.0f : line == 1 ? 12.0f : -1.5f;
+  std::vector<Vec3> out;
+  for (int b = 0; b < 4; ++b) {
+    const Vec3& a = bases[b];
+    const Vec3& c = bases[(b + 1) % 4];
+    const int steps = 18;
+    for (int i = 0; i < steps; ++i) {
+      const float u = float(i) / float(steps);
+      Vec3 p{a.x + (c.x - a.x) * u, 0.0f, a.z + (c.z - a.z) * u};
+      // Outward of the segment (away from the diamond's centre), largest mid-way.
+      const float mx = (a.x + c.x) * 0.5f, mz = (a.z + c.z) * 0.5f;
+      const float ml = std::sqrt(mx * mx + mz * mz);
+      const float k = bulge * std::sin(u * kPi);
+      if (ml > 0.0f) p = Vec3{p.x + mx / ml * k, 0.0f, p.z + mz / ml * k};
+      out.push_back(p);
+    }
+  }
+  out.push_back(bases[0]);
+  return out;
+}
+
+std::vector<uint8_t> AiLineBytes(const std::vector<Vec3>& points) {
+  std::vector<uint8_t> out;
+  Put32(out, uint32_t(points.size()));
+  for (const Vec3& p : points) {
+    PutF(out, p.x);
+    PutF(out, p.y);
+    PutF(out, p.z);
+  }
+  return out;
+}
+
+std::vector<File> SampleSet() {
+  std::vector<File> files;
+  files.push_back({"data/models/ZorCore.xbn", DatabaseBytes(CoreClips(), true)});
+  files.push_back({"data/models/ZorPbs.xbn", DatabaseBytes(StanceClips(), true)});
+  files.push_back({"data/models/ZorPp.xbn", DatabaseBytes(PitchingClips(), true)});
+  for (int i = 0; i < 3; ++i) {
+    files.push_back({"data/models/path" + std::to_string(i) + ".blp", AiLineBytes(AiLinePoints(i))});
+  }
+  return files;
+}
+
+bool WriteSampleSet(const std::string& root, std::string* error) {
+  for (const File& f : SampleSet()) {
+    const std::filesystem::path path = std::filesystem::path(root) / f.path;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+    if (!out) {
+      if (error) *error = "cannot write " + path.string();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace animset
