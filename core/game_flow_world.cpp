@@ -10,6 +10,7 @@
 #include "director/director.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
+#include "osd/osd_graphics.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
@@ -140,6 +141,7 @@ class ProgramFlowWorld : public GameFlowWorld {
   }
   void DefensiveReset() override { Defense()->BallToPitcher(); }
   int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
+  int OverlayOpenBool() override { return OSDGraphics::screen != OSD_SCREEN_IN_PLAY ? 1 : 0; }
 };
 
 }  // namespace

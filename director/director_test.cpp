@@ -23,6 +23,7 @@
 #include "core/team_record.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
+#include "sim/play_ball.h"
 
 namespace {
 
@@ -75,8 +76,12 @@ class ScriptedWorld : public DirectorWorld {
   std::vector<int> alphas;
 };
 
-// A game flow that stands still: the test writes its two words.
-class StillFlowWorld : public GameFlowWorld {};
+// The match around the game flow: nobody on the field; the half-inning break waits for the
+// director, as in the program.
+class StillFlowWorld : public GameFlowWorld {
+ public:
+  int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
+};
 
 class DirectorTest : public ::testing::Test {
  protected:
@@ -298,6 +303,70 @@ TEST_F(DirectorTest, PitchHistoryKeepsSixPitches) {
   // The same batter again keeps nothing of the last at-bat's count; a new one starts empty.
   h.AtBatStart(1, 4, 78);
   EXPECT_EQ(h.CountGet(), 0);
+}
+
+// ---- the director with the game flow ------------------------------------------------------
+
+// The game flow paces the game by its own rules; the director follows its two words. The
+// states the director enters are logged frame by frame.
+class DirectorFlowTest : public DirectorTest {
+ protected:
+  void SetUp() override {
+    DirectorTest::SetUp();
+    g_playBall.scorer.halfInning = 0;
+    Game_FrameTime = kDt;
+  }
+  // Frames in the loop's order until the director enters `until` (or the frame budget runs out).
+  void Play(int until, int frames) {
+    const int from = d.state;
+    bool moved = false;
+    for (int i = 0; i < frames; ++i) {
+      flow.Update();
+      OSDGraphics::Update(d.state, kDt);
+      if (d.state != DIRECTOR_LEAVE) d.Update(kDt);  // the update in state 20 leaves the program
+      moved = moved || d.state != from;
+      if (moved && (entered.empty() || entered.back() != d.state)) entered.push_back(d.state);
+      if (moved && d.state == until) break;
+    }
+  }
+  std::vector<int> entered;
+};
+
+TEST_F(DirectorFlowTest, FromTheIntroToTheFirstBatter) {
+  d.SetState(DIRECTOR_INTRO, 0.0f);
+  Play(DIRECTOR_BATTER_UP, 60 * 60);
+  const std::vector<int> expected = {DIRECTOR_HALF_INNING_BREAK, DIRECTOR_CHANGE_OF_SIDES, DIRECTOR_HALF_INNING_START,
+                                     DIRECTOR_LINEUP, DIRECTOR_BATTER_UP};
+  EXPECT_EQ(entered, expected);
+  EXPECT_EQ(flow.playState, 3);
+}
+
+// Between the halves: the line score is up for its two seconds, then the game flow starts
+// the next half and its first batter comes up. An attract game leaves at that break
+// before the second inning instead.
+TEST_F(DirectorFlowTest, HalfInningBreakGoesOnToTheNextHalf) {
+  for (int gameType : {2, 6}) {
+    SCOPED_TRACE(gameType);
+    SetUp();
+    world.settings[1] = gameType;
+    world.inning = 1;
+    entered.clear();
+    d.SetState(DIRECTOR_INTRO, 0.0f);
+    Play(DIRECTOR_BATTER_UP, 60 * 60);
+    ASSERT_EQ(d.state, DIRECTOR_BATTER_UP);
+    entered.clear();
+    world.inning = 2;
+    g_playBall.scorer.halfInning = 2;  // the top of the second comes next
+    flow.playState = 13;
+    flow.running = 1;
+    Play(gameType == 6 ? DIRECTOR_LEAVE : DIRECTOR_BATTER_UP, 60 * 60);
+    if (gameType == 6) {
+      EXPECT_EQ(d.state, DIRECTOR_LEAVE);
+      continue;
+    }
+    const std::vector<int> expected = {DIRECTOR_LINE_SCORE, DIRECTOR_HALF_INNING_BREAK, DIRECTOR_BATTER_UP};
+    EXPECT_EQ(entered, expected);
+  }
 }
 
 // ---- statistics -------------------------------------------------------------------------
