@@ -37,6 +37,8 @@ done
 # The made-up league: Frontend/Stats/players.bin, rosters.bin and stats.bin.
 [ -x "$BINDIR/mkleague" ] && "$BINDIR/mkleague" "$STAGE"
 [ -x "$BINDIR/mkposinfo" ] && mkdir -p "$STAGE/data/stadiums" && "$BINDIR/mkposinfo" "$STAGE/data/stadiums/PosInfo.bin"
+# Our own models: the ball, the bat, a jointed figure and the sample stadium's shell.
+[ -x "$BINDIR/mkmodels" ] && "$BINDIR/mkmodels" "$STAGE"
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage

@@ -44,11 +44,7 @@ bool RpTextureHasAlpha(const Texture* texture) {
 
 Texture* RpTextureChunkRead(Stream* stream) { return RwTextureChunkRead(stream); }
 
-bool RpTextureChunkWrite(const Texture* texture, Stream* stream) {
-  return RwStreamChunkHeadPut(stream, RwChunkTexture, RwTextureChunkSize(texture), RwLibraryVersion,
-                              RwLibraryBuild) &&
-         RwTextureChunkWrite(texture, stream);
-}
+bool RpTextureChunkWrite(const Texture* texture, Stream* stream) { return RwTextureChunkWrite(texture, stream); }
 
 uint32_t RpTextureChunkSize(const Texture* texture) { return 12 + RwTextureChunkSize(texture); }
 

@@ -41,12 +41,30 @@ bool SectorsWalk(RpSectorObj* s, Fn&& fn) {
   return SectorsWalk(p->leftSubTree, fn) && SectorsWalk(p->rightSubTree, fn);
 }
 
-void PlanesFree(RpSectorObj* s) {
-  if (!s || s->type < 0) return;
-  RpPlaneSectorObj* p = RpSectorAsPlane(s);
-  PlanesFree(p->leftSubTree);
-  PlanesFree(p->rightSubTree);
-  RpMemory().free(p);
+void SectorArraysFree(RpWorldSectorObj* s) {
+  MemoryFunctions& mem = RpMemory();
+  void* arrays[] = {s->triangles, s->vertices, s->normals, s->preLitLum, s->colSectorRoot};
+  for (void* a : arrays) {
+    if (a) mem.free(a);
+  }
+  for (RwTexCoords* t : s->texCoords) {
+    if (t) mem.free(t);
+  }
+}
+
+// Frees the records of a tree not built in one block: each atomic sector (its ties
+// undone and plugins deinitialised by the caller's step) and each plane after its
+// children.
+void TreeFree(RpSectorObj* s) {
+  if (!s) return;
+  if (s->type >= 0) {
+    RpPlaneSectorObj* p = RpSectorAsPlane(s);
+    TreeFree(p->leftSubTree);
+    TreeFree(p->rightSubTree);
+  } else {
+    SectorArraysFree(RpSectorAsAtomic(s));
+  }
+  RpMemory().free(s);
 }
 
 void TreeBoxes(RpSectorObj* s, const BoundingBox& box) {
@@ -63,16 +81,6 @@ void TreeBoxes(RpSectorObj* s, const BoundingBox& box) {
   TreeBoxes(p->rightSubTree, right);
 }
 
-void SectorArraysFree(RpWorldSectorObj* s) {
-  MemoryFunctions& mem = RpMemory();
-  void* arrays[] = {s->triangles, s->vertices, s->normals, s->preLitLum, s->colSectorRoot};
-  for (void* a : arrays) {
-    if (a) mem.free(a);
-  }
-  for (RwTexCoords* t : s->texCoords) {
-    if (t) mem.free(t);
-  }
-}
 
 }  // namespace
 
@@ -177,18 +185,14 @@ bool RpWorldFree(RpWorldObj* w) {
   });
   RpMaterialListDestroy(&w->matList);
   bool oneBlock = w->object.privateFlags & RpWorldSingleMalloc;
-  SectorsWalk(w->rootSector, [oneBlock](RpWorldSectorObj* s) {
+  SectorsWalk(w->rootSector, [](RpWorldSectorObj* s) {
     RpResourceEntryFree(s->repEntry);
     s->repEntry = nullptr;
     RpWorldSectorTiesUndo(s);
     RwExtensionObjectDeinit(RpWorldSectorRegistryGet(), s);
-    if (!oneBlock) {
-      SectorArraysFree(s);
-      RpMemory().free(s);
-    }
     return true;
   });
-  if (!oneBlock) PlanesFree(w->rootSector);
+  if (!oneBlock) TreeFree(w->rootSector);
   RwExtensionObjectDeinit(RpWorldRegistryGet(), w);
   RpMemory().free(w);
   return true;
@@ -307,10 +311,9 @@ bool RpWorldVisitGlobalLights(RpLightObj* (*fn)(RpLightObj*, void*), void* data)
   return true;
 }
 
-void* RpWorldBlockCarve(RpWorldBlock* block, uint32_t bytes) {
-  uint64_t rounded = (uint64_t(bytes) + 7) & ~uint64_t(7);
-  if (block->used + rounded > block->size) return nullptr;
-  void* at = block->base + block->used;
-  block->used += uint32_t(rounded);
-  return at;
+void* RpWorldBlockCarve(RpWorldBlock* block, uint32_t bytes, uint32_t alignment) {
+  uint64_t start = (uint64_t(block->used) + alignment - 1) & ~uint64_t(alignment - 1);
+  if (start + bytes > block->size) return nullptr;
+  block->used = uint32_t(start + bytes);
+  return block->base + start;
 }

@@ -126,8 +126,9 @@ struct RpWorldBlock {
   uint32_t used;
   uint32_t size;
 };
-// Carves `bytes` (rounded up to 8) from the block; null when they would run past its end.
-void* RpWorldBlockCarve(RpWorldBlock* block, uint32_t bytes);
+// Carves `bytes` from the block at the next multiple of `alignment` (records 8,
+// arrays 4); null when they would run past its end.
+void* RpWorldBlockCarve(RpWorldBlock* block, uint32_t bytes, uint32_t alignment);
 
 // WORLD chunk (type 0x0B): the reader takes the stream after the chunk's header.
 RpWorldObj* RpWorldChunkRead(Stream* stream);

@@ -44,7 +44,7 @@ static_assert(sizeof(SectorStruct) == 44, "atomic sector struct head is 44 bytes
 
 constexpr uint32_t kOwnExtents = 0x40000000;
 constexpr uint32_t kCollisionBytes = 384;
-constexpr uint32_t kWorldAlign = 8;
+constexpr uint32_t kRecordAlign = 8;
 
 // Sectors whose plugin constructors ran during the read in progress, so that a failed
 // read can undo them.
@@ -55,11 +55,10 @@ bool Short() {
   return false;
 }
 
-uint64_t Aligned(uint64_t n) { return (n + kWorldAlign - 1) & ~uint64_t(kWorldAlign - 1); }
 
 bool CarveRead(Stream* stream, RpWorldBlock* block, uint32_t bytes, void** out) {
   if (bytes == 0) return true;
-  *out = RpWorldBlockCarve(block, bytes);
+  *out = RpWorldBlockCarve(block, bytes, 4);
   if (!*out) return Short();
   return RpBytesRead(stream, *out, bytes);
 }
@@ -128,7 +127,7 @@ RpWorldSectorObj* RpAtomicSectorChunkRead(Stream* stream, RpWorldBlock* block, R
     Short();
     return nullptr;
   }
-  auto* s = static_cast<RpWorldSectorObj*>(RpWorldBlockCarve(block, uint32_t(RpWorldSectorRegistryGet()->sizeUsed)));
+  auto* s = static_cast<RpWorldSectorObj*>(RpWorldBlockCarve(block, uint32_t(RpWorldSectorRegistryGet()->sizeUsed), kRecordAlign));
   if (!s) {
     Short();
     return nullptr;
@@ -148,7 +147,7 @@ RpWorldSectorObj* RpAtomicSectorChunkRead(Stream* stream, RpWorldBlock* block, R
     if (ok && (format & RpGeometryPrelit)) ok = CarveRead(stream, block, 4 * v32, reinterpret_cast<void**>(&s->preLitLum));
     for (int32_t i = 0; ok && i < sets; ++i) ok = CarveRead(stream, block, 8 * v32, reinterpret_cast<void**>(&s->texCoords[i]));
     if (ok && t > 0) {
-      ok = (s->triangles = static_cast<RpSectorTriangle*>(RpWorldBlockCarve(block, uint32_t(8 * t)))) != nullptr || Short();
+      ok = (s->triangles = static_cast<RpSectorTriangle*>(RpWorldBlockCarve(block, uint32_t(8 * t), 4))) != nullptr || Short();
       for (uint32_t i = 0; ok && i < t; ++i) {
         RpSectorTriangle& tri = s->triangles[i];
         if (oldTriangles) {
@@ -174,7 +173,7 @@ RpWorldSectorObj* RpAtomicSectorChunkRead(Stream* stream, RpWorldBlock* block, R
       Short();
       return nullptr;
     }
-    s->colSectorRoot = static_cast<uint8_t*>(RpWorldBlockCarve(block, (size + 3) & ~3u));
+    s->colSectorRoot = static_cast<uint8_t*>(RpWorldBlockCarve(block, (size + 3) & ~3u, 4));
     if (!s->colSectorRoot) {
       Short();
       return nullptr;
@@ -196,7 +195,7 @@ RpPlaneSectorObj* RpPlaneSectorChunkRead(Stream* stream, RpWorldBlock* block, Rp
     Short();
     return nullptr;
   }
-  auto* p = static_cast<RpPlaneSectorObj*>(RpWorldBlockCarve(block, sizeof(RpPlaneSectorObj)));
+  auto* p = static_cast<RpPlaneSectorObj*>(RpWorldBlockCarve(block, sizeof(RpPlaneSectorObj), kRecordAlign));
   if (!p) {
     Short();
     return nullptr;
@@ -230,13 +229,15 @@ RpWorldObj* RpWorldChunkRead(Stream* stream) {
   }
   uint64_t v = uint32_t(ws.numVertices), t = uint32_t(ws.numTriangles), n = uint32_t(sets);
   uint64_t sectors = uint32_t(ws.numAtomicSectors);
-  uint64_t size = Aligned(uint32_t(RpWorldRegistryGet()->sizeUsed)) +
-                  Aligned(sizeof(RpPlaneSectorObj)) * uint32_t(ws.numPlaneSectors) +
-                  Aligned(uint32_t(RpWorldSectorRegistryGet()->sizeUsed)) * sectors + uint32_t(ws.colSectorSize) +
-                  sectors * kWorldAlign;  // each sector's collision tree is padded
+  // Records start at multiples of 8 (at most 4 bytes of padding before each, as every
+  // array is a multiple of 4 bytes); arrays follow each other without padding.
+  uint64_t records = 1 + uint64_t(uint32_t(ws.numPlaneSectors)) + sectors;
+  uint64_t size = uint32_t(RpWorldRegistryGet()->sizeUsed) + sizeof(RpPlaneSectorObj) * uint32_t(ws.numPlaneSectors) +
+                  uint64_t(uint32_t(RpWorldSectorRegistryGet()->sizeUsed)) * sectors + uint32_t(ws.colSectorSize) +
+                  4 * records;
   if (!native) {
     size += 12 * v + ((ws.format & RpGeometryNormals) ? 4 * v : 0) + ((ws.format & RpGeometryPrelit) ? 4 * v : 0) +
-            8 * n * v + 8 * t + sectors * (5 + n) * kWorldAlign;  // each array is padded
+            8 * n * v + 8 * t;
   }
   if (size > 0x7FFFFFFF) {
     Short();
@@ -249,7 +250,7 @@ RpWorldObj* RpWorldChunkRead(Stream* stream) {
   }
   std::memset(base, 0, size_t(size));
   RpWorldBlock block{base, 0, uint32_t(size)};
-  auto* w = static_cast<RpWorldObj*>(RpWorldBlockCarve(&block, uint32_t(RpWorldRegistryGet()->sizeUsed)));
+  auto* w = static_cast<RpWorldObj*>(RpWorldBlockCarve(&block, uint32_t(RpWorldRegistryGet()->sizeUsed), kRecordAlign));
   w->object.type = RpTypeWorld;
   w->object.privateFlags = RpWorldSingleMalloc;
   w->flags = ws.format;

@@ -1,0 +1,34 @@
+// Our own small set of models, built as engine objects (the engine must be running
+// with the world library installed): a ball, a bat, a jointed figure and a stadium
+// world with a field, walls and stands. Tests read and write them, and mkmodels
+// writes them as files.
+#pragma once
+
+#include "tools/clump_writer.h"
+#include "tools/world_writer.h"
+
+namespace models {
+
+// A ball of radius 0.12 feet: one atomic on one frame, strips, one white material.
+RpClumpObj* BallClump();
+// A bat 2.8 feet long along y, thicker at the barrel: one atomic, one brown material.
+RpClumpObj* BatClump();
+// A figure of hips, torso, head and four limbs on a frame hierarchy; the four limbs
+// share one geometry; a point light hangs on the head.
+RpClumpObj* FigureClump();
+// The stadium: a field of grass and dirt, an outfield wall and stands behind home
+// plate, split into sectors of at most 64 triangles.
+RpWorldObj* StadiumWorld();
+
+// Geometry of triangles with one material each (indices into `materials`), normals and
+// one texture coordinate set; its morph target's sphere encloses the vertices.
+struct Mesh {
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<RwTexCoords> uvs;
+  std::vector<worldfile::Source::Triangle> triangles;
+};
+RpGeometryObj* GeometryMake(const Mesh& mesh, const std::vector<RpMaterialObj*>& materials, uint32_t flags);
+RpMaterialObj* MaterialMake(RwRGBA colour);
+
+}  // namespace models
