@@ -35,6 +35,7 @@ Allocator* AnimMan::s_pitchingAllocators = nullptr;
 namespace {
 
 constexpr int kLoaderBytes = 20480;
+constexpr const char* kAssertText = "data.h - MY_ASSERT got a release mode assertion\n";
 
 uint32_t Word(const uint8_t* p) {
   uint32_t w;
@@ -88,6 +89,16 @@ const char* CheckClip(const uint8_t* clip, uint32_t bytes, int compressed) {
   return nullptr;
 }
 
+// A clip of the wrong scheme for its file: ".xbn" files hold compressed keys only.
+void CheckType(uint32_t type, bool compressed) {
+  if (compressed && type != uint32_t(kCompressedKeyTypeId)) {
+    plat::Halt("AnimWrap::InitByMem() - file says its compressed but has wrong typeID\n%s", kAssertText);
+  }
+  if (!compressed && type != uint32_t(rpHANIMSTDKEYTYPEID)) {
+    plat::Halt("AnimWrap::InitByMem() - bad typeID.  Need .anm files, probably got .ska files\n%s", kAssertText);
+  }
+}
+
 const char* CheckFileInfo(const uint8_t* info, uint32_t bytes) {
   if (bytes < sizeof(FileInfo)) return "file info shorter than its header";
   const int32_t tags = int32_t(Word(info + 20));
@@ -124,15 +135,7 @@ void AnimWrap::InitByMem(AnimWrap* slot, void* clip, int clipBytes, int compress
   MY_ASSERT(header != nullptr);
   slot->anim = header;
   const uint32_t type = Word(bytes);
-  if (compressed) {
-    if (type != uint32_t(kCompressedKeyTypeId)) {
-      std::printf("AnimWrap::InitByMem() - file says its compressed but has wrong typeID\n");
-      MyAssertFail();
-    }
-  } else if (type != uint32_t(rpHANIMSTDKEYTYPEID)) {
-    std::printf("AnimWrap::InitByMem() - bad typeID.  Need .anm files, probably got .ska files\n");
-    MyAssertFail();
-  }
+  CheckType(type, compressed != 0);
   if (clipBytes >= 0) {
     if (const char* why = CheckClip(bytes, uint32_t(clipBytes), compressed)) BadDatabase("AnimWrap::InitByMem()", "", why);
   }
@@ -213,6 +216,7 @@ int AnimMan::LoadBin(const char* path, int database) {
   if (const char* why = CheckBlock(&b, file + bStart, uint64_t(size) - bStart)) BadDatabase("AnimMan::LoadBin()", path, why);
   if (b.count != a.count) plat::Halt("AnimMan::LoadBin() - lNumFileInfos == AnimMan::g_NumAnims[databaseInd]\n");
   for (uint32_t i = 0; i < a.count; ++i) {
+    CheckType(Word(file + a.EntryOffset(i)), compressed);
     if (const char* why = CheckClip(file + a.EntryOffset(i), a.EntrySize(i), compressed)) BadDatabase("AnimMan::LoadBin()", path, why);
     if (const char* why = CheckFileInfo(file + bStart + b.EntryOffset(i), b.EntrySize(i))) BadDatabase("AnimMan::LoadBin()", path, why);
   }
@@ -255,10 +259,7 @@ struct Request {
 int AnimMan::LoadBinSelective(const char* path, int database, int* indexList, int count, int stanceFlag) {
   MY_ASSERT(database >= 0 && database < AM_MAX_DATABASES && count > 0 && count <= AM_MAX_ANIMS && indexList);
   File* file = nullptr;
-  if (!MyFile::Open(&file, path, "r")) {
-    std::printf("File '%s' wouldn't open\n", path);
-    MyAssertFail();
-  }
+  if (!MyFile::Open(&file, path, "r")) plat::Halt("File '%s' wouldn't open\n%s", path, kAssertText);
   if (!s_loader.base) Allocator::Init(&s_loader, kLoaderBytes);
   Allocator::Reset(&s_loader);
   auto** allocs = static_cast<Allocator**>(Allocator::Alloc(&s_loader, int(sizeof(Allocator*)) * count));

@@ -24,26 +24,31 @@
 
 namespace animtest {
 
-// Builds the sample set's disc image once per test program.
-inline const std::string& SampleDisc() {
-  static std::string image;
-  if (image.empty()) {
-    const std::string dir = testdisc::TempDir("anim_sample");
-    setenv("KORVO_STATE", dir.c_str(), 1);
-    std::vector<wad::Entry> entries;
-    for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
-    std::vector<uint8_t> wadImage;
-    std::string error;
-    if (!wad::Build(entries, &wadImage, &error)) ADD_FAILURE() << error;
-    image = dir + "/disc.iso";
-    if (!testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) ADD_FAILURE() << error;
-  }
+// A disc image whose archive holds the sample set and any further files.
+inline std::string MakeDisc(const std::string& name, const std::vector<animset::File>& extra) {
+  const std::string dir = testdisc::TempDir(name);
+  setenv("KORVO_STATE", dir.c_str(), 1);
+  std::vector<wad::Entry> entries;
+  for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
+  for (const animset::File& f : extra) entries.push_back({f.path, f.bytes});
+  std::vector<uint8_t> wadImage;
+  std::string error;
+  if (!wad::Build(entries, &wadImage, &error)) ADD_FAILURE() << error;
+  const std::string image = dir + "/disc.iso";
+  if (!testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) ADD_FAILURE() << error;
   return image;
 }
 
-// Mounts the sample disc's archive; true when mounted.
-inline bool MountSampleDisc() {
-  plat::DiscUseImage(SampleDisc().c_str());
+// Builds the sample set's disc image once per test program.
+inline const std::string& SampleDisc() {
+  static std::string image;
+  if (image.empty()) image = MakeDisc("anim_sample", {});
+  return image;
+}
+
+// Mounts a disc's archive (the sample disc by default); true when mounted.
+inline bool MountSampleDisc(const std::string& image = SampleDisc()) {
+  plat::DiscUseImage(image.c_str());
   File::RemoveEngineHooks(nullptr, 0, 0);
   if (File::Init("/ZOR2002.WAD", "cdrom0:") != 1) return false;
   File::Unmount();
@@ -69,10 +74,12 @@ inline void LoadSampleDatabases() {
 class AnimSampleTest : public rwtest::RunningEngineTest {
  protected:
   void RegisterPlugins() override { ASSERT_TRUE(RpHAnimInstall()); }
+  // The disc the test runs on.
+  virtual const std::string& Disc() { return SampleDisc(); }
   void SetUp() override {
     // The file layer hooks itself in before the engine starts.
     rwtest::EngineDown();
-    ASSERT_TRUE(MountSampleDisc());
+    ASSERT_TRUE(MountSampleDisc(Disc()));
     rwtest::RunningEngineTest::SetUp();
     LoadSampleDatabases();
     AnimTimeStep = 1.0f / 60.0f;
