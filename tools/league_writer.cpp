@@ -326,12 +326,12 @@ constexpr int kSeasons[3][2] = {{162, 188}, {29, 31}, {14, 16}};
 // and whether the club is listed first in that pairing.
 int RoundOpponent(int n, int r, int club, bool* first) {
   int m = n - 1;
-  if (club == m) {
-    *first = true;
+  if (club == m) {  // the fixed club alternates between first and second
+    *first = r % 2 == 0;
     return r;
   }
   if (club == r) {
-    *first = false;
+    *first = r % 2 != 0;
     return m;
   }
   int k = ((club - r) % m + m) % m;  // club = r + k or r - (m - k)

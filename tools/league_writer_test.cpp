@@ -16,6 +16,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/season/player_ratings.h"
 
 namespace {
 
@@ -146,7 +147,103 @@ TEST_F(LeagueWriterTest, FilesAreImagesOfTheirRegions) {
     ASSERT_EQ(bytes.size(), f.size) << f.name;
     EXPECT_EQ(0, std::memcmp(bytes.data(), LowMem() + f.offset, f.size)) << f.name;
   }
+  // The ratio table and the three schedules, as the front end reads them whole.
+  std::vector<uint8_t> ratios(RatioTable::kBytes);
+  league::RatiosBuild(ratios.data());
+  struct Other {
+    std::string path;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Other> others = {{"/Frontend/Stats/ratios.bin", ratios}};
+  for (auto [games, days] : {std::pair{162, 188}, std::pair{29, 31}, std::pair{14, 16}}) {
+    std::vector<uint16_t> words(static_cast<size_t>(30 * days));
+    ASSERT_TRUE(league::ScheduleBuild(games, days, words.data()));
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) bytes.insert(bytes.end(), {uint8_t(w & 0xFF), uint8_t(w >> 8)});
+    others.push_back({"/Frontend/Schedule/" + std::to_string(games) + ".bin", bytes});
+  }
+  for (const Other& o : others) {
+    std::ifstream in(tmpl + o.path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, o.bytes) << o.path;
+  }
   EXPECT_FALSE(league::WriteFiles("/proc/no/such/place", &error));
+}
+
+TEST_F(LeagueWriterTest, SchedulesPairEveryGame) {
+  struct Case {
+    int games, days;
+  } cases[] = {{162, 188}, {29, 31}, {14, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.games);
+    std::vector<uint16_t> s(static_cast<size_t>(30 * c.days));
+    ASSERT_TRUE(league::ScheduleBuild(c.games, c.days, s.data()));
+    int homeGames[30] = {};
+    std::set<std::pair<int, int>> opponents;
+    for (int club = 0; club < 30; ++club) {
+      int played = 0;
+      for (int day = 0; day < c.days; ++day) {
+        uint16_t w = s[static_cast<size_t>(club * c.days + day)];
+        if (!(w & 0x80)) continue;
+        ++played;
+        EXPECT_EQ(w >> 8, played) << club << " day " << day;  // game numbers run 1, 2, ...
+        int opponent = w & 31;
+        ASSERT_LT(opponent, 30);
+        ASSERT_NE(opponent, club);
+        EXPECT_EQ(opponent < 14, club < 14);  // the leagues play among themselves
+        uint16_t m = s[static_cast<size_t>(opponent * c.days + day)];
+        EXPECT_EQ(m & 0x80, 0x80);
+        EXPECT_EQ(m & 31, club);
+        EXPECT_NE(m & 0x20, w & 0x20);  // exactly one of the two is at home
+        EXPECT_EQ(m & 0x40, w & 0x40);
+        if (w & 0x20) ++homeGames[club];
+        opponents.insert({club, opponent});
+      }
+      EXPECT_EQ(played, c.games) << club;
+      if (c.days == 188) EXPECT_EQ(s[static_cast<size_t>(club * c.days + 112)] & 0x80, 0);
+    }
+    for (int club = 0; club < 30; ++club) {
+      EXPECT_GE(homeGames[club], c.games / 2 - 12) << club;
+      EXPECT_LE(homeGames[club], c.games / 2 + 12) << club;
+    }
+    if (c.games == 162) EXPECT_EQ(opponents.size(), 14u * 13u + 16u * 15u);
+  }
+  std::vector<uint16_t> s(30 * 40);
+  EXPECT_FALSE(league::ScheduleBuild(30, 40, s.data()));
+}
+
+TEST_F(LeagueWriterTest, RatiosAreBelievablePerGameRates) {
+  std::vector<uint8_t> table(RatioTable::kBytes);
+  league::RatiosBuild(table.data());
+  auto ratio = [&](int id, int i) { return RatioTable::Get(table.data() + id * RatioTable::kRecordBytes, i); };
+  double powerHr = 0, slapHr = 0, aceK = 0, wildK = 0, aceBb = 0, wildBb = 0;
+  int power = 0, slap = 0, aces = 0, wild = 0;
+  for (int id = 0; id < kPlayerCount; ++id) {
+    SCOPED_TRACE(id);
+    PlayerRecord* p = LowMem_Player(id);
+    const uint8_t* r = p->Ratings();
+    if (p->Position() != 0) {
+      EXPECT_LE(ratio(id, 2), 5.0f);   // at bats a game
+      EXPECT_LE(ratio(id, 8), 2.0f);   // hits a game
+      EXPECT_LE(ratio(id, 17), 0.5f);  // home runs a game
+      if (r[0] >= 75 && r[1] >= 80) powerHr += ratio(id, 17), ++power;
+      if (r[0] >= 75 && r[1] <= 60) slapHr += ratio(id, 17), ++slap;
+    } else {
+      float appearances = ratio(id, 35);  // a club game's share
+      EXPECT_GT(appearances, 0.2f);
+      EXPECT_LT(appearances, 0.55f);
+      EXPECT_LE(ratio(id, 55), 24.0f);  // outs a game pitched
+      if (r[18] >= 85) aceK += ratio(id, 53), aceBb += ratio(id, 52), ++aces;
+      if (r[18] <= 55) wildK += ratio(id, 53), wildBb += ratio(id, 52), ++wild;
+    }
+  }
+  ASSERT_GT(power, 0);
+  ASSERT_GT(slap, 0);
+  ASSERT_GT(aces, 0);
+  ASSERT_GT(wild, 0);
+  EXPECT_GT(powerHr / power, 2 * slapHr / slap);
+  EXPECT_GT(aceK / aces, 2 * wildK / wild);
+  EXPECT_LT(aceBb / aces, wildBb / wild);
 }
 
 TEST_F(LeagueWriterTest, ExhibitionIsParkedForTheMatchProgram) {

@@ -34,7 +34,8 @@ done
 # One line per tool, each guarded, writing below "$STAGE/data" (the archive's tree), e.g.
 #   [ -x "$BINDIR/mkleague" ] && "$BINDIR/mkleague" "$STAGE/data/..."
 # ---------------------------------------------------------------------------------
-# The made-up league: Frontend/Stats/players.bin, rosters.bin and stats.bin.
+# The made-up league: Frontend/Stats/players.bin, rosters.bin, stats.bin and ratios.bin, and the
+# season schedules Frontend/Schedule/162.bin, 29.bin and 14.bin.
 [ -x "$BINDIR/mkleague" ] && "$BINDIR/mkleague" "$STAGE"
 [ -x "$BINDIR/mkposinfo" ] && mkdir -p "$STAGE/data/stadiums" && "$BINDIR/mkposinfo" "$STAGE/data/stadiums/PosInfo.bin"
 # Our own models: the ball, the bat, a jointed figure and the sample stadium's shell.

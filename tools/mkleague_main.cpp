@@ -1,4 +1,5 @@
-// mkleague ROOT                writes ROOT/Frontend/Stats/{players,rosters,stats}.bin
+// mkleague ROOT                writes ROOT/Frontend/Stats/{players,rosters,stats,ratios}.bin
+//                               and ROOT/Frontend/Schedule/{162,29,14}.bin
 // mkleague --park [AWAY HOME]   parks the league, set up for one exhibition game between
 //                               two clubs (0..29) played by the computer, in the video
 //                               memory of the state folder (KORVO_STATE)
@@ -47,6 +48,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());
     return 1;
   }
-  std::printf("mkleague: league files under %s/Frontend/Stats\n", argv[1]);
+  std::printf("mkleague: league files under %s/Frontend/Stats and %s/Frontend/Schedule\n", argv[1], argv[1]);
   return 0;
 }
