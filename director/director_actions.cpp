@@ -40,6 +40,16 @@ int RosterIndexOf(TeamRecord* t, int player) {
   return -1;
 }
 
+// The in-play panels a phase takes off: count, player status and batter introduction,
+// with the Guess Pitch legend and the inning-and-runners diamond where asked.
+void PanelsHide(bool guessPitch, bool diamond) {
+  OSDGraphics::CountPanelHide();
+  OSDGraphics::PlayerStatusHide();
+  if (diamond) OSDGraphics::DiamondHide();
+  OSDGraphics::BatterIntroHide();
+  if (guessPitch) OSDGraphics::GuessPitchHide();
+}
+
 }  // namespace
 
 void CDirector::MarkersOff() {
@@ -57,9 +67,7 @@ void CDirector::EntryActions() {
   const int gameType = world->SettingGet(1);
   switch (state) {
     case DIRECTOR_INTRO:
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::BatterIntroHide();
+      PanelsHide(false, false);
       g_idleResetFlag = 0;
       break;
     case DIRECTOR_HALF_INNING_BREAK: {
@@ -123,9 +131,7 @@ void CDirector::EntryActions() {
       break;
     }
     case DIRECTOR_PITCH: {
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::BatterIntroHide();
+      PanelsHide(false, false);
       OSDGraphics::DefenceCardsClose();
       const int batterWord = world->TeamBatterWordGet();
       if (world->LastBatterGet() != batterWord) {
@@ -146,10 +152,7 @@ void CDirector::EntryActions() {
       break;
     }
     case DIRECTOR_BALL_HIT:
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::BatterIntroHide();
-      OSDGraphics::GuessPitchHide();
+      PanelsHide(true, false);
       OSDGraphics::PipClose();
       OSDGraphics::DefenceCardsClose();
       OSDGraphics::DiamondShow(2);
@@ -170,10 +173,7 @@ void CDirector::EntryActions() {
       OSDGraphics::GuessPitchHide();
       break;
     case DIRECTOR_BALL_IN_PLAY: {
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::BatterIntroHide();
-      OSDGraphics::GuessPitchHide();
+      PanelsHide(true, false);
       if (!world->AutoFieldingBool(world->DefenseSideGet())) OSDGraphics::PlayerMarkerModeSet(1);
       g_idleResetFlag = 0;
       struct {
@@ -203,11 +203,7 @@ void CDirector::EntryActions() {
       }
       break;
     case DIRECTOR_LINE_SCORE:
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::DiamondHide();
-      OSDGraphics::BatterIntroHide();
-      OSDGraphics::GuessPitchHide();
+      PanelsHide(true, true);
       CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
       MarkersOff();
       g_idleResetFlag = 1;
@@ -215,11 +211,7 @@ void CDirector::EntryActions() {
       Post(EVENT_LINE_SCORE, {OSDGraphics::dueUp[0], OSDGraphics::dueUp[1], OSDGraphics::dueUp[2]});
       break;
     case DIRECTOR_GAME_OVER:
-      OSDGraphics::CountPanelHide();
-      OSDGraphics::PlayerStatusHide();
-      OSDGraphics::DiamondHide();
-      OSDGraphics::BatterIntroHide();
-      OSDGraphics::GuessPitchHide();
+      PanelsHide(true, true);
       CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
       g_idleResetFlag = 1;
       OSDGraphics::LineScoreShow(0, 0, 1);
