@@ -1,5 +1,6 @@
 // Fuzz target over the chunk readers: headers, plain-data, string and matrix chunks,
-// extension chunks and frame lists. The first input byte picks the reader; the rest
+// extension chunks, frame lists, camera, texture and texture dictionary chunks, and
+// picture files through the game's TGA reader. The first input byte picks the reader; the rest
 // is the stream. With KORVO_FUZZ_SEEDS=<folder> it writes a seed corpus made by the
 // engine's own writers and ends.
 #include <cstdio>
@@ -7,11 +8,40 @@
 #include <string>
 #include <vector>
 
+#include "core/file.h"
+#include "core/tga.h"
+#include "tools/texdict_writer.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/rwcore.h"
 
 namespace {
 
-enum Reader : uint8_t { kHeaders, kStruct, kString, kMatrix, kExtension, kExtensionSkip, kFrameList, kReaders };
+enum Reader : uint8_t {
+  kHeaders,
+  kStruct,
+  kString,
+  kMatrix,
+  kExtension,
+  kExtensionSkip,
+  kFrameList,
+  kCamera,
+  kTexture,
+  kTexDictionary,
+  kPicture,
+  kReaders
+};
+
+// Textures named by texture chunks are made up, never looked for in files.
+Texture* MadeUpTexture(const char* name, const char* mask) {
+  Texture* t = RwTextureMake(RwRasterMake(8, 8, 0, 0x0504));
+  if (!t) return nullptr;
+  RwTextureNameAssign(t, name);
+  RwTextureMaskNameAssign(t, mask);
+  return t;
+}
 
 // A registry of three plugins: one reads its whole chunk, one always reads one word
 // whatever the length (too little or too much), one only has an always callback.
@@ -56,6 +86,43 @@ void EngineStart() {
   RwFrameExtensionStreamSet(0x7301, WordRead, WordWrite, WordSize);
   uint8_t params[16] = {};
   if (!RwEngineDeviceOpen(params) || !RwEngineRun()) std::abort();
+  RwTextureReadCallbackSet(MadeUpTexture);
+  // The file layer's records serve the TGA reader; the engine's own file table stays.
+  FileFunctions host = *RwFileFunctionsGet();
+  File::InstallEngineHooks(nullptr, 0, 0);
+  *RwFileFunctionsGet() = host;
+}
+
+void UseCamera(EngineCamera* camera) {
+  Frame* frame = RwFrameMake();
+  RwObjectFrameSet(camera, frame);
+  RwFramesSyncAll();
+  Sphere sphere{{0, 0, 5}, 1};
+  RwCameraSphereClassify(camera, &sphere);
+  RwCameraFree(camera);
+  RwFrameFree(frame);
+}
+
+void UseDictionary(TextureDictionary* dictionary) {
+  RwTextureDictionaryVisit(
+      dictionary,
+      [](Texture* t, void*) -> Texture* {
+        int32_t levels = RwRasterMipCountGet(t->raster);
+        for (int32_t i = 0; i < levels; ++i) {
+          if (RwRasterPixelsLock(t->raster, i, RwRasterLockRead)) RwRasterPixelsUnlock(t->raster);
+        }
+        Image* image = RwImageMake(t->raster->width, t->raster->height, 32);
+        if (image && RwImagePixelsAlloc(image)) RwImageFromRaster(image, t->raster);
+        if (image) RwImageFree(image);
+        return t;
+      },
+      nullptr);
+  Stream* out = RwStreamBind(RwStreamKindMemory, RwStreamWrite, nullptr);
+  RwTextureDictionaryChunkWrite(dictionary, out);
+  StreamMemory memory{nullptr, 0};
+  RwStreamUnbind(out, &memory);
+  if (memory.start) RwMemoryFunctionsGet()->free(memory.start);
+  RwTextureDictionaryFree(dictionary);
 }
 
 void FreeFrames(FrameList& list) {
@@ -113,7 +180,65 @@ void RunReader(uint8_t reader, Stream* s) {
       }
       break;
     }
+    case kCamera:
+      if (RwStreamChunkSeek(s, RwChunkCamera, nullptr, nullptr)) {
+        if (EngineCamera* camera = RwCameraChunkRead(s)) UseCamera(camera);
+      }
+      break;
+    case kTexture:
+      while (RwStreamChunkSeek(s, RwChunkTexture, nullptr, nullptr)) {
+        Texture* t = RwTextureChunkRead(s);
+        if (!t) break;
+        RwTextureRelease(t);
+      }
+      break;
+    case kTexDictionary:
+      if (RwStreamChunkSeek(s, RwChunkTexDictionary, nullptr, nullptr)) {
+        if (TextureDictionary* d = RwTextureDictionaryChunkRead(s)) UseDictionary(d);
+      }
+      break;
+    case kPicture: {
+      std::vector<uint8_t> bytes(RwStreamBytesLeft(s));
+      if (bytes.empty()) break;
+      RwStreamBytesGet(s, bytes.data(), uint32_t(bytes.size()));
+      // The reader allocates the picture its header asks for before reading rows; keep
+      // the sizes to what a console could hold so the run looks at the parsing.
+      if (bytes.size() >= 16 && uint32_t(bytes[12] | bytes[13] << 8) * uint32_t(bytes[14] | bytes[15] << 8) > (1u << 22)) {
+        break;
+      }
+      if (File* file = File::OpenMemory(bytes.data(), int(bytes.size()))) {
+        if (Image* image = TgaReadFile(file, "fuzz.tga")) {
+          RwImageAlphaClassify(image);
+          if (Image* half = RwImageResample(image, image->width / 2 + 1, image->height / 2 + 1)) RwImageFree(half);
+          RwImageFree(image);
+        }
+        File::Close(file);
+      }
+      break;
+    }
   }
+}
+
+// A dictionary of one texture of each form the device stores.
+void WriteDictionary(Stream* s) {
+  const int32_t forms[] = {0x0504, 0x0104, 0x0604, 0x2504, 0x4104, 0x8504, 0xA504};
+  TextureDictionary* d = RwTextureDictionaryMake();
+  uint8_t seed = 1;
+  for (int32_t flags : forms) {
+    Raster* r = RwRasterMake(16, 16, 0, flags);
+    for (int32_t level = 0; r && level < RwRasterMipCountGet(r); ++level) {
+      uint8_t* p = RwRasterPixelsLock(r, level, RwRasterLockWrite);
+      for (int32_t i = 0; p && i < r->stride * r->height; ++i) p[i] = uint8_t(seed * 13 + i);
+      RwRasterPixelsUnlock(r);
+    }
+    Texture* t = RwTextureMake(r);
+    char name[8] = {'t', char('a' + seed), 0};
+    RwTextureNameAssign(t, name);
+    RwTextureDictionaryInsert(d, t);
+    ++seed;
+  }
+  RwTextureDictionaryChunkWrite(d, s);
+  RwTextureDictionaryFree(d);
 }
 
 // Seed corpus, written by the engine's writers.
@@ -186,6 +311,36 @@ void WriteSeeds(const std::string& folder) {
     RwExtensionChunkWrite(&thingRegistry, s, &t);
   });
   WriteSeed(folder, "frames", kFrameList, [](Stream* s) { WriteFrameList(s, 5); });
+  WriteSeed(folder, "camera", kCamera, [](Stream* s) {
+    EngineCamera* camera = RwCameraMake();
+    CameraVec2 window{1.5f, 0.75f};
+    RwCameraViewWindowSet(camera, &window);
+    RwCameraFarPlaneSet(camera, 500.0f);
+    RwCameraChunkWrite(camera, s);
+    RwCameraProjectionSet(camera, RwCameraParallel);
+    RwCameraChunkWrite(camera, s);
+    RwCameraFree(camera);
+  });
+  WriteSeed(folder, "texture", kTexture, [](Stream* s) {
+    Texture* t = MadeUpTexture("grass", "grassmask");
+    RwTextureChunkWrite(t, s);
+    t->filterAddressing = 0x0106;
+    RwTextureNameAssign(t, "dirt");
+    RwTextureChunkWrite(t, s);
+    RwTextureRelease(t);
+  });
+  WriteSeed(folder, "texdict", kTexDictionary, WriteDictionary);
+  WriteSeed(folder, "picture_rgba", kPicture, [](Stream* s) {
+    std::vector<uint8_t> tga = texdict::TgaImage(5, 3, {0xFF0000FFu, 0x8000FF00u, 0x00FF0000u});
+    RwStreamBytesPut(s, tga.data(), uint32_t(tga.size()));
+  });
+  WriteSeed(folder, "picture_mapped_rle", kPicture, [](Stream* s) {
+    // Colour-mapped, run-length coded, 4 entries of 24 bits, 4 x 2 pixels.
+    const uint8_t tga[] = {0, 1, 9, 0, 0, 4, 0, 24, 0, 0, 0, 0, 4, 0, 2, 0, 8, 0,
+                           0, 0, 255, 0, 255, 0, 255, 0, 0, 9, 9, 9,
+                           0x83, 1, 0x01, 2, 3, 0x81, 0};
+    RwStreamBytesPut(s, tga, sizeof(tga));
+  });
 }
 
 }  // namespace
