@@ -225,6 +225,8 @@ void SchedScreen::ResultBook(int spring, int apply) {
 }
 
 void SchedScreen::GameSimulateAndBook(int club, int day, const ScheduleEntry& entry) {
+  // An opponent from a damaged schedule that is none of the 30 clubs has no game to play.
+  if (club < 0 || club >= kClubCount || entry.opponent >= kClubCount || entry.opponent == club) return;
   SettingSet(kSettingGameDay, day);
   int home = entry.home ? club : entry.opponent;
   int visitors = entry.home ? entry.opponent : club;

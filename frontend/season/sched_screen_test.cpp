@@ -195,6 +195,24 @@ TEST_F(Booking, ClubsOutsideTheLeagueAreNotCounted) {
   EXPECT_EQ(ClubRecord::Wins(3), 0);
 }
 
+TEST_F(Booking, ScheduledOpponentsOutsideTheLeagueAreNotPlayed) {
+  struct Case {
+    int opponent;
+    bool played;
+  } cases[] = {{30, false}, {31, false}, {6, false}, {7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opponent);
+    SetUp();
+    ScheduleEntry e = {1, 1, 1, static_cast<uint8_t>(c.opponent), 1};
+    std::vector<uint8_t> before(LowMem() + lowmem::kClubResults,
+                                LowMem() + lowmem::kClubResults + lowmem::kClubResultsSize);
+    Sched()->GameSimulateAndBook(6, 0, e);
+    bool changed = !std::equal(before.begin(), before.end(), LowMem() + lowmem::kClubResults);
+    EXPECT_EQ(changed, c.played);
+    EXPECT_EQ(ClubRecord::Games(6), c.played ? 1 : 0);
+  }
+}
+
 TEST_F(Booking, BooksTheLinesStaminaAndRotation) {
   // Club 1 hosts club 0; each has a starter in place 0 and a second starter waiting.
   for (int club = 0; club < 2; ++club) {

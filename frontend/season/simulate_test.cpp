@@ -184,6 +184,26 @@ TEST(Simulate, OutsAreSpreadOverTheStaffAndMadeUpToAWholeGame) {
   EXPECT_EQ(Line(Reliever(kHome))->Pitching(25), 100 - 6 * 10);
 }
 
+TEST(Simulate, DamagedRostersAndClubsPlayWhatIsThere) {
+  // Player ids past the 865 records and a group count beyond its places, as a damaged save
+  // could hold them, and a visiting club number past the table.
+  TwoClubs(true);
+  Roster& r = LowMem_TeamB(kHome)->roster;
+  r.RemoveAt(0, 4);
+  r.Insert(0, 5000, 4);
+  r.Insert(3, -7, -1);
+  r.b[46] = 99;  // the bullpen's count word
+  Play();
+  EXPECT_EQ(Simulate_Instance()->staff[1][1].id, Reliever(kHome));
+  for (const Simulate::OrderEntry& o : Simulate_Instance()->order[1]) EXPECT_NE(o.id, 5000);
+  EXPECT_NE(Runs(0), Runs(1));
+  SettingSet(kSettingAwayClub, 77);
+  GameTeamsPrepare(kHome, 77, 0, 0, 1);
+  Simulate_Instance()->GameSimulate();
+  EXPECT_EQ(Simulate_Instance()->staff[0][0].id, -1);
+  EXPECT_EQ(Simulate_Instance()->order[0][0].id, -1);
+}
+
 TEST(Simulate, SameSeedSameGame) {
   auto play = [] {
     TwoClubs(true);
