@@ -44,7 +44,8 @@ std::vector<Posted> g_posted;
 int Record(int event, const void* payload, uint64_t) {
   Posted p{event, {}};
   // Payload sizes differ: two words where the test reads two, else one.
-  if (payload != nullptr) std::memcpy(p.words, payload, event == EVENT_HALF_INNING_BREAK ? 8 : 4);
+  const size_t size = event == EVENT_HALF_INNING_BREAK ? 8 : event == EVENT_SUBSTITUTION ? 24 : 4;
+  if (payload != nullptr) std::memcpy(p.words, payload, size);
   g_posted.push_back(p);
   return 0;
 }
@@ -68,11 +69,14 @@ class ScriptedWorld : public DirectorWorld {
   int LastBatterGet() override { return lastBatter; }
   void LastBatterSet(int w) override { lastBatter = w; }
   int TeamBatterWordGet() override { return teamBatter; }
+  int PitchingChangeWantedBool() override { return changeWanted; }
+  int RelieverPick() override { return reliever; }
 
   int settings[128] = {};
   int inning = 1, half = 0, offense = 0;
   int cpu[2] = {1, 1};
   int lastBatter = -1, teamBatter = -1;
+  int changeWanted = 0, reliever = -1;
   std::vector<int> alphas;
 };
 
@@ -283,6 +287,61 @@ TEST_F(DirectorTest, EndOfGameMenuWithoutControllersLeaves) {
   for (int i = 0; i < 90 && d.state != DIRECTOR_LEAVE; ++i) OSDGraphics::Update(d.state, kDt);
   EXPECT_EQ(d.state, DIRECTOR_LEAVE);
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+}
+
+// The computer brings in a reliever at the pitcher's turn only for a side it plays; a worn-out
+// pitcher (event 32) is replaced at the next batter-up whoever plays the side.
+TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
+  struct Case {
+    const char* what;
+    int controllerFields;  // a controller plays the fielding side
+    bool wornOut;
+    bool replaced;
+    int forcedWord;  // event 79's last word
+  } cases[] = {
+      {"computer side, pitcher's turn", 0, false, true, 0},
+      {"controller side, pitcher's turn", 1, false, false, 0},
+      {"computer side, worn out", 0, true, true, 1},
+      {"controller side, worn out", 1, true, true, 1},
+  };
+  constexpr int kStarter = 40, kReliever = 41;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Roster& r = LowMem_GameTeam(1)->roster;
+    ASSERT_EQ(r.Add(kStarter), 0);
+    ASSERT_EQ(r.Add(kReliever), 0);
+    world.cpu[1] = c.controllerFields ? 0 : 1;
+    world.changeWanted = 1;
+    world.reliever = kReliever;
+    Start();
+    g_posted.clear();
+    if (c.wornOut) {
+      d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+      world.changeWanted = 0;  // only the worn-out flag asks for the change now
+      EventMan::Post(EVENT_PITCHER_WORN_OUT, nullptr, 0, 0);
+      world.changeWanted = 1;
+      d.Update(kDt);
+    } else {
+      d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+    }
+    EXPECT_EQ(r.PlayerAt(0), c.replaced ? kReliever : kStarter);
+    ASSERT_EQ(Count(EVENT_SUBSTITUTION), c.replaced ? 1 : 0);
+    EXPECT_EQ(d.pitcherWornOut, 0);
+    if (!c.replaced) continue;
+    for (const Posted& p : g_posted) {
+      if (p.event == EVENT_STAT_PITCHING) {
+        EXPECT_EQ(p.words[0], 0);  // the reliever's game is booked
+      }
+      if (p.event == EVENT_SUBSTITUTION) {
+        EXPECT_EQ(p.words[1], kStarter);
+        EXPECT_EQ(p.words[3], kReliever);
+        EXPECT_EQ(p.words[5], c.forcedWord);
+      }
+    }
+    EXPECT_EQ(Count(EVENT_STAT_PITCHING), 1);
+    EXPECT_EQ(d.pendingSubstitution.player, kReliever);
+  }
 }
 
 TEST_F(DirectorTest, PitchHistoryKeepsSixPitches) {

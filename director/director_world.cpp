@@ -10,6 +10,7 @@
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
+#include "sim/bplayer.h"
 #include "sim/manager_ai.h"
 #include "sim/pitcher.h"
 #include "sim/play_ball.h"
@@ -86,6 +87,16 @@ class ProgramDirectorWorld : public DirectorWorld {
     return c == nullptr || c->parked ? 1 : 0;
   }
   void CatcherAlphaApply(int team, int alpha) override { PlayerManager::SetPlayerActive(team, 1, alpha != 0); }
+
+  // The substitute takes over the line-up slot: the slot reads its player from the game
+  // roster again and every role object of the slot re-reads his record.
+  bool SubstituteOnField(int team, int slot, int player) override {
+    if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
+    CBPlayer& b = Side(team)->slots[slot];
+    b.playerId = player;
+    b.PlayersRefresh();
+    return true;
+  }
 
  private:
   int lastBatter = -1;

@@ -129,7 +129,11 @@ int OSDGraphics::PlayerOfTheGameShow() {
 }
 void OSDGraphics::PlayerOfTheGameHide() { panels.playerOfTheGame = 0; }
 void OSDGraphics::BullpenWarmupEnd(int, int) {}
-void OSDGraphics::SubstitutionNotice(int, int, int, int, int) { ++substitutions; }
+// The notice is not drawn yet: the substitute takes the field at once.
+void OSDGraphics::SubstitutionNotice(int, int, int, int, int) {
+  ++substitutions;
+  g_director.SubstitutionApply();
+}
 
 void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
 void OSDGraphics::PostGameReportOpen() {

@@ -7,6 +7,7 @@
 #include "sim/manager_ai.h"
 #include "sim/pitcher.h"
 #include "sim/play_ball.h"
+#include "director/director.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ public:
         CTeam* t = g_playBall.OffenseGet();
         return t ? t->BasePathBool(a, b) : 0;
     }
-    // The director's pitching-change request waits on the director.
-    int PitchingChangeRequestBool() override { return 0; }
+    // The director's request: its pitcher-worn-out flag.
+    int PitchingChangeRequestBool() override { return g_director.pitcherWornOut; }
 
 private:
     static Roster* RosterGet(int side) {
