@@ -195,10 +195,7 @@ TEST_F(WorldTest, InterpolatedSphereTakesTheMorphTargetsTheIndexesName) {
 }
 
 TEST_F(WorldTest, ExtensionsRegisteredAfterTheLibraryGrowEveryAtomic) {
-  rwtest::EngineDown();
-  rwtest::ResetDevice();
-  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
-  ASSERT_TRUE(RpWorldModulesInstall());
+  EngineRestart();
   int32_t before = RpAtomicRegistryGet()->sizeUsed;
   int32_t offset = RpAtomicExtensionRegister(16, 0x7E01, nullptr, nullptr, nullptr);
   EXPECT_GE(offset, int32_t(sizeof(RpAtomicObj)));
@@ -223,10 +220,7 @@ void* CountDestroyed(void* object, int32_t, int32_t) {
 }
 
 TEST_F(WorldTest, EngineCloseReclaimsLiveClumpsAndLooseAtomics) {
-  rwtest::EngineDown();
-  rwtest::ResetDevice();
-  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
-  ASSERT_TRUE(RpWorldModulesInstall());
+  EngineRestart();
   ASSERT_GE(RpAtomicExtensionRegister(4, 0x7E03, nullptr, CountDestroyed, nullptr), 0);
   ASSERT_TRUE(Run());
   atomicsDestroyed = 0;

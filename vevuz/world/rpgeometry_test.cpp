@@ -120,3 +120,29 @@ TEST_F(WorldTest, MaterialHoldsOneReferenceOnItsTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldTest, AMaterialWhoseTextureCannotBeHadLoadsUntextured) {
+  Texture* t = RwTextureMake(nullptr);
+  RwTextureNameAssign(t, "nosuchpicture");
+  RpMaterialObj* m = models::MaterialMake(RwRGBA{10, 20, 30, 40});
+  RpMaterialTextureBind(m, t);
+  RwTextureRelease(t);
+  rwtest::MemoryImage image;
+  Stream* w = rwtest::WriteStream();
+  ASSERT_TRUE(RpMaterialChunkWrite(m, w));
+  Stream* r = rwtest::Finish(w, image);
+  EXPECT_EQ(image.memory.length, 12 + RpMaterialChunkSize(m));
+  RpMaterialRelease(m);
+  ASSERT_TRUE(RwStreamChunkSeek(r, RwChunkMaterial, nullptr, nullptr));
+  RpMaterialObj* read = RpMaterialChunkRead(r);
+  RwStreamUnbind(r, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->texture, nullptr);
+  EXPECT_EQ(read->colour.alpha, 40);
+  EXPECT_TRUE(RpMaterialIsTranslucent(read));
+  RpMaterialRelease(read);
+}
+
+}  // namespace

@@ -300,11 +300,8 @@ void* TightAlloc(size_t bytes) { return memoryOut ? nullptr : std::malloc(bytes)
 void* TightResize(void* block, size_t bytes) { return memoryOut ? nullptr : std::realloc(block, bytes); }
 
 TEST_F(WorldTest, ATieThatCannotBeHadIsSkippedWithAnError) {
-  rwtest::EngineDown();
-  rwtest::ResetDevice();
   MemoryFunctions tight{TightAlloc, std::free, TightResize, nullptr};
-  ASSERT_TRUE(RwEngineSetup(&tight, 0, 2048));
-  ASSERT_TRUE(RpWorldModulesInstall());
+  EngineRestart(&tight);
   ASSERT_TRUE(Run());
   RpWorldObj* world = RowWorld();
   std::vector<RpClumpObj*> clumps;

@@ -22,16 +22,33 @@ class WorldTest : public rwtest::RunningEngineTest {
   void RegisterPlugins() override { ASSERT_TRUE(RpWorldModulesInstall()); }
   void SetUp() override {
     rwtest::RunningEngineTest::SetUp();
+    // Draws are recorded instead of run, so a test sees which objects were drawn; the
+    // pipeline kit's own pipelines stay in its slots and are put back afterwards.
+    kit_ = *RpPipelineKitGet();
+    RpPipelineKitSet(nullptr);
     // The test device draws nothing: camera begin and end only succeed.
     RwEngineInstance->standardFunctions[RwStdCameraBeginUpdate] = [](void*, void*, int32_t) { return 1; };
     RwEngineInstance->standardFunctions[RwStdCameraEndUpdate] = [](void*, void*, int32_t) { return 1; };
     RwErrorGet(nullptr);
   }
+  // Brings the engine down and sets it up again (not running), so that a test can
+  // register plugins of its own or give it other memory functions.
+  void EngineRestart(const MemoryFunctions* memory = nullptr) {
+    RpPipelineKitSet(&kit_);
+    rwtest::EngineDown();
+    rwtest::ResetDevice();
+    ASSERT_TRUE(RwEngineSetup(memory, 0, 2048));
+    ASSERT_TRUE(RpWorldModulesInstall());
+  }
   void TearDown() override {
     RpPipelineRunLogClear();
     RpPipelineRunLogFailOn(nullptr);
+    RpPipelineKitSet(&kit_);
     rwtest::RunningEngineTest::TearDown();
   }
+
+ private:
+  RpPipelineKit kit_{};
 };
 
 // Reads the chunk of the given type from the bytes with the reader.
