@@ -58,6 +58,10 @@ class ProgramDirectorWorld : public DirectorWorld {
   int BatterStanceGet(const void* b) override { return static_cast<const CBatter*>(b)->stanceFlag; }
 
   int PitcherPresentBool() override { return Pitcher() != nullptr; }
+  int PitcherPitchWordGet() override { return Pitcher() != nullptr ? Pitcher()->pitch.pitchAway : 0; }
+  int PitcherDeliveryWordGet() override { return Pitcher() != nullptr ? Pitcher()->deliveryStyle : 0; }
+  int PitcherSlotGet() override { return Pitcher() != nullptr ? Pitcher()->pitch.pitchSlot : 0; }
+  Vec3 PitcherAimGet() override { return Pitcher() != nullptr ? Pitcher()->pitch.AimGet() : Vec3{}; }
   void PitcherStaminaZero() override {
     if (CPitcher* p = Pitcher(); p != nullptr) p->pitch.stamina = 0.0f;
   }
@@ -71,6 +75,9 @@ class ProgramDirectorWorld : public DirectorWorld {
   }
   float BallLandingTimeGet() override { return g_ballManager.predictedGroundPoint.w; }
   float BallPathTimeGet() override { return g_ballManager.pathTime; }
+  Vec3 BallLaunchGet() override { return g_ballManager.batContact.launchVelocity; }
+  Vec3 BallPitchPointGet() override { return g_ballManager.targetPoint; }
+  float BallPitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
   float MatchTimeScaleGet() override { return 1.0f; }
 
   int PinchHitWantedBool() override { return CManagerAI::PinchHitBool(); }
@@ -78,6 +85,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   int PitchingChangeWantedBool() override { return CManagerAI::PitchingChangeBool(); }
   int RelieverPick() override { return CManagerAI::ReliefPitcherChoose(); }
   void ManagerNote() override { CManagerAI::RecordUpdate(); }
+  void PitchGuessClear() override { g_ballManager.batTiming.pitchGuess = 0; }
   void TimingWindowCompute() override { g_ballManager.batTiming.WindowCompute(); }
   void TimingMatchupCompute() override { g_ballManager.batTiming.MatchupCompute(); }
   void TimingStreakUpdate(int endOfGame) override { g_ballManager.batTiming.StreakUpdate(endOfGame); }
