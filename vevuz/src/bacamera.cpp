@@ -13,7 +13,7 @@
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/bamemory.h"
 #include "vevuz/src/plcore/bavector.h"
-#include "vevuz/world/rwim3d.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
 
 namespace {
 

@@ -152,7 +152,8 @@ int32_t RwImageExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallbac
   return RwExtensionEntryAdd(&imageRegistry, size, pluginId, constructor, destructor, copier);
 }
 
-void* RwImageModuleOpen(void* engine, int32_t offset, int32_t) {
+void* RwImageModuleOpen(void* engine, int32_t offset, int32_t size) {
+  if (size < int32_t(sizeof(ImageStatics))) return nullptr;
   auto* s = static_cast<ImageStatics*>(RwEngineStatics(offset));
   *s = ImageStatics{};
   s->images = RwFreeListMake(uint32_t(imageRegistry.sizeUsed), kImagesPerBlock, 16);

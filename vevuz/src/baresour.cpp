@@ -84,7 +84,8 @@ void FreeHeap() {
 
 ResourceArena* RwResourceArenaGet() { return moduleOpen ? A() : nullptr; }
 
-void* RwResourceModuleOpen(void* engine, int32_t offset, int32_t) {
+void* RwResourceModuleOpen(void* engine, int32_t offset, int32_t size) {
+  if (size < int32_t(sizeof(ResourceArena))) return nullptr;
   moduleOffset = offset;
   ResourceArena* a = A();
   *a = ResourceArena{};

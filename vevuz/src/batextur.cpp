@@ -93,7 +93,8 @@ int32_t RwTextureDictionaryExtensionStreamSet(int32_t pluginId, RwStreamReadCall
   return RwExtensionStreamSet(&dictionaryRegistry, pluginId, read, write, size);
 }
 
-void* RwTextureModuleOpen(void* engine, int32_t offset, int32_t) {
+void* RwTextureModuleOpen(void* engine, int32_t offset, int32_t size) {
+  if (size < int32_t(sizeof(TextureStatics))) return nullptr;
   auto* s = static_cast<TextureStatics*>(RwEngineStatics(offset));
   *s = TextureStatics{};
   s->textures = RwFreeListMake(uint32_t(textureRegistry.sizeUsed), kTexturesPerBlock, 16);
