@@ -319,6 +319,21 @@ TEST_F(TextureChunks, LongNamesInAFileStayInTheirBuffers) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(std::string(t->name), longName.substr(0, 31));
   RwTextureRelease(t);
+  // A modes chunk longer than its word: the word is read, the rest skipped.
+  std::vector<uint8_t> wide;
+  rwtest::PutHeader(wide, RwChunkStruct, 12);
+  rwtest::PutWord(wide, 0x2201);
+  rwtest::PutWord(wide, 0xEEEEEEEE);
+  rwtest::PutWord(wide, 0xEEEEEEEE);
+  std::vector<uint8_t> rest = TextureChunk(0, "wide");
+  wide.insert(wide.end(), rest.begin() + 16, rest.end());
+  s = rwtest::ReadBytes(wide);
+  t = RwTextureChunkRead(s);
+  RwStreamUnbind(s, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_STREQ(t->name, "wide");
+  EXPECT_EQ(t->filterAddressing, 0x2201u);
+  RwTextureRelease(t);
 }
 
 }  // namespace

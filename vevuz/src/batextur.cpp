@@ -20,6 +20,7 @@ struct TextureStatics {
   FreeList* dictionaries;
   RwLink dictionaryRing;
   TextureDictionary* current;
+  TextureDictionary* fallback;  // the dictionary made at open
   RwTextureReadCallback read;
   RwTextureMipGenerateCallback generate;
   RwTextureMipNameCallback mipName;
@@ -117,14 +118,18 @@ void* RwTextureModuleOpen(void* engine, int32_t offset, int32_t size) {
     RwFreeListDispose(s->dictionaries);
     return nullptr;
   }
-  s->current = fallback;
+  s->current = s->fallback = fallback;
   return engine;
 }
 
 void* RwTextureModuleClose(void* engine, int32_t offset, int32_t) {
   auto* s = static_cast<TextureStatics*>(RwEngineStatics(offset));
-  // The default dictionary is the oldest one, at the back of the ring.
-  if (s->dictionaryRing.prev != &s->dictionaryRing) RwTextureDictionaryFree(DictionaryOf(s->dictionaryRing.prev));
+  for (RwLink* l = s->dictionaryRing.next; l != &s->dictionaryRing; l = l->next) {
+    if (DictionaryOf(l) == s->fallback) {
+      RwTextureDictionaryFree(s->fallback);
+      break;
+    }
+  }
   RwFreeListDispose(s->textures);
   RwFreeListDispose(s->dictionaries);
   *s = TextureStatics{};
