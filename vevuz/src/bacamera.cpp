@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "vevuz/src/baframe_internal.h"
+#include "vevuz/src/barecmod.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/bastdfn.h"
 #include "vevuz/src/plcore/baengine.h"
@@ -21,10 +22,7 @@ constexpr int32_t kCamerasPerBlock = 4;
 constexpr MatrixTolerances kTolerances{0.01f, 0.01f, 0.01f};
 
 ExtensionRegistry cameraRegistry = RwExtensionRegistryInit(sizeof(EngineCamera));
-int32_t moduleOffset = -1;
-bool moduleOpen = false;
-
-FreeList* Cameras() { return moduleOpen ? *static_cast<FreeList**>(RwEngineStatics(moduleOffset)) : nullptr; }
+RwRecordModule cameras(&cameraRegistry, kCamerasPerBlock);
 
 Vector3 Add(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Sub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -150,28 +148,15 @@ int32_t RwCameraExtensionStreamSet(int32_t pluginId, RwStreamReadCallback read, 
   return RwExtensionStreamSet(&cameraRegistry, pluginId, read, write, size);
 }
 
-void* RwCameraModuleOpen(void* engine, int32_t offset, int32_t) {
-  FreeList* list = RwFreeListMake(uint32_t(cameraRegistry.sizeUsed), kCamerasPerBlock, 16);
-  if (!list) return nullptr;
-  *static_cast<FreeList**>(RwEngineStatics(offset)) = list;
-  moduleOffset = offset;
-  moduleOpen = true;
-  return engine;
-}
+void* RwCameraModuleOpen(void* engine, int32_t offset, int32_t) { return cameras.Open(engine, offset); }
 
 void* RwCameraModuleClose(void* engine, int32_t offset, int32_t) {
-  auto** slot = static_cast<FreeList**>(RwEngineStatics(offset));
-  RwFreeListDispose(*slot);
-  *slot = nullptr;
-  moduleOpen = false;
-  if (RwEngineInstance->currentCamera) RwEngineInstance->currentCamera = nullptr;
-  return engine;
+  RwEngineInstance->currentCamera = nullptr;
+  return cameras.Close(engine, offset);
 }
 
 EngineCamera* RwCameraMake() {
-  FreeList* list = Cameras();
-  if (!list) return nullptr;
-  auto* c = static_cast<EngineCamera*>(RwEngineInstance->entryTake(list));
+  auto* c = static_cast<EngineCamera*>(cameras.Take());
   if (!c) return nullptr;
   std::memset(c, 0, sizeof(EngineCamera));
   c->head.header.type = RwObjectTypeCamera;
@@ -189,7 +174,7 @@ EngineCamera* RwCameraMake() {
   // A plugin that cannot build its part (the device's own data among them) would
   // leave a camera the device cannot draw with: the make is undone.
   if (!RwExtensionObjectInit(&cameraRegistry, c)) {
-    RwEngineInstance->entryGive(list, c);
+    cameras.Give(c);
     return nullptr;
   }
   return c;
@@ -199,7 +184,7 @@ bool RwCameraFree(EngineCamera* camera) {
   RwExtensionObjectDeinit(&cameraRegistry, camera);
   if (camera->head.header.parent) RwObjectFrameUnlink(camera);
   if (RwEngineInstance->currentCamera == camera) RwEngineInstance->currentCamera = nullptr;
-  RwEngineInstance->entryGive(Cameras(), camera);
+  cameras.Give(camera);
   return true;
 }
 

@@ -347,22 +347,14 @@ TEST_F(ImageTest, BlockAverages) {
 }
 
 // A plugin that cannot build its part undoes the make.
-bool refuseImage = false;
-void* ImagePluginMake(void* object, int32_t, int32_t) { return refuseImage ? nullptr : object; }
-
 class ImagePlugin : public ImageTest {
   void RegisterPlugins() override {
-    ASSERT_GE(RwImageExtensionRegister(8, 0x7F20, ImagePluginMake, nullptr, nullptr), 0);
+    ASSERT_GE(RwImageExtensionRegister(8, 0x7F20, rwtest::RefusingConstructor, nullptr, nullptr), 0);
   }
 };
 
 TEST_F(ImagePlugin, RefusingConstructorUndoesTheMake) {
-  refuseImage = true;
-  EXPECT_EQ(RwImageMake(4, 4, 32), nullptr);
-  refuseImage = false;
-  Image* image = RwImageMake(4, 4, 32);
-  ASSERT_NE(image, nullptr);
-  RwImageFree(image);
+  rwtest::ExpectRefusedMakeUndone([] { return RwImageMake(4, 4, 32); }, [](auto* made) { RwImageFree(made); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "vevuz/src/baraster.h"
 
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/barecmod.h"
 #include "vevuz/src/baresour.h"
 #include "vevuz/src/bastdfn.h"
 #include "vevuz/src/plcore/baengine.h"
@@ -13,10 +14,7 @@ namespace {
 constexpr int32_t kRastersPerBlock = 20;
 
 ExtensionRegistry rasterRegistry = RwExtensionRegistryInit(sizeof(Raster));
-int32_t moduleOffset = -1;
-bool moduleOpen = false;
-
-FreeList* Rasters() { return moduleOpen ? *static_cast<FreeList**>(RwEngineStatics(moduleOffset)) : nullptr; }
+RwRecordModule rasters(&rasterRegistry, kRastersPerBlock);
 
 int32_t Call(int32_t index, void* out, void* in, int32_t number) {
   return RwStandardFunctionCall(index, out, in, number);
@@ -31,27 +29,11 @@ int32_t RwRasterExtensionRegister(int32_t size, int32_t pluginId, RwObjectCallba
   return RwExtensionEntryAdd(&rasterRegistry, size, pluginId, constructor, destructor, copier);
 }
 
-void* RwRasterModuleOpen(void* engine, int32_t offset, int32_t) {
-  FreeList* list = RwFreeListMake(uint32_t(rasterRegistry.sizeUsed), kRastersPerBlock, 16);
-  if (!list) return nullptr;
-  *static_cast<FreeList**>(RwEngineStatics(offset)) = list;
-  moduleOffset = offset;
-  moduleOpen = true;
-  return engine;
-}
-
-void* RwRasterModuleClose(void* engine, int32_t offset, int32_t) {
-  auto** slot = static_cast<FreeList**>(RwEngineStatics(offset));
-  RwFreeListDispose(*slot);
-  *slot = nullptr;
-  moduleOpen = false;
-  return engine;
-}
+void* RwRasterModuleOpen(void* engine, int32_t offset, int32_t) { return rasters.Open(engine, offset); }
+void* RwRasterModuleClose(void* engine, int32_t offset, int32_t) { return rasters.Close(engine, offset); }
 
 Raster* RwRasterMake(int32_t width, int32_t height, int32_t depth, int32_t flags) {
-  FreeList* list = Rasters();
-  if (!list) return nullptr;
-  auto* raster = static_cast<Raster*>(RwEngineInstance->entryTake(list));
+  auto* raster = static_cast<Raster*>(rasters.Take());
   if (!raster) return nullptr;
   *raster = Raster{};
   raster->parent = raster;
@@ -59,14 +41,14 @@ Raster* RwRasterMake(int32_t width, int32_t height, int32_t depth, int32_t flags
   raster->height = height;
   raster->depth = depth;
   if (!Call(RwStdRasterCreate, nullptr, raster, flags)) {
-    RwEngineInstance->entryGive(list, raster);
+    rasters.Give(raster);
     return nullptr;
   }
   // A plugin that cannot build its part: the device's memory goes back too, and the
   // caller sees the failure instead of a raster with half its data.
   if (!RwExtensionObjectInit(&rasterRegistry, raster)) {
     Call(RwStdRasterDestroy, nullptr, raster, 0);
-    RwEngineInstance->entryGive(list, raster);
+    rasters.Give(raster);
     return nullptr;
   }
   return raster;
@@ -75,7 +57,7 @@ Raster* RwRasterMake(int32_t width, int32_t height, int32_t depth, int32_t flags
 bool RwRasterFree(Raster* raster) {
   RwExtensionObjectDeinit(&rasterRegistry, raster);
   Call(RwStdRasterDestroy, nullptr, raster, 0);
-  RwEngineInstance->entryGive(Rasters(), raster);
+  rasters.Give(raster);
   return true;
 }
 

@@ -201,23 +201,15 @@ TEST_F(RasterTest, FormatFoundForAPicture) {
   }
 }
 
-// A plugin that cannot build its part undoes the make and gives the device's memory back.
-bool refuseRaster = false;
-void* RasterPluginMake(void* object, int32_t, int32_t) { return refuseRaster ? nullptr : object; }
-
+// A plugin that cannot build its part undoes the make.
 class RasterPlugin : public RasterTest {
   void RegisterPlugins() override {
-    ASSERT_GE(RwRasterExtensionRegister(16, 0x7F30, RasterPluginMake, nullptr, nullptr), 0);
+    ASSERT_GE(RwRasterExtensionRegister(16, 0x7F30, rwtest::RefusingConstructor, nullptr, nullptr), 0);
   }
 };
 
 TEST_F(RasterPlugin, RefusingConstructorUndoesTheMake) {
-  refuseRaster = true;
-  EXPECT_EQ(RwRasterMake(32, 32, 0, 0x0504), nullptr);
-  refuseRaster = false;
-  Raster* r = RwRasterMake(32, 32, 0, 0x0504);
-  ASSERT_NE(r, nullptr);
-  RwRasterFree(r);
+  rwtest::ExpectRefusedMakeUndone([] { return RwRasterMake(32, 32, 0, 0x0504); }, [](auto* made) { RwRasterFree(made); });
 }
 
 }  // namespace

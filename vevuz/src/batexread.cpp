@@ -63,6 +63,22 @@ void FreeLevels(Image** images, int32_t count, const Image* keep) {
   }
 }
 
+// The levels' last steps: a palettised raster's levels share one palette, which the
+// gamma correction of level 0 corrects; other levels are each corrected. Every level is
+// then written and the images freed (all but the caller's picture). `ok` false only frees.
+bool LevelsWrite(Raster* raster, Image** levels, int32_t count, const Image* callersPicture, bool ok) {
+  uint8_t palette[1024];
+  if (ok && Palettised(raster)) {
+    ok = RwTextureLevelsQuantise(palette, callersPicture, levels, count, PaletteDepth(raster)) &&
+         RwImageGammaApply(levels[0]);
+  } else {
+    for (int32_t i = 0; i < count && ok; ++i) ok = RwImageGammaApply(levels[i]) != nullptr;
+  }
+  for (int32_t i = 0; i < count && ok; ++i) ok = LevelWrite(raster, i, levels[i]);
+  FreeLevels(levels, count, callersPicture);
+  return ok;
+}
+
 Texture* TextureFor(Raster* raster, const char* name, const char* mask) {
   Texture* t = RwTextureMake(raster);
   if (!t) {
@@ -242,15 +258,7 @@ Texture* RwTextureMipmappedRead(const char* name, const char* maskName) {
       if (ok) levels[i] = RwTextureImageRead(names.name, names.mask, makeFlags, &width, &height, &depth, &flags);
       ok = ok && levels[i];
     }
-    uint8_t palette[1024];
-    if (ok && Palettised(raster)) {
-      ok = RwTextureLevelsQuantise(palette, nullptr, levels, count, PaletteDepth(raster)) &&
-           RwImageGammaApply(levels[0]);
-    } else {
-      for (int32_t i = 0; i < count && ok; ++i) ok = RwImageGammaApply(levels[i]) != nullptr;
-    }
-    for (int32_t i = 0; i < count && ok; ++i) ok = LevelWrite(raster, i, levels[i]);
-    FreeLevels(levels, count, nullptr);
+    ok = LevelsWrite(raster, levels, count, nullptr, ok);
   }
   if (!ok) {
     RwRasterFree(raster);
@@ -284,15 +292,7 @@ Raster* RwTextureRasterMipmapsGenerate(Raster* raster, Image* image) {
     RwRasterPixelsUnlock(raster);
     ok = levels[i] != nullptr;
   }
-  uint8_t palette[1024];
-  if (ok && Palettised(raster)) {
-    ok = RwTextureLevelsQuantise(palette, image, levels, count, PaletteDepth(raster)) &&
-         RwImageGammaApply(levels[0]);
-  } else {
-    for (int32_t i = 0; i < count && ok; ++i) ok = RwImageGammaApply(levels[i]) != nullptr;
-  }
-  for (int32_t i = 0; i < count && ok; ++i) ok = LevelWrite(raster, i, levels[i]);
-  FreeLevels(levels, count, image);
+  ok = LevelsWrite(raster, levels, count, image, ok);
   raster->format |= hadAuto;
   return ok ? raster : nullptr;
 }

@@ -206,22 +206,14 @@ TEST_F(Textures, MipmappedReadsFromFilesOrComputesLevels) {
 }
 
 // A plugin that cannot build its part undoes the make.
-bool refuseTexture = false;
-void* TexturePluginMake(void* object, int32_t, int32_t) { return refuseTexture ? nullptr : object; }
-
 class TexturePlugin : public Textures {
   void RegisterPlugins() override {
-    ASSERT_GE(RwTextureExtensionRegister(8, 0x7F40, TexturePluginMake, nullptr, nullptr), 0);
+    ASSERT_GE(RwTextureExtensionRegister(8, 0x7F40, rwtest::RefusingConstructor, nullptr, nullptr), 0);
   }
 };
 
 TEST_F(TexturePlugin, RefusingConstructorUndoesTheMake) {
-  refuseTexture = true;
-  EXPECT_EQ(RwTextureMake(nullptr), nullptr);
-  refuseTexture = false;
-  Texture* t = RwTextureMake(nullptr);
-  ASSERT_NE(t, nullptr);
-  RwTextureRelease(t);
+  rwtest::ExpectRefusedMakeUndone([] { return RwTextureMake(nullptr); }, [](auto* made) { RwTextureRelease(made); });
 }
 
 }  // namespace

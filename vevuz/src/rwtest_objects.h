@@ -74,6 +74,25 @@ inline constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 
   return r | g << 8 | b << 16 | a << 24;
 }
 
+// A plugin constructor that refuses while RefuseConstruction() is set: makes must then
+// be undone.
+inline bool& RefuseConstruction() {
+  static bool refuse = false;
+  return refuse;
+}
+inline void* RefusingConstructor(void* object, int32_t, int32_t) { return RefuseConstruction() ? nullptr : object; }
+
+// Makes one object with the constructor refusing, then one with it accepting.
+template <typename Make, typename Free>
+void ExpectRefusedMakeUndone(Make make, Free release) {
+  RefuseConstruction() = true;
+  EXPECT_EQ(make(), nullptr);
+  RefuseConstruction() = false;
+  auto* made = make();
+  ASSERT_NE(made, nullptr);
+  release(made);
+}
+
 // File existence answered from a set of names, every question recorded.
 struct FakeFiles {
   std::set<std::string> present;
