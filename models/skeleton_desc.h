@@ -6,7 +6,9 @@
 //   10-14 right clavicle, shoulder, elbow, wrist, hand tip (the throwing hand)
 //   15-18 left hip, knee, ankle, toe      19-22 right hip, knee, ankle, toe
 //
-// The figure faces +z with y up; left-side bones lie at +x. Feet.
+// The figure faces +z with y up; left-side bones lie at +x. Feet. In the base pose the
+// arms stretch out sideways along x (the elbows bend about their bones' y axes) and the
+// legs hang down along -y (the knees bend about x).
 #pragma once
 
 #include "core/vector_math.h"
@@ -32,9 +34,9 @@ constexpr int kNodeFlags[kSkeletonBones] = {0, 2, 0, 2, 1, 2, 0, 0, 0, 1, 0, 0, 
 // Base-pose translation of each bone relative to its parent.
 constexpr Vec3 kBasePose[kSkeletonBones] = {
     {0.0f, 3.2f, 0.0f},   {0.0f, 0.35f, 0.0f},  {0.0f, 0.75f, 0.0f},  {0.0f, 0.55f, 0.0f},
-    {0.0f, 0.35f, 0.0f},  {0.25f, 0.4f, 0.0f},  {0.45f, 0.0f, 0.0f},  {0.0f, -1.0f, 0.0f},
-    {0.0f, -0.9f, 0.0f},  {0.0f, -0.35f, 0.0f}, {-0.25f, 0.4f, 0.0f}, {-0.45f, 0.0f, 0.0f},
-    {0.0f, -1.0f, 0.0f},  {0.0f, -0.9f, 0.0f},  {0.0f, -0.35f, 0.0f}, {0.35f, -0.1f, 0.0f},
+    {0.0f, 0.35f, 0.0f},  {0.25f, 0.4f, 0.0f},  {0.45f, 0.0f, 0.0f},  {1.0f, 0.0f, 0.0f},
+    {0.9f, 0.0f, 0.0f},   {0.35f, 0.0f, 0.0f},  {-0.25f, 0.4f, 0.0f}, {-0.45f, 0.0f, 0.0f},
+    {-1.0f, 0.0f, 0.0f},  {-0.9f, 0.0f, 0.0f},  {-0.35f, 0.0f, 0.0f}, {0.35f, -0.1f, 0.0f},
     {0.0f, -1.45f, 0.0f}, {0.0f, -1.45f, 0.0f}, {0.0f, -0.2f, 0.5f},  {-0.35f, -0.1f, 0.0f},
     {0.0f, -1.45f, 0.0f}, {0.0f, -1.45f, 0.0f}, {0.0f, -0.2f, 0.5f},
 };

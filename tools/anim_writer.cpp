@@ -30,6 +30,25 @@ void Turn(Pose* p, int bone, char axis, float angle) {
   p->rot[bone] = Mul(p->rot[bone], q);
 }
 
+// Points an arm (shoulder bone 6 or 11) along a direction in the chest's frame: the
+// shortest turn from the arm's base direction (+x left, -x right) to it.
+void ArmPoint(Pose* p, int shoulder, Vec3 d) {
+  const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  d = Vec3{d.x / l, d.y / l, d.z / l};
+  const Vec3 a{shoulder == 6 ? 1.0f : -1.0f, 0.0f, 0.0f};
+  Vec3 axis{a.y * d.z - a.z * d.y, a.z * d.x - a.x * d.z, a.x * d.y - a.y * d.x};
+  const float s = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  const float c = a.x * d.x + a.y * d.y + a.z * d.z;
+  if (s < 1e-6f) return;
+  axis = Vec3{axis.x / s, axis.y / s, axis.z / s};
+  Quat q;
+  QuatFromAxisAngle(&q, &axis, std::atan2(s, c));
+  p->rot[shoulder] = q;
+}
+
+// A direction in the y-z plane: angle 0 down, pi/2 ahead, pi up, -pi/2 behind; x aside.
+Vec3 Swing(float angle, float aside) { return Vec3{aside, -std::cos(angle), std::sin(angle)}; }
+
 float Smooth(float u) {
   u = std::clamp(u, 0.0f, 1.0f);
   return u * u * (3.0f - 2.0f * u);
@@ -66,10 +85,10 @@ void Stride(Pose* p, float t, float cycle, float amp) {
   Turn(p, 19, 'x', amp * s);
   Turn(p, 16, 'x', amp * 0.9f * (1.0f + std::cos(ph)) * 0.5f);
   Turn(p, 20, 'x', amp * 0.9f * (1.0f - std::cos(ph)) * 0.5f);
-  Turn(p, 6, 'x', amp * 0.8f * s);
-  Turn(p, 11, 'x', -amp * 0.8f * s);
-  Turn(p, 7, 'x', -0.6f * amp);
-  Turn(p, 12, 'x', -0.6f * amp);
+  ArmPoint(p, 6, Swing(amp * 0.8f * s, 0.15f));
+  ArmPoint(p, 11, Swing(-amp * 0.8f * s, -0.15f));
+  Turn(p, 7, 'y', 0.6f * amp);
+  Turn(p, 12, 'y', -0.6f * amp);
   Turn(p, 1, 'x', 0.15f * amp);
   p->root.y = 3.2f - 0.08f * amp * std::fabs(std::cos(ph));
 }
@@ -79,9 +98,8 @@ void Reach(Pose* p, float t, float d, float tagTime, float height, float side, f
   PoseRest(p);
   const float w = Bump(t, tagTime, d);
   // Height 0 (ground) to 1 (overhead): the shoulder turns the arm forward and up.
-  Turn(p, 6, 'x', -w * (0.4f + 2.4f * height));
-  Turn(p, 6, 'z', w * side);
-  Turn(p, 7, 'x', -w * 0.3f);
+  ArmPoint(p, 6, Swing(w * (0.4f + 2.4f * height), 0.15f + w * side));
+  Turn(p, 7, 'y', w * 0.3f);
   const float c = w * crouch;
   Turn(p, 15, 'x', -c);
   Turn(p, 19, 'x', -c);
@@ -94,23 +112,24 @@ void Reach(Pose* p, float t, float d, float tagTime, float height, float side, f
 // The throwing arm winds back and comes forward over the top, highest at release.
 void Throw(Pose* p, float t, float d, float release, float windup) {
   PoseRest(p);
+  // Angle of the throwing arm: down, back and up, over the top, forward at release.
   float a;
   const float back = release * 0.55f;
   if (t < back) {
-    a = 1.6f * Smooth(t / back);
+    a = -2.0f * Smooth(t / back);
   } else if (t < release) {
-    a = 1.6f - 4.0f * Smooth((t - back) / (release - back));
+    a = -2.0f - 2.08f * Smooth((t - back) / (release - back));
   } else {
-    a = -2.4f + 1.4f * Smooth((t - release) / std::max(d - release, 0.01f));
+    a = -4.08f - 1.2f * Smooth((t - release) / std::max(d - release, 0.01f));
   }
-  Turn(p, 11, 'x', a);
-  Turn(p, 12, 'x', -0.4f);
+  ArmPoint(p, 11, Swing(a, -0.3f));
+  Turn(p, 12, 'y', -0.4f);
   Turn(p, 2, 'y', 0.5f * std::sin(std::clamp(t / d, 0.0f, 1.0f) * kPi) * (a > 0 ? 1.0f : -1.0f));
   // The front leg lifts during the wind-up.
   const float lift = windup * Bump(t, back, release);
   Turn(p, 15, 'x', -1.2f * lift);
   Turn(p, 16, 'x', 1.6f * lift);
-  Turn(p, 6, 'x', -0.8f * Bump(t, release, d));
+  ArmPoint(p, 6, Swing(0.3f + 0.8f * Bump(t, release, d), 0.3f));
 }
 
 void Swing(Pose* p, float t, float d, float contact, float level) {
@@ -122,8 +141,8 @@ void Swing(Pose* p, float t, float d, float contact, float level) {
     a = 1.3f * Smooth((t - contact) / std::max(d - contact, 0.01f));
   }
   Turn(p, 2, 'y', a);
-  Turn(p, 6, 'x', -1.2f - 0.4f * level);
-  Turn(p, 11, 'x', -1.2f - 0.4f * level);
+  ArmPoint(p, 6, Swing(1.2f + 0.4f * level, -0.3f));
+  ArmPoint(p, 11, Swing(1.2f + 0.4f * level, 0.3f));
   Turn(p, 15, 'x', -0.2f);
   Turn(p, 16, 'x', 0.3f);
   Turn(p, 19, 'x', -0.2f);
@@ -138,8 +157,8 @@ void Crouch(Pose* p, float t, float d, float depth) {
   Turn(p, 16, 'x', 2.0f * c);
   Turn(p, 20, 'x', 2.0f * c);
   Turn(p, 1, 'x', 0.5f * c);
-  Turn(p, 6, 'x', -0.7f * c);
-  Turn(p, 11, 'x', -0.5f * c);
+  ArmPoint(p, 6, Swing(0.7f * c, 0.3f));
+  ArmPoint(p, 11, Swing(0.5f * c, -0.3f));
   p->root.y = 3.2f - 1.45f * (1.0f - std::cos(c));
 }
 
@@ -148,8 +167,8 @@ void Slide(Pose* p, float t, float d, float contact, bool headFirst) {
   const float w = Smooth(t / std::max(contact * 0.6f, 0.01f));
   if (headFirst) {
     Turn(p, 0, 'x', 1.3f * w);
-    Turn(p, 6, 'x', -2.6f * w);
-    Turn(p, 11, 'x', -2.6f * w);
+    ArmPoint(p, 6, Swing(2.6f * w, 0.2f));
+    ArmPoint(p, 11, Swing(2.6f * w, -0.2f));
     p->root.y = 3.2f - 2.5f * w;
   } else {
     Turn(p, 0, 'x', -1.0f * w);
@@ -164,8 +183,13 @@ void Slide(Pose* p, float t, float d, float contact, bool headFirst) {
 void Gesture(Pose* p, float t, float d, int bone, float amount) {
   PoseRest(p);
   const float w = Bump(t, d * 0.5f, d);
-  Turn(p, bone, 'x', -amount * w);
-  Turn(p, bone + 1, 'x', -0.5f * amount * w);
+  if (bone == 6 || bone == 11) {
+    ArmPoint(p, bone, Swing(amount * w, bone == 6 ? 0.2f : -0.2f));
+    Turn(p, bone + 1, 'y', (bone == 6 ? 0.5f : -0.5f) * amount * w);
+  } else {
+    Turn(p, bone, 'x', -amount * w);
+    Turn(p, bone + 1, 'x', 0.5f * amount * w);
+  }
 }
 
 // ---- Archetypes ----
@@ -279,8 +303,9 @@ void FillRange(std::vector<ClipSpec>& v, int from, int to, const ClipSpec& c) {
 void PoseRest(Pose* p) {
   for (Quat& q : p->rot) q = Quat{0, 0, 0, 1};
   p->root = SkeletonDesc::kBasePose[0];
-  Turn(p, 6, 'z', -0.15f);
-  Turn(p, 11, 'z', 0.15f);
+  // Arms hang down a little away from the body.
+  ArmPoint(p, 6, Vec3{0.15f, -1.0f, 0.0f});
+  ArmPoint(p, 11, Vec3{-0.15f, -1.0f, 0.0f});
 }
 
 void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]) {

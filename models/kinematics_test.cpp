@@ -1,0 +1,112 @@
+#include "models/kinematics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "models/anim_test_fixture.h"
+
+namespace {
+
+class KinematicsTest : public animtest::AnimSampleTest {};
+
+float Dist(const Vec3& a, const Vec3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+Vec3 Pos(const Matrix4* m) { return Vec3{m->m[12], m->m[13], m->m[14]}; }
+
+TEST_F(KinematicsTest, ReleaseFollowsTheRampStates) {
+  KinChain c{};
+  c.flags = KIN_AXIS_X;
+  // An idle chain: nothing changes; the flags come back without 0x40.
+  EXPECT_EQ(KinChain::Release(&c, 0.16f), KIN_AXIS_X);
+  EXPECT_EQ(c.flags, KIN_AXIS_X);
+  Vec3 target{1, 2, 3};
+  KinChain::Engage(&c, &target, 0.24f);
+  EXPECT_EQ(c.flags, KIN_AXIS_X | KIN_ENGAGING | KIN_ACTIVE);
+  EXPECT_EQ(KinChain::Release(&c, 0.16f), KIN_AXIS_X | KIN_RELEASING | KIN_ACTIVE);
+  EXPECT_EQ(c.target, nullptr);
+  EXPECT_FLOAT_EQ(c.rampTotal, 0.16f);
+  // A second release reports the chain still active and does not restart the ramp.
+  c.rampRemaining = 0.05f;
+  EXPECT_EQ(KinChain::Release(&c, 0.5f), KIN_ACTIVE);
+  EXPECT_FLOAT_EQ(c.rampRemaining, 0.05f);
+}
+
+TEST_F(KinematicsTest, ATargetBeyondReachStraightensTheLimbAndPointsItAtTheTarget) {
+  Kinematics* k = MakeCharacter();
+  Kinematics::Update(k);
+  KinChain& arm = k->controls.chains[1];  // bones 6 to 9
+  const Vec3 shoulder = Pos(k->GetBoneMatrix(6));
+  const Vec3 target{shoulder.x + 2.0f, shoulder.y + 6.0f, shoulder.z + 10.0f};  // far out of reach
+  KinChain::Engage(&arm, &target, 0.0f);
+  Kinematics::Update(k);
+  const Vec3 s = Pos(k->GetBoneMatrix(6)), e = Pos(k->GetBoneMatrix(7)), hand = Pos(k->GetBoneMatrix(9));
+  // Straight: shoulder to hand is the sum of the bone lengths.
+  EXPECT_NEAR(Dist(s, hand), arm.l1 + arm.l2, 0.02f);
+  EXPECT_NEAR(Dist(s, e), arm.l1, 0.01f);
+  // Pointed at the target.
+  const Vec3 u{hand.x - s.x, hand.y - s.y, hand.z - s.z}, g{target.x - s.x, target.y - s.y, target.z - s.z};
+  const float cosine = (u.x * g.x + u.y * g.y + u.z * g.z) / (Dist(s, hand) * Dist(s, target));
+  EXPECT_GT(cosine, 0.999f);
+}
+
+TEST_F(KinematicsTest, ATargetWithinReachIsReachedAndAReleaseEndsTheSameFrame) {
+  Kinematics* k = MakeCharacter();
+  Kinematics::Update(k);
+  KinChain& arm = k->controls.chains[1];
+  const Vec3 shoulder = Pos(k->GetBoneMatrix(6));
+  const Vec3 target{shoulder.x + 0.6f, shoulder.y - 0.3f, shoulder.z + 1.4f};
+  KinChain::Engage(&arm, &target, 0.0f);
+  Kinematics::Update(k);
+  EXPECT_NEAR(Dist(Pos(k->GetBoneMatrix(9)), target), 0.0f, 0.05f);
+  KinChain::Release(&arm, 0.0f);
+  Kinematics::Update(k);
+  EXPECT_FALSE(arm.flags & KIN_ACTIVE);
+  EXPECT_EQ(arm.target, nullptr);
+  EXPECT_GT(Dist(Pos(k->GetBoneMatrix(9)), target), 0.3f);  // back to the animated pose
+}
+
+TEST_F(KinematicsTest, TheTableRefusesMoreCharactersThanItHolds) {
+  Kinematics::TableReset();
+  static Kinematics extra[Kinematics::kTableMax + 1];
+  for (int i = 0; i < Kinematics::kTableMax; ++i) EXPECT_EQ(extra[i].Init(0, i % 10), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(extra[Kinematics::kTableMax].Init(0, 0), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("more than 100 characters"), std::string::npos);
+  EXPECT_EQ(Kinematics::count, Kinematics::kTableMax);
+  SkeletonFigure f;
+  ASSERT_TRUE(SkeletonFigure::Build(&f));
+  Kinematics k;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Kinematics::Init(&k, &f, 0, 0, 1.0f), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(k.magic, Kinematics::kMagic);
+  AnimSkel::Release(&k.skel);
+  SkeletonFigure::Destroy(&f);
+  Kinematics::TableReset();
+}
+
+TEST_F(KinematicsTest, UpdatingAnUninitialisedCharacterHalts) {
+  Kinematics k;
+  EXPECT_EXIT(Kinematics::Update(&k), testing::ExitedWithCode(1),
+              "Kinematics::Update\\(\\) - UPDATING UNINITIALIZED KINEMATICS - stopped with while\\(1\\)");
+}
+
+TEST_F(KinematicsTest, PassedTagsReachTheEventBus) {
+  Kinematics* k = MakeCharacter(2, 1);
+  AnimMan::PlayAnim(&k->skel, 215, 0, 0.0f);
+  static int events = 0;
+  events = 0;
+  EventMan::Init();
+  EventMan::Subscribe(EVENT_ANIM_TAG, [](int, const void*, uint64_t) { return ++events, 0; }, 0, 2);
+  for (int i = 0; i < 120; ++i) {
+    Kinematics::Update(k);
+    EventMan::AnimEventsPost();
+  }
+  EXPECT_EQ(events, 1);
+}
+
+}  // namespace
