@@ -29,7 +29,6 @@ int LeagueDivision(int club) {
 
 // Byte counters of the club's season record for the division of the opponent.
 constexpr int kDivisionGames[3] = {ClubRecord::kEastGames, ClubRecord::kCentralGames, ClubRecord::kWestGames};
-constexpr int kDivisionWins[3] = {ClubRecord::kEastWins, ClubRecord::kCentralWins, ClubRecord::kWestWins};
 
 struct GameFacts {
   bool night, grass, oneRun, extra;
@@ -37,24 +36,17 @@ struct GameFacts {
 
 void Count(uint8_t* r, int at) { r[at] = static_cast<uint8_t>(r[at] + 1); }
 
-void GameCount(uint8_t* r, const GameFacts& f, int opponentDivision) {
+// Counts the game (or, with `win`, the win: every win counter is its game counter + 9) under
+// each of its facts.
+void FactsCount(uint8_t* r, const GameFacts& f, int opponentDivision, bool win) {
   if (!r) return;
-  Count(r, ClubRecord::kGames);
-  if (!f.night) Count(r, ClubRecord::kDayGames);
-  if (f.grass) Count(r, ClubRecord::kGrassGames);
-  if (f.extra) Count(r, ClubRecord::kExtraGames);
-  if (f.oneRun) Count(r, ClubRecord::kOneRunGames);
-  Count(r, kDivisionGames[opponentDivision]);
-}
-
-void WinCount(uint8_t* r, const GameFacts& f, int opponentDivision) {
-  if (!r) return;
-  Count(r, ClubRecord::kWins);
-  if (!f.night) Count(r, ClubRecord::kDayWins);
-  if (f.grass) Count(r, ClubRecord::kGrassWins);
-  if (f.extra) Count(r, ClubRecord::kExtraWins);
-  if (f.oneRun) Count(r, ClubRecord::kOneRunWins);
-  Count(r, kDivisionWins[opponentDivision]);
+  const int shift = win ? ClubRecord::kWins - ClubRecord::kGames : 0;
+  Count(r, ClubRecord::kGames + shift);
+  if (!f.night) Count(r, ClubRecord::kDayGames + shift);
+  if (f.grass) Count(r, ClubRecord::kGrassGames + shift);
+  if (f.extra) Count(r, ClubRecord::kExtraGames + shift);
+  if (f.oneRun) Count(r, ClubRecord::kOneRunGames + shift);
+  Count(r, kDivisionGames[opponentDivision] + shift);
 }
 
 void StreakUp(uint8_t* r) {
@@ -186,16 +178,16 @@ void SchedScreen::ResultBook(int spring, int apply) {
   uint8_t* hr = ClubRecord::Get(home);
   uint8_t* vr = ClubRecord::Get(visitors);
   if (hr) Count(hr, ClubRecord::kHomeGames);
-  GameCount(hr, f, LeagueDivision(visitors));
-  GameCount(vr, f, LeagueDivision(home));
+  FactsCount(hr, f, LeagueDivision(visitors), false);
+  FactsCount(vr, f, LeagueDivision(home), false);
   if (visitorRuns < homeRuns) {
     if (hr) Count(hr, ClubRecord::kHomeWins);
-    WinCount(hr, f, LeagueDivision(visitors));
+    FactsCount(hr, f, LeagueDivision(visitors), true);
     SettingSet(kSettingLastWinner, home);
     StreakUp(hr);
     StreakDown(vr);
   } else {
-    WinCount(vr, f, LeagueDivision(home));
+    FactsCount(vr, f, LeagueDivision(home), true);
     SettingSet(kSettingLastWinner, visitors);
     StreakUp(vr);
     StreakDown(hr);
