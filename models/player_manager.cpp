@@ -27,6 +27,10 @@ ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
 
 Kinematics* PlayerManager::GetUmpireKinematics(int) { return nullptr; }
 
+void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
+  if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+}
+
 float PlayerManager::animStep = 0.016f;
 int PlayerManager::shadowSide = 0;
 int PlayerManager::lod = -1;

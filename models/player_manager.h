@@ -47,6 +47,8 @@ class PlayerManager {
   // The player whose info holds that roster player, or null.
   static ZorPlayer* FindByRosterId(int rosterId);
   static Kinematics* GetUmpireKinematics(int umpire);
+  // The alpha (0-255) of a player's models (kept until models are drawn).
+  static void SetPlayerAlpha(int team, int slot, int alpha);
 
   static float animStep;   // the player animation step of this frame (0.016 before the first)
   static int shadowSide;   // 1 when the batting team's side number is 0

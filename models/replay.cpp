@@ -53,6 +53,9 @@ struct Snapshot {
 Snapshot s_saved[Kinematics::kTableMax];
 
 Recording& Live() { return s_rec[Replay::s_live]; }
+// What play-back reads: while the replay is shown, the recording held by the last swap;
+// otherwise the live one.
+Recording& Read() { return s_rec[ReplayControl::active ? Replay::s_live ^ 1 : Replay::s_live]; }
 
 void ClearRing(Recording& r) {
   for (int i = 0; i < kReplayFrames; ++i) {
@@ -66,7 +69,8 @@ void ClearRing(Recording& r) {
 }
 
 void Recompute() {
-  const Recording& r = Live();
+  const Recording& r = Read();
+  if (!r.frames) return;
   s_earliest = 99999.0f;
   s_latest = 0.0f;
   bool any = false;
@@ -380,7 +384,7 @@ void Replay::PlayEvents(ReplayFinder* f, AnimChannel* channels, int character) {
 // ---- Play-back ----
 
 float Replay::SeekTime(int flags, float time) {
-  Recording& r = s_rec[s_live];
+  Recording& r = Read();
   ReplayFrame* a = nullptr;
   ReplayFrame* b = nullptr;
   ReplayFrame* lo = nullptr;
@@ -535,11 +539,11 @@ void ReplayControl::StartRecording(int frames) {
 
 void ReplayControl::SetActive(int on) {
   if (on && Replay::s_live == 0) {
-    Replay::SwapRecordings();
     active = 1;
-  } else if (!on && Replay::s_live != 0) {
     Replay::SwapRecordings();
+  } else if (!on && Replay::s_live != 0) {
     active = 0;
+    Replay::SwapRecordings();
   }
 }
 
