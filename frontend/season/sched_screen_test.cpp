@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "core/test_disc.h"
+#include "frontend/season/player_ratings.h"
 #include "frontend/season/team_tables.h"
 #include "platform/disc.h"
 #include "tools/wad_writer.h"
@@ -304,6 +305,20 @@ TEST_F(ScheduleFiles, AMissingFileIsReported) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Problem opening 162 day season.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Problem opening 29 day season.\n"), std::string::npos) << out;
+}
+
+TEST_F(ScheduleFiles, LeagueFilesLoadWholeOrNotAtAll) {
+  std::vector<uint8_t> rosters(TeamTableTemplate::kBytes, 0x21);
+  std::vector<uint8_t> ratios(RatioTable::kBytes + 4, 0x42);  // one float too many
+  Use({{"Frontend/Stats/rosters.bin", rosters}, {"Frontend/Stats/ratios.bin", ratios}});
+  std::memset(RatioTable::Create(), 0, RatioTable::kBytes);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(TeamTableTemplate::Load());
+  EXPECT_FALSE(RatioTable::Load());
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Problem opening ratio file.\n"), std::string::npos) << out;
+  EXPECT_EQ(std::memcmp(TeamTableTemplate::Get(), rosters.data(), rosters.size()), 0);
+  for (int i = 0; i < RatioTable::kBytes; ++i) ASSERT_EQ(RatioTable::Create()[i], 0) << i;
 }
 
 TEST(ScheduleEntries, DecodeAndRefuseWhatIsNotThere) {

@@ -150,3 +150,46 @@ TEST(Season, EveryLengthPlaysItsWholeSchedule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Season, TheViewedClubsGameIsSimulatedOnce) {
+  seasonfix::NewSeason(8, 2);  // 14 games
+  SchedScreen* sched = SchedScreen_Instance();
+  sched->viewedClub = 3;
+  ScheduleEntry e;
+  sched->EntryGet(3, 0, 14, &e);
+  ASSERT_EQ(e.hasGame, 1);
+  EXPECT_EQ(sched->ClubGameSimulate(0, 1, 0), 0);
+  EXPECT_EQ(ClubRecord::Games(3), 1);
+  EXPECT_EQ(ClubRecord::Games(e.opponent), 1);
+  EXPECT_TRUE(sched->GameBooked(3, 0));
+  EXPECT_TRUE(sched->GameBooked(e.opponent, 0));
+  std::vector<uint8_t> after = Block();
+  EXPECT_EQ(sched->ClubGameSimulate(0, 1, 0), 0);  // booked already: nothing happens
+  EXPECT_TRUE(after == Block());
+}
+
+TEST(Season, DepletedStaffWarnsAtOnceThenEveryFifthTime) {
+  seasonfix::NewSeason(8, 2);
+  SettingSet(kSettingGameMode, 9);
+  SchedScreen* sched = SchedScreen_Instance();
+  sched->viewedClub = 3;
+  sched->staffWarningCount = 4;
+  std::vector<int> warnings;
+  for (int day = 0; day < 14; ++day) {
+    // Every pitcher of the club is worn out before its game.
+    const Roster& r = LowMem_TeamB(3)->roster;
+    for (int place = 0; place < Roster::kMajorPlaces; ++place)
+      if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(r.PlayerAtSlot(place)), 1))
+        s->PitchingAdd(25, -100);
+    ScheduleEntry e;
+    sched->EntryGet(3, day, 14, &e);
+    if (e.hasGame) warnings.push_back(sched->ClubGameSimulate(day, 1, 0));
+  }
+  ASSERT_GE(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0], 1);
+  for (size_t i = 1; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], i % 5 == 0 ? 1 : 0) << i;
+}
+
+}  // namespace
