@@ -1,0 +1,194 @@
+#include "tools/anim_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/diamond.h"
+#include "models/anim_test_fixture.h"
+
+namespace {
+
+class SampleSetTest : public animtest::AnimSampleTest {
+ protected:
+  // The tag of a code in a clip, or null.
+  static const AnimTag* Tag(int id, int db, uint32_t code) {
+    const FileInfo* info = AnimMan::GetFileInfo(id, db);
+    if (!info) return nullptr;
+    for (int i = 0; i < info->tagCount; ++i)
+      if (info->Tags()[i].code == code) return &info->Tags()[i];
+    return nullptr;
+  }
+  static float Duration(int id, int db) { return AnimMan::GetAnimSlot(id, db)->anim->duration; }
+};
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+// What player motion relies on: which clips carry which tag at which body points, and
+// when it falls in the clip.
+TEST_F(SampleSetTest, TagContractsHold) {
+  struct Contract {
+    const char* what;
+    std::vector<int> ids;
+    uint32_t code;
+    std::vector<uint32_t> bodyPoints;
+    float from, to;  // the tag's time window, seconds; `to` < 0: that far before the end
+  } contracts[] = {
+      {"catcher receives", Range(102, 110), 2, {9}, 0.2f, -0.2f},
+      {"catcher throws", {116, 117, 118, 286, 289, 292, 114, 115}, 3, {14}, 0.3f, -0.2f},
+      {"catcher return wind-up", {111}, 6, {14}, 0.2f, -0.5f},
+      {"fielder catches", {171, 172, 173, 174, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
+                           141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158,
+                           159, 160, 161, 431, 206, 426, 427, 428},
+       2, {9}, 0.2f, -0.2f},
+      {"fielder receives and catch points", Range(164, 182), 2, {9}, 0.2f, -0.2f},
+      {"fielder throws", Range(215, 313), 3, {14}, 0.3f, -0.2f},
+      {"pick-offs", {342, 343, 344}, 3, {14}, 0.3f, -0.2f},
+      {"tag swipes", {183, 184, 185, 186, 187, 188, 189, 190, 162, 163, 124}, 4, {9}, 0.1f, -0.2f},
+      {"runner arrivals", {2, 360, 362, 366, 369, 376, 380, 365, 386, 370}, 1, {22}, 0.2f, -0.1f},
+      {"slides", {381, 384}, 1, {22, 14}, 0.4f, -0.2f},
+      {"returns", {363, 364}, 1, {14}, 0.3f, -0.2f},
+  };
+  for (const Contract& c : contracts) {
+    for (int id : c.ids) {
+      const AnimTag* t = Tag(id, 0, c.code);
+      ASSERT_NE(t, nullptr) << c.what << " " << id;
+      const float d = Duration(id, 0);
+      EXPECT_GE(t->time, c.from) << c.what << " " << id;
+      EXPECT_LE(t->time, d + c.to) << c.what << " " << id;
+      EXPECT_NE(std::find(c.bodyPoints.begin(), c.bodyPoints.end(), t->bodyPoint), c.bodyPoints.end())
+          << c.what << " " << id;
+    }
+  }
+  // Returns start their reach (tag 0) before the contact (tag 1).
+  EXPECT_LT(Tag(363, 0, 0)->time, Tag(363, 0, 1)->time);
+  EXPECT_LT(Tag(111, 0, 6)->time, Tag(111, 0, 3)->time);
+}
+
+TEST_F(SampleSetTest, DeliveriesTakeAboutTwoSecondsAndReleaseNearTheEnd) {
+  // Every style's stretch and windup delivery (motions 2 and 9), as written on the disc.
+  for (int style = 0; style < animset::kPitchingStyles; ++style) {
+    for (int k : {2, 9}) {
+      const animset::ClipSpec c = animset::PitchingMotion(k, style);
+      ASSERT_EQ(c.tags.size(), 2u);
+      const float release = c.tags[1].time, firstPart = c.tags[0].time;
+      EXPECT_EQ(c.tags[1].code, 3u);
+      EXPECT_EQ(c.tags[0].code, 6u);
+      EXPECT_GE(c.duration, 1.8f);
+      EXPECT_LE(c.duration, 2.6f);
+      EXPECT_LT(firstPart, release);
+      // Late in the motion but not within 0.1 s of its end (which would fall back to 0.3 s).
+      EXPECT_GT(release, 0.75f * c.duration);
+      EXPECT_LT(release, c.duration - 0.1f);
+    }
+  }
+  // And the loaded pitching database holds them where the pitchers look (14 per team).
+  const AnimTag* t = Tag(2, 2, 3);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->bodyPoint, 14u);
+  EXPECT_GT(t->y, 5.0f);  // released over the top
+  EXPECT_NE(Tag(14 + 9, 2, 3), nullptr);
+  EXPECT_NE(Tag(5, 2, 2), nullptr);  // catch-ready carries the catch point
+}
+
+TEST_F(SampleSetTest, CatchPointsSitAtTheGloveAndRiseWithTheHeightBand) {
+  // Fielder group 0 rows by height band 0 to 3.
+  const int bands[4] = {173, 174, 171, 172};
+  float last = -1.0f;
+  for (int id : bands) {
+    const AnimTag* t = Tag(id, 0, 2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->y, last) << id;
+    last = t->y;
+    EXPECT_GT(t->z, 0.0f) << id;  // in front of the body
+  }
+  // Catcher: high above middle above low.
+  EXPECT_GT(Tag(108, 0, 2)->y, Tag(105, 0, 2)->y);
+  EXPECT_GT(Tag(105, 0, 2)->y, Tag(102, 0, 2)->y);
+  // Runner contacts are at the foot, near the ground.
+  EXPECT_LT(Tag(360, 0, 1)->y, 1.0f);
+}
+
+TEST_F(SampleSetTest, LocomotionClipsLoopWithRisingSpeeds) {
+  float speed = 0.0f;
+  for (int id = 0; id <= 4; ++id) {
+    const FileInfo* info = AnimMan::GetFileInfo(id, 0);
+    EXPECT_TRUE(info->flags & kAnimOptLoop) << id;
+    EXPECT_GE(info->velocityZ, speed) << id;
+    speed = info->velocityZ;
+  }
+  EXPECT_GT(AnimMan::GetFileInfo(3, 0)->velocityZ, 15.0f);
+  EXPECT_TRUE(AnimMan::GetFileInfo(207, 0)->flags & kAnimOptLoop);  // the start-up idle
+  // One-shot clips end a little early (exit lead) and hold.
+  EXPECT_GT(AnimMan::GetFileInfo(215, 0)->exitLead, 0.0f);
+  EXPECT_FALSE(AnimMan::GetFileInfo(215, 0)->flags & kAnimOptLoop);
+}
+
+// Every clip of the three databases plays through the interpolator and the matrix update.
+TEST_F(SampleSetTest, EveryClipPlaysThroughTheInterpolator) {
+  Kinematics* k = MakeCharacter();
+  AnimChannel* c = &k->skel.channels[5];
+  g_CompressedKeyCharacter = &k->keyCharacter;
+  for (int db = 0; db < 3; ++db) {
+    ASSERT_GT(AnimMan::g_NumAnims[db], 0);
+    for (int id = 0; id < AnimMan::g_NumAnims[db]; ++id) {
+      const AnimWrap* slot = AnimMan::GetAnimSlot(id, db);
+      ASSERT_NE(slot->anim, nullptr) << db << " " << id;
+      ASSERT_TRUE(AnimChannel::SetAnimation(c, slot)) << db << " " << id;
+      const float d = slot->anim->duration;
+      ASSERT_GT(d, 0.0f);
+      for (float t = 0.0f; t < d * 1.5f; t += 0.07f) {
+        AnimChannel::TimeAdd(c, 0.07f);
+        AnimChannel::MatricesUpdate(c);
+      }
+      AnimChannel::TimeSet(c, d * 0.5f);
+      EXPECT_LE(AnimChannel::Time(c), d);
+    }
+  }
+}
+
+TEST(SampleSetSizes, TheLoadersLimitsHold) {
+  // A stance, its header and its file info fit one player's 16384-byte allocator (the
+  // allocator hands out 128-byte granules); a team's 14 pitching motions fit 364544 bytes.
+  auto granules = [](size_t n) { return (n + 127) / 128 * 128; };
+  for (const animset::ClipSpec& c : animset::StanceClips()) {
+    const size_t need = granules(animset::ClipBytes(c, true).size() + 1) +
+                        granules(animset::FileInfoBytes(c).size() + 1) + granules(sizeof(RpHAnimAnimationObj));
+    EXPECT_LE(need, 16384u);
+  }
+  for (int style = 0; style < animset::kPitchingStyles; ++style) {
+    size_t need = 0;
+    for (int k = 0; k < 14; ++k) {
+      const animset::ClipSpec c = animset::PitchingMotion(k, style);
+      need += granules(animset::ClipBytes(c, true).size() + 1) + granules(animset::FileInfoBytes(c).size() + 1) +
+              granules(sizeof(RpHAnimAnimationObj));
+    }
+    EXPECT_LE(need, 364544u) << style;
+  }
+  EXPECT_EQ(animset::CoreClips().size(), size_t(AM_MAX_ANIMS));
+  // The home-run contest takes pitching motions 784 to 797.
+  EXPECT_GE(animset::PitchingClips().size(), 798u);
+}
+
+TEST(SampleSetLines, TheTrotPassesEveryBase) {
+  const std::vector<Vec3> trot = animset::AiLinePoints(2);
+  for (int base = 0; base < 4; ++base) {
+    const Vec4* b = Field::BasePoint(base);
+    float best = 1e9f;
+    for (const Vec3& p : trot) best = std::min(best, std::hypot(p.x - b->x, p.z - b->z));
+    EXPECT_LT(best, 2.0f) << base;
+  }
+  for (int line = 0; line < 3; ++line) {
+    const std::vector<uint8_t> bytes = animset::AiLineBytes(animset::AiLinePoints(line));
+    uint32_t n;
+    std::memcpy(&n, bytes.data(), 4);
+    EXPECT_EQ(bytes.size(), 4u + 12u * n);
+    EXPECT_GT(n, 40u);
+  }
+}
+
+}  // namespace
