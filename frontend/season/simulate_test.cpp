@@ -204,6 +204,65 @@ TEST(Simulate, DamagedRostersAndClubsPlayWhatIsThere) {
   EXPECT_EQ(Simulate_Instance()->order[0][0].id, -1);
 }
 
+TEST(Simulate, NeedsOfKindsWithoutARatioAreRefused) {
+  TwoClubs(false);
+  GameTeamsPrepare(kHome, kVisitors, 0, 0, 1);
+  Simulate* sim = Simulate_Instance();
+  struct Case {
+    bool batter;
+    int kind;
+    const char* message;
+  } cases[] = {
+      {true, 3, "Error!  Couldn't convert batter stat type to ratio stat type.  Simulator -> GetBatterNeed\n"},
+      {true, 52, "Error!  Couldn't convert batter stat type to ratio stat type.  Simulator -> GetBatterNeed\n"},
+      {false, 14, "Error!  Couldn't convert pitcher stat type to ratio stat type.  Simulator -> GetPitcherNeed\n"},
+      {false, 25, "Error!  Couldn't convert pitcher stat type to ratio stat type.  Simulator -> GetPitcherNeed\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    float need = c.batter ? sim->BatterNeed(Batter(kHome, 1), c.kind) : sim->PitcherNeed(Starter(kHome), c.kind, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.kind;
+    EXPECT_EQ(need, 0.0f);
+  }
+  // A kind with a ratio: rate x (games + 1) less this game's and the season's counts.
+  Ratio(Batter(kHome, 1), 2, 4.0f);
+  LowMem_SeasonStats(Batter(kHome, 1))->BattingAdd(0, 9);
+  LowMem_SeasonStats(Batter(kHome, 1))->BattingAdd(1, 30);
+  PlayerStats::GetSet(LowMem_Player(Batter(kHome, 1)), 2)->BattingAdd(1, 2);
+  EXPECT_FLOAT_EQ(sim->BatterNeed(Batter(kHome, 1), 1), 4.0f * 10 - 32);
+  // Away wins are the wins less the home wins, scaled by the stamina left.
+  Ratio(Starter(kHome), 39, 0.5f);
+  Ratio(Starter(kHome), 40, 0.2f);
+  PlayerStats::GetSet(LowMem_Player(Starter(kHome)), 2)->PitchingAdd(25, -50);
+  EXPECT_FLOAT_EQ(sim->PitcherNeed(Starter(kHome), 6, 1), 0.3f * 0.5f);
+  EXPECT_FLOAT_EQ(sim->PitcherNeed(Starter(kHome), 6, 0), 0.3f);
+}
+
+TEST(Simulate, SeasonFormMovesRatesButNotInFranchiseMode) {
+  TwoClubs(true);
+  const float form = 0.04f;
+  uint32_t bits;
+  std::memcpy(&bits, &form, 4);
+  for (int id : {Starter(kHome), Reliever(kHome), Batter(kHome, 1)}) {
+    LowMem_Player(id)->WordSet(76, bits);
+    for (int i = 0; i < 56; ++i) Ratio(id, i, 0.5f);
+  }
+  Simulate* sim = Simulate_Instance();
+  struct Case {
+    int mode, player, index;
+    float value;
+  } cases[] = {
+      {2, Starter(kHome), 39, 0.54f}, {2, Starter(kHome), 41, 0.46f}, {2, Reliever(kHome), 40, 0.504f},
+      {2, Starter(kHome), 43, 0.5f},  {9, Starter(kHome), 39, 0.5f},  {9, Starter(kHome), 42, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SettingSet(kSettingGameMode, c.mode);
+    EXPECT_FLOAT_EQ(sim->PitcherRatio(c.player, c.index), c.value) << c.mode << " " << c.index;
+  }
+  for (int index : {8, 14, 17, 21, 22, 32}) EXPECT_FLOAT_EQ(sim->BatterRatio(Batter(kHome, 1), index), 0.54f);
+  for (int index : {1, 2, 23}) EXPECT_FLOAT_EQ(sim->BatterRatio(Batter(kHome, 1), index), 0.5f);
+}
+
 TEST(Simulate, SameSeedSameGame) {
   auto play = [] {
     TwoClubs(true);
