@@ -104,6 +104,15 @@ TEST_F(Booking, CountsTheGameInBothClubsRecords) {
   }
 }
 
+TEST_F(Booking, StreaksStopAtTheEndsOfTheirByte) {
+  ClubRecord::Get(2)[ClubRecord::kStreak] = 127;
+  ClubRecord::Get(7)[ClubRecord::kStreak] = static_cast<uint8_t>(-128);
+  GameSet(2, 7, 5, 4, 9, 0, 1);
+  Sched()->ResultBook(0, 0);
+  EXPECT_EQ(ClubRecord::Streak(2), 127);
+  EXPECT_EQ(ClubRecord::Streak(7), -128);
+}
+
 TEST_F(Booking, StoresTheScoreAtEachClubsGameNumber) {
   ScheduleGame(4, 20, 5, 12, 13);
   GameSet(4, 20, 6, 2, 9, 0, 1);
