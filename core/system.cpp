@@ -190,13 +190,15 @@ int System_BuildClearPacket(uint8_t red, uint8_t green, uint8_t blue, uint8_t al
       {plat::GraphicsFrame(0, kScreenWidth / 64, plat::kPixel32, 0), plat::kRegFrame},
       {plat::GraphicsDepth(depthBase, 0, true), plat::kRegDepth},
       {plat::GraphicsOffset(0, 0), plat::kRegOffset},
-      {plat::GraphicsScissor(0, 1023, 0, 1023), plat::kRegScissor},
+      // The sprite covers the frame buffer and no more: the graphics chip draws what it
+      // is asked, and a larger sprite would run on into the depth buffer.
+      {plat::GraphicsScissor(0, kScreenWidth - 1, 0, kScreenHeight - 1), plat::kRegScissor},
       {plat::GraphicsTest(true, plat::kDepthAlways), plat::kRegTest},
       {1, plat::kRegPrimModeControl},
       {plat::kPrimSprite, plat::kRegPrim},
       {plat::GraphicsColor(red, green, blue, alpha), plat::kRegColor},
       {plat::GraphicsVertex(0, 0, 0), plat::kRegVertex},
-      {plat::GraphicsVertex(1024u << 4, 1024u << 4, 0), plat::kRegVertex},
+      {plat::GraphicsVertex(uint32_t(kScreenWidth) << 4, uint32_t(kScreenHeight) << 4, 0), plat::kRegVertex},
   };
   uint8_t* p = static_cast<uint8_t*>(out);
   const uint64_t tag[2] = {plat::GraphicsTagLow(kClearPacketWrites, true), plat::kGraphicsTagHigh};

@@ -36,6 +36,8 @@ const PluginInstaller kPlugins[] = {
 
 bool SystemEngine_SetUp(uint32_t arenaSize) {
   s_log.arenaSize = arenaSize;
+  // Drawing waits while more than two presented frames wait for the display.
+  RwKv2FrameQueueLimitSet(2);
   // No memory-function table: the engine uses the standard allocator.
   return RwEngineSetup(nullptr, 0, arenaSize);
 }

@@ -178,11 +178,11 @@ TEST(ClearPacket, TenRegisterWritesBehindOneTag) {
   std::memcpy(w, packet + 16, sizeof w);
   EXPECT_EQ(w[0].reg, plat::kRegFrame);
   EXPECT_EQ(w[1].value, plat::GraphicsDepth(140, 0, true)) << "after the frame buffer, masked";
-  EXPECT_EQ(w[3].value, plat::GraphicsScissor(0, 1023, 0, 1023));
+  EXPECT_EQ(w[3].value, plat::GraphicsScissor(0, 639, 0, 447)) << "the frame buffer only";
   EXPECT_EQ(w[4].value, plat::GraphicsTest(true, plat::kDepthAlways));
   EXPECT_EQ(w[6].value, plat::kPrimSprite);
   EXPECT_EQ(w[7].value, plat::GraphicsColor(1, 2, 3, 4));
-  EXPECT_EQ(w[9].value, plat::GraphicsVertex(1024 << 4, 1024 << 4, 0));
+  EXPECT_EQ(w[9].value, plat::GraphicsVertex(640 << 4, 448 << 4, 0));
   EXPECT_FALSE(plat::GraphicsSend(packet, 15)) << "not whole units";
   uint64_t lying[2] = {plat::GraphicsTagLow(50, true), plat::kGraphicsTagHigh};
   EXPECT_FALSE(plat::GraphicsSend(lying, sizeof lying)) << "a count beyond the packet";

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/gpu/dma.h"
+#include "platform/gpu/gs.h"
+#include "platform/gpu/gslib.h"
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2test.h"
+
+namespace {
+
+class Present : public kv2test::Device {
+ protected:
+  void SetUp() override {
+    Device::SetUp();
+    ASSERT_TRUE(Start());
+  }
+  static Kv2DeviceState& S() { return *RwKv2DeviceStateGet(); }
+  static uint32_t Pixel(uint32_t page, uint32_t x, uint32_t y) {
+    return plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y);
+  }
+  // A frame as the game makes one: clear, show, and the two blanks it waits.
+  static void Frame(const uint8_t colour[4]) {
+    RwKv2TargetClear(RwKv2ScreenTarget(), colour, 3);
+    RwKv2RasterShow(nullptr, nullptr, 0);
+    plat::WaitForVBlank();
+    plat::WaitForVBlank();
+  }
+};
+
+TEST_F(Present, BeginUpdateSetsTheRegistersOfTheBufferBeingDrawn) {
+  struct Case {
+    uint32_t parity;
+    uint32_t page;
+  } cases[] = {{1, 140}, {2, 0}, {3, 140}};
+  for (const Case& c : cases) {
+    S().frameParity = c.parity;
+    ASSERT_EQ(RwKv2TargetBegin(RwKv2ScreenTarget()), 1);
+    RwKv2DmaKick();
+    EXPECT_EQ(plat::GsRegisterRead(Kv2RegFrame1) & 0x1FF, c.page) << c.parity;
+    EXPECT_EQ(plat::GsRegisterRead(Kv2RegFrame2), S().frameImage);
+    EXPECT_EQ(plat::GsRegisterRead(Kv2RegOffset1), uint64_t(1728 * 16) | uint64_t(1824 * 16) << 32);
+    EXPECT_EQ(plat::GsRegisterRead(Kv2RegScissor1), uint64_t(639) << 16 | uint64_t(447) << 48);
+    EXPECT_EQ(plat::GsRegisterRead(Kv2RegTest1), S().testImage);
+  }
+  // A camera texture without video memory cannot begin.
+  Kv2Target texture{0, 0, 256, 256, 1, 0, 0};
+  EXPECT_EQ(RwKv2TargetBegin(texture), 0);
+  EXPECT_EQ(RwKv2TargetClear(texture, reinterpret_cast<const uint8_t*>("\0\0\0\0"), 3), 0);
+}
+
+TEST_F(Present, ClearDrawsColumnStripsAndMasksWhatIsNotCleared) {
+  struct Case {
+    int32_t x, width;
+    int32_t strips;
+  } cases[] = {{0, 640, 20}, {24, 16, 2}, {0, 32, 1}, {31, 2, 2}};
+  for (const Case& c : cases) {
+    Kv2Target t = RwKv2ScreenTarget();
+    t.x = c.x;
+    t.width = c.width;
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    ASSERT_EQ(RwKv2TargetClear(t, colour, 3), 1);
+    const uint8_t* pad = RwKv2Scratchpad();
+    uint64_t tag;
+    std::memcpy(&tag, pad + 16, 8);
+    EXPECT_EQ(tag & 0x7FFF, uint64_t(3 * c.strips + 10)) << c.x << " " << c.width;
+    RwKv2DmaKick();
+  }
+
+  std::memset(plat::VramBase(), 0x77, 140 * 8192 * 3);
+  const uint8_t colour[4] = {10, 20, 30, 255};
+  ASSERT_EQ(RwKv2TargetClear(RwKv2ScreenTarget(), colour, 3), 1);
+  RwKv2DmaKick();
+  EXPECT_EQ(Pixel(140, 0, 0), 0x801E140Au) << "alpha 255 x 0.502 = 128";
+  EXPECT_EQ(Pixel(140, 639, 447), 0x801E140Au);
+  EXPECT_EQ(Pixel(0, 5, 5), 0x77777777u) << "the buffer shown is not touched";
+  EXPECT_EQ(plat::GsPixelFetch(plat::kPsmZ32, 280 * 32, 10, 3, 3), 0u) << "depth cleared";
+
+  std::memset(plat::VramBase(), 0x77, 140 * 8192 * 3);
+  ASSERT_EQ(RwKv2TargetClear(RwKv2ScreenTarget(), colour, 0), 1);
+  RwKv2DmaKick();
+  EXPECT_EQ(Pixel(140, 0, 0), 0x77777777u) << "flags 0: colour writes masked";
+  EXPECT_EQ(plat::GsPixelFetch(plat::kPsmZ32, 280 * 32, 10, 3, 3), 0x77777777u) << "and depth writes";
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegFrame1), S().frameImage) << "the frame register restored";
+}
+
+TEST_F(Present, ShowFlipsAtTheVerticalBlank) {
+  const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+  RwKv2TargetClear(RwKv2ScreenTarget(), red, 3);
+  RwKv2RasterShow(nullptr, nullptr, 0);
+  EXPECT_EQ(S().frameParity, 2u);
+  EXPECT_EQ(S().flipPending, 1) << "the walk reached the flip";
+  EXPECT_EQ(S().flipsQueued, 0);
+  EXPECT_EQ(plat::GsDisplayGet().page, 0u) << "nothing shown before the blank";
+  const uint32_t presented = plat::GsCountersGet().presented;
+  plat::WaitForVBlank();
+  EXPECT_EQ(S().flipPending, 0);
+  EXPECT_EQ(plat::GsDisplayGet().page, 140u) << "buffer B, drawn red, is shown";
+  EXPECT_EQ(plat::GsCountersGet().presented, presented + 1);
+
+  // The next frame draws into A and shows it.
+  RwKv2TargetClear(RwKv2ScreenTarget(), green, 3);
+  RwKv2RasterShow(nullptr, nullptr, 0);
+  plat::WaitForVBlank();
+  EXPECT_EQ(plat::GsDisplayGet().page, 0u);
+  EXPECT_EQ(Pixel(0, 100, 100) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(Pixel(140, 100, 100) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(Present, QueueLimitOfTwoWaitsWithFourFlipsAndNotWithThree) {
+  const uint8_t black[4] = {0, 0, 0, 255};
+  struct Case {
+    int32_t queued;
+    bool waits;
+  } cases[] = {{3, false}, {4, true}};
+  for (const Case& c : cases) {
+    while (S().flipsQueued || S().flipPending) {
+      plat::WaitForVBlank();
+      RwKv2DmaKick();
+    }
+    // The first show's flip is reached at once and waits for the blank; the others queue.
+    for (int32_t i = 0; i <= c.queued; ++i) {
+      RwKv2TargetClear(RwKv2ScreenTarget(), black, 3);
+      RwKv2RasterShow(nullptr, nullptr, 0);
+    }
+    ASSERT_EQ(S().flipsQueued, c.queued);
+    const uint64_t spins = plat::DmaSpins();
+    ASSERT_EQ(RwKv2TargetBegin(RwKv2ScreenTarget()), 1);
+    EXPECT_EQ(plat::DmaSpins() > spins, c.waits) << c.queued;
+    EXPECT_EQ(S().flipsQueued, 3) << "begin returns once no more than three wait";
+  }
+}
+
+TEST_F(Present, AlternationStopsAfterTheNextShow) {
+  const uint8_t black[4] = {0, 0, 0, 255};
+  RwKv2TargetClear(RwKv2ScreenTarget(), black, 3);
+  RwKv2RasterShow(nullptr, nullptr, 1);
+  EXPECT_EQ(S().fieldRepeat, 3);
+  std::vector<uint32_t> shown;
+  for (int i = 0; i < 4; ++i) {
+    plat::WaitForVBlank();
+    shown.push_back(plat::GsDisplayGet().page);
+  }
+  EXPECT_EQ(shown, (std::vector<uint32_t>{140, 0, 140, 0})) << "alternating every blank";
+  RwKv2RasterShow(nullptr, nullptr, 0);
+  int blanks = 0;
+  while (S().fieldRepeat || S().flipPending || S().flipsQueued) {
+    plat::WaitForVBlank();
+    RwKv2DmaKick();
+    ASSERT_LT(++blanks, 10);
+  }
+  EXPECT_LE(blanks, 3);
+  EXPECT_EQ(plat::GsDisplayGet().page, 0u) << "ending on the buffer the second flip selects";
+}
+
+TEST_F(Present, FramesDumpedAsPngOfTheModeSize) {
+  const std::string dump = dir_ + "/frames";
+  ::setenv("KORVO_FRAMEDUMP", dump.c_str(), 1);
+  const uint8_t grey[4] = {60, 60, 60, 255};
+  for (int i = 0; i < 3; ++i) Frame(grey);
+  ::unsetenv("KORVO_FRAMEDUMP");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dump)) {
+    ++files;
+    EXPECT_GT(std::filesystem::file_size(e.path()), 0u);
+  }
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(plat::GsDisplayGet().width, 640u);
+  EXPECT_EQ(plat::GsDisplayGet().height, 448u);
+}
+
+TEST(Kv2GuardBand, WidensTheCornersByTheGuardBandFactor) {
+  // A unit frustum: near corners at z 1, far at z 2, x and y in [-1, 1] (corner order:
+  // 0 top left, 1 top right... as the camera gives them: c1 - c2 up, c3 - c2 across).
+  const float c[8][3] = {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},
+                         {-2, 2, 2}, {-2, -2, 2}, {2, -2, 2}, {2, 2, 2}};
+  const Kv2Plane planes[2] = {{{0, 0, 1}, 2, {1, 1, 1}, 0}, {{0, 0, -1}, -1, {1, 1, 0}, 0}};
+  Kv2CameraExt ext{};
+  RwKv2GuardBandBuild(&ext, c, planes, 640, 448);
+  const float fx = ((2047.9373779296875f - 320.0f) / 320.0f - 1.0f) * 0.5f;
+  EXPECT_NEAR(fx, 2.1999f, 1e-4f);
+  // c0' = c0 + (c1 - c2) fy + (c3 - c2) fx: x moves by (c3 - c2).x x fx = 0 here.
+  const float fy = ((2047.9373779296875f - 224.0f) / 224.0f - 1.0f) * 0.5f;
+  EXPECT_NEAR(ext.corners[0][0], -1.0f + (-2.0f) * fy, 1e-4f);
+  EXPECT_NEAR(ext.corners[0][1], 1.0f + 2.0f * fx, 1e-4f);
+  EXPECT_EQ(ext.planes[0].distance, 2.0f);
+  EXPECT_EQ(ext.planes[1].normal[2], -1.0f);
+  for (int p = 2; p < 6; ++p) {
+    const float* n = ext.planes[p].normal;
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f) << p;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ext.planes[p].sign[k], std::signbit(n[k]) ? 0 : 1);
+  }
+}
+
+}  // namespace
