@@ -152,8 +152,16 @@ void EngineResourceArenaSet(int bytes) { (void)bytes; }
 // Drawing into the main camera; none can begin until the engine's cameras exist.
 bool EngineCameraDrawBegin(void* engineCamera) { return engineCamera != nullptr; }
 void EngineCameraDrawEnd(void*) {}
-void EngineCameraTargetsClear(void*, const int*, int) {}
-void EngineCameraRasterPresent(void*) {}
+// Until the main camera has an engine camera, its clear and present go to the console
+// device's display buffers directly, so every frame is cleared and shown.
+void EngineCameraTargetsClear(void* engineCamera, const int* colour, int flags) {
+  if (engineCamera) return;
+  const uint8_t rgba[4] = {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
+  RwKv2TargetClear(RwKv2ScreenTarget(), rgba, flags);
+}
+void EngineCameraRasterPresent(void* engineCamera) {
+  if (!engineCamera) RwKv2RasterShow(nullptr, nullptr, 0);
+}
 // The animation system and its databases.
 void AnimationStaticInit() {}
 void AnimationDatabaseLoad(const char* path) { (void)path; }
