@@ -7,6 +7,7 @@
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bamemory.h"
+#include "vevuz/world/pipe/p2/wpnodes.h"
 
 RxExecutionContext RxExecCtx{};
 
@@ -61,10 +62,14 @@ void PacketPointAt(RxPacketObj* packet, RxPipelineNodeObj* node) {
 
 void* RxPipelineModuleOpen(void* engine, int32_t offset, int32_t) {
   kit.offset = offset;
-  return RxPipelineKitStart() ? engine : nullptr;
+  if (!RxPipelineKitStart()) return nullptr;
+  // The world module opens after this one and builds its pipelines through the kit.
+  RxWorldPipelineKitInstall();
+  return engine;
 }
 
 void* RxPipelineModuleClose(void* engine, int32_t, int32_t) {
+  RxWorldPipelineKitRemove();
   RxPipelineKitStop();
   return engine;
 }

@@ -269,3 +269,40 @@ TEST_F(Im3DTest, FlatShadingKeepsTheThirdCornersColourOnClippedTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Im3DTest, LinesAreCutAtTheWindowEdgeAndDroppedWhenWhollyOutside) {
+  // Line 0-1 crosses the left edge (x = 0) halfway; line 2-3 lies wholly left of it.
+  std::vector<RwIm3DVertexObj> v = {V(1, 1, 2), V(-1, 1, 2), V(-1, 0.5f, 2), V(-2, 1.5f, 2)};
+  ASSERT_NE(RwIm3DVerticesPrepare(v.data(), 4, nullptr, 0), nullptr);
+  uint16_t idx[] = {0, 1, 2, 3};
+  Rec().prims.clear();
+  ASSERT_EQ(RwIm3DIndexedPrimDraw(RwPrimTypeLineList, idx, 4), 1);
+  ASSERT_EQ(Rec().prims.size(), 1u);
+  const p2test::Primitive& prim = Rec().prims[0];
+  ASSERT_EQ(prim.vertices.size(), 5u) << "one new vertex, none for the dropped line";
+  EXPECT_EQ(prim.indices, (std::vector<uint16_t>{0, 4}));
+  EXPECT_FLOAT_EQ(prim.vertices[4].x, 16.0f) << "exactly on the window's left edge";
+  EXPECT_FLOAT_EQ(prim.vertices[4].y, ScreenY(1, 2));
+  EXPECT_FLOAT_EQ(prim.vertices[4].z, ScreenZ(2));
+  RwIm3DFinish();
+}
+
+TEST_F(Im3DTest, AZeroAreaTriangleIsCulledInPerspectiveAndKeptInParallel) {
+  struct Case {
+    int32_t projection;
+    size_t drawn;
+  };
+  for (Case c : {Case{RwCameraPerspective, 0}, Case{RwCameraParallel, 1}}) {
+    camera.projection = c.projection;
+    std::vector<RwIm3DVertexObj> v = {V(0.2f, 0.2f, 2), V(0.4f, 0.4f, 2), V(0.6f, 0.6f, 2)};
+    ASSERT_NE(RwIm3DVerticesPrepare(v.data(), 3, nullptr, 0), nullptr);
+    Rec().prims.clear();
+    ASSERT_EQ(RwIm3DPrimDraw(RwPrimTypeTriList), 1);
+    EXPECT_EQ(Rec().prims.size(), c.drawn) << c.projection;
+    RwIm3DFinish();
+  }
+}
+
+}  // namespace

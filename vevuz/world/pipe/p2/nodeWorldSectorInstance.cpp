@@ -1,0 +1,68 @@
+// WorldSectorInstance: a world sector's own arrays into object-space vertices and
+// triangle lists, cached in the sector's resource entry and rebuilt whole when its
+// mesh header changes.
+#include "vevuz/src/plcore/baengine.h"
+#include "vevuz/world/pipe/p2/wpinstance.h"
+#include "vevuz/world/rpworldobj.h"
+
+namespace {
+
+constexpr uint32_t kWorldTextured = RpGeometryTextured | RpGeometryTextured2;
+constexpr RwRGBA kUnlit{0, 0, 0, 255};
+constexpr float kNormalScale = 1.0f / 128.0f;
+
+int32_t WorldSectorInstanceNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* params) {
+  auto* sector = static_cast<RpWorldSectorObj*>(params->data);
+  if (!sector || sector->numVertices == 0 || !sector->mesh || sector->mesh->numMeshes == 0) return 1;
+  RpWorldObj* world = RpSectorWorldFind(sector);
+  if (!world) world = static_cast<RpWorldObj*>(RwEngineInstance->currentWorld);
+  uint32_t flags = world ? world->flags : 0;
+  bool textured = (flags & kWorldTextured) != 0;
+  uint32_t stride = textured ? kInstStrideTextured : (flags & RpGeometryNormals) ? kInstStrideNormals : kInstStridePlain;
+  RpMeshHeaderObj* header = sector->mesh;
+  uint32_t numVertices = sector->numVertices;
+  if (sector->repEntry) {
+    InstanceLayout old = InstanceLayoutOf(sector->repEntry, header->numMeshes, numVertices, stride);
+    if (*old.serial == header->serialNum) {
+      RwResourceEntryUse(sector->repEntry);
+    } else {
+      RwResourceEntryFree(sector->repEntry);
+    }
+  }
+  if (!sector->repEntry) {
+    uint32_t size = InstanceSize(header->numMeshes, numVertices, stride, InstanceTriangles(header));
+    if (!RwResourceEntryAlloc(sector, &sector->repEntry, int32_t(size), nullptr)) return 1;
+    InstanceLayout layout = InstanceLayoutOf(sector->repEntry, header->numMeshes, numVertices, stride);
+    *layout.serial = header->serialNum;
+    bool prelit = (flags & RpGeometryPrelit) && sector->preLitLum;
+    const RwTexCoords* uv = textured ? sector->texCoords[0] : nullptr;
+    uint8_t* out = layout.vertices;
+    for (uint32_t i = 0; i < numVertices; ++i, out += stride) {
+      Vector3 n{};
+      if (sector->normals) {
+        const RpVertexNormal& packed = sector->normals[i];
+        n = Vector3{packed.x * kNormalScale, packed.y * kNormalScale, packed.z * kNormalScale};
+      }
+      InstanceVertexWrite(out, stride, sector->vertices[i], prelit ? sector->preLitLum[i] : kUnlit, n,
+                          uv ? uv[i].u : 0.0f, uv ? uv[i].v : 0.0f);
+    }
+    InstanceMeshesFill(layout, header, stride);
+  }
+  InstanceLayout layout = InstanceLayoutOf(sector->repEntry, header->numMeshes, numVertices, stride);
+  InstanceMeshesSend(node, layout, header->numMeshes, InstanceObject{flags, textured, nullptr, sector});
+  return 1;
+}
+
+RxClusterRefObj clusters[] = {{&RxClObjSpace3DVertices, 0, 0},
+                              {&RxClIndices, 0, 0},
+                              {&RxClMeshState, 0, 0},
+                              {&RxClRenderState, 0, 0}};
+uint32_t requirements[] = {0, 0, 0, 0};
+const uint32_t outValid[] = {1, 1, 1, 1};
+RxOutputSpecObj outputs[] = {{"Output", outValid, RxClusterValidInvalid}};
+RxNodeDefObj definition{"WorldSectorInstance.csl", WorldSectorInstanceNodeBody, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, 4, clusters, requirements, 1, outputs, 0, 0, 0};
+
+}  // namespace
+
+RxNodeDefObj* RxWorldSectorInstanceNodeDefGet() { return &definition; }
