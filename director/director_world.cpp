@@ -91,7 +91,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   void TimingStreakUpdate(int endOfGame) override { g_ballManager.batTiming.StreakUpdate(endOfGame); }
 
   int CatcherParkedBool() override {
-    const CPlayerMotion* c = CPlayerMotion::GetPlayer(Defense()->side, 1);
+    const CPlayerMotion* c = Defense()->slots[1].body;  // null before the match binds its bodies
     return c == nullptr || c->parked ? 1 : 0;
   }
   void CatcherAlphaApply(int team, int alpha) override { PlayerManager::SetPlayerActive(team, 1, alpha != 0); }
