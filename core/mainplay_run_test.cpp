@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,12 +22,14 @@ struct RunResult {
   std::string out;
 };
 
-RunResult RunMainplay(const std::string& exe, const std::string& dir, const std::string& disc, int frames) {
+RunResult RunMainplay(const std::string& exe, const std::string& dir, const std::string& disc, int frames,
+                      const std::string& frameDump = "") {
   std::string state = dir + "/state";
   std::filesystem::remove_all(state);
   std::filesystem::create_directories(state);
+  std::string dump = frameDump.empty() ? "" : " KORVO_FRAMEDUMP='" + frameDump + "'";
   std::string cmd = "cd '" + dir + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
-                    "' KORVO_FRAMES=" + std::to_string(frames) + " KORVO_SEED=7 '" + exe + "' 2>/dev/null";
+                    "' KORVO_FRAMES=" + std::to_string(frames) + " KORVO_SEED=7" + dump + " '" + exe + "' 2>/dev/null";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -59,8 +63,8 @@ TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
   std::string disc = dir + "/disc.iso";
   ASSERT_TRUE(testdisc::WriteDisc(disc, files, &error)) << error;
 
-  RunResult a = RunMainplay(exe, dir, disc, 30);
-  RunResult b = RunMainplay(exe, dir, disc, 30);
+  RunResult a = RunMainplay(exe, dir, disc, 30, dir + "/frames_a");
+  RunResult b = RunMainplay(exe, dir, disc, 30, dir + "/frames_b");
   EXPECT_EQ(a.status, 0) << a.out;
   EXPECT_EQ(b.status, 0) << b.out;
 
@@ -82,6 +86,22 @@ TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
     at = found + 1;
   }
   EXPECT_EQ(WithoutTimes(a.out), WithoutTimes(b.out));
+
+  // Every presented frame was dumped as a 640 x 448 picture, the same bytes in both runs.
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  int frames = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/frames_a")) {
+    ++frames;
+    const std::string png = slurp(e.path());
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xC0", 8)) << "640 x 448";
+    EXPECT_EQ(png, slurp(dir + "/frames_b/" + e.path().filename().string())) << e.path();
+  }
+  EXPECT_GE(frames, 25) << "one picture per presented frame";
 }
 
 }  // namespace
