@@ -1,0 +1,195 @@
+#include "vevuz/world/pipe/p2/wpnodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tools/clump_writer.h"
+#include "tools/model_set.h"
+#include "vevuz/src/pipe/p2/p2test_device.h"
+#include "vevuz/src/pipe/p2/p2test_nodes.h"
+#include "vevuz/world/pipe/p2/wplight.h"
+#include "vevuz/world/rpworld_testkit.h"
+
+namespace {
+
+using p2test::Rec;
+
+// The world library running with the kit's own pipelines, a recording device and a
+// frame buffer of 640 x 448.
+class WorldNodesTest : public worldtest::WorldTest {
+ protected:
+  void RegisterPlugins() override {
+    worldtest::WorldTest::RegisterPlugins();
+    DeviceBlock& b = rwtest::Device().block;
+    b.depthNear = p2test::kDepthNear;
+    b.depthFar = p2test::kDepthFar;
+    b.drawStatePut = p2test::RecordPut;
+    b.drawStateFetch = p2test::RecordFetch;
+  }
+  void SetUp() override {
+    Rec() = p2test::Recorder{};
+    worldtest::WorldTest::SetUp();
+    RxWorldPipelineKitInstall();
+    RwEngineInstance->device.im2DPrimDraw = reinterpret_cast<RwGenericFunction>(p2test::RecordPrim);
+    RwEngineInstance->device.im2DIndexedPrimDraw = reinterpret_cast<RwGenericFunction>(p2test::RecordIndexedPrim);
+    raster.width = 640;
+    raster.height = 448;
+  }
+  void TearDown() override {
+    for (RpLightObj* l : lights) RpLightFree(l);
+    for (Frame* f : frames) RwFrameFree(f);
+    RwEngineInstance->currentCamera = nullptr;
+    worldtest::WorldTest::TearDown();
+  }
+  Frame* FrameAt(Vector3 right, Vector3 up, Vector3 at, Vector3 pos) {
+    Frame* f = RwFrameMake();
+    Matrix m = rwtest::Rows(right, up, at, pos, RwMatrixOrthonormal);
+    RwFrameMatrixApply(f, &m, RwCombineReplace);
+    frames.push_back(f);
+    return f;
+  }
+  RpLightObj* Light(uint8_t type, Frame* frame, float radius = 0, float cone = 1, bool grey = false) {
+    RpLightObj* l = RpLightMake(type);
+    l->color = RwRGBAReal{0.5f, 0.25f, 1.0f, 1.0f};
+    l->object.header.privateFlags = grey ? RpLightPrivateGrey : 0;
+    l->radius = radius;
+    l->minusCosAngle = cone;
+    if (frame) RwObjectFrameSet(l, frame);
+    lights.push_back(l);
+    return l;
+  }
+  Raster raster{};
+  std::vector<RpLightObj*> lights;
+  std::vector<Frame*> frames;
+};
+
+struct ObjVertex {
+  Vector3 p;
+  RwRGBA colour;
+  Vector3 n;
+};
+static_assert(sizeof(ObjVertex) == 28);
+
+TEST_F(WorldNodesTest, VertexColoursFromEachKindOfLightMatchTheHandComputedOnes) {
+  const Vector3 down{0, 0, -1};
+  Frame* above = FrameAt({1, 0, 0}, {0, -1, 0}, down, {0, 0, 2});
+  Frame* slanted = FrameAt({1, 0, 0}, {0, -0.5f, 0.8660254f}, {0, -0.8660254f, -0.5f}, {0, 0, 2});
+  Frame* upward = FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 2});
+  Frame* atOrigin = FrameAt({1, 0, 0}, {0, -1, 0}, down, {0, 0, 0});
+  Frame* higher = FrameAt({1, 0, 0}, {0, -1, 0}, down, {0, 0, 3});
+  Matrix identity;
+  RwMatrixSetIdentity(&identity);
+  // Scaled by 2: the at-axis is 2 long.
+  Matrix scaled = rwtest::Rows({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}, 0);
+  struct Case {
+    const char* what;
+    RpLightObj* light;
+    Vector3 vertex;
+    const Matrix* objectToWorld;
+    float r, g, b;  // added to the vertex colour
+  };
+  // Ambient 0.5, diffuse 0.8; light colour (0.5, 0.25, 1); normals (0, 0, 1).
+  const Case cases[] = {
+      {"ambient: 255 a c", Light(RpLightAmbient, nullptr), {0, 0, 0}, &identity, 63.75f, 31.875f, 127.5f},
+      {"grey ambient uses red for all", Light(RpLightAmbient, nullptr, 0, 1, true), {0, 0, 0}, &identity, 63.75f, 63.75f, 63.75f},
+      {"directional straight down: N.L = 1", Light(RpLightDirectional, above), {0, 0, 0}, &identity, 102, 51, 204},
+      {"directional at 60 degrees: N.L = 0.5", Light(RpLightDirectional, slanted), {0, 0, 0}, &identity, 51, 25.5f, 102},
+      {"directional from below", Light(RpLightDirectional, upward), {0, 0, 0}, &identity, 0, 0, 0},
+      {"point 2 away, radius 4: 204 x 2 x (1/2 - 1/4)", Light(RpLightPoint, above, 4), {0, 0, 0}, &identity, 51, 25.5f, 102},
+      {"point out of reach", Light(RpLightPoint, above, 1.5f), {0, 0, 0}, &identity, 0, 0, 0},
+      {"vertex at the point light", Light(RpLightPoint, atOrigin, 4), {0, 0, 0}, &identity, 0, 0, 0},
+      {"scaled atomic halves the radius", Light(RpLightPoint, higher, 4), {0, 0, 0}, &scaled, 25.5f, 12.75f, 51},
+      {"spot on its axis", Light(RpLightSpot, above, 4, -0.5f), {0, 0, 0}, &identity, 51, 25.5f, 102},
+      {"spot 45 degrees off a 60 degree cone", Light(RpLightSpot, above, 4, -0.5f), {2, 0, 0}, &identity, 21.124892f,
+       10.562446f, 42.249783f},
+      {"spot facing away", Light(RpLightSpot, upward, 4, -0.5f), {0, 0, 0}, &identity, 0, 0, 0},
+      {"soft spot 45 degrees off fades by 1 - t^2", Light(RpLightSpotSoft, above, 4, -0.5f), {2, 0, 0}, &identity,
+       13.875975f, 6.9379874f, 27.75195f},
+      {"soft spot near its cone edge almost nothing", Light(RpLightSpotSoft, above, 4, -0.5f), {3.4f, 0, 0}, &identity,
+       0.019966f, 0.009983f, 0.039932f},
+  };
+  for (const Case& c : cases) {
+    RxMeshStateObj ms{};
+    ms.ambient = 0.5f;
+    ms.diffuse = 0.8f;
+    ms.obj2World = *c.objectToWorld;
+    ObjVertex v{c.vertex, {0, 0, 0, 255}, {0, 0, 1}};
+    RxCamSpaceVertexObj cam{};
+    cam.alpha = 255;
+    RpLightObj* one[] = {c.light};
+    RxLightVertices(ms, reinterpret_cast<const uint8_t*>(&v), sizeof(v), &cam, RxVertexWalk{nullptr, 0, 1}, one, 1);
+    EXPECT_NEAR(cam.red, c.r, 1e-3) << c.what;
+    EXPECT_NEAR(cam.green, c.g, 1e-3) << c.what;
+    EXPECT_NEAR(cam.blue, c.b, 1e-3) << c.what;
+    EXPECT_EQ(cam.alpha, 255) << c.what;
+  }
+}
+
+// Entry node of a one-step pipeline: makes the packet PostLight works on.
+struct PostLightInput {
+  uint32_t flags;
+  uint32_t matCol;
+  std::vector<RxCamSpaceVertexObj> cam;
+  RxScrSpaceVertexObj scr[2];
+};
+PostLightInput postInput;
+
+int32_t PostLightSourceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+  RxPacketObj* packet = RxPacketMake(node);
+  RxClusterObj* ms = RxClusterLock(packet, 0);
+  RxClusterDataMake(ms, 1, sizeof(RxMeshStateObj));
+  auto* state = static_cast<RxMeshStateObj*>(ms->data);
+  *state = RxMeshStateObj{};
+  state->flags = postInput.flags;
+  state->matCol = postInput.matCol;
+  ms->numUsed = 1;
+  RxClusterDataAttach(RxClusterLock(packet, 1), postInput.cam.data(), sizeof(RxCamSpaceVertexObj),
+                      uint32_t(postInput.cam.size()));
+  RxClusterObj* scr = RxClusterLock(packet, 2);
+  RxClusterDataAttach(scr, postInput.scr, sizeof(RxScrSpaceVertexObj), 2);
+  scr->flags |= RxClusterFlagModifiable;  // the screen colours land in the test's array
+  RxPacketDispatch(node, 0);
+  return 1;
+}
+
+TEST_F(WorldNodesTest, PostLightModulatesByTheMaterialColourAndClamps) {
+  p2test::TestDef source("PostLightSource.csl",
+                         {{&RxClMeshState, 0}, {&RxClCamSpace3DVertices, 0}, {&RxClScrSpace2DVertices, 0}},
+                         {{"Out", {1, 1, 1}, 0}}, PostLightSourceBody);
+  RxPipelineObj* p = RxPipelineMake();
+  RxPipelineEditBegin(p);
+  RxPipelineNodesAppend(p, nullptr, source.Def(), RxPostLightNodeDefGet(), static_cast<RxNodeDefObj*>(nullptr));
+  ASSERT_EQ(RxPipelineEditEnd(p), p);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    RwRGBA material;
+    float in[4];
+    float out[4];
+  };
+  const Case cases[] = {
+      {"grey material with modulation: colour x 128/255, alpha kept", RxMeshStateModulate, {128, 128, 128, 255},
+       {255, 100, 300, 255}, {128.0f, 50.196f, 150.588f, 255}},
+      {"without modulation only clamping", 0, {128, 128, 128, 255}, {-20, 100, 300, 255}, {0, 100, 255, 255}},
+      {"white material: nothing to modulate", RxMeshStateModulate, {255, 255, 255, 255}, {10, 20, 30, 40},
+       {10, 20, 30, 40}},
+  };
+  for (const Case& c : cases) {
+    postInput.flags = c.flags;
+    std::memcpy(&postInput.matCol, &c.material, 4);
+    postInput.cam.assign(2, RxCamSpaceVertexObj{});
+    for (RxCamSpaceVertexObj& v : postInput.cam) v.red = c.in[0], v.green = c.in[1], v.blue = c.in[2], v.alpha = c.in[3];
+    ASSERT_EQ(RxPipelineRun(p, nullptr, 1), p) << c.what;
+    const RxScrSpaceVertexObj& s = postInput.scr[1];
+    EXPECT_NEAR(s.red, c.out[0], 1e-2) << c.what;
+    EXPECT_NEAR(s.green, c.out[1], 1e-2) << c.what;
+    EXPECT_NEAR(s.blue, c.out[2], 1e-2) << c.what;
+    EXPECT_NEAR(s.alpha, c.out[3], 1e-2) << c.what;
+  }
+  RxPipelineFree(p);
+}
+
+}  // namespace
