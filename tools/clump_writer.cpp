@@ -139,10 +139,10 @@ bool ClumpWrite(RpClumpObj* clump, Stream* s) {
   return RwExtensionChunkWrite(RpClumpRegistryGet(), s, clump) != nullptr;
 }
 
-std::vector<uint8_t> ClumpBytes(RpClumpObj* clump) {
+std::vector<uint8_t> StreamBytes(const std::function<bool(Stream*)>& write) {
   Stream* s = RwStreamBind(RwStreamKindMemory, RwStreamWrite, nullptr);
   if (!s) return {};
-  bool ok = ClumpWrite(clump, s);
+  bool ok = write(s);
   StreamMemory memory{nullptr, 0};
   RwStreamUnbind(s, &memory);
   std::vector<uint8_t> bytes;
@@ -151,13 +151,18 @@ std::vector<uint8_t> ClumpBytes(RpClumpObj* clump) {
   return bytes;
 }
 
-bool ClumpFileWrite(RpClumpObj* clump, const char* path) {
-  std::vector<uint8_t> bytes = ClumpBytes(clump);
+bool BytesFileWrite(const std::vector<uint8_t>& bytes, const char* path) {
   if (bytes.empty()) return false;
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
+
+std::vector<uint8_t> ClumpBytes(RpClumpObj* clump) {
+  return StreamBytes([clump](Stream* s) { return ClumpWrite(clump, s); });
+}
+
+bool ClumpFileWrite(RpClumpObj* clump, const char* path) { return BytesFileWrite(ClumpBytes(clump), path); }
 
 }  // namespace clumpfile

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "vevuz/world/rpworld.h"
@@ -25,6 +26,11 @@ bool AtomicWrite(const RpAtomicObj* atomic, int32_t frameIndex, int32_t geometry
 // CLUMP chunk (header included); false when a write fails or an atomic, light or
 // camera hangs on a frame outside the clump's hierarchy.
 bool ClumpWrite(RpClumpObj* clump, Stream* stream);
+
+// The bytes a writer puts into a memory stream (empty when the writer fails).
+std::vector<uint8_t> StreamBytes(const std::function<bool(Stream*)>& write);
+// Writes bytes to a file; false when there are none or the write fails.
+bool BytesFileWrite(const std::vector<uint8_t>& bytes, const char* path);
 
 // The whole chunk as bytes (empty on failure).
 std::vector<uint8_t> ClumpBytes(RpClumpObj* clump);

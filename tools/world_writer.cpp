@@ -1,5 +1,7 @@
 #include "tools/world_writer.h"
 
+#include "tools/clump_writer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -276,24 +278,11 @@ bool WorldWrite(const RpWorldObj* w, Stream* s) {
 }
 
 std::vector<uint8_t> WorldBytes(const RpWorldObj* w) {
-  Stream* s = RwStreamBind(RwStreamKindMemory, RwStreamWrite, nullptr);
-  if (!s) return {};
-  bool ok = WorldWrite(w, s);
-  StreamMemory memory{nullptr, 0};
-  RwStreamUnbind(s, &memory);
-  std::vector<uint8_t> bytes;
-  if (ok && memory.start) bytes.assign(memory.start, memory.start + memory.length);
-  if (memory.start) RwMemoryFunctionsGet()->free(memory.start);
-  return bytes;
+  return clumpfile::StreamBytes([w](Stream* s) { return WorldWrite(w, s); });
 }
 
 bool WorldFileWrite(const RpWorldObj* w, const char* path) {
-  std::vector<uint8_t> bytes = WorldBytes(w);
-  if (bytes.empty()) return false;
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return clumpfile::BytesFileWrite(WorldBytes(w), path);
 }
 
 }  // namespace worldfile

@@ -229,8 +229,17 @@ TEST_F(WorldTest, EngineCloseReclaimsLiveClumpsAndLooseAtomics) {
   RwObjectFrameSet(camera, RpClumpFrameGet(figure));
   RpClumpCameraAdd(figure, camera);
   RpAtomicMake();
+  // In a world, with its atomics tied to the world's sector when the engine closes.
+  BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+  RpWorldObj* world = RpWorldMake(&box);
+  RpWorldClumpInsert(world, figure);
+  RwFramesSyncAll();
+  EXPECT_NE(RpAtomicFromClumpLink(figure->atomicList.next)->llWorldSectorsInAtomic.next,
+            &RpAtomicFromClumpLink(figure->atomicList.next)->llWorldSectorsInAtomic);
   ASSERT_TRUE(RwEngineHalt());
   EXPECT_EQ(atomicsDestroyed, 7);
+  // Worlds are not reclaimed; one without materials can still be freed.
+  RpWorldFree(world);
 }
 
 }  // namespace

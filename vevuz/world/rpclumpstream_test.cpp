@@ -128,12 +128,7 @@ TEST_F(WorldTest, BadIndexesAndLengthsFailTheRead) {
   for (size_t at : {clumpStruct, atomic, geometry, matList, frames, mesh, material}) ASSERT_NE(at, SIZE_MAX);
   // Geometry STRUCT: 28-byte head, 4 vertices of one texture set, then the triangles.
   const size_t triangles = geometry + 12 + 28 + 4 * 8;
-  struct Case {
-    const char* what;
-    size_t at;
-    uint32_t word;
-  };
-  const Case cases[] = {
+  worldtest::ExpectPatchedReadsFail<RpClumpObj>(good, {
       {"atomic frame index past the list", atomic + 12, 1},
       {"atomic frame index negative", atomic + 12, uint32_t(-1)},
       {"atomic geometry index past the list", atomic + 16, 1},
@@ -148,15 +143,7 @@ TEST_F(WorldTest, BadIndexesAndLengthsFailTheRead) {
       {"frame list without frames", frames + 12, 0},
       {"material struct of 20 bytes", material + 4, 20},
       {"clump atomic count beyond the file", clumpStruct + 12, 100000},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = good;
-    WordSet(bytes, c.at, c.word);
-    RpClumpObj* clump = worldtest::ClumpRead(bytes);
-    EXPECT_EQ(clump, nullptr) << c.what;
-    if (clump) RpClumpFree(clump);
-    EXPECT_NE(rwtest::TakeError().code, 0) << c.what;
-  }
+  }, worldtest::ClumpRead, RpClumpFree);
 }
 
 TEST_F(WorldTest, EveryModelReadsBackWhatWasWrittenByteForByte) {

@@ -11,6 +11,7 @@
 namespace {
 
 using worldtest::WorldTest;
+using worldtest::Sectors;
 
 // Four sectors in a row along x (quads at x 0-10, 20-30, 40-50, 60-70; z 0-10), split
 // 30 | 40 at the root and 10 | 20 and 50 | 60 below.
@@ -30,17 +31,6 @@ RpWorldObj* RowWorld() {
   return world;
 }
 
-std::vector<RpWorldSectorObj*> Sectors(RpWorldObj* world) {
-  std::vector<RpWorldSectorObj*> out;
-  RpWorldVisitSectors(
-      world,
-      [](RpWorldSectorObj* s, void* data) {
-        static_cast<std::vector<RpWorldSectorObj*>*>(data)->push_back(s);
-        return s;
-      },
-      &out);
-  return out;
-}
 
 // The sectors (by their index in depth-first order) an atomic or light is tied to.
 std::set<int> TiedAtomic(RpWorldObj* world, RpAtomicObj* a) {

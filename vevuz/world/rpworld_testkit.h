@@ -117,6 +117,39 @@ inline size_t ChunkFind(const std::vector<uint8_t>& b, std::initializer_list<std
   return found;
 }
 
+// The atomic sectors of a world in depth-first order.
+inline std::vector<RpWorldSectorObj*> Sectors(RpWorldObj* world) {
+  std::vector<RpWorldSectorObj*> out;
+  RpWorldVisitSectors(
+      world,
+      [](RpWorldSectorObj* s, void* data) {
+        static_cast<std::vector<RpWorldSectorObj*>*>(data)->push_back(s);
+        return s;
+      },
+      &out);
+  return out;
+}
+
+// One word of a good file changed; each such file must fail to read with an error.
+struct Patch {
+  const char* what;
+  size_t at;
+  uint32_t word;
+};
+template <typename T>
+void ExpectPatchedReadsFail(const std::vector<uint8_t>& good, const std::vector<Patch>& patches,
+                            T* (*read)(const std::vector<uint8_t>&), bool (*release)(T*)) {
+  for (const Patch& p : patches) {
+    std::vector<uint8_t> bytes = good;
+    WordSet(bytes, p.at, p.word);
+    T* object = read(bytes);
+    EXPECT_EQ(object, nullptr) << p.what;
+    if (object) release(object);
+    ErrorRecord e{0, 0};
+    EXPECT_TRUE(RwErrorGet(&e)) << p.what;
+  }
+}
+
 // The number of times the atomic's render callback ran, through a counting callback.
 struct RenderCount {
   static int& Count() {

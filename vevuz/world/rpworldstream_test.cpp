@@ -6,6 +6,7 @@
 namespace {
 
 using worldtest::ChunkFind;
+using worldtest::Sectors;
 using worldtest::WordAt;
 using worldtest::WordSet;
 using worldtest::WorldTest;
@@ -34,17 +35,6 @@ std::vector<uint8_t> Bytes(RpWorldObj* world) {
   return bytes;
 }
 
-std::vector<RpWorldSectorObj*> Sectors(RpWorldObj* world) {
-  std::vector<RpWorldSectorObj*> out;
-  RpWorldVisitSectors(
-      world,
-      [](RpWorldSectorObj* s, void* data) {
-        static_cast<std::vector<RpWorldSectorObj*>*>(data)->push_back(s);
-        return s;
-      },
-      &out);
-  return out;
-}
 
 void ExpectBox(const BoundingBox& b, Vector3 sup, Vector3 inf) {
   rwtest::ExpectVec(b.sup, sup);
@@ -143,12 +133,7 @@ TEST_F(WorldTest, CountsThatRunPastTheBlockFailTheRead) {
   size_t sector = ChunkFind(good, {{RwChunkWorld, 0}, {RwChunkPlaneSector, 0}, {RwChunkPlaneSector, 0},
                                    {RwChunkAtomicSector, 0}, {RwChunkStruct, 0}}) + 12;
   size_t plane = ChunkFind(good, {{RwChunkWorld, 0}, {RwChunkPlaneSector, 0}, {RwChunkStruct, 0}}) + 12;
-  struct Case {
-    const char* what;
-    size_t at;
-    uint32_t word;
-  };
-  const Case cases[] = {
+  worldtest::ExpectPatchedReadsFail<RpWorldObj>(good, {
       {"fewer vertices announced", ws + 32, 4},
       {"fewer triangles announced", ws + 28, 0},
       {"fewer plane sectors announced", ws + 36, 0},
@@ -158,15 +143,7 @@ TEST_F(WorldTest, CountsThatRunPastTheBlockFailTheRead) {
       {"sector vertex count past its data", sector + 8, 5},
       {"sector triangle vertex index past the sector", sector + 44 + 4 * 12 + 2, 4},
       {"plane axis that is no axis", plane, 12},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = good;
-    WordSet(bytes, c.at, c.word);
-    RpWorldObj* world = worldtest::WorldRead(bytes);
-    EXPECT_EQ(world, nullptr) << c.what;
-    if (world) RpWorldFree(world);
-    EXPECT_NE(rwtest::TakeError().code, 0) << c.what;
-  }
+  }, worldtest::WorldRead, RpWorldFree);
 }
 
 // A sector with a collision tree: its 384 bytes are read and the tree's own size kept.

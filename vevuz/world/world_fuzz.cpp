@@ -80,16 +80,9 @@ void WriteSeed(const std::string& folder, const char* name, uint8_t reader, cons
   }
 }
 
-// The bytes a writer puts into a memory stream.
 template <typename Fn>
 std::vector<uint8_t> Written(Fn&& write) {
-  Stream* s = RwStreamBind(RwStreamKindMemory, RwStreamWrite, nullptr);
-  write(s);
-  StreamMemory out{nullptr, 0};
-  RwStreamUnbind(s, &out);
-  std::vector<uint8_t> bytes(out.start, out.start + out.length);
-  RwMemoryFunctionsGet()->free(out.start);
-  return bytes;
+  return clumpfile::StreamBytes([&](Stream* s) { return bool(write(s)); });
 }
 
 void WriteSeeds(const std::string& folder) {
@@ -99,16 +92,16 @@ void WriteSeeds(const std::string& folder) {
   WriteSeed(folder, "ball", kClump, clumpfile::ClumpBytes(ball));
   WriteSeed(folder, "figure", kClump, clumpfile::ClumpBytes(figure));
   RpAtomicObj* atomic = RpAtomicFromClumpLink(figure->atomicList.next);
-  WriteSeed(folder, "geometry", kGeometry, Written([&](Stream* s) { RpGeometryChunkWrite(atomic->geometry, s); }));
+  WriteSeed(folder, "geometry", kGeometry, Written([&](Stream* s) { return RpGeometryChunkWrite(atomic->geometry, s); }));
   WriteSeed(folder, "material_list", kMaterialList,
-            Written([&](Stream* s) { RpMaterialListChunkWrite(&atomic->geometry->matList, s); }));
+            Written([&](Stream* s) { return RpMaterialListChunkWrite(&atomic->geometry->matList, s); }));
   WriteSeed(folder, "material", kMaterial,
-            Written([&](Stream* s) { RpMaterialChunkWrite(atomic->geometry->matList.materials[0], s); }));
+            Written([&](Stream* s) { return RpMaterialChunkWrite(atomic->geometry->matList.materials[0], s); }));
   RpLightObj* light = RpLightMake(RpLightSpot);
-  WriteSeed(folder, "light", kLight, Written([&](Stream* s) { RpLightChunkWrite(light, s); }));
+  WriteSeed(folder, "light", kLight, Written([&](Stream* s) { return RpLightChunkWrite(light, s); }));
   RpLightFree(light);
   RpGeometryObj* strips = RpAtomicFromClumpLink(ball->atomicList.next)->geometry;
-  WriteSeed(folder, "mesh", kMesh, Written([&](Stream* s) { RpMeshChunkWrite(strips->mesh, s, &strips->matList, false); }));
+  WriteSeed(folder, "mesh", kMesh, Written([&](Stream* s) { return RpMeshChunkWrite(strips->mesh, s, &strips->matList, false); }));
   WriteSeed(folder, "stadium", kWorld, worldfile::WorldBytes(stadium));
   RpWorldFree(stadium);
   RpClumpFree(ball);
