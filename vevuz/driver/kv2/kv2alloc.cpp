@@ -178,7 +178,8 @@ int32_t circularAllocPreAlloc(Kv2CircularAllocator* a, uint32_t bytes) {
       }
       return 0;
     }
-    std::memset(p, 0, sizeof(uint8_t*));  // the chain word, null until the next block
+    uint8_t* none = nullptr;  // the chain word, null until the next block
+    std::memcpy(p, &none, sizeof none);
     if (prev) std::memcpy(prev, &p, sizeof p);
     else first = p;
     prev = p;
