@@ -276,3 +276,49 @@ TEST_F(WorldTest, LightChunkRoundTripsAndKeepsItsType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ball rewritten with its geometry inside the atomic (an empty geometry list), or
+// with a chunk of another type before the atomic.
+std::vector<uint8_t> BallVariant(bool geometryInAtomic, bool strayChunk) {
+  std::vector<uint8_t> b = Bytes(models::BallClump());
+  size_t list = ChunkFind(b, {{RwChunkClump, 0}, {RwChunkGeometryList, 0}});
+  size_t atomic = ChunkFind(b, {{RwChunkClump, 0}, {RwChunkAtomic, 0}});
+  std::vector<uint8_t> insert;
+  size_t at = atomic;
+  if (geometryInAtomic) {
+    size_t g = ChunkFind(b, {{RwChunkClump, 0}, {RwChunkGeometryList, 0}, {RwChunkGeometry, 0}});
+    std::vector<uint8_t> geometry(b.begin() + long(g), b.begin() + long(g + 12 + WordAt(b, g + 4)));
+    // The geometry goes behind the atomic's STRUCT; the list keeps a count of 0.
+    b.insert(b.begin() + long(atomic + 12 + 12 + 16), geometry.begin(), geometry.end());
+    WordSet(b, atomic + 4, WordAt(b, atomic + 4) + uint32_t(geometry.size()));
+    b.erase(b.begin() + long(g), b.begin() + long(g + geometry.size()));
+    WordSet(b, list + 4, 12 + 4);
+    WordSet(b, list + 12 + 12, 0);
+    at = atomic - geometry.size();
+  }
+  if (strayChunk) {
+    rwtest::PutHeader(insert, RwChunkString, 4);
+    rwtest::PutWord(insert, 0x00616161);
+    b.insert(b.begin() + long(at), insert.begin(), insert.end());
+  }
+  WordSet(b, 4, uint32_t(b.size() - 12));
+  return b;
+}
+
+TEST_F(WorldTest, AtomicsMayCarryTheirOwnGeometryAndStrayChunksAreSkipped) {
+  for (bool inAtomic : {false, true}) {
+    for (bool stray : {false, true}) {
+      RpClumpObj* clump = worldtest::ClumpRead(BallVariant(inAtomic, stray));
+      ASSERT_NE(clump, nullptr) << inAtomic << stray;
+      RpAtomicObj* a = RpAtomicFromClumpLink(clump->atomicList.next);
+      ASSERT_NE(a->geometry, nullptr);
+      EXPECT_EQ(a->geometry->refCount, 1);  // owned by the atomic alone
+      EXPECT_GT(a->geometry->numTriangles, 0);
+      RpClumpFree(clump);
+    }
+  }
+}
+
+}  // namespace
