@@ -20,6 +20,7 @@
 #include "core/timer.h"
 #include "director/director.h"
 #include "director/instant_replay.h"
+#include "models/kinematics.h"
 #include "models/player_manager.h"
 #include "models/zor_umpire.h"
 #include "motion/player_bodies.h"
@@ -163,16 +164,37 @@ void EngineCameraRasterPresent(void* engineCamera) {
   if (!engineCamera) RwKv2RasterShow(nullptr, nullptr, 0);
 }
 // The animation system and its databases.
-void AnimationStaticInit() {}
-void AnimationDatabaseLoad(const char* path) { (void)path; }
+void AnimationStaticInit() { Kinematics::StaticInit(); }
+void AnimationDatabaseLoad(const char* path) { Kinematics::LoadAnimBin(path, 0); }
+// Database 1 (stances) or 2 (pitching): the request arrays are made on first use and
+// the list is recorded in them before the load.
 void AnimationSelectiveLoad(const char* path, int database, const int* list, int count) {
-  (void)path, (void)database, (void)list, (void)count;
+  int requests[AM_MAX_ANIMS];
+  if (count <= 0 || count > AM_MAX_ANIMS) return;
+  for (int i = 0; i < count; ++i) requests[i] = list[i];
+  const int stances = database == 1;
+  if (stances) {
+    if (Kinematics::StanceLoadCount() == 0) Kinematics::CreateLoadStanceIndexArrayAndAllocators(count);
+    for (int i = 0; i < count; ++i) Kinematics::SetLoadStanceIndex(i, requests[i]);
+  } else {
+    if (Kinematics::PitchingLoadCount() == 0) Kinematics::CreateLoadPitchingIndexArrayAndAllocators(count);
+    for (int i = 0; i < count; ++i) Kinematics::SetLoadPitchingIndex(i, requests[i]);
+  }
+  Kinematics::LoadAnimBinSelective(path, database, requests, count, stances);
 }
 // The batting stance and delivery numbers of a line-up player (his player record).
 int SlotStance(int team, int slot) { return (void)team, (void)slot, 0; }
 int SlotDelivery(int team) { return (void)team, 0; }
+// Places a line-up slot's character and starts a clip at once; a slot whose body has no
+// animated character yet is left alone.
 void SkeletonPlace(int team, int slot, const float position[3], float heading, int animation) {
-  (void)team, (void)slot, (void)position, (void)heading, (void)animation;
+  ZorPlayer* player = PlayerManager::GetPlayer(team, slot);
+  Kinematics* k = player ? player->kin : nullptr;
+  if (!k || k->magic != Kinematics::kMagic) return;
+  const Vec4 at{position[0], position[1], position[2], 1.0f};
+  AnimSkel::SetHeading(&k->skel, heading, 1.0f);
+  AnimSkel::SetPosition(&k->skel, &at);
+  AnimSkel::PlayAnimImmediate(&k->skel, animation, 0);
 }
 
 // The scorer's game-over word.

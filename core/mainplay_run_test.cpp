@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/test_disc.h"
+#include "tools/anim_writer.h"
 #include "tools/wad_writer.h"
 
 namespace {
@@ -55,7 +56,10 @@ TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
   std::string dir = testdisc::TempDir("mainplay_run");
   std::vector<uint8_t> wadImage;
   std::string error;
-  ASSERT_TRUE(wad::Build({{"data/readme.txt", {'o', 'k'}}}, &wadImage, &error)) << error;
+  // Start-up loads the animation databases and base-path lines of the sample set.
+  std::vector<wad::Entry> entries = {{"data/readme.txt", {'o', 'k'}}};
+  for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
+  ASSERT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
   std::vector<testdisc::DiscEntry> files = {
       {"ZOR2002.WAD", wadImage},         {"MODULES/IOPRP253.IMG", {}}, {"MODULES/SIO2MAN.IRX", {}},
       {"MODULES/MTAPMAN.IRX", {}},       {"MODULES/PADMAN.IRX", {}},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/world/rpworld.h"
 
@@ -23,7 +24,7 @@ const PluginInstaller kPlugins[] = {
     PluginInstall,        // random
     WorldModulesInstall,  // world
     PluginInstall,        // collision
-    PluginInstall,        // hierarchical animation
+    RpHAnimInstall,       // hierarchical animation
     PluginInstall,        // skin
     PluginInstall,        // morph
     PluginInstall,        // delta morph

@@ -43,6 +43,8 @@ done
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage
+# The sample animation set: ZorCore.xbn, ZorPbs.xbn, ZorPp.xbn and path0-2.blp in data/models.
+[ -x "$BINDIR/mkanim" ] && "$BINDIR/mkanim" "$STAGE"
 
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.
