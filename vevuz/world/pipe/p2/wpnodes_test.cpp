@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -190,6 +191,115 @@ TEST_F(WorldNodesTest, PostLightModulatesByTheMaterialColourAndClamps) {
     EXPECT_NEAR(s.alpha, c.out[3], 1e-2) << c.what;
   }
   RxPipelineFree(p);
+}
+
+}  // namespace
+
+namespace {
+
+// A cube of half size 1 around the origin, one quad per face wound counter-clockwise
+// seen from outside (so the outside faces the camera).
+models::Mesh Cube() {
+  models::Mesh m;
+  struct Face {
+    Vector3 n, u, v;
+  };
+  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  for (const Face& f : faces) {
+    uint16_t base = uint16_t(m.vertices.size());
+    for (int k = 0; k < 4; ++k) {
+      float su = k & 1 ? 1.0f : -1.0f, sv = k & 2 ? 1.0f : -1.0f;
+      m.vertices.push_back({f.n.x + su * f.u.x + sv * f.v.x, f.n.y + su * f.u.y + sv * f.v.y,
+                            f.n.z + su * f.u.z + sv * f.v.z});
+      m.normals.push_back(f.n);
+      m.uvs.push_back({k & 1 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
+    }
+    m.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
+    m.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
+  }
+  return m;
+}
+
+RpClumpObj* CubeClumpFromFile(RwRGBA colour) {
+  RpMaterialObj* material = models::MaterialMake(colour);
+  RpGeometryObj* g = models::GeometryMake(Cube(), {material}, RpGeometryModulateMaterialColour);
+  RpMaterialRelease(material);
+  RpClumpObj* made = RpClumpMake();
+  RpClumpFrameSet(made, RwFrameMake());
+  RpAtomicObj* a = RpAtomicMake();
+  RpAtomicGeometrySet(a, g, 0);
+  RpAtomicFrameSet(a, RpClumpFrameGet(made));
+  RpClumpAtomicAdd(made, a);
+  RpGeometryRelease(g);
+  std::vector<uint8_t> bytes = clumpfile::ClumpBytes(made);
+  RpClumpFree(made);
+  Stream* s = rwtest::ReadBytes(bytes);
+  RpClumpObj* read = RwStreamChunkSeek(s, 0x10, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
+  RwStreamUnbind(s, nullptr);
+  return read;
+}
+
+float Area(const RxScrSpaceVertexObj& a, const RxScrSpaceVertexObj& b, const RxScrSpaceVertexObj& c) {
+  return 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+}
+
+TEST_F(WorldNodesTest, ACubeFromOurClumpFileLandsWhereAHandProjectionPutsIt) {
+  RpClumpObj* cube = CubeClumpFromFile(RwRGBA{200, 100, 50, 255});
+  ASSERT_NE(cube, nullptr);
+  BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+  RpWorldObj* world = RpWorldMake(&box);
+  ASSERT_NE(world, nullptr);
+  RpLightObj* ambient = Light(RpLightAmbient, nullptr);
+  ambient->color = RwRGBAReal{1, 1, 1, 1};
+  RpWorldLightInsert(world, ambient);
+  RpWorldClumpInsert(world, cube);
+  // The camera 5 in front of the cube, looking along +z with a 1 x 1 view window.
+  EngineCamera* camera = RwCameraMake();
+  RwObjectFrameSet(camera, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -5}));
+  camera->frameBuffer = &raster;
+  RpWorldCameraInsert(world, camera);
+  ASSERT_EQ(RwCameraDrawBegin(camera), camera);
+  Rec().prims.clear();
+  EXPECT_EQ(RpClumpDraw(cube), cube);
+  RwCameraDrawEnd(camera);
+
+  // By hand: screen = (0.5 - 0.5 x / depth, 0.5 - 0.5 y / depth) of 640 x 448. The near
+  // face (z = -1, depth 4) is the only one facing the camera and hides the rest: x from
+  // 240 to 400, y from 168 to 280, 160 x 112 pixels.
+  float area = 0, minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  size_t triangles = 0;
+  for (const p2test::Primitive& p : Rec().prims) {
+    ASSERT_EQ(p.type, 3);
+    for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+      const RxScrSpaceVertexObj* v[3] = {&p.vertices[p.indices[t]], &p.vertices[p.indices[t + 1]],
+                                         &p.vertices[p.indices[t + 2]]};
+      area += Area(*v[0], *v[1], *v[2]);
+      ++triangles;
+      for (const RxScrSpaceVertexObj* q : v) {
+        minX = std::min(minX, q->x), maxX = std::max(maxX, q->x);
+        minY = std::min(minY, q->y), maxY = std::max(maxY, q->y);
+        EXPECT_NEAR(q->camZ, 4.0f, 1e-4);
+        // Lit by a white ambient light and modulated by the material colour.
+        const RpSurfaceProperties& surface = RpMaterialSurfaceDefaultGet()[0];
+        EXPECT_NEAR(q->red, std::min(255.0f, 255.0f * surface.ambient) * 200.0f / 255.0f, 0.5f);
+        EXPECT_NEAR(q->blue, std::min(255.0f, 255.0f * surface.ambient) * 50.0f / 255.0f, 0.5f);
+      }
+    }
+  }
+  EXPECT_EQ(triangles, 2u);
+  EXPECT_NEAR(minX, 240.0f, 1e-3);
+  EXPECT_NEAR(maxX, 400.0f, 1e-3);
+  EXPECT_NEAR(minY, 168.0f, 1e-3);
+  EXPECT_NEAR(maxY, 280.0f, 1e-3);
+  EXPECT_NEAR(area, 160.0f * 112.0f, 0.5f);
+
+  RpWorldClumpExtract(world, cube);
+  RpClumpFree(cube);
+  RpWorldLightExtract(world, ambient);
+  RwCameraFree(camera);
+  RpWorldFree(world);
 }
 
 }  // namespace
