@@ -287,6 +287,62 @@ int32_t RwKv2RasterShow(void*, void*, int32_t flags) {
   return 1;
 }
 
+namespace {
+
+// The four filter packets of the supersampled modes: the full-size drawing buffer drawn
+// as one textured sprite into the half-size display buffer (k & 1: half a texel down).
+struct alignas(64) SupersamplePacket {
+  uint8_t bytes[18 * 16];
+};
+SupersamplePacket g_super[4];
+uint32_t g_superAddress[4];
+
+void SupersamplePacketBuild(int32_t k) {
+  Kv2DeviceState& s = S();
+  const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
+  const plat::GsDrawEnv& draw = db->draw[0][0];
+  uint8_t* p = g_super[k].bytes;
+  auto put = [&p](uint64_t lo, uint64_t hi) {
+    std::memcpy(p, &lo, 8);
+    std::memcpy(p + 8, &hi, 8);
+    p += 16;
+  };
+  const uint64_t psm = (draw.frame >> 24) & 0x3F;
+  const uint64_t page = draw.frame & 0x1FF;
+  const uint64_t w = uint64_t(s.modeWidth), h = uint64_t(s.modeHeight), hw = uint64_t(s.halfWidth);
+  put(0x70000011ull, 0);
+  put(0x1000000000008010ull, 0x0E);
+  put(uint64_t(hw / 64) << 16 | psm << 24, Kv2RegFrame1);
+  put(0, Kv2RegOffset1);
+  put(0x7FFF00007FFF0000ull, Kv2RegScissor1);
+  put(0x20000, Kv2RegTest1);
+  put((draw.zbuf & 0x0F0001FFull) | 1ull << 32, Kv2RegZbuf1);
+  put(0xA | (w - 1) << 14 | (h - 1) << 34, Kv2RegClamp);
+  put((page * 32) | (w / 64) << 14 | psm << 20 | 10ull << 26 | 10ull << 30 | 1ull << 35, Kv2RegTex0);
+  put(k >= 2 ? 0x61 : 0x01, Kv2RegTex1);
+  put(0x116, Kv2RegPrim);
+  put(uint64_t(k & 1) * 16 << 16, Kv2RegUv);
+  put(0, Kv2RegXyz2);
+  put((w * 16) | ((h + uint64_t(k & 1)) * 16) << 16, Kv2RegUv);
+  put((hw * 16) | ((h / 2) * 16) << 16, Kv2RegXyz2);
+  put(s.offsetImage, Kv2RegOffset1);
+  put(draw.frame, Kv2RegFrame1);
+  put(draw.zbuf, Kv2RegZbuf1);
+  if (!g_superAddress[k] || plat::DmaHost(g_superAddress[k], sizeof g_super[k]) != g_super[k].bytes)
+    g_superAddress[k] = plat::DmaMap(g_super[k].bytes, sizeof g_super[k]);
+}
+
+void SupersampleStep() {
+  Kv2DeviceState& s = S();
+  if (s.supersampleCount < 4) {
+    SupersamplePacketBuild(s.supersampleCount++);
+    return;
+  }
+  plat::DmaChainSend(plat::kDmaGif, g_superAddress[plat::GsFieldBit() ? 3 : 2], false);
+}
+
+}  // namespace
+
 int32_t RwKv2VBlankHandler(int cause) {
   Kv2DeviceState& s = S();
   if (cause != plat::kIntVBlankStart) return 0;
@@ -298,6 +354,7 @@ int32_t RwKv2VBlankHandler(int cause) {
     s.lastFieldBit = field ? 1 : 0;
     for (int c = 0; c < 2; ++c) plat::GsHalfOffsetSet(&db->draw[pair][c], 2048, 2048, field);
   }
+  if (s.modeRecord && (s.modeRecord->flags & 0x8)) SupersampleStep();
   plat::GsDoubleBufferSwap(db, s.displayIndex & 1);
   s.flipPending = 0;
   s.displayIndex = s.displayIndex ^ 1;

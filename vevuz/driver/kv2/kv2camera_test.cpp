@@ -198,3 +198,36 @@ TEST(Kv2GuardBand, WidensTheCornersByTheGuardBandFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Kv2Supersample, FilterPacketsDrawTheFullBufferIntoTheHalfSizeDisplay) {
+  kv2test::HostFresh("/tmp/korvo_kv2super_" + std::to_string(::getpid()));
+  RwEngineDeviceSourceSet(nullptr);
+  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
+  uint8_t params[16] = {};
+  ASSERT_TRUE(RwEngineDeviceOpen(params));
+  RwKv2DepthBufferBitsSet(1);
+  ASSERT_TRUE(RwEngineModeSelect(72));  // 640 x 448, 32-bit, supersampled
+  ASSERT_TRUE(RwEngineRun());
+  const Kv2DeviceState& s = *RwKv2DeviceStateGet();
+  EXPECT_EQ(s.halfWidth, 320);
+  const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
+  const uint32_t drawPage = uint32_t(db->draw[0][0].frame & 0x1FF);
+  EXPECT_EQ(db->disp[0].page, 0u);
+  EXPECT_EQ(drawPage, 40u) << "after the display buffer: 256 lines of 320 words, 40 pages";
+  const uint8_t red[4] = {255, 0, 0, 255};
+  for (int i = 0; i < 6; ++i) {
+    RwKv2TargetClear(RwKv2ScreenTarget(), red, 3);
+    RwKv2RasterShow(nullptr, nullptr, 0);
+    plat::WaitForVBlank();
+  }
+  EXPECT_EQ(s.supersampleCount, 4);
+  EXPECT_EQ(plat::GsDisplayGet().width, 320u);
+  EXPECT_EQ(plat::GsPixelFetch(plat::kPsmCt32, 0, 5, 100, 100) & 0xFFFFFF, 0x0000FFu) << "filtered down";
+  EXPECT_EQ(plat::GsPixelFetch(plat::kPsmCt32, 0, 5, 319, 223) & 0xFFFFFF, 0x0000FFu);
+  kv2test::EngineDown();
+  ::alarm(0);
+}
+
+}  // namespace
