@@ -15,7 +15,6 @@ struct TiesStatics {
 
 int32_t moduleOffset = -1;
 int32_t cameraOffset = -1, atomicOffset = -1, clumpOffset = -1, lightOffset = -1;
-constexpr int32_t kStackDepth = 256;
 
 TiesStatics* Statics() { return moduleOffset < 0 ? nullptr : static_cast<TiesStatics*>(RwEngineStatics(moduleOffset)); }
 
@@ -53,33 +52,18 @@ void LightTieUndo(RpLightSectorTie* t) {
 // box that only touches a split plane stays on its own side.
 template <typename Fn>
 void SectorsInBox(RpWorldObj* world, const BoundingBox& box, Fn&& fn) {
-  RpSectorObj* stack[kStackDepth];
-  int32_t depth = 0;
-  RpSectorObj* s = world->rootSector;
-  while (s || depth > 0) {
-    if (!s) {
-      s = stack[--depth];
-      continue;
-    }
-    if (s->type < 0) {
-      fn(RpSectorAsAtomic(s));
-      s = nullptr;
-      continue;
-    }
-    RpPlaneSectorObj* p = RpSectorAsPlane(s);
-    bool left = RpVectorAxis(box.inf, p->type) < p->leftValue;
-    bool right = p->rightValue < RpVectorAxis(box.sup, p->type);
-    if (left && right) {
-      if (depth == kStackDepth) {
-        RwErrorPostCode(RwWorldId, RwErrNoMemory);
-        return;
-      }
-      stack[depth++] = p->rightSubTree;
-      s = p->leftSubTree;
-    } else {
-      s = left ? p->leftSubTree : right ? p->rightSubTree : nullptr;
-    }
-  }
+  RpSectorTreeWalk(
+      world->rootSector,
+      [&box](RpPlaneSectorObj* p) {
+        bool left = RpVectorAxis(box.inf, p->type) < p->leftValue;
+        bool right = p->rightValue < RpVectorAxis(box.sup, p->type);
+        return RpSectorNext(left ? p->leftSubTree : right ? p->rightSubTree : nullptr,
+                            left && right ? p->rightSubTree : nullptr);
+      },
+      [&fn](RpWorldSectorObj* s) {
+        fn(s);
+        return true;
+      });
 }
 
 BoundingBox BoxAround(const Vector3& c, float r) {

@@ -1,6 +1,8 @@
 // Pieces the world library's files share and nobody else calls.
 #pragma once
 
+#include <utility>
+
 #include "vevuz/src/baframe_internal.h"
 #include "vevuz/world/rpworld.h"
 
@@ -41,4 +43,38 @@ inline bool RpBytesRead(Stream* stream, void* out, uint32_t bytes) {
   if (RwStreamBytesGet(stream, out, bytes) == bytes) return true;
   RwErrorPostCode(RwWorldId, RwErrReadShort);
   return false;
+}
+
+// Walks a sector tree from its root with an explicit stack. At a plane sector
+// `plane(p)` gives {the child to visit now, the child to visit after that subtree}
+// (either may be null); at an atomic sector `leaf(s)` returns false to stop. A tree
+// deeper than the stack posts 0x80000013 and ends the walk; false then or when stopped.
+constexpr int32_t RpSectorStackDepth = 256;
+typedef std::pair<RpSectorObj*, RpSectorObj*> RpSectorNext;
+template <typename PlaneFn, typename LeafFn>
+bool RpSectorTreeWalk(RpSectorObj* root, PlaneFn&& plane, LeafFn&& leaf) {
+  RpSectorObj* stack[RpSectorStackDepth];
+  int32_t depth = 0;
+  RpSectorObj* s = root;
+  while (s || depth > 0) {
+    if (!s) {
+      s = stack[--depth];
+      continue;
+    }
+    if (s->type < 0) {
+      if (!leaf(RpSectorAsAtomic(s))) return false;
+      s = nullptr;
+      continue;
+    }
+    RpSectorNext next = plane(RpSectorAsPlane(s));
+    if (next.second) {
+      if (depth == RpSectorStackDepth) {
+        RwErrorPostCode(RwWorldId, RwErrNoMemory);
+        return false;
+      }
+      stack[depth++] = next.second;
+    }
+    s = next.first;
+  }
+  return true;
 }

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int32_t kListGrowth = 50;
-constexpr int32_t kStackDepth = 256;  // plane sectors with both sides pending
 
 void AtomicsDraw(RwLink* ring, const EngineCamera* camera, uint16_t stamp) {
   for (RwLink* l = ring->next; l != ring; l = l->next) {
@@ -72,38 +71,20 @@ bool RpWorldCameraSectorsBuild(RpWorldObj* world, EngineCamera* camera) {
   Frame* frame = RwCameraFrameGet(camera);
   Vector3 eye = frame ? RwFrameWorldMatrixGet(frame)->pos : Vector3{0, 0, 0};
   const BoundingBox& cameraBox = camera->frustumBox;
-  RpSectorObj* stack[kStackDepth];
-  int32_t depth = 0;
-  RpSectorObj* s = world->rootSector;
-  while (s || depth > 0) {
-    if (!s) {
-      s = stack[--depth];
-      continue;
-    }
-    if (s->type >= 0) {
-      RpPlaneSectorObj* p = RpSectorAsPlane(s);
-      int32_t k = p->type;
-      if (RpVectorAxis(cameraBox.inf, k) >= p->leftValue) {
-        s = p->rightSubTree;
-      } else if (p->rightValue >= RpVectorAxis(cameraBox.sup, k)) {
-        s = p->leftSubTree;
-      } else {
+  bool backToFront = world->renderOrder == RpWorldBackToFront;
+  return RpSectorTreeWalk(
+      world->rootSector,
+      [&](RpPlaneSectorObj* p) {
+        int32_t k = p->type;
+        if (RpVectorAxis(cameraBox.inf, k) >= p->leftValue) return RpSectorNext(p->rightSubTree, nullptr);
+        if (p->rightValue >= RpVectorAxis(cameraBox.sup, k)) return RpSectorNext(p->leftSubTree, nullptr);
         bool high = p->value < RpVectorAxis(eye, k);
         RpSectorObj* nearSide = high ? p->rightSubTree : p->leftSubTree;
         RpSectorObj* farSide = high ? p->leftSubTree : p->rightSubTree;
-        bool backToFront = world->renderOrder == RpWorldBackToFront;
-        if (depth == kStackDepth) {
-          RwErrorPostCode(RwWorldId, RwErrNoMemory);
-          return false;
-        }
-        stack[depth++] = backToFront ? nearSide : farSide;
-        s = backToFront ? farSide : nearSide;
-      }
-      continue;
-    }
-    RpWorldSectorObj* sector = RpSectorAsAtomic(s);
-    if (BoxVisible(camera, sector->tightBoundingBox) && !SectorListAppend(ties, sector)) return false;
-    s = nullptr;
-  }
-  return true;
+        return backToFront ? RpSectorNext(farSide, nearSide)
+                           : RpSectorNext(nearSide, farSide);
+      },
+      [&](RpWorldSectorObj* sector) {
+        return !BoxVisible(camera, sector->tightBoundingBox) || SectorListAppend(ties, sector);
+      });
 }
