@@ -145,8 +145,10 @@ TEST_F(TextureChunks, DamagedDictionariesLeaveNothingBehind) {
   RwTextureDictionaryInsert(d, Made("wall", 8, 8, 0x0504, 3));
   std::vector<uint8_t> written = WriteDictionary(d);
   RwTextureDictionaryFree(d);
-  // The native chunk and the empty extension behind it, as the writer made them.
-  std::vector<uint8_t> native(written.begin() + 28, written.end() - 24);
+  // The native chunk as the writer made it: after the dictionary's header and count.
+  uint32_t nativeLength;
+  std::memcpy(&nativeLength, written.data() + 28 + 4, 4);
+  std::vector<uint8_t> native(written.begin() + 28, written.begin() + 28 + 12 + nativeLength);
   std::vector<uint8_t> emptyExt;
   rwtest::PutHeader(emptyExt, RwChunkExtension, 0);
   // An extension chunk with an entry no plugin claims: skipped.

@@ -14,8 +14,8 @@
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/bastream.h"
 #include "vevuz/src/plcore/bavector.h"
-#include "vevuz/world/rwim3d.h"
-#include "vevuz/world/rxpipeline.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
+#include "vevuz/src/pipe/p2/p2core.h"
 
 namespace {
 
