@@ -11,6 +11,8 @@
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2test.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baraster.h"
 
 namespace {
 
@@ -228,6 +230,42 @@ TEST(Kv2Supersample, FilterPacketsDrawTheFullBufferIntoTheHalfSizeDisplay) {
   EXPECT_EQ(plat::GsPixelFetch(plat::kPsmCt32, 0, 5, 319, 223) & 0xFFFFFF, 0x0000FFu);
   kv2test::EngineDown();
   ::alarm(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Present, EngineCameraBeginsClearsAndKeepsItsGuardBand) {
+  EngineCamera* camera = RwCameraMake();
+  ASSERT_NE(camera, nullptr);
+  Raster* raster = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+  ASSERT_NE(raster, nullptr);
+  camera->frameBuffer = raster;
+  for (int i = 0; i < 8; ++i) camera->frustumCorners[i] = Vector3{float(i), float(i % 2), 1.0f + float(i / 4)};
+  camera->frustumPlanes[0].distance = 3.0f;
+  camera->frustumPlanes[1].normal = Vector3{0, 0, -1};
+  ASSERT_EQ(RwKv2CameraBeginUpdate(nullptr, camera, 0), 1);
+  const Kv2CameraExt* ext = RwKv2CameraExtGet(camera);
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(ext->planes[0].distance, 3.0f);
+  EXPECT_EQ(ext->planes[1].normal[2], -1.0f);
+  const uint32_t colour = 0xFF102030;
+  ASSERT_EQ(RwKv2CameraClear(camera, const_cast<uint32_t*>(&colour), 1), 1);
+  ASSERT_EQ(RwKv2CameraEndUpdate(nullptr, camera, 0), 1);
+  EXPECT_EQ(Pixel(140, 320, 200) & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(RwKv2CameraBeginUpdate(nullptr, nullptr, 0), 0);
+
+  // A camera texture that is not in video memory can neither begin nor clear.
+  Raster* texture = RwRasterMake(64, 64, 0, RwRasterTypeCameraTexture);
+  ASSERT_NE(texture, nullptr);
+  camera->frameBuffer = texture;
+  EXPECT_EQ(RwKv2CameraBeginUpdate(nullptr, camera, 0), 0);
+  EXPECT_EQ(RwKv2CameraClear(camera, const_cast<uint32_t*>(&colour), 1), 0);
+  camera->frameBuffer = nullptr;
+  RwRasterFree(texture);
+  RwRasterFree(raster);
+  RwCameraFree(camera);
 }
 
 }  // namespace
