@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t kCamerasPerBlock = 4;
-constexpr MatrixTolerances kTolerances{0.01f, 0.01f, 0.01f};
 
 ExtensionRegistry cameraRegistry = RwExtensionRegistryInit(sizeof(EngineCamera));
 RwRecordModule cameras(&cameraRegistry, kCamerasPerBlock);
@@ -86,7 +85,7 @@ void BuildViewMatrix(EngineCamera* c, const Matrix* w) {
   v.at = {c0.z, c1.z, c2.z};
   v.pos = {0.5f - kx - Dot(w->pos, c0), 0.5f - ky - Dot(w->pos, c1), -Dot(w->pos, w->at)};
   v.flags = 0;
-  RwMatrixFlagsRefresh(&v, &kTolerances);
+  RwMatrixFlagsRefresh(&v, nullptr);  // the matrix module's tolerances
 }
 
 void BuildCorners(EngineCamera* c, const Matrix* w) {
