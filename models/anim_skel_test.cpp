@@ -126,11 +126,13 @@ TEST_F(SkelTest, PredictedTagsLandWhereTheClipPlaysThem) {
     int id;
     int tag;
     float heading;
-    float mph;  // running before the clip starts (0: standing)
+    int before;   // clip played before (3: running, 0: standing)
+    float blend;  // blend-in of the predicted clip
   } cases[] = {
-      {173, 2, 0.0f, 0.0f},   {140, 2, 1.2f, 0.0f},    {152, 2, -2.0f, 0.0f}, {215, 3, 0.7f, 0.0f},
-      {381, 1, 3.0f, 0.0f},   {360, 1, -0.5f, 0.0f},   {183, 4, 2.5f, 0.0f},  {108, 2, 0.0f, 0.0f},
-      {104, 2, 3.14f, 0.0f},  {130, 2, 0.3f, 0.0f},    {363, 1, -1.0f, 0.0f}, {111, 3, 1.0f, 0.0f},
+      {173, 2, 0.0f, 0, 0.0f},  {140, 2, 1.2f, 0, 0.0f},   {152, 2, -2.0f, 3, 0.2f}, {215, 3, 0.7f, 0, 0.0f},
+      {381, 1, 3.0f, 3, 0.1f},  {360, 1, -0.5f, 3, 0.15f}, {183, 4, 2.5f, 0, 0.0f},  {108, 2, 0.0f, 0, 0.0f},
+      {104, 2, 3.14f, 0, 0.0f}, {130, 2, 0.3f, 2, 0.2f},   {363, 1, -1.0f, 2, 0.1f}, {111, 3, 1.0f, 0, 0.0f},
+      {128, 2, -2.5f, 4, 0.25f},
   };
   for (const Case& c : cases) {
     Kinematics* k = MakeCharacter();
@@ -138,10 +140,11 @@ TEST_F(SkelTest, PredictedTagsLandWhereTheClipPlaysThem) {
     AnimSkel::SetHeading(&s, c.heading, 1.0f);
     const Vec4 start{10.0f, 0.0f, -5.0f, 1.0f};
     AnimSkel::SetPosition(&s, &start);
-    Run(k, 2);
-    TagPrediction p = k->PredictAnimTag(c.tag, c.id, 0, 0.0f);
+    AnimMan::PlayAnim(&s, c.before, 0, 0.0f);
+    Run(k, 20);  // settled in the clip before, moving at its speed
+    TagPrediction p = k->PredictAnimTag(c.tag, c.id, 0, c.blend);
     ASSERT_NE(p.bodyPoint, -1) << c.id;
-    ASSERT_NE(AnimMan::PlayAnim(&s, c.id, 0, 0.0f), nullptr);
+    ASSERT_NE(AnimMan::PlayAnim(&s, c.id, 0, c.blend), nullptr);
     bool seen = false;
     for (int i = 0; i < 300 && !seen; ++i) {
       Kinematics::Update(k);
@@ -150,7 +153,8 @@ TEST_F(SkelTest, PredictedTagsLandWhereTheClipPlaysThem) {
         seen = true;
         const Matrix4* m = k->GetBoneMatrix(p.bodyPoint);
         const float late = AnimSkel::GetAnimTime(&s) - p.tagTime;  // passed up to a frame late
-        const float tol = 0.15f + late * 30.0f;
+        // Passed up to a frame late; a blend-in ends one frame after its time.
+        const float tol = 0.15f + late * 30.0f + (c.blend > 0.0f ? 0.3f : 0.0f);
         EXPECT_NEAR(m->m[12], p.worldTag.x, tol) << c.id;
         EXPECT_NEAR(m->m[13], p.worldTag.y, tol) << c.id;
         EXPECT_NEAR(m->m[14], p.worldTag.z, tol) << c.id;
