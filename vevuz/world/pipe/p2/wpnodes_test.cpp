@@ -245,61 +245,118 @@ float Area(const RxScrSpaceVertexObj& a, const RxScrSpaceVertexObj& b, const RxS
   return 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
-TEST_F(WorldNodesTest, ACubeFromOurClumpFileLandsWhereAHandProjectionPutsIt) {
-  RpClumpObj* cube = CubeClumpFromFile(RwRGBA{200, 100, 50, 255});
-  ASSERT_NE(cube, nullptr);
-  BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
-  RpWorldObj* world = RpWorldMake(&box);
-  ASSERT_NE(world, nullptr);
-  RpLightObj* ambient = Light(RpLightAmbient, nullptr);
-  ambient->color = RwRGBAReal{1, 1, 1, 1};
-  RpWorldLightInsert(world, ambient);
-  RpWorldClumpInsert(world, cube);
-  // The camera 5 in front of the cube, looking along +z with a 1 x 1 view window.
-  EngineCamera* camera = RwCameraMake();
-  RwObjectFrameSet(camera, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -5}));
-  camera->frameBuffer = &raster;
-  RpWorldCameraInsert(world, camera);
-  ASSERT_EQ(RwCameraDrawBegin(camera), camera);
-  Rec().prims.clear();
-  EXPECT_EQ(RpClumpDraw(cube), cube);
-  RwCameraDrawEnd(camera);
-
-  // By hand: screen = (0.5 - 0.5 x / depth, 0.5 - 0.5 y / depth) of 640 x 448. The near
-  // face (z = -1, depth 4) is the only one facing the camera and hides the rest: x from
-  // 240 to 400, y from 168 to 280, 160 x 112 pixels.
-  float area = 0, minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+// What the device received in one draw: triangles, their screen area and bounds.
+struct Footprint {
   size_t triangles = 0;
+  float area = 0, minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  std::vector<RxScrSpaceVertexObj> corners;
+};
+
+Footprint Submitted() {
+  Footprint f;
   for (const p2test::Primitive& p : Rec().prims) {
-    ASSERT_EQ(p.type, 3);
+    EXPECT_EQ(p.type, 3);
     for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
       const RxScrSpaceVertexObj* v[3] = {&p.vertices[p.indices[t]], &p.vertices[p.indices[t + 1]],
                                          &p.vertices[p.indices[t + 2]]};
-      area += Area(*v[0], *v[1], *v[2]);
-      ++triangles;
+      f.area += Area(*v[0], *v[1], *v[2]);
+      ++f.triangles;
       for (const RxScrSpaceVertexObj* q : v) {
-        minX = std::min(minX, q->x), maxX = std::max(maxX, q->x);
-        minY = std::min(minY, q->y), maxY = std::max(maxY, q->y);
-        EXPECT_NEAR(q->camZ, 4.0f, 1e-4);
-        // Lit by a white ambient light and modulated by the material colour.
-        const RpSurfaceProperties& surface = RpMaterialSurfaceDefaultGet()[0];
-        EXPECT_NEAR(q->red, std::min(255.0f, 255.0f * surface.ambient) * 200.0f / 255.0f, 0.5f);
-        EXPECT_NEAR(q->blue, std::min(255.0f, 255.0f * surface.ambient) * 50.0f / 255.0f, 0.5f);
+        f.minX = std::min(f.minX, q->x), f.maxX = std::max(f.maxX, q->x);
+        f.minY = std::min(f.minY, q->y), f.maxY = std::max(f.maxY, q->y);
+        f.corners.push_back(*q);
       }
     }
   }
-  EXPECT_EQ(triangles, 2u);
-  EXPECT_NEAR(minX, 240.0f, 1e-3);
-  EXPECT_NEAR(maxX, 400.0f, 1e-3);
-  EXPECT_NEAR(minY, 168.0f, 1e-3);
-  EXPECT_NEAR(maxY, 280.0f, 1e-3);
-  EXPECT_NEAR(area, 160.0f * 112.0f, 0.5f);
+  return f;
+}
 
-  RpWorldClumpExtract(world, cube);
-  RpClumpFree(cube);
-  RpWorldLightExtract(world, ambient);
-  RwCameraFree(camera);
-  RpWorldFree(world);
+// The cube in a world lit by a white ambient light, seen by a camera 5 in front of it
+// looking along +z with a 1 x 1 view window.
+class CubeSceneTest : public WorldNodesTest {
+ protected:
+  void SetUp() override {
+    WorldNodesTest::SetUp();
+    cube = CubeClumpFromFile(RwRGBA{200, 100, 50, 255});
+    ASSERT_NE(cube, nullptr);
+    BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+    world = RpWorldMake(&box);
+    ASSERT_NE(world, nullptr);
+    ambient = Light(RpLightAmbient, nullptr);
+    ambient->color = RwRGBAReal{1, 1, 1, 1};
+    RpWorldLightInsert(world, ambient);
+    RpWorldClumpInsert(world, cube);
+    camera = RwCameraMake();
+    RwObjectFrameSet(camera, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -5}));
+    camera->frameBuffer = &raster;
+    RpWorldCameraInsert(world, camera);
+  }
+  void TearDown() override {
+    RpWorldClumpExtract(world, cube);
+    RpClumpFree(cube);
+    RpWorldLightExtract(world, ambient);
+    RwCameraFree(camera);
+    RpWorldFree(world);
+    WorldNodesTest::TearDown();
+  }
+  Footprint Draw() {
+    Rec().prims.clear();
+    EXPECT_EQ(RwCameraDrawBegin(camera), camera);
+    EXPECT_EQ(RpClumpDraw(cube), cube);
+    RwCameraDrawEnd(camera);
+    return Submitted();
+  }
+  RpGeometryObj* Geometry() {
+    RpAtomicObj* atomic = RpAtomicFromClumpLink(cube->atomicList.next);
+    return atomic->geometry;
+  }
+  RpClumpObj* cube = nullptr;
+  RpWorldObj* world = nullptr;
+  RpLightObj* ambient = nullptr;
+  EngineCamera* camera = nullptr;
+};
+
+TEST_F(CubeSceneTest, ACubeFromOurClumpFileLandsWhereAHandProjectionPutsIt) {
+  // By hand: screen = (0.5 - 0.5 x / depth, 0.5 - 0.5 y / depth) of 640 x 448. The near
+  // face (z = -1, depth 4) is the only one facing the camera and hides the rest: x from
+  // 240 to 400, y from 168 to 280, 160 x 112 pixels.
+  Footprint f = Draw();
+  EXPECT_EQ(f.triangles, 2u);
+  EXPECT_NEAR(f.minX, 240.0f, 1e-3);
+  EXPECT_NEAR(f.maxX, 400.0f, 1e-3);
+  EXPECT_NEAR(f.minY, 168.0f, 1e-3);
+  EXPECT_NEAR(f.maxY, 280.0f, 1e-3);
+  EXPECT_NEAR(f.area, 160.0f * 112.0f, 0.5f);
+  // Lit by the white ambient light and modulated by the material colour.
+  float lit = std::min(255.0f, 255.0f * RpMaterialSurfaceDefaultGet()->ambient);
+  for (const RxScrSpaceVertexObj& q : f.corners) {
+    EXPECT_NEAR(q.camZ, 4.0f, 1e-4);
+    EXPECT_NEAR(q.red, lit * 200.0f / 255.0f, 0.5f);
+    EXPECT_NEAR(q.green, lit * 100.0f / 255.0f, 0.5f);
+    EXPECT_NEAR(q.blue, lit * 50.0f / 255.0f, 0.5f);
+  }
+}
+
+TEST_F(CubeSceneTest, InstancedVerticesAreRefilledOnlyWhenTheGeometrySaysSo) {
+  // A new atomic's interpolation counts as changed: the second draw refills its
+  // positions once and clears that; from then on the cache serves.
+  ASSERT_EQ(Draw().triangles, 2u);
+  ASSERT_EQ(Draw().triangles, 2u);
+  RpGeometryObj* g = Geometry();
+  ResourceEntry* cached = g->repEntry;
+  ASSERT_NE(cached, nullptr) << "one morph target: the geometry keeps the instance block";
+  // Move every vertex 0.8 along -x: the near face spans x from -1.8 to 0.2, so on screen
+  // (0.5 - 0.5 x / 4) x 640 gives 304 to 464.
+  for (int32_t i = 0; i < g->numVertices; ++i) g->morphTarget[0].verts[i].x -= 0.8f;
+  Footprint unchanged = Draw();
+  EXPECT_NEAR(unchanged.minX, 240.0f, 1e-3) << "no lock flags: the cached vertices are drawn";
+  EXPECT_EQ(g->repEntry, cached);
+  RpGeometryEditBegin(g, 0x2);  // positions
+  Footprint moved = Draw();
+  EXPECT_NEAR(moved.minX, 304.0f, 1e-3);
+  EXPECT_NEAR(moved.maxX, 464.0f, 1e-3);
+  EXPECT_EQ(g->lockedSinceLastInst, 0u);
+  EXPECT_EQ(g->repEntry, cached) << "refilled in place";
 }
 
 }  // namespace
