@@ -101,12 +101,8 @@ void Save16(uint32_t at, uint32_t v) {
 uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
   uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
   uint32_t at = bit / 8;
+  if (BitsPerPixel(psm) == 16) return Load16(at);
   switch (psm) {
-    case kPsmCt16:
-    case kPsmCt16s:
-    case kPsmZ16:
-    case kPsmZ16s:
-      return Load16(at);
     case kPsmT8:
       return VramBase()[at];
     case kPsmT4:
@@ -128,13 +124,11 @@ uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uin
 void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y, uint32_t value) {
   uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
   uint32_t at = bit / 8;
+  if (BitsPerPixel(psm) == 16) {
+    Save16(at, value);
+    return;
+  }
   switch (psm) {
-    case kPsmCt16:
-    case kPsmCt16s:
-    case kPsmZ16:
-    case kPsmZ16s:
-      Save16(at, value);
-      return;
     case kPsmT8:
       VramBase()[at] = static_cast<uint8_t>(value);
       return;

@@ -118,13 +118,25 @@ void RwKv2DisplayWait() {
   }
 }
 
+namespace {
+
+// What begin update and clear do first: wait for the display, then take the target's
+// frame register value as the frame image; false when the target cannot be drawn.
+bool TargetPrepare(const Kv2Target& t, uint64_t* frame) {
+  Kv2DeviceState& s = S();
+  if (!s.started) return false;
+  RwKv2DisplayWait();
+  if (!FrameValue(t, frame)) return false;
+  s.frameImage = *frame;
+  return true;
+}
+
+}  // namespace
+
 int32_t RwKv2TargetBegin(const Kv2Target& t) {
   Kv2DeviceState& s = S();
-  if (!s.started) return 0;
-  RwKv2DisplayWait();
   uint64_t frame;
-  if (!FrameValue(t, &frame)) return 0;
-  s.frameImage = frame;
+  if (!TargetPrepare(t, &frame)) return 0;
   RwKv2DmaReclaim();
   if (s.supersampleRequested) {
     RwKv2TexCacheResend();
@@ -154,11 +166,8 @@ int32_t RwKv2TargetEnd(const Kv2Target& t) {
 
 int32_t RwKv2TargetClear(const Kv2Target& t, const uint8_t colour[4], int32_t flags) {
   Kv2DeviceState& s = S();
-  if (!s.started) return 0;
-  RwKv2DisplayWait();
   uint64_t frame;
-  if (!FrameValue(t, &frame)) return 0;
-  s.frameImage = frame;
+  if (!TargetPrepare(t, &frame)) return 0;
   const int32_t x = t.x, y = t.y, w = t.width, h = t.height;
   const int32_t n = (((x + w + 31) & ~31) - (x & ~31)) / 32;
   if (!sweOpenLocalPkt(Kv2PacketGs, 3 * n + 11)) return 0;
