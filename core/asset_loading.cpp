@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bastream.h"
 #include "vevuz/world/rpclump.h"
@@ -13,14 +14,9 @@ namespace {
 constexpr uint32_t kChunkWorld = 11;
 constexpr uint32_t kChunkClump = 16;
 
-// ---- stand-in until the engine's image search path is linked in: the search path is
-// kept here.
-char s_searchPath[AssetPath::kLength] = "";
-const char* ImageSearchPathGet() { return s_searchPath; }
-bool ImageSearchPathSet(const char* path) {
-  std::snprintf(s_searchPath, sizeof s_searchPath, "%s", path ? path : "");
-  return true;
-}
+// The search path is the engine's image module's.
+const char* ImageSearchPathGet() { return RwImageSearchPathGet(); }
+bool ImageSearchPathSet(const char* path) { return RwImageSearchPathSet(path ? path : "") != nullptr; }
 void* WorldChunkRead(Stream* stream) { return RpWorldChunkRead(stream); }
 void* ClumpChunkRead(Stream* stream) { return RpClumpChunkRead(stream); }
 

@@ -2,19 +2,21 @@
 
 #include <cstring>
 
+#include "core/tga.h"
+
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
 
 SystemEngineLog s_log{0, 0, -1, 0, 0, 0};
 
-// ---- stand-ins until the engine's remaining plugins, image formats and random
-// generator are linked in: each accepts, and the seed is remembered.
+// ---- stand-ins until the engine's remaining plugins and random generator are linked
+// in: each accepts, and the seed is remembered.
 bool PluginInstall() { return true; }
-bool ImageFormatRegister() { return true; }
 void RandomSeed(uint32_t seed) { s_log.seed = seed; }
 
 // Start-up's plugins in their order; the world library is the engine's own.
@@ -87,7 +89,8 @@ bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, in
   return true;
 }
 
-bool SystemEngine_RegisterImageReaders() { return ImageFormatRegister(); }
+// The game reads every picture through its own TGA reader.
+bool SystemEngine_RegisterImageReaders() { return RwImageFormatRegister("tga", TgaReader, nullptr); }
 
 void SystemEngine_SeedRandom(uint32_t seed) { RandomSeed(seed); }
 

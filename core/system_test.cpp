@@ -23,6 +23,7 @@
 #include "platform/vram.h"
 #include "tools/iso_writer.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/bafsys.h"
 
 namespace {
@@ -302,8 +303,15 @@ TEST(AssetPaths, TextureFolderOfAnAsset) {
   }
   char small[8];
   EXPECT_EQ(TexFolderForAsset("data/objects/bat.dff", small, sizeof small), 0);
+  // The search path is the engine's: it exists while the engine runs.
+  uint8_t params[16] = {};
+  ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048) && RwEngineDeviceOpen(params) && RwEngineRun());
   EXPECT_EQ(TexDictionaryForAsset("data/objects/bat.dff"), 1);
   EXPECT_STREQ(AssetLoading_SearchPath(), "data/objects/bat.tex/");
+  EXPECT_STREQ(RwImageSearchPathGet(), "data/objects/bat.tex/");
+  RwEngineHalt();
+  RwEngineDeviceClose();
+  RwEngineTeardown();
 
   AssetPath p("data/objects/bat.dff");
   EXPECT_STREQ(p.Text(), "data/objects/bat.dff");
