@@ -62,15 +62,7 @@ void Mix(CompressedKeyDecoded* out, const CompressedKeyDecoded& a, CompressedKey
     c = -c;
   }
   float wa, wb;
-  if (c >= 0.999f) {
-    wa = 1.0f - u;
-    wb = u;
-  } else {
-    const float theta = std::acos(c);
-    const float s = std::sin(theta);
-    wa = std::sin((1.0f - u) * theta) / s;
-    wb = std::sin(u * theta) / s;
-  }
+  RpHAnimSlerpWeights(c, u, &wa, &wb);
   out->q = Quat{wa * a.q.x + wb * b.q.x, wa * a.q.y + wb * b.q.y, wa * a.q.z + wb * b.q.z, wa * a.q.w + wb * b.q.w};
 }
 
@@ -242,6 +234,22 @@ RpHAnimHierarchyObj* RenderInfo::FindHierarchy(Frame* frame) {
 }
 
 void Vec3Copy(Vec3* dest, const Vec3* src) { *dest = *src; }
+
+Matrix4 Matrix4FromEngine(const Matrix& m) {
+  Matrix4 o;
+  const float rows[16] = {m.right.x, m.right.y, m.right.z, 0.0f, m.up.x,  m.up.y,  m.up.z,  0.0f,
+                          m.at.x,    m.at.y,    m.at.z,    0.0f, m.pos.x, m.pos.y, m.pos.z, 1.0f};
+  std::memcpy(o.m, rows, sizeof rows);
+  return o;
+}
+
+void EngineMatrixSet(Matrix* out, const Matrix4& m) {
+  out->right = {m.m[0], m.m[1], m.m[2]};
+  out->up = {m.m[4], m.m[5], m.m[6]};
+  out->at = {m.m[8], m.m[9], m.m[10]};
+  out->pos = {m.m[12], m.m[13], m.m[14]};
+  out->flags = 1;
+}
 
 // ---- Channels ----
 

@@ -57,6 +57,11 @@ struct RenderInfo {
 
 void Vec3Copy(Vec3* dest, const Vec3* src);
 
+// The engine's matrix record and the game's 4 x 4 matrix hold the same rows; these move
+// one into the other (fourth column 0, 0, 0, 1; engine flags 1).
+Matrix4 Matrix4FromEngine(const Matrix& m);
+void EngineMatrixSet(Matrix* out, const Matrix4& m);
+
 // ---- Channels ----
 struct AnimChannel {
   RpHAnimHierarchyObj* hierarchy;

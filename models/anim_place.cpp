@@ -43,24 +43,6 @@ Vec3 Flat(Vec3 v) {
   return v;
 }
 
-Matrix4 ToMatrix4(const Matrix& m) {
-  Matrix4 o;
-  const float rows[16] = {m.right.x, m.right.y, m.right.z, 0.0f, m.up.x,  m.up.y,  m.up.z,  0.0f,
-                          m.at.x,    m.at.y,    m.at.z,    0.0f, m.pos.x, m.pos.y, m.pos.z, 1.0f};
-  std::memcpy(o.m, rows, sizeof rows);
-  return o;
-}
-
-Matrix ToMatrix(const Matrix4& m) {
-  Matrix o{};
-  o.right = {m.m[0], m.m[1], m.m[2]};
-  o.up = {m.m[4], m.m[5], m.m[6]};
-  o.at = {m.m[8], m.m[9], m.m[10]};
-  o.pos = {m.m[12], m.m[13], m.m[14]};
-  o.flags = 1;
-  return o;
-}
-
 Vec3 Position(const AnimSkel* s) { return Row(s->headingMatrix, 3); }
 
 void SetPositionRows(AnimSkel* s, const Vec3& p) {
@@ -224,7 +206,8 @@ void AnimSkel::UpdateTransform(AnimSkel* s, float dt) {
   Matrix4InverseScaled(&s->orientation, &s->worldToLocal, s->horizontalScale, s->verticalScale, s->horizontalScale);
   s->facing = Flat(Row(s->headingMatrix, 2));
   if (s->owner && s->owner->figure && s->owner->figure->root) {
-    const Matrix m = ToMatrix(s->orientation);
+    Matrix m{};
+    EngineMatrixSet(&m, s->orientation);
     RwFrameMatrixApply(s->owner->figure->root, &m, RwCombineReplace);
   }
 }
@@ -329,7 +312,7 @@ Matrix4* AnimSkel::GetBoneMatrix(AnimSkel* s, int bone) {
   if (!s->HasChannels()) return bone < s->boneCount ? &s->bones[bone] : nullptr;
   MY_ASSERT(s->output->hierarchy->matrices != nullptr);
   if (bone >= s->output->hierarchy->numNodes) return nullptr;
-  s->bones[bone] = ToMatrix4(*AnimChannel::NodeMatrix(s->output, bone));
+  s->bones[bone] = Matrix4FromEngine(*AnimChannel::NodeMatrix(s->output, bone));
   return &s->bones[bone];
 }
 

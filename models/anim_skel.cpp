@@ -48,6 +48,15 @@ void FillTags(AnimSkel* s, int id, int database) {
   for (int i = 0; i < n; ++i) s->pendingTags[i] = &tags[i];
 }
 
+// The clip's options: looping or holding at its end, and the height from the root bone
+// (the previous clip's choice is kept for the blend).
+void ApplyFileOptions(AnimSkel* s, const FileInfo* info) {
+  auto set = [s](uint32_t bit, bool on) { s->stateFlags = on ? (s->stateFlags | bit) : (s->stateFlags & ~bit); };
+  set(SKEL_NO_LOOP, !(info->flags & kAnimOptLoop));
+  set(SKEL_ROOT_HEIGHT_OLD, (s->stateFlags & SKEL_ROOT_HEIGHT) != 0);
+  set(SKEL_ROOT_HEIGHT, (info->flags & kAnimOptRootHeight) != 0);
+}
+
 Vec3 Lerp(const Vec3& a, const Vec3& b, float u) {
   return Vec3{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u};
 }
@@ -235,23 +244,7 @@ const Vec3* AnimMan::PlayAnim(AnimSkel* s, int id, int database, float blend) {
     if (!AnimChannel::Copy(s->mix, s->outgoing, 0)) return nullptr;
     s->current = s->mix;
   }
-  if (info) {
-    if (info->flags & kAnimOptLoop) {
-      s->stateFlags &= ~SKEL_NO_LOOP;
-    } else {
-      s->stateFlags |= SKEL_NO_LOOP;
-    }
-    if (s->stateFlags & SKEL_ROOT_HEIGHT) {
-      s->stateFlags |= SKEL_ROOT_HEIGHT_OLD;
-    } else {
-      s->stateFlags &= ~SKEL_ROOT_HEIGHT_OLD;
-    }
-    if (info->flags & kAnimOptRootHeight) {
-      s->stateFlags |= SKEL_ROOT_HEIGHT;
-    } else {
-      s->stateFlags &= ~SKEL_ROOT_HEIGHT;
-    }
-  }
+  if (info) ApplyFileOptions(s, info);
   if (s->stateFlags & SKEL_NO_LOOP) {
     const AnimWrap* slot = GetAnimSlot(id, database);
     MY_ASSERT(slot->anim != nullptr);
@@ -282,23 +275,7 @@ AnimChannel* AnimSkel::PlayAnimImmediate(AnimSkel* s, int id, int database) {
   MY_ASSERT(s->outgoing != nullptr);
   s->stateFlags &= ~kClearOnStart;
   if (!AnimMan::GetAnimSlot(id, database)->anim || !AnimChannel::PlayAnim(s->outgoing, id, database)) return nullptr;
-  if (FileInfo* info = AnimMan::GetFileInfo(id, database)) {
-    if (info->flags & kAnimOptLoop) {
-      s->stateFlags &= ~SKEL_NO_LOOP;
-    } else {
-      s->stateFlags |= SKEL_NO_LOOP;
-    }
-    if (s->stateFlags & SKEL_ROOT_HEIGHT) {
-      s->stateFlags |= SKEL_ROOT_HEIGHT_OLD;
-    } else {
-      s->stateFlags &= ~SKEL_ROOT_HEIGHT_OLD;
-    }
-    if (info->flags & kAnimOptRootHeight) {
-      s->stateFlags |= SKEL_ROOT_HEIGHT;
-    } else {
-      s->stateFlags &= ~SKEL_ROOT_HEIGHT;
-    }
-  }
+  if (FileInfo* info = AnimMan::GetFileInfo(id, database)) ApplyFileOptions(s, info);
   s->animId = id;
   s->database = database;
   s->current = s->outgoing;

@@ -21,22 +21,6 @@ namespace {
 
 float Dt() { return AnimTimeStep * AnimTimeScale; }
 
-Matrix4 ToMatrix4(const Matrix& m) {
-  Matrix4 o;
-  const float rows[16] = {m.right.x, m.right.y, m.right.z, 0.0f, m.up.x,  m.up.y,  m.up.z,  0.0f,
-                          m.at.x,    m.at.y,    m.at.z,    0.0f, m.pos.x, m.pos.y, m.pos.z, 1.0f};
-  std::memcpy(o.m, rows, sizeof rows);
-  return o;
-}
-
-void Store(Matrix* node, const Matrix4& m) {
-  node->right = {m.m[0], m.m[1], m.m[2]};
-  node->up = {m.m[4], m.m[5], m.m[6]};
-  node->at = {m.m[8], m.m[9], m.m[10]};
-  node->pos = {m.m[12], m.m[13], m.m[14]};
-  node->flags = 1;
-}
-
 Vec3 Pos(const Matrix4& m) { return Vec3{m.m[12], m.m[13], m.m[14]}; }
 void SetPos(Matrix4* m, const Vec3& p) {
   m->m[12] = p.x;
@@ -103,6 +87,13 @@ float Ramp(uint16_t* flags, float* remaining, float total, const Vec3** target, 
   return w;
 }
 
+void EngageStep(uint16_t* flags, float* remaining, float* total, const Vec3** target, const Vec3* newTarget,
+                float ramp) {
+  *target = newTarget;
+  *remaining = *total = ramp;
+  *flags = uint16_t(*flags | KIN_ENGAGING | KIN_ACTIVE);
+}
+
 uint16_t ReleaseStep(uint16_t* flags, float* remaining, float* total, const Vec3** target, float ramp) {
   if (*flags & KIN_RELEASING) return uint16_t(*flags & KIN_ACTIVE);
   if (*flags & KIN_ACTIVE) {
@@ -118,9 +109,7 @@ uint16_t ReleaseStep(uint16_t* flags, float* remaining, float* total, const Vec3
 // ---- Chains ----
 
 void KinChain::Engage(KinChain* c, const Vec3* target, float rampTime) {
-  c->target = target;
-  c->rampRemaining = c->rampTotal = rampTime;
-  c->flags = uint16_t(c->flags | KIN_ENGAGING | KIN_ACTIVE);
+  EngageStep(&c->flags, &c->rampRemaining, &c->rampTotal, &c->target, target, rampTime);
 }
 
 uint16_t KinChain::Release(KinChain* c, float rampTime) {
@@ -150,8 +139,8 @@ void KinChain::Solve(KinChain* c, float dt) {
   if (!(c->flags & KIN_ACTIVE) || c->l1 * c->l2 == 0.0f || c->furtherCount <= 0 || !c->joint0.nodeMatrix) return;
   const float w = Ramp(&c->flags, &c->rampRemaining, c->rampTotal, &c->target, true, dt);
   if (w < 0.0f) return;
-  c->joint0.matrix = ToMatrix4(*c->joint0.nodeMatrix);
-  c->joint1.matrix = ToMatrix4(*c->joint1.nodeMatrix);
+  c->joint0.matrix = Matrix4FromEngine(*c->joint0.nodeMatrix);
+  c->joint1.matrix = Matrix4FromEngine(*c->joint1.nodeMatrix);
   Matrix4 inv0, inv1;
   const bool unit = c->sx == 1.0f && c->sy == 1.0f && c->sz == 1.0f;
   if (unit) {
@@ -189,7 +178,7 @@ void KinChain::Solve(KinChain* c, float dt) {
     Matrix4Multiply(&j1, &R, &c->joint1.matrix);
     SetPos(&j1, Pos(c->joint1.matrix));
     c->joint1.matrix = j1;
-    Store(c->joint1.nodeMatrix, j1);
+    EngineMatrixSet(c->joint1.nodeMatrix, j1);
     EndPoint(c, c->joint1.matrix);
   }
   // Turn the whole limb so that its end points at the goal.
@@ -205,17 +194,17 @@ void KinChain::Solve(KinChain* c, float dt) {
   Matrix4 j0;
   Matrix4Multiply(&j0, &c->joint0.matrix, &R2);
   SetPos(&j0, r);
-  Store(c->joint0.nodeMatrix, j0);
+  EngineMatrixSet(c->joint0.nodeMatrix, j0);
   Matrix4 t, j1;
   Matrix4Multiply(&t, &c->joint1.matrix, &inv0);
   Matrix4Multiply(&j1, &t, &j0);
-  Store(c->joint1.nodeMatrix, j1);
+  EngineMatrixSet(c->joint1.nodeMatrix, j1);
   for (int i = 0; i < c->furtherCount; ++i) {
-    const Matrix4 f = ToMatrix4(*c->further[i].nodeMatrix);
+    const Matrix4 f = Matrix4FromEngine(*c->further[i].nodeMatrix);
     Matrix4 tf, nf;
     Matrix4Multiply(&tf, &f, &inv1);
     Matrix4Multiply(&nf, &tf, &j1);
-    Store(c->further[i].nodeMatrix, nf);
+    EngineMatrixSet(c->further[i].nodeMatrix, nf);
   }
   c->joint0.matrix = j0;
   c->joint1.matrix = j1;
@@ -224,9 +213,7 @@ void KinChain::Solve(KinChain* c, float dt) {
 // ---- Head control ----
 
 void KinControl::Engage(KinControl* c, const Vec3* target, float rampTime) {
-  c->target = target;
-  c->rampRemaining = c->rampTotal = rampTime;
-  c->flags = uint16_t(c->flags | KIN_ENGAGING | KIN_ACTIVE);
+  EngageStep(&c->flags, &c->rampRemaining, &c->rampTotal, &c->target, target, rampTime);
 }
 
 uint16_t KinControl::Release(KinControl* c, float rampTime) {
@@ -237,7 +224,7 @@ void KinControl::Solve(KinControl* c, float dt) {
   if (!(c->flags & KIN_ACTIVE) || !c->joint.nodeMatrix || !c->referenceNode) return;
   const float w = Ramp(&c->flags, &c->rampRemaining, c->rampTotal, &c->target, false, dt);
   if (w < 0.0f) return;
-  const Matrix4 head = ToMatrix4(*c->joint.nodeMatrix);
+  const Matrix4 head = Matrix4FromEngine(*c->joint.nodeMatrix);
   c->joint.matrix = head;
   const Quat identity{0, 0, 0, 1};
   auto applyChange = [&](const Quat& change) {
@@ -245,7 +232,7 @@ void KinControl::Solve(KinControl* c, float dt) {
     Matrix4FromQuat(&q, &change);
     Matrix4Multiply(&out, &q, &head);
     SetPos(&out, Pos(head));
-    Store(c->joint.nodeMatrix, out);
+    EngineMatrixSet(c->joint.nodeMatrix, out);
   };
   if (c->flags & KIN_RELEASING) {
     Quat q;
@@ -255,7 +242,7 @@ void KinControl::Solve(KinControl* c, float dt) {
   }
   if (c->target) c->lastGoal = *c->target;
   const Vec3 d = Normalized(Sub(c->lastGoal, Pos(head)));
-  const Matrix4 ref = ToMatrix4(*c->referenceNode);
+  const Matrix4 ref = Matrix4FromEngine(*c->referenceNode);
   const Vec3 fwd{ref.m[8], ref.m[9], ref.m[10]};
   const float angle = std::min(std::acos(std::clamp(Dot(fwd, d), -1.0f, 1.0f)), 0.7853982f);
   const Vec3 axis{fwd.y * d.z - fwd.z * d.y, fwd.z * d.x - fwd.x * d.z, fwd.x * d.y - fwd.y * d.x};
@@ -282,7 +269,7 @@ void KinControl::Solve(KinControl* c, float dt) {
     QuatBlend(&q, &c->appliedChange, &identity, w);
     applyChange(q);
   } else {
-    Store(c->joint.nodeMatrix, turned);
+    EngineMatrixSet(c->joint.nodeMatrix, turned);
   }
 }
 

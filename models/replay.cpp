@@ -515,11 +515,7 @@ void AnimSkel::ApplyReplayPose(AnimSkel* s, float time) {
   Matrix4InverseScaled(&s->headingMatrix, &s->headingInverse, s->horizontalScale, s->verticalScale, s->horizontalScale);
   s->position = Vec3{root.m[12], root.m[13], root.m[14]};
   Matrix m{};
-  m.right = {s->orientation.m[0], s->orientation.m[1], s->orientation.m[2]};
-  m.up = {s->orientation.m[4], s->orientation.m[5], s->orientation.m[6]};
-  m.at = {s->orientation.m[8], s->orientation.m[9], s->orientation.m[10]};
-  m.pos = {root.m[12], root.m[13], root.m[14]};
-  m.flags = 1;
+  EngineMatrixSet(&m, s->orientation);
   RwFrameMatrixApply(s->owner->figure->root, &m, RwCombineReplace);
   AnimChannel::MatricesUpdate(s->output);
   for (int b = 0; b < s->owner->boneCount; ++b) GetBoneMatrix(s, b);

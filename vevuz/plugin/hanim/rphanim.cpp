@@ -110,19 +110,6 @@ Frame* BindVisit(Frame* frame, void* data) {
   return frame;
 }
 
-// Local matrix of the standard key, inline in the update loop.
-inline void StdKeyMatrix(Matrix* m, const RpHAnimStdKey* k) {
-  const float x = k->qx, y = k->qy, z = k->qz, w = k->qw;
-  const float x2 = x * x, y2 = y * y, z2 = z * z;
-  m->right = {1.0f - 2.0f * (y2 + z2), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)};
-  m->up = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x2 + z2), 2.0f * (y * z + w * x)};
-  m->at = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x2 + y2)};
-  m->pos = {k->tx, k->ty, k->tz};
-  m->flags = RwMatrixOrthonormal;
-  m->pad1 = m->pad2 = 0;
-  m->pad3 = 0x3f800000u;
-}
-
 }  // namespace
 
 // ---- Plugin ----
@@ -245,7 +232,7 @@ bool RpHAnimHierarchyMatricesUpdate(RpHAnimHierarchyObj* h) {
       stack[sp++] = P;
     }
     if (stdKey) {
-      StdKeyMatrix(&L, reinterpret_cast<const RpHAnimStdKey*>(key));
+      RpHAnimStdKeyMatrix(&L, reinterpret_cast<const RpHAnimStdKey*>(key));
     } else {
       h->keyToMatrix(&L, key);
     }

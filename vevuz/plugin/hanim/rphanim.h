@@ -189,6 +189,19 @@ inline void* RpHAnimKeyPrevious(const RpHAnimAnimationObj* animation, const void
 }
 
 // ---- The standard scheme ----
+// The rotation and position of a standard key, inline for the matrix update's loop.
+inline void RpHAnimStdKeyMatrix(Matrix* m, const RpHAnimStdKey* k) {
+  const float x = k->qx, y = k->qy, z = k->qz, w = k->qw;
+  const float x2 = x * x, y2 = y * y, z2 = z * z;
+  m->right = {1.0f - 2.0f * (y2 + z2), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)};
+  m->up = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x2 + z2), 2.0f * (y * z + w * x)};
+  m->at = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x2 + y2)};
+  m->pos = {k->tx, k->ty, k->tz};
+  m->flags = 3;
+}
+// Weights of a spherical mix of two unit quaternions whose dot product is c >= 0 at t;
+// near-equal rotations (c >= 0.999) are mixed linearly.
+void RpHAnimSlerpWeights(float c, float t, float* wa, float* wb);
 void RpHAnimStdKeyToMatrix(Matrix* out, const void* key);
 void RpHAnimStdKeyBlend(void* out, void* in1, void* in2, float fraction);
 void RpHAnimStdKeyInterpolate(void* out, void* a, void* b, float time);

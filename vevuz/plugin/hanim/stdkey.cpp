@@ -75,15 +75,7 @@ void StdMix(RpHAnimStdKey* out, const RpHAnimStdKey* a, RpHAnimStdKey* b, float 
     c = -c;
   }
   float wa, wb;
-  if (c >= 0.999f) {
-    wa = 1.0f - t;
-    wb = t;
-  } else {
-    const float theta = std::acos(c);
-    const float s = std::sin(theta);
-    wa = std::sin((1.0f - t) * theta) / s;
-    wb = std::sin(t * theta) / s;
-  }
+  RpHAnimSlerpWeights(c, t, &wa, &wb);
   out->qx = wa * a->qx + wb * b->qx;
   out->qy = wa * a->qy + wb * b->qy;
   out->qz = wa * a->qz + wb * b->qz;
@@ -300,16 +292,19 @@ bool RpHAnimHierarchyKeysCopy(RpHAnimHierarchyObj* dest, const RpHAnimHierarchyO
 
 // ---- The standard scheme ----
 
-void RpHAnimStdKeyToMatrix(Matrix* m, const void* key) {
-  const auto* k = static_cast<const RpHAnimStdKey*>(key);
-  const float x = k->qx, y = k->qy, z = k->qz, w = k->qw;
-  const float x2 = x * x, y2 = y * y, z2 = z * z;
-  m->right = {1.0f - 2.0f * (y2 + z2), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)};
-  m->up = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x2 + z2), 2.0f * (y * z + w * x)};
-  m->at = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x2 + y2)};
-  m->pos = {k->tx, k->ty, k->tz};
-  m->flags = RwMatrixOrthonormal;
+void RpHAnimSlerpWeights(float c, float t, float* wa, float* wb) {
+  if (c >= 0.999f) {
+    *wa = 1.0f - t;
+    *wb = t;
+    return;
+  }
+  const float theta = std::acos(c);
+  const float s = std::sin(theta);
+  *wa = std::sin((1.0f - t) * theta) / s;
+  *wb = std::sin(t * theta) / s;
 }
+
+void RpHAnimStdKeyToMatrix(Matrix* m, const void* key) { RpHAnimStdKeyMatrix(m, static_cast<const RpHAnimStdKey*>(key)); }
 
 void RpHAnimStdKeyInterpolate(void* out, void* a, void* b, float time) {
   auto* o = static_cast<RpHAnimStdKey*>(out);
