@@ -9,6 +9,7 @@
 
 #include "tools/clump_writer.h"
 #include "tools/model_set.h"
+#include "tools/world_writer.h"
 #include "vevuz/src/pipe/p2/p2test_device.h"
 #include "vevuz/src/pipe/p2/p2test_nodes.h"
 #include "vevuz/world/pipe/p2/wplight.h"
@@ -357,6 +358,109 @@ TEST_F(CubeSceneTest, InstancedVerticesAreRefilledOnlyWhenTheGeometrySaysSo) {
   EXPECT_NEAR(moved.maxX, 464.0f, 1e-3);
   EXPECT_EQ(g->lockedSinceLastInst, 0u);
   EXPECT_EQ(g->repEntry, cached) << "refilled in place";
+}
+
+// A prelit floor at y = -1.5 from z = 0 to 20 and x = -4 to 4, in two sectors of one
+// quad each (split at x = 0), facing up.
+RpWorldObj* FloorWorld() {
+  worldfile::Source src;
+  src.materials = {models::MaterialMake(RwRGBA{255, 255, 255, 255})};
+  src.maxSectorTriangles = 2;
+  src.flags = RpGeometryLight;
+  for (float x0 : {-4.0f, 0.0f}) {
+    uint16_t base = uint16_t(src.vertices.size());
+    const Vector3 corners[4] = {{x0, -1.5f, 0}, {x0, -1.5f, 20}, {x0 + 4, -1.5f, 0}, {x0 + 4, -1.5f, 20}};
+    for (const Vector3& c : corners) {
+      src.vertices.push_back(c);
+      src.colours.push_back(RwRGBA{100, 150, 200, 255});
+    }
+    src.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
+    src.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
+  }
+  RpWorldObj* world = worldfile::WorldBuild(src);
+  RpMaterialRelease(src.materials[0]);
+  return world;
+}
+
+RpWorldSectorObj* CountSectors(RpWorldSectorObj* sector, void* data) {
+  ++*static_cast<int*>(data);
+  return sector;
+}
+
+class FloorSceneTest : public WorldNodesTest {
+ protected:
+  void SetUp() override {
+    WorldNodesTest::SetUp();
+    world = FloorWorld();
+    ASSERT_NE(world, nullptr);
+    camera = RwCameraMake();
+    RwObjectFrameSet(camera, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -5}));
+    RwCameraFarPlaneSet(camera, 100);
+    camera->frameBuffer = &raster;
+    RpWorldCameraInsert(world, camera);
+  }
+  void TearDown() override {
+    for (RpLightObj* l : lights)
+      if (RpLightWorldGet(l)) RpWorldLightExtract(world, l);
+    RwCameraFree(camera);
+    RpWorldFree(world);
+    WorldNodesTest::TearDown();
+  }
+  RpWorldObj* world = nullptr;
+  EngineCamera* camera = nullptr;
+};
+
+TEST_F(FloorSceneTest, WorldSectorsAreDrawnThroughTheSectorPipelineWhereAHandProjectionPutsThem) {
+  Rec().prims.clear();
+  ASSERT_EQ(RwCameraDrawBegin(camera), camera);
+  EXPECT_EQ(RpWorldDraw(world), world);
+  RwCameraDrawEnd(camera);
+  EXPECT_EQ(Rec().prims.size(), 2u) << "one draw per sector";
+  // By hand, depth d = z + 5: x = 320 - 320 x / d, y = 224 + 336 / d. The near edge
+  // (d = 5) runs from x 64 to 576 at y 291.2, the far edge (d = 25) from 268.8 to 371.2
+  // at y 237.44: a trapezoid of (512 + 102.4) / 2 x 53.76 pixels.
+  Footprint f = Submitted();
+  EXPECT_EQ(f.triangles, 4u);
+  EXPECT_NEAR(f.minX, 64.0f, 1e-3);
+  EXPECT_NEAR(f.maxX, 576.0f, 1e-3);
+  EXPECT_NEAR(f.minY, 237.44f, 1e-3);
+  EXPECT_NEAR(f.maxY, 291.2f, 1e-3);
+  EXPECT_NEAR(f.area, (512.0f + 102.4f) / 2 * 53.76f, 0.1f);
+  for (const RxScrSpaceVertexObj& q : f.corners) {
+    EXPECT_EQ(q.red, 100.0f) << "prelit colours, no lights";
+    EXPECT_EQ(q.green, 150.0f);
+    EXPECT_EQ(q.blue, 200.0f);
+  }
+}
+
+TEST_F(FloorSceneTest, AnAtomicInTwoSectorsThatShareALightIsLitByItOnce) {
+  RpClumpObj* cube = CubeClumpFromFile(RwRGBA{200, 100, 50, 255});
+  ASSERT_NE(cube, nullptr);
+  RpWorldClumpInsert(world, cube);
+  RpLightObj* point = Light(RpLightPoint, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -3}), 10);
+  point->color = RwRGBAReal{1, 1, 1, 1};
+  RpWorldLightInsert(world, point);
+  RwFramesSyncAll();
+  int atomicSectors = 0, lightSectors = 0;
+  RpAtomicVisitSectors(RpAtomicFromClumpLink(cube->atomicList.next), CountSectors, &atomicSectors);
+  RpLightVisitSectors(point, CountSectors, &lightSectors);
+  ASSERT_EQ(atomicSectors, 2);
+  ASSERT_EQ(lightSectors, 2);
+
+  Rec().prims.clear();
+  ASSERT_EQ(RwCameraDrawBegin(camera), camera);
+  EXPECT_EQ(RpClumpDraw(cube), cube);
+  RwCameraDrawEnd(camera);
+  // The near face's corners (x, y = +-1, z = -1, normal -z) and the light at (0, 0, -3):
+  // D = (-x, -y, -2), D . N = 2, |D| = sqrt 6, so 2 (1 / sqrt 6 - 1 / 10) = 0.61650 of
+  // 255 x diffuse, modulated by the material's 200 / 255 red.
+  Footprint f = Submitted();
+  ASSERT_EQ(f.triangles, 2u);
+  float diffuse = RpMaterialSurfaceDefaultGet()->diffuse;
+  for (const RxScrSpaceVertexObj& q : f.corners)
+    EXPECT_NEAR(q.red, std::min(255.0f, 255.0f * diffuse * 0.61650f * 200.0f / 255.0f), 0.05f);
+  RpWorldClumpExtract(world, cube);
+  RpClumpFree(cube);
 }
 
 }  // namespace
