@@ -1,5 +1,0 @@
-// The pipeline kit moved to vevuz/src/pipe/p2; this include is kept until every
-// includer names the new header.
-#pragma once
-
-#include "vevuz/src/pipe/p2/p2core.h"
