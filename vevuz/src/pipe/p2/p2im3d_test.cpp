@@ -306,3 +306,38 @@ TEST_F(Im3DTest, AZeroAreaTriangleIsCulledInPerspectiveAndKeptInParallel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Im3DTest, RenderStatesComeFromTheDeviceAndGoBackInTheSubmitOrder) {
+  // The device reports flat shading, additive blending, no depth write; addressing only
+  // per direction (state 2 unreadable).
+  Rec().states = {{5, 1}, {6, 1}, {8, 0}, {12, 0}, {19, 0}, {7, 1}, {10, 2}, {11, 2}, {9, 1}, {3, 3}, {4, 1}};
+  RxRenderStateVectorObj* v = RxRenderStateVectorMake(1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->flags, RxRenderStateFlagState5 | RxRenderStateFlagZTest);
+  EXPECT_EQ(v->shadeMode, 1u);
+  EXPECT_EQ(v->srcBlend, 2u);
+  EXPECT_EQ(v->destBlend, 2u);
+  EXPECT_EQ(v->filterMode, 1u);
+  EXPECT_EQ(v->addressModeU, 3u);
+  EXPECT_EQ(v->addressModeV, 1u);
+  EXPECT_EQ(v->state13, 0xFFFFFFFFu) << "unreadable: the default stays";
+  RxRenderStateVectorFree(v);
+
+  std::vector<RwIm3DVertexObj> line = {W(0, 0), W(1, 1)};
+  ASSERT_NE(RwIm3DVerticesPrepare(line.data(), 2, nullptr, RwIm3DAllOpaque), nullptr);
+  Rec().puts.clear();
+  ASSERT_EQ(RwIm3DPrimDraw(RwPrimTypeLineList), 1);
+  std::vector<std::pair<int32_t, intptr_t>> expected = {{1, 0}, {7, 1}, {12, 0}, {10, 2}, {11, 2}, {6, 1}, {8, 0}};
+  EXPECT_EQ(Rec().puts, expected) << "lines: raster, shading, alpha, blends, depth test and write";
+  Rec().puts.clear();
+  std::vector<RwIm3DVertexObj> tri = {W(0, 0), W(0, 1), W(1, 0)};
+  ASSERT_NE(RwIm3DVerticesPrepare(tri.data(), 3, nullptr, 0), nullptr);
+  ASSERT_EQ(RwIm3DPrimDraw(RwPrimTypeTriList), 1);
+  expected = {{1, 0}, {12, 0}};
+  EXPECT_EQ(Rec().puts, expected) << "triangles: raster and vertex alpha only (the device's alpha is off)";
+  RwIm3DFinish();
+}
+
+}  // namespace
