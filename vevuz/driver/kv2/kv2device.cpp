@@ -18,6 +18,7 @@
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bastream.h"
+#include "vevuz/src/plcore/bavector.h"
 
 namespace {
 
@@ -446,7 +447,11 @@ int32_t RwKv2SystemHandler(int32_t request, void* out, void* in, int32_t number)
       return 1;
     case RwDeviceFinishStart: {
       RwKv2Im2DFunctionsInstall();
-      if (RwKv2BlitRastersMake() && RwKv2DisplayRastersMake()) return 1;
+      if (RwKv2BlitRastersMake() && RwKv2DisplayRastersMake()) {
+        RwMatrixProductInstall(RwKv2MatrixMultiplyVu0);
+        RwVec3TransformsInstall(RwKv2PointsTransformVu0, RwKv2DirectionsTransformVu0);
+        return 1;
+      }
       return 0;
     }
     case RwDeviceBeginStop:
@@ -615,30 +620,39 @@ int32_t RwKv2RasterMipAliasClear(Raster* raster) {
 
 // ---- vector-unit routines ---------------------------------------------------------------
 
-void RwKv2MatrixMultiplyVu0(float* out, const float* a, const float* b) {
+// The matrix rows are right, up, at and position, each a quadword whose fourth word the
+// matrix module keeps (flags in the first row).
+void RwKv2MatrixMultiplyVu0(Matrix* out, const Matrix* a, const Matrix* b) {
+  const float* fa = reinterpret_cast<const float*>(a);
+  const float* fb = reinterpret_cast<const float*>(b);
+  float* fo = reinterpret_cast<float*>(out);
   float r[16];
   for (int row = 0; row < 4; ++row) {
-    const float* v = a + row * 4;
-    for (int k = 0; k < 3; ++k) {
-      r[row * 4 + k] = v[0] * b[k] + v[1] * b[4 + k] + v[2] * b[8 + k] + (row == 3 ? b[12 + k] : 0.0f);
-    }
-    r[row * 4 + 3] = out[row * 4 + 3];
+    const float* v = fa + row * 4;
+    for (int k = 0; k < 3; ++k)
+      r[row * 4 + k] = v[0] * fb[k] + v[1] * fb[4 + k] + v[2] * fb[8 + k] + (row == 3 ? fb[12 + k] : 0.0f);
   }
-  std::memcpy(out, r, sizeof r);
+  for (int row = 0; row < 4; ++row) std::memcpy(fo + row * 4, r + row * 4, 3 * sizeof(float));
 }
 
-float* RwKv2PointsTransformVu0(float* out, const float* in, int32_t count, const float* m) {
-  for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
-    const float x = in[0], y = in[1], z = in[2];
-    for (int k = 0; k < 3; ++k) out[k] = x * m[k] + y * m[4 + k] + z * m[8 + k] + m[12 + k];
+namespace {
+
+Vector3* Transform(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix, float w) {
+  const float* m = reinterpret_cast<const float*>(matrix);
+  for (int32_t i = 0; i < count; ++i) {
+    const Vector3 p = in[i];
+    out[i] = Vector3{p.x * m[0] + p.y * m[4] + p.z * m[8] + w * m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + w * m[13],
+                     p.x * m[2] + p.y * m[6] + p.z * m[10] + w * m[14]};
   }
-  return out;
+  return out + count;
 }
 
-float* RwKv2DirectionsTransformVu0(float* out, const float* in, int32_t count, const float* m) {
-  for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
-    const float x = in[0], y = in[1], z = in[2];
-    for (int k = 0; k < 3; ++k) out[k] = x * m[k] + y * m[4 + k] + z * m[8 + k];
-  }
-  return out;
+}  // namespace
+
+Vector3* RwKv2PointsTransformVu0(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix) {
+  return Transform(out, in, count, matrix, 1.0f);
+}
+
+Vector3* RwKv2DirectionsTransformVu0(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix) {
+  return Transform(out, in, count, matrix, 0.0f);
 }

@@ -189,9 +189,9 @@ int32_t RwKv2RasterMipAlias(Raster* target, Raster* source, int32_t level);
 int32_t RwKv2RasterMipAliasClear(Raster* raster);
 
 // Vector-unit routines installed by request 17.
-void RwKv2MatrixMultiplyVu0(float* out, const float* a, const float* b);
-float* RwKv2PointsTransformVu0(float* out, const float* in, int32_t count, const float* matrix);
-float* RwKv2DirectionsTransformVu0(float* out, const float* in, int32_t count, const float* matrix);
+void RwKv2MatrixMultiplyVu0(Matrix* out, const Matrix* a, const Matrix* b);
+Vector3* RwKv2PointsTransformVu0(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix);
+Vector3* RwKv2DirectionsTransformVu0(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix);
 
 // ---- camera update and presentation (kv2camera.cpp) ---------------------------------------
 

@@ -8,6 +8,7 @@
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/bastdfn.h"
+#include "vevuz/src/plcore/bamatrix.h"
 
 namespace {
 
@@ -180,25 +181,37 @@ TEST_F(Device, FogTablesAreStoredFromTheFarEnd) {
   EXPECT_EQ(last, uint16_t(255 << 4));
 }
 
-TEST_F(Device, VectorUnitRoutinesTransformRows) {
+TEST_F(Device, VectorUnitRoutinesTransformRowsAndAreInstalledAtStart) {
   // A: rotation by 90 degrees about z, at (1, 2, 3); B: translation by (10, 0, 0).
-  float a[16] = {0, 1, 0, 7, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 0};
-  const float b[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0};
-  float out[16];
-  std::memcpy(out, a, sizeof out);
-  RwKv2MatrixMultiplyVu0(out, a, b);
-  EXPECT_EQ(out[1], 1.0f);
-  EXPECT_EQ(out[3], 7.0f) << "the flags word stays";
-  EXPECT_EQ(out[12], 11.0f);
-  const float points[6] = {1, 0, 0, 0, 0, 2};
-  float moved[6];
-  EXPECT_EQ(RwKv2PointsTransformVu0(moved, points, 2, a), moved + 6);
-  EXPECT_EQ(moved[0], 1.0f);
-  EXPECT_EQ(moved[1], 3.0f);
-  EXPECT_EQ(moved[5], 5.0f);
-  RwKv2DirectionsTransformVu0(moved, points, 1, a);
-  EXPECT_EQ(moved[0], 0.0f);
-  EXPECT_EQ(moved[1], 1.0f);
+  Matrix a, b, out;
+  const float fa[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 0};
+  const float fb[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0};
+  std::memcpy(&a, fa, 64);
+  std::memcpy(&b, fb, 64);
+  std::memset(&out, 0, sizeof out);
+  const uint32_t flags = 0x7;
+  std::memcpy(reinterpret_cast<uint8_t*>(&out) + 12, &flags, 4);
+  RwKv2MatrixMultiplyVu0(&out, &a, &b);
+  float fo[16];
+  std::memcpy(fo, &out, 64);
+  EXPECT_EQ(fo[1], 1.0f);
+  uint32_t kept;
+  std::memcpy(&kept, reinterpret_cast<uint8_t*>(&out) + 12, 4);
+  EXPECT_EQ(kept, 7u) << "the flags word stays";
+  EXPECT_EQ(fo[12], 11.0f);
+  const Vector3 points[2] = {{1, 0, 0}, {0, 0, 2}};
+  Vector3 moved[2];
+  EXPECT_EQ(RwKv2PointsTransformVu0(moved, points, 2, &a), moved + 2);
+  EXPECT_EQ(moved[0].x, 1.0f);
+  EXPECT_EQ(moved[0].y, 3.0f);
+  EXPECT_EQ(moved[1].z, 5.0f);
+  RwKv2DirectionsTransformVu0(moved, points, 1, &a);
+  EXPECT_EQ(moved[0].x, 0.0f);
+  EXPECT_EQ(moved[0].y, 1.0f);
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(RwMatrixProductInstalled(), &RwKv2MatrixMultiplyVu0) << "request 17 put them in";
+  EXPECT_NE(RwKv2DeviceStateGet()->displayRasters[0], nullptr);
 }
 
 }  // namespace
