@@ -76,6 +76,11 @@ TEST_F(Camera, NewCameraHasTheDefaultsAndNoFrame) {
   // Planes can be set without a frame; the frustum waits for the first sync.
   EXPECT_EQ(RwCameraNearPlaneSet(camera, 0.5f), camera);
   EXPECT_EQ(camera->frustumPlanes[RwFrustumFar].normal.z, 0.0f);
+  frame = RwFrameMake();
+  RwObjectFrameSet(camera, frame);
+  RwFramesSyncAll();
+  EXPECT_EQ(camera->frustumPlanes[RwFrustumFar].normal.z, 1.0f);
+  EXPECT_NEAR(camera->frustumCorners[0].z, 0.5f, 1e-6f);
 }
 
 // Depth mapping against values worked out by hand for the console's depth range

@@ -198,6 +198,25 @@ TEST_F(Textures, MipmappedReadsFromFilesOrComputesLevels) {
     }
     RwTextureRelease(t);
   }
+  // A palettised picture with computed levels: every level is written through the one
+  // palette the levels share; rows of red and blue average to purple one level down.
+  std::vector<uint8_t> rows;
+  for (int32_t i = 0; i < 32 * 32; ++i) rows.push_back(uint8_t((i / 32) % 2));
+  Add("flag.pic", {32, 32, 8, {Rgba(255, 0, 0), Rgba(0, 0, 255)}, rows});
+  Texture* flag = RwTextureObtain("flag", nullptr);
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->raster->format & 0xB0, 0xB0);  // 8-bit palette, mipmapped, automatic levels
+  ASSERT_NE(RwRasterPixelsLock(flag->raster, 1, RwRasterLockRead), nullptr);
+  Image* level1 = RwImageMake(16, 16, 32);
+  RwImagePixelsAlloc(level1);
+  ASSERT_NE(RwImageFromRaster(level1, flag->raster), nullptr);
+  RwRasterPixelsUnlock(flag->raster);
+  uint32_t purple = rwtest::PixelAt(level1, 5, 5);
+  EXPECT_NEAR(int(purple & 0xFF), 128, 1);
+  EXPECT_NEAR(int((purple >> 16) & 0xFF), 128, 1);
+  EXPECT_EQ(purple >> 24, 255u);
+  RwImageFree(level1);
+  RwTextureRelease(flag);
   // A missing level file fails the whole read and leaves nothing behind.
   Add("mip_bad.pic", {32, 32, 32, red, {}});
   EXPECT_EQ(RwTextureObtain("mip_bad", nullptr), nullptr);
