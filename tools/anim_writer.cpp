@@ -290,6 +290,12 @@ ClipSpec DeliveryClip(float scale) {
   return c;
 }
 
+// A clip that holds at its end instead of looping.
+void PlayOnce(ClipSpec* c) {
+  c->options &= ~kAnimOptLoop;
+  if (c->exitLead <= 0.0f) c->exitLead = 0.1f;
+}
+
 // Ids of one kind.
 void Fill(std::vector<ClipSpec>& v, std::initializer_list<int> ids, const ClipSpec& c) {
   for (int id : ids) v[size_t(id)] = c;
@@ -553,6 +559,15 @@ std::vector<ClipSpec> CoreClips() {
   // Umpires and base coaches: stances and signals.
   FillRange(v, 387, 425, GestureClip(1.4f, 11, 2.2f));
   Fill(v, {387, 388, 389, 390, 391, 392, 393, 394, 395}, StanceClip(1.6f, 0.35f));
+  // The battery's actions end when a one-shot clip ends: its stances, idles and walks
+  // play once and hold (the bunt hold, the catcher's crouch and the pitcher's two idles
+  // keep looping).
+  static const int kOnce[][2] = {{5, 9},     {11, 26},   {33, 55},   {56, 64},   {65, 81},   {82, 86},
+                                 {88, 94},   {442, 452}, {455, 456}, {334, 345}, {347, 348}, {350, 352},
+                                 {95, 97},   {99, 123},  {214, 214}, {286, 286}, {289, 289}, {292, 292}};
+  for (const auto& r : kOnce) {
+    for (int id = r[0]; id <= r[1]; ++id) PlayOnce(&v[size_t(id)]);
+  }
   return v;
 }
 
@@ -562,6 +577,7 @@ std::vector<ClipSpec> StanceClips() {
     ClipSpec c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);
+    PlayOnce(&c);
     v.push_back(c);
   }
   return v;
@@ -594,8 +610,12 @@ ClipSpec PitchingMotion(int k, int style) {
 
 std::vector<ClipSpec> PitchingClips() {
   std::vector<ClipSpec> v;
-  for (int style = 0; style < kPitchingStyles; ++style)
-    for (int k = 0; k < 14; ++k) v.push_back(PitchingMotion(k, style));
+  for (int style = 0; style < kPitchingStyles; ++style) {
+    for (int k = 0; k < 14; ++k) {
+      v.push_back(PitchingMotion(k, style));
+      PlayOnce(&v.back());
+    }
+  }
   return v;
 }
 

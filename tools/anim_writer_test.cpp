@@ -123,6 +123,15 @@ TEST_F(SampleSetTest, LocomotionClipsLoopWithRisingSpeeds) {
   }
   EXPECT_GT(AnimMan::GetFileInfo(3, 0)->velocityZ, 15.0f);
   EXPECT_TRUE(AnimMan::GetFileInfo(207, 0)->flags & kAnimOptLoop);  // the start-up idle
+  // The battery's stances, idles and walks end (their actions end with the clip); the
+  // pitcher's two idles and the catcher's crouch loop.
+  for (int id : {5, 10, 34, 40, 83, 95, 99, 123, 334, 347, 350, 442}) {
+    EXPECT_EQ(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop, id == 10 ? kAnimOptLoop : 0u) << id;
+  }
+  for (int id : {346, 349, 98}) EXPECT_TRUE(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop) << id;
+  for (int db : {1, 2}) {
+    for (int id = 0; id < AnimMan::g_NumAnims[db]; ++id) EXPECT_FALSE(AnimMan::GetFileInfo(id, db)->flags & kAnimOptLoop);
+  }
   // One-shot clips end a little early (exit lead) and hold.
   EXPECT_GT(AnimMan::GetFileInfo(215, 0)->exitLead, 0.0f);
   EXPECT_FALSE(AnimMan::GetFileInfo(215, 0)->flags & kAnimOptLoop);
