@@ -118,21 +118,22 @@ void BlockGive(Kv2ChainBlock* b) {
 bool EntryAppend(uint32_t tag, uint32_t address) {
   Kv2DmaState& d = g_dma;
   if (d.fixedMode) {
+    // One ring of entries whose last one links back to the start: the writer waits for
+    // the hardware while the entry it would write, or the one after, is not reclaimed.
+    auto blocked = [&d] {
+      if (d.reclaimPos == d.writePos) return false;
+      Kv2ChainEntry* at = d.writePos == d.ringEnd ? d.ringStart : d.writePos;
+      return at == d.reclaimPos || at + 1 == d.reclaimPos;
+    };
+    while (blocked()) {
+      RwKv2DmaKick();
+      RwKv2DmaReclaim();
+      if (blocked()) plat::DmaSpin();
+    }
     if (d.writePos == d.ringEnd) {
       d.writePos->tag = Kv2EntryLink;
       d.writePos->address = plat::DmaAddressOf(d.ringStart);
-      while (d.ringStart == d.reclaimPos && d.readPos != d.writePos) {
-        RwKv2DmaKick();
-        RwKv2DmaReclaim();
-        plat::DmaSpin();
-      }
       d.writePos = d.ringStart;
-    }
-    Kv2ChainEntry* next = d.writePos + 1;
-    while (next == d.reclaimPos && d.readPos != d.writePos) {
-      RwKv2DmaKick();
-      RwKv2DmaReclaim();
-      plat::DmaSpin();
     }
   } else if (d.writePos == &d.writeBlock->entries[Kv2ChainBlockEntries - 1]) {
     Kv2ChainBlock* b = BlockTake();
@@ -685,22 +686,44 @@ int32_t RwKv2DmaOpen() {
   d.allocator = RwKv2CircularAllocMake(Kv2DefaultBlockSize);
   if (!d.allocator) return 0;
   RwKv2CircularWaitSet(WaitForSpace);
-  d.fixedMode = 0;
-  d.blockList = RwFreeListMake(sizeof(Kv2ChainBlock), kBlocksPerFreeListBlock, 64);
-  Kv2ChainBlock* first = d.blockList ? BlockTake() : nullptr;
-  if (!first || !ChainBlockAddress(first)) {
-    if (d.blockList) RwFreeListDispose(d.blockList);
-    d.blockList = nullptr;
-    RwKv2CircularAllocFree(d.allocator);
-    d.allocator = nullptr;
-    return 0;
+  // A fixed ring when records are allocated directly and memory is limited; else chain
+  // blocks from a free list.
+  d.fixedMode = RwEngineInstance->entryTake == RwFreeListDirectTake && d.limit && d.chainBlocks > 0;
+  Kv2ChainBlock* first = nullptr;
+  if (d.fixedMode) {
+    const uint32_t bytes = uint32_t(d.chainBlocks) * sizeof(Kv2ChainBlock);
+    first = static_cast<Kv2ChainBlock*>(RwMemoryFunctionsGet()->alloc(bytes));
+    const uint32_t address = first ? plat::DmaMap(first, bytes) : 0;
+    if (!address) {
+      if (first) RwMemoryFunctionsGet()->free(first);
+      RwKv2CircularAllocFree(d.allocator);
+      d.allocator = nullptr;
+      return 0;
+    }
+    d.ringStart = first->entries;
+    d.ringEnd = d.ringStart + d.chainBlocks * Kv2ChainBlockEntries - 1;
+  } else {
+    d.blockList = RwFreeListMake(sizeof(Kv2ChainBlock), kBlocksPerFreeListBlock, 64);
+    first = d.blockList ? BlockTake() : nullptr;
+    if (!first || !ChainBlockAddress(first)) {
+      if (d.blockList) RwFreeListDispose(d.blockList);
+      d.blockList = nullptr;
+      RwKv2CircularAllocFree(d.allocator);
+      d.allocator = nullptr;
+      return 0;
+    }
   }
   d.firstBlock = d.writeBlock = first;
   d.writePos = d.readPos = d.reclaimPos = first->entries;
   if (!RwKv2InterruptsInstall()) {
-    BlockGive(first);
-    RwFreeListDispose(d.blockList);
-    d.blockList = nullptr;
+    if (d.fixedMode) {
+      plat::DmaUnmap(plat::DmaAddressOf(first));
+      RwMemoryFunctionsGet()->free(first);
+    } else {
+      BlockGive(first);
+      RwFreeListDispose(d.blockList);
+      d.blockList = nullptr;
+    }
     ChainMapsDrop();
     RwKv2CircularAllocFree(d.allocator);
     d.allocator = nullptr;
@@ -718,7 +741,7 @@ int32_t RwKv2DmaOpen() {
   d.open = 1;
   if (d.preAllocBytes && !circularAllocPreAlloc(d.allocator, d.preAllocBytes))
     std::printf("circularAllocPreAlloc failed. Pressing on\n");
-  if (d.chainBlocks > 0) {
+  if (!d.fixedMode && d.chainBlocks > 0) {
     Kv2ChainBlock* taken[64];
     int32_t n = d.chainBlocks < 64 ? d.chainBlocks : 64;
     int32_t got = 0;
@@ -763,7 +786,11 @@ int32_t RwKv2DmaClose() {
   RwKv2DmaStop();
   RwMemoryFunctionsGet()->free(d.deferredList);
   d.deferredList = nullptr;
-  if (d.blockList) {
+  if (d.fixedMode) {
+    plat::DmaUnmap(plat::DmaAddressOf(d.firstBlock));
+    RwMemoryFunctionsGet()->free(d.firstBlock);
+    d.fixedMode = 0;
+  } else if (d.blockList) {
     if (d.chainBlocks > 0)
       std::printf("state_chainBlockFreeList had %d elements\n", int(d.blockList->entryTotal));
     BlockGive(d.firstBlock);

@@ -250,4 +250,29 @@ TEST_F(Dma, DeferredListThatCannotGrowSaysSo) {
   RwKv2DmaKick();
 }
 
+TEST(Kv2DmaFixedRing, DirectRecordsWithALimitUseOneRingThatWaitsForTheHardware) {
+  kv2test::HostFresh("/tmp/korvo_kv2ring_" + std::to_string(::getpid()));
+  RwEngineDeviceSourceSet(nullptr);
+  ASSERT_TRUE(RwEngineSetup(nullptr, RwEngineSetupDirectRecords, 2048));
+  uint8_t params[16] = {};
+  ASSERT_TRUE(RwEngineDeviceOpen(params));
+  RwKv2DmaMemorySet(614400, 1, 1);
+  ASSERT_TRUE(RwEngineModeSelect(82));
+  ASSERT_TRUE(RwEngineRun());
+  Kv2DmaState& d = *RwKv2DmaStateGet();
+  EXPECT_EQ(d.fixedMode, 1);
+  EXPECT_EQ(d.ringEnd - d.ringStart, Kv2ChainBlockEntries - 1);
+  // Far more packets than the ring holds, with no kick of our own: the writer waits.
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(RwKv2GsPacketBegin(1));
+    RwKv2DmaPacketReg(Kv2RegFogCol, uint64_t(i));
+  }
+  RwKv2DmaKick();
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegFogCol), 499u);
+  EXPECT_GE(d.writePos, d.ringStart);
+  EXPECT_LE(d.writePos, d.ringEnd);
+  kv2test::EngineDown();
+  ::alarm(0);
+}
+
 }  // namespace
