@@ -2,6 +2,8 @@
 
 #include "core/player_record.h"
 #include "models/kinematics.h"
+#include "models/skeleton_figure.h"
+#include "models/zor_umpire.h"
 
 namespace {
 int s_active[2][10];
@@ -25,7 +27,55 @@ ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
   return nullptr;  // no roster player is bound to a model yet
 }
 
-Kinematics* PlayerManager::GetUmpireKinematics(int) { return nullptr; }
+namespace {
+
+// The umpires' and coaches' characters on figures of their own, made on first use.
+struct SupportCast {
+  SkeletonFigure figure;
+  Kinematics kin;
+  bool tried = false;
+};
+SupportCast s_cast[6];  // umpires 0-3, coaches 4-5
+ZorUmpire s_umpires[4];
+ZorPlayer s_coaches[2];
+ZorPlayerInfo s_coachInfo[2];
+
+Kinematics* Animate(int index) {
+  SupportCast& c = s_cast[index];
+  if (!c.tried) {
+    // Without a running engine nothing is built and a later call tries again.
+    if (!SkeletonFigure::Build(&c.figure)) return nullptr;
+    c.tried = true;
+    if (!Kinematics::Init(&c.kin, &c.figure, -1, -1, 1.0f)) {
+      SkeletonFigure::Destroy(&c.figure);
+      return nullptr;
+    }
+  }
+  return c.kin.magic == Kinematics::kMagic ? &c.kin : nullptr;
+}
+
+}  // namespace
+
+ZorPlayer* PlayerManager::coachModels[2] = {&s_coaches[0], &s_coaches[1]};
+
+ZorUmpire* PlayerManager::GetUmpire(int umpire) {
+  if (umpire < 0 || umpire >= 4) return nullptr;
+  s_umpires[umpire].kin = Animate(umpire);
+  return &s_umpires[umpire];
+}
+
+Kinematics* PlayerManager::GetUmpireKinematics(int umpire) {
+  ZorUmpire* u = GetUmpire(umpire);
+  return u ? u->kin : nullptr;
+}
+
+ZorPlayer* PlayerManager::CoachModel(int coach) {
+  if (coach < 0 || coach >= 2) return nullptr;
+  ZorPlayer& p = s_coaches[coach];
+  p.info = &s_coachInfo[coach];
+  p.kin = Animate(4 + coach);
+  return &p;
+}
 
 void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
   if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);

@@ -7,6 +7,7 @@ class Camera;
 class Kinematics;
 class MainCamera;
 class ShadowCamera;
+class ZorUmpire;
 struct PlayerRecord;
 
 // What the player motion reads of a player's model until models are loaded: the
@@ -46,7 +47,14 @@ class PlayerManager {
   static ZorPlayer* GetPlayer(int team, int slot);
   // The player whose info holds that roster player, or null.
   static ZorPlayer* FindByRosterId(int rosterId);
+  // The umpire's model (0-3; null outside). Its character is made on the first call
+  // (umpires and coaches register after the players, so that the players keep the
+  // replay's character numbers 0-19); null while the engine cannot build figures.
+  static ZorUmpire* GetUmpire(int umpire);
   static Kinematics* GetUmpireKinematics(int umpire);
+  // The base coaches' models (0-1), each with its character once CoachModel made it.
+  static ZorPlayer* coachModels[2];
+  static ZorPlayer* CoachModel(int coach);
   // The alpha (0-255) of a player's models (kept until models are drawn).
   static void SetPlayerAlpha(int team, int slot, int alpha);
 
