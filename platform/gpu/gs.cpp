@@ -79,7 +79,8 @@ uint32_t BitsPerPixel(uint32_t psm) {
 
 uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
   uint64_t index = uint64_t(y) * width + x;
-  return static_cast<uint32_t>((uint64_t(baseBytes) * 8 + index * BitsPerPixel(psm)) % (uint64_t(kVramSize) * 8));
+  // Addresses wrap at the end of video memory (a power of two).
+  return static_cast<uint32_t>((uint64_t(baseBytes) * 8 + index * BitsPerPixel(psm)) & (uint64_t(kVramSize) * 8 - 1));
 }
 
 uint32_t Load32(uint32_t at) {
@@ -357,8 +358,11 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
     }
   }
 
-  // Destination colour.
-  uint32_t old = Fetch(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y));
+  // Destination colour: read only when blending, the destination alpha test, a write
+  // mask or a partial write needs it.
+  const bool blend = Bits(prim, 6, 1) && !(Bits(g.regs[kGsPabe], 0, 1) && f.a < 0x80);
+  const bool needOld = blend || Bits(test, 14, 1) || Bits(c.frame, 32, 32) != 0 || !writeAlpha || fpsm == kPsmCt24;
+  uint32_t old = needOld ? Fetch(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y)) : 0;
   uint32_t dest;
   if (fpsm == kPsmCt16 || fpsm == kPsmCt16s) dest = From16(old);
   else if (fpsm == kPsmCt24) dest = old | 0x80000000u;
@@ -383,7 +387,6 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
 
   // Blending: ((A - B) x C >> 7) + D per colour channel.
   int dr = dest & 255, dg = (dest >> 8) & 255, db = (dest >> 16) & 255, da = dest >> 24;
-  bool blend = Bits(prim, 6, 1) && !(Bits(g.regs[kGsPabe], 0, 1) && f.a < 0x80);
   int r = f.r, gr = f.g, b = f.b;
   if (blend) {
     const uint64_t al = c.alpha;
