@@ -8,6 +8,8 @@
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/bastdfn.h"
+#include "vevuz/src/plcore/baerror.h"
+#include "vevuz/src/baraster.h"
 #include "vevuz/src/plcore/bamatrix.h"
 
 namespace {
@@ -212,6 +214,62 @@ TEST_F(Device, VectorUnitRoutinesTransformRowsAndAreInstalledAtStart) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(RwMatrixProductInstalled(), &RwKv2MatrixMultiplyVu0) << "request 17 put them in";
   EXPECT_NE(RwKv2DeviceStateGet()->displayRasters[0], nullptr);
+}
+
+TEST_F(Device, PaletteLocksByFormatAndMipLevelsAndAliases) {
+  struct Case {
+    uint8_t format;
+    int32_t lock, unlock;
+    int32_t error;
+  } cases[] = {
+      {0x25, 1, 1, 0}, {0x21, 1, 1, 0}, {0x45, 1, 1, 0}, {0x05, 0, 0, 0}, {0x26, 1, 0, RwErrRasterFormat},
+  };
+  uint8_t palette[1024] = {};
+  for (const Case& c : cases) {
+    Raster r{};
+    r.format = c.format;
+    r.palette = palette;
+    uint8_t* out = nullptr;
+    RwErrorGet(nullptr);
+    EXPECT_EQ(RwKv2RasterPaletteLock(&out, &r, 0x03), c.lock) << int(c.format);
+    if (c.lock) {
+      EXPECT_EQ(out, palette);
+      EXPECT_EQ(r.privateFlags & 0x18, 0x18);
+    }
+    EXPECT_EQ(RwKv2RasterPaletteUnlock(nullptr, &r, 0), c.unlock) << int(c.format);
+    ErrorRecord e{0, 0};
+    RwErrorGet(&e);
+    EXPECT_EQ(e.code, c.error) << int(c.format);
+    if (c.unlock) EXPECT_EQ(r.privateFlags & 0x18, 0) << "unlock clears both lock flags";
+  }
+
+  ASSERT_TRUE(Start());  // the raster module opens with the engine
+  Raster* source = RwRasterMake(64, 64, 0, RwRasterTypeTexture | RwRasterFormat8888 | RwRasterFormatMipmap);
+  Raster* target = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  Kv2RasterExt* s = RwKv2RasterExtGet(source);
+  Kv2RasterExt* t = RwKv2RasterExtGet(target);
+  s->levelByte = 2 * 4;
+  int32_t levels = 0;
+  RwKv2RasterMipLevelsGet(&levels, source, 0);
+  EXPECT_EQ(levels, 3);
+  EXPECT_EQ(RwKv2RasterMipAlias(target, source, 1), 0) << "the source is not resident";
+  s->resident = 1;
+  s->tex0[0] = 1000;                      // first block of the source
+  s->mipImages[0] = 96;                   // level 1 at 96 blocks further
+  s->mipImages[1] = 0;
+  s->clutOffset = 4;
+  EXPECT_EQ(RwKv2RasterMipAlias(target, source, 7), 0);
+  ASSERT_EQ(RwKv2RasterMipAlias(target, source, 1), 1);
+  EXPECT_EQ(t->tex0[0] & 0x3FFF, 1096u);
+  EXPECT_EQ((uint64_t(t->tex0[1]) << 32 | t->tex0[0]) >> 37 & 0x3FFF, 1100u) << "palette after the level";
+  EXPECT_EQ(t->resident, 1);
+  EXPECT_EQ(RwKv2RasterMipAliasClear(target), 1);
+  EXPECT_EQ(t->resident, 0);
+  EXPECT_EQ(RwKv2RasterMipAliasClear(nullptr), 0);
+  RwRasterFree(target);
+  RwRasterFree(source);
 }
 
 }  // namespace
