@@ -8,6 +8,7 @@
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/bastdfn.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/plcore/bamatrix.h"
@@ -270,6 +271,29 @@ TEST_F(Device, PaletteLocksByFormatAndMipLevelsAndAliases) {
   EXPECT_EQ(RwKv2RasterMipAliasClear(nullptr), 0);
   RwRasterFree(target);
   RwRasterFree(source);
+}
+
+TEST_F(Device, TextureLodBiasKeepsTheWordsTopBits) {
+  ASSERT_TRUE(Start());
+  Raster* raster = RwRasterMake(16, 16, 0, RwRasterTypeTexture | RwRasterFormat8888);
+  ASSERT_NE(raster, nullptr);
+  Texture* texture = RwTextureMake(raster);
+  ASSERT_NE(texture, nullptr);
+  Kv2RasterExt* ext = RwKv2RasterExtGet(raster);
+  ext->lodBias = 0xA000;
+  struct Case {
+    float in, out;
+    uint16_t word;
+  } cases[] = {{-1.5f, -1.5f, 0xAFE8}, {3.0f, 3.0f, 0xA030}, {500.0f, 127.9375f, 0xA7FF}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RwKv2TextureLodBiasSet(texture, c.in), texture);
+    EXPECT_EQ(ext->lodBias, c.word) << c.in;
+    EXPECT_EQ(RwKv2TextureLodBiasGet(texture), c.out) << c.in;
+  }
+  texture->raster = nullptr;
+  EXPECT_EQ(RwKv2TextureLodBiasSet(texture, 1.0f), nullptr) << "no raster";
+  texture->raster = raster;
+  RwTextureRelease(texture);
 }
 
 }  // namespace
