@@ -212,13 +212,13 @@ void ClutLoad(uint64_t tex0) {
 // ---- textures ---------------------------------------------------------------------------
 
 struct Ctx {
-  uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba;
+  uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba, mip1, mip2;
 };
 
 Ctx Context(int c) {
   return Ctx{g.regs[kGsFrame1 + c], g.regs[kGsZbuf1 + c],   g.regs[kGsXyOffset1 + c], g.regs[kGsScissor1 + c],
              g.regs[kGsTest1 + c],  g.regs[kGsAlpha1 + c],  g.regs[kGsTex0_1 + c],    g.regs[kGsTex1_1 + c],
-             g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c]};
+             g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c],    g.regs[kGsMipTbp1_1 + c], g.regs[kGsMipTbp2_1 + c]};
 }
 
 int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
@@ -230,14 +230,23 @@ int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   }
 }
 
-uint32_t Texel(const Ctx& c, int u, int v) {
+// A texel of mip level `level` (0: the texture word's base; 1-3 and 4-6: the two mip
+// base registers, three levels each).
+uint32_t Texel(const Ctx& c, int u, int v, int level) {
   const uint64_t t = c.tex0;
-  uint32_t tw = 1u << std::min<uint32_t>(Bits(t, 26, 4), 10), th = 1u << std::min<uint32_t>(Bits(t, 30, 4), 10);
-  u = Wrap(u, Bits(c.clamp, 0, 2), tw, Bits(c.clamp, 4, 10), Bits(c.clamp, 14, 10));
-  v = Wrap(v, Bits(c.clamp, 2, 2), th, Bits(c.clamp, 24, 10), Bits(c.clamp, 34, 10));
+  uint32_t tw = std::max(1u << std::min<uint32_t>(Bits(t, 26, 4), 10) >> level, 1u);
+  uint32_t th = std::max(1u << std::min<uint32_t>(Bits(t, 30, 4), 10) >> level, 1u);
+  u = Wrap(u, Bits(c.clamp, 0, 2), tw, Bits(c.clamp, 4, 10) >> level, Bits(c.clamp, 14, 10) >> level);
+  v = Wrap(v, Bits(c.clamp, 2, 2), th, Bits(c.clamp, 24, 10) >> level, Bits(c.clamp, 34, 10) >> level);
   uint32_t psm = Bits(t, 20, 6);
-  uint32_t raw = Fetch(psm, Bits(t, 0, 14) * kGsBlockBytes, std::max<uint32_t>(Bits(t, 14, 6), 1) * 64, uint32_t(u),
-                       uint32_t(v));
+  uint32_t base = Bits(t, 0, 14), width = Bits(t, 14, 6);
+  if (level > 0) {
+    const uint64_t mip = level <= 3 ? c.mip1 : c.mip2;
+    const int at = ((level - 1) % 3) * 20;
+    base = Bits(mip, at, 14);
+    width = Bits(mip, at + 14, 6);
+  }
+  uint32_t raw = Fetch(psm, base * kGsBlockBytes, std::max<uint32_t>(width, 1) * 64, uint32_t(u), uint32_t(v));
   switch (psm) {
     case kPsmCt32: return raw;
     case kPsmCt24: {
@@ -251,13 +260,18 @@ uint32_t Texel(const Ctx& c, int u, int v) {
   }
 }
 
-uint32_t Sample(const Ctx& c, float u, float v, bool linear) {
-  if (!linear) return Texel(c, int(std::floor(u)), int(std::floor(v)));
+uint32_t Sample(const Ctx& c, float u, float v, bool linear, int level) {
+  if (level > 0) {
+    u = std::ldexp(u, -level);
+    v = std::ldexp(v, -level);
+  }
+  if (!linear) return Texel(c, int(std::floor(u)), int(std::floor(v)), level);
   u -= 0.5f;
   v -= 0.5f;
   int u0 = int(std::floor(u)), v0 = int(std::floor(v));
   int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
-  uint32_t p[4] = {Texel(c, u0, v0), Texel(c, u0 + 1, v0), Texel(c, u0, v0 + 1), Texel(c, u0 + 1, v0 + 1)};
+  uint32_t p[4] = {Texel(c, u0, v0, level), Texel(c, u0 + 1, v0, level), Texel(c, u0, v0 + 1, level),
+                   Texel(c, u0 + 1, v0 + 1, level)};
   uint32_t out = 0;
   for (int ch = 0; ch < 32; ch += 8) {
     int a = (p[0] >> ch) & 255, b = (p[1] >> ch) & 255, cc = (p[2] >> ch) & 255, d = (p[3] >> ch) & 255;
@@ -274,7 +288,36 @@ struct Frag {
   uint32_t z;
   float u, v;  // texels
   int f;
+  float q = 1.0f;  // for the level of detail
 };
+
+uint32_t Mix(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  const int w = int(t * 256.0f);
+  for (int ch = 0; ch < 32; ch += 8) {
+    const int x = (a >> ch) & 255, y = (b >> ch) & 255;
+    out |= uint32_t((x * (256 - w) + y * w) >> 8) << ch;
+  }
+  return out;
+}
+
+// The texture colour with the level of detail: LOD = K with a fixed K (bit 0), else
+// log2(1 / Q) x 2^L + K; at or below 0 the magnification filter on level 0, above it the
+// minification filter, whose modes 2-5 pick or blend mip levels up to the maximum level.
+uint32_t TextureColour(const Ctx& c, const Frag& f) {
+  const uint64_t t1 = c.tex1;
+  float lod = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
+  if (!Bits(t1, 0, 1)) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * float(1 << Bits(t1, 19, 2));
+  if (lod <= 0.0f) return Sample(c, f.u, f.v, Bits(t1, 5, 1) == 1, 0);
+  const uint32_t mode = Bits(t1, 6, 3);
+  const bool linear = mode == 1 || mode == 4 || mode == 5;
+  const int top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
+  if (mode < 2 || top == 0) return Sample(c, f.u, f.v, linear, 0);
+  if (mode == 2 || mode == 4) return Sample(c, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
+  const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
+  const uint32_t a = Sample(c, f.u, f.v, linear, l0);
+  return l1 == l0 ? a : Mix(a, Sample(c, f.u, f.v, linear, l1), lod - float(int(lod)));
+}
 
 bool AlphaPasses(uint32_t method, int a, int ref) {
   switch (method) {
@@ -310,11 +353,7 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
 
   // Texture and the texture function.
   if (Bits(prim, 4, 1)) {
-    bool mag = true;  // the level-of-detail decision: a fixed K at or below 0 magnifies
-    if (Bits(c.tex1, 0, 1)) mag = int32_t(Bits(c.tex1, 32, 12) << 20) <= 0;
-    uint32_t filter = mag ? Bits(c.tex1, 5, 1) : Bits(c.tex1, 6, 3);
-    bool linear = mag ? filter == 1 : (filter == 1 || filter == 4 || filter == 5);
-    uint32_t t = Sample(c, f.u, f.v, linear);
+    uint32_t t = TextureColour(c, f);
     int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
     bool tcc = Bits(c.tex0, 34, 1);
     switch (Bits(c.tex0, 35, 2)) {
@@ -565,6 +604,7 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
       if (q == 0.0f) q = 1.0f;
       f.u = mix(tu[0], tu[1], tu[2]) / q;
       f.v = mix(tv[0], tv[1], tv[2]) / q;
+      f.q = q;
       f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
       Plot(c, prim, x, y, f);
     }

@@ -409,6 +409,40 @@ TEST_F(Gs, ImageTransfersOutAndBetweenBuffers) {
   EXPECT_EQ(Px(11, 21), 0x100F0E0Du);
 }
 
+TEST_F(Gs, MipLevelsByLevelOfDetail) {
+  // Level 0: 4 x 4 red at kTexBlock; level 1: 2 x 2 green 64 blocks further.
+  std::vector<uint8_t> red, green;
+  for (int i = 0; i < 16; ++i) red.insert(red.end(), {200, 0, 0, 0x80});
+  for (int i = 0; i < 4; ++i) green.insert(green.end(), {0, 200, 0, 0x80});
+  Upload(kPsmCt32, kTexBlock, 4, 4, red);
+  Upload(kPsmCt32, kTexBlock + 64, 2, 2, green);
+  W(kGsTex0_1, uint64_t(kTexBlock) | 1ull << 14 | 2ull << 26 | 2ull << 30 | 1ull << 34 | 1ull << 35);
+  W(kGsMipTbp1_1, uint64_t(kTexBlock + 64) | 1ull << 14);
+  struct Case {
+    const char* name;
+    int k16;        // K in sixteenths
+    uint32_t mmin;  // minification mode
+    int expectRed, expectGreen;
+  } cases[] = {
+      {"magnified", -16, 2, 200, 0},
+      {"nearest level", 16, 2, 0, 200},
+      {"no mipmapping", 16, 0, 200, 0},
+      {"between levels", 8, 3, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Fixed level of detail, one mip level above the base, the case's filter.
+    W(kGsTex1_1, 1 | 1u << 2 | uint64_t(c.mmin) << 6 | uint64_t(uint32_t(c.k16) & 0xFFF) << 32);
+    W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8);
+    W(kGsUv, uint64_t(16) | uint64_t(16) << 16);
+    Vertex(0, 0);
+    W(kGsUv, uint64_t(16) | uint64_t(16) << 16);
+    Vertex(1, 1);
+    EXPECT_NEAR(int(Px(0, 0) & 255), c.expectRed, 2);
+    EXPECT_NEAR(int((Px(0, 0) >> 8) & 255), c.expectGreen, 2);
+  }
+}
+
 TEST_F(Gs, PacketPathTakesSplitPacketsAndRefusesBrokenOnes) {
   // Two register writes in packed address-and-data form, fed in two pieces.
   const uint64_t q[6] = {2 | 1ull << 15 | 1ull << 60, 0xE, Rgba(5, 6, 7, 8), kGsRgbaq, 0x1234, kGsFogCol};
