@@ -196,16 +196,27 @@ void ClutLoad(uint64_t tex0) {
   bool four = psm == kPsmT4 || psm == kPsmT4hl || psm == kPsmT4hh;
   uint32_t count = four ? 16 : 256;
   uint32_t first = four ? csa * 16 : 0;
-  bool csm1 = Bits(tex0, 55, 1) == 0;
-  uint32_t base = cbp * kGsBlockBytes;
+  const bool csm1 = Bits(tex0, 55, 1) == 0;
+  const uint32_t base = cbp * kGsBlockBytes;
+  const bool sixteen = cpsm == kPsmCt16 || cpsm == kPsmCt16s;
+  const uint32_t entryBytes = sixteen ? 2 : 4;
   for (uint32_t i = 0; i < count; ++i) {
-    // In the first storage mode an 8-bit palette's entries 8-15 and 16-23 of every 32
-    // change places, as the hardware's palette layout has them.
-    uint32_t stored = (!four && csm1) ? ((i & ~0x18u) | ((i & 8) << 1) | ((i & 0x10) >> 1)) : i;
-    uint32_t entry;
-    if (cpsm == kPsmCt16 || cpsm == kPsmCt16s) entry = Expand16(Load16(base + stored * 2));
-    else entry = Load32(base + stored * 4);
-    g.clut[(first + i) & 255] = entry;
+    uint32_t at;
+    if (csm1) {
+      // The first storage mode reads the table as a rectangle uploaded at buffer width 1
+      // (64 pixels a row): 16 x 16 entries for 8-bit indices, 8 x 2 for 4-bit ones. An
+      // 8-bit table's entries 8-15 and 16-23 of every 32 change places, as the hardware's
+      // palette layout has them.
+      const uint32_t stored = four ? i : ((i & ~0x18u) | ((i & 8) << 1) | ((i & 0x10) >> 1));
+      const uint32_t across = four ? 8 : 16;
+      at = base + ((stored / across) * 64 + stored % across) * entryBytes;
+    } else {
+      // The second storage mode: one row at the palette register's offset.
+      const uint64_t texclut = g.regs[kGsTexClut];
+      const uint32_t cbw = std::max<uint32_t>(Bits(texclut, 0, 6), 1) * 64;
+      at = base + (Bits(texclut, 12, 10) * cbw + Bits(texclut, 6, 6) * 16 + i) * entryBytes;
+    }
+    g.clut[(first + i) & 255] = sixteen ? Expand16(Load16(at)) : Load32(at);
   }
 }
 

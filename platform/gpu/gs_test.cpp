@@ -174,8 +174,9 @@ TEST_F(Gs, TexturedSpriteInEveryPixelFormat) {
     std::vector<uint8_t> clut;    // CT32 (4 bytes) or CT16 (2 bytes) entries, stored order
     uint32_t expect[2];
   };
+  // Palettes go up as rectangles at buffer width 1: 16 x 16 entries, 8 x 2 for 4-bit
+  // indices. Entry 9 of an 8-bit palette is the rectangle's 17th (8-15 and 16-23 swap).
   std::vector<uint8_t> clut8(256 * 4, 0);
-  // Entry 9 of an 8-bit palette is stored at position 17 (entries 8-15 and 16-23 swap).
   const uint32_t e9 = 0x80112233u, e3 = 0x80445566u;
   std::memcpy(&clut8[17 * 4], &e9, 4);
   std::memcpy(&clut8[3 * 4], &e3, 4);
@@ -200,7 +201,10 @@ TEST_F(Gs, TexturedSpriteInEveryPixelFormat) {
     Fill(0xDEADBEEF);
     W(kGsTexA, 0x80 | 1u << 15 | 0x80ull << 32);
     const uint32_t clutBlock = 2048;
-    if (!c.clut.empty()) Upload(c.cpsm, clutBlock, uint32_t(c.clut.size() / (c.cpsm == kPsmCt32 ? 4 : 2)), 1, c.clut);
+    if (!c.clut.empty()) {
+      const bool eight = c.clut.size() / (c.cpsm == kPsmCt32 ? 4 : 2) == 256;
+      Upload(c.cpsm, clutBlock, eight ? 16 : 8, eight ? 16 : 2, c.clut);
+    }
     Upload(c.psm, kTexBlock, 2, 1, c.texels);
     // 2 x 1 texture (log2 1 x 0), alpha from the texture, decal, palette loaded now.
     W(kGsTex0_1, uint64_t(kTexBlock) | 1ull << 14 | uint64_t(c.psm) << 20 | 1ull << 26 | 1ull << 34 | 1ull << 35 |
