@@ -30,6 +30,27 @@ float Lerp(float o, float i, float t) { return o + t * (i - o); }
 enum Plane { kNear, kFar, kTop, kBottom, kLeft, kRight };
 constexpr uint8_t kPlaneBit[] = {RxClipNear, RxClipFar, RxClipTop, RxClipBottom, RxClipLeft, RxClipRight};
 
+// Where the edge from outside value o to inside value i (with their depths) meets a
+// window edge on one axis: the low edge at 0, the high one at z in perspective or at 1
+// in parallel. Sets the axis value and the depth there; returns t.
+float EdgeCut(float oa, float oz, float ia, float iz, bool high, bool perspective, float* a, float* z) {
+  float t;
+  if (!high) {
+    t = oa / (oa - ia);
+    *a = 0.0f;
+    *z = Lerp(oz, iz, t);
+  } else if (perspective) {
+    t = (oa - oz) / ((oa - oz) - (ia - iz));
+    *z = Lerp(oz, iz, t);
+    *a = *z;
+  } else {
+    t = (1.0f - oa) / (ia - oa);
+    *a = 1.0f;
+    *z = Lerp(oz, iz, t);
+  }
+  return t;
+}
+
 // The new vertex where the edge from outside vertex o to inside vertex i meets a plane.
 float PlaneCut(Plane plane, RxCamSpaceVertexObj* n, const RxCamSpaceVertexObj& o, const RxCamSpaceVertexObj& i,
                const RxClipParamsObj& p) {
@@ -47,43 +68,17 @@ float PlaneCut(Plane plane, RxCamSpaceVertexObj* n, const RxCamSpaceVertexObj& o
       break;
     }
     case kTop:
-    case kBottom: {
-      if (plane == kTop) {
-        t = o.y / (o.y - i.y);
-        n->y = 0.0f;
-        n->z = Lerp(o.z, i.z, t);
-      } else if (p.perspective) {
-        t = (o.y - o.z) / ((o.y - o.z) - (i.y - i.z));
-        n->z = Lerp(o.z, i.z, t);
-        n->y = n->z;
-      } else {
-        t = (1.0f - o.y) / (i.y - o.y);
-        n->y = 1.0f;
-        n->z = Lerp(o.z, i.z, t);
-      }
+    case kBottom:
+      t = EdgeCut(o.y, o.z, i.y, i.z, plane == kBottom, p.perspective, &n->y, &n->z);
       n->x = Lerp(o.x, i.x, t);
       n->clipFlags = uint8_t((o.clipFlags & 0xF0) | kPlaneBit[plane] | RxClipCodeX(n->x, RxClipLimit(n->z, p)));
       break;
-    }
     case kLeft:
-    case kRight: {
-      if (plane == kLeft) {
-        t = o.x / (o.x - i.x);
-        n->x = 0.0f;
-        n->z = Lerp(o.z, i.z, t);
-      } else if (p.perspective) {
-        t = (o.x - o.z) / ((o.x - o.z) - (i.x - i.z));
-        n->z = Lerp(o.z, i.z, t);
-        n->x = n->z;
-      } else {
-        t = (1.0f - o.x) / (i.x - o.x);
-        n->x = 1.0f;
-        n->z = Lerp(o.z, i.z, t);
-      }
+    case kRight:
+      t = EdgeCut(o.x, o.z, i.x, i.z, plane == kRight, p.perspective, &n->x, &n->z);
       n->y = Lerp(o.y, i.y, t);
       n->clipFlags = uint8_t((o.clipFlags & 0xFC) | kPlaneBit[plane]);
       break;
-    }
   }
   n->u = Lerp(o.u, i.u, t);
   n->v = Lerp(o.v, i.v, t);
@@ -235,17 +230,38 @@ int32_t Fail(RxPacketObj* packet) {
 
 enum : uint32_t { kCam, kScr, kIndices, kMesh, kRenderState, kInterp };
 
-int32_t ClipTriangleBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+// What both clip nodes start from: the packet with its vertex, index and mesh-state
+// clusters locked, and whether the render state asks for flat shading.
+struct ClipJob {
+  RxPacketObj* packet;
+  ClipArrays a;
+  RxClusterObj* idx;
+  RxMeshStateObj* mesh;
+  bool flat;
+};
+
+bool ClipBegin(RxPipelineNodeObj* node, ClipJob* job) {
   EngineCamera* camera = RxClipParamsRefresh(true);
-  RxPacketObj* packet = RxPacketFetch(node);
-  if (!packet || !camera) return 0;
+  job->packet = RxPacketFetch(node);
+  if (!job->packet || !camera) return false;
+  job->a = ClipArrays{RxClusterLock(job->packet, kCam), RxClusterLock(job->packet, kScr), nullptr};
+  job->idx = RxClusterLock(job->packet, kIndices);
+  RxClusterObj* meshCl = RxClusterLock(job->packet, kMesh);
+  if (!job->a.cam || !job->a.scr || !job->idx || !meshCl || !meshCl->data) return false;
+  job->mesh = static_cast<RxMeshStateObj*>(meshCl->data);
+  job->flat = !(RenderStateOf(job->packet, kRenderState)->shadeMode & 0x2);
+  return true;
+}
+
+int32_t ClipTriangleBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+  ClipJob job;
+  if (!ClipBegin(node, &job)) return 0;
   const RxClipParamsObj& p = RxClipParams;
-  ClipArrays a{RxClusterLock(packet, kCam), RxClusterLock(packet, kScr), nullptr};
-  RxClusterObj* idx = RxClusterLock(packet, kIndices);
-  RxClusterObj* meshCl = RxClusterLock(packet, kMesh);
-  if (!a.cam || !a.scr || !idx || !meshCl || !meshCl->data) return 0;
-  auto* mesh = static_cast<RxMeshStateObj*>(meshCl->data);
-  bool flat = !(RenderStateOf(packet, kRenderState)->shadeMode & 0x2);
+  RxPacketObj* packet = job.packet;
+  ClipArrays& a = job.a;
+  RxClusterObj* idx = job.idx;
+  RxMeshStateObj* mesh = job.mesh;
+  bool flat = job.flat;
   a.interp = RxClusterLock(packet, kInterp);
   if (a.interp) {
     a.interp->numUsed = 0;
@@ -313,16 +329,14 @@ int32_t ClipTriangleBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
 }
 
 int32_t ClipLineBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
-  EngineCamera* camera = RxClipParamsRefresh(true);
-  RxPacketObj* packet = RxPacketFetch(node);
-  if (!packet || !camera) return 0;
+  ClipJob job;
+  if (!ClipBegin(node, &job)) return 0;
   const RxClipParamsObj& p = RxClipParams;
-  ClipArrays a{RxClusterLock(packet, kCam), RxClusterLock(packet, kScr), nullptr};
-  RxClusterObj* idx = RxClusterLock(packet, kIndices);
-  RxClusterObj* meshCl = RxClusterLock(packet, kMesh);
-  if (!a.cam || !a.scr || !idx || !meshCl || !meshCl->data) return 0;
-  auto* mesh = static_cast<RxMeshStateObj*>(meshCl->data);
-  bool flat = !(RenderStateOf(packet, kRenderState)->shadeMode & 0x2);
+  RxPacketObj* packet = job.packet;
+  ClipArrays& a = job.a;
+  RxClusterObj* idx = job.idx;
+  RxMeshStateObj* mesh = job.mesh;
+  bool flat = job.flat;
   if (mesh->clipFlagsOr != 0) {
     uint32_t lines = idx->numUsed / 2;
     for (uint32_t i = 0; i < lines;) {

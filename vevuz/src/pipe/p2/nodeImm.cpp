@@ -160,49 +160,59 @@ RxNodeDefObj setupDefinition{"ImmRenderSetup.csl", ImmRenderSetupBody, nullptr, 
 
 // ---- Index mangling ---------------------------------------------------------------
 
-uint16_t* MadeIndices(RxClusterObj* cluster, uint32_t count) {
+// A new index list of `count` for a draw without indices (made in the slot).
+uint16_t* MadeIndices(RxPacketObj* packet, uint32_t count) {
+  RxClusterObj* cluster = RxClusterLock(packet, 1);
+  if (!cluster) return nullptr;
   RxClusterDataMake(cluster, count, sizeof(uint16_t));
   cluster->numUsed = cluster->data ? count : 0;
   return static_cast<uint16_t*>(cluster->data);
 }
 
-int32_t ImmMangleLineIndicesBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+// A heap block of `count` indices that replaces the cluster's list once it is written;
+// the old list may be the caller's array, which is only read.
+uint16_t* ReplacementIndices(uint32_t count) {
+  return static_cast<uint16_t*>(RxHeapBlockAlloc(RxPipelineHeapGet(), count * sizeof(uint16_t)));
+}
+
+// The frame both mangling nodes share: the mesh state and the index cluster go to
+// `mangle`, which answers whether it handles the primitive type; the packet is sent
+// on either way.
+template <typename Fn>
+int32_t MangleBody(RxPipelineNodeObj* node, Fn mangle) {
   RxPacketObj* packet = RxPacketFetch(node);
   if (!packet) return 0;
   RxClusterObj* meshCl = RxClusterLock(packet, 0);
-  RxClusterObj* idx = RxClusterRead(packet, 1);
   if (!meshCl || !meshCl->data) return 0;
-  auto* mesh = static_cast<RxMeshStateObj*>(meshCl->data);
-  bool ok = mesh->primType == RwPrimTypeLineList || mesh->primType == RwPrimTypePolyLine;
+  RxClusterObj* idx = RxClusterRead(packet, 1);
   uint32_t n = idx && idx->data ? idx->numUsed : 0;
-  if (ok && n > 0) {
-    if (mesh->primType == RwPrimTypePolyLine) {
-      // The source may be the caller's array: it is read, never written.
-      const uint16_t* source = static_cast<const uint16_t*>(idx->data);
-      uint16_t* lines = static_cast<uint16_t*>(RxHeapBlockAlloc(RxPipelineHeapGet(), 2 * (n - 1) * sizeof(uint16_t)));
-      if (lines) {
-        for (uint32_t k = 0; k + 1 < n; ++k) lines[2 * k] = source[k], lines[2 * k + 1] = source[k + 1];
+  bool ok = mangle(packet, static_cast<RxMeshStateObj*>(meshCl->data), idx, n);
+  RxPacketDispatch(node, 0);
+  return ok ? 1 : 0;
+}
+
+int32_t ImmMangleLineIndicesBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+  return MangleBody(node, [](RxPacketObj* packet, RxMeshStateObj* mesh, RxClusterObj* idx, uint32_t n) {
+    uint32_t type = mesh->primType;
+    if (type != RwPrimTypeLineList && type != RwPrimTypePolyLine) return false;
+    if (n > 0 && type == RwPrimTypePolyLine) {
+      const uint16_t* in = static_cast<const uint16_t*>(idx->data);
+      if (uint16_t* lines = ReplacementIndices(2 * (n - 1))) {
+        for (uint32_t k = 0; k + 1 < n; ++k) lines[2 * k] = in[k], lines[2 * k + 1] = in[k + 1];
         RxClusterDataTake(idx, lines, sizeof(uint16_t), 2 * (n - 1));
       }
-      mesh->primType = RwPrimTypeLineList;
-    }
-  } else if (ok) {
-    RxClusterObj* out = RxClusterLock(packet, 1);
-    uint32_t e = mesh->numElements;
-    if (out) {
-      uint16_t* lines = MadeIndices(out, 2 * e);
-      if (lines) {
+    } else if (n == 0) {
+      uint32_t e = mesh->numElements;
+      bool list = type == RwPrimTypeLineList;
+      if (uint16_t* lines = MadeIndices(packet, 2 * e))
         for (uint32_t k = 0; k < e; ++k) {
-          bool list = mesh->primType == RwPrimTypeLineList;
           lines[2 * k] = uint16_t(list ? 2 * k : k);
           lines[2 * k + 1] = uint16_t(list ? 2 * k + 1 : k + 1);
         }
-      }
     }
     mesh->primType = RwPrimTypeLineList;
-  }
-  RxPacketDispatch(node, 0);
-  return ok ? 1 : 0;
+    return true;
+  });
 }
 
 // Triangle k of a strip; odd triangles swap their first two corners to keep the winding.
@@ -212,21 +222,13 @@ void StripTriangle(uint16_t* t, uint32_t k, uint16_t a, uint16_t b, uint16_t c) 
 }
 
 int32_t ImmMangleTriangleIndicesBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
-  RxPacketObj* packet = RxPacketFetch(node);
-  if (!packet) return 0;
-  RxClusterObj* meshCl = RxClusterLock(packet, 0);
-  RxClusterObj* idx = RxClusterRead(packet, 1);
-  if (!meshCl || !meshCl->data) return 0;
-  auto* mesh = static_cast<RxMeshStateObj*>(meshCl->data);
-  uint32_t type = mesh->primType;
-  bool ok = type == RwPrimTypeTriList || type == RwPrimTypeTriStrip || type == RwPrimTypeTriFan;
-  uint32_t n = idx && idx->data ? idx->numUsed : 0;
-  if (ok && n > 0) {
-    if (type != RwPrimTypeTriList) {
+  return MangleBody(node, [](RxPacketObj* packet, RxMeshStateObj* mesh, RxClusterObj* idx, uint32_t n) {
+    uint32_t type = mesh->primType;
+    if (type != RwPrimTypeTriList && type != RwPrimTypeTriStrip && type != RwPrimTypeTriFan) return false;
+    if (n > 0 && type != RwPrimTypeTriList) {
       const uint16_t* i = static_cast<const uint16_t*>(idx->data);
       uint32_t count = n >= 3 ? n - 2 : 0;
-      uint16_t* tris = static_cast<uint16_t*>(RxHeapBlockAlloc(RxPipelineHeapGet(), 3 * count * sizeof(uint16_t) + 2));
-      if (tris) {
+      if (uint16_t* tris = ReplacementIndices(3 * count)) {
         for (uint32_t k = 0; k < count; ++k) {
           if (type == RwPrimTypeTriStrip)
             StripTriangle(tris + 3 * k, k, i[k], i[k + 1], i[k + 2]);
@@ -235,13 +237,9 @@ int32_t ImmMangleTriangleIndicesBody(RxPipelineNodeObj* node, const RxPipelinePa
         }
         RxClusterDataTake(idx, tris, sizeof(uint16_t), 3 * count);
       }
-      mesh->primType = RwPrimTypeTriList;
-    }
-  } else if (ok) {
-    RxClusterObj* out = RxClusterLock(packet, 1);
-    uint32_t e = mesh->numElements;
-    if (out) {
-      uint16_t* tris = MadeIndices(out, 3 * e);
+    } else if (n == 0) {
+      uint32_t e = mesh->numElements;
+      uint16_t* tris = MadeIndices(packet, 3 * e);
       for (uint32_t k = 0; tris && k < e; ++k) {
         uint16_t* t = tris + 3 * k;
         if (type == RwPrimTypeTriList)
@@ -253,9 +251,8 @@ int32_t ImmMangleTriangleIndicesBody(RxPipelineNodeObj* node, const RxPipelinePa
       }
     }
     mesh->primType = RwPrimTypeTriList;
-  }
-  RxPacketDispatch(node, 0);
-  return ok ? 1 : 0;
+    return true;
+  });
 }
 
 RxClusterRefObj mangleClusters[] = {{&RxClMeshState, 0, 0}, {&RxClIndices, 0, 0}};

@@ -297,7 +297,10 @@ RxClusterObj* RxClusterDataResize(RxClusterObj* cluster, uint32_t count) {
   return cluster;
 }
 
-RxClusterObj* RxClusterDataAttach(RxClusterObj* cluster, void* data, uint32_t stride, uint32_t count) {
+namespace {
+
+// Points a cluster at a block it is given, freeing its own previous data.
+RxClusterObj* ClusterDataSet(RxClusterObj* cluster, void* data, uint32_t stride, uint32_t count) {
   if (cluster->data && cluster->data != data && !(cluster->flags & RxClusterFlagExternal))
     RxHeapBlockFree(kit.heap, cluster->data);
   cluster->data = data;
@@ -305,18 +308,20 @@ RxClusterObj* RxClusterDataAttach(RxClusterObj* cluster, void* data, uint32_t st
   cluster->stride = uint16_t(stride);
   cluster->numAlloced = count;
   cluster->numUsed = count;
+  return cluster;
+}
+
+}  // namespace
+
+RxClusterObj* RxClusterDataAttach(RxClusterObj* cluster, void* data, uint32_t stride, uint32_t count) {
+  ClusterDataSet(cluster, data, stride, count);
   cluster->flags |= RxClusterFlagValid | RxClusterFlagExternal;
   return cluster;
 }
 
+// The block came from the heap: the kit frees it with the packet.
 RxClusterObj* RxClusterDataTake(RxClusterObj* cluster, void* data, uint32_t stride, uint32_t count) {
-  if (cluster->data && cluster->data != data && !(cluster->flags & RxClusterFlagExternal))
-    RxHeapBlockFree(kit.heap, cluster->data);
-  cluster->data = data;
-  cluster->currentData = data;
-  cluster->stride = uint16_t(stride);
-  cluster->numAlloced = count;
-  cluster->numUsed = count;
+  ClusterDataSet(cluster, data, stride, count);
   cluster->flags = uint16_t((cluster->flags & ~(RxClusterFlagExternal | RxClusterFlagModifiable)) | RxClusterFlagValid);
   return cluster;
 }

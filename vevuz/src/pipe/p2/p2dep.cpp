@@ -501,6 +501,19 @@ int32_t Resolve(RxPipelineObj* pipeline) {
   return 0;
 }
 
+// A pipeline that can be edited: posts 0x80000016 for none, 52 for one not locked.
+bool OpenForEditing(const RxPipelineObj* pipeline) {
+  if (!pipeline) {
+    Post(RwErrBadArgument);
+    return false;
+  }
+  if (!pipeline->locked) {
+    Post(RxErrNotLocked);
+    return false;
+  }
+  return true;
+}
+
 // Undoes the inits of nodes [first, count) after a failing init or config.
 void InitsUndo(RxPipelineObj* pipeline, uint32_t first) {
   for (uint32_t i = first; i < pipeline->numNodes; ++i) {
@@ -530,14 +543,7 @@ RxPipelineObj* RxPipelineEditBegin(RxPipelineObj* pipeline) {
 }
 
 RxPipelineObj* RxPipelineNodesAppend(RxPipelineObj* pipeline, uint32_t* firstIndex, ...) {
-  if (!pipeline) {
-    Post(RwErrBadArgument);
-    return nullptr;
-  }
-  if (!pipeline->locked) {
-    Post(RxErrNotLocked);
-    return nullptr;
-  }
+  if (!OpenForEditing(pipeline)) return nullptr;
   va_list args;
   va_start(args, firstIndex);
   uint32_t first = pipeline->numNodes;
@@ -699,14 +705,7 @@ void* RxPipelineNodeInitDataMake(RxPipelineNodeObj* node, uint32_t size) {
 }
 
 RxPipelineObj* RxPipelineEditEnd(RxPipelineObj* pipeline) {
-  if (!pipeline) {
-    Post(RwErrBadArgument);
-    return nullptr;
-  }
-  if (!pipeline->locked) {
-    Post(RxErrNotLocked);
-    return nullptr;
-  }
+  if (!OpenForEditing(pipeline)) return nullptr;
   if (pipeline->numNodes == 0) {
     pipeline->locked = 0;
     return pipeline;

@@ -341,3 +341,41 @@ TEST_F(Im3DTest, RenderStatesComeFromTheDeviceAndGoBackInTheSubmitOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Im3DTest, ALineLeavingTheViewEndsExactlyOnThePlaneItCrosses) {
+  // From the window's centre at depth 2 out through each plane; the new end lies on the
+  // plane: window edges snap to the frame buffer's edges, near and far take the device's
+  // depth values there.
+  struct Case {
+    const char* what;
+    RwIm3DVertexObj outside;
+    float x, y, z;
+  };
+  const Case cases[] = {
+      {"left", V(-1, 1, 2), 16, 232, ScreenZ(2)},
+      {"right: x = z three quarters of the way in", V(5, 1, 2), 656, 232, ScreenZ(2)},
+      {"top", V(1, -3, 2), 336, 8, ScreenZ(2)},
+      {"bottom", V(1, 5, 2), 336, 456, ScreenZ(2)},
+      {"far: (1, 1, 100)", V(1, 1, 200), 22.4f, 12.48f, p2test::kDepthFar},
+      {"near: a third of the way from (0.2, 0.2, 0.5)", V(0.2f, 0.2f, 0.5f), 0.4666667f * 640 + 16,
+       0.4666667f * 448 + 8, p2test::kDepthNear},
+  };
+  for (const Case& c : cases) {
+    std::vector<RwIm3DVertexObj> v = {V(1, 1, 2), c.outside};
+    ASSERT_NE(RwIm3DVerticesPrepare(v.data(), 2, nullptr, 0), nullptr) << c.what;
+    Rec().prims.clear();
+    ASSERT_EQ(RwIm3DPrimDraw(RwPrimTypeLineList), 1) << c.what;
+    ASSERT_EQ(Rec().prims.size(), 1u) << c.what;
+    const p2test::Primitive& prim = Rec().prims[0];
+    ASSERT_EQ(prim.vertices.size(), 3u) << c.what;
+    EXPECT_EQ(prim.indices, (std::vector<uint16_t>{0, 2})) << c.what;
+    EXPECT_NEAR(prim.vertices[2].x, c.x, 1e-3) << c.what;
+    EXPECT_NEAR(prim.vertices[2].y, c.y, 1e-3) << c.what;
+    EXPECT_NEAR(prim.vertices[2].z, c.z, 1e-2) << c.what;
+    RwIm3DFinish();
+  }
+}
+
+}  // namespace

@@ -59,35 +59,24 @@ int32_t AtomicInstanceNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* 
   if (!g || g->numVertices == 0 || !g->mesh || g->mesh->numMeshes == 0) return 1;
   RpMeshHeaderObj* header = g->mesh;
   uint32_t stride = StrideOf(g->flags);
-  uint32_t triangles = InstanceTriangles(header);
   // One morph target: the geometry's cache serves every atomic that shares it.
   bool shared = g->numMorphTargets == 1;
   ResourceEntry** where = shared ? &g->repEntry : &atomic->repEntry;
   void* owner = shared ? static_cast<void*>(g) : static_cast<void*>(atomic);
+  InstanceBlock block = InstanceBlockGet(owner, where, header, uint32_t(g->numVertices), stride);
+  if (block == InstanceBlock::kNone) return 1;
   uint32_t refill = 0xFFFF;
-  if (*where) {
-    InstanceLayout old = InstanceLayoutOf(*where, header->numMeshes, uint32_t(g->numVertices), stride);
-    if (*old.serial == header->serialNum) {
-      RwResourceEntryUse(*where);
-      refill = g->lockedSinceLastInst;
-      if (atomic->interpolator.flags & kInterpolationChanged) {
-        refill |= 0x6;
-        atomic->interpolator.flags &= ~kInterpolationChanged;
-      }
-    } else {
-      RwResourceEntryFree(*where);
+  if (block == InstanceBlock::kKept) {
+    refill = g->lockedSinceLastInst;
+    if (atomic->interpolator.flags & kInterpolationChanged) {
+      refill |= 0x6;
+      atomic->interpolator.flags &= ~kInterpolationChanged;
     }
-  }
-  if (!*where) {
-    uint32_t size = InstanceSize(header->numMeshes, uint32_t(g->numVertices), stride, triangles);
-    if (!RwResourceEntryAlloc(owner, where, int32_t(size), nullptr)) return 1;
-    refill = 0xFFFF;
   }
   InstanceLayout layout = InstanceLayoutOf(*where, header->numMeshes, uint32_t(g->numVertices), stride);
   if (refill == 2 || refill == 4 || refill == 6) {
     VerticesFill(atomic, g, layout.vertices, stride, false);
   } else if (refill != 0) {
-    *layout.serial = header->serialNum;
     VerticesFill(atomic, g, layout.vertices, stride, true);
     InstanceMeshesFill(layout, header, stride);
   }

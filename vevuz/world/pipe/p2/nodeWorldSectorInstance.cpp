@@ -21,19 +21,10 @@ int32_t WorldSectorInstanceNodeBody(RxPipelineNodeObj* node, const RxPipelinePar
   uint32_t stride = textured ? kInstStrideTextured : (flags & RpGeometryNormals) ? kInstStrideNormals : kInstStridePlain;
   RpMeshHeaderObj* header = sector->mesh;
   uint32_t numVertices = sector->numVertices;
-  if (sector->repEntry) {
-    InstanceLayout old = InstanceLayoutOf(sector->repEntry, header->numMeshes, numVertices, stride);
-    if (*old.serial == header->serialNum) {
-      RwResourceEntryUse(sector->repEntry);
-    } else {
-      RwResourceEntryFree(sector->repEntry);
-    }
-  }
-  if (!sector->repEntry) {
-    uint32_t size = InstanceSize(header->numMeshes, numVertices, stride, InstanceTriangles(header));
-    if (!RwResourceEntryAlloc(sector, &sector->repEntry, int32_t(size), nullptr)) return 1;
+  InstanceBlock block = InstanceBlockGet(sector, &sector->repEntry, header, numVertices, stride);
+  if (block == InstanceBlock::kNone) return 1;
+  if (block == InstanceBlock::kNew) {
     InstanceLayout layout = InstanceLayoutOf(sector->repEntry, header->numMeshes, numVertices, stride);
-    *layout.serial = header->serialNum;
     bool prelit = (flags & RpGeometryPrelit) && sector->preLitLum;
     const RwTexCoords* uv = textured ? sector->texCoords[0] : nullptr;
     uint8_t* out = layout.vertices;

@@ -33,6 +33,21 @@ InstanceLayout InstanceLayoutOf(ResourceEntry* entry, uint32_t numMeshes, uint32
   return l;
 }
 
+InstanceBlock InstanceBlockGet(void* owner, ResourceEntry** where, const RpMeshHeaderObj* header,
+                               uint32_t numVertices, uint32_t stride) {
+  if (*where) {
+    if (*InstanceLayoutOf(*where, header->numMeshes, numVertices, stride).serial == header->serialNum) {
+      RwResourceEntryUse(*where);
+      return InstanceBlock::kKept;
+    }
+    RwResourceEntryFree(*where);
+  }
+  uint32_t size = InstanceSize(header->numMeshes, numVertices, stride, InstanceTriangles(header));
+  if (!RwResourceEntryAlloc(owner, where, int32_t(size), nullptr)) return InstanceBlock::kNone;
+  *InstanceLayoutOf(*where, header->numMeshes, numVertices, stride).serial = header->serialNum;
+  return InstanceBlock::kNew;
+}
+
 void InstanceVertexWrite(uint8_t* at, uint32_t stride, const Vector3& position, RwRGBA colour, const Vector3& normal,
                          float u, float v) {
   std::memcpy(at, &position, 12);

@@ -34,6 +34,13 @@ uint32_t InstanceTriangles(const RpMeshHeaderObj* header);
 uint32_t InstanceSize(uint32_t numMeshes, uint32_t numVertices, uint32_t stride, uint32_t triangles);
 InstanceLayout InstanceLayoutOf(ResourceEntry* entry, uint32_t numMeshes, uint32_t numVertices, uint32_t stride);
 
+// The instance block at *where for this mesh header: kept (and marked most recently
+// used) when it was made for the header's serial, else freed and made anew (its serial
+// stored); none when the arena has no room.
+enum class InstanceBlock { kNone, kKept, kNew };
+InstanceBlock InstanceBlockGet(void* owner, ResourceEntry** where, const RpMeshHeaderObj* header,
+                               uint32_t numVertices, uint32_t stride);
+
 // Writes one vertex: position, colour, then normal and u, v as the stride has room.
 void InstanceVertexWrite(uint8_t* at, uint32_t stride, const Vector3& position, RwRGBA colour, const Vector3& normal,
                          float u, float v);
