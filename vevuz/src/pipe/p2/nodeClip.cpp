@@ -257,11 +257,7 @@ int32_t ClipTriangleBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
   ClipJob job;
   if (!ClipBegin(node, &job)) return 0;
   const RxClipParamsObj& p = RxClipParams;
-  RxPacketObj* packet = job.packet;
-  ClipArrays& a = job.a;
-  RxClusterObj* idx = job.idx;
-  RxMeshStateObj* mesh = job.mesh;
-  bool flat = job.flat;
+  auto& [packet, a, idx, mesh, flat] = job;
   a.interp = RxClusterLock(packet, kInterp);
   if (a.interp) {
     a.interp->numUsed = 0;
@@ -332,11 +328,7 @@ int32_t ClipLineBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
   ClipJob job;
   if (!ClipBegin(node, &job)) return 0;
   const RxClipParamsObj& p = RxClipParams;
-  RxPacketObj* packet = job.packet;
-  ClipArrays& a = job.a;
-  RxClusterObj* idx = job.idx;
-  RxMeshStateObj* mesh = job.mesh;
-  bool flat = job.flat;
+  auto& [packet, a, idx, mesh, flat] = job;
   if (mesh->clipFlagsOr != 0) {
     uint32_t lines = idx->numUsed / 2;
     for (uint32_t i = 0; i < lines;) {
