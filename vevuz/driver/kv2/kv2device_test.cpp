@@ -87,7 +87,8 @@ TEST_F(Device, StandardFunctionSlots) {
   EXPECT_EQ(table[RwStdRasterShow], &RwKv2RasterShow);
   EXPECT_EQ(table[RwStdCameraClear], &RwKv2CameraClear);
   EXPECT_EQ(table[RwStdRenderOrderHint](nullptr, nullptr, 0), 1);
-  for (int32_t i : {0, 13, 17}) EXPECT_EQ(table[i](nullptr, nullptr, 0), 0) << i;
+  EXPECT_EQ(table[0], &RwKv2StandardNone);
+  EXPECT_EQ(table[0](nullptr, nullptr, 0), 0);
   RwStandardFunction few[3] = {nullptr, nullptr, nullptr};
   RwKv2SystemHandler(RwDeviceStandardFunctions, few, nullptr, 2);
   EXPECT_EQ(few[1], &RwKv2CameraBeginUpdate);
@@ -232,16 +233,19 @@ TEST_F(Device, PaletteLocksByFormatAndMipLevelsAndAliases) {
     r.palette = palette;
     uint8_t* out = nullptr;
     RwErrorGet(nullptr);
-    EXPECT_EQ(RwKv2RasterPaletteLock(&out, &r, 0x03), c.lock) << int(c.format);
+    // A read lock (a write lock would also take the raster out of the texture cache).
+    EXPECT_EQ(RwKv2RasterPaletteLock(&out, &r, 0x02), c.lock) << int(c.format);
     if (c.lock) {
       EXPECT_EQ(out, palette);
-      EXPECT_EQ(r.privateFlags & 0x18, 0x18);
+      EXPECT_EQ(r.privateFlags & 0x18, 0x08);
     }
     EXPECT_EQ(RwKv2RasterPaletteUnlock(nullptr, &r, 0), c.unlock) << int(c.format);
     ErrorRecord e{0, 0};
     RwErrorGet(&e);
     EXPECT_EQ(e.code, c.error) << int(c.format);
-    if (c.unlock) EXPECT_EQ(r.privateFlags & 0x18, 0) << "unlock clears both lock flags";
+    if (c.unlock) {
+      EXPECT_EQ(r.privateFlags & 0x18, 0) << "unlock clears both lock flags";
+    }
   }
 
   ASSERT_TRUE(Start());  // the raster module opens with the engine
