@@ -1,0 +1,128 @@
+// The fielder's task: turns the fielder role's goal point, request flags and one command
+// word per frame, plus the state of the ball, into a chain of fielder actions. It runs
+// to points, runs to and fields batted balls on a plan made by the catch planner,
+// catches, receives throws, chooses and releases throws, tags runners and returns to the
+// ready stance, and attaches the ball to the glove at the moment of every catch.
+//
+// Commands (the code table holds them in the order 400, 401, 402, 403, 411, 404, 405,
+// 406, 407, 408, 409, 410, 412, 413, 414, 415): 400 run to the goal, 401 throw, 403 dive,
+// 404 face the ball, 405 first-base receive, 406 receive, 407 tag, 408 touch tag,
+// 410 turn, 411 jump, 412 tag stance, 413 and 414 stance changes, 415 step off.
+#pragma once
+#include <cstdint>
+
+#include "core/vector_math.h"
+#include "motion/fielder_action.h"
+#include "motion/task.h"
+
+class CBallManager;
+
+namespace motion {
+
+class CTaskRunner;
+
+enum FielderCommand : int32_t {
+    FIELDER_RUN_TO_GOAL = 400,
+    FIELDER_THROW = 401,
+    FIELDER_RESERVED_402 = 402,
+    FIELDER_DIVE = 403,
+    FIELDER_FACE_BALL = 404,
+    FIELDER_FIRST_BASE_RECEIVE = 405,
+    FIELDER_RECEIVE = 406,
+    FIELDER_TAG = 407,
+    FIELDER_TAG_TOUCH = 408,
+    FIELDER_RESERVED_409 = 409,
+    FIELDER_TURN = 410,
+    FIELDER_JUMP = 411,
+    FIELDER_TAG_STANCE = 412,
+    FIELDER_STANCE_ONE = 413,
+    FIELDER_STANCE_ZERO = 414,
+    FIELDER_STEP_OFF = 415,
+};
+
+// Alternates the two throw kinds (6, 7) of a throw to first that is to retire a runner.
+extern int32_t FielderThrowToggle;
+
+class CTaskFielder : public CTask {
+public:
+    static constexpr int kCodes = 16;
+
+    void Init() override;
+    void Update(float dt) override;
+
+    void Start(Kinematics* k, CBallManager* b, const Vec3* start, int throwFlagArg, int mode);
+    int Idle();
+    void UpdateMessage(float dt);
+    void ActionDone();
+    static int32_t DoneCallback(void* owner);
+
+    void PadControlUpdate(uint16_t buttons, float angle, float deflection);
+    void PadDirectionUpdate(uint16_t buttons, float angle, float deflection);
+    void PadMoveUpdate(uint16_t buttons, const Vec3& limit, float angle, float deflection, float facingTol,
+                       float steerTol);
+    int BaseReadyBool();
+    int RunnerToMyBaseBool();
+    int RunnerSettledBool();
+
+    CActionFielder action;
+    CBallManager* ball = nullptr;
+    CTaskRunner* runner = nullptr;
+    int32_t tagVariant = 0;
+    int32_t lookAtRunner = 0;
+    int32_t lookAtBall = 0;
+    int32_t lookAtReceiver = 0;
+    int32_t running = 0;
+    int32_t arriving = 0;
+    int32_t enabled = 1;
+    int32_t tagRequest = 0;
+    int32_t tagTouchRequest = 0;
+    int32_t throwAtRunner = 0;
+    int32_t firstBaseReceive = 0;
+    int32_t receive = 0;
+    int32_t plannerDiveRows = 0;
+    int32_t plannerHighRows = 0;
+    int32_t missCatch = 0;
+    int32_t throwPending = 0;
+    int32_t tagState = -1;
+    int32_t throwStyle = 0;
+    float runBlend = 1.0f;
+    float accelDistance = 0.0f;
+    float decelDistance = 0.0f;
+    float lastDistance = 1.0e12f;
+    CTaskFielder* receiver = nullptr;
+    Vec3 runStart{};
+    float arriveRadius = 0.1f;
+    float turnRadius = 3.0f;
+    float receiveLead = 0.0f;
+    float idleTimer = 0.0f;
+    Vec3 receivePoint{};
+    int32_t runOrdered = 0;
+    int32_t catchThenRun = 0;
+    int32_t fidgetDue = 0;
+    int32_t* command = nullptr;
+    int32_t commandsOpen = 0;
+    int32_t commandCodes[kCodes];
+
+private:
+    int Present(int index) const;
+    bool Holds() const;
+    bool OtherHolds() const;
+    void DropLook(int32_t* request);
+    void LookClear();
+    void PostHint();
+    void FieldBegin();
+    void CatchTimeMiss();
+    void ReadyHolding();
+    void StopRunAt();
+    void ThrowChoice();
+    void ThrowRelease();
+    void ReceivePrepare(int firstBase);
+    int ReceiveComplete();
+    void Tagging(int caughtNow);
+    int PadDirection(uint16_t buttons, float angle, float deflection, float* outAngle);
+    float HeadingError() const;
+    Vec3 Pos() const;
+    Kinematics* Skel() const { return action.skeleton; }
+};
+
+}  // namespace motion
