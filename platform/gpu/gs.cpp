@@ -83,20 +83,26 @@ uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, 
   return static_cast<uint32_t>((uint64_t(baseBytes) * 8 + index * BitsPerPixel(psm)) & (uint64_t(kVramSize) * 8 - 1));
 }
 
+// Video memory, looked up once per entry into the processor (the mapping can change
+// between calls: tests release it and a new program maps it again).
+uint8_t* g_mem = nullptr;
+uint8_t* Mem() { return g_mem; }
+void MemRefresh() { g_mem = VramBase(); }
+
 uint32_t Load32(uint32_t at) {
   uint32_t v;
-  std::memcpy(&v, VramBase() + (at & (kVramSize - 4)), 4);
+  std::memcpy(&v, Mem() + (at & (kVramSize - 4)), 4);
   return v;
 }
-void Save32(uint32_t at, uint32_t v) { std::memcpy(VramBase() + (at & (kVramSize - 4)), &v, 4); }
+void Save32(uint32_t at, uint32_t v) { std::memcpy(Mem() + (at & (kVramSize - 4)), &v, 4); }
 uint32_t Load16(uint32_t at) {
   uint16_t v;
-  std::memcpy(&v, VramBase() + (at & (kVramSize - 2)), 2);
+  std::memcpy(&v, Mem() + (at & (kVramSize - 2)), 2);
   return v;
 }
 void Save16(uint32_t at, uint32_t v) {
   uint16_t s = static_cast<uint16_t>(v);
-  std::memcpy(VramBase() + (at & (kVramSize - 2)), &s, 2);
+  std::memcpy(Mem() + (at & (kVramSize - 2)), &s, 2);
 }
 
 uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
@@ -105,9 +111,9 @@ uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uin
   if (BitsPerPixel(psm) == 16) return Load16(at);
   switch (psm) {
     case kPsmT8:
-      return VramBase()[at];
+      return Mem()[at];
     case kPsmT4:
-      return (VramBase()[at] >> (bit & 4)) & 0xF;
+      return (Mem()[at] >> (bit & 4)) & 0xF;
     case kPsmT8h:
       return Load32(at) >> 24;
     case kPsmT4hl:
@@ -131,10 +137,10 @@ void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_
   }
   switch (psm) {
     case kPsmT8:
-      VramBase()[at] = static_cast<uint8_t>(value);
+      Mem()[at] = static_cast<uint8_t>(value);
       return;
     case kPsmT4: {
-      uint8_t& b = VramBase()[at];
+      uint8_t& b = Mem()[at];
       b = (bit & 4) ? uint8_t((b & 0x0F) | (value & 0xF) << 4) : uint8_t((b & 0xF0) | (value & 0xF));
       return;
     }
@@ -318,7 +324,8 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
 uint32_t TextureColour(const Ctx& c, const Frag& f) {
   const uint64_t t1 = c.tex1;
   float lod = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
-  if (!Bits(t1, 0, 1)) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * float(1 << Bits(t1, 19, 2));
+  if (!Bits(t1, 0, 1) && f.q != 1.0f)
+    lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * float(1 << Bits(t1, 19, 2));
   if (lod <= 0.0f) return Sample(c, f.u, f.v, Bits(t1, 5, 1) == 1, 0);
   const uint32_t mode = Bits(t1, 6, 3);
   const bool linear = mode == 1 || mode == 4 || mode == 5;
@@ -586,17 +593,21 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
     int64_t dx = q->x - p->x, dy = q->y - p->y;
     e[i] = {p->x, p->y, q->x, q->y, (dy < 0) || (dy == 0 && dx > 0)};
   }
+  const float invArea = 1.0f / float(area);
   for (int y = py0; y < py1; ++y) {
-    for (int x = px0; x < px1; ++x) {
-      int64_t sx = int64_t(x) * 16, sy = int64_t(y) * 16;
-      int64_t w[3];
+    // Edge functions at the row's first pixel, then stepped one pixel at a time.
+    int64_t w[3], step[3];
+    for (int i = 0; i < 3; ++i) {
+      const int64_t sx = int64_t(px0) * 16, sy = int64_t(y) * 16;
+      w[i] = (e[i].bx - e[i].ax) * (sy - e[i].ay) - (e[i].by - e[i].ay) * (sx - e[i].ax);
+      step[i] = -(e[i].by - e[i].ay) * 16;
+    }
+    for (int x = px0; x < px1; ++x, w[0] += step[0], w[1] += step[1], w[2] += step[2]) {
       bool inside = true;
-      for (int i = 0; i < 3; ++i) {
-        w[i] = (e[i].bx - e[i].ax) * (sy - e[i].ay) - (e[i].by - e[i].ay) * (sx - e[i].ax);
+      for (int i = 0; i < 3; ++i)
         if (w[i] < 0 || (w[i] == 0 && !e[i].topLeft)) inside = false;
-      }
       if (!inside) continue;
-      float l0 = float(w[0]) / float(area), l1 = float(w[1]) / float(area), l2 = 1.0f - l0 - l1;
+      float l0 = float(w[0]) * invArea, l1 = float(w[1]) * invArea, l2 = 1.0f - l0 - l1;
       auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
       auto mixi = [&](int p0, int p1, int p2) {
         return gouraud ? Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)) : p2;
@@ -793,6 +804,7 @@ void GsReset() {
 }
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
+  MemRefresh();
   switch (reg) {
     case kGsPrim:
       g.regs[reg] = value;
@@ -841,6 +853,7 @@ uint64_t GsRegisterRead(uint8_t reg) { return g.regs[reg]; }
 // ---- the packet path --------------------------------------------------------------------
 
 bool GsPathFeed(const void* quadwords, size_t count) {
+  MemRefresh();
   const uint8_t* q = static_cast<const uint8_t*>(quadwords);
   for (size_t i = 0; i < count; ++i, q += 16) {
     ++g.counters.quadwords;
@@ -897,6 +910,7 @@ bool GsPacketRun(const void* data, size_t bytes) {
 }
 
 size_t GsImageRead(void* dst, size_t bytes) {
+  MemRefresh();
   Transfer& t = g.trx;
   uint8_t* out = static_cast<uint8_t*>(dst);
   size_t n = 0;
@@ -922,9 +936,11 @@ size_t GsImageRead(void* dst, size_t bytes) {
 }
 
 uint32_t GsPixelFetch(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y) {
+  MemRefresh();
   return Fetch(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y);
 }
 void GsPixelStore(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y, uint32_t value) {
+  MemRefresh();
   Store(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y, value);
 }
 
@@ -934,6 +950,7 @@ void GsDisplaySet(const GsDisplay& display) { g.display = display; }
 const GsDisplay& GsDisplayGet() { return g.display; }
 
 void GsDisplayRgb(uint8_t* rgb) {
+  MemRefresh();
   const GsDisplay& d = g.display;
   for (uint32_t y = 0; y < d.height; ++y) {
     for (uint32_t x = 0; x < d.width; ++x) {
