@@ -143,6 +143,21 @@ TEST_F(DatabaseTest, BrokenDatabasesHaltWithAMessage) {
               "already allocated");
 }
 
+TEST_F(DatabaseTest, MissingLineFilesLeaveEmptyLines) {
+  File::Unmount();
+  testing::internal::CaptureStdout();
+  AnimMan::Load_AI_Lines();
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t n = 0;
+  for (size_t at = out.find("might crash on missing file"); at != std::string::npos;
+       at = out.find("might crash on missing file", at + 1)) {
+    ++n;
+  }
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(AnimMan::g_AiLineCount, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(AnimMan::g_AiLines[i].count, 0);
+}
+
 TEST_F(DatabaseTest, AiLinesFindAndAdvance) {
   ASSERT_EQ(AnimMan::g_AiLineCount, 3);
   AiLine line = AnimMan::g_AiLines[0];

@@ -8,6 +8,8 @@
 
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bamatrix.h"
+#include "vevuz/src/plcore/bamemory.h"
+#include "vevuz/src/plcore/bastream.h"
 #include "vevuz/src/rwtest_engine.h"
 
 namespace {
@@ -320,6 +322,33 @@ TEST_F(HAnimTest, SchemeRegistryRefusesTheSeventeenthAndDuplicates) {
   EXPECT_EQ(RpHAnimKeySchemeFind(17), nullptr);
   e = rwtest::TakeError();
   EXPECT_EQ(e.code, rpHANIMERRNOSCHEME);
+}
+
+TEST_F(HAnimTest, StandardKeysRoundTripAndShortStreamsFail) {
+  Keys keys(2, {0.0f, 0.5f, 1.0f}, 1.0f);
+  keys.keys[3].qx = 0.25f;
+  rwtest::MemoryImage image;
+  Stream* w = rwtest::WriteStream();
+  ASSERT_TRUE(RpHAnimStdKeyStreamWrite(&keys.anim, w));
+  EXPECT_EQ(RpHAnimStdKeyStreamSize(&keys.anim), 36 * 6);
+  Stream* r = rwtest::Finish(w, image);
+  RpHAnimAnimationObj back{};
+  back.keyCount = 6;
+  ASSERT_NE(RpHAnimStdKeyStreamRead(r, &back), nullptr);
+  RwStreamUnbind(r, nullptr);
+  const auto* k = static_cast<const RpHAnimStdKey*>(back.keys);
+  EXPECT_EQ(k[3].qx, 0.25f);
+  EXPECT_EQ(k[5].previous, 3u * 36u);  // the same node's key one frame before
+  RwMemoryFunctionsGet()->free(back.keys);
+  // A stream that ends inside the keys gives no animation.
+  std::vector<uint8_t> cut(image.memory.start, image.memory.start + 36 * 6 - 3);
+  Stream* s2 = rwtest::ReadBytes(cut);
+  RpHAnimAnimationObj shortAnim{};
+  shortAnim.keyCount = 6;
+  EXPECT_EQ(RpHAnimStdKeyStreamRead(s2, &shortAnim), nullptr);
+  EXPECT_EQ(shortAnim.keys, nullptr);
+  RwStreamUnbind(s2, nullptr);
+  rwtest::TakeError();
 }
 
 TEST_F(HAnimTest, FreeingTheRootFrameUnbindsAndFreesItsHierarchy) {
