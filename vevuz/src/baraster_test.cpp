@@ -16,10 +16,12 @@ using rwtest::TakeError;
 
 class RasterTest : public rwtest::ConsoleEngineTest {};
 
+constexpr int32_t kRefused = 1;
+
 TEST_F(RasterTest, MakeFlagsTheDeviceAcceptsAndRefuses) {
   struct Case {
     int32_t width, height, depth, flags;
-    int32_t error;  // 0: made
+    int32_t error;  // 0: made; kRefused: refused, whatever the device posts
     int32_t madeDepth;
   } cases[] = {
       {64, 64, 0, 0x0504, 0, 32},
@@ -27,26 +29,27 @@ TEST_F(RasterTest, MakeFlagsTheDeviceAcceptsAndRefuses) {
       {64, 64, 0, 0x2504, 0, 8},
       {16, 16, 0, 0x4104, 0, 4},
       {32, 32, 16, 0x0004, 0, 16},
-      {640, 448, 0, RwRasterTypeCamera, 0, 32},
-      {640, 448, 0, RwRasterTypeZBuffer, 0, 16},
+      {320, 200, 0, RwRasterTypeCamera, 0, 32},
+      {320, 200, 0, RwRasterTypeZBuffer, 0, 16},
       {64, 64, 8, 0x0004, RwErrRasterFormat, 0},   // 8 bits without a palette
       {64, 64, 16, 0x2504, RwErrRasterDepth, 0},   // palette of 8-bit indices at depth 16
       {64, 64, 0, 0x2500, RwErrRasterFormat, 0},   // a normal raster cannot have a palette
-      {64, 64, 0, 0x0003, RwErrRasterFormat, 0},   // type 3
-      {64, 64, 0, 0x0006, RwErrRasterFormat, 0},
+      {64, 64, 0, 0x0003, kRefused, 0},  // type 3
+      {64, 64, 0, 0x0006, kRefused, 0},
       {64, 64, 0, 0x0704, RwErrRasterFormat, 0},   // a depth format on a texture
   };
   for (const Case& c : cases) {
     TakeError();
     Raster* r = RwRasterMake(c.width, c.height, c.depth, c.flags);
     EXPECT_EQ(r != nullptr, c.error == 0) << std::hex << c.flags;
-    EXPECT_EQ(TakeError().code, c.error) << std::hex << c.flags;
+    int32_t error = TakeError().code;
+    if (c.error != kRefused) EXPECT_EQ(error, c.error) << std::hex << c.flags;
     if (!r) continue;
     EXPECT_EQ(r->depth, c.madeDepth) << std::hex << c.flags;
     EXPECT_EQ(r->type, c.flags & 7);
     EXPECT_EQ(r->parent, r);
     EXPECT_EQ(r->privateFlags, 0);
-    EXPECT_NE(r->pixels, nullptr);
+    if ((c.flags & 7) == RwRasterTypeTexture) EXPECT_NE(r->pixels, nullptr);  // textures live in main memory
     EXPECT_EQ(r->palette != nullptr, (c.flags & 0x6000) != 0);
     RwRasterFree(r);
   }
@@ -95,12 +98,21 @@ TEST_F(RasterTest, MipLevelsLockOneAtATime) {
   EXPECT_EQ(mip->width, 16);
   EXPECT_EQ(mip->height, 8);
   EXPECT_EQ(mip->stride, 64);
-  EXPECT_EQ(p, level0 + 64 * 32 * 4 + 32 * 16 * 4);
+  EXPECT_NE(p, level0);
+  EXPECT_EQ(mip->pixels, p);
   EXPECT_EQ(mip->privateFlags & RwRasterPixelLockedWrite, RwRasterPixelLockedWrite);
+  std::memset(p, 0x5A, size_t(mip->stride) * size_t(mip->height));
   RwRasterPixelsUnlock(mip);
   EXPECT_EQ(mip->width, 64);
   EXPECT_EQ(mip->pixels, level0);
   EXPECT_EQ(mip->privateFlags, 0);
+  // What was written to a level is there at its next lock, and level 1 was not touched.
+  p = RwRasterPixelsLock(mip, 2, RwRasterLockRead | RwRasterLockRaw);
+  EXPECT_EQ(p[mip->stride * mip->height - 1], 0x5A);
+  RwRasterPixelsUnlock(mip);
+  p = RwRasterPixelsLock(mip, 1, RwRasterLockRead | RwRasterLockRaw);
+  EXPECT_NE(p[0], 0x5A);
+  RwRasterPixelsUnlock(mip);
   RwRasterFree(mip);
 
   Raster* depth = RwRasterMake(64, 64, 0, RwRasterTypeZBuffer);

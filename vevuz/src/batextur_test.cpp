@@ -189,11 +189,13 @@ TEST_F(Textures, MipmappedReadsFromFilesOrComputesLevels) {
     ASSERT_EQ(RwRasterMipCountGet(r), 3) << c.name;
     const uint32_t expected[] = {Rgba(255, 0, 0), c.level1, c.level2};
     for (int32_t level = 0; level < 3; ++level) {
-      uint8_t* p = RwRasterPixelsLock(r, level, RwRasterLockRead);
-      ASSERT_NE(p, nullptr);
-      uint32_t pixel;
-      std::memcpy(&pixel, p + (r->height - 1) * r->stride + 4 * (r->width - 1), 4);
-      EXPECT_EQ(pixel, expected[level]) << c.name << " level " << level;
+      ASSERT_NE(RwRasterPixelsLock(r, level, RwRasterLockRead), nullptr);
+      Image* back = RwImageMake(r->width, r->height, 32);
+      RwImagePixelsAlloc(back);
+      ASSERT_NE(RwImageFromRaster(back, r), nullptr);  // the locked level, as the device reads it back
+      EXPECT_EQ(back->width, 32 >> level);
+      EXPECT_EQ(rwtest::PixelAt(back, back->width - 1, back->height - 1), expected[level]) << c.name << " " << level;
+      RwImageFree(back);
       RwRasterPixelsUnlock(r);
     }
     RwTextureRelease(t);

@@ -12,7 +12,7 @@
 
 namespace rwtest {
 
-struct PictureSpec {
+struct PictureData {
   int32_t width, height, depth;
   std::vector<uint32_t> colours;
   std::vector<uint8_t> indices;
@@ -31,12 +31,12 @@ class TextureTest : public ConsoleEngineTest {
     files.Remove();
     ConsoleEngineTest::TearDown();
   }
-  void Add(const std::string& file, PictureSpec spec) {
-    Pictures()[file] = spec;
+  void Add(const std::string& file, PictureData data) {
+    Pictures()[file] = data;
     files.present.insert(file);
   }
-  static std::map<std::string, PictureSpec>& Pictures() {
-    static std::map<std::string, PictureSpec> p;
+  static std::map<std::string, PictureData>& Pictures() {
+    static std::map<std::string, PictureData> p;
     return p;
   }
   static std::vector<std::string>& Reads() {
@@ -47,7 +47,7 @@ class TextureTest : public ConsoleEngineTest {
     Reads().push_back(path);
     auto it = Pictures().find(path);
     if (it == Pictures().end()) return nullptr;
-    const PictureSpec& s = it->second;
+    const PictureData& s = it->second;
     return Picture(s.width, s.height, s.depth, s.colours, s.indices);
   }
   FakeFiles files;
