@@ -511,6 +511,33 @@ void TexCoords(uint64_t prim, const Ctx& c, const Vertex& v, float* u, float* w,
   *q = v.q;
 }
 
+// An untextured, unblended, unfogged sprite into a 32-bit frame with no test that could
+// fail and no write mask is one colour (and at most one depth) over a rectangle: filled
+// row by row, with the same result as pixel by pixel.
+bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, int py0, int py1) {
+  const uint64_t t = c.test;
+  if (Bits(prim, 4, 3) != 0 || Bits(c.frame, 24, 6) != kPsmCt32 || Bits(c.frame, 32, 32) != 0) return false;
+  if (Bits(t, 0, 1) && Bits(t, 1, 3) != 1) return false;            // an alpha test that may fail
+  if (Bits(t, 14, 1) || (Bits(t, 16, 1) && Bits(t, 17, 2) != 1)) return false;
+  const uint32_t width = Bits(c.frame, 16, 6) * 64;
+  if (width == 0 || px0 < 0 || py0 < 0 || px1 > int(width) || px0 >= px1 || py0 >= py1) return px0 >= px1 || py0 >= py1;
+  const uint32_t fbase = Bits(c.frame, 0, 9) * kGsPageBytes;
+  const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30, zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
+  const bool writeZ = !Bits(c.zbuf, 32, 1);
+  const uint32_t z = std::min(v.z, ZMax(zpsm));
+  const uint32_t colour = Pack(v.r, v.g, v.b, v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0));
+  for (int y = py0; y < py1; ++y) {
+    const uint32_t row = PixelBit(kPsmCt32, fbase, width, uint32_t(px0), uint32_t(y)) / 8;
+    if (row + uint32_t(px1 - px0) * 4 > kVramSize) return false;  // wraps: the general path
+    uint8_t* p = Mem() + row;
+    for (int x = px0; x < px1; ++x, p += 4) std::memcpy(p, &colour, 4);
+    if (writeZ)
+      for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
+  }
+  g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
+  return true;
+}
+
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   // Pixels whose centre-free sample point (x, y) lies in [x0, x1) x [y0, y1).
@@ -520,6 +547,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
+  if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
