@@ -116,6 +116,7 @@ void BindInfo(int database, int slot, FileInfo* info) {
 char s_paths[AM_MAX_DATABASES][128];
 
 void RememberPath(int database, const char* path) {
+  if (path == s_paths[database]) return;  // reloaded from the path it was loaded from
   std::snprintf(s_paths[database], sizeof s_paths[database], "%s", path ? path : "");
 }
 

@@ -107,6 +107,13 @@ TEST_F(DatabaseTest, SelectiveReloadWithMinusOneKeepsTheOtherSlots) {
   }
   // Slot 7 holds stance 24 now: its build flag is 0x4000 (24 % 5 == 4).
   EXPECT_EQ(AnimMan::g_FileFlags[1][7] & 0x7800u, 0x4000u);
+  // Reloading from the path the database was loaded from (as player motion does).
+  int again[20];
+  for (int& x : again) x = -1;
+  again[3] = 4;
+  Kinematics::LoadAnimBinSelective(AnimMan::DatabasePath(1), 1, again, 20, 1);
+  EXPECT_STREQ(AnimMan::DatabasePath(1), "data/models/ZorPbs.xbn");
+  EXPECT_EQ(AnimMan::g_FileFlags[1][3] & 0x7800u, 0x4000u);
   // A shorter request list still sets the count.
   int three[3] = {-1, -1, 1};
   Kinematics::LoadAnimBinSelective("data/models/ZorPbs.xbn", 1, three, 3, 1);

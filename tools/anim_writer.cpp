@@ -558,7 +558,7 @@ std::vector<ClipSpec> CoreClips() {
   v[441] = GestureClip(1.2f, 11, 1.0f);
   // Umpires and base coaches: stances and signals.
   FillRange(v, 387, 425, GestureClip(1.4f, 11, 2.2f));
-  Fill(v, {387, 388, 389, 390, 391, 392, 393, 394, 395}, StanceClip(1.6f, 0.35f));
+  Fill(v, {387, 395, 397, 401, 413, 414, 417}, StanceClip(1.6f, 0.35f));
   // The battery's actions end when a one-shot clip ends: its stances, idles and walks
   // play once and hold (the bunt hold, the catcher's crouch and the pitcher's two idles
   // keep looping).

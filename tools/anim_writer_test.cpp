@@ -129,6 +129,11 @@ TEST_F(SampleSetTest, LocomotionClipsLoopWithRisingSpeeds) {
     EXPECT_EQ(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop, id == 10 ? kAnimOptLoop : 0u) << id;
   }
   for (int id : {346, 349, 98}) EXPECT_TRUE(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop) << id;
+  // Umpire signals end; umpire stances loop.
+  for (int id : {388, 389, 390, 391, 392, 393, 394, 396, 411, 412}) {
+    EXPECT_FALSE(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop) << id;
+  }
+  for (int id : {387, 395, 397, 401, 413, 414, 417}) EXPECT_TRUE(AnimMan::GetFileInfo(id, 0)->flags & kAnimOptLoop) << id;
   for (int db : {1, 2}) {
     for (int id = 0; id < AnimMan::g_NumAnims[db]; ++id) EXPECT_FALSE(AnimMan::GetFileInfo(id, db)->flags & kAnimOptLoop);
   }
