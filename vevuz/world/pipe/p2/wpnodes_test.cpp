@@ -317,6 +317,44 @@ TEST_F(CubeSceneTest, InstancedVerticesAreRefilledOnlyWhenTheGeometrySaysSo) {
   EXPECT_EQ(g->repEntry, cached) << "refilled in place";
 }
 
+TEST_F(CubeSceneTest, AMorphingAtomicIsDrawnBetweenItsTwoTargets) {
+  RpGeometryObj* g = Geometry();
+  ASSERT_EQ(RpGeometryMorphTargetsAdd(g, 1), 1);
+  // Target 1 is target 0 moved 1.6 along -x; halfway the near face spans x -1.8 to 0.2:
+  // 304 to 464 on screen, as in the refill test.
+  for (int32_t i = 0; i < g->numVertices; ++i) {
+    Vector3 p = g->morphTarget[0].verts[i];
+    g->morphTarget[1].verts[i] = Vector3{p.x - 1.6f, p.y, p.z};
+    g->morphTarget[1].normals[i] = g->morphTarget[0].normals[i];
+  }
+  RpAtomicObj* atomic = RpAtomicFromClumpLink(cube->atomicList.next);
+  struct Case {
+    const char* what;
+    int16_t start, end;
+    float position;
+    float minX, maxX;
+  };
+  const Case cases[] = {
+      {"halfway", 0, 1, 0.5f, 304, 464},
+      {"at the start", 0, 1, 0.0f, 240, 400},
+      // x from -2.6 to -0.6: the eye now sees the +x side too, whose far edge (x -0.6,
+      // depth 6) lands at 320 + 320 x 0.6 / 6 = 352.
+      {"at the end", 0, 1, 1.0f, 352, 528},
+      {"an end beyond the targets counts as target 0", 1, 7, 0.5f, 304, 464},
+  };
+  for (const Case& c : cases) {
+    atomic->interpolator.startMorphTarget = c.start;
+    atomic->interpolator.endMorphTarget = c.end;
+    atomic->interpolator.position = c.position;
+    atomic->interpolator.recipTime = 1.0f;
+    atomic->interpolator.flags |= 0x1;  // changed: the positions are refilled
+    Footprint f = Draw();
+    EXPECT_NEAR(f.minX, c.minX, 1e-3) << c.what;
+    EXPECT_NEAR(f.maxX, c.maxX, 1e-3) << c.what;
+  }
+  EXPECT_NE(atomic->repEntry, nullptr) << "several targets: the atomic keeps the instance block";
+}
+
 // A prelit floor at y = -1.5 from z = 0 to 20 and x = -4 to 4, in two sectors of one
 // quad each (split at x = 0), facing up.
 RpWorldObj* FloorWorld() {
@@ -387,6 +425,38 @@ TEST_F(FloorSceneTest, WorldSectorsAreDrawnThroughTheSectorPipelineWhereAHandPro
     EXPECT_EQ(q.red, 100.0f) << "prelit colours, no lights";
     EXPECT_EQ(q.green, 150.0f);
     EXPECT_EQ(q.blue, 200.0f);
+  }
+}
+
+TEST_F(FloorSceneTest, SectorsAreLitByTheWorldsLightsThatLightSectors) {
+  struct Case {
+    const char* what;
+    uint8_t flags;  // of the ambient light; none when 0
+    float added;    // 255 x ambient x 0.2 of each channel
+  };
+  float a = RpMaterialSurfaceDefaultGet()->ambient;
+  const Case cases[] = {{"no light", 0, 0},
+                        {"a grey ambient light of 0.2", RpLightLightWorld, 51 * a},
+                        {"a light for atomics only", RpLightLightAtomics, 0}};
+  for (const Case& c : cases) {
+    RpLightObj* l = nullptr;
+    if (c.flags) {
+      l = Light(RpLightAmbient, nullptr, 0, 1, true);
+      l->color = RwRGBAReal{0.2f, 0.2f, 0.2f, 1};
+      l->object.header.flags = c.flags;
+      RpWorldLightInsert(world, l);
+    }
+    Rec().prims.clear();
+    ASSERT_EQ(RwCameraDrawBegin(camera), camera);
+    EXPECT_EQ(RpWorldDraw(world), world);
+    RwCameraDrawEnd(camera);
+    Footprint f = Submitted();
+    ASSERT_EQ(f.triangles, 4u) << c.what;
+    for (const RxScrSpaceVertexObj& q : f.corners) {
+      EXPECT_NEAR(q.red, 100 + c.added, 1e-3) << c.what;
+      EXPECT_NEAR(q.blue, std::min(255.0f, 200 + c.added), 1e-3) << c.what;
+    }
+    if (l) RpWorldLightExtract(world, l);
   }
 }
 
