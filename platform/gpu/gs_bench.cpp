@@ -60,11 +60,14 @@ uint64_t Rgba(int r, int g, int b, int a) {
          uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32;
 }
 
+// As the console device clears: alpha test off, depth test always passing, depth written.
 void Clear() {
+  GsRegisterWrite(kGsTest1, 0x30000);
   GsRegisterWrite(kGsPrim, kGsSprite);
   GsRegisterWrite(kGsRgbaq, Rgba(20, 40, 60, 128));
   Vertex(0, 0, 0);
   Vertex(kWidth, kHeight, 0);
+  GsRegisterWrite(kGsTest1, 1 | 5 << 1 | 0x40 << 4 | 1ull << 16 | 2ull << 17);
 }
 
 void FullScreenClearAndPresent(benchmark::State& state) {
