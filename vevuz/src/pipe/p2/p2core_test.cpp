@@ -240,3 +240,29 @@ TEST_F(CountedRunTest, ARunAllocatesOnlyFromTheHeap) {
 }
 
 }  // namespace
+
+namespace {
+
+using ClusterDataTest = rwtest::RunningEngineTest;
+
+TEST_F(ClusterDataTest, ResizingOrRemakingACallersArrayNeverHandsItToTheHeap) {
+  int32_t callers[4] = {1, 2, 3, 4};
+  RxClusterObj c{};
+  RxClusterDataAttach(&c, callers, sizeof(int32_t), 4);
+  EXPECT_EQ(c.flags & RxClusterFlagExternal, RxClusterFlagExternal);
+  ASSERT_EQ(RxClusterDataResize(&c, 8), &c);
+  ASSERT_NE(c.data, callers);
+  EXPECT_EQ(c.flags & RxClusterFlagExternal, 0) << "the new block is the kit's";
+  EXPECT_EQ(static_cast<int32_t*>(c.data)[3], 4);
+  EXPECT_EQ(c.numAlloced, 8u);
+  EXPECT_EQ(callers[3], 4);
+
+  RxClusterDataAttach(&c, callers, sizeof(int32_t), 4);  // frees the kit's block
+  RxClusterDataMake(&c, 2, 16);
+  EXPECT_NE(c.data, callers);
+  EXPECT_EQ(c.flags & RxClusterFlagExternal, 0);
+  RxHeapBlockFree(RxPipelineHeapGet(), c.data);
+  EXPECT_TRUE(HeapAllFree());
+}
+
+}  // namespace

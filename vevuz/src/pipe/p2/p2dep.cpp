@@ -69,10 +69,10 @@ void DefinitionRelease(RxNodeDefObj* def) {
 }
 
 uint32_t Validity(const RxNodeDefObj* def, uint32_t output, const RxClusterDefObj* cluster) {
-  const RxOutputSpecObj& spec = def->outputs[output];
+  const RxOutputSpecObj& out = def->outputs[output];
   for (uint32_t k = 0; k < def->clusterCount; ++k)
-    if (def->clusters[k].clusterDef == cluster) return spec.validity[k];
-  return spec.allOtherClusters;
+    if (def->clusters[k].clusterDef == cluster) return out.validity[k];
+  return out.allOtherClusters;
 }
 
 bool SameName(const char* a, const char* b) {

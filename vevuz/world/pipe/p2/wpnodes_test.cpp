@@ -317,6 +317,19 @@ TEST_F(CubeSceneTest, InstancedVerticesAreRefilledOnlyWhenTheGeometrySaysSo) {
   EXPECT_EQ(g->repEntry, cached) << "refilled in place";
 }
 
+TEST_F(CubeSceneTest, AnAtomicWithoutAFrameIsDrawnWhereItsVerticesAre) {
+  RpAtomicObj* atomic = RpAtomicFromClumpLink(cube->atomicList.next);
+  Frame* frame = RpAtomicFrameGet(atomic);
+  Matrix moved = rwtest::Rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.8f, 0, 0}, RwMatrixOrthonormal);
+  RwFrameMatrixApply(frame, &moved, RwCombineReplace);
+  EXPECT_NEAR(Draw().minX, 304.0f, 1e-3) << "placed by its frame";
+  RpAtomicFrameSet(atomic, nullptr);
+  Footprint f = Draw();
+  EXPECT_EQ(f.triangles, 2u);
+  EXPECT_NEAR(f.minX, 240.0f, 1e-3) << "without a frame: object space is world space";
+  RpAtomicFrameSet(atomic, frame);
+}
+
 TEST_F(CubeSceneTest, AMorphingAtomicIsDrawnBetweenItsTwoTargets) {
   RpGeometryObj* g = Geometry();
   ASSERT_EQ(RpGeometryMorphTargetsAdd(g, 1), 1);
