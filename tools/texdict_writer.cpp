@@ -9,6 +9,7 @@
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/batextur.h"
+#include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/src/plcore/bastream.h"
 
@@ -80,7 +81,11 @@ bool Build(const std::string& folder, const std::vector<Source>& sources, std::v
     RwTextureAutoMipSet(s.mipmapped);
     Texture* t = RwTextureObtain(s.name.c_str(), s.mask.c_str());
     if (!t) {
-      *error = "cannot read picture " + path + s.name + ".tga";
+      ErrorRecord pending{0, 0};
+      RwErrorGet(&pending);
+      char code[32];
+      std::snprintf(code, sizeof code, " (engine error %d/0x%08x)", pending.pluginId, uint32_t(pending.code));
+      *error = "cannot read picture " + path + s.name + ".tga" + code;
       ok = false;
       break;
     }
