@@ -48,7 +48,7 @@ std::vector<uint32_t> Checker(const std::string& name) {
 
 int main(int argc, char** argv) {
   bool sample = argc > 1 && std::strcmp(argv[1], "--sample") == 0;
-  int first = sample ? 3 : 4;
+  const int first = 3;  // the names follow OUT.tex and FOLDER, or --sample and OUT.tex
   if (argc < first + 1) {
     std::fprintf(stderr, "usage: mktexdict OUT.tex FOLDER NAME[:mip] ...\n       mktexdict --sample OUT.tex NAME ...\n");
     return 2;
