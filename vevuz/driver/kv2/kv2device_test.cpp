@@ -219,6 +219,7 @@ TEST_F(Device, VectorUnitRoutinesTransformRowsAndAreInstalledAtStart) {
 }
 
 TEST_F(Device, PaletteLocksByFormatAndMipLevelsAndAliases) {
+  ASSERT_TRUE(Start());  // errors are kept and rasters made once the engine runs
   struct Case {
     uint8_t format;
     int32_t lock, unlock;
@@ -248,7 +249,6 @@ TEST_F(Device, PaletteLocksByFormatAndMipLevelsAndAliases) {
     }
   }
 
-  ASSERT_TRUE(Start());  // the raster module opens with the engine
   Raster* source = RwRasterMake(64, 64, 0, RwRasterTypeTexture | RwRasterFormat8888 | RwRasterFormatMipmap);
   Raster* target = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
   ASSERT_NE(source, nullptr);
