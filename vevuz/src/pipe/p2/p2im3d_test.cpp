@@ -379,3 +379,36 @@ TEST_F(Im3DTest, ALineLeavingTheViewEndsExactlyOnThePlaneItCrosses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Im3DTest, ManyClippedTrianglesGrowTheArraysAndAllArriveWhole) {
+  // 60 thin triangles, each with one corner left of the window: every one becomes a
+  // quad cut at x = 0, so the clipper grows its vertex and index arrays many times over.
+  std::vector<RwIm3DVertexObj> v;
+  for (int k = 0; k < 60; ++k) {
+    float y = 0.2f + 0.02f * float(k);  // all within the window's height (0 to 2)
+    v.push_back(V(-1, y, 2));
+    v.push_back(V(1, y + 0.01f, 2));
+    v.push_back(V(1, y, 2));
+  }
+  ASSERT_NE(RwIm3DVerticesPrepare(v.data(), int32_t(v.size()), nullptr, 0), nullptr);
+  Rec().prims.clear();
+  ASSERT_EQ(RwIm3DPrimDraw(RwPrimTypeTriList), 1);
+  ASSERT_EQ(Rec().prims.size(), 1u);
+  const p2test::Primitive& prim = Rec().prims[0];
+  EXPECT_EQ(prim.indices.size(), 60u * 2 * 3);
+  EXPECT_EQ(prim.vertices.size(), 180u + 60 * 2);
+  std::vector<int> uses(prim.vertices.size(), 0);
+  for (uint16_t i : prim.indices) {
+    ASSERT_LT(i, prim.vertices.size());
+    ++uses[i];
+    const RxScrSpaceVertexObj& s = prim.vertices[i];
+    if (i >= 180) EXPECT_FLOAT_EQ(s.x, 16.0f) << i;
+    EXPECT_NE(i % 3 == 0 && i < 180, true) << "the corners left of the window are gone";
+  }
+  for (size_t i = 180; i < uses.size(); ++i) EXPECT_GT(uses[i], 0) << "every new vertex is used";
+  RwIm3DFinish();
+}
+
+}  // namespace
