@@ -133,6 +133,7 @@ void AnimSkel::SetPosition(AnimSkel* s, const Vec4* position) {
     return;
   }
   MY_ASSERT(s->owner != nullptr && s->owner->figure != nullptr);
+  const Vec3 old = Position(s);
   SetPositionRows(s, p);
   s->stateFlags |= SKEL_MOVED;
   if (s->stateFlags & SKEL_GROUND) {
@@ -142,6 +143,13 @@ void AnimSkel::SetPosition(AnimSkel* s, const Vec4* position) {
       p.y = Field::MoundHeight(&p, nullptr);
     }
     SetPositionRows(s, p);
+  }
+  // The bone matrices the match code reads move with the body at once; the pose itself
+  // is recomputed at the next update.
+  for (Matrix4& m : s->bones) {
+    m.m[12] += p.x - old.x;
+    m.m[13] += p.y - old.y;
+    m.m[14] += p.z - old.z;
   }
 }
 

@@ -115,8 +115,12 @@ TEST_F(SkelTest, RootVelocityCarriesTheBodyAlongItsHeading) {
   const float v = AnimMan::g_RootVelocity[0][3].z;
   EXPECT_NEAR(s.position.x, v * 61.0f / 60.0f, v * 0.05f);
   EXPECT_NEAR(s.position.z, 0.0f, 0.05f);
-  // The root bone follows the body.
+  // The root bone follows the body, at once when the body is placed.
   EXPECT_NEAR(k->GetBoneMatrix(0)->m[12], s.position.x, 1.0f);
+  const float handZ = k->GetBoneMatrix(9)->m[14];
+  const Vec4 moved{s.position.x, 0.0f, s.position.z + 30.0f, 1.0f};
+  AnimSkel::SetPosition(&s, &moved);
+  EXPECT_NEAR(k->GetBoneMatrix(9)->m[14], handZ + 30.0f, 1e-3f);
 }
 
 // Prediction and play-back agree: the predicted tag point is where the body point is
