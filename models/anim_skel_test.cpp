@@ -50,6 +50,32 @@ TEST_F(SkelTest, BlendInTimeComesFromTheArgumentTheFileInfoOrTheDefault) {
   }
 }
 
+TEST_F(SkelTest, WithoutFileInfoTheBlendInIsAQuarterSecond) {
+  Kinematics* k = MakeCharacter();
+  FileInfo* saved = AnimMan::g_FileInfo[0][3];
+  AnimMan::g_FileInfo[0][3] = nullptr;
+  ASSERT_NE(AnimMan::PlayAnim(&k->skel, 3, 0, -1.0f), nullptr);
+  EXPECT_FLOAT_EQ(k->skel.blendTime, 0.25f);
+  AnimMan::g_FileInfo[0][3] = saved;
+}
+
+TEST_F(SkelTest, AStartDuringATransitionBlendsFromTheShownPoseFrozen) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  ASSERT_NE(AnimMan::PlayAnim(&s, 3, 0, 0.5f), nullptr);
+  Run(k, 5);
+  ASSERT_TRUE(s.stateFlags & SKEL_TRANSITION);
+  ASSERT_NE(AnimMan::PlayAnim(&s, 215, 0, 0.5f), nullptr);
+  EXPECT_TRUE(s.stateFlags & SKEL_FREEZE_OUTGOING);
+  EXPECT_EQ(s.current, s.mix);
+  const float frozen = AnimChannel::Time(s.outgoing);
+  Run(k, 5);
+  EXPECT_EQ(AnimChannel::Time(s.outgoing), frozen);  // the old clip no longer advances
+  EXPECT_GT(AnimSkel::GetAnimTime(&s), 0.0f);        // the new one does
+  EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, 215, 0, 4));
+  EXPECT_FALSE(AnimSkel::IsPlayingAnim(&s, 3, 0, 2));  // a frozen outgoing clip is not playing
+}
+
 TEST_F(SkelTest, OutOfRangeClipsAreRefusedWithTheirMessages) {
   Kinematics* k = MakeCharacter();
   const uint32_t flags = k->skel.stateFlags;
@@ -215,6 +241,13 @@ TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
   AnimSkel::RunSpeedClear(&s);
   EXPECT_EQ(s.runSpeed, -1.0f);
   EXPECT_EQ(s.playRate, 1.0f);
+  // Without a root velocity of clip 3 there is no run rate to find.
+  const Vec3 saved = AnimMan::g_RootVelocity[0][3];
+  AnimMan::g_RootVelocity[0][3] = Vec3{0, 0, 0};
+  AnimSkel::SetRunSpeed(&s, 15.0f);
+  EXPECT_EQ(s.runSpeed, -1.0f);
+  EXPECT_EQ(s.runPlayRate, 1.0f);
+  AnimMan::g_RootVelocity[0][3] = saved;
 }
 
 TEST_F(SkelTest, GetNextAiLinePointWrapsAtTheEnd) {
