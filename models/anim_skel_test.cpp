@@ -231,6 +231,34 @@ TEST_F(SkelTest, LocomotionReportsNoClipTime) {
   EXPECT_EQ(db, 0);
 }
 
+TEST_F(SkelTest, ABlendWeightDrivesTheSpeedBlendAndZeroReturnsToIdle) {
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  Run(k, 2);
+  struct Step {
+    float weight;
+    int frames;
+    uint32_t modes;   // expected mode bits afterwards
+    float minSpeed;   // root velocity z at least
+    float maxSpeed;
+  } steps[] = {
+      {0.9f, 1, SKEL_SPEED_BLEND | SKEL_SPEED_BLEND_IN, 0.0f, 30.0f},
+      {0.9f, 30, SKEL_SPEED_BLEND, AnimMan::g_RootVelocity[0][2].z, AnimMan::g_RootVelocity[0][3].z + 0.01f},
+      {0.5f, 10, SKEL_SPEED_BLEND, AnimMan::g_RootVelocity[0][1].z, AnimMan::g_RootVelocity[0][2].z + 0.01f},
+      {0.0f, 1, SKEL_TRANSITION, 0.0f, 30.0f},  // back to the idle clip through a start
+  };
+  for (const Step& st : steps) {
+    for (int i = 0; i < st.frames; ++i) {
+      AnimSkel::SetBlendWeight(&s, st.weight);
+      Kinematics::Update(k);
+    }
+    EXPECT_EQ(s.stateFlags & (SKEL_MODES & ~SKEL_HOLD), st.modes) << st.weight;
+    EXPECT_GE(s.rootVelocity.z, st.minSpeed) << st.weight;
+    EXPECT_LE(s.rootVelocity.z, st.maxSpeed) << st.weight;
+  }
+  EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, 0, 0, 4));
+}
+
 TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
   Kinematics* k = MakeCharacter();
   AnimSkel& s = k->skel;
