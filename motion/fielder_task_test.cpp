@@ -1,0 +1,280 @@
+// The fielder's task on the sample animation set with the real ball: catch planning
+// against the ball's recorded path, the catch hint, the automatic catch at the glove's
+// catch point, throws with their kinds and events, and the touch tag of a runner.
+#include "motion/fielder_task.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "motion/field_ball.h"
+
+#include "core/diamond.h"
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "models/anim_skel.h"
+#include "motion/catch_plan.h"
+#include "motion/motion_test_fixture.h"
+#include "motion/runner_task.h"
+#include "sim/ball_manager.h"
+
+namespace {
+
+using motiontest::EventLog;
+using motiontest::kDt;
+
+// The first two payload words of the events it listens to.
+struct Words {
+    static std::vector<std::pair<int32_t, int32_t>>& Log() {
+        static std::vector<std::pair<int32_t, int32_t>> log;
+        return log;
+    }
+    static int Handler(int, const void* payload, uint64_t) {
+        const auto* p = static_cast<const int32_t*>(payload);
+        Log().push_back({p[0], p[1]});
+        return 0;
+    }
+    static void Listen(int event) {
+        Log().clear();
+        EventMan::Subscribe(event, &Handler, 0, 2);
+    }
+};
+
+motion::CTaskFielder g_tasks[2];
+
+class FielderTaskTest : public motiontest::MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        for (motion::CTaskFielder& t : g_tasks) t.Init();
+    }
+    // A fielder character at the point facing the heading, started in the ready stance.
+    motion::CTaskFielder* Fielder(int i, const Vec3& at, float heading, int slot = 6) {
+        Kinematics* k = MakeCharacter(slot, 0);
+        k->slot = slot;
+        AnimSkel::SetHeading(&k->skel, heading, 1.0f);
+        g_tasks[i].Start(k, &g_ballManager, &at, 0, 0);
+        return &g_tasks[i];
+    }
+    void Step(std::initializer_list<motion::CTaskFielder*> tasks) {
+        for (motion::CTaskFielder* t : tasks) t->Update(kDt);
+        PlayerManager::Update(kDt);
+        world.Update(kDt);
+        g_ballManager.Update(kDt);
+    }
+};
+
+constexpr float kPi = 3.14159265f;
+const Vec3 kOutfield{0.0f, 0.0f, -150.0f};
+
+// A line drive at the fielder's knees: 40 mph from 30 ft in front of him.
+void LineDriveAt(const Vec3& f) { g_ballManager.DebugLaunch(Vec3{f.x, 4.5f, f.z + 30.0f}, 0.0f, 0.0f, 40.0f); }
+
+TEST_F(FielderTaskTest, ThePlannerOnlyScansBallsThatComeWithinFortyFeet) {
+    struct Case {
+        Vec3 start;
+        float horizontal, mph;
+        bool scans;
+        const char* what;
+    } cases[] = {
+        {{0.0f, 4.5f, -120.0f}, 0.0f, 40.0f, true, "coming at him from 30 ft"},
+        {{100.0f, 4.5f, -120.0f}, -kPi / 2, 40.0f, false, "far away and moving away"},
+        {{60.0f, 6.0f, -150.0f}, kPi / 2, 100.0f, true, "far at both ends but crossing in front of him"},
+        {{60.0f, 6.0f, -200.0f}, kPi / 2, 100.0f, false, "crossing 50 ft in front of him"},
+    };
+    for (const Case& c : cases) {
+        motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+        Step({});
+        g_ballManager.DebugLaunch(c.start, c.horizontal, 0.0f, c.mph);
+        Step({});
+        FielderCatchRow* rows = FielderCatchTableRows();
+        for (int i = 0; i < kFielderCatchRows; ++i) rows[i].tagTime = -7.0f;
+        const int got = FielderCatchPlan(t->action.skeleton, &g_ballManager, 1, 1);
+        bool scanned = false;
+        for (int i = 0; i < kFielderCatchRows; ++i) scanned = scanned || rows[i].tagTime != -7.0f;
+        EXPECT_EQ(scanned, c.scans) << c.what;
+        if (!c.scans) {
+            EXPECT_EQ(got, 0) << c.what;
+            EXPECT_EQ(g_catchCandidates.count, 0) << c.what;
+        }
+    }
+    // The line drive has exactly one best row: a standing catch of group 0.
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    Step({});
+    LineDriveAt(kOutfield);
+    Step({});
+    ASSERT_EQ(FielderCatchPlan(t->action.skeleton, &g_ballManager, 1, 1), 1);
+    EXPECT_EQ(g_catchCandidates.count, 1);
+    EXPECT_EQ(g_catchCandidates.c[0].row->group, 0);
+    EXPECT_EQ(g_catchCandidates.c[0].run, 1);
+    EXPECT_LT(g_catchCandidates.c[0].catchTime, 1.5f);
+}
+
+// More feasible rows than the list has records: the list fills its 30 records and stops.
+TEST_F(FielderTaskTest, TheCandidateListStopsAtItsThirtyRecords) {
+    FielderCatchRow* rows = FielderCatchTableRows();
+    std::vector<FielderCatchRow> saved(rows, rows + kFielderCatchRows);
+    for (int i = 0; i < kFielderCatchRows; ++i) {
+        FielderCatchRow& r = rows[i];
+        r.animation = 173;
+        r.priority = 1;
+        r.group = 0;
+        r.band = r.direction = 5;
+        r.location = r.ballSpeed = r.fielderSpeed = 0;
+        r.reach = 3.0f;
+    }
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    Step({});
+    LineDriveAt(kOutfield);
+    Step({});
+    const int got = FielderCatchPlan(t->action.skeleton, &g_ballManager, 1, 1);
+    std::copy(saved.begin(), saved.end(), rows);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(g_catchCandidates.count, CatchCandidateList::kMax);  // all equal: every kept one survives
+}
+
+TEST_F(FielderTaskTest, AFielderInReachCatchesAtTheGlovesCatchPointAtTheTagTime) {
+    EventLog::Listen({EVENT_FIELD_START, EVENT_CATCH});
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    Kinematics* k = t->action.skeleton;
+    Step({t});
+    LineDriveAt(kOutfield);
+    float fieldStarted = -1.0f, caught = -1.0f, catchTime = -1.0f;
+    Vec3 glove{}, ballAtCatch{};
+    for (int f = 1; f < 120 && caught < 0.0f; ++f) {
+        Step({t});
+        if (fieldStarted < 0.0f && t->action.state == 1) {
+            fieldStarted = f * kDt;
+            catchTime = t->action.catchTime;
+            glove = t->action.catchPoint;
+        }
+        if (g_ballManager.holder == k) {
+            caught = f * kDt;
+            ballAtCatch = g_ballManager.lastPosition;
+        }
+    }
+    ASSERT_GE(fieldStarted, 0.0f);
+    ASSERT_GE(caught, 0.0f);
+    EXPECT_NEAR(caught - fieldStarted, catchTime, 1.5f * kDt);
+    EXPECT_LT(std::sqrt(VecDistSq(&ballAtCatch, &glove)), 1.5f);
+    EXPECT_GT(g_ballManager.countdown + catchTime, 0.0f);
+    EXPECT_EQ(EventLog::Numbers(), (std::vector<int>{EVENT_FIELD_START, EVENT_CATCH}));
+}
+
+TEST_F(FielderTaskTest, TheCatchHintKeepsASecondFielderOffTheBall) {
+    for (const bool hintCleared : {false, true}) {
+        motion::CTaskFielder* a = Fielder(0, kOutfield, 0.0f);
+        motion::CTaskFielder* b = Fielder(1, kOutfield, 0.0f);  // where a stands: he could catch it too
+        Step({a, b});
+        LineDriveAt(kOutfield);
+        bool bCommitted = false;
+        for (int f = 0; f < 30; ++f) {
+            a->Update(kDt);
+            if (hintCleared) g_ballManager.countdown = 0.0f;
+            b->Update(kDt);
+            bCommitted = bCommitted || b->action.state == 1 || b->action.state == 27;
+            Step({});
+        }
+        EXPECT_NE(a->action.state, 5);
+        EXPECT_EQ(bCommitted, hintCleared);
+        g_ballManager.countdown = 0.0f;
+    }
+}
+
+class FielderThrowTest : public FielderTaskTest {
+protected:
+    // A shortstop holding the ball, the first baseman on his base and a runner going to
+    // first from `runnerDistance` feet away.
+    void Arrange(float runnerDistance) {
+        const Vec4* first = Field::BasePoint(1);
+        firstBase = Vec3{first->x, 0.0f, first->z};
+        thrower = Fielder(0, Vec3{-20.0f, 0.0f, -40.0f}, 1.0f, 5);
+        receiver = Fielder(1, firstBase, -2.0f, 2);
+        Kinematics* rk = MakeCharacter(0, 1);
+        runner.Init();
+        runner.Start(rk, &firstBase, nullptr);
+        SkeletonPlaceAt(rk, Vec3{firstBase.x - runnerDistance * 0.7071f, 0.0f, firstBase.z + runnerDistance * 0.7071f});
+        thrower->receiver = receiver;
+        thrower->runner = &runner;
+        thrower->throwAtRunner = 1;
+        for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) thrower->commandCodes[i] = kCodes[i];
+        thrower->command = &word;
+        g_ballManager.BallCatch(thrower->action.skeleton, 0, 0);
+        for (int f = 0; f < 10; ++f) Step({});
+    }
+    // Throws once and returns the kind posted with event 58 (-1 none); the thrower is then
+    // put back in his ready stance with the ball in his glove.
+    int ThrowKind() {
+        Words::Log().clear();
+        thrower->runner = &runner;  // the role links him every frame; the task drops a settled one
+        word = 401;
+        thrower->Update(kDt);
+        word = 0;
+        const auto& e = Words::Log();
+        const int kind = e.empty() ? -1 : e.back().second;
+        thrower->action.ReadyStart(&motion::CTaskFielder::DoneCallback, thrower, 2);
+        return kind;
+    }
+    static constexpr int32_t kCodes[16] = {400, 401, 402, 403, 411, 404, 405, 406, 407, 408, 409, 410, 412, 413, 414, 415};
+    Vec3 firstBase{};
+    motion::CTaskFielder* thrower = nullptr;
+    motion::CTaskFielder* receiver = nullptr;
+    motion::CTaskRunner runner;
+    int32_t word = 0;
+};
+
+TEST_F(FielderThrowTest, ThrowsToRetireANearRunnerAlternateKindsSixAndSeven) {
+    struct Case {
+        float runnerDistance;
+        std::vector<int> kinds;
+    } cases[] = {{20.0f, {7, 6, 7}}, {35.0f, {6, 6}}};
+    Words::Listen(EVENT_THROW_START);
+    for (const Case& c : cases) {
+        motion::FielderThrowToggle = 0;
+        Arrange(c.runnerDistance);
+        std::vector<int> kinds;
+        for (size_t i = 0; i < c.kinds.size(); ++i) kinds.push_back(ThrowKind());
+        EXPECT_EQ(kinds, c.kinds) << c.runnerDistance;
+        EXPECT_EQ(Words::Log().back().first, 5);  // the thrower's slot
+    }
+    // Farther than 40 ft the runner is not to be retired: an ordinary throw.
+    Arrange(60.0f);
+    const int kind = ThrowKind();
+    EXPECT_NE(kind, -1);
+    EXPECT_NE(kind, 6);
+    EXPECT_NE(kind, 7);
+}
+
+TEST_F(FielderThrowTest, ATouchTagOfARunnerComingHomePostsEventFortyTwo) {
+    const Vec4* home = Field::BasePoint(0);
+    const Vec4* third = Field::BasePoint(3);
+    const Vec3 plate{home->x, 0.0f, home->z};
+    const Vec3 toThird = fieldball::Unit(Vec3{third->x - home->x, 0.0f, third->z - home->z});
+    motion::CTaskFielder* catcher = Fielder(0, plate, std::atan2(toThird.x, toThird.z), 1);
+    Kinematics* rk = MakeCharacter(4, 1);
+    runner.Init();
+    runner.Start(rk, &plate, nullptr);
+    SkeletonPlaceAt(rk, fieldball::Add(plate, fieldball::Scale(toThird, 6.0f)));
+    catcher->runner = &runner;
+    for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) catcher->commandCodes[i] = kCodes[i];
+    catcher->command = &word;
+    g_ballManager.BallCatch(catcher->action.skeleton, 0, 0);
+    Step({});
+    catcher->action.TagStanceStart(&motion::CTaskFielder::DoneCallback, catcher);
+    EventLog::Listen({EVENT_RUNNER_TAGGED});
+    word = 408;  // taken at the end of the step; the tag follows in the next
+    catcher->Update(kDt);
+    word = 0;
+    EXPECT_EQ(catcher->tagTouchRequest, 1);
+    catcher->Update(kDt);
+    ASSERT_EQ(EventLog::Entries().size(), 1u);
+    EXPECT_EQ(EventLog::Entries()[0].word0, 4);  // the runner's slot
+    EXPECT_EQ(runner.action.state, 12);
+    EXPECT_EQ(catcher->action.state, 25);
+    EXPECT_EQ(catcher->tagState, 0);
+    EXPECT_EQ(catcher->tagTouchRequest, 0);
+}
+
+}  // namespace
