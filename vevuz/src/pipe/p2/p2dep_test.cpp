@@ -199,6 +199,11 @@ TEST_F(PipelineEditTest, AppendingChainsNewNodesAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(TakeError().code, c.error) << c.what;
     EXPECT_EQ(p->numNodes, 4u) << c.what;
   }
+  // A chain cannot go on from a definition without outputs.
+  TestDef& sink = D("Sink.csl", {}, {});
+  TakeError();
+  EXPECT_EQ(RxPipelineNodesAppend(p, nullptr, sink.Def(), &r1, static_cast<RxNodeDefObj*>(nullptr)), nullptr);
+  EXPECT_EQ(p->numNodes, 4u);
   for (uint32_t n = 4; n < 64; ++n) ASSERT_EQ(RxPipelineNodesAppend(p, nullptr, &r1, static_cast<RxNodeDefObj*>(nullptr)), p);
   TakeError();
   EXPECT_EQ(RxPipelineNodesAppend(p, nullptr, &r1, static_cast<RxNodeDefObj*>(nullptr)), nullptr);
