@@ -259,6 +259,39 @@ TEST_F(SkelTest, ABlendWeightDrivesTheSpeedBlendAndZeroReturnsToIdle) {
   EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, 0, 0, 4));
 }
 
+TEST_F(SkelTest, SwingCornersPlayAsOneTimedBlendThatHoldsAtItsEnd) {
+  struct Case {
+    int set;  // 0 swing (blend set 1), 1 bunt (blend set 2)
+    int corners[4];
+  } cases[] = {{0, {65, 67, 66, 68}}, {1, {11, 13, 12, 14}}};
+  for (const Case& c : cases) {
+    Kinematics* k = MakeCharacter();
+    AnimSkel& s = k->skel;
+    if (c.set == 0) {
+      Kinematics::SwingCornersSet(k, c.corners, 0);
+    } else {
+      Kinematics::BuntCornersSet(k, c.corners, 0);
+    }
+    EXPECT_EQ(AnimSkel::BeginTransition(&s, c.set, 0.3f, 0.6f), 0);
+    int id = -1, db = -1;
+    ASSERT_TRUE(AnimSkel::GetCurrentAnimId(&s, &id, &db));
+    EXPECT_EQ(id, c.corners[0]);
+    EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, c.corners[3], 0, 4));
+    int frames = 0;
+    while (!(s.stateFlags & SKEL_TREE_END) && frames < 300) {
+      Kinematics::Update(k);
+      ++frames;
+    }
+    EXPECT_TRUE(s.stateFlags & SKEL_HOLD) << c.set;
+    // It ends about when its longest corner, played at its rate, ends.
+    EXPECT_NEAR(frames / 60.0f, AnimMan::GetAnimSlot(c.corners[0], 0)->anim->duration, 0.2f) << c.set;
+    // A clip started afterwards leaves the blend.
+    ASSERT_NE(AnimMan::PlayAnim(&s, 0, 0, 0.1f), nullptr);
+    Run(k, 10);
+    EXPECT_FALSE(s.stateFlags & (SKEL_LOCOMOTION | SKEL_TREE_END));
+  }
+}
+
 TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
   Kinematics* k = MakeCharacter();
   AnimSkel& s = k->skel;
