@@ -330,6 +330,28 @@ TEST_F(CubeSceneTest, AnAtomicWithoutAFrameIsDrawnWhereItsVerticesAre) {
   RpAtomicFrameSet(atomic, frame);
 }
 
+TEST_F(CubeSceneTest, AStripBuiltCubeDrawsTheSameAsAListBuiltOne) {
+  RpClumpObj* strips = wptest::CubeClumpFromFile(RwRGBA{200, 100, 50, 255}, RpGeometryTristrip);
+  ASSERT_NE(strips, nullptr);
+  RpAtomicObj* atomic = RpAtomicFromClumpLink(strips->atomicList.next);
+  ASSERT_TRUE(atomic->geometry->mesh->flags & RpMeshTriStrip);
+  RpWorldClumpExtract(world, cube);
+  RpWorldClumpInsert(world, strips);
+  std::swap(cube, strips);
+  Footprint f = Draw();
+  std::swap(cube, strips);
+  RpWorldClumpExtract(world, strips);
+  RpClumpFree(strips);
+  RpWorldClumpInsert(world, cube);
+  // Joins between strips are dropped: only the near face's two triangles remain.
+  EXPECT_EQ(f.triangles, 2u);
+  EXPECT_NEAR(f.minX, 240.0f, 1e-3);
+  EXPECT_NEAR(f.maxX, 400.0f, 1e-3);
+  EXPECT_NEAR(f.minY, 168.0f, 1e-3);
+  EXPECT_NEAR(f.maxY, 280.0f, 1e-3);
+  EXPECT_NEAR(f.area, 160.0f * 112.0f, 0.5f);
+}
+
 TEST_F(CubeSceneTest, AMorphingAtomicIsDrawnBetweenItsTwoTargets) {
   RpGeometryObj* g = Geometry();
   ASSERT_EQ(RpGeometryMorphTargetsAdd(g, 1), 1);

@@ -34,9 +34,10 @@ inline models::Mesh Cube() {
   return m;
 }
 
-inline RpClumpObj* CubeClumpFromFile(RwRGBA colour) {
+// `flags` are further geometry flags (0x1: the meshes are built as strips).
+inline RpClumpObj* CubeClumpFromFile(RwRGBA colour, uint32_t flags = 0) {
   RpMaterialObj* material = models::MaterialMake(colour);
-  RpGeometryObj* g = models::GeometryMake(Cube(), {material}, RpGeometryModulateMaterialColour);
+  RpGeometryObj* g = models::GeometryMake(Cube(), {material}, RpGeometryModulateMaterialColour | flags);
   RpMaterialRelease(material);
   RpClumpObj* made = RpClumpMake();
   RpClumpFrameSet(made, RwFrameMake());
