@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/gpu/dma.h"
+#include "platform/gpu/gs.h"
 #include "platform/interrupts.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/plcore/baengine.h"
@@ -216,6 +217,17 @@ bool FlipOrAlternation() {
 
 void Advance() { g_dma.readPos = Next(g_dma.readPos); }
 
+// A transfer has gone whole into the graphics interface; one that ended inside a GS
+// tag's data would keep the interface busy for ever and every later wait with it: say
+// so and reset the interface.
+void GsPathCheck(const Kv2ChainEntry* e) {
+  if (plat::GifIdle()) return;
+  std::printf("RwKv2DmaKick: the packet at %08x ends inside its GS data; the interface is reset\n", e->address);
+  RwErrorPostCode(RwCoreId, RwErrBadArgument);
+  ++g_dma.failures;
+  plat::GsPathAbort();
+}
+
 void Walk(int32_t fromHandler) {
   Kv2DmaState& d = g_dma;
   Kv2DeviceState* s = RwKv2DeviceStateGet();
@@ -242,6 +254,7 @@ void Walk(int32_t fromHandler) {
         }
         plat::DmaChainSend(plat::kDmaVif1, e->address, ((e->tag >> 8) & 7) == 5);
         if (pair) plat::DmaChainSend(plat::kDmaGif, next->address, false);
+        GsPathCheck(e);
         if (!fromHandler) Ei();
         break;
       }
@@ -252,6 +265,7 @@ void Walk(int32_t fromHandler) {
         while (!plat::GsPathsIdle() || plat::DmaChannelRunning(plat::kDmaGif)) plat::DmaSpin();
         ++d.starts;
         plat::DmaChainSend(plat::kDmaGif, e->address, false);
+        GsPathCheck(e);
         if (!fromHandler) Ei();
         break;
       }

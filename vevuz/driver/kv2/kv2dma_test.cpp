@@ -250,6 +250,21 @@ TEST_F(Dma, DeferredListThatCannotGrowSaysSo) {
   RwKv2DmaKick();
 }
 
+TEST_F(Dma, PacketEndingInsideItsGsDataIsReportedAndTheInterfaceReset) {
+  // A GS packet whose GS tag promises five writes but carries one.
+  ASSERT_TRUE(sweOpenLocalPkt(Kv2PacketGs, 4));
+  RwKv2DmaPacketWrite(0x1000000000008005ull, 0x0E);
+  RwKv2DmaPacketWrite(0x55, Kv2RegFogCol);
+  testing::internal::CaptureStdout();
+  RwKv2DmaKick();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ends inside its GS data"), std::string::npos) << out;
+  EXPECT_TRUE(plat::GifIdle());
+  Fog(0x66);
+  RwKv2DmaKick();
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegFogCol), 0x66u) << "the next packet is read from its tag";
+}
+
 TEST(Kv2DmaFixedRing, DirectRecordsWithALimitUseOneRingThatWaitsForTheHardware) {
   kv2test::HostFresh("/tmp/korvo_kv2ring_" + std::to_string(::getpid()));
   RwEngineDeviceSourceSet(nullptr);
