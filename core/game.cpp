@@ -595,7 +595,7 @@ void InitTeams(int awayClub, int homeClub) {
     SkeletonPlace(0, slot, kStartSpots[slot], kStartHeadings[slot] * kDegToRad, 207);
   }
   Scope s("MotionManager::Init");
-  PlayerBodiesSetup(&g_ballManager);
+  MotionManager::Init(&g_ballManager);
 }
 
 void InitEquipment() {
@@ -654,7 +654,7 @@ void Game_Frame() {
   // 8. - 17.
   g_director.PreUpdate(Game_FrameTime);
   if (g_instantReplay.mode == 0) g_playBall.Update(Game_FrameTime);
-  PlayerBodiesReset(Game_FrameTime);
+  PlayerBodiesReset();
   g_gameFlowMan.Update();
   EventMan::FlushDeferred();
   g_physicsWorlds[0].Update(Game_FrameTime);

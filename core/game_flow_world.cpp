@@ -72,7 +72,7 @@ class ProgramFlowWorld : public GameFlowWorld {
     if (Body(slot) != nullptr) CPlayerMotion::AssignTask(Body(slot), task, nullptr, 0);
   }
   void PitchReadySet(int value) override {
-    if (Body(0) != nullptr) Body(0)->pitchReady = value;
+    if (Body(0) != nullptr) Body(0)->pitcherTask.autoPitch = value;
   }
   void RoleGive(int slot, int role) override { Defense()->slots[slot].RoleChange(role); }
   void PitcherReset() override {

@@ -1,8 +1,4 @@
-// The player, coach and umpire bodies as start-up and the frame loop use them. Least
-// form: no bodies yet.
+// The bodies as start-up and the frame loop reach them: MotionManager::Init binds them
+// once the animation bank is loaded; PlayerBodiesReset runs after every match step.
 #pragma once
-
-class CBallManager;
-
-void PlayerBodiesSetup(CBallManager* ballManager);
-void PlayerBodiesReset(float dt);
+#include "motion/player_motion.h"

@@ -1,141 +1,648 @@
 #include "motion/player_motion.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
+#include "core/button_sequence.h"
+#include "core/data.h"
+#include "core/event_man.h"
+#include "core/file.h"
+#include "core/game.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "director/director.h"
+#include "models/anim_man.h"
 #include "models/player_manager.h"
-#include "motion/skeleton_pos_set.h"
+#include "models/skeleton_figure.h"
+#include "platform/halt.h"
+#include "platform/rand.h"
+#include "scene/bat_object.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/src/baframe.h"
 #include "sim/ball_manager.h"
+#include "sim/batter.h"
+#include "sim/play_ball.h"
 #include "sim/scorer.h"
+#include "sim/team.h"
 
 CPlayerMotion g_playerBodies[CPlayerMotion::kTeams][CPlayerMotion::kSlots];
 
-float CActionFielder::BallHeadingGet(CPlayerMotion* body, const Vec3* point) {
-    Vec3 from{0.0f, 0.0f, 0.0f};
-    if (point) {
-        steeringTarget = *point;
-        steeringSet = 1;
-        from = *point;
-    } else if (body) {
-        const Matrix4& root = body->skeleton.skel.bones[0];
-        from = Vec3{root.m[12], root.m[13], root.m[14]};
+CBallManager* MotionManager::g_Ball = nullptr;
+CPlayerMotion* MotionManager::g_Pitcher = nullptr;
+CPlayerMotion* MotionManager::g_Catcher = nullptr;
+CPlayerMotion* MotionManager::g_Batter = nullptr;
+
+namespace {
+
+constexpr int kEquipFielder = 0, kEquipPitcher = 1, kEquipCatcher = 2, kEquipBatter = 3, kEquipOther = 4;
+constexpr int kHiddenFast = 1, kHiddenSlow = 2;  // the hidden modes that scale run speeds
+constexpr int kStanceDatabase = 1, kPitchingDatabase = 2;
+
+void MagicCheck(const CPlayerMotion* body, const char* op) {
+    if (!body || body->magic != CPlayerMotion::kMagic) {
+        plat::Halt("CPlayerMotion::%s() - body not bound\n", op);
     }
-    const Vec3 ball = g_ballManager.BallPosition();
-    double dx = ball.x - from.x;
-    double dz = ball.z - from.z;
-    const double len = std::sqrt(dx * dx + dz * dz);
-    if (len > 0.0) {
-        dx /= len;
-        dz /= len;
-    }
-    return static_cast<float>(std::atan2(dx, dz));
 }
 
-int CActionFielder::DirectionOctantGet(CPlayerMotion*, const Vec3*) {
-    octant = 0;
-    return octant;
+// The hidden modes scale run speeds: the fast one by 1.4, else the slow one by 0.65.
+float HiddenModeScaled(float mph) {
+    if (ButtonSequences_Modes[kHiddenFast].active) {
+        return static_cast<float>(static_cast<double>(mph) * 1.4);
+    }
+    if (ButtonSequences_Modes[kHiddenSlow].active) {
+        return static_cast<float>(static_cast<double>(mph) * 0.65);
+    }
+    return mph;
 }
 
-void CTaskFielder::HolderReset(CPlayerMotion* body, int slotStateCode) {
-    requestWords[0] = 0;
-    auto targetReset = [this]() {
-        if (requestWords[1] == 0 && requestWords[2] == 0) {
-            targetPoint = Vec3{0.0f, 0.0f, 0.0f};
-            targetFlag = 0;
-        }
-    };
-    targetReset();
-    if (body && body->actionPending == 0 && slotStateCode != 407 && slotStateCode != 408) {
-        requestWords[3] = 0;
-        requestWords[4] = 0;
-        targetReset();
+CTeam* TeamOfSide(int side) {
+    if (g_playBall.awayTeam.side == side) {
+        return &g_playBall.awayTeam;
+    }
+    return g_playBall.homeTeam.side == side ? &g_playBall.homeTeam : nullptr;
+}
+
+void BatColourSet(const PlayerRecord* record) {
+    if (record) {
+        Game_SetBatColor(record->Attr(player_setup_bytes::kBatColour) & 0xF);
     }
 }
+
+PlayerRecord* ModelRecord(const CPlayerMotion* body) {
+    return body->model && body->model->info ? body->model->info->record : nullptr;
+}
+
+void BatHide() {
+    g_bats[0].SetAtomicVisible(0, 0);
+    g_bats[0].shown = 0;
+}
+
+// Run speed of a fielder or runner (miles per hour).
+void RunSpeedAssign(CPlayerMotion* body, int role) {
+    const TeamRecord* teamRecord = LowMem_GameTeam(body->team);
+    const int id = body->model && teamRecord ? teamRecord->roster.PlayerAt(body->slot) : -1;
+    PlayerRecord* record = LowMem_Player(id);
+    if (body->model && !record) {
+        std::printf("CPlayerMotion::AssignTask() - no roster player in team %i slot %i, speed left to chance\n",
+                    body->team, body->slot);
+    }
+    if (!record) {
+        const double r = static_cast<double>(plat::Rand());
+        AnimSkel::SetRunSpeed(&body->skeleton.skel, static_cast<float>(13.0 + 3.0 * r / 2147483648.0));
+        return;
+    }
+    const int rating = PlayerRecord::RatingGroupCAdd(record->Ratings(), 0, 0);
+    float o = (static_cast<float>(rating) - 40.0f) / 59.0f;
+    o = o < 0.0f ? 0.0f : (o > 1.0f ? 1.0f : o);
+    float mph;
+    if (role == BODY_RUNNER) {
+        mph = 2.0f * o + 16.75f;
+    } else if (body->slot == 0) {
+        mph = 14.5f;
+    } else {
+        mph = 3.0f * o + 13.0f;
+    }
+    mph = HiddenModeScaled(mph);
+    body->runSpeed = mph;
+    body->baseSpeed = mph;
+    AnimSkel::SetRunSpeed(&body->skeleton.skel, mph);
+}
+
+void ModelActivate(CPlayerMotion* body, bool alpha, int equipment) {
+    if (!body->model) {
+        return;
+    }
+    body->model->active = 1;
+    if (alpha) {
+        body->model->SetAlpha(255);
+    }
+    body->model->SetEquipment(equipment, 0);
+}
+
+constexpr int kBodies = CPlayerMotion::kTeams * CPlayerMotion::kSlots;
+SkeletonFigure s_figures[kBodies];
+bool s_figureBuilt[kBodies];
+
+// The slot's character: on a figure of its own while the engine runs. Without a running
+// engine (the match rules tested alone) it is a plain skeleton whose bone matrices
+// whoever places it writes, and the actions play nothing on it.
+void SkeletonBind(Kinematics* k, int team, int slot) {
+    if (RwEngineStateGet() != RwEngineStateRunning) {
+        k->Init(team, slot);
+        return;
+    }
+    const int i = team * CPlayerMotion::kSlots + slot;
+    if (!SkeletonFigure::Build(&s_figures[i]) || Kinematics::Init(k, &s_figures[i], slot, team == 0 ? 1 : 0, 1.0f) != 1) {
+        plat::Halt("MotionManager::Init() - no character for team %i slot %i\n", team, slot);
+    }
+    s_figureBuilt[i] = true;
+}
+
+int32_t Event113Post(int32_t done) {
+    const int32_t payload[2] = {1, done};
+    return EventMan::Post(EVENT_BODIES_SUBSTITUTED, &payload, 0);
+}
+
+}  // namespace
+
+// ---- binding ------------------------------------------------------------------------------
 
 CPlayerMotion* CPlayerMotion::GetPlayer(int team, int slot) {
     if (team < 0 || team >= kTeams || slot < 0 || slot >= kSlots) {
-        return nullptr;
+        plat::Halt("CPlayerMotion::GetPlayer() - bad team %i or slot %i\n", team, slot);
     }
-    return &g_playerBodies[team][slot];
+    CPlayerMotion* body = &g_playerBodies[team][slot];
+    if (body->team != team || body->slot != slot) {
+        plat::Halt("CPlayerMotion::GetPlayer() - body %i/%i is bound as %i/%i\n", team, slot, body->team, body->slot);
+    }
+    return body;
 }
 
-void CPlayerMotion::BodiesBuild() {
-    for (int team = 0; team < kTeams; ++team) {
-        for (int slot = 0; slot < kSlots; ++slot) {
-            CPlayerMotion& body = g_playerBodies[team][slot];
-            std::memset(static_cast<void*>(&body), 0, sizeof(body));
-            body.skeleton.Init(team, slot);
+void CPlayerMotion::Clear(CPlayerMotion* body) {
+    body->magic = 0;
+    body->team = -1;
+    body->slot = -1;
+    body->role = BODY_NONE;
+    body->stepped = body->parked = body->reshowPending = 0;
+    body->pitcherSubPending = body->playerSubPending = nullptr;
+    body->savedDatabase = body->savedAnimation = 0;
+    body->fielder.Init();
+    body->pitcherTask.Init();
+    body->catcherTask.Init();
+    body->batterTask.Init();
+    body->runner.Init();
+    body->pitcherStart[1] = body->pitcherStart[2] = 0;
+    body->ballManager = nullptr;
+    body->model = nullptr;
+    const Vec3 onDeck{-32.5f, 0.0f, 63.0f};
+    PlayerSetup::Set(&body->setup, 0, &onDeck, 0, 1, 1, 2);
+    body->reactFlag = 0;
+    body->controlWords[0] = body->controlWords[1] = 0;
+    body->runSpeed = body->baseSpeed = body->heading = 0.0f;
+    body->idleCount = body->updateStamp = body->lastCommand = 0;
+}
+
+void CPlayerMotion::Init(CPlayerMotion* body, int team, int slot, CBallManager* ballManager) {
+    Clear(body);
+    body->magic = kMagic;
+    body->ballManager = ballManager;
+    body->team = team;
+    body->slot = slot;
+    body->model = PlayerManager::GetPlayer(team, slot);
+    if (body->model) {
+        body->model->kin = &body->skeleton;
+    }
+}
+
+void MotionManager::Release() {
+    for (auto& team : g_playerBodies) {
+        for (CPlayerMotion& body : team) {
+            if (body.batterTask.batFrame) {
+                RwFrameFree(body.batterTask.batFrame);
+                body.batterTask.batFrame = nullptr;
+            }
+        }
+    }
+    for (int i = 0; i < kBodies; ++i) {
+        if (s_figureBuilt[i]) {
+            CPlayerMotion& body = g_playerBodies[i / CPlayerMotion::kSlots][i % CPlayerMotion::kSlots];
+            AnimSkel::Release(&body.skeleton.skel);
+            SkeletonFigure::Destroy(&s_figures[i]);
+            s_figureBuilt[i] = false;
         }
     }
 }
 
-CTask* CPlayerMotion::TaskGet(int role) {
+void MotionManager::Init(CBallManager* ballManager) {
+    Release();
+    g_Ball = ballManager;
+    g_Pitcher = g_Catcher = g_Batter = nullptr;
+    EventMan::Subscribe(EVENT_BATTER_IN_BOX, &RunnerSnapHandler, 0, 2);
+    for (int team = 0; team < CPlayerMotion::kTeams; ++team) {
+        for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot) {
+            CPlayerMotion& body = g_playerBodies[team][slot];
+            // The slot's character: its stance is loaded under team x 10 + slot, and the
+            // two pitchers' motions start at 14 x team in the pitching database.
+            Kinematics& k = body.skeleton;
+            SkeletonBind(&k, team, slot);
+            k.stanceSlot = team * CPlayerMotion::kSlots + slot;
+            k.pitchingIndex = slot == 0 ? 14 * team : -1;
+            CPlayerMotion::Init(&body, team, slot, ballManager);
+        }
+    }
+}
+
+void PlayerBodiesReset() {
+    for (auto& team : g_playerBodies) {
+        for (CPlayerMotion& body : team) {
+            body.stepped = 0;
+        }
+    }
+}
+
+CTask* CPlayerMotion::TaskGet() {
     switch (role) {
-        case 1: return &fielder;
-        case 2: return &pitcher;
-        case 3: return &catcher;
-        case 4: return &batter;
-        case 5: return &runner;
+        case BODY_FIELDER: return &fielder;
+        case BODY_PITCHER: return &pitcherTask;
+        case BODY_CATCHER: return &catcherTask;
+        case BODY_BATTER: return &batterTask;
+        case BODY_RUNNER: return &runner;
         default: return nullptr;
     }
 }
 
-void CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* place, int flag) {
-    if (!body) {
-        return;
+CAction* CPlayerMotion::ActionGet() {
+    switch (role) {
+        case BODY_PITCHER: return &pitcherTask.action;
+        case BODY_CATCHER: return &catcherTask.action;
+        case BODY_BATTER: return &batterTask.action;
+        default: return nullptr;
     }
-    body->activeTask = role;
-    float o = (static_cast<float>(body->speedRating) - 40.0f) / 59.0f;
-    o = o < 0.0f ? 0.0f : (o > 1.0f ? 1.0f : o);
-    float speed = role == 5 ? 2.0f * o + 16.75f : 3.0f * o + 13.0f;
-    if (body->skeleton.slot == 0) {
-        speed = 14.5f;
-    }
-    body->baseSpeed = speed;
-    body->runSpeed = speed;
-    body->skeleton.skel.rootVelocity = Vec3{0.0f, 0.0f, speed};
-    body->skeleton.skel.runPlayRate = 1.0f;
-    if (role == 1 && place) {
-        const Vec4 p{place->x, place->y, place->z, 1.0f};
-        SkeletonPosSet(&body->skeleton, &p);
-    }
-    body->assignCount += 1;
-    body->lastAssignFlag = flag;
 }
 
-int CPlayerMotion::TaskIdle(CPlayerMotion* body, int flag) {
-    // The director's idle switch is never on in the least form.
-    if (!body || flag == 0) {
+// ---- roles --------------------------------------------------------------------------------
+
+intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* start, int equip) {
+    MagicCheck(body, "AssignTask");
+    MY_ASSERT(body->ballManager != nullptr);
+    if (body->pitcherSubPending) {
+        return reinterpret_cast<intptr_t>(body->pitcherSubPending);
+    }
+    if (body->playerSubPending) {
+        return reinterpret_cast<intptr_t>(body->playerSubPending);
+    }
+    const int oldRole = body->role;
+    const bool wasActive = body->parked == 0;
+    body->role = role;
+    Kinematics* k = &body->skeleton;
+    KinControls& c = k->controls;
+    KinChain::Release(&c.chains[1], 0.0f);
+    KinChain::Release(&c.chains[0], 0.0f);
+    KinChain::Release(&c.chains[3], 0.0f);
+    KinChain::Release(&c.chains[2], 0.0f);
+    KinControl::Release(&c.control, 0.0f);
+    body->reshowPending = 0;
+    body->pitcherSubPending = body->playerSubPending = nullptr;
+    body->savedDatabase = body->savedAnimation = 0;
+    if (role == BODY_FIELDER || role == BODY_RUNNER) {
+        RunSpeedAssign(body, role);
+    } else {
+        AnimSkel::RunSpeedClear(&k->skel);
+    }
+    const int throwFlag = body->model && body->model->info && body->model->info->throwHand != 0 ? 1 : 0;
+    CPlayerMotion*& pitcher = MotionManager::g_Pitcher;
+    CPlayerMotion*& catcher = MotionManager::g_Catcher;
+    CPlayerMotion*& batter = MotionManager::g_Batter;
+    switch (role) {
+        case BODY_FIELDER: {
+            int mode = 0;
+            if (oldRole == BODY_PITCHER && wasActive && (body->ballManager->flags & STATE_IN_HIT)) {
+                mode = 1;
+            } else if (oldRole == BODY_CATCHER && wasActive) {
+                mode = 2;
+            }
+            (void)mode;  // the fielder task's start takes it once the fielder task is built
+            if (start) {
+                SkeletonPlaceAt(k, *start);
+            }
+            if (oldRole == BODY_PITCHER) {
+                AnimSkel::SetAttachBone(&k->skel, 18, 0);
+            }
+            if (!wasActive) {
+                k->skel.blendTime = 0.0f;
+            }
+            if (equip) {
+                ModelActivate(body, true, body->slot == 0 ? kEquipPitcher : (body->slot == 1 ? kEquipCatcher : kEquipFielder));
+            }
+            break;
+        }
+        case BODY_PITCHER:
+            if (!batter) {
+                batter = body;
+            }
+            body->pitcherTask.Start(k, &batter->batterTask.action, body->pitcherStart, body->ballManager, throwFlag);
+            body->pitcherTask.catcherAction = catcher ? &catcher->catcherTask.action : nullptr;
+            pitcher = body;
+            batter->batterTask.pitcherLink = &body->pitcherTask.action;
+            if (catcher) {
+                catcher->catcherTask.pitcherAction = &body->pitcherTask.action;
+            }
+            if (equip) {
+                ModelActivate(body, true, kEquipPitcher);
+            }
+            break;
+        case BODY_CATCHER:
+            if (!pitcher) {
+                pitcher = body;
+            }
+            body->catcherTask.Start(k, &pitcher->pitcherTask.action, body->ballManager, throwFlag);
+            catcher = body;
+            pitcher->pitcherTask.catcherAction = &body->catcherTask.action;
+            if (batter) {
+                batter->batterTask.catcherLink = &body->catcherTask.action;
+            }
+            if (equip) {
+                ModelActivate(body, false, kEquipCatcher);
+            }
+            break;
+        case BODY_BATTER:
+            if (!pitcher) {
+                pitcher = body;
+            }
+            if (!catcher) {
+                catcher = body;
+            }
+            body->batterTask.Start(k, &pitcher->pitcherTask.action, &catcher->catcherTask.action, &body->setup, body);
+            batter = body;
+            pitcher->pitcherTask.batterAction = &body->batterTask.action;
+            if (equip) {
+                ModelActivate(body, true, kEquipBatter);
+                BatColourSet(ModelRecord(body));
+            }
+            break;
+        case BODY_RUNNER:
+            MY_ASSERT(start != nullptr);
+            MY_ASSERT(pitcher != nullptr);
+            SkeletonPlaceAt(k, *start);
+            if (equip) {
+                ModelActivate(body, true, kEquipOther);
+            }
+            break;
+        default: break;
+    }
+    if (role != BODY_BATTER && role != BODY_NONE && role <= BODY_RUNNER) {
+        BatRelease(body);
+    }
+    return Show(body);
+}
+
+int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
+    MagicCheck(body, "TaskIdle");
+    if (!force && g_idleResetFlag == 0) {
         return 0;
     }
     body->idleCount += 1;
+    switch (body->role) {
+        case BODY_FIELDER: return 1;  // the fielder task's idle comes with the fielder task
+        case BODY_PITCHER: return body->pitcherTask.Idle();
+        case BODY_CATCHER: body->catcherTask.Idle(); return 1;
+        case BODY_BATTER: body->batterTask.Idle(force); return 1;
+        case BODY_RUNNER: return 1;  // likewise the runner task's
+        default: return 0;
+    }
+}
+
+// ---- showing and parking ------------------------------------------------------------------
+
+int CPlayerMotion::Show(CPlayerMotion* body) {
+    MagicCheck(body, "Show");
+    body->skeleton.inactive = 0;
+    if (body->model) {
+        body->model->active = 1;
+    }
+    PlayerManager::SetPlayerActive(body->team, body->slot, 1);
+    if (body->role == BODY_BATTER) {
+        if (body->reshowPending && body->model) {
+            body->model->SetAlpha(255);
+            body->model->SetEquipment(kEquipBatter, 1);
+            BatColourSet(ModelRecord(body));
+        }
+        g_bats[0].SetAtomicVisible(0, 1);
+        g_bats[0].shown = 1;
+    }
+    body->parked = 0;
     return 1;
 }
 
-int CPlayerMotion::Show(CPlayerMotion* body) {
-    if (body) {
-        body->parked = 0;
-        PlayerManager::SetPlayerActive(body->skeleton.team, body->skeleton.slot, 1);
+void CPlayerMotion::Hide(CPlayerMotion* body, int clearReshow) {
+    MagicCheck(body, "Hide");
+    body->skeleton.inactive = 1;
+    BatRelease(body);
+    if (body->model) {
+        body->model->active = 0;
     }
-    return 4;
+    PlayerManager::SetPlayerActive(body->team, body->slot, 0);
+    if (body->role == BODY_BATTER) {
+        BatHide();
+    }
+    body->parked = 1;
+    if (clearReshow) {
+        body->reshowPending = 0;
+    }
 }
 
-void CPlayerMotion::Hide(CPlayerMotion* body, int) {
-    if (body) {
-        body->parked = 1;
-        PlayerManager::SetPlayerActive(body->skeleton.team, body->skeleton.slot, 0);
+void CPlayerMotion::BatRelease(CPlayerMotion* body) {
+    const Matrix4* a = body->skeleton.GetBoneMatrix(14);
+    const Matrix4* b = body->skeleton.GetBoneMatrix(9);
+    const Matrix4* held = g_bats[0].holdMatrix;
+    if (held && (held == a || held == b)) {
+        BatHide();
     }
 }
 
-void CPlayerMotion::Update(CPlayerMotion* body, float) {
-    if (!body) {
+// ---- the frame step -----------------------------------------------------------------------
+
+void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
+    MagicCheck(body, "Update");
+    if (body->stepped) {
         return;
     }
-    body->updateCount += 1;
-    body->updateStamp = ++g_leastStepSeq;
-    CTask* task = body->TaskGet(body->activeTask);
-    if (task && task->stateCode && *task->stateCode != 0) {
-        task->lastTaken = *task->stateCode;
-        *task->stateCode = 0;
+    if (body->pitcherSubPending) {
+        PitcherSubstitute(body, body->pitcherSubPending);
+        body->pitcherSubPending = nullptr;
+        Event113Post(body->playerSubPending ? 0 : 1);
+    } else if (body->playerSubPending) {
+        Substitute(body, body->playerSubPending);
+        body->playerSubPending = nullptr;
+        Event113Post(1);
+    } else if (body->reshowPending) {
+        AnimSkel::LoadAnimTags(&body->skeleton.skel, body->savedAnimation, body->savedDatabase);
+        Show(body);
+        body->reshowPending = 0;
     }
+    body->updateStamp = ++g_leastStepSeq;
+    if (body->batterTask.command && *body->batterTask.command != 0) {
+        body->lastCommand = *body->batterTask.command;
+    }
+    CTask* task = body->TaskGet();
+    if (body->parked) {
+        // The fielder's and runner's tasks, least forms until they are built, still take
+        // the slot's command while the body waits hidden.
+        if (task && body->ActionGet() == nullptr) {
+            task->Update(dt);
+        }
+        return;
+    }
+    const CTeam* team = TeamOfSide(body->team);
+    const int cpu = team && team->CpuBool() ? 1 : 0;
+    // A plain skeleton (the match rules tested without the engine) plays nothing, so its
+    // battery tasks are not stepped: such tests play the battery by writing its words.
+    if (task && (SkelAnimatedBool(&body->skeleton) || body->ActionGet() == nullptr)) {
+        task->Update(dt);
+        if (CAction* action = body->ActionGet()) {
+            action->cpuControlled = cpu;
+        }
+    }
+    body->stepped = 1;
+}
+
+// ---- substitutions ------------------------------------------------------------------------
+
+void CPlayerMotion::SubstituteRequest(CPlayerMotion* body, PlayerRecord* record) {
+    body->playerSubPending = record;
+    if (!body->parked) {
+        AnimSkel::GetCurrentAnimId(&body->skeleton.skel, &body->savedAnimation, &body->savedDatabase);
+        AnimSkel::LoadAnimTags(&body->skeleton.skel, 0, 0);
+        Hide(body, 0);
+        body->reshowPending = 1;
+    }
+}
+
+void CPlayerMotion::PitcherSubstituteRequest(CPlayerMotion* body, PlayerRecord* record) {
+    body->pitcherSubPending = record;
+    if (!body->parked) {
+        AnimSkel::GetCurrentAnimId(&body->skeleton.skel, &body->savedAnimation, &body->savedDatabase);
+        AnimSkel::LoadAnimTags(&body->skeleton.skel, 0, 0);
+        Hide(body, 0);
+        body->reshowPending = 1;
+    }
+}
+
+namespace {
+
+// Refills the batter set-up from the record (step 4 of a substitution).
+void SetupRefill(CPlayerMotion* body, PlayerRecord* record) {
+    CActionBatter& a = body->batterTask.action;
+    if (!a.setup) {
+        return;
+    }
+    PlayerSetup::FromRoster(a.setup, record);
+    PlayerSetup::ClassSet(a.setup, body->skeleton.stanceSlot);
+    if (body->role == BODY_BATTER) {
+        a.BoxPlace();
+    }
+}
+
+}  // namespace
+
+void CPlayerMotion::Substitute(CPlayerMotion* body, PlayerRecord* record) {
+    const bool wasActive = body->parked == 0;
+    // The loads below may meet a drive the sound driver owns: read through it meanwhile.
+    const int previous = File::SetDiscReadViaSound(1);
+    Hide(body, 0);
+    const int position = body->team * kSlots + body->slot;
+    int list[20];
+    for (int& v : list) {
+        v = -1;
+    }
+    const int stance = static_cast<int16_t>(record->Int16(player_setup_bytes::kStance));
+    list[position] = stance;
+    Kinematics::LoadAnimBinSelective(AnimMan::DatabasePath(kStanceDatabase), kStanceDatabase, list, 20, 1);
+    if (position < Kinematics::StanceLoadCount()) {
+        Kinematics::SetLoadStanceIndex(position, stance);
+    }
+    SetupRefill(body, record);
+    if (wasActive) {
+        body->reshowPending = 1;
+    }
+    File::SetDiscReadViaSound(previous);
+}
+
+void CPlayerMotion::PitcherSubstitute(CPlayerMotion* body, PlayerRecord* record) {
+    const bool wasActive = body->parked == 0;
+    // The loads below may meet a drive the sound driver owns: read through it meanwhile.
+    const int previous = File::SetDiscReadViaSound(1);
+    Hide(body, 0);
+    int list[50];
+    for (int& v : list) {
+        v = -1;
+    }
+    const int n = Kinematics::PitchingLoadCount();
+    const int m = static_cast<int16_t>(record->Int16(player_setup_bytes::kPitchingMotion));
+    const int base = m % 14 == 0 ? m : 0;
+    for (int i = 0; i < 14 && body->team * (n / 2) + i < 50; ++i) {
+        list[body->team * (n / 2) + i] = base + i;
+    }
+    Kinematics::LoadAnimBinSelective(AnimMan::DatabasePath(kPitchingDatabase), kPitchingDatabase, list, n < 50 ? n : 50, 0);
+    body->pitcherTask.action.mirrored =
+        body->model && body->model->info && body->model->info->throwHand != 0 ? 1 : 0;
+    if (body->role == BODY_PITCHER) {
+        body->pitcherTask.action.MoundPlace();
+    }
+    SetupRefill(body, record);
+    if (wasActive) {
+        body->reshowPending = 1;
+    }
+    File::SetDiscReadViaSound(previous);
+    // A switch hitter's side depends on the new pitcher's throwing arm.
+    CTeam* offense = g_playBall.OffenseGet();
+    CBatter* batter = offense ? offense->BatterGet() : nullptr;
+    CPlayerMotion* bb = batter ? batter->body : nullptr;
+    if (bb && ModelRecord(bb)) {
+        BatterSetupRefresh(bb, ModelRecord(bb));
+    }
+}
+
+void CPlayerMotion::BatterSetupRefresh(CPlayerMotion* body, PlayerRecord* record) {
+    MY_ASSERT(record != nullptr);
+    CActionBatter& a = body->batterTask.action;
+    if (!a.setup) {
+        return;
+    }
+    PlayerSetup::FromRoster(a.setup, record);
+    PlayerSetup::ClassSet(a.setup, body->skeleton.stanceSlot);
+    if (body->role != BODY_BATTER) {
+        return;
+    }
+    if (!body->parked) {
+        if (body->model) {
+            body->model->SetAlpha(255);
+            body->model->SetEquipment(kEquipBatter, 1);
+            BatColourSet(record);
+        }
+        body->batterTask.BatAttach();
+    }
+    a.BoxPlace();
+}
+
+// ---- event 25 and throw targets -----------------------------------------------------------
+
+int MotionManager::RunnerSnapHandler(int, const void*, uint64_t) {
+    for (auto& team : g_playerBodies) {
+        for (CPlayerMotion& body : team) {
+            CPlayerMotion::RunnerSnap(&body);
+        }
+    }
+    return 0;
+}
+
+void CPlayerMotion::RunnerSnap(CPlayerMotion* body) {
+    // The runner's settle step comes with the runner task; the least runner has none.
+    (void)body;
+}
+
+namespace {
+
+Vec3* ReceiverCatchPoint(Vec3* out, CPlayerMotion* receiver) {
+    MY_ASSERT(receiver != nullptr);
+    // Until the fielder's catch actions are built the receiver takes the throw where he
+    // stands.
+    *out = receiver->skeleton.skel.position;
+    return out;
+}
+
+}  // namespace
+
+Vec3* CPlayerMotion::CatcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver) {
+    ReceiverCatchPoint(out, receiver);
+    body->catcherTask.throwTarget = *out;
+    return out;
+}
+
+Vec3* CPlayerMotion::PitcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver) {
+    ReceiverCatchPoint(out, receiver);
+    body->pitcherTask.catchPoint = *out;
+    return out;
 }

@@ -1,128 +1,129 @@
-// The player bodies as the match rules see them: one static body per team and line-up
-// slot, its five role tasks and the words the rules read and write. Least form until the
-// bodies are built: the tasks take the slot's state code and remember it, nothing
-// animates, and a body stands where it was last placed.
+// The player bodies: the moving, animated side of the 20 players (team 0-1, line-up slot
+// 0-9). A body owns one task per role, switches between them when the match rules give
+// the player a new role (AssignTask), steps the current role's task once per frame
+// (Update; PlayerBodiesReset after the match step lets it run again next frame), shows or
+// parks the player, and carries out player and pitcher substitutions as queued requests.
 //
-// Body roles (the body's own numbering): 1 fielder, 2 pitcher, 3 catcher, 4 batter,
-// 5 runner.
+// Body roles (the body's own numbering): 0 none, 1 fielder, 2 pitcher, 3 catcher,
+// 4 batter, 5 runner. The battery's tasks are linked to each other's actions through the
+// bodies that last took the pitcher, catcher and batter roles.
 #pragma once
 #include <cstdint>
 
 #include "core/vector_math.h"
 #include "models/kinematics.h"
+#include "motion/action_table.h"
+#include "motion/batter_task.h"
+#include "motion/catcher_task.h"
+#include "motion/pitcher_task.h"
+#include "motion/role_tasks_least.h"
 
-class CPlayerMotion;
+class CBallManager;
+struct PlayerRecord;
+struct ZorPlayer;
 
-// What every role task shares: the line-up slot's state code, which the rules write and
-// the task takes (and clears) during the body's step.
-struct CTask {
-    int32_t* stateCode;
-    int32_t lastTaken;  // the last non-zero code this task took
-};
-
-// The fielder's action as the rules read it.
-struct CActionFielder {
-    int actionNumber;
-    Vec3 steeringTarget;
-    int steeringSet;
-    float arrivalHeading;  // radians, [-pi, pi]
-    int turnBlock;         // non-zero keeps the roles from starting a turn
-    int octant;
-
-    // Stores the point as the steering target; returns the ground heading from the point
-    // (or the skeleton's position for null) to the ball.
-    float BallHeadingGet(CPlayerMotion* body, const Vec3* point);
-    int DirectionOctantGet(CPlayerMotion* body, const Vec3* point);
-};
-
-struct CTaskFielder : CTask {
-    static constexpr int kCodes = 16;
-    int32_t codes[kCodes];
-    // Move request handed over by the rules.
-    int goFlag;
-    float pace;
-    float tolerance1, tolerance2;
-    int moveWord;     // non-zero while the task moves the body
-    int moveFlag;     // heading for moveTarget
-    Vec3 moveTarget;
-    int runToBaseRequest, runToBaseCompanion;
-    int requestWords[5];  // [0] first, [1],[2] the two others, [3],[4] the two further
-    Vec3 targetPoint;
-    int targetFlag;
-    int controlWords[2];
-    CActionFielder action;
-
-    // The new ball holder's task forgets its pending catch requests.
-    void HolderReset(CPlayerMotion* body, int slotStateCode);
-};
-
-struct CTaskRunner : CTask {
-    int actionNumber;  // 15, 16, 18: running
-};
-
-struct CTaskBatter : CTask {
-    int taskState;
-};
-
-struct CTaskPitcher : CTask {
-    int taskState;
-};
-
-struct CTaskCatcher : CTask {
-    int taskState;
+enum BodyRole : int32_t {
+    BODY_NONE = 0,
+    BODY_FIELDER = 1,
+    BODY_PITCHER = 2,
+    BODY_CATCHER = 3,
+    BODY_BATTER = 4,
+    BODY_RUNNER = 5,
 };
 
 class CPlayerMotion {
 public:
     static constexpr int kTeams = 2;
     static constexpr int kSlots = 10;
+    static constexpr uint32_t kMagic = 0x1C0DE717;
 
-    // ---- services ----
-    static CPlayerMotion* GetPlayer(int team, int slot);  // null outside 0-1, 0-9
-    // role: 1 fielder, 2 pitcher, 3 catcher, 4 batter, 5 runner. A fielder with a place
-    // stands on it at once.
-    static void AssignTask(CPlayerMotion* body, int role, const Vec3* place, int flag);
-    static int TaskIdle(CPlayerMotion* body, int flag);
+    // The body of that team and slot; anything else is a programming error that halts.
+    static CPlayerMotion* GetPlayer(int team, int slot);
+    static void Clear(CPlayerMotion* body);
+    static void Init(CPlayerMotion* body, int team, int slot, CBallManager* ballManager);
+    // Gives the body a new role and starts its task. A queued substitution refuses the
+    // change and returns the queued record's address (non-zero); otherwise returns Show's.
+    static intptr_t AssignTask(CPlayerMotion* body, int role, const Vec3* start, int equip);
+    static int TaskIdle(CPlayerMotion* body, int force);
     static int Show(CPlayerMotion* body);
-    static void Hide(CPlayerMotion* body, int flag);
+    static void Hide(CPlayerMotion* body, int clearReshow);
     static void Update(CPlayerMotion* body, float dt);
+    static void SubstituteRequest(CPlayerMotion* body, PlayerRecord* record);
+    static void PitcherSubstituteRequest(CPlayerMotion* body, PlayerRecord* record);
+    static void Substitute(CPlayerMotion* body, PlayerRecord* record);
+    static void PitcherSubstitute(CPlayerMotion* body, PlayerRecord* record);
+    static void BatterSetupRefresh(CPlayerMotion* body, PlayerRecord* record);
+    static void BatRelease(CPlayerMotion* body);
+    static void RunnerSnap(CPlayerMotion* body);
+    // The catch points of a throw to the receiving body, stored in this body's catcher or
+    // pitcher task; a null receiver halts.
+    static Vec3* CatcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver);
+    static Vec3* PitcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver);
 
-    // The twenty player bodies: skeletons initialised (team, slot), every word cleared.
-    static void BodiesBuild();
-
-    // Running speed the skeleton currently plays at, ft/s.
+    // Running speed words of the match rules (the rules' bursts change runSpeed).
     float RunSpeedGet() const { return runSpeed; }
     void RunSpeedSet(float v) { runSpeed = v; }
     // 1 while the body runs its fielder task.
-    int RoleWord() const { return activeTask == 1 ? 1 : 0; }
-    CTask* TaskGet(int role);
+    int RoleWord() const { return role == BODY_FIELDER ? 1 : 0; }
+    // The task of the current role (null for none).
+    CTask* TaskGet();
+    CAction* ActionGet();
 
-    int activeTask;    // 0 none, 1..5 as above
-    int parked;        // 1 after Hide, 0 after Show
-    int actionState;
-    int actionPending;
-    int pitchReady;
-    int reactFlag;
-    int controlWords[2];
-    int speedRating;   // the player's speed rating, read by AssignTask
-    float baseSpeed;   // the speed AssignTask set, ft/s
-    float runSpeed;    // the speed in force (bursts add to it)
-    float heading;     // the skeleton's facing, radians (0 faces +z)
-    Kinematics skeleton;
-
+    uint32_t magic = 0;
+    int32_t team = -1;
+    int32_t slot = -1;
+    union {
+        int32_t role = 0;    // BodyRole
+        int32_t activeTask;  // the name the match rules use for the role
+    };
+    int32_t stepped = 0;
+    int32_t parked = 0;
+    int32_t reshowPending = 0;
+    PlayerRecord* pitcherSubPending = nullptr;
+    PlayerRecord* playerSubPending = nullptr;
+    int32_t savedDatabase = 0;
+    int32_t savedAnimation = 0;
+    float runSpeed = 0.0f;  // miles per hour, set when the body becomes a fielder or runner
     CTaskFielder fielder;
-    CTaskPitcher pitcher;
-    CTaskCatcher catcher;
-    CTaskBatter batter;
+    CTaskPitcher pitcherTask;
+    CTaskCatcher catcherTask;
+    CTaskBatter batterTask;
     CTaskRunner runner;
+    CBallManager* ballManager = nullptr;
+    int32_t pitcherStart[3] = {};
+    PlayerSetup setup{};
+    ZorPlayer* model = nullptr;
+    Kinematics skeleton;  // the slot's character; the match rules read it directly
 
-    // Bookkeeping of the least form, read by tests: how often the body was idled and
-    // stepped, and the flag of the last assignment.
-    int idleCount;
-    int updateCount;
-    int updateStamp;  // place of the latest step in the frame's order of steps
-    int assignCount;
-    int lastAssignFlag;
+    // Words the match rules keep on the body.
+    int reactFlag = 0;
+    int controlWords[2] = {};
+    float baseSpeed = 0.0f;  // the speed AssignTask set (the rules add bursts to runSpeed)
+    float heading = 0.0f;    // the rules' facing of a fielder, radians (0 faces +z)
+    // Diagnostics the rules' tests read: how often the body was idled, the place of its
+    // latest step in the frame's order of steps and the last command its task saw.
+    int idleCount = 0;
+    int updateStamp = 0;
+    int lastCommand = 0;  // the last non-zero command word the body was stepped with
 };
 
 extern CPlayerMotion g_playerBodies[CPlayerMotion::kTeams][CPlayerMotion::kSlots];
+
+class MotionManager {
+public:
+    // Binds every body (team-major) to its team, slot, skeleton and model; the ball
+    // manager is kept for the bodies.
+    static void Init(CBallManager* ballManager);
+    // Lets the bodies' engine objects go (figures, play-back channels, bat frames); the
+    // match program never does, tests do before the engine stops.
+    static void Release();
+    static int RunnerSnapHandler(int event, const void* payload, uint64_t user);
+
+    static CBallManager* g_Ball;
+    static CPlayerMotion* g_Pitcher;
+    static CPlayerMotion* g_Catcher;
+    static CPlayerMotion* g_Batter;
+};
+
+// After the match step of every frame: every body may step again.
+void PlayerBodiesReset();

@@ -6,5 +6,5 @@ void SkeletonPosSet(Kinematics* skeleton, const Vec4* position) {
     if (!skeleton || !position) {
         return;
     }
-    skeleton->skel.SetPosition(Vec3{position->x, position->y, position->z});
+    AnimSkel::SetPosition(&skeleton->skel, position);
 }

@@ -1,9 +1,8 @@
-// Placing a body's skeleton at a world position at once. Least form until the player
-// bodies are built: it sets the skeleton's position (and its root bone's translation).
+// Placing a body's skeleton at a world position at once.
 #pragma once
 #include "core/vector_math.h"
 
 class Kinematics;
 
-// position: x, y, z and w = 1.
+// position: x, y, z and w = 1; a null skeleton or position does nothing.
 void SkeletonPosSet(Kinematics* skeleton, const Vec4* position);

@@ -95,9 +95,8 @@ void CBatter::BatterUp() {
     computerControlled = team->CpuBool();
     inBox = 1;
     ListenerRegister();
-    BatteryBodyWords& w = BatteryBody(body);
-    for (int i = 0; i < 10; ++i) {
-        w.batterCodes[i] = 200 + i;
+    for (int i = 0; i < CTaskBatter::kCodes; ++i) {
+        body->batterTask.codes[i] = 200 + i;
     }
     StanceSetup();
     BatterTaskStart();
@@ -112,23 +111,25 @@ void CBatter::BatterUp() {
 }
 
 void CBatter::StanceSetup() {
-    int opposingThrows = 0;
     if (team) {
         const TeamRecord* record = LowMem_GameTeam(team->side);
         batterPlayer = record ? const_cast<TeamRecord*>(record)->roster.PlayerAtPosition(team->battingOrderPosition)
                               : -1;
-        const TeamRecord* other = LowMem_GameTeam(1 - team->side);
-        const PlayerRecord* pitcher = other ? LowMem_Player(other->roster.PlayerAt(0)) : nullptr;
-        opposingThrows = pitcher ? pitcher->Attr(PlayerRecord::kThrows) : 0;
     }
-    BatterSetupFromRoster(&setup, batterPlayer, opposingThrows);
+    // The body's set-up: batting side (a switch hitter's against this pitcher), build and
+    // stance from the roster record.
+    if (PlayerRecord* record = LowMem_Player(batterPlayer)) {
+        PlayerSetup::FromRoster(&body->setup, record);
+        PlayerSetup::ClassSet(&body->setup, body->skeleton.stanceSlot);
+    }
+    const int batsRight = body->setup.battingSide != 0;
 
     const PlayerRecord* p = LowMem_Player(batterPlayer);
     const float height = p ? static_cast<float>(p->Attr(40)) : 72.0f;
     const float a = (height - 72.0f) / 12.0f;
     g_ballManager.StrikeZoneSet(Vec3{0.0f, 0.5f * a + 2.5f, 63.0f}, 1.5f, a + 2.0f);
 
-    const float mirror = setup.side == 0 ? -1.0f : 1.0f;
+    const float mirror = batsRight ? -1.0f : 1.0f;
     auto placed = [mirror](const Window& w) { return Vec3{w.centre.x * mirror, w.centre.y, w.centre.z}; };
     g_ballManager.BodyWindowsClear();
     for (const Window& w : kBodyWindows) {
@@ -141,7 +142,7 @@ void CBatter::StanceSetup() {
 
 void CBatter::SwingPlaneSet() {
     const BatTiming& bt = g_ballManager.batTiming;
-    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, setup.side == 0 ? 1 : 0, swingStart, swingEnd, 0.066f,
+    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, body->setup.battingSide != 0 ? 1 : 0, swingStart, swingEnd, 0.066f,
                                            bt.aimX, 1.0f - bt.aimY);
 }
 
@@ -149,8 +150,7 @@ void CBatter::BatterTaskStart() {
     g_playBall.NextPlay();
     g_ballManager.batTiming.BattingTeamSet(team->side);
     SwingPlaneSet();
-    BatteryBody(body).setup = setup;
-    CPlayerMotion::AssignTask(body, 4, nullptr, 1);
+    CPlayerMotion::AssignTask(body, BODY_BATTER, nullptr, 1);
     scorer->BatterNew();
 }
 
@@ -161,20 +161,21 @@ void CBatter::BatterResume() {
     inBox = 1;
     SlotStateSet(0);
     atBatOver = 0;
-    BatteryBody(body).setup = setup;
-    CPlayerMotion::AssignTask(body, 4, nullptr, 1);
+    CPlayerMotion::AssignTask(body, BODY_BATTER, nullptr, 1);
     CPlayerMotion::TaskIdle(body, 1);
     strikeoutBooked = 0;
     PitchReset();
 }
 
 void CBatter::SwingPlaneRefresh() {
-    BatteryBody(body).setup = setup;
-    if (body && body->activeTask == 4 && !body->parked) {
+    MY_ASSERT(body != nullptr);
+    if (body->activeTask == BODY_BATTER && !body->parked) {
         g_ballManager.batTiming.BattingTeamSet(team->side);
         SwingPlaneSet();
     }
-    BatterRefresh(body);
+    if (PlayerRecord* record = LowMem_Player(batterPlayer)) {
+        CPlayerMotion::BatterSetupRefresh(body, record);
+    }
 }
 
 void CBatter::NewPitch() {
@@ -213,7 +214,7 @@ void CBatter::OutOfTheWayUpdate() {
         if (!runnerComing && !catcherHolds) {
             outOfTheWay = 0;
             if (CBatter* b = team->CurrentBatterGet()) {
-                BatterFade(b->body, 0.0f);
+                b->body->batterTask.FadeOut(0.0f);
             }
         }
         return;
@@ -233,7 +234,7 @@ void CBatter::OutOfTheWayUpdate() {
     }
     CBatter* b = team->CurrentBatterGet();
     if (b && b->slot && b->slot->role == ROLE_BATTER) {
-        BatterFade(b->body, 1000.0f);
+        b->body->batterTask.FadeOut(1000.0f);
         outOfTheWay = 1;
     }
 }
@@ -261,11 +262,6 @@ void CBatter::Update(float) {
     }
     OutOfTheWayUpdate();
 
-    BatteryBodyWords& w = BatteryBody(body);
-    const BatTiming& bt = g_ballManager.batTiming;
-    w.cursorAim[0] = w.batterSide != 0 ? 1.0f - bt.aimX : bt.aimX;
-    w.cursorAim[1] = 1.0f - bt.aimY;
-
     if (SwingBool()) {
         SlotStateSet(202);
         if (!strikeCounted) {
@@ -278,7 +274,7 @@ void CBatter::Update(float) {
         CPlayerMotion::TaskIdle(body, 0);
     }
     bunting = BuntBool();
-    w.buntWord = bunting;
+    body->batterTask.buntIntent = bunting;
     if (SlotStateGet() == 202) {
         return;
     }
@@ -304,9 +300,10 @@ void CBatter::Update(float) {
     }
     StrikeoutBook();
 
-    const int kind = w.finishedKind;
-    if (kind == 5 || kind == 6 || kind == 19 || kind == 20 || kind == 21 || kind == 25 || kind == 28 || kind == 30) {
-        w.finishedKind = 0;
+    // The task has played one of the batter's final actions (leave, back off, bunt hit or
+    // leave, swing end, hit follow, hit by pitch).
+    if (body->batterTask.doneFlag) {
+        body->batterTask.doneFlag = 0;
         StrikeoutBook();
         if (slot && slot->role == ROLE_BATTER) {
             slot->RoleChangeLater(ROLE_RUNNER);
@@ -354,7 +351,7 @@ void CBatter::FlagsChanged() {
     if ((flags & STATE_STRIKE_ZONE_IN) || forcedStrike) {
         StrikeCount(1);
     } else if (flags & STATE_STRIKE_ZONE_PLANE) {
-        const int action = BatteryBody(body).batterAction;
+        const int action = body->batterTask.action.state;
         if (action >= 15 && action <= 18) {
             StrikeCount(0);  // squared to bunt: a strike wherever it crossed
         } else {
@@ -385,10 +382,9 @@ int CBatter::SwingBool() {
     if (AfterSwingBlocks()) {
         return 0;
     }
-    const BatteryBodyWords& w = BatteryBody(body);
-    const int state = body->batter.taskState;
+    const int state = body->batterTask.action.state;
     PadRecord* pad = computerControlled ? nullptr : Pad::Record(controller);
-    if ((state != 33 && state != 34) || w.swingBlocked) {
+    if (state != batter_state::kStride && state != batter_state::kStanceTags) {
         if (pad && (pad->pressed & kButtonCross)) {
             CPlayerMotion::TaskIdle(body, 1);
         }

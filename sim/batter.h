@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/vector_math.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "sim/human.h"
 
 class CBatter : public CHuman {
@@ -50,7 +50,6 @@ public:
     void SwingDecide();
 
     // ---- fields ----
-    BatterSetup setup{};
     int inBox = 0;
     float spare = -1.0f;
     int swung = 0;

@@ -2,7 +2,7 @@
 
 #include "core/pad.h"
 #include "core/random_lcg.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "scene/ball_object.h"
 #include "sim/match_test_fixture.h"
 
@@ -15,7 +15,7 @@ class BatterTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryBodiesClear();
+        BatteryNeighboursClear();
         Pad::Reset(Pad::Record(0));
     }
     // The batting team's next batter steps in; his record's height and bats are set first.
@@ -27,7 +27,7 @@ protected:
         }
         Offense()->BatterUp();
         CBatter* b = Offense()->CurrentBatterGet();
-        b->body->batter.taskState = 33;  // the task stands ready to swing
+        b->body->batterTask.action.state = 33;  // the task stands ready to swing
         return b;
     }
     CScorer& Scorer() { return g_playBall.scorer; }
@@ -57,7 +57,7 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
         EXPECT_FLOAT_EQ(g_ballManager.insideWindow.centre.x, 2.2f * sign);
         EXPECT_EQ(b->inBox, 1);
         EXPECT_EQ(g_ballManager.callbackUser, reinterpret_cast<int64_t>(b));
-        EXPECT_EQ(BatteryBody(b->body).batterCodes[9], 209);
+        EXPECT_EQ(b->body->batterTask.codes[9], 209);
         EXPECT_EQ(b->body->activeTask, 4);
         b->slot->BatterLeave();
         EXPECT_EQ(g_ballManager.callback, nullptr);
@@ -90,7 +90,7 @@ TEST_F(BatterTest, TakenPitchIsJudgedFromTheCrossingMarks) {
     for (const Case& c : cases) {
         CBatter* b = Up();
         b->swung = c.swungBefore;
-        BatteryBody(b->body).batterAction = c.batterAction;
+        b->body->batterTask.action.state = c.batterAction;
         g_ballManager.flags = STATE_IN_PITCH | c.mark;
         CBatter::FlagCallback(g_ballManager.callbackUser);
         EXPECT_EQ(Scorer().strikes, c.strikes) << c.what;
@@ -158,7 +158,7 @@ TEST_F(BatterTest, PlayerSwingNeverStartsDuringAPitchout) {
         EXPECT_EQ(b->SwingBool(), away ? 0 : 1) << away;
     }
     // Not ready to swing: no swing whatever the button.
-    b->body->batter.taskState = 32;
+    b->body->batterTask.action.state = 32;
     EXPECT_EQ(b->SwingBool(), 0);
 }
 
@@ -263,7 +263,7 @@ TEST_F(BatterTest, FinishedActionHandsTheBatterToTheRunnerRole) {
     CBatter* b = Up();
     b->computerControlled = 1;
     b->decided = 1;  // no swing on this frame
-    BatteryBody(b->body).finishedKind = 28;
+    b->body->batterTask.doneFlag = 1;  // the hit follow (28) has played
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->slot->requestState, REQUEST_CHANGE_DUE);
     EXPECT_EQ(b->slot->pendingRole, ROLE_RUNNER);
@@ -282,7 +282,7 @@ TEST_F(BatterTest, OutOfTheWayForAPlayAtThePlate) {
     r->body->runner.actionNumber = 12;
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->outOfTheWay, 1);
-    EXPECT_FLOAT_EQ(BatteryBody(b->body).fadeSeconds, 1000.0f);  // hidden at once
+    EXPECT_FLOAT_EQ(b->body->batterTask.fadeTimer, 1000.0f);  // hidden at once
     // While the runner comes home or the catcher holds the ball, the batter stays hidden.
     r->body->runner.actionNumber = 0;
     b->Update(1.0f / 60.0f);
@@ -292,7 +292,7 @@ TEST_F(BatterTest, OutOfTheWayForAPlayAtThePlate) {
     g_ballManager.holder = nullptr;
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->outOfTheWay, 0);
-    EXPECT_FLOAT_EQ(BatteryBody(b->body).fadeSeconds, 2.0f);
+    EXPECT_FLOAT_EQ(b->body->batterTask.fadeTimer, 2.0f);
 }
 
 TEST_F(BatterTest, BattedBallPutsTheBatterInPlay) {

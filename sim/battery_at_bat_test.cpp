@@ -15,7 +15,7 @@
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/batter.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
 #include "sim/match_test_fixture.h"
 #include "sim/physics_world.h"
@@ -33,7 +33,7 @@ class AtBatTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryBodiesClear();
+        BatteryNeighboursClear();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
         RpCollStadiumWorldSet(nullptr);
@@ -71,7 +71,7 @@ protected:
         b = Offense()->CurrentBatterGet();
         b->computerControlled = 0;  // a person who never presses a button: he takes every pitch
         b->controller = 1;
-        b->body->batter.taskState = 32;
+        b->body->batterTask.action.state = 32;
     }
     void TearDown() override { g_ballManager.Init(); }
 
@@ -82,12 +82,12 @@ protected:
 
     // The bodies: take the codes the roles wrote and play their actions.
     void BodiesStep() {
-        BatteryBodyWords& pt = BatteryBody(p->body);
+        CTaskPitcher& pt = p->body->pitcherTask;
         int32_t& pitcherCode = Defense()->slots[0].stateCode;
         // The task acts on a code only from the state it belongs to: 500 from idle, 501 in
         // the set.
-        if (pitcherCode == 500 && pt.pitcherAction == 0) {
-            pt.pitcherAction = 8;
+        if (pitcherCode == 500 && pitcher_script::Resting(pt)) {
+            pt.action.state = 8;
             // The script decides where this pitch goes.
             const BallTrack& zone = g_ballManager.strikeZone;
             const bool strike = plan[pitchIndex] != 'B';
@@ -100,14 +100,14 @@ protected:
         if (batterCode != 0) {
             batterCodes.insert(batterCode);
         }
-        if (batterCode == 200 && b->body->batter.taskState == 32) {
-            b->body->batter.taskState = 33;  // ready to swing
+        if (batterCode == 200 && b->body->batterTask.action.state == 32) {
+            b->body->batterTask.action.state = 33;  // ready to swing
         }
         if (released && g_ballManager.holder == nullptr &&
             (g_ballManager.flags & (STATE_HIT_END | STATE_PASSED_END))) {
             g_ballManager.BallCatch(&c->body->skeleton, 1, 1);
             Defense()->holderSlot = 1;
-            b->body->batter.taskState = 4;  // the pitch is past: back to the ready stance
+            b->body->batterTask.action.state = 4;  // the pitch is past: back to the ready stance
             pitchIndex += 1;
             returnTimer = 0.5f;
         }
@@ -115,8 +115,8 @@ protected:
             returnTimer -= kDt;
             if (returnTimer <= 0.0f) {
                 BallHome();
-                pt.pitcherAction = 0;
-                b->body->batter.taskState = 32;
+                pt.action.state = 0;
+                b->body->batterTask.action.state = 32;
             }
         }
         pitcherCode = 0;
@@ -241,10 +241,11 @@ protected:
         CPlayerMotion* pb = p->body;
         CPlayerMotion* bb = b->body;
         g_playBall.Update(kDt);
+        PlayerBodiesReset();  // as the frame loop does after the match step
         // Hand the codes the bodies took back to the script of the battery.
-        Defense()->slots[0].stateCode = pb->pitcher.lastTaken;
-        b->slot->stateCode = bb->batter.lastTaken;
-        pb->pitcher.lastTaken = bb->batter.lastTaken = 0;
+        Defense()->slots[0].stateCode = pb->lastCommand;
+        b->slot->stateCode = bb->lastCommand;
+        pb->lastCommand = bb->lastCommand = 0;
         if (released && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
             // The swing action resolves contact; the fixed launch decides the flight.
             g_ballManager.fixedLaunch = 1;
@@ -353,7 +354,7 @@ TEST_F(BattedBallTest, StrikeoutAndWalkBookTheirStatistics) {
     ASSERT_NE(second, first);
     b->computerControlled = 0;
     b->controller = 1;
-    b->body->batter.taskState = 32;
+    b->body->batterTask.action.state = 32;
     BallHome();
     plan = "BBBB";
     pitchIndex = 0;

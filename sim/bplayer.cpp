@@ -55,9 +55,9 @@ void CBPlayer::Init(int indexArg, int roleArg, int playerIdArg, CTeam* teamArg) 
     CPlayerMotion::Show(body);
 
     body->fielder.stateCode = &stateCode;
-    body->pitcher.stateCode = &stateCode;
-    body->catcher.stateCode = &stateCode;
-    body->batter.stateCode = &stateCode;
+    body->pitcherTask.command = &stateCode;
+    body->catcherTask.command = &stateCode;
+    body->batterTask.command = &stateCode;
     body->runner.stateCode = &stateCode;
     FielderCodesSet();
 

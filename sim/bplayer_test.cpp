@@ -205,7 +205,7 @@ TEST_F(BPlayerTest, InitBindsTheBodyAndItsTasks) {
     EXPECT_EQ(b.body->skeleton.slot, 7);
     EXPECT_EQ(b.body->skeleton.team, 1);
     EXPECT_EQ(b.body->runner.stateCode, &b.stateCode);
-    EXPECT_EQ(b.body->pitcher.stateCode, &b.stateCode);
+    EXPECT_EQ(b.body->pitcherTask.command, &b.stateCode);
     EXPECT_EQ(b.body->fielder.codes[4], 411);
     EXPECT_EQ(b.body->fielder.codes[15], 415);
     EXPECT_EQ(b.playerId, match_test::PlayerOf(1, 7));

@@ -41,15 +41,19 @@ void CCatcher::Reset() {
     armed = 0;
     SlotStateSet(0);
     if (body) {
-        body->catcher.taskState = 0;
+        body->catcherTask.action.state = 0;
     }
 }
 
 void CCatcher::RoleStart(int) {
     slot->role = ROLE_CATCHER;
-    BatteryBodyWords& w = BatteryBody(body);
-    for (int i = 0; i < 9; ++i) {
-        w.catcherCodes[i] = 300 + i;
+    // Codes 300-306 fill the first seven slots (throws to second and third swapped), 307
+    // and 308 the ninth and tenth; the eighth is never read.
+    static constexpr int32_t kCodes[catcher_command::kCount] = {300, 301, 302, 303, 304, 306, 305, -1, 307, 308};
+    for (int i = 0; i < catcher_command::kCount; ++i) {
+        if (i != 7) {
+            body->catcherTask.codes[i] = kCodes[i];
+        }
     }
     CPlayerMotion::Show(body);
     phase = 0;
@@ -113,13 +117,12 @@ void CCatcher::StealThrow(int receiver, int base, int fromStep7) {
     const Vec3 target = g_playBall.BaseTargetGet(base, 0);
     CPlayerMotion* rb = r.body;
     ReceiverOnBase(rb, target, base);
-    BatteryBodyWords& w = BatteryBody(body);
-    w.catcherThrowSpeed = kStealThrowSpeed;
+    body->catcherTask.throwSpeed = kStealThrowSpeed;
     Vec3 catchPoint{};
-    CatcherTargetSet(&catchPoint, body, rb);
+    CPlayerMotion::CatcherTargetSet(&catchPoint, body, rb);
     r.stateCode = 404;
     if (fromStep7) {
-        w.catcherThrowBase = base;
+        body->catcherTask.throwBase = base;
     }
     team->throwerSlot = 1;
     team->ThrowTargetSet(receiver, base, 3);
@@ -161,7 +164,7 @@ void CCatcher::Update(float) {
                     return;
                 }
             }
-            const int t = body->catcher.taskState;
+            const int t = body->catcherTask.action.state;
             if ((t == 20 || t == 8) && !offense->RunnerHoldBool() && !offense->StealBool()) {
                 team->coach.CoversAssign(-1);
                 holdTimer = 0.0f;
@@ -204,7 +207,7 @@ void CCatcher::Update(float) {
     computerControlled = GetGameSetting(LowMem_Settings(), kSettingAutoFielding) != 0 ? 1 : controlledCopy;
     CPitcher& pitcher = team->slots[0].pitcher;
     CPlayerMotion* pitcherBody = team->slots[0].body;
-    if (PitcherDeliveryBool(pitcherBody)) {
+    if (pitcherBody->pitcherTask.DeliveryBool()) {
         if (flags & STATE_HEADS_UP) {
             s = 302;
         }
@@ -216,7 +219,7 @@ void CCatcher::Update(float) {
     if (!scorer->throwPlay) {
         if (g_ballManager.holder == &body->skeleton) {
             if (!offense->RunnerHoldBool() && !offense->StealBool() && pitcher.pitch.pitchAway == 0) {
-                if (!pendingThrow && body->catcher.taskState == 1) {
+                if (!pendingThrow && body->catcherTask.action.state == 1) {
                     s = 302;
                 }
             } else {
@@ -257,7 +260,7 @@ void CCatcher::Update(float) {
                 pendingThrow = 0;
             }
         } else if (team->holderSlot == -1 && team->slots[0].role == ROLE_PITCHER &&
-                   (PitcherDeliveryBool(pitcherBody) || BatteryBody(pitcherBody).pitcherAction == 12)) {
+                   (pitcherBody->pitcherTask.DeliveryBool() || pitcherBody->pitcherTask.action.state == pitcher_state::kFinish)) {
             PadThrowCheck();
             if (pendingThrow) {
                 pendingThrow = 0;

@@ -3,7 +3,7 @@
 
 #include "core/event_man.h"
 #include "core/pad.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ class CatcherTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryBodiesClear();
+        BatteryNeighboursClear();
         Pad::Reset(Pad::Record(0));
         CTeam* d = Defense();
         d->slots[0].role = ROLE_PITCHER;
@@ -50,8 +50,12 @@ TEST_F(CatcherTest, RoleStartArmsThePitch) {
     EXPECT_EQ(c->armed, 1);
     EXPECT_EQ(c->phase, 0);
     EXPECT_EQ(c->SlotStateGet(), 308);
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(BatteryBody(c->body).catcherCodes[i], 300 + i);
+    // The task's slots hold the throws to second and third swapped; the eighth is unused.
+    const int32_t codes[10] = {300, 301, 302, 303, 304, 306, 305, -1, 307, 308};
+    for (int i = 0; i < 10; ++i) {
+        if (i != 7) {
+            EXPECT_EQ(c->body->catcherTask.codes[i], codes[i]) << i;
+        }
     }
 }
 
@@ -68,7 +72,7 @@ TEST_F(CatcherTest, CodesFollowThePitcher) {
     };
     for (const Case& k : cases) {
         Defense()->slots[0].pitcher.stateCode = k.pitcherCode;
-        BatteryBody(Defense()->slots[0].body).pitcherAction = k.pitcherAction;
+        Defense()->slots[0].body->pitcherTask.action.state = k.pitcherAction;
         g_ballManager.flags = k.flags;
         c->Update(Game_FrameTime);
         EXPECT_EQ(c->SlotStateGet(), k.expect) << k.pitcherCode;
@@ -108,7 +112,7 @@ TEST_F(CatcherTest, ComputerThrowsOutTheStealerAtSecond) {
     EXPECT_EQ(g_throw.receiver, receiver);
     EXPECT_EQ(g_throw.base, 2);
     EXPECT_EQ(c->SlotStateGet(), 306);
-    EXPECT_FLOAT_EQ(BatteryBody(c->body).catcherThrowSpeed, 75.0f);
+    EXPECT_FLOAT_EQ(c->body->catcherTask.throwSpeed, 75.0f);
     EXPECT_EQ(Defense()->slots[receiver].stateCode, 404);
     EXPECT_EQ(Defense()->throwerSlot, 1);
     EXPECT_EQ(Defense()->ballHandlerSlot, receiver);
@@ -154,12 +158,12 @@ TEST_F(CatcherTest, ControllerSideWithoutAThrowButton) {
 TEST_F(CatcherTest, ControllerThrowChosenDuringTheDelivery) {
     c->controlledCopy = 0;
     c->controller = 0;
-    BatteryBody(Defense()->slots[0].body).pitcherAction = 11;
+    Defense()->slots[0].body->pitcherTask.action.state = 11;
     Pad::Record(0)->pressed = 0x80;  // to third
     c->Update(Game_FrameTime);
     EXPECT_EQ(c->pendingThrow, 0);  // thrown at once: nobody holds the ball
     EXPECT_EQ(c->SlotStateGet(), 305);
-    EXPECT_EQ(BatteryBody(c->body).catcherThrowBase, 3);
+    EXPECT_EQ(c->body->catcherTask.throwBase, 3);
     EXPECT_EQ(Defense()->slots[4].stateCode, 404);
 }
 

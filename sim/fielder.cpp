@@ -14,7 +14,6 @@
 #include "platform/halt.h"
 #include "platform/rand.h"
 #include "sim/ball_manager.h"
-#include "sim/battery_body.h"
 #include "sim/bplayer.h"
 #include "sim/fielder_body.h"
 #include "sim/play_ball.h"
@@ -342,7 +341,7 @@ void CFielder::IdleStep() {
     }
     const int action = body->fielder.action.actionNumber;
     if (position == 2 && team->holderSlot == 0) {
-        const int pitcherAction = BatteryBody(team->slots[0].body).pitcherAction;
+        const int pitcherAction = team->slots[0].body->pitcherTask.action.state;
         if ((pitcherAction == 8 || pitcherAction == 9) && action != 8 && !opponent->BasePathBool(3, 4) &&
             opponent->BasePathBool(1, 2) && SlotStateGet() == 0 && action == 5 &&
             GroundDist(PosGet(), BaseTarget(1)) <= 1.0f) {

@@ -6,7 +6,6 @@
 #include "core/event_man.h"
 #include "core/pad.h"
 #include "platform/rand.h"
-#include "sim/battery_body.h"
 #include "sim/fielder_body.h"
 #include "sim/match_test_fixture.h"
 
@@ -377,7 +376,7 @@ TEST_F(FielderTest, FirstBasemanHoldsTheRunnerWhileThePitcherIsSet) {
         int code;
     } cases[] = {{8, 0.5f, 404}, {9, 0.0f, 404}, {10, 0.0f, 0}, {8, 1.5f, 0}};
     for (const Case& c : cases) {
-        BatteryBody(pitcher->body).pitcherAction = c.pitcherAction;
+        pitcher->body->pitcherTask.action.state = c.pitcherAction;
         Place(first, base.x + c.offset, base.z);
         first->SlotStateSet(0);
         first->readyTaken = 0;

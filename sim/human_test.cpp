@@ -78,6 +78,7 @@ TEST_F(HumanTest, MoveToStartsRefusesAndKnowsWhenItIsThere) {
     EXPECT_FALSE(f->MoveFreeBool());
 
     // The body's step takes the one-frame command; the slot clears it.
+    CPlayerMotion::Show(f->body);
     Defense()->slots[3].BodyUpdate(0.016f);
     EXPECT_EQ(f->body->fielder.lastTaken, 400);
     EXPECT_EQ(f->SlotStateGet(), 0);

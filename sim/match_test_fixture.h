@@ -59,7 +59,7 @@ inline void LeagueSetUp(const Settings& s) {
 inline void MatchSetUp(const Settings& s = Settings{}) {
     LeagueSetUp(s);
     Kinematics::TableReset();
-    PlayerBodiesSetup(&g_ballManager);
+    MotionManager::Init(&g_ballManager);
     g_ballManager.holder = nullptr;
     g_ballManager.flags = 0;
     g_director.gameFlow = &g_gameFlowMan;
@@ -68,6 +68,7 @@ inline void MatchSetUp(const Settings& s = Settings{}) {
     FieldSpots::Reset();
     FieldSpots::HoldClear();
     g_playBall.GameInit();
+    PlayerBodiesReset();  // the set-up ends a frame: every body may step
 }
 
 // Places a person's body at a ground point at once.

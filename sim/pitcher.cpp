@@ -92,9 +92,8 @@ void CPitcher::PitchPrepare(int, int style) {
     spare = 8.0f;
     done = 0;
     slot->role = ROLE_PITCHER;
-    BatteryBodyWords& w = BatteryBody(body);
-    for (int i = 0; i < 12; ++i) {
-        w.pitcherCodes[i] = kPitcherCodes[i];
+    for (int i = 0; i < pitcher_command::kCount; ++i) {
+        body->pitcherTask.codes[i] = kPitcherCodes[i];
     }
     CPlayerMotion::Show(body);
     CPlayerMotion::TaskIdle(body, 1);
@@ -117,15 +116,15 @@ void CPitcher::StyleSet(int style) {
 
 void CPitcher::TaskStart() {
     MY_ASSERT(body != nullptr);
-    BatteryBodyWords& w = BatteryBody(body);
-    w.runnersOn = Offense()->BasePathBool(1, 6) ? 1 : 0;
-    w.delivery[0] = deliveryReserved;
-    w.delivery[1] = deliveryFlag;
-    w.delivery[2] = deliveryStyle;
-    CPlayerMotion::AssignTask(body, 2, nullptr, 1);
+    // With a runner on base the pitcher works from the stretch.
+    body->pitcherTask.action.stretch = Offense()->BasePathBool(1, 6) ? 1 : 0;
+    body->pitcherStart[0] = deliveryReserved;
+    body->pitcherStart[1] = deliveryFlag;
+    body->pitcherStart[2] = deliveryStyle;
+    CPlayerMotion::AssignTask(body, BODY_PITCHER, nullptr, 1);
 }
 
-void CPitcher::RunnersOnSet() { BatteryBody(body).runnersOn = 1; }
+void CPitcher::RunnersOnSet() { body->pitcherTask.action.stretch = 1; }
 
 CBatter* CPitcher::BatterGet() { return Offense()->BatterGet(); }
 
@@ -171,7 +170,7 @@ void CPitcher::FatigueApply(float effort) {
 
 // ---- per frame ---------------------------------------------------------------------------
 
-int CPitcher::ActionGet() const { return BatteryBody(body).pitcherAction; }
+int CPitcher::ActionGet() const { return body->pitcherTask.action.state; }
 
 int CPitcher::SetBool() const {
     const int a = ActionGet();
@@ -243,7 +242,7 @@ void CPitcher::HumanUpdate() {
             return;
         }
         if (SetBool() && stateCode == 500) {
-            if (PitcherSetHoldingBool(body) && (pressed & kCross) && g_ballManager.batTiming.guessInput == 0) {
+            if (body->pitcherTask.SetReadyBool() && (pressed & kCross) && g_ballManager.batTiming.guessInput == 0) {
                 stateCode = 501;
                 pitch.pitchAway = (held & 0x0001) ? 1 : 0;
                 pathSet = 0;
@@ -255,7 +254,7 @@ void CPitcher::HumanUpdate() {
             CommonSteps(1, pad);
             return;
         }
-        if (PitcherDeliveryBool(body)) {
+        if (body->pitcherTask.DeliveryBool()) {
             CommonSteps(1, pad);
             return;
         }
@@ -281,7 +280,7 @@ void CPitcher::HumanUpdate() {
         SlotStateSet(500);
         return;
     }
-    if ((SetBool() && stateCode == 500) || PitcherDeliveryBool(body)) {
+    if ((SetBool() && stateCode == 500) || body->pitcherTask.DeliveryBool()) {
         CommonSteps(1, pad);
         return;
     }
@@ -290,7 +289,7 @@ void CPitcher::HumanUpdate() {
         return;
     }
     if (CBatter* b = offense->BatterGet()) {
-        const int s = b->body ? b->body->batter.taskState : 0;
+        const int s = b->body ? b->body->batterTask.action.state : 0;
         if (s == 32 || s == 2 || s == 3 || s == 4) {
             offense->RunnersStateLeave();
         }
@@ -326,14 +325,14 @@ void CPitcher::CommonSteps(int fromStep, const PadRecord* pad) {
             PickoffThrow(base);
         }
     }
-    if (PitcherDeliveryEndingBool(body)) {
+    if (body->pitcherTask.DeliveryEndingBool()) {
         CBatter* b = offense->BatterGet();
-        if (b && b->body && b->body->batter.taskState != 33) {
+        if (b && b->body && b->body->batterTask.action.state != 33) {
             b->SlotStateSet(200);
             stateCode = 0;
         }
     }
-    if (PitcherDeliveryBool(body) && !scorer->throwPlay && !computerControlled) {
+    if (body->pitcherTask.DeliveryBool() && !scorer->throwPlay && !computerControlled) {
         float& countdown = g_batteryNeighbours.pitchMeterCountdown;
         if (countdown > 0.0f) {
             AimSteer();
@@ -378,7 +377,7 @@ void CPitcher::ComputerUpdate(int* code) {
         return;
     }
     CTeam* offense = Offense();
-    if (PitcherDeliveryBool(body) || scorer->throwPlay || g_ballManager.holder != &body->skeleton) {
+    if (body->pitcherTask.DeliveryBool() || scorer->throwPlay || g_ballManager.holder != &body->skeleton) {
         return;
     }
     if (!offense->RunnersStateBool()) {
@@ -386,7 +385,7 @@ void CPitcher::ComputerUpdate(int* code) {
         return;
     }
     CBatter* b = offense->CurrentBatterGet();
-    if (!b || !b->body || b->body->activeTask != 4 || !BatterWaitingState(b->body->batter.taskState)) {
+    if (!b || !b->body || b->body->activeTask != 4 || !BatterWaitingState(b->body->batterTask.action.state)) {
         return;
     }
     if (waitTime > 0.0f) {
@@ -436,8 +435,9 @@ int CPitcher::PickoffThrow(int base) {
     }
     CPlayerMotion* rb = r.body;
     ReceiverOnBase(rb, target, base);
-    BatteryBody(body).pitcherThrowSpeed = kPickoffSpeed;
-    PitcherTargetSet(target, body, rb);
+    body->pitcherTask.throwSpeed = kPickoffSpeed;
+    Vec3 catchPoint;
+    CPlayerMotion::PitcherTargetSet(&catchPoint, body, rb);
     r.stateCode = 404;
     team->throwerSlot = 0;
     team->ThrowTargetSet(receiver, base, 4);

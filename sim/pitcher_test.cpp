@@ -5,7 +5,7 @@
 #include "core/player_stats.h"
 #include "core/pad.h"
 #include "core/random_lcg.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ class PitcherTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryBodiesClear();
+        BatteryNeighboursClear();
         Pad::Reset(Pad::Record(0));
         g_director.state = 0;
         CTeam* d = Defense();
@@ -40,10 +40,10 @@ protected:
     CBatter* BatterIn() {
         Offense()->BatterUp();
         CBatter* b = Offense()->CurrentBatterGet();
-        b->body->batter.taskState = 32;
+        b->body->batterTask.action.state = 32;
         return b;
     }
-    BatteryBodyWords& Task() { return BatteryBody(p->body); }
+    CTaskPitcher& Task() { return p->body->pitcherTask; }
     void Frame() {
         p->Update(Game_FrameTime);
         p->slot->stateCode = 0;  // the body takes the code
@@ -63,12 +63,12 @@ TEST_F(PitcherTest, PitchPrepareHandsTheBodyItsTask) {
         EXPECT_EQ(p->done, 0);
         EXPECT_EQ(p->stateCode, 0);
         EXPECT_EQ(p->body->activeTask, 2);
-        EXPECT_EQ(Task().delivery[0], 0);
-        EXPECT_EQ(Task().delivery[1], c.flag) << c.style;
-        EXPECT_EQ(Task().delivery[2], c.deliveryStyle) << c.style;
-        EXPECT_EQ(Task().runnersOn, c.style == 1 ? 1 : 0) << c.style;
+        EXPECT_EQ(p->body->pitcherStart[0], 0);
+        EXPECT_EQ(p->body->pitcherStart[1], c.flag) << c.style;
+        EXPECT_EQ(p->body->pitcherStart[2], c.deliveryStyle) << c.style;
+        EXPECT_EQ(Task().action.stretch, c.style == 1 ? 1 : 0) << c.style;
         for (int i = 0; i < 12; ++i) {
-            EXPECT_EQ(Task().pitcherCodes[i], kCodes[i]);
+            EXPECT_EQ(Task().codes[i], kCodes[i]);
         }
         Offense()->slots[4].role = ROLE_FIELDER;
     }
@@ -92,7 +92,7 @@ TEST_F(PitcherTest, ComputerPitchFromWaitToDelivery) {
     EXPECT_LE(p->pitch.pitchSlot, 3);
 
     // The body reaches the set position; after the delay the pitch is delivered.
-    Task().pitcherAction = 8;
+    Task().action.state = 8;
     frames = 0;
     while (p->stateCode == 500 && frames < 120) {
         Frame();
@@ -103,12 +103,12 @@ TEST_F(PitcherTest, ComputerPitchFromWaitToDelivery) {
     EXPECT_EQ(g_playBall.scorer.playPhase, 4);  // the scorer's pitch start ran
 
     // Near the end of the second delivery action the batter is told the pitch is coming.
-    Task().pitcherAction = 11;
-    Task().deliveryLength = 1.0f;
-    Task().deliveryTime = 0.5f;
+    Task().action.state = 11;
+    Task().action.releaseTime = 1.0f;
+    Task().action.elapsed = 0.5f;
     Frame();
     EXPECT_EQ(b->SlotStateGet(), 0);
-    Task().deliveryTime = 0.6f;
+    Task().action.elapsed = 0.6f;
     p->Update(Game_FrameTime);
     EXPECT_EQ(b->SlotStateGet(), 200);
     EXPECT_EQ(p->stateCode, 0);
@@ -125,7 +125,7 @@ TEST_F(PitcherTest, HumanChoosesThePitchWithAFaceButton) {
     g_director.state = 7;
     for (const Case& c : cases) {
         p->stateCode = 0;
-        Task().pitcherAction = 0;
+        Task().action.state = 3;  // idling on the mound
         Pad::Record(0)->pressed = c.pressed;
         p->Update(Game_FrameTime);
         EXPECT_EQ(p->stateCode, 500) << c.pressed;
@@ -144,7 +144,7 @@ TEST_F(PitcherTest, HumanDeliveryRunsThePitchMeter) {
     p->computerControlled = 0;
     p->controller = 0;
     p->stateCode = 500;
-    Task().pitcherAction = 8;
+    Task().action.state = 8;
     PadRecord* pad = Pad::Record(0);
     pad->pressed = 0x40;
     pad->buttons = 0x40 | 0x0001;  // the pitchout button held at the press
@@ -156,7 +156,7 @@ TEST_F(PitcherTest, HumanDeliveryRunsThePitchMeter) {
     // The delivery: the meter follows the held button, then stops at the release.
     pad->pressed = 0;
     pad->buttons = 0x40;
-    Task().pitcherAction = 10;
+    Task().action.state = 10;
     g_batteryNeighbours.pitchMeterCountdown = 0.6f;
     p->Update(Game_FrameTime);
     EXPECT_FLOAT_EQ(p->pitch.meterValue, 0.6f);
@@ -248,7 +248,7 @@ TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
         r->body->runner.actionNumber = 3;  // off the base in his lead
         g_playBall.scorer.throwPlay = 0;
         p->stateCode = 500;
-        Task().pitcherAction = 8;
+        Task().action.state = 8;
         Pad::Record(0)->pressed = c.pressed;
         p->Update(Game_FrameTime);
         EXPECT_EQ(p->stateCode, c.code) << c.pressed << " " << c.runnerIndex;
@@ -261,6 +261,10 @@ TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
         int base, receiver, code;
     } cases[] = {{1, 2, 509}, {3, 4, 510}, {2, -1, 511}};
     EventMan::Subscribe(EVENT_PICKOFF, PickoffSeen, 0, 2);
+    // The pitcher stands on the mound; the second baseman plays near second base and
+    // covers it.
+    const Vec3 second = g_playBall.BaseTargetGet(2, 0);
+    match_test::Place(Defense()->slots[3].HumanGet(), second.x + 6.0f, second.z + 6.0f);
     for (const Case& c : cases) {
         const int receiver = c.receiver >= 0 ? c.receiver : Defense()->ClosestGet(2);
         g_playBall.scorer.throwPlay = 0;
@@ -277,7 +281,7 @@ TEST_F(PitcherTest, PickoffPutsTheReceiverOnTheBag) {
         EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
         EXPECT_EQ(p->stateCode, c.code);
         EXPECT_EQ(p->SlotStateGet(), c.code);
-        EXPECT_FLOAT_EQ(Task().pitcherThrowSpeed, 85.0f);
+        EXPECT_FLOAT_EQ(Task().throwSpeed, 85.0f);
     }
     EventMan::Unsubscribe(51, PickoffSeen, -1);
 }

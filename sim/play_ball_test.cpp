@@ -39,6 +39,7 @@ TEST(PlayBallSetUp, ControllersDecideWhoPlaysWhichSide) {
 
 TEST(PlayBallSetUp, ControllerSetUpLeavesBothSidesToTheComputer) {
     match_test::LeagueSetUp(Settings{});
+    MotionManager::Init(&g_ballManager);
     uint8_t* bytes = LowMem_Settings();
     SetGameSetting(bytes, 45, 1);
     SetGameSetting(bytes, 1, 0);
@@ -201,6 +202,7 @@ TEST_F(PlayBallTest, UpdateStepsFieldingTeamScorerBattingTeamThenUmpires) {
     for (float dt : {0.016f, 0.0f}) {
         const uint64_t frames = g_playBall.frameCount;
         g_playBall.Update(dt);
+        PlayerBodiesReset();  // as the frame loop does after the match step
         EXPECT_EQ(g_playBall.frameCount, frames + 1);
         EXPECT_EQ(g_playBall.frameTimeStep, dt);
         const int defense = Defense()->slots[8].body->updateStamp;

@@ -66,7 +66,7 @@ public:
         if (r->slot != nullptr) r->slot->RunnerLeave();
     }
     int ActiveRoleGet(CBaserunner* r) override { return r->body ? r->body->activeTask : 0; }
-    int BatterActionGet(CBaserunner* r) override { return r->body ? r->body->batter.taskState : 0; }
+    int BatterActionGet(CBaserunner* r) override { return r->body ? r->body->batterTask.action.state : 0; }
     int TaskIdle(CBaserunner* r) override { return CPlayerMotion::TaskIdle(r->body, 1); }
 
     // ---- runner task ----

@@ -32,6 +32,7 @@ class ScriptedMatch : public ScorerWorld {
   int pathsCross = -1;  // the runner whose path the holder crosses
   int baseNear = -1;
   int ballToPitcher = 0;
+  int batteryNextPitch = 0;
   float holdTime = 1.0f;
   float frameTime = 1.0f / 60.0f;
   uint32_t ballFlags = 0;
@@ -127,6 +128,7 @@ class ScriptedMatch : public ScorerWorld {
   int PathsCrossBool(int, int runner) override { return runner == pathsCross; }
   int BaseNearGet(int) override { return baseNear; }
   void BallToPitcherHand() override { ++ballToPitcher; }
+  void BatteryNextPitch() override { ++batteryNextPitch; }
   int TagResultGet(int) override { return tagResult; }
   int CoachFoulFlyBool() override { return coachFoulFly; }
   float CoachFoulTimeGet() override { return coachFoulTime; }

@@ -5,7 +5,9 @@
 #include "sim/scorer_world.h"
 
 #include "core/league_data.h"
+#include "core/game_flow.h"
 #include "core/team_record.h"
+#include "director/director.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/batter.h"
@@ -197,6 +199,16 @@ class ProgramScorerWorld : public ScorerWorld {
   int CoachFlyCatchPendingBool() override { return Team(kScorerDefense)->coach.FlyCatchPendingBool(); }
   void CoversAssign(int slot) override { Team(kScorerDefense)->coach.CoversAssign(slot); }
   void CoversDefault() override { Team(kScorerDefense)->coach.CoversDefault(); }
+  // The battery is set for the next pitch: the catcher opens it, the pitcher sets up with
+  // the game flow's delivery style. Slots that left the battery for the play are left to
+  // the role changes that bring them back.
+  void BatteryNextPitch() override {
+    CTeam* d = Team(kScorerDefense);
+    if (d->slots[1].role == ROLE_CATCHER) d->slots[1].catcher.RoleStart(d->side);
+    if (d->slots[0].role == ROLE_PITCHER && g_director.gameFlow != nullptr) {
+      d->slots[0].pitcher.PitchPrepare(d->side, g_director.gameFlow->startCounter);
+    }
+  }
   // The fielding side's manager re-aligns the defence; the full reset also turns every
   // fielder to his facing and sends him to his new spot (the light one leaves the facings).
   void Reposition(int full) override {

@@ -103,7 +103,8 @@ class ScorerWorld {
   virtual void FacingsApply() {}
   virtual void FieldersIdle() {}
   virtual void FieldersPosition() {}
-  virtual void BatteryNextPitch() {}
+  // The catcher and the pitcher are set for the next pitch; every world says how.
+  virtual void BatteryNextPitch() = 0;
 
   // ---- ball ----
   virtual uint32_t BallFlagsGet() { return 0; }

@@ -24,7 +24,7 @@
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/batter.h"
-#include "sim/battery_body.h"
+#include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
 #include "sim/fielder_body.h"
 #include "sim/match_test_fixture.h"
@@ -52,7 +52,7 @@ class ScriptedInningTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryBodiesClear();
+        BatteryNeighboursClear();
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
@@ -159,11 +159,11 @@ protected:
         ASSERT_NE(b, nullptr);
         b->computerControlled = 0;  // never presses a button: takes every pitch
         b->controller = 1;
-        b->body->batter.taskState = 32;
+        b->body->batterTask.action.state = 32;
         b->body->skeleton.skel.SetPosition(Vec3{-3.0f, 0.0f, 63.6f});  // in the box
         pitchIndex = 0;
         released = swung = inPlay = false;
-        BatteryBody(p->body).pitcherAction = 0;
+        p->body->pitcherTask.action.state = 0;
     }
     // The play is over: the at-bat is booked, the next play is set up.
     void PlayOver() {
@@ -173,19 +173,19 @@ protected:
 
     // ---- the bodies ----
     void BatteryScript(int pitcherCode, int batterCode) {
-        BatteryBodyWords& pt = BatteryBody(p->body);
-        if (pitcherCode == 500 && pt.pitcherAction == 0) {
-            pt.pitcherAction = 8;
+        CTaskPitcher& pt = p->body->pitcherTask;
+        if (pitcherCode == 500 && pitcher_script::Resting(pt)) {
+            pt.action.state = 8;
             const BallTrack& zone = g_ballManager.strikeZone;
             p->pitch.AimSet(zone.centre, 1.0f);  // every pitch a strike
         }
         pitcher_script::DeliveryStep(pt, pitcherCode, released, kDt);
-        if (batterCode == 200 && b->body->batter.taskState == 32) {
-            b->body->batter.taskState = 33;
+        if (batterCode == 200 && b->body->batterTask.action.state == 32) {
+            b->body->batterTask.action.state = 33;
         }
         if (released && g_ballManager.holder == nullptr && (g_ballManager.flags & (STATE_HIT_END | STATE_PASSED_END))) {
             g_ballManager.BallCatch(&c->body->skeleton, 1, 1);
-            b->body->batter.taskState = 4;
+            b->body->batterTask.action.state = 4;
             pitchIndex += 1;
             returnTimer = 0.5f;
         }
@@ -193,8 +193,8 @@ protected:
             returnTimer -= kDt;
             if (returnTimer <= 0.0f && Defense()->holderSlot == 1 && !(g_ballManager.flags & STATE_IN_HIT)) {
                 BallHome();
-                pt.pitcherAction = 0;
-                b->body->batter.taskState = 32;
+                pt.action.state = 0;
+                b->body->batterTask.action.state = 32;
             }
         }
     }
@@ -317,9 +317,10 @@ protected:
         CPlayerMotion* pb = p->body;
         CPlayerMotion* bb = b->body;
         g_playBall.Update(kDt);
-        const int pitcherCode = pb->activeTask == 2 ? pb->pitcher.lastTaken : 0;
-        const int batterCode = bb->batter.lastTaken;
-        pb->pitcher.lastTaken = bb->batter.lastTaken = 0;
+        PlayerBodiesReset();  // as the frame loop does after the match step
+        const int pitcherCode = pb->activeTask == 2 ? pb->lastCommand : 0;
+        const int batterCode = bb->lastCommand;
+        pb->lastCommand = bb->lastCommand = 0;
         for (int s = 0; s < 9; ++s) {
             CTaskFielder& task = Defense()->slots[s].body->fielder;
             fieldCode[s] = task.lastTaken;
@@ -344,8 +345,8 @@ protected:
                 swingTimer -= kDt;
                 if (swingTimer <= 0.0f) {
                     inPlay = true;
-                    b->body->batter.taskState = 28;
-                    BatteryBody(b->body).finishedKind = 28;
+                    b->body->batterTask.action.state = 28;
+                    b->body->batterTask.doneFlag = 1;  // the hit follow has played
                 }
             }
             FieldScript();

@@ -355,7 +355,7 @@ int CTeam::BatterReadyBool() {
     }
     for (int s = LineupFirstGet(1); s <= LineupLastGet(1); ++s) {
         if (slots[s].RoleGet() == ROLE_BATTER) {
-            const int t = slots[s].body->batter.taskState;
+            const int t = slots[s].body->batterTask.action.state;
             return t == 4 || t == 32 ? 1 : 0;
         }
     }
@@ -369,7 +369,7 @@ int CTeam::BatterUpBool() {
     }
     for (int s = LineupFirstGet(1); s <= LineupLastGet(1); ++s) {
         if (slots[s].RoleGet() == ROLE_BATTER) {
-            switch (slots[s].body->batter.taskState) {
+            switch (slots[s].body->batterTask.action.state) {
                 case 1: case 2: case 3: case 4: case 7: case 15: case 16: case 23: case 26: case 32:
                     return 1;
                 default:

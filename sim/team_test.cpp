@@ -15,6 +15,7 @@ using match_test::RunnerPut;
 // The scorer sees the runners of the match's batting team.
 class TeamWorld : public ScorerWorld {
 public:
+    void BatteryNextPitch() override {}  // these tests play no pitches
     int RoleGet(int side, int slot) override {
         CTeam* t = side == kScorerOffense ? g_playBall.OffenseGet() : g_playBall.DefenseGet();
         return slot >= 0 && slot < 10 ? t->slots[slot].RoleGet() : 0;
@@ -343,7 +344,7 @@ TEST_F(TeamTest, BatterStatesFromHisBodysTask) {
         int state, ready, up;
     } cases[] = {{4, 1, 1}, {32, 1, 1}, {1, 0, 1}, {26, 0, 1}, {5, 0, 0}, {0, 0, 0}};
     for (const Case& c : cases) {
-        body->batter.taskState = c.state;
+        body->batterTask.action.state = c.state;
         EXPECT_EQ(o->BatterReadyBool(), c.ready) << c.state;
         EXPECT_EQ(o->BatterUpBool(), c.up) << c.state;
     }

@@ -1,0 +1,224 @@
+// The battery's bodies on the sample animation set: a scripted pitch through the
+// pitcher's set and delivery (released at the delivery's release tag), the catcher's
+// receive and catch, the batter's way into the box, run speeds and substitutions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/player_record.h"
+#include "models/anim_man.h"
+#include "motion/motion_test_fixture.h"
+#include "sim/ball_manager.h"
+
+namespace {
+
+using motiontest::EventLog;
+using motiontest::kDt;
+using motiontest::MotionTest;
+
+constexpr float kMphToFps = 1.4666667f;
+
+class BatteryMotionTest : public MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        pitcher = Body(1, 0);
+        catcher = Body(1, 1);
+        batter = Body(0, 3);
+        CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
+        CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        for (int i = 0; i < pitcher_command::kCount; ++i) {
+            pitcher->pitcherTask.codes[i] = kPitcherCodes[i];
+        }
+        catcher->catcherTask.codes[1] = 301;
+        for (int i = 0; i < CTaskBatter::kCodes; ++i) {
+            batter->batterTask.codes[i] = 200 + i;
+        }
+    }
+    CPlayerMotion* pitcher = nullptr;
+    CPlayerMotion* catcher = nullptr;
+    CPlayerMotion* batter = nullptr;
+    static constexpr int32_t kPitcherCodes[12] = {500, 501, 502, 503, 504, 505, 506, 507, 508, 509, 511, 510};
+};
+
+TEST_F(BatteryMotionTest, AScriptedPitchIsReleasedAtTheReleaseTagAndCaught) {
+    ASSERT_EQ(g_ballManager.holder, &pitcher->skeleton);  // the pitcher starts with the ball
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    CActionCatcher& ca = catcher->catcherTask.action;
+    // Let the catcher's entry run out so that he crouches.
+    for (int f = 0; f < 60 * 6 && ca.state != catcher_state::kDefault; ++f) {
+        Frame({{pitcher, 0}, {catcher, 0}});
+    }
+    ASSERT_EQ(ca.state, catcher_state::kDefault);
+
+    // The set: 500 gives the set (8), then the set hold (9). A computer pitcher comes set
+    // only once the batter is in his stance.
+    std::vector<int> states;
+    auto note = [&states](int s) {
+        if (s >= pitcher_state::kSet && (states.empty() || states.back() != s)) states.push_back(s);
+    };
+    for (int f = 0; f < 60 * 30 && pa.state != pitcher_state::kSetHold; ++f) {
+        Frame({{pitcher, 500}, {catcher, 0}, {batter, 0}});
+        note(pa.state);
+    }
+    EXPECT_EQ(states, (std::vector<int>{8, 9}));
+
+    // The delivery: a high pitch down the middle.
+    const Vec3 end{0.0f, 4.0f, ca.target.z - 1.47f};
+    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 4.0f, 63.0f}, end, 0, 0, 85.0f, 1.0f);
+    EventLog::Listen({EVENT_PITCH_RELEASE, EVENT_CATCH});
+    states.clear();
+    float releasePlayTime = -1.0f;
+    float releaseTime = -1.0f;
+    for (int f = 0; f < 60 * 6 && pa.state != pitcher_state::kPostPitch; ++f) {
+        const bool before = (g_ballManager.flags & STATE_IN_PITCH) != 0;
+        Frame({{pitcher, f == 0 ? 501 : 0}, {catcher, 0}, {batter, 0}});
+        note(pa.state);
+        if (pa.state == pitcher_state::kDelivery) releaseTime = pa.releaseTime;
+        if (!before && (g_ballManager.flags & STATE_IN_PITCH)) {
+            releasePlayTime = AnimSkel::GetAnimTime(&pitcher->skeleton.skel);
+        }
+    }
+    EXPECT_EQ(states, (std::vector<int>{10, 11, 12, 15}));
+    // The release comes at the release tag of the delivery motion (within a frame).
+    ASSERT_GT(releaseTime, 0.0f);
+    const int delivery = pitcher->skeleton.pitchingIndex + 7 + 2;  // windup set, motion 2
+    TagPrediction tag;
+    Kinematics::PredictAnimTag(&tag, &pitcher->skeleton, 3, delivery, 2, -1.0f);
+    const float d = AnimMan::GetAnimSlot(delivery, 2)->anim->duration;
+    EXPECT_FLOAT_EQ(releaseTime, d - 0.1f < tag.tagTime ? 0.3f : tag.tagTime);
+    EXPECT_GE(releasePlayTime, releaseTime - 0.001f);
+    EXPECT_LT(releasePlayTime, releaseTime + 2.0f * kDt);
+
+    // The catcher receives the high pitch in the middle with row 109 and catches it.
+    int receiveRow = -1;
+    for (int f = 0; f < 60 * 4 && g_ballManager.holder != &catcher->skeleton; ++f) {
+        Frame({{pitcher, 0}, {catcher, 0}, {batter, 0}});
+        int anim = -1, db = -1;
+        if (ca.state == catcher_state::kReceive && receiveRow < 0 &&
+            AnimSkel::GetCurrentAnimId(&catcher->skeleton.skel, &anim, &db)) {
+            receiveRow = anim;
+        }
+    }
+    EXPECT_EQ(receiveRow, 109);
+    EXPECT_EQ(g_ballManager.holder, &catcher->skeleton);
+    const std::vector<int> events = EventLog::Numbers();
+    EXPECT_EQ(std::count(events.begin(), events.end(), EVENT_PITCH_RELEASE), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), EVENT_CATCH), 1);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), EVENT_CATCH);
+}
+
+TEST_F(BatteryMotionTest, TheBatterWalksInSettlesAndTakesHisStance) {
+    EventLog::Listen({EVENT_BATTER_IN_BOX, EVENT_BATTER_PRACTICE_SWINGS, EVENT_BATTER_STANCE});
+    struct Case {
+        int cpu;
+        const char* what;
+    };
+    for (const Case c : {Case{1, "computer"}, Case{0, "person"}}) {
+        SCOPED_TRACE(c.what);
+        EventLog::Entries().clear();
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        CActionBatter& a = batter->batterTask.action;
+        a.cpuControlled = c.cpu;
+        int maxReps = 0;
+        for (int f = 0; f < 60 * 30 && a.state != batter_state::kStance; ++f) {
+            Frame({{batter, 0}});
+            a.cpuControlled = c.cpu;  // the body writes its side's control word after the step
+            if (a.state == batter_state::kPracticeSwing) maxReps = std::max(maxReps, a.repsTotal);
+        }
+        EXPECT_EQ(a.state, batter_state::kStance);
+        EXPECT_EQ(EventLog::Numbers(), (std::vector<int>{25, 26, 27}));
+        EXPECT_EQ(EventLog::Entries()[0].word0, batter->setup.battingSide);
+        if (c.cpu) {
+            EXPECT_EQ(maxReps, 1);
+        } else {
+            EXPECT_GE(maxReps, 1);
+            EXPECT_LE(maxReps, 3);
+        }
+    }
+}
+
+TEST_F(BatteryMotionTest, APersonTakesOneToThreePracticeSwingsNeverTheSameCountTwice) {
+    CActionBatter& a = batter->batterTask.action;
+    a.cpuControlled = 0;
+    int previous = 0;
+    int seen[4] = {};
+    for (int n = 0; n < 12; ++n) {
+        a.PracticeSwingStart(&CTaskBatter::DoneCallback, &batter->batterTask, 0);
+        ASSERT_GE(a.repsTotal, 1);
+        ASSERT_LE(a.repsTotal, 3);
+        EXPECT_NE(a.repsTotal, previous) << n;
+        previous = a.repsTotal;
+        seen[a.repsTotal] += 1;
+    }
+    EXPECT_GT(seen[1] + seen[2] + seen[3], 0);
+    a.cpuControlled = 1;
+    a.PracticeSwingStart(&CTaskBatter::DoneCallback, &batter->batterTask, 0);
+    EXPECT_EQ(a.repsTotal, 1);
+}
+
+TEST_F(BatteryMotionTest, RunSpeedsReachTheSkeleton) {
+    CPlayerMotion* b = Body(0, 5);
+    PlayerRecord* p = LowMem_Player(match_test::PlayerOf(0, 5));
+    PlayerRecord::RatingGroupCAdd(p->Ratings(), 0, 99 - PlayerRecord::RatingGroupCAdd(p->Ratings(), 0, 0));
+    const Vec3 start{90.0f, 0.0f, 0.0f};
+    CPlayerMotion::AssignTask(b, BODY_RUNNER, &start, 1);
+    EXPECT_NEAR(b->skeleton.skel.runSpeed, 18.75f * kMphToFps, 1e-3f);
+    CPlayerMotion::AssignTask(b, BODY_BATTER, nullptr, 1);
+    EXPECT_FLOAT_EQ(b->skeleton.skel.runSpeed, -1.0f);
+}
+
+TEST_F(BatteryMotionTest, AFailedRosterLookUpRunsAtAChanceSpeedWithAMessage) {
+    // A slot whose roster place is empty gives no player id: the body says so and runs at
+    // 13 to 16 mph instead of reading a record that is not there.
+    LowMem_GameTeam(0)->roster.Clear();
+    CPlayerMotion* b = Body(0, 6);
+    b->runSpeed = 3.0f;
+    testing::internal::CaptureStdout();
+    CPlayerMotion::AssignTask(b, BODY_FIELDER, nullptr, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("no roster player in team 0 slot 6"), std::string::npos) << out;
+    EXPECT_FLOAT_EQ(b->runSpeed, 3.0f);
+    EXPECT_GE(b->skeleton.skel.runSpeed, 13.0f * kMphToFps - 1e-3f);
+    EXPECT_LE(b->skeleton.skel.runSpeed, 16.0f * kMphToFps + 1e-3f);
+}
+
+TEST_F(BatteryMotionTest, APitcherSubstitutionTakesThreeFramesAndPostsTwoSteps) {
+    EventLog::Listen({EVENT_BODIES_SUBSTITUTED});
+    PlayerRecord* reliever = LowMem_Player(match_test::PlayerOf(1, 9));
+    // In slot 0 both requests queue, the player first.
+    CPlayerMotion::SubstituteRequest(pitcher, reliever);
+    CPlayerMotion::PitcherSubstituteRequest(pitcher, reliever);
+    EXPECT_EQ(pitcher->parked, 1);
+    EXPECT_NE(CPlayerMotion::AssignTask(pitcher, BODY_FIELDER, nullptr, 1), 0);
+    EXPECT_EQ(pitcher->role, BODY_PITCHER);
+    Frame({{pitcher, 0}});
+    Frame({{pitcher, 0}});
+    ASSERT_EQ(EventLog::Entries().size(), 2u);
+    EXPECT_EQ(EventLog::Entries()[0].word0, 1);
+    EXPECT_EQ(EventLog::Entries()[0].word1, 0);
+    EXPECT_EQ(EventLog::Entries()[1].word0, 1);
+    EXPECT_EQ(EventLog::Entries()[1].word1, 1);
+    EXPECT_EQ(pitcher->parked, 1);
+    Frame({{pitcher, 0}});
+    EXPECT_EQ(pitcher->parked, 0);  // shown again in the third frame
+    EXPECT_EQ(pitcher->reshowPending, 0);
+}
+
+TEST_F(BatteryMotionTest, APickOffToAMissingBaseIsABrokenInvariant) {
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    EXPECT_EXIT(pa.PickoffStart(nullptr, nullptr, 3), testing::ExitedWithCode(1),
+                "MY_ASSERT got a release mode assertion");
+}
+
+TEST_F(BatteryMotionTest, AStanceOutsideTheStanceDatabaseHalts) {
+    batter->skeleton.stanceSlot = AnimMan::g_NumAnims[1];
+    EXPECT_EXIT(batter->batterTask.action.StanceStart(nullptr, nullptr), testing::ExitedWithCode(1),
+                "outside the stance database");
+}
+
+}  // namespace
