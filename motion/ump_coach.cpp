@@ -4,6 +4,7 @@
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
+#include "models/zor_umpire.h"
 
 namespace {
 
@@ -245,11 +246,9 @@ void UmpCoachBody::Init(UmpCoachBody* b, CBallManager* ball, int kind, int index
     if (kind >= 1 && kind <= 3) {
         MY_ASSERT(index <= 3);
         b->skeleton = PlayerManager::GetUmpireKinematics(index);
-        // The umpire models are not loaded yet; the body runs on its skeleton alone.
-        b->umpireModel = nullptr;
+        b->umpireModel = PlayerManager::GetUmpire(index);
     } else {
-        // The base coaches' models are not loaded yet either.
-        b->coachModel = nullptr;
+        b->coachModel = PlayerManager::CoachModel(kind == 4 ? 0 : 1);
         b->skeleton = b->coachModel ? b->coachModel->kin : nullptr;
     }
     Hide(b);
@@ -271,6 +270,7 @@ void UmpCoachBody::Bind(UmpCoachBody* b, int show, int32_t* commandWord) {
 void UmpCoachBody::Show(UmpCoachBody* b) {
     if (b->skeleton) b->skeleton->inactive = 0;
     if (b->coachModel) b->coachModel->active = 1;
+    if (b->umpireModel) b->umpireModel->active = 1;
     b->hidden = 0;
 }
 

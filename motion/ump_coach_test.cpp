@@ -66,7 +66,7 @@ TEST_F(UmpCoachTest, EachSignalEndsInItsStance) {
     struct Case {
         int command, signal, animation, poseA, poseB;
     } cases[] = {
-        {1, 2, 416, 0, 0}, {2, 3, 420, 1, 0}, {3, 4, 415, 2, 0}, {7, 8, 398, 2, 2},
+        {1, 2, 416, 0, 0}, {2, 3, 420, 1, 0}, {3, 4, 415, 2, 0}, {5, 6, 393, 1, 1}, {6, 7, 394, 2, 1}, {7, 8, 398, 2, 2},
         {8, 9, 402, 0, 2}, {12, 13, 411, 0, 1}, {14, 15, 405, 0, 1}, {22, 21, 424, 1, 0},
     };
     for (const Case& c : cases) {
