@@ -327,6 +327,20 @@ Kinematics::Kinematics() : magic(0), figure(nullptr), characterNumber(0), boneCo
   Reset(this);
 }
 
+Kinematics::~Kinematics() {
+  if (g_CompressedKeyCharacter == &keyCharacter) g_CompressedKeyCharacter = nullptr;
+  if (currentCharacter == this) currentCharacter = nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (table[i] != this) continue;
+    for (int j = i; j + 1 < count; ++j) {
+      table[j] = table[j + 1];
+      table[j]->characterNumber = j;
+    }
+    table[--count] = nullptr;
+    break;
+  }
+}
+
 void Kinematics::Reset(Kinematics* k) {
   k->magic = 0;
   k->figure = nullptr;

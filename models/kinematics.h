@@ -87,6 +87,10 @@ class Kinematics {
   static constexpr int kTableMax = 100;
 
   Kinematics();
+  // Leaves the table of characters (the later ones move up a place).
+  ~Kinematics();
+  Kinematics(const Kinematics&) = delete;
+  Kinematics& operator=(const Kinematics&) = delete;
 
   uint32_t magic;
   SkeletonFigure* figure;
