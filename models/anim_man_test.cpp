@@ -121,15 +121,19 @@ TEST_F(DatabaseTest, SelectiveReloadWithMinusOneKeepsTheOtherSlots) {
 }
 
 TEST_F(DatabaseTest, AnIndexOfNLoadsNMinusOneWithAMessage) {
-  const int n = 25;  // clips in the stance database
+  const int n = 26;  // clips in the stance database
   int list[20];
   for (int& x : list) x = -1;
   list[2] = n;
+  list[5] = 24;
   testing::internal::CaptureStdout();
   Kinematics::LoadAnimBinSelective("data/models/ZorPbs.xbn", 1, list, 20, 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "AnimMan::LoadBinSelective() - Index 25 too big 25\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "AnimMan::LoadBinSelective() - Index 26 too big 26\n");
   EXPECT_EQ(list[2], n - 1);
-  EXPECT_EQ(AnimMan::g_FileFlags[1][2] & 0x7800u, 0x4000u);  // stance 24: 24 % 5 == 4
+  // Slot 2 holds stance 25 (no build bit), slot 5 stance 24 (24 % 5 == 4: 0x4000).
+  EXPECT_EQ(AnimMan::g_FileFlags[1][2] & 0x7800u, 0u);
+  EXPECT_EQ(AnimMan::g_FileFlags[1][5] & 0x7800u, 0x4000u);
+  EXPECT_NE(AnimMan::GetAnimSlot(2, 1)->anim, nullptr);
 }
 
 TEST_F(DatabaseTest, BrokenDatabasesHaltWithAMessage) {

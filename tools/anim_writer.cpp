@@ -573,7 +573,8 @@ std::vector<ClipSpec> CoreClips() {
 
 std::vector<ClipSpec> StanceClips() {
   std::vector<ClipSpec> v;
-  for (int i = 0; i < 25; ++i) {
+  // Stance indices 0 to 25 of the player records.
+  for (int i = 0; i < 26; ++i) {
     ClipSpec c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);

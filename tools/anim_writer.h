@@ -53,7 +53,7 @@ std::vector<uint8_t> DatabaseBytes(const std::vector<ClipSpec>& clips, bool comp
 
 // The three databases and their clip counts.
 std::vector<ClipSpec> CoreClips();      // 600 clips, database 0
-std::vector<ClipSpec> StanceClips();    // batting stances, database 1
+std::vector<ClipSpec> StanceClips();    // the 26 batting stances, database 1
 std::vector<ClipSpec> PitchingClips();  // 14 motions per pitching style, database 2
 constexpr int kPitchingStyles = 57;     // covers the home-run contest's fixed motions 784 to 797
 
