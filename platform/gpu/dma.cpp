@@ -89,6 +89,7 @@ void CommandStart(uint32_t code) {
       case 0x01:
         v.cl = code & 0xFF;
         v.wl = (code >> 8) & 0xFF;
+        if (g_hook) g_hook(code, nullptr, 0);
         return;
       case 0x20: v.need = 4; break;
       case 0x30:
@@ -112,7 +113,9 @@ void CommandStart(uint32_t code) {
       case 0x17:
         if (g_hook) g_hook(code, nullptr, 0);
         return;
-      default: return;  // no data: no-operation, waits, offsets, mode, mark
+      default:  // no data: waits, base and offset, item top, mode, mark, path masks
+        if (cmd != 0 && g_hook) g_hook(code, nullptr, 0);
+        return;
     }
   }
 }

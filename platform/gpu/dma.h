@@ -97,7 +97,9 @@ uint64_t DmaSpins();
 
 // Gets every vector-unit-interface command that carries data or starts a program (unpack,
 // program upload, row and column, mask, program start), with its data, for the host
-// vector unit. Direct transfers to the graphics processor are served here.
+// vector unit; commands without data other than no-operation come with no data (cycle,
+// base, offset, item top, mode, mark, flushes, path masks). Direct transfers to the
+// graphics processor are served here.
 using VifCommandHook = void (*)(uint32_t code, const uint8_t* data, size_t bytes);
 void VifCommandHookSet(VifCommandHook hook);
 // Graphics-interface state the driver polls: path 3 idle, intermittent mode.

@@ -1,0 +1,344 @@
+// The programs of vector unit 1 that the engine's code arrays select. Every entry reads
+// the same data-memory contract:
+//   input batch at the double-buffer top: per vertex four quadwords, position (floats),
+//   texture coordinates (floats), colour (0-255 integers), normal (signed bytes widened);
+//   0x3D0-0x3D3 lighting matrix, 0x3D4 upward light records ended by a zero type, below
+//   the transform; 0x3F0-0x3F3 object-to-camera rows; 0x3F7 (width, height, depth scale),
+//   0x3F8 (depth shift), 0x3F9 (centre of the target in graphics-processor coordinates);
+//   0x3FA GS tag (primitive field), 0x3FB colour scale, 0x3FC surface (ambient, specular,
+//   diffuse times 255, morph factor), 0x3FD (near, far) clip quadword, 0x3FF flags
+//   (word 0: bit 2 clipping; word 2: 0x20 cull front faces).
+// The entry index says lines (4), parallel projection (2) and culling (1). Triangles are
+// clipped against the near and far planes when the clipping bit is set and dropped when
+// they cross the near plane without it; the graphics processor's scissor does the edges.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/vu/vu1.h"
+
+namespace plat {
+
+void Vu1Send(const void* quadwords, size_t count, uint32_t primitives, uint32_t vertices);
+
+namespace {
+
+constexpr uint32_t kLightsBase = 0x3D0;
+constexpr uint32_t kTransform = 0x3F0;
+constexpr uint32_t kStride = 4;
+constexpr uint32_t kMaxBatch = 256;
+constexpr uint32_t kLightAmbient = 2, kLightDirectional = 1, kLightPoint = 0x80, kLightSpot = 0x81,
+                   kLightSpotSoft = 0x82;
+
+struct V3 {
+  float x, y, z;
+};
+V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Unit(V3 v) {
+  float l = std::sqrt(Dot(v, v));
+  return l > 0 ? V3{v.x / l, v.y / l, v.z / l} : v;
+}
+
+// A vertex in camera space with its outgoing colour and texture coordinates.
+struct CamVertex {
+  V3 p;
+  float u, v;
+  float r, g, b, a;
+};
+
+struct Light {
+  uint32_t type;
+  float r, g, b;
+  V3 pos, dir;
+  float radius, cone;
+};
+
+struct Batch {
+  uint32_t entry;
+  bool lines, parallel, cull, clip, cullFront;
+  uint64_t tagHi;
+  uint32_t prim;  // the GS primitive register bits from the tag
+  float width, height, zScale, zShift, x0, y0;
+  float nearZ, farZ;
+  CamVertex verts[kMaxBatch];
+  Light lights[32];
+  uint32_t lightCount;
+  // Output: a GS tag and its vertices, three quadwords each.
+  alignas(16) uint8_t out[(1 + 3 * 3 * 8) * 16];
+  uint32_t outVertices;
+  uint32_t primitives;
+};
+
+Batch g_batch;
+
+V3 Row(uint32_t address) {
+  const float* f = Vu1Floats(address);
+  return {f[0], f[1], f[2]};
+}
+
+void LightsRead(Batch& b) {
+  b.lightCount = 0;
+  const V3 m0 = Row(kLightsBase), m1 = Row(kLightsBase + 1), m2 = Row(kLightsBase + 2), m3 = Row(kLightsBase + 3);
+  const float axisScale = Vu1Floats(kLightsBase)[3];
+  auto point = [&](V3 p) {
+    return V3{p.x * m0.x + p.y * m1.x + p.z * m2.x + m3.x, p.x * m0.y + p.y * m1.y + p.z * m2.y + m3.y,
+              p.x * m0.z + p.y * m1.z + p.z * m2.z + m3.z};
+  };
+  auto dir = [&](V3 p) {
+    return V3{p.x * m0.x + p.y * m1.x + p.z * m2.x, p.x * m0.y + p.y * m1.y + p.z * m2.y,
+              p.x * m0.z + p.y * m1.z + p.z * m2.z};
+  };
+  uint32_t at = kLightsBase + 4;
+  while (at < kTransform && b.lightCount < 32) {
+    const float* f = Vu1Floats(at);
+    const uint32_t type = Vu1Words(at)[3];
+    if (type == 0) break;
+    Light& l = b.lights[b.lightCount];
+    l = Light{type, f[0], f[1], f[2], {}, {}, 0, 0};
+    uint32_t size = 1;
+    if (type == kLightDirectional) {
+      l.dir = Unit(dir(Row(at + 1)));
+      size = 2;
+    } else if (type == kLightPoint || type == kLightSpot || type == kLightSpotSoft) {
+      l.pos = point(Row(at + 1));
+      l.radius = Vu1Floats(at + 1)[3] * (axisScale > 0 ? axisScale : 1.0f);
+      size = 2;
+      if (type != kLightPoint) {
+        l.dir = Unit(dir(Row(at + 2)));
+        l.cone = Vu1Floats(at + 2)[3];
+        size = 3;
+      }
+    } else if (type != kLightAmbient) {
+      break;  // not a light the writer makes: the list ends here
+    }
+    if (at + size > kTransform) break;
+    ++b.lightCount;
+    at += size;
+  }
+}
+
+float Reach(const Light& l, V3 v, V3 n) {
+  switch (l.type) {
+    case kLightAmbient: return 1.0f;
+    case kLightDirectional: {
+      float k = -Dot(n, l.dir);
+      return k > 0 ? k : 0;
+    }
+    default: {
+      V3 d = Sub(l.pos, v);
+      float k = Dot(d, n), d2 = Dot(d, d);
+      if (k <= 0 || d2 >= l.radius * l.radius) return 0;
+      float len = std::sqrt(d2);
+      float inv = len > 0 ? 1.0f / len : 0.0f;
+      float reach = k * (inv - 1.0f / l.radius);
+      if (l.type == kLightPoint) return reach;
+      float ds = Dot(d, l.dir);
+      if (!(ds < len * l.cone)) return 0;
+      if (l.type == kLightSpotSoft) {
+        float den = len + len * l.cone;
+        if (den > 0) {
+          float f = (len + ds) / den;
+          reach *= 1.0f - f * f;
+        }
+      }
+      return reach;
+    }
+  }
+}
+
+void VerticesRead(Batch& b, uint32_t top, uint32_t count) {
+  const V3 r0 = Row(kTransform), r1 = Row(kTransform + 1), r2 = Row(kTransform + 2), r3 = Row(kTransform + 3);
+  const float* scale = Vu1Floats(0x3FB);
+  const float* surface = Vu1Floats(0x3FC);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = top + i * kStride;
+    const V3 p = Row(at);
+    const float* uv = Vu1Floats(at + 1);
+    const int32_t* rgba = reinterpret_cast<const int32_t*>(Vu1Words(at + 2));
+    const int32_t* nrm = reinterpret_cast<const int32_t*>(Vu1Words(at + 3));
+    CamVertex& c = b.verts[i];
+    c.p = {p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x, p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y,
+           p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z};
+    c.u = uv[0], c.v = uv[1];
+    float col[3] = {float(rgba[0] & 0xFF), float(rgba[1] & 0xFF), float(rgba[2] & 0xFF)};
+    if (b.lightCount) {
+      const V3 n{float(int8_t(nrm[0])) / 127.0f, float(int8_t(nrm[1])) / 127.0f, float(int8_t(nrm[2])) / 127.0f};
+      for (uint32_t k = 0; k < b.lightCount; ++k) {
+        const Light& l = b.lights[k];
+        const float w = Reach(l, p, n) * (l.type == kLightAmbient ? surface[0] : surface[2]);
+        col[0] += w * l.r, col[1] += w * l.g, col[2] += w * l.b;
+      }
+    }
+    c.r = std::clamp(col[0], 0.0f, 255.0f) * scale[0] * 255.0f;
+    c.g = std::clamp(col[1], 0.0f, 255.0f) * scale[1] * 255.0f;
+    c.b = std::clamp(col[2], 0.0f, 255.0f) * scale[2] * 255.0f;
+    c.a = float(rgba[3] & 0xFF) * scale[3] * 255.0f;
+  }
+}
+
+void Flush(Batch& b) {
+  if (!b.outVertices) return;
+  // GS tag: loop count, end of packet, primitive enable, the primitive with its type, packed,
+  // three registers ST, RGBAQ, XYZF2.
+  const uint64_t lo = uint64_t(b.outVertices) | 1ull << 15 | 1ull << 46 | uint64_t(b.prim & 0x7FF) << 47 |
+                      3ull << 60;
+  const uint64_t hi = 0x412;
+  std::memcpy(b.out, &lo, 8);
+  std::memcpy(b.out + 8, &hi, 8);
+  Vu1Send(b.out, 1 + size_t(b.outVertices) * 3, b.primitives, 0);
+  b.outVertices = 0;
+  b.primitives = 0;
+}
+
+void Emit(Batch& b, const CamVertex& c) {
+  float q, sx, sy, sz;
+  if (b.parallel) {
+    q = 1.0f;
+    sx = c.p.x * b.width + b.x0;
+    sy = c.p.y * b.height + b.y0;
+    sz = c.p.z * b.zScale + b.zShift;
+  } else {
+    q = 1.0f / c.p.z;
+    sx = c.p.x * q * b.width + b.x0;
+    sy = c.p.y * q * b.height + b.y0;
+    sz = q * b.zScale + b.zShift;
+  }
+  uint8_t* o = b.out + 16 + size_t(b.outVertices) * 48;
+  const float st[4] = {c.u * q, c.v * q, q, 0};
+  std::memcpy(o, st, 16);
+  const uint32_t rgba[4] = {uint32_t(std::clamp(c.r, 0.0f, 255.0f)), uint32_t(std::clamp(c.g, 0.0f, 255.0f)),
+                            uint32_t(std::clamp(c.b, 0.0f, 255.0f)), uint32_t(std::clamp(c.a, 0.0f, 255.0f))};
+  std::memcpy(o + 16, rgba, 16);
+  const uint32_t x = uint32_t(std::clamp(sx * 16.0f, 0.0f, 65535.0f) + 0.5f);
+  const uint32_t y = uint32_t(std::clamp(sy * 16.0f, 0.0f, 65535.0f) + 0.5f);
+  const uint32_t z = uint32_t(std::clamp(sz, 0.0f, 16777215.0f));
+  const uint32_t xyzf[4] = {x, y, z << 4, 0};
+  std::memcpy(o + 32, xyzf, 16);
+  if (++b.outVertices == 24) Flush(b);
+}
+
+CamVertex Mix(const CamVertex& a, const CamVertex& c, float t) {
+  auto m = [t](float x, float y) { return x + (y - x) * t; };
+  return CamVertex{{m(a.p.x, c.p.x), m(a.p.y, c.p.y), m(a.p.z, c.p.z)},
+                   m(a.u, c.u), m(a.v, c.v), m(a.r, c.r), m(a.g, c.g), m(a.b, c.b), m(a.a, c.a)};
+}
+
+// Clips a polygon to near <= z <= far; returns the vertex count.
+uint32_t ClipDepth(const Batch& b, CamVertex* poly, uint32_t n) {
+  CamVertex tmp[8];
+  for (int side = 0; side < 2; ++side) {
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const CamVertex &a = poly[i], &c = poly[(i + 1) % n];
+      const float da = side == 0 ? a.p.z - b.nearZ : b.farZ - a.p.z;
+      const float dc = side == 0 ? c.p.z - b.nearZ : b.farZ - c.p.z;
+      if (da >= 0) tmp[m++] = a;
+      if ((da >= 0) != (dc >= 0)) tmp[m++] = Mix(a, c, da / (da - dc));
+    }
+    std::copy(tmp, tmp + m, poly);
+    n = m;
+    if (n < 2) return 0;
+  }
+  return n;
+}
+
+bool Faces(const Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
+  bool front;
+  if (b.parallel) {
+    front = !std::signbit((c0.p.x - c1.p.x) * (c2.p.y - c1.p.y) - (c0.p.y - c1.p.y) * (c2.p.x - c1.p.x));
+  } else {
+    front = Dot(Cross(Sub(c0.p, c1.p), Sub(c2.p, c1.p)), c0.p) > 0;
+  }
+  return b.cullFront ? !front : front;
+}
+
+void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
+  if (b.cull && !Faces(b, c0, c1, c2)) return;
+  CamVertex poly[8] = {c0, c1, c2};
+  uint32_t n = 3;
+  const bool inside = [&] {
+    for (const CamVertex* c : {&c0, &c1, &c2})
+      if (c->p.z < b.nearZ || c->p.z > b.farZ) return false;
+    return true;
+  }();
+  if (!inside) {
+    if (!b.clip && !b.parallel) return;
+    n = ClipDepth(b, poly, n);
+    if (n < 3) return;
+  }
+  for (uint32_t i = 1; i + 1 < n; ++i) {
+    if (b.outVertices > 21) Flush(b);
+    Emit(b, poly[0]);
+    Emit(b, poly[i]);
+    Emit(b, poly[i + 1]);
+    b.primitives++;
+  }
+}
+
+void Line(Batch& b, const CamVertex& c0, const CamVertex& c1) {
+  CamVertex poly[8] = {c0, c1};
+  uint32_t n = 2;
+  if (std::min(c0.p.z, c1.p.z) < b.nearZ || std::max(c0.p.z, c1.p.z) > b.farZ) {
+    if (!b.clip && !b.parallel) return;
+    // A two-point polygon clips as a segment (the closing edge repeats it).
+    n = ClipDepth(b, poly, n);
+    if (n < 2) return;
+  }
+  if (b.outVertices > 22) Flush(b);
+  Emit(b, poly[0]);
+  Emit(b, poly[1]);
+  b.primitives++;
+}
+
+}  // namespace
+
+void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count) {
+  (void)array;  // every array draws its batch as the built-in programs do
+  Batch& b = g_batch;
+  count = std::min(count, kMaxBatch);
+  b.entry = entry & 7;
+  b.lines = (b.entry & 4) != 0;
+  b.parallel = (b.entry & 2) != 0;
+  b.cull = !b.lines && (b.entry & 1) != 0;
+  const uint32_t* flags = Vu1Words(0x3FF);
+  b.clip = (flags[0] & 0x2) != 0;
+  b.cullFront = flags[2] == 0x20;
+  uint64_t tag;
+  std::memcpy(&tag, Vu1Words(0x3FA), 8);
+  const uint32_t prim = uint32_t(tag >> 47) & 0x7FF;
+  const uint32_t type = prim & 7;
+  // Independent primitives go out; the other primitive bits (shading, texture, blending,
+  // fog, ...) are kept.
+  b.prim = (prim & ~7u) | (b.lines ? 1u : 3u);
+  const float* k4 = Vu1Floats(0x3F7);
+  const float* k5 = Vu1Floats(0x3F8);
+  const float* k6 = Vu1Floats(0x3F9);
+  b.width = k4[0], b.height = k4[1], b.zScale = k4[2], b.zShift = k5[2];
+  b.x0 = k6[0] - k4[0] / 2, b.y0 = k6[1] - k4[1] / 2;
+  b.nearZ = Vu1Floats(0x3FD)[0], b.farZ = Vu1Floats(0x3FD)[1];
+  b.outVertices = 0;
+  b.primitives = 0;
+  LightsRead(b);
+  VerticesRead(b, top, count);
+  const CamVertex* v = b.verts;
+  if (b.lines) {
+    if (type == 2) {
+      for (uint32_t i = 0; i + 1 < count; ++i) Line(b, v[i], v[i + 1]);
+    } else {
+      for (uint32_t i = 0; i + 1 < count; i += 2) Line(b, v[i], v[i + 1]);
+    }
+  } else if (type == 4) {
+    for (uint32_t i = 0; i + 2 < count; ++i) {
+      if (i & 1) Triangle(b, v[i + 1], v[i], v[i + 2]);
+      else Triangle(b, v[i], v[i + 1], v[i + 2]);
+    }
+  } else {
+    for (uint32_t i = 0; i + 2 < count; i += 3) Triangle(b, v[i], v[i + 1], v[i + 2]);
+  }
+  Flush(b);
+  Vu1Send(nullptr, 0, 0, count);
+}
+
+}  // namespace plat
