@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/anim_test_fixture.h"
+#include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
 
@@ -309,6 +310,32 @@ TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
   EXPECT_EQ(s.runSpeed, -1.0f);
   EXPECT_EQ(s.runPlayRate, 1.0f);
   AnimMan::g_RootVelocity[0][3] = saved;
+}
+
+// Only characters farther than 65 feet from the centre of the field are tested against
+// the stadium's walls.
+TEST_F(SkelTest, WallsPushOnlyBeyondSixtyFiveFeet) {
+  const RpCollV3 v[] = {{66, 0, -10}, {66, 0, 10}, {66, 10, -10}, {66, 10, 10}};  // a wall facing -x
+  const int32_t idx[] = {0, 1, 2, 1, 3, 2};
+  const int32_t mat[] = {4, 4};
+  RpCollWorld* world = RpCollWorldCreate(v, 4, idx, mat, 2);
+  ASSERT_NE(world, nullptr);
+  RpCollStadiumWorldSet(world);
+  struct Case {
+    float x;
+    int contact;
+    float after;
+  } cases[] = {{64.5f, 0, 64.5f}, {65.5f, 1, 64.0f}};
+  for (const Case& c : cases) {
+    Kinematics* k = MakeCharacter();
+    const Vec4 at{c.x, 0.0f, 0.0f, 1.0f};
+    AnimSkel::SetPosition(&k->skel, &at);
+    Kinematics::Update(k);
+    EXPECT_EQ(k->skel.wallContact, c.contact) << c.x;
+    EXPECT_NEAR(k->skel.position.x, c.after, 0.05f) << c.x;
+  }
+  RpCollStadiumWorldSet(nullptr);
+  RpCollWorldDestroy(world);
 }
 
 TEST_F(SkelTest, GetNextAiLinePointWrapsAtTheEnd) {
