@@ -245,7 +245,9 @@ void KinControl::Solve(KinControl* c, float dt) {
   const Matrix4 ref = Matrix4FromEngine(*c->referenceNode);
   const Vec3 fwd{ref.m[8], ref.m[9], ref.m[10]};
   const float angle = std::min(std::acos(std::clamp(Dot(fwd, d), -1.0f, 1.0f)), 0.7853982f);
-  const Vec3 axis{fwd.y * d.z - fwd.z * d.y, fwd.z * d.x - fwd.x * d.z, fwd.x * d.y - fwd.y * d.x};
+  // The turn's axis is normalised: an axis of length sin(angle) would give a rotation
+  // that is not a unit quaternion (a distorted head turned too little).
+  const Vec3 axis = Normalized(Vec3{fwd.y * d.z - fwd.z * d.y, fwd.z * d.x - fwd.x * d.z, fwd.x * d.y - fwd.y * d.x});
   Quat goal;
   QuatFromAxisAngle(&goal, &axis, angle);
   if (c->flags & KIN_ENGAGING) {

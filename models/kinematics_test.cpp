@@ -69,6 +69,31 @@ TEST_F(KinematicsTest, ATargetWithinReachIsReachedAndAReleaseEndsTheSameFrame) {
   EXPECT_GT(Dist(Pos(k->GetBoneMatrix(9)), target), 0.3f);  // back to the animated pose
 }
 
+TEST_F(KinematicsTest, TheHeadTurnsTowardItsTargetUpToFortyFiveDegrees) {
+  struct Case {
+    float degrees;  // where the target lies, from straight ahead
+    float expect;   // the head's turn
+  } cases[] = {{30.0f, 30.0f}, {80.0f, 45.0f}};
+  for (const Case& c : cases) {
+    Kinematics* k = MakeCharacter();
+    Kinematics::Update(k);
+    const Vec3 head = Pos(k->GetBoneMatrix(4));
+    const float a = c.degrees * 3.14159265f / 180.0f;
+    const Vec3 target{head.x + 10.0f * std::sin(a), head.y, head.z + 10.0f * std::cos(a)};
+    KinControl::Engage(&k->controls.control, &target, 0.0f);
+    for (int i = 0; i < 60; ++i) Kinematics::Update(k);
+    const Matrix4* m = k->GetBoneMatrix(4);
+    const float turned = std::atan2(m->m[8], m->m[10]) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(turned, c.expect, 2.0f) << c.degrees;
+    // Released over 0.24 s the head goes back to the animated pose.
+    KinControl::Release(&k->controls.control, 0.24f);
+    for (int i = 0; i < 20; ++i) Kinematics::Update(k);
+    const Matrix4* back = k->GetBoneMatrix(4);
+    EXPECT_NEAR(std::atan2(back->m[8], back->m[10]), 0.0f, 0.1f) << c.degrees;
+    EXPECT_FALSE(k->controls.control.flags & KIN_ACTIVE);
+  }
+}
+
 TEST_F(KinematicsTest, TheTableRefusesMoreCharactersThanItHolds) {
   Kinematics::TableReset();
   static Kinematics extra[Kinematics::kTableMax + 1];
