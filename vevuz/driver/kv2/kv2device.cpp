@@ -10,6 +10,7 @@
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2memraster.h"
+#include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/batextur.h"
@@ -339,10 +340,9 @@ int32_t RwKv2DeviceStart() {
 
 namespace {
 
-void* RasterExtCtor(void* object, int32_t offset, int32_t size) {
-  std::memset(static_cast<uint8_t*>(object) + offset, 0, size_t(size));
-  return object;
-}
+// The raster create fills the device's data in the raster before the plugins'
+// constructors run, so this one must leave it alone.
+void* RasterExtCtor(void* object, int32_t, int32_t) { return object; }
 void* CameraExtCtor(void* object, int32_t offset, int32_t size) {
   std::memset(static_cast<uint8_t*>(object) + offset, 0, size_t(size));
   return object;
@@ -436,9 +436,8 @@ int32_t RwKv2SystemHandler(int32_t request, void* out, void* in, int32_t number)
       };
       for (const StandardPair& p : own)
         if (p.index < number) table[p.index] = p.fn;
-      // Raster, image, palette, mip-level and native-texture slots: plain-memory rasters
-      // until the console raster formats take them all together.
-      RwKv2MemRasterFunctionsInstall(table, number);
+      // Raster, image-conversion, blit and native-texture slots: the console rasters.
+      RwKv2RasterFunctionsInstall(table, number);
       return 1;
     }
     case 12:

@@ -1,0 +1,486 @@
+// Texture-memory cache: ring allocation over the texture region, uploads through GS
+// packets, the texture register packet of a drawn texture, pinning and flushes.
+#include "vevuz/driver/kv2/kv2texcache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/src/baraster.h"
+
+namespace {
+
+Kv2TexCacheState g_cache{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0, 0, 0};
+Kv2TexCacheEntry g_entries[Kv2TexCacheSlots];
+
+constexpr uint8_t kTexFlush = 0x3F;
+constexpr uint8_t kTexFlushStandIn = 0x7F;
+constexpr uint8_t kTex0[2] = {0x06, 0x07};
+constexpr uint8_t kTex1[2] = {0x14, 0x15};
+constexpr uint8_t kMipTbp1[2] = {0x34, 0x35};
+constexpr uint8_t kMipTbp2[2] = {0x36, 0x37};
+constexpr uint8_t kBitBltBuf = 0x50, kTrxPos = 0x51, kTrxReg = 0x52, kTrxDir = 0x53;
+constexpr int32_t kChunkQuadwords = 1000;
+
+Kv2DeviceState& S() { return *RwKv2DeviceStateGet(); }
+Kv2RasterExt* Ext(const Raster* r) { return RwKv2RasterExtGet(const_cast<Raster*>(r)); }
+
+uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock);
+
+uint32_t CacheSize(const Raster* r) {
+  const Kv2RasterExt* e = Ext(r);
+  uint32_t blocks[Kv2MaxLevels], clut;
+  const uint32_t words = std::max(e->videoWords, r->basePixels ? HostPlace(r, blocks, &clut) : 0u);
+  return (words + Kv2PageWords - 1) / Kv2PageWords * Kv2PageWords;
+}
+
+// The slot of a raster that it owns (an alias shares another raster's slot).
+// Found by the slots' own records, so that a raster the cache never saw is not read.
+int32_t OwnSlot(const Raster* r) {
+  if (!r) return -1;
+  for (int32_t i = 0; i < Kv2TexCacheSlots; ++i)
+    if (g_entries[i].raster == r) return i;
+  return -1;
+}
+
+void SlotEmpty(int32_t slot) {
+  Kv2TexCacheEntry& en = g_entries[slot];
+  if (en.raster) {
+    Kv2RasterExt* e = Ext(en.raster);
+    if (e && e->cacheLink == &en) {
+      e->cacheLink = nullptr;
+      e->resident = 0;
+    }
+    if (g_cache.lastRaster == en.raster) g_cache.lastRaster = nullptr;
+  }
+  for (int32_t& b : g_cache.bound)
+    if (b == slot) b = -1;
+  en = Kv2TexCacheEntry{nullptr, 0, 0};
+}
+
+void RingEmpty() {
+  for (int32_t i = 0; i < g_cache.ringCount; ++i)
+    if (g_entries[i].raster) SlotEmpty(i);
+  g_cache.oldest = g_cache.newest = -1;
+}
+
+uint32_t RingEnd() {
+  uint32_t end = g_cache.regionStart + g_cache.regionSize;
+  for (int32_t i = g_cache.ringCount; i < Kv2TexCacheSlots; ++i)
+    if (g_entries[i].raster) end = std::min(end, g_entries[i].base);
+  return end;
+}
+
+// Puts the base fields of a resident raster's register images.
+void BasesFill(Raster* r, uint32_t base) {
+  Kv2RasterExt* e = Ext(r);
+  const uint64_t block = base / 64;
+  uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  tex0 = (tex0 & ~uint64_t(0x3FFF)) | (block & 0x3FFF);
+  uint32_t blocks[Kv2MaxLevels], clut = e->clutOffset;
+  if (r->basePixels) HostPlace(r, blocks, &clut);
+  if (r->format & 0x60) tex0 = (tex0 & ~(uint64_t(0x3FFF) << 37)) | ((clut + block) & 0x3FFF) << 37;
+  e->tex0[0] = uint32_t(tex0);
+  e->tex0[1] = uint32_t(tex0 >> 32);
+}
+
+// ---- sending pixels ---------------------------------------------------------------------
+
+bool Reg(uint8_t reg, uint64_t value) {
+  if (!RwKv2GsPacketBegin(1)) return false;
+  return RwKv2DmaPacketReg(reg, value);
+}
+
+// An image transfer of `bytes` (padded to quadwords) to a rectangle of video memory.
+bool ImageSend(uint64_t bitbltbuf, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* data,
+               uint32_t bytes) {
+  if (!RwKv2GsPacketBegin(4)) return false;
+  RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
+  RwKv2DmaPacketReg(kTrxPos, uint64_t(x & 0x7FF) << 32 | uint64_t(y & 0x7FF) << 48);
+  RwKv2DmaPacketReg(kTrxReg, uint64_t(w & 0xFFF) | uint64_t(h & 0xFFF) << 32);
+  RwKv2DmaPacketReg(kTrxDir, 0);
+  const uint32_t quadwords = (bytes + 15) / 16;
+  uint32_t done = 0;
+  uint8_t tail[16];
+  while (done < quadwords) {
+    const uint32_t n = std::min<uint32_t>(quadwords - done, kChunkQuadwords);
+    if (!sweOpenLocalPkt(Kv2PacketGs, int32_t(n + 1))) return false;
+    RwKv2DmaPacketWrite(uint64_t(n) | 2ull << 58, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* q = data + 16 * size_t(done + i);
+      if ((done + i + 1) * 16 > bytes) {
+        std::memset(tail, 0, 16);
+        std::memcpy(tail, q, bytes - (done + i) * 16);
+        q = tail;
+      }
+      uint64_t lo, hi;
+      std::memcpy(&lo, q, 8);
+      std::memcpy(&hi, q + 8, 8);
+      RwKv2DmaPacketWrite(lo, hi);
+    }
+    done += n;
+  }
+  return true;
+}
+
+uint64_t BitBltBuf(uint32_t block, uint32_t width, uint32_t psm) {
+  return uint64_t(block & 0x3FFF) << 32 | uint64_t(width & 0x3F) << 48 | uint64_t(psm & 0x3F) << 56;
+}
+
+// The block and buffer width of level k from the register images.
+void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* width) {
+  if (k == 0) {
+    *block = 0;
+    *width = (e->tex0[0] >> 14) & 0x3F;
+    return;
+  }
+  const int32_t image = k <= 3 ? 0 : 2;
+  const uint64_t v = uint64_t(e->mipImages[image]) | uint64_t(e->mipImages[image + 1]) << 32;
+  const uint64_t field = v >> (((k - 1) % 3) * 20);
+  *block = uint32_t(field & 0x3FFF);
+  *width = uint32_t((field >> 14) & 0x3F);
+}
+
+// Where a texture's levels and colour table lie in this host's video memory, relative to
+// its first block. The register images follow the console's block arrangement, in which
+// a small level or the colour table sits in blocks a larger level leaves unused; the
+// host's video memory is linear from each buffer's base, where those blocks are rows of
+// the larger level. So on the host every level takes the blocks its rows cover, one
+// after the other, and the colour table follows the last level. Returns the words used.
+uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock) {
+  const Kv2RasterExt* e = Ext(r);
+  uint32_t at = 0;
+  const int32_t levels = RwKv2RasterLevelCount(r);
+  for (int32_t k = 0; k < levels; ++k) {
+    uint32_t block, width;
+    LevelPlace(e, k, &block, &width);
+    const uint32_t h = uint32_t(std::max(r->baseHeight >> k, 1));
+    const uint32_t bits = uint32_t(r->depth == 24 ? 32 : r->depth);
+    blocks[k] = at;
+    at += (std::max<uint32_t>(width, 1) * 64 * h * bits / 8 + 255) / 256;
+  }
+  *clutBlock = at;
+  if (r->format & 0x60) {
+    const uint32_t entryBytes = (r->format & 0x0F) == 1 ? 2 : 4;
+    at += ((r->depth == 8 ? 16u : 2u) * 64 * entryBytes + 255) / 256;
+  }
+  return at * 64;
+}
+
+// Sends a texture's levels and palette to video memory at `base` (words). Video memory
+// on this host is linear from each buffer's base, so every level goes to its own block
+// in its own storage format, rows in plain order (swizzled levels are put back in plain
+// order on the way), and the palette as its 16 x 16 or 8 x 2 rectangle.
+bool TextureSend(Raster* r, uint32_t base, bool preparing) {
+  static std::vector<uint8_t> rows;
+  Kv2RasterExt* e = Ext(r);
+  const uint32_t blockBase = base / 64;
+  if (!r->basePixels) return false;
+  ++g_cache.uploads;
+  const uint32_t psm = RwKv2RasterPsm(r);
+  const bool packed = e->formFlags & Kv2FormPacked;
+  uint32_t hostBlocks[Kv2MaxLevels], hostClut;
+  HostPlace(r, hostBlocks, &hostClut);
+  for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
+    const Kv2Level l = RwKv2RasterLevelGet(r, k);
+    uint32_t block, width;
+    LevelPlace(e, k, &block, &width);
+    block = hostBlocks[k];
+    const bool swz = ((r->depth == 8 && (e->formFlags & Kv2FormSwizzle8)) ||
+                      (r->depth == 4 && (e->formFlags & Kv2FormSwizzle4))) &&
+                     l.stride >= 16;
+    const int32_t stored = packed ? l.uploadHeight : l.height;
+    const size_t rowBytes = size_t((l.width * r->depth + 7) / 8);
+    const uint8_t* pixels = l.pixels;
+    if (swz) {
+      rows.assign(pixels, pixels + size_t(stored) * size_t(l.stride));
+      RwKv2SwizzleRows(rows.data(), l.stride, stored, r->depth == 4, false);
+      pixels = rows.data();
+    }
+    std::vector<uint8_t> packedRows;
+    if (size_t(l.stride) != rowBytes) {
+      packedRows.resize(rowBytes * size_t(l.height));
+      for (int32_t y = 0; y < l.height; ++y)
+        std::memcpy(packedRows.data() + rowBytes * size_t(y), pixels + size_t(y) * size_t(l.stride), rowBytes);
+      pixels = packedRows.data();
+    }
+    if (!ImageSend(BitBltBuf(blockBase + block, width ? width : 1, psm), 0, 0, uint32_t(l.width),
+                   uint32_t(l.height), pixels, uint32_t(rowBytes * size_t(l.height))))
+      return false;
+  }
+  if (r->palette) {
+    const bool eight = r->depth == 8;
+    const uint32_t entryBytes = (r->format & 0x0F) == 1 ? 2 : 4;
+    const uint32_t w = eight ? 16 : 8, h = eight ? 16 : 2;
+    if (!ImageSend(BitBltBuf(blockBase + hostClut, 1, RwKv2RasterClutPsm(r)), 0, 0, w, h, r->palette,
+                   w * h * entryBytes))
+      return false;
+  }
+  if (!Reg(preparing ? kTexFlushStandIn : kTexFlush, 0)) return false;
+  g_cache.flushPending = preparing ? 1 : 0;
+  return true;
+}
+
+// Makes a raster resident in the ring; false when it cannot be (too large, or preparing
+// would evict a bound texture).
+bool MakeResident(Raster* r, bool preparing) {
+  Kv2TexCacheState& c = g_cache;
+  if (!c.entries || c.ringCount <= 0) return false;
+  Kv2RasterExt* e = Ext(r);
+  const uint32_t size = CacheSize(r);
+  const uint32_t end = RingEnd();
+  if (size == 0 || size > end - std::min(end, c.regionStart)) return false;
+  uint32_t base = c.regionStart;
+  if (c.newest >= 0) {
+    const uint32_t after = g_entries[c.newest].base + g_entries[c.newest].size;
+    if (after + size <= end) base = after;
+  }
+  const int32_t next = c.newest < 0 ? 0 : (c.newest + 1) % c.ringCount;
+  // Which ring slots, oldest first, must go.
+  auto overlaps = [&](const Kv2TexCacheEntry& en) {
+    return en.raster && en.base < base + size && base < en.base + en.size;
+  };
+  if (preparing && c.oldest >= 0) {
+    int32_t i = c.oldest;
+    for (int32_t n = 0; n < c.ringCount; ++n, i = (i + 1) % c.ringCount) {
+      if (overlaps(g_entries[i]) || i == next) {
+        if (g_entries[i].raster && (i == c.bound[0] || i == c.bound[1])) return false;
+      }
+      if (i == c.newest) break;
+    }
+  }
+  if (c.oldest >= 0) {
+    int32_t i = c.oldest;
+    for (int32_t n = 0; n < c.ringCount; ++n, i = (i + 1) % c.ringCount) {
+      if (overlaps(g_entries[i]) || (i == next && g_entries[i].raster)) SlotEmpty(i);
+      if (i == c.newest) break;
+    }
+    // The oldest index moves forward over emptied slots.
+    int32_t o = c.oldest;
+    for (int32_t n = 0; n < c.ringCount && !g_entries[o].raster && o != c.newest; ++n) o = (o + 1) % c.ringCount;
+    c.oldest = g_entries[o].raster ? o : -1;
+    if (c.oldest < 0) c.newest = -1;
+  }
+  g_entries[next] = Kv2TexCacheEntry{r, base, size};
+  c.newest = next;
+  if (c.oldest < 0) c.oldest = next;
+  e->cacheLink = &g_entries[next];
+  e->resident = 1;
+  BasesFill(r, base);
+  if (!TextureSend(r, base, preparing)) {
+    SlotEmpty(next);
+    return false;
+  }
+  return true;
+}
+
+bool Resident(const Raster* r) {
+  const Kv2RasterExt* e = Ext(r);
+  return e && e->cacheLink && e->resident;
+}
+
+}  // namespace
+
+Kv2TexCacheState* RwKv2TexCacheStateGet() { return &g_cache; }
+
+int32_t RwKv2TexCacheOpen(uint32_t startWords, uint32_t words) {
+  RwKv2TexCacheReset();
+  g_cache.regionStart = startWords;
+  g_cache.regionSize = words;
+  g_cache.entries = g_entries;
+  return 1;
+}
+
+void RwKv2TexCacheReset() {
+  for (int32_t i = 0; i < Kv2TexCacheSlots; ++i) {
+    Raster* r = g_entries[i].raster;
+    if (r) {
+      Kv2RasterExt* e = Ext(r);
+      if (e) e->pinned = 0;
+      SlotEmpty(i);
+    }
+  }
+  g_cache = Kv2TexCacheState{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0, 0, 0};
+}
+
+void RwKv2TexCacheClose() { RwKv2TexCacheReset(); }
+
+int32_t RwKv2TexCacheUpload(Raster* r, int32_t context) {
+  Kv2TexCacheState& c = g_cache;
+  Kv2RasterExt* e = Ext(r);
+  if (!e) return 0;
+  context &= 1;
+  const bool view = r->type & 0x80;
+  const bool camera = (r->type & 0x7F) == RwRasterTypeCamera;
+  if (e->pinned && !e->resident && OwnSlot(r) >= 0) {
+    // A pinned texture whose main-memory copy changed goes back to its own slot.
+    if (TextureSend(r, g_entries[OwnSlot(r)].base, false)) e->resident = 1;
+  }
+  if (r != c.lastRaster && !view && !Resident(r)) MakeResident(r, false);
+  const int32_t slot = OwnSlot(r);
+  if (slot >= 0) BasesFill(r, g_entries[slot].base);
+  if (!Resident(r) && !camera) return 0;
+  if (r == c.lastRaster && context == c.lastContext) return 1;
+  c.lastRaster = r;
+  c.lastContext = context;
+  c.bound[context] = slot < c.ringCount ? slot : -1;
+  if (!e->pinned && !c.flushPending) RwKv2DmaPacketClose();
+  const int32_t writes = c.flushPending ? 5 : 4;
+  if (!RwKv2GsPacketBegin(writes)) return 0;
+  ++c.registerPackets;
+  if (c.flushPending) RwKv2DmaPacketReg(kTexFlush, 0);
+  uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  uint64_t blockAdd = tex0 & 0x3FFF;
+  if (camera) {
+    const uint64_t page = S().frameImage & 0x1FF;
+    blockAdd = (page * 32 + (tex0 & 0x3FFF)) & 0x3FFF;
+    tex0 = (tex0 & ~uint64_t(0x3FFF)) | blockAdd;
+  }
+  RwKv2DmaPacketReg(kTex0[context], tex0);
+  const uint64_t k = e->lodBias & 0xFFF;
+  uint64_t tex1 = S().filterImage;
+  tex1 = (tex1 & ~uint64_t(0x1C)) | (e->levelByte & 0x1C);
+  tex1 &= ~(uint64_t(1) << 9);
+  tex1 = (tex1 & ~(uint64_t(3) << 19)) | ((k >> 12) & 3) << 19;
+  tex1 = (tex1 & ~(uint64_t(0xFFF) << 32)) | (k & 0xFFF) << 32;
+  S().filterImage = tex1;
+  RwKv2DmaPacketReg(kTex1[context], tex1);
+  uint64_t mip[2];
+  uint32_t hostBlocks[Kv2MaxLevels] = {}, hostClut;
+  const bool placed = r->basePixels && !camera && !view;
+  if (placed) HostPlace(r, hostBlocks, &hostClut);
+  const int32_t levels = RwKv2RasterLevelCount(r);
+  for (int32_t i = 0; i < 2; ++i) {
+    uint64_t v = uint64_t(e->mipImages[2 * i]) | uint64_t(e->mipImages[2 * i + 1]) << 32;
+    for (int32_t f = 0; f < 3; ++f) {
+      const int32_t shift = f * 20, k = 3 * i + f + 1;
+      const uint64_t own = placed && k < levels ? hostBlocks[k] : ((v >> shift) & 0x3FFF);
+      const uint64_t b = own + blockAdd;
+      v = (v & ~(uint64_t(0x3FFF) << shift)) | (b & 0x3FFF) << shift;
+    }
+    mip[i] = v;
+  }
+  RwKv2DmaPacketReg(kMipTbp1[context], mip[0]);
+  RwKv2DmaPacketReg(kMipTbp2[context], mip[1]);
+  c.flushPending = 0;
+  return 1;
+}
+
+void RwKv2TexCachePrepare(Raster* r) {
+  if (!Ext(r) || r == g_cache.lastRaster || (r->type & 0x80) || Resident(r)) return;
+  MakeResident(r, true);
+}
+
+int32_t RwKv2TexCacheRasterPrepare(Raster* r) {
+  RwKv2TexCachePrepare(r);
+  return RwKv2TexCacheUpload(r, 0);
+}
+
+void RwKv2TexCacheInvalidate(Raster* r) {
+  Kv2TexCacheState& c = g_cache;
+  if (c.lastRaster == r) c.lastRaster = nullptr;
+  const int32_t slot = OwnSlot(r);
+  if (slot < 0) return;
+  if (slot >= c.ringCount) {
+    // A pinned texture keeps its slot; its next use sends it again.
+    Ext(r)->resident = 0;
+    return;
+  }
+  SlotEmpty(slot);
+  if (slot == c.newest) {
+    int32_t n = c.newest;
+    for (int32_t i = 0; i < c.ringCount && !g_entries[n].raster && n != c.oldest; ++i)
+      n = (n - 1 + c.ringCount) % c.ringCount;
+    c.newest = n;
+  }
+  if (slot == c.oldest) {
+    int32_t o = c.oldest;
+    for (int32_t i = 0; i < c.ringCount && !g_entries[o].raster && o != c.newest; ++i) o = (o + 1) % c.ringCount;
+    c.oldest = o;
+  }
+  if (c.oldest >= 0 && !g_entries[c.oldest].raster && c.oldest == c.newest) c.oldest = c.newest = -1;
+}
+
+void RwKv2TexCacheRasterRemove(Raster* r) { RwKv2TexCacheInvalidate(r); }
+
+int32_t RwKv2TexCacheRasterPin(Raster* r, int32_t pin) {
+  Kv2TexCacheState& c = g_cache;
+  Kv2RasterExt* e = Ext(r);
+  if (!e || !c.entries) return 0;
+  if (pin) {
+    if (e->pinned) return 1;
+    const uint32_t size = CacheSize(r);
+    const uint32_t end = RingEnd();
+    if (c.ringCount - 1 < Kv2TexCacheMinRing || size == 0 || size > end - c.regionStart) return 0;
+    RingEmpty();
+    if (e->cacheLink) {
+      e->cacheLink = nullptr;
+      e->resident = 0;
+    }
+    const int32_t slot = --c.ringCount;
+    g_entries[slot] = Kv2TexCacheEntry{r, end - size, size};
+    e->pinned = 1;
+    e->cacheLink = &g_entries[slot];
+    e->resident = 1;
+    BasesFill(r, end - size);
+    TextureSend(r, end - size, false);
+    return 1;
+  }
+  if (!e->pinned) return 1;
+  e->pinned = 0;
+  const int32_t slot = OwnSlot(r);
+  if (slot >= 0) SlotEmpty(slot);
+  if (slot == c.ringCount) {
+    while (c.ringCount < Kv2TexCacheSlots && !g_entries[c.ringCount].raster) ++c.ringCount;
+  }
+  return 1;
+}
+
+void RwKv2TexCacheFlush() {
+  RingEmpty();
+  g_cache.lastRaster = nullptr;
+}
+
+void RwKv2TexCacheRegsResend() {
+  Raster* r = g_cache.lastRaster;
+  if (!r) return;
+  g_cache.lastRaster = nullptr;
+  RwKv2TexCacheUpload(r, g_cache.lastContext);
+}
+
+void RwKv2TexCacheResend() { RwKv2TexCacheRegsResend(); }
+
+void RwKv2TexCacheGsRegsGet(const Raster* r, uint32_t* second, uint32_t* first) {
+  const Kv2RasterExt* e = Ext(r);
+  *first = e ? e->tex0[0] : 0;
+  *second = e ? e->tex0[1] : 0;
+}
+
+// Uploads are built from the raster's pixels when they are sent, so there is nothing to
+// keep between uploads.
+void RwKv2TexCachePacketsBuild(Raster*) {}
+void RwKv2TexCachePacketsFree(Raster* r) {
+  Kv2RasterExt* e = Ext(r);
+  if (!e) return;
+  e->palettePacket = nullptr;
+  for (void*& p : e->levelPackets) p = nullptr;
+}
+
+void RwKv2TexCacheFrameEnd() {}
+
+uint32_t RwKv2TexCacheLevelBlock(const Raster* r, int32_t level) {
+  uint32_t blocks[Kv2MaxLevels] = {}, clut;
+  if (!r->basePixels || level < 0 || level >= Kv2MaxLevels) return 0;
+  HostPlace(r, blocks, &clut);
+  return blocks[level];
+}
+
+bool RwKv2TexCacheBaseGet(const Raster* r, uint32_t* base) {
+  const int32_t slot = OwnSlot(r);
+  if (slot < 0) return false;
+  *base = g_entries[slot].base;
+  return true;
+}
