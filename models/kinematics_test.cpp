@@ -53,20 +53,34 @@ TEST_F(KinematicsTest, ATargetBeyondReachStraightensTheLimbAndPointsItAtTheTarge
   EXPECT_GT(cosine, 0.999f);
 }
 
-TEST_F(KinematicsTest, ATargetWithinReachIsReachedAndAReleaseEndsTheSameFrame) {
-  Kinematics* k = MakeCharacter();
-  Kinematics::Update(k);
-  KinChain& arm = k->controls.chains[1];
-  const Vec3 shoulder = Pos(k->GetBoneMatrix(6));
-  const Vec3 target{shoulder.x + 0.6f, shoulder.y - 0.3f, shoulder.z + 1.4f};
-  KinChain::Engage(&arm, &target, 0.0f);
-  Kinematics::Update(k);
-  EXPECT_NEAR(Dist(Pos(k->GetBoneMatrix(9)), target), 0.0f, 0.05f);
-  KinChain::Release(&arm, 0.0f);
-  Kinematics::Update(k);
-  EXPECT_FALSE(arm.flags & KIN_ACTIVE);
-  EXPECT_EQ(arm.target, nullptr);
-  EXPECT_GT(Dist(Pos(k->GetBoneMatrix(9)), target), 0.3f);  // back to the animated pose
+TEST_F(KinematicsTest, TargetsWithinReachAreReachedByEveryLimbAndAReleaseEndsTheSameFrame) {
+  struct Case {
+    int chain;
+    int root, end;  // bones
+    Vec3 offset;    // the target from the limb's root
+  } cases[] = {
+      {1, 6, 9, {0.6f, -0.3f, 1.4f}},     // left arm, hand end
+      {0, 11, 14, {-0.5f, 0.4f, 1.5f}},   // right arm (bends the other way)
+      {3, 15, 17, {0.0f, -2.2f, 1.2f}},   // left leg, ankle end
+      {2, 19, 21, {0.2f, -1.8f, -1.0f}},  // right leg
+  };
+  for (const Case& c : cases) {
+    Kinematics* k = MakeCharacter();
+    Kinematics::Update(k);
+    KinChain& limb = k->controls.chains[c.chain];
+    const Vec3 root = Pos(k->GetBoneMatrix(c.root));
+    const Vec3 target{root.x + c.offset.x, root.y + c.offset.y, root.z + c.offset.z};
+    KinChain::Engage(&limb, &target, 0.0f);
+    Kinematics::Update(k);
+    EXPECT_NEAR(Dist(Pos(k->GetBoneMatrix(c.end)), target), 0.0f, 0.05f) << c.chain;
+    // The limb keeps its bone lengths.
+    EXPECT_NEAR(Dist(Pos(k->GetBoneMatrix(c.root)), Pos(k->GetBoneMatrix(c.root + 1))), limb.l1, 0.01f) << c.chain;
+    KinChain::Release(&limb, 0.0f);
+    Kinematics::Update(k);
+    EXPECT_FALSE(limb.flags & KIN_ACTIVE);
+    EXPECT_EQ(limb.target, nullptr);
+    EXPECT_GT(Dist(Pos(k->GetBoneMatrix(c.end)), target), 0.3f) << c.chain;  // back to the animated pose
+  }
 }
 
 TEST_F(KinematicsTest, TheHeadTurnsTowardItsTargetUpToFortyFiveDegrees) {
