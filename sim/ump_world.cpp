@@ -1,23 +1,96 @@
 // The umpire crew's match: the program's director, scorer, settings and players as an
 // UmpWorld.
 //
-// The player bodies have no umpire-and-coach task and no umpire or coach models yet; until
-// they do, this file stands in for them in one place: a body stands where the crew puts it,
-// is always ready for its next command and plays no animation.
+// The crew's channels reach the six umpire and base-coach bodies of player motion; a
+// body whose character could not be made (no engine) stays hidden and says so once.
 #include "sim/ump_world.h"
+
+#include <cstdio>
 
 #include "core/league_data.h"
 #include "director/director.h"
+#include "models/anim_skel.h"
+#include "models/kinematics.h"
+#include "models/player_manager.h"
+#include "models/zor_umpire.h"
 #include "motion/player_motion.h"
+#include "motion/ump_coach.h"
+#include "sim/ball_manager.h"
 #include "sim/play_ball.h"
 
 namespace {
 
+constexpr float kDegToRad = 0.017453292f;
+
+// Channels: 0 plate umpire, 1-3 base umpires, 4 and 5 the base coaches; bodies: 0 and 1
+// the coaches, 2 the plate umpire, 3-5 the base umpires.
+UmpCoachBody& Body(int channel) {
+    static constexpr int kBody[6] = {2, 3, 4, 5, 0, 1};
+    return g_umpCoachBodies[kBody[channel < 0 || channel > 5 ? 0 : channel]];
+}
+
 class ProgramUmpWorld : public UmpWorld {
 public:
-    void PosSet(int channel, const Vec3& point, float) override { spots[channel] = point; }
-    Vec3 PosGet(int channel) override { return spots[channel]; }
-    void SkeletonPosSet(int channel, const Vec3& point) override { spots[channel] = point; }
+    void TaskStart(int channel, int32_t* commandWord) override {
+        if (!g_umpCoachBodies[0].ballManager) UmpCoachBodiesInit(&g_ballManager);
+        UmpCoachBody& b = Body(channel);
+        for (int i = 0; i < CTaskUmpCoach::kCodes; ++i) b.task.codes[i] = i + 1;
+        b.task.command = commandWord;
+        if (!b.skeleton) {
+            std::fprintf(stderr, "Umpire crew: body %d has no character and stays hidden\n", channel);
+            return;
+        }
+        UmpCoachBody::Bind(&b, 1, commandWord);
+    }
+    void TaskStep(int channel, float t) override {
+        UmpCoachBody& b = Body(channel);
+        UmpCoachBody::Update(&b, t);
+    }
+    // 1 once the body stands in a stance (or has not signalled yet): ready for a command.
+    int StatusGet(int channel) override { return Body(channel).task.action.state <= 1 ? 1 : 0; }
+    // Non-zero while a signal plays.
+    int BusyGet(int channel) override { return Body(channel).task.action.state >= 2 ? 1 : 0; }
+    int AnimIdGet(int channel) override {
+        const Kinematics* k = Body(channel).skeleton;
+        int anim = 0, db = 0;
+        return k && AnimSkel::GetCurrentAnimId(&k->skel, &anim, &db) ? anim : 0;
+    }
+    void PosSet(int channel, const Vec3& point, float facingDeg) override {
+        spots[channel] = point;
+        UmpCoachBody& b = Body(channel);
+        if (!b.task.action.skeleton) return;
+        b.task.StanceReturn();
+        b.task.PosSet(point, facingDeg * kDegToRad);
+    }
+    void TargetSet(int channel, const Vec3& point) override { Body(channel).task.action.target = point; }
+    Vec3 PosGet(int channel) override {
+        const Kinematics* k = Body(channel).skeleton;
+        return k ? k->skel.position : spots[channel];
+    }
+    void SkeletonPosSet(int channel, const Vec3& point) override {
+        spots[channel] = point;
+        if (Kinematics* k = Body(channel).skeleton) SkeletonPlaceAt(k, point);
+    }
+    void AnimFlagsClear(int channel, uint32_t mask) override {
+        if (Kinematics* k = Body(channel).skeleton) k->skel.stateFlags &= ~mask;
+    }
+    void AnimFactorsSet(int channel, float a, float b) override {
+        // The umpire models keep no animation factors yet.
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "Umpire crew: animation factors %.3f, %.3f not kept (umpire %d)\n", a, b, channel);
+        told = true;
+    }
+    void ModelsPrepare() override {
+        for (int ch = 0; ch < 6; ++ch) ModelAlphaSet(ch, 0);
+    }
+    void ModelAlphaSet(int channel, int alpha) override {
+        UmpCoachBody& b = Body(channel);
+        if (b.coachModel) {
+            b.coachModel->SetAlpha(alpha);
+            b.coachModel->active = alpha != 0 ? 1 : 0;
+        }
+        if (b.umpireModel) b.umpireModel->active = alpha != 0 ? 1 : 0;
+    }
 
     int GameOverBool() override { return g_playBall.scorer.GameOverBool(); }
     int BattingViewGet() override { return GetGameSetting(LowMem_Settings(), 9); }

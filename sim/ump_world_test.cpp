@@ -1,0 +1,76 @@
+// The umpire crew of the match rules drives the real umpire and base-coach bodies: its
+// first commands start their signals, its placing puts the characters on their spots,
+// and a queued command waits until the body stands in its stance again.
+#include "sim/ump_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "models/anim_skel.h"
+#include "models/anim_test_fixture.h"
+#include "models/player_manager.h"
+#include "motion/player_motion.h"
+#include "motion/ump_coach.h"
+#include "sim/match_test_fixture.h"
+#include "sim/ump.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class UmpWorldTest : public animtest::AnimSampleTest {
+protected:
+    void SetUp() override {
+        AnimSampleTest::SetUp();
+        match_test::MatchSetUp();
+        UmpCoachBodiesInit(&g_ballManager);
+    }
+    void TearDown() override {
+        MotionManager::Release();
+        AnimSampleTest::TearDown();
+    }
+    void Frame() {
+        crew.Update(kDt);
+        PlayerManager::Update(kDt);
+        UmpCoachBodiesReset();
+    }
+    CUmp crew;
+};
+
+TEST_F(UmpWorldTest, TheCrewsFirstCommandsStartTheBodiesSignals) {
+    crew.Init();
+    for (const UmpCoachBody& b : g_umpCoachBodies) {
+        ASSERT_NE(b.skeleton, nullptr);
+        EXPECT_EQ(b.hidden, 0);
+    }
+    Frame();
+    // Plate umpire command 8 (signal 9), base umpires command 4 (signal 5), coaches command 2 (signal 3).
+    const int expected[kUmpCoachBodies] = {3, 3, 9, 5, 5, 5};
+    for (int i = 0; i < kUmpCoachBodies; ++i) EXPECT_EQ(g_umpCoachBodies[i].task.action.state, expected[i]) << i;
+    // The crew reads them busy until they stand in their stances.
+    UmpWorld* w = UmpWorld_Program();
+    EXPECT_EQ(w->StatusGet(0), 0);
+    EXPECT_EQ(w->BusyGet(0), 1);
+    for (int f = 0; f < 60 * 4; ++f) Frame();
+    EXPECT_EQ(w->StatusGet(0), 1);
+    EXPECT_EQ(g_umpCoachBodies[2].task.action.state, 1);
+}
+
+TEST_F(UmpWorldTest, PlacingPutsTheCharacterOnItsSpotWithItsFacing) {
+    crew.Init();
+    UmpWorld* w = UmpWorld_Program();
+    const Vec3 spot{70.0f, 0.0f, -10.0f};
+    w->PosSet(1, spot, 90.0f);
+    const Kinematics* k = g_umpCoachBodies[3].skeleton;
+    EXPECT_FLOAT_EQ(k->skel.position.x, spot.x);
+    EXPECT_FLOAT_EQ(k->skel.position.z, spot.z);
+    EXPECT_NEAR(k->skel.heading, 1.5707964f, 1e-4f);
+    EXPECT_FLOAT_EQ(w->PosGet(1).x, spot.x);
+    w->ModelAlphaSet(4, 0);
+    EXPECT_EQ(g_umpCoachBodies[0].coachModel->active, 0);
+    w->ModelAlphaSet(4, 255);
+    EXPECT_EQ(g_umpCoachBodies[0].coachModel->active, 1);
+}
+
+}  // namespace
