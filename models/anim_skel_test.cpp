@@ -338,6 +338,32 @@ TEST_F(SkelTest, WallsPushOnlyBeyondSixtyFiveFeet) {
   RpCollWorldDestroy(world);
 }
 
+TEST_F(SkelTest, AlignmentsHoldDuringTheBlendThatFollows) {
+  // A turn offset is spread over the blend.
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  Run(k, 2);
+  ASSERT_NE(AnimMan::PlayAnim(&s, 207, 0, 0.3f), nullptr);
+  AnimSkel::SetTurnOffset(&s, 1.5f);
+  Run(k, 40);
+  EXPECT_NEAR(s.heading, 1.5f, 0.15f);
+  EXPECT_FALSE(s.stateFlags & SKEL_TURN_OFFSET);  // lives only until the blend ends
+  // An attached foot stays where it was while the next clip blends in.
+  Kinematics* r = MakeCharacter();
+  AnimSkel& t = r->skel;
+  AnimMan::PlayAnim(&t, 2, 0, 0.0f);
+  Run(r, 20);
+  ASSERT_NE(AnimMan::PlayAnim(&t, 381, 0, 0.3f), nullptr);
+  AnimSkel::SetAttachBone(&t, 22, 0);
+  const Vec3 planted{t.attachTarget.x, t.attachTarget.y, t.attachTarget.z};
+  for (int i = 0; i < 15; ++i) {
+    Kinematics::Update(r);
+    const Matrix4* foot = r->GetBoneMatrix(22);
+    EXPECT_NEAR(foot->m[12], planted.x, 0.01f) << i;
+    EXPECT_NEAR(foot->m[14], planted.z, 0.01f) << i;
+  }
+}
+
 TEST_F(SkelTest, GetNextAiLinePointWrapsAtTheEnd) {
   Kinematics* k = MakeCharacter();
   AnimSkel& s = k->skel;
