@@ -88,15 +88,9 @@ int32_t AtomicInstanceNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* 
   return 1;
 }
 
-RxClusterRefObj clusters[] = {{&RxClObjSpace3DVertices, 0, 0},
-                              {&RxClIndices, 0, 0},
-                              {&RxClMeshState, 0, 0},
-                              {&RxClRenderState, 0, 0}};
-uint32_t requirements[] = {0, 0, 0, 0};
-const uint32_t outValid[] = {1, 1, 1, 1};
-RxOutputSpecObj outputs[] = {{"AtomicInstanceOut", outValid, 0}};
+RxOutputSpecObj outputs[] = {{"AtomicInstanceOut", InstanceOutValid, 0}};
 RxNodeDefObj definition{"AtomicInstance.csl", AtomicInstanceNodeBody, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, 4, clusters, requirements, 1, outputs, 0, 0, 0};
+                        nullptr, 4, InstanceClusters, InstanceRequirements, 1, outputs, 0, 0, 0};
 
 }  // namespace
 

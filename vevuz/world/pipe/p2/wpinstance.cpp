@@ -14,6 +14,13 @@ uint32_t Align8(uint32_t n) { return (n + 7u) & ~7u; }
 
 }  // namespace
 
+RxClusterRefObj InstanceClusters[4] = {{&RxClObjSpace3DVertices, 0, 0},
+                                       {&RxClIndices, 0, 0},
+                                       {&RxClMeshState, 0, 0},
+                                       {&RxClRenderState, 0, 0}};
+uint32_t InstanceRequirements[4] = {0, 0, 0, 0};
+const uint32_t InstanceOutValid[4] = {1, 1, 1, 1};
+
 uint32_t InstanceTriangles(const RpMeshHeaderObj* header) {
   if (header->flags & RpMeshTriStrip) return header->totalIndicesInMesh - 2u * header->numMeshes;
   return header->totalIndicesInMesh / 3;

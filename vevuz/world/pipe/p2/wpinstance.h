@@ -30,6 +30,12 @@ constexpr uint32_t kInstStrideNormals = 28;
 constexpr uint32_t kInstStridePlain = 16;
 constexpr uint32_t kMeshUnindexed = 0x100;
 
+// The clusters both instance nodes make (object-space vertices, indices, mesh state,
+// render state), none wanted on input and all valid on output.
+extern RxClusterRefObj InstanceClusters[4];
+extern uint32_t InstanceRequirements[4];
+extern const uint32_t InstanceOutValid[4];
+
 uint32_t InstanceTriangles(const RpMeshHeaderObj* header);
 uint32_t InstanceSize(uint32_t numMeshes, uint32_t numVertices, uint32_t stride, uint32_t triangles);
 InstanceLayout InstanceLayoutOf(ResourceEntry* entry, uint32_t numMeshes, uint32_t numVertices, uint32_t stride);

@@ -20,4 +20,7 @@ RxNodeDefObj* RxWorldSectorInstanceNodeDefGet();
 // Installs the kit's world-pipeline services into the world library (run, owner,
 // making and freeing the generic pipelines); called by the pipeline module's open.
 void RxWorldPipelineKitInstall();
+// The platform's pipeline sets, built after the generic pipelines (and made the defaults)
+// and torn down before them; null removes them.
+void RxWorldPlatformPipesSet(bool (*create)(), void (*destroy)());
 void RxWorldPipelineKitRemove();

@@ -229,6 +229,17 @@ Footprint Submitted() {
   return f;
 }
 
+// The triangles, bounds and area a hand projection gives.
+void ExpectFootprint(const Footprint& f, size_t triangles, float minX, float maxX, float minY, float maxY, float area,
+                     float areaTolerance) {
+  EXPECT_EQ(f.triangles, triangles);
+  EXPECT_NEAR(f.minX, minX, 1e-3);
+  EXPECT_NEAR(f.maxX, maxX, 1e-3);
+  EXPECT_NEAR(f.minY, minY, 1e-3);
+  EXPECT_NEAR(f.maxY, maxY, 1e-3);
+  EXPECT_NEAR(f.area, area, areaTolerance);
+}
+
 // The cube in a world lit by a white ambient light, seen by a camera 5 in front of it
 // looking along +z with a 1 x 1 view window.
 class CubeSceneTest : public WorldNodesTest {
@@ -279,12 +290,7 @@ TEST_F(CubeSceneTest, ACubeFromOurClumpFileLandsWhereAHandProjectionPutsIt) {
   // face (z = -1, depth 4) is the only one facing the camera and hides the rest: x from
   // 240 to 400, y from 168 to 280, 160 x 112 pixels.
   Footprint f = Draw();
-  EXPECT_EQ(f.triangles, 2u);
-  EXPECT_NEAR(f.minX, 240.0f, 1e-3);
-  EXPECT_NEAR(f.maxX, 400.0f, 1e-3);
-  EXPECT_NEAR(f.minY, 168.0f, 1e-3);
-  EXPECT_NEAR(f.maxY, 280.0f, 1e-3);
-  EXPECT_NEAR(f.area, 160.0f * 112.0f, 0.5f);
+  ExpectFootprint(f, 2u, 240.0f, 400.0f, 168.0f, 280.0f, 160.0f * 112.0f, 0.5f);
   // Lit by the white ambient light and modulated by the material colour.
   float lit = std::min(255.0f, 255.0f * RpMaterialSurfaceDefaultGet()->ambient);
   for (const RxScrSpaceVertexObj& q : f.corners) {
@@ -344,12 +350,7 @@ TEST_F(CubeSceneTest, AStripBuiltCubeDrawsTheSameAsAListBuiltOne) {
   RpClumpFree(strips);
   RpWorldClumpInsert(world, cube);
   // Joins between strips are dropped: only the near face's two triangles remain.
-  EXPECT_EQ(f.triangles, 2u);
-  EXPECT_NEAR(f.minX, 240.0f, 1e-3);
-  EXPECT_NEAR(f.maxX, 400.0f, 1e-3);
-  EXPECT_NEAR(f.minY, 168.0f, 1e-3);
-  EXPECT_NEAR(f.maxY, 280.0f, 1e-3);
-  EXPECT_NEAR(f.area, 160.0f * 112.0f, 0.5f);
+  ExpectFootprint(f, 2u, 240.0f, 400.0f, 168.0f, 280.0f, 160.0f * 112.0f, 0.5f);
 }
 
 TEST_F(CubeSceneTest, AMorphingAtomicIsDrawnBetweenItsTwoTargets) {
@@ -450,12 +451,7 @@ TEST_F(FloorSceneTest, WorldSectorsAreDrawnThroughTheSectorPipelineWhereAHandPro
   // (d = 5) runs from x 64 to 576 at y 291.2, the far edge (d = 25) from 268.8 to 371.2
   // at y 237.44: a trapezoid of (512 + 102.4) / 2 x 53.76 pixels.
   Footprint f = Submitted();
-  EXPECT_EQ(f.triangles, 4u);
-  EXPECT_NEAR(f.minX, 64.0f, 1e-3);
-  EXPECT_NEAR(f.maxX, 576.0f, 1e-3);
-  EXPECT_NEAR(f.minY, 237.44f, 1e-3);
-  EXPECT_NEAR(f.maxY, 291.2f, 1e-3);
-  EXPECT_NEAR(f.area, (512.0f + 102.4f) / 2 * 53.76f, 0.1f);
+  ExpectFootprint(f, 4u, 64.0f, 576.0f, 237.44f, 291.2f, (512.0f + 102.4f) / 2 * 53.76f, 0.1f);
   for (const RxScrSpaceVertexObj& q : f.corners) {
     EXPECT_EQ(q.red, 100.0f) << "prelit colours, no lights";
     EXPECT_EQ(q.green, 150.0f);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint32_t kWorldOwner = 2;
 
+bool (*platformCreate)() = nullptr;
+void (*platformDestroy)() = nullptr;
+
 RxPipelineObj** Slots() { return reinterpret_cast<RxPipelineObj**>(RxPipelineKitWorldPipelines()); }
 
 RxPipelineObj* Build(RxNodeDefObj* a, RxNodeDefObj* b, RxNodeDefObj* c, RxNodeDefObj* d = nullptr,
@@ -24,6 +27,7 @@ RxPipelineObj* Build(RxNodeDefObj* a, RxNodeDefObj* b, RxNodeDefObj* c, RxNodeDe
 }
 
 void Destroy() {
+  if (platformDestroy) platformDestroy();
   RxPipelineObj** slots = Slots();
   for (int32_t kind : {RpPipelineWorldSector, RpPipelineAtomic, RpPipelineMaterial}) {
     RxPipelineObj*& generic = slots[kind * 3 + RpSlotGeneric];
@@ -46,7 +50,8 @@ bool Create() {
                                          RxMaterialScatterNodeDefGet())
                                  : nullptr;
   slots[RpPipelineWorldSector * 3 + RpSlotGeneric] = slots[RpPipelineWorldSector * 3 + RpSlotDefault] = sector;
-  if (sector) return true;
+  // The console's own sets follow the generic ones and become the defaults.
+  if (sector && (!platformCreate || platformCreate())) return true;
   Destroy();
   return false;
 }
@@ -65,6 +70,11 @@ bool Owner(const RxPipelineObj* pipeline, int32_t* pluginId, uint32_t* pluginDat
 void RxWorldPipelineKitInstall() {
   RpPipelineKit kit{Create, Destroy, Run, Owner, Slots()};
   RpPipelineKitSet(&kit);
+}
+
+void RxWorldPlatformPipesSet(bool (*create)(), void (*destroy)()) {
+  platformCreate = create;
+  platformDestroy = destroy;
 }
 
 void RxWorldPipelineKitRemove() { RpPipelineKitSet(nullptr); }
