@@ -692,8 +692,21 @@ void Game_MainLoop() {
   }
 }
 
+// Drawing a frame nobody sees costs far more than playing it: without a frame dump or
+// real-time pacing the picture is never looked at, so only the frame's pacing and
+// presentation are kept. Nothing the match decides depends on what is drawn.
+static bool FramesDrawn() {
+  static const bool drawn = plat::RealTime() || !plat::FrameDumpDir().empty();
+  return drawn;
+}
+
 void Game_RenderFrame() {
   void* camera = g_mainCamera.GetEngineCamera();
+  if (!FramesDrawn()) {
+    System_WaitVBlank(2);
+    EngineCameraRasterPresent(camera);
+    return;
+  }
   // 1.
   TimingBars::Begin(2);
   TimingBars::Begin(3);
