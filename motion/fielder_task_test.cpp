@@ -277,4 +277,53 @@ TEST_F(FielderThrowTest, ATouchTagOfARunnerComingHomePostsEventFortyTwo) {
     EXPECT_EQ(catcher->tagTouchRequest, 0);
 }
 
+TEST_F(FielderTaskTest, OctantsAroundTheFielderAndTheirMirror) {
+    motion::CTaskFielder* t = Fielder(0, Vec3{0.0f, 0.0f, 0.0f}, 0.0f);  // faces +z
+    PlayerManager::Update(kDt);
+    struct Case {
+        Vec3 point;
+        int plain, mirrored;
+    } cases[] = {
+        {{0.0f, 0.0f, 20.0f}, 0, 0},  {{-20.0f, 0.0f, 20.0f}, 7, 1}, {{-20.0f, 0.0f, 0.0f}, 6, 2},
+        {{-20.0f, 0.0f, -20.0f}, 5, 3}, {{0.0f, 0.0f, -20.0f}, 4, 4}, {{0.01f, 0.0f, -20.0f}, 4, 4},
+        {{20.0f, 0.0f, -20.0f}, 3, 5}, {{20.0f, 0.0f, 0.0f}, 2, 6},  {{20.0f, 0.0f, 20.0f}, 1, 7},
+    };
+    Kinematics* k = t->action.skeleton;
+    for (const Case& c : cases) {
+        SkelFlagSet(k, SKEL_MIRRORED, false);
+        EXPECT_EQ(t->action.DirectionOctantGet(c.point), c.plain) << c.point.x << "," << c.point.z;
+        SkelFlagSet(k, SKEL_MIRRORED, true);
+        EXPECT_EQ(t->action.DirectionOctantGet(c.point), c.mirrored) << c.point.x << "," << c.point.z;
+        EXPECT_EQ(t->action.octant, c.mirrored);
+    }
+}
+
+TEST_F(FielderTaskTest, AGoalNearerThanArriveRadiusTurnsInPlaceInsteadOfRunning) {
+    struct Case {
+        Vec3 goal;
+        float wanted;
+        int running, state;
+    } cases[] = {
+        {{0.05f, 0.0f, -150.0f}, 0.0f, 0, 5},  // near, facing already: nothing
+        {{0.05f, 0.0f, -150.0f}, 1.0f, 0, 19},  // near, facing away: a turn in place
+        {{0.0f, 0.0f, -130.0f}, 0.0f, 1, 20},   // farther: a run
+    };
+    int32_t word = 0;
+    for (const Case& c : cases) {
+        motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+        for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) t->commandCodes[i] = i == 0 ? 400 : -1;
+        t->command = &word;
+        Vec3 goal = c.goal;
+        t->action.goal = &goal;
+        t->action.wantedHeading = c.wanted;
+        Step({t});
+        word = 400;
+        t->Update(kDt);
+        word = 0;
+        EXPECT_EQ(t->running, c.running) << c.goal.z << " " << c.wanted;
+        EXPECT_EQ(t->action.state, c.state) << c.goal.z << " " << c.wanted;
+        t->action.goal = nullptr;
+    }
+}
+
 }  // namespace

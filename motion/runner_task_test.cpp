@@ -174,4 +174,55 @@ TEST_F(RunnerTaskTest, AHomeRunTrotFollowsTheLineAroundTheBasesAndCelebrates) {
     EXPECT_LT(nearestSecond, fieldball::GroundDist(first, Base(2)));
 }
 
+TEST_F(RunnerTaskTest, TheTargetIsTheBaseNearADestinationOrWhereAStandingRunnerStands) {
+    const Vec3 second = Base(2);
+    const Vec3 away{-30.0f, 0.0f, -30.0f};
+    struct Case {
+        float off;     // feet of the destination from second base
+        bool ready;    // the runner stands ready
+        int expected;  // 0 the base point, 1 the destination, 2 his own position
+    } cases[] = {{3.9f, false, 0}, {4.1f, false, 1}, {4.1f, true, 2}, {3.9f, true, 0}};
+    for (const Case& c : cases) {
+        const Vec3 dest{second.x + c.off, 0.0f, second.z};
+        Kinematics* k = Runner(away, dest);
+        if (c.ready) g_runner.Idle(1);
+        SkeletonPlaceAt(k, away);
+        Vec3 t;
+        g_runner.TargetResolve(&t, &destination);
+        const Vec3 want = c.expected == 0 ? second : c.expected == 1 ? dest : away;
+        EXPECT_NEAR(t.x, want.x, 1e-3f) << c.off << " " << c.ready;
+        EXPECT_NEAR(t.z, want.z, 1e-3f) << c.off << " " << c.ready;
+    }
+}
+
+TEST_F(RunnerTaskTest, AFullSettlePutsAReadyRunnerOnHisBaseSquareToHisLine) {
+    const Vec3 second = Base(2), third = Base(3);
+    // Seven feet from second, nearer to third than to first.
+    const Vec3 at = fieldball::Add(second, fieldball::Scale(fieldball::Unit(fieldball::Sub(third, second)), 7.0f));
+    Kinematics* k = Runner(at, at);
+    g_runner.action.ReadyStart(&motion::CTaskRunner::DoneCallback, &g_runner);
+    for (int f = 0; f < 30; ++f) {
+        PlayerManager::Update(kDt);  // the ready animation's blend runs out
+    }
+    SkeletonPlaceAt(k, at);
+    PlayerManager::Update(kDt);
+    g_runner.Settle(1);
+    EXPECT_LT(fieldball::GroundDist(k->skel.position, second), 0.01f);
+    // He faces square to the second-to-third line.
+    const Vec3 line = fieldball::Sub(third, second);
+    // (the face point is taken beside the hips, which stand a little off the root)
+    EXPECT_NEAR(fieldball::Dot(fieldball::Unit(k->skel.facing), fieldball::Unit(line)), 0.0f, 0.1f);
+}
+
+using RunnerTaskDeathTest = RunnerTaskTest;
+
+TEST_F(RunnerTaskDeathTest, AnArrivalWithoutARowIsABrokenInvariant) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Runner(Base(1), Base(2));
+    EXPECT_DEATH(g_runner.action.ArriveStart(7, Base(2), nullptr, nullptr), "MY_ASSERT got a release mode assertion");
+    motion::CActionRunner unbound;
+    unbound.Init();
+    EXPECT_DEATH(unbound.ReadyStart(nullptr, nullptr), "MY_ASSERT got a release mode assertion");
+}
+
 }  // namespace
