@@ -13,12 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
-#include "core/test_disc.h"
+#include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
-#include "platform/disc.h"
-#include "tools/anim_writer.h"
-#include "tools/wad_writer.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/rwtest_engine.h"
 
@@ -26,16 +22,9 @@ namespace animtest {
 
 // A disc image whose archive holds the sample set and any further files.
 inline std::string MakeDisc(const std::string& name, const std::vector<animset::File>& extra) {
-  const std::string dir = testdisc::TempDir(name);
-  setenv("KORVO_STATE", dir.c_str(), 1);
-  std::vector<wad::Entry> entries;
-  for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
-  for (const animset::File& f : extra) entries.push_back({f.path, f.bytes});
-  std::vector<uint8_t> wadImage;
   std::string error;
-  if (!wad::Build(entries, &wadImage, &error)) ADD_FAILURE() << error;
-  const std::string image = dir + "/disc.iso";
-  if (!testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) ADD_FAILURE() << error;
+  const std::string image = WriteSampleDisc(testdisc::TempDir(name), extra, &error);
+  if (image.empty()) ADD_FAILURE() << error;
   return image;
 }
 
@@ -46,15 +35,8 @@ inline const std::string& SampleDisc() {
   return image;
 }
 
-// Mounts a disc's archive (the sample disc by default); true when mounted.
-inline bool MountSampleDisc(const std::string& image = SampleDisc()) {
-  plat::DiscUseImage(image.c_str());
-  File::RemoveEngineHooks(nullptr, 0, 0);
-  if (File::Init("/ZOR2002.WAD", "cdrom0:") != 1) return false;
-  File::Unmount();
-  File::SetDiscReadViaSound(0);
-  return File::MountArchive(File::ArchivePath()) == 1;
-}
+// Mounts the sample disc's archive; true when mounted.
+inline bool MountSampleDisc() { return MountSampleDisc(SampleDisc()); }
 
 // Loads the databases as start-up does: core whole, stances and pitching selectively.
 inline void LoadSampleDatabases() {

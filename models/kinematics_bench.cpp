@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
-#include "core/test_disc.h"
+#include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
 #include "models/replay.h"
-#include "platform/disc.h"
-#include "tools/anim_writer.h"
-#include "tools/wad_writer.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
 
@@ -35,18 +31,9 @@ struct Match {
   bool ok = false;
 
   Match() {
-    const std::string dir = testdisc::TempDir("kinematics_bench");
-    setenv("KORVO_STATE", dir.c_str(), 1);
-    std::vector<wad::Entry> entries;
-    for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
-    std::vector<uint8_t> wadImage;
     std::string error;
-    const std::string image = dir + "/disc.iso";
-    if (!wad::Build(entries, &wadImage, &error) || !testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) {
-      return;
-    }
-    plat::DiscUseImage(image.c_str());
-    if (File::Init("/ZOR2002.WAD", "cdrom0:") != 1 || File::MountArchive(File::ArchivePath()) != 1) return;
+    const std::string image = animtest::WriteSampleDisc(testdisc::TempDir("kinematics_bench"), {}, &error);
+    if (image.empty() || !animtest::MountSampleDisc(image)) return;
     static const MemoryFunctions counting{CountAlloc, CountFree, CountResize, CountZero};
     uint8_t params[16] = {};
     if (!RwEngineSetup(&counting, 0, 2048) || !RpHAnimInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) return;
