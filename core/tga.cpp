@@ -121,6 +121,17 @@ Image* TgaReadFile(File* file, const char* name) {
       return Fail(&load, "colour map entry size not supported");
   }
 
+  // The pixels are allocated before they are read: a header whose sizes ask for more than the
+  // rest of the file could possibly hold is refused first, so a lying file costs no memory.
+  {
+    int64_t mapBytes = h.colourMapType != 0 ? int64_t(h.mapLength) * ((h.mapEntryBits + 7) / 8) : 0;
+    int64_t bpp = (h.pixelBits + 7) / 8;
+    int64_t pixels = int64_t(h.width) * h.height;
+    // A run-length packet holds at most 128 pixels in 1 + bpp bytes.
+    int64_t least = rle ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp;
+    if (int64_t(file->Size()) - File::Tell(file) < mapBytes + least) return Fail(&load, "the file ends early");
+  }
+
   load.image = RwImageMake(h.width, h.height, depth);
   if (load.image == nullptr) return Fail(&load, "no memory");
   if (RwImagePixelsAlloc(load.image) == nullptr) return Fail(&load, "no memory");

@@ -325,6 +325,9 @@ TEST_F(Tga, RefusedFilesFailWithAMessage) {
        "the file ends early or a run crosses a row");
   with("run across the row's end", [](TgaFile& t) { t.type = 10; t.data = {0x82, 1, 2, 3, 0x80, 4, 5, 6}; },
        "the file ends early or a run crosses a row");
+  // Sizes that ask for gigabytes are refused before any pixel memory is taken.
+  with("65535 x 65535 true colour", [](TgaFile& t) { t.width = t.height = 65535; }, "the file ends early");
+  with("65535 x 65535 run-length", [](TgaFile& t) { t.type = 10; t.width = t.height = 65535; }, "the file ends early");
   cases.push_back({"short header", Bytes(10, 0), "the file ends early"});
   TgaFile withId = good;
   withId.id = Bytes(5, 1);
