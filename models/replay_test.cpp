@@ -67,6 +67,9 @@ TEST_F(ReplayTest, PlayForwardStepsTheClockAndPosesFromTheRecording) {
     Kinematics::EndFrame();
   }
   const Vec3 live = k->skel.position;
+  // The pose as it was shown in the last recorded frame.
+  RpHAnimHierarchyObj* out = k->skel.output->hierarchy;
+  const std::vector<uint8_t> shown(RpHAnimKeyBuffer(out, 0), RpHAnimKeyBuffer(out, 0) + 24 * out->numNodes);
   const float earliest = Replay::GetEarliestTime(), latest = Replay::GetLatestTime();
   EXPECT_NEAR(latest - earliest, 29 * 0.033f - 0.016f, 1e-3f);
   ReplayControl::SetActive(1);
@@ -84,6 +87,22 @@ TEST_F(ReplayTest, PlayForwardStepsTheClockAndPosesFromTheRecording) {
   for (int i = 0; i < 200; ++i) ReplayControl::PlayBackward(1.0f);
   EXPECT_NEAR(Replay::s_playClock, earliest, 1e-5f);
   EXPECT_LT(k->skel.position.z, live.z - 10.0f);  // back near the start of the run
+  // Forward again to the end: the pose is rebuilt from the recorded events.
+  g_CompressedKeyCharacter = &k->keyCharacter;
+  auto sameAsShown = [&]() {
+    for (int i = 0; i < out->numNodes; ++i) {
+      CompressedKeyDecoded a, b;
+      CompressedKeyDecode(shown.data() + 24 * i, shown[size_t(24 * i + 8)], &a);
+      const auto* key = static_cast<const uint8_t*>(RpHAnimKeyGet(out, 0, i));
+      CompressedKeyDecode(key, key[8], &b);
+      if (std::fabs(a.q.x * b.q.x + a.q.y * b.q.y + a.q.z * b.q.z + a.q.w * b.q.w) < 0.999f) return false;
+    }
+    return true;
+  };
+  EXPECT_FALSE(sameAsShown());  // at the start of the run the legs were elsewhere
+  for (int i = 0; i < 100; ++i) ReplayControl::PlayForward(1.0f);
+  EXPECT_TRUE(sameAsShown());
+  EXPECT_NEAR(k->skel.position.z, live.z, 0.05f);
   ReplayControl::SetActive(0);
 }
 
