@@ -33,7 +33,8 @@ struct Transfer {
   uint32_t base = 0, width = 0, psm = 0;
   uint32_t x0 = 0, y0 = 0, w = 0, h = 0;
   uint32_t x = 0, y = 0;
-  uint32_t nibble = 0;  // a 4-bit pixel half taken from the previous byte
+  uint8_t carry[4] = {0, 0, 0, 0};  // bytes of a pixel split between two quadwords
+  uint32_t carried = 0;
 };
 
 struct Path {
@@ -770,9 +771,11 @@ bool TransferWrite(const uint8_t* p, size_t n) {
       ++i;
       continue;
     }
-    if (i + bytes > n) break;
-    for (uint32_t k = 0; k < bytes; ++k) value |= uint32_t(p[i + k]) << (8 * k);
-    i += bytes;
+    // A pixel may straddle two quadwords (24-bit pixels do): its bytes wait in the carry.
+    t.carry[t.carried++] = p[i++];
+    if (t.carried < bytes) continue;
+    for (uint32_t k = 0; k < bytes; ++k) value |= uint32_t(t.carry[k]) << (8 * k);
+    t.carried = 0;
     Store(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y, value);
     TransferAdvance();
   }

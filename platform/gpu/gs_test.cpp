@@ -447,6 +447,15 @@ TEST_F(Gs, MipLevelsByLevelOfDetail) {
   }
 }
 
+TEST_F(Gs, TwentyFourBitPixelsStraddlingQuadwordsArriveWhole) {
+  // 16 pixels of 3 bytes: pixels 5 and 10 cross a quadword boundary.
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), {uint8_t(i), uint8_t(i + 100), uint8_t(i + 200)});
+  Upload(kPsmCt24, kTexBlock, 16, 1, bytes);
+  for (uint32_t x : {0u, 5u, 10u, 15u})
+    EXPECT_EQ(GsPixelFetch(kPsmCt24, kTexBlock, 1, x, 0), x | (x + 100) << 8 | (x + 200) << 16) << x;
+}
+
 TEST_F(Gs, PacketPathTakesSplitPacketsAndRefusesBrokenOnes) {
   // Two register writes in packed address-and-data form, fed in two pieces.
   const uint64_t q[6] = {2 | 1ull << 15 | 1ull << 60, 0xE, Rgba(5, 6, 7, 8), kGsRgbaq, 0x1234, kGsFogCol};
