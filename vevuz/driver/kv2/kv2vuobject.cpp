@@ -1,0 +1,81 @@
+#include "vevuz/driver/kv2/kv2vuobject.h"
+
+#include <cstring>
+
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/plcore/baengine.h"
+
+namespace {
+
+Kv2VuDriverState g_state{0, nullptr, 0, 0, {1ull << 46 | 3ull << 60, 0x412}, {}, {}, nullptr};
+
+uint32_t F(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+bool Qw(const float* f) {
+  return RwKv2DmaPacketWrite(uint64_t(F(f[0])) | uint64_t(F(f[1])) << 32, uint64_t(F(f[2])) | uint64_t(F(f[3])) << 32);
+}
+
+}  // namespace
+
+Kv2VuDriverState* RwKv2VuStateGet() { return &g_state; }
+
+void RwKv2VuStateReset() {
+  g_state.lastCodeChain = 0;
+  g_state.lastRaster = nullptr;
+  g_state.rasterAlpha = g_state.materialAlpha = 0;
+}
+
+void RwKv2VuCameraConstantsUpdate() {
+  EngineCamera* c = RwEngineInstance->currentCamera;
+  if (!c) return;
+  const Raster* r = c->frameBuffer;
+  const float w = r ? float(r->width) : 0.0f, h = r ? float(r->height) : 0.0f;
+  const Kv2DeviceState* s = RwKv2DeviceStateGet();
+  const float x0 = float(s->offsetX) + (r ? float(r->offsetX) : 0.0f);
+  const float y0 = float(s->offsetY) + (r ? float(r->offsetY) : 0.0f);
+  const float fogSpan = c->farPlane - c->fogPlane;
+  const float k[4][4] = {{0, 0, fogSpan != 0 ? -255.0f / fogSpan : 0.0f, c->farPlane},
+                         {w, h, c->zScale, 0},
+                         {0, 0, c->zShift, 0},
+                         {x0 + w / 2, y0 + h / 2, 0, 0}};
+  std::memcpy(g_state.camera, k, sizeof k);
+  for (auto& pair : g_state.clip) {
+    const float q[2][4] = {{c->nearPlane, c->farPlane, 0, 0}, {0, 0, 0, 0}};
+    std::memcpy(pair, q, sizeof q);
+  }
+}
+
+bool RwKv2AllObjectPacketOpen(const Matrix* m, const void* lights, int32_t count) {
+  if (count < 0) count = 0;
+  RwKv2VuCameraConstantsUpdate();
+  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, -(count + (m ? 15 : 9)))) return false;
+  const uint32_t unpacked = m ? 10 : 4;
+  RwKv2DmaPacketWrite(0x10000000ull | (1 + unpacked + uint32_t(count)), 0);
+  RwKv2DmaPacketWrite(0, uint64_t(0x01000404u) | uint64_t(m ? 0x6C0A03F0u : 0x6C0403F6u) << 32);
+  if (m) {
+    const Vector3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
+    for (const Vector3* v : rows) {
+      const float q[4] = {v->x, v->y, v->z, v->z};
+      Qw(q);
+    }
+    RwKv2DmaPacketWrite(0, 0);
+    RwKv2DmaPacketWrite(0, 0);
+  }
+  for (const auto& q : g_state.camera) Qw(q);
+  const auto* l = static_cast<const uint8_t*>(lights);
+  for (int32_t i = 0; i < count; ++i) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, l + 16 * i, 8);
+    std::memcpy(&hi, l + 16 * i + 8, 8);
+    RwKv2DmaPacketWrite(lo, hi);
+  }
+  // The open tag that the next writer continues from.
+  return RwKv2DmaPacketWrite(0xF0000000ull, 0);
+}

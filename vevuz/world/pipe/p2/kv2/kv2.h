@@ -1,0 +1,302 @@
+// The console's own drawing path. One `KV2All` node per object sets the object up, sends
+// its transform and lights to vector unit 1 and walks its meshes; per mesh the first node
+// of the mesh's material pipeline (`KV2AllMat`) is read, never run: it names the
+// callbacks that test, allocate, instance and send the mesh, the clusters that go to the
+// vector unit in which formats, and how many vertices one vector-unit batch holds. A
+// mesh's vertices live in a resource entry as a ready DMA packet (a `KV2InstanceHeader`
+// followed by the packet); a mesh whose data did not change costs only the send step.
+#pragma once
+
+#include <cstdint>
+
+#include "vevuz/src/baresour.h"
+#include "vevuz/src/pipe/p2/p2core.h"
+
+struct RpMeshObj;
+struct RpMeshHeaderObj;
+struct RpLightObj;
+struct RpSurfaceProperties;
+struct Texture;
+struct ResourceEntry;
+struct Matrix;
+
+// ---- clusters and layouts ----------------------------------------------------------------
+
+constexpr uint32_t CL_ATTRIB_REQUIRED = 0x00000001;
+constexpr uint32_t CL_ATTRIB_READ = 0x00000002;
+constexpr uint32_t CL_ATTRIB_WRITE = 0x00000004;
+constexpr uint32_t CL_ATTRIB_DONTFILL = 0x00000008;
+constexpr uint32_t CL_ATTRIB_PLACEHOLDER = 0x00000010;
+constexpr uint32_t CL_ATTRIB_OPAQUE = 0x00002000;
+constexpr uint32_t CL_ATTRIB_UNSIGNED = 0x00004000;
+
+// Cluster kinds.
+enum KV2ClusterKind : uint32_t {
+  KV2ClusterXyz = 0,
+  KV2ClusterUv = 1,
+  KV2ClusterUv2 = 2,
+  KV2ClusterRgba = 3,
+  KV2ClusterNormal = 4,
+  KV2ClusterUser1 = 5,
+  KV2ClusterMorphXyz = 9,
+  KV2ClusterMorphNormal = 10,
+  KV2ClusterKinds = 11,
+};
+
+extern RxClusterDefObj RxClKV2DMAChain;
+extern RxClusterDefObj RxClKV2LightsBlock;
+extern RxClusterDefObj RxClKV2DMASessionRecord;
+extern RxClusterDefObj RxClKV2Mesh;
+extern RxClusterDefObj RxClKV2xyz;
+extern RxClusterDefObj RxClKV2uv;
+extern RxClusterDefObj RxClKV2uv2;
+extern RxClusterDefObj RxClKV2rgba;
+extern RxClusterDefObj RxClKV2normal;
+extern RxClusterDefObj RxClKV2user1;
+extern RxClusterDefObj RxClKV2user2;
+extern RxClusterDefObj RxClKV2user3;
+extern RxClusterDefObj RxClKV2user4;
+
+// Words per vertex in main memory of a cluster whose attributes carry `attributes`.
+uint32_t KV2WordsPerVertex(uint32_t attributes);
+
+struct KV2ClusterLayout {
+  uint32_t vertices;       // per batch; 0 for a cluster that is not required and opaque
+  uint32_t verticesMorph;
+  uint32_t offset;         // quadwords from the DMA data start
+  uint32_t offsetMorph;
+  uint16_t batchStride;    // quadwords from one batch's block to the next
+  uint16_t batchStrideMorph;
+  uint16_t lastShift;      // quadwords the last, shorter batch's block starts earlier
+  uint8_t slot;            // quadword of the cluster within a vertex in vector-unit memory
+  uint8_t pad;
+};
+static_assert(sizeof(KV2ClusterLayout) == 24);
+
+struct KV2BatchLayout {
+  uint8_t granularity;
+  uint8_t overlap;
+  uint16_t pad;
+  uint32_t batchSize;  // quadwords
+  uint32_t verticesPerBatch;
+  uint32_t batchesPerChunk;
+  uint32_t verticesPerBatchMorph;
+  uint32_t batchesPerChunkMorph;
+  KV2ClusterLayout clusters[KV2ClusterKinds];
+};
+
+struct KV2AllObjectRecord;
+typedef int32_t (*KV2AllMatCallback)(KV2AllObjectRecord* record, ...);
+typedef int32_t (*KV2MeshCallback)(KV2AllObjectRecord* record);
+typedef ResourceEntry* (*KV2AllocCallback)(KV2AllObjectRecord* record, ResourceEntry** slot, uint32_t size,
+                                           void (*destroy)(ResourceEntry*));
+typedef int32_t (*KV2InstanceCallback)(KV2AllObjectRecord* record, void** data, uint32_t count);
+
+// The eight per-mesh callbacks of a material pipeline's first node, kinds 1 to 8.
+enum KV2AllMatCallbackKind : int32_t {
+  KV2CbMeshSetup = 1,
+  KV2CbStaleTest = 2,
+  KV2CbAlloc = 3,
+  KV2CbInstance = 4,
+  KV2CbSend = 5,
+  KV2CbAfterSend = 6,
+  KV2CbRepeat = 7,
+  KV2CbMeshEnd = 8,
+};
+
+struct KV2ClusterEntry {
+  uint32_t attributes;  // 0 = absent
+  uint32_t wordsPerVertex;
+};
+
+struct KV2AllMatNodeData {
+  void* callbacks[8];  // kinds 1-8; 3 is a KV2AllocCallback, 4 a KV2InstanceCallback, the rest KV2MeshCallback
+  uint32_t vifOffset;
+  const uint32_t* codeArray;  // console addresses of code chains
+  uint32_t codeArraySize;     // bytes
+  KV2ClusterEntry clusters[KV2ClusterKinds];
+  uint32_t primitiveMask;
+  uint8_t allOpaque;
+  uint8_t visibleCount;
+  uint8_t stride;
+  uint8_t pad;
+  KV2BatchLayout strip;
+  KV2BatchLayout list;
+};
+
+struct KV2AllMatInitData {
+  RxClusterDefObj* clusters[KV2ClusterKinds];
+  uint32_t stripBatch;
+  uint32_t listBatch;
+  uint32_t stride;
+  uint32_t primitiveMask;
+};
+
+// ---- instance entries --------------------------------------------------------------------
+
+struct KV2InstanceHeader {
+  volatile int32_t pendingTransfers;  // raised per DMA reference in flight (a driver use counter)
+  int32_t newReferences;
+  uint32_t dmaAddress;  // console address of the DMA data
+  uint32_t vertexCount;
+  uint32_t objectId;
+  uint32_t meshId;
+  uint32_t verticesPerBatch;
+  uint32_t batchCount;
+  uint32_t batchesPerChunk;
+  int32_t startMorph, endMorph, morphCount;
+  struct {
+    void* data;
+    uint32_t bytesPerVertex;
+  } visible[KV2ClusterKinds];
+  KV2ClusterLayout clusters[KV2ClusterKinds];
+  uint8_t* dmaData;  // host view of the DMA data
+  uint32_t dmaBytes;
+  uint32_t heapMapped;  // console mapping made for an entry held outside the arena
+};
+
+inline KV2InstanceHeader* KV2InstanceOf(ResourceEntry* entry) {
+  return static_cast<KV2InstanceHeader*>(RwResourceEntryData(entry));
+}
+
+// ---- the object node ---------------------------------------------------------------------
+
+typedef int32_t (*KV2ObjectSetupCallback)(KV2AllObjectRecord* record, Matrix** transform);
+typedef int32_t (*KV2ObjectFinaliseCallback)(KV2AllObjectRecord* record);
+
+struct KV2AllNodeData {
+  uint8_t verticesPerSource[6];  // immediate-mode primitive types 1-6
+  uint8_t carried[6];
+  KV2ObjectSetupCallback setup;
+  KV2ObjectFinaliseCallback finalise;
+  RxPipelineObj* materialOverride;
+  uint32_t lightsBase;
+  uint32_t lightsRoom;
+  uint64_t* defaultLights;  // 16-byte aligned pair inside `lightsPair`
+  alignas(16) uint64_t lightsPair[6];
+};
+
+struct KV2AllObjectRecord {
+  KV2AllNodeData* objectData;
+  KV2AllMatNodeData* matData;
+  void* object;
+  RpMeshHeaderObj* meshHeader;
+  ResourceEntry** instanceTable;  // count word, then one entry per mesh
+  uint32_t objectFlags;
+  uint32_t objectId;
+  float morphFactor;
+  int32_t morphTargets;
+  int32_t extraClusters;
+  uint8_t transformKind;
+  uint8_t primitive;
+  uint8_t modulate;
+  uint8_t codeIndex;
+  RpMeshObj* mesh;
+  ResourceEntry** slot;
+  uint32_t meshFlags;
+  uint32_t meshId;
+  const RpSurfaceProperties* surface;
+  Texture* texture;
+  uint8_t colour[4];
+  alignas(16) float transform[16];
+  KV2ClusterLayout layouts[KV2ClusterKinds];
+  void* clusterData[KV2ClusterKinds];
+  Matrix* transformPtr;
+  uint32_t sizeResults[3];  // vertices per batch, batches per chunk, batch count
+};
+
+RxNodeDefObj* RxKV2AllNodeDefGet();
+RxPipelineNodeObj* RxKV2AllCallbackSet(RxPipelineNodeObj* node, int32_t kind, void* callback);
+RxPipelineNodeObj* RxKV2AllMaterialPipeSet(RxPipelineNodeObj* node, RxPipelineObj* pipeline);
+
+// The lights block every object fills through the lights writer (136 quadwords behind
+// one header quadword) and its count: 0 none written, -1 send nothing, -5 a matrix only,
+// n > 0 quadwords written.
+struct KV2LightsBlock {
+  alignas(16) uint8_t header[16];
+  alignas(16) uint8_t buffer[136 * 16];
+};
+KV2LightsBlock* KV2LightsBlockGet();
+int32_t& KV2LightsCount();
+uint8_t*& KV2LightsWritePos();
+// Quadwords of vector-unit memory from the lights base up to the object transform.
+constexpr int32_t KV2LightsRoom = 32;
+
+// ---- the material node -------------------------------------------------------------------
+
+RxNodeDefObj* RxKV2AllMatNodeDefGet();
+RxPipelineNodeObj* RxKV2AllMatGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind);
+RxPipelineNodeObj* RxKV2AllMatTriBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t stripVertices,
+                                                uint32_t listTriangles);
+RxPipelineNodeObj* RxKV2AllMatLineBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t polyVertices,
+                                                 uint32_t lines);
+RxPipelineNodeObj* RxKV2AllMatPointBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t points);
+RxPipelineNodeObj* RxKV2AllMatCallbackSet(RxPipelineNodeObj* node, int32_t kind, void* callback);
+RxPipelineNodeObj* RxKV2AllMatVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
+RxPipelineNodeObj* RxKV2AllMatVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array, uint32_t bytes);
+bool KV2AllMatProcessInitData(RxPipelineNodeObj* node);
+
+// ---- packets -----------------------------------------------------------------------------
+
+bool KV2BatchLayoutCompute(KV2AllMatNodeData* data);
+// Data size in bytes of an instance of `vertices` vertices; fills the record's layouts and
+// size results.
+uint32_t KV2InstanceSizeGet(KV2AllObjectRecord* record, uint32_t vertices);
+// Fills a new entry's header and writes the packet template of the record's mesh.
+void KV2InstanceHeaderFill(KV2AllObjectRecord* record, ResourceEntry* entry, uint32_t vertices);
+void KV2InstanceTemplateWrite(KV2AllObjectRecord* record);
+int32_t RxKV2AllAtomicInstance(KV2AllObjectRecord* record);
+int32_t RxKV2AllSectorInstance(KV2AllObjectRecord* record);
+// Mesh vertex count as instanced (fans as triangles).
+uint32_t KV2MeshVertexCount(const RpMeshHeaderObj* header, const RpMeshObj* mesh);
+// Console address of memory the DMA may read (the resource arena is mapped on first use).
+uint32_t KV2DmaAddress(const void* host, uint32_t bytes);
+
+// ---- callbacks ---------------------------------------------------------------------------
+
+int32_t KV2AllAtomicObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
+int32_t KV2AllSectorObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
+int32_t KV2AllMeshStaleTest(KV2AllObjectRecord* record);
+ResourceEntry* KV2AllResEntryAlloc(KV2AllObjectRecord* record, ResourceEntry** slot, uint32_t size,
+                                   void (*destroy)(ResourceEntry*));
+int32_t KV2AllInstance(KV2AllObjectRecord* record, void** data, uint32_t count);
+int32_t KV2AllMatBridge(KV2AllObjectRecord* record);
+void KV2InstanceDestroy(ResourceEntry* entry);
+ResourceEntry*** RxKV2ResEntryTableReset(ResourceEntry*** table, uint32_t count);
+void KV2ResEntryTableFree(ResourceEntry** table);
+void RxKV2PacketMatrixPut(const Matrix* matrix, float axisW, float positionW);
+bool KV2InstanceExtensionsAttach();
+// Instance tables of the objects (the 0x50F extension).
+ResourceEntry*** KV2GeometryTable(void* geometry);
+ResourceEntry*** KV2AtomicTable(void* atomic);
+ResourceEntry*** KV2SectorTable(void* sector);
+
+// ---- lights writer -----------------------------------------------------------------------
+
+int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSurfaceProperties* surface, float axisW,
+                      float positionW);
+
+// ---- vector-unit code --------------------------------------------------------------------
+
+// The code arrays (32 console addresses of code chains; entries 8-31 and the missing line
+// entries hold the null program). Array numbers as platform/vu/vu1.h.
+const uint32_t* KV2CodeArrayGet(uint32_t array);
+const uint32_t* KV2BuiltInCodeArray();
+uint32_t KV2NullProgramAddress();
+// Instructions of entry `entry` of an array (0 for the null program).
+uint32_t KV2CodeInstructions(uint32_t array, uint32_t entry);
+
+// ---- pipeline sets -----------------------------------------------------------------------
+
+bool KV2MaterialPipesCreate();
+bool KV2AtomicPipesCreate();
+bool KV2SectorPipesCreate();
+void KV2MaterialPipesDestroy();
+void KV2AtomicPipesDestroy();
+void KV2SectorPipesDestroy();
+RxPipelineObj* KV2PipelineGet(const char* name);
+// Registers the instance tables; the world library calls it at install.
+bool KV2ConsoleInstall();
+// Builds and tears down the three sets (the world library's pipeline create and destroy).
+bool KV2PlatformPipesCreate();
+void KV2PlatformPipesDestroy();

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vevuz/src/baframe.h"
+#include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/wpnodes.h"
+#include "vevuz/world/rpworld_testkit.h"
+
+namespace {
+
+// Material node data as the engine's material pipeline has it: positions, texture
+// coordinates, colours and normals, stride 4, batches of 276 quadwords.
+KV2AllMatNodeData MatData(bool opaque, uint32_t mask = 3, uint32_t batch = 276, uint32_t stride = 4) {
+  KV2AllMatNodeData d{};
+  const uint32_t attrs[5] = {0x68002001u, 0x64002001u, 0, 0x6E006001u, 0x6E002001u};
+  for (uint32_t k = 0; k < 5; ++k) {
+    uint32_t a = attrs[k];
+    if (!a) continue;
+    if (!opaque && k == 1) a = (a & ~CL_ATTRIB_OPAQUE) | CL_ATTRIB_READ;  // texture coordinates visible
+    d.clusters[k] = {a, KV2WordsPerVertex(a)};
+  }
+  d.visibleCount = opaque ? 0 : 1;
+  d.stride = uint8_t(stride);
+  d.primitiveMask = mask;
+  d.strip.batchSize = batch;
+  d.list.batchSize = batch;
+  return d;
+}
+
+TEST(KV2Layout, VerticesPerBatchFollowGranularityOverlapAndOpacity) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    uint32_t mask;
+    bool strip;
+    uint32_t vertices, granularity, overlap;
+  } cases[] = {
+      {"triangle list", true, 3, false, 60, 12, 0},      // 69 per batch down to a multiple of 12
+      {"triangle strip, all opaque", true, 3, true, 68, 4, 2},
+      {"triangle strip, one visible cluster", false, 3, true, 66, 4, 2},  // 2 + 4 x 16
+      {"line list", true, 0x0C, false, 68, 4, 0},
+      {"polyline, one visible cluster", false, 0x0C, true, 69, 4, 1},  // 1 + 4 x 17
+      {"points", true, 0x10, false, 68, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KV2AllMatNodeData d = MatData(c.opaque, c.mask);
+    ASSERT_TRUE(KV2BatchLayoutCompute(&d));
+    const KV2BatchLayout& L = c.strip ? d.strip : d.list;
+    EXPECT_EQ(L.verticesPerBatch, c.vertices);
+    EXPECT_EQ(L.granularity, c.granularity);
+    EXPECT_EQ(L.overlap, c.overlap);
+    EXPECT_EQ(d.allOpaque, c.opaque ? 1 : 0);
+  }
+}
+
+TEST(KV2Layout, ABatchBelowOneGranuleOrAStrideThatDiffersFromTheClustersFails) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    uint32_t batch, stride;
+  } cases[] = {
+      {"all opaque, 40 quadwords hold 10 vertices, less than 12", true, 40, 4},
+      {"one visible cluster, 20 quadwords hold 5 strip vertices, less than 2 + 4", false, 20, 4},
+      {"no room at all", true, 0, 4},
+      {"stride 3 for four clusters", true, 276, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KV2AllMatNodeData d = MatData(c.opaque, 3, c.batch, c.stride);
+    EXPECT_FALSE(KV2BatchLayoutCompute(&d));
+  }
+}
+
+// The engine running with the console pipelines installed.
+class KV2Test : public worldtest::WorldTest {
+ protected:
+  void RegisterPlugins() override {
+    RpWorldConsoleInstallSet(KV2ConsoleInstall);
+    worldtest::WorldTest::RegisterPlugins();
+  }
+  void SetUp() override {
+    worldtest::WorldTest::SetUp();
+    RxWorldPipelineKitInstall();  // draws run through the pipelines, not the test log
+  }
+  void TearDown() override {
+    worldtest::WorldTest::TearDown();
+    RpWorldConsoleInstallSet(nullptr);
+    RxWorldPlatformPipesSet(nullptr, nullptr);
+  }
+};
+
+// One mesh of `count` indices 0, 1, 2 ... in a header with the given flags, and an entry
+// of the size the layout asks for, its memory filled with 0xAB first.
+struct MeshFixture {
+  std::vector<uint8_t> headerBytes;
+  std::vector<uint16_t> indices;
+  RpMeshHeaderObj* header;
+  RpMeshObj* mesh;
+  ResourceEntry* entry = nullptr;
+  ResourceEntry* table[2] = {reinterpret_cast<ResourceEntry*>(uintptr_t(1)), nullptr};
+  KV2AllObjectRecord record{};
+  KV2AllMatNodeData data;
+  MeshFixture(const KV2AllMatNodeData& d, uint32_t count, uint32_t flags) : data(d) {
+    headerBytes.assign(sizeof(RpMeshHeaderObj) + sizeof(RpMeshObj), 0);
+    header = reinterpret_cast<RpMeshHeaderObj*>(headerBytes.data());
+    header->flags = flags;
+    header->numMeshes = 1;
+    mesh = RpMeshHeaderMeshes(header);
+    for (uint32_t i = 0; i < count; ++i) indices.push_back(uint16_t(i));
+    mesh->indices = indices.data();
+    mesh->numIndices = count;
+    record.matData = &data;
+    record.meshHeader = header;
+    record.mesh = mesh;
+    record.slot = &table[1];
+    const uint32_t vertices = KV2MeshVertexCount(header, mesh);
+    const uint32_t size = KV2InstanceSizeGet(&record, vertices);
+    entry = static_cast<ResourceEntry*>(std::malloc(sizeof(ResourceEntry) + size));
+    std::memset(entry, 0xAB, sizeof(ResourceEntry) + size);
+    entry->next = entry->prev = nullptr;
+    entry->size = int32_t(size);
+    table[1] = entry;
+    KV2InstanceHeaderFill(&record, entry, vertices);
+    KV2InstanceTemplateWrite(&record);
+  }
+  ~MeshFixture() {
+    KV2InstanceDestroy(entry);
+    std::free(entry);
+  }
+  KV2InstanceHeader* h() { return KV2InstanceOf(entry); }
+  const uint32_t* Qw(uint32_t i) { return reinterpret_cast<const uint32_t*>(h()->dmaData + 16 * i); }
+};
+
+TEST_F(KV2Test, MeshesSplitIntoBatchesAsTheLayoutSays) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    uint32_t count, flags;
+    uint32_t perBatch, batches, secondStart, last;
+  } cases[] = {
+      {"3-vertex triangle list", true, 3, 0, 60, 1, 0, 3},
+      {"100-vertex strip, all opaque", true, 100, 0x1, 68, 2, 66, 34},
+      {"100-vertex strip, one visible cluster", false, 100, 0x1, 66, 2, 64, 36},
+      {"fan of 5 indices: 9 list vertices", true, 5, 0x2, 60, 1, 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KV2AllMatNodeData d = MatData(c.opaque);
+    ASSERT_TRUE(KV2BatchLayoutCompute(&d));
+    MeshFixture f(d, c.count, c.flags);
+    EXPECT_EQ(f.h()->verticesPerBatch, c.perBatch);
+    EXPECT_EQ(f.h()->batchCount, c.batches);
+    const uint32_t o = (c.flags & 1) ? 2 : 0;
+    EXPECT_EQ((c.batches - 1) * (c.perBatch - o), c.secondStart);
+    EXPECT_EQ(f.h()->vertexCount + o * (c.batches - 1) - c.perBatch * (c.batches - 1), c.last);
+  }
+}
+
+TEST_F(KV2Test, ThePacketStartsAndEndsWithFlushAndPathThreeUnmaskedAndCarriesEachBatchOnce) {
+  KV2AllMatNodeData d = MatData(true);
+  ASSERT_TRUE(KV2BatchLayoutCompute(&d));
+  MeshFixture f(d, 100, 0x1);
+  const uint32_t* first = f.Qw(0);
+  EXPECT_EQ(first[2], 0x11000000u) << "FLUSH in the first tag";
+  EXPECT_EQ(first[3], 0x06000000u) << "MSKPATH3 0 in the first tag";
+  EXPECT_EQ(first[0] >> 28, 6u) << "one chunk: the packet is one ret tag";
+  const uint32_t length = first[0] & 0xFFFF;
+  const uint32_t* last = f.Qw(length);
+  EXPECT_EQ(last[0], 0x04000000u | 34) << "ITOP of the last batch";
+  EXPECT_EQ(last[1], 0x17000000u) << "the second batch continues the program";
+  EXPECT_EQ(last[2], 0x11000000u);
+  EXPECT_EQ(last[3], 0x06000000u);
+  // The first batch's program start, after its four blocks.
+  const KV2InstanceHeader* h = f.h();
+  const KV2ClusterLayout& normals = h->clusters[4];
+  const uint32_t end0 = normals.offset + (3 * 68 + 15) / 16;
+  EXPECT_EQ(f.Qw(end0)[0], 0x04000000u | 68);
+  EXPECT_EQ(f.Qw(end0)[1], 0x15000000u);
+  // Unpacks: positions V3-32 to slot 0, colours unsigned V4-8 to slot 2, 68 vertices.
+  EXPECT_EQ(f.Qw(h->clusters[0].offset - 1)[3], 0x68008000u | 68 << 16 | 0);
+  EXPECT_EQ(f.Qw(h->clusters[3].offset - 1)[3], 0x6E00C000u | 68 << 16 | 2);
+  EXPECT_EQ(f.Qw(h->clusters[3].offset - 1)[2], 0x01000104u) << "write one quadword of every four";
+}
+
+TEST_F(KV2Test, TheLastQuadwordOfEveryBlockIsZeroedWhereTheDataDoesNotFillIt) {
+  KV2AllMatNodeData d = MatData(true);
+  ASSERT_TRUE(KV2BatchLayoutCompute(&d));
+  MeshFixture f(d, 3, 0);  // three vertices: every block ends part-filled
+  const KV2InstanceHeader* h = f.h();
+  struct Case {
+    uint32_t kind, quadwords;
+  } cases[] = {{0, 3}, {1, 2}, {3, 1}, {4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // The only batch is the last one: its blocks start earlier by their shift.
+    const KV2ClusterLayout& l = h->clusters[c.kind];
+    const uint32_t* lastQ = f.Qw(l.offset - l.lastShift + c.quadwords - 1);
+    for (int w = 0; w < 4; ++w) EXPECT_NE(lastQ[w], 0xABABABABu) << "word " << w;
+  }
+}
+
+TEST_F(KV2Test, TheMaterialDefaultIsKV2AllMatMaterialWithCallbacksTwoToFiveOnly) {
+  RxPipelineObj* material = KV2PipelineGet("KV2AllMatMaterial");
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(RpMaterialPipelineDefaultGet(), material);
+  EXPECT_EQ(RpAtomicPipelineDefaultGet(), KV2PipelineGet("KV2AllAtomic"));
+  EXPECT_EQ(RpWorldSectorPipelineDefaultGet(), KV2PipelineGet("KV2AllWorldSector"));
+  EXPECT_EQ(material->pluginId, 2u);
+  const auto* d = static_cast<const KV2AllMatNodeData*>(material->nodes[0].privateData);
+  const bool set[8] = {false, true, true, true, true, false, false, false};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(d->callbacks[k] != nullptr, set[k]) << "kind " << k + 1;
+  EXPECT_EQ(d->vifOffset, 276u);
+  EXPECT_EQ(d->stride, 4);
+  EXPECT_EQ(d->list.verticesPerBatch, 60u);
+  EXPECT_EQ(d->strip.verticesPerBatch, 68u);
+}
+
+TEST_F(KV2Test, ClosingAMaterialPipelineChecksItsClusters) {
+  struct Case {
+    const char* what;
+    RxClusterDefObj extra;
+    uint32_t kind;
+    bool generated, closes;
+  } cases[] = {
+      {"user cluster required but neither read nor written", {"u", 0, 0x6C000001u, "KV2"}, 5, true, false},
+      {"normals generated as a user cluster", {"n", 0, 0x6E002001u, "KV2"}, 5, true, false},
+      {"a user cluster of another attribute set is ignored", {"x", 0, 0x6C000001u, "other"}, 6, true, true},
+      {"positions of another attribute set are refused", {"p", 0, 0x68002001u, "other"}, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RxPipelineObj* p = RxPipelineMake();
+    ASSERT_NE(RxPipelineEditBegin(p), nullptr);
+    ASSERT_NE(RxPipelineNodesAppend(p, nullptr, RxKV2AllMatNodeDefGet(), static_cast<RxNodeDefObj*>(nullptr)), nullptr);
+    RxPipelineNodeObj* n = &p->nodes[0];
+    RxClusterDefObj extra = c.extra;
+    ASSERT_TRUE(RxKV2AllMatGenerateCluster(n, &RxClKV2xyz, 0));
+    ASSERT_TRUE(RxKV2AllMatGenerateCluster(n, &RxClKV2uv, 1));
+    ASSERT_TRUE(RxKV2AllMatGenerateCluster(n, &RxClKV2rgba, 3));
+    ASSERT_TRUE(RxKV2AllMatGenerateCluster(n, &RxClKV2normal, 4));
+    EXPECT_EQ(RxKV2AllMatGenerateCluster(n, &extra, c.kind) != nullptr, c.generated);
+    ASSERT_TRUE(RxKV2AllMatTriBufferSizesSet(n, 4, 69, 23));
+    EXPECT_EQ(RxKV2AllMatLineBufferSizesSet(n, 4, 69, 34), nullptr) << "triangles exclude lines";
+    EXPECT_EQ(RxPipelineEditEnd(p) != nullptr, c.closes);
+    RxPipelineFree(p);
+  }
+}
+
+TEST_F(KV2Test, TheLightsWriterKeepsTheBlockBelowTheTransform) {
+  // A spot light after an empty block: matrix 4 + record 3, the closing zero is the node's.
+  RpLightObj* spot = RpLightMake(0x81);
+  RpLightObj* directional = RpLightMake(1);
+  KV2LightsCount() = 0;
+  KV2LightsWritePos() = KV2LightsBlockGet()->buffer;
+  ASSERT_NE(KV2LightWrite(spot, nullptr, nullptr, 1, 1), 0);
+  EXPECT_EQ(KV2LightsCount(), 7);
+  uint32_t type;
+  std::memcpy(&type, KV2LightsBlockGet()->buffer + 4 * 16 + 12, 4);
+  EXPECT_EQ(type, 0x81u);
+  // Directional lights of two quadwords each: 7 + 2 x 12 = 31 leaves one quadword for the
+  // closing zero; the 13th is dropped and nothing more is written.
+  int written = 0;
+  for (int i = 0; i < 20; ++i) written += KV2LightWrite(directional, nullptr, nullptr, 1, 1) ? 1 : 0;
+  EXPECT_EQ(written, 12);
+  EXPECT_EQ(KV2LightsCount(), 31);
+  EXPECT_LE(KV2LightsCount() + 1, KV2LightsRoom) << "block and zero end at 0x3EF";
+  RpLightFree(spot);
+  RpLightFree(directional);
+}
+
+}  // namespace
