@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/vu/vu1.h"
+#include "platform/vu/vu1im2d.h"
 
 namespace plat {
 
@@ -295,7 +296,11 @@ void Line(Batch& b, const CamVertex& c0, const CamVertex& c1) {
 }  // namespace
 
 void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count) {
-  (void)array;  // every array draws its batch as the built-in programs do
+  if (array == kVu1Array2D) {
+    Vu1Im2DRun(entry, top, count);
+    return;
+  }
+  // Every other array draws its batch as the built-in programs do.
   Batch& b = g_batch;
   count = std::min(count, kMaxBatch);
   b.entry = entry & 7;

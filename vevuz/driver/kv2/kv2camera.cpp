@@ -8,6 +8,7 @@
 #include "platform/gpu/gslib.h"
 #include "platform/interrupts.h"
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2im2d.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baraster.h"
@@ -235,6 +236,7 @@ int32_t RwKv2CameraBeginUpdate(void*, void* in, int32_t) {
   if (!camera) return 0;
   const Kv2Target t = CameraTarget(camera);
   if (!RwKv2TargetBegin(t)) return 0;
+  RwKv2CameraConstantsSet(camera);
   if (Kv2CameraExt* ext = RwKv2CameraExtGet(camera)) {
     float corners[8][3];
     for (int i = 0; i < 8; ++i) {

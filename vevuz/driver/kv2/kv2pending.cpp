@@ -3,4 +3,3 @@
 // rasters and the 2D immediate-mode entries. Each moves out when its owner builds it.
 #include "vevuz/driver/kv2/kv2device.h"
 
-void RwKv2Im2DFunctionsInstall() {}

@@ -1,0 +1,169 @@
+#include "vevuz/driver/kv2/kv2im2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gpu/dma.h"
+#include "platform/gpu/gs.h"
+#include "platform/vu/vu1.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2test.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baraster.h"
+
+namespace {
+
+using kv2test::Device;
+
+struct Vertex {
+  float x, y, z, unused0;
+  float u, v, recipZ, unused1;
+  float r, g, b, a;
+  float unused2[4];
+};
+static_assert(sizeof(Vertex) == 64);
+
+Vertex V(float x, float y, uint8_t r, uint8_t g, uint8_t b) {
+  Vertex v{};
+  v.x = x, v.y = y, v.z = 1000.0f, v.recipZ = 1.0f;
+  v.r = r, v.g = g, v.b = b, v.a = 255;
+  return v;
+}
+
+class Im2D : public Device {
+ protected:
+  void SetUp() override {
+    Device::SetUp();
+    plat::Vu1Reset();
+    plat::Vu1Attach(true);
+    ASSERT_TRUE(Start());
+    camera_ = RwCameraMake();
+    screen_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+    ASSERT_NE(camera_, nullptr);
+    ASSERT_NE(screen_, nullptr);
+    camera_->frameBuffer = screen_;
+    RwKv2CameraConstantsSet(camera_);
+    s_ = RwKv2Im2DStateGet();
+  }
+  void TearDown() override {
+    camera_->frameBuffer = nullptr;
+    RwCameraFree(camera_);
+    RwRasterFree(screen_);
+    plat::Vu1Attach(false);
+    Device::TearDown();
+  }
+  static void Drain() {
+    RwKv2DmaKick();
+    for (int i = 0; i < 100000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
+      plat::DmaSpin();
+      RwKv2DmaKick();
+    }
+  }
+  // A drawing-buffer pixel as 0xBBGGRR.
+  static uint32_t Pixel(int32_t x, int32_t y) {
+    const uint64_t frame = RwKv2DeviceStateGet()->frameImage;
+    return plat::GsPixelFetch(plat::kPsmCt32, uint32_t(frame & 0x1FF) * 32, uint32_t((frame >> 16) & 0x3F),
+                              uint32_t(x), uint32_t(y)) &
+           0xFFFFFF;
+  }
+  EngineCamera* camera_ = nullptr;
+  Raster* screen_ = nullptr;
+  Kv2Im2DState* s_ = nullptr;
+};
+
+TEST_F(Im2D, PrimitivesPerTypeAndBatchSizes) {
+  EXPECT_EQ(s_->triangleLimit, 80);
+  EXPECT_EQ(s_->lineLimit, 80);
+  std::vector<Vertex> v(602, V(10, 10, 1, 2, 3));
+  const struct {
+    int32_t type, count;
+    uint32_t primitives, batches, chunks;
+  } cases[] = {
+      {1, 5, 2, 1, 1},      // line list: pairs
+      {2, 5, 4, 1, 1},      // line strip
+      {3, 7, 2, 1, 1},      // triangle list
+      {4, 2, 0, 0, 0},      // a strip of two vertices draws nothing
+      {5, 6, 4, 1, 1},      // fan
+      {6, 9, 0, 0, 0},      // no such type
+      {3, 600, 200, 3, 13}, // 80 + 80 + 40: chunks 5 + 5 + 3
+  };
+  for (const auto& c : cases) {
+    const Kv2Im2DState before = *s_;
+    EXPECT_EQ(RwKv2Im2DPrim(c.type, v.data(), c.count), 1);
+    EXPECT_EQ(s_->primitives - before.primitives, c.primitives) << c.type << " x " << c.count;
+    EXPECT_EQ(s_->batches - before.batches, c.batches) << c.type << " x " << c.count;
+    EXPECT_EQ(s_->chunks - before.chunks, c.chunks) << c.type << " x " << c.count;
+  }
+  Drain();
+  // Both batches of the same pipe call its program once; lines then triangles switch.
+  const uint32_t calls = s_->programCalls;
+  RwKv2Im2DPrim(3, v.data(), 3);
+  RwKv2Im2DPrim(3, v.data(), 3);
+  EXPECT_EQ(s_->programCalls, calls);
+  RwKv2Im2DPrim(1, v.data(), 2);
+  EXPECT_EQ(s_->programCalls, calls + 1);
+}
+
+TEST_F(Im2D, IndexesPastTheVerticesDrawNothing) {
+  std::vector<Vertex> v(4, V(10, 10, 1, 2, 3));
+  const uint16_t good[6] = {0, 1, 2, 2, 1, 3};
+  const uint16_t bad[6] = {0, 1, 2, 2, 1, 4};
+  const uint32_t before = s_->primitives;
+  EXPECT_EQ(RwKv2Im2DIndexedPrim(3, v.data(), 4, good, 6), 1);
+  EXPECT_EQ(s_->primitives, before + 2);
+  EXPECT_EQ(RwKv2Im2DIndexedPrim(3, v.data(), 4, bad, 6), 0);
+  EXPECT_EQ(s_->primitives, before + 2);
+  Drain();
+}
+
+TEST_F(Im2D, CameraConstants) {
+  camera_->fogPlane = 20.0f;
+  float depth = 100.0f;
+  RwKv2GsStateSet(4, &depth);
+  RwKv2CameraConstantsSet(camera_);
+  EXPECT_FLOAT_EQ(s_->k[2][2], -255.0f / 80.0f);
+  EXPECT_FLOAT_EQ(s_->k[2][3], 100.0f);
+  EXPECT_FLOAT_EQ(s_->k[6][0], 2048.0f - 320.0f) << "top-left of the screen in GS coordinates";
+  EXPECT_FLOAT_EQ(s_->k[6][1], 2048.0f - 224.0f);
+  EXPECT_FLOAT_EQ(s_->k[5][0], 2048.0f);
+  EXPECT_FLOAT_EQ(s_->k[3][0], 640.0f);
+  camera_->projection = RwCameraParallel;
+  RwKv2CameraConstantsSet(camera_);
+  EXPECT_EQ(RwKv2DeviceStateGet()->vuFlags & 0x08, 0x08);
+  camera_->projection = RwCameraPerspective;
+  RwKv2CameraConstantsSet(camera_);
+  EXPECT_EQ(RwKv2DeviceStateGet()->vuFlags & 0x08, 0);
+}
+
+// Lines, triangles, strips, fans and indexed triangles reach the drawing buffer as pixels.
+TEST_F(Im2D, EveryKindAppearsAsPixels) {
+  const Vertex tri[3] = {V(20, 20, 255, 0, 0), V(60, 20, 255, 0, 0), V(20, 60, 255, 0, 0)};
+  const Vertex strip[4] = {V(100, 20, 0, 255, 0), V(140, 20, 0, 255, 0), V(100, 60, 0, 255, 0), V(140, 60, 0, 255, 0)};
+  const Vertex fan[4] = {V(200, 20, 0, 0, 255), V(240, 20, 0, 0, 255), V(240, 60, 0, 0, 255), V(200, 60, 0, 0, 255)};
+  const Vertex lines[4] = {V(300, 30, 255, 255, 0), V(360, 30, 255, 255, 0), V(300, 50, 255, 255, 0),
+                           V(360, 50, 255, 255, 0)};
+  const Vertex quad[4] = {V(400, 20, 255, 0, 255), V(440, 20, 255, 0, 255), V(400, 60, 255, 0, 255),
+                          V(440, 60, 255, 0, 255)};
+  const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+  RwKv2Im2DPrim(3, tri, 3);
+  RwKv2Im2DPrim(4, strip, 4);
+  RwKv2Im2DPrim(5, fan, 4);
+  RwKv2Im2DPrim(1, lines, 4);
+  RwKv2Im2DIndexedPrim(3, quad, 4, idx, 6);
+  Drain();
+  const struct {
+    const char* what;
+    int32_t x, y;
+    uint32_t colour;
+  } probes[] = {
+      {"triangle", 25, 25, 0x0000FF}, {"strip", 130, 50, 0x00FF00}, {"fan", 230, 50, 0xFF0000},
+      {"line", 330, 30, 0x00FFFF},    {"second line", 330, 50, 0x00FFFF}, {"indexed quad", 435, 55, 0xFF00FF},
+  };
+  for (const auto& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.what;
+  EXPECT_NE(Pixel(55, 55), 0x0000FFu) << "outside the triangle's hypotenuse";
+  EXPECT_NE(Pixel(330, 40), 0x00FFFFu) << "between the two lines";
+}
+
+}  // namespace
