@@ -604,7 +604,6 @@ void CTaskFielder::ThrowRelease() {
             if (ra.state == 19) receiver->ActionDone();
         }
         DropLook(&receiver->lookAtBall);
-        ball->receiver = receiver->Skel();
     }
     DropLook(&lookAtReceiver);
     ball->Release();
