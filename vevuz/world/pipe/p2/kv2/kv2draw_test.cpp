@@ -1,0 +1,236 @@
+// The console path end to end: the engine on the console device, a cube read from our
+// own clump file drawn through "KV2All", the DMA chain walked into the host vector unit
+// and its programs' primitives rasterised by the host graphics processor.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gpu/gs.h"
+#include "platform/vu/vu1.h"
+#include "tools/clump_writer.h"
+#include "tools/model_set.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2test.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baframe.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/pipe/p2/p2nodes.h"
+#include "vevuz/src/rwtest_engine.h"
+#include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/wpnodes.h"
+#include "vevuz/world/rpworld.h"
+
+namespace {
+
+// A cube of half size 1 around the origin, one quad per face wound so that its outside
+// faces the camera.
+models::Mesh Cube() {
+  models::Mesh m;
+  struct Face {
+    Vector3 n, u, v;
+  };
+  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  for (const Face& f : faces) {
+    const uint16_t base = uint16_t(m.vertices.size());
+    for (int k = 0; k < 4; ++k) {
+      const float su = k & 1 ? 1.0f : -1.0f, sv = k & 2 ? 1.0f : -1.0f;
+      m.vertices.push_back({f.n.x + su * f.u.x + sv * f.v.x, f.n.y + su * f.u.y + sv * f.v.y,
+                            f.n.z + su * f.u.z + sv * f.v.z});
+      m.normals.push_back(f.n);
+      m.uvs.push_back({k & 1 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
+    }
+    m.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
+    m.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
+  }
+  return m;
+}
+
+// Screen triangles of the generic path, rasterised by the same graphics processor.
+int32_t GsIndexed(int32_t, const void* vertices, int32_t, const uint16_t* indices, int32_t count) {
+  const auto* v = static_cast<const RxScrSpaceVertexObj*>(vertices);
+  const Kv2DeviceState* s = RwKv2DeviceStateGet();
+  plat::GsRegisterWrite(plat::kGsPrim, 3);
+  for (int32_t i = 0; i < count; ++i) {
+    const RxScrSpaceVertexObj& q = v[indices[i]];
+    plat::GsRegisterWrite(plat::kGsRgbaq, uint64_t(uint32_t(q.red)) | uint64_t(uint32_t(q.green)) << 8 |
+                                              uint64_t(uint32_t(q.blue)) << 16 | uint64_t(0x80) << 24);
+    const uint64_t x = uint64_t((q.x + float(s->offsetX)) * 16.0f + 0.5f);
+    const uint64_t y = uint64_t((q.y + float(s->offsetY)) * 16.0f + 0.5f);
+    plat::GsRegisterWrite(plat::kGsXyz2, x | y << 16 | uint64_t(uint32_t(q.z)) << 32);
+  }
+  return 1;
+}
+
+int g_instances = 0, g_sends = 0;
+int32_t CountingInstance(KV2AllObjectRecord* r, void** data, uint32_t n) {
+  ++g_instances;
+  return KV2AllInstance(r, data, n);
+}
+int32_t CountingSend(KV2AllObjectRecord* r) {
+  ++g_sends;
+  return KV2AllMatBridge(r);
+}
+
+class KV2DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = "/tmp/korvo_kv2draw_" + std::to_string(::getpid());
+    kv2test::HostFresh(dir_);
+    plat::Vu1Reset();
+    RwEngineDeviceSourceSet(nullptr);
+    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 4u << 20));
+    RpWorldConsoleInstallSet(KV2ConsoleInstall);
+    ASSERT_TRUE(RpWorldModulesInstall());
+    uint8_t params[16] = {};
+    ASSERT_TRUE(RwEngineDeviceOpen(params));
+    RwKv2DepthBufferBitsSet(1);
+    RwKv2DmaMemorySet(614400, 1, 1);
+    RwKv2FrameQueueLimitSet(2);
+    ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
+    RwEngineInstance->device.im2DIndexedPrimDraw = reinterpret_cast<RwGenericFunction>(GsIndexed);
+
+    RpMaterialObj* material = models::MaterialMake(RwRGBA{200, 100, 50, 255});
+    RpGeometryObj* g = models::GeometryMake(Cube(), {material}, RpGeometryModulateMaterialColour);
+    RpMaterialRelease(material);
+    RpClumpObj* made = RpClumpMake();
+    RpClumpFrameSet(made, RwFrameMake());
+    RpAtomicObj* a = RpAtomicMake();
+    RpAtomicGeometrySet(a, g, 0);
+    RpAtomicFrameSet(a, RpClumpFrameGet(made));
+    RpClumpAtomicAdd(made, a);
+    RpGeometryRelease(g);
+    std::vector<uint8_t> bytes = clumpfile::ClumpBytes(made);
+    RpClumpFree(made);
+    Stream* s = rwtest::ReadBytes(bytes);
+    cube_ = RwStreamChunkSeek(s, 0x10, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
+    RwStreamUnbind(s, nullptr);
+    ASSERT_NE(cube_, nullptr);
+    atomic_ = RpAtomicFromClumpLink(cube_->atomicList.next);
+
+    BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
+    world_ = RpWorldMake(&box);
+    ambient_ = RpLightMake(RpLightAmbient);
+    ambient_->color = RwRGBAReal{1, 1, 1, 1};
+    RpWorldLightInsert(world_, ambient_);
+    RpWorldClumpInsert(world_, cube_);
+    camera_ = RwCameraMake();
+    cameraFrame_ = RwFrameMake();
+    Matrix m{};
+    m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0.3f, -0.2f, -5};
+    m.flags = RwMatrixOrthonormal;
+    RwFrameMatrixApply(cameraFrame_, &m, RwCombineReplace);
+    RwObjectFrameSet(camera_, cameraFrame_);
+    raster_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+    camera_->frameBuffer = raster_;
+    RpWorldCameraInsert(world_, camera_);
+  }
+  void TearDown() override {
+    if (world_) {
+      RpWorldClumpExtract(world_, cube_);
+      RpClumpFree(cube_);
+      RpWorldLightExtract(world_, ambient_);
+      RpLightFree(ambient_);
+      RwCameraFree(camera_);
+      RwFrameFree(cameraFrame_);
+      RwRasterFree(raster_);
+      RpWorldFree(world_);
+    }
+    kv2test::EngineDown();
+    RpWorldConsoleInstallSet(nullptr);
+    RxWorldPlatformPipesSet(nullptr, nullptr);
+    RwKv2FrameQueueLimitSet(3);
+    plat::VramRelease();
+    std::filesystem::remove_all(dir_);
+    ::alarm(0);
+  }
+  // Draws the cube into a cleared frame and returns the pixels that were drawn.
+  std::set<std::pair<int, int>> Draw(bool generic) {
+    RxPipelineObj* materialDefault = RpMaterialPipelineDefaultGet();
+    if (generic) {
+      atomic_->pipeline = RpPipelineSlotGet(RpPipelineAtomic, RpSlotGeneric);
+      RpMaterialPipelineDefaultSet(RpPipelineSlotGet(RpPipelineMaterial, RpSlotGeneric));
+    }
+    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
+    const uint32_t black = 0xFF000000;
+    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
+    // The generic path's stand-in for 2D drawing writes straight to the graphics
+    // processor: the clear must have gone out first.
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    EXPECT_EQ(RpClumpDraw(cube_), cube_);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    std::set<std::pair<int, int>> drawn;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    RwCameraDrawEnd(camera_);
+    atomic_->pipeline = nullptr;
+    RpMaterialPipelineDefaultSet(materialDefault);
+    return drawn;
+  }
+  std::string dir_;
+  RpClumpObj* cube_ = nullptr;
+  RpAtomicObj* atomic_ = nullptr;
+  RpWorldObj* world_ = nullptr;
+  RpLightObj* ambient_ = nullptr;
+  EngineCamera* camera_ = nullptr;
+  Frame* cameraFrame_ = nullptr;
+  Raster* raster_ = nullptr;
+};
+
+// Every pixel one path drew and the other did not lies next to a pixel both drew.
+size_t StrayPixels(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int, int>>& b) {
+  size_t stray = 0;
+  for (const auto& p : a) {
+    if (b.count(p)) continue;
+    bool near = false;
+    for (int dy = -1; dy <= 1 && !near; ++dy)
+      for (int dx = -1; dx <= 1 && !near; ++dx) near = b.count({p.first + dx, p.second + dy}) && a.count({p.first + dx, p.second + dy});
+    if (!near) ++stray;
+  }
+  return stray;
+}
+
+TEST_F(KV2DrawTest, ACubeThroughKV2AllCoversThePixelsOfTheGenericPath) {
+  const auto console = Draw(false);
+  const auto generic = Draw(true);
+  ASSERT_GT(generic.size(), 10000u) << "the near face spans about 160 x 112 pixels";
+  EXPECT_NEAR(double(console.size()), double(generic.size()), 0.02 * double(generic.size()));
+  EXPECT_EQ(StrayPixels(console, generic), 0u);
+  EXPECT_EQ(StrayPixels(generic, console), 0u);
+}
+
+TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
+  RxPipelineNodeObj* node = &KV2PipelineGet("KV2AllMatMaterial")->nodes[0];
+  RxKV2AllMatCallbackSet(node, KV2CbInstance, reinterpret_cast<void*>(CountingInstance));
+  RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(CountingSend));
+  g_instances = g_sends = 0;
+  Draw(false);
+  EXPECT_EQ(g_instances, 1);
+  EXPECT_EQ(g_sends, 1);
+  const uint64_t uploads = plat::Vu1CountersGet().uploads;
+  EXPECT_GT(uploads, 0u) << "the program went up once";
+  ResourceEntry* entry = (*KV2GeometryTable(atomic_->geometry))[1];
+  ASSERT_NE(entry, nullptr);
+  const auto drawn = Draw(false);
+  EXPECT_EQ(g_instances, 1) << "no instancing on the second frame";
+  EXPECT_EQ(g_sends, 2);
+  EXPECT_EQ((*KV2GeometryTable(atomic_->geometry))[1], entry);
+  EXPECT_EQ(plat::Vu1CountersGet().uploads, uploads) << "the same code chain is not sent again";
+  EXPECT_GT(drawn.size(), 10000u) << "and the kept packet still draws the cube";
+  // Editing the positions asks for a refill in place.
+  RpGeometryEditBegin(atomic_->geometry, 0x2);
+  Draw(false);
+  EXPECT_EQ(g_instances, 2);
+  RxKV2AllMatCallbackSet(node, KV2CbInstance, reinterpret_cast<void*>(KV2AllInstance));
+  RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
+}
+
+}  // namespace
