@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "vevuz/src/baimmedi.h"
+
 namespace {
 
-// ---- stand-ins until the engine's character sets and draw states are linked in -----
+// ---- stand-in until the engine's bitmap character set is built -----------------------
 int s_charsetToken = 0;
 void* CharsetMake(uint32_t, uint32_t) { return &s_charsetToken; }
 void CharsetGlyphSize(void*, int* w, int* h) {
@@ -12,9 +14,16 @@ void CharsetGlyphSize(void*, int* w, int* h) {
   *h = 16;
 }
 void CharsetTextPrint(void*, const char*, int, int) {}
-int32_t s_drawState14 = 0;
-void DrawStateFetch(int32_t* out) { *out = s_drawState14; }
-void DrawStatePut(int32_t v) { s_drawState14 = v; }
+
+// Fog (draw state 14) is off while the text draws; the engine takes draw states only
+// while a camera draws.
+constexpr int32_t kDrawStateFog = 14;
+void DrawStateFetch(void* camera, int32_t* out) {
+  if (camera) RwDrawStateFetch(kDrawStateFog, out);
+}
+void DrawStatePut(void* camera, int32_t v) {
+  if (camera) RwDrawStatePut(kDrawStateFog, reinterpret_cast<void*>(intptr_t(v)));
+}
 
 }  // namespace
 
@@ -32,16 +41,16 @@ void DebugText::Add(DebugText* text, const char* line) {
   std::snprintf(text->lines[text->lineCount++], kLineBytes, "%s", line ? line : "");
 }
 
-void DebugText::Flush(DebugText* text, void* /*engineCamera*/) {
+void DebugText::Flush(DebugText* text, void* engineCamera) {
   if (!text) return;
   int32_t saved = 0;
-  DrawStateFetch(&saved);
-  DrawStatePut(0);
+  DrawStateFetch(engineCamera, &saved);
+  DrawStatePut(engineCamera, 0);
   text->printed = 0;
   for (int i = 0; i < text->lineCount; ++i) {
     CharsetTextPrint(text->charset, text->lines[i], 3 * text->glyphWidth, (i + 1) * text->glyphHeight);
     ++text->printed;
   }
-  DrawStatePut(saved);
+  DrawStatePut(engineCamera, saved);
   text->lineCount = 0;
 }
