@@ -3,6 +3,8 @@
 // words are given where the poster defines them (32-bit words, floats for positions).
 #pragma once
 
+#include <cstdint>
+
 enum GameEventId : int {
     EVENT_BATTING_VIEW_CHANGED = 0,       // {0 or 1}
     EVENT_CATCHER_IN_VIEW_CHANGED = 1,    // {new setting}
@@ -51,7 +53,7 @@ enum GameEventId : int {
     EVENT_PITCH_THROWN = 49,              // {pitch word}
     EVENT_PITCH_RELEASE = 50,             // {speed mph}
     EVENT_PICKOFF = 51,
-    EVENT_PITCH_RESULT = 52,              // {ball x, y, z, pitch value}
+    EVENT_PITCH_RESULT = 52,              // PitchResultEvent
     EVENT_STEAL_THROW = 54,
     EVENT_CATCHER_THROW = 55,             // {base}
     EVENT_BALL_LOOSE = 56,
@@ -89,4 +91,11 @@ enum GameEventId : int {
     EVENT_HOME_RUN_SHOW = 111,
     EVENT_FIREWORKS_STOP = 112,
     EVENT_BODIES_SUBSTITUTED = 113,       // {1, no substitution pending}
+};
+
+// Event 52, the pitch has reached the catcher: where the ball is, the ball manager's pitch
+// value, and 1 when the pitch was a strike (0 a ball).
+struct PitchResultEvent {
+    float ball[4];
+    int32_t strike;
 };

@@ -1,8 +1,7 @@
 // The program's match as the game flow sees it: the match object, its teams and their
 // bodies, the ball manager, the pads and the settings. Answers whose owners are not built
-// yet (commentary, overlay screens, instant replay, the director's half-inning break, the
-// bodies' pitch and catch actions, the pitcher's live-play word) keep the defaults of
-// GameFlowWorld until they are.
+// yet (commentary, overlay screens, instant replay) keep the defaults of GameFlowWorld
+// until they are.
 #include "core/game.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
@@ -120,6 +119,22 @@ class ProgramFlowWorld : public GameFlowWorld {
   void BatterBodyIdle() override {
     CPlayerMotion* b = BatterBodyGet();
     if (b != nullptr) CPlayerMotion::TaskIdle(b, 1);
+  }
+  // The pitcher role's words (a pitch is in progress from its set-up until it hands the
+  // slot back; its live-play word is the role's done mark) and his body's pitcher task.
+  int PitchInProgressBool() override { return Defense()->slots[0].PitcherGet()->ready; }
+  int PitcherActionWordGet() override { return Defense()->slots[0].PitcherGet()->stateCode; }
+  int PitcherLivePlayGet() override { return Defense()->slots[0].PitcherGet()->done; }
+  void LivePlayClear() override { Defense()->slots[0].PitcherGet()->done = 0; }
+  int PitcherTaskStateGet() override { return Body(0) != nullptr ? Body(0)->pitcherTask.action.state : 0; }
+  int PitcherMotionBool() override { return Body(0) != nullptr ? Body(0)->pitcherTask.MotionBool() : 0; }
+  int PitcherDeliveryBool() override { return Body(0) != nullptr ? Body(0)->pitcherTask.DeliveryBool() : 0; }
+  void CatcherDefaultStart() override {
+    if (Body(1) != nullptr) Body(1)->catcherTask.DefaultStart();
+  }
+  void CatcherGivesBall() override {
+    CatcherDefaultStart();
+    if (Body(0) != nullptr) Body(0)->pitcherTask.BallGive();
   }
   int CatcherHoldsBallBool() override {
     return Body(1) != nullptr && g_ballManager.holder == &Body(1)->skeleton ? 1 : 0;

@@ -298,8 +298,9 @@ void CDirector::StallCheck(float dt) {
   stallTime += dt;
   if (stallTime >= kStallSeconds) {
     plat::Halt("The game cannot go on: nothing has changed for %.0f s (director state %d, play state %d, "
-               "game state %d, inning %d)\n",
+               "game state %d, inning %d, ball flags 0x%x, ball held %d)\n",
                static_cast<double>(stallTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
-               gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet());
+               gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet(),
+               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool());
   }
 }

@@ -164,9 +164,11 @@ void CDirector::EntryActions() {
       OSDGraphics::BatterIntroHide();
       g_idleResetFlag = 1;
       if (world->PitchResultGet() == 0) {
+        // The listeners tell a strike from a ball by the word after the four the event
+        // names: the scorer's last-pitch word.
         const Vec3 b = world->BallPosGet();
-        float words[4] = {b.x, b.y, b.z, world->BallPitchValueGet()};
-        EventMan::Post(EVENT_PITCH_RESULT, words, 0, sizeof words);
+        const PitchResultEvent e{{b.x, b.y, b.z, world->BallPitchValueGet()}, world->LastPitchGet()};
+        EventMan::Post(EVENT_PITCH_RESULT, &e, 0, sizeof e);
         OSDGraphics::CountPitchLineShow(PanelSide(), world->LastPitchGet(),
                                         static_cast<int>(world->BallPitchSpeedGet()));
       }

@@ -44,7 +44,10 @@ std::vector<Posted> g_posted;
 int Record(int event, const void* payload, uint64_t) {
   Posted p{event, {}};
   // Payload sizes differ: two words where the test reads two, else one.
-  const size_t size = event == EVENT_HALF_INNING_BREAK ? 8 : event == EVENT_SUBSTITUTION ? 24 : 4;
+  const size_t size = event == EVENT_HALF_INNING_BREAK ? 8
+                      : event == EVENT_SUBSTITUTION  ? 24
+                      : event == EVENT_PITCH_RESULT  ? sizeof(PitchResultEvent)
+                                                     : 4;
   if (payload != nullptr) std::memcpy(p.words, payload, size);
   g_posted.push_back(p);
   return 0;
@@ -71,12 +74,14 @@ class ScriptedWorld : public DirectorWorld {
   int TeamBatterWordGet() override { return teamBatter; }
   int PitchingChangeWantedBool() override { return changeWanted; }
   int RelieverPick() override { return reliever; }
+  int LastPitchGet() override { return lastPitch; }
 
   int settings[128] = {};
   int inning = 1, half = 0, offense = 0;
   int cpu[2] = {1, 1};
   int lastBatter = -1, teamBatter = -1;
   int changeWanted = 0, reliever = -1;
+  int lastPitch = 0;
   std::vector<int> alphas;
 };
 
@@ -344,14 +349,27 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
   }
 }
 
+// The umpire and the pitch-count panel read the strike word after the ball's four words.
+TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
+  for (int strike : {1, 0}) {
+    g_posted.clear();
+    world.lastPitch = strike;
+    d.SetState(DIRECTOR_PITCH_CAUGHT, 0.0f);
+    ASSERT_EQ(Count(EVENT_PITCH_RESULT), 1);
+    for (const Posted& p : g_posted)
+      if (p.event == EVENT_PITCH_RESULT) EXPECT_EQ(p.words[4], strike);
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+  }
+}
+
 TEST_F(DirectorTest, PitchHistoryKeepsSixPitches) {
   PitchHistory& h = d.pitchHistory;
   h.AtBatStart(1, 4, 77);
   for (int i = 0; i < 8; ++i) {
     int32_t selected[2] = {0, i};
     EventMan::Post(EVENT_PITCH_SELECTED, selected, 0, sizeof selected);
-    float result[4] = {static_cast<float>(i), 2.0f, 60.0f, 0.0f};
-    EventMan::Post(EVENT_PITCH_RESULT, result, 0, sizeof result);
+    const PitchResultEvent result{{static_cast<float>(i), 2.0f, 60.0f, 0.0f}, 0};
+    EventMan::Post(EVENT_PITCH_RESULT, &result, 0, sizeof result);
   }
   EXPECT_EQ(h.CountGet(), 6);
   int slot = -1;

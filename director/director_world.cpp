@@ -1,7 +1,7 @@
 // The program's match as the director sees it: the match object and its teams, the
 // scorer, the ball manager and its batting-timing model, the computer manager, the pads
 // and the catcher's body. Answers whose owners are not built yet (the scorer's pitch-result
-// and last-pitch words, the batter's approach, the player models' alpha) keep the defaults.
+// word, the batter's approach, the player models' alpha) keep the defaults.
 #include "director/director_world.h"
 
 #include "core/league_data.h"
@@ -36,6 +36,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   int LastBatterGet() override { return lastBatter; }
   void LastBatterSet(int word) override { lastBatter = word; }
   int GameOverBool() override { return g_playBall.scorer.gameOver; }
+  int LastPitchGet() override { return g_playBall.scorer.lastPitchStrike; }
 
   int OffenseSideGet() override { return Offense()->side; }
   int DefenseSideGet() override { return Defense()->side; }
