@@ -221,47 +221,37 @@ void CActionFielder::PadMoveStart(ActionDoneCallback cb, void* own) {
     ActionEnd::Clear(&end);
 }
 
-void CActionFielder::TagStanceStart(ActionDoneCallback cb, void* own) {
-    if (state == 22) return;
-    const ActionRow1* row = FielderState22RowGet(0);
-    state = 22;
+// The tag starts keep turning and gliding as they are.
+void CActionFielder::TagPoseStart(int newState, const ActionRow1* row, ActionDoneCallback cb, void* own) {
+    state = newState;
     doneCallback = cb;
     owner = own;
     elapsed = 0.0f;
     if (row) PlayRow(row->animation);
+}
+
+void CActionFielder::TagStanceStart(ActionDoneCallback cb, void* own) {
+    if (state == 22) return;
+    TagPoseStart(22, FielderState22RowGet(0), cb, own);
     AnimSkel::SetAttachBone(&skeleton->skel, 22, 0);
 }
 
 void CActionFielder::TagStanceEnterStart(ActionDoneCallback cb, void* own) {
     if (state == 22 || state == 23 || state == 25 || state == 26) return;
-    const ActionRow1* row = FielderState23RowGet(0);
-    state = 23;
-    doneCallback = cb;
-    owner = own;
-    elapsed = 0.0f;
-    if (row) PlayRow(row->animation);
+    TagPoseStart(23, FielderState23RowGet(0), cb, own);
     AnimSkel::SetAttachBone(&skeleton->skel, 22, 0);
 }
 
 void CActionFielder::TagOutStart(ActionDoneCallback cb, void* own) {
     if (state == 25) return;
-    const ActionRow1* row = FielderState25RowGet(0);
-    state = 25;
-    doneCallback = cb;
-    owner = own;
-    elapsed = 0.0f;
-    if (row) PlayRow(row->animation);
+    TagPoseStart(25, FielderState25RowGet(0), cb, own);
 }
 
 void CActionFielder::TagSwipeStart(ActionDoneCallback cb, void* own) {
     if (state == 26) return;
     const ActionRow1* row = FielderState26RowGet(0);
-    state = 26;
-    doneCallback = cb;
-    owner = own;
-    elapsed = 0.0f;
+    TagPoseStart(26, row, cb, own);
     if (!row) return;
-    PlayRow(row->animation);
     TagPrediction p;
     TagPredict(&p, skeleton, 4, row->animation, 0);
     markTime = p.bodyPoint != -1 ? p.tagTime : 0.0f;

@@ -119,6 +119,9 @@ public:
 
 private:
     void Common(int newState, ActionDoneCallback cb, void* own);
+    void TagPoseStart(int newState, const ActionRow1* row, ActionDoneCallback cb, void* own);
+    // The end of a standard or reaching catch start: the catch at the tag of the prediction.
+    void CatchArm(const TagPrediction& p);
     void PlayRow(int animation);
     void PostField(int group, int band);
     Vec3 Pos() const;

@@ -178,6 +178,15 @@ int CActionFielder::ReachCatchPick(CBallManager* b) {
     return 1;
 }
 
+// The shared start of the standard and reaching catches: the animation plays from its
+// start; the catch point is the glove's at the catch tag.
+void CActionFielder::CatchArm(const TagPrediction& p) {
+    catchPoint = p.worldTag;
+    looking = 1;
+    lookPoint = Vec3{0.0f, 0.0f, 0.0f};  // the step looks at the diamond's centre
+    turning = gliding = catchPointFixed = 0;
+}
+
 void CActionFielder::CatchStart(ActionDoneCallback cb, void* own) {
     if (state == 6 || state == 7) return;
     const ActionRow1* row = FielderState6RowGet(0);
@@ -185,14 +194,9 @@ void CActionFielder::CatchStart(ActionDoneCallback cb, void* own) {
     TagPrediction p;
     TagPredict(&p, skeleton, 2, row->animation, 0);
     if (p.bodyPoint == -1) return;
-    state = 6;
-    doneCallback = cb;
-    owner = own;
-    elapsed = 0.0f;
+    Common(6, cb, own);
     nextStance = 4;
-    ActionPlay(skeleton, row->animation, 0);
-    AnimSkel::SetBlendWeight(&skeleton->skel, 0.0f);
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
+    PlayRow(row->animation);
     const float a = GroundTime(ball);
     if (p.tagTime > a) {
         AnimSkel::SetPlayTime(&skeleton->skel, p.tagTime - a);
@@ -200,32 +204,21 @@ void CActionFielder::CatchStart(ActionDoneCallback cb, void* own) {
     } else {
         catchTime = p.tagTime;
     }
-    catchPoint = p.worldTag;
-    looking = 1;
-    lookPoint = Vec3{0.0f, 0.0f, 0.0f};
-    turning = gliding = catchPointFixed = 0;
+    CatchArm(p);
     FielderEventCatch e{Pos(), skeleton->slot};
     EventMan::Post(EVENT_CATCH_START, &e, 0);
 }
 
 void CActionFielder::ReachCatchStart(ActionDoneCallback cb, void* own) {
     if (state == 6 || state == 7 || !reachRow) return;
-    state = 7;
-    doneCallback = cb;
-    owner = own;
+    Common(7, cb, own);
     nextStance = 4;
-    elapsed = 0.0f;
-    ActionPlay(skeleton, reachRow->animation, 0);
-    AnimSkel::SetBlendWeight(&skeleton->skel, 0.0f);
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
+    PlayRow(reachRow->animation);
     TagPrediction p;
     TagPredict(&p, skeleton, 2, reachRow->animation, 0);
     if (p.bodyPoint == -1) return;
     catchTime = p.tagTime;
-    catchPoint = p.worldTag;
-    looking = 1;
-    lookPoint = Vec3{0.0f, 0.0f, 0.0f};
-    turning = gliding = catchPointFixed = 0;
+    CatchArm(p);
     PostField(0, 2);
 }
 

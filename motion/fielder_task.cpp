@@ -725,11 +725,9 @@ void CTaskFielder::Tagging(int caughtNow) {
 
 // ---- the user's pad ----
 
-int CTaskFielder::PadDirection(uint16_t buttons, float angle, float deflection, float* outAngle) {
-    if (deflection > 0.3f) {
-        *outAngle = angle;
-        return deflection > 0.3f ? 1 : 0;
-    }
+// The direction bits' angle (up 0, right pi/2, down pi, left -pi/2 and the diagonals);
+// 0 when no bit is held.
+int CTaskFielder::PadDirection(uint16_t buttons, float, float, float* outAngle) {
     const bool up = buttons & 0x1000, right = buttons & 0x2000, down = buttons & 0x4000, left = buttons & 0x8000;
     constexpr float kPi = 3.14159265f;
     if (up && right) *outAngle = kPi / 4;
@@ -759,13 +757,17 @@ bool PadState(int s) {
 }
 }  // namespace
 
-void CTaskFielder::PadDirectionUpdate(uint16_t buttons, float angle, float deflection) {
-    if (!PadState(action.state) || action.countdown > 0.0f) return;
-    float a = 0.0f;
-    const float strength = deflection > 0.3f ? deflection : (PadDirection(buttons, angle, 0.0f, &a) ? 1.0f : 0.0f);
-    if (deflection > 0.3f) a = angle;
-    if (strength <= 0.3f) return;
-    const float heading = (a >= 0.0f ? 3.14159265f - a : -(a + 3.14159265f)) + PadCameraHeading();
+// The pad's strength and world heading; 0 strength when the pad asks for no movement.
+float CTaskFielder::PadHeading(uint16_t buttons, float angle, float deflection, float* heading) {
+    float a = angle;
+    float strength = deflection;
+    if (deflection <= 0.3f) strength = PadDirection(buttons, angle, 0.0f, &a) ? 1.0f : 0.0f;
+    *heading = (a >= 0.0f ? 3.14159265f - a : -(a + 3.14159265f)) + PadCameraHeading();
+    return strength;
+}
+
+// The pad steers: a pad run toward the heading at the strength.
+void CTaskFielder::PadSteer(float heading, float strength) {
     running = 0;
     if (action.state != 21) action.PadMoveStart(&DoneCallback, this);
     AnimSkel::TurnAtRate(&Skel()->skel, heading, 9.424778f);
@@ -777,30 +779,27 @@ void CTaskFielder::PadDirectionUpdate(uint16_t buttons, float angle, float defle
     }
 }
 
+void CTaskFielder::PadDirectionUpdate(uint16_t buttons, float angle, float deflection) {
+    if (!PadState(action.state) || action.countdown > 0.0f) return;
+    float heading;
+    const float strength = PadHeading(buttons, angle, deflection, &heading);
+    if (strength > 0.3f) PadSteer(heading, strength);
+}
+
 void CTaskFielder::PadMoveUpdate(uint16_t buttons, const Vec3& limit, float angle, float deflection, float facingTol,
                                  float steerTol) {
     if (!PadState(action.state) || action.countdown > 0.0f) return;
     Kinematics* k = Skel();
-    float a = 0.0f;
-    const float strength = deflection > 0.3f ? deflection : (PadDirection(buttons, angle, 0.0f, &a) ? 1.0f : 0.0f);
-    if (deflection > 0.3f) a = angle;
+    float heading;
+    const float strength = PadHeading(buttons, angle, deflection, &heading);
     const Vec3 toLimit = Sub(limit, Pos());
     if (strength > 0.3f) {
-        float heading = (a >= 0.0f ? 3.14159265f - a : -(a + 3.14159265f)) + PadCameraHeading();
         if (Angle(k->skel.facing, toLimit) < facingTol &&
             Angle(Vec3{std::sin(heading), 0.0f, std::cos(heading)}, toLimit) < steerTol) {
             const Vec3 u = Unit(Vec3{toLimit.x, 0.0f, toLimit.z});
             heading = std::atan2(u.x, u.z);
         }
-        running = 0;
-        if (action.state != 21) action.PadMoveStart(&DoneCallback, this);
-        AnimSkel::TurnAtRate(&k->skel, heading, 9.424778f);
-        AnimSkel::ApproachBlendWeight(&k->skel, strength, 3.0f);
-        DropLook(&lookAtBall);
-        if (lookAtRunner) {
-            tagRequest = 0;
-            DropLook(&lookAtRunner);
-        }
+        PadSteer(heading, strength);
         runStart = Pos();
     } else if (action.state != 30) {
         if (Dot(toLimit, Sub(limit, runStart)) < 0.0f && GroundDist(Pos(), limit) < 2.0f) SkeletonPlaceAt(k, limit);

@@ -120,6 +120,8 @@ private:
     int ReceiveComplete();
     void Tagging(int caughtNow);
     int PadDirection(uint16_t buttons, float angle, float deflection, float* outAngle);
+    float PadHeading(uint16_t buttons, float angle, float deflection, float* heading);
+    void PadSteer(float heading, float strength);
     float HeadingError() const;
     Vec3 Pos() const;
     Kinematics* Skel() const { return action.skeleton; }

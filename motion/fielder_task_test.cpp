@@ -326,4 +326,36 @@ TEST_F(FielderTaskTest, AGoalNearerThanArriveRadiusTurnsInPlaceInsteadOfRunning)
     }
 }
 
+TEST_F(FielderTaskTest, ThePadSteersOnlyWithADirection) {
+    struct Case {
+        uint16_t buttons;
+        float angle, deflection;
+        bool steers;
+        const char* what;
+    } cases[] = {
+        {0x0000, 1.0f, 0.2f, false, "a small deflection and no bit"},
+        {0x2000, 0.0f, 0.1f, true, "a direction bit: full strength whatever the stick"},
+        {0x0000, -kPi / 2, 0.8f, true, "the stick"},
+    };
+    for (const Case& c : cases) {
+        motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+        Step({t});
+        Kinematics* k = t->action.skeleton;
+        const float before = k->skel.heading;
+        t->PadDirectionUpdate(c.buttons, c.angle, c.deflection);
+        EXPECT_EQ(t->action.state == 21, c.steers) << c.what;
+        if (c.steers) {
+            // Turned toward pi - angle (or -(angle + pi)) by at most 3 pi per second; the camera
+            // heading is 0, so up on the pad runs toward centre field.
+            const float want = c.angle >= 0.0f ? kPi - c.angle : -(c.angle + kPi);
+            const float moved = fieldball::Wrap(k->skel.heading - before);
+            EXPECT_NEAR(std::fabs(moved), std::min(std::fabs(fieldball::Wrap(want - before)), 9.424778f * kDt), 1e-3f)
+                << c.what;
+            EXPECT_GT(k->skel.blendWeight, 0.0f) << c.what;
+        } else {
+            EXPECT_FLOAT_EQ(k->skel.heading, before) << c.what;
+        }
+    }
+}
+
 }  // namespace
