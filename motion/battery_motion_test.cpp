@@ -112,6 +112,18 @@ TEST_F(BatteryMotionTest, AScriptedPitchIsReleasedAtTheReleaseTagAndCaught) {
     EXPECT_EQ(events.back(), EVENT_CATCH);
 }
 
+TEST_F(BatteryMotionTest, ATaskStepsOncePerFrame) {
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    PlayerBodiesReset();
+    const float before = pa.restTime;
+    CPlayerMotion::Update(pitcher, kDt);
+    CPlayerMotion::Update(pitcher, kDt);  // stepped again in the same frame: nothing
+    EXPECT_NEAR(pa.restTime - before, kDt, 1e-6f);
+    PlayerBodiesReset();
+    CPlayerMotion::Update(pitcher, kDt);
+    EXPECT_NEAR(pa.restTime - before, 2.0f * kDt, 1e-6f);
+}
+
 TEST_F(BatteryMotionTest, TheBatterWalksInSettlesAndTakesHisStance) {
     EventLog::Listen({EVENT_BATTER_IN_BOX, EVENT_BATTER_PRACTICE_SWINGS, EVENT_BATTER_STANCE});
     struct Case {

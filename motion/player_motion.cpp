@@ -16,6 +16,7 @@
 #include "models/anim_man.h"
 #include "models/player_manager.h"
 #include "models/skeleton_figure.h"
+#include "motion/ump_coach.h"
 #include "platform/halt.h"
 #include "platform/rand.h"
 #include "scene/bat_object.h"
@@ -232,6 +233,7 @@ void MotionManager::Init(CBallManager* ballManager) {
             CPlayerMotion::Init(&body, team, slot, ballManager);
         }
     }
+    UmpCoachBodiesInit(ballManager);
 }
 
 void PlayerBodiesReset() {
@@ -240,6 +242,7 @@ void PlayerBodiesReset() {
             body.stepped = 0;
         }
     }
+    UmpCoachBodiesReset();
 }
 
 CTask* CPlayerMotion::TaskGet() {
@@ -385,11 +388,11 @@ int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
     }
     body->idleCount += 1;
     switch (body->role) {
-        case BODY_FIELDER: return 1;  // the fielder task's idle comes with the fielder task
+        case BODY_FIELDER: return force ? 1 : 0;  // the least fielder task idles only when forced
         case BODY_PITCHER: return body->pitcherTask.Idle();
         case BODY_CATCHER: body->catcherTask.Idle(); return 1;
         case BODY_BATTER: body->batterTask.Idle(force); return 1;
-        case BODY_RUNNER: return 1;  // likewise the runner task's
+        case BODY_RUNNER: return force ? 1 : 0;  // likewise the least runner task
         default: return 0;
     }
 }
@@ -446,7 +449,14 @@ void CPlayerMotion::BatRelease(CPlayerMotion* body) {
 
 void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     MagicCheck(body, "Update");
+    // The fielder's and runner's tasks, least forms until they are built, take the slot's
+    // command whenever the body is stepped (even hidden or a second time in a frame).
+    CTask* task = body->TaskGet();
+    const bool leastTask = task && body->ActionGet() == nullptr;
     if (body->stepped) {
+        if (leastTask) {
+            task->Update(dt);
+        }
         return;
     }
     if (body->pitcherSubPending) {
@@ -466,11 +476,8 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     if (body->batterTask.command && *body->batterTask.command != 0) {
         body->lastCommand = *body->batterTask.command;
     }
-    CTask* task = body->TaskGet();
     if (body->parked) {
-        // The fielder's and runner's tasks, least forms until they are built, still take
-        // the slot's command while the body waits hidden.
-        if (task && body->ActionGet() == nullptr) {
+        if (leastTask) {
             task->Update(dt);
         }
         return;
@@ -479,7 +486,7 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     const int cpu = team && team->CpuBool() ? 1 : 0;
     // A plain skeleton (the match rules tested without the engine) plays nothing, so its
     // battery tasks are not stepped: such tests play the battery by writing its words.
-    if (task && (SkelAnimatedBool(&body->skeleton) || body->ActionGet() == nullptr)) {
+    if (task && (SkelAnimatedBool(&body->skeleton) || leastTask)) {
         task->Update(dt);
         if (CAction* action = body->ActionGet()) {
             action->cpuControlled = cpu;

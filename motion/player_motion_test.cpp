@@ -76,22 +76,16 @@ TEST_F(BodyTest, RunSpeedsFollowRoleSlotAndRating) {
 TEST_F(BodyTest, ABodyRunsOncePerFrame) {
     CPlayerMotion* b = Body(1, 3);
     CPlayerMotion::AssignTask(b, BODY_FIELDER, nullptr, 1);
-    int32_t command = 407;
-    b->fielder.stateCode = &command;
     PlayerBodiesReset();
     CPlayerMotion::Update(b, 1.0f / 60.0f);
     const int stamp = b->updateStamp;
     EXPECT_EQ(b->stepped, 1);
-    EXPECT_EQ(b->fielder.lastTaken, 407);
-    command = 408;
     CPlayerMotion::Update(b, 1.0f / 60.0f);  // a second step in the same frame does nothing
     EXPECT_EQ(b->updateStamp, stamp);
-    EXPECT_EQ(b->fielder.lastTaken, 407);
     PlayerBodiesReset();
     EXPECT_EQ(b->stepped, 0);
     CPlayerMotion::Update(b, 1.0f / 60.0f);
     EXPECT_GT(b->updateStamp, stamp);
-    EXPECT_EQ(b->fielder.lastTaken, 408);
 }
 
 TEST_F(BodyTest, AParkedBodyIsNotStepped) {

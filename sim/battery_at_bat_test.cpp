@@ -1,47 +1,35 @@
-// A scripted at-bat from the first pitch to its end: the computer pitcher chooses and
-// delivers, the ball manager flies the real pitch, the batter takes it and the scorer
-// counts it. The bodies are a script: the pitcher's delivery timeline releases the
-// pitch, the catcher's glove takes it at the end of its path and returns it.
+// A whole at-bat from the first pitch to its end with the battery's real bodies on the
+// sample animation set: the computer pitcher chooses, comes set and delivers, releasing
+// the ball at his delivery's release tag; the ball manager flies the pitch; the catcher
+// receives and catches it and throws it back to the pitcher; the batter walks in, takes
+// his stance and takes every pitch; the scorer counts. Only where each pitch goes (the
+// plan) and a batted ball's launch are scripted.
 #include <cstring>
 #include <map>
-#include <vector>
 #include <set>
+#include <vector>
 
 #include "core/event_man.h"
-#include "core/player_stats.h"
-
 #include "core/pad.h"
+#include "core/player_stats.h"
 #include "core/random_lcg.h"
-#include "scene/ball_object.h"
-#include "sim/ball_cs.h"
+#include "motion/motion_test_fixture.h"
 #include "sim/batter.h"
 #include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
-#include "sim/match_test_fixture.h"
-#include "sim/physics_world.h"
 #include "sim/pitcher.h"
-#include "sim/pitcher_body_script.h"
-#include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
 
-using match_test::MatchTest;
+using motiontest::kDt;
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class AtBatTest : public MatchTest {
+class AtBatTest : public motiontest::MotionTest {
 protected:
     void SetUp() override {
-        MatchTest::SetUp();
+        MotionTest::SetUp();
         BatteryNeighboursClear();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
-        RpCollStadiumWorldSet(nullptr);
-        world.Init();
-        ASSERT_EQ(ball.Create(&world), 1);
-        static_cast<BallCS*>(ball.body)->MatchSettingsApply();
-        g_ballManager.Setup(&ball);
-        Game_FrameTime = kDt;
         RandomLcg_State = 7;
 
         CTeam* d = Defense();
@@ -51,77 +39,91 @@ protected:
         d->slots[1].role = ROLE_CATCHER;
         d->slots[1].requestState = REQUEST_SETTLED;
         c = &d->slots[1].catcher;
+        CPlayerMotion::AssignTask(c->body, BODY_CATCHER, nullptr, 1);
         c->RoleStart(d->side);
         d->slots[0].role = ROLE_PITCHER;
         p = &d->slots[0].pitcher;
-        p->PitchPrepare(d->side, 0);
+        p->PitchPrepare(d->side, 0);  // the pitcher's task starts with the ball in his glove
         p->computerControlled = 1;
-        // The pitcher's hand is at shoulder height on the mound; the catcher's glove behind
-        // the plate.
-        Matrix4& hand = p->body->skeleton.skel.bones[14];
-        hand.m[12] = 0.0f, hand.m[13] = 6.0f, hand.m[14] = 0.0f;
-        Matrix4& glove = c->body->skeleton.skel.bones[14];
-        glove.m[12] = 0.0f, glove.m[13] = 2.5f, glove.m[14] = 66.0f;
-        BallHome();
+        HolderTrack();
 
         for (int slot = 0; slot < 10; ++slot) {
             LowMem_Player(match_test::PlayerOf(Offense()->side, slot))->AttrSet(40, 72);  // six feet
         }
+        BatterUp();
+    }
+
+    // The next batter steps up.
+    void BatterUp() {
         Offense()->BatterUp();
         b = Offense()->CurrentBatterGet();
+        ASSERT_NE(b, nullptr);
         b->computerControlled = 0;  // a person who never presses a button: he takes every pitch
         b->controller = 1;
-        b->body->batterTask.action.state = 32;
-    }
-    void TearDown() override { g_ballManager.Init(); }
-
-    void BallHome() {
-        g_ballManager.BallToHand(&p->body->skeleton, 0);
-        Defense()->holderSlot = 0;
+        KeepBatteryOnField();
     }
 
-    // The bodies: take the codes the roles wrote and play their actions.
-    void BodiesStep() {
-        CTaskPitcher& pt = p->body->pitcherTask;
-        int32_t& pitcherCode = Defense()->slots[0].stateCode;
-        // The task acts on a code only from the state it belongs to: 500 from idle, 501 in
-        // the set.
-        if (pitcherCode == 500 && pitcher_script::Resting(pt)) {
-            pt.action.state = 8;
-            // The script decides where this pitch goes.
+    // The fielding manager's re-alignment (at a new batter and after a ball) sends every
+    // fielding slot back to its spot, hidden while it waits, the battery's too; these
+    // tests keep the battery on the field, as the game does between pitches.
+    void KeepBatteryOnField() {
+        for (CHuman* h : {static_cast<CHuman*>(p), static_cast<CHuman*>(c)}) {
+            if (h->moveState == 3) {
+                h->moveState = 1;
+                h->pendingTarget = nullptr;
+            }
+            h->hideWhileWaiting = 0;
+            if (h->body->parked) {
+                CPlayerMotion::Show(h->body);
+            }
+        }
+    }
+
+    // Counts the pitches the catcher takes; without the whole match stepping, also keeps
+    // who holds the ball as the fielding team would: 0 the pitcher, 1 the catcher.
+    void HolderTrack() {
+        const Kinematics* h = g_ballManager.holder;
+        int slot = -1;
+        if (h == &p->body->skeleton) {
+            slot = 0;
+        } else if (h == &c->body->skeleton) {
+            slot = 1;
+        }
+        if (slot == 1 && pitchInFlight) {
+            pitchIndex += 1;  // the catcher took the pitch
+            pitchInFlight = false;
+            aimed = false;
+        }
+        if (!wholeMatch) {
+            Defense()->holderSlot = slot;
+        }
+    }
+
+    // Where the pitch goes is the plan's: chosen when the pitcher comes set.
+    void PitchAim() {
+        if (p->stateCode == 500 && !aimed && plan[pitchIndex] != 0) {
             const BallTrack& zone = g_ballManager.strikeZone;
             const bool strike = plan[pitchIndex] != 'B';
             p->pitch.AimSet(strike ? zone.centre : Vec3{0.0f, zone.upper.y + 2.5f, zone.centre.z}, 1.0f);
+            aimed = true;
         }
-        if (pitcher_script::DeliveryStep(pt, pitcherCode, released, kDt)) {
-            Defense()->holderSlot = -1;
+        if (b->body->lastCommand != 0) {
+            batterCodes.insert(b->body->lastCommand);  // what the batter's body was told
+            b->body->lastCommand = 0;
         }
-        int32_t& batterCode = b->slot->stateCode;
-        if (batterCode != 0) {
-            batterCodes.insert(batterCode);
+    }
+
+    // The animation and the ball after the people, then the next frame may begin.
+    void AfterBodies() {
+        PlayerManager::Update(kDt);
+        PlayerBodiesReset();
+        world.Update(kDt);
+        g_ballManager.Update(kDt);
+        if ((g_ballManager.flags & STATE_IN_PITCH) && g_ballManager.holder == nullptr) {
+            pitchInFlight = true;
         }
-        if (batterCode == 200 && b->body->batterTask.action.state == 32) {
-            b->body->batterTask.action.state = 33;  // ready to swing
-        }
-        if (released && g_ballManager.holder == nullptr &&
-            (g_ballManager.flags & (STATE_HIT_END | STATE_PASSED_END))) {
-            g_ballManager.BallCatch(&c->body->skeleton, 1, 1);
-            Defense()->holderSlot = 1;
-            b->body->batterTask.action.state = 4;  // the pitch is past: back to the ready stance
-            pitchIndex += 1;
-            returnTimer = 0.5f;
-        }
-        if (pitcherCode == 505 && Defense()->holderSlot == 1) {
-            returnTimer -= kDt;
-            if (returnTimer <= 0.0f) {
-                BallHome();
-                pt.action.state = 0;
-                b->body->batterTask.action.state = 32;
-            }
-        }
-        pitcherCode = 0;
-        batterCode = 0;
-        c->slot->stateCode = 0;
+        HolderTrack();
+        KeepBatteryOnField();
     }
 
     void Frame() {
@@ -130,16 +132,18 @@ protected:
         if (b->inBox) {
             b->Update(kDt);
         }
-        BodiesStep();
-        world.Update(kDt);
-        g_ballManager.Update(kDt);
+        Defense()->slots[0].BodyUpdate(kDt);
+        Defense()->slots[1].BodyUpdate(kDt);
+        b->slot->BodyUpdate(kDt);
+        PitchAim();
+        AfterBodies();
     }
 
-    // Plays until the script's pitches are thrown and the ball is back, or the at-bat ends.
+    // Plays until the plan's pitches are thrown and the ball is back, or the at-bat ends.
     void Play(const char* script) {
         plan = script;
         const int pitches = static_cast<int>(std::char_traits<char>::length(script));
-        for (int frame = 0; frame < 60 * 60 && !b->atBatOver; ++frame) {
+        for (int frame = 0; frame < 60 * 90 && !b->atBatOver; ++frame) {
             Frame();
             if (pitchIndex >= pitches && Defense()->holderSlot == 0) {
                 break;
@@ -147,8 +151,6 @@ protected:
         }
     }
 
-    PhysicsWorld world;
-    BallObject ball;
     CPitcher* p = nullptr;
     CCatcher* c = nullptr;
     CBatter* b = nullptr;
@@ -156,8 +158,9 @@ protected:
     // 'H' pitches: where the batted ball goes (fixed launch, degrees and mph).
     float hitHorizontal = 0.0f, hitVertical = 30.0f, hitSpeed = 80.0f;
     int pitchIndex = 0;
-    bool released = false;
-    float returnTimer = 0.0f;
+    bool pitchInFlight = false;
+    bool wholeMatch = false;  // the teams step (and keep the ball holder) themselves
+    bool aimed = false;
     std::set<int> batterCodes;
 };
 
@@ -193,12 +196,13 @@ TEST_F(AtBatTest, CountFollowsEachPitch) {
     EXPECT_EQ(Defense()->holderSlot, 0);
 }
 
-// The whole match steps (teams, coach, scorer, umpires); the bodies' tasks take the
-// state codes the roles wrote, and the script plays on the codes they took.
+// The whole match steps (teams, coach, scorer, umpires, every body); a batted ball is
+// launched by the test and caught by the centre fielder where it comes down.
 class BattedBallTest : public AtBatTest {
 protected:
     void SetUp() override {
         AtBatTest::SetUp();
+        wholeMatch = true;
         EventMan::Init();
         Current() = this;
         for (int e : {61, 103, 104, 105, 106}) {
@@ -238,16 +242,10 @@ protected:
     }
 
     void MatchFrame() {
-        CPlayerMotion* pb = p->body;
-        CPlayerMotion* bb = b->body;
-        g_playBall.Update(kDt);
-        PlayerBodiesReset();  // as the frame loop does after the match step
-        // Hand the codes the bodies took back to the script of the battery.
-        Defense()->slots[0].stateCode = pb->lastCommand;
-        b->slot->stateCode = bb->lastCommand;
-        pb->lastCommand = bb->lastCommand = 0;
-        if (released && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
-            // The swing action resolves contact; the fixed launch decides the flight.
+        g_playBall.Update(kDt);  // the teams step every body, the battery's real ones too
+        PitchAim();
+        if (pitchInFlight && plan[pitchIndex] == 'H' && !swung && (g_ballManager.flags & STATE_IN_PITCH)) {
+            // The swing resolves contact; the fixed launch decides the flight.
             g_ballManager.fixedLaunch = 1;
             g_ballManager.launchHorizontal = hitHorizontal;
             g_ballManager.launchVertical = hitVertical;
@@ -255,10 +253,8 @@ protected:
             g_ballManager.SwingResolve(0);
             swung = true;
         }
-        if (!(g_ballManager.flags & STATE_IN_HIT)) {
-            BodiesStep();
-        } else if (g_ballManager.holder == nullptr && g_ballManager.pathTime > 1.0f &&
-                   g_ballManager.lastPosition.y < 6.0f && g_ballManager.velocity.y < 0.0f) {
+        if ((g_ballManager.flags & STATE_IN_HIT) && g_ballManager.holder == nullptr && g_ballManager.pathTime > 1.0f &&
+            g_ballManager.lastPosition.y < 6.0f && g_ballManager.velocity.y < 0.0f) {
             // The centre fielder is under it and takes it in his glove.
             strikesAtCatch = g_playBall.scorer.strikes;
             ballsAtCatch = g_playBall.scorer.balls;
@@ -266,8 +262,7 @@ protected:
             cf->skeleton.skel.SetPosition(Vec3{g_ballManager.lastPosition.x, 0.0f, g_ballManager.lastPosition.z});
             g_ballManager.BallCatch(&cf->skeleton, 1, 1);
         }
-        world.Update(kDt);
-        g_ballManager.Update(kDt);
+        AfterBodies();
     }
 
     int Count(int event, int id) const {
@@ -330,7 +325,7 @@ TEST_F(BattedBallTest, StrikeoutAndWalkBookTheirStatistics) {
     const int pitcher = match_test::PlayerOf(Defense()->side, 0);
     const int first = match_test::PlayerOf(Offense()->side, b->position);
     plan = "SSS";
-    for (int frame = 0; frame < 60 * 60 && pitchIndex < 3; ++frame) {
+    for (int frame = 0; frame < 60 * 90 && pitchIndex < 3; ++frame) {
         MatchFrame();
     }
     for (int k = 0; k < 30; ++k) {
@@ -347,18 +342,12 @@ TEST_F(BattedBallTest, StrikeoutAndWalkBookTheirStatistics) {
     EXPECT_EQ(GameLine(first)->Batting(1), 1);  // a strikeout is an at-bat
 
     // The next batter walks on four balls: a walk, no at-bat.
-    Offense()->BatterUp();
-    b = Offense()->CurrentBatterGet();
-    ASSERT_NE(b, nullptr);
+    BatterUp();
     const int second = match_test::PlayerOf(Offense()->side, b->position);
     ASSERT_NE(second, first);
-    b->computerControlled = 0;
-    b->controller = 1;
-    b->body->batterTask.action.state = 32;
-    BallHome();
     plan = "BBBB";
     pitchIndex = 0;
-    for (int frame = 0; frame < 60 * 60 && pitchIndex < 4; ++frame) {
+    for (int frame = 0; frame < 60 * 90 && pitchIndex < 4; ++frame) {
         MatchFrame();
     }
     for (int k = 0; k < 30; ++k) {
