@@ -5,27 +5,22 @@
 // is cleared before they step), the worst case of a frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "core/diamond.h"
 #include "core/event_man.h"
-#include "core/file.h"
 #include "core/test_disc.h"
 #include "models/anim_man.h"
+#include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
 #include "motion/fielder_task.h"
 #include "motion/runner_task.h"
 #include "motion/ump_coach.h"
-#include "platform/disc.h"
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/ball_manager.h"
 #include "sim/physics_world.h"
-#include "tools/anim_writer.h"
-#include "tools/wad_writer.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
@@ -49,18 +44,9 @@ struct Field {
     bool ok = false;
 
     Field() {
-        const std::string dir = testdisc::TempDir("field_bodies_bench");
-        setenv("KORVO_STATE", dir.c_str(), 1);
-        std::vector<wad::Entry> entries;
-        for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
-        std::vector<uint8_t> wadImage;
         std::string error;
-        const std::string image = dir + "/disc.iso";
-        if (!wad::Build(entries, &wadImage, &error) || !testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, &error)) {
-            return;
-        }
-        plat::DiscUseImage(image.c_str());
-        if (File::Init("/ZOR2002.WAD", "cdrom0:") != 1 || File::MountArchive(File::ArchivePath()) != 1) return;
+        const std::string image = animtest::WriteSampleDisc(testdisc::TempDir("field_bodies_bench"), {}, &error);
+        if (image.empty() || !animtest::MountSampleDisc(image)) return;
         uint8_t params[16] = {};
         if (!RwEngineSetup(nullptr, 0, 2048) || !RpHAnimInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
             return;
