@@ -37,16 +37,18 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
   uint64_t tagLo;
   std::memcpy(&tagLo, Vu1Words(0x3FA), 8);
   const uint64_t prim = (tagLo >> 47) & 0x7FF;
-  static uint32_t out[(1 + kMaxPrims * 3 * 3) * 4];
+  static uint32_t out[kMaxPrims * (1 + 3 * 3) * 4];
   uint32_t n = 0;
   auto put = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     out[4 * n] = a, out[4 * n + 1] = b, out[4 * n + 2] = c, out[4 * n + 3] = d;
     ++n;
   };
-  // One tag for all primitives: NLOOP = vertices, packed, three registers.
-  const uint64_t lo = uint64_t(count * per) | 1ull << 15 | 1ull << 46 | prim << 47 | 3ull << 60;
-  put(uint32_t(lo), uint32_t(lo >> 32), 0x412, 0);
-  for (uint32_t p = 0; p < count; ++p)
+  for (uint32_t p = 0; p < count; ++p) {
+    // A tag per primitive sets the primitive again, so that a triangle template of the
+    // fan type draws each triangle on its own. Packed, three registers; the last ends
+    // the packet.
+    const uint64_t lo = uint64_t(per) | (p + 1 == count ? 1ull << 15 : 0) | 1ull << 46 | prim << 47 | 3ull << 60;
+    put(uint32_t(lo), uint32_t(lo >> 32), 0x412, 0);
     for (uint32_t v = 0; v < per; ++v) {
       const uint32_t at = (top + (p * per + v) * 4) % kVu1DataQuadwords;
       const float* pos = Vu1Floats(at);
@@ -63,6 +65,7 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
       (void)fog;
       put(uint32_t(x) & 0xFFFF, uint32_t(y) & 0xFFFF, z << 4, 255u << 4);
     }
+  }
   Vu1Send(out, n, count, count * per);
 }
 

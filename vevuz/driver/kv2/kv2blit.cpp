@@ -76,6 +76,8 @@ int32_t GsRender(Raster* source, const Kv2Rect& src, const Kv2Rect& dst, bool bl
   }
   RwKv2BlitEnd();
   SourceUse(source);
+  // The work rasters view the source only for this blit.
+  for (Raster* w : b.blitStrips) RwKv2TexCacheInvalidate(w);
   return 1;
 }
 

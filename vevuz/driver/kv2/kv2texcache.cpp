@@ -278,8 +278,8 @@ bool MakeResident(Raster* r, bool preparing) {
 }
 
 bool Resident(const Raster* r) {
-  const Kv2RasterExt* e = Ext(r);
-  return e && e->cacheLink && e->resident;
+  const int32_t slot = OwnSlot(r);
+  return slot >= 0 && Ext(r)->resident;
 }
 
 }  // namespace
@@ -295,14 +295,10 @@ int32_t RwKv2TexCacheOpen(uint32_t startWords, uint32_t words) {
 }
 
 void RwKv2TexCacheReset() {
-  for (int32_t i = 0; i < Kv2TexCacheSlots; ++i) {
-    Raster* r = g_entries[i].raster;
-    if (r) {
-      Kv2RasterExt* e = Ext(r);
-      if (e) e->pinned = 0;
-      SlotEmpty(i);
-    }
-  }
+  // At device stop the engine may already have freed the raster records, so the slots
+  // are emptied without reading them; a raster counts as resident only while a slot
+  // names it (Resident, OwnSlot).
+  for (Kv2TexCacheEntry& e : g_entries) e = Kv2TexCacheEntry{nullptr, 0, 0};
   g_cache = Kv2TexCacheState{0, 0, nullptr, Kv2TexCacheSlots, -1, -1, nullptr, 0, {-1, -1}, 0, 0, 0};
 }
 
