@@ -24,6 +24,20 @@ bool Qw(const float* f) {
 
 }  // namespace
 
+bool RwKv2VifPacketOpen(int32_t quadwords) {
+  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, -quadwords)) return false;
+  // An empty end tag last in the packet (a GS section with nothing in it, or the open tag
+  // a VIF writer left) would end the chain here: what follows continues from its place.
+  Kv2DmaState* d = RwKv2DmaStateGet();
+  if (d->writePtr >= RwKv2Scratchpad() + 16) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, d->writePtr - 16, 8);
+    std::memcpy(&hi, d->writePtr - 8, 8);
+    if (lo == 0xF0000000ull && hi == 0) d->writePtr -= 16;
+  }
+  return true;
+}
+
 Kv2VuDriverState* RwKv2VuStateGet() { return &g_state; }
 
 void RwKv2VuStateReset() {
@@ -55,7 +69,7 @@ void RwKv2VuCameraConstantsUpdate() {
 bool RwKv2AllObjectPacketOpen(const Matrix* m, const void* lights, int32_t count) {
   if (count < 0) count = 0;
   RwKv2VuCameraConstantsUpdate();
-  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, -(count + (m ? 15 : 9)))) return false;
+  if (!RwKv2VifPacketOpen(count + (m ? 15 : 9))) return false;
   const uint32_t unpacked = m ? 10 : 4;
   RwKv2DmaPacketWrite(0x10000000ull | (1 + unpacked + uint32_t(count)), 0);
   RwKv2DmaPacketWrite(0, uint64_t(0x01000404u) | uint64_t(m ? 0x6C0A03F0u : 0x6C0403F6u) << 32);

@@ -25,6 +25,9 @@ Kv2VuDriverState* RwKv2VuStateGet();
 void RwKv2VuStateReset();
 // Refreshes the per-camera and clipping quadwords from the current camera.
 void RwKv2VuCameraConstantsUpdate();
+// Makes the current packet a VIF packet with room for `quadwords`, continuing over an
+// empty end tag that closes it so far; false when no packet can be had.
+bool RwKv2VifPacketOpen(int32_t quadwords);
 // Opens an object: an unpack of the transform (four rows, z repeated as w), two zero
 // quadwords and the four per-camera quadwords to 0x3F0 (or the camera quadwords alone to
 // 0x3F6 when `matrix` is null), then the `count` quadwords of the lights block as they are.

@@ -354,7 +354,7 @@ int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
   // an opaque one is blended.
   if (r->colour[3] != 255 || v->rasterAlpha) s->primFlags |= 0x40;
   else s->primFlags &= ~uint64_t(0x40);
-  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, -18)) return 1;
+  if (!RwKv2VifPacketOpen(18)) return 1;
   const uint8_t tk = r->transformKind;
   uint32_t flags = tk & 7;
   if ((s->bridgeFlagA && !(tk & 0x4)) || (s->bridgeFlagB && (tk & 0x4))) flags |= 8;

@@ -12,6 +12,7 @@
 #include "platform/vu/vu1.h"
 #include "tools/clump_writer.h"
 #include "tools/model_set.h"
+#include "tools/world_writer.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/bacamera.h"
@@ -231,6 +232,72 @@ TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
   EXPECT_EQ(g_instances, 2);
   RxKV2AllMatCallbackSet(node, KV2CbInstance, reinterpret_cast<void*>(KV2AllInstance));
   RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
+}
+
+// A prelit floor 1.5 below the eye from z = 0 to 20
+// and x = -4 to 4, in two sectors of one quad each, seen from (0, 0, -5).
+TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
+  worldfile::Source src;
+  src.materials = {models::MaterialMake(RwRGBA{255, 255, 255, 255})};
+  src.maxSectorTriangles = 2;
+  src.flags = RpGeometryLight;
+  for (float x0 : {-4.0f, 0.0f}) {
+    const uint16_t base = uint16_t(src.vertices.size());
+    const Vector3 corners[4] = {{x0, -1.5f, 0}, {x0, -1.5f, 20}, {x0 + 4, -1.5f, 0}, {x0 + 4, -1.5f, 20}};
+    for (const Vector3& c : corners) {
+      src.vertices.push_back(c);
+      src.colours.push_back(RwRGBA{100, 150, 200, 255});
+    }
+    src.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
+    src.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
+  }
+  RpWorldObj* floor = worldfile::WorldBuild(src);
+  RpMaterialRelease(src.materials[0]);
+  ASSERT_NE(floor, nullptr);
+  EngineCamera* camera = RwCameraMake();
+  Frame* frame = RwFrameMake();
+  Matrix m{};
+  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, -5};
+  m.flags = RwMatrixOrthonormal;
+  RwFrameMatrixApply(frame, &m, RwCombineReplace);
+  RwObjectFrameSet(camera, frame);
+  RwCameraFarPlaneSet(camera, 100);
+  camera->frameBuffer = raster_;
+  RpWorldCameraInsert(floor, camera);
+  auto draw = [&](bool generic) {
+    if (generic) {
+      RpWorldSectorPipelineDefaultSet(RpPipelineSlotGet(RpPipelineWorldSector, RpSlotGeneric));
+      RpMaterialPipelineDefaultSet(RpPipelineSlotGet(RpPipelineMaterial, RpSlotGeneric));
+    }
+    EXPECT_EQ(RwCameraDrawBegin(camera), camera);
+    const uint32_t black = 0xFF000000;
+    RwKv2CameraClear(camera, const_cast<uint32_t*>(&black), 3);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    EXPECT_EQ(RpWorldDraw(floor), floor);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    std::set<std::pair<int, int>> drawn;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    RwCameraDrawEnd(camera);
+    RpWorldSectorPipelineDefaultSet(nullptr);
+    RpMaterialPipelineDefaultSet(nullptr);
+    return drawn;
+  };
+  const auto console = draw(false);
+  const auto generic = draw(true);
+  // A trapezoid from y 237.44 (far edge, x 268.8 to 371.2) to 291.2 (near edge, x 64 to
+  // 576): about 16,500 pixels.
+  ASSERT_GT(generic.size(), 15000u);
+  EXPECT_NEAR(double(console.size()), double(generic.size()), 0.02 * double(generic.size()));
+  EXPECT_EQ(StrayPixels(console, generic), 0u);
+  EXPECT_EQ(StrayPixels(generic, console), 0u);
+  RwCameraFree(camera);
+  RwFrameFree(frame);
+  RpWorldFree(floor);
 }
 
 }  // namespace
