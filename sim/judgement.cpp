@@ -301,6 +301,11 @@ void CScorer::AwardUpdate() {
     }
   }
   if (walkInProgress) {
+    // The batter takes his base only once he has left the box as a runner: until then
+    // nobody is between bases, yet the walk has not begun.
+    if (world->BatterInBoxBool()) {
+      return;
+    }
     for (int slot = 0; slot < kSlots; ++slot) {
       if (RunnerRole(slot) && BetweenBases(world->RunnerIndexGet(slot))) {
         return;

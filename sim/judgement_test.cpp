@@ -258,7 +258,11 @@ TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBases) {
   match.BatterPut(6);
   scorer.PitchStart();
   scorer.HitByPitch();
-  match.RunnerPut(6, 0);  // trotting to first
+  // Still in the box: nobody is between bases yet, but the walk has not begun.
+  scorer.Update();
+  EXPECT_EQ(scorer.walkInProgress, 1);
+  EXPECT_EQ(match.ballToPitcher, 0);
+  match.BatterRuns();  // trotting to first
   scorer.Update();
   EXPECT_EQ(scorer.walkInProgress, 1);
   EXPECT_EQ(scorer.AwardBool(), 1);

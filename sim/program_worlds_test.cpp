@@ -175,6 +175,38 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     body->parked = 0;
 }
 
+// The game flow follows the fielding pitcher's pitch through his words and his body's
+// pitcher task; between plays the scorer puts the ball back into the battery's hands.
+TEST_F(ProgramWorldsTest, GameFlowFollowsThePitcherAndTheBallGoesBackToTheBattery) {
+    GameFlowWorld* gw = GameFlowWorld_Program();
+    CPitcher* p = Defense()->slots[0].PitcherGet();
+    CPitcher* other = Offense()->slots[0].PitcherGet();
+    p->ready = 0;
+    other->ready = 1;
+    EXPECT_EQ(gw->PitchInProgressBool(), 0);
+    p->ready = 1;
+    p->stateCode = 500;
+    EXPECT_EQ(gw->PitchInProgressBool(), 1);
+    EXPECT_EQ(gw->PitcherActionWordGet(), 500);
+    Defense()->slots[0].body->pitcherTask.action.state = 9;
+    EXPECT_EQ(gw->PitcherTaskStateGet(), 9);
+    p->done = 1;
+    EXPECT_EQ(gw->PitcherLivePlayGet(), 1);
+    gw->LivePlayClear();
+    EXPECT_EQ(p->done, 0);
+
+    g_ballManager.holder = nullptr;
+    w->BallToPitcherHand();
+    EXPECT_EQ(g_ballManager.holder, &Defense()->slots[0].body->skeleton);
+    w->BallToCatcherHand();
+    EXPECT_EQ(g_ballManager.holder, &Defense()->slots[1].body->skeleton);
+    w->PitcherTakesBall();
+    EXPECT_EQ(g_ballManager.holder, &Defense()->slots[0].body->skeleton);
+    EXPECT_EQ(Defense()->ballHandlerSlot, 0);
+    g_ballManager.holder = nullptr;
+    g_ballManager.flags = 0;
+}
+
 TEST_F(ProgramWorldsTest, PitchChoiceSeesTheRunnersLeadSteps) {
     PitchMatchView* view = PitchWork::View();
     EXPECT_EQ(view->RunnerLeadStepsGet(2), -1);  // nobody there

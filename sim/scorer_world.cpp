@@ -8,6 +8,7 @@
 #include "core/game_flow.h"
 #include "core/team_record.h"
 #include "director/director.h"
+#include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/batter.h"
@@ -218,6 +219,21 @@ class ProgramScorerWorld : public ScorerWorld {
     } else {
       m.Alignment(0);
     }
+  }
+
+  // The ball between plays: into the fielding pitcher's or the catcher's catching hand; the
+  // pitcher taking it also makes him the ball handler.
+  void BallToPitcherHand() override {
+    CPlayerMotion* body = Team(kScorerDefense)->slots[0].body;
+    if (body != nullptr) g_ballManager.BallCatch(&body->skeleton, 0, 0);
+  }
+  void BallToCatcherHand() override {
+    CPlayerMotion* body = Team(kScorerDefense)->slots[1].body;
+    if (body != nullptr) g_ballManager.BallCatch(&body->skeleton, 0, 0);
+  }
+  void PitcherTakesBall() override {
+    CHuman* h = Team(kScorerDefense)->slots[0].HumanGet();
+    if (h != nullptr && h->body != nullptr) h->BallTake();
   }
 
   uint32_t BallFlagsGet() override { return g_ballManager.flags; }
