@@ -8,6 +8,7 @@
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
@@ -21,7 +22,11 @@ void RandomSeed(uint32_t seed) { s_log.seed = seed; }
 
 // Start-up's plugins in their order; the world library is the engine's own.
 using PluginInstaller = bool (*)();
-bool WorldModulesInstall() { return RpWorldModulesInstall() != 0; }
+bool WorldModulesInstall() {
+  // The console's pipelines and instance tables come with the world library.
+  RpWorldConsoleInstallSet(KV2ConsoleInstall);
+  return RpWorldModulesInstall() != 0;
+}
 const PluginInstaller kPlugins[] = {
     PluginInstall,        // random
     WorldModulesInstall,  // world
