@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "models/anim_man.h"
+#include "motion/action_table.h"
 
 void ActionEnd::Clear(ActionEnd* e) {
     e->skeleton = nullptr;
@@ -76,6 +77,13 @@ int32_t CAction::PlainStep() {
         return doneCallback ? doneCallback(owner) : 0;
     }
     return 0;
+}
+
+void CAction::RowPlayToEnd(const ActionRow* row) {
+    if (row) {
+        ActionPlay(skeleton, row->animation, 0);
+    }
+    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
 }
 
 void SkeletonPlaceAt(Kinematics* skeleton, const Vec3& point) {

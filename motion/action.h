@@ -15,6 +15,8 @@
 #include "models/kinematics.h"
 #include "motion/skeleton_pos_set.h"
 
+struct ActionRow;
+
 // A task's completion function: takes the owner, returns what Update returns.
 using ActionDoneCallback = int32_t (*)(void* owner);
 
@@ -41,6 +43,9 @@ public:
 
     // The plain step: the callback (with the owner) when the end test holds, else 0.
     int32_t PlainStep();
+    // Plays the row's animation (database 0; a missing row plays nothing) and arms the end
+    // for the end of whatever the skeleton then plays.
+    void RowPlayToEnd(const ActionRow* row);
 
     Kinematics* skeleton = nullptr;
     void* owner = nullptr;

@@ -126,6 +126,14 @@ int CActionBatter::PlayTimed(const ActionRow* row) {
     return 1;
 }
 
+int CActionBatter::OnceStart(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg) {
+    if (state == stateArg) {
+        return 0;  // already under way
+    }
+    Begin(stateArg, cb, ownerArg);
+    return PlayArmed(row);
+}
+
 int CActionBatter::PlayArmed(const ActionRow* row) {
     if (!row) {
         return 0;
@@ -246,11 +254,7 @@ int CActionBatter::BuntSquareStart(ActionDoneCallback cb, void* ownerArg) {
 }
 
 int CActionBatter::BuntHoldStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntHold) {
-        return 0;
-    }
-    Begin(bs::kBuntHold, cb, ownerArg);
-    return PlayArmed(bt::BuntHold(0));
+    return OnceStart(bs::kBuntHold, bt::BuntHold(0), cb, ownerArg);
 }
 
 int CActionBatter::Corners(int set, ActionDoneCallback cb, void* ownerArg) {
@@ -296,43 +300,23 @@ int CActionBatter::SwingStart(ActionDoneCallback cb, void* ownerArg) {
 }
 
 int CActionBatter::BuntMissStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntMiss) {
-        return 0;
-    }
-    Begin(bs::kBuntMiss, cb, ownerArg);
-    return PlayArmed(bt::BuntMiss(0));
+    return OnceStart(bs::kBuntMiss, bt::BuntMiss(0), cb, ownerArg);
 }
 
 int CActionBatter::BuntHitStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntHit) {
-        return 0;
-    }
-    Begin(bs::kBuntHit, cb, ownerArg);
-    return PlayArmed(bt::BuntHit(setup->battingSide));
+    return OnceStart(bs::kBuntHit, bt::BuntHit(setup->battingSide), cb, ownerArg);
 }
 
 int CActionBatter::BuntHitByPitchStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntHitByPitch) {
-        return 0;
-    }
-    Begin(bs::kBuntHitByPitch, cb, ownerArg);
-    return PlayArmed(bt::BuntHitByPitch(setup->battingSide));
+    return OnceStart(bs::kBuntHitByPitch, bt::BuntHitByPitch(setup->battingSide), cb, ownerArg);
 }
 
 int CActionBatter::BuntLeaveStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntLeave) {
-        return 0;
-    }
-    Begin(bs::kBuntLeave, cb, ownerArg);
-    return PlayArmed(bt::BuntLeave(setup->group));
+    return OnceStart(bs::kBuntLeave, bt::BuntLeave(setup->group), cb, ownerArg);
 }
 
 int CActionBatter::BuntPullBackStart(ActionDoneCallback cb, void* ownerArg) {
-    if (state == bs::kBuntPullBack) {
-        return 0;
-    }
-    Begin(bs::kBuntPullBack, cb, ownerArg);
-    return PlayArmed(bt::BuntPullBack(setup->build));
+    return OnceStart(bs::kBuntPullBack, bt::BuntPullBack(setup->build), cb, ownerArg);
 }
 
 int CActionBatter::SwingEndStart(ActionDoneCallback cb, void* ownerArg) {

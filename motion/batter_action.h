@@ -74,6 +74,8 @@ private:
     // control record and arms the end; 0 without row.
     int PlayTimed(const ActionRow* row);
     int PlayArmed(const ActionRow* row);
+    // A start that does nothing while its state is already under way.
+    int OnceStart(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg);
     int Corners(int set, ActionDoneCallback cb, void* ownerArg);
     float BoxX() const;
     int32_t ApproachStep(float dt);

@@ -104,24 +104,17 @@ void CActionCatcher::Begin(int stateArg, ActionDoneCallback cb, void* ownerArg, 
     }
 }
 
-void CActionCatcher::PlayRow(const ActionRow* row) {
-    if (row) {
-        ActionPlay(skeleton, row->animation, 0);
-    }
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
-}
-
 void CActionCatcher::DefaultStart(ActionDoneCallback cb, void* ownerArg) {
     if (state == cs::kDefault) {
         return;
     }
     Begin(cs::kDefault, cb, ownerArg);
-    PlayRow(ct::Default(0));
+    RowPlayToEnd(ct::Default(0));
 }
 
 void CActionCatcher::PrepStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kPrep, cb, ownerArg);
-    PlayRow(ct::Prep(0));
+    RowPlayToEnd(ct::Prep(0));
 }
 
 void CActionCatcher::SetupStart(ActionDoneCallback cb, void* ownerArg) {
@@ -129,18 +122,18 @@ void CActionCatcher::SetupStart(ActionDoneCallback cb, void* ownerArg) {
         return;
     }
     Begin(cs::kSetup, cb, ownerArg);
-    PlayRow(ct::Setup(0));
+    RowPlayToEnd(ct::Setup(0));
 }
 
 void CActionCatcher::ReadyStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kReady, cb, ownerArg);
-    PlayRow(ct::Ready(0));
+    RowPlayToEnd(ct::Ready(0));
 }
 
 void CActionCatcher::StandStart(ActionDoneCallback cb, void* ownerArg) {
     const int previous = state;
     Begin(cs::kStand, cb, ownerArg);
-    PlayRow(ct::Stand(0));
+    RowPlayToEnd(ct::Stand(0));
     if (previous == cs::kPitchoutCatch) {
         AnimSkel::SetAttachBone(&skeleton->skel, kCarryBone, 0);
     }
@@ -153,12 +146,12 @@ void CActionCatcher::ReturnFinishStart(ActionDoneCallback cb, void* ownerArg) {
 
 void CActionCatcher::PitchoutCatchStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kPitchoutCatch, cb, ownerArg, false);
-    PlayRow(ct::PitchoutCatch(rowSelect != 0 ? 0 : 1));
+    RowPlayToEnd(ct::PitchoutCatch(rowSelect != 0 ? 0 : 1));
 }
 
 void CActionCatcher::PitchoutRecoverStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kPitchoutRecover, cb, ownerArg, false);
-    PlayRow(ct::PitchoutRecover(0));
+    RowPlayToEnd(ct::PitchoutRecover(0));
     AnimSkel::SetAttachBone(&skeleton->skel, kCarryBone, 0);
 }
 
@@ -168,17 +161,17 @@ void CActionCatcher::SettleStart(ActionDoneCallback cb, void* ownerArg) {
         default: break;
     }
     Begin(cs::kSettle, cb, ownerArg);
-    PlayRow(ct::Settle(0));
+    RowPlayToEnd(ct::Settle(0));
 }
 
 void CActionCatcher::EntryStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kEntry, cb, ownerArg);
-    PlayRow(ct::Entry(0));
+    RowPlayToEnd(ct::Entry(0));
 }
 
 void CActionCatcher::EntryIdleStart(int variant, ActionDoneCallback cb, void* ownerArg) {
     Begin(cs::kEntryIdle, cb, ownerArg);
-    PlayRow(ct::EntryIdle(variant));
+    RowPlayToEnd(ct::EntryIdle(variant));
 }
 
 const ActionRow2* CActionCatcher::ReceiveRowGet(const Vec3& point) {

@@ -62,7 +62,6 @@ public:
 
 private:
     void Begin(int stateArg, ActionDoneCallback cb, void* ownerArg, bool resetElapsed = true);
-    void PlayRow(const ActionRow* row);
     void ThrowStart(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg);
     void Spot(bool resetState);
     int32_t EntryUpdate(float dt);

@@ -118,43 +118,36 @@ void CActionPitcher::MoundPlace() {
 
 // ---- the rest cycle ---------------------------------------------------------------------
 
-void CActionPitcher::RestPlay(const ActionRow* row) {
-    if (row) {
-        ActionPlay(skeleton, row->animation, 0);
-    }
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
-}
-
 void CActionPitcher::StanceStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kStance, cb, ownerArg);
-    RestPlay(pt::Stance(stretch));
+    RowPlayToEnd(pt::Stance(stretch));
 }
 
 void CActionPitcher::IdleStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kIdle, cb, ownerArg);
-    RestPlay(pt::Idle(stretch));
+    RowPlayToEnd(pt::Idle(stretch));
 }
 
 void CActionPitcher::FidgetLeadStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kFidgetLead, cb, ownerArg);
-    RestPlay(pt::FidgetLead(VariantDraw(&s_fidgetLeadVariant, 1)));
+    RowPlayToEnd(pt::FidgetLead(VariantDraw(&s_fidgetLeadVariant, 1)));
 }
 
 void CActionPitcher::LongFidgetStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kLongFidget, cb, ownerArg);
-    RestPlay(pt::LongFidget(VariantDraw(&s_longFidgetVariant, 3)));
+    RowPlayToEnd(pt::LongFidget(VariantDraw(&s_longFidgetVariant, 3)));
 }
 
 void CActionPitcher::VariationStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kVariation, cb, ownerArg);
     const int v = VariantDraw(&s_variationVariant, 2);
-    RestPlay(pt::Variation(stretch, v));
+    RowPlayToEnd(pt::Variation(stretch, v));
 }
 
 void CActionPitcher::FidgetStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(ps::kFidget, cb, ownerArg);
     const int v = VariantDraw(&s_fidgetVariant, 2);
-    RestPlay(pt::Fidget(stretch, v));
+    RowPlayToEnd(pt::Fidget(stretch, v));
 }
 
 int32_t CActionPitcher::RestUpdate(float dt) {

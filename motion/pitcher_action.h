@@ -73,7 +73,6 @@ private:
     Motion MotionGet(int k, const ActionRow* fallback) const;
     void Begin(int stateArg, ActionDoneCallback cb, void* ownerArg);
     void PlayMotion(const Motion& m);
-    void RestPlay(const ActionRow* row);
     void OnceStart(int stateArg, int k, const ActionRow* fallback, ActionDoneCallback cb, void* ownerArg);
     void ReceivePredict(Vec3* result, const Motion& played, const Motion& predicted);
     int32_t RestUpdate(float dt);
