@@ -9,8 +9,9 @@
 //   diffuse times 255, morph factor), 0x3FD (near, far) clip quadword, 0x3FF flags
 //   (word 0: bit 2 clipping; word 2: 0x20 cull front faces).
 // The entry index says lines (4), parallel projection (2) and culling (1). Triangles are
-// clipped against the near and far planes when the clipping bit is set and dropped when
-// they cross the near plane without it; the graphics processor's scissor does the edges.
+// clipped against the near and far planes and a guard band around the target when the
+// clipping bit is set, and dropped when they reach outside without it; the graphics
+// processor's scissor does the target's own edges.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -226,15 +227,29 @@ CamVertex Mix(const CamVertex& a, const CamVertex& c, float t) {
                    m(a.u, c.u), m(a.v, c.v), m(a.r, c.r), m(a.g, c.g), m(a.b, c.b), m(a.a, c.a)};
 }
 
-// Clips a polygon to near <= z <= far; returns the vertex count.
-uint32_t ClipDepth(const Batch& b, CamVertex* poly, uint32_t n) {
-  CamVertex tmp[8];
-  for (int side = 0; side < 2; ++side) {
+// Distance of a vertex inside clip plane `plane` (negative outside): near, far, then the
+// four sides of a guard band one target size around the target, which keeps every
+// projected coordinate inside the graphics processor's range.
+float PlaneDistance(const Batch& b, const CamVertex& v, int plane) {
+  const float w = b.parallel ? 1.0f : v.p.z;
+  switch (plane) {
+    case 0: return v.p.z - b.nearZ;
+    case 1: return b.farZ - v.p.z;
+    case 2: return v.p.x * b.width + (b.x0 - (b.x0 - b.width)) * w;          // sx >= x0 - width
+    case 3: return -v.p.x * b.width + ((b.x0 + 2 * b.width) - b.x0) * w;     // sx <= x0 + 2 width
+    case 4: return v.p.y * b.height + (b.y0 - (b.y0 - b.height)) * w;       // sy >= y0 - height
+    default: return -v.p.y * b.height + ((b.y0 + 2 * b.height) - b.y0) * w;  // sy <= y0 + 2 height
+  }
+}
+
+// Clips a polygon (up to 9 vertices after six planes) to the planes; returns its count.
+uint32_t ClipPolygon(const Batch& b, CamVertex* poly, uint32_t n) {
+  CamVertex tmp[12];
+  for (int plane = 0; plane < 6; ++plane) {
     uint32_t m = 0;
     for (uint32_t i = 0; i < n; ++i) {
       const CamVertex &a = poly[i], &c = poly[(i + 1) % n];
-      const float da = side == 0 ? a.p.z - b.nearZ : b.farZ - a.p.z;
-      const float dc = side == 0 ? c.p.z - b.nearZ : b.farZ - c.p.z;
+      const float da = PlaneDistance(b, a, plane), dc = PlaneDistance(b, c, plane);
       if (da >= 0) tmp[m++] = a;
       if ((da >= 0) != (dc >= 0)) tmp[m++] = Mix(a, c, da / (da - dc));
     }
@@ -243,6 +258,12 @@ uint32_t ClipDepth(const Batch& b, CamVertex* poly, uint32_t n) {
     if (n < 2) return 0;
   }
   return n;
+}
+
+bool Inside(const Batch& b, const CamVertex& v) {
+  for (int plane = 0; plane < 6; ++plane)
+    if (PlaneDistance(b, v, plane) < 0) return false;
+  return true;
 }
 
 bool Faces(const Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
@@ -257,16 +278,11 @@ bool Faces(const Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVe
 
 void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
   if (b.cull && !Faces(b, c0, c1, c2)) return;
-  CamVertex poly[8] = {c0, c1, c2};
+  CamVertex poly[12] = {c0, c1, c2};
   uint32_t n = 3;
-  const bool inside = [&] {
-    for (const CamVertex* c : {&c0, &c1, &c2})
-      if (c->p.z < b.nearZ || c->p.z > b.farZ) return false;
-    return true;
-  }();
-  if (!inside) {
+  if (!Inside(b, c0) || !Inside(b, c1) || !Inside(b, c2)) {
     if (!b.clip && !b.parallel) return;
-    n = ClipDepth(b, poly, n);
+    n = ClipPolygon(b, poly, n);
     if (n < 3) return;
   }
   for (uint32_t i = 1; i + 1 < n; ++i) {
@@ -279,12 +295,12 @@ void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVerte
 }
 
 void Line(Batch& b, const CamVertex& c0, const CamVertex& c1) {
-  CamVertex poly[8] = {c0, c1};
+  CamVertex poly[12] = {c0, c1};
   uint32_t n = 2;
-  if (std::min(c0.p.z, c1.p.z) < b.nearZ || std::max(c0.p.z, c1.p.z) > b.farZ) {
+  if (!Inside(b, c0) || !Inside(b, c1)) {
     if (!b.clip && !b.parallel) return;
     // A two-point polygon clips as a segment (the closing edge repeats it).
-    n = ClipDepth(b, poly, n);
+    n = ClipPolygon(b, poly, n);
     if (n < 2) return;
   }
   if (b.outVertices > 22) Flush(b);
