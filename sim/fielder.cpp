@@ -133,6 +133,9 @@ void CFielder::Clear() {
     active = 0;
     // A fielder who leaves the role is no longer linked to a runner.
     tagTarget = -1;
+    // Nor does a hidden walk he did not live to start hide him later: the role he takes
+    // (pitcher, catcher) never runs the fielder's pending move that would show him again.
+    hideWhileWaiting = 0;
 }
 
 int CFielder::OffFieldBool() const {

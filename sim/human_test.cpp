@@ -129,6 +129,21 @@ TEST_F(HumanTest, SpotReturnLeavesTheBallHandlerAlone) {
     EXPECT_EQ(f->moveState, 1);
 }
 
+// The pitcher walks out hidden at the change of sides, but takes his role before his
+// walk starts: later returns of the whole defence to their spots must not hide him.
+TEST_F(HumanTest, LeavingTheFielderRoleDropsTheHiddenWalk) {
+    CFielder* f = Fielder(0);
+    Place(f, 0.0f, -200.0f);
+    f->WalkOffStart();
+    EXPECT_EQ(f->hideWhileWaiting, 1);
+    EXPECT_EQ(f->body->parked, 1);
+    f->Clear();  // slot 0 becomes the pitcher
+    CPlayerMotion::Show(f->body);
+    f->SpotReturnAfter(0.5f);
+    EXPECT_EQ(f->moveState, 3);
+    EXPECT_EQ(f->body->parked, 0);
+}
+
 TEST_F(HumanTest, DelayedMovesWaitThenStart) {
     CFielder* f = Fielder(7);
     Place(f, 0.0f, -200.0f);
