@@ -57,7 +57,10 @@ bool MatricesAlloc(RpHAnimHierarchyObj* h) {
 
 // A new hierarchy with its buffers, matrices and node table, or null (nothing kept).
 RpHAnimHierarchyObj* HierarchyAlloc(int32_t numNodes, int32_t flags, int32_t maxKeySize) {
-  if (numNodes <= 0 || numNodes > kMaxNodes || maxKeySize < kMinKeySize || maxKeySize > kMaxKeySize) {
+  // Keys are made of 32-bit words: a key size that is not a multiple of 4 would leave
+  // every key after the first misaligned.
+  if (numNodes <= 0 || numNodes > kMaxNodes || maxKeySize < kMinKeySize || maxKeySize > kMaxKeySize ||
+      maxKeySize % 4 != 0) {
     RwErrorPostCode(rwID_HANIMPLUGIN, RwErrBadArgument);
     return nullptr;
   }
@@ -192,6 +195,10 @@ bool RpHAnimNodeFlagsValid(const RpHAnimNodeEntry* nodes, int32_t numNodes) {
 
 bool RpHAnimHierarchyMatricesUpdate(RpHAnimHierarchyObj* h) {
   if (!h) return false;
+  // Without a key scheme there is nothing to turn into matrices; standard keys need
+  // buffers of their size.
+  const bool stdKey = h->keyToMatrix == RpHAnimStdKeyToMatrix;
+  if (!h->keyToMatrix || (stdKey && h->currentKeySize < int32_t(sizeof(RpHAnimStdKey)))) return false;
   Matrix stack[rpHANIMSTACKDEPTH];
   Matrix P;
   Frame* parentFrame = h->parentFrame;
@@ -221,7 +228,6 @@ bool RpHAnimHierarchyMatricesUpdate(RpHAnimHierarchyObj* h) {
     }
   }
 
-  const bool stdKey = h->keyToMatrix == RpHAnimStdKeyToMatrix || h->keyToMatrix == nullptr;
   const uint8_t* key = RpHAnimKeyBuffer(h, 0);
   const size_t stride = size_t(h->currentKeySize);
   Matrix L, R;
@@ -345,7 +351,7 @@ Stream* RpHAnimFrameStreamRead(Stream* stream, int32_t length, void* object, int
   // The body must hold exactly the nodes it announces, and the sizes must be ones a
   // hierarchy can be made with.
   if (n > kMaxNodes || (length >= 0 && int64_t(length) != 20 + 12 * int64_t(n)) || keySize < kMinKeySize ||
-      keySize > kMaxKeySize) {
+      keySize > kMaxKeySize || keySize % 4 != 0) {
     RwErrorPostCode(rwID_HANIMPLUGIN, RwErrBadArgument);
     return nullptr;
   }

@@ -124,6 +124,7 @@ TEST_F(HAnimTest, BrokenFrameChunksFailTheRead) {
       {"a partial field", [] { auto b = Body({0x100, 3}); b.push_back(1); return b; }(), 12},
       {"length disagrees with the count", chunk(2, 36, {}), 20 + 12 * 3},
       {"key size too small", chunk(2, 4, {}), 20 + 24},
+      {"key size not whole words", chunk(2, 37, {}), 20 + 24},
       {"count beyond the body", Body({0x100, 3, 100000, 0, 36}), 20 + 12 * 100000},
       {"32 pushes outstanding", chunk(32, 36, deep), 20 + 12 * 32},
   };
@@ -169,6 +170,7 @@ TEST_F(HAnimTest, MatrixUpdateComposesTheTree) {
   RpHAnimFrameIdSet(b, 3);
   RpHAnimFrameIdSet(c, 4);
   RpHAnimHierarchyObj* h = RpHAnimHierarchyMakeFromTables(4, flags, ids, 0, 36);
+  ASSERT_TRUE(RpHAnimKeySchemeSelect(h, rpHANIMSTDKEYTYPEID));
   RpHAnimFrameHierarchySet(parent, h);
   RpHAnimHierarchyBindFrames(h);
   // Local keys: each node turned and moved; the same into the frames.
@@ -207,7 +209,12 @@ TEST_F(HAnimTest, UpdateRefusesTooManyOutstandingPushes) {
   std::vector<int32_t> flags(40, rpHANIMPUSHPARENTMATRIX);
   RpHAnimHierarchyObj* h = RpHAnimHierarchyMakeFromTables(40, flags.data(), nullptr, rpHANIMLOCALSPACEMATRICES, 36);
   for (int i = 0; i < 40; ++i) static_cast<RpHAnimStdKey*>(RpHAnimKeyGet(h, 0, i))->qw = 1.0f;
-  EXPECT_FALSE(RpHAnimHierarchyMatricesUpdate(h));
+  EXPECT_FALSE(RpHAnimHierarchyMatricesUpdate(h));  // no key scheme yet
+  ASSERT_TRUE(RpHAnimKeySchemeSelect(h, rpHANIMSTDKEYTYPEID));
+  EXPECT_FALSE(RpHAnimHierarchyMatricesUpdate(h));  // 40 pushes
+  h->numNodes = 31;
+  EXPECT_TRUE(RpHAnimHierarchyMatricesUpdate(h));
+  h->numNodes = 40;
   EXPECT_FALSE(RpHAnimNodeFlagsValid(h->nodes, 40));
   EXPECT_TRUE(RpHAnimNodeFlagsValid(h->nodes, 31));
   RpHAnimHierarchyFree(h);
@@ -270,6 +277,8 @@ TEST_F(HAnimTest, AnimationSetRefusesWhatTheBuffersCannotHold) {
   EXPECT_FALSE(RpHAnimAnimationSet(big, &keys.anim));    // 4 keys cannot start 3 nodes
   EXPECT_FALSE(RpHAnimAnimationSet(big, nullptr));
   EXPECT_EQ(small->currentAnim, nullptr);
+  ASSERT_TRUE(RpHAnimKeySchemeSelect(small, rpHANIMSTDKEYTYPEID));
+  EXPECT_FALSE(RpHAnimHierarchyMatricesUpdate(small));  // 24-byte buffers cannot hold standard keys
   RpHAnimHierarchyFree(small);
   RpHAnimHierarchyFree(big);
 }
