@@ -21,6 +21,7 @@ constexpr int32_t kChainMaps = 1024;
 constexpr uint64_t kEmptyEndTag = 0xF0000000ull;
 
 Kv2DmaState g_dma{};
+bool g_sectionTagKept = false;  // a kind switch keeps the GS section's own end tag
 alignas(64) uint8_t g_zeroBlock[24 * 16];
 uint32_t g_zeroAddress = 0;
 
@@ -366,7 +367,7 @@ int32_t sweOpenLocalPkt(int32_t k, int32_t q) {
   if (d.kind == k && d.kind != 0) {
     const uint32_t r = q == 0 ? 32u : uint32_t(q < 0 ? -q : q);
     if (d.endPtr >= d.writePtr + 16 * r + 32) {
-      if (k < 0 && LastIsEmptyEndTag()) d.writePtr -= 16;
+      if (k < 0 && !g_sectionTagKept && LastIsEmptyEndTag()) d.writePtr -= 16;
       return 1;
     }
     const uint32_t so = Quadwords(Pad(), d.writePtr);
@@ -376,7 +377,7 @@ int32_t sweOpenLocalPkt(int32_t k, int32_t q) {
         d.block = grown;
         d.blockBytes = (so + r + 2) * 16;
         d.endPtr = d.writePtr + 16 * r;
-        if (k < 0 && LastIsEmptyEndTag()) d.writePtr -= 16;
+        if (k < 0 && !g_sectionTagKept && LastIsEmptyEndTag()) d.writePtr -= 16;
         return 1;
       }
     }
@@ -408,15 +409,21 @@ int32_t RwKv2DmaPacketKindSwitch(int32_t k, int32_t q) {
   Kv2DmaState& d = g_dma;
   const uint32_t r = uint32_t(q < 0 ? -q : q);
   if (d.kind > 0 && k == Kv2PacketVif) {
+    // The GS section ends and the VIF data follows it: its tag becomes a continue tag
+    // (of no quadwords for a section with no data), so the walk goes on into the VIF part.
     SectionFinish(false);
     if (d.endPtr >= d.writePtr + 16 * (r + 2)) {
-      if (Quadwords(d.sectionStart, d.writePtr) > 1) SectionContinue();
+      SectionContinue();
       d.kind = k;
       return 1;
     }
     d.kind = k;
+    // The section's end tag is ours, not a VIF caller's: the packet must not step back over it.
+    uint8_t* const tag = d.sectionStart;
+    g_sectionTagKept = true;
     const int32_t ok = sweOpenLocalPkt(k, int32_t(r));
-    if (ok && d.writePtr != Pad() && Quadwords(d.sectionStart, d.sectionStart) == 0) SectionContinue();
+    g_sectionTagKept = false;
+    if (ok && d.writePtr != Pad() && d.sectionStart == tag) SectionContinue();
     return ok;
   }
   if (d.kind == Kv2PacketVif && k >= 0) {

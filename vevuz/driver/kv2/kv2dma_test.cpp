@@ -126,6 +126,17 @@ TEST_F(Dma, KindSwitchTurnsAGsSectionIntoAVifPacketInPlace) {
   EXPECT_EQ(plat::GsRegisterRead(Kv2RegTexA), 9u) << "the new GS section after the VIF part";
 }
 
+TEST_F(Dma, KindSwitchFromAnEmptyGsSectionKeepsTheChainGoing) {
+  ASSERT_EQ(sweOpenLocalPkt(Kv2PacketGs, 4), 1);
+  ASSERT_EQ(RwKv2DmaPacketKindSwitch(Kv2PacketVif, 4), 1);
+  EXPECT_EQ(Lo(RwKv2Scratchpad()), 0x10000000u) << "a continue tag of no quadwords";
+  RwKv2DmaPacketWrite(0x70000000ull | 2 | 0x80000000ull, uint64_t(0x50000002u) << 32);
+  RwKv2DmaPacketWrite(0x1000000000008001ull, 0x0E);
+  RwKv2DmaPacketWrite(0x42, Kv2RegDimx);
+  RwKv2DmaKick();
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegDimx), 0x42u) << "the VIF part after the empty section was sent";
+}
+
 TEST_F(Dma, UseCounterPendingSeventyThousand) {
   Kv2DmaUseCounter counter{70000, 70000};
   ASSERT_NE(RwKv2DeferredListPush(&counter), nullptr);
