@@ -276,6 +276,22 @@ ResourceEntry*** KV2SectorTable(void* sector);
 int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSurfaceProperties* surface, float axisW,
                       float positionW);
 
+// ---- pre-instanced data (extension 0x510) --------------------------------------------------
+
+struct RpGeometryObj;
+struct RpWorldSectorObj;
+struct Stream;
+RpGeometryObj* KV2NativeGeometryRead(Stream* stream, RpGeometryObj* geometry);
+Stream* KV2NativeGeometryWrite(Stream* stream, const RpGeometryObj* geometry);
+int32_t KV2NativeGeometrySizeGet(const RpGeometryObj* geometry);
+RpWorldSectorObj* KV2NativeSectorRead(Stream* stream, RpWorldSectorObj* sector);
+Stream* KV2NativeSectorWrite(Stream* stream, const RpWorldSectorObj* sector);
+int32_t KV2NativeSectorSizeGet(const RpWorldSectorObj* sector);
+int32_t KV2GeometryInstanceDataFree(RpGeometryObj* geometry);
+int32_t KV2SectorInstanceDataFree(RpWorldSectorObj* sector);
+// Sets the stream callbacks of extension 0x510 on geometries and world sectors.
+bool KV2NativeStreamAttach();
+
 // ---- vector-unit code --------------------------------------------------------------------
 
 // The code arrays (32 console addresses of code chains; entries 8-31 and the missing line

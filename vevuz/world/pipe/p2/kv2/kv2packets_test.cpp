@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gpu/dma.h"
+
 #include "vevuz/src/baframe.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
+#include "tools/model_set.h"
 #include "vevuz/world/rpworld_testkit.h"
 
 namespace {
@@ -270,6 +273,113 @@ TEST_F(KV2Test, TheLightsWriterKeepsTheBlockBelowTheTransform) {
   EXPECT_LE(KV2LightsCount() + 1, KV2LightsRoom) << "block and zero end at 0x3EF";
   RpLightFree(spot);
   RpLightFree(directional);
+}
+
+// A geometry of one mesh whose instance entry is a heap block holding a packet with a
+// REF tag: CNT of one quadword, REF of two quadwords at quadword 5, an empty CNT, RET;
+// the referenced block follows.
+class NativeTest : public KV2Test {
+ protected:
+  void SetUp() override {
+    KV2Test::SetUp();
+    models::Mesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    m.uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.triangles.push_back({{0, 1, 2}, 0});
+    RpMaterialObj* material = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+    geometry = models::GeometryMake(m, {material}, 0);
+    RpMaterialRelease(material);
+    ASSERT_NE(geometry, nullptr);
+    ResourceEntry*** table = KV2GeometryTable(geometry);
+    RxKV2ResEntryTableReset(table, 1);
+    const uint32_t size = uint32_t(sizeof(KV2InstanceHeader)) + 128 + 7 * 16;
+    auto* e = static_cast<ResourceEntry*>(RwEngineInstance->memoryFunctions.alloc(sizeof(ResourceEntry) + size));
+    std::memset(e, 0, sizeof(ResourceEntry) + size);
+    e->size = int32_t(size);
+    e->ownerRef = &(*table)[1];
+    e->destroy = KV2InstanceDestroy;
+    (*table)[1] = e;
+    KV2InstanceHeader* h = KV2InstanceOf(e);
+    h->dmaData = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(h + 1) + 63) & ~uintptr_t(63));
+    const uint32_t bytes = uint32_t(static_cast<uint8_t*>(RwResourceEntryData(e)) + size - h->dmaData);
+    h->dmaAddress = h->heapMapped = plat::DmaMap(h->dmaData, bytes);
+    const uint32_t words[7][4] = {{0x10000001, 0, 0, 0},
+                                  {0x11111111, 2, 3, 4},
+                                  {0x30000002, h->dmaAddress + 5 * 16, 0x01000104, 0x6C028000},
+                                  {0x10000000, 0, 0, 0},
+                                  {0x60000000, 0, 0, 0},
+                                  {0xAAAA0001, 5, 6, 7},
+                                  {0xAAAA0002, 8, 9, 10}};
+    std::memcpy(h->dmaData, words, sizeof words);
+    length = bytes;
+    geometry->flags |= 0x01000000u;
+  }
+  void TearDown() override {
+    RpGeometryRelease(geometry);
+    KV2Test::TearDown();
+  }
+  std::vector<uint8_t> Written() {
+    Stream* w = rwtest::WriteStream();
+    EXPECT_NE(KV2NativeGeometryWrite(w, geometry), nullptr);
+    rwtest::MemoryImage image;
+    Stream* r = rwtest::Finish(w, image);
+    std::vector<uint8_t> bytes(image.memory.length);
+    std::memcpy(bytes.data(), image.memory.start, bytes.size());
+    RwStreamUnbind(r, nullptr);
+    return bytes;
+  }
+  RpGeometryObj* geometry = nullptr;
+  uint32_t length = 0;
+};
+
+TEST_F(NativeTest, PreinstancedDataRoundTripsAndItsReferencesPointIntoTheNewCopy) {
+  EXPECT_EQ(KV2NativeGeometrySizeGet(geometry), int32_t(16 + 8 + length));
+  std::vector<uint8_t> bytes = Written();
+  ASSERT_EQ(bytes.size(), 16 + 8 + length);
+  uint32_t stored[2];
+  std::memcpy(stored, bytes.data() + 16 + 8 + 2 * 16, 8);
+  EXPECT_EQ(stored[1], 5u) << "the REF address is stored as a quadword offset";
+  ResourceEntry* before = (*KV2GeometryTable(geometry))[1];
+  const uint32_t oldAddress = KV2InstanceOf(before)->dmaAddress;
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(KV2InstanceOf(before)->dmaData + 32)[1], oldAddress + 80)
+      << "and put back after writing";
+  Stream* s = rwtest::ReadBytes(bytes);
+  ASSERT_EQ(KV2NativeGeometryRead(s, geometry), geometry);
+  RwStreamUnbind(s, nullptr);
+  ResourceEntry* after = (*KV2GeometryTable(geometry))[1];
+  ASSERT_NE(after, nullptr);
+  const KV2InstanceHeader* h = KV2InstanceOf(after);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(h->dmaData) % 64, 0u);
+  const uint32_t* ref = reinterpret_cast<const uint32_t*>(h->dmaData + 32);
+  EXPECT_EQ(ref[1], h->dmaAddress + 80);
+  EXPECT_EQ(std::memcmp(h->dmaData + 80, bytes.data() + 24 + 80, 32), 0);
+  EXPECT_EQ(plat::DmaHost(ref[1], 32), h->dmaData + 80) << "the DMA controller reads the new copy";
+}
+
+TEST_F(NativeTest, DamagedRecordsFailTheRead) {
+  const std::vector<uint8_t> good = Written();
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  } cases[] = {
+      {"platform other than 4", 12, 5},
+      {"record longer than the chunk", 16, 0x10000},
+      {"REF at the data's end", 24 + 32 + 4, (length + 15) / 16},
+      {"REF block of two running past the data", 24 + 32 + 4, length / 16 - 1},
+      {"REF far past the data", 24 + 32 + 4, 0x10000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    std::memcpy(bytes.data() + c.at, &c.value, 4);
+    Stream* s = rwtest::ReadBytes(bytes);
+    EXPECT_EQ(KV2NativeGeometryRead(s, geometry), nullptr);
+    RwStreamUnbind(s, nullptr);
+  }
+  geometry->flags &= ~0x01000000u;
+  EXPECT_EQ(KV2NativeGeometrySizeGet(geometry), 0) << "not pre-instanced: no extension";
 }
 
 }  // namespace

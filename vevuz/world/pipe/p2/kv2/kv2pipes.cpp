@@ -143,7 +143,7 @@ void KV2PlatformPipesDestroy() {
 }
 
 bool KV2ConsoleInstall() {
-  if (!KV2InstanceExtensionsAttach()) return false;
+  if (!KV2InstanceExtensionsAttach() || !KV2NativeStreamAttach()) return false;
   RxWorldPlatformPipesSet(KV2PlatformPipesCreate, KV2PlatformPipesDestroy);
   return true;
 }
