@@ -1,5 +1,5 @@
 // Fuzz target over the chunk readers: headers, plain-data, string and matrix chunks,
-// extension chunks, frame lists, camera, texture and texture dictionary chunks, and
+// extension chunks, frame lists, camera, texture, native texture and texture dictionary chunks, and
 // picture files through the game's TGA reader. The first input byte picks the reader; the rest
 // is the stream. With KORVO_FUZZ_SEEDS=<folder> it writes a seed corpus made by the
 // engine's own writers and ends.
@@ -11,6 +11,8 @@
 #include "core/file.h"
 #include "core/tga.h"
 #include "tools/texdict_writer.h"
+#include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/driver/kv2/kv2texnative.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -31,6 +33,7 @@ enum Reader : uint8_t {
   kTexture,
   kTexDictionary,
   kPicture,
+  kNativeTexture,
   kReaders
 };
 
@@ -197,6 +200,15 @@ void RunReader(uint8_t reader, Stream* s) {
         if (TextureDictionary* d = RwTextureDictionaryChunkRead(s)) UseDictionary(d);
       }
       break;
+    case kNativeTexture: {
+      // A native texture chunk's body on its own (the dictionary reader finds it otherwise).
+      Texture* t = nullptr;
+      while (RwKv2NativeTextureRead(&t, s, int32_t(RwStreamBytesLeft(s))) && t) {
+        RwTextureRelease(t);
+        t = nullptr;
+      }
+      break;
+    }
     case kPicture: {
       std::vector<uint8_t> bytes(RwStreamBytesLeft(s));
       if (bytes.empty()) break;
@@ -330,6 +342,21 @@ void WriteSeeds(const std::string& folder) {
     RwTextureRelease(t);
   });
   WriteSeed(folder, "texdict", kTexDictionary, WriteDictionary);
+  WriteSeed(folder, "native_texture", kNativeTexture, [](Stream* s) {
+    // The plain forms (packed form off) and a packed mipmapped palette texture.
+    const struct {
+      int32_t flags, packedOff;
+    } forms[] = {{0x0504, 1}, {0x2504, 1}, {0xA504, 0}};
+    for (const auto& f : forms) {
+      const int32_t previous = RwKv2PackedFormOffSet(f.packedOff);
+      Texture* t = MadeUpTexture("native", "mask");
+      RwRasterFree(t->raster);
+      t->raster = RwRasterMake(16, 16, 0, f.flags);
+      RwKv2PackedFormOffSet(previous);
+      RwKv2NativeTextureWrite(s, t, 0);
+      RwTextureRelease(t);
+    }
+  });
   WriteSeed(folder, "picture_rgba", kPicture, [](Stream* s) {
     std::vector<uint8_t> tga = texdict::TgaImage(5, 3, {0xFF0000FFu, 0x8000FF00u, 0x00FF0000u});
     RwStreamBytesPut(s, tga.data(), uint32_t(tga.size()));

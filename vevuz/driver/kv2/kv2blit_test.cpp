@@ -7,30 +7,22 @@
 #include "platform/gpu/dma.h"
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2drawtest.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/baraster.h"
 
 namespace {
 
 using kv2test::Device;
+using kv2test::Drain;
+
+uint32_t Pixel(int32_t x, int32_t y) { return kv2test::DrawPixel(x, y); }
 
 class Blit : public Device {
  protected:
   void SetUp() override {
     Device::SetUp();
     ASSERT_TRUE(Start());
-  }
-  static void Drain() {
-    RwKv2DmaKick();
-    for (int i = 0; i < 100000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
-      plat::DmaSpin();
-      RwKv2DmaKick();
-    }
-  }
-  static uint32_t Pixel(int32_t x, int32_t y) {
-    const uint64_t frame = RwKv2DeviceStateGet()->frameImage;
-    return plat::GsPixelFetch(plat::kPsmCt32, uint32_t(frame & 0x1FF) * 32, uint32_t((frame >> 16) & 0x3F),
-                              uint32_t(x), uint32_t(y));
   }
   static uint32_t At(const Raster* r, int32_t x, int32_t y) {
     uint32_t v = 0;
@@ -157,11 +149,7 @@ TEST_F(Device, SixteenBitCameraClearExpandsTheValue) {
   RwKv2RasterContextSet(nullptr, screen, 0);
   Kv2Rect r{0, 0, 8, 8};
   RwKv2RasterClearRect(nullptr, &r, 0x801F);
-  RwKv2DmaKick();
-  for (int i = 0; i < 10000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
-    plat::DmaSpin();
-    RwKv2DmaKick();
-  }
+  Drain();
   EXPECT_EQ(plat::GsRegisterRead(plat::kGsRgbaq) & 0xFFFFFFFF, 0x800000F8u) << "red 248, alpha 128";
   RwRasterFree(screen);
 }

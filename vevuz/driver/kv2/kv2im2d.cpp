@@ -72,6 +72,15 @@ void TemplateQuad(WordWriter& w, int32_t gsPrim) {
   w.Put(uint32_t(m.gifTag[1] >> 32));
 }
 
+// A matrix's four rows as quadwords, z repeated as the fourth word.
+void MatrixRows(WordWriter& w, const Matrix* mtx) {
+  const float* rows[4] = {&mtx->right.x, &mtx->up.x, &mtx->at.x, &mtx->pos.x};
+  for (const float* r : rows) {
+    const float q[4] = {r[0], r[1], r[2], r[2]};
+    w.Quad(q);
+  }
+}
+
 const float* ColourScale() { return (S().primFlags & 0x10) ? g_im2d.colourTextured : g_im2d.colourPlain; }
 
 uint32_t Program(bool lines) {
@@ -304,11 +313,7 @@ int32_t RwKv2AllObjectConstantsPut(int32_t t, uint32_t program, const Matrix* mt
   w.Put(kMskPath3Off);
   w.Put(kNop);
   w.Tag(plat::kTagCnt, 13, 0, kCycle44, 0x6C0D03F0u);
-  const float* rows[4] = {&mtx->right.x, &mtx->up.x, &mtx->at.x, &mtx->pos.x};
-  for (const float* r : rows) {
-    const float q[4] = {r[0], r[1], r[2], r[2]};
-    w.Quad(q);
-  }
+  MatrixRows(w, mtx);
   for (int i = 0; i < 6; ++i) w.Quad(m.k[i]);
   TemplateQuad(w, t);
   const float zero[4] = {};
@@ -340,11 +345,7 @@ int32_t RwKv2AllBatchConstantsPut(const Matrix* mtx, const void* extra, int32_t 
   w.Put(kNop);
   w.Put(kNop);
   if (mtx) {
-    const float* rows[4] = {&mtx->right.x, &mtx->up.x, &mtx->at.x, &mtx->pos.x};
-    for (const float* r : rows) {
-      const float q[4] = {r[0], r[1], r[2], r[2]};
-      w.Quad(q);
-    }
+    MatrixRows(w, mtx);
     const float zero[4] = {};
     w.Quad(zero);
     w.Quad(zero);

@@ -9,6 +9,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/vu/vu1.h"
 #include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2drawtest.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baraster.h"
@@ -17,20 +18,11 @@ namespace {
 
 using kv2test::Device;
 
-struct Vertex {
-  float x, y, z, unused0;
-  float u, v, recipZ, unused1;
-  float r, g, b, a;
-  float unused2[4];
-};
-static_assert(sizeof(Vertex) == 64);
+using kv2test::Drain;
+using kv2test::V;
+using Vertex = kv2test::Vertex2D;
 
-Vertex V(float x, float y, uint8_t r, uint8_t g, uint8_t b) {
-  Vertex v{};
-  v.x = x, v.y = y, v.z = 1000.0f, v.recipZ = 1.0f;
-  v.r = r, v.g = g, v.b = b, v.a = 255;
-  return v;
-}
+uint32_t Pixel(int32_t x, int32_t y) { return kv2test::DrawPixel(x, y) & 0xFFFFFF; }
 
 class Im2D : public Device {
  protected:
@@ -54,20 +46,6 @@ class Im2D : public Device {
     plat::Vu1Attach(false);
     Device::TearDown();
   }
-  static void Drain() {
-    RwKv2DmaKick();
-    for (int i = 0; i < 100000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
-      plat::DmaSpin();
-      RwKv2DmaKick();
-    }
-  }
-  // A drawing-buffer pixel as 0xBBGGRR.
-  static uint32_t Pixel(int32_t x, int32_t y) {
-    const uint64_t frame = RwKv2DeviceStateGet()->frameImage;
-    return plat::GsPixelFetch(plat::kPsmCt32, uint32_t(frame & 0x1FF) * 32, uint32_t((frame >> 16) & 0x3F),
-                              uint32_t(x), uint32_t(y)) &
-           0xFFFFFF;
-  }
   EngineCamera* camera_ = nullptr;
   Raster* screen_ = nullptr;
   Kv2Im2DState* s_ = nullptr;
@@ -76,7 +54,7 @@ class Im2D : public Device {
 TEST_F(Im2D, PrimitivesPerTypeAndBatchSizes) {
   EXPECT_EQ(s_->triangleLimit, 80);
   EXPECT_EQ(s_->lineLimit, 80);
-  std::vector<Vertex> v(602, V(10, 10, 1, 2, 3));
+  std::vector<Vertex> v(602, V(10, 10, 0x030201));
   const struct {
     int32_t type, count;
     uint32_t primitives, batches, chunks;
@@ -107,7 +85,7 @@ TEST_F(Im2D, PrimitivesPerTypeAndBatchSizes) {
 }
 
 TEST_F(Im2D, IndexesPastTheVerticesDrawNothing) {
-  std::vector<Vertex> v(4, V(10, 10, 1, 2, 3));
+  std::vector<Vertex> v(4, V(10, 10, 0x030201));
   const uint16_t good[6] = {0, 1, 2, 2, 1, 3};
   const uint16_t bad[6] = {0, 1, 2, 2, 1, 4};
   const uint32_t before = s_->primitives;
@@ -139,13 +117,13 @@ TEST_F(Im2D, CameraConstants) {
 
 // Lines, triangles, strips, fans and indexed triangles reach the drawing buffer as pixels.
 TEST_F(Im2D, EveryKindAppearsAsPixels) {
-  const Vertex tri[3] = {V(20, 20, 255, 0, 0), V(60, 20, 255, 0, 0), V(20, 60, 255, 0, 0)};
-  const Vertex strip[4] = {V(100, 20, 0, 255, 0), V(140, 20, 0, 255, 0), V(100, 60, 0, 255, 0), V(140, 60, 0, 255, 0)};
-  const Vertex fan[4] = {V(200, 20, 0, 0, 255), V(240, 20, 0, 0, 255), V(240, 60, 0, 0, 255), V(200, 60, 0, 0, 255)};
-  const Vertex lines[4] = {V(300, 30, 255, 255, 0), V(360, 30, 255, 255, 0), V(300, 50, 255, 255, 0),
-                           V(360, 50, 255, 255, 0)};
-  const Vertex quad[4] = {V(400, 20, 255, 0, 255), V(440, 20, 255, 0, 255), V(400, 60, 255, 0, 255),
-                          V(440, 60, 255, 0, 255)};
+  const Vertex tri[3] = {V(20, 20, 0x0000FF), V(60, 20, 0x0000FF), V(20, 60, 0x0000FF)};
+  const Vertex strip[4] = {V(100, 20, 0x00FF00), V(140, 20, 0x00FF00), V(100, 60, 0x00FF00), V(140, 60, 0x00FF00)};
+  const Vertex fan[4] = {V(200, 20, 0xFF0000), V(240, 20, 0xFF0000), V(240, 60, 0xFF0000), V(200, 60, 0xFF0000)};
+  const Vertex lines[4] = {V(300, 30, 0x00FFFF), V(360, 30, 0x00FFFF), V(300, 50, 0x00FFFF),
+                           V(360, 50, 0x00FFFF)};
+  const Vertex quad[4] = {V(400, 20, 0xFF00FF), V(440, 20, 0xFF00FF), V(400, 60, 0xFF00FF),
+                          V(440, 60, 0xFF00FF)};
   const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
   RwKv2Im2DPrim(3, tri, 3);
   RwKv2Im2DPrim(4, strip, 4);

@@ -15,6 +15,7 @@
 #include "vevuz/driver/kv2/kv2blit.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2im2d.h"
+#include "vevuz/driver/kv2/kv2drawtest.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/bacamera.h"
@@ -24,27 +25,9 @@ namespace {
 
 using kv2test::Device;
 
-struct Vertex {
-  float x, y, z, unused0;
-  float u, v, recipZ, unused1;
-  float r, g, b, a;
-  float unused2[4];
-};
-
-Vertex V(float x, float y, uint32_t rgb, float u = 0, float v = 0) {
-  Vertex p{};
-  p.x = x, p.y = y, p.z = 1000.0f, p.recipZ = 1.0f, p.u = u, p.v = v;
-  p.r = float(rgb & 0xFF), p.g = float((rgb >> 8) & 0xFF), p.b = float((rgb >> 16) & 0xFF), p.a = 255;
-  return p;
-}
-
-void Drain() {
-  RwKv2DmaKick();
-  for (int i = 0; i < 100000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
-    plat::DmaSpin();
-    RwKv2DmaKick();
-  }
-}
+using kv2test::Drain;
+using kv2test::V;
+using Vertex = kv2test::Vertex2D;
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/driver/kv2/kv2drawtest.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -168,17 +169,10 @@ std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t 
   RwKv2DmaPacketReg(Kv2RegXyz2, (ox * 16) | (oy * 16) << 16);
   RwKv2DmaPacketReg(Kv2RegUv, uint64_t(w * 16) | uint64_t(h * 16) << 16);
   RwKv2DmaPacketReg(Kv2RegXyz2, ((ox + uint64_t(w)) * 16) | ((oy + uint64_t(h)) * 16) << 16);
-  RwKv2DmaKick();
-  for (int i = 0; i < 10000 && RwKv2DmaStateGet()->readPos != RwKv2DmaStateGet()->writePos; ++i) {
-    plat::DmaSpin();
-    RwKv2DmaKick();
-  }
-  const uint64_t frame = s->frameImage;
+  kv2test::Drain();
   std::vector<uint32_t> out;
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      out.push_back(plat::GsPixelFetch(plat::kPsmCt32, uint32_t(frame & 0x1FF) * 32, uint32_t((frame >> 16) & 0x3F),
-                                       uint32_t(x), uint32_t(y)));
+    for (int32_t x = 0; x < w; ++x) out.push_back(kv2test::DrawPixel(x, y));
   return out;
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kNameBuffer = 128;
+constexpr uint32_t kLargestTexture = 1024;
 constexpr int32_t kFormPlain = 0, kFormSwizzled = 1, kFormPacked = 2;
 
 void PutLe(uint8_t* out, uint32_t v) {
@@ -51,6 +52,9 @@ Raster* RwKv2NativeRasterRead(Stream* stream) {
   const int32_t form = int32_t(GetLe16(h + 14));
   const uint32_t levelByte = GetLe(h + 28) & 0xFF;
   if (form > kFormPacked || levelByte / 4 + 1 > uint32_t(Kv2MaxLevels) || (levelByte & 3)) return Refuse(nullptr);
+  // Sizes beyond the largest texture the device takes cannot come from its writer.
+  const uint32_t width = GetLe(h), height = GetLe(h + 4);
+  if (width == 0 || height == 0 || width > kLargestTexture || height > kLargestTexture) return Refuse(nullptr);
   const int32_t packedOff = RwKv2PackedFormOffSet(form == kFormPacked ? 0 : 1);
   const int32_t limit = RwKv2MipLevelLimitSet(int32_t(levelByte / 4 + 1));
   Raster* r = RwRasterMake(int32_t(GetLe(h)), int32_t(GetLe(h + 4)), int32_t(GetLe(h + 8)),

@@ -152,6 +152,8 @@ TEST_F(Native, DamagedRecordsFailWithAnError) {
       {"storage form 3", h + 12, 0x2504 | 3u << 16},
       {"plain form of a packed raster", h + 12, 0x2504 | 1u << 16},
       {"data chunk longer than the sizes", h + 64 + 4, 0xFFFF},
+      {"width past the largest texture", h + 0, 939524112},
+      {"height 0", h + 4, 0},
   };
   for (const auto& d : damage) {
     std::vector<uint8_t> bytes = good;
