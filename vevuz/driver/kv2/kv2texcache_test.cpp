@@ -182,7 +182,7 @@ std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t 
 TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
   const struct {
     int32_t flags, size, level;
-  } cases[] = {{0x0504, 16, 0}, {0x0104, 16, 0}, {0x2504, 16, 0}, {0x2104, 16, 0},
+  } cases[] = {{0x0504, 16, 0}, {0x0104, 16, 0}, {0x0604, 16, 0}, {0x2504, 16, 0}, {0x2104, 16, 0},
                {0x4504, 32, 0}, {0x4104, 32, 0}, {0x2504, 64, 0}, {0x8504, 64, 1}, {0x8504, 64, 2},
                {0x8504, 64, 3}, {0xA504, 64, 1}, {0xA504, 64, 2}, {0xC504, 128, 2}};
   uint8_t colours[16][4];
