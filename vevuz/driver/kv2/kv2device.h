@@ -233,7 +233,7 @@ void RwKv2DefaultStatesSend();
 // The blend table entry for (destination index, source index); -1 when refused.
 int32_t RwKv2BlendEntry(int32_t dest, int32_t src);
 
-// ---- neighbours not built yet: texture-memory cache, blits, 2D immediate mode ---------------
+// ---- what the device calls of the texture-memory cache, blits and 2D immediate mode ----------
 
 int32_t RwKv2TexCacheOpen(uint32_t startWords, uint32_t words);
 void RwKv2TexCacheClose();
