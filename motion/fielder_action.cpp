@@ -56,6 +56,21 @@ float CActionFielder::BallHeadingGet(const Vec3* point) {
     return len > 0.0f ? std::atan2(dx / len, dz / len) : std::atan2(dx, dz);
 }
 
+float CActionFielder::BallHeadingGet(CPlayerMotion*, const Vec3* point) {
+    if (!point) return BallHeadingGet(nullptr);
+    steeringTarget = *point;
+    steeringSet = 1;
+    return BallHeadingGet(&steeringTarget);
+}
+
+int CActionFielder::DirectionOctantGet(CPlayerMotion*, const Vec3* point) {
+    if (!skeleton || !point) {
+        octant = 0;
+        return 0;
+    }
+    return DirectionOctantGet(*point);
+}
+
 int CActionFielder::DirectionOctantGet(const Vec3& point) {
     Vec3 l;
     Vec3TransformPoint(&l, &point, &skeleton->skel.worldToLocal);

@@ -20,6 +20,7 @@
 #include "motion/fielder_tables.h"
 
 class CBallManager;
+class CPlayerMotion;
 
 // Event payloads of the fielder actions (immediate).
 struct FielderEventThrow {
@@ -88,16 +89,30 @@ public:
     // The skeleton's speed in mph (root velocity x the run or plain play rate).
     float SpeedMph() const;
 
+    // The match rules' forms: the goal is kept as a copy (the rules hand over points that
+    // do not outlive the call); the octant of a body that has not fielded yet is 0.
+    float BallHeadingGet(CPlayerMotion* body, const Vec3* point);
+    int DirectionOctantGet(CPlayerMotion* body, const Vec3* point);
+
     CBallManager* ball = nullptr;  // the one ball, given by the task's start
-    int32_t state = 0;
+    union {
+        int32_t state = 0;
+        int32_t actionNumber;  // the name the match rules read
+    };
     const Vec3* goal = nullptr;
     Vec3 goalSeen{};
     Vec3 lookPoint{};
-    float wantedHeading = 0.0f;
+    union {
+        float wantedHeading = 0.0f;
+        float arrivalHeading;  // the name the match rules write
+    };
     float elapsed = 0.0f;
     float duration = 0.0f;
     float markTime = 0.0f;
-    int32_t turning = 0;
+    union {
+        int32_t turning = 0;
+        int32_t turnBlock;  // the rules start no turn while it is set
+    };
     int32_t gliding = 0;
     int32_t looking = 0;
     float catchTime = 0.0f;
@@ -116,6 +131,8 @@ public:
     int32_t readyVariant = 0;
     int32_t fidgetVariant = 0;
     int32_t nextStance = 4;
+    Vec3 steeringTarget{};  // the goal as the rules last handed it over
+    int32_t steeringSet = 0;
 
 private:
     void Common(int newState, ActionDoneCallback cb, void* own);

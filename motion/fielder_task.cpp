@@ -164,7 +164,17 @@ void CTaskFielder::ReadyHolding() {
     action.ReadyStart(&DoneCallback, this, pitcherHome ? 0 : 2);
 }
 
+void CTaskFielder::HolderReset(CPlayerMotion*, int slotStateCode) {
+    DropLook(&lookAtBall);
+    if (slotStateCode != FIELDER_TAG && slotStateCode != FIELDER_TAG_TOUCH) {
+        tagRequest = tagTouchRequest = 0;
+        if (!lookAtRunner && !lookAtBall && !lookAtReceiver) LookClear();
+    }
+}
+
 void CTaskFielder::Update(float dt) {
+    if (command && *command != 0) lastTaken = *command;
+    if (running && action.goal) moveTarget = *action.goal;
     Kinematics* k = Skel();
     if (!k || !ball) {
         action.Update(dt);

@@ -16,6 +16,7 @@
 #include "motion/task.h"
 
 class CBallManager;
+class CPlayerMotion;
 
 namespace motion {
 
@@ -63,31 +64,60 @@ public:
     int BaseReadyBool();
     int RunnerToMyBaseBool();
     int RunnerSettledBool();
+    // The new ball holder forgets his pending look at the ball; without an action pending
+    // (the slot's code neither 407 nor 408) also the tag requests.
+    void HolderReset(CPlayerMotion* body, int slotStateCode);
 
     CActionFielder action;
     CBallManager* ball = nullptr;
     CTaskRunner* runner = nullptr;
     int32_t tagVariant = 0;
-    int32_t lookAtRunner = 0;
-    int32_t lookAtBall = 0;
-    int32_t lookAtReceiver = 0;
-    int32_t running = 0;
+    // The request words as the match rules index them: 0 look at the ball, 1 at the
+    // runner, 2 at the receiver, 3 tag, 4 touch tag.
+    union {
+        struct {
+            int32_t lookAtBall;
+            int32_t lookAtRunner;
+            int32_t lookAtReceiver;
+            int32_t tagRequest;
+            int32_t tagTouchRequest;
+        };
+        int32_t requestWords[5] = {};
+    };
+    union {
+        int32_t running = 0;
+        int32_t moveWord;  // the rules' names of the same word
+        int32_t moveFlag;
+    };
     int32_t arriving = 0;
     int32_t enabled = 1;
-    int32_t tagRequest = 0;
-    int32_t tagTouchRequest = 0;
     int32_t throwAtRunner = 0;
-    int32_t firstBaseReceive = 0;
-    int32_t receive = 0;
+    union {
+        int32_t firstBaseReceive = 0;
+        int32_t runToBaseCompanion;
+    };
+    union {
+        int32_t receive = 0;
+        int32_t runToBaseRequest;
+    };
     int32_t plannerDiveRows = 0;
     int32_t plannerHighRows = 0;
     int32_t missCatch = 0;
     int32_t throwPending = 0;
     int32_t tagState = -1;
     int32_t throwStyle = 0;
-    float runBlend = 1.0f;
-    float accelDistance = 0.0f;
-    float decelDistance = 0.0f;
+    union {
+        float runBlend = 1.0f;
+        float pace;
+    };
+    union {
+        float accelDistance = 0.0f;
+        float tolerance1;
+    };
+    union {
+        float decelDistance = 0.0f;
+        float tolerance2;
+    };
     float lastDistance = 1.0e12f;
     CTaskFielder* receiver = nullptr;
     Vec3 runStart{};
@@ -96,12 +126,28 @@ public:
     float receiveLead = 0.0f;
     float idleTimer = 0.0f;
     Vec3 receivePoint{};
-    int32_t runOrdered = 0;
+    union {
+        int32_t runOrdered = 0;
+        int32_t goFlag;
+    };
     int32_t catchThenRun = 0;
     int32_t fidgetDue = 0;
-    int32_t* command = nullptr;
+    union {
+        int32_t* command = nullptr;
+        int32_t* stateCode;
+    };
     int32_t commandsOpen = 0;
-    int32_t commandCodes[kCodes];
+    union {
+        int32_t commandCodes[kCodes];
+        int32_t codes[kCodes];
+    };
+    // Kept for the match rules: the point a running fielder heads for, the look (the
+    // action's look point and flag), the computer-control words and the last command taken.
+    Vec3 moveTarget{};
+    Vec3& targetPoint = action.lookPoint;
+    int32_t& targetFlag = action.looking;
+    int32_t controlWords[2] = {};
+    int32_t lastTaken = 0;
 
 private:
     int Present(int index) const;

@@ -258,6 +258,8 @@ CTask* CPlayerMotion::TaskGet() {
 
 CAction* CPlayerMotion::ActionGet() {
     switch (role) {
+        case BODY_FIELDER: return &fielder.action;
+        case BODY_RUNNER: return &runner.action;
         case BODY_PITCHER: return &pitcherTask.action;
         case BODY_CATCHER: return &catcherTask.action;
         case BODY_BATTER: return &batterTask.action;
@@ -306,10 +308,7 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
             } else if (oldRole == BODY_CATCHER && wasActive) {
                 mode = 2;
             }
-            (void)mode;  // the fielder task's start takes it once the fielder task is built
-            if (start) {
-                SkeletonPlaceAt(k, *start);
-            }
+            body->fielder.Start(k, body->ballManager, start, throwFlag, mode);
             if (oldRole == BODY_PITCHER) {
                 AnimSkel::SetAttachBone(&k->skel, 18, 0);
             }
@@ -368,7 +367,9 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
         case BODY_RUNNER:
             MY_ASSERT(start != nullptr);
             MY_ASSERT(pitcher != nullptr);
-            SkeletonPlaceAt(k, *start);
+            // The destination stays the runner role's: the task keeps its address.
+            body->runner.Start(k, start, &body->batterTask);
+            body->runner.pitcherAction = &pitcher->pitcherTask.action;
             if (equip) {
                 ModelActivate(body, true, kEquipOther);
             }
@@ -388,11 +389,12 @@ int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
     }
     body->idleCount += 1;
     switch (body->role) {
-        case BODY_FIELDER: return force ? 1 : 0;  // the least fielder task idles only when forced
+        // A plain skeleton (the rules tested alone) is idled by its rules, not by its task.
+        case BODY_FIELDER: return SkelAnimatedBool(&body->skeleton) ? body->fielder.Idle() : (force ? 1 : 0);
         case BODY_PITCHER: return body->pitcherTask.Idle();
         case BODY_CATCHER: body->catcherTask.Idle(); return 1;
         case BODY_BATTER: body->batterTask.Idle(force); return 1;
-        case BODY_RUNNER: return force ? 1 : 0;  // likewise the least runner task
+        case BODY_RUNNER: return SkelAnimatedBool(&body->skeleton) ? body->runner.Idle(force) : (force ? 1 : 0);
         default: return 0;
     }
 }
@@ -449,14 +451,13 @@ void CPlayerMotion::BatRelease(CPlayerMotion* body) {
 
 void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     MagicCheck(body, "Update");
-    // The fielder's and runner's tasks, least forms until they are built, take the slot's
-    // command whenever the body is stepped (even hidden or a second time in a frame).
+    // The fielder's command is noted whenever the body is stepped (even hidden or a second
+    // time in a frame): the rules read the last one taken.
     CTask* task = body->TaskGet();
-    const bool leastTask = task && body->ActionGet() == nullptr;
+    if (body->role == BODY_FIELDER && body->fielder.command && *body->fielder.command != 0) {
+        body->fielder.lastTaken = *body->fielder.command;
+    }
     if (body->stepped) {
-        if (leastTask) {
-            task->Update(dt);
-        }
         return;
     }
     if (body->pitcherSubPending) {
@@ -477,16 +478,13 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
         body->lastCommand = *body->batterTask.command;
     }
     if (body->parked) {
-        if (leastTask) {
-            task->Update(dt);
-        }
         return;
     }
     const CTeam* team = TeamOfSide(body->team);
     const int cpu = team && team->CpuBool() ? 1 : 0;
     // A plain skeleton (the match rules tested without the engine) plays nothing, so its
-    // battery tasks are not stepped: such tests play the battery by writing its words.
-    if (task && (SkelAnimatedBool(&body->skeleton) || leastTask)) {
+    // tasks are not stepped: such tests play the bodies by writing their words.
+    if (task && SkelAnimatedBool(&body->skeleton)) {
         task->Update(dt);
         if (CAction* action = body->ActionGet()) {
             action->cpuControlled = cpu;
@@ -626,21 +624,33 @@ int MotionManager::RunnerSnapHandler(int, const void*, uint64_t) {
 }
 
 void CPlayerMotion::RunnerSnap(CPlayerMotion* body) {
-    // The runner's settle step comes with the runner task; the least runner has none.
-    (void)body;
+    if (body->magic == kMagic && !body->parked && body->role == BODY_RUNNER && SkelAnimatedBool(&body->skeleton)) {
+        body->runner.Settle(1);
+    }
 }
 
 namespace {
 
+// Where the receiver takes a throw from the ball's present position; a receiver that has
+// not fielded yet (or a plain skeleton) takes it where he stands.
 Vec3* ReceiverCatchPoint(Vec3* out, CPlayerMotion* receiver) {
     MY_ASSERT(receiver != nullptr);
-    // Until the fielder's catch actions are built the receiver takes the throw where he
-    // stands.
+    CActionFielder& a = receiver->fielder.action;
+    if (a.skeleton && a.ball && SkelAnimatedBool(a.skeleton)) {
+        return a.CatchPointGet(out, a.ball->BallPosition(), -1.0f);
+    }
     *out = receiver->skeleton.skel.position;
     return out;
 }
 
 }  // namespace
+
+Vec3* CPlayerMotion::ThrowTargetGet(Vec3* out, CPlayerMotion* receiver) { return ReceiverCatchPoint(out, receiver); }
+
+void CPlayerMotion::ThrowReceiverSet(CPlayerMotion* body, CPlayerMotion* receiver) {
+    MY_ASSERT(receiver != nullptr);
+    body->fielder.receiver = &receiver->fielder;
+}
 
 Vec3* CPlayerMotion::CatcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver) {
     ReceiverCatchPoint(out, receiver);

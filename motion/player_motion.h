@@ -16,7 +16,13 @@
 #include "motion/batter_task.h"
 #include "motion/catcher_task.h"
 #include "motion/pitcher_task.h"
-#include "motion/role_tasks_least.h"
+#include "motion/fielder_task.h"
+#include "motion/runner_task.h"
+
+using CTaskFielder = motion::CTaskFielder;
+using CActionFielder = motion::CActionFielder;
+using CTaskRunner = motion::CTaskRunner;
+using CActionRunner = motion::CActionRunner;
 
 class CBallManager;
 struct PlayerRecord;
@@ -58,6 +64,10 @@ public:
     // The catch points of a throw to the receiving body, stored in this body's catcher or
     // pitcher task; a null receiver halts.
     static Vec3* CatcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver);
+    // Where the receiving body takes a throw from the ball's present position; links the
+    // body's fielder task to the receiver's.
+    static Vec3* ThrowTargetGet(Vec3* out, CPlayerMotion* receiver);
+    static void ThrowReceiverSet(CPlayerMotion* body, CPlayerMotion* receiver);
     static Vec3* PitcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver);
 
     // Running speed words of the match rules (the rules' bursts change runSpeed).

@@ -46,6 +46,7 @@ public:
     void BaseLineAim(Vec3* aim, Vec3* face, int settle);
 
     CActionRunner action;
+    int32_t& actionNumber = action.state;  // the action's state as the match rules read it
     CActionPitcher* pitcherAction = nullptr;
     const Vec3* destination = nullptr;
     Vec3 target{};
@@ -54,7 +55,10 @@ public:
     Vec3 lastPosition{};
     float lastAngle = 0.0f;
     float commandHold = 0.0f;
-    int32_t* commandWord = nullptr;
+    union {
+        int32_t* commandWord = nullptr;
+        int32_t* stateCode;  // the name the match rules bind
+    };
     int32_t commandCodes[kCodes];
     // Arrival flags, in the order that decides the arrival.
     int32_t slideForm1Cmd = 0, slideForm0Cmd = 0, haltSide1Cmd = 0, haltSide0Cmd = 0, brakeForm1Cmd = 0,
