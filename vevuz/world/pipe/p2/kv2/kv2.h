@@ -302,6 +302,25 @@ uint32_t KV2NullProgramAddress();
 // Instructions of entry `entry` of an array (0 for the null program).
 uint32_t KV2CodeInstructions(uint32_t array, uint32_t entry);
 
+// ---- immediate mode through KV2All --------------------------------------------------------
+
+int32_t KV2AllIm3DObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
+int32_t KV2AllIm3DPassSetup(KV2AllObjectRecord* record);
+ResourceEntry* KV2AllIm3DAlloc(KV2AllObjectRecord* record, ResourceEntry** slot, uint32_t size,
+                               void (*destroy)(ResourceEntry*));
+int32_t KV2AllIm3DInstance(KV2AllObjectRecord* record, void** data, uint32_t count);
+int32_t KV2AllIm3DBridge(KV2AllObjectRecord* record);
+int32_t KV2AllIm3DPassAdvance(KV2AllObjectRecord* record);
+int32_t KV2AllIm3DMoreTest(KV2AllObjectRecord* record);
+int32_t KV2AllIm3DRestore(KV2AllObjectRecord* record);
+RxPipelineObj* KV2Im3DAllMatPipelineCreate(bool lines);
+RxPipelineObj* KV2Im3DAllRenderPipelineCreate(RxPipelineObj* material);
+int32_t KV2FastIm3DPipelinesInstall();
+void KV2FastIm3DPipelinesRemove();
+// 0 the transform pipeline, 1 and 2 the triangle material and render pipelines, 3 and 4
+// the line ones.
+RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which);
+
 // ---- pipeline sets -----------------------------------------------------------------------
 
 bool KV2MaterialPipesCreate();

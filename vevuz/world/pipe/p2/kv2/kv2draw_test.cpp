@@ -3,6 +3,8 @@
 // and its programs' primitives rasterised by the host graphics processor.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/src/pipe/p2/p2nodes.h"
 #include "vevuz/src/rwtest_engine.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
@@ -298,6 +301,90 @@ TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
   RwCameraFree(camera);
   RwFrameFree(frame);
   RpWorldFree(floor);
+}
+
+// Immediate mode through KV2All: a quad as a fan in front of the camera at depth 4 covers
+// the pixels a hand projection gives, and a strip far longer than one pass of circular
+// DMA memory is drawn in passes without touching the caller's vertices.
+class KV2Im3DTest : public KV2DrawTest {
+ protected:
+  std::set<std::pair<int, int>> Frame(const std::function<void()>& draw) {
+    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
+    const uint32_t black = 0xFF000000;
+    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
+    draw();
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    std::set<std::pair<int, int>> drawn;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    RwCameraDrawEnd(camera_);
+    return drawn;
+  }
+  static RwIm3DVertexObj V(float x, float y, float z) {
+    RwIm3DVertexObj v{};
+    v.x = x, v.y = y, v.z = z;
+    v.red = 255, v.green = 200, v.blue = 100, v.alpha = 255;
+    return v;
+  }
+};
+
+TEST_F(KV2Im3DTest, TheImmediateModePipelinesAreTheConsolesAndAFanKeepsItsShape) {
+  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeTriFan), RwIm3DRenderPipelineGet(RwPrimTypeTriList));
+  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeTriList), KV2FastIm3DPipelineGet(2));
+  EXPECT_EQ(RwIm3DRenderPipelineGet(RwPrimTypeLineList), KV2FastIm3DPipelineGet(4));
+  // The camera sits at (0.3, -0.2, -5); a 1 x 1 square at z = -1 around (0.3, -0.2) spans
+  // 640 x 448 / 8 around the centre: x 280 to 360, y 196 to 252.
+  std::vector<RwIm3DVertexObj> quad = {V(-0.2f, -0.7f, -1), V(-0.2f, 0.3f, -1), V(0.8f, 0.3f, -1), V(0.8f, -0.7f, -1)};
+  const auto drawn = Frame([&] {
+    ASSERT_NE(RwIm3DVerticesPrepare(quad.data(), 4, nullptr, 0), nullptr);
+    EXPECT_EQ(RwIm3DPrimDraw(RwPrimTypeTriFan), 1);
+    RwIm3DFinish();
+  });
+  EXPECT_NEAR(double(drawn.size()), 80.0 * 56.0, 200.0);
+  EXPECT_TRUE(drawn.count({320, 224}));
+  EXPECT_FALSE(drawn.count({270, 224}));
+  EXPECT_FALSE(drawn.count({320, 260}));
+}
+
+TEST_F(KV2Im3DTest, ALongStripIsDrawnInPassesAndTheCallersVerticesStayAsTheyWere) {
+  // 20,000 vertices zig-zagging across a band: far more than one pass holds.
+  std::vector<RwIm3DVertexObj> strip;
+  for (int i = 0; i < 20000; ++i) {
+    const float x = -0.7f + 2.0f * float(i / 2) / 10000.0f;
+    strip.push_back(V(x, (i & 1) ? 0.3f : -0.7f, -1));
+  }
+  const std::vector<RwIm3DVertexObj> copy = strip;
+  const uint64_t runs = plat::Vu1CountersGet().programRuns;
+  const auto drawn = Frame([&] {
+    ASSERT_NE(RwIm3DVerticesPrepare(strip.data(), int32_t(strip.size()), nullptr, 0), nullptr);
+    EXPECT_EQ(RwIm3DPrimDraw(RwPrimTypeTriStrip), 1);
+    RwIm3DFinish();
+  });
+  EXPECT_GT(plat::Vu1CountersGet().programRuns - runs, 300u) << "about 20000 / 66 batches";
+  EXPECT_EQ(std::memcmp(strip.data(), copy.data(), strip.size() * sizeof(RwIm3DVertexObj)), 0);
+  // The band spans x from -0.7 to 1.3 around the eye at 0.3: 640 x (2 / 8) wide, with no
+  // gap where one pass ends and the next begins.
+  int row = 0;
+  for (int x = 0; x < 640; ++x) row += drawn.count({x, 224}) ? 1 : 0;
+  EXPECT_NEAR(row, 160, 2);
+}
+
+TEST_F(KV2Im3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLooping) {
+  auto* d = static_cast<KV2AllMatNodeData*>(KV2FastIm3DPipelineGet(1)->nodes[0].privateData);
+  const uint16_t kept = d->list.clusters[4].batchStride;
+  d->list.clusters[4].batchStride = 5000;  // 80,000 bytes a batch: no batch fits
+  std::vector<RwIm3DVertexObj> tri = {V(0, 0, -1), V(0, 0.3f, -1), V(0.3f, 0, -1)};
+  Frame([&] {
+    ASSERT_NE(RwIm3DVerticesPrepare(tri.data(), 3, nullptr, 0), nullptr);
+    EXPECT_EQ(RwIm3DPrimDraw(RwPrimTypeTriList), 0);
+    RwIm3DFinish();
+  });
+  d->list.clusters[4].batchStride = kept;
+  std::vector<RwIm3DVertexObj> none;
+  EXPECT_EQ(RwIm3DVerticesPrepare(tri.data(), 0, nullptr, 0), nullptr) << "preparing no vertices fails";
 }
 
 }  // namespace

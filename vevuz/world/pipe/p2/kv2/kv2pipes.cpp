@@ -128,7 +128,8 @@ bool KV2PlatformPipesCreate() {
     KV2MaterialPipesDestroy();
     return false;
   }
-  if (!KV2SectorPipesCreate()) {
+  if (!KV2SectorPipesCreate() || !KV2FastIm3DPipelinesInstall()) {
+    KV2SectorPipesDestroy();
     KV2AtomicPipesDestroy();
     KV2MaterialPipesDestroy();
     return false;
@@ -137,6 +138,7 @@ bool KV2PlatformPipesCreate() {
 }
 
 void KV2PlatformPipesDestroy() {
+  KV2FastIm3DPipelinesRemove();
   KV2SectorPipesDestroy();
   KV2AtomicPipesDestroy();
   KV2MaterialPipesDestroy();
