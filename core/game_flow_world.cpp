@@ -155,6 +155,14 @@ class ProgramFlowWorld : public GameFlowWorld {
     return b != nullptr ? b->activeTask : 0;
   }
   void DefensiveReset() override { Defense()->BallToPitcher(); }
+  // A home-run ball lying in the stands is fetched into the batting side's slot-0 hand (the
+  // glove hand of a mirrored body), with no catch event.
+  void BallToBattingPitcher() override {
+    CPlayerMotion* b = Offense()->slots[0].body;
+    if (b == nullptr) return;
+    const bool mirrored = (b->skeleton.skel.stateFlags & SKEL_MIRRORED) != 0;
+    g_ballManager.BallCatch(&b->skeleton, mirrored ? 1 : 0, 0);
+  }
   int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
   int OverlayOpenBool() override { return OSDGraphics::screen != OSD_SCREEN_IN_PLAY ? 1 : 0; }
 };

@@ -203,6 +203,8 @@ TEST_F(ProgramWorldsTest, GameFlowFollowsThePitcherAndTheBallGoesBackToTheBatter
     w->PitcherTakesBall();
     EXPECT_EQ(g_ballManager.holder, &Defense()->slots[0].body->skeleton);
     EXPECT_EQ(Defense()->ballHandlerSlot, 0);
+    gw->BallToBattingPitcher();  // a home-run ball fetched from the stands
+    EXPECT_EQ(g_ballManager.holder, &Offense()->slots[0].body->skeleton);
     g_ballManager.holder = nullptr;
     g_ballManager.flags = 0;
 }
