@@ -137,6 +137,8 @@ struct PackedLayout {
   uint32_t dataOffset;     // from the block
   uint32_t paletteOffset;  // header, from the block
   uint32_t blockBytes;
+  bool paletteWithLast;    // the palette follows the last level's data and goes with its upload
+  uint32_t clutPosition;   // its position in the last level's upload area (32-bit view)
 };
 
 // Counts the uploads a packed raster sends: every level at position 0 starts one.
@@ -185,6 +187,34 @@ void EntryWrite(uint8_t* at, uint64_t bitbltbuf, uint32_t dataOffset, uint32_t q
         uint64_t(0x50000000u | (quadwords & 0xFFFF)) << 32);
 }
 
+// Bytes the packed levels' headers and data take, one after the other.
+uint32_t PackedLevelsBytes(const Raster* r, const Kv2RasterExt* e, int32_t levels) {
+  uint32_t bytes = 0;
+  for (int32_t k = 0; k < levels; ++k) {
+    int32_t uw, uh;
+    uint32_t q;
+    PackedLevel(r, e, std::max(r->width >> k, 1), std::max(r->height >> k, 1), &uw, &uh, &q);
+    bytes += 80 + 16 * q;
+  }
+  return bytes;
+}
+
+// An 8-bit texture with a 32-bit colour table whose last level is two columns of 64
+// wide sends its palette with that level when the table's place in the level's upload
+// area (seen as 32-bit colour, eight blocks to a row) lies within the transfer range.
+bool PaletteWithLast(const Raster* r, const Kv2RasterExt* e, const Kv2MipPlacement& p, int32_t levels,
+                     uint32_t* position) {
+  if (r->depth != 8 || (r->format & 0x0F) != 5 || p.bufferWidth[levels - 1] != 2) return false;
+  int32_t base = levels - 1;
+  while (base > 0 && p.position[base] != 0) --base;
+  if (e->clutOffset < p.block[base]) return false;
+  const uint32_t o = e->clutOffset - p.block[base];
+  const uint32_t x = 8 * (o % 8), y = 8 * (o / 8);
+  if (y >= 2048) return false;
+  *position = x | y << 16;
+  return true;
+}
+
 // Builds the packed block: count quadword, upload table, level headers and the palette
 // header. Pixels are left as they are.
 void PackedTableBuild(Raster* r, Kv2RasterExt* e, const Kv2MipPlacement& p, const PackedLayout& lay) {
@@ -217,13 +247,26 @@ void PackedTableBuild(Raster* r, Kv2RasterExt* e, const Kv2MipPlacement& p, cons
     }
     offset += 80 + 16 * q;
   }
+  uint32_t uploads = entry;
   if (Palettised(r)) {
     const uint32_t q = uint32_t(CeilDiv(info.clutWidth * info.clutHeight * int32_t(EntryBytes(r)), 16));
-    HeaderWrite(block + lay.paletteOffset, 0, 0, uint32_t(info.clutWidth), uint32_t(info.clutHeight), q);
+    const uint32_t pos = lay.paletteWithLast ? lay.clutPosition : 0;
+    HeaderWrite(block + lay.paletteOffset, pos & 0xFFFF, pos >> 16, uint32_t(info.clutWidth),
+                uint32_t(info.clutHeight), q);
+    // Its own entry is built either way; it is sent only when the palette does not go
+    // with the last level, whose reference then grows by the palette's quadwords.
     EntryWrite(block + 16 + 64 * entry++, BitBltBuf(e->clutOffset, 1, info.clutPsm), lay.paletteOffset - lay.dataOffset,
                5 + q);
+    if (lay.paletteWithLast && lastRef) {
+      uint64_t lo;
+      std::memcpy(&lo, lastRef, 8);
+      const uint32_t count = uint32_t(lo & 0xFFFF) + 5 + q;
+      QwPut(lastRef, (lo & ~0xFFFFull) | count, uint64_t(0x50000000u | count) << 32);
+    } else {
+      uploads = entry;
+    }
   }
-  const uint32_t words[3] = {entry, lay.dataOffset, lay.tableEntries};
+  const uint32_t words[3] = {uploads, lay.dataOffset, lay.tableEntries};
   std::memcpy(block, words, sizeof words);
 }
 
@@ -311,7 +354,9 @@ bool TextureSetUp(Raster* r, Kv2RasterExt* e, bool allocate) {
     PackedLayout lay{};
     lay.tableEntries = UploadEntries(place, levels, pal);
     lay.dataOffset = (16 + 64 * lay.tableEntries + 127) & ~127u;
-    lay.paletteOffset = (lay.dataOffset + e->pixelBytes + 127) & ~127u;
+    lay.paletteWithLast = pal && PaletteWithLast(r, e, place, levels, &lay.clutPosition);
+    lay.paletteOffset = lay.paletteWithLast ? lay.dataOffset + PackedLevelsBytes(r, e, levels)
+                                            : (lay.dataOffset + e->pixelBytes + 127) & ~127u;
     lay.blockBytes = pal ? lay.paletteOffset + e->paletteBytes : lay.dataOffset + e->pixelBytes;
     if (!allocate) return true;
     auto* block = static_cast<uint8_t*>(Mem().zeroAlloc(1, lay.blockBytes + 128));
@@ -772,6 +817,7 @@ void RwKv2PackedTableRebuild(Raster* r) {
   lay.tableEntries = UploadEntries(place, levels, Palettised(r));
   std::memcpy(&lay.dataOffset, r->basePixels + 4, 4);
   lay.paletteOffset = r->palette ? uint32_t(r->palette - Kv2UploadHeaderBytes - r->basePixels) : 0;
+  lay.paletteWithLast = r->palette && PaletteWithLast(r, e, place, levels, &lay.clutPosition);
   PackedTableBuild(r, e, place, lay);
 }
 

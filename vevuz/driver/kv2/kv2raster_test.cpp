@@ -147,7 +147,8 @@ TEST_F(Rasters, PackedEightBitLevelOfTwoRows) {
   Kv2RasterExt* e = RwKv2RasterExtGet(r);
   EXPECT_EQ(e->pixelBytes, 1104u);
   EXPECT_EQ(e->paletteBytes, 80u + 1024u);
-  ASSERT_EQ(RwKv2PackedUploadCount(r), 2) << "the level and the palette";
+  ASSERT_EQ(RwKv2PackedEntryCount(r), 2) << "the level and the palette";
+  EXPECT_EQ(RwKv2PackedUploadCount(r), 1) << "the palette goes with the level";
   // The level's header: TRXREG 32 x 2 in the 32-bit view, 16 quadwords of data.
   const uint8_t* header = RwKv2PackedDataArea(r);
   uint64_t trxreg, image;
@@ -167,6 +168,30 @@ TEST_F(Rasters, PackedEightBitLevelOfTwoRows) {
   EXPECT_EQ(r->stride, 64);
   EXPECT_EQ(pixels, header + 80);
   RwRasterPixelsUnlock(r);
+  RwRasterFree(r);
+}
+
+TEST_F(Rasters, PaletteGoesWithTheLastLevelWhereItCan) {
+  // 64 x 64 8-bit indices with a 32-bit table: buffer width 2, table at block 28, which
+  // in the 32-bit view of the level's area is (32, 24).
+  Raster* r = RwRasterMake(64, 64, 8, 0x2504);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RwKv2RasterExtGet(r)->clutOffset, 28u);
+  EXPECT_EQ(RwKv2PackedUploadCount(r), 1);
+  const uint8_t* data = RwKv2PackedDataArea(r);
+  EXPECT_EQ(r->palette, data + 80 + 64 * 64 + 80) << "right after the level's data";
+  uint64_t trxpos, trxreg, ref;
+  std::memcpy(&trxpos, r->palette - 80 + 16, 8);
+  std::memcpy(&trxreg, r->palette - 80 + 32, 8);
+  EXPECT_EQ((trxpos >> 32) & 0x7FF, 32u);
+  EXPECT_EQ((trxpos >> 48) & 0x7FF, 24u);
+  EXPECT_EQ(trxreg, 16u | 16ull << 32);
+  std::memcpy(&ref, RwKv2PackedEntry(r, 0) + 48, 8);
+  EXPECT_EQ(ref & 0xFFFF, (5u + 256) + (5u + 64)) << "one reference sends the level and the palette";
+  RwRasterFree(r);
+  // A 16-bit table has an upload of its own.
+  r = RwRasterMake(64, 64, 8, 0x2104);
+  EXPECT_EQ(RwKv2PackedUploadCount(r), 2);
   RwRasterFree(r);
 }
 
