@@ -8,7 +8,7 @@
 
 namespace {
 
-using animset::ClipSpec;
+using animset::ClipDef;
 
 uint32_t Word(const std::vector<uint8_t>& v, size_t at) {
   uint32_t w;
@@ -22,7 +22,7 @@ std::vector<uint8_t> Put(std::vector<uint8_t> v, size_t at, uint32_t w) {
 
 // A small database of three clips (the second with two tags).
 std::vector<uint8_t> Small(bool compressed) {
-  std::vector<ClipSpec> clips = animset::CoreClips();
+  std::vector<ClipDef> clips = animset::CoreClips();
   return animset::DatabaseBytes({clips[0], clips[111], clips[3]}, compressed);
 }
 size_t ClipAt(const std::vector<uint8_t>& db, int i) { return Word(db, 8 + 8 * size_t(i)); }

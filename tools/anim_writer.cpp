@@ -194,8 +194,8 @@ void Gesture(Pose* p, float t, float d, int bone, float amount) {
 
 // ---- Archetypes ----
 
-ClipSpec Loop(float d, std::function<void(Pose*, float)> f, float vz = 0.0f, float step = 0.1f) {
-  ClipSpec c;
+ClipDef Loop(float d, std::function<void(Pose*, float)> f, float vz = 0.0f, float step = 0.1f) {
+  ClipDef c;
   c.duration = d;
   c.keyStep = step;
   c.options = kAnimOptLoop;
@@ -206,8 +206,8 @@ ClipSpec Loop(float d, std::function<void(Pose*, float)> f, float vz = 0.0f, flo
   return c;
 }
 
-ClipSpec Once(float d, std::function<void(Pose*, float)> f, std::vector<TagSpec> tags = {}, float step = 0.1f) {
-  ClipSpec c;
+ClipDef Once(float d, std::function<void(Pose*, float)> f, std::vector<TagDef> tags = {}, float step = 0.1f) {
+  ClipDef c;
   c.duration = d;
   c.keyStep = step;
   c.options = 0;
@@ -218,89 +218,89 @@ ClipSpec Once(float d, std::function<void(Pose*, float)> f, std::vector<TagSpec>
   return c;
 }
 
-ClipSpec IdleClip(float d = 2.0f) {
+ClipDef IdleClip(float d = 2.0f) {
   return Loop(d, [d](Pose* p, float t) { Breathe(p, t, d); }, 0.0f, 0.25f);
 }
 
-ClipSpec RunClip(float cycle, float amp, float speed) {
+ClipDef RunClip(float cycle, float amp, float speed) {
   return Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
 }
 
-ClipSpec CatchClip(float height, float side, float crouch, float vz = 0.0f, float d = 1.0f, float tagTime = 0.55f) {
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Reach(p, t, d, tagTime, height, side, crouch); },
+ClipDef CatchClip(float height, float side, float crouch, float vz = 0.0f, float d = 1.0f, float tagTime = 0.55f) {
+  ClipDef c = Once(d, [=](Pose* p, float t) { Reach(p, t, d, tagTime, height, side, crouch); },
                     {{2, SkeletonDesc::kLeftHand, tagTime}});
   c.velocityZ = vz;
   c.blendIn = 0.15f;
   return c;
 }
 
-ClipSpec ThrowClip(float d = 1.2f, float release = 0.7f, float windup = 0.3f) {
+ClipDef ThrowClip(float d = 1.2f, float release = 0.7f, float windup = 0.3f) {
   return Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, windup); }, {{3, SkeletonDesc::kRightHand, release}});
 }
 
-ClipSpec TagClip(float d = 0.9f, float mark = 0.4f) {
+ClipDef TagClip(float d = 0.9f, float mark = 0.4f) {
   return Once(d, [=](Pose* p, float t) { Reach(p, t, d, mark, 0.05f, 0.3f, 0.6f); }, {{4, SkeletonDesc::kLeftHand, mark}});
 }
 
-ClipSpec ArriveClip(float vz, float contact = 0.45f, float d = 0.9f) {
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Stride(p, t, 0.6f, 0.7f * (1.0f - t / d)); }, {{1, SkeletonDesc::kRightFoot, contact}});
+ClipDef ArriveClip(float vz, float contact = 0.45f, float d = 0.9f) {
+  ClipDef c = Once(d, [=](Pose* p, float t) { Stride(p, t, 0.6f, 0.7f * (1.0f - t / d)); }, {{1, SkeletonDesc::kRightFoot, contact}});
   c.velocityZ = vz;
   c.blendIn = 0.1f;
   return c;
 }
 
-ClipSpec SlideClip(bool headFirst) {
+ClipDef SlideClip(bool headFirst) {
   const float d = 1.3f, contact = 0.8f;
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, contact, headFirst); },
+  ClipDef c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, contact, headFirst); },
                     {{1, uint32_t(headFirst ? SkeletonDesc::kRightHand : SkeletonDesc::kRightFoot), contact}});
   c.velocityZ = 14.0f;
   c.blendIn = 0.1f;
   return c;
 }
 
-ClipSpec ReturnClip() {
+ClipDef ReturnClip() {
   const float d = 1.1f;
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, 0.7f, true); },
+  ClipDef c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, 0.7f, true); },
                     {{0, SkeletonDesc::kRightHand, 0.1f}, {1, SkeletonDesc::kRightHand, 0.7f}});
   c.velocityZ = 6.0f;
   c.blendIn = 0.1f;
   return c;
 }
 
-ClipSpec SwingClip(float level, bool bunt) {
+ClipDef SwingClip(float level, bool bunt) {
   const float d = bunt ? 1.0f : 1.1f, contact = bunt ? 0.5f : 0.45f;
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Swing(p, t, d, contact, level); }, {{4, SkeletonDesc::kRightHand, contact}});
+  ClipDef c = Once(d, [=](Pose* p, float t) { Swing(p, t, d, contact, level); }, {{4, SkeletonDesc::kRightHand, contact}});
   c.blendIn = 0.1f;
   return c;
 }
 
-ClipSpec StanceClip(float d = 1.5f, float depth = 0.25f) {
+ClipDef StanceClip(float d = 1.5f, float depth = 0.25f) {
   return Loop(d, [=](Pose* p, float t) { Crouch(p, t, d, depth); }, 0.0f, 0.25f);
 }
 
-ClipSpec GestureClip(float d, int bone, float amount) {
+ClipDef GestureClip(float d, int bone, float amount) {
   return Once(d, [=](Pose* p, float t) { Gesture(p, t, d, bone, amount); }, {}, 0.25f);
 }
 
-ClipSpec DeliveryClip(float scale) {
+ClipDef DeliveryClip(float scale) {
   const float d = 2.2f * scale, firstPart = 1.3f * scale, release = 1.9f * scale;
-  ClipSpec c = Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, 1.0f); },
+  ClipDef c = Once(d, [=](Pose* p, float t) { Throw(p, t, d, release, 1.0f); },
                     {{6, SkeletonDesc::kRightHand, firstPart}, {3, SkeletonDesc::kRightHand, release}});
   c.blendIn = 0.15f;
   return c;
 }
 
 // A clip that holds at its end instead of looping.
-void PlayOnce(ClipSpec* c) {
+void PlayOnce(ClipDef* c) {
   c->options &= ~kAnimOptLoop;
   if (c->exitLead <= 0.0f) c->exitLead = 0.1f;
 }
 
 // Ids of one kind.
-void Fill(std::vector<ClipSpec>& v, std::initializer_list<int> ids, const ClipSpec& c) {
+void Fill(std::vector<ClipDef>& v, std::initializer_list<int> ids, const ClipDef& c) {
   for (int id : ids) v[size_t(id)] = c;
 }
-void FillRange(std::vector<ClipSpec>& v, int from, int to, const ClipSpec& c) {
+void FillRange(std::vector<ClipDef>& v, int from, int to, const ClipDef& c) {
   for (int id = from; id <= to; ++id) v[size_t(id)] = c;
 }
 
@@ -333,7 +333,7 @@ void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]) {
 
 namespace {
 
-std::vector<float> KeyTimes(const ClipSpec& c) {
+std::vector<float> KeyTimes(const ClipDef& c) {
   std::vector<float> times;
   const int n = std::max(1, int(std::ceil(c.duration / c.keyStep - 1e-4f)));
   for (int i = 0; i <= n; ++i) times.push_back(std::min(c.duration, c.duration * float(i) / float(n)));
@@ -342,7 +342,7 @@ std::vector<float> KeyTimes(const ClipSpec& c) {
 
 }  // namespace
 
-std::vector<uint8_t> ClipBytes(const ClipSpec& clip, bool compressed) {
+std::vector<uint8_t> ClipBytes(const ClipDef& clip, bool compressed) {
   const std::vector<float> times = KeyTimes(clip);
   const int frames = int(times.size());
   const uint32_t keySize = compressed ? kCompressedKeySize : kStdKeySize;
@@ -380,7 +380,7 @@ std::vector<uint8_t> ClipBytes(const ClipSpec& clip, bool compressed) {
   return out;
 }
 
-std::vector<uint8_t> FileInfoBytes(const ClipSpec& clip) {
+std::vector<uint8_t> FileInfoBytes(const ClipDef& clip) {
   std::vector<uint8_t> out;
   Put32(out, clip.options);
   PutF(out, clip.blendIn);
@@ -389,7 +389,7 @@ std::vector<uint8_t> FileInfoBytes(const ClipSpec& clip) {
   PutF(out, clip.velocityZ);
   Put32(out, uint32_t(clip.tags.size()));
   Put32(out, 0);
-  for (const TagSpec& tag : clip.tags) {
+  for (const TagDef& tag : clip.tags) {
     Pose pose;
     clip.pose(&pose, tag.time);
     Vec3 bones[kN];
@@ -424,9 +424,9 @@ std::vector<uint8_t> Block(const std::vector<std::vector<uint8_t>>& pieces) {
 }
 }  // namespace
 
-std::vector<uint8_t> DatabaseBytes(const std::vector<ClipSpec>& clips, bool compressed) {
+std::vector<uint8_t> DatabaseBytes(const std::vector<ClipDef>& clips, bool compressed) {
   std::vector<std::vector<uint8_t>> a, b;
-  for (const ClipSpec& c : clips) {
+  for (const ClipDef& c : clips) {
     a.push_back(ClipBytes(c, compressed));
     b.push_back(FileInfoBytes(c));
   }
@@ -446,8 +446,8 @@ std::vector<uint8_t> DatabaseBytes(const std::vector<ClipSpec>& clips, bool comp
   return out;
 }
 
-std::vector<ClipSpec> CoreClips() {
-  std::vector<ClipSpec> v(AM_MAX_ANIMS, GestureClip(1.0f, 11, 0.6f));
+std::vector<ClipDef> CoreClips() {
+  std::vector<ClipDef> v(AM_MAX_ANIMS, GestureClip(1.0f, 11, 0.6f));
   // Standing, walking and running: the idle clip and the speed blend's three clips.
   v[0] = IdleClip();
   v[1] = RunClip(1.0f, 0.45f, 4.5f);
@@ -457,7 +457,7 @@ std::vector<ClipSpec> CoreClips() {
   v[4] = RunClip(0.6f, 0.9f, 26.0f);
   // Directional locomotion of the default blend set.
   for (int i = 0; i < 8; ++i) {
-    ClipSpec c = RunClip(0.8f, 0.4f, i % 2 ? 6.0f : 3.0f);
+    ClipDef c = RunClip(0.8f, 0.4f, i % 2 ? 6.0f : 3.0f);
     c.velocityX = (i / 2) % 2 ? -4.0f : 4.0f;
     v[size_t(17 + i)] = c;
   }
@@ -491,7 +491,7 @@ std::vector<ClipSpec> CoreClips() {
     }
   }
   v[111] = ThrowClip(1.4f, 0.9f, 0.0f);
-  v[111].tags.insert(v[111].tags.begin(), TagSpec{6, SkeletonDesc::kRightHand, 0.5f});
+  v[111].tags.insert(v[111].tags.begin(), TagDef{6, SkeletonDesc::kRightHand, 0.5f});
   Fill(v, {112, 113, 114, 115, 116, 117, 118}, ThrowClip(1.2f, 0.6f, 0.0f));
   // Fielders: catches by height band (0 low to 3 high), tags, throws, stances.
   struct Catch {
@@ -534,14 +534,14 @@ std::vector<ClipSpec> CoreClips() {
   v[353] = StanceClip(1.5f, 0.3f);
   v[357] = StanceClip(1.5f, 0.4f);
   Fill(v, {354, 355, 356, 358}, [] {
-    ClipSpec c = RunClip(0.8f, 0.3f, 0.0f);
+    ClipDef c = RunClip(0.8f, 0.3f, 0.0f);
     c.options = 0;
     c.velocityX = -4.0f;
     c.exitLead = 0.1f;
     return c;
   }());
   Fill(v, {359, 361, 373}, [] {
-    ClipSpec c = RunClip(0.7f, 0.7f, 14.0f);
+    ClipDef c = RunClip(0.7f, 0.7f, 14.0f);
     c.options = 0;
     c.exitLead = 0.1f;
     return c;
@@ -571,11 +571,11 @@ std::vector<ClipSpec> CoreClips() {
   return v;
 }
 
-std::vector<ClipSpec> StanceClips() {
-  std::vector<ClipSpec> v;
+std::vector<ClipDef> StanceClips() {
+  std::vector<ClipDef> v;
   // Stance indices 0 to 25 of the player records.
   for (int i = 0; i < 26; ++i) {
-    ClipSpec c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    ClipDef c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);
     PlayOnce(&c);
@@ -584,14 +584,14 @@ std::vector<ClipSpec> StanceClips() {
   return v;
 }
 
-ClipSpec PitchingMotion(int k, int style) {
+ClipDef PitchingMotion(int k, int style) {
   const float s = 1.0f + 0.02f * float(style % 5);
   const bool windup = k >= 7;
   switch (k % 7) {
     case 0:
       return GestureClip(1.0f * s, 6, 0.5f);
     case 1: {
-      ClipSpec c = StanceClip(1.2f * s, 0.1f);
+      ClipDef c = StanceClip(1.2f * s, 0.1f);
       c.options = 0;
       c.exitLead = 0.1f;
       return c;
@@ -609,8 +609,8 @@ ClipSpec PitchingMotion(int k, int style) {
   }
 }
 
-std::vector<ClipSpec> PitchingClips() {
-  std::vector<ClipSpec> v;
+std::vector<ClipDef> PitchingClips() {
+  std::vector<ClipDef> v;
   for (int style = 0; style < kPitchingStyles; ++style) {
     for (int k = 0; k < 14; ++k) {
       v.push_back(PitchingMotion(k, style));

@@ -21,13 +21,13 @@ struct Pose {
   Vec3 root;
 };
 
-struct TagSpec {
+struct TagDef {
   uint32_t code;
   uint32_t bodyPoint;
   float time;
 };
 
-struct ClipSpec {
+struct ClipDef {
   float duration = 1.0f;
   float keyStep = 0.1f;
   uint32_t options = 0;  // file-info flags (0x4 loop, ...)
@@ -35,7 +35,7 @@ struct ClipSpec {
   float exitLead = 0.1f;
   float velocityX = 0.0f;
   float velocityZ = 0.0f;
-  std::vector<TagSpec> tags;
+  std::vector<TagDef> tags;
   std::function<void(Pose*, float)> pose;  // the pose at a time
 };
 
@@ -45,21 +45,21 @@ void PoseRest(Pose* p);
 void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]);
 
 // One clip in the clip layout (compressed keys of type 717, or standard keys).
-std::vector<uint8_t> ClipBytes(const ClipSpec& clip, bool compressed);
+std::vector<uint8_t> ClipBytes(const ClipDef& clip, bool compressed);
 // One file info with its tags, their positions computed from the pose.
-std::vector<uint8_t> FileInfoBytes(const ClipSpec& clip);
+std::vector<uint8_t> FileInfoBytes(const ClipDef& clip);
 // A whole database: clips, file infos and (compressed) the base pose.
-std::vector<uint8_t> DatabaseBytes(const std::vector<ClipSpec>& clips, bool compressed);
+std::vector<uint8_t> DatabaseBytes(const std::vector<ClipDef>& clips, bool compressed);
 
 // The three databases and their clip counts.
-std::vector<ClipSpec> CoreClips();      // 600 clips, database 0
-std::vector<ClipSpec> StanceClips();    // the 26 batting stances, database 1
-std::vector<ClipSpec> PitchingClips();  // 14 motions per pitching style, database 2
+std::vector<ClipDef> CoreClips();      // 600 clips, database 0
+std::vector<ClipDef> StanceClips();    // the 26 batting stances, database 1
+std::vector<ClipDef> PitchingClips();  // 14 motions per pitching style, database 2
 constexpr int kPitchingStyles = 57;     // covers the home-run contest's fixed motions 784 to 797
 
 // Pitching motion k of a set (0 set, 1 set hold, 2 delivery, 3 post-pitch, 4 receive,
 // 5 catch-ready, 6 catch); the stretch set is motions 0-6, the windup set 7-13.
-ClipSpec PitchingMotion(int k, int style);
+ClipDef PitchingMotion(int k, int style);
 
 // The base-path lines: 0 around the bases, 1 a wider turn, 2 the home-run trot.
 std::vector<Vec3> AiLinePoints(int line);

@@ -73,7 +73,7 @@ TEST_F(SampleSetTest, DeliveriesTakeAboutTwoSecondsAndReleaseNearTheEnd) {
   // Every style's stretch and windup delivery (motions 2 and 9), as written on the disc.
   for (int style = 0; style < animset::kPitchingStyles; ++style) {
     for (int k : {2, 9}) {
-      const animset::ClipSpec c = animset::PitchingMotion(k, style);
+      const animset::ClipDef c = animset::PitchingMotion(k, style);
       ASSERT_EQ(c.tags.size(), 2u);
       const float release = c.tags[1].time, firstPart = c.tags[0].time;
       EXPECT_EQ(c.tags[1].code, 3u);
@@ -169,7 +169,7 @@ TEST(SampleSetSizes, TheLoadersLimitsHold) {
   // A stance, its header and its file info fit one player's 16384-byte allocator (the
   // allocator hands out 128-byte granules); a team's 14 pitching motions fit 364544 bytes.
   auto granules = [](size_t n) { return (n + 127) / 128 * 128; };
-  for (const animset::ClipSpec& c : animset::StanceClips()) {
+  for (const animset::ClipDef& c : animset::StanceClips()) {
     const size_t need = granules(animset::ClipBytes(c, true).size() + 1) +
                         granules(animset::FileInfoBytes(c).size() + 1) + granules(sizeof(RpHAnimAnimationObj));
     EXPECT_LE(need, 16384u);
@@ -177,7 +177,7 @@ TEST(SampleSetSizes, TheLoadersLimitsHold) {
   for (int style = 0; style < animset::kPitchingStyles; ++style) {
     size_t need = 0;
     for (int k = 0; k < 14; ++k) {
-      const animset::ClipSpec c = animset::PitchingMotion(k, style);
+      const animset::ClipDef c = animset::PitchingMotion(k, style);
       need += granules(animset::ClipBytes(c, true).size() + 1) + granules(animset::FileInfoBytes(c).size() + 1) +
               granules(sizeof(RpHAnimAnimationObj));
     }
