@@ -8,8 +8,10 @@
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2drawtest.h"
+#include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/plcore/baerror.h"
 
 namespace {
 
@@ -138,6 +140,40 @@ TEST_F(Blit, CameraRasterClearAndStrips) {
     EXPECT_GE(q[1] - int32_t((v >> 8) & 0xFF), 0) << q[0] << "," << q[1];
   }
   RwRasterFree(picture);
+  RwRasterFree(screen);
+}
+
+TEST_F(Blit, CameraRasterLockReadsTheDrawingBuffer) {
+  Raster* screen = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+  RwKv2RasterContextSet(nullptr, screen, 0);
+  Kv2Rect r{0, 0, 64, 16};
+  RwKv2RasterClearRect(nullptr, &r, int32_t(0x00112233));
+  Kv2Rect dot{5, 3, 1, 1};
+  RwKv2RasterClearRect(nullptr, &dot, int32_t(0x00ABCDEF));
+  alignas(16) static uint8_t buffer[64 * 16 * 4];
+  Raster* cam = RwRasterMake(64, 16, 0, RwRasterTypeCamera);
+  ASSERT_NE(cam, nullptr);
+  cam->pixels = buffer;
+  uint8_t* out = nullptr;
+  ErrorRecord e{};
+  RwErrorGet(nullptr);
+  EXPECT_EQ(RwKv2RasterLock(&out, cam, RwRasterLockWrite), 0);
+  RwErrorGet(&e);
+  EXPECT_EQ(e.code, int32_t(0x8000000E)) << "a camera raster is not written through a lock";
+  EXPECT_EQ(RwKv2RasterLock(&out, cam, 1 << 8 | RwRasterLockRead), 0);
+  RwErrorGet(&e);
+  EXPECT_EQ(e.code, int32_t(0x8000000F));
+  ASSERT_EQ(RwKv2RasterLock(&out, cam, RwRasterLockRead), 1);
+  EXPECT_EQ(out, buffer);
+  EXPECT_EQ(cam->stride, 256);
+  uint32_t v;
+  std::memcpy(&v, buffer + 3 * 256 + 5 * 4, 4);
+  EXPECT_EQ(v & 0xFFFFFF, 0xABCDEFu);
+  std::memcpy(&v, buffer + 10 * 256 + 60 * 4, 4);
+  EXPECT_EQ(v & 0xFFFFFF, 0x112233u);
+  EXPECT_EQ(RwKv2RasterUnlock(nullptr, cam, 0), 1);
+  cam->pixels = nullptr;
+  RwRasterFree(cam);
   RwRasterFree(screen);
 }
 
