@@ -143,6 +143,26 @@ TEST_F(Conversion, EightBitPaletteLandsInTheExchangedOrderAndReadsBack) {
   RwRasterFree(r);
 }
 
+TEST_F(Conversion, FourBitSubRasterAtAnOddColumn) {
+  const int32_t previous = RwKv2PackedFormOffSet(1);
+  Raster* r = RwRasterMake(32, 2, 4, 0x4504);
+  RwKv2PackedFormOffSet(previous);
+  ASSERT_NE(r, nullptr);
+  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+  for (int32_t x = 0; x < 32; ++x) p[x / 2] = uint8_t((x & 1) ? (p[x / 2] & 0x0F) | (x & 15) << 4 : x & 15);
+  RwRasterPixelsUnlock(r);
+  Raster* sub = RwRasterMake(0, 0, 0, RwRasterTypeTexture | RwRasterDontAllocate);
+  ASSERT_EQ(RwRasterSubRegionSet(sub, r, 1, 0, 4, 1), sub);
+  EXPECT_EQ(sub->pixels, r->pixels) << "pixel 1 is the high nibble of byte 0";
+  Image* image = RwImageMake(4, 1, 8);
+  RwImagePixelsAlloc(image);
+  ASSERT_NE(RwImageFromRaster(image, sub), nullptr);
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->pixels[x], x + 1);
+  RwImageFree(image);
+  RwRasterFree(sub);
+  RwRasterFree(r);
+}
+
 TEST_F(Conversion, RasterDescriptionForAnImage) {
   const struct {
     int32_t width, height, outWidth, outHeight;

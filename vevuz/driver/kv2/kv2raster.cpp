@@ -1025,8 +1025,10 @@ int32_t RwKv2RasterSubRaster(void* sub, void* in, int32_t) {
   s->baseHeight = s->height;
   s->baseStride = s->stride;
   Raster* top = p->parent ? p->parent : p;
-  s->pixels = s->basePixels =
-      top->pixels ? top->pixels + s->offsetY * top->stride + s->offsetX * ((top->depth + 7) / 8) : nullptr;
+  // Two 4-bit indices share a byte: the sub-raster starts at the byte of its first pixel,
+  // whose nibble the pixel's x (offsetX included) picks.
+  const int32_t columnBytes = top->depth == 4 ? s->offsetX / 2 : s->offsetX * ((top->depth + 7) / 8);
+  s->pixels = s->basePixels = top->pixels ? top->pixels + s->offsetY * top->stride + columnBytes : nullptr;
   s->palette = top->palette;
   return 1;
 }
