@@ -112,6 +112,78 @@ TEST_F(BatteryMotionTest, AScriptedPitchIsReleasedAtTheReleaseTagAndCaught) {
     EXPECT_EQ(events.back(), EVENT_CATCH);
 }
 
+TEST_F(BatteryMotionTest, AThrowToSecondComesStraightOutOfTheCatch) {
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    CActionCatcher& ca = catcher->catcherTask.action;
+    catcher->catcherTask.codes[5] = 306;  // throw to second
+    for (int f = 0; f < 60 * 6 && ca.state != catcher_state::kDefault; ++f) {
+        Frame({{pitcher, 0}, {catcher, 0}});
+    }
+    for (int f = 0; f < 60 * 30 && pa.state != pitcher_state::kSetHold; ++f) {
+        Frame({{pitcher, 500}, {catcher, 0}, {batter, 0}});
+    }
+    ASSERT_EQ(pa.state, pitcher_state::kSetHold);
+    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.7f, 0.5f, 63.0f}, Vec3{0.7f, 0.5f, ca.target.z - 1.47f},
+                             0, 0, 85.0f, 1.0f);
+    catcher->catcherTask.throwTarget = Vec3{0.0f, 0.0f, -63.6f};
+    EventLog::Listen({EVENT_CATCHER_THROW, EVENT_THROW_RELEASE});
+    int receiveRow = -1;
+    bool told = false;
+    for (int f = 0; f < 60 * 10 && EventLog::Entries().size() < 2; ++f) {
+        int32_t command = 0;
+        if (f == 0) {
+            command = 501;
+        }
+        if (ca.state == catcher_state::kReceive && !told) {
+            int anim = -1, db = -1;
+            AnimSkel::GetCurrentAnimId(&catcher->skeleton.skel, &anim, &db);
+            receiveRow = anim;
+            told = true;
+            Frame({{pitcher, command}, {catcher, 306}, {batter, 0}});
+            continue;
+        }
+        Frame({{pitcher, command}, {catcher, 0}, {batter, 0}});
+    }
+    EXPECT_EQ(receiveRow, 104);  // low and outside
+    ASSERT_EQ(EventLog::Entries().size(), 2u);
+    EXPECT_EQ(EventLog::Entries()[0].event, EVENT_CATCHER_THROW);
+    EXPECT_EQ(EventLog::Entries()[0].word0, 2);
+    EXPECT_EQ(EventLog::Entries()[1].event, EVENT_THROW_RELEASE);
+    EXPECT_EQ(catcher->catcherTask.throwBase, 0);
+}
+
+TEST_F(BatteryMotionTest, TheEndTestFollowsPlayBlendAndLoop) {
+    Kinematics* k = &Body(0, 7)->skeleton;
+    CPlayerMotion::Show(Body(0, 7));
+    ActionEnd end{};
+    // A looping clip (the pitcher's idle) never ends an action by the play-time rule.
+    AnimMan::PlayAnim(&k->skel, 349, 0, 0.0f);
+    ActionEnd::Arm(&end, k, nullptr, -1, 0);
+    for (int f = 0; f < 60 * 4; ++f) {
+        Frame({});
+        ASSERT_EQ(ActionEnd::DoneBool(&end), 0) << f;
+    }
+    // With the played animation armed, replacing it from outside ends the action at once.
+    ActionEnd::Arm(&end, k, nullptr, 349, 0);
+    EXPECT_EQ(ActionEnd::DoneBool(&end), 0);
+    AnimMan::PlayAnim(&k->skel, 347, 0, 0.2f);
+    EXPECT_EQ(ActionEnd::DoneBool(&end), 1);
+    // A one-shot clip ends once it has played out, not while it still blends in.
+    ActionEnd::Arm(&end, k, nullptr, -1, 0);
+    EXPECT_EQ(ActionEnd::DoneBool(&end), 0);
+    const float d = AnimMan::GetAnimSlot(347, 0)->anim->duration;
+    int frames = 0;
+    while (!ActionEnd::DoneBool(&end) && frames < 600) {
+        Frame({});
+        ++frames;
+    }
+    EXPECT_GE(frames * kDt, d - 0.1f - 2.0f * kDt);
+    EXPECT_LE(frames * kDt, d + 0.2f + 2.0f * kDt);
+    // No skeleton: never ends.
+    ActionEnd::Clear(&end);
+    EXPECT_EQ(ActionEnd::DoneBool(&end), 0);
+}
+
 TEST_F(BatteryMotionTest, ATaskStepsOncePerFrame) {
     CActionPitcher& pa = pitcher->pitcherTask.action;
     PlayerBodiesReset();
