@@ -1,16 +1,17 @@
 // The runner's match: the program's teams, scorer, ball manager, bodies, controllers and
 // event bus as a RunnerWorld.
 //
-// The player bodies do not yet carry every word of the runner task (its code table,
-// touched-base word, turn index, advancing word, stance starts, base-stance record) nor
-// the pitcher task's delivery clock; until they do, this file stands in for them in one
-// place (see BodyWords below) and the runner's rules above it stay as they will be.
+// The runner's orders reach the body's runner task directly (code table, destination,
+// action state, touched base, AI line, arrival commands, the lead-shuffle length). A plain
+// skeleton (the rules tested without the engine) keeps the turn index and the touched base
+// here (see BodyWords below); the advancing word has no place in the task.
 #include "sim/runner_world.h"
 
 #include "core/event_man.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "core/pad.h"
+#include "models/anim_skel.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
@@ -35,6 +36,14 @@ BodyWords* WordsOf(CBaserunner* r) {
 }
 
 class ProgramRunnerWorld : public RunnerWorld {
+    static bool Animated(CBaserunner* r) { return r->body && SkelAnimatedBool(&r->body->skeleton); }
+    // An arrival command of the runner task; the turn index goes with it.
+    static void Command(CBaserunner* r, void (*command)(CTaskRunner*)) {
+        if (BodyWords* w = WordsOf(r)) w->turnIndex = -1;
+        CPlayerMotion* b = r->body;
+        if (b && b->runner.action.skeleton) command(&b->runner);
+    }
+
 public:
     static CTeam* Off() { return g_playBall.OffenseGet(); }
     static CTeam* Def() { return g_playBall.DefenseGet(); }
@@ -70,10 +79,21 @@ public:
     int TaskIdle(CBaserunner* r) override { return CPlayerMotion::TaskIdle(r->body, 1); }
 
     // ---- runner task ----
-    void AssignRunner(CBaserunner* r, const Vec3& target) override { CPlayerMotion::AssignTask(r->body, 5, &target, 1); }
+    // The task keeps the destination's address: it is the runner's own steering point.
+    void AssignRunner(CBaserunner* r, const Vec3&) override {
+        CPlayerMotion::AssignTask(r->body, 5, reinterpret_cast<const Vec3*>(&r->taskMatrix[12]), 1);
+    }
+    void TaskCodesSet(CBaserunner* r, const int32_t* codes, int count) override {
+        if (!r->body) return;
+        for (int i = 0; i < CTaskRunner::kCodes; ++i) r->body->runner.commandCodes[i] = i < count ? codes[i] : -1;
+    }
     int RunnerActionGet(CBaserunner* r) override { return r->body ? r->body->runner.actionNumber : 0; }
     int TouchedBaseGet(CBaserunner* r) override {
-        // Until the task reports it: the base whose runner point is within 5 feet.
+        if (Animated(r)) {
+            const int b = r->body->runner.action.baseContact;
+            return b == 0 ? 4 : b;  // home plate is base 4 here
+        }
+        // A plain skeleton: the base whose runner point is within 5 feet.
         const Vec3 p = r->PosGet();
         for (int base = 1; base <= 4; ++base) {
             const Vec3& b = g_playBall.BaseTargetGet(base, 1);
@@ -85,16 +105,25 @@ public:
         if (BodyWords* w = WordsOf(r)) w->advancing = value;
     }
     int TurnIndexGet(CBaserunner* r) override {
+        if (Animated(r)) return r->body->runner.aiLine;
         BodyWords* w = WordsOf(r);
         return w ? w->turnIndex : -1;
     }
     void TurnIndexSet(CBaserunner* r, int turn) override {
+        if (Animated(r)) {
+            r->body->runner.aiLine = turn;
+            AnimSkel::FindNearestAiLinePoint(&r->body->skeleton.skel, turn);
+        }
         if (BodyWords* w = WordsOf(r)) w->turnIndex = turn;
     }
-    void StanceReset(CBaserunner* r) override { TurnIndexSet(r, -1); }
-    void HomeTrotStart(CBaserunner* r) override { TurnIndexSet(r, -1); }
-    void HomeArriveStart(CBaserunner* r) override { TurnIndexSet(r, -1); }
-    void ReturnStanceStart(CBaserunner* r) override { TurnIndexSet(r, -1); }
+    float BaseAnimGet(CBaserunner*) override { return CActionRunner::LeadShuffleTimeGet(); }
+    void StanceReset(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->CommandClear(); }); }
+    void HomeTrotStart(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->ArriveKind5Command(); }); }
+    void HomeArriveStart(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->ArriveKind6Command(); }); }
+    void ReturnStanceStart(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->ArriveKind3Command(); }); }
+    void RunThroughStart(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->BrakeForm1Command(); }); }
+    void OutRunStart(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->BrakeForm0Command(); }); }
+    void TaskReset(CBaserunner* r) override { Command(r, [](CTaskRunner* t) { t->Reset(); }); }
 
     // ---- scorer ----
     int HomeRunAwardBool() override { return S().homeRunAward != 0; }
