@@ -93,3 +93,46 @@ bool RwKv2AllObjectPacketOpen(const Matrix* m, const void* lights, int32_t count
   // The open tag that the next writer continues from.
   return RwKv2DmaPacketWrite(0xF0000000ull, 0);
 }
+
+const uint64_t* RwKv2DefaultLightsTagged() {
+  // A DMA CNT tag of one quadword whose codes unpack it to 0x3D4: an empty light list.
+  alignas(16) static const uint64_t pair[4] = {0x10000001ull, uint64_t(0x01000404u) | uint64_t(0x6C0103D4u) << 32, 0,
+                                               0};
+  return pair;
+}
+
+bool RwKv2ObjectPacketOpen(uint32_t primitive, uint32_t codeChain, const Matrix* m, const void* lights,
+                           int32_t count) {
+  if (count < 0) count = 0;
+  RwKv2VuCameraConstantsUpdate();
+  Kv2DeviceState* s = RwKv2DeviceStateGet();
+  const uint64_t prim = (uint64_t(primitive) | s->primFlags) & 0x7FF;
+  g_state.gifTag[0] = (g_state.gifTag[0] & ~(uint64_t(0x7FF) << 47)) | prim << 47;
+  const bool call = codeChain && codeChain != g_state.lastCodeChain;
+  if (!RwKv2VifPacketOpen(count + 19 + (call ? 1 : 0))) return false;
+  RwKv2DmaPacketWrite(0x10000000ull | 14, uint64_t(0x11000000u) | uint64_t(0x06000000u) << 32);
+  RwKv2DmaPacketWrite(0, uint64_t(0x01000404u) | uint64_t(0x6C0D03F0u) << 32);
+  const Vector3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
+  for (const Vector3* v : rows) {
+    const float q[4] = {v->x, v->y, v->z, v->z};
+    Qw(q);
+  }
+  RwKv2DmaPacketWrite(0, 0);
+  RwKv2DmaPacketWrite(0, 0);
+  for (const auto& q : g_state.camera) Qw(q);
+  RwKv2DmaPacketWrite(g_state.gifTag[0], g_state.gifTag[1]);
+  RwKv2DmaPacketWrite(0, 0);
+  RwKv2DmaPacketWrite(0, 0);
+  const auto* l = static_cast<const uint8_t*>(lights);
+  for (int32_t i = 0; i < count; ++i) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, l + 16 * i, 8);
+    std::memcpy(&hi, l + 16 * i + 8, 8);
+    RwKv2DmaPacketWrite(lo, hi);
+  }
+  if (call) {
+    RwKv2DmaPacketWrite(0x50000000ull | uint64_t(codeChain) << 32, 0);
+    g_state.lastCodeChain = codeChain;
+  }
+  return RwKv2DmaPacketWrite(0xF0000000ull, 0);
+}

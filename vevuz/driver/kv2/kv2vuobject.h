@@ -32,3 +32,15 @@ bool RwKv2VifPacketOpen(int32_t quadwords);
 // quadwords and the four per-camera quadwords to 0x3F0 (or the camera quadwords alone to
 // 0x3F6 when `matrix` is null), then the `count` quadwords of the lights block as they are.
 bool RwKv2AllObjectPacketOpen(const Matrix* matrix, const void* lights, int32_t count);
+
+// The empty lights block of the packet-driven openers: a CNT tag that unpacks one zero
+// quadword to 0x3D4, and that quadword.
+const uint64_t* RwKv2DefaultLightsTagged();
+// Opens an object drawn by the manager and all-in-one nodes: FLUSH and path 3 unmasked,
+// then one unpack of 13 quadwords to 0x3F0 (the transform rows with z repeated as w, two
+// zero quadwords, the four per-camera quadwords, the GIF-tag template with `primitive`
+// OR the driver's primitive bits, two zero quadwords), the `count` quadwords of the
+// lights block (DMA tags of their own), and a call of `codeChain` when it is not the
+// chain last sent.
+bool RwKv2ObjectPacketOpen(uint32_t primitive, uint32_t codeChain, const Matrix* matrix, const void* lights,
+                           int32_t count);

@@ -13,9 +13,11 @@
 #include "vevuz/src/pipe/p2/p2core.h"
 
 struct RpMeshObj;
+struct RpWorldSectorObj;
 struct RpMeshHeaderObj;
 struct RpLightObj;
 struct RpSurfaceProperties;
+struct RpMaterialObj;
 struct Texture;
 struct ResourceEntry;
 struct Matrix;
@@ -235,6 +237,9 @@ RxPipelineNodeObj* RxKV2AllMatCallbackSet(RxPipelineNodeObj* node, int32_t kind,
 RxPipelineNodeObj* RxKV2AllMatVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
 RxPipelineNodeObj* RxKV2AllMatVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array, uint32_t bytes);
 bool KV2AllMatProcessInitData(RxPipelineNodeObj* node);
+// Checks the generated clusters and computes the batch layouts into `data`; a mask of 0 in
+// the initialisation data takes `defaultMask`.
+bool KV2ClusterTableBuild(KV2AllMatNodeData* data, const KV2AllMatInitData* init, uint32_t defaultMask);
 
 // ---- packets -----------------------------------------------------------------------------
 
@@ -271,10 +276,98 @@ ResourceEntry*** KV2GeometryTable(void* geometry);
 ResourceEntry*** KV2AtomicTable(void* atomic);
 ResourceEntry*** KV2SectorTable(void* sector);
 
+struct RpAtomicObj;
+struct EngineCamera;
+struct RwSphere;
+struct BoundingBox;
+// The lights of an atomic (global lights, then those of its sectors, each once per
+// lighting pass) and of a world sector, through the lights writer.
+void KV2AtomicLightsWrite(RpAtomicObj* atomic);
+void KV2SectorLightsWrite(RpWorldSectorObj* sector);
+bool KV2SphereCrossesFrustum(const EngineCamera* camera, const RwSphere& sphere);
+bool KV2BoxCrossesFrustum(const EngineCamera* camera, const BoundingBox& box);
+
 // ---- lights writer -----------------------------------------------------------------------
 
 int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSurfaceProperties* surface, float axisW,
                       float positionW);
+
+// ---- packet-driven pipelines: bridge, object opening, material instancing, managers -------
+
+// One per object, filled by the object openers.
+struct KV2DMASessionRecord {
+  uint32_t kind;  // 0 world sector, 1 atomic, 2 immediate-mode batch
+  void* object;
+  uint32_t viewState;  // 2 wholly inside the view, 1 needs clipping
+  uint16_t serial;
+  uint8_t codeIndex;
+  uint8_t pad;
+  uint32_t transformKind;
+};
+// One per mesh.
+struct KV2Mesh {
+  RpMeshObj* mesh;
+  ResourceEntry** slot;
+};
+struct KV2MatBridgeNodeData {
+  uint32_t vifOffset;
+  const uint32_t* codeArray;
+  uint32_t flag;  // non-zero: no texture and no GS register state
+};
+RxNodeDefObj* RxKV2MatBridgeNodeDefGet();
+RxPipelineNodeObj* RxKV2MatBridgeVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array);
+RxPipelineNodeObj* RxKV2MatBridgeVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
+RxPipelineNodeObj* RxKV2MatBridgeFlagSet(RxPipelineNodeObj* node, uint32_t flag);
+int32_t KV2MatBridgeInit(KV2MatBridgeNodeData* data);
+int32_t KV2MatBridgeMesh(KV2DMASessionRecord* record, KV2Mesh* mesh, const KV2MatBridgeNodeData* settings);
+
+typedef int32_t (*KV2ObjLightsCallback)(int32_t kind, void* object, const RpSurfaceProperties* surface);
+struct KV2ObjAllInOneNodeData {
+  uint32_t dispatch;
+  KV2ObjLightsCallback lights;
+  uint32_t codeIndexMode;
+};
+void KV2ObjAllInOneInit(KV2ObjAllInOneNodeData* data);
+int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfaceProperties* surface);
+// Opens a world sector or an atomic for the packet-driven pipelines; 1 also when there
+// is nothing to draw, 0 for another kind or an atomic without geometry.
+int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* record, const KV2ObjAllInOneNodeData* settings);
+
+// The material-instance settings: the cluster table and layouts as the KV2AllMat node
+// keeps them, made from this node's own initialisation data.
+struct KV2MatInstanceNodeData {
+  KV2AllMatNodeData layout;
+  uint32_t visibleCount;
+};
+RxNodeDefObj* RxKV2MatInstanceNodeDefGet();
+RxPipelineNodeObj* RxKV2MatInstanceGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind);
+RxPipelineNodeObj* RxKV2MatInstanceBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t stripVertices,
+                                                  uint32_t listTriangles);
+int32_t KV2MatInstanceSettingsInit(RxPipelineNodeObj* node, KV2MatInstanceNodeData* data);
+int32_t KV2MatInstanceMesh(KV2DMASessionRecord* record, KV2Mesh* mesh, KV2MatInstanceNodeData* settings);
+
+typedef int32_t (*KV2ManagerMeshCallback)(void** arguments, int32_t count);
+typedef int32_t (*KV2ManagerObjectEndCallback)(KV2DMASessionRecord* record);
+struct KV2ManagerNodeData {
+  KV2ObjAllInOneNodeData object;
+  KV2MatInstanceNodeData instance;
+  KV2MatBridgeNodeData bridge;
+  KV2ManagerMeshCallback meshCallback;
+  KV2ManagerObjectEndCallback objectEnd;
+  uint8_t verticesPerSource[6];
+  uint8_t carried[6];
+};
+RxNodeDefObj* RxKV2ManagerNodeDefGet(int32_t kind);
+RxPipelineNodeObj* RxKV2ManagerBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t stripVertices,
+                                              uint32_t listTriangles);
+RxPipelineNodeObj* RxKV2ManagerGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind);
+RxPipelineNodeObj* RxKV2ManagerVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array);
+RxPipelineNodeObj* RxKV2ManagerVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
+RxPipelineNodeObj* RxKV2ManagerBridgeFlagSet(RxPipelineNodeObj* node, uint32_t flag);
+RxPipelineNodeObj* RxKV2ManagerMeshCallbackSet(RxPipelineNodeObj* node, KV2ManagerMeshCallback callback);
+RxPipelineNodeObj* RxKV2ManagerObjectEndCallbackSet(RxPipelineNodeObj* node, KV2ManagerObjectEndCallback callback);
+// Code-index mode of a manager or all-in-one node's object settings.
+RxPipelineNodeObj* RxKV2ManagerCodeIndexModeSet(RxPipelineNodeObj* node, uint32_t mode);
 
 // ---- pre-instanced data (extension 0x510) --------------------------------------------------
 

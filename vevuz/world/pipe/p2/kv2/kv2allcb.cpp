@@ -158,6 +158,19 @@ uint64_t FilterBits(uint32_t mode) {
 
 }  // namespace
 
+void KV2AtomicLightsWrite(RpAtomicObj* atomic) { AtomicLightsSetup(atomic); }
+
+void KV2SectorLightsWrite(RpWorldSectorObj* sector) {
+  RpWorldVisitGlobalLights(SectorLight, nullptr);
+  RpWorldSectorVisitLights(sector, SectorLight, nullptr);
+}
+
+bool KV2SphereCrossesFrustum(const EngineCamera* camera, const RwSphere& sphere) {
+  return SphereCrosses(camera, sphere);
+}
+
+bool KV2BoxCrossesFrustum(const EngineCamera* camera, const BoundingBox& box) { return BoxCrosses(camera, box); }
+
 ResourceEntry*** KV2GeometryTable(void* g) { return TableAt(g, g_geometryOffset); }
 ResourceEntry*** KV2AtomicTable(void* a) { return TableAt(a, g_atomicOffset); }
 ResourceEntry*** KV2SectorTable(void* s) { return TableAt(s, g_sectorOffset); }

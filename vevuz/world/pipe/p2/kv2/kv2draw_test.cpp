@@ -153,8 +153,9 @@ class KV2DrawTest : public ::testing::Test {
     ::alarm(0);
   }
   // Draws the cube into a cleared frame and returns the pixels that were drawn.
-  std::set<std::pair<int, int>> Draw(bool generic) {
+  std::set<std::pair<int, int>> Draw(bool generic, RxPipelineObj* atomicPipeline = nullptr) {
     RxPipelineObj* materialDefault = RpMaterialPipelineDefaultGet();
+    atomic_->pipeline = atomicPipeline;
     if (generic) {
       atomic_->pipeline = RpPipelineSlotGet(RpPipelineAtomic, RpSlotGeneric);
       RpMaterialPipelineDefaultSet(RpPipelineSlotGet(RpPipelineMaterial, RpSlotGeneric));
@@ -235,6 +236,43 @@ TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
   EXPECT_EQ(g_instances, 2);
   RxKV2AllMatCallbackSet(node, KV2CbInstance, reinterpret_cast<void*>(KV2AllInstance));
   RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
+}
+
+TEST_F(KV2DrawTest, TheManagerPipelineDrawsTheCubeAsKV2AllDoes) {
+  const auto all = Draw(false);
+  const uint64_t uploads = plat::Vu1CountersGet().uploads;
+  const auto managed = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
+  EXPECT_GT(managed.size(), 10000u);
+  EXPECT_EQ(managed, all) << "the same program, transform and packets";
+  EXPECT_EQ(plat::Vu1CountersGet().uploads, uploads) << "the program already sent is not sent again";
+  const auto again = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
+  EXPECT_EQ(again, all) << "the kept instance draws the same";
+}
+
+TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {
+  // Two meshes without texture (the same null raster): the second is translucent.
+  RpMaterialObj* opaque = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+  RpMaterialObj* glass = models::MaterialMake(RwRGBA{255, 255, 255, 128});
+  RpMeshObj meshes[2] = {{nullptr, 0, opaque}, {nullptr, 0, glass}};
+  KV2DMASessionRecord record{};
+  record.kind = 1;
+  record.object = atomic_;
+  KV2MatBridgeNodeData settings{};
+  KV2MatBridgeInit(&settings);
+  ResourceEntry* none = nullptr;
+  struct Case {
+    int mesh;
+    bool blended;
+  } cases[] = {{0, false}, {1, true}, {0, false}};
+  ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+  for (const Case& c : cases) {
+    KV2Mesh mesh{&meshes[c.mesh], &none};
+    KV2MatBridgeMesh(&record, &mesh, &settings);
+    EXPECT_EQ((RwKv2DeviceStateGet()->primFlags & 0x40) != 0, c.blended) << "mesh " << c.mesh;
+  }
+  RwCameraDrawEnd(camera_);
+  RpMaterialRelease(opaque);
+  RpMaterialRelease(glass);
 }
 
 // A prelit floor 1.5 below the eye from z = 0 to 20

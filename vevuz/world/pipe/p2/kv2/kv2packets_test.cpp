@@ -253,6 +253,33 @@ TEST_F(KV2Test, ClosingAMaterialPipelineChecksItsClusters) {
   }
 }
 
+TEST_F(KV2Test, AManagerWhoseBatchCannotHoldOneGranuleFailsToClose) {
+  struct Case {
+    const char* what;
+    uint32_t strip, triangles;
+    bool closes;
+  } cases[] = {
+      {"the engine's sizes", 69, 23, true},
+      {"three list triangles: 9 vertices, less than 12", 69, 3, false},
+      {"strip of 3 vertices: less than 4", 3, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RxPipelineObj* p = RxPipelineMake();
+    ASSERT_NE(RxPipelineEditBegin(p), nullptr);
+    ASSERT_NE(RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(1), static_cast<RxNodeDefObj*>(nullptr)),
+              nullptr);
+    RxPipelineNodeObj* n = &p->nodes[0];
+    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0));
+    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1));
+    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3));
+    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4));
+    ASSERT_TRUE(RxKV2ManagerBufferSizesSet(n, 4, c.strip, c.triangles));
+    EXPECT_EQ(RxPipelineEditEnd(p) != nullptr, c.closes);
+    RxPipelineFree(p);
+  }
+}
+
 TEST_F(KV2Test, TheLightsWriterKeepsTheBlockBelowTheTransform) {
   // A spot light after an empty block: matrix 4 + record 3, the closing zero is the node's.
   RpLightObj* spot = RpLightMake(0x81);

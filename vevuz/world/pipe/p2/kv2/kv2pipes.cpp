@@ -1,6 +1,6 @@
-// The console's pipeline sets: "KV2AllMatMaterial" for materials and the KV2All
-// pipelines for atomics and world sectors, built when the world library makes its
-// default pipelines and made the defaults.
+// The console's pipeline sets: "KV2AllMatMaterial" for materials, and for atomics and
+// world sectors the KV2Manager pipelines and the KV2All pipelines, built when the world
+// library makes its default pipelines; the KV2All ones become the defaults.
 #include <cstring>
 
 #include "platform/vu/vu1.h"
@@ -19,8 +19,10 @@ struct Named {
   const char* name;
   RxPipelineObj* pipeline;
 };
-Named g_pipes[] = {{"KV2AllMatMaterial", nullptr}, {"KV2AllAtomic", nullptr}, {"KV2AllWorldSector", nullptr}};
-enum : int { kMaterial, kAtomic, kSector };
+Named g_pipes[] = {{"KV2AllMatMaterial", nullptr},     {"KV2AllAtomic", nullptr},
+                   {"KV2AllWorldSector", nullptr},     {"KV2ManagerAtomic", nullptr},
+                   {"KV2ManagerWorldSector", nullptr}};
+enum : int { kMaterial, kAtomic, kSector, kManagerAtomic, kManagerSector };
 
 void Fail(const char*) { RwErrorPostCode(kWorldOwner, int32_t(0x80000006u)); }
 
@@ -72,11 +74,35 @@ RxPipelineObj* ObjectBuild(const char* name, KV2ObjectSetupCallback setup) {
   return p;
 }
 
+RxPipelineObj* ManagerBuild(const char* name, int32_t kind) {
+  RxPipelineObj* p = Open(RxKV2ManagerNodeDefGet(kind));
+  if (!p) return Close(nullptr, name);
+  RxPipelineNodeObj* n = &p->nodes[0];
+  const bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, KV2ClusterXyz) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2uv, KV2ClusterUv) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, KV2ClusterRgba) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2normal, KV2ClusterNormal) &&
+                  RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
+  if (!ok) {
+    RxPipelineFree(p);
+    return Close(nullptr, name);
+  }
+  if (!Close(p, name)) return nullptr;
+  RxKV2ManagerVifOffsetSet(&p->nodes[0], 276);
+  RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
+  return p;
+}
+
 void Teardown(int which, int32_t kind, RxPipelineObj* (*defaultSet)(RxPipelineObj*)) {
   RpPipelineSlotSet(kind, RpSlotPlatform, nullptr);
   defaultSet(nullptr);
   RxPipelineFree(g_pipes[which].pipeline);
   g_pipes[which].pipeline = nullptr;
+  const int manager = which == kAtomic ? kManagerAtomic : which == kSector ? kManagerSector : -1;
+  if (manager >= 0) {
+    RxPipelineFree(g_pipes[manager].pipeline);
+    g_pipes[manager].pipeline = nullptr;
+  }
 }
 
 bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
@@ -100,11 +126,15 @@ bool KV2MaterialPipesCreate() {
 }
 
 bool KV2AtomicPipesCreate() {
+  g_pipes[kManagerAtomic].pipeline = ManagerBuild("KV2ManagerAtomic", 1);
+  if (!g_pipes[kManagerAtomic].pipeline) return SetBuild(kAtomic, RpPipelineAtomic, nullptr, "KV2 stomic pipes", RpAtomicPipelineDefaultSet);
   return SetBuild(kAtomic, RpPipelineAtomic, ObjectBuild("KV2AllAtomic", KV2AllAtomicObjectSetup), "KV2 stomic pipes",
                   RpAtomicPipelineDefaultSet);
 }
 
 bool KV2SectorPipesCreate() {
+  g_pipes[kManagerSector].pipeline = ManagerBuild("KV2ManagerWorldSector", 0);
+  if (!g_pipes[kManagerSector].pipeline) return SetBuild(kSector, RpPipelineWorldSector, nullptr, "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
   return SetBuild(kSector, RpPipelineWorldSector, ObjectBuild("KV2AllWorldSector", KV2AllSectorObjectSetup),
                   "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
 }

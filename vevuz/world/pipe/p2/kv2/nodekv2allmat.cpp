@@ -87,10 +87,14 @@ bool KV2AllMatProcessInitData(RxPipelineNodeObj* node) {
     d->primitiveMask = 3;
     return false;
   }
+  return KV2ClusterTableBuild(d, init, 3);
+}
+
+bool KV2ClusterTableBuild(KV2AllMatNodeData* d, const KV2AllMatInitData* init, uint32_t defaultMask) {
   d->stride = uint8_t(init->stride & 0xFF);
   d->strip.batchSize = init->stripBatch;
   d->list.batchSize = init->listBatch;
-  d->primitiveMask = init->primitiveMask ? init->primitiveMask : 3;
+  d->primitiveMask = init->primitiveMask ? init->primitiveMask : defaultMask;
   if (d->stride == 0) return false;
   uint32_t present = 0, visible = 0;
   for (uint32_t k = 0; k < 9; ++k) {

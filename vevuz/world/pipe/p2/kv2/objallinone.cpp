@@ -4,10 +4,19 @@
 // quadwords at most; a light that would not fit is dropped.
 #include <cstring>
 
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2vuobject.h"
+#include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
+#include "vevuz/src/plcore/baengine.h"
+#include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/rpatomic.h"
+#include "vevuz/world/rpgeometry.h"
 #include "vevuz/world/rplight.h"
 #include "vevuz/world/rpmaterial.h"
+#include "vevuz/world/rpmesh.h"
+#include "vevuz/world/rpworldobj.h"
 
 namespace {
 
@@ -90,4 +99,79 @@ int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSur
     default: break;  // type 0 and unknown types: the next light writes over this one
   }
   return 1;
+}
+
+// ---- object opening for the packet-driven pipelines ----------------------------------------
+
+void KV2ObjAllInOneInit(KV2ObjAllInOneNodeData* d) {
+  d->dispatch = 0;
+  d->lights = KV2ObjAllInOneLightsSetup;
+  d->codeIndexMode = 0;
+}
+
+int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfaceProperties*) {
+  if (kind == 0) KV2SectorLightsWrite(static_cast<RpWorldSectorObj*>(object));
+  else if (kind == 1) KV2AtomicLightsWrite(static_cast<RpAtomicObj*>(object));
+  return 1;
+}
+
+int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOneNodeData* settings) {
+  EngineCamera* camera = RwEngineInstance->currentCamera;
+  if (!camera) return 0;
+  RpMeshHeaderObj* header = nullptr;
+  alignas(16) Matrix transform;
+  bool clipping = false;
+  if (r->kind == 0) {
+    auto* sector = static_cast<RpWorldSectorObj*>(r->object);
+    header = sector->mesh;
+    if (!header || header->numMeshes == 0) return 1;
+    clipping = KV2BoxCrossesFrustum(camera, sector->boundingBox);
+    transform = camera->viewMatrix;
+  } else if (r->kind == 1) {
+    auto* atomic = static_cast<RpAtomicObj*>(r->object);
+    if (!atomic->geometry) return 0;
+    header = atomic->geometry->mesh;
+    if (!header || header->numMeshes == 0) return 1;
+    const RwSphere* sphere = RpAtomicWorldSphereGet(atomic);
+    clipping = sphere && KV2SphereCrossesFrustum(camera, *sphere);
+    RwMatrixProduct(&transform, RwFrameWorldMatrixGet(RpAtomicFrameGet(atomic)), &camera->viewMatrix);
+  } else {
+    return 0;
+  }
+  r->viewState = clipping ? 1 : 2;
+  const uint32_t f = header->flags;
+  uint32_t tk = RwKv2DeviceStateGet()->vuFlags, prim;
+  if (f & 0x1) prim = 4;
+  else if ((f & 0xFF) == 0 || (f & 0x2)) prim = 3, tk |= 0x4;
+  else if (f & 0x10) prim = 4;
+  else prim = 1, tk |= 0x14;
+  if (clipping) tk |= 0x2;
+  r->transformKind = tk;
+  r->codeIndex = uint8_t(settings->codeIndexMode == 0 ? (tk & 0xDF) : ((tk & 0x18) >> 2) | ((tk & 0x20) >> 5));
+  // Lights.
+  KV2LightsCount() = 0;
+  KV2LightsWritePos() = KV2LightsBlockGet()->buffer;
+  if (r->kind == 0) {
+    const RpWorldObj* w = RpSectorWorldFind(static_cast<RpWorldSectorObj*>(r->object));
+    if (w && (w->flags & RpGeometryLight) && settings->lights) settings->lights(0, r->object, &w->surfaceProps);
+  } else {
+    auto* atomic = static_cast<RpAtomicObj*>(r->object);
+    if ((atomic->geometry->flags & RpGeometryLight) && settings->lights) {
+      const RpMeshObj* first = RpMeshHeaderMeshes(header);
+      settings->lights(1, atomic, first->material ? &first->material->surfaceProps : nullptr);
+    }
+  }
+  const int32_t n = KV2LightsCount();
+  const void* block = RwKv2DefaultLightsTagged();
+  int32_t count = 2;
+  if (n > 0) {
+    KV2LightsBlock* b = KV2LightsBlockGet();
+    std::memset(KV2LightsWritePos(), 0, 16);
+    const uint32_t header4[4] = {0x10000000u | uint32_t(n + 1), 0, 0x01000404u,
+                                 0x6C0003D0u | uint32_t((n + 1) & 0xFF) << 16};
+    std::memcpy(b->header, header4, 16);
+    block = b->header;
+    count = n + 2;
+  }
+  return RwKv2ObjectPacketOpen(prim, 0, &transform, block, count) ? 1 : 0;
 }

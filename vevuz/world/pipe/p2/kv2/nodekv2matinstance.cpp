@@ -1,0 +1,210 @@
+// KV2MatInstance: turns one mesh of a world sector or an atomic into a vector-unit input
+// packet kept in an instance entry, reusing or refilling the entry when the source has
+// not changed. Its settings and instancing step are embedded in the KV2Manager nodes.
+#include <cstring>
+
+#include "vevuz/src/plcore/baengine.h"
+#include "vevuz/src/plcore/baerror.h"
+#include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/rpatomic.h"
+#include "vevuz/world/rpgeometry.h"
+#include "vevuz/world/rpmesh.h"
+#include "vevuz/world/rpworldobj.h"
+
+namespace {
+
+constexpr uint32_t kAhead = 0x02000000u;
+
+KV2AllMatInitData* InitData(RxPipelineNodeObj* node) {
+  auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(node));
+  if (init) return init;
+  init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataMake(node, sizeof(KV2AllMatInitData)));
+  if (!init) return nullptr;
+  std::memset(init, 0, sizeof *init);
+  init->stripBatch = 256;
+  init->listBatch = 64;
+  init->stride = 4;
+  return init;
+}
+
+// Lock flags of a geometry as the cluster bits of a record's mesh flags.
+uint32_t RefillBits(uint32_t lock) {
+  uint32_t bits = 0;
+  if (lock & (0x1 | 0x2)) bits |= 0x10;
+  if (lock & (0x1 | 0x4)) bits |= 0x20;
+  if (lock & (0x1 | 0x8)) bits |= 0x40;
+  if (lock & (0x1 | 0x10 | 0x20)) bits |= 0x80 | 0x100;
+  return bits;
+}
+
+int32_t Fill(KV2AllObjectRecord& r, uint32_t kind) {
+  return kind == 0 ? RxKV2AllSectorInstance(&r) : RxKV2AllAtomicInstance(&r);
+}
+
+enum : uint32_t { kSession, kMesh };
+
+int32_t InstanceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+  RxPacketObj* packet = RxPacketFetch(node);
+  if (!packet) return 1;
+  RxClusterObj* session = RxClusterRead(packet, kSession);
+  RxClusterObj* mesh = RxClusterRead(packet, kMesh);
+  if (session && session->data && mesh && mesh->data &&
+      KV2MatInstanceMesh(static_cast<KV2DMASessionRecord*>(session->data), static_cast<KV2Mesh*>(mesh->data),
+                         static_cast<KV2MatInstanceNodeData*>(node->privateData))) {
+    RxPacketDispatch(node, 0);
+  }
+  return 1;
+}
+
+int32_t InstanceInit(RxPipelineNodeObj* node) {
+  return KV2MatInstanceSettingsInit(node, static_cast<KV2MatInstanceNodeData*>(node->privateData));
+}
+
+RxClusterRefObj g_clusters[] = {{&RxClKV2DMASessionRecord, 0, 0}, {&RxClKV2Mesh, 0, 0}};
+uint32_t g_requirements[] = {RxClusterRequired, RxClusterRequired};
+const uint32_t g_valid[] = {1, 1};
+RxOutputSpecObj g_outputs[] = {{"DefaultOutput", g_valid, 0}};
+RxNodeDefObj g_definition{"KV2MatInstance.csl", InstanceBody, nullptr, nullptr, InstanceInit, nullptr, nullptr,
+                          nullptr, 2, g_clusters, g_requirements, 1, g_outputs, sizeof(KV2MatInstanceNodeData), 0, 0};
+
+}  // namespace
+
+RxNodeDefObj* RxKV2MatInstanceNodeDefGet() { return &g_definition; }
+
+RxPipelineNodeObj* RxKV2MatInstanceGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind) {
+  if (!node || !def) {
+    RwErrorPostCode(2, int32_t(0x80000016u));
+    return nullptr;
+  }
+  static const uint32_t masks[5] = {0x68000000u, 0x64000000u, 0x6C000000u, 0x6E000000u, 0x6E000000u};
+  const uint32_t a = def->defaultAttributes;
+  if (kind > 8) return nullptr;
+  if (kind <= 4 && (!(a & masks[kind]) || (kind == 3 && !(a & CL_ATTRIB_UNSIGNED)))) return nullptr;
+  const StringFunctions& s = RwEngineInstance->stringFunctions;
+  if (!def->attributeSet || (s.compare ? s.compare(def->attributeSet, "KV2") : std::strcmp(def->attributeSet, "KV2")))
+    return nullptr;
+  // Clusters the callbacks would see are not made by the engine's pipelines; they are
+  // refused rather than left without a packet slot.
+  if (a & (CL_ATTRIB_READ | CL_ATTRIB_WRITE)) return nullptr;
+  KV2AllMatInitData* init = InitData(node);
+  if (!init) return nullptr;
+  init->clusters[kind] = def;
+  return node;
+}
+
+RxPipelineNodeObj* RxKV2MatInstanceBufferSizesSet(RxPipelineNodeObj* node, uint32_t stride, uint32_t stripVertices,
+                                                  uint32_t listTriangles) {
+  if (!node) return nullptr;
+  KV2AllMatInitData* init = InitData(node);
+  if (!init || (init->primitiveMask & 0x10)) return nullptr;
+  init->primitiveMask = 15;
+  init->stride = stride;
+  init->stripBatch = stride * stripVertices;
+  init->listBatch = 3 * stride * listTriangles;
+  return node;
+}
+
+int32_t KV2MatInstanceSettingsInit(RxPipelineNodeObj* node, KV2MatInstanceNodeData* d) {
+  if (!d) return 0;
+  std::memset(d, 0, sizeof *d);
+  auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(node));
+  if (!init) {
+    d->layout.primitiveMask = 15;
+    d->layout.strip.batchSize = 256;
+    d->layout.list.batchSize = 64;
+    d->layout.stride = 4;
+    return 0;
+  }
+  if (!KV2ClusterTableBuild(&d->layout, init, 15)) return 0;
+  d->visibleCount = d->layout.visibleCount;
+  return 1;
+}
+
+int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInstanceNodeData* settings) {
+  KV2AllObjectRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.matData = &settings->layout;
+  r.object = session->object;
+  r.mesh = m->mesh;
+  r.slot = m->slot;
+  uint32_t flags = 0, lock = 0;
+  int32_t morphs = 1;
+  void* owner = session->object;
+  bool ahead = false;
+  if (session->kind == 0) {
+    auto* sector = static_cast<RpWorldSectorObj*>(session->object);
+    const RpWorldObj* w = RpSectorWorldFind(sector);
+    r.meshHeader = sector->mesh;
+    flags = w ? (w->flags & 0x9D) : 0;
+    ahead = w && (w->flags & kAhead);
+  } else if (session->kind == 1) {
+    auto* atomic = static_cast<RpAtomicObj*>(session->object);
+    RpGeometryObj* g = atomic->geometry;
+    r.meshHeader = g->mesh;
+    flags = g->flags & 0x9F;
+    lock = g->lockedSinceLastInst;
+    morphs = g->numMorphTargets;
+    if (morphs >= 2) r.extraClusters = 2, r.morphTargets = morphs;
+    else owner = g;
+    ahead = morphs < 2 && (g->flags & kAhead);
+    if ((atomic->interpolator.flags & 0x1) && morphs >= 2 && *m->slot) {
+      const KV2InstanceHeader* h = KV2InstanceOf(*m->slot);
+      if (h->startMorph != atomic->interpolator.startMorphTarget || h->endMorph != atomic->interpolator.endMorphTarget ||
+          h->morphCount != morphs) {
+        (*m->slot)->ownerRef = nullptr;
+        *m->slot = nullptr;
+      }
+    }
+  } else {
+    return 0;
+  }
+  RpMeshHeaderObj* header = r.meshHeader;
+  const uint32_t prims = header->flags & 0x1F;
+  if ((prims & ~settings->layout.primitiveMask) || (prims & 0x8)) return 0;  // polylines are not instanced here
+  const uint32_t vertices = KV2MeshVertexCount(header, m->mesh);
+  const uint32_t objectId = uint32_t(header->serialNum) | flags << 16;
+  if (*m->slot) {
+    KV2InstanceHeader* h = KV2InstanceOf(*m->slot);
+    session->serial = header->serialNum;
+    bool keep = false;
+    uint32_t refill = 0;
+    if (h->objectId == objectId && !(lock & 0x1)) {
+      keep = true, refill = RefillBits(lock);
+    } else if (h->vertexCount == vertices && h->meshId == header->flags && h->morphCount == morphs && !(lock & 0x1)) {
+      keep = true, refill = 0x7FFF0;
+      h->objectId = objectId;
+    }
+    if (keep) {
+      RwResourceEntryUse(*m->slot);
+      if (!refill) return 1;
+      std::memcpy(r.layouts, h->clusters, sizeof r.layouts);
+      r.meshFlags = refill;
+      return Fill(r, session->kind);
+    }
+    (*m->slot)->ownerRef = nullptr;
+    *m->slot = nullptr;
+  }
+  const uint32_t size = KV2InstanceSizeGet(&r, vertices);
+  ResourceEntry* e;
+  if (ahead) {
+    e = static_cast<ResourceEntry*>(RwEngineInstance->memoryFunctions.alloc(size + sizeof(ResourceEntry)));
+    if (e) {
+      e->next = e->prev = nullptr;
+      e->size = int32_t(size);
+      e->owner = owner;
+      e->ownerRef = m->slot;
+      e->destroy = KV2InstanceDestroy;
+      *m->slot = e;
+    }
+  } else {
+    e = RwResourceEntryAlloc(owner, m->slot, int32_t(size), KV2InstanceDestroy);
+  }
+  if (!e) return 0;
+  session->serial = uint16_t(header->serialNum - 1);
+  r.objectId = objectId;
+  r.meshId = header->flags;
+  KV2InstanceHeaderFill(&r, e, vertices);
+  KV2InstanceTemplateWrite(&r);
+  r.meshFlags = 0x7FFFF;
+  return Fill(r, session->kind);
+}
