@@ -582,7 +582,15 @@ void CScorer::NextPlaySetup() {
     }
   }
   if (throwPlay && world->BatterInBoxBool()) {
-    world->BatterReset();
+    // The batter's resume prepares the next play again (through the match's next play)
+    // while the throw play is still marked: inside that set-up the batter is not reset
+    // once more, or the two would call each other without end.
+    static int resetting = 0;
+    if (!resetting) {
+      resetting = 1;
+      world->BatterReset();
+      resetting = 0;
+    }
   }
   AtBatEnd();
   if (!frozen && outs < 3) {

@@ -33,6 +33,33 @@ TEST_F(Scorer, InitState) {
   EXPECT_EQ(scorer.lastHalfInning, 13);
 }
 
+// The program's batter reset resumes the batter, which sets up the next play once more.
+struct ResumingMatch : public ScriptedMatch {
+  void BatterReset() override {
+    ++resets;
+    scorer->NextPlaySetup();
+  }
+  int resets = 0;
+};
+
+TEST(ScorerNextPlay, BatterResetDuringAThrowPlaySetsUpTheNextPlayOnce) {
+  ResumingMatch match;
+  CScorer scorer;
+  GameFlowMan flow;
+  match.scorer = &scorer;
+  scorer.WorldSet(&match);
+  scorer.FlowSet(&flow);
+  scorer.Init();
+  match.BatterPut(4);
+  scorer.PitchStart();
+  scorer.ThrowPlayStart();  // a pickoff: the batter stays up
+  const int before = scorer.nextPlayCount;
+  scorer.NextPlaySetup();
+  EXPECT_EQ(match.resets, 1);
+  EXPECT_EQ(scorer.nextPlayCount, before + 2);
+  EXPECT_EQ(scorer.throwPlay, 0);
+}
+
 TEST_F(Scorer, BallFourWithRunnersOnFirstAndThirdMovesOnlyTheForcedRunner) {
   match.BatterPut(6);
   match.RunnerPut(3, 1);  // on first
