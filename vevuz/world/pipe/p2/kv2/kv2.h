@@ -333,6 +333,9 @@ int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfacePro
 // is nothing to draw, 0 for another kind or an atomic without geometry.
 int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* record, const KV2ObjAllInOneNodeData* settings);
 
+RxNodeDefObj* RxKV2ObjAllInOneNodeDefGet(int32_t kind);  // 0 world sector, 1 atomic
+RxPipelineNodeObj* RxKV2ObjAllInOneOwnPipelineSet(RxPipelineNodeObj* node, uint32_t value);
+
 // The material-instance settings: the cluster table and layouts as the KV2AllMat node
 // keeps them, made from this node's own initialisation data.
 struct KV2MatInstanceNodeData {

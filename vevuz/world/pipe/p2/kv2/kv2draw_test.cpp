@@ -238,7 +238,7 @@ TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
   RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
 }
 
-TEST_F(KV2DrawTest, TheManagerPipelineDrawsTheCubeAsKV2AllDoes) {
+TEST_F(KV2DrawTest, TheManagerAndPacketDrivenPipelinesDrawTheCubeAsKV2AllDoes) {
   const auto all = Draw(false);
   const uint64_t uploads = plat::Vu1CountersGet().uploads;
   const auto managed = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
@@ -247,6 +247,13 @@ TEST_F(KV2DrawTest, TheManagerPipelineDrawsTheCubeAsKV2AllDoes) {
   EXPECT_EQ(plat::Vu1CountersGet().uploads, uploads) << "the program already sent is not sent again";
   const auto again = Draw(false, KV2PipelineGet("KV2ManagerAtomic"));
   EXPECT_EQ(again, all) << "the kept instance draws the same";
+  // The packet-driven pipelines: the object node hands each mesh on as a packet.
+  const auto allInOne = Draw(false, KV2PipelineGet("AllInOneAtomic"));
+  EXPECT_EQ(allInOne, all);
+  RpMaterialObj* material = atomic_->geometry->matList.materials[0];
+  material->pipeline = KV2PipelineGet("VanillaMaterial");
+  EXPECT_EQ(Draw(false, KV2PipelineGet("VanillaAtomic")), all) << "through the material's own pipeline";
+  material->pipeline = nullptr;
 }
 
 TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {

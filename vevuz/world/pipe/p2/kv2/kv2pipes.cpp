@@ -1,6 +1,7 @@
-// The console's pipeline sets: "KV2AllMatMaterial" for materials, and for atomics and
-// world sectors the KV2Manager pipelines and the KV2All pipelines, built when the world
-// library makes its default pipelines; the KV2All ones become the defaults.
+// The console's pipeline sets for materials, atomics and world sectors (the packet-driven
+// "Vanilla" and "AllInOne" pipelines, the KV2Manager pipelines and the KV2All pipelines),
+// built when the world library makes its default pipelines; the KV2All ones and
+// "KV2AllMatMaterial" become the defaults.
 #include <cstring>
 
 #include "platform/vu/vu1.h"
@@ -21,8 +22,68 @@ struct Named {
 };
 Named g_pipes[] = {{"KV2AllMatMaterial", nullptr},     {"KV2AllAtomic", nullptr},
                    {"KV2AllWorldSector", nullptr},     {"KV2ManagerAtomic", nullptr},
-                   {"KV2ManagerWorldSector", nullptr}};
-enum : int { kMaterial, kAtomic, kSector, kManagerAtomic, kManagerSector };
+                   {"KV2ManagerWorldSector", nullptr}, {"VanillaMaterial", nullptr},
+                   {"VanillaAtomic", nullptr},         {"AllInOneAtomic", nullptr},
+                   {"VanillaWorldSector", nullptr},    {"AllInOneWorldSector", nullptr}};
+enum : int {
+  kMaterial,
+  kAtomic,
+  kSector,
+  kManagerAtomic,
+  kManagerSector,
+  kVanillaMaterial,
+  kVanillaAtomic,
+  kAllInOneAtomic,
+  kVanillaSector,
+  kAllInOneSector
+};
+
+// The material-instance node of a packet-driven pipeline: the four clusters and sizes.
+bool InstanceSettings(RxPipelineObj* p) {
+  RxPipelineNodeObj* n = RxPipelineNodeLookup(p, RxKV2MatInstanceNodeDefGet()->name, nullptr, nullptr);
+  return n && RxKV2MatInstanceGenerateCluster(n, &RxClKV2xyz, KV2ClusterXyz) &&
+         RxKV2MatInstanceGenerateCluster(n, &RxClKV2uv, KV2ClusterUv) &&
+         RxKV2MatInstanceGenerateCluster(n, &RxClKV2rgba, KV2ClusterRgba) &&
+         RxKV2MatInstanceGenerateCluster(n, &RxClKV2normal, KV2ClusterNormal) &&
+         RxKV2MatInstanceBufferSizesSet(n, 4, 69, 23);
+}
+
+// "VanillaMaterial" (no object node), "AllInOne..." (object node, instancing, bridge)
+// or "Vanilla..." (object node only).
+RxPipelineObj* PacketBuild(const char* name, RxNodeDefObj* object, bool instancing) {
+  RxPipelineObj* p = RxPipelineMake();
+  if (!p) return nullptr;
+  p->pluginId = 2;
+  bool ok = RxPipelineEditBegin(p) != nullptr;
+  if (ok && object && instancing)
+    ok = RxPipelineNodesAppend(p, nullptr, object, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
+                               static_cast<RxNodeDefObj*>(nullptr));
+  else if (ok && object)
+    ok = RxPipelineNodesAppend(p, nullptr, object, static_cast<RxNodeDefObj*>(nullptr));
+  else if (ok)
+    ok = RxPipelineNodesAppend(p, nullptr, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
+                               static_cast<RxNodeDefObj*>(nullptr));
+  ok = ok && (!instancing || InstanceSettings(p)) && RxPipelineEditEnd(p);
+  if (!ok) {
+    RxPipelineFree(p);
+    RwErrorPostCode(2, int32_t(0x80000006u));
+    (void)name;
+    return nullptr;
+  }
+  if (instancing)
+    RxKV2MatBridgeVifOffsetSet(RxPipelineNodeLookup(p, RxKV2MatBridgeNodeDefGet()->name, nullptr, nullptr), 276);
+  if (object && instancing) RxKV2ObjAllInOneOwnPipelineSet(&p->nodes[0], 1);
+  // Programs are chosen by the code arrays' own rule (lines, parallel camera, culling);
+  // the transform kind itself as the index would pick line or parallel programs for
+  // triangles seen by a perspective camera.
+  if (object) RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
+  return p;
+}
+
+void Free(int which) {
+  RxPipelineFree(g_pipes[which].pipeline);
+  g_pipes[which].pipeline = nullptr;
+}
 
 void Fail(const char*) { RwErrorPostCode(kWorldOwner, int32_t(0x80000006u)); }
 
@@ -98,11 +159,11 @@ void Teardown(int which, int32_t kind, RxPipelineObj* (*defaultSet)(RxPipelineOb
   defaultSet(nullptr);
   RxPipelineFree(g_pipes[which].pipeline);
   g_pipes[which].pipeline = nullptr;
-  const int manager = which == kAtomic ? kManagerAtomic : which == kSector ? kManagerSector : -1;
-  if (manager >= 0) {
-    RxPipelineFree(g_pipes[manager].pipeline);
-    g_pipes[manager].pipeline = nullptr;
-  }
+  const int extra[3][3] = {{kVanillaMaterial, -1, -1},
+                           {kManagerAtomic, kAllInOneAtomic, kVanillaAtomic},
+                           {kManagerSector, kAllInOneSector, kVanillaSector}};
+  for (int e : extra[which])
+    if (e >= 0) Free(e);
 }
 
 bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
@@ -122,19 +183,28 @@ bool SetBuild(int which, int32_t kind, RxPipelineObj* pipe, const char* setName,
 }  // namespace
 
 bool KV2MaterialPipesCreate() {
+  g_pipes[kVanillaMaterial].pipeline = PacketBuild("VanillaMaterial", nullptr, true);
+  if (!g_pipes[kVanillaMaterial].pipeline)
+    return SetBuild(kMaterial, RpPipelineMaterial, nullptr, "KV2 material pipes", RpMaterialPipelineDefaultSet);
   return SetBuild(kMaterial, RpPipelineMaterial, MaterialBuild(), "KV2 material pipes", RpMaterialPipelineDefaultSet);
 }
 
 bool KV2AtomicPipesCreate() {
+  g_pipes[kVanillaAtomic].pipeline = PacketBuild("VanillaAtomic", RxKV2ObjAllInOneNodeDefGet(1), false);
+  g_pipes[kAllInOneAtomic].pipeline = PacketBuild("AllInOneAtomic", RxKV2ObjAllInOneNodeDefGet(1), true);
   g_pipes[kManagerAtomic].pipeline = ManagerBuild("KV2ManagerAtomic", 1);
-  if (!g_pipes[kManagerAtomic].pipeline) return SetBuild(kAtomic, RpPipelineAtomic, nullptr, "KV2 stomic pipes", RpAtomicPipelineDefaultSet);
+  if (!g_pipes[kVanillaAtomic].pipeline || !g_pipes[kAllInOneAtomic].pipeline || !g_pipes[kManagerAtomic].pipeline)
+    return SetBuild(kAtomic, RpPipelineAtomic, nullptr, "KV2 stomic pipes", RpAtomicPipelineDefaultSet);
   return SetBuild(kAtomic, RpPipelineAtomic, ObjectBuild("KV2AllAtomic", KV2AllAtomicObjectSetup), "KV2 stomic pipes",
                   RpAtomicPipelineDefaultSet);
 }
 
 bool KV2SectorPipesCreate() {
+  g_pipes[kVanillaSector].pipeline = PacketBuild("VanillaWorldSector", RxKV2ObjAllInOneNodeDefGet(0), false);
+  g_pipes[kAllInOneSector].pipeline = PacketBuild("AllInOneWorldSector", RxKV2ObjAllInOneNodeDefGet(0), true);
   g_pipes[kManagerSector].pipeline = ManagerBuild("KV2ManagerWorldSector", 0);
-  if (!g_pipes[kManagerSector].pipeline) return SetBuild(kSector, RpPipelineWorldSector, nullptr, "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
+  if (!g_pipes[kVanillaSector].pipeline || !g_pipes[kAllInOneSector].pipeline || !g_pipes[kManagerSector].pipeline)
+    return SetBuild(kSector, RpPipelineWorldSector, nullptr, "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
   return SetBuild(kSector, RpPipelineWorldSector, ObjectBuild("KV2AllWorldSector", KV2AllSectorObjectSetup),
                   "KV2 sector pipes", RpWorldSectorPipelineDefaultSet);
 }
