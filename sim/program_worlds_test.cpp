@@ -209,6 +209,22 @@ TEST_F(ProgramWorldsTest, GameFlowFollowsThePitcherAndTheBallGoesBackToTheBatter
     g_ballManager.flags = 0;
 }
 
+// Ball four with runners on first and third: only the forced runner is sent on.
+TEST_F(ProgramWorldsTest, AWalkSendsTheForcedRunnersOn) {
+    Offense()->BatterUp();
+    ASSERT_NE(Offense()->CurrentBatterGet(), nullptr);
+    CBaserunner* first = match_test::RunnerPut(Offense(), 6, 1);
+    CBaserunner* third = match_test::RunnerPut(Offense(), 7, 5);
+    first->targetBase = 1;
+    third->targetBase = 3;
+    g_playBall.scorer.PitchStart();  // ball four is a pitch: the runners are taken at it
+    g_playBall.scorer.walkInProgress = 1;
+    w->RunnersTakeBases();
+    EXPECT_EQ(first->targetBase, 2);
+    EXPECT_EQ(third->targetBase, 3);
+    g_playBall.scorer.walkInProgress = 0;
+}
+
 TEST_F(ProgramWorldsTest, PitchChoiceSeesTheRunnersLeadSteps) {
     PitchMatchView* view = PitchWork::View();
     EXPECT_EQ(view->RunnerLeadStepsGet(2), -1);  // nobody there

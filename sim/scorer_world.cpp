@@ -164,6 +164,8 @@ class ProgramScorerWorld : public ScorerWorld {
     if (p != nullptr) p->RunnerLeave();
   }
   void BatterOff() override { Team(kScorerOffense)->BatterOff(); }
+  // A walk or a hit batter: the batting side's coach sends the forced runners on.
+  void RunnersTakeBases() override { Team(kScorerOffense)->coach.RunnersForcedRun(0); }
   void BatterReset() override { Team(kScorerOffense)->BatterReset(); }
   void RunnerChaseCancel(int runner) override { Team(kScorerDefense)->RunnerChaseCancel(runner); }
 
