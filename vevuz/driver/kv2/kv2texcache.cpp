@@ -277,9 +277,20 @@ bool MakeResident(Raster* r, bool preparing) {
   return true;
 }
 
+// A link into a slot that still holds a texture (an alias shares its source's slot).
+bool LinkLive(const void* link) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(link);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(g_entries);
+  if (at < first || at >= first + sizeof g_entries) return false;
+  return g_entries[(at - first) / sizeof(Kv2TexCacheEntry)].raster != nullptr;
+}
+
+// Resident: in a slot of its own, or a view of display memory or a mip alias whose
+// register images were set by their makers.
 bool Resident(const Raster* r) {
-  const int32_t slot = OwnSlot(r);
-  return slot >= 0 && Ext(r)->resident;
+  const Kv2RasterExt* e = Ext(r);
+  if (OwnSlot(r) >= 0) return e->resident;
+  return e->resident && ((r->type & 0x80) || LinkLive(e->cacheLink));
 }
 
 }  // namespace

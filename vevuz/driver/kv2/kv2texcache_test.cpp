@@ -141,6 +141,22 @@ TEST_F(Cache, PinnedTexturesStayAtTheRegionEnd) {
   RwKv2TexCacheReset();
 }
 
+TEST_F(Cache, DisplayViewsAndAliasesNeedNoSlot) {
+  Raster* display = RwKv2DeviceStateGet()->displayRasters[0];
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(RwKv2TexCacheUpload(display, 0), 1) << "its register images are the display's";
+  Raster* source = Texture(4);
+  Raster* alias = Texture(1);
+  ASSERT_EQ(RwKv2TexCacheUpload(source, 0), 1);
+  ASSERT_EQ(RwKv2RasterMipAlias(alias, source, 0), 1);
+  const uint32_t uploads = RwKv2TexCacheStateGet()->uploads;
+  EXPECT_EQ(RwKv2TexCacheUpload(alias, 1), 1);
+  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads) << "an alias is not uploaded";
+  EXPECT_EQ(RwKv2RasterExtGet(alias)->tex0[0] & 0x3FFF, RwKv2RasterExtGet(source)->tex0[0] & 0x3FFF);
+  RwKv2TexCacheInvalidate(source);
+  RwKv2RasterMipAliasClear(alias);
+}
+
 // Draws a textured sprite of the raster at (0, 0) of the drawing buffer and returns the
 // buffer's pixels as 0xAABBGGRR.
 std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t h) {
