@@ -22,6 +22,28 @@ bool Qw(const float* f) {
   return RwKv2DmaPacketWrite(uint64_t(F(f[0])) | uint64_t(F(f[1])) << 32, uint64_t(F(f[2])) | uint64_t(F(f[3])) << 32);
 }
 
+// The transform rows with z repeated as w, then two zero quadwords.
+void Rows(const Matrix* m) {
+  const Vector3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
+  for (const Vector3* v : rows) {
+    const float q[4] = {v->x, v->y, v->z, v->z};
+    Qw(q);
+  }
+  RwKv2DmaPacketWrite(0, 0);
+  RwKv2DmaPacketWrite(0, 0);
+}
+
+// The lights block's quadwords as they are.
+void Block(const void* lights, int32_t count) {
+  const auto* l = static_cast<const uint8_t*>(lights);
+  for (int32_t i = 0; i < count; ++i) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, l + 16 * i, 8);
+    std::memcpy(&hi, l + 16 * i + 8, 8);
+    RwKv2DmaPacketWrite(lo, hi);
+  }
+}
+
 }  // namespace
 
 bool RwKv2VifPacketOpen(int32_t quadwords) {
@@ -73,23 +95,9 @@ bool RwKv2AllObjectPacketOpen(const Matrix* m, const void* lights, int32_t count
   const uint32_t unpacked = m ? 10 : 4;
   RwKv2DmaPacketWrite(0x10000000ull | (1 + unpacked + uint32_t(count)), 0);
   RwKv2DmaPacketWrite(0, uint64_t(0x01000404u) | uint64_t(m ? 0x6C0A03F0u : 0x6C0403F6u) << 32);
-  if (m) {
-    const Vector3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
-    for (const Vector3* v : rows) {
-      const float q[4] = {v->x, v->y, v->z, v->z};
-      Qw(q);
-    }
-    RwKv2DmaPacketWrite(0, 0);
-    RwKv2DmaPacketWrite(0, 0);
-  }
+  if (m) Rows(m);
   for (const auto& q : g_state.camera) Qw(q);
-  const auto* l = static_cast<const uint8_t*>(lights);
-  for (int32_t i = 0; i < count; ++i) {
-    uint64_t lo, hi;
-    std::memcpy(&lo, l + 16 * i, 8);
-    std::memcpy(&hi, l + 16 * i + 8, 8);
-    RwKv2DmaPacketWrite(lo, hi);
-  }
+  Block(lights, count);
   // The open tag that the next writer continues from.
   return RwKv2DmaPacketWrite(0xF0000000ull, 0);
 }
@@ -112,24 +120,12 @@ bool RwKv2ObjectPacketOpen(uint32_t primitive, uint32_t codeChain, const Matrix*
   if (!RwKv2VifPacketOpen(count + 19 + (call ? 1 : 0))) return false;
   RwKv2DmaPacketWrite(0x10000000ull | 14, uint64_t(0x11000000u) | uint64_t(0x06000000u) << 32);
   RwKv2DmaPacketWrite(0, uint64_t(0x01000404u) | uint64_t(0x6C0D03F0u) << 32);
-  const Vector3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
-  for (const Vector3* v : rows) {
-    const float q[4] = {v->x, v->y, v->z, v->z};
-    Qw(q);
-  }
-  RwKv2DmaPacketWrite(0, 0);
-  RwKv2DmaPacketWrite(0, 0);
+  Rows(m);
   for (const auto& q : g_state.camera) Qw(q);
   RwKv2DmaPacketWrite(g_state.gifTag[0], g_state.gifTag[1]);
   RwKv2DmaPacketWrite(0, 0);
   RwKv2DmaPacketWrite(0, 0);
-  const auto* l = static_cast<const uint8_t*>(lights);
-  for (int32_t i = 0; i < count; ++i) {
-    uint64_t lo, hi;
-    std::memcpy(&lo, l + 16 * i, 8);
-    std::memcpy(&hi, l + 16 * i + 8, 8);
-    RwKv2DmaPacketWrite(lo, hi);
-  }
+  Block(lights, count);
   if (call) {
     RwKv2DmaPacketWrite(0x50000000ull | uint64_t(codeChain) << 32, 0);
     g_state.lastCodeChain = codeChain;

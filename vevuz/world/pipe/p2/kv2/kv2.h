@@ -237,6 +237,8 @@ RxPipelineNodeObj* RxKV2AllMatCallbackSet(RxPipelineNodeObj* node, int32_t kind,
 RxPipelineNodeObj* RxKV2AllMatVifOffsetSet(RxPipelineNodeObj* node, uint32_t offset);
 RxPipelineNodeObj* RxKV2AllMatVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array, uint32_t bytes);
 bool KV2AllMatProcessInitData(RxPipelineNodeObj* node);
+// The node's initialisation data, made with these batch sizes (stride 4, mask 0) when absent.
+KV2AllMatInitData* KV2InitDataGet(RxPipelineNodeObj* node, uint32_t stripBatch, uint32_t listBatch);
 // Checks the generated clusters and computes the batch layouts into `data`; a mask of 0 in
 // the initialisation data takes `defaultMask`.
 bool KV2ClusterTableBuild(KV2AllMatNodeData* data, const KV2AllMatInitData* init, uint32_t defaultMask);
@@ -266,6 +268,12 @@ ResourceEntry* KV2AllResEntryAlloc(KV2AllObjectRecord* record, ResourceEntry** s
                                    void (*destroy)(ResourceEntry*));
 int32_t KV2AllInstance(KV2AllObjectRecord* record, void** data, uint32_t count);
 int32_t KV2AllMatBridge(KV2AllObjectRecord* record);
+struct Raster;
+// Makes `raster` the one last sent when it is not: texture mapping and the alpha test
+// follow it and it is made resident in GS memory.
+void KV2RasterSend(Raster* raster);
+// The filter bits of TEX1 and the CLAMP image from the texture's filter and addressing.
+void KV2TextureRegistersSet(const Texture* texture);
 void KV2InstanceDestroy(ResourceEntry* entry);
 ResourceEntry*** RxKV2ResEntryTableReset(ResourceEntry*** table, uint32_t count);
 void KV2ResEntryTableFree(ResourceEntry** table);

@@ -158,6 +158,31 @@ uint64_t FilterBits(uint32_t mode) {
 
 }  // namespace
 
+void KV2RasterSend(Raster* raster) {
+  Kv2DeviceState* s = RwKv2DeviceStateGet();
+  Kv2VuDriverState* v = RwKv2VuStateGet();
+  if (raster == v->lastRaster) return;
+  v->lastRaster = raster;
+  if (raster) {
+    s->primFlags |= 0x10;
+    const uint32_t format = raster->format & 0xF;
+    v->rasterAlpha = format == 1 || format == 5;
+    RwKv2TexCacheUpload(raster, 0);
+  } else {
+    s->primFlags &= ~uint64_t(0x10);
+    v->rasterAlpha = 0;
+  }
+  if (v->rasterAlpha) s->testImage |= 1;
+  else s->testImage &= ~uint64_t(1);
+}
+
+void KV2TextureRegistersSet(const Texture* texture) {
+  Kv2DeviceState* s = RwKv2DeviceStateGet();
+  s->filterImage = (s->filterImage & ~uint64_t(0x1E0)) | FilterBits(texture->filterAddressing & 0xFF);
+  s->clampImage = (((texture->filterAddressing >> 8) & 0xF) == 3 ? 1u : 0u) |
+                  (((texture->filterAddressing >> 12) & 0xF) == 3 ? 4u : 0u);
+}
+
 void KV2AtomicLightsWrite(RpAtomicObj* atomic) { AtomicLightsSetup(atomic); }
 
 void KV2SectorLightsWrite(RpWorldSectorObj* sector) {
@@ -344,25 +369,8 @@ int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
   Texture* texture = r->texture;
   Raster* raster = texture ? texture->raster : nullptr;
   if (raster) RwKv2TexCachePrepare(raster);
-  if (raster != v->lastRaster) {
-    v->lastRaster = raster;
-    if (raster) {
-      s->primFlags |= 0x10;
-      const uint32_t format = raster->format & 0xF;
-      v->rasterAlpha = format == 1 || format == 5;
-      RwKv2TexCacheUpload(raster, 0);
-    } else {
-      s->primFlags &= ~uint64_t(0x10);
-      v->rasterAlpha = 0;
-    }
-    if (v->rasterAlpha) s->testImage |= 1;
-    else s->testImage &= ~uint64_t(1);
-  }
-  if (texture) {
-    s->filterImage = (s->filterImage & ~uint64_t(0x1E0)) | FilterBits(texture->filterAddressing & 0xFF);
-    s->clampImage = (((texture->filterAddressing >> 8) & 0xF) == 3 ? 1u : 0u) |
-                    (((texture->filterAddressing >> 12) & 0xF) == 3 ? 4u : 0u);
-  }
+  KV2RasterSend(raster);
+  if (texture) KV2TextureRegistersSet(texture);
   // Blending follows every mesh's own colour, so a translucent material on the raster of
   // an opaque one is blended.
   if (r->colour[3] != 255 || v->rasterAlpha) s->primFlags |= 0x40;

@@ -12,7 +12,6 @@
 
 #include "platform/gpu/gs.h"
 #include "platform/vu/vu1.h"
-#include "tools/clump_writer.h"
 #include "tools/model_set.h"
 #include "tools/world_writer.h"
 #include "vevuz/driver/kv2/kv2dma.h"
@@ -25,34 +24,10 @@
 #include "vevuz/src/rwtest_engine.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
+#include "vevuz/world/pipe/p2/wptest_cube.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
-
-// A cube of half size 1 around the origin, one quad per face wound so that its outside
-// faces the camera.
-models::Mesh Cube() {
-  models::Mesh m;
-  struct Face {
-    Vector3 n, u, v;
-  };
-  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-  for (const Face& f : faces) {
-    const uint16_t base = uint16_t(m.vertices.size());
-    for (int k = 0; k < 4; ++k) {
-      const float su = k & 1 ? 1.0f : -1.0f, sv = k & 2 ? 1.0f : -1.0f;
-      m.vertices.push_back({f.n.x + su * f.u.x + sv * f.v.x, f.n.y + su * f.u.y + sv * f.v.y,
-                            f.n.z + su * f.u.z + sv * f.v.z});
-      m.normals.push_back(f.n);
-      m.uvs.push_back({k & 1 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
-    }
-    m.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
-    m.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
-  }
-  return m;
-}
 
 // Screen triangles of the generic path, rasterised by the same graphics processor.
 int32_t GsIndexed(int32_t, const void* vertices, int32_t, const uint16_t* indices, int32_t count) {
@@ -68,6 +43,28 @@ int32_t GsIndexed(int32_t, const void* vertices, int32_t, const uint16_t* indice
     plat::GsRegisterWrite(plat::kGsXyz2, x | y << 16 | uint64_t(uint32_t(q.z)) << 32);
   }
   return 1;
+}
+
+// Pixels of the frame buffer being drawn that are not black, once the chain has gone out.
+std::set<std::pair<int, int>> DrawnPixels() {
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  std::set<std::pair<int, int>> drawn;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+  return drawn;
+}
+
+// Begins the camera and clears its frame to black; the clear goes out at once, because
+// the generic path's stand-in for 2D drawing writes straight to the graphics processor.
+void BeginCleared(EngineCamera* camera) {
+  EXPECT_EQ(RwCameraDrawBegin(camera), camera);
+  const uint32_t black = 0xFF000000;
+  RwKv2CameraClear(camera, const_cast<uint32_t*>(&black), 3);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
 }
 
 int g_instances = 0, g_sends = 0;
@@ -98,21 +95,7 @@ class KV2DrawTest : public ::testing::Test {
     ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
     RwEngineInstance->device.im2DIndexedPrimDraw = reinterpret_cast<RwGenericFunction>(GsIndexed);
 
-    RpMaterialObj* material = models::MaterialMake(RwRGBA{200, 100, 50, 255});
-    RpGeometryObj* g = models::GeometryMake(Cube(), {material}, RpGeometryModulateMaterialColour);
-    RpMaterialRelease(material);
-    RpClumpObj* made = RpClumpMake();
-    RpClumpFrameSet(made, RwFrameMake());
-    RpAtomicObj* a = RpAtomicMake();
-    RpAtomicGeometrySet(a, g, 0);
-    RpAtomicFrameSet(a, RpClumpFrameGet(made));
-    RpClumpAtomicAdd(made, a);
-    RpGeometryRelease(g);
-    std::vector<uint8_t> bytes = clumpfile::ClumpBytes(made);
-    RpClumpFree(made);
-    Stream* s = rwtest::ReadBytes(bytes);
-    cube_ = RwStreamChunkSeek(s, 0x10, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
-    RwStreamUnbind(s, nullptr);
+    cube_ = wptest::CubeClumpFromFile(RwRGBA{200, 100, 50, 255});
     ASSERT_NE(cube_, nullptr);
     atomic_ = RpAtomicFromClumpLink(cube_->atomicList.next);
 
@@ -160,21 +143,9 @@ class KV2DrawTest : public ::testing::Test {
       atomic_->pipeline = RpPipelineSlotGet(RpPipelineAtomic, RpSlotGeneric);
       RpMaterialPipelineDefaultSet(RpPipelineSlotGet(RpPipelineMaterial, RpSlotGeneric));
     }
-    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
-    const uint32_t black = 0xFF000000;
-    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
-    // The generic path's stand-in for 2D drawing writes straight to the graphics
-    // processor: the clear must have gone out first.
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
+    BeginCleared(camera_);
     EXPECT_EQ(RpClumpDraw(cube_), cube_);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-    std::set<std::pair<int, int>> drawn;
-    for (int y = 0; y < 448; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    const auto drawn = DrawnPixels();
     RwCameraDrawEnd(camera_);
     atomic_->pipeline = nullptr;
     RpMaterialPipelineDefaultSet(materialDefault);
@@ -317,19 +288,9 @@ TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
       RpWorldSectorPipelineDefaultSet(RpPipelineSlotGet(RpPipelineWorldSector, RpSlotGeneric));
       RpMaterialPipelineDefaultSet(RpPipelineSlotGet(RpPipelineMaterial, RpSlotGeneric));
     }
-    EXPECT_EQ(RwCameraDrawBegin(camera), camera);
-    const uint32_t black = 0xFF000000;
-    RwKv2CameraClear(camera, const_cast<uint32_t*>(&black), 3);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
+    BeginCleared(camera);
     EXPECT_EQ(RpWorldDraw(floor), floor);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-    std::set<std::pair<int, int>> drawn;
-    for (int y = 0; y < 448; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    const auto drawn = DrawnPixels();
     RwCameraDrawEnd(camera);
     RpWorldSectorPipelineDefaultSet(nullptr);
     RpMaterialPipelineDefaultSet(nullptr);
@@ -354,17 +315,9 @@ TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
 class KV2Im3DTest : public KV2DrawTest {
  protected:
   std::set<std::pair<int, int>> Frame(const std::function<void()>& draw) {
-    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
-    const uint32_t black = 0xFF000000;
-    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
+    BeginCleared(camera_);
     draw();
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-    std::set<std::pair<int, int>> drawn;
-    for (int y = 0; y < 448; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
+    const auto drawn = DrawnPixels();
     RwCameraDrawEnd(camera_);
     return drawn;
   }

@@ -33,17 +33,7 @@ KV2AllMatNodeData* Data(RxPipelineNodeObj* node) {
   return node ? static_cast<KV2AllMatNodeData*>(node->privateData) : nullptr;
 }
 
-KV2AllMatInitData* InitData(RxPipelineNodeObj* node) {
-  auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(node));
-  if (init) return init;
-  init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataMake(node, sizeof(KV2AllMatInitData)));
-  if (!init) return nullptr;
-  std::memset(init, 0, sizeof *init);
-  init->stripBatch = 276;
-  init->listBatch = 276;
-  init->stride = 4;
-  return init;
-}
+KV2AllMatInitData* InitData(RxPipelineNodeObj* node) { return KV2InitDataGet(node, 276, 276); }
 
 // Formats a rejection into a local buffer that is then dropped: the failure is silent.
 void Report(const char* format, const char* argument) {
@@ -75,6 +65,18 @@ RxNodeDefObj g_definition{"KV2AllMat.csl", KV2AllMatNodeBody, nullptr, nullptr, 
 }  // namespace
 
 RxNodeDefObj* RxKV2AllMatNodeDefGet() { return &g_definition; }
+
+KV2AllMatInitData* KV2InitDataGet(RxPipelineNodeObj* node, uint32_t stripBatch, uint32_t listBatch) {
+  auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(node));
+  if (init) return init;
+  init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataMake(node, sizeof(KV2AllMatInitData)));
+  if (!init) return nullptr;
+  std::memset(init, 0, sizeof *init);
+  init->stripBatch = stripBatch;
+  init->listBatch = listBatch;
+  init->stride = 4;
+  return init;
+}
 
 bool KV2AllMatProcessInitData(RxPipelineNodeObj* node) {
   KV2AllMatNodeData* d = Data(node);

@@ -31,17 +31,6 @@ uint64_t F(float f) {
 
 void Q(uint64_t a, uint64_t b, uint64_t c, uint64_t d) { RwKv2DmaPacketWrite(a | b << 32, c | d << 32); }
 
-uint64_t FilterBits(uint32_t mode) {
-  switch (mode) {
-    case 2: return 0x060;
-    case 3: return 0x080;
-    case 4: return 0x120;
-    case 5: return 0x0C0;
-    case 6: return 0x160;
-    default: return 0;
-  }
-}
-
 enum : uint32_t { kSession, kMesh };
 
 int32_t BridgeBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
@@ -131,25 +120,8 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
       RwKv2DrawStatePut(1, nullptr);
     } else {
       v->materialAlpha = immediate || (material && material->colour.alpha != 255);
-      if (raster != v->lastRaster) {
-        v->lastRaster = raster;
-        if (raster) {
-          s->primFlags |= 0x10;
-          const uint32_t format = raster->format & 0xF;
-          v->rasterAlpha = format == 1 || format == 5;
-          RwKv2TexCacheUpload(raster, 0);
-        } else {
-          s->primFlags &= ~uint64_t(0x10);
-          v->rasterAlpha = 0;
-        }
-        if (v->rasterAlpha) s->testImage |= 1;
-        else s->testImage &= ~uint64_t(1);
-      }
-      if (!immediate && texture) {
-        s->filterImage = (s->filterImage & ~uint64_t(0x1E0)) | FilterBits(texture->filterAddressing & 0xFF);
-        s->clampImage = (((texture->filterAddressing >> 8) & 0xF) == 3 ? 1u : 0u) |
-                        (((texture->filterAddressing >> 12) & 0xF) == 3 ? 4u : 0u);
-      }
+      KV2RasterSend(raster);
+      if (!immediate && texture) KV2TextureRegistersSet(texture);
       if (RwKv2GsPacketBegin(3)) {
         RwKv2DmaPacketReg(0x47, s->testImage);
         RwKv2DmaPacketReg(0x14, s->filterImage);

@@ -15,17 +15,7 @@ namespace {
 
 constexpr uint32_t kAhead = 0x02000000u;
 
-KV2AllMatInitData* InitData(RxPipelineNodeObj* node) {
-  auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(node));
-  if (init) return init;
-  init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataMake(node, sizeof(KV2AllMatInitData)));
-  if (!init) return nullptr;
-  std::memset(init, 0, sizeof *init);
-  init->stripBatch = 256;
-  init->listBatch = 64;
-  init->stride = 4;
-  return init;
-}
+KV2AllMatInitData* InitData(RxPipelineNodeObj* node) { return KV2InitDataGet(node, 256, 64); }
 
 // Lock flags of a geometry as the cluster bits of a record's mesh flags.
 uint32_t RefillBits(uint32_t lock) {
