@@ -175,7 +175,7 @@ uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clu
 // in its own storage format, rows in plain order (swizzled levels are put back in plain
 // order on the way), and the palette as its 16 x 16 or 8 x 2 rectangle.
 bool TextureSend(Raster* r, uint32_t base, bool preparing) {
-  static std::vector<uint8_t> rows;
+  static std::vector<uint8_t> rows;  // kept between uploads: no allocation per upload
   Kv2RasterExt* e = Ext(r);
   const uint32_t blockBase = base / 64;
   if (!r->basePixels) return false;
@@ -200,7 +200,7 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
       RwKv2SwizzleRows(rows.data(), l.stride, stored, r->depth == 4, false);
       pixels = rows.data();
     }
-    std::vector<uint8_t> packedRows;
+    static std::vector<uint8_t> packedRows;  // kept between uploads: no allocation per upload
     if (size_t(l.stride) != rowBytes) {
       packedRows.resize(rowBytes * size_t(l.height));
       for (int32_t y = 0; y < l.height; ++y)
