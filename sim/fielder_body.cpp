@@ -33,6 +33,11 @@ void SteerHome(FielderTaskWords& w) {
     }
 }
 
+// A body in the fielder role whose character is animated: its fielder task answers.
+bool Animated(CPlayerMotion* body) {
+    return body && body->role == BODY_FIELDER && body->fielder.action.skeleton && SkelAnimatedBool(&body->skeleton);
+}
+
 }  // namespace
 
 FielderTaskWords& FielderWords(CPlayerMotion* body) {
@@ -45,10 +50,20 @@ void FielderWordsReset() { std::memset(g_words, 0, sizeof(g_words)); }
 
 void Body_ThrowReceiverSet(CPlayerMotion* thrower, CPlayerMotion* receiver) {
     FielderWords(thrower).throwReceiver = receiver;
+    if (receiver) {
+        CPlayerMotion::ThrowReceiverSet(thrower, receiver);
+    } else {
+        thrower->fielder.receiver = nullptr;
+    }
 }
 
-// Until the bodies answer it themselves: the receiver's chest, 4 ft above his skeleton.
+// An animated receiver answers from his catch animation; a plain skeleton (the rules
+// tested alone) takes the throw at his chest, 4 ft above his skeleton.
 Vec3 Body_ThrowTargetGet(CPlayerMotion* receiver) {
+    if (Animated(receiver)) {
+        Vec3 out;
+        return *CPlayerMotion::ThrowTargetGet(&out, receiver);
+    }
     const Matrix4& root = receiver->skeleton.skel.bones[0];
     return Vec3{root.m[12], root.m[13] + 4.0f, root.m[14]};
 }
@@ -56,7 +71,11 @@ Vec3 Body_ThrowTargetGet(CPlayerMotion* receiver) {
 void Body_TagLink(CPlayerMotion* body, CPlayerMotion* runner) {
     FielderTaskWords& w = FielderWords(body);
     w.tagRunner = runner;
+    // The fielder task tags the runner's task; a new link starts a new tag.
+    body->fielder.runner = runner ? &runner->runner : nullptr;
+    body->fielder.tagState = -1;
     if (!runner) {
+        body->fielder.tagRequest = body->fielder.tagTouchRequest = 0;
         SteerHome(w);
     }
 }
@@ -68,7 +87,12 @@ void Body_TagReceiveExpect(CPlayerMotion* body) {
     w.pendingReceive[0] = 1;
 }
 
-int Body_TagReachBool(CPlayerMotion* body, int) { return FielderWords(body).tagReach != 0 ? 1 : 0; }
+// The tag's result: an animated fielder's tag reached its mark while the runner touched no
+// base.
+int Body_TagReachBool(CPlayerMotion* body, int) {
+    if (Animated(body)) return body->fielder.tagState == 1 ? 1 : 0;
+    return FielderWords(body).tagReach != 0 ? 1 : 0;
+}
 
 void Body_StallClear(CPlayerMotion* body) {
     FielderTaskWords& w = FielderWords(body);
@@ -78,7 +102,13 @@ void Body_StallClear(CPlayerMotion* body) {
     SteerHome(w);
 }
 
-void Body_ReadyStart(CPlayerMotion* body) { body->fielder.action.actionNumber = 5; }
+void Body_ReadyStart(CPlayerMotion* body) {
+    if (Animated(body)) {
+        body->fielder.action.ReadyStart(&CTaskFielder::DoneCallback, &body->fielder, 0);
+    } else {
+        body->fielder.action.actionNumber = 5;
+    }
+}
 
 int Body_ArrivedBool(CPlayerMotion* body) { return FielderWords(body).arrived != 0 ? 1 : 0; }
 
@@ -93,16 +123,19 @@ void Body_PadSteer(CPlayerMotion* body, uint16_t held, const Vec3* point, float 
     w.padSteerPoint = *point;
     PadWordsStore(w, held, angle, deflection);
     body->fielder.action.steeringTarget = *point;
+    if (Animated(body)) body->fielder.PadMoveUpdate(held, *point, angle, deflection, 0.5f, 1.5707964f);
 }
 
 void Body_PadDirectionUpdate(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padDirectionCount += 1;
     PadWordsStore(w, held, angle, deflection);
+    if (Animated(body)) body->fielder.PadDirectionUpdate(held, angle, deflection);
 }
 
 void Body_PadActionStart(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padActionCount += 1;
     PadWordsStore(w, held, angle, deflection);
+    if (Animated(body)) body->fielder.PadControlUpdate(held, angle, deflection);
 }

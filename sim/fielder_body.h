@@ -1,11 +1,10 @@
-// What the fielder role asks of a body's fielder task and skeleton beyond the words the
-// bodies carry today: the throw words, the receive and tag links, the hold and speed
-// words, the skeleton's arrival word and the pad operations. Every such access of the
-// fielder role goes through this one file, so that when the bodies carry these words
-// themselves only the definitions here change.
-//
-// Until then the words live in a table beside the bodies, one record per team and
-// line-up slot, found through the body's skeleton.
+// What the fielder role asks of a body's fielder task and skeleton. The receiver link, the
+// throw target, the tag link and its result, the ready start and the pad steering reach
+// the body's fielder task when the body's character is animated; the words the task does
+// not carry (throw kind and speed, the receive and hold words, the skeleton's arrival word,
+// the catch word, the pad counters) live in a table beside the bodies, one record per team
+// and line-up slot, found through the body's skeleton. A plain skeleton (the rules tested
+// without the engine) keeps only the table.
 #pragma once
 
 #include <cstdint>

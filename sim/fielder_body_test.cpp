@@ -1,0 +1,67 @@
+// The fielder role's body calls reach the real fielder task of an animated body: the
+// receiver and tag links, the throw target from the receiver's catch animation, the tag
+// result and the ready start.
+#include "sim/fielder_body.h"
+
+#include <gtest/gtest.h>
+
+#include "motion/motion_test_fixture.h"
+#include "sim/ball_manager.h"
+
+namespace {
+
+using motiontest::kDt;
+
+class FielderBodyTest : public motiontest::MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        const Vec3 spot{-20.0f, 0.0f, -40.0f};
+        const Vec3 first{63.0f, 0.0f, 0.0f};
+        thrower = Body(1, 5);
+        receiver = Body(1, 2);
+        runner = Body(0, 4);
+        CPlayerMotion::AssignTask(Body(1, 0), BODY_PITCHER, nullptr, 1);
+        CPlayerMotion::AssignTask(thrower, BODY_FIELDER, &spot, 1);
+        CPlayerMotion::AssignTask(receiver, BODY_FIELDER, &first, 1);
+        runnerPoint = Vec3{40.0f, 0.0f, 20.0f};
+        CPlayerMotion::AssignTask(runner, BODY_RUNNER, &runnerPoint, 1);
+        PlayerManager::Update(kDt);
+    }
+    CPlayerMotion* thrower = nullptr;
+    CPlayerMotion* receiver = nullptr;
+    CPlayerMotion* runner = nullptr;
+    Vec3 runnerPoint{};
+};
+
+TEST_F(FielderBodyTest, TheRolesCallsReachTheFielderTask) {
+    Body_ThrowReceiverSet(thrower, receiver);
+    EXPECT_EQ(thrower->fielder.receiver, &receiver->fielder);
+    Body_ThrowReceiverSet(thrower, nullptr);
+    EXPECT_EQ(thrower->fielder.receiver, nullptr);
+
+    // The throw target is where the receiver's catch animation puts his glove.
+    Vec3 expected;
+    receiver->fielder.action.CatchPointGet(&expected, g_ballManager.BallPosition(), -1.0f);
+    const Vec3 target = Body_ThrowTargetGet(receiver);
+    EXPECT_FLOAT_EQ(target.x, expected.x);
+    EXPECT_FLOAT_EQ(target.z, expected.z);
+
+    // The tag link and its result.
+    thrower->fielder.tagRequest = 1;
+    Body_TagLink(thrower, runner);
+    EXPECT_EQ(thrower->fielder.runner, &runner->runner);
+    EXPECT_EQ(thrower->fielder.tagState, -1);
+    EXPECT_EQ(Body_TagReachBool(thrower, 2), 0);
+    thrower->fielder.tagState = 1;  // the tag reached its mark off the base
+    EXPECT_EQ(Body_TagReachBool(thrower, 2), 1);
+    Body_TagUnlink(thrower);
+    EXPECT_EQ(thrower->fielder.runner, nullptr);
+    EXPECT_EQ(thrower->fielder.tagRequest, 0);
+
+    thrower->fielder.action.TurnStart(&CTaskFielder::DoneCallback, &thrower->fielder, 0);
+    Body_ReadyStart(thrower);
+    EXPECT_EQ(thrower->fielder.action.state, 5);
+}
+
+}  // namespace
