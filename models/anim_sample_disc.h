@@ -2,7 +2,10 @@
 // files), and its mounting: for tests and benchmarks that run characters on the set.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,27 @@
 
 namespace animtest {
 
+// Folders that go when the process that made them ends (not when a forked child ends).
+inline void RemoveAtExit(const std::string& dir) {
+  struct Folders {
+    pid_t owner = ::getpid();
+    std::vector<std::string> dirs;
+    ~Folders() {
+      if (::getpid() != owner) return;
+      std::error_code ec;
+      for (const std::string& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+  };
+  static Folders folders;
+  folders.dirs.push_back(dir);
+}
+
 // Writes `dir`/disc.iso (and makes `dir` the host state folder); the image's path, or
 // "" with a reason.
 inline std::string WriteSampleDisc(const std::string& dir, const std::vector<animset::File>& extra,
                                    std::string* error) {
   setenv("KORVO_STATE", dir.c_str(), 1);
+  RemoveAtExit(dir);
   std::vector<wad::Entry> entries;
   for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
   for (const animset::File& f : extra) entries.push_back({f.path, f.bytes});
