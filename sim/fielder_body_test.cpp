@@ -7,6 +7,9 @@
 
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
+#include "sim/play_ball.h"
+#include "sim/scorer_world.h"
+#include "sim/team.h"
 
 namespace {
 
@@ -62,6 +65,35 @@ TEST_F(FielderBodyTest, TheRolesCallsReachTheFielderTask) {
     thrower->fielder.action.TurnStart(&CTaskFielder::DoneCallback, &thrower->fielder, 0);
     Body_ReadyStart(thrower);
     EXPECT_EQ(thrower->fielder.action.state, 5);
+}
+
+TEST_F(FielderBodyTest, TheScorerReadsTheTagResultAndBlocksThePlateThroughTheBodies) {
+    CTeam* d = g_playBall.DefenseGet();
+    CTeam* o = g_playBall.OffenseGet();
+    CPlayerMotion* fielder = d->slots[5].body;
+    CPlayerMotion* runnerBody = o->slots[4].body;
+    const Vec3 spot{-20.0f, 0.0f, -40.0f};
+    const Vec3 towardSecond{30.0f, 0.0f, -30.0f};
+    CPlayerMotion::AssignTask(fielder, BODY_FIELDER, &spot, 1);
+    CPlayerMotion::AssignTask(runnerBody, BODY_RUNNER, &towardSecond, 1);
+    fielder->fielder.runner = &runnerBody->runner;
+    ScorerWorld* w = ScorerWorld_Program();
+    struct Case {
+        int tagState, runnerState, result;
+        const char* what;
+    } cases[] = {
+        {-1, 18, -1, "no tag yet"},
+        {1, 18, 1, "the tag reached its mark off the base"},
+        {0, 12, 1, "a touch tag put the runner out"},
+        {0, 20, 0, "the runner was on his base"},
+    };
+    for (const Case& c : cases) {
+        fielder->fielder.tagState = c.tagState;
+        runnerBody->runner.action.state = c.runnerState;
+        EXPECT_EQ(w->TagResultGet(5), c.result) << c.what;
+    }
+    w->CatcherBodyStateSet(408);
+    EXPECT_EQ(d->slots[1].stateCode, 408);
 }
 
 }  // namespace

@@ -192,6 +192,26 @@ class ProgramScorerWorld : public ScorerWorld {
       f->TagTargetSet(runner);
     }
   }
+  // The tag's result from the holder's fielder task: 1 made (its tag reached the mark off
+  // the base, or a touch tag put the runner out), 0 missed (the runner touched a base), -1
+  // none yet. A plain skeleton (the
+  // rules tested alone) reports none: such tests decide the tag themselves.
+  int TagResultGet(int holder) override {
+    CBPlayer* p = Slot(kScorerDefense, holder);
+    CPlayerMotion* b = p != nullptr ? p->body : nullptr;
+    if (b == nullptr || b->role != BODY_FIELDER || !SkelAnimatedBool(&b->skeleton)) return -1;
+    const CTaskFielder& f = b->fielder;
+    if (f.tagState == 1) return 1;
+    // 0: the runner reacts, either tagged out by a touch tag or safe on a base.
+    if (f.tagState == 0) return f.runner != nullptr && f.runner->action.state == 12 ? 1 : 0;
+    return -1;
+  }
+  // The catcher's plate block is a command to his fielder task: 408 a touch tag, 407 a tag
+  // (a runner already sliding), 414 back to his stance.
+  void CatcherBodyStateSet(int state) override {
+    CBPlayer* c = Slot(kScorerDefense, 1);
+    if (c != nullptr) c->stateCode = state;
+  }
   void PitcherPlayFinished() override {
     CPitcher* p = Team(kScorerDefense)->PitcherGet();
     if (p != nullptr) p->DoneSet();
