@@ -77,6 +77,14 @@ public:
     int ActiveRoleGet(CBaserunner* r) override { return r->body ? r->body->activeTask : 0; }
     int BatterActionGet(CBaserunner* r) override { return r->body ? r->body->batterTask.action.state : 0; }
     int TaskIdle(CBaserunner* r) override { return CPlayerMotion::TaskIdle(r->body, 1); }
+    // The current animation of the body and whether its play-once animation holds at its end.
+    int AnimWordGet(CBaserunner* r) override {
+        int anim = 0, db = 0;
+        return r->body && AnimSkel::GetCurrentAnimId(&r->body->skeleton.skel, &anim, &db) ? anim : 0;
+    }
+    int SkeletonHoldBool(CBaserunner* r) override {
+        return r->body && (r->body->skeleton.skel.stateFlags & SKEL_HOLD) ? 1 : 0;
+    }
 
     // ---- runner task ----
     // The task keeps the destination's address: it is the runner's own steering point.
