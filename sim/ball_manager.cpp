@@ -522,10 +522,15 @@ void CBallManager::PitchStep(float dt) {
         }
         return;
     }
+    // A listener may take the ball in hand during a callback (the flags are then exactly
+    // STATE_BALL_HELD): the pitch is over, and no later step may add its bits to a held
+    // ball, which would make the next update drop the holder.
+    auto taken = [this] { return (flags & STATE_BALL_HELD) != 0; };
     // 4.
     if (insideWindow.Cross(a, b, &crossingPoint) && !(flags & STATE_STRIKE_ZONE_IN)) {
         flags |= crossingPoint.y > insideWindow.centre.y ? STATE_INSIDE_PITCH_HIGH : STATE_INSIDE_PITCH_LOW;
         CallBack();
+        if (taken()) return;
     }
     // 5. An accepted swing launches the ball once the pitch reaches the contact time.
     if (contactAccepted && (flags & STATE_IN_PITCH) && (fixedLaunch || batContact.contactTime <= pathTime)) {
@@ -546,6 +551,7 @@ void CBallManager::PitchStep(float dt) {
         flags &= ~STATE_STRIKE_ZONE_PLANE;
         platePoint = crossingPoint;
     }
+    if (taken()) return;
     // 7.
     if (RecordedTo(targetTime)) {
         PathPosAt(&targetPoint, targetTime);
@@ -554,11 +560,13 @@ void CBallManager::PitchStep(float dt) {
             CallBack();
         }
     }
+    if (taken()) return;
     // 8.
     if (RecordedTo(endTime)) {
         PathPosAt(&endPoint, endTime);
         EndArrivalCheck(a, b, STATE_IN_PITCH);
     }
+    if (taken()) return;
     // 9. and 10.
     if (FlightEnded(STATE_IN_PITCH)) {
         return;
@@ -567,6 +575,7 @@ void CBallManager::PitchStep(float dt) {
     if (targetTime < pathTime && !(flags & STATE_STRIKE)) {
         flags |= STATE_STRIKE;
         CallBack();
+        if (taken()) return;
     }
     // 12.
     if (targetTime - headsUp <= pathTime && !(flags & STATE_HEADS_UP)) {

@@ -284,6 +284,32 @@ TEST_F(BallManagerTest, PitchSetsFlagsInOrderToStrikeAndEnd) {
     EXPECT_EQ(g_callbacks.size(), seen);
 }
 
+// The catcher's listener takes the pitch at the target mark: the rest of that frame's
+// pitch step leaves the held ball alone, so the catcher keeps it.
+Kinematics* g_catcherHand = nullptr;
+void CatchAtTarget(int64_t user) {
+    CBallManager* m = reinterpret_cast<CBallManager*>(user);
+    if (m->flags & STATE_PASSED_TARGET) m->BallCatch(g_catcherHand, 0, 0);
+}
+
+TEST_F(BallManagerTest, APitchCaughtInItsCallbackStaysHeld) {
+    Kinematics catcher;
+    Kinematics::TableReset();
+    catcher.Init(0, 1);
+    g_catcherHand = &catcher;
+    StandardPitch(90.0f, 1.0f);
+    bm.callback = CatchAtTarget;
+    bm.PitchRelease();
+    for (int i = 0; i < 120 && !(bm.flags & STATE_BALL_HELD); ++i) Frame();
+    ASSERT_EQ(bm.flags, STATE_BALL_HELD);
+    Frame();
+    Frame();
+    EXPECT_EQ(bm.flags, STATE_BALL_HELD);
+    EXPECT_EQ(bm.holder, &catcher);
+    EXPECT_GT(bm.heldTime, 0.0f);
+    g_catcherHand = nullptr;
+}
+
 TEST_F(BallManagerTest, PitchPassedEndWhenItNeverArrives) {
     StandardPitch(85.0f, 0.0f);  // no arrival radius: the ball flies on
     bm.PitchRelease();
