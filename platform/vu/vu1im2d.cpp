@@ -34,6 +34,7 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
   count = std::min(count, kMaxPrims);
   const float* k7 = Vu1Floats(0x3F9);
   const float* scale = Vu1Floats(0x3FB);
+  const float* k3 = Vu1Floats(0x3F6);
   uint64_t tagLo;
   std::memcpy(&tagLo, Vu1Words(0x3FA), 8);
   const uint64_t prim = (tagLo >> 47) & 0x7FF;
@@ -61,9 +62,15 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
       const int32_t x = int32_t(std::lround((k7[0] + pos[0]) * 16.0f));
       const int32_t y = int32_t(std::lround((k7[1] + pos[1]) * 16.0f));
       const uint32_t z = pos[2] <= 0 ? 0u : pos[2] >= 16777215.0f ? 0xFFFFFFu : uint32_t(pos[2]);
-      // The 2D constant block carries no fog distance: fogged batches keep full colour.
-      (void)fog;
-      put(uint32_t(x) & 0xFFFF, uint32_t(y) & 0xFFFF, z << 4, 255u << 4);
+      // Fog from K3 at 0x3F6 (-255 / (far - fog plane), far), which the camera's object
+      // constants leave there: 255 at the fog plane, 0 at the far plane. Without a K3
+      // the batch keeps its colour.
+      uint32_t f = 255;
+      if (fog && k3[2] < 0.0f && k3[3] > 0.0f) {
+        const float camZ = 1.0f / q;
+        f = uint32_t(std::clamp(int32_t(std::lround(k3[2] * (camZ - k3[3]))), 0, 255));
+      }
+      put(uint32_t(x) & 0xFFFF, uint32_t(y) & 0xFFFF, z << 4, f << 4);
     }
   }
   Vu1Send(out, n, count, count * per);

@@ -8,6 +8,7 @@
 #include "platform/vu/vu1.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2vuobject.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/plcore/batype.h"
@@ -305,7 +306,7 @@ int32_t RwKv2Im2DTriangle(const void* vertices, int32_t, int32_t i1, int32_t i2,
 
 int32_t RwKv2AllObjectConstantsPut(int32_t t, uint32_t program, const Matrix* mtx, const void* extra, int32_t n) {
   Kv2Im2DState& m = g_im2d;
-  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, 20 + n)) return 0;
+  if (!RwKv2VifPacketOpen(20 + n)) return 0;
   WordWriter w;
   w.Tag(plat::kTagCnt, 1, 0, kNop, kNop);
   w.Put(kFlush);
@@ -326,24 +327,25 @@ int32_t RwKv2AllObjectConstantsPut(int32_t t, uint32_t program, const Matrix* mt
     w.Tag(plat::kTagCall, 0, program, kNop, kNop);
     m.loadedProgram = program;
   }
-  w.Tag(plat::kTagEnd, 0, 0, kNop, kNop);
+  w.Tag(plat::kTagEnd, 0, 0, kNop, kNop, true);
   RwKv2DmaPacketKindSwitch(Kv2PacketGs, 0);
   return w.ok ? 1 : 0;
 }
 
 int32_t RwKv2AllBatchConstantsPut(const Matrix* mtx, const void* extra, int32_t n) {
   Kv2Im2DState& m = g_im2d;
-  if (!RwKv2DmaPacketKindSwitch(Kv2PacketVif, n + 16)) return 0;
+  if (!RwKv2VifPacketOpen(n + 16)) return 0;
   WordWriter w;
   w.Tag(plat::kTagCnt, uint32_t(n + (mtx ? 13 : 7)), 0, kNop, kNop);
   w.Put(kFlush);
   w.Put(kMskPath3Off);
   w.Put(kNop);
   w.Put(kNop);
+  // The unpack's data start right after its code, at the next quadword.
+  w.Put(kNop);
+  w.Put(kNop);
   w.Put(kCycle44);
   w.Put(mtx ? 0x6C0A03F0u : 0x6C0403F6u);
-  w.Put(kNop);
-  w.Put(kNop);
   if (mtx) {
     MatrixRows(w, mtx);
     const float zero[4] = {};
@@ -357,7 +359,7 @@ int32_t RwKv2AllBatchConstantsPut(const Matrix* mtx, const void* extra, int32_t 
   w.Put(kNop);
   const auto* words = static_cast<const uint32_t*>(extra);
   for (int32_t i = 0; i < 4 * n; ++i) w.Put(words[i]);
-  w.Tag(plat::kTagEnd, 0, 0, kNop, kNop);
+  w.Tag(plat::kTagEnd, 0, 0, kNop, kNop, true);
   RwKv2DmaPacketKindSwitch(Kv2PacketGs, 0);
   return w.ok ? 1 : 0;
 }

@@ -144,4 +144,34 @@ TEST_F(Im2D, EveryKindAppearsAsPixels) {
   EXPECT_NE(Pixel(330, 40), 0x00FFFFu) << "between the two lines";
 }
 
+// Fogged pipes take the fog from the camera's K3: full colour at the fog plane, the fog
+// colour at the far plane.
+TEST_F(Im2D, FogFollowsTheCameraDistance) {
+  camera_->fogPlane = 10.0f;
+  camera_->farPlane = 110.0f;
+  RwKv2CameraConstantsSet(camera_);
+  ASSERT_EQ(RwKv2AllBatchConstantsPut(nullptr, nullptr, 0), 1);  // K3-K6 to the vector unit
+  const int32_t fogOn = 1;
+  const uint32_t fogColour = 0xFF00FF00u;  // green
+  ASSERT_EQ(RwKv2DrawStatePut(14, reinterpret_cast<void*>(intptr_t(fogOn))), 1);
+  ASSERT_EQ(RwKv2DrawStatePut(15, reinterpret_cast<void*>(uintptr_t(fogColour))), 1);
+  const struct {
+    float camZ;
+    int32_t x;
+    uint32_t colour;
+  } cases[] = {{10.0f, 20, 0x0000FF}, {110.0f, 60, 0x00FF00}, {60.0f, 100, 0x008080}};
+  for (const auto& c : cases) {
+    Vertex v[3] = {V(float(c.x), 200, 0x0000FF), V(float(c.x) + 30, 200, 0x0000FF), V(float(c.x), 230, 0x0000FF)};
+    for (Vertex& p : v) p.recipZ = 1.0f / c.camZ;
+    RwKv2Im2DPrim(3, v, 3);
+  }
+  Drain();
+  RwKv2DrawStatePut(14, nullptr);
+  for (const auto& c : cases) {
+    const uint32_t got = Pixel(c.x + 2, 202);
+    for (int ch = 0; ch < 24; ch += 8)
+      EXPECT_NEAR(int32_t((got >> ch) & 0xFF), int32_t((c.colour >> ch) & 0xFF), 2) << c.camZ << " channel " << ch;
+  }
+}
+
 }  // namespace
