@@ -559,12 +559,14 @@ std::vector<ClipDef> CoreClips() {
   // Umpires and base coaches: stances and signals.
   FillRange(v, 387, 425, GestureClip(1.4f, 11, 2.2f));
   Fill(v, {387, 395, 397, 401, 413, 414, 417}, StanceClip(1.6f, 0.35f));
-  // The battery's actions end when a one-shot clip ends: its stances, idles and walks
-  // play once and hold (the bunt hold, the catcher's crouch and the pitcher's two idles
-  // keep looping).
+  // Actions end when a one-shot clip ends: the battery's stances, idles and walks and the
+  // fielders' fidgets and stance changes play once and hold (the bunt hold, the catcher's
+  // crouch and the pitcher's two idles keep looping).
   static const int kOnce[][2] = {{5, 9},     {11, 26},   {33, 55},   {56, 64},   {65, 81},   {82, 86},
                                  {88, 94},   {442, 452}, {455, 456}, {334, 345}, {347, 348}, {350, 352},
-                                 {95, 97},   {99, 123},  {214, 214}, {286, 286}, {289, 289}, {292, 292}};
+                                 {95, 97},   {99, 123},  {214, 214}, {286, 286}, {289, 289}, {292, 292},
+                                 // fielder fidgets, ready variant, tag-stance entry and step-off
+                                 {207, 210}, {213, 213}, {125, 125}, {430, 430}};
   for (const auto& r : kOnce) {
     for (int id = r[0]; id <= r[1]; ++id) PlayOnce(&v[size_t(id)]);
   }

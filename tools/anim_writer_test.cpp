@@ -122,7 +122,7 @@ TEST_F(SampleSetTest, LocomotionClipsLoopWithRisingSpeeds) {
     speed = info->velocityZ;
   }
   EXPECT_GT(AnimMan::GetFileInfo(3, 0)->velocityZ, 15.0f);
-  EXPECT_TRUE(AnimMan::GetFileInfo(207, 0)->flags & kAnimOptLoop);  // the start-up idle
+  EXPECT_FALSE(AnimMan::GetFileInfo(207, 0)->flags & kAnimOptLoop);  // a fielder fidget (and the start-up pose)
   // The battery's stances, idles and walks end (their actions end with the clip); the
   // pitcher's two idles and the catcher's crouch loop.
   for (int id : {5, 10, 34, 40, 83, 95, 99, 123, 334, 347, 350, 442}) {
