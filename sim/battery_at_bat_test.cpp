@@ -79,7 +79,7 @@ protected:
         }
     }
 
-    // Counts the pitches the catcher takes; without the whole match stepping, also keeps
+    // Counts the pitches that end in a hand; without the whole match stepping, also keeps
     // who holds the ball as the fielding team would: 0 the pitcher, 1 the catcher.
     void HolderTrack() {
         const Kinematics* h = g_ballManager.holder;
@@ -89,8 +89,8 @@ protected:
         } else if (h == &c->body->skeleton) {
             slot = 1;
         }
-        if (slot == 1 && pitchInFlight) {
-            pitchIndex += 1;  // the catcher took the pitch
+        if (h != nullptr && pitchInFlight) {
+            pitchIndex += 1;  // the pitch is over: caught, or the dead ball handed back
             pitchInFlight = false;
             aimed = false;
         }
@@ -139,12 +139,16 @@ protected:
         AfterBodies();
     }
 
-    // Plays until the plan's pitches are thrown and the ball is back, or the at-bat ends.
+    // Plays until the plan's pitches are thrown and the ball is back, or the at-bat has
+    // ended and its last pitch is caught.
     void Play(const char* script) {
         plan = script;
         const int pitches = static_cast<int>(std::char_traits<char>::length(script));
-        for (int frame = 0; frame < 60 * 90 && !b->atBatOver; ++frame) {
+        for (int frame = 0; frame < 60 * 90; ++frame) {
             Frame();
+            if (b->atBatOver && !pitchInFlight) {
+                break;  // over, and the last pitch is in the catcher's glove
+            }
             if (pitchIndex >= pitches && Defense()->holderSlot == 0) {
                 break;
             }
@@ -178,6 +182,10 @@ TEST_F(AtBatTest, ThreeCalledStrikesStrikeHimOut) {
 
 TEST_F(AtBatTest, FourBallsWalkHim) {
     Play("BSBBB");
+    // The walk ends the at-bat once the batter has left the box.
+    for (int f = 0; f < 60 * 10 && !b->atBatOver; ++f) {
+        Frame();
+    }
     EXPECT_EQ(pitchIndex, 5);
     EXPECT_EQ(g_playBall.scorer.walkInProgress, 1);
     EXPECT_EQ(b->atBatOver, 1);
