@@ -170,10 +170,9 @@ Kv2Im2DState* RwKv2Im2DStateGet() { return &g_im2d; }
 
 void RwKv2Im2DSetup() {
   Kv2Im2DState& m = g_im2d;
-  const float plain[4] = {1.0000392f, 1.0000392f, 1.0000392f, 0.502f};
-  uint32_t plainBits[4] = {0x3F800149, 0x3F800149, 0x3F800149, 0x3F008312};
+  // 1.0000392 for colour and 0.502 for alpha, as exact bits.
+  const uint32_t plainBits[4] = {0x3F800149, 0x3F800149, 0x3F800149, 0x3F008312};
   std::memcpy(m.colourPlain, plainBits, sizeof plainBits);
-  (void)plain;
   uint32_t textured = 0x3F008312;
   for (float& f : m.colourTextured) std::memcpy(&f, &textured, 4);
   // One loop, primitive present, packed: ST (2), RGBAQ (1), XYZF2 (4).

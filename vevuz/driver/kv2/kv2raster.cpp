@@ -364,9 +364,6 @@ bool TextureSetUp(Raster* r, Kv2RasterExt* e, bool allocate) {
       Post(RwErrNoMemory);
       return false;
     }
-    // The data area's 128-byte boundary is counted from the block's own address.
-    const uint32_t skew = uint32_t((128 - (reinterpret_cast<uintptr_t>(block) & 127)) & 127);
-    (void)skew;
     r->basePixels = block;
     PackedTableBuild(r, e, place, lay);
     r->pixels = block + lay.dataOffset + 80;
