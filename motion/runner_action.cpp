@@ -144,10 +144,18 @@ const ActionRow* CActionRunner::Begin(int newState, int key, int variant, Action
 
 void CActionRunner::Arm() { ActionEnd::Arm(&end, skeleton, nullptr, -1, 0); }
 
+// The root (bone 0) is aligned to the action's target on the ground: the skeleton's
+// alignment target would otherwise be where its carrying bone was last set, which for a
+// runner is often the base he has just left.
+void CActionRunner::AlignRootToTarget() {
+    skeleton->skel.attachTarget = Vec4{target.x, 0.0f, target.z, 1.0f};
+    AnimSkel::AlignBoneToTarget(&skeleton->skel, 0);
+}
+
 void CActionRunner::ReadyStart(ActionDoneCallback cb, void* own) {
     MY_ASSERT(skeleton != nullptr);
     Begin(1, 0, 0, cb, own);
-    AnimSkel::AlignBoneToTarget(&skeleton->skel, 0);
+    AlignRootToTarget();
     AnimSkel::SetAttachBone(&skeleton->skel, 18, 0);
     Arm();
 }
@@ -317,7 +325,7 @@ void CActionRunner::RecoverStart(ActionDoneCallback cb, void* own) {
     if (Blending()) return;
     const int v = VariantDraw(&g_recoverPick, 2);
     Begin(14, v, 0, cb, own);
-    AnimSkel::AlignBoneToTarget(&skeleton->skel, 0);
+    AlignRootToTarget();
     AnimSkel::SetAttachBone(&skeleton->skel, 18, 0);
     Arm();
 }
@@ -363,7 +371,7 @@ void CActionRunner::RunStart(ActionDoneCallback cb, void* own) {
 void CActionRunner::OnBaseStart(ActionDoneCallback cb, void* own) {
     MY_ASSERT(skeleton != nullptr);
     Begin(20, 0, 0, cb, own);
-    AnimSkel::AlignBoneToTarget(&skeleton->skel, 0);
+    AlignRootToTarget();
     Arm();
 }
 

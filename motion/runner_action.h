@@ -89,6 +89,10 @@ public:
     int32_t side = 0;
     int32_t approachKind = 0;
 
+public:
+    // The root aligned to the action's target (the runner's ready, recover and on-base starts).
+    void AlignRootToTarget();
+
 private:
     // Common start steps 2 to 5; returns the row.
     const ActionRow* Begin(int newState, int key, int variant, ActionDoneCallback cb, void* own);

@@ -145,7 +145,7 @@ void CTaskRunner::Start(Kinematics* k, const Vec3* destinationArg, CTaskBatter* 
         } else {
             AnimSkel::SetAttachBone(&k->skel, 22, 0);
         }
-        AnimSkel::AlignBoneToTarget(&k->skel, 0);
+        action.AlignRootToTarget();
     };
     if (bs == 6 || bs == 20 || bs == 30) {
         action.IdleStart(&DoneCallback, this);

@@ -214,6 +214,18 @@ TEST_F(RunnerTaskTest, AFullSettlePutsAReadyRunnerOnHisBaseSquareToHisLine) {
     EXPECT_NEAR(fieldball::Dot(fieldball::Unit(k->skel.facing), fieldball::Unit(line)), 0.0f, 0.1f);
 }
 
+TEST_F(RunnerTaskTest, TheReadyStanceAlignsToTheRunnersTargetNotToTheBaseHeLeft) {
+    const Vec3 first = Base(1), second = Base(2);
+    Kinematics* k = Runner(first, second);
+    g_runner.action.LeadStanceStart(&motion::CTaskRunner::DoneCallback, &g_runner);  // carrying bone set at first
+    for (int f = 0; f < 20; ++f) PlayerManager::Update(kDt);
+    SkeletonPlaceAt(k, second);  // he has run to second
+    PlayerManager::Update(kDt);
+    g_runner.action.target = second;
+    g_runner.action.ReadyStart(&motion::CTaskRunner::DoneCallback, &g_runner);
+    EXPECT_LT(fieldball::GroundDist(k->skel.position, second), 3.0f);
+}
+
 using RunnerTaskDeathTest = RunnerTaskTest;
 
 TEST_F(RunnerTaskDeathTest, AnArrivalWithoutARowIsABrokenInvariant) {
