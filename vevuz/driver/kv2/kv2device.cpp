@@ -9,7 +9,6 @@
 #include "platform/gpu/gs.h"
 #include "platform/gpu/gslib.h"
 #include "vevuz/driver/kv2/kv2dma.h"
-#include "vevuz/driver/kv2/kv2memraster.h"
 #include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/bacamera.h"
@@ -386,8 +385,6 @@ int32_t Register() {
   g_textureExtOffset = RwTextureExtensionRegister(0, RwKv2TextureLodPluginId, nullptr, nullptr, nullptr);
   if (g_textureExtOffset < 0) return 0;
   if (RwTextureExtensionStreamSet(RwKv2TextureLodPluginId, LodBiasRead, LodBiasWrite, LodBiasSize) < 0) return 0;
-  // The plain-memory rasters keep data of their own until the console raster formats land.
-  if (RwKv2MemRasterRegister() < 0) return 0;
   return 1;
 }
 
