@@ -261,9 +261,15 @@ protected:
             g_ballManager.SwingResolve(0);
             swung = true;
         }
+        CPlayerMotion* centre = Defense()->slots[7].body;
+        if (strikesAtCatch == -1 && g_ballManager.holder == &centre->skeleton) {
+            // The centre fielder's own catch: the count as it stood when the ball was put in play.
+            strikesAtCatch = g_playBall.scorer.strikes;
+            ballsAtCatch = g_playBall.scorer.balls;
+        }
         if ((g_ballManager.flags & STATE_IN_HIT) && g_ballManager.holder == nullptr && g_ballManager.pathTime > 1.0f &&
             g_ballManager.lastPosition.y < 6.0f && g_ballManager.velocity.y < 0.0f) {
-            // The centre fielder is under it and takes it in his glove.
+            // Should the centre fielder not reach it, he is put under it and takes it in his glove.
             strikesAtCatch = g_playBall.scorer.strikes;
             ballsAtCatch = g_playBall.scorer.balls;
             CPlayerMotion* cf = Defense()->slots[7].body;
