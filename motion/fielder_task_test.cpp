@@ -358,4 +358,34 @@ TEST_F(FielderTaskTest, ThePadSteersOnlyWithADirection) {
     }
 }
 
+TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt) {
+    Arrange(60.0f);  // an ordinary throw to first
+    thrower->throwAtRunner = 0;
+    thrower->runner = nullptr;
+    Kinematics* tk = thrower->action.skeleton;
+    Kinematics* rk = receiver->action.skeleton;
+    g_ballManager.ThrowSetup(g_ballManager.BallPosition(), firstBase, rk, 17, 80.0f, 1.0f);
+    Words::Listen(EVENT_CATCH);
+    word = 401;
+    Step({thrower, receiver});
+    word = 0;
+    ASSERT_EQ(thrower->action.state, 3);
+    const float release = thrower->action.releaseTime;
+    bool released = false;
+    float playAtRelease = -1.0f;
+    for (int f = 0; f < 60 * 4 && g_ballManager.holder != rk; ++f) {
+        const bool held = g_ballManager.holder == tk;
+        Step({thrower, receiver});
+        if (held && g_ballManager.holder != tk && !released) {
+            released = true;
+            playAtRelease = AnimSkel::GetAnimTime(&tk->skel);
+        }
+    }
+    ASSERT_TRUE(released);
+    EXPECT_NEAR(playAtRelease, release, 2.0f * kDt);
+    EXPECT_EQ(g_ballManager.holder, rk);  // the first baseman holds it
+    ASSERT_FALSE(Words::Log().empty());
+    EXPECT_EQ(Words::Log().back().first, 2);  // event 60 from the first baseman's slot
+}
+
 }  // namespace
