@@ -57,19 +57,9 @@ uint32_t PrimitiveFlags(uint32_t type) {
   }
 }
 
-// Source vertex of instanced vertex j of the primitive.
-uint32_t SourceOf(uint32_t j) {
-  uint32_t k = j;
-  if (g_im.type == RwPrimTypeTriFan) {
-    const uint32_t tri = j / 3, corner = j % 3;
-    k = corner == 0 ? 0 : tri + corner;
-  }
-  return g_im.area->indices ? g_im.area->indices[k] : k;
-}
-
 struct Pipes {
   RxPipelineObj* transform;
-  RxPipelineObj* render;  // the KV2Manager render pipeline is not built
+  RxPipelineObj* render;  // "FastIm3DRender": built and kept, installed by callers that want it
   RxPipelineObj* triMat;
   RxPipelineObj* triRender;
   RxPipelineObj* lineMat;
@@ -78,6 +68,62 @@ struct Pipes {
 Pipes g_pipes{};
 
 }  // namespace
+
+uint32_t KV2Im3DSourceVertex(const RwIm3DObjectArea* area, uint32_t j, bool segments) {
+  uint32_t k = j;
+  if (area->primType == RwPrimTypeTriFan) {
+    const uint32_t tri = j / 3, corner = j % 3;
+    k = corner == 0 ? 0 : tri + corner;
+  } else if (segments && area->primType == RwPrimTypePolyLine) {
+    k = j / 2 + j % 2;  // segment (i, i + 1) of the line
+  }
+  return area->indices ? area->indices[k] : k;
+}
+
+ResourceEntry* KV2Im3DCircularAlloc(void* owner, ResourceEntry** slot, uint32_t size,
+                                    void (*destroy)(ResourceEntry*)) {
+  Kv2DmaState* dma = RwKv2DmaStateGet();
+  const uint32_t bytes = size + uint32_t(sizeof(ResourceEntry));
+  if (!dma->allocator || bytes > kCircularBytes) return nullptr;
+  auto* e = reinterpret_cast<ResourceEntry*>(circularMalloc(dma->allocator, bytes, 1));
+  if (!e) return nullptr;
+  e->next = e->prev = nullptr;
+  e->size = int32_t(size);
+  e->owner = owner;
+  e->ownerRef = nullptr;
+  e->destroy = destroy;
+  *slot = e;
+  return e;
+}
+
+int32_t KV2Im3DFill(KV2AllObjectRecord* r, const RwIm3DObjectArea* area, uint32_t first, bool segments) {
+  KV2InstanceHeader* h = KV2InstanceOf(*r->slot);
+  const KV2AllMatNodeData* d = r->matData;
+  const bool strip = (r->meshHeader->flags & (0x1 | 0x8)) != 0;
+  const KV2BatchLayout& L = strip ? d->strip : d->list;
+  const uint32_t c = h->verticesPerBatch, e = h->batchCount, o = L.overlap;
+  const uint32_t l = h->vertexCount + o * (e - 1) - c * (e - 1);
+  const RwIm3DVertexObj* v = area->objVerts;
+  const uint32_t flags = area->flags;
+  auto wanted = [&](uint32_t k, uint32_t meshFlag, uint32_t areaFlag) {
+    const uint32_t a = d->clusters[k].attributes;
+    return (r->meshFlags & meshFlag) && (flags & areaFlag) && (a & CL_ATTRIB_REQUIRED) && (a & CL_ATTRIB_OPAQUE);
+  };
+  for (uint32_t i = 0; i < e; ++i) {
+    const uint32_t n = i + 1 == e ? l : c;
+    auto block = [&](uint32_t k) {
+      const KV2ClusterLayout& lc = h->clusters[k];
+      return h->dmaData + 16 * (lc.offset + i * lc.batchStride - (i + 1 == e ? lc.lastShift : 0));
+    };
+    for (uint32_t j = 0; j < n; ++j) {
+      const RwIm3DVertexObj& s = v[KV2Im3DSourceVertex(area, first + i * (c - o) + j, segments)];
+      if (wanted(0, 0x10, 0x08)) std::memcpy(block(0) + 12 * j, &s.x, 12);
+      if (wanted(1, 0x80, 0x01)) std::memcpy(block(1) + 8 * j, &s.u, 8);
+      if (wanted(3, 0x40, 0x10)) std::memcpy(block(3) + 4 * j, &s.red, 4);
+    }
+  }
+  return 1;
+}
 
 int32_t KV2AllIm3DObjectSetup(KV2AllObjectRecord* r, Matrix** transform) {
   auto* area = static_cast<const RwIm3DObjectArea*>(r->object);
@@ -154,47 +200,11 @@ int32_t KV2AllIm3DPassSetup(KV2AllObjectRecord* r) {
 ResourceEntry* KV2AllIm3DAlloc(KV2AllObjectRecord*, ResourceEntry** slot, uint32_t size,
                                void (*destroy)(ResourceEntry*)) {
   if (g_im.failed || g_im.total == 0) return nullptr;
-  Kv2DmaState* dma = RwKv2DmaStateGet();
-  const uint32_t bytes = size + uint32_t(sizeof(ResourceEntry));
-  if (!dma->allocator || bytes > kCircularBytes) return nullptr;
-  auto* e = reinterpret_cast<ResourceEntry*>(circularMalloc(dma->allocator, bytes, 1));
-  if (!e) return nullptr;
-  e->next = e->prev = nullptr;
-  e->size = int32_t(size);
-  e->owner = const_cast<RwIm3DObjectArea*>(g_im.area);
-  e->ownerRef = nullptr;
-  e->destroy = destroy;
-  *slot = e;
-  return e;
+  return KV2Im3DCircularAlloc(const_cast<RwIm3DObjectArea*>(g_im.area), slot, size, destroy);
 }
 
 int32_t KV2AllIm3DInstance(KV2AllObjectRecord* r, void**, uint32_t) {
-  KV2InstanceHeader* h = KV2InstanceOf(*r->slot);
-  const KV2AllMatNodeData* d = r->matData;
-  const bool strip = (Header()->flags & (0x1 | 0x8)) != 0;
-  const KV2BatchLayout& L = strip ? d->strip : d->list;
-  const uint32_t c = h->verticesPerBatch, e = h->batchCount, o = L.overlap;
-  const uint32_t l = h->vertexCount + o * (e - 1) - c * (e - 1);
-  const RwIm3DVertexObj* v = g_im.area->objVerts;
-  const uint32_t flags = g_im.area->flags;
-  auto wanted = [&](uint32_t k, uint32_t meshFlag, uint32_t areaFlag) {
-    const uint32_t a = d->clusters[k].attributes;
-    return (r->meshFlags & meshFlag) && (flags & areaFlag) && (a & CL_ATTRIB_REQUIRED) && (a & CL_ATTRIB_OPAQUE);
-  };
-  for (uint32_t i = 0; i < e; ++i) {
-    const uint32_t n = i + 1 == e ? l : c;
-    auto block = [&](uint32_t k) {
-      const KV2ClusterLayout& lc = h->clusters[k];
-      return h->dmaData + 16 * (lc.offset + i * lc.batchStride - (i + 1 == e ? lc.lastShift : 0));
-    };
-    for (uint32_t j = 0; j < n; ++j) {
-      const RwIm3DVertexObj& s = v[SourceOf(g_im.passStart + i * (c - o) + j)];
-      if (wanted(0, 0x10, 0x08)) std::memcpy(block(0) + 12 * j, &s.x, 12);
-      if (wanted(1, 0x80, 0x01)) std::memcpy(block(1) + 8 * j, &s.u, 8);
-      if (wanted(3, 0x40, 0x10)) std::memcpy(block(3) + 4 * j, &s.red, 4);
-    }
-  }
-  return 1;
+  return KV2Im3DFill(r, g_im.area, g_im.passStart, false);
 }
 
 int32_t KV2AllIm3DBridge(KV2AllObjectRecord* r) {
@@ -302,6 +312,20 @@ RxPipelineObj* Single(RxNodeDefObj* def) {
 
 }  // namespace
 
+RxPipelineObj* KV2FastIm3DRenderPipelineCreate() {
+  RxNodeDefObj* def = RxKV2ManagerNodeDefGet(2);
+  RxPipelineObj* p = Single(def);
+  if (!p) return nullptr;
+  RxPipelineNodeObj* n = &p->nodes[0];
+  const bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) &&
+                  RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4) &&
+                  RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
+  if (!ok || !RxPipelineEditEnd(p)) return Fail(p);
+  n = RxPipelineNodeLookup(p, def->name, nullptr, nullptr);
+  if (!n || !RxKV2ManagerVifOffsetSet(n, 276) || !RxKV2ManagerCodeIndexModeSet(n, 1)) return Fail(p);
+  return p;
+}
+
 RxPipelineObj* KV2Im3DAllMatPipelineCreate(bool lines) {
   RxPipelineObj* p = Single(RxKV2AllMatNodeDefGet());
   if (!p) return nullptr;
@@ -336,12 +360,13 @@ int32_t KV2FastIm3DPipelinesInstall() {
   p.transform = Single(&g_fastTransform);
   if (p.transform && !RxPipelineEditEnd(p.transform)) p.transform = Fail(p.transform);
   if (!p.transform) return 0;
-  p.triMat = KV2Im3DAllMatPipelineCreate(false);
+  p.render = KV2FastIm3DRenderPipelineCreate();
+  p.triMat = p.render ? KV2Im3DAllMatPipelineCreate(false) : nullptr;
   p.triRender = p.triMat ? KV2Im3DAllRenderPipelineCreate(p.triMat) : nullptr;
   p.lineMat = p.triRender ? KV2Im3DAllMatPipelineCreate(true) : nullptr;
   p.lineRender = p.lineMat ? KV2Im3DAllRenderPipelineCreate(p.lineMat) : nullptr;
   if (!p.lineRender) {
-    for (RxPipelineObj* q : {p.lineMat, p.triRender, p.triMat, p.transform}) RxPipelineFree(q);
+    for (RxPipelineObj* q : {p.lineMat, p.triRender, p.triMat, p.render, p.transform}) RxPipelineFree(q);
     return 0;
   }
   g_pipes = p;
@@ -356,13 +381,14 @@ void KV2FastIm3DPipelinesRemove() {
   for (int32_t t : {RwPrimTypePolyLine, RwPrimTypeLineList, RwPrimTypeTriStrip, RwPrimTypeTriFan, RwPrimTypeTriList})
     RwIm3DRenderPipelineSet(nullptr, t);
   RwIm3DTransformPipelineSet(nullptr);
-  for (RxPipelineObj* q : {g_pipes.lineRender, g_pipes.lineMat, g_pipes.triRender, g_pipes.triMat, g_pipes.transform})
+  for (RxPipelineObj* q :
+       {g_pipes.lineRender, g_pipes.lineMat, g_pipes.triRender, g_pipes.triMat, g_pipes.render, g_pipes.transform})
     RxPipelineFree(q);
   g_pipes = Pipes{};
 }
 
 RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which) {
-  RxPipelineObj* const all[] = {g_pipes.transform, g_pipes.triMat, g_pipes.triRender, g_pipes.lineMat,
-                                g_pipes.lineRender};
-  return which >= 0 && which < 5 ? all[which] : nullptr;
+  RxPipelineObj* const all[] = {g_pipes.transform, g_pipes.triMat,     g_pipes.triRender,
+                                g_pipes.lineMat,   g_pipes.lineRender, g_pipes.render};
+  return which >= 0 && which < 6 ? all[which] : nullptr;
 }

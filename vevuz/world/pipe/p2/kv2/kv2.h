@@ -311,6 +311,7 @@ struct KV2DMASessionRecord {
   uint8_t codeIndex;
   uint8_t pad;
   uint32_t transformKind;
+  uint32_t im3dFirst;  // immediate mode: first instanced vertex of the pass
 };
 // One per mesh.
 struct KV2Mesh {
@@ -340,6 +341,8 @@ int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfacePro
 // Opens a world sector or an atomic for the packet-driven pipelines; 1 also when there
 // is nothing to draw, 0 for another kind or an atomic without geometry.
 int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* record, const KV2ObjAllInOneNodeData* settings);
+// Opens an immediate-mode draw (the record's object is the immediate-mode object area).
+int32_t KV2ObjAllInOneIm3DObjectOpen(KV2DMASessionRecord* record, const KV2ObjAllInOneNodeData* settings);
 
 RxNodeDefObj* RxKV2ObjAllInOneNodeDefGet(int32_t kind);  // 0 world sector, 1 atomic
 RxPipelineNodeObj* RxKV2ObjAllInOneOwnPipelineSet(RxPipelineNodeObj* node, uint32_t value);
@@ -408,6 +411,16 @@ uint32_t KV2CodeInstructions(uint32_t array, uint32_t entry);
 
 // ---- immediate mode through KV2All --------------------------------------------------------
 
+struct RwIm3DObjectArea;
+// Source vertex of instanced vertex `j` of the area's primitive: fans expand to
+// triangles, and with `segments` a polyline expands to its segments.
+uint32_t KV2Im3DSourceVertex(const RwIm3DObjectArea* area, uint32_t j, bool segments);
+// An instance entry in the circular DMA memory (given back by the chain once sent).
+ResourceEntry* KV2Im3DCircularAlloc(void* owner, ResourceEntry** slot, uint32_t size,
+                                    void (*destroy)(ResourceEntry*));
+// Fills the entry in the record's slot from the area's vertices, starting at instanced
+// vertex `first`.
+int32_t KV2Im3DFill(KV2AllObjectRecord* record, const RwIm3DObjectArea* area, uint32_t first, bool segments);
 int32_t KV2AllIm3DObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
 int32_t KV2AllIm3DPassSetup(KV2AllObjectRecord* record);
 ResourceEntry* KV2AllIm3DAlloc(KV2AllObjectRecord* record, ResourceEntry** slot, uint32_t size,
@@ -417,12 +430,13 @@ int32_t KV2AllIm3DBridge(KV2AllObjectRecord* record);
 int32_t KV2AllIm3DPassAdvance(KV2AllObjectRecord* record);
 int32_t KV2AllIm3DMoreTest(KV2AllObjectRecord* record);
 int32_t KV2AllIm3DRestore(KV2AllObjectRecord* record);
+RxPipelineObj* KV2FastIm3DRenderPipelineCreate();
 RxPipelineObj* KV2Im3DAllMatPipelineCreate(bool lines);
 RxPipelineObj* KV2Im3DAllRenderPipelineCreate(RxPipelineObj* material);
 int32_t KV2FastIm3DPipelinesInstall();
 void KV2FastIm3DPipelinesRemove();
 // 0 the transform pipeline, 1 and 2 the triangle material and render pipelines, 3 and 4
-// the line ones.
+// the line ones, 5 "FastIm3DRender" (kept, not installed).
 RxPipelineObj* KV2FastIm3DPipelineGet(int32_t which);
 
 // ---- pipeline sets -----------------------------------------------------------------------

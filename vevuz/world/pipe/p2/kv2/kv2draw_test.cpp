@@ -3,6 +3,7 @@
 // and its programs' primitives rasterised by the host graphics processor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -383,6 +384,131 @@ TEST_F(KV2Im3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLooping) {
   d->list.clusters[4].batchStride = kept;
   std::vector<RwIm3DVertexObj> none;
   EXPECT_EQ(RwIm3DVerticesPrepare(tri.data(), 0, nullptr, 0), nullptr) << "preparing no vertices fails";
+}
+
+// "FastIm3DRender" (the immediate-mode manager) is built but not installed: drawn through
+// it, a primitive covers the pixels of the generic immediate-mode path, whether it fits one
+// pass of circular DMA memory or needs several, and the caller's arrays are only read.
+class KV2ManagerIm3DTest : public KV2Im3DTest {
+ protected:
+  // Draws with the generic immediate-mode pipelines (generic) or with "FastIm3DRender".
+  std::set<std::pair<int, int>> DrawWith(bool generic, int32_t type, std::vector<RwIm3DVertexObj>& v,
+                                         std::vector<uint16_t>& indices, int32_t expected = 1) {
+    RwIm3DTransformPipelineSet(generic ? nullptr : KV2FastIm3DPipelineGet(0));
+    RxPipelineObj* kept = RwIm3DRenderPipelineGet(type);
+    RwIm3DRenderPipelineSet(generic ? RwIm3DDefaultRenderPipelineGet(type) : KV2FastIm3DPipelineGet(5), type);
+    const auto drawn = Frame([&] {
+      ASSERT_NE(RwIm3DVerticesPrepare(v.data(), int32_t(v.size()), nullptr, 0), nullptr);
+      EXPECT_EQ(indices.empty() ? RwIm3DPrimDraw(type)
+                                : RwIm3DIndexedPrimDraw(type, indices.data(), int32_t(indices.size())),
+                expected);
+      RwIm3DFinish();
+    });
+    RwIm3DRenderPipelineSet(kept, type);
+    RwIm3DTransformPipelineSet(KV2FastIm3DPipelineGet(0));
+    return drawn;
+  }
+  static std::vector<RwIm3DVertexObj> Disc(int ring) {
+    std::vector<RwIm3DVertexObj> v = {V(0.3f, -0.2f, -1)};
+    for (int i = 0; i <= ring; ++i) {
+      const float a = -6.2831853f * float(i) / float(ring);  // clockwise, as the quads
+      v.push_back(V(0.3f + 0.6f * std::cos(a), -0.2f + 0.4f * std::sin(a), -1));
+    }
+    return v;
+  }
+  static std::vector<RwIm3DVertexObj> Band(int n) {
+    std::vector<RwIm3DVertexObj> v;
+    for (int i = 0; i < n; ++i) v.push_back(V(-0.7f + 2.0f * float(i / 2) / float(n / 2), (i & 1) ? 0.3f : -0.7f, -1));
+    return v;
+  }
+};
+
+TEST_F(KV2ManagerIm3DTest, TrianglesCoverTheGenericPathsPixelsInOneOrManyPasses) {
+  ASSERT_NE(KV2FastIm3DPipelineGet(5), nullptr);
+  EXPECT_EQ(KV2FastIm3DPipelineGet(5)->nodes[0].nodeDef, RxKV2ManagerNodeDefGet(2));
+  EXPECT_NE(RwIm3DRenderPipelineGet(RwPrimTypeTriList), KV2FastIm3DPipelineGet(5)) << "kept, not installed";
+  const std::vector<RwIm3DVertexObj> quad = {V(-0.2f, -0.7f, -1), V(-0.2f, 0.3f, -1), V(0.8f, 0.3f, -1),
+                                             V(0.8f, -0.7f, -1)};
+  struct Case {
+    const char* name;
+    int32_t type;
+    std::vector<RwIm3DVertexObj> vertices;
+    std::vector<uint16_t> indices;
+    uint64_t minRuns;  // vector-unit program runs the manager needs at least
+  } cases[] = {
+      {"indexed list", RwPrimTypeTriList, quad, {0, 1, 2, 0, 2, 3}, 1},
+      {"indexed fan from the third corner", RwPrimTypeTriFan, quad, {2, 3, 0, 1}, 1},
+      {"unindexed fan in passes", RwPrimTypeTriFan, Disc(3000), {}, 9000 / 60},
+      {"strip in passes", RwPrimTypeTriStrip, Band(6000), {}, 6000 / 68},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto vertices = c.vertices;
+    const auto indices = c.indices;
+    const auto generic = DrawWith(true, c.type, c.vertices, c.indices);
+    const uint64_t runs = plat::Vu1CountersGet().programRuns;
+    const auto console = DrawWith(false, c.type, c.vertices, c.indices);
+    EXPECT_GE(plat::Vu1CountersGet().programRuns - runs, c.minRuns);
+    ASSERT_GT(generic.size(), 2000u);
+    EXPECT_NEAR(double(console.size()), double(generic.size()), 0.02 * double(generic.size()));
+    EXPECT_EQ(StrayPixels(console, generic), 0u);
+    EXPECT_EQ(StrayPixels(generic, console), 0u);
+    EXPECT_EQ(std::memcmp(c.vertices.data(), vertices.data(), vertices.size() * sizeof(RwIm3DVertexObj)), 0);
+    EXPECT_EQ(c.indices, indices);
+  }
+}
+
+TEST_F(KV2ManagerIm3DTest, APolylineDrawsTheLinesOfTheKV2AllLinePipeline) {
+  std::vector<RwIm3DVertexObj> line = {V(-0.5f, -0.6f, -1), V(0.1f, 0.2f, -1), V(0.6f, -0.4f, -1), V(1.0f, 0.1f, -1)};
+  std::vector<uint16_t> none;
+  const auto console = DrawWith(false, RwPrimTypePolyLine, line, none);
+  const auto lines = Frame([&] {
+    ASSERT_NE(RwIm3DVerticesPrepare(line.data(), int32_t(line.size()), nullptr, 0), nullptr);
+    EXPECT_EQ(RwIm3DPrimDraw(RwPrimTypePolyLine), 1);
+    RwIm3DFinish();
+  });
+  ASSERT_GT(lines.size(), 100u) << "three segments about 190 pixels long";
+  EXPECT_EQ(StrayPixels(console, lines), 0u);
+  EXPECT_EQ(StrayPixels(lines, console), 0u);
+}
+
+int g_meshCalls = 0, g_objectEnds = 0, g_lastCount = 0;
+int32_t RefuseMesh(void**, int32_t count) {
+  ++g_meshCalls;
+  g_lastCount = count;
+  return 0;
+}
+int32_t CountObjectEnd(KV2DMASessionRecord* r) {
+  g_objectEnds += r->kind == 2 ? 1 : 0;
+  return 1;
+}
+
+TEST_F(KV2ManagerIm3DTest, AMeshCallbackThatRefusesEveryPassDrawsNothingAndTheMemoryComesBack) {
+  RxPipelineNodeObj* node = &KV2FastIm3DPipelineGet(5)->nodes[0];
+  ASSERT_EQ(RxKV2ManagerMeshCallbackSet(node, RefuseMesh), node);
+  ASSERT_EQ(RxKV2ManagerObjectEndCallbackSet(node, CountObjectEnd), node);
+  g_meshCalls = g_objectEnds = g_lastCount = 0;
+  auto strip = Band(6000);
+  std::vector<uint16_t> none;
+  // Several frames of refused passes: memory that was never sent must not run out.
+  for (int frame = 0; frame < 4; ++frame) EXPECT_TRUE(DrawWith(false, RwPrimTypeTriStrip, strip, none).empty());
+  EXPECT_GT(g_meshCalls, 4 * 2) << "one call per pass";
+  EXPECT_EQ(g_lastCount, 2) << "no visible clusters: the mesh and the session record";
+  EXPECT_EQ(g_objectEnds, 4);
+  RxKV2ManagerMeshCallbackSet(node, nullptr);
+  RxKV2ManagerObjectEndCallbackSet(node, nullptr);
+  EXPECT_FALSE(DrawWith(false, RwPrimTypeTriStrip, strip, none).empty());
+}
+
+TEST_F(KV2ManagerIm3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLooping) {
+  auto* d = static_cast<KV2ManagerNodeData*>(KV2FastIm3DPipelineGet(5)->nodes[0].privateData);
+  KV2BatchLayout kept = d->instance.layout.list;
+  for (KV2ClusterLayout& c : d->instance.layout.list.clusters) c.batchStride = 5000;  // 80,000 bytes a batch
+  std::vector<RwIm3DVertexObj> tri = {V(0, 0, -1), V(0, 0.3f, -1), V(0.3f, 0, -1)};
+  std::vector<uint16_t> none;
+  EXPECT_TRUE(DrawWith(false, RwPrimTypeTriList, tri, none, 0).empty());
+  d->instance.layout.list = kept;
+  EXPECT_FALSE(DrawWith(false, RwPrimTypeTriList, tri, none).empty());
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
-// KV2Manager: one node that draws a whole world sector or atomic: it opens the object,
-// instances each mesh with the material-instance step, lets an optional callback add
-// data, and sends the mesh with the bridge.
+// KV2Manager: one node that draws a whole world sector, atomic or immediate-mode primitive:
+// it opens the object, instances each mesh with the material-instance step, lets an
+// optional callback add data, and sends the mesh with the bridge.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
+#include "platform/gpu/dma.h"
+
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/driver/kv2/kv2vuobject.h"
 #include "vevuz/src/batextur.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/rpatomic.h"
 #include "vevuz/world/rpgeometry.h"
@@ -17,6 +23,7 @@
 namespace {
 
 constexpr uint32_t kNative = 0x01000000u;
+constexpr uint32_t kCircularBytes = 65536;  // one block of the driver's circular DMA memory
 
 KV2ManagerNodeData* Data(RxPipelineNodeObj* node) {
   return node ? static_cast<KV2ManagerNodeData*>(node->privateData) : nullptr;
@@ -96,6 +103,93 @@ int32_t Draw(RxPipelineNodeObj* node, uint32_t kind, void* object) {
   return 1;
 }
 
+// An immediate-mode primitive is one mesh, instanced in passes that each fit one block of
+// circular DMA memory. Each pass is described by its first instanced vertex (fans and
+// polylines expanded over the whole primitive), so the caller's vertex and index arrays
+// are only read.
+struct Im3DBatch {
+  RpMeshHeaderObj header;
+  RpMeshObj mesh;  // directly behind the header, as mesh headers keep their meshes
+};
+static_assert(offsetof(Im3DBatch, mesh) == sizeof(RpMeshHeaderObj));
+
+uint32_t PassFlags(uint32_t type) {
+  switch (type) {
+    case RwPrimTypeTriStrip: return 0x1;
+    case RwPrimTypeLineList:
+    case RwPrimTypePolyLine: return 0x4;  // a polyline goes as its segments
+    case RwPrimTypePointList: return 0x10;
+    default: return 0;  // lists, and fans expanded to lists
+  }
+}
+
+// Whether `batches` batches of instanced data fit one block of circular DMA memory.
+bool PassFits(KV2AllMatNodeData* layout, RpMeshHeaderObj* header, uint32_t vertices) {
+  KV2AllObjectRecord q;
+  std::memset(&q, 0, sizeof q);
+  q.matData = layout;
+  q.meshHeader = header;
+  return KV2InstanceSizeGet(&q, vertices) + sizeof(ResourceEntry) <= kCircularBytes;
+}
+
+int32_t Im3DBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+  KV2ManagerNodeData* d = Data(node);
+  auto* area = p ? static_cast<RwIm3DObjectArea*>(p->data) : nullptr;
+  if (!d || !area || area->primType < RwPrimTypeLineList || area->primType > RwPrimTypePointList) return 0;
+  const uint32_t t = area->primType;
+  KV2DMASessionRecord r{};
+  r.kind = 2;
+  r.object = area;
+  if (!KV2ObjAllInOneIm3DObjectOpen(&r, &d->object)) return 0;
+  r.serial = 0;
+  Im3DBatch batch{};
+  batch.header.flags = PassFlags(t) | 0x100;
+  batch.header.numMeshes = 1;
+  batch.header.totalIndicesInMesh = area->numIndices;
+  const bool strip = t == RwPrimTypeTriStrip;
+  KV2AllMatNodeData* L = &d->instance.layout;
+  const uint32_t c = (strip ? L->strip : L->list).verticesPerBatch, overlap = strip ? 2 : 0;
+  const uint32_t count = area->numIndices;
+  uint32_t total = count;
+  if (t == RwPrimTypeTriFan) total = count >= 3 ? (count - 2) * 3 : 0;
+  else if (t == RwPrimTypePolyLine) total = count >= 2 ? (count - 1) * 2 : 0;
+  // A batch that holds no more than the strip overlap, or a pass that holds no batch,
+  // would never move on: the draw fails instead.
+  if (c <= overlap) return 0;
+  const uint32_t needed = strip ? (total + c - 5) / (c - 2) : (total + c - 1) / c;
+  uint32_t per = 0;  // stride of one batch of the opaque clusters, in bytes
+  for (uint32_t k = 0; k < 9; ++k) {
+    const uint32_t a = L->clusters[k].attributes;
+    if ((a & CL_ATTRIB_REQUIRED) && (a & CL_ATTRIB_OPAQUE)) per = 16u * (strip ? L->strip : L->list).clusters[k].batchStride;
+  }
+  if (!per) per = 32 * (d->instance.visibleCount + 1);
+  const uint32_t room = kCircularBytes - 16 * d->instance.visibleCount - 588;
+  uint32_t batches = std::min(needed, room / per);
+  auto vertices = [&](uint32_t b) { return strip ? b * (c - 2) + 2 : b * c; };
+  while (batches && !PassFits(L, &batch.header, std::min(total, vertices(batches)))) --batches;
+  if (total && !batches) return 0;
+  const uint32_t advance = batches >= needed ? total : vertices(batches) - overlap;
+  ResourceEntry* table[2] = {reinterpret_cast<ResourceEntry*>(uintptr_t(1)), nullptr};
+  for (uint32_t first = 0; first < total; first += advance) {
+    const uint32_t n = std::min(total - first, advance + overlap);
+    batch.mesh.numIndices = n;
+    table[1] = nullptr;  // every pass gets new memory
+    KV2Mesh mesh{&batch.mesh, &table[1]};
+    r.im3dFirst = first;
+    int32_t result = KV2MatInstanceMesh(&r, &mesh, &d->instance);
+    if (d->meshCallback) {
+      void* arguments[2] = {&mesh, &r};
+      result = d->meshCallback(arguments, 2);
+    }
+    if (result && table[1]) KV2MatBridgeMesh(&r, &mesh, &d->bridge);
+    // A pass that was not sent gives its memory straight back through the chain.
+    if (table[1]) RwKv2DmaChainAppend(plat::DmaAddressOf(table[1]), 0x88000083u);
+    if (first + n >= total) break;
+  }
+  if (d->objectEnd) d->objectEnd(&r);
+  return 1;
+}
+
 int32_t SectorBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Draw(node, 0, p ? p->data : nullptr); }
 int32_t AtomicBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Draw(node, 1, p ? p->data : nullptr); }
 
@@ -103,6 +197,8 @@ RxNodeDefObj g_sector{"KV2ManagerWorldSector.csl", SectorBody, nullptr, nullptr,
                       nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
 RxNodeDefObj g_atomic{"KV2ManagerAtomic.csl", AtomicBody, nullptr, nullptr, ManagerInit, nullptr, nullptr,
                       nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
+RxNodeDefObj g_im3d{"KV2ManagerIm3D.csl", Im3DBody, nullptr, nullptr, ManagerInit, nullptr, nullptr,
+                    nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
 
 // Runs a bridge setter on the bridge settings inside the node's private data.
 template <typename Setter>
@@ -122,7 +218,8 @@ RxNodeDefObj* RxKV2ManagerNodeDefGet(int32_t kind) {
   switch (kind) {
     case 0: return &g_sector;
     case 1: return &g_atomic;
-    default: return nullptr;  // the immediate-mode manager is not built
+    case 2: return &g_im3d;
+    default: return nullptr;
   }
 }
 

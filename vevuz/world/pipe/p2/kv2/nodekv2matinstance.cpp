@@ -1,6 +1,6 @@
-// KV2MatInstance: turns one mesh of a world sector or an atomic into a vector-unit input
-// packet kept in an instance entry, reusing or refilling the entry when the source has
-// not changed. Its settings and instancing step are embedded in the KV2Manager nodes.
+// KV2MatInstance: turns one mesh of a world sector, an atomic or an immediate-mode pass
+// into a vector-unit input packet kept in an instance entry, reusing or refilling the
+// entry when the source has not changed. Its settings and instancing step are embedded in the KV2Manager nodes.
 #include <cstring>
 
 #include "vevuz/src/plcore/baengine.h"
@@ -27,8 +27,13 @@ uint32_t RefillBits(uint32_t lock) {
   return bits;
 }
 
-int32_t Fill(KV2AllObjectRecord& r, uint32_t kind) {
-  return kind == 0 ? RxKV2AllSectorInstance(&r) : RxKV2AllAtomicInstance(&r);
+int32_t Fill(KV2AllObjectRecord& r, const KV2DMASessionRecord& session) {
+  switch (session.kind) {
+    case 0: return RxKV2AllSectorInstance(&r);
+    case 1: return RxKV2AllAtomicInstance(&r);
+    default:  // an immediate-mode pass: polylines are instanced as their segments
+      return KV2Im3DFill(&r, static_cast<const RwIm3DObjectArea*>(session.object), session.im3dFirst, true);
+  }
 }
 
 enum : uint32_t { kSession, kMesh };
@@ -145,6 +150,11 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
         *m->slot = nullptr;
       }
     }
+  } else if (session->kind == 2) {
+    // The batch's mesh header sits directly in front of its one mesh; everything is
+    // refilled, so an entry left in the slot is never reused.
+    r.meshHeader = reinterpret_cast<RpMeshHeaderObj*>(m->mesh) - 1;
+    lock = 0xFFF;
   } else {
     return 0;
   }
@@ -169,14 +179,16 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
       if (!refill) return 1;
       std::memcpy(r.layouts, h->clusters, sizeof r.layouts);
       r.meshFlags = refill;
-      return Fill(r, session->kind);
+      return Fill(r, *session);
     }
     (*m->slot)->ownerRef = nullptr;
     *m->slot = nullptr;
   }
   const uint32_t size = KV2InstanceSizeGet(&r, vertices);
   ResourceEntry* e;
-  if (ahead) {
+  if (session->kind == 2) {
+    e = KV2Im3DCircularAlloc(session->object, m->slot, size, nullptr);
+  } else if (ahead) {
     e = static_cast<ResourceEntry*>(RwEngineInstance->memoryFunctions.alloc(size + sizeof(ResourceEntry)));
     if (e) {
       e->next = e->prev = nullptr;
@@ -196,5 +208,5 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
   KV2InstanceHeaderFill(&r, e, vertices);
   KV2InstanceTemplateWrite(&r);
   r.meshFlags = 0x7FFFF;
-  return Fill(r, session->kind);
+  return Fill(r, *session);
 }

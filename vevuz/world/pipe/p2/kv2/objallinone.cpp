@@ -10,6 +10,7 @@
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/bamatrix.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/rpatomic.h"
 #include "vevuz/world/rpgeometry.h"
@@ -35,6 +36,11 @@ int32_t RecordSize(uint32_t type) {
     case 0x82: return 3;
     default: return 0;
   }
+}
+
+void SetKinds(KV2DMASessionRecord* r, const KV2ObjAllInOneNodeData* settings, uint32_t tk) {
+  r->transformKind = tk;
+  r->codeIndex = uint8_t(settings->codeIndexMode == 0 ? (tk & 0xDF) : ((tk & 0x18) >> 2) | ((tk & 0x20) >> 5));
 }
 
 }  // namespace
@@ -146,8 +152,7 @@ int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOneNod
   else if (f & 0x10) prim = 4;
   else prim = 1, tk |= 0x14;
   if (clipping) tk |= 0x2;
-  r->transformKind = tk;
-  r->codeIndex = uint8_t(settings->codeIndexMode == 0 ? (tk & 0xDF) : ((tk & 0x18) >> 2) | ((tk & 0x20) >> 5));
+  SetKinds(r, settings, tk);
   // Lights.
   KV2LightsCount() = 0;
   KV2LightsWritePos() = KV2LightsBlockGet()->buffer;
@@ -174,4 +179,25 @@ int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOneNod
     count = n + 2;
   }
   return RwKv2ObjectPacketOpen(prim, 0, &transform, block, count) ? 1 : 0;
+}
+
+int32_t KV2ObjAllInOneIm3DObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOneNodeData* settings) {
+  EngineCamera* camera = RwEngineInstance->currentCamera;
+  if (!camera || r->kind != 2 || !r->object) return 0;
+  const auto* area = static_cast<const RwIm3DObjectArea*>(r->object);
+  alignas(16) Matrix transform = camera->viewMatrix;
+  if (area->matrix) RwMatrixProduct(&transform, area->matrix, &camera->viewMatrix);
+  const bool clipping = !(area->flags & 0x4);
+  r->viewState = 1;
+  uint32_t tk = RwKv2DeviceStateGet()->vuFlags, prim;
+  switch (area->primType) {
+    case RwPrimTypeTriStrip:
+    case RwPrimTypePointList: prim = 4; break;
+    case RwPrimTypeTriList:
+    case RwPrimTypeTriFan: prim = 3, tk |= 0x4; break;
+    default: prim = 1, tk |= 0x14; break;
+  }
+  if (clipping) tk |= 0x2;
+  SetKinds(r, settings, tk);
+  return RwKv2ObjectPacketOpen(prim, 0, &transform, RwKv2DefaultLightsTagged(), 2) ? 1 : 0;
 }
