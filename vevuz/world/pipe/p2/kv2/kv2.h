@@ -205,6 +205,7 @@ struct KV2AllObjectRecord {
   void* clusterData[KV2ClusterKinds];
   Matrix* transformPtr;
   uint32_t sizeResults[3];  // vertices per batch, batches per chunk, batch count
+  uint8_t segments;         // a polyline goes as line-list segments (material-instance step)
 };
 
 RxNodeDefObj* RxKV2AllNodeDefGet();

@@ -111,7 +111,10 @@ bool LayoutCompute(KV2AllMatNodeData* d, KV2BatchLayout* L, bool strip) {
   return true;
 }
 
-bool StripLayout(uint32_t meshFlags) { return (meshFlags & (0x1 | 0x8)) != 0; }
+// Strips, and polylines unless they go as segments, use the strip layout.
+bool StripLayout(const KV2AllObjectRecord* r) {
+  return (r->meshHeader->flags & (r->segments ? 0x1 : 0x1 | 0x8)) != 0;
+}
 
 void Put32(uint8_t* at, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
   const uint32_t w[4] = {w0, w1, w2, w3};
@@ -145,7 +148,7 @@ uint32_t KV2MeshVertexCount(const RpMeshHeaderObj* header, const RpMeshObj* mesh
 
 uint32_t KV2InstanceSizeGet(KV2AllObjectRecord* r, uint32_t a) {
   KV2AllMatNodeData* d = r->matData;
-  const KV2BatchLayout& L = StripLayout(r->meshHeader->flags) ? d->strip : d->list;
+  const KV2BatchLayout& L = StripLayout(r) ? d->strip : d->list;
   const bool morph = r->extraClusters != 0;
   const uint32_t c = morph ? L.verticesPerBatchMorph : L.verticesPerBatch;
   const uint32_t b = morph ? L.batchesPerChunkMorph : L.batchesPerChunk;
@@ -246,7 +249,7 @@ void KV2InstanceHeaderFill(KV2AllObjectRecord* r, ResourceEntry* entry, uint32_t
 void KV2InstanceTemplateWrite(KV2AllObjectRecord* r) {
   KV2InstanceHeader* h = KV2InstanceOf(*r->slot);
   const KV2AllMatNodeData* d = r->matData;
-  const KV2BatchLayout& L = StripLayout(r->meshHeader->flags) ? d->strip : d->list;
+  const KV2BatchLayout& L = StripLayout(r) ? d->strip : d->list;
   const bool morph = r->extraClusters != 0;
   const uint32_t kinds = morph ? KV2ClusterKinds : 9;
   const uint32_t c = h->verticesPerBatch, b = std::max(1u, h->batchesPerChunk), e = h->batchCount;
@@ -345,14 +348,16 @@ namespace {
 // Instanced vertex j of the mesh: its vertex number.
 struct IndexWalk {
   const RpMeshObj* mesh;
-  bool unindexed, fan;
+  bool unindexed, fan, segments;
   uint32_t operator()(uint32_t j) const {
+    uint32_t src = j;
     if (fan) {
       const uint32_t tri = j / 3, corner = j % 3;
-      const uint32_t src = corner == 0 ? 0 : tri + corner;
-      return unindexed ? src : mesh->indices[src];
+      src = corner == 0 ? 0 : tri + corner;
+    } else if (segments) {
+      src = j / 2 + j % 2;  // segment (i, i + 1)
     }
-    return unindexed ? j : mesh->indices[j];
+    return unindexed ? src : mesh->indices[src];
   }
 };
 
@@ -370,11 +375,12 @@ void Fill(KV2AllObjectRecord* r, const Source& src) {
   KV2InstanceHeader* h = KV2InstanceOf(*r->slot);
   const KV2AllMatNodeData* d = r->matData;
   const RpMeshHeaderObj* mh = r->meshHeader;
-  const KV2BatchLayout& L = StripLayout(mh->flags) ? d->strip : d->list;
+  const KV2BatchLayout& L = StripLayout(r) ? d->strip : d->list;
   const bool morph = r->extraClusters != 0;
   const uint32_t c = h->verticesPerBatch, e = h->batchCount, o = L.overlap;
   const uint32_t l = h->vertexCount + o * (e - 1) - c * (e - 1);
-  const IndexWalk walk{r->mesh, (mh->flags & 0x100) != 0, (mh->flags & 0x2) != 0};
+  const IndexWalk walk{r->mesh, (mh->flags & 0x100) != 0, (mh->flags & 0x2) != 0,
+                       r->segments && (mh->flags & 0x8) != 0};
   const uint32_t meshFlags = r->meshFlags;
   auto wanted = [&](uint32_t k, uint32_t flag) {
     const uint32_t a = d->clusters[k].attributes;

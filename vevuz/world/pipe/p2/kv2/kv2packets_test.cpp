@@ -163,6 +163,49 @@ TEST_F(KV2Test, MeshesSplitIntoBatchesAsTheLayoutSays) {
   }
 }
 
+// Through the material-instance step a polyline goes as line-list segments: indices
+// 0 1 2 3 become the vertices 0 1, 1 2, 2 3 in the list layout.
+TEST_F(KV2Test, APolylineIsInstancedAsItsSegmentsInTheListLayout) {
+  models::Mesh m;
+  m.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  m.normals.assign(4, Vector3{0, 0, 1});
+  m.uvs.assign(4, RwTexCoords{0, 0});
+  m.triangles.push_back({{0, 1, 2}, 0});
+  m.triangles.push_back({{0, 2, 3}, 0});
+  RpMaterialObj* material = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+  RpGeometryObj* geometry = models::GeometryMake(m, {material}, 0);
+  RpMaterialRelease(material);
+  ASSERT_NE(geometry, nullptr);
+  RpMeshObj* mesh = RpMeshHeaderMeshes(geometry->mesh);
+  ASSERT_GE(mesh->numIndices, 4u);
+  geometry->mesh->flags = 0x8;
+  mesh->numIndices = 4;
+  for (uint16_t i = 0; i < 4; ++i) mesh->indices[i] = i;
+  RpAtomicObj* atomic = RpAtomicMake();
+  RpAtomicGeometrySet(atomic, geometry, 0);
+  KV2MatInstanceNodeData settings{};
+  settings.layout = MatData(true, 15);
+  ASSERT_TRUE(KV2BatchLayoutCompute(&settings.layout));
+  ResourceEntry*** table = KV2GeometryTable(geometry);
+  RxKV2ResEntryTableReset(table, 1);
+  KV2DMASessionRecord session{};
+  session.kind = 1;
+  session.object = atomic;
+  KV2Mesh one{mesh, &(*table)[1]};
+  ASSERT_EQ(KV2MatInstanceMesh(&session, &one, &settings), 1);
+  const KV2InstanceHeader* h = KV2InstanceOf((*table)[1]);
+  EXPECT_EQ(h->vertexCount, 6u);
+  EXPECT_EQ(h->verticesPerBatch, 60u) << "the list layout";
+  const auto* xyz = reinterpret_cast<const float*>(h->dmaData + 16 * h->clusters[0].offset);
+  const uint32_t order[6] = {0, 1, 1, 2, 2, 3};
+  for (uint32_t j = 0; j < 6; ++j) {
+    EXPECT_EQ(xyz[3 * j], m.vertices[order[j]].x) << j;
+    EXPECT_EQ(xyz[3 * j + 1], m.vertices[order[j]].y) << j;
+  }
+  RpAtomicFree(atomic);
+  RpGeometryRelease(geometry);
+}
+
 TEST_F(KV2Test, ThePacketStartsAndEndsWithFlushAndPathThreeUnmaskedAndCarriesEachBatchOnce) {
   KV2AllMatNodeData d = MatData(true);
   ASSERT_TRUE(KV2BatchLayoutCompute(&d));

@@ -160,8 +160,11 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
   }
   RpMeshHeaderObj* header = r.meshHeader;
   const uint32_t prims = header->flags & 0x1F;
-  if ((prims & ~settings->layout.primitiveMask) || (prims & 0x8)) return 0;  // polylines are not instanced here
-  const uint32_t vertices = KV2MeshVertexCount(header, m->mesh);
+  if (prims & ~settings->layout.primitiveMask) return 0;
+  // A polyline goes as its segments in the list layout: 2 x (n - 1) vertices.
+  r.segments = (prims & 0x8) != 0;
+  const uint32_t n = m->mesh->numIndices;
+  const uint32_t vertices = r.segments ? (n >= 2 ? 2 * (n - 1) : 0) : KV2MeshVertexCount(header, m->mesh);
   const uint32_t objectId = uint32_t(header->serialNum) | flags << 16;
   if (*m->slot) {
     KV2InstanceHeader* h = KV2InstanceOf(*m->slot);
