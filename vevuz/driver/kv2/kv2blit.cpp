@@ -28,15 +28,7 @@ uint64_t HalfLine() {
 bool Locked(const Raster* r) { return r->pixels && (r->privateFlags & (RwRasterPixelLockedRead | RwRasterPixelLockedWrite)); }
 
 // A use of the source by the queued blit: the cache keeps its data until the DMA is done.
-void SourceUse(Raster* r) {
-  Kv2RasterExt* e = Ext(r);
-  if (!e) return;
-  auto* counter = reinterpret_cast<Kv2DmaUseCounter*>(e);
-  plat::InterruptsOff();
-  counter->inUse = counter->inUse + 1;
-  plat::InterruptsOn();
-  if (++counter->pending == 1) RwKv2DeferredListPush(counter);
-}
+void SourceUse(Raster* r) { RwKv2TexCacheRasterUse(r); }
 
 // Draws `src` (clipped source rectangle) into the camera context at `dst` in strips.
 int32_t GsRender(Raster* source, const Kv2Rect& src, const Kv2Rect& dst, bool blend, bool scaled) {

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gpu/dma.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/plcore/bamemory.h"
 
 namespace {
 
@@ -24,11 +26,33 @@ constexpr uint8_t kMipTbp1[2] = {0x34, 0x35};
 constexpr uint8_t kMipTbp2[2] = {0x36, 0x37};
 constexpr uint8_t kBitBltBuf = 0x50, kTrxPos = 0x51, kTrxReg = 0x52, kTrxDir = 0x53;
 constexpr int32_t kChunkQuadwords = 1000;
+constexpr uint32_t kPieceQuadwords = 32750;
+constexpr uint32_t kChainGif = 0x88000102u, kChainGifPreparing = 0x88000142u;
+constexpr uint64_t kTagCnt = 1ull << 28, kTagRef = 3ull << 28, kTagCall = 5ull << 28, kTagRet = 6ull << 28,
+                   kTagEnd = 7ull << 28;
+constexpr uint64_t kTagIrq = 1ull << 31;
+constexpr uint64_t kEmptyEndTag = kTagEnd | kTagIrq;
+constexpr uint64_t kGifAd1 = 1 | 1ull << 15 | 1ull << 60;  // one A+D write, end of packet
+// A VIF DIRECT code of `n` quadwords in a DMA tag's upper half.
+uint64_t Direct(uint32_t n) { return uint64_t(0x50000000u | n) << 32; }
+// A GIF image-mode tag for `n` quadwords.
+uint64_t ImageTag(uint32_t n) { return uint64_t(n) | 2ull << 58; }
+
+// Main-memory blocks of rasters mapped here for DMA references; forgotten with the
+// raster's packets.
+struct PixelMap {
+  const Raster* raster;
+  uint32_t address;
+};
+constexpr int32_t kPixelMaps = 256;
+PixelMap g_maps[kPixelMaps];
 
 Kv2DeviceState& S() { return *RwKv2DeviceStateGet(); }
 Kv2RasterExt* Ext(const Raster* r) { return RwKv2RasterExtGet(const_cast<Raster*>(r)); }
 
 uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock);
+bool TableSendable(const Raster* r);
+void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* width);
 
 uint32_t CacheSize(const Raster* r) {
   const Kv2RasterExt* e = Ext(r);
@@ -88,6 +112,135 @@ void BasesFill(Raster* r, uint32_t base) {
 }
 
 // ---- sending pixels ---------------------------------------------------------------------
+
+bool LevelSwizzled(const Raster* r, const Kv2Level& l) {
+  const Kv2RasterExt* e = Ext(r);
+  return ((r->depth == 8 && (e->formFlags & Kv2FormSwizzle8)) || (r->depth == 4 && (e->formFlags & Kv2FormSwizzle4))) &&
+         l.stride >= 16;
+}
+
+// Bytes of a raster's own main-memory block: table, headers, levels and palette.
+uint32_t BlockBytes(const Raster* r) {
+  const Kv2RasterExt* e = Ext(r);
+  if (!(e->formFlags & Kv2FormPacked)) return e->pixelBytes + e->paletteBytes;
+  uint32_t end = uint32_t(RwKv2PackedDataArea(r) - r->basePixels) + e->pixelBytes;
+  if (r->palette) end = std::max(end, uint32_t(r->palette - r->basePixels) + e->paletteBytes - 80);
+  return end;
+}
+
+// Console address of a raster's own main-memory block, mapped at its first use; 0 when
+// its pixels cannot be referenced (a sub-raster's borrowed pixels, or no map left).
+uint32_t BlockAddress(const Raster* r) {
+  if (!r->basePixels || r->parent != r) return 0;
+  if (const uint32_t a = plat::DmaAddressOf(r->basePixels)) return a;
+  for (PixelMap& m : g_maps) {
+    if (m.raster) continue;
+    const uint32_t a = plat::DmaMap(r->basePixels, BlockBytes(r));
+    if (a) m = PixelMap{r, a};
+    return a;
+  }
+  return 0;
+}
+
+void BlockForget(const Raster* r) {
+  for (PixelMap& m : g_maps)
+    if (m.raster == r) {
+      plat::DmaUnmap(m.address);
+      m = PixelMap{nullptr, 0};
+    }
+}
+
+// Quadwords of the reusable packet of `q` quadwords of pixels.
+uint32_t PacketQuadwords(uint32_t q) { return 3 * ((q + kPieceQuadwords - 1) / kPieceQuadwords) + 3; }
+
+void QwAt(uint8_t*& p, uint64_t lo, uint64_t hi) {
+  std::memcpy(p, &lo, 8);
+  std::memcpy(p + 8, &hi, 8);
+  p += 16;
+}
+
+// The reusable upload of `q` quadwords at console address `at`, called from a VIF packet:
+// per piece of at most 32,750 quadwords a tag for the piece's image-mode GIF tag and a
+// reference to its pixels; then TEXFLUSH and the return to the caller.
+void PacketWrite(uint8_t* p, uint32_t at, uint32_t q) {
+  for (uint32_t done = 0; done < q;) {
+    const uint32_t n = std::min(q - done, kPieceQuadwords);
+    QwAt(p, kTagCnt | 1, Direct(1));
+    QwAt(p, ImageTag(n), 0);
+    QwAt(p, kTagRef | n | uint64_t(at + 16 * done) << 32, Direct(n));
+    done += n;
+  }
+  QwAt(p, kTagRet | 2, Direct(2));
+  QwAt(p, kGifAd1, 0x0E);
+  QwAt(p, 0, kTexFlush);
+}
+
+// A packed texture whose upload table, sent as it stands, puts every level where this
+// host's linear video memory is sampled: no level is swizzled, and a level sent inside
+// an earlier level's upload lands at its own block with that level's buffer width.
+bool TableSendable(const Raster* r) {
+  const Kv2RasterExt* e = Ext(r);
+  if (!(e->formFlags & Kv2FormPacked) || !r->basePixels || r->parent != r) return false;
+  const uint32_t bits = uint32_t(r->depth == 24 ? 32 : r->depth);
+  uint32_t baseBlock = 0, baseWidth = 0;
+  for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
+    const Kv2Level l = RwKv2RasterLevelGet(r, k);
+    if (LevelSwizzled(r, l)) return false;
+    uint64_t pos;
+    std::memcpy(&pos, l.pixels - 64, 8);  // the level header's TRXPOS
+    uint32_t block, width;
+    LevelPlace(e, k, &block, &width);
+    const uint64_t x = (pos >> 32) & 0x7FF, y = (pos >> 48) & 0x7FF;
+    if (x == 0 && y == 0) {
+      baseBlock = block, baseWidth = width;
+      continue;
+    }
+    if (width != baseWidth || uint64_t(baseBlock) * 256 + (y * width * 64 + x) * bits / 8 != uint64_t(block) * 256)
+      return false;
+  }
+  return true;
+}
+
+// Sends a packed texture's upload table as a GS-interface chain: each upload entry with
+// the texture's base added to its destination block and its reference pointed at the
+// headers and pixels in main memory, then TEXFLUSH (0x7F while preparing).
+bool TableSend(Raster* r, uint32_t base, bool preparing) {
+  const uint32_t block = BlockAddress(r);
+  if (!block) return false;
+  const uint32_t data = block + uint32_t(RwKv2PackedDataArea(r) - r->basePixels);
+  const int32_t n = RwKv2PackedUploadCount(r);
+  if (!sweOpenLocalPkt(int32_t(preparing ? kChainGifPreparing : kChainGif), 4 * n + 3)) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* entry = RwKv2PackedEntry(r, i);
+    uint64_t q[8];
+    std::memcpy(q, entry, sizeof q);
+    const uint64_t dest = ((q[4] >> 32) + base / 64) & 0x3FFF;
+    q[4] = (q[4] & ~(uint64_t(0x3FFF) << 32)) | dest << 32;
+    q[6] = (q[6] & 0xFFFFFFFFull) | uint64_t(data + uint32_t(q[6] >> 32)) << 32;
+    for (int32_t j = 0; j < 4; ++j) RwKv2DmaPacketWrite(q[2 * j], q[2 * j + 1]);
+  }
+  RwKv2DmaPacketWrite(kTagEnd | kTagIrq | 2, 0);  // the channel handler finishes the entry on it
+  RwKv2DmaPacketWrite(kGifAd1, 0x0E);
+  if (!RwKv2DmaPacketWrite(0, preparing ? kTexFlushStandIn : kTexFlush)) return false;
+  RwKv2DmaPacketClose();
+  RwKv2TexCacheRasterUse(r);
+  g_cache.flushPending = preparing ? 1 : 0;
+  return true;
+}
+
+// Sends one level or the palette through its reusable packet: a DMA call from the
+// current VIF packet, whose data sets up the transfer.
+bool CallSend(uint64_t bitbltbuf, uint32_t w, uint32_t h, const void* packet) {
+  const uint32_t at = plat::DmaAddressOf(packet);
+  if (!at || !RwKv2DmaPacketKindSwitch(Kv2PacketVif, 7)) return false;
+  RwKv2DmaPacketWrite(kTagCall | 5 | uint64_t(at) << 32, Direct(5));
+  RwKv2DmaPacketWrite(4 | 1ull << 15 | 1ull << 60, 0x0E);
+  RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
+  RwKv2DmaPacketReg(kTrxPos, 0);
+  RwKv2DmaPacketReg(kTrxReg, uint64_t(w & 0xFFF) | uint64_t(h & 0xFFF) << 32);
+  RwKv2DmaPacketReg(kTrxDir, 0);
+  return RwKv2DmaPacketWrite(kEmptyEndTag, 0);
+}
 
 bool Reg(uint8_t reg, uint64_t value) {
   if (!RwKv2GsPacketBegin(1)) return false;
@@ -152,6 +305,15 @@ void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* wid
 // after the other, and the colour table follows the last level. Returns the words used.
 uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock) {
   const Kv2RasterExt* e = Ext(r);
+  if (TableSendable(r)) {
+    // Its upload table places it as the register images say.
+    for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
+      uint32_t width;
+      LevelPlace(e, k, &blocks[k], &width);
+    }
+    *clutBlock = e->clutOffset;
+    return e->videoWords;
+  }
   uint32_t at = 0;
   const int32_t levels = RwKv2RasterLevelCount(r);
   for (int32_t k = 0; k < levels; ++k) {
@@ -180,6 +342,8 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   const uint32_t blockBase = base / 64;
   if (!r->basePixels) return false;
   ++g_cache.uploads;
+  if (TableSendable(r) && TableSend(r, base, preparing)) return true;
+  bool referenced = false;
   const uint32_t psm = RwKv2RasterPsm(r);
   const bool packed = e->formFlags & Kv2FormPacked;
   uint32_t hostBlocks[Kv2MaxLevels], hostClut;
@@ -189,9 +353,15 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
     uint32_t block, width;
     LevelPlace(e, k, &block, &width);
     block = hostBlocks[k];
-    const bool swz = ((r->depth == 8 && (e->formFlags & Kv2FormSwizzle8)) ||
-                      (r->depth == 4 && (e->formFlags & Kv2FormSwizzle4))) &&
-                     l.stride >= 16;
+    const bool swz = LevelSwizzled(r, l);
+    // This host's video memory is linear: a swizzled level goes back to plain order on
+    // the way, so it cannot be sent by reference.
+    if (!swz && !packed && e->levelPackets[k] &&
+        CallSend(BitBltBuf(blockBase + block, width ? width : 1, psm), uint32_t(l.width), uint32_t(l.height),
+                 e->levelPackets[k])) {
+      referenced = true;
+      continue;
+    }
     const int32_t stored = packed ? l.uploadHeight : l.height;
     const size_t rowBytes = size_t((l.width * r->depth + 7) / 8);
     const uint8_t* pixels = l.pixels;
@@ -215,11 +385,14 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
     const bool eight = r->depth == 8;
     const uint32_t entryBytes = (r->format & 0x0F) == 1 ? 2 : 4;
     const uint32_t w = eight ? 16 : 8, h = eight ? 16 : 2;
-    if (!ImageSend(BitBltBuf(blockBase + hostClut, 1, RwKv2RasterClutPsm(r)), 0, 0, w, h, r->palette,
-                   w * h * entryBytes))
+    const uint64_t clut = BitBltBuf(blockBase + hostClut, 1, RwKv2RasterClutPsm(r));
+    if (e->palettePacket && CallSend(clut, w, h, e->palettePacket))
+      referenced = true;
+    else if (!ImageSend(clut, 0, 0, w, h, r->palette, w * h * entryBytes))
       return false;
   }
   if (!Reg(preparing ? kTexFlushStandIn : kTexFlush, 0)) return false;
+  if (referenced) RwKv2TexCacheRasterUse(r);
   g_cache.flushPending = preparing ? 1 : 0;
   return true;
 }
@@ -466,14 +639,64 @@ void RwKv2TexCacheGsRegsGet(const Raster* r, uint32_t* second, uint32_t* first) 
   *second = e ? e->tex0[1] : 0;
 }
 
-// Uploads are built from the raster's pixels when they are sent, so there is nothing to
-// keep between uploads.
-void RwKv2TexCachePacketsBuild(Raster*) {}
+void RwKv2TexCachePacketsBuild(Raster* r) {
+  Kv2RasterExt* e = Ext(r);
+  if (!e || !e->cacheManaged || (e->formFlags & Kv2FormPacked) || e->levelPackets[0]) return;
+  const uint32_t block = BlockAddress(r);
+  if (!block) return;
+  // One allocation holds every packet, level 0's first (it is what is freed).
+  const int32_t levels = RwKv2RasterLevelCount(r);
+  uint32_t q[Kv2MaxLevels] = {}, total = 0;
+  for (int32_t k = 0; k < levels; ++k) {
+    const Kv2Level l = RwKv2RasterLevelGet(r, k);
+    const bool aligned = (uintptr_t(l.pixels) & 15) == 0 && l.stride > 0 && l.stride == l.width * r->depth / 8;
+    if (!aligned) {
+      if (k == 0) return;
+      break;
+    }
+    q[k] = (uint32_t(l.height * l.stride) + 15) / 16;
+    total += PacketQuadwords(q[k]);
+  }
+  const uint32_t paletteQ = r->palette ? e->paletteBytes / 16 : 0;
+  if (paletteQ) total += PacketQuadwords(paletteQ);
+  auto* packets = static_cast<uint8_t*>(RwMemoryFunctionsGet()->zeroAlloc(1, size_t(total) * 16));
+  if (!packets) return;
+  if ((uintptr_t(packets) & 15) || !plat::DmaMap(packets, total * 16)) {
+    RwMemoryFunctionsGet()->free(packets);
+    return;
+  }
+  uint8_t* at = packets;
+  for (int32_t k = 0; k < levels && q[k]; ++k) {
+    const Kv2Level l = RwKv2RasterLevelGet(r, k);
+    PacketWrite(at, block + uint32_t(l.pixels - r->basePixels), q[k]);
+    e->levelPackets[k] = at;
+    at += 16 * PacketQuadwords(q[k]);
+  }
+  if (paletteQ) {
+    PacketWrite(at, block + uint32_t(r->palette - r->basePixels), paletteQ);
+    e->palettePacket = at;
+  }
+}
+
 void RwKv2TexCachePacketsFree(Raster* r) {
+  BlockForget(r);
   Kv2RasterExt* e = Ext(r);
   if (!e) return;
+  if (e->levelPackets[0]) {
+    plat::DmaUnmap(plat::DmaAddressOf(e->levelPackets[0]));
+    RwMemoryFunctionsGet()->free(e->levelPackets[0]);
+  }
   e->palettePacket = nullptr;
   for (void*& p : e->levelPackets) p = nullptr;
+}
+
+void RwKv2TexCacheRasterUse(Raster* r) {
+  auto* counter = reinterpret_cast<Kv2DmaUseCounter*>(Ext(r));
+  if (!counter) return;
+  plat::InterruptsOff();
+  counter->inUse = counter->inUse + 1;
+  plat::InterruptsOn();
+  if (++counter->pending == 1) RwKv2DeferredListPush(counter);
 }
 
 void RwKv2TexCacheFrameEnd() {}

@@ -44,6 +44,9 @@ void RwKv2TexCacheGsRegsGet(const Raster* raster, uint32_t* second, uint32_t* fi
 void RwKv2TexCachePacketsBuild(Raster* raster);
 void RwKv2TexCachePacketsFree(Raster* raster);
 void RwKv2TexCacheFrameEnd();
+// A queued chain reads the raster's main memory: its upload count keeps the raster from
+// being freed until the chain's decrement entry has run.
+void RwKv2TexCacheRasterUse(Raster* raster);
 // The video-memory base (words) of a resident raster; false when it is not resident.
 bool RwKv2TexCacheBaseGet(const Raster* raster, uint32_t* base);
 // The block, relative to the texture's first block, at which level `level` lies in the

@@ -194,7 +194,8 @@ std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t 
 
 // Every way a texture is placed in video memory samples back as its source pixels: each
 // format at level 0 (from a picture of 16 colours) and levels of mipmapped 32-bit and
-// 8-bit textures (written level by level).
+// 8-bit textures (written level by level), in the packed form (upload table) and in the
+// plain form (reusable per-level packets).
 TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
   const struct {
     int32_t flags, size, level;
@@ -206,7 +207,9 @@ TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
     const uint8_t c[4] = {uint8_t(i * 16 + 8), uint8_t(255 - i * 16), uint8_t((i * 40) & 0xF8), 255};
     std::memcpy(colours[i], c, 4);
   }
+  for (const int32_t plain : {0, 1})
   for (const auto& c : cases) {
+    RwKv2PackedFormOffSet(plain);
     const int32_t n = c.size;
     const int32_t imageDepth = (c.flags & 0x4000) ? 4 : 8;
     Image* image = RwImageMake(n, n, imageDepth);
@@ -217,6 +220,8 @@ TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
       for (int32_t x = 0; x < n; ++x) image->pixels[y * image->stride + x] = uint8_t((x / 2 + y * 3) & 15);
     Raster* r = RwRasterMake(n, n, 0, c.flags);
     ASSERT_NE(r, nullptr) << std::hex << c.flags;
+    RwKv2PackedFormOffSet(0);
+    ASSERT_EQ(RwKv2RasterExtGet(r)->formFlags & Kv2FormPacked, plain ? 0 : Kv2FormPacked);
     ASSERT_NE(RwRasterFromImage(r, image), nullptr);
     const int32_t ln = n >> c.level;
     if (c.level > 0) {
@@ -247,13 +252,147 @@ TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
         if ((c.flags & 0x0F00) == 0x0100) want &= 0xF8F8F8;
         const uint32_t got = drawn[size_t(y * ln + x)] & 0xFFFFFF;
         if (got != want && wrong++ < 2)
-          ADD_FAILURE() << std::hex << c.flags << " level " << c.level << " at " << std::dec << x << "," << y
+          ADD_FAILURE() << std::hex << c.flags << " level " << c.level << " plain " << plain << " at " << std::dec << x << "," << y
                         << std::hex << " got " << got << " want " << want;
       }
-    EXPECT_EQ(wrong, 0) << std::hex << c.flags << " level " << c.level;
+    EXPECT_EQ(wrong, 0) << std::hex << c.flags << " level " << c.level << " plain " << plain;
     RwImageFree(image);
     RwRasterFree(r);
   }
+}
+
+// ---- upload packets ---------------------------------------------------------------------
+
+struct Qw {
+  uint64_t lo, hi;
+  bool operator==(const Qw&) const = default;
+};
+
+std::vector<Qw> QuadwordsAt(const void* host, size_t count) {
+  std::vector<Qw> out(count);
+  std::memcpy(out.data(), host, count * 16);
+  return out;
+}
+
+// The chain entries queued and not yet sent, the packet being closed last included.
+std::vector<Kv2ChainEntry> Queued() {
+  RwKv2DmaPacketClose();
+  Kv2DmaState* d = RwKv2DmaStateGet();
+  std::vector<Kv2ChainEntry> out;
+  for (Kv2ChainEntry* e = d->readPos; e && e != d->writePos && (e->tag & 0xFF) != Kv2EntryLink; ++e)
+    out.push_back(*e);
+  if (d->pendingEntry.tag) out.push_back(d->pendingEntry);
+  return out;
+}
+
+// The reusable packet of a plain-form level or palette: per piece of at most 32,750
+// quadwords a tag (VIF DIRECT 1) for its image-mode GIF tag and a reference to its
+// pixels (DIRECT of the piece), then a return tag carrying TEXFLUSH.
+TEST_F(Cache, ReusablePacketsReferenceEachPieceOfALevel) {
+  const struct {
+    int32_t flags, w, h, level;  // level -1: the palette
+    std::vector<uint32_t> pieces;
+  } cases[] = {{0x0504, 64, 64, 0, {1024}},     {0x0504, 512, 256, 0, {32750, 18}}, {0x8504, 64, 64, 2, {64}},
+               {0x8104, 64, 32, 2, {16}},       {0x2504, 16, 16, -1, {64}},        {0x4104, 32, 32, -1, {2}}};
+  const int32_t was = RwKv2PackedFormOffSet(1);
+  for (const auto& c : cases) {
+    Raster* r = RwRasterMake(c.w, c.h, 0, c.flags);
+    ASSERT_NE(r, nullptr);
+    made_.push_back(r);
+    Kv2RasterExt* e = RwKv2RasterExtGet(r);
+    const void* packet = c.level < 0 ? e->palettePacket : e->levelPackets[c.level];
+    ASSERT_NE(packet, nullptr) << std::hex << c.flags << " level " << c.level;
+    const uint8_t* pixels = c.level < 0 ? r->palette : RwKv2RasterLevelGet(r, c.level).pixels;
+    uint32_t at = plat::DmaAddressOf(pixels);
+    ASSERT_NE(at, 0u);
+    std::vector<Qw> want;
+    for (uint32_t n : c.pieces) {
+      want.push_back({0x10000001, 0x5000000100000000ull});
+      want.push_back({n | 2ull << 58, 0});
+      want.push_back({0x30000000ull | n | uint64_t(at) << 32, uint64_t(0x50000000u | n) << 32});
+      at += 16 * n;
+    }
+    want.push_back({0x60000002, 0x5000000200000000ull});
+    want.push_back({0x1000000000008001ull, 0x0E});
+    want.push_back({0, 0x3F});
+    EXPECT_EQ(QuadwordsAt(packet, want.size()), want) << std::hex << c.flags << " level " << c.level;
+    EXPECT_NE(plat::DmaAddressOf(packet), 0u) << "the packet is reachable by DMA";
+  }
+  RwKv2PackedFormOffSet(was);
+  Raster* packed = RwRasterMake(16, 16, 0, 0x0504);
+  made_.push_back(packed);
+  EXPECT_EQ(RwKv2RasterExtGet(packed)->levelPackets[0], nullptr) << "the packed form sends its upload table";
+}
+
+// A packed texture goes as its upload table: a GS-interface chain (caller-tagged 0x102,
+// 0x142 while preparing) with the destination moved to the texture's base, the
+// reference pointed at the headers and pixels, and TEXFLUSH (0x7F while preparing). A
+// plain texture's level is a DMA call from the VIF packet after its transfer set-up.
+// Either counts as an upload of the raster until the chain has run.
+TEST_F(Cache, UploadsAreQueuedAsTheirChains) {
+  RwKv2TexCacheOpen(start_, 250 * kPage);
+  Raster* packed = RwRasterMake(16, 16, 0, 0x0504);
+  made_.push_back(packed);
+  for (const bool preparing : {true, false}) {
+    kv2test::Drain();
+    if (preparing)
+      RwKv2TexCachePrepare(packed);
+    else
+      ASSERT_EQ(RwKv2TexCacheUpload(packed, 0), 1);
+    const uint32_t kind = preparing ? 0x88000142u : 0x88000102u;
+    const std::vector<Kv2ChainEntry> queued = Queued();
+    const Kv2ChainEntry* chain = nullptr;
+    for (const Kv2ChainEntry& q : queued)
+      if (q.tag == kind) chain = &q;
+    ASSERT_NE(chain, nullptr) << std::hex << kind;
+    uint32_t base = 0;
+    ASSERT_TRUE(RwKv2TexCacheBaseGet(packed, &base));
+    const uint32_t data = plat::DmaAddressOf(RwKv2PackedDataArea(packed));
+    const std::vector<Qw> got = QuadwordsAt(plat::DmaHost(chain->address, 7 * 16), 7);
+    const std::vector<Qw> want = {{0x10000002, 0x5000000200000000ull},
+                                  {0x1000000000000001ull, 0x0E},
+                                  {uint64_t(base / 64) << 32 | 1ull << 48, 0x50},
+                                  {0x30000000ull | 69 | uint64_t(data) << 32, 0x5000004500000000ull},
+                                  {0xF0000002, 0},
+                                  {0x1000000000008001ull, 0x0E},
+                                  {0, preparing ? 0x7Fu : 0x3Fu}};
+    EXPECT_EQ(got, want) << "preparing " << preparing;
+    EXPECT_EQ(RwKv2RasterExtGet(packed)->uploadCount, 1);
+    EXPECT_EQ(RwKv2TexCacheStateGet()->flushPending, preparing ? 1 : 0);
+    kv2test::Drain();
+    EXPECT_EQ(RwKv2RasterExtGet(packed)->uploadCount, 0) << "the chain has run";
+    RwKv2TexCacheInvalidate(packed);
+  }
+
+  const int32_t was = RwKv2PackedFormOffSet(1);
+  Raster* plain = RwRasterMake(64, 64, 0, 0x0504);
+  RwKv2PackedFormOffSet(was);
+  made_.push_back(plain);
+  ASSERT_EQ(RwKv2TexCacheUpload(plain, 0), 1);
+  uint32_t base = 0;
+  ASSERT_TRUE(RwKv2TexCacheBaseGet(plain, &base));
+  const uint32_t call = plat::DmaAddressOf(RwKv2RasterExtGet(plain)->levelPackets[0]);
+  bool found = false;
+  for (const Kv2ChainEntry& q : Queued()) {
+    if (q.tag != 0x88000501u) continue;
+    const uint8_t* p = plat::DmaHost(q.address, 16);
+    for (int32_t i = 0; i < 64 && plat::DmaHost(q.address + 16 * uint32_t(i + 6), 16); ++i) {
+      const std::vector<Qw> got = QuadwordsAt(p + 16 * i, 6);
+      if (got[0].lo != (0x50000005ull | uint64_t(call) << 32)) continue;
+      found = true;
+      const std::vector<Qw> want = {{0x50000005ull | uint64_t(call) << 32, 0x5000000500000000ull},
+                                    {0x1000000000008004ull, 0x0E},
+                                    {uint64_t(base / 64) << 32 | 1ull << 48, 0x50},
+                                    {0, 0x51},
+                                    {64 | 64ull << 32, 0x52},
+                                    {0, 0x53}};
+      EXPECT_EQ(got, want);
+    }
+  }
+  EXPECT_TRUE(found) << "a call to level 0's packet";
+  EXPECT_EQ(RwKv2RasterExtGet(plain)->uploadCount, 1);
+  kv2test::Drain();
+  EXPECT_EQ(RwKv2RasterExtGet(plain)->uploadCount, 0);
 }
 
 }  // namespace
