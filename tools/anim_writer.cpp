@@ -472,7 +472,9 @@ std::vector<ClipDef> CoreClips() {
   FillRange(v, 35, 45, StanceClip(1.5f, 0.3f));
   v[448] = StanceClip(1.5f, 0.3f);
   FillRange(v, 46, 55, SwingClip(0.5f, false));
-  FillRange(v, 56, 64, Once(0.5f, [](Pose* p, float t) { Gesture(p, t, 0.5f, 15, 0.5f); }, {}, 0.125f));
+  // Strides: the batter strides as the delivery ends and watches the pitch in (his stance
+  // tags run on the stride's clip), so a stride lasts until the slowest pitch is caught.
+  FillRange(v, 56, 64, Once(2.0f, [](Pose* p, float t) { Gesture(p, t, 2.0f, 15, 0.5f); }, {}, 0.25f));
   Fill(v, {65, 66}, SwingClip(0.0f, false));
   Fill(v, {67, 68}, SwingClip(1.0f, false));
   FillRange(v, 69, 81, Once(1.0f, [](Pose* p, float t) { Swing(p, 0.9f + 0.1f * t, 1.0f, 0.45f, 0.5f); }, {}, 0.2f));
@@ -575,9 +577,12 @@ std::vector<ClipDef> CoreClips() {
 
 std::vector<ClipDef> StanceClips() {
   std::vector<ClipDef> v;
-  // Stance indices 0 to 25 of the player records.
+  // Stance indices 0 to 25 of the player records. A batter's stance ends with its clip
+  // (he steps back out of it), so it lasts through the pitcher's set, the wait in the set
+  // (up to 1 s), the delivery and the pitch's flight.
   for (int i = 0; i < 26; ++i) {
-    ClipDef c = StanceClip(1.6f + 0.05f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    ClipDef c = StanceClip(8.0f + 0.25f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    c.keyStep = 0.5f;
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);
     PlayOnce(&c);

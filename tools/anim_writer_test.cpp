@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/diamond.h"
@@ -163,6 +164,26 @@ TEST_F(SampleSetTest, EveryClipPlaysThroughTheInterpolator) {
       EXPECT_LE(AnimChannel::Time(c), d);
     }
   }
+}
+
+// A batter's stance ends with its clip, and a pitch that reaches a batter who has
+// stepped out of his stance is never answered: every stance outlasts the longest set,
+// set hold, wait in the set (1 s at most), delivery and flight (half a second).
+TEST(SampleSetTiming, AStanceOutlastsThePitch) {
+  float longest = 0.0f;
+  for (int style = 0; style < animset::kPitchingStyles; ++style) {
+    for (int first : {0, 7}) {  // the stretch and the windup sets
+      const float pitch = animset::PitchingMotion(first, style).duration +
+                          animset::PitchingMotion(first + 1, style).duration + 1.0f +
+                          animset::PitchingMotion(first + 2, style).duration + 0.5f;
+      longest = std::max(longest, pitch);
+    }
+  }
+  for (const animset::ClipDef& c : animset::StanceClips()) EXPECT_GT(c.duration, longest);
+  // The stride starts with at most 0.45 s of the delivery left and holds the batter until
+  // the pitch is caught: a 60 mph pitch flies 60.5 ft in 0.69 s.
+  const std::vector<animset::ClipDef> core = animset::CoreClips();
+  for (int id = 56; id <= 64; ++id) EXPECT_GT(core[size_t(id)].duration, 0.45f + 0.69f + 0.2f) << id;
 }
 
 TEST(SampleSetSizes, TheLoadersLimitsHold) {
