@@ -83,7 +83,10 @@ class Vu1Test : public ::testing::Test {
   }
   // A batch of vertices, four quadwords each (position, uv, colour, normal), through the
   // double buffer (base 0, offset 276) and a program start.
-  void Batch(const std::vector<std::array<float, 3>>& positions, bool first = true) {
+  // With `target`, the second morph target's positions follow the vertices, as a morphing
+  // mesh's batch carries them.
+  void Batch(const std::vector<std::array<float, 3>>& positions, bool first = true,
+             const std::vector<std::array<float, 3>>* target = nullptr) {
     if (first) {
       Vu1Vif(0x03000000u, nullptr, 0);
       Vu1Vif(0x02000000u | 276, nullptr, 0);
@@ -98,6 +101,12 @@ class Vu1Test : public ::testing::Test {
     Vu1Vif(0x01000104u, nullptr, 0);  // write one quadword of every four
     Vu1Vif(0x68008000u | n << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
     Vu1Vif(0x6C008000u | n << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
+    if (target) {
+      std::vector<float> second;
+      for (const auto& p : *target) second.insert(second.end(), p.begin(), p.end());
+      Vu1Vif(0x01000404u, nullptr, 0);
+      Vu1Vif(0x68008000u | n << 16 | 4 * n, reinterpret_cast<const uint8_t*>(second.data()), second.size() * 4);
+    }
     Vu1Vif(0x04000000u | n, nullptr, 0);
     Vu1Vif(first ? 0x15000000u : 0x17000000u, nullptr, 0);
   }
@@ -214,6 +223,26 @@ TEST_F(Vu1Test, LightsFromTheLightsBlockColourTheVertices) {
   EXPECT_EQ(g_out[0].r, 255u) << "the vertex's own 255 plus light, clamped";
   EXPECT_EQ(g_out[0].g, 191u);  // 128 + 63.75
   EXPECT_EQ(g_out[0].b, 255u);
+}
+
+TEST_F(Vu1Test, AMorphingBatchIsBlendedTowardsItsSecondTargetByTheMorphFactor) {
+  // The second target lies 0.25 to the right at depth 2: 80 pixels at a factor of 1.
+  const std::vector<std::array<float, 3>> target = {{0.25f, 0, 2}, {0.25f, 0.5f, 2}, {0.75f, 0, 2}};
+  const struct {
+    float factor, shift;
+  } cases[] = {{0, 0}, {0.5f, 40}, {1, 80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+    g_out.clear();
+    Unpack4(0x3FC, {255, 255, 255, c.factor});
+    Upload(kVu1ArrayBuiltIn, 0);
+    Mesh(3, 0x4);
+    Batch(kFacing, true, &target);
+    ASSERT_EQ(g_out.size(), 3u);
+    EXPECT_FLOAT_EQ(g_out[0].x, c.shift);
+    EXPECT_FLOAT_EQ(g_out[0].y, 0);
+    EXPECT_FLOAT_EQ(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + c.shift);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 //   0x3F8 (depth shift), 0x3F9 (centre of the target in graphics-processor coordinates);
 //   0x3FA GS tag (primitive field), 0x3FB colour scale, 0x3FC surface (ambient, specular,
 //   diffuse times 255, morph factor), 0x3FD (near, far) clip quadword, 0x3FF flags
+//   (a morphing batch has the second target's positions, then its normals, behind its
+//   vertices, one quadword each, blended by the morph factor)
 //   (word 0: bit 2 clipping; word 2: 0x20 cull front faces).
 // The entry index says lines (4), parallel projection (2) and culling (1). Triangles are
 // clipped against the near and far planes and a guard band around the target when the
@@ -154,19 +156,31 @@ void VerticesRead(Batch& b, uint32_t top, uint32_t count) {
   const V3 r0 = Row(kTransform), r1 = Row(kTransform + 1), r2 = Row(kTransform + 2), r3 = Row(kTransform + 3);
   const float* scale = Vu1Floats(0x3FB);
   const float* surface = Vu1Floats(0x3FC);
+  // A morphing mesh carries the second target's positions and normals behind the
+  // vertices; the morph factor blends towards them (0: the first target as it is).
+  const float morph = surface[3];
+  const uint32_t morphPositions = top + count * kStride, morphNormals = morphPositions + count;
+  auto widened = [](const int32_t* w) {
+    return V3{float(int8_t(w[0])) / 127.0f, float(int8_t(w[1])) / 127.0f, float(int8_t(w[2])) / 127.0f};
+  };
+  auto blend = [morph](V3 a, V3 c) { return V3{a.x + morph * (c.x - a.x), a.y + morph * (c.y - a.y), a.z + morph * (c.z - a.z)}; };
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = top + i * kStride;
-    const V3 p = Row(at);
+    V3 p = Row(at);
     const float* uv = Vu1Floats(at + 1);
     const int32_t* rgba = reinterpret_cast<const int32_t*>(Vu1Words(at + 2));
-    const int32_t* nrm = reinterpret_cast<const int32_t*>(Vu1Words(at + 3));
+    V3 normal = widened(reinterpret_cast<const int32_t*>(Vu1Words(at + 3)));
+    if (morph != 0.0f) {
+      p = blend(p, Row(morphPositions + i));
+      normal = blend(normal, widened(reinterpret_cast<const int32_t*>(Vu1Words(morphNormals + i))));
+    }
     CamVertex& c = b.verts[i];
     c.p = {p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x, p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y,
            p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z};
     c.u = uv[0], c.v = uv[1];
     float col[3] = {float(rgba[0] & 0xFF), float(rgba[1] & 0xFF), float(rgba[2] & 0xFF)};
     if (b.lightCount) {
-      const V3 n{float(int8_t(nrm[0])) / 127.0f, float(int8_t(nrm[1])) / 127.0f, float(int8_t(nrm[2])) / 127.0f};
+      const V3 n = normal;
       for (uint32_t k = 0; k < b.lightCount; ++k) {
         const Light& l = b.lights[k];
         const float w = Reach(l, p, n) * (l.type == kLightAmbient ? surface[0] : surface[2]);
