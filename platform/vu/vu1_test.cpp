@@ -245,4 +245,44 @@ TEST_F(Vu1Test, AMorphingBatchIsBlendedTowardsItsSecondTargetByTheMorphFactor) {
   }
 }
 
+TEST_F(Vu1Test, TheSkinArrayBlendsEachVertexByItsWeightedBones) {
+  // Bone 0 moves 0.25 to the right (80 pixels at depth 2), bone 1 leaves vertices alone.
+  Unpack4(0x2D0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+  // Weights as bit patterns whose low 10 bits carry 4 x (bone + 1).
+  const struct {
+    const char* what;
+    std::array<uint32_t, 4> weights;
+    float shift;
+  } cases[] = {
+      {"bone 0 alone", {0x3F800004, 0, 0, 0}, 80},
+      {"half each", {0x3F000004, 0x3F000008, 0, 0}, 40},
+      {"bone 1 alone, a zero weight on bone 0", {0x00000004, 0x3F800008, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    Upload(kVu1ArraySkin, 0);
+    Mesh(3, 0x4);
+    std::vector<float> xyz;
+    std::vector<uint32_t> rgba, weights;
+    for (const auto& p : kFacing) {
+      xyz.insert(xyz.end(), p.begin(), p.end());
+      rgba.insert(rgba.end(), {255, 128, 0, 255});
+      weights.insert(weights.end(), c.weights.begin(), c.weights.end());
+    }
+    Vu1Vif(0x03000000u, nullptr, 0);
+    Vu1Vif(0x02000000u | 220, nullptr, 0);
+    Vu1Vif(0x01000105u, nullptr, 0);  // five quadwords a vertex
+    Vu1Vif(0x68008000u | 3 << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
+    Vu1Vif(0x6C008000u | 3 << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
+    Vu1Vif(0x6C008000u | 3 << 16 | 4, reinterpret_cast<const uint8_t*>(weights.data()), weights.size() * 4);
+    Vu1Vif(0x04000000u | 3, nullptr, 0);
+    Vu1Vif(0x15000000u, nullptr, 0);
+    ASSERT_EQ(g_out.size(), 3u);
+    EXPECT_NEAR(g_out[0].x, c.shift, 0.1);
+    EXPECT_NEAR(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + c.shift, 0.1);
+    EXPECT_EQ(g_out[0].g, 128u) << "the colour of the fifth-quadword layout's vertex";
+  }
+}
+
 }  // namespace

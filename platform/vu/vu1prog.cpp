@@ -1,7 +1,8 @@
 // The programs of vector unit 1 that the engine's code arrays select. Every entry reads
 // the same data-memory contract:
 //   input batch at the double-buffer top: per vertex four quadwords, position (floats),
-//   texture coordinates (floats), colour (0-255 integers), normal (signed bytes widened);
+//   texture coordinates (floats), colour (0-255 integers), normal (signed bytes widened),
+//   and for the skin array a fifth, the four bone weights;
 //   0x3D0-0x3D3 lighting matrix, 0x3D4 upward light records ended by a zero type, below
 //   the transform; 0x3F0-0x3F3 object-to-camera rows; 0x3F7 (width, height, depth scale),
 //   0x3F8 (depth shift), 0x3F9 (centre of the target in graphics-processor coordinates);
@@ -30,6 +31,10 @@ namespace {
 constexpr uint32_t kLightsBase = 0x3D0;
 constexpr uint32_t kTransform = 0x3F0;
 constexpr uint32_t kStride = 4;
+// The skin pipelines add the bone weights as a fifth quadword per vertex; the matrices of
+// up to 64 bones sit at 0x2D0 upward, four quadwords (rows) each.
+constexpr uint32_t kSkinStride = 5;
+constexpr uint32_t kSkinMatrices = 0x2D0, kSkinBones = 64;
 constexpr uint32_t kMaxBatch = 256;
 constexpr uint32_t kLightAmbient = 2, kLightDirectional = 1, kLightPoint = 0x80, kLightSpot = 0x81,
                    kLightSpotSoft = 0x82;
@@ -152,20 +157,43 @@ float Reach(const Light& l, V3 v, V3 n) {
   }
 }
 
-void VerticesRead(Batch& b, uint32_t top, uint32_t count) {
+// A skinned vertex: the sum over its weights of the bone matrices applied to it. Each
+// weight's low 10 bits carry 4 x (bone + 1); a weight of 0 or without a bone adds nothing.
+void Skin(uint32_t weightsAt, V3& p, V3& n) {
+  const uint32_t* w = Vu1Words(weightsAt);
+  V3 sp{0, 0, 0}, sn{0, 0, 0};
+  for (uint32_t k = 0; k < 4; ++k) {
+    float weight;
+    std::memcpy(&weight, &w[k], 4);
+    const uint32_t bone = (w[k] & 0x3FF) / 4;
+    if (weight == 0.0f || bone == 0 || bone > kSkinBones) continue;
+    const uint32_t m = kSkinMatrices + 4 * (bone - 1);
+    const V3 r0 = Row(m), r1 = Row(m + 1), r2 = Row(m + 2), r3 = Row(m + 3);
+    sp.x += weight * (p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x);
+    sp.y += weight * (p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y);
+    sp.z += weight * (p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z);
+    sn.x += weight * (n.x * r0.x + n.y * r1.x + n.z * r2.x);
+    sn.y += weight * (n.x * r0.y + n.y * r1.y + n.z * r2.y);
+    sn.z += weight * (n.x * r0.z + n.y * r1.z + n.z * r2.z);
+  }
+  p = sp, n = sn;
+}
+
+void VerticesRead(Batch& b, uint32_t top, uint32_t count, bool skinned) {
+  const uint32_t stride = skinned ? kSkinStride : kStride;
   const V3 r0 = Row(kTransform), r1 = Row(kTransform + 1), r2 = Row(kTransform + 2), r3 = Row(kTransform + 3);
   const float* scale = Vu1Floats(0x3FB);
   const float* surface = Vu1Floats(0x3FC);
   // A morphing mesh carries the second target's positions and normals behind the
   // vertices; the morph factor blends towards them (0: the first target as it is).
   const float morph = surface[3];
-  const uint32_t morphPositions = top + count * kStride, morphNormals = morphPositions + count;
+  const uint32_t morphPositions = top + count * stride, morphNormals = morphPositions + count;
   auto widened = [](const int32_t* w) {
     return V3{float(int8_t(w[0])) / 127.0f, float(int8_t(w[1])) / 127.0f, float(int8_t(w[2])) / 127.0f};
   };
   auto blend = [morph](V3 a, V3 c) { return V3{a.x + morph * (c.x - a.x), a.y + morph * (c.y - a.y), a.z + morph * (c.z - a.z)}; };
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t at = top + i * kStride;
+    const uint32_t at = top + i * stride;
     V3 p = Row(at);
     const float* uv = Vu1Floats(at + 1);
     const int32_t* rgba = reinterpret_cast<const int32_t*>(Vu1Words(at + 2));
@@ -174,6 +202,7 @@ void VerticesRead(Batch& b, uint32_t top, uint32_t count) {
       p = blend(p, Row(morphPositions + i));
       normal = blend(normal, widened(reinterpret_cast<const int32_t*>(Vu1Words(morphNormals + i))));
     }
+    if (skinned) Skin(at + 4, p, normal);
     CamVertex& c = b.verts[i];
     c.p = {p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x, p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y,
            p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z};
@@ -330,7 +359,8 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
     Vu1Im2DRun(entry, top, count);
     return;
   }
-  // Every other array draws its batch as the built-in programs do.
+  // Every other array draws its batch as the built-in programs do; the skin array's
+  // programs blend each vertex by its bones first.
   Batch& b = g_batch;
   count = std::min(count, kMaxBatch);
   b.entry = entry & 7;
@@ -356,7 +386,7 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
   b.outVertices = 0;
   b.primitives = 0;
   LightsRead(b);
-  VerticesRead(b, top, count);
+  VerticesRead(b, top, count, array == kVu1ArraySkin);
   const CamVertex* v = b.verts;
   if (b.lines) {
     if (type == 2) {
