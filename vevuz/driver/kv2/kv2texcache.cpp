@@ -336,6 +336,8 @@ uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clu
 // on this host is linear from each buffer's base, so every level goes to its own block
 // in its own storage format, rows in plain order (swizzled levels are put back in plain
 // order on the way), and the palette as its 16 x 16 or 8 x 2 rectangle.
+bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l);
+
 bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   static std::vector<uint8_t> rows;  // kept between uploads: no allocation per upload
   Kv2RasterExt* e = Ext(r);
@@ -359,6 +361,10 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
     if (!swz && !packed && e->levelPackets[k] &&
         CallSend(BitBltBuf(blockBase + block, width ? width : 1, psm), uint32_t(l.width), uint32_t(l.height),
                  e->levelPackets[k])) {
+      referenced = true;
+      continue;
+    }
+    if (!swz && !packed && !e->levelPackets[k] && RowsSend(r, BitBltBuf(blockBase + block, width ? width : 1, psm), l)) {
       referenced = true;
       continue;
     }
@@ -394,6 +400,47 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   if (!Reg(preparing ? kTexFlushStandIn : kTexFlush, 0)) return false;
   if (referenced) RwKv2TexCacheRasterUse(r);
   g_cache.flushPending = preparing ? 1 : 0;
+  return true;
+}
+
+// A level of a raster without reusable packets, sent by reference row by row: a header
+// of five register writes in the current packet, then a one-off GS-interface chain in the
+// circular DMA memory with, per row, a tag for the row's image-mode GIF tag and a
+// reference to the row, and TEXFLUSH last. False when the rows are not whole quadwords.
+bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l) {
+  const uint32_t rowBytes = uint32_t(l.width * r->depth / 8);
+  if (rowBytes == 0 || rowBytes % 16 || l.stride % 16 || (uintptr_t(l.pixels) & 15)) return false;
+  const uint32_t block = BlockAddress(r);
+  Kv2DmaState* d = RwKv2DmaStateGet();
+  if (!block || !d->open) return false;
+  const uint32_t quadwords = 3 * uint32_t(l.height) + 3;
+  uint8_t* chain = circularMalloc(d->allocator, quadwords * 16, 1);
+  if (!chain) return false;
+  if (!RwKv2GsPacketBegin(5)) {
+    RwKv2CircularFree(d->allocator, chain);
+    return false;
+  }
+  RwKv2DmaPacketReg(kTexFlush, 0);
+  RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
+  RwKv2DmaPacketReg(kTrxPos, 0);
+  RwKv2DmaPacketReg(kTrxReg, uint64_t(l.width & 0xFFF) | uint64_t(l.height & 0xFFF) << 32);
+  RwKv2DmaPacketReg(kTrxDir, 0);
+  const uint32_t n = rowBytes / 16;
+  uint8_t* p = chain;
+  for (int32_t y = 0; y < l.height; ++y) {
+    const uint32_t row = block + uint32_t(l.pixels - r->basePixels) + uint32_t(y * l.stride);
+    QwAt(p, kTagCnt | 1, 0);
+    QwAt(p, ImageTag(n), 0);
+    QwAt(p, kTagRef | n | uint64_t(row) << 32, 0);
+  }
+  QwAt(p, kTagEnd | kTagIrq | 2, 0);
+  QwAt(p, kGifAd1, 0x0E);
+  QwAt(p, 0, kTexFlush);
+  if (!RwKv2DmaChainAppend(plat::DmaAddressOf(chain), kChainGif)) {
+    RwKv2CircularFree(d->allocator, chain);
+    return false;
+  }
+  RwKv2DmaKick();
   return true;
 }
 

@@ -395,4 +395,54 @@ TEST_F(Cache, UploadsAreQueuedAsTheirChains) {
   EXPECT_EQ(RwKv2RasterExtGet(plain)->uploadCount, 0);
 }
 
+// A plain level without a reusable packet goes by reference row by row: a one-off
+// GS-interface chain with, per row, a tag for the row's image-mode GIF tag and a
+// reference to the row, TEXFLUSH last; it samples back as the written pixels.
+TEST_F(Cache, ALevelWithoutAPacketIsSentRowByRow) {
+  RwKv2TexCacheOpen(start_, 250 * kPage);
+  const int32_t was = RwKv2PackedFormOffSet(1);
+  Raster* r = RwRasterMake(16, 4, 0, 0x0504);
+  RwKv2PackedFormOffSet(was);
+  ASSERT_NE(r, nullptr);
+  made_.push_back(r);
+  RwKv2TexCachePacketsFree(r);
+  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+  ASSERT_NE(p, nullptr);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      const uint8_t px[4] = {uint8_t(x * 16), uint8_t(y * 60), uint8_t(255 - x * 8), 0x80};
+      std::memcpy(p + y * r->stride + 4 * x, px, 4);
+    }
+  RwRasterPixelsUnlock(r);
+  kv2test::Drain();
+  // The chain is started at once: a pending flip holds it in the ring to be looked at.
+  RwKv2DeviceStateGet()->flipPending = 1;
+  ASSERT_EQ(RwKv2TexCacheUpload(r, 0), 1);
+  const Kv2ChainEntry* chain = nullptr;
+  const std::vector<Kv2ChainEntry> queued = Queued();
+  RwKv2DeviceStateGet()->flipPending = 0;
+  for (const Kv2ChainEntry& q : queued)
+    if (q.tag == 0x88000102u) chain = &q;
+  ASSERT_NE(chain, nullptr);
+  const uint32_t at = plat::DmaAddressOf(r->pixels);
+  std::vector<Qw> want;
+  for (uint32_t y = 0; y < 4; ++y) {
+    want.push_back({0x10000001, 0});
+    want.push_back({4 | 2ull << 58, 0});
+    want.push_back({0x30000004ull | uint64_t(at + 64 * y) << 32, 0});
+  }
+  want.push_back({0xF0000002, 0});
+  want.push_back({0x1000000000008001ull, 0x0E});
+  want.push_back({0, 0x3F});
+  EXPECT_EQ(QuadwordsAt(plat::DmaHost(chain->address, want.size() * 16), want.size()), want);
+  RwKv2TexCacheInvalidate(r);
+  const std::vector<uint32_t> drawn = DrawTextured(r, 0, 16, 4);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      const uint32_t want = uint32_t(x * 16) | uint32_t(y * 60) << 8 | uint32_t(255 - x * 8) << 16;
+      EXPECT_EQ(drawn[size_t(y * 16 + x)] & 0xFFFFFF, want) << x << "," << y;
+    }
+  EXPECT_EQ(RwKv2RasterExtGet(r)->uploadCount, 0);
+}
+
 }  // namespace
