@@ -1,5 +1,7 @@
-// Texture-memory cache: ring allocation over the texture region, uploads through GS
-// packets, the texture register packet of a drawn texture, pinning and flushes.
+// Texture-memory cache: ring allocation over the texture region, uploads (upload tables,
+// reusable per-level packets, row references, or GS packets where the pixels must be
+// reordered on the way), the texture register packet of a drawn texture, pinning and
+// flushes.
 #include "vevuz/driver/kv2/kv2texcache.h"
 
 #include <algorithm>
