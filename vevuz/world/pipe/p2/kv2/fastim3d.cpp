@@ -85,15 +85,7 @@ ResourceEntry* KV2Im3DCircularAlloc(void* owner, ResourceEntry** slot, uint32_t 
   Kv2DmaState* dma = RwKv2DmaStateGet();
   const uint32_t bytes = size + uint32_t(sizeof(ResourceEntry));
   if (!dma->allocator || bytes > kCircularBytes) return nullptr;
-  auto* e = reinterpret_cast<ResourceEntry*>(circularMalloc(dma->allocator, bytes, 1));
-  if (!e) return nullptr;
-  e->next = e->prev = nullptr;
-  e->size = int32_t(size);
-  e->owner = owner;
-  e->ownerRef = nullptr;
-  e->destroy = destroy;
-  *slot = e;
-  return e;
+  return KV2EntryHeadSet(circularMalloc(dma->allocator, bytes, 1), size, owner, nullptr, destroy, slot);
 }
 
 int32_t KV2Im3DFill(KV2AllObjectRecord* r, const RwIm3DObjectArea* area, uint32_t first, bool segments) {

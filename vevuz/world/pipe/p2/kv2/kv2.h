@@ -276,6 +276,10 @@ void KV2RasterSend(Raster* raster);
 // The filter bits of TEX1 and the CLAMP image from the texture's filter and addressing.
 void KV2TextureRegistersSet(const Texture* texture);
 void KV2InstanceDestroy(ResourceEntry* entry);
+// Fills the head of an instance entry that lives outside the resource arena (heap or
+// circular DMA memory) and puts it in its slot; null memory gives null.
+ResourceEntry* KV2EntryHeadSet(void* memory, uint32_t size, void* owner, ResourceEntry** ownerRef,
+                               void (*destroy)(ResourceEntry*), ResourceEntry** slot);
 ResourceEntry*** RxKV2ResEntryTableReset(ResourceEntry*** table, uint32_t count);
 void KV2ResEntryTableFree(ResourceEntry** table);
 void RxKV2PacketMatrixPut(const Matrix* matrix, float axisW, float positionW);

@@ -297,12 +297,17 @@ ResourceEntry* KV2AllResEntryAlloc(KV2AllObjectRecord* r, ResourceEntry** slot, 
     owner = r->extraClusters ? static_cast<void*>(atomic) : static_cast<void*>(atomic->geometry);
   }
   if (!ahead) return RwResourceEntryAlloc(owner, slot, int32_t(size), destroy);
-  auto* e = static_cast<ResourceEntry*>(Malloc(size + sizeof(ResourceEntry)));
+  return KV2EntryHeadSet(Malloc(size + sizeof(ResourceEntry)), size, owner, slot, destroy, slot);
+}
+
+ResourceEntry* KV2EntryHeadSet(void* memory, uint32_t size, void* owner, ResourceEntry** ownerRef,
+                               void (*destroy)(ResourceEntry*), ResourceEntry** slot) {
+  auto* e = static_cast<ResourceEntry*>(memory);
   if (!e) return nullptr;
   e->next = e->prev = nullptr;
   e->size = int32_t(size);
   e->owner = owner;
-  e->ownerRef = slot;
+  e->ownerRef = ownerRef;
   e->destroy = destroy;
   *slot = e;
   return e;

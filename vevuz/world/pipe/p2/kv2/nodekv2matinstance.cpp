@@ -192,15 +192,8 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
   if (session->kind == 2) {
     e = KV2Im3DCircularAlloc(session->object, m->slot, size, nullptr);
   } else if (ahead) {
-    e = static_cast<ResourceEntry*>(RwEngineInstance->memoryFunctions.alloc(size + sizeof(ResourceEntry)));
-    if (e) {
-      e->next = e->prev = nullptr;
-      e->size = int32_t(size);
-      e->owner = owner;
-      e->ownerRef = m->slot;
-      e->destroy = KV2InstanceDestroy;
-      *m->slot = e;
-    }
+    e = KV2EntryHeadSet(RwEngineInstance->memoryFunctions.alloc(size + sizeof(ResourceEntry)), size, owner, m->slot,
+                        KV2InstanceDestroy, m->slot);
   } else {
     e = RwResourceEntryAlloc(owner, m->slot, int32_t(size), KV2InstanceDestroy);
   }
