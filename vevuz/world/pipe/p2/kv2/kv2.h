@@ -243,6 +243,8 @@ KV2AllMatInitData* KV2InitDataGet(RxPipelineNodeObj* node, uint32_t stripBatch, 
 // Checks the generated clusters and computes the batch layouts into `data`; a mask of 0 in
 // the initialisation data takes `defaultMask`.
 bool KV2ClusterTableBuild(KV2AllMatNodeData* data, const KV2AllMatInitData* init, uint32_t defaultMask);
+// Formats a cluster set-up rejection for the engine's message hook.
+void KV2InitReport(const char* format, const char* argument);
 
 // ---- packets -----------------------------------------------------------------------------
 
@@ -357,6 +359,8 @@ RxPipelineNodeObj* RxKV2ObjAllInOneOwnPipelineSet(RxPipelineNodeObj* node, uint3
 struct KV2MatInstanceNodeData {
   KV2AllMatNodeData layout;
   uint32_t visibleCount;
+  uint32_t visibleIndex[KV2ClusterKinds];           // clusters of interest, in kind order
+  RxClusterObj* visibleClusters[KV2ClusterKinds];  // the current run's packet clusters
 };
 RxNodeDefObj* RxKV2MatInstanceNodeDefGet();
 RxPipelineNodeObj* RxKV2MatInstanceGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind);

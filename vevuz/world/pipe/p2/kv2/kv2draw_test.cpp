@@ -511,4 +511,70 @@ TEST_F(KV2ManagerIm3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLoopi
   EXPECT_FALSE(DrawWith(false, RwPrimTypeTriList, tri, none).empty());
 }
 
+// A cluster that a later node of a material pipeline reads: the material-instance node
+// makes it part of the packet, pointing into the instance entry, and the mesh still draws.
+RxClusterDefObj g_uvVisible{"KV2uv.csl", 0, (0x64002001u & ~CL_ATTRIB_OPAQUE) | CL_ATTRIB_READ | CL_ATTRIB_WRITE,
+                            "KV2"};
+struct SeenCluster {
+  const void* data = nullptr;
+  uint32_t stride = 0, used = 0;
+} g_seen;
+int32_t UvReaderBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+  RxPacketObj* packet = RxPacketFetch(node);
+  if (!packet) return 1;
+  if (RxClusterObj* uv = RxClusterLock(packet, 2)) g_seen = {uv->data, uv->stride, uv->numUsed};
+  RxPacketDispatch(node, 0);
+  return 1;
+}
+RxClusterRefObj g_readerClusters[] = {{&RxClKV2DMASessionRecord, 0, 0}, {&RxClKV2Mesh, 0, 0}, {&g_uvVisible, 0, 0}};
+uint32_t g_readerRequirements[] = {RxClusterRequired, RxClusterRequired, RxClusterRequired};
+const uint32_t g_readerValid[] = {1, 1, 1};
+RxOutputSpecObj g_readerOutputs[] = {{"DefaultOutput", g_readerValid, 0}};
+RxNodeDefObj g_reader{"UvReader.csl", UvReaderBody, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3,
+                      g_readerClusters, g_readerRequirements, 1, g_readerOutputs, 0, 0, 0};
+
+TEST_F(KV2DrawTest, AVisibleClusterReachesTheNextNodeOfAMaterialPipelinePointingIntoTheInstance) {
+  RxPipelineObj* material = RxPipelineMake();
+  ASSERT_NE(material, nullptr);
+  ASSERT_TRUE(RxPipelineEditBegin(material));
+  ASSERT_TRUE(RxPipelineNodesAppend(material, nullptr, RxKV2MatInstanceNodeDefGet(), &g_reader,
+                                    RxKV2MatBridgeNodeDefGet(), static_cast<RxNodeDefObj*>(nullptr)));
+  RxPipelineNodeObj* n = &material->nodes[0];
+  ASSERT_TRUE(RxKV2MatInstanceGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2MatInstanceGenerateCluster(n, &g_uvVisible, 1) &&
+              RxKV2MatInstanceGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2MatInstanceGenerateCluster(n, &RxClKV2normal, 4) &&
+              RxKV2MatInstanceBufferSizesSet(n, 4, 69, 23));
+  EXPECT_EQ(material->nodes[0].nodeDef->clusterCount, 3u) << "the visible cluster joined a copy of the definition";
+  ASSERT_TRUE(RxPipelineEditEnd(material));
+  RxKV2MatBridgeVifOffsetSet(&material->nodes[2], 276);
+  auto* settings = static_cast<KV2MatInstanceNodeData*>(material->nodes[0].privateData);
+  EXPECT_EQ(settings->visibleCount, 1u);
+
+  RxPipelineObj* kept = RpMaterialPipelineDefaultGet();
+  RpMaterialPipelineDefaultSet(material);
+  g_seen = {};
+  const auto console = Draw(false, KV2PipelineGet("VanillaAtomic"));
+  RpMaterialPipelineDefaultSet(kept);
+  ResourceEntry* entry = (*KV2GeometryTable(atomic_->geometry))[1];
+  ASSERT_NE(entry, nullptr);
+  const KV2InstanceHeader* h = KV2InstanceOf(entry);
+  EXPECT_EQ(g_seen.data, h->visible[0].data);
+  EXPECT_EQ(g_seen.stride, 8u) << "two floats a vertex";
+  EXPECT_EQ(g_seen.used, h->vertexCount);
+  const auto generic = Draw(true);
+  EXPECT_EQ(StrayPixels(console, generic), 0u);
+  EXPECT_EQ(StrayPixels(generic, console), 0u);
+  RxPipelineFree(material);
+
+  // With no later node asking for it the cluster has no packet slot: the close fails.
+  RxPipelineObj* alone = RxPipelineMake();
+  ASSERT_TRUE(RxPipelineEditBegin(alone));
+  ASSERT_TRUE(RxPipelineNodesAppend(alone, nullptr, RxKV2MatInstanceNodeDefGet(), RxKV2MatBridgeNodeDefGet(),
+                                    static_cast<RxNodeDefObj*>(nullptr)));
+  n = &alone->nodes[0];
+  ASSERT_TRUE(RxKV2MatInstanceGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2MatInstanceGenerateCluster(n, &g_uvVisible, 1) &&
+              RxKV2MatInstanceGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2MatInstanceGenerateCluster(n, &RxClKV2normal, 4));
+  EXPECT_FALSE(RxPipelineEditEnd(alone));
+  RxPipelineFree(alone);
+}
+
 }  // namespace

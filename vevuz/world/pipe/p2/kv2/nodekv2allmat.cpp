@@ -42,6 +42,12 @@ void Report(const char* format, const char* argument) {
   (void)buffer;
 }
 
+}  // namespace
+
+void KV2InitReport(const char* format, const char* argument) { Report(format, argument); }
+
+namespace {
+
 const char* DisplayName(uint32_t kind) {
   static const char* const names[] = {"XYZ", "UV", "UV2", "RGBA", "Normal", "User1", "User2", "User3", "User4"};
   return kind < 9 ? names[kind] : "!UNKNOWN!";

@@ -178,8 +178,11 @@ int32_t Im3DBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
     r.im3dFirst = first;
     int32_t result = KV2MatInstanceMesh(&r, &mesh, &d->instance);
     if (d->meshCallback) {
-      void* arguments[2] = {&mesh, &r};
-      result = d->meshCallback(arguments, 2);
+      void* arguments[2 + KV2ClusterKinds] = {&mesh, &r};
+      int32_t k = 2;
+      if (table[1])
+        for (uint32_t v = 0; v < d->instance.visibleCount; ++v) arguments[k++] = KV2InstanceOf(table[1])->visible[v].data;
+      result = d->meshCallback(arguments, k);
     }
     if (result && table[1]) KV2MatBridgeMesh(&r, &mesh, &d->bridge);
     // A pass that was not sent gives its memory straight back through the chain.
@@ -229,7 +232,11 @@ RxPipelineNodeObj* RxKV2ManagerBufferSizesSet(RxPipelineNodeObj* node, uint32_t 
 }
 
 RxPipelineNodeObj* RxKV2ManagerGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind) {
-  return RxKV2MatInstanceGenerateCluster(node, def, kind);
+  if (!RxKV2MatInstanceGenerateCluster(node, def, kind)) return nullptr;
+  // The manager has no later node to ask for a visible cluster: it keeps its slot itself.
+  if (def->defaultAttributes & (CL_ATTRIB_READ | CL_ATTRIB_WRITE))
+    node->nodeDef->clusters[node->nodeDef->clusterCount - 1].forcePresent = 1;
+  return node;
 }
 
 RxPipelineNodeObj* RxKV2ManagerVUCodeSet(RxPipelineNodeObj* node, const uint32_t* array) {

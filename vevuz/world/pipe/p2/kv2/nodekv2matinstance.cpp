@@ -36,6 +36,17 @@ int32_t Fill(KV2AllObjectRecord& r, const KV2DMASessionRecord& session) {
   }
 }
 
+// Points the packet's visible clusters at their arrays in the instance entry.
+void VisibleAttach(KV2MatInstanceNodeData* settings, const KV2InstanceHeader* h) {
+  for (uint32_t v = 0; v < settings->visibleCount; ++v) {
+    RxClusterObj* c = settings->visibleClusters[v];
+    if (!c) continue;
+    RxClusterDataAttach(c, h->visible[v].data, h->visible[v].bytesPerVertex, h->vertexCount);
+    c->numUsed = h->vertexCount;
+    c->flags |= RxClusterFlagExternal | RxClusterFlagModifiable;
+  }
+}
+
 enum : uint32_t { kSession, kMesh };
 
 int32_t InstanceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
@@ -43,6 +54,9 @@ int32_t InstanceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
   if (!packet) return 1;
   RxClusterObj* session = RxClusterRead(packet, kSession);
   RxClusterObj* mesh = RxClusterRead(packet, kMesh);
+  auto* settings = static_cast<KV2MatInstanceNodeData*>(node->privateData);
+  for (uint32_t v = 0; v < settings->visibleCount; ++v)
+    settings->visibleClusters[v] = RxClusterLock(packet, settings->visibleIndex[v]);
   if (session && session->data && mesh && mesh->data &&
       KV2MatInstanceMesh(static_cast<KV2DMASessionRecord*>(session->data), static_cast<KV2Mesh*>(mesh->data),
                          static_cast<KV2MatInstanceNodeData*>(node->privateData))) {
@@ -78,9 +92,13 @@ RxPipelineNodeObj* RxKV2MatInstanceGenerateCluster(RxPipelineNodeObj* node, RxCl
   const StringFunctions& s = RwEngineInstance->stringFunctions;
   if (!def->attributeSet || (s.compare ? s.compare(def->attributeSet, "KV2") : std::strcmp(def->attributeSet, "KV2")))
     return nullptr;
-  // Clusters the callbacks would see are not made by the engine's pipelines; they are
-  // refused rather than left without a packet slot.
-  if (a & (CL_ATTRIB_READ | CL_ATTRIB_WRITE)) return nullptr;
+  // A cluster later nodes read or write joins this node's clusters of interest (on a
+  // private copy of its definition) and leaves it valid on the first output.
+  if (a & (CL_ATTRIB_READ | CL_ATTRIB_WRITE)) {
+    RxNodeDefObj* copy = RxPipelineNodeDefCopy(node, def);
+    if (!copy) return nullptr;
+    if (copy->outputCount) const_cast<uint32_t*>(copy->outputs[0].validity)[copy->clusterCount - 1] = RxClusterValid;
+  }
   KV2AllMatInitData* init = InitData(node);
   if (!init) return nullptr;
   init->clusters[kind] = def;
@@ -111,7 +129,28 @@ int32_t KV2MatInstanceSettingsInit(RxPipelineNodeObj* node, KV2MatInstanceNodeDa
     return 0;
   }
   if (!KV2ClusterTableBuild(&d->layout, init, 15)) return 0;
-  d->visibleCount = d->layout.visibleCount;
+  // Each visible cluster must be one of the node's clusters of interest with a packet slot.
+  const RxNodeDefObj* def = node->nodeDef;
+  for (uint32_t k = 0; k < 9; ++k) {
+    const uint32_t a = d->layout.clusters[k].attributes;
+    if (!(a & CL_ATTRIB_REQUIRED) || !(a & (CL_ATTRIB_READ | CL_ATTRIB_WRITE))) continue;
+    uint32_t i = 0;
+    while (i < def->clusterCount && def->clusters[i].clusterDef != init->clusters[k]) ++i;
+    if (i == def->clusterCount) {
+      KV2InitReport("_rwKV2MatInstancePipelineNodeInit; could not locate cluster %s in node definition clusters of "
+                    "interest",
+                    init->clusters[k]->name);
+      return 0;
+    }
+    if (!node->inputMap || node->inputMap[i] < 0) {
+      KV2InitReport("Cluster %s not present (subsequent nodes don't require it). You should not be requiring this "
+                    "cluster to be visible (CL_ATTRIB_READ or CL_ATTRIB_WRITE) in its creation attributes [read "
+                    "during the call to RxKV2MatInstanceGenerateCluster()]",
+                    init->clusters[k]->name);
+      return 0;
+    }
+    d->visibleIndex[d->visibleCount++] = i;
+  }
   return 1;
 }
 
@@ -178,6 +217,7 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
       h->objectId = objectId;
     }
     if (keep) {
+      VisibleAttach(settings, h);
       RwResourceEntryUse(*m->slot);
       if (!refill) return 1;
       std::memcpy(r.layouts, h->clusters, sizeof r.layouts);
@@ -203,6 +243,7 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
   r.meshId = header->flags;
   KV2InstanceHeaderFill(&r, e, vertices);
   KV2InstanceTemplateWrite(&r);
+  VisibleAttach(settings, KV2InstanceOf(e));
   r.meshFlags = 0x7FFFF;
   return Fill(r, *session);
 }
