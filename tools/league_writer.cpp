@@ -143,6 +143,8 @@ void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
     r[i] = static_cast<uint8_t>(Clamp((pitcher ? overall : 50) + rng.Range(-15, 15), 20, 99));
 }
 
+constexpr int kHeightByte = 40;
+
 void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uniform) {
   PlayerRecord* p = LowMem_Player(id);
   bool pitcher = position == 0;
@@ -153,6 +155,9 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   p->AttrSet(PlayerRecord::kOverall, overall);
   p->AttrSet(PlayerRecord::kThrows, rng.Range(0, 9) < 3 ? 0 : 1);
   p->AttrSet(PlayerRecord::kBats, rng.Range(0, 9) < 4 ? 0 : 1);
+  // Height in inches (byte 40): 5 ft 9 to 6 ft 5; the batter's strike zone is sized by it.
+  // Taken from the id, so the rest of the made-up league stays as it was.
+  p->AttrSet(kHeightByte, 69 + id * 7 % 9);
   RatingsInvent(rng, p, pitcher, overall);
   PitchesInvent(rng, p, pitcher, overall);
 }

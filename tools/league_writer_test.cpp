@@ -61,6 +61,9 @@ TEST_F(LeagueWriterTest, PlayersAreBelievable) {
     EXPECT_LE(p->Overall(), 92);
     EXPECT_LE(p->PitcherRole(), 2);
     EXPECT_EQ(p->Availability(), 0);
+    // Height in inches: the batter's strike zone is sized by it.
+    EXPECT_GE(p->Attr(40), 66);
+    EXPECT_LE(p->Attr(40), 80);
     int speedLimits[8][2] = {{78, 99}, {86, 93}, {64, 81}, {72, 88},
                              {76, 84}, {82, 89}, {70, 86}, {66, 74}};
     std::set<int> kinds;
