@@ -23,7 +23,12 @@ int32_t g_receivePick = 0;
 
 TagPrediction PredictFacing(Kinematics* k, int tag, int animation, float heading) {
     TagPrediction p;
-    if (SkelAnimatedBool(k)) {
+    if (SkelAnimatedBool(k) && animation < 0) {
+        // No row picked (no animation): nothing to predict, as for a clip without the tag.
+        p = TagPrediction{};
+        p.bodyPoint = -1;
+        p.tagTime = p.tagTime2 = -1.0f;
+    } else if (SkelAnimatedBool(k)) {
         Kinematics::PredictAnimTagFacing(&p, k, tag, animation, 0, heading, -1.0f);
     } else {
         TagPredict(&p, k, tag, animation, 0);

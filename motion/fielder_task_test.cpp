@@ -66,6 +66,17 @@ protected:
     }
 };
 
+// A fielder asked where he would take a throw before a receive row is picked (no
+// animation to look in) predicts nothing instead of stopping the game.
+TEST_F(FielderTaskTest, AReceivePredictionWithoutARowFindsNoTag) {
+    motion::CTaskFielder* t = Fielder(0, Vec3{0.0f, 0.0f, -150.0f}, 0.0f);
+    t->action.receiveRow = nullptr;
+    TagPrediction p{};
+    t->action.ReceivePointPredict(&p, 0);
+    EXPECT_EQ(p.bodyPoint, -1);
+    EXPECT_LT(p.tagTime, 0.0f);
+}
+
 constexpr float kPi = 3.14159265f;
 const Vec3 kOutfield{0.0f, 0.0f, -150.0f};
 
