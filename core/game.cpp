@@ -700,9 +700,17 @@ static bool FramesDrawn() {
   return drawn;
 }
 
+// Steps 4 and 5 of the frame's drawing, which every frame runs, drawn or not.
+static void PostRenderSteps(void* camera) {
+  Game_PostRenderHook(camera);
+  if (PadRecord* pad0 = Pad::Record(0); pad0 && (pad0->pressed & kPadSelect))
+    Game_TimingBars = (Game_TimingBars + 1) % 3;
+}
+
 void Game_RenderFrame() {
   void* camera = g_mainCamera.GetEngineCamera();
   if (!FramesDrawn()) {
+    PostRenderSteps(camera);
     System_WaitVBlank(2);
     EngineCameraRasterPresent(camera);
     return;
@@ -746,9 +754,7 @@ void Game_RenderFrame() {
   TimingBars::End(7);
   TimingBars::End(0);
   // 4. - 5.
-  Game_PostRenderHook(camera);
-  if (PadRecord* pad0 = Pad::Record(0); pad0 && (pad0->pressed & kPadSelect))
-    Game_TimingBars = (Game_TimingBars + 1) % 3;
+  PostRenderSteps(camera);
   // 6.
   if (EngineCameraDrawBegin(camera)) {
     RenderFogEnable(0);
