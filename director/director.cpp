@@ -95,6 +95,8 @@ void CDirector::Init() {
   pendingSubstitution = Substitution{-1, -1, -1};
   stallTime = 0.0f;
   stallSignature = 0;
+  progressTime = 0.0f;
+  progressSignature = 0;
   // 4.
   CatcherAlphaPick();
   // 5.
@@ -289,6 +291,23 @@ uint64_t CDirector::StallSignature() {
 }
 
 void CDirector::StallCheck(float dt) {
+  const uint64_t progress = (static_cast<uint64_t>(world->ScoreboardWordGet()) << 32) ^
+                            static_cast<uint64_t>(world->InningGet()) << 16 ^
+                            static_cast<uint64_t>(world->HalfFlagGet()) << 8 ^
+                            static_cast<uint64_t>(world->BattingOrderPositionGet() & 0xFF);
+  if (progress != progressSignature || state == DIRECTOR_END_OF_GAME_MENU || held ||
+      world->GameOverBool()) {
+    progressSignature = progress;
+    progressTime = 0.0f;
+  } else {
+    progressTime += dt;
+    if (progressTime >= kNoProgressSeconds) {
+      plat::Halt("The game cannot go on: no pitch counted, no out, run, batter or half-inning for %.0f s "
+                 "(director state %d, play state %d, inning %d)\n",
+                 static_cast<double>(progressTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
+                 world->InningGet());
+    }
+  }
   const uint64_t sig = StallSignature();
   if (sig != stallSignature || state == DIRECTOR_END_OF_GAME_MENU || held) {
     stallSignature = sig;

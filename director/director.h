@@ -50,6 +50,9 @@ class CDirector {
   // Game time without any change of the game's phase, score or ball after which a game is
   // taken to be stuck: the program then ends with a message and a failure status.
   static constexpr float kStallSeconds = 300.0f;
+  // A game that moves but gets nowhere (no pitch that counts, no out, run, batter or
+  // half-inning) for this long cannot go on either.
+  static constexpr float kNoProgressSeconds = 900.0f;
 
   struct Watch {
     int32_t value;  // -1 unarmed
@@ -135,6 +138,7 @@ class CDirector {
   int halfInningBreakEnded = 0;
   int catcherAlpha = 255;  // the alpha last applied to the catcher
   float stallTime = 0.0f;
+  float progressTime = 0.0f;  // seconds since the scoreboard, batter or half-inning changed
   float gameTime = 0.0f;  // seconds of frame time since start-up
 
  private:
@@ -151,6 +155,7 @@ class CDirector {
   uint64_t StallSignature();
   DirectorWorld* world = DirectorWorld_Program();
   uint64_t stallSignature = 0;
+  uint64_t progressSignature = 0;
 };
 
 // The two catcher alphas and the idle-reset flag that player motion reads.

@@ -75,6 +75,8 @@ class ScriptedWorld : public DirectorWorld {
   int PitchingChangeWantedBool() override { return changeWanted; }
   int RelieverPick() override { return reliever; }
   int LastPitchGet() override { return lastPitch; }
+  uint32_t BallFlagsGet() override { return ballMoving ? ballFlags++ : 0; }
+  uint32_t ScoreboardWordGet() override { return scoreboard; }
 
   int settings[128] = {};
   int inning = 1, half = 0, offense = 0;
@@ -82,6 +84,8 @@ class ScriptedWorld : public DirectorWorld {
   int lastBatter = -1, teamBatter = -1;
   int changeWanted = 0, reliever = -1;
   int lastPitch = 0;
+  uint32_t ballFlags = 0, scoreboard = 0;
+  int ballMoving = 0;  // the ball's flags change every frame: it never rests
   std::vector<int> alphas;
 };
 
@@ -610,6 +614,23 @@ TEST_F(DirectorTest, StateLeaveChangesProgram) {
 }
 
 // A game in which nothing moves any more ends the program with a message.
+// Pitches that never count (the ball moves, the scoreboard does not) are a game that
+// cannot go on as well; a scoreboard that changes now and then keeps the game going.
+TEST_F(DirectorTest, AGameThatGetsNowhereEndsTheProgram) {
+  Start();
+  flow.playState = 6;
+  world.ballMoving = 1;
+  for (int i = 0; i < 60 * 1000; ++i) {
+    if (i % (60 * 600) == 0) ++world.scoreboard;  // a pitch counts every ten minutes
+    d.Update(kDt);
+  }
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 60 * 1000; ++i) d.Update(kDt);
+      },
+      ::testing::ExitedWithCode(1), "The game cannot go on: no pitch counted");
+}
+
 TEST_F(DirectorTest, AStuckGameEndsTheProgram) {
   Start();
   flow.playState = 4;

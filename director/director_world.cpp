@@ -37,6 +37,13 @@ class ProgramDirectorWorld : public DirectorWorld {
   void LastBatterSet(int word) override { lastBatter = word; }
   int GameOverBool() override { return g_playBall.scorer.gameOver; }
   int LastPitchGet() override { return g_playBall.scorer.lastPitchStrike; }
+  uint32_t ScoreboardWordGet() override {
+    const CScorer& s = g_playBall.scorer;
+    return static_cast<uint32_t>(s.outs & 0xF) | static_cast<uint32_t>(s.balls & 0xF) << 4 |
+           static_cast<uint32_t>(s.strikes & 0xF) << 8 |
+           static_cast<uint32_t>(LineScore::Get(0, 10, LineScore::kRuns) & 0xFF) << 12 |
+           static_cast<uint32_t>(LineScore::Get(1, 10, LineScore::kRuns) & 0xFF) << 20;
+  }
 
   int OffenseSideGet() override { return Offense()->side; }
   int DefenseSideGet() override { return Defense()->side; }

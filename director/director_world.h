@@ -23,6 +23,9 @@ class DirectorWorld {
   virtual int LastPitchGet() { return 0; }
   virtual int MarkerHiddenBool() { return 0; }  // the scorer hides the player marker
   virtual int GameOverBool() { return 0; }
+  // The scoreboard in one word (outs, balls, strikes, both sides' runs): it changes with
+  // every pitch that counts and every out or run.
+  virtual uint32_t ScoreboardWordGet() { return 0; }
 
   // ---- teams ----
   virtual int OffenseSideGet() { return 0; }  // team index of the batting side (0 away)
