@@ -209,6 +209,19 @@ TEST_F(ProgramWorldsTest, GameFlowFollowsThePitcherAndTheBallGoesBackToTheBatter
     g_ballManager.flags = 0;
 }
 
+// A foul ball: the batter who had set off for first is back in the box once the dead
+// ball's pause is over.
+TEST_F(ProgramWorldsTest, AfterAFoulTheBatterTakesTheBoxAgain) {
+    Offense()->BatterUp();
+    const int slot = Offense()->batterSlot;
+    ASSERT_GE(slot, 0);
+    Offense()->slots[slot].RoleChange(ROLE_RUNNER);
+    ASSERT_EQ(Offense()->slots[slot].role, ROLE_RUNNER);
+    w->BatterToBox();
+    EXPECT_EQ(Offense()->slots[slot].role, ROLE_BATTER);
+    EXPECT_EQ(w->BatterInBoxBool(), 1);
+}
+
 // Ball four with runners on first and third: only the forced runner is sent on.
 TEST_F(ProgramWorldsTest, AWalkSendsTheForcedRunnersOn) {
     Offense()->BatterUp();

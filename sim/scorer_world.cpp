@@ -167,6 +167,8 @@ class ProgramScorerWorld : public ScorerWorld {
   // A walk or a hit batter: the batting side's coach sends the forced runners on.
   void RunnersTakeBases() override { Team(kScorerOffense)->coach.RunnersForcedRun(0); }
   void BatterReset() override { Team(kScorerOffense)->BatterReset(); }
+  // After a dead ball (a foul) the batter who set off for first takes the box again.
+  void BatterToBox() override { Team(kScorerOffense)->BatterReset(); }
   void RunnerChaseCancel(int runner) override { Team(kScorerDefense)->RunnerChaseCancel(runner); }
 
   int HolderSlotGet() override { return Team(kScorerDefense)->holderSlot; }
