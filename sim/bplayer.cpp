@@ -216,7 +216,8 @@ void CBPlayer::CatcherToFielder() {
     // coming home; otherwise a batted ball that someone else fields sends him there.
     const bool inHit = (g_ballManager.flags & STATE_IN_HIT) != 0;
     if (index == 1 && team->holderSlot == 1) {
-        if (!inHit && opposingTeam) {
+        // At the change of sides the other team no longer bats: no runner can come home.
+        if (!inHit && opposingTeam && !opposingTeam->fielding) {
             CBaserunner* r = opposingTeam->BasePathPlayerGet(6, 0);
             if (r && RunnerRunning(r) && !r->runningBack) {
                 fielder.MoveToBase(4, 0);

@@ -158,6 +158,24 @@ TEST_F(BPlayerTest, CatcherWithTheBallCoversHomeForARunnerComingIn) {
     }
 }
 
+// The third out with the ball in the catcher's hands: when the sides change, the other
+// team is already in the field, and the catcher leaves his role without looking for runners.
+TEST_F(BPlayerTest, CatcherWithTheBallLeavesHisRoleAtTheChangeOfSides) {
+    CTeam* d = Defense();
+    CBPlayer& c = d->slots[1];
+    c.role = ROLE_CATCHER;
+    c.fielder.moveState = 1;
+    d->holderSlot = 1;
+    g_ballManager.flags = 0;
+    CTeam* other = Offense();
+    other->fielding = 1;
+    c.RoleChange(ROLE_FIELDER);
+    other->fielding = 0;
+    EXPECT_EQ(c.role, ROLE_FIELDER);
+    EXPECT_NE(c.fielder.moveState, 2);
+    d->holderSlot = -1;
+}
+
 TEST_F(BPlayerTest, SpotRequestWalksAFielderOffAndSettlesNextFrame) {
     CBPlayer& b = Defense()->slots[6];
     const int walks = b.fielder.walkOffCount;
