@@ -87,10 +87,10 @@ void Body_TagReceiveExpect(CPlayerMotion* body) {
     w.pendingReceive[0] = 1;
 }
 
-// The tag's result: an animated fielder's tag reached its mark while the runner touched no
-// base.
+// The tag-reach test: an animated fielder stands on the base (he covers it for a force), or
+// his tag reached its mark while the runner touched no base.
 int Body_TagReachBool(CPlayerMotion* body, int) {
-    if (Animated(body)) return body->fielder.tagState == 1 ? 1 : 0;
+    if (Animated(body)) return body->fielder.BaseReadyBool() || body->fielder.tagState == 1 ? 1 : 0;
     return FielderWords(body).tagReach != 0 ? 1 : 0;
 }
 

@@ -58,6 +58,9 @@ TEST_F(FielderBodyTest, TheRolesCallsReachTheFielderTask) {
     EXPECT_EQ(Body_TagReachBool(thrower, 2), 0);
     thrower->fielder.tagState = 1;  // the tag reached its mark off the base
     EXPECT_EQ(Body_TagReachBool(thrower, 2), 1);
+    // A fielder standing on his base covers it (a force needs no tag).
+    EXPECT_EQ(receiver->fielder.tagState, -1);
+    EXPECT_EQ(Body_TagReachBool(receiver, 1), 1);
     Body_TagUnlink(thrower);
     EXPECT_EQ(thrower->fielder.runner, nullptr);
     EXPECT_EQ(thrower->fielder.tagRequest, 0);
