@@ -161,6 +161,9 @@ void CBatter::BatterResume() {
     inBox = 1;
     SlotStateSet(0);
     atBatOver = 0;
+    // Back in the box after a foul: the ball he hit is no longer in play (his move state
+    // would otherwise put him in play again at every update).
+    moveState = 0;
     CPlayerMotion::AssignTask(body, BODY_BATTER, nullptr, 1);
     CPlayerMotion::TaskIdle(body, 1);
     strikeoutBooked = 0;

@@ -306,4 +306,22 @@ TEST_F(BatterTest, BattedBallPutsTheBatterInPlay) {
     EXPECT_EQ(b->forcedStrike, 1);
 }
 
+// A foul: the dead ball is over and the same batter is back in the box; the next pitch
+// finds him at bat, not still in play.
+TEST_F(BatterTest, BackInTheBoxAfterAFoulTheBatterIsNoLongerInPlay) {
+    CBatter* b = Up();
+    b->decided = 1;
+    g_ballManager.flags = STATE_IN_HIT;
+    b->Update(1.0f / 60.0f);
+    ASSERT_EQ(b->moveState, 207);
+    g_ballManager.flags = STATE_BALL_HELD;
+    b->BatterResume();
+    b->body->batterTask.action.state = 33;
+    b->body->activeTask = 4;
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->atBatOver, 0);
+    EXPECT_EQ(b->forcedStrike, 0);
+    EXPECT_NE(b->SlotStateGet(), 201);
+}
+
 }  // namespace
