@@ -17,6 +17,7 @@
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
+#include "vevuz/src/fuzz_target.h"
 #include "vevuz/src/rwcore.h"
 
 namespace {
@@ -276,12 +277,7 @@ void WriteSeed(const std::string& folder, const char* name, uint8_t reader, void
   write(s);
   StreamMemory out{};
   RwStreamUnbind(s, &out);
-  std::string path = folder + "/" + name;
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(&reader, 1, 1, f);
-    if (out.length) std::fwrite(out.start, 1, out.length, f);
-    std::fclose(f);
-  }
+  fuzztarget::SeedWrite(folder, name, reader, out.start, out.length);
   RwMemoryFunctionsGet()->free(out.start);
 }
 
@@ -372,23 +368,8 @@ void WriteSeeds(const std::string& folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  EngineStart();
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzztarget::Initialize(EngineStart, WriteSeeds); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  std::vector<uint8_t> copy(data + 1, data + size);  // the stream sees exactly the input
-  StreamMemory memory{copy.data(), uint32_t(copy.size())};
-  Stream* s = RwStreamBind(RwStreamKindMemory, RwStreamRead, &memory);
-  if (!s) std::abort();
-  RunReader(data[0], s);
-  RwStreamUnbind(s, nullptr);
-  RwErrorGet(nullptr);
-  return 0;
+  return fuzztarget::StreamRun(data, size, [](uint8_t reader, Stream* s, uint32_t) { RunReader(reader, s); });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/model_set.h"
+#include "vevuz/src/fuzz_target.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/rpworld.h"
 
@@ -72,12 +73,7 @@ void RunReader(uint8_t reader, Stream* s, uint32_t size) {
 }
 
 void WriteSeed(const std::string& folder, const char* name, uint8_t reader, const std::vector<uint8_t>& bytes) {
-  std::string path = folder + "/" + name;
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(&reader, 1, 1, f);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  fuzztarget::SeedWrite(folder, name, reader, bytes.data(), bytes.size());
 }
 
 template <typename Fn>
@@ -110,23 +106,8 @@ void WriteSeeds(const std::string& folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  EngineStart();
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzztarget::Initialize(EngineStart, WriteSeeds); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  std::vector<uint8_t> copy(data + 1, data + size);  // the stream sees exactly the input
-  StreamMemory memory{copy.data(), uint32_t(copy.size())};
-  Stream* s = RwStreamBind(RwStreamKindMemory, RwStreamRead, &memory);
-  if (!s) std::abort();
-  RunReader(data[0], s, uint32_t(copy.size()));
-  RwStreamUnbind(s, nullptr);
-  RwErrorGet(nullptr);
-  return 0;
+  return fuzztarget::StreamRun(data, size, RunReader);
 }
