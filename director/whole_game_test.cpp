@@ -1,0 +1,206 @@
+// Whole ball games through the built programs: MAINPLAY plays the parked exhibition on the
+// sample disc to its final out, parks the league data block and hands over to KZQP_431.
+// The parked block is then read back here and the game's records are checked against each
+// other: the line score against the batting lines, the outs against the half-innings
+// played, the batting order against the plate appearances.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "core/player_stats.h"
+#include "platform/vram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Batting and pitching counter ids of the per-game lines.
+enum : int {
+  kAtBats = 1, kHits = 11, kRuns = 30, kStrikeOuts = 36, kWalks = 37, kHitByPitch = 38,
+  kPlateAppearances = 40,
+};
+enum : int { kAtBatsAgainst = 12, kWalksAllowed = 21, kPitchOuts = 24 };
+
+fs::path WorkDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("whole_game_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+std::string Shell(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+// The sample disc of this build, made once.
+const std::string& SampleDisc() {
+  static const std::string disc = [] {
+    const std::string iso = (WorkDir() / "disc.iso").string();
+    int status = -1;
+    const std::string out = Shell(std::string("'") + KORVO_SOURCE_DIR + "/tools/make_sample_disc.sh' '" +
+                                      KORVO_BUILD_DIR + "/bin' '" + iso + "' 2>&1",
+                                  &status);
+    EXPECT_EQ(status, 0) << out;
+    return iso;
+  }();
+  return disc;
+}
+
+struct Game {
+  int status = -1;
+  std::string out;
+  std::vector<char> vram;  // the state folder's video memory after the run
+  fs::path state;
+};
+
+// Parks the exhibition (mkleague --park with `parkArgs`) and plays it with `seed`.
+Game Play(const std::string& name, int seed, const std::string& parkArgs) {
+  Game g;
+  g.state = WorkDir() / name;
+  fs::remove_all(g.state);
+  fs::create_directories(g.state);
+  const std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + g.state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(seed) + " ";
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
+                    "./MAINPLAY 2>&1",
+                &g.status);
+  std::ifstream f(g.state / "vram.bin", std::ios::binary);
+  g.vram.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return g;
+}
+
+// Reads the block the game parked into this process's league data.
+bool LoadParked(const Game& g) {
+  plat::VramRelease();
+  ::setenv("KORVO_STATE", g.state.c_str(), 1);
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+  const bool ok = LoadLowMemBlock(&desc);
+  plat::VramRelease();
+  return ok;
+}
+
+int BattingSum(int side, int id) {
+  int sum = 0;
+  const TeamRecord* t = LowMem_GameTeam(side);
+  for (int n = 0; t != nullptr && n < Roster::kPlaces; ++n) {
+    PlayerStats* s = PlayerStats::GetSet(LowMem_Player(t->roster.PlayerAt(n)), 2);
+    if (s != nullptr) sum += s->Batting(id);
+  }
+  return sum;
+}
+
+int PitchingSum(int side, int id) {
+  int sum = 0;
+  const TeamRecord* t = LowMem_GameTeam(side);
+  for (int n = 0; t != nullptr && n < Roster::kPlaces; ++n) {
+    PlayerStats* s = PlayerStats::GetSet(LowMem_Player(t->roster.PlayerAt(n)), 2);
+    if (s != nullptr) sum += s->Pitching(id);
+  }
+  return sum;
+}
+
+void ExpectFinished(const Game& g) {
+  EXPECT_EQ(g.status, 0) << g.out;
+  EXPECT_NE(g.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << g.out;
+  EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
+}
+
+// One-inning games keep the runs short under the sanitizers.
+TEST(WholeGame, TheSameSeedPlaysTheSameGame) {
+  const Game a = Play("seed5a", 5, "--innings 1");
+  const Game b = Play("seed5b", 5, "--innings 1");
+  ExpectFinished(a);
+  ExpectFinished(b);
+  ASSERT_FALSE(a.vram.empty());
+  EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one seed differ";
+}
+
+TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
+  const Game a = Play("seed5", 5, "--innings 1");
+  const Game c = Play("seed6", 6, "--innings 1");
+  ExpectFinished(a);
+  ExpectFinished(c);
+  EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
+}
+
+TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
+  const Game g = Play("short", 5, "--innings 1");
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  for (int side = 0; side < 2; ++side) {
+    // The line score's innings add up to the total, and the total to the batters' runs.
+    int runs = 0;
+    for (int i = 0; i < 10; ++i) runs += LineScore::Get(side, i, LineScore::kRuns);
+    EXPECT_EQ(runs, LineScore::Get(side, 10, LineScore::kRuns)) << "side " << side;
+    EXPECT_EQ(BattingSum(side, kRuns), LineScore::Get(side, 10, LineScore::kRuns)) << "side " << side;
+    EXPECT_EQ(BattingSum(side, kHits), LineScore::Get(side, 10, LineScore::kHits)) << "side " << side;
+  }
+  const int awayRuns = LineScore::Get(0, 10, LineScore::kRuns), homeRuns = LineScore::Get(1, 10, LineScore::kRuns);
+  EXPECT_NE(awayRuns, homeRuns) << "a game ends with a winner";
+  // Three outs in every half-inning the away side batted; the home side's last half may
+  // end early (walk-off) or not be played at all (the home side leads).
+  const int awayOuts = PitchingSum(1, kPitchOuts), homeOuts = PitchingSum(0, kPitchOuts);
+  EXPECT_EQ(awayOuts % 3, 0);
+  const int awayHalves = awayOuts / 3;  // the innings played
+  EXPECT_GE(awayHalves, 1);
+  if (homeRuns > awayRuns) {
+    // The home side's last half was not needed, or ended when the winning run scored.
+    EXPECT_GE(homeOuts, 3 * (awayHalves - 1));
+    EXPECT_LE(homeOuts, 3 * awayHalves);
+  } else {
+    EXPECT_EQ(homeOuts, 3 * awayHalves);
+  }
+  // Every plate appearance is booked once: each batter's line counts one appearance per
+  // time up, in batting-order turns, and the pitchers booked the same ones.
+  for (int side = 0; side < 2; ++side) {
+    const TeamRecord* t = LowMem_GameTeam(side);
+    ASSERT_NE(t, nullptr);
+    std::vector<int> byOrder;
+    for (int place = 0; place < 9; ++place) {
+      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(const_cast<TeamRecord*>(t)->roster.PlayerAtPosition(place)), 2);
+      ASSERT_NE(s, nullptr);
+      byOrder.push_back(s->Batting(kPlateAppearances));
+    }
+    // Turns of the batting order: no place is ahead of an earlier one, and none behind by
+    // more than one turn.
+    for (int place = 1; place < 9; ++place) {
+      EXPECT_LE(byOrder[place], byOrder[place - 1]) << "side " << side << " place " << place;
+      EXPECT_GE(byOrder[place], byOrder[0] - 1) << "side " << side << " place " << place;
+    }
+    int appearances = 0;
+    for (int n : byOrder) appearances += n;
+    EXPECT_EQ(appearances, BattingSum(side, kPlateAppearances)) << "side " << side;
+    // The same appearances as the other side's pitchers booked them.
+    EXPECT_EQ(BattingSum(side, kAtBats), PitchingSum(side ^ 1, kAtBatsAgainst)) << "side " << side;
+    EXPECT_EQ(BattingSum(side, kWalks) + BattingSum(side, kHitByPitch), PitchingSum(side ^ 1, kWalksAllowed))
+        << "side " << side;
+    // Each appearance ends in an out, a run, or a runner left on base (at most 3 a half).
+    const int outs = PitchingSum(side ^ 1, kPitchOuts);
+    const int runs = LineScore::Get(side, 10, LineScore::kRuns);
+    EXPECT_LE(appearances, outs + runs + 3 * ((outs + 2) / 3)) << "side " << side;
+  }
+}
+
+}  // namespace
