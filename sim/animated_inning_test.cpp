@@ -69,12 +69,12 @@ public:  // the inning is played through these
         pitchIndex = 0;
         pitchInFlight = aimed = swung = false;
         firstFielder = -1;
-        KeepBatteryOnField();
     }
-    // Between plays, as the game flow does: the battery takes its places for the next
-    // pitch, the ball in the pitcher's glove.
+    // Between plays, as the game flow does: every fielder back on his spot, the battery in
+    // its places for the next pitch, the ball in the pitcher's glove.
     void BatteryToPlate() {
         CTeam* d = Defense();
+        d->SpotsPlace();  // every fielder on his spot, his task started afresh
         if (d->slots[1].role != ROLE_CATCHER) d->slots[1].RoleChange(ROLE_CATCHER);
         if (d->slots[0].role != ROLE_PITCHER) d->slots[0].RoleChange(ROLE_PITCHER);
         d->slots[1].requestState = REQUEST_SETTLED;
@@ -83,25 +83,10 @@ public:  // the inning is played through these
         c->RoleStart(d->side);
         p = &d->slots[0].pitcher;
         p->computerControlled = 1;
-        // The fielders are back on their spots, their tasks started afresh.
-        for (int s = 2; s <= 8; ++s) d->slots[s].FielderGet()->SpotPlace();
         g_ballManager.flags = 0;
         g_ballManager.BallToHand(&p->body->skeleton, 0);
         p->PitchPrepare(d->side, 0);  // the pitcher's task starts with the ball in his glove
         d->holderSlot = 0;
-    }
-    // The fielding manager's re-alignment sends every fielding slot back to its spot,
-    // hidden while it waits, the battery's too; the battery stays on the field, as the game
-    // does between pitches.
-    void KeepBatteryOnField() {
-        for (CHuman* h : {static_cast<CHuman*>(p), static_cast<CHuman*>(c)}) {
-            if (h->moveState == 3) {
-                h->moveState = 1;
-                h->pendingTarget = nullptr;
-            }
-            h->hideWhileWaiting = 0;
-            if (h->body->parked) CPlayerMotion::Show(h->body);
-        }
     }
     void PlayOver() {
         g_playBall.scorer.AtBatEnd();
@@ -140,26 +125,13 @@ public:  // the inning is played through these
             pitchIndex += 1;
             pitchInFlight = aimed = false;
         }
-        KeepBatteryOnField();
         trace.Frame(book);
     }
 
     using Hit = inning_test::Hit;
-    // One at-bat by the plan ('S' strike taken, 'H' the pitch is hit as given); plays on
-    // until the play has settled: the ball held, nobody running, for a second.
+    // One at-bat by the plan, then the play is over.
     void AtBat(const char* script, Hit h = {0, 0, 0}) {
-        plan = script;
-        hit = h;
-        const int pitches = static_cast<int>(std::strlen(script));
-        float settled = 0.0f;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            Frame();
-            if (!swung) {
-                if (b->atBatOver && pitchIndex >= pitches && Defense()->holderSlot == 0) break;
-                continue;
-            }
-            if (inning_test::PlaySettled(&settled, kDt)) break;
-        }
+        inning_test::PlayAtBat(*this, script, h);
         firstFielders.push_back(firstFielder);
         PlayOver();
     }

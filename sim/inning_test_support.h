@@ -159,6 +159,26 @@ inline bool PlaySettled(float* settled, float dt) {
     return *settled > 1.0f || sc.outs == 3;
 }
 
+// One at-bat by the plan ('S' a strike taken, 'H' the pitch is hit as given), played by a
+// fixture with Frame (), a plan, a hit, the batter b, the pitches thrown and the swung flag:
+// plays on until the plan is thrown and the ball is back with the pitcher, or after a ball
+// in play until the play has settled.
+template <class Fixture>
+void PlayAtBat(Fixture& t, const char* script, Hit h) {
+    t.plan = script;
+    t.hit = h;
+    const int pitches = static_cast<int>(std::strlen(script));
+    float settled = 0.0f;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        t.Frame();
+        if (!t.swung) {
+            if (t.b->atBatOver && t.pitchIndex >= pitches && g_playBall.DefenseGet()->holderSlot == 0) break;
+            continue;
+        }
+        if (PlaySettled(&settled, 1.0f / 60.0f)) break;
+    }
+}
+
 // Where the inning's three balls in play are hit.
 struct InningHits {
     Hit single, grounder, homeRun;

@@ -303,21 +303,9 @@ public:  // the inning is played through these
     }
 
     using Hit = inning_test::Hit;
-    // One at-bat by the plan ('S' strike taken, 'H' the pitch is hit as given); plays on
-    // until the play has settled: the ball held, nobody running, for a second.
+    // One at-bat by the plan, then the play is over.
     void AtBat(const char* script, Hit h = {0, 0, 0}) {
-        plan = script;
-        hit = h;
-        const int pitches = static_cast<int>(std::strlen(script));
-        float settled = 0.0f;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            Frame();
-            if (!swung) {
-                if (b->atBatOver && pitchIndex >= pitches && Defense()->holderSlot == 0) break;
-                continue;
-            }
-            if (inning_test::PlaySettled(&settled, kDt)) break;
-        }
+        inning_test::PlayAtBat(*this, script, h);
         PlayOver();
     }
 
