@@ -217,25 +217,46 @@ void RwKv2BlitEnd() {
   s.textureRaster = nullptr;
 }
 
+namespace {
+
+// Cuts one axis of the destination to [lo, lo + len); the source start moves by what
+// the low side loses.
+void ClipAxis(int32_t& dpos, int32_t& dlen, int32_t& spos, int32_t lo, int32_t len) {
+  if (dpos < lo) {
+    const int32_t d = lo - dpos;
+    dlen -= d;
+    spos += d;
+    dpos = lo;
+  }
+  if (dpos + dlen > lo + len) dlen = lo + len - dpos;
+}
+
+// As ClipAxis, the source losing on each side its share of what the destination loses.
+void ClipAxisScaled(int32_t& dpos, int32_t& dlen, int32_t& spos, int32_t& slen, int32_t lo, int32_t len) {
+  if (dpos < lo) {
+    const int32_t d = lo - dpos;
+    const int32_t cut = slen * d / dlen;
+    spos += cut;
+    slen -= cut;
+    dlen -= d;
+    dpos = lo;
+  }
+  if (dpos + dlen > lo + len) {
+    const int32_t e = dpos + dlen - (lo + len);
+    slen -= e * slen / dlen;
+    dlen -= e;
+  }
+}
+
+}  // namespace
+
 int32_t RwKv2BlitClip(Kv2Rect* src, Kv2Rect* dst) {
   const Kv2Rect& k = g_blit.blitRect;
   if (dst->x >= k.x + k.width || dst->x + dst->width <= k.x || dst->y >= k.y + k.height ||
       dst->y + dst->height <= k.y)
     return 0;
-  if (dst->x < k.x) {
-    const int32_t d = k.x - dst->x;
-    dst->width -= d;
-    src->x += d;
-    dst->x = k.x;
-  }
-  if (dst->x + dst->width > k.x + k.width) dst->width = k.x + k.width - dst->x;
-  if (dst->y < k.y) {
-    const int32_t d = k.y - dst->y;
-    dst->height -= d;
-    src->y += d;
-    dst->y = k.y;
-  }
-  if (dst->y + dst->height > k.y + k.height) dst->height = k.y + k.height - dst->y;
+  ClipAxis(dst->x, dst->width, src->x, k.x, k.width);
+  ClipAxis(dst->y, dst->height, src->y, k.y, k.height);
   if (dst->width <= 0 || dst->height <= 0) return 0;
   src->width = dst->width;
   src->height = dst->height;
@@ -248,32 +269,8 @@ int32_t RwKv2BlitClipScaled(Kv2Rect* src, Kv2Rect* dst) {
   if (dst->x >= k.x + k.width || dst->x + dst->width <= k.x || dst->y >= k.y + k.height ||
       dst->y + dst->height <= k.y)
     return 0;
-  if (dst->x < k.x) {
-    const int32_t d = k.x - dst->x;
-    const int32_t cut = src->width * d / dst->width;
-    src->x += cut;
-    src->width -= cut;
-    dst->width -= d;
-    dst->x = k.x;
-  }
-  if (dst->x + dst->width > k.x + k.width) {
-    const int32_t e = dst->x + dst->width - (k.x + k.width);
-    src->width -= e * src->width / dst->width;
-    dst->width -= e;
-  }
-  if (dst->y < k.y) {
-    const int32_t d = k.y - dst->y;
-    const int32_t cut = src->height * d / dst->height;
-    src->y += cut;
-    src->height -= cut;
-    dst->height -= d;
-    dst->y = k.y;
-  }
-  if (dst->y + dst->height > k.y + k.height) {
-    const int32_t e = dst->y + dst->height - (k.y + k.height);
-    src->height -= e * src->height / dst->height;
-    dst->height -= e;
-  }
+  ClipAxisScaled(dst->x, dst->width, src->x, src->width, k.x, k.width);
+  ClipAxisScaled(dst->y, dst->height, src->y, src->height, k.y, k.height);
   return (src->width > 0 && src->height > 0 && dst->width > 0 && dst->height > 0) ? 1 : 0;
 }
 
