@@ -330,26 +330,34 @@ bool RpWorldModulesInstall() {
   return consoleInstall ? consoleInstall() : true;
 }
 
+namespace {
+
+// A tie with no data of its own in the object: an empty entry, and its stream callbacks
+// when it has any. Both steps run even when the first fails, as every tie is tried.
+bool DatalessTieAdd(ExtensionRegistry* registry, int32_t id, RwStreamReadCallback r = nullptr,
+                    RwStreamWriteCallback w = nullptr, RwStreamSizeCallback s = nullptr) {
+  bool ok = RwExtensionEntryAdd(registry, 0, id, nullptr, nullptr, nullptr) >= 0;
+  if (r || w || s) ok = RwExtensionStreamSet(registry, id, r, w, s) >= 0 && ok;
+  return ok;
+}
+
+template <int32_t Kind>
+bool RightsTieAdd(ExtensionRegistry* registry) {
+  return DatalessTieAdd(registry, RpRightsPluginId, RightsReadOf<Kind>, RightsWriteOf<Kind>, RightsSizeOf<Kind>);
+}
+
+}  // namespace
+
 bool RpWorldObjectTiesInstall() {
   bool ok = RpTiesInstall();
-  ok = RpGeometryExtensionRegister(0, RpMeshPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpGeometryExtensionStreamRegister(RpMeshPluginId, RpGeometryMeshRead, RpGeometryMeshWrite,
-                                         RpGeometryMeshSize) >= 0 && ok;
-  ok = RpWorldSectorExtensionRegister(0, RpMeshPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpWorldSectorExtensionStreamRegister(RpMeshPluginId, RpSectorMeshRead, RpSectorMeshWrite,
-                                            RpSectorMeshSize) >= 0 && ok;
+  ok = DatalessTieAdd(&geometryRegistry, RpMeshPluginId, RpGeometryMeshRead, RpGeometryMeshWrite,
+                      RpGeometryMeshSize) && ok;
+  ok = DatalessTieAdd(&sectorRegistry, RpMeshPluginId, RpSectorMeshRead, RpSectorMeshWrite, RpSectorMeshSize) && ok;
   // Native data: the console data code installs its stream callbacks under this id.
-  ok = RpGeometryExtensionRegister(0, RpNativeDataPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpWorldSectorExtensionRegister(0, RpNativeDataPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpAtomicExtensionRegister(0, RpRightsPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpAtomicExtensionStreamRegister(RpRightsPluginId, RightsReadOf<RpRightsAtomic>, RightsWriteOf<RpRightsAtomic>,
-                                       RightsSizeOf<RpRightsAtomic>) >= 0 && ok;
-  ok = RpWorldExtensionRegister(0, RpRightsPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpWorldExtensionStreamRegister(RpRightsPluginId, RightsReadOf<RpRightsWorld>, RightsWriteOf<RpRightsWorld>,
-                                      RightsSizeOf<RpRightsWorld>) >= 0 && ok;
-  ok = RpWorldSectorExtensionRegister(0, RpRightsPluginId, nullptr, nullptr, nullptr) >= 0 && ok;
-  ok = RpWorldSectorExtensionStreamRegister(RpRightsPluginId, RightsReadOf<RpRightsWorldSector>,
-                                            RightsWriteOf<RpRightsWorldSector>,
-                                            RightsSizeOf<RpRightsWorldSector>) >= 0 && ok;
+  ok = DatalessTieAdd(&geometryRegistry, RpNativeDataPluginId) && ok;
+  ok = DatalessTieAdd(&sectorRegistry, RpNativeDataPluginId) && ok;
+  ok = RightsTieAdd<RpRightsAtomic>(&atomicRegistry) && ok;
+  ok = RightsTieAdd<RpRightsWorld>(&worldRegistry) && ok;
+  ok = RightsTieAdd<RpRightsWorldSector>(&sectorRegistry) && ok;
   return ok;
 }
