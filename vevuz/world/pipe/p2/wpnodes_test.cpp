@@ -391,28 +391,6 @@ TEST_F(CubeSceneTest, AMorphingAtomicIsDrawnBetweenItsTwoTargets) {
   EXPECT_NE(atomic->repEntry, nullptr) << "several targets: the atomic keeps the instance block";
 }
 
-// A prelit floor at y = -1.5 from z = 0 to 20 and x = -4 to 4, in two sectors of one
-// quad each (split at x = 0), facing up.
-RpWorldObj* FloorWorld() {
-  worldfile::Source src;
-  src.materials = {models::MaterialMake(RwRGBA{255, 255, 255, 255})};
-  src.maxSectorTriangles = 2;
-  src.flags = RpGeometryLight;
-  for (float x0 : {-4.0f, 0.0f}) {
-    uint16_t base = uint16_t(src.vertices.size());
-    const Vector3 corners[4] = {{x0, -1.5f, 0}, {x0, -1.5f, 20}, {x0 + 4, -1.5f, 0}, {x0 + 4, -1.5f, 20}};
-    for (const Vector3& c : corners) {
-      src.vertices.push_back(c);
-      src.colours.push_back(RwRGBA{100, 150, 200, 255});
-    }
-    src.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
-    src.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
-  }
-  RpWorldObj* world = worldfile::WorldBuild(src);
-  RpMaterialRelease(src.materials[0]);
-  return world;
-}
-
 RpWorldSectorObj* CountSectors(RpWorldSectorObj* sector, void* data) {
   ++*static_cast<int*>(data);
   return sector;
@@ -422,7 +400,7 @@ class FloorSceneTest : public WorldNodesTest {
  protected:
   void SetUp() override {
     WorldNodesTest::SetUp();
-    world = FloorWorld();
+    world = wptest::FloorWorld();
     ASSERT_NE(world, nullptr);
     camera = RwCameraMake();
     RwObjectFrameSet(camera, FrameAt({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -5}));

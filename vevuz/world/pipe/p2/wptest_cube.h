@@ -1,10 +1,11 @@
-// Test support: a cube of our own written as a clump file and read back.
+// Test support: a cube of our own written as a clump file and read back, and a floor world.
 #pragma once
 
 #include <vector>
 
 #include "tools/clump_writer.h"
 #include "tools/model_set.h"
+#include "tools/world_writer.h"
 #include "vevuz/src/rwtest_engine.h"
 
 namespace wptest {
@@ -52,6 +53,28 @@ inline RpClumpObj* CubeClumpFromFile(RwRGBA colour, uint32_t flags = 0) {
   RpClumpObj* read = RwStreamChunkSeek(s, 0x10, nullptr, nullptr) ? RpClumpChunkRead(s) : nullptr;
   RwStreamUnbind(s, nullptr);
   return read;
+}
+
+// A prelit floor at y = -1.5 from z = 0 to 20 and x = -4 to 4, in two sectors of one
+// quad each (split at x = 0), facing up.
+inline RpWorldObj* FloorWorld() {
+  worldfile::Source src;
+  src.materials = {models::MaterialMake(RwRGBA{255, 255, 255, 255})};
+  src.maxSectorTriangles = 2;
+  src.flags = RpGeometryLight;
+  for (float x0 : {-4.0f, 0.0f}) {
+    uint16_t base = uint16_t(src.vertices.size());
+    const Vector3 corners[4] = {{x0, -1.5f, 0}, {x0, -1.5f, 20}, {x0 + 4, -1.5f, 0}, {x0 + 4, -1.5f, 20}};
+    for (const Vector3& c : corners) {
+      src.vertices.push_back(c);
+      src.colours.push_back(RwRGBA{100, 150, 200, 255});
+    }
+    src.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
+    src.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
+  }
+  RpWorldObj* world = worldfile::WorldBuild(src);
+  RpMaterialRelease(src.materials[0]);
+  return world;
 }
 
 }  // namespace wptest

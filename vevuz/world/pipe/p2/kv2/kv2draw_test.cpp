@@ -257,22 +257,7 @@ TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaque
 // A prelit floor 1.5 below the eye from z = 0 to 20
 // and x = -4 to 4, in two sectors of one quad each, seen from (0, 0, -5).
 TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
-  worldfile::Source src;
-  src.materials = {models::MaterialMake(RwRGBA{255, 255, 255, 255})};
-  src.maxSectorTriangles = 2;
-  src.flags = RpGeometryLight;
-  for (float x0 : {-4.0f, 0.0f}) {
-    const uint16_t base = uint16_t(src.vertices.size());
-    const Vector3 corners[4] = {{x0, -1.5f, 0}, {x0, -1.5f, 20}, {x0 + 4, -1.5f, 0}, {x0 + 4, -1.5f, 20}};
-    for (const Vector3& c : corners) {
-      src.vertices.push_back(c);
-      src.colours.push_back(RwRGBA{100, 150, 200, 255});
-    }
-    src.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, 0});
-    src.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, 0});
-  }
-  RpWorldObj* floor = worldfile::WorldBuild(src);
-  RpMaterialRelease(src.materials[0]);
+  RpWorldObj* floor = wptest::FloorWorld();
   ASSERT_NE(floor, nullptr);
   EngineCamera* camera = RwCameraMake();
   Frame* frame = RwFrameMake();
