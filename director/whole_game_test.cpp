@@ -40,6 +40,13 @@ fs::path WorkDir() {
   return dir;
 }
 
+// The discs and state folders go when the test program ends.
+class WorkDirCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(WorkDir()); }
+};
+const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+
 std::string Shell(const std::string& cmd, int* status) {
   std::string out;
   FILE* p = ::popen(cmd.c_str(), "r");
