@@ -161,6 +161,13 @@ inline KV2InstanceHeader* KV2InstanceOf(ResourceEntry* entry) {
   return static_cast<KV2InstanceHeader*>(RwResourceEntryData(entry));
 }
 
+// Ends the open VIF packet with a call of the instance entry in `slot` (when there is
+// one), unpacked at `vifOffset`, and switches the DMA packet back; returns that entry.
+KV2InstanceHeader* KV2InstancePacketCall(ResourceEntry** slot, uint32_t vifOffset);
+// Counts one more transfer of the entry's packet, with interrupts held off, and puts a
+// newly referenced entry on the deferred list.
+void KV2InstanceTransferCount(KV2InstanceHeader* h);
+
 // ---- the object node ---------------------------------------------------------------------
 
 typedef int32_t (*KV2ObjectSetupCallback)(KV2AllObjectRecord* record, Matrix** transform);

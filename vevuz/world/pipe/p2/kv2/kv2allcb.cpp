@@ -426,21 +426,27 @@ int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
     RwKv2DmaPacketWrite(0x50000000ull | uint64_t(chain) << 32, 0);
     v->lastCodeChain = chain;
   }
-  KV2InstanceHeader* h = r->slot && *r->slot ? KV2InstanceOf(*r->slot) : nullptr;
+  if (KV2InstanceHeader* h = KV2InstancePacketCall(r->slot, d->vifOffset)) KV2InstanceTransferCount(h);
+  return 1;
+}
+
+KV2InstanceHeader* KV2InstancePacketCall(ResourceEntry** slot, uint32_t vifOffset) {
+  KV2InstanceHeader* h = slot && *slot ? KV2InstanceOf(*slot) : nullptr;
   if (h) {
     RwKv2DmaPacketWrite(0x50000000ull | uint64_t(h->dmaAddress) << 32,
-                        uint64_t(0x03000000u) | uint64_t(0x02000000u | d->vifOffset) << 32);
+                        uint64_t(0x03000000u) | uint64_t(0x02000000u | vifOffset) << 32);
   }
   RwKv2DmaPacketWrite(0xF0000000ull, 0);
   RwKv2DmaPacketKindSwitch(1, 0);
-  if (h) {
-    const bool on = plat::InterruptsAreOn();
-    plat::InterruptsOff();
-    h->pendingTransfers = h->pendingTransfers + 1;
-    if (on) plat::InterruptsOn();
-    if (++h->newReferences == 1) RwKv2DeferredListPush(reinterpret_cast<Kv2DmaUseCounter*>(h));
-  }
-  return 1;
+  return h;
+}
+
+void KV2InstanceTransferCount(KV2InstanceHeader* h) {
+  const bool on = plat::InterruptsAreOn();
+  plat::InterruptsOff();
+  h->pendingTransfers = h->pendingTransfers + 1;
+  if (on) plat::InterruptsOn();
+  if (++h->newReferences == 1) RwKv2DeferredListPush(reinterpret_cast<Kv2DmaUseCounter*>(h));
 }
 
 namespace {

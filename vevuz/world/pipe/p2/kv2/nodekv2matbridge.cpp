@@ -157,21 +157,9 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
   Q(F(clip[0][0]), F(clip[0][1]), F(clip[0][2]), F(clip[0][3]));
   Q(F(clip[1][0]), F(clip[1][1]), F(clip[1][2]), F(clip[1][3]));
   Q(mode, 0, s->cullValue == 3 ? 0x20 : 0, 0);
-  KV2InstanceHeader* h = m->slot && *m->slot ? KV2InstanceOf(*m->slot) : nullptr;
-  if (h) {
-    RwKv2DmaPacketWrite(0x50000000ull | uint64_t(h->dmaAddress) << 32,
-                        uint64_t(0x03000000u) | uint64_t(0x02000000u | settings->vifOffset) << 32);
-  }
-  RwKv2DmaPacketWrite(0xF0000000ull, 0);
-  RwKv2DmaPacketKindSwitch(1, 0);
+  KV2InstanceHeader* h = KV2InstancePacketCall(m->slot, settings->vifOffset);
   // 5. References.
-  if (h && !immediate) {
-    const bool on = plat::InterruptsAreOn();
-    plat::InterruptsOff();
-    h->pendingTransfers = h->pendingTransfers + 1;
-    if (on) plat::InterruptsOn();
-    if (++h->newReferences == 1) RwKv2DeferredListPush(reinterpret_cast<Kv2DmaUseCounter*>(h));
-  }
+  if (h && !immediate) KV2InstanceTransferCount(h);
   // 6. An immediate-mode batch's memory goes back to the allocator after the transfer.
   if (h && immediate) {
     RwKv2DmaChainAppend(plat::DmaAddressOf(*m->slot), 0x88000083u);
