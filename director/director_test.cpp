@@ -27,13 +27,19 @@
 
 namespace {
 
-// The way out parks the block in video memory: this test keeps its own state folder.
-const bool g_stateSet = [] {
+// The way out parks the block in video memory: this test keeps its own state folder, and
+// takes it away again when the process ends (ctest runs every case as a process of its own).
+struct StateFolder {
   std::string dir = (std::filesystem::temp_directory_path() / ("director_test_" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(dir);
-  setenv("KORVO_STATE", dir.c_str(), 1);
-  return true;
-}();
+  StateFolder() {
+    std::filesystem::create_directories(dir);
+    setenv("KORVO_STATE", dir.c_str(), 1);
+  }
+  ~StateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+} g_stateFolder;
 
 struct Posted {
   int event;
