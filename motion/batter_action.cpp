@@ -114,7 +114,7 @@ void CActionBatter::Begin(int stateArg, ActionDoneCallback cb, void* ownerArg) {
     owner = ownerArg;
 }
 
-int CActionBatter::PlayTimed(const ActionRow* row) {
+int CActionBatter::PlayTimed(const ActionRow* row, int attachBone) {
     if (!row) {
         return 0;
     }
@@ -122,6 +122,9 @@ int CActionBatter::PlayTimed(const ActionRow* row) {
     duration = AnimDurationGet(skeleton, row->animation, 0);
     elapsed = 0.0f;
     KinControl::Release(&skeleton->controls.control, kControlRelease);
+    if (attachBone >= 0) {
+        AnimSkel::SetAttachBone(&skeleton->skel, attachBone, 0);
+    }
     ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
     return 1;
 }
@@ -147,17 +150,7 @@ float CActionBatter::BoxX() const { return setup && setup->battingSide == 0 ? -t
 
 int CActionBatter::ApproachStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(bs::kApproach, cb, ownerArg);
-    const ActionRow* row = bt::Approach(setup->group, VariantDraw(&s_approachVariant, 6));
-    if (!row) {
-        return 0;
-    }
-    ActionPlay(skeleton, row->animation, 0);
-    duration = AnimDurationGet(skeleton, row->animation, 0);
-    elapsed = 0.0f;
-    AnimSkel::SetAttachBone(&skeleton->skel, setup->battingSide ? 22 : 18, 0);
-    KinControl::Release(&skeleton->controls.control, kControlRelease);
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
-    return 1;
+    return PlayTimed(bt::Approach(setup->group, VariantDraw(&s_approachVariant, 6)), setup->battingSide ? 22 : 18);
 }
 
 int CActionBatter::SettleStart(ActionDoneCallback cb, void* ownerArg) {
@@ -218,17 +211,7 @@ int CActionBatter::PracticeSwingStart(ActionDoneCallback cb, void* ownerArg, int
 
 int CActionBatter::LeaveBoxStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(bs::kLeaveBox, cb, ownerArg);
-    const ActionRow* row = bt::LeaveBox(setup->group, VariantDraw(&s_leaveVariant, 3));
-    if (!row) {
-        return 0;
-    }
-    ActionPlay(skeleton, row->animation, 0);
-    duration = AnimDurationGet(skeleton, row->animation, 0);
-    elapsed = 0.0f;
-    KinControl::Release(&skeleton->controls.control, kControlRelease);
-    AnimSkel::SetAttachBone(&skeleton->skel, 18, 0);
-    ActionEnd::Arm(&end, skeleton, nullptr, -1, 0);
-    return 1;
+    return PlayTimed(bt::LeaveBox(setup->group, VariantDraw(&s_leaveVariant, 3)), 18);
 }
 
 int CActionBatter::BackOffStart(ActionDoneCallback cb, void* ownerArg) {

@@ -71,8 +71,9 @@ public:
 private:
     void Begin(int stateArg, ActionDoneCallback cb, void* ownerArg);
     // Plays the row (when there is one), reads its duration, resets elapsed, releases the
-    // control record and arms the end; 0 without row.
-    int PlayTimed(const ActionRow* row);
+    // control record, plants `attachBone` when one is given (not below 0) and arms the end;
+    // 0 without row.
+    int PlayTimed(const ActionRow* row, int attachBone = -1);
     int PlayArmed(const ActionRow* row);
     // A start that does nothing while its state is already under way.
     int OnceStart(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg);
