@@ -203,13 +203,17 @@ TEST_F(LeagueWriterTest, SchedulesPairEveryGame) {
         opponents.insert({club, opponent});
       }
       EXPECT_EQ(played, c.games) << club;
-      if (c.days == 188) EXPECT_EQ(s[static_cast<size_t>(club * c.days + 112)] & 0x80, 0);
+      if (c.days == 188) {
+        EXPECT_EQ(s[static_cast<size_t>(club * c.days + 112)] & 0x80, 0);
+      }
     }
     for (int club = 0; club < 30; ++club) {
       EXPECT_GE(homeGames[club], c.games / 2 - 12) << club;
       EXPECT_LE(homeGames[club], c.games / 2 + 12) << club;
     }
-    if (c.games == 162) EXPECT_EQ(opponents.size(), 14u * 13u + 16u * 15u);
+    if (c.games == 162) {
+      EXPECT_EQ(opponents.size(), 14u * 13u + 16u * 15u);
+    }
   }
   std::vector<uint16_t> s(30 * 40);
   EXPECT_FALSE(league::ScheduleBuild(30, 40, s.data()));

@@ -43,13 +43,17 @@ TEST_F(RasterTest, MakeFlagsTheDeviceAcceptsAndRefuses) {
     Raster* r = RwRasterMake(c.width, c.height, c.depth, c.flags);
     EXPECT_EQ(r != nullptr, c.error == 0) << std::hex << c.flags;
     int32_t error = TakeError().code;
-    if (c.error != kRefused) EXPECT_EQ(error, c.error) << std::hex << c.flags;
+    if (c.error != kRefused) {
+      EXPECT_EQ(error, c.error) << std::hex << c.flags;
+    }
     if (!r) continue;
     EXPECT_EQ(r->depth, c.madeDepth) << std::hex << c.flags;
     EXPECT_EQ(r->type, c.flags & 7);
     EXPECT_EQ(r->parent, r);
     EXPECT_EQ(r->privateFlags, 0);
-    if ((c.flags & 7) == RwRasterTypeTexture) EXPECT_NE(r->pixels, nullptr);  // textures live in main memory
+    if ((c.flags & 7) == RwRasterTypeTexture) {
+      EXPECT_NE(r->pixels, nullptr);  // textures live in main memory
+    }
     EXPECT_EQ(r->palette != nullptr, (c.flags & 0x6000) != 0);
     RwRasterFree(r);
   }

@@ -193,7 +193,9 @@ TEST_F(Heap, SplitOnlyWhenMoreThan64BytesAreLeft) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 32, 0u);
     EXPECT_EQ(Blocks(), c.blocks) << c.request;
     EXPECT_EQ(Of(data)->dataSize, c.dataSize) << c.request;
-    if (c.blocks == 2 && c.request == 960 - 96) EXPECT_EQ(Of(data)->next->dataSize, 64u);
+    if (c.blocks == 2 && c.request == 960 - 96) {
+      EXPECT_EQ(Of(data)->next->dataSize, 64u);
+    }
   }
 }
 

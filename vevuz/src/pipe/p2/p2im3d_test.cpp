@@ -404,7 +404,9 @@ TEST_F(Im3DTest, ManyClippedTrianglesGrowTheArraysAndAllArriveWhole) {
     ASSERT_LT(i, prim.vertices.size());
     ++uses[i];
     const RxScrSpaceVertexObj& s = prim.vertices[i];
-    if (i >= 180) EXPECT_FLOAT_EQ(s.x, 16.0f) << i;
+    if (i >= 180) {
+      EXPECT_FLOAT_EQ(s.x, 16.0f) << i;
+    }
     EXPECT_NE(i % 3 == 0 && i < 180, true) << "the corners left of the window are gone";
   }
   for (size_t i = 180; i < uses.size(); ++i) EXPECT_GT(uses[i], 0) << "every new vertex is used";

@@ -88,7 +88,7 @@ bool LayoutCompute(KV2AllMatNodeData* d, KV2BatchLayout* L, bool strip) {
   }
   // Cluster entries, without and with morphing.
   for (int pass = 0; pass < 2; ++pass) {
-    const uint32_t kinds = pass ? KV2ClusterKinds : 9, vv = pass ? vm : v;
+    const uint32_t kinds = pass ? uint32_t(KV2ClusterKinds) : 9u, vv = pass ? vm : v;
     uint32_t offset = 2u * d->visibleCount + 1, prevQ = 0, slot = 0;
     for (uint32_t k = 0; k < kinds; ++k) {
       KV2ClusterLayout& c = L->clusters[k];
@@ -156,7 +156,7 @@ uint32_t KV2InstanceSizeGet(KV2AllObjectRecord* r, uint32_t a) {
   const uint32_t e = a > o ? (a + c - 2 * o - 1) / (c - o) : 1;
   const uint32_t t = a + o * (e - 1);
   const uint32_t l = t - c * (e - 1);
-  const uint32_t kinds = morph ? KV2ClusterKinds : 9;
+  const uint32_t kinds = morph ? uint32_t(KV2ClusterKinds) : 9u;
   std::memcpy(r->layouts, L.clusters, sizeof r->layouts);
   uint32_t shift = 0, quadwords = 0, opaqueCount = 0, last = KV2ClusterKinds;
   for (uint32_t k = 0; k < kinds; ++k) {
@@ -251,7 +251,7 @@ void KV2InstanceTemplateWrite(KV2AllObjectRecord* r) {
   const KV2AllMatNodeData* d = r->matData;
   const KV2BatchLayout& L = StripLayout(r) ? d->strip : d->list;
   const bool morph = r->extraClusters != 0;
-  const uint32_t kinds = morph ? KV2ClusterKinds : 9;
+  const uint32_t kinds = morph ? uint32_t(KV2ClusterKinds) : 9u;
   const uint32_t c = h->verticesPerBatch, b = std::max(1u, h->batchesPerChunk), e = h->batchCount;
   const uint32_t o = L.overlap, S = d->stride;
   const uint32_t l = h->vertexCount + o * (e - 1) - c * (e - 1);
