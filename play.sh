@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the programs, makes the sample disc and plays a ball game on it.
-#   KORVO_FRAMES (default 3600) bounds the run; 0 plays until the program ends.
+#   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
@@ -13,7 +13,7 @@ tools/make_sample_disc.sh "$build/bin" "$build/bin/disc.iso"
 
 export KORVO_DISC="$PWD/$build/bin/disc.iso"
 export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
-export KORVO_FRAMES="${KORVO_FRAMES:-3600}"
+export KORVO_FRAMES="${KORVO_FRAMES:-0}"
 mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, both sides played by the computer.
