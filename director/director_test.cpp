@@ -367,7 +367,9 @@ TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
     d.SetState(DIRECTOR_PITCH_CAUGHT, 0.0f);
     ASSERT_EQ(Count(EVENT_PITCH_RESULT), 1);
     for (const Posted& p : g_posted)
-      if (p.event == EVENT_PITCH_RESULT) EXPECT_EQ(p.words[4], strike);
+      if (p.event == EVENT_PITCH_RESULT) {
+        EXPECT_EQ(p.words[4], strike);
+      }
     d.SetState(DIRECTOR_BATTER_UP, 0.0f);
   }
 }

@@ -74,7 +74,9 @@ TEST(PlayoffSeeding, ClubsWithoutGamesAndTiesHaveAnOrder) {
   for (int a = 0; a < kClubCount; ++a)
     for (int b = 0; b < kClubCount; ++b) {
       EXPECT_EQ(PlayoffSeedCompare(a, b), -PlayoffSeedCompare(b, a)) << a << " " << b;
-      if (a != b) EXPECT_NE(PlayoffSeedCompare(a, b), 0);
+      if (a != b) {
+        EXPECT_NE(PlayoffSeedCompare(a, b), 0);
+      }
     }
   EXPECT_LT(PlayoffSeedCompare(3, 0), 0);
   EXPECT_LT(PlayoffSeedCompare(27, 4), 0);

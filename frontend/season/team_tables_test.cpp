@@ -44,7 +44,9 @@ TEST(TeamTables, ResetKinds) {
     EXPECT_EQ(std::memcmp(LowMem_TeamA(0), tmpl, TeamTableTemplate::kBytes) == 0, c.a);
     EXPECT_EQ(std::memcmp(LowMem_TeamB(0), tmpl, TeamTableTemplate::kBytes) == 0, c.b);
     EXPECT_EQ(LowMem_GameTeam(0)->roster.Count(0) == 0, c.slots);
-    if (!c.a && !c.b && !c.slots) EXPECT_TRUE(before == Block());
+    if (!c.a && !c.b && !c.slots) {
+      EXPECT_TRUE(before == Block());
+    }
   }
 }
 

@@ -64,7 +64,9 @@ TEST_F(WorldTest, StripBuilderCases) {
     ASSERT_EQ(h->numMeshes, 1) << c.what;
     std::vector<uint16_t> strip = Indices(RpMeshHeaderMeshes(h)[0]);
     EXPECT_EQ(h->totalIndicesInMesh, strip.size());
-    if (!c.strip.empty()) EXPECT_EQ(strip, c.strip) << c.what;
+    if (!c.strip.empty()) {
+      EXPECT_EQ(strip, c.strip) << c.what;
+    }
     std::set<Tri> want;
     for (const Tri& t : c.triangles) want.insert(Canonical(t));
     EXPECT_EQ(StripTriangles(strip), want) << c.what;
@@ -141,7 +143,9 @@ TEST_F(WorldTest, MeshDataRoundTripsAgainstTheOwnersList) {
     for (int i = 0; i < h->numMeshes; ++i) {
       EXPECT_EQ(RpMeshHeaderMeshes(back)[i].material, RpMeshHeaderMeshes(h)[i].material);
       EXPECT_EQ(RpMeshHeaderMeshes(back)[i].numIndices, RpMeshHeaderMeshes(h)[i].numIndices);
-      if (!native) EXPECT_EQ(Indices(RpMeshHeaderMeshes(back)[i]), Indices(RpMeshHeaderMeshes(h)[i]));
+      if (!native) {
+        EXPECT_EQ(Indices(RpMeshHeaderMeshes(back)[i]), Indices(RpMeshHeaderMeshes(h)[i]));
+      }
     }
     RpMeshHeaderFree(back);
   }
