@@ -93,8 +93,14 @@ struct EventLog {
         Entries().push_back({event, w[0], w[1]});
         return 0;
     }
+    // Listens to exactly these events: what an earlier test of the same program listened
+    // to is dropped first, so its events do not reach this test's log.
     static void Listen(std::initializer_list<int> events) {
         Entries().clear();
+        for (int e = 0; e < EventMan::kEventCount; ++e) {
+            while (EventMan::Unsubscribe(e, &Handler, -1) != nullptr) {
+            }
+        }
         for (int e : events) {
             EventMan::Subscribe(e, &Handler, 0, 2);
         }
