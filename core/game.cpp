@@ -23,7 +23,7 @@
 #include "models/kinematics.h"
 #include "models/player_manager.h"
 #include "models/zor_umpire.h"
-#include "motion/player_bodies.h"
+#include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"

@@ -12,7 +12,7 @@
 #include "core/game.h"
 #include "core/game_flow.h"
 #include "models/kinematics.h"
-#include "motion/player_bodies.h"
+#include "motion/player_motion.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
