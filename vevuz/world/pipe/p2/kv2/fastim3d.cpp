@@ -151,7 +151,7 @@ int32_t KV2AllIm3DObjectSetup(KV2AllObjectRecord* r, Matrix** transform) {
   const uint32_t f = h->flags;
   if (f & 0x1) r->primitive = 4;
   else if ((f & 0xFF) == 0 || (f & 0x2)) r->primitive = 3, r->transformKind |= 0x04;
-  else if (f & 0x10) r->primitive = 4;
+  else if (f & 0x10) r->primitive = 0;  // points
   else if (f & 0x8) r->primitive = 2, r->transformKind |= 0x10;
   else r->primitive = 1, r->transformKind |= 0x14;
   if (!(area->flags & 0x04)) r->transformKind |= 0x02;

@@ -132,6 +132,7 @@ struct KV2AllMatInitData {
   uint32_t listBatch;
   uint32_t stride;
   uint32_t primitiveMask;
+  uint32_t pointBatch;  // read by the material-instance node when its mask has points (0x10)
 };
 
 // ---- instance entries --------------------------------------------------------------------
@@ -248,14 +249,19 @@ bool KV2AllMatProcessInitData(RxPipelineNodeObj* node);
 // The node's initialisation data, made with these batch sizes (stride 4, mask 0) when absent.
 KV2AllMatInitData* KV2InitDataGet(RxPipelineNodeObj* node, uint32_t stripBatch, uint32_t listBatch);
 // Checks the generated clusters and computes the batch layouts into `data`; a mask of 0 in
-// the initialisation data takes `defaultMask`.
-bool KV2ClusterTableBuild(KV2AllMatNodeData* data, const KV2AllMatInitData* init, uint32_t defaultMask);
+// the initialisation data takes `defaultMask`. With `pointsAlone` a mask that has points
+// (0x10) gives only the point layout (`KV2PointLayoutCompute`) from the point batch size.
+bool KV2ClusterTableBuild(KV2AllMatNodeData* data, const KV2AllMatInitData* init, uint32_t defaultMask,
+                          bool pointsAlone = false);
 // Formats a cluster set-up rejection for the engine's message hook.
 void KV2InitReport(const char* format, const char* argument);
 
 // ---- packets -----------------------------------------------------------------------------
 
 bool KV2BatchLayoutCompute(KV2AllMatNodeData* data);
+// The list layout alone, for points: granularity 4, no overlap, whatever the mask; the
+// strip layout is left empty.
+bool KV2PointLayoutCompute(KV2AllMatNodeData* data);
 // Data size in bytes of an instance of `vertices` vertices; fills the record's layouts and
 // size results.
 uint32_t KV2InstanceSizeGet(KV2AllObjectRecord* record, uint32_t vertices);
@@ -365,6 +371,7 @@ RxPipelineNodeObj* RxKV2ObjAllInOneOwnPipelineSet(RxPipelineNodeObj* node, uint3
 // keeps them, made from this node's own initialisation data.
 struct KV2MatInstanceNodeData {
   KV2AllMatNodeData layout;
+  uint32_t pointBatch;  // quadwords
   uint32_t visibleCount;
   uint32_t visibleIndex[KV2ClusterKinds];           // clusters of interest, in kind order
   RxClusterObj* visibleClusters[KV2ClusterKinds];  // the current run's packet clusters

@@ -65,7 +65,9 @@ void KindsFromMesh(KV2AllObjectRecord* r, uint32_t flags) {
   } else if ((flags & 0xFF) == 0 || (flags & 0x2)) {
     r->primitive = 3, tk |= 0x04;
   } else if (flags & 0x10) {
-    r->primitive = 4;
+    // Points go as the graphics processor's points: a strip tag would have the programs
+    // join them into triangles.
+    r->primitive = 0;
   } else if (flags & 0x8) {
     r->primitive = 2, tk |= 0x10;
   } else {

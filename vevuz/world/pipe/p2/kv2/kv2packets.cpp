@@ -34,7 +34,8 @@ bool Opaque(uint32_t a) { return (a & CL_ATTRIB_OPAQUE) != 0; }
 bool Present(uint32_t a) { return (a & (CL_ATTRIB_REQUIRED | CL_ATTRIB_PLACEHOLDER)) != 0; }
 bool Visible(uint32_t a) { return Required(a) && (a & (CL_ATTRIB_READ | CL_ATTRIB_WRITE)) != 0; }
 
-bool LayoutCompute(KV2AllMatNodeData* d, KV2BatchLayout* L, bool strip) {
+// Granularity and overlap of a layout by the primitive mask.
+void GranularitySet(const KV2AllMatNodeData* d, KV2BatchLayout* L, bool strip) {
   const uint32_t mask = d->primitiveMask;
   if ((mask & 0x1) || (mask & 0xFF) == 0) {
     L->granularity = strip ? 4 : 12;
@@ -46,6 +47,9 @@ bool LayoutCompute(KV2AllMatNodeData* d, KV2BatchLayout* L, bool strip) {
     L->granularity = 4;
     L->overlap = 0;
   }
+}
+
+bool LayoutCompute(KV2AllMatNodeData* d, KV2BatchLayout* L) {
   d->clusters[9] = {0x68002001u, 3};
   d->clusters[10] = {0x6E002001u, 1};
   bool allOpaque = true;
@@ -138,7 +142,18 @@ uint32_t KV2WordsPerVertex(uint32_t attributes) {
 }
 
 bool KV2BatchLayoutCompute(KV2AllMatNodeData* data) {
-  return LayoutCompute(data, &data->list, false) && LayoutCompute(data, &data->strip, true);
+  GranularitySet(data, &data->list, false);
+  GranularitySet(data, &data->strip, true);
+  return LayoutCompute(data, &data->list) && LayoutCompute(data, &data->strip);
+}
+
+bool KV2PointLayoutCompute(KV2AllMatNodeData* data) {
+  const uint32_t batch = data->strip.batchSize;
+  data->strip = KV2BatchLayout{};
+  data->strip.batchSize = batch;
+  data->list.granularity = 4;
+  data->list.overlap = 0;
+  return LayoutCompute(data, &data->list);
 }
 
 uint32_t KV2MeshVertexCount(const RpMeshHeaderObj* header, const RpMeshObj* mesh) {
@@ -447,6 +462,53 @@ void Fill(KV2AllObjectRecord* r, const Source& src) {
         if (src.colours) std::memcpy(out + 4 * v, &src.colours[walk(first + v)], 4);
         else std::memcpy(out + 4 * v, &black, 4);
       }
+    }
+  }
+  // Clusters that later code sees are arrays of every instanced vertex in instanced order
+  // (the packet references them batch by batch); they are filled from the same source.
+  uint32_t visible = 0;
+  for (uint32_t k = 0; k < 9; ++k) {
+    const uint32_t a = d->clusters[k].attributes;
+    if (!Required(a) || Opaque(a)) continue;
+    const auto& array = h->visible[visible++];
+    static const uint32_t bits[5] = {0x10, 0x80 | 0x100, 0x100, 0x40, 0x20};
+    if (k > 4 || (a & CL_ATTRIB_DONTFILL) || !(meshFlags & bits[k]) || !array.data) continue;
+    auto* out = static_cast<uint8_t*>(array.data);
+    const uint32_t bpv = array.bytesPerVertex;
+    for (uint32_t j = 0; j < h->vertexCount; ++j) {
+      const uint32_t x = walk(j);
+      uint8_t v[16] = {};
+      uint32_t bytes = 0;
+      switch (k) {
+        case 0:
+          if (src.positions) std::memcpy(v, &src.positions[x], bytes = 12);
+          break;
+        case 1:
+          if (src.uv[0]) std::memcpy(v, &src.uv[0][x], bytes = 8);
+          break;
+        case 2:
+          if (src.uv[0] && src.uv[1]) std::memcpy(v, &src.uv[0][x], 8), std::memcpy(v + 8, &src.uv[1][x], 8), bytes = 16;
+          break;
+        case 3: {
+          const uint32_t black = 0xFF000000u;
+          if (src.colours) std::memcpy(v, &src.colours[x], 4);
+          else std::memcpy(v, &black, 4);
+          bytes = 4;
+          break;
+        }
+        default: {  // normals as signed bytes (x, y, z, 0)
+          auto* b = reinterpret_cast<int8_t*>(v);
+          if (src.normals) {
+            b[0] = int8_t(src.normals[x].x * 127.0f), b[1] = int8_t(src.normals[x].y * 127.0f),
+            b[2] = int8_t(src.normals[x].z * 127.0f);
+          } else if (src.packedNormals) {
+            b[0] = src.packedNormals[x].x, b[1] = src.packedNormals[x].y, b[2] = src.packedNormals[x].z;
+          }
+          bytes = 4;
+          break;
+        }
+      }
+      if (bytes) std::memcpy(out + size_t(j) * bpv, v, std::min(bytes, bpv));
     }
   }
 }

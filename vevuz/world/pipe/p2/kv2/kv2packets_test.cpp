@@ -206,6 +206,117 @@ TEST_F(KV2Test, APolylineIsInstancedAsItsSegmentsInTheListLayout) {
   RpGeometryRelease(geometry);
 }
 
+// A material-instance node whose mask has points keeps a list layout of its own, made from
+// its point batch size with granularity 4 and no overlap, and no strip layout.
+TEST_F(KV2Test, AMaterialInstanceNodeForPointsHasAListLayoutOfItsOwn) {
+  struct Case {
+    const char* what;
+    uint32_t mask, pointBatch;
+    bool closes;
+    uint32_t vertices;
+  } cases[] = {
+      {"points, the default 256 quadwords", 0x10, 256, true, 64},
+      {"points, 100 quadwords: 25 vertices down to 24", 0x10, 100, true, 24},
+      {"points with triangles: still granularity 4, not 12", 0x1F, 100, true, 24},
+      {"points, 12 quadwords: 3 vertices, less than one granule", 0x10, 12, false, 0},
+      {"no points: the list size, granularity 12", 15, 100, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RxPipelineObj* p = RxPipelineMake();
+    ASSERT_NE(RxPipelineEditBegin(p), nullptr);
+    ASSERT_NE(RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(1), static_cast<RxNodeDefObj*>(nullptr)),
+              nullptr);
+    RxPipelineNodeObj* n = &p->nodes[0];
+    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) &&
+                RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4));
+    ASSERT_TRUE(RxKV2ManagerBufferSizesSet(n, 4, 69, 23));
+    auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(n));
+    EXPECT_EQ(init->pointBatch, 256u) << "made with the default point batch";
+    init->primitiveMask = c.mask;
+    init->pointBatch = c.pointBatch;
+    ASSERT_EQ(RxPipelineEditEnd(p) != nullptr, c.closes);
+    if (c.closes) {
+      const KV2AllMatNodeData& d = static_cast<KV2ManagerNodeData*>(p->nodes[0].privateData)->instance.layout;
+      EXPECT_EQ(d.list.verticesPerBatch, c.vertices);
+      EXPECT_EQ(d.list.overlap, 0u);
+      EXPECT_EQ(d.strip.verticesPerBatch, (c.mask & 0x10) ? 0u : 68u) << "points leave the strip layout empty";
+    }
+    RxPipelineFree(p);
+  }
+}
+
+// Five points through the material-instance step of a points-only node, all clusters
+// opaque: the whole packet, tags, interface codes and data, quadword by quadword.
+TEST_F(KV2Test, APointListPacketIsExactlyTheTemplateAndItsData) {
+  models::Mesh m;
+  for (int i = 0; i < 5; ++i) {
+    m.vertices.push_back(Vector3{float(i), float(2 * i), float(3 * i)});
+    m.normals.push_back(Vector3{0, 0, 1});
+    m.uvs.push_back(RwTexCoords{float(i) / 4, 1});
+  }
+  m.triangles.push_back({{0, 1, 2}, 0});
+  m.triangles.push_back({{2, 3, 4}, 0});
+  RpMaterialObj* material = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+  RpGeometryObj* geometry = models::GeometryMake(m, {material}, 0);
+  RpMaterialRelease(material);
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_FALSE(geometry->flags & 0x08) << "no prelight: colours go as opaque black";
+  RpMeshObj* mesh = RpMeshHeaderMeshes(geometry->mesh);
+  ASSERT_GE(mesh->numIndices, 5u);
+  geometry->mesh->flags = 0x10;
+  mesh->numIndices = 5;
+  for (uint16_t i = 0; i < 5; ++i) mesh->indices[i] = uint16_t(4 - i);  // drawn in reverse
+  RpAtomicObj* atomic = RpAtomicMake();
+  RpAtomicGeometrySet(atomic, geometry, 0);
+  KV2MatInstanceNodeData settings{};
+  settings.layout = MatData(true, 0x10, 64);
+  ASSERT_TRUE(KV2PointLayoutCompute(&settings.layout));
+  EXPECT_EQ(settings.layout.list.verticesPerBatch, 16u);
+  ResourceEntry*** table = KV2GeometryTable(geometry);
+  RxKV2ResEntryTableReset(table, 1);
+  KV2DMASessionRecord session{};
+  session.kind = 1;
+  session.object = atomic;
+  KV2Mesh one{mesh, &(*table)[1]};
+  ASSERT_EQ(KV2MatInstanceMesh(&session, &one, &settings), 1);
+  const KV2InstanceHeader* h = KV2InstanceOf((*table)[1]);
+  EXPECT_EQ(h->vertexCount, 5u);
+  EXPECT_EQ(h->batchCount, 1u);
+  auto f = [](float x) {
+    uint32_t w;
+    std::memcpy(&w, &x, 4);
+    return w;
+  };
+  std::vector<std::vector<uint32_t>> expected = {
+      {0x6000000F, 0, 0x11000000, 0x06000000},  // one ret tag of 15 quadwords; path 3 waits
+      {0x07000000, 0x05000000, 0x01000104, 0x68058000},  // MARK, STMOD, STCYCL 1 of 4, V3-32 x 5 to slot 0
+      {f(4), f(8), f(12), f(3)},
+      {f(6), f(9), f(2), f(4)},
+      {f(6), f(1), f(2), f(3)},
+      {0, 0, 0, 0},
+      {0x07000001, 0x05000000, 0x01000104, 0x64058001},  // V2-32 to slot 1
+      {f(1), f(1), f(0.75f), f(1)},
+      {f(0.5f), f(1), f(0.25f), f(1)},
+      {0, f(1), 0, 0},
+      {0x07000002, 0x05000000, 0x01000104, 0x6E05C002},  // unsigned V4-8 to slot 2
+      {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000},
+      {0xFF000000, 0, 0, 0},
+      {0x07000003, 0x05000000, 0x01000104, 0x6A058003},  // V3-8 to slot 3
+      {0x007F0000, 0x00007F00, 0x7F00007F, 0x007F0000},  // five (0, 0, 127) bytes, then a zero byte
+      {0x04000005, 0x15000000, 0x11000000, 0x06000000},  // ITOP 5, MSCALF; FLUSH, MSKPATH3 0
+  };
+  const uint32_t mark = reinterpret_cast<const uint32_t*>(h->dmaData + 16)[0] & 0xFFFF;
+  for (uint32_t q = 0; q < expected.size(); ++q) {
+    std::vector<uint32_t> want = expected[q];
+    if ((want[0] >> 24) == 0x07) want[0] = 0x07000000u | ((mark + (want[0] & 0xFFFF)) & 0xFFFF);
+    const auto* got = reinterpret_cast<const uint32_t*>(h->dmaData + 16 * q);
+    EXPECT_EQ(std::vector<uint32_t>(got, got + 4), want) << "quadword " << q;
+  }
+  RpAtomicFree(atomic);
+  RpGeometryRelease(geometry);
+}
+
 TEST_F(KV2Test, ThePacketStartsAndEndsWithFlushAndPathThreeUnmaskedAndCarriesEachBatchOnce) {
   KV2AllMatNodeData d = MatData(true);
   ASSERT_TRUE(KV2BatchLayoutCompute(&d));

@@ -80,6 +80,7 @@ KV2AllMatInitData* KV2InitDataGet(RxPipelineNodeObj* node, uint32_t stripBatch, 
   std::memset(init, 0, sizeof *init);
   init->stripBatch = stripBatch;
   init->listBatch = listBatch;
+  init->pointBatch = 256;
   init->stride = 4;
   return init;
 }
@@ -98,11 +99,13 @@ bool KV2AllMatProcessInitData(RxPipelineNodeObj* node) {
   return KV2ClusterTableBuild(d, init, 3);
 }
 
-bool KV2ClusterTableBuild(KV2AllMatNodeData* d, const KV2AllMatInitData* init, uint32_t defaultMask) {
+bool KV2ClusterTableBuild(KV2AllMatNodeData* d, const KV2AllMatInitData* init, uint32_t defaultMask,
+                          bool pointsAlone) {
   d->stride = uint8_t(init->stride & 0xFF);
-  d->strip.batchSize = init->stripBatch;
-  d->list.batchSize = init->listBatch;
   d->primitiveMask = init->primitiveMask ? init->primitiveMask : defaultMask;
+  const bool points = pointsAlone && (d->primitiveMask & 0x10);
+  d->strip.batchSize = init->stripBatch;
+  d->list.batchSize = points ? init->pointBatch : init->listBatch;
   if (d->stride == 0) return false;
   uint32_t present = 0, visible = 0;
   for (uint32_t k = 0; k < 9; ++k) {
@@ -151,7 +154,7 @@ bool KV2ClusterTableBuild(KV2AllMatNodeData* d, const KV2AllMatInitData* init, u
   }
   d->visibleCount = uint8_t(visible);
   if (present == 0) return false;
-  return KV2BatchLayoutCompute(d);
+  return points ? KV2PointLayoutCompute(d) : KV2BatchLayoutCompute(d);
 }
 
 RxPipelineNodeObj* RxKV2AllMatGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind) {

@@ -43,6 +43,40 @@ int32_t ManagerInit(RxPipelineNodeObj* node) {
   return ok;
 }
 
+// The node's own cluster records of its visible clusters for one object: empty, bound to
+// the pipeline's cluster and its attributes, and handed to the instancing step, which
+// points them at each mesh's arrays; they go when the object is done.
+struct LocalClusters {
+  RxClusterObj records[KV2ClusterKinds];
+  KV2MatInstanceNodeData* settings;
+  LocalClusters(RxPipelineNodeObj* node, KV2MatInstanceNodeData* s) : records{}, settings(s) {
+    for (uint32_t v = 0; v < s->visibleCount; ++v) {
+      RxClusterObj& c = records[v];
+      const int32_t slot = node->inputMap ? node->inputMap[s->visibleIndex[v]] : -1;
+      c.clusterRef = slot >= 0 && node->slotClusterRefs ? node->slotClusterRefs[slot] : nullptr;
+      c.attributes = c.clusterRef ? c.clusterRef->attributes
+                                  : node->nodeDef->clusters[s->visibleIndex[v]].clusterDef->defaultAttributes;
+      s->visibleClusters[v] = &c;
+    }
+  }
+  ~LocalClusters() {
+    for (uint32_t v = 0; v < settings->visibleCount; ++v) settings->visibleClusters[v] = nullptr;
+  }
+  // Before each mesh: nothing attached yet.
+  void Empty() {
+    for (uint32_t v = 0; v < settings->visibleCount; ++v) {
+      RxClusterObj& c = records[v];
+      c.flags = 0, c.stride = 0, c.data = c.currentData = nullptr, c.numAlloced = c.numUsed = 0;
+    }
+  }
+  // The mesh callback's arguments after the mesh and the session record; their count.
+  int32_t Arguments(void** arguments) const {
+    int32_t n = 2;
+    for (uint32_t v = 0; v < settings->visibleCount; ++v) arguments[n++] = records[v].data;
+    return n;
+  }
+};
+
 int32_t Draw(RxPipelineNodeObj* node, uint32_t kind, void* object) {
   KV2ManagerNodeData* d = Data(node);
   if (!d || !object) return 0;
@@ -75,6 +109,7 @@ int32_t Draw(RxPipelineNodeObj* node, uint32_t kind, void* object) {
     RxKV2ResEntryTableReset(table, meshes);
   if (!table || !*table) return 0;
   const Kv2VuDriverState* v = RwKv2VuStateGet();
+  LocalClusters local(node, &d->instance);
   for (uint32_t i = 0; i < meshes; ++i) {
     KV2Mesh mesh{&RpMeshHeaderMeshes(header)[i], &(*table)[1 + i]};
     const RpMaterialObj* material = mesh.mesh->material;
@@ -84,14 +119,9 @@ int32_t Draw(RxPipelineNodeObj* node, uint32_t kind, void* object) {
     if (native) {
       if (d->meshCallback) result = d->meshCallback(arguments, 2);
     } else {
+      local.Empty();
       result = KV2MatInstanceMesh(&r, &mesh, &d->instance);
-      if (d->meshCallback) {
-        int32_t n = 2;
-        if (*mesh.slot)
-          for (uint32_t k = 0; k < d->instance.visibleCount; ++k)
-            arguments[n++] = KV2InstanceOf(*mesh.slot)->visible[k].data;
-        result = d->meshCallback(arguments, n);
-      }
+      if (d->meshCallback) result = d->meshCallback(arguments, local.Arguments(arguments));
     }
     if (result) KV2MatBridgeMesh(&r, &mesh, &d->bridge);
   }
@@ -170,19 +200,18 @@ int32_t Im3DBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
   if (total && !batches) return 0;
   const uint32_t advance = batches >= needed ? total : vertices(batches) - overlap;
   ResourceEntry* table[2] = {reinterpret_cast<ResourceEntry*>(uintptr_t(1)), nullptr};
+  LocalClusters local(node, &d->instance);
   for (uint32_t first = 0; first < total; first += advance) {
     const uint32_t n = std::min(total - first, advance + overlap);
     batch.mesh.numIndices = n;
     table[1] = nullptr;  // every pass gets new memory
     KV2Mesh mesh{&batch.mesh, &table[1]};
     r.im3dFirst = first;
+    local.Empty();
     int32_t result = KV2MatInstanceMesh(&r, &mesh, &d->instance);
     if (d->meshCallback) {
       void* arguments[2 + KV2ClusterKinds] = {&mesh, &r};
-      int32_t k = 2;
-      if (table[1])
-        for (uint32_t v = 0; v < d->instance.visibleCount; ++v) arguments[k++] = KV2InstanceOf(table[1])->visible[v].data;
-      result = d->meshCallback(arguments, k);
+      result = d->meshCallback(arguments, local.Arguments(arguments));
     }
     if (result && table[1]) KV2MatBridgeMesh(&r, &mesh, &d->bridge);
     // A pass that was not sent gives its memory straight back through the chain.

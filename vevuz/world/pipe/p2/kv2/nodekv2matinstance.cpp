@@ -126,9 +126,12 @@ int32_t KV2MatInstanceSettingsInit(RxPipelineNodeObj* node, KV2MatInstanceNodeDa
     d->layout.strip.batchSize = 256;
     d->layout.list.batchSize = 64;
     d->layout.stride = 4;
+    d->pointBatch = 256;
     return 0;
   }
-  if (!KV2ClusterTableBuild(&d->layout, init, 15)) return 0;
+  // A node whose mask has points instances point lists only in a list layout of their own.
+  d->pointBatch = init->pointBatch;
+  if (!KV2ClusterTableBuild(&d->layout, init, 15, true)) return 0;
   // Each visible cluster must be one of the node's clusters of interest with a packet slot.
   const RxNodeDefObj* def = node->nodeDef;
   for (uint32_t k = 0; k < 9; ++k) {
@@ -202,6 +205,9 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
   if (prims & ~settings->layout.primitiveMask) return 0;
   // A polyline goes as its segments in the list layout: 2 x (n - 1) vertices.
   r.segments = (prims & 0x8) != 0;
+  // A node for points alone has no strip layout: a strip it is given is not instanced.
+  const KV2BatchLayout& layout = (prims & 0x1) ? settings->layout.strip : settings->layout.list;
+  if (layout.verticesPerBatch <= layout.overlap) return 0;
   const uint32_t n = m->mesh->numIndices;
   const uint32_t vertices = r.segments ? (n >= 2 ? 2 * (n - 1) : 0) : KV2MeshVertexCount(header, m->mesh);
   const uint32_t objectId = uint32_t(header->serialNum) | flags << 16;

@@ -149,7 +149,7 @@ int32_t KV2ObjAllInOneObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOneNod
   uint32_t tk = RwKv2DeviceStateGet()->vuFlags, prim;
   if (f & 0x1) prim = 4;
   else if ((f & 0xFF) == 0 || (f & 0x2)) prim = 3, tk |= 0x4;
-  else if (f & 0x10) prim = 4;
+  else if (f & 0x10) prim = 0;  // points as points, not joined into a strip
   else prim = 1, tk |= 0x14;
   if (clipping) tk |= 0x2;
   SetKinds(r, settings, tk);
@@ -191,8 +191,8 @@ int32_t KV2ObjAllInOneIm3DObjectOpen(KV2DMASessionRecord* r, const KV2ObjAllInOn
   r->viewState = 1;
   uint32_t tk = RwKv2DeviceStateGet()->vuFlags, prim;
   switch (area->primType) {
-    case RwPrimTypeTriStrip:
-    case RwPrimTypePointList: prim = 4; break;
+    case RwPrimTypeTriStrip: prim = 4; break;
+    case RwPrimTypePointList: prim = 0; break;
     case RwPrimTypeTriList:
     case RwPrimTypeTriFan: prim = 3, tk |= 0x4; break;
     default: prim = 1, tk |= 0x14; break;
