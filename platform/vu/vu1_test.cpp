@@ -13,27 +13,57 @@ namespace {
 
 using namespace plat;
 
-// What the unit sent: one record per vertex of the GS packets it built.
+// What the unit sent: one record per vertex of the GS packets it built (ST, RGBAQ, XYZF2),
+// and the register writes of the A+D packets it passed on, each with the number of
+// vertices sent before it.
 struct OutVertex {
   uint32_t prim;
   float x, y;
   uint32_t r, g, b, a;
+  uint32_t f;
+  float s, t, q;
+};
+struct RegWrite {
+  uint32_t reg;
+  uint64_t value;
+  size_t after;
 };
 std::vector<OutVertex> g_out;
+std::vector<RegWrite> g_regs;
 
 void Capture(const void* quadwords, size_t count) {
   const auto* q = static_cast<const uint8_t*>(quadwords);
-  uint64_t tag;
+  uint64_t tag, descriptors;
   std::memcpy(&tag, q, 8);
+  std::memcpy(&descriptors, q + 8, 8);
   const uint32_t loops = uint32_t(tag & 0x7FFF), prim = uint32_t(tag >> 47) & 0x7FF;
-  ASSERT_EQ(count, 1 + size_t(loops) * 3);
+  const uint32_t regs = uint32_t(tag >> 60) ? uint32_t(tag >> 60) : 16;
+  ASSERT_EQ(count, 1 + size_t(loops) * regs);
+  if (descriptors == 0xE) {
+    for (uint32_t i = 0; i < loops; ++i) {
+      uint64_t ad[2];
+      std::memcpy(ad, q + 16 + 16 * i, 16);
+      g_regs.push_back({uint32_t(ad[1] & 0xFF), ad[0], g_out.size()});
+    }
+    return;
+  }
+  ASSERT_EQ(descriptors, 0x412u) << "ST, RGBAQ, XYZF2";
   for (uint32_t i = 0; i < loops; ++i) {
     const uint8_t* v = q + 16 + i * 48;
+    float st[3];
     uint32_t rgba[4], xyz[4];
+    std::memcpy(st, v, 12);
     std::memcpy(rgba, v + 16, 16);
     std::memcpy(xyz, v + 32, 16);
-    g_out.push_back({prim, float(xyz[0]) / 16.0f, float(xyz[1]) / 16.0f, rgba[0], rgba[1], rgba[2], rgba[3]});
+    g_out.push_back({prim, float(xyz[0]) / 16.0f, float(xyz[1]) / 16.0f, rgba[0], rgba[1], rgba[2], rgba[3],
+                     xyz[3] >> 4, st[0], st[1], st[2]});
   }
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
 }
 
 void Unpack4(uint32_t address, const std::vector<float>& values) {
@@ -61,6 +91,7 @@ class Vu1Test : public ::testing::Test {
     Vu1Reset();
     Vu1OutputSet(Capture);
     g_out.clear();
+    g_regs.clear();
     // Identity transform (camera space = object space), a 640 x 448 target whose centre is
     // at (320, 224), depth scale 1 and shift 0, near 0.1 and far 100.
     Unpack4(0x3F0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0});
@@ -85,6 +116,52 @@ class Vu1Test : public ::testing::Test {
   // double buffer (base 0, offset 276) and a program start.
   // With `target`, the second morph target's positions follow the vertices, as a morphing
   // mesh's batch carries them.
+  // A vertex with every quadword the built-in layout has; the normal in signed bytes.
+  struct Vertex {
+    std::array<float, 3> p;
+    std::array<int32_t, 3> n{0, 0, -127};
+    std::array<float, 2> uv{0.25f, 0.5f};
+    std::array<uint32_t, 4> rgba{255, 128, 0, 255};
+  };
+  // A triangle facing the camera at `depth` whose corners land on (0, 0), (0, 112) and
+  // (160, 0) whatever the depth.
+  static std::vector<Vertex> Facing(float depth, std::array<int32_t, 3> normal = {0, 0, -127}) {
+    const float d = depth / 4;
+    return {{{0, 0, depth}, normal}, {{0, d, depth}, normal}, {{d, 0, depth}, normal}};
+  }
+  // A whole batch into the first input buffer, started as a mesh's first batch.
+  void Draw(const std::vector<Vertex>& vertices) {
+    Vu1Vif(0x03000000u, nullptr, 0);
+    Vu1Vif(0x02000000u | 276, nullptr, 0);
+    std::vector<uint32_t> w;
+    for (const Vertex& v : vertices) {
+      w.insert(w.end(), {Bits(v.p[0]), Bits(v.p[1]), Bits(v.p[2]), Bits(1.0f)});
+      w.insert(w.end(), {Bits(v.uv[0]), Bits(v.uv[1]), 0, 0});
+      w.insert(w.end(), v.rgba.begin(), v.rgba.end());
+      w.insert(w.end(), {uint32_t(v.n[0]), uint32_t(v.n[1]), uint32_t(v.n[2]), 0});
+    }
+    const uint32_t n = uint32_t(vertices.size());
+    Vu1Vif(0x01000404u, nullptr, 0);
+    Vu1Vif(0x6C008000u | (4 * n) << 16, reinterpret_cast<const uint8_t*>(w.data()), w.size() * 4);
+    Vu1Vif(0x04000000u | n, nullptr, 0);
+    Vu1Vif(0x15000000u, nullptr, 0);
+  }
+  // An A+D packet of register writes at `address`, as the effect packets leave them.
+  void Registers(uint32_t address, const std::vector<std::pair<uint32_t, uint64_t>>& writes) {
+    std::vector<uint32_t> w = {uint32_t(writes.size()), 1u << 28, 0xE, 0};
+    for (const auto& [reg, value] : writes) w.insert(w.end(), {uint32_t(value), uint32_t(value >> 32), reg, 0});
+    UnpackWords(address, w);
+  }
+  // The second-pass tag an effect leaves at 0x3CB: PRE, the primitive, ST, RGBAQ, XYZ2.
+  void SecondTag(uint32_t prim) {
+    const uint64_t tag = 3 | 1ull << 46 | uint64_t(prim) << 47 | 3ull << 60;
+    UnpackWords(0x3CB, {uint32_t(tag), uint32_t(tag >> 32), 0x512, 0});
+  }
+  static std::vector<float> Rows(bool quarterTurn, float w2 = 0) {
+    // A quarter turn takes x onto y (and y onto -x).
+    if (quarterTurn) return {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, w2};
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, w2};
+  }
   void Batch(const std::vector<std::array<float, 3>>& positions, bool first = true,
              const std::vector<std::array<float, 3>>* target = nullptr) {
     if (first) {
@@ -282,6 +359,292 @@ TEST_F(Vu1Test, TheSkinArrayBlendsEachVertexByItsWeightedBones) {
     EXPECT_NEAR(g_out[0].x, c.shift, 0.1);
     EXPECT_NEAR(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + c.shift, 0.1);
     EXPECT_EQ(g_out[0].g, 128u) << "the colour of the fifth-quadword layout's vertex";
+  }
+}
+
+TEST_F(Vu1Test, FogFallsFromTheFogPlaneToTheFarDistance) {
+  // The camera's fog quadword: fog plane 2, far distance 10.
+  Unpack4(0x3F6, {0, 0, -255.0f / 8, 10});
+  const struct {
+    const char* what;
+    uint32_t array, entry;
+    bool fog;
+    float depth;
+    uint32_t f;
+  } cases[] = {
+      {"at the fog plane", kVu1ArrayBuiltIn, 0, true, 2, 255},
+      {"halfway", kVu1ArrayBuiltIn, 0, true, 6, 128},
+      {"at the far distance", kVu1ArrayBuiltIn, 0, true, 10, 0},
+      {"beyond it", kVu1ArrayBuiltIn, 0, true, 12, 0},
+      {"nearer than the fog plane", kVu1ArrayBuiltIn, 0, true, 1, 255},
+      {"fog off", kVu1ArrayBuiltIn, 0, false, 6, 255},
+      {"culling entry", kVu1ArrayBuiltIn, 1, true, 6, 128},
+      {"parallel entry", kVu1ArrayBuiltIn, 2, true, 6, 128},
+      {"both passes of a dual-pass batch", kVu1ArrayDual, 0, true, 6, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    Upload(c.array, c.entry);
+    Mesh(3 | (c.fog ? 0x20 : 0), 0x4 | (c.fog ? 0x1 : 0));
+    if (c.array == kVu1ArrayDual) SecondTag(0x25B | 0x20);
+    Draw(Facing(c.depth));
+    ASSERT_EQ(g_out.size(), c.array == kVu1ArrayDual ? 6u : 3u);
+    for (const OutVertex& v : g_out) EXPECT_EQ(v.f, c.f);
+  }
+}
+
+TEST_F(Vu1Test, APointMeshDrawsEachVertexInsideTheClipVolumeAsAPoint) {
+  // The last point lies behind the eye (and, parallel, nearer than the near plane).
+  const std::vector<std::array<float, 3>> points = {{0, 0, 2}, {0.5f, 0, 2}, {0, 0.5f, 2}, {0, 0, -1}};
+  const struct {
+    uint32_t entry;
+    float right, down;  // where the second and third points land
+  } cases[] = {{0, 160, 112}, {1, 160, 112}, {2, 320, 224}, {3, 320, 224}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "entry " << c.entry);
+    g_out.clear();
+    Upload(kVu1ArrayBuiltIn, c.entry);
+    Mesh(0, 0x2);
+    Batch(points);
+    ASSERT_EQ(g_out.size(), 3u);
+    for (const OutVertex& v : g_out) EXPECT_EQ(v.prim & 7, 0u);
+    EXPECT_FLOAT_EQ(g_out[0].x, 0);
+    EXPECT_FLOAT_EQ(g_out[1].x, c.right);
+    EXPECT_FLOAT_EQ(g_out[2].y, c.down);
+  }
+}
+
+TEST_F(Vu1Test, TheDualArrayDrawsTheBatchAgainWithTheSecondPassTag) {
+  Registers(0x3CC, {{0x06, 0x1111}});
+  Registers(0x3CE, {{0x07, 0x2222}});
+  const std::vector<Vertex> strip = {{{0, 0, 2}}, {{0, 0.5f, 2}}, {{0.5f, 0, 2}}, {{0.5f, 0.5f, 2}}};
+  const struct {
+    const char* what;
+    uint32_t entry, meshPrim, secondPrim;
+    bool away, strip;
+    size_t perPass;
+  } cases[] = {
+      {"perspective", 0, 3, 0x25B, false, false, 3},
+      {"culling, facing", 1, 3, 0x25B, false, false, 3},
+      {"culling, facing away: neither pass", 1, 3, 0x25B, true, false, 0},
+      {"parallel", 2, 3, 0x25B, false, false, 3},
+      {"parallel culling, facing away", 3, 3, 0x25B, true, false, 0},
+      {"a strip goes out as triangles in both passes", 0, 4, 0x25C, false, true, 6},
+      {"no second-pass tag placed: the first pass only", 0, 3, 0, false, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    g_regs.clear();
+    Upload(kVu1ArrayDual, c.entry);
+    Mesh(c.meshPrim | 0x10, 0x4);
+    if (c.secondPrim) SecondTag(c.secondPrim);
+    else UnpackWords(0x3CB, {0, 0, 0, 0});
+    std::vector<Vertex> batch = c.strip ? strip : Facing(2);
+    if (c.away) std::swap(batch[1], batch[2]);
+    Draw(batch);
+    ASSERT_EQ(g_regs.size(), 2u);
+    EXPECT_EQ(g_regs[0].reg, 0x06u);
+    EXPECT_EQ(g_regs[0].value, 0x1111u);
+    EXPECT_EQ(g_regs[1].reg, 0x07u);
+    EXPECT_EQ(g_regs[1].value, 0x2222u);
+    EXPECT_EQ(g_regs[1].after, 0u) << "both textures are set before the first pass";
+    const size_t passes = c.secondPrim ? 2 : 1;
+    ASSERT_EQ(g_out.size(), c.perPass * passes);
+    if (passes == 1) continue;
+    for (size_t i = 0; i < c.perPass; ++i) {
+      const OutVertex &first = g_out[i], &again = g_out[c.perPass + i];
+      EXPECT_EQ(first.prim, 0x13u);
+      EXPECT_EQ(again.prim, 0x25Bu) << "context 2, blended, as triangles";
+      EXPECT_EQ(again.x, first.x);
+      EXPECT_EQ(again.y, first.y);
+      EXPECT_EQ(again.s, first.s);
+      EXPECT_EQ(again.t, first.t);
+      EXPECT_EQ(again.g, first.g);
+    }
+  }
+}
+
+TEST_F(Vu1Test, TheEnvironmentPassMapsNormalsThroughTheEnvironmentFrame) {
+  Registers(0x3C5, {{0x3D, 0}, {0x07, 0x2222}});         // environment pass: no fog colour, the map
+  Registers(0x3C8, {{0x3D, 0xAABBCC}, {0x06, 0x1111}});  // first pass: the fog colour, the base texture
+  SecondTag(0x25B);
+  Unpack4(0x3CF, {1, 1, 0.5f, 0.5f});
+  const struct {
+    const char* what;
+    std::array<int32_t, 3> normal;
+    bool turned;
+    float coefficient, u, v;
+    uint32_t shine;
+  } cases[] = {
+      {"facing along the frame's at axis: the map's centre", {0, 0, -127}, false, 1, 0.5f, 0.5f, 128},
+      {"along x: the map's right edge", {127, 0, 0}, false, 1, 1.0f, 0.5f, 128},
+      {"up: the map's top", {0, 127, 0}, false, 1, 0.5f, 0.0f, 128},
+      {"down", {0, -127, 0}, false, 1, 0.5f, 1.0f, 128},
+      {"x seen by a frame turned a quarter: up", {127, 0, 0}, true, 1, 0.5f, 0.0f, 128},
+      {"half the coefficient", {0, 0, -127}, false, 0.5f, 0.5f, 0.5f, 64},
+      {"a coefficient past the map's own colour is clamped", {0, 0, -127}, false, 3, 0.5f, 0.5f, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    g_regs.clear();
+    Unpack4(0x3CC, Rows(c.turned, c.coefficient));
+    Upload(kVu1ArrayEnvironment, 0);
+    Mesh(0x13, 0x4);
+    Draw(Facing(2, c.normal));
+    ASSERT_EQ(g_out.size(), 6u);
+    ASSERT_EQ(g_regs.size(), 4u);
+    EXPECT_EQ(g_regs[0].reg, 0x3Du);
+    EXPECT_EQ(g_regs[0].value, 0xAABBCCu);
+    EXPECT_EQ(g_regs[1].reg, 0x06u);
+    EXPECT_EQ(g_regs[1].after, 0u);
+    EXPECT_EQ(g_regs[2].reg, 0x3Du);
+    EXPECT_EQ(g_regs[2].value, 0u);
+    EXPECT_EQ(g_regs[3].reg, 0x07u);
+    EXPECT_EQ(g_regs[3].after, 3u) << "the map and a black fog colour come after the first pass";
+    for (size_t i = 0; i < 3; ++i) {
+      const OutVertex &first = g_out[i], &shine = g_out[3 + i];
+      EXPECT_EQ(first.prim, 0x13u);
+      EXPECT_NEAR(first.s / first.q, 0.25f, 1e-6);
+      EXPECT_NEAR(first.t / first.q, 0.5f, 1e-6);
+      EXPECT_EQ(first.r, 255u);
+      EXPECT_EQ(shine.prim, 0x25Bu);
+      EXPECT_EQ(shine.x, first.x);
+      EXPECT_NEAR(shine.s / shine.q, c.u, 1e-6);
+      EXPECT_NEAR(shine.t / shine.q, c.v, 1e-6);
+      EXPECT_EQ(shine.r, c.shine);
+      EXPECT_EQ(shine.g, c.shine);
+      EXPECT_EQ(shine.b, c.shine);
+    }
+  }
+}
+
+TEST_F(Vu1Test, TheBumpOffsetPassMovesTextureCoordinatesAlongTheNormal) {
+  Registers(0x3C7, {{0x42, 0x8000000002}, {0x47, 0x50002}});
+  Registers(0x3CA, {{0x42, 0x8000000048}, {0x47, 0x50002}});
+  // Offset 0.125 a unit of normal, fading over (far 10 - depth) / 8.
+  const struct {
+    const char* what;
+    std::array<int32_t, 3> normal;
+    bool turned;
+    float depth;
+    bool fade;
+    float du, dv;
+  } cases[] = {
+      {"along x", {127, 0, 0}, false, 2, false, 0.125f, 0},
+      {"up: towards the texture's top", {0, 127, 0}, false, 2, false, 0, -0.125f},
+      {"facing along the frame's at axis: no offset", {0, 0, -127}, false, 2, false, 0, 0},
+      {"x seen by a frame turned a quarter: up", {127, 0, 0}, true, 2, false, 0, -0.125f},
+      {"at the near end of the fade", {127, 0, 0}, false, 2, true, 0.125f, 0},
+      {"halfway to the far distance", {127, 0, 0}, false, 6, true, 0.0625f, 0},
+      {"at the far distance", {127, 0, 0}, false, 10, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    g_regs.clear();
+    Unpack4(0x3C6, {0.125f, 0, c.fade ? 0.125f : 0, 10});
+    Unpack4(0x3CD, Rows(c.turned));
+    Upload(kVu1ArrayBump, 0);
+    Mesh(0x13, 0x4);
+    Draw(Facing(c.depth, c.normal));
+    ASSERT_EQ(g_out.size(), 6u);
+    ASSERT_EQ(g_regs.size(), 4u);
+    EXPECT_EQ(g_regs[0].value, 0x8000000002u);
+    EXPECT_EQ(g_regs[0].after, 0u);
+    EXPECT_EQ(g_regs[2].value, 0x8000000048u);
+    EXPECT_EQ(g_regs[2].after, 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const OutVertex &first = g_out[i], &offset = g_out[3 + i];
+      EXPECT_EQ(first.prim, 0x53u) << "both passes blend";
+      EXPECT_EQ(offset.prim, 0x53u);
+      EXPECT_EQ(offset.x, first.x);
+      EXPECT_EQ(offset.r, first.r);
+      EXPECT_NEAR(offset.s / offset.q - first.s / first.q, c.du, 1e-5);
+      EXPECT_NEAR(offset.t / offset.q - first.t / first.q, c.dv, 1e-5);
+    }
+  }
+}
+
+TEST_F(Vu1Test, BumpAndEnvironmentDrawTheOffsetPassThenTheEnvironmentPass) {
+  Unpack4(0x3BC, {0.125f, 0, 0, 10});
+  Registers(0x3BD, {{0x42, 0x8000000002}, {0x47, 0x50002}, {0x3D, 0xAABBCC}, {0x06, 0x1111}});
+  Registers(0x3C2, {{0x42, 0x8000000048}, {0x47, 0x50002}});
+  Unpack4(0x3C5, Rows(false));
+  Registers(0x3C8, {{0x3D, 0}, {0x07, 0x2222}});
+  SecondTag(0x25B);
+  Unpack4(0x3CC, Rows(true, 0.5f));
+  Unpack4(0x3CF, {1, 1, 0.5f, 0.5f});
+  Upload(kVu1ArrayBumpEnvironment, 1);
+  Mesh(0x13, 0x4);
+  Draw(Facing(2, {127, 0, 0}));
+  ASSERT_EQ(g_out.size(), 9u);
+  const struct {
+    uint32_t reg;
+    size_t after;
+  } writes[] = {{0x42, 0}, {0x47, 0}, {0x3D, 0}, {0x06, 0}, {0x42, 3}, {0x47, 3}, {0x3D, 6}, {0x07, 6}};
+  ASSERT_EQ(g_regs.size(), std::size(writes));
+  for (size_t i = 0; i < std::size(writes); ++i) {
+    EXPECT_EQ(g_regs[i].reg, writes[i].reg) << i;
+    EXPECT_EQ(g_regs[i].after, writes[i].after) << i;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    const OutVertex &first = g_out[i], &offset = g_out[3 + i], &shine = g_out[6 + i];
+    EXPECT_EQ(offset.prim, 0x53u);
+    EXPECT_NEAR(offset.s / offset.q - first.s / first.q, 0.125f, 1e-5) << "the bump frame does not turn";
+    EXPECT_EQ(shine.prim, 0x25Bu);
+    EXPECT_NEAR(shine.s / shine.q, 0.5f, 1e-6) << "the environment frame turns x onto up";
+    EXPECT_NEAR(shine.t / shine.q, 0.0f, 1e-6);
+    EXPECT_EQ(shine.r, 64u);
+  }
+}
+
+TEST_F(Vu1Test, TheEffectArraysDrawNoLines) {
+  Registers(0x3CC, {{0x06, 0x1111}});
+  Registers(0x3CE, {{0x07, 0x2222}});
+  SecondTag(0x25B);
+  for (uint32_t array : {kVu1ArrayBump, kVu1ArrayEnvironment, kVu1ArrayBumpEnvironment, kVu1ArrayDual}) {
+    for (uint32_t entry : {4u, 6u}) {
+      SCOPED_TRACE(testing::Message() << "array " << array << " entry " << entry);
+      Upload(array, entry);
+      Mesh(1, 0x14);
+      Batch({{0, 0, 2}, {0.5f, 0, 2}});
+      EXPECT_TRUE(g_out.empty());
+      EXPECT_TRUE(g_regs.empty());
+    }
+  }
+}
+
+TEST_F(Vu1Test, ADirectionalLightScalesByTheSurfaceDiffuseAlone) {
+  // A light of colour (1, 0.5, 0.25) shining along +z onto black vertices.
+  Lights({Bits(1.0f), Bits(0.5f), Bits(0.25f), 1, 0, 0, Bits(1.0f), 0});
+  const struct {
+    const char* what;
+    float ambient, specular, diffuse;
+    std::array<int32_t, 3> normal;
+    float r, g, b;
+  } cases[] = {
+      {"full diffuse, facing the light", 0, 0, 255, {0, 0, -127}, 255, 127.5f, 63.75f},
+      {"half diffuse", 0, 0, 127.5f, {0, 0, -127}, 127.5f, 63.75f, 31.875f},
+      {"turned away from the light", 0, 0, 255, {0, 0, 127}, 0, 0, 0},
+      {"ambient does not scale a directional light", 255, 0, 0, {0, 0, -127}, 0, 0, 0},
+      {"the specular coefficient lights nothing", 0, 255, 0, {0, 0, -127}, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_out.clear();
+    Unpack4(0x3FC, {c.ambient, c.specular, c.diffuse, 0});
+    Upload(kVu1ArrayBuiltIn, 0);
+    Mesh(3, 0x4);
+    std::vector<Vertex> batch = Facing(2, c.normal);
+    for (Vertex& v : batch) v.rgba = {0, 0, 0, 255};
+    Draw(batch);
+    ASSERT_EQ(g_out.size(), 3u);
+    EXPECT_NEAR(g_out[0].r, c.r, 1.0);
+    EXPECT_NEAR(g_out[0].g, c.g, 1.0);
+    EXPECT_NEAR(g_out[0].b, c.b, 1.0);
   }
 }
 

@@ -2,19 +2,43 @@
 // the same data-memory contract:
 //   input batch at the double-buffer top: per vertex four quadwords, position (floats),
 //   texture coordinates (floats), colour (0-255 integers), normal (signed bytes widened),
-//   and for the skin array a fifth, the four bone weights;
+//   and for the skin array a fifth, the four bone weights (a morphing batch has the
+//   second target's positions, then its normals, behind its vertices, one quadword each,
+//   blended by the morph factor);
 //   0x3D0-0x3D3 lighting matrix, 0x3D4 upward light records ended by a zero type, below
-//   the transform; 0x3F0-0x3F3 object-to-camera rows; 0x3F7 (width, height, depth scale),
-//   0x3F8 (depth shift), 0x3F9 (centre of the target in graphics-processor coordinates);
+//   the transform; 0x3F0-0x3F3 object-to-camera rows; 0x3F6 (-, -, fog scale
+//   -255 / (far - fog plane), far); 0x3F7 (width, height, depth scale), 0x3F8 (depth
+//   shift), 0x3F9 (centre of the target in graphics-processor coordinates);
 //   0x3FA GS tag (primitive field), 0x3FB colour scale, 0x3FC surface (ambient, specular,
 //   diffuse times 255, morph factor), 0x3FD (near, far) clip quadword, 0x3FF flags
-//   (a morphing batch has the second target's positions, then its normals, behind its
-//   vertices, one quadword each, blended by the morph factor)
-//   (word 0: bit 2 clipping; word 2: 0x20 cull front faces).
+//   (word 0: bit 0 fog, bit 1 clipping; word 2: 0x20 cull front faces).
 // The entry index says lines (4), parallel projection (2) and culling (1). Triangles are
 // clipped against the near and far planes and a guard band around the target when the
 // clipping bit is set, and dropped when they reach outside without it; the graphics
-// processor's scissor does the target's own edges.
+// processor's scissor does the target's own edges. A triangle entry whose tag carries
+// the point primitive draws each vertex that lies inside as a point.
+//
+// Lighting is the engine's vertex model: ambient lights scaled by the surface's ambient,
+// the others by its diffuse. The surface's specular coefficient lights nothing; the
+// shine of a surface is the environment-map pass.
+//
+// The material-effect arrays draw the batch as the built-in programs do (first pass,
+// context 1, the tag at 0x3FA) and then their second pass from the constants the effect
+// packets leave below the lights (register packets are GS A+D packets sent as they are):
+//   bump (0x3C6): bump quadword (offset per unit of normal, -, 1 / (far - near), far),
+//     A+D packet for the first pass at 0x3C7, for the offset pass at 0x3CA, the bump
+//     frame's rows at 0x3CD; both passes blend, the second with its texture coordinates
+//     moved along the normal as the bump frame sees it, less with depth;
+//   environment (0x3C5): A+D packet for the environment pass at 0x3C5, for the first pass
+//     at 0x3C8, second-pass tag at 0x3CB, environment rows at 0x3CC (the third row's w
+//     the coefficient), (1, 1, 0.5, 0.5) at 0x3CF; the environment pass takes its
+//     texture coordinates from the normal as the environment frame sees it and its
+//     colour from the coefficient;
+//   bump and environment (0x3BC): bump quadword, A+D packets at 0x3BD and 0x3C2, bump
+//     rows at 0x3C5, then the environment block from 0x3C8 as above;
+//   dual (0x3CB): second-pass tag, A+D packets at 0x3CC and 0x3CE sent first; the second
+//     pass draws the same vertices with the second tag (context 2).
+// Their line entries are the null program: a line batch on them draws nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,6 +54,8 @@ namespace {
 
 constexpr uint32_t kLightsBase = 0x3D0;
 constexpr uint32_t kTransform = 0x3F0;
+constexpr uint32_t kFogConstants = 0x3F6;
+constexpr uint32_t kMeshTag = 0x3FA;
 constexpr uint32_t kStride = 4;
 // The skin pipelines add the bone weights as a fifth quadword per vertex; the matrices of
 // up to 64 bones sit at 0x2D0 upward, four quadwords (rows) each.
@@ -38,6 +64,11 @@ constexpr uint32_t kSkinMatrices = 0x2D0, kSkinBones = 64;
 constexpr uint32_t kMaxBatch = 256;
 constexpr uint32_t kLightAmbient = 2, kLightDirectional = 1, kLightPoint = 0x80, kLightSpot = 0x81,
                    kLightSpotSoft = 0x82;
+// Effect constants below the lights.
+constexpr uint32_t kSecondPassTag = 0x3CB;
+constexpr uint32_t kEnvRows = 0x3CC, kEnvMapping = 0x3CF;
+constexpr uint32_t kPrimBlend = 0x40;
+constexpr uint32_t kOutVertices = 24;
 
 struct V3 {
   float x, y, z;
@@ -66,16 +97,20 @@ struct Light {
 
 struct Batch {
   uint32_t entry;
-  bool lines, parallel, cull, clip, cullFront;
-  uint64_t tagHi;
-  uint32_t prim;  // the GS primitive register bits from the tag
+  bool lines, parallel, cull, clip, cullFront, fog;
+  uint32_t type;  // the mesh's primitive type from the tag at 0x3FA
+  uint32_t prim;  // the GS primitive register bits of the pass being drawn
   float width, height, zScale, zShift, x0, y0;
   float nearZ, farZ;
-  CamVertex verts[kMaxBatch];
+  float fogScale, fogFar;
+  uint32_t count;
+  CamVertex verts[kMaxBatch];  // the first pass
+  CamVertex pass[kMaxBatch];   // a later pass: other texture coordinates or colours
+  V3 normals[kMaxBatch];       // object space, after morphing and skinning
   Light lights[32];
   uint32_t lightCount;
   // Output: a GS tag and its vertices, three quadwords each.
-  alignas(16) uint8_t out[(1 + 3 * 3 * 8) * 16];
+  alignas(16) uint8_t out[(1 + 3 * kOutVertices) * 16];
   uint32_t outVertices;
   uint32_t primitives;
 };
@@ -87,17 +122,25 @@ V3 Row(uint32_t address) {
   return {f[0], f[1], f[2]};
 }
 
+// A direction through three rows (row vector times matrix).
+V3 Rotate(V3 n, V3 r0, V3 r1, V3 r2) {
+  return {n.x * r0.x + n.y * r1.x + n.z * r2.x, n.x * r0.y + n.y * r1.y + n.z * r2.y,
+          n.x * r0.z + n.y * r1.z + n.z * r2.z};
+}
+
+uint64_t TagLow(uint32_t address) {
+  uint64_t lo;
+  std::memcpy(&lo, Vu1Words(address), 8);
+  return lo;
+}
+
 void LightsRead(Batch& b) {
   b.lightCount = 0;
   const V3 m0 = Row(kLightsBase), m1 = Row(kLightsBase + 1), m2 = Row(kLightsBase + 2), m3 = Row(kLightsBase + 3);
   const float axisScale = Vu1Floats(kLightsBase)[3];
   auto point = [&](V3 p) {
-    return V3{p.x * m0.x + p.y * m1.x + p.z * m2.x + m3.x, p.x * m0.y + p.y * m1.y + p.z * m2.y + m3.y,
-              p.x * m0.z + p.y * m1.z + p.z * m2.z + m3.z};
-  };
-  auto dir = [&](V3 p) {
-    return V3{p.x * m0.x + p.y * m1.x + p.z * m2.x, p.x * m0.y + p.y * m1.y + p.z * m2.y,
-              p.x * m0.z + p.y * m1.z + p.z * m2.z};
+    const V3 r = Rotate(p, m0, m1, m2);
+    return V3{r.x + m3.x, r.y + m3.y, r.z + m3.z};
   };
   uint32_t at = kLightsBase + 4;
   while (at < kTransform && b.lightCount < 32) {
@@ -108,14 +151,14 @@ void LightsRead(Batch& b) {
     l = Light{type, f[0], f[1], f[2], {}, {}, 0, 0};
     uint32_t size = 1;
     if (type == kLightDirectional) {
-      l.dir = Unit(dir(Row(at + 1)));
+      l.dir = Unit(Rotate(Row(at + 1), m0, m1, m2));
       size = 2;
     } else if (type == kLightPoint || type == kLightSpot || type == kLightSpotSoft) {
       l.pos = point(Row(at + 1));
       l.radius = Vu1Floats(at + 1)[3] * (axisScale > 0 ? axisScale : 1.0f);
       size = 2;
       if (type != kLightPoint) {
-        l.dir = Unit(dir(Row(at + 2)));
+        l.dir = Unit(Rotate(Row(at + 2), m0, m1, m2));
         l.cone = Vu1Floats(at + 2)[3];
         size = 3;
       }
@@ -169,12 +212,13 @@ void Skin(uint32_t weightsAt, V3& p, V3& n) {
     if (weight == 0.0f || bone == 0 || bone > kSkinBones) continue;
     const uint32_t m = kSkinMatrices + 4 * (bone - 1);
     const V3 r0 = Row(m), r1 = Row(m + 1), r2 = Row(m + 2), r3 = Row(m + 3);
-    sp.x += weight * (p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x);
-    sp.y += weight * (p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y);
-    sp.z += weight * (p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z);
-    sn.x += weight * (n.x * r0.x + n.y * r1.x + n.z * r2.x);
-    sn.y += weight * (n.x * r0.y + n.y * r1.y + n.z * r2.y);
-    sn.z += weight * (n.x * r0.z + n.y * r1.z + n.z * r2.z);
+    const V3 rp = Rotate(p, r0, r1, r2), rn = Rotate(n, r0, r1, r2);
+    sp.x += weight * (rp.x + r3.x);
+    sp.y += weight * (rp.y + r3.y);
+    sp.z += weight * (rp.z + r3.z);
+    sn.x += weight * rn.x;
+    sn.y += weight * rn.y;
+    sn.z += weight * rn.z;
   }
   p = sp, n = sn;
 }
@@ -203,18 +247,16 @@ void VerticesRead(Batch& b, uint32_t top, uint32_t count, bool skinned) {
       normal = blend(normal, widened(reinterpret_cast<const int32_t*>(Vu1Words(morphNormals + i))));
     }
     if (skinned) Skin(at + 4, p, normal);
+    b.normals[i] = normal;
     CamVertex& c = b.verts[i];
-    c.p = {p.x * r0.x + p.y * r1.x + p.z * r2.x + r3.x, p.x * r0.y + p.y * r1.y + p.z * r2.y + r3.y,
-           p.x * r0.z + p.y * r1.z + p.z * r2.z + r3.z};
+    const V3 rp = Rotate(p, r0, r1, r2);
+    c.p = {rp.x + r3.x, rp.y + r3.y, rp.z + r3.z};
     c.u = uv[0], c.v = uv[1];
     float col[3] = {float(rgba[0] & 0xFF), float(rgba[1] & 0xFF), float(rgba[2] & 0xFF)};
-    if (b.lightCount) {
-      const V3 n = normal;
-      for (uint32_t k = 0; k < b.lightCount; ++k) {
-        const Light& l = b.lights[k];
-        const float w = Reach(l, p, n) * (l.type == kLightAmbient ? surface[0] : surface[2]);
-        col[0] += w * l.r, col[1] += w * l.g, col[2] += w * l.b;
-      }
+    for (uint32_t k = 0; k < b.lightCount; ++k) {
+      const Light& l = b.lights[k];
+      const float w = Reach(l, p, normal) * (l.type == kLightAmbient ? surface[0] : surface[2]);
+      col[0] += w * l.r, col[1] += w * l.g, col[2] += w * l.b;
     }
     c.r = std::clamp(col[0], 0.0f, 255.0f) * scale[0] * 255.0f;
     c.g = std::clamp(col[1], 0.0f, 255.0f) * scale[1] * 255.0f;
@@ -235,6 +277,11 @@ void Flush(Batch& b) {
   Vu1Send(b.out, 1 + size_t(b.outVertices) * 3, b.primitives, 0);
   b.outVertices = 0;
   b.primitives = 0;
+}
+
+// Room for `n` more vertices in the output buffer.
+void Reserve(Batch& b, uint32_t n) {
+  if (b.outVertices + n > kOutVertices) Flush(b);
 }
 
 void Emit(Batch& b, const CamVertex& c) {
@@ -259,9 +306,12 @@ void Emit(Batch& b, const CamVertex& c) {
   const uint32_t x = uint32_t(std::clamp(sx * 16.0f, 0.0f, 65535.0f) + 0.5f);
   const uint32_t y = uint32_t(std::clamp(sy * 16.0f, 0.0f, 65535.0f) + 0.5f);
   const uint32_t z = uint32_t(std::clamp(sz, 0.0f, 16777215.0f));
-  const uint32_t xyzf[4] = {x, y, z << 4, 0};
+  // Fog: 255 at the fog plane and nearer, 0 at the far plane and beyond.
+  uint32_t f = 255;
+  if (b.fog) f = uint32_t(std::clamp(int32_t(std::lround(b.fogScale * (c.p.z - b.fogFar))), 0, 255));
+  const uint32_t xyzf[4] = {x, y, z << 4, f << 4};
   std::memcpy(o + 32, xyzf, 16);
-  if (++b.outVertices == 24) Flush(b);
+  ++b.outVertices;
 }
 
 CamVertex Mix(const CamVertex& a, const CamVertex& c, float t) {
@@ -329,7 +379,7 @@ void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVerte
     if (n < 3) return;
   }
   for (uint32_t i = 1; i + 1 < n; ++i) {
-    if (b.outVertices > 21) Flush(b);
+    Reserve(b, 3);
     Emit(b, poly[0]);
     Emit(b, poly[i]);
     Emit(b, poly[i + 1]);
@@ -346,10 +396,108 @@ void Line(Batch& b, const CamVertex& c0, const CamVertex& c1) {
     n = ClipPolygon(b, poly, n);
     if (n < 2) return;
   }
-  if (b.outVertices > 22) Flush(b);
+  Reserve(b, 2);
   Emit(b, poly[0]);
   Emit(b, poly[1]);
   b.primitives++;
+}
+
+void Point(Batch& b, const CamVertex& c) {
+  if (!Inside(b, c)) return;
+  Reserve(b, 1);
+  Emit(b, c);
+  b.primitives++;
+}
+
+// One pass over the batch: the mesh's primitives from `v`, sent with the other primitive
+// bits of `prim` (shading, texture, blending, fog, context). Strips go out as independent
+// triangles, line strips as independent lines.
+void DrawPass(Batch& b, const CamVertex* v, uint32_t prim) {
+  const uint32_t count = b.count;
+  const uint32_t out = b.lines ? 1u : b.type == 0 ? 0u : 3u;
+  b.prim = (prim & 0x7F8u) | out;
+  if (b.lines) {
+    if (b.type == 2) {
+      for (uint32_t i = 0; i + 1 < count; ++i) Line(b, v[i], v[i + 1]);
+    } else {
+      for (uint32_t i = 0; i + 1 < count; i += 2) Line(b, v[i], v[i + 1]);
+    }
+  } else if (b.type == 0) {
+    for (uint32_t i = 0; i < count; ++i) Point(b, v[i]);
+  } else if (b.type == 4) {
+    for (uint32_t i = 0; i + 2 < count; ++i) {
+      if (i & 1) Triangle(b, v[i + 1], v[i], v[i + 2]);
+      else Triangle(b, v[i], v[i + 1], v[i + 2]);
+    }
+  } else {
+    for (uint32_t i = 0; i + 2 < count; i += 3) Triangle(b, v[i], v[i + 1], v[i + 2]);
+  }
+  Flush(b);
+}
+
+// Sends the GS register packet an effect left at `address` (a packed tag whose every
+// register is A+D, and its data), as it stands. Anything else there is not sent.
+void RegistersSend(uint32_t address) {
+  const uint32_t* w = Vu1Words(address);
+  const uint64_t lo = uint64_t(w[0]) | uint64_t(w[1]) << 32, hi = uint64_t(w[2]) | uint64_t(w[3]) << 32;
+  const uint32_t loops = uint32_t(lo & 0x7FFF), mode = uint32_t(lo >> 58) & 3;
+  const uint32_t regs = uint32_t(lo >> 60) ? uint32_t(lo >> 60) : 16;
+  if (!loops || mode != 0) return;
+  for (uint32_t k = 0; k < regs; ++k)
+    if (((hi >> (4 * k)) & 0xF) != 0xE) return;
+  const uint32_t size = 1 + loops * regs;
+  if (address + size > kLightsBase) return;
+  Vu1Send(w, size, 0, 0);
+}
+
+// The primitive bits of the second-pass tag; false when no effect placed one.
+bool SecondPassPrim(uint32_t* prim) {
+  const uint32_t* w = Vu1Words(kSecondPassTag);
+  if (!(w[0] | w[1] | w[2] | w[3])) return false;
+  *prim = uint32_t(TagLow(kSecondPassTag) >> 47) & 0x7FF;
+  return true;
+}
+
+// The offset pass of a bump map: texture coordinates moved by the bump quadword's offset
+// along the normal's x and y as the bump frame sees them (up in the frame is up in the
+// texture), fading from the near plane to nothing at the far plane.
+void BumpShift(Batch& b, uint32_t quadword, uint32_t rows) {
+  const float* k = Vu1Floats(quadword);
+  const V3 r0 = Row(rows), r1 = Row(rows + 1), r2 = Row(rows + 2);
+  for (uint32_t i = 0; i < b.count; ++i) {
+    CamVertex& c = b.pass[i];
+    c = b.verts[i];
+    const V3 n = Unit(Rotate(b.normals[i], r0, r1, r2));
+    const float fade = k[2] > 0 ? std::clamp((k[3] - c.p.z) * k[2], 0.0f, 1.0f) : 1.0f;
+    c.u += k[0] * n.x * fade;
+    c.v -= k[0] * n.y * fade;
+  }
+}
+
+// The environment pass: texture coordinates from the normal as the environment frame
+// sees it, (c0 (c2 x + c3), c1 (c3 - c2 y)) with the mapping quadword c, so a normal
+// facing along the frame's at axis looks at the map's centre; the colour is the
+// coefficient (128 = the map as it is).
+void EnvironmentMap(Batch& b) {
+  const V3 r0 = Row(kEnvRows), r1 = Row(kEnvRows + 1), r2 = Row(kEnvRows + 2);
+  const float shine = std::clamp(Vu1Floats(kEnvRows + 2)[3] * 128.0f, 0.0f, 255.0f);
+  const float* k = Vu1Floats(kEnvMapping);
+  for (uint32_t i = 0; i < b.count; ++i) {
+    CamVertex& c = b.pass[i];
+    c = b.verts[i];
+    const V3 n = Unit(Rotate(b.normals[i], r0, r1, r2));
+    c.u = k[0] * (k[2] * n.x + k[3]);
+    c.v = k[1] * (k[3] - k[2] * n.y);
+    c.r = c.g = c.b = shine;
+    c.a = 128.0f;
+  }
+}
+
+void EnvironmentPass(Batch& b) {
+  uint32_t prim;
+  if (!SecondPassPrim(&prim)) return;
+  EnvironmentMap(b);
+  DrawPass(b, b.pass, prim);
 }
 
 }  // namespace
@@ -359,50 +507,71 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
     Vu1Im2DRun(entry, top, count);
     return;
   }
-  // Every other array draws its batch as the built-in programs do; the skin array's
-  // programs blend each vertex by its bones first.
   Batch& b = g_batch;
   count = std::min(count, kMaxBatch);
   b.entry = entry & 7;
   b.lines = (b.entry & 4) != 0;
+  const bool effect = array >= kVu1ArrayBump && array <= kVu1ArrayDual;
+  if (effect && b.lines) {
+    // The effect arrays have no line programs.
+    Vu1Send(nullptr, 0, 0, count);
+    return;
+  }
   b.parallel = (b.entry & 2) != 0;
   b.cull = !b.lines && (b.entry & 1) != 0;
   const uint32_t* flags = Vu1Words(0x3FF);
   b.clip = (flags[0] & 0x2) != 0;
   b.cullFront = flags[2] == 0x20;
-  uint64_t tag;
-  std::memcpy(&tag, Vu1Words(0x3FA), 8);
-  const uint32_t prim = uint32_t(tag >> 47) & 0x7FF;
-  const uint32_t type = prim & 7;
-  // Independent primitives go out; the other primitive bits (shading, texture, blending,
-  // fog, ...) are kept.
-  b.prim = (prim & ~7u) | (b.lines ? 1u : 3u);
+  const float* fog = Vu1Floats(kFogConstants);
+  b.fogScale = fog[2], b.fogFar = fog[3];
+  // Without fog constants the batch keeps its colours.
+  b.fog = (flags[0] & 0x1) != 0 && b.fogScale < 0.0f && b.fogFar > 0.0f;
+  const uint32_t prim = uint32_t(TagLow(kMeshTag) >> 47) & 0x7FF;
+  b.type = prim & 7;
   const float* k4 = Vu1Floats(0x3F7);
   const float* k5 = Vu1Floats(0x3F8);
   const float* k6 = Vu1Floats(0x3F9);
   b.width = k4[0], b.height = k4[1], b.zScale = k4[2], b.zShift = k5[2];
   b.x0 = k6[0] - k4[0] / 2, b.y0 = k6[1] - k4[1] / 2;
   b.nearZ = Vu1Floats(0x3FD)[0], b.farZ = Vu1Floats(0x3FD)[1];
+  b.count = count;
   b.outVertices = 0;
   b.primitives = 0;
   LightsRead(b);
   VerticesRead(b, top, count, array == kVu1ArraySkin);
-  const CamVertex* v = b.verts;
-  if (b.lines) {
-    if (type == 2) {
-      for (uint32_t i = 0; i + 1 < count; ++i) Line(b, v[i], v[i + 1]);
-    } else {
-      for (uint32_t i = 0; i + 1 < count; i += 2) Line(b, v[i], v[i + 1]);
+  switch (array) {
+    case kVu1ArrayBump:
+      RegistersSend(0x3C7);
+      DrawPass(b, b.verts, prim | kPrimBlend);
+      RegistersSend(0x3CA);
+      BumpShift(b, 0x3C6, 0x3CD);
+      DrawPass(b, b.pass, prim | kPrimBlend);
+      break;
+    case kVu1ArrayEnvironment:
+      RegistersSend(0x3C8);
+      DrawPass(b, b.verts, prim);
+      RegistersSend(0x3C5);
+      EnvironmentPass(b);
+      break;
+    case kVu1ArrayBumpEnvironment:
+      RegistersSend(0x3BD);
+      DrawPass(b, b.verts, prim | kPrimBlend);
+      RegistersSend(0x3C2);
+      BumpShift(b, 0x3BC, 0x3C5);
+      DrawPass(b, b.pass, prim | kPrimBlend);
+      RegistersSend(0x3C8);
+      EnvironmentPass(b);
+      break;
+    case kVu1ArrayDual: {
+      RegistersSend(0x3CC);
+      RegistersSend(0x3CE);
+      DrawPass(b, b.verts, prim);
+      uint32_t second;
+      if (SecondPassPrim(&second)) DrawPass(b, b.verts, second);
+      break;
     }
-  } else if (type == 4) {
-    for (uint32_t i = 0; i + 2 < count; ++i) {
-      if (i & 1) Triangle(b, v[i + 1], v[i], v[i + 2]);
-      else Triangle(b, v[i], v[i + 1], v[i + 2]);
-    }
-  } else {
-    for (uint32_t i = 0; i + 2 < count; i += 3) Triangle(b, v[i], v[i + 1], v[i + 2]);
+    default: DrawPass(b, b.verts, prim); break;
   }
-  Flush(b);
   Vu1Send(nullptr, 0, 0, count);
 }
 
