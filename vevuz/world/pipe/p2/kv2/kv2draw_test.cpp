@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -137,7 +139,9 @@ class KV2DrawTest : public ::testing::Test {
     ::alarm(0);
   }
   // Draws the cube into a cleared frame and returns the pixels that were drawn.
-  std::set<std::pair<int, int>> Draw(bool generic, RxPipelineObj* atomicPipeline = nullptr) {
+  // `centre`, when given, receives the colour drawn at the centre of the frame.
+  std::set<std::pair<int, int>> Draw(bool generic, RxPipelineObj* atomicPipeline = nullptr,
+                                     uint32_t* centre = nullptr) {
     RxPipelineObj* materialDefault = RpMaterialPipelineDefaultGet();
     atomic_->pipeline = atomicPipeline;
     if (generic) {
@@ -147,6 +151,10 @@ class KV2DrawTest : public ::testing::Test {
     BeginCleared(camera_);
     EXPECT_EQ(RpClumpDraw(cube_), cube_);
     const auto drawn = DrawnPixels();
+    if (centre) {
+      const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+      *centre = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, 320, 224) & 0xFFFFFF;
+    }
     RwCameraDrawEnd(camera_);
     atomic_->pipeline = nullptr;
     RpMaterialPipelineDefaultSet(materialDefault);
@@ -226,6 +234,66 @@ TEST_F(KV2DrawTest, TheManagerAndPacketDrivenPipelinesDrawTheCubeAsKV2AllDoes) {
   material->pipeline = KV2PipelineGet("VanillaMaterial");
   EXPECT_EQ(Draw(false, KV2PipelineGet("VanillaAtomic")), all) << "through the material's own pipeline";
   material->pipeline = nullptr;
+}
+
+// The program's code chain goes up with the first mesh that selects it and not again until
+// another entry has been selected in between.
+TEST_F(KV2DrawTest, ACodeChainIsSentOnceUntilAnotherIsSelected) {
+  struct Step {
+    const char* what;
+    int32_t projection;
+    bool sent;
+  } steps[] = {
+      {"perspective, first draw", RwCameraPerspective, true},
+      {"perspective again", RwCameraPerspective, false},
+      {"parallel: another entry", RwCameraParallel, true},
+      {"parallel again", RwCameraParallel, false},
+      {"back to perspective", RwCameraPerspective, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NE(RwCameraProjectionSet(camera_, step.projection), nullptr);
+    const uint64_t uploads = plat::Vu1CountersGet().uploads;
+    EXPECT_FALSE(Draw(false).empty());
+    EXPECT_EQ(plat::Vu1CountersGet().uploads > uploads, step.sent);
+    uint32_t array = 99, entry = 99;
+    ASSERT_TRUE(plat::Vu1ProgramLoaded(&array, &entry));
+    EXPECT_EQ(array, uint32_t(plat::kVu1ArrayBuiltIn));
+    EXPECT_EQ((entry & 2) != 0, step.projection == RwCameraParallel) << "entry " << entry;
+  }
+}
+
+// A spot light alone: the lighting matrix (4 quadwords), the light's record (3) and the
+// closing zero (1) land at 0x3D0-0x3D7 of vector-unit memory, and nothing beyond.
+TEST_F(KV2DrawTest, ASpotLightSendsFourPlusThreePlusOneQuadwords) {
+  RpWorldLightExtract(world_, ambient_);
+  RpLightObj* spot = RpLightMake(RpLightSpot);
+  ASSERT_NE(spot, nullptr);
+  spot->color = RwRGBAReal{1, 1, 1, 1};
+  RpLightRadiusSet(spot, 100);
+  RpLightConeAngleSet(spot, 0.5f);
+  Frame* frame = RwFrameMake();
+  Matrix m{};
+  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, -5};
+  m.flags = RwMatrixOrthonormal;
+  RwFrameMatrixApply(frame, &m, RwCombineReplace);
+  RwObjectFrameSet(spot, frame);
+  RpWorldLightInsert(world_, spot);
+  uint8_t* memory = plat::Vu1Data();
+  const uint32_t marker[4] = {0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF};
+  for (uint32_t q = 0x3D0; q < 0x3F0; ++q) std::memcpy(memory + 16 * q, marker, 16);
+  EXPECT_FALSE(Draw(false).empty()) << "the spot light lights the cube";
+  EXPECT_EQ(plat::Vu1Words(0x3D4)[3], uint32_t(RpLightSpot)) << "the type in the record's first quadword";
+  for (uint32_t q = 0x3D0; q < 0x3D7; ++q)
+    EXPECT_NE(std::memcmp(memory + 16 * q, marker, 16), 0) << "quadword " << std::hex << q;
+  const uint32_t zero[4] = {};
+  EXPECT_EQ(std::memcmp(memory + 16 * 0x3D7, zero, 16), 0) << "the closing zero";
+  for (uint32_t q = 0x3D8; q < 0x3F0; ++q)
+    EXPECT_EQ(std::memcmp(memory + 16 * q, marker, 16), 0) << "quadword " << std::hex << q << " untouched";
+  RpWorldLightExtract(world_, spot);
+  RpLightFree(spot);
+  RwFrameFree(frame);
+  RpWorldLightInsert(world_, ambient_);
 }
 
 TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {
@@ -494,6 +562,153 @@ TEST_F(KV2ManagerIm3DTest, APassThatCannotHoldOneBatchFailsTheDrawInsteadOfLoopi
   EXPECT_TRUE(DrawWith(false, RwPrimTypeTriList, tri, none, 0).empty());
   d->instance.layout.list = kept;
   EXPECT_FALSE(DrawWith(false, RwPrimTypeTriList, tri, none).empty());
+}
+
+// A manager pipeline of the given kind with the engine's four clusters (`rgba` in place of
+// the colour cluster when given) and sizes, the primitive mask `mask` in its
+// initialisation data when not 0; closed, with VIF offset 276 and code-index mode 1.
+RxPipelineObj* ManagerPipeline(int32_t kind, uint32_t mask = 0, RxClusterDefObj* rgba = &RxClKV2rgba) {
+  RxPipelineObj* p = RxPipelineMake();
+  if (!p || !RxPipelineEditBegin(p) ||
+      !RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(kind), static_cast<RxNodeDefObj*>(nullptr))) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  RxPipelineNodeObj* n = &p->nodes[0];
+  bool ok = RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) &&
+            RxKV2ManagerGenerateCluster(n, rgba, 3) && RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4) &&
+            RxKV2ManagerBufferSizesSet(n, 4, 69, 23);
+  if (ok && mask) static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(n))->primitiveMask = mask;
+  ok = ok && RxPipelineEditEnd(p) && RxKV2ManagerVifOffsetSet(&p->nodes[0], 276) &&
+       RxKV2ManagerCodeIndexModeSet(&p->nodes[0], 1);
+  if (!ok) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  return p;
+}
+
+// A point-list geometry drawn through a manager for points alone: one pixel per point,
+// whether the points fit one batch or need several.
+TEST_F(KV2DrawTest, APointListDrawsOnePixelPerPoint) {
+  RxPipelineObj* points = ManagerPipeline(1, 0x10);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(static_cast<KV2ManagerNodeData*>(points->nodes[0].privateData)->instance.layout.list.verticesPerBatch, 64u);
+  RpGeometryObj* cube = RpGeometryAddRef(atomic_->geometry);
+  struct Case {
+    const char* what;
+    int first, last;  // grid steps
+    int dx, dy;       // pixels between points
+    uint64_t minRuns;
+  } cases[] = {
+      {"7 x 7 points in one batch", -3, 3, 20, 14, 1},
+      {"21 x 21 points in seven batches of 64", -10, 10, 8, 7, 7},
+  };
+  // The camera sits at (0.3, -0.2, -5): at z = -1 one unit spans 80 pixels across and 56
+  // down from the centre (320, 224); each point lies half a pixel into its pixel.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    models::Mesh m;
+    for (int j = c.first; j <= c.last; ++j)
+      for (int i = c.first; i <= c.last; ++i)
+        m.vertices.push_back(
+            Vector3{0.3f + (float(c.dx * i) + 0.5f) / 80.0f, -0.2f + (float(c.dy * j) + 0.5f) / 56.0f, -1});
+    const uint32_t n = uint32_t(m.vertices.size());
+    m.normals.assign(n, Vector3{0, 0, -1});
+    m.uvs.assign(n, RwTexCoords{0, 0});
+    for (uint32_t t = 0; t < n; t += 3) m.triangles.push_back({{t % n, (t + 1) % n, (t + 2) % n}, 0});
+    RpMaterialObj* material = models::MaterialMake(RwRGBA{200, 100, 50, 255});
+    RpGeometryObj* g = models::GeometryMake(m, {material}, RpGeometryModulateMaterialColour);
+    RpMaterialRelease(material);
+    ASSERT_NE(g, nullptr);
+    RpMeshObj* mesh = RpMeshHeaderMeshes(g->mesh);
+    ASSERT_EQ(g->mesh->numMeshes, 1u);
+    ASSERT_GE(mesh->numIndices, n);
+    g->mesh->flags = 0x10;
+    g->mesh->totalIndicesInMesh = n;
+    mesh->numIndices = n;
+    for (uint32_t i = 0; i < n; ++i) mesh->indices[i] = uint16_t(i);
+    RpAtomicGeometrySet(atomic_, g, 0);
+    RpGeometryRelease(g);
+    const uint64_t runs = plat::Vu1CountersGet().programRuns;
+    const auto drawn = Draw(false, points);
+    EXPECT_GE(plat::Vu1CountersGet().programRuns - runs, c.minRuns);
+    EXPECT_EQ(drawn.size(), size_t(n)) << "one pixel each, nothing joined between them";
+    // Columns and rows of the grid, evenly spaced around the centre (whichever way the
+    // axes run on the screen).
+    std::set<int> drawnX, drawnY;
+    for (const auto& p : drawn) drawnX.insert(p.first), drawnY.insert(p.second);
+    auto spaced = [&](const std::set<int>& at, int step, int centre) {
+      if (at.size() != size_t(c.last - c.first + 1)) return false;
+      for (auto a = at.begin(), b = std::next(a); b != at.end(); ++a, ++b)
+        if (*b - *a != step) return false;
+      return std::abs(*at.begin() + *at.rbegin() - 2 * centre) <= step + 1;
+    };
+    EXPECT_TRUE(spaced(drawnX, c.dx, 320));
+    EXPECT_TRUE(spaced(drawnY, c.dy, 224));
+  }
+  RpAtomicGeometrySet(atomic_, cube, 0);
+  RpGeometryRelease(cube);
+  RxPipelineFree(points);
+}
+
+// The manager's own cluster records: a visible colour cluster is instanced into an array
+// that the mesh callback gets after the mesh and the session record; it holds the
+// mesh's colours, and what the callback writes there is what the vector unit draws.
+RxClusterDefObj g_rgbaVisible{"KV2rgba.csl", 0, (0x6E006001u & ~CL_ATTRIB_OPAQUE) | CL_ATTRIB_READ | CL_ATTRIB_WRITE,
+                              "KV2"};
+struct MeshArguments {
+  int calls = 0;
+  int32_t count = 0;
+  void* data = nullptr;
+  void* entryArray = nullptr;
+  bool coloursAsFilled = true;
+  uint32_t paint = 0;  // 0: leave the colours
+} g_meshArguments;
+int32_t ColourMesh(void** arguments, int32_t count) {
+  MeshArguments& m = g_meshArguments;
+  ++m.calls;
+  m.count = count;
+  auto* mesh = static_cast<KV2Mesh*>(arguments[0]);
+  m.data = count > 2 ? arguments[2] : nullptr;
+  if (!*mesh->slot || !m.data) return 0;
+  const KV2InstanceHeader* h = KV2InstanceOf(*mesh->slot);
+  m.entryArray = h->visible[0].data;
+  auto* colours = static_cast<uint32_t*>(m.data);
+  for (uint32_t j = 0; j < h->vertexCount; ++j) {
+    if (!m.paint && colours[j] != 0xFF000000u) m.coloursAsFilled = false;  // no prelight: opaque black
+    if (m.paint) colours[j] = m.paint;
+  }
+  return 1;
+}
+
+TEST_F(KV2DrawTest, TheManagersMeshCallbackGetsTheVisibleClusterAndWhatItWritesIsDrawn) {
+  RxPipelineObj* managed = ManagerPipeline(1, 0, &g_rgbaVisible);
+  ASSERT_NE(managed, nullptr);
+  EXPECT_EQ(static_cast<KV2ManagerNodeData*>(managed->nodes[0].privateData)->instance.visibleCount, 1u);
+  ASSERT_EQ(RxKV2ManagerMeshCallbackSet(&managed->nodes[0], ColourMesh), &managed->nodes[0]);
+  g_meshArguments = {};
+  const auto plain = Draw(false, managed);
+  EXPECT_EQ(g_meshArguments.calls, 1);
+  EXPECT_EQ(g_meshArguments.count, 3) << "the mesh, the session record and one visible cluster";
+  ASSERT_NE(g_meshArguments.data, nullptr);
+  EXPECT_EQ(g_meshArguments.data, g_meshArguments.entryArray) << "the array inside the instance entry";
+  EXPECT_TRUE(g_meshArguments.coloursAsFilled);
+  const auto generic = Draw(true);
+  EXPECT_EQ(StrayPixels(plain, generic), 0u);
+  EXPECT_EQ(StrayPixels(generic, plain), 0u);
+  // Without the light the cube's own colours are black and nothing shows, until the
+  // callback paints them red.
+  RpWorldLightExtract(world_, ambient_);
+  EXPECT_TRUE(Draw(false, managed).empty());
+  g_meshArguments.paint = 0xFF0000FFu;
+  uint32_t centre = 0;
+  const auto painted = Draw(false, managed, &centre);
+  EXPECT_EQ(painted, plain) << "the kept entry, the same pixels";
+  EXPECT_GT(centre & 0xFF, 0u) << "red, scaled by the material colour";
+  EXPECT_EQ(centre & 0xFFFF00, 0u) << "and nothing else";
+  RpWorldLightInsert(world_, ambient_);
+  RxPipelineFree(managed);
 }
 
 // A cluster that a later node of a material pipeline reads: the material-instance node

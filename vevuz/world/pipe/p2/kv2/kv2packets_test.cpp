@@ -463,16 +463,22 @@ class NativeTest : public KV2Test {
  protected:
   void SetUp() override {
     KV2Test::SetUp();
+    geometry = Preinstanced(1);
+  }
+  // A triangle geometry of one mesh with `materials` materials (the others unused),
+  // flagged pre-instanced, with the entry described above.
+  RpGeometryObj* Preinstanced(int materials) {
     models::Mesh m;
     m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     m.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     m.uvs = {{0, 0}, {1, 0}, {0, 1}};
     m.triangles.push_back({{0, 1, 2}, 0});
-    RpMaterialObj* material = models::MaterialMake(RwRGBA{255, 255, 255, 255});
-    geometry = models::GeometryMake(m, {material}, 0);
-    RpMaterialRelease(material);
-    ASSERT_NE(geometry, nullptr);
-    ResourceEntry*** table = KV2GeometryTable(geometry);
+    std::vector<RpMaterialObj*> list;
+    for (int i = 0; i < materials; ++i) list.push_back(models::MaterialMake(RwRGBA{255, 255, 255, 255}));
+    RpGeometryObj* made = models::GeometryMake(m, list, 0);
+    for (RpMaterialObj* material : list) RpMaterialRelease(material);
+    if (!made) return nullptr;
+    ResourceEntry*** table = KV2GeometryTable(made);
     RxKV2ResEntryTableReset(table, 1);
     const uint32_t size = uint32_t(sizeof(KV2InstanceHeader)) + 128 + 7 * 16;
     auto* e = static_cast<ResourceEntry*>(RwEngineInstance->memoryFunctions.alloc(sizeof(ResourceEntry) + size));
@@ -494,7 +500,8 @@ class NativeTest : public KV2Test {
                                   {0xAAAA0002, 8, 9, 10}};
     std::memcpy(h->dmaData, words, sizeof words);
     length = bytes;
-    geometry->flags |= 0x01000000u;
+    made->flags |= 0x01000000u;
+    return made;
   }
   void TearDown() override {
     RpGeometryRelease(geometry);
@@ -536,6 +543,29 @@ TEST_F(NativeTest, PreinstancedDataRoundTripsAndItsReferencesPointIntoTheNewCopy
   EXPECT_EQ(ref[1], h->dmaAddress + 80);
   EXPECT_EQ(std::memcmp(h->dmaData + 80, bytes.data() + 24 + 80, 32), 0);
   EXPECT_EQ(plat::DmaHost(ref[1], 32), h->dmaData + 80) << "the DMA controller reads the new copy";
+}
+
+// Records follow the meshes: a geometry with a second, unused material has one mesh and
+// writes and reads one record.
+TEST_F(NativeTest, OneRecordPerMeshWhateverTheMaterialCount) {
+  RpGeometryObj* two = Preinstanced(2);
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(two->matList.numMaterials, 2);
+  ASSERT_EQ(two->mesh->numMeshes, 1u);
+  EXPECT_EQ(KV2NativeGeometrySizeGet(two), int32_t(16 + 8 + length)) << "one record";
+  Stream* w = rwtest::WriteStream();
+  ASSERT_NE(KV2NativeGeometryWrite(w, two), nullptr);
+  rwtest::MemoryImage image;
+  Stream* r = rwtest::Finish(w, image);
+  std::vector<uint8_t> bytes(image.memory.length);
+  std::memcpy(bytes.data(), image.memory.start, bytes.size());
+  RwStreamUnbind(r, nullptr);
+  EXPECT_EQ(bytes.size(), 16 + 8 + length);
+  Stream* s = rwtest::ReadBytes(bytes);
+  EXPECT_EQ(KV2NativeGeometryRead(s, two), two);
+  RwStreamUnbind(s, nullptr);
+  EXPECT_NE((*KV2GeometryTable(two))[1], nullptr);
+  RpGeometryRelease(two);
 }
 
 TEST_F(NativeTest, DamagedRecordsFailTheRead) {
