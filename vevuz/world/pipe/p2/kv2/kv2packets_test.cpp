@@ -343,6 +343,50 @@ TEST_F(KV2Test, ThePacketStartsAndEndsWithFlushAndPathThreeUnmaskedAndCarriesEac
   EXPECT_EQ(f.Qw(h->clusters[3].offset - 1)[2], 0x01000104u) << "write one quadword of every four";
 }
 
+// In either layout the chain of tags (cnt, ref, ret) runs from the first quadword to one
+// ret tag, the first tag carries FLUSH and MSKPATH3 0 and so does the packet's last quadword.
+TEST_F(KV2Test, EitherLayoutsChainStartsAndEndsWithFlushAndPathThreeUnmasked) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    uint32_t count, flags, refs;
+  } cases[] = {
+      {"all opaque, 100-vertex strip", true, 100, 0x1, 0},
+      {"visible texture coordinates, 100-vertex strip", false, 100, 0x1, 2},
+      {"visible texture coordinates, 130-vertex list", false, 130, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KV2AllMatNodeData d = MatData(c.opaque);
+    ASSERT_TRUE(KV2BatchLayoutCompute(&d));
+    MeshFixture f(d, c.count, c.flags);
+    EXPECT_EQ(f.Qw(0)[2], 0x11000000u);
+    EXPECT_EQ(f.Qw(0)[3], 0x06000000u);
+    uint32_t q = 0, refs = 0, last = 0;
+    const uint32_t limit = f.h()->dmaBytes / 16;
+    while (q < limit) {
+      const uint32_t id = (f.Qw(q)[0] >> 28) & 7, qwc = f.Qw(q)[0] & 0xFFFF;
+      if (id == 1) {
+        q += 1 + qwc;
+      } else if (id == 3) {
+        EXPECT_EQ(f.Qw(q)[1], f.h()->dmaAddress + 16 * f.h()->clusters[1].offset +
+                                   refs * (f.h()->verticesPerBatch - (c.flags & 1 ? 2 : 0)) * 8)
+            << "batch " << refs << " reads its vertices of the texture-coordinate array";
+        ++refs, ++q;
+      } else {
+        ASSERT_EQ(id, 6u) << "quadword " << q;
+        last = q + qwc;
+        break;
+      }
+    }
+    EXPECT_EQ(refs, c.refs);
+    ASSERT_LT(last, limit);
+    EXPECT_EQ(f.Qw(last)[0] >> 24, 0x04u) << "the last batch's ITOP";
+    EXPECT_EQ(f.Qw(last)[2], 0x11000000u);
+    EXPECT_EQ(f.Qw(last)[3], 0x06000000u);
+  }
+}
+
 TEST_F(KV2Test, TheLastQuadwordOfEveryBlockIsZeroedWhereTheDataDoesNotFillIt) {
   KV2AllMatNodeData d = MatData(true);
   ASSERT_TRUE(KV2BatchLayoutCompute(&d));
