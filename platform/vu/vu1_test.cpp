@@ -7,7 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "platform/gpu/dma.h"
+#include "platform/gpu/gs.h"
+#include "platform/vram.h"
 
 namespace {
 
@@ -645,6 +652,80 @@ TEST_F(Vu1Test, ADirectionalLightScalesByTheSurfaceDiffuseAlone) {
     EXPECT_NEAR(g_out[0].r, c.r, 1.0);
     EXPECT_NEAR(g_out[0].g, c.g, 1.0);
     EXPECT_NEAR(g_out[0].b, c.b, 1.0);
+  }
+}
+
+// The unit's packets through the graphics processor into a 64 x 64 frame with a depth
+// buffer that both contexts share.
+class Vu1GsTest : public Vu1Test {
+ protected:
+  void SetUp() override {
+    Vu1Test::SetUp();
+    dir_ = "/tmp/korvo_vu1gs_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir_);
+    ::setenv("KORVO_STATE", dir_.c_str(), 1);
+    VramRelease();
+    std::memset(VramBase(), 0, kVramSize);
+    GsReset();
+    for (int c = 0; c < 2; ++c) {
+      GsRegisterWrite(uint8_t(kGsFrame1 + c), 1ull << 16);            // page 0, 64 wide, 32-bit
+      GsRegisterWrite(uint8_t(kGsZbuf1 + c), 10);                     // page 10, 32-bit, written
+      GsRegisterWrite(uint8_t(kGsScissor1 + c), 63ull << 16 | 63ull << 48);
+      GsRegisterWrite(uint8_t(kGsTest1 + c), 1ull << 16 | 2ull << 17);  // depth greater or equal
+    }
+    Vu1OutputSet(nullptr);
+    // A 64 x 64 target centred on (32, 32); depth 1 maps to 2^20.
+    Unpack4(0x3F7, {64, 64, 1048576, 0, 0, 0, 0, 0, 32, 32, 0, 0});
+  }
+  void TearDown() override {
+    Vu1Test::TearDown();
+    VramRelease();
+    std::filesystem::remove_all(dir_);
+  }
+  static uint32_t Px(int x, int y) { return GsPixelFetch(kPsmCt32, 0, 1, uint32_t(x), uint32_t(y)) & 0xFFFFFF; }
+  std::string dir_;
+};
+
+TEST_F(Vu1GsTest, TheDualPassesSecondPassLandsOnEveryPixelOfTheFirst) {
+  // A slanted triangle (depths 2, 3, 4); the second pass adds its colour to the first's.
+  GsRegisterWrite(kGsAlpha2, 0x8000000068ull);
+  SecondTag(0x24B);  // triangles, Gouraud, blended, context 2, untextured
+  std::vector<Vertex> batch = {{{0.2f, 0.2f, 2}}, {{0.4f, 3.2f, 4}}, {{2.4f, 0.3f, 3}}};
+  for (Vertex& v : batch) v.rgba = {100, 50, 0, 128};
+  Upload(kVu1ArrayDual, 0);
+  Mesh(0x0B, 0x4);
+  Draw(batch);
+  size_t doubled = 0, single = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t p = Px(x, y);
+      doubled += p == 0x0064C8;
+      single += p == 0x003264;
+    }
+  }
+  EXPECT_GT(doubled, 800u);
+  EXPECT_EQ(single, 0u) << "a pixel of the first pass the second missed";
+}
+
+TEST_F(Vu1GsTest, AFoggedBatchTakesTheFogColourByItsDepth) {
+  // Fog plane 2, far distance 4; fog colour blue.
+  Unpack4(0x3F6, {0, 0, -255.0f / 2, 4});
+  GsRegisterWrite(kGsFogCol, 0xFF0000);
+  const struct {
+    float depth;
+    uint32_t red, blue;
+  } cases[] = {{2, 100, 0}, {3, 50, 126}, {4, 0, 254}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth);
+    std::memset(VramBase(), 0, kVramSize);
+    std::vector<Vertex> batch = {{{0, 0, c.depth}}, {{0, c.depth, c.depth}}, {{c.depth, 0, c.depth}}};
+    for (Vertex& v : batch) v.rgba = {100, 0, 0, 128};
+    Upload(kVu1ArrayBuiltIn, 0);
+    Mesh(0x0B | 0x20, 0x4 | 0x1);
+    Draw(batch);
+    const uint32_t p = Px(16, 16);
+    EXPECT_NEAR(double(p & 0xFF), c.red, 1);
+    EXPECT_NEAR(double(p >> 16), c.blue, 1);
   }
 }
 
