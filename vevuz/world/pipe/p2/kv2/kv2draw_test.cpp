@@ -296,6 +296,25 @@ TEST_F(KV2DrawTest, ASpotLightSendsFourPlusThreePlusOneQuadwords) {
   RpWorldLightInsert(world_, ambient_);
 }
 
+// Fog through the console path: with fog from 2 to 10 the cube's near face, 4 in front of
+// the camera, keeps 255 x (10 - 4) / 8 = 191 of its colour and takes the rest from the
+// fog colour.
+TEST_F(KV2DrawTest, FoggedMeshesBlendTowardsTheFogColourByDepth) {
+  uint32_t clear = 0;
+  EXPECT_FALSE(Draw(false, nullptr, &clear).empty());
+  ASSERT_EQ(clear, 0xFFFFFFu) << "the lit cube is white without fog";
+  camera_->fogPlane = 2;
+  RwCameraFarPlaneSet(camera_, 10);
+  ASSERT_EQ(RwKv2DrawStatePut(15, reinterpret_cast<void*>(intptr_t(0xFFFF0000))), 1);  // red fog
+  ASSERT_EQ(RwKv2DrawStatePut(14, reinterpret_cast<void*>(intptr_t(1))), 1);
+  uint32_t fogged = 0;
+  EXPECT_FALSE(Draw(false, nullptr, &fogged).empty());
+  RwKv2DrawStatePut(14, nullptr);
+  EXPECT_NEAR(double(fogged & 0xFF), 255.0, 2.0) << "red stays";
+  EXPECT_NEAR(double((fogged >> 8) & 0xFF), 191.0, 3.0) << "green fades";
+  EXPECT_NEAR(double((fogged >> 16) & 0xFF), 191.0, 3.0) << "blue fades";
+}
+
 TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {
   // Two meshes without texture (the same null raster): the second is translucent.
   RpMaterialObj* opaque = models::MaterialMake(RwRGBA{255, 255, 255, 255});
