@@ -473,6 +473,51 @@ TEST_F(PitchTest, CompensatedBreakingBallEndsNearItsAim) {
     EXPECT_EQ(bm.jitter, 0);
 }
 
+// The sharpest break there is (quality 100 at the hardest difficulty, a fresh pitcher) moves a
+// pitch by inches, not feet: thrown without compensation it still crosses near the plate, and
+// compensated it is aimed close enough to the zone that the release keeps its break and it
+// ends where it was meant to.
+TEST_F(PitchTest, TheSharpestBreakMovesAPitchByInches) {
+    SetGameSetting(LowMem_Settings(), 12, 2);
+    struct Case {
+        int type;
+        float lo, hi;  // how far the break moves the pitch at the plate, feet
+    };
+    const Case cases[] = {
+        {PITCH_SINKER, 0.5f, 2.0f}, {PITCH_CURVE_BALL, 0.5f, 2.0f}, {PITCH_SLIDER, 0.3f, 1.5f},
+        {PITCH_SLURVE, 0.5f, 2.0f}, {PITCH_SPLITTER, 0.5f, 2.0f},
+    };
+    const Vec3 aim{0.2f, 2.4f, kCentre.z};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        LowMem_Player(kPitcher)->PitchSet(1, c.type, 82, 100);
+        work.pitchSlot = 1;
+        work.pitchAway = 0;
+        work.stamina = 100;
+
+        work.computerControlled = 0;  // a person's pitch is never compensated
+        work.meterValue = 0.0f;       // effort 0.81
+        work.AimSet(aim, 1.0f);
+        work.PathSet();
+        Vec3 off;
+        bm.PitchBreakPredict(&off);
+        const float moved = std::sqrt(off.x * off.x + off.y * off.y);
+        EXPECT_GE(moved, c.lo);
+        EXPECT_LE(moved, c.hi);
+
+        work.computerControlled = 1;
+        work.compensateBreak = 1;
+        work.AimSet(aim, 1.0f);
+        work.PathSet();
+        EXPECT_GE(bm.targetPoint.x, -2.0f);
+        EXPECT_LE(bm.targetPoint.x, 2.0f);
+        ASSERT_NE(bm.breakVelocity.x, 0.0f);
+        EXPECT_NEAR(bm.platePoint.x, aim.x, 0.1f);
+        // The launch reaches the aim's height a frame after its distance: a little high.
+        EXPECT_NEAR(bm.platePoint.y, aim.y + 0.25f, 0.25f);
+    }
+}
+
 TEST_F(PitchTest, LockedCursorGetsTheSlowestCentredPitch) {
     bm.batTiming.cursorLock = 1;
     work.pitchSlot = 1;

@@ -34,6 +34,11 @@ constexpr float kFatigueCost[4][2] = {{0.5f, 1.0f}, {0.75f, 1.5f}, {0.5f, 1.0f},
 constexpr int kSettingDifficulty0 = 11;
 constexpr int kPitchStamina = 25;
 constexpr float kReceiveLead = 1.47f;
+// A pitch's break figure (0 to 100, from the pitch's quality, the pitcher's stamina and the
+// effort) is a sideways speed in inches per second. Taken as feet per second, a good curve
+// would end 10 feet off its line, and a compensated one would be aimed so far wide that the
+// release drops its break as a pitch meant to miss the plate.
+constexpr float kBreakInchesPerFoot = 12.0f;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int ClampIndex(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
@@ -119,7 +124,8 @@ void PitchWork::PathSet() {
     if (fig.breakSize != 0.0f) {
         const PitchTypeInfo& info = PitchTypeInfoGet(type);
         const Vec3 dir = record && record->Attr(PlayerRecord::kThrows) == 1 ? info.breakArmOne : info.breakOther;
-        const Vec3 breakVelocity{dir.x * fig.breakSize, dir.y * fig.breakSize, dir.z * fig.breakSize};
+        const float feetPerSecond = fig.breakSize / kBreakInchesPerFoot;
+        const Vec3 breakVelocity{dir.x * feetPerSecond, dir.y * feetPerSecond, dir.z * feetPerSecond};
         bm->breakVelocity = breakVelocity;
         if ((computerControlled && compensateBreak) || bt.cursorLock) {
             Vec3 off;
