@@ -67,6 +67,15 @@ void Capture(const void* quadwords, size_t count) {
   }
 }
 
+// The registers the unit passed on, in order, each with the vertices sent before it.
+void ExpectWrites(const std::vector<std::pair<uint32_t, size_t>>& writes) {
+  ASSERT_EQ(g_regs.size(), writes.size());
+  for (size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(g_regs[i].reg, writes[i].first) << "write " << i;
+    EXPECT_EQ(g_regs[i].after, writes[i].second) << "write " << i;
+  }
+}
+
 uint32_t Bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);
@@ -451,12 +460,9 @@ TEST_F(Vu1Test, TheDualArrayDrawsTheBatchAgainWithTheSecondPassTag) {
     std::vector<Vertex> batch = c.strip ? strip : Facing(2);
     if (c.away) std::swap(batch[1], batch[2]);
     Draw(batch);
-    ASSERT_EQ(g_regs.size(), 2u);
-    EXPECT_EQ(g_regs[0].reg, 0x06u);
+    ExpectWrites({{0x06, 0}, {0x07, 0}});  // both textures before the first pass
     EXPECT_EQ(g_regs[0].value, 0x1111u);
-    EXPECT_EQ(g_regs[1].reg, 0x07u);
     EXPECT_EQ(g_regs[1].value, 0x2222u);
-    EXPECT_EQ(g_regs[1].after, 0u) << "both textures are set before the first pass";
     const size_t passes = c.secondPrim ? 2 : 1;
     ASSERT_EQ(g_out.size(), c.perPass * passes);
     if (passes == 1) continue;
@@ -502,15 +508,10 @@ TEST_F(Vu1Test, TheEnvironmentPassMapsNormalsThroughTheEnvironmentFrame) {
     Mesh(0x13, 0x4);
     Draw(Facing(2, c.normal));
     ASSERT_EQ(g_out.size(), 6u);
-    ASSERT_EQ(g_regs.size(), 4u);
-    EXPECT_EQ(g_regs[0].reg, 0x3Du);
+    // The map and a black fog colour come after the first pass.
+    ExpectWrites({{0x3D, 0}, {0x06, 0}, {0x3D, 3}, {0x07, 3}});
     EXPECT_EQ(g_regs[0].value, 0xAABBCCu);
-    EXPECT_EQ(g_regs[1].reg, 0x06u);
-    EXPECT_EQ(g_regs[1].after, 0u);
-    EXPECT_EQ(g_regs[2].reg, 0x3Du);
     EXPECT_EQ(g_regs[2].value, 0u);
-    EXPECT_EQ(g_regs[3].reg, 0x07u);
-    EXPECT_EQ(g_regs[3].after, 3u) << "the map and a black fog colour come after the first pass";
     for (size_t i = 0; i < 3; ++i) {
       const OutVertex &first = g_out[i], &shine = g_out[3 + i];
       EXPECT_EQ(first.prim, 0x13u);
@@ -558,11 +559,9 @@ TEST_F(Vu1Test, TheBumpOffsetPassMovesTextureCoordinatesAlongTheNormal) {
     Mesh(0x13, 0x4);
     Draw(Facing(c.depth, c.normal));
     ASSERT_EQ(g_out.size(), 6u);
-    ASSERT_EQ(g_regs.size(), 4u);
+    ExpectWrites({{0x42, 0}, {0x47, 0}, {0x42, 3}, {0x47, 3}});
     EXPECT_EQ(g_regs[0].value, 0x8000000002u);
-    EXPECT_EQ(g_regs[0].after, 0u);
     EXPECT_EQ(g_regs[2].value, 0x8000000048u);
-    EXPECT_EQ(g_regs[2].after, 3u);
     for (size_t i = 0; i < 3; ++i) {
       const OutVertex &first = g_out[i], &offset = g_out[3 + i];
       EXPECT_EQ(first.prim, 0x53u) << "both passes blend";
@@ -588,15 +587,7 @@ TEST_F(Vu1Test, BumpAndEnvironmentDrawTheOffsetPassThenTheEnvironmentPass) {
   Mesh(0x13, 0x4);
   Draw(Facing(2, {127, 0, 0}));
   ASSERT_EQ(g_out.size(), 9u);
-  const struct {
-    uint32_t reg;
-    size_t after;
-  } writes[] = {{0x42, 0}, {0x47, 0}, {0x3D, 0}, {0x06, 0}, {0x42, 3}, {0x47, 3}, {0x3D, 6}, {0x07, 6}};
-  ASSERT_EQ(g_regs.size(), std::size(writes));
-  for (size_t i = 0; i < std::size(writes); ++i) {
-    EXPECT_EQ(g_regs[i].reg, writes[i].reg) << i;
-    EXPECT_EQ(g_regs[i].after, writes[i].after) << i;
-  }
+  ExpectWrites({{0x42, 0}, {0x47, 0}, {0x3D, 0}, {0x06, 0}, {0x42, 3}, {0x47, 3}, {0x3D, 6}, {0x07, 6}});
   for (size_t i = 0; i < 3; ++i) {
     const OutVertex &first = g_out[i], &offset = g_out[3 + i], &shine = g_out[6 + i];
     EXPECT_EQ(offset.prim, 0x53u);

@@ -493,6 +493,17 @@ void EnvironmentMap(Batch& b) {
   }
 }
 
+// The two blended passes of a bump map: the A+D packet at `first` and the first pass,
+// the one at `offset` and the offset pass from the bump quadword at `quadword` and the
+// bump frame's rows behind the second packet's three quadwords.
+void BumpPasses(Batch& b, uint32_t prim, uint32_t quadword, uint32_t first, uint32_t offset) {
+  RegistersSend(first);
+  DrawPass(b, b.verts, prim | kPrimBlend);
+  RegistersSend(offset);
+  BumpShift(b, quadword, offset + 3);
+  DrawPass(b, b.pass, prim | kPrimBlend);
+}
+
 void EnvironmentPass(Batch& b) {
   uint32_t prim;
   if (!SecondPassPrim(&prim)) return;
@@ -540,13 +551,7 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
   LightsRead(b);
   VerticesRead(b, top, count, array == kVu1ArraySkin);
   switch (array) {
-    case kVu1ArrayBump:
-      RegistersSend(0x3C7);
-      DrawPass(b, b.verts, prim | kPrimBlend);
-      RegistersSend(0x3CA);
-      BumpShift(b, 0x3C6, 0x3CD);
-      DrawPass(b, b.pass, prim | kPrimBlend);
-      break;
+    case kVu1ArrayBump: BumpPasses(b, prim, 0x3C6, 0x3C7, 0x3CA); break;
     case kVu1ArrayEnvironment:
       RegistersSend(0x3C8);
       DrawPass(b, b.verts, prim);
@@ -554,11 +559,7 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
       EnvironmentPass(b);
       break;
     case kVu1ArrayBumpEnvironment:
-      RegistersSend(0x3BD);
-      DrawPass(b, b.verts, prim | kPrimBlend);
-      RegistersSend(0x3C2);
-      BumpShift(b, 0x3BC, 0x3C5);
-      DrawPass(b, b.pass, prim | kPrimBlend);
+      BumpPasses(b, prim, 0x3BC, 0x3BD, 0x3C2);
       RegistersSend(0x3C8);
       EnvironmentPass(b);
       break;
