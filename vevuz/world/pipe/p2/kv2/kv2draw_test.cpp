@@ -607,12 +607,42 @@ RxPipelineObj* ManagerPipeline(int32_t kind, uint32_t mask = 0, RxClusterDefObj*
   return p;
 }
 
-// A point-list geometry drawn through a manager for points alone: one pixel per point,
-// whether the points fit one batch or need several.
+// A material pipeline of one KV2AllMat node for points, 64 to a batch, with the engine's
+// callbacks.
+RxPipelineObj* PointMaterialPipeline() {
+  RxPipelineObj* p = RxPipelineMake();
+  if (!p || !RxPipelineEditBegin(p) ||
+      !RxPipelineNodesAppend(p, nullptr, RxKV2AllMatNodeDefGet(), static_cast<RxNodeDefObj*>(nullptr))) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  RxPipelineNodeObj* n = &p->nodes[0];
+  const bool ok = RxKV2AllMatGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2AllMatGenerateCluster(n, &RxClKV2uv, 1) &&
+                  RxKV2AllMatGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2AllMatGenerateCluster(n, &RxClKV2normal, 4) &&
+                  RxKV2AllMatPointBufferSizesSet(n, 4, 64) && RxPipelineEditEnd(p);
+  if (!ok) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  n = &p->nodes[0];
+  RxKV2AllMatVifOffsetSet(n, 276);
+  RxKV2AllMatCallbackSet(n, KV2CbStaleTest, reinterpret_cast<void*>(KV2AllMeshStaleTest));
+  RxKV2AllMatCallbackSet(n, KV2CbAlloc, reinterpret_cast<void*>(KV2AllResEntryAlloc));
+  RxKV2AllMatCallbackSet(n, KV2CbInstance, reinterpret_cast<void*>(KV2AllInstance));
+  RxKV2AllMatCallbackSet(n, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
+  return p;
+}
+
+// A point-list geometry drawn through a manager for points alone, and through "KV2AllAtomic"
+// with a material pipeline for points: one pixel per point, whether the points fit one
+// batch or need several.
 TEST_F(KV2DrawTest, APointListDrawsOnePixelPerPoint) {
   RxPipelineObj* points = ManagerPipeline(1, 0x10);
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(static_cast<KV2ManagerNodeData*>(points->nodes[0].privateData)->instance.layout.list.verticesPerBatch, 64u);
+  RxPipelineObj* pointMaterial = PointMaterialPipeline();
+  ASSERT_NE(pointMaterial, nullptr);
+  EXPECT_EQ(static_cast<KV2AllMatNodeData*>(pointMaterial->nodes[0].privateData)->list.verticesPerBatch, 64u);
   RpGeometryObj* cube = RpGeometryAddRef(atomic_->geometry);
   struct Case {
     const char* what;
@@ -649,9 +679,15 @@ TEST_F(KV2DrawTest, APointListDrawsOnePixelPerPoint) {
     for (uint32_t i = 0; i < n; ++i) mesh->indices[i] = uint16_t(i);
     RpAtomicGeometrySet(atomic_, g, 0);
     RpGeometryRelease(g);
-    const uint64_t runs = plat::Vu1CountersGet().programRuns;
+    uint64_t runs = plat::Vu1CountersGet().programRuns;
     const auto drawn = Draw(false, points);
     EXPECT_GE(plat::Vu1CountersGet().programRuns - runs, c.minRuns);
+    g->matList.materials[0]->pipeline = pointMaterial;
+    RxKV2ResEntryTableReset(KV2GeometryTable(g), 1);  // instanced afresh by KV2All's own steps
+    runs = plat::Vu1CountersGet().programRuns;
+    EXPECT_EQ(Draw(false), drawn) << "through KV2All the same pixels";
+    EXPECT_GE(plat::Vu1CountersGet().programRuns - runs, c.minRuns);
+    g->matList.materials[0]->pipeline = nullptr;
     EXPECT_EQ(drawn.size(), size_t(n)) << "one pixel each, nothing joined between them";
     // Columns and rows of the grid, evenly spaced around the centre (whichever way the
     // axes run on the screen).
@@ -669,6 +705,7 @@ TEST_F(KV2DrawTest, APointListDrawsOnePixelPerPoint) {
   RpAtomicGeometrySet(atomic_, cube, 0);
   RpGeometryRelease(cube);
   RxPipelineFree(points);
+  RxPipelineFree(pointMaterial);
 }
 
 // The manager's own cluster records: a visible colour cluster is instanced into an array
