@@ -70,6 +70,17 @@ void BeginCleared(EngineCamera* camera) {
   RwKv2DmaKick();
 }
 
+// A frame looking down +z from `position`, attached to `object`.
+Frame* FrameLookingAlongZ(void* object, Vector3 position) {
+  Frame* frame = RwFrameMake();
+  Matrix m{};
+  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = position;
+  m.flags = RwMatrixOrthonormal;
+  RwFrameMatrixApply(frame, &m, RwCombineReplace);
+  RwObjectFrameSet(object, frame);
+  return frame;
+}
+
 int g_instances = 0, g_sends = 0;
 int32_t CountingInstance(KV2AllObjectRecord* r, void** data, uint32_t n) {
   ++g_instances;
@@ -109,12 +120,7 @@ class KV2DrawTest : public ::testing::Test {
     RpWorldLightInsert(world_, ambient_);
     RpWorldClumpInsert(world_, cube_);
     camera_ = RwCameraMake();
-    cameraFrame_ = RwFrameMake();
-    Matrix m{};
-    m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0.3f, -0.2f, -5};
-    m.flags = RwMatrixOrthonormal;
-    RwFrameMatrixApply(cameraFrame_, &m, RwCombineReplace);
-    RwObjectFrameSet(camera_, cameraFrame_);
+    cameraFrame_ = FrameLookingAlongZ(camera_, Vector3{0.3f, -0.2f, -5});
     raster_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
     camera_->frameBuffer = raster_;
     RpWorldCameraInsert(world_, camera_);
@@ -272,12 +278,7 @@ TEST_F(KV2DrawTest, ASpotLightSendsFourPlusThreePlusOneQuadwords) {
   spot->color = RwRGBAReal{1, 1, 1, 1};
   RpLightRadiusSet(spot, 100);
   RpLightConeAngleSet(spot, 0.5f);
-  Frame* frame = RwFrameMake();
-  Matrix m{};
-  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, -5};
-  m.flags = RwMatrixOrthonormal;
-  RwFrameMatrixApply(frame, &m, RwCombineReplace);
-  RwObjectFrameSet(spot, frame);
+  Frame* frame = FrameLookingAlongZ(spot, Vector3{0, 0, -5});
   RpWorldLightInsert(world_, spot);
   uint8_t* memory = plat::Vu1Data();
   const uint32_t marker[4] = {0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF};
@@ -347,12 +348,7 @@ TEST_F(KV2DrawTest, AWorldSectorThroughKV2AllCoversThePixelsOfTheGenericPath) {
   RpWorldObj* floor = wptest::FloorWorld();
   ASSERT_NE(floor, nullptr);
   EngineCamera* camera = RwCameraMake();
-  Frame* frame = RwFrameMake();
-  Matrix m{};
-  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, -5};
-  m.flags = RwMatrixOrthonormal;
-  RwFrameMatrixApply(frame, &m, RwCombineReplace);
-  RwObjectFrameSet(camera, frame);
+  Frame* frame = FrameLookingAlongZ(camera, Vector3{0, 0, -5});
   RwCameraFarPlaneSet(camera, 100);
   camera->frameBuffer = raster_;
   RpWorldCameraInsert(floor, camera);
@@ -607,8 +603,8 @@ RxPipelineObj* ManagerPipeline(int32_t kind, uint32_t mask = 0, RxClusterDefObj*
   return p;
 }
 
-// A material pipeline of one KV2AllMat node for points, 64 to a batch, with the engine's
-// callbacks.
+// A material pipeline of one KV2AllMat node for points, 64 to a batch, with the callbacks
+// of the engine's material pipeline.
 RxPipelineObj* PointMaterialPipeline() {
   RxPipelineObj* p = RxPipelineMake();
   if (!p || !RxPipelineEditBegin(p) ||
@@ -626,10 +622,9 @@ RxPipelineObj* PointMaterialPipeline() {
   }
   n = &p->nodes[0];
   RxKV2AllMatVifOffsetSet(n, 276);
-  RxKV2AllMatCallbackSet(n, KV2CbStaleTest, reinterpret_cast<void*>(KV2AllMeshStaleTest));
-  RxKV2AllMatCallbackSet(n, KV2CbAlloc, reinterpret_cast<void*>(KV2AllResEntryAlloc));
-  RxKV2AllMatCallbackSet(n, KV2CbInstance, reinterpret_cast<void*>(KV2AllInstance));
-  RxKV2AllMatCallbackSet(n, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
+  const auto* engine = static_cast<const KV2AllMatNodeData*>(KV2PipelineGet("KV2AllMatMaterial")->nodes[0].privateData);
+  for (int32_t kind = 1; kind <= 8; ++kind)
+    if (engine->callbacks[kind - 1]) RxKV2AllMatCallbackSet(n, kind, engine->callbacks[kind - 1]);
   return p;
 }
 

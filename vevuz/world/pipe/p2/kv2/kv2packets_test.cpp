@@ -138,6 +138,44 @@ struct MeshFixture {
   const uint32_t* Qw(uint32_t i) { return reinterpret_cast<const uint32_t*>(h()->dmaData + 16 * i); }
 };
 
+// A pipeline of one atomic manager node, open for editing, with the engine's four clusters
+// generated; null when any step fails.
+RxPipelineObj* OpenManagerPipeline() {
+  RxPipelineObj* p = RxPipelineMake();
+  if (!p || !RxPipelineEditBegin(p) ||
+      !RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(1), static_cast<RxNodeDefObj*>(nullptr))) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  RxPipelineNodeObj* n = &p->nodes[0];
+  if (!RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) || !RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) ||
+      !RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3) || !RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4)) {
+    RxPipelineFree(p);
+    return nullptr;
+  }
+  return p;
+}
+
+// An atomic over `geometry` whose one mesh goes through the material-instance step with
+// `settings`; `h` is the instance entry's header.
+struct MaterialStep {
+  RpAtomicObj* atomic = RpAtomicMake();
+  const KV2InstanceHeader* h = nullptr;
+  int32_t result = 0;
+  MaterialStep(RpGeometryObj* geometry, KV2MatInstanceNodeData& settings) {
+    RpAtomicGeometrySet(atomic, geometry, 0);
+    ResourceEntry*** table = KV2GeometryTable(geometry);
+    RxKV2ResEntryTableReset(table, 1);
+    KV2DMASessionRecord session{};
+    session.kind = 1;
+    session.object = atomic;
+    KV2Mesh one{RpMeshHeaderMeshes(geometry->mesh), &(*table)[1]};
+    result = KV2MatInstanceMesh(&session, &one, &settings);
+    if ((*table)[1]) h = KV2InstanceOf((*table)[1]);
+  }
+  ~MaterialStep() { RpAtomicFree(atomic); }
+};
+
 TEST_F(KV2Test, MeshesSplitIntoBatchesAsTheLayoutSays) {
   struct Case {
     const char* what;
@@ -181,19 +219,12 @@ TEST_F(KV2Test, APolylineIsInstancedAsItsSegmentsInTheListLayout) {
   geometry->mesh->flags = 0x8;
   mesh->numIndices = 4;
   for (uint16_t i = 0; i < 4; ++i) mesh->indices[i] = i;
-  RpAtomicObj* atomic = RpAtomicMake();
-  RpAtomicGeometrySet(atomic, geometry, 0);
   KV2MatInstanceNodeData settings{};
   settings.layout = MatData(true, 15);
   ASSERT_TRUE(KV2BatchLayoutCompute(&settings.layout));
-  ResourceEntry*** table = KV2GeometryTable(geometry);
-  RxKV2ResEntryTableReset(table, 1);
-  KV2DMASessionRecord session{};
-  session.kind = 1;
-  session.object = atomic;
-  KV2Mesh one{mesh, &(*table)[1]};
-  ASSERT_EQ(KV2MatInstanceMesh(&session, &one, &settings), 1);
-  const KV2InstanceHeader* h = KV2InstanceOf((*table)[1]);
+  MaterialStep step(geometry, settings);
+  ASSERT_EQ(step.result, 1);
+  const KV2InstanceHeader* h = step.h;
   EXPECT_EQ(h->vertexCount, 6u);
   EXPECT_EQ(h->verticesPerBatch, 60u) << "the list layout";
   const auto* xyz = reinterpret_cast<const float*>(h->dmaData + 16 * h->clusters[0].offset);
@@ -202,7 +233,6 @@ TEST_F(KV2Test, APolylineIsInstancedAsItsSegmentsInTheListLayout) {
     EXPECT_EQ(xyz[3 * j], m.vertices[order[j]].x) << j;
     EXPECT_EQ(xyz[3 * j + 1], m.vertices[order[j]].y) << j;
   }
-  RpAtomicFree(atomic);
   RpGeometryRelease(geometry);
 }
 
@@ -223,13 +253,9 @@ TEST_F(KV2Test, AMaterialInstanceNodeForPointsHasAListLayoutOfItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RxPipelineObj* p = RxPipelineMake();
-    ASSERT_NE(RxPipelineEditBegin(p), nullptr);
-    ASSERT_NE(RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(1), static_cast<RxNodeDefObj*>(nullptr)),
-              nullptr);
+    RxPipelineObj* p = OpenManagerPipeline();
+    ASSERT_NE(p, nullptr);
     RxPipelineNodeObj* n = &p->nodes[0];
-    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0) && RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1) &&
-                RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4));
     ASSERT_TRUE(RxKV2ManagerBufferSizesSet(n, 4, 69, 23));
     auto* init = static_cast<KV2AllMatInitData*>(RxPipelineNodeInitDataGet(n));
     EXPECT_EQ(init->pointBatch, 256u) << "made with the default point batch";
@@ -267,20 +293,13 @@ TEST_F(KV2Test, APointListPacketIsExactlyTheTemplateAndItsData) {
   geometry->mesh->flags = 0x10;
   mesh->numIndices = 5;
   for (uint16_t i = 0; i < 5; ++i) mesh->indices[i] = uint16_t(4 - i);  // drawn in reverse
-  RpAtomicObj* atomic = RpAtomicMake();
-  RpAtomicGeometrySet(atomic, geometry, 0);
   KV2MatInstanceNodeData settings{};
   settings.layout = MatData(true, 0x10, 64);
   ASSERT_TRUE(KV2PointLayoutCompute(&settings.layout));
   EXPECT_EQ(settings.layout.list.verticesPerBatch, 16u);
-  ResourceEntry*** table = KV2GeometryTable(geometry);
-  RxKV2ResEntryTableReset(table, 1);
-  KV2DMASessionRecord session{};
-  session.kind = 1;
-  session.object = atomic;
-  KV2Mesh one{mesh, &(*table)[1]};
-  ASSERT_EQ(KV2MatInstanceMesh(&session, &one, &settings), 1);
-  const KV2InstanceHeader* h = KV2InstanceOf((*table)[1]);
+  MaterialStep step(geometry, settings);
+  ASSERT_EQ(step.result, 1);
+  const KV2InstanceHeader* h = step.h;
   EXPECT_EQ(h->vertexCount, 5u);
   EXPECT_EQ(h->batchCount, 1u);
   auto f = [](float x) {
@@ -313,7 +332,6 @@ TEST_F(KV2Test, APointListPacketIsExactlyTheTemplateAndItsData) {
     const auto* got = reinterpret_cast<const uint32_t*>(h->dmaData + 16 * q);
     EXPECT_EQ(std::vector<uint32_t>(got, got + 4), want) << "quadword " << q;
   }
-  RpAtomicFree(atomic);
   RpGeometryRelease(geometry);
 }
 
@@ -463,15 +481,9 @@ TEST_F(KV2Test, AManagerWhoseBatchCannotHoldOneGranuleFailsToClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RxPipelineObj* p = RxPipelineMake();
-    ASSERT_NE(RxPipelineEditBegin(p), nullptr);
-    ASSERT_NE(RxPipelineNodesAppend(p, nullptr, RxKV2ManagerNodeDefGet(1), static_cast<RxNodeDefObj*>(nullptr)),
-              nullptr);
+    RxPipelineObj* p = OpenManagerPipeline();
+    ASSERT_NE(p, nullptr);
     RxPipelineNodeObj* n = &p->nodes[0];
-    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2xyz, 0));
-    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2uv, 1));
-    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2rgba, 3));
-    ASSERT_TRUE(RxKV2ManagerGenerateCluster(n, &RxClKV2normal, 4));
     ASSERT_TRUE(RxKV2ManagerBufferSizesSet(n, 4, c.strip, c.triangles));
     EXPECT_EQ(RxPipelineEditEnd(p) != nullptr, c.closes);
     RxPipelineFree(p);
@@ -551,7 +563,8 @@ class NativeTest : public KV2Test {
     RpGeometryRelease(geometry);
     KV2Test::TearDown();
   }
-  std::vector<uint8_t> Written() {
+  std::vector<uint8_t> Written() { return Written(geometry); }
+  static std::vector<uint8_t> Written(RpGeometryObj* geometry) {
     Stream* w = rwtest::WriteStream();
     EXPECT_NE(KV2NativeGeometryWrite(w, geometry), nullptr);
     rwtest::MemoryImage image;
@@ -597,13 +610,7 @@ TEST_F(NativeTest, OneRecordPerMeshWhateverTheMaterialCount) {
   ASSERT_EQ(two->matList.numMaterials, 2);
   ASSERT_EQ(two->mesh->numMeshes, 1u);
   EXPECT_EQ(KV2NativeGeometrySizeGet(two), int32_t(16 + 8 + length)) << "one record";
-  Stream* w = rwtest::WriteStream();
-  ASSERT_NE(KV2NativeGeometryWrite(w, two), nullptr);
-  rwtest::MemoryImage image;
-  Stream* r = rwtest::Finish(w, image);
-  std::vector<uint8_t> bytes(image.memory.length);
-  std::memcpy(bytes.data(), image.memory.start, bytes.size());
-  RwStreamUnbind(r, nullptr);
+  std::vector<uint8_t> bytes = Written(two);
   EXPECT_EQ(bytes.size(), 16 + 8 + length);
   Stream* s = rwtest::ReadBytes(bytes);
   EXPECT_EQ(KV2NativeGeometryRead(s, two), two);
