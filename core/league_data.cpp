@@ -6,6 +6,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "platform/gpu/gsmem.h"
 #include "platform/vram.h"
 
 namespace {
@@ -146,26 +147,32 @@ uint32_t VramImage::Layout(LowMemBlockDesc* desc, int size, int base) {
   return desc->byteCount;
 }
 
-// The image is rows of 64 32-bit pixels, one row after the other from the base: with a
-// buffer width of one 64-pixel unit that is one run of bytes in video memory.
+// The image is rows of 64 32-bit pixels from the base at a buffer width of one 64-pixel
+// unit, put into and read out of video memory the way an image transfer of 32-bit colour
+// places them.
+namespace {
+// The image on its way into and out of video memory.
+alignas(64) uint8_t g_rows[kImageSize];
+}  // namespace
+
 uint32_t VramImage::Upload(const LowMemBlockDesc* desc, const void* src, size_t n) {
-  uint32_t at = desc->base * 256u;
-  size_t head = n < desc->byteCount ? n : desc->byteCount;
-  if (!plat::VramWrite(at, src, head)) return 0;
-  static const uint8_t zeros[256] = {};
-  for (size_t done = head; done < desc->byteCount;) {
-    size_t k = desc->byteCount - done < sizeof zeros ? desc->byteCount - done : sizeof zeros;
-    if (!plat::VramWrite(at + static_cast<uint32_t>(done), zeros, k)) return 0;
-    done += k;
-  }
+  uint8_t* const rows = g_rows;
+  const size_t head = n < desc->byteCount ? n : desc->byteCount;
+  if (desc->byteCount > sizeof g_rows) return 0;
+  std::memcpy(rows, src, head);
+  std::memset(rows + head, 0, desc->byteCount - head);
+  if (!plat::GsWordsWrite(desc->base, desc->bufferWidth, rows, desc->byteCount / 4)) return 0;
   Sync();
   return desc->byteCount;
 }
 
 uint32_t VramImage::Download(const LowMemBlockDesc* desc, void* dst, size_t n) {
+  uint8_t* const rows = g_rows;
   Sync();
-  size_t head = n < desc->byteCount ? n : desc->byteCount;
-  if (!plat::VramRead(desc->base * 256u, dst, head)) return 0;
+  const size_t head = n < desc->byteCount ? n : desc->byteCount;
+  if (desc->byteCount > sizeof g_rows) return 0;
+  if (!plat::GsWordsRead(desc->base, desc->bufferWidth, rows, desc->byteCount / 4)) return 0;
+  std::memcpy(dst, rows, head);
   return desc->byteCount;
 }
 

@@ -161,8 +161,11 @@ TEST_F(LowMemTest, ParkThenRestoreInOneProcess) {
   std::memset(LowMem(), 0xAB, kLowMemSize);
   ASSERT_TRUE(LoadLowMemBlock(&d));
   EXPECT_EQ(0, std::memcmp(saved.data(), LowMem(), kLowMemSize));
-  // The image sits where the layout says.
-  EXPECT_EQ(0, std::memcmp(plat::VramBase() + 3710976u, saved.data(), 4096));
+  // The image sits where the layout says, as 32-bit pixels 64 to a row: a block of video
+  // memory holds eight rows of eight pixels, so the first 32 bytes of the block are the
+  // image's first 32 bytes and the next 32 bytes start its second row.
+  EXPECT_EQ(0, std::memcmp(plat::VramBase() + 3710976u, saved.data(), 32));
+  EXPECT_EQ(0, std::memcmp(plat::VramBase() + 3710976u + 32, saved.data() + 256, 32));
 }
 
 TEST_F(LowMemTest, RestoreRepairsStatisticsLinks) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gpu/gs_internal.h"
+#include "platform/gpu/gsmem.h"
 #include "platform/vram.h"
 
 namespace plat {
@@ -79,9 +80,7 @@ uint32_t BitsPerPixel(uint32_t psm) {
 }
 
 uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
-  uint64_t index = uint64_t(y) * width + x;
-  // Addresses wrap at the end of video memory (a power of two).
-  return static_cast<uint32_t>((uint64_t(baseBytes) * 8 + index * BitsPerPixel(psm)) & (uint64_t(kVramSize) * 8 - 1));
+  return GsPixelBitAddress(psm, baseBytes / kGsBlockBytes, width / 64, x, y);
 }
 
 // Video memory, looked up once per entry into the processor (the mapping can change
@@ -106,8 +105,8 @@ void Save16(uint32_t at, uint32_t v) {
   std::memcpy(Mem() + (at & (kVramSize - 2)), &s, 2);
 }
 
-uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
-  uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
+// A pixel at a bit address (PixelBit), read and written in its format.
+uint32_t FetchAt(uint32_t psm, uint32_t bit) {
   uint32_t at = bit / 8;
   if (BitsPerPixel(psm) == 16) return Load16(at);
   switch (psm) {
@@ -129,8 +128,7 @@ uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uin
   }
 }
 
-void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y, uint32_t value) {
-  uint32_t bit = PixelBit(psm, baseBytes, width, x, y);
+void StoreAt(uint32_t psm, uint32_t bit, uint32_t value) {
   uint32_t at = bit / 8;
   if (BitsPerPixel(psm) == 16) {
     Save16(at, value);
@@ -162,6 +160,13 @@ void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_
       Save32(at, value);
       return;
   }
+}
+
+uint32_t Fetch(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
+  return FetchAt(psm, PixelBit(psm, baseBytes, width, x, y));
+}
+void Store(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y, uint32_t value) {
+  StoreAt(psm, PixelBit(psm, baseBytes, width, x, y), value);
 }
 
 // 16-bit colour (5-5-5-1) to and from 0xAABBGGRR with alpha 0x80 for the set bit.
@@ -206,24 +211,22 @@ void ClutLoad(uint64_t tex0) {
   const bool csm1 = Bits(tex0, 55, 1) == 0;
   const uint32_t base = cbp * kGsBlockBytes;
   const bool sixteen = cpsm == kPsmCt16 || cpsm == kPsmCt16s;
-  const uint32_t entryBytes = sixteen ? 2 : 4;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at;
+    uint32_t raw;
     if (csm1) {
-      // The first storage mode reads the table as a rectangle uploaded at buffer width 1
-      // (64 pixels a row): 16 x 16 entries for 8-bit indices, 8 x 2 for 4-bit ones. An
-      // 8-bit table's entries 8-15 and 16-23 of every 32 change places, as the hardware's
-      // palette layout has them.
+      // The first storage mode reads the table as a rectangle uploaded at buffer width 1:
+      // 16 x 16 entries for 8-bit indices, 8 x 2 for 4-bit ones. An 8-bit table's entries
+      // 8-15 and 16-23 of every 32 change places, as the hardware's palette layout has them.
       const uint32_t stored = four ? i : ((i & ~0x18u) | ((i & 8) << 1) | ((i & 0x10) >> 1));
       const uint32_t across = four ? 8 : 16;
-      at = base + ((stored / across) * 64 + stored % across) * entryBytes;
+      raw = Fetch(cpsm, base, 64, stored % across, stored / across);
     } else {
       // The second storage mode: one row at the palette register's offset.
       const uint64_t texclut = g.regs[kGsTexClut];
       const uint32_t cbw = std::max<uint32_t>(Bits(texclut, 0, 6), 1) * 64;
-      at = base + (Bits(texclut, 12, 10) * cbw + Bits(texclut, 6, 6) * 16 + i) * entryBytes;
+      raw = Fetch(cpsm, base, cbw, Bits(texclut, 6, 6) * 16 + i, Bits(texclut, 12, 10));
     }
-    g.clut[(first + i) & 255] = sixteen ? Expand16(Load16(at)) : Load32(at);
+    g.clut[(first + i) & 255] = sixteen ? Expand16(raw) : raw;
   }
 }
 
@@ -420,7 +423,8 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
   // mask or a partial write needs it.
   const bool blend = Bits(prim, 6, 1) && !(Bits(g.regs[kGsPabe], 0, 1) && f.a < 0x80);
   const bool needOld = blend || Bits(test, 14, 1) || Bits(c.frame, 32, 32) != 0 || !writeAlpha || fpsm == kPsmCt24;
-  uint32_t old = needOld ? Fetch(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y)) : 0;
+  const uint32_t fbit = PixelBit(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y));
+  uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
   uint32_t dest;
   if (fpsm == kPsmCt16 || fpsm == kPsmCt16s) dest = From16(old);
   else if (fpsm == kPsmCt24) dest = old | 0x80000000u;
@@ -434,10 +438,12 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
   const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30;
   const uint32_t zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
   uint32_t z = std::min(f.z, ZMax(zpsm));
+  uint32_t zbit = ~0u;  // the depth pixel's address, once looked up
   if (Bits(test, 16, 1)) {
     uint32_t method = Bits(test, 17, 2);
     if (method != 1) {
-      uint32_t zold = Fetch(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y));
+      zbit = PixelBit(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y));
+      uint32_t zold = FetchAt(zpsm, zbit);
       bool pass = method == 2 ? z >= zold : method == 3 ? z > zold : false;
       if (!pass) return;
     }
@@ -478,13 +484,13 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
     if (sixteen) {
       uint32_t m16 = To16(mask & 255, (mask >> 8) & 255, (mask >> 16) & 255, int(mask >> 24));
       uint32_t px = To16(r, gr, b, a);
-      Store(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y), (px & ~m16) | (old & m16));
+      StoreAt(fpsm, fbit, (px & ~m16) | (old & m16));
     } else {
       uint32_t px = Pack(r, gr, b, a);
-      Store(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y), (px & ~mask) | (old & mask));
+      StoreAt(fpsm, fbit, (px & ~mask) | (old & mask));
     }
   }
-  if (writeZ) Store(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y), z);
+  if (writeZ) StoreAt(zpsm, zbit != ~0u ? zbit : PixelBit(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y)), z);
 }
 
 // ---- primitives -------------------------------------------------------------------------
@@ -527,12 +533,19 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const bool writeZ = !Bits(c.zbuf, 32, 1);
   const uint32_t z = std::min(v.z, ZMax(zpsm));
   const uint32_t colour = Pack(v.r, v.g, v.b, v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0));
+  // A block holds 32-bit pixels row by row: runs of up to eight pixels lie side by side.
+  auto rowFill = [&](uint32_t base, int y, uint32_t value) {
+    for (int x = px0; x < px1;) {
+      const int run = std::min(px1 - x, 8 - (x & 7));
+      uint8_t* p = Mem() + PixelBit(kPsmCt32, base, width, uint32_t(x), uint32_t(y)) / 8;
+      for (int i = 0; i < run; ++i, p += 4) std::memcpy(p, &value, 4);
+      x += run;
+    }
+  };
   for (int y = py0; y < py1; ++y) {
-    const uint32_t row = PixelBit(kPsmCt32, fbase, width, uint32_t(px0), uint32_t(y)) / 8;
-    if (row + uint32_t(px1 - px0) * 4 > kVramSize) return false;  // wraps: the general path
-    uint8_t* p = Mem() + row;
-    for (int x = px0; x < px1; ++x, p += 4) std::memcpy(p, &colour, 4);
-    if (writeZ)
+    rowFill(fbase, y, colour);
+    if (writeZ && zpsm == kPsmZ32) rowFill(zbase, y, z);
+    else if (writeZ)
       for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
   }
   g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
@@ -983,12 +996,24 @@ const GsDisplay& GsDisplayGet() { return g.display; }
 void GsDisplayRgb(uint8_t* rgb) {
   MemRefresh();
   const GsDisplay& d = g.display;
+  const uint32_t width = std::max<uint32_t>(d.widthIn64, 1) * 64;
+  const bool sixteen = d.psm == kPsmCt16 || d.psm == kPsmCt16s;
   for (uint32_t y = 0; y < d.height; ++y) {
-    for (uint32_t x = 0; x < d.width; ++x) {
-      uint32_t p = Fetch(d.psm, d.page * kGsPageBytes, std::max<uint32_t>(d.widthIn64, 1) * 64, x, y);
-      if (d.psm == kPsmCt16 || d.psm == kPsmCt16s) p = From16(p);
-      uint8_t* o = rgb + (size_t(y) * d.width + x) * 3;
+    uint8_t* o = rgb + size_t(y) * d.width * 3;
+    for (uint32_t x = 0; x < d.width;) {
+      if (!sixteen && GsLayoutOf(d.psm) == GsLayout::k32) {
+        // A block holds 32-bit pixels row by row: runs of up to eight side by side.
+        const uint32_t run = std::min(d.width - x, 8 - (x & 7));
+        const uint8_t* p = Mem() + PixelBit(d.psm, d.page * kGsPageBytes, width, x, y) / 8;
+        for (uint32_t i = 0; i < run; ++i, p += 4, o += 3) o[0] = p[0], o[1] = p[1], o[2] = p[2];
+        x += run;
+        continue;
+      }
+      uint32_t p = Fetch(d.psm, d.page * kGsPageBytes, width, x, y);
+      if (sixteen) p = From16(p);
       o[0] = uint8_t(p), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p >> 16);
+      o += 3;
+      ++x;
     }
   }
 }

@@ -3,14 +3,14 @@
 // out of video memory, and a rasteriser that draws points, lines, triangles, strips,
 // fans and sprites into the 4 MB video memory (platform/vram.h).
 //
-// Video memory is linear: a buffer starts at its base (frame and depth buffers count
-// pages of 8,192 bytes, textures, palettes and transfers count blocks of 256 bytes) and
-// holds its pixels row by row, `width` pixels per row (the buffer width in units of 64
-// times 64). Pixels of 32 and 24 bits take 4 bytes, 16 bits 2 bytes, 8-bit indices one
-// byte and 4-bit indices half a byte (the even pixel in the low half). The 8-bit and
-// 4-bit formats that live in the top of 32-bit words (8H, 4HL, 4HH) take 4 bytes per
-// pixel and use only their bits. So a camera texture that names a frame buffer's page
-// (base x 32) sees exactly the frame buffer's pixels.
+// A buffer starts at its base (frame and depth buffers count pages of 8,192 bytes,
+// textures, palettes and transfers count blocks of 256 bytes) and is the buffer width
+// (in units of 64) times 64 pixels wide; its pixels lie in pages and blocks as
+// platform/gpu/gsmem.h arranges them per storage format. Pixels of 32 and 24 bits take 4
+// bytes, 16 bits 2 bytes, 8-bit indices one byte and 4-bit indices half a byte. The 8-bit
+// and 4-bit formats that live in the top of 32-bit words (8H, 4HL, 4HH) take the 32-bit
+// arrangement and use only their bits. So a camera texture that names a frame buffer's
+// page (base x 32) in the frame's format sees exactly the frame buffer's pixels.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -208,7 +208,12 @@ bool PaletteWithLast(const Raster* r, const Kv2RasterExt* e, const Kv2MipPlaceme
   int32_t base = levels - 1;
   while (base > 0 && p.position[base] != 0) --base;
   if (e->clutOffset < p.block[base]) return false;
-  const uint32_t o = e->clutOffset - p.block[base];
+  // The table's block, counted in the area's row-major grid of blocks (its place before
+  // the block arrangement of the page), so that the transfer lands on that block.
+  const uint32_t a = e->clutOffset - p.block[base];
+  uint32_t inPage = 0;
+  while (inPage < 31 && PermuteBlock(Kv2PsmCt32, inPage) != (a & 31)) ++inPage;
+  const uint32_t o = (a & ~31u) | inPage;
   const uint32_t x = 8 * (o % 8), y = 8 * (o / 8);
   if (y >= 2048) return false;
   *position = x | y << 16;

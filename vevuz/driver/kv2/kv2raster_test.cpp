@@ -172,8 +172,9 @@ TEST_F(Rasters, PackedEightBitLevelOfTwoRows) {
 }
 
 TEST_F(Rasters, PaletteGoesWithTheLastLevelWhereItCan) {
-  // 64 x 64 8-bit indices with a 32-bit table: buffer width 2, table at block 28, which
-  // in the 32-bit view of the level's area is (32, 24).
+  // 64 x 64 8-bit indices with a 32-bit table: buffer width 2, table at block 28, the
+  // block of grid column 6 and row 2, which in the 32-bit view of the level's area is
+  // (48, 16).
   Raster* r = RwRasterMake(64, 64, 8, 0x2504);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(RwKv2RasterExtGet(r)->clutOffset, 28u);
@@ -183,8 +184,8 @@ TEST_F(Rasters, PaletteGoesWithTheLastLevelWhereItCan) {
   uint64_t trxpos, trxreg, ref;
   std::memcpy(&trxpos, r->palette - 80 + 16, 8);
   std::memcpy(&trxreg, r->palette - 80 + 32, 8);
-  EXPECT_EQ((trxpos >> 32) & 0x7FF, 32u);
-  EXPECT_EQ((trxpos >> 48) & 0x7FF, 24u);
+  EXPECT_EQ((trxpos >> 32) & 0x7FF, 48u);
+  EXPECT_EQ((trxpos >> 48) & 0x7FF, 16u);
   EXPECT_EQ(trxreg, 16u | 16ull << 32);
   std::memcpy(&ref, RwKv2PackedEntry(r, 0) + 48, 8);
   EXPECT_EQ(ref & 0xFFFF, (5u + 256) + (5u + 64)) << "one reference sends the level and the palette";

@@ -52,14 +52,10 @@ PixelMap g_maps[kPixelMaps];
 Kv2DeviceState& S() { return *RwKv2DeviceStateGet(); }
 Kv2RasterExt* Ext(const Raster* r) { return RwKv2RasterExtGet(const_cast<Raster*>(r)); }
 
-uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock);
-bool TableSendable(const Raster* r);
 void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* width);
 
 uint32_t CacheSize(const Raster* r) {
-  const Kv2RasterExt* e = Ext(r);
-  uint32_t blocks[Kv2MaxLevels], clut;
-  const uint32_t words = std::max(e->videoWords, r->basePixels ? HostPlace(r, blocks, &clut) : 0u);
+  const uint32_t words = Ext(r)->videoWords;
   return (words + Kv2PageWords - 1) / Kv2PageWords * Kv2PageWords;
 }
 
@@ -106,8 +102,7 @@ void BasesFill(Raster* r, uint32_t base) {
   const uint64_t block = base / 64;
   uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
   tex0 = (tex0 & ~uint64_t(0x3FFF)) | (block & 0x3FFF);
-  uint32_t blocks[Kv2MaxLevels], clut = e->clutOffset;
-  if (r->basePixels) HostPlace(r, blocks, &clut);
+  const uint32_t clut = e->clutOffset;
   if (r->format & 0x60) tex0 = (tex0 & ~(uint64_t(0x3FFF) << 37)) | ((clut + block) & 0x3FFF) << 37;
   e->tex0[0] = uint32_t(tex0);
   e->tex0[1] = uint32_t(tex0 >> 32);
@@ -115,10 +110,12 @@ void BasesFill(Raster* r, uint32_t base) {
 
 // ---- sending pixels ---------------------------------------------------------------------
 
+// A level kept in swizzled order (whole bands of four rows): it uploads as 32-bit colour
+// (8-bit indices) or 16-bit colour (4-bit indices) at half its width and height.
 bool LevelSwizzled(const Raster* r, const Kv2Level& l) {
   const Kv2RasterExt* e = Ext(r);
   return ((r->depth == 8 && (e->formFlags & Kv2FormSwizzle8)) || (r->depth == 4 && (e->formFlags & Kv2FormSwizzle4))) &&
-         l.stride >= 16;
+         l.stride >= 16 && l.height >= 4;
 }
 
 // Bytes of a raster's own main-memory block: table, headers, levels and palette.
@@ -177,32 +174,6 @@ void PacketWrite(uint8_t* p, uint32_t at, uint32_t q) {
   QwAt(p, 0, kTexFlush);
 }
 
-// A packed texture whose upload table, sent as it stands, puts every level where this
-// host's linear video memory is sampled: no level is swizzled, and a level sent inside
-// an earlier level's upload lands at its own block with that level's buffer width.
-bool TableSendable(const Raster* r) {
-  const Kv2RasterExt* e = Ext(r);
-  if (!(e->formFlags & Kv2FormPacked) || !r->basePixels || r->parent != r) return false;
-  const uint32_t bits = uint32_t(r->depth == 24 ? 32 : r->depth);
-  uint32_t baseBlock = 0, baseWidth = 0;
-  for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
-    const Kv2Level l = RwKv2RasterLevelGet(r, k);
-    if (LevelSwizzled(r, l)) return false;
-    uint64_t pos;
-    std::memcpy(&pos, l.pixels - 64, 8);  // the level header's TRXPOS
-    uint32_t block, width;
-    LevelPlace(e, k, &block, &width);
-    const uint64_t x = (pos >> 32) & 0x7FF, y = (pos >> 48) & 0x7FF;
-    if (x == 0 && y == 0) {
-      baseBlock = block, baseWidth = width;
-      continue;
-    }
-    if (width != baseWidth || uint64_t(baseBlock) * 256 + (y * width * 64 + x) * bits / 8 != uint64_t(block) * 256)
-      return false;
-  }
-  return true;
-}
-
 // Sends a packed texture's upload table as a GS-interface chain: each upload entry with
 // the texture's base added to its destination block and its reference pointed at the
 // headers and pixels in main memory, then TEXFLUSH (0x7F while preparing).
@@ -249,26 +220,19 @@ bool Reg(uint8_t reg, uint64_t value) {
   return RwKv2DmaPacketReg(reg, value);
 }
 
-// An image transfer of `bytes` (padded to quadwords) to a rectangle of video memory.
-bool ImageSend(uint64_t bitbltbuf, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* data,
-               uint32_t bytes) {
-  if (!RwKv2GsPacketBegin(4)) return false;
-  RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
-  RwKv2DmaPacketReg(kTrxPos, uint64_t(x & 0x7FF) << 32 | uint64_t(y & 0x7FF) << 48);
-  RwKv2DmaPacketReg(kTrxReg, uint64_t(w & 0xFFF) | uint64_t(h & 0xFFF) << 32);
-  RwKv2DmaPacketReg(kTrxDir, 0);
-  const uint32_t quadwords = (bytes + 15) / 16;
-  uint32_t done = 0;
+// Quadwords from main memory into GS packets, in chunks, each chunk behind an image-mode
+// GIF tag of its own when `image` is set; bytes past `bytes` are sent as zeros.
+bool QuadwordsCopy(const uint8_t* data, uint32_t quadwords, uint32_t bytes, bool image) {
   uint8_t tail[16];
-  while (done < quadwords) {
+  for (uint32_t done = 0; done < quadwords;) {
     const uint32_t n = std::min<uint32_t>(quadwords - done, kChunkQuadwords);
-    if (!sweOpenLocalPkt(Kv2PacketGs, int32_t(n + 1))) return false;
-    RwKv2DmaPacketWrite(uint64_t(n) | 2ull << 58, 0);
+    if (!sweOpenLocalPkt(Kv2PacketGs, int32_t(n + (image ? 1 : 0)))) return false;
+    if (image) RwKv2DmaPacketWrite(ImageTag(n), 0);
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* q = data + 16 * size_t(done + i);
       if ((done + i + 1) * 16 > bytes) {
         std::memset(tail, 0, 16);
-        std::memcpy(tail, q, bytes - (done + i) * 16);
+        if (bytes > (done + i) * 16) std::memcpy(tail, q, bytes - (done + i) * 16);
         q = tail;
       }
       uint64_t lo, hi;
@@ -279,6 +243,17 @@ bool ImageSend(uint64_t bitbltbuf, uint32_t x, uint32_t y, uint32_t w, uint32_t 
     done += n;
   }
   return true;
+}
+
+// An image transfer of `bytes` (padded to quadwords) to a rectangle of video memory.
+bool ImageSend(uint64_t bitbltbuf, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* data,
+               uint32_t bytes) {
+  if (!RwKv2GsPacketBegin(4)) return false;
+  RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
+  RwKv2DmaPacketReg(kTrxPos, uint64_t(x & 0x7FF) << 32 | uint64_t(y & 0x7FF) << 48);
+  RwKv2DmaPacketReg(kTrxReg, uint64_t(w & 0xFFF) | uint64_t(h & 0xFFF) << 32);
+  RwKv2DmaPacketReg(kTrxDir, 0);
+  return QuadwordsCopy(data, (bytes + 15) / 16, bytes, true);
 }
 
 uint64_t BitBltBuf(uint32_t block, uint32_t width, uint32_t psm) {
@@ -299,46 +274,28 @@ void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* wid
   *width = uint32_t((field >> 14) & 0x3F);
 }
 
-// Where a texture's levels and colour table lie in this host's video memory, relative to
-// its first block. The register images follow the console's block arrangement, in which
-// a small level or the colour table sits in blocks a larger level leaves unused; the
-// host's video memory is linear from each buffer's base, where those blocks are rows of
-// the larger level. So on the host every level takes the blocks its rows cover, one
-// after the other, and the colour table follows the last level. Returns the words used.
-uint32_t HostPlace(const Raster* r, uint32_t blocks[Kv2MaxLevels], uint32_t* clutBlock) {
-  const Kv2RasterExt* e = Ext(r);
-  if (TableSendable(r)) {
-    // Its upload table places it as the register images say.
-    for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
-      uint32_t width;
-      LevelPlace(e, k, &blocks[k], &width);
-    }
-    *clutBlock = e->clutOffset;
-    return e->videoWords;
+// A packed texture's upload table sent by copy when its block cannot be referenced: per
+// upload its destination register, then its headers and pixels as they stand.
+bool TableCopy(Raster* r, uint32_t base) {
+  const uint8_t* data = RwKv2PackedDataArea(r);
+  for (int32_t i = 0; i < RwKv2PackedUploadCount(r); ++i) {
+    uint64_t q[8];
+    std::memcpy(q, RwKv2PackedEntry(r, i), sizeof q);
+    const uint64_t dest = ((q[4] >> 32) + base / 64) & 0x3FFF;
+    const uint32_t quadwords = uint32_t(q[6] & 0xFFFF);
+    if (!Reg(kBitBltBuf, (q[4] & ~(uint64_t(0x3FFF) << 32)) | dest << 32)) return false;
+    if (!QuadwordsCopy(data + uint32_t(q[6] >> 32), quadwords, quadwords * 16, false)) return false;
   }
-  uint32_t at = 0;
-  const int32_t levels = RwKv2RasterLevelCount(r);
-  for (int32_t k = 0; k < levels; ++k) {
-    uint32_t block, width;
-    LevelPlace(e, k, &block, &width);
-    const uint32_t h = uint32_t(std::max(r->baseHeight >> k, 1));
-    const uint32_t bits = uint32_t(r->depth == 24 ? 32 : r->depth);
-    blocks[k] = at;
-    at += (std::max<uint32_t>(width, 1) * 64 * h * bits / 8 + 255) / 256;
-  }
-  *clutBlock = at;
-  if (r->format & 0x60) {
-    const uint32_t entryBytes = (r->format & 0x0F) == 1 ? 2 : 4;
-    at += ((r->depth == 8 ? 16u : 2u) * 64 * entryBytes + 255) / 256;
-  }
-  return at * 64;
+  return true;
 }
 
-// Sends a texture's levels and palette to video memory at `base` (words). Video memory
-// on this host is linear from each buffer's base, so every level goes to its own block
-// in its own storage format, rows in plain order (swizzled levels are put back in plain
-// order on the way), and the palette as its 16 x 16 or 8 x 2 rectangle.
-bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l);
+// Sends a texture's levels and palette to video memory at `base` (words), where the
+// register images place them. A packed texture goes as its upload table. A plain level
+// goes through its reusable packet, or by reference row by row, or by copy; a swizzled
+// level is sent as the colour pixels it is stored as (half width and height, half the
+// buffer width), so that video memory holds its indices in the plain picture's places.
+bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l, uint32_t w, uint32_t h, uint32_t rowBytes,
+              uint32_t stride);
 
 bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   static std::vector<uint8_t> rows;  // kept between uploads: no allocation per upload
@@ -346,54 +303,60 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
   const uint32_t blockBase = base / 64;
   if (!r->basePixels) return false;
   ++g_cache.uploads;
-  if (TableSendable(r) && TableSend(r, base, preparing)) return true;
+  if (e->formFlags & Kv2FormPacked) {
+    if (TableSend(r, base, preparing)) return true;
+    if (!TableCopy(r, base)) return false;
+    if (!Reg(preparing ? kTexFlushStandIn : kTexFlush, 0)) return false;
+    g_cache.flushPending = preparing ? 1 : 0;
+    return true;
+  }
   bool referenced = false;
   const uint32_t psm = RwKv2RasterPsm(r);
-  const bool packed = e->formFlags & Kv2FormPacked;
-  uint32_t hostBlocks[Kv2MaxLevels], hostClut;
-  HostPlace(r, hostBlocks, &hostClut);
   for (int32_t k = 0; k < RwKv2RasterLevelCount(r); ++k) {
     const Kv2Level l = RwKv2RasterLevelGet(r, k);
     uint32_t block, width;
     LevelPlace(e, k, &block, &width);
-    block = hostBlocks[k];
+    width = width ? width : 1;
+    // A sub-raster's borrowed rows do not start a band of the parent's swizzled picture
+    // as colour pixels: they go back to plain order and are sent as indices.
+    const bool own = r->parent == r;
     const bool swz = LevelSwizzled(r, l);
-    // This host's video memory is linear: a swizzled level goes back to plain order on
-    // the way, so it cannot be sent by reference.
-    if (!swz && !packed && e->levelPackets[k] &&
-        CallSend(BitBltBuf(blockBase + block, width ? width : 1, psm), uint32_t(l.width), uint32_t(l.height),
-                 e->levelPackets[k])) {
+    const bool asColour = swz && own;
+    const uint32_t w = asColour ? uint32_t(l.width) / 2 : uint32_t(l.width);
+    const uint32_t h = asColour ? uint32_t(l.height) / 2 : uint32_t(l.height);
+    const uint32_t rowBytes = uint32_t((l.width * r->depth + 7) / 8) * (asColour ? 2 : 1);
+    const uint32_t stride = uint32_t(l.stride) * (asColour ? 2 : 1);
+    const uint64_t bitblt = asColour ? BitBltBuf(blockBase + block, std::max<uint32_t>(width / 2, 1),
+                                                 r->depth == 8 ? Kv2PsmCt32 : Kv2PsmCt16)
+                                     : BitBltBuf(blockBase + block, width, psm);
+    if (e->levelPackets[k] && CallSend(bitblt, w, h, e->levelPackets[k])) {
       referenced = true;
       continue;
     }
-    if (!swz && !packed && !e->levelPackets[k] && RowsSend(r, BitBltBuf(blockBase + block, width ? width : 1, psm), l)) {
+    if (!e->levelPackets[k] && RowsSend(r, bitblt, l, w, h, rowBytes, stride)) {
       referenced = true;
       continue;
     }
-    const int32_t stored = packed ? l.uploadHeight : l.height;
-    const size_t rowBytes = size_t((l.width * r->depth + 7) / 8);
     const uint8_t* pixels = l.pixels;
-    if (swz) {
-      rows.assign(pixels, pixels + size_t(stored) * size_t(l.stride));
-      RwKv2SwizzleRows(rows.data(), l.stride, stored, r->depth == 4, false);
+    if (swz && !own) {
+      rows.assign(pixels, pixels + size_t(l.height) * size_t(l.stride));
+      RwKv2SwizzleRows(rows.data(), l.stride, l.height, r->depth == 4, false);
       pixels = rows.data();
     }
     static std::vector<uint8_t> packedRows;  // kept between uploads: no allocation per upload
-    if (size_t(l.stride) != rowBytes) {
-      packedRows.resize(rowBytes * size_t(l.height));
-      for (int32_t y = 0; y < l.height; ++y)
-        std::memcpy(packedRows.data() + rowBytes * size_t(y), pixels + size_t(y) * size_t(l.stride), rowBytes);
+    if (stride != rowBytes) {
+      packedRows.resize(size_t(rowBytes) * h);
+      for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(packedRows.data() + size_t(rowBytes) * y, pixels + size_t(y) * stride, rowBytes);
       pixels = packedRows.data();
     }
-    if (!ImageSend(BitBltBuf(blockBase + block, width ? width : 1, psm), 0, 0, uint32_t(l.width),
-                   uint32_t(l.height), pixels, uint32_t(rowBytes * size_t(l.height))))
-      return false;
+    if (!ImageSend(bitblt, 0, 0, w, h, pixels, rowBytes * h)) return false;
   }
   if (r->palette) {
     const bool eight = r->depth == 8;
     const uint32_t entryBytes = (r->format & 0x0F) == 1 ? 2 : 4;
     const uint32_t w = eight ? 16 : 8, h = eight ? 16 : 2;
-    const uint64_t clut = BitBltBuf(blockBase + hostClut, 1, RwKv2RasterClutPsm(r));
+    const uint64_t clut = BitBltBuf(blockBase + e->clutOffset, 1, RwKv2RasterClutPsm(r));
     if (e->palettePacket && CallSend(clut, w, h, e->palettePacket))
       referenced = true;
     else if (!ImageSend(clut, 0, 0, w, h, r->palette, w * h * entryBytes))
@@ -409,13 +372,14 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
 // of five register writes in the current packet, then a one-off GS-interface chain in the
 // circular DMA memory with, per row, a tag for the row's image-mode GIF tag and a
 // reference to the row, and TEXFLUSH last. False when the rows are not whole quadwords.
-bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l) {
-  const uint32_t rowBytes = uint32_t(l.width * r->depth / 8);
-  if (rowBytes == 0 || rowBytes % 16 || l.stride % 16 || (uintptr_t(l.pixels) & 15)) return false;
+
+bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l, uint32_t w, uint32_t h, uint32_t rowBytes,
+              uint32_t stride) {
+  if (rowBytes == 0 || rowBytes % 16 || stride % 16 || (uintptr_t(l.pixels) & 15)) return false;
   const uint32_t block = BlockAddress(r);
   Kv2DmaState* d = RwKv2DmaStateGet();
   if (!block || !d->open) return false;
-  const uint32_t quadwords = 3 * uint32_t(l.height) + 3;
+  const uint32_t quadwords = 3 * h + 3;
   uint8_t* chain = circularMalloc(d->allocator, quadwords * 16, 1);
   if (!chain) return false;
   if (!RwKv2GsPacketBegin(5)) {
@@ -425,12 +389,12 @@ bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l) {
   RwKv2DmaPacketReg(kTexFlush, 0);
   RwKv2DmaPacketReg(kBitBltBuf, bitbltbuf);
   RwKv2DmaPacketReg(kTrxPos, 0);
-  RwKv2DmaPacketReg(kTrxReg, uint64_t(l.width & 0xFFF) | uint64_t(l.height & 0xFFF) << 32);
+  RwKv2DmaPacketReg(kTrxReg, uint64_t(w & 0xFFF) | uint64_t(h & 0xFFF) << 32);
   RwKv2DmaPacketReg(kTrxDir, 0);
   const uint32_t n = rowBytes / 16;
   uint8_t* p = chain;
-  for (int32_t y = 0; y < l.height; ++y) {
-    const uint32_t row = block + uint32_t(l.pixels - r->basePixels) + uint32_t(y * l.stride);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint32_t row = block + uint32_t(l.pixels - r->basePixels) + y * stride;
     QwAt(p, kTagCnt | 1, 0);
     QwAt(p, ImageTag(n), 0);
     QwAt(p, kTagRef | n | uint64_t(row) << 32, 0);
@@ -578,16 +542,11 @@ int32_t RwKv2TexCacheUpload(Raster* r, int32_t context) {
   S().filterImage = tex1;
   RwKv2DmaPacketReg(kTex1[context], tex1);
   uint64_t mip[2];
-  uint32_t hostBlocks[Kv2MaxLevels] = {}, hostClut;
-  const bool placed = r->basePixels && !camera && !view;
-  if (placed) HostPlace(r, hostBlocks, &hostClut);
-  const int32_t levels = RwKv2RasterLevelCount(r);
   for (int32_t i = 0; i < 2; ++i) {
     uint64_t v = uint64_t(e->mipImages[2 * i]) | uint64_t(e->mipImages[2 * i + 1]) << 32;
     for (int32_t f = 0; f < 3; ++f) {
-      const int32_t shift = f * 20, k = 3 * i + f + 1;
-      const uint64_t own = placed && k < levels ? hostBlocks[k] : ((v >> shift) & 0x3FFF);
-      const uint64_t b = own + blockAdd;
+      const int32_t shift = f * 20;
+      const uint64_t b = ((v >> shift) & 0x3FFF) + blockAdd;
       v = (v & ~(uint64_t(0x3FFF) << shift)) | (b & 0x3FFF) << shift;
     }
     mip[i] = v;
@@ -749,13 +708,6 @@ void RwKv2TexCacheRasterUse(Raster* r) {
 }
 
 void RwKv2TexCacheFrameEnd() {}
-
-uint32_t RwKv2TexCacheLevelBlock(const Raster* r, int32_t level) {
-  uint32_t blocks[Kv2MaxLevels] = {}, clut;
-  if (!r->basePixels || level < 0 || level >= Kv2MaxLevels) return 0;
-  HostPlace(r, blocks, &clut);
-  return blocks[level];
-}
 
 bool RwKv2TexCacheBaseGet(const Raster* r, uint32_t* base) {
   const int32_t slot = OwnSlot(r);

@@ -49,9 +49,6 @@ void RwKv2TexCacheFrameEnd();
 void RwKv2TexCacheRasterUse(Raster* raster);
 // The video-memory base (words) of a resident raster; false when it is not resident.
 bool RwKv2TexCacheBaseGet(const Raster* raster, uint32_t* base);
-// The block, relative to the texture's first block, at which level `level` lies in the
-// host's video memory (see HostPlace in the source).
-uint32_t RwKv2TexCacheLevelBlock(const Raster* raster, int32_t level);
 
 // The names the device calls (device stop, draw state 1, camera begin, palette lock).
 void RwKv2TexCacheClose();

@@ -13,6 +13,7 @@
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/plcore/baerror.h"
 
 namespace {
 
@@ -168,8 +169,7 @@ std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t 
     // Sample one level: its block and buffer width from the mip image, its size.
     const uint64_t mip = uint64_t(e->mipImages[level <= 3 ? 0 : 2]) | uint64_t(e->mipImages[level <= 3 ? 1 : 3]) << 32;
     const uint64_t field = mip >> (((level - 1) % 3) * 20);
-    // Where the level lies in the host's linear video memory.
-    const uint64_t block = RwKv2TexCacheLevelBlock(r, level) + (tex0 & 0x3FFF);
+    const uint64_t block = (field & 0x3FFF) + (tex0 & 0x3FFF);
     const uint64_t bw = (field >> 14) & 0x3F;
     const uint64_t lw = ((tex0 >> 26) & 0xF) - uint64_t(level), lh = ((tex0 >> 30) & 0xF) - uint64_t(level);
     tex0 = (tex0 & ~(uint64_t(0x3FFF) | uint64_t(0x3F) << 14 | uint64_t(0xFF) << 26)) | block | bw << 14 | lw << 26 |
@@ -193,15 +193,19 @@ std::vector<uint32_t> DrawTextured(Raster* r, int32_t level, int32_t w, int32_t 
 }
 
 // Every way a texture is placed in video memory samples back as its source pixels: each
-// format at level 0 (from a picture of 16 colours) and levels of mipmapped 32-bit and
-// 8-bit textures (written level by level), in the packed form (upload table) and in the
-// plain form (reusable per-level packets).
+// format at level 0 (from a picture of 16 colours) and levels of mipmapped textures of
+// every depth (written level by level), in the packed form (upload table, swizzled 8- and
+// 4-bit indices, levels sent inside an earlier level's upload) and in the plain form
+// (reusable per-level packets, swizzled 8-bit indices sent as 32-bit colour).
 TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
   const struct {
     int32_t flags, size, level;
   } cases[] = {{0x0504, 16, 0}, {0x0104, 16, 0}, {0x0604, 16, 0}, {0x2504, 16, 0}, {0x2104, 16, 0},
                {0x4504, 32, 0}, {0x4104, 32, 0}, {0x2504, 64, 0}, {0x8504, 64, 1}, {0x8504, 64, 2},
-               {0x8504, 64, 3}, {0xA504, 64, 1}, {0xA504, 64, 2}, {0xC504, 128, 2}};
+               {0x8504, 64, 3}, {0xA504, 64, 1}, {0xA504, 64, 2}, {0xC504, 128, 2},
+               // Levels placed inside an earlier level's area, and palettes beside them.
+               {0xA504, 256, 2}, {0xA504, 256, 3}, {0xA104, 256, 3}, {0xC504, 128, 1}, {0xC504, 128, 3},
+               {0xC104, 128, 3}, {0x8104, 64, 2}, {0x8604, 64, 3}, {0x2504, 128, 0}, {0x4504, 64, 0}};
   uint8_t colours[16][4];
   for (int32_t i = 0; i < 16; ++i) {
     const uint8_t c[4] = {uint8_t(i * 16 + 8), uint8_t(255 - i * 16), uint8_t((i * 40) & 0xF8), 255};
@@ -227,13 +231,18 @@ TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
     if (c.level > 0) {
       // The level's pixels: the same index pattern at the level's size.
       uint8_t* p = RwRasterPixelsLock(r, c.level, RwRasterLockWrite);
-      ASSERT_NE(p, nullptr);
+      ASSERT_NE(p, nullptr) << std::hex << c.flags << std::dec << " level " << c.level;
       for (int32_t y = 0; y < ln; ++y)
         for (int32_t x = 0; x < ln; ++x) {
           const uint8_t* col = colours[(x / 2 + y * 3) & 15];
           if (r->depth == 32) {
             uint8_t px[4] = {col[0], col[1], col[2], 0x80};
             std::memcpy(p + y * r->stride + 4 * x, px, 4);
+          } else if (r->depth == 24) {
+            std::memcpy(p + y * r->stride + 3 * x, col, 3);
+          } else if (r->depth == 16) {
+            const uint16_t px = uint16_t(col[0] >> 3 | (col[1] >> 3) << 5 | (col[2] >> 3) << 10 | 0x8000);
+            std::memcpy(p + y * r->stride + 2 * x, &px, 2);
           } else if (r->depth == 8) {
             p[y * r->stride + x] = uint8_t((x / 2 + y * 3) & 15);
           } else {
@@ -257,6 +266,45 @@ TEST_F(Cache, TexturedSpriteShowsTheSourcePixels) {
       }
     EXPECT_EQ(wrong, 0) << std::hex << c.flags << " level " << c.level << " plain " << plain;
     RwImageFree(image);
+    RwRasterFree(r);
+  }
+}
+
+// A camera texture is locked by reading its own video memory: not before it has a place
+// there, never for writing or at a level it lacks; then the lock gives back the pixels
+// its upload put there, in every colour format.
+TEST_F(Cache, CameraTextureLockReadsItsOwnVideoMemory) {
+  RwKv2TexCacheOpen(start_, 250 * kPage);
+  const struct {
+    int32_t flags, width, height, bytes;
+  } cases[] = {{0x0505, 64, 32, 4}, {0x0105, 64, 64, 2}, {0x0605, 64, 16, 3}, {0x0505, 128, 8, 4}};
+  for (const auto& c : cases) {
+    Raster* r = RwRasterMake(c.width, c.height, 0, c.flags);
+    ASSERT_NE(r, nullptr) << std::hex << c.flags;
+    const size_t n = size_t(c.width) * size_t(c.height) * size_t(c.bytes);
+    std::vector<uint8_t> want(n);
+    for (size_t i = 0; i < n; ++i) want[i] = uint8_t(i * 37 + i / 251);
+    uint8_t* out = nullptr;
+    ErrorRecord e{};
+    RwErrorGet(nullptr);
+    EXPECT_EQ(RwKv2RasterLock(&out, r, RwRasterLockRead), 0);
+    RwErrorGet(&e);
+    EXPECT_EQ(e.code, int32_t(0x8000000E)) << "no place in video memory yet";
+    std::memcpy(r->pixels, want.data(), n);
+    ASSERT_EQ(RwKv2TexCacheUpload(r, 0), 1);
+    kv2test::Drain();
+    std::memset(r->pixels, 0, n);
+    EXPECT_EQ(RwKv2RasterLock(&out, r, RwRasterLockWrite), 0);
+    RwErrorGet(&e);
+    EXPECT_EQ(e.code, int32_t(0x8000000E)) << "not written through a lock";
+    EXPECT_EQ(RwKv2RasterLock(&out, r, 1 << 8 | RwRasterLockRead), 0);
+    RwErrorGet(&e);
+    EXPECT_EQ(e.code, int32_t(0x8000000F));
+    ASSERT_EQ(RwKv2RasterLock(&out, r, RwRasterLockRead), 1);
+    EXPECT_EQ(out, r->pixels);
+    EXPECT_EQ(r->stride, c.width * c.bytes);
+    EXPECT_TRUE(std::memcmp(out, want.data(), n) == 0) << std::hex << c.flags << std::dec << " " << c.width;
+    EXPECT_EQ(RwKv2RasterUnlock(nullptr, r, 0), 1);
     RwRasterFree(r);
   }
 }
