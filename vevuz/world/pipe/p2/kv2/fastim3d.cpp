@@ -114,6 +114,25 @@ int32_t KV2Im3DFill(KV2AllObjectRecord* r, const RwIm3DObjectArea* area, uint32_
       if (wanted(3, 0x40, 0x10)) std::memcpy(block(3) + 4 * j, &s.red, 4);
     }
   }
+  // Clusters that later code sees: arrays of the pass's instanced vertices in order.
+  uint32_t visible = 0;
+  for (uint32_t k = 0; k < 9; ++k) {
+    const uint32_t a = d->clusters[k].attributes;
+    if (!(a & CL_ATTRIB_REQUIRED) || (a & CL_ATTRIB_OPAQUE)) continue;
+    const auto& array = h->visible[visible++];
+    if ((k != 0 && k != 1 && k != 3) || (a & CL_ATTRIB_DONTFILL) || !array.data) continue;
+    const uint32_t meshFlag = k == 0 ? 0x10 : k == 1 ? 0x80 : 0x40, areaFlag = k == 0 ? 0x08 : k == 1 ? 0x01 : 0x10;
+    if (!(r->meshFlags & meshFlag) || !(flags & areaFlag)) continue;
+    const uint32_t bytes = std::min(k == 0 ? 12u : k == 1 ? 8u : 4u, array.bytesPerVertex);
+    auto* out = static_cast<uint8_t*>(array.data);
+    for (uint32_t j = 0; j < h->vertexCount; ++j) {
+      const RwIm3DVertexObj& s = v[KV2Im3DSourceVertex(area, first + j, segments)];
+      std::memcpy(out + size_t(j) * array.bytesPerVertex, k == 0 ? static_cast<const void*>(&s.x)
+                                                          : k == 1 ? static_cast<const void*>(&s.u)
+                                                                   : static_cast<const void*>(&s.red),
+                  bytes);
+    }
+  }
   return 1;
 }
 

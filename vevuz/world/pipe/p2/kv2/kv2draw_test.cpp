@@ -714,7 +714,8 @@ struct MeshArguments {
   void* data = nullptr;
   void* entryArray = nullptr;
   bool coloursAsFilled = true;
-  uint32_t paint = 0;  // 0: leave the colours
+  uint32_t filled = 0xFF000000u;  // the colour the instancing should have filled in
+  uint32_t paint = 0;             // 0: leave the colours
 } g_meshArguments;
 int32_t ColourMesh(void** arguments, int32_t count) {
   MeshArguments& m = g_meshArguments;
@@ -727,7 +728,7 @@ int32_t ColourMesh(void** arguments, int32_t count) {
   m.entryArray = h->visible[0].data;
   auto* colours = static_cast<uint32_t*>(m.data);
   for (uint32_t j = 0; j < h->vertexCount; ++j) {
-    if (!m.paint && colours[j] != 0xFF000000u) m.coloursAsFilled = false;  // no prelight: opaque black
+    if (!m.paint && colours[j] != m.filled) m.coloursAsFilled = false;
     if (m.paint) colours[j] = m.paint;
   }
   return 1;
@@ -738,7 +739,7 @@ TEST_F(KV2DrawTest, TheManagersMeshCallbackGetsTheVisibleClusterAndWhatItWritesI
   ASSERT_NE(managed, nullptr);
   EXPECT_EQ(static_cast<KV2ManagerNodeData*>(managed->nodes[0].privateData)->instance.visibleCount, 1u);
   ASSERT_EQ(RxKV2ManagerMeshCallbackSet(&managed->nodes[0], ColourMesh), &managed->nodes[0]);
-  g_meshArguments = {};
+  g_meshArguments = {};  // no prelight: opaque black is filled in
   const auto plain = Draw(false, managed);
   EXPECT_EQ(g_meshArguments.calls, 1);
   EXPECT_EQ(g_meshArguments.count, 3) << "the mesh, the session record and one visible cluster";
@@ -826,6 +827,33 @@ TEST_F(KV2DrawTest, AVisibleClusterReachesTheNextNodeOfAMaterialPipelinePointing
               RxKV2MatInstanceGenerateCluster(n, &RxClKV2rgba, 3) && RxKV2MatInstanceGenerateCluster(n, &RxClKV2normal, 4));
   EXPECT_FALSE(RxPipelineEditEnd(alone));
   RxPipelineFree(alone);
+}
+
+// The immediate-mode manager fills a visible colour cluster with the pass's vertex colours
+// and hands it to its mesh callback; the quad still covers the pixels it covers without.
+TEST_F(KV2ManagerIm3DTest, TheMeshCallbackGetsEachPasssVisibleClusterFilledFromTheVertices) {
+  RxPipelineObj* managed = ManagerPipeline(2, 0, &g_rgbaVisible);
+  ASSERT_NE(managed, nullptr);
+  ASSERT_EQ(RxKV2ManagerMeshCallbackSet(&managed->nodes[0], ColourMesh), &managed->nodes[0]);
+  std::vector<RwIm3DVertexObj> quad = {V(-0.2f, -0.7f, -1), V(-0.2f, 0.3f, -1), V(0.8f, 0.3f, -1), V(0.8f, -0.7f, -1)};
+  std::vector<uint16_t> none;
+  const auto expected = DrawWith(false, RwPrimTypeTriFan, quad, none);
+  g_meshArguments = {};
+  g_meshArguments.filled = 0xFF64C8FFu;  // (255, 200, 100, 255)
+  RxPipelineObj* kept = RwIm3DRenderPipelineGet(RwPrimTypeTriFan);
+  RwIm3DRenderPipelineSet(managed, RwPrimTypeTriFan);
+  const auto drawn = Frame([&] {
+    ASSERT_NE(RwIm3DVerticesPrepare(quad.data(), 4, nullptr, 0), nullptr);
+    EXPECT_EQ(RwIm3DPrimDraw(RwPrimTypeTriFan), 1);
+    RwIm3DFinish();
+  });
+  RwIm3DRenderPipelineSet(kept, RwPrimTypeTriFan);
+  EXPECT_EQ(g_meshArguments.calls, 1);
+  EXPECT_EQ(g_meshArguments.count, 3);
+  EXPECT_EQ(g_meshArguments.data, g_meshArguments.entryArray);
+  EXPECT_TRUE(g_meshArguments.coloursAsFilled);
+  EXPECT_EQ(drawn, expected);
+  RxPipelineFree(managed);
 }
 
 }  // namespace
