@@ -1,7 +1,7 @@
 // Texture-memory cache: ring allocation over the texture region, uploads (upload tables,
-// reusable per-level packets, row references, or GS packets where the pixels must be
-// reordered on the way), the texture register packet of a drawn texture, pinning and
-// flushes.
+// reusable per-level packets, row references, or GS packets that copy the pixels where
+// they cannot be referenced), the texture register packet of a drawn texture, pinning
+// and flushes.
 #include "vevuz/driver/kv2/kv2texcache.h"
 
 #include <algorithm>
@@ -298,7 +298,6 @@ bool RowsSend(Raster* r, uint64_t bitbltbuf, const Kv2Level& l, uint32_t w, uint
               uint32_t stride);
 
 bool TextureSend(Raster* r, uint32_t base, bool preparing) {
-  static std::vector<uint8_t> rows;  // kept between uploads: no allocation per upload
   Kv2RasterExt* e = Ext(r);
   const uint32_t blockBase = base / 64;
   if (!r->basePixels) return false;
@@ -317,11 +316,7 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
     uint32_t block, width;
     LevelPlace(e, k, &block, &width);
     width = width ? width : 1;
-    // A sub-raster's borrowed rows do not start a band of the parent's swizzled picture
-    // as colour pixels: they go back to plain order and are sent as indices.
-    const bool own = r->parent == r;
-    const bool swz = LevelSwizzled(r, l);
-    const bool asColour = swz && own;
+    const bool asColour = LevelSwizzled(r, l);
     const uint32_t w = asColour ? uint32_t(l.width) / 2 : uint32_t(l.width);
     const uint32_t h = asColour ? uint32_t(l.height) / 2 : uint32_t(l.height);
     const uint32_t rowBytes = uint32_t((l.width * r->depth + 7) / 8) * (asColour ? 2 : 1);
@@ -338,11 +333,6 @@ bool TextureSend(Raster* r, uint32_t base, bool preparing) {
       continue;
     }
     const uint8_t* pixels = l.pixels;
-    if (swz && !own) {
-      rows.assign(pixels, pixels + size_t(l.height) * size_t(l.stride));
-      RwKv2SwizzleRows(rows.data(), l.stride, l.height, r->depth == 4, false);
-      pixels = rows.data();
-    }
     static std::vector<uint8_t> packedRows;  // kept between uploads: no allocation per upload
     if (stride != rowBytes) {
       packedRows.resize(size_t(rowBytes) * h);
