@@ -155,6 +155,9 @@ void CBPlayer::RoleChange(int newRole) {
             case ROLE_RUNNER:
                 if (newRole == ROLE_BATTER) {
                     runner.Deactivate();
+                    // The resume sets up the next play, whose at-bat check must already
+                    // find him in the box: his at-bat goes on.
+                    role = newRole;
                     batter.BatterResume();
                 }
                 role = newRole;

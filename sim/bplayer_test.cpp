@@ -1,5 +1,9 @@
 #include "sim/bplayer.h"
 
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -174,6 +178,40 @@ TEST_F(BPlayerTest, CatcherWithTheBallLeavesHisRoleAtTheChangeOfSides) {
     EXPECT_EQ(c.role, ROLE_FIELDER);
     EXPECT_NE(c.fielder.moveState, 2);
     d->holderSlot = -1;
+}
+
+// The statistic ids the scorer books, in order.
+std::vector<int>& BookedIds() {
+    static std::vector<int> ids;
+    return ids;
+}
+int BookedIdSeen(int, const void* payload, uint64_t) {
+    BookedIds().push_back(static_cast<const int32_t*>(payload)[0]);
+    return 0;
+}
+
+// After a foul the batter who ran toward first takes the box again. His return sets up the
+// next play, and that set-up must already see him in the box: his at-bat goes on, so
+// neither a hit nor an at-bat is booked for him.
+TEST_F(BPlayerTest, ABatterBackInTheBoxAfterAFoulIsStillAtBat) {
+    CTeam* o = Offense();
+    ASSERT_EQ(o->BatterUp(), 1);
+    CBPlayer& b = o->slots[o->batterSlot];
+    b.RoleChange(ROLE_RUNNER);  // he ran on the foul
+    b.batter.strikeoutBooked = 0;
+    CScorer& s = g_playBall.scorer;
+    s.atBatClosed = 0;
+    s.battedBall = 1;
+    s.ballDead = 1;
+    s.playDecided = 1;
+    BookedIds().clear();
+    EventMan::Subscribe(EVENT_STAT_BATTING, BookedIdSeen, 0, 2);
+    o->BatterReset();
+    EventMan::Unsubscribe(EVENT_STAT_BATTING, BookedIdSeen, -1);
+    EXPECT_EQ(b.role, ROLE_BATTER);
+    EXPECT_TRUE(BookedIds().empty()) << "booked " << BookedIds().size() << " batting statistics, first id "
+                                     << BookedIds().front();
+    EXPECT_EQ(s.atBatClosed, 0);
 }
 
 TEST_F(BPlayerTest, SpotRequestWalksAFielderOffAndSettlesNextFrame) {
