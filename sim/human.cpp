@@ -87,7 +87,8 @@ void CHuman::Init(int positionArg, int slotArg, CTeam* teamArg, CBPlayer* slotPt
 
     // The body's current running speed is the one its previous role assignment set.
     MY_ASSERT(body != nullptr);
-    referenceSpeed = 0.9f * body->RunSpeedGet();
+    // The body keeps its running speed in miles per hour; the people measure in feet.
+    referenceSpeed = 0.9f * body->RunSpeedGet() * CBallManager::kMphToFps;
 
     if (team) {
         dugoutPoint = team->DugoutLocGet();
@@ -164,7 +165,7 @@ float CHuman::BaseMarginGet(int base) {
     return ball - TimeToBase(base);
 }
 
-float CHuman::BodySpeedGet() const { return body ? body->RunSpeedGet() : 0.0f; }
+float CHuman::BodySpeedGet() const { return body ? body->RunSpeedGet() * CBallManager::kMphToFps : 0.0f; }
 
 int CHuman::PathsCrossBool(const CHuman* other) const {
     const Vec3 a1 = PosGet();

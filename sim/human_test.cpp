@@ -84,6 +84,35 @@ TEST_F(HumanTest, MoveToStartsRefusesAndKnowsWhenItIsThere) {
     EXPECT_EQ(f->SlotStateGet(), 0);
 }
 
+// A request while the person counts as moving re-aims the body's run when the body still
+// runs; when its run has stopped short (it waits in the run action, as after stopping for
+// a throw another fielder took) the request must order a new run, or the body stands there
+// for good while the person waits for an arrival.
+TEST_F(HumanTest, ARequestRestartsARunThatStoppedShort) {
+    struct Case {
+        const char* name;
+        int bodyRunning;
+        int32_t order;  // the order the body takes in its next step, 0 none
+    } cases[] = {{"body still running: re-aimed", 1, 0}, {"run stopped short: ordered afresh", 0, 400}};
+    for (const Case& c : cases) {
+        CFielder* f = Fielder(3);
+        Place(f, 60.0f, 0.0f);
+        CPlayerMotion::Show(f->body);
+        f->moveState = 2;
+        f->body->fielder.action.state = 20;  // the run action
+        f->body->fielder.running = c.bodyRunning;
+        f->body->fielder.lastTaken = 0;
+        f->SlotStateSet(0);
+        const Vec3 spot{0.0f, 0.0f, -20.0f};
+        EXPECT_EQ(f->MoveTo(&spot, CHuman::kNoHeading, 1.0f, 0.1f, 0.1f), 2) << c.name;
+        EXPECT_EQ(f->moveState, 2) << c.name;
+        EXPECT_FLOAT_EQ(f->body->fielder.action.steeringTarget.z, -20.0f) << c.name;
+        PlayerBodiesReset();  // a new frame: the body may step
+        Defense()->slots[3].BodyUpdate(0.016f);
+        EXPECT_EQ(f->body->fielder.lastTaken, c.order) << c.name;
+    }
+}
+
 TEST_F(HumanTest, BallHandlingStatesIgnoreRequests) {
     CFielder* f = Fielder(5);
     for (int state : {114, 115}) {
@@ -197,13 +226,13 @@ TEST_F(HumanTest, AutomaticSpeedBurstOnlyOnceInItsCooldown) {
     CFielder* f = Fielder(6);
     const float base = f->body->baseSpeed;
     f->SpeedBurst(4, 0.0f, 9.0f);
-    EXPECT_FLOAT_EQ(f->BodySpeedGet(), base + 4.0f);
+    EXPECT_FLOAT_EQ(f->BodySpeedGet(), (base + 4.0f) * 1.4666667f);  // the body's miles per hour, in feet
     for (int i = 0; i < 10; ++i) {
         f->SpeedBurstUpdate();
     }
     f->SpeedBurst(4, 0.0f, 9.0f);  // 0.33 s later: still cooling down, nothing new
     int framesFast = 10;
-    while (f->BodySpeedGet() > base && framesFast < 100) {
+    while (f->BodySpeedGet() > base * 1.4666667f && framesFast < 100) {
         f->SpeedBurstUpdate();
         ++framesFast;
     }
@@ -213,9 +242,9 @@ TEST_F(HumanTest, AutomaticSpeedBurstOnlyOnceInItsCooldown) {
         f->SpeedBurstUpdate();
     }
     f->SpeedBurst(4, 0.0f, 0.0f);  // after 1.5 s a new one may start
-    EXPECT_FLOAT_EQ(f->BodySpeedGet(), base + 4.0f);
+    EXPECT_FLOAT_EQ(f->BodySpeedGet(), (base + 4.0f) * 1.4666667f);
     f->SpeedBurst(0, 0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(f->BodySpeedGet(), base);
+    EXPECT_FLOAT_EQ(f->BodySpeedGet(), base * 1.4666667f);
 }
 
 TEST_F(HumanTest, PathsCrossWhenTheSampledPointsComeClose) {
@@ -249,7 +278,9 @@ TEST_F(HumanTest, TimeToBaseUsesTheReferenceSpeed) {
     CFielder* f = Fielder(3);
     const Vec3& cover = g_playBall.BaseTargetGet(2, 0);
     Place(f, cover.x + 30.0f, cover.z);
-    EXPECT_NEAR(f->referenceSpeed, 0.9f * 13.0f, 1e-4f);  // fielder speed at rating 0
+    // Fielder speed at rating 0: 13 miles per hour, 19.07 feet per second, of which the
+    // people reckon with 0.9.
+    EXPECT_NEAR(f->referenceSpeed, 0.9f * 13.0f * 1.4666667f, 1e-4f);
     EXPECT_NEAR(f->TimeToBase(2), 30.0f / f->referenceSpeed, 1e-3f);
     // A batter needs base x as long for bases beyond first.
     CBPlayer& slot = Offense()->slots[3];
