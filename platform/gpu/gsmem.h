@@ -14,14 +14,15 @@
 //
 // where i0..i4 are the bits of a block's row-major index in its page (block row x blocks
 // per page row + block column) and the tuple gives which of them makes address bit 0, 1,
-// ... 4. Inside a block, 32- and 16-bit pixels are row by row. 8-bit and 4-bit indices are
-// arranged so that a picture of indices reordered for upload (in bands of four rows, see
-// the driver's swizzle) and sent as 32-bit colour at half width and height (8-bit) or as
-// 16-bit colour at half width and height (4-bit) is read back as the plain picture: the
-// index at byte k (nibble k) of the colour pixel (X, Y) of a block belongs at row
-// 4 (Y / 2) + 2 j0 + jr and column 16/32 (X / 8 or 16) + (j5 16) + j1 8 + (j4 ^ s) 4 +
-// j3 2 + j2, with j = the index's number in the band's run (k | X << 2 | (Y & 1) << 5 or 6),
-// jr its run bit and s = j0 flipped in bands whose first row has bit 2 set.
+// ... 4. Inside a block, 32- and 16-bit pixels lie row by row. 8-bit and 4-bit indices are
+// placed so that a picture of indices put in upload order (the driver's swizzle, in bands
+// of four rows) and sent as 32-bit colour (8-bit) or 16-bit colour (4-bit) at half the
+// width and height reads back as the plain picture. An 8-bit page of width w is the
+// 32-bit page of width w / 2, a 4-bit page the 16-bit one, block for block. In a block,
+// byte (nibble) k of colour pixel (X, Y) is number j = k | X << 2 | (Y & 1) << 5 (<< 6
+// for nibbles) of its band and holds the index at row 4 (Y / 2) + 2 j0 + (Y & 1) and
+// column j5 16 (nibbles only) + j1 8 + (j4 ^ s) 4 + j3 2 + j2, where s is j0, flipped in
+// the odd bands.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -44,22 +45,22 @@ constexpr GsLayout GsLayoutOf(uint32_t psm) {
 
 namespace gsmem {
 
-// Per storage format (all 64 codes): log2 of the page and block sizes in pixels and of the
-// blocks in a page row, and the family.
+// Per family: log2 of the page and block sizes in pixels and of the blocks in a page row.
 struct Shape {
-  uint8_t pageW, pageH, blockW, blockH, across, layout;
+  uint8_t pageW, pageH, blockW, blockH, across;
 };
-struct Shapes {
-  Shape v[64];
+inline constexpr Shape kFamilies[5] = {{6, 5, 3, 3, 3}, {6, 6, 4, 3, 2}, {6, 6, 4, 3, 2}, {7, 6, 4, 4, 3}, {7, 7, 5, 4, 2}};
+
+// The family of each of the 64 format codes.
+struct FamilyOf {
+  uint8_t v[64];
 };
-constexpr Shapes ShapesMake() {
-  constexpr Shape kFamily[5] = {{6, 5, 3, 3, 3, 0}, {6, 6, 4, 3, 2, 1}, {6, 6, 4, 3, 2, 2}, {7, 6, 4, 4, 3, 3},
-                                {7, 7, 5, 4, 2, 4}};
-  Shapes t{};
-  for (uint32_t psm = 0; psm < 64; ++psm) t.v[psm] = kFamily[uint32_t(GsLayoutOf(psm))];
+constexpr FamilyOf FamilyOfMake() {
+  FamilyOf t{};
+  for (uint32_t psm = 0; psm < 64; ++psm) t.v[psm] = uint8_t(GsLayoutOf(psm));
   return t;
 }
-inline constexpr Shapes kShapes = ShapesMake();
+inline constexpr FamilyOf kFamilyOf = FamilyOfMake();
 
 // Block address in its page of each row-major block index, per family.
 struct BlockOrders {
@@ -104,25 +105,36 @@ constexpr IndexOrder<Four ? 512 : 256> IndexOrderMake() {
 inline constexpr IndexOrder<256> kIndex8 = IndexOrderMake<false>();
 inline constexpr IndexOrder<512> kIndex4 = IndexOrderMake<true>();
 
+// The bit address in family L (see GsPixelBitAddress); pages of the 8- and 4-bit families
+// are two 64-pixel units wide, so a buffer of odd width ends with half a page.
+template <int L>
+inline uint32_t BitAddress(uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
+  constexpr Shape s = kFamilies[L];
+  const uint32_t across = L == 3 || L == 4 ? (widthIn64 + 1) >> 1 : widthIn64;
+  const uint32_t page = (y >> s.pageH) * across + (x >> s.pageW);
+  const uint32_t xl = x & ((1u << s.pageW) - 1), yl = y & ((1u << s.pageH) - 1);
+  const uint32_t index = (yl >> s.blockH) << s.across | xl >> s.blockW;
+  const uint32_t block = (baseBlock + page * 32 + kBlocks.v[L][index]) & 0x3FFF;
+  const uint32_t xi = xl & ((1u << s.blockW) - 1), yi = yl & ((1u << s.blockH) - 1);
+  if constexpr (L == 0) return block << 11 | (yi << 3 | xi) << 5;
+  if constexpr (L == 3) return block << 11 | uint32_t(kIndex8.v[yi << 4 | xi]) << 3;
+  if constexpr (L == 4) return block << 11 | uint32_t(kIndex4.v[yi << 5 | xi]) << 2;
+  return block << 11 | (yi << 4 | xi) << 4;
+}
+
 }  // namespace gsmem
 
 // Bit address (0 .. 4 MB x 8 - 1) of pixel (x, y) of a buffer of format `psm` that starts
 // at block `baseBlock` and is `widthIn64` x 64 pixels wide (0 counts as 1). Addresses wrap
 // at the end of video memory.
 inline uint32_t GsPixelBitAddress(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
-  const gsmem::Shape s = gsmem::kShapes.v[psm & 63];
-  const uint32_t width = (widthIn64 ? widthIn64 : 1) << 6;
-  const uint32_t across = (width + (1u << s.pageW) - 1) >> s.pageW;
-  const uint32_t page = (y >> s.pageH) * across + (x >> s.pageW);
-  const uint32_t xl = x & ((1u << s.pageW) - 1), yl = y & ((1u << s.pageH) - 1);
-  const uint32_t index = (yl >> s.blockH) << s.across | xl >> s.blockW;
-  const uint32_t block = (baseBlock + page * 32 + gsmem::kBlocks.v[s.layout][index]) & 0x3FFF;
-  const uint32_t xi = xl & ((1u << s.blockW) - 1), yi = yl & ((1u << s.blockH) - 1);
-  switch (s.layout) {
-    case 0: return block << 11 | (yi << 3 | xi) << 5;
-    case 3: return block << 11 | uint32_t(gsmem::kIndex8.v[yi << 4 | xi]) << 3;
-    case 4: return block << 11 | uint32_t(gsmem::kIndex4.v[yi << 5 | xi]) << 2;
-    default: return block << 11 | (yi << 4 | xi) << 4;
+  const uint32_t w = widthIn64 ? widthIn64 : 1;
+  switch (gsmem::kFamilyOf.v[psm & 63]) {
+    case 0: return gsmem::BitAddress<0>(baseBlock, w, x, y);
+    case 1: return gsmem::BitAddress<1>(baseBlock, w, x, y);
+    case 2: return gsmem::BitAddress<2>(baseBlock, w, x, y);
+    case 3: return gsmem::BitAddress<3>(baseBlock, w, x, y);
+    default: return gsmem::BitAddress<4>(baseBlock, w, x, y);
   }
 }
 
