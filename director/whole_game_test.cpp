@@ -19,17 +19,14 @@
 #include "core/team_record.h"
 #include "core/player_stats.h"
 #include "platform/vram.h"
+#include "tools/game_report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Batting and pitching counter ids of the per-game lines.
-enum : int {
-  kAtBats = 1, kHits = 11, kRuns = 30, kStrikeOuts = 36, kWalks = 37, kHitByPitch = 38,
-  kPlateAppearances = 40,
-};
-enum : int { kAtBatsAgainst = 12, kWalksAllowed = 21, kPitchOuts = 24 };
+// Plate appearances, a batting counter of the per-game lines.
+constexpr int kPlateAppearances = 40;
 
 fs::path WorkDir() {
   static const fs::path dir = [] {
@@ -118,16 +115,6 @@ int BattingSum(int side, int id) {
   return sum;
 }
 
-int PitchingSum(int side, int id) {
-  int sum = 0;
-  const TeamRecord* t = LowMem_GameTeam(side);
-  for (int n = 0; t != nullptr && n < Roster::kPlaces; ++n) {
-    PlayerStats* s = PlayerStats::GetSet(LowMem_Player(t->roster.PlayerAt(n)), 2);
-    if (s != nullptr) sum += s->Pitching(id);
-  }
-  return sum;
-}
-
 void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.status, 0) << g.out;
   EXPECT_NE(g.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << g.out;
@@ -152,35 +139,17 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
 }
 
+// The books of a one-inning game: the line score, the batters' and the pitchers' lines and
+// the outs agree with each other (game_report::BooksCheck: runs, hits, home runs, at-bats,
+// walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
+// three outs a half, one win and one loss), and every plate appearance is booked once, in
+// batting-order turns. Seed 5 fouls off pitches with the batter running: a hit was once
+// booked in the middle of such an at-bat.
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   const Game g = Play("short", 5, "--innings 1");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
-  for (int side = 0; side < 2; ++side) {
-    // The line score's innings add up to the total, and the total to the batters' runs.
-    int runs = 0;
-    for (int i = 0; i < 10; ++i) runs += LineScore::Get(side, i, LineScore::kRuns);
-    EXPECT_EQ(runs, LineScore::Get(side, 10, LineScore::kRuns)) << "side " << side;
-    EXPECT_EQ(BattingSum(side, kRuns), LineScore::Get(side, 10, LineScore::kRuns)) << "side " << side;
-    EXPECT_EQ(BattingSum(side, kHits), LineScore::Get(side, 10, LineScore::kHits)) << "side " << side;
-  }
-  const int awayRuns = LineScore::Get(0, 10, LineScore::kRuns), homeRuns = LineScore::Get(1, 10, LineScore::kRuns);
-  EXPECT_NE(awayRuns, homeRuns) << "a game ends with a winner";
-  // Three outs in every half-inning the away side batted; the home side's last half may
-  // end early (walk-off) or not be played at all (the home side leads).
-  const int awayOuts = PitchingSum(1, kPitchOuts), homeOuts = PitchingSum(0, kPitchOuts);
-  EXPECT_EQ(awayOuts % 3, 0);
-  const int awayHalves = awayOuts / 3;  // the innings played
-  EXPECT_GE(awayHalves, 1);
-  if (homeRuns > awayRuns) {
-    // The home side's last half was not needed, or ended when the winning run scored.
-    EXPECT_GE(homeOuts, 3 * (awayHalves - 1));
-    EXPECT_LE(homeOuts, 3 * awayHalves);
-  } else {
-    EXPECT_EQ(homeOuts, 3 * awayHalves);
-  }
-  // Every plate appearance is booked once: each batter's line counts one appearance per
-  // time up, in batting-order turns, and the pitchers booked the same ones.
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
   for (int side = 0; side < 2; ++side) {
     const TeamRecord* t = LowMem_GameTeam(side);
     ASSERT_NE(t, nullptr);
@@ -196,17 +165,10 @@ TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
       EXPECT_LE(byOrder[place], byOrder[place - 1]) << "side " << side << " place " << place;
       EXPECT_GE(byOrder[place], byOrder[0] - 1) << "side " << side << " place " << place;
     }
+    // Nobody else came to the plate (no pinch hitter in one inning).
     int appearances = 0;
     for (int n : byOrder) appearances += n;
     EXPECT_EQ(appearances, BattingSum(side, kPlateAppearances)) << "side " << side;
-    // The same appearances as the other side's pitchers booked them.
-    EXPECT_EQ(BattingSum(side, kAtBats), PitchingSum(side ^ 1, kAtBatsAgainst)) << "side " << side;
-    EXPECT_EQ(BattingSum(side, kWalks) + BattingSum(side, kHitByPitch), PitchingSum(side ^ 1, kWalksAllowed))
-        << "side " << side;
-    // Each appearance ends in an out, a run, or a runner left on base (at most 3 a half).
-    const int outs = PitchingSum(side ^ 1, kPitchOuts);
-    const int runs = LineScore::Get(side, 10, LineScore::kRuns);
-    EXPECT_LE(appearances, outs + runs + 3 * ((outs + 2) / 3)) << "side " << side;
   }
 }
 

@@ -14,9 +14,12 @@ namespace {
 
 // Batting and pitching counters as the statistics sets keep them.
 enum Batting { kGames = 0, kAtBats = 1, kHits = 11, kDoubles = 21, kTriples = 22, kHomeRuns = 23, kRuns = 30,
-               kRunsBattedIn = 31, kStrikeOuts = 36, kWalks = 37 };
-enum Pitching { kPitchGames = 0, kWins = 4, kLosses = 7, kSaves = 10, kPitchHits = 15, kEarnedRuns = 18,
-                kPitchRuns = 19, kPitchHomeRuns = 20, kPitchWalks = 21, kPitchStrikeOuts = 22, kOuts = 24 };
+               kRunsBattedIn = 31, kStrikeOuts = 36, kWalks = 37, kHitByPitch = 38, kPlateAppearances = 40,
+               kBattingIds = 46 };
+enum Pitching { kPitchGames = 0, kGamesStarted = 1, kWins = 4, kLosses = 7, kSaves = 10, kAtBatsAgainst = 12,
+                kPitchHits = 15, kEarnedRuns = 18, kPitchRuns = 19, kPitchHomeRuns = 20, kPitchWalks = 21,
+                kPitchStrikeOuts = 22, kOuts = 24, kPitchingIds = 25 };
+enum Fielding { kErrors = 2 };
 
 void Add(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void Add(std::string* out, const char* fmt, ...) {
@@ -87,7 +90,153 @@ void PitchingLine(std::string* out, const char* name, PlayerStats* s) {
       s->Pitching(kPitchHomeRuns));
 }
 
+// A side's per-game lines added up.
+struct Sums {
+  int batting[kBattingIds] = {};
+  int pitching[kPitchingIds] = {};
+  int errors = 0;
+};
+
+Sums SideSums(int side) {
+  Sums sums;
+  EachRostered(side, [&](int id) {
+    PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
+    if (s == nullptr) return;
+    for (int i = 0; i < kBattingIds; ++i) sums.batting[i] += s->Batting(i);
+    for (int i = 0; i < kPitchingIds; ++i) sums.pitching[i] += s->Pitching(i);
+    sums.errors += s->FieldingAdd(kErrors, 0);
+  });
+  return sums;
+}
+
+int LineTotal(int side, int field) { return LineScore::Get(side, 10, field); }
+
+int LineInningsSum(int side, int field) {
+  int sum = 0;
+  for (int slot = 0; slot < 10; ++slot) sum += LineScore::Get(side, slot, field);
+  return sum;
+}
+
+const char* SideName(int side) { return side == 0 ? "away" : "home"; }
+
 }  // namespace
+
+std::string TotalsText() {
+  const Sums s[2] = {SideSums(0), SideSums(1)};
+  struct Column {
+    const char* name;
+    int away, home;
+  };
+  const Column columns[] = {
+      {"R", LineTotal(0, LineScore::kRuns), LineTotal(1, LineScore::kRuns)},
+      {"H", s[0].batting[kHits], s[1].batting[kHits]},
+      {"HR", s[0].batting[kHomeRuns], s[1].batting[kHomeRuns]},
+      {"BB", s[0].batting[kWalks], s[1].batting[kWalks]},
+      {"SO", s[0].batting[kStrikeOuts], s[1].batting[kStrikeOuts]},
+      {"E", s[0].errors, s[1].errors},
+  };
+  std::string out = "away-home";
+  for (const Column& c : columns) Add(&out, "  %s %d-%d", c.name, c.away, c.home);
+  out += "\ngame     ";
+  for (const Column& c : columns) Add(&out, "  %s %d", c.name, c.away + c.home);
+  out += "\n";
+  return out;
+}
+
+std::string BooksCheck() {
+  std::string out;
+  auto expectEq = [&](const char* what, int side, int a, int b) {
+    if (a != b) Add(&out, "%s: %s %d, but %d\n", SideName(side), what, a, b);
+  };
+  auto expect = [&](bool ok, const char* what, int side, int a, int b) {
+    if (!ok) Add(&out, "%s: %s (%d, %d)\n", SideName(side), what, a, b);
+  };
+  const Sums sums[2] = {SideSums(0), SideSums(1)};
+  // The away side bats every half-inning in full: three outs each.
+  const int halves = sums[1].pitching[kOuts] / 3;
+  for (int side = 0; side < 2; ++side) {
+    const Sums& bat = sums[side];
+    const Sums& pitch = sums[side ^ 1];
+    const int runs = LineTotal(side, LineScore::kRuns);
+    expectEq("line-score innings' runs add up to", side, LineInningsSum(side, LineScore::kRuns), runs);
+    expectEq("line-score innings' hits add up to", side, LineInningsSum(side, LineScore::kHits), LineTotal(side, LineScore::kHits));
+    expectEq("batters' runs against the line score", side, bat.batting[kRuns], runs);
+    expectEq("runs the pitchers allowed against the line score", side, pitch.pitching[kPitchRuns], runs);
+    expectEq("batters' hits against the line score", side, bat.batting[kHits], LineTotal(side, LineScore::kHits));
+    expectEq("batters' hits against the pitchers' hits allowed", side, bat.batting[kHits], pitch.pitching[kPitchHits]);
+    expectEq("batters' home runs against the line score", side, bat.batting[kHomeRuns], LineTotal(side, LineScore::kHomeRuns));
+    expectEq("batters' home runs against the pitchers'", side, bat.batting[kHomeRuns], pitch.pitching[kPitchHomeRuns]);
+    expectEq("batters' at-bats against the pitchers' at-bats against", side, bat.batting[kAtBats], pitch.pitching[kAtBatsAgainst]);
+    expectEq("batters' walks and hit-by-pitches against the pitchers' walks", side,
+             bat.batting[kWalks] + bat.batting[kHitByPitch], pitch.pitching[kPitchWalks]);
+    expectEq("batters' strikeouts against the pitchers'", side, bat.batting[kStrikeOuts], pitch.pitching[kPitchStrikeOuts]);
+    expectEq("pitchers' strikeouts against the other half of the line score", side, pitch.pitching[kPitchStrikeOuts],
+             LineInningsSum(side ^ 1, LineScore::kStrikeouts));
+    expectEq("fielders' errors against the line score", side, bat.errors, LineTotal(side, LineScore::kErrors));
+    expect(pitch.pitching[kEarnedRuns] <= pitch.pitching[kPitchRuns], "more earned runs than runs", side,
+           pitch.pitching[kEarnedRuns], pitch.pitching[kPitchRuns]);
+    expect(bat.batting[kRunsBattedIn] <= runs, "more runs batted in than runs", side, bat.batting[kRunsBattedIn], runs);
+    expectEq("games started by the side's pitchers", side, sums[side].pitching[kGamesStarted], 1);
+    // Every appearance ends in an out, a run or a runner left on base (at most 3 a half).
+    const int outs = pitch.pitching[kOuts], appearances = bat.batting[kPlateAppearances];
+    expect(runs <= appearances, "more runs than plate appearances", side, runs, appearances);
+    expect(appearances <= outs + runs + 3 * halves, "more plate appearances than outs, runs and runners left", side,
+           appearances, outs);
+  }
+  // Each player's own lines.
+  for (int side = 0; side < 2; ++side) {
+    EachRostered(side, [&](int id) {
+      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
+      if (s == nullptr) return;
+      const std::string who = PlayerName(id);
+      const int extra = s->Batting(kDoubles) + s->Batting(kTriples) + s->Batting(kHomeRuns);
+      if (s->Batting(kHits) > s->Batting(kAtBats)) {
+        Add(&out, "%s: %s has %d hits in %d at-bats\n", SideName(side), who.c_str(), s->Batting(kHits), s->Batting(kAtBats));
+      }
+      if (extra > s->Batting(kHits)) {
+        Add(&out, "%s: %s has %d extra-base hits of %d hits\n", SideName(side), who.c_str(), extra, s->Batting(kHits));
+      }
+      if (s->Batting(kPlateAppearances) + s->Batting(kRuns) > 0 && s->Batting(kGames) == 0) {
+        Add(&out, "%s: %s batted without a game played\n", SideName(side), who.c_str());
+      }
+      if (s->Pitching(kOuts) + s->Pitching(kAtBatsAgainst) + s->Pitching(kPitchWalks) > 0 && s->Pitching(kPitchGames) == 0) {
+        Add(&out, "%s: %s pitched without a game pitched\n", SideName(side), who.c_str());
+      }
+    });
+  }
+  // Outs: three in every half the away side batted; the home side's last half is cut short
+  // by the winning run or not played when the home side leads.
+  const int awayRuns = LineTotal(0, LineScore::kRuns), homeRuns = LineTotal(1, LineScore::kRuns);
+  const int awayOuts = sums[1].pitching[kOuts], homeOuts = sums[0].pitching[kOuts];
+  const uint8_t* settings = LowMem_Settings();
+  const int innings = settings != nullptr ? GetGameSetting(settings, 5) : 9;
+  expect(awayOuts % 3 == 0, "outs not in threes", 0, awayOuts, 3);
+  expect(halves >= innings, "fewer innings than the game's", 0, halves, innings);
+  expect(awayRuns != homeRuns, "the game ended in a tie", 0, awayRuns, homeRuns);
+  if (homeRuns > awayRuns) {
+    expect(homeOuts >= 3 * (halves - 1) && homeOuts < 3 * halves, "outs of the last half", 1, homeOuts, halves);
+  } else {
+    expectEq("outs in the innings played", 1, homeOuts, 3 * halves);
+  }
+  // Extra innings only after a tie at the end of the regulation innings.
+  if (halves > innings && halves <= 10) {
+    int regulation[2] = {};
+    for (int side = 0; side < 2; ++side) {
+      for (int slot = 0; slot < innings; ++slot) regulation[side] += LineScore::Get(side, slot, LineScore::kRuns);
+    }
+    expect(regulation[0] == regulation[1], "extra innings after regulation innings that were not tied", 0,
+           regulation[0], regulation[1]);
+  }
+  // The pitchers of record: one win for the winners, one loss for the losers.
+  if (awayRuns != homeRuns) {
+    const int winner = awayRuns > homeRuns ? 0 : 1;
+    expectEq("wins of the winning side's pitchers", winner, sums[winner].pitching[kWins], 1);
+    expectEq("losses of the losing side's pitchers", winner ^ 1, sums[winner ^ 1].pitching[kLosses], 1);
+    expectEq("wins of the losing side's pitchers", winner ^ 1, sums[winner ^ 1].pitching[kWins], 0);
+    expectEq("losses of the winning side's pitchers", winner, sums[winner].pitching[kLosses], 0);
+  }
+  return out;
+}
 
 std::string GameText() {
   std::string out;

@@ -71,4 +71,84 @@ TEST_F(GameReportTest, SeasonLinesOfOnePlayer) {
   EXPECT_NE(game_report::SeasonText(-5).find("no season lines"), std::string::npos);
 }
 
+// A one-inning game, 1-0 for the home side on a walk-off single, booked the way the match
+// books it: the away side goes down in order, the home side walks, doubles and singles.
+class BooksTest : public GameReportTest {
+ protected:
+  void SetUp() override {
+    GameReportTest::SetUp();
+    SetGameSetting(LowMem_Settings(), 5, 1);
+    for (int id : {10, 11, 110, 111}) Line(id)->BattingAdd(0, 1);
+    for (int id : {11, 111}) {
+      Line(id)->PitchingAdd(0, 1);
+      Line(id)->PitchingAdd(1, 1);
+    }
+    // Top: three at-bats, three outs.
+    Line(10)->BattingAdd(1, 3);
+    Line(111)->PitchingAdd(12, 3);
+    Line(111)->PitchingAdd(24, 3);
+    // Bottom: a walk, then two hits and the run.
+    Line(110)->BattingAdd(37, 1);
+    Line(11)->PitchingAdd(21, 1);
+    Line(110)->BattingAdd(1, 2);
+    Line(11)->PitchingAdd(12, 2);
+    Line(110)->BattingAdd(11, 2);
+    Line(110)->BattingAdd(21, 1);
+    Line(11)->PitchingAdd(15, 2);
+    LineScore::Count(1, 1, LineScore::kHits, 2);
+    Line(110)->BattingAdd(30, 1);
+    Line(110)->BattingAdd(31, 1);
+    Line(11)->PitchingAdd(18, 1);
+    Line(11)->PitchingAdd(19, 1);
+    LineScore::Count(1, 1, LineScore::kRuns, 1);
+    Line(111)->PitchingAdd(4, 1);
+    Line(11)->PitchingAdd(7, 1);
+  }
+};
+
+TEST_F(BooksTest, BooksThatAgreePassAndTheTotalsAddUp) {
+  EXPECT_EQ(game_report::BooksCheck(), "");
+  const std::string totals = game_report::TotalsText();
+  EXPECT_NE(totals.find("away-home  R 0-1  H 0-2  HR 0-0  BB 0-1  SO 0-0  E 0-0"), std::string::npos) << totals;
+  EXPECT_NE(totals.find("game       R 1  H 2  HR 0  BB 1  SO 0  E 0"), std::string::npos) << totals;
+}
+
+// Each fault the booking can make shows as its own disagreement.
+TEST_F(BooksTest, EachDisagreementIsReported) {
+  struct Case {
+    const char* fault;
+    void (*book)();
+    const char* report;
+  } cases[] = {
+      {"a hit in the middle of an at-bat", [] { Line(110)->BattingAdd(11, 1); Line(11)->PitchingAdd(15, 1);
+                                               LineScore::Count(1, 1, LineScore::kHits, 1); },
+       "home: Player has 3 hits in 2 at-bats"},
+      {"a hit only the batter books", [] { Line(110)->BattingAdd(11, 1); Line(110)->BattingAdd(1, 1); },
+       "home: batters' hits against the line score 3, but 2"},
+      {"a run no pitcher allowed", [] { Line(11)->PitchingAdd(19, -1); },
+       "home: runs the pitchers allowed against the line score 0, but 1"},
+      {"an at-bat without the pitcher's", [] { Line(10)->BattingAdd(1, 1); },
+       "away: batters' at-bats against the pitchers' at-bats against 4, but 3"},
+      {"a walk without the pitcher's", [] { Line(110)->BattingAdd(37, 1); },
+       "home: batters' walks and hit-by-pitches against the pitchers' walks 2, but 1"},
+      {"a strikeout only the pitcher books", [] { Line(111)->PitchingAdd(22, 1); LineScore::Count(1, 1, LineScore::kStrikeouts); },
+       "away: batters' strikeouts against the pitchers' 0, but 1"},
+      {"an error not in the line score", [] { Line(111)->FieldingAdd(2, 1); },
+       "home: fielders' errors against the line score 1, but 0"},
+      {"a fourth out", [] { Line(111)->PitchingAdd(24, 1); }, "away: outs not in threes (4, 3)"},
+      {"a half-inning short", [] { Line(111)->PitchingAdd(24, -3); },
+       "away: fewer innings than the game's (0, 1)"},
+      {"a win for the losers", [] { Line(11)->PitchingAdd(4, 1); }, "away: wins of the losing side's pitchers 1, but 0"},
+      {"a second starter", [] { Line(110)->PitchingAdd(1, 1); Line(110)->PitchingAdd(0, 1); },
+       "home: games started by the side's pitchers 2, but 1"},
+      {"a batter without his game", [] { Line(110)->BattingAdd(0, -1); }, "home: Player batted without a game played"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.book();
+    const std::string report = game_report::BooksCheck();
+    EXPECT_NE(report.find(c.report), std::string::npos) << c.fault << ":\n" << report;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Plays one whole MAINPLAY game per seed on a Release build and reports them: how each run
+# ended, the line score, the game's totals and the check of its books (lgread --totals
+# --check), then how many games finished and the mean totals per finished game.
+#
+#   scripts/seeds.sh [-b BIN] [-j JOBS] [SEED...]        (default seeds 1 to 20)
+#
+#   -b BIN   the bin folder of a Release build that already holds disc.iso (made by
+#            tools/make_sample_disc.sh BIN BIN/disc.iso); without it build/seeds is built
+#            in Release and its sample disc made
+#   -j JOBS  games played at once (default 4)
+# Each game's state folder (parked block, MAINPLAY's output in log) is kept in
+# ${KORVO_SEEDS_STATE:-/tmp/korvo-seeds}/<seed>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin="" jobs=4
+while getopts "b:j:" opt; do
+  case "$opt" in
+    b) bin="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+seeds=("$@")
+[ ${#seeds[@]} -gt 0 ] || seeds=($(seq 1 20))
+
+if [ -z "$bin" ]; then
+  . scripts/setup.sh
+  korvo_setup
+  build=build/seeds
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$(korvo_jobs)" >/dev/null
+  bin="$build/bin"
+  tools/make_sample_disc.sh "$bin" "$bin/disc.iso" >/dev/null
+fi
+bin=$(cd "$bin" && pwd)
+[ -f "$bin/disc.iso" ] || { echo "seeds.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }
+states="${KORVO_SEEDS_STATE:-/tmp/korvo-seeds}"
+
+# Plays one seed and writes its report to <state>/report.
+play_one() {
+  local seed=$1 st="$states/$1" status=0
+  rm -rf "$st"
+  mkdir -p "$st"
+  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED="$seed"
+  "$bin/mkleague" --park >/dev/null
+  "$bin/MAINPLAY" >"$st/log" 2>&1 || status=$?
+  {
+    if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
+      echo "seed $seed: $(grep -m1 '^Leaving for' "$st/log")"
+      "$bin/lgread" | grep -v '^Size of the lowmem block' | sed -n '1,3p'
+      "$bin/lgread" --totals --check | grep -v '^Size of the lowmem block' || true
+    else
+      echo "seed $seed: stopped (status $status): $(grep -m1 -E 'cannot go on|assert|Halt' "$st/log" || tail -n1 "$st/log")"
+    fi
+  } >"$st/report"
+}
+export -f play_one
+export bin states
+printf '%s\n' "${seeds[@]}" | xargs -P "$jobs" -I{} bash -c 'play_one {}'
+
+for seed in "${seeds[@]}"; do
+  cat "$states/$seed/report"
+  echo
+done
+for seed in "${seeds[@]}"; do cat "$states/$seed/report"; done | awk '
+  /^seed / { games++ }
+  /^game / { finished++; for (i = 2; i < NF; i += 2) { sum[$i] += $(i + 1); if (!(($i) in seen)) { seen[$i] = 1; order[++n] = $i } } }
+  /^books:$/ { disagree++ }
+  END {
+    printf "%d of %d games finished", finished, games
+    if (disagree) printf "; the books of %d disagree", disagree
+    printf "\n"
+    if (finished) {
+      printf "mean per finished game (both sides):"
+      for (k = 1; k <= n; k++) printf "  %s %.1f", order[k], sum[order[k]] / finished
+      printf "\n"
+    }
+  }'
