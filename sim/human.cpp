@@ -248,6 +248,12 @@ int CHuman::MoveTo(const Vec3* target, float heading, float pace, float tol1, fl
         }
         if (task.moveWord) {
             moveState = 2;
+        } else if (moveState == 2 && slot != nullptr && SlotStateGet() != 400) {
+            // The run this state stands for is over although no arrival was seen (a run
+            // stopped for a throw that another fielder then took stays in the run action):
+            // a request that only re-aimed it would leave the body standing for good, so
+            // it orders a fresh run.
+            moveState = 1;
         }
     }
     if (moveState == 114 || moveState == 115) {
