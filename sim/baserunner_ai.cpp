@@ -312,14 +312,27 @@ void CBaserunner::Hold() {
     // Crossed home, scored or leaving: nothing to hold, and no base beyond home to ask about.
     if (p < 0 || p > 6) return;
     const float w = W()->BallArrivalWait();
+    // The base he stands on or last passed.
+    const int d = (p - 1) / 2 + 1;
+    // Held back, a runner goes to that base. For one between bases it is the base behind
+    // him; one on a base (or off it in his lead) keeps his own base: the base behind it
+    // may already hold the runner who followed him.
+    auto back = [&]() {
+        if ((p & 1) == 0) {
+            Retreat(0);
+        } else if (runState == 5 || runState == 6 || runState == 18 || runState == 20 || runState == 21) {
+            ReturnTo(d, 0);
+        } else {
+            RunTo(d, 0);
+        }
+    };
     if (p >= 3) {
         const float t = W()->BallTimeToBase((p + 1) / 2 + 1);
         if (t + 0.54f - w - SpeedRatio() + 0.1f > 0.0f) {
-            Retreat(0);
+            back();
             return;
         }
     }
-    const int d = (p - 1) / 2 + 1;
     const Vec3 from = BasePoint(d);
     const float e = W()->BallTimeToBase(d) - w;
     const float g = GroundDist(W()->PosGet(this), from);
@@ -327,7 +340,7 @@ void CBaserunner::Hold() {
     float m = e * s * 0.45f;
     if (w < (m - g) / s) m = w * s * 0.45f;
     if (m < g + 6.0f) {
-        if (m < g) Retreat(0);
+        if (m < g) back();
         return;
     }
     if (m > 50.0f) m = 50.0f;

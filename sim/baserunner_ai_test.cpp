@@ -336,6 +336,43 @@ TEST_F(DecisionTest, HoldCloseToTheBallStaysOrGoesBack) {
     EXPECT_EQ(s->runningBack, 1);
 }
 
+// Held back, a runner goes to the base he stands on or last passed, never to the base
+// behind his own: that one may hold the runner who followed him (two runners on first,
+// and then a force that can never end).
+TEST_F(DecisionTest, HoldSendsARunnerBackToHisOwnBaseOnly) {
+    struct Case {
+        const char* name;
+        int base;      // on this base ...
+        int runState;  // ... in this state (5: off it in his lead)
+        int between;   // or, when not 0, between bases on this index, running on
+        int target;    // the base he heads for afterwards
+        int back;      // he goes back
+        int code;      // the order his body gets, 0 none (a running body turns without one)
+    };
+    const Case cases[] = {
+        {"leading off second", 2, 5, 0, 2, 1, 120},
+        {"leading off third", 3, 5, 0, 3, 1, 120},
+        {"standing on second", 2, 17, 0, 3, 0, 0},
+        {"standing on third", 3, 17, 0, 4, 0, 0},
+        {"between second and third", 0, 0, 4, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        w.onPath.clear();
+        w.occupiedOnly.clear();
+        OnBase(1, 5);  // the runner who followed him
+        CBaserunner* r = c.between ? Between(c.between, 0) : OnBase(c.base);
+        if (!c.between) {
+            r->runState = c.runState;
+            w.B(r).action = c.runState == 5 ? 3 : 1;
+        }
+        w.B(r).codes.clear();
+        r->Hold();  // the ball is far from every base: back
+        EXPECT_EQ(r->targetBase, c.target) << c.name;
+        EXPECT_EQ(r->runningBack, c.back) << c.name;
+        EXPECT_EQ(LastCode(r), c.code) << c.name;
+    }
+}
+
 TEST_F(DecisionTest, HoldLeavesRunnersOffThePathAlone) {
     for (int index : {-1, 7, 8}) {
         w.ballTimeAsked.clear();
