@@ -34,6 +34,12 @@ bool StateIn(int s, std::initializer_list<int> set) {
 
 bool BuntState(int s) { return s == bs::kBuntSquare || s == bs::kBuntHold || s == bs::kBunt; }
 
+// States in which a batter is in or by the box but not set for the pitch.
+bool UnsetInTheBox(int s) {
+    return StateIn(s, {bs::kApproach, bs::kSettle, bs::kIdle, bs::kPracticeSwing, bs::kRecover, bs::kSwingRecover,
+                       bs::kStepBack});
+}
+
 }  // namespace
 
 int32_t CTaskBatter::DoneCallback(void* task) { return static_cast<CTaskBatter*>(task)->ActionDone(); }
@@ -168,6 +174,12 @@ void CTaskBatter::StateCommands() {
             action.BuntHitByPitchStart(&DoneCallback, this);
             BatUpdate();
         }
+    } else if (CommandIs(6) && UnsetInTheBox(s)) {
+        // The pitch found him before he was set (still settling, idling or stepping back):
+        // he is hit all the same. Ignoring it would keep him in the box for good, and the
+        // awarded base waits for him to leave it.
+        action.HitByPitchStart(&DoneCallback, this);
+        BatUpdate();
     }
 }
 

@@ -245,6 +245,34 @@ TEST_F(BatteryMotionTest, APersonTakesOneToThreePracticeSwingsNeverTheSameCountT
     EXPECT_EQ(a.repsTotal, 1);
 }
 
+// A pitch that hits the batter ends his at-bat whatever he was doing in the box: set in
+// his stance, or still settling, idling between pitches or stepping back. He plays the
+// hit-by-pitch motion and reports it done, which sends him to first.
+TEST_F(BatteryMotionTest, AHitBatterGoesToFirstFromEveryStateInTheBox) {
+    struct Case {
+        const char* name;
+        int (CActionBatter::*start)(ActionDoneCallback, void*);
+    } cases[] = {
+        {"in his stance", &CActionBatter::StanceStart},
+        {"settling", &CActionBatter::SettleStart},
+        {"idling", &CActionBatter::IdleStart},
+        {"stepping back", &CActionBatter::StepBackStart},
+    };
+    CTaskBatter& task = batter->batterTask;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        (task.action.*c.start)(&CTaskBatter::DoneCallback, &task);
+        task.doneFlag = 0;
+        Frame({{batter, 206}});
+        EXPECT_EQ(task.action.state, batter_state::kHitByPitch);
+        for (int f = 0; f < 60 * 10 && !task.doneFlag; ++f) {
+            Frame({{batter, 0}});
+        }
+        EXPECT_EQ(task.doneFlag, 1);
+    }
+}
+
 TEST_F(BatteryMotionTest, RunSpeedsReachTheSkeleton) {
     CPlayerMotion* b = Body(0, 5);
     PlayerRecord* p = LowMem_Player(match_test::PlayerOf(0, 5));
