@@ -19,82 +19,143 @@ class CPlayerMotion;
 // Everything the game flow asks of the match around it (match object, teams, bodies,
 // pitcher, catcher, ball manager, commentary, overlay, replay, director). One object
 // answers for the whole program; every call the game flow makes outside itself goes
-// through here, so the neighbours are reached in one place. The defaults are the match
-// before anybody is on the field; the few answers that exist already are in game_flow_world.cpp.
+// through here, so the neighbours are reached in one place. The answers that every match
+// shares (pads, frame step, settings, scorer, ball flags) are in game_flow_world.cpp; every
+// other call is pure, so the program's match (GameFlowWorld_Program) answers each one.
 class GameFlowWorld {
  public:
   virtual ~GameFlowWorld() = default;
 
   // ---- frame ----
   virtual int SkipBool();            // pad 0 or 1 newly pressed button 0x0040
-  virtual int CommentaryIdleBool() { return 1; }  // PlayByPlay::IdleBool
-  virtual int OverlayOpenBool() { return 0; }     // an overlay screen is open
+  virtual int CommentaryIdleBool() = 0;  // PlayByPlay::IdleBool
+  virtual int OverlayOpenBool() = 0;     // an overlay screen is open
   virtual float TimerStep();         // animation step x the match's time scale
   virtual int FastPlayGet();         // settings byte 68
   virtual CScorer* ScorerGet();
 
   // ---- match object and teams ----
-  virtual int BattingSideGet() { return 0; }  // side number of the batting team
-  virtual void GameInit() {}       // CPlayBall::GameInit
-  virtual void SidesSwitch(int /*flag*/) {}
-  virtual void NextPlay() {}
-  virtual void NextPlayScorer() {}
-  virtual void PlayerActiveSet(int /*team*/, int /*slot*/, int /*active*/) {}  // also the animation hide mark
-  virtual void DefensiveReset() {}
-  virtual int BatterPresentBool() { return 0; }  // the batting team has a batter
-  virtual void BatterUp() {}
-  virtual int BatterWordGet() { return 0; }
-  virtual int BatterReadyBool() { return 0; }
-  virtual CPlayerMotion* BatterBodyGet() { return nullptr; }  // the batter's body while he is at the plate
-  virtual int RunnerBusyBool() { return 0; }            // a batting-team body in task 5, action 11..13
-  virtual int RunnersSettledBool() { return 1; }
-  virtual int RunnerToScoreBool() { return 0; }
-  virtual int TrackedFielderSlotGet() { return -1; }
-  virtual void BattingBodiesIdle() {}  // batting-team bodies in task 1 back to ready
+  virtual int BattingSideGet() = 0;  // side number of the batting team
+  virtual void GameInit() = 0;       // CPlayBall::GameInit
+  virtual void SidesSwitch(int /*flag*/) = 0;
+  virtual void NextPlay() = 0;
+  virtual void NextPlayScorer() = 0;
+  virtual void PlayerActiveSet(int /*team*/, int /*slot*/, int /*active*/) = 0;  // also the animation hide mark
+  virtual void DefensiveReset() = 0;
+  virtual int BatterPresentBool() = 0;  // the batting team has a batter
+  virtual void BatterUp() = 0;
+  virtual int BatterWordGet() = 0;
+  virtual int BatterReadyBool() = 0;
+  virtual CPlayerMotion* BatterBodyGet() = 0;  // the batter's body while he is at the plate
+  virtual int RunnerBusyBool() = 0;            // a batting-team body in task 5, action 11..13
+  virtual int RunnersSettledBool() = 0;
+  virtual int RunnerToScoreBool() = 0;
+  virtual int TrackedFielderSlotGet() = 0;
+  virtual void BattingBodiesIdle() = 0;  // batting-team bodies in task 1 back to ready
 
   // ---- fielding team's battery (slot 0 pitcher, slot 1 catcher) ----
-  virtual int BatteryPresentBool() { return 1; }  // slot 0, its body and its pitcher exist
-  virtual int CatcherBodyPresentBool() { return 0; }
-  virtual int Slot0RoleGet() { return 0; }  // active role of slot 0
-  virtual int Slot0RoleStateGet() { return 0; }
-  virtual int BodyTaskGet(int /*slot*/) { return 0; }  // task of the fielding team's slot body
-  virtual void BodyTaskAssign(int /*slot*/, int /*task*/) {}
-  virtual void PitchReadySet(int /*value*/) {}
-  virtual void RoleGive(int /*slot*/, int /*role*/) {}
-  virtual void CatcherDefaultStart() {}
-  virtual void PitcherReset() {}
-  virtual int PitchInProgressBool() { return 0; }
-  virtual int PitcherTaskStateGet() { return 0; }
-  virtual int PitcherActionWordGet() { return 0; }
-  virtual int PitcherMotionBool() { return 0; }
-  virtual int PitcherDeliveryBool() { return 0; }
-  virtual int PitcherReceiverHoldsBallBool() { return 0; }
-  virtual int PitcherLivePlayGet() { return 0; }
-  virtual void LivePlayClear() {}  // pitcher's and catcher's live-play words
-  virtual void PitcherBodyIdle() {}
-  virtual int CatcherTaskWordGet() { return 0; }
-  virtual int CatcherHoldsBallBool() { return 0; }
-  virtual void CatcherGivesBall() {}  // catcher's default action, pitcher receives the ball
-  virtual void BatterBodyIdle() {}
+  virtual int BatteryPresentBool() = 0;  // slot 0, its body and its pitcher exist
+  virtual int CatcherBodyPresentBool() = 0;
+  virtual int Slot0RoleGet() = 0;  // active role of slot 0
+  virtual int Slot0RoleStateGet() = 0;
+  virtual int BodyTaskGet(int /*slot*/) = 0;  // task of the fielding team's slot body
+  virtual void BodyTaskAssign(int /*slot*/, int /*task*/) = 0;
+  virtual void PitchReadySet(int /*value*/) = 0;
+  virtual void RoleGive(int /*slot*/, int /*role*/) = 0;
+  virtual void CatcherDefaultStart() = 0;
+  virtual void PitcherReset() = 0;
+  virtual int PitchInProgressBool() = 0;
+  virtual int PitcherTaskStateGet() = 0;
+  virtual int PitcherActionWordGet() = 0;
+  virtual int PitcherMotionBool() = 0;
+  virtual int PitcherDeliveryBool() = 0;
+  virtual int PitcherReceiverHoldsBallBool() = 0;
+  virtual int PitcherLivePlayGet() = 0;
+  virtual void LivePlayClear() = 0;  // pitcher's and catcher's live-play words
+  virtual void PitcherBodyIdle() = 0;
+  virtual int CatcherTaskWordGet() = 0;
+  virtual int CatcherHoldsBallBool() = 0;
+  virtual void CatcherGivesBall() = 0;  // catcher's default action, pitcher receives the ball
+  virtual void BatterBodyIdle() = 0;
 
   // ---- ball ----
-  virtual void BallReset() {}  // flags, hit marks and holder cleared, batting team 1, ball to the pitcher
+  virtual void BallReset() = 0;  // flags, hit marks and holder cleared, batting team 1, ball to the pitcher
   virtual uint32_t BallFlagsGet();
-  virtual float BallSlowTimeGet() { return 0.0f; }
-  virtual float BallHeldTimeGet() { return 0.0f; }
-  virtual int HolderNumberGet() { return -1; }  // player number of the holding hand, -1 when none
-  virtual int HolderTaskGet() { return 0; }    // task of the holder's body
-  virtual int HomeRunDecisionGet() { return 0; }
-  virtual int GroundRuleDoubleDecisionGet() { return 0; }
-  virtual void BallToBattingPitcher() {}  // into the batting team's slot-0 hand, no event
+  virtual float BallSlowTimeGet() = 0;
+  virtual float BallHeldTimeGet() = 0;
+  virtual int HolderNumberGet() = 0;  // player number of the holding hand, -1 when none
+  virtual int HolderTaskGet() = 0;    // task of the holder's body
+  virtual int HomeRunDecisionGet() = 0;
+  virtual int GroundRuleDoubleDecisionGet() = 0;
+  virtual void BallToBattingPitcher() = 0;  // into the batting team's slot-0 hand, no event
   virtual int DeadBallTimeoutBool();    // "Timeout Play On Dead Ball"
 
   // ---- replay and director ----
-  virtual int ReplayAutoPendingBool() { return 0; }
-  virtual int ReplayDoneBool() { return 1; }
-  virtual int ReplayHighlightPendingBool() { return 0; }
-  virtual int HalfInningBreakEndedBool() { return 0; }
+  virtual int ReplayAutoPendingBool() = 0;
+  virtual int ReplayDoneBool() = 0;
+  virtual int ReplayHighlightPendingBool() = 0;
+  virtual int HalfInningBreakEndedBool() = 0;
   virtual void InningsClear();  // LineScore::InningsClear
+};
+
+// A match that answers only part of what the game flow asks (the game flow's tests): the
+// match before anybody is on the field.
+class GameFlowWorldDefault : public GameFlowWorld {
+ public:
+  int CommentaryIdleBool() override { return 1; }  // PlayByPlay::IdleBool
+  int OverlayOpenBool() override { return 0; }     // an overlay screen is open
+  int BattingSideGet() override { return 0; }  // side number of the batting team
+  void GameInit() override {}       // CPlayBall::GameInit
+  void SidesSwitch(int /*flag*/) override {}
+  void NextPlay() override {}
+  void NextPlayScorer() override {}
+  void PlayerActiveSet(int /*team*/, int /*slot*/, int /*active*/) override {}  // also the animation hide mark
+  void DefensiveReset() override {}
+  int BatterPresentBool() override { return 0; }  // the batting team has a batter
+  void BatterUp() override {}
+  int BatterWordGet() override { return 0; }
+  int BatterReadyBool() override { return 0; }
+  CPlayerMotion* BatterBodyGet() override { return nullptr; }  // the batter's body while he is at the plate
+  int RunnerBusyBool() override { return 0; }            // a batting-team body in task 5, action 11..13
+  int RunnersSettledBool() override { return 1; }
+  int RunnerToScoreBool() override { return 0; }
+  int TrackedFielderSlotGet() override { return -1; }
+  void BattingBodiesIdle() override {}  // batting-team bodies in task 1 back to ready
+  int BatteryPresentBool() override { return 1; }  // slot 0, its body and its pitcher exist
+  int CatcherBodyPresentBool() override { return 0; }
+  int Slot0RoleGet() override { return 0; }  // active role of slot 0
+  int Slot0RoleStateGet() override { return 0; }
+  int BodyTaskGet(int /*slot*/) override { return 0; }  // task of the fielding team's slot body
+  void BodyTaskAssign(int /*slot*/, int /*task*/) override {}
+  void PitchReadySet(int /*value*/) override {}
+  void RoleGive(int /*slot*/, int /*role*/) override {}
+  void CatcherDefaultStart() override {}
+  void PitcherReset() override {}
+  int PitchInProgressBool() override { return 0; }
+  int PitcherTaskStateGet() override { return 0; }
+  int PitcherActionWordGet() override { return 0; }
+  int PitcherMotionBool() override { return 0; }
+  int PitcherDeliveryBool() override { return 0; }
+  int PitcherReceiverHoldsBallBool() override { return 0; }
+  int PitcherLivePlayGet() override { return 0; }
+  void LivePlayClear() override {}  // pitcher's and catcher's live-play words
+  void PitcherBodyIdle() override {}
+  int CatcherTaskWordGet() override { return 0; }
+  int CatcherHoldsBallBool() override { return 0; }
+  void CatcherGivesBall() override {}  // catcher's default action, pitcher receives the ball
+  void BatterBodyIdle() override {}
+  void BallReset() override {}  // flags, hit marks and holder cleared, batting team 1, ball to the pitcher
+  float BallSlowTimeGet() override { return 0.0f; }
+  float BallHeldTimeGet() override { return 0.0f; }
+  int HolderNumberGet() override { return -1; }  // player number of the holding hand, -1 when none
+  int HolderTaskGet() override { return 0; }    // task of the holder's body
+  int HomeRunDecisionGet() override { return 0; }
+  int GroundRuleDoubleDecisionGet() override { return 0; }
+  void BallToBattingPitcher() override {}  // into the batting team's slot-0 hand, no event
+  int ReplayAutoPendingBool() override { return 0; }
+  int ReplayDoneBool() override { return 1; }
+  int ReplayHighlightPendingBool() override { return 0; }
+  int HalfInningBreakEndedBool() override { return 0; }
 };
 
 class GameFlowBase {

@@ -12,7 +12,7 @@
 namespace {
 
 // A scripted match around the game flow: every answer is a field the test sets.
-class ScriptedFlowWorld : public GameFlowWorld {
+class ScriptedFlowWorld : public GameFlowWorldDefault {
  public:
   CScorer* scorer = nullptr;
   int skip = 0, commentaryIdle = 1, overlayOpen = 0, fastPlay = 0;

@@ -1,12 +1,12 @@
 // The program's match as the game flow sees it: the match object, its teams and their
-// bodies, the ball manager, the pads and the settings. Answers whose owners are not built
-// yet (commentary, overlay screens, instant replay) keep the defaults of GameFlowWorld
-// until they are.
+// bodies, the ball manager, the pads and the settings, the director's instant replay, the
+// overlay's screens and the commentary. Every call of GameFlowWorld is answered here.
 #include "core/game.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "director/director.h"
+#include "director/instant_replay.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
@@ -17,6 +17,7 @@
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
 #include "sim/team.h"
+#include "src/Audio/play_by_play.h"
 
 int GameFlowWorld::SkipBool() {
   for (int pad = 0; pad < 2; ++pad) {
@@ -164,6 +165,14 @@ class ProgramFlowWorld : public GameFlowWorld {
     g_ballManager.BallCatch(&b->skeleton, mirrored ? 1 : 0, 0);
   }
   int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
+  int CommentaryIdleBool() override { return PlayByPlay::IdleBool(); }
+  // The fielder the fielding side's coach sent for the ball (its primary), -1 none.
+  int TrackedFielderSlotGet() override { return Defense()->coach.primary; }
+  // The state of the catcher's action (1: back in his default crouch).
+  int CatcherTaskWordGet() override { return Body(1) != nullptr ? Body(1)->catcherTask.action.state : 0; }
+  int ReplayAutoPendingBool() override { return g_instantReplay.AutoPendingBool(); }
+  int ReplayDoneBool() override { return g_instantReplay.done; }
+  int ReplayHighlightPendingBool() override { return g_instantReplay.HighlightReadyBool(); }
   int OverlayOpenBool() override { return OSDGraphics::screen != OSD_SCREEN_IN_PLAY ? 1 : 0; }
 };
 

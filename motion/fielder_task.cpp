@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "core/diamond.h"
+#include "core/game.h"
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
 #include "motion/field_ball.h"
 #include "motion/runner_task.h"
 #include "platform/rand.h"
+#include "scene/camera.h"
 #include "sim/ball_manager.h"
 #include "sim/ball_path.h"
 #include "sim/char_collision.h"
@@ -23,9 +25,8 @@ enum CodeIndex { kRun = 0, kThrow, k402, kDive, kJump, kFace, kFirstReceive, kRe
                  kTagStance, kStanceOne, kStanceZero, kStepOff };
 constexpr float kPiOver20 = 0.15707964f;
 
-// The main camera's heading. The broadcast cameras do not report one yet; 0 is the view
-// from behind home plate toward centre field, so up on the pad runs toward the outfield.
-float PadCameraHeading() { return 0.0f; }
+// The main camera's heading: the pad's directions are the player's view of the field.
+float PadCameraHeading() { return g_mainCamera.GetHeading(); }
 
 // A low part of the body touches the base's touch point.
 int CollideMan_PointTest(int base, const Kinematics* k) {

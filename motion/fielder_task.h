@@ -149,6 +149,10 @@ public:
     int32_t controlWords[2] = {};
     int32_t lastTaken = 0;
 
+    // The pad's strength (0 when it asks for no movement) and its world heading, turned by
+    // the main camera's heading.
+    float PadHeading(uint16_t buttons, float angle, float deflection, float* heading);
+
 private:
     int Present(int index) const;
     bool Holds() const;
@@ -166,7 +170,6 @@ private:
     int ReceiveComplete();
     void Tagging(int caughtNow);
     int PadDirection(uint16_t buttons, float angle, float deflection, float* outAngle);
-    float PadHeading(uint16_t buttons, float angle, float deflection, float* heading);
     void PadSteer(float heading, float strength);
     float HeadingError() const;
     Vec3 Pos() const;

@@ -13,11 +13,13 @@
 
 #include "core/diamond.h"
 #include "core/event_man.h"
+#include "core/game.h"
 #include "core/game_events.h"
 #include "models/anim_skel.h"
 #include "motion/catch_plan.h"
 #include "motion/motion_test_fixture.h"
 #include "motion/runner_task.h"
+#include "scene/camera.h"
 #include "sim/ball_manager.h"
 
 namespace {
@@ -172,6 +174,33 @@ TEST_F(FielderTaskTest, AFielderInReachCatchesAtTheGlovesCatchPointAtTheTagTime)
     EXPECT_LT(std::sqrt(VecDistSq(&ballAtCatch, &glove)), 1.5f);
     EXPECT_GT(g_ballManager.countdown + catchTime, 0.0f);
     EXPECT_EQ(EventLog::Numbers(), (std::vector<int>{EVENT_FIELD_START, EVENT_CATCH}));
+}
+
+// A fielder whose ball is taken out of his hand by someone else (between plays the game
+// flow hands it to the pitcher) is ready again and catches the next ball hit at him.
+TEST_F(FielderTaskTest, AFielderWhoseBallIsTakenFromHimCatchesTheNextOne) {
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    Kinematics* k = t->action.skeleton;
+    Kinematics* pitcher = MakeCharacter(0, 0);
+    pitcher->slot = 0;
+    Step({t});
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        LineDriveAt(kOutfield);
+        bool caught = false;
+        for (int f = 0; f < 240 && !caught; ++f) {
+            Step({t});
+            caught = g_ballManager.holder == k;
+        }
+        ASSERT_TRUE(caught);
+        for (int f = 0; f < 60; ++f) Step({t});  // he stands with the ball
+        g_ballManager.flags = 0;
+        g_ballManager.BallCatch(pitcher, 0, 0);  // taken from him without a throw
+        for (int f = 0; f < 60; ++f) Step({t});
+        EXPECT_NE(g_ballManager.holder, k);
+        g_ballManager.holder = nullptr;
+        g_ballManager.flags = 0;
+    }
 }
 
 TEST_F(FielderTaskTest, TheCatchHintKeepsASecondFielderOffTheBall) {
@@ -367,6 +396,31 @@ TEST_F(FielderTaskTest, ThePadSteersOnlyWithADirection) {
             EXPECT_FLOAT_EQ(k->skel.heading, before) << c.what;
         }
     }
+}
+
+// The pad's directions are turned by the main camera's heading (atan2 of -at.x, -at.z):
+// seen from behind home plate the heading is 0, from the first-base side a quarter turn.
+TEST_F(FielderTaskTest, ThePadsDirectionsTurnWithTheMainCamera) {
+    struct Case {
+        Vec3 at;
+        float heading;
+    } cases[] = {{{0.0f, 0.0f, -1.0f}, 0.0f}, {{-1.0f, 0.0f, 0.0f}, kPi / 2}, {{1.0f, -0.3f, 0.0f}, -kPi / 2},
+                 {{0.0f, 0.0f, 1.0f}, kPi}};
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    const Vec3 saved = g_mainCamera.at;
+    for (const Case& c : cases) {
+        g_mainCamera.at = c.at;
+        EXPECT_NEAR(std::fabs(fieldball::Wrap(g_mainCamera.GetHeading() - c.heading)), 0.0f, 1e-5f) << c.heading;
+        for (float angle : {0.5f, -2.0f}) {
+            float seen = 0.0f, behindHome = 0.0f;
+            t->PadHeading(0x0000, angle, 1.0f, &seen);
+            g_mainCamera.at = Vec3{0.0f, 0.0f, -1.0f};
+            t->PadHeading(0x0000, angle, 1.0f, &behindHome);
+            g_mainCamera.at = c.at;
+            EXPECT_NEAR(std::fabs(fieldball::Wrap(seen - behindHome - c.heading)), 0.0f, 1e-4f) << c.heading << " " << angle;
+        }
+    }
+    g_mainCamera.at = saved;
 }
 
 TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt) {

@@ -267,6 +267,17 @@ CAction* CPlayerMotion::ActionGet() {
     }
 }
 
+int CPlayerMotion::ActionStateGet() const {
+    switch (role) {
+        case BODY_FIELDER: return fielder.action.state;
+        case BODY_RUNNER: return runner.action.state;
+        case BODY_PITCHER: return pitcherTask.action.state;
+        case BODY_CATCHER: return catcherTask.action.state;
+        case BODY_BATTER: return batterTask.action.state;
+        default: return 0;
+    }
+}
+
 // ---- roles --------------------------------------------------------------------------------
 
 intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* start, int equip) {

@@ -78,6 +78,8 @@ public:
     // The task of the current role (null for none).
     CTask* TaskGet();
     CAction* ActionGet();
+    // The state of the action the current role plays (0 for none).
+    int ActionStateGet() const;
 
     uint32_t magic = 0;
     int32_t team = -1;

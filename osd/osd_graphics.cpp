@@ -1,5 +1,6 @@
 #include "osd/osd_graphics.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/event_man.h"
@@ -21,6 +22,7 @@ int OSDGraphics::playerMarkerActive = 0;
 int OSDGraphics::playerMarkerMode = 0;
 int OSDGraphics::dueUp[3] = {-1, -1, -1};
 int OSDGraphics::substitutions = 0;
+int OSDGraphics::countRedraws = 0;
 
 namespace {
 
@@ -62,6 +64,7 @@ void OSDGraphics::Reset() {
   playerMarkerActive = playerMarkerMode = 0;
   dueUp[0] = dueUp[1] = dueUp[2] = -1;
   substitutions = 0;
+  countRedraws = 0;
   FeSystem::Reset();
 }
 
@@ -97,6 +100,12 @@ void OSDGraphics::AllHide(int hide) { allHidden = hide ? 1 : 0; }
 void OSDGraphics::CountPanelShow(int side) {
   panels.count = 1;
   panels.countSide = side;
+}
+void OSDGraphics::CountShow(int tick) {
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "Overlay: the count panel is not drawn yet (its redraws are only counted)\n");
+  told = true;
+  if (tick == 0) countRedraws += 1;
 }
 void OSDGraphics::CountPanelHide() { panels.count = panels.countPitchLine = 0; }
 void OSDGraphics::CountPitchLineShow(int side, int, int) {

@@ -67,6 +67,9 @@ class OSDGraphics {
   static void CountPanelShow(int side);
   static void CountPanelHide();
   static void CountPitchLineShow(int side, int lastPitch, int speed);
+  // Tick 0 redraws the count panel from the scorer, tick 1 steps its timed notice. Least
+  // form: nothing is drawn; the redraws are counted and the first call says so.
+  static void CountShow(int tick);
   static void PlayerStatusShow(int side, int playerId, int mode);
   static void PlayerStatusHide();
   static void BatterIntroShow(int team);
@@ -113,6 +116,7 @@ class OSDGraphics {
   static int playerMarkerMode;
   static int dueUp[3];        // "Due Up" player ids last filled by the line-score panel
   static int substitutions;   // substitution notices shown
+  static int countRedraws;    // count-panel redraws asked for (tick 0)
 };
 
 // Advances the loading picture (fraction 0..1).

@@ -1,5 +1,11 @@
-// The scene's cameras. Least form: they keep their settings; nothing is drawn yet.
+// The scene's cameras. Least form: they keep their settings and the at vector of their
+// frame (looking from behind home plate toward second base until something turns them);
+// nothing is drawn yet.
 #pragma once
+
+#include <cmath>
+
+#include "core/vector_math.h"
 
 class Light;
 
@@ -14,6 +20,8 @@ class Camera {
   void SetFogDistance(float d) { fogDistance = d; }
   void ApplyFog() {}
   void* GetEngineCamera() { return nullptr; }
+  // The heading of the camera's view in radians: atan2(-at.x, -at.z) of its at vector.
+  float GetHeading() const { return std::atan2(-at.x, -at.z); }
 
   int width = 0, height = 0;
   float nearClip = 0, farClip = 0;
@@ -22,6 +30,7 @@ class Camera {
   int fogFlag = 0;
   int fogColor[4] = {0, 0, 0, 255};
   float fogDistance = 0;
+  Vec3 at{0.0f, 0.0f, -1.0f};  // the frame's at vector
 };
 
 class MainCamera : public Camera {

@@ -38,6 +38,7 @@ protected:
         }
         d->slots[1].role = ROLE_CATCHER;
         d->slots[1].requestState = REQUEST_SETTLED;
+        d->slots[1].FielderGet()->Clear();  // left for the catcher role, as the role change does
         c = &d->slots[1].catcher;
         CPlayerMotion::AssignTask(c->body, BODY_CATCHER, nullptr, 1);
         c->RoleStart(d->side);

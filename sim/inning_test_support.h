@@ -203,7 +203,9 @@ void PlayInning(Fixture& t, const InningHits& hits) {
     t.NextBatter();
     t.AtBat("H", hits.grounder);
     EXPECT_EQ(sc.outs, 2);
-    EXPECT_NE(o->slots[0].role, ROLE_RUNNER);
+    // Both are off the bases: the batter at once, the runner forced at second walking off
+    // (the scorer's leaving player) or already gone.
+    EXPECT_TRUE(o->slots[0].role != ROLE_RUNNER || sc.leavingPlayer == 0) << sc.leavingPlayer;
     EXPECT_NE(o->slots[1].role, ROLE_RUNNER);
 
     // 3. Over the centre-field wall: the batter trots around and scores.

@@ -4,6 +4,9 @@
 
 #include "core/game_flow.h"
 #include "core/league_data.h"
+#include "director/instant_replay.h"
+#include "osd/osd_graphics.h"
+#include "scene/scoreboard.h"
 #include "sim/baserunner.h"
 #include "sim/batter.h"
 #include "sim/field_spots.h"
@@ -245,6 +248,175 @@ TEST_F(ProgramWorldsTest, PitchChoiceSeesTheRunnersLeadSteps) {
     r->leadSteps = 2;
     EXPECT_EQ(view->RunnerLeadStepsGet(2), 2);
     EXPECT_EQ(view->RunnerLeadStepsGet(4), -1);
+}
+
+// Every change of the count reaches the stadium scoreboard's rows (which ignore balls from 5
+// and strikes or outs from 4) and asks the overlay to redraw its count panel.
+TEST_F(ProgramWorldsTest, TheCountReachesTheScoreboardAndTheCountPanel) {
+    CScorer& sc = g_playBall.scorer;
+    Scoreboard::Reset();
+    struct Case {
+        void (CScorer::*set)(int);
+        int value;
+        const int* row;
+        int shown;
+    } cases[] = {
+        {&CScorer::BallsSet, 3, &Scoreboard::balls, 3},   {&CScorer::BallsSet, 4, &Scoreboard::balls, 4},
+        {&CScorer::BallsSet, 5, &Scoreboard::balls, 4},   {&CScorer::StrikesSet, 2, &Scoreboard::strikes, 2},
+        {&CScorer::StrikesSet, 4, &Scoreboard::strikes, 2}, {&CScorer::OutsSet, 3, &Scoreboard::outs, 3},
+        {&CScorer::OutsSet, 4, &Scoreboard::outs, 3},     {&CScorer::OutsSet, 0, &Scoreboard::outs, 0},
+    };
+    for (const Case& k : cases) {
+        (sc.*k.set)(k.value);
+        EXPECT_EQ(*k.row, k.shown) << k.value;
+    }
+    sc.StrikesSet(1);
+    const int before = OSDGraphics::countRedraws;
+    sc.SwingStrikeAdd();
+    EXPECT_EQ(OSDGraphics::countRedraws, before + 1);
+    EXPECT_EQ(Scoreboard::strikes, sc.strikes);
+}
+
+// The answers the rules read come from the bodies, the runners, the fielding side's coach,
+// the pause word and the instant replay.
+TEST_F(ProgramWorldsTest, QueriesReadTheBodiesRunnersCoachPauseAndReplay) {
+    GameFlowWorld* gw = GameFlowWorld_Program();
+    CPlayerMotion* catcher = Defense()->slots[1].body;
+    catcher->role = BODY_CATCHER;
+    catcher->catcherTask.action.state = 8;  // standing with the ball
+    EXPECT_EQ(w->BodyMotionStateGet(kScorerDefense, 1), 8);
+    EXPECT_EQ(gw->CatcherTaskWordGet(), 8);
+    catcher->catcherTask.action.state = 1;
+    EXPECT_EQ(gw->CatcherTaskWordGet(), 1);
+    catcher->role = BODY_FIELDER;
+    catcher->fielder.action.state = 5;
+    EXPECT_EQ(w->BodyMotionStateGet(kScorerDefense, 1), 5);
+
+    CBaserunner* r = match_test::RunnerPut(Offense(), 6, 2);
+    struct Case {
+        int holdFlag, burst;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const Case& k : cases) {
+        r->holdFlag = k.holdFlag;
+        r->burstActive = k.burst;
+        EXPECT_EQ(w->RunnerOnOwnBool(6), k.holdFlag);
+        EXPECT_EQ(w->RunnerPendingStopBool(6), k.burst);
+        EXPECT_EQ(w->RunnerOnOwnBool(5), 0);  // no runner there
+    }
+    r->burstActive = 0;
+
+    Defense()->coach.primary = 7;
+    Offense()->coach.primary = 3;
+    EXPECT_EQ(w->AssignedFielderGet(), 7);
+    EXPECT_EQ(gw->TrackedFielderSlotGet(), 7);
+    Defense()->coach.primary = -1;
+    EXPECT_EQ(gw->TrackedFielderSlotGet(), -1);
+
+    for (int word : {0, 1, 2}) {
+        OSDGraphics::pauseWord = word;
+        EXPECT_EQ(w->PausedBool(), word == 1 ? 1 : 0) << word;
+    }
+    OSDGraphics::pauseWord = 0;
+    g_instantReplay.done = 0;
+    EXPECT_EQ(gw->ReplayDoneBool(), 0);
+    g_instantReplay.done = 1;
+    EXPECT_EQ(gw->ReplayDoneBool(), 1);
+    EXPECT_EQ(gw->ReplayAutoPendingBool(), g_instantReplay.AutoPendingBool());
+    EXPECT_EQ(gw->ReplayHighlightPendingBool(), g_instantReplay.HighlightReadyBool());
+}
+
+// Between pitches the fielding side's slots react again and lose the per-play mark a force
+// at second left; slot 0 goes back to the fielder role and takes its command word.
+TEST_F(ProgramWorldsTest, PitchAndRoleHooksReachTheFieldingSlots) {
+    CBPlayer& third = Defense()->slots[4];
+    w->ForceOutMark(4);
+    EXPECT_EQ(third.fielder.fielderFlag, 1);
+    third.body->reactFlag = 0;
+    w->PrePitchSet();
+    EXPECT_EQ(third.fielder.fielderFlag, 0);
+    EXPECT_EQ(third.body->reactFlag, 1);
+    third.body->reactFlag = 0;
+    w->FieldingSlotsReady();
+    EXPECT_EQ(third.body->reactFlag, 1);
+    w->FieldersReady();
+    for (int s = 2; s <= 8; ++s) EXPECT_EQ(Defense()->slots[s].fielder.standRequestA, 1.0f) << s;
+
+    Defense()->slots[0].RoleChange(ROLE_PITCHER);
+    ASSERT_EQ(Defense()->slots[0].role, ROLE_PITCHER);
+    w->RoleSet(kScorerDefense, 0, ROLE_FIELDER);
+    EXPECT_EQ(Defense()->slots[0].role, ROLE_FIELDER);
+    w->RoleCommand(kScorerDefense, 0, -11);
+    EXPECT_EQ(Defense()->slots[0].stateCode, -11);
+    EXPECT_EQ(w->LastFieldingSlotGet(), Defense()->LineupLastGet(0));
+
+    Defense()->playState = 5;
+    w->PlayStateClear();
+    EXPECT_EQ(Defense()->playState, 0);
+}
+
+// The next play: the fielders are readied (tag links gone) and walk to their spots, or,
+// frozen or after three outs, stop where they stand. A slot sent back alone walks too.
+TEST_F(ProgramWorldsTest, NextPlayPositionsOrIdlesTheFielders) {
+    struct Case {
+        bool position;
+        int moveState;
+    } cases[] = {{true, 2}, {false, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.position);
+        for (int s = 2; s <= 8; ++s) {
+            CFielder& f = Defense()->slots[s].fielder;
+            match_test::Place(&f, 5.0f * s, -120.0f);  // far from every spot
+            f.moveState = 0;
+            f.tagTarget = 3;
+        }
+        if (k.position) {
+            w->FieldersPosition();
+        } else {
+            w->FieldersIdle();
+        }
+        for (int s = 2; s <= 8; ++s) {
+            const CFielder& f = Defense()->slots[s].fielder;
+            EXPECT_EQ(f.moveState, k.moveState) << s;
+            EXPECT_EQ(f.tagTarget, k.position ? -1 : 3) << s;
+        }
+    }
+    CFielder& first = Defense()->slots[2].fielder;
+    first.moveState = 0;
+    w->FielderSpotReturn(2);
+    EXPECT_EQ(first.moveState, 2);
+}
+
+// An out lets the fielders go of the runner put out; the third out sends the batting side's
+// runners off the field, clears the fielding side's play state and disarms the catcher.
+TEST_F(ProgramWorldsTest, OutsReachTheFieldersRunnersAndCatcher) {
+    CScorer& sc = g_playBall.scorer;
+    match_test::RunnerPut(Offense(), 3, 4);
+    CBaserunner* trail = match_test::RunnerPut(Offense(), 5, 1);
+    CBaserunner* other = match_test::RunnerPut(Offense(), 7, 3);
+    CFielder& third = Defense()->slots[4].fielder;
+    third.TagTargetSet(3);
+    ASSERT_EQ(third.tagTarget, 3);
+    sc.outs = 0;
+    ASSERT_EQ(sc.OutRecord(3), 1);
+    EXPECT_EQ(third.tagTarget, -1);
+    EXPECT_NE(trail->runState, 7);  // the inning goes on for the others
+    EXPECT_NE(other->runState, 7);
+
+    Defense()->slots[1].RoleChange(ROLE_CATCHER);
+    ASSERT_EQ(Defense()->slots[1].role, ROLE_CATCHER);
+    Defense()->slots[1].catcher.armed = 1;
+    Defense()->playState = 5;
+    sc.outs = 2;
+    ASSERT_EQ(sc.OutRecord(5), 1);
+    EXPECT_EQ(sc.outs, 3);
+    EXPECT_EQ(Defense()->playState, 0);
+    EXPECT_EQ(Defense()->slots[1].catcher.armed, 0);
+    EXPECT_EQ(other->runState, 7);  // heading for the dugout
+    EXPECT_EQ(other->basePathIndex, -1);
+    for (int s = 2; s <= 8; ++s) {
+        const CFielder& f = Defense()->slots[s].fielder;
+        EXPECT_TRUE(f.exitRequested || f.leaving) << s;
+    }
 }
 
 }  // namespace

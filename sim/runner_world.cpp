@@ -7,12 +7,15 @@
 // here (see BodyWords below); the advancing word has no place in the task.
 #include "sim/runner_world.h"
 
+#include <algorithm>
+
 #include "core/event_man.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "models/anim_skel.h"
 #include "motion/player_motion.h"
+#include "osd/osd_graphics.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/play_ball.h"
@@ -189,6 +192,23 @@ public:
     }
     int PitcherRoleBool() override { return Def()->slots[0].RoleGet() == ROLE_PITCHER; }
     int PitcherIdGet() override { return Def()->PitcherGet() != nullptr ? Def()->slots[0].playerId : -1; }
+    // The delivery clock of the fielding pitcher's task: seconds into his delivery action
+    // (action 11) and seconds left of its animation; -1 while he does not deliver.
+    static CPlayerMotion* Delivering() {
+        CPlayerMotion* b = Def()->slots[0].body;
+        return b != nullptr && b->role == BODY_PITCHER && b->pitcherTask.action.state == 11 ? b : nullptr;
+    }
+    float DeliveryElapsedGet() override {
+        CPlayerMotion* b = Delivering();
+        return b != nullptr ? b->pitcherTask.action.elapsed : -1.0f;
+    }
+    float DeliveryLeftGet() override {
+        CPlayerMotion* b = Delivering();
+        int anim = -1, db = 0;
+        if (b == nullptr || !AnimSkel::GetCurrentAnimId(&b->skeleton.skel, &anim, &db)) return -1.0f;
+        return std::max(0.0f, AnimDurationGet(&b->skeleton, anim, db) - b->pitcherTask.action.elapsed);
+    }
+    int StatusPanelShownBool() override { return OSDGraphics::panels.playerStatus; }
     int CatcherBusyBool() override {
         return Def()->slots[1].RoleGet() == ROLE_FIELDER && Def()->slots[1].FielderGet()->BusyBool();
     }

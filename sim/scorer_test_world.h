@@ -16,7 +16,7 @@
 #include "core/league_data.h"
 #include "sim/scorer.h"
 
-class ScriptedMatch : public ScorerWorld {
+class ScriptedMatch : public ScorerWorldDefault {
  public:
   static constexpr int kRunner = 1, kBatter = 2, kCatcher = 3, kFielder = 4, kPitcher = 5;
 

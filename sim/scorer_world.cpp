@@ -1,7 +1,7 @@
 // The program's match as the scorer sees it: the two teams of the match object, their
 // line-up slots, runners and fielders, the coaches, the computer manager's pitchers of
-// record and the ball manager. What only the bodies can tell (the result of a tag) keeps
-// the default of ScorerWorld until the bodies carry it.
+// record, the bodies, the ball manager, the director's pads, the overlay's count panel and
+// the stadium scoreboard. Every call of ScorerWorld is answered here (it has no defaults).
 #include "sim/scorer_world.h"
 
 #include "core/league_data.h"
@@ -9,6 +9,8 @@
 #include "core/team_record.h"
 #include "director/director.h"
 #include "motion/player_motion.h"
+#include "osd/osd_graphics.h"
+#include "scene/scoreboard.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/batter.h"
@@ -45,8 +47,29 @@ class ProgramScorerWorld : public ScorerWorld {
     CBPlayer* p = Slot(kScorerOffense, slot);
     return p != nullptr && p->RoleGet() == ROLE_RUNNER ? p->BaserunnerGet() : nullptr;
   }
+  // A word of the slot's runner, 0 when the slot has no runner.
+  static int RunnerWord(int slot, int CBaserunner::*word) {
+    CBaserunner* r = Runner(slot);
+    return r != nullptr ? r->*word : 0;
+  }
+  // The fielding side's slots 2 up to its last fielding slot whose active role is the fielder.
+  template <typename F>
+  static void EachFielder(F f) {
+    CTeam* d = Team(kScorerDefense);
+    for (int s = 2; s <= d->LineupLastGet(0); ++s) {
+      if (d->slots[s].role == ROLE_FIELDER) f(s, d->slots[s].FielderGet());
+    }
+  }
+  // The player the scorer has just put out: the last filled entry of its out list.
+  static int LastOutGet() {
+    int slot = -1;
+    for (int entry : Scorer_Program()->outList) slot = entry != -1 ? entry : slot;
+    return slot;
+  }
 
   float FrameTimeGet() override { return g_playBall.frameTimeStep; }
+  // Paused as the frame loop sees it: the pause menu or a full screen holds the game.
+  int PausedBool() override { return OSDGraphics::pauseWord == 1 ? 1 : 0; }
   int FrozenBool() override { return g_playBall.freeze; }
   int AwayFieldingBool() override { return g_playBall.awayTeam.fielding; }
   int HomeFlagGet(int side) override { return Team(side) != nullptr && !Team(side)->away; }
@@ -70,6 +93,25 @@ class ProgramScorerWorld : public ScorerWorld {
     CHuman* h = p != nullptr ? p->HumanGet() : nullptr;
     return h != nullptr ? h->moveState : 0;
   }
+
+  // The action the slot's body plays in its present role (the catcher's stand with the ball
+  // is 8, his return windup 16), 0 without a body or a role.
+  int BodyMotionStateGet(int side, int slot) override {
+    CBPlayer* p = Slot(side, slot);
+    return p != nullptr && p->body != nullptr ? p->body->ActionStateGet() : 0;
+  }
+  void RoleSet(int side, int slot, int role) override {
+    CBPlayer* p = Slot(side, slot);
+    if (p != nullptr) p->RoleChange(role);
+  }
+  // A command to the slot's active role is its one-frame command word, which the body's
+  // task of that role reads in the slot's body step.
+  void RoleCommand(int side, int slot, int command) override {
+    CBPlayer* p = Slot(side, slot);
+    CHuman* h = p != nullptr ? p->HumanGet() : nullptr;
+    if (h != nullptr) h->SlotStateSet(command);
+  }
+  int LastFieldingSlotGet() override { return Team(kScorerDefense)->LineupLastGet(0); }
 
   int BatterSlotGet() override { return Team(kScorerOffense)->batterSlot; }
   int BatterInBoxBool() override {
@@ -97,18 +139,14 @@ class ProgramScorerWorld : public ScorerWorld {
     int i = RunnerIndexGet(slot);
     return i < 0 ? 0 : i / 2 + 1;
   }
-  int RunnerStateGet(int slot) override {
-    CBaserunner* r = Runner(slot);
-    return r != nullptr ? r->runState : 0;
-  }
-  int RunnerOnPitchBool(int slot) override {
-    CBaserunner* r = Runner(slot);
-    return r != nullptr ? r->stealFlag : 0;
-  }
-  int RunnerReturningBool(int slot) override {
-    CBaserunner* r = Runner(slot);
-    return r != nullptr ? r->runningBack : 0;
-  }
+  int RunnerStateGet(int slot) override { return RunnerWord(slot, &CBaserunner::runState); }
+  int RunnerOnPitchBool(int slot) override { return RunnerWord(slot, &CBaserunner::stealFlag); }
+  // Running on his own: he left on a steal jump and holds that run until the runners stand
+  // still again.
+  int RunnerOnOwnBool(int slot) override { return RunnerWord(slot, &CBaserunner::holdFlag); }
+  // A running burst is in force (the next play's set-up ends it).
+  int RunnerPendingStopBool(int slot) override { return RunnerWord(slot, &CBaserunner::burstActive); }
+  int RunnerReturningBool(int slot) override { return RunnerWord(slot, &CBaserunner::runningBack); }
   float RunnerTimeOnBaseGet(int slot) override {
     CBaserunner* r = Runner(slot);
     return r != nullptr ? r->timeAtBase : 0.0f;
@@ -170,8 +208,17 @@ class ProgramScorerWorld : public ScorerWorld {
   // After a dead ball (a foul) the batter who set off for first takes the box again.
   void BatterToBox() override { Team(kScorerOffense)->BatterReset(); }
   void RunnerChaseCancel(int runner) override { Team(kScorerDefense)->RunnerChaseCancel(runner); }
+  // The third out on a throw play: the batting side's runners finish their runs and leave.
+  void RunnersInningOver() override { Team(kScorerOffense)->FieldLeave(LastOutGet()); }
+  // Each out: the fielders let go of the runner put out (at the third out they leave, and
+  // so do the batting side's runners and batter).
+  void OutReaction(int side) override { Team(side)->FieldLeave(LastOutGet()); }
+  // The end of the game: everybody leaves the field.
+  void PlayEndReaction(int side) override { Team(side)->FieldLeave(-1); }
 
   int HolderSlotGet() override { return Team(kScorerDefense)->holderSlot; }
+  // The fielder the fielding side's coach sent for the ball.
+  int AssignedFielderGet() override { return Team(kScorerDefense)->coach.primary; }
   int BallHandlerSlotGet() override { return Team(kScorerDefense)->ballHandlerSlot; }
   void BallHandlerSet(int slot) override { Team(kScorerDefense)->ballHandlerSlot = slot; }
   float HoldTimeGet() override { return Team(kScorerDefense)->holdTime; }
@@ -213,6 +260,54 @@ class ProgramScorerWorld : public ScorerWorld {
   void CatcherBodyStateSet(int state) override {
     CBPlayer* c = Slot(kScorerDefense, 1);
     if (c != nullptr) c->stateCode = state;
+  }
+  // A force out at second marks the holder's fielder for this play.
+  void ForceOutMark(int holder) override {
+    CFielder* f = Fielder(holder);
+    if (f != nullptr) f->fielderFlag = 1;
+  }
+  void PadRumble() override { g_director.PadRumble(1, 1); }
+  // The catcher's part of the play is over: he is disarmed until his next pitch.
+  void CatcherPlayFinished() override {
+    CBPlayer& c = Team(kScorerDefense)->slots[1];
+    if (c.role == ROLE_CATCHER) c.CatcherGet()->Reset();
+  }
+  // Fielders take their ready stance (after a caught pitch).
+  void FieldersReady() override {
+    EachFielder([](int, CFielder* f) { f->StanceRequestA(); });
+  }
+  // Slots 0 to 8 react to the batted ball.
+  void FieldingSlotsReady() override {
+    for (int s = 0; s <= 8; ++s) Team(kScorerDefense)->slots[s].ReactSet(1);
+  }
+  void FielderSpotReturn(int slot) override {
+    CBPlayer* p = Slot(kScorerDefense, slot);
+    if (p != nullptr && p->role == ROLE_FIELDER) p->FielderGet()->SpotReturn();
+  }
+  // The fielding side's per-pitch reset: play words cleared, everybody back to his spot,
+  // the coach's assignments cleared.
+  void FieldingReset() override { Team(kScorerDefense)->PitchReset(); }
+  // Before a pitch: slots 0 to 8 react and their fielders' per-play mark is cleared.
+  void PrePitchSet() override {
+    for (int s = 0; s <= 8; ++s) {
+      CBPlayer& p = Team(kScorerDefense)->slots[s];
+      p.ReactSet(1);
+      p.FielderGet()->fielderFlag = 0;
+    }
+  }
+  // The fielding side's play state goes back to idle.
+  void PlayStateClear() override { Team(kScorerDefense)->playState = TEAM_IDLE; }
+  // Frozen or three outs: the fielders stop where they are.
+  void FieldersIdle() override {
+    EachFielder([](int, CFielder* f) { f->StopNow(); });
+  }
+  // The next play: each fielder is readied and takes his spot of the present alignment.
+  void FieldersPosition() override {
+    const int side = Team(kScorerDefense)->side;
+    EachFielder([side](int s, CFielder* f) {
+      f->Reset(side, s);
+      f->SpotReturn();
+    });
   }
   void PitcherPlayFinished() override {
     CPitcher* p = Team(kScorerDefense)->PitcherGet();
@@ -291,6 +386,16 @@ class ProgramScorerWorld : public ScorerWorld {
   int PitchersUsedGet(int side) override {
     const TeamRecord* team = LowMem_GameTeam(side);
     return team != nullptr ? team->roster.PitchersUsed() : 0;
+  }
+  void CountShow() override { OSDGraphics::CountShow(0); }
+  // 0 balls, 1 strikes, 2 outs.
+  void ScoreboardSet(int what, int value) override {
+    switch (what) {
+      case 0: Scoreboard::SetBalls(value); break;
+      case 1: Scoreboard::SetStrikes(value); break;
+      case 2: Scoreboard::SetOuts(value); break;
+      default: break;
+    }
   }
   int FirstPitcherGet(int side) override {
     const TeamRecord* team = LowMem_GameTeam(side);

@@ -13,7 +13,7 @@ using match_test::Place;
 using match_test::RunnerPut;
 
 // The scorer sees the runners of the match's batting team.
-class TeamWorld : public ScorerWorld {
+class TeamWorld : public ScorerWorldDefault {
 public:
     void BatteryNextPitch() override {}  // these tests play no pitches
     int RoleGet(int side, int slot) override {

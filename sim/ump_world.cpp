@@ -9,6 +9,7 @@
 
 #include "core/league_data.h"
 #include "director/director.h"
+#include "director/instant_replay.h"
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
@@ -74,12 +75,15 @@ public:
     void AnimFlagsClear(int channel, uint32_t mask) override {
         if (Kinematics* k = Body(channel).skeleton) k->skel.stateFlags &= ~mask;
     }
+    // The umpire model's animation record: its two factors, its state word cleared.
     void AnimFactorsSet(int channel, float a, float b) override {
-        // The umpire models keep no animation factors yet.
-        static bool told = false;
-        if (!told) std::fprintf(stderr, "Umpire crew: animation factors %.3f, %.3f not kept (umpire %d)\n", a, b, channel);
-        told = true;
+        if (ZorUmpire* u = PlayerManager::GetUmpire(channel)) {
+            u->animFactors[0] = a;
+            u->animFactors[1] = b;
+            u->animState = 0;
+        }
     }
+    int ReplayBool() override { return g_instantReplay.mode != 0 ? 1 : 0; }
     void ModelsPrepare() override {
         for (int ch = 0; ch < 6; ++ch) ModelAlphaSet(ch, 0);
     }
