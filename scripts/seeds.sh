@@ -50,7 +50,7 @@ play_one() {
   {
     if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
       echo "seed $seed: $(grep -m1 '^Leaving for' "$st/log")"
-      "$bin/lgread" | grep -v '^Size of the lowmem block' | sed -n '1,3p'
+      "$bin/lgread" | grep -v '^Size of the lowmem block' | awk 'NF == 0 { exit } { print }'
       "$bin/lgread" --totals --check | grep -v '^Size of the lowmem block' || true
     else
       echo "seed $seed: stopped (status $status): $(grep -m1 -E 'cannot go on|assert|Halt' "$st/log" || tail -n1 "$st/log")"

@@ -61,17 +61,30 @@ void EachRostered(int side, Fn fn) {
   }
 }
 
+// The innings the game has played: the away side bats every half in full, three outs each,
+// so its outs as the home pitchers booked them.
+int InningsPlayed() {
+  int outs = 0;
+  EachRostered(1, [&](int id) {
+    if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2); s != nullptr) outs += s->Pitching(kOuts);
+  });
+  return outs / 3;
+}
+
+// The line score keeps ten innings: the 11th, 21st, ... start its inning slots afresh, so a
+// longer game shows its last innings only (the totals are the whole game's).
 void Innings(std::string* out) {
-  int innings = 9;
-  for (int slot = 9; slot < 10; ++slot) {
-    if (LineScore::Get(0, slot, LineScore::kRuns) || LineScore::Get(1, slot, LineScore::kRuns)) innings = 10;
-  }
+  const int played = InningsPlayed();
+  int first = 1, last = played > 9 ? played : 9;
+  if (played > 10) first = (played - 1) / 10 * 10 + 1;
+  if (played <= 10 && (LineScore::Get(0, 9, LineScore::kRuns) || LineScore::Get(1, 9, LineScore::kRuns))) last = 10;
+  if (first > 1) Add(out, "(innings 1-%d are no longer kept)\n", first - 1);
   Add(out, "%-16s", "");
-  for (int i = 1; i <= innings; ++i) Add(out, "%3d", i);
+  for (int i = first; i <= last; ++i) Add(out, "%3d", i);
   Add(out, "   R  H  E\n");
   for (int side = 0; side < 2; ++side) {
     Add(out, "%-16.16s", TeamName(side).c_str());
-    for (int i = 0; i < innings; ++i) Add(out, "%3d", LineScore::Get(side, i, LineScore::kRuns));
+    for (int i = first; i <= last; ++i) Add(out, "%3d", LineScore::Get(side, (i - 1) % 10, LineScore::kRuns));
     Add(out, " %3d%3d%3d\n", LineScore::Get(side, 10, LineScore::kRuns), LineScore::Get(side, 10, LineScore::kHits),
         LineScore::Get(side, 10, LineScore::kErrors));
   }
@@ -158,8 +171,17 @@ std::string BooksCheck() {
     const Sums& bat = sums[side];
     const Sums& pitch = sums[side ^ 1];
     const int runs = LineTotal(side, LineScore::kRuns);
-    expectEq("line-score innings' runs add up to", side, LineInningsSum(side, LineScore::kRuns), runs);
-    expectEq("line-score innings' hits add up to", side, LineInningsSum(side, LineScore::kHits), LineTotal(side, LineScore::kHits));
+    // After ten innings the inning slots start afresh: they then hold the last innings only.
+    if (halves <= 10) {
+      expectEq("line-score innings' runs add up to", side, LineInningsSum(side, LineScore::kRuns), runs);
+      expectEq("line-score innings' hits add up to", side, LineInningsSum(side, LineScore::kHits),
+               LineTotal(side, LineScore::kHits));
+      expectEq("pitchers' strikeouts against the other half of the line score", side, pitch.pitching[kPitchStrikeOuts],
+               LineInningsSum(side ^ 1, LineScore::kStrikeouts));
+    } else {
+      expect(LineInningsSum(side, LineScore::kRuns) <= runs, "more runs in the last innings than in the game", side,
+             LineInningsSum(side, LineScore::kRuns), runs);
+    }
     expectEq("batters' runs against the line score", side, bat.batting[kRuns], runs);
     expectEq("runs the pitchers allowed against the line score", side, pitch.pitching[kPitchRuns], runs);
     expectEq("batters' hits against the line score", side, bat.batting[kHits], LineTotal(side, LineScore::kHits));
@@ -170,8 +192,6 @@ std::string BooksCheck() {
     expectEq("batters' walks and hit-by-pitches against the pitchers' walks", side,
              bat.batting[kWalks] + bat.batting[kHitByPitch], pitch.pitching[kPitchWalks]);
     expectEq("batters' strikeouts against the pitchers'", side, bat.batting[kStrikeOuts], pitch.pitching[kPitchStrikeOuts]);
-    expectEq("pitchers' strikeouts against the other half of the line score", side, pitch.pitching[kPitchStrikeOuts],
-             LineInningsSum(side ^ 1, LineScore::kStrikeouts));
     expectEq("fielders' errors against the line score", side, bat.errors, LineTotal(side, LineScore::kErrors));
     expect(pitch.pitching[kEarnedRuns] <= pitch.pitching[kPitchRuns], "more earned runs than runs", side,
            pitch.pitching[kEarnedRuns], pitch.pitching[kPitchRuns]);

@@ -59,6 +59,20 @@ TEST_F(GameReportTest, LineScoreAndTheGameLinesOfBothSides) {
   EXPECT_EQ(text.find("Player                   0   0"), std::string::npos) << text;
 }
 
+// From the 11th inning on the line score keeps the last innings only; the report says so and
+// labels the innings it shows, and the check does not add them up against the totals.
+TEST_F(GameReportTest, ALongGameShowsItsLastInnings) {
+  Line(111)->PitchingAdd(24, 33);  // eleven innings of away outs
+  LineScore::Count(0, 3, LineScore::kRuns, 1);
+  LineScore::InningsClear();
+  LineScore::Count(1, 11, LineScore::kRuns, 1);
+  const std::string text = game_report::GameText();
+  EXPECT_NE(text.find("(innings 1-10 are no longer kept)\n                 11   R  H  E\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Otters            0   1  0  0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Herons            1   1  0  0"), std::string::npos) << text;
+  EXPECT_EQ(game_report::BooksCheck().find("line-score innings'"), std::string::npos) << game_report::BooksCheck();
+}
+
 TEST_F(GameReportTest, SeasonLinesOfOnePlayer) {
   PlayerStats* s = PlayerStats::GetSet(LowMem_Player(10), 1);
   ASSERT_NE(s, nullptr);
