@@ -414,8 +414,10 @@ void CDirector::Substitute(int team, int slot, int newPlayer, int oldPlayer, int
   pendingSubstitution = Substitution{team, slot, newPlayer};
   OSDGraphics::SubstitutionNotice(team, slot, newPlayer, oldPlayer, mode);
   Post(EVENT_SUBSTITUTION, {team == 1 ? 1 : 0, oldPlayer, slot, newPlayer, slot, mode == 2 ? 1 : 0});
+  // The side's game roster is re-sorted by this game's lines: the players already used go
+  // to the back of the bench, the bullpen and the rotation.
   PlayerStats::SetSelect(2);
-  world->LineupRefresh(team);
+  if (TeamRecord* t = LowMem_GameTeam(team); t != nullptr) t->roster.UsedToBack();
   world->TimingMatchupCompute();
   world->TimingWindowCompute();
 }
@@ -431,7 +433,6 @@ void CDirector::SubstitutionApply() {
     world->LastBatterSet(-1);
   }
   world->ManagerNote();
-  world->LineupRefresh(s.team);
 }
 
 void CDirector::ForcedPitchingChange() {
@@ -488,13 +489,17 @@ void CDirector::BattingInterfaceUpdate() {
         if (world->TimingHistoryModeGet()) {
           PitchHistoryShow();
         } else {
-          battingInterface.BatCursorShow(0.0f, 0.0f, 0, 1, stanceFlag);
+          const Vec3 c = world->TimingCursorGet();
+          battingInterface.BatCursorShow(c.x, c.y, world->TimingPitchGuessGet(), 1, stanceFlag);
         }
       }
       if (human) battingInterface.ElementEnable(0, 1);
       break;
     case DIRECTOR_PITCH:
-      if (cursor) battingInterface.BatCursorShow(0.0f, 0.0f, 0, 0, stanceFlag);
+      if (cursor) {
+        const Vec3 c = world->TimingCursorGet();
+        battingInterface.BatCursorShow(c.x, c.y, world->TimingPitchGuessGet(), 0, stanceFlag);
+      }
       if (human && pitchFlightTimer > 0.0f) {
         battingInterface.ElementEnable(0, 1);
         battingInterface.ElementEnable(3, 1);

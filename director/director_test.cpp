@@ -65,7 +65,7 @@ int Count(int event) {
   return n;
 }
 
-class ScriptedWorld : public DirectorWorld {
+class ScriptedWorld : public DirectorWorldDefault {
  public:
   int SettingGet(int byte) override { return settings[byte]; }
   int InningGet() override { return inning; }
@@ -97,7 +97,7 @@ class ScriptedWorld : public DirectorWorld {
 
 // The match around the game flow: nobody on the field; the half-inning break waits for the
 // director, as in the program.
-class StillFlowWorld : public GameFlowWorld {
+class StillFlowWorld : public GameFlowWorldDefault {
  public:
   int HalfInningBreakEndedBool() override { return g_director.halfInningBreakEnded; }
 };
@@ -357,6 +357,31 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
     EXPECT_EQ(Count(EVENT_STAT_PITCHING), 1);
     EXPECT_EQ(d.pendingSubstitution.player, kReliever);
   }
+}
+
+// After a substitution the side's game roster is re-sorted by this game's lines: players who
+// have played go behind those who have not in their group, so the next choice falls on a
+// fresh one. Bullpen A (used), B, C; C relieves the starter, who takes C's place: B, A, starter.
+TEST_F(DirectorTest, ASubstitutionSendsThePlayersUsedToTheBackOfTheirGroup) {
+  constexpr int kStarter = 40, kUsed = 41, kFresh = 42, kReliever = 43;
+  Roster& r = LowMem_GameTeam(1)->roster;
+  ASSERT_EQ(r.Insert(0, kStarter, 0), 1);
+  for (int id : {kUsed, kFresh, kReliever}) ASSERT_EQ(r.Insert(3, id, -1), 1);
+  int line = 0;
+  for (int id : {kStarter, kUsed, kFresh, kReliever}) {
+    LowMem_Player(id)->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(line)));
+    PlayerStats::Clear(LowMem_GameLine(line++));
+  }
+  PlayerStats::GetSet(LowMem_Player(kStarter), 2)->BattingAdd(0, 1);
+  PlayerStats::GetSet(LowMem_Player(kUsed), 2)->BattingAdd(0, 1);
+  world.changeWanted = 1;
+  world.reliever = kReliever;
+  Start();
+  d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+  EXPECT_EQ(r.PlayerAt(0), kReliever);
+  EXPECT_EQ(r.PlayerInGroup(3, 0), kFresh);
+  EXPECT_EQ(r.PlayerInGroup(3, 1), kUsed);
+  EXPECT_EQ(r.PlayerInGroup(3, 2), kStarter);
 }
 
 // The umpire and the pitch-count panel read the strike word after the ball's four words.

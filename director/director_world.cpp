@@ -1,7 +1,6 @@
 // The program's match as the director sees it: the match object and its teams, the
-// scorer, the ball manager and its batting-timing model, the computer manager, the pads
-// and the catcher's body. Answers whose owners are not built yet (the scorer's pitch-result
-// word, the batter's approach, the player models' alpha) keep the defaults.
+// scorer, the ball manager and its batting-timing model, the computer manager, the pads,
+// the catcher's body and the player models.
 #include "director/director_world.h"
 
 #include "core/league_data.h"
@@ -37,6 +36,10 @@ class ProgramDirectorWorld : public DirectorWorld {
   void LastBatterSet(int word) override { lastBatter = word; }
   int GameOverBool() override { return g_playBall.scorer.gameOver; }
   int LastPitchGet() override { return g_playBall.scorer.lastPitchStrike; }
+  // A pitch that hit the batter is no called ball or strike.
+  int PitchResultGet() override { return g_playBall.scorer.hitBatter; }
+  // While the field clears after an out or at the side's third out nobody is to be steered.
+  int MarkerHiddenBool() override { return g_playBall.scorer.FieldClearingBool(); }
   uint32_t ScoreboardWordGet() override {
     const CScorer& s = g_playBall.scorer;
     return static_cast<uint32_t>(s.outs & 0xF) | static_cast<uint32_t>(s.balls & 0xF) << 4 |
@@ -61,9 +64,21 @@ class ProgramDirectorWorld : public DirectorWorld {
   int BasePathBool(int a, int b) override { return Offense()->BasePathBool(a, b); }
   int TeamBatterWordGet() override { return Offense()->batterPlayerId; }
   int BattingOrderPositionGet() override { return Offense()->battingOrderPosition; }
+  // The fielder a controller steers is the one who handles the ball; between plays the pitcher.
+  Vec3 ControlledPlayerPosGet() override {
+    CTeam* d = Defense();
+    const int slot = d->ballHandlerSlot >= 0 && d->ballHandlerSlot < CTeam::kSlots ? d->ballHandlerSlot : 0;
+    return d->SlotPosGet(slot);
+  }
 
   const void* BatterGet() override { return Offense()->BatterGet(); }
   int BatterStanceGet(const void* b) override { return static_cast<const CBatter*>(b)->stanceFlag; }
+  // How far the batter's walk into the box has come: his body's batter action state (1 the
+  // approach, 2 settling, 3 set in the box), 0 while his body plays no batter action.
+  int BatterApproachGet(const void* b) override {
+    const CPlayerMotion* body = static_cast<const CBatter*>(b)->body;
+    return body != nullptr && body->activeTask == BODY_BATTER ? body->batterTask.action.state : 0;
+  }
 
   int PitcherPresentBool() override { return Pitcher() != nullptr; }
   int PitcherPitchWordGet() override { return Pitcher() != nullptr ? Pitcher()->pitch.pitchAway : 0; }
@@ -86,6 +101,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   Vec3 BallLaunchGet() override { return g_ballManager.batContact.launchVelocity; }
   Vec3 BallPitchPointGet() override { return g_ballManager.targetPoint; }
   float BallPitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
+  float BallPitchValueGet() override { return g_ballManager.lastPitchSpeed; }
   float MatchTimeScaleGet() override { return 1.0f; }
 
   int PinchHitWantedBool() override { return CManagerAI::PinchHitBool(); }
@@ -97,17 +113,33 @@ class ProgramDirectorWorld : public DirectorWorld {
   void TimingWindowCompute() override { g_ballManager.batTiming.WindowCompute(); }
   void TimingMatchupCompute() override { g_ballManager.batTiming.MatchupCompute(); }
   void TimingStreakUpdate(int endOfGame) override { g_ballManager.batTiming.StreakUpdate(endOfGame); }
+  Vec3 TimingCursorGet() override { return g_ballManager.batTiming.cursorPos; }
+  int TimingPitchGuessGet() override { return g_ballManager.batTiming.pitchGuess; }
+  // The pitch history shows while the batting side's controller holds L2; eight pitches
+  // with the legend: the model keeps no choice of length or legend yet.
+  int TimingHistoryModeGet() override {
+    const PadRecord* r = Pad::Record(Offense()->controller);
+    return r != nullptr && r->read && (r->buttons & kPadL2) != 0 ? 1 : 0;
+  }
+  int TimingHistoryLengthGet() override { return 0; }
+  int TimingLegendGet() override { return 0; }
 
   int CatcherParkedBool() override {
     const CPlayerMotion* c = Defense()->slots[1].body;  // null before the match binds its bodies
     return c == nullptr || c->parked ? 1 : 0;
   }
-  void CatcherAlphaApply(int team, int alpha) override { PlayerManager::SetPlayerActive(team, 1, alpha != 0); }
+  void CatcherAlphaApply(int team, int alpha) override {
+    PlayerManager::SetPlayerAlpha(team, 1, alpha);
+    PlayerManager::SetPlayerActive(team, 1, alpha != 0);
+  }
 
   // The substitute takes over the line-up slot: the slot reads its player from the game
   // roster again and every role object of the slot re-reads his record.
   bool SubstituteOnField(int team, int slot, int player) override {
     if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
+    if (ZorPlayer* model = PlayerManager::GetPlayer(team, slot); model != nullptr && model->info != nullptr) {
+      model->info->record = LowMem_Player(player);
+    }
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;
     b.PlayersRefresh();
