@@ -5,6 +5,8 @@
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "director/instant_replay.h"
+#include "models/player_manager.h"
+#include "models/zor_umpire.h"
 #include "osd/osd_graphics.h"
 #include "scene/scoreboard.h"
 #include "sim/baserunner.h"
@@ -15,7 +17,9 @@
 #include "sim/match_test_fixture.h"
 #include "sim/pitch_choice.h"
 #include "sim/pitcher.h"
+#include "sim/runner_world.h"
 #include "sim/scorer_world.h"
+#include "sim/ump_world.h"
 
 namespace {
 
@@ -417,6 +421,44 @@ TEST_F(ProgramWorldsTest, OutsReachTheFieldersRunnersAndCatcher) {
         const CFielder& f = Defense()->slots[s].fielder;
         EXPECT_TRUE(f.exitRequested || f.leaving) << s;
     }
+}
+
+// The runners read the fielding pitcher's delivery clock only while he delivers (his action
+// 11); the umpire crew waits during a replay and leaves its factors on the umpire models.
+TEST_F(ProgramWorldsTest, RunnerAndUmpireWorldsReadThePitcherReplayAndModels) {
+    RunnerWorld* rw = RunnerWorld_Program();
+    CPlayerMotion* pitcher = Defense()->slots[0].body;
+    struct Case {
+        int role, state;
+        float elapsed, seen;
+    } cases[] = {{BODY_PITCHER, 11, 0.4f, 0.4f}, {BODY_PITCHER, 10, 0.4f, -1.0f}, {BODY_FIELDER, 11, 0.4f, -1.0f}};
+    for (const Case& k : cases) {
+        pitcher->role = k.role;
+        pitcher->pitcherTask.action.state = k.state;
+        pitcher->pitcherTask.action.elapsed = k.elapsed;
+        EXPECT_FLOAT_EQ(rw->DeliveryElapsedGet(), k.seen) << k.role << " " << k.state;
+        if (k.seen < 0.0f) EXPECT_FLOAT_EQ(rw->DeliveryLeftGet(), -1.0f) << k.role << " " << k.state;
+    }
+    pitcher->role = BODY_FIELDER;
+    pitcher->pitcherTask.action.state = 0;
+    OSDGraphics::panels.playerStatus = 1;
+    EXPECT_EQ(rw->StatusPanelShownBool(), 1);
+    OSDGraphics::panels.playerStatus = 0;
+    EXPECT_EQ(rw->StatusPanelShownBool(), 0);
+
+    UmpWorld* uw = UmpWorld_Program();
+    for (int mode : {0, 2}) {
+        g_instantReplay.mode = mode;
+        EXPECT_EQ(uw->ReplayBool(), mode != 0 ? 1 : 0);
+    }
+    g_instantReplay.mode = 0;
+    ZorUmpire* third = PlayerManager::GetUmpire(3);
+    ASSERT_NE(third, nullptr);
+    third->animState = 5;
+    uw->AnimFactorsSet(3, 0.925f, 1.0f);
+    EXPECT_FLOAT_EQ(third->animFactors[0], 0.925f);
+    EXPECT_FLOAT_EQ(third->animFactors[1], 1.0f);
+    EXPECT_EQ(third->animState, 0);
 }
 
 }  // namespace
