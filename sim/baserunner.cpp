@@ -47,9 +47,12 @@ void CBaserunner::TargetPointSet(const Vec3& p) {
     targetMatrix[15] = 1.0f;
 }
 
-void CBaserunner::TargetPublish() {
-    // While the body stands in the base stance it keeps the point it steers by.
-    if (W()->RunnerActionGet(this) == 1) return;
+void CBaserunner::TargetPublish(int run) {
+    // While the body stands in the base stance it keeps the point it steers by. A run order
+    // given there carries its target at once: the body takes the order in its next step,
+    // and a run toward the point it stands on ends in the same step, back in the stance,
+    // so a later publish would never come (a runner held off his base stayed there).
+    if (W()->RunnerActionGet(this) == 1 && !run) return;
     for (int i = 0; i < 16; ++i) taskMatrix[i] = targetMatrix[i];
 }
 
@@ -323,6 +326,7 @@ void CBaserunner::RunTo(int base, int flag) {
     }
 
     int turn = -1;
+    int ordered = 0;  // a run code goes to the body with this order
     if (onBase != 0 && !running) {
         if (base == onBase) return;
         int target = base;
@@ -342,6 +346,7 @@ void CBaserunner::RunTo(int base, int flag) {
         }
         targetBase = target;
         W()->SlotStateSet(this, code);
+        ordered = 1;
         runState = 11;
     } else if (running && (onBase != 0 || (runState != 20 && runState != 21))) {
         if (base != h && base != basePathIndex / 2) {
@@ -371,6 +376,7 @@ void CBaserunner::RunTo(int base, int flag) {
             return;
         }
         W()->SlotStateSet(this, code);
+        ordered = 1;
         targetBase = base;
         runState = 11;
         if (base >= h) {
@@ -384,7 +390,7 @@ void CBaserunner::RunTo(int base, int flag) {
 
     TargetPointSet(BasePoint(targetBase));
     TurnSet(turn);
-    TargetPublish();
+    TargetPublish(ordered);
     HomeTurnCheck();
 }
 
@@ -408,13 +414,13 @@ void CBaserunner::BackToStart() {
     W()->SlotStateSet(this, 100);
     runState = 11;
     TargetPointSet(BasePoint(targetBase));
-    TargetPublish();
+    TargetPublish(1);
 }
 
 void CBaserunner::ReturnTo(int base, int variant) {
     targetBase = base;
     TargetPointSet(BasePoint(base));
-    TargetPublish();
+    TargetPublish(1);
     W()->SlotStateSet(this, variant == 1 ? 119 : 120);
     TurnSet(-1);
     runState = 3;

@@ -67,7 +67,10 @@ public:
     void OutWaitStep();
     void BaseTouchStep();
     void PathIndexUpdate();
-    void TargetPublish();
+    // Hands the target point to the body. While the body stands in its base stance the
+    // point it steers by is kept, except for an order that sends it running (run), which
+    // must carry its own target.
+    void TargetPublish(int run = 0);
     void Finish();
     void Round();
     void RunThrough();

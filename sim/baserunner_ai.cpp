@@ -349,7 +349,7 @@ void CBaserunner::Hold() {
     const Vec3 point{from.x + m * (to.x - from.x) / len, from.y + m * (to.y - from.y) / len,
                      from.z + m * (to.z - from.z) / len};
     TargetPointSet(point);
-    TargetPublish();
+    TargetPublish(1);
     W()->SlotStateSet(this, 100);
     runState = 20;
 }
@@ -403,7 +403,7 @@ void CBaserunner::HumanStep() {
                 runningBack = 0;
                 targetBase = p / 2 + 1;
                 TargetPointSet(BasePoint(targetBase));
-                TargetPublish();
+                TargetPublish(1);
                 inputWait = inputWaitReload;
             }
         } else if (runningBack || runState == 23 || runState == 17) {
@@ -441,7 +441,7 @@ void CBaserunner::HumanStep() {
             runningBack = 0;
             if (targetBase == 4) TurnSet(-1);
             TargetPointSet(BasePoint(targetBase));
-            TargetPublish();
+            TargetPublish(1);
             inputWait = inputWaitReload;
         } else if (p >= 3 && W()->StartBaseGet(position) < (p + 1) / 2 && !Occupied(p - 1) &&
                    W()->TrailRunnerBool(2 * onBase - 1, position) && BackHeld(held, (p - 1) / 2)) {
@@ -450,7 +450,7 @@ void CBaserunner::HumanStep() {
             runningBack = 1;
             targetBase = (p - 1) / 2;
             TargetPointSet(BasePoint(targetBase));
-            TargetPublish();
+            TargetPublish(1);
             TurnSet(-1);
             inputWait = inputWaitReload;
         }

@@ -237,6 +237,43 @@ TEST_F(RunnerTest, RunToFromABaseSetsTargetAndTurn) {
     }
 }
 
+// A body standing in its stance keeps the point it steers by, but an order that sends it
+// running carries its target: a runner held off first and then forced on, or sent back,
+// must not run to the point he already stands on (he would stop there at once, for good).
+TEST_F(RunnerTest, ARunOrderToAStandingBodyCarriesItsTarget) {
+    struct Case {
+        const char* name;
+        int held;  // standing at the coach's hold point off first, else on second
+        int order;  // 0 run to `base`, 1 back to `base` (the lead's way back)
+        int base, code;
+    };
+    const Case cases[] = {
+        {"held off first, forced on to second", 1, 0, 2, 100},
+        {"held off first, back to first", 1, 1, 1, 120},
+        {"standing on second, back to first", 0, 0, 1, 100},
+    };
+    for (const Case& c : cases) {
+        w.onPath.clear();
+        CBaserunner* r = c.held ? Between(2, 0) : OnBase(2);
+        if (c.held) {
+            r->runState = 21;
+            r->targetBase = 2;
+        }
+        w.B(r).action = 1;  // standing in the stance
+        const Vec3 stand = w.B(r).pos;
+        r->TargetPointSet(stand);
+        for (int i = 0; i < 16; ++i) r->taskMatrix[i] = r->targetMatrix[i];
+        if (c.order == 0) {
+            r->RunTo(c.base, 0);
+        } else {
+            r->ReturnTo(c.base, 0);
+        }
+        EXPECT_EQ(LastCode(r), c.code) << c.name;
+        EXPECT_FLOAT_EQ(r->TaskPointGet().x, RunnerPoint(c.base).x) << c.name;
+        EXPECT_FLOAT_EQ(r->TaskPointGet().z, RunnerPoint(c.base).z) << c.name;
+    }
+}
+
 TEST_F(RunnerTest, RunToWhileRunningRedirects) {
     // Between second and third, running, told to go to first: two bases back.
     CBaserunner* r = Between(4, 0);
