@@ -11,7 +11,7 @@
 
 namespace {
 
-class BenchWorld : public CoachWorld {
+class BenchWorld : public CoachWorldDefault {
 public:
     Vec3 land{-110.0f, 0.0f, -300.0f};
     float hang = 3.6f;

@@ -50,7 +50,7 @@ struct Move {
     float pace;
 };
 
-class ScriptedCoachWorld : public CoachWorld {
+class ScriptedCoachWorld : public CoachWorldDefault {
 public:
     // ---- ball ----
     std::function<Vec3(float)> path = [](float) { return Vec3{0.0f, 0.0f, kHomeZ}; };

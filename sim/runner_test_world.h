@@ -64,7 +64,7 @@ struct Body {
     }
 };
 
-class ScriptWorld : public RunnerWorld {
+class ScriptWorld : public RunnerWorldDefault {
 public:
     // ---- script ----
     std::map<const CBaserunner*, Body> bodies;

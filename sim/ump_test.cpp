@@ -19,7 +19,7 @@ struct Placed {
     float facing;
 };
 
-class ScriptUmpWorld : public UmpWorld {
+class ScriptUmpWorld : public UmpWorldDefault {
 public:
     int taskStarts = 0, taskSteps = 0, prepared = 0;
     std::vector<Placed> placed;
