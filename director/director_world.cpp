@@ -65,10 +65,12 @@ class ProgramDirectorWorld : public DirectorWorld {
   int TeamBatterWordGet() override { return Offense()->batterPlayerId; }
   int BattingOrderPositionGet() override { return Offense()->battingOrderPosition; }
   // The fielder a controller steers is the one who handles the ball; between plays the pitcher.
+  // Before the match binds its bodies nobody stands anywhere.
   Vec3 ControlledPlayerPosGet() override {
     CTeam* d = Defense();
     const int slot = d->ballHandlerSlot >= 0 && d->ballHandlerSlot < CTeam::kSlots ? d->ballHandlerSlot : 0;
-    return d->SlotPosGet(slot);
+    const CHuman* h = d->slots[slot].HumanGet();
+    return h != nullptr && h->body != nullptr ? d->SlotPosGet(slot) : Vec3{};
   }
 
   const void* BatterGet() override { return Offense()->BatterGet(); }
