@@ -11,37 +11,70 @@
 
 #include <cstdint>
 
-// What the computer manager reads of the league data and the match.
+// What the computer manager reads of the league data and the match. Every call is pure, so
+// the program's match answers each one.
 class ManagerAIWorld {
 public:
     virtual ~ManagerAIWorld() = default;
 
-    virtual int SettingGet(int /*byte*/) { return 0; }
+    virtual int SettingGet(int /*byte*/) = 0;
     // Player id at a roster place of a side, -1 when empty; places beyond the group's count
     // are empty.
-    virtual int RosterCountGet(int /*side*/, int /*group*/) { return 0; }
-    virtual int RosterPlayerGet(int /*side*/, int /*group*/, int /*place*/) { return -1; }
+    virtual int RosterCountGet(int /*side*/, int /*group*/) = 0;
+    virtual int RosterPlayerGet(int /*side*/, int /*group*/, int /*place*/) = 0;
     // Player record bytes.
-    virtual int PositionGet(int /*id*/) { return 0; }
-    virtual int PitcherRoleGet(int /*id*/) { return 0; }
-    virtual int ThrowHandGet(int /*id*/) { return 0; }
-    virtual int BatHandGet(int /*id*/) { return 0; }
-    virtual int RatingAGet(int /*id*/, int /*n*/) { return 0; }
-    virtual int RatingDGet(int /*id*/, int /*n*/) { return 0; }
+    virtual int PositionGet(int /*id*/) = 0;
+    virtual int PitcherRoleGet(int /*id*/) = 0;
+    virtual int ThrowHandGet(int /*id*/) = 0;
+    virtual int BatHandGet(int /*id*/) = 0;
+    virtual int RatingAGet(int /*id*/, int /*n*/) = 0;
+    virtual int RatingDGet(int /*id*/, int /*n*/) = 0;
     // Per-game counters.
-    virtual int BattingGet(int /*id*/, int /*counter*/) { return 0; }
-    virtual int PitchingGet(int /*id*/, int /*counter*/) { return 0; }
+    virtual int BattingGet(int /*id*/, int /*counter*/) = 0;
+    virtual int PitchingGet(int /*id*/, int /*counter*/) = 0;
     // The match.
-    virtual int RunsGet(int /*side*/) { return 0; }  // game totals of the line score
-    virtual int InningGet() { return 1; }
-    virtual int OutsGet() { return 0; }
-    virtual int DefenseSideGet() { return 0; }
-    virtual int OffenseSideGet() { return 1; }
-    virtual int CpuBool(int /*side*/) { return 1; }
-    virtual int CurrentBatterGet() { return -1; }  // the batting side's player id now up
-    virtual float PitcherStaminaGet() { return 100.0f; }  // the fielding team's pitcher object
-    virtual int OffenseBasePathBool(int /*a*/, int /*b*/) { return 0; }
-    virtual int PitchingChangeRequestBool() { return 0; }  // the director's request
+    virtual int RunsGet(int /*side*/) = 0;  // game totals of the line score
+    virtual int InningGet() = 0;
+    virtual int OutsGet() = 0;
+    virtual int DefenseSideGet() = 0;
+    virtual int OffenseSideGet() = 0;
+    virtual int CpuBool(int /*side*/) = 0;
+    virtual int CurrentBatterGet() = 0;  // the batting side's player id now up
+    virtual float PitcherStaminaGet() = 0;  // the fielding team's pitcher object
+    virtual int OffenseBasePathBool(int /*a*/, int /*b*/) = 0;
+    virtual int PitchingChangeRequestBool() = 0;  // the director's request
+};
+
+// A world that stands in for only part of the match (the tests): the match before anybody is
+// on the field; it answers "nobody" and does nothing.
+class ManagerAIWorldDefault : public ManagerAIWorld {
+public:
+    int SettingGet(int /*byte*/) override { return 0; }
+    // Player id at a roster place of a side, -1 when empty; places beyond the group's count
+    // are empty.
+    int RosterCountGet(int /*side*/, int /*group*/) override { return 0; }
+    int RosterPlayerGet(int /*side*/, int /*group*/, int /*place*/) override { return -1; }
+    // Player record bytes.
+    int PositionGet(int /*id*/) override { return 0; }
+    int PitcherRoleGet(int /*id*/) override { return 0; }
+    int ThrowHandGet(int /*id*/) override { return 0; }
+    int BatHandGet(int /*id*/) override { return 0; }
+    int RatingAGet(int /*id*/, int /*n*/) override { return 0; }
+    int RatingDGet(int /*id*/, int /*n*/) override { return 0; }
+    // Per-game counters.
+    int BattingGet(int /*id*/, int /*counter*/) override { return 0; }
+    int PitchingGet(int /*id*/, int /*counter*/) override { return 0; }
+    // The match.
+    int RunsGet(int /*side*/) override { return 0; }  // game totals of the line score
+    int InningGet() override { return 1; }
+    int OutsGet() override { return 0; }
+    int DefenseSideGet() override { return 0; }
+    int OffenseSideGet() override { return 1; }
+    int CpuBool(int /*side*/) override { return 1; }
+    int CurrentBatterGet() override { return -1; }  // the batting side's player id now up
+    float PitcherStaminaGet() override { return 100.0f; }  // the fielding team's pitcher object
+    int OffenseBasePathBool(int /*a*/, int /*b*/) override { return 0; }
+    int PitchingChangeRequestBool() override { return 0; }  // the director's request
 };
 
 // The pitchers of record of one side: player ids, -1 none.

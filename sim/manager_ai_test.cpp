@@ -18,7 +18,7 @@ struct Player {
 };
 
 // Two sides' rosters, players by id, and the match around them.
-class ScriptedManagerWorld : public ManagerAIWorld {
+class ScriptedManagerWorld : public ManagerAIWorldDefault {
 public:
     std::vector<Player> players;
     std::vector<int> roster[2][4];
