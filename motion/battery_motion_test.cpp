@@ -67,8 +67,8 @@ TEST_F(BatteryMotionTest, AScriptedPitchIsReleasedAtTheReleaseTagAndCaught) {
     EXPECT_EQ(states, (std::vector<int>{8, 9}));
 
     // The delivery: a high pitch down the middle.
-    const Vec3 end{0.0f, 4.0f, ca.target.z - 1.47f};
-    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 4.0f, 63.0f}, end, 0, 0, 85.0f, 1.0f);
+    const Vec3 end{0.0f, 4.5f, ca.target.z - 1.47f};
+    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 4.5f, 63.0f}, end, 0, 0, 85.0f, 1.0f);
     EventLog::Listen({EVENT_PITCH_RELEASE, EVENT_CATCH});
     states.clear();
     float releasePlayTime = -1.0f;

@@ -604,9 +604,13 @@ void CTaskFielder::ThrowRelease() {
         } else if (receiver->firstBaseReceive || receiver->receive) {
             TagPrediction p;
             ra.ReceivePointPredict(&p, receiver->running);
-            receiver->receiveLead = p.tagTime;
-            receiver->receivePoint = p.worldTag;
-            ball->targetPoint = ball->endPoint = p.worldTag;
+            // A receiver with no receive motion to predict (no row) has no tag point: the
+            // throw keeps the catch point it was aimed at instead of flying to the origin.
+            if (p.bodyPoint != -1) {
+                receiver->receiveLead = p.tagTime;
+                receiver->receivePoint = p.worldTag;
+                ball->targetPoint = ball->endPoint = p.worldTag;
+            }
         } else {
             const float flight = BallFlightTimeGet(&ball->startPoint, &ball->targetPoint, ball->speed);
             Vec3 p;

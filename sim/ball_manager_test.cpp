@@ -459,6 +459,10 @@ TEST_F(BallManagerTest, PathQueriesAnswerFromTheRecord) {
 TEST_F(BallManagerTest, PathTimeToPointBendsTheRestOfThePath) {
     StandardPitch(90.0f, 1.0f);
     bm.PitchRelease();
+    world.predictionBudget = 0.0f;  // a record that lags: one step a frame
+    Frame();
+    Frame();
+    Frame();
     Frame();
     Frame();
     const BallPath* path = bm.Path();

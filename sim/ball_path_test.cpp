@@ -324,6 +324,24 @@ TEST_F(LaunchWorld, PredictionIsBudgetedAndEndsAtRest) {
     EXPECT_TRUE(flags & BODY_HIT_FIELD);
 }
 
+// The fielders are sent once the recorded flight shows where the ball ends up; the
+// recording must stay far ahead of the play: a batted ball that lands and rolls to rest is
+// recorded to its end within a tenth of a second of play, and even the small budget of
+// throws (and of a slowed batted ball) records a second of flight per frame.
+TEST_F(LaunchWorld, ABattedBallIsRecordedToItsEndWithinAFewFrames) {
+    Vec3 from{0, 3, 60}, to{0, 0, -250};
+    BallLaunchAtSpeed(ball, &from, &to, nullptr, 95.0f, 0.0f, nullptr);
+    const int frames = PredictAll(kPredictBudgetHit);
+    EXPECT_TRUE(ball->asleep);
+    EXPECT_GT(world.paths[0].count * kPathStep, 5.0f);
+    EXPECT_LE(frames, 6);
+
+    BallLaunchAtSpeed(ball, &from, &to, nullptr, 95.0f, 0.0f, nullptr);
+    world.PredictionArm(ball, kPredictBudgetThrow);
+    world.Update(0.016f);
+    EXPECT_GE(world.paths[0].count * kPathStep, 1.0f);
+}
+
 TEST(Prediction, SameLaunchRecordsTheSamePath) {
     RpCollStadiumWorldSet(nullptr);
     auto run = [](float budget) {

@@ -15,8 +15,11 @@ constexpr int kWorldContactsPerPass = 19;  // a detection pass hands out at most
 constexpr float kPredictBudgetThrow = 0.002f;   // pitches and throws
 constexpr float kPredictBudgetHit = 0.016f;     // batted balls
 // Processor time charged for one simulated prediction step when the host runs
-// deterministically (no real clock), so that the same run records the same path.
-constexpr double kPredictStepCost = 0.0005;
+// deterministically (no real clock), so that the same run records the same path. One step
+// of the one ball costs the console some tens of microseconds; charged at half a
+// millisecond, a batted ball that rolled took seconds of play to record, and the fielders
+// were only sent after it.
+constexpr double kPredictStepCost = 0.00005;
 
 class PhysicsWorld {
 public:
