@@ -849,7 +849,12 @@ void CTeam::RunToDefault() {
     }
     for (int s = LineupFirstGet(0); s <= LineupLastGet(0); ++s) {
         const float u = static_cast<float>(plat::Rand()) / 2147483648.0f;
-        slots[s].FielderGet()->SpotReturnAfter(u * 0.9f + 0.1f);
+        // The pitcher and the catcher in their battery roles stay with the battery: moving
+        // their idle fielder objects would steer (or, with a hidden walk pending, hide) a
+        // body that the battery role is using.
+        if (slots[s].RoleGet() == ROLE_FIELDER) {
+            slots[s].FielderGet()->SpotReturnAfter(u * 0.9f + 0.1f);
+        }
     }
 }
 

@@ -288,6 +288,33 @@ TEST_F(TeamTest, RunToDefaultSendsEveryFielderAfterItsOwnDelay) {
     }
 }
 
+// The pitcher and the catcher in their battery roles are not walked to fielding spots: their
+// idle fielder objects would steer the bodies the battery uses, and a hidden walk left
+// pending on one hid the catcher for every call, so his return throw never came.
+TEST_F(TeamTest, RunToDefaultLeavesTheBatteryInItsRoles) {
+    CTeam* d = Defense();
+    d->slots[0].RoleChange(ROLE_PITCHER);
+    d->slots[1].RoleChange(ROLE_CATCHER);
+    for (int s = 0; s <= 8; ++s) {
+        CFielder* f = d->slots[s].FielderGet();
+        f->moveState = 1;
+        f->hideWhileWaiting = 1;
+        CPlayerMotion::Show(d->slots[s].body);
+        Place(f, 300.0f, 300.0f);
+    }
+    d->ballHandlerSlot = -1;
+    d->RunToDefault();
+    for (int s = 0; s <= 8; ++s) {
+        const CFielder* f = d->slots[s].FielderGet();
+        if (s <= 1) {
+            EXPECT_EQ(f->moveState, 1) << s;
+            EXPECT_EQ(d->slots[s].body->parked, 0) << s;
+        } else {
+            EXPECT_NE(f->moveState, 1) << s;  // on his way, at once or after his delay
+        }
+    }
+}
+
 TEST_F(TeamTest, UpdateTracksTheBallHolder) {
     CTeam* d = Defense();
     g_playBall.Update(0.016f);
