@@ -310,6 +310,8 @@ TEST_F(Judgement, InfieldFlyPostsItsEventAndPutsTheBatterOut) {
   EXPECT_EQ(match.returned.size(), 4u);
   EXPECT_EQ(book->Count(103, 11), 0);  // an out on the call is no hit
   scorer.NextPlaySetup();
+  EXPECT_EQ(book->Count(103, 1), 1);  // but an at-bat, booked once for batter and pitcher
+  EXPECT_EQ(book->Count(104, 12), 1);
   EXPECT_EQ(scorer.infieldFlyDone, 0);  // the next fly can be caught again
 }
 

@@ -548,8 +548,11 @@ void CScorer::AtBatEnd() {
   SacrificeCheck();
   int pitcher = PitcherId();
   int batter = BatterId();
+  // An infield fly decides the play with the batter out on the call: that is an at-bat too,
+  // or his plate appearance would be booked nowhere.
   if (!freePass && !sacrifice &&
-      (strikeout || homeRun || groundRuleDouble || !playDecided || outOfPlay[0] || outOfPlay[1]) &&
+      (strikeout || homeRun || groundRuleDouble || infieldFlyDone || !playDecided || outOfPlay[0] ||
+       outOfPlay[1]) &&
       (outs < 3 || !throwPlay)) {
     StatPost(EVENT_STAT_PITCHING, 12, pitcher);
     StatPost(EVENT_STAT_BATTING, 1, batter);
