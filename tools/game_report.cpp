@@ -197,9 +197,10 @@ std::string BooksCheck() {
            pitch.pitching[kEarnedRuns], pitch.pitching[kPitchRuns]);
     expect(bat.batting[kRunsBattedIn] <= runs, "more runs batted in than runs", side, bat.batting[kRunsBattedIn], runs);
     expectEq("games started by the side's pitchers", side, sums[side].pitching[kGamesStarted], 1);
-    // Every appearance ends in an out, a run or a runner left on base (at most 3 a half).
+    // Every appearance ends in exactly one of an out (at bat or later on the bases), a run or
+    // a runner left on base (at most 3 a half).
     const int outs = pitch.pitching[kOuts], appearances = bat.batting[kPlateAppearances];
-    expect(runs <= appearances, "more runs than plate appearances", side, runs, appearances);
+    expect(appearances >= outs + runs, "fewer plate appearances than outs and runs", side, appearances, outs + runs);
     expect(appearances <= outs + runs + 3 * halves, "more plate appearances than outs, runs and runners left", side,
            appearances, outs);
   }

@@ -149,6 +149,8 @@ TEST_F(BooksTest, EachDisagreementIsReported) {
        "away: batters' strikeouts against the pitchers' 0, but 1"},
       {"an error not in the line score", [] { Line(111)->FieldingAdd(2, 1); },
        "home: fielders' errors against the line score 1, but 0"},
+      {"an out whose plate appearance is booked nowhere", [] { Line(10)->BattingAdd(1, -1); Line(111)->PitchingAdd(12, -1); },
+       "away: fewer plate appearances than outs and runs (2, 3)"},
       {"a fourth out", [] { Line(111)->PitchingAdd(24, 1); }, "away: outs not in threes (4, 3)"},
       {"a half-inning short", [] { Line(111)->PitchingAdd(24, -3); },
        "away: fewer innings than the game's (0, 1)"},
