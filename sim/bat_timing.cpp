@@ -10,6 +10,8 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "director/director.h"
+#include "osd/osd_graphics.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/pitcher.h"
@@ -49,16 +51,15 @@ BatMatchView* g_view = &g_matchView;
 }  // namespace
 
 // ---- The match's own answers ----------------------------------------------------------
-// The teams, the scorer, the director's phase and batter queries and the pitcher and
-// batter objects are reached only from here. Where a neighbour does not offer the query
-// yet, the answer is the neutral one (director phase 0, not paused).
+// The teams, the scorer, the director's phase and batter queries, the pause and the pitcher
+// and batter objects are reached only from here.
 
 int BatMatchView::SideHumanBool(int side) {
     const int computer = side == 1 ? g_playBall.homeComputer : g_playBall.awayComputer;
     return computer == 0 ? 1 : 0;
 }
-int BatMatchView::PausedBool() { return 0; }
-int BatMatchView::DirectorPhaseGet() { return 0; }
+int BatMatchView::PausedBool() { return OSDGraphics::pauseWord == 1 ? 1 : 0; }
+int BatMatchView::DirectorPhaseGet() { return g_director.state; }
 PadRecord* BatMatchView::PadGet(int side) {
     if (side < 0 || side > 1) return nullptr;
     return Pad::Record((side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam).controller);

@@ -102,6 +102,7 @@ void CBatter::BatterUp() {
     BatterTaskStart();
     PitchReset();
     willSwing = willHit = 0;
+    pitchout = 0;
     aimBits = buntAimBits = 0;
     oppositeField = 0;
     buntDecided = 0;

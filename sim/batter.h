@@ -76,6 +76,7 @@ public:
     int buntDecided = 0;
     int buntSpare = 100;
     int buntThreshold = 100;
+    int pitchout = 0;  // a pitchout was thrown to this batter (at most one each)
     uint16_t buntAimBits = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/pad.h"
 #include "core/random_lcg.h"
 #include "sim/battery_neighbours.h"
+#include "sim/pitch_choice.h"
 #include "scene/ball_object.h"
 #include "sim/match_test_fixture.h"
 
@@ -62,6 +63,23 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
         b->slot->BatterLeave();
         EXPECT_EQ(g_ballManager.callback, nullptr);
     }
+}
+
+// The computer pitcher asks about the batter through its match view: the side he bats from
+// (where a walk pitch goes wide) and whether he already had his one pitchout, which a new
+// batter has not.
+TEST_F(BatterTest, ThePitchersViewSeesTheBattersSideAndHisPitchout) {
+    PitchMatchView view;
+    for (int bats : {0, 1}) {
+        CBatter* b = Up(72, bats);
+        EXPECT_EQ(view.BatterSideFlagGet(), b->body->setup.battingSide == 0 ? 1 : 0) << bats;
+        EXPECT_EQ(view.BatterPitchoutGet(), 0);
+        view.BatterPitchoutSet(1);
+        EXPECT_EQ(b->pitchout, 1);
+        EXPECT_EQ(view.BatterPitchoutGet(), 1);
+        b->slot->BatterLeave();
+    }
+    EXPECT_EQ(Up()->pitchout, 0);  // the next batter's own
 }
 
 TEST_F(BatterTest, LeavingBatterKeepsTheNextBattersListener) {

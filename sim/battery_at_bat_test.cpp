@@ -148,7 +148,10 @@ protected:
         for (int frame = 0; frame < 60 * 90; ++frame) {
             Frame();
             if (b->atBatOver && !pitchInFlight) {
-                break;  // over, and the last pitch is in the catcher's glove
+                // Over, and the last pitch is in the catcher's glove: one more frame lets
+                // the batter book what the glove decided (a third strike held).
+                Frame();
+                break;
             }
             if (pitchIndex >= pitches && Defense()->holderSlot == 0) {
                 break;

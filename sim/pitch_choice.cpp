@@ -8,6 +8,7 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/random_lcg.h"
+#include "motion/player_motion.h"
 #include "platform/rand.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
@@ -30,9 +31,7 @@ constexpr int kHiddenModeSlowPitch = 4;
 
 // ---- The match's own answers ----------------------------------------------------------
 // The scorer, the teams, the runners, the batter, the game flow's batting order and the
-// catcher body are reached only from here. Where a neighbour does not offer the query
-// yet, the answer is the neutral one: no lead steps, no pitchout yet, the batter on the
-// first-base side, the catcher's glove 66 feet down the line.
+// catcher body are reached only from here.
 
 int PitchMatchView::BallsGet() { return g_playBall.scorer.balls; }
 int PitchMatchView::StrikesGet() { return g_playBall.scorer.strikes; }
@@ -61,9 +60,21 @@ int PitchMatchView::BatterPresentBool() {
     CTeam* batting = g_playBall.OffenseGet();
     return batting && batting->CurrentBatterGet() ? 1 : 0;
 }
-int PitchMatchView::BatterPitchoutGet() { return 0; }
-void PitchMatchView::BatterPitchoutSet(int) {}
-int PitchMatchView::BatterSideFlagGet() { return 0; }
+int PitchMatchView::BatterPitchoutGet() {
+    CTeam* batting = g_playBall.OffenseGet();
+    CBatter* b = batting ? batting->CurrentBatterGet() : nullptr;
+    return b ? b->pitchout : 0;
+}
+void PitchMatchView::BatterPitchoutSet(int v) {
+    CTeam* batting = g_playBall.OffenseGet();
+    if (CBatter* b = batting ? batting->CurrentBatterGet() : nullptr) b->pitchout = v;
+}
+// The batter's side flag is the one his swing plane is set with: 1 when he bats from side 0.
+int PitchMatchView::BatterSideFlagGet() {
+    CTeam* batting = g_playBall.OffenseGet();
+    CBatter* b = batting ? batting->CurrentBatterGet() : nullptr;
+    return b && b->body && b->body->setup.battingSide == 0 ? 1 : 0;
+}
 int PitchMatchView::BatterOrderPlayerGet() {
     CTeam* batting = g_playBall.OffenseGet();
     return batting ? batting->batterPlayerId : -1;
@@ -77,7 +88,12 @@ int PitchMatchView::PitchingControllerGet() {
     return fielding ? fielding->controller : 0;
 }
 int PitchMatchView::FifthModeBool() { return ButtonSequences_Modes[kHiddenModeSlowPitch].active ? 1 : 0; }
-float PitchMatchView::CatcherReceiveZGet() { return 66.0f; }
+// The catcher's body receives the pitch where it crouches behind the plate.
+float PitchMatchView::CatcherReceiveZGet() {
+    CTeam* fielding = g_playBall.DefenseGet();
+    CPlayerMotion* body = fielding ? fielding->slots[1].body : nullptr;
+    return body ? body->catcherTask.action.target.z : 70.83f;
+}
 CBallManager* PitchMatchView::BallManagerGet() { return &g_ballManager; }
 
 PitchMatchView* PitchWork::View() { return g_view; }
