@@ -16,7 +16,7 @@ namespace {
 enum Batting { kGames = 0, kAtBats = 1, kHits = 11, kDoubles = 21, kTriples = 22, kHomeRuns = 23, kRuns = 30,
                kRunsBattedIn = 31, kStrikeOuts = 36, kWalks = 37, kHitByPitch = 38, kPlateAppearances = 40,
                kBattingIds = 46 };
-enum Pitching { kPitchGames = 0, kGamesStarted = 1, kWins = 4, kLosses = 7, kSaves = 10, kAtBatsAgainst = 12,
+enum Pitching { kPitchGames = 0, kGamesStarted = 1, kCompleteGames = 2, kShutouts = 3, kWins = 4, kLosses = 7, kSaves = 10, kAtBatsAgainst = 12,
                 kPitchHits = 15, kEarnedRuns = 18, kPitchRuns = 19, kPitchHomeRuns = 20, kPitchWalks = 21,
                 kPitchStrikeOuts = 22, kOuts = 24, kPitchingIds = 25 };
 enum Fielding { kErrors = 2 };
@@ -255,6 +255,20 @@ std::string BooksCheck() {
     expectEq("losses of the losing side's pitchers", winner ^ 1, sums[winner ^ 1].pitching[kLosses], 1);
     expectEq("wins of the losing side's pitchers", winner ^ 1, sums[winner ^ 1].pitching[kWins], 0);
     expectEq("losses of the winning side's pitchers", winner, sums[winner].pitching[kLosses], 0);
+    expect(sums[winner].pitching[kSaves] <= 1, "more than one save", winner, sums[winner].pitching[kSaves], 1);
+    expectEq("saves of the losing side's pitchers", winner ^ 1, sums[winner ^ 1].pitching[kSaves], 0);
+    // A complete game for a side that used one pitcher, a shutout when the other side did not score.
+    for (int side = 0; side < 2; ++side) {
+      int pitchers = 0;
+      EachRostered(side, [&](int id) {
+        PlayerStats* st = PlayerStats::GetSet(LowMem_Player(id), 2);
+        if (st != nullptr && st->Pitching(kPitchGames) > 0) ++pitchers;
+      });
+      const int complete = pitchers == 1 ? 1 : 0;
+      const int shutout = complete && LineTotal(side ^ 1, LineScore::kRuns) == 0 ? 1 : 0;
+      expectEq("complete games of the side's pitchers", side, sums[side].pitching[kCompleteGames], complete);
+      expectEq("shutouts of the side's pitchers", side, sums[side].pitching[kShutouts], shutout);
+    }
   }
   return out;
 }

@@ -117,6 +117,10 @@ class BooksTest : public GameReportTest {
     LineScore::Count(1, 1, LineScore::kRuns, 1);
     Line(111)->PitchingAdd(4, 1);
     Line(11)->PitchingAdd(7, 1);
+    // Each side used one pitcher: two complete games, the home side's a shutout.
+    Line(11)->PitchingAdd(2, 1);
+    Line(111)->PitchingAdd(2, 1);
+    Line(111)->PitchingAdd(3, 1);
   }
 };
 
@@ -155,6 +159,9 @@ TEST_F(BooksTest, EachDisagreementIsReported) {
       {"a half-inning short", [] { Line(111)->PitchingAdd(24, -3); },
        "away: fewer innings than the game's (0, 1)"},
       {"a win for the losers", [] { Line(11)->PitchingAdd(4, 1); }, "away: wins of the losing side's pitchers 1, but 0"},
+      {"a shutout for a side that allowed a run", [] { Line(11)->PitchingAdd(3, 1); },
+       "away: shutouts of the side's pitchers 1, but 0"},
+      {"a save for the losers", [] { Line(11)->PitchingAdd(10, 1); }, "away: saves of the losing side's pitchers 1, but 0"},
       {"a second starter", [] { Line(110)->PitchingAdd(1, 1); Line(110)->PitchingAdd(0, 1); },
        "home: games started by the side's pitchers 2, but 1"},
       {"a batter without his game", [] { Line(110)->BattingAdd(0, -1); }, "home: Player batted without a game played"},
