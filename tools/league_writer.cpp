@@ -159,6 +159,17 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   // Taken from the id, so the rest of the made-up league stays as it was.
   p->AttrSet(kHeightByte, 69 + id * 7 % 9);
   RatingsInvent(rng, p, pitcher, overall);
+  if (!pitcher) {
+    // A position player's power (byte 1) and running speed (byte 10) sit higher than his
+    // other ratings: the hit model turns power 40-100 into 70-100 % of the top batted-ball
+    // speed and the fielders run 13-16 mph by speed 40-99, so middling values gave soft
+    // contact (no home runs) and slow outfielders. The hitters with some power get more,
+    // the slap hitters keep theirs. Raised here rather than drawn again, so that the rest
+    // of the made-up league stays as it was.
+    uint8_t* r = p->Ratings();
+    if (r[1] >= 60) r[1] = static_cast<uint8_t>(Clamp(r[1] + 7, 10, 97));
+    r[10] = static_cast<uint8_t>(Clamp(r[10] + 15, 20, 99));
+  }
   PitchesInvent(rng, p, pitcher, overall);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,28 @@ TEST_F(LeagueWriterTest, PlayersAreBelievable) {
     EXPECT_EQ(LowMem_SeasonStats(id)->Pitching(25), 100);
   }
   EXPECT_GT(names.size(), 800u);
+}
+
+// The regulars of the line-ups hit with power and run well: the hit model's batted-ball
+// speed and the fielders' reach come from these two ratings.
+TEST_F(LeagueWriterTest, RegularsHitWithPowerAndRunWell) {
+  int count = 0, power = 0, speed = 0, strongest = 0;
+  for (int club = 0; club < kClubCount; ++club) {
+    const Roster& r = LowMem_TeamA(club)->roster;
+    for (int place = 0; place < Roster::kMajorPlaces; ++place) {
+      PlayerRecord* p = LowMem_Player(r.PlayerAtSlot(place));
+      if (!p || p->Position() == 0) continue;
+      const int pw = PlayerRecord::RatingGroupAAdd(p->Ratings(), 1, 0);
+      power += pw;
+      speed += PlayerRecord::RatingGroupCAdd(p->Ratings(), 0, 0);
+      strongest = std::max(strongest, pw);
+      ++count;
+    }
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_GE(power / count, 70);
+  EXPECT_GE(speed / count, 70);
+  EXPECT_GE(strongest, 95);
 }
 
 TEST_F(LeagueWriterTest, ClubsHaveFullArrangedRosters) {
