@@ -60,19 +60,23 @@ int PitchMatchView::BatterPresentBool() {
     CTeam* batting = g_playBall.OffenseGet();
     return batting && batting->CurrentBatterGet() ? 1 : 0;
 }
-int PitchMatchView::BatterPitchoutGet() {
+namespace {
+CBatter* CurrentBatter() {
     CTeam* batting = g_playBall.OffenseGet();
-    CBatter* b = batting ? batting->CurrentBatterGet() : nullptr;
+    return batting ? batting->CurrentBatterGet() : nullptr;
+}
+}  // namespace
+
+int PitchMatchView::BatterPitchoutGet() {
+    CBatter* b = CurrentBatter();
     return b ? b->pitchout : 0;
 }
 void PitchMatchView::BatterPitchoutSet(int v) {
-    CTeam* batting = g_playBall.OffenseGet();
-    if (CBatter* b = batting ? batting->CurrentBatterGet() : nullptr) b->pitchout = v;
+    if (CBatter* b = CurrentBatter()) b->pitchout = v;
 }
 // The batter's side flag is the one his swing plane is set with: 1 when he bats from side 0.
 int PitchMatchView::BatterSideFlagGet() {
-    CTeam* batting = g_playBall.OffenseGet();
-    CBatter* b = batting ? batting->CurrentBatterGet() : nullptr;
+    CBatter* b = CurrentBatter();
     return b && b->body && b->body->setup.battingSide == 0 ? 1 : 0;
 }
 int PitchMatchView::BatterOrderPlayerGet() {
