@@ -121,11 +121,11 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 1 and 6 are decided in
+// One-inning games keep the runs short under the sanitizers (seeds 7 and 6 are decided in
 // the first inning; a tie would go on into extra innings).
 TEST(WholeGame, TheSameSeedPlaysTheSameGame) {
-  const Game a = Play("seed1a", 1, "--innings 1");
-  const Game b = Play("seed1b", 1, "--innings 1");
+  const Game a = Play("seed7a", 7, "--innings 1");
+  const Game b = Play("seed7b", 7, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -133,7 +133,7 @@ TEST(WholeGame, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed1", 1, "--innings 1");
+  const Game a = Play("seed7", 7, "--innings 1");
   const Game c = Play("seed6", 6, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
