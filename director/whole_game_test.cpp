@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,13 +153,27 @@ TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
   for (int side = 0; side < 2; ++side) {
-    const TeamRecord* t = LowMem_GameTeam(side);
+    TeamRecord* t = LowMem_GameTeam(side);
     ASSERT_NE(t, nullptr);
-    std::vector<int> byOrder;
+    // The plate appearances of each batting-order place. The computer's substitutes (relief
+    // pitchers, pinch hitters) all come in at line-up slot 0: that place's appearances are
+    // also those of every player no longer in the line-up.
+    std::vector<int> byOrder, lineup;
+    for (int place = 0; place < 9; ++place) lineup.push_back(t->roster.PlayerAtPosition(place));
     for (int place = 0; place < 9; ++place) {
-      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(const_cast<TeamRecord*>(t)->roster.PlayerAtPosition(place)), 2);
+      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(lineup[place]), 2);
       ASSERT_NE(s, nullptr);
-      byOrder.push_back(s->Batting(kPlateAppearances));
+      int n = s->Batting(kPlateAppearances);
+      if (t->roster.LineupSlotOfPosition(place) == 0) {
+        for (int k = 0; k < Roster::kPlaces; ++k) {
+          const int id = t->roster.PlayerAt(k);
+          PlayerStats* other = PlayerStats::GetSet(LowMem_Player(id), 2);
+          if (other != nullptr && std::find(lineup.begin(), lineup.end(), id) == lineup.end()) {
+            n += other->Batting(kPlateAppearances);
+          }
+        }
+      }
+      byOrder.push_back(n);
     }
     // Turns of the batting order: no place is ahead of an earlier one, and none behind by
     // more than one turn.
@@ -166,7 +181,7 @@ TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
       EXPECT_LE(byOrder[place], byOrder[place - 1]) << "side " << side << " place " << place;
       EXPECT_GE(byOrder[place], byOrder[0] - 1) << "side " << side << " place " << place;
     }
-    // Nobody else came to the plate (no pinch hitter in one inning).
+    // Nobody came to the plate outside the nine places.
     int appearances = 0;
     for (int n : byOrder) appearances += n;
     EXPECT_EQ(appearances, BattingSum(side, kPlateAppearances)) << "side " << side;
