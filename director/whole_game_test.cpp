@@ -141,14 +141,14 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
 }
 
-// The books of a one-inning game: the line score, the batters' and the pitchers' lines and
+// The books of a three-inning game: the line score, the batters' and the pitchers' lines and
 // the outs agree with each other (game_report::BooksCheck: runs, hits, home runs, at-bats,
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns. Seed 5 fouls off pitches with the batter running: a hit was once
 // booked in the middle of such an at-bat.
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 5, "--innings 1");
+  const Game g = Play("short", 5, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
