@@ -61,30 +61,41 @@ void EachRostered(int side, Fn fn) {
   }
 }
 
-// The innings the game has played: the away side bats every half in full, three outs each,
-// so its outs as the home pitchers booked them.
-int InningsPlayed() {
+// The outs a side's pitchers booked in the game.
+int OutsPitched(int side) {
   int outs = 0;
-  EachRostered(1, [&](int id) {
+  EachRostered(side, [&](int id) {
     if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2); s != nullptr) outs += s->Pitching(kOuts);
   });
-  return outs / 3;
+  return outs;
 }
 
-// The line score keeps ten innings: the 11th, 21st, ... start its inning slots afresh, so a
-// longer game shows its last innings only (the totals are the whole game's).
+// The line score of the innings played (the away side bats every half in full, three outs
+// each); an "x" marks the home half not played because the home side led. The line score
+// keeps ten innings: the 11th, 21st, ... start its inning slots afresh, so a longer game
+// shows its last innings only (the totals are the whole game's). Without outs booked (no
+// game played) nine innings are shown.
 void Innings(std::string* out) {
-  const int played = InningsPlayed();
-  int first = 1, last = played > 9 ? played : 9;
-  if (played > 10) first = (played - 1) / 10 * 10 + 1;
-  if (played <= 10 && (LineScore::Get(0, 9, LineScore::kRuns) || LineScore::Get(1, 9, LineScore::kRuns))) last = 10;
+  const int played = OutsPitched(1) / 3;
+  const int homeRuns = LineScore::Get(1, 10, LineScore::kRuns), awayRuns = LineScore::Get(0, 10, LineScore::kRuns);
+  const bool lastHalfSkipped =
+      played > 0 && homeRuns > awayRuns && OutsPitched(0) == 3 * (played - 1) &&
+      LineScore::Get(1, (played - 1) % 10, LineScore::kRuns) == 0 && LineScore::Get(1, (played - 1) % 10, LineScore::kHits) == 0;
+  const int first = played > 10 ? (played - 1) / 10 * 10 + 1 : 1;
+  const int last = played > 0 ? played : 9;
   if (first > 1) Add(out, "(innings 1-%d are no longer kept)\n", first - 1);
   Add(out, "%-16s", "");
   for (int i = first; i <= last; ++i) Add(out, "%3d", i);
   Add(out, "   R  H  E\n");
   for (int side = 0; side < 2; ++side) {
     Add(out, "%-16.16s", TeamName(side).c_str());
-    for (int i = first; i <= last; ++i) Add(out, "%3d", LineScore::Get(side, (i - 1) % 10, LineScore::kRuns));
+    for (int i = first; i <= last; ++i) {
+      if (side == 1 && i == played && lastHalfSkipped) {
+        Add(out, "  x");
+      } else {
+        Add(out, "%3d", LineScore::Get(side, (i - 1) % 10, LineScore::kRuns));
+      }
+    }
     Add(out, " %3d%3d%3d\n", LineScore::Get(side, 10, LineScore::kRuns), LineScore::Get(side, 10, LineScore::kHits),
         LineScore::Get(side, 10, LineScore::kErrors));
   }

@@ -48,15 +48,26 @@ TEST_F(GameReportTest, LineScoreAndTheGameLinesOfBothSides) {
   b->BattingAdd(23, 1);
   PlayerStats* p = Line(111);
   p->PitchingAdd(0, 1);
-  p->PitchingAdd(24, 26);
+  p->PitchingAdd(24, 27);
   p->PitchingAdd(22, 7);
   const std::string text = game_report::GameText();
   EXPECT_NE(text.find("Otters            2  0  0  0  0  0  0  0  0   2  3  0"), std::string::npos) << text;
   EXPECT_NE(text.find("Herons            0  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
   EXPECT_NE(text.find("Player                   4   0   2   0   0   1   0   0   0"), std::string::npos) << text;
-  EXPECT_NE(text.find("Player                   8.2   0   0   0   0   7   0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Player                   9.0   0   0   0   0   7   0"), std::string::npos) << text;
   // Players who did not play have no line.
   EXPECT_EQ(text.find("Player                   0   0"), std::string::npos) << text;
+}
+
+// A short game shows the innings it played; the home half not needed is marked.
+TEST_F(GameReportTest, TheHomeHalfNotPlayedIsMarked) {
+  Line(111)->PitchingAdd(24, 9);  // three innings of away outs
+  Line(11)->PitchingAdd(24, 6);   // two of home outs: the home side led after the top of the third
+  LineScore::Count(1, 2, LineScore::kRuns, 1);
+  const std::string text = game_report::GameText();
+  EXPECT_NE(text.find("                  1  2  3   R  H  E\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Otters            0  0  0   0  0  0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Herons            0  1  x   1  0  0"), std::string::npos) << text;
 }
 
 // From the 11th inning on the line score keeps the last innings only; the report says so and
