@@ -129,12 +129,14 @@ void CScorer::FirstTouch(int holderSlot) {
       FlyCaught(world->BatterSlotGet(), holderSlot);
       caught = 1;
     } else if (!ballDead) {
-      if (lastBallPos.z < 0.0f) {
-        if (world->CoachFoulFlyBool()) {
-          FoulBall();
-        }
-      } else if (Field::InFairWedge(&lastBallPos) != 1) {
+      const int foul =
+          lastBallPos.z < 0.0f ? world->CoachFoulFlyBool() : (Field::InFairWedge(&lastBallPos) != 1 ? 1 : 0);
+      if (foul) {
         FoulBall();
+      } else {
+        // Touched fair, the ball is in play: the coach's word that it would fall foul is
+        // over (it would hold the runners, and the play, for a foul that never comes).
+        world->CoachFoulFlyClear();
       }
     }
   }

@@ -98,6 +98,7 @@ TEST_F(Judgement, FairOrFoulAtFirstTouch) {
   } cases[] = {
       {"in front of the bases, fair", {10.0f, 0.0f, 40.0f}, 0, 0},
       {"in front of the bases, outside the wedge", {60.0f, 0.0f, 30.0f}, 0, 1},
+      {"in front of the bases, fair although the coach saw it rolling foul", {10.0f, 0.0f, 40.0f}, 1, 0},
       {"beyond the bases, coach says fair", {90.0f, 0.0f, -50.0f}, 0, 0},
       {"beyond the bases, coach says foul", {90.0f, 0.0f, -50.0f}, 1, 1},
   };
@@ -115,6 +116,9 @@ TEST_F(Judgement, FairOrFoulAtFirstTouch) {
     EXPECT_EQ(scorer.ballDead, c.foul);
     EXPECT_EQ(scorer.firstTouch, 3);
     EXPECT_EQ(scorer.outs, 0);
+    // A ball touched fair is in play: the coach's word that it would fall foul is over, or
+    // the runners would hold (and the play wait) for a foul that never comes.
+    EXPECT_EQ(match.coachFoulFly, c.foul ? c.coachFoul : 0);
   }
 }
 

@@ -131,6 +131,7 @@ class ScriptedMatch : public ScorerWorldDefault {
   void BatteryNextPitch() override { ++batteryNextPitch; }
   int TagResultGet(int) override { return tagResult; }
   int CoachFoulFlyBool() override { return coachFoulFly; }
+  void CoachFoulFlyClear() override { coachFoulFly = 0; }
   float CoachFoulTimeGet() override { return coachFoulTime; }
   void Reposition(int) override { ++repositions; }
   uint32_t BallFlagsGet() override { return ballFlags; }
