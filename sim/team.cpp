@@ -398,7 +398,14 @@ void CTeam::BatterReset() {
     if (b.role == ROLE_BATTER) {
         b.BatterGet()->BatterResume();
     } else {
+        const int wasRunner = b.role == ROLE_RUNNER;
         b.RoleChange(ROLE_BATTER);
+        // Only the runner's change back resumes the batter. One who had already walked off
+        // (he took the foul for a third strike) would get the role alone, his body left in
+        // its old task, and never face another pitch: he resumes the same way.
+        if (!wasRunner && b.role == ROLE_BATTER) {
+            b.BatterGet()->BatterResume();
+        }
     }
     for (int i = 0; i < 4; ++i) {
         CPlayerMotion::TaskIdle(b.body, 1);

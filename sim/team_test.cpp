@@ -315,6 +315,32 @@ TEST_F(TeamTest, RunToDefaultLeavesTheBatteryInItsRoles) {
     }
 }
 
+// After a foul the batter takes the box again, whether he had set off for first or had
+// already walked off (his late swing was taken for a third strike before the foul came):
+// either way his body is a batter's again and he is in the box for the next pitch.
+TEST_F(TeamTest, BatterResetPutsTheBatterBackInTheBox) {
+    struct Case {
+        const char* name;
+        int walkedOff;
+    } cases[] = {{"ran toward first", 0}, {"had walked off", 1}};
+    for (const Case& c : cases) {
+        CTeam* o = Offense();
+        ASSERT_EQ(o->BatterUp(), 1) << c.name;
+        CBPlayer& b = o->slots[o->batterSlot];
+        b.RoleChange(ROLE_RUNNER);
+        if (c.walkedOff) {
+            b.RunnerLeave();
+        }
+        b.batter.inBox = 0;
+        o->BatterReset();
+        EXPECT_EQ(b.role, ROLE_BATTER) << c.name;
+        EXPECT_EQ(b.body->activeTask, BODY_BATTER) << c.name;
+        EXPECT_EQ(b.body->parked, 0) << c.name;
+        EXPECT_EQ(b.batter.inBox, 1) << c.name;
+        b.BatterLeave();
+    }
+}
+
 TEST_F(TeamTest, UpdateTracksTheBallHolder) {
     CTeam* d = Defense();
     g_playBall.Update(0.016f);
