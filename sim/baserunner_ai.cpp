@@ -260,6 +260,13 @@ void CBaserunner::ComputerStep() {
 
     if (W()->RunnerForcedBool(position)) return;  // the coach moves forced runners
 
+    // A base holds one runner. One who finds his taken by a runner who started ahead of him
+    // goes back to the base he came from: while both stand there the play cannot end.
+    if (onBase != 0 && (p & 1) != 0 && !W()->LeadRunnerBool(p, position)) {
+        if (!runningBack) Retreat(0);
+        return;
+    }
+
     if (p == 4) {
         if (!free) return;
         const int primary = W()->CoachPrimaryGet();

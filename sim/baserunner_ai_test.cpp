@@ -484,6 +484,36 @@ TEST_F(DecisionTest, ComputerBetweenBasesGoesOnOrBack) {
     }
 }
 
+// Two runners on one base: the one who started behind gives it up to the one who started
+// ahead and goes back; the one it belongs to stays.
+TEST_F(DecisionTest, ComputerRunnerGivesUpABaseThatIsNotHis) {
+    struct Case {
+        const char* name;
+        int lead;    // he started ahead of the other runner on the base
+        int forced;
+        int target;  // where he heads afterwards
+        int back;
+    };
+    const Case cases[] = {
+        {"the runner from second on third with the runner from third", 0, 0, 2, 1},
+        {"the runner from third, whose base it is", 1, 0, 4, 0},
+        {"forced on: the coach moves him, not this rule", 0, 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        w.judging = 1;
+        w.holder = 4;
+        w.onPath.clear();
+        CBaserunner* r = OnBase(3);
+        w.leadRunner = c.lead;
+        w.forced[r->position] = c.forced;
+        r->ComputerStep();
+        EXPECT_EQ(r->targetBase, c.target) << c.name;
+        EXPECT_EQ(r->runningBack, c.back) << c.name;
+        w.leadRunner = 1;
+        w.forced.clear();
+    }
+}
+
 TEST_F(DecisionTest, ComputerRunnerWhoMustRetouchGoesBack) {
     w.retouch[3] = 1;
     CBaserunner* r = Between(4, 0, 3, 0);
