@@ -412,8 +412,8 @@ int CBatter::SwingTimeCheck() {
         return 0;
     }
     const float fps = g_ballManager.speed * CBallManager::kMphToFps;
-    if (fps <= 0.0f) {
-        return 0;  // no pitch on its way
+    if (fps <= 0.0f || !(g_ballManager.flags & STATE_IN_PITCH)) {
+        return 0;  // no pitch on its way (the catcher's throw back to the pitcher is none)
     }
     const float remaining = (kHomeZ - g_ballManager.BallPosition().z) / fps;
     if (remaining > swingLead) {

@@ -227,10 +227,16 @@ TEST_F(BatterTest, ComputerSwingsWhenThePitchIsWithinItsLead) {
         m.m[14] = 63.6396f - secondsOut * 90.0f * 1.4666667f;
         ball.SetMatrix(&m);
     };
+    g_ballManager.flags = STATE_IN_PITCH;
     at(0.5f);
     EXPECT_EQ(b->SwingBool(), 0);
     at(lead - 0.01f);
     EXPECT_EQ(b->SwingBool(), 1);
+    // The same ball thrown back to the pitcher by the catcher is no pitch: a swing at it
+    // would count a strike (a third one ended an at-bat with nobody out).
+    g_ballManager.flags = STATE_IN_THROW;
+    EXPECT_EQ(b->SwingBool(), 0);
+    g_ballManager.flags = 0;
     g_ballManager.ball = nullptr;
 }
 
