@@ -437,7 +437,9 @@ TEST_F(ProgramWorldsTest, RunnerAndUmpireWorldsReadThePitcherReplayAndModels) {
         pitcher->pitcherTask.action.state = k.state;
         pitcher->pitcherTask.action.elapsed = k.elapsed;
         EXPECT_FLOAT_EQ(rw->DeliveryElapsedGet(), k.seen) << k.role << " " << k.state;
-        if (k.seen < 0.0f) EXPECT_FLOAT_EQ(rw->DeliveryLeftGet(), -1.0f) << k.role << " " << k.state;
+        if (k.seen < 0.0f) {
+            EXPECT_FLOAT_EQ(rw->DeliveryLeftGet(), -1.0f) << k.role << " " << k.state;
+        }
     }
     pitcher->role = BODY_FIELDER;
     pitcher->pitcherTask.action.state = 0;

@@ -660,7 +660,7 @@ TEST_F(KV2DrawTest, APointListDrawsOnePixelPerPoint) {
     const uint32_t n = uint32_t(m.vertices.size());
     m.normals.assign(n, Vector3{0, 0, -1});
     m.uvs.assign(n, RwTexCoords{0, 0});
-    for (uint32_t t = 0; t < n; t += 3) m.triangles.push_back({{t % n, (t + 1) % n, (t + 2) % n}, 0});
+    for (uint32_t t = 0; t < n; t += 3) m.triangles.push_back({{uint16_t(t % n), uint16_t((t + 1) % n), uint16_t((t + 2) % n)}, 0});
     RpMaterialObj* material = models::MaterialMake(RwRGBA{200, 100, 50, 255});
     RpGeometryObj* g = models::GeometryMake(m, {material}, RpGeometryModulateMaterialColour);
     RpMaterialRelease(material);
