@@ -40,6 +40,7 @@
 #include "sim/play_ball.h"
 #include "src/Audio/game_audio.h"
 #include "src/Audio/sound_man.h"
+#include "vevuz/src/baresour.h"
 #include "vevuz/driver/kv2/kv2device.h"
 
 // ---- program-wide values ------------------------------------------------------------
@@ -148,8 +149,6 @@ void LightFromAngles(Light* light, const float degrees[3]) {
 
 // ---- services whose owners are not built yet, each kept in one spot --------------------
 
-// The engine's resource arena.
-void EngineResourceArenaSet(int bytes) { (void)bytes; }
 // Drawing into the main camera; none can begin until the engine's cameras exist.
 bool EngineCameraDrawBegin(void* engineCamera) { return engineCamera != nullptr; }
 void EngineCameraDrawEnd(void*) {}
@@ -455,11 +454,11 @@ void Game_Init(int argc, char** argv) {
     DebugMenu_AddVector(page, "Third", s_baserunnerPositions[2], nullptr, nullptr, 0.01f);
   }
   // 29. - 33.
-  EngineResourceArenaSet(3670016);
+  RwResourceArenaSizeSet(3670016);
   World::RenderStartupTexture();
   World::CreateSnapShotCrowd(0);
   g_director.UpdateIntroMovie();
-  EngineResourceArenaSet(2621440);
+  RwResourceArenaSizeSet(2621440);
   // 34.
   if (EngineCameraDrawBegin(g_mainCamera.GetEngineCamera())) {
     Scope s("World Pre-Instance");
