@@ -1,5 +1,6 @@
-// The platform library's generator: a 64-bit linear congruential generator whose upper
-// 31 bits are the result. Seeded from KORVO_SEED on first use, so a run repeats exactly.
+// The runtime library's generator, as the game was written against: a 32-bit linear
+// congruential step (x 1103515245 + 12345) whose bits 0-30 are the result. Seeded from
+// KORVO_SEED on first use, so a run repeats exactly.
 #include "platform/rand.h"
 
 #include "platform/settings.h"
@@ -7,22 +8,20 @@
 namespace plat {
 namespace {
 
-uint64_t g_state = 0;
+uint32_t g_state = 0;
 bool g_seeded = false;
 
-void Seed64(uint32_t seed) {
+}  // namespace
+
+void SRand(uint32_t seed) {
   g_state = seed;
   g_seeded = true;
 }
 
-}  // namespace
-
-void SRand(uint32_t seed) { Seed64(seed); }
-
 int32_t Rand() {
-  if (!g_seeded) Seed64(Seed());
-  g_state = g_state * 6364136223846793005ull + 1442695040888963407ull;
-  return static_cast<int32_t>(g_state >> 33);
+  if (!g_seeded) SRand(Seed());
+  g_state = g_state * 1103515245u + 12345u;
+  return static_cast<int32_t>(g_state & 0x7FFFFFFFu);
 }
 
 }  // namespace plat

@@ -28,11 +28,16 @@ TEST(Rand, SameSeedSameSequenceAnd31BitResults) {
     high |= r >= (1 << 30);
   }
   EXPECT_TRUE(high) << "the top bit of the 31 is used";
-  // A known sequence pins the generator: a change to it changes every seeded run.
+}
+
+TEST(Rand, FollowsTheRuntimeLibraryFormula) {
+  // seed x 1103515245 + 12345 in 32 bits, bits 0-30 returned.
   plat::SRand(1);
-  std::vector<int32_t> first = Draw(3);
-  plat::SRand(1);
-  EXPECT_EQ(Draw(3), first);
+  EXPECT_EQ(Draw(3), (std::vector<int32_t>{1103527590, 377401575, 662824084}));
+  plat::SRand(0);
+  EXPECT_EQ(plat::Rand(), 12345);
+  plat::SRand(0xFFFFFFFFu);  // the state wraps; the top bit never shows
+  EXPECT_EQ(plat::Rand(), static_cast<int32_t>((0xFFFFFFFFu * 1103515245u + 12345u) & 0x7FFFFFFFu));
 }
 
 }  // namespace
