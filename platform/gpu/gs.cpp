@@ -1016,6 +1016,17 @@ void GsDisplayRgb(uint8_t* rgb) {
       ++x;
     }
   }
+  if (d.blend == 0) return;
+  // The second circuit's line y is buffer line y + readLine, which the first circuit
+  // read into a lower row: mixing from the top down reads it before it is overwritten.
+  const size_t row = size_t(d.width) * 3;
+  const uint32_t weight = std::min<uint32_t>(d.blend, 256);
+  for (uint32_t y = 0; y < d.height; ++y) {
+    uint8_t* o = rgb + y * row;
+    const uint8_t* second = uint64_t(y) + d.readLine < d.height ? rgb + (y + d.readLine) * row : nullptr;
+    for (size_t i = 0; i < row; ++i)
+      o[i] = uint8_t((o[i] * weight + (second ? second[i] : 0) * (256 - weight)) >> 8);
+  }
 }
 
 const GsCounters& GsCountersGet() { return g.counters; }

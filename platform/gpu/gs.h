@@ -135,16 +135,25 @@ size_t GsImageRead(void* dst, size_t bytes);
 uint32_t GsPixelFetch(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y);
 void GsPixelStore(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y, uint32_t value);
 
-// The display read-out.
+// The display read-out: what the television shows. The first read circuit shows the
+// buffer from its line 0 over the whole display area (width x height). With `blend` set
+// the second read circuit is on too: it reads the same buffer from line `readLine` and
+// shows height - readLine lines, and the two are mixed, the first weighing blend / 256
+// (0x80: half and half). Below the second circuit's lines the mix takes the black
+// background in its place. The second circuit's half-pixel move to the right is finer
+// than a picture pixel and is not shown.
 struct GsDisplay {
   uint32_t page;      // frame-buffer page
   uint32_t widthIn64; // buffer width / 64
   uint32_t psm;       // frame format
   uint32_t width, height;
+  uint32_t readLine = 0;  // second read circuit's first line
+  uint32_t blend = 0;     // 0: second circuit off; else the first circuit's weight in 1/256
 };
 void GsDisplaySet(const GsDisplay& display);
 const GsDisplay& GsDisplayGet();
-// The displayed picture as 8-bit RGB rows (width x height x 3 bytes).
+// The displayed picture as 8-bit RGB rows (width x height x 3 bytes), read circuits and
+// their blend applied: the PNG dump and the window show exactly this.
 void GsDisplayRgb(uint8_t* rgb);
 
 // A frame is presented (the display moved to a finished buffer): counts it and, when

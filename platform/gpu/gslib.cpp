@@ -71,7 +71,7 @@ void GsDoubleBufferPut(const GsDoubleBuffer* db, int pair) {
   if (!db) return;
   pair &= 1;
   const GsDispEnv& d = db->disp[pair];
-  GsDisplaySet(GsDisplay{d.page, d.widthIn64, d.psm, d.width, d.height});
+  GsDisplaySet(GsDisplay{d.page, d.widthIn64, d.psm, d.width, d.height, d.readLine, d.blend});
   PutDraw(db->draw[pair][0], 0);
   PutDraw(db->draw[pair][1], 1);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstring>
@@ -266,6 +267,75 @@ TEST_F(Present, EngineCameraBeginsClearsAndKeepsItsGuardBand) {
   RwRasterFree(texture);
   RwRasterFree(raster);
   RwCameraFree(camera);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame whose even lines are red and odd lines blue, shown in a mode: the picture the
+// display read-out gives (what the window shows) and the one dumped as PNG.
+class DisplayBlend : public kv2test::Device {
+ protected:
+  struct Shown {
+    std::vector<uint8_t> readOut, dumped;
+  };
+  Shown Show(int32_t mode) {
+    Shown shown;
+    if (!Start(mode)) return shown;
+    const uint8_t black[4] = {0, 0, 0, 255};
+    RwKv2TargetClear(RwKv2ScreenTarget(), black, 3);
+    RwKv2RasterShow(nullptr, nullptr, 0);
+    plat::WaitForVBlank();
+    plat::WaitForVBlank();
+    const plat::GsDisplay& d = plat::GsDisplayGet();
+    for (uint32_t y = 0; y < d.height; ++y)
+      for (uint32_t x = 0; x < d.width; ++x)
+        plat::GsPixelStore(d.psm, d.page * 32, d.widthIn64, x, y, (y & 1) ? 0x80FF0000u : 0x800000FFu);
+    shown.readOut.resize(size_t(d.width) * d.height * 3);
+    plat::GsDisplayRgb(shown.readOut.data());
+    const std::string dump = dir_ + "/blend";
+    ::setenv("KORVO_FRAMEDUMP", dump.c_str(), 1);
+    const uint32_t n = plat::GsCountersGet().presented + 1;
+    plat::GsPresent();
+    ::unsetenv("KORVO_FRAMEDUMP");
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06u.png", n);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, (dump + name).c_str())) return shown;
+    image.format = PNG_FORMAT_RGB;
+    shown.dumped.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, shown.dumped.data(), 0, nullptr)) shown.dumped.clear();
+    return shown;
+  }
+  static std::vector<int> Pixel(const std::vector<uint8_t>& rgb, uint32_t x, uint32_t y) {
+    const uint8_t* p = &rgb[(size_t(y) * 640 + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+TEST_F(DisplayBlend, TheGameModeShowsEachLineMixedHalfAndHalfWithTheNext) {
+  const Shown s = Show(82);  // 640 x 448, flags 0x13: field rendering with the display blend
+  ASSERT_EQ(s.readOut.size(), 640u * 448 * 3);
+  ASSERT_EQ(s.dumped, s.readOut) << "the dump shows what the display shows";
+  const struct {
+    uint32_t x, y;
+    std::vector<int> rgb;
+  } cases[] = {
+      {0, 0, {127, 0, 127}}, {639, 1, {127, 0, 127}}, {320, 446, {127, 0, 127}},
+      {5, 447, {0, 0, 127}},  // the last line has no line below it: mixed with the black background
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pixel(s.readOut, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST_F(DisplayBlend, AModeWithoutTheBlendShowsTheLinesAsDrawn) {
+  const Shown s = Show(77);  // 640 x 448, flags 0x3: field rendering only
+  ASSERT_EQ(s.readOut.size(), 640u * 448 * 3);
+  ASSERT_EQ(s.dumped, s.readOut);
+  EXPECT_EQ(Pixel(s.readOut, 0, 0), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(Pixel(s.readOut, 0, 1), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(Pixel(s.readOut, 639, 447), (std::vector<int>{0, 0, 255}));
 }
 
 }  // namespace
