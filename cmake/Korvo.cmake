@@ -34,7 +34,11 @@ function(korvo_library name dir)
   endforeach()
   if(NOT lib_sources)
     set(stub ${CMAKE_BINARY_DIR}/empty/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name}: nothing built yet\n")
+    # Written only when missing: a stub rewritten at every configure would be newer than
+    # its object, and every program would be relinked by every build.
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// ${name}: nothing built yet\n")
+    endif()
     list(APPEND lib_sources ${stub})
   endif()
   add_library(korvo_${name} STATIC ${lib_sources})
