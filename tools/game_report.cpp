@@ -47,7 +47,10 @@ std::string PlayerName(int id) {
   std::memcpy(first, p->FirstName(), 16);
   std::memcpy(last, p->LastName(), 16);
   std::string n = std::string(first) + (first[0] && last[0] ? " " : "") + last;
-  return n.empty() ? "#" + std::to_string(id) : n;
+  if (!n.empty()) return n;
+  char numbered[16];
+  std::snprintf(numbered, sizeof numbered, "#%d", id);
+  return numbered;
 }
 
 // Every player of a game team, by overall roster index.
