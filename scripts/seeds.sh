@@ -25,6 +25,12 @@ done
 shift $((OPTIND - 1))
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=($(seq 1 20))
+# A seed names a state folder and reaches KORVO_SEED: decimal numbers only.
+for s in "${seeds[@]}"; do
+  [[ "$s" =~ ^[0-9]+$ ]] && [ ${#s} -le 10 ] && [ "$s" -le 4294967295 ] ||
+    { echo "seeds.sh: seed \"$s\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
+done
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "seeds.sh: -j \"$jobs\" is not a number of games" >&2; exit 2; }
 
 if [ -z "$bin" ]; then
   . scripts/setup.sh
