@@ -19,6 +19,14 @@ bool StderrIsStdout() {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The console's debug output goes out line by line. Standard output is line-buffered from
+// the start, so that a run stopped by a signal or Ctrl-C leaves every line it printed in
+// its log (a pipe or a file would otherwise hold whole blocks back).
+[[maybe_unused]] const bool g_lineBuffered = [] {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  return true;
+}();
+
 }  // namespace
 
 void Halt(const char* fmt, ...) {
