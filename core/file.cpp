@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/engine_memory.h"
 #include "platform/disc.h"
@@ -281,40 +282,62 @@ void File::Unmount() {
   FileLayer::mounted = 0;
 }
 
+namespace {
+
+// The archive's name as a user knows it ("ZOR2002.WAD" for "cdrom0:\\ZOR2002.WAD;1"), for
+// the messages of a mount that fails.
+std::string ArchiveShownName(const char* name) {
+  std::string s = name;
+  while (!s.empty() && (s[0] == '\\' || s[0] == '/')) s.erase(0, 1);
+  const size_t semi = s.find(';');
+  if (semi != std::string::npos) s.erase(semi);
+  return s;
+}
+
+// A failed mount says what is wrong with the archive on standard error.
+int MountRefused(const char* name, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", ArchiveShownName(name).c_str(), why.c_str());
+  return 0;
+}
+
+}  // namespace
+
 int File::MountArchive(const char* discPath) {
   Unmount();
   const char* colon = std::strchr(discPath, ':');
   const char* name = colon ? colon + 1 : discPath;
   plat::DiscFile found;
-  if (!DiscFind(name, &found)) return 0;
+  if (!DiscFind(name, &found)) return MountRefused(name, "not on the disc");
   FileLayer::archiveSector = found.sector;
   FileLayer::archiveBytes = found.size;
   plat::DiscSetReadMode(kMountRetries, 1, 0);
   DriveWait();
 
   auto* first = static_cast<uint8_t*>(LayerAlloc(kSectorSize));
-  if (first == nullptr) return 0;
+  if (first == nullptr) return MountRefused(name, "no memory for its directory");
   if (!DriveRead(found.sector, 1, first)) {
     LayerFree(first);
-    return 0;
+    return MountRefused(name, "its first sector cannot be read (the disc image ends before it)");
   }
   uint32_t n = ReadLe32(first);
   LayerFree(first);
 
   // The directory must lie inside the archive; this also bounds the allocation below.
   uint64_t dirBytes = 16ull * n + 4;
-  if (dirBytes > found.size) return 0;
+  if (dirBytes > found.size)
+    return MountRefused(name, "its directory of " + std::to_string(n) + " entries runs past the end of the archive (" +
+                                  std::to_string(found.size) + " bytes)");
   uint32_t d = dirBytes <= uint64_t(kSectorSize) ? 1 : n / 128 + 1;
   auto* raw = static_cast<uint8_t*>(LayerAlloc(size_t(d) * kSectorSize));
-  if (raw == nullptr) return 0;
+  if (raw == nullptr) return MountRefused(name, "no memory for its directory");
   if (!DriveRead(found.sector, d, raw)) {
     LayerFree(raw);
-    return 0;
+    return MountRefused(name, "its directory cannot be read (the disc image ends inside it)");
   }
   auto* dir = static_cast<ArchiveEntry*>(LayerAlloc(sizeof(ArchiveEntry) * (n ? n : 1)));
   if (dir == nullptr) {
     LayerFree(raw);
-    return 0;
+    return MountRefused(name, "no memory for its directory");
   }
   // Entries follow the directory, sector-aligned and in directory order; each must end
   // inside the archive and fit its own sectors.
@@ -327,11 +350,14 @@ int File::MountArchive(const char* discPath) {
     dir[i].sectorCount = ReadLe32(e + 12);
     dir[i].sectorOffset = uint32_t(s);
     s += dir[i].sectorCount;
-    if (s > archiveSectors || dir[i].size > uint64_t(dir[i].sectorCount) * kSectorSize ||
-        dir[i].size > 0x7fffffffu) {
+    const char* why = s > archiveSectors ? "runs past the end of the archive"
+                      : dir[i].size > uint64_t(dir[i].sectorCount) * kSectorSize || dir[i].size > 0x7fffffffu
+                          ? "is larger than its sectors"
+                          : nullptr;
+    if (why) {
       LayerFree(dir);
       LayerFree(raw);
-      return 0;
+      return MountRefused(name, "entry " + std::to_string(i) + " " + why);
     }
   }
   LayerFree(raw);

@@ -172,20 +172,27 @@ TEST_F(FileTest, MountRefusesBrokenDirectories) {
   struct Case {
     const char* what;
     std::vector<uint8_t> wad;
+    const char* message;  // what the mount tells standard error
   } cases[] = {
-      {"count larger than the archive", put(good, 0, 0x10000000)},
-      {"entry sectors past the end", put(good, 16, 1000)},
-      {"entry size past its sectors", put(good, 8, 3 * 2048 + 1)},
+      {"count larger than the archive", put(good, 0, 0x10000000),
+       "ZOR2002.WAD: its directory of 268435456 entries runs past the end of the archive (10240 bytes)\n"},
+      {"entry sectors past the end", put(good, 16, 1000), "ZOR2002.WAD: entry 0 runs past the end of the archive\n"},
+      {"second entry past the end", put(good, 32, 2), "ZOR2002.WAD: entry 1 runs past the end of the archive\n"},
+      {"entry size past its sectors", put(good, 8, 3 * 2048 + 1), "ZOR2002.WAD: entry 0 is larger than its sectors\n"},
   };
   for (const Case& c : cases) {
     std::string image = dir_ + "/broken.iso";
     ASSERT_TRUE(testdisc::WriteDisc(image, {{"ZOR2002.WAD", c.wad}}, &error)) << error;
     plat::DiscUseImage(image.c_str());
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(File::MountArchive(File::ArchivePath()), 0) << c.what;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.what;
     EXPECT_EQ(File::Mounted(), 0) << c.what;
   }
   plat::DiscUseImage(image_.c_str());
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(File::MountArchive("cdrom0:\\NOPE.WAD;1"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "NOPE.WAD: not on the disc\n");
 }
 
 TEST_F(FileTest, ReadsOfEverySizeDeliverExactlyTheFile) {

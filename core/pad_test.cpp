@@ -498,7 +498,7 @@ TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
 TEST(PadScriptDeathTest, MissingScriptFileStops) {
   plat::PadHostReset();
   setenv("KORVO_PADS", "/nonexistent/pads.txt", 1);
-  EXPECT_EXIT(plat::PadInit(), ::testing::ExitedWithCode(1), "pad script /nonexistent/pads.txt: cannot be read");
+  EXPECT_EXIT(plat::PadInit(), ::testing::ExitedWithCode(1), "KORVO_PADS=/nonexistent/pads.txt: no such file");
   unsetenv("KORVO_PADS");
 }
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,23 +32,61 @@ uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Opens (or re-opens, when the path changed) the image; false when there is none.
+// What is wrong with an open image, judged by its primary volume descriptor; empty when
+// it is a usable ISO 9660 image.
+std::string ImageProblem(int fd, uint64_t sectors) {
+  uint8_t pvd[kSectorSize];
+  if (sectors < 17 || ::pread(fd, pvd, kSectorSize, off_t(16) * kSectorSize) != ssize_t(kSectorSize) ||
+      std::memcmp(pvd + 1, "CD001", 5) != 0)
+    return "not an ISO 9660 image";
+  const uint8_t* root = pvd + 156;
+  const uint32_t rootSector = Le32(root + 2), rootSize = Le32(root + 10);
+  if (pvd[0] != 1 || root[0] < 34 || (root[25] & 0x02) == 0 || rootSize == 0 ||
+      uint64_t(rootSector) + (uint64_t(rootSize) + kSectorSize - 1) / kSectorSize > sectors)
+    return "primary volume descriptor damaged";
+  return std::string();
+}
+
+// Tells standard error once per image what is wrong with it.
+void Report(const std::string& path, const std::string& problem) {
+  static std::string reported;
+  if (reported == path + '\n' + problem) return;
+  reported = path + '\n' + problem;
+  std::fprintf(stderr, "disc image %s: %s\n", path.c_str(), problem.c_str());
+}
+
+// Opens (or re-opens, when the path changed) the image; false when there is none. An image
+// whose file system is damaged still opens (the programs find their files missing), but
+// standard error is told what is wrong with it.
 bool Ready() {
-  std::string path = g_drive.overridePath.empty() ? DiscPath() : g_drive.overridePath;
+  // The disc is the first thing a program asks for: a bad setting stops it here, before
+  // anything else is done.
+  static bool settingsChecked = false;
+  if (!settingsChecked) {
+    settingsChecked = true;
+    CheckSettings();
+  }
+  std::string path = DiscImagePath();
   if (g_drive.fd >= 0 && path == g_drive.openPath) return true;
   if (g_drive.fd >= 0) ::close(g_drive.fd);
   g_drive.fd = -1;
   g_drive.sectors = 0;
   g_drive.openPath = path;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    Report(path, errno == ENOENT ? "no such file" : std::strerror(errno));
+    return false;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    Report(path, "not a file");
     return false;
   }
   g_drive.fd = fd;
   g_drive.sectors = static_cast<uint64_t>(st.st_size) / kSectorSize;
+  const std::string problem = ImageProblem(fd, g_drive.sectors);
+  if (!problem.empty()) Report(path, problem);
   return true;
 }
 
@@ -173,6 +213,8 @@ int DiscType() {
   // A CD holds at most about 360,000 sectors; anything larger was a DVD.
   return g_drive.sectors <= 360000 ? kDiscTypeCd : kDiscTypeDvd;
 }
+
+std::string DiscImagePath() { return g_drive.overridePath.empty() ? DiscPath() : g_drive.overridePath; }
 
 void DiscSetMediaMode(int mode) { g_drive.mediaMode = mode; }
 int DiscMediaMode() { return g_drive.mediaMode; }

@@ -1,6 +1,7 @@
 // The disc drive: an ISO 9660 image with 2,048-byte sectors.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -28,6 +29,9 @@ void DiscSync();
 
 // Which image is used; normally from KORVO_DISC. Tests point it at their own image.
 void DiscUseImage(const char* path);
+
+// The image the drive uses (DiscUseImage's, else KORVO_DISC's), for messages.
+std::string DiscImagePath();
 
 // The disc type the drive reports: the console's CD (18) or DVD (20); 0 when there is no disc.
 constexpr int kDiscTypeNone = 0;

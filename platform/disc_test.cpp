@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,6 +184,58 @@ TEST(IsoWriter, TheSameTreeGivesTheSameImage) {
   EXPECT_EQ(f.size, 5u);
   plat::DiscUseImage(nullptr);
   std::filesystem::remove_all(dir);
+}
+
+// A drive that cannot use its image names the image and what is wrong with it on standard
+// error, once; the programs' own start-up then ends as it would on the console.
+TEST_F(Disc, ABadImageIsNamedWithWhatIsWrong) {
+  tools::IsoNode root;
+  root.isDir = true;
+  std::string error;
+  ASSERT_TRUE(tools::IsoAddFile(root, "A.BIN", Pattern(100, 1), &error)) << error;
+  ASSERT_TRUE(tools::IsoWrite(root, image_, "KORVO_TEST", &error)) << error;
+  std::vector<uint8_t> good;
+  {
+    std::ifstream in(image_, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t pvd = 16 * plat::kSectorSize, rootRecord = pvd + 156;
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;  // null: no image at all
+    const char* message;                               // null: no message
+    int type;
+  } cases[] = {
+      {"good", [](std::vector<uint8_t>&) {}, nullptr, plat::kDiscTypeCd},
+      {"missing", nullptr, "no such file", plat::kDiscTypeNone},
+      {"random bytes", [](std::vector<uint8_t>& b) { b = Pattern(40 * plat::kSectorSize, 9); }, "not an ISO 9660 image",
+       plat::kDiscTypeCd},
+      {"too short", [](std::vector<uint8_t>& b) { b.resize(3 * plat::kSectorSize); }, "not an ISO 9660 image",
+       plat::kDiscTypeCd},
+      {"root past the end", [&](std::vector<uint8_t>& b) { b[rootRecord + 2] = 0xFF, b[rootRecord + 3] = 0xFF; },
+       "primary volume descriptor damaged", plat::kDiscTypeCd},
+      {"root not a folder", [&](std::vector<uint8_t>& b) { b[rootRecord + 25] = 0; },
+       "primary volume descriptor damaged", plat::kDiscTypeCd},
+      {"wrong descriptor type", [&](std::vector<uint8_t>& b) { b[pvd] = 2; }, "primary volume descriptor damaged",
+       plat::kDiscTypeCd},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir_ / (std::string(c.what) + ".iso")).string();
+    if (c.damage) {
+      std::vector<uint8_t> bytes = good;
+      c.damage(bytes);
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    plat::DiscUseImage(path.c_str());
+    ::testing::internal::CaptureStderr();
+    const int type = plat::DiscType();
+    plat::DiscFile f{};
+    (void)plat::DiscSearch("\\A.BIN;1", &f);
+    (void)plat::DiscType();  // said once, not at every use
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(type, c.type) << c.what;
+    EXPECT_EQ(said, c.message ? "disc image " + path + ": " + c.message + "\n" : "") << c.what;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/iop.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -36,7 +37,11 @@ bool IopModuleLoad(const char* path, int /*argLength*/, const char* /*args*/) {
   if (discName.empty()) return false;
   if (discName.find(';') == std::string::npos) discName += ";1";
   DiscFile f{};
-  if (!DiscSearch(discName.c_str(), &f)) return false;
+  if (!DiscSearch(discName.c_str(), &f)) {
+    // The program ends on a module it cannot load; say which one, and on what disc.
+    if (DiscType() != kDiscTypeNone) std::fprintf(stderr, "disc image %s: no module %s\n", DiscImagePath().c_str(), path + 7);
+    return false;
+  }
   std::string file = path + 7;
   size_t sep = file.find_last_of("\\/");
   if (sep != std::string::npos) file = file.substr(sep + 1);

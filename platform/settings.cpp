@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace plat {
@@ -16,27 +18,75 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-uint32_t EnvNumber(const char* name, uint32_t fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long n = std::strtoull(v, &end, 0);
-  if (errno != 0 || end == v || *end != '\0' || n > 0xFFFFFFFFull) return fallback;
-  return static_cast<uint32_t>(n);
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p; existing folders are fine.
-void MakeFolders(const std::string& path) {
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// mkdir -p; existing folders are fine. Empty on success, else why not.
+std::string MakeFolders(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       std::string part = path.substr(0, i);
-      ::mkdir(part.c_str(), 0777);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::string("cannot be made (") + std::strerror(errno) + ")";
     }
   }
+  return IsFolder(path) ? std::string() : std::string("is not a folder");
+}
+
+std::string WithoutTrailingSlashes(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+std::string StateDirSetting() {
+  std::string p = Env("KORVO_STATE");
+  return WithoutTrailingSlashes(p.empty() ? ProgramDir() + "/state" : p);
 }
 
 }  // namespace
+
+void SettingRefused(const char* name, const std::string& value, const std::string& why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s=%s: %s\n", name, value.c_str(), why.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+std::string DecimalProblem(const char* text, uint32_t* value) {
+  if (!*text) return "empty";
+  uint64_t n = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return "not a decimal number (digits 0-9 only)";
+    n = n * 10 + uint64_t(*c - '0');
+    if (n > 0xFFFFFFFFull) return "out of range (at most 4294967295)";
+  }
+  if (value) *value = static_cast<uint32_t>(n);
+  return std::string();
+}
+
+uint32_t SettingNumber(const char* name, uint32_t fallback) {
+  const std::string v = Env(name);
+  if (v.empty()) return fallback;
+  uint32_t n = 0;
+  const std::string problem = DecimalProblem(v.c_str(), &n);
+  if (!problem.empty()) SettingRefused(name, v, problem);
+  return n;
+}
+
+bool SettingFlag(const char* name) {
+  const std::string v = Env(name);
+  if (v.empty() || v == "0") return false;
+  if (v == "1") return true;
+  SettingRefused(name, v, "must be 0 or 1");
+}
+
+std::string SettingText(const char* name) { return Env(name); }
 
 std::string ProgramDir() {
   char buf[4096];
@@ -53,25 +103,70 @@ std::string DiscPath() {
 }
 
 std::string StateDir() {
-  std::string p = Env("KORVO_STATE");
-  if (p.empty()) p = ProgramDir() + "/state";
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  MakeFolders(p);
+  const std::string p = StateDirSetting();
+  const std::string problem = MakeFolders(p);
+  if (!problem.empty()) SettingRefused("KORVO_STATE", p, problem);
   return p;
 }
 
-uint32_t FrameLimit() { return EnvNumber("KORVO_FRAMES", 0); }
-bool RealTime() { return EnvNumber("KORVO_REALTIME", 0) == 1; }
-uint32_t Seed() { return EnvNumber("KORVO_SEED", 0); }
-std::string PadScript() { return Env("KORVO_PADS"); }
-std::string FrameDumpDir() { return Env("KORVO_FRAMEDUMP"); }
+std::string StateDirIfPresent() {
+  const std::string p = StateDirSetting();
+  return IsFolder(p) ? p : std::string();
+}
+
+uint32_t FrameLimit() { return SettingNumber("KORVO_FRAMES", 0); }
+bool RealTime() { return SettingFlag("KORVO_REALTIME"); }
+uint32_t Seed() { return SettingNumber("KORVO_SEED", 0); }
+
+std::string PadScript() {
+  const std::string p = Env("KORVO_PADS");
+  if (p.empty()) return p;
+  if (!Exists(p)) SettingRefused("KORVO_PADS", p, "no such file");
+  if (IsFolder(p)) SettingRefused("KORVO_PADS", p, "is a folder, not a pad script");
+  if (::access(p.c_str(), R_OK) != 0) SettingRefused("KORVO_PADS", p, "cannot be read");
+  return p;
+}
+
+std::string FrameDumpDir() {
+  const std::string p = WithoutTrailingSlashes(Env("KORVO_FRAMEDUMP"));
+  if (p.empty()) return p;
+  if (Exists(p) && !IsFolder(p)) SettingRefused("KORVO_FRAMEDUMP", p, "is a file, not a folder");
+  const std::string problem = MakeFolders(p);
+  if (!problem.empty()) SettingRefused("KORVO_FRAMEDUMP", p, problem);
+  if (::access(p.c_str(), W_OK) != 0) SettingRefused("KORVO_FRAMEDUMP", p, "folder cannot be written");
+  return p;
+}
 
 uint32_t FrameDumpEvery() {
-  uint32_t n = EnvNumber("KORVO_FRAMEDUMP_EVERY", 1);
+  // 0 would divide by zero: it means every frame, as 1 does.
+  uint32_t n = SettingNumber("KORVO_FRAMEDUMP_EVERY", 1);
   return n == 0 ? 1 : n;
 }
 
-std::string AudioOut() { return Env("KORVO_AUDIO"); }
+std::string AudioOut() {
+  const std::string p = Env("KORVO_AUDIO");
+  if (p.empty()) return p;
+  if (IsFolder(p)) SettingRefused("KORVO_AUDIO", p, "is a folder, not a file");
+  if (Exists(p)) {
+    if (::access(p.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "cannot be written");
+    return p;
+  }
+  const size_t slash = p.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  if (!IsFolder(dir)) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " does not exist");
+  if (::access(dir.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " cannot be written");
+  return p;
+}
+
+void CheckSettings() {
+  (void)FrameLimit();
+  (void)RealTime();
+  (void)Seed();
+  (void)PadScript();
+  (void)FrameDumpDir();
+  (void)FrameDumpEvery();
+  (void)AudioOut();
+}
 
 std::string StatePath(const std::string& name) {
   // Refused: empty names, absolute paths and any ".." part, whichever separator is used.

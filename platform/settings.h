@@ -1,4 +1,8 @@
 // Host settings. Only platform/ reads the environment; everything else asks here.
+//
+// Settings are read strictly: a setting that is set but cannot be what it names stops the
+// program with a message naming the variable and its value (SettingRefused). An unset or
+// empty setting takes its default.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,11 +16,34 @@ uint32_t FrameLimit();       // KORVO_FRAMES, 0 = no limit
 bool RealTime();             // KORVO_REALTIME=1 paces the vertical blank to the wall clock
 uint32_t Seed();             // KORVO_SEED, default 0
 std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
-std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump
+std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 
+// The state folder as set, without creating it (empty when it does not exist); for tools
+// that only read what a program left there.
+std::string StateDirIfPresent();
+
 // A path inside the state folder; `name` is relative and may not climb out of it.
 std::string StatePath(const std::string& name);
+
+// Reads every setting above once, so that a bad one stops a program before it starts
+// rather than when the setting is first used.
+void CheckSettings();
+
+// The strict readers, for any host setting:
+// - a decimal number (digits only, leading zeros allowed and still decimal: "010" is ten)
+//   that fits in 32 bits;
+uint32_t SettingNumber(const char* name, uint32_t fallback);
+// - 0 or 1;
+bool SettingFlag(const char* name);
+// - a plain text (the value as set).
+std::string SettingText(const char* name);
+
+// Why `text` is not a decimal number that fits in 32 bits (empty when it is one).
+std::string DecimalProblem(const char* text, uint32_t* value);
+
+// Prints "NAME=VALUE: why" on standard error and ends the process with status 1.
+[[noreturn]] void SettingRefused(const char* name, const std::string& value, const std::string& why);
 
 }  // namespace plat

@@ -1,10 +1,12 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/host_files.h"
@@ -41,10 +43,65 @@ TEST(Settings, ValuesFromTheEnvironment) {
   EXPECT_TRUE(plat::RealTime());
   EXPECT_EQ(plat::Seed(), 4242u);
   EXPECT_EQ(plat::FrameDumpEvery(), 1u);
-  ::setenv("KORVO_SEED", "not a number", 1);
+  ::setenv("KORVO_SEED", "010", 1);  // decimal, not octal
+  EXPECT_EQ(plat::Seed(), 10u);
+  ::setenv("KORVO_SEED", "4294967295", 1);
+  EXPECT_EQ(plat::Seed(), 4294967295u);
+  ::setenv("KORVO_SEED", "", 1);  // set but empty: the default
   EXPECT_EQ(plat::Seed(), 0u);
-  ::setenv("KORVO_REALTIME", "2", 1);
-  EXPECT_FALSE(plat::RealTime());
+  for (const char* v : {"KORVO_FRAMES", "KORVO_REALTIME", "KORVO_SEED", "KORVO_FRAMEDUMP_EVERY"}) ::unsetenv(v);
+}
+
+// Every setting that is set but cannot be what it names stops the program with status 1
+// and a message naming the variable and its value.
+TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string dir = "/tmp/korvo_badsettings_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/folder");
+  std::filesystem::create_directories(dir + "/locked");
+  { std::ofstream(dir + "/file") << "x"; }
+  ::chmod((dir + "/locked").c_str(), 0555);
+  const bool root = ::geteuid() == 0;  // root writes into read-only folders
+  struct Case {
+    const char* name;
+    std::string value;
+    const char* message;
+  } cases[] = {
+      {"KORVO_FRAMES", "abc", "KORVO_FRAMES=abc: not a decimal number"},
+      {"KORVO_FRAMES", "-5", "KORVO_FRAMES=-5: not a decimal number"},
+      {"KORVO_FRAMES", "1e3", "KORVO_FRAMES=1e3: not a decimal number"},
+      {"KORVO_FRAMES", "0x10", "KORVO_FRAMES=0x10: not a decimal number"},
+      {"KORVO_FRAMES", " 5", "KORVO_FRAMES= 5: not a decimal number"},
+      {"KORVO_SEED", "4294967296", "KORVO_SEED=4294967296: out of range"},
+      {"KORVO_SEED", "12abc", "KORVO_SEED=12abc: not a decimal number"},
+      {"KORVO_REALTIME", "2", "KORVO_REALTIME=2: must be 0 or 1"},
+      {"KORVO_FRAMEDUMP_EVERY", "x", "KORVO_FRAMEDUMP_EVERY=x: not a decimal number"},
+      {"KORVO_PADS", dir + "/folder", "KORVO_PADS=.*/folder: is a folder, not a pad script"},
+      {"KORVO_PADS", dir + "/missing", "KORVO_PADS=.*/missing: no such file"},
+      {"KORVO_FRAMEDUMP", dir + "/file", "KORVO_FRAMEDUMP=.*/file: is a file, not a folder"},
+      {"KORVO_FRAMEDUMP", dir + "/file/sub", "KORVO_FRAMEDUMP=.*/file/sub: cannot be made"},
+      {"KORVO_AUDIO", dir + "/folder", "KORVO_AUDIO=.*/folder: is a folder, not a file"},
+      {"KORVO_AUDIO", dir + "/nowhere/out.wav", "KORVO_AUDIO=.*/nowhere/out.wav: its folder .* does not exist"},
+      {"KORVO_AUDIO", dir + "/locked/out.wav", root ? nullptr : "KORVO_AUDIO=.*/locked/out.wav: its folder .* cannot be written"},
+      {"KORVO_STATE", dir + "/file", "KORVO_STATE=.*/file: is not a folder"},
+  };
+  for (const Case& c : cases) {
+    if (!c.message) continue;
+    ::setenv(c.name, c.value.c_str(), 1);
+    EXPECT_EXIT(plat::CheckSettings(); (void)plat::StateDir(), ::testing::ExitedWithCode(1), c.message)
+        << c.name << "=" << c.value;
+    ::unsetenv(c.name);
+  }
+  // The good forms of the same paths pass.
+  ::setenv("KORVO_PADS", (dir + "/file").c_str(), 1);
+  ::setenv("KORVO_FRAMEDUMP", (dir + "/dump/frames").c_str(), 1);
+  ::setenv("KORVO_AUDIO", (dir + "/folder/out.wav").c_str(), 1);
+  plat::CheckSettings();
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/dump/frames"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/folder/out.wav"));  // checked, not made
+  for (const char* v : {"KORVO_PADS", "KORVO_FRAMEDUMP", "KORVO_AUDIO"}) ::unsetenv(v);
+  ::chmod((dir + "/locked").c_str(), 0755);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Settings, StatePathStaysInsideTheStateFolder) {
