@@ -1,0 +1,398 @@
+// A table of primitives, each drawn into a 64 x 64 frame with its depth buffer, checked
+// against pictures recorded once: the frame's and the depth buffer's bytes must hash to
+// the recorded values. Any change to the rasteriser's arithmetic (coverage, colour and
+// texture-coordinate interpolation, sampling, tests, blending) shows up here as a changed
+// hash, so a faster drawing path has to give the same pixels bit for bit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gs.h"
+#include "platform/vram.h"
+
+namespace plat {
+namespace {
+
+constexpr uint32_t kFramePage = 0, kDepthPage = 10, kTexBlock = 1024, kClutBlock = 1600, kMipBlock = 1700;
+
+void W(uint8_t reg, uint64_t v) { GsRegisterWrite(reg, v); }
+
+uint64_t Rgba(int r, int g, int b, int a, float q = 1.0f) {
+  return uint64_t(r) | uint64_t(g) << 8 | uint64_t(b) << 16 | uint64_t(a) << 24 | uint64_t(std::bit_cast<uint32_t>(q))
+                                                                                      << 32;
+}
+// A vertex at (x, y) in 1/16 pixel.
+void V(int x16, int y16, uint32_t z = 0, bool fog = false, int f = 0) {
+  const uint64_t xy = uint64_t(uint32_t(x16) & 0xFFFF) | uint64_t(uint32_t(y16) & 0xFFFF) << 16;
+  if (fog) W(kGsXyzf2, xy | uint64_t(z & 0xFFFFFF) << 32 | uint64_t(f) << 56);
+  else W(kGsXyz2, xy | uint64_t(z) << 32);
+}
+void St(float s, float t) { W(kGsSt, uint64_t(std::bit_cast<uint32_t>(s)) | uint64_t(std::bit_cast<uint32_t>(t)) << 32); }
+void Uv(int u16, int v16) { W(kGsUv, uint64_t(u16) | uint64_t(v16) << 16); }
+
+uint64_t Fnv(uint64_t h, uint32_t v) {
+  for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 255)) * 0x100000001B3ull;
+  return h;
+}
+
+// A 32 x 32 texture of format `psm` at the texture block with a pattern every format can
+// hold, and two palettes (32-bit and 16-bit entries).
+void TexturesMake(uint32_t psm) {
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) {
+      const uint32_t i = x * 7 + y * 13 + (x ^ y) * 5;
+      uint32_t v = 0;
+      switch (psm) {
+        case kPsmCt32: v = (i * 0x01030507u) ^ (x << 27) ^ (y << 30); break;
+        case kPsmCt24: v = ((i * 0x01030507u) & 0xFFFFFF) * ((x + y) % 5 != 0); break;
+        case kPsmCt16:
+        case kPsmCt16s: v = ((i * 0x1357u) & 0x7FFF) * ((x + y) % 5 != 0) | ((x & 4) ? 0x8000u : 0u); break;
+        case kPsmT8:
+        case kPsmT8h: v = i & 255; break;
+        default: v = i & 15; break;
+      }
+      GsPixelStore(psm, kTexBlock, 1, x, y, v);
+      // A mip level of half size with another pattern.
+      if (x < 16 && y < 16) GsPixelStore(psm, kMipBlock, 1, x, y, psm == kPsmCt32 ? ~v : v ^ 5);
+    }
+  for (uint32_t i = 0; i < 256; ++i) {
+    GsPixelStore(kPsmCt32, kClutBlock, 1, i % 16, i / 16, (i * 0x00050B11u) | (i * 3 % 256) << 24);
+    GsPixelStore(kPsmCt16, kClutBlock + 32, 1, i % 16, i / 16, (i * 0x0421u + 7) | (i & 1) << 15);
+  }
+}
+
+uint64_t Tex0(uint32_t psm, uint32_t tfx, bool tcc, uint32_t cpsm = kPsmCt32) {
+  const bool indexed = psm == kPsmT8 || psm == kPsmT4 || psm == kPsmT8h || psm == kPsmT4hl || psm == kPsmT4hh;
+  const uint32_t cbp = cpsm == kPsmCt32 ? kClutBlock : kClutBlock + 32;
+  return uint64_t(kTexBlock) | 1ull << 14 | uint64_t(psm) << 20 | 5ull << 26 | 5ull << 30 | uint64_t(tcc) << 34 |
+         uint64_t(tfx) << 35 | (indexed ? uint64_t(cbp) << 37 | uint64_t(cpsm) << 51 | 1ull << 61 : 0);
+}
+
+// Triangles of several shapes and orientations, edges on and off the pixel grid.
+void Triangles(bool gouraud, bool textured, bool stq, bool fog = false, uint32_t z0 = 100, uint32_t z1 = 900) {
+  struct T {
+    int x[3], y[3];
+  };
+  const T tris[] = {
+      {{8, 900, 100}, {12, 40, 950}},        {{1000, 1017, 30}, {1000, 100, 600}},
+      {{300, 700, 520}, {300, 310, 1010}},   {{-40, 1100, 500}, {-30, 200, 1100}},
+      {{500, 508, 1016}, {16, 1016, 504}},   {{64, 64, 980}, {64, 960, 960}},
+  };
+  int k = 0;
+  for (const T& t : tris) {
+    for (int i = 0; i < 3; ++i, ++k) {
+      if (gouraud || i == 2) W(kGsRgbaq, Rgba(40 + 70 * i + k, 200 - 60 * i, 30 + 90 * ((i + k) % 3), 50 + 40 * i,
+                                           stq ? 0.5f + 0.4f * float(i) : 1.0f));
+      if (textured && stq) St((0.1f + 0.45f * float(i)) * (0.5f + 0.4f * float(i)), (0.9f - 0.4f * float(i % 2) - 0.2f * float(k % 3)) * (0.5f + 0.4f * float(i)));
+      if (textured && !stq) Uv(t.x[i] * 5 / 8 + 40, t.y[i] * 3 / 4 + 8);
+      V(t.x[i], t.y[i], z0 + (z1 - z0) * uint32_t(i) / 2 + uint32_t(k * 3), fog, 255 - 110 * i);
+    }
+  }
+}
+
+void Sprites(bool textured, uint32_t z = 500) {
+  const int boxes[][4] = {{16, 24, 500, 400}, {300, 300, 1024, 1000}, {700, 40, 1010, 330}, {520, 520, 200, 980}};
+  int k = 0;
+  for (const auto& b : boxes) {
+    W(kGsRgbaq, Rgba(100 + k * 30, 80, 200 - k * 40, 60 + k * 30));
+    if (textured) Uv(b[0] / 2 + 8, b[1] / 3);
+    V(b[0], b[1], z + uint32_t(k));
+    if (textured) Uv(b[2] * 3 / 4 + 16, b[3] / 2 + 100);
+    V(b[2], b[3], z + uint32_t(k));
+    ++k;
+  }
+}
+
+struct Case {
+  const char* name;
+  std::function<void()> draw;
+};
+
+// The frame's and the depth buffer's hashes of each case, in table order.
+constexpr uint64_t kRecorded[][2] = {
+    {0x863F82D7941AF5E4ull, 0xDFA35BD57552E0F4ull},  // 0 flat triangles
+    {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 1 Gouraud triangles
+    {0x863F82D7941AF5E4ull, 0x8EF6BFA0F0F5F533ull},  // 2 flat triangles at one depth
+    {0x778B71CC7E4A4404ull, 0xE0EF8EC705403249ull},  // 3 strip and fan
+    {0xB0831EC28C1DC5E7ull, 0x3039439A0E940FD6ull},  // 4 points and lines
+    {0x3CAAA257D72728A6ull, 0x2B448013EAEFB915ull},  // 5 solid sprites
+    {0x22C75BE5A019FB47ull, 0xDFA35BD57552E0F4ull},  // 6 fogged Gouraud triangles
+    {0xBA12C95DC05AA68Bull, 0x2B448013EAEFB915ull},  // 7 point-sampled sprites
+    {0x20CFF847F0D2C3A6ull, 0xDFA35BD57552E0F4ull},  // 8 bilinear perspective triangles
+    {0xC31ECEB5C7B22B14ull, 0x2B448013EAEFB915ull},  // 9 point-sampled sprites
+    {0xBE8A505FE75820A2ull, 0xDFA35BD57552E0F4ull},  // 10 bilinear perspective triangles
+    {0x86ACEEA1D2710565ull, 0x2B448013EAEFB915ull},  // 11 point-sampled sprites
+    {0x24A85AF291F8D464ull, 0xDFA35BD57552E0F4ull},  // 12 bilinear perspective triangles
+    {0x86ACEEA1D2710565ull, 0x2B448013EAEFB915ull},  // 13 point-sampled sprites
+    {0x24A85AF291F8D464ull, 0xDFA35BD57552E0F4ull},  // 14 bilinear perspective triangles
+    {0xEAB0ECE357912A10ull, 0x2B448013EAEFB915ull},  // 15 point-sampled sprites
+    {0x0DC786B084AA9287ull, 0xDFA35BD57552E0F4ull},  // 16 bilinear perspective triangles
+    {0xC6E939AA72753D41ull, 0x2B448013EAEFB915ull},  // 17 point-sampled sprites
+    {0x16CCD95ED2B5648Dull, 0xDFA35BD57552E0F4ull},  // 18 bilinear perspective triangles
+    {0xFCD59F3DECE5C9A7ull, 0x2B448013EAEFB915ull},  // 19 point-sampled sprites
+    {0xB4C96B01B6BE6D41ull, 0xDFA35BD57552E0F4ull},  // 20 bilinear perspective triangles
+    {0x114BAB016314D2F3ull, 0x2B448013EAEFB915ull},  // 21 point-sampled sprites
+    {0xCFAAC539DD941663ull, 0xDFA35BD57552E0F4ull},  // 22 bilinear perspective triangles
+    {0xEAB0ECE357912A10ull, 0x2B448013EAEFB915ull},  // 23 point-sampled sprites
+    {0x0DC786B084AA9287ull, 0xDFA35BD57552E0F4ull},  // 24 bilinear perspective triangles
+    {0xFCD59F3DECE5C9A7ull, 0x2B448013EAEFB915ull},  // 25 point-sampled sprites
+    {0xB4C96B01B6BE6D41ull, 0xDFA35BD57552E0F4ull},  // 26 bilinear perspective triangles
+    {0x114BAB016314D2F3ull, 0x2B448013EAEFB915ull},  // 27 point-sampled sprites
+    {0xCFAAC539DD941663ull, 0xDFA35BD57552E0F4ull},  // 28 bilinear perspective triangles
+    {0x5391B63D926FC1E6ull, 0xDFA35BD57552E0F4ull},  // 29 texture functions
+    {0x1B8901509038930Full, 0xDFA35BD57552E0F4ull},  // 30 texture functions
+    {0x2076972CBBD91EFFull, 0xDFA35BD57552E0F4ull},  // 31 texture functions
+    {0x5B99AD5B724C0548ull, 0xDFA35BD57552E0F4ull},  // 32 texture functions
+    {0x211BA01AFD47C622ull, 0xDFA35BD57552E0F4ull},  // 33 texture functions
+    {0x2A643319669F7F5Bull, 0xDFA35BD57552E0F4ull},  // 34 texture functions
+    {0x211BA01AFD47C622ull, 0xDFA35BD57552E0F4ull},  // 35 texture functions
+    {0xBA77457BFDA575EAull, 0xDFA35BD57552E0F4ull},  // 36 texture functions
+    {0x08BAA3C7CD024D82ull, 0xF26DEBFD2276F721ull},  // 37 wrap modes
+    {0x3F642ED2F101C781ull, 0xF26DEBFD2276F721ull},  // 38 wrap modes
+    {0x83D62D970352E711ull, 0xF26DEBFD2276F721ull},  // 39 wrap modes
+    {0xF8939BBC0C0863E6ull, 0xF26DEBFD2276F721ull},  // 40 wrap modes
+    {0x078E1DA05284CB9Bull, 0xF26DEBFD2276F721ull},  // 41 wrap modes
+    {0x366B2FC2F527479Cull, 0xF26DEBFD2276F721ull},  // 42 wrap modes
+    {0xB6891612F374E99Dull, 0xF26DEBFD2276F721ull},  // 43 wrap modes
+    {0x6AEEA7C74A64E60Dull, 0xF26DEBFD2276F721ull},  // 44 wrap modes
+    {0x7379F0EF40A6322Eull, 0xDFA35BD57552E0F4ull},  // 45 mip levels
+    {0x5ACD9E4DE4B4C9B7ull, 0xDFA35BD57552E0F4ull},  // 46 mip levels
+    {0xEBC4ABC5CEE246D3ull, 0xDFA35BD57552E0F4ull},  // 47 mip levels
+    {0xE00D8A58D3458EE2ull, 0xDFA35BD57552E0F4ull},  // 48 mip levels
+    {0x1C072841656A7772ull, 0x54C9A124E55FD9E6ull},  // 49 alpha tests
+    {0x61AB5496DA045046ull, 0x54C9A124E55FD9E6ull},  // 50 alpha tests
+    {0x1C072841656A7772ull, 0xDFA35BD57552E0F4ull},  // 51 alpha tests
+    {0x9D9EB957D54032DFull, 0x54C9A124E55FD9E6ull},  // 52 alpha tests
+    {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 53 alpha tests
+    {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 54 alpha tests
+    {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 55 alpha tests
+    {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 56 alpha tests
+    {0xAEB468C01AD2D5DAull, 0x726D99BAD1216AF5ull},  // 57 alpha tests
+    {0x61AB5496DA045046ull, 0x726D99BAD1216AF5ull},  // 58 alpha tests
+    {0xAEB468C01AD2D5DAull, 0xDFA35BD57552E0F4ull},  // 59 alpha tests
+    {0xB1D78924DED2D844ull, 0x726D99BAD1216AF5ull},  // 60 alpha tests
+    {0xDD4F7205D439074Dull, 0xDA4384B2B4138C0Aull},  // 61 alpha tests
+    {0x61AB5496DA045046ull, 0xDA4384B2B4138C0Aull},  // 62 alpha tests
+    {0xDD4F7205D439074Dull, 0xDFA35BD57552E0F4ull},  // 63 alpha tests
+    {0x870FE4AE60F70F36ull, 0xDA4384B2B4138C0Aull},  // 64 alpha tests
+    {0x6745F0910AA90652ull, 0x7E1A743DDFD03FF0ull},  // 65 alpha tests
+    {0x61AB5496DA045046ull, 0x7E1A743DDFD03FF0ull},  // 66 alpha tests
+    {0x6745F0910AA90652ull, 0xDFA35BD57552E0F4ull},  // 67 alpha tests
+    {0xFC6E04D9BB841B87ull, 0x7E1A743DDFD03FF0ull},  // 68 alpha tests
+    {0x348BEFE811688B35ull, 0x105D10BFB8D31DFBull},  // 69 alpha tests
+    {0x61AB5496DA045046ull, 0x105D10BFB8D31DFBull},  // 70 alpha tests
+    {0x348BEFE811688B35ull, 0xDFA35BD57552E0F4ull},  // 71 alpha tests
+    {0x07644435F3A46938ull, 0x105D10BFB8D31DFBull},  // 72 alpha tests
+    {0x4DF64797C2796795ull, 0x6F2F701777169EB2ull},  // 73 alpha tests
+    {0x61AB5496DA045046ull, 0x6F2F701777169EB2ull},  // 74 alpha tests
+    {0x4DF64797C2796795ull, 0xDFA35BD57552E0F4ull},  // 75 alpha tests
+    {0xBDE985B458040BA0ull, 0x6F2F701777169EB2ull},  // 76 alpha tests
+    {0x6A8784826D063545ull, 0x16083F1603EBB7DCull},  // 77 alpha tests
+    {0x61AB5496DA045046ull, 0x16083F1603EBB7DCull},  // 78 alpha tests
+    {0x6A8784826D063545ull, 0xDFA35BD57552E0F4ull},  // 79 alpha tests
+    {0xC401CFD4B5238D6Dull, 0x16083F1603EBB7DCull},  // 80 alpha tests
+    {0x1C072841656A7772ull, 0x54C9A124E55FD9E6ull},  // 81 depth tests
+    {0x1C072841656A7772ull, 0x54C9A124E55FD9E6ull},  // 82 depth tests
+    {0x1C072841656A7772ull, 0x36A9AD4F5419DDA1ull},  // 83 depth tests
+    {0x1C072841656A7772ull, 0x7613715DD02DF359ull},  // 84 depth tests
+    {0x00231D78325743D2ull, 0xFF51CFA10F2DF75Dull},  // 85 depth tests
+    {0x00231D78325743D2ull, 0xFF51CFA10F2DF75Dull},  // 86 depth tests
+    {0x00231D78325743D2ull, 0x091CE5B1EFD4D06Dull},  // 87 depth tests
+    {0x00231D78325743D2ull, 0xC4450C91E92ABDF9ull},  // 88 depth tests
+    {0xAF022194ECFF6870ull, 0x2D873F20125ED203ull},  // 89 depth tests
+    {0xAF022194ECFF6870ull, 0x2D873F20125ED203ull},  // 90 depth tests
+    {0x255F08CF55AE8ACAull, 0xD3A2D7D0E62CE68Full},  // 91 depth tests
+    {0xE2A4F8BB047D2176ull, 0xD41842A17C81D81Aull},  // 92 depth tests
+    {0xB448FA4E33A5B706ull, 0x2D873F20125ED203ull},  // 93 depth tests
+    {0xB448FA4E33A5B706ull, 0x2D873F20125ED203ull},  // 94 depth tests
+    {0x40CA5583D01B1B3Cull, 0xD3A2D7D0E62CE68Full},  // 95 depth tests
+    {0x153F872625449ADCull, 0xD41842A17C81D81Aull},  // 96 depth tests
+    {0xE7ABBAD8DC1F4DA5ull, 0xF26DEBFD2276F721ull},  // 97 blending
+    {0x505120C932B402B7ull, 0xF26DEBFD2276F721ull},  // 98 blending
+    {0x4A931A32DB2BBD1Eull, 0xF26DEBFD2276F721ull},  // 99 blending
+    {0x7FF20A54CEAB628Aull, 0xF26DEBFD2276F721ull},  // 100 blending
+    {0xCB6FF92E860D587Cull, 0xF26DEBFD2276F721ull},  // 101 blending
+    {0x024782F87A4ED173ull, 0xF26DEBFD2276F721ull},  // 102 blending
+    {0x9276C1B43BE45877ull, 0xF26DEBFD2276F721ull},  // 103 blending
+    {0x9A01340964D80C31ull, 0xF26DEBFD2276F721ull},  // 104 blending
+    {0x7B74E2D99B8F94AAull, 0xF26DEBFD2276F721ull},  // 105 blending
+    {0x226E387FA3D7AF79ull, 0xF26DEBFD2276F721ull},  // 106 blending
+    {0x00231D78325743D2ull, 0xF26DEBFD2276F721ull},  // 107 blending
+    {0x7223B3D5DCED7CD2ull, 0xF26DEBFD2276F721ull},  // 108 blending
+    {0x975B8C04E7FE3472ull, 0xBAF72BA57B4D7EF6ull},  // 109 write masks, destination alpha test, no colour clamp
+    {0x52E424F1F66D0850ull, 0xF26DEBFD2276F721ull},  // 110 sixteen-bit frame with dither
+    {0xD55C05BC857BF758ull, 0xDFA35BD57552E0F4ull},  // 111 twenty-four-bit frame, textured and fogged
+};
+
+class GsPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = "/tmp/korvo_gs_pictures_" + std::to_string(::getpid());
+    ::setenv("KORVO_STATE", dir_.c_str(), 1);
+    ::unsetenv("KORVO_FRAMEDUMP");
+    VramRelease();
+  }
+  void TearDown() override {
+    VramRelease();
+    std::filesystem::remove_all(dir_);
+  }
+  // The common start: a grey frame, depth 300 everywhere, depth test on (always), depth
+  // written, no alpha test, no blending.
+  static void Start() {
+    std::memset(VramBase(), 0, kVramSize);
+    GsReset();
+    W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16);
+    W(kGsZbuf1, uint64_t(kDepthPage));
+    W(kGsScissor1, uint64_t(63) << 16 | uint64_t(63) << 48);
+    W(kGsTest1, 1ull << 16 | 1ull << 17);
+    W(kGsTexA, 0x80 | 0x40ull << 32);
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        GsPixelStore(kPsmCt32, kFramePage * 32, 1, x, y, (0x00302010u + x * 0x10203u + y * 0x30201u) | ((x ^ y) & 7) << 29);
+        GsPixelStore(kPsmZ32, kDepthPage * 32, 1, x, y, 300 + x * 5 + y * 3);
+      }
+  }
+  static void Hashes(uint32_t fpsm, uint32_t zpsm, uint64_t* frame, uint64_t* depth) {
+    uint64_t hf = 0xCBF29CE484222325ull, hz = hf;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        hf = Fnv(hf, GsPixelFetch(fpsm, kFramePage * 32, 1, x, y));
+        hz = Fnv(hz, GsPixelFetch(zpsm, kDepthPage * 32, 1, x, y));
+      }
+    *frame = hf;
+    *depth = hz;
+  }
+  std::string dir_;
+};
+
+TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
+  std::vector<Case> cases;
+  cases.push_back({"flat triangles", [] { W(kGsPrim, kGsTriangle); Triangles(false, false, false); }});
+  cases.push_back({"Gouraud triangles", [] { W(kGsPrim, kGsTriangle | 1 << 3); Triangles(true, false, false); }});
+  cases.push_back({"flat triangles at one depth", [] { W(kGsPrim, kGsTriangle); Triangles(false, false, false, false, 77777, 77777); }});
+  cases.push_back({"strip and fan", [] {
+                     W(kGsPrim, kGsTriangleStrip | 1 << 3);
+                     for (int i = 0; i < 8; ++i) { W(kGsRgbaq, Rgba(i * 30, 255 - i * 30, 128, 128)); V(40 + i * 130, (i & 1) ? 900 : 60 + i * 11, 400 + uint32_t(i) * 50); }
+                     W(kGsPrim, kGsTriangleFan);
+                     V(512, 512, 2000); for (int i = 0; i < 6; ++i) { W(kGsRgbaq, Rgba(200, i * 40, 50, 128)); V(512 + (i % 3 - 1) * 400, 512 + (i / 3 * 2 - 1) * 380 + i * 7, 2000); }
+                   }});
+  cases.push_back({"points and lines", [] {
+                     W(kGsPrim, kGsPoint); for (int i = 0; i < 40; ++i) { W(kGsRgbaq, Rgba(i * 6, 255, i * 3, 128)); V(i * 25 + 3, i * 23 + 5, uint32_t(i) * 100); }
+                     W(kGsPrim, kGsLine | 1 << 3); W(kGsRgbaq, Rgba(255, 0, 0, 128)); V(16, 1000, 10); W(kGsRgbaq, Rgba(0, 0, 255, 128)); V(1000, 40, 5000);
+                     W(kGsPrim, kGsLineStrip); for (int i = 0; i < 5; ++i) { W(kGsRgbaq, Rgba(0, 200, i * 50, 128)); V(100 + i * 190, (i & 1) * 700 + 100, 999); }
+                   }});
+  cases.push_back({"solid sprites", [] { W(kGsPrim, kGsSprite); Sprites(false); }});
+  cases.push_back({"fogged Gouraud triangles", [] {
+                     W(kGsFogCol, 0x205080); W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 5); Triangles(true, false, false, true);
+                   }});
+  // Every storage format, point sampled (sprites, UV) and bilinear (triangles, STQ).
+  struct Fmt {
+    uint32_t psm, cpsm;
+  };
+  for (Fmt f : {Fmt{kPsmCt32, 0}, Fmt{kPsmCt24, 0}, Fmt{kPsmCt16, 0}, Fmt{kPsmCt16s, 0}, Fmt{kPsmT8, kPsmCt32},
+                Fmt{kPsmT8, kPsmCt16}, Fmt{kPsmT4, kPsmCt32}, Fmt{kPsmT4, kPsmCt16}, Fmt{kPsmT8h, kPsmCt32},
+                Fmt{kPsmT4hl, kPsmCt32}, Fmt{kPsmT4hh, kPsmCt16}}) {
+    cases.push_back({"point-sampled sprites", [f] {
+                       TexturesMake(f.psm); W(kGsTex0_1, Tex0(f.psm, 0, true, f.cpsm));
+                       W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true);
+                     }});
+    cases.push_back({"bilinear perspective triangles", [f] {
+                       TexturesMake(f.psm); W(kGsTex0_1, Tex0(f.psm, 0, true, f.cpsm)); W(kGsTex1_1, 1 << 5 | 1 << 6);
+                       W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4); Triangles(true, true, true);
+                     }});
+  }
+  for (uint32_t tfx = 0; tfx < 4; ++tfx)
+    for (bool tcc : {false, true})
+      cases.push_back({"texture functions", [tfx, tcc] {
+                         TexturesMake(kPsmCt32); W(kGsTex0_1, Tex0(kPsmCt32, tfx, tcc)); W(kGsTex1_1, 1 << 5);
+                         W(kGsAlpha1, 0x44); W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 6 | 1 << 8); Triangles(true, true, false);
+                       }});
+  for (uint64_t clamp : {0ull, 1ull | 1ull << 2, 2ull | 2ull << 2 | 3ull << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
+                         3ull | 3ull << 2 | 7ull << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34})
+    for (bool linear : {false, true})
+      cases.push_back({"wrap modes", [clamp, linear] {
+                         TexturesMake(kPsmCt32); W(kGsTex0_1, Tex0(kPsmCt32, 1, false)); W(kGsClamp1, clamp);
+                         W(kGsTex1_1, uint64_t(linear) << 5); W(kGsPrim, kGsTriangle | 1 << 4); Triangles(false, true, true);
+                         W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true);
+                       }});
+  for (uint32_t mmin : {2u, 3u, 4u, 5u})
+    cases.push_back({"mip levels", [mmin] {
+                       TexturesMake(kPsmCt32); W(kGsTex0_1, Tex0(kPsmCt32, 1, true)); W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+                       W(kGsTex1_1, 1u << 2 | 1u << 5 | uint64_t(mmin) << 6 | 1ull << 19 | uint64_t(0xFF0u) << 32);
+                       W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4); Triangles(true, true, true);
+                     }});
+  for (uint32_t atst = 0; atst < 8; ++atst)
+    for (uint32_t afail = 0; afail < 4; ++afail)
+      cases.push_back({"alpha tests", [atst, afail] {
+                         W(kGsTest1, 1 | atst << 1 | 0x70 << 4 | afail << 12 | 1ull << 16 | 1ull << 17);
+                         W(kGsPrim, kGsTriangle | 1 << 3); Triangles(true, false, false);
+                       }});
+  for (uint32_t ztst = 0; ztst < 4; ++ztst)
+    for (uint32_t zpsm : {0u, 1u, 2u, 10u})
+      cases.push_back({"depth tests", [ztst, zpsm] {
+                         W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(zpsm) << 24); W(kGsTest1, 1ull << 16 | uint64_t(ztst) << 17);
+                         W(kGsPrim, kGsTriangle | 1 << 3); Triangles(true, false, false, false, 150, 800);
+                         W(kGsPrim, kGsSprite); Sprites(false, 420);
+                       }});
+  for (uint64_t alpha : {0x44ull, 0x48ull, 0x18ull, 0x64ull | 0x50ull << 32, 0x4Aull, 0x29ull})
+    for (bool pabe : {false, true})
+      cases.push_back({"blending", [alpha, pabe] {
+                         W(kGsAlpha1, alpha); W(kGsPabe, pabe); W(kGsFba1, pabe);
+                         W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 6); Triangles(true, false, false);
+                         W(kGsPrim, kGsSprite | 1 << 6); Sprites(false);
+                       }});
+  cases.push_back({"write masks, destination alpha test, no colour clamp", [] {
+                     W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | 0x00FF00F0ull << 32);
+                     W(kGsTest1, 1ull << 14 | 1ull << 16 | 1ull << 17); W(kGsColClamp, 0); W(kGsAlpha1, 0x42 | 0xA0ull << 32);
+                     W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 6); Triangles(true, false, false);
+                     W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32); W(kGsPrim, kGsSprite); Sprites(false);
+                   }});
+  cases.push_back({"sixteen-bit frame with dither", [] {
+                     W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(kPsmCt16) << 24); W(kGsDthe, 1); W(kGsDimx, 0x4736251403172506ull);
+                     W(kGsAlpha1, 0x44); W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 6); Triangles(true, false, false);
+                     W(kGsPrim, kGsSprite); Sprites(false);
+                   }});
+  cases.push_back({"twenty-four-bit frame, textured and fogged", [] {
+                     W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(kPsmCt24) << 24); W(kGsFogCol, 0x804020);
+                     TexturesMake(kPsmT8); W(kGsTex0_1, Tex0(kPsmT8, 0, true)); W(kGsTex1_1, 1 << 5);
+                     W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 5); Triangles(true, true, true, true);
+                   }});
+
+  // KORVO_GS_RECORD=FOLDER prints the table instead of checking it and writes each case's
+  // picture there (done once, before a change).
+  const bool record = std::getenv("KORVO_GS_RECORD") != nullptr;
+  EXPECT_EQ(std::size(kRecorded), record ? std::size(kRecorded) : cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Start();
+    cases[i].draw();
+    const uint32_t fpsm = uint32_t(GsRegisterRead(kGsFrame1) >> 24) & 0x3F;
+    const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
+    uint64_t frame, depth;
+    Hashes(fpsm, zpsm, &frame, &depth);
+    if (record) {
+      // The pictures themselves, to be looked at when the table is recorded.
+      std::vector<uint8_t> rgb(64 * 64 * 3);
+      GsDisplaySet(GsDisplay{kFramePage, 1, fpsm, 64, 64});
+      GsDisplayRgb(rgb.data());
+      GsPngWrite((std::string(std::getenv("KORVO_GS_RECORD")) + "/case_" + std::to_string(i) + ".png").c_str(), rgb.data(), 64, 64);
+      std::printf("    {0x%016llXull, 0x%016llXull},  // %zu %s\n", (unsigned long long)frame, (unsigned long long)depth,
+                  i, cases[i].name);
+      continue;
+    }
+    ASSERT_LT(i, std::size(kRecorded));
+    EXPECT_EQ(frame, kRecorded[i][0]) << "case " << i << ": " << cases[i].name;
+    EXPECT_EQ(depth, kRecorded[i][1]) << "case " << i << ": " << cases[i].name;
+  }
+}
+
+}  // namespace
+}  // namespace plat
