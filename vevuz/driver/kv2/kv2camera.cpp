@@ -76,6 +76,12 @@ void Plane(Kv2Plane* p, const float a[3], const float origin[3], const float b[3
   p->pad = 0;
 }
 
+// The scissor register value of a target: its rectangle.
+uint64_t Scissor(const Kv2Target& t) {
+  return uint64_t(t.x & 0x7FF) | uint64_t((t.x + t.width - 1) & 0x7FF) << 16 | uint64_t(t.y & 0x7FF) << 32 |
+         uint64_t((t.y + t.height - 1) & 0x7FF) << 48;
+}
+
 Kv2Target CameraTarget(EngineCamera* camera) {
   Kv2Target t{};
   Raster* r = camera ? camera->frameBuffer : nullptr;
@@ -146,8 +152,7 @@ int32_t RwKv2TargetBegin(const Kv2Target& t) {
   if (!RwKv2GsPacketBegin(8)) return 0;
   const uint64_t o = Offset(t);
   s.offsetImage = o;
-  const uint64_t sc = uint64_t(t.x & 0x7FF) | uint64_t((t.x + t.width - 1) & 0x7FF) << 16 |
-                      uint64_t(t.y & 0x7FF) << 32 | uint64_t((t.y + t.height - 1) & 0x7FF) << 48;
+  const uint64_t sc = Scissor(t);
   RwKv2DmaPacketReg(Kv2RegOffset1, o);
   RwKv2DmaPacketReg(Kv2RegOffset2, o);
   RwKv2DmaPacketReg(Kv2RegScissor1, sc);
@@ -171,8 +176,8 @@ int32_t RwKv2TargetClear(const Kv2Target& t, const uint8_t colour[4], int32_t fl
   if (!TargetPrepare(t, &frame)) return 0;
   const int32_t x = t.x, y = t.y, w = t.width, h = t.height;
   const int32_t n = (((x + w + 31) & ~31) - (x & ~31)) / 32;
-  if (!sweOpenLocalPkt(Kv2PacketGs, 3 * n + 11)) return 0;
-  RwKv2DmaPacketWrite(uint64_t(3 * n + 10) | 0x8000ull | 1ull << 60, 0x0E);
+  if (!sweOpenLocalPkt(Kv2PacketGs, 3 * n + 13)) return 0;
+  RwKv2DmaPacketWrite(uint64_t(3 * n + 12) | 0x8000ull | 1ull << 60, 0x0E);
   const uint64_t depthMasked = (flags & 2) ? (s.depthImage & ~(1ull << 32)) : (s.depthImage | 1ull << 32);
   RwKv2DmaPacketReg(Kv2RegFrame1, (flags & 1) ? frame : (frame | 0xFFFFFFFFull << 32));
   RwKv2DmaPacketReg(Kv2RegZbuf1, depthMasked);
@@ -190,8 +195,13 @@ int32_t RwKv2TargetClear(const Kv2Target& t, const uint8_t colour[4], int32_t fl
     RwKv2DmaPacketReg(Kv2RegXyz2,
                       uint64_t(uint32_t(ex * 16) & 0xFFFF) | uint64_t(uint32_t((y + h) * 16) & 0xFFFF) << 16);
   }
+  // Every register the clear changed goes back, so a clear between begin and end leaves
+  // later drawing scissored to the target and depth-tested as before. (Primitive and
+  // colour registers are vertex state: every drawing packet writes its own.)
   RwKv2DmaPacketReg(Kv2RegFrame1, frame);
   RwKv2DmaPacketReg(Kv2RegZbuf1, s.depthImage);
+  RwKv2DmaPacketReg(Kv2RegTest1, s.testImage);
+  RwKv2DmaPacketReg(Kv2RegScissor1, Scissor(t));
   uint64_t o = s.offsetImage & ~kHalfLine;
   if (s.interlaceHalfLine && !t.cameraTexture && HalfLineBit()) o |= kHalfLine;
   RwKv2DmaPacketReg(Kv2RegOffset1, o);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -71,7 +72,7 @@ TEST_F(Present, ClearDrawsColumnStripsAndMasksWhatIsNotCleared) {
     const uint8_t* pad = RwKv2Scratchpad();
     uint64_t tag;
     std::memcpy(&tag, pad + 16, 8);
-    EXPECT_EQ(tag & 0x7FFF, uint64_t(3 * c.strips + 10)) << c.x << " " << c.width;
+    EXPECT_EQ(tag & 0x7FFF, uint64_t(3 * c.strips + 12)) << c.x << " " << c.width;
     RwKv2DmaKick();
   }
 
@@ -90,6 +91,43 @@ TEST_F(Present, ClearDrawsColumnStripsAndMasksWhatIsNotCleared) {
   EXPECT_EQ(Pixel(140, 0, 0), 0x77777777u) << "flags 0: colour writes masked";
   EXPECT_EQ(plat::GsPixelFetch(plat::kPsmZ32, 280 * 32, 10, 3, 3), 0x77777777u) << "and depth writes";
   EXPECT_EQ(plat::GsRegisterRead(Kv2RegFrame1), S().frameImage) << "the frame register restored";
+}
+
+// A clear between begin and end (as a camera clear inside a frame does) gives back the
+// scissor and the depth test: a triangle larger than the screen drawn after it stays
+// inside the frame and is depth-tested.
+TEST_F(Present, ClearInsideBeginAndEndKeepsScissorAndDepthTest) {
+  S().testImage = 1ull << 16 | 2ull << 17;  // depth test: greater or equal
+  ASSERT_EQ(RwKv2TargetBegin(RwKv2ScreenTarget()), 1);
+  const uint8_t black[4] = {0, 0, 0, 255};
+  ASSERT_EQ(RwKv2TargetClear(RwKv2ScreenTarget(), black, 3), 1);
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(S().frameImage & 0x1FF);
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegTest1), S().testImage);
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegScissor1), uint64_t(639) << 16 | uint64_t(447) << 48);
+  // The rows just below the depth buffer and the buffer shown, before drawing.
+  const uint32_t depth = uint32_t(S().depthImage & 0x1FF), shown = page == 0 ? 140 : 0;
+  std::vector<uint32_t> before;
+  for (uint32_t x = 0; x < 640; x += 7) before.push_back(Pixel(depth, x, 450)), before.push_back(Pixel(shown, x, x % 448));
+  const uint64_t offset = plat::GsRegisterRead(Kv2RegOffset1);
+  auto triangle = [&](uint32_t z, uint64_t colour) {
+    plat::GsRegisterWrite(plat::kGsPrim, plat::kGsTriangle);
+    plat::GsRegisterWrite(plat::kGsRgbaq, colour | 0x80ull << 24 | uint64_t(0x3F800000) << 32);
+    const uint32_t ox = uint32_t(offset & 0xFFFF), oy = uint32_t(offset >> 32) & 0xFFFF;
+    for (auto [x, y] : {std::pair{-400, -400}, std::pair{1600, -400}, std::pair{-400, 1600}})
+      plat::GsRegisterWrite(plat::kGsXyz2, uint64_t(ox + uint32_t(x * 16)) | uint64_t(oy + uint32_t(y * 16)) << 16 |
+                                               uint64_t(z) << 32);
+  };
+  triangle(1000, 0x0000FF);
+  triangle(500, 0x00FF00);  // behind the first: the depth test keeps it out
+  RwKv2TargetEnd(RwKv2ScreenTarget());
+  EXPECT_EQ(Pixel(page, 0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(Pixel(page, 639, 447) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(plat::GsPixelFetch(plat::kPsmZ32, depth * 32, 10, 5, 5), 1000u);
+  for (uint32_t x = 0, i = 0; x < 640; x += 7, i += 2) {
+    ASSERT_EQ(Pixel(depth, x, 450), before[i]) << "below the depth buffer at " << x;
+    ASSERT_EQ(Pixel(shown, x, x % 448), before[i + 1]) << "the buffer shown at " << x;
+  }
 }
 
 TEST_F(Present, ShowFlipsAtTheVerticalBlank) {
