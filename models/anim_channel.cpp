@@ -236,10 +236,13 @@ RpHAnimHierarchyObj* RenderInfo::FindHierarchy(Frame* frame) {
 void Vec3Copy(Vec3* dest, const Vec3* src) { *dest = *src; }
 
 Matrix4 Matrix4FromEngine(const Matrix& m) {
+  // Element by element: a copy through a stack array made every caller wait on the
+  // store-to-load forwarding of the whole block.
   Matrix4 o;
-  const float rows[16] = {m.right.x, m.right.y, m.right.z, 0.0f, m.up.x,  m.up.y,  m.up.z,  0.0f,
-                          m.at.x,    m.at.y,    m.at.z,    0.0f, m.pos.x, m.pos.y, m.pos.z, 1.0f};
-  std::memcpy(o.m, rows, sizeof rows);
+  o.m[0] = m.right.x, o.m[1] = m.right.y, o.m[2] = m.right.z, o.m[3] = 0.0f;
+  o.m[4] = m.up.x, o.m[5] = m.up.y, o.m[6] = m.up.z, o.m[7] = 0.0f;
+  o.m[8] = m.at.x, o.m[9] = m.at.y, o.m[10] = m.at.z, o.m[11] = 0.0f;
+  o.m[12] = m.pos.x, o.m[13] = m.pos.y, o.m[14] = m.pos.z, o.m[15] = 1.0f;
   return o;
 }
 
