@@ -112,7 +112,7 @@ class Vu1Test : public ::testing::Test {
     // at (320, 224), depth scale 1 and shift 0, near 0.1 and far 100.
     Unpack4(0x3F0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0});
     Unpack4(0x3F7, {640, 448, 1, 0, 0, 0, 0, 0, 320, 224, 0, 0});
-    Unpack4(0x3FB, {1.0f / 255, 1.0f / 255, 1.0f / 255, 1.0f / 255, 255, 255, 255, 0, 0.1f, 100, 0, 0, 0, 0, 0, 0});
+    Unpack4(0x3FB, {1, 1, 1, 1, 255, 255, 255, 0, 0.1f, 100, 0, 0, 0, 0, 0, 0});
     Lights({});
   }
   void TearDown() override { Vu1OutputSet(nullptr); }

@@ -258,10 +258,12 @@ void VerticesRead(Batch& b, uint32_t top, uint32_t count, bool skinned) {
       const float w = Reach(l, p, normal) * (l.type == kLightAmbient ? surface[0] : surface[2]);
       col[0] += w * l.r, col[1] += w * l.g, col[2] += w * l.b;
     }
-    c.r = std::clamp(col[0], 0.0f, 255.0f) * scale[0] * 255.0f;
-    c.g = std::clamp(col[1], 0.0f, 255.0f) * scale[1] * 255.0f;
-    c.b = std::clamp(col[2], 0.0f, 255.0f) * scale[2] * 255.0f;
-    c.a = float(rgba[3] & 0xFF) * scale[3] * 255.0f;
+    // The colour scale is the material colour over 255 (over 2 x 255 when textured, where
+    // 128 is a texture's own colour): a lit white vertex takes the material's colour.
+    c.r = std::clamp(col[0], 0.0f, 255.0f) * scale[0];
+    c.g = std::clamp(col[1], 0.0f, 255.0f) * scale[1];
+    c.b = std::clamp(col[2], 0.0f, 255.0f) * scale[2];
+    c.a = float(rgba[3] & 0xFF) * scale[3];
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -58,6 +59,12 @@ std::set<std::pair<int, int>> DrawnPixels() {
     for (int x = 0; x < 640; ++x)
       if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
   return drawn;
+}
+
+// The colour of a pixel of the frame buffer last drawn into.
+uint32_t Colour(std::pair<int, int> p) {
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  return plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, uint32_t(p.first), uint32_t(p.second)) & 0xFFFFFF;
 }
 
 // Begins the camera and clears its frame to black; the clear goes out at once, because
@@ -303,7 +310,7 @@ TEST_F(KV2DrawTest, ASpotLightSendsFourPlusThreePlusOneQuadwords) {
 TEST_F(KV2DrawTest, FoggedMeshesBlendTowardsTheFogColourByDepth) {
   uint32_t clear = 0;
   EXPECT_FALSE(Draw(false, nullptr, &clear).empty());
-  ASSERT_EQ(clear, 0xFFFFFFu) << "the lit cube is white without fog";
+  ASSERT_EQ(clear, 0x3264C8u) << "the cube lit by a white ambient light shows its material colour";
   camera_->fogPlane = 2;
   RwCameraFarPlaneSet(camera_, 10);
   ASSERT_EQ(RwKv2DrawStatePut(15, reinterpret_cast<void*>(intptr_t(0xFFFF0000))), 1);  // red fog
@@ -311,9 +318,69 @@ TEST_F(KV2DrawTest, FoggedMeshesBlendTowardsTheFogColourByDepth) {
   uint32_t fogged = 0;
   EXPECT_FALSE(Draw(false, nullptr, &fogged).empty());
   RwKv2DrawStatePut(14, nullptr);
-  EXPECT_NEAR(double(fogged & 0xFF), 255.0, 2.0) << "red stays";
-  EXPECT_NEAR(double((fogged >> 8) & 0xFF), 191.0, 3.0) << "green fades";
-  EXPECT_NEAR(double((fogged >> 16) & 0xFF), 191.0, 3.0) << "blue fades";
+  // 191 / 256 of the colour and 64 / 256 of the fog's.
+  EXPECT_NEAR(double(fogged & 0xFF), (191.0 * 200 + 64.0 * 255) / 256, 3.0) << "red towards the fog's";
+  EXPECT_NEAR(double((fogged >> 8) & 0xFF), 191.0 * 100 / 256, 3.0) << "green fades";
+  EXPECT_NEAR(double((fogged >> 16) & 0xFF), 191.0 * 50 / 256, 3.0) << "blue fades";
+}
+
+// A turned cube of material colour (200, 100, 50) under a dim ambient light and a grey
+// directional light (together short of saturation): through the console path every face keeps the material's hue, the
+// faces turned to the light are brighter than those turned away, and each pixel has the
+// colour the generic path gives it.
+TEST_F(KV2DrawTest, ALitCubeThroughKV2AllHasTheColoursOfTheGenericPath) {
+  ambient_->color = RwRGBAReal{0.3f, 0.3f, 0.3f, 1};
+  RpLightObj* sun = RpLightMake(RpLightDirectional);
+  sun->color = RwRGBAReal{0.6f, 0.6f, 0.6f, 1};
+  // The light travels along (0.6, -0.5, 0.62): it falls on the cube's left, top and near faces.
+  Frame* sunFrame = RwFrameMake();
+  Matrix sm{};
+  sm.right = {0.72f, 0, -0.69f}, sm.up = {-0.35f, 0.86f, -0.36f}, sm.at = {0.6f, -0.5f, 0.62f};
+  RwFrameMatrixApply(sunFrame, &sm, RwCombineReplace);
+  RwObjectFrameSet(sun, sunFrame);
+  RpWorldLightInsert(world_, sun);
+  struct SunOut {
+    RpWorldObj* world;
+    RpLightObj* sun;
+    Frame* frame;
+    ~SunOut() {
+      RpWorldLightExtract(world, sun);
+      RpLightFree(sun);
+      RwFrameFree(frame);
+    }
+  } sunOut{world_, sun, sunFrame};
+  // The cube turned 35 degrees about y and 25 about x, so three faces face the camera.
+  const float cy = std::cos(0.61f), sy = std::sin(0.61f), cx = std::cos(0.436f), sx = std::sin(0.436f);
+  Matrix turn{};
+  turn.right = {cy, 0, -sy}, turn.up = {sy * sx, cx, cy * sx}, turn.at = {sy * cx, -sx, cy * cx};
+  turn.flags = RwMatrixOrthonormal;
+  RwFrameMatrixApply(RpClumpFrameGet(cube_), &turn, RwCombineReplace);
+
+  auto colours = [&](bool generic) {
+    const auto drawn = Draw(generic);
+    std::map<std::pair<int, int>, uint32_t> c;
+    for (const auto& p : drawn) c[p] = Colour(p);
+    return c;
+  };
+  // Draw() ends the camera: the colours are read from the buffer drawn, by pixel.
+  const auto console = colours(false), generic = colours(true);
+  ASSERT_GT(generic.size(), 10000u);
+  size_t compared = 0, bright = 0, dim = 0;
+  for (const auto& [p, g] : generic) {
+    const auto it = console.find(p);
+    if (it == console.end()) continue;
+    ++compared;
+    const uint32_t k = it->second;
+    for (int ch = 0; ch < 24; ch += 8)
+      ASSERT_NEAR(int((k >> ch) & 255), int((g >> ch) & 255), 2) << p.first << "," << p.second << " channel " << ch / 8;
+    const int r = int(k & 255), gr = int((k >> 8) & 255), b = int((k >> 16) & 255);
+    ASSERT_TRUE(r > gr && gr > b) << "the material's hue at " << p.first << "," << p.second;
+    if (r >= 120) ++bright;
+    if (r <= 80) ++dim;
+  }
+  EXPECT_GT(compared, generic.size() * 95 / 100);
+  EXPECT_GT(bright, compared / 10) << "faces turned to the light";
+  EXPECT_GT(dim, compared / 10) << "faces turned away: the ambient light alone, 0.3 x (200, 100, 50)";
 }
 
 TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {
