@@ -163,9 +163,10 @@ RpClumpObj* BatClump() {
 RpClumpObj* FigureClump() {
   RpMaterialObj* cloth = MaterialMake(RwRGBA{230, 230, 230, 255});
   RpMaterialObj* skin = MaterialMake(RwRGBA{200, 150, 120, 255});
-  RpGeometryObj* limb = GeometryMake(Box({0.2f, 1.4f, 0.2f}), {cloth}, 0);
-  RpGeometryObj* torso = GeometryMake(Box({0.7f, 1.1f, 0.4f}), {cloth}, 0);
-  RpGeometryObj* head = GeometryMake(Box({0.35f, 0.4f, 0.35f}), {skin}, 0);
+  // Lit, and coloured by their materials.
+  RpGeometryObj* limb = GeometryMake(Box({0.2f, 1.4f, 0.2f}), {cloth}, RpGeometryModulateMaterialColour);
+  RpGeometryObj* torso = GeometryMake(Box({0.7f, 1.1f, 0.4f}), {cloth}, RpGeometryModulateMaterialColour);
+  RpGeometryObj* head = GeometryMake(Box({0.35f, 0.4f, 0.35f}), {skin}, RpGeometryModulateMaterialColour);
   RpClumpObj* clump = RpClumpMake();
   Frame* hips = Child(nullptr, {0, 3.0f, 0});
   RpClumpFrameSet(clump, hips);
@@ -189,7 +190,10 @@ RpClumpObj* FigureClump() {
 
 RpWorldObj* StadiumWorld() {
   worldfile::Source src;
-  RwRGBA white{255, 255, 255, 255};
+  // Lit and coloured by the materials; the vertices' own light is a dim grey, so the sun and
+  // the ambient light show on it.
+  src.flags = RpGeometryLight | RpGeometryModulateMaterialColour;
+  RwRGBA dim{48, 48, 48, 255};
   RpMaterialObj* grass = MaterialMake(RwRGBA{60, 140, 60, 255});
   RpMaterialObj* dirt = MaterialMake(RwRGBA{150, 110, 70, 255});
   RpMaterialObj* wall = MaterialMake(RwRGBA{20, 70, 40, 255});
@@ -202,7 +206,7 @@ RpWorldObj* StadiumWorld() {
       float x = float(i) * cell, z = float(j) * cell;
       float cx = x + cell / 2, cz = z + cell / 2 - 60.0f;
       uint16_t m = cx * cx + cz * cz < 95.0f * 95.0f ? 1 : 0;
-      WorldQuad(src, {x, 0, z}, {x, 0, z + cell}, {x + cell, 0, z}, {x + cell, 0, z + cell}, {0, 1, 0}, m, white);
+      WorldQuad(src, {x, 0, z}, {x, 0, z + cell}, {x + cell, 0, z}, {x + cell, 0, z + cell}, {0, 1, 0}, m, dim);
     }
   }
   // The outfield wall: 10 feet high on an arc of 390 feet between the foul lines.
@@ -210,7 +214,7 @@ RpWorldObj* StadiumWorld() {
     float a0 = -kPi / 4 + kPi / 2 * float(k) / 16, a1 = -kPi / 4 + kPi / 2 * float(k + 1) / 16;
     Vector3 p0{390 * std::sin(a0), 0, 390 * std::cos(a0)}, p1{390 * std::sin(a1), 0, 390 * std::cos(a1)};
     Vector3 n{-std::sin((a0 + a1) / 2), 0, -std::cos((a0 + a1) / 2)};
-    WorldQuad(src, p0, {p0.x, 10, p0.z}, p1, {p1.x, 10, p1.z}, n, 2, white);
+    WorldQuad(src, p0, {p0.x, 10, p0.z}, p1, {p1.x, 10, p1.z}, n, 2, dim);
   }
   // The stands: three rising steps behind home plate.
   for (int step = 0; step < 3; ++step) {
@@ -220,7 +224,7 @@ RpWorldObj* StadiumWorld() {
       Vector3 p0{r0 * std::sin(a0), h, r0 * std::cos(a0)}, p1{r0 * std::sin(a1), h, r0 * std::cos(a1)};
       Vector3 q0{(r0 + 20) * std::sin(a0), h, (r0 + 20) * std::cos(a0)};
       Vector3 q1{(r0 + 20) * std::sin(a1), h, (r0 + 20) * std::cos(a1)};
-      WorldQuad(src, p0, q0, p1, q1, {0, 1, 0}, 3, white);
+      WorldQuad(src, p0, q0, p1, q1, {0, 1, 0}, 3, dim);
     }
   }
   RpWorldObj* world = worldfile::WorldBuild(src);
