@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/gs_internal.h"
 #include "platform/gpu/gsmem.h"
@@ -57,6 +58,7 @@ struct Gs {
   Path path;
   GsDisplay display{0, 10, kPsmCt32, 640, 448};
   GsCounters counters{};
+  std::vector<float> spanScratch;  // a sprite's texture coordinate per column
 };
 
 Gs g;
@@ -230,7 +232,7 @@ void ClutLoad(uint64_t tex0) {
   }
 }
 
-// ---- textures ---------------------------------------------------------------------------
+// ---- the pixel pipeline -----------------------------------------------------------------
 
 struct Ctx {
   uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba, mip1, mip2;
@@ -242,6 +244,120 @@ Ctx Context(int c) {
              g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c],    g.regs[kGsMipTbp1_1 + c], g.regs[kGsMipTbp2_1 + c]};
 }
 
+uint32_t ZMax(uint32_t zpsm) {
+  switch (zpsm & 0xF) {
+    case 0: return 0xFFFFFFFF;
+    case 1: return 0xFFFFFF;
+    default: return 0xFFFF;
+  }
+}
+
+// One mip level of the texture: where it lies, its size and its clamp region, all at
+// the level's scale.
+struct TexLevel {
+  uint32_t baseBlock, widthIn64;
+  uint32_t tw, th;
+  uint32_t umin, umax, vmin, vmax;
+};
+
+// Everything a primitive's pixels need from the registers, decoded once per primitive
+// instead of once per pixel. The arithmetic per pixel is the same either way.
+struct Pipe {
+  int sx0, sx1, sy0, sy1;  // scissor, inclusive
+  bool frameOk;            // a frame buffer width other than 0
+  uint32_t fpsm, fbaseBlock, fwidth64, fbmsk;
+  bool sixteen;
+  bool textured, tcc;
+  uint32_t tfx, tpsm, umode, vmode;
+  bool lodFixed, magLinear;
+  float lodK, lodScale;
+  uint32_t mmin;
+  int top;
+  TexLevel levels[7];
+  uint32_t ta0, ta1;
+  bool aem;
+  bool fog;
+  int fogR, fogG, fogB;
+  bool ate;
+  uint32_t atst, afail;
+  int aref;
+  bool date, datm;
+  bool zmsk, zte;
+  uint32_t ztst, zpsm, zbaseBlock, zmax;
+  bool abe, pabe;
+  uint32_t sa, sb, sc, sd;
+  int fix;
+  bool dither, colClamp, fba;
+  uint64_t dimx;
+};
+
+Pipe PipeMake(const Ctx& c, uint64_t prim) {
+  Pipe p{};
+  const uint64_t s = c.scissor;
+  p.sx0 = int(Bits(s, 0, 11)), p.sx1 = int(Bits(s, 16, 11)), p.sy0 = int(Bits(s, 32, 11)), p.sy1 = int(Bits(s, 48, 11));
+  p.fpsm = Bits(c.frame, 24, 6);
+  p.fwidth64 = Bits(c.frame, 16, 6);
+  p.frameOk = p.fwidth64 != 0;
+  p.fbaseBlock = Bits(c.frame, 0, 9) * (kGsPageBytes / kGsBlockBytes);
+  p.fbmsk = Bits(c.frame, 32, 32);
+  p.sixteen = p.fpsm == kPsmCt16 || p.fpsm == kPsmCt16s;
+  p.textured = Bits(prim, 4, 1);
+  if (p.textured) {
+    const uint64_t t = c.tex0, t1 = c.tex1;
+    p.tcc = Bits(t, 34, 1);
+    p.tfx = Bits(t, 35, 2);
+    p.tpsm = Bits(t, 20, 6);
+    p.umode = Bits(c.clamp, 0, 2), p.vmode = Bits(c.clamp, 2, 2);
+    p.lodFixed = Bits(t1, 0, 1);
+    p.lodK = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
+    p.lodScale = float(1 << Bits(t1, 19, 2));
+    p.magLinear = Bits(t1, 5, 1) == 1;
+    p.mmin = Bits(t1, 6, 3);
+    p.top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
+    for (int level = 0; level < 7; ++level) {
+      TexLevel& l = p.levels[level];
+      l.tw = std::max(1u << std::min<uint32_t>(Bits(t, 26, 4), 10) >> level, 1u);
+      l.th = std::max(1u << std::min<uint32_t>(Bits(t, 30, 4), 10) >> level, 1u);
+      l.umin = Bits(c.clamp, 4, 10) >> level, l.umax = Bits(c.clamp, 14, 10) >> level;
+      l.vmin = Bits(c.clamp, 24, 10) >> level, l.vmax = Bits(c.clamp, 34, 10) >> level;
+      uint32_t base = Bits(t, 0, 14), width = Bits(t, 14, 6);
+      if (level > 0) {
+        // Levels 1-3 and 4-6 from the two mip base registers, three levels each.
+        const uint64_t mip = level <= 3 ? c.mip1 : c.mip2;
+        const int at = ((level - 1) % 3) * 20;
+        base = Bits(mip, at, 14);
+        width = Bits(mip, at + 14, 6);
+      }
+      l.baseBlock = base;
+      l.widthIn64 = std::max<uint32_t>(width, 1);
+    }
+    const uint64_t texa = g.regs[kGsTexA];
+    p.ta0 = Bits(texa, 0, 8), p.ta1 = Bits(texa, 32, 8), p.aem = Bits(texa, 15, 1);
+  }
+  p.fog = Bits(prim, 5, 1);
+  const uint64_t fc = g.regs[kGsFogCol];
+  p.fogR = int(Bits(fc, 0, 8)), p.fogG = int(Bits(fc, 8, 8)), p.fogB = int(Bits(fc, 16, 8));
+  const uint64_t test = c.test;
+  p.ate = Bits(test, 0, 1);
+  p.atst = Bits(test, 1, 3), p.aref = int(Bits(test, 4, 8)), p.afail = Bits(test, 12, 2);
+  p.date = Bits(test, 14, 1), p.datm = Bits(test, 15, 1);
+  p.zte = Bits(test, 16, 1), p.ztst = Bits(test, 17, 2);
+  p.zmsk = Bits(c.zbuf, 32, 1);
+  p.zpsm = Bits(c.zbuf, 24, 4) | 0x30;
+  p.zbaseBlock = Bits(c.zbuf, 0, 9) * (kGsPageBytes / kGsBlockBytes);
+  p.zmax = ZMax(p.zpsm);
+  p.abe = Bits(prim, 6, 1);
+  p.pabe = Bits(g.regs[kGsPabe], 0, 1);
+  const uint64_t al = c.alpha;
+  p.sa = Bits(al, 0, 2), p.sb = Bits(al, 2, 2), p.sc = Bits(al, 4, 2), p.sd = Bits(al, 6, 2);
+  p.fix = int(Bits(al, 32, 8));
+  p.dither = p.sixteen && Bits(g.regs[kGsDthe], 0, 1);
+  p.dimx = g.regs[kGsDimx];
+  p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
+  p.fba = Bits(c.fba, 0, 1);
+  return p;
+}
+
 int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   switch (mode) {
     case 0: return int(uint32_t(c) & (size - 1));
@@ -251,58 +367,58 @@ int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   }
 }
 
-// A texel of mip level `level` (0: the texture word's base; 1-3 and 4-6: the two mip
-// base registers, three levels each).
-uint32_t Texel(const Ctx& c, int u, int v, int level) {
-  const uint64_t t = c.tex0;
-  uint32_t tw = std::max(1u << std::min<uint32_t>(Bits(t, 26, 4), 10) >> level, 1u);
-  uint32_t th = std::max(1u << std::min<uint32_t>(Bits(t, 30, 4), 10) >> level, 1u);
-  u = Wrap(u, Bits(c.clamp, 0, 2), tw, Bits(c.clamp, 4, 10) >> level, Bits(c.clamp, 14, 10) >> level);
-  v = Wrap(v, Bits(c.clamp, 2, 2), th, Bits(c.clamp, 24, 10) >> level, Bits(c.clamp, 34, 10) >> level);
-  uint32_t psm = Bits(t, 20, 6);
-  uint32_t base = Bits(t, 0, 14), width = Bits(t, 14, 6);
-  if (level > 0) {
-    const uint64_t mip = level <= 3 ? c.mip1 : c.mip2;
-    const int at = ((level - 1) % 3) * 20;
-    base = Bits(mip, at, 14);
-    width = Bits(mip, at + 14, 6);
+// std::floor to an int without the library call (the default x86-64 target has no
+// single-instruction floor); values far out of range take the library's way.
+int FloorInt(float x) {
+  if (x >= -1073741824.0f && x < 1073741824.0f) {
+    const int i = int(x);
+    return i - (float(i) > x ? 1 : 0);
   }
-  uint32_t raw = Fetch(psm, base * kGsBlockBytes, std::max<uint32_t>(width, 1) * 64, uint32_t(u), uint32_t(v));
-  switch (psm) {
+  return int(std::floor(x));
+}
+
+// A texel of a mip level as 0xAABBGGRR.
+uint32_t Texel(const Pipe& p, int u, int v, int level) {
+  const TexLevel& l = p.levels[level];
+  u = Wrap(u, p.umode, l.tw, l.umin, l.umax);
+  v = Wrap(v, p.vmode, l.th, l.vmin, l.vmax);
+  const uint32_t raw = FetchAt(p.tpsm, GsPixelBitAddress(p.tpsm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
+  switch (p.tpsm) {
     case kPsmCt32: return raw;
     case kPsmCt24: {
-      const uint64_t texa = g.regs[kGsTexA];
-      uint32_t a = (Bits(texa, 15, 1) && raw == 0) ? 0 : Bits(texa, 0, 8);
+      const uint32_t a = (p.aem && raw == 0) ? 0 : p.ta0;
       return raw | a << 24;
     }
     case kPsmCt16:
-    case kPsmCt16s: return Expand16(raw);
+    case kPsmCt16s: {
+      const uint32_t rgb = From16(raw) & 0xFFFFFF;
+      const uint32_t a = (raw & 0x8000) ? p.ta1 : (p.aem && (raw & 0x7FFF) == 0) ? 0 : p.ta0;
+      return rgb | a << 24;
+    }
     default: return g.clut[raw & 255];
   }
 }
 
-uint32_t Sample(const Ctx& c, float u, float v, bool linear, int level) {
+uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
     u = std::ldexp(u, -level);
     v = std::ldexp(v, -level);
   }
-  if (!linear) return Texel(c, int(std::floor(u)), int(std::floor(v)), level);
+  if (!linear) return Texel(p, FloorInt(u), FloorInt(v), level);
   u -= 0.5f;
   v -= 0.5f;
-  int u0 = int(std::floor(u)), v0 = int(std::floor(v));
-  int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
-  uint32_t p[4] = {Texel(c, u0, v0, level), Texel(c, u0 + 1, v0, level), Texel(c, u0, v0 + 1, level),
-                   Texel(c, u0 + 1, v0 + 1, level)};
+  const int u0 = FloorInt(u), v0 = FloorInt(v);
+  const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
+  const uint32_t p0 = Texel(p, u0, v0, level), p1 = Texel(p, u0 + 1, v0, level), p2 = Texel(p, u0, v0 + 1, level),
+                 p3 = Texel(p, u0 + 1, v0 + 1, level);
   uint32_t out = 0;
   for (int ch = 0; ch < 32; ch += 8) {
-    int a = (p[0] >> ch) & 255, b = (p[1] >> ch) & 255, cc = (p[2] >> ch) & 255, d = (p[3] >> ch) & 255;
-    int top = a * (16 - fu) + b * fu, bottom = cc * (16 - fu) + d * fu;
+    const int a = (p0 >> ch) & 255, b = (p1 >> ch) & 255, cc = (p2 >> ch) & 255, d = (p3 >> ch) & 255;
+    const int top = a * (16 - fu) + b * fu, bottom = cc * (16 - fu) + d * fu;
     out |= uint32_t((top * (16 - fv) + bottom * fv) >> 8) << ch;
   }
   return out;
 }
-
-// ---- pixels -----------------------------------------------------------------------------
 
 struct Frag {
   int r, g, b, a;
@@ -322,23 +438,21 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
   return out;
 }
 
-// The texture colour with the level of detail: LOD = K with a fixed K (bit 0), else
+// The texture colour with the level of detail: LOD = K with a fixed K, else
 // log2(1 / Q) x 2^L + K; at or below 0 the magnification filter on level 0, above it the
 // minification filter, whose modes 2-5 pick or blend mip levels up to the maximum level.
-uint32_t TextureColour(const Ctx& c, const Frag& f) {
-  const uint64_t t1 = c.tex1;
-  float lod = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
-  if (!Bits(t1, 0, 1) && f.q != 1.0f)
-    lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * float(1 << Bits(t1, 19, 2));
-  if (lod <= 0.0f) return Sample(c, f.u, f.v, Bits(t1, 5, 1) == 1, 0);
-  const uint32_t mode = Bits(t1, 6, 3);
+uint32_t TextureColour(const Pipe& p, const Frag& f) {
+  float lod = p.lodK;
+  if (!p.lodFixed && f.q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * p.lodScale;
+  if (lod <= 0.0f) return Sample(p, f.u, f.v, p.magLinear, 0);
+  const uint32_t mode = p.mmin;
   const bool linear = mode == 1 || mode == 4 || mode == 5;
-  const int top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
-  if (mode < 2 || top == 0) return Sample(c, f.u, f.v, linear, 0);
-  if (mode == 2 || mode == 4) return Sample(c, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
+  const int top = p.top;
+  if (mode < 2 || top == 0) return Sample(p, f.u, f.v, linear, 0);
+  if (mode == 2 || mode == 4) return Sample(p, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
   const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
-  const uint32_t a = Sample(c, f.u, f.v, linear, l0);
-  return l1 == l0 ? a : Mix(a, Sample(c, f.u, f.v, linear, l1), lod - float(int(lod)));
+  const uint32_t a = Sample(p, f.u, f.v, linear, l0);
+  return l1 == l0 ? a : Mix(a, Sample(p, f.u, f.v, linear, l1), lod - float(int(lod)));
 }
 
 bool AlphaPasses(uint32_t method, int a, int ref) {
@@ -354,64 +468,47 @@ bool AlphaPasses(uint32_t method, int a, int ref) {
   }
 }
 
-uint32_t ZMax(uint32_t zpsm) {
-  switch (zpsm & 0xF) {
-    case 0: return 0xFFFFFFFF;
-    case 1: return 0xFFFFFF;
-    default: return 0xFFFF;
-  }
-}
-
-void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
+void Plot(const Pipe& p, int x, int y, Frag& f) {
   // Scissor (inclusive) in window coordinates.
-  const uint64_t s = c.scissor;
-  if (x < int(Bits(s, 0, 11)) || x > int(Bits(s, 16, 11)) || y < int(Bits(s, 32, 11)) || y > int(Bits(s, 48, 11)))
-    return;
-  const uint32_t fpsm = Bits(c.frame, 24, 6);
-  const uint32_t fwidth = Bits(c.frame, 16, 6) * 64;
-  if (fwidth == 0) return;
-  const uint32_t fbase = Bits(c.frame, 0, 9) * kGsPageBytes;
+  if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
+  if (!p.frameOk) return;
   ++g.counters.pixels;
 
   // Texture and the texture function.
-  if (Bits(prim, 4, 1)) {
-    uint32_t t = TextureColour(c, f);
-    int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
-    bool tcc = Bits(c.tex0, 34, 1);
-    switch (Bits(c.tex0, 35, 2)) {
+  if (p.textured) {
+    const uint32_t t = TextureColour(p, f);
+    const int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
+    switch (p.tfx) {
       case 0:
         f.r = std::min(f.r * tr >> 7, 255);
         f.g = std::min(f.g * tg >> 7, 255);
         f.b = std::min(f.b * tb >> 7, 255);
-        if (tcc) f.a = std::min(f.a * ta >> 7, 255);
+        if (p.tcc) f.a = std::min(f.a * ta >> 7, 255);
         break;
       case 1:
         f.r = tr, f.g = tg, f.b = tb;
-        if (tcc) f.a = ta;
+        if (p.tcc) f.a = ta;
         break;
       default: {
-        int af = f.a;
+        const int af = f.a;
         f.r = std::min((f.r * tr >> 7) + af, 255);
         f.g = std::min((f.g * tg >> 7) + af, 255);
         f.b = std::min((f.b * tb >> 7) + af, 255);
-        if (tcc) f.a = Bits(c.tex0, 35, 2) == 2 ? std::min(af + ta, 255) : ta;
+        if (p.tcc) f.a = p.tfx == 2 ? std::min(af + ta, 255) : ta;
         break;
       }
     }
   }
   // Fog: f = 255 keeps the colour, 0 gives the fog colour.
-  if (Bits(prim, 5, 1)) {
-    const uint64_t fc = g.regs[kGsFogCol];
-    int fr = Bits(fc, 0, 8), fg = Bits(fc, 8, 8), fb = Bits(fc, 16, 8);
-    f.r = (f.f * f.r + (255 - f.f) * fr) >> 8;
-    f.g = (f.f * f.g + (255 - f.f) * fg) >> 8;
-    f.b = (f.f * f.b + (255 - f.f) * fb) >> 8;
+  if (p.fog) {
+    f.r = (f.f * f.r + (255 - f.f) * p.fogR) >> 8;
+    f.g = (f.f * f.g + (255 - f.f) * p.fogG) >> 8;
+    f.b = (f.f * f.b + (255 - f.f) * p.fogB) >> 8;
   }
 
-  bool writeFrame = true, writeAlpha = true, writeZ = !Bits(c.zbuf, 32, 1);
-  const uint64_t test = c.test;
-  if (Bits(test, 0, 1) && !AlphaPasses(Bits(test, 1, 3), f.a, int(Bits(test, 4, 8)))) {
-    switch (Bits(test, 12, 2)) {
+  bool writeFrame = true, writeAlpha = true, writeZ = !p.zmsk;
+  if (p.ate && !AlphaPasses(p.atst, f.a, p.aref)) {
+    switch (p.afail) {
       case 0: return;
       case 1: writeZ = false; break;
       case 2: writeFrame = false; break;
@@ -421,76 +518,68 @@ void Plot(const Ctx& c, uint64_t prim, int x, int y, Frag f) {
 
   // Destination colour: read only when blending, the destination alpha test, a write
   // mask or a partial write needs it.
-  const bool blend = Bits(prim, 6, 1) && !(Bits(g.regs[kGsPabe], 0, 1) && f.a < 0x80);
-  const bool needOld = blend || Bits(test, 14, 1) || Bits(c.frame, 32, 32) != 0 || !writeAlpha || fpsm == kPsmCt24;
-  const uint32_t fbit = PixelBit(fpsm, fbase, fwidth, uint32_t(x), uint32_t(y));
-  uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
+  const bool blend = p.abe && !(p.pabe && f.a < 0x80);
+  const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || p.fpsm == kPsmCt24;
+  const uint32_t fbit = GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+  const uint32_t old = needOld ? FetchAt(p.fpsm, fbit) : 0;
   uint32_t dest;
-  if (fpsm == kPsmCt16 || fpsm == kPsmCt16s) dest = From16(old);
-  else if (fpsm == kPsmCt24) dest = old | 0x80000000u;
+  if (p.sixteen) dest = From16(old);
+  else if (p.fpsm == kPsmCt24) dest = old | 0x80000000u;
   else dest = old;
-  if (Bits(test, 14, 1)) {
-    bool set = (fpsm == kPsmCt16 || fpsm == kPsmCt16s) ? (old & 0x8000) != 0 : (dest >> 31) != 0;
-    if (set != (Bits(test, 15, 1) != 0)) return;
+  if (p.date) {
+    const bool set = p.sixteen ? (old & 0x8000) != 0 : (dest >> 31) != 0;
+    if (set != p.datm) return;
   }
 
   // Depth.
-  const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30;
-  const uint32_t zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
-  uint32_t z = std::min(f.z, ZMax(zpsm));
+  const uint32_t z = std::min(f.z, p.zmax);
   uint32_t zbit = ~0u;  // the depth pixel's address, once looked up
-  if (Bits(test, 16, 1)) {
-    uint32_t method = Bits(test, 17, 2);
-    if (method != 1) {
-      zbit = PixelBit(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y));
-      uint32_t zold = FetchAt(zpsm, zbit);
-      bool pass = method == 2 ? z >= zold : method == 3 ? z > zold : false;
-      if (!pass) return;
-    }
+  if (p.zte && p.ztst != 1) {
+    zbit = GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+    const uint32_t zold = FetchAt(p.zpsm, zbit);
+    const bool pass = p.ztst == 2 ? z >= zold : p.ztst == 3 ? z > zold : false;
+    if (!pass) return;
   }
 
   // Blending: ((A - B) x C >> 7) + D per colour channel.
-  int dr = dest & 255, dg = (dest >> 8) & 255, db = (dest >> 16) & 255, da = dest >> 24;
+  const int dr = dest & 255, dg = (dest >> 8) & 255, db = (dest >> 16) & 255, da = dest >> 24;
   int r = f.r, gr = f.g, b = f.b;
   if (blend) {
-    const uint64_t al = c.alpha;
-    auto pick = [&](uint32_t sel, int src, int dst) { return sel == 0 ? src : sel == 1 ? dst : 0; };
-    uint32_t sa = Bits(al, 0, 2), sb = Bits(al, 2, 2), sc = Bits(al, 4, 2), sd = Bits(al, 6, 2);
-    int cc = sc == 0 ? f.a : sc == 1 ? da : int(Bits(al, 32, 8));
-    auto mix = [&](int src, int dst) { return ((pick(sa, src, dst) - pick(sb, src, dst)) * cc >> 7) + pick(sd, src, dst); };
+    auto pick = [](uint32_t sel, int src, int dst) { return sel == 0 ? src : sel == 1 ? dst : 0; };
+    const int cc = p.sc == 0 ? f.a : p.sc == 1 ? da : p.fix;
+    auto mix = [&](int src, int dst) { return ((pick(p.sa, src, dst) - pick(p.sb, src, dst)) * cc >> 7) + pick(p.sd, src, dst); };
     r = mix(f.r, dr);
     gr = mix(f.g, dg);
     b = mix(f.b, db);
   }
-  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s;
-  if (sixteen && Bits(g.regs[kGsDthe], 0, 1)) {
-    const uint64_t dm = g.regs[kGsDimx];
-    int shift = (y & 3) * 16 + (x & 3) * 4;
-    int d = int(Bits(dm, shift, 3));
+  if (p.dither) {
+    const int shift = (y & 3) * 16 + (x & 3) * 4;
+    int d = int(Bits(p.dimx, shift, 3));
     if (d & 4) d -= 8;
     r += d, gr += d, b += d;
   }
-  if (Bits(g.regs[kGsColClamp], 0, 1)) {
+  if (p.colClamp) {
     r = Clamp255(r), gr = Clamp255(gr), b = Clamp255(b);
   } else {
     r &= 255, gr &= 255, b &= 255;
   }
   int a = f.a;
-  if (Bits(c.fba, 0, 1)) a |= 0x80;
+  if (p.fba) a |= 0x80;
 
   if (writeFrame) {
-    uint32_t mask = Bits(c.frame, 32, 32);
+    uint32_t mask = p.fbmsk;
     if (!writeAlpha) mask |= 0xFF000000u;
-    if (sixteen) {
-      uint32_t m16 = To16(mask & 255, (mask >> 8) & 255, (mask >> 16) & 255, int(mask >> 24));
-      uint32_t px = To16(r, gr, b, a);
-      StoreAt(fpsm, fbit, (px & ~m16) | (old & m16));
+    if (p.sixteen) {
+      const uint32_t m16 = To16(mask & 255, (mask >> 8) & 255, (mask >> 16) & 255, int(mask >> 24));
+      const uint32_t px = To16(r, gr, b, a);
+      StoreAt(p.fpsm, fbit, (px & ~m16) | (old & m16));
     } else {
-      uint32_t px = Pack(r, gr, b, a);
-      StoreAt(fpsm, fbit, (px & ~mask) | (old & mask));
+      const uint32_t px = Pack(r, gr, b, a);
+      StoreAt(p.fpsm, fbit, (px & ~mask) | (old & mask));
     }
   }
-  if (writeZ) StoreAt(zpsm, zbit != ~0u ? zbit : PixelBit(zpsm, zbase, fwidth, uint32_t(x), uint32_t(y)), z);
+  if (writeZ)
+    StoreAt(p.zpsm, zbit != ~0u ? zbit : GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)), z);
 }
 
 // ---- primitives -------------------------------------------------------------------------
@@ -562,19 +651,33 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
+  if (px0 >= px1 || py0 >= py1) return;
+  const Pipe p = PipeMake(c, prim);
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
   ua /= qa, va /= qa, ub /= qb, vb /= qb;
   const bool leftIsA = a.x <= b.x, topIsA = a.y <= b.y;
-  float uL = leftIsA ? ua : ub, uR = leftIsA ? ub : ua, vT = topIsA ? va : vb, vB = topIsA ? vb : va;
-  float dx = float(x1 - x0), dy = float(y1 - y0);
-  for (int y = py0; y < py1; ++y) {
-    float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
+  const float uL = leftIsA ? ua : ub, uR = leftIsA ? ub : ua, vT = topIsA ? va : vb, vB = topIsA ? vb : va;
+  const float dx = float(x1 - x0), dy = float(y1 - y0);
+  // The texture's u of each column, the same for every row.
+  std::vector<float>& us = g.spanScratch;
+  if (p.textured) {
+    us.resize(size_t(px1 - px0));
     for (int x = px0; x < px1; ++x) {
-      float tx = dx > 0 ? (float(x * 16 - x0)) / dx : 0.0f;
-      Frag f{b.r, b.g, b.b, b.a, b.z, uL + (uR - uL) * tx, vT + (vB - vT) * ty, b.f};
-      Plot(c, prim, x, y, f);
+      const float tx = dx > 0 ? (float(x * 16 - x0)) / dx : 0.0f;
+      us[size_t(x - px0)] = uL + (uR - uL) * tx;
+    }
+  }
+  for (int y = py0; y < py1; ++y) {
+    float v = 0.0f;
+    if (p.textured) {
+      const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
+      v = vT + (vB - vT) * ty;
+    }
+    for (int x = px0; x < px1; ++x) {
+      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[size_t(x - px0)] : 0.0f, v, b.f};
+      Plot(p, x, y, f);
     }
   }
 }
@@ -582,11 +685,13 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
 void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   float u, w, q;
   TexCoords(prim, c, v, &u, &w, &q);
-  Plot(c, prim, (v.x + 8) >> 4, (v.y + 8) >> 4, Frag{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f});
+  Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
+  Plot(PipeMake(c, prim), (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const bool gouraud = Bits(prim, 3, 1);
+  const Pipe p = PipeMake(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
   float ua, va, qa, ub, vb, qb;
@@ -596,13 +701,22 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   for (int i = 0; i < std::max(steps, 1); ++i) {
     float t = steps ? float(i) / float(steps) : 0.0f;
     int x = ax + int(std::lround(float(bx - ax) * t)), y = ay + int(std::lround(float(by - ay) * t));
-    auto lerp = [t](float p, float q2) { return p + (q2 - p) * t; };
-    auto lerpi = [&](int p, int q2) { return gouraud ? int(std::lround(lerp(float(p), float(q2)))) : q2; };
+    auto lerp = [t](float p0, float q2) { return p0 + (q2 - p0) * t; };
+    auto lerpi = [&](int p0, int q2) { return gouraud ? int(std::lround(lerp(float(p0), float(q2)))) : q2; };
     float q = lerp(qa, qb);
     Frag f{lerpi(a.r, b.r), lerpi(a.g, b.g), lerpi(a.b, b.b), lerpi(a.a, b.a),
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
-    Plot(c, prim, x, y, f);
+    Plot(p, x, y, f);
   }
+}
+
+// Floor division of a 128-bit numerator by a positive denominator: quotient and a
+// remainder in [0, d).
+void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
+  __int128 qq = n / d, rr = n % d;
+  if (rr < 0) rr += d, qq -= 1;
+  *q = int64_t(qq);
+  *r = int64_t(rr);
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
@@ -621,56 +735,81 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
   px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
+  if (px0 >= px1 || py0 >= py1) return;
+  const Pipe p = PipeMake(c, prim);
   const bool gouraud = Bits(prim, 3, 1);
-  float tu[3], tv[3], tq[3];
-  for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
-  // Edge functions in 1/16 pixel; the top-left rule decides pixels on an edge.
-  struct Edge {
-    int64_t ax, ay, bx, by;
-    bool topLeft;
-  } e[3];
+  const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
+  float tu[3] = {}, tv[3] = {}, tq[3] = {};
+  if (p.textured)
+    for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
+  const bool weights = gouraud || p.textured || p.fog;  // anything interpolated in float
+  // Edge functions in 1/16 pixel at the sample point (16 x, 16 y); a pixel is inside when
+  // every edge function is positive, or zero on a top or left edge.
+  int64_t e0[3], ex[3], ey[3], need[3];
   for (int i = 0; i < 3; ++i) {
-    const Vertex* p = v[(i + 1) % 3];
-    const Vertex* q = v[(i + 2) % 3];
-    int64_t dx = q->x - p->x, dy = q->y - p->y;
-    e[i] = {p->x, p->y, q->x, q->y, (dy < 0) || (dy == 0 && dx > 0)};
+    const Vertex* p0 = v[(i + 1) % 3];
+    const Vertex* q0 = v[(i + 2) % 3];
+    const int64_t dx = q0->x - p0->x, dy = q0->y - p0->y;
+    // w(X, Y) = dx (Y - p0.y) - dy (X - p0.x) with X, Y in 1/16 pixel.
+    ex[i] = -dy * 16, ey[i] = dx * 16;
+    e0[i] = dx * (-int64_t(p0->y)) - dy * (-int64_t(p0->x));
+    need[i] = ((dy < 0) || (dy == 0 && dx > 0)) ? 0 : 1;
   }
   const float invArea = 1.0f / float(area);
+  // Depth, exactly: z = C.z + ((A.z - C.z) w0 + (B.z - C.z) w1) / area, rounded down, stepped
+  // across a row as a quotient and a remainder. A flat triangle writes its own depth, and
+  // a vertex on a pixel its own.
+  const int64_t dzA = int64_t(A.z) - int64_t(C.z), dzB = int64_t(B.z) - int64_t(C.z);
+  int64_t stepQ, stepR;
+  DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
   for (int y = py0; y < py1; ++y) {
-    // Edge functions at the row's first pixel, then stepped one pixel at a time.
-    int64_t w[3], step[3];
-    for (int i = 0; i < 3; ++i) {
-      const int64_t sx = int64_t(px0) * 16, sy = int64_t(y) * 16;
-      w[i] = (e[i].bx - e[i].ax) * (sy - e[i].ay) - (e[i].by - e[i].ay) * (sx - e[i].ax);
-      step[i] = -(e[i].by - e[i].ay) * 16;
-    }
-    for (int x = px0; x < px1; ++x, w[0] += step[0], w[1] += step[1], w[2] += step[2]) {
-      bool inside = true;
-      for (int i = 0; i < 3; ++i)
-        if (w[i] < 0 || (w[i] == 0 && !e[i].topLeft)) inside = false;
-      if (!inside) continue;
-      float l0 = float(w[0]) * invArea, l1 = float(w[1]) * invArea, l2 = 1.0f - l0 - l1;
-      auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
-      auto mixi = [&](int p0, int p1, int p2) {
-        return gouraud ? Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)) : p2;
-      };
-      const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
-      // Flat shading takes the colour of the vertex that drew the triangle.
-      Frag f;
-      if (gouraud) {
-        f.r = mixi(A.r, B.r, C.r), f.g = mixi(A.g, B.g, C.g), f.b = mixi(A.b, B.b, C.b), f.a = mixi(A.a, B.a, C.a);
+    // This row's span: the pixels where all three edge functions pass.
+    int64_t rowW[3];
+    int64_t lo = px0, hi = px1 - 1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      rowW[i] = e0[i] + ey[i] * y + ex[i] * px0;
+      const int64_t at0 = rowW[i];  // at x = px0
+      if (ex[i] == 0) {
+        if (at0 < need[i]) hi = lo - 1;
+      } else if (ex[i] > 0) {
+        if (at0 < need[i]) lo = std::max(lo, px0 + (need[i] - at0 + ex[i] - 1) / ex[i]);
       } else {
-        f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
+        if (at0 < need[i]) hi = lo - 1;
+        else hi = std::min(hi, px0 + (at0 - need[i]) / -ex[i]);
       }
-      double z = double(A.z) * l0 + double(B.z) * l1 + double(C.z) * l2;
-      f.z = z <= 0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(z);
-      float q = mix(tq[0], tq[1], tq[2]);
-      if (q == 0.0f) q = 1.0f;
-      f.u = mix(tu[0], tu[1], tu[2]) / q;
-      f.v = mix(tv[0], tv[1], tv[2]) / q;
-      f.q = q;
-      f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
-      Plot(c, prim, x, y, f);
+    }
+    if (lo > hi) continue;
+    const int64_t k0 = lo - px0;
+    int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
+    int64_t zq, zr;
+    DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
+    for (int64_t x = lo; x <= hi; ++x, w0 += ex[0], w1 += ex[1]) {
+      Frag f;
+      const int64_t z = int64_t(C.z) + zq;
+      f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
+      zq += stepQ, zr += stepR;
+      if (zr >= area) zr -= area, ++zq;
+      // Flat shading takes the colour of the vertex that drew the triangle.
+      f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
+      f.u = f.v = 0.0f;
+      f.f = 0;
+      if (weights) {
+        const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
+        auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
+        if (gouraud) {
+          auto mixi = [&](int p0, int p1, int p2) { return Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)); };
+          f.r = mixi(A.r, B.r, C.r), f.g = mixi(A.g, B.g, C.g), f.b = mixi(A.b, B.b, C.b), f.a = mixi(A.a, B.a, C.a);
+        }
+        if (p.textured) {
+          float q = mix(tq[0], tq[1], tq[2]);
+          if (q == 0.0f) q = 1.0f;
+          f.u = mix(tu[0], tu[1], tu[2]) / q;
+          f.v = mix(tv[0], tv[1], tv[2]) / q;
+          f.q = q;
+        }
+        if (p.fog) f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
+      }
+      Plot(p, int(x), y, f);
     }
   }
 }

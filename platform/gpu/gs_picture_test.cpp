@@ -121,8 +121,8 @@ struct Case {
 constexpr uint64_t kRecorded[][2] = {
     {0x863F82D7941AF5E4ull, 0xDFA35BD57552E0F4ull},  // 0 flat triangles
     {0x61AB5496DA045046ull, 0xDFA35BD57552E0F4ull},  // 1 Gouraud triangles
-    {0x863F82D7941AF5E4ull, 0x8EF6BFA0F0F5F533ull},  // 2 flat triangles at one depth
-    {0x778B71CC7E4A4404ull, 0xE0EF8EC705403249ull},  // 3 strip and fan
+    {0x863F82D7941AF5E4ull, 0x582D19E9279F9726ull},  // 2 flat triangles at one depth (depth re-recorded: exactly their own now)
+    {0x778B71CC7E4A4404ull, 0xABD555C9CE3808F9ull},  // 3 strip and fan (depth re-recorded: the flat fan writes exactly its own)
     {0xB0831EC28C1DC5E7ull, 0x3039439A0E940FD6ull},  // 4 points and lines
     {0x3CAAA257D72728A6ull, 0x2B448013EAEFB915ull},  // 5 solid sprites
     {0x22C75BE5A019FB47ull, 0xDFA35BD57552E0F4ull},  // 6 fogged Gouraud triangles

@@ -291,6 +291,47 @@ TEST_F(Gs, AlphaBlendingSelectorsAndFixedAlpha) {
   EXPECT_EQ(int(Px(1, 1) & 255), (200 + 100) & 255);
 }
 
+// Depth is interpolated exactly: a triangle whose vertices share a depth writes that depth
+// into every pixel it covers, and a vertex on a pixel's sample point gives that pixel its
+// own depth, however large.
+TEST_F(Gs, FlatTrianglesWriteTheirOwnDepthAndVerticesTheirs) {
+  const uint32_t sentinel = 0xA5A5A5A5u;
+  auto depth = [](int x, int y) { return GsPixelFetch(kPsmZ32, kDepthPage * 32, 1, uint32_t(x), uint32_t(y)); };
+  W(kGsZbuf1, uint64_t(kDepthPage));  // 32-bit depth, written
+  const uint32_t depths[] = {77777u, 0x00FFFFFFu, 0x12345678u, 0xFFFFFFF0u};
+  struct Tri {
+    int x[3], y[3];
+  } tris[] = {{{2, 61, 5}, {1, 7, 60}}, {{63, 0, 40}, {0, 30, 63}}, {{10, 50, 12}, {20, 22, 59}}};
+  for (uint32_t z : depths)
+    for (const Tri& t : tris) {
+      SCOPED_TRACE(testing::Message() << "depth " << z);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) GsPixelStore(kPsmZ32, kDepthPage * 32, 1, uint32_t(x), uint32_t(y), sentinel);
+      W(kGsPrim, kGsTriangle | 1 << 3);
+      for (int i = 0; i < 3; ++i) {
+        W(kGsRgbaq, Rgba(100, 100, 100, 128));
+        Vertex(t.x[i], t.y[i], z);
+      }
+      int written = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const uint32_t d = depth(x, y);
+          if (d == sentinel) continue;
+          ++written;
+          ASSERT_EQ(d, z) << x << "," << y;
+        }
+      EXPECT_GT(written, 600);
+    }
+  // Three different depths: the top-left vertex's pixel is drawn and has its depth.
+  for (uint32_t z : {0x12345678u, 0xFFFFFFF0u, 0x00ABCDEFu}) {
+    W(kGsPrim, kGsTriangle);
+    Vertex(10, 10, z);
+    Vertex(60, 10, z / 3);
+    Vertex(14, 60, z / 7);
+    EXPECT_EQ(depth(10, 10), z);
+  }
+}
+
 TEST_F(Gs, DepthTestMethodsAndDepthWrites) {
   struct Case {
     const char* name;
