@@ -15,6 +15,7 @@ uint64_t g_vblanks = 0;
 bool g_paceChecked = false;
 bool g_pace = false;
 std::chrono::steady_clock::time_point g_wallStart;
+void (*g_vblankListener)() = nullptr;
 
 void PaceToWallClock() {
   if (!g_paceChecked) {
@@ -44,6 +45,7 @@ void AdvanceBusCycles(uint64_t cycles) {
     if (next == vblank) {
       ++g_vblanks;
       PaceToWallClock();
+      if (g_vblankListener) g_vblankListener();
       InterruptRaise(kIntVBlankStart);
     } else {
       Timer0Overflow();
@@ -51,6 +53,8 @@ void AdvanceBusCycles(uint64_t cycles) {
   }
   g_now = target;
 }
+
+void VBlankListenerSet(void (*listener)()) { g_vblankListener = listener; }
 
 void WaitForVBlank() { AdvanceBusCycles((g_vblanks + 1) * kBusCyclesPerVBlank - g_now); }
 

@@ -17,6 +17,10 @@ uint64_t VBlanks();    // vertical blanks since the process started
 // fall due on the way (in time order; at equal times the vertical blank first).
 void AdvanceBusCycles(uint64_t cycles);
 
+// The host's own work at every vertical blank, before the program's handlers run: the
+// sound driver mixes one vertical blank's samples there. One listener; null removes it.
+void VBlankListenerSet(void (*listener)());
+
 // Moves virtual time to the next vertical blank and raises it.
 void WaitForVBlank();
 

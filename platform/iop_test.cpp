@@ -38,4 +38,43 @@ TEST(Iop, ModulesOnTheDiscLoadAndAreRecorded) {
   std::filesystem::remove(image);
 }
 
+TEST(Iop, HeapAllocatesFirstFitAndDmaLandsInItsMemory) {
+  plat::IopReset();
+  const uint32_t total = plat::IopHeapFree();
+  const uint32_t a = plat::IopAlloc(100);  // rounded to 128
+  const uint32_t b = plat::IopAlloc(64);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(a, plat::kIopHeapBase);
+  EXPECT_EQ(b, a + 128);
+  EXPECT_EQ(plat::IopHeapFree(), total - 192);
+  EXPECT_TRUE(plat::IopFree(a));
+  EXPECT_FALSE(plat::IopFree(a)) << "freed twice";
+  EXPECT_EQ(plat::IopAlloc(128), a) << "the freed hole is reused";
+  EXPECT_EQ(plat::IopAlloc(plat::kIopMemorySize), 0u) << "larger than the heap";
+  EXPECT_EQ(plat::IopAlloc(0), 0u);
+
+  const char text[] = "pcm";
+  EXPECT_TRUE(plat::IopDmaWrite(b, text, sizeof text));
+  char back[4] = {};
+  EXPECT_TRUE(plat::IopRead(b, back, sizeof back));
+  EXPECT_STREQ(back, "pcm");
+  EXPECT_FALSE(plat::IopDmaWrite(plat::kIopMemorySize - 2, text, sizeof text)) << "past the end";
+  EXPECT_EQ(plat::IopMemory(plat::kIopMemorySize, 1), nullptr);
+  plat::IopReset();
+  EXPECT_EQ(plat::IopHeapFree(), total);
+  EXPECT_EQ(plat::IopHeapLargestFree(), total);
+}
+
+TEST(Iop, MainMemoryRegionsTranslateBothWays) {
+  plat::IopReset();
+  uint8_t buffer[256] = {};
+  const uint32_t at = plat::IopMainMap(buffer, sizeof buffer);
+  ASSERT_NE(at, 0u);
+  EXPECT_EQ(plat::IopMainHost(at + 16, 32), buffer + 16);
+  EXPECT_EQ(plat::IopMainHost(at + 250, 16), nullptr) << "leaves the region";
+  plat::IopMainUnmap(at);
+  EXPECT_EQ(plat::IopMainHost(at, 1), nullptr);
+  EXPECT_EQ(plat::IopMainMap(nullptr, 4), 0u);
+}
+
 }  // namespace
