@@ -42,6 +42,8 @@
 #include "src/Audio/sound_man.h"
 #include "vevuz/src/baresour.h"
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/world/rpworld.h"
 
 // ---- program-wide values ------------------------------------------------------------
 
@@ -125,43 +127,8 @@ struct Scope {
   Scope& operator=(const Scope&) = delete;
 };
 
-// Rotation matrix from angles in degrees (x, then y, then z), rows right, up, at.
-void RotationRows(const float degrees[3], float m[3][3]) {
-  float x = degrees[0] * kDegToRad, y = degrees[1] * kDegToRad, z = degrees[2] * kDegToRad;
-  float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
-        sz = std::sin(z);
-  float rows[3][3] = {
-      {cy * cz, cy * sz, -sy},
-      {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
-      {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy},
-  };
-  std::memcpy(m, rows, sizeof rows);
-}
-
-// The light's matrix from a rotation: right := -row 0, up := row 1, at := -row 2.
-void LightFromAngles(Light* light, const float degrees[3]) {
-  float m[3][3];
-  RotationRows(degrees, m);
-  float right[3] = {-m[0][0], -m[0][1], -m[0][2]};
-  float at[3] = {-m[2][0], -m[2][1], -m[2][2]};
-  light->SetRotation(right, m[1], at);
-}
-
 // ---- services whose owners are not built yet, each kept in one spot --------------------
 
-// Drawing into the main camera; none can begin until the engine's cameras exist.
-bool EngineCameraDrawBegin(void* engineCamera) { return engineCamera != nullptr; }
-void EngineCameraDrawEnd(void*) {}
-// Until the main camera has an engine camera, its clear and present go to the console
-// device's display buffers directly, so every frame is cleared and shown.
-void EngineCameraTargetsClear(void* engineCamera, const int* colour, int flags) {
-  if (engineCamera) return;
-  const uint8_t rgba[4] = {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
-  RwKv2TargetClear(RwKv2ScreenTarget(), rgba, flags);
-}
-void EngineCameraRasterPresent(void* engineCamera) {
-  if (!engineCamera) RwKv2RasterShow(nullptr, nullptr, 0);
-}
 // The animation system and its databases.
 void AnimationStaticInit() { Kinematics::StaticInit(); }
 void AnimationDatabaseLoad(const char* path) { Kinematics::LoadAnimBin(path, 0); }
@@ -460,10 +427,10 @@ void Game_Init(int argc, char** argv) {
   g_director.UpdateIntroMovie();
   RwResourceArenaSizeSet(2621440);
   // 34.
-  if (EngineCameraDrawBegin(g_mainCamera.GetEngineCamera())) {
+  if (EngineCamera* camera = g_mainCamera.GetEngineCamera(); camera && RwCameraDrawBegin(camera)) {
     Scope s("World Pre-Instance");
     World::PreInstance();
-    EngineCameraDrawEnd(g_mainCamera.GetEngineCamera());
+    RwCameraDrawEnd(camera);
   }
   // 35. - 37.
   Game_InitDone = 1;
@@ -488,13 +455,14 @@ void InitCameras() {
   g_mainCamera.SetFarClip(1500.0f);
   g_mainCamera.Orbit(220.0f, 10.0f, -120.0f);
   g_mainCamera.SetClearColor(0, 0, 0, 255);
-  g_mainCamera.fogFlag = Game_DayFlag;
+  g_mainCamera.SetFogOn(Game_DayFlag);
   int fog[4];
   World::GetFogColor(fog);
   g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
   g_mainCamera.SetFogDistance(World::GetFogDistance());
   World::CameraAdd(g_mainCamera.GetEngineCamera());
   g_shadowCamera.Create(7, 3, 1);
+  World::CameraAdd(g_shadowCamera.GetEngineCamera());
   g_shadowCamera.light = &g_directLight;
   g_shadowCamera.secondLight = &g_ambientLight;
   g_shadowCamera.CopyMatrixFrom(&g_directLight);
@@ -510,8 +478,8 @@ void InitLights() {
     Copy3(Game_Pl1Rgb, kNightPl1);
   }
   // 2.
-  RotationRows(Game_PlayerLight0Rot, s_playerLight0Matrix);
-  RotationRows(Game_PlayerLight1Rot, s_playerLight1Matrix);
+  LightRotationRows(Game_PlayerLight0Rot, s_playerLight0Matrix);
+  LightRotationRows(Game_PlayerLight1Rot, s_playerLight1Matrix);
   // 3.
   g_ambientLight.Create(2);
   g_ambientLight.SetWorldLighting(0);
@@ -602,10 +570,12 @@ void InitEquipment() {
   // Asset paths are fixed 256-byte texts, copied in bounded.
   AssetPath ballPath("data/objects/baseball.dff");
   AssetPath batPath("data/objects/bat.dff");
-  // The clumps go to the models once the models take them; until then the loads only
-  // read the files.
-  (void)LoadClumpWithTextures(ballPath.Text(), nullptr);
-  (void)LoadClumpWithTextures(batPath.Text(), nullptr);
+  // The models take private copies of the clumps; bat 1 is made from bat 0's.
+  auto* ballClump = static_cast<RpClumpObj*>(LoadClumpWithTextures(ballPath.Text(), nullptr));
+  auto* batClump = static_cast<RpClumpObj*>(LoadClumpWithTextures(batPath.Text(), nullptr));
+  g_ballObject.AttachClump(ballClump);
+  g_bats[0].AttachClump(batClump, &g_physicsWorlds[0]);
+  g_bats[1].AttachClump(g_bats[0].instance ? g_bats[0].instance->clump : nullptr, &g_physicsWorlds[0]);
   if (g_ballObject.Create(&g_physicsWorlds[1])) {
     g_ballObject.SetAtomicVisible(0, 0);
     if (g_ballObject.body) g_ballObject.body->MatchSettingsApply();
@@ -707,20 +677,23 @@ static void PostRenderSteps(void* camera) {
 }
 
 void Game_RenderFrame() {
-  void* camera = g_mainCamera.GetEngineCamera();
-  if (!FramesDrawn()) {
+  EngineCamera* camera = g_mainCamera.GetEngineCamera();
+  if (!FramesDrawn() || !camera) {
     PostRenderSteps(camera);
     System_WaitVBlank(2);
-    EngineCameraRasterPresent(camera);
+    if (camera) RwCameraRasterPresent(camera, nullptr, 0);
+    else RwKv2RasterShow(nullptr, nullptr, 0);
     return;
   }
   // 1.
   TimingBars::Begin(2);
   TimingBars::Begin(3);
   World::MoveSkyToCamera(camera);
-  EngineCameraTargetsClear(camera, g_mainCamera.clearColor, 3);
+  const uint8_t* clear = g_mainCamera.GetClearColor();
+  const uint32_t clearWord = uint32_t(clear[0]) | uint32_t(clear[1]) << 8 | uint32_t(clear[2]) << 16 | uint32_t(clear[3]) << 24;
+  RwCameraTargetsClear(camera, &clearWord, RwCameraClearImage | RwCameraClearZ);
   // 2.
-  if (EngineCameraDrawBegin(camera)) {
+  if (RwCameraDrawBegin(camera)) {
     int fog[4];
     World::GetFogColor(fog);
     g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
@@ -731,8 +704,11 @@ void Game_RenderFrame() {
     TimingBars::Begin(4);
     for (BatObject& bat : g_bats) bat.Render(camera);
     g_director.MarkersRender(camera);
+    g_ballObject.Render(&g_mainCamera);
     PlayerManager::shadowSide = g_playBall.OffenseGet()->side == 0 ? 1 : 0;
     PlayerManager::RenderShadows(&g_mainCamera, &g_shadowCamera, World::EngineWorld());
+    // Shadows lie over the ball's lower half; the ball is drawn again over them.
+    g_ballObject.Render(&g_mainCamera);
     TimingBars::End(4);
     TimingBars::Begin(5);
     PlayerManager::Render(&g_mainCamera);
@@ -740,10 +716,10 @@ void Game_RenderFrame() {
     TimingBars::Begin(6);
     g_mainCamera.ApplyFog();
     float step = g_instantReplay.mode ? std::fabs(g_instantReplay.step) : PlayerManager::animStep;
-    PTXClump::Render(PTXClump::Instance(), camera, step);
-    PTXPuff::Render(PTXPuff::Instance(), camera, step);
+    PTXClump::Instance()->Render(camera, step);
+    PTXPuff::Instance()->Render(camera, step);
     Fireworks::Render(camera);
-    EngineCameraDrawEnd(camera);
+    RwCameraDrawEnd(camera);
   }
   // 3.
   TimingBars::End(6);
@@ -755,25 +731,25 @@ void Game_RenderFrame() {
   // 4. - 5.
   PostRenderSteps(camera);
   // 6.
-  if (EngineCameraDrawBegin(camera)) {
+  if (RwCameraDrawBegin(camera)) {
     RenderFogEnable(0);
     DebugText::Flush(&s_debugText, camera);
-    EngineCameraDrawEnd(camera);
+    RwCameraDrawEnd(camera);
   }
   // 7. - 8.
   System_WaitVBlank(2);
-  EngineCameraRasterPresent(camera);
+  RwCameraRasterPresent(camera, nullptr, 0);
 }
 
 // ---- tuning callbacks ------------------------------------------------------------------
 
 void Game_LightRotationsApply(void*) {
-  LightFromAngles(&g_directLight, Game_LightRot);
+  g_directLight.SetDirection(Game_LightRot);
   if (s_camerasReady) g_shadowCamera.CopyMatrixFrom(&g_directLight);
   const float* stadium = World::GetLightVector(Game_StadiumIndex);
   float p0[3] = {Game_PlayerLight0Rot[0], Game_PlayerLight0Rot[1] + stadium[1], Game_PlayerLight0Rot[2] + stadium[2]};
-  LightFromAngles(&g_playerLight0, p0);
-  LightFromAngles(&g_playerLight1, Game_PlayerLight1Rot);
+  g_playerLight0.SetDirection(p0);
+  g_playerLight1.SetDirection(Game_PlayerLight1Rot);
 }
 
 void Game_AmbientLightApply(void*) {

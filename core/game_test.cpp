@@ -16,6 +16,8 @@
 #include "scene/light.h"
 #include "sim/play_ball.h"
 #include "src/Audio/sound_man.h"
+#include "vevuz/src/rwtest_engine.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -54,7 +56,21 @@ TEST(GameFrameTime, StepRules) {
   }
 }
 
-TEST(GameTuning, Callbacks) {
+// The scene's lights are engine lights: these tests run the engine and give the lights
+// back before it stops.
+class GameLightsTest : public rwtest::RunningEngineTest {
+ protected:
+  void RegisterPlugins() override { ASSERT_TRUE(RpWorldModulesInstall()); }
+  void TearDown() override {
+    for (Light* l : {&g_ambientLight, &g_directLight, &g_playerLight0, &g_playerLight1}) l->Release();
+    rwtest::RunningEngineTest::TearDown();
+  }
+  static uint8_t Flags(const Light& l) { return l.light->object.header.flags; }
+};
+
+TEST_F(GameLightsTest, Callbacks) {
+  InitWorld(0, 0);
+  InitLights();
   Game_SlowMotionSpeed = -1.0f;
   Game_SlowMotionSpeedChanged(nullptr);
   EXPECT_EQ(Game_SlowMotionSpeed, 0.0f);
@@ -74,11 +90,11 @@ TEST(GameTuning, Callbacks) {
   Game_PlayerLighting = 5;
   Game_PlayerLightingChanged(nullptr);
   EXPECT_EQ(Game_PlayerLighting, 1);
-  EXPECT_EQ(g_playerLight0.atomicLighting, 1);
+  EXPECT_EQ(Flags(g_playerLight0) & RpLightLightAtomics, RpLightLightAtomics);
   Game_PlayerLighting = -3;
   Game_PlayerLightingChanged(nullptr);
   EXPECT_EQ(Game_PlayerLighting, 0);
-  EXPECT_EQ(g_playerLight1.atomicLighting, 0);
+  EXPECT_EQ(Flags(g_playerLight1) & RpLightLightAtomics, 0);
 
   // Colours are held to 0..255; the ambient light takes the triple the lighting mode names.
   Game_AmbientRgb[0] = 300;
@@ -86,10 +102,10 @@ TEST(GameTuning, Callbacks) {
   Game_AmbientLightApply(nullptr);
   EXPECT_EQ(Game_AmbientRgb[0], 255);
   EXPECT_EQ(Game_AmbientRgb[1], 0);
-  EXPECT_FLOAT_EQ(g_ambientLight.color[0], 1.0f);
+  EXPECT_FLOAT_EQ(g_ambientLight.light->color.red, 1.0f);
   Game_PlayerLighting = 1;
   Game_AmbientLightApply(nullptr);
-  EXPECT_FLOAT_EQ(g_ambientLight.color[0], Game_PlayerAmbientRgb[0] / 255.0f);
+  EXPECT_FLOAT_EQ(g_ambientLight.light->color.red, Game_PlayerAmbientRgb[0] / 255.0f);
 }
 
 TEST(GameOptions, DatabasePathsAreBounded) {
@@ -127,7 +143,7 @@ TEST(GameStartup, TheAudioWaitIsBounded) {
   SoundMan::pendingPolls = 0;
 }
 
-TEST(GameStartup, LightsByTimeOfDay) {
+TEST_F(GameLightsTest, LightsByTimeOfDay) {
   struct Case {
     int night;
     int ambient[3], direct[3], playerDirect[3], pl1[3];
@@ -151,9 +167,10 @@ TEST(GameStartup, LightsByTimeOfDay) {
     }
     EXPECT_EQ(Game_PlayerLight0Rot[0], -10.0f);
     EXPECT_EQ(Game_PlayerLight0Rot[1], 180.0f);
-    EXPECT_EQ(g_ambientLight.kind, 2);
-    EXPECT_EQ(g_directLight.kind, 1);
-    EXPECT_EQ(g_ambientLight.worldLighting, 0);
+    EXPECT_EQ(g_ambientLight.light->object.header.subType, 2);
+    EXPECT_EQ(g_directLight.light->object.header.subType, 1);
+    EXPECT_EQ(Flags(g_ambientLight) & RpLightLightWorld, 0);
+    EXPECT_EQ(Flags(g_ambientLight) & RpLightLightAtomics, RpLightLightAtomics);
   }
 }
 

@@ -1,27 +1,39 @@
-// A bat model. Least form: the bat keeps its colour, what it hangs from, whether it is
-// shown and its alpha; it is neither loaded nor drawn yet.
+// A bat model. Held, it hangs from the holder's bone matrix under the grip offset and
+// is placed there after every step of the holder's skeleton (UpdateFromBone). Dropped,
+// its rigid body in the bats' physics world falls for 2 seconds, the model follows the
+// body and a landing below 1 foot posts the bat's landing sound (event 94) once.
 #pragma once
 #include "core/vector_math.h"
+#include "scene/object.h"
 
-class BatObject {
+class PhysicsWorld;
+class RigidBody;
+
+class BatObject : public Object {
  public:
-  explicit BatObject(int indexArg) : index(indexArg) {}
-  void Update(float dt);
-  void Render(void* engineCamera);
+  explicit BatObject(int indexArg) : index(indexArg) { Init(); }
+  int Init() override;
+  // Gives the bat its clump (a private copy) and a box body in the bats' world; a full
+  // world leaves the bat bodiless, drawn where it is placed.
+  int AttachClump(RpClumpObj* clump) override;
+  int AttachClump(RpClumpObj* clump, PhysicsWorld* world);
+  int Update(float dt) override;
+  int Render(EngineCamera* camera) override;
   void SetColor(int colour, float envMapCoefficient);
 
   // Follows the holder's bone matrix (null lets it go).
-  void HoldMatrixSet(const Matrix4* m) { holdMatrix = m; }
+  void HoldMatrixSet(const Matrix4* m);
   // The grip offset matrix under the held bone.
   void SetParentMatrix(const Matrix4* m) { parentMatrix = m; }
   // Atomic 0 is the bat; returns true when done.
-  bool SetAtomicVisible(int atomic, int on) {
-    if (atomic == 0) atomicVisible = on;
-    return atomic == 0;
-  }
+  bool SetAtomicVisible(int atomic, int on);
   void SetAlpha(int a) { alpha = a; }
   // Places the bat at the holder's bone after the holder's skeleton has moved.
-  void UpdateFromBone() { placeCount += 1; }
+  void UpdateFromBone();
+  // The holder lets go: the bat falls from where it is drawn for 2 seconds.
+  void Drop();
+  // The bat's placement as the holder gives it (grip offset inside the bone).
+  Matrix4 HeldMatrix() const;
 
   int index;
   int colour = 0;
@@ -30,6 +42,10 @@ class BatObject {
   const Matrix4* parentMatrix = nullptr;
   int shown = 0;          // 1 visible, written beside every visibility change
   int atomicVisible = 0;
-  int alpha = 255;
   int placeCount = 0;     // how often the bat was placed at its bone
+  RigidBody* body = nullptr;
+  Matrix4 matrix{};
+  int free = 1;
+  float dropTimer = 0.0f;
+  int landed = 0;
 };

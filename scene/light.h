@@ -1,19 +1,36 @@
-// A light of the scene. Least form: it keeps its settings; nothing is lit yet.
+// A light of the scene: the owner of one engine light (with a frame for the types that
+// point), its colour, what it lights and its direction from three angles.
 #pragma once
+
+#include <cstdint>
+
+struct RpLightObj;
+struct Frame;
 
 class Light {
  public:
-  Light();
-  void Create(int kindArg);  // 1 directional, 2 ambient
+  Light() = default;
+  virtual ~Light();
+  Light(const Light&) = delete;
+  Light& operator=(const Light&) = delete;
+
+  // 1 directional, 2 ambient (types 1 and 128-130 get a frame). Colour (1, 1, 1), lights
+  // nothing. The engine light, or null (the Light stays empty).
+  RpLightObj* Create(int type);
+  // Frees the frame and the light; the engine's answer, 0 when there was none.
+  int Release();
+  // The setters do nothing on an empty Light.
   void SetWorldLighting(int flag);
   void SetAtomicLighting(int flag);
   void SetColor(float r, float g, float b);
-  void SetRotation(const float right[3], const float up[3], const float at[3]);
-  void* EngineLight() { return nullptr; }
+  // Points the light by angles in degrees: right = -R0, up = R1, at = -R2 of the rotation
+  // R; prints the light vector R2.
+  void SetDirection(const float degrees[3]);
+  RpLightObj* EngineLight() const { return light; }
+  Frame* GetFrame() const;
 
-  int kind = 0;
-  int worldLighting = 0;
-  int atomicLighting = 0;
-  float color[3] = {0, 0, 0};
-  float matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // right, up, at
+  RpLightObj* light = nullptr;
 };
+
+// The rotation rows of angles in degrees (x, then y, then z): rows right, up, at.
+void LightRotationRows(const float degrees[3], float m[3][3]);

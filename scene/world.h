@@ -1,6 +1,10 @@
 // The stadium as start-up and the frame loop use it. Least form: stadium files are not
-// read yet; the stadium keeps its index, a fog and light direction, and draws nothing.
+// read yet; the stadium keeps its index, answers the fog (120, 120, 150) at 265 feet and
+// a light direction, holds an empty engine world for the scene's cameras and lights,
+// gives a surface map with a dirt circle of 95 feet around the mound, and draws nothing.
 #pragma once
+
+#include <cstdint>
 
 class MainCamera;
 
@@ -24,6 +28,8 @@ class World {
   static void MoveSkyToCamera(void* engineCamera);
   static void Render(void* engineCamera);
   static void* EngineWorld();
+  // 256 x 256 cells, a set bit is dirt (see SurfaceMapDirt); null without a map.
+  static const uint32_t* SurfaceMap();
   // The stadium's folder name; "" outside the table.
   static const char* StadiumFolder(int index);
 };

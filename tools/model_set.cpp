@@ -157,7 +157,7 @@ RpClumpObj* BallClump() {
 RpClumpObj* BatClump() {
   std::vector<float> radii{0.0f, 0.05f, 0.05f, 0.04f, 0.05f, 0.08f, 0.11f, 0.11f, 0.0f};
   std::vector<float> heights{0.0f, 0.0f, 0.05f, 0.4f, 1.2f, 1.9f, 2.4f, 2.8f, 2.8f};
-  return SingleAtomic(Lathe(radii, heights, 8), RwRGBA{150, 100, 50, 255}, 0);
+  return SingleAtomic(Lathe(radii, heights, 8), RwRGBA{150, 100, 50, 255}, RpGeometryModulateMaterialColour);
 }
 
 RpClumpObj* FigureClump() {
