@@ -1,10 +1,12 @@
 // mkleague ROOT                writes ROOT/Frontend/Stats/{players,rosters,stats,ratios}.bin
 //                               and ROOT/Frontend/Schedule/{162,29,14}.bin
-// mkleague --park [--innings N] [AWAY HOME]
+// mkleague --park [--innings N] [--pad SIDE [SIDE]] [AWAY HOME]
 //                               parks the league, set up for one exhibition game between
-//                               two clubs (0..29) played by the computer, in the video
-//                               memory of the state folder (KORVO_STATE); N (1..9) innings
-//                               make a shorter game than the usual nine
+//                               two clubs (0..29), in the video memory of the state folder
+//                               (KORVO_STATE); N (1..9) innings make a shorter game than the
+//                               usual nine; --pad gives controller 1 (and controller 2) a
+//                               side: away, home or cpu (settings 40 and 41); a side no
+//                               controller plays is the computer's
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +17,9 @@
 
 namespace {
 int Usage() {
-  std::fprintf(stderr, "usage: mkleague ROOT\n       mkleague --park [--innings N] [AWAY HOME]\n");
+  std::fprintf(stderr,
+               "usage: mkleague ROOT\n"
+               "       mkleague --park [--innings N] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n");
   return 2;
 }
 
@@ -26,6 +30,14 @@ bool ParseClub(const char* text, int* out) {
   *out = static_cast<int>(v);
   return true;
 }
+
+// A controller's side as settings 40 and 41 hold it: 0 away, 1 home, 2 none.
+int ParseSide(const char* text) {
+  if (std::strcmp(text, "away") == 0) return 0;
+  if (std::strcmp(text, "home") == 0) return 1;
+  if (std::strcmp(text, "cpu") == 0 || std::strcmp(text, "none") == 0) return 2;
+  return -1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,13 +45,23 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--park") == 0) {
     int away = league::kDefaultAway, home = league::kDefaultHome;
     int innings = 0;
+    int sides[2] = {2, 2};
     int next = 2;
-    if (argc >= 4 && std::strcmp(argv[2], "--innings") == 0) {
-      char* end = nullptr;
-      const long n = std::strtol(argv[3], &end, 10);
-      if (!*argv[3] || *end || n < 1 || n > 9) return Usage();
-      innings = static_cast<int>(n);
-      next = 4;
+    for (;;) {
+      if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[next + 1], &end, 10);
+        if (!*argv[next + 1] || *end || n < 1 || n > 9) return Usage();
+        innings = static_cast<int>(n);
+        next += 2;
+      } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
+        sides[0] = ParseSide(argv[next + 1]);
+        if (sides[0] < 0) return Usage();
+        next += 2;
+        if (next < argc && ParseSide(argv[next]) >= 0) sides[1] = ParseSide(argv[next++]);
+      } else {
+        break;
+      }
     }
     if (argc == next + 2) {
       if (!ParseClub(argv[next], &away) || !ParseClub(argv[next + 1], &home)) return Usage();
@@ -52,11 +74,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
+    SetGameSetting(LowMem_Settings(), 40, sides[0]);
+    SetGameSetting(LowMem_Settings(), 41, sides[1]);
     if (!league::Park(&error)) {
       std::fprintf(stderr, "mkleague: %s\n", error.c_str());
       return 1;
     }
-    std::printf("mkleague: club %d at club %d parked in video memory\n", away, home);
+    static const char* const kSideNames[] = {"away", "home", "the computer"};
+    std::printf("mkleague: club %d at club %d parked in video memory; controller 1 plays %s, controller 2 %s\n",
+                away, home, kSideNames[sides[0]], kSideNames[sides[1]]);
     return 0;
   }
   if (argc != 2 || argv[1][0] == '-') return Usage();
