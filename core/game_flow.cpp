@@ -221,8 +221,9 @@ int GameFlowMan::PlayOverBool() {
     endPlayTimer = 4.0f;
     return 1;
   }
-  // 9.
-  if (held && scorer->throwPlay && world->HolderTaskGet() == kTaskCatcher) {
+  // 9. (Not while the catcher still has a throw of his own to make: a controller's
+  // throw to a base asked for during the pitch is thrown from the catch.)
+  if (held && scorer->throwPlay && world->HolderTaskGet() == kTaskCatcher && !world->HolderThrowingBool()) {
     endPlayTimer = 4.0f;
     return 1;
   }

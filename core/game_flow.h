@@ -85,6 +85,7 @@ class GameFlowWorld {
   virtual float BallHeldTimeGet() = 0;
   virtual int HolderNumberGet() = 0;  // player number of the holding hand, -1 when none
   virtual int HolderTaskGet() = 0;    // task of the holder's body
+  virtual int HolderThrowingBool() = 0;  // the holder's body is winding up a throw of its own
   virtual int HomeRunDecisionGet() = 0;
   virtual int GroundRuleDoubleDecisionGet() = 0;
   virtual void BallToBattingPitcher() = 0;  // into the batting team's slot-0 hand, no event
@@ -149,6 +150,7 @@ class GameFlowWorldDefault : public GameFlowWorld {
   float BallHeldTimeGet() override { return 0.0f; }
   int HolderNumberGet() override { return -1; }  // player number of the holding hand, -1 when none
   int HolderTaskGet() override { return 0; }    // task of the holder's body
+  int HolderThrowingBool() override { return 0; }
   int HomeRunDecisionGet() override { return 0; }
   int GroundRuleDoubleDecisionGet() override { return 0; }
   void BallToBattingPitcher() override {}  // into the batting team's slot-0 hand, no event

@@ -28,7 +28,7 @@ class ScriptedFlowWorld : public GameFlowWorldDefault {
   int receiverHolds = 0, pitcherLivePlay = 1;
   uint32_t ballFlags = 0;
   float slowTime = 0.0f, heldTime = 0.0f;
-  int holderNumber = -1, holderTask = 0, homeRunDecision = 0, grdDecision = 0, deadBallTimeout = 1;
+  int holderNumber = -1, holderTask = 0, holderThrowing = 0, homeRunDecision = 0, grdDecision = 0, deadBallTimeout = 1;
   int replayAuto = 0, replayDone = 0, replayHighlight = 0, breakEnded = 0;
 
   int batterUps = 0, nextPlays = 0, sidesSwitch[2] = {0, 0}, inningsClears = 0, battingIdles = 0;
@@ -84,6 +84,7 @@ class ScriptedFlowWorld : public GameFlowWorldDefault {
   float BallHeldTimeGet() override { return heldTime; }
   int HolderNumberGet() override { return holderNumber; }
   int HolderTaskGet() override { return holderTask; }
+  int HolderThrowingBool() override { return holderThrowing; }
   int HomeRunDecisionGet() override { return homeRunDecision; }
   int GroundRuleDoubleDecisionGet() override { return grdDecision; }
   void BallToBattingPitcher() override { ++ballToBattingPitcher; }

@@ -155,6 +155,15 @@ class ProgramFlowWorld : public GameFlowWorld {
     const CPlayerMotion* b = h != nullptr ? CPlayerMotion::GetPlayer(h->team, h->slot) : nullptr;
     return b != nullptr ? b->activeTask : 0;
   }
+  // A catcher who caught a pitch with a throw to a base asked of him throws it from the
+  // catch (or from standing); until the ball leaves his hand the play goes on.
+  int HolderThrowingBool() override {
+    const Kinematics* h = g_ballManager.holder;
+    const CPlayerMotion* b = h != nullptr ? CPlayerMotion::GetPlayer(h->team, h->slot) : nullptr;
+    if (b == nullptr || b->activeTask != BODY_CATCHER) return 0;
+    const int s = b->catcherTask.action.state;
+    return s == catcher_state::kCatchThrow || s == catcher_state::kBaseThrow ? 1 : 0;
+  }
   void DefensiveReset() override { Defense()->BallToPitcher(); }
   // A home-run ball lying in the stands is fetched into the batting side's slot-0 hand (the
   // glove hand of a mirrored body), with no catch event.

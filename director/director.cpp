@@ -272,8 +272,9 @@ int CDirector::LeagueGameBool() { return Game_IsLeagueType(world->SettingGet(1))
 
 // A game that stands still (no change of the director's state, the game flow's words, the
 // count, the outs, the score or the ball) for kStallSeconds cannot go on: something the
-// game waits for never comes. The end-of-game menu waits for the user, and a paused game
-// is not counted.
+// game waits for never comes. That holds after the final out as well; only a post-game
+// report that waits for a controller's choice that can still come is not a stall, and a
+// paused game is not counted.
 uint64_t CDirector::StallSignature() {
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
@@ -295,8 +296,7 @@ void CDirector::StallCheck(float dt) {
                             static_cast<uint64_t>(world->InningGet()) << 16 ^
                             static_cast<uint64_t>(world->HalfFlagGet()) << 8 ^
                             static_cast<uint64_t>(world->BattingOrderPositionGet() & 0xFF);
-  if (progress != progressSignature || state == DIRECTOR_END_OF_GAME_MENU || held ||
-      world->GameOverBool()) {
+  if (progress != progressSignature || held || world->GameOverBool()) {
     progressSignature = progress;
     progressTime = 0.0f;
   } else {
@@ -309,7 +309,7 @@ void CDirector::StallCheck(float dt) {
     }
   }
   const uint64_t sig = StallSignature();
-  if (sig != stallSignature || state == DIRECTOR_END_OF_GAME_MENU || held) {
+  if (sig != stallSignature || OSDGraphics::PostGameReportWaitsBool()) {
     stallSignature = sig;
     stallTime = 0.0f;
     return;

@@ -9,6 +9,7 @@
 #include "core/pad.h"
 #include "director/director.h"
 #include "osd/fe_system.h"
+#include "platform/pad.h"
 
 int OSDGraphics::pauseWord = 0;
 int OSDGraphics::fullScreenWord = 0;
@@ -83,8 +84,10 @@ void OSDGraphics::Update(int, float dt) {
       screen = OSD_SCREEN_IN_PLAY;
       break;
     case OSD_SCREEN_POST_GAME_REPORT:
-      // Nobody can choose from the report in a computer-only game: it ends the program.
-      if (!PadConnected(0) && !PadConnected(1)) Leave();
+      // The report's menu is not drawn yet: Cross on either controller is its Quit, chosen
+      // and confirmed. When nobody can choose (no controller, or a script that has ended)
+      // it ends the program as well.
+      if (PadPressed(0, kButtonCross) || PadPressed(1, kButtonCross) || !PostGameReportWaitsBool()) Leave();
       break;
     default:
       break;
@@ -148,6 +151,12 @@ void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
 void OSDGraphics::PostGameReportOpen() {
   screen = OSD_SCREEN_POST_GAME_REPORT;
   endOfGameMenu = 1;
+}
+
+int OSDGraphics::PostGameReportWaitsBool() {
+  return screen == OSD_SCREEN_POST_GAME_REPORT && (PadConnected(0) || PadConnected(1)) && !plat::PadHostInputEnded()
+             ? 1
+             : 0;
 }
 
 void OSDGraphics::PlayerMarkerInit() {

@@ -2,8 +2,9 @@
 // no widget is drawn yet; the overlay keeps its screen id, its paused, cut-away and
 // end-of-game-menu words and the shown/hidden state of every in-play panel the director
 // switches, steps the full-screen fade and runs the screens that a computer-only game
-// passes through (the pre-game line-up and the post-game report close by themselves when
-// no controller is plugged in).
+// passes through (the pre-game line-up closes by itself; the post-game report takes Cross,
+// the button that confirms its Quit, from either controller and leaves as Quit does, and
+// leaves by itself when no controller is plugged in or no button can come any more).
 #pragma once
 
 #include "core/vector_math.h"
@@ -96,6 +97,8 @@ class OSDGraphics {
   // Screens the director opens.
   static void PreGameLineupOpen();
   static void PostGameReportOpen();
+  // 1 while the post-game report waits for a controller's choice that can still come.
+  static int PostGameReportWaitsBool();
 
   // The controlled-player marker and the player indicators.
   static void PlayerMarkerInit();

@@ -412,6 +412,8 @@ void PadHostReset() { host = Host(); }
 
 int PadHostFrame() { return host.frame; }
 
+bool PadHostInputEnded() { return host.frame >= 0 && host.next >= host.script.size(); }
+
 const std::vector<PadVibration>& PadHostVibrations() { return host.vibrations; }
 
 }  // namespace plat

@@ -103,6 +103,10 @@ void PadHostLoadScript(const std::string& text, const std::string& name);
 // starts again, and the next PadInit reads KORVO_PADS again.
 void PadHostReset();
 int PadHostFrame();  // the current frame, -1 before the first PadFrameBegin
+// True once nothing the controllers hold can change any more: every line of the script
+// has been applied (or there is no script). A run that waits for a button then waits for
+// ever.
+bool PadHostInputEnded();
 const std::vector<PadVibration>& PadHostVibrations();
 
 }  // namespace plat

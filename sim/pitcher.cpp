@@ -229,7 +229,8 @@ void CPitcher::Update(float) {
 
 void CPitcher::HumanUpdate() {
     CTeam* offense = Offense();
-    if (!offense->BatterUpBool() || g_batteryNeighbours.overlayHasController[team->side & 1]) {
+    // While the defence cards show, the overlay has the fielding side's controller.
+    if (!offense->BatterUpBool() || g_director.defenceCardShown) {
         CommonSteps(1, nullptr);
         return;
     }
@@ -249,7 +250,7 @@ void CPitcher::HumanUpdate() {
                 meterDone = 0;
                 AimReset();
                 scorer->PitchStart();
-                g_batteryNeighbours.pitchMeterCountdown = kMeterSeconds;
+                g_director.pitchFlightTimer = kMeterSeconds;
             }
             CommonSteps(1, pad);
             return;
@@ -333,7 +334,7 @@ void CPitcher::CommonSteps(int fromStep, const PadRecord* pad) {
         }
     }
     if (body->pitcherTask.DeliveryBool() && !scorer->throwPlay && !computerControlled) {
-        float& countdown = g_batteryNeighbours.pitchMeterCountdown;
+        float& countdown = g_director.pitchFlightTimer;
         if (countdown > 0.0f) {
             AimSteer();
             if (!meterDone) {

@@ -151,23 +151,23 @@ TEST_F(PitcherTest, HumanDeliveryRunsThePitchMeter) {
     p->Update(Game_FrameTime);
     EXPECT_EQ(p->stateCode, 501);
     EXPECT_EQ(p->pitch.pitchAway, 1);
-    EXPECT_FLOAT_EQ(g_batteryNeighbours.pitchMeterCountdown, 0.9f);
+    EXPECT_FLOAT_EQ(g_director.pitchFlightTimer, 0.9f);
 
     // The delivery: the meter follows the held button, then stops at the release.
     pad->pressed = 0;
     pad->buttons = 0x40;
     Task().action.state = 10;
-    g_batteryNeighbours.pitchMeterCountdown = 0.6f;
+    g_director.pitchFlightTimer = 0.6f;
     p->Update(Game_FrameTime);
     EXPECT_FLOAT_EQ(p->pitch.meterValue, 0.6f);
     pad->buttons = 0;
-    g_batteryNeighbours.pitchMeterCountdown = 0.4f;
+    g_director.pitchFlightTimer = 0.4f;
     p->Update(Game_FrameTime);
     EXPECT_EQ(p->meterDone, 1);
     EXPECT_FLOAT_EQ(p->pitch.meterValue, 0.6f);
     EXPECT_EQ(p->pathSet, 0);
     // The meter has run out: the path is set once.
-    g_batteryNeighbours.pitchMeterCountdown = 0.0f;
+    g_director.pitchFlightTimer = 0.0f;
     p->Update(Game_FrameTime);
     EXPECT_EQ(p->pathSet, 1);
     const float speed = p->pitch.pitchSpeed;

@@ -549,11 +549,12 @@ void CScorer::AtBatEnd() {
   int pitcher = PitcherId();
   int batter = BatterId();
   // An infield fly decides the play with the batter out on the call: that is an at-bat too,
-  // or his plate appearance would be booked nowhere.
+  // or his plate appearance would be booked nowhere. A third out on the bases during a
+  // throw play leaves the at-bat open, but not when the batter struck out before it.
   if (!freePass && !sacrifice &&
       (strikeout || homeRun || groundRuleDouble || infieldFlyDone || !playDecided || outOfPlay[0] ||
        outOfPlay[1]) &&
-      (outs < 3 || !throwPlay)) {
+      (outs < 3 || !throwPlay || strikeout)) {
     StatPost(EVENT_STAT_PITCHING, 12, pitcher);
     StatPost(EVENT_STAT_BATTING, 1, batter);
   }
