@@ -27,8 +27,9 @@ enum Vu1CodeArray : uint32_t {
   kVu1ArrayEnvironment = 3,
   kVu1ArrayBumpEnvironment = 4,
   kVu1ArrayDual = 5,
-  kVu1Array2D = 6,  // the 2D immediate mode's programs (vu1im2d.h)
-  kVu1Arrays = 7,
+  kVu1Array2D = 6,      // the 2D immediate mode's programs (vu1im2d.h)
+  kVu1ArrayTool2D = 7,  // the 2D toolkit's fill, stroke and font programs (vu1tool2d.h)
+  kVu1Arrays = 8,
 };
 
 // First lower word of a program of ours: the mark, the array (bits 3-5), the entry (0-7).

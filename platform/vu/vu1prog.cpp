@@ -45,6 +45,7 @@
 
 #include "platform/vu/vu1.h"
 #include "platform/vu/vu1im2d.h"
+#include "platform/vu/vu1tool2d.h"
 
 namespace plat {
 
@@ -513,11 +514,49 @@ void EnvironmentPass(Batch& b) {
   DrawPass(b, b.pass, prim);
 }
 
+// The target, clip, fog and flags constants of the object and mesh, for a batch of `count`.
+void TargetRead(Batch& b, uint32_t count) {
+  const uint32_t* flags = Vu1Words(0x3FF);
+  b.clip = (flags[0] & 0x2) != 0;
+  b.cullFront = flags[2] == 0x20;
+  const float* fog = Vu1Floats(kFogConstants);
+  b.fogScale = fog[2], b.fogFar = fog[3];
+  // Without fog constants the batch keeps its colours.
+  b.fog = (flags[0] & 0x1) != 0 && b.fogScale < 0.0f && b.fogFar > 0.0f;
+  const float* k4 = Vu1Floats(0x3F7);
+  const float* k5 = Vu1Floats(0x3F8);
+  const float* k6 = Vu1Floats(0x3F9);
+  b.width = k4[0], b.height = k4[1], b.zScale = k4[2], b.zShift = k5[2];
+  b.x0 = k6[0] - k4[0] / 2, b.y0 = k6[1] - k4[1] / 2;
+  b.nearZ = Vu1Floats(0x3FD)[0], b.farZ = Vu1Floats(0x3FD)[1];
+  b.count = count;
+  b.outVertices = 0;
+  b.primitives = 0;
+}
+
 }  // namespace
+
+void Vu1TrianglesDraw(const Vu1Vertex* v, uint32_t count, bool strip, uint32_t prim, bool parallel) {
+  Batch& b = g_batch;
+  count = std::min(count, kMaxBatch);
+  b.entry = parallel ? 2 : 0;
+  b.lines = false;
+  b.parallel = parallel;
+  b.cull = false;
+  TargetRead(b, count);
+  b.type = strip ? 4 : 3;
+  for (uint32_t i = 0; i < count; ++i)
+    b.verts[i] = CamVertex{{v[i].x, v[i].y, v[i].z}, v[i].u, v[i].v, v[i].r, v[i].g, v[i].b, v[i].a};
+  DrawPass(b, b.verts, prim);
+}
 
 void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count) {
   if (array == kVu1Array2D) {
     Vu1Im2DRun(entry, top, count);
+    return;
+  }
+  if (array == kVu1ArrayTool2D) {
+    Vu1Tool2DRun(entry, top, count);
     return;
   }
   Batch& b = g_batch;
@@ -532,24 +571,9 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
   }
   b.parallel = (b.entry & 2) != 0;
   b.cull = !b.lines && (b.entry & 1) != 0;
-  const uint32_t* flags = Vu1Words(0x3FF);
-  b.clip = (flags[0] & 0x2) != 0;
-  b.cullFront = flags[2] == 0x20;
-  const float* fog = Vu1Floats(kFogConstants);
-  b.fogScale = fog[2], b.fogFar = fog[3];
-  // Without fog constants the batch keeps its colours.
-  b.fog = (flags[0] & 0x1) != 0 && b.fogScale < 0.0f && b.fogFar > 0.0f;
+  TargetRead(b, count);
   const uint32_t prim = uint32_t(TagLow(kMeshTag) >> 47) & 0x7FF;
   b.type = prim & 7;
-  const float* k4 = Vu1Floats(0x3F7);
-  const float* k5 = Vu1Floats(0x3F8);
-  const float* k6 = Vu1Floats(0x3F9);
-  b.width = k4[0], b.height = k4[1], b.zScale = k4[2], b.zShift = k5[2];
-  b.x0 = k6[0] - k4[0] / 2, b.y0 = k6[1] - k4[1] / 2;
-  b.nearZ = Vu1Floats(0x3FD)[0], b.farZ = Vu1Floats(0x3FD)[1];
-  b.count = count;
-  b.outVertices = 0;
-  b.primitives = 0;
   LightsRead(b);
   VerticesRead(b, top, count, array == kVu1ArraySkin);
   switch (array) {

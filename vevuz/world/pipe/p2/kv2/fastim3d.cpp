@@ -283,6 +283,8 @@ int32_t KV2AllIm3DPassAdvance(KV2AllObjectRecord* r) {
   return 1;
 }
 
+uint32_t KV2Im3DPassFirst() { return g_im.passStart; }
+
 int32_t KV2AllIm3DMoreTest(KV2AllObjectRecord*) { return g_im.passStart < g_im.total ? 1 : 0; }
 
 int32_t KV2AllIm3DRestore(KV2AllObjectRecord*) {

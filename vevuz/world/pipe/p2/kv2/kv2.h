@@ -452,6 +452,8 @@ int32_t KV2AllIm3DInstance(KV2AllObjectRecord* record, void** data, uint32_t cou
 int32_t KV2AllIm3DBridge(KV2AllObjectRecord* record);
 int32_t KV2AllIm3DPassAdvance(KV2AllObjectRecord* record);
 int32_t KV2AllIm3DMoreTest(KV2AllObjectRecord* record);
+// First instanced vertex of the pass being drawn (instance steps of other pipes).
+uint32_t KV2Im3DPassFirst();
 int32_t KV2AllIm3DRestore(KV2AllObjectRecord* record);
 RxPipelineObj* KV2FastIm3DRenderPipelineCreate();
 RxPipelineObj* KV2Im3DAllMatPipelineCreate(bool lines);

@@ -188,7 +188,9 @@ uint32_t KV2InstanceSizeGet(KV2AllObjectRecord* r, uint32_t a) {
   } else {
     uint32_t E;
     if (last == KV2ClusterKinds) {
-      E = 2 * e * (d->visibleCount + 1u);
+      // The packet's first tag, then per batch a reference and a continue tag per
+      // cluster, its open tag and the start; the referenced data follows.
+      E = 1 + 2 * e * (d->visibleCount + 1u);
     } else {
       const KV2ClusterLayout& lc = r->layouts[last];
       const uint32_t off = morph ? lc.offsetMorph : lc.offset;

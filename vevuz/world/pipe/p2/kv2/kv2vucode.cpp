@@ -20,6 +20,8 @@ constexpr uint32_t kSizes[plat::kVu1Arrays][8] = {
     {1390, 1882, 1320, 1534, 0, 0, 0, 0},          // environment map
     {1447, 1944, 1378, 1591, 0, 0, 0, 0},          // bump and environment
     {1340, 1837, 1271, 1484, 0, 0, 0, 0},          // dual pass
+    {0, 0, 0, 0, 0, 0, 0, 0},                      // 2D immediate mode (uploaded by its own path)
+    {412, 398, 356, 344, 298, 290, 0, 0},          // 2D toolkit: fill, stroke, font (perspective, parallel)
 };
 
 // Quadwords of a chain of n instructions: the tag, then per MPG of up to 256 instructions
