@@ -661,11 +661,11 @@ void Game_MainLoop() {
   }
 }
 
-// Drawing a frame nobody sees costs far more than playing it: without a frame dump or
-// real-time pacing the picture is never looked at, so only the frame's pacing and
-// presentation are kept. Nothing the match decides depends on what is drawn.
+// Drawing a frame nobody sees costs far more than playing it: without a frame dump, a
+// window or real-time pacing the picture is never looked at, so only the frame's pacing
+// and presentation are kept. Nothing the match decides depends on what is drawn.
 static bool FramesDrawn() {
-  static const bool drawn = plat::RealTime() || !plat::FrameDumpDir().empty();
+  static const bool drawn = plat::PictureWatched();
   return drawn;
 }
 

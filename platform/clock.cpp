@@ -6,6 +6,7 @@
 #include "platform/interrupts.h"
 #include "platform/settings.h"
 #include "platform/timer0.h"
+#include "platform/window/window.h"
 
 namespace plat {
 namespace {
@@ -20,7 +21,7 @@ void (*g_vblankListener)() = nullptr;
 void PaceToWallClock() {
   if (!g_paceChecked) {
     g_paceChecked = true;
-    g_pace = RealTime();
+    g_pace = RealTime() || Window();
     g_wallStart = std::chrono::steady_clock::now() -
                   std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
   }
@@ -46,6 +47,7 @@ void AdvanceBusCycles(uint64_t cycles) {
       ++g_vblanks;
       PaceToWallClock();
       if (g_vblankListener) g_vblankListener();
+      WindowVBlank();
       InterruptRaise(kIntVBlankStart);
     } else {
       Timer0Overflow();

@@ -1,7 +1,7 @@
 // Virtual time. The bus clock only moves when the program waits (for a vertical blank) or
 // when a caller advances it; every interrupt due on the way is raised in time order. So a
-// run with the same settings is the same run. With KORVO_REALTIME=1 each vertical blank
-// is also held back until the wall clock has caught up with it.
+// run with the same settings is the same run. With KORVO_REALTIME=1 or KORVO_WINDOW=1 each
+// vertical blank is also held back until the wall clock has caught up with it.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The pad and multitap libraries' stand-in: controllers come from the KORVO_PADS script
-// (format in pad.h), vibration requests are recorded. Requests complete at once.
+// (format in pad.h) or, without one, from the window's keyboard and game controllers;
+// vibration requests are recorded. Requests complete at once.
 #include "platform/pad.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "platform/halt.h"
 #include "platform/settings.h"
+#include "platform/window/window.h"
 
 namespace plat {
 namespace {
@@ -47,6 +49,7 @@ struct Host {
   std::vector<Change> script;
   size_t next = 0;  // first change not applied yet
   bool scriptGiven = false;
+  bool scripted = false;  // a script was read: it wins over the window's pads
   int frame = -1;
   std::vector<PadVibration> vibrations;
 };
@@ -250,11 +253,33 @@ void Parse(const std::string& text, const std::string& name) {
 void LoadScriptFile() {
   std::string path = PadScript();
   if (path.empty()) return;
+  host.scripted = true;
   std::ifstream f(path, std::ios::binary);
   if (!f) Halt("pad script %s: cannot be read\n", path.c_str());
   std::ostringstream text;
   text << f.rdbuf();
   Parse(text.str(), path);
+}
+
+// The window's keyboard and controllers feed pads 1 and 2 (port 0 and port 1, slot 0)
+// when no script does. They are pressure pads, as the console's own controller is.
+bool Live() { return !host.scripted && Window(); }
+
+void LatchLive() {
+  LivePad live[kLivePads];
+  WindowPadsGet(live);
+  for (int i = 0; i < kLivePads; ++i) {
+    Unit* u = &host.units[i * kPadSlots];
+    if (live[i].connected && u->type == kNone) {
+      u->type = kPressurePad;
+      u->pluggedFrame = host.frame;
+    } else if (!live[i].connected && u->type != kNone) {
+      Unplug(u);
+    }
+    u->buttons = live[i].buttons;
+    std::memcpy(u->sticks, live[i].sticks, 4);
+    std::memcpy(u->pressure, live[i].pressure, 12);
+  }
 }
 
 }  // namespace
@@ -308,6 +333,7 @@ void PadFrameBegin() {
     Apply(host.script[host.next]);
     ++host.next;
   }
+  if (Live()) LatchLive();
 }
 
 int PadState(int port, int slot) {
@@ -400,12 +426,14 @@ bool PadSetActuators(int port, int slot, const uint8_t motors[6]) {
   Unit* u = UnitAt(port, slot);
   v.accepted = Connected(port, slot) && u->analogMode && u->aligned;
   host.vibrations.push_back(v);
+  if (v.accepted && slot == 0 && Live()) WindowRumble(port, motors[0], motors[1]);
   return v.accepted;
 }
 
 void PadHostLoadScript(const std::string& text, const std::string& name) {
   Parse(text, name);
   host.scriptGiven = true;
+  host.scripted = true;
 }
 
 void PadHostReset() { host = Host(); }

@@ -2,7 +2,10 @@
 //
 // Two ports, each with one controller or a multitap of four slots. A controller is
 // addressed by (port, slot); "pad number" below means port x 4 + slot (0-3 port 0,
-// 4-7 port 1). With no script (KORVO_PADS unset) nothing is plugged in anywhere.
+// 4-7 port 1). With no script (KORVO_PADS unset) nothing is plugged in anywhere, unless
+// the window is on (KORVO_WINDOW=1): then the keyboard and the first game controller are
+// pad 0 (the player's pad 1) and the second controller pad 4 (pad 2), pressure pads
+// whose mapping platform/window/live_pads.h gives. A script wins over the window.
 //
 // KORVO_PADS names a plain-text script. Each line is one change that holds from the
 // given frame on until a later line changes it; '#' starts a comment, blank lines are

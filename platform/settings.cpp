@@ -166,7 +166,11 @@ void CheckSettings() {
   (void)FrameDumpDir();
   (void)FrameDumpEvery();
   (void)AudioOut();
+  (void)Window();
 }
+
+bool Window() { return SettingFlag("KORVO_WINDOW"); }
+bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty(); }
 
 std::string StatePath(const std::string& name) {
   // Refused: empty names, absolute paths and any ".." part, whichever separator is used.

@@ -19,6 +19,9 @@ std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
 std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
+bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
+// Someone looks at the presented frames: a frame dump, the window or real-time pacing.
+bool PictureWatched();
 
 // The state folder as set, without creating it (empty when it does not exist); for tools
 // that only read what a program left there.

@@ -1,0 +1,156 @@
+// The window: SDL2 video, events and game controllers, opened at the first vertical
+// blank or presented frame of a run with KORVO_WINDOW=1.
+#include "platform/window/window.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gs.h"
+#include "platform/halt.h"
+#include "platform/settings.h"
+#include "platform/window/live_pads.h"
+
+namespace plat {
+namespace {
+
+int OpenController(int deviceIndex, uint32_t* buttons, int16_t* axes) {
+  if (!SDL_IsGameController(deviceIndex)) return -1;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) return -1;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b)
+    if (SDL_GameControllerGetButton(c, SDL_GameControllerButton(b))) *buttons |= 1u << b;
+  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) axes[a] = SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(a));
+  return int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+}
+
+struct Screen {
+  bool opened = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint32_t width = 0, height = 0;  // the texture's size: the last picture's
+  std::vector<uint8_t> picture;
+  LivePads pads{OpenController};
+};
+
+Screen w;
+
+std::string Title() {
+  std::string name = "Korvo 2";
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string path(exe, size_t(n));
+    name += " - " + path.substr(path.rfind('/') + 1);
+  }
+  return name;
+}
+
+void Draw() {
+  if (!w.renderer) return;
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  if (w.texture) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+}
+
+void Open() {
+  w.opened = true;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+  // Scaled pictures are filtered; at 1:1 every pixel is shown as it is.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const GsDisplay& d = GsDisplayGet();
+  const int width = d.width ? int(d.width) : 640, height = d.height ? int(d.height) : 448;
+  w.window = SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+  if (!w.renderer) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+  // The picture keeps its aspect in a window of any shape, with black bars.
+  SDL_RenderSetLogicalSize(w.renderer, width, height);
+  Draw();
+}
+
+void ToggleFullScreen() {
+  const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The window closed: the program ends here, at a vertical blank. Files the program
+// wrote are whole (memory cards are written to a temporary file and renamed, video and
+// sound memory are mapped files); nothing else is flushed or torn down.
+[[noreturn]] void Close() {
+  std::fprintf(stderr, "The window was closed: the program ends.\n");
+  std::fflush(nullptr);
+  SDL_Quit();
+  std::_Exit(0);
+}
+
+}  // namespace
+
+void WindowEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Close();
+    case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+          (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+        if (!e.key.repeat && w.window) ToggleFullScreen();
+        return;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Draw();
+      return;
+    default:
+      break;
+  }
+  w.pads.Event(e);
+}
+
+void WindowVBlank() {
+  if (!Window()) return;
+  if (!w.opened) Open();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) WindowEvent(e);
+}
+
+void WindowPresent() {
+  if (!Window()) return;
+  if (!w.opened) Open();
+  const GsDisplay& d = GsDisplayGet();
+  if (d.width == 0 || d.height == 0) return;
+  w.picture.resize(size_t(d.width) * d.height * 3);
+  GsDisplayRgb(w.picture.data());
+  if (!w.texture || d.width != w.width || d.height != w.height) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(d.width),
+                                  int(d.height));
+    w.width = d.width;
+    w.height = d.height;
+    SDL_RenderSetLogicalSize(w.renderer, int(d.width), int(d.height));
+  }
+  if (w.texture) SDL_UpdateTexture(w.texture, nullptr, w.picture.data(), int(d.width) * 3);
+  Draw();
+}
+
+void WindowPadsGet(LivePad pads[kLivePads]) {
+  for (int i = 0; i < kLivePads; ++i) pads[i] = w.pads.Pad(i);
+}
+
+void WindowRumble(int pad, uint8_t small, uint8_t large) {
+  const int id = w.pads.ControllerOf(pad);
+  if (id < 0) return;
+  SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickID(id));
+  // The console's motors run until told otherwise.
+  if (c) SDL_GameControllerRumble(c, uint16_t(large * 257), small ? 0xFFFF : 0, SDL_HAPTIC_INFINITY);
+}
+
+SDL_Window* WindowHandle() { return w.window; }
+
+}  // namespace plat
