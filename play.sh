@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Builds the programs, makes the sample disc and plays a ball game on it.
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
+#   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
+#   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
+#   display, plays it without one. Other arguments go to MAINPLAY.
 set -euo pipefail
 cd "$(dirname "$0")"
+window=0
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && window=1
+args=()
+for a in "$@"; do
+  if [ "$a" = --headless ]; then window=0; else args+=("$a"); fi
+done
+set -- ${args[@]+"${args[@]}"}
 . scripts/setup.sh
 korvo_setup
 
@@ -14,6 +24,7 @@ tools/make_sample_disc.sh "$build/bin" "$build/bin/disc.iso"
 export KORVO_DISC="$PWD/$build/bin/disc.iso"
 export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
 export KORVO_FRAMES="${KORVO_FRAMES:-0}"
+if [ "$window" = 1 ]; then export KORVO_WINDOW=1; else unset KORVO_WINDOW; fi
 mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, both sides played by the computer.

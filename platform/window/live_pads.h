@@ -60,5 +60,6 @@ class LivePads {
 // and its SDL window, for tests (nullptr before it opens).
 void WindowEvent(const SDL_Event& event);
 SDL_Window* WindowHandle();
+uint32_t WindowSoundDevice();  // 0 when no sound device opened
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/settings.h"
+#include "platform/sound/sound_sink.h"
 #include "platform/window/live_pads.h"
 
 namespace plat {
@@ -28,6 +29,44 @@ int OpenController(int deviceIndex, uint32_t* buttons, int16_t* axes) {
   return int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
 }
 
+// The sound device: each vertical blank's mix is queued as it comes. The clock holds
+// every vertical blank to the wall clock, so the device drains the queue as fast as it
+// fills; should the program fall behind and catch up, what is more than a few blanks
+// ahead is dropped rather than heard late.
+class DeviceSink : public SoundSink {
+ public:
+  void Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::fprintf(stderr, "No sound device (%s): the window plays no sound.\n", SDL_GetError());
+      return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSoundRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      std::fprintf(stderr, "No sound device (%s): the window plays no sound.\n", SDL_GetError());
+      return;
+    }
+    // Two blanks of silence ahead, so that a late blank does not leave the device empty.
+    const std::vector<int16_t> silence(kFramesPerVBlank * 2 * 2, 0);
+    SDL_QueueAudio(device_, silence.data(), uint32_t(silence.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(device_, 0);
+    SoundSinkAttach(this);
+  }
+  void VBlankMixed(const int16_t* frames) override {
+    constexpr uint32_t kBlankBytes = kFramesPerVBlank * 2 * sizeof(int16_t);
+    if (device_ == 0 || SDL_GetQueuedAudioSize(device_) > 6 * kBlankBytes) return;
+    SDL_QueueAudio(device_, frames, kBlankBytes);
+  }
+  uint32_t Device() const { return device_; }
+
+ private:
+  SDL_AudioDeviceID device_ = 0;
+};
+
 struct Screen {
   bool opened = false;
   SDL_Window* window = nullptr;
@@ -36,6 +75,7 @@ struct Screen {
   uint32_t width = 0, height = 0;  // the texture's size: the last picture's
   std::vector<uint8_t> picture;
   LivePads pads{OpenController};
+  DeviceSink sound;
 };
 
 Screen w;
@@ -74,6 +114,7 @@ void Open() {
   // The picture keeps its aspect in a window of any shape, with black bars.
   SDL_RenderSetLogicalSize(w.renderer, width, height);
   Draw();
+  w.sound.Open();
 }
 
 void ToggleFullScreen() {
@@ -152,5 +193,6 @@ void WindowRumble(int pad, uint8_t small, uint8_t large) {
 }
 
 SDL_Window* WindowHandle() { return w.window; }
+uint32_t WindowSoundDevice() { return w.sound.Device(); }
 
 }  // namespace plat

@@ -1,7 +1,8 @@
 // The PC's stand-ins for the television and the controllers, with KORVO_WINDOW=1: a
 // window (SDL2) that shows each presented frame as the display read-out gives it,
 // scaled with its aspect kept, resizable and full screen on F11 or Alt+Enter; the
-// keyboard and up to two game controllers as pads 1 and 2. Nothing here changes what
+// keyboard and up to two game controllers as pads 1 and 2; the sound driver's mix on
+// the PC's sound device (a sink of platform/sound). Nothing here changes what
 // the programs compute: the clock paces the vertical blank to the wall clock, the pad
 // library asks for the pads' state once a frame, and closing the window ends the
 // program at a vertical blank, between two of its steps.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/pad.h"
+#include "platform/sound/sound_sink.h"
 #include "platform/vram.h"
 #include "platform/window/live_pads.h"
 #include "platform/window/window.h"
@@ -37,6 +41,10 @@ class WindowTest : public ::testing::Test {
     ::setenv("KORVO_WINDOW", "1", 1);
     ::unsetenv("KORVO_PADS");
     ::unsetenv("KORVO_FRAMEDUMP");
+    // The sound device is SDL's file-writing one: what would be heard lands in a file.
+    std::filesystem::create_directories(dir_);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir_ + "/heard.raw").c_str(), 1);
     VramRelease();
     GsReset();
     std::atexit([] { std::filesystem::remove_all(dir_); });
@@ -148,6 +156,38 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
         WindowVBlank();
       },
       ::testing::ExitedWithCode(0), "The window was closed");
+}
+
+TEST_F(WindowTest, TheMixOfEachVerticalBlankIsHeardOnTheSoundDevice) {
+  WindowVBlank();
+  ASSERT_NE(WindowSoundDevice(), 0u) << "the window opens the sound device";
+  // Three blanks of a sawtooth, left and right apart.
+  std::vector<int16_t> mixed;
+  for (int blank = 0; blank < 3; ++blank) {
+    int16_t frames[kFramesPerVBlank * 2];
+    for (int i = 0; i < kFramesPerVBlank; ++i) {
+      const int n = blank * kFramesPerVBlank + i;
+      frames[2 * i] = int16_t((n % 200) * 100 - 10000);
+      frames[2 * i + 1] = int16_t(-frames[2 * i] / 2);
+    }
+    SoundSinksMixed(frames);
+    mixed.insert(mixed.end(), frames, frames + kFramesPerVBlank * 2);
+  }
+  // The device writes what it plays at its own pace: wait until all of it is there.
+  std::vector<int16_t> heard;
+  bool found = false;
+  for (int tries = 0; tries < 100 && !found; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::ifstream f(dir_ + "/heard.raw", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(f), {});
+    heard.assign(bytes.size() / 2, 0);
+    std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+    found = std::search(heard.begin(), heard.end(), mixed.begin(), mixed.end()) != heard.end();
+  }
+  EXPECT_TRUE(found) << "the three blanks, sample for sample, in " << heard.size() << " samples heard";
+  const auto first = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
+  EXPECT_EQ(first - heard.begin(), std::search(heard.begin(), heard.end(), mixed.begin(), mixed.end()) - heard.begin())
+      << "only silence before them";
 }
 
 // ---- pads ----------------------------------------------------------------------------

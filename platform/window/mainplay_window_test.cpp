@@ -1,0 +1,103 @@
+// MAINPLAY plays the sample disc's parked game in a window on a private X server: stopped
+// while it plays, its window shows the frame it dumped last (or the one before, when it
+// stopped between the dump and the window), pixel for pixel; let go, it runs on to its
+// frame limit and ends cleanly.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: the X headers' macros clash with names above.
+#include "platform/window/xvfb.h"
+
+namespace {
+
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint8_t> rgb;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+  return rgb;
+}
+
+TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  ASSERT_TRUE(std::filesystem::exists(bin + "/MAINPLAY"));
+  xvfb::Server server;
+  ASSERT_TRUE(server.Start()) << "Xvfb could not be started";
+  const std::string dir = "/tmp/korvo_mainplay_window_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  const std::string state = dir + "/state", frames = dir + "/frames", disc = dir + "/disc.iso";
+  std::filesystem::create_directories(state);
+  const std::string prepare = "'" + std::string(KORVO_SOURCE_DIR) + "/tools/make_sample_disc.sh' '" + bin + "' '" +
+                              disc + "' >/dev/null 2>&1 && KORVO_DISC='" + disc + "' KORVO_STATE='" + state + "' '" +
+                              bin + "/mkleague' --park >/dev/null";
+  ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
+
+  const std::string run = "cd '" + dir + "' && exec env KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
+                          "' KORVO_FRAMES=60 KORVO_SEED=7 KORVO_WINDOW=1 KORVO_FRAMEDUMP='" + frames +
+                          "' SDL_AUDIODRIVER=dummy '" + bin + "/MAINPLAY' >'" + dir + "/out.txt' 2>&1";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", run.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  auto frameName = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06d.png", n);
+    return frames + name;
+  };
+  bool reached = false;
+  for (int tries = 0; tries < 1200 && !reached; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    reached = std::filesystem::exists(frameName(40));
+  }
+  ::kill(pid, SIGSTOP);
+  EXPECT_TRUE(reached) << "frame 40 was dumped";
+  int last = 0;
+  while (std::filesystem::exists(frameName(last + 1))) ++last;
+  const unsigned long window = xvfb::FindWindow("Korvo 2 - MAINPLAY");
+  EXPECT_NE(window, 0u) << "the window is up";
+  int width = 0, height = 0, shown = 0;
+  std::vector<uint8_t> shot;
+  for (int tries = 0; tries < 20 && shown == 0; ++tries) {
+    shot = xvfb::Screenshot(window, &width, &height);
+    for (int n = last; n >= last - 2 && n >= 1 && shown == 0; --n)
+      if (PngRgb(frameName(n)) == shot) shown = n;
+    if (shown == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 448);
+  EXPECT_NE(shown, 0) << "the window shows one of frames " << last - 2 << "-" << last;
+  // Not a flat picture: the game's frame is the fog colour with the display blend's last
+  // line, mixed with the black below it, darker.
+  if (shot.size() == 640u * 448 * 3) {
+    EXPECT_NE(shot[0], shot[447 * 640 * 3]);
+  }
+
+  ::kill(pid, SIGCONT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream out(dir + "/out.txt");
+  const std::string text(std::istreambuf_iterator<char>(out), {});
+  EXPECT_NE(text.find("Frame limit reached: 60 frames"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
