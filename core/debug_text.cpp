@@ -1,19 +1,27 @@
 #include "core/debug_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "vevuz/src/baimmedi.h"
+#include "vevuz/tool/charset/rtcharse.h"
 
 namespace {
 
-// ---- stand-in until the engine's bitmap character set is built -----------------------
-int s_charsetToken = 0;
-void* CharsetMake(uint32_t, uint32_t) { return &s_charsetToken; }
-void CharsetGlyphSize(void*, int* w, int* h) {
-  *w = 8;
-  *h = 16;
+// The engine's bitmap character set; colours are stored 0xAABBGGRR, red first in memory.
+void* CharsetMake(uint32_t foreground, uint32_t background) {
+  RtCharsetRGBA fg, bg;
+  std::memcpy(&fg, &foreground, 4);
+  std::memcpy(&bg, &background, 4);
+  return RtCharsetMake(&fg, &bg);
 }
-void CharsetTextPrint(void*, const char*, int, int) {}
+void CharsetGlyphSize(void* charset, int* w, int* h) {
+  RtCharsetInfoObj info{};
+  if (RtCharsetInfoGet(static_cast<RtCharsetObj*>(charset), &info)) *w = info.width, *h = info.height;
+}
+void CharsetTextPrint(void* charset, const char* line, int x, int y) {
+  RtCharsetTextPrint(static_cast<RtCharsetObj*>(charset), line, x, y);
+}
 
 // Fog (draw state 14) is off while the text draws; the engine takes draw states only
 // while a camera draws.

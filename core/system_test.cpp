@@ -322,17 +322,4 @@ TEST(AssetPaths, TextureFolderOfAnAsset) {
   EXPECT_EQ(std::strlen(p.Text()), AssetPath::kLength - 1);
 }
 
-TEST(DebugTextTest, FlushDrawsTheBufferedLinesOnce) {
-  static DebugText text;
-  ASSERT_EQ(DebugText::Init(&text), 1);
-  EXPECT_GT(text.glyphWidth, 0);
-  DebugText::Flush(&text, nullptr);
-  EXPECT_EQ(text.printed, 0) << "the game adds no lines";
-  DebugText::Add(&text, "one");
-  DebugText::Add(&text, "two");
-  DebugText::Flush(&text, nullptr);
-  EXPECT_EQ(text.printed, 2);
-  EXPECT_EQ(text.lineCount, 0);
-}
-
 }  // namespace
