@@ -382,7 +382,10 @@ TEST_F(Pads, ControllersArePadsOneAndTwoAndRumble) {
   VirtualController b(&second);
   ASSERT_NE(b.joystick, nullptr) << SDL_GetError();
   SDL_JoystickSetVirtualButton(b.joystick, SDL_CONTROLLER_BUTTON_Y, 1);
+  EXPECT_FALSE(Read(1).empty());
+  EXPECT_EQ(PadState(1, 0), kPadStateFinding) << "plugged in this frame, as on the console";
   Read(1);
+  EXPECT_EQ(PadState(1, 0), kPadStateStable);
   Pressure(1);
   ExpectPad(Read(1), {0x0010, {128, 128, 128, 128}, {4}}, "the second controller");
   EXPECT_EQ(second.calls, 0);
