@@ -1,31 +1,94 @@
 #include "platform/state_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/halt.h"
 #include "platform/settings.h"
 
 namespace plat {
+namespace {
+
+bool g_readOnly = false;
+
+std::string ProgramName() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string p = n > 0 ? std::string(buf, size_t(n)) : std::string("?");
+  return p.substr(p.rfind('/') + 1);
+}
+
+}  // namespace
+
+void StateFilesReadOnly() { g_readOnly = true; }
+
+void StateFolderLock() {
+  if (g_readOnly) return;
+  // Locks this process holds, by folder (a test may use several folders in turn).
+  static std::map<std::string, int> held;
+  const std::string dir = StateDir();
+  if (held.count(dir)) return;
+  const std::string path = dir + "/lock";
+  // Closed on exec: the next program of a program change takes the lock again.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) Halt("state folder %s: cannot open its lock file (%s)\n", dir.c_str(), std::strerror(errno));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    char holder[256] = {};
+    ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+    std::string who = n > 0 ? std::string(holder, size_t(n)) : std::string("another program");
+    while (!who.empty() && who.back() == '\n') who.pop_back();
+    ::close(fd);
+    Halt("state folder %s is in use by %s; one program at a time may use a state folder\n", dir.c_str(), who.c_str());
+  }
+  const std::string me = ProgramName() + " (process " + std::to_string(::getpid()) + ")\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, me.data(), me.size(), 0) != ssize_t(me.size())) {
+    // The lock holds without the name; a second program then says "another program".
+  }
+  held[dir] = fd;
+}
+
+bool StateFilePresent(const char* name, size_t size) {
+  const std::string dir = StateDirIfPresent();
+  if (dir.empty()) return false;
+  struct stat st {};
+  return ::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) >= size;
+}
 
 uint8_t* StateFileMap(const char* name, size_t size) {
+  if (g_readOnly) {
+    if (!StateFilePresent(name, size)) Halt("state file %s: missing or short\n", name);
+    const std::string path = StateDirIfPresent() + "/" + name;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Halt("state file %s: cannot open (%s)\n", path.c_str(), std::strerror(errno));
+    // Private: whatever the reader does to its copy never reaches the file.
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED) Halt("state file %s: cannot map (%s)\n", path.c_str(), std::strerror(errno));
+    return static_cast<uint8_t*>(p);
+  }
   std::string path = StatePath(name);
   if (path.empty()) Halt("state file %s: bad name\n", name);
+  StateFolderLock();
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) Halt("state file %s: cannot open\n", path.c_str());
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || (static_cast<size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+  if (fd < 0) Halt("state file %s: cannot open (%s)\n", path.c_str(), std::strerror(errno));
+  // A sparse file written through a shared mapping faults (SIGBUS) when the file system
+  // fills up; every byte is reserved here instead, where a failure can be reported.
+  const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  if (reserved != 0) {
     ::close(fd);
-    Halt("state file %s: cannot size\n", path.c_str());
+    Halt("state file %s: cannot reserve %zu bytes (%s)\n", path.c_str(), size, std::strerror(reserved));
   }
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   ::close(fd);
-  if (p == MAP_FAILED) Halt("state file %s: cannot map\n", path.c_str());
+  if (p == MAP_FAILED) Halt("state file %s: cannot map (%s)\n", path.c_str(), std::strerror(errno));
   return static_cast<uint8_t*>(p);
 }
 

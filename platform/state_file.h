@@ -3,11 +3,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
 // Maps state/<name> (created and sized to `size` bytes when missing or shorter) shared
-// and read-write. Halts with a message when the file cannot be made or mapped.
+// and read-write. The file's space is reserved on the disk when it is mapped, so that a
+// later write into the mapping can never fault on a full file system. The first mapping
+// takes the state folder's lock (StateFolderLock). Halts with a message naming the file
+// when it cannot be made, reserved or mapped.
 uint8_t* StateFileMap(const char* name, size_t size);
 
 // Unmaps a mapping made by StateFileMap (tests use it to see a fresh process's view).
@@ -16,5 +20,18 @@ void StateFileUnmap(uint8_t* base, size_t size);
 // Bounds-checked copies in and out of a mapping of `size` bytes.
 bool StateFileWrite(uint8_t* base, size_t size, uint32_t offset, const void* src, size_t n);
 bool StateFileRead(const uint8_t* base, size_t size, uint32_t offset, void* dst, size_t n);
+
+// One program at a time uses a state folder: the first one to map a state file holds the
+// folder's lock (the file "lock" in it, naming the holder) until it ends or changes program.
+// A second program on the same folder stops with a message naming the holder.
+void StateFolderLock();
+
+// For a tool that only reads what programs left: state files are then mapped without the
+// lock and without creating or growing anything. A missing or short file halts with a
+// message instead.
+void StateFilesReadOnly();
+
+// Whether state/<name> exists as a file of at least `size` bytes.
+bool StateFilePresent(const char* name, size_t size);
 
 }  // namespace plat
