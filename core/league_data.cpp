@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/player_record.h"
 #include "core/player_stats.h"
@@ -198,18 +199,29 @@ bool SaveLowMemBlock(LowMemBlockDesc* desc) {
   return VramImage::Upload(desc, g_image, kImageSize) == expect;
 }
 
+namespace {
+std::string g_restoreProblem;
+}  // namespace
+
+const char* LowMem_RestoreProblem() { return g_restoreProblem.c_str(); }
+
 bool LoadLowMemBlock(LowMemBlockDesc* desc) {
   uint32_t expect = VramImage::Layout(desc, kLowMemSize, -1);
-  bool ok = VramImage::Download(desc, g_image, kImageSize) == expect;
-  if (ok && (Get32(g_image + kLowMemSize) != kMarkMagic ||
-             Get32(g_image + kLowMemSize + 4) != kLowMemSize)) {
+  g_restoreProblem.clear();
+  if (VramImage::Download(desc, g_image, kImageSize) != expect) {
+    g_restoreProblem = "video memory could not be read";
+  } else if (Get32(g_image + kLowMemSize) != kMarkMagic || Get32(g_image + kLowMemSize + 4) != kLowMemSize) {
     std::printf("LoadLowMemBlock() - no league data parked in video memory, starting cold\n");
-    ok = false;
-  } else if (ok && Get32(g_image + kLowMemSize + 8) != Checksum(g_image, kLowMemSize)) {
+    g_restoreProblem = "no league data is parked in video memory";
+  } else if (Get32(g_image + kLowMemSize + 8) != Checksum(g_image, kLowMemSize)) {
     std::printf("LoadLowMemBlock() - parked league data is damaged, starting cold\n");
-    ok = false;
+    char why[160];
+    std::snprintf(why, sizeof why, "the parked league data is damaged (checksum %08x, parked as %08x)",
+                  static_cast<unsigned>(Checksum(g_image, kLowMemSize)),
+                  static_cast<unsigned>(Get32(g_image + kLowMemSize + 8)));
+    g_restoreProblem = why;
   }
-  if (!ok) {
+  if (!g_restoreProblem.empty()) {
     LowMem_ColdStart();
     return false;
   }

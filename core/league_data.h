@@ -126,6 +126,10 @@ int TeamTable_Count();                 // 35, or 2 for the game teams
 LowMemBlockDesc* InitLowMemBlock(LowMemBlockDesc* desc, int allocate, int size, int base);
 bool SaveLowMemBlock(LowMemBlockDesc* desc);
 bool LoadLowMemBlock(LowMemBlockDesc* desc);
+// Why the last LoadLowMemBlock started cold: "" when it restored the parked block, else
+// what was wrong ("no league data is parked in video memory", "the parked league data is
+// damaged (...)"), so that a program that cannot play without it can give the cause.
+const char* LowMem_RestoreProblem();
 // Fills the block as a fresh league: zero tables, cleared rosters, cold-start settings,
 // statistics links set.
 void LowMem_ColdStart();

@@ -34,11 +34,9 @@ std::string NewStateDir() {
 }
 
 // Every process of this test gets a state folder of its own before video memory is first
-// mapped; a child started for the two-process test is handed one through LEAGUE_TEST_STATE.
+// mapped.
 const bool g_stateSet = [] {
-  const char* dir = std::getenv("LEAGUE_TEST_STATE");
-  std::string own = dir ? dir : NewStateDir();
-  setenv("KORVO_STATE", own.c_str(), 1);
+  setenv("KORVO_STATE", NewStateDir().c_str(), 1);
   return true;
 }();
 
@@ -187,53 +185,56 @@ TEST_F(LowMemTest, RestoreRepairsStatisticsLinks) {
 }
 
 // The two-process test: one process parks and exits, a second one restores. Each child is
-// this test program again, running only LowMemChild.Run with a role and a fresh view of
-// the state folder.
-int RunChild(const std::string& role, const std::string& state) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("LEAGUE_TEST_ROLE", role.c_str(), 1);
-    setenv("LEAGUE_TEST_STATE", state.c_str(), 1);
-    char filter[] = "--gtest_filter=LowMemChild.Run";
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, filter, nullptr};
-    execv("/proc/self/exe", argv);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(LowMemChild, Run) {
-  const char* role = std::getenv("LEAGUE_TEST_ROLE");
-  if (!role) GTEST_SKIP() << "run by the two-process tests";
+// a fork of this test that drops its video-memory mapping and its main memory's block, so
+// it sees the state folder as a freshly started program would. A child reports through
+// its exit status: 0, or the number of the check that failed.
+int ChildRole(const std::string& role) {
   LowMemBlockDesc d;
   InitLowMemBlock(&d, 0, kLowMemSize, -1);
-  if (std::strcmp(role, "park") == 0) {
+  if (role == "park") {
     FillPattern();
-    ASSERT_TRUE(SaveLowMemBlock(&d));
-  } else if (std::strcmp(role, "restore") == 0) {
-    ASSERT_TRUE(LoadLowMemBlock(&d));
+    return SaveLowMemBlock(&d) ? 0 : 10;
+  }
+  if (role == "restore") {
+    if (!LoadLowMemBlock(&d)) return 20;
+    if (*LowMem_RestoreProblem()) return 21;
     std::vector<uint8_t> got(LowMem(), LowMem() + kLowMemSize);
     FillPattern();
     // The restore derives the statistics links again; compare all else byte for byte.
     for (int id = 0; id < kPlayerCount; ++id) std::memset(LowMem_Player(id)->b + 120, 0, 12);
     for (int id = 0; id < kPlayerCount; ++id) std::memset(got.data() + 104 + 292 * id + 120, 0, 12);
-    EXPECT_EQ(0, std::memcmp(got.data(), LowMem(), kLowMemSize));
-  } else if (std::strcmp(role, "restore-damaged") == 0) {
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(LoadLowMemBlock(&d));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("damaged"), std::string::npos);
-    EXPECT_EQ(0, std::memcmp(LowMem_Settings(), kColdStartSettings, 104));
-  } else if (std::strcmp(role, "restore-empty") == 0) {
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(LoadLowMemBlock(&d));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("no league data parked"), std::string::npos);
-    EXPECT_EQ(0, std::memcmp(LowMem_Settings(), kColdStartSettings, 104));
-    EXPECT_EQ(LowMem_TeamA(0)->roster.Count(0), 0);
-    EXPECT_EQ(PlayerStats::GetSet(LowMem_Player(864), 0), LowMem_PermStats(864));
+    return std::memcmp(got.data(), LowMem(), kLowMemSize) == 0 ? 0 : 22;
   }
+  if (role == "restore-damaged") {
+    if (LoadLowMemBlock(&d)) return 30;
+    if (std::string(LowMem_RestoreProblem()).find("the parked league data is damaged (checksum ") != 0) return 31;
+    return std::memcmp(LowMem_Settings(), kColdStartSettings, 104) == 0 ? 0 : 32;
+  }
+  if (role == "restore-empty") {
+    if (LoadLowMemBlock(&d)) return 40;
+    if (std::string(LowMem_RestoreProblem()) != "no league data is parked in video memory") return 41;
+    if (std::memcmp(LowMem_Settings(), kColdStartSettings, 104) != 0) return 42;
+    if (LowMem_TeamA(0)->roster.Count(0) != 0) return 43;
+    return PlayerStats::GetSet(LowMem_Player(864), 0) == LowMem_PermStats(864) ? 0 : 44;
+  }
+  return 99;
+}
+
+int RunChild(const std::string& role, const std::string& state) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("KORVO_STATE", state.c_str(), 1);
+    plat::VramRelease();
+    std::memset(LowMem(), 0xA5, kLowMemSize);
+    testing::internal::CaptureStdout();  // the block's own start-up lines
+    const int code = ChildRole(role);
+    (void)testing::internal::GetCapturedStdout();
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(LowMemTwoProcess, ParkedByOneRestoredByTheNext) {

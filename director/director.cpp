@@ -1,6 +1,7 @@
 #include "director/director.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "core/event_man.h"
 #include "core/game_events.h"
@@ -291,6 +292,18 @@ uint64_t CDirector::StallSignature() {
   return h;
 }
 
+namespace {
+
+// A game that cannot go on because the league data it needs was never restored (nothing
+// parked, or a damaged block) says that as the cause, not only the stall.
+std::string StallCause() {
+  const char* problem = LowMem_RestoreProblem();
+  return *problem ? std::string("The game cannot be played: ") + problem + " (park a league with mkleague --park)\n"
+                  : std::string();
+}
+
+}  // namespace
+
 void CDirector::StallCheck(float dt) {
   const uint64_t progress = (static_cast<uint64_t>(world->ScoreboardWordGet()) << 32) ^
                             static_cast<uint64_t>(world->InningGet()) << 16 ^
@@ -303,9 +316,9 @@ void CDirector::StallCheck(float dt) {
     progressTime += dt;
     if (progressTime >= kNoProgressSeconds) {
       plat::Halt("The game cannot go on: no pitch counted, no out, run, batter or half-inning for %.0f s "
-                 "(director state %d, play state %d, inning %d)\n",
+                 "(director state %d, play state %d, inning %d)\n%s",
                  static_cast<double>(progressTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
-                 world->InningGet());
+                 world->InningGet(), StallCause().c_str());
     }
   }
   const uint64_t sig = StallSignature();
@@ -317,9 +330,9 @@ void CDirector::StallCheck(float dt) {
   stallTime += dt;
   if (stallTime >= kStallSeconds) {
     plat::Halt("The game cannot go on: nothing has changed for %.0f s (director state %d, play state %d, "
-               "game state %d, inning %d, ball flags 0x%x, ball held %d)\n",
+               "game state %d, inning %d, ball flags 0x%x, ball held %d)\n%s",
                static_cast<double>(stallTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
                gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet(),
-               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool());
+               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool(), StallCause().c_str());
   }
 }

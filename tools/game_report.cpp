@@ -104,15 +104,15 @@ void Innings(std::string* out) {
   }
 }
 
-void BattingLine(std::string* out, const char* name, PlayerStats* s) {
-  Add(out, "  %-22.22s %3d %3d %3d %3d %3d %3d %3d %3d %3d\n", name, s->Batting(kAtBats), s->Batting(kRuns),
+void BattingLine(std::string* out, int id, const char* name, PlayerStats* s) {
+  Add(out, "  %3d %-18.18s %3d %3d %3d %3d %3d %3d %3d %3d %3d\n", id, name, s->Batting(kAtBats), s->Batting(kRuns),
       s->Batting(kHits), s->Batting(kDoubles), s->Batting(kTriples), s->Batting(kHomeRuns),
       s->Batting(kRunsBattedIn), s->Batting(kWalks), s->Batting(kStrikeOuts));
 }
 
-void PitchingLine(std::string* out, const char* name, PlayerStats* s) {
+void PitchingLine(std::string* out, int id, const char* name, PlayerStats* s) {
   const int outs = s->Pitching(kOuts);
-  Add(out, "  %-22.22s %3d.%d %3d %3d %3d %3d %3d %3d\n", name, outs / 3, outs % 3, s->Pitching(kPitchHits),
+  Add(out, "  %3d %-18.18s %3d.%d %3d %3d %3d %3d %3d %3d\n", id, name, outs / 3, outs % 3, s->Pitching(kPitchHits),
       s->Pitching(kPitchRuns), s->Pitching(kEarnedRuns), s->Pitching(kPitchWalks), s->Pitching(kPitchStrikeOuts),
       s->Pitching(kPitchHomeRuns));
 }
@@ -287,6 +287,13 @@ std::string BooksCheck() {
   return out;
 }
 
+bool GamePlayed() {
+  const Sums sums[2] = {SideSums(0), SideSums(1)};
+  for (const Sums& s : sums)
+    if (s.batting[kPlateAppearances] > 0 || s.pitching[kOuts] > 0) return true;
+  return false;
+}
+
 std::string GameText() {
   std::string out;
   Innings(&out);
@@ -297,7 +304,7 @@ std::string GameText() {
       PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
       if (s != nullptr && s->Batting(kGames) > 0 && (s->Batting(kAtBats) > 0 || s->Batting(kWalks) > 0 || s->Batting(kRuns) > 0 ||
                                                      s->Batting(38) > 0 || s->Batting(41) > 0 || s->Batting(42) > 0)) {
-        BattingLine(&out, PlayerName(id).c_str(), s);
+        BattingLine(&out, id, PlayerName(id).c_str(), s);
       }
     });
     Add(&out, "%-24.24s %5s %3s %3s %3s %3s %3s %3s\n", (TeamName(side) + " pitching").c_str(), "IP", "H", "R",
@@ -306,7 +313,7 @@ std::string GameText() {
       PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
       if (s != nullptr && s->Pitching(kPitchGames) > 0 && s->Pitching(kOuts) + s->Pitching(kPitchHits) +
                                                                 s->Pitching(kPitchWalks) + s->Pitching(kPitchRuns) > 0) {
-        PitchingLine(&out, PlayerName(id).c_str(), s);
+        PitchingLine(&out, id, PlayerName(id).c_str(), s);
       }
     });
   }

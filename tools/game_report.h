@@ -8,7 +8,8 @@
 
 namespace game_report {
 
-// The game of the block in memory (the line score and the two game teams' game lines).
+// The game of the block in memory (the line score and the two game teams' game lines, each
+// player with his id, as lgread ID takes it).
 std::string GameText();
 // One player's season lines (statistics set 1); a message when the id has none.
 std::string SeasonText(int playerId);
@@ -19,5 +20,8 @@ std::string TotalsText();
 // pitchers' lines and the outs of the half-innings. One line per disagreement; empty when
 // the books agree.
 std::string BooksCheck();
+// Whether the block's game has been played at all (a plate appearance or an out booked):
+// a parked game not played yet has no books to check.
+bool GamePlayed();
 
 }  // namespace game_report

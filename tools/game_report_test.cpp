@@ -53,13 +53,22 @@ TEST_F(GameReportTest, LineScoreAndTheGameLinesOfBothSides) {
   const std::string text = game_report::GameText();
   EXPECT_NE(text.find("Otters            2  0  0  0  0  0  0  0  0   2  3  0"), std::string::npos) << text;
   EXPECT_NE(text.find("Herons            0  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
-  EXPECT_NE(text.find("Player                   4   0   2   0   0   1   0   0   0"), std::string::npos) << text;
-  EXPECT_NE(text.find("Player                   9.0   0   0   0   0   7   0"), std::string::npos) << text;
+  // Each line starts with the player's id, as lgread ID takes it.
+  EXPECT_NE(text.find("   10 Player               4   0   2   0   0   1   0   0   0"), std::string::npos) << text;
+  EXPECT_NE(text.find("  111 Player               9.0   0   0   0   0   7   0"), std::string::npos) << text;
   // Players who did not play have no line.
-  EXPECT_EQ(text.find("Player                   0   0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Player               0   0"), std::string::npos) << text;
 }
 
 // A short game shows the innings it played; the home half not needed is marked.
+TEST_F(GameReportTest, AGameNotPlayedYetIsNotPlayed) {
+  EXPECT_FALSE(game_report::GamePlayed());
+  Line(10)->BattingAdd(0, 1);  // in the line-up, but no plate appearance yet
+  EXPECT_FALSE(game_report::GamePlayed());
+  Line(111)->PitchingAdd(24, 1);
+  EXPECT_TRUE(game_report::GamePlayed());
+}
+
 TEST_F(GameReportTest, TheHomeHalfNotPlayedIsMarked) {
   Line(111)->PitchingAdd(24, 9);  // three innings of away outs
   Line(11)->PitchingAdd(24, 6);   // two of home outs: the home side led after the top of the third
@@ -136,6 +145,7 @@ class BooksTest : public GameReportTest {
 };
 
 TEST_F(BooksTest, BooksThatAgreePassAndTheTotalsAddUp) {
+  EXPECT_TRUE(game_report::GamePlayed());
   EXPECT_EQ(game_report::BooksCheck(), "");
   const std::string totals = game_report::TotalsText();
   EXPECT_NE(totals.find("away-home  R 0-1  H 0-2  HR 0-0  BB 0-1  SO 0-0  E 0-0"), std::string::npos) << totals;

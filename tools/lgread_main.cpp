@@ -1,16 +1,19 @@
 // lgread [--totals] [--check] [PLAYER]
 //   prints the game of the league data block parked in the video memory of the state folder
-//   (KORVO_STATE): the line score and each side's batting and pitching lines of that game;
-//   with a player id also his season lines.
+//   (KORVO_STATE): the line score and each side's batting and pitching lines of that game
+//   (each player with his id); with a player id also his season lines.
 //   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors)
 //   --check   only the check of the game's books against each other; the exit status is 1
-//             when they disagree
+//             when they disagree (a parked game not played yet has nothing to check)
+// It only reads: it neither makes the state folder nor takes its lock.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/league_data.h"
+#include "platform/settings.h"
+#include "platform/state_file.h"
+#include "platform/vram.h"
 #include "tools/game_report.h"
 
 namespace {
@@ -26,29 +29,52 @@ int main(int argc, char** argv) {
   bool totals = false, check = false;
   int player = -1;
   for (int i = 1; i < argc; ++i) {
+    uint32_t id = 0;
     if (std::strcmp(argv[i], "--totals") == 0) {
       totals = true;
     } else if (std::strcmp(argv[i], "--check") == 0) {
       check = true;
-    } else if (argv[i][0] >= '0' && argv[i][0] <= '9' && player < 0) {
-      player = std::atoi(argv[i]);
+    } else if (argv[i][0] != '-' && player < 0) {
+      const std::string problem = plat::DecimalProblem(argv[i], &id);
+      if (!problem.empty() || id >= uint32_t(kPlayerCount)) {
+        std::fprintf(stderr, "lgread: player \"%s\": %s\n", argv[i],
+                     problem.empty() ? ("no such player (ids are 0 to " + std::to_string(kPlayerCount - 1) + ")").c_str()
+                                     : problem.c_str());
+        return 2;
+      }
+      player = int(id);
     } else {
       return Usage();
     }
   }
+  plat::StateFilesReadOnly();
+  const std::string state = plat::StateDirIfPresent();
+  if (state.empty()) {
+    std::fprintf(stderr, "lgread: no state folder %s\n", plat::SettingText("KORVO_STATE").empty()
+                                                             ? (plat::ProgramDir() + "/state").c_str()
+                                                             : plat::SettingText("KORVO_STATE").c_str());
+    return 1;
+  }
+  if (!plat::StateFilePresent("vram.bin", plat::kVramSize)) {
+    std::fprintf(stderr, "lgread: no league data block is parked in %s (it has no video memory file)\n", state.c_str());
+    return 1;
+  }
   LowMemBlockDesc desc;
   InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
   if (!LoadLowMemBlock(&desc)) {
-    std::fprintf(stderr, "lgread: no league data block is parked in %s\n",
-                 std::getenv("KORVO_STATE") ? std::getenv("KORVO_STATE") : "the state folder");
+    std::fprintf(stderr, "lgread: %s: %s\n", state.c_str(), LowMem_RestoreProblem());
     return 1;
   }
   if (totals) std::fputs(game_report::TotalsText().c_str(), stdout);
   int status = 0;
   if (check) {
-    const std::string problems = game_report::BooksCheck();
-    std::fputs(problems.empty() ? "books: they agree\n" : ("books:\n" + problems).c_str(), stdout);
-    status = problems.empty() ? 0 : 1;
+    if (!game_report::GamePlayed()) {
+      std::fputs("books: the parked game has not been played yet\n", stdout);
+    } else {
+      const std::string problems = game_report::BooksCheck();
+      std::fputs(problems.empty() ? "books: they agree\n" : ("books:\n" + problems).c_str(), stdout);
+      status = problems.empty() ? 0 : 1;
+    }
   }
   if (!totals && !check) std::fputs(game_report::GameText().c_str(), stdout);
   if (player >= 0) {
