@@ -10,6 +10,7 @@
 #include "core/diamond.h"
 #include "models/anim_channel.h"
 #include "models/anim_man.h"
+#include "tools/file_out.h"
 
 namespace animset {
 namespace {
@@ -681,12 +682,7 @@ bool WriteSampleSet(const std::string& root, std::string* error) {
     const std::filesystem::path path = std::filesystem::path(root) / f.path;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
-    if (!out) {
-      if (error) *error = "cannot write " + path.string();
-      return false;
-    }
+    if (!tools::WriteFileWhole(path.string(), f.bytes.data(), f.bytes.size(), error)) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/file_out.h"
 #include "vevuz/src/bacamera.h"
 
 namespace clumpfile {
@@ -153,10 +154,7 @@ std::vector<uint8_t> StreamBytes(const std::function<bool(Stream*)>& write) {
 
 bool BytesFileWrite(const std::vector<uint8_t>& bytes, const char* path) {
   if (bytes.empty()) return false;
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return tools::WriteFileWhole(path, bytes.data(), bytes.size(), nullptr);
 }
 
 std::vector<uint8_t> ClumpBytes(RpClumpObj* clump) {

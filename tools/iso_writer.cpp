@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/file_out.h"
+
 namespace tools {
 namespace {
 
@@ -246,8 +248,10 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
   }
   const uint32_t totalSectors = next;
 
-  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(outPath.c_str(), "wb"), std::fclose);
-  if (!out) return Fail(error, "cannot write " + outPath);
+  // Written beside the target and renamed over it at the end: a failed write keeps the
+  // image that was there.
+  FileOut out(outPath);
+  if (!out.get()) return Fail(error, out.error());
   FILE* f = out.get();
   std::vector<uint8_t> sector(kSector);
   auto flush = [&]() { bool ok = WriteAll(f, sector.data(), kSector); std::fill(sector.begin(), sector.end(), 0); return ok; };
@@ -340,8 +344,7 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
     }
     if (!Pad(f, l.size)) return Fail(error, "write failed");
   }
-  if (std::fflush(f) != 0) return Fail(error, "write failed");
-  return true;
+  return out.Commit(error);
 }
 
 }  // namespace tools

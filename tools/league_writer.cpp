@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/player_ratings.h"
+#include "tools/file_out.h"
 
 namespace league {
 namespace {
@@ -321,11 +322,7 @@ void Build() {
 
 namespace {
 bool WriteWhole(const std::filesystem::path& path, const void* data, size_t n, std::string* error) {
-  FILE* f = std::fopen(path.string().c_str(), "wb");
-  bool ok = f && std::fwrite(data, 1, n, f) == n;
-  if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) *error = "cannot write " + path.string();
-  return ok;
+  return tools::WriteFileWhole(path.string(), data, n, error);
 }
 
 bool MakeDir(const std::filesystem::path& dir, std::string* error) {

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!tools::IsoAddFolder(root, argv[2], &error) ||
       !tools::IsoWrite(root, argv[1], argc == 4 ? argv[3] : "KORVO", &error)) {
+    // The image is written whole or not at all: a failure leaves what was at OUT.ISO.
     std::fprintf(stderr, "mkiso: %s\n", error.c_str());
-    std::remove(argv[1]);
     return 1;
   }
   return 0;

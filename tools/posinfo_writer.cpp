@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/file_out.h"
+
 namespace posinfo {
 
 namespace {
@@ -49,18 +51,7 @@ std::vector<uint8_t> FileMake(int count) {
 
 bool WriteFile(const std::string& path, int count, std::string* error) {
     const std::vector<uint8_t> bytes = FileMake(count);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = "cannot create " + path;
-        return false;
-    }
-    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const bool closed = std::fclose(f) == 0;
-    if (written != bytes.size() || !closed) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return tools::WriteFileWhole(path, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace posinfo

@@ -38,7 +38,7 @@ TEST(PosInfoWriterTest, WritesThirtySixRecordsThatReadBack) {
 TEST(PosInfoWriterTest, UnwritablePathIsReported) {
     std::string error;
     EXPECT_FALSE(posinfo::WriteFile("/nonexistent-dir/x/PosInfo.bin", 1, &error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos);
+    EXPECT_NE(error.find("cannot write /nonexistent-dir/x/PosInfo.bin"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/tga.h"
+#include "tools/file_out.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/batextur.h"

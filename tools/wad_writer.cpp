@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/file.h"
+#include "tools/file_out.h"
 
 namespace wad {
 
@@ -73,17 +74,7 @@ bool Build(const std::vector<Entry>& entries, std::vector<uint8_t>* out, std::st
 bool WriteFile(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
   std::vector<uint8_t> image;
   if (!Build(entries, &image, error)) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  f.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-  if (!f) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return tools::WriteFileWhole(path, image.data(), image.size(), error);
 }
 
 bool CollectTree(const std::string& root, std::vector<Entry>* out, std::string* error) {
