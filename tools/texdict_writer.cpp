@@ -78,6 +78,20 @@ bool Build(const std::string& folder, const std::vector<Source>& sources, std::v
   RwImageSearchPathSet(path.c_str());
   bool ok = true;
   for (const Source& s : sources) {
+    // A picture with no pixels makes a texture that cannot be drawn; refused by name.
+    {
+      std::ifstream in(path + s.name + ".tga", std::ios::binary);
+      uint8_t header[18] = {};
+      if (in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
+        if (width == 0 || height == 0) {
+          *error = "picture " + path + s.name + ".tga is " + std::to_string(width) + " x " + std::to_string(height) +
+                   ": a picture needs at least one pixel";
+          ok = false;
+          break;
+        }
+      }
+    }
     RwTextureMipmapSet(s.mipmapped);
     RwTextureAutoMipSet(s.mipmapped);
     Texture* t = RwTextureObtain(s.name.c_str(), s.mask.c_str());
@@ -112,13 +126,7 @@ bool WriteFile(const std::string& path, const std::string& folder, const std::ve
                std::string* error) {
   std::vector<uint8_t> bytes;
   if (!Build(folder, sources, &bytes, error)) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return tools::WriteFileWhole(path, bytes.data(), bytes.size(), error);
 }
 
 std::vector<uint8_t> TgaImage(int32_t width, int32_t height, const std::vector<uint32_t>& rgba) {

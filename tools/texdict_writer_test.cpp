@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vevuz/src/baimage.h"
@@ -84,6 +85,18 @@ TEST_F(TexDictWriter, MissingPictureIsReported) {
   std::string error;
   EXPECT_FALSE(texdict::Build(folder, {{"absent", "", 0x1101, false}}, &bytes, &error));
   EXPECT_NE(error.find("absent.tga"), std::string::npos);
+}
+
+TEST_F(TexDictWriter, APictureWithoutPixelsIsRefused) {
+  for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}}) {
+    Picture("empty", w, h, {});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(texdict::Build(folder, {{"empty", "", 0x1101, false}}, &bytes, &error)) << w << " x " << h;
+    EXPECT_NE(error.find("empty.tga is " + std::to_string(w) + " x " + std::to_string(h) + ": a picture needs"),
+              std::string::npos)
+        << error;
+  }
 }
 
 }  // namespace
