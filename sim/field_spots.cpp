@@ -213,19 +213,57 @@ int PosInfo::Load(int n) {
     return LoadFrom(file, kFileName, n);
 }
 
+namespace {
+
+// Where a record's coordinates can be: finite and within 1,000 ft of home plate.
+bool OnTheGrounds(const float* v, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > 1000.0f) return false;
+    return true;
+}
+
+}  // namespace
+
 int PosInfo::LoadFrom(File* file, const char* name, int n) {
-    // The records are read straight into a table of 36: at most 7,200 bytes.
-    static uint8_t records[kRecordsMax * kRecordSize];
+    // The records are read into a table of 36 and one more byte, so that a longer file
+    // shows: at most 7,201 bytes.
+    static uint8_t records[kRecordsMax * kRecordSize + 1];
     std::memset(records, 0, sizeof(records));
-    const int read = File::Read(records, kRecordSize, kRecordsMax, file);
+    const int bytes = File::Read(records, 1, static_cast<int>(sizeof(records)), file);
     File::Close(file);
-    // No whole record, or none for this stadium: the match goes on with the zero record.
+    const int read = bytes / kRecordSize;
+    std::memset(&stadium, 0, sizeof(stadium));
+    // A file that cannot be right is refused as a whole, with what is wrong with it; the
+    // match then goes on with the zero record, as with no record for the stadium.
+    if (bytes > kRecordsMax * kRecordSize) {
+        std::printf("ERROR -> %s holds more than %d records: not a position file!\n", name, kRecordsMax);
+        return 0;
+    }
+    if (bytes % kRecordSize != 0 && read >= 1) {
+        std::printf("ERROR -> %s is %d bytes, not a whole number of %d-byte records!\n", name, bytes, kRecordSize);
+        return 0;
+    }
     if (read < 1 || n < 0 || n >= read) {
-        std::memset(&stadium, 0, sizeof(stadium));
         std::printf("ERROR -> No data found in %s!\n", name);
         return 0;
     }
-    std::memcpy(&stadium, records + n * kRecordSize, sizeof(stadium));
+    PosInfoRecord record;
+    std::memcpy(&record, records + n * kRecordSize, sizeof(record));
+    const struct {
+        const char* what;
+        const float* v;
+        int count;
+    } used[] = {{"home dugout", record.homeDugout, 6},
+                {"away dugout", record.awayDugout, 6},
+                {"home waiting point", record.homeWaiting, 3},
+                {"away waiting point", record.awayWaiting, 3}};
+    for (const auto& u : used) {
+        if (!OnTheGrounds(u.v, u.count)) {
+            std::printf("ERROR -> %s: stadium %d's %s is not on the grounds!\n", name, n, u.what);
+            return 0;
+        }
+    }
+    stadium = record;
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -146,31 +147,49 @@ TEST_F(FieldSpotsTest, PosInfoRecordsFromTheWriter) {
 
 TEST_F(FieldSpotsTest, PosInfoFailuresKeepTheZeroRecord) {
     const std::vector<uint8_t> one = posinfo::FileMake(1);
+    std::vector<uint8_t> many = posinfo::FileMake(posinfo::kStadiumCount);
+    many.resize(many.size() + 200);  // a 37th record
+    auto withFloat = [&](int offset, float v) {
+        std::vector<uint8_t> bytes = one;
+        std::memcpy(bytes.data() + offset, &v, 4);
+        return bytes;
+    };
+    const std::string none = "ERROR -> No data found in data/stadiums/PosInfo.bin!\n";
     struct Case {
         const char* what;
-        int size;       // bytes of the file offered
+        std::vector<uint8_t> file;
+        int size;  // bytes of the file offered
         int stadium;
-        int result;
+        std::string message;  // empty: loaded
     } cases[] = {
-        {"one record, stadium 0", 200, 0, 1},
-        {"one record, stadium 1", 200, 1, 0},   // no record for it
-        {"short file", 199, 0, 0},
-        {"empty file", 0, 0, 0},
-        {"negative stadium", 200, -1, 0},
+        {"one record, stadium 0", one, 200, 0, ""},
+        {"one record, stadium 1", one, 200, 1, none},  // no record for it
+        {"short file", one, 199, 0, none},
+        {"empty file", one, 0, 0, none},
+        {"negative stadium", one, 200, -1, none},
+        {"a record and a part", many, 300, 0,
+         "ERROR -> data/stadiums/PosInfo.bin is 300 bytes, not a whole number of 200-byte records!\n"},
+        {"37 records", many, int(many.size()), 0,
+         "ERROR -> data/stadiums/PosInfo.bin holds more than 36 records: not a position file!\n"},
+        {"dugout not a number", withFloat(36, std::nanf("")), 200, 0,
+         "ERROR -> data/stadiums/PosInfo.bin: stadium 0's home dugout is not on the grounds!\n"},
+        {"dugout far away", withFloat(92, -1.0e6f), 200, 0,
+         "ERROR -> data/stadiums/PosInfo.bin: stadium 0's away dugout is not on the grounds!\n"},
+        {"waiting point infinite", withFloat(148, INFINITY), 200, 0,
+         "ERROR -> data/stadiums/PosInfo.bin: stadium 0's away waiting point is not on the grounds!\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         PosInfo::stadium.homeWaiting[0] = 123.0f;  // left over from an earlier load
-        File* f = File::OpenMemory(one.data(), k.size);
+        File* f = File::OpenMemory(k.file.data(), k.size);
         ASSERT_NE(f, nullptr);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(PosInfo::LoadFrom(f, "data/stadiums/PosInfo.bin", k.stadium), k.result);
+        EXPECT_EQ(PosInfo::LoadFrom(f, "data/stadiums/PosInfo.bin", k.stadium), k.message.empty() ? 1 : 0);
         const std::string out = testing::internal::GetCapturedStdout();
-        if (k.result) {
-            EXPECT_EQ(out, "");
-            EXPECT_EQ(std::memcmp(&PosInfo::stadium, one.data(), 200), 0);
+        EXPECT_EQ(out, k.message);
+        if (k.message.empty()) {
+            EXPECT_EQ(std::memcmp(&PosInfo::stadium, k.file.data(), 200), 0);
         } else {
-            EXPECT_EQ(out, "ERROR -> No data found in data/stadiums/PosInfo.bin!\n");
             const PosInfoRecord zero{};
             EXPECT_EQ(std::memcmp(&PosInfo::stadium, &zero, 200), 0);
         }
