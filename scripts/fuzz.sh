@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang, writes each target's seed corpus with the
 # system's own writers, and runs each target for a bounded time. Any crash fails.
-#   KORVO_FUZZ_SECONDS  seconds per target (default 30)
+# Prints one line per target (runs, coverage, result); the targets' own output goes to
+# build/fuzz/<target>.log, named on a failure.
+#   KORVO_FUZZ_SECONDS  seconds per target (default 20: ten targets stay within about
+#                       four minutes of fuzzing on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/fuzz
-seconds=${KORVO_FUZZ_SECONDS:-30}
+seconds=${KORVO_FUZZ_SECONDS:-20}
 jobs=$(nproc 2>/dev/null || echo 2)
 # Undefined behaviour found while fuzzing stops the run like a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -25,19 +28,26 @@ if ! cmake --build "$build" -j "$jobs" --target $targets >"$build/build.log" 2>&
   exit 1
 fi
 
+# Each target's own output goes to its log; one line per target here.
 for t in $targets; do
   corpus="$build/corpus/$t"
+  log="$build/$t.log"
   rm -rf "$corpus"
   mkdir -p "$corpus"
   # A target that knows KORVO_FUZZ_SEEDS writes its seeds and ends; -runs=0 keeps any
   # other target from fuzzing here.
   KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 >/dev/null 2>&1 || true
-  echo "fuzz: $t for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix="$build/" "$corpus" 2>"$build/$t.log" || {
-    tail -n 60 "$build/$t.log"
-    echo "fuzz: $t FAILED (log: $build/$t.log)"
+  seeds=$(ls "$corpus" | wc -l)
+  status=0
+  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/" "$corpus" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
+  if [ "$status" != 0 ]; then
+    echo "fuzz: $t FAILED after ${runs:-?} runs, coverage ${cov:-?}, $seeds seeds (log: $log)"
+    grep -m 3 -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | sed 's/^/  /'
     exit 1
-  }
+  fi
+  echo "fuzz: $t clean: ${runs:-?} runs in ${seconds}s, coverage ${cov:-?}, $seeds seeds"
 done
-echo "fuzz: all targets clean"
+echo "fuzz: all targets clean (logs: $build/*.log)"
