@@ -41,7 +41,7 @@ for t in $targets; do
   status=0
   "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/" "$corpus" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_executed_units: *//p' "$log" | tail -n 1)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
   if [ "$status" != 0 ]; then
     echo "fuzz: $t FAILED after ${runs:-?} runs, coverage ${cov:-?}, $seeds seeds (log: $log)"
