@@ -65,7 +65,7 @@ Gs g;
 
 // ---- video memory -----------------------------------------------------------------------
 
-uint32_t BitsPerPixel(uint32_t psm) {
+[[gnu::always_inline]] inline uint32_t BitsPerPixel(uint32_t psm) {
   switch (psm) {
     case kPsmCt16:
     case kPsmCt16s:
@@ -88,27 +88,27 @@ uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, 
 // Video memory, looked up once per entry into the processor (the mapping can change
 // between calls: tests release it and a new program maps it again).
 uint8_t* g_mem = nullptr;
-uint8_t* Mem() { return g_mem; }
+[[gnu::always_inline]] inline uint8_t* Mem() { return g_mem; }
 void MemRefresh() { g_mem = VramBase(); }
 
-uint32_t Load32(uint32_t at) {
+[[gnu::always_inline]] inline uint32_t Load32(uint32_t at) {
   uint32_t v;
   std::memcpy(&v, Mem() + (at & (kVramSize - 4)), 4);
   return v;
 }
-void Save32(uint32_t at, uint32_t v) { std::memcpy(Mem() + (at & (kVramSize - 4)), &v, 4); }
-uint32_t Load16(uint32_t at) {
+[[gnu::always_inline]] inline void Save32(uint32_t at, uint32_t v) { std::memcpy(Mem() + (at & (kVramSize - 4)), &v, 4); }
+[[gnu::always_inline]] inline uint32_t Load16(uint32_t at) {
   uint16_t v;
   std::memcpy(&v, Mem() + (at & (kVramSize - 2)), 2);
   return v;
 }
-void Save16(uint32_t at, uint32_t v) {
+[[gnu::always_inline]] inline void Save16(uint32_t at, uint32_t v) {
   uint16_t s = static_cast<uint16_t>(v);
   std::memcpy(Mem() + (at & (kVramSize - 2)), &s, 2);
 }
 
 // A pixel at a bit address (PixelBit), read and written in its format.
-uint32_t FetchAt(uint32_t psm, uint32_t bit) {
+[[gnu::always_inline]] inline uint32_t FetchAt(uint32_t psm, uint32_t bit) {
   uint32_t at = bit / 8;
   if (BitsPerPixel(psm) == 16) return Load16(at);
   switch (psm) {
@@ -130,7 +130,7 @@ uint32_t FetchAt(uint32_t psm, uint32_t bit) {
   }
 }
 
-void StoreAt(uint32_t psm, uint32_t bit, uint32_t value) {
+[[gnu::always_inline]] inline void StoreAt(uint32_t psm, uint32_t bit, uint32_t value) {
   uint32_t at = bit / 8;
   if (BitsPerPixel(psm) == 16) {
     Save16(at, value);
@@ -252,6 +252,14 @@ uint32_t ZMax(uint32_t zpsm) {
   }
 }
 
+struct Frag {
+  int r, g, b, a;
+  uint32_t z;
+  float u, v;  // texels
+  int f;
+  float q = 1.0f;  // for the level of detail
+};
+
 // One mip level of the texture: where it lies, its size and its clamp region, all at
 // the level's scale.
 struct TexLevel {
@@ -289,6 +297,8 @@ struct Pipe {
   int fix;
   bool dither, colClamp, fba;
   uint64_t dimx;
+  uint32_t (*texture)(const Pipe&, const Frag&);
+  void (*plot)(const Pipe&, int, int, Frag&);
 };
 
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
@@ -355,6 +365,8 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.dimx = g.regs[kGsDimx];
   p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
   p.fba = Bits(c.fba, 0, 1);
+  p.texture = nullptr;
+  p.plot = nullptr;
   return p;
 }
 
@@ -377,13 +389,18 @@ int FloorInt(float x) {
   return int(std::floor(x));
 }
 
-// A texel of a mip level as 0xAABBGGRR.
+// A format the drawing code is specialised for, or any format (read from the state).
+constexpr uint32_t kAnyPsm = 0xFF;
+
+// A texel of a mip level as 0xAABBGGRR, for texture format T (kAnyPsm: the state's).
+template <uint32_t T>
 uint32_t Texel(const Pipe& p, int u, int v, int level) {
+  const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
   const TexLevel& l = p.levels[level];
   u = Wrap(u, p.umode, l.tw, l.umin, l.umax);
   v = Wrap(v, p.vmode, l.th, l.vmin, l.vmax);
-  const uint32_t raw = FetchAt(p.tpsm, GsPixelBitAddress(p.tpsm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
-  switch (p.tpsm) {
+  const uint32_t raw = FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
+  switch (psm) {
     case kPsmCt32: return raw;
     case kPsmCt24: {
       const uint32_t a = (p.aem && raw == 0) ? 0 : p.ta0;
@@ -399,18 +416,19 @@ uint32_t Texel(const Pipe& p, int u, int v, int level) {
   }
 }
 
+template <uint32_t T>
 uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
     u = std::ldexp(u, -level);
     v = std::ldexp(v, -level);
   }
-  if (!linear) return Texel(p, FloorInt(u), FloorInt(v), level);
+  if (!linear) return Texel<T>(p, FloorInt(u), FloorInt(v), level);
   u -= 0.5f;
   v -= 0.5f;
   const int u0 = FloorInt(u), v0 = FloorInt(v);
   const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
-  const uint32_t p0 = Texel(p, u0, v0, level), p1 = Texel(p, u0 + 1, v0, level), p2 = Texel(p, u0, v0 + 1, level),
-                 p3 = Texel(p, u0 + 1, v0 + 1, level);
+  const uint32_t p0 = Texel<T>(p, u0, v0, level), p1 = Texel<T>(p, u0 + 1, v0, level),
+                 p2 = Texel<T>(p, u0, v0 + 1, level), p3 = Texel<T>(p, u0 + 1, v0 + 1, level);
   uint32_t out = 0;
   for (int ch = 0; ch < 32; ch += 8) {
     const int a = (p0 >> ch) & 255, b = (p1 >> ch) & 255, cc = (p2 >> ch) & 255, d = (p3 >> ch) & 255;
@@ -420,13 +438,6 @@ uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   return out;
 }
 
-struct Frag {
-  int r, g, b, a;
-  uint32_t z;
-  float u, v;  // texels
-  int f;
-  float q = 1.0f;  // for the level of detail
-};
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
   uint32_t out = 0;
@@ -441,18 +452,36 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
 // The texture colour with the level of detail: LOD = K with a fixed K, else
 // log2(1 / Q) x 2^L + K; at or below 0 the magnification filter on level 0, above it the
 // minification filter, whose modes 2-5 pick or blend mip levels up to the maximum level.
+template <uint32_t T>
 uint32_t TextureColour(const Pipe& p, const Frag& f) {
   float lod = p.lodK;
   if (!p.lodFixed && f.q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * p.lodScale;
-  if (lod <= 0.0f) return Sample(p, f.u, f.v, p.magLinear, 0);
+  if (lod <= 0.0f) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
   const uint32_t mode = p.mmin;
   const bool linear = mode == 1 || mode == 4 || mode == 5;
   const int top = p.top;
-  if (mode < 2 || top == 0) return Sample(p, f.u, f.v, linear, 0);
-  if (mode == 2 || mode == 4) return Sample(p, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
+  if (mode < 2 || top == 0) return Sample<T>(p, f.u, f.v, linear, 0);
+  if (mode == 2 || mode == 4) return Sample<T>(p, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
   const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
-  const uint32_t a = Sample(p, f.u, f.v, linear, l0);
-  return l1 == l0 ? a : Mix(a, Sample(p, f.u, f.v, linear, l1), lod - float(int(lod)));
+  const uint32_t a = Sample<T>(p, f.u, f.v, linear, l0);
+  return l1 == l0 ? a : Mix(a, Sample<T>(p, f.u, f.v, linear, l1), lod - float(int(lod)));
+}
+
+// The texture colour routine for a format: specialised for each texture format.
+using TextureFn = uint32_t (*)(const Pipe&, const Frag&);
+TextureFn TextureFor(uint32_t psm) {
+  switch (psm) {
+    case kPsmCt32: return TextureColour<kPsmCt32>;
+    case kPsmCt24: return TextureColour<kPsmCt24>;
+    case kPsmCt16: return TextureColour<kPsmCt16>;
+    case kPsmCt16s: return TextureColour<kPsmCt16s>;
+    case kPsmT8: return TextureColour<kPsmT8>;
+    case kPsmT4: return TextureColour<kPsmT4>;
+    case kPsmT8h: return TextureColour<kPsmT8h>;
+    case kPsmT4hl: return TextureColour<kPsmT4hl>;
+    case kPsmT4hh: return TextureColour<kPsmT4hh>;
+    default: return TextureColour<kAnyPsm>;
+  }
 }
 
 bool AlphaPasses(uint32_t method, int a, int ref) {
@@ -468,7 +497,11 @@ bool AlphaPasses(uint32_t method, int a, int ref) {
   }
 }
 
+// A pixel, for frame format F (kAnyPsm: the state's).
+template <uint32_t F>
 void Plot(const Pipe& p, int x, int y, Frag& f) {
+  const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
+  const bool sixteen = F == kAnyPsm ? p.sixteen : (F == kPsmCt16 || F == kPsmCt16s);
   // Scissor (inclusive) in window coordinates.
   if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
   if (!p.frameOk) return;
@@ -476,7 +509,7 @@ void Plot(const Pipe& p, int x, int y, Frag& f) {
 
   // Texture and the texture function.
   if (p.textured) {
-    const uint32_t t = TextureColour(p, f);
+    const uint32_t t = p.texture(p, f);
     const int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
     switch (p.tfx) {
       case 0:
@@ -519,15 +552,15 @@ void Plot(const Pipe& p, int x, int y, Frag& f) {
   // Destination colour: read only when blending, the destination alpha test, a write
   // mask or a partial write needs it.
   const bool blend = p.abe && !(p.pabe && f.a < 0x80);
-  const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || p.fpsm == kPsmCt24;
-  const uint32_t fbit = GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
-  const uint32_t old = needOld ? FetchAt(p.fpsm, fbit) : 0;
+  const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
+  const uint32_t fbit = GsPixelBitAddress(fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+  const uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
   uint32_t dest;
-  if (p.sixteen) dest = From16(old);
-  else if (p.fpsm == kPsmCt24) dest = old | 0x80000000u;
+  if (sixteen) dest = From16(old);
+  else if (fpsm == kPsmCt24) dest = old | 0x80000000u;
   else dest = old;
   if (p.date) {
-    const bool set = p.sixteen ? (old & 0x8000) != 0 : (dest >> 31) != 0;
+    const bool set = sixteen ? (old & 0x8000) != 0 : (dest >> 31) != 0;
     if (set != p.datm) return;
   }
 
@@ -569,17 +602,25 @@ void Plot(const Pipe& p, int x, int y, Frag& f) {
   if (writeFrame) {
     uint32_t mask = p.fbmsk;
     if (!writeAlpha) mask |= 0xFF000000u;
-    if (p.sixteen) {
+    if (sixteen) {
       const uint32_t m16 = To16(mask & 255, (mask >> 8) & 255, (mask >> 16) & 255, int(mask >> 24));
       const uint32_t px = To16(r, gr, b, a);
-      StoreAt(p.fpsm, fbit, (px & ~m16) | (old & m16));
+      StoreAt(fpsm, fbit, (px & ~m16) | (old & m16));
     } else {
       const uint32_t px = Pack(r, gr, b, a);
-      StoreAt(p.fpsm, fbit, (px & ~mask) | (old & mask));
+      StoreAt(fpsm, fbit, (px & ~mask) | (old & mask));
     }
   }
   if (writeZ)
     StoreAt(p.zpsm, zbit != ~0u ? zbit : GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)), z);
+}
+
+// The pipeline of a primitive with its specialised routines.
+Pipe PipeFor(const Ctx& c, uint64_t prim) {
+  Pipe p = PipeMake(c, prim);
+  if (p.textured) p.texture = TextureFor(p.tpsm);
+  p.plot = p.fpsm == kPsmCt32 ? Plot<kPsmCt32> : Plot<kAnyPsm>;
+  return p;
 }
 
 // ---- primitives -------------------------------------------------------------------------
@@ -652,7 +693,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
   if (px0 >= px1 || py0 >= py1) return;
-  const Pipe p = PipeMake(c, prim);
+  const Pipe p = PipeFor(c, prim);
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
@@ -677,7 +718,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
     }
     for (int x = px0; x < px1; ++x) {
       Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[size_t(x - px0)] : 0.0f, v, b.f};
-      Plot(p, x, y, f);
+      p.plot(p, x, y, f);
     }
   }
 }
@@ -686,12 +727,13 @@ void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   float u, w, q;
   TexCoords(prim, c, v, &u, &w, &q);
   Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
-  Plot(PipeMake(c, prim), (v.x + 8) >> 4, (v.y + 8) >> 4, f);
+  const Pipe p = PipeFor(c, prim);
+  p.plot(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const bool gouraud = Bits(prim, 3, 1);
-  const Pipe p = PipeMake(c, prim);
+  const Pipe p = PipeFor(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
   float ua, va, qa, ub, vb, qb;
@@ -706,7 +748,7 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
     float q = lerp(qa, qb);
     Frag f{lerpi(a.r, b.r), lerpi(a.g, b.g), lerpi(a.b, b.b), lerpi(a.a, b.a),
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
-    Plot(p, x, y, f);
+    p.plot(p, x, y, f);
   }
 }
 
@@ -736,7 +778,7 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (px0 >= px1 || py0 >= py1) return;
-  const Pipe p = PipeMake(c, prim);
+  const Pipe p = PipeFor(c, prim);
   const bool gouraud = Bits(prim, 3, 1);
   const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
@@ -809,7 +851,7 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
         }
         if (p.fog) f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
       }
-      Plot(p, int(x), y, f);
+      p.plot(p, int(x), y, f);
     }
   }
 }
