@@ -1,9 +1,14 @@
 // The host graphics processor on one core: frames per second of a full-screen clear with
-// its presentation, and of a screen of textured sprites and Gouraud triangles.
+// its presentation, and of a screen of textured sprites and Gouraud triangles; beside it
+// the same screen's arithmetic in plain loops over linear buffers, the yardstick the
+// processor's drawing is measured against (their ratio is measured in one run).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,13 +16,18 @@
 #include <vector>
 
 #include "platform/gpu/gs.h"
+#include "platform/gpu/gsmem.h"
 #include "platform/vram.h"
 
 namespace {
 
 using namespace plat;
 
-constexpr uint32_t kWidth = 640, kHeight = 448, kTexBlock = 860160 / 64;
+constexpr uint32_t kWidth = 640, kHeight = 448, kTexBlock = 860160 / 64, kClutBlock = kTexBlock + 64;
+
+// The texture's index of texel (x, y) and the palette's colour of index i.
+uint8_t TexelIndex(uint32_t x, uint32_t y) { return uint8_t((y * 64 + x) * 7); }
+uint32_t PaletteColour(uint32_t i) { return 0x80000000u | i * 0x010203u; }
 
 struct Screen {
   Screen() {
@@ -33,14 +43,17 @@ struct Screen {
     GsRegisterWrite(kGsTest1, 1 | 5 << 1 | 0x40 << 4 | 1ull << 16 | 2ull << 17);
     GsRegisterWrite(kGsAlpha1, 0x44);
     GsDisplaySet(GsDisplay{140, kWidth / 64, kPsmCt32, kWidth, kHeight});
-    // A 64 x 64 texture of 8-bit indices with a 256-entry palette.
-    std::vector<uint8_t> texels(64 * 64);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 7);
+    // A 64 x 64 texture of 8-bit indices with a 256-entry palette, laid out as the
+    // processor reads a palette: a 16 x 16 rectangle at buffer width 1, entries 8-15 and
+    // 16-23 of every 32 changing places.
     for (uint32_t y = 0; y < 64; ++y)
-      for (uint32_t x = 0; x < 64; ++x) GsPixelStore(kPsmT8, kTexBlock, 1, x, y, texels[y * 64 + x]);
-    for (uint32_t i = 0; i < 256; ++i) GsPixelStore(kPsmCt32, kTexBlock + 64, 4, i, 0, 0x80000000u | i * 0x010203u);
+      for (uint32_t x = 0; x < 64; ++x) GsPixelStore(kPsmT8, kTexBlock, 1, x, y, TexelIndex(x, y));
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint32_t stored = (i & ~0x18u) | ((i & 8) << 1) | ((i & 0x10) >> 1);
+      GsPixelStore(kPsmCt32, kClutBlock, 1, stored % 16, stored / 16, PaletteColour(i));
+    }
     GsRegisterWrite(kGsTex0_1, uint64_t(kTexBlock) | 1ull << 14 | uint64_t(kPsmT8) << 20 | 6ull << 26 | 6ull << 30 |
-                                   1ull << 34 | uint64_t(kTexBlock + 64) << 37 | 1ull << 61);
+                                   1ull << 34 | uint64_t(kClutBlock) << 37 | 1ull << 61);
     GsRegisterWrite(kGsTex1_1, 1 << 5);
   }
   ~Screen() {
@@ -80,34 +93,152 @@ void FullScreenClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(FullScreenClearAndPresent)->Unit(benchmark::kMillisecond);
 
-// 300 textured, blended sprites of 32 x 32 and 600 Gouraud triangles over the screen.
+// The screen: 300 textured, blended sprites of 32 x 32 and 600 Gouraud triangles.
+struct SpriteAt {
+  int x, y;
+};
+SpriteAt SpritePlace(int i) { return {(i * 37) % int(kWidth - 32), (i * 53) % int(kHeight - 32)}; }
+SpriteAt TrianglePlace(int i) { return {(i * 29) % int(kWidth - 40), (i * 31) % int(kHeight - 40)}; }
+
+void ScreenDraw() {
+  Clear();
+  GsRegisterWrite(kGsPrim, kGsSprite | 1 << 4 | 1 << 6 | 1 << 8);
+  for (int i = 0; i < 300; ++i) {
+    const SpriteAt p = SpritePlace(i);
+    GsRegisterWrite(kGsRgbaq, Rgba(128, 128, 128, 96));
+    GsRegisterWrite(kGsUv, 0);
+    Vertex(p.x, p.y, 1000);
+    GsRegisterWrite(kGsUv, uint64_t(64 * 16) | uint64_t(64 * 16) << 16);
+    Vertex(p.x + 32, p.y + 32, 1000);
+  }
+  GsRegisterWrite(kGsPrim, kGsTriangle | 1 << 3);
+  for (int i = 0; i < 600; ++i) {
+    const SpriteAt p = TrianglePlace(i);
+    GsRegisterWrite(kGsRgbaq, Rgba(255, 0, 0, 128));
+    Vertex(p.x, p.y, 2000);
+    GsRegisterWrite(kGsRgbaq, Rgba(0, 255, 0, 128));
+    Vertex(p.x + 40, p.y + 5, 2000);
+    GsRegisterWrite(kGsRgbaq, Rgba(0, 0, 255, 128));
+    Vertex(p.x + 10, p.y + 40, 2000);
+  }
+}
+
+// The same screen's arithmetic in plain scalar loops over a linear frame and depth buffer:
+// the same pixels, the same bilinear filter over texels read where video memory places
+// them, modulation, alpha and depth tests and blend, and the same Gouraud weights.
+struct Reference {
+  std::vector<uint32_t> frame = std::vector<uint32_t>(kWidth * kHeight);
+  std::vector<uint32_t> depth = std::vector<uint32_t>(kWidth * kHeight);
+  std::vector<uint8_t> vram = std::vector<uint8_t>(kVramSize);
+  uint32_t clut[256];
+  Reference() {
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) vram[GsPixelBitAddress(kPsmT8, kTexBlock, 1, x, y) / 8] = TexelIndex(x, y);
+    for (uint32_t i = 0; i < 256; ++i) clut[i] = PaletteColour(i);
+  }
+  uint32_t Texel(int u, int v) const {
+    const uint32_t at = GsPixelBitAddress(kPsmT8, kTexBlock, 1, uint32_t(u & 63), uint32_t(v & 63)) / 8;
+    return clut[vram[at]];
+  }
+  void Draw() {
+    std::fill(frame.begin(), frame.end(), 0x80000000u | 60u << 16 | 40u << 8 | 20u);
+    std::fill(depth.begin(), depth.end(), 0u);
+    for (int i = 0; i < 300; ++i) {
+      const SpriteAt p = SpritePlace(i);
+      for (int y = p.y; y < p.y + 32; ++y) {
+        const float v = 64.0f * float(y - p.y) / 32.0f - 0.5f;
+        const int v0 = int(std::floor(v)), fv = int((v - float(v0)) * 16.0f);
+        for (int x = p.x; x < p.x + 32; ++x) {
+          const float u = 64.0f * float(x - p.x) / 32.0f - 0.5f;
+          const int u0 = int(std::floor(u)), fu = int((u - float(u0)) * 16.0f);
+          const uint32_t t0 = Texel(u0, v0), t1 = Texel(u0 + 1, v0), t2 = Texel(u0, v0 + 1), t3 = Texel(u0 + 1, v0 + 1);
+          int c[4];
+          for (int ch = 0; ch < 4; ++ch) {
+            const int s = ch * 8;
+            const int top = int((t0 >> s) & 255) * (16 - fu) + int((t1 >> s) & 255) * fu;
+            const int bottom = int((t2 >> s) & 255) * (16 - fu) + int((t3 >> s) & 255) * fu;
+            c[ch] = std::min(128 * ((top * (16 - fv) + bottom * fv) >> 8) >> 7, 255);
+          }
+          c[3] = std::min(96 * c[3] >> 7, 255);
+          if (c[3] < 0x40) continue;
+          uint32_t& z = depth[size_t(y) * kWidth + size_t(x)];
+          if (1000u < z) continue;
+          uint32_t& d = frame[size_t(y) * kWidth + size_t(x)];
+          int out[3];
+          for (int ch = 0; ch < 3; ++ch) {
+            const int dc = int((d >> (ch * 8)) & 255);
+            out[ch] = std::clamp(((c[ch] - dc) * c[3] >> 7) + dc, 0, 255);
+          }
+          d = uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(c[3]) << 24;
+          z = 1000;
+        }
+      }
+    }
+    for (int i = 0; i < 600; ++i) {
+      const SpriteAt p = TrianglePlace(i);
+      const int ax = p.x * 16, ay = p.y * 16, bx = (p.x + 40) * 16, by = (p.y + 5) * 16, cx = (p.x + 10) * 16,
+                cy = (p.y + 40) * 16;
+      const int64_t area = int64_t(bx - ax) * (cy - ay) - int64_t(by - ay) * (cx - ax);
+      const float inv = 1.0f / float(area);
+      for (int y = p.y; y < p.y + 40; ++y)
+        for (int x = p.x; x < p.x + 40; ++x) {
+          const int64_t sx = x * 16, sy = y * 16;
+          const int64_t w0 = int64_t(cx - bx) * (sy - by) - int64_t(cy - by) * (sx - bx);
+          const int64_t w1 = int64_t(ax - cx) * (sy - cy) - int64_t(ay - cy) * (sx - cx);
+          const int64_t w2 = area - w0 - w1;
+          if (w0 < 0 || w1 < 0 || w2 <= 0) continue;
+          const float l0 = float(w0) * inv, l1 = float(w1) * inv, l2 = 1.0f - l0 - l1;
+          uint32_t& z = depth[size_t(y) * kWidth + size_t(x)];
+          if (2000u < z) continue;
+          const int r = std::clamp(int(255.0f * l0 + 0.5f), 0, 255), g = std::clamp(int(255.0f * l1 + 0.5f), 0, 255),
+                    b = std::clamp(int(255.0f * l2 + 0.5f), 0, 255);
+          frame[size_t(y) * kWidth + size_t(x)] = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0x80000000u;
+          z = 2000;
+        }
+    }
+  }
+};
+
 void SpritesAndTriangles(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
-    Clear();
-    GsRegisterWrite(kGsPrim, kGsSprite | 1 << 4 | 1 << 6 | 1 << 8);
-    for (int i = 0; i < 300; ++i) {
-      const int x = (i * 37) % (kWidth - 32), y = (i * 53) % (kHeight - 32);
-      GsRegisterWrite(kGsRgbaq, Rgba(128, 128, 128, 96));
-      GsRegisterWrite(kGsUv, 0);
-      Vertex(x, y, 1000);
-      GsRegisterWrite(kGsUv, uint64_t(64 * 16) | uint64_t(64 * 16) << 16);
-      Vertex(x + 32, y + 32, 1000);
-    }
-    GsRegisterWrite(kGsPrim, kGsTriangle | 1 << 3);
-    for (int i = 0; i < 600; ++i) {
-      const int x = (i * 29) % (kWidth - 40), y = (i * 31) % (kHeight - 40);
-      GsRegisterWrite(kGsRgbaq, Rgba(255, 0, 0, 128));
-      Vertex(x, y, 2000);
-      GsRegisterWrite(kGsRgbaq, Rgba(0, 255, 0, 128));
-      Vertex(x + 40, y + 5, 2000);
-      GsRegisterWrite(kGsRgbaq, Rgba(0, 0, 255, 128));
-      Vertex(x + 10, y + 40, 2000);
-    }
+    ScreenDraw();
     GsPresent();
   }
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SpritesAndTriangles)->Unit(benchmark::kMillisecond);
+
+void SpritesAndTrianglesInPlainLoops(benchmark::State& state) {
+  Reference reference;
+  for (auto _ : state) {
+    reference.Draw();
+    benchmark::DoNotOptimize(reference.frame.data());
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SpritesAndTrianglesInPlainLoops)->Unit(benchmark::kMillisecond);
+
+// Both, frame by frame in turn, so that they share the machine's state of the moment:
+// `ratio` is the processor's time over the plain loops'.
+void RatioToPlainLoops(benchmark::State& state) {
+  Screen screen;
+  Reference reference;
+  double gs = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ScreenDraw();
+    const auto t1 = std::chrono::steady_clock::now();
+    reference.Draw();
+    benchmark::DoNotOptimize(reference.frame.data());
+    const auto t2 = std::chrono::steady_clock::now();
+    gs += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["gs_ms"] = gs * 1000.0 / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["plain_ms"] = plain * 1000.0 / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["ratio"] = plain > 0 ? gs / plain : 0.0;
+}
+BENCHMARK(RatioToPlainLoops)->Unit(benchmark::kMillisecond);
 
 }  // namespace
