@@ -79,7 +79,8 @@ struct Game {
 };
 
 // Parks the exhibition (mkleague --park with `parkArgs`) and plays it with `seed`.
-Game Play(const std::string& name, int seed, const std::string& parkArgs) {
+// `moreEnv` adds settings for MAINPLAY alone.
+Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "") {
   Game g;
   g.state = WorkDir() / name;
   fs::remove_all(g.state);
@@ -88,7 +89,7 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs) {
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(seed) + " ";
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
-                    "./MAINPLAY 2>&1",
+                    moreEnv + " ./MAINPLAY 2>&1",
                 &g.status);
   std::ifstream f(g.state / "vram.bin", std::ios::binary);
   g.vram.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -123,14 +124,31 @@ void ExpectFinished(const Game& g) {
 }
 
 // One-inning games keep the runs short under the sanitizers (seeds 7 and 6 are decided in
-// the first inning; a tie would go on into extra innings).
+// the first inning; a tie would go on into extra innings). The second run draws its
+// frames and dumps some: the same seed plays the same game whether frames are drawn or not.
 TEST(WholeGame, TheSameSeedPlaysTheSameGame) {
+  const fs::path frames = WorkDir() / "seed7frames";
+  fs::remove_all(frames);
   const Game a = Play("seed7a", 7, "--innings 1");
-  const Game b = Play("seed7b", 7, "--innings 1");
+  const Game b = Play("seed7b", 7, "--innings 1", "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1500");
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
-  EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one seed differ";
+  ASSERT_TRUE(LoadParked(a));
+  const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);
+  ASSERT_TRUE(LoadParked(b));
+  const std::vector<uint8_t> blockB(LowMem(), LowMem() + kLowMemSize);
+  EXPECT_TRUE(blockA == blockB) << "the parked blocks of a run drawn and one not drawn with one seed differ";
+  int dumped = 0;
+  for (const auto& entry : fs::directory_iterator(frames)) dumped += entry.path().extension() == ".png";
+  EXPECT_GT(dumped, 0) << "the drawn run dumped no frame";
+  // "Leaving for ... after N s of game time": the same time of play.
+  const auto leaving = [](const std::string& out) {
+    const size_t at = out.find("Leaving for");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_FALSE(leaving(a.out).empty());
+  EXPECT_EQ(leaving(a.out), leaving(b.out));
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {

@@ -114,6 +114,15 @@ uint8_t* RwKv2CircularAlloc(Kv2CircularAllocator* a, uint32_t n, int32_t m) {
   return p;
 }
 
+bool RwKv2CircularGrow(Kv2CircularAllocator* a) {
+  if (!a) return false;
+  Kv2AllocBlock* b = BlockMake(a->blockSize);
+  if (!b) return false;
+  b->next = a->tail->next;
+  a->tail->next = b;
+  return true;
+}
+
 uint8_t* circularMalloc(Kv2CircularAllocator* a, uint32_t n, int32_t m) {
   if (!a) return nullptr;
   // A request larger than a block can never be met: it fails at once instead of waiting.

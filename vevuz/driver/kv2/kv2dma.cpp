@@ -334,10 +334,20 @@ void EntryFinish() {
   d.busy = 0;
 }
 
+// The host's transfers are done as soon as they start, so a full ring waits only for
+// interrupts not yet delivered or for packets held behind a flip until the vertical blank.
+// Moving virtual time on here would move the game's clock with it, and a game that draws
+// would play differently from one that does not: the wait delivers what is due and, when
+// that frees no block, the ring takes one more block instead.
 void WaitForSpace() {
   RwKv2DmaKick();
   RwKv2DmaReclaim();
-  plat::DmaSpin();
+  plat::DmaDeliver();
+  RwKv2DmaReclaim();
+  Kv2CircularAllocator* a = g_dma.allocator;
+  if (!a) return;
+  const bool blockFree = a->tail->next != a->tail && a->tail->next->count == 0;
+  if (!blockFree && !RwKv2CircularGrow(a)) plat::DmaSpin();
 }
 
 void FreeMemory(uint32_t address, uint32_t tag) {
