@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/dma.h"
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2test.h"
@@ -195,6 +196,29 @@ TEST_F(Dma, PacketMemoryComesBackWhenReclaimed) {
   }
   EXPECT_EQ(plat::GsRegisterRead(Kv2RegFogCol), 1999u);
   EXPECT_EQ(RwKv2CircularBlockCount(a), 10) << "the pre-allocated ring was enough";
+}
+
+// Packets held behind a flip that waits for the vertical blank fill the limited ring; the
+// host's wait for space then gives the ring one more block instead of moving virtual time
+// on (which would move the game's clock with it, and only when frames are drawn).
+TEST_F(Dma, AFullRingBehindAFlipGrowsWithoutMovingTheClock) {
+  Kv2CircularAllocator* a = D().allocator;
+  ASSERT_EQ(a->limited, 1);
+  const int blocks = RwKv2CircularBlockCount(a);
+  RwKv2DeviceStateGet()->flipPending = 1;
+  const uint64_t cycles = plat::BusCycles();
+  int i = 0;
+  for (; i < 40000 && RwKv2CircularBlockCount(a) <= blocks; ++i) {
+    Fog(uint64_t(i));
+    RwKv2DmaKick();
+  }
+  EXPECT_GT(RwKv2CircularBlockCount(a), blocks) << "the ring grew";
+  EXPECT_EQ(plat::BusCycles(), cycles) << "no virtual time passed";
+  EXPECT_NE(plat::GsRegisterRead(Kv2RegFogCol), uint64_t(i - 1)) << "held behind the flip";
+  RwKv2DeviceStateGet()->flipPending = 0;
+  RwKv2DmaKick();
+  RwKv2DmaReclaim();
+  EXPECT_EQ(plat::GsRegisterRead(Kv2RegFogCol), uint64_t(i - 1)) << "everything went out once the flip was done";
 }
 
 TEST_F(Dma, MemoryOptionsAfterStartAreRefused) {
