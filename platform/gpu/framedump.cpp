@@ -21,8 +21,10 @@ bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t h
   bool ok = false;
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
-    // Fixed settings and no time chunk: the same picture gives the same bytes.
-    png_set_compression_level(png, 6);
+    // Fixed settings and no time chunk: the same picture gives the same bytes. A fast
+    // setting: a frame is dumped every frame the game presents.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -41,8 +43,6 @@ void GsPresent() {
   WindowPresent();
   const std::string dir = FrameDumpDir();
   if (dir.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
   const uint32_t every = FrameDumpEvery() ? FrameDumpEvery() : 1;
   if (c.presented % every != 0) return;
   const GsDisplay& d = GsDisplayGet();
@@ -51,7 +51,14 @@ void GsPresent() {
   GsDisplayRgb(rgb.data());
   char name[32];
   std::snprintf(name, sizeof name, "/frame_%06u.png", c.presented);
-  if (GsPngWrite((dir + name).c_str(), rgb.data(), d.width, d.height)) ++c.dumped;
+  // The folder is made when a frame cannot be written for want of it, not every frame.
+  const std::string path = dir + name;
+  bool ok = GsPngWrite(path.c_str(), rgb.data(), d.width, d.height);
+  if (!ok) {
+    std::error_code error;
+    ok = std::filesystem::create_directories(dir, error) && GsPngWrite(path.c_str(), rgb.data(), d.width, d.height);
+  }
+  if (ok) ++c.dumped;
 }
 
 }  // namespace plat

@@ -219,6 +219,18 @@ void SpritesAndTrianglesInPlainLoops(benchmark::State& state) {
 }
 BENCHMARK(SpritesAndTrianglesInPlainLoops)->Unit(benchmark::kMillisecond);
 
+// One frame of the sprites-and-triangles screen written as a PNG file, as KORVO_FRAMEDUMP
+// writes every presented frame.
+void DumpedFrame(benchmark::State& state) {
+  Screen screen;
+  ScreenDraw();
+  ::setenv("KORVO_FRAMEDUMP", (screen.dir + "/frames").c_str(), 1);
+  for (auto _ : state) GsPresent();
+  ::unsetenv("KORVO_FRAMEDUMP");
+  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DumpedFrame)->Unit(benchmark::kMillisecond);
+
 // Both, frame by frame in turn, so that they share the machine's state of the moment:
 // `ratio` is the processor's time over the plain loops'.
 void RatioToPlainLoops(benchmark::State& state) {
