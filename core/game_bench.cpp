@@ -1,27 +1,80 @@
-// Frames per second of the headless frame loop and the archive's read throughput.
+// Frames per second of the game's frame loop, headless and drawn, and the archive's read
+// throughput. The frame loop is timed on real game frames: MAINPLAY of this build plays the
+// made-up exhibition parked by mkleague on the sample disc (KORVO_DISC, else bin/disc.iso
+// of this build, made by play.sh or tools/make_sample_disc.sh) for a number of frames, in
+// a process of its own; the start-up is taken off by timing a short and a long run.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/event_man.h"
 #include "core/file.h"
-#include "core/game.h"
 #include "core/test_disc.h"
-#include "core/timer.h"
 #include "platform/disc.h"
 #include "tools/wad_writer.h"
 
 namespace {
 
-void BM_FrameLoop(benchmark::State& state) {
-  EventMan::Init();
-  Timer::Init(Timer::kModeFrameClock);
-  InitEquipment();
-  for (auto _ : state) Game_Frame();
-  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+namespace fs = std::filesystem;
+
+fs::path BuildDir() {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
 }
-BENCHMARK(BM_FrameLoop);
+
+// Wall seconds of MAINPLAY playing `frames` frames of the parked game (seed 1); negative
+// when it did not stop cleanly at the frame limit.
+double PlayFrames(const fs::path& build, const std::string& disc, uint32_t frames, bool drawn) {
+  const fs::path state = fs::temp_directory_path() / ("game_bench_" + std::to_string(::getpid()));
+  fs::remove_all(state);
+  fs::create_directories(state);
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_REALTIME=0 KORVO_SEED=1 KORVO_FRAMES=" + std::to_string(frames) + " ";
+  // Drawn: every frame is drawn as for a frame dump, but none is written.
+  const std::string draw = drawn ? "KORVO_FRAMEDUMP='" + (state / "frames").string() + "' KORVO_FRAMEDUMP_EVERY=1000000000 " : "";
+  const std::string bin = (build / "bin").string();
+  const std::string cmd = "cd '" + bin + "' && " + env + "./mkleague --park >/dev/null && " + env + draw + "./MAINPLAY 2>&1";
+  const auto start = std::chrono::steady_clock::now();
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1.0;
+  bool stopped = false;
+  char line[1024];
+  while (std::fgets(line, sizeof line, p) != nullptr) stopped = stopped || std::string(line).find("Frame limit reached") == 0;
+  const int st = ::pclose(p);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove_all(state);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0 && stopped ? wall : -1.0;
+}
+
+void BM_FrameLoop(benchmark::State& state) {
+  const bool drawn = state.range(0) != 0;
+  const fs::path build = BuildDir();
+  const char* discEnv = std::getenv("KORVO_DISC");
+  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  if (!fs::exists(disc)) {
+    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
+    return;
+  }
+  constexpr uint32_t kShort = 300, kLong = 3300;
+  for (auto _ : state) {
+    const double a = PlayFrames(build, disc, kShort, drawn), b = PlayFrames(build, disc, kLong, drawn);
+    if (a < 0.0 || b < 0.0) {
+      state.SkipWithError("MAINPLAY did not stop at the frame limit");
+      return;
+    }
+    const double perFrame = (b - a) / double(kLong - kShort);
+    state.counters["frames_per_second"] = perFrame > 0.0 ? 1.0 / perFrame : 0.0;
+    state.counters["ms_per_frame"] = perFrame * 1000.0;
+  }
+}
+BENCHMARK(BM_FrameLoop)->ArgName("drawn")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A disc whose archive holds one 4 MB file, read in chunks of the given size.
 void BM_ArchiveRead(benchmark::State& state) {
