@@ -292,6 +292,7 @@ struct Pipe {
   bool date, datm;
   bool zmsk, zte;
   uint32_t ztst, zpsm, zbaseBlock, zmax;
+  bool zLikeFrame;  // the depth buffer's pixels lie as the frame's
   bool abe, pabe;
   uint32_t sa, sb, sc, sd;
   int fix;
@@ -356,6 +357,7 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.zpsm = Bits(c.zbuf, 24, 4) | 0x30;
   p.zbaseBlock = Bits(c.zbuf, 0, 9) * (kGsPageBytes / kGsBlockBytes);
   p.zmax = ZMax(p.zpsm);
+  p.zLikeFrame = GsLayoutOf(p.fpsm) == GsLayoutOf(p.zpsm);
   p.abe = Bits(prim, 6, 1);
   p.pabe = Bits(g.regs[kGsPabe], 0, 1);
   const uint64_t al = c.alpha;
@@ -566,9 +568,15 @@ void Plot(const Pipe& p, int x, int y, Frag& f) {
 
   // Depth.
   const uint32_t z = std::min(f.z, p.zmax);
+  // The depth pixel's address: a depth buffer laid out like the frame has the pixel at the
+  // same place relative to its base, so it follows from the frame pixel's.
+  auto depthBit = [&] {
+    if (p.zLikeFrame) return ((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fbit & 0x7FFu);
+    return GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+  };
   uint32_t zbit = ~0u;  // the depth pixel's address, once looked up
   if (p.zte && p.ztst != 1) {
-    zbit = GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+    zbit = depthBit();
     const uint32_t zold = FetchAt(p.zpsm, zbit);
     const bool pass = p.ztst == 2 ? z >= zold : p.ztst == 3 ? z > zold : false;
     if (!pass) return;
@@ -612,7 +620,7 @@ void Plot(const Pipe& p, int x, int y, Frag& f) {
     }
   }
   if (writeZ)
-    StoreAt(p.zpsm, zbit != ~0u ? zbit : GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)), z);
+    StoreAt(p.zpsm, zbit != ~0u ? zbit : depthBit(), z);
 }
 
 // The pipeline of a primitive with its specialised routines.
