@@ -501,7 +501,7 @@ bool AlphaPasses(uint32_t method, int a, int ref) {
 
 // A pixel, for frame format F (kAnyPsm: the state's).
 template <uint32_t F>
-void Plot(const Pipe& p, int x, int y, Frag& f) {
+[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f) {
   const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
   const bool sixteen = F == kAnyPsm ? p.sixteen : (F == kPsmCt16 || F == kPsmCt16s);
   // Scissor (inclusive) in window coordinates.
@@ -691,7 +691,7 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
 }
 
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
-  int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   // Pixels whose centre-free sample point (x, y) lies in [x0, x1) x [y0, y1).
   int px0 = (x0 + 15) >> 4, px1 = (x1 + 15) >> 4, py0 = (y0 + 15) >> 4, py1 = (y1 + 15) >> 4;
   const uint64_t s = c.scissor;
@@ -769,7 +769,10 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
   *r = int64_t(rr);
 }
 
-void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+// The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
+// called directly, so that it can be inlined into the span loop.
+template <uint32_t F>
+void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, const Vertex& b, const Vertex& v2) {
   const Vertex* v[3] = {&a, &b, &v2};
   int64_t area = int64_t(b.x - a.x) * (v2.y - a.y) - int64_t(b.y - a.y) * (v2.x - a.x);
   if (area == 0) return;
@@ -786,7 +789,6 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (px0 >= px1 || py0 >= py1) return;
-  const Pipe p = PipeFor(c, prim);
   const bool gouraud = Bits(prim, 3, 1);
   const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
@@ -859,9 +861,15 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
         }
         if (p.fog) f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
       }
-      p.plot(p, int(x), y, f);
+      Plot<F>(p, int(x), y, f);
     }
   }
+}
+
+void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+  const Pipe p = PipeFor(c, prim);
+  if (p.fpsm == kPsmCt32) TriangleDraw<kPsmCt32>(prim, c, p, a, b, v2);
+  else TriangleDraw<kAnyPsm>(prim, c, p, a, b, v2);
 }
 
 void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
