@@ -12,7 +12,7 @@
 
 namespace plat {
 
-bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height) {
+bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height, bool fast) {
   if (!path || !rgb || width == 0 || height == 0) return false;
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
@@ -21,10 +21,10 @@ bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t h
   bool ok = false;
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
-    // Fixed settings and no time chunk: the same picture gives the same bytes. A fast
-    // setting: a frame is dumped every frame the game presents.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Fixed settings and no time chunk: the same picture gives the same bytes. The fast
+    // setting is for the frame dump, which writes every frame the game presents.
+    png_set_compression_level(png, fast ? 1 : 6);
+    if (fast) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -53,10 +53,10 @@ void GsPresent() {
   std::snprintf(name, sizeof name, "/frame_%06u.png", c.presented);
   // The folder is made when a frame cannot be written for want of it, not every frame.
   const std::string path = dir + name;
-  bool ok = GsPngWrite(path.c_str(), rgb.data(), d.width, d.height);
+  bool ok = GsPngWrite(path.c_str(), rgb.data(), d.width, d.height, true);
   if (!ok) {
     std::error_code error;
-    ok = std::filesystem::create_directories(dir, error) && GsPngWrite(path.c_str(), rgb.data(), d.width, d.height);
+    ok = std::filesystem::create_directories(dir, error) && GsPngWrite(path.c_str(), rgb.data(), d.width, d.height, true);
   }
   if (ok) ++c.dumped;
 }

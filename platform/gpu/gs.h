@@ -170,7 +170,8 @@ struct GsCounters {
 };
 const GsCounters& GsCountersGet();
 
-// Writes 8-bit RGB rows as a PNG file; false when the file cannot be written.
-bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height);
+// Writes 8-bit RGB rows as a PNG file; false when the file cannot be written. `fast`
+// compresses less and much sooner (the frame dump's setting); the picture is the same.
+bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height, bool fast = false);
 
 }  // namespace plat
