@@ -671,21 +671,28 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const bool writeZ = !Bits(c.zbuf, 32, 1);
   const uint32_t z = std::min(v.z, ZMax(zpsm));
   const uint32_t colour = Pack(v.r, v.g, v.b, v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0));
-  // A block holds 32-bit pixels row by row: runs of up to eight pixels lie side by side.
-  auto rowFill = [&](uint32_t base, int y, uint32_t value) {
-    for (int x = px0; x < px1;) {
-      const int run = std::min(px1 - x, 8 - (x & 7));
-      uint8_t* p = Mem() + PixelBit(kPsmCt32, base, width, uint32_t(x), uint32_t(y)) / 8;
-      for (int i = 0; i < run; ++i, p += 4) std::memcpy(p, &value, 4);
-      x += run;
+  // A block of 8 x 8 32-bit pixels is 256 bytes, row by row: a block the rectangle covers
+  // whole is one copy of 64 pixels of the value, a block it covers in part one copy per row.
+  uint8_t colours[256], depths[256];
+  for (int i = 0; i < 64; ++i) std::memcpy(colours + 4 * i, &colour, 4), std::memcpy(depths + 4 * i, &z, 4);
+  const bool fillZ = writeZ && zpsm == kPsmZ32;
+  for (int by = py0 & ~7; by < py1; by += 8)
+    for (int bx = px0 & ~7; bx < px1; bx += 8) {
+      const int x0 = std::max(bx, px0), x1 = std::min(bx + 8, px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
+      auto fill = [&](uint32_t base, const uint8_t* pattern) {
+        uint8_t* block = Mem() + PixelBit(kPsmCt32, base, width, uint32_t(bx), uint32_t(by)) / 8;
+        if (x1 - x0 == 8 && y1 - y0 == 8) {
+          std::memcpy(block, pattern, 256);
+          return;
+        }
+        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + 4 * (x0 - bx), pattern, size_t(x1 - x0) * 4);
+      };
+      fill(fbase, colours);
+      if (fillZ) fill(zbase, depths);
     }
-  };
-  for (int y = py0; y < py1; ++y) {
-    rowFill(fbase, y, colour);
-    if (writeZ && zpsm == kPsmZ32) rowFill(zbase, y, z);
-    else if (writeZ)
+  if (writeZ && !fillZ)
+    for (int y = py0; y < py1; ++y)
       for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
-  }
   g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
   return true;
 }
