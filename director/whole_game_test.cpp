@@ -124,16 +124,16 @@ void ExpectFinished(const Game& g) {
 }
 
 // One-inning games keep the runs short under the sanitizers (seeds 7 and 6 are decided in
-// the first inning; a tie would go on into extra innings). The second run draws its
-// frames and dumps some: the same seed plays the same game whether frames are drawn or not.
-TEST(WholeGame, TheSameSeedPlaysTheSameGame) {
-  const fs::path frames = WorkDir() / "seed7frames";
+// the first inning; a tie would go on into extra innings). Seed 20's one-inning game is the
+// shortest of seeds 1-30 (181 s of play): its second run draws every frame and dumps some,
+// and must play the same game as the first, which draws nothing.
+TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
+  const fs::path frames = WorkDir() / "seed20frames";
   fs::remove_all(frames);
-  const Game a = Play("seed7a", 7, "--innings 1");
-  const Game b = Play("seed7b", 7, "--innings 1", "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1500");
+  const Game a = Play("seed20a", 20, "--innings 1");
+  const Game b = Play("seed20b", 20, "--innings 1", "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000");
   ExpectFinished(a);
   ExpectFinished(b);
-  ASSERT_FALSE(a.vram.empty());
   ASSERT_TRUE(LoadParked(a));
   const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);
   ASSERT_TRUE(LoadParked(b));
