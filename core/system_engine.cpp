@@ -5,7 +5,10 @@
 #include "core/tga.h"
 
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
@@ -15,10 +18,8 @@ namespace {
 
 SystemEngineLog s_log{0, 0, -1, 0, 0, 0};
 
-// ---- stand-ins until the engine's remaining plugins and random generator are linked
-// in: each accepts, and the seed is remembered.
+// ---- stand-ins until the engine's remaining plugins are linked in: each accepts.
 bool PluginInstall() { return true; }
-void RandomSeed(uint32_t seed) { s_log.seed = seed; }
 
 // Start-up's plugins in their order; the world library is the engine's own.
 using PluginInstaller = bool (*)();
@@ -28,16 +29,16 @@ bool WorldModulesInstall() {
   return RpWorldModulesInstall() != 0;
 }
 const PluginInstaller kPlugins[] = {
-    PluginInstall,        // random
+    RpRandomInstall,      // random
     WorldModulesInstall,  // world
-    PluginInstall,        // collision
+    RpCollInstall,        // collision
     RpHAnimInstall,       // hierarchical animation
     PluginInstall,        // skin
     PluginInstall,        // morph
     PluginInstall,        // delta morph
     PluginInstall,        // material effects
     PluginInstall,        // spline
-    PluginInstall,        // user data
+    RpUserDataInstall,    // user data
 };
 
 }  // namespace
@@ -97,6 +98,9 @@ bool SystemEngine_StartGraphics(int width, int height, int depth, int zDepth, in
 // The game reads every picture through its own TGA reader.
 bool SystemEngine_RegisterImageReaders() { return RwImageFormatRegister("tga", TgaReader, nullptr); }
 
-void SystemEngine_SeedRandom(uint32_t seed) { RandomSeed(seed); }
+void SystemEngine_SeedRandom(uint32_t seed) {
+  s_log.seed = seed;
+  RpRandomSeedSet(seed);
+}
 
 const SystemEngineLog& SystemEngine_Log() { return s_log; }

@@ -5,11 +5,17 @@
 #include <cmath>
 
 #include "models/anim_test_fixture.h"
-#include "vevuz/plugin/collision/rpcoll.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
 class SkelTest : public animtest::AnimSampleTest {
+ protected:
+  void RegisterPlugins() override {
+    AnimSampleTest::RegisterPlugins();
+    ASSERT_TRUE(RpWorldModulesInstall());
+    ASSERT_TRUE(stadiumkit::PluginsInstall());
+  }
  protected:
   // Steps a character n frames.
   static void Run(Kinematics* k, int frames) {
@@ -315,12 +321,11 @@ TEST_F(SkelTest, RunSpeedSetsThePlayRateOfTheRunClips) {
 // Only characters farther than 65 feet from the centre of the field are tested against
 // the stadium's walls.
 TEST_F(SkelTest, WallsPushOnlyBeyondSixtyFiveFeet) {
-  const RpCollV3 v[] = {{66, 0, -10}, {66, 0, 10}, {66, 10, -10}, {66, 10, 10}};  // a wall facing -x
-  const int32_t idx[] = {0, 1, 2, 1, 3, 2};
-  const int32_t mat[] = {4, 4};
-  RpCollWorld* world = RpCollWorldCreate(v, 4, idx, mat, 2);
+  // A wall facing -x.
+  RpWorldObj* world = stadiumkit::TriangleWorldRead({{66, 0, -10}, {66, 0, 10}, {66, 10, -10}, {66, 10, 10}},
+                                                    {0, 1, 2, 1, 3, 2}, {4, 4});
   ASSERT_NE(world, nullptr);
-  RpCollStadiumWorldSet(world);
+  StadiumCollisionWorldSet(world);
   struct Case {
     float x;
     int contact;
@@ -334,8 +339,8 @@ TEST_F(SkelTest, WallsPushOnlyBeyondSixtyFiveFeet) {
     EXPECT_EQ(k->skel.wallContact, c.contact) << c.x;
     EXPECT_NEAR(k->skel.position.x, c.after, 0.05f) << c.x;
   }
-  RpCollStadiumWorldSet(nullptr);
-  RpCollWorldDestroy(world);
+  StadiumCollisionWorldSet(nullptr);
+  RpWorldFree(world);
 }
 
 TEST_F(SkelTest, AlignmentsHoldDuringTheBlendThatFollows) {

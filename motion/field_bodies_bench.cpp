@@ -21,7 +21,7 @@
 #include "sim/ball_cs.h"
 #include "sim/ball_manager.h"
 #include "sim/physics_world.h"
-#include "vevuz/plugin/collision/rpcoll.h"
+#include "sim/stadium_collision.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/badevice.h"
 
@@ -57,7 +57,7 @@ struct Field {
             if (!SkeletonFigure::Build(&figures[i])) return;
             if (!Kinematics::Init(&characters[i], &figures[i], i % 10, i < 10 ? 1 : 0, 1.0f)) return;
         }
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         world.Init();
         if (ball.Create(&world) != 1) return;
         static_cast<BallCS*>(ball.body)->MatchSettingsApply();

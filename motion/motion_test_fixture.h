@@ -16,7 +16,7 @@
 #include "sim/ball_cs.h"
 #include "sim/match_test_fixture.h"
 #include "sim/physics_world.h"
-#include "vevuz/plugin/collision/rpcoll.h"
+#include "sim/stadium_collision.h"
 
 namespace motiontest {
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         AnimSampleTest::SetUp();
         match_test::MatchSetUp();
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         world.Init();
         ASSERT_EQ(ball.Create(&world), 1);
         static_cast<BallCS*>(ball.body)->MatchSettingsApply();

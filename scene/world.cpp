@@ -1,7 +1,11 @@
 #include "scene/world.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "core/asset_loading.h"
+#include "sim/stadium_collision.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/world/rpworld.h"
 
@@ -11,6 +15,9 @@ int s_stadium = 0;
 // (an earlier one belonged to an engine session that has ended or is kept).
 RpWorldObj* s_world = nullptr;
 RpWorldObj* StandInWorld() { return s_world; }
+// The stadium's shell as read from the disc, kept as the collision world of the ball and
+// the characters (an earlier one is left as the stand-in world is).
+RpWorldObj* s_shell = nullptr;
 const float kLightVector[3] = {-45.0f, 30.0f, 0.0f};
 }  // namespace
 
@@ -26,9 +33,19 @@ void World::GetFogColor(int rgba[4]) {
 float World::GetFogDistance() { return 265.0f; }
 const float* World::GetLightVector(int) { return kLightVector; }
 void World::ResetLayers() {}
-int World::Load(const char*, void*, int) {
+int World::Load(const char* folder, void*, int) {
   BoundingBox box{{2000, 2000, 2000}, {-2000, -2000, -2000}};
   s_world = RpWorldMake(&box);
+  // Of the stadium files only the shell is read, for what the ball and the characters meet.
+  s_shell = nullptr;
+  if (folder) {
+    const std::string path = std::string(folder) + "/shell.bsp";
+    // The shell has no textures of its own: the image search path stays as it is.
+    const std::string search = AssetLoading_SearchPath();
+    s_shell = static_cast<RpWorldObj*>(LoadWorldWithTextures(path.c_str(), search.c_str()));
+    if (!s_shell) std::fprintf(stderr, "World: %s could not be read; nothing to hit\n", path.c_str());
+  }
+  StadiumCollisionWorldSet(s_shell);
   return 1;
 }
 

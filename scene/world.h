@@ -1,5 +1,6 @@
-// The stadium as start-up and the frame loop use it. Least form: stadium files are not
-// read yet; the stadium keeps its index, answers the fog (120, 120, 150) at 265 feet and
+// The stadium as start-up and the frame loop use it. Least form: of the stadium files
+// only the shell ("shell.bsp") is read, as the collision world of the ball and the
+// characters; the stadium keeps its index, answers the fog (120, 120, 150) at 265 feet and
 // a light direction, holds an empty engine world for the scene's cameras and lights,
 // gives a surface map with a dirt circle of 95 feet around the mound, and draws nothing.
 #pragma once

@@ -21,7 +21,7 @@
 #include "sim/inning_test_support.h"
 #include "sim/pitcher.h"
 #include "vevuz/plugin/collision/rpcoll.h"
-#include "vevuz/plugin/collision/sample_stadium.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
@@ -32,15 +32,20 @@ constexpr uint16_t kButtonCross = 0x40;  // the swing button
 
 class AnimatedInningTest : public motiontest::MotionTest {
 public:  // the inning is played through these
+    void RegisterPlugins() override {
+        MotionTest::RegisterPlugins();
+        ASSERT_TRUE(RpWorldModulesInstall());
+        ASSERT_TRUE(stadiumkit::PluginsInstall());
+    }
     void SetUp() override {
         MotionTest::SetUp();
         BatteryNeighboursClear();
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
-        stadium = RpCollSampleStadiumCreate();
+        stadium = stadiumkit::SampleShellRead();
         ASSERT_NE(stadium, nullptr);
-        RpCollStadiumWorldSet(stadium);
+        StadiumCollisionWorldSet(stadium);
         RandomLcg_State = 7;
         plat::SRand(11);
 
@@ -53,8 +58,8 @@ public:  // the inning is played through these
     }
     void TearDown() override {
         book.Stop();
-        RpCollStadiumWorldSet(nullptr);
-        RpCollWorldDestroy(stadium);
+        StadiumCollisionWorldSet(nullptr);
+        if (stadium) RpWorldFree(stadium);
         MotionTest::TearDown();
     }
 
@@ -136,7 +141,7 @@ public:  // the inning is played through these
         PlayOver();
     }
 
-    RpCollWorld* stadium = nullptr;
+    RpWorldObj* stadium = nullptr;
     CPitcher* p = nullptr;
     CCatcher* c = nullptr;
     CBatter* b = nullptr;

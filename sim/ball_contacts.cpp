@@ -5,9 +5,11 @@
 #include "core/data.h"
 #include "sim/ball_field.h"
 #include "sim/vec_ops.h"
+#include "sim/stadium_collision.h"
 #include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
 
-RpCollWorld* BallStadiumWorld() { return RpCollStadiumWorldGet(); }
+RpWorldObj* BallStadiumWorld() { return StadiumCollisionWorld(); }
 
 namespace {
 
@@ -20,8 +22,8 @@ void StateRaise(PhysicsWorld* w, RigidBody* b, int state) {
     if (state > w->collisionState) w->collisionState = state;
 }
 
-Vec3 FromColl(const RpCollV3& v) { return Vec3{v.x, v.y, v.z}; }
-RpCollV3 ToColl(const Vec3& v) { return RpCollV3{v.x, v.y, v.z}; }
+Vec3 FromColl(const Vector3& v) { return Vec3{v.x, v.y, v.z}; }
+Vector3 ToColl(const Vec3& v) { return Vector3{v.x, v.y, v.z}; }
 
 struct SphereVisit {
     PhysicsWorld* world;
@@ -29,8 +31,8 @@ struct SphereVisit {
     Vec3 p1;
 };
 
-int TriangleMaterial(RpCollSector* sector, const RpCollTriangle* tri) {
-    RpUserDataArray* ids = RpUserDataSectorArrayGet(sector, 0);
+int TriangleMaterial(RpWorldSectorObj* sector, const RpCollTriangle* tri) {
+    RpUserDataArrayObj* ids = RpUserDataSectorArrayGet(sector, 0);
     return ids ? RpUserDataArrayIntGet(ids, tri->index) : 0;
 }
 
@@ -42,7 +44,7 @@ bool TriangleSkipped(const RpCollTriangle* tri, int material) {
     return material == kMaterialPassThrough;
 }
 
-RpCollTriangle* TrackHit(RpCollPrimitive*, RpCollSector* sector, RpCollTriangle* tri, float, void* data) {
+RpCollTriangle* TrackHit(RpCollPrimitive*, RpWorldSectorObj* sector, RpCollTriangle* tri, void* data, float) {
     auto* v = static_cast<SphereVisit*>(data);
     if (TriangleSkipped(tri, TriangleMaterial(sector, tri))) return tri;
     v->body->collisionState = COLLISION_TOUCHING;
@@ -50,7 +52,7 @@ RpCollTriangle* TrackHit(RpCollPrimitive*, RpCollSector* sector, RpCollTriangle*
 }
 
 // Fills a stadium contact for the triangle; null when the pool is exhausted.
-PhysicsContact* StadiumContact(SphereVisit* v, RpCollSector* sector, RpCollTriangle* tri, int material) {
+PhysicsContact* StadiumContact(SphereVisit* v, RpWorldSectorObj* sector, RpCollTriangle* tri, int material) {
     PhysicsContact* k = v->world->ContactTake();
     if (!k) return nullptr;
     RigidBody* b = v->body;
@@ -75,14 +77,14 @@ void StadiumContactKeep(SphereVisit* v, PhysicsContact* k, bool sinking) {
     b->ContactAdd(k);
 }
 
-RpCollTriangle* LineHit(RpCollPrimitive* prim, RpCollSector* sector, RpCollTriangle* tri, float fraction,
-                        void* data) {
+RpCollTriangle* LineHit(RpCollPrimitive* prim, RpWorldSectorObj* sector, RpCollTriangle* tri, void* data,
+                        float fraction) {
     auto* v = static_cast<SphereVisit*>(data);
     int material = TriangleMaterial(sector, tri);
     if (TriangleSkipped(tri, material)) return tri;
     PhysicsContact* k = StadiumContact(v, sector, tri, material);
     if (!k) return nullptr;
-    Vec3 s = FromColl(prim->a), e = FromColl(prim->b);
+    Vec3 s = FromColl(prim->line.start), e = FromColl(prim->line.end);
     Vec3 h = VAdd(s, VScale(VSub(e, s), fraction));
     bool sinking = VDot(VSub(k->point, h), k->normal) < 0.0f;
     k->depth = sinking ? -VLen(VSub(h, k->point)) : 0.0f;
@@ -90,7 +92,7 @@ RpCollTriangle* LineHit(RpCollPrimitive* prim, RpCollSector* sector, RpCollTrian
     return tri;
 }
 
-RpCollTriangle* SphereHit(RpCollPrimitive*, RpCollSector* sector, RpCollTriangle* tri, float, void* data) {
+RpCollTriangle* SphereHit(RpCollPrimitive*, RpWorldSectorObj* sector, RpCollTriangle* tri, void* data, float) {
     auto* v = static_cast<SphereVisit*>(data);
     int material = TriangleMaterial(sector, tri);
     if (TriangleSkipped(tri, material)) return tri;
@@ -136,7 +138,7 @@ void SphereTest(PhysicsWorld* w, RigidBody* b) {
     const Vec3 p0 = b->Current().Position();
     const Vec3 p1 = b->Next().Position();
     const float r = b->radius;
-    RpCollWorld* stadium = BallStadiumWorld();
+    RpWorldObj* stadium = BallStadiumWorld();
     Vec3 move = VSub(p1, p0);
     if (stadium && VLen(move) > 0.0f && VLen(p1) >= kStadiumRadius && !BallOnMound(p0) && !BallOnMound(p1)) {
         SphereVisit visit{w, b, p1};
@@ -144,18 +146,24 @@ void SphereTest(PhysicsWorld* w, RigidBody* b) {
         bool trackCrossed = false, touched = false;
 
         // Track of the ball's foot at 0.5 ft: did it cross a wall? No contacts.
-        RpCollPrimitive track{RPCOLL_LINE, RpCollV3{p0.x, 0.5f, p0.z}, RpCollV3{e.x, 0.5f, e.z}, 0.0f};
-        RpCollWorldVisitAtomicHits(stadium, &track, TrackHit, &visit);
+        RpCollPrimitive track{};
+        track.kind = rpCOLLLINE;
+        track.line = RpCollLine{Vector3{p0.x, 0.5f, p0.z}, Vector3{e.x, 0.5f, e.z}};
+        RpCollWorldVisitTriangleHits(stadium, &track, TrackHit, &visit);
         if (b->collisionState != COLLISION_FREE) {
             trackCrossed = true;
             b->collisionState = COLLISION_FREE;
             b->flags |= BODY_WALL_AT_GROUND;
         }
-        RpCollPrimitive line{RPCOLL_LINE, ToColl(p0), ToColl(e), 0.0f};
-        RpCollWorldVisitAtomicHits(stadium, &line, LineHit, &visit);
+        RpCollPrimitive line{};
+        line.kind = rpCOLLLINE;
+        line.line = RpCollLine{ToColl(p0), ToColl(e)};
+        RpCollWorldVisitTriangleHits(stadium, &line, LineHit, &visit);
         if (b->contactCount == 0) {
-            RpCollPrimitive sphere{RPCOLL_SPHERE, ToColl(p1), RpCollV3{0, 0, 0}, r};
-            RpCollWorldVisitAtomicHits(stadium, &sphere, SphereHit, &visit);
+            RpCollPrimitive sphere{};
+            sphere.kind = rpCOLLSPHERE;
+            sphere.sphere = RpCollSphere{ToColl(p1), r};
+            RpCollWorldVisitTriangleHits(stadium, &sphere, SphereHit, &visit);
         }
         if (b->collisionState != COLLISION_FREE) {
             b->flags |= BODY_HIT_STADIUM;

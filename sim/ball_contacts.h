@@ -4,8 +4,8 @@
 #pragma once
 #include "sim/physics_world.h"
 
-struct RpCollWorld;
+#include "vevuz/world/rpworldobj.h"
 
 // The stadium collision world the ball's sphere test visits (null: ground and mound
 // only). By default the loaded stadium's world.
-RpCollWorld* BallStadiumWorld();
+RpWorldObj* BallStadiumWorld();

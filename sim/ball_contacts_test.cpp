@@ -7,8 +7,7 @@
 
 #include "sim/ball_field.h"
 #include "sim/ball_world_test_fixture.h"
-#include "vevuz/plugin/collision/rpcoll.h"
-#include "vevuz/plugin/collision/sample_stadium.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
@@ -16,13 +15,19 @@ constexpr float r = kBallRadius;
 
 struct Contacts : ball_test::BallWorldTest {
     void TearDown() override {
-        RpCollStadiumWorldSet(nullptr);
-        RpCollWorldDestroy(stadium);
+        Use(nullptr);
+        engine.Stop();
+    }
+    // Makes `made` the stadium (freeing the one before).
+    void Use(RpWorldObj* made) {
+        StadiumCollisionWorldSet(made);
+        if (stadium) RpWorldFree(stadium);
+        stadium = made;
     }
     void UseSampleStadium() {
-        stadium = RpCollSampleStadiumCreate();
+        ASSERT_TRUE(engine.Start());
+        Use(stadiumkit::SampleShellRead());
         ASSERT_NE(stadium, nullptr);
-        RpCollStadiumWorldSet(stadium);
     }
     // A sub-step from p0 to p1 with the given velocity in the next state.
     void Move(Vec3 p0, Vec3 p1, Vec3 v) {
@@ -46,7 +51,8 @@ struct Contacts : ball_test::BallWorldTest {
         }
         return ball->flags;
     }
-    RpCollWorld* stadium = nullptr;
+    stadiumkit::EngineScope engine;
+    RpWorldObj* stadium = nullptr;
 };
 
 TEST_F(Contacts, GroundTouchingSinkingAndSideways) {
@@ -109,12 +115,12 @@ TEST_F(Contacts, MoundBounceFollowsItsSlopeNormal) {
 }
 
 TEST_F(Contacts, NoStadiumContactNearTheCentreOrOnTheMound) {
-    // A wall across everything, made of one big triangle pair standing at z = -20.
-    const RpCollV3 v[] = {{-200, 0, -20}, {200, 0, -20}, {200, 50, -20}, {-200, 50, -20}};
-    const int32_t ix[] = {0, 2, 1, 0, 3, 2};
-    const int32_t mat[] = {4, 4};
-    stadium = RpCollWorldCreate(v, 4, ix, mat, 2);
-    RpCollStadiumWorldSet(stadium);
+    // A wall across everything, made of one big triangle pair standing at z = -20 and
+    // facing the ball (+z): the line test meets only faces turned toward its start.
+    ASSERT_TRUE(engine.Start());
+    Use(stadiumkit::TriangleWorldRead({{-200, 0, -20}, {200, 0, -20}, {200, 50, -20}, {-200, 50, -20}},
+                                      {0, 1, 2, 0, 2, 3}, {4, 4}));
+    ASSERT_NE(stadium, nullptr);
     struct Case {
         Vec3 p0, p1;
         bool touches;
@@ -219,19 +225,19 @@ TEST_F(Contacts, SlidingLosesFrictionTimesMassPerResolution) {
 }
 
 // Many stacked wall triangles meeting the ball at once.
-RpCollWorld* StackedWalls(int n) {
-    std::vector<RpCollV3> v;
-    std::vector<int32_t> ix, mat;
+RpWorldObj* StackedWalls(int n) {
+    std::vector<Vector3> v;
+    std::vector<int> ix, mat;
     for (int i = 0; i < n; ++i) {
         float z = -100.0f - 0.001f * i;
-        int32_t b = static_cast<int32_t>(v.size());
+        int b = static_cast<int>(v.size());
         v.push_back({90, 0, z});
         v.push_back({110, 0, z});
         v.push_back({100, 40, z});
         ix.insert(ix.end(), {b, b + 2, b + 1});
         mat.push_back(3);
     }
-    return RpCollWorldCreate(v.data(), static_cast<int32_t>(v.size()), ix.data(), mat.data(), n);
+    return stadiumkit::TriangleWorldRead(v, ix, mat);
 }
 
 TEST_F(Contacts, FullContactListDropsFurtherContactsAndThePoolStopsAt19) {
@@ -244,9 +250,9 @@ TEST_F(Contacts, FullContactListDropsFurtherContactsAndThePoolStopsAt19) {
         {25, 10, 19},  // the pool hands out 19 and the visit stops
     };
     for (const Case& k : cases) {
-        RpCollWorldDestroy(stadium);
-        stadium = StackedWalls(k.walls);
-        RpCollStadiumWorldSet(stadium);
+        ASSERT_TRUE(engine.Start());
+        Use(StackedWalls(k.walls));
+        ASSERT_NE(stadium, nullptr);
         // On the ground as well, moving down and into the walls.
         Move({100, r + 0.02f, -99.0f}, {100, r - 0.0005f, -100.005f}, {0, -3, -30});
         world.DetectContacts();

@@ -16,7 +16,7 @@
 #include "sim/bat_timing.h"
 #include "sim/physics_world.h"
 #include "vevuz/plugin/collision/rpcoll.h"
-#include "vevuz/plugin/collision/sample_stadium.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
@@ -68,13 +68,14 @@ protected:
         bm.Setup(&ball);
         bm.callback = FlagsSeen;
         bm.callbackUser = reinterpret_cast<int64_t>(&bm);
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
     }
     void TearDown() override {
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         if (stadium) {
-            RpCollWorldDestroy(stadium);
+            RpWorldFree(stadium);
         }
+        engine.Stop();
     }
 
     // One frame in the loop's order: deferred events, physics, ball manager.
@@ -110,18 +111,21 @@ protected:
     }
 
     void StadiumLoad() {
+        ASSERT_TRUE(engine.Start());
+        StadiumCollisionWorldSet(nullptr);
         if (stadium) {
-            RpCollWorldDestroy(stadium);
+            RpWorldFree(stadium);
         }
-        stadium = RpCollSampleStadiumCreate();
+        stadium = stadiumkit::SampleShellRead();
         ASSERT_NE(stadium, nullptr);
-        RpCollStadiumWorldSet(stadium);
+        StadiumCollisionWorldSet(stadium);
     }
 
     PhysicsWorld world;
     BallObject ball;
     CBallManager bm;
-    RpCollWorld* stadium = nullptr;
+    stadiumkit::EngineScope engine;
+    RpWorldObj* stadium = nullptr;
 };
 
 // ---- flags and windows --------------------------------------------------------------

@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "sim/physics_world.h"
+#include "sim/stadium_collision.h"
+#include "tools/sample_stadium.h"
 #include "vevuz/plugin/collision/rpcoll.h"
-#include "vevuz/plugin/collision/sample_stadium.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -22,9 +26,27 @@ const Flight kFlights[] = {
     {{40, 0, -90}, 80},
 };
 
+// The engine with the world library and the collision plugins, and the sample shell as
+// the disc carries it.
+RpWorldObj* ShellOnce() {
+    static RpWorldObj* shell = [] {
+        uint8_t params[16] = {};
+        if (!RwEngineSetup(nullptr, 0, 2048) || !RpWorldModulesInstall() || !RpCollInstall() ||
+            !RpUserDataInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
+            return static_cast<RpWorldObj*>(nullptr);
+        }
+        return SampleStadiumShellRead();
+    }();
+    return shell;
+}
+
 void BM_PredictFlight(benchmark::State& state) {
-    RpCollWorld* stadium = RpCollSampleStadiumCreate();
-    RpCollStadiumWorldSet(stadium);
+    RpWorldObj* stadium = ShellOnce();
+    if (!stadium) {
+        state.SkipWithError("the engine or the shell did not start");
+        return;
+    }
+    StadiumCollisionWorldSet(stadium);
     auto world = std::make_unique<PhysicsWorld>();
     BallCS* ball = world->AddBall();
     ball->SetBall(kBallRadius, kBallMass);
@@ -43,8 +65,7 @@ void BM_PredictFlight(benchmark::State& state) {
     state.counters["steps/flight"] = static_cast<double>(steps) / static_cast<double>(flights ? flights : 1);
     state.counters["s/step"] = benchmark::Counter(static_cast<double>(steps),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    RpCollStadiumWorldSet(nullptr);
-    RpCollWorldDestroy(stadium);
+    StadiumCollisionWorldSet(nullptr);
 }
 BENCHMARK(BM_PredictFlight)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

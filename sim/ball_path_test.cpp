@@ -11,7 +11,6 @@
 #include "sim/physics_world.h"
 #include "sim/ball_world_test_fixture.h"
 #include "sim/vec_ops.h"
-#include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
 
@@ -343,7 +342,7 @@ TEST_F(LaunchWorld, ABattedBallIsRecordedToItsEndWithinAFewFrames) {
 }
 
 TEST(Prediction, SameLaunchRecordsTheSamePath) {
-    RpCollStadiumWorldSet(nullptr);
+    StadiumCollisionWorldSet(nullptr);
     auto run = [](float budget) {
         auto w = std::make_unique<PhysicsWorld>();
         BallCS* b = w->AddBall();

@@ -6,13 +6,13 @@
 
 #include "sim/ball_cs.h"
 #include "sim/physics_world.h"
-#include "vevuz/plugin/collision/rpcoll.h"
+#include "sim/stadium_collision.h"
 
 namespace ball_test {
 
 struct BallWorldTest : ::testing::Test {
     void SetUp() override {
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         world.Init();
         ball = world.AddBall();
         ASSERT_NE(ball, nullptr);

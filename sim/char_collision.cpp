@@ -8,6 +8,8 @@
 #include "models/kinematics.h"
 #include "motion/skeleton_pos_set.h"
 #include "sim/field_spots.h"
+#include "sim/stadium_collision.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
 
 CollisionRecord CollideMan::records[MAX_COLLISION_PLAYERS];
 Vec4 CollideMan::groundPositions[MAX_COLLISION_PLAYERS];
@@ -50,9 +52,9 @@ struct WallSearch {
     float best;
 };
 
-RpCollTriangle* WallVisit(RpCollPrimitive*, RpCollSector* sector, RpCollTriangle* triangle, float value, void* data) {
+RpCollTriangle* WallVisit(RpCollPrimitive*, RpWorldSectorObj* sector, RpCollTriangle* triangle, void* data, float value) {
     auto* search = static_cast<WallSearch*>(data);
-    if (RpUserDataArray* ids = RpUserDataSectorArrayGet(sector, 0)) {
+    if (RpUserDataArrayObj* ids = RpUserDataSectorArrayGet(sector, 0)) {
         if (RpUserDataArrayIntGet(ids, triangle->index) == 1) {
             return triangle;  // characters pass through it
         }
@@ -68,7 +70,7 @@ RpCollTriangle* WallVisit(RpCollPrimitive*, RpCollSector* sector, RpCollTriangle
     return triangle;
 }
 
-RpCollTriangle* LineVisit(RpCollPrimitive*, RpCollSector*, RpCollTriangle* triangle, float value, void* data) {
+RpCollTriangle* LineVisit(RpCollPrimitive*, RpWorldSectorObj*, RpCollTriangle* triangle, void* data, float value) {
     auto* best = static_cast<float*>(data);
     if (value < *best) {
         *best = value;
@@ -194,7 +196,7 @@ void CollideMan::PushApart() {
 }
 
 int CollideMan::PointStadiumCollide(Vec4* point, Vec4* out, const void*, const Kinematics* character) {
-    RpCollWorld* world = RpCollStadiumWorldGet();
+    RpWorldObj* world = StadiumCollisionWorld();
     Vec3 centre{point->x, point->y, point->z};
     if (character && !(character->skel.stateFlags & (SKEL_BLEND_WEIGHT_SET | SKEL_FLAG_4)) &&
         character->skel.blendWeight == 0.0f) {
@@ -206,10 +208,9 @@ int CollideMan::PointStadiumCollide(Vec4* point, Vec4* out, const void*, const K
     }
     WallSearch search{4.0f};
     RpCollPrimitive sphere{};
-    sphere.kind = RPCOLL_SPHERE;
-    sphere.a = RpCollV3{centre.x, centre.y, centre.z};
-    sphere.radius = 2.0f;
-    RpCollWorldVisitAtomicHits(world, &sphere, WallVisit, &search);
+    sphere.kind = rpCOLLSPHERE;
+    sphere.sphere = RpCollSphere{Vector3{centre.x, centre.y, centre.z}, 2.0f};
+    RpCollWorldVisitTriangleHits(world, &sphere, WallVisit, &search);
     if (search.best < 2.0f) {
         const float push = 2.0f - search.best;
         point->x += wallHit.normal.x * push;
@@ -223,12 +224,11 @@ int CollideMan::PointStadiumCollide(Vec4* point, Vec4* out, const void*, const K
 
 float CollideMan::LineStadiumCollide(const Vec3& start, const Vec3& end, float length) {
     float best = 1.0f;
-    if (RpCollWorld* world = RpCollStadiumWorldGet()) {
+    if (RpWorldObj* world = StadiumCollisionWorld()) {
         RpCollPrimitive line{};
-        line.kind = RPCOLL_LINE;
-        line.a = RpCollV3{start.x, start.y, start.z};
-        line.b = RpCollV3{end.x, end.y, end.z};
-        RpCollWorldVisitAtomicHits(world, &line, LineVisit, &best);
+        line.kind = rpCOLLLINE;
+        line.line = RpCollLine{Vector3{start.x, start.y, start.z}, Vector3{end.x, end.y, end.z}};
+        RpCollWorldVisitTriangleHits(world, &line, LineVisit, &best);
     }
     if (best == 0.0f) {
         std::printf("CollideMan::LineStadiumCollide() Intersection failed.!\n");

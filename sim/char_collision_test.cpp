@@ -7,6 +7,7 @@
 
 #include "models/kinematics.h"
 #include "sim/field_spots.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         Kinematics::TableReset();
         CollideMan::Clear();
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         for (int i = 0; i < 20; ++i) {
             players[i].Init(i / 10, i % 10);
             Place(i, 40.0f * static_cast<float>(i) - 400.0f, 300.0f);
@@ -25,10 +26,11 @@ protected:
         }
     }
     void TearDown() override {
-        RpCollStadiumWorldSet(nullptr);
+        StadiumCollisionWorldSet(nullptr);
         if (world) {
-            RpCollWorldDestroy(world);
+            RpWorldFree(world);
         }
+        engine.Stop();
         Kinematics::TableReset();
     }
 
@@ -49,7 +51,8 @@ protected:
     Vec3 Pos(int i) const { return players[i].skel.position; }
 
     Kinematics players[20];
-    RpCollWorld* world = nullptr;
+    stadiumkit::EngineScope engine;
+    RpWorldObj* world = nullptr;
 };
 
 TEST_F(CharCollisionTest, CloserThanTwoFeetIsListedAndPushed) {
@@ -205,21 +208,19 @@ TEST_F(CharCollisionTest, TooManyCharactersIsReported) {
 }
 
 // A wall at x = 10 facing -x, a floor ramp, and a pass-through wall at z = 30.
-RpCollWorld* WallsMake() {
-    const RpCollV3 v[] = {
+RpWorldObj* WallsMake() {
+    return stadiumkit::TriangleWorldRead({
         {10, 0, -10}, {10, 0, 10}, {10, 10, -10}, {10, 10, 10},          // wall, normal -x
         {-20, 0, -10}, {-20, 0, 10}, {-30, 4, -10}, {-30, 4, 10},        // ramp (|normal y| > 0.35)
         {-10, 0, 30}, {10, 0, 30}, {-10, 10, 30}, {10, 10, 30},          // pass-through, id 1
-    };
-    const int32_t idx[] = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 8, 10, 9, 9, 10, 11};
-    const int32_t mat[] = {4, 4, 0, 0, 1, 1};
-    return RpCollWorldCreate(v, 12, idx, mat, 6);
+    }, {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 8, 10, 9, 9, 10, 11}, {4, 4, 0, 0, 1, 1});
 }
 
 TEST_F(CharCollisionTest, PointStadiumCollide) {
+    ASSERT_TRUE(engine.Start());
     world = WallsMake();
     ASSERT_NE(world, nullptr);
-    RpCollStadiumWorldSet(world);
+    StadiumCollisionWorldSet(world);
     struct Case {
         const char* what;
         Vec4 p;
@@ -255,9 +256,10 @@ TEST_F(CharCollisionTest, PointStadiumCollide) {
 }
 
 TEST_F(CharCollisionTest, LineStadiumCollide) {
+    ASSERT_TRUE(engine.Start());
     world = WallsMake();
     ASSERT_NE(world, nullptr);
-    RpCollStadiumWorldSet(world);
+    StadiumCollisionWorldSet(world);
     EXPECT_FLOAT_EQ(CollideMan::LineStadiumCollide(Vec3{-5, 2, 0}, Vec3{-5, 2, -100}, 600.0f), 600.0f);
     EXPECT_NEAR(CollideMan::LineStadiumCollide(Vec3{0, 2, 0}, Vec3{20, 2, 0}, 600.0f), 300.0f, 1e-3f);
     // Every triangle counts here, the pass-through one too.

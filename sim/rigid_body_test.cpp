@@ -7,7 +7,6 @@
 #include "sim/ball_cs.h"
 #include "sim/ball_world_test_fixture.h"
 #include "sim/physics_world.h"
-#include "vevuz/plugin/collision/rpcoll.h"
 
 namespace {
 
@@ -184,7 +183,7 @@ TEST_F(BallWorld, DeepSinkingIsAcceptedAfterTheBisectionLimitAndPushedOut) {
 }
 
 TEST(BatWorld, BoxDroppedOnTheGroundBouncesOnItsCorners) {
-    RpCollStadiumWorldSet(nullptr);
+    StadiumCollisionWorldSet(nullptr);
     PhysicsWorld w;
     RigidBody* bat = w.AddRigidBody();
     bat->SetBox(0.3f, 0.4f, 1.1f, 10.0f);

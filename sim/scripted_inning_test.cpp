@@ -32,8 +32,7 @@
 #include "sim/physics_world.h"
 #include "sim/pitcher.h"
 #include "sim/pitcher_body_script.h"
-#include "vevuz/plugin/collision/rpcoll.h"
-#include "vevuz/plugin/collision/sample_stadium.h"
+#include "sim/stadium_testkit.h"
 
 namespace {
 
@@ -52,9 +51,10 @@ public:  // the inning is played through these
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
-        stadium = RpCollSampleStadiumCreate();
+        ASSERT_TRUE(engine.Start());
+        stadium = stadiumkit::SampleShellRead();
         ASSERT_NE(stadium, nullptr);
-        RpCollStadiumWorldSet(stadium);
+        StadiumCollisionWorldSet(stadium);
         world.Init();
         ASSERT_EQ(ball.Create(&world), 1);
         static_cast<BallCS*>(ball.body)->MatchSettingsApply();
@@ -74,8 +74,9 @@ public:  // the inning is played through these
     void TearDown() override {
         book.Stop();
         g_ballManager.Init();
-        RpCollStadiumWorldSet(nullptr);
-        RpCollWorldDestroy(stadium);
+        StadiumCollisionWorldSet(nullptr);
+        if (stadium) RpWorldFree(stadium);
+        engine.Stop();
     }
 
     // ---- between plays, as the game flow does ----
@@ -309,7 +310,8 @@ public:  // the inning is played through these
         PlayOver();
     }
 
-    RpCollWorld* stadium = nullptr;
+    stadiumkit::EngineScope engine;
+    RpWorldObj* stadium = nullptr;
     PhysicsWorld world;
     BallObject ball;
     CPitcher* p = nullptr;

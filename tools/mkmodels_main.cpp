@@ -1,7 +1,8 @@
 // mkmodels STAGE: writes our own models below STAGE/data: the ball and the bat the match
 // program loads ("data/objects/baseball.dff", "data/objects/bat.dff"), a jointed figure
 // ("data/objects/figure.dff") and the sample stadium's shell world for day and night
-// ("data/stadiums/d/sample/shell.bsp", "data/stadiums/n/sample/shell.bsp").
+// ("data/stadiums/d/sample/shell.bsp", "data/stadiums/n/sample/shell.bsp"), whose
+// sectors carry their collision trees and surface ids.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "tools/model_set.h"
+#include "tools/sample_stadium.h"
+#include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
 
 namespace {
 
@@ -35,7 +39,8 @@ int main(int argc, char** argv) {
   }
   std::string data = std::string(argv[1]) + "/data";
   uint8_t params[16] = {};
-  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params) ||
+  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpCollInstall() || !RpUserDataInstall() ||
+      !RwEngineDeviceOpen(params) ||
       !RwEngineRun()) {
     std::fprintf(stderr, "mkmodels: the engine did not start\n");
     return 1;
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
   bool ok = MakeDirs(data + "/objects") && ClumpOut(models::BallClump(), data + "/objects/baseball.dff") &&
             ClumpOut(models::BatClump(), data + "/objects/bat.dff") &&
             ClumpOut(models::FigureClump(), data + "/objects/figure.dff");
-  RpWorldObj* stadium = ok ? models::StadiumWorld() : nullptr;
+  RpWorldObj* stadium = ok ? SampleStadiumWorld() : nullptr;
   for (const char* time : {"d", "n"}) {
     std::string folder = data + "/stadiums/" + time + "/sample";
     ok = ok && stadium && MakeDirs(folder) && worldfile::WorldFileWrite(stadium, (folder + "/shell.bsp").c_str());

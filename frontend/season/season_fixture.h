@@ -14,7 +14,7 @@
 #include "frontend/season/team_tables.h"
 #include "src/Audio/random_mt.h"
 #include "tools/league_writer.h"
-#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace seasonfix {
 
@@ -37,6 +37,7 @@ inline void NewSeason(uint32_t seed, int lengthSetting = 0) {
   SettingSet(kSettingUser1Club, 255);
   SettingSet(kSettingUser2Club, 255);
   Random_Seed(seed);
+  rprandomkit::EnsureRandomEngine();
   RpRandomSeedSet(seed);
   Simulate::SeasonFormSet();
 }

@@ -9,7 +9,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
-#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace {
 
@@ -181,6 +181,7 @@ TEST(TeamTables, Divisions) {
 }
 
 TEST(TeamTables, RandomPairsOfClubs) {
+  ASSERT_TRUE(rprandomkit::EnsureRandomEngine());
   RpRandomSeedSet(11);
   for (int i = 0; i < 2000; ++i) {
     int a = -1, b = -1;
@@ -205,6 +206,7 @@ TEST(TeamTables, TimeOfDay) {
     EXPECT_EQ(Setting(kSettingNight), choice);
   }
   SettingSet(kSettingTimeOfDay, 2);
+  ASSERT_TRUE(rprandomkit::EnsureRandomEngine());
   int nights = 0;
   for (int i = 0; i < 200; ++i) {
     TimeOfDayPick();

@@ -1,269 +1,529 @@
+// Collision data: the plugin's extensions, the one-allocation tree and map, the 0x11D
+// chunk, and the walks of collision trees and sector byte trees.
 #include "vevuz/plugin/collision/rpcoll.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <cstdint>
-#include <new>
 #include <vector>
+
+#include "vevuz/plugin/collision/rpcoll_internal.h"
+#include "vevuz/src/rwcore.h"
+#include "vevuz/world/rpworldmod.h"
 
 namespace {
 
-constexpr float kCellSize = 64.0f;  // ground cell of the sector ordering
+int32_t s_openCount = 0;
 
-const char* g_firstError = nullptr;
-RpCollWorld* g_stadiumWorld = nullptr;
-
-void ErrorRecord(const char* message) {
-    if (!g_firstError) g_firstError = message;
+RpCollDataObj** DataSlot(void* object, int32_t offset) {
+  return reinterpret_cast<RpCollDataObj**>(static_cast<uint8_t*>(object) + offset);
+}
+RpCollDataObj* DataAt(const void* object, int32_t offset) {
+  return *reinterpret_cast<RpCollDataObj* const*>(static_cast<const uint8_t*>(object) + offset);
 }
 
-RpCollV3 Sub(const RpCollV3& a, const RpCollV3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-RpCollV3 Add(const RpCollV3& a, const RpCollV3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-RpCollV3 Scale(const RpCollV3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(const RpCollV3& a, const RpCollV3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-RpCollV3 Cross(const RpCollV3& a, const RpCollV3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+// ---- Extension callbacks
+
+void* DataInit(void* object, int32_t offset, int32_t) {
+  *DataSlot(object, offset) = nullptr;
+  return object;
+}
+void* DataDeinit(void* object, int32_t offset, int32_t) {
+  RpCollDataFree(*DataSlot(object, offset));
+  *DataSlot(object, offset) = nullptr;
+  return object;
+}
+void* AtomicInit(void* object, int32_t offset, int32_t) {
+  *reinterpret_cast<int32_t*>(static_cast<uint8_t*>(object) + offset) = 0;
+  return object;
 }
 
-RpCollV3 NormalOf(const RpCollV3& a, const RpCollV3& b, const RpCollV3& c) {
-    RpCollV3 n = Cross(Sub(b, a), Sub(c, a));
-    // A level triangle gets an exactly vertical normal, so that callers can recognise
-    // floors by comparing with 1.
-    if (n.x == 0.0f && n.z == 0.0f) {
-        if (n.y == 0.0f) return {0, 0, 0};
-        return {0, n.y > 0 ? 1.0f : -1.0f, 0};
-    }
-    float len = std::sqrt(Dot(n, n));
-    if (!(len > 0.0f)) return {0, 0, 0};
-    return Scale(n, 1.0f / len);
+// Reads exactly `bytes`; a field that comes short fails the read.
+bool Take(Stream* stream, void* out, uint32_t bytes, uint32_t* left) {
+  if (bytes > *left || RwStreamBytesGet(stream, out, bytes) != bytes) return false;
+  *left -= bytes;
+  return true;
+}
+uint32_t Word(const uint8_t* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+void PutWord(uint8_t* b, uint32_t w) {
+  for (int i = 0; i < 4; ++i) b[i] = uint8_t(w >> (8 * i));
+}
+float WordFloat(uint32_t w) {
+  float f;
+  std::memcpy(&f, &w, 4);
+  return f;
+}
+uint32_t FloatWord(float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, 4);
+  return w;
 }
 
-// Double-sided segment against triangle; the fraction along the segment or -1.
-float LineHit(const RpCollV3& s, const RpCollV3& e, const RpCollV3& a, const RpCollV3& b, const RpCollV3& c) {
-    RpCollV3 d = Sub(e, s);
-    RpCollV3 e1 = Sub(b, a), e2 = Sub(c, a);
-    RpCollV3 p = Cross(d, e2);
-    float det = Dot(e1, p);
-    if (det == 0.0f) return -1.0f;
-    float inv = 1.0f / det;
-    RpCollV3 t = Sub(s, a);
-    // Edges are widened by a hair so that a line through the shared edge of two
-    // triangles meets at least one of them despite rounding.
-    const float edge = 1e-5f;
-    float u = Dot(t, p) * inv;
-    if (u < -edge || u > 1.0f + edge) return -1.0f;
-    RpCollV3 q = Cross(t, e1);
-    float v = Dot(d, q) * inv;
-    if (v < -edge || u + v > 1.0f + edge) return -1.0f;
-    float f = Dot(e2, q) * inv;
-    if (f < 0.0f || f > 1.0f) return -1.0f;
-    return f;
+RpCollDataObj* DataRead(Stream* stream, int32_t length, int32_t ownerTriangles) {
+  uint32_t left = uint32_t(length);
+  uint8_t head[8];
+  if (!Take(stream, head, 8, &left)) {
+    RwErrorPostCode(RwCoreId, RwErrReadShort);
+    return nullptr;
+  }
+  int32_t n = int32_t(Word(head)), m = int32_t(Word(head + 4));
+  // The counts must describe exactly what the chunk holds.
+  if (n < 1 || n > 0x10000 || m < 0 || m > 0x10000 ||
+      uint64_t(20) * uint32_t(n) - 16 + uint64_t(4) * uint32_t(m) != left) {
+    RwErrorPostCode(rwID_COLLISPLUGIN, rpCOLLERRBADDATA);
+    return nullptr;
+  }
+  RpCollDataObj* data = RpCollDataMake(n, m);
+  if (!data) return nullptr;
+  bool ok = true;
+  RpCollTree* tree = data->tree;
+  for (int32_t i = 0; ok && i < n - 1; ++i) {
+    uint8_t b[16];
+    ok = Take(stream, b, 16, &left);
+    uint32_t w0 = Word(b), w1 = Word(b + 4);
+    RpCollSplit& s = tree->splits[i];
+    s.axis = uint16_t(w0 >> 16);
+    s.leftKind = uint8_t(w0 >> 8);
+    s.rightKind = uint8_t(w0);
+    s.leftIndex = uint16_t(w1 >> 16);
+    s.rightIndex = uint16_t(w1);
+    s.leftValue = WordFloat(Word(b + 8));
+    s.rightValue = WordFloat(Word(b + 12));
+  }
+  for (int32_t i = 0; ok && i < n; ++i) {
+    uint8_t b[4];
+    ok = Take(stream, b, 4, &left);
+    tree->leaves[i] = RpCollLeaf{uint16_t(Word(b) >> 16), uint16_t(Word(b))};
+  }
+  for (int32_t i = 0; ok && i < m; ++i) {
+    uint8_t b[4];
+    ok = Take(stream, b, 4, &left);
+    data->map[i] = uint16_t(Word(b));
+  }
+  if (!ok) {
+    RwErrorPostCode(RwCoreId, RwErrReadShort);
+    RpCollDataFree(data);
+    return nullptr;
+  }
+  if (!RpCollDataValid(data, ownerTriangles)) {
+    RpCollDataFree(data);
+    return nullptr;
+  }
+  return data;
 }
 
-// Closest point of triangle abc to p.
-RpCollV3 ClosestOnTriangle(const RpCollV3& p, const RpCollV3& a, const RpCollV3& b, const RpCollV3& c) {
-    RpCollV3 ab = Sub(b, a), ac = Sub(c, a), ap = Sub(p, a);
-    float d1 = Dot(ab, ap), d2 = Dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    RpCollV3 bp = Sub(p, b);
-    float d3 = Dot(ab, bp), d4 = Dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return Add(a, Scale(ab, d1 / (d1 - d3)));
-    RpCollV3 cp = Sub(p, c);
-    float d5 = Dot(ab, cp), d6 = Dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return Add(a, Scale(ac, d2 / (d2 - d6)));
-    float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-        return Add(b, Scale(Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
-    float denom = 1.0f / (va + vb + vc);
-    return Add(a, Add(Scale(ab, vb * denom), Scale(ac, vc * denom)));
+bool DataWrite(Stream* stream, const RpCollDataObj* data) {
+  const RpCollTree* tree = data->tree;
+  const int32_t n = tree->leafCount;
+  std::vector<uint8_t> out(size_t(RpCollDataStreamBodySize(data)));
+  uint8_t* p = out.data();
+  PutWord(p, uint32_t(n));
+  PutWord(p + 4, uint32_t(data->mapLength));
+  p += 8;
+  for (int32_t i = 0; i < n - 1; ++i, p += 16) {
+    const RpCollSplit& s = tree->splits[i];
+    PutWord(p, uint32_t(s.axis) << 16 | uint32_t(s.leftKind) << 8 | s.rightKind);
+    PutWord(p + 4, uint32_t(s.leftIndex) << 16 | s.rightIndex);
+    PutWord(p + 8, FloatWord(s.leftValue));
+    PutWord(p + 12, FloatWord(s.rightValue));
+  }
+  for (int32_t i = 0; i < n; ++i, p += 4) {
+    PutWord(p, uint32_t(tree->leaves[i].triangleCount) << 16 | tree->leaves[i].firstMapEntry);
+  }
+  for (int32_t i = 0; i < data->mapLength; ++i, p += 4) PutWord(p, data->map[i]);
+  return RwStreamBytesPut(stream, out.data(), uint32_t(out.size())) != nullptr;
 }
 
-bool BoxMeets(const RpCollSector& s, const RpCollV3& lo, const RpCollV3& hi) {
-    return !(hi.x < s.boxMin.x || lo.x > s.boxMax.x || hi.y < s.boxMin.y || lo.y > s.boxMax.y ||
-             hi.z < s.boxMin.z || lo.z > s.boxMax.z);
+Stream* SectorRead(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+  RpCollDataFree(*DataSlot(object, offset));
+  *DataSlot(object, offset) = nullptr;
+  if (length <= 0) return stream;
+  auto* sector = static_cast<RpWorldSectorObj*>(object);
+  RpCollDataObj* data = DataRead(stream, length, sector->numTriangles);
+  if (!data) return nullptr;
+  *DataSlot(object, offset) = data;
+  return stream;
+}
+Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+  RpCollDataFree(*DataSlot(object, offset));
+  *DataSlot(object, offset) = nullptr;
+  if (length <= 0) return stream;
+  auto* geometry = static_cast<RpGeometryObj*>(object);
+  RpCollDataObj* data = DataRead(stream, length, geometry->numTriangles);
+  if (!data) return nullptr;
+  *DataSlot(object, offset) = data;
+  return stream;
+}
+Stream* DataStreamWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
+  const RpCollDataObj* data = DataAt(object, offset);
+  return !data || DataWrite(stream, data) ? stream : nullptr;
+}
+int32_t DataStreamSize(const void* object, int32_t offset, int32_t) {
+  return RpCollDataStreamBodySize(DataAt(object, offset));
+}
+
+struct CollStatics {
+  int32_t stamp;
+};
+
+void* Open(void* engine, int32_t offset, int32_t) {
+  ++s_openCount;
+  reinterpret_cast<CollStatics*>(static_cast<uint8_t*>(engine) + offset)->stamp = 0;
+  return engine;
+}
+void* Close(void* engine, int32_t, int32_t) {
+  if (s_openCount > 0) --s_openCount;
+  return engine;
+}
+
+float Axis(const Vector3& v, int32_t axis) { return (&v.x)[axis >> 2]; }
+
+// The point of segment s-e where coordinate `axis` equals v, from the line's gradients.
+Vector3 Crossing(const rpcoll::Gradients& g, const Vector3& s, int32_t axis, float v) {
+  const Vector3& k = g.per[axis >> 2];
+  float d = v - Axis(s, axis);
+  Vector3 p{s.x + d * k.x, s.y + d * k.y, s.z + d * k.z};
+  (&p.x)[axis >> 2] = v;
+  return p;
 }
 
 }  // namespace
 
-RpCollWorld* RpCollWorldCreate(const RpCollV3* vertices, int32_t vertexCount, const int32_t* indices,
-                               const int32_t* materials, int32_t triangleCount) {
-    if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0 || triangleCount > INT32_MAX / 3) {
-        ErrorRecord("RpCollWorldCreate: empty triangle list");
-        return nullptr;
-    }
-    for (int32_t i = 0; i < triangleCount * 3; ++i) {
-        if (indices[i] < 0 || indices[i] >= vertexCount) {
-            ErrorRecord("RpCollWorldCreate: vertex index out of range");
-            return nullptr;
-        }
-    }
-    // Sectors are runs of triangles that lie near each other, so that their boxes stay
-    // small: triangles are ordered by a coarse ground cell, the few very large ones last.
-    std::vector<int32_t> order(triangleCount);
-    std::vector<int64_t> key(triangleCount);
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        const RpCollV3& a = vertices[indices[3 * t]];
-        const RpCollV3& b = vertices[indices[3 * t + 1]];
-        const RpCollV3& c = vertices[indices[3 * t + 2]];
-        float loX = std::fmin(a.x, std::fmin(b.x, c.x)), hiX = std::fmax(a.x, std::fmax(b.x, c.x));
-        float loZ = std::fmin(a.z, std::fmin(b.z, c.z)), hiZ = std::fmax(a.z, std::fmax(b.z, c.z));
-        order[t] = t;
-        if (hiX - loX > 2 * kCellSize || hiZ - loZ > 2 * kCellSize) {
-            key[t] = INT64_MAX;
-            continue;
-        }
-        auto cell = [](float v) { return static_cast<int64_t>(std::floor(v / kCellSize)) + (1 << 20); };
-        key[t] = cell((loZ + hiZ) * 0.5f) * (int64_t{1} << 24) + cell((loX + hiX) * 0.5f);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return key[x] < key[y]; });
-    // Sector starts: every kRpCollSectorTriangles, and where the very large ones begin.
-    std::vector<int32_t> starts;
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        bool bigStarts = key[order[t]] == INT64_MAX && (t == 0 || key[order[t - 1]] != INT64_MAX);
-        if (starts.empty() || t - starts.back() >= kRpCollSectorTriangles || bigStarts) starts.push_back(t);
-    }
-    const int32_t sectorCount = static_cast<int32_t>(starts.size());
-    RpCollWorld* w = new (std::nothrow) RpCollWorld{};
-    if (!w) {
-        ErrorRecord("RpCollWorldCreate: out of memory");
-        return nullptr;
-    }
-    w->vertices = new (std::nothrow) RpCollV3[vertexCount];
-    w->indices = new (std::nothrow) int32_t[triangleCount * 3];
-    w->normals = new (std::nothrow) RpCollV3[triangleCount];
-    w->sectors = new (std::nothrow) RpCollSector[sectorCount];
-    if (materials) {
-        w->arrays = new (std::nothrow) RpUserDataArray[sectorCount];
-        w->materialStore = new (std::nothrow) int32_t[triangleCount];
-    }
-    if (!w->vertices || !w->indices || !w->normals || !w->sectors || (materials && (!w->arrays || !w->materialStore))) {
-        RpCollWorldDestroy(w);
-        ErrorRecord("RpCollWorldCreate: out of memory");
-        return nullptr;
-    }
-    w->vertexCount = vertexCount;
-    w->triangleCount = triangleCount;
-    w->sectorCount = sectorCount;
-    std::memcpy(w->vertices, vertices, sizeof(RpCollV3) * vertexCount);
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        std::memcpy(&w->indices[3 * t], &indices[3 * order[t]], sizeof(int32_t) * 3);
-        if (materials) w->materialStore[t] = materials[order[t]];
-    }
-    for (int32_t t = 0; t < triangleCount; ++t) {
-        const int32_t* ix = &w->indices[3 * t];
-        w->normals[t] = NormalOf(w->vertices[ix[0]], w->vertices[ix[1]], w->vertices[ix[2]]);
-    }
-    for (int32_t s = 0; s < sectorCount; ++s) {
-        RpCollSector& sec = w->sectors[s];
-        sec.firstTriangle = starts[s];
-        sec.triangleCount = (s + 1 < sectorCount ? starts[s + 1] : triangleCount) - starts[s];
-        sec.boxMin = w->vertices[w->indices[3 * sec.firstTriangle]];
-        sec.boxMax = sec.boxMin;
-        for (int32_t k = 3 * sec.firstTriangle; k < 3 * (sec.firstTriangle + sec.triangleCount); ++k) {
-            const RpCollV3& v = w->vertices[w->indices[k]];
-            sec.boxMin = {std::fmin(sec.boxMin.x, v.x), std::fmin(sec.boxMin.y, v.y), std::fmin(sec.boxMin.z, v.z)};
-            sec.boxMax = {std::fmax(sec.boxMax.x, v.x), std::fmax(sec.boxMax.y, v.y), std::fmax(sec.boxMax.z, v.z)};
-        }
-        if (materials) {
-            w->arrays[s].count = sec.triangleCount;
-            w->arrays[s].ints = w->materialStore + sec.firstTriangle;
-            sec.userData = &w->arrays[s];
-        } else {
-            sec.userData = nullptr;
-        }
-    }
-    return w;
+namespace rpcoll {
+
+Gradients GradientsOf(const Vector3& delta) {
+  Gradients g{};
+  const float d[3] = {delta.x, delta.y, delta.z};
+  for (int a = 0; a < 3; ++a) {
+    float* k = &g.per[a].x;
+    for (int c = 0; c < 3; ++c) k[c] = c == a ? 1.0f : (d[a] != 0.0f ? d[c] / d[a] : 0.0f);
+  }
+  return g;
 }
 
-void RpCollWorldDestroy(RpCollWorld* world) {
-    if (!world) return;
-    if (g_stadiumWorld == world) g_stadiumWorld = nullptr;
-    delete[] world->vertices;
-    delete[] world->indices;
-    delete[] world->normals;
-    delete[] world->sectors;
-    delete[] world->arrays;
-    delete[] world->materialStore;
-    delete world;
+int32_t* StampGet() {
+  int32_t offset = RwEngineExtensionOffsetGet(rwID_COLLISPLUGIN);
+  return offset < 0 ? nullptr : &static_cast<CollStatics*>(RwEngineStatics(offset))->stamp;
 }
 
-RpCollWorld* RpCollWorldVisitAtomicHits(RpCollWorld* world, RpCollPrimitive* primitive, RpCollCallback callback,
-                                        void* data) {
-    if (!world || !primitive || !callback) {
-        ErrorRecord("RpCollWorldVisitAtomicHits: null argument");
-        return nullptr;
-    }
-    RpCollV3 lo, hi;
-    if (primitive->kind == RPCOLL_LINE) {
-        const RpCollV3 &a = primitive->a, &b = primitive->b;
-        lo = {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
-        hi = {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
-    } else if (primitive->kind == RPCOLL_SPHERE) {
-        if (!(primitive->radius >= 0.0f)) {
-            ErrorRecord("RpCollWorldVisitAtomicHits: negative radius");
-            return nullptr;
-        }
-        float r = primitive->radius;
-        lo = Sub(primitive->a, {r, r, r});
-        hi = Add(primitive->a, {r, r, r});
+int32_t* AtomicStampGet(RpAtomicObj* atomic) {
+  int32_t offset = RpAtomicExtensionOffsetGet(rwID_COLLISPLUGIN);
+  return offset < 0 ? nullptr : reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(atomic) + offset);
+}
+
+SegmentChoice LineSplit(const Gradients& g, const Vector3& s, const Vector3& e, int32_t axis, float left,
+                        float right) {
+  const float sa = Axis(s, axis), ea = Axis(e, axis);
+  SegmentChoice c{};
+  if (sa < right && ea < right) {  // left only
+    c.first = {true, s, e};
+    return c;
+  }
+  if (sa >= left && ea >= left) {  // right only
+    c.first = {false, s, e};
+    return c;
+  }
+  const bool sBelowL = sa < left, eBelowL = ea < left, sBelowR = sa < right, eBelowR = ea < right;
+  if (sBelowL && eBelowL && !sBelowR && !eBelowR) {  // wholly in the overlap
+    c.first = {sa < ea, s, e};
+    c.second = {!(sa < ea), s, e};
+    c.two = true;
+  } else if (sBelowL != eBelowL && !sBelowR && !eBelowR) {  // crosses L only
+    Vector3 xl = Crossing(g, s, axis, left);
+    if (!sBelowL) {
+      c.first = {false, s, e};
+      c.second = {true, xl, e};
     } else {
-        ErrorRecord("RpCollWorldVisitAtomicHits: unknown primitive");
-        return nullptr;
+      c.first = {true, s, xl};
+      c.second = {false, s, e};
     }
-    for (int32_t s = 0; s < world->sectorCount; ++s) {
-        RpCollSector* sec = &world->sectors[s];
-        if (!BoxMeets(*sec, lo, hi)) continue;
-        for (int32_t i = 0; i < sec->triangleCount; ++i) {
-            int32_t t = sec->firstTriangle + i;
-            const RpCollV3& n = world->normals[t];
-            if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) continue;
-            const int32_t* ix = &world->indices[3 * t];
-            const RpCollV3& a = world->vertices[ix[0]];
-            const RpCollV3& b = world->vertices[ix[1]];
-            const RpCollV3& c = world->vertices[ix[2]];
-            float value;
-            if (primitive->kind == RPCOLL_LINE) {
-                value = LineHit(primitive->a, primitive->b, a, b, c);
-                if (value < 0.0f) continue;
-            } else {
-                RpCollV3 q = ClosestOnTriangle(primitive->a, a, b, c);
-                RpCollV3 d = Sub(primitive->a, q);
-                float r = primitive->radius;
-                if (Dot(d, d) > r * r) continue;
-                float dist = Dot(Sub(primitive->a, a), n);
-                value = r > 0.0f ? dist / r : 0.0f;
-            }
-            RpCollTriangle tri;
-            tri.normal = n;
-            tri.point = a;
-            tri.index = i;
-            tri.vertex[0] = &a;
-            tri.vertex[1] = &b;
-            tri.vertex[2] = &c;
-            if (!callback(primitive, sec, &tri, value, data)) return world;
+    c.two = true;
+  } else if (sBelowL && eBelowL && sBelowR != eBelowR) {  // crosses R only
+    Vector3 xr = Crossing(g, s, axis, right);
+    if (!sBelowR) {
+      c.first = {false, s, xr};
+      c.second = {true, s, e};
+    } else {
+      c.first = {true, s, e};
+      c.second = {false, xr, e};
+    }
+    c.two = true;
+  } else {  // crosses both
+    Vector3 xr = Crossing(g, s, axis, right), xl = Crossing(g, s, axis, left);
+    if (!sBelowL) {
+      c.first = {false, s, xr};
+      c.second = {true, xl, e};
+    } else {
+      c.first = {true, s, xl};
+      c.second = {false, xr, e};
+    }
+    c.two = true;
+  }
+  return c;
+}
+
+}  // namespace rpcoll
+
+bool RpCollInstall() {
+  const int32_t id = rwID_COLLISPLUGIN;
+  const int32_t slot = int32_t(sizeof(RpCollDataObj*));
+  return RwEngineExtensionRegister(int32_t(sizeof(CollStatics)), id, Open, Close) >= 0 &&
+         RpWorldSectorExtensionRegister(slot, id, DataInit, DataDeinit, nullptr) >= 0 &&
+         RpWorldSectorExtensionStreamRegister(id, SectorRead, DataStreamWrite, DataStreamSize) >= 0 &&
+         RpAtomicExtensionRegister(4, id, AtomicInit, nullptr, nullptr) >= 0 &&
+         RpGeometryExtensionRegister(slot, id, DataInit, DataDeinit, nullptr) >= 0 &&
+         RpGeometryExtensionStreamRegister(id, GeometryRead, DataStreamWrite, DataStreamSize) >= 0;
+}
+
+RpCollDataObj* RpCollSectorDataGet(const RpWorldSectorObj* sector) {
+  int32_t offset = RwExtensionOffsetFind(RpWorldSectorRegistryGet(), rwID_COLLISPLUGIN);
+  return sector && offset >= 0 ? DataAt(sector, offset) : nullptr;
+}
+RpCollDataObj* RpCollGeometryDataGet(const RpGeometryObj* geometry) {
+  int32_t offset = RwExtensionOffsetFind(RpGeometryRegistryGet(), rwID_COLLISPLUGIN);
+  return geometry && offset >= 0 ? DataAt(geometry, offset) : nullptr;
+}
+
+bool RpCollSectorDataSet(RpWorldSectorObj* sector, RpCollDataObj* data) {
+  int32_t offset = RwExtensionOffsetFind(RpWorldSectorRegistryGet(), rwID_COLLISPLUGIN);
+  if (!sector || offset < 0) return false;
+  RpCollDataFree(*DataSlot(sector, offset));
+  *DataSlot(sector, offset) = data;
+  return true;
+}
+bool RpCollGeometryDataSet(RpGeometryObj* geometry, RpCollDataObj* data) {
+  int32_t offset = RwExtensionOffsetFind(RpGeometryRegistryGet(), rwID_COLLISPLUGIN);
+  if (!geometry || offset < 0) return false;
+  RpCollDataFree(*DataSlot(geometry, offset));
+  *DataSlot(geometry, offset) = data;
+  return true;
+}
+
+void RpCollTreeInit(RpCollTree* tree, int32_t leafCount) {
+  tree->leafCount = leafCount;
+  auto* after = reinterpret_cast<uint8_t*>(tree) + ((sizeof(RpCollTree) + 7) & ~size_t(7));
+  tree->splits = leafCount > 1 ? reinterpret_cast<RpCollSplit*>(after) : nullptr;
+  tree->leaves = reinterpret_cast<RpCollLeaf*>(after + sizeof(RpCollSplit) * size_t(leafCount - 1));
+}
+
+int32_t RpCollTreeMemorySize(int32_t leafCount) { return 20 * leafCount; }
+int32_t RpCollTreeStreamSize(const RpCollTree* tree) { return 20 * tree->leafCount - 16; }
+
+int32_t RpCollDataStreamBodySize(const RpCollDataObj* data) {
+  if (!data || !data->tree) return 0;
+  return RpCollTreeStreamSize(data->tree) + 4 * data->mapLength + 8;
+}
+
+RpCollDataObj* RpCollDataMake(int32_t leafCount, int32_t mapLength) {
+  if (leafCount < 1 || mapLength < 0) return nullptr;
+  const size_t treeAt = (sizeof(RpCollDataObj) + 7) & ~size_t(7);
+  const size_t splitsAt = treeAt + ((sizeof(RpCollTree) + 7) & ~size_t(7));
+  const size_t bytes = splitsAt + sizeof(RpCollSplit) * size_t(leafCount - 1) +
+                       sizeof(RpCollLeaf) * size_t(leafCount) + sizeof(uint16_t) * size_t(mapLength);
+  auto* block = static_cast<uint8_t*>(RwMemoryFunctionsGet()->zeroAlloc(1, bytes));
+  if (!block) {
+    RwErrorPostCode(RwCoreId, RwErrNoMemory);
+    return nullptr;
+  }
+  auto* data = reinterpret_cast<RpCollDataObj*>(block);
+  data->flags = 1;
+  data->tree = reinterpret_cast<RpCollTree*>(block + treeAt);
+  RpCollTreeInit(data->tree, leafCount);
+  data->mapLength = mapLength;
+  data->map = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(data->tree->leaves + leafCount));
+  return data;
+}
+
+void RpCollDataFree(RpCollDataObj* data) {
+  if (!data) return;
+  // A tree of its own allocation goes with the data.
+  if (!(data->flags & 1) && data->tree) RwMemoryFunctionsGet()->free(data->tree);
+  RwMemoryFunctionsGet()->free(data);
+}
+
+bool RpCollDataValid(const RpCollDataObj* data, int32_t triangleCount) {
+  auto refuse = [] {
+    RwErrorPostCode(rwID_COLLISPLUGIN, rpCOLLERRBADDATA);
+    return false;
+  };
+  if (!data || !data->tree || data->tree->leafCount < 1) return refuse();
+  const RpCollTree* tree = data->tree;
+  const int32_t n = tree->leafCount;
+  std::vector<uint8_t> splitSeen(size_t(n), 0), leafSeen(size_t(n), 0);
+  std::vector<std::pair<uint8_t, int32_t>> pending{{n > 1 ? rpCOLLTREESPLIT : rpCOLLTREELEAF, 0}};
+  int32_t splits = 0, leaves = 0;
+  while (!pending.empty()) {
+    auto [kind, index] = pending.back();
+    pending.pop_back();
+    if (kind == rpCOLLTREESPLIT) {
+      if (index >= n - 1 || splitSeen[size_t(index)]) return refuse();
+      splitSeen[size_t(index)] = 1;
+      ++splits;
+      const RpCollSplit& s = tree->splits[index];
+      if (s.axis != 0 && s.axis != 4 && s.axis != 8) return refuse();
+      for (auto [k, i] : {std::pair{s.leftKind, s.leftIndex}, std::pair{s.rightKind, s.rightIndex}}) {
+        if (k != rpCOLLTREELEAF && k != rpCOLLTREESPLIT) return refuse();
+        pending.push_back({k, i});
+      }
+    } else if (kind == rpCOLLTREELEAF) {
+      if (index >= n || leafSeen[size_t(index)]) return refuse();
+      leafSeen[size_t(index)] = 1;
+      ++leaves;
+      const RpCollLeaf& l = tree->leaves[index];
+      if (int32_t(l.firstMapEntry) + l.triangleCount > data->mapLength) return refuse();
+    } else {
+      return refuse();
+    }
+  }
+  if (splits != n - 1 || leaves != n) return refuse();
+  for (int32_t i = 0; i < data->mapLength; ++i) {
+    if (data->map[i] >= triangleCount) return refuse();
+  }
+  return true;
+}
+
+// ---- Walks
+
+bool RpCollTreeBoxWalk(const RpCollTree* tree, const BoundingBox* box, RpCollLeafCallback leaf, void* data) {
+  rpcoll::WalkStack<std::pair<uint8_t, uint16_t>, 32> pending;
+  uint8_t kind = tree->leafCount > 1 ? rpCOLLTREESPLIT : rpCOLLTREELEAF;
+  uint16_t index = 0;
+  for (;;) {
+    if (kind == rpCOLLTREESPLIT) {
+      const RpCollSplit& s = tree->splits[index];
+      if (Axis(box->inf, s.axis) < s.leftValue) {
+        if (Axis(box->sup, s.axis) >= s.rightValue && !pending.Push({s.rightKind, s.rightIndex})) return false;
+        kind = s.leftKind;
+        index = s.leftIndex;
+      } else {
+        kind = s.rightKind;
+        index = s.rightIndex;
+      }
+      continue;
+    }
+    const RpCollLeaf& l = tree->leaves[index];
+    if (!leaf(l.triangleCount, l.firstMapEntry, data)) return false;
+    std::pair<uint8_t, uint16_t> next;
+    if (!pending.Pop(&next)) return true;
+    kind = next.first;
+    index = next.second;
+  }
+}
+
+bool RpCollTreeLineWalk(const RpCollTree* tree, const Vector3* start, const Vector3* end, RpCollLeafCallback leaf,
+                        void* data) {
+  struct Item {
+    uint8_t kind;
+    uint16_t index;
+    Vector3 s, e;
+  };
+  const rpcoll::Gradients g = rpcoll::GradientsOf(Vector3{end->x - start->x, end->y - start->y, end->z - start->z});
+  rpcoll::WalkStack<Item, 32> pending;
+  Item at{uint8_t(tree->leafCount > 1 ? rpCOLLTREESPLIT : rpCOLLTREELEAF), 0, *start, *end};
+  for (;;) {
+    if (at.kind == rpCOLLTREESPLIT) {
+      const RpCollSplit& s = tree->splits[at.index];
+      rpcoll::SegmentChoice c = rpcoll::LineSplit(g, at.s, at.e, s.axis, s.leftValue, s.rightValue);
+      if (c.two) {
+        const bool left = c.second.left;
+        if (!pending.Push(Item{left ? s.leftKind : s.rightKind, left ? s.leftIndex : s.rightIndex, c.second.s,
+                               c.second.e})) {
+          return false;
         }
+      }
+      const bool left = c.first.left;
+      at = Item{left ? s.leftKind : s.rightKind, left ? s.leftIndex : s.rightIndex, c.first.s, c.first.e};
+      continue;
     }
-    return world;
+    const RpCollLeaf& l = tree->leaves[at.index];
+    if (!leaf(l.triangleCount, l.firstMapEntry, data)) return false;
+    if (!pending.Pop(&at)) return true;
+  }
 }
 
-RpUserDataArray* RpUserDataSectorArrayGet(RpCollSector* sector, int32_t n) {
-    if (!sector || n != 0) return nullptr;
-    return sector->userData;
+namespace {
+
+constexpr int32_t kByteTreeLastNode = 127;
+
+struct ByteNode {
+  bool split;
+  int32_t axis;  // byte offset
+  int32_t count;
+  int32_t first;
+  float value;
+};
+
+// Node i of the sector's byte tree; a split whose vertex is not the sector's is a leaf.
+ByteNode NodeAt(const RpWorldSectorObj* sector, int32_t i) {
+  const uint8_t* b = sector->colSectorRoot + 3 * i;
+  ByteNode n{};
+  n.split = (b[0] & 0x80) != 0 && b[1] < sector->numVertices && ((b[0] >> 5) & 3) != 3;
+  n.axis = ((b[0] >> 5) & 3) * 4;
+  n.count = (b[0] & 0x80) ? (b[0] & 0x1F) : (b[0] & 0x7F);
+  n.first = b[2];
+  if (n.split) n.value = Axis(sector->vertices[b[1]], n.axis);
+  // The run is cut at the sector's last triangle.
+  if (n.first >= sector->numTriangles) n.count = 0;
+  else if (n.first + n.count > sector->numTriangles) n.count = sector->numTriangles - n.first;
+  return n;
 }
 
-int32_t RpUserDataArrayIntGet(const RpUserDataArray* array, int32_t n) {
-    if (!array || n < 0 || n >= array->count) return 0;
-    return array->ints[n];
+}  // namespace
+
+bool RpCollSectorByteTreeBoxWalk(const RpWorldSectorObj* sector, const BoundingBox* box, RpCollLeafCallback leaf,
+                                 void* data) {
+  if (!sector->colSectorRoot) return true;
+  rpcoll::WalkStack<int32_t, 15> pending;
+  int32_t i = 1;
+  for (;;) {
+    ByteNode n = NodeAt(sector, i);
+    int32_t next = -1;
+    if (n.split) {
+      const float lo = Axis(box->inf, n.axis), hi = Axis(box->sup, n.axis), v = n.value;
+      if (v > lo && v >= hi) {
+        next = 2 * i;
+      } else if (lo < v && v < hi) {
+        next = 2 * i;
+        if (2 * i + 1 <= kByteTreeLastNode && !pending.Push(2 * i + 1)) return false;
+      } else {
+        next = 2 * i + 1;  // at or above v, and a flat box lying on it
+      }
+      if (next > kByteTreeLastNode) next = -1;
+    }
+    if (n.count > 0 && !leaf(n.count, n.first, data)) return false;
+    if (next < 0 && !pending.Pop(&next)) return true;
+    i = next;
+  }
 }
 
-const char* RpCollErrorGet() { return g_firstError; }
-void RpCollErrorClear() { g_firstError = nullptr; }
-
-RpCollWorld* RpCollStadiumWorldGet() { return g_stadiumWorld; }
-void RpCollStadiumWorldSet(RpCollWorld* world) { g_stadiumWorld = world; }
+bool RpCollSectorByteTreeLineWalk(const RpWorldSectorObj* sector, const Vector3* start, const Vector3* end,
+                                  RpCollLeafCallback leaf, void* data) {
+  if (!sector->colSectorRoot) return true;
+  struct Item {
+    int32_t node;
+    Vector3 s, e;
+  };
+  const rpcoll::Gradients g = rpcoll::GradientsOf(Vector3{end->x - start->x, end->y - start->y, end->z - start->z});
+  rpcoll::WalkStack<Item, 15> pending;
+  Item at{1, *start, *end};
+  for (;;) {
+    ByteNode n = NodeAt(sector, at.node);
+    Item next{-1, {}, {}};
+    if (n.split) {
+      const float sa = Axis(at.s, n.axis), ea = Axis(at.e, n.axis);
+      const int32_t below = 2 * at.node, above = 2 * at.node + 1;
+      if ((sa < n.value) != (ea < n.value)) {
+        Vector3 x = Crossing(g, at.s, n.axis, n.value);
+        next = Item{sa < n.value ? below : above, at.s, x};
+        Item other{sa < n.value ? above : below, x, at.e};
+        if (other.node <= kByteTreeLastNode && !pending.Push(other)) return false;
+      } else {
+        next = Item{sa < n.value ? below : above, at.s, at.e};
+      }
+      if (next.node > kByteTreeLastNode) next.node = -1;
+    }
+    if (n.count > 0 && !leaf(n.count, n.first, data)) return false;
+    if (next.node < 0 && !pending.Pop(&next)) return true;
+    at = next;
+  }
+}

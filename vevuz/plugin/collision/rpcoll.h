@@ -1,92 +1,159 @@
-// Collision queries over a world of triangles with per-triangle surface material ids.
+// Collision plugin: the collision trees world sectors and geometries bring with them in
+// their files, the older byte tree a sector may carry in its own record, and the three
+// world queries (sectors, static triangles, atomics) with the sphere- and box-triangle
+// tests they use.
 //
-// A collision world is built once from a triangle list; its triangles are grouped in
-// sectors (each with a bounding box), and each sector carries user-data array 0 with one
-// integer material id per triangle when materials were given. Queries visit every
-// triangle that a line segment or a sphere meets and hand it to a callback.
+// A collision tree is a binary tree over the owner's triangles: each split names an
+// axis, the largest coordinate of any triangle on its left and the smallest of any on its
+// right (the two ranges may overlap or leave a gap); each leaf names a run of a triangle
+// map that lists the owner's triangle indices grouped by leaf. Nothing in the game builds
+// trees; our tools do (tools/coll_tree.h).
 #pragma once
+
 #include <cstdint>
 
-struct RpCollV3 {
-    float x, y, z;
+#include "vevuz/world/rpatomic.h"
+#include "vevuz/world/rpworldobj.h"
+
+constexpr int32_t rwID_COLLISPLUGIN = 0x11D;
+
+// Kinds of the tree's children.
+constexpr uint8_t rpCOLLTREELEAF = 1;
+constexpr uint8_t rpCOLLTREESPLIT = 2;
+
+struct RpCollSplit {
+  uint16_t axis;  // byte offset of the coordinate: 0 x, 4 y, 8 z
+  uint8_t leftKind;
+  uint8_t rightKind;
+  uint16_t leftIndex;
+  uint16_t rightIndex;
+  float leftValue;   // largest coordinate of a triangle in the left subtree
+  float rightValue;  // smallest coordinate of a triangle in the right subtree
+};
+static_assert(sizeof(RpCollSplit) == 16);
+
+struct RpCollLeaf {
+  uint16_t triangleCount;
+  uint16_t firstMapEntry;
+};
+static_assert(sizeof(RpCollLeaf) == 4);
+
+struct RpCollTree {
+  int32_t leafCount;
+  RpCollSplit* splits;  // leafCount - 1 of them, null for a single leaf
+  RpCollLeaf* leaves;
 };
 
-// Triangle handed to a visit callback.
-struct RpCollTriangle {
-    RpCollV3 normal;              // unit normal (right-hand order of the vertices)
-    RpCollV3 point;               // the first vertex: a point of the triangle's plane
-    int32_t index;                // index of the triangle in its sector
-    const RpCollV3* vertex[3];
+// Flag bit 0: the tree lives in this allocation.
+struct RpCollDataObj {
+  int32_t flags;
+  RpCollTree* tree;
+  int32_t mapLength;
+  uint16_t* map;  // owner triangle indices, grouped by leaf
 };
 
-struct RpUserDataArray {
-    int32_t count;
-    int32_t* ints;
-};
+bool RpCollInstall();
 
-struct RpCollSector {
-    RpCollV3 boxMin, boxMax;
-    int32_t firstTriangle;        // into the world's triangle tables
-    int32_t triangleCount;
-    RpUserDataArray* userData;    // array 0, or null when the sector has none
-};
+// The collision data of a sector or geometry (null when it has none, or before install).
+RpCollDataObj* RpCollSectorDataGet(const RpWorldSectorObj* sector);
+RpCollDataObj* RpCollGeometryDataGet(const RpGeometryObj* geometry);
+// Gives the owner `data` (the owner frees it with itself), freeing what it had; data is
+// laid out by RpCollDataMake. False before install.
+bool RpCollSectorDataSet(RpWorldSectorObj* sector, RpCollDataObj* data);
+bool RpCollGeometryDataSet(RpGeometryObj* geometry, RpCollDataObj* data);
 
-struct RpCollWorld {
-    RpCollV3* vertices;
-    int32_t vertexCount;
-    int32_t* indices;             // three per triangle
-    RpCollV3* normals;            // one per triangle, zero for a degenerate one
-    int32_t triangleCount;
-    RpCollSector* sectors;
-    int32_t sectorCount;
-    RpUserDataArray* arrays;      // one per sector, when materials were given
-    int32_t* materialStore;
-};
+// One allocation for a tree of `leafCount` leaves and a map of `mapLength` entries,
+// laid out (RpCollTreeInit) and zeroed; null (core out-of-memory posted) on failure.
+RpCollDataObj* RpCollDataMake(int32_t leafCount, int32_t mapLength);
+void RpCollDataFree(RpCollDataObj* data);
+
+// Checks a tree and its map against an owner of `triangleCount` triangles: every split
+// and leaf reached exactly once from the root, child indices in range, map runs inside
+// the map, map entries below the triangle count. Posts {0x11D, 1} when it fails.
+bool RpCollDataValid(const RpCollDataObj* data, int32_t triangleCount);
+
+void RpCollTreeInit(RpCollTree* tree, int32_t leafCount);
+int32_t RpCollTreeMemorySize(int32_t leafCount);  // 20n
+int32_t RpCollTreeStreamSize(const RpCollTree* tree);  // 20n - 16
+// Body size of the 0x11D chunk: 0 without data, else (20n - 16) + 4m + 8.
+int32_t RpCollDataStreamBodySize(const RpCollDataObj* data);
+
+// Leaf function of the walks: (triangle count, first index, walk data) -> go on. The
+// first index is a map position for collision trees and a triangle index for byte trees.
+typedef bool (*RpCollLeafCallback)(int32_t count, int32_t first, void* data);
+
+// Box: maximum corner, minimum corner. False when a leaf function stopped the walk.
+bool RpCollTreeBoxWalk(const RpCollTree* tree, const BoundingBox* box, RpCollLeafCallback leaf, void* data);
+bool RpCollTreeLineWalk(const RpCollTree* tree, const Vector3* start, const Vector3* end, RpCollLeafCallback leaf,
+                        void* data);
+// Byte-tree walks never go past node 127 and hand on only triangle runs inside the
+// sector (a run reaching past its end is cut there).
+bool RpCollSectorByteTreeBoxWalk(const RpWorldSectorObj* sector, const BoundingBox* box, RpCollLeafCallback leaf,
+                                 void* data);
+bool RpCollSectorByteTreeLineWalk(const RpWorldSectorObj* sector, const Vector3* start, const Vector3* end,
+                                  RpCollLeafCallback leaf, void* data);
+
+// ---- Queries
 
 enum RpCollPrimitiveKind : int32_t {
-    RPCOLL_LINE = 1,    // a = start, b = end
-    RPCOLL_SPHERE = 3,  // a = centre, radius
+  rpCOLLLINE = 1,
+  rpCOLLPOINT = 2,
+  rpCOLLSPHERE = 3,
+  rpCOLLBOX = 4,
+  rpCOLLATOMIC = 5,
 };
 
+struct RpCollLine {
+  Vector3 start, end;
+};
+struct RpCollSphere {
+  Vector3 centre;
+  float radius;
+};
+
+// The test primitive: shape data, then its kind.
 struct RpCollPrimitive {
-    int32_t kind;
-    RpCollV3 a;
-    RpCollV3 b;
-    float radius;
+  union {
+    RpCollLine line;
+    Vector3 point;
+    RpCollSphere sphere;
+    BoundingBox box;  // maximum corner, minimum corner
+    RpAtomicObj* atomic;
+  };
+  int32_t kind;
 };
 
-// value: for a line the fraction of the segment at the hit (0 start, 1 end); for a
-// sphere the signed distance of the centre from the triangle's plane (positive on the
-// normal's side) over the radius. Return the triangle to go on, null to stop.
-typedef RpCollTriangle* (*RpCollCallback)(RpCollPrimitive* primitive, RpCollSector* sector,
-                                          RpCollTriangle* triangle, float value, void* data);
+// A triangle handed to a triangle callback (valid during the call).
+struct RpCollTriangle {
+  Vector3 normal;  // unit normal of cross(T1 - T0, T2 - T0)
+  Vector3 point;   // T0
+  int32_t index;   // in the sector's triangle array
+  const Vector3* vertices[3];
+};
 
-constexpr int32_t kRpCollSectorTriangles = 16;  // at most, per sector
+typedef RpWorldSectorObj* (*RpCollSectorCallback)(RpCollPrimitive* primitive, RpWorldSectorObj* sector, void* data);
+// distance: a line's parameter along the whole line (0 start, 1 end); a sphere's signed
+// distance of its centre from the plane (positive on the normal's side) over the radius;
+// 0 for a box. Return null to stop the query.
+typedef RpCollTriangle* (*RpCollTriangleCallback)(RpCollPrimitive* primitive, RpWorldSectorObj* sector,
+                                                  RpCollTriangle* triangle, void* data, float distance);
+typedef RpAtomicObj* (*RpCollAtomicCallback)(RpCollPrimitive* primitive, RpWorldSectorObj* sector,
+                                             RpAtomicObj* atomic, void* data, float distance);
 
-// Builds a world from `triangleCount` triangles given as three vertex indices each and,
-// when `materials` is not null, one material id each. Triangles are regrouped into
-// sectors of neighbours (each keeps its material); a triangle's index is its place in
-// its sector. Null on bad input (first error recorded).
-RpCollWorld* RpCollWorldCreate(const RpCollV3* vertices, int32_t vertexCount, const int32_t* indices,
-                               const int32_t* materials, int32_t triangleCount);
-void RpCollWorldDestroy(RpCollWorld* world);
+// Each returns the world on completion (also when a callback stopped it); a kind outside
+// 1 to 5 posts {0x11D, 0} and returns null, and so does a point for the triangle query.
+RpWorldObj* RpCollWorldVisitSectorHits(RpWorldObj* world, RpCollPrimitive* primitive, RpCollSectorCallback callback,
+                                       void* data);
+RpWorldObj* RpCollWorldVisitTriangleHits(RpWorldObj* world, RpCollPrimitive* primitive,
+                                         RpCollTriangleCallback callback, void* data);
+RpWorldObj* RpCollWorldVisitAtomicSphereHits(RpWorldObj* world, RpCollPrimitive* primitive,
+                                             RpCollAtomicCallback callback, void* data);
 
-// Visits every triangle the primitive meets, sector by sector, in triangle order; a
-// degenerate triangle is never met. Returns the world, or null for a null world or
-// primitive, an unknown primitive kind or a negative radius.
-RpCollWorld* RpCollWorldVisitAtomicHits(RpCollWorld* world, RpCollPrimitive* primitive, RpCollCallback callback,
-                                        void* data);
-
-// The sector's n-th user-data array, or null.
-RpUserDataArray* RpUserDataSectorArrayGet(RpCollSector* sector, int32_t n);
-// Element n of the array as an integer; 0 outside the array.
-int32_t RpUserDataArrayIntGet(const RpUserDataArray* array, int32_t n);
-
-// First error since the last clear, or null.
-const char* RpCollErrorGet();
-void RpCollErrorClear();
-
-// The loaded stadium's collision world that the ball and the characters query; null
-// when no stadium is loaded. Kept here until the stadium loader keeps it.
-RpCollWorld* RpCollStadiumWorldGet();
-void RpCollStadiumWorldSet(RpCollWorld* world);
+// Triangle tests against a triangle T0, T1, T2.
+bool RtIsectSphereTriangleTest(const RpCollSphere* sphere, const Vector3* t0, const Vector3* t1, const Vector3* t2,
+                               Vector3* normal, float* distance);
+bool RtIsectBoxTriangleTest(const BoundingBox* box, const Vector3* t0, const Vector3* t1, const Vector3* t2);
+// The line test of the triangle query: hit only from the side the normal faces, within
+// a band of 1e-5 of the determinant; the parameter along the line goes to `distance`.
+bool RtIsectLineTriangleTest(const Vector3* start, const Vector3* delta, const Vector3* t0, const Vector3* t1,
+                             const Vector3* t2, float* distance);

@@ -1,7 +1,14 @@
-// The engine's random generator: an additive lagged generator over a table of 31 words,
-// seeded at start with 0x9A319039. Results are 31-bit (0 to 0x7FFFFFFF).
+// The engine's random generator, an engine extension: an additive lagged generator over
+// a table of 31 words (lag 3), seeded by a linear congruential sequence. The table lives
+// between the engine's start and stop; opening seeds it with 0x9A319039. Results are
+// 31-bit (0 to 0x7FFFFFFF).
 #pragma once
 #include <cstdint>
 
+constexpr int32_t rwID_RANDOMPLUGIN = 0x10C;
+
+// Registers the engine extension; true when registered.
+bool RpRandomInstall();
 void RpRandomSeedSet(uint32_t seed);
+// The next number; 0 while no engine with the generator is running.
 uint32_t RpRandomNext();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "vevuz/src/rwtest_engine.h"
+
 namespace {
 
 // The generator written out longhand: a table of 31 sums, three apart.
@@ -22,8 +24,15 @@ uint32_t Nth(uint32_t seed, int n) {
   return r >> 1;
 }
 
-TEST(RpRandom, SeededSequence) {
-  for (uint32_t seed : {0u, 77u}) {
+class RpRandomTest : public rwtest::RunningEngineTest {
+ protected:
+  void RegisterPlugins() override { ASSERT_TRUE(RpRandomInstall()); }
+};
+
+TEST_F(RpRandomTest, SeededSequence) {
+  // Seed 0: the table is 0, 12345, 12345 x 1103515245 + 12345, ..., and the first value
+  // handed out is the 311th sum.
+  for (uint32_t seed : {0u, 77u, 0xFFFFFFFFu}) {
     RpRandomSeedSet(seed);
     EXPECT_EQ(RpRandomNext(), Nth(seed, 311)) << seed;
     EXPECT_EQ(RpRandomNext(), Nth(seed, 312)) << seed;
@@ -36,6 +45,16 @@ TEST(RpRandom, SeededSequence) {
   }
   RpRandomSeedSet(5);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(RpRandomNext(), a[static_cast<size_t>(i)]);
+}
+
+TEST_F(RpRandomTest, OpeningSeedsAndStoppingFreesTheTable) {
+  // The engine's start seeds with 0x9A319039.
+  EXPECT_EQ(RpRandomNext(), Nth(0x9A319039u, 311));
+  rwtest::EngineDown();
+  // No engine: nothing to draw from.
+  EXPECT_EQ(RpRandomNext(), 0u);
+  RpRandomSeedSet(3);
+  EXPECT_EQ(RpRandomNext(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A small stadium for tests and the sample disc, in the field frame (feet, y up, home
+// The sample disc's stadium shell ("shell.bsp"), which tests also read, in the field frame (feet, y up, home
 // plate at (0, 0, 63.6396), the outfield toward -z).
 //
-// - field: a level floor at y = 0 (material 0) and a low mound (material 5);
+// - field: a level floor at y = 0 (material 0) in 50 ft squares and a low mound
+//   (material 5);
 // - outfield fence: 10 ft padded wall (material 4) at 330 ft from home plate down the
 //   lines to 400 ft in centre field, from 50 degrees left to 50 degrees right of the
 //   line to second base; behind it home-run stands (material 11) rising 35 ft over 60 ft;
@@ -11,7 +12,7 @@
 //   ball passes through (material 1) and stands behind (material 12);
 // - foul poles (material 6): 1 ft square, 50 ft high, on the foul lines at the fence.
 #pragma once
-#include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/world/rpworldobj.h"
 
 constexpr float kSampleHomeZ = 63.6396f;
 constexpr float kSampleFenceLine = 330.0f;     // ft from home plate down the lines
@@ -37,5 +38,12 @@ constexpr int kSampleMaterialStands = 12;
 // to second base, positive toward first base.
 float SampleFenceDistance(float angle);
 
-// Builds the sample stadium's collision world (the caller destroys it); null on failure.
-RpCollWorld* RpCollSampleStadiumCreate();
+// Builds the sample stadium as an engine world whose material index is the surface id
+// (one material per id, coloured for drawing); each sector gets its collision tree and
+// its surface ids (tools/coll_tree.h) when the collision and user-data plugins are
+// installed. The caller frees it (RpWorldFree); null on failure.
+RpWorldObj* SampleStadiumWorld();
+// The same world written as a WORLD chunk and read back, as a game reads "shell.bsp".
+RpWorldObj* SampleStadiumShellRead();
+// Writes `made` as a WORLD chunk, frees it and reads the bytes back; null on failure.
+RpWorldObj* WorldThroughBytes(RpWorldObj* made);
