@@ -8,6 +8,7 @@
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/spline/rpspline.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/baimage.h"
@@ -37,7 +38,7 @@ const PluginInstaller kPlugins[] = {
     PluginInstall,        // morph
     PluginInstall,        // delta morph
     PluginInstall,        // material effects
-    PluginInstall,        // spline
+    RpSplineInstall,      // spline
     RpUserDataInstall,    // user data
 };
 
