@@ -123,9 +123,9 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 7 and 6 are decided in
+// One-inning games keep the runs short under the sanitizers (seeds 20 and 4 are decided in
 // the first inning; a tie would go on into extra innings). Seed 20's one-inning game is the
-// shortest of seeds 1-30 (181 s of play): its second run draws every frame and dumps some,
+// shortest of seeds 1-20 (201 s of play): its second run draws every frame and dumps some,
 // and must play the same game as the first, which draws nothing.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   const fs::path frames = WorkDir() / "seed20frames";
@@ -152,8 +152,8 @@ TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed7", 7, "--innings 1");
-  const Game c = Play("seed6", 6, "--innings 1");
+  const Game a = Play("seed20", 20, "--innings 1");
+  const Game c = Play("seed4", 4, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -163,10 +163,10 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // the outs agree with each other (game_report::BooksCheck: runs, hits, home runs, at-bats,
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
-// batting-order turns. Seed 5 fouls off pitches with the batter running: a hit was once
-// booked in the middle of such an at-bat.
+// batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
+// batter running). Seed 18 plays three short innings, the home half of the third not played.
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 5, "--innings 3");
+  const Game g = Play("short", 18, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();

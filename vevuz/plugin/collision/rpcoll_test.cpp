@@ -377,7 +377,9 @@ TEST_F(CollTest, TriangleQueryCases) {
     std::vector<int> got;
     for (const Hit& h : hits) got.push_back(h.index);
     EXPECT_EQ(got, c.hits) << c.what;
-    if (!hits.empty()) EXPECT_NEAR(hits[0].distance, c.distance, 1e-4f) << c.what;
+    if (!hits.empty()) {
+      EXPECT_NEAR(hits[0].distance, c.distance, 1e-4f) << c.what;
+    }
   }
   // The sphere's normal is the triangle's.
   std::vector<Hit> hits;
