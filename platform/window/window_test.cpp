@@ -35,8 +35,13 @@ class WindowTest : public ::testing::Test {
     if (server) return;
     server = new xvfb::Server;
     ASSERT_TRUE(server->Start()) << "Xvfb could not be started";
-    dir_ = "/tmp/korvo_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir_);
+    // A death test's child runs this again: it keeps its parent's folder, which the
+    // parent removes.
+    const char* inherited = std::getenv("KORVO_WINDOW_TEST_DIR");
+    const bool child = inherited != nullptr;
+    dir_ = child ? inherited : "/tmp/korvo_window_" + std::to_string(::getpid());
+    ::setenv("KORVO_WINDOW_TEST_DIR", dir_.c_str(), 1);
+    if (!child) std::filesystem::remove_all(dir_);
     ::setenv("KORVO_STATE", dir_.c_str(), 1);
     ::setenv("KORVO_WINDOW", "1", 1);
     ::unsetenv("KORVO_PADS");
@@ -47,7 +52,10 @@ class WindowTest : public ::testing::Test {
     ::setenv("SDL_DISKAUDIOFILE", (dir_ + "/heard.raw").c_str(), 1);
     VramRelease();
     GsReset();
-    std::atexit([] { std::filesystem::remove_all(dir_); });
+    if (!child) std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+      });
   }
 
   // A 640 x 448 picture in the frame buffer at page 0 whose even and odd lines differ.
@@ -149,6 +157,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the child leaves no file behind
         WindowVBlank();
         SDL_Event e{};
         e.type = SDL_QUIT;
