@@ -9,7 +9,7 @@
 #include "core/engine_memory.h"
 #include "platform/disc.h"
 #include "platform/host_files.h"
-#include "src/Audio/snd_cd.h"
+#include "src/Audio/717snd/snd.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/bafsys.h"

@@ -272,9 +272,8 @@ static void AddGameTuning() {
 }
 
 void Game_WaitForAudioLoad() {
-  float progress = 0.0f;
   for (int poll = 0; poll < kGameAudioLoadPolls; ++poll) {
-    if (SoundMan::LoadAudioSetDone(&progress)) return;
+    if (SoundMan::LoadAudioSetDone()) return;
     System_WaitVBlank(1);
   }
   // A load that never ends would hang start-up for good; the game goes on without sound.

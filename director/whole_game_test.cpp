@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,11 +78,14 @@ struct Game {
   int status = -1;
   std::string out;
   std::vector<char> vram;  // the state folder's video memory after the run
+  std::vector<char> wav;   // the mix, when KORVO_AUDIO was set
+  std::string cue;         // its cue list
   fs::path state;
 };
 
 // Parks the exhibition (mkleague --park with `parkArgs`) and plays it with `seed`.
-// `moreEnv` adds settings for MAINPLAY alone.
+// `moreEnv` adds settings for MAINPLAY alone; a KORVO_AUDIO there names the state folder's
+// game.wav, which is read back with its cue list.
 Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "") {
   Game g;
   g.state = WorkDir() / name;
@@ -93,6 +99,12 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
                 &g.status);
   std::ifstream f(g.state / "vram.bin", std::ios::binary);
   g.vram.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  if (fs::exists(g.state / "game.wav")) {
+    std::ifstream w(g.state / "game.wav", std::ios::binary);
+    g.wav.assign(std::istreambuf_iterator<char>(w), std::istreambuf_iterator<char>());
+    std::ifstream c(g.state / "game.wav.cue");
+    g.cue.assign(std::istreambuf_iterator<char>(c), std::istreambuf_iterator<char>());
+  }
   return g;
 }
 
@@ -123,15 +135,18 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 20 and 4 are decided in
-// the first inning; a tie would go on into extra innings). Seed 20's one-inning game is the
-// shortest of seeds 1-20 (201 s of play): its second run draws every frame and dumps some,
-// and must play the same game as the first, which draws nothing.
+// One-inning games keep the runs short under the sanitizers (seeds 19 and 17 are decided in
+// the first inning, 254 and 262 s of play; a tie would go on into extra innings). Seed 19's
+// second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play the
+// same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed20frames";
+  const fs::path frames = WorkDir() / "seed19frames";
   fs::remove_all(frames);
-  const Game a = Play("seed20a", 20, "--innings 1");
-  const Game b = Play("seed20b", 20, "--innings 1", "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000");
+  const Game a = Play("seed19a", 19, "--innings 1");
+  const Game b = Play("seed19b", 19, "--innings 1",
+                      "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
+                          (WorkDir() / "seed19b" / "game.wav").string() + "'");
+  EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_TRUE(LoadParked(a));
@@ -151,9 +166,82 @@ TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   EXPECT_EQ(leaving(a.out), leaving(b.out));
 }
 
+// Mono mean square of the WAV's frames [from, to) (16-bit stereo after a 44-byte header).
+double MeanSquare(const std::vector<char>& wav, int64_t from, int64_t to) {
+  const int64_t frames = (static_cast<int64_t>(wav.size()) - 44) / 4;
+  from = std::max<int64_t>(from, 0);
+  to = std::min(to, frames);
+  double sum = 0.0;
+  for (int64_t i = from; i < to; ++i) {
+    int16_t lr[2];
+    std::memcpy(lr, &wav[44 + 4 * i], 4);
+    const double m = 0.5 * (lr[0] + lr[1]);
+    sum += m * m;
+  }
+  return to > from ? sum / static_cast<double>(to - from) : 0.0;
+}
+double Db(double meanSquare) { return 10.0 * std::log10(std::max(meanSquare, 1e-9) / (32768.0 * 32768.0)); }
+
+Game Heard(const std::string& name, int seed) {
+  return Play(name, seed, "--innings 1", "KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
+}
+
+// Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
+// the crowd bed from the first half-inning on, a crack at every ball put in play.
+TEST(WholeGame, TheSameSeedMixesTheSameSound) {
+  const Game a = Heard("heard19a", 19);
+  const Game b = Heard("heard19b", 19);
+  ExpectFinished(a);
+  ExpectFinished(b);
+  ASSERT_FALSE(a.vram.empty());
+  EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one seed differ";
+  ASSERT_GT(a.wav.size(), 44u);
+  EXPECT_TRUE(a.wav == b.wav) << "two runs with one seed mixed differently";
+  EXPECT_EQ(a.cue, b.cue);
+
+  // 800 frames of 48 kHz stereo for every vertical blank of the run.
+  const int64_t frames = (static_cast<int64_t>(a.wav.size()) - 44) / 4;
+  EXPECT_EQ(frames % 800, 0);
+  double gameSeconds = 0.0;
+  const size_t at = a.out.find(" after ");
+  ASSERT_NE(at, std::string::npos);
+  gameSeconds = std::atof(a.out.c_str() + at + 7);
+  EXPECT_NEAR(static_cast<double>(frames) / 48000.0, gameSeconds, 2.0);
+
+  // From the crowd bed's start (the first half-inning) the mix never falls silent, and
+  // every bat crack stands out of what came before it.
+  std::istringstream cue(a.cue);
+  std::string line;
+  int64_t bedStart = -1;
+  int cracks = 0;
+  while (std::getline(cue, line)) {
+    std::istringstream l(line);
+    int64_t sample;
+    std::string what, handle, bank, sound;
+    l >> sample >> what >> handle >> bank >> sound;
+    if (what != "start") continue;
+    if (bank == "crowd" && sound == "0" && bedStart < 0) bedStart = sample;
+    if (bank == "gamefx" && (sound == "0" || sound == "1" || sound == "2" || sound == "3" || sound == "5")) {
+      ++cracks;
+      EXPECT_GE(Db(MeanSquare(a.wav, sample, sample + 2400)) - Db(MeanSquare(a.wav, sample - 2400, sample)), 6.0)
+          << line;
+    }
+  }
+  EXPECT_GT(cracks, 0) << "no ball was put in play";
+  ASSERT_GE(bedStart, 0) << "no crowd bed";
+  // One sum per vertical blank; a second is 60 of them.
+  std::vector<double> blank;
+  for (int64_t s = bedStart; s + 800 <= frames; s += 800) blank.push_back(MeanSquare(a.wav, s, s + 800));
+  for (size_t i = 0; i + 60 <= blank.size(); i += 30) {
+    double sum = 0.0;
+    for (size_t k = i; k < i + 60; ++k) sum += blank[k];
+    ASSERT_GT(Db(sum / 60.0), -50.0) << "a silent second at sample " << bedStart + int64_t(i) * 800;
+  }
+}
+
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed20", 20, "--innings 1");
-  const Game c = Play("seed4", 4, "--innings 1");
+  const Game a = Play("seed19", 19, "--innings 1");
+  const Game c = Play("seed17", 17, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";

@@ -25,7 +25,8 @@ mkdir -p "$STAGE/data" "$DISC/MODULES"
 # The I/O processor's replacement image and the modules start-up loads. The host's
 # stand-ins need only the names to be on the disc.
 : > "$DISC/MODULES/IOPRP253.IMG"
-for module in SIO2MAN.IRX MTAPMAN.IRX PADMAN.IRX MCMAN.IRX MCSERV.IRX; do
+for module in SIO2MAN.IRX MTAPMAN.IRX PADMAN.IRX MCMAN.IRX MCSERV.IRX \
+    LIBSD.IRX SDRDRV.IRX 717NOMID.IRX 717ERR.IRX 717DSTRM.IRX; do
   : > "$DISC/MODULES/$module"
 done
 
@@ -45,6 +46,9 @@ done
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage
 # The sample animation set: ZorCore.xbn, ZorPbs.xbn, ZorPp.xbn and path0-2.blp in data/models.
 [ -x "$BINDIR/mkanim" ] && "$BINDIR/mkanim" "$STAGE"
+# The sample sound set on the disc itself (the sound driver reads its banks by sector):
+# SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
+[ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND"
 
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.

@@ -402,7 +402,7 @@ void EndVoice(Voice& v, const char* how) {
 int32_t Command(int command, const uint8_t* p, uint32_t n) {
   switch (command) {
     case 0:  // start-up: the disc-read status block
-      g_status = IopMainHost(static_cast<uint32_t>(Word(p, n, 0)), 8);
+      g_status = IopMainHost(static_cast<uint32_t>(Word(p, n, 0)), 20);
       return 0;
     case 1:  // shut-down
       for (Voice& v : g_voices) EndVoice(v, "stop");
@@ -494,7 +494,7 @@ int32_t Command(int command, const uint8_t* p, uint32_t n) {
       const bool ok = dst && g_disc.read && g_disc.read(static_cast<uint32_t>(Word(p, n, 0)), count, dst);
       if (g_status) {
         PutLe32(g_status, 0);
-        PutLe32(g_status + 4, ok ? 0 : 1);
+        PutLe32(g_status + 16, ok ? 0 : 1);
       }
       return ok ? 0 : -1;
     }

@@ -1,0 +1,435 @@
+#include "src/Audio/game_crowd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/event_man.h"
+#include "core/heap.h"
+#include "core/league_data.h"
+#include "core/random_lcg.h"
+#include "src/Audio/717snd/snd.h"
+#include "src/Audio/audio_query.h"
+#include "src/Audio/audio_tuning.h"
+#include "src/Audio/crossfader.h"
+#include "src/Audio/sound_man.h"
+
+float GameCrowdSound::stadiumBaseExcitement = 0.0f;
+
+namespace {
+
+constexpr float W0 = 0.2f, W1 = 0.05f, W2 = 0.10f, W3 = 0.15f, W4 = 0.05f, W5 = 0.10f, W6 = 0.20f, W7 = 0.10f,
+                W8 = 0.20f, W9 = 0.30f, W10 = 0.10f, W11 = 0.10f, W12 = 0.5f, W13 = 1.0f, W14 = 1.2f;
+
+const int kEvents[] = {14, 24, 47, 48, 49, 52, 51, 55, 30, 31, 36, 37, 69, 60, 68, 66, 110, 67, 28,
+                       61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 21, 22, 23, 74, 76, 9, 92, 93, 11};
+
+int OnGameEvent(int event, const void* payload, uint64_t user) {
+  reinterpret_cast<GameCrowdSound*>(user)->OnEvent(event, payload);
+  return 0;
+}
+int OnLoaded(int, const void*, uint64_t user) {
+  reinterpret_cast<GameCrowdSound*>(user)->SoundSetLoaded();
+  return 0;
+}
+
+int32_t Word(const void* p, int i) { return static_cast<const int32_t*>(p)[i]; }
+float Float(const void* p, int i) { return static_cast<const float*>(p)[i]; }
+
+}  // namespace
+
+GameCrowdSound* GameCrowdSound::Instance() {
+  if (!s_instance) s_instance = new GameCrowdSound();
+  return static_cast<GameCrowdSound*>(s_instance);
+}
+
+void GameCrowdSound::Reset() {
+  CrowdSound::Reset();
+  nextYellTime = nextChantTime = nextCallTime = 0;
+  yellsLoaded = chantsLoaded = 0;
+  bedStarted = hitReacted = finalDecider = seriesDecider = 0;
+  inning = 1;
+  topHalf = 1;
+  batterId = basesAtPitch = bounceCount = catchReacted = ballInPlay = homeRunHit = 0;
+  recentAction = 1;
+  runnerAdvanced = homeRunCelebration = gameEnded = paused = idleCamera = 0;
+  crowdFade = 1.0f;
+  volumeRamp = bedVolume = 0;
+  lastMovieFrame = -1;
+  controllerDetached = 0;
+}
+
+void GameCrowdSound::Init(int mode) {
+  Reset();
+  CrowdSound::Init(mode);
+  EventMan::Subscribe(89, OnLoaded, reinterpret_cast<uint64_t>(this), 2);
+}
+
+void GameCrowdSound::SoundSetLoaded() {
+  size_t size = 0;
+  int owned = 0;
+  crowdFile = static_cast<uint8_t*>(SoundMan::ReadFile("SOUND\\CROWD.XFX", &size, &owned, 0, 0, nullptr));
+  crowdFileOwned = owned;
+  if (owned) SoundMan::audioMemory += static_cast<int32_t>(size);
+  // The yells and chants projects need the speech sequencer, which is not built: they
+  // take their failed-load path (no yells, no chants).
+  yellsLoaded = chantsLoaded = 0;
+  const uint64_t me = reinterpret_cast<uint64_t>(this);
+  for (int e : kEvents) EventMan::Subscribe(e, OnGameEvent, me, e == 92 ? 3 : 2);
+}
+
+void GameCrowdSound::DeInit() {
+  yellsLoaded = chantsLoaded = 0;
+  EventMan::Unsubscribe(89, OnLoaded, -1);
+  for (int e : kEvents) EventMan::Unsubscribe(e, OnGameEvent, -1);
+  CrowdSound::DeInit();
+}
+
+int GameCrowdSound::Innings() {
+  const int n = LowMem_Settings()[5];
+  return n > 0 ? n : 9;
+}
+
+int GameCrowdSound::ExcitementGet() {
+  const int N = Innings();
+  const int H = AudioQuery::RunsGet(1), A = AudioQuery::RunsGet(0);
+  if (reactionExcitement > 0.0f) {
+    reactionExcitement = static_cast<float>(reactionExcitement - g_audioTuning.crowdReleasePerSecond / 30.0);
+    if (reactionExcitement < 0.0f) reactionExcitement = 0.0f;
+  }
+  float b = std::min(static_cast<float>(inning) / static_cast<float>(N) * W0, W0);
+  const bool first = AudioQuery::BasePathBool(1, 2), second = AudioQuery::BasePathBool(3, 4),
+             third = AudioQuery::BasePathBool(5, 7);
+  const int r = first + second + third;
+  if (first) b += W1;
+  if (second) b += W2;
+  if (third) b += W3;
+  if (H + A > 0) {
+    const int Bt = topHalf ? A : H, Fd = topHalf ? H : A;
+    const int d = Fd - Bt;
+    if (d >= 0 && d < r) b += (inning >= N && !topHalf) ? W9 : W8;
+    else if (d == r && d > 0) b += W7;
+  }
+  if (finalDecider) b += W11;
+  else if (seriesDecider) b += W10;
+  const int outs = AudioQuery::OutsGet();
+  if (inning >= N && ((topHalf && A > H) || H > A)) {
+    if (outs == 1) b += W5;
+    if (outs == 2) b += W6;
+  } else if (outs == 2) {
+    b += W4;
+  }
+  if (homeRunCelebration) b += W12;
+  if (gameOverMoment) b += W13;
+  if (gameEnded) b = 0.0f;
+  if (!topHalf) b *= W14;
+  b = std::min(b, 1.0f);
+  reactionExcitement = std::min(reactionExcitement, 1.0f);
+  stadiumBaseExcitement = b;
+  if (paused || idleCamera) crowdFade = std::max(0.0f, crowdFade - 1.0f / 240.0f);
+  else crowdFade = std::min(1.0f, crowdFade + 1.0f / 240.0f);
+  baseExcitement = b * crowdFade;
+  const float I = g_audioTuning.crowdBaseInfluence;
+  reactionInfluence = 1.0f - I;
+  baseController = static_cast<int>(baseExcitement * I * 511.0f);
+  reactionController = static_cast<int>(reactionExcitement * (1.0f - I) * 511.0f);
+  totalExcitement = baseExcitement * I + reactionExcitement * (1.0f - I);
+  return std::clamp(static_cast<int>(totalExcitement * 511.0f), 0, 511);
+}
+
+void GameCrowdSound::Update() {
+  if (!controllerDetached) totalController = ExcitementGet();
+  if (volumeRamp) {
+    const int V = SoundMan::GetVolume(SUBMIX_CROWD_LOOPS, 1024);
+    bedVolume += V / 30;
+    if (bedVolume >= V) {
+      bedVolume = V;
+      volumeRamp = 0;
+    }
+    if (crowdHandle >= 0) CrossFader_SetVolume(crowdHandle, bedVolume);
+    totalController = std::min(511, totalController + 4);
+    reactionExcitement = static_cast<float>(totalController) / 511.0f;
+  }
+  CrowdSound::Update();
+}
+
+void GameCrowdSound::BedStart(int volume) {
+  if (!crowdFile) return;
+  crowdHandle = CrossFader_AddCrossFader(crowdFile, SoundMan::Slot(1)->handle);
+  if (crowdHandle < 0) return;
+  bedVolume = volume;
+  CrossFader_SetVolume(crowdHandle, volume);
+  CrossFader_Start(crowdHandle);
+}
+
+void GameCrowdSound::Post(int category, int intensity) {
+  const ReactionEvent e{category, intensity, 1};
+  EventMan::Post(86, &e, 0);
+}
+
+void GameCrowdSound::PostHalf(int tc, int ti, int bc, int bi) {
+  if (topHalf) Post(tc, ti);
+  else Post(bc, bi);
+}
+
+bool GameCrowdSound::GameEndingOut() {
+  const int outs = AudioQuery::OutsGet();
+  const int H = AudioQuery::RunsGet(1), A = AudioQuery::RunsGet(0);
+  return (outs == 3 || outs == 0) && inning >= Innings() && H != A && (!topHalf || H > A);
+}
+
+void GameCrowdSound::GameOverOut() {
+  if (GameEndingOut()) {
+    PostHalf(POSITIVE, 5, DISAPPOINTMENT, 5);
+    gameOverMoment = 1;
+  } else {
+    PostHalf(POSITIVE, 3, DISAPPOINTMENT, 3);
+  }
+}
+
+void GameCrowdSound::OnEvent(int event, const void* p) {
+  const int N = Innings();
+  const int H = AudioQuery::RunsGet(1), A = AudioQuery::RunsGet(0);
+  const int V = SoundMan::GetVolume(SUBMIX_CROWD_LOOPS, 1024);
+  switch (event) {
+    case 14:
+      inning = Word(p, 0);
+      topHalf = Word(p, 1);
+      break;
+    case 24:
+      batterId = Word(p, 1);
+      recentAction = 1;
+      if (!topHalf) Post(POSITIVE, 2);
+      else if (Word(p, 2)) Post(NEGATIVE, 3);
+      else Post(POSITIVE, 1);
+      break;
+    case 47:
+    case 48:
+    case 49:
+      bounceCount = catchReacted = ballInPlay = homeRunHit = recentAction = runnerAdvanced = 0;
+      if (event == 47) {
+        basesAtPitch = AudioQuery::BasePathBool(1, 2) | AudioQuery::BasePathBool(3, 4) << 1 |
+                       AudioQuery::BasePathBool(5, 7) << 2;
+      }
+      break;
+    case 52:
+      if (LowMem_Settings()[1] == 3) {
+        const uint32_t r = RandomLcg_Next(&RandomLcg_State);
+        if (r % 100 < 50) Post(POSITIVE, 1);
+        else Post(DISAPPOINTMENT, 1);
+      } else if (Word(p, 4) && (AudioQuery::StrikesGet() == 1 || AudioQuery::StrikesGet() == 2)) {
+        PostHalf(POSITIVE, 2, DISAPPOINTMENT, 2);
+      } else if (!Word(p, 4) && AudioQuery::BallsGet() >= 1 && AudioQuery::BallsGet() <= 3) {
+        PostHalf(DISAPPOINTMENT, 1, POSITIVE, 1);
+      }
+      break;
+    case 51:
+    case 55:
+      Post(ANTICIPATION, 3);
+      break;
+    case 30:
+      PostHalf(DISAPPOINTMENT, 4, NEGATIVE, 5);
+      if (basesAtPitch == 7 && inning >= N && !topHalf && H == A) gameOverMoment = 1;
+      recentAction = 1;
+      break;
+    case 31:
+      Post(NEGATIVE, 5);
+      break;
+    case 36:
+      ballInPlay = 1;
+      hitReacted = catchReacted = 0;
+      break;
+    case 37: {
+      if (hitReacted) break;
+      hitReacted = 1;
+      const float x = Float(p, 2), z = Float(p, 4);
+      const float D = std::sqrt(x * x + z * z);
+      if (Word(p, 1)) Post(ANTICIPATION, LowMem_Settings()[1] == 3 ? 1 : 5);
+      else if (D > 300.0f) Post(ANTICIPATION, 1);
+      else if (D > 200.0f) Post(POSITIVE, 3);
+      else Post(POSITIVE, 2);
+      break;
+    }
+    case 69:
+      if (++bounceCount == 1) ReactionStop();
+      break;
+    case 60:
+      ReactionStop();
+      if (ballInPlay && !catchReacted) {
+        if (bounceCount >= 1) PostHalf(POSITIVE, 2, DISAPPOINTMENT, 2);
+        catchReacted = 1;
+      }
+      break;
+    case 68:
+      if (Word(p, 2)) {
+        ReactionStop();
+        if (++bounceCount == 1) Post(DISAPPOINTMENT, 3);
+      }
+      ballInPlay = 0;
+      break;
+    case 66:
+      ReactionStop();
+      if (LowMem_Settings()[1] == 3) {
+        Post(POSITIVE, 4);
+        recentAction = homeRunHit = 1;
+      } else {
+        PostHalf(HR_NEGATIVE, 5, HR_POSITIVE, 5);
+        recentAction = homeRunHit = homeRunCelebration = 1;
+      }
+      ballInPlay = 0;
+      break;
+    case 110:
+      homeRunCelebration = 0;
+      break;
+    case 67:
+      recentAction = 1;
+      PostHalf(DISAPPOINTMENT, 4, POSITIVE, 4);
+      ballInPlay = 0;
+      break;
+    case 28:
+    case 61:
+      GameOverOut();
+      break;
+    case 43:
+      if (GameEndingOut()) {
+        GameOverOut();
+      } else if (Word(p, 5) == 4) {
+        PostHalf(POSITIVE, Word(p, 7) ? 5 : 4, NEGATIVE, Word(p, 7) ? 5 : 4);
+      } else if (!topHalf && (Word(p, 8) || AudioQuery::RunnersOnGet() >= 2)) {
+        Post(NEGATIVE, 4);
+      } else if (Word(p, 7)) {
+        PostHalf(POSITIVE, 4, DISAPPOINTMENT, 4);
+      } else {
+        PostHalf(POSITIVE, 3, DISAPPOINTMENT, 3);
+      }
+      break;
+    case 95:
+      if (Word(p, 5) == 4) break;
+      if (Word(p, 7)) PostHalf(NEGATIVE, 4, POSITIVE, 4);
+      else PostHalf(DISAPPOINTMENT, 3, POSITIVE, 3);
+      break;
+    case 44:
+      runnerAdvanced = 1;
+      if (Word(p, 4) == 3) Post(POSITIVE, topHalf ? 3 : 4);
+      else Post(POSITIVE, topHalf ? 2 : 3);
+      break;
+    case 39: {
+      if (Word(p, 0) != 4) break;
+      const int D = H - A, R = N - inning;
+      int n;
+      if (homeRunHit) {
+        n = 1;
+      } else if (R >= 6) {
+        n = topHalf ? 1 : 2;
+      } else if (R >= 3) {
+        n = topHalf ? 2 : 3;
+      } else {
+        n = 3;
+        if (D == 0 || (topHalf && D == -1)) n = 4;
+        if (!topHalf && D == 1) {
+          n = 5;
+          if (R <= 0) gameOverMoment = 1;
+        }
+      }
+      if (!topHalf) Post(POSITIVE, n);
+      else Post(homeRunHit ? NEGATIVE : DISAPPOINTMENT, n);
+      break;
+    }
+    case 29: {
+      int n = 2;
+      if (basesAtPitch == 3 || basesAtPitch == 6) {
+        n = 3;
+      } else if (basesAtPitch == 7) {
+        if (inning >= N && !topHalf && H == A) {
+          Post(POSITIVE, 5);
+          gameOverMoment = 1;
+          break;
+        }
+        n = inning < N / 2 ? 4 : (H == A ? 5 : 4);
+      }
+      PostHalf(NEGATIVE, n, POSITIVE, n);
+      break;
+    }
+    case 101:
+      ballInPlay = 0;
+      ReactionStop();
+      break;
+    case 79:
+      PostHalf(POSITIVE, 3, NEGATIVE, 4);
+      break;
+    case 38:
+      Post(NEGATIVE, 2);
+      break;
+    case 46:
+      Post(POSITIVE, 1);
+      break;
+    case 64:
+      PostHalf(NEGATIVE, 3, POSITIVE, 4);
+      break;
+    case 21:
+      gameEnded = 1;
+      break;
+    case 22:
+    case 23:
+      paused = recentAction = event == 22;
+      break;
+    case 74:
+    case 76:
+      idleCamera = recentAction = event == 74;
+      break;
+    case 9:
+      if (!bedStarted && crowdFile) BedStart(0);
+      lastMovieFrame = -1;
+      bedStarted = 1;
+      break;
+    case 92: {
+      const int n = Word(p, 0);
+      if (n == lastMovieFrame) break;
+      lastMovieFrame = n;
+      bool set = true;
+      if (n <= 30) {
+        bedVolume = V * 40 / 100 * n / 30;
+      } else if (n <= 200) {
+        bedVolume = V * 40 / 100;
+      } else if (n < 320) {
+        bedVolume = V * 40 / 100 + V * 60 / 100 * (n - 200) / 120;
+        totalController += 4;
+      } else {
+        set = false;
+      }
+      if (set && crowdHandle >= 0) CrossFader_SetVolume(crowdHandle, bedVolume);
+      totalController = std::min(totalController, 511);
+      reactionExcitement = static_cast<float>(totalController) / 511.0f;
+      CrowdSound::Update();
+      snd_Poll();
+      break;
+    }
+    case 93:
+      if (crowdHandle >= 0) {
+        if (bedVolume < 0.6 * V) {
+          bedVolume = static_cast<int>(0.6 * V);
+          CrossFader_SetVolume(crowdHandle, bedVolume);
+        }
+        totalController = 357;
+        reactionExcitement = 357.0f / 511.0f;
+      }
+      CrowdSound::Update();
+      while (snd_Poll()) {
+      }
+      volumeRamp = 1;
+      break;
+    case 11:
+      if (!bedStarted && crowdFile) BedStart(V);
+      else if (bedStarted && bedVolume != V) volumeRamp = 1;
+      bedStarted = 1;
+      recentAction = 1;
+      Post(GAME_INTRO, 5);
+      finalDecider = seriesDecider = 0;
+      if (LowMem_Settings()[1] == 1 && LowMem_Settings()[57] != 0) {
+        if (LowMem_Settings()[58] == 6) finalDecider = 1;
+        else seriesDecider = 1;
+      }
+      break;
+    default:
+      break;
+  }
+}

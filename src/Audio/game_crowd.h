@@ -1,0 +1,39 @@
+// The home crowd of the match programs: an excitement model computed every frame from the
+// state of the game steers the crowd bed, and plays turn into crowd reactions (cheers for
+// the home side, groans and disappointment for the visitors'). The yells and chants are
+// speech projects; until the speech sequencer exists they take their failed-load path.
+#pragma once
+#include "src/Audio/crowd_sound.h"
+
+class GameCrowdSound : public CrowdSound {
+ public:
+  static GameCrowdSound* Instance();
+  void Init(int mode) override;
+  void DeInit() override;
+  void Update() override;
+  void Reset();
+  int ExcitementGet();
+  // Event handling (public for the event table's trampolines).
+  void OnEvent(int event, const void* payload);
+  void SoundSetLoaded();
+  void BedStart(int volume);
+
+  int yellsLoaded = 0, chantsLoaded = 0;
+  int bedStarted = 0, hitReacted = 0, finalDecider = 0, seriesDecider = 0;
+  int inning = 1, topHalf = 1, batterId = 0, basesAtPitch = 0, bounceCount = 0;
+  int catchReacted = 0, ballInPlay = 0, homeRunHit = 0, recentAction = 1, runnerAdvanced = 0;
+  int homeRunCelebration = 0, gameEnded = 0, paused = 0, idleCamera = 0;
+  float crowdFade = 1.0f;
+  int volumeRamp = 0, bedVolume = 0, lastMovieFrame = -1;
+  uint8_t controllerDetached = 0;
+  float reactionInfluence = 0.0f;
+  // Where the base excitement goes: the stadium's animated crowd reads it once it exists.
+  static float stadiumBaseExcitement;
+
+ private:
+  void Post(int category, int intensity);
+  void PostHalf(int topCategory, int topIntensity, int bottomCategory, int bottomIntensity);
+  bool GameEndingOut();
+  int Innings();
+  void GameOverOut();
+};

@@ -1,0 +1,19 @@
+// The sample sound set. There is no original sound data: every sound is synthesised here
+// (noise and tones shaped by envelopes and simple filters), deterministically, so the
+// disc is the same every time it is built.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+// The two containers: "SOUND\ZORGAME.SWD" (tuning file, CROWD.XFX, then the GameMenu,
+// crowd, gamefx and Firework banks) and "SOUND\ZORFE.SWD" (tuning file, FEMenu bank).
+std::vector<uint8_t> SoundSetGame();
+std::vector<uint8_t> SoundSetFrontEnd();
+// The tuning file: the defaults plus ducker 0, dialog ducking crowds and music.
+std::vector<uint8_t> SoundSetTuning();
+// The crowd bed's crossfader file: three crowd layers crossfaded by excitement.
+std::vector<uint8_t> SoundSetCrowdXfx();
+
+}  // namespace tools
