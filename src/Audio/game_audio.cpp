@@ -6,6 +6,7 @@
 
 #include "core/event_man.h"
 #include "scene/camera.h"
+#include "vevuz/src/baframe.h"
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/pad.h"
@@ -460,15 +461,16 @@ void GameAudio::Update(float dt) {
   GameCrowdSound::Instance()->Update();
   SoundMan::Update();
   if (subscribed) {
-    // The main camera keeps only its view direction so far: the listener faces along it
-    // from a broadcast spot behind home plate.
-    const Vec3& at = g_mainCamera.at;
-    g_soundListener.position[0] = 0.0f;
-    g_soundListener.position[1] = 12.0f;
-    g_soundListener.position[2] = -30.0f;
-    g_soundListener.facing[0] = -at.x;
-    g_soundListener.facing[1] = -at.y;
-    g_soundListener.facing[2] = -at.z;
+    // The listener stands at the main camera and faces along its at row.
+    if (const Frame* f = g_mainCamera.GetFrame()) {
+      const Matrix& m = f->modelling;
+      g_soundListener.position[0] = m.pos.x;
+      g_soundListener.position[1] = m.pos.y;
+      g_soundListener.position[2] = m.pos.z;
+      g_soundListener.facing[0] = m.at.x;
+      g_soundListener.facing[1] = m.at.y;
+      g_soundListener.facing[2] = m.at.z;
+    }
     std::memset(marks, 0, sizeof marks);
   }
 }
