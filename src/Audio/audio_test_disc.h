@@ -8,8 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include <cstring>
+
 #include "platform/disc.h"
+#include "platform/sound/sound_format.h"
+#include "src/Audio/717snd/snd.h"
 #include "tools/iso_writer.h"
+#include "tools/swad_writer.h"
 
 namespace audio_test {
 
@@ -27,5 +32,69 @@ inline std::string UseDisc(const std::string& name, const std::vector<std::pair<
   plat::DiscUseImage(path.c_str());
   return path;
 }
+
+inline std::vector<uint8_t> SmallBank(const char* name) {
+  return plat::BankWrite(name, 0, {{std::vector<int16_t>(64, 1), 22050, false}});
+}
+
+// A game container with the given tuning file (none when empty) and the three banks of the
+// game set, less the one named `without`.
+inline std::vector<uint8_t> GameContainer(const std::vector<uint8_t>& tuning, const std::string& without = "") {
+  std::vector<tools::SwadEntry> e;
+  if (!tuning.empty()) e.push_back({"SOUND\\ZORAUDIO.TUN", tuning});
+  for (const char* b : {"Sound\\GameMenu.bnk", "Sound\\crowd.bnk", "Sound\\gamefx.bnk"}) {
+    if (without != b) e.push_back({b, SmallBank(b + 6)});
+  }
+  return tools::SwadWrite(e);
+}
+
+// A driver that answers at once and records every batched command: bank loads get handles
+// 0x100, 0x101, ...; plays get handles 1000, 1001, ...
+class RecordingTransport : public SndTransport {
+ public:
+  struct Command {
+    int number;
+    std::vector<int32_t> words;
+  };
+  bool Bind(uint32_t) override { return true; }
+  void Call(uint32_t server, int function, const void* message, uint32_t, void* reply, uint32_t) override {
+    int32_t* r = static_cast<int32_t*>(reply);
+    if (server == 0x123457) {
+      *r = 0x100 + loads++;
+      return;
+    }
+    if (function != 77) {
+      r[0] = -1, r[1] = function == 42 ? 1 : 0, r[2] = -1;
+      return;
+    }
+    int32_t n;
+    std::memcpy(&n, message, 4);
+    const uint8_t* at = static_cast<const uint8_t*>(message) + 4;
+    for (int i = 0; i < n; ++i) {
+      const int cmd = at[0] | at[1] << 8, len = at[2] | at[3] << 8;
+      Command c{cmd, std::vector<int32_t>(static_cast<size_t>(len / 4))};
+      if (len >= 4) std::memcpy(c.words.data(), at + 4, c.words.size() * 4);
+      commands.push_back(c);
+      r[i + 1] = (cmd == 17 || cmd == 92) ? 1000 + plays++ : 0;
+      at += 4 + ((len + 3) & ~3);
+    }
+    r[0] = -1;
+    r[n + 1] = -1;
+  }
+  bool Busy(uint32_t) override { return false; }
+  // The plays (command 17) sent since the last call: {bank, sound, volume, pan}.
+  std::vector<std::vector<int32_t>> TakePlays() {
+    while (snd_Poll()) {
+    }
+    std::vector<std::vector<int32_t>> out;
+    for (const Command& c : commands) {
+      if (c.number == 17) out.push_back({c.words[0], c.words[1], c.words[2], c.words[3]});
+    }
+    commands.clear();
+    return out;
+  }
+  std::vector<Command> commands;
+  int loads = 0, plays = 0;
+};
 
 }  // namespace audio_test

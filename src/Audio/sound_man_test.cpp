@@ -20,18 +20,8 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::vector<uint8_t> SmallBank(const char* name) { return plat::BankWrite(name, 0, {{std::vector<int16_t>(64, 1), 22050, false}}); }
-
-// A game container with the given tuning file and the three banks of the game set, less
-// the ones named in `without`.
-std::vector<uint8_t> GameContainer(const std::vector<uint8_t>& tuning, const std::string& without = "") {
-  std::vector<tools::SwadEntry> e;
-  if (!tuning.empty()) e.push_back({"SOUND\\ZORAUDIO.TUN", tuning});
-  for (const char* b : {"Sound\\GameMenu.bnk", "Sound\\crowd.bnk", "Sound\\gamefx.bnk"}) {
-    if (without != b) e.push_back({b, SmallBank(b + 6)});
-  }
-  return tools::SwadWrite(e);
-}
+using audio_test::GameContainer;
+using audio_test::SmallBank;
 
 class SoundManTest : public ::testing::Test {
  protected:
