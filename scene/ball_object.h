@@ -15,6 +15,9 @@ public:
     enum Mode : int { MODE_STILL = 0, MODE_HELD = 1, MODE_FOLLOW_BODY = 2 };
 
     BallObject();
+    // The ball's own Create and Render take its world and camera; the model's stay callable.
+    using Object::Create;
+    using Object::Render;
     int Init() override;
     // The creation slot: asks the ball world for a body and makes it the ball
     // (radius 0.119365834 ft, mass 0.15). 1, or 0 when the world has no room (the model

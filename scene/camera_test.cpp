@@ -58,8 +58,9 @@ TEST_F(CameraTest, WidescreenGivesAViewWindowOfNineSixteenths) {
     EXPECT_FLOAT_EQ(c.GetEngineCamera()->viewWindow.x, 0.3f);
     EXPECT_NEAR(c.GetEngineCamera()->viewWindow.y, expected, 1e-6f);
     const float mode = (wide ? 16.0f / 9.0f : 4.0f / 3.0f) - c.GetAspectCorrection();
-    if (std::fabs(mode - 640.0f / 448.0f) < 1e-4f)
+    if (std::fabs(mode - 640.0f / 448.0f) < 1e-4f) {
       EXPECT_NEAR(c.GetEngineCamera()->viewWindow.y, 0.3f * (wide ? 9.0f / 16.0f : 0.75f), 1e-5f);
+    }
     c.SetFrameBuffer(nullptr);
   }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kRoleRunner = 1;
 constexpr int kOff = kScorerOffense;
 constexpr int kDef = kScorerDefense;
 constexpr int kCatcher = 1;

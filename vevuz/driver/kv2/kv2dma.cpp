@@ -122,7 +122,7 @@ bool EntryAppend(uint32_t tag, uint32_t address) {
   if (d.fixedMode) {
     // One ring of entries whose last one links back to the start: the writer waits for
     // the hardware while the entry it would write, or the one after, is not reclaimed.
-    auto blocked = [&d] {
+    auto blocked = [&] {
       if (d.reclaimPos == d.writePos) return false;
       Kv2ChainEntry* at = d.writePos == d.ringEnd ? d.ringStart : d.writePos;
       return at == d.reclaimPos || at + 1 == d.reclaimPos;

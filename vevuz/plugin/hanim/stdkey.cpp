@@ -14,7 +14,6 @@ namespace {
 RpHAnimKeyScheme s_schemes[rpHANIMMAXSCHEMES];
 int32_t s_schemeCount = 0;
 
-inline RpHAnimKeyHeader* Head(void* key) { return static_cast<RpHAnimKeyHeader*>(key); }
 inline float KeyTime(const void* key) { return static_cast<const RpHAnimKeyHeader*>(key)->time; }
 
 uint8_t* KeyAt(const RpHAnimAnimationObj* a, int32_t index) {
