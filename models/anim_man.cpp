@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/data.h"
 #include "core/file.h"
@@ -90,13 +91,21 @@ const char* CheckClip(const uint8_t* clip, uint32_t bytes, int compressed) {
 }
 
 // A clip of the wrong scheme for its file: ".xbn" files hold compressed keys only.
-void CheckType(uint32_t type, bool compressed) {
+const char* TypeProblem(uint32_t type, bool compressed) {
+  static std::string text;
   if (compressed && type != uint32_t(kCompressedKeyTypeId)) {
-    plat::Halt("AnimWrap::InitByMem() - file says its compressed but has wrong typeID\n%s", kAssertText);
+    text = std::string("AnimWrap::InitByMem() - file says its compressed but has wrong typeID\n") + kAssertText;
+    return text.c_str();
   }
   if (!compressed && type != uint32_t(rpHANIMSTDKEYTYPEID)) {
-    plat::Halt("AnimWrap::InitByMem() - bad typeID.  Need .anm files, probably got .ska files\n%s", kAssertText);
+    text = std::string("AnimWrap::InitByMem() - bad typeID.  Need .anm files, probably got .ska files\n") + kAssertText;
+    return text.c_str();
   }
+  return nullptr;
+}
+
+void CheckType(uint32_t type, bool compressed) {
+  if (const char* why = TypeProblem(type, compressed)) plat::Halt("%s", why);
 }
 
 const char* CheckFileInfo(const uint8_t* info, uint32_t bytes) {
@@ -206,28 +215,45 @@ int AnimMan::LoadBin(const char* path, int database) {
   }
   g_AnimBin[database] = file;
   RememberPath(database, path);
-  const bool compressed = Compressed(path);
+  const std::string problem = BinProblem(file, uint64_t(size), Compressed(path), path);
+  if (!problem.empty()) plat::Halt("%s", problem.c_str());
+  BindBin(file, database, Compressed(path));
+  return 1;
+}
 
+std::string AnimMan::BinProblem(const uint8_t* file, uint64_t size, bool compressed, const char* path) {
+  auto bad = [path](const char* why) { return std::string("AnimMan::LoadBin() - bad animation database '") + path + "': " + why + "\n"; };
   BinBlock a;
-  if (const char* why = CheckBlock(&a, file, uint64_t(size))) BadDatabase("AnimMan::LoadBin()", path, why);
-  if (a.count > uint32_t(AM_MAX_ANIMS)) BadDatabase("AnimMan::LoadBin()", path, "more clips than a database holds");
-  if (a.count == 0) plat::Halt("AnimMan::LoadBin() - lSectionB\n");
+  if (const char* why = CheckBlock(&a, file, size)) return bad(why);
+  if (a.count > uint32_t(AM_MAX_ANIMS)) return bad("more clips than a database holds");
+  if (a.count == 0) return "AnimMan::LoadBin() - lSectionB\n";
   BinBlock b;
   const uint32_t bStart = a.End();
-  if (const char* why = CheckBlock(&b, file + bStart, uint64_t(size) - bStart)) BadDatabase("AnimMan::LoadBin()", path, why);
-  if (b.count != a.count) plat::Halt("AnimMan::LoadBin() - lNumFileInfos == AnimMan::g_NumAnims[databaseInd]\n");
+  if (const char* why = CheckBlock(&b, file + bStart, size - bStart)) return bad(why);
+  if (b.count != a.count) return "AnimMan::LoadBin() - lNumFileInfos == AnimMan::g_NumAnims[databaseInd]\n";
   for (uint32_t i = 0; i < a.count; ++i) {
-    CheckType(Word(file + a.EntryOffset(i)), compressed);
-    if (const char* why = CheckClip(file + a.EntryOffset(i), a.EntrySize(i), compressed)) BadDatabase("AnimMan::LoadBin()", path, why);
-    if (const char* why = CheckFileInfo(file + bStart + b.EntryOffset(i), b.EntrySize(i))) BadDatabase("AnimMan::LoadBin()", path, why);
+    if (const char* why = TypeProblem(Word(file + a.EntryOffset(i)), compressed)) return why;
+    if (const char* why = CheckClip(file + a.EntryOffset(i), a.EntrySize(i), compressed)) return bad(why);
+    if (const char* why = CheckFileInfo(file + bStart + b.EntryOffset(i), b.EntrySize(i))) return bad(why);
   }
+  if (compressed) {
+    const uint64_t at = uint64_t(bStart) + b.End();
+    if (at + 4 > size) return bad("no base pose");
+    if (at + 4 + uint64_t(Word(file + at)) * 12u > size) return bad("base pose runs past the end");
+  }
+  return std::string();
+}
+
+void AnimMan::BindBin(uint8_t* file, int database, bool compressed) {
+  BinBlock a, b;
+  CheckBlock(&a, file, 0xFFFFFFFFu);
+  const uint32_t bStart = a.End();
+  CheckBlock(&b, file + bStart, 0xFFFFFFFFu);
   const uint8_t* pose = nullptr;
   uint32_t poseCount = 0;
   if (compressed) {
     const uint64_t at = uint64_t(bStart) + b.End();
-    if (at + 4 > uint64_t(size)) BadDatabase("AnimMan::LoadBin()", path, "no base pose");
     poseCount = Word(file + at);
-    if (at + 4 + uint64_t(poseCount) * 12u > uint64_t(size)) BadDatabase("AnimMan::LoadBin()", path, "base pose runs past the end");
     pose = file + at + 4;
   }
 
@@ -245,7 +271,6 @@ int AnimMan::LoadBin(const char* path, int database) {
     g_BasePose = reinterpret_cast<const Vec3*>(pose);
     g_BasePoseCount = int(poseCount);
   }
-  return 1;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/allocator.h"
 #include "core/vector_math.h"
@@ -104,6 +105,11 @@ class AnimMan {
 
   static void Init();
   static int LoadBin(const char* path, int database);
+  // What is wrong with a database file's layout: the message LoadBin stops the program
+  // with, empty when the file can be bound. Reads nothing outside [file, file + size).
+  static std::string BinProblem(const uint8_t* file, uint64_t size, bool compressed, const char* path);
+  // Binds the clips, file infos and base pose of a file BinProblem passed, in place.
+  static void BindBin(uint8_t* file, int database, bool compressed);
   static int LoadBinSelective(const char* path, int database, int* indexList, int count, int stanceFlag);
   static void Load_AI_Lines();
 
