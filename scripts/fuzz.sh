@@ -36,7 +36,7 @@ for t in $targets; do
   mkdir -p "$corpus"
   # A target that knows KORVO_FUZZ_SEEDS writes its seeds and ends; -runs=0 keeps any
   # other target from fuzzing here.
-  KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 >/dev/null 2>&1 || true
+  KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 -artifact_prefix="$build/seeds-" >/dev/null 2>&1 || true
   seeds=$(ls "$corpus" | wc -l)
   status=0
   "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \

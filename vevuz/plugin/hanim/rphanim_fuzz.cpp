@@ -95,16 +95,18 @@ void WriteSeeds(const char* folder) {
 
 }  // namespace
 
+// The seeds are written at start-up: an exit from inside a run would count as a crash and
+// leave a crash file behind.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EngineStart();
+  if (const char* seeds = std::getenv("KORVO_FUZZ_SEEDS")) {
+    WriteSeeds(seeds);
+    std::exit(0);
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    EngineStart();
-    if (const char* seeds = std::getenv("KORVO_FUZZ_SEEDS")) {
-      WriteSeeds(seeds);
-      std::exit(0);
-    }
-    return true;
-  }();
-  (void)started;
   if (size < 1) return 0;
   std::vector<uint8_t> bytes(data + 1, data + size);
   StreamMemory memory{bytes.data(), uint32_t(bytes.size())};
