@@ -85,7 +85,9 @@ function(korvo_tests_and_benches)
       # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
       target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
-      gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST
+      # Listing a sanitizer build's tests on a loaded machine can take longer than the
+      # default 5 s; a listing that times out fails the whole ctest run.
+      gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endforeach()
   endif()
