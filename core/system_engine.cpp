@@ -8,6 +8,7 @@
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/plugin/spline/rpspline.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
 #include "vevuz/src/badevice.h"
@@ -34,7 +35,7 @@ const PluginInstaller kPlugins[] = {
     WorldModulesInstall,  // world
     RpCollInstall,        // collision
     RpHAnimInstall,       // hierarchical animation
-    PluginInstall,        // skin
+    RpSkinInstall,        // skin
     PluginInstall,        // morph
     PluginInstall,        // delta morph
     PluginInstall,        // material effects
