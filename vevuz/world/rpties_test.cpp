@@ -12,6 +12,7 @@ namespace {
 
 using worldtest::WorldTest;
 using worldtest::Sectors;
+using worldtest::SphereClump;
 
 // Four sectors in a row along x (quads at x 0-10, 20-30, 40-50, 60-70; z 0-10), split
 // 30 | 40 at the root and 10 | 20 and 50 | 60 below.
@@ -57,19 +58,6 @@ std::set<int> TiedLight(RpWorldObj* world, RpLightObj* light) {
       },
       &context);
   return out;
-}
-
-// A clump of one atomic whose local sphere is the given one, on a frame of its own.
-RpClumpObj* SphereClump(Vector3 centre, float radius) {
-  RpClumpObj* clump = RpClumpMake();
-  Frame* frame = RwFrameMake();
-  RpClumpFrameSet(clump, frame);
-  RpAtomicObj* a = RpAtomicMake();
-  a->interpolator.flags = 0;
-  a->boundingSphere = RwSphere{centre, radius};
-  RpAtomicFrameSet(a, frame);
-  RpClumpAtomicAdd(clump, a);
-  return clump;
 }
 
 RpAtomicObj* FirstAtomic(RpClumpObj* clump) { return RpAtomicFromClumpLink(clump->atomicList.next); }

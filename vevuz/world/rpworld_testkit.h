@@ -118,6 +118,19 @@ inline size_t ChunkFind(const std::vector<uint8_t>& b, std::initializer_list<std
 }
 
 // The atomic sectors of a world in depth-first order.
+// A clump of one atomic whose local sphere is the given one, on a frame of its own.
+inline RpClumpObj* SphereClump(Vector3 centre, float radius) {
+  RpClumpObj* clump = RpClumpMake();
+  Frame* frame = RwFrameMake();
+  RpClumpFrameSet(clump, frame);
+  RpAtomicObj* a = RpAtomicMake();
+  a->interpolator.flags = 0;
+  a->boundingSphere = RwSphere{centre, radius};
+  RpAtomicFrameSet(a, frame);
+  RpClumpAtomicAdd(clump, a);
+  return clump;
+}
+
 inline std::vector<RpWorldSectorObj*> Sectors(RpWorldObj* world) {
   std::vector<RpWorldSectorObj*> out;
   RpWorldVisitSectors(

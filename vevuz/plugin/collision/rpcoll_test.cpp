@@ -441,19 +441,6 @@ TEST_F(CollTest, ANullCallbackResultStopsTheQueryWhichStillReturnsTheWorld) {
   RpWorldFree(world);
 }
 
-// A clump of one atomic whose local sphere is the given one, on a frame of its own.
-RpClumpObj* SphereClump(Vector3 centre, float radius) {
-  RpClumpObj* clump = RpClumpMake();
-  Frame* frame = RwFrameMake();
-  RpClumpFrameSet(clump, frame);
-  RpAtomicObj* a = RpAtomicMake();
-  a->interpolator.flags = 0;
-  a->boundingSphere = RwSphere{centre, radius};
-  RpAtomicFrameSet(a, frame);
-  RpClumpAtomicAdd(clump, a);
-  return clump;
-}
-
 TEST_F(CollTest, AtomicQueryReportsAnAtomicOnceAndOnlyWithTheTestFlag) {
   // Four sectors in a row along x.
   std::vector<Vector3> v;
@@ -467,8 +454,8 @@ TEST_F(CollTest, AtomicQueryReportsAnAtomicOnceAndOnlyWithTheTestFlag) {
   RpWorldObj* world = WorldThroughBytes(colltree::TriangleWorldBuild(v, ix, ids, 2));
   ASSERT_NE(world, nullptr);
   ASSERT_EQ(worldtest::Sectors(world).size(), 4u);
-  RpClumpObj* wide = SphereClump({30, 0, 5}, 21);   // reaches three sectors
-  RpClumpObj* quiet = SphereClump({30, 0, 5}, 21);  // without the collision-test flag
+  RpClumpObj* wide = worldtest::SphereClump({30, 0, 5}, 21);   // reaches three sectors
+  RpClumpObj* quiet = worldtest::SphereClump({30, 0, 5}, 21);  // without the collision-test flag
   RpAtomicFromClumpLink(quiet->atomicList.next)->object.header.flags = RpAtomicRender;
   ASSERT_EQ(RpWorldClumpInsert(world, wide), world);
   ASSERT_EQ(RpWorldClumpInsert(world, quiet), world);
