@@ -223,8 +223,14 @@ ClipDef IdleClip(float d = 2.0f) {
   return Loop(d, [d](Pose* p, float t) { Breathe(p, t, d); }, 0.0f, 0.25f);
 }
 
+// Sound tags game audio reads: 9 a foot on dirt, 11 a foot on grass (its footsteps), 17 the
+// bat leaving the batter's hands.
+constexpr uint32_t kTagFootDirt = 9, kTagFootGrass = 11, kTagBatDrop = 17;
+
 ClipDef RunClip(float cycle, float amp, float speed) {
-  return Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
+  ClipDef c = Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
+  c.tags = {{kTagFootDirt, SkeletonDesc::kRightFoot, 0.25f * cycle}, {kTagFootGrass, SkeletonDesc::kLeftFoot, 0.75f * cycle}};
+  return c;
 }
 
 ClipDef CatchClip(float height, float side, float crouch, float vz = 0.0f, float d = 1.0f, float tagTime = 0.55f) {
@@ -270,7 +276,8 @@ ClipDef ReturnClip() {
 
 ClipDef SwingClip(float level, bool bunt) {
   const float d = bunt ? 1.0f : 1.1f, contact = bunt ? 0.5f : 0.45f;
-  ClipDef c = Once(d, [=](Pose* p, float t) { Swing(p, t, d, contact, level); }, {{4, SkeletonDesc::kRightHand, contact}});
+  ClipDef c = Once(d, [=](Pose* p, float t) { Swing(p, t, d, contact, level); },
+                    {{4, SkeletonDesc::kRightHand, contact}, {kTagBatDrop, SkeletonDesc::kRightHand, 0.9f * d}});
   c.blendIn = 0.1f;
   return c;
 }
@@ -453,7 +460,9 @@ std::vector<ClipDef> CoreClips() {
   v[0] = IdleClip();
   v[1] = RunClip(1.0f, 0.45f, 4.5f);
   v[2] = RunClip(0.8f, 0.6f, 12.0f);
-  v[2].tags = {{1, SkeletonDesc::kRightFoot, 0.4f}};
+  v[2].tags = {{kTagFootDirt, SkeletonDesc::kRightFoot, 0.2f},
+               {1, SkeletonDesc::kRightFoot, 0.4f},
+               {kTagFootGrass, SkeletonDesc::kLeftFoot, 0.6f}};
   v[3] = RunClip(0.66f, 0.8f, 22.0f);
   v[4] = RunClip(0.6f, 0.9f, 26.0f);
   // Directional locomotion of the default blend set.
