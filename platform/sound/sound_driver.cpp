@@ -94,10 +94,12 @@ int32_t NewHandle() {
   return h;
 }
 
-void Cue(const char* fmt, int a, int b, int c, const char* name) {
+// A bank's load or unload in the cue list.
+void CueBank(const char* what, int32_t handle, int slot, uint32_t size, const char* name) {
   if (!SoundSinksAny()) return;
   char line[128];
-  std::snprintf(line, sizeof line, fmt, a, b, c, name ? name : "");
+  std::snprintf(line, sizeof line, "%s bank %d slot %d size %u %s", what, static_cast<int>(handle), slot,
+                static_cast<unsigned>(size), name);
   SoundSinksCue(g_samples, line);
 }
 
@@ -189,7 +191,7 @@ int32_t BankLoad(uint32_t sector, uint32_t offset) {
   b.size = size;
   b.handle = (NewHandle() << 4) | slot;
   if (b.handle <= 0) b.handle = 16 | slot;
-  Cue("load bank %d slot %d size %d %s", b.handle, slot, static_cast<int>(size), b.view.name);
+  CueBank("load", b.handle, slot, size, b.view.name);
   return b.handle;
 }
 
@@ -418,7 +420,7 @@ int32_t Command(int command, const uint8_t* p, uint32_t n) {
         EndVoice(v, "stop");
       }
       g_unloadStops = false;
-      Cue("unload bank %d slot %d%s", b->handle, slot, 0, "");
+      CueBank("unload", b->handle, slot, b->size, b->view.name);
       *b = Bank{};
       return 0;
     }

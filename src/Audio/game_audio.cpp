@@ -91,8 +91,6 @@ const Subscription kSubscriptions[] = {
     {110, OnOther},
 };
 
-void StoreHandle(int32_t result, uint64_t user) { *reinterpret_cast<int32_t*>(user) = result; }
-
 struct PlayerSoundEvent {  // event 94
   int32_t slot, team;
   float x, y, z;

@@ -25,7 +25,7 @@ class ScriptedTransport : public SndTransport {
   };
   bool Bind(uint32_t) override { return true; }
   void Call(uint32_t server, int function, const void* message, uint32_t length, void* reply,
-            uint32_t replyLength) override {
+            uint32_t /*replyLength*/) override {
     const uint8_t* m = static_cast<const uint8_t*>(message);
     sent.push_back({server, function, std::vector<uint8_t>(m, m + (m ? length : 0))});
     int32_t* r = static_cast<int32_t*>(reply);
