@@ -6,35 +6,10 @@
 #include <vector>
 
 #include "src/Audio/717snd/snd.h"
+#include "src/Audio/audio_test_disc.h"
 #include "tools/xfx_writer.h"
 
 namespace {
-
-// Counts the commands the crossfader sends and answers every play with a handle.
-class CountingTransport : public SndTransport {
- public:
-  bool Bind(uint32_t) override { return true; }
-  void Call(uint32_t, int function, const void* message, uint32_t, void* reply, uint32_t) override {
-    int32_t* r = static_cast<int32_t*>(reply);
-    if (function != 77) {
-      r[0] = -1, r[1] = 0, r[2] = -1;
-      return;
-    }
-    int32_t n;
-    std::memcpy(&n, message, 4);
-    const uint8_t* at = static_cast<const uint8_t*>(message) + 4;
-    for (int i = 0; i < n; ++i) {
-      const int cmd = at[0] | at[1] << 8, len = at[2] | at[3] << 8;
-      commands.push_back(cmd);
-      r[i + 1] = cmd == 17 ? 100 + i : 0;
-      at += 4 + ((len + 3) & ~3);
-    }
-    r[0] = -1;
-    r[n + 1] = -1;
-  }
-  bool Busy(uint32_t) override { return false; }
-  std::vector<int> commands;
-};
 
 std::vector<uint8_t> File(int controllerIndex = 0, int32_t rise = 0) {
   tools::XfxController c;
@@ -62,7 +37,7 @@ class CrossFaderTest : public ::testing::Test {
     snd_SetTransport(nullptr);
     snd_Reset();
   }
-  CountingTransport t_;
+  audio_test::RecordingTransport t_;
 };
 
 TEST_F(CrossFaderTest, RegistrationChecksTheFileAndRelocatesOnce) {
@@ -137,7 +112,7 @@ TEST_F(CrossFaderTest, ASteadyCrowdSendsNothing) {
   while (snd_Poll()) {
   }
   EXPECT_EQ(t_.commands.size(), before + 1) << "one volume change";
-  EXPECT_EQ(t_.commands.back(), 33);
+  EXPECT_EQ(t_.commands.back().number, 33);
 }
 
 }  // namespace
