@@ -148,7 +148,7 @@ void CDirector::Update(float dt) {
   if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
   // 3.
   if (OSDGraphics::pauseWord) {
-    cameraDirector.Update(dt);
+    cameraDirector.Update(0.0f);
     OSDGraphics::PlayerIndicatorStep();
     battingInterface.Update();
     instantReplay.Update(dt);
@@ -193,7 +193,7 @@ void CDirector::Update(float dt) {
   const float matchStep = dt * world->MatchTimeScaleGet();
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
-  cameraDirector.Update(dt);
+  cameraDirector.Update(matchStep);
   StallCheck(dt);
 }
 
