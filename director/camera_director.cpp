@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "director/shot_bank.h"
 #include "scene/camera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/bamatrix.h"
@@ -30,6 +31,9 @@ void CameraDirector::Init(MainCamera* cameraArg) {
   camera = cameraArg;
   replayWord = 0;
   recorder.Init();
+  ShotBanksInit();
+  g_stepInBank.Init();
+  g_homeRunBank.Init();
   fixedShot.eyeForm = 0;
   fixedShot.method = 1;
   fixedShot.gain = 0.1f;
