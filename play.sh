@@ -3,14 +3,26 @@
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
-#   display, plays it without one. Other arguments go to MAINPLAY.
+#   display, plays it without one. --pad SIDE [SIDE] gives controller 1 (and controller 2) a
+#   side: away, home or cpu (headless, the controllers' buttons come from the KORVO_PADS
+#   script; scripts/home_side_pads.sh writes an example). Other arguments go to MAINPLAY.
 set -euo pipefail
 cd "$(dirname "$0")"
 window=0
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && window=1
 args=()
-for a in "$@"; do
-  if [ "$a" = --headless ]; then window=0; else args+=("$a"); fi
+pads=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --headless) window=0 ;;
+    --pad)
+      pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
+      shift
+      case "${2:-}" in away|home|cpu) pads+=("$2"); shift ;; esac
+      ;;
+    *) args+=("$1") ;;
+  esac
+  shift
 done
 set -- ${args[@]+"${args[@]}"}
 . scripts/setup.sh
@@ -27,8 +39,9 @@ export KORVO_FRAMES="${KORVO_FRAMES:-0}"
 if [ "$window" = 1 ]; then export KORVO_WINDOW=1; else unset KORVO_WINDOW; fi
 mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
-# made-up league with an exhibition game between two clubs, both sides played by the computer.
-"$build/bin/mkleague" --park
+# made-up league with an exhibition game between two clubs, played by the computer unless
+# --pad gave a controller a side.
+"$build/bin/mkleague" --park ${pads[@]+"${pads[@]}"}
 # MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
 # ended that way, the game of the parked block is printed.
 status=0

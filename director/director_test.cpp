@@ -18,11 +18,13 @@
 #include "core/game_events.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
+#include "core/pad.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
+#include "platform/pad.h"
 #include "sim/play_ball.h"
 
 namespace {
@@ -302,6 +304,56 @@ TEST_F(DirectorTest, EndOfGameMenuWithoutControllersLeaves) {
   for (int i = 0; i < 90 && d.state != DIRECTOR_LEAVE; ++i) OSDGraphics::Update(d.state, kDt);
   EXPECT_EQ(d.state, DIRECTOR_LEAVE);
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+}
+
+// With a controller plugged in, the post-game report waits for its Cross (the report's Quit)
+// as long as a button can still come, and that is no stall however long it takes; once the
+// controller's script has ended, nobody can choose and the report leaves by itself. A game
+// whose end-of-game menu never comes to a report that waits is a stall like any other.
+TEST_F(DirectorTest, EndOfGameMenuWithAControllerLeavesOnCrossOrWhenNoButtonCanCome) {
+  struct Case {
+    const char* script;
+    int leaveFrame;  // the first frame of the quit fade, -1 none in 30,000 frames
+  } cases[] = {
+      {"0 plug 0 digital\n25000 buttons 0 cross\n25002 buttons 0 none\n", 25000},  // waits 400 s for Cross
+      {"0 plug 0 digital\n25000 buttons 0 square\n25002 buttons 0 none\n", 25002},  // no Cross: left once the script ends
+      {"0 plug 0 digital\n", 61},                                                       // the script has already ended
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+    plat::PadHostReset();
+    plat::PadHostLoadScript(c.script, "test");
+    ASSERT_EQ(Pad::OpenAll(), 1);
+    while (plat::PadHostFrame() < 60) Pad::PollAll();  // the controller is found
+    ASSERT_EQ(Pad::Record(0)->read, 1);
+    Start();
+    flow.breakState = 7;
+    Frame();
+    ASSERT_EQ(d.state, DIRECTOR_END_OF_GAME_MENU) << c.script;
+    int left = -1;
+    for (int f = 1; f <= 30000 && left < 0; ++f) {
+      Pad::PollAll();
+      Frame();
+      if (d.held) left = plat::PadHostFrame();
+    }
+    EXPECT_EQ(left, c.leaveFrame) << c.script;
+  }
+  plat::PadHostReset();
+  std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+}
+
+TEST_F(DirectorTest, AGameStuckAfterItsFinalOutEndsTheProgram) {
+  Start();
+  flow.breakState = 7;
+  Frame();
+  ASSERT_EQ(d.state, DIRECTOR_END_OF_GAME_MENU);
+  OSDGraphics::screen = OSD_SCREEN_IN_PLAY;  // the report never opened
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 60 * 400; ++i) d.Update(kDt);
+      },
+      ::testing::ExitedWithCode(1), "The game cannot go on: nothing has changed for 300 s \\(director state 19");
 }
 
 // The computer brings in a reliever at the pitcher's turn only for a side it plays; a worn-out

@@ -85,14 +85,21 @@ struct Game {
 
 // Parks the exhibition (mkleague --park with `parkArgs`) and plays it with `seed`.
 // `moreEnv` adds settings for MAINPLAY alone; a KORVO_AUDIO there names the state folder's
-// game.wav, which is read back with its cue list.
-Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "") {
+// game.wav, which is read back with its cue list. With `pads`, a KORVO_PADS script, the
+// controllers play from it.
+Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "",
+          const std::string& pads = "") {
   Game g;
   g.state = WorkDir() / name;
   fs::remove_all(g.state);
   fs::create_directories(g.state);
-  const std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + g.state.string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(seed) + " ";
+  std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + g.state.string() +
+                    "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(seed) + " ";
+  if (!pads.empty()) {
+    const fs::path script = g.state / "pads.txt";
+    std::ofstream(script) << pads;
+    env += "KORVO_PADS='" + script.string() + "' ";
+  }
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
                     moreEnv + " ./MAINPLAY 2>&1",
@@ -291,6 +298,114 @@ TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
     int appearances = 0;
     for (int n : byOrder) appearances += n;
     EXPECT_EQ(appearances, BattingSum(side, kPlateAppearances)) << "side " << side;
+  }
+}
+
+// ---- games with controllers ----------------------------------------------------------------
+
+// The sample script of scripts/ for a pad ("walk": every delivery thrown wide).
+std::string SampleScript(int pad, const std::string& extra = "") {
+  int status = -1;
+  const std::string out = Shell(std::string("'") + KORVO_SOURCE_DIR + "/scripts/home_side_pads.sh' " +
+                                    std::to_string(pad) + " 300000 " + extra,
+                                &status);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+PlayerStats* Stats(int playerId) { return PlayerStats::GetSet(LowMem_Player(playerId), 2); }
+
+int PitchingSum(int side, int id) {
+  int sum = 0;
+  const TeamRecord* t = LowMem_GameTeam(side);
+  for (int n = 0; t != nullptr && n < Roster::kPlaces; ++n) {
+    PlayerStats* s = Stats(t->roster.PlayerAt(n));
+    if (s != nullptr) sum += s->Pitching(id);
+  }
+  return sum;
+}
+
+constexpr int kPitchWalks = 21, kOuts = 24;
+
+struct PadGameCase {
+  const char* name;
+  const char* park;
+  int homeWalks;  // the home side's pad throws every pitch wide
+  bool padSide[2];
+};
+
+class PadGame : public ::testing::TestWithParam<PadGameCase> {};
+
+// A two-inning game with controllers playing from the sample script finishes to the final
+// out, parks the block and leaves for KZQP_431 with books that agree. Nobody relieves a
+// pitcher that a controller plays: the starter gets every out of his side. A pad that
+// throws wide walks batters.
+TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
+  const PadGameCase& c = GetParam();
+  std::string pads;
+  if (c.padSide[0] && c.padSide[1]) {
+    pads = SampleScript(0, c.homeWalks ? "walk" : "") + SampleScript(4);
+  } else {
+    pads = SampleScript(0);
+  }
+  const Game g = Play(std::string("pads_") + c.name, 5, c.park, "", pads);
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+  for (int side = 0; side < 2; ++side) {
+    if (!c.padSide[side]) continue;
+    TeamRecord* t = LowMem_GameTeam(side);
+    ASSERT_NE(t, nullptr);
+    PlayerStats* starter = Stats(t->roster.PlayerAt(0));
+    ASSERT_NE(starter, nullptr);
+    EXPECT_GE(PitchingSum(side, kOuts), 3) << "side " << side << "\n" << game_report::GameText();
+    EXPECT_EQ(starter->Pitching(kOuts), PitchingSum(side, kOuts)) << "side " << side << "\n" << game_report::GameText();
+  }
+  if (c.homeWalks) {
+    EXPECT_GE(PitchingSum(1, kPitchWalks), 4) << game_report::GameText();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}},
+                                           PadGameCase{"away", "--innings 2 --pad away", 0, {true, false}},
+                                           PadGameCase{"both", "--innings 2 --pad home away", 1, {true, true}}),
+                         [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
+
+// The same script and seed play the same game twice, byte for byte.
+TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
+  const std::string pads = SampleScript(0);
+  const Game a = Play("padsame_a", 7, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 7, "--innings 1 --pad home", "", pads);
+  ExpectFinished(a);
+  ExpectFinished(b);
+  ASSERT_FALSE(a.vram.empty());
+  EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one script differ";
+}
+
+// A computer-only game with a controller plugged in ends after its final out, whether the
+// controller's script has ended by then (nothing can press the report's button any more) or
+// presses Cross (the report's Quit) once the report waits (from 20,000 frames on, after this
+// game's final out; Cross during play would skip the waits between plays and so change the
+// game). A controller that presses nothing during play changes nothing in the game.
+TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
+  std::string pressing = "0 plug 0 digital\n";
+  for (int f = 20000; f < 400000; f += 60) {
+    pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";
+  }
+  const Game none = Play("plug_none", 7, "--innings 1");
+  ExpectFinished(none);
+  ASSERT_TRUE(LoadParked(none));
+  const std::string books = game_report::GameText();
+  const struct {
+    const char* name;
+    std::string pads;
+  } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
+  for (const auto& c : cases) {
+    const Game g = Play(c.name, 7, "--innings 1", "", c.pads);
+    ExpectFinished(g);
+    ASSERT_TRUE(LoadParked(g));
+    EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
   }
 }
 

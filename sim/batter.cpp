@@ -389,7 +389,10 @@ int CBatter::SwingBool() {
     const int state = body->batterTask.action.state;
     PadRecord* pad = computerControlled ? nullptr : Pad::Record(controller);
     if (state != batter_state::kStride && state != batter_state::kStanceTags) {
-        if (pad && (pad->pressed & kButtonCross)) {
+        // Cross hurries the batter on to his stance, his ready action; once he stands in it
+        // there is nothing to return to (finishing the stance would step him out of the
+        // box, and a player pressing before every pitch would never be pitched to).
+        if (pad && (pad->pressed & kButtonCross) && state != batter_state::kStance) {
             CPlayerMotion::TaskIdle(body, 1);
         }
         return 0;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Prints a KORVO_PADS script (the format is described in platform/pad.h) for one digital
+# controller that plays its side with simple input, the same five-second round over and
+# over, because a script cannot see the game:
+#   - Cross tapped: as the pitcher it chooses the fastball (pitch slot 0); as the batter it
+#     hurries him into his stance, or swings at a pitch on its way;
+#   - one second later Cross held for 50 frames: the pitcher's delivery, aimed at the middle
+#     of the zone (no direction pressed) and thrown hard (the pitch meter runs out held); as
+#     the batter a swing when the pitch is on its way, else he takes it;
+#   - two seconds after that Circle tapped: a fielder with the ball throws to first base.
+# Usage: scripts/home_side_pads.sh [PAD [FRAMES [walk]]] > home.pads
+#   PAD is the pad number (port x 4 + slot: 0 is controller 1, 4 controller 2 without a
+#   multitap); FRAMES how long the script lasts (the controller stays plugged in after it);
+#   "walk" holds L2 at each delivery, so every pitch is thrown wide of the zone.
+# Example: scripts/home_side_pads.sh 0 > home.pads && KORVO_PADS=$PWD/home.pads ./play.sh --pad home
+set -euo pipefail
+pad=${1:-0}
+frames=${2:-300000}
+deliver=cross
+[ "${3:-}" = walk ] && deliver="cross l2"
+echo "# controller at pad $pad plays its side: fastballs down the middle, swings, throws to first"
+echo "0 plug $pad digital"
+for ((t = 300; t + 300 <= frames; t += 300)); do
+  echo "$t buttons $pad cross"
+  echo "$((t + 2)) buttons $pad none"
+  echo "$((t + 60)) buttons $pad $deliver"
+  echo "$((t + 110)) buttons $pad none"
+  echo "$((t + 230)) buttons $pad circle"
+  echo "$((t + 232)) buttons $pad none"
+done
