@@ -440,7 +440,7 @@ void PadHostReset() { host = Host(); }
 
 int PadHostFrame() { return host.frame; }
 
-bool PadHostInputEnded() { return host.frame >= 0 && host.next >= host.script.size(); }
+bool PadHostInputEnded() { return !Live() && host.frame >= 0 && host.next >= host.script.size(); }
 
 const std::vector<PadVibration>& PadHostVibrations() { return host.vibrations; }
 

@@ -107,8 +107,8 @@ void PadHostLoadScript(const std::string& text, const std::string& name);
 void PadHostReset();
 int PadHostFrame();  // the current frame, -1 before the first PadFrameBegin
 // True once nothing the controllers hold can change any more: every line of the script
-// has been applied (or there is no script). A run that waits for a button then waits for
-// ever.
+// has been applied (or there is no script), and the window's keyboard and controllers do
+// not feed the pads. A run that waits for a button then waits for ever.
 bool PadHostInputEnded();
 const std::vector<PadVibration>& PadHostVibrations();
 
