@@ -375,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
 // The same script and seed play the same game twice, byte for byte.
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
-  const Game a = Play("padsame_a", 7, "--innings 1 --pad home", "", pads);
-  const Game b = Play("padsame_b", 7, "--innings 1 --pad home", "", pads);
+  const Game a = Play("padsame_a", 1, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 1, "--innings 1 --pad home", "", pads);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -393,7 +393,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   for (int f = 20000; f < 400000; f += 60) {
     pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";
   }
-  const Game none = Play("plug_none", 7, "--innings 1");
+  const Game none = Play("plug_none", 20, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
   const std::string books = game_report::GameText();
@@ -402,7 +402,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     std::string pads;
   } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
   for (const auto& c : cases) {
-    const Game g = Play(c.name, 7, "--innings 1", "", c.pads);
+    const Game g = Play(c.name, 20, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
