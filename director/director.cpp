@@ -8,6 +8,7 @@
 #include "core/game_flow.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
+#include "models/player_manager.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "platform/halt.h"
@@ -86,7 +87,7 @@ void CDirector::Init() {
   instantReplay.Init();
   ballMarker.Init();
   OSDGraphics::PlayerMarkerInit();
-  battingInterface.Init();
+  battingInterface.Init(PlayerManager::DrawOrder());
   pitchHistory.Init();
   // 3.
   currentBatter = nullptr;
@@ -245,7 +246,7 @@ void CDirector::CatcherAlphaSet(int alpha) {
 }
 
 void CDirector::MarkersRender(void* camera) {
-  if (ballMarker.showMarker || ballMarker.showShadow) ballMarker.Render(camera);
+  if (ballMarker.showMarker || ballMarker.showShadow) ballMarker.Render(static_cast<EngineCamera*>(camera));
   OSDGraphics::PlayerMarkerRender(camera);
 }
 

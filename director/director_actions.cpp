@@ -119,7 +119,10 @@ void CDirector::EntryActions() {
       if (gameType != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), PanelSide());
       OSDGraphics::PitchoutLegendShow();
       OSDGraphics::BatterIntroHide();
-      battingInterface.ShowElement(3, nullptr, nullptr, Vec3{2.0f, 2.0f, 2.0f});
+      {
+        const Vec3 ballScale{2.0f, 2.0f, 2.0f};
+        battingInterface.ShowElement(3, nullptr, nullptr, &ballScale);
+      }
       CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
       g_idleResetFlag = 1;
       MarkersOff();
@@ -490,7 +493,8 @@ void CDirector::BattingInterfaceUpdate() {
           PitchHistoryShow();
         } else {
           const Vec3 c = world->TimingCursorGet();
-          battingInterface.BatCursorShow(c.x, c.y, world->TimingPitchGuessGet(), 1, stanceFlag);
+          // The timing model gives no flashing, pulsing or size: none, none, 1.
+          battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 1, stanceFlag, 0, 0, 1.0f);
         }
       }
       if (human) battingInterface.ElementEnable(0, 1);
@@ -498,7 +502,7 @@ void CDirector::BattingInterfaceUpdate() {
     case DIRECTOR_PITCH:
       if (cursor) {
         const Vec3 c = world->TimingCursorGet();
-        battingInterface.BatCursorShow(c.x, c.y, world->TimingPitchGuessGet(), 0, stanceFlag);
+        battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 0, stanceFlag, 0, 0, 1.0f);
       }
       if (human && pitchFlightTimer > 0.0f) {
         battingInterface.ElementEnable(0, 1);
@@ -514,7 +518,8 @@ void CDirector::BattingInterfaceUpdate() {
             at = Vec3{at.x + (pitch.x - at.x) * f, at.y + (pitch.y - at.y) * f, pitch.z};
           }
         }
-        battingInterface.ShowElement(3, &at, nullptr, Vec3{1.0f, 1.0f, 1.0f});
+        const Vec3 one{1.0f, 1.0f, 1.0f};
+        battingInterface.ShowElement(3, &at, nullptr, &one);
       }
       break;
     default:

@@ -4,6 +4,8 @@
 #include "director/director.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -116,7 +118,9 @@ class DirectorTest : public ::testing::Test {
     world.settings[71] = 1;  // CATCHER IN VIEW on
     flow.WorldSet(&flowWorld);
     flow.Init();
-    d = CDirector();  // the program's director, fresh (the overlay asks it to quit)
+    // The program's director, fresh (the overlay asks it to quit); its models are not copied.
+    d.~CDirector();
+    new (&d) CDirector();
     d.WorldSet(&world);
     d.Init();
     d.gameFlow = &flow;

@@ -4,6 +4,9 @@
 #include "models/kinematics.h"
 #include "models/skeleton_figure.h"
 #include "models/zor_umpire.h"
+#include "scene/camera.h"
+#include "scene/vec3_sort.h"
+#include "vevuz/src/bacamera.h"
 
 namespace {
 int s_active[2][10];
@@ -101,7 +104,28 @@ void PlayerManager::Update(float dt) {
   }
   Kinematics::EndFrame();
 }
-void PlayerManager::Render(MainCamera*) {}
+int PlayerManager::sortedDraw = 1;
+
+Vec3Sort* PlayerManager::DrawOrder() {
+  static Vec3Sort order;
+  return &order;
+}
+
+void PlayerManager::Render(MainCamera* camera) {
+  Vec3Sort* order = DrawOrder();
+  Frame* eye = camera ? camera->GetFrame() : nullptr;
+  if (!eye) return;
+  static float source[3];
+  source[0] = eye->modelling.pos.x, source[1] = eye->modelling.pos.y, source[2] = eye->modelling.pos.z;
+  order->SetSourcePosition(source);
+  order->UpdatePreOrder();
+  order->TraversePostOrder();
+  Vec3SortNode* first = sortedDraw ? order->sortedHead : order->registered;
+  for (Vec3SortNode* n = first; n; n = sortedDraw ? n->sortedNext : n->next) {
+    auto* record = static_cast<const DrawCallback*>(n->payload);
+    if (record && record->draw) record->draw(record->object, camera);
+  }
+}
 void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {}
 
 void PlayerManager::SetPlayerActive(int team, int slot, int flag) {

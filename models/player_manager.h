@@ -7,6 +7,7 @@ class Camera;
 class Kinematics;
 class MainCamera;
 class ShadowCamera;
+class Vec3Sort;
 class ZorUmpire;
 struct PlayerRecord;
 
@@ -36,7 +37,13 @@ class PlayerManager {
   static void AddTuning();
   static void LodChanged(void* user);  // the "Player LOD " tuning item's callback
   static void Update(float dt);
+  // Draws the registered drawables (the batting interface today) along the draw-order
+  // list, farthest from the camera first while "Sorted Draw" is on, else in registration
+  // order.
   static void Render(MainCamera* camera);
+  // The draw-order list drawables register in.
+  static Vec3Sort* DrawOrder();
+  static int sortedDraw;  // "Sorted Draw", default on
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);
   static void SetPlayerActive(int team, int slot, int flag);
   static int PlayerActive(int team, int slot);

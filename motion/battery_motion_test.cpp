@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/player_record.h"
 #include "models/anim_man.h"
+#include "scene/bat_object.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
 
@@ -224,6 +226,38 @@ TEST_F(BatteryMotionTest, TheBatterWalksInSettlesAndTakesHisStance) {
             EXPECT_LE(maxReps, 3);
         }
     }
+}
+
+// The bat hangs in the batter's hands: each frame, after the skeletons have stepped, the
+// bat takes the grip inside the held bone (as the frame loop updates it). Through the
+// walk-in, the practice swing and the stance it never leaves his hands; placing it
+// (UpdateFromBone) never drops it.
+TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
+    CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+    CActionBatter& a = batter->batterTask.action;
+    a.cpuControlled = 1;
+    BatObject& bat = g_bats[0];
+    int practice = 0;
+    auto step = [&](int f) {
+        Frame({{batter, 0}});
+        a.cpuControlled = 1;
+        bat.Update(kDt);
+        bat.UpdateFromBone();
+        ASSERT_NE(bat.holdMatrix, nullptr) << f;
+        ASSERT_EQ(bat.free, 0) << f;
+        const Matrix4 held = bat.HeldMatrix();
+        for (int k = 12; k < 15; ++k) ASSERT_NEAR(bat.matrix.m[k], held.m[k], 1e-4f) << "frame " << f;
+        const float dx = bat.matrix.m[12] - bat.holdMatrix->m[12], dy = bat.matrix.m[13] - bat.holdMatrix->m[13],
+                    dz = bat.matrix.m[14] - bat.holdMatrix->m[14];
+        ASSERT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 1.5f) << "the grip stays at the hand, frame " << f;
+        practice += a.state == batter_state::kPracticeSwing;
+    };
+    int f = 0;
+    for (; f < 60 * 30 && a.state != batter_state::kStance; ++f) step(f);
+    ASSERT_EQ(a.state, batter_state::kStance);
+    for (int g = 0; g < 30; ++g) step(f + g);
+    EXPECT_GT(practice, 10) << "frames of the practice swing";
+    EXPECT_EQ(bat.dropTimer, 0.0f) << "placing is not dropping";
 }
 
 TEST_F(BatteryMotionTest, APersonTakesOneToThreePracticeSwingsNeverTheSameCountTwice) {

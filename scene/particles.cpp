@@ -1,6 +1,7 @@
 #include "scene/particles.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/debug_menu.h"
 #include "core/timer.h"
@@ -277,7 +278,7 @@ void FieldWear::LoadFrom(RpClumpObj* clump) {
   RpGeometryObj* g = atomics.count > 0 ? static_cast<RpAtomicObj*>(atomics.items[0])->geometry : nullptr;
   const int n = g ? g->numVertices : 0;
   if (n != kVertices || !g->preLitLum) {
-    DebugPrintf("Ptxwear dff has %d verts instead of 3072!\n", n);
+    std::printf("Ptxwear dff has %d verts instead of 3072!\n", n);
     return;
   }
   model = clump;

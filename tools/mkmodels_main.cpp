@@ -2,15 +2,22 @@
 // program loads ("data/objects/baseball.dff", "data/objects/bat.dff"), a jointed figure
 // ("data/objects/figure.dff") and the sample stadium's shell world for day and night
 // ("data/stadiums/d/sample/shell.bsp", "data/stadiums/n/sample/shell.bsp"), whose
-// sectors carry their collision trees and surface ids.
+// sectors carry their collision trees and surface ids, the markers
+// ("data/objects/markers/PlayerMarker.dff", "BallMarker.dff", "BallShadow.dff"), the
+// batting interface's 18 models in "data/objects/BatBox/" (the pitch marks with their
+// "circle" picture), and the particles' pictures and the wear layer in
+// "data/stadiums/common/".
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/model_set.h"
 #include "tools/sample_stadium.h"
+#include "tools/texdict_writer.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
 
@@ -30,6 +37,33 @@ bool ClumpOut(RpClumpObj* clump, const std::string& path) {
   return ok;
 }
 
+bool PictureOut(const char* name, const std::string& folder) {
+  if (!MakeDirs(folder)) return false;
+  const std::vector<uint8_t> tga = texdict::TgaImage(32, 32, models::ParticlePicture(name, 32));
+  std::ofstream out(folder + "/" + name + ".tga", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+  return bool(out);
+}
+
+bool SceneModelsOut(const std::string& data) {
+  const std::string markers = data + "/objects/markers", box = data + "/objects/BatBox",
+                    common = data + "/stadiums/common";
+  bool ok = MakeDirs(markers) && MakeDirs(box) && MakeDirs(common) &&
+            ClumpOut(models::PlayerMarkerClump(), markers + "/PlayerMarker.dff") &&
+            ClumpOut(models::BallMarkerClump(), markers + "/BallMarker.dff") &&
+            ClumpOut(models::BallShadowClump(), markers + "/BallShadow.dff");
+  const char* elements[] = {"SZone",         "StdTarget",     "BatCursor3",    "PwrTarget", "Flash1", "Flash2",
+                            "Flash3",        "PitchHistory2", "PitchHistory4", "PitchHistory8", "DPad"};
+  for (const char* e : elements) ok = ok && ClumpOut(models::BatBoxClump(e), box + "/" + e + ".dff");
+  for (int k = 1; k <= 7; ++k) {
+    const std::string name = "pitch" + std::to_string(k);
+    ok = ok && ClumpOut(models::BatBoxClump(name.c_str()), box + "/" + name + ".dff") &&
+         PictureOut("circle", box + "/" + name + ".tex");
+  }
+  return ok && PictureOut("ptxPuffBLOWME", common) && PictureOut("ptxClump", common) &&
+         ClumpOut(models::WearFieldClump(), common + "/wearfieldptx.dff");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +81,7 @@ int main(int argc, char** argv) {
   }
   bool ok = MakeDirs(data + "/objects") && ClumpOut(models::BallClump(), data + "/objects/baseball.dff") &&
             ClumpOut(models::BatClump(), data + "/objects/bat.dff") &&
-            ClumpOut(models::FigureClump(), data + "/objects/figure.dff");
+            ClumpOut(models::FigureClump(), data + "/objects/figure.dff") && SceneModelsOut(data);
   RpWorldObj* stadium = ok ? SampleStadiumWorld() : nullptr;
   for (const char* time : {"d", "n"}) {
     std::string folder = data + "/stadiums/" + time + "/sample";

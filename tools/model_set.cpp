@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
 
 namespace models {
 
@@ -230,6 +234,167 @@ RpWorldObj* StadiumWorld() {
   RpWorldObj* world = worldfile::WorldBuild(src);
   for (RpMaterialObj* m : src.materials) RpMaterialRelease(m);
   return world;
+}
+
+namespace {
+
+// A flat ring (inner radius 0 gives a disc) of `segments` wedges in the plane of the two
+// axes (u along x; v along z, or along y when upright), each wedge in the material of
+// `group(k)`.
+Mesh Ring(float inner, float outer, int segments, bool upright, int (*group)(int)) {
+  Mesh m;
+  const Vector3 normal = upright ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+  auto at = [&](float r, float a) {
+    const float x = r * std::cos(a), w = r * std::sin(a);
+    return upright ? Vector3{x, w, 0} : Vector3{x, 0, w};
+  };
+  for (int k = 0; k < segments; ++k) {
+    const float a0 = 2 * kPi * float(k) / float(segments), a1 = 2 * kPi * float(k + 1) / float(segments);
+    const uint16_t base = uint16_t(m.vertices.size());
+    for (Vector3 v : {at(inner, a0), at(outer, a0), at(inner, a1), at(outer, a1)}) {
+      m.vertices.push_back(v);
+      m.normals.push_back(normal);
+      const float r = outer > 0 ? 1.0f / (2 * outer) : 0.0f;
+      m.uvs.push_back({0.5f + v.x * r, 0.5f + (upright ? v.y : v.z) * r});
+    }
+    const uint16_t g = uint16_t(group ? group(k) : 0);
+    // Both windings, so the marker shows from above and below.
+    m.triangles.push_back({{base, uint16_t(base + 1), uint16_t(base + 2)}, g});
+    m.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)}, g});
+    m.triangles.push_back({{base, uint16_t(base + 2), uint16_t(base + 1)}, g});
+    m.triangles.push_back({{uint16_t(base + 2), uint16_t(base + 3), uint16_t(base + 1)}, g});
+  }
+  return m;
+}
+
+// A rectangle outline of width w and height h, bars of thickness t, upright (x-y plane).
+Mesh Frame2D(float w, float h, float t) {
+  Mesh m;
+  auto bar = [&](float x0, float y0, float x1, float y1) {
+    const uint16_t base = uint16_t(m.vertices.size());
+    for (Vector3 v : {Vector3{x0, y0, 0}, Vector3{x1, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}}) {
+      m.vertices.push_back(v);
+      m.normals.push_back({0, 0, 1});
+      m.uvs.push_back({0, 0});
+    }
+    Quad(m, base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3), 0);
+    Quad(m, base, uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3), 0);
+  };
+  const float x = w / 2, y = h / 2;
+  bar(-x, y - t, x, y);
+  bar(-x, -y, x, -y + t);
+  bar(-x, -y, -x + t, y);
+  bar(x - t, -y, x, y);
+  return m;
+}
+
+RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture* texture = nullptr) {
+  std::vector<RpMaterialObj*> materials;
+  for (RwRGBA c : colours) {
+    materials.push_back(MaterialMake(c));
+    if (texture) RpMaterialTextureBind(materials.back(), texture);
+  }
+  RpGeometryObj* g = GeometryMake(mesh, materials, RpGeometryModulateMaterialColour);
+  for (RpMaterialObj* m : materials) RpMaterialRelease(m);
+  if (!g) return nullptr;
+  g->flags &= ~RpGeometryLight;
+  RpClumpObj* clump = RpClumpMake();
+  RpClumpFrameSet(clump, Child(nullptr, {0, 0, 0}));
+  Attach(clump, RpClumpFrameGet(clump), g);
+  RpGeometryRelease(g);
+  return clump;
+}
+
+}  // namespace
+
+RpClumpObj* PlayerMarkerClump() {
+  // Three groups: outer wedges alternate between the first two colours, the third group
+  // is the inner disc.
+  Mesh outer = Ring(1.0f, 1.5f, 12, false, [](int k) { return k % 2; });
+  Mesh inner = Ring(0.0f, 0.6f, 12, false, [](int) { return 2; });
+  const uint16_t base = uint16_t(outer.vertices.size());
+  for (size_t i = 0; i < inner.vertices.size(); ++i) {
+    outer.vertices.push_back(inner.vertices[i]);
+    outer.normals.push_back(inner.normals[i]);
+    outer.uvs.push_back(inner.uvs[i]);
+  }
+  for (auto t : inner.triangles) {
+    for (uint16_t& v : t.v) v = uint16_t(v + base);
+    outer.triangles.push_back(t);
+  }
+  return Unlit(outer, {{192, 176, 0, 151}, {31, 112, 255, 158}, {204, 176, 0, 155}});
+}
+
+RpClumpObj* BallMarkerClump() { return Unlit(Ring(1.2f, 2.0f, 16, false, nullptr), {{255, 220, 0, 200}}); }
+
+RpClumpObj* BallShadowClump() { return Unlit(Ring(0.0f, 0.45f, 12, false, nullptr), {{20, 20, 20, 150}}); }
+
+RpClumpObj* BatBoxClump(const char* name) {
+  const std::string n = name;
+  if (n == "SZone") return Unlit(Frame2D(1.42f, 2.0f, 0.04f), {{255, 255, 255, 160}});
+  if (n == "StdTarget") return Unlit(Ring(0.28f, 0.35f, 16, true, nullptr), {{255, 255, 255, 220}});
+  if (n == "BatCursor3") return Unlit(Ring(0.0f, 0.12f, 8, true, nullptr), {{255, 230, 0, 255}});
+  if (n == "PwrTarget") return Unlit(Ring(0.4f, 0.5f, 16, true, nullptr), {{255, 80, 40, 220}});
+  if (n == "Flash1" || n == "Flash2" || n == "Flash3") {
+    const float r = 0.3f + 0.1f * float(n.back() - '1');
+    return Unlit(Ring(r - 0.06f, r, 16, true, nullptr), {{180, 32, 32, 255}});
+  }
+  if (n == "PitchHistory2" || n == "PitchHistory4" || n == "PitchHistory8") {
+    const float w = 0.2f * float(n.back() - '0');
+    return Unlit(Frame2D(w, 0.3f, 0.03f), {{220, 220, 220, 200}});
+  }
+  if (n == "DPad") return Unlit(Frame2D(0.5f, 0.5f, 0.16f), {{200, 200, 200, 200}});
+  if (n.size() == 6 && n.compare(0, 5, "pitch") == 0 && n[5] >= '1' && n[5] <= '7') {
+    // The file names the picture; the raster only carries the texture's write.
+    Texture* circle = RwTextureMake(RwRasterMake(16, 16, 32, 4));
+    if (circle) RwTextureNameAssign(circle, "circle");
+    RpClumpObj* c = Unlit(Ring(0.0f, 0.12f, 12, true, nullptr), {{255, 255, 255, 255}}, circle);
+    if (circle) RwTextureRelease(circle);
+    return c;
+  }
+  return nullptr;
+}
+
+RpClumpObj* WearFieldClump() {
+  RpMaterialObj* mud = MaterialMake(RwRGBA{110, 80, 50, 255});
+  const int32_t vertices = 3072, triangles = 1024;
+  RpGeometryObj* g = RpGeometryMake(vertices, triangles,
+                                    RpGeometryPositions | RpGeometryPrelit | RpGeometryModulateMaterialColour);
+  if (!g) return nullptr;
+  RpMorphTargetObj& target = g->morphTarget[0];
+  for (int32_t i = 0; i < vertices; ++i) {
+    target.verts[i] = Vector3{float(i % 3), 0, float(i / 3) * 0.01f};
+    g->preLitLum[i] = RwRGBA{255, 255, 255, 0};
+  }
+  for (int32_t t = 0; t < triangles; ++t)
+    g->triangles[t] = RpTriangleObj{{uint16_t(3 * t), uint16_t(3 * t + 1), uint16_t(3 * t + 2)}, 0};
+  // The marks go anywhere on the field.
+  target.boundingSphere = RwSphere{{0, 0, 0}, 600.0f};
+  RpMaterialListAppend(&g->matList, mud);
+  RpMaterialRelease(mud);
+  RpGeometryEditBegin(g, RpGeometryEditTriangles);
+  RpGeometryEditEnd(g);
+  RpClumpObj* clump = RpClumpMake();
+  RpClumpFrameSet(clump, Child(nullptr, {0, 0, 0}));
+  Attach(clump, RpClumpFrameGet(clump), g);
+  RpGeometryRelease(g);
+  return clump;
+}
+
+std::vector<uint32_t> ParticlePicture(const char* name, int size) {
+  std::vector<uint32_t> rgba(size_t(size * size));
+  const bool lumps = std::string(name) == "ptxClump";
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      // The distance from the centre of the picture, or of its quarter for the lumps.
+      const int q = lumps ? size / 2 : size;
+      const float cx = float(x % q) - float(q) / 2 + 0.5f, cy = float(y % q) - float(q) / 2 + 0.5f;
+      const float d = std::sqrt(cx * cx + cy * cy) / (float(q) / 2);
+      const float a = d >= 1 ? 0.0f : lumps ? 1.0f : 1.0f - d * d;
+      const uint32_t grey = lumps ? 0x40608Cu : 0xFFFFFFu;  // brown lumps, white dust
+      rgba[size_t(y * size + x)] = grey | uint32_t(a * 255.0f) << 24;
+    }
+  return rgba;
 }
 
 }  // namespace models

@@ -20,6 +20,22 @@ RpClumpObj* FigureClump();
 // plate, split into sectors of at most 64 triangles.
 RpWorldObj* StadiumWorld();
 
+// Flat markers lying in the ground plane (y = 0, facing up), unlit, coloured by their
+// materials: the player marker (three groups of wedges in its mode-2 colours), the ball
+// marker (a ring) and the ball's shadow (a dark disc).
+RpClumpObj* PlayerMarkerClump();
+RpClumpObj* BallMarkerClump();
+RpClumpObj* BallShadowClump();
+// The batting interface's element models by file name ("SZone", "StdTarget", "BatCursor3",
+// "PwrTarget", "Flash1".."Flash3", "PitchHistory2/4/8", "DPad", "pitch1".."pitch7"), facing
+// +z in the x-y plane; the pitch marks' material is textured "circle". Null for other names.
+RpClumpObj* BatBoxClump(const char* name);
+// The field-wear layer: 1024 triangles (3072 prelit vertices) of one brown material.
+RpClumpObj* WearFieldClump();
+// Square RGBA pictures (red in the low byte): a soft white blob ("ptxPuffBLOWME", "circle")
+// and four dirt lumps in quarters ("ptxClump").
+std::vector<uint32_t> ParticlePicture(const char* name, int size);
+
 // Geometry of triangles with one material each (indices into `materials`), normals and
 // one texture coordinate set; its morph target's sphere encloses the vertices.
 struct Mesh {

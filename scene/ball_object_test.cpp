@@ -1,0 +1,176 @@
+#include "scene/ball_object.h"
+
+#include <vector>
+
+#include "core/button_sequence.h"
+#include "core/event_man.h"
+#include "scene/bat_object.h"
+#include "scene/camera.h"
+#include "scene/particles.h"
+#include "scene/scene_testkit.h"
+#include "scene/world.h"
+#include "sim/physics_world.h"
+#include "sim/rigid_body.h"
+#include "tools/model_set.h"
+
+namespace {
+
+class SceneObjectsTest : public scenetest::SceneTest {
+ protected:
+  void SetUp() override {
+    scenetest::SceneTest::SetUp();
+    EventMan::Init();
+    landings().clear();
+    EventMan::Subscribe(94, [](int, const void* p, uint64_t) {
+      const float* w = static_cast<const float*>(p);
+      landings().push_back({w[2], w[3], w[4], static_cast<const int32_t*>(p)[6]});
+      return 0;
+    }, 0, 0);
+  }
+  struct Landing {
+    float x, y, z;
+    int sound;
+  };
+  static std::vector<Landing>& landings() {
+    static std::vector<Landing> l;
+    return l;
+  }
+};
+
+TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
+  struct Case {
+    float height;
+    size_t landings;
+  } cases[] = {{3.0f, 1}, {0.5f, 1}};
+  for (const Case& c : cases) {
+    landings().clear();
+    PhysicsWorld world;
+    world.Init();
+    BatObject bat(0);
+    ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
+    Matrix4 bone;
+    Matrix4Identity(&bone);
+    bone.m[12] = 2, bone.m[13] = c.height, bone.m[14] = 60;
+    bat.HoldMatrixSet(&bone);
+    bat.Update(0.0f);
+    bat.Drop();
+    EXPECT_EQ(bat.free, 1);
+    EXPECT_FLOAT_EQ(bat.dropTimer, 2.0f);
+    for (int f = 0; f < 150; ++f) {
+      world.Update(1.0f / 60);
+      bat.Update(1.0f / 60);
+    }
+    ASSERT_EQ(landings().size(), c.landings) << c.height;
+    EXPECT_EQ(landings()[0].sound, 2);
+    EXPECT_LT(landings()[0].y, 1.0f);
+    EXPECT_EQ(bat.dropTimer, 0.0f);
+    EXPECT_EQ(bat.body->held, 1) << "it stays where it lies";
+  }
+  // A bat held above a foot that is never dropped posts nothing; one lying on a table 2
+  // feet up when its timer runs out does not either.
+  landings().clear();
+  PhysicsWorld world;
+  world.Init();
+  BatObject bat(1);
+  ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
+  bat.matrix.m[13] = 2.0f;
+  bat.Drop();
+  bat.body->held = 1;  // nothing moves it
+  for (int f = 0; f < 150; ++f) bat.Update(1.0f / 60);
+  EXPECT_TRUE(landings().empty());
+}
+
+TEST_F(SceneObjectsTest, AFullPhysicsWorldLeavesTheModelsBodiless) {
+  PhysicsWorld world;
+  world.Init();
+  while (world.AddRigidBody()) {
+  }
+  BatObject bat(0);
+  ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
+  EXPECT_EQ(bat.body, nullptr);
+  bat.Drop();
+  bat.Update(0.1f);  // drawn where it was placed
+  BallObject ball;
+  EXPECT_EQ(ball.Create(&world), 0);
+  EXPECT_EQ(ball.body, nullptr);
+  BallObject missing;
+  EXPECT_EQ(missing.AttachClump(nullptr), 0);
+  EXPECT_EQ(missing.loaded, 0) << "a missing clump leaves it not loaded";
+  EXPECT_EQ(missing.Object::Render(nullptr), 255);
+}
+
+class BallDrawTest : public SceneObjectsTest {
+ protected:
+  void SetUp() override {
+    SceneObjectsTest::SetUp();
+    ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+    camera.SetViewWindow(0.3f);
+    const CameraVec2 w{0.3f, 0.3f * 448 / 640};
+    RwCameraViewWindowSet(camera.GetEngineCamera(), &w);
+    camera.SetFarClip(1500);
+    camera.SetNearClip(0.5f);
+    ASSERT_TRUE(ball.AttachClump(models::BallClump()));
+    ball.HoldStill();
+  }
+  void Look(Vec3 eye, Vec3 target) {
+    camera.LookAt(eye, target);
+    RwCameraDrawBegin(camera.GetEngineCamera());
+  }
+  MainCamera camera;
+  BallObject ball;
+};
+
+TEST_F(BallDrawTest, TheBallIsDrawnAtLeastFourPixelsWide) {
+  struct Case {
+    float distance;
+    int fourfold;
+    float lo, hi;
+  } cases[] = {
+      {3.0f, 0, 1.0f, 1.0f},      // 0.3 feet measure about 100 pixels: as it is
+      {160.0f, 0, 1.9f, 2.1f},    // 0.3 feet measure 2 pixels: twice
+      {3.0f, 1, 4.0f, 4.0f},      // the fifth hidden mode: four times
+  };
+  for (const Case& c : cases) {
+    ButtonSequences_Modes[4].active = c.fourfold;
+    Matrix4 m;
+    Matrix4Identity(&m);
+    m.m[14] = -c.distance;
+    ball.SetMatrix(&m);
+    Look(Vec3{0, 0, 0}, Vec3{0, 0, -1});
+    ball.ComputeScreenScale(camera.GetEngineCamera());
+    EXPECT_GE(ball.drawScale, c.lo) << c.distance;
+    EXPECT_LE(ball.drawScale, c.hi) << c.distance;
+  }
+  ButtonSequences_Modes[4].active = 0;
+}
+
+TEST_F(BallDrawTest, TwoDrawsAfterADirtBounceThrowUpOneOfEachGrassNone) {
+  FieldWear::Instance()->LoadFrom(models::WearFieldClump());
+  struct Case {
+    Vec3 at;
+    int expected;
+  } cases[] = {{{10, 0, 10}, 1}, {{150, 0, -150}, 0}};
+  for (const Case& c : cases) {
+    PTXClump::Instance()->Clear();
+    PTXPuff::Instance()->Clear();
+    FieldWear* wear = FieldWear::Instance();
+    const int before = wear->nextUnflagged[3];
+    Look(Vec3{0, 10, 100}, Vec3{0, 0, 0});
+    Matrix4 m;
+    Matrix4Identity(&m);
+    m.m[12] = c.at.x, m.m[13] = 0.1f, m.m[14] = c.at.z;
+    ball.SetMatrix(&m);
+    ball.Render(&camera);
+    m.m[13] = 0.5f;  // it rose off the ground
+    ball.SetMatrix(&m);
+    ball.Render(&camera);
+    ball.Render(&camera);  // the frame's second draw
+    EXPECT_EQ(PTXClump::Instance()->LiveCount(), c.expected) << c.at.x;
+    EXPECT_EQ(PTXPuff::Instance()->LiveCount(), c.expected) << c.at.x;
+    EXPECT_EQ(wear->nextUnflagged[3] - before, c.expected) << c.at.x;
+  }
+  EXPECT_EQ(SurfaceMapDirt(nullptr, 0, 0), 0) << "no map, no dirt";
+  EXPECT_EQ(SurfaceMapDirt(World::SurfaceMap(), 400, 0), 0) << "outside the map";
+}
+
+}  // namespace
