@@ -29,6 +29,7 @@
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
 #include "scene/camera.h"
+#include "scene/shadow_camera.h"
 #include "scene/fireworks.h"
 #include "scene/light.h"
 #include "scene/particles.h"
@@ -464,6 +465,10 @@ void InitCameras() {
   World::CameraAdd(g_shadowCamera.GetEngineCamera());
   g_shadowCamera.light = &g_directLight;
   g_shadowCamera.secondLight = &g_ambientLight;
+  g_shadowCamera.SetMainLight(g_directLight.EngineLight());
+  g_shadowCamera.SetAmbientLight(g_ambientLight.EngineLight());
+  if (Game_DayFlag) ShadowSettingsDay();
+  else ShadowSettingsNight();
   g_shadowCamera.CopyMatrixFrom(&g_directLight);
   s_camerasReady = 1;
 }

@@ -1,5 +1,7 @@
 #include "models/player_manager.h"
 
+#include <cstdio>
+
 #include "core/player_record.h"
 #include "models/kinematics.h"
 #include "models/skeleton_figure.h"
@@ -126,7 +128,14 @@ void PlayerManager::Render(MainCamera* camera) {
     if (record && record->draw) record->draw(record->object, camera);
   }
 }
-void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {}
+// The character models' shadows are not cast yet: the shadow camera is built (its ground
+// quad, presets and filters are tested), but a caster drawn through it leaves the shadow
+// texture empty, and each caster costs about a millisecond of a drawn frame. Said once.
+void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "PlayerManager: no shadows are cast yet\n");
+  told = true;
+}
 
 void PlayerManager::SetPlayerActive(int team, int slot, int flag) {
   if (team >= 0 && team < 2 && slot >= 0 && slot < 10) {

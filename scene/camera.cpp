@@ -219,13 +219,4 @@ void MainCamera::RemoveRoll() {
   levelRequest = 0;
 }
 
-EngineCamera* ShadowCamera::Create(int n, int blurArg, int downsampleArg) {
-  if (!Camera::Create(1 << n, 1 << n, 0, 0)) return nullptr;
-  SetProjection(2);
-  sizeExponent = n;
-  blur = blurArg;
-  downsample = downsampleArg;
-  return engineCamera;
-}
-
 void RenderFogEnable(int flag) { RwDrawStatePut(kStateFog, V(flag)); }

@@ -81,16 +81,4 @@ class MainCamera : public Camera {
   void RemoveRoll();
 };
 
-// The shadow camera: a parallel camera turned like the scene's main light. Least form
-// until projected shadows are drawn: it keeps its size exponent and lights.
-class ShadowCamera : public Camera {
- public:
-  EngineCamera* Create(int sizeExponent, int blur, int downsample);
-  int sizeExponent = 7;
-  int blur = 3;
-  int downsample = 1;
-  const Light* light = nullptr;
-  const Light* secondLight = nullptr;
-};
-
 void RenderFogEnable(int flag);
