@@ -254,6 +254,11 @@ bool Rt2dFontFree(Rt2dFontObj* font);
 float Rt2dFontTextWidth(const Rt2dFontObj* font, const char* text, float scale);
 Rt2dFontObj* Rt2dFontTextDraw(Rt2dFontObj* font, const char* text, float position[2], Rt2dBrushObj* brush,
                               float height);
+// The loaded-font list: the entry of a name (found or loaded), its font and its name.
+struct Rt2dFontEntry;
+Rt2dFontEntry* Rt2dFontEntryFind(const char* name);
+Rt2dFontObj* Rt2dFontEntryFont(const Rt2dFontEntry* entry);
+const char* Rt2dFontEntryName(const Rt2dFontEntry* entry);
 // Loads counted by Rt2dFontLoad (tests).
 uint32_t Rt2dFontLoadsGet();
 const uint16_t* Rt2dFontQuadIndicesGet();  // 64 quads, 384 indices

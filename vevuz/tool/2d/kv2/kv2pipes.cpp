@@ -135,15 +135,19 @@ int32_t FontInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
   auto* g = static_cast<float*>(data[0]);
   auto* uv = static_cast<float*>(data[1]);
   // The run goes out last glyph first: the program lays the glyphs leftwards from the
-  // end of the run, carrying the running x from one batch to the next.
+  // x offset, the end of the glyphs this pass sends, and carries the running x from one
+  // batch to the next.
+  float sent = 0;
   for (uint32_t j = 0; j < h->vertexCount; ++j) {
     const Rt2dFontGlyph& q = p.font->glyphs[p.text[n - 1 - (first + j)]];
     g[3 * j] = q.u0, g[3 * j + 1] = q.v0, g[3 * j + 2] = q.width;
     uv[2 * j] = q.u1, uv[2 * j + 1] = q.v1;
-    p.xOffset += q.width + p.font->spacing;
+    sent += q.width + p.font->spacing;
   }
   g_counters.vertices += h->vertexCount;
-  return ParamsWrite(Rt2dPipeFont, 7) ? 1 : 0;
+  const bool ok = ParamsWrite(Rt2dPipeFont, 7);
+  p.xOffset -= sent;
+  return ok ? 1 : 0;
 }
 
 // The object step: the immediate-mode object over the draw parameters, drawn with the
