@@ -20,7 +20,8 @@ namespace {
 
 bool running = false;
 
-// Reads a TGA file of the host through the game's own reader.
+}  // namespace
+
 Image* HostTga(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
@@ -31,8 +32,6 @@ Image* HostTga(const char* path) {
   File::Close(file);
   return image;
 }
-
-}  // namespace
 
 bool EngineStart() {
   if (running) return true;

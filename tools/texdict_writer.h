@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct Image;
+
 namespace texdict {
 
 struct Source {
@@ -28,6 +30,10 @@ bool Build(const std::string& folder, const std::vector<Source>& sources, std::v
            std::string* error);
 bool WriteFile(const std::string& path, const std::string& folder, const std::vector<Source>& sources,
                std::string* error);
+
+// Reads a TGA file of the host through the game's own reader (the reader the writer
+// registers under "tga").
+Image* HostTga(const char* path);
 
 // An uncompressed 32-bit TGA picture (top row first) of width x height RGBA words,
 // red in the low byte.

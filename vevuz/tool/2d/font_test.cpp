@@ -5,12 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/file.h"
-#include "core/tga.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/plcore/bafsys.h"
@@ -18,18 +16,6 @@
 #include "vevuz/tool/2d/rt2dtest.h"
 
 namespace {
-
-// Pictures of the host folder through the game's TGA reader.
-Image* HostTga(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  File* file = File::OpenMemory(bytes.data(), int(bytes.size()));
-  if (!file) return nullptr;
-  Image* image = TgaReadFile(file, path);
-  File::Close(file);
-  return image;
-}
 
 class Fonts : public rt2dtest::Toolkit {
  protected:
@@ -40,7 +26,7 @@ class Fonts : public rt2dtest::Toolkit {
     FileFunctions host = *RwFileFunctionsGet();
     File::InstallEngineHooks(nullptr, 0, 0);
     *RwFileFunctionsGet() = host;
-    RwImageFormatRegister("tga", HostTga, nullptr);
+    RwImageFormatRegister("tga", texdict::HostTga, nullptr);
     ASSERT_TRUE(Rt2dFontPathSet(folder_.c_str()));
   }
   void TearDown() override {

@@ -28,20 +28,39 @@ static_assert(sizeof(Vertex) == 64);
 // destination blend, texture raster, texture filter, culling.
 constexpr int32_t kStates[7] = {6, 8, 10, 11, 1, 9, 20};
 
+// Quads are 16-bit indexed: a string prints at most its first 16,384 characters.
+constexpr size_t kMostQuads = 16384;
+
+Vertex* g_vertices = nullptr;
+uint16_t* g_indices = nullptr;
+size_t g_room = 0;  // quads the buffers hold
+
+bool Room(size_t quads) {
+  quads = quads < kMostQuads ? quads : kMostQuads;
+  if (quads <= g_room) return true;
+  auto* v = static_cast<Vertex*>(std::realloc(g_vertices, quads * 4 * sizeof(Vertex)));
+  if (v) g_vertices = v;
+  auto* i = static_cast<uint16_t*>(std::realloc(g_indices, quads * 6 * sizeof(uint16_t)));
+  if (i) g_indices = i;
+  if (!v || !i) return false;
+  g_room = quads;
+  return true;
+}
+
 }  // namespace
 
 RtCharsetObj* RtCharsetTextPrint(RtCharsetObj* raster, const char* text, int32_t x, int32_t y) {
   if (!raster || !text) return nullptr;
   const size_t length = std::strlen(text);
   if (length == 0) return raster;
-  auto* vertices = static_cast<Vertex*>(std::calloc(length, 4 * sizeof(Vertex)));
-  auto* indices = static_cast<uint16_t*>(std::calloc(length, 6 * sizeof(uint16_t)));
-  if (!vertices || !indices) {
-    std::free(vertices);
-    std::free(indices);
+  // The vertex and index buffers grow to the longest string printed and are kept, so
+  // printing the same lines every frame allocates nothing.
+  if (!Room(length)) {
     RwErrorPostCode(RtCharsetId, kOutOfMemory);
     return nullptr;
   }
+  Vertex* vertices = g_vertices;
+  uint16_t* indices = g_indices;
   RtCharsetInfoObj info{};
   RtCharsetInfoGet(raster, &info);
   const EngineCamera* camera = RwEngineInstance ? RwEngineInstance->currentCamera : nullptr;
@@ -51,8 +70,7 @@ RtCharsetObj* RtCharsetTextPrint(RtCharsetObj* raster, const char* text, int32_t
   const float z = RwDepthNearValueGet();
   const float recipZ = camera && camera->nearPlane > 0 ? 1.0f / camera->nearPlane : 1.0f;
   uint32_t kept = 0;
-  // Quads are at most 16-bit indexed: a longer string prints its first 16,384 characters.
-  for (size_t i = 0; i < length && kept < 16384; ++i) {
+  for (size_t i = 0; i < length && kept < kMostQuads; ++i) {
     // Characters are unsigned bytes; codes the font does not define show its first cell,
     // the blank of the space, as a box in the background colour.
     int32_t c = uint8_t(text[i]);
@@ -83,11 +101,7 @@ RtCharsetObj* RtCharsetTextPrint(RtCharsetObj* raster, const char* text, int32_t
     std::memcpy(&indices[6 * kept], six, sizeof six);
     ++kept;
   }
-  if (kept == 0) {
-    std::free(vertices);
-    std::free(indices);
-    return nullptr;
-  }
+  if (kept == 0) return nullptr;
   intptr_t saved[7] = {};
   for (int k = 0; k < 7; ++k) RwDrawStateFetch(kStates[k], &saved[k]);
   RwDrawStatePut(6, reinterpret_cast<void*>(intptr_t(0)));
@@ -99,7 +113,5 @@ RtCharsetObj* RtCharsetTextPrint(RtCharsetObj* raster, const char* text, int32_t
   RwDrawStatePut(20, reinterpret_cast<void*>(intptr_t(1)));
   RwIm2DIndexedPrimDraw(3, vertices, int32_t(4 * kept), indices, int32_t(6 * kept));
   for (int k = 0; k < 7; ++k) RwDrawStatePut(kStates[k], reinterpret_cast<void*>(saved[k]));
-  std::free(vertices);
-  std::free(indices);
   return raster;
 }

@@ -24,6 +24,7 @@
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2bench.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
@@ -37,26 +38,8 @@ Frame* FrameAt(Vector3 right, Vector3 up, Vector3 at, Vector3 pos) {
 
 void BM_StadiumAndFiguresThroughTheConsolePath(benchmark::State& state) {
   const std::string dir = "/tmp/korvo_kv2bench_" + std::to_string(::getpid());
-  std::filesystem::remove_all(dir);
-  ::setenv("KORVO_STATE", dir.c_str(), 1);
-  plat::VramRelease();
-  plat::InterruptsReset();
-  plat::ClockReset();
-  plat::DmaReset();
-  plat::GsReset();
-  plat::Vu1Reset();
-  RwEngineDeviceSourceSet(nullptr);
-  uint8_t params[16] = {};
-  RpWorldConsoleInstallSet(KV2ConsoleInstall);
-  if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params)) {
-    state.SkipWithError("engine did not set up");
-    return;
-  }
-  RwKv2DepthBufferBitsSet(1);
-  RwKv2DmaMemorySet(614400, 1, 1);
-  RwKv2FrameQueueLimitSet(2);
-  if (!RwEngineModeSelect(82) || !RwEngineRun()) {
-    state.SkipWithError("engine did not start");
+  if (const char* failed = kv2bench::ConsoleEngineStart(dir)) {
+    state.SkipWithError(failed);
     return;
   }
   RpWorldObj* world = models::StadiumWorld();
@@ -117,12 +100,7 @@ void BM_StadiumAndFiguresThroughTheConsolePath(benchmark::State& state) {
   RwFrameFree(eye);
   RwRasterFree(raster);
   RpWorldFree(world);
-  if (RwEngineStateGet() == RwEngineStateRunning) RwEngineHalt();
-  RwEngineDeviceClose();
-  RwEngineTeardown();
-  RpWorldConsoleInstallSet(nullptr);
-  plat::VramRelease();
-  std::filesystem::remove_all(dir);
+  kv2bench::ConsoleEngineStop(dir);
 }
 BENCHMARK(BM_StadiumAndFiguresThroughTheConsolePath)->Unit(benchmark::kMillisecond);
 

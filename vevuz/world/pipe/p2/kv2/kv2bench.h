@@ -1,0 +1,54 @@
+// Benchmark support: the engine on the console device with the world modules and the
+// game's mode and DMA choices, over a fresh host whose state lives in `dir`.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/gpu/dma.h"
+#include "platform/gpu/gs.h"
+#include "platform/interrupts.h"
+#include "platform/vram.h"
+#include "platform/vu/vu1.h"
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/src/rwcore.h"
+#include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/rpworld.h"
+
+namespace kv2bench {
+
+// Null when it started, else what did not.
+inline const char* ConsoleEngineStart(const std::string& dir) {
+  std::filesystem::remove_all(dir);
+  ::setenv("KORVO_STATE", dir.c_str(), 1);
+  plat::VramRelease();
+  plat::InterruptsReset();
+  plat::ClockReset();
+  plat::DmaReset();
+  plat::GsReset();
+  plat::Vu1Reset();
+  RwEngineDeviceSourceSet(nullptr);
+  uint8_t params[16] = {};
+  RpWorldConsoleInstallSet(KV2ConsoleInstall);
+  if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params))
+    return "engine did not set up";
+  RwKv2DepthBufferBitsSet(1);
+  RwKv2DmaMemorySet(614400, 1, 1);
+  RwKv2FrameQueueLimitSet(2);
+  if (!RwEngineModeSelect(82) || !RwEngineRun()) return "engine did not start";
+  return nullptr;
+}
+
+inline void ConsoleEngineStop(const std::string& dir) {
+  if (RwEngineStateGet() == RwEngineStateRunning) RwEngineHalt();
+  RwEngineDeviceClose();
+  RwEngineTeardown();
+  RpWorldConsoleInstallSet(nullptr);
+  plat::VramRelease();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace kv2bench
