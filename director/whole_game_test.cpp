@@ -384,24 +384,28 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 
 // A computer-only game with a controller plugged in ends after its final out, whether the
 // controller's script has ended by then (nothing can press the report's button any more) or
-// presses Cross (the report's Quit) once the report waits (from 20,000 frames on, after this
-// game's final out; Cross during play would skip the waits between plays and so change the
-// game). A controller that presses nothing during play changes nothing in the game.
+// presses Cross (the report's Quit) once the report waits. The presses start after the game
+// without a controller has left (Cross during play would skip the waits between plays and so
+// change the game). A controller that presses nothing during play changes nothing in the game.
+// Seed 15's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  std::string pressing = "0 plug 0 digital\n";
-  for (int f = 20000; f < 400000; f += 60) {
-    pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";
-  }
-  const Game none = Play("plug_none", 20, "--innings 1");
+  const Game none = Play("plug_none", 15, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
   const std::string books = game_report::GameText();
+  const std::string::size_type at = none.out.find(" after ", none.out.find("Leaving for"));
+  ASSERT_NE(at, std::string::npos) << none.out;
+  const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600;
+  std::string pressing = "0 plug 0 digital\n";
+  for (int f = firstPress; f < firstPress + 20000; f += 60) {
+    pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";
+  }
   const struct {
     const char* name;
     std::string pads;
   } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
   for (const auto& c : cases) {
-    const Game g = Play(c.name, 20, "--innings 1", "", c.pads);
+    const Game g = Play(c.name, 15, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
