@@ -25,6 +25,7 @@
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2bench.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
@@ -43,22 +44,7 @@ struct Scene {
 
   bool Up() {
     dir = "/tmp/korvo_scenebench_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
-    ::setenv("KORVO_STATE", dir.c_str(), 1);
-    plat::VramRelease();
-    plat::InterruptsReset();
-    plat::ClockReset();
-    plat::DmaReset();
-    plat::GsReset();
-    plat::Vu1Reset();
-    RwEngineDeviceSourceSet(nullptr);
-    uint8_t params[16] = {};
-    RpWorldConsoleInstallSet(KV2ConsoleInstall);
-    if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params)) return false;
-    RwKv2DepthBufferBitsSet(1);
-    RwKv2DmaMemorySet(614400, 1, 1);
-    RwKv2FrameQueueLimitSet(2);
-    if (!RwEngineModeSelect(82) || !RwEngineRun()) return false;
+    if (kv2bench::ConsoleEngineStart(dir) != nullptr) return false;
     BoundingBox box{{2000, 2000, 2000}, {-2000, -2000, -2000}};
     world = RpWorldMake(&box);
     if (!camera.Create(640, 448, 0, 1)) return false;
