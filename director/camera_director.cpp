@@ -1,17 +1,53 @@
 #include "director/camera_director.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "director/director_world.h"
 #include "director/shot_bank.h"
+#include "osd/fe_system.h"
+#include "sim/ball_manager.h"
 #include "scene/camera.h"
+#include "src/Audio/random_mt.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/bamatrix.h"
+
+const float PositionFacingTable[9] = {0.0f, 180.0f, -45.0f, -22.0f, 45.0f, 22.0f, 30.0f, 0.0f, -30.0f};
+
+uint32_t (*CameraDirector::random)() = Random_Next;
 
 namespace {
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 Vec3 Unit(const Vec3& v) {
   const float len = Length(v);
   return len != 0.0f ? Vec3{v.x / len, v.y / len, v.z / len} : v;
+}
+float PlanarDistance(const Vec3& a, const Vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+const MotionPreset* Preset(int n) { return n >= 0 ? &g_motionPresets[n] : nullptr; }
+
+// The events the camera director listens to (all at priority 2).
+constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
+                           47, 48, 49, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
+
+// Special stadiums: the home-run sequence's own fireworks shot and point.
+struct SpecialStadium {
+  int stadium, homeRunGroup;
+  float x, y;
+};
+constexpr SpecialStadium kSpecial[] = {{8, 12, -50.0f, 100.0f}, {21, 13, 0.0f, 100.0f}, {10, 14, -50.0f, 50.0f},
+                                       {5, 15, 0.0f, 100.0f},   {17, 16, 0.0f, 100.0f}, {26, 17, 0.0f, 100.0f},
+                                       {35, 15, 0.0f, 100.0f}};
+const SpecialStadium* SpecialFind(int stadium) {
+  for (const SpecialStadium& s : kSpecial) {
+    if (s.stadium == stadium) return &s;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -27,25 +63,135 @@ bool CameraDirector::FrameRows(const Vec3& e, const Vec3& target, float pushIn, 
   return true;
 }
 
-void CameraDirector::Init(MainCamera* cameraArg) {
+void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   camera = cameraArg;
-  replayWord = 0;
+  world = worldArg;
   recorder.Init();
+  replayPathFlag = mode = variant = subStep = pending = 0;
+  dollyIndex = pickOffIndex = setPieceIndex = homeRunIndex = 0;
+  basePlayIndex = -1;
+  battingViewChoice = 0;
+  clock = shotStart = modeStart = batViewStart = 0.0f;
+  subject = -1;
+  closeUpGroup = fadeRequest = replayTake = 0;
+  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
+  fireworksStopFlag = homeRunFlag = bannerFlag = stadiumShowDone = 0;
+  lookFlag = cutAwayActive = angleDirection = 0;
+  angle = 0.0f;
+  playStored = playThrower = playType = playBase = 0;
+  chalkLineAlpha = 255;
+  chalkLineFade = mipBias = crowdBias = 0;
+  ballPoint = runnerPoint = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
-  g_stepInBank.Init();
+  g_dollyBank.Init();
+  g_closeUpBank.Init();
   g_homeRunBank.Init();
-  fixedShot.eyeForm = 0;
-  fixedShot.method = 1;
-  fixedShot.gain = 0.1f;
-  fixedShot.eye = kFixedEye;
-  fixedShot.target = kFixedTarget;
-  fixedShot.pushIn = 0.0f;
-  fixedShot.viewWindow = camera ? camera->GetViewWindow() : 0.3f;
-  rig.SetView(&fixedShot, nullptr);
+  g_baseCamBank.Init();
+  g_stepInBank.Init();
+  for (int i = 0; i < 9; ++i) subjectBag[i] = i;
+  subjectPosition = 0;
+  for (int swap = 0; swap < 25; ++swap) {
+    const uint32_t i = random() % 9, j = random() % 9;
+    const int32_t held = subjectBag[i];
+    subjectBag[i] = subjectBag[j];
+    subjectBag[j] = held;
+  }
+  const int stadium = world ? world->SettingGet(kStadiumByte) : 0;
+  const SpecialStadium* s = SpecialFind(stadium);
+  specialStadium = s ? stadium : 0;
+  specialStadiumFlag = s ? 1 : 0;
+  // One camera director listens at a time: the last one started.
+  Detach();
+  for (int e : kEvents) EventMan::Subscribe(e, OnEvent, reinterpret_cast<uint64_t>(this), 2);
+  s_listening = this;
+  SetPieceSet(0, 0, nullptr);
   StepCameraRig(0.0f, 0.0f);
 }
 
-void CameraDirector::Update(float playerStep) { StepCameraRig(0.0f, playerStep); }
+CameraDirector* CameraDirector::s_listening = nullptr;
+
+CameraDirector::~CameraDirector() {
+  if (s_listening == this) Detach();
+}
+
+void CameraDirector::Detach() {
+  for (int e : kEvents) {
+    while (EventMan::Unsubscribe(e, OnEvent, -1) != nullptr) {
+    }
+  }
+  s_listening = nullptr;
+}
+
+int CameraDirector::OnEvent(int event, const void* payload, uint64_t user) {
+  if (reinterpret_cast<CameraDirector*>(user) != s_listening) return 0;
+  int32_t words[9] = {};
+  if (payload) {
+    const int32_t* p = static_cast<const int32_t*>(payload);
+    // Only the words each event carries are read (an immediate post hands over the
+    // poster's own buffer): the batter's team and place, a base, the landing record, the
+    // thrower, receiver and base of a throw, the catching body.
+    int count = 0;
+    switch (event) {
+      case EVENT_BATTER_UP: count = 2; break;
+      case EVENT_PICKOFF: case EVENT_CATCHER_THROW: case 53: count = 1; break;
+      case EVENT_LANDING_ANNOUNCED: count = 5; break;
+      case EVENT_FIELDER_THROW: count = 3; break;
+      default: break;
+    }
+    for (int i = 0; i < count; ++i) std::memcpy(&words[i], p + i, 4);
+    if (event == EVENT_CATCH) {
+      const Vec3* position = nullptr;
+      std::memcpy(&position, reinterpret_cast<const char*>(payload) + offsetof(BallCatchEvent, position),
+                  sizeof position);
+      if (position) {
+        std::memcpy(&words[4], position, sizeof(Vec3));
+        words[7] = 1;
+      }
+    }
+  }
+  reinterpret_cast<CameraDirector*>(user)->Event(event, words);
+  return 0;
+}
+
+// ---- the per-frame step ---------------------------------------------------------------
+
+void CameraDirector::Update(float dt, float playerStep, int paused) {
+  clock += dt;
+  if (world) {
+    ballPoint = world->BallPosGet();
+    runnerPoint = world->BatterRunnerPosGet();
+    if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
+  }
+  // 1.
+  StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? recorder.clock : 0.0f, playerStep);
+  // 2.
+  if (fadeRequest != 0 && !paused) {
+    if (fadeRequest == 2) {
+      FeSystem::FadeStart(1, nullptr, 0, 10, 1.0f);
+    } else {
+      FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
+      if (hardHitFlag) Post(EVENT_PITCHER_WORN_OUT, nullptr, 0);
+    }
+    fadeRequest = 0;
+  }
+  // 3.
+  ModeStep(paused);
+  if (mode != CAMERA_CUT_AWAY && cutAwayActive) {
+    cutAwayActive = 0;
+    LookOff();
+    chalkLineFade = 0;
+    Post(76, nullptr, 0);
+  }
+  // 4.
+  if (mode != CAMERA_HOME_RUN && homeRunFlag) {
+    if (bannerFlag) {
+      const int32_t w[4] = {2, 0, 0, 0};
+      Post(EVENT_FIREWORKS_STOP, w, 4);
+    }
+    bannerFlag = homeRunFlag = 0;
+    Post(110, nullptr, 0);
+  }
+}
 
 void CameraDirector::StepCameraRig(float t, float playerStep) {
   recorder.clock += playerStep;
@@ -72,4 +218,738 @@ void CameraDirector::StepCameraRig(float t, float playerStep) {
   m.flags = RwMatrixOrthonormal;
   RwFrameMatrixApply(frame, &m, RwCombineReplace);
   RwFrameDirtyMark(frame);
+}
+
+void CameraDirector::ModeSet(int modeArg) {
+  mode = modeArg;
+  subStep = 0;
+  pending = 0;
+  modeStart = shotStart = clock;
+}
+
+void CameraDirector::TakeShot(CCameraView* shot, int preset) {
+  if (!shot) return;
+  rig.SetView(shot, Preset(preset));
+  shotStart = clock;
+}
+
+void CameraDirector::ModeStep(int paused) {
+  const float inMode = clock - modeStart, inShot = clock - shotStart;
+  switch (mode) {
+    case CAMERA_DOLLY_IDLE:
+      if (pending) {
+        variant ^= 1;
+        pending = 0;
+        TakeShot(g_dollyBank.Shot(dollyIndex, variant), 1);
+      } else if (inShot > 20.0f) {
+        DollySet();
+      }
+      break;
+    case CAMERA_PRE_GAME:
+      if (subStep == 1) {
+        CloseUpTake(5, static_cast<int>(random() & 1), -1);
+        subject = 0;
+        pending = 5;
+        subStep = 2;
+      } else if (subStep == 2) {
+        if (pending) {
+          pending = 0;
+          CloseUpTake(5, variant ^ 1, 1);
+        } else if (inShot > 60.0f) {
+          subStep = 1;
+        }
+      } else if (subStep == 3) {
+        variant = static_cast<int>(random() % 2);
+        TakeShot(g_setPieceBank.Shot(5, variant), -1);
+        pending = 1;
+        subStep = 4;
+      } else if (subStep == 4 && pending) {
+        pending = 0;
+        TakeShot(g_setPieceBank.Shot(15, variant), 2);
+      }
+      break;
+    case CAMERA_CUT_AWAY:
+      if (paused || ButtonHeld()) {
+        BattingViewSet(world ? world->SettingGet(kBattingViewByte) : 0);
+      } else if (pending) {
+        pending = 0;
+        if (subject >= 0) {
+          CloseUpTake(closeUpGroup, variant ^ 1, 3);
+        } else {
+          variant ^= 1;
+          TakeShot(g_dollyBank.Shot(dollyIndex, variant), 1);
+        }
+      } else if (inShot > 8.0f) {
+        CutAwayPick();
+      }
+      break;
+    case CAMERA_BATTING_VIEW: {
+      // A paused game stays on the batting view: the cut-aways leave at once while paused,
+      // so starting one would flip the modes (and post 74 and 76) every paused frame.
+      const int state = world && world->BatterGet() ? world->BatterApproachGet(world->BatterGet()) : 0;
+      if (state == 8 || state == 9 || paused) break;
+      if (ButtonHeld()) {
+        modeStart = clock;
+      } else if (clock - modeStart > 30.0f) {
+        CutAwayStart();
+      }
+      break;
+    }
+    case CAMERA_BASE_PLAYS:
+      if (pending == 6) {
+        pending = 0;
+        basePlayIndex = 11;
+        static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
+        TakeShot(g_baseCamBank.Slot(11), 3);
+      }
+      break;
+    case CAMERA_PICK_OFF:
+      if (subStep == 1 && inMode >= 1.0f) {
+        subStep = 2;
+        TakeShot(g_pickOffBank.Shot(PickOffBank::BaseGroup(playBase, playType), variant), -1);
+      }
+      break;
+    case CAMERA_CATCH_AT_PLATE:
+      if (subStep == 1) {
+        subStep = 2;
+        TakeShot(g_setPieceBank.Shot(8, 0), 6);
+      }
+      break;
+    case CAMERA_BATTER_TO_FIRST:
+    case CAMERA_STRIKE_OUT:
+      if (pending == 1) {
+        pending = 0;
+        TakeShot(g_setPieceBank.Shot(setPieceIndex, 1), subStep == 2 ? 1 : 2);
+      } else if (subStep == 1 && inMode >= 3.0f) {
+        subStep = 2;
+        setPieceIndex = 5;
+        TakeShot(g_setPieceBank.Shot(5, 0), -1);
+        pending = 1;
+      } else if (mode == CAMERA_BATTER_TO_FIRST && subStep == 2 && inMode >= 6.0f) {
+        subStep = 3;
+        int runners = 0;
+        for (int b = 1; b <= 3; ++b) runners += world && world->BasePathBool(b, b) ? 1 : 0;
+        if (runners > 2) {
+          basePlayIndex = 11;
+          static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(11))->tracked = nullptr;
+          TakeShot(g_baseCamBank.Slot(11), -1);
+        }
+      }
+      break;
+    case CAMERA_HIT_BY_PITCH:
+      if (subStep == 0 && inMode >= 0.25f) {
+        subStep = 1;
+        variant = hardHitFlag ? 0 : static_cast<int>(random() % 2);
+        TakeShot(g_setPieceBank.Shot(3, variant), -1);
+      } else if (subStep == 1 && inMode >= 3.75f) {
+        subStep = 2;
+        if (hardHitFlag) {
+          TakeShot(g_setPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
+        } else {
+          ModeSet(CAMERA_BATTER_TO_FIRST);
+          subStep = 1;
+          const uint32_t r = random() % 3;
+          setPieceIndex = (r == 1 || (r == 2 && hitByPitchFlag)) ? 17 : 16;
+          TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+          pending = 1;
+        }
+      }
+      break;
+    case CAMERA_HOME_RUN:
+      HomeRunStep();
+      break;
+    case CAMERA_GAME_OVER:
+      if (subStep == 1 && inMode >= 1.0f) {
+        subStep = 2;
+        if (world && world->RunsGet(1) > world->RunsGet(0)) PostPoint(EVENT_HOME_RUN_SHOW, 0, defaultShowPoint);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- shots --------------------------------------------------------------------------
+
+void CameraDirector::SetPieceSet(int group, int variantArg, const Vec3* tracked) {
+  ModeSet(CAMERA_SET_PIECE);
+  setPieceIndex = group;
+  variant = variantArg;
+  auto* shot = static_cast<CCameraViewFixed*>(g_setPieceBank.Shot(group, variantArg));
+  shot->tracked = tracked;
+  TakeShot(shot, -1);
+}
+
+int CameraDirector::BatterSideGet(int team, int battingPosition) {
+  if (!world) return 0;
+  const int stance = world->LineupRecordByteGet(team, battingPosition, 53);
+  if (stance != 2) return stance;
+  return world->PitcherRecordByteGet(52) == 1 ? 0 : 1;
+}
+
+void CameraDirector::BattingViewSet(int choice) {
+  ModeSet(CAMERA_BATTING_VIEW);
+  battingViewChoice = choice >= 0 && choice < 5 ? choice : 0;
+  batViewStart = clock;
+  CCameraView* shot = g_batViewBank.Slot(battingViewChoice);
+  if (battingViewChoice == 3 && world) {
+    shot->eye.y = BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1 ? -4.0f : 4.0f;
+  }
+  TakeShot(shot, -1);
+  Post(EVENT_CAMERA_IDLE, nullptr, 0);
+}
+
+void CameraDirector::BattingViewBlend(int choice) {
+  BattingViewSet(choice);
+  rig.ApplyPreset(g_motionPresets[0]);
+}
+
+void CameraDirector::DollySet() {
+  ModeSet(CAMERA_DOLLY_IDLE);
+  subject = -1;
+  dollyIndex = g_dollyBank.Next(0);
+  variant = 0;
+  static_cast<CCameraViewDolly*>(g_dollyBank.Shot(dollyIndex, 0))->tracked = nullptr;
+  static_cast<CCameraViewDolly*>(g_dollyBank.Shot(dollyIndex, 1))->tracked = nullptr;
+  TakeShot(g_dollyBank.Shot(dollyIndex, 0), -1);
+  pending = 2;
+  chalkLineAlpha = 43;
+}
+
+int CameraDirector::SubjectNext() {
+  const int result = subjectBag[subjectPosition];
+  if (++subjectPosition >= 9) {
+    subjectPosition = 0;
+    for (int swap = 0; swap < 25; ++swap) {
+      const uint32_t i = random() % 9, j = random() % 9;
+      const int32_t held = subjectBag[i];
+      subjectBag[i] = subjectBag[j];
+      subjectBag[j] = held;
+    }
+  }
+  // The catcher faces away from the broadcast cameras: another fielder instead.
+  return result == 1 ? static_cast<int>(random() % 7) + 2 : result;
+}
+
+void CameraDirector::AngleOffset(int group, CCameraView* shot) {
+  if (group < 0 || group > 3) return;
+  float elevation = static_cast<float>(random() % 5) * 5.0f;
+  if (group <= 2 && random() % 2 == 0) elevation = -elevation;
+  shot->eye.x = elevation;
+}
+
+void CameraDirector::CloseUpTake(int group, int variantArg, int preset) {
+  closeUpGroup = group;
+  variant = variantArg & 1;
+  auto* shot = static_cast<CCameraViewCloseUps*>(g_closeUpBank.Shot(group, variant));
+  if (world) subjectPoint = world->FielderBoneGet(subject >= 0 ? subject : 0);
+  shot->tracked = &subjectPoint;
+  shot->azimuthOffset = PositionFacingTable[subject >= 0 && subject < 9 ? subject : 0];
+  AngleOffset(group, shot);
+  TakeShot(shot, preset);
+}
+
+void CameraDirector::CutAwayStart() {
+  ModeSet(CAMERA_CUT_AWAY);
+  LookOn(1);
+  chalkLineFade = 1;
+  cutAwayActive = 1;
+  Post(74, nullptr, 0);
+  CutAwayPick();
+}
+
+void CameraDirector::CutAwayPick() {
+  shotStart = clock;
+  if (random() % 3 != 0) {
+    subject = SubjectNext();
+    const int group = subject == 0 ? 5 : g_closeUpBank.Next(0);
+    CloseUpTake(group, static_cast<int>(random() & 1), -1);
+    pending = 5;
+  } else {
+    subject = -1;
+    dollyIndex = g_dollyBank.Next(0);
+    variant = static_cast<int>(random() % 2);
+    TakeShot(g_dollyBank.Shot(dollyIndex, variant), -1);
+    pending = 2;
+  }
+  const int32_t w[1] = {subject};
+  Post(75, w, 1);
+}
+
+void CameraDirector::LookOn(int biasFlag) {
+  if (biasFlag) {
+    mipBias = -16;
+    crowdBias = -16;
+  }
+  lookFlag = 1;
+}
+
+void CameraDirector::LookOff() {
+  mipBias = crowdBias = 0;
+  lookFlag = 0;
+}
+
+bool CameraDirector::CameraPosGet(Vec3* out) const {
+  Frame* frame = camera ? camera->GetFrame() : nullptr;
+  if (!frame) return false;
+  const Vector3& p = frame->modelling.pos;
+  *out = Vec3{p.x, p.y, p.z};
+  return true;
+}
+
+bool CameraDirector::CameraAtGet(Vec3* out) const {
+  Frame* frame = camera ? camera->GetFrame() : nullptr;
+  if (!frame) return false;
+  const Vector3& a = frame->modelling.at;
+  *out = Vec3{a.x, a.y, a.z};
+  return true;
+}
+
+int CameraDirector::RunnersOnBool() { return world && world->BasePathBool(0, 6) ? 1 : 0; }
+
+float CameraDirector::RunnerAngleGet() {
+  const Vec3 h = world ? world->FieldPointGet(4) : Vec3{};
+  return HeadingOf(Vec3{runnerPoint.x - h.x, runnerPoint.y - h.y, runnerPoint.z - h.z});
+}
+
+int CameraDirector::FastPlay() { return world && world->SettingGet(kFastPlayByte) != 0 ? 1 : 0; }
+int CameraDirector::ButtonHeld() { return world && world->ButtonHeldBool() ? 1 : 0; }
+
+void CameraDirector::Post(int event, const int32_t* words, int count) {
+  int32_t payload[9] = {};
+  for (int i = 0; i < count && i < 9; ++i) payload[i] = words[i];
+  EventMan::Post(event, payload, 0, count > 0 ? count * 4 : 4);
+}
+
+void CameraDirector::PostPoint(int event, int kind, const Vec3& p) {
+  struct {
+    int32_t kind;
+    float x, y, z;
+  } e{kind, p.x, p.y, p.z};
+  EventMan::Post(event, &e, 0);
+}
+
+void CameraDirector::TrackingTake(int row, const Vec3* point, int preset) {
+  const int column = world ? world->SettingGet(kFieldingViewByte) : 0;
+  auto* shot = static_cast<CCameraViewTracking*>(g_trackingBank.Slot(3 * row + (column >= 0 && column < 3 ? column : 0)));
+  shot->SetTracked(point);
+  TakeShot(shot, preset);
+}
+
+// ---- the home run -------------------------------------------------------------------
+
+void CameraDirector::HomeRunStep() {
+  const float inMode = clock - modeStart;
+  const float a = RunnerAngleGet();
+  const int homeBatting = world && world->OffenseSideGet() == 1;
+  switch (subStep) {
+    case 1:
+      if (inMode >= 2.0f) {
+        if (FastPlay()) {
+          BattingViewSet(world->SettingGet(kBattingViewByte));
+          return;
+        }
+        subStep = 2;
+      }
+      break;
+    case 2: {
+      homeRunIndex = g_homeRunBank.Next(0);
+      auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 0));
+      shot->SetTracked(&runnerPoint);
+      TakeShot(shot, -1);
+      pending = 1;
+      subStep = 3;
+      break;
+    }
+    case 3:
+      if (pending) {
+        pending = 0;
+        auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 1));
+        shot->SetTracked(&runnerPoint);
+        TakeShot(shot, 4);
+      }
+      if (a > -60.0f && !bannerFlag && homeBatting) {
+        Vec3 p = defaultShowPoint;
+        if (specialStadium == 10) p = Vec3{-50.0f, 50.0f, -300.0f};
+        if (specialStadium == 17) p = Vec3{0.0f, 100.0f, -400.0f};
+        if (specialStadium == 8) p = Vec3{-50.0f, 100.0f, -400.0f};
+        PostPoint(EVENT_HOME_RUN_SHOW, 0, p);
+        bannerFlag = 1;
+      }
+      if (a > -25.0f) {
+        if (specialStadiumFlag && homeBatting && !stadiumShowDone) {
+          const SpecialStadium* s = SpecialFind(specialStadium);
+          PostPoint(EVENT_HOME_RUN_SHOW, 1, Vec3{s->x, s->y, defaultShowPoint.z});
+          stadiumShowDone = 1;
+        }
+        subStep = 4;
+      }
+      break;
+    case 4: {
+      int group = g_homeRunBank.Next(1);
+      if (homeBatting) {
+        const SpecialStadium* s = SpecialFind(specialStadium);
+        group = s ? s->homeRunGroup : g_homeRunBank.Next(3);
+      }
+      homeRunIndex = group;
+      static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(group, 0))->SetTracked(&runnerPoint);
+      TakeShot(g_homeRunBank.Shot(group, 0), -1);
+      pending = 1;
+      subStep = 5;
+      break;
+    }
+    case 5:
+    case 7:
+      if (pending) {
+        pending = 0;
+        static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerPoint);
+        TakeShot(g_homeRunBank.Shot(homeRunIndex, 1), 4);
+      }
+      if (subStep == 5 && a > 75.0f) subStep = 6;
+      if (subStep == 7) {
+        if (a > 140.0f && bannerFlag) {
+          const int32_t w[4] = {2, 0, 0, 0};
+          Post(EVENT_FIREWORKS_STOP, w, 4);
+          bannerFlag = 0;
+        }
+        if (a > 155.0f && homeRunFlag) {
+          Post(110, nullptr, 0);
+          homeRunFlag = 0;
+          bannerFlag = 0;
+        }
+      }
+      break;
+    case 6:
+      homeRunIndex = g_homeRunBank.Next(2);
+      static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerPoint);
+      TakeShot(g_homeRunBank.Shot(homeRunIndex, 0), -1);
+      pending = 1;
+      subStep = 7;
+      break;
+    case 8:
+      if (pending && clock - shotStart >= 0.5f) {
+        const uint32_t ra = random() % 100 / 26, rb = random() % 100;
+        const int v = rb < 50 ? 0 : 1;
+        if (std::fabs(angle) > 40.0f) {
+          auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(18, v));
+          shot->SetAzimuth(angle);
+          shot->SetTracked(nullptr);
+          TakeShot(shot, 5);
+        } else {
+          const int group = (ra == 0 ? 19 : ra == 1 ? 21 : 23) + (angleDirection > 0 ? 1 : 0);
+          auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(group, v));
+          shot->SetTracked(&ballPoint);
+          TakeShot(shot, -1);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CameraDirector::AngleShot(const int32_t* words) {
+  Vec3 landing;
+  std::memcpy(&landing, &words[2], sizeof(Vec3));
+  const Vec3 h = world ? world->FieldPointGet(4) : Vec3{};
+  if (PlanarDistance(landing, h) <= 380.0f) return;
+  // The line from the landing point back through the plate: 0 for a ball to centre field,
+  // as the home-plate shot's azimuth reads it. Headings just past the foul lines (45 to
+  // 47.5) stay as they are.
+  float heading = HeadingOf(Vec3{h.x - landing.x, 0.0f, h.z - landing.z});
+  if (heading > 47.5f) heading = 47.5f;
+  if (heading < -47.5f) heading = -47.5f;
+  ModeSet(CAMERA_HOME_RUN);
+  angle = heading;
+  angleDirection = heading > 0.0f ? 1 : 0;
+  subStep = 8;
+  pending = 1;
+  shotStart = clock - 0.5f;
+}
+
+// ---- base plays ---------------------------------------------------------------------
+
+void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
+  const int thrower = playThrower, kind = playBase, type = playType;
+  const Vec3& p = playPoint;
+  auto base = [&](int e) {
+    auto* s = static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(e));
+    s->tracked = nullptr;
+    basePlayIndex = e;
+    return s;
+  };
+  const Vec3 b1 = world ? world->FieldPointGet(1) : Vec3{};
+  if (kind == 1 && type == 2 && (thrower == 4 || thrower == 5)) {
+    const int e = g_baseCamBank.Next(0);
+    CCameraViewBaseCam* s = base(e);
+    if (e <= 2) {
+      s->SetLine(b1, p);
+    } else if (e == 3) {
+      heldPoint = p;
+      s->tracked = &heldPoint;
+      s->eye = HeadingOf(Vec3{b1.x - p.x, b1.y - p.y, b1.z - p.z}) < 67.5f ? BaseCamBank::trackingEyeOne
+                                                                            : BaseCamBank::trackingEyeTwo;
+    } else {
+      s->SetTarget(p);
+      s->SetLine(p, b1);
+    }
+    TakeShot(s, -1);
+  } else if (kind == 2 && (type == 3 || type == 5) && (thrower < 6 || thrower > 8) && world &&
+             world->BasePathBool(1, 1) && world->OutsGet() < 2) {
+    TakeShot(base(random() & 1 ? 6 : 5), -1);
+    subStep = 5;
+    return;
+  } else if (subStep == 5 && kind == 1) {
+    if (basePlayIndex == 6) {
+      TakeShot(base(7), 5);
+    } else {
+      TakeShot(base(random() & 1 ? 8 : 7), -1);
+    }
+  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 2 && world->BasePathBool(1, 1)) {
+    CCameraViewBaseCam* s = base(5);
+    s->SetLine(world->FieldPointGet(2), p);
+    TakeShot(s, -1);
+  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 3 && world->BasePathBool(2, 2)) {
+    CCameraViewBaseCam* s = base(9);
+    s->SetLine(world->FieldPointGet(3), p);
+    TakeShot(s, -1);
+  } else if (thrower >= 6 && thrower <= 8 && RunnersOnBool() && kind == 4 && type == 1) {
+    CCameraViewBaseCam* s = base(10);
+    s->SetLine(world->FieldPointGet(4), p);
+    TakeShot(s, -1);
+    pending = 6;
+  } else {
+    TrackingTake(1, &ballPoint, subStep == 0 ? 0 : -1);
+  }
+  if (subStep == 0) subStep = 1;
+}
+
+// ---- events -------------------------------------------------------------------------
+
+void CameraDirector::WalkUp(const int32_t* words) {
+  if (FastPlay()) {
+    BattingViewSet(world->SettingGet(kBattingViewByte));
+    return;
+  }
+  const int team = words[0] != 0 ? 1 : 0;
+  const int d = world && world->DugoutCornerXGet(words[0] != 0 ? 0 : 1) < 0.0f;
+  const int s = BatterSideGet(team, words[1]) == 1;
+  int group, v;
+  if (d && s) {
+    group = 2, v = 0;
+  } else if (d) {
+    group = random() % 3 != 0 ? 1 : 0, v = 1;
+  } else if (!s) {
+    group = 2, v = 1;
+  } else {
+    group = random() % 3 != 0 ? 1 : 0, v = 0;
+  }
+  SetPieceSet(group, v, nullptr);
+  LookOn(1);
+}
+
+void CameraDirector::Event(int event, const int32_t* w) {
+  const int choice = world ? world->SettingGet(kBattingViewByte) : 0;
+  switch (event) {
+    case EVENT_BATTING_VIEW_CHANGED:
+    case EVENT_BATTER_IN_BOX:
+    case EVENT_BATTER_PRACTICE_SWINGS:
+    case EVENT_NEW_PITCH:
+    case EVENT_PITCH_SELECTED:
+    case 83:
+    case EVENT_DEAD_BALL_END:
+      if (event == EVENT_NEW_PITCH) playStored = 0;
+      BattingViewSet(choice);
+      break;
+    case EVENT_GAME_START:
+      DollySet();
+      break;
+    case EVENT_HALF_INNING_START:
+      ModeSet(CAMERA_PRE_GAME);
+      chalkLineAlpha = 255;
+      subStep = 1;
+      break;
+    case EVENT_LINEUP_SHOWN:
+      ModeSet(CAMERA_PRE_GAME);
+      chalkLineAlpha = 255;
+      subStep = 3;
+      break;
+    case EVENT_PLAY_OVER:
+    case EVENT_OUT:
+      // The camera stops following the moving object: it keeps looking where it was.
+      if (mode == CAMERA_BASE_PLAYS && subStep == 0 && rig.view) {
+        auto* shot = static_cast<CCameraViewTracking*>(rig.view);
+        for (int i = 0; i < 9; ++i) {
+          if (g_trackingBank.Slot(i) == rig.view) {
+            heldPoint = *shot->trackedPoint;
+            shot->SetTracked(&heldPoint);
+          }
+        }
+      }
+      break;
+    case EVENT_GAME_OVER:
+      ModeSet(CAMERA_GAME_OVER);
+      setPieceIndex = 11;
+      variant = 0;
+      static_cast<CCameraViewFixed*>(g_setPieceBank.Shot(11, 0))->tracked = nullptr;
+      TakeShot(g_setPieceBank.Shot(11, 0), -1);
+      pending = 1;
+      subStep = 1;
+      break;
+    case EVENT_PLAYER_OF_THE_GAME:
+    case EVENT_POSTGAME_REPORT:
+      if (mode == CAMERA_GAME_OVER) {
+        if (event == EVENT_PLAYER_OF_THE_GAME && bannerFlag) {
+          const int32_t p[4] = {2, 0, 0, 0};
+          Post(EVENT_FIREWORKS_STOP, p, 4);
+          bannerFlag = 0;
+        }
+        subStep = event == EVENT_PLAYER_OF_THE_GAME ? 2 : 3;
+      }
+      break;
+    case EVENT_PAUSE_OPENED:
+      pauseFlag = 1;
+      break;
+    case EVENT_BATTER_UP:
+      swingFlag = hitByPitchFlag = hardHitFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = 0;
+      WalkUp(w);
+      break;
+    case EVENT_STRIKEOUT: {
+      if (FastPlay() || (world && world->OutsGet() > 2) || RunnersOnBool()) {
+        BattingViewSet(choice);
+        break;
+      }
+      ModeSet(CAMERA_STRIKE_OUT);
+      // A left-handed batter's strike-out is seen from the first-base side.
+      const int firstBaseSide =
+          world && BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1;
+      setPieceIndex = (swingFlag ? 22 : 20) - firstBaseSide;
+      TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+      pending = 1;
+      subStep = 1;
+      break;
+    }
+    case EVENT_WALK:
+      if (FastPlay()) {
+        BattingViewSet(choice);
+      } else if (!hitByPitchFlag) {
+        ModeSet(CAMERA_BATTER_TO_FIRST);
+        const uint32_t r = random() % 3;
+        setPieceIndex = (r == 1 || (r == 2 && hitByPitchFlag)) ? 17 : 16;
+        TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+        pending = 1;
+        subStep = 1;
+      }
+      break;
+    case EVENT_HIT_BY_PITCH:
+      hitByPitchFlag = 1;
+      if (FastPlay()) {
+        BattingViewSet(choice);
+      } else {
+        ModeSet(CAMERA_HIT_BY_PITCH);
+      }
+      break;
+    case EVENT_HARD_HIT_BY_PITCH:
+      hardHitFlag = 1;
+      break;
+    case EVENT_SWING:
+      swingFlag = 1;
+      break;
+    case EVENT_BALL_IN_PLAY:
+    case EVENT_FIELDER_THROW:
+      ModeSet(CAMERA_BASE_PLAYS);
+      if (event == EVENT_FIELDER_THROW) {
+        playStored = 1;
+        playThrower = w[0];
+        playBase = w[2];
+        // The kind of play: 1 a throw from the outfield, 2 an infielder's throw to first,
+        // 3 an infielder's throw to another base (the start of a double play).
+        playType = playThrower >= 6 && playThrower <= 8 ? 1 : playBase == 1 ? 2 : 3;
+        playPoint = ballPoint;
+      }
+      TrackingTake(0, &ballPoint, -1);
+      break;
+    case EVENT_LANDING_ANNOUNCED:
+      if (w[0] == 0) AngleShot(w);
+      break;
+    case EVENT_STEAL_START:
+      stealFlag = 1;
+      break;
+    case EVENT_PITCH_THROWN:
+      pitchFlag = 1;
+      break;
+    case EVENT_PICKOFF:
+    case EVENT_CATCHER_THROW:
+      swingFlag = hitByPitchFlag = stealFlag = pitchFlag = 0;
+      ModeSet(CAMERA_PICK_OFF);
+      playBase = w[0];
+      playType = event == EVENT_CATCHER_THROW ? 1 : 0;
+      pickOffIndex = playType ? PickOffBank::CatcherGroup(playBase) : PickOffBank::PitcherGroup(playBase);
+      variant = static_cast<int>(random() & 1);
+      TakeShot(g_pickOffBank.Shot(pickOffIndex, variant), -1);
+      subStep = 1;
+      break;
+    case 53:
+      SetPieceSet(6, w[0] == 1 ? 1 : 0, nullptr);
+      break;
+    case 71:
+      SetPieceSet(13, 0, nullptr);
+      break;
+    case 82:
+      SetPieceSet(12, 0, nullptr);
+      break;
+    case EVENT_THROW_RELEASE:
+      if (mode == CAMERA_BASE_PLAYS && playStored) BasePlayPick(w);
+      break;
+    case EVENT_CATCH:
+      if (mode == CAMERA_BATTING_VIEW) {
+        const int pitcherView = battingViewChoice == 4;
+        ModeSet(CAMERA_CATCH_AT_PLATE);
+        if (pitcherView) {
+          TakeShot(g_batViewBank.Slot(1), -1);
+          subStep = 1;
+        } else {
+          subStep = 2;
+          TakeShot(g_setPieceBank.Shot(8, 0), 6);
+        }
+        break;
+      }
+      if (mode == CAMERA_BASE_PLAYS) {
+        Vec3 at;
+        std::memcpy(&at, &w[4], sizeof(Vec3));
+        if (subStep == 0 && w[7]) {
+          heldPoint = at;
+          TrackingTake(2, &heldPoint, 0);
+        } else if (subStep == 1 && basePlayIndex == 3 && w[7]) {
+          heldPoint = at;
+          static_cast<CCameraViewBaseCam*>(g_baseCamBank.Slot(3))->tracked = &heldPoint;
+        }
+      }
+      break;
+    case EVENT_HOME_RUN:
+      if (FastPlay()) {
+        BattingViewSet(choice);
+        break;
+      }
+      ModeSet(CAMERA_HOME_RUN);
+      homeRunFlag = 1;
+      stadiumShowDone = 0;
+      subStep = 1;
+      break;
+    case EVENT_BALL_LEFT_PARK:
+      leftParkFlag = 1;
+      break;
+    case EVENT_BALL_CONTACT:
+      contactFlag = 1;
+      break;
+    case EVENT_REPLAY_START:
+    case EVENT_REPLAY_VIEWER_START:
+      ModeSet(CAMERA_REPLAY_PATH);
+      break;
+    case EVENT_FIREWORKS_STOP:
+      fireworksStopFlag = 1;
+      break;
+    default:
+      break;
+  }
 }

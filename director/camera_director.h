@@ -1,8 +1,11 @@
-// The broadcast camera director as the director embeds it: the camera rig, the render
-// camera it drives and the camera path recorder. Least form of the shot choice: no shot
-// bank is used yet; the rig holds one fixed shot from behind and above home plate over the
-// mound, and every frame's rig step writes the main camera (and feeds the recorder).
+// The broadcast camera director as the director embeds it: the camera "operator". Game
+// events switch its mode (0-14) and pick scripted shots from the shot banks; every frame it
+// steps the camera rig (which writes the main camera and feeds the camera path recorder)
+// and runs its mode's body. Shots come in pairs: it cuts to one variant and, a step later,
+// sets the other with a motion preset, so the camera drifts from one framing to the other.
 #pragma once
+
+#include <cstdint>
 
 #include "core/vector_math.h"
 #include "director/camera_path_recorder.h"
@@ -11,16 +14,44 @@
 
 class Camera;
 class MainCamera;
+class DirectorWorld;
+
+enum CameraMode : int {
+  CAMERA_DOLLY_IDLE = 0,
+  CAMERA_PRE_GAME = 1,
+  CAMERA_CUT_AWAY = 2,
+  CAMERA_BATTING_VIEW = 3,
+  CAMERA_BASE_PLAYS = 4,
+  CAMERA_PICK_OFF = 5,
+  CAMERA_CATCH_AT_PLATE = 6,
+  CAMERA_SET_PIECE = 7,
+  CAMERA_BATTER_TO_FIRST = 8,
+  CAMERA_STRIKE_OUT = 9,
+  CAMERA_HIT_BY_PITCH = 10,
+  CAMERA_HOME_RUN = 11,
+  CAMERA_REPLAY_PATH = 12,
+  CAMERA_GAME_OVER = 14,
+};
+
+// The fielders' default facing by position 0-8, in degrees.
+extern const float PositionFacingTable[9];
 
 class CameraDirector {
  public:
-  // The fixed shot: the eye behind home plate and the point it looks at, over the mound.
-  static constexpr Vec3 kFixedEye{0.0f, 10.0f, 105.0f};
-  static constexpr Vec3 kFixedTarget{0.0f, 2.5f, 0.0f};
+  // Settings bytes the cameras read.
+  static constexpr int kBattingViewByte = 9, kFieldingViewByte = 10, kStadiumByte = 27, kFastPlayByte = 68;
 
-  void Init(MainCamera* camera);
-  // playerStep: the time step of this frame's player update (0 while paused).
-  void Update(float playerStep);
+  CameraDirector() = default;
+  ~CameraDirector();
+  CameraDirector(const CameraDirector&) = delete;
+  CameraDirector& operator=(const CameraDirector&) = delete;
+
+  void Init(MainCamera* camera, DirectorWorld* world);
+  // Stops listening to the match's events.
+  void Detach();
+  // dt: this frame's time (it runs while paused too); playerStep: the time step of this
+  // frame's player update (0 while paused).
+  void Update(float dt, float playerStep, int paused);
   // One frame of the rig: t goes to the followers (and is the play-back time while the
   // recorder plays); the result is written into the render camera's frame.
   void StepCameraRig(float t, float playerStep);
@@ -28,9 +59,85 @@ class CameraDirector {
   // the eye is straight above, below or on the target (no axes).
   static bool FrameRows(const Vec3& e, const Vec3& target, float pushIn, Vec3 rows[4]);
 
+  // ---- shots and modes ----
+  void SetPieceSet(int group, int variant, const Vec3* tracked);
+  void BattingViewSet(int choice);
+  void BattingViewBlend(int choice);
+  void CutAwayStart();
+  void DollySet();
+  int BatterSideGet(int team, int battingPosition);
+  int RunnersOnBool();
+  void LookOn(int biasFlag);
+  void LookOff();
+  // The position and at rows of the main camera's frame; the out vector stays as it is
+  // without a frame. Returns false then.
+  bool CameraPosGet(Vec3* out) const;
+  bool CameraAtGet(Vec3* out) const;
+  // The heading in degrees from home plate to the batter running the bases.
+  float RunnerAngleGet();
+  // The next close-up subject 0-8 (never 1).
+  int SubjectNext();
+  void AngleOffset(int group, CCameraView* shot);
+
+  // Event handlers (user: the camera director).
+  static int OnEvent(int event, const void* payload, uint64_t user);
+  void Event(int event, const int32_t* words);
+
+  // The random numbers the director draws (the shared generator; tests script it).
+  static uint32_t (*random)();
+
   CCameraPhysic rig;
   Camera* camera = nullptr;
+  DirectorWorld* world = nullptr;
   CameraPathRecorder recorder;
-  CCameraViewFixed fixedShot;
-  int replayWord = 0;  // 1 while a replay drives the camera
+  int replayPathFlag = 0;
+  int mode = 0;
+  int variant = 0;
+  int subStep = 0;
+  int dollyIndex = 0, pickOffIndex = 0, setPieceIndex = 0, basePlayIndex = -1, homeRunIndex = 0;
+  int battingViewChoice = 0;
+  int pending = 0;  // which second half is due: 1, 2, 5 or 6
+  float clock = 0.0f;  // seconds of frame time since Init
+  float shotStart = 0.0f, modeStart = 0.0f, batViewStart = 0.0f;
+  int32_t subjectBag[9] = {};
+  int subjectPosition = 0;
+  int subject = -1;  // -1 a dolly cut-away, else the close-up subject
+  int closeUpGroup = 0;
+  int fadeRequest = 0;  // 1 reveal, 2 cover
+  int replayTake = 0;
+  int swingFlag = 0, leftParkFlag = 0, contactFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0,
+      pauseFlag = 0, stealFlag = 0, pitchFlag = 0, fireworksStopFlag = 0;
+  int homeRunFlag = 0, bannerFlag = 0, stadiumShowDone = 0;
+  int specialStadium = 0, specialStadiumFlag = 0;
+  int lookFlag = 0;
+  int cutAwayActive = 0;  // a cut-away has started and not yet been left
+  int angleDirection = 0;  // event 37's direction for the angle shots
+  float angle = 0.0f;      // event 37's heading
+  // What the shots follow: copies refreshed every frame, so no shot holds a pointer into
+  // the match.
+  Vec3 ballPoint{}, runnerPoint{}, subjectPoint{}, heldPoint{}, playPoint{};
+  Vec3 defaultShowPoint{0.0f, 100.0f, -400.0f};
+  // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
+  // base the ball goes to.
+  int playStored = 0, playThrower = 0, playType = 0, playBase = 0;
+  // What the world's look would take: chalk-line alpha and fade, the mipmap and crowd
+  // biases (the stadium does not read them yet).
+  int chalkLineAlpha = 255, chalkLineFade = 0, mipBias = 0, crowdBias = 0;
+
+ private:
+  static CameraDirector* s_listening;
+  void ModeStep(int paused);
+  void ModeSet(int modeArg);
+  void TakeShot(CCameraView* shot, int preset);
+  void CloseUpTake(int group, int variantArg, int preset);
+  void CutAwayPick();
+  void HomeRunStep();
+  void AngleShot(const int32_t* words);
+  void BasePlayPick(const int32_t* words);
+  void TrackingTake(int row, const Vec3* point, int preset);
+  void WalkUp(const int32_t* words);
+  int FastPlay();
+  int ButtonHeld();
+  void Post(int event, const int32_t* words, int count);
+  void PostPoint(int event, int kind, const Vec3& p);
 };

@@ -61,7 +61,7 @@ TEST(CameraRig, APresetBlendsFromWhereTheCameraIs) {
 
 TEST(CameraRig, TheStepWritesTheRecordedOrLiveCameraAndSkipsDegenerateAxes) {
   CameraDirector d;
-  d.Init(nullptr);
+  d.Init(nullptr, nullptr);
   CCameraViewFixed shot = PointShot(Vec3{0, 10, 100}, Vec3{0, 10, 0});
   shot.pushIn = 10.0f;
   d.rig.SetView(&shot, nullptr);

@@ -83,7 +83,7 @@ void CDirector::Init() {
   state = previousState = 0;
   timeLeft = duration = 0.0f;
   // 2.
-  cameraDirector.Init(&g_mainCamera);
+  cameraDirector.Init(&g_mainCamera, world);
   instantReplay.Init();
   ballMarker.Init();
   OSDGraphics::PlayerMarkerInit();
@@ -149,7 +149,7 @@ void CDirector::Update(float dt) {
   if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
   // 3.
   if (OSDGraphics::pauseWord) {
-    cameraDirector.Update(0.0f);
+    cameraDirector.Update(dt, 0.0f, 1);
     OSDGraphics::PlayerIndicatorStep();
     battingInterface.Update();
     instantReplay.Update(dt);
@@ -194,7 +194,7 @@ void CDirector::Update(float dt) {
   const float matchStep = dt * world->MatchTimeScaleGet();
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
-  cameraDirector.Update(matchStep);
+  cameraDirector.Update(dt, matchStep, 0);
   StallCheck(dt);
 }
 

@@ -5,11 +5,14 @@
 
 #include "core/league_data.h"
 #include "core/pad.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
+#include "sim/field_spots.h"
 #include "sim/manager_ai.h"
 #include "sim/pitcher.h"
 #include "sim/play_ball.h"
@@ -19,6 +22,13 @@
 int DirectorWorld::SettingGet(int byte) {
   const uint8_t* s = LowMem_Settings();
   return s != nullptr ? GetGameSetting(s, byte) : 0;
+}
+
+Vec3 DirectorWorldDefault::FieldPointGet(int index) {
+  // A regulation diamond: bases 90 feet apart about the field's centre, home toward +z.
+  constexpr float k = 62.757f;
+  constexpr Vec3 points[5] = {{0.0f, 0.0f, k}, {k, 0.0f, 0.0f}, {0.0f, 0.0f, -k}, {-k, 0.0f, 0.0f}, {0.0f, 0.0f, k}};
+  return index >= 0 && index < 5 ? points[index] : Vec3{};
 }
 
 namespace {
@@ -146,6 +156,47 @@ class ProgramDirectorWorld : public DirectorWorld {
     b.playerId = player;
     b.PlayersRefresh();
     return true;
+  }
+
+  Vec3 FieldPointGet(int index) override { return index >= 0 && index < 5 ? g_basePoints[index] : Vec3{}; }
+  float DugoutCornerXGet(int box) override {
+    return box == 0 ? PosInfo::stadium.awayDugout[0] : PosInfo::stadium.homeDugout[0];
+  }
+  Vec3 FielderBoneGet(int index) override {
+    CBPlayer* p = Defense()->BPlayerPtrGet(index);
+    if (p == nullptr || p->body == nullptr) return Vec3{};
+    const Matrix4* m = p->body->skeleton.GetBoneMatrix(2);
+    return m != nullptr ? Vec3{m->m[12], m->m[13], m->m[14]} : Vec3{};
+  }
+  Vec3 BatterRunnerPosGet() override {
+    CTeam* o = Offense();
+    const int slot = o->BatterSlotGet();
+    if (slot < 0 || slot >= CTeam::kSlots) return Vec3{};
+    const CHuman* h = o->slots[slot].HumanGet();
+    return h != nullptr && h->body != nullptr ? o->SlotPosGet(slot) : Vec3{};
+  }
+  int LineupRecordByteGet(int team, int battingPosition, int byte) override {
+    if (team < 0 || team > 1 || byte < 0 || byte >= static_cast<int>(sizeof(PlayerRecord::b))) return 0;
+    TeamTable_Use(TeamTableId::kGameTeams);
+    TeamRecord* record = TeamTable_Get(team);
+    const int slot = record != nullptr ? record->roster.LineupSlotOfPosition(battingPosition) : -1;
+    const PlayerRecord* player = slot >= 0 ? LowMem_Player(CTeam::PlayerIdGet(team, slot)) : nullptr;
+    return player != nullptr ? player->b[byte] : 0;
+  }
+  int PitcherRecordByteGet(int byte) override {
+    if (byte < 0 || byte >= static_cast<int>(sizeof(PlayerRecord::b))) return 0;
+    const CBPlayer& p = Defense()->slots[0];
+    const PlayerRecord* player = p.playerId >= 0 ? LowMem_Player(p.playerId) : nullptr;
+    return player != nullptr ? player->b[byte] : 0;
+  }
+  int RunsGet(int side) override { return LineScore::Get(side, 10, LineScore::kRuns); }
+  int OutsGet() override { return g_playBall.scorer.outs; }
+  int ButtonHeldBool() override {
+    for (int pad = 0; pad < 2; ++pad) {
+      const PadRecord* r = Pad::Record(pad);
+      if (r != nullptr && r->read && r->buttons != 0) return 1;
+    }
+    return 0;
   }
 
  private:

@@ -90,6 +90,24 @@ class DirectorWorld {
   // Puts a substitute on the field in a line-up slot: his model, the slot's body and role
   // objects, which then read his record; false when the slot does not exist.
   virtual bool SubstituteOnField(int /*team*/, int /*slot*/, int /*player*/) = 0;
+
+  // ---- what the broadcast cameras read ----
+  // The stadium's field points: 1 first base, 2 second, 3 third, 4 home plate.
+  virtual Vec3 FieldPointGet(int /*index*/) = 0;
+  // The x of the first corner of a dugout box (box 0 the away club's, 1 the home club's).
+  virtual float DugoutCornerXGet(int /*box*/) = 0;
+  // Bone 2 of the fielding side's player 0-8; the origin without such a player.
+  virtual Vec3 FielderBoneGet(int /*index*/) = 0;
+  // Where the batter (now running the bases) is.
+  virtual Vec3 BatterRunnerPosGet() = 0;
+  // A byte of the player record of a team's batting-order place (53 the batting side).
+  virtual int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) = 0;
+  // A byte of the fielding pitcher's record (52 the throwing hand).
+  virtual int PitcherRecordByteGet(int /*byte*/) = 0;
+  virtual int RunsGet(int /*side*/) = 0;
+  virtual int OutsGet() = 0;
+  // A button is held on either controller.
+  virtual int ButtonHeldBool() = 0;
 };
 
 // The match before anybody is on the field: nobody bats, pitches or holds the ball, and
@@ -153,6 +171,15 @@ class DirectorWorldDefault : public DirectorWorld {
   int CatcherParkedBool() override { return 1; }
   void CatcherAlphaApply(int /*team*/, int /*alpha*/) override {}
   bool SubstituteOnField(int /*team*/, int /*slot*/, int /*player*/) override { return true; }
+  Vec3 FieldPointGet(int index) override;
+  float DugoutCornerXGet(int box) override { return box == 0 ? -100.0f : 100.0f; }
+  Vec3 FielderBoneGet(int /*index*/) override { return Vec3{}; }
+  Vec3 BatterRunnerPosGet() override { return Vec3{0.0f, 0.0f, 63.0f}; }
+  int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) override { return 0; }
+  int PitcherRecordByteGet(int /*byte*/) override { return 0; }
+  int RunsGet(int /*side*/) override { return 0; }
+  int OutsGet() override { return 0; }
+  int ButtonHeldBool() override { return 0; }
 };
 
 // The program's match.

@@ -51,6 +51,13 @@ ShotBank g_pickOffBank(12, 0, 0);
 ShotBank g_homeRunBank(25, 4, 3);
 ShotBank g_setPieceBank(23, 0, 0);
 ShotBank g_batViewBank(3, 0, 0);  // five slots, one shot each
+ShotBank g_baseCamBank(6, 1, 5);    // twelve entries, one shot each; bag 0 holds entries 0-4
+ShotBank g_trackingBank(5, 0, 0);   // nine slots, one shot each
+ShotBank g_dollyBank(19, 1, 19);
+ShotBank g_closeUpBank(10, 1, 10);
+
+Vec3 BaseCamBank::trackingEyeOne{100.0f, 12.5f, 40.0f};
+Vec3 BaseCamBank::trackingEyeTwo{130.0f, 12.5f, -15.0f};
 
 // A shot class: a view kind with its field values. Method 1 (proportional) for every shot.
 #define SHOT(Name, Base, k, form, ex, ey, ez, tx, ty, tz, push, window, g) \
@@ -66,6 +73,22 @@ ShotBank g_batViewBank(3, 0, 0);  // five slots, one shot each
       viewWindow = window;                                               \
       gain = g;                                                          \
     }                                                                    \
+  };
+
+// A shot class with its own follower method.
+#define SHOTM(Name, Base, k, m, form, ex, ey, ez, tx, ty, tz, push, window, g) \
+  class Name : public Base {                                                 \
+   public:                                                                   \
+    Name() {                                                                 \
+      kind = k;                                                              \
+      eyeForm = form;                                                        \
+      method = m;                                                            \
+      eye = Vec3{ex, ey, ez};                                                \
+      target = Vec3{tx, ty, tz};                                             \
+      pushIn = push;                                                         \
+      viewWindow = window;                                                   \
+      gain = g;                                                              \
+    }                                                                        \
   };
 
 // The batter stepping in.
@@ -204,6 +227,95 @@ SHOT(CCameraBatViewHigh, CCameraViewFixed, 2, 1, 7.5f, 0, 25, 0, 3.5f, 63.5f, 1,
 SHOT(CCameraBatViewOffset, CCameraViewFixed, 2, 1, 0, 0, 20, 0, 3.5f, 63.5f, 1, 0.25f, 0.5f)
 SHOT(CCameraBatViewPitcher, CCameraViewFixed, 2, 1, 4, 185, 60, -4, 5, -10, 1, 0.065f, 0.5f)
 
+// Base plays: shots aimed at the bases. Entry 3 is the one point eye: it stands still and
+// turns to follow what it is given.
+SHOT(CCameraFirstBase, CCameraViewBaseCam, 2, 1, 5, 0, 50, 62.8f, 4.5f, 0, 10, 0.15f, 0.5f)
+SHOT(CCameraHighCamFirstBase, CCameraViewBaseCam, 2, 1, 10, 0, 50, 62.8f, 10, 0, 1, 0.3f, 0.5f)
+SHOT(CCameraLowCamFirstBase, CCameraViewBaseCam, 2, 1, 5, 0, 50, 62.8f, 4.5f, 0, 10, 0.15f, 0.5f)
+SHOT(CCameraTrackingFirstBase, CCameraViewBaseCam, 2, 0, 130, 12.5f, -15, 0, 5, 0, 1, 0.2f, 0.1f)
+SHOT(CCameraBehindFielderToFirstBase, CCameraViewBaseCam, 2, 1, 5, 0, 50, 0, 4.5f, 0, 10, 0.2f, 0.5f)
+SHOT(CCameraSecondBase, CCameraViewBaseCam, 2, 1, 10, 0, 40, 0, 4, -62.8f, 1, 0.3f, 0.5f)
+SHOT(CCameraDoublePlayOne, CCameraViewBaseCam, 2, 1, 2.5f, -110, 50, 0, 4, -62.8f, 1, 0.2f, 0.5f)
+SHOT(CCameraDoublePlayViewFirstBase, CCameraViewBaseCam, 2, 1, 5, -135, 75, 0, 5, -62.8f, 1, 0.1f, 0.5f)
+SHOT(CCameraDoublePlayViewSecondBase, CCameraViewBaseCam, 2, 1, 5, 45, 25, 62.8f, 5, 0, 5, 0.35f, 0.5f)
+SHOT(CCameraThirdBase, CCameraViewBaseCam, 2, 1, 10, 0, 40, -62.8f, 4, 0, 1, 0.3f, 0.5f)
+SHOT(CCameraHomeBase, CCameraViewBaseCam, 2, 1, 10, 0, 45, 0, 0, 62.8f, 1, 0.35f, 0.5f)
+SHOT(CCameraCrossHomePlate, CCameraViewBaseCam, 2, 1, 3, 45, 30, 0, 3, 63.5f, 1, 0.2f, 0.5f)
+
+// Tracking: orbits about the batted ball (row 0), a thrown ball (row 1) or a fielder (row 2).
+SHOT(CCameraTrackBallHitLow, CCameraViewTracking, 3, 1, 7.5f, 0, 50, 0, 6, 0, 1, 0.3f, 1)
+SHOT(CCameraTrackBallHitMedium, CCameraViewTracking, 3, 1, 15, 0, 50, 0, 6, 0, 0, 0.4f, 1)
+SHOT(CCameraTrackBallHitHigh, CCameraViewTracking, 3, 1, 20, 0, 55, 0, 6, 0, 0, 0.4f, 1)
+SHOT(CCameraTrackBallThrownLow, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+SHOT(CCameraTrackBallThrownMedium, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+SHOT(CCameraTrackBallThrownHigh, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+SHOT(CCameraTrackFielderLow, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+SHOT(CCameraTrackFielderMedium, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+SHOT(CCameraTrackFielderHigh, CCameraViewTracking, 4, 1, 10, 0, 50, 0, 0, 0, 1, 0.4f, 1)
+
+// Dolly moves over the field: cut to one end, glide to the other.
+SHOTM(CCameraDollyThirdBaseLinePointA, CCameraViewDolly, 10, 1, 1, 5, -45, 10, 0, 15, 63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyThirdBaseLinePointB, CCameraViewDolly, 10, 1, 1, -5, -45, 10, -126, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyFirstBaseLinePointA, CCameraViewDolly, 10, 1, 1, -5, 45, 10, 0, 5, 63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyFirstBaseLinePointB, CCameraViewDolly, 10, 1, 1, -5, 45, 10, 126, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyHomePlatePanPointA, CCameraViewDolly, 10, 1, 1, 5, 45, 5, 0, 6, 50, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyHomePlatePanPointB, CCameraViewDolly, 10, 1, 1, 5, -45, 5, 0, 6, 50, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollySecondBasePanPointA, CCameraViewDolly, 10, 1, 1, -5, 45, 5, 0, 10, -50, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollySecondBasePanPointB, CCameraViewDolly, 10, 1, 1, 5, -45, 5, 0, 20, -50, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyThirdBasePanPointA, CCameraViewDolly, 10, 1, 1, 5, 25, 5, -63, 10, 0, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyThirdBasePanPointB, CCameraViewDolly, 10, 1, 1, 5, -110, 5, -63, 5, 0, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyFirstBasePanPointA, CCameraViewDolly, 10, 1, 1, 5, -25, 5, 63, 10, 0, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyFirstBasePanPointB, CCameraViewDolly, 10, 1, 1, 5, 110, 5, 63, 5, 0, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftFieldPanPointA, CCameraViewDolly, 10, 1, 1, 5, 0, 5, -100, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftFieldPanPointB, CCameraViewDolly, 10, 1, 1, 5, -90, 5, -100, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightFieldPanPointA, CCameraViewDolly, 10, 1, 1, 5, 0, 5, 100, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightFieldPanPointB, CCameraViewDolly, 10, 1, 1, 5, 90, 5, 100, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftOutfieldFlyInPointA, CCameraViewDolly, 10, 1, 1, 5, 15, 5, -126, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftOutfieldFlyInPointB, CCameraViewDolly, 10, 1, 1, -5, 25, 5, 0, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftInfieldFlyInPointA, CCameraViewDolly, 10, 1, 1, 0, -90, 5, -126, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyLeftInfieldFlyInPointB, CCameraViewDolly, 10, 1, 1, -10, -180, 5, 0, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightOutfieldFlyInPointA, CCameraViewDolly, 10, 1, 1, 5, 15, 5, 126, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightOutfieldFlyInPointB, CCameraViewDolly, 10, 1, 1, -5, 25, 5, 0, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightInfieldFlyInPointA, CCameraViewDolly, 10, 1, 1, 0, 90, 5, 126, 5, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyRightInfieldFlyInPointB, CCameraViewDolly, 10, 1, 1, -10, 180, 5, 0, 15, -63, 0.5f, 0.5f, 0.25f)
+SHOTM(CCameraDollyFlyInOnePointA, CCameraViewDolly, 1, 1, 1, 5, 45, 20, 63, 5, 0, 0, 0.5f, 0.05f)
+SHOTM(CCameraDollyFlyInOnePointB, CCameraViewDolly, 1, 1, 1, 5, 45, 20, 0, 5, 63, 0, 0.5f, 0.05f)
+SHOTM(CCameraDollyFlyInTwoPointA, CCameraViewDolly, 1, 1, 1, -10, -45, 10, -96, 4, -32, 0, 0.5f, 0.01f)
+SHOTM(CCameraDollyFlyInTwoPointB, CCameraViewDolly, 1, 1, 1, -10, -45, 10, 0, 5, 64, 0, 0.5f, 0.01f)
+SHOTM(CCameraDollyFlyInThreePointA, CCameraViewDolly, 1, 1, 1, -10, 45, 10, 96, 4, -32, 0, 0.5f, 0.01f)
+SHOTM(CCameraDollyFlyInThreePointB, CCameraViewDolly, 1, 1, 1, -10, 45, 10, 0, 5, 64, 0, 0.5f, 0.01f)
+SHOTM(CCameraDollyFlyInFourPointA, CCameraViewDolly, 1, 0, 1, -10, -25, 10, 30, 10, 30, 1, 0.5f, 1)
+SHOTM(CCameraDollyFlyInFourPointB, CCameraViewDolly, 1, 0, 1, -10, 155, 10, 30, 10, 30, 1, 0.5f, 1)
+SHOTM(CCameraDollyFlyInFivePointA, CCameraViewDolly, 1, 0, 1, -10, 25, 10, -30, 10, 30, 1, 0.5f, 0.5f)
+SHOTM(CCameraDollyFlyInFivePointB, CCameraViewDolly, 1, 0, 1, -10, -155, 10, -30, 10, 30, 1, 0.5f, 0.5f)
+SHOTM(CCameraDollyFlyInSixPointA, CCameraViewDolly, 1, 0, 1, -10, 25, 10, 0, 10, 50, 1, 0.5f, 0.5f)
+SHOTM(CCameraDollyFlyInSixPointB, CCameraViewDolly, 1, 0, 1, -10, -10, 10, 0, 10, 50, 1, 0.5f, 0.5f)
+SHOTM(CCameraDollyFlyInSevenPointA, CCameraViewDolly, 1, 0, 1, -10, -25, 10, 0, 10, 50, 1, 0.5f, 0.5f)
+SHOTM(CCameraDollyFlyInSevenPointB, CCameraViewDolly, 1, 0, 1, -10, 10, 10, 0, 10, 50, 1, 0.5f, 0.5f)
+
+// Close-ups of one fielder, seen from either side; the target is an offset from his body.
+SHOT(CCameraCloseUpMediumCloseShotPointA, CCameraViewCloseUps, 10, 1, 0, -35, 20, 0, 0.75f, 0, 15, 0.4f, 0.25f)
+SHOT(CCameraCloseUpMediumCloseShotPointB, CCameraViewCloseUps, 10, 1, 0, 35, 20, 0, 0.75f, 0, 15, 0.4f, 0.25f)
+SHOT(CCameraCloseUpMediumShotPointA, CCameraViewCloseUps, 10, 1, 0, -35, 20, 0, 0.25f, 0, 13.5f, 0.4f, 0.25f)
+SHOT(CCameraCloseUpMediumShotPointB, CCameraViewCloseUps, 10, 1, 0, 35, 20, 0, 0.25f, 0, 13.5f, 0.4f, 0.25f)
+SHOT(CCameraCloseUpMediumFullShotPointA, CCameraViewCloseUps, 10, 1, 0, -35, 20, 0, -0.25f, 0, 10, 0.3f, 0.25f)
+SHOT(CCameraCloseUpMediumFullShotPointB, CCameraViewCloseUps, 10, 1, 0, 35, 20, 0, -0.25f, 0, 10, 0.3f, 0.25f)
+SHOT(CCameraCloseUpFullShotPointA, CCameraViewCloseUps, 10, 1, 0, -35, 20, 0, -1.25f, 0, 5, 0.3f, 0.25f)
+SHOT(CCameraCloseUpFullShotPointB, CCameraViewCloseUps, 10, 1, 0, 35, 20, 0, -1.25f, 0, 5, 0.3f, 0.25f)
+SHOT(CCameraCloseUpHeroShotPointA, CCameraViewCloseUps, 10, 1, -20, -35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+SHOT(CCameraCloseUpHeroShotPointB, CCameraViewCloseUps, 10, 1, -10, 35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+SHOT(CCameraCloseUpClassicShotPointA, CCameraViewCloseUps, 10, 1, -5, -15, 40, 0, 1, 0, 0, 0.17f, 0.25f)
+SHOT(CCameraCloseUpClassicShotPointB, CCameraViewCloseUps, 10, 1, -5, 15, 40, 0, 1, 0, 0, 0.17f, 0.25f)
+SHOT(CCameraCloseUpLeftShotOnePointA, CCameraViewCloseUps, 10, 1, -15, -35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+SHOT(CCameraCloseUpLeftShotOnePointB, CCameraViewCloseUps, 10, 1, -10, 35, 20, 0, 1, 0, 5, 0.5f, 0.25f)
+SHOT(CCameraCloseUpLeftShotTwoPointA, CCameraViewCloseUps, 10, 1, -10, -35, 20, 0, 1, 0, 5, 0.5f, 0.25f)
+SHOT(CCameraCloseUpLeftShotTwoPointB, CCameraViewCloseUps, 10, 1, -15, 35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+SHOT(CCameraCloseUpRightShotOnePointA, CCameraViewCloseUps, 10, 1, -15, 35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+SHOT(CCameraCloseUpRightShotOnePointB, CCameraViewCloseUps, 10, 1, -10, -35, 20, 0, 1, 0, 5, 0.5f, 0.25f)
+SHOT(CCameraCloseUpRightShotTwoPointA, CCameraViewCloseUps, 10, 1, -10, 35, 20, 0, 1, 0, 5, 0.5f, 0.25f)
+SHOT(CCameraCloseUpRightShotTwoPointB, CCameraViewCloseUps, 10, 1, -15, -35, 20, 0, 1, 0, 15, 0.5f, 0.25f)
+
+#undef SHOTM
 #undef SHOT
 
 namespace {
@@ -266,6 +378,32 @@ void ShotBanksInit() {
        CCameraKOSwing3BViewOnePointB>(g_setPieceBank);
   Fill<CCameraBatViewLow, CCameraBatViewMedium, CCameraBatViewHigh, CCameraBatViewOffset, CCameraBatViewPitcher>(
       g_batViewBank);
+  Fill<CCameraFirstBase, CCameraHighCamFirstBase, CCameraLowCamFirstBase, CCameraTrackingFirstBase,
+       CCameraBehindFielderToFirstBase, CCameraSecondBase, CCameraDoublePlayOne, CCameraDoublePlayViewFirstBase,
+       CCameraDoublePlayViewSecondBase, CCameraThirdBase, CCameraHomeBase, CCameraCrossHomePlate>(g_baseCamBank);
+  Fill<CCameraTrackBallHitLow, CCameraTrackBallHitMedium, CCameraTrackBallHitHigh, CCameraTrackBallThrownLow,
+       CCameraTrackBallThrownMedium, CCameraTrackBallThrownHigh, CCameraTrackFielderLow, CCameraTrackFielderMedium,
+       CCameraTrackFielderHigh>(g_trackingBank);
+  Fill<CCameraDollyThirdBaseLinePointA, CCameraDollyThirdBaseLinePointB, CCameraDollyFirstBaseLinePointA,
+       CCameraDollyFirstBaseLinePointB, CCameraDollyHomePlatePanPointA, CCameraDollyHomePlatePanPointB,
+       CCameraDollySecondBasePanPointA, CCameraDollySecondBasePanPointB, CCameraDollyThirdBasePanPointA,
+       CCameraDollyThirdBasePanPointB, CCameraDollyFirstBasePanPointA, CCameraDollyFirstBasePanPointB,
+       CCameraDollyLeftFieldPanPointA, CCameraDollyLeftFieldPanPointB, CCameraDollyRightFieldPanPointA,
+       CCameraDollyRightFieldPanPointB, CCameraDollyLeftOutfieldFlyInPointA, CCameraDollyLeftOutfieldFlyInPointB,
+       CCameraDollyLeftInfieldFlyInPointA, CCameraDollyLeftInfieldFlyInPointB, CCameraDollyRightOutfieldFlyInPointA,
+       CCameraDollyRightOutfieldFlyInPointB, CCameraDollyRightInfieldFlyInPointA,
+       CCameraDollyRightInfieldFlyInPointB, CCameraDollyFlyInOnePointA, CCameraDollyFlyInOnePointB,
+       CCameraDollyFlyInTwoPointA, CCameraDollyFlyInTwoPointB, CCameraDollyFlyInThreePointA,
+       CCameraDollyFlyInThreePointB, CCameraDollyFlyInFourPointA, CCameraDollyFlyInFourPointB,
+       CCameraDollyFlyInFivePointA, CCameraDollyFlyInFivePointB, CCameraDollyFlyInSixPointA,
+       CCameraDollyFlyInSixPointB, CCameraDollyFlyInSevenPointA, CCameraDollyFlyInSevenPointB>(g_dollyBank);
+  Fill<CCameraCloseUpMediumCloseShotPointA, CCameraCloseUpMediumCloseShotPointB, CCameraCloseUpMediumShotPointA,
+       CCameraCloseUpMediumShotPointB, CCameraCloseUpMediumFullShotPointA, CCameraCloseUpMediumFullShotPointB,
+       CCameraCloseUpFullShotPointA, CCameraCloseUpFullShotPointB, CCameraCloseUpHeroShotPointA,
+       CCameraCloseUpHeroShotPointB, CCameraCloseUpClassicShotPointA, CCameraCloseUpClassicShotPointB,
+       CCameraCloseUpLeftShotOnePointA, CCameraCloseUpLeftShotOnePointB, CCameraCloseUpLeftShotTwoPointA,
+       CCameraCloseUpLeftShotTwoPointB, CCameraCloseUpRightShotOnePointA, CCameraCloseUpRightShotOnePointB,
+       CCameraCloseUpRightShotTwoPointA, CCameraCloseUpRightShotTwoPointB>(g_closeUpBank);
 }
 
 namespace {

@@ -50,6 +50,23 @@ extern ShotBank g_setPieceBank;
 // The five batting views (slot c is choice c).
 extern ShotBank g_batViewBank;
 
+// Base plays: twelve entries (slot e is entry e); bag 0 gives the first shot of a throw
+// to first base (entries 0-4).
+extern ShotBank g_baseCamBank;
+// Tracking: slot 3 x row + column; row 0 the batted ball, 1 a thrown ball, 2 a fielder;
+// column the fielding view (settings byte 10).
+extern ShotBank g_trackingBank;
+// Dolly moves over the field, 19 groups (A start, B end), one bag of all groups.
+extern ShotBank g_dollyBank;
+// Close-ups of one fielder, 10 groups (A one side, B the other), one bag of all groups.
+extern ShotBank g_closeUpBank;
+
+namespace BaseCamBank {
+// The two places of entry 3's eye.
+extern Vec3 trackingEyeOne;
+extern Vec3 trackingEyeTwo;
+}  // namespace BaseCamBank
+
 namespace PickOffBank {
 // Group of a pick-off throw to base 1, 2 or 3.
 int PitcherGroup(int base);

@@ -31,7 +31,7 @@ bool SameValues(const CCameraView& a, const CCameraView& b) {
 }  // namespace
 
 TEST_F(ShotBankTest, EveryBagGivesEachOfItsGroupsOncePerCycle) {
-  ShotBank* banks[] = {&g_stepInBank, &g_homeRunBank};
+  ShotBank* banks[] = {&g_stepInBank, &g_homeRunBank, &g_baseCamBank, &g_dollyBank, &g_closeUpBank};
   for (ShotBank* bank : banks) {
     bank->Init();
     for (int b = 0; b < bank->bagCount; ++b) {

@@ -1,0 +1,375 @@
+#include "director/camera_director.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "director/director_world.h"
+#include "director/shot_bank.h"
+#include "sim/coach.h"
+
+namespace {
+
+std::vector<uint32_t> g_script;
+size_t g_next = 0;
+uint32_t Scripted() { return g_script.empty() ? 0 : g_script[g_next++ % g_script.size()]; }
+
+// The match as the cameras read it, scripted by the tests.
+class CameraWorld : public DirectorWorldDefault {
+ public:
+  int SettingGet(int byte) override { return settings.count(byte) ? settings[byte] : 0; }
+  int OffenseSideGet() override { return offense; }
+  int ButtonHeldBool() override { return held; }
+  int RunsGet(int side) override { return runs[side]; }
+  int OutsGet() override { return outs; }
+  int BasePathBool(int a, int b) override {
+    for (int i = a; i <= b; ++i) {
+      if (i >= 0 && i < 7 && bases[i]) return 1;
+    }
+    return 0;
+  }
+  Vec3 BallPosGet() override { return ball; }
+  Vec3 BatterRunnerPosGet() override { return runner; }
+  int LineupRecordByteGet(int, int, int byte) override { return byte == 53 ? stance : 0; }
+  int PitcherRecordByteGet(int byte) override { return byte == 52 ? pitcherHand : 0; }
+  float DugoutCornerXGet(int box) override { return dugoutX[box]; }
+
+  std::map<int, int> settings;
+  int offense = 0, held = 0, outs = 0, stance = 0, pitcherHand = 0;
+  int runs[2] = {0, 0};
+  int bases[7] = {};
+  float dugoutX[2] = {-100.0f, 100.0f};
+  Vec3 ball{}, runner{0.0f, 0.0f, 63.0f};
+};
+
+struct Posted {
+  int event;
+  int32_t words[4];
+};
+std::vector<Posted> g_posted;
+int Log(int event, const void* payload, uint64_t) {
+  Posted p{event, {}};
+  if (payload && (event == 75 || event == 111 || event == 112)) std::memcpy(p.words, payload, 16);
+  g_posted.push_back(p);
+  return 0;
+}
+
+class CameraDirectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EventMan::Init();
+    for (int e : {74, 75, 76, 77, 110, 111, 112}) EventMan::Subscribe(e, Log, 0, 0);
+    g_posted.clear();
+    savedBank = ShotBank::random;
+    savedDirector = CameraDirector::random;
+    ShotBank::random = Scripted;
+    CameraDirector::random = Scripted;
+    g_script = {7, 2, 11, 5, 4, 3, 9, 1, 6, 8, 13};
+    g_next = 0;
+    world.settings[CameraDirector::kBattingViewByte] = 1;
+    d.Init(nullptr, &world);
+  }
+  void TearDown() override {
+    d.Detach();
+    ShotBank::random = savedBank;
+    CameraDirector::random = savedDirector;
+  }
+  void Post(int event, std::vector<int32_t> words = {}) {
+    words.resize(9);
+    EventMan::Post(event, words.data(), 0);
+  }
+  void Frames(int n, int paused = 0) {
+    for (int i = 0; i < n; ++i) d.Update(1.0f / 60.0f, paused ? 0.0f : 1.0f / 60.0f, paused);
+  }
+  int Count(int event) const {
+    int n = 0;
+    for (const Posted& p : g_posted) n += p.event == event;
+    return n;
+  }
+  static int32_t F(float f) {
+    int32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+  }
+
+  CameraWorld world;
+  CameraDirector d;
+  uint32_t (*savedBank)() = nullptr;
+  uint32_t (*savedDirector)() = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CameraDirectorTest, StartUpShowsTheFirstSetPieceAndEventsPickModesAndShots) {
+  EXPECT_EQ(d.mode, CAMERA_SET_PIECE);
+  EXPECT_EQ(d.rig.view, g_setPieceBank.Slot(0));
+
+  // Events and the mode and shot they leave.
+  world.settings[CameraDirector::kFieldingViewByte] = 2;
+  struct Case {
+    int event;
+    int mode;
+    CCameraView* shot;
+  } cases[] = {
+      {EVENT_BATTER_IN_BOX, CAMERA_BATTING_VIEW, g_batViewBank.Slot(1)},
+      {EVENT_BALL_IN_PLAY, CAMERA_BASE_PLAYS, g_trackingBank.Slot(2)},  // row 0, column 2
+      {EVENT_GAME_OVER, CAMERA_GAME_OVER, g_setPieceBank.Slot(22)},
+      {EVENT_NEW_PITCH, CAMERA_BATTING_VIEW, g_batViewBank.Slot(1)},
+      {EVENT_GAME_START, CAMERA_DOLLY_IDLE, nullptr},
+      {EVENT_HIT_BY_PITCH, CAMERA_HIT_BY_PITCH, nullptr},
+      {EVENT_HOME_RUN, CAMERA_HOME_RUN, nullptr},
+  };
+  for (const Case& c : cases) {
+    Post(c.event);
+    EXPECT_EQ(d.mode, c.mode) << c.event;
+    if (c.shot) {
+      EXPECT_EQ(d.rig.view, c.shot) << c.event;
+    }
+  }
+
+  // With FAST PLAY the sequences give way to the batting view.
+  world.settings[CameraDirector::kFastPlayByte] = 1;
+  for (int e : {EVENT_BATTER_UP, EVENT_STRIKEOUT, EVENT_WALK, EVENT_HIT_BY_PITCH, EVENT_HOME_RUN}) {
+    Post(EVENT_GAME_START);
+    Post(e);
+    EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW) << e;
+    EXPECT_EQ(d.rig.view, g_batViewBank.Slot(1)) << e;
+  }
+}
+
+TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeSideLeads) {
+  for (int lead : {0, 1}) {
+    g_posted.clear();
+    world.runs[1] = lead ? 5 : 2;
+    world.runs[0] = 3;
+    Post(EVENT_GAME_OVER);
+    EXPECT_EQ(d.rig.view, g_setPieceBank.Slot(22));
+    Frames(30);
+    EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), 0);
+    Frames(40);
+    EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), lead);
+  }
+}
+
+TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenEndsIt) {
+  struct Case {
+    int stadium;
+    Vec3 point;
+  } cases[] = {{10, {-50, 50, -300}}, {17, {0, 100, -400}}, {8, {-50, 100, -400}}, {1, {0, 100, -400}}};
+  for (const Case& c : cases) {
+    world.settings[CameraDirector::kStadiumByte] = c.stadium;
+    world.offense = 1;
+    d.Init(nullptr, &world);
+    g_posted.clear();
+    // The batter trots from home plate around the bases.
+    world.runner = Vec3{0, 0, 63};
+    Post(EVENT_HOME_RUN);
+    Frames(130);
+    ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
+    const Posted& show = g_posted[0];
+    ASSERT_EQ(show.event, EVENT_HOME_RUN_SHOW);
+    float p[3];
+    std::memcpy(p, &show.words[1], 12);
+    EXPECT_EQ(show.words[0], 0);
+    EXPECT_FLOAT_EQ(p[0], c.point.x) << c.stadium;
+    EXPECT_FLOAT_EQ(p[1], c.point.y) << c.stadium;
+    EXPECT_FLOAT_EQ(p[2], c.point.z) << c.stadium;
+    // Past first base and on toward second: the banner goes, then the show ends.
+    world.runner = Vec3{63, 0, 0};
+    Frames(2);
+    world.runner = Vec3{20, 0, -40};
+    Frames(3);
+    EXPECT_EQ(Count(EVENT_FIREWORKS_STOP), 1) << c.stadium;
+    EXPECT_EQ(Count(110), 1) << c.stadium;
+    EXPECT_LT(std::find_if(g_posted.begin(), g_posted.end(), [](const Posted& q) { return q.event == 112; }) -
+                  g_posted.begin(),
+              std::find_if(g_posted.begin(), g_posted.end(), [](const Posted& q) { return q.event == 110; }) -
+                  g_posted.begin());
+  }
+}
+
+TEST_F(CameraDirectorTest, TheLandingAngleShotClampsItsHeadingAndIgnoresShortFlies) {
+  struct Case {
+    Vec3 landing;
+    int taken;
+    float angle;
+  } cases[] = {
+      {{0, 0, -300}, 1, 0.0f},        // 363.6 ft out to centre: short of 380
+      {{0, 0, -330}, 1, 0.0f},        // 393.6 ft: taken
+      {{-400, 0, -300}, 1, 47.5f},    // far to the left: clamped
+      {{400, 0, 0}, 1, -47.5f},
+      {{-362.4f, 0, -287.243f}, 1, -46.0f},  // about 46 degrees: unchanged
+  };
+  cases[0].taken = 0;
+  for (const Case& c : cases) {
+    Post(EVENT_NEW_PITCH);
+    const Vec3 h = world.FieldPointGet(4);
+    const float expect = c.angle == -46.0f ? HeadingOf(Vec3{h.x - c.landing.x, 0, h.z - c.landing.z}) : c.angle;
+    Post(EVENT_LANDING_ANNOUNCED, {0, 1, F(c.landing.x), F(c.landing.y), F(c.landing.z)});
+    EXPECT_EQ(d.mode, c.taken ? CAMERA_HOME_RUN : CAMERA_BATTING_VIEW);
+    if (!c.taken) continue;
+    EXPECT_EQ(d.subStep, 8);
+    if (c.angle == -46.0f) {
+      EXPECT_GT(std::fabs(expect), 45.0f);
+    }
+    EXPECT_NEAR(d.angle, expect, 1e-3f);
+    Frames(1);
+    // Beyond 40 degrees the home-plate shot turns to the heading; inside it an angle shot
+    // follows the ball.
+    if (std::fabs(expect) > 40.0f) {
+      EXPECT_TRUE(d.rig.view == g_homeRunBank.Shot(18, 0) || d.rig.view == g_homeRunBank.Shot(18, 1));
+      EXPECT_FLOAT_EQ(d.rig.view->eye.y, expect);
+    } else {
+      EXPECT_NE(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, nullptr);
+    }
+  }
+}
+
+TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsThem) {
+  Post(EVENT_NEW_PITCH);
+  Frames(29 * 60);
+  EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+  Frames(62);
+  EXPECT_EQ(d.mode, CAMERA_CUT_AWAY);
+  EXPECT_EQ(Count(74), 1);
+  EXPECT_EQ(Count(75), 1);
+  EXPECT_EQ(d.lookFlag, 1);
+  // A new pick every 8 seconds.
+  Frames(8 * 60 + 2);
+  EXPECT_EQ(Count(75), 2);
+  g_posted.clear();
+  world.held = 1;
+  Frames(1);
+  EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+  EXPECT_EQ(Count(76), 1);
+  EXPECT_EQ(Count(EVENT_CAMERA_IDLE), 1);
+  EXPECT_EQ(d.lookFlag, 0);
+  // A held button keeps restarting the 30 seconds.
+  Frames(40 * 60);
+  EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+}
+
+// A paused game used to be sent to the cut-aways, which leave at once while paused: the
+// modes flipped and 74 and 76 went out every paused frame.
+TEST_F(CameraDirectorTest, APausedBattingViewStartsNoCutAway) {
+  Post(EVENT_NEW_PITCH);
+  g_posted.clear();
+  Frames(45 * 60, 1);
+  EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);
+  EXPECT_EQ(Count(74), 0);
+  EXPECT_EQ(Count(76), 0);
+  // Unpaused, the idle time counts again.
+  Frames(2);
+  EXPECT_EQ(d.mode, CAMERA_CUT_AWAY);
+  EXPECT_EQ(Count(74), 1);
+}
+
+TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClassicShot) {
+  std::vector<int> subjects;
+  for (int cycle = 0; cycle < 60; ++cycle) subjects.push_back(d.SubjectNext());
+  for (int s : subjects) {
+    EXPECT_NE(s, 1);
+    EXPECT_GE(s, 0);
+    EXPECT_LE(s, 8);
+  }
+  // Subject 0 takes close-up group 5 and leaves the close-up bag where it was.
+  for (int i = 0; i < 40; ++i) {
+    g_script = {static_cast<uint32_t>(i) * 7 + 1};
+    const int position = g_closeUpBank.positions[0];
+    Post(EVENT_NEW_PITCH);
+    d.clock += 31.0f;
+    Frames(1);
+    ASSERT_EQ(d.mode, CAMERA_CUT_AWAY);
+    if (d.subject == 0) {
+      EXPECT_TRUE(d.rig.view == g_closeUpBank.Shot(5, 0) || d.rig.view == g_closeUpBank.Shot(5, 1));
+      EXPECT_EQ(g_closeUpBank.positions[0], position);
+    }
+  }
+  // Elevations: group 3 never below 0; groups 0-2 from -20 to 20 in steps of 5.
+  for (uint32_t r = 0; r < 40; ++r) {
+    g_script = {r, r + 1};
+    for (int group = 0; group < 5; ++group) {
+      CCameraView* shot = g_closeUpBank.Shot(group, 0);
+      const float before = shot->eye.x;
+      d.AngleOffset(group, shot);
+      if (group == 4) {
+        EXPECT_EQ(shot->eye.x, before);
+        continue;
+      }
+      EXPECT_GE(shot->eye.x, group == 3 ? 0.0f : -20.0f);
+      EXPECT_LE(shot->eye.x, 20.0f);
+      EXPECT_EQ(std::fmod(shot->eye.x, 5.0f), 0.0f);
+    }
+  }
+}
+
+TEST_F(CameraDirectorTest, WalkUpAndBattingViewFollowTheBattersSide) {
+  // The offset view stands 4 degrees to the side the batter does not bat from.
+  world.settings[CameraDirector::kBattingViewByte] = 3;
+  struct Side {
+    int stance, pitcherHand;
+    float azimuth;
+  } sides[] = {{1, 0, -4.0f}, {0, 0, 4.0f}, {2, 1, 4.0f}, {2, 0, -4.0f}};
+  for (const Side& s : sides) {
+    world.stance = s.stance;
+    world.pitcherHand = s.pitcherHand;
+    Post(EVENT_BATTER_IN_BOX);
+    EXPECT_EQ(d.rig.view, g_batViewBank.Slot(3));
+    EXPECT_FLOAT_EQ(g_batViewBank.Slot(3)->eye.y, s.azimuth);
+  }
+  // The walk-up: never group 0 or 1 in variant B while the batter's side is 1.
+  for (int side : {0, 1}) {
+    for (float dugout : {-100.0f, 100.0f}) {
+      for (uint32_t r = 0; r < 6; ++r) {
+        world.stance = side;
+        world.dugoutX[0] = world.dugoutX[1] = dugout;
+        g_script = {r};
+        Post(EVENT_BATTER_UP, {1, 3, 0});
+        EXPECT_EQ(d.mode, CAMERA_SET_PIECE);
+        const int group = d.setPieceIndex, variant = d.variant;
+        EXPECT_LE(group, 2);
+        if (side == 1 && group <= 1) {
+          EXPECT_EQ(variant, 0);
+        }
+        if (dugout < 0 && side == 1) {
+          EXPECT_EQ(group * 2 + variant, 4);
+        }
+        if (dugout > 0 && side == 0) {
+          EXPECT_EQ(group * 2 + variant, 5);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CameraDirectorTest, AnInfieldThrowToFirstTakesTheTrackingEyeByItsHeading) {
+  const Vec3 b1 = world.FieldPointGet(1);
+  for (float heading : {67.4f, 67.5f}) {
+    // P lies 50 feet from first base, the heading from P toward first base as given.
+    const float a = heading * 3.14159265358979f / 180.0f;
+    world.ball = Vec3{b1.x - 50.0f * std::sin(a), 0.0f, b1.z - 50.0f * std::cos(a)};
+    Post(EVENT_BALL_IN_PLAY);
+    Frames(1);
+    const int position = g_baseCamBank.positions[0];
+    g_baseCamBank.bags[0][position] = 3;
+    Post(EVENT_FIELDER_THROW, {5, 2, 1});  // the shortstop to first base
+    Post(EVENT_THROW_RELEASE);
+    ASSERT_EQ(d.rig.view, g_baseCamBank.Slot(3));
+    const float measured = HeadingOf(Vec3{b1.x - world.ball.x, 0, b1.z - world.ball.z});
+    const Vec3 expected = measured < 67.5f ? BaseCamBank::trackingEyeOne : BaseCamBank::trackingEyeTwo;
+    EXPECT_EQ(d.rig.view->eye.x, expected.x) << heading;
+    EXPECT_EQ(d.rig.view->eye.z, expected.z) << heading;
+  }
+  // Otherwise a thrown ball is followed by tracking row 1.
+  world.settings[CameraDirector::kFieldingViewByte] = 2;
+  Post(EVENT_BALL_IN_PLAY);
+  Post(EVENT_FIELDER_THROW, {3, 2, 2});  // the second baseman to second, nobody on
+  Post(EVENT_THROW_RELEASE);
+  EXPECT_EQ(d.rig.view, g_trackingBank.Slot(5));
+}
