@@ -6,6 +6,7 @@
 
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/dmorph/rpdmorph.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/skin/rpskin.h"
@@ -37,7 +38,7 @@ const PluginInstaller kPlugins[] = {
     RpHAnimInstall,       // hierarchical animation
     RpSkinInstall,        // skin
     PluginInstall,        // morph
-    PluginInstall,        // delta morph
+    RpDMorphInstall,      // delta morph
     PluginInstall,        // material effects
     RpSplineInstall,      // spline
     RpUserDataInstall,    // user data
