@@ -150,7 +150,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   bool SubstituteOnField(int team, int slot, int player) override {
     if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
     if (ZorPlayer* model = PlayerManager::GetPlayer(team, slot); model != nullptr && model->info != nullptr) {
-      model->info->record = LowMem_Player(player);
+      model->info->SetRecord(LowMem_Player(player));
     }
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;

@@ -3,6 +3,8 @@
 // player animation step.
 #pragma once
 
+#include "models/zor_player_info.h"
+
 class Camera;
 class Kinematics;
 class MainCamera;
@@ -14,13 +16,6 @@ struct PlayerRecord;
 // What the player motion reads of a player's model until models are loaded: the
 // character's animation state (set by the body that owns it), the shown flag and the
 // player's info.
-struct ZorPlayerInfo {
-  int throwHand;         // 1 left
-  int batHand;           // 1 left
-  PlayerRecord* record;  // null until a roster player is bound
-  void SetBatHand(int left) { batHand = left; }
-};
-
 struct ZorPlayer {
   Kinematics* kin;
   int active;

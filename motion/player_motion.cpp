@@ -72,7 +72,7 @@ void BatColourSet(const PlayerRecord* record) {
 }
 
 PlayerRecord* ModelRecord(const CPlayerMotion* body) {
-    return body->model && body->model->info ? body->model->info->record : nullptr;
+    return body->model && body->model->info ? body->model->info->Record() : nullptr;
 }
 
 void BatHide() {
@@ -307,7 +307,7 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
     } else {
         AnimSkel::RunSpeedClear(&k->skel);
     }
-    const int throwFlag = body->model && body->model->info && body->model->info->throwHand != 0 ? 1 : 0;
+    const int throwFlag = body->model && body->model->info && body->model->info->throwsLeft != 0 ? 1 : 0;
     CPlayerMotion*& pitcher = MotionManager::g_Pitcher;
     CPlayerMotion*& catcher = MotionManager::g_Catcher;
     CPlayerMotion*& batter = MotionManager::g_Batter;
@@ -583,7 +583,7 @@ void CPlayerMotion::PitcherSubstitute(CPlayerMotion* body, PlayerRecord* record)
     }
     Kinematics::LoadAnimBinSelective(AnimMan::DatabasePath(kPitchingDatabase), kPitchingDatabase, list, n < 50 ? n : 50, 0);
     body->pitcherTask.action.mirrored =
-        body->model && body->model->info && body->model->info->throwHand != 0 ? 1 : 0;
+        body->model && body->model->info && body->model->info->throwsLeft != 0 ? 1 : 0;
     if (body->role == BODY_PITCHER) {
         body->pitcherTask.action.MoundPlace();
     }
