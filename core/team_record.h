@@ -66,7 +66,9 @@ struct Roster {
 static_assert(sizeof(Roster) == 92);
 
 struct TeamRecord {
-  static constexpr int kCity = 0, kNickname = 16, kLeague = 36, kClubCode = 38;
+  // The nickname takes at most 15 characters; the short club code (at most 3 letters, the
+  // uniform folder's name) follows it.
+  static constexpr int kCity = 0, kNickname = 16, kShortCode = 32, kLeague = 36, kClubCode = 38;
   uint8_t header[42];  // the front end's part: city, nickname, league, club code, ...
   Roster roster;
 };

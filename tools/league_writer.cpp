@@ -46,6 +46,12 @@ constexpr Club kClubs[kClubCount] = {
 };
 constexpr int kFirstLeagueClubs = 14;
 
+// Short club codes: the uniform folders' names and the number-placement rows' codes.
+constexpr const char* kShortCodes[kClubCount] = {
+    "lan", "her", "fox", "com", "sta", "mil", "qua", "spa", "kes", "lam", "har", "rop", "thu", "ott", "anc",
+    "fur", "gal", "bel", "tin", "can", "moo", "fer", "sen", "tid", "wra", "gla", "osp", "coo", "bea", "hig",
+};
+
 constexpr const char* kFirstNames[] = {
     "Abe",   "Alden", "Amos",  "Arlo",   "Bart",  "Benny",  "Boyd",    "Brock", "Cal",   "Carl",
     "Chet",  "Clay",  "Cody",  "Dale",   "Dane",  "Dell",   "Drew",    "Earl",  "Eli",   "Emmett",
@@ -146,6 +152,20 @@ void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
 
 constexpr int kHeightByte = 40;
 
+// What the player models read (record offsets): weight - 100 (16-bit), skin tone 0-4, face
+// variant, long trousers, glove colour (high nibble), batting guards (arm high nibble, leg
+// low), catcher mask style, batting gloves. Taken from the id like the height.
+void ModelBytesInvent(int id, PlayerRecord* p) {
+  p->Int16Set(38, 70 + id * 13 % 60 + (69 + id * 7 % 9 - 69) * 4);
+  p->AttrSet(44, id * 7 % 5);
+  p->AttrSet(48, id % 3);
+  p->AttrSet(49, id % 4 == 0 ? 1 : 0);
+  p->AttrSet(50, (id / 3 % 3) << 4);
+  p->AttrSet(51, (id % 2) << 4 | (id / 2 % 2));
+  p->AttrSet(57, id % 2);
+  p->AttrSet(62, id % 5 == 0 ? 0 : 1);
+}
+
 void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uniform) {
   PlayerRecord* p = LowMem_Player(id);
   bool pitcher = position == 0;
@@ -159,6 +179,7 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   // Height in inches (byte 40): 5 ft 9 to 6 ft 5; the batter's strike zone is sized by it.
   // Taken from the id, so the rest of the made-up league stays as it was.
   p->AttrSet(kHeightByte, 69 + id * 7 % 9);
+  ModelBytesInvent(id, p);
   RatingsInvent(rng, p, pitcher, overall);
   if (!pitcher) {
     // A position player's power (byte 1) and running speed (byte 10) sit higher than his
@@ -229,10 +250,18 @@ void LastSeasonInvent(Lcg& rng, int id, bool regular) {
   }
 }
 
+// The two all-star teams (30 and 31) take the leagues' codes.
+const char* ClubShortCode(int club) {
+  if (club == kClubCount) return "al";
+  if (club == kClubCount + 1) return "nl";
+  return club >= 0 && club < kClubCount ? kShortCodes[club] : "";
+}
+
 void TeamHeaderSet(TeamRecord* t, const char* city, const char* nickname, int leagueNo, int code) {
   std::memset(t->header, 0, sizeof t->header);
   std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kCity), 16, "%s", city);
-  std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kNickname), 20, "%s", nickname);
+  std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kNickname), 16, "%s", nickname);
+  std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kShortCode), 4, "%s", ClubShortCode(code));
   t->header[TeamRecord::kLeague] = static_cast<uint8_t>(leagueNo);
   int16_t c = static_cast<int16_t>(code);
   std::memcpy(t->header + TeamRecord::kClubCode, &c, 2);
