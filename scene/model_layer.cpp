@@ -12,6 +12,7 @@
 #include "core/button_sequence.h"
 #include "scene/object.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
@@ -306,17 +307,29 @@ void SayOnce(bool* told, const char* what) {
   *told = true;
   std::fprintf(stderr, "%s\n", what);
 }
-bool s_skinTold = false, s_matFxTold = false;
+bool s_matFxTold = false;
 void MatFxMissing() {
   SayOnce(&s_matFxTold, "Model layer: no material-effects plugin yet; environment maps and effects are not drawn");
 }
 }  // namespace
 
 int ClumpBindHierarchy(RpClumpObj* clump, void* hierarchy) {
-  // Binding skinned atomics to the hierarchy needs the skin plugin.
+  // Every skinned atomic of the clump follows the hierarchy's matrices; the count bound.
   if (!clump || !hierarchy) return 0;
-  SayOnce(&s_skinTold, "Model layer: no skin plugin yet; skinned atomics do not follow their hierarchy");
-  return 0;
+  struct Bind {
+    RpHAnimHierarchyObj* hierarchy;
+    int bound;
+    static RpAtomicObj* One(RpAtomicObj* atomic, void* data) {
+      auto* b = static_cast<Bind*>(data);
+      if (RpSkinGeometrySkinGet(atomic->geometry)) {
+        RpSkinAtomicHierarchyBind(atomic, b->hierarchy);
+        ++b->bound;
+      }
+      return atomic;
+    }
+  } bind{static_cast<RpHAnimHierarchyObj*>(hierarchy), 0};
+  RpClumpVisitAtomics(clump, Bind::One, &bind);
+  return bind.bound;
 }
 
 int MatFx_AtomicEnable(RpAtomicObj*) {

@@ -2,6 +2,7 @@
 
 #include "scene/object.h"
 #include "scene/scene_testkit.h"
+#include "vevuz/plugin/skin/rpskin_testkit.h"
 
 namespace {
 
@@ -208,6 +209,36 @@ TEST_F(ModelLayerTest, TextureOverridesMatchNamesIgnoringCase) {
   EXPECT_EQ(none.SetMatFxEffect(2, nullptr, -1), 0);
   EXPECT_EQ(none.EnableMatFx(-1), -1);
   RpClumpFree(clump);
+}
+
+}  // namespace
+
+namespace {
+
+class ModelLayerSkinTest : public ModelLayerTest {
+ protected:
+  void RegisterPlugins() override {
+    ModelLayerTest::RegisterPlugins();
+    ASSERT_TRUE(RpHAnimInstall());
+    ASSERT_TRUE(RpSkinInstall());
+  }
+};
+
+// Binding a hierarchy binds it to the clump's skinned atomics and to no other.
+TEST_F(ModelLayerSkinTest, BindingAHierarchyReachesOnlyTheSkinnedAtomics) {
+  RpClumpObj* bar = skintest::ClumpFromBytes(skintest::BarClumpBytes(RwRGBA{200, 200, 200, 255}));
+  ASSERT_NE(bar, nullptr);
+  RpClumpObj* plain = ClumpOf(2);
+  const int32_t ids[2] = {1, 2};
+  RpHAnimHierarchyObj* h = RpHAnimHierarchyMakeFromTables(2, nullptr, ids, 0, 36);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(ClumpBindHierarchy(bar, h), 1);
+  EXPECT_EQ(RpSkinAtomicHierarchyGet(RpAtomicFromClumpLink(bar->atomicList.next)), h);
+  EXPECT_EQ(ClumpBindHierarchy(plain, h), 0);
+  EXPECT_EQ(RpSkinAtomicHierarchyGet(RpAtomicFromClumpLink(plain->atomicList.next)), nullptr);
+  RpClumpFree(bar);
+  RpClumpFree(plain);
+  RpHAnimHierarchyFree(h);
 }
 
 }  // namespace

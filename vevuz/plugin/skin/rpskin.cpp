@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "vevuz/plugin/skin/rpskinpipes.h"
 #include "vevuz/src/baframe.h"
+#include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/rpworldmod.h"
@@ -40,35 +42,32 @@ uint32_t Word(const uint8_t* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
-  auto* g = static_cast<RpGeometryObj*>(object);
-  // Pre-instanced geometry keeps its skin in the console's own form, which this host
-  // does not read: the chunk is skipped and the geometry stays unskinned.
-  if (g->flags & RpGeometryNative) return stream;
+// The skin as a stream holds it: B, `gap` bytes, the indices, the weights, then per bone
+// `marker` bytes and its matrix; the body must be exactly that long. Null (error posted)
+// on a short or lying body, a bone count outside 1 to 64 or an index naming no bone.
+RpSkinObj* SkinRead(Stream* stream, int32_t length, int32_t vertices, uint32_t gap, uint32_t marker) {
   uint32_t left = length > 0 ? uint32_t(length) : 0;
   auto take = [&](void* out, uint32_t n) {
     if (n > left || RwStreamBytesGet(stream, out, n) != n) return false;
     left -= n;
     return true;
   };
-  uint8_t b[4];
-  if (!take(b, 4)) {
+  uint8_t b[16];
+  if (!take(b, 4) || !take(b + 4, gap)) {
     RwErrorPostCode(RwCoreId, RwErrReadShort);
     return nullptr;
   }
-  const int32_t bones = int32_t(Word(b)), v = g->numVertices;
+  const int32_t bones = int32_t(Word(b)), v = vertices;
   // More bones than the vector unit holds, or a body other than the counts give, is refused.
-  if (bones < 1 || bones > rpSKINMAXBONES || uint64_t(20) * uint32_t(v) + uint64_t(68) * uint32_t(bones) != left) {
+  if (bones < 1 || bones > rpSKINMAXBONES ||
+      uint64_t(20) * uint32_t(v) + uint64_t(64 + marker) * uint32_t(bones) != left) {
     RwErrorPostCode(rwID_SKINPLUGIN, RwErrBadArgument);
     return nullptr;
   }
   RpSkinObj* skin = RpSkinMake(bones, v);
   if (!skin) return nullptr;
   bool ok = take(skin->boneIndices, uint32_t(4 * v)) && take(skin->weights, uint32_t(16 * v));
-  for (int32_t i = 0; ok && i < bones; ++i) {
-    uint8_t marker[4];
-    ok = take(marker, 4) && take(&skin->inverseMatrices[i], 64);
-  }
+  for (int32_t i = 0; ok && i < bones; ++i) ok = take(b, marker) && take(&skin->inverseMatrices[i], 64);
   if (!ok) {
     RpSkinFree(skin);
     RwErrorPostCode(RwCoreId, RwErrReadShort);
@@ -84,18 +83,102 @@ Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t offse
       return nullptr;
     }
   }
-  RpSkinFree(*SkinSlot(object, offset));
-  *SkinSlot(object, offset) = nullptr;
+  return skin;
+}
+
+constexpr uint32_t kNativePlatform = 4;
+
+// A pre-instanced geometry's skin: its matrices alone in a nested chunk; the weights
+// travel in its instance data.
+RpSkinObj* NativeSkinRead(Stream* stream, int32_t length) {
+  uint32_t type = 0, inner = 0, version = 0, build = 0;
+  if (length < 12 || !RwStreamChunkHeaderGet(stream, &type, &inner, &version, &build)) {
+    RwErrorPostCode(RwCoreId, RwErrReadShort);
+    return nullptr;
+  }
+  if (version < RwVersionOldest || version > RwVersionNewest) {
+    RwErrorPostCode(rwID_SKINPLUGIN, int32_t(0x80000004u));
+    return nullptr;
+  }
+  uint8_t b[8];
+  if (type != RwChunkStruct || inner < 8 || inner > uint32_t(length) - 12 || RwStreamBytesGet(stream, b, 8) != 8) {
+    RwErrorPostCode(RwCoreId, RwErrReadShort);
+    return nullptr;
+  }
+  if (Word(b) != kNativePlatform) return nullptr;  // another console's data: refused quietly
+  const int32_t bones = int32_t(Word(b + 4));
+  if (bones < 1 || bones > rpSKINMAXBONES || inner - 8 != uint32_t(64 * bones)) {
+    RwErrorPostCode(rwID_SKINPLUGIN, RwErrBadArgument);
+    return nullptr;
+  }
+  RpSkinObj* skin = RpSkinMake(bones, 0);
+  if (!skin) return nullptr;
+  skin->boneIndices = nullptr;
+  skin->weights = nullptr;
+  if (RwStreamBytesGet(stream, skin->inverseMatrices, inner - 8) != inner - 8) {
+    RpSkinFree(skin);
+    RwErrorPostCode(RwCoreId, RwErrReadShort);
+    return nullptr;
+  }
+  RwWordsFromFileOrder(skin->inverseMatrices, inner - 8);
+  return skin;
+}
+
+void SkinReplace(RpGeometryObj* g, int32_t offset, RpSkinObj* skin) {
+  RpSkinFree(*SkinSlot(g, offset));
+  *SkinSlot(g, offset) = nullptr;
   RpSkinGeometrySkinSet(g, skin);
+}
+
+Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+  auto* g = static_cast<RpGeometryObj*>(object);
+  RpSkinObj* skin = (g->flags & RpGeometryNative) ? NativeSkinRead(stream, length)
+                                                 : SkinRead(stream, length, g->numVertices, 0, 4);
+  if (!skin) return nullptr;
+  SkinReplace(g, offset, skin);
   return stream;
+}
+
+// The older form under the atomic; a geometry that has its own skin keeps it.
+Stream* AtomicRead(Stream* stream, int32_t length, void* object, int32_t, int32_t) {
+  RpGeometryObj* g = static_cast<RpAtomicObj*>(object)->geometry;
+  if (!g || RpSkinGeometrySkinGet(g)) return stream;  // the whole chunk is skipped
+  RpSkinObj* skin = SkinRead(stream, length, g->numVertices, 4, 12);
+  if (!skin) return nullptr;
+  SkinReplace(g, GeometryOffset(), skin);
+  return stream;
+}
+Stream* AtomicWrite(Stream* stream, int32_t, const void*, int32_t, int32_t) { return stream; }
+int32_t AtomicSize(const void*, int32_t, int32_t) { return 0; }
+
+// An atomic whose geometry has a skin draws through the skin atomic pipeline.
+void SkinPipelineSelect(RpAtomicObj* atomic) {
+  RxPipelineObj* pipe = RpSkinPipelineGet(rpSKINPIPEATOMIC);
+  if (pipe && atomic->geometry && RpSkinGeometrySkinGet(atomic->geometry)) atomic->pipeline = pipe;
+}
+int32_t AtomicAfterRead(void* object, int32_t, int32_t) {
+  SkinPipelineSelect(static_cast<RpAtomicObj*>(object));
+  return 1;
+}
+int32_t AtomicRights(void* object, int32_t, int32_t, uint32_t) {
+  SkinPipelineSelect(static_cast<RpAtomicObj*>(object));
+  return 1;
 }
 
 Stream* GeometryWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
   const auto* g = static_cast<const RpGeometryObj*>(object);
   const RpSkinObj* skin = *SkinSlot(const_cast<void*>(object), offset);
   if (!skin) return stream;
-  uint8_t b[4];
+  uint8_t b[8];
   const uint32_t bones = uint32_t(skin->boneCount);
+  if (g->flags & RpGeometryNative) {
+    std::memcpy(b, &kNativePlatform, 4);
+    std::memcpy(b + 4, &bones, 4);
+    if (!RwStreamChunkHeadPut(stream, RwChunkStruct, 64 * bones + 8, RwLibraryVersion, RwLibraryBuild) ||
+        !RwStreamBytesPut(stream, b, 8) || !RwStreamBytesPut(stream, skin->inverseMatrices, 64 * bones))
+      return nullptr;
+    return stream;
+  }
   std::memcpy(b, &bones, 4);
   if (!RwStreamBytesPut(stream, b, 4) || !RwStreamBytesPut(stream, skin->boneIndices, uint32_t(4 * g->numVertices)) ||
       !RwStreamBytesPut(stream, skin->weights, uint32_t(16 * g->numVertices))) {
@@ -114,11 +197,12 @@ int32_t GeometrySize(const void* object, int32_t, int32_t) {
 
 int32_t s_opens = 0;
 void* Open(void* engine, int32_t, int32_t) {
+  if (s_opens == 0 && !SkinPipelinesCreate()) return nullptr;
   ++s_opens;
   return engine;
 }
 void* Close(void* engine, int32_t, int32_t) {
-  if (s_opens > 0) --s_opens;
+  if (s_opens > 0 && --s_opens == 0) SkinPipelinesDestroy();
   return engine;
 }
 
@@ -130,6 +214,8 @@ bool RpSkinInstall() {
   const int32_t id = rwID_SKINPLUGIN, slot = int32_t(sizeof(void*));
   return RwEngineExtensionRegister(0, id, Open, Close) >= 0 &&
          RpAtomicExtensionRegister(slot, id, SlotInit, SlotInit, AtomicCopy) >= 0 &&
+         RpAtomicExtensionStreamRegister(id, AtomicRead, AtomicWrite, AtomicSize) >= 0 &&
+         RpAtomicExtensionAlwaysSet(id, AtomicAfterRead) >= 0 && RpAtomicExtensionRightsSet(id, AtomicRights) >= 0 &&
          RpGeometryExtensionRegister(slot, id, SlotInit, GeometryDeinit, nullptr) >= 0 &&
          RpGeometryExtensionStreamRegister(id, GeometryRead, GeometryWrite, GeometrySize) >= 0;
 }
@@ -209,7 +295,9 @@ const Matrix* RpSkinInverseMatricesGet(const RpSkinObj* skin) { return skin ? sk
 
 int32_t RpSkinGeometryStreamSize(const RpGeometryObj* geometry) {
   const RpSkinObj* skin = RpSkinGeometrySkinGet(geometry);
-  return skin ? 4 + 20 * geometry->numVertices + 68 * skin->boneCount : 0;
+  if (!skin) return 0;
+  if (geometry->flags & RpGeometryNative) return 64 * skin->boneCount + 20;
+  return 4 + 20 * geometry->numVertices + 68 * skin->boneCount;
 }
 
 int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
@@ -217,9 +305,13 @@ int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
   if (!skin) return 0;
   const RpHAnimHierarchyObj* h = RpSkinAtomicHierarchyGet(atomic);
   const int32_t nodes = h ? (h->numNodes < skin->boneCount ? h->numNodes : skin->boneCount) : 0;
+  // Frame world matrices are always world space; the hierarchy's own matrices are unless
+  // it keeps them local.
+  const bool fromFrames = h && (h->flags & rpHANIMNOMATRICES);
+  const bool toLocal = h && (fromFrames || !(h->flags & rpHANIMLOCALSPACEMATRICES));
   Matrix toAtomic;
   RwMatrixSetIdentity(&toAtomic);
-  if (h && !(h->flags & rpHANIMLOCALSPACEMATRICES) && RpAtomicFrameGet(atomic)) {
+  if (toLocal && RpAtomicFrameGet(atomic)) {
     RwMatrixInverseGet(&toAtomic, RwFrameWorldMatrixGet(RpAtomicFrameGet(atomic)));
   }
   for (int32_t i = 0; i < skin->boneCount; ++i) {
@@ -228,7 +320,7 @@ int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
       continue;
     }
     Matrix bone, step;
-    if (h->flags & rpHANIMNOMATRICES) {
+    if (fromFrames) {
       if (!h->nodes[i].frame) {
         RwMatrixSetIdentity(&out[i]);
         continue;
@@ -238,7 +330,7 @@ int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
       bone = h->matrices[i];
     }
     Product(&step, skin->inverseMatrices[i], bone);
-    if (h->flags & rpHANIMLOCALSPACEMATRICES) {
+    if (!toLocal) {
       out[i] = step;
     } else {
       Product(&out[i], step, toAtomic);

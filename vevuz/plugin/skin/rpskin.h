@@ -1,7 +1,8 @@
-// Skin plugin, its data: per-vertex bone indices and weights and the inverse bind matrix of
-// each bone carried by a geometry (plugin chunk 0x116), an animation hierarchy bound to an
-// atomic, and the skin matrices (one per bone) that the skin pipelines send to the vector
-// unit from address 0x2D0, four quadwords a bone.
+// Skin plugin: per-vertex bone indices and weights and the inverse bind matrix of each
+// bone carried by a geometry (plugin chunk 0x116; a pre-instanced geometry carries only
+// the matrices, its weights being in its instance data), an animation hierarchy bound to
+// an atomic, and the skin pipelines that send one matrix per bone to the vector unit from
+// address 0x2D0, four quadwords a bone, for its skin programs to blend.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,20 @@ struct RpSkinObj {
   void* block;              // the one allocation holding the three arrays
 };
 
+struct RxPipelineObj;
+
 bool RpSkinInstall();
+
+// The plugin's pipelines: the KV2AllMat skin material pipeline, the KV2All skin atomic
+// pipeline (which every atomic with a skinned geometry gets when it is read) and the
+// KV2Manager one (built, never selected).
+enum RpSkinPipeline : int32_t {
+  rpSKINPIPEMATERIAL = 0,
+  rpSKINPIPEATOMIC = 1,
+  rpSKINPIPEMANAGER = 2,
+  rpSKINPIPECOUNT = 3,
+};
+RxPipelineObj* RpSkinPipelineGet(int32_t which);
 
 RpAtomicObj* RpSkinAtomicHierarchyBind(RpAtomicObj* atomic, RpHAnimHierarchyObj* hierarchy);
 RpHAnimHierarchyObj* RpSkinAtomicHierarchyGet(const RpAtomicObj* atomic);
@@ -39,12 +53,14 @@ const Matrix* RpSkinInverseMatricesGet(const RpSkinObj* skin);
 RpSkinObj* RpSkinMake(int32_t bones, int32_t vertices);
 void RpSkinFree(RpSkinObj* skin);
 
-// Body size of the geometry's skin chunk: 4 + 20V + 68B, 0 without a skin.
+// Body size of the geometry's skin chunk: 4 + 20V + 68B (64B + 20 for a pre-instanced
+// geometry), 0 without a skin.
 int32_t RpSkinGeometryStreamSize(const RpGeometryObj* geometry);
 
 // The skin matrices of a skinned atomic into `out` (room for 64): bone i's inverse bind
-// matrix times the bound hierarchy's matrix i (and the inverse of the atomic's world
-// matrix unless the hierarchy's matrices are local); bones without a node, and every
-// bone when no hierarchy is bound, get the identity. Returns the number written (the
+// matrix times the bound hierarchy's matrix i, or its node's frame's world matrix when
+// the hierarchy keeps no matrices (then, and unless the hierarchy's matrices are local,
+// times the inverse of the atomic's world matrix); bones without a node, and every bone
+// when no hierarchy is bound, get the identity. Returns the number written (the
 // skin's bone count), 0 for an atomic without a skin.
 int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out);

@@ -278,12 +278,27 @@ uint32_t KV2DmaAddress(const void* host, uint32_t bytes);
 // ---- callbacks ---------------------------------------------------------------------------
 
 int32_t KV2AllAtomicObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
+// The atomic set-up; with `keepChangeFlags` (the skin pipeline's) an atomic whose mesh
+// header has no mesh is skipped, and the geometry's lock flags and the atomic's
+// interpolation-changed bit are left for later steps.
+int32_t KV2AtomicObjectSetup(KV2AllObjectRecord* record, Matrix** transform, bool keepChangeFlags);
 int32_t KV2AllSectorObjectSetup(KV2AllObjectRecord* record, Matrix** transform);
 int32_t KV2AllMeshStaleTest(KV2AllObjectRecord* record);
 ResourceEntry* KV2AllResEntryAlloc(KV2AllObjectRecord* record, ResourceEntry** slot, uint32_t size,
                                    void (*destroy)(ResourceEntry*));
 int32_t KV2AllInstance(KV2AllObjectRecord* record, void** data, uint32_t count);
 int32_t KV2AllMatBridge(KV2AllObjectRecord* record);
+// The send step with one more quadword of VIF codes (`extraCodes`) and the quadwords of
+// data they unpack (`extraData`) carried right after the packet's first quadword (the
+// skin matrices); the cnt tag and the packet room grow by 1 + `extraDataQuadwords`.
+int32_t KV2AllMatBridgeWith(KV2AllObjectRecord* record, const void* extraCodes, const void* extraData,
+                            uint32_t extraDataQuadwords);
+// Copies `bytes` bytes of each source vertex (`source`, `sourceStride` bytes apart) into
+// a visible cluster's array (`arrayStride` bytes a vertex), one entry per instanced
+// vertex of the mesh in instanced order: fans expanded to triangles, and a mesh without
+// indices taken in vertex order, as the other clusters are.
+void KV2VisibleArrayFill(const RpMeshHeaderObj* header, const RpMeshObj* mesh, void* array, uint32_t arrayStride,
+                         const void* source, uint32_t sourceStride, uint32_t bytes);
 struct Raster;
 // Makes `raster` the one last sent when it is not: texture mapping and the alpha test
 // follow it and it is made resident in GS memory.

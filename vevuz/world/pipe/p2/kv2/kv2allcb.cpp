@@ -203,10 +203,15 @@ ResourceEntry*** KV2AtomicTable(void* a) { return TableAt(a, g_atomicOffset); }
 ResourceEntry*** KV2SectorTable(void* s) { return TableAt(s, g_sectorOffset); }
 
 int32_t KV2AllAtomicObjectSetup(KV2AllObjectRecord* r, Matrix** transform) {
+  return KV2AtomicObjectSetup(r, transform, false);
+}
+
+int32_t KV2AtomicObjectSetup(KV2AllObjectRecord* r, Matrix** transform, bool keepChangeFlags) {
   auto* atomic = static_cast<RpAtomicObj*>(r->object);
   RpGeometryObj* g = atomic ? atomic->geometry : nullptr;
   EngineCamera* camera = RwEngineInstance->currentCamera;
   if (!g || !g->mesh || !camera) return 0;
+  if (keepChangeFlags && g->mesh->numMeshes == 0) return 0;
   r->meshHeader = g->mesh;
   ResourceEntry*** table = g->numMorphTargets == 1 ? KV2GeometryTable(g) : KV2AtomicTable(atomic);
   if (!table) return 0;
@@ -230,8 +235,10 @@ int32_t KV2AllAtomicObjectSetup(KV2AllObjectRecord* r, Matrix** transform) {
         r->objectFlags |= 0x4;
     }
   }
-  g->lockedSinceLastInst = 0;
-  atomic->interpolator.flags &= ~1u;
+  if (!keepChangeFlags) {
+    g->lockedSinceLastInst = 0;
+    atomic->interpolator.flags &= ~1u;
+  }
   // Object-to-camera matrix.
   RwMatrixProduct(*transform, RwFrameWorldMatrixGet(RpAtomicFrameGet(atomic)), &camera->viewMatrix);
   r->transformKind = RwKv2DeviceStateGet()->vuFlags;
@@ -369,7 +376,10 @@ void RxKV2PacketMatrixPut(const Matrix* m, float a, float b) {
   at += 64;
 }
 
-int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
+int32_t KV2AllMatBridge(KV2AllObjectRecord* r) { return KV2AllMatBridgeWith(r, nullptr, nullptr, 0); }
+
+int32_t KV2AllMatBridgeWith(KV2AllObjectRecord* r, const void* extraCodes, const void* extraData,
+                            uint32_t extraDataQuadwords) {
   Kv2DeviceState* s = RwKv2DeviceStateGet();
   Kv2VuDriverState* v = RwKv2VuStateGet();
   const KV2AllMatNodeData* d = r->matData;
@@ -382,7 +392,8 @@ int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
   // an opaque one is blended.
   if (r->colour[3] != 255 || v->rasterAlpha) s->primFlags |= 0x40;
   else s->primFlags &= ~uint64_t(0x40);
-  if (!RwKv2VifPacketOpen(18)) return 1;
+  const uint32_t extra = extraCodes ? 1 + extraDataQuadwords : 0;
+  if (!RwKv2VifPacketOpen(int32_t(18 + extra))) return 1;
   const uint8_t tk = r->transformKind;
   uint32_t flags = tk & 7;
   if ((s->bridgeFlagA && !(tk & 0x4)) || (s->bridgeFlagB && (tk & 0x4))) flags |= 8;
@@ -393,7 +404,17 @@ int32_t KV2AllMatBridge(KV2AllObjectRecord* r) {
   const RpSurfaceProperties one{1, 1, 1};
   const RpSurfaceProperties* sp = r->surface ? r->surface : &one;
   const float (*clip)[4] = v->clip[(flags & 8) ? 1 : 0];
-  Write(0x1000000F, 0, 0, 0);
+  Write(0x10000000u | (15 + extra), 0, 0, 0);
+  if (extraCodes) {
+    const auto* q = static_cast<const uint8_t*>(extraCodes);
+    for (uint32_t i = 0; i < extra; ++i, q += 16) {
+      if (i == 1) q = static_cast<const uint8_t*>(extraData);
+      uint64_t lo, hi;
+      std::memcpy(&lo, q, 8);
+      std::memcpy(&hi, q + 8, 8);
+      RwKv2DmaPacketWrite(lo, hi);
+    }
+  }
   Write(0, 0, 0x01000404, 0x6C0103FA);
   RwKv2DmaPacketWrite(tag, v->gifTag[1]);
   Write(0, 0, 0x01000404, 0x6C0103FB);

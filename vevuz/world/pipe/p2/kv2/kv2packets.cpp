@@ -290,6 +290,14 @@ void KV2InstanceTemplateWrite(KV2AllObjectRecord* r) {
       }
     } else if (i % b == 0) {
       uint32_t w[2] = {0x10000000u | (pos - open - 1), 0};
+      if (!d->allOpaque) {
+        // The layout's batch stride has one quadword more here than the batch's codes and
+        // data: the closed tag takes it as four no-operations, and the new open tag the
+        // quadword after it, so every batch's blocks sit where the fill writes them.
+        std::memset(at(pos), 0, 16);
+        w[0] = 0x10000000u | (pos - open);
+        ++pos;
+      }
       std::memcpy(at(open), w, 8);
       open = pos;
       openHere = true;
@@ -516,6 +524,16 @@ void Fill(KV2AllObjectRecord* r, const Source& src) {
 }
 
 }  // namespace
+
+void KV2VisibleArrayFill(const RpMeshHeaderObj* header, const RpMeshObj* mesh, void* array, uint32_t arrayStride,
+                         const void* source, uint32_t sourceStride, uint32_t bytes) {
+  if (!header || !mesh || !array || !source) return;
+  const IndexWalk walk{mesh, (header->flags & 0x100) != 0, (header->flags & 0x2) != 0, false};
+  auto* out = static_cast<uint8_t*>(array);
+  const auto* in = static_cast<const uint8_t*>(source);
+  const uint32_t n = KV2MeshVertexCount(header, mesh);
+  for (uint32_t j = 0; j < n; ++j) std::memcpy(out + size_t(j) * arrayStride, in + size_t(walk(j)) * sourceStride, bytes);
+}
 
 int32_t RxKV2AllAtomicInstance(KV2AllObjectRecord* r) {
   auto* atomic = static_cast<RpAtomicObj*>(r->object);
