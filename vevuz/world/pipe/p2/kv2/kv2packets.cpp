@@ -278,6 +278,11 @@ void KV2InstanceTemplateWrite(KV2AllObjectRecord* r) {
   bool openHere = false;  // the open tag sits at the write position (not advanced past)
   auto at = [&](uint32_t i) { return q + 16 * i; };
   std::memset(q, 0, 16);
+  bool copied = false;  // a cluster is copied into the packet
+  for (uint32_t k = 0; k < kinds; ++k) {
+    const uint32_t a = d->clusters[k].attributes;
+    if (Required(a) && Opaque(a) && !(k >= 5 && k <= 8)) copied = true;
+  }
   for (uint32_t i = 0; i < e && pos < limit; ++i) {
     const uint32_t n = i + 1 == e ? l : c;
     if (i == 0) {
@@ -290,10 +295,10 @@ void KV2InstanceTemplateWrite(KV2AllObjectRecord* r) {
       }
     } else if (i % b == 0) {
       uint32_t w[2] = {0x10000000u | (pos - open - 1), 0};
-      if (!d->allOpaque) {
+      if (!d->allOpaque && copied) {
         // The layout's batch stride has one quadword more here than the batch's codes and
         // data: the closed tag takes it as four no-operations, and the new open tag the
-        // quadword after it, so every batch's blocks sit where the fill writes them.
+        // quadword after it, so every batch's copied blocks sit where the fill writes them.
         std::memset(at(pos), 0, 16);
         w[0] = 0x10000000u | (pos - open);
         ++pos;
