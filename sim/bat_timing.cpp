@@ -107,7 +107,7 @@ int BatMatchView::PitchAwayBool() {
 }
 int BatMatchView::BatterAimGet(int bunt, uint16_t* bits) {
     CBatter* batter = BattingBatterObject();
-    if (!batter || !(bunt ? batter->buntDecided : batter->decided)) return 0;
+    if (!batter || !(bunt ? batter->BuntAimChosen() : batter->AimChosen())) return 0;
     *bits = bunt ? batter->buntAimBits : batter->aimBits;
     return 1;
 }

@@ -193,6 +193,9 @@ void CBatter::NewPitch() {
 int CBatter::PitchReset() {
     bunting = ballCounted = strikeCounted = swung = decided = forcedSwing = forcedStrike = 0;
     buntDecided = 0;
+    // Aim belongs to one pitch: an earlier pitch's choice must not steer this one.
+    willSwing = willHit = 0;
+    aimBits = buntAimBits = 0;
     return 1;
 }
 
@@ -422,7 +425,8 @@ int CBatter::SwingTimeCheck() {
     if (remaining > swingLead) {
         return 0;
     }
-    target = g_ballManager.batTiming.cursorPos;
+    // The batting cursor shows where he aims, a swing meant to miss off by its height shift.
+    g_ballManager.batTiming.cursorPos = target;
     return 1;
 }
 

@@ -48,6 +48,10 @@ public:
     int BuntBool();
     // The computer's swing decision for the current pitch (once per pitch).
     void SwingDecide();
+    // 1 when the computer has chosen aim for this pitch: he chooses it only for a swing
+    // that will hit, and a bunt only when he squares to bunt.
+    int AimChosen() const { return decided && willSwing && willHit; }
+    int BuntAimChosen() const { return buntDecided && buntThreshold <= 4; }
 
     // ---- fields ----
     int inBox = 0;

@@ -210,6 +210,51 @@ TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {
     }
 }
 
+// A scripted at-bat of forced swings at the zone's centre: whenever the "will hit" roll
+// fails, the hit model finds no aim and makes no contact, even right after a pitch he hit,
+// whose aim must not carry over.
+TEST_F(BatterTest, ComputerSwingMeantToMissMakesNoContact) {
+    CBatter* b = Up();
+    ASSERT_TRUE(b->computerControlled);
+    BatTiming& bt = g_ballManager.batTiming;
+    bt.manager = &g_ballManager;
+    bt.BattingTeamSet(Offense()->side);
+    const Vec3 centre = g_ballManager.strikeZone.centre;
+    g_ballManager.platePoint = centre;
+    // A fresh pitcher against an ordinary batter: the "will hit" roll both hits and fails.
+    CPitcher* pitcher = Defense()->slots[0].PitcherGet();
+    ASSERT_NE(pitcher, nullptr);
+    pitcher->pitch.stamina = 100.0f;
+    RandomLcg_State = 4242;
+    int hits = 0, misses = 0, missesAfterAim = 0;
+    uint16_t lastBits = 0;
+    for (int pitch = 0; pitch < 200; ++pitch) {
+        b->NewPitch();
+        b->forcedSwing = 1;
+        b->SwingDecide();
+        ASSERT_EQ(b->willSwing, 1);
+        float h = 0.0f, v = 0.0f, speed = 0.0f;
+        const int contact = bt.HitModel(0, 0.5f, centre, &h, &v, &speed);
+        uint16_t bits = 0;
+        const int chosen = BatTiming::View()->BatterAimGet(0, &bits);
+        if (b->willHit) {
+            ++hits;
+            EXPECT_EQ(contact, 1) << "pitch " << pitch;
+            EXPECT_EQ(chosen, 1);
+            lastBits = bits;
+        } else {
+            ++misses;
+            EXPECT_EQ(contact, 0) << "pitch " << pitch;
+            EXPECT_EQ(chosen, 0);
+            if (lastBits) ++missesAfterAim;
+            lastBits = 0;
+        }
+    }
+    EXPECT_GT(hits, 20);
+    EXPECT_GT(misses, 20);
+    EXPECT_GT(missesAfterAim, 5);  // the at-bat held misses right after an aimed hit
+}
+
 TEST_F(BatterTest, ComputerSwingsWhenThePitchIsWithinItsLead) {
     CBatter* b = Up();
     g_ballManager.platePoint = g_ballManager.strikeZone.centre;
@@ -232,6 +277,8 @@ TEST_F(BatterTest, ComputerSwingsWhenThePitchIsWithinItsLead) {
     EXPECT_EQ(b->SwingBool(), 0);
     at(lead - 0.01f);
     EXPECT_EQ(b->SwingBool(), 1);
+    // The batting cursor shows where he aims the swing.
+    EXPECT_FLOAT_EQ(g_ballManager.batTiming.cursorPos.y, b->target.y);
     // The same ball thrown back to the pitcher by the catcher is no pitch: a swing at it
     // would count a strike (a third one ended an at-bat with nobody out).
     g_ballManager.flags = STATE_IN_THROW;
