@@ -142,17 +142,17 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 11 and 15 are decided in
-// the first inning, 191 and 217 s of play; a tie would go on into extra innings). Seed 11's
+// One-inning games keep the runs short under the sanitizers (seeds 1 and 15 are decided in
+// the first inning, 244 and 217 s of play; a tie would go on into extra innings). Seed 1's
 // second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play the
 // same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed11frames";
+  const fs::path frames = WorkDir() / "seed1frames";
   fs::remove_all(frames);
-  const Game a = Play("seed11a", 11, "--innings 1");
-  const Game b = Play("seed11b", 11, "--innings 1",
+  const Game a = Play("seed1a", 1, "--innings 1");
+  const Game b = Play("seed1b", 1, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed11b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed1b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -196,8 +196,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard11a", 11);
-  const Game b = Heard("heard11b", 11);
+  const Game a = Heard("heard1a", 1);
+  const Game b = Heard("heard1b", 1);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -247,7 +247,7 @@ TEST(WholeGame, TheSameSeedMixesTheSameSound) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed11", 11, "--innings 1");
+  const Game a = Play("seed1", 1, "--innings 1");
   const Game c = Play("seed15", 15, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
@@ -259,9 +259,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 11 plays three short innings.
+// batter running). Seed 1 plays three short innings.
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 11, "--innings 3");
+  const Game g = Play("short", 1, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
