@@ -73,12 +73,36 @@ function(korvo_tools)
   endforeach()
 endfunction()
 
+# A sanitizer build's test would otherwise carry its own copy of the whole game (tens of
+# MB each, gigabytes for the suite, most of the link time): there the tests share the
+# game as one shared library. Release builds keep static tests, as the programs are.
+function(korvo_test_link target)
+  if(KORVO_SANITIZE)
+    if(NOT TARGET korvo_game)
+      string(REPLACE ";" "," libs "${KORVO_ALL_LIBS}")
+      set(stub ${CMAKE_BINARY_DIR}/empty/korvo_game.cpp)
+      if(NOT EXISTS ${stub})
+        file(WRITE ${stub} "// the whole game as one shared library for the sanitizer build's tests\n")
+      endif()
+      add_library(korvo_game SHARED ${stub})
+      target_link_libraries(korvo_game PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${libs}>")
+      target_link_libraries(korvo_game PUBLIC PNG::PNG SDL2::SDL2 m)
+    endif()
+    target_link_libraries(${target} PRIVATE korvo_game)
+  else()
+    korvo_link(${target})
+  endif()
+endfunction()
+
+# Whole games played under the sanitizers take minutes on a loaded machine.
+set(KORVO_LONG_TESTS whole_game_test simulate_test CACHE INTERNAL "")
+
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)
     foreach(t IN LISTS KORVO_TEST_SOURCES)
       get_filename_component(stem ${t} NAME_WE)
       add_executable(${stem} ${t} ${CMAKE_SOURCE_DIR}/cmake/test_state_folder.cpp)
-      korvo_link(${stem})
+      korvo_test_link(${stem})
       target_link_libraries(${stem} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock pthread)
       set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       # The source and build folders reach the tests as compile definitions: a two-entry
@@ -87,8 +111,12 @@ function(korvo_tests_and_benches)
                                                  KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
       # Listing a sanitizer build's tests on a loaded machine can take longer than the
       # default 5 s; a listing that times out fails the whole ctest run.
+      set(timeout "")
+      if(stem IN_LIST KORVO_LONG_TESTS)
+        set(timeout PROPERTIES TIMEOUT 900)
+      endif()
       gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${timeout})
     endforeach()
   endif()
   if(KORVO_BENCH AND benchmark_FOUND)
