@@ -8,6 +8,7 @@
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/matfx/rpmatfx.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/plugin/spline/rpspline.h"
@@ -39,7 +40,7 @@ const PluginInstaller kPlugins[] = {
     RpSkinInstall,        // skin
     PluginInstall,        // morph
     RpDMorphInstall,      // delta morph
-    PluginInstall,        // material effects
+    RpMatFXInstall,       // material effects
     RpSplineInstall,      // spline
     RpUserDataInstall,    // user data
 };

@@ -12,6 +12,7 @@
 #include "core/button_sequence.h"
 #include "scene/object.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/matfx/rpmatfx.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/baraster.h"
@@ -301,18 +302,6 @@ Matrix* HierarchyNodeMatrices(void* hierarchy) {
   return hierarchy ? RpHAnimHierarchyMatricesGet(static_cast<RpHAnimHierarchyObj*>(hierarchy)) : nullptr;
 }
 
-namespace {
-void SayOnce(bool* told, const char* what) {
-  if (*told) return;
-  *told = true;
-  std::fprintf(stderr, "%s\n", what);
-}
-bool s_matFxTold = false;
-void MatFxMissing() {
-  SayOnce(&s_matFxTold, "Model layer: no material-effects plugin yet; environment maps and effects are not drawn");
-}
-}  // namespace
-
 int ClumpBindHierarchy(RpClumpObj* clump, void* hierarchy) {
   // Every skinned atomic of the clump follows the hierarchy's matrices; the count bound.
   if (!clump || !hierarchy) return 0;
@@ -332,15 +321,16 @@ int ClumpBindHierarchy(RpClumpObj* clump, void* hierarchy) {
   return bind.bound;
 }
 
-int MatFx_AtomicEnable(RpAtomicObj*) {
-  MatFxMissing();
-  return 0;
+int MatFx_AtomicEnable(RpAtomicObj* atomic) { return RpMatFXAtomicEnable(atomic) ? 1 : 0; }
+void MatFx_EffectsChoose(RpMaterialObj* material, int type) { RpMatFXEffectsChoose(material, uint32_t(type)); }
+void MatFx_EnvMapTextureBind(RpMaterialObj* material, Texture* texture) { RpMatFXEnvMapTextureBind(material, texture); }
+void MatFx_EnvMapFrameSet(RpMaterialObj* material, Frame* frame) { RpMatFXEnvMapFrameSet(material, frame); }
+void MatFx_EnvMapFrameBufferAlphaSet(RpMaterialObj* material, int flag) {
+  RpMatFXEnvMapFBAlphaSet(material, flag != 0);
 }
-void MatFx_EffectsChoose(RpMaterialObj*, int) { MatFxMissing(); }
-void MatFx_EnvMapTextureBind(RpMaterialObj*, Texture*) { MatFxMissing(); }
-void MatFx_EnvMapFrameSet(RpMaterialObj*, Frame*) { MatFxMissing(); }
-void MatFx_EnvMapFrameBufferAlphaSet(RpMaterialObj*, int) { MatFxMissing(); }
-void MatFx_EnvMapCoefficientSet(RpMaterialObj*, float) { MatFxMissing(); }
+void MatFx_EnvMapCoefficientSet(RpMaterialObj* material, float coefficient) {
+  RpMatFXEnvMapCoefSet(material, coefficient);
+}
 
 // ---- drawing -------------------------------------------------------------------------------
 

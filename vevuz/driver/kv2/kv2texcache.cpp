@@ -515,13 +515,8 @@ int32_t RwKv2TexCacheUpload(Raster* r, int32_t context) {
   if (!RwKv2GsPacketBegin(writes)) return 0;
   ++c.registerPackets;
   if (c.flushPending) RwKv2DmaPacketReg(kTexFlush, 0);
-  uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
-  uint64_t blockAdd = tex0 & 0x3FFF;
-  if (camera) {
-    const uint64_t page = S().frameImage & 0x1FF;
-    blockAdd = (page * 32 + (tex0 & 0x3FFF)) & 0x3FFF;
-    tex0 = (tex0 & ~uint64_t(0x3FFF)) | blockAdd;
-  }
+  const uint64_t tex0 = RwKv2TexCacheTex0Get(r);
+  const uint64_t blockAdd = tex0 & 0x3FFF;
   RwKv2DmaPacketReg(kTex0[context], tex0);
   const uint64_t k = e->lodBias & 0xFFF;
   uint64_t tex1 = S().filterImage;
@@ -545,6 +540,18 @@ int32_t RwKv2TexCacheUpload(Raster* r, int32_t context) {
   RwKv2DmaPacketReg(kMipTbp2[context], mip[1]);
   c.flushPending = 0;
   return 1;
+}
+
+uint64_t RwKv2TexCacheTex0Get(const Raster* r) {
+  const Kv2RasterExt* e = Ext(r);
+  if (!e) return 0;
+  uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  if ((r->type & 0x7F) == RwRasterTypeCamera) {
+    // A camera raster is read where the frame buffer now lies.
+    const uint64_t page = S().frameImage & 0x1FF;
+    tex0 = (tex0 & ~uint64_t(0x3FFF)) | ((page * 32 + (tex0 & 0x3FFF)) & 0x3FFF);
+  }
+  return tex0;
 }
 
 void RwKv2TexCachePrepare(Raster* r) {

@@ -47,6 +47,9 @@ void RwKv2TexCacheFrameEnd();
 // A queued chain reads the raster's main memory: its upload count keeps the raster from
 // being freed until the chain's decrement entry has run.
 void RwKv2TexCacheRasterUse(Raster* raster);
+// The TEX0 image an upload of the raster writes (its base as it now lies); 0 for a
+// raster the cache does not keep.
+uint64_t RwKv2TexCacheTex0Get(const Raster* raster);
 // The video-memory base (words) of a resident raster; false when it is not resident.
 bool RwKv2TexCacheBaseGet(const Raster* raster, uint32_t* base);
 
