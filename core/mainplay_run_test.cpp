@@ -2,6 +2,9 @@
 // report, the clean stop after KORVO_FRAMES frames and that both runs say the same.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,24 +51,31 @@ std::string WithoutTimes(const std::string& s) {
   return std::regex_replace(t, std::regex("Total Time Usage: [-0-9.e+]+"), "Total Time Usage: T");
 }
 
-TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
-  // The program of the same build as this test.
-  std::string exe = (std::filesystem::path(KORVO_BUILD_DIR) / "bin" / "MAINPLAY").string();
-  ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+// The program of the same build as this test.
+std::string MainplayExe() { return (std::filesystem::path(KORVO_BUILD_DIR) / "bin" / "MAINPLAY").string(); }
 
-  std::string dir = testdisc::TempDir("mainplay_run");
+// A small disc in dir: start-up loads the animation databases and base-path lines of the
+// sample set.
+std::string MakeDisc(const std::string& dir) {
   std::vector<uint8_t> wadImage;
   std::string error;
-  // Start-up loads the animation databases and base-path lines of the sample set.
   std::vector<wad::Entry> entries = {{"data/readme.txt", {'o', 'k'}}};
   for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
-  ASSERT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
+  EXPECT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
   std::vector<testdisc::DiscEntry> files = {
       {"ZOR2002.WAD", wadImage},         {"MODULES/IOPRP253.IMG", {}}, {"MODULES/SIO2MAN.IRX", {}},
       {"MODULES/MTAPMAN.IRX", {}},       {"MODULES/PADMAN.IRX", {}},
   };
   std::string disc = dir + "/disc.iso";
-  ASSERT_TRUE(testdisc::WriteDisc(disc, files, &error)) << error;
+  EXPECT_TRUE(testdisc::WriteDisc(disc, files, &error)) << error;
+  return disc;
+}
+
+TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
+  std::string exe = MainplayExe();
+  ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+  std::string dir = testdisc::TempDir("mainplay_run");
+  std::string disc = MakeDisc(dir);
 
   RunResult a = RunMainplay(exe, dir, disc, 30, dir + "/frames_a");
   RunResult b = RunMainplay(exe, dir, disc, 30, dir + "/frames_b");
@@ -106,6 +116,53 @@ TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
     EXPECT_EQ(png, slurp(dir + "/frames_b/" + e.path().filename().string())) << e.path();
   }
   EXPECT_GE(frames, 25) << "one picture per presented frame";
+}
+
+// A run stopped by a signal (Ctrl-C, a killed job) keeps every line it printed in its log,
+// also when its output goes to a file.
+TEST(MainplayRun, ARunStoppedByASignalLeavesItsLog) {
+  std::string exe = MainplayExe();
+  ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+  std::string dir = testdisc::TempDir("mainplay_signal");
+  std::string disc = MakeDisc(dir);
+  std::string state = dir + "/state", frames = dir + "/frames", log = dir + "/log.txt";
+  std::filesystem::create_directories(state);
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("KORVO_DISC", disc.c_str(), 1);
+    setenv("KORVO_STATE", state.c_str(), 1);
+    setenv("KORVO_FRAMEDUMP", frames.c_str(), 1);
+    setenv("KORVO_FRAMES", "1000000", 1);
+    setenv("KORVO_SEED", "7", 1);
+    if (chdir(dir.c_str()) != 0 || !std::freopen(log.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+      _exit(2);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(3);
+  }
+  // Start-up has printed its report once the game presents its first frame.
+  bool playing = false;
+  for (int i = 0; i < 1200 && !playing; ++i) {
+    std::error_code ec;
+    playing = std::filesystem::exists(frames, ec) && !std::filesystem::is_empty(frames, ec);
+    if (!playing) usleep(100 * 1000);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, WNOHANG), 0) << "MAINPLAY ended before it played";
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(playing) << "no frame within two minutes";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+
+  std::ifstream f(log);
+  std::string out((std::istreambuf_iterator<char>(f)), {});
+  for (const char* line : {"Memory Usage Report", "  Director Init  total usage", "Total Time Usage:"})
+    EXPECT_NE(out.find(line), std::string::npos) << "lost from the log: " << line << "\n" << out;
+  // Whole lines only: output held back in blocks would end the log in the middle of one.
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n') << out.substr(out.size() > 200 ? out.size() - 200 : 0);
 }
 
 }  // namespace

@@ -492,7 +492,14 @@ TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(plat::PadHostLoadScript(c.script, "s"), ::testing::ExitedWithCode(1), c.message) << c.script;
+    // The check names the same line and fault without stopping anything.
+    std::string error;
+    EXPECT_FALSE(plat::PadHostCheckScript(c.script, &error)) << c.script;
+    EXPECT_NE(("pad script s " + error).find(c.message), std::string::npos) << error;
   }
+  std::string error;
+  EXPECT_TRUE(plat::PadHostCheckScript("# a comment\n\n0 tap 1 on\n5 plug 5 pressure\n6 pressure 5 cross 9\n", &error))
+      << error;
 }
 
 TEST(PadScriptDeathTest, MissingScriptFileStops) {

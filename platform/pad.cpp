@@ -148,9 +148,14 @@ void Apply(const Change& c) {
 
 // ---- the script ----
 
-[[noreturn]] void ScriptError(const std::string& name, int line, const std::string& what) {
-  Halt("pad script %s line %d: %s\n", name.c_str(), line, what.c_str());
-}
+// The first bad line of a script; thrown inside ParseScript only, so the parser can be
+// checked (and fuzzed) without stopping the program.
+struct ScriptFault {
+  int line;
+  std::string what;
+};
+
+[[noreturn]] void ScriptError(int line, const std::string& what) { throw ScriptFault{line, what}; }
 
 bool Number(const std::string& word, long lo, long hi, int* out) {
   if (word.empty()) return false;
@@ -161,7 +166,9 @@ bool Number(const std::string& word, long lo, long hi, int* out) {
   return true;
 }
 
-void Parse(const std::string& text, const std::string& name) {
+// The script's changes in the order they apply; false with "line N: WHAT" in *error at
+// the first line that does not parse.
+bool ParseScript(const std::string& text, std::vector<Change>* out, std::string* error) try {
   std::vector<Change> changes;
   std::istringstream in(text);
   std::string raw;
@@ -174,34 +181,34 @@ void Parse(const std::string& text, const std::string& name) {
     std::vector<std::string> w;
     for (std::string s; line >> s;) w.push_back(s);
     if (w.empty()) continue;
-    if (w.size() < 3) ScriptError(name, lineNo, "expected FRAME COMMAND TARGET ...");
+    if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
 
     Change c{};
-    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(name, lineNo, "bad frame \"" + w[0] + "\"");
+    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
     const std::string& cmd = w[1];
     auto want = [&](size_t n) {
-      if (w.size() != n) ScriptError(name, lineNo, "wrong number of values for \"" + cmd + "\"");
+      if (w.size() != n) ScriptError(lineNo, "wrong number of values for \"" + cmd + "\"");
     };
     auto onOff = [&](const std::string& s) {
       if (s == "on") return 1;
       if (s == "off") return 0;
-      ScriptError(name, lineNo, "expected on or off, not \"" + s + "\"");
+      ScriptError(lineNo, "expected on or off, not \"" + s + "\"");
     };
     if (cmd == "tap") {
       c.command = kTap;
       want(4);
-      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(name, lineNo, "bad port \"" + w[2] + "\"");
+      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port \"" + w[2] + "\"");
       c.value[0] = onOff(w[3]);
     } else {
       if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &c.target))
-        ScriptError(name, lineNo, "bad pad \"" + w[2] + "\" (0-7)");
+        ScriptError(lineNo, "bad pad \"" + w[2] + "\" (0-7)");
       if (cmd == "plug") {
         c.command = kPlug;
         want(4);
         if (w[3] == "digital") c.value[0] = kDigital;
         else if (w[3] == "analog") c.value[0] = kAnalog;
         else if (w[3] == "pressure") c.value[0] = kPressurePad;
-        else ScriptError(name, lineNo, "unknown controller \"" + w[3] + "\"");
+        else ScriptError(lineNo, "unknown controller \"" + w[3] + "\"");
       } else if (cmd == "unplug") {
         c.command = kUnplug;
         want(3);
@@ -211,14 +218,14 @@ void Parse(const std::string& text, const std::string& name) {
         c.value[0] = onOff(w[3]);
       } else if (cmd == "buttons") {
         c.command = kButtons;
-        if (w.size() < 4) ScriptError(name, lineNo, "no buttons given (use none)");
+        if (w.size() < 4) ScriptError(lineNo, "no buttons given (use none)");
         int mask = 0;
         for (size_t i = 3; i < w.size(); ++i) {
           int m = -1;
           if (w[i] == "none") m = 0;
           for (const ButtonName& b : kButtonNames)
             if (w[i] == b.name) m = b.mask;
-          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(name, lineNo, "unknown button \"" + w[i] + "\"");
+          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(lineNo, "unknown button \"" + w[i] + "\"");
           mask |= m;
         }
         c.value[0] = mask;
@@ -226,26 +233,39 @@ void Parse(const std::string& text, const std::string& name) {
         c.command = kSticks;
         want(7);
         for (int i = 0; i < 4; ++i)
-          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(name, lineNo, "bad stick byte \"" + w[3 + i] + "\"");
+          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(lineNo, "bad stick byte \"" + w[3 + i] + "\"");
       } else if (cmd == "pressure") {
         c.command = kPressure;
         want(5);
         c.value[0] = -1;
         for (int i = 0; i < 12; ++i)
           if (w[3] == kPressureName[i]) c.value[0] = i;
-        if (c.value[0] < 0) ScriptError(name, lineNo, "no pressure for \"" + w[3] + "\"");
-        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(name, lineNo, "bad pressure \"" + w[4] + "\"");
+        if (c.value[0] < 0) ScriptError(lineNo, "no pressure for \"" + w[3] + "\"");
+        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(lineNo, "bad pressure \"" + w[4] + "\"");
       } else if (cmd == "fail") {
         c.command = kFail;
         want(3);
       } else {
-        ScriptError(name, lineNo, "unknown command \"" + cmd + "\"");
+        ScriptError(lineNo, "unknown command \"" + cmd + "\"");
       }
     }
     changes.push_back(c);
   }
   std::stable_sort(changes.begin(), changes.end(),
                    [](const Change& a, const Change& b) { return a.frame < b.frame; });
+  *out = std::move(changes);
+  return true;
+} catch (const ScriptFault& f) {
+  *error = "line " + std::to_string(f.line) + ": " + f.what;
+  return false;
+}
+
+// A script that does not parse stops the program: a scripted run must not go on with
+// controllers other than the ones it asked for.
+void Parse(const std::string& text, const std::string& name) {
+  std::vector<Change> changes;
+  std::string error;
+  if (!ParseScript(text, &changes, &error)) Halt("pad script %s %s\n", name.c_str(), error.c_str());
   host.script = std::move(changes);
   host.next = 0;
 }
@@ -434,6 +454,11 @@ void PadHostLoadScript(const std::string& text, const std::string& name) {
   Parse(text, name);
   host.scriptGiven = true;
   host.scripted = true;
+}
+
+bool PadHostCheckScript(const std::string& text, std::string* error) {
+  std::vector<Change> changes;
+  return ParseScript(text, &changes, error);
 }
 
 void PadHostReset() { host = Host(); }

@@ -102,6 +102,9 @@ struct PadVibration {
 
 // Uses this script text instead of the KORVO_PADS file (name is used in messages).
 void PadHostLoadScript(const std::string& text, const std::string& name);
+// Parses a script without loading it: false, with "line N: WHAT" in *error, where the
+// load would stop the program.
+bool PadHostCheckScript(const std::string& text, std::string* error);
 // Forgets the script, the controllers and the recorded requests; the frame counter
 // starts again, and the next PadInit reads KORVO_PADS again.
 void PadHostReset();
