@@ -293,13 +293,13 @@ int snd_BankLoadByLoc(uint32_t sector, uint32_t offset, SndCallback callback, ui
 
 namespace {
 int Send(int command, std::initializer_list<int32_t> words, SndCallback cb = nullptr, uint64_t user = 0) {
-  int32_t payload[12];
+  int32_t payload[12] = {};
   int n = 0;
   for (int32_t w : words) payload[n++] = w;
   return snd_SendIOPCommandNoWait(command, n * 4, payload, cb, user);
 }
 int Call(int command, std::initializer_list<int32_t> words) {
-  int32_t payload[8];
+  int32_t payload[8] = {};
   int n = 0;
   for (int32_t w : words) payload[n++] = w;
   return snd_CallIOPCommand(command, n * 4, payload);

@@ -78,7 +78,7 @@ RpCollDataObj* DataRead(Stream* stream, int32_t length, int32_t ownerTriangles) 
   bool ok = true;
   RpCollTree* tree = data->tree;
   for (int32_t i = 0; ok && i < n - 1; ++i) {
-    uint8_t b[16];
+    uint8_t b[16] = {};  // a short stream leaves it zero, not indeterminate
     ok = Take(stream, b, 16, &left);
     uint32_t w0 = Word(b), w1 = Word(b + 4);
     RpCollSplit& s = tree->splits[i];
