@@ -9,6 +9,7 @@
 #include "vevuz/plugin/dmorph/rpdmorph.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/matfx/rpmatfx.h"
+#include "vevuz/plugin/morph/rpmorph.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/plugin/spline/rpspline.h"
@@ -21,9 +22,6 @@
 namespace {
 
 SystemEngineLog s_log{0, 0, -1, 0, 0, 0};
-
-// ---- stand-ins until the engine's remaining plugins are linked in: each accepts.
-bool PluginInstall() { return true; }
 
 // Start-up's plugins in their order; the world library is the engine's own.
 using PluginInstaller = bool (*)();
@@ -38,7 +36,7 @@ const PluginInstaller kPlugins[] = {
     RpCollInstall,        // collision
     RpHAnimInstall,       // hierarchical animation
     RpSkinInstall,        // skin
-    PluginInstall,        // morph
+    RpMorphInstall,       // morph
     RpDMorphInstall,      // delta morph
     RpMatFXInstall,       // material effects
     RpSplineInstall,      // spline
