@@ -9,22 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gpu/dma.h"
-#include "platform/gpu/gs.h"
-#include "platform/vu/vu1.h"
-#include "tools/clump_writer.h"
 #include "tools/model_set.h"
-#include "vevuz/driver/kv2/kv2dma.h"
-#include "vevuz/driver/kv2/kv2test.h"
-#include "vevuz/src/bacamera.h"
-#include "vevuz/src/baframe.h"
-#include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/rwtest_engine.h"
-#include "vevuz/world/pipe/p2/kv2/kv2.h"
-#include "vevuz/world/pipe/p2/wpnodes.h"
-#include "vevuz/world/rpworld.h"
+#include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
 
@@ -66,70 +55,23 @@ Texture* Solid(const char* name, uint32_t rgba, uint32_t addressing = 0x1100) {
   return t;
 }
 
-std::vector<std::pair<uint32_t, size_t>> g_vif;
-void Recording(uint32_t code, const uint8_t* data, size_t bytes) {
-  g_vif.emplace_back(code, bytes);
-  plat::Vu1Vif(code, data, bytes);
-}
-
-class MatFXTest : public ::testing::Test {
+class MatFXTest : public kv2scene::SceneTest {
  protected:
+  MatFXTest() { ambientLevel_ = 0.6f; }
+  bool PluginsInstall() override { return RpMatFXInstall(); }
   void SetUp() override {
-    dir_ = "/tmp/korvo_matfx_" + std::to_string(::getpid());
-    kv2test::HostFresh(dir_);
-    plat::Vu1Reset();
-    RwEngineDeviceSourceSet(nullptr);
-    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 4u << 20));
-    RpWorldConsoleInstallSet(KV2ConsoleInstall);
-    ASSERT_TRUE(RpWorldModulesInstall());
-    ASSERT_TRUE(RpMatFXInstall());
-    uint8_t params[16] = {};
-    ASSERT_TRUE(RwEngineDeviceOpen(params));
-    RwKv2DepthBufferBitsSet(1);
-    RwKv2DmaMemorySet(614400, 1, 1);
-    RwKv2FrameQueueLimitSet(2);
-    ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
+    kv2scene::SceneTest::SetUp();
     dictionary_ = RwTextureDictionaryMake();
     RwTextureDictionaryCurrentSet(dictionary_);
     base_ = RwTextureDictionaryInsert(dictionary_, Solid("grey", 0xFF606060u));
     env_ = RwTextureDictionaryInsert(dictionary_, Solid("shine", 0xFFFFFFFFu));
     second_ = RwTextureDictionaryInsert(dictionary_, Solid("second", 0x80FF2020u, 0x3300));
     heights_ = RwTextureDictionaryInsert(dictionary_, Solid("heights", 0x80FFFFFFu));
-    BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
-    world_ = RpWorldMake(&box);
-    ambient_ = RpLightMake(RpLightAmbient);
-    ambient_->color = RwRGBAReal{0.6f, 0.6f, 0.6f, 1};
-    RpWorldLightInsert(world_, ambient_);
-    camera_ = RwCameraMake();
-    cameraFrame_ = RwFrameMake();
-    Matrix m{};
-    m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, -6};
-    m.flags = RwMatrixOrthonormal;
-    RwFrameMatrixApply(cameraFrame_, &m, RwCombineReplace);
-    RwObjectFrameSet(camera_, cameraFrame_);
-    raster_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
-    camera_->frameBuffer = raster_;
-    RpWorldCameraInsert(world_, camera_);
   }
   void TearDown() override {
-    if (world_) {
-      RpWorldLightExtract(world_, ambient_);
-      RpLightFree(ambient_);
-      RwCameraFree(camera_);
-      RwFrameFree(cameraFrame_);
-      RwRasterFree(raster_);
-      RpWorldFree(world_);
-    }
     RwTextureDictionaryCurrentSet(nullptr);
     if (dictionary_) RwTextureDictionaryFree(dictionary_);
-    plat::VifCommandHookSet(plat::Vu1Vif);
-    kv2test::EngineDown();
-    RpWorldConsoleInstallSet(nullptr);
-    RxWorldPlatformPipesSet(nullptr, nullptr);
-    RwKv2FrameQueueLimitSet(3);
-    plat::VramRelease();
-    std::filesystem::remove_all(dir_);
-    ::alarm(0);
+    kv2scene::SceneTest::TearDown();
   }
   // A sphere clump whose material has the base texture and is set up by `effect`.
   template <typename Effect>
@@ -148,42 +90,9 @@ class MatFXTest : public ::testing::Test {
     RpGeometryRelease(g);
     return clump;
   }
-  // Draws the clump into a cleared frame; the summed brightness of what was drawn and
-  // the number of pixels drawn.
-  uint64_t Draw(RpClumpObj* clump, int* pixels = nullptr) {
-    RpWorldClumpInsert(world_, clump);
-    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
-    const uint32_t black = 0xFF000000;
-    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    EXPECT_EQ(RpClumpDraw(clump), clump);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-    uint64_t sum = 0;
-    int drawn = 0;
-    for (int y = 0; y < 448; ++y)
-      for (int x = 0; x < 640; ++x) {
-        const uint32_t c = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
-        if (c) ++drawn;
-        sum += (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF);
-      }
-    RwCameraDrawEnd(camera_);
-    RpWorldClumpExtract(world_, clump);
-    if (pixels) *pixels = drawn;
-    return sum;
-  }
-
  public:
-  std::string dir_;
   TextureDictionary* dictionary_ = nullptr;
   Texture *base_ = nullptr, *env_ = nullptr, *second_ = nullptr, *heights_ = nullptr;
-  RpWorldObj* world_ = nullptr;
-  RpLightObj* ambient_ = nullptr;
-  EngineCamera* camera_ = nullptr;
-  Frame* cameraFrame_ = nullptr;
-  Raster* raster_ = nullptr;
 };
 
 RpAtomicObj* FirstAtomic(RpClumpObj* clump) { return RpAtomicFromClumpLink(clump->atomicList.next); }
@@ -358,17 +267,16 @@ TEST_F(MatFXTest, EffectPacketsGoWhereTheProgramsReadThem) {
     ASSERT_EQ(RpMatFXAtomicEnable(atomic), atomic);
     EXPECT_TRUE(RpMatFXAtomicQueryEffects(atomic));
     EXPECT_EQ(atomic->pipeline, RpMatFXPipelineGet(rpMATFXPIPEATOMIC));
-    g_vif.clear();
-    plat::VifCommandHookSet(Recording);
-    int pixels = 0;
-    Draw(sphere, &pixels);
-    plat::VifCommandHookSet(plat::Vu1Vif);
-    EXPECT_GT(pixels, 1000);
+    kv2scene::VifRecord(true);
+    const size_t pixels = Draw(sphere).size();
+    kv2scene::VifRecord(false);
+    const auto& vif = kv2scene::VifLog();
+    EXPECT_GT(pixels, 1000u);
     size_t at = 0;
-    while (at < g_vif.size() && g_vif[at].first != c.unpack) ++at;
-    ASSERT_LT(at, g_vif.size()) << std::hex << c.unpack;
-    EXPECT_EQ(g_vif[at].second, size_t(16 * ((c.unpack >> 16) & 0xFF)));
-    EXPECT_EQ(g_vif[at - 1].first, 0x01000404u);
+    while (at < vif.size() && vif[at].first != c.unpack) ++at;
+    ASSERT_LT(at, vif.size()) << std::hex << c.unpack;
+    EXPECT_EQ(vif[at].second, size_t(16 * ((c.unpack >> 16) & 0xFF)));
+    EXPECT_EQ(vif[at - 1].first, 0x01000404u);
     uint32_t array = 99, entry = 99;
     ASSERT_TRUE(plat::Vu1ProgramLoaded(&array, &entry));
     EXPECT_EQ(array, c.array);
@@ -387,24 +295,25 @@ TEST_F(MatFXTest, AnEnvironmentMappedSphereIsBrighterThanAPlainOne) {
     return c;
   };
   RpClumpObj* plain = untextured(SphereWith([](RpMaterialObj*) {}));
-  int plainPixels = 0, shinyPixels = 0;
-  const uint64_t plainSum = Draw(plain, &plainPixels);
+  uint64_t plainSum = 0, shinySum = 0, offSum = 0;
+  const size_t plainPixels = Draw(plain, &plainSum).size();
   RpClumpObj* shiny = untextured(SphereWith([&](RpMaterialObj* m) {
     RpMatFXEffectsChoose(m, rpMATFXEFFECTENVMAP);
     RpMatFXEnvMapTextureBind(m, env_);
     RpMatFXEnvMapCoefSet(m, 1.0f);
   }));
   RpMatFXAtomicEnable(FirstAtomic(shiny));
-  const uint64_t shinySum = Draw(shiny, &shinyPixels);
-  EXPECT_GT(plainPixels, 10000);
-  EXPECT_NEAR(shinyPixels, plainPixels, plainPixels / 50);
+  const size_t shinyPixels = Draw(shiny, &shinySum).size();
+  EXPECT_GT(plainPixels, 10000u);
+  EXPECT_NEAR(double(shinyPixels), double(plainPixels), double(plainPixels) / 50);
   EXPECT_GT(shinySum, plainSum + plainSum / 4);
   // Without effects switched on the same material draws as the plain one.
   RpClumpObj* off = untextured(SphereWith([&](RpMaterialObj* m) {
     RpMatFXEffectsChoose(m, rpMATFXEFFECTENVMAP);
     RpMatFXEnvMapTextureBind(m, env_);
   }));
-  EXPECT_EQ(Draw(off), plainSum);
+  Draw(off, &offSum);
+  EXPECT_EQ(offSum, plainSum);
   RpClumpFree(plain);
   RpClumpFree(shiny);
   RpClumpFree(off);

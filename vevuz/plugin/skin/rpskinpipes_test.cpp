@@ -5,136 +5,33 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
-#include <utility>
 #include <vector>
 
-#include "platform/gpu/dma.h"
-#include "platform/gpu/gs.h"
-#include "platform/vu/vu1.h"
-#include "vevuz/driver/kv2/kv2dma.h"
-#include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/plugin/skin/rpskin_testkit.h"
 #include "vevuz/plugin/skin/rpskinpipes.h"
-#include "vevuz/src/bacamera.h"
-#include "vevuz/src/baframe.h"
-#include "vevuz/src/baraster.h"
-#include "vevuz/world/pipe/p2/kv2/kv2.h"
-#include "vevuz/world/pipe/p2/wpnodes.h"
-#include "vevuz/world/rpworld.h"
+#include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
 
 constexpr float kQuarterTurn = 1.57079633f;
 
-using Pixels = std::set<std::pair<int, int>>;
+using kv2scene::Pixels;
+using kv2scene::StrayPixels;
+using kv2scene::VifLog;
 
-Pixels DrawnPixels() {
-  RwKv2DmaPacketClose();
-  RwKv2DmaKick();
-  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-  Pixels drawn;
-  for (int y = 0; y < 448; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF) drawn.insert({x, y});
-  return drawn;
-}
-
-// Pixels one set has and the other lacks that have no pixel both share next to them.
-size_t StrayPixels(const Pixels& a, const Pixels& b) {
-  size_t stray = 0;
-  for (const auto& p : a) {
-    if (b.count(p)) continue;
-    bool near = false;
-    for (int dy = -1; dy <= 1 && !near; ++dy)
-      for (int dx = -1; dx <= 1 && !near; ++dx)
-        near = b.count({p.first + dx, p.second + dy}) && a.count({p.first + dx, p.second + dy});
-    if (!near) ++stray;
-  }
-  return stray;
-}
-
-Frame* FrameAt(void* object, Vector3 position) {
-  Frame* frame = RwFrameMake();
-  Matrix m{};
-  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = position;
-  m.flags = RwMatrixOrthonormal;
-  RwFrameMatrixApply(frame, &m, RwCombineReplace);
-  RwObjectFrameSet(object, frame);
-  return frame;
-}
-
-// The VIF commands of a draw, passed on to the vector unit.
-std::vector<std::pair<uint32_t, size_t>> g_vif;
-void Recording(uint32_t code, const uint8_t* data, size_t bytes) {
-  g_vif.emplace_back(code, bytes);
-  plat::Vu1Vif(code, data, bytes);
-}
-
-class SkinPipesTest : public ::testing::Test {
+class SkinPipesTest : public kv2scene::SceneTest {
  protected:
+  SkinPipesTest() { cameraAt_ = {-0.8f, 1.6f, -8}; }
+  bool PluginsInstall() override { return RpHAnimInstall() && RpSkinInstall(); }
   void SetUp() override {
-    dir_ = "/tmp/korvo_skinpipes_" + std::to_string(::getpid());
-    kv2test::HostFresh(dir_);
-    plat::Vu1Reset();
-    RwEngineDeviceSourceSet(nullptr);
-    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 4u << 20));
-    RpWorldConsoleInstallSet(KV2ConsoleInstall);
-    ASSERT_TRUE(RpWorldModulesInstall());
-    ASSERT_TRUE(RpHAnimInstall());
-    ASSERT_TRUE(RpSkinInstall());
-    uint8_t params[16] = {};
-    ASSERT_TRUE(RwEngineDeviceOpen(params));
-    RwKv2DepthBufferBitsSet(1);
-    RwKv2DmaMemorySet(614400, 1, 1);
-    RwKv2FrameQueueLimitSet(2);
-    ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
-    BoundingBox box{{100, 100, 100}, {-100, -100, -100}};
-    world_ = RpWorldMake(&box);
-    ambient_ = RpLightMake(RpLightAmbient);
-    ambient_->color = RwRGBAReal{1, 1, 1, 1};
-    RpWorldLightInsert(world_, ambient_);
-    camera_ = RwCameraMake();
-    cameraFrame_ = FrameAt(camera_, Vector3{-0.8f, 1.6f, -8});
-    raster_ = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
-    camera_->frameBuffer = raster_;
-    RpWorldCameraInsert(world_, camera_);
+    kv2scene::SceneTest::SetUp();
     const int32_t ids[2] = {1, 2};
     hierarchy_ = RpHAnimHierarchyMakeFromTables(2, nullptr, ids, 0, 36);
     ASSERT_NE(hierarchy_, nullptr);
   }
   void TearDown() override {
     if (hierarchy_) RpHAnimHierarchyFree(hierarchy_);
-    if (world_) {
-      RpWorldLightExtract(world_, ambient_);
-      RpLightFree(ambient_);
-      RwCameraFree(camera_);
-      RwFrameFree(cameraFrame_);
-      RwRasterFree(raster_);
-      RpWorldFree(world_);
-    }
-    plat::VifCommandHookSet(plat::Vu1Vif);
-    kv2test::EngineDown();
-    RpWorldConsoleInstallSet(nullptr);
-    RxWorldPlatformPipesSet(nullptr, nullptr);
-    RwKv2FrameQueueLimitSet(3);
-    plat::VramRelease();
-    std::filesystem::remove_all(dir_);
-    ::alarm(0);
-  }
-  // Draws the clump into a cleared frame; the pixels drawn.
-  Pixels Draw(RpClumpObj* clump) {
-    RpWorldClumpInsert(world_, clump);
-    EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
-    const uint32_t black = 0xFF000000;
-    RwKv2CameraClear(camera_, const_cast<uint32_t*>(&black), 3);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    EXPECT_EQ(RpClumpDraw(clump), clump);
-    Pixels drawn = DrawnPixels();
-    RwCameraDrawEnd(camera_);
-    RpWorldClumpExtract(world_, clump);
-    return drawn;
+    kv2scene::SceneTest::TearDown();
   }
   // The bar read from its file, bound to the hierarchy posed at `angle`.
   RpClumpObj* SkinnedBar(float angle, int32_t bones = 2) {
@@ -158,12 +55,6 @@ class SkinPipesTest : public ::testing::Test {
     atomic->pipeline = nullptr;
     return clump;
   }
-  std::string dir_;
-  RpWorldObj* world_ = nullptr;
-  RpLightObj* ambient_ = nullptr;
-  EngineCamera* camera_ = nullptr;
-  Frame* cameraFrame_ = nullptr;
-  Raster* raster_ = nullptr;
   RpHAnimHierarchyObj* hierarchy_ = nullptr;
 };
 
@@ -213,17 +104,17 @@ TEST_F(SkinPipesTest, TheFirstMeshCarriesOneMatrixPerBoneTo0x2D0) {
     uint8_t* memory = plat::Vu1Data();
     const uint32_t marker[4] = {0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF};
     for (uint32_t q = 0x2D0; q < 0x3D0; ++q) std::memcpy(memory + 16 * q, marker, 16);
-    g_vif.clear();
-    plat::VifCommandHookSet(Recording);
+    kv2scene::VifRecord(true);
     EXPECT_FALSE(Draw(bar).empty());
-    plat::VifCommandHookSet(plat::Vu1Vif);
+    kv2scene::VifRecord(false);
+    const auto& vif = VifLog();
     size_t at = 0;
-    while (at < g_vif.size() && g_vif[at].first != c.unpack) ++at;
-    ASSERT_LT(at, g_vif.size()) << "the matrix unpack";
-    EXPECT_EQ(g_vif[at].second, size_t(64 * c.bones));
+    while (at < vif.size() && vif[at].first != c.unpack) ++at;
+    ASSERT_LT(at, vif.size()) << "the matrix unpack";
+    EXPECT_EQ(vif[at].second, size_t(64 * c.bones));
     ASSERT_GT(at, 0u);
-    EXPECT_EQ(g_vif[at - 1].first, 0x01000404u) << "STCYCL right before";
-    EXPECT_EQ(std::count_if(g_vif.begin(), g_vif.end(), [](auto& v) { return (v.first & 0xFF00FFFFu) == 0x6C0002D0u; }),
+    EXPECT_EQ(vif[at - 1].first, 0x01000404u) << "STCYCL right before";
+    EXPECT_EQ(std::count_if(vif.begin(), vif.end(), [](auto& v) { return (v.first & 0xFF00FFFFu) == 0x6C0002D0u; }),
               1) << "one object, one matrix packet";
     // Bone 1 turned a quarter about z, its inverse bind moving it down by 2: its matrix's
     // right row is (0, 1, 0) and its position (2, 2, 0) ... as the work buffer gives it.

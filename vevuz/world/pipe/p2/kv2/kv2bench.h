@@ -20,8 +20,8 @@
 
 namespace kv2bench {
 
-// Null when it started, else what did not.
-inline const char* ConsoleEngineStart(const std::string& dir) {
+// Null when it started, else what did not; `plugins` installs more plugins first.
+inline const char* ConsoleEngineStart(const std::string& dir, bool (*plugins)() = nullptr) {
   std::filesystem::remove_all(dir);
   ::setenv("KORVO_STATE", dir.c_str(), 1);
   plat::VramRelease();
@@ -33,7 +33,8 @@ inline const char* ConsoleEngineStart(const std::string& dir) {
   RwEngineDeviceSourceSet(nullptr);
   uint8_t params[16] = {};
   RpWorldConsoleInstallSet(KV2ConsoleInstall);
-  if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params))
+  if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || (plugins && !plugins()) ||
+      !RwEngineDeviceOpen(params))
     return "engine did not set up";
   RwKv2DepthBufferBitsSet(1);
   RwKv2DmaMemorySet(614400, 1, 1);

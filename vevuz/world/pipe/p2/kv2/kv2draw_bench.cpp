@@ -1,6 +1,7 @@
 // Frames per second on one core through the console path: the sample stadium world and
 // 20 simple figures drawn into 640 x 448 frames by the KV2All pipelines, the DMA chains
-// walked into the host vector unit and rasterised by the host graphics processor.
+// walked into the host vector unit and rasterised by the host graphics processor. With
+// argument 1 the figures are skinned on 23 bones and go through the skin pipelines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include "platform/vram.h"
 #include "platform/vu/vu1.h"
 #include "tools/model_set.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/src/bacamera.h"
@@ -36,16 +39,46 @@ Frame* FrameAt(Vector3 right, Vector3 up, Vector3 at, Vector3 pos) {
   return f;
 }
 
+constexpr int32_t kBones = 23;
+
+bool SkinPlugins() { return RpHAnimInstall() && RpSkinInstall(); }
+
+// Skins every geometry of the figure on the 23 bones (vertex v on bone v mod 23, bind
+// poses and bone matrices the identity, so the figure keeps its shape) and sends its
+// atomics through the skin pipeline.
+RpAtomicObj* SkinAtomic(RpAtomicObj* atomic, void* hierarchy) {
+  RpGeometryObj* g = atomic->geometry;
+  if (!RpSkinGeometrySkinGet(g)) {
+    RpSkinObj* skin = RpSkinMake(kBones, g->numVertices);
+    for (int32_t v = 0; v < g->numVertices; ++v) {
+      skin->boneIndices[4 * v] = uint8_t(v % kBones);
+      skin->weights[4 * v] = 1.0f;
+    }
+    for (int32_t b = 0; b < kBones; ++b) RwMatrixSetIdentity(&skin->inverseMatrices[b]);
+    RpSkinGeometrySkinSet(g, skin);
+  }
+  RpSkinAtomicHierarchyBind(atomic, static_cast<RpHAnimHierarchyObj*>(hierarchy));
+  atomic->pipeline = RpSkinPipelineGet(rpSKINPIPEATOMIC);
+  return atomic;
+}
+
 void BM_StadiumAndFiguresThroughTheConsolePath(benchmark::State& state) {
+  const bool skinned = state.range(0) != 0;
   const std::string dir = "/tmp/korvo_kv2bench_" + std::to_string(::getpid());
-  if (const char* failed = kv2bench::ConsoleEngineStart(dir)) {
+  if (const char* failed = kv2bench::ConsoleEngineStart(dir, skinned ? SkinPlugins : nullptr)) {
     state.SkipWithError(failed);
     return;
+  }
+  RpHAnimHierarchyObj* bones = nullptr;
+  if (skinned) {
+    bones = RpHAnimHierarchyMakeFromTables(kBones, nullptr, nullptr, rpHANIMLOCALSPACEMATRICES, 36);
+    for (int32_t b = 0; b < kBones; ++b) RwMatrixSetIdentity(&bones->matrices[b]);
   }
   RpWorldObj* world = models::StadiumWorld();
   std::vector<RpClumpObj*> figures;
   for (int i = 0; i < 20; ++i) {
     RpClumpObj* f = models::FigureClump();
+    if (skinned) RpClumpVisitAtomics(f, SkinAtomic, bones);
     // Spread over the infield and the near outfield.
     const Vector3 at{float(i % 5) * 30.0f - 60.0f, 3.0f, 20.0f + float(i / 5) * 35.0f};
     RwFrameTranslationApply(RpClumpFrameGet(f), &at, RwCombineReplace);
@@ -100,9 +133,10 @@ void BM_StadiumAndFiguresThroughTheConsolePath(benchmark::State& state) {
   RwFrameFree(eye);
   RwRasterFree(raster);
   RpWorldFree(world);
+  if (bones) RpHAnimHierarchyFree(bones);
   kv2bench::ConsoleEngineStop(dir);
 }
-BENCHMARK(BM_StadiumAndFiguresThroughTheConsolePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StadiumAndFiguresThroughTheConsolePath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
