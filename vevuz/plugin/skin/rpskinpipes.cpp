@@ -38,6 +38,15 @@ uint32_t UnpackCode(int32_t bones) { return kMatrixUnpack | (uint32_t(4 * bones)
 
 int32_t SkinAtomicObjectSetup(KV2AllObjectRecord* r, Matrix** transform) { return KV2AtomicObjectSetup(r, transform, true); }
 
+// The set-up leaves the change flags for the meshes' steps; once every mesh has been
+// sent they are spent, or the geometry would be instanced afresh on every draw.
+int32_t SkinAtomicObjectFinalise(KV2AllObjectRecord* r) {
+  auto* atomic = static_cast<RpAtomicObj*>(r->object);
+  if (atomic->geometry) atomic->geometry->lockedSinceLastInst = 0;
+  atomic->interpolator.flags &= ~1u;
+  return 1;
+}
+
 // The opaque clusters as for any atomic, then the weights: the first visible cluster.
 int32_t SkinInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
   auto* atomic = static_cast<RpAtomicObj*>(r->object);
@@ -102,6 +111,7 @@ RxPipelineObj* AtomicPipeBuild(RxPipelineObj* material) {
   RxPipelineObj* p = OneNode(RxKV2AllNodeDefGet(), [](RxPipelineNodeObj*) { return true; });
   if (!p) return nullptr;
   RxKV2AllCallbackSet(&p->nodes[0], 1, reinterpret_cast<void*>(SkinAtomicObjectSetup));
+  RxKV2AllCallbackSet(&p->nodes[0], 2, reinterpret_cast<void*>(SkinAtomicObjectFinalise));
   RxKV2AllMaterialPipeSet(&p->nodes[0], material);
   return p;
 }

@@ -82,9 +82,14 @@ TEST_F(SkinPipesTest, ABarBentByItsBonesCoversThePixelsOfTheBarBentOnTheMainProc
   EXPECT_EQ(StrayPixels(managed, expected), 0u);
   EXPECT_EQ(StrayPixels(expected, managed), 0u);
   atomic->pipeline = RpSkinPipelineGet(rpSKINPIPEATOMIC);
-  // Straightened, the same atomic draws another shape: the matrices follow the bones.
+  // Straightened, the same atomic draws another shape: the matrices follow the bones;
+  // the vertices stay instanced as they were.
   skintest::BarPose(0, hierarchy_->matrices);
   const Pixels straight = Draw(bent);
+  EXPECT_EQ(atomic->geometry->lockedSinceLastInst, 0) << "the change flags spent";
+  ResourceEntry* instanced = (*KV2GeometryTable(atomic->geometry))[1];
+  EXPECT_EQ(Draw(bent), straight);
+  EXPECT_EQ((*KV2GeometryTable(atomic->geometry))[1], instanced);
   EXPECT_GT(StrayPixels(straight, skinned) + StrayPixels(skinned, straight), 500u);
   RpClumpFree(bent);
   RpClumpFree(plain);
