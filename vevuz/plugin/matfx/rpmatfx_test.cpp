@@ -12,7 +12,7 @@
 #include "tools/model_set.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/babinary.h"
-#include "vevuz/src/rwtest_engine.h"
+#include "vevuz/src/rwtest_bytes.h"
 #include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
@@ -190,12 +190,7 @@ TEST_F(MatFXTest, EachEffectTypeGoesThroughItsMaterialChunk) {
     RpMaterialTextureBind(m, base_);
     ASSERT_EQ(RpMatFXEffectsChoose(m, c.type), m);
     c.set(m, *this);
-    Stream* w = rwtest::WriteStream();
-    ASSERT_NE(RwExtensionChunkWrite(RpMaterialRegistryGet(), w, m), nullptr);
-    rwtest::MemoryImage image;
-    Stream* r = rwtest::Finish(w, image);
-    std::vector<uint8_t> bytes(image.memory.start, image.memory.start + image.memory.length);
-    RwStreamUnbind(r, nullptr);
+    const std::vector<uint8_t> bytes = rwtest::ExtensionChunkBytes(RpMaterialRegistryGet(), m);
     auto readBack = [](std::vector<uint8_t> b) {
       RpMaterialObj* back = models::MaterialMake(RwRGBA{255, 255, 255, 255});
       Stream* s = rwtest::ReadBytes(b);

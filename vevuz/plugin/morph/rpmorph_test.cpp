@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vevuz/src/baframe.h"
+#include "vevuz/src/rwtest_bytes.h"
 #include "vevuz/world/rpworld_testkit.h"
 
 namespace {
@@ -30,15 +31,6 @@ class MorphTest : public worldtest::WorldTest {
     }
     return g;
   }
-  static std::vector<uint8_t> ChunkOf(const RpGeometryObj* g) {
-    Stream* w = rwtest::WriteStream();
-    EXPECT_NE(RwExtensionChunkWrite(RpGeometryRegistryGet(), w, g), nullptr);
-    rwtest::MemoryImage image;
-    Stream* r = rwtest::Finish(w, image);
-    std::vector<uint8_t> bytes(image.memory.start, image.memory.start + image.memory.length);
-    RwStreamUnbind(r, nullptr);
-    return bytes;
-  }
   static RpGeometryObj* ReadInto(std::vector<uint8_t> bytes) {
     RpGeometryObj* g = RpGeometryMake(3, 0, RpGeometryPositions);
     Stream* s = rwtest::ReadBytes(bytes);
@@ -58,7 +50,7 @@ class MorphTest : public worldtest::WorldTest {
 TEST_F(MorphTest, InterpolatorsGoThroughTheGeometryChunk) {
   RpGeometryObj* g = Chain();
   EXPECT_EQ(RpMorphGeometryStreamSize(g), 64);
-  const std::vector<uint8_t> bytes = ChunkOf(g);
+  const std::vector<uint8_t> bytes = rwtest::ExtensionChunkBytes(RpGeometryRegistryGet(), g);
   RpGeometryObj* back = ReadInto(bytes);
   ASSERT_NE(back, nullptr);
   const RpMorphGeometryData* d = RpMorphGeometryDataGet(back);

@@ -5,6 +5,7 @@
 
 #include "vevuz/src/plcore/babinary.h"
 #include "vevuz/src/plcore/bamatrix.h"
+#include "vevuz/src/rwtest_bytes.h"
 #include "vevuz/world/rpworld_testkit.h"
 
 namespace {
@@ -64,12 +65,7 @@ TEST_F(SkinTest, ChunkSizeAndIndicesPackedIntoTheWeights) {
 
 TEST_F(SkinTest, TheSkinGoesThroughAChunkAndBadSkinsAreRefused) {
   RpGeometryObj* g = Skinned(6, 3);
-  Stream* w = rwtest::WriteStream();
-  ASSERT_NE(RwExtensionChunkWrite(RpGeometryRegistryGet(), w, g), nullptr);
-  rwtest::MemoryImage image;
-  Stream* r = rwtest::Finish(w, image);
-  std::vector<uint8_t> bytes(image.memory.start, image.memory.start + image.memory.length);
-  RwStreamUnbind(r, nullptr);
+  const std::vector<uint8_t> bytes = rwtest::ExtensionChunkBytes(RpGeometryRegistryGet(), g);
   auto readInto = [&](const std::vector<uint8_t>& b) {
     RpGeometryObj* back = RpGeometryMake(6, 0, RpGeometryPositions);
     std::vector<uint8_t> copy = b;
@@ -153,15 +149,11 @@ TEST_F(SkinTest, CopiesAndSkinMatrices) {
 
 // An extension chunk holding one plugin chunk of the skin plugin with `body`.
 std::vector<uint8_t> SkinExtension(const std::vector<uint8_t>& body) {
-  Stream* w = rwtest::WriteStream();
-  RwStreamChunkHeadPut(w, RwChunkExtension, uint32_t(body.size() + 12), RwLibraryVersion, RwLibraryBuild);
-  RwStreamChunkHeadPut(w, rwID_SKINPLUGIN, uint32_t(body.size()), RwLibraryVersion, RwLibraryBuild);
-  RwStreamBytesPut(w, body.data(), uint32_t(body.size()));
-  rwtest::MemoryImage image;
-  Stream* r = rwtest::Finish(w, image);
-  std::vector<uint8_t> bytes(image.memory.start, image.memory.start + image.memory.length);
-  RwStreamUnbind(r, nullptr);
-  return bytes;
+  return rwtest::WrittenBytes([&](Stream* w) {
+    RwStreamChunkHeadPut(w, RwChunkExtension, uint32_t(body.size() + 12), RwLibraryVersion, RwLibraryBuild);
+    RwStreamChunkHeadPut(w, rwID_SKINPLUGIN, uint32_t(body.size()), RwLibraryVersion, RwLibraryBuild);
+    RwStreamBytesPut(w, body.data(), uint32_t(body.size()));
+  });
 }
 
 void Put(std::vector<uint8_t>& b, const void* p, size_t n) {
@@ -241,12 +233,7 @@ TEST_F(SkinTest, APreInstancedGeometryKeepsOnlyItsMatrices) {
   skin->inverseMatrices[1].pos = {0, 0, 5};
   RpSkinGeometrySkinSet(g, skin);
   EXPECT_EQ(RpSkinGeometryStreamSize(g), 2 * 64 + 20);
-  Stream* w = rwtest::WriteStream();
-  ASSERT_NE(RwExtensionChunkWrite(RpGeometryRegistryGet(), w, g), nullptr);
-  rwtest::MemoryImage image;
-  Stream* r = rwtest::Finish(w, image);
-  std::vector<uint8_t> bytes(image.memory.start, image.memory.start + image.memory.length);
-  RwStreamUnbind(r, nullptr);
+  const std::vector<uint8_t> bytes = rwtest::ExtensionChunkBytes(RpGeometryRegistryGet(), g);
   auto readBack = [&](const std::vector<uint8_t>& b) {
     RpGeometryObj* back = RpGeometryMake(3, 0, RpGeometryPositions);
     back->flags |= RpGeometryNative;
