@@ -626,7 +626,7 @@ void Game_Frame() {
   }
   // 8. - 17.
   g_director.PreUpdate(Game_FrameTime);
-  if (g_instantReplay.mode == 0) g_playBall.Update(Game_FrameTime);
+  if (g_instantReplay.kind == 0) g_playBall.Update(Game_FrameTime);
   PlayerBodiesReset();
   g_gameFlowMan.Update();
   EventMan::FlushDeferred();
@@ -719,7 +719,7 @@ void Game_RenderFrame() {
     TimingBars::End(5);
     TimingBars::Begin(6);
     g_mainCamera.ApplyFog();
-    float step = g_instantReplay.mode ? std::fabs(g_instantReplay.step) : PlayerManager::animStep;
+    float step = g_instantReplay.kind ? std::fabs(g_instantReplay.step) : PlayerManager::animStep;
     PTXClump::Instance()->Render(camera, step);
     PTXPuff::Instance()->Render(camera, step);
     Fireworks::Render(camera);

@@ -223,9 +223,9 @@ TEST_F(GameFrameTest, ReplaySkipsTheMatchStep) {
   uint64_t before = g_playBall.frameCount;
   Game_Frame();
   EXPECT_EQ(g_playBall.frameCount, before + 1);
-  g_instantReplay.mode = 1;
+  g_instantReplay.kind = 1;
   Game_Frame();
-  g_instantReplay.mode = 0;
+  g_instantReplay.kind = 0;
   EXPECT_EQ(g_playBall.frameCount, before + 1);
 }
 

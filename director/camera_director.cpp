@@ -163,7 +163,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
   // 1.
-  StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? recorder.clock : 0.0f, playerStep);
+  StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
   // 2.
   if (fadeRequest != 0 && !paused) {
     if (fadeRequest == 2) {

@@ -105,6 +105,7 @@ class CameraDirector {
   int closeUpGroup = 0;
   int fadeRequest = 0;  // 1 reveal, 2 cover
   int replayTake = 0;
+  float replayClock = 0.0f;  // the instant replay's play-back clock
   int swingFlag = 0, leftParkFlag = 0, contactFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0,
       pauseFlag = 0, stealFlag = 0, pitchFlag = 0, fireworksStopFlag = 0;
   int homeRunFlag = 0, bannerFlag = 0, stadiumShowDone = 0;

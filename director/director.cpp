@@ -84,7 +84,7 @@ void CDirector::Init() {
   timeLeft = duration = 0.0f;
   // 2.
   cameraDirector.Init(&g_mainCamera, world);
-  instantReplay.Init();
+  instantReplay.Init(this);
   ballMarker.Init();
   OSDGraphics::PlayerMarkerInit();
   battingInterface.Init(PlayerManager::DrawOrder());

@@ -203,6 +203,7 @@ void CDirector::EntryActions() {
     case DIRECTOR_AUTO_REPLAY:
       if (instantReplay.AutoPendingBool()) {
         instantReplay.Start(2, 0);
+        if (instantReplay.kind == 0) instantReplay.done = 1;
       } else {
         instantReplay.done = 1;
       }
@@ -233,6 +234,7 @@ void CDirector::EntryActions() {
       OSDGraphics::PlayerOfTheGameHide();
       if (instantReplay.HighlightReadyBool()) {
         instantReplay.Start(2, 1);
+        if (instantReplay.kind == 0) instantReplay.done = 1;
         Post(EVENT_HIGHLIGHT_START, {});
       } else {
         instantReplay.done = 1;

@@ -198,6 +198,18 @@ class ProgramDirectorWorld : public DirectorWorld {
     }
     return 0;
   }
+  int BasePathPlaceGet(int path) override {
+    CTeam* o = Offense();
+    const CBaserunner* runner = o->BasePathPlayerGet(path, path);
+    if (runner == nullptr) return -1;
+    TeamTable_Use(TeamTableId::kGameTeams);
+    TeamRecord* record = TeamTable_Get(o->side);
+    for (int place = 0; record != nullptr && place < 9; ++place) {
+      const int slot = record->roster.LineupSlotOfPosition(place);
+      if (slot >= 0 && slot < CTeam::kSlots && o->slots[slot].BaserunnerGet() == runner) return place;
+    }
+    return -1;
+  }
 
  private:
   int lastBatter = -1;

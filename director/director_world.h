@@ -108,6 +108,8 @@ class DirectorWorld {
   virtual int OutsGet() = 0;
   // A button is held on either controller.
   virtual int ButtonHeldBool() = 0;
+  // The batting place of the batting side's runner on a base path 0-6; -1 for none.
+  virtual int BasePathPlaceGet(int /*path*/) = 0;
 };
 
 // The match before anybody is on the field: nobody bats, pitches or holds the ball, and
@@ -180,6 +182,7 @@ class DirectorWorldDefault : public DirectorWorld {
   int RunsGet(int /*side*/) override { return 0; }
   int OutsGet() override { return 0; }
   int ButtonHeldBool() override { return 0; }
+  int BasePathPlaceGet(int /*path*/) override { return -1; }
 };
 
 // The program's match.

@@ -66,10 +66,26 @@ void OSDGraphics::Reset() {
   dueUp[0] = dueUp[1] = dueUp[2] = -1;
   substitutions = 0;
   countRedraws = 0;
+  replayBannerDone = nullptr;
+  replayBannerFrames = 0;
   FeSystem::Reset();
 }
 
+int* OSDGraphics::replayBannerDone = nullptr;
+int OSDGraphics::replayBannerValue = 0;
+int OSDGraphics::replayBannerFrames = 0;
+
+void OSDGraphics::ReplayBannerShow(int* done, int doneValue) {
+  replayBannerDone = done;
+  replayBannerValue = doneValue;
+  replayBannerFrames = 40;
+}
+
 void OSDGraphics::Update(int, float dt) {
+  if (replayBannerDone != nullptr && --replayBannerFrames <= 0) {
+    *replayBannerDone = replayBannerValue;
+    replayBannerDone = nullptr;
+  }
   const uint8_t* settings = LowMem_Settings();
   switch (screen) {
     case OSD_SCREEN_IN_PLAY:

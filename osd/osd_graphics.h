@@ -106,6 +106,12 @@ class OSDGraphics {
   static void PlayerMarkerUpdate(const Vec3& position, float dt);
   static void PlayerMarkerRender(void* camera);
   static void PlayerIndicatorStep();
+  // The instant replay's banner. Least form: nothing is shown; 40 overlay updates after
+  // it is asked for, it writes the done value through the done pointer.
+  static void ReplayBannerShow(int* done, int doneValue);
+  static int* replayBannerDone;
+  static int replayBannerValue;
+  static int replayBannerFrames;
 
   static int pauseWord;       // 1 while the pause menu or a full screen pauses the game
   static int fullScreenWord;  // 1 between events 74 and 76 (the cut-away)

@@ -450,10 +450,10 @@ TEST_F(ProgramWorldsTest, RunnerAndUmpireWorldsReadThePitcherReplayAndModels) {
 
     UmpWorld* uw = UmpWorld_Program();
     for (int mode : {0, 2}) {
-        g_instantReplay.mode = mode;
+        g_instantReplay.kind = mode;
         EXPECT_EQ(uw->ReplayBool(), mode != 0 ? 1 : 0);
     }
-    g_instantReplay.mode = 0;
+    g_instantReplay.kind = 0;
     ZorUmpire* third = PlayerManager::GetUmpire(3);
     ASSERT_NE(third, nullptr);
     third->animState = 5;

@@ -83,7 +83,7 @@ public:
             u->animState = 0;
         }
     }
-    int ReplayBool() override { return g_instantReplay.mode != 0 ? 1 : 0; }
+    int ReplayBool() override { return g_instantReplay.kind != 0 ? 1 : 0; }
     void ModelsPrepare() override {
         for (int ch = 0; ch < 6; ++ch) ModelAlphaSet(ch, 0);
     }
