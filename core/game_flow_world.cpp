@@ -179,7 +179,12 @@ class ProgramFlowWorld : public GameFlowWorld {
   int TrackedFielderSlotGet() override { return Defense()->coach.primary; }
   // The state of the catcher's action (1: back in his default crouch).
   int CatcherTaskWordGet() override { return Body(1) != nullptr ? Body(1)->catcherTask.action.state : 0; }
-  int ReplayAutoPendingBool() override { return g_instantReplay.AutoPendingBool(); }
+  // The game flow asks once the play is over, before it posts the play's end with the
+  // answer: the replay judges the play and stops recording first.
+  int ReplayAutoPendingBool() override {
+    g_instantReplay.PlayEnd(1);
+    return g_instantReplay.AutoPendingBool();
+  }
   int ReplayDoneBool() override { return g_instantReplay.done; }
   int ReplayHighlightPendingBool() override { return g_instantReplay.HighlightReadyBool(); }
   int OverlayOpenBool() override { return OSDGraphics::screen != OSD_SCREEN_IN_PLAY ? 1 : 0; }

@@ -174,6 +174,7 @@ void InstantReplay::PlayStart() {
   if (recording) return;
   flags &= ~static_cast<uint64_t>(kFlagHomeRun | kFlagGroundRuleDouble | kFlagFair | kFlagOneRunLead);
   becameHighlight = 0;
+  judged = 0;
   recording = 1;
   complete = 0;
   // New plays go into the take that does not hold the highlight.
@@ -281,6 +282,9 @@ void InstantReplay::Pose() {
 // ---- judging ------------------------------------------------------------------------
 
 void InstantReplay::Judge() {
+  // A play is judged once, at the first of its end events.
+  if (judged) return;
+  judged = 1;
   const int batting = world ? world->OffenseSideGet() : 0, fielding = 1 - batting;
   const int battingRuns = world ? world->RunsGet(batting) : 0, fieldingRuns = world ? world->RunsGet(fielding) : 0;
   // A fielder who both fielded and tagged (or caught) in this play.
