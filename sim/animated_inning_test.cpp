@@ -2,16 +2,22 @@
 // this time with every body real and animated on the sample animation set: the match steps
 // both teams, and the fielder, runner, battery, umpire and coach tasks carry out the plays
 // on their own characters; the ball manager flies pitches, batted balls and throws. Only
-// where each pitch goes and the batted ball's launch are scripted.
+// where each pitch goes and the batted ball's launch are scripted. The broadcast cameras
+// and the instant replay listen to the same events as in the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/pad.h"
 #include "core/player_stats.h"
 #include "core/random_lcg.h"
+#include "director/director.h"
+#include "osd/osd_graphics.h"
+#include "scene/ball_object.h"
 #include "motion/motion_test_fixture.h"
 #include "platform/rand.h"
 #include "sim/batter.h"
@@ -22,6 +28,8 @@
 #include "sim/pitcher.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "sim/stadium_testkit.h"
+
+extern BallObject g_ballObject;
 
 namespace {
 
@@ -50,6 +58,11 @@ public:  // the inning is played through these
         plat::SRand(11);
 
         book.Start();
+        // The program's cameras and replay, without the rest of the director.
+        g_director.WorldSet(DirectorWorld_Program());
+        g_director.cameraDirector.Init(nullptr, g_director.WorldGet());
+        g_director.instantReplay.Init(&g_director);
+        g_ballObject.HoldStill();
         CTeam* d = Defense();
         for (int n = 0; n < 4; ++n) {
             LowMem_Player(PlayerOf(d->side, 0))->PitchSet(n, 0, 90, 50);  // fast balls
@@ -57,6 +70,8 @@ public:  // the inning is played through these
         NextBatter();
     }
     void TearDown() override {
+        g_director.instantReplay.Detach();
+        g_director.cameraDirector.Detach();
         book.Stop();
         StadiumCollisionWorldSet(nullptr);
         if (stadium) RpWorldFree(stadium);
@@ -94,6 +109,11 @@ public:  // the inning is played through these
         d->holderSlot = 0;
     }
     void PlayOver() {
+        // As the game flow ends a play: it asks for the automatic replay, then posts the
+        // play's end with the answer.
+        g_director.instantReplay.PlayEnd(1);
+        const int32_t queued = g_director.instantReplay.AutoPendingBool();
+        EventMan::Post(EVENT_PLAY_OVER, &queued, 0);
         g_playBall.scorer.AtBatEnd();
         g_playBall.NextPlay();
     }
@@ -121,7 +141,19 @@ public:  // the inning is played through these
         g_ballManager.Update(kDt);
         EventMan::FlushDeferred();
         if ((g_ballManager.flags & STATE_IN_PITCH) && g_ballManager.holder == nullptr) pitchInFlight = true;
+        // The ball model follows the ball, as the frame loop's ball update does.
+        Matrix4 ball{};
+        ball.m[0] = ball.m[5] = ball.m[10] = ball.m[15] = 1.0f;
+        ball.m[12] = g_ballManager.lastPosition.x, ball.m[13] = g_ballManager.lastPosition.y;
+        ball.m[14] = g_ballManager.lastPosition.z;
+        g_ballObject.SetMatrix(&ball);
         if (g_ballManager.flags & STATE_IN_HIT) {
+            if (!swung) {
+                // The director's ball-in-play entry tells the cameras.
+                const float words[8] = {ball.m[12], ball.m[13], ball.m[14], 0, 0, 0, 0, 0};
+                EventMan::Post(EVENT_BALL_IN_PLAY, words, 0, sizeof words);
+                modesInPlay.push_back(-1);
+            }
             swung = true;
             g_ballManager.fixedLaunch = 0;
         }
@@ -129,6 +161,11 @@ public:  // the inning is played through these
         if (g_ballManager.holder != nullptr && pitchInFlight && !swung) {
             pitchIndex += 1;
             pitchInFlight = aimed = false;
+        }
+        g_director.instantReplay.Update(kDt);
+        g_director.cameraDirector.Update(kDt, kDt, 0);
+        if (!modesInPlay.empty() && modesInPlay.back() != g_director.cameraDirector.mode) {
+            modesInPlay.push_back(g_director.cameraDirector.mode);
         }
         trace.Frame(book);
     }
@@ -151,6 +188,7 @@ public:  // the inning is played through these
     bool pitchInFlight = false, aimed = false, swung = false;
     int firstFielder = -1;  // the fielding slot that first took the batted ball
     std::vector<int> firstFielders;
+    std::vector<int> modesInPlay;  // the camera modes after each ball in play (-1 marks it)
     inning_test::StatsBook book;
     inning_test::Trace trace;
 };
@@ -164,6 +202,54 @@ TEST_F(AnimatedInningTest, SingleDoublePlayRunAndThirdOut) {
     ASSERT_GE(firstFielders.size(), 2u);
     EXPECT_EQ(firstFielders[0], 6);
     EXPECT_EQ(firstFielders[1], 5);
+
+    // The cameras: each ball in play is followed by the tracking shots (mode 4); the home
+    // run goes on to its own sequence (mode 11).
+    std::vector<std::vector<int>> plays;
+    for (int m : modesInPlay) {
+        if (m == -1) {
+            plays.emplace_back();
+        } else if (!plays.empty()) {
+            plays.back().push_back(m);
+        }
+    }
+    ASSERT_EQ(plays.size(), 3u);
+    auto has = [](const std::vector<int>& v, int m) { return std::find(v.begin(), v.end(), m) != v.end(); };
+    EXPECT_EQ(plays[0].front(), CAMERA_BASE_PLAYS);
+    EXPECT_FALSE(has(plays[0], CAMERA_HOME_RUN));
+    EXPECT_TRUE(has(plays[2], CAMERA_HOME_RUN));
+
+    // The replay: the home run (priority 10) took the highlight from the single (9) and
+    // kept its take through the strikeout that followed.
+    InstantReplay& r = g_director.instantReplay;
+    ASSERT_TRUE(r.HighlightReadyBool());
+    // 9 for a fair ball, 1 for the one-run lead it gave the batting side, 1 for the home run.
+    EXPECT_EQ(r.highlight.priority, 11);
+    EXPECT_NE(r.recordTake, r.highlight.take);
+    // The game ends (recording stops) and the highlight is played back: the ball passes
+    // through its recorded positions.
+    EventMan::Post(EVENT_GAME_OVER, nullptr, 0, 0);
+    r.Start(2, 1);
+    ASSERT_EQ(r.kind, 2);
+    float lowest = 1e9f, highest = -1e9f;
+    int posed = 0;
+    for (int frame = 0; frame < 60 * 60 && !r.done; ++frame) {
+        OSDGraphics::Update(0, kDt);
+        r.Update(kDt);
+        g_director.cameraDirector.Update(kDt, kDt, 0);
+        if (r.sequenceStep != 2) continue;
+        Matrix4 expected;
+        ASSERT_TRUE(InstantReplay::Interpolate(r.ball[r.highlight.take], r.clock, &expected));
+        EXPECT_FLOAT_EQ(g_ballObject.matrix.m[12], expected.m[12]);
+        EXPECT_FLOAT_EQ(g_ballObject.matrix.m[14], expected.m[14]);
+        lowest = std::min(lowest, expected.m[14]);
+        highest = std::max(highest, expected.m[14]);
+        ++posed;
+    }
+    EXPECT_EQ(r.done, 1);
+    EXPECT_GT(posed, 100);
+    // From the plate to beyond the centre-field wall.
+    EXPECT_GT(highest - lowest, 300.0f);
 }
 
 }  // namespace
