@@ -90,12 +90,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   g_stepInBank.Init();
   for (int i = 0; i < 9; ++i) subjectBag[i] = i;
   subjectPosition = 0;
-  for (int swap = 0; swap < 25; ++swap) {
-    const uint32_t i = random() % 9, j = random() % 9;
-    const int32_t held = subjectBag[i];
-    subjectBag[i] = subjectBag[j];
-    subjectBag[j] = held;
-  }
+  SubjectShuffle();
   const int stadium = world ? world->SettingGet(kStadiumByte) : 0;
   const SpecialStadium* s = SpecialFind(stadium);
   specialStadium = s ? stadium : 0;
@@ -416,16 +411,20 @@ void CameraDirector::DollySet() {
   chalkLineAlpha = 43;
 }
 
+void CameraDirector::SubjectShuffle() {
+  for (int swap = 0; swap < 25; ++swap) {
+    const uint32_t i = random() % 9, j = random() % 9;
+    const int32_t held = subjectBag[i];
+    subjectBag[i] = subjectBag[j];
+    subjectBag[j] = held;
+  }
+}
+
 int CameraDirector::SubjectNext() {
   const int result = subjectBag[subjectPosition];
   if (++subjectPosition >= 9) {
     subjectPosition = 0;
-    for (int swap = 0; swap < 25; ++swap) {
-      const uint32_t i = random() % 9, j = random() % 9;
-      const int32_t held = subjectBag[i];
-      subjectBag[i] = subjectBag[j];
-      subjectBag[j] = held;
-    }
+    SubjectShuffle();
   }
   // The catcher faces away from the broadcast cameras: another fielder instead.
   return result == 1 ? static_cast<int>(random() % 7) + 2 : result;

@@ -132,6 +132,8 @@ class CameraDirector {
   void TakeShot(CCameraView* shot, int preset);
   void CloseUpTake(int group, int variantArg, int preset);
   void CutAwayPick();
+  // 25 swaps of two subjects drawn by random mod 9.
+  void SubjectShuffle();
   void HomeRunStep();
   void AngleShot(const int32_t* words);
   void BasePlayPick(const int32_t* words);
