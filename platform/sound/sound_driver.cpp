@@ -614,6 +614,14 @@ void MixVoice(Voice& v, float* out, int frames) {
   const double groupGain =
       g_groups[v.group] / 1024.0 * g_groups[16] / 1024.0 * SoundDriverDuckGain(v.group);
   const double step0 = v.rate / double(kSoundRate) * std::exp2(v.second / 131072.0);
+  // The voice's gains change only while it fades.
+  float gainL = 0.0f, gainR = 0.0f;
+  auto gainsTake = [&] {
+    const float gain = static_cast<float>(v.volume / 1024.0 * groupGain);
+    gainL = gain * gl;
+    gainR = gain * gr;
+  };
+  gainsTake();
   for (int i = 0; i < frames; ++i) {
     while (!v.left || v.pos >= v.frames) {
       if (!VoiceRanOut(v)) {
@@ -622,14 +630,43 @@ void MixVoice(Voice& v, float* out, int frames) {
       }
       if (!v.left) return;  // a starved stream waits in silence
     }
+    // Without a fade, a run of frames whose both neighbours lie inside the samples goes
+    // through a plain loop: the same arithmetic, no checks per frame.
+    if (v.fadeLeft == 0 && v.pos + 1.0 < v.frames) {
+      const int16_t* left = v.left;
+      const int16_t* right = v.right;
+      const double last = double(v.frames - 1);
+      double pos = v.pos;
+      int j = i;
+      if (right) {
+        for (; j < frames && pos < last; ++j) {
+          const uint32_t a = static_cast<uint32_t>(pos);
+          const float t = static_cast<float>(pos - a);
+          out[2 * j] += (left[a] + (left[a + 1] - left[a]) * t) * gainL;
+          out[2 * j + 1] += (right[a] + (right[a + 1] - right[a]) * t) * gainR;
+          pos += step0;
+        }
+      } else {
+        for (; j < frames && pos < last; ++j) {
+          const uint32_t a = static_cast<uint32_t>(pos);
+          const float t = static_cast<float>(pos - a);
+          const float sample = left[a] + (left[a + 1] - left[a]) * t;
+          out[2 * j] += sample * gainL;
+          out[2 * j + 1] += sample * gainR;
+          pos += step0;
+        }
+      }
+      v.pos = pos;
+      i = j - 1;
+      continue;
+    }
     const uint32_t a = static_cast<uint32_t>(v.pos);
     const float t = static_cast<float>(v.pos - a);
     const uint32_t b = a + 1 < v.frames ? a + 1 : (v.loops ? 0 : a);
-    const float gain = static_cast<float>(v.volume / 1024.0 * groupGain);
     const float sl = v.left[a] + (v.left[b] - v.left[a]) * t;
     const float sr = v.right ? v.right[a] + (v.right[b] - v.right[a]) * t : sl;
-    out[2 * i] += sl * gain * gl;
-    out[2 * i + 1] += sr * gain * gr;
+    out[2 * i] += sl * gainL;
+    out[2 * i + 1] += sr * gainR;
     v.pos += step0;
     if (v.fadeLeft > 0) {
       v.volume += v.fadeStep;
@@ -640,6 +677,7 @@ void MixVoice(Voice& v, float* out, int frames) {
           return;
         }
       }
+      gainsTake();
     }
   }
 }

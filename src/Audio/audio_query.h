@@ -12,10 +12,21 @@ int StrikesGet();
 int BallsGet();
 int RunsGet(int team);
 int RunnersOnGet();
+// No force play open, no runner forced, no two runners on one base-path position and
+// nobody between bases.
+int RunnersSettledBool();
+int OnBaseBool(int slot);        // the slot is one of the three base occupants at the pitch
+int ForcedRunnerBool(int slot);  // the slot must advance on this play
 int DefenseTeamGet();
 int BasePathBool(int first, int last);
 CBaserunner* BasePathPlayerGet(int first, int last);
 CHuman* BasePathHumanGet(int first, int last);
 CBatter* BatterGet();
 int RunnerForcedBool(int slot);
+int BallFielderGet();  // the fielding team's slot who plays the ball, -1 when none
+CHuman* FielderGet(int slot);
+void FielderPosGet(int slot, float out[3]);
+// 3, 2 or 1: the base the batting team's runner of that slot is on or running to; 4 when
+// he is on none of them.
+int RunnerBaseGet(int slot);
 }  // namespace AudioQuery

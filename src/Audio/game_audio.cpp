@@ -16,6 +16,7 @@
 #include "sim/field_spots.h"
 #include "sim/play_ball.h"
 #include "src/Audio/717snd/snd.h"
+#include "core/debug_menu.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/sound_man.h"
@@ -323,10 +324,29 @@ void GameAudio::FireworksHandler(int type) {
   nextFirework = (nextFirework + 1) % 10;
 }
 
+namespace {
+void BounceLimitsEdited(void*) {
+  if (g_audioTuning.bounceFullMag < 0.1f) g_audioTuning.bounceFullMag = 0.1f;
+  if (g_audioTuning.bounceMinMag < 0.0f) g_audioTuning.bounceMinMag = 0.0f;
+}
+}  // namespace
+
+void GameAudio::TuningPagesBuild() {
+  if (tuningPage) return;
+  DebugMenu* page = tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Game Stuff");
+  DebugMenu_AddFloat(page, "Ball Bounce Mag Min", &g_audioTuning.bounceMinMag, BounceLimitsEdited, nullptr, 0.1f);
+  DebugMenu_AddFloat(page, "Ball Bounce Mag Max", &g_audioTuning.bounceFullMag, BounceLimitsEdited, nullptr, 0.1f);
+  DebugMenu_AddFloat(page, "Ball Bounce Last Mag", &lastBounceMag, nullptr, nullptr, 0.0f);
+  bat.AddTuningPage("Audio Bat Bubble");
+  ball.AddTuningPage("Audio Ball Bubble");
+  player.AddTuningPage("Audio Player Bubble");
+}
+
 void GameAudio::OnEvent(int event, const void* p) {
   switch (event) {
     case 88:
-      break;  // the tuning page is built by the tuning menu's owner
+      TuningPagesBuild();
+      break;
     case 17:
     case 109:
       if (event == 17 || LowMem_Settings()[1] != 3) {

@@ -22,6 +22,8 @@ class GameAudio {
   void BallSounds(int event, const void* payload);
   void FireworksHandler(int type);
   void OnEvent(int event, const void* payload);
+  // Event 88: the "Audio Game Stuff" page and the three emitter pages, once.
+  void TuningPagesBuild();
 
   int state = 0;
   float deadline = 0.0f;
@@ -40,5 +42,6 @@ class GameAudio {
   float bounceQuietUntil = 0.0f;
   int effectsUsable = 1;
   int subscribed = 0;
+  struct DebugMenu* tuningPage = nullptr;
   float now = 0.0f;  // program seconds as the audio sees them
 };

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "core/cd_semaphore.h"
+#include "core/debug_menu.h"
 #include "core/event_man.h"
+#include "platform/iop.h"
 #include "sim/ball_manager.h"
+#include "src/Audio/audio_tuning.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/sound_man.h"
@@ -19,6 +23,7 @@ class GameAudioTest : public ::testing::Test {
   void SetUp() override {
     EventMan::Init();
     cdSemaphore::Reset();
+    if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
     disc_ = audio_test::UseDisc("ga", {{"SOUND/ZORGAME.SWD", audio_test::GameContainer({})}});
     snd_SetTransport(&t_);
     testing::internal::CaptureStdout();
@@ -178,6 +183,121 @@ TEST_F(GameAudioTest, APauseFadesTheBedOverEightSecondsAndBack) {
   for (int i = 0; i < 240; ++i) crowd->ExcitementGet();
   EXPECT_NEAR(crowd->crowdFade, 1.0f, 1e-5f);
   EXPECT_GT(crowd->baseExcitement, 0.19f);
+}
+
+// The tuning pages, found by title and line label as a tuning screen shows them.
+DebugMenu* Page(const char* title) {
+  for (DebugMenu* p = g_DebugMenuRoot.next; p != nullptr && p != &g_DebugMenuRoot; p = p->next) {
+    if (std::strcmp(p->title.label, title) == 0) return p;
+  }
+  return nullptr;
+}
+DebugMenuItem* Line(DebugMenu* page, const char* label, int nth = 0) {
+  for (DebugMenuItem* l = page->title.next; l != &page->title; l = l->next) {
+    if (std::strcmp(l->label, label) == 0 && nth-- == 0) return l;
+  }
+  return nullptr;
+}
+void Edit(DebugMenuItem* line, int value) {
+  *line->stepValue = value;
+  line->callback(line->user);
+}
+void Edit(DebugMenuItem* line, float value) {
+  *line->floatValue = value;
+  line->callback(line->user);
+}
+
+int s_posted88 = 0, s_posted86 = 0;
+int Count88(int, const void*, uint64_t) { return ++s_posted88, 0; }
+int Count86(int, const void*, uint64_t) { return ++s_posted86, 0; }
+
+TEST_F(GameAudioTest, TuningPagesEditTheLiveValues) {
+  DebugMenu* stats = Page("Audio Stats");
+  ASSERT_NE(stats, nullptr);
+  // The statistics follow their switches; the menus switch posts event 88 once.
+  *static_cast<int*>(Line(stats, "Enable SPU Usage Checking")->flag) = 1;
+  *static_cast<int*>(Line(stats, "Enable IOP Ram Checking")->flag) = 1;
+  *static_cast<int*>(Line(stats, "Enable ALL Sound Menus")->flag) = 1;
+  s_posted88 = 0;
+  EventMan::Subscribe(88, Count88, 0, 2);
+  SoundMan::Update();
+  SoundMan::Update();
+  EXPECT_EQ(s_posted88, 1);
+  EXPECT_EQ(*Line(stats, "IOP RAM TOTAL")->intValue, 2 * 1024 * 1024);
+  EXPECT_EQ(*Line(stats, "IOP RAM FREE")->intValue, static_cast<int>(plat::IopHeapFree()));
+  EXPECT_EQ(*Line(stats, "IOP RAM FREE IF 2 MEG")->intValue, static_cast<int>(plat::IopHeapFree()));
+  EXPECT_EQ(*Line(stats, "SPU VOICES USED")->intValue + *Line(stats, "SPU VOICES FREE")->intValue, 48);
+  *static_cast<int*>(Line(stats, "Enable ALL Sound Menus")->flag) = 0;
+  *static_cast<int*>(Line(stats, "Enable SPU Usage Checking")->flag) = 0;
+  *static_cast<int*>(Line(stats, "Enable IOP Ram Checking")->flag) = 0;
+
+  audio_.OnEvent(11, nullptr);  // the first half-inning binds the emitters to the block
+  audio_.OnEvent(88, nullptr);
+  GameCrowdSound* crowd = GameCrowdSound::Instance();
+  crowd->Reset();
+  crowd->AddTuning();
+  for (const char* title : {"Audio Mixer", "Audio Duckers", "Audio Game Stuff", "Audio Bat Bubble",
+                            "Audio Ball Bubble", "Audio Player Bubble", "Audio Crowd Sound"}) {
+    ASSERT_NE(Page(title), nullptr) << title;
+  }
+
+  // Mixer: edits are clamped and applied.
+  DebugMenu* mixer = Page("Audio Mixer");
+  Edit(Line(mixer, "SUBMIX_CROWD_LOOPS"), 2000);
+  EXPECT_EQ(SoundMan::GetLevel(SUBMIX_CROWD_LOOPS), 1024);
+  Edit(Line(mixer, "MIX_CROWDS"), -30);
+  EXPECT_EQ(SoundMan::GetLevel(MIX_CROWDS), 0);
+  EXPECT_EQ(SoundMan::GetVolume(SUBMIX_CROWD_LOOPS, 1024), 0);
+  Edit(Line(mixer, "MIX_CROWDS"), 904);
+
+  // Duckers: the enabled line sends the ducker with the toggled targets at once.
+  DebugMenu* duckers = Page("Audio Duckers");
+  *static_cast<int*>(Line(duckers, "DUCK1 TARGET GROUP USER2 (Crowds)")->flag) = 1;
+  *static_cast<int*>(Line(duckers, "DUCK1 TARGET GROUP SFX")->flag) = 1;
+  Edit(Line(duckers, "DUCK1 FULL DUCK MULT"), 1.5f);
+  Edit(Line(duckers, "DUCK1 ATTACK TIME"), -1.0f);
+  t_.commands.clear();
+  Edit(Line(duckers, "DUCK1 ENABLED (toggle to reload)"), 7);
+  while (snd_Poll()) {
+  }
+  const AudioDucker& d = g_audioTuning.duckers[1];
+  EXPECT_EQ(d.enabled, 1);
+  EXPECT_EQ(d.targetMask, 17);
+  EXPECT_EQ(d.fullDuckMult, 1.0f);
+  EXPECT_EQ(d.attackTime, 0.0f);
+  bool sent = false;
+  for (const auto& c : t_.commands) sent |= c.number == 96 && c.words.size() >= 3 && c.words[2] == 17;
+  EXPECT_TRUE(sent) << "ducker 1 sent with targets 17";
+  Edit(Line(duckers, "DUCK1 ENABLED (toggle to reload)"), 0);
+
+  // Emitters and bounces write back into the tuning block, clamped.
+  Edit(Line(Page("Audio Bat Bubble"), "Max Volume"), 2000);
+  EXPECT_EQ(g_audioTuning.emitterVolumes[kEmitterBat].maxVolume, 1024);
+  Edit(Line(Page("Audio Ball Bubble"), "Min Vol Radius"), -4.0f);
+  EXPECT_EQ(g_audioTuning.emitterRadii[kEmitterBall].minRadius, 0.0f);
+  DebugMenu* stuff = Page("Audio Game Stuff");
+  Edit(Line(stuff, "Ball Bounce Mag Max"), 0.05f);
+  EXPECT_FLOAT_EQ(g_audioTuning.bounceFullMag, 0.1f);
+  Edit(Line(stuff, "Ball Bounce Mag Min"), -1.0f);
+  EXPECT_EQ(g_audioTuning.bounceMinMag, 0.0f);
+
+  // Crowd: limits, and a test button that posts one reaction per cool-down.
+  DebugMenu* page = Page("Audio Crowd Sound");
+  Edit(Line(page, "Crowd level"), 9);
+  EXPECT_EQ(crowd->testIntensity, 5);
+  Edit(Line(page, "Total Excitement Controller"), 600);
+  EXPECT_EQ(crowd->totalController, 511);
+  Edit(Line(page, "Min Trigger msecs", 1), -500);
+  EXPECT_EQ(g_audioTuning.chantsMinTrigger, 0);
+  s_posted86 = 0;
+  EventMan::Subscribe(86, Count86, 0, 2);
+  DebugMenuItem* pos = Line(page, "Do Crowd Pos");
+  pos->callback(pos->user);
+  pos->callback(pos->user);
+  EXPECT_EQ(s_posted86, 1);
+  EXPECT_EQ(crowd->testCooldown, 30);
+  crowd->Reset();
+  AudioTuning_Defaults(&g_audioTuning);
 }
 
 }  // namespace

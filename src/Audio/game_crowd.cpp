@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/heap.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/random_lcg.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_query.h"
@@ -21,7 +24,7 @@ constexpr float W0 = 0.2f, W1 = 0.05f, W2 = 0.10f, W3 = 0.15f, W4 = 0.05f, W5 = 
                 W8 = 0.20f, W9 = 0.30f, W10 = 0.10f, W11 = 0.10f, W12 = 0.5f, W13 = 1.0f, W14 = 1.2f;
 
 const int kEvents[] = {14, 24, 47, 48, 49, 52, 51, 55, 30, 31, 36, 37, 69, 60, 68, 66, 110, 67, 28,
-                       61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 21, 22, 23, 74, 76, 9, 92, 93, 11};
+                       61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 21, 22, 23, 74, 76, 9, 92, 93, 11, 88};
 
 int OnGameEvent(int event, const void* payload, uint64_t user) {
   reinterpret_cast<GameCrowdSound*>(user)->OnEvent(event, payload);
@@ -56,6 +59,9 @@ void GameCrowdSound::Reset() {
   volumeRamp = bedVolume = 0;
   lastMovieFrame = -1;
   controllerDetached = 0;
+  testIntensity = 1;
+  testCooldown = 0;
+  chantLogging = 0;
 }
 
 void GameCrowdSound::Init(int mode) {
@@ -150,6 +156,7 @@ void GameCrowdSound::Update() {
     reactionExcitement = static_cast<float>(totalController) / 511.0f;
   }
   CrowdSound::Update();
+  if (testCooldown > 0) --testCooldown;
 }
 
 void GameCrowdSound::BedStart(int volume) {
@@ -184,6 +191,127 @@ void GameCrowdSound::GameOverOut() {
   } else {
     PostHalf(POSITIVE, 3, DISAPPOINTMENT, 3);
   }
+}
+
+void GameCrowdSound::PlayoffFlagsSet() {
+  finalDecider = seriesDecider = 0;
+  const uint8_t* settings = LowMem_Settings();
+  if (settings[1] != 1) return;
+  const int series = settings[58];
+  if (settings[57] != 0) {
+    (series == 6 ? finalDecider : seriesDecider) = 1;
+    return;
+  }
+  const uint8_t* record = LowMem_PlayoffSeries(series);
+  if (record == nullptr) return;  // a series past the final changes nothing
+  uint32_t word;
+  std::memcpy(&word, record, 4);
+  const int most = std::max(PackedFields::Get(word, 3), PackedFields::Get(word, 4));
+  if (series == 6) {
+    if (most >= 3) finalDecider = 1;
+  } else if (most >= (series <= 3 ? 2 : 3)) {
+    seriesDecider = 1;
+  }
+}
+
+namespace {
+
+GameCrowdSound* Crowd(void* user) { return static_cast<GameCrowdSound*>(user); }
+
+void LoopsEdited(void* user) {
+  GameCrowdSound* c = Crowd(user);
+  c->totalController = std::clamp(c->totalController, 0, 511);
+  g_audioTuning.crowdBaseInfluence = std::clamp(g_audioTuning.crowdBaseInfluence, 0.0f, 1.0f);
+  if (g_audioTuning.crowdReleasePerSecond < 0.0f) g_audioTuning.crowdReleasePerSecond = 0.0f;
+}
+
+void TestEdited(void* user) {
+  AudioTuningBlock& t = g_audioTuning;
+  t.yellsMinVolume = std::clamp(t.yellsMinVolume, 0, 1024);
+  t.yellsMaxVolume = std::clamp(t.yellsMaxVolume, 0, 1024);
+  for (int32_t* v : {&t.yellsMinTrigger, &t.yellsMaxTrigger, &t.chantsMinTrigger, &t.chantsMaxTrigger}) {
+    if (*v < 0) *v = 0;
+  }
+  Crowd(user)->testIntensity = std::clamp(Crowd(user)->testIntensity, 1, 5);
+}
+
+// The chants project's logging switch: the projects keep no log, so there is nothing to
+// switch.
+void LoggingEdited(void*) {}
+
+void Reload(void* user) { Crowd(user)->ReloadCrossFader(); }
+
+template <int kCategory>
+void Test(void* user) {
+  Crowd(user)->TestReaction(kCategory);
+}
+
+}  // namespace
+
+void GameCrowdSound::TestReaction(int category) {
+  if (testCooldown != 0) return;
+  const ReactionEvent e{category, testIntensity, 1};
+  EventMan::Post(86, &e, 0);
+  testCooldown = 30;
+}
+
+void GameCrowdSound::ReloadCrossFader() {
+  if (testCooldown != 0) return;
+  testCooldown = 30;
+  if (crowdHandle >= 0) {
+    CrossFader_Stop(crowdHandle);
+    CrossFader_Remove(crowdHandle);
+    crowdHandle = -1;
+  }
+  if (crowdFile && crowdFileOwned) Heap::Release(crowdFile);
+  size_t size = 0;
+  int owned = 0;
+  crowdFile = static_cast<uint8_t*>(SoundMan::ReadFile("SOUND\\CROWD.XFX", &size, &owned, 0, 0, nullptr));
+  crowdFileOwned = owned;
+  BedStart(SoundMan::GetVolume(SUBMIX_CROWD_LOOPS, 1024));
+}
+
+void GameCrowdSound::AddTuning() {
+  if (tuningPage) return;
+  DebugMenu* page = tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Crowd Sound");
+  DebugMenu_AddLabel(page, "---------------- LOOPS ---------------");
+  DebugMenu_AddFloat(page, "Base Excitement Influence Percent", &g_audioTuning.crowdBaseInfluence, LoopsEdited, this,
+                     0.01f);
+  DebugMenu_AddFloat(page, "Reaction Excitement Influence Percent (R/O)", &reactionInfluence, nullptr, nullptr, 0.0f);
+  DebugMenu_AddFloat(page, "Reaction release percent per second", &g_audioTuning.crowdReleasePerSecond, LoopsEdited,
+                     this, 0.005f);
+  DebugMenu_AddIntStep(page, "Total Excitement Controller", &totalController, 10, LoopsEdited, this);
+  DebugMenu_AddFloat(page, "Base Excitement(R/O)", &baseExcitement, nullptr, nullptr, 0.0f);
+  DebugMenu_AddInt(page, "Base Excitement Controller (R/O)", &baseController, 0);
+  DebugMenu_AddFloat(page, "Reaction Excitement(R/O)", &reactionExcitement, nullptr, nullptr, 0.0f);
+  DebugMenu_AddInt(page, "Reaction Excitement Controller (R/O)", &reactionController, 0);
+  DebugMenu_AddAction(page, "Reload XFader", Reload, this);
+  DebugMenu_AddToggle(page, "Disconnect xfade controller from game", &controllerDetached);
+  DebugMenu_AddLabel(page, "---------------- REACTIONS ---------------");
+  DebugMenu_AddChoice(page, "Last Reaction Type",
+                      "| POSITIVE | NEGATIVE | DISAPPOINTMENT | ANTICIPATION | HR_POSITIVE | HR_NEGATIVE | "
+                      "HR_DISAPPOINTMENT | GAME_INTRO",
+                      &lastReactionType, nullptr, nullptr);
+  DebugMenu_AddInt(page, "Last Reaction Intensity", &lastReactionIntensity, 0);
+  DebugMenu_AddLabel(page, "---------------- EVENT TEST --------------");
+  DebugMenu_AddIntStep(page, "Crowd level", &testIntensity, 1, TestEdited, this);
+  DebugMenu_AddAction(page, "Do Crowd Pos", Test<POSITIVE>, this);
+  DebugMenu_AddAction(page, "Do Crowd Neg", Test<NEGATIVE>, this);
+  DebugMenu_AddAction(page, "Do Crowd Dis", Test<DISAPPOINTMENT>, this);
+  DebugMenu_AddAction(page, "Do Crowd Ant", Test<ANTICIPATION>, this);
+  DebugMenu_AddAction(page, "Do HR Crowd Pos", Test<HR_POSITIVE>, this);
+  DebugMenu_AddAction(page, "Do HR Crowd Neg", Test<HR_NEGATIVE>, this);
+  DebugMenu_AddAction(page, "Do HR Crowd Dis", Test<HR_DISAPPOINTMENT>, this);
+  DebugMenu_AddAction(page, "Do Game Intro", Test<GAME_INTRO>, this);
+  DebugMenu_AddLabel(page, "---------------- YELLS ---------------");
+  DebugMenu_AddIntStep(page, "Max Volume", &g_audioTuning.yellsMaxVolume, 10, TestEdited, this);
+  DebugMenu_AddIntStep(page, "Min Volume", &g_audioTuning.yellsMinVolume, 10, TestEdited, this);
+  DebugMenu_AddIntStep(page, "Min Trigger msecs", &g_audioTuning.yellsMinTrigger, 250, TestEdited, this);
+  DebugMenu_AddIntStep(page, "Max Trigger msecs", &g_audioTuning.yellsMaxTrigger, 250, TestEdited, this);
+  DebugMenu_AddLabel(page, "---------------- CHANTS --------------");
+  DebugMenu_AddIntStep(page, "Min Trigger msecs", &g_audioTuning.chantsMinTrigger, 500, TestEdited, this);
+  DebugMenu_AddIntStep(page, "Max Trigger msecs", &g_audioTuning.chantsMaxTrigger, 500, TestEdited, this);
+  DebugMenu_AddIntStep(page, "Toggle Chant DIZU Logging", &chantLogging, 1, LoggingEdited, this);
 }
 
 void GameCrowdSound::OnEvent(int event, const void* p) {
@@ -417,17 +545,16 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       }
       volumeRamp = 1;
       break;
+    case 88:
+      AddTuning();
+      break;
     case 11:
       if (!bedStarted && crowdFile) BedStart(V);
       else if (bedStarted && bedVolume != V) volumeRamp = 1;
       bedStarted = 1;
       recentAction = 1;
       Post(GAME_INTRO, 5);
-      finalDecider = seriesDecider = 0;
-      if (LowMem_Settings()[1] == 1 && LowMem_Settings()[57] != 0) {
-        if (LowMem_Settings()[58] == 6) finalDecider = 1;
-        else seriesDecider = 1;
-      }
+      PlayoffFlagsSet();
       break;
     default:
       break;

@@ -17,6 +17,8 @@ class GameCrowdSound : public CrowdSound {
   void OnEvent(int event, const void* payload);
   void SoundSetLoaded();
   void BedStart(int volume);
+  // Event 11: whether this playoff game can decide its series (or the final).
+  void PlayoffFlagsSet();
 
   int yellsLoaded = 0, chantsLoaded = 0;
   int bedStarted = 0, hitReacted = 0, finalDecider = 0, seriesDecider = 0;
@@ -27,6 +29,12 @@ class GameCrowdSound : public CrowdSound {
   int volumeRamp = 0, bedVolume = 0, lastMovieFrame = -1;
   uint8_t controllerDetached = 0;
   float reactionInfluence = 0.0f;
+  // The "Audio Crowd Sound" tuning page (event 88, once) and its test buttons.
+  void AddTuning();
+  void ReloadCrossFader();
+  void TestReaction(int category);
+  struct DebugMenu* tuningPage = nullptr;
+  int testIntensity = 1, testCooldown = 0, chantLogging = 0;
   // Where the base excitement goes: the stadium's animated crowd reads it once it exists.
   static float stadiumBaseExcitement;
 

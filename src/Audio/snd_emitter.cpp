@@ -1,5 +1,6 @@
 #include "src/Audio/snd_emitter.h"
 
+#include "core/debug_menu.h"
 #include "src/Audio/sound_man.h"
 
 void SndEmitter::BindTuning(int32_t* minVolume_, int32_t* maxVolume_, float* minRadius, float* maxRadius) {
@@ -50,4 +51,26 @@ void SndEmitter::Update() {
     currentPan = pan;
     PanChanged();
   }
+}
+
+namespace {
+void Edited(void* user) { static_cast<SndEmitter*>(user)->TuningEdited(); }
+}  // namespace
+
+void SndEmitter::AddTuningPage(const char* title) {
+  DebugMenu* page = tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, title);
+  DebugMenu_AddIntStep(page, "Max Volume", &maxVolume, 10, Edited, this);
+  DebugMenu_AddIntStep(page, "Min Volume", &minVolume, 10, Edited, this);
+  DebugMenu_AddFloat(page, "Max Vol Radius", &maxVolumeRadius, Edited, this, 1.0f);
+  DebugMenu_AddFloat(page, "Min Vol Radius", &minVolumeRadius, Edited, this, 1.0f);
+  static const char* const kLines[6] = {"Bubble Location X",  "Bubble Location Y",  "Bubble Location Z",
+                                        "Emitter Location X", "Emitter Location Y", "Emitter Location Z"};
+  for (int i = 0; i < 6; ++i) {
+    float* value = i < 3 ? &bubbleLocation[i] : &emitterLocation[i - 3];
+    DebugMenu_AddFloat(page, kLines[i], value, nullptr, nullptr, 1.0f);
+  }
+  DebugMenu_AddLabel(page, "-------------------------------");
+  DebugMenu_AddFloat(page, "Distance", &distance, nullptr, nullptr, 0.0f);
+  DebugMenu_AddInt(page, "Cur Volume", &currentVolume, 0);
+  DebugMenu_AddInt(page, "Cur Pan", &currentPan, 0);
 }

@@ -18,6 +18,10 @@ class SndEmitter {
   // Clamps the four values (volumes 0-1024, radii not below 0) and writes them back.
   void TuningEdited();
   void Update();
+  // A tuning page of its own: the volumes and radii (edits clamped and written back), both
+  // locations, and the last distance, volume and pan.
+  void AddTuningPage(const char* title);
+  struct DebugMenu* tuningPage = nullptr;
 
   float emitterLocation[3] = {0, 0, 0};
   float bubbleLocation[3] = {0, 0, 0};

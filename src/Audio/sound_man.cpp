@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/cd_semaphore.h"
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/heap.h"
 #include "core/league_data.h"
@@ -189,7 +190,169 @@ int OnFadeStep(int, const void* payload, uint64_t) {
   return 0;
 }
 
-int OnMenus(int, const void*, uint64_t) { return 0; }
+// The tuning pages. They outlive a shut-down (the pages keep pointers into this record),
+// so a program that starts the sound manager again finds them built.
+struct Pages {
+  DebugMenu* stats;
+  DebugMenu* mixer;
+  DebugMenu* duckers;
+  int enableMenus, enableIop, enableSpu;
+  int iopTotal, iopFree, iopLargestFree, iopFreeIf2Meg;
+  int spuFree, spuLargestFree, spuVoicesUsed, spuVoicesFree;
+  int levels[47];           // the mix levels as the mixer page edits them
+  int targetBits[4][6];     // the ducker pages' target toggles, taken when a ducker is reloaded
+};
+Pages pages;
+
+constexpr const char* kGroupChoices =
+    "| MASTER_VOLUME_SFX | MASTER_VOLUME_MUSIC | MASTER_VOLUME_DIALOG | MASTER_VOLUME_USER_1 (Japan Dialog) | "
+    "MASTER_VOLUME_USER_2 (Crowds) | MASTER_VOLUME_USER_3 (Broadcast Music)";
+
+void StatsPageBuild() {
+  if (pages.stats) return;
+  DebugMenu* page = pages.stats = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Stats");
+  DebugMenu_AddLabel(page, "======================== SAVE ======================");
+  // Writing the block back to a file is not part of the game: the action does nothing.
+  DebugMenu_AddAction(page, "Save ZORAudio.tun file", nullptr, nullptr);
+  DebugMenu_AddLabel(page, "======================== MENUS ======================");
+  DebugMenu_AddToggle(page, "Enable ALL Sound Menus", &pages.enableMenus);
+  DebugMenu_AddLabel(page, "======================== IOP ======================");
+  DebugMenu_AddToggle(page, "Enable IOP Ram Checking", &pages.enableIop);
+  DebugMenu_AddInt(page, "IOP RAM TOTAL", &pages.iopTotal, 0);
+  DebugMenu_AddInt(page, "IOP RAM FREE", &pages.iopFree, 0);
+  DebugMenu_AddInt(page, "IOP RAM LARGEST FREE", &pages.iopLargestFree, 0);
+  DebugMenu_AddInt(page, "IOP RAM FREE IF 2 MEG", &pages.iopFreeIf2Meg, 0);
+  DebugMenu_AddLabel(page, "======================== SPU ======================");
+  DebugMenu_AddToggle(page, "Enable SPU Usage Checking", &pages.enableSpu);
+  DebugMenu_AddInt(page, "SPU RAM FREE", &pages.spuFree, 0);
+  DebugMenu_AddInt(page, "SPU RAM LARGEST FREE", &pages.spuLargestFree, 0);
+  DebugMenu_AddInt(page, "SPU VOICES USED", &pages.spuVoicesUsed, 0);
+  DebugMenu_AddInt(page, "SPU VOICES FREE", &pages.spuVoicesFree, 0);
+}
+
+void LevelEdited(void* user) {
+  const int index = static_cast<int>(static_cast<int*>(user) - pages.levels);
+  int& level = pages.levels[index];
+  level = level < 0 ? 0 : (level > 1024 ? 1024 : level);
+  SoundMan::SetLevel(index, level);
+  if (index == MIX_GLOBAL) s.savedGlobal = level;
+}
+
+void DuckerTargetsTake(int i) {
+  int mask = 0;
+  for (int bit = 0; bit < 6; ++bit) mask |= pages.targetBits[i][bit] ? 1 << bit : 0;
+  g_audioTuning.duckers[i].targetMask = mask;
+}
+
+void DuckerEdited(void* user) {
+  AudioDucker& d = *static_cast<AudioDucker*>(user);
+  d.fullDuckMult = d.fullDuckMult < 0.0f ? 0.0f : (d.fullDuckMult > 1.0f ? 1.0f : d.fullDuckMult);
+  if (d.attackTime < 0.0f) d.attackTime = 0.0f;
+  if (d.releaseTime < 0.0f) d.releaseTime = 0.0f;
+}
+
+void DuckerToggled(void* user) {
+  AudioDucker& d = *static_cast<AudioDucker*>(user);
+  const int i = static_cast<int>(&d - g_audioTuning.duckers);
+  d.enabled = d.enabled > 0 ? 1 : 0;
+  DuckerTargetsTake(i);
+  SendDucker(i);
+}
+
+void MixerPagesBuild() {
+  if (pages.mixer) return;
+  struct Line {
+    int index;
+    const char* label;
+    const char* heading;  // printed before the line
+  };
+  static const Line kLines[] = {
+      {MIX_GLOBAL, "MIX_GLOBAL", "=========MASTER MIXES (underneath frontend option sliders) ======================"},
+      {MIX_SFX, "MIX_SFX", nullptr},
+      {MIX_MUSIC, "MIX_MUSIC", nullptr},
+      {MIX_DIALOG, "MIX_DIALOG", nullptr},
+      {MIX_CROWDS, "MIX_CROWDS", nullptr},
+      {SUBMIX_MUSIC_FE, "SUBMIX_MUSIC_FE", "=========MUSIC SUBMIXES ========================="},
+      {SUBMIX_MUSIC_INGAME, "SUBMIX_MUSIC_INGAME (PA)", nullptr},
+      {SUBMIX_MOVIES, "SUBMIX_MOVIES", nullptr},
+      {SUBMIX_MUSIC_BROADCAST, "SUBMIX_MUSIC_BROADCAST", nullptr},
+      {SUBMIX_MUSIC_HOMERUN, "SUBMIX_MUSIC_HOMERUN (PA)", nullptr},
+      {SUBMIX_SFX_FE_BUTTONS, "SUBMIX_SFX_FE_BUTTONS", "=========SFX SUBMIXES ========================="},
+      {SUBMIX_SFX_GRUNTS, "SUBMIX_SFX_GRUNTS", nullptr},
+      {SUBMIX_SFX_BODY_SOUNDS, "SUBMIX_SFX_BODY_SOUNDS", nullptr},
+      {SUBMIX_SFX_FOOT_SOUNDS, "SUBMIX_SFX_FOOT_SOUNDS", nullptr},
+      {SUBMIX_SFX_BALL_SOUNDS, "SUBMIX_SFX_BALL_SOUNDS", nullptr},
+      {SUBMIX_SFX_BAT_SOUNDS, "SUBMIX_SFX_BAT_SOUNDS", nullptr},
+      {SUBMIX_SFX_FIREWORK_SOUNDS, "SUBMIX_SFX_FIREWORK_SOUNDS", nullptr},
+      {SUBMIX_CROWD_YELLS, "SUBMIX_CROWD_YELLS", "=========CROWD SUBMIXES ========================="},
+      {SUBMIX_CROWD_REACTIONS, "SUBMIX_CROWD_REACTIONS", nullptr},
+      {SUBMIX_CROWD_LOOPS, "SUBMIX_CROWD_LOOPS", nullptr},
+      {SUBMIX_CROWD_PA_ANNOUNCER, "SUBMIX_CROWD_PA_ANNOUNCER", nullptr},
+      {SUBMIX_CROWD_UMPIRE, "SUBMIX_CROWD_UMPIRE", nullptr},
+      {SUBMIX_CROWD_CHANTS, "SUBMIX_CROWD_CHANTS", nullptr},
+      {SUBMIX_DIALOG_PLAY_BY_PLAY_US, "SUBMIX_DIALOG_PLAY_BY_PLAY_US", "=========DIALOG SUBMIXES ========================="},
+      {SUBMIX_DIALOG_PLAY_BY_PLAY_JAPAN, "SUBMIX_DIALOG_PLAY_BY_PLAY_JAPAN", nullptr},
+      {SUBMIX_DIALOG_PLAYER_CLOSEUPS, "SUBMIX_DIALOG_PLAYER_CLOSEUPS", nullptr},
+  };
+  DebugMenu* mixer = pages.mixer = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Mixer");
+  for (const Line& line : kLines) {
+    if (line.heading) DebugMenu_AddLabel(mixer, line.heading);
+    pages.levels[line.index] = g_audioTuning.levels[line.index];
+    DebugMenu_AddIntStep(mixer, line.label, &pages.levels[line.index], 10, LevelEdited, &pages.levels[line.index]);
+  }
+  static const char* const kTargets[6] = {"SFX", "MUSIC (PA music)", "DIALOG", "USER1 (Japanese pxp)",
+                                          "USER2 (Crowds)", "USER3 (Broadcast music)"};
+  DebugMenu* duckers = pages.duckers = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Duckers");
+  char label[96];
+  for (int i = 0; i < 4; ++i) {
+    AudioDucker& d = g_audioTuning.duckers[i];
+    std::snprintf(label, sizeof label, "========= DUCKER %d =======================", i);
+    DebugMenu_AddLabel(duckers, label);
+    std::snprintf(label, sizeof label, "DUCK%d ENABLED (toggle to reload)", i);
+    DebugMenu_AddIntStep(duckers, label, &d.enabled, 1, DuckerToggled, &d);
+    std::snprintf(label, sizeof label, "DUCK%d SOURCE GROUP", i);
+    DebugMenu_AddChoice(duckers, label, kGroupChoices, &d.sourceGroup, nullptr, nullptr);
+    for (int bit = 0; bit < 6; ++bit) {
+      pages.targetBits[i][bit] = (d.targetMask >> bit) & 1;
+      std::snprintf(label, sizeof label, "DUCK%d TARGET GROUP %s", i, kTargets[bit]);
+      DebugMenu_AddToggle(duckers, label, &pages.targetBits[i][bit]);
+    }
+    std::snprintf(label, sizeof label, "DUCK%d FULL DUCK MULT", i);
+    DebugMenu_AddFloat(duckers, label, &d.fullDuckMult, DuckerEdited, &d, 0.01f);
+    std::snprintf(label, sizeof label, "DUCK%d ATTACK TIME", i);
+    DebugMenu_AddFloat(duckers, label, &d.attackTime, DuckerEdited, &d, 0.1f);
+    std::snprintf(label, sizeof label, "DUCK%d RELEASE TIME", i);
+    DebugMenu_AddFloat(duckers, label, &d.releaseTime, DuckerEdited, &d, 0.1f);
+  }
+}
+
+int OnMenus(int, const void*, uint64_t) {
+  MixerPagesBuild();
+  return 0;
+}
+
+// The statistics the "Audio Stats" page shows, while their switches are on.
+void StatsUpdate() {
+  if (pages.enableIop) {
+    pages.iopTotal = static_cast<int>(plat::kIopMemorySize);
+    pages.iopFree = static_cast<int>(plat::IopHeapFree());
+    pages.iopLargestFree = static_cast<int>(plat::IopHeapLargestFree());
+    pages.iopFreeIf2Meg = pages.iopFree - (pages.iopTotal > 3000000 ? 0x600000 : 0);
+  }
+  if (pages.enableSpu) {
+    pages.spuFree = snd_SoundRamFree();
+    pages.spuLargestFree = snd_SoundRamLargestFree();
+    const unsigned core0 = static_cast<unsigned>(snd_GetVoicesInUse(0)) & 0xFFFFFFu;
+    const unsigned core1 = static_cast<unsigned>(snd_GetVoicesInUse(1)) & 0xFFFFFFu;
+    pages.spuVoicesUsed = __builtin_popcount(core0) + __builtin_popcount(core1);
+    pages.spuVoicesFree = 48 - pages.spuVoicesUsed;
+  }
+  if (pages.enableMenus && !s.menusPosted) {
+    s.menusPosted = 1;
+    const int32_t none = 0;
+    EventMan::Post(88, &none, 0);
+  }
+}
 
 bool ModuleLoad(const char* name) {
   const char* dir = Iop_ModuleDir();
@@ -228,6 +391,7 @@ int SoundMan::Init(int soundSet) {
   PollUntilIdle();
   snd_StreamInit(8, 65536, 1, 1);
   PollUntilIdle();
+  StatsPageBuild();
   EventMan::Subscribe(5, OnOptionChanged, 0, 2);
   EventMan::Subscribe(6, OnFadeStart, 0, 2);
   EventMan::Subscribe(7, OnFadeStep, 0, 2);
@@ -311,6 +475,7 @@ void SoundMan::Update() {
   if (!s.started) return;
   ProcessBankLoadTasks();
   snd_Poll();
+  StatsUpdate();
 }
 
 void SoundMan::DeInit() {
