@@ -4,6 +4,7 @@
 // other: the line score against the batting lines, the outs against the half-innings
 // played, the batting order against the plate appearances.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,17 +143,17 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 1 and 15 are decided in
-// the first inning, 244 and 217 s of play; a tie would go on into extra innings). Seed 1's
-// second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play the
+// One-inning games keep the runs short under the sanitizers (seeds 3 and 15 are decided in
+// the first inning, 169 and 281 s of play after the stadium's intro movie; a tie would go on
+// into extra innings). Seed 3's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play the
 // same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed1frames";
+  const fs::path frames = WorkDir() / "seed3frames";
   fs::remove_all(frames);
-  const Game a = Play("seed1a", 1, "--innings 1");
-  const Game b = Play("seed1b", 1, "--innings 1",
+  const Game a = Play("seed3a", 3, "--innings 1");
+  const Game b = Play("seed3b", 3, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed1b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed3b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -189,6 +190,51 @@ double MeanSquare(const std::vector<char>& wav, int64_t from, int64_t to) {
 }
 double Db(double meanSquare) { return 10.0 * std::log10(std::max(meanSquare, 1e-9) / (32768.0 * 32768.0)); }
 
+// The sample position of the cue list's first line whose text (after the position)
+// starts with `what`; 0 when there is none.
+int64_t CueSample(const std::string& cue, const std::string& what) {
+  std::istringstream lines(cue);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t space = line.find(' ');
+    if (space != std::string::npos && line.compare(space + 1, what.size(), what) == 0) return std::atoll(line.c_str());
+  }
+  return 0;
+}
+
+// Power of a tone in the WAV's frames [from, to), as a share of their whole power
+// (Goertzel, left channel).
+double ToneShare(const std::vector<char>& wav, int64_t from, int64_t to, double hz) {
+  const double k = 2.0 * std::cos(2.0 * M_PI * hz / 48000.0);
+  double s1 = 0.0, s2 = 0.0, energy = 0.0;
+  for (int64_t i = from; i < to && 44 + 4 * i + 4 <= static_cast<int64_t>(wav.size()); ++i) {
+    int16_t lr[2];
+    std::memcpy(lr, &wav[44 + 4 * i], 4);
+    const double s0 = lr[0] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+    energy += double(lr[0]) * lr[0];
+  }
+  const double power = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2.0 / static_cast<double>(to - from);
+  return energy > 0.0 ? power / energy : 0.0;
+}
+
+// A dumped frame's mean colour over a rectangle.
+bool MeanColour(const fs::path& png, int x0, int y0, int x1, int y1, double rgb[3]) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
+  double sum[3] = {0, 0, 0};
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) sum[c] += pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)];
+  for (int c = 0; c < 3; ++c) rgb[c] = sum[c] / double((x1 - x0) * (y1 - y0));
+  return true;
+}
+
 Game Heard(const std::string& name, int seed) {
   return Play(name, seed, "--innings 1", "KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
 }
@@ -196,8 +242,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard1a", 1);
-  const Game b = Heard("heard1b", 1);
+  const Game a = Heard("heard3a", 3);
+  const Game b = Heard("heard3b", 3);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -213,7 +259,9 @@ TEST(WholeGame, TheSameSeedMixesTheSameSound) {
   const size_t at = a.out.find(" after ");
   ASSERT_NE(at, std::string::npos);
   gameSeconds = std::atof(a.out.c_str() + at + 7);
-  EXPECT_NEAR(static_cast<double>(frames) / 48000.0, gameSeconds, 2.0);
+  // The stadium's intro movie plays before the game's clock starts.
+  const int64_t movieFrames = CueSample(a.cue, "pcm stop") - CueSample(a.cue, "pcm start");
+  EXPECT_NEAR(static_cast<double>(frames - movieFrames) / 48000.0, gameSeconds, 2.0);
 
   // From the crowd bed's start (the first half-inning) the mix never falls silent, and
   // every bat crack stands out of what came before it.
@@ -246,8 +294,45 @@ TEST(WholeGame, TheSameSeedMixesTheSameSound) {
   }
 }
 
+// The match opens with the stadium's intro movie (the sample disc's test card and 1 kHz
+// tone): its pictures are on the dumped frames, its sound track is what the WAV holds while
+// the cue list shows the movie's sound playing, at 85 % of the movie volume. The run stops
+// after the game's first frame.
+TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
+  const fs::path frames = WorkDir() / "introframes";
+  fs::remove_all(frames);
+  const Game g = Play("intro", 3, "--innings 1",
+                      "KORVO_FRAMES=1 KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=100 KORVO_AUDIO='" +
+                          (WorkDir() / "intro" / "game.wav").string() + "'");
+  EXPECT_EQ(g.status, 0) << g.out;
+  const int64_t start = CueSample(g.cue, "pcm start"), stop = CueSample(g.cue, "pcm stop");
+  ASSERT_GT(start, 0) << g.cue;
+  EXPECT_NEAR(double(stop - start) / 48000.0, 12.0, 0.5) << "the twelve-second intro plays to its end";
+  // SUBMIX_MOVIES (904) under MIX_MUSIC (964), then 85 %.
+  EXPECT_NE(g.cue.find("pcm start volume 723 group 2"), std::string::npos) << g.cue;
+  // Until the crowd swells at the movie's end (pictures 200 to 320), the tone dominates.
+  for (int64_t at = start + 24000; at < start + 9 * 48000; at += 48000) {
+    EXPECT_GT(ToneShare(g.wav, at, at + 4800, 1000.0), 0.5) << "the tone dominates at sample " << at;
+  }
+  // Frames 100 to 600 fall inside the movie: the bars' grey left end and blue right end.
+  int seen = 0;
+  for (int n = 100; n <= 600; n += 100) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", n);
+    double left[3], right[3];
+    if (!MeanColour(frames / name, 10, 70, 80, 120, left) || !MeanColour(frames / name, 570, 70, 630, 120, right)) continue;
+    ++seen;
+    EXPECT_NEAR(left[0], 191, 16) << name;
+    EXPECT_NEAR(left[1], 191, 16) << name;
+    EXPECT_NEAR(left[2], 191, 16) << name;
+    EXPECT_LT(right[0], 24) << name;
+    EXPECT_NEAR(right[2], 191, 16) << name;
+  }
+  EXPECT_GE(seen, 5);
+}
+
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed1", 1, "--innings 1");
+  const Game a = Play("seed3", 3, "--innings 1");
   const Game c = Play("seed15", 15, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
@@ -259,9 +344,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 1 plays three short innings.
+// batter running). Seed 11 plays three short innings (744 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 1, "--innings 3");
+  const Game g = Play("short", 11, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -395,7 +480,9 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   const std::string books = game_report::GameText();
   const std::string::size_type at = none.out.find(" after ", none.out.find("Leaving for"));
   ASSERT_NE(at, std::string::npos) << none.out;
-  const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600;
+  // Pad frames count the program's polls: the game's frames and, before them, the turns of
+  // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
+  const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
   std::string pressing = "0 plug 0 digital\n";
   for (int f = firstPress; f < firstPress + 20000; f += 60) {
     pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";

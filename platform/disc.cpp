@@ -164,6 +164,52 @@ bool DiscRead(uint32_t sector, uint32_t count, void* dst) {
   return true;
 }
 
+namespace {
+struct DiscStream {
+  bool initialised = false, running = false;
+  uint32_t bufferSectors = 0, banks = 0, iopAddress = 0;
+  uint32_t position = 0;
+};
+DiscStream g_stream;
+}  // namespace
+
+bool DiscStreamInit(uint32_t bufferSectors, uint32_t banks, uint32_t iopAddress) {
+  if (bufferSectors == 0 || banks == 0 || banks > bufferSectors) return false;
+  g_stream = DiscStream{true, false, bufferSectors, banks, iopAddress, 0};
+  return true;
+}
+
+bool DiscStreamStart(uint32_t sector) {
+  if (!g_stream.initialised) return false;
+  g_stream.running = true;
+  g_stream.position = sector;
+  return true;
+}
+
+uint32_t DiscStreamRead(uint32_t count, void* dst, int* error) {
+  if (error) *error = 0;
+  if (!g_stream.running || !dst) {
+    if (error) *error = kDiscErrorRead;
+    return 0;
+  }
+  uint32_t done = 0;
+  while (done < count && DiscRead(g_stream.position, 1, static_cast<uint8_t*>(dst) + size_t(done) * kSectorSize)) {
+    ++g_stream.position;
+    ++done;
+  }
+  if (done < count && error) *error = kDiscErrorRead;
+  return done;
+}
+
+bool DiscStreamStop() {
+  const bool was = g_stream.running;
+  g_stream.running = false;
+  g_stream.initialised = false;
+  return was;
+}
+
+bool DiscStreaming() { return g_stream.running; }
+
 bool DiscSearch(const char* name, DiscFile* out) {
   if (!name || !out || !Ready()) return false;
   uint8_t pvd[kSectorSize];

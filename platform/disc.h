@@ -44,4 +44,16 @@ void DiscSetMediaMode(int mode);
 int DiscMediaMode();
 int DiscReadRetries();  // the retry count of the last DiscSetReadMode
 
+// Streaming: the drive reads ahead from a start sector into a ring of `bufferSectors` in
+// `banks` banks at an address of the I/O processor's memory; the program takes whole
+// sectors in order with blocking reads. On the host the ring is filled as it is read.
+bool DiscStreamInit(uint32_t bufferSectors, uint32_t banks, uint32_t iopAddress);
+bool DiscStreamStart(uint32_t sector);
+// Reads up to `count` sectors from the stream position into `dst`; the sectors read
+// (fewer at the end of the image or on a failed read, whose error code `error` receives).
+uint32_t DiscStreamRead(uint32_t count, void* dst, int* error);
+bool DiscStreamStop();
+bool DiscStreaming();
+constexpr int kDiscErrorRead = 0x30;  // the error code of a read past the image or of a broken one
+
 }  // namespace plat

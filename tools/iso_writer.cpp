@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,7 @@ struct Laid {
   uint32_t sector = 0;
   uint32_t size = 0;    // bytes
   std::vector<size_t> entries;  // indexes into `all`, sorted by id (folders only)
+  bool shared = false;  // the data of an earlier name of the same host file (a hard link)
 };
 
 Laid MakeLaid(const IsoNode* node, std::string id, int parent) {
@@ -231,6 +233,8 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
     all[f].sector = next;
     next += all[f].size / kSector;
   }
+  // Names that are hard links of one host file share one extent of the image.
+  std::map<std::pair<uint64_t, uint64_t>, const Laid*> firstOfFile;
   for (Laid& l : all) {
     if (l.node->isDir) continue;
     uint64_t size = l.node->bytes.size();
@@ -238,6 +242,13 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
       struct stat st {};
       if (::stat(l.node->sourcePath.c_str(), &st) != 0) return Fail(error, "cannot stat " + l.node->sourcePath);
       size = uint64_t(st.st_size);
+      auto [it, first] = firstOfFile.emplace(std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino)), &l);
+      if (!first && st.st_nlink > 1) {
+        l.size = it->second->size;
+        l.sector = it->second->sector;
+        l.shared = true;
+        continue;
+      }
     }
     if (size > 0xFFFFFFFFull) return Fail(error, "file too large: " + l.node->name);
     l.size = uint32_t(size);
@@ -326,7 +337,7 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
   }
 
   for (const Laid& l : all) {
-    if (l.node->isDir) continue;
+    if (l.node->isDir || l.shared) continue;
     if (l.node->sourcePath.empty()) {
       if (!WriteAll(f, l.node->bytes.data(), l.node->bytes.size())) return Fail(error, "write failed");
     } else {

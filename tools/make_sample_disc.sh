@@ -50,6 +50,35 @@ done
 # SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
 [ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND"
 
+# The movies, encoded here from ffmpeg's test sources (there are no original movies): a
+# colour-bar test card with a 1 kHz tone, muxed by mkpss. The stadium intros are one
+# 12-second 640 x 256 stream under every stadium's day and night name (hard links: the
+# disc holds it once); the front end's movies are two-second 640 x 480 ones.
+if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
+  MOVIES="$WORK/movies"
+  mkdir -p "$MOVIES" "$DISC/FRONTEND/MOVIES"
+  make_movie() {  # OUT.PSS WIDTHxHEIGHT SECONDS
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "smptebars=s=$2:r=30:d=$3" \
+      -c:v mpeg2video -b:v 800k -bf 0 -g 15 -threads 2 -f mpeg2video "$MOVIES/movie.m2v"
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=$3" \
+      -ac 2 -f s16le -c:a pcm_s16le "$MOVIES/movie.pcm"
+    "$BINDIR/mkpss" "$MOVIES/movie.m2v" "$MOVIES/movie.pcm" "$1"
+  }
+  make_movie "$MOVIES/intro.pss" 640x256 12
+  for folder in DAY NIGHT SPDAY SPNIGHT; do mkdir -p "$DISC/FRONTEND/MOVIES/$folder"; done
+  for n in 51 61 67 70 72 62 63 64 65 66 59 68 69 71 74 78 82 83 92 75 76 79 81 84 85 73 77 80 86 87; do
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/DAY/${n}_DAY.PSS"
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/NIGHT/${n}_NIGHT.PSS"
+  done
+  for n in 90 88 89 94 91; do
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
+  done
+  for name in 717INTRO INTRO CREDITS ALDIV NLDIV ALCS NLCS WS; do
+    make_movie "$DISC/FRONTEND/MOVIES/$name.PSS" 640x480 2
+  done
+fi
+
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.
 if [ -x "$BINDIR/mkwad" ]; then

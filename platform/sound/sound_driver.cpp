@@ -103,6 +103,14 @@ void CueBank(const char* what, int32_t handle, int slot, uint32_t size, const ch
   SoundSinksCue(g_samples, line);
 }
 
+// The PCM stream's start ("pcm start volume V group G") and stop in the cue list.
+void CuePcm(const char* what) {
+  if (!SoundSinksAny()) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "pcm %s volume %d group %d", what, g_pcm.volume, g_pcm.group);
+  SoundSinksCue(g_samples, line);
+}
+
 // ---- sound memory ------------------------------------------------------------------------
 
 bool Overlaps(uint32_t at, uint32_t size, uint32_t start, uint32_t bytes) { return at < start + bytes && start < at + size; }
@@ -518,6 +526,7 @@ int32_t Command(int command, const uint8_t* p, uint32_t n) {
       g_pcm = PcmStream{};
       return 0;
     case 61:
+      if (g_pcm.playing) CuePcm("stop");
       g_pcm.playing = false;
       return 0;
     case 62:
@@ -525,6 +534,7 @@ int32_t Command(int command, const uint8_t* p, uint32_t n) {
       g_pcm.size = std::min<uint32_t>(static_cast<uint32_t>(Word(p, n, 1)) & ~3u, g_pcm.size);
       g_pcm.playAt = 0;
       g_pcm.playing = g_pcm.size > 0;
+      if (g_pcm.playing) CuePcm("start");
       return 0;
     case 64:
       return static_cast<int32_t>((g_pcm.address + g_pcm.playAt) & 0xFFFFFF);

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/sound/memory_disc.h"
 #include "platform/sound/sound_driver.h"
 #include "platform/sound/sound_format.h"
 #include "platform/sound_memory.h"
@@ -28,26 +29,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-std::vector<uint8_t> g_disc;
+using sound_test::DiscPut;
+using sound_test::DiscRead;
 
-bool DiscRead(uint32_t sector, uint32_t count, void* dst) {
-  if ((uint64_t(sector) + count) * 2048 > g_disc.size()) return false;
-  std::memcpy(dst, g_disc.data() + size_t(sector) * 2048, size_t(count) * 2048);
-  return true;
-}
-
-uint32_t DiscPut(const std::vector<uint8_t>& image) {
-  const uint32_t sector = static_cast<uint32_t>(g_disc.size() / 2048);
-  g_disc.insert(g_disc.end(), image.begin(), image.end());
-  g_disc.resize((g_disc.size() + 2047) / 2048 * 2048);
-  return sector;
-}
-
-std::vector<int16_t> Tone(int frames, int rate, double hz) {
-  std::vector<int16_t> s(static_cast<size_t>(frames));
-  for (int i = 0; i < frames; ++i) s[size_t(i)] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * hz * i / rate));
-  return s;
-}
+std::vector<int16_t> Tone(int frames, int rate, double hz) { return sound_test::Sine(frames, rate, hz, 3000); }
 
 int32_t Cmd(int command, std::vector<int32_t> words) {
   std::vector<uint8_t> msg(words.size() * 4);
@@ -60,7 +45,7 @@ int32_t Cmd(int command, std::vector<int32_t> words) {
 // 24 looping voices of a bank (different rates, so that every voice resamples) and two
 // streams of two channels each, all sounding.
 void Start(std::vector<uint8_t>& memory) {
-  g_disc.assign(2048, 0);
+  sound_test::Disc().assign(2048, 0);
   memory.assign(plat::kSoundMemorySize, 0);
   plat::SoundDisc disc;
   disc.read = DiscRead;

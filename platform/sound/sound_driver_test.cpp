@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/iop.h"
+#include "platform/sound/memory_disc.h"
 #include "platform/sound/sound_format.h"
 #include "platform/sound/sound_sink.h"
 #include "platform/sound_memory.h"
@@ -17,28 +18,10 @@ namespace {
 
 using plat::Le32;
 
-// A disc of whole sectors in memory.
-std::vector<uint8_t> g_disc;
-
-bool DiscRead(uint32_t sector, uint32_t count, void* dst) {
-  if ((uint64_t(sector) + count) * 2048 > g_disc.size()) return false;
-  std::memcpy(dst, g_disc.data() + size_t(sector) * 2048, size_t(count) * 2048);
-  return true;
-}
-
-// Puts an image on the disc at the next whole sector; returns its sector.
-uint32_t DiscPut(const std::vector<uint8_t>& image) {
-  const uint32_t sector = static_cast<uint32_t>(g_disc.size() / 2048);
-  g_disc.insert(g_disc.end(), image.begin(), image.end());
-  g_disc.resize((g_disc.size() + 2047) / 2048 * 2048);
-  return sector;
-}
-
-std::vector<int16_t> Sine(int frames, int rate, double hz, double amplitude) {
-  std::vector<int16_t> s(frames);
-  for (int i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hz * i / rate));
-  return s;
-}
+std::vector<uint8_t>& g_disc = sound_test::Disc();
+using sound_test::DiscPut;
+using sound_test::DiscRead;
+using sound_test::Sine;
 
 class SoundDriverTest : public ::testing::Test {
  protected:

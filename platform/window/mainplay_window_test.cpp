@@ -62,14 +62,17 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
     std::snprintf(name, sizeof name, "/frame_%06d.png", n);
     return frames + name;
   };
+  // The stadium's intro movie comes first (12 s in real time, 721 frames presented), then
+  // the game's 60 frames: frame 760 is one of the game's.
+  constexpr int kGameFrame = 760;
   bool reached = false;
-  for (int tries = 0; tries < 1200 && !reached; ++tries) {
+  for (int tries = 0; tries < 4000 && !reached; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reached = std::filesystem::exists(frameName(40));
+    reached = std::filesystem::exists(frameName(kGameFrame));
   }
   ::kill(pid, SIGSTOP);
-  EXPECT_TRUE(reached) << "frame 40 was dumped";
-  int last = 0;
+  EXPECT_TRUE(reached) << "frame " << kGameFrame << " was dumped";
+  int last = kGameFrame;
   while (std::filesystem::exists(frameName(last + 1))) ++last;
   const unsigned long window = xvfb::FindWindow("Korvo 2 - MAINPLAY");
   EXPECT_NE(window, 0u) << "the window is up";
