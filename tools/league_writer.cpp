@@ -45,6 +45,10 @@ constexpr Club kClubs[kClubCount] = {
     {"Harrowfield", "Coopers"},     {"Silverdune", "Beacons"},       {"Tarrant Heights", "Highlanders"},
 };
 constexpr int kFirstLeagueClubs = 14;
+// Player ids from here to the last are the created players' slots, which the front end
+// projects by the formula. The made-up league fills them (the last club's major leaguers, its
+// prospects and the free agent): those with a line keep their own rates here.
+constexpr int kFirstCreatedPlayer = 840;
 
 // Short club codes: the uniform folders' names and the number-placement rows' codes.
 constexpr const char* kShortCodes[kClubCount] = {
@@ -195,57 +199,97 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   PitchesInvent(rng, p, pitcher, overall);
 }
 
-// Last season's figures for the permanent table, in proportion to the rating.
+// Putouts and assists a game by position (catcher to designated hitter), as fielders of the
+// early 2000s made them.
+constexpr float kPutoutsPerGame[10] = {0.6f, 7.0f, 8.5f, 2.1f, 0.8f, 1.7f, 1.9f, 2.6f, 2.0f, 0.0f};
+constexpr float kAssistsPerGame[10] = {1.2f, 0.6f, 0.6f, 2.9f, 2.0f, 3.0f, 0.05f, 0.07f, 0.07f, 0.0f};
+
+// Last season's figures for the permanent table, from the player's ratings: a position
+// player's average from his contact (rating 0), his home runs from his power (rating 1), his
+// triples and steals from his speed (rating 10); a pitcher's strikeouts and walks from his
+// control and stuff (rating 18), his hits and runs from his overall. A regular bats about 3.8
+// times a game, a man of the bench (who often comes in late) about 1.7. The per-game rates of
+// the simulator's ratio table are this line divided by the games (RatiosBuild).
 void LastSeasonInvent(Lcg& rng, int id, bool regular) {
   PlayerRecord* p = LowMem_Player(id);
   PlayerStats* s = LowMem_PermStats(id);
+  const uint8_t* r = p->Ratings();
   int overall = p->Overall();
   if (p->Position() != 0) {
     int games = regular ? rng.Range(120, 160) : rng.Range(40, 100);
-    int ab = games * rng.Range(30, 40) / 10;
-    int hits = ab * (200 + (overall - 50) * 3 + rng.Range(-20, 20)) / 1000;
-    int hr = hits * Clamp(rng.Range(2, 20) + (overall - 60) / 3, 0, 30) / 100;
-    int doubles = hits / 5, triples = hits / 40;
+    int abTenths = rng.Range(30, 40);
+    int ab = games * (regular ? abTenths + 3 : abTenths - 18) / 10;
+    int hits = ab * (120 + r[0] * 2 + rng.Range(-20, 20)) / 1000;
+    int hrShare = (r[1] - 45) * 2 / 3 + rng.Range(2, 20) - 10;  // in halves of a per cent of hits
+    int hr = hits * Clamp(hrShare, 0, 60) / 200;
+    int speed = r[10];
+    int doubles = hits / 5, triples = hits * Clamp(speed - 20, 0, 80) / 2500;
+    int walks = ab * Clamp(95 + (r[3] - 70) / 2, 40, 180) / 1000;
+    int strikeouts = ab * Clamp(170 + (r[1] - r[0]) * 2, 80, 300) / 1000;
+    int steals = games * Clamp(speed - 70, 0, 30) / 150, caught = steals * 2 / 5 + (steals > 0 ? 1 : 0);
+    int position = p->Position() > 9 ? 9 : p->Position();
     s->BattingAdd(0, games);
     s->BattingAdd(1, ab);
-    s->BattingAdd(2, ab * 3 / 10);
+    s->BattingAdd(2, ab * 7 / 10);
     s->BattingAdd(5, ab / 2);
     s->BattingAdd(7, ab * 3 / 10);
     s->BattingAdd(11, hits);
-    s->BattingAdd(12, hits * 3 / 10);
+    s->BattingAdd(12, hits * 7 / 10);
     s->BattingAdd(15, hits / 2);
     s->BattingAdd(17, hits * 3 / 10);
     s->BattingAdd(21, doubles);
     s->BattingAdd(22, triples);
     s->BattingAdd(23, hr);
     s->BattingAdd(26, hr / 2);
-    s->BattingAdd(30, hits / 2 + hr);
-    s->BattingAdd(31, hits / 2 + 2 * hr);
-    s->BattingAdd(36, ab / 6);
-    s->BattingAdd(37, ab / 11);
+    s->BattingAdd(30, (hits + walks) * 3 / 10 + hr * 3 / 5);
+    s->BattingAdd(31, hits * 3 / 10 + hr * 6 / 5);
+    s->BattingAdd(36, strikeouts);
+    s->BattingAdd(37, walks);
     s->BattingAdd(38, rng.Range(0, 6));
-    s->FieldingAdd(0, games * 2);
-    s->FieldingAdd(1, games);
+    s->BattingAdd(41, ab / 100);
+    s->BattingAdd(42, ab / 200);
+    s->BattingAdd(43, ab * Clamp(130 - speed, 20, 110) / 2500);
+    s->FieldingAdd(0, static_cast<int>(games * kAssistsPerGame[position]));
+    s->FieldingAdd(1, static_cast<int>(games * kPutoutsPerGame[position]));
     s->FieldingAdd(2, rng.Range(0, 15));
+    s->FieldingAdd(3, games * (regular ? 25 : 12));
+    s->PairAdd(0, steals);
+    s->PairAdd(1, caught);
   } else {
     bool starter = p->PitcherRole() == 0;
     int games = starter ? rng.Range(25, 34) : rng.Range(40, 72);
     int outs = starter ? games * rng.Range(15, 21) : games * rng.Range(2, 4);
-    int er = outs * (190 - overall) / 27 / 30;  // a rating of 80 gives about 3.7
+    int er = outs * (205 - overall) / 27 / 30;  // a rating of 80 gives an earned-run average near 4.2
     int wins = starter ? rng.Range(5, 12) + (overall - 60) / 4 : rng.Range(1, 7);
+    int losses = rng.Range(3, 14);
+    int saves = p->PitcherRole() == 2 ? rng.Range(20, 45) : 0;
+    int stuff = r[18];
+    // Nine innings' strikeouts 3 to 10, walks 5.5 to 2; a reliever throws harder for his inning.
+    int strikeouts = outs * Clamp(205 + (stuff - 40) * 13, 300, 1000) * (starter ? 100 : 115) / 100 / 2700;
+    int walks = outs * Clamp(525 - (stuff - 40) * 5, 150, 600) / 2700;
+    int hits = outs * (900 + (70 - overall) * 6) / 2700;
+    int homeRuns = outs * Clamp(110 + (70 - overall) * 3 / 2, 40, 200) / 2700;
+    int complete = starter ? games * Clamp(overall - 60, 0, 40) / 400 : 0;
     s->PitchingAdd(0, games);
     s->PitchingAdd(1, starter ? games : 0);
+    s->PitchingAdd(2, complete);
+    s->PitchingAdd(3, complete / 3);
     s->PitchingAdd(4, Clamp(wins, 0, 25));
     s->PitchingAdd(5, Clamp(wins, 0, 25) / 2);
-    s->PitchingAdd(7, rng.Range(3, 14));
-    s->PitchingAdd(8, 3);
-    s->PitchingAdd(10, p->PitcherRole() == 2 ? rng.Range(20, 45) : 0);
-    s->PitchingAdd(12, outs * 4 / 3);
-    s->PitchingAdd(15, outs * 4 / 3 / 4);
+    s->PitchingAdd(7, losses);
+    s->PitchingAdd(8, losses / 2);
+    s->PitchingAdd(10, saves);
+    s->PitchingAdd(11, saves / 6);
+    s->PitchingAdd(12, outs + hits);
+    s->PitchingAdd(13, (outs + hits) * 3 / 5);
+    s->PitchingAdd(15, hits);
+    s->PitchingAdd(16, hits * 3 / 5);
     s->PitchingAdd(18, er);
-    s->PitchingAdd(19, er + er / 10);
-    s->PitchingAdd(21, outs / 9);
-    s->PitchingAdd(22, outs / 4);
+    s->PitchingAdd(19, er + er / 12);
+    s->PitchingAdd(20, homeRuns);
+    s->PitchingAdd(21, walks);
+    s->PitchingAdd(22, strikeouts);
+    s->PitchingAdd(23, outs + hits + walks);
     s->PitchingAdd(24, outs);
   }
 }
@@ -416,11 +460,112 @@ bool ScheduleBuild(int games, int days, uint16_t* out) {
   return true;
 }
 
+namespace {
+// The simulator scores each side its line-up's run rates plus about a quarter of a run a
+// batter and takes some back from the loser, about a run and a half a club in all: the run
+// rate a batter carries in the table is his own cut by that share, so that a league of them
+// scores what their lines say and the runs, handed out by need, come back to his own rate.
+constexpr float kRunRateShare = 0.72f;
+
+// A made-up player's per-game rates: his last-season line divided by his games, the games
+// themselves as a share of the club's 162.
+void RatesFromLastSeason(uint8_t* rec, int id) {
+  PlayerRecord* p = LowMem_Player(id);
+  PlayerStats* s = LowMem_PermStats(id);
+  auto set = [&](int index, float value) { RatioTable::Set(rec, index, value); };
+  const uint8_t* r = p->Ratings();
+  if (p->Position() != 0) {
+    const float g = static_cast<float>(std::max(1, s->Batting(0)));
+    auto per = [&](int kind) { return static_cast<float>(s->Batting(kind)) / g; };
+    const float ab = per(1), h = per(11), rbi = per(31), hr = per(23);
+    const float vsRight = ab > 0 ? per(2) / ab : 0.7f;
+    const float home = ab > 0 ? per(5) / ab : 0.5f, day = ab > 0 ? per(7) / ab : 0.3f;
+    set(0, g / 162.0f);
+    set(1, per(30) * kRunRateShare);
+    set(2, ab);
+    set(3, ab * vsRight);
+    set(4, ab * 0.26f);  // with runners in scoring position
+    set(5, ab * home);
+    set(6, ab * day);
+    set(7, ab * 0.85f);  // on grass
+    set(8, h);
+    set(9, h * vsRight);
+    set(10, h * 0.26f);
+    set(11, h * home);
+    set(12, h * day);
+    set(13, h * 0.85f);
+    set(14, rbi);
+    set(15, rbi * vsRight);
+    set(16, rbi * home);
+    set(17, hr);
+    set(18, hr * vsRight);
+    set(19, hr * home);
+    set(20, hr * day);
+    set(21, per(21));
+    set(22, per(22));
+    set(23, per(38));
+    set(24, per(36));
+    set(25, per(37));
+    set(26, static_cast<float>(s->FieldingAdd(0, 0)) / g);
+    set(27, static_cast<float>(s->FieldingAdd(1, 0)) / g);
+    set(28, static_cast<float>(s->FieldingAdd(2, 0)) / g);
+    set(29, per(43));
+    set(30, per(41));
+    set(31, per(42));
+    set(32, static_cast<float>(s->PairAdd(0, 0)) / g);
+    set(33, static_cast<float>(s->PairAdd(1, 0)) / g);
+    set(34, static_cast<float>(s->FieldingAdd(3, 0)) / g);
+    return;
+  }
+  const float g = static_cast<float>(std::max(1, s->Pitching(0)));
+  auto per = [&](int counter) { return static_cast<float>(s->Pitching(counter)) / g; };
+  const bool starter = p->PitcherRole() == 0;
+  // A pitcher bats where no designated hitter does: a starter about twice a game at .130.
+  const float ab = starter ? 2.0f : 0.3f, avg = 0.07f + r[0] / 600.0f;
+  set(0, g / 162.0f);
+  set(1, ab * avg * 0.3f * kRunRateShare);
+  set(2, ab);
+  set(3, ab * 0.7f);
+  set(4, ab * 0.26f);
+  set(5, ab * 0.5f);
+  set(6, ab * 0.3f);
+  set(7, ab * 0.85f);
+  set(8, ab * avg);
+  set(9, ab * avg * 0.7f);
+  set(10, ab * avg * 0.26f);
+  set(11, ab * avg * 0.5f);
+  set(12, ab * avg * 0.3f);
+  set(13, ab * avg * 0.85f);
+  set(14, ab * avg * 0.3f);
+  set(21, ab * avg * 0.15f);
+  set(24, ab * 0.35f);
+  set(25, ab * 0.04f);
+  set(26, kAssistsPerGame[0] * per(24) / 27.0f);
+  set(27, kPutoutsPerGame[0] * per(24) / 27.0f);
+  set(31, starter ? 0.08f : 0.0f);  // sacrifice bunts
+  set(34, per(24));
+  set(35, g / 162.0f);
+  for (int index = 36; index <= 55; ++index) {
+    static constexpr int8_t kCounter[20] = {2, 1, 3, 4, 5, 7, 8, 10, 11, 12, 13, 15, 16, 19, 18, 20, 21, 22, 23, 24};
+    set(index, per(kCounter[index - 36]));
+  }
+}
+}  // namespace
+
 void RatiosBuild(uint8_t* table) {
   for (int id = 0; id < kPlayerCount; ++id) {
-    PlayerRatiosCompute(table, id);
     uint8_t* rec = table + static_cast<size_t>(id) * RatioTable::kRecordBytes;
-    RatioTable::Set(rec, 35, RatioTable::Get(rec, 35) / 162.0f);
+    std::memset(rec, 0, RatioTable::kRecordBytes);
+    PlayerStats* line = LowMem_PermStats(id);
+    bool played = line->Batting(0) > 0 || line->Pitching(0) > 0;
+    if (played) {
+      RatesFromLastSeason(rec, id);
+      continue;
+    }
+    PlayerRatiosCompute(table, id);
+    // A prospect without a major-league line is projected from his ratings like a created
+    // player, his appearances taken per club game (the formula gives them per season).
+    if (id < kFirstCreatedPlayer) RatioTable::Set(rec, 35, RatioTable::Get(rec, 35) / 162.0f);
   }
 }
 

@@ -247,33 +247,63 @@ TEST_F(LeagueWriterTest, RatiosAreBelievablePerGameRates) {
   league::RatiosBuild(table.data());
   auto ratio = [&](int id, int i) { return RatioTable::Get(table.data() + id * RatioTable::kRecordBytes, i); };
   double powerHr = 0, slapHr = 0, aceK = 0, wildK = 0, aceBb = 0, wildBb = 0;
-  int power = 0, slap = 0, aces = 0, wild = 0;
+  int power = 0, slap = 0, aces = 0, wild = 0, lines = 0;
   for (int id = 0; id < kPlayerCount; ++id) {
     SCOPED_TRACE(id);
     PlayerRecord* p = LowMem_Player(id);
+    PlayerStats* line = LowMem_PermStats(id);
     const uint8_t* r = p->Ratings();
     if (p->Position() != 0) {
-      EXPECT_LE(ratio(id, 2), 5.0f);   // at bats a game
-      EXPECT_LE(ratio(id, 8), 2.0f);   // hits a game
-      EXPECT_LE(ratio(id, 17), 0.5f);  // home runs a game
+      if (line->Batting(0) == 0) continue;  // a prospect: projected by the formula
+      ++lines;
+      // His own rates: last season's line over his games.
+      const float games = static_cast<float>(line->Batting(0));
+      EXPECT_FLOAT_EQ(ratio(id, 0), games / 162.0f);
+      EXPECT_FLOAT_EQ(ratio(id, 2), line->Batting(1) / games);
+      EXPECT_FLOAT_EQ(ratio(id, 8), line->Batting(11) / games);
+      EXPECT_FLOAT_EQ(ratio(id, 17), line->Batting(23) / games);
+      EXPECT_FLOAT_EQ(ratio(id, 32), line->PairAdd(0, 0) / games);
+      EXPECT_LE(ratio(id, 2), 4.5f);   // at bats a game
+      EXPECT_LE(ratio(id, 8), 1.6f);   // hits a game
+      EXPECT_LE(ratio(id, 17), 0.3f);  // home runs a game
+      EXPECT_LE(ratio(id, 8), ratio(id, 2) * 0.36f);
       if (r[0] >= 75 && r[1] >= 80) powerHr += ratio(id, 17), ++power;
       if (r[0] >= 75 && r[1] <= 60) slapHr += ratio(id, 17), ++slap;
     } else {
+      if (line->Pitching(0) == 0) continue;
+      ++lines;
+      const float games = static_cast<float>(line->Pitching(0));
+      EXPECT_FLOAT_EQ(ratio(id, 53), line->Pitching(22) / games);
       float appearances = ratio(id, 35);  // a club game's share
-      EXPECT_GT(appearances, 0.2f);
-      EXPECT_LT(appearances, 0.55f);
-      EXPECT_LE(ratio(id, 55), 24.0f);  // outs a game pitched
-      if (r[18] >= 85) aceK += ratio(id, 53), aceBb += ratio(id, 52), ++aces;
-      if (r[18] <= 55) wildK += ratio(id, 53), wildBb += ratio(id, 52), ++wild;
+      EXPECT_GT(appearances, 0.15f);
+      EXPECT_LT(appearances, 0.45f);
+      EXPECT_LE(ratio(id, 55), 21.0f);  // outs a game pitched
+      EXPECT_EQ(ratio(id, 37), p->PitcherRole() == 0 ? 1.0f : 0.0f);  // starts a game pitched
+      if (r[18] >= 85) aceK += ratio(id, 53) * 27 / ratio(id, 55), aceBb += ratio(id, 52) * 27 / ratio(id, 55), ++aces;
+      if (r[18] <= 55) wildK += ratio(id, 53) * 27 / ratio(id, 55), wildBb += ratio(id, 52) * 27 / ratio(id, 55), ++wild;
     }
   }
+  EXPECT_EQ(lines, 30 * 25);
   ASSERT_GT(power, 0);
   ASSERT_GT(slap, 0);
   ASSERT_GT(aces, 0);
   ASSERT_GT(wild, 0);
   EXPECT_GT(powerHr / power, 2 * slapHr / slap);
-  EXPECT_GT(aceK / aces, 2 * wildK / wild);
+  EXPECT_GT(aceK / aces, 1.5 * wildK / wild);  // per nine innings
   EXPECT_LT(aceBb / aces, wildBb / wild);
+  // A player without a line (prospects, the free agent) carries the created players' formula;
+  // in the created players' slots exactly as the front end computes it.
+  std::vector<uint8_t> formula(RatioTable::kBytes);
+  int projected = 0;
+  for (int id = 840; id < kPlayerCount; ++id) {
+    if (LowMem_PermStats(id)->Batting(0) > 0 || LowMem_PermStats(id)->Pitching(0) > 0) continue;
+    ++projected;
+    PlayerRatiosCompute(formula.data(), id);
+    EXPECT_EQ(0, std::memcmp(formula.data() + id * RatioTable::kRecordBytes,
+                             table.data() + id * RatioTable::kRecordBytes, RatioTable::kRecordBytes))
+        << id;
+  }
+  EXPECT_GT(projected, 0);
 }
 
 TEST_F(LeagueWriterTest, ExhibitionIsParkedForTheMatchProgram) {

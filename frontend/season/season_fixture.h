@@ -3,6 +3,7 @@
 // schedule screen's simulation and booking.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/league_data.h"
@@ -54,6 +55,53 @@ inline void SeasonPlay() {
     }
     SettingSet(kSettingDay, day + 1);
   }
+}
+
+// The league's batting line of the season so far: the season statistics of every player,
+// and the games of every club (each game counted once for each side).
+struct LeagueLine {
+  long games = 0, atBats = 0, hits = 0, doubles = 0, triples = 0, homeRuns = 0, walks = 0,
+       hitByPitch = 0, sacFlies = 0, strikeouts = 0, runs = 0, plateApps = 0, steals = 0;
+  double PerGame(long n) const { return games ? double(n) / games : 0.0; }
+  double Average() const { return atBats ? double(hits) / atBats : 0.0; }
+  double OnBase() const {
+    long chances = atBats + walks + hitByPitch + sacFlies;
+    return chances ? double(hits + walks + hitByPitch) / chances : 0.0;
+  }
+  double Slugging() const { return atBats ? double(hits + doubles + 2 * triples + 3 * homeRuns) / atBats : 0.0; }
+  double OfPlateApps(long n) const { return plateApps ? 100.0 * n / plateApps : 0.0; }
+};
+
+inline LeagueLine BattingLine() {
+  LeagueLine l;
+  for (int id = 0; id < kPlayerCount; ++id) {
+    PlayerStats* s = LowMem_SeasonStats(id);
+    l.atBats += s->Batting(1);
+    l.hits += s->Batting(11);
+    l.doubles += s->Batting(21);
+    l.triples += s->Batting(22);
+    l.homeRuns += s->Batting(23);
+    l.walks += s->Batting(37);
+    l.hitByPitch += s->Batting(38);
+    l.sacFlies += s->Batting(41);
+    l.strikeouts += s->Batting(36);
+    l.runs += s->Batting(30);
+    l.plateApps += s->Batting(40);
+    l.steals += s->PairAdd(0, 0);
+  }
+  for (int club = 0; club < kClubCount; ++club) l.games += ClubRecord::Games(club);
+  return l;
+}
+
+// The line as a fan reads it: per club and game, then the rates.
+inline void BattingLinePrint(const LeagueLine& l) {
+  std::printf("club games %ld  per club and game: R %.2f  H %.2f  2B %.2f  3B %.2f  HR %.2f  BB %.2f  HBP %.2f  "
+              "SO %.2f  SB %.2f  PA %.1f\n",
+              l.games, l.PerGame(l.runs), l.PerGame(l.hits), l.PerGame(l.doubles), l.PerGame(l.triples),
+              l.PerGame(l.homeRuns), l.PerGame(l.walks), l.PerGame(l.hitByPitch), l.PerGame(l.strikeouts),
+              l.PerGame(l.steals), l.PerGame(l.plateApps));
+  std::printf("AVG %.3f  OBP %.3f  SLG %.3f  K%% %.1f  BB%% %.1f\n", l.Average(), l.OnBase(), l.Slugging(),
+              l.OfPlateApps(l.strikeouts), l.OfPlateApps(l.walks));
 }
 
 }  // namespace seasonfix

@@ -7,31 +7,6 @@
 
 namespace {
 
-struct LeagueLine {
-  long games = 0, atBats = 0, hits = 0, doubles = 0, triples = 0, homeRuns = 0, walks = 0,
-       hitByPitch = 0, sacFlies = 0, strikeouts = 0, runs = 0, plateApps = 0;
-};
-
-LeagueLine BattingLine() {
-  LeagueLine l;
-  for (int id = 0; id < kPlayerCount; ++id) {
-    PlayerStats* s = LowMem_SeasonStats(id);
-    l.atBats += s->Batting(1);
-    l.hits += s->Batting(11);
-    l.doubles += s->Batting(21);
-    l.triples += s->Batting(22);
-    l.homeRuns += s->Batting(23);
-    l.walks += s->Batting(37);
-    l.hitByPitch += s->Batting(38);
-    l.sacFlies += s->Batting(41);
-    l.strikeouts += s->Batting(36);
-    l.runs += s->Batting(30);
-    l.plateApps += s->Batting(40);
-  }
-  for (int club = 0; club < kClubCount; ++club) l.games += ClubRecord::Games(club);
-  return l;
-}
-
 std::vector<uint8_t> Block() { return std::vector<uint8_t>(LowMem(), LowMem() + kLowMemSize); }
 
 TEST(Season, WholeSeasonIsPlayedBookedAndAddsUp) {
@@ -106,17 +81,19 @@ TEST(Season, WholeSeasonIsPlayedBookedAndAddsUp) {
   EXPECT_EQ(pitcherLosses, losses);
   EXPECT_EQ(starts, 2 * wins);
 
-  LeagueLine l = BattingLine();
-  std::printf("team games %ld  R/G %.2f  AVG %.3f  OBP %.3f  SLG %.3f  HR/G %.2f  K%% %.1f  BB%% %.1f\n",
-              l.games, double(l.runs) / l.games, double(l.hits) / l.atBats,
-              double(l.hits + l.walks + l.hitByPitch) / (l.atBats + l.walks + l.hitByPitch + l.sacFlies),
-              double(l.hits + l.doubles + 2 * l.triples + 3 * l.homeRuns) / l.atBats,
-              double(l.homeRuns) / l.games, 100.0 * l.strikeouts / l.plateApps, 100.0 * l.walks / l.plateApps);
-  // A believable league: between 3 and 6 runs a game, an average of .220 to .300.
-  EXPECT_GT(double(l.runs) / l.games, 3.0);
-  EXPECT_LT(double(l.runs) / l.games, 6.0);
-  EXPECT_GT(double(l.hits) / l.atBats, 0.220);
-  EXPECT_LT(double(l.hits) / l.atBats, 0.300);
+  // A league of the early 2000s: about 4.7 runs, 9 hits and a home run a club and game, an
+  // average near .265, a strikeout in six plate appearances and a walk in eleven.
+  const seasonfix::LeagueLine l = seasonfix::BattingLine();
+  seasonfix::BattingLinePrint(l);
+  EXPECT_NEAR(l.PerGame(l.runs), 4.7, 0.5);
+  EXPECT_NEAR(l.PerGame(l.hits), 9.0, 0.8);
+  EXPECT_NEAR(l.PerGame(l.homeRuns), 1.0, 0.3);
+  EXPECT_NEAR(l.Average(), 0.265, 0.015);
+  EXPECT_NEAR(l.OnBase(), 0.333, 0.02);
+  EXPECT_NEAR(l.Slugging(), 0.420, 0.03);
+  EXPECT_NEAR(l.OfPlateApps(l.strikeouts), 16.5, 2.5);
+  EXPECT_NEAR(l.OfPlateApps(l.walks), 8.7, 1.5);
+  EXPECT_GT(l.PerGame(l.steals), 0.3);
 }
 
 TEST(Season, TheSameSeedGivesTheSameSeasonByteForByte) {
