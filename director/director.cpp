@@ -64,6 +64,12 @@ int OnCatcherInViewChanged(int, const void* payload, uint64_t user) {
   return 0;
 }
 
+// Every pitch released, for the game's closing figures (pitches per plate appearance).
+int OnPitchRelease(int, const void*, uint64_t user) {
+  ++reinterpret_cast<CDirector*>(user)->pitchesThrown;
+  return 0;
+}
+
 int OnRumbleEvent(int event, const void*, uint64_t user) {
   CDirector* d = reinterpret_cast<CDirector*>(user);
   if (event == EVENT_HIT_BY_PITCH) {
@@ -99,6 +105,7 @@ void CDirector::Init() {
   stallSignature = 0;
   progressTime = 0.0f;
   progressSignature = 0;
+  pitchesThrown = 0;
   // 4.
   CatcherAlphaPick();
   // 5.
@@ -111,6 +118,7 @@ void CDirector::Init() {
   EventMan::Subscribe(EVENT_STAT_PITCHING, Director_OnPitchingStat, self, 2);
   EventMan::Subscribe(EVENT_HIT_BY_PITCH, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCHER_WORN_OUT, OnRumbleEvent, self, 2);
+  EventMan::Subscribe(EVENT_PITCH_RELEASE, OnPitchRelease, self, 2);
   // 6. Every rostered player of the two game teams has played this game.
   for (int team = 0; team < 2; ++team) {
     TeamRecord* t = LowMem_GameTeam(team);

@@ -140,6 +140,7 @@ class CDirector {
   float stallTime = 0.0f;
   float progressTime = 0.0f;  // seconds since the scoreboard, batter or half-inning changed
   float gameTime = 0.0f;  // seconds of frame time since start-up
+  int pitchesThrown = 0;  // pitches released since start-up
 
  private:
   void EntryActions();

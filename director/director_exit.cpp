@@ -78,6 +78,7 @@ void CDirector::ExitToFrontEnd() {
   ExitSteps();
   const ExitRecord r = ExitRecordGet();
   std::printf("Leaving for %s after %.1f s of game time\n", r.path, static_cast<double>(gameTime));
+  std::printf("Pitches thrown: %d\n", pitchesThrown);
   std::fflush(stdout);
   plat::ProgramChange(r.path, r.argc, r.argv);
 }

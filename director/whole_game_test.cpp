@@ -165,13 +165,18 @@ TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   int dumped = 0;
   for (const auto& entry : fs::directory_iterator(frames)) dumped += entry.path().extension() == ".png";
   EXPECT_GT(dumped, 0) << "the drawn run dumped no frame";
-  // "Leaving for ... after N s of game time": the same time of play.
-  const auto leaving = [](const std::string& out) {
-    const size_t at = out.find("Leaving for");
+  // "Leaving for ... after N s of game time" and "Pitches thrown: N": the same time of play
+  // and the same pitches, at least one for each of the three outs the away side makes.
+  const auto line = [](const std::string& out, const char* start) {
+    const size_t at = out.find(start);
     return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
   };
-  EXPECT_FALSE(leaving(a.out).empty());
-  EXPECT_EQ(leaving(a.out), leaving(b.out));
+  EXPECT_FALSE(line(a.out, "Leaving for").empty());
+  EXPECT_EQ(line(a.out, "Leaving for"), line(b.out, "Leaving for"));
+  const std::string pitches = line(a.out, "Pitches thrown: ");
+  ASSERT_FALSE(pitches.empty()) << a.out;
+  EXPECT_GE(std::stoi(pitches.substr(16)), 3);
+  EXPECT_EQ(pitches, line(b.out, "Pitches thrown: "));
 }
 
 // Mono mean square of the WAV's frames [from, to) (16-bit stereo after a 44-byte header).

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Plays one whole MAINPLAY game per seed on a Release build and reports them: how each run
 # ended, the line score, the game's totals and the check of its books (lgread --totals
-# --check), then how many games finished and the mean totals per finished game.
+# --check), then how many games finished, the mean totals per finished game and the league
+# line a fan reads: per club and game R, H, 2B, 3B, HR, BB, HBP, SO and SB; AVG, OBP and SLG;
+# strikeouts and walks per plate appearance (K%, BB%); pitches per plate appearance; the
+# share of games that went to extra innings.
 #
 #   scripts/seeds.sh [-b BIN] [-j JOBS] [SEED...]        (default seeds 1 to 20)
 #
@@ -56,6 +59,7 @@ play_one() {
   {
     if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
       echo "seed $seed: $(grep -m1 '^Leaving for' "$st/log")"
+      grep -m1 '^Pitches thrown:' "$st/log" || true
       "$bin/lgread" | grep -v '^Size of the lowmem block' | awk 'NF == 0 { exit } { print }'
       "$bin/lgread" --totals --check | grep -v '^Size of the lowmem block' || true
     else
@@ -72,16 +76,39 @@ for seed in "${seeds[@]}"; do
   echo
 done
 for seed in "${seeds[@]}"; do cat "$states/$seed/report"; done | awk '
-  /^seed / { games++ }
-  /^game / { finished++; for (i = 2; i < NF; i += 2) { sum[$i] += $(i + 1); if (!(($i) in seen)) { seen[$i] = 1; order[++n] = $i } } }
+  /^seed / { games++; pitches = "" }
+  /^Pitches thrown: / { pitches = $3 }
+  /^game / {
+    finished++
+    for (i = 2; i < NF; i += 2) { sum[$i] += $(i + 1); if (!(($i) in seen)) { seen[$i] = 1; order[++n] = $i } }
+    if (pitches != "") { pitched += pitches; pitchedPa += $0 ~ / PA / ? field($0, "PA") : 0 }
+    if (field($0, "INN") > 9) extra++
+  }
   /^books:$/ { disagree++ }
+  function field(line, name,   k, f, m) {
+    m = split(line, f, " ")
+    for (k = 1; k < m; k++) if (f[k] == name) return f[k + 1]
+    return 0
+  }
   END {
     printf "%d of %d games finished", finished, games
     if (disagree) printf "; the books of %d disagree", disagree
     printf "\n"
-    if (finished) {
-      printf "mean per finished game (both sides):"
-      for (k = 1; k <= n; k++) printf "  %s %.1f", order[k], sum[order[k]] / finished
-      printf "\n"
-    }
+    if (!finished) exit
+    printf "mean per finished game (both sides):"
+    for (k = 1; k <= n; k++) printf "  %s %.1f", order[k], sum[order[k]] / finished
+    printf "\n"
+    clubGames = 2 * finished
+    printf "per club and game:"
+    split("R H 2B 3B HR BB HBP SO SB", kinds, " ")
+    for (k = 1; k <= 9; k++) printf "  %s %.2f", kinds[k], sum[kinds[k]] / clubGames
+    printf "\n"
+    ab = sum["AB"]; pa = sum["PA"]
+    chances = ab + sum["BB"] + sum["HBP"] + sum["SF"]
+    printf "AVG %.3f  OBP %.3f  SLG %.3f  K%% %.1f  BB%% %.1f\n",
+      ab ? sum["H"] / ab : 0, chances ? (sum["H"] + sum["BB"] + sum["HBP"]) / chances : 0,
+      ab ? (sum["H"] + sum["2B"] + 2 * sum["3B"] + 3 * sum["HR"]) / ab : 0,
+      pa ? 100 * sum["SO"] / pa : 0, pa ? 100 * sum["BB"] / pa : 0
+    printf "pitches per plate appearance %.2f  extra innings in %.0f%% of games\n",
+      pitchedPa ? pitched / pitchedPa : 0, 100 * extra / finished
   }'

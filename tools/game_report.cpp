@@ -15,7 +15,7 @@ namespace {
 // Batting and pitching counters as the statistics sets keep them.
 enum Batting { kGames = 0, kAtBats = 1, kHits = 11, kDoubles = 21, kTriples = 22, kHomeRuns = 23, kRuns = 30,
                kRunsBattedIn = 31, kStrikeOuts = 36, kWalks = 37, kHitByPitch = 38, kPlateAppearances = 40,
-               kBattingIds = 46 };
+               kSacrificeFlies = 41, kBattingIds = 46 };
 enum Pitching { kPitchGames = 0, kGamesStarted = 1, kCompleteGames = 2, kShutouts = 3, kWins = 4, kLosses = 7, kSaves = 10, kAtBatsAgainst = 12,
                 kPitchHits = 15, kEarnedRuns = 18, kPitchRuns = 19, kPitchHomeRuns = 20, kPitchWalks = 21,
                 kPitchStrikeOuts = 22, kOuts = 24, kPitchingIds = 25 };
@@ -122,6 +122,7 @@ struct Sums {
   int batting[kBattingIds] = {};
   int pitching[kPitchingIds] = {};
   int errors = 0;
+  int steals = 0;
 };
 
 Sums SideSums(int side) {
@@ -132,6 +133,7 @@ Sums SideSums(int side) {
     for (int i = 0; i < kBattingIds; ++i) sums.batting[i] += s->Batting(i);
     for (int i = 0; i < kPitchingIds; ++i) sums.pitching[i] += s->Pitching(i);
     sums.errors += s->FieldingAdd(kErrors, 0);
+    sums.steals += s->PairAdd(0, 0);
   });
   return sums;
 }
@@ -161,12 +163,20 @@ std::string TotalsText() {
       {"BB", s[0].batting[kWalks], s[1].batting[kWalks]},
       {"SO", s[0].batting[kStrikeOuts], s[1].batting[kStrikeOuts]},
       {"E", s[0].errors, s[1].errors},
+      {"2B", s[0].batting[kDoubles], s[1].batting[kDoubles]},
+      {"3B", s[0].batting[kTriples], s[1].batting[kTriples]},
+      {"HBP", s[0].batting[kHitByPitch], s[1].batting[kHitByPitch]},
+      {"SB", s[0].steals, s[1].steals},
+      {"AB", s[0].batting[kAtBats], s[1].batting[kAtBats]},
+      {"SF", s[0].batting[kSacrificeFlies], s[1].batting[kSacrificeFlies]},
+      {"PA", s[0].batting[kPlateAppearances], s[1].batting[kPlateAppearances]},
   };
   std::string out = "away-home";
   for (const Column& c : columns) Add(&out, "  %s %d-%d", c.name, c.away, c.home);
   out += "\ngame     ";
   for (const Column& c : columns) Add(&out, "  %s %d", c.name, c.away + c.home);
-  out += "\n";
+  // The innings played: the away side bats every inning in full.
+  Add(&out, "  INN %d\n", OutsPitched(1) / 3);
   return out;
 }
 

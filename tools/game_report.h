@@ -13,8 +13,10 @@ namespace game_report {
 std::string GameText();
 // One player's season lines (statistics set 1); a message when the id has none.
 std::string SeasonText(int playerId);
-// The game's totals summed from the per-game lines: runs, hits, home runs, walks, strikeouts
-// and errors, each side (away-home) and both together (the line starting "game").
+// The game's totals summed from the per-game lines: runs, hits, home runs, walks, strikeouts,
+// errors, doubles, triples, hit batters, stolen bases, at-bats, sacrifice flies and plate
+// appearances, each side (away-home) and both together (the line starting "game", which ends
+// with the innings played, INN).
 std::string TotalsText();
 // The game's books checked against each other: the line score, the batters' and the
 // pitchers' lines and the outs of the half-innings. One line per disagreement; empty when

@@ -149,7 +149,9 @@ TEST_F(BooksTest, BooksThatAgreePassAndTheTotalsAddUp) {
   EXPECT_EQ(game_report::BooksCheck(), "");
   const std::string totals = game_report::TotalsText();
   EXPECT_NE(totals.find("away-home  R 0-1  H 0-2  HR 0-0  BB 0-1  SO 0-0  E 0-0"), std::string::npos) << totals;
-  EXPECT_NE(totals.find("game       R 1  H 2  HR 0  BB 1  SO 0  E 0"), std::string::npos) << totals;
+  EXPECT_NE(totals.find("game       R 1  H 2  HR 0  BB 1  SO 0  E 0  2B 1  3B 0  HBP 0  SB 0  AB 5  SF 0  PA 6  INN 1\n"),
+            std::string::npos)
+      << totals;
 }
 
 // Each fault the booking can make shows as its own disagreement.

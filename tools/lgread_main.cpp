@@ -2,7 +2,9 @@
 //   prints the game of the league data block parked in the video memory of the state folder
 //   (KORVO_STATE): the line score and each side's batting and pitching lines of that game
 //   (each player with his id); with a player id also his season lines.
-//   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors)
+//   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors,
+//             doubles, triples, hit batters, steals, at-bats, sacrifice flies, plate
+//             appearances; the innings played)
 //   --check   only the check of the game's books against each other; the exit status is 1
 //             when they disagree (a parked game not played yet has nothing to check)
 // It only reads: it neither makes the state folder nor takes its lock.
