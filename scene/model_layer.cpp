@@ -100,7 +100,9 @@ int TextureGetWidth(const Texture* texture) { return texture && texture->raster 
 int TextureGetHeight(const Texture* texture) { return texture && texture->raster ? texture->raster->height : 0; }
 
 TextureDictionary* TexDictionaryLoad(const char* path) {
-  if (!path || !RwFileExists(path)) return nullptr;
+  // Asked of the engine's file functions: the program's file layer finds the file in the
+  // data archive, where the host's file system would not.
+  if (!path || !RwFileFunctionsGet()->exists(path)) return nullptr;
   Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamRead, path);
   if (!s) return nullptr;
   TextureDictionary* d = nullptr;
