@@ -1,0 +1,167 @@
+#include "models/zor_player_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/file.h"
+#include "models/zor_player_info.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpgeometry.h"
+
+namespace {
+
+constexpr int kFaceSize = 128;
+constexpr int32_t kHeadMagic = 99;
+
+// Reads exactly n bytes.
+bool Take(File* f, void* out, int n) { return n >= 0 && File::Read(out, 1, n, f) == n; }
+bool TakeInt(File* f, int32_t* v) { return Take(f, v, 4); }
+
+struct Closer {
+  File* f;
+  ~Closer() {
+    if (f) File::Close(f);
+  }
+};
+
+const char* FaceVariant(const ZorPlayerInfo& info) {
+  int v = info.playerData ? info.playerData[PlayerDataBytes::kFaceVariant] : 0;
+  return v == 1 ? "m" : v == 2 ? "g" : "n";
+}
+
+// The face from one file; the message of the first fault, false.
+bool FaceFrom(const char* path, Raster* raster) {
+  File* f = File::Open(path, "rb");
+  if (!f) {
+    std::printf("LoadFaceTexture: file %s could not be opened for read.\n", path);
+    return false;
+  }
+  Closer c{f};
+  int32_t w = 0, h = 0, stride = 0;
+  if (!TakeInt(f, &w) || !TakeInt(f, &h) || !TakeInt(f, &stride)) return false;
+  if (w != kFaceSize || h != kFaceSize) {
+    std::printf("LoadFaceTexture: File %s is not %d by %d\n", path, kFaceSize, kFaceSize);
+    return false;
+  }
+  if (stride != raster->stride) {
+    std::printf("LoadFaceTexture: Stride mismatch! %d local, %d file\n", raster->stride, stride);
+    return false;
+  }
+  // Whole or not at all: a short file leaves the face as it was.
+  if (f->Size() - File::Tell(f) < 1024 + stride * kFaceSize) return false;
+  uint8_t* palette = RwRasterPaletteLock(raster, RwRasterLockWrite);
+  if (!palette) {
+    std::printf("LoadFaceTexture::Could not lock palette!\n");
+    return false;
+  }
+  uint8_t* pixels = RwRasterPixelsLock(raster, 0, RwRasterLockWrite);
+  if (!pixels) {
+    std::printf("LoadFaceTexture: Could not lock image!\n");
+    RwRasterPaletteUnlock(raster);
+    return false;
+  }
+  bool ok = Take(f, palette, 1024) && Take(f, pixels, stride * kFaceSize);
+  RwRasterPixelsUnlock(raster);
+  RwRasterPaletteUnlock(raster);
+  return ok;
+}
+
+}  // namespace
+
+bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, float* headHeight) {
+  char path[160];
+  if (info.created) {
+    std::snprintf(path, sizeof path, "data/heads/Custom/Head%02d_s%d.bin", file, info.skinTone);
+  } else {
+    std::snprintf(path, sizeof path, "%s/%s.bin", info.headFolder ? info.headFolder : "", file == 1 ? "head01" : "head02");
+  }
+  float lo = 99.0f, hi = -99.0f;
+  if (file == 1 && headHeight) *headHeight = 1.0f;
+  File* f = File::Open(path, "rb");
+  if (!f) {
+    std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin", info.name);
+    return false;
+  }
+  Closer c{f};
+  int32_t magic = 0, count = 0;
+  if (!TakeInt(f, &magic) || magic != kHeadMagic) {
+    std::printf("ZorPLayer::LoadHeads: Player %s has bad binary file head01.bin\n", info.name);
+    return false;
+  }
+  std::vector<RpAtomicObj*> atomics;
+  for (RwLink* l = clump->atomicList.next; l != &clump->atomicList; l = l->next) atomics.push_back(RpAtomicFromClumpLink(l));
+  if (!TakeInt(f, &count) || count != int32_t(atomics.size())) {
+    std::printf("ZorPlayer::LoadHeads, Player %s binary file head01.bin has atomic count of %d, rather than %d\n",
+                info.name, int(count), int(atomics.size()));
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    RpGeometryObj* g = atomics[size_t(i)]->geometry;
+    int32_t n = 0;
+    if (!TakeInt(f, &n)) return false;
+    if (!g) {
+      std::printf("ZorPlayer::LoadHeads() Player %s Internal error. Could not get Geom for atomic %d\n", info.name, i);
+      return false;
+    }
+    if (n != g->numVertices) {
+      std::printf("ZorPlayer::LoadHeads() Player %s, atomic %d, vert count %d instead of %d\n", info.name, i, int(n),
+                  int(g->numVertices));
+      return false;
+    }
+    if (!g->morphTarget || !g->morphTarget[0].verts) {
+      std::printf("ZorPlayer::LoadHeads() Player %s. Internal error. no morphtarget, atomic %d\n", info.name, i);
+      return false;
+    }
+    // The atomic's data whole, or the atomic keeps what it had.
+    const int bytes = n * 32;
+    if (f->Size() - File::Tell(f) < bytes) return false;
+    RpGeometryEditBegin(g, 0x16);
+    RpMorphTargetObj& m = g->morphTarget[0];
+    bool ok = Take(f, m.verts, n * 12);
+    ok = ok && (m.normals ? Take(f, m.normals, n * 12) : File::Seek(f, n * 12, 1) >= 0);
+    ok = ok && (g->texCoords[0] ? Take(f, g->texCoords[0], n * 8) : File::Seek(f, n * 8, 1) >= 0);
+    RpGeometryEditEnd(g);
+    if (!ok) return false;
+    if (file == 1 && (i == 0 || i == 4)) {
+      for (int v = 0; v < n; ++v) {
+        if (m.verts[v].y < lo) lo = m.verts[v].y;
+        if (m.verts[v].y > hi) hi = m.verts[v].y;
+      }
+    }
+  }
+  if (file == 1 && headHeight && lo != 99.0f) *headHeight = hi - lo;
+  return true;
+}
+
+bool ZorFaceLoad(const ZorPlayerInfo& info, Texture* face) {
+  if (!face || !face->raster) return false;
+  Raster* r = face->raster;
+  if (r->width != kFaceSize || r->height != kFaceSize) {
+    std::printf("LoadFaceTexture: Face texture is not %d by %d!!!\n", kFaceSize, kFaceSize);
+    return false;
+  }
+  char path[160];
+  if (info.created) {
+    std::snprintf(path, sizeof path, "data/heads/Custom/face_s%d_%s.raw", info.skinTone, FaceVariant(info));
+  } else {
+    std::snprintf(path, sizeof path, "%s/face.raw", info.headFolder ? info.headFolder : "");
+  }
+  if (FaceFrom(path, r)) return true;
+  return FaceFrom("data/heads/Error/face.raw", r);
+}
+
+bool ZorBodyScaleLoad(const ZorPlayerInfo& info, float* bodyScale, float* heightScale) {
+  char path[160];
+  std::snprintf(path, sizeof path, "%s/info.bin", info.headFolder ? info.headFolder : "");
+  File* f = File::Open(path, "rb");
+  if (!f) return false;
+  Closer c{f};
+  float v[2];
+  if (!Take(f, v, 8)) return false;
+  *bodyScale = v[0];
+  *heightScale = v[1];
+  return true;
+}
