@@ -534,7 +534,6 @@ void InitTeams(int awayClub, int homeClub) {
     Scope s(label);
     AnimationDatabaseLoad(Game_AnimDbPath);
   }
-  PlayerManager::Start();
   int stances[20];
   for (int team = 0; team < 2; ++team)
     for (int slot = 0; slot < 10; ++slot) stances[team * 10 + slot] = SlotStance(team, slot);
@@ -546,6 +545,7 @@ void InitTeams(int awayClub, int homeClub) {
     for (int j = 0; j < 14; ++j) pitching[team * 14 + j] = d + j;
   }
   AnimationSelectiveLoad(Game_PitchDbPath, 2, pitching, 28);
+  PlayerManager::Load();
   const float team1Spot[3] = {-32.5f, 0, 63}, team0Spot[3] = {32.5f, 0, 63};
   for (int slot = 2; slot <= 9; ++slot) {
     Game_PlaceBody(slot, 0, 1, team1Spot, 0);

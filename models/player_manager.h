@@ -26,9 +26,23 @@ struct ZorPlayer {
   void SetEquipment(int role, int force) { (void)force, equipmentRole = role; }
 };
 
+class ZorTeam;
+
 class PlayerManager {
  public:
   static void Start();
+  // The match-wide loader, after the animation databases: the least form's flags, the two
+  // clubs' uniforms (scope "Team textures"), the base-facials head and its vertex pool
+  // ("Base Facials") and the facial animations. Players, umpires and coaches get no
+  // models yet.
+  static void Load();
+  // Frees what Load made (the engine is going down).
+  static void Unload();
+  static ZorTeam* GetTeam(int team);  // null before Load and outside 0-1
+  // Setting 39: 0 nobody, 1 team 1, 2 team 0, anything else both wear the alternate uniform.
+  static int AlternateFor(int setting, int team);
+  // "data/uniforms/american/" for league values below 14 and 30, else ".../national/".
+  static const char* UniformFolder(int league);
   static void AddTuning();
   static void LodChanged(void* user);  // the "Player LOD " tuning item's callback
   static void Update(float dt);

@@ -294,13 +294,6 @@ void LastSeasonInvent(Lcg& rng, int id, bool regular) {
   }
 }
 
-// The two all-star teams (30 and 31) take the leagues' codes.
-const char* ClubShortCode(int club) {
-  if (club == kClubCount) return "al";
-  if (club == kClubCount + 1) return "nl";
-  return club >= 0 && club < kClubCount ? kShortCodes[club] : "";
-}
-
 void TeamHeaderSet(TeamRecord* t, const char* city, const char* nickname, int leagueNo, int code) {
   std::memset(t->header, 0, sizeof t->header);
   std::snprintf(reinterpret_cast<char*>(t->header + TeamRecord::kCity), 16, "%s", city);
@@ -646,5 +639,14 @@ bool Park(std::string* error) {
   }
   return true;
 }
+
+// The two all-star teams (30 and 31) take the leagues' codes.
+const char* ClubShortCode(int club) {
+  if (club == kClubCount) return "al";
+  if (club == kClubCount + 1) return "nl";
+  return club >= 0 && club < kClubCount ? kShortCodes[club] : "";
+}
+
+int ClubLeague(int club) { return club < kFirstLeagueClubs || club == kClubCount ? 0 : 1; }
 
 }  // namespace league

@@ -38,6 +38,11 @@ bool ScheduleBuild(int games, int days, uint16_t* out);
 // computer: settings, the two game-team slots and a fresh per-game line for each player.
 bool PrepareExhibition(int away, int home, std::string* error);
 
+// A club's short code (its uniform folder's name; "al" and "nl" for the all-star teams 30
+// and 31) and its league (0 first, 1 second).
+const char* ClubShortCode(int club);
+int ClubLeague(int club);
+
 // Parks the block in video memory (the state folder's video-memory file).
 bool Park(std::string* error);
 

@@ -44,6 +44,9 @@ done
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage
+# The characters' data: every club's home and away uniform dictionary in data/uniforms, the
+# base-facials head and its facial animations in data/heads/_basefacials.
+[ -x "$BINDIR/mkplayers" ] && "$BINDIR/mkplayers" "$STAGE"
 # The sample animation set: ZorCore.xbn, ZorPbs.xbn, ZorPp.xbn and path0-2.blp in data/models.
 [ -x "$BINDIR/mkanim" ] && "$BINDIR/mkanim" "$STAGE"
 # The sample sound set on the disc itself (the sound driver reads its banks by sector):

@@ -1,0 +1,92 @@
+// mkplayers STAGE
+//   writes the sample characters' data below STAGE/data: every club's home and away uniform
+//   dictionary (data/uniforms/american|national/<code>/home|away/TexDict.tex), the
+//   base-facials head with its delta targets (data/heads/_basefacials/basefacials.dff) and
+//   the facial animations (data/heads/_Basefacials/*.dma).
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/clump_writer.h"
+#include "tools/file_out.h"
+#include "tools/league_writer.h"
+#include "tools/player_set.h"
+#include "tools/texdict_writer.h"
+#include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/src/rwcore.h"
+#include "vevuz/world/rpworld.h"
+
+namespace {
+
+constexpr int kClubs = 32;  // 30 clubs and the two all-star teams
+
+bool Uniforms(const std::string& data, std::string* error) {
+  char tmpl[] = "/tmp/mkplayers.XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    *error = "no temporary folder";
+    return false;
+  }
+  std::vector<texdict::Source> sources;
+  for (const std::string& n : playerset::UniformNames()) sources.push_back({n, "", 0x1101, false});
+  bool ok = texdict::EngineStart();
+  if (!ok) *error = "the engine did not start";
+  for (int club = 0; ok && club < kClubs; ++club) {
+    for (bool home : {true, false}) {
+      std::string folder = data + "/uniforms/" + (league::ClubLeague(club) == 0 ? "american" : "national") + "/" +
+                           league::ClubShortCode(club) + (home ? "/home" : "/away");
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      ok = playerset::UniformPicturesWrite(tmpl, club, home, error) &&
+           texdict::WriteFile(folder + "/TexDict.tex", tmpl, sources, error);
+      if (!ok) break;
+    }
+  }
+  texdict::EngineStop();
+  std::filesystem::remove_all(tmpl);
+  if (ok) std::printf("mkplayers: %d uniforms into %s/uniforms\n", 2 * kClubs, data.c_str());
+  return ok;
+}
+
+bool Heads(const std::string& data, std::string* error) {
+  uint8_t params[16] = {};
+  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpDMorphInstall() ||
+      !RwEngineDeviceOpen(params) || !RwEngineRun()) {
+    *error = "the engine did not start";
+    return false;
+  }
+  const std::string base = data + "/heads/_basefacials";
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  RpClumpObj* head = playerset::BaseFacialsClump();
+  bool ok = head && clumpfile::ClumpFileWrite(head, (base + "/basefacials.dff").c_str());
+  if (!ok) *error = "cannot write " + base + "/basefacials.dff";
+  if (head) RpClumpFree(head);
+  for (const playerset::FacialFile& f : playerset::FacialFiles()) {
+    std::vector<uint8_t> bytes = playerset::DmaBytes(f.targets);
+    ok = ok && tools::WriteFileWhole(base + "/" + f.name, bytes.data(), bytes.size(), error);
+  }
+  RwEngineHalt();
+  RwEngineDeviceClose();
+  RwEngineTeardown();
+  if (ok) std::printf("mkplayers: the base facials and %zu facial animations into %s\n", playerset::FacialFiles().size(), base.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkplayers STAGE\n");
+    return 2;
+  }
+  const std::string data = std::string(argv[1]) + "/data";
+  std::string error;
+  if (!Uniforms(data, &error) || !Heads(data, &error)) {
+    std::fprintf(stderr, "mkplayers: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
