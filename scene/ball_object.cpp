@@ -176,10 +176,12 @@ int BallObject::Render(Camera* camera) {
     return drawn;
 }
 
-int SurfaceMapDirt(const uint32_t* map, float x, float z) {
-    if (!map) return 0;
+int SurfaceMapKind(const uint32_t* map, float x, float z) {
+    if (!map) return -1;
     const float fx = (x + 1.0f) * 0.512f + 128.0f, fz = (z + 113.0f) * 0.512f + 128.0f;
-    if (!(fx >= 0 && fx <= 255 && fz >= 0 && fz <= 255)) return 0;
+    if (!(fx >= 0 && fx <= 255 && fz >= 0 && fz <= 255)) return -1;
     const int ix = int(fx), iz = int(fz);
-    return (map[iz * 8 + ix / 32] >> (31 - ix % 32)) & 1u;
+    return int((map[iz * 8 + ix / 32] >> (31 - ix % 32)) & 1u);
 }
+
+int SurfaceMapDirt(const uint32_t* map, float x, float z) { return SurfaceMapKind(map, x, z) == 1 ? 1 : 0; }

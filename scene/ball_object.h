@@ -64,3 +64,5 @@ public:
 
 // The dirt bit of the stadium's surface map at a point (x, z); 0 without a map.
 int SurfaceMapDirt(const uint32_t* map, float x, float z);
+// -1 no surface (no map, or off the map), 0 grass, 1 dirt.
+int SurfaceMapKind(const uint32_t* map, float x, float z);
