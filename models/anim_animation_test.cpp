@@ -84,13 +84,9 @@ class AnimAnimationTest : public ::testing::Test {
         {"a/negcount.anim.bin", RawSingle("N", -3)},
         {"a/longname.anim.bin", Bytes(longName)},
     };
-    std::vector<uint8_t> wadImage;
     std::string error;
-    ASSERT_TRUE(wad::Build(files, &wadImage, &error)) << error;
-    const std::string dir = testdisc::TempDir("anim_animation");
-    animtest::RemoveAtExit(dir);
-    image_ = dir + "/disc.iso";
-    ASSERT_TRUE(testdisc::WriteDisc(image_, {{"ZOR2002.WAD", wadImage}}, &error)) << error;
+    image_ = animtest::ArchiveDisc("anim_animation", files, &error);
+    ASSERT_FALSE(image_.empty()) << error;
   }
   void SetUp() override { ASSERT_TRUE(animtest::MountSampleDisc(image_)); }
   void TearDown() override { File::Unmount(); }

@@ -49,6 +49,17 @@ inline std::string WriteSampleDisc(const std::string& dir, const std::vector<ani
   return image;
 }
 
+// Writes a disc whose data archive holds just `files`, in a folder of its own that goes
+// when the process ends; the image's path, or "" with a reason.
+inline std::string ArchiveDisc(const std::string& name, const std::vector<wad::Entry>& files, std::string* error) {
+  std::vector<uint8_t> wadImage;
+  if (!wad::Build(files, &wadImage, error)) return "";
+  const std::string dir = testdisc::TempDir(name);
+  RemoveAtExit(dir);
+  const std::string image = dir + "/disc.iso";
+  return testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, error) ? image : "";
+}
+
 // Mounts a disc image's archive; true when mounted. Call before the engine starts.
 inline bool MountSampleDisc(const std::string& image) {
   plat::DiscUseImage(image.c_str());

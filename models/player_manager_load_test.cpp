@@ -74,12 +74,8 @@ class PlayerManagerLoadTest : public kv2test::Device {
     kv2test::EngineDown();
     for (const playerset::FacialFile& f : playerset::FacialFiles())
       files.push_back({"data/heads/_basefacials/" + f.name, playerset::DmaBytes(f.targets)});
-    std::vector<uint8_t> wadImage;
-    ASSERT_TRUE(wad::Build(files, &wadImage, &error)) << error;
-    const std::string dir = testdisc::TempDir("player_manager_load");
-    animtest::RemoveAtExit(dir);
-    image_ = dir + "/disc.iso";
-    ASSERT_TRUE(testdisc::WriteDisc(image_, {{"ZOR2002.WAD", wadImage}}, &error)) << error;
+    image_ = animtest::ArchiveDisc("player_manager_load", files, &error);
+    ASSERT_FALSE(image_.empty()) << error;
   }
   void SetUp() override {
     dir_ = "/tmp/korvo_kv2_" + std::to_string(::getpid());

@@ -79,13 +79,9 @@ class PlayerFilesTest : public kv2test::Device {
         {"data/heads/Error/face.raw", FaceFile(128, 128, 3)},
         {"data/heads/Custom/Head01_s2.bin", HeadFile(5, 4)},
     };
-    std::vector<uint8_t> wadImage;
     std::string error;
-    ASSERT_TRUE(wad::Build(files, &wadImage, &error)) << error;
-    const std::string dir = testdisc::TempDir("player_files");
-    animtest::RemoveAtExit(dir);
-    image_ = dir + "/disc.iso";
-    ASSERT_TRUE(testdisc::WriteDisc(image_, {{"ZOR2002.WAD", wadImage}}, &error)) << error;
+    image_ = animtest::ArchiveDisc("player_files", files, &error);
+    ASSERT_FALSE(image_.empty()) << error;
   }
   // The console device with the world library, on the disc.
   void SetUp() override {
