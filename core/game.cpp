@@ -397,6 +397,8 @@ void Game_Init(int argc, char** argv) {
     Scope s("PlayBall Init");
     g_playBall.GameInit();
   }
+  // The start-up's loading ring ends before the director takes over the frames.
+  LoadProgressEnd();
   // 25.
   {
     Scope s("Director Init");

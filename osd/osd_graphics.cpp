@@ -2,15 +2,31 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "director/director.h"
+#include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "platform/pad.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baframe.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/tool/2d/rt2d.h"
+#include "vevuz/world/rpworld.h"
 
+int OSDGraphics::available = 0;
+EngineCamera* OSDGraphics::camera = nullptr;
+Frame* OSDGraphics::cameraFrame = nullptr;
+Raster* OSDGraphics::cameraRaster = nullptr;
+Raster* OSDGraphics::cameraDepth = nullptr;
+RpWorldObj* OSDGraphics::world = nullptr;
+float OSDGraphics::viewHalfWidth = 0.5f;
 int OSDGraphics::pauseWord = 0;
 int OSDGraphics::fullScreenWord = 0;
 unsigned char OSDGraphics::screenFlags[16] = {};
@@ -50,11 +66,107 @@ void Leave() {
   OSDGraphics::screen = OSD_SCREEN_LEAVING;
 }
 
+// The widget managers live for the program once made.
+alignas(FePalette) unsigned char s_paletteStore[sizeof(FePalette)];
+
+void ManagersFree() {
+  if (g_fePalette != nullptr) g_fePalette->~FePalette();
+  g_fePalette = nullptr;
+}
+
 }  // namespace
 
 void OSDGraphics::Enter() {
   Reset();
+  FeSystem::Construct();
+  if (!CameraInit()) {
+    available = 0;
+    return;
+  }
+  available = 1;
+  const uint8_t* settings = LowMem_Settings();
+  const int stadium = settings != nullptr ? GetGameSetting(settings, 27) : 0;
+  const int night = settings != nullptr && GetGameSetting(settings, 6) != 0 ? 1 : 0;
+  FeSystem::LoadScreenShow(4, camera, stadium, night, 0);
+  LoadProgressBegin(camera);
+  ManagersFree();
+  g_fePalette = new (s_paletteStore) FePalette();
+  LoadProgressSet(0.01f);
   LineScore::Clear();
+}
+
+int OSDGraphics::CameraCreate() {
+  camera = RwCameraMake();
+  if (camera == nullptr) return 0;
+  cameraFrame = RwFrameMake();
+  if (cameraFrame == nullptr) return 0;
+  RwObjectFrameSet(camera, cameraFrame);
+  cameraRaster = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+  cameraDepth = RwRasterMake(640, 448, 0, RwRasterTypeZBuffer);
+  if (cameraRaster == nullptr || cameraDepth == nullptr) return 0;
+  camera->frameBuffer = cameraRaster;
+  camera->zBuffer = cameraDepth;
+  viewHalfWidth = 0.5f;
+  const CameraVec2 window{0.5f, 0.35f};
+  RwCameraViewWindowSet(camera, &window);
+  RwCameraNearPlaneSet(camera, 1.0f);
+  RwCameraFarPlaneSet(camera, 1024.0f);
+  return 1;
+}
+
+int OSDGraphics::WorldMake() {
+  BoundingBox box{{500, 500, 500}, {-500, -500, -500}};
+  world = RpWorldMake(&box);
+  return world != nullptr ? 1 : 0;
+}
+
+void OSDGraphics::CameraPlace() {
+  Matrix m{};
+  m.right = {1, 0, 0}, m.up = {0, 1, 0}, m.at = {0, 0, 1}, m.pos = {0, 0, 0};
+  m.flags = RwMatrixOrthonormal;
+  RwFrameMatrixApply(cameraFrame, &m, RwCombineReplace);
+  const Vector3 zero{0, 0, 0};
+  RwFrameTranslationApply(cameraFrame, &zero, RwCombinePost);
+}
+
+int OSDGraphics::WorldCreate() {
+  if (!WorldMake()) return 0;
+  RpWorldCameraInsert(world, camera);
+  CameraPlace();
+  return 1;
+}
+
+int OSDGraphics::CameraInit() {
+  Shutdown();
+  if (!CameraCreate() || !WorldCreate()) {
+    Shutdown();
+    return 0;
+  }
+  if (!Rt2dToolkitOpen(camera) || !Rt2dTargetCameraSet(camera)) {
+    Shutdown();
+    return 0;
+  }
+  Rt2dCurveToleranceSet(0.5f);
+  return 1;
+}
+
+void OSDGraphics::Shutdown() {
+  ManagersFree();
+  LoadProgressEnd();
+  if (Rt2dTargetCameraGet() != nullptr && Rt2dTargetCameraGet() == camera) Rt2dToolkitClose();
+  if (camera != nullptr) {
+    camera->frameBuffer = camera->zBuffer = nullptr;
+    RwCameraFree(camera);
+  }
+  if (cameraFrame != nullptr) RwFrameFree(cameraFrame);
+  if (cameraRaster != nullptr) RwRasterFree(cameraRaster);
+  if (cameraDepth != nullptr) RwRasterFree(cameraDepth);
+  if (world != nullptr) RpWorldFree(world);
+  camera = nullptr;
+  cameraFrame = nullptr;
+  cameraRaster = cameraDepth = nullptr;
+  world = nullptr;
+  available = 0;
 }
 
 void OSDGraphics::Reset() {
@@ -111,7 +223,28 @@ void OSDGraphics::Update(int, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-void OSDGraphics::Render() {}
+// Whether any widget or the fade has something on the screen this frame: a frame with
+// nothing of the overlay skips the overlay camera's clear and drawing altogether.
+static bool OverlayShows() { return FeSystem::fadeCurrent != 0 || FeSystem::fadeActive; }
+
+void OSDGraphics::Render() {
+  if (!available || camera == nullptr) return;
+  if (!OverlayShows()) {
+    if (g_fePalette != nullptr) g_fePalette->Update();
+    return;
+  }
+  const uint32_t black = 0;
+  RwCameraTargetsClear(camera, &black, 2);
+  if (RwCameraDrawBegin(camera) == nullptr) return;
+  FeRender::LoadStates(nullptr);
+  Rt2dTransformPush();
+  Rt2dTransformReset();
+  if (g_fePalette != nullptr) g_fePalette->Update();
+  Rt2dViewRectSet(0, 0, 640, 448);
+  Rt2dTransformPop();
+  FeSystem::FadeDraw();
+  RwCameraDrawEnd(camera);
+}
 void OSDGraphics::ScreenFlagsClear() { std::memset(screenFlags, 0, sizeof screenFlags); }
 
 void OSDGraphics::AllHide(int hide) { allHidden = hide ? 1 : 0; }
@@ -184,4 +317,3 @@ void OSDGraphics::PlayerMarkerUpdate(const Vec3&, float) {}
 void OSDGraphics::PlayerMarkerRender(void*) {}
 void OSDGraphics::PlayerIndicatorStep() {}
 
-void LoadProgressSet(float) {}

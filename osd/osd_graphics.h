@@ -1,5 +1,6 @@
-// The match overlay as the start-up, the frame loop and the director use it. Least form:
-// no widget is drawn yet; the overlay keeps its screen id, its paused, cut-away and
+// The match overlay as the start-up, the frame loop and the director use it. Its camera,
+// start-up (loading picture and ring, widget managers) and drawing pass are built; its
+// screens and panels are not drawn yet: the overlay keeps its screen id, its paused, cut-away and
 // end-of-game-menu words and the shown/hidden state of every in-play panel the director
 // switches, steps the full-screen fade and runs the screens that a computer-only game
 // passes through (the pre-game line-up closes by itself; the post-game report takes Cross,
@@ -8,6 +9,11 @@
 #pragma once
 
 #include "core/vector_math.h"
+
+struct EngineCamera;
+struct Frame;
+struct Raster;
+struct RpWorldObj;
 
 // The overlay screen ids: the screen that owns the controllers.
 enum OsdScreen : int {
@@ -55,9 +61,21 @@ struct OsdPanels {
 
 class OSDGraphics {
  public:
+  // Start-up: the overlay's own camera and world, the stadium's loading picture and the
+  // loading ring, then the widget managers in their fixed order, the ring growing after each.
   static void Enter();
   static void Update(int directorState, float dt);
+  // After the 3D scene: the widget managers in their drawing order, the full-screen fade last.
   static void Render();
+  // The overlay's camera (640 x 448, view window 0.5 by 0.35, near 1, far 1024) at the
+  // origin of a world of its own, with the 2D toolkit opened on it; 0 when it cannot be made.
+  static int CameraInit();
+  static int CameraCreate();
+  static int WorldCreate();
+  static int WorldMake();
+  static void CameraPlace();
+  // Frees the camera, its world and the widget managers (tests and restarts of the engine).
+  static void Shutdown();
   static void ScreenFlagsClear();
   static void Reset();  // the state of a fresh start (tests)
 
@@ -113,6 +131,14 @@ class OSDGraphics {
   static int replayBannerValue;
   static int replayBannerFrames;
 
+  static int available;       // 1 when the overlay's camera and world were made
+  static EngineCamera* camera;
+  static Frame* cameraFrame;
+  static Raster* cameraRaster;
+  static Raster* cameraDepth;
+  static RpWorldObj* world;
+  static float viewHalfWidth;
+
   static int pauseWord;       // 1 while the pause menu or a full screen pauses the game
   static int fullScreenWord;  // 1 between events 74 and 76 (the cut-away)
   static unsigned char screenFlags[16];
@@ -128,5 +154,4 @@ class OSDGraphics {
   static int countRedraws;    // count-panel redraws asked for (tick 0)
 };
 
-// Advances the loading picture (fraction 0..1).
-void LoadProgressSet(float fraction);
+#include "osd/fe_system.h"  // LoadProgressSet and the fade

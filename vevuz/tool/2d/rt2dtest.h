@@ -23,6 +23,7 @@
 #include "vevuz/src/plcore/bastream.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2start.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
 #include "vevuz/world/rpworld.h"
 
@@ -34,16 +35,7 @@ class Toolkit : public ::testing::Test {
     dir_ = "/tmp/korvo_rt2d_" + std::to_string(::getpid());
     kv2test::HostFresh(dir_);
     plat::Vu1Reset();
-    RwEngineDeviceSourceSet(nullptr);
-    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 4u << 20));
-    RpWorldConsoleInstallSet(KV2ConsoleInstall);
-    ASSERT_TRUE(RpWorldModulesInstall());
-    uint8_t params[16] = {};
-    ASSERT_TRUE(RwEngineDeviceOpen(params));
-    RwKv2DepthBufferBitsSet(1);
-    RwKv2DmaMemorySet(614400, 1, 1);
-    RwKv2FrameQueueLimitSet(2);
-    ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
+    ASSERT_EQ(kv2start::ConsoleEngineOpen(4u << 20), nullptr);
     camera_ = RwCameraMake();
     frame_ = RwFrameMake();
     Matrix m{};

@@ -16,6 +16,7 @@
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2start.h"
 #include "vevuz/world/rpworld.h"
 
 namespace kv2bench {
@@ -30,17 +31,7 @@ inline const char* ConsoleEngineStart(const std::string& dir, bool (*plugins)() 
   plat::DmaReset();
   plat::GsReset();
   plat::Vu1Reset();
-  RwEngineDeviceSourceSet(nullptr);
-  uint8_t params[16] = {};
-  RpWorldConsoleInstallSet(KV2ConsoleInstall);
-  if (!RwEngineSetup(nullptr, 0, 8u << 20) || !RpWorldModulesInstall() || (plugins && !plugins()) ||
-      !RwEngineDeviceOpen(params))
-    return "engine did not set up";
-  RwKv2DepthBufferBitsSet(1);
-  RwKv2DmaMemorySet(614400, 1, 1);
-  RwKv2FrameQueueLimitSet(2);
-  if (!RwEngineModeSelect(82) || !RwEngineRun()) return "engine did not start";
-  return nullptr;
+  return kv2start::ConsoleEngineOpen(8u << 20, plugins);
 }
 
 inline void ConsoleEngineStop(const std::string& dir) {

@@ -27,6 +27,7 @@
 #include "vevuz/src/pipe/p2/p2nodes.h"
 #include "vevuz/src/rwtest_engine.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
+#include "vevuz/world/pipe/p2/kv2/kv2start.h"
 #include "vevuz/world/pipe/p2/wpnodes.h"
 #include "vevuz/world/pipe/p2/wptest_cube.h"
 #include "vevuz/world/rpworld.h"
@@ -104,16 +105,7 @@ class KV2DrawTest : public ::testing::Test {
     dir_ = "/tmp/korvo_kv2draw_" + std::to_string(::getpid());
     kv2test::HostFresh(dir_);
     plat::Vu1Reset();
-    RwEngineDeviceSourceSet(nullptr);
-    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 4u << 20));
-    RpWorldConsoleInstallSet(KV2ConsoleInstall);
-    ASSERT_TRUE(RpWorldModulesInstall());
-    uint8_t params[16] = {};
-    ASSERT_TRUE(RwEngineDeviceOpen(params));
-    RwKv2DepthBufferBitsSet(1);
-    RwKv2DmaMemorySet(614400, 1, 1);
-    RwKv2FrameQueueLimitSet(2);
-    ASSERT_TRUE(RwEngineModeSelect(82) && RwEngineRun());
+    ASSERT_EQ(kv2start::ConsoleEngineOpen(4u << 20), nullptr);
     RwEngineInstance->device.im2DIndexedPrimDraw = reinterpret_cast<RwGenericFunction>(GsIndexed);
 
     cube_ = wptest::CubeClumpFromFile(RwRGBA{200, 100, 50, 255});

@@ -1,0 +1,3 @@
+#include "osd/fe_library.h"
+
+FePalette* g_fePalette = nullptr;

@@ -1,0 +1,60 @@
+#include "osd/fe_render.h"
+
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/src/baimmedi.h"
+#include "vevuz/src/pipe/p2/p2im3d.h"
+#include "vevuz/src/pipe/p2/p2nodes.h"
+
+namespace FeRender {
+
+namespace {
+
+void* V(intptr_t v) { return reinterpret_cast<void*>(v); }
+
+}  // namespace
+
+void LoadStates(Raster* raster) {
+  RwDrawStatePut(8, V(0));
+  RwDrawStatePut(6, V(0));
+  RwDrawStatePut(9, V(2));
+  RwDrawStatePut(1, raster);
+  RwDrawStatePut(2, V(1));
+  RwDrawStatePut(12, V(1));
+  RwDrawStatePut(10, V(5));
+  RwDrawStatePut(11, V(6));
+}
+
+void RectFill(Rt2dPathObj* path, float x, float y, float w, float h, Rt2dBrushObj* brush) {
+  if (path == nullptr || brush == nullptr) return;
+  Rt2dPathClear(path);
+  Rt2dPathRectAdd(path, x, y, w, h);
+  Rt2dPathFillDraw(path, brush);
+}
+
+void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const QuadCorner corners[4], Raster* raster) {
+  const float px[4] = {x0, x0, x1, x1}, py[4] = {y0, y1, y1, y0};
+  RwIm3DVertexObj v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i] = RwIm3DVertexObj{};
+    v[i].x = (px[i] - 320.0f) * k;
+    v[i].y = (py[i] - 224.0f) * k;
+    v[i].z = z;
+    v[i].red = corners[i].r, v[i].green = corners[i].g, v[i].blue = corners[i].b, v[i].alpha = corners[i].a;
+    v[i].u = corners[i].u, v[i].v = corners[i].v;
+  }
+  RwDrawStatePut(1, raster);
+  RwDrawStatePut(12, V(1));
+  if (RwIm3DVerticesPrepare(v, 4, Rt2dDeviceTransformGet(), raster != nullptr ? 1u : 16u) != nullptr) {
+    static uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    RwIm3DIndexedPrimDraw(3, kIndices, 6);
+    RwIm3DFinish();
+  }
+  RwDrawStatePut(1, nullptr);
+}
+
+uint32_t FlipCount() {
+  const Kv2DeviceState* s = RwKv2DeviceStateGet();
+  return s != nullptr ? s->frameParity : 0;
+}
+
+}  // namespace FeRender

@@ -1,0 +1,102 @@
+#include "osd/fe_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_events.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_test_events.h"
+
+namespace {
+
+TEST(FeSystem, HalfSecondFadePostsStartStepsAndEndWithItsDoneValue) {
+  fetest::Listen({EVENT_FADE_STARTED, EVENT_FADE_STEP, EVENT_FADE_ENDED});
+  FeSystem::Reset();
+  int32_t done = 0;
+  FeSystem::FadeStart(1, &done, 9, 10, 0.5f);
+  ASSERT_EQ(fetest::Count(EVENT_FADE_STARTED), 1);
+  int updates = 0;
+  while (FeSystem::fadeActive && updates < 100) {
+    FeSystem::FadeUpdate(1.0f / 60.0f);
+    ++updates;
+    if (FeSystem::fadeActive) {
+      EXPECT_EQ(done, 0);
+    }
+  }
+  EXPECT_EQ(updates, 30);
+  EXPECT_EQ(fetest::Count(EVENT_FADE_STEP), 29);
+  EXPECT_EQ(fetest::Count(EVENT_FADE_ENDED), 1);
+  EXPECT_EQ(fetest::Log().back().event, EVENT_FADE_ENDED);
+  EXPECT_EQ(done, 9);
+  EXPECT_EQ(FeSystem::fadeCurrent, 255);
+  // A fade to the level it already has does nothing at all.
+  FeSystem::FadeStart(3, &done, 4, 10, 0.5f);
+  EXPECT_EQ(fetest::Count(EVENT_FADE_STARTED), 1);
+  EXPECT_EQ(done, 9);
+}
+
+TEST(FeSystem, TheProgramStartsCoveredSoItsFirstRevealRuns) {
+  fetest::Listen({EVENT_FADE_STARTED});
+  FeSystem::Construct();
+  EXPECT_EQ(FeSystem::fadeCurrent, 255);
+  EXPECT_EQ(FeSystem::fadeColour, -1);
+  FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
+  EXPECT_EQ(fetest::Count(EVENT_FADE_STARTED), 1);
+  EXPECT_EQ(FeSystem::fadeActive, 1);
+  FeSystem::CoverSet(255);
+  EXPECT_EQ(FeSystem::fadeTarget, 255);
+}
+
+TEST(FeSystem, WrapsCursorsAndNamesLoadingPictures) {
+  EXPECT_EQ(FeWrapIndex(3, 1, 4, 0), 0);
+  EXPECT_EQ(FeWrapIndex(0, -1, 4, 0), 3);
+  EXPECT_EQ(FeWrapIndex(2, 1, 4, 1), 3);
+  struct Case {
+    int kind, stadium, night, gameType;
+    const char* name;
+  } cases[] = {{0, 0, 0, 0, "Legal1"},        {3, 0, 0, 0, "LowMem"},          {4, 12, 0, 5, "Day\\12d"},
+               {4, 12, 1, 5, "Night\\12n"},   {4, 35, 0, 3, "SPDay\\36d"},     {4, 35, 0, 5, "SPDay\\35d"},
+               {4, 31, 1, 3, "SPNight\\31n"}, {5, 0, 0, 0, ""}};
+  for (const Case& c : cases) {
+    char name[64];
+    FeSystem::LoadScreenName(c.kind, c.stadium, c.night, c.gameType, name, sizeof name);
+    EXPECT_EQ(std::string(name), c.name) << c.kind << " " << c.stadium;
+  }
+  struct Ring {
+    float fraction;
+    int segments;
+  } rings[] = {{0.0f, 0}, {0.01f, 1}, {0.5f, 7}, {0.85f, 13}, {0.9f, 13}, {1.0f, 13}};
+  for (const Ring& r : rings) EXPECT_EQ(LoadProgressSegmentsShown(r.fraction), r.segments) << r.fraction;
+}
+
+TEST(FePalette, PulsesAndKeepsFixedColours) {
+  FePalette palette;
+  uint8_t c[4];
+  palette.ColorGet(54, c);
+  EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0);
+  palette.ColorGet(13, c);
+  EXPECT_EQ(c[3], 196);
+  for (int i = 0; i < 60; ++i) palette.Update();
+  palette.ColorGet(8, c);
+  EXPECT_EQ(c[0], 40);
+  EXPECT_EQ(c[1], 100);
+  EXPECT_EQ(c[2], 200);
+  EXPECT_EQ(c[3], 255);
+  palette.BrushColorSet(13, -1, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(palette.BrushCorners()[i].a, 196);
+  palette.BrushColorSet(0, 1, 2, 3, 4);
+  EXPECT_EQ(palette.BrushCorners()[3].a, 4);
+}
+
+TEST(FeFader, CountsAfterItsDelayAndEndsAtOne) {
+  FeFader f{};
+  int32_t done = 0;
+  f.Start(4, 2, &done, 6);
+  const float expected[] = {0, 0, 0.25f, 0.5f, 0.75f, 1.0f};
+  for (float e : expected) EXPECT_FLOAT_EQ(f.Step(), e);
+  EXPECT_EQ(done, 6);
+  EXPECT_EQ(f.active, 0);
+}
+
+}  // namespace
