@@ -685,6 +685,8 @@ static void PostRenderSteps(void* camera) {
 void Game_RenderFrame() {
   EngineCamera* camera = g_mainCamera.GetEngineCamera();
   if (!FramesDrawn() || !camera) {
+    // The overlay's widgets step their animations all the same.
+    OSDGraphics::Render();
     PostRenderSteps(camera);
     System_WaitVBlank(2);
     if (camera) RwCameraRasterPresent(camera, nullptr, 0);

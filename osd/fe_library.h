@@ -6,3 +6,23 @@
 class FePalette;
 
 extern FePalette* g_fePalette;
+
+class FeFontEngine;
+class FeBoxMan;
+class FeButtonBar;
+
+extern FeFontEngine* g_feFontEngine;
+extern FeBoxMan* g_feBoxMan;
+extern FeButtonBar* g_feButtonBar;
+class FeMessageBox;
+extern FeMessageBox* g_feMessageBox;
+class FeListMan;
+extern FeListMan* g_feListMan;
+class FeSliderMan;
+class FeBarMan;
+class FeRodMan;
+class FeMugMan;
+extern FeSliderMan* g_feSliderMan;
+extern FeBarMan* g_feBarMan;
+extern FeRodMan* g_feRodMan;
+extern FeMugMan* g_feMugMan;

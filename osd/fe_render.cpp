@@ -1,7 +1,11 @@
 #include "osd/fe_render.h"
 
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/src/badevice.h"
+#include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/src/pipe/p2/p2nodes.h"
 
@@ -51,6 +55,16 @@ void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const Quad
   }
   RwDrawStatePut(1, nullptr);
 }
+
+Texture* TextureObtain(const char* name) {
+  if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
+  RwImageSearchPathSet("Frontend\\Art\\");
+  return RwTextureObtain(name, nullptr);
+}
+
+bool EngineRunning() { return RwEngineStateGet() == RwEngineStateRunning; }
+
+bool Drawing() { return RwEngineInstance->currentCamera != nullptr; }
 
 uint32_t FlipCount() {
   const Kv2DeviceState* s = RwKv2DeviceStateGet();

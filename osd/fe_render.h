@@ -7,6 +7,7 @@
 #include "vevuz/tool/2d/rt2d.h"
 
 struct Raster;
+struct Texture;
 
 namespace FeRender {
 
@@ -31,6 +32,13 @@ struct QuadCorner {
   float u, v;
 };
 void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const QuadCorner corners[4], Raster* raster);
+// A texture of the image folder "Frontend\Art\" (null when missing, or while the engine
+// is not running: tests of the widgets' rules run without it).
+Texture* TextureObtain(const char* name);
+// Whether the engine runs (widgets made without it keep their rules and draw nothing).
+bool EngineRunning();
+// Whether a camera is being drawn into (outside, the widgets only step their animations).
+bool Drawing();
 // Frames presented since the display started.
 uint32_t FlipCount();
 

@@ -9,11 +9,18 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "director/director.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_palette.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "platform/pad.h"
+#include "platform/settings.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
@@ -66,12 +73,111 @@ void Leave() {
   OSDGraphics::screen = OSD_SCREEN_LEAVING;
 }
 
-// The widget managers live for the program once made.
-alignas(FePalette) unsigned char s_paletteStore[sizeof(FePalette)];
+// The widget managers live for the program once made: each in storage of its own, made
+// in the overlay's fixed order and kept until the program ends (tests shut them down).
+template <class T>
+struct Keep {
+  alignas(T) unsigned char bytes[sizeof(T)];
+  T* object = nullptr;
+  template <class... Args>
+  T* Make(Args... args) {
+    Free();
+    object = new (bytes) T(args...);
+    return object;
+  }
+  void Free() {
+    if (object != nullptr) object->~T();
+    object = nullptr;
+  }
+};
+Keep<FePalette> s_palette;
+Keep<FeFontEngine> s_fonts;
+Keep<FeRodMan> s_rods;
+Keep<FeBoxMan> s_boxes;
+Keep<FeBarMan> s_bars;
+Keep<FeButtonBar> s_buttonBar;
+Keep<FeMessageBox> s_messageBox;
+Keep<FeMugMan> s_mugs;
+Keep<FeListMan> s_lists;
+Keep<FeSliderMan> s_sliders;
 
 void ManagersFree() {
-  if (g_fePalette != nullptr) g_fePalette->~FePalette();
+  s_sliders.Free();
+  s_lists.Free();
+  s_mugs.Free();
+  s_messageBox.Free();
+  s_buttonBar.Free();
+  s_bars.Free();
+  s_boxes.Free();
+  s_rods.Free();
+  s_fonts.Free();
+  s_palette.Free();
+  g_feSliderMan = nullptr;
+  g_feListMan = nullptr;
+  g_feMugMan = nullptr;
+  g_feMessageBox = nullptr;
+  g_feButtonBar = nullptr;
+  g_feBarMan = nullptr;
+  g_feBoxMan = nullptr;
+  g_feRodMan = nullptr;
+  g_feFontEngine = nullptr;
   g_fePalette = nullptr;
+}
+
+// The managers in the overlay's order, the loading ring growing after each.
+void ManagersMake() {
+  ManagersFree();
+  g_fePalette = s_palette.Make();
+  LoadProgressSet(0.01f);
+  g_feFontEngine = s_fonts.Make();
+  g_feFontEngine->Init();
+  LoadProgressSet(0.02f);
+  FeFontTable::Load();
+  LoadProgressSet(0.03f);
+  g_feRodMan = s_rods.Make();
+  LoadProgressSet(0.04f);
+  g_feBoxMan = s_boxes.Make();
+  LoadProgressSet(0.05f);
+  // The 3D overlay objects are not built yet.
+  LoadProgressSet(0.06f);
+  g_feBarMan = s_bars.Make();
+  LoadProgressSet(0.07f);
+  g_feButtonBar = s_buttonBar.Make();
+  LoadProgressSet(0.08f);
+  g_feMessageBox = s_messageBox.Make();
+  LoadProgressSet(0.09f);
+  g_feMugMan = s_mugs.Make(1);
+  LoadProgressSet(0.10f);
+  g_feListMan = s_lists.Make();
+  LoadProgressSet(0.11f);
+  g_feSliderMan = s_sliders.Make();
+}
+
+// Whether any widget or the fade has something on the screen this frame: a frame with
+// nothing of the overlay skips the overlay camera's clear and drawing altogether.
+bool OverlayShows() {
+  if (FeSystem::fadeCurrent != 0 || FeSystem::fadeActive) return true;
+  if (g_feFontEngine != nullptr)
+    for (int i = 0; i < FeFontEngine::kStrings; ++i)
+      if (g_feFontEngine->Live(i)) return true;
+  if (g_feBoxMan != nullptr && g_feBoxMan->LiveCount() != 0) return true;
+  if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) return true;
+  if (g_feBarMan != nullptr)
+    for (const FeBar& b : g_feBarMan->bars)
+      if (b.inUse) return true;
+  if (g_feRodMan != nullptr)
+    for (const FeRod& r : g_feRodMan->rods)
+      if (r.flags & FeRod::kInUse) return true;
+  if (g_feSliderMan != nullptr)
+    for (const FeSlider& sl : g_feSliderMan->sliders)
+      if (sl.flags & FeSlider::kInUse) return true;
+  if (g_feMugMan != nullptr)
+    for (const FeMug& m : g_feMugMan->mugs)
+      if (m.state != 0) return true;
+  if (g_feListMan != nullptr)
+    for (const FeList& l : g_feListMan->lists)
+      if (l.inUse) return true;
+  return false;
 }
 
 }  // namespace
@@ -89,10 +195,13 @@ void OSDGraphics::Enter() {
   const int night = settings != nullptr && GetGameSetting(settings, 6) != 0 ? 1 : 0;
   FeSystem::LoadScreenShow(4, camera, stadium, night, 0);
   LoadProgressBegin(camera);
-  ManagersFree();
-  g_fePalette = new (s_paletteStore) FePalette();
-  LoadProgressSet(0.01f);
+  ManagersMake();
   LineScore::Clear();
+  // The attract game says so on the screen.
+  if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame) {
+    const float at[2] = {320, 380};
+    g_feFontEngine->StringAdd("Demo Mode", at, 1, 1, 19, 25);
+  }
 }
 
 int OSDGraphics::CameraCreate() {
@@ -223,14 +332,29 @@ void OSDGraphics::Update(int, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-// Whether any widget or the fade has something on the screen this frame: a frame with
-// nothing of the overlay skips the overlay camera's clear and drawing altogether.
-static bool OverlayShows() { return FeSystem::fadeCurrent != 0 || FeSystem::fadeActive; }
+// The widget managers in the drawing order. Outside a camera's drawing they only step
+// their animations, so that an undrawn run ends them in the same frames as a drawn one.
+static void ManagersDraw() {
+  if (g_feBarMan != nullptr) g_feBarMan->Draw();
+  if (g_feRodMan != nullptr) g_feRodMan->Draw();
+  if (g_feMessageBox != nullptr) g_feMessageBox->Update();
+  if (g_feBoxMan != nullptr) g_feBoxMan->Render();
+  if (g_feButtonBar != nullptr) g_feButtonBar->Update();
+  if (g_feFontEngine != nullptr) g_feFontEngine->Update();
+  if (g_feListMan != nullptr) g_feListMan->Draw();
+  if (g_feSliderMan != nullptr) g_feSliderMan->Draw();
+  if (g_feMugMan != nullptr) g_feMugMan->Draw();
+}
 
 void OSDGraphics::Render() {
   if (!available || camera == nullptr) return;
   if (!OverlayShows()) {
     if (g_fePalette != nullptr) g_fePalette->Update();
+    return;
+  }
+  if (!plat::PictureWatched()) {
+    if (g_fePalette != nullptr) g_fePalette->Update();
+    ManagersDraw();
     return;
   }
   const uint32_t black = 0;
@@ -241,10 +365,12 @@ void OSDGraphics::Render() {
   Rt2dTransformReset();
   if (g_fePalette != nullptr) g_fePalette->Update();
   Rt2dViewRectSet(0, 0, 640, 448);
+  ManagersDraw();
   Rt2dTransformPop();
   FeSystem::FadeDraw();
   RwCameraDrawEnd(camera);
 }
+
 void OSDGraphics::ScreenFlagsClear() { std::memset(screenFlags, 0, sizeof screenFlags); }
 
 void OSDGraphics::AllHide(int hide) { allHidden = hide ? 1 : 0; }

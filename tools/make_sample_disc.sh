@@ -81,8 +81,9 @@ if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
     make_movie "$DISC/FRONTEND/MOVIES/$name.PSS" 640x480 2
   done
 fi
-# The overlay's art: the loading pictures under Frontend/Art/Loading.
-[ -x "$BINDIR/mkoverlay" ] && "$BINDIR/mkoverlay" "$STAGE"
+# The overlay's art: loading pictures, fonts and widget textures under Frontend/Art, and the
+# player pictures FRONTEND/ART/MUGS/MUGS.BIN on the disc itself.
+[ -x "$BINDIR/mkoverlay" ] && "$BINDIR/mkoverlay" "$STAGE" "$DISC"
 
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.

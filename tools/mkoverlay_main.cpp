@@ -1,21 +1,27 @@
-// mkoverlay STAGE: writes the overlay's art below STAGE (the data archive's tree): the
+// mkoverlay STAGE DISC: writes the overlay's art: below STAGE (the data archive's tree) the
 // loading pictures in "Frontend/Art/Loading/" (day and night for every stadium, and the
-// legal, front-end and low-memory pictures).
+// legal, front-end and low-memory pictures), the font table "Frontend/Art/fonts/fefont.bin"
+// with its atlas "fonts/FeFont.tga" and the widget textures; on the disc itself (DISC) the
+// player pictures "FRONTEND/ART/MUGS/MUGS.BIN", read by sector.
 #include <cstdio>
 #include <string>
 
 #include "tools/overlay_art.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mkoverlay STAGE\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: mkoverlay STAGE DISC\n");
     return 2;
   }
+  // One picture per player number of the league (865 players).
+  constexpr int kPlayers = 865;
   std::string error;
-  if (!overlayart::LoadingPicturesWrite(argv[1], &error)) {
+  if (!overlayart::LoadingPicturesWrite(argv[1], &error) || !overlayart::FontArtWrite(argv[1], &error) ||
+      !overlayart::WidgetTexturesWrite(argv[1], &error) || !overlayart::MugsWrite(argv[2], kPlayers, &error)) {
     std::fprintf(stderr, "mkoverlay: %s\n", error.c_str());
     return 1;
   }
-  std::printf("mkoverlay: overlay art under %s/Frontend/Art\n", argv[1]);
+  std::printf("mkoverlay: overlay art under %s/Frontend/Art, player pictures under %s/FRONTEND/ART/MUGS\n", argv[1],
+              argv[2]);
   return 0;
 }

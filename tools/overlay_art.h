@@ -23,3 +23,35 @@ bool LoadingPicturesWrite(const std::string& root, std::string* error);
 bool MakeDirs(const std::string& path);
 
 }  // namespace overlayart
+
+namespace overlayart {
+
+// The font table ("fefont.bin", 3 fonts x 114 records of 24 bytes) and its atlas
+// ("FeFont.tga", 32-bit): characters 32-126 of DejaVu Sans rasterised with FreeType at
+// the em sizes below, for line heights 16, 18 and 26, with their true metrics; 127-145
+// the 19 button pictures drawn here.
+constexpr int kFontEm[3] = {13, 15, 22};
+constexpr int kAtlasWidth = 512, kAtlasHeight = 256;
+struct FontArt {
+  std::vector<uint8_t> table;  // 8208 bytes
+  std::vector<uint8_t> atlasTga;
+  std::vector<uint32_t> atlas;  // RGBA, red in the low byte
+};
+// `fontPath`: the TrueType file of the text glyphs. False with a reason.
+bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontArt* out, std::string* error);
+bool FontArtWrite(const std::string& root, std::string* error);
+
+}  // namespace overlayart
+
+namespace overlayart {
+
+// The widget textures below ROOT/Frontend/Art: "Slider/Meterbar", "scrollbar/bartexture",
+// "scrollbar/ScrollArrow", "rods/RodCap", "rods/LEDBar1", "rods/BoxRod", "rods/RedBox".
+bool WidgetTexturesWrite(const std::string& root, std::string* error);
+// The player pictures: DISC/FRONTEND/ART/MUGS/MUGS.BIN, one 18,432-byte record per player
+// number (128 x 128 indices, then 256 RGBA colours).
+constexpr int kMugRecordBytes = 18432;
+std::vector<uint8_t> MugRecord(int player);
+bool MugsWrite(const std::string& discRoot, int players, std::string* error);
+
+}  // namespace overlayart

@@ -1,0 +1,88 @@
+// Framed boxes: dark, translucent panels with rounded or square corners, an optional
+// textured edge and an optional coloured tab, slid in from a screen edge, moved, faded and
+// freed by index. The record is also embedded outside the pool (the message box's two).
+#pragma once
+
+#include <cstdint>
+
+#include "osd/fe_mover.h"
+#include "osd/fe_palette.h"
+
+struct Rt2dPathObj;
+struct Texture;
+
+struct FeBox {
+  enum : uint32_t { kHidden = 0x1, kGrow = 0x2, kTab = 0x8, kTabBottom = 0x10 };
+
+  FeMover mover;
+  Rt2dPathObj* bodyPath;
+  Rt2dPathObj* edgePath;
+  Rt2dPathObj* tabPath;
+  float x, y, w, h;
+  float fullX, fullY, fullW, fullH;
+  FeFader sizeFader;
+  int32_t side;
+  int32_t state;  // 0 free, 1 shown, 2 sliding in, 3 closing
+  int32_t bodyKind;
+  int32_t edgeKind;
+  float radius;
+  float shade;
+  int32_t tabColour;
+  int32_t depth;
+  int32_t tabHeight;
+  uint32_t flags;
+
+  FeBox();
+  ~FeBox();
+  FeBox(const FeBox&) = delete;
+  FeBox& operator=(const FeBox&) = delete;
+
+  void Reset();
+  void Init(int32_t w, int32_t h, int32_t bodyKind, int32_t edgeKind, int32_t shadeKind, int32_t depth);
+  void TabSet(int32_t colour, int32_t alongBottom, float height);
+  void MoveTo(float toX, float toY, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+              int32_t freeWhenDone);
+  void FadeStart(int32_t from, int32_t to, int32_t mode, int32_t length, int32_t delay, int32_t* donePtr,
+                 int32_t doneValue, int32_t freeWhenDone);
+  void GrowStart(int32_t side, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                 int32_t freeWhenDone, float x, float y);
+  void SlideOut(int32_t side, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                int32_t freeWhenDone);
+  // One frame: animations, then the drawing (unless hidden or invisible). Returns 1 when
+  // it drew.
+  int Step(Texture* texture);
+  void Release();
+
+ private:
+  void PathsBuild();
+  void PathsFree();
+  void SizeStep();
+  void Draw(float px, float py, Texture* texture);
+};
+
+class FeBoxMan {
+ public:
+  static constexpr int kBoxes = 30;
+
+  FeBoxMan();
+  int Create(int32_t w, int32_t h, int32_t bodyKind, int32_t edgeKind, int32_t shadeKind, int32_t depth);
+  void CornerSet(int box, float x, float y);
+  void HideSet(int box, int hidden);
+  void SoundClear(int box);
+  void GrowStart(int box, int32_t side, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                 int32_t freeWhenDone, float x, float y);
+  void MoveStart(int box, int32_t side, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                 int32_t freeWhenDone);
+  void ResizeStart(int box, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue, int32_t freeWhenDone,
+                   float fromX, float fromY, float toX, float toY);
+  void FadeStart(int box, int32_t from, int32_t to, int32_t mode, int32_t length, int32_t delay, int32_t* donePtr,
+                 int32_t doneValue, int32_t freeWhenDone);
+  void Release(int box);
+  void Render();
+  FeBox* Get(int box) { return box >= 0 && box < kBoxes && boxes[box].state != 0 ? &boxes[box] : nullptr; }
+  int LiveCount() const;
+
+  FeBox boxes[kBoxes];
+  Texture* boxRod;
+  Texture* redBox;
+};

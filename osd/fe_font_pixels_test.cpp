@@ -1,0 +1,112 @@
+// Overlay text and boxes drawn through an overlay camera into the host graphics processor:
+// a string shows its palette colour inside its laid-out box and nothing outside it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "osd/fe_box.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "tools/overlay_art.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/tool/2d/rt2dtest.h"
+
+namespace {
+
+class OverlayPixels : public rt2dtest::Toolkit {
+ protected:
+  void SetUp() override {
+    rt2dtest::Toolkit::SetUp();
+    const CameraVec2 window{0.5f, 0.35f};
+    RwCameraViewWindowSet(camera_, &window);
+    RwCameraNearPlaneSet(camera_, 1.0f);
+    RwCameraFarPlaneSet(camera_, 1024.0f);
+    ASSERT_TRUE(Rt2dTargetCameraSet(camera_));
+    std::string error;
+    ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art_, &error))
+        << error;
+    ASSERT_TRUE(FeFontTable::LoadBytes(art_.table.data(), int(art_.table.size())));
+    Image* image = RwImageMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32);
+    ASSERT_NE(RwImagePixelsAlloc(image), nullptr);
+    for (int y = 0; y < overlayart::kAtlasHeight; ++y)
+      std::memcpy(image->pixels + y * image->stride, &art_.atlas[size_t(y * overlayart::kAtlasWidth)],
+                  size_t(overlayart::kAtlasWidth) * 4);
+    atlas_ = RwRasterMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32, RwRasterTypeTexture | RwRasterFormat8888);
+    ASSERT_NE(atlas_, nullptr);
+    RwRasterFromImage(atlas_, image);
+    RwImageFree(image);
+    palette_ = new FePalette();
+    fonts_ = new FeFontEngine();
+    g_fePalette = palette_;
+    g_feFontEngine = fonts_;
+    fonts_->TextureSet(atlas_);
+  }
+  void TearDown() override {
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    delete fonts_;
+    delete palette_;
+    if (atlas_ != nullptr) RwRasterFree(atlas_);
+    FeFontTable::Clear();
+    rt2dtest::Toolkit::TearDown();
+  }
+  // Pixels near `colour` (0xBBGGRR) inside and outside the screen rectangle (rows down).
+  void Count(uint32_t colour, int x0, int y0, int x1, int y1, int* inside, int* outside) {
+    *inside = *outside = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (!rt2dtest::Near(Pixel(x, y), colour, 40)) continue;
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) ++*inside;
+        else ++*outside;
+      }
+  }
+  overlayart::FontArt art_;
+  Raster* atlas_ = nullptr;
+  FePalette* palette_ = nullptr;
+  FeFontEngine* fonts_ = nullptr;
+};
+
+TEST_F(OverlayPixels, AStringLightsItsBoxInItsColour) {
+  const float at[2] = {200, 200};
+  const int s = fonts_->StringAdd("^c20^HELLO overlay", at, 0, 2, 0, 25);
+  ASSERT_GE(s, 0);
+  const float w = fonts_->StringWidthGet(s);
+  Draw([&] {
+    FeRender::LoadStates(nullptr);
+    ScreenMapping();
+    fonts_->Update();
+  });
+  Png("/tmp/korvo_overlay_text.png");
+  // Colour 20 is (240, 200, 0); the line's box: 26 pixels high from the baseline's
+  // quarter-line offset, the string's width across; rows count downwards.
+  int inside = 0, outside = 0;
+  Count(0x00C8F0, 200 - 2, 448 - (200 + 26 + 8), int(200 + w + 3), 448 - (200 - 2), &inside, &outside);
+  EXPECT_GT(inside, 150);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
+  FeBoxMan boxes;
+  const int b = boxes.Create(200, 100, 1, 0, 2, 30);
+  boxes.CornerSet(b, 100, 100);
+  palette_->Entry(13)->colour[0] = 0;  // the body is black: count the grey clear instead
+  Draw(
+      [&] {
+        FeRender::LoadStates(nullptr);
+        ScreenMapping();
+        boxes.Render();
+      },
+      0xFF808080);
+  int inside = 0, outside = 0;
+  Count(0x000000, 100, 448 - 200, 300, 448 - 100, &inside, &outside);
+  EXPECT_GT(inside, 190 * 90);
+  EXPECT_EQ(outside, 0);
+  boxes.Release(b);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The short texts the overlay's screens print from the league data: display names fitted
+// to a width, position and role codes, ratings and pitches, batting and pitching
+// statistics of a player or a club in their number formats, and a player's overall rating.
+#pragma once
+
+struct PlayerRecord;
+
+// The single name shown for player record 652, whatever his record holds.
+constexpr const char* kFeSingleName = "Zephyr";
+
+// style 0 "F. Last", 1 "First Last", 2 the full name fitted to maxWidth in the font (then
+// the initial form, then the last name), 3 the initial form fitted (then the last name).
+// `out` holds at least 64 bytes.
+void PlayerNameFormat(const PlayerRecord* player, int style, int font, char* out, float maxWidth);
+const char* PlayerPositionCodeGet(const PlayerRecord* player, int kind);
+int PlayerRatingGet(PlayerRecord* player, int id, char* out, int delta);
+int PlayerPitchInfoGet(const PlayerRecord* player, int id, char* out);
+float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out);
+float PlayerPitchStatFormat(const PlayerRecord* player, int kind, char* out);
+float TeamBatStatFormat(int club, int kind, char* out);
+float TeamPitchStatFormat(int club, int kind, char* out);
+void FeLeadingZeroStrip(char* text);
+void PlayerOverallCompute(PlayerRecord* player);
+
+// The number formats: a rate below one without its leading zero (".300"; exactly one
+// "1.000"), an earned-run average with two decimals, innings from outs ("7.2").
+void FeRateFormat(float value, char* out);
+void FeEraFormat(float value, char* out);
+void FeInningsFormat(int outs, char* out);

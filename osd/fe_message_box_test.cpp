@@ -1,0 +1,152 @@
+#include "osd/fe_message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
+#include "osd/fe_format.h"
+#include "osd/fe_library.h"
+#include "osd/fe_test_events.h"
+
+namespace {
+
+class MessageBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<uint8_t> table(FeFontTable::kBytes, 0);
+    for (int i = 0; i < 3 * 114; ++i) {
+      FeGlyphRecord r{0, 0, 0.5f, 0.5f, 7, 10, 0, 0};
+      std::memcpy(&table[size_t(i) * 24], &r, 24);
+    }
+    FeFontTable::LoadBytes(table.data(), int(table.size()));
+    g_fePalette = &palette_;
+    g_feFontEngine = &fonts_;
+    fetest::Listen({EVENT_INTERFACE_SOUND});
+    PlayerRecord* p = LowMem_Player(12);
+    ASSERT_NE(p, nullptr);
+    PlayerRecord::FirstNameSet(p->NameBlock(), "Ann");
+    PlayerRecord::LastNameSet(p->NameBlock(), "Tillery");
+  }
+  void TearDown() override {
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    FeFontTable::Clear();
+  }
+  std::string Line(const FeMessageBox& box, int i) const {
+    return fonts_.StoreText(fonts_.strings[box.lines[i]].metric.segmentText[0]);
+  }
+  FePalette palette_;
+  FeFontEngine fonts_;
+};
+
+TEST_F(MessageBox, OpensWaitsForItsLegendAndLeavesThePressedMask) {
+  FeMessageBox box;
+  box.Open(303, 0, 0, 0);
+  ASSERT_EQ(box.state, 1);
+  ASSERT_EQ(box.lineCount, 2);
+  EXPECT_EQ(Line(box, 0), "Are you sure you want");
+  EXPECT_EQ(Line(box, 1), "to quit?");
+  EXPECT_GE(box.bodyW, 400.0f);
+  EXPECT_GE(box.bodyH, 104.0f);
+  EXPECT_EQ(box.legend, FeLegendGet(26));
+  box.Open(304, 0, 0, 0);  // ignored while open
+  EXPECT_EQ(box.lineCount, 2);
+  box.Input(0x40);  // too early: ignored
+  int frames = 0;
+  while (box.state != 5 && frames++ < 100) box.Update();
+  ASSERT_EQ(box.state, 5);
+  box.Input(0x0800);  // not in the legend
+  EXPECT_EQ(box.state, 5);
+  fetest::Log().clear();
+  box.Input(0x40);
+  EXPECT_EQ(box.state, 6);
+  ASSERT_EQ(fetest::Count(EVENT_INTERFACE_SOUND), 1);
+  EXPECT_EQ(fetest::Log()[0].word0, 9);
+  while (box.state != 0 && frames++ < 200) box.Update();
+  EXPECT_EQ(box.state, 0);
+  EXPECT_EQ(box.result, 0x40);
+  for (int i = 0; i < FeFontEngine::kStrings; ++i) EXPECT_FALSE(fonts_.Live(i)) << i;
+}
+
+TEST_F(MessageBox, PutsNamesAndNumbersIntoItsLines) {
+  FeMessageBox box;
+  char lines[FeMessageBox::kMostLines][128];
+  int count = 0;
+  ASSERT_TRUE(box.LinesExpand(295, 12, 0, 0, lines, &count));
+  ASSERT_EQ(count, 4);
+  EXPECT_STREQ(lines[2], "^c4^Ann Tillery^c0^ into");
+  EXPECT_STREQ(lines[3], " the game?");
+  ASSERT_TRUE(box.LinesExpand(43, 2001, 2002, 0, lines, &count));
+  EXPECT_STREQ(lines[0], "The 2001 season is over.");
+  // A player or template that does not exist opens nothing.
+  EXPECT_FALSE(box.LinesExpand(295, 5000, 0, 0, lines, &count));
+  box.Open(295, 5000, 0, 0);
+  EXPECT_EQ(box.state, 0);
+  box.Open(308, 0, 0, 0);
+  box.Open(6, 0, 0, 0);
+  box.Open(-1, 0, 0, 0);
+  EXPECT_EQ(box.state, 0);
+  // Lines are bounded: 127 characters each.
+  std::string longText(300, 'x');
+  longText += "\\";
+  box.EntrySet(10, "ILLEGAL", longText.c_str(), 9);
+  ASSERT_TRUE(box.LinesExpand(10, 0, 0, 0, lines, &count));
+  EXPECT_EQ(std::strlen(lines[0]), 127u);
+}
+
+TEST_F(MessageBox, FormatsNamesAndFigures) {
+  PlayerRecord* p = LowMem_Player(12);
+  char out[64];
+  struct Case {
+    int style;
+    float width;
+    const char* text;
+  } cases[] = {{0, 1000, "A. Tillery"}, {1, 1000, "Ann Tillery"}, {2, 1000, "Ann Tillery"},
+               {2, 80, "A. Tillery"},   {2, 30, "Tillery"},       {3, 30, "Tillery"}};
+  for (const Case& c : cases) {
+    PlayerNameFormat(p, c.style, 1, out, c.width);
+    EXPECT_STREQ(out, c.text) << c.style << " " << c.width;
+  }
+  p->Int16Set(PlayerRecord::kSpokenName, 652);
+  PlayerNameFormat(p, 1, 1, out, 1000);
+  EXPECT_STREQ(out, kFeSingleName);
+  p->Int16Set(PlayerRecord::kSpokenName, 0);
+
+  FeRateFormat(0.3f, out);
+  EXPECT_STREQ(out, ".300");
+  FeRateFormat(1.0f, out);
+  EXPECT_STREQ(out, "1.000");
+  FeEraFormat(9.5f, out);
+  EXPECT_STREQ(out, "9.50");
+  FeEraFormat(12.25f, out);
+  EXPECT_STREQ(out, "12.25");
+  FeInningsFormat(23, out);
+  EXPECT_STREQ(out, "7.2");
+  char text[] = "0.300 and 10.05";
+  FeLeadingZeroStrip(text);
+  EXPECT_STREQ(text, ".300 and 1.05");
+
+  // A shortstop with A0 = C2 = 80 and C0 = C1 = 60.
+  p->b[PlayerRecord::kPosition] = 5;
+  uint8_t* r = p->Ratings();
+  PlayerRecord::RatingGroupAAdd(r, 0, 80 - PlayerRecord::RatingGroupAAdd(r, 0, 0));
+  PlayerRecord::RatingGroupCAdd(r, 2, 80 - PlayerRecord::RatingGroupCAdd(r, 2, 0));
+  PlayerRecord::RatingGroupCAdd(r, 0, 60 - PlayerRecord::RatingGroupCAdd(r, 0, 0));
+  PlayerRecord::RatingGroupCAdd(r, 1, 60 - PlayerRecord::RatingGroupCAdd(r, 1, 0));
+  PlayerOverallCompute(p);
+  EXPECT_EQ(p->Overall(), 74);
+  EXPECT_STREQ(PlayerPositionCodeGet(p, 0), "SS");
+  EXPECT_STREQ(PlayerPositionCodeGet(p, 3), "Shortstop");
+  p->b[PlayerRecord::kPosition] = 0;
+  p->b[PlayerRecord::kPitcherRole] = 2;
+  EXPECT_STREQ(PlayerPositionCodeGet(p, 1), "CP");
+  EXPECT_STREQ(PlayerPositionCodeGet(p, 0), "P");
+}
+
+}  // namespace

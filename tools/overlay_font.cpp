@@ -1,0 +1,227 @@
+// The overlay's font table and atlas, rasterised with FreeType.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tools/file_out.h"
+#include "tools/overlay_art.h"
+#include "tools/texdict_writer.h"
+
+namespace overlayart {
+
+namespace {
+
+constexpr int kLineHeight[3] = {16, 18, 26};
+constexpr int kExtra[3] = {0, 1, 2};
+
+struct Atlas {
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(size_t(kAtlasWidth * kAtlasHeight), 0x00FFFFFFu);
+  int x = 1, y = 1, rowHeight = 0;
+  // A free cell of w x h pixels (with a pixel of gap); false when the atlas is full.
+  bool Take(int w, int h, int* cx, int* cy) {
+    if (x + w + 1 > kAtlasWidth) {
+      x = 1;
+      y += rowHeight + 1;
+      rowHeight = 0;
+    }
+    if (y + h + 1 > kAtlasHeight) return false;
+    *cx = x, *cy = y;
+    x += w + 1;
+    rowHeight = std::max(rowHeight, h);
+    return true;
+  }
+  void Put(int px, int py, uint32_t rgb, int alpha) {
+    if (px < 0 || py < 0 || px >= kAtlasWidth || py >= kAtlasHeight) return;
+    uint32_t& p = rgba[size_t(py * kAtlasWidth + px)];
+    const int old = int(p >> 24);
+    if (alpha <= old) return;
+    p = (rgb & 0xFFFFFF) | uint32_t(alpha) << 24;
+  }
+};
+
+void Record(std::vector<uint8_t>* table, int font, int glyph, int cx, int cy, int w, int h, int lift, int adjust) {
+  uint8_t* r = table->data() + size_t((font * 114 + glyph) * 24);
+  const float u0 = float(cx) / kAtlasWidth, v0 = float(cy) / kAtlasHeight;
+  const float u1 = float(cx + w) / kAtlasWidth, v1 = float(cy + h) / kAtlasHeight;
+  const float f[4] = {u0, v0, u1, v1};
+  std::memcpy(r, f, 16);
+  const int16_t m[4] = {int16_t(w), int16_t(h), int16_t(lift), int16_t(adjust)};
+  std::memcpy(r + 16, m, 8);
+}
+
+uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+
+// Coverage of a shape over an s x s cell, four samples a pixel per side.
+template <class Inside>
+void Shape(Atlas& a, int cx, int cy, int s, uint32_t rgb, Inside inside) {
+  for (int y = 0; y < s; ++y)
+    for (int x = 0; x < s; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+          hits += inside((x + (sx + 0.5f) / 4) / s * 2 - 1, (y + (sy + 0.5f) / 4) / s * 2 - 1) ? 1 : 0;
+      if (hits) a.Put(cx + x, cy + y, rgb, hits * 255 / 16);
+    }
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  float t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+// Draws text centred in the cell with the bold face (the buttons' labels).
+void Label(Atlas& a, FT_Face face, int cx, int cy, int s, const char* text) {
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(6, s * 9 / 20)));
+  int width = 0;
+  for (const char* p = text; *p; ++p) {
+    if (FT_Load_Char(face, FT_ULong(*p), FT_LOAD_DEFAULT) == 0) width += int(face->glyph->advance.x >> 6);
+  }
+  int pen = cx + (s - width) / 2;
+  const int base = cy + s / 2 + int(face->size->metrics.ascender >> 6) / 2 - 1;
+  for (const char* p = text; *p; ++p) {
+    if (FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER) != 0) continue;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    for (unsigned y = 0; y < b.rows; ++y)
+      for (unsigned x = 0; x < b.width; ++x) {
+        const int v = b.buffer[y * unsigned(b.pitch) + x];
+        if (v) a.Put(pen + face->glyph->bitmap_left + int(x), base - face->glyph->bitmap_top + int(y), Rgb(255, 255, 255), v);
+      }
+    pen += int(face->glyph->advance.x >> 6);
+  }
+}
+
+// The 19 button pictures: a dark badge with the button's sign.
+void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
+  const uint32_t badge = Rgb(40, 40, 48);
+  Shape(a, cx, cy, s, badge, [](float x, float y) { return x * x + y * y < 0.98f; });
+  const uint32_t white = Rgb(235, 235, 235);
+  auto arrow = [&](float dx, float dy) {
+    Shape(a, cx, cy, s, white, [&](float x, float y) {
+      // A triangle pointing along (dx, dy).
+      const float along = x * dx + y * dy, across = -x * dy + y * dx;
+      return along > -0.45f && along < 0.5f && std::fabs(across) < (0.5f - along) * 0.8f;
+    });
+  };
+  switch (n) {
+    case 0:
+      Shape(a, cx, cy, s, Rgb(130, 170, 255), [](float x, float y) {
+        return SegmentDistance(x, y, -0.45f, -0.45f, 0.45f, 0.45f) < 0.13f || SegmentDistance(x, y, -0.45f, 0.45f, 0.45f, -0.45f) < 0.13f;
+      });
+      break;
+    case 1:
+      Shape(a, cx, cy, s, Rgb(255, 110, 110), [](float x, float y) {
+        const float r = std::hypot(x, y);
+        return r > 0.33f && r < 0.55f;
+      });
+      break;
+    case 2:
+      Shape(a, cx, cy, s, Rgb(255, 150, 220), [](float x, float y) {
+        const float m = std::max(std::fabs(x), std::fabs(y));
+        return m > 0.3f && m < 0.48f;
+      });
+      break;
+    case 3:
+      Shape(a, cx, cy, s, Rgb(110, 230, 170), [](float x, float y) {
+        const float d = std::min({SegmentDistance(x, y, 0, -0.5f, 0.48f, 0.35f), SegmentDistance(x, y, 0.48f, 0.35f, -0.48f, 0.35f),
+                                  SegmentDistance(x, y, -0.48f, 0.35f, 0, -0.5f)});
+        return d < 0.1f;
+      });
+      break;
+    case 4: arrow(1, 0); break;
+    case 6: arrow(-1, 0); break;
+    case 9: arrow(1, 0); break;
+    case 10: arrow(0, 1); break;
+    case 11: arrow(0, -1); break;
+    default: {
+      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "L1", "", "", "", "R1", "ST", "SE", "L3", "R3", "L", "R"};
+      Label(a, bold, cx, cy, s, kLabels[n]);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontArt* out, std::string* error) {
+  FT_Library library;
+  if (FT_Init_FreeType(&library) != 0) {
+    *error = "FreeType does not start";
+    return false;
+  }
+  FT_Face face = nullptr, bold = nullptr;
+  if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0 || FT_New_Face(library, boldPath.c_str(), 0, &bold) != 0) {
+    *error = "cannot read the font " + fontPath + " or " + boldPath;
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return false;
+  }
+  Atlas atlas;
+  out->table.assign(8208, 0);
+  bool fits = true;
+  for (int font = 0; font < 3 && fits; ++font) {
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(kFontEm[font]));
+    for (int c = 32; c <= 126 && fits; ++c) {
+      if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
+      const FT_GlyphSlot g = face->glyph;
+      const FT_Bitmap& b = g->bitmap;
+      // The quad starts at the pen: a positive left bearing is kept as clear columns.
+      const int left = std::max(0, int(g->bitmap_left));
+      const int w = std::max(1, left + int(b.width)), h = std::max(1, int(b.rows));
+      int cx, cy;
+      if (!atlas.Take(w, h, &cx, &cy)) {
+        fits = false;
+        break;
+      }
+      for (unsigned y = 0; y < b.rows; ++y)
+        for (unsigned x = 0; x < b.width; ++x) {
+          const int v = b.buffer[y * unsigned(b.pitch) + x];
+          if (v) atlas.Put(cx + left + int(x), cy + int(y), Rgb(255, 255, 255), v);
+        }
+      const int lift = b.rows > 0 ? int(g->bitmap_top) - int(b.rows) : 0;
+      const int advance = int(std::lround(double(g->advance.x) / 64.0));
+      Record(&out->table, font, c - 32, cx, cy, w, h, lift, advance - w - kExtra[font]);
+    }
+    // The buttons: 0-10 as tall as the line, 11-18 a little smaller.
+    for (int n = 0; n < 19 && fits; ++n) {
+      const int s = n <= 10 ? kLineHeight[font] : kLineHeight[font] - 4;
+      int cx, cy;
+      if (!atlas.Take(s, s, &cx, &cy)) {
+        fits = false;
+        break;
+      }
+      Button(atlas, bold, n, cx, cy, s);
+      Record(&out->table, font, 95 + n, cx, cy, s, s, 0, 2);
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_Face(bold);
+  FT_Done_FreeType(library);
+  if (!fits) {
+    *error = "the glyphs do not fit into the atlas";
+    return false;
+  }
+  out->atlas = atlas.rgba;
+  out->atlasTga = texdict::TgaImage(kAtlasWidth, kAtlasHeight, atlas.rgba);
+  return true;
+}
+
+bool FontArtWrite(const std::string& root, std::string* error) {
+  FontArt art;
+  if (!FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                   &art, error))
+    return false;
+  const std::string folder = root + "/Frontend/Art/fonts";
+  if (!MakeDirs(folder)) {
+    *error = "cannot make " + folder;
+    return false;
+  }
+  return tools::WriteFileWhole(folder + "/fefont.bin", art.table.data(), art.table.size(), error) &&
+         tools::WriteFileWhole(folder + "/FeFont.tga", art.atlasTga.data(), art.atlasTga.size(), error);
+}
+
+}  // namespace overlayart

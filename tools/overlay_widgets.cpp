@@ -1,0 +1,117 @@
+// The overlay's widget textures and player pictures.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "tools/file_out.h"
+#include "tools/overlay_art.h"
+#include "tools/texdict_writer.h"
+
+namespace overlayart {
+
+namespace {
+
+uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
+
+std::vector<uint32_t> Picture(int w, int h, const std::function<uint32_t(float u, float v)>& at) {
+  std::vector<uint32_t> px(size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[size_t(y * w + x)] = at((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
+  return px;
+}
+
+bool Write(const std::string& path, int w, int h, const std::vector<uint32_t>& px, std::string* error) {
+  const std::vector<uint8_t> tga = texdict::TgaImage(w, h, px);
+  return tools::WriteFileWhole(path, tga.data(), tga.size(), error);
+}
+
+// A metal band shaded across v: bright in the middle, darker to the edges.
+uint32_t Band(float v, int r, int g, int b) {
+  const float k = 0.55f + 0.45f * std::sin(v * 3.14159f);
+  return Rgba(int(float(r) * k), int(float(g) * k), int(float(b) * k), 255);
+}
+
+}  // namespace
+
+bool WidgetTexturesWrite(const std::string& root, std::string* error) {
+  const std::string art = root + "/Frontend/Art";
+  for (const char* folder : {"/Slider", "/scrollbar", "/rods"})
+    if (!MakeDirs(art + folder)) {
+      *error = "cannot make " + art + folder;
+      return false;
+    }
+  struct Texture {
+    const char* name;
+    int w, h;
+    std::function<uint32_t(float, float)> at;
+  };
+  const Texture textures[] = {
+      {"/Slider/Meterbar.tga", 64, 16, [](float u, float v) { return Band(v, int(80 + 175 * u), int(200 - 120 * u), 40); }},
+      {"/scrollbar/bartexture.tga", 64, 32, [](float, float v) { return Band(v, 170, 170, 190); }},
+      {"/scrollbar/ScrollArrow.tga", 32, 32,
+       [](float u, float v) {
+         // An arrow pointing up: opaque inside the triangle.
+         const bool in = v > 0.2f && v < 0.85f && std::fabs(u - 0.5f) < (v - 0.2f) * 0.75f;
+         return in ? Rgba(255, 255, 255, 255) : Rgba(255, 255, 255, 0);
+       }},
+      {"/rods/RodCap.tga", 128, 64, [](float u, float v) { return u < 0.75f ? Band(v, 200, 60, 50) : Band(v, 150, 150, 165); }},
+      {"/rods/LEDBar1.tga", 128, 16,
+       [](float u, float v) { return std::fmod(u * 40, 1.0f) < 0.7f ? Band(v, int(40 + 215 * u), int(230 - 150 * u), 40) : Rgba(10, 10, 10, 255); }},
+      {"/rods/BoxRod.tga", 64, 16, [](float, float v) { return Band(v, 190, 190, 205); }},
+      {"/rods/RedBox.tga", 64, 16, [](float, float v) { return Band(v, 200, 40, 40); }},
+  };
+  for (const Texture& t : textures)
+    if (!Write(art + t.name, t.w, t.h, Picture(t.w, t.h, t.at), error)) return false;
+  return true;
+}
+
+std::vector<uint8_t> MugRecord(int player) {
+  std::vector<uint8_t> record(kMugRecordBytes, 0);
+  // Palette: 0 the backdrop in the player's shade, 1-63 skin, 64-127 cap, 128 black.
+  const int hue = player % 6;
+  static const int kCaps[6][3] = {{170, 30, 30}, {30, 60, 160}, {20, 110, 50}, {200, 120, 20}, {80, 80, 80}, {110, 40, 120}};
+  static const int kSkins[4][3] = {{235, 190, 160}, {200, 150, 110}, {150, 100, 70}, {100, 65, 45}};
+  const int* skin = kSkins[(player / 6) % 4];
+  uint8_t* palette = record.data() + 16384;
+  auto colour = [&](int i, int r, int g, int b) {
+    palette[4 * i] = uint8_t(r), palette[4 * i + 1] = uint8_t(g), palette[4 * i + 2] = uint8_t(b), palette[4 * i + 3] = 255;
+  };
+  colour(0, 40 + 20 * hue, 60, 90);
+  for (int i = 0; i < 63; ++i) {
+    const float k = 0.5f + 0.5f * float(i) / 62.0f;
+    colour(1 + i, int(float(skin[0]) * k), int(float(skin[1]) * k), int(float(skin[2]) * k));
+    colour(64 + i, int(float(kCaps[hue][0]) * k), int(float(kCaps[hue][1]) * k), int(float(kCaps[hue][2]) * k));
+  }
+  colour(128, 10, 10, 10);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const float fx = (float(x) - 64) / 40, fy = (float(y) - 70) / 50;
+      uint8_t c = 0;
+      const float r = fx * fx + fy * fy;
+      if (r < 1.0f) c = uint8_t(1 + int(62 * (1.0f - 0.6f * r) * (0.7f + 0.3f * (1 - fx))));
+      if (y < 50 && std::fabs(fx) < 1.05f && fy < -0.45f) c = uint8_t(64 + int(50 * (1.0f - float(y) / 50)));
+      if (y >= 46 && y < 52 && x > 40 && x < 118) c = 70;  // the peak
+      if ((std::fabs(x - 50) < 4 || std::fabs(x - 78) < 4) && std::fabs(y - 72) < 3) c = 128;  // eyes
+      if (y > 100 && y < 104 && std::fabs(x - 64) < 12) c = 20;  // mouth
+      if (y > 115) c = uint8_t(64 + 30);  // the jersey's collar
+      record[size_t(y * 128 + x)] = c;
+    }
+  return record;
+}
+
+bool MugsWrite(const std::string& discRoot, int players, std::string* error) {
+  const std::string folder = discRoot + "/FRONTEND/ART/MUGS";
+  if (!MakeDirs(folder)) {
+    *error = "cannot make " + folder;
+    return false;
+  }
+  std::vector<uint8_t> all;
+  all.reserve(size_t(players) * kMugRecordBytes);
+  for (int p = 0; p < players; ++p) {
+    const std::vector<uint8_t> r = MugRecord(p);
+    all.insert(all.end(), r.begin(), r.end());
+  }
+  return tools::WriteFileWhole(folder + "/MUGS.BIN", all.data(), all.size(), error);
+}
+
+}  // namespace overlayart
