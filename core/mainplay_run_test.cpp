@@ -141,11 +141,15 @@ TEST(MainplayRun, ARunStoppedByASignalLeavesItsLog) {
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(3);
   }
-  // Start-up has printed its report once the game presents its first frame.
+  // The loading picture and ring present frames while the program starts; start-up has
+  // printed its report once the report's last line is in the log and frames are dumped.
   bool playing = false;
   for (int i = 0; i < 1200 && !playing; ++i) {
     std::error_code ec;
-    playing = std::filesystem::exists(frames, ec) && !std::filesystem::is_empty(frames, ec);
+    std::ifstream sofar(log);
+    const std::string text((std::istreambuf_iterator<char>(sofar)), {});
+    playing = std::filesystem::exists(frames, ec) && !std::filesystem::is_empty(frames, ec) &&
+              text.find("Total Time Usage:") != std::string::npos;
     if (!playing) usleep(100 * 1000);
     int st = 0;
     ASSERT_EQ(waitpid(pid, &st, WNOHANG), 0) << "MAINPLAY ended before it played";
