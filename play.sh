@@ -5,16 +5,19 @@
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
 #   display, plays it without one. --pad SIDE [SIDE] gives controller 1 (and controller 2) a
 #   side: away, home or cpu (headless, the controllers' buttons come from the KORVO_PADS
-#   script; scripts/home_side_pads.sh writes an example). Other arguments go to MAINPLAY.
+#   script; scripts/home_side_pads.sh writes an example). --night plays the game under the
+#   lights. Other arguments go to MAINPLAY.
 set -euo pipefail
 cd "$(dirname "$0")"
 window=0
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && window=1
 args=()
 pads=()
+night=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
+    --night) night=(--night) ;;
     --pad)
       pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
       shift
@@ -41,7 +44,7 @@ mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, played by the computer unless
 # --pad gave a controller a side.
-"$build/bin/mkleague" --park ${pads[@]+"${pads[@]}"}
+"$build/bin/mkleague" --park ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
 # MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
 # ended that way, the game of the parked block is printed.
 status=0

@@ -424,7 +424,7 @@ void Game_Init(int argc, char** argv) {
   }
   // 29. - 33.
   RwResourceArenaSizeSet(3670016);
-  World::RenderStartupTexture();
+  World::MakePipBackdrops();
   World::CreateSnapShotCrowd(0);
   g_director.UpdateIntroMovie();
   RwResourceArenaSizeSet(2621440);
@@ -446,6 +446,8 @@ void InitWorld(int stadium, int night) {
   char path[256];
   std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
   Game_DayFlag = night ? 0 : 1;
+  World::selectingStadium = 0;
+  World::SetDayFlag(Game_DayFlag);
   World::ResetLayers();
   Scope s("World ");
   World::Load(path, nullptr, 0);
@@ -458,13 +460,12 @@ void InitCameras() {
   g_mainCamera.Orbit(220.0f, 10.0f, -120.0f);
   g_mainCamera.SetClearColor(0, 0, 0, 255);
   g_mainCamera.SetFogOn(Game_DayFlag);
-  int fog[4];
-  World::GetFogColor(fog);
-  g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
+  const int* fog = World::GetFogColor();
+  g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], 255);
   g_mainCamera.SetFogDistance(World::GetFogDistance());
-  World::CameraAdd(g_mainCamera.GetEngineCamera());
+  World::AddCamera(g_mainCamera.GetEngineCamera());
   g_shadowCamera.Create(7, 3, 1);
-  World::CameraAdd(g_shadowCamera.GetEngineCamera());
+  World::AddCamera(g_shadowCamera.GetEngineCamera());
   g_shadowCamera.light = &g_directLight;
   g_shadowCamera.secondLight = &g_ambientLight;
   g_shadowCamera.SetMainLight(g_directLight.EngineLight());
@@ -490,7 +491,7 @@ void InitLights() {
   g_ambientLight.Create(2);
   g_ambientLight.SetWorldLighting(0);
   g_ambientLight.SetAtomicLighting(1);
-  World::LightAdd(g_ambientLight.EngineLight());
+  World::AddLight(g_ambientLight.EngineLight());
   g_directLight.Create(1);
   g_directLight.SetWorldLighting(0);
   g_directLight.SetAtomicLighting(1);
@@ -507,9 +508,9 @@ void InitLights() {
     Game_PlayerLight0Rot[i] = p0[i];
     Game_PlayerLight1Rot[i] = 0;
   }
-  World::LightAdd(g_directLight.EngineLight());
-  World::LightAdd(g_playerLight0.EngineLight());
-  World::LightAdd(g_playerLight1.EngineLight());
+  World::AddLight(g_directLight.EngineLight());
+  World::AddLight(g_playerLight0.EngineLight());
+  World::AddLight(g_playerLight1.EngineLight());
   // 5.
   Copy3(Game_AmbientRgb, Game_DayFlag ? kDayAmbient : kNightAmbient);
   Copy3(Game_DirectRgb, Game_DayFlag ? kDayDirect : kNightDirect);
@@ -669,10 +670,20 @@ void Game_MainLoop() {
 
 // Drawing a frame nobody sees costs far more than playing it: without a frame dump, a
 // window or real-time pacing the picture is never looked at, so only the frame's pacing
-// and presentation are kept. Nothing the match decides depends on what is drawn.
-static bool FramesDrawn() {
-  static const bool drawn = plat::PictureWatched();
-  return drawn;
+// and presentation are kept. A frame dump without a window or real-time pacing looks only
+// at every KORVO_FRAMEDUMP_EVERY-th frame: the frames just before and after each dumped one
+// are drawn (the display shows a frame a little after it was drawn), the rest only paced.
+// Nothing the match decides depends on what is drawn.
+static bool FrameDrawn() {
+  static const bool watched = plat::RealTime() || plat::Window();
+  static const bool dumped = !plat::FrameDumpDir().empty();
+  static const uint32_t every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
+  if (watched) return true;
+  if (!dumped) return false;
+  constexpr uint32_t kAround = 3;
+  if (every <= 2 * kAround + 1) return true;
+  const uint32_t k = (s_framesRun + 1) % every;  // this frame's number, counted from 1
+  return k <= kAround || k >= every - kAround;
 }
 
 // Steps 4 and 5 of the frame's drawing, which every frame runs, drawn or not.
@@ -684,7 +695,7 @@ static void PostRenderSteps(void* camera) {
 
 void Game_RenderFrame() {
   EngineCamera* camera = g_mainCamera.GetEngineCamera();
-  if (!FramesDrawn() || !camera) {
+  if (!FrameDrawn() || !camera) {
     // The overlay's widgets step their animations all the same.
     OSDGraphics::Render();
     PostRenderSteps(camera);
@@ -702,9 +713,8 @@ void Game_RenderFrame() {
   RwCameraTargetsClear(camera, &clearWord, RwCameraClearImage | RwCameraClearZ);
   // 2.
   if (RwCameraDrawBegin(camera)) {
-    int fog[4];
-    World::GetFogColor(fog);
-    g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], fog[3]);
+    const int* fog = World::GetFogColor();
+    g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], 255);
     g_mainCamera.SetFogDistance(World::GetFogDistance());
     g_mainCamera.ApplyFog();
     World::Render(camera);

@@ -149,7 +149,7 @@ int BallObject::Render(Camera* camera) {
     if (eyeFrame) {
         const Vec3 p = Position();
         // The ball just rose off the ground: dirt, dust and a mark when it left dirt.
-        if (previousPosition.y < 0.3f && p.y > 0.3f && SurfaceMapDirt(World::SurfaceMap(), p.x, p.z)) {
+        if (previousPosition.y < 0.3f && p.y > 0.3f && World::SurfaceAt(p.x, p.z) == 0) {
             const Vec3 v{p.x - previousPosition.x, p.y - previousPosition.y, p.z - previousPosition.z};
             PTXClump::Instance()->Emit(p, v, 0, 1.5f);
             PTXPuff::Instance()->Emit(p, v, 0, 0.5f, 1000.0f);

@@ -146,6 +146,14 @@ TEST_F(BallDrawTest, TheBallIsDrawnAtLeastFourPixelsWide) {
 
 TEST_F(BallDrawTest, TwoDrawsAfterADirtBounceThrowUpOneOfEachGrassNone) {
   FieldWear::Instance()->LoadFrom(models::WearFieldClump());
+  // A surface map with a dirt circle of 95 feet round the mound.
+  std::vector<uint32_t> map(2048, 0);
+  for (int r = 0; r < 256; ++r)
+    for (int c = 0; c < 256; ++c) {
+      const float x = (float(c) + 0.5f - 128.0f) / 0.512f - 1.0f, z = (float(r) + 0.5f - 128.0f) / 0.512f - 113.0f;
+      if (x * x + z * z < 95.0f * 95.0f) map[size_t(r * 8 + c / 32)] |= 1u << (31 - c % 32);
+    }
+  World::SurfaceMapSet(map.data());
   struct Case {
     Vec3 at;
     int expected;
@@ -169,8 +177,7 @@ TEST_F(BallDrawTest, TwoDrawsAfterADirtBounceThrowUpOneOfEachGrassNone) {
     EXPECT_EQ(PTXPuff::Instance()->LiveCount(), c.expected) << c.at.x;
     EXPECT_EQ(wear->nextUnflagged[3] - before, c.expected) << c.at.x;
   }
-  EXPECT_EQ(SurfaceMapDirt(nullptr, 0, 0), 0) << "no map, no dirt";
-  EXPECT_EQ(SurfaceMapDirt(World::SurfaceMap(), 400, 0), 0) << "outside the map";
+  World::SurfaceMapSet(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/team_record.h"
 #include "director/director.h"
 #include "motion/player_motion.h"
+#include "scene/world.h"
 #include "sim/ball_manager.h"
 #include "sim/bplayer.h"
 #include "sim/pitch_setup.h"
@@ -107,8 +108,8 @@ void CBatter::BatterUp() {
     oppositeField = 0;
     buntDecided = 0;
     buntThreshold = buntSpare = 100;
-    // The big-screen picture and the facial animation belong to the stadium and the
-    // models, which do not offer them yet.
+    World::ShowPlayerOnMegavue(batterPlayer);
+    // The facial animation belongs to the character models, which do not offer it yet.
 }
 
 void CBatter::StanceSetup() {

@@ -93,8 +93,14 @@ RpCollDataObj* TreeBuild(const Vector3* vertices, const RpSectorTriangle* triang
 
 namespace {
 
+struct SectorAddJob {
+  bool ok;
+  const std::vector<int>* surfaceOf;
+};
+
 RpWorldSectorObj* SectorAdd(RpWorldSectorObj* sector, void* data) {
-  bool* ok = static_cast<bool*>(data);
+  auto* job = static_cast<SectorAddJob*>(data);
+  bool* ok = &job->ok;
   if (sector->numTriangles == 0) return sector;
   RpCollDataObj* tree = TreeBuild(sector->vertices, sector->triangles, sector->numTriangles);
   RpUserDataList* list = RpUserDataSectorListGet(sector);
@@ -106,17 +112,19 @@ RpWorldSectorObj* SectorAdd(RpWorldSectorObj* sector, void* data) {
   }
   auto* out = static_cast<int32_t*>(ids->data);
   for (int32_t i = 0; i < sector->numTriangles; ++i) {
-    out[i] = int32_t(sector->matListWindowBase) + sector->triangles[i].matIndex;
+    const int32_t material = int32_t(sector->matListWindowBase) + sector->triangles[i].matIndex;
+    const std::vector<int>* map = job->surfaceOf;
+    out[i] = map && material >= 0 && size_t(material) < map->size() ? (*map)[size_t(material)] : material;
   }
   return sector;
 }
 
 }  // namespace
 
-bool WorldCollisionAdd(RpWorldObj* world) {
-  bool ok = true;
-  RpWorldVisitSectors(world, SectorAdd, &ok);
-  return ok;
+bool WorldCollisionAdd(RpWorldObj* world, const std::vector<int>* surfaceOfMaterial) {
+  SectorAddJob job{true, surfaceOfMaterial};
+  RpWorldVisitSectors(world, SectorAdd, &job);
+  return job.ok;
 }
 
 RpWorldObj* TriangleWorldBuild(const std::vector<Vector3>& vertices, const std::vector<int>& indices,

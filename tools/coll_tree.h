@@ -16,9 +16,10 @@ RpCollDataObj* TreeBuild(const Vector3* vertices, const RpSectorTriangle* triang
                          int32_t leafSize = 4);
 
 // Gives every sector of the world a collision tree and user-data array 0 with one
-// surface id per triangle: the triangle's world material index. Needs the collision and
+// surface id per triangle: the triangle's world material index, or with `surfaceOfMaterial`
+// the id it gives that index (indexes past its end keep their own). Needs the collision and
 // user-data plugins installed; false when one sector fails.
-bool WorldCollisionAdd(RpWorldObj* world);
+bool WorldCollisionAdd(RpWorldObj* world, const std::vector<int>* surfaceOfMaterial = nullptr);
 
 // A world of triangles (three vertex indices and one surface id each; the surface id is
 // the material index) split into sectors of at most `sectorTriangles`, with collision

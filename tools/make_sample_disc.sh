@@ -41,6 +41,9 @@ done
 [ -x "$BINDIR/mkposinfo" ] && mkdir -p "$STAGE/data/stadiums" && "$BINDIR/mkposinfo" "$STAGE/data/stadiums/PosInfo.bin"
 # Our own models: the ball, the bat, a jointed figure and the sample stadium's shell.
 [ -x "$BINDIR/mkmodels" ] && "$BINDIR/mkmodels" "$STAGE"
+# Our ball parks: data/stadiums/{d,n}/CODE/ for every stadium code, data/stadiums/common/
+# and data/objects/bases.dff.
+[ -x "$BINDIR/mkstadiums" ] && "$BINDIR/mkstadiums" "$STAGE"
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage

@@ -1,12 +1,13 @@
 // mkleague ROOT                writes ROOT/Frontend/Stats/{players,rosters,stats,ratios}.bin
 //                               and ROOT/Frontend/Schedule/{162,29,14}.bin
-// mkleague --park [--innings N] [--pad SIDE [SIDE]] [AWAY HOME]
+// mkleague --park [--innings N] [--night] [--pad SIDE [SIDE]] [AWAY HOME]
 //                               parks the league, set up for one exhibition game between
 //                               two clubs (0..29), in the video memory of the state folder
 //                               (KORVO_STATE); N (1..9) innings make a shorter game than the
 //                               usual nine; --pad gives controller 1 (and controller 2) a
 //                               side: away, home or cpu (settings 40 and 41); a side no
-//                               controller plays is the computer's
+//                               controller plays is the computer's; --night plays
+//                               the game under the lights (setting 6)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
-               "       mkleague --park [--innings N] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n");
+               "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n");
   return 2;
 }
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--park") == 0) {
     int away = league::kDefaultAway, home = league::kDefaultHome;
     int innings = 0;
+    int night = 0;
     int sides[2] = {2, 2};
     int next = 2;
     for (;;) {
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
         if (!*argv[next + 1] || *end || n < 1 || n > 9) return Usage();
         innings = static_cast<int>(n);
         next += 2;
+      } else if (next < argc && std::strcmp(argv[next], "--night") == 0) {
+        night = 1;
+        ++next;
       } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
         sides[0] = ParseSide(argv[next + 1]);
         if (sides[0] < 0) return Usage();
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
+    if (night) SetGameSetting(LowMem_Settings(), 6, 1);
     SetGameSetting(LowMem_Settings(), 40, sides[0]);
     SetGameSetting(LowMem_Settings(), 41, sides[1]);
     if (!league::Park(&error)) {

@@ -1,8 +1,6 @@
 // mkmodels STAGE: writes our own models below STAGE/data: the ball and the bat the match
 // program loads ("data/objects/baseball.dff", "data/objects/bat.dff"), a jointed figure
-// ("data/objects/figure.dff") and the sample stadium's shell world for day and night
-// ("data/stadiums/d/sample/shell.bsp", "data/stadiums/n/sample/shell.bsp"), whose
-// sectors carry their collision trees and surface ids, the markers
+// ("data/objects/figure.dff"), the markers
 // ("data/objects/markers/PlayerMarker.dff", "BallMarker.dff", "BallShadow.dff"), the
 // batting interface's 18 models in "data/objects/BatBox/" (the pitch marks with their
 // "circle" picture), and the particles' pictures and the wear layer in
@@ -16,7 +14,6 @@
 #include <vector>
 
 #include "tools/model_set.h"
-#include "tools/sample_stadium.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
@@ -82,13 +79,6 @@ int main(int argc, char** argv) {
   bool ok = MakeDirs(data + "/objects") && ClumpOut(models::BallClump(), data + "/objects/baseball.dff") &&
             ClumpOut(models::BatClump(), data + "/objects/bat.dff") &&
             ClumpOut(models::FigureClump(), data + "/objects/figure.dff") && SceneModelsOut(data);
-  RpWorldObj* stadium = ok ? SampleStadiumWorld() : nullptr;
-  for (const char* time : {"d", "n"}) {
-    std::string folder = data + "/stadiums/" + time + "/sample";
-    ok = ok && stadium && MakeDirs(folder) && worldfile::WorldFileWrite(stadium, (folder + "/shell.bsp").c_str());
-    if (ok) std::printf("mkmodels: %s/shell.bsp\n", folder.c_str());
-  }
-  if (stadium) RpWorldFree(stadium);
   RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();

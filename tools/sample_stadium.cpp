@@ -118,7 +118,7 @@ float SampleFenceDistance(float angle) {
     return kSampleFenceLine + (kSampleFenceCentre - kSampleFenceLine) * c;
 }
 
-RpWorldObj* SampleStadiumWorld() {
+SampleStadiumSoup SampleStadiumTriangles() {
     Builder b;
     // Field floor: exactly level, so the ball's stadium tests leave it to the ground test;
     // in squares, so that a query near the ground meets few floor triangles.
@@ -170,6 +170,11 @@ RpWorldObj* SampleStadiumWorld() {
     Pole(b, FenceBase(-line));
     Pole(b, FenceBase(line));
 
+    return SampleStadiumSoup{std::move(b.v), std::move(b.ix), std::move(b.mat)};
+}
+
+RpWorldObj* SampleStadiumWorld() {
+    SampleStadiumSoup b = SampleStadiumTriangles();
     // One material per surface id, coloured for drawing.
     static const RwRGBA kColours[kSampleMaterialStands + 1] = {
         {60, 140, 60, 255},   {200, 200, 200, 255}, {70, 50, 40, 255},  {20, 70, 40, 255},
@@ -179,17 +184,17 @@ RpWorldObj* SampleStadiumWorld() {
     worldfile::Source src;
     for (const RwRGBA& c : kColours) src.materials.push_back(models::MaterialMake(c));
     std::vector<int32_t> vertexSurface(b.v.size(), 0);
-    for (size_t t = 0; t < b.mat.size(); ++t) {
-        for (int k = 0; k < 3; ++k) vertexSurface[size_t(b.ix[3 * t + size_t(k)])] = b.mat[t];
+    for (size_t t = 0; t < b.surface.size(); ++t) {
+        for (int k = 0; k < 3; ++k) vertexSurface[size_t(b.ix[3 * t + size_t(k)])] = b.surface[t];
     }
     for (size_t i = 0; i < b.v.size(); ++i) {
         src.vertices.push_back(b.v[i]);
         src.colours.push_back(kColours[vertexSurface[i]]);
         src.uvs.push_back({b.v[i].x / 16, b.v[i].z / 16});
     }
-    for (size_t t = 0; t < b.mat.size(); ++t) {
+    for (size_t t = 0; t < b.surface.size(); ++t) {
         src.triangles.push_back({{uint16_t(b.ix[3 * t]), uint16_t(b.ix[3 * t + 1]), uint16_t(b.ix[3 * t + 2])},
-                                 uint16_t(b.mat[t])});
+                                 uint16_t(b.surface[t])});
     }
     RpWorldObj* world = worldfile::WorldBuild(src);
     for (RpMaterialObj* m : src.materials) RpMaterialRelease(m);

@@ -12,6 +12,9 @@
 //   ball passes through (material 1) and stands behind (material 12);
 // - foul poles (material 6): 1 ft square, 50 ft high, on the foul lines at the fence.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "vevuz/world/rpworldobj.h"
 
 constexpr float kSampleHomeZ = 63.6396f;
@@ -37,6 +40,14 @@ constexpr int kSampleMaterialStands = 12;
 // Distance from home plate to the outfield fence at an angle (radians) from the line
 // to second base, positive toward first base.
 float SampleFenceDistance(float angle);
+
+// The stadium's triangles: vertices, three indices and one surface id per triangle.
+struct SampleStadiumSoup {
+  std::vector<Vector3> v;
+  std::vector<int32_t> ix;
+  std::vector<int32_t> surface;
+};
+SampleStadiumSoup SampleStadiumTriangles();
 
 // Builds the sample stadium as an engine world whose material index is the surface id
 // (one material per id, coloured for drawing); each sector gets its collision tree and

@@ -13,6 +13,9 @@
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/src/plcore/bastream.h"
+#include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/userdata/rpusrdat.h"
+#include "vevuz/world/rpworldmod.h"
 
 namespace texdict {
 
@@ -33,11 +36,11 @@ Image* HostTga(const char* path) {
   return image;
 }
 
-bool EngineStart() {
+bool EngineStart(bool worldPlugins) {
   if (running) return true;
   uint8_t params[16] = {};
-  if (!RwEngineSetup(nullptr, 0, 2048)) return false;
-  if (!RwEngineDeviceOpen(params) || !RwEngineRun()) {
+  if (!RwEngineSetup(nullptr, 0, worldPlugins ? 1 << 20 : 2048)) return false;
+  if ((worldPlugins && (!RpWorldModulesInstall() || !RpCollInstall() || !RpUserDataInstall())) || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
     if (RwEngineDeviceOpenCountGet()) RwEngineDeviceClose();
     RwEngineTeardown();
     return false;

@@ -19,9 +19,10 @@ struct Source {
   bool mipmapped = false;   // levels computed from the picture
 };
 
-// Brings the engine up for the writer (and the TGA reader registered under "tga");
-// false when it cannot start. Stop takes it down again.
-bool EngineStart();
+// Brings the engine up for the writer (and the TGA reader registered under "tga"), with the
+// world library and the collision and user-data plugins when asked (for writers of models
+// too); false when it cannot start. Stop takes it down again.
+bool EngineStart(bool worldPlugins = false);
 void EngineStop();
 
 // The dictionary file image of the sources. False, with a reason, when a picture

@@ -652,3 +652,11 @@ Vector3* RwKv2PointsTransformVu0(Vector3* out, const Vector3* in, int32_t count,
 Vector3* RwKv2DirectionsTransformVu0(Vector3* out, const Vector3* in, int32_t count, const Matrix* matrix) {
   return Transform(out, in, count, matrix, 0.0f);
 }
+
+namespace {
+uint64_t s_primTemplate = 8;
+}  // namespace
+
+uint64_t RwKv2PrimTemplateGet() { return s_primTemplate; }
+
+void RwKv2PrimAntiAliasSet(int32_t on) { s_primTemplate = on ? (s_primTemplate | 0x80u) : (s_primTemplate & ~uint64_t(0x80)); }

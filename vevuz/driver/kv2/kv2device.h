@@ -181,6 +181,10 @@ Texture* RwKv2TextureLodBiasSet(Texture* texture, float bias);
 float RwKv2TextureLodBiasGet(const Texture* texture);
 int32_t RwKv2BridgeAltFlagSet(int32_t value);
 int32_t RwKv2BridgeAltFlag2Set(int32_t value);
+// The primitive-register template of the material bridge (initial 8); bit 0x80 asks for
+// anti-aliased primitives, which the host's graphics processor draws as plain ones.
+uint64_t RwKv2PrimTemplateGet();
+void RwKv2PrimAntiAliasSet(int32_t on);
 int32_t RwKv2StartupHook(int32_t value);
 int32_t RwKv2DmaShutdown();
 int32_t RwKv2GsReset();

@@ -712,3 +712,9 @@ bool RwKv2TexCacheBaseGet(const Raster* r, uint32_t* base) {
   *base = g_entries[slot].base;
   return true;
 }
+
+void RwKv2TexCacheUnpinAll() {
+  // Pinned rasters sit in the slots past the ring, from the region's end downward.
+  for (int32_t slot = g_cache.ringCount; slot < Kv2TexCacheSlots; ++slot)
+    if (Raster* r = g_entries[slot].raster) RwKv2TexCacheRasterPin(r, 0);
+}

@@ -38,6 +38,8 @@ int32_t RwKv2TexCacheUpload(Raster* raster, int32_t context);
 void RwKv2TexCachePrepare(Raster* raster);
 void RwKv2TexCacheInvalidate(Raster* raster);
 int32_t RwKv2TexCacheRasterPin(Raster* raster, int32_t pin);
+// Releases every pinned raster (once a frame, after the render targets of the frame were used).
+void RwKv2TexCacheUnpinAll();
 void RwKv2TexCacheFlush();
 void RwKv2TexCacheRegsResend();
 void RwKv2TexCacheGsRegsGet(const Raster* raster, uint32_t* second, uint32_t* first);

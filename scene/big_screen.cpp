@@ -1,0 +1,117 @@
+#include "scene/big_screen.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "core/event_man.h"
+#include "core/league_data.h"
+#include "scene/camera.h"
+#include "scene/texture_kit.h"
+#include "scene/world.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/baimmedi.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
+
+TextureCamera* BigScreen::grandstand = nullptr;
+
+namespace {
+constexpr int32_t kStateDepthTest = 6, kStateDepthWrite = 8, kStateSourceBlend = 10, kStateDestBlend = 11,
+                  kStateFog = 14;
+
+int ScreenEvent(int event, const void*, uint64_t user) {
+  reinterpret_cast<BigScreen*>(user)->OnEvent(event);
+  return 0;
+}
+
+}  // namespace
+
+BigScreen::~BigScreen() = default;
+
+int BigScreen::Load(const char* folder, int frontEndFlag) {
+  frontEnd = frontEndFlag;
+  char path[300], textures[300];
+  std::snprintf(path, sizeof path, "%s/megavue.dff", folder);
+  std::snprintf(textures, sizeof textures, "%s/shell.tex/", folder);
+  RpClumpObj* clump = ClumpLoad(path, textures);
+  if (!clump) return 0;
+  model = new ClumpInstance;
+  model->Create(clump, 0);
+  const char* previous = RwImageSearchPathGet();
+  char kept[300];
+  std::snprintf(kept, sizeof kept, "%s", previous ? previous : "");
+  RwImageSearchPathSet("data/stadiums/common/");
+  mugBackground = ModelTextureFind(frontEnd ? "FrontEndMegavue" : "MegavueMug", nullptr);
+  RwImageSearchPathSet(kept);
+  for (int event : {24, 25, 36}) EventMan::Subscribe(event, ScreenEvent, reinterpret_cast<uint64_t>(this), 2);
+  // The player pictures come from the overlay's mug manager, which is not built: the screen
+  // keeps no picture slot and shows its background alone.
+  mugSlot = -1;
+  return 1;
+}
+
+void BigScreen::CreateMegavue(MainCamera* camera) {
+  if (!model || !camera || !camera->GetEngineCamera()) return;
+  Raster* parent = camera->GetEngineCamera()->frameBuffer;
+  Raster* r = RwRasterMake(0, 0, 0, 0x85);
+  if (!r || !parent || !RwRasterSubRegionSet(r, parent, 0, 0, 640, 448)) {
+    std::printf("World::CreateMegavue() Could not subraster\n");
+    if (r) RwRasterFree(r);
+    return;
+  }
+  liveRaster = r;
+  live = ModelTextureFromRaster(r);
+  if (live) {
+    RwTextureNameAssign(live, "MVSubRaster");
+    model->SetTextureByName("megavue", live, -1);
+  }
+}
+
+void BigScreen::OnEvent(int event) {
+  if (!model) return;
+  if (event == 25) {
+    mode = 0;
+    if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+  } else if (event == 36) {
+    mode = 1;
+    if (live) model->SetTextureByName("megavue", live, -1);
+  }
+}
+
+void BigScreen::ShowPlayer(int) {
+  if (!model) return;
+  mode = 0;
+  if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+}
+
+void BigScreen::Render(EngineCamera* camera) {
+  if (!model) return;
+  if (mode == 1 && frontEnd) {
+    mode = 0;
+    if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+  }
+  if (mode == 0 && grandstand && grandstand->GetEngineCamera()) {
+    if (camera) RwCameraDrawEnd(camera);
+    grandstand->PassBegin();
+    if (RwCameraDrawBegin(grandstand->GetEngineCamera())) {
+      const intptr_t fog = DrawStateGet(kStateFog), depthTest = DrawStateGet(kStateDepthTest),
+                     depthWrite = DrawStateGet(kStateDepthWrite);
+      DrawStatePut(kStateFog, 0);
+      DrawStatePut(kStateDepthTest, 0);
+      DrawStatePut(kStateDepthWrite, 0);
+      if (mugBackground && mugBackground->raster)
+        DrawScreenQuad(grandstand->GetEngineCamera(), mugBackground->raster, 255, 0, 0, 0, 80, 120, -1);
+      RwCameraDrawEnd(grandstand->GetEngineCamera());
+      if (camera) RwCameraDrawBegin(camera);
+      DrawStatePut(kStateFog, fog);
+      DrawStatePut(kStateDepthTest, depthTest);
+      DrawStatePut(kStateDepthWrite, depthWrite);
+    } else if (camera) {
+      RwCameraDrawBegin(camera);
+    }
+  }
+  model->Render(camera);
+  if (grandstand) grandstand->PassEnd();
+  (void)kStateSourceBlend, (void)kStateDestBlend;
+}

@@ -1,0 +1,563 @@
+#include "scene/world.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game.h"
+#include "core/league_data.h"
+#include "scene/big_screen.h"
+#include "scene/camera.h"
+#include "scene/crowd.h"
+#include "scene/scoreboard.h"
+#include "scene/stadium_fx.h"
+#include "scene/stadium_table.h"
+#include "scene/stadium_testkit.h"
+#include "scene/texture_kit.h"
+#include "platform/gpu/gs.h"
+#include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/src/baimmedi.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baframe.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
+
+namespace {
+
+TEST(StadiumTable, StainsLightsFogAndLampCounts) {
+  for (int s : {3, 4, 9, 16}) {
+    World::SetStadium(s);
+    EXPECT_EQ(World::NoStain(), 1) << s;
+  }
+  World::SetStadium(0);
+  EXPECT_EQ(World::NoStain(), 0);
+  // Outside the table: stadium 0, with a message.
+  World::SetStadium(40);
+  EXPECT_EQ(World::StadiumIndex(), 0);
+
+  World::SetStadium(8);
+  World::SetDayFlag(1);
+  const float* day = World::GetLightVector(8);
+  EXPECT_EQ(std::vector<float>(day, day + 4), (std::vector<float>{-60, 25, 0, 265}));
+  EXPECT_EQ(World::GetFogDistance(), 265.0f);
+  World::SetDayFlag(0);
+  const float* night = World::GetLightVector(8);
+  EXPECT_EQ(std::vector<float>(night, night + 4), (std::vector<float>{-75, -20, 0, 0}));
+  EXPECT_EQ(World::GetFogDistance(), 265.0f) << "the fog of the stadium's own record, also at night";
+  World::SetDayFlag(1);
+
+  int blooms = 0, flares = 0;
+  for (int s = 0; s < stadium::kCount; ++s) blooms += stadium::kBloomCount[s], flares += stadium::kFlareCount[s];
+  EXPECT_EQ(blooms, stadium::kBloomTotal);
+  EXPECT_EQ(flares, stadium::kFlareTotal);
+  EXPECT_EQ(blooms, 1012);
+  EXPECT_EQ(flares, 399);
+  EXPECT_FLOAT_EQ(stadium::BloomPositions(0)[0], 239.173f);
+  // Stadium 1's positions follow stadium 0's.
+  EXPECT_EQ(stadium::BloomPositions(1), stadium::BloomPositions(0) + 3 * 20);
+  EXPECT_STREQ(World::StadiumFolder(8), "KC");
+  EXPECT_STREQ(World::StadiumFolder(36), "");
+}
+
+// The parks of a few codes on a disc, the engine started as the game starts it.
+class WorldLoad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = "/tmp/korvo_world_test_" + std::to_string(::getpid());
+    std::string error;
+    // A surface map of the wrong size for the ST2 folder.
+    std::vector<wad::Entry> extra = {{"data/stadiums/d/ST2/PhysMtl.bin", std::vector<uint8_t>(100, 0xFF)}};
+    image_ = stadiumtest::WriteParkDisc(dir_, {"ANA", "KC", "COL", "BAL", "ST1"}, extra, &error);
+    ASSERT_FALSE(image_.empty()) << error;
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  void SetUp() override {
+    ASSERT_TRUE(stadiumtest::EngineStart(image_, dir_ + "/state"));
+    EventMan::Init();
+    World::selectingStadium = 0;
+    World::SetDayFlag(1);
+  }
+  void TearDown() override {
+    World::trace = nullptr;
+    stadiumtest::EngineStop();
+  }
+  RpWorldObj* LoadPark(const char* folder, int stadiumIndex) {
+    World::SetStadium(stadiumIndex);
+    World::ResetLayers();
+    return World::Load(folder, nullptr, 0);
+  }
+  static std::string dir_, image_;
+};
+std::string WorldLoad::dir_, WorldLoad::image_;
+
+TEST_F(WorldLoad, ReadsTheParkAndItsSurfaceMap) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  for (int i = 0; i < World::kLayerCount; ++i) EXPECT_NE(World::LayerClump(i), nullptr) << i;
+  EXPECT_STREQ(World::ShortName(), "BAL");
+  ASSERT_NE(World::SurfaceMap(), nullptr);
+  struct Case {
+    float x, z;
+    int surface;
+  } cases[] = {
+      {0, 4, 0},       // our mound
+      {0, 63.6f, 0},   // home plate's circle
+      {0, -250, 1},    // the outfield
+      {20, 20, 1},     // the infield grass
+      {250, 0, 2},     // column 256.512: off the map
+      {0, 400, 2},     // off the map behind home plate
+  };
+  for (const Case& c : cases) EXPECT_EQ(World::SurfaceAt(c.x, c.z), c.surface) << c.x << ", " << c.z;
+  // (-251, -363) is the map's first cell (grass here).
+  EXPECT_EQ(World::SurfaceAt(-251, -363), 1);
+  EXPECT_EQ(World::SurfaceMap()[0] & 0x80000000u, 0u);
+  // The scoreboard found its cells in the shell.
+  ASSERT_NE(World::GetScoreboard(), nullptr);
+  EXPECT_EQ(World::GetScoreboard()->SlotCount(0, 1), 1);
+  EXPECT_EQ(World::GetScoreboard()->RowCount(1), 1);
+  EXPECT_NE(World::GetBigScreen(), nullptr);
+}
+
+TEST_F(WorldLoad, WaterAndFountainsByShortNameAnyCase) {
+  struct Case {
+    const char* folder;
+    int stadium;
+    int jets;
+    bool water;
+  } cases[] = {
+      {"data/stadiums/d/ana", 10, 3, true},
+      {"data/stadiums/d/KC", 8, 8, false},
+      {"data/stadiums/d/Col", 26, 6, false},
+      {"data/stadiums/d/BAL", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(LoadPark(c.folder, c.stadium), nullptr) << c.folder;
+    EXPECT_EQ(World::FountainJets(), c.jets) << c.folder;
+    EXPECT_EQ(World::HasWater(), c.water) << c.folder;
+  }
+  // KC's waterfall: ten frames bound to the shell's "WFal_01" material.
+  ASSERT_NE(LoadPark("data/stadiums/d/KC", 8), nullptr);
+  EXPECT_EQ(World::CustomAnimFrames(), 10);
+  EXPECT_EQ(World::CustomAnimMaterials(), 1);
+}
+
+TEST_F(WorldLoad, FlagsStandStillUnlessSettingTwentyNineAnimatesThem) {
+  SetGameSetting(LowMem_Settings(), 29, 0);
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_FALSE(World::FlagsAnimate());
+  EXPECT_TRUE(World::AlphaLayerShows("staticflag"));
+  SetGameSetting(LowMem_Settings(), 29, 1);
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_TRUE(World::FlagsAnimate());
+  EXPECT_FALSE(World::AlphaLayerShows("staticflag"));
+  SetGameSetting(LowMem_Settings(), 29, 0);
+}
+
+TEST_F(WorldLoad, ASingleCrowdParkAndABadSurfaceMap) {
+  ASSERT_NE(LoadPark("data/stadiums/d/ST1", 30), nullptr);
+  EXPECT_EQ(World::CrowdClumps(), 1) << "no Crowd1: the single crowd";
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_EQ(World::CrowdClumps(), 2);
+  // ST2's map is 100 bytes: no map (and nothing else of the folder exists).
+  ASSERT_NE(LoadPark("data/stadiums/d/ST2", 31), nullptr);
+  EXPECT_EQ(World::SurfaceMap(), nullptr);
+  EXPECT_EQ(World::SurfaceAt(0, 0), 2);
+}
+
+TEST_F(WorldLoad, ChalkFadesExactlyTheConeStraightOut) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  RpClumpObj* lines = World::LayerClump(World::kLines);
+  ASSERT_NE(lines, nullptr);
+  RpGeometryObj* g = ClumpFirstAtomic(lines)->geometry;
+  // The painted ring in centre field fades; the foul lines (45 degrees) and boxes do not.
+  EXPECT_EQ(World::ChalkVertexCount(), 32 * 4);
+  World::SetChalkLineAlpha(43);
+  int faded = 0;
+  for (int i = 0; i < g->numVertices; ++i) {
+    const Vector3& v = g->morphTarget[0].verts[i];
+    const bool ring = std::hypot(v.x, v.z + 200) < 9;
+    EXPECT_EQ(g->preLitLum[i].alpha, ring ? 43 : 255) << v.x << ", " << v.z;
+    faded += g->preLitLum[i].alpha == 43;
+  }
+  EXPECT_EQ(faded, World::ChalkVertexCount());
+  World::SetChalkLineFade(0);
+  EXPECT_EQ(g->preLitLum[g->numVertices - 1].alpha, 255);
+}
+
+TEST_F(WorldLoad, MipKBiasRoundTripsThroughAReplay) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  Texture* grass = nullptr;
+  RwTextureDictionaryVisit(
+      World::TextureDictionary(),
+      [](Texture* t, void* data) {
+        if (TextureNameIs(t, "grass")) *static_cast<Texture**>(data) = t;
+        return t;
+      },
+      &grass);
+  ASSERT_NE(grass, nullptr);
+  const float stored = RwKv2TextureLodBiasGet(grass);
+  World::SetDualCrowd(1);
+  World::SetMipKBias(-16);
+  EXPECT_FLOAT_EQ(RwKv2TextureLodBiasGet(grass), stored - 16);
+  World::BeginReplay();
+  EXPECT_FLOAT_EQ(RwKv2TextureLodBiasGet(grass), stored);
+  EXPECT_EQ(World::DualCrowd(), 0);
+  EXPECT_EQ(World::MipKBias(), -1.0f);
+  World::EndReplay();
+  EXPECT_FLOAT_EQ(RwKv2TextureLodBiasGet(grass), stored - 16);
+  EXPECT_EQ(World::DualCrowd(), 1);
+  World::SetLayerVisible(13, 1);  // nothing there
+  World::SetDualCrowd(0);
+}
+
+std::vector<std::string>& Steps() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+
+TEST_F(WorldLoad, DrawsInTheFixedOrderAndLeavesTheStatesItPromises) {
+  // ANA at night: water, fountain, glows and flares besides every layer.
+  World::SetDayFlag(0);
+  ASSERT_NE(LoadPark("data/stadiums/n/ANA", 10), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1500);
+  camera.LookAt(Vec3{0, 10, 105}, Vec3{0, 2.5f, 0});
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  EngineCamera* e = camera.GetEngineCamera();
+  Steps().clear();
+  World::trace = [](const char* step) { Steps().push_back(step); };
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  intptr_t fogBefore = 1;
+  RwDrawStatePut(14, reinterpret_cast<void*>(fogBefore));
+  World::Render(e);
+  intptr_t value = 0;
+  const struct {
+    int32_t state;
+    intptr_t want;
+  } exits[] = {{10, 5}, {11, 6}, {12, 1}, {6, 1}, {8, 1}, {20, 1}, {14, 1}};
+  for (const auto& x : exits) {
+    RwDrawStateFetch(x.state, &value);
+    EXPECT_EQ(value, x.want) << "state " << x.state;
+  }
+  RwCameraDrawEnd(e);
+  World::trace = nullptr;
+  const std::vector<std::string> want = {
+      "scoreboard", "fog 0", "layer 0 depth 0", "fog 1", "layer 1 depth 1", "aa 1", "layer 2 depth 0", "aa 0",
+      "layer 3 depth 0", "layer 4 depth 0", "layer 5 depth 0", "field wear", "layer 6 depth 0", "layer 7 depth 0",
+      "cull 2", "aa 1", "layer 8 depth 1", "cull 1", "aa 0", "layer 9 depth 0", "layer 10 depth 0", "shell",
+      "cull 2", "water", "cull 1", "crowd 1", "crowd 2", "layer 11 depth 1", "cull 2", "layer 12 depth 0", "cull 1",
+      "cull 2", "bases", "cull 1", "cull 1", "big screen", "flares", "blooms", "fog 1"};
+  EXPECT_EQ(Steps(), want);
+  World::SetDayFlag(1);
+}
+
+TEST_F(WorldLoad, TheEnvironmentFrameTiltsWithTheCamera) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  struct Case {
+    Vec3 target;
+    float tilt;
+  } cases[] = {{{0, -100, 0.001f}, 90}, {{0, 0, -100}, 45}, {{0, 100, -0.001f}, 36}};
+  for (const Case& c : cases) {
+    camera.LookAt(Vec3{0, 0, 0}, c.target);
+    EngineCamera* e = camera.GetEngineCamera();
+    ASSERT_TRUE(RwCameraDrawBegin(e));
+    World::Render(e);
+    RwCameraDrawEnd(e);
+    Frame* f = World::EnvMapFrame();
+    ASSERT_NE(f, nullptr);
+    // The tilt about x shows in the up vector's y: cos(tilt), whatever the turn about y.
+    const Matrix& m = f->modelling;
+    EXPECT_NEAR(std::acos(std::fmax(-1.0f, std::fmin(1.0f, m.up.y))) * 57.29578f, c.tilt, 0.5f) << c.target.y;
+  }
+}
+
+TEST_F(WorldLoad, HomeRunsRestartEveryJet) {
+  ASSERT_NE(LoadPark("data/stadiums/d/COL", 26), nullptr);
+  const int32_t payload[4] = {1, 0, 0, 0};
+  EventMan::Post(111, payload, 0, 16);
+  Fountain* f = World::GetFountain();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->activeJets, 6);
+  for (int i = 0; i < f->jetCount; ++i) EXPECT_LE(f->delays[i], 0.0f);
+  for (int i = 0; i < f->jetCount; ++i) f->delays[i] = 0.5f;  // spraying
+  EventMan::Post(111, payload, 0, 16);
+  for (int i = 0; i < f->jetCount; ++i) EXPECT_LE(f->delays[i], 0.0f) << "restarted, also while spraying";
+  const int32_t fireworksOnly[4] = {0, 0, 0, 0};
+  f->activeJets = 0;
+  EventMan::Post(111, fireworksOnly, 0, 16);
+  EXPECT_EQ(f->activeJets, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Shown(Texture* t) { return t ? t->name : "(none)"; }
+
+TEST_F(WorldLoad, TheScoreboardShowsTwoDigitsAndTheLineScore) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  Scoreboard* board = World::GetScoreboard();
+  ASSERT_NE(board, nullptr);
+  struct Case {
+    int value;
+    const char* tens;
+    const char* ones;
+  } cases[] = {{123, "02", "03"}, {-4, "00", "00"}, {7, "00", "07"}};
+  for (const Case& c : cases) {
+    board->SetRuns(1, c.value);
+    EXPECT_EQ(Shown(board->SlotTexture(10, 1)), c.tens) << c.value;
+    EXPECT_EQ(Shown(board->SlotTexture(11, 1)), c.ones) << c.value;
+  }
+  board->SetInning(0, 3, 12);
+  EXPECT_EQ(Shown(board->SlotTexture(2, 0)), "02");
+  board->SetInning(0, 11, 5);  // no eleventh inning: nothing changes
+  // The line score: the visitors' half first, the home half second.
+  uint8_t* line = LowMem_LineScore();
+  std::memset(line, 0, 132);
+  line[66 + 6 * 4 + 1] = 3;  // home, fifth inning
+  line[66 + 61] = 11;        // home runs
+  line[60] = 9;              // visitors' hits
+  board->Update();
+  EXPECT_EQ(Shown(board->SlotTexture(4, 1)), "03");
+  EXPECT_EQ(Shown(board->SlotTexture(10, 1)), "01");
+  EXPECT_EQ(Shown(board->SlotTexture(11, 1)), "01");
+  EXPECT_EQ(Shown(board->SlotTexture(13, 0)), "09");
+  Scoreboard::SetBalls(2);
+  EXPECT_EQ(Shown(board->RowTexture(0)), "02");
+  Scoreboard::Reset();
+  EXPECT_EQ(Shown(board->RowTexture(0)), "00");
+  EXPECT_EQ(Shown(board->SlotTexture(4, 1)), "00");
+  std::memset(line, 0, 132);
+}
+
+TEST_F(WorldLoad, TheBigScreenSwitchesOnEventsAndAtBats) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  BigScreen* screen = World::GetBigScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->mode, 1) << "the live view until the first at-bat";
+  EventMan::Post(24, nullptr, 0, 0);
+  EXPECT_EQ(screen->mode, 1);
+  EventMan::Post(25, nullptr, 0, 0);
+  EXPECT_EQ(screen->mode, 0);
+  EventMan::Post(36, nullptr, 0, 0);
+  EXPECT_EQ(screen->mode, 1);
+  World::ShowPlayerOnMegavue(3);
+  EXPECT_EQ(screen->mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoad, PixelTestsAndTheColourOnlyWriteMask) {
+  struct Case {
+    int kind;
+    uint32_t value;
+    int result;
+  } cases[] = {{5, 8, 0}, {9, 2, 0}, {6, 300, 1}, {5, 7, 1}, {7, 4, 0}, {10, 1, 0}, {0, 1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Gs::RenderStateSet(c.kind, c.value), c.result) << c.kind << " " << c.value;
+  EXPECT_EQ((Gs::TestImage() >> 4) & 0xFF, 44u) << "reference 300 mod 256";
+  EXPECT_EQ((Gs::TestImage() >> 1) & 7, 7u);
+  Gs::RenderStateSet(5, 0);
+  Gs::RenderStateSet(6, 0);
+
+  // Colour written, alpha kept: a white quad over a frame cleared to alpha 0x40.
+  TextureCamera target;
+  ASSERT_NE(target.Create(64, 64, 32, "MaskTest", 2), nullptr);
+  EngineCamera* e = target.GetEngineCamera();
+  ASSERT_EQ(target.PassBegin(), 1) << "a texture camera draws while its raster is resident";
+  const uint32_t clear = 0x40102030u;
+  RwCameraTargetsClear(e, &clear, RwCameraClearImage | RwCameraClearZ);
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  EXPECT_EQ(Gs::RenderStateSet(3, 0xFFFFFF), 1);
+  RwDrawStatePut(10, reinterpret_cast<void*>(2));
+  RwDrawStatePut(11, reinterpret_cast<void*>(1));
+  Texture* white = nullptr;
+  Raster* pixel = RwRasterMake(8, 8, 32, 4);
+  ASSERT_NE(pixel, nullptr);
+  if (uint8_t* p = RwRasterPixelsLock(pixel, 0, 1)) {
+    for (int i = 0; i < 8 * 8; ++i) reinterpret_cast<uint32_t*>(p)[i] = 0xFFFFFFFFu;
+    RwRasterPixelsUnlock(pixel);
+  }
+  white = RwTextureMake(pixel);
+  DrawScreenQuad(e, white->raster, 255, 0, 0, 0, 32, 64, -1);
+  EXPECT_EQ(Gs::RenderStateSet(3, 0xFFFFFFFF), 1);
+  DrawScreenQuad(e, white->raster, 255, 0, 32, 0, 32, 64, -1);
+  RwCameraDrawEnd(e);
+  // The pixel in the graphics processor's memory, where the frame image says the target is.
+  const uint64_t frame = Gs::FrameImage();
+  auto at = [&](uint32_t x) {
+    return plat::GsPixelFetch(uint32_t(frame >> 24) & 0x3F, uint32_t(frame & 0x1FF) * 32, uint32_t(frame >> 16) & 0x3F,
+                              x, 32);
+  };
+  const uint32_t masked = at(16), written = at(48);
+  target.PassEnd();
+  // Colour written on both halves; the alpha the clear put (0x40, kept as 0x20) stays under
+  // the mask, the quad's own alpha lands without it.
+  EXPECT_EQ(masked & 0xFFFFFFu, 0xFFFFFFu) << std::hex << masked;
+  EXPECT_EQ(written & 0xFFFFFFu, 0xFFFFFFu) << std::hex << written;
+  EXPECT_EQ(masked >> 24, 0x20u) << std::hex << masked;
+  EXPECT_EQ(written >> 24, 0xFFu) << std::hex << written;
+  RwTextureRelease(white);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoad, FlaresLineUpThroughTheCentreAndStopAtSixtySixElements) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1500);
+  camera.LookAt(Vec3{0, 10, 100}, Vec3{0, 10, 0});
+  World::AddCamera(camera.GetEngineCamera());
+  EngineCamera* e = camera.GetEngineCamera();
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  // One light straight ahead: all seven elements on the centre, at 0.2 of their size.
+  static const float ahead[3] = {0, 10, 0};
+  LightFlare one;
+  one.Create(1, "data/stadiums/common/", "LightFlare", ahead, 115);
+  one.Render(e);
+  ASSERT_EQ(one.VertexCount(), 42);
+  for (int k = 0; k < 7; ++k) {
+    const Im2DVertex* v = one.Vertices() + 6 * k;
+    const float half = 57.5f * LightFlare::kScales[k] * 0.2f;
+    EXPECT_NEAR((v[0].x + v[1].x) / 2, 320, 0.5f) << k;
+    EXPECT_NEAR(v[1].x - v[0].x, 2 * half, 0.05f) << k;
+    EXPECT_EQ(v[0].a, 40.0f);
+  }
+  // Ten lights in view: the 67th element and later are dropped (396 of 400 vertices).
+  static float ten[30];
+  for (int i = 0; i < 10; ++i) ten[3 * i] = float(i - 5), ten[3 * i + 1] = 10, ten[3 * i + 2] = -float(i);
+  LightFlare many;
+  many.Create(10, "data/stadiums/common/", "LightFlare", ten, 115);
+  many.Render(e);
+  EXPECT_EQ(many.VertexCount(), 66 * 6);
+  // Behind the camera: nothing.
+  static const float behind[3] = {0, 10, 200};
+  LightFlare none;
+  none.Create(1, "data/stadiums/common/", "LightFlare", behind, 115);
+  none.Render(e);
+  EXPECT_EQ(none.VertexCount(), 0);
+  RwCameraDrawEnd(e);
+}
+
+}  // namespace
+
+namespace {
+
+// The crowd's controller on the disc's clips, without drawing.
+class CrowdLogic : public WorldLoad {
+ protected:
+  void SetUp() override {
+    WorldLoad::SetUp();
+    controller.LoadClips(20, "data/stadiums/crowd/");
+    for (int i = 0; i < controller.actorCount; ++i) {
+      controller.InitActor(i);
+      controller.actors[i].Bind(controller.body.animation, controller.clips[0].animation);
+    }
+    std::srand(3);
+  }
+  int Standing() const {
+    int n = 0;
+    for (int i = 0; i < controller.actorCount; ++i) n += controller.actors[i].bodyState == 2;
+    return n;
+  }
+  CrowdController controller;
+};
+
+TEST_F(CrowdLogic, ReactionsMakeActorsStandAndSetTheMood) {
+  ASSERT_TRUE(controller.clips[15].Playable());
+  ASSERT_TRUE(controller.body.Playable());
+  controller.OnReaction(0, 5);
+  EXPECT_EQ(controller.mood, CrowdController::kPositive);
+  EXPECT_EQ(controller.moodTimer, 17.0f);
+  EXPECT_EQ(Standing(), 18);
+  EXPECT_EQ(controller.actors[18].bodyState, 0) << "actors 18 and 19 never react";
+  for (int i = 0; i < 18; ++i) {
+    EXPECT_GE(controller.actors[i].bodyHold, 16.0f);
+    EXPECT_LE(controller.actors[i].bodyHold, 20.0f);
+  }
+  struct Case {
+    int type, intensity, mood;
+    float timer;
+  } cases[] = {{0, 0, CrowdController::kPositive, 0}, {1, 6, CrowdController::kNegative, 6},
+               {3, 0, CrowdController::kAnticipation, 2}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < controller.actorCount; ++i) controller.actors[i].bodyState = 0;
+    controller.OnReaction(c.type, c.intensity);
+    EXPECT_EQ(controller.mood, c.mood) << c.type << " " << c.intensity;
+    EXPECT_EQ(controller.moodTimer, c.timer) << c.type << " " << c.intensity;
+    EXPECT_EQ(Standing(), 0) << "intensity outside 1-5: nobody reacts";
+  }
+  // Types 5, 6 and 8 keep the mood, storing only the intensity.
+  controller.OnReaction(6, 4);
+  EXPECT_EQ(controller.intensity, 4);
+  EXPECT_EQ(controller.mood, CrowdController::kAnticipation);
+  // The mood runs out.
+  controller.Update(2.5f);
+  EXPECT_EQ(controller.mood, CrowdController::kNone);
+  ProCrowd crowd;
+  crowd.SetCharacterCount(-1);
+  EXPECT_EQ(crowd.characterCount, 10);
+  crowd.SetCharacterCount(3);
+  EXPECT_EQ(crowd.characterCount, 3);
+}
+
+TEST_F(CrowdLogic, BaseExcitementBiasesThePicksBetweenReactions) {
+  struct Case {
+    float excitement, low, high;
+  } cases[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.76f, 0.84f}};
+  for (const Case& c : cases) {
+    controller.baseExcitement = c.excitement;
+    int positive = 0;
+    const int picks = 2000;
+    ActorAnimControl& actor = controller.actors[0];
+    for (int i = 0; i < picks; ++i) {
+      controller.PickClip(&actor);
+      const int clip = int(actor.current - controller.clips);
+      positive += clip >= 15 && clip <= 23;
+    }
+    EXPECT_GE(float(positive) / picks, c.low) << c.excitement;
+    EXPECT_LE(float(positive) / picks, c.high) << c.excitement;
+  }
+}
+
+TEST_F(CrowdLogic, ActorsPlayTheirClipsAndStandUpAndSitDown) {
+  ActorAnimControl& actor = controller.actors[4];
+  actor.Stand(0.1f, 1.0f, 0.5f);
+  const float seated = actor.bones[0].pos.y;
+  float highest = seated;
+  for (int i = 0; i < 30 * 5; ++i) {
+    actor.Update(1.0f / 30);
+    highest = std::max(highest, actor.bones[0].pos.y);
+  }
+  EXPECT_GT(highest, seated + 0.5f) << "the hips rose";
+  EXPECT_EQ(actor.bodyState, 0) << "and sat down again";
+  EXPECT_NEAR(actor.bones[0].pos.y, seated, 0.05f);
+  // Clips keep following one another.
+  for (int i = 0; i < 30 * 20; ++i) actor.Update(1.0f / 30);
+  EXPECT_NE(actor.current, nullptr);
+}
+
+}  // namespace
