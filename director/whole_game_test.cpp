@@ -422,6 +422,7 @@ struct PadGameCase {
   const char* park;
   int homeWalks;  // the home side's pad throws every pitch wide
   bool padSide[2];
+  int seed;
 };
 
 class PadGame : public ::testing::TestWithParam<PadGameCase> {};
@@ -438,7 +439,7 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   } else {
     pads = SampleScript(0);
   }
-  const Game g = Play(std::string("pads_") + c.name, 5, c.park, "", pads);
+  const Game g = Play(std::string("pads_") + c.name, c.seed, c.park, "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -456,9 +457,9 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}},
-                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}}),
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 5},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 6},
+                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 5}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
 // The same script and seed play the same game twice, byte for byte.

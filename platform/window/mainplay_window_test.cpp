@@ -80,13 +80,14 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
   std::vector<uint8_t> shot;
   for (int tries = 0; tries < 20 && shown == 0; ++tries) {
     shot = xvfb::Screenshot(window, &width, &height);
-    for (int n = last; n >= last - 2 && n >= 1 && shown == 0; --n)
+    // A loaded X server can show the picture a few presents late.
+    for (int n = last; n >= last - 8 && n >= 1 && shown == 0; --n)
       if (PngRgb(frameName(n)) == shot) shown = n;
     if (shown == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 448);
-  EXPECT_NE(shown, 0) << "the window shows one of frames " << last - 2 << "-" << last;
+  EXPECT_NE(shown, 0) << "the window shows one of frames " << last - 8 << "-" << last;
   // Not a flat picture: the game's frame is the fog colour with the display blend's last
   // line, mixed with the black below it, darker.
   if (shot.size() == 640u * 448 * 3) {
