@@ -48,6 +48,24 @@ inline std::vector<uint8_t> GameContainer(const std::vector<uint8_t>& tuning, co
   return tools::SwadWrite(e);
 }
 
+// One batched driver call (function 77): a count, then each command's number and byte
+// length and its words, padded to 4 bytes. Hands each command to take(index, number,
+// words) and returns the count.
+template <typename Take>
+int BatchedCommandsWalk(const void* message, Take&& take) {
+  int32_t n;
+  std::memcpy(&n, message, 4);
+  const uint8_t* at = static_cast<const uint8_t*>(message) + 4;
+  for (int i = 0; i < n; ++i) {
+    const int cmd = at[0] | at[1] << 8, len = at[2] | at[3] << 8;
+    std::vector<int32_t> words(static_cast<size_t>(len / 4));
+    if (len >= 4) std::memcpy(words.data(), at + 4, words.size() * 4);
+    take(i, cmd, std::move(words));
+    at += 4 + ((len + 3) & ~3);
+  }
+  return n;
+}
+
 // A driver that answers at once and records every batched command: bank loads get handles
 // 0x100, 0x101, ...; plays get handles 1000, 1001, ...
 class RecordingTransport : public SndTransport {
@@ -67,17 +85,10 @@ class RecordingTransport : public SndTransport {
       r[0] = -1, r[1] = function == 42 ? 1 : 0, r[2] = -1;
       return;
     }
-    int32_t n;
-    std::memcpy(&n, message, 4);
-    const uint8_t* at = static_cast<const uint8_t*>(message) + 4;
-    for (int i = 0; i < n; ++i) {
-      const int cmd = at[0] | at[1] << 8, len = at[2] | at[3] << 8;
-      Command c{cmd, std::vector<int32_t>(static_cast<size_t>(len / 4))};
-      if (len >= 4) std::memcpy(c.words.data(), at + 4, c.words.size() * 4);
-      commands.push_back(c);
+    const int n = BatchedCommandsWalk(message, [&](int i, int cmd, std::vector<int32_t> words) {
+      commands.push_back(Command{cmd, std::move(words)});
       r[i + 1] = (cmd == 17 || cmd == 92) ? 1000 + plays++ : 0;
-      at += 4 + ((len + 3) & ~3);
-    }
+    });
     r[0] = -1;
     r[n + 1] = -1;
   }

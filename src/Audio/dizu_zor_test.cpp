@@ -34,17 +34,11 @@ class StreamTransport : public SndTransport {
       r[0] = -1, r[1] = 0, r[2] = -1;
       return;
     }
-    int32_t n;
-    std::memcpy(&n, message, 4);
-    const uint8_t* at = static_cast<const uint8_t*>(message) + 4;
-    for (int i = 0; i < n; ++i) {
-      const int cmd = at[0] | at[1] << 8, len = at[2] | at[3] << 8;
-      Command c{cmd, std::vector<int32_t>(static_cast<size_t>(len / 4))};
-      if (len >= 4) std::memcpy(c.words.data(), at + 4, c.words.size() * 4);
-      commands.push_back(c);
-      r[i + 1] = cmd == 44 ? (c.words[5] ? c.words[5] : startHandle) : (cmd == 25 ? queryAnswer : 0);
-      at += 4 + ((len + 3) & ~3);
-    }
+    const int n = audio_test::BatchedCommandsWalk(message, [&](int i, int cmd, std::vector<int32_t> words) {
+      commands.push_back(Command{cmd, std::move(words)});
+      const std::vector<int32_t>& w = commands.back().words;
+      r[i + 1] = cmd == 44 ? (w[5] ? w[5] : startHandle) : (cmd == 25 ? queryAnswer : 0);
+    });
     r[0] = -1;
     r[n + 1] = -1;
   }

@@ -33,10 +33,10 @@ namespace fs = std::filesystem;
 
 // The fixture movie: 27 flat-colour pictures of 640 x 256 at 30 a second, nine each of
 // red (C0 20 20), green (20 C0 20) and blue (20 20 C0), made with
-//   ffmpeg -f lavfi -i "color=c=0xC02020:s=640x256:r=30:d=0.3" \
-//          -f lavfi -i "color=c=0x20C020:s=640x256:r=30:d=0.3" \
-//          -f lavfi -i "color=c=0x2020C0:s=640x256:r=30:d=0.3" \
-//          -filter_complex "[0][1][2]concat=n=3:v=1:a=0" \
+//   ffmpeg -f lavfi -i "color=c=0xC02020:s=640x256:r=30:d=0.3"
+//          -f lavfi -i "color=c=0x20C020:s=640x256:r=30:d=0.3"
+//          -f lavfi -i "color=c=0x2020C0:s=640x256:r=30:d=0.3"
+//          -filter_complex "[0][1][2]concat=n=3:v=1:a=0"
 //          -c:v mpeg2video -q:v 2 -bf 0 -g 9 -f mpeg2video movie_fixture.m2v
 std::vector<uint8_t> FixtureVideo() {
   std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/src/Audio/testdata/movie_fixture.m2v", std::ios::binary);
