@@ -174,6 +174,8 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   PlayerRecord* p = LowMem_Player(id);
   bool pitcher = position == 0;
   NameInvent(rng, id, p);
+  // The commentary names a player by his speech id: the player id itself.
+  p->Int16Set(PlayerRecord::kSpokenName, id);
   p->AttrSet(PlayerRecord::kUniform, uniform);
   p->AttrSet(PlayerRecord::kPosition, position);
   p->AttrSet(PlayerRecord::kPitcherRole, pitcher ? role : 0);

@@ -52,9 +52,32 @@ done
 [ -x "$BINDIR/mkplayers" ] && "$BINDIR/mkplayers" "$STAGE"
 # The sample animation set: ZorCore.xbn, ZorPbs.xbn, ZorPp.xbn and path0-2.blp in data/models.
 [ -x "$BINDIR/mkanim" ] && "$BINDIR/mkanim" "$STAGE"
+# The speech projects: PXP (the commentary), JPXP (a second voice), YELLS and CHANTS (the
+# crowd). espeak-ng speaks every sample once per build folder (kept in BINDIR/speech-cache);
+# without it the samples are tones. The .SKX files go to SOUND/, the .CTL files into the
+# game container's resident part.
+SPEECH_RESIDENT=()
+if [ -x "$BINDIR/mkspeech" ]; then
+  CACHE="$BINDIR/speech-cache"
+  mkdir -p "$CACHE" "$WORK/speech" "$DISC/SOUND"
+  for project in PXP JPXP YELLS CHANTS; do
+    "$BINDIR/mkspeech" describe "$project" > "$WORK/speech/$project.txt"
+    if command -v espeak-ng >/dev/null 2>&1; then
+      "$BINDIR/mkspeech" lines "$WORK/speech/$project.txt" |
+        while IFS='|' read -r stem voice words; do
+          [ -s "$CACHE/$stem.wav" ] && continue
+          espeak-ng ${voice:+-v "$voice"} -s 165 -w "$CACHE/$stem.$$.wav" -- "$words" &&
+            mv -f "$CACHE/$stem.$$.wav" "$CACHE/$stem.wav"
+        done
+    fi
+    "$BINDIR/mkspeech" build "$WORK/speech/$project.txt" "$CACHE" "$WORK/speech" >/dev/null
+    mv "$WORK/speech/$project.SKX" "$DISC/SOUND/$project.SKX"
+    SPEECH_RESIDENT+=("SOUND\\$project.CTL=$WORK/speech/$project.CTL")
+  done
+fi
 # The sample sound set on the disc itself (the sound driver reads its banks by sector):
 # SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
-[ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND"
+[ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND" "${SPEECH_RESIDENT[@]}"
 
 # The movies, encoded here from ffmpeg's test sources (there are no original movies): a
 # colour-bar test card with a 1 kHz tone, muxed by mkpss. The stadium intros are one

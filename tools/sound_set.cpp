@@ -248,13 +248,14 @@ std::vector<uint8_t> SoundSetCrowdXfx() {
   return XfxWrite({c}, e);
 }
 
-std::vector<uint8_t> SoundSetGame() {
-  return SwadWrite({{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()},
-                    {"SOUND\\CROWD.XFX", SoundSetCrowdXfx()},
-                    {"Sound\\GameMenu.bnk", plat::BankWrite("GameMenu", 0, Menu(660))},
-                    {"Sound\\crowd.bnk", plat::BankWrite("crowd", 4, CrowdBank())},
-                    {"Sound\\gamefx.bnk", plat::BankWrite("gamefx", 0, GameFx())},
-                    {"Sound\\Firework.bnk", plat::BankWrite("Firework", 0, Fireworks())}});
+std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident) {
+  std::vector<SwadEntry> e = {{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()}, {"SOUND\\CROWD.XFX", SoundSetCrowdXfx()}};
+  e.insert(e.end(), resident.begin(), resident.end());
+  e.push_back({"Sound\\GameMenu.bnk", plat::BankWrite("GameMenu", 0, Menu(660))});
+  e.push_back({"Sound\\crowd.bnk", plat::BankWrite("crowd", 4, CrowdBank())});
+  e.push_back({"Sound\\gamefx.bnk", plat::BankWrite("gamefx", 0, GameFx())});
+  e.push_back({"Sound\\Firework.bnk", plat::BankWrite("Firework", 0, Fireworks())});
+  return SwadWrite(e);
 }
 
 std::vector<uint8_t> SoundSetFrontEnd() {

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/swad_writer.h"
+
 namespace tools {
 
 // The two containers: "SOUND\ZORGAME.SWD" (tuning file, CROWD.XFX, then the GameMenu,
 // crowd, gamefx and Firework banks) and "SOUND\ZORFE.SWD" (tuning file, FEMenu bank).
-std::vector<uint8_t> SoundSetGame();
+// `resident` files (the speech projects' control data) go with the tuning and crossfader
+// files into the part read into memory.
+std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident = {});
 std::vector<uint8_t> SoundSetFrontEnd();
 // The tuning file: the defaults plus ducker 0, dialog ducking crowds and music.
 std::vector<uint8_t> SoundSetTuning();

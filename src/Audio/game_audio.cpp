@@ -19,6 +19,7 @@
 #include "core/debug_menu.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_crowd.h"
+#include "src/Audio/play_by_play.h"
 #include "src/Audio/sound_man.h"
 
 namespace {
@@ -107,8 +108,8 @@ GameAudio* GameAudio::Instance() {
 
 void GameAudio::Init(int flag) {
   SoundMan::Init(1);
-  // The commentary, music, public-address announcer and umpire voice are speech projects;
-  // until the speech sequencer is built they take their failed-load path and stay silent.
+  // The commentary loads its speech projects when the sound set has loaded.
+  PlayByPlay::Instance()->Init();
   GameCrowdSound::Instance()->Init(0);
   (void)flag;
   const uint64_t me = reinterpret_cast<uint64_t>(this);
@@ -117,6 +118,7 @@ void GameAudio::Init(int flag) {
 }
 
 void GameAudio::DeInit(GameAudio* a) {
+  PlayByPlay::Instance()->DeInit();
   GameCrowdSound::Instance()->DeInit();
   SoundMan::DeInit();
   if (a->subscribed) {
@@ -477,6 +479,7 @@ void GameAudio::Update(float dt) {
       break;
   }
   GameCrowdSound::Instance()->Update();
+  PlayByPlay::Instance()->Update();
   SoundMan::Update();
   if (subscribed) {
     // The listener stands at the main camera and faces along its at row.

@@ -1,10 +1,1177 @@
 #include "src/Audio/play_by_play.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-int PlayByPlay::IdleBool() {
-  static bool told = false;
-  if (!told) std::fprintf(stderr, "Play-by-play: no commentary is spoken yet (always idle)\n");
-  told = true;
+#include "core/event_man.h"
+#include "core/heap.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "platform/iop.h"
+#include "platform/rand.h"
+#include "platform/sound/voice_transfer.h"
+#include "sim/ball_manager.h"
+#include "sim/char_collision.h"
+#include "sim/field_spots.h"
+#include "sim/human.h"
+#include "src/Audio/audio_query.h"
+#include "src/Audio/audio_tuning.h"
+#include "src/Audio/game_audio.h"
+#include "src/Audio/sound_man.h"
+
+namespace {
+
+constexpr int kPrimaryVersion = 47;
+constexpr uint32_t kHistoryAddress = 0x80000;
+
+int Setting(int n) {
+  const uint8_t* s = LowMem_Settings();
+  return s ? s[n] : 0;
+}
+int Night() { return Setting(6) != 0 ? 1 : 0; }
+int ScheduledInnings() { return Setting(5); }
+
+int TeamSpeechId(int side) {
+  const TeamRecord* t = LowMem_GameTeam(side);
+  if (!t) return -2;
+  int16_t id;
+  std::memcpy(&id, t->header + TeamRecord::kClubCode, 2);
+  return id;
+}
+int PlayerAt(int side, int position) {
+  TeamRecord* t = LowMem_GameTeam(side);
+  if (!t || position < 0 || position > 9) return -1;
+  return t->roster.PlayerInGroup(0, position);
+}
+int SpeechIdOf(int player) {
+  const PlayerRecord* p = LowMem_Player(player);
+  return p ? static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName)) : -2;
+}
+// Position numbers outside 0-9 are reported and passed on as "not applicable".
+int PositionCheck(int position) {
+  if (position >= 0 && position <= 9) return position;
+  std::printf("PlayByPlay: Unhandled zorPosition\n");
+  return -2;
+}
+int Runs(int side) { return AudioQuery::RunsGet(side); }
+int RunnersMask() {
+  return AudioQuery::BasePathBool(1, 2) | AudioQuery::BasePathBool(3, 4) << 1 | AudioQuery::BasePathBool(5, 7) << 2;
+}
+int RunnersCount(int mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1); }
+int InningsLeft(int inning) {
+  const int left = ScheduledInnings() - inning;
+  return left < 0 ? 0 : left;
+}
+int64_t NowMs() { return SoundMan::NowMsec(); }
+float GameClock() { return GameAudio::Instance()->ElapsedGet(); }
+
+int In(const void* p, int i) {
+  int32_t v = 0;
+  if (p) std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * i, 4);
+  return v;
+}
+float InF(const void* p, int i) {
+  float v = 0.0f;
+  if (p) std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * i, 4);
+  return v;
+}
+
+int OnEventTrampoline(int event, const void* payload, uint64_t user) {
+  reinterpret_cast<PlayByPlay*>(user)->OnEvent(event, const_cast<void*>(payload));
+  return 0;
+}
+
+struct Subscription {
+  int event, priority;
+};
+// Common handlers, then the match set (the contest's set is the home-run contest's).
+const Subscription kCommon[] = {{5, 2},   {73, 2},  {70, 2},  {88, 2},  {48, 2}, {103, 2}, {105, 2}, {101, 2}, {36, 2},
+                                {14, 2},  {21, 2},  {20, 2},  {33, 2},  {102, 2}, {69, 4}, {22, 2},  {23, 2}};
+const Subscription kMatch[] = {{11, 4}, {12, 2}, {30, 2}, {24, 4}, {34, 2}, {35, 2}, {37, 2}, {85, 2}, {38, 2},
+                               {104, 2}, {39, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {60, 2}, {61, 2},
+                               {66, 2}, {67, 2}, {47, 2}, {49, 2}, {52, 2}, {28, 2}, {29, 2}, {51, 2}, {79, 2},
+                               {81, 2}, {80, 2}, {96, 2}, {97, 2}};
+
+int SoundSetLoaded(int, const void*, uint64_t user) {
+  PlayByPlay* me = reinterpret_cast<PlayByPlay*>(user);
+  me->projectLoaded = me->LoadProjects();
+  if (!me->projectLoaded) return 0;
+  PlayByPlay::RestoreSaveData(&me->primary);
+  me->OnEvent(-1, nullptr);  // subscribe
+  return 0;
+}
+
+}  // namespace
+
+PlayByPlay* PlayByPlay::Instance() {
+  static PlayByPlay* me = [] {
+    static PlayByPlay object;
+    std::atexit([] {
+      PlayByPlay* p = PlayByPlay::Instance();
+      p->primary.UnloadProject();
+      p->secondary.UnloadProject();
+    });
+    return &object;
+  }();
+  return me;
+}
+
+int PlayByPlay::IdleBool() { return Instance()->Idle(); }
+
+// ---- life cycle ------------------------------------------------------------------------
+
+void PlayByPlay::Init() {
+  Reset();
+  EventMan::Subscribe(90, SoundSetLoaded, reinterpret_cast<uint64_t>(this), 2);
+  soundSetSubscribed = 1;
+}
+
+void PlayByPlay::DeInit() {
+  if (soundSetSubscribed) EventMan::Unsubscribe(90, SoundSetLoaded, -1);
+  soundSetSubscribed = 0;
+  if (!projectLoaded) return;
+  StoreSaveData(&primary);
+  primary.UnloadProject();
+  secondary.UnloadProject();
+  Subscribe(false);
+  projectLoaded = 0;
+}
+
+int PlayByPlay::LoadProjects() {
+  if (!primary.LoadProject(1, 32, 200, nullptr, 2, SUBMIX_DIALOG_PLAY_BY_PLAY_US, "cdrom0:\\SOUND\\PXP.SKX;1",
+                           "SOUND\\PXP.CTL", kPrimaryVersion)) {
+    primary.UnloadProject();
+    return 0;
+  }
+  usLogging = 0;
+  if (!secondary.LoadProject(1, 32, 200, nullptr, 3, SUBMIX_DIALOG_PLAY_BY_PLAY_JAPAN, "cdrom0:\\SOUND\\JPXP.SKX;1",
+                             "SOUND\\JPXP.CTL", kPrimaryVersion)) {
+    // The primary would stay loaded for good with nobody to step or unload it.
+    secondary.UnloadProject();
+    primary.UnloadProject();
+    return 0;
+  }
+  jLogging = 0;
+  primary.FragmentCallbackSet(FragmentPlayed, this);
+  primary.FilterCallbackSet(FilterTest, this);
+  secondary.FragmentCallbackSet(FragmentPlayed2, this);
+  secondary.FilterCallbackSet(FilterTest2, this);
   return 1;
+}
+
+void PlayByPlay::Subscribe(bool on) {
+  const uint64_t me = reinterpret_cast<uint64_t>(this);
+  auto apply = [&](const Subscription* list, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (on) EventMan::Subscribe(list[i].event, OnEventTrampoline, me, list[i].priority);
+      else EventMan::Unsubscribe(list[i].event, OnEventTrampoline, -1);
+    }
+  };
+  if (on == static_cast<bool>(subscribed)) return;
+  apply(kCommon, std::size(kCommon));
+  apply(kMatch, std::size(kMatch));
+  subscribed = on ? 1 : 0;
+}
+
+void PlayByPlay::Reset() {
+  for (auto& side : history) {
+    for (HistoryRecord& r : side) {
+      std::memset(r.w, 0, sizeof r.w);
+      r.w[kPlayer] = -1000;
+    }
+  }
+  inning = 1;
+  battingSide = 0;
+  trailingAtHalf[0] = trailingAtHalf[1] = 0;
+  battersThisHalf = lineRunsThisHalf = hitsThisHalf = errorsThisHalf = runsThisHalf = walksThisHalf = 0;
+  outs = runnersAfterOut = runnersReached = runnersReachedGame = 0;
+  lineupProgress = -1;
+  walkOffHandle = -1;
+  lastFilter3Value = lastFilter5Value = -1000;
+  filter16Said = 0;
+  filter2Value = 1;
+  batterPlayer = -1;
+  batterPosition = batterSpeechPosition = battingOrder = batterIntroduced = 0;
+  pitchType = -2;
+  swung = bunting = swingTiming = 0;
+  runnersAtPitch = -2;
+  resultKind = batterOut = 0;
+  pitchFlags = -2;
+  pitchInProgress = 1;
+  commentaryPhase = 4;
+  crowdCallTime = -1.0f;
+  idleChatterDeadline = 0;
+  announcerCuePending = 0;
+}
+
+void PlayByPlay::PitchReset() {
+  ball = pxp::BallClass{};
+  directionClass = distanceClass = foulZone = -2;
+  shallow = 0;
+  carry = 0.0f;
+  wall = 600.0f;
+  bounces = ballInAir = followingBattedBall = ballDead = ballFielded = 0;
+  groundRuleMark = deadBallMark = pitchWord = runsThisPlay = errorsThisPlay = outsThisPlay = walkThisPlay = 0;
+  fielderPosition = -1;
+  catchFielderState = 3;
+  bounceCallMade = 0;
+  for (int& s : fielderState) s = 3;
+  runnersAtPitch = RunnersMask();
+  if (runnersAtPitch) runnersReached = runnersReachedGame = 1;
+  leadMax[0] = leadMax[1] = leadMax[2] = 0.0f;
+  pitchInProgress = 0;
+  lastFilter5Value = -1000;
+  resultKind = batterOut = 0;
+  swung = 0;
+}
+
+// ---- requests ----------------------------------------------------------------------------
+
+int PlayByPlay::Say(int event, std::initializer_list<int32_t> words, int after) {
+  if (requestLog) requestLog->push_back({event, static_cast<int>(words.size() * 4), std::vector<int32_t>(words)});
+  if (!projectLoaded) return event;
+  return primary.Request(0, event, words.begin(), static_cast<int>(words.size() * 4), after);
+}
+
+int PlayByPlay::SayNothing(int event, int after) {
+  if (requestLog) requestLog->push_back({event, 1, {}});
+  const uint8_t none = 0;
+  if (!projectLoaded) return event;
+  return primary.Request(0, event, &none, 1, after);
+}
+
+// ---- idle test and the per-frame step ---------------------------------------------------
+
+int PlayByPlay::Idle() {
+  if (!projectLoaded) return 1;
+  if (primary.QueueLengthGet(0) == 0 && primary.ChannelStateGet(0) == DIZU717::kIdle) return 1;
+  const int64_t busy = primary.clock - primary.idleSince;
+  if (busy > 60000) {
+    std::printf("PXP FAILSAFE - HAS BEEN BUSY FOR %d MILLISECONDS - RESETTING\n", static_cast<int>(busy));
+    primary.idleSince = primary.clock;
+    primary.StopChannel(0);
+    primary.FlushRow(0);
+    return 1;
+  }
+  return 0;
+}
+
+void PlayByPlay::Update() {
+  if (!projectLoaded) return;
+  switch (commentaryPhase) {
+    case 0:
+      RunnerLeadWatch();
+      idleChatterDeadline = 0;
+      break;
+    case 1:
+    case 2:
+      idleChatterDeadline = 0;
+      break;
+    case 3:
+      idleChatterDeadline = 0;
+      // The public-address announcer's end-of-game announcement would be cued here once
+      // the commentary falls idle; the announcer is not built, so the cue is only cleared.
+      if (announcerCuePending && Idle()) announcerCuePending = 0;
+      break;
+    default:
+      break;
+  }
+  const PadRecord* p0 = Pad::Record(0);
+  const PadRecord* p1 = Pad::Record(1);
+  const int pressed = (p0 ? p0->pressed : 0) + (p1 ? p1->pressed : 0);
+  if (pauseMenuOpen || pressed != 0) idleChatterDeadline = 0;
+  IdleChatter();
+  if (crowdCallTime >= 0.0f && GameClock() > crowdCallTime) {
+    const int32_t* a = crowdCallArgs;
+    Say(66, {a[0], a[1], a[2]});
+    crowdCallTime = -1.0f;
+  }
+  primary.Update(0);
+  secondary.Update(0);
+}
+
+void PlayByPlay::IdleChatter() {
+  if (!Idle()) {
+    idleChatterDeadline = 0;
+    return;
+  }
+  const uint64_t now = static_cast<uint64_t>(NowMs());
+  if (idleChatterDeadline == 0) {
+    const int lo = g_audioTuning.pbpMinIdle, hi = g_audioTuning.pbpMaxIdle;
+    const int span = hi - lo;
+    idleChatterDeadline = now + static_cast<uint64_t>(lo) +
+                          (span > 0 ? static_cast<uint64_t>(plat::Rand()) % static_cast<uint64_t>(span) : 0);
+  }
+  if (now < idleChatterDeadline) return;
+  const int home = Runs(1), away = Runs(0);
+  const int leader = away < home ? 1 : 0;
+  const int state = pxp::ScoreStateCode(home, away);
+  const int first = Say(53, {Night(), state, pxp::Cap51(inning), pxp::Cap101(Runs(leader)), TeamSpeechId(leader),
+                             TeamSpeechId(1 - leader), pxp::Cap101(Runs(1 - leader)), pxp::Cap10(inning)});
+  Say(54, {Night(), state, InningsLeft(inning)}, first | 0x40000000);
+  idleChatterDeadline = 0;
+}
+
+void PlayByPlay::RunnerLeadWatch() {
+  float lead[3] = {};
+  bool changed = false;
+  const int paths[3][2] = {{1, 2}, {3, 4}, {5, 7}};
+  for (int b = 0; b < 3; ++b) {
+    if (CHuman* h = AudioQuery::BasePathHumanGet(paths[b][0], paths[b][1])) {
+      const Vec3 p = h->PosGet();
+      const float dx = p.x - g_basePoints[b + 1].x, dz = p.z - g_basePoints[b + 1].z;
+      lead[b] = dx * dx + dz * dz;
+    }
+    if (lead[b] > leadMax[b]) {
+      leadMax[b] = lead[b];
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  int mask = 0;
+  if (lead[0] > 190.44f) {
+    mask = lead[1] > 289.0f ? 3 : 1;
+    if (lead[2] > 156.25f) mask += 4;
+  }
+  if (lead[1] > 324.0f) {
+    mask = lead[0] > 163.84f ? 3 : 2;
+    if (lead[2] > 156.25f) mask += 4;
+  }
+  if (lead[2] > 182.25f) {
+    mask = lead[0] > 163.84f ? 5 : 4;
+    if (lead[1] > 289.0f) mask += 2;
+  }
+  if (mask == 0) return;
+  // The runners' speech ids are not reachable from the base paths here: "the runner".
+  Say(99, {mask, RunnersCount(RunnersMask()), -2});
+  leadMax[0] = leadMax[1] = leadMax[2] = 390.625f;
+}
+
+// ---- history -------------------------------------------------------------------------------
+
+int PlayByPlay::HistoryGet(int position, int side, int player, int word) {
+  if (position < 0 || position > 9 || side < 0 || side > 1 || word < 0 || word >= kHistoryWords) return 0;
+  HistoryRecord& r = history[side][position];
+  if (r.w[kPlayer] != player) {
+    std::memset(r.w, 0, sizeof r.w);
+    r.w[kPlayer] = player;
+  }
+  return r.w[word];
+}
+
+void PlayByPlay::HistorySet(int position, int side, int player, int word, int value) {
+  if (position < 0 || position > 9 || side < 0 || side > 1 || word < 0 || word >= kHistoryWords) return;
+  HistoryGet(position, side, player, word);
+  history[side][position].w[word] = value;
+}
+
+void PlayByPlay::FillLastAtBatHistory() {
+  const int pos = batterPosition, side = battingSide, who = batterPlayer;
+  if (HistoryGet(pos, side, who, kLastResult) != 0) return;
+  HistorySet(pos, side, who, kLastRbi, runsThisPlay);
+  const int kind = batterOut ? 1 : resultKind;
+  int result = 0;
+  switch (kind) {
+    case 1:
+      if (ballDead) result = 11;
+      else if (ballFielded) result = ball.hitType == 3 ? 12 : 13;
+      else if (ball.hitType == 0 || ball.hitType == 1) result = 14;
+      break;
+    case 2: result = errorsThisPlay ? 5 : 1; break;
+    case 5: result = errorsThisPlay ? 5 : 3; break;
+    case 6:
+      result = distanceClass == 4 ? 4 : 6;
+      HistorySet(pos, side, who, kLongHitCount, HistoryGet(pos, side, who, kLongHitCount) + 1);
+      break;
+    case 3:
+    case 4: result = errorsThisPlay ? 5 : 2; break;
+    default:
+      std::printf("PlayByPlay::FillLastAtBatHistory() - Unhandled batterResult %d\n", kind);
+  }
+  HistorySet(pos, side, who, kLastResult, result);
+}
+
+// ---- filters and fragments ----------------------------------------------------------------
+
+namespace {
+void Mark(PlayByPlay* me, int mask, bool second) {
+  const int fielding = 1 - me->battingSide;
+  if (mask == 1) {
+    me->HistorySet(me->batterPosition, me->battingSide, me->batterPlayer,
+                   second ? PlayByPlay::kBatterSaid2 : PlayByPlay::kBatterSaid, 1);
+  } else if (mask == 2 && me->fielderPosition >= 0) {
+    me->HistorySet(me->fielderPosition, fielding, PlayerAt(fielding, me->fielderPosition),
+                   second ? PlayByPlay::kFielderSaid2 : PlayByPlay::kFielderSaid, 1);
+  } else if (mask == 4 && !second) {
+    me->HistorySet(0, fielding, PlayerAt(fielding, 0), PlayByPlay::kPitcherSaid, 1);
+  }
+}
+}  // namespace
+
+void PlayByPlay::FragmentPlayed(const DIZU::Fragment* f, void* user) {
+  PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  DIZU717::QueueFragment(f, &me->primary);
+  if ((f->event == 47 || f->event == 114) && me->lineupProgress < 0) me->lineupProgress = 0;
+  Mark(me, f->channelMask, false);
+  for (int k = 0; k < f->keyCount && k < DIZU::kMaxKeys; ++k) {
+    switch (f->filterIds[k]) {
+      case 3: me->lastFilter3Value = f->keyValues[k]; break;
+      case 5: me->lastFilter5Value = f->keyValues[k]; break;
+      case 16: me->filter16Said = 1; break;
+      case 2: break;
+      default: std::printf("PlayByPlay: Unhandled filterID %d\n", f->filterIds[k]);
+    }
+  }
+}
+
+void PlayByPlay::FragmentPlayed2(const DIZU::Fragment* f, void* user) {
+  PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  DIZU717::QueueFragment(f, &me->secondary);
+  if ((f->event == 47 || f->event == 114) && me->lineupProgress < 0) me->lineupProgress = 0;
+  Mark(me, f->channelMask, true);
+  for (int k = 0; k < f->keyCount && k < DIZU::kMaxKeys; ++k) {
+    switch (f->filterIds[k]) {
+      case 3: me->lastFilter3Value2 = f->keyValues[k]; break;
+      case 5: me->lastFilter5Value2 = f->keyValues[k]; break;
+      case 16: me->filter16Said2 = 1; break;
+      case 2: break;
+      default: std::printf("PlayByPlay: Unhandled filterID %d\n", f->filterIds[k]);
+    }
+  }
+}
+
+namespace {
+int Filter(int id, int value, int last3, int last5, int said16, int f2) {
+  switch (id) {
+    case 2: return f2;
+    case 3: return last3 != value ? 1 : 0;
+    case 5: return last5 != value ? 1 : 0;
+    case 16: return said16;
+    default: std::printf("PlayByPlay: Unhandled filterID %d\n", id); return 1;
+  }
+}
+}  // namespace
+
+int PlayByPlay::FilterTest(const DIZU::FilterQuery* q, void* user) {
+  const PlayByPlay* me = static_cast<const PlayByPlay*>(user);
+  return Filter(q->filterId, q->value, me->lastFilter3Value, me->lastFilter5Value, me->filter16Said, me->filter2Value);
+}
+int PlayByPlay::FilterTest2(const DIZU::FilterQuery* q, void* user) {
+  const PlayByPlay* me = static_cast<const PlayByPlay*>(user);
+  return Filter(q->filterId, q->value, me->lastFilter3Value2, me->lastFilter5Value2, me->filter16Said2,
+                me->filter2Value);
+}
+
+// ---- history in sound memory ------------------------------------------------------------
+
+void PlayByPlay::StoreSaveData(DIZU_PXP* project) {
+  const int size = project->HistorySizeGet();
+  const int total = size + 8;
+  const uint32_t transfer = static_cast<uint32_t>((total + 15) & ~15);
+  std::printf("PXP Save size: %d\n", total);
+  std::vector<uint8_t> staging(transfer, 203);
+  const int32_t head[2] = {47, size};
+  std::memcpy(staging.data(), head, 8);
+  project->HistorySave(staging.data() + 8);
+  const uint32_t iop = plat::IopAlloc(static_cast<uint32_t>(total));
+  if (!iop || !plat::IopDmaWrite(iop, staging.data(), transfer)) {
+    std::printf("PlayByPlay::StoreSaveData() - DMA request FAILED to queue.\n");
+    if (iop) plat::IopFree(iop);
+    return;
+  }
+  const int moved = plat::VoiceTransfer(0, plat::kVoiceWrite, iop, kHistoryAddress, transfer);
+  if (moved < total) std::printf("PlayByPlay::StoreSaveData() - sound memory transfer short (%d)\n", moved);
+  plat::IopFree(iop);
+  std::printf("PlayByPlay::StoreSaveData() completed. \n");
+}
+
+void PlayByPlay::RestoreSaveData(DIZU_PXP* project) {
+  const int size = project->HistorySizeGet();
+  const uint32_t transfer = static_cast<uint32_t>((size + 8 + 15) & ~15);
+  std::vector<uint8_t> staging(transfer, 188);
+  const uint32_t iop = plat::IopAlloc(static_cast<uint32_t>(size + 88));
+  if (!iop) return;
+  plat::VoiceTransfer(0, plat::kVoiceRead, iop, kHistoryAddress, transfer);
+  plat::IopRead(iop, staging.data(), transfer);
+  plat::IopFree(iop);
+  int32_t head[2];
+  std::memcpy(head, staging.data(), 8);
+  if (head[0] != 47) {
+    std::printf("PXP DIZU Restore version mismatch - skipping restore.\n");
+  } else if (head[1] != size) {
+    std::printf("PXP DIZU Restore size mismatch - skipping restore.\n");
+  } else if (project->HistoryRestore(staging.data() + 8) != 0) {
+    std::printf(" PXP DIZU Restore Failed!\n");
+  } else {
+    std::printf("PXP DIZU Restore OK!\n");
+  }
+}
+
+// ---- events ----------------------------------------------------------------------------
+
+void PlayByPlay::OnEvent(int event, void* p) {
+  const int32_t* w = static_cast<const int32_t*>(p);
+  switch (event) {
+    case -1:
+      Subscribe(true);
+      break;
+    case 5:
+      if (In(p, 0) == 32) SayNothing(46);
+      break;
+    case 73:
+      Say(56, {}, SayNothing(55) | 0x40000000);
+      break;
+    case 70:
+      Say(93, {SpeechIdOf(PlayerAt(battingSide, In(p, 2)))});
+      break;
+    case 88:
+      break;  // the debug tuning page belongs to the tuning menu, which is not built
+    case 11: GameStart(); break;
+    case 12: PitcherUp(); break;
+    case 14: {
+      inning = In(p, 0);
+      battingSide = In(p, 1) ? 0 : 1;
+      trailingAtHalf[battingSide] = Runs(battingSide) < Runs(1 - battingSide) ? 1 : 0;
+      battersThisHalf = lineRunsThisHalf = hitsThisHalf = errorsThisHalf = runsThisHalf = walksThisHalf = 0;
+      lineupProgress = -1;
+      outs = runnersAfterOut = runnersReached = 0;
+      HistoryRecord& pitcher = history[1 - battingSide][0];
+      const int previous = pitcher.w[kPlayer];
+      std::memset(pitcher.w, 0, sizeof pitcher.w);
+      pitcher.w[kPitcherHalfMark] = previous;
+      break;
+    }
+    case 16: LineScore(); break;
+    case 17: GameOver(); break;
+    case 18: Say(73, {Night()}); break;
+    case 19: SayNothing(92); break;
+    case 81: SayNothing(68); break;
+    case 20: Say(91, {SpeechIdOf(In(p, 0))}); break;
+    case 21:
+      Say(42, {Night()});
+      announcerCuePending = 1;
+      break;
+    case 22: pauseMenuOpen = 1; break;
+    case 23: pauseMenuOpen = 0; break;
+    case 24: BatterUp(w); break;
+    case 79: Substitution(w); break;
+    case 80: lineupScreenMark = 1; break;
+    case 85:
+      if (In(p, 2) == 14) SayNothing(104, SayNothing(76));
+      break;
+    case 96: Replay(In(p, 3)); break;
+    case 97:
+      primary.CancelEvent(0, 87);
+      primary.CancelEvent(0, 94);
+      break;
+    // The pitch and the at-bat.
+    case 47: PlayersReady(In(p, 0)); break;
+    case 48: PitchSelected(In(p, 0), "PlayByPlay::PitchSelectedHandler"); break;
+    case 49:
+    case 51: PitchTriggered(event, In(p, 0)); break;
+    case 52: PitchResult(static_cast<const float*>(p), In(p, 4)); break;
+    case 33: {
+      const int timing = In(p, 1);
+      if (timing < 0 || timing > 4) {
+        std::printf("PlayByPlay::BatterSwingingHandler() - Unhandled swingTiming %d\n", timing);
+        break;
+      }
+      swung = 1;
+      swingTiming = timing <= 1 ? 1 : (timing == 2 ? 0 : 2);
+      break;
+    }
+    case 34: bunting = 1; break;
+    case 35: bunting = 0; break;
+    case 28: Strikeout(); break;
+    case 29: Walk(); break;
+    case 30: HitByPitch(); break;
+    case 38:
+      if (pitchFlags != 0 && pitchFlags != -2) SayNothing(103);
+      break;
+    case 103:
+      switch (In(p, 0)) {
+        case 11:
+          ++hitsThisHalf;
+          if (resultKind == 0) resultKind = 2;
+          break;
+        case 21: resultKind = 3; break;
+        case 22: resultKind = 5; break;
+        case 23: resultKind = 6; break;
+        case 30: ++lineRunsThisHalf; break;
+        default: break;
+      }
+      break;
+    case 104:
+      if (In(p, 0) == 19) ++runsThisPlay, ++runsThisHalf;
+      break;
+    case 105:
+      if (In(p, 0) == 2) ++errorsThisHalf, ++errorsThisPlay;
+      break;
+    case 102:
+      if (In(p, 1) == batterPosition) {
+        batterIntroduced = 0;
+        batterOut = 1;
+      }
+      ++outsThisPlay;
+      outs = In(p, 0);
+      runnersAfterOut = RunnersMask();
+      break;
+    case 69:
+      ++bounces;
+      ballInAir = 0;
+      if (followingBattedBall && !ballDead && distanceClass != 4) {
+        const BallContactEvent* e = static_cast<const BallContactEvent*>(p);
+        const int s = e->surface;
+        if (s == 8 || s == 9 || s == 10 || s == 14 || s == 16) {
+          if (bounces < 2) {
+            SayNothing(36);
+            bounceCallMade = 1;
+          } else if (!bounceCallMade) {
+            SayNothing(35);
+          }
+        }
+      }
+      break;
+    // The batted ball.
+    case 36: Contact(static_cast<const float*>(p)); break;
+    case 37: Landing(p); break;
+    case 101:
+      ballDead = 1;
+      ballInAir = followingBattedBall = 0;
+      Say(31, {foulZone, ball.hitType, pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags)});
+      break;
+    case 60: {
+      const BallCatchEvent* e = static_cast<const BallCatchEvent*>(p);
+      const int position = e->slot;
+      if (followingBattedBall && fielderPosition == -1 && position >= 0 && position <= 9) {
+        fielderPosition = position;
+        catchFielderState = fielderState[position];
+        if (!ballInAir && e->speed >= 5.0f && !ballDead) {
+          Say(58, {position, SpeechIdOf(PlayerAt(1 - battingSide, position)), ball.hitType});
+        }
+      }
+      break;
+    }
+    case 61: {
+      const int position = PositionCheck(In(p, 0));
+      ballFielded = 1;
+      ballInAir = 0;
+      Say(ballDead ? 120 : 37, {catchFielderState, SpeechIdOf(PlayerAt(1 - battingSide, position)), position});
+      break;
+    }
+    case 66: HomeRun(); break;
+    case 67:
+      groundRuleMark = 1;
+      followingBattedBall = 0;
+      Say(78, {directionClass});
+      break;
+    case 39:
+      if (In(p, 0) == 4) RunScored(In(p, 1));
+      break;
+    case 15: PlayOver(); break;
+    default:
+      break;
+  }
+}
+
+// ---- the game's frame ---------------------------------------------------------------------
+
+void PlayByPlay::GameStart() {
+  Reset();
+  if (++speechGameCounter > 31000) speechGameCounter = 1;
+  primary.EpochSet(speechGameCounter);
+  secondary.EpochSet(speechGameCounter);
+  primary.FlushRow(0);
+  int stadium = Setting(27);
+  if (stadium == 35) stadium = 5;
+  const int away = TeamSpeechId(0), home = TeamSpeechId(1);
+  filter2Value = ((away == 19 && home == 5) || (away == 5 && home == 19) || (away == 17 && home == 2) ||
+                  (away == 2 && home == 17))
+                     ? 0
+                     : 1;
+  const int type = pxp::GameTypeCode(Setting(1));
+  const int series = type == 3 ? Setting(58) : -2;
+  int sameLeague = 1;
+  if (type < 2) {
+    const TeamRecord* a = LowMem_GameTeam(0);
+    const TeamRecord* h = LowMem_GameTeam(1);
+    if (a && h && a->header[TeamRecord::kLeague] != h->header[TeamRecord::kLeague]) sameLeague = 0;
+  }
+  int mismatch = 0;
+  if (TeamRecord* a = LowMem_GameTeam(0)) {
+    if (TeamRecord* h = LowMem_GameTeam(1)) mismatch = std::abs(a->roster.RatingAverage() - h->roster.RatingAverage()) > 8;
+  }
+  const int code29 = Setting(29) != 0 ? -1 : -2;
+  const int h0 = Say(0, {Night(), stadium, away, home, type, series, 0, sameLeague});
+  const int h1 = Say(1, {Night()}, h0);
+  const int h2 = Say(2, {Night()}, h1);
+  const int h3 = Say(3, {home, type, 0, series, 0, Night(), 1, mismatch, code29, code29, stadium}, h2);
+  const int h4 = SayNothing(4, h3);
+  if (Setting(1) == 7) Say(119, {Night()}, h4);
+  else Say(5, {stadium, 0}, h4);
+}
+
+void PlayByPlay::PitcherUp() {
+  primary.FlushRow(0);
+  secondary.FlushRow(0);
+  const int fielding = AudioQuery::DefenseTeamGet();
+  const int pitcher = SpeechIdOf(PlayerAt(fielding, 0));
+  const int h6 = Say(6, {TeamSpeechId(fielding), pitcher});
+  Say(7, {pitcher}, h6);
+  if (Setting(1) == 0) {
+    const int selected = PlayerStats::Selected();
+    PlayerStats::SetSelect(1);
+    if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(PlayerAt(fielding, 0)), 1)) {
+      Say(77, {pxp::EraClass(s->Pitching(0), s->PitchingRatio(3)), pxp::CapAt(s->Pitching(4), 31), pitcher}, h6);
+    }
+    PlayerStats::SetSelect(selected);
+  }
+}
+
+void PlayByPlay::BatterUp(const int32_t* p) {
+  const int selected = PlayerStats::Selected();
+  filter16Said = 0;
+  const int side = p ? p[0] : battingSide;
+  const int index = p ? p[1] : 0;
+  TeamRecord* team = LowMem_GameTeam(side);
+  const int place = team ? team->roster.LineupSlotOfPosition(index) : -1;
+  const int position = PositionCheck(place);
+  if (position < 0) return;
+  batterPosition = batterSpeechPosition = position;
+  batterPlayer = PlayerAt(side, position);
+  battingOrder = index + 1;
+  const int sub = HistoryGet(position, side, batterPlayer, kEnteredAsSub);
+  const int id = SpeechIdOf(batterPlayer);
+  const int teamId = TeamSpeechId(side);
+  int intro;
+  if (inning != 1 || HistoryGet(position, side, batterPlayer, kIntroduced)) {
+    intro = Say(9, {id, position, sub, teamId});
+  } else {
+    if (battersThisHalf == 0) primary.FlushRow(0);
+    if (lineupProgress >= 0 && lineupProgress <= 3 && battersThisHalf == 0) intro = Say(113, {battingSide});
+    else intro = Say(8, {teamId, battingOrder, id, position, sub});
+  }
+  PlayerStats::SetSelect(2);
+  const PlayerRecord* rec = LowMem_Player(batterPlayer);
+  PlayerStats* today = PlayerStats::GetSet(rec, 2);
+  const int atBats = today ? today->Batting(11) : 0, hits = today ? today->Batting(1) : 0;
+  const int h106 = Say(106, {atBats, hits, id}, intro);
+  int homeRuns = -2, rbi = -2, avg = -2;
+  if (Setting(1) == 0) {
+    if (PlayerStats* season = PlayerStats::GetSet(rec, 1)) {
+      homeRuns = pxp::Cap101(season->Batting(23));
+      rbi = pxp::Cap151(season->Batting(31));
+      avg = season->Batting(1) > 9 ? pxp::BattingAverageClass(season->BattingRatio(0)) : -2;
+    }
+  }
+  Say(24, {id, atBats, hits, HistoryGet(position, side, batterPlayer, kLastResult),
+           HistoryGet(position, side, batterPlayer, kLastRbi), homeRuns, rbi, avg},
+      h106);
+  if (sub) {
+    SayNothing(107, intro);
+    HistorySet(position, side, batterPlayer, kEnteredAsSub, 0);
+  }
+  HistorySet(position, side, batterPlayer, kLastResult, 0);
+  HistorySet(position, side, batterPlayer, kLastRbi, 0);
+  HistorySet(position, side, batterPlayer, kLongHitCount, 0);
+  ++battersThisHalf;
+  HistorySet(position, side, batterPlayer, kIntroduced, 1);
+  batterIntroduced = 1;
+  PlayerStats::SetSelect(selected);
+}
+
+void PlayByPlay::AnnounceLineupBatter(int index, int side) {
+  if (lineupProgress >= 0) lineupProgress = index;
+  if (!projectLoaded) return;
+  TeamRecord* team = LowMem_GameTeam(side);
+  const int place = team ? team->roster.LineupSlotOfPosition(index) : -1;
+  const int position = PositionCheck(place);
+  if (position < 0) return;
+  Say(47, {index + 1, SpeechIdOf(PlayerAt(side, position)), position});
+}
+
+void PlayByPlay::LineScore() {
+  const int home = Runs(1), away = Runs(0);
+  const int leader = away < home ? 1 : 0;
+  const int busy = (!runnersReached && battersThisHalf < 4) ? 0 : 1;
+  const int home1 = home, away1 = away;
+  const int lead = pxp::LeadCode(battingSide, home1, away1);
+  const int h39 = Say(39, {pxp::CapAt(lineRunsThisHalf, 11), pxp::CapAt(hitsThisHalf, 11), pxp::CapAt(errorsThisHalf, 11),
+                           pxp::Cap51(inning), battingSide, pxp::MarginCode(Runs(leader) - Runs(1 - leader)),
+                           TeamSpeechId(leader), pxp::Cap101(Runs(leader)), TeamSpeechId(1 - leader),
+                           pxp::Cap101(Runs(1 - leader)), runnersAfterOut, busy});
+  Say(96, {pxp::CapAt(lineRunsThisHalf, 11), pxp::Cap10(inning), lead, battersThisHalf <= 5 ? 1 : 0,
+           pxp::CapAt(errorsThisHalf, 11), pxp::CapAt(battersThisHalf, 7), busy},
+      h39);
+  for (auto& side : history) {
+    for (HistoryRecord& r : side) r.w[kEnteredAsSub] = 0;
+  }
+  battersThisHalf = 0;
+}
+
+void PlayByPlay::GameOver() {
+  commentaryPhase = 3;
+  const int home = Runs(1), away = Runs(0);
+  if (home == away) return;
+  const int winner = home > away ? 1 : 0, loser = 1 - winner;
+  const int h40 = Say(40, {TeamSpeechId(winner), pxp::Cap101(Runs(winner)), TeamSpeechId(loser), pxp::Cap101(Runs(loser))},
+                      walkOffHandle);
+  Say(71, {pxp::ScoreStateCode(home, away), trailingAtHalf[winner] == 0 ? 1 : 0, pxp::GameTypeCode(Setting(1)),
+           TeamSpeechId(winner)},
+      h40);
+}
+
+void PlayByPlay::Substitution(const int32_t* p) {
+  if (!p) return;
+  const int side = p[0] ? 1 : 0;
+  const int newPlayer = p[3];
+  const int position = PositionCheck(p[4]);
+  if (position < 0) return;
+  if (side == battingSide) {
+    HistorySet(position, side, newPlayer, kEnteredAsSub, 1);
+    if (position == batterPosition && batterIntroduced) {
+      if (AudioQuery::BatterGet()) {
+        batterPlayer = newPlayer;
+        HistorySet(position, side, newPlayer, kIntroduced, 1);
+        HistorySet(position, side, newPlayer, kEnteredAsSub, 0);
+        SayNothing(107, Say(9, {SpeechIdOf(newPlayer), position, 1, TeamSpeechId(side)}));
+      } else {
+        batterIntroduced = 0;
+      }
+    }
+  } else if (position == 0) {
+    HistorySet(0, side, newPlayer, kEnteredInRelief, 1);
+    const int id = SpeechIdOf(newPlayer);
+    const int h64 = Say(64, {TeamSpeechId(side), id, 1});
+    Say(102, {1, id}, h64);
+    if (!HistoryGet(0, side, newPlayer, kPitcherSaid)) Say(108, {id});
+  } else {
+    Say(101, {lineupScreenMark ? 0 : 1}, Say(100, {position, SpeechIdOf(newPlayer), lineupScreenMark ? 0 : 1}));
+  }
+  lineupScreenMark = 0;
+}
+
+void PlayByPlay::Replay(int reason) {
+  if (commentaryPhase == 3) return;
+  const int last = HistoryGet(batterPosition, battingSide, batterPlayer, kLastResult);
+  int code = -1;
+  switch (reason) {
+    case 1: case 2: case 3: case 4: {
+      static const int kState[5] = {0, 0, 1, 4, 2};
+      if (fielderPosition >= 0 && (last == 12 || last == 14) && catchFielderState == kState[reason]) code = reason - 1;
+      break;
+    }
+    case 5: code = 7; break;
+    case 6: code = 5; break;
+    case 7: code = 4; break;
+    case 8: code = 8; break;
+    case 9: code = 9; break;
+    case 10: case 11: break;
+    case 12: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"); return;
+    default: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: %d\n", reason); return;
+  }
+  if (code >= 0) Say(87, {code});
+}
+
+// ---- pitches and at-bats ----------------------------------------------------------------
+
+void PlayByPlay::PlayersReady(int word) {
+  readyWord = word;
+  const int balls = AudioQuery::BallsGet(), strikes = AudioQuery::StrikesGet();
+  const int home = Runs(1), away = Runs(0);
+  if (balls + strikes != 0) {
+    const int h12 = Say(12, {balls, strikes, battingOrder, RunnersMask(), pxp::ScoreStateCode(home, away),
+                             AudioQuery::OutsGet(), pitchFlags, InningsLeft(inning), 0, 0, pxp::Cap10(inning),
+                             SwingWord(), swingTiming});
+    Say(11, {word != 0 ? 1 : 0, balls, strikes}, h12);
+  } else {
+    pitchType = -2;
+    pitchFlags = -2;
+    const int mine = Runs(battingSide) - Runs(1 - battingSide);
+    Say(45, {RunnersMask(), AudioQuery::OutsGet(), InningsLeft(inning), battingSide, pxp::MarginCode(mine),
+             pxp::Cap10(inning), battingOrder});
+  }
+  PitchReset();
+  commentaryPhase = 4;
+}
+
+void PlayByPlay::PitchSelected(int kind, const char* handler) {
+  if (pitchInProgress) {
+    std::printf("********** PXP ATTEMPTING TO RECOVER FROM MISSED STATE_PLAYERS_READY ********** (%s)\n", handler);
+    PitchReset();
+  }
+  pitchType = pxp::PitchSpeechCode(kind);
+  commentaryPhase = 0;
+  leadMax[0] = leadMax[1] = leadMax[2] = 0.0f;
+}
+
+void PlayByPlay::PitchTriggered(int event, int word) {
+  if (pitchInProgress) {
+    std::printf("********** PXP ATTEMPTING TO RECOVER FROM MISSED STATE_PLAYERS_READY ********** "
+                "(PlayByPlay::PitchTriggeredHandler)\n");
+    PitchReset();
+  }
+  pitchInProgress = 1;
+  if (event == 49) {
+    pitchWord = word;
+    Say(10, {readyWord != 0 ? 1 : 0, runnersAtPitch});
+    commentaryPhase = 1;
+    if (AudioQuery::BallsGet() + AudioQuery::StrikesGet() == 0) {
+      for (int e : {8, 9, 106, 24, 113}) primary.CancelEvent(0, e);
+    }
+  } else {
+    Say(25, {pxp::BaseBit(word)});
+    commentaryPhase = 2;
+  }
+}
+
+void PlayByPlay::PitchResult(const float* b, int strike) {
+  int side = 0;
+  const BallTrack& z = g_ballManager.strikeZone;
+  pitchFlags = pxp::PitchLocationFlags(b ? b[0] : 0.0f, b ? b[1] : 0.0f, z.centre.x, z.centre.y, z.lower.x, z.upper.x,
+                                       z.lower.y, z.upper.y, 0, &side);
+  const int balls = AudioQuery::BallsGet(), strikes = AudioQuery::StrikesGet();
+  const int speedWord = (b && b[3] >= 90.0f) ? 0 : -2;
+  int said = -1;
+  if (strike) {
+    if (!swung && !bunting) pitchFlags = side;
+    if (strikes != 0 && strikes != 3) {
+      said = Say(16, {strikes, pitchType, SwingWord(), pitchFlags, swingTiming, speedWord});
+      Say(14, {pitchType, pitchFlags, SwingWord(), swingTiming, speedWord, 0}, said);
+    }
+  } else if (balls != 0 && balls != 4 && pitchWord == 0) {
+    said = Say(13, {balls, pitchType, pitchFlags});
+    const int fielding = 1 - battingSide;
+    Say(15, {pitchType, pitchFlags, pxp::CapAt(HistoryGet(0, fielding, PlayerAt(fielding, 0), kOnBaseStreak), 4), balls,
+             strikes},
+        said);
+  }
+  if (balls + strikes == 1 && said >= 0 && !HistoryGet(batterPosition, battingSide, batterPlayer, kBatterSaid)) {
+    Say(28, {SpeechIdOf(batterPlayer)}, said);
+  }
+}
+
+void PlayByPlay::Strikeout() {
+  const int fielding = 1 - battingSide;
+  const int pitcher = PlayerAt(fielding, 0);
+  HistorySet(0, fielding, pitcher, kWalkStreak, 0);
+  HistorySet(0, fielding, pitcher, kOnBaseStreak, 0);
+  const int o = AudioQuery::OutsGet();
+  const int outsWord = (o == 3 || o == 0) ? 3 : o;
+  const int home = Runs(1), away = Runs(0);
+  const bool ending = outsWord == 3 && inning >= ScheduledInnings() && home != away && (battingSide == 1 || away < home);
+  if (ending) {
+    int noHit = -2;
+    if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(pitcher), 2)) {
+      if (s->Pitching(15) == 0 && s->Pitching(23) == 3 * ScheduledInnings()) noHit = runnersReachedGame ? 1 : 0;
+    }
+    Say(86, {noHit});
+    return;
+  }
+  const int h17 = Say(17, {SwingWord(), outsWord, pitchType, 0});
+  PlayerStats* s = PlayerStats::GetSet(LowMem_Player(pitcher), 2);
+  const int h18 = Say(18, {SwingWord(), pitchType, runnersAtPitch, 0, 0, pxp::Cap10(s ? s->Pitching(24) : 0),
+                           pxp::Cap101(s ? s->Pitching(19) : 0), pxp::Cap10(s ? s->Pitching(21) : 0), swingTiming},
+                      h17);
+  if (outsWord == 1 || outsWord == 2) SayNothing(62, h18 | 0x40000000);
+  HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, (swung || bunting) ? 9 : 10);
+}
+
+void PlayByPlay::Walk() {
+  batterIntroduced = 0;
+  ++walkThisPlay;
+  ++walksThisHalf;
+  const int fielding = 1 - battingSide;
+  const int pitcher = PlayerAt(fielding, 0);
+  HistorySet(0, fielding, pitcher, kWalkStreak, HistoryGet(0, fielding, pitcher, kWalkStreak) + 1);
+  const int streak = HistoryGet(0, fielding, pitcher, kOnBaseStreak) + 1;
+  HistorySet(0, fielding, pitcher, kOnBaseStreak, streak);
+  const int loaded = runnersAtPitch == 7 ? 1 : 0;
+  if (inning >= ScheduledInnings() && battingSide == 1 && loaded && Runs(0) == Runs(1)) {
+    SayNothing(63);
+    HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, 15);
+    return;
+  }
+  const int h19 = Say(19, {loaded, battersThisHalf <= 1 ? 0 : 1, pxp::CapAt(streak, 4), pitchWord != 0 ? 0 : 1});
+  if (pitchWord == 0) Say(20, {pxp::CapAt(runsThisHalf + loaded, 11), loaded}, h19);
+  HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, 15);
+}
+
+void PlayByPlay::HitByPitch() {
+  batterIntroduced = 0;
+  const int fielding = 1 - battingSide;
+  const int pitcher = PlayerAt(fielding, 0);
+  HistorySet(0, fielding, pitcher, kWalkStreak, 0);
+  HistorySet(0, fielding, pitcher, kOnBaseStreak, HistoryGet(0, fielding, pitcher, kOnBaseStreak) + 1);
+  SayNothing(22, SayNothing(21));
+  HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, 16);
+}
+
+// ---- the batted ball --------------------------------------------------------------------
+
+void PlayByPlay::Contact(const float* p) {
+  if (p) {
+    launch[0] = p[4];
+    launch[1] = p[5];
+    launch[2] = p[6];
+  }
+  ballInAir = 1;
+  followingBattedBall = 1;
+  int side = 0;
+  const BallTrack& z = g_ballManager.strikeZone;
+  pitchFlags = pxp::PitchLocationFlags(p ? p[0] : 0.0f, p ? p[1] : 0.0f, z.centre.x, z.centre.y, z.lower.x, z.upper.x,
+                                       z.lower.y, z.upper.y, 0, &side);
+}
+
+void PlayByPlay::Landing(const void* p) {
+  if (ball.hitType != -2) return;
+  const int foul = In(p, 0), homeRun = In(p, 1);
+  const Vec3 at{InF(p, 2), InF(p, 3), InF(p, 4)};
+  const int kind = In(p, 5), caught = In(p, 6);
+  const float flightValue = InF(p, 7);
+  const float speed = std::sqrt(launch[0] * launch[0] + launch[1] * launch[1] + launch[2] * launch[2]) * 0.6818182f;
+  const float horizontal = std::sqrt(launch[0] * launch[0] + launch[2] * launch[2]);
+  const float angle = std::atan2(launch[1], horizontal) * 57.29578f;
+  ball = pxp::HitType(bunting != 0, speed, angle, caught != 0, kind, flightValue);
+  const Vec3& h = g_basePoints[0];
+  const float dx = at.x - h.x, dy = at.y - h.y, dz = at.z - h.z;
+  const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (foul) {
+    if (at.z <= h.z) {
+      foulZone = h.x >= at.x ? 4 : 0;
+    } else {
+      const float a = length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, dx / length))) * 57.29578f : 0.0f;
+      foulZone = a <= 45.0f ? 1 : (a >= 135.0f ? 3 : 2);
+    }
+    Say(32, {foulZone, ball.hitType, 0});
+    ballDead = 1;
+    return;
+  }
+  const float g = (length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, -dx / length))) * 57.29578f : 0.0f) - 45.0f;
+  directionClass = pxp::DirectionClass(g);
+  carry = std::sqrt(dx * dx + dz * dz);
+  wall = 600.0f;
+  if (carry > 0.0f) {
+    const Vec3 from{h.x, 2.0f, h.z};
+    const Vec3 to{h.x + dx / carry * 600.0f, 2.0f, h.z + dz / carry * 600.0f};
+    const float hit = CollideMan::LineStadiumCollide(from, to, 600.0f);
+    if (hit > 0.0f) wall = hit;
+  }
+  shallow = 0;
+  if (homeRun) {
+    distanceClass = 4;
+  } else if (wall - carry <= 15.0f) {
+    distanceClass = 0;
+  } else {
+    const float m = h.z + 96.0f;
+    if (carry - m < 0.16f * (wall - m)) distanceClass = 1, shallow = 1;
+    else if (carry - m < 0.33f * (wall - m)) distanceClass = 1;
+    else if (carry - m < 0.75f * (wall - m)) distanceClass = 2;
+    else distanceClass = 3;
+  }
+  const int location = pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags);
+  if (ball.hitType == 4) {
+    Say(115, {directionClass, kind});
+  } else if (!(kind >= 6 && kind <= 8) && (shallow || kind == 0)) {
+    Say(30, {ball.hitType, directionClass, kind, ball.hardHit, ball.flight, location});
+  } else {
+    Say(29, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, 0, kind, location});
+    Say(118, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, 0});
+  }
+}
+
+void PlayByPlay::HomeRun() {
+  ballInAir = followingBattedBall = 0;
+  const int on = runnersAtPitch < 0 ? 0 : RunnersCount(runnersAtPitch);
+  const int runs = 1 + on;
+  const int h33 = Say(33, {directionClass, runs});
+  const int mine = Runs(battingSide), theirs = Runs(1 - battingSide);
+  // The scorer has not booked the home run's runs yet when the event comes.
+  const bool goAhead = mine <= theirs && mine + runs > theirs;
+  if (goAhead && inning >= ScheduledInnings() && battingSide == 1) {
+    SayNothing(75, h33);
+    return;
+  }
+  const int h34 = Say(34, {runs, pxp::WallCode(carry, wall), ball.hitType, pitchType, goAhead ? 0 : 1, directionClass, 0},
+                      h33);
+  Say(61, {4, runs, ball.hitType, pxp::WallCode(carry, wall)}, h34 | 0x40000000);
+}
+
+void PlayByPlay::RunScored(int position) {
+  if (walkThisPlay || distanceClass == 4) return;
+  const int id = SpeechIdOf(PlayerAt(battingSide, position));
+  const int margin = pxp::MarginCode(Runs(battingSide) - Runs(1 - battingSide));
+  Say(57, {runsThisPlay, margin, InningsLeft(inning), battingSide, id});
+  if (position == batterPosition) Say(123, {runsThisPlay, id});
+  if (inning >= ScheduledInnings() && battingSide == 1 && Runs(1) > Runs(0) &&
+      HistoryGet(batterPosition, battingSide, batterPlayer, kLastResult) != 15) {
+    walkOffHandle = Say(124, {runsThisPlay, margin, InningsLeft(inning), battingSide, id});
+  }
+}
+
+void PlayByPlay::PlayOver() {
+  const int kind = batterOut ? 1 : resultKind;
+  const bool thirdOut = outs >= 3;
+  const int fielding = 1 - battingSide;
+  const int pitcher = PlayerAt(fielding, 0);
+  const int lead = pxp::LeadCode(battingSide, Runs(1), Runs(0));
+  if (kind == 1) {
+    HistorySet(0, fielding, pitcher, kWalkStreak, 0);
+    HistorySet(0, fielding, pitcher, kOnBaseStreak, 0);
+    if (!thirdOut && !deadBallMark && ball.hitType != -2) {
+      if (ballDead) {
+        Say(72, {ball.hitType});
+      } else {
+        const int h = Say(ballFielded ? 44 : 88,
+                          ballFielded
+                              ? std::initializer_list<int32_t>{ball.hitType, fielderPosition >= 0 ? fielderPosition : -2,
+                                                               0, 0, catchFielderState, distanceClass, outsThisPlay, lead,
+                                                               runsThisPlay, ball.hardHit, ball.flight}
+                              : std::initializer_list<int32_t>{runsThisPlay, lead, ball.hitType,
+                                                               fielderPosition >= 0 ? fielderPosition : -2, 0, 0,
+                                                               distanceClass, outsThisPlay, catchFielderState,
+                                                               ball.hardHit});
+        Say(59, {ball.hitType, fielderPosition >= 0 ? fielderPosition : -2, catchFielderState, ball.hardHit},
+            h | 0x40000000);
+      }
+      if (fielderPosition >= 0 && runsThisPlay == 0 &&
+          !HistoryGet(fielderPosition, fielding, PlayerAt(fielding, fielderPosition), kFielderSaid)) {
+        Say(60, {SpeechIdOf(PlayerAt(fielding, fielderPosition))});
+      }
+    }
+    FillLastAtBatHistory();
+    return;
+  }
+  if (ballDead) {
+    if (!thirdOut) Say(74, {ball.hitType});
+    return;
+  }
+  if (ball.hitType == -2) return;
+  HistorySet(0, fielding, pitcher, kWalkStreak, 0);
+  HistorySet(0, fielding, pitcher, kOnBaseStreak, 0);
+  int code = -2;
+  if (distanceClass == 4) code = 4;
+  else if (groundRuleMark) code = 0;
+  else {
+    static const int kCode[7] = {-2, -2, 1, 2, 0, 3, 4};
+    if (kind >= 0 && kind <= 6) code = kCode[kind];
+  }
+  if (!thirdOut && code != -2) {
+    if (code == 4 && distanceClass != 4) {
+      SayNothing(121);
+    } else if (!(fielderPosition >= 0 && fielderPosition <= 5 && outsThisPlay > 0)) {
+      const int outfielder = fielderPosition > 5 ? 1 : (fielderPosition >= 0 ? 0 : -2);
+      const std::initializer_list<int32_t> words = {ball.hitType, code, runsThisPlay, directionClass, bounceCallMade,
+                                                    distanceClass, ball.hardHit, 0, lead,
+                                                    pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags), outfielder};
+      const int h = Say(ball.hitType == 4 ? 116 : 43, words);
+      Say(61, {code, runsThisPlay, ball.hitType, pxp::WallCode(carry, wall)}, h | 0x40000000);
+    }
+  }
+  FillLastAtBatHistory();
 }

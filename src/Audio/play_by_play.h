@@ -1,9 +1,134 @@
-// The play-by-play commentary as the game flow asks after it. Least form: no commentary is
-// spoken yet, so it is always idle; the first question says so.
+// The play-by-play commentary: listens to the game's events, keeps what happened to each
+// batter and pitcher, and asks its speech project ("PXP") for speech events with argument
+// words; the project's phrases decide what is said. A second project ("JPXP", another
+// voice) is loaded and stepped with it but never asked. The game flow holds where it asks
+// whether the commentary is idle; the project's usage history crosses to the next program
+// in sound memory.
 #pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "src/Audio/dizu_zor.h"
+#include "src/Audio/pxp_codes.h"
 
 class PlayByPlay {
  public:
-  // 1 when no commentary line is playing or queued.
+  enum Word {
+    kPlayer = 0, kLastRbi, kLastResult, kBatterSaid, kFielderSaid, kPitcherSaid, kBatterSaid2, kFielderSaid2,
+    kUnused8, kIntroduced, kEnteredAsSub, kEnteredInRelief, kWalkStreak, kOnBaseStreak, kUnused14,
+    kPitcherHalfMark, kLongHitCount, kHistoryWords
+  };
+
+  static PlayByPlay* Instance();
+  // 1 when the commentary is idle (the game flow and the line-up ask).
   static int IdleBool();
+
+  void Init();
+  void DeInit();
+  void Update();
+  int Idle();
+  void AnnounceLineupBatter(int index, int side);
+  int LoadProjects();
+  void Reset();
+  void PitchReset();
+  void OnEvent(int event, void* payload);
+
+  static void StoreSaveData(DIZU_PXP* project);
+  static void RestoreSaveData(DIZU_PXP* project);
+
+  static void FragmentPlayed(const DIZU::Fragment* fragment, void* user);
+  static void FragmentPlayed2(const DIZU::Fragment* fragment, void* user);
+  static int FilterTest(const DIZU::FilterQuery* query, void* user);
+  static int FilterTest2(const DIZU::FilterQuery* query, void* user);
+
+  // History records: 10 positions x 2 sides; a record belongs to one player and is
+  // emptied when another claims it. Positions outside 0-9 never reach the records.
+  int HistoryGet(int position, int side, int player, int word);
+  void HistorySet(int position, int side, int player, int word, int value);
+  void FillLastAtBatHistory();
+
+  // Every request made, when a test asks for it.
+  struct LoggedRequest {
+    int event, bytes;
+    std::vector<int32_t> words;
+  };
+  std::vector<LoggedRequest>* requestLog = nullptr;
+
+  DIZU_PXP primary, secondary;
+  int projectLoaded = 0;
+  int commentaryPhase = 4;
+  int pitchInProgress = 1;
+  uint64_t idleChatterDeadline = 0;
+  int announcerCuePending = 0;
+  int pauseMenuOpen = 0;
+  float crowdCallTime = -1.0f;
+  int32_t crowdCallArgs[3] = {};
+  float leadMax[3] = {};
+  int usLogging = 1, jLogging = 0, useProtoData = 0;
+
+  // Filter memories (Part of the primary project and the secondary's own copies).
+  int lastFilter3Value = -1000, lastFilter5Value = -1000, filter16Said = 0;
+  int lastFilter3Value2 = 0, lastFilter5Value2 = 0, filter16Said2 = 0;
+  int filter2Value = 1;
+
+  // Game and half-inning state.
+  int inning = 1, battingSide = 0;
+  int trailingAtHalf[2] = {};
+  int battersThisHalf = 0, lineRunsThisHalf = 0, hitsThisHalf = 0, errorsThisHalf = 0, runsThisHalf = 0;
+  int walksThisHalf = 0, outs = 0, runnersAfterOut = 0, runnersReached = 0, runnersReachedGame = 0;
+  int lineupProgress = -1;
+  int walkOffHandle = -1;
+  int speechGameCounter = 0;
+  int lineupScreenMark = 0;
+
+  // At-bat state.
+  int batterPlayer = -1, batterPosition = 0, batterSpeechPosition = 0, battingOrder = 0, batterIntroduced = 0;
+  int pitchType = -2, swung = 0, bunting = 0, swingTiming = 0, runnersAtPitch = -2, resultKind = 0, batterOut = 0;
+  int readyWord = 0;
+
+  // Play state.
+  pxp::BallClass ball;
+  int directionClass = -2, distanceClass = -2, shallow = 0, foulZone = -2;
+  float carry = 0.0f, wall = 600.0f;
+  int pitchFlags = -2, bounces = 0, ballInAir = 0, followingBattedBall = 0, ballDead = 0, ballFielded = 0;
+  int groundRuleMark = 0, deadBallMark = 0, pitchWord = 0, runsThisPlay = 0, errorsThisPlay = 0, outsThisPlay = 0;
+  int walkThisPlay = 0, fielderPosition = -1, catchFielderState = 3, bounceCallMade = 0;
+  int fielderState[10] = {};
+  float launch[3] = {};
+
+ private:
+  int Say(int event, std::initializer_list<int32_t> words, int after = -1);
+  int SayNothing(int event, int after = -1);  // one argument byte that carries no value
+  void Subscribe(bool on);
+  void GameStart();
+  void PitcherUp();
+  void BatterUp(const int32_t* payload);
+  void LineScore();
+  void GameOver();
+  void Substitution(const int32_t* payload);
+  void Replay(int reason);
+  void PlayersReady(int word);
+  void PitchSelected(int kind, const char* handler);
+  void PitchTriggered(int event, int word);
+  void PitchResult(const float* ball, int strike);
+  void Strikeout();
+  void Walk();
+  void HitByPitch();
+  void Contact(const float* payload);
+  void Landing(const void* payload);
+  void HomeRun();
+  void RunScored(int position);
+  void PlayOver();
+  void IdleChatter();
+  void RunnerLeadWatch();
+  int SwingWord() const { return bunting ? -2 : swung; }
+
+  struct HistoryRecord {
+    int32_t w[kHistoryWords];
+  };
+  HistoryRecord history[2][10];
+  int subscribed = 0;
+  int soundSetSubscribed = 0;
 };

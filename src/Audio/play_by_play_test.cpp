@@ -1,0 +1,477 @@
+// The commentary on the sample league's exhibition with the sample PXP project (its
+// samples made tones): the requests its handlers make, the idle rule and its failsafe,
+// the history parked in sound memory, and the argument codes and ball classes.
+#include "src/Audio/play_by_play.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "platform/sound_memory.h"
+#include "sim/play_ball.h"
+#include "src/Audio/audio_test_disc.h"
+#include "src/Audio/pxp_codes.h"
+#include "src/Audio/sound_man.h"
+#include "tools/league_writer.h"
+#include "tools/speech_project.h"
+#include "tools/speech_sets.h"
+#include "tools/swad_writer.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+struct Built {
+  std::vector<uint8_t> skx, ctl;
+};
+Built Build(const std::string& name) {
+  tools::SpeechProject p;
+  std::string error;
+  EXPECT_TRUE(tools::SpeechParse(tools::SpeechSetDescription(name), &p, &error)) << error;
+  for (tools::SpeechSample& s : p.samples) {
+    s.rate = 11025;
+    s.pcm = tools::SpeechTone(s.toneHz, 20, s.rate);
+  }
+  return {tools::SpeechSampleFileWrite(p), tools::SpeechControlWrite(p)};
+}
+
+class PlayByPlayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    league::Build();
+    std::string error;
+    ASSERT_TRUE(league::PrepareExhibition(1, 0, &error)) << error;
+    const Built pxp = Build("PXP"), jpxp = Build("JPXP");
+    disc_ = new std::string(audio_test::UseDisc(
+        "pxp", {{"SOUND/PXP.SKX", pxp.skx},
+                {"SOUND/JPXP.SKX", jpxp.skx},
+                {"SOUND/ZORGAME.SWD", tools::SwadWrite({{"SOUND\\PXP.CTL", pxp.ctl},
+                                                        {"SOUND\\JPXP.CTL", jpxp.ctl},
+                                                        {"Sound\\x.bnk", audio_test::SmallBank("x")}})}}));
+  }
+  static void TearDownTestSuite() {
+    plat::DiscUseImage(nullptr);
+    std::filesystem::remove(*disc_);
+    delete disc_;
+  }
+  void SetUp() override {
+    EventMan::Init();
+    CaptureStdout();
+    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
+    GetCapturedStdout();
+    g_playBall.scorer.awayRuns = g_playBall.scorer.homeRuns = 0;
+    g_playBall.scorer.balls = g_playBall.scorer.strikes = g_playBall.scorer.outs = 0;
+    LowMem_Settings()[27] = 0;
+    LowMem_Settings()[1] = 5;
+    LowMem_Settings()[5] = 9;
+  }
+  void TearDown() override {
+    if (p_.projectLoaded) {
+      p_.primary.UnloadProject();
+      p_.secondary.UnloadProject();
+    }
+  }
+  void Load() {
+    CaptureStdout();
+    p_.projectLoaded = p_.LoadProjects();
+    GetCapturedStdout();
+    ASSERT_EQ(p_.projectLoaded, 1);
+    p_.requestLog = &log_;
+  }
+  std::vector<int> Events() {
+    std::vector<int> out;
+    for (const PlayByPlay::LoggedRequest& r : log_) out.push_back(r.event);
+    log_.clear();
+    return out;
+  }
+  bool Queued(int event) {
+    // A queued event is found by cancelling it: the queue shrinks.
+    const int before = p_.primary.QueueLengthGet(0);
+    p_.primary.CancelEvent(0, event);
+    return p_.primary.QueueLengthGet(0) < before;
+  }
+  static std::string* disc_;
+  PlayByPlay p_;
+  std::vector<PlayByPlay::LoggedRequest> log_;
+};
+std::string* PlayByPlayTest::disc_ = nullptr;
+
+TEST_F(PlayByPlayTest, GameStartChainsTheWelcome) {
+  Load();
+  struct Case {
+    int gameType, stadium, away, home;
+    std::vector<int> events;
+    int stadiumWord, filter2;
+  } cases[] = {
+      {5, 35, 1, 0, {0, 1, 2, 3, 4, 5}, 5, 1},
+      {7, 4, 1, 0, {0, 1, 2, 3, 4, 119}, 4, 1},
+      {5, 0, 19, 5, {0, 1, 2, 3, 4, 5}, 0, 0},
+      {5, 0, 2, 17, {0, 1, 2, 3, 4, 5}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LowMem_Settings()[1] = static_cast<uint8_t>(c.gameType);
+    LowMem_Settings()[27] = static_cast<uint8_t>(c.stadium);
+    int16_t away = static_cast<int16_t>(c.away), home = static_cast<int16_t>(c.home);
+    int16_t keepAway, keepHome;
+    std::memcpy(&keepAway, LowMem_GameTeam(0)->header + TeamRecord::kClubCode, 2);
+    std::memcpy(&keepHome, LowMem_GameTeam(1)->header + TeamRecord::kClubCode, 2);
+    std::memcpy(LowMem_GameTeam(0)->header + TeamRecord::kClubCode, &away, 2);
+    std::memcpy(LowMem_GameTeam(1)->header + TeamRecord::kClubCode, &home, 2);
+    CaptureStdout();
+    p_.OnEvent(11, nullptr);
+    GetCapturedStdout();
+    std::memcpy(LowMem_GameTeam(0)->header + TeamRecord::kClubCode, &keepAway, 2);
+    std::memcpy(LowMem_GameTeam(1)->header + TeamRecord::kClubCode, &keepHome, 2);
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_[0].words[1], c.stadiumWord);
+    EXPECT_EQ(Events(), c.events) << c.gameType;
+    EXPECT_EQ(p_.filter2Value, c.filter2);
+    EXPECT_EQ(p_.primary.QueueLengthGet(0), 6);
+    p_.primary.FlushRow(0);
+  }
+}
+
+TEST_F(PlayByPlayTest, PitcherUpFreesBothRowsThenIntroducesHim) {
+  Load();
+  p_.OnEvent(11, nullptr);
+  const uint8_t none = 0;
+  p_.secondary.Request(0, 4, &none, 1, -1);
+  EXPECT_EQ(p_.secondary.QueueLengthGet(0), 1);
+  Events();
+  p_.OnEvent(12, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(p_.primary.QueueLengthGet(0), 2);
+  EXPECT_EQ(p_.secondary.QueueLengthGet(0), 0);
+}
+
+TEST_F(PlayByPlayTest, TheFirstPitchCancelsAQueuedIntroduction) {
+  Load();
+  p_.OnEvent(11, nullptr);
+  Events();
+  const int32_t up[3] = {0, 0, 0};
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  const std::vector<int> said = Events();
+  EXPECT_EQ(said, (std::vector<int>{8, 106, 24}));
+  const int32_t thrown = 0;
+  CaptureStdout();
+  p_.OnEvent(49, const_cast<int32_t*>(&thrown));
+  GetCapturedStdout();
+  for (int e : {8, 9, 24, 106, 113}) EXPECT_FALSE(Queued(e)) << e;
+  EXPECT_TRUE(Queued(10));
+}
+
+TEST_F(PlayByPlayTest, APitchWithoutPlayersReadyRecovers) {
+  Load();
+  const int32_t kind[2] = {2, 0};
+  CaptureStdout();
+  p_.OnEvent(48, const_cast<int32_t*>(kind));
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(out, "********** PXP ATTEMPTING TO RECOVER FROM MISSED STATE_PLAYERS_READY ********** "
+                 "(PlayByPlay::PitchSelectedHandler)\n");
+  EXPECT_EQ(p_.pitchInProgress, 0);
+  EXPECT_EQ(p_.pitchType, 3);
+  EXPECT_EQ(p_.commentaryPhase, 0);
+}
+
+TEST_F(PlayByPlayTest, EndGameCases) {
+  Load();
+  p_.inning = 9;
+  // A tied game over says nothing.
+  g_playBall.scorer.awayRuns = g_playBall.scorer.homeRuns = 2;
+  p_.OnEvent(17, nullptr);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(p_.commentaryPhase, 3);
+  // A tied bases-loaded walk in the home half of the last inning: 63 only.
+  p_.battingSide = 1;
+  p_.runnersAtPitch = 7;
+  p_.OnEvent(29, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{63}));
+  // A go-ahead home run in the last inning: 75 after 33, nothing of 34 and 61.
+  p_.runnersAtPitch = 0;
+  p_.OnEvent(66, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{33, 75}));
+  // Not go-ahead (the home side already leads): 33, 34, 61.
+  g_playBall.scorer.homeRuns = 4;
+  p_.OnEvent(66, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{33, 34, 61}));
+  // A run scoring on a walk says nothing.
+  p_.walkThisPlay = 1;
+  const int32_t run[2] = {4, 3};
+  p_.OnEvent(39, const_cast<int32_t*>(run));
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(PlayByPlayTest, AGameEndingStrikeoutNamesTheNoHitter) {
+  Load();
+  const int pitcher = LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0);
+  PlayerStats* s = PlayerStats::GetSet(LowMem_Player(pitcher), 2);
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    int outsPitched, reached, word;
+  } cases[] = {{27, 0, 0}, {27, 1, 1}, {26, 0, -2}};
+  for (const Case& c : cases) {
+    s->PitchingAdd(23, c.outsPitched - s->Pitching(23));
+    p_.inning = 9;
+    p_.battingSide = 0;
+    p_.runnersReachedGame = c.reached;
+    g_playBall.scorer.awayRuns = 1;
+    g_playBall.scorer.homeRuns = 3;
+    g_playBall.scorer.outs = 3;
+    p_.OnEvent(28, nullptr);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].event, 86);
+    EXPECT_EQ(log_[0].words, std::vector<int32_t>{c.word}) << c.outsPitched << " " << c.reached;
+    log_.clear();
+    p_.primary.FlushRow(0);
+  }
+  s->PitchingAdd(23, -s->Pitching(23));
+}
+
+TEST_F(PlayByPlayTest, ReplaysAndTheirReasons) {
+  Load();
+  CaptureStdout();
+  p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 12}.data());
+  p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 13}.data());
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(out, "PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"
+                 "PlayByPlay::ReplayHandler() - Unhandled replayReason: 13\n");
+  EXPECT_TRUE(Events().empty());
+  p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 5}.data());
+  EXPECT_EQ(Events(), (std::vector<int>{87}));
+  p_.OnEvent(97, nullptr);
+  EXPECT_FALSE(Queued(87));
+}
+
+TEST_F(PlayByPlayTest, TheFailsafeResetsACommentaryBusyForAMinute) {
+  Load();
+  p_.OnEvent(11, nullptr);
+  p_.primary.idleSince = 1000;
+  p_.primary.clock = 61000;
+  CaptureStdout();
+  EXPECT_EQ(p_.Idle(), 0);
+  p_.primary.clock = 61001;
+  EXPECT_EQ(p_.Idle(), 1);
+  EXPECT_EQ(p_.Idle(), 1);
+  EXPECT_EQ(GetCapturedStdout(), "PXP FAILSAFE - HAS BEEN BUSY FOR 60001 MILLISECONDS - RESETTING\n");
+  EXPECT_EQ(p_.primary.QueueLengthGet(0), 0);
+}
+
+TEST_F(PlayByPlayTest, PositionsOutsideTheRecordsAreRefused) {
+  Load();
+  CaptureStdout();
+  p_.OnEvent(61, std::vector<int32_t>{12}.data());
+  p_.OnEvent(79, std::vector<int32_t>{0, 1, 11, 5, 11, 0}.data());
+  EXPECT_EQ(GetCapturedStdout(), "PlayByPlay: Unhandled zorPosition\nPlayByPlay: Unhandled zorPosition\n");
+  EXPECT_EQ(p_.HistoryGet(10, 0, 5, PlayByPlay::kLastResult), 0);
+}
+
+// Every request a scripted half-inning makes is one the sample project accepts.
+TEST_F(PlayByPlayTest, EveryRequestFitsTheSampleProject) {
+  Load();
+  const int32_t up[3] = {0, 2, 0};
+  const int32_t kind[2] = {1, 0};
+  const int32_t zero[8] = {};
+  const PitchResultEvent strike{{0.0f, 2.5f, 0.0f, 92.0f}, 1};
+  const float contact[8] = {0.0f, 2.5f, 0.0f, 0.0f, -60.0f, 40.0f, -60.0f, 0.0f};
+  const float landing[8] = {0, 0, -150.0f, 0.0f, -150.0f, 0, 0, 40.0f};
+  const int32_t halfStart[2] = {3, 1};
+  CaptureStdout();
+  p_.OnEvent(11, nullptr);
+  p_.OnEvent(14, const_cast<int32_t*>(halfStart));
+  p_.OnEvent(12, nullptr);
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  for (int pitch = 0; pitch < 3; ++pitch) {
+    p_.OnEvent(47, const_cast<int32_t*>(zero));
+    p_.OnEvent(48, const_cast<int32_t*>(kind));
+    p_.OnEvent(49, const_cast<int32_t*>(zero));
+    g_playBall.scorer.strikes = pitch + 1;
+    p_.OnEvent(52, const_cast<PitchResultEvent*>(&strike));
+  }
+  p_.OnEvent(28, const_cast<int32_t*>(zero));
+  p_.OnEvent(29, const_cast<int32_t*>(zero));
+  p_.OnEvent(30, const_cast<int32_t*>(zero));
+  p_.OnEvent(36, const_cast<float*>(contact));
+  p_.OnEvent(37, const_cast<float*>(landing));
+  p_.OnEvent(101, const_cast<int32_t*>(zero));
+  p_.OnEvent(66, nullptr);
+  p_.OnEvent(39, std::vector<int32_t>{4, 3}.data());
+  p_.OnEvent(15, const_cast<int32_t*>(zero));
+  p_.OnEvent(16, const_cast<int32_t*>(zero));
+  p_.OnEvent(17, nullptr);
+  p_.OnEvent(20, const_cast<int32_t*>(zero));
+  p_.OnEvent(21, const_cast<int32_t*>(zero));
+  p_.OnEvent(96, std::vector<int32_t>{0, 0, 0, 6}.data());
+  p_.OnEvent(79, std::vector<int32_t>{1, 0, 0, 3, 0, 0}.data());
+  p_.AnnounceLineupBatter(2, 0);
+  GetCapturedStdout();
+  std::set<int> seen;
+  for (const PlayByPlay::LoggedRequest& r : log_) {
+    EXPECT_EQ(r.bytes >> 2, tools::SpeechEventParams(r.event)) << "event " << r.event << " with " << r.bytes << " bytes";
+    seen.insert(r.event);
+  }
+  EXPECT_GT(seen.size(), 30u);
+}
+
+TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
+  Load();
+  p_.primary.EpochSet(9);
+  p_.primary.SampleMarksSet(5, 1);
+  CaptureStdout();
+  PlayByPlay::StoreSaveData(&p_.primary);
+  const std::string stored = GetCapturedStdout();
+  const int size = p_.primary.HistorySizeGet();
+  EXPECT_NE(stored.find("PXP Save size: " + std::to_string(size + 8) + "\n"), std::string::npos);
+  int32_t head[2];
+  ASSERT_TRUE(plat::SoundMemoryRead(0x80000, head, 8));
+  EXPECT_EQ(head[0], 47);
+  EXPECT_EQ(head[1], size);
+  p_.primary.UnloadProject();
+  p_.secondary.UnloadProject();
+  p_.projectLoaded = 0;
+  Load();
+  CaptureStdout();
+  PlayByPlay::RestoreSaveData(&p_.primary);
+  EXPECT_EQ(GetCapturedStdout(), "PXP DIZU Restore OK!\n");
+  EXPECT_EQ(p_.primary.EpochGet(), 9);
+  EXPECT_EQ(p_.primary.SampleMarksGet(5) & 1, 1);
+  // One flipped bit: refused, nothing changes.
+  uint8_t byte;
+  ASSERT_TRUE(plat::SoundMemoryRead(0x80000 + 8 + 20, &byte, 1));
+  byte ^= 4;
+  ASSERT_TRUE(plat::SoundMemoryWrite(0x80000 + 8 + 20, &byte, 1));
+  p_.primary.EpochSet(2);
+  CaptureStdout();
+  PlayByPlay::RestoreSaveData(&p_.primary);
+  EXPECT_EQ(GetCapturedStdout(), " PXP DIZU Restore Failed!\n");
+  EXPECT_EQ(p_.primary.EpochGet(), 2);
+  // Another record in its place: the first word says so.
+  const int32_t other = 46;
+  ASSERT_TRUE(plat::SoundMemoryWrite(0x80000, &other, 4));
+  CaptureStdout();
+  PlayByPlay::RestoreSaveData(&p_.primary);
+  EXPECT_EQ(GetCapturedStdout(), "PXP DIZU Restore version mismatch - skipping restore.\n");
+}
+
+// A project of 16 samples and 3 selectors parks 37 bytes and moves 48.
+TEST(PlayByPlayHistory, SixteenSamplesThreeSelectorsMoveFortyEightBytes) {
+  class Project : public DIZU_PXP {
+   public:
+    uint32_t Now() override { return 0; }
+  } p;
+  tools::SpeechProject d;
+  std::string text = "project T version 1\n";
+  for (int i = 0; i < 16; ++i) text += "sample x" + std::to_string(i) + " tone 300 10\n";
+  text += "selector a depth 0 period 1 rate 1\nleaf a = x0\nselector b depth 0\nleaf b = x1\nselector c depth 0\nleaf c = x2\n";
+  std::string error;
+  ASSERT_TRUE(tools::SpeechParse(text, &d, &error)) << error;
+  std::vector<uint8_t> control = tools::SpeechControlWrite(d);
+  std::vector<uint8_t> table(17 * 12, 0);
+  p.Init(1, 4, 50);
+  p.SampleCountSet(16);
+  p.ControlDataAttach(control.data(), static_cast<uint32_t>(control.size()), table.data(), static_cast<uint32_t>(table.size()));
+  EXPECT_EQ(p.HistorySizeGet(), 37);
+  std::vector<uint8_t> fill(64, 0x11);
+  ASSERT_TRUE(plat::SoundMemoryWrite(0x80000, fill.data(), fill.size()));
+  CaptureStdout();
+  PlayByPlay::StoreSaveData(&p);
+  EXPECT_NE(GetCapturedStdout().find("PXP Save size: 45\n"), std::string::npos);
+  uint8_t after[64];
+  ASSERT_TRUE(plat::SoundMemoryRead(0x80000, after, 64));
+  EXPECT_EQ(after[45], 203);  // the rounding comes from the staging buffer
+  EXPECT_EQ(after[47], 203);
+  EXPECT_EQ(after[48], 0x11);  // nothing past the 48 bytes moved
+}
+
+// ---- codes and classes ----------------------------------------------------------------
+
+TEST(PxpCodes, AveragesScoresErasAndCaps) {
+  struct Avg {
+    float x;
+    int code;
+  } averages[] = {{0.300f, 22}, {0.3005f, 23}, {0.2995f, 30}, {0.100f, 1},  {0.099f, 0}, {0.2f, 2},
+                  {0.4f, 41},   {0.435f, 33},  {0.5f, 0},     {0.195f, 19}, {0.185f, 18}};
+  for (const Avg& a : averages) EXPECT_EQ(pxp::BattingAverageClass(a.x), a.code) << a.x;
+  struct Score {
+    int home, away, code;
+  } scores[] = {{1, 1, 3}, {12, 10, 2}, {5, 4, 0}, {10, 2, 1}, {6, 2, -2}};
+  for (const Score& s : scores) EXPECT_EQ(pxp::ScoreStateCode(s.home, s.away), s.code) << s.home << "-" << s.away;
+  struct Era {
+    int games;
+    float era;
+    int code;
+  } eras[] = {{1, 1.0f, -2}, {2, 0.5f, 0}, {2, 0.9f, 8}, {2, 1.5f, 1}, {2, 1.9f, 11}, {2, 2.5f, 12}, {2, 2.9f, 13},
+              {2, 3.2f, 2},  {2, 3.7f, 4}, {2, 3.9f, 5}, {2, 4.5f, 3}, {2, 4.9f, 6},  {2, 5.2f, 7},  {2, 6.0f, 9}};
+  for (const Era& e : eras) EXPECT_EQ(pxp::EraClass(e.games, e.era), e.code) << e.era;
+  EXPECT_EQ(pxp::MarginCode(3), 3);
+  EXPECT_EQ(pxp::MarginCode(-3), 103);
+  EXPECT_EQ(pxp::MarginCode(21), -2);
+  EXPECT_EQ(pxp::Cap51(50), 50);
+  EXPECT_EQ(pxp::Cap51(77), 51);
+  EXPECT_EQ(pxp::CapAt(10, 11), 10);
+  EXPECT_EQ(pxp::CapAt(12, 11), 11);
+  EXPECT_EQ(pxp::BaseBit(4), 8);
+  EXPECT_EQ(pxp::WallCode(390, 400), 2);
+  EXPECT_EQ(pxp::WallCode(365, 400), 1);
+  EXPECT_EQ(pxp::WallCode(300, 400), 0);
+}
+
+TEST(PxpCodes, DoublePlays) {
+  using pxp::OutRecord;
+  struct Case {
+    int occupied, throws, fielder;
+    OutRecord o1, o2;
+    int code;
+  } cases[] = {
+      {1, 2, 5, {1, 1, 3}, {1, 1, 2}, -2},  {2, 1, 0, {1, 0, 3}, {1, 0, 2}, 11}, {2, 1, 0, {1, 0, 4}, {1, 0, 2}, 5},
+      {2, 1, 0, {1, 0, 5}, {1, 0, 2}, 12},  {2, 1, 0, {1, 1, 5}, {1, 0, 2}, -2}, {2, 2, 2, {1, 1, 5}, {1, 1, 0}, 0},
+      {2, 2, 0, {1, 1, 3}, {1, 1, 2}, 6},   {2, 2, 0, {1, 1, 4}, {1, 1, 2}, 7},  {2, 2, 0, {1, 1, 5}, {1, 1, 2}, 9},
+      {2, 2, 0, {1, 1, 1}, {1, 1, 2}, 8},   {2, 2, 2, {1, 1, 5}, {1, 1, 2}, 1},  {2, 2, 3, {1, 1, 5}, {1, 1, 2}, 2},
+      {2, 2, 4, {1, 1, 5}, {1, 1, 2}, 4},   {2, 2, 4, {1, 1, 3}, {1, 1, 2}, 3},  {2, 2, 5, {1, 1, 3}, {1, 1, 2}, 10},
+      {2, 3, 5, {1, 1, 3}, {1, 1, 2}, -2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pxp::DoublePlayCode(c.occupied, c.throws, c.fielder, c.o1, c.o2), c.code);
+}
+
+TEST(PxpCodes, BallClasses) {
+  struct Case {
+    float mph, angle;
+    bool caught;
+    int kind;
+    float flight;
+    int type, flightFlag;
+  } cases[] = {
+      {55, -40, false, 0, 0, 1, 0},  {45, -40, false, 0, 0, 0, 0}, {59, 15, false, 0, 0, 5, 0},
+      {60, 15, false, 7, 0, 2, 0},   {80, 40, false, 0, 10, 5, 0}, {80, 40, false, 0, 20, 3, 1},
+      {80, 40, false, 0, 60, 3, 0},  {80, 4, true, 0, 0, 5, 0},    {80, 40, true, 7, 5, 3, 1},
+  };
+  for (const Case& c : cases) {
+    const pxp::BallClass b = pxp::HitType(false, c.mph, c.angle, c.caught, c.kind, c.flight);
+    EXPECT_EQ(b.hitType, c.type) << c.mph << " " << c.angle;
+    EXPECT_EQ(b.flight, c.flightFlag) << c.mph << " " << c.angle;
+  }
+  EXPECT_EQ(pxp::HitType(true, 80, 40, false, 0, 0).hitType, 4);
+  EXPECT_EQ(pxp::DirectionClass(0.0f), 6);
+  EXPECT_EQ(pxp::DirectionClass(85.0f), 0);
+  EXPECT_EQ(pxp::DirectionClass(45.0f), 3);
+  // A pitch at exactly x0 + plus is not flagged; just past it is.
+  int side = 0;
+  EXPECT_EQ(pxp::PitchLocationFlags(1.0f, 0.0f, 0.0f, 0.0f, -2.0f, 2.0f, -2.0f, 2.0f, 1, &side), 0);
+  EXPECT_EQ(side, 0);
+  EXPECT_EQ(pxp::PitchLocationFlags(1.01f, 0.0f, 0.0f, 0.0f, -2.0f, 2.0f, -2.0f, 2.0f, 1, &side), 4);
+  EXPECT_EQ(side, 512);
+  EXPECT_EQ(pxp::PitchLocationFlags(-3.5f, 3.5f, 0.0f, 0.0f, -2.0f, 2.0f, -2.0f, 2.0f, 1, &side), 16 + 128);
+  EXPECT_EQ(pxp::PitchLocationCode(4), 0);
+  EXPECT_EQ(pxp::PitchLocationCode(128), 2);
+  EXPECT_EQ(pxp::PitchLocationCode(16), 1);
+}
+
+}  // namespace

@@ -1,0 +1,398 @@
+#include "tools/speech_sets.h"
+
+#include <set>
+#include <sstream>
+
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "tools/league_writer.h"
+
+namespace tools {
+namespace {
+
+// Parameter counts of the commentary's speech events 0-126 (-1: never requested).
+constexpr int kParams[127] = {
+    8,  1, 1,  11, 0, 2, 2, 1, 5, 4, 2,  3, 13, 3, 6, 5, 6,  4, 9, 4, 2, 0, 0, 6, 8, 1,  3,  10, 1, 8, 6, 3,
+    3,  2, 7,  0,  0, 3, 4, 12, 4, 7, 1, 11, 11, 7, 0, 3, 1, 5, 4, 1, 1, 8, 3, 0, 0, 5,  3,  4,  1, 4, 0, 0,
+    3,  -1, 3, 1, 0, 2, 4, 4, 1, 1, 1, 0, 0, 3, 1, -1, 2, -1, 1, -1, 1, 1, 1, 1, 10, 1, -1, 1, 0, 1, 4, 0,
+    7,  2, 0,  3, 3, 1, 2, 0, 0, -1, 3, 0, 1, 3, 1, 0, 2, 1, 3, 2, 11, 5, 6, 1, 3, 0, 3, 2, 5, 3, 10};
+
+const char* kOnes[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
+                       "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
+                       "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+const char* kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+const char* kPositions[10] = {"pitcher",        "catcher",        "first baseman", "second baseman",
+                              "third baseman",  "shortstop",      "left fielder",  "center fielder",
+                              "right fielder",  "designated hitter"};
+const char* kOrders[9] = {"Leading off",    "Batting second", "Batting third",  "Batting cleanup",
+                          "Batting fifth",  "Batting sixth",  "Batting seventh", "Batting eighth",
+                          "And batting ninth"};
+const char* kOrdinals[20] = {"the first",      "the second",     "the third",       "the fourth",
+                             "the fifth",      "the sixth",      "the seventh",     "the eighth",
+                             "the ninth",      "the tenth",      "the eleventh",    "the twelfth",
+                             "the thirteenth", "the fourteenth", "the fifteenth",   "the sixteenth",
+                             "the seventeenth", "the eighteenth", "the nineteenth", "the twentieth"};
+
+std::string Club(int club) {
+  const TeamRecord* t = LowMem_TeamA(club);
+  if (!t) return "club";
+  return std::string(reinterpret_cast<const char*>(t->header + TeamRecord::kCity)) + " " +
+         reinterpret_cast<const char*>(t->header + TeamRecord::kNickname);
+}
+std::string City(int club) {
+  const TeamRecord* t = LowMem_TeamA(club);
+  return t ? reinterpret_cast<const char*>(t->header + TeamRecord::kCity) : "the city";
+}
+
+class Writer {
+ public:
+  std::ostringstream out;
+  std::set<std::string> samples;
+
+  void Sample(const std::string& key, const std::string& text, const std::string& voice) {
+    if (!samples.insert(key).second) return;
+    out << "sample " << key;
+    if (!voice.empty()) out << " voice " << voice;
+    out << " \"" << text << "\"\n";
+  }
+  // A fixed line: its own sample and a key-less selector that says it.
+  std::string Line(const std::string& key, const std::string& text, const std::string& voice = "") {
+    Sample(key, text, voice);
+    out << "selector " << key << " depth 0\nleaf " << key << " = " << key << "\n";
+    return key;
+  }
+  void Event(int id, int prio, int life, bool follow, int prob = 100) {
+    out << "event " << id << " params " << kParams[id] << " prio " << prio << " life " << life;
+    if (prob != 100) out << " prob " << prob;
+    if (follow) out << " follow";
+    out << "\n";
+  }
+  void Phrase(int id, const std::string& parts, int weight = 1) {
+    out << "phrase " << id;
+    if (weight != 1) out << " weight " << weight;
+    out << " : " << parts << "\n";
+  }
+};
+
+// Keyed selectors shared by the play-by-play projects.
+void Vocabulary(Writer& w, const std::string& v, bool names) {
+  w.out << "selector num depth 1\n";
+  for (int n = 0; n <= 101; ++n) {
+    w.Sample("n" + std::to_string(n), NumberWords(n), v);
+    w.out << "leaf num " << n << " = n" << n << "\n";
+  }
+  w.out << "selector club depth 1\n";
+  for (int c = 0; c < kClubCount; ++c) {
+    w.Sample("club" + std::to_string(c), "the " + Club(c), v);
+    w.out << "leaf club " << c << " = club" << c << "\n";
+  }
+  w.Sample("park", "the ballpark", v);
+  w.out << "selector park depth 1\nleaf park -2 = park\n";
+  for (int c = 0; c < kClubCount; ++c) {
+    w.Sample("park" + std::to_string(c), City(c) + " Park", v);
+    w.out << "leaf park " << c << " = park" << c << "\n";
+  }
+  w.out << "selector pos depth 1\n";
+  for (int p = 0; p < 10; ++p) {
+    w.Sample("pos" + std::to_string(p), kPositions[p], v);
+    w.out << "leaf pos " << p << " = pos" << p << "\n";
+  }
+  w.out << "selector order depth 1\n";
+  for (int o = 1; o <= 9; ++o) {
+    w.Sample("ord" + std::to_string(o), kOrders[o - 1], v);
+    w.out << "leaf order " << o << " = ord" << o << "\n";
+  }
+  w.out << "selector inning depth 1\n";
+  for (int i = 1; i <= 20; ++i) {
+    w.Sample("inn" + std::to_string(i), kOrdinals[i - 1], v);
+    w.out << "leaf inning " << i << " = inn" << i << "\n";
+  }
+  // Names of the two exhibition clubs' players; everyone else is "the batter" or "the
+  // pitcher" (the generic branch, which also takes its turn for the named players).
+  w.Sample("batter", "the batter", v);
+  w.Sample("pitcher", "the pitcher", v);
+  w.Sample("fielder", "the fielder", v);
+  w.out << "selector batter depth 1 mask 1\nleaf batter -2 = batter\n";
+  w.out << "selector pitcher depth 1 mask 4\nleaf pitcher -2 = pitcher\n";
+  w.out << "selector fielder depth 1 mask 2\nleaf fielder -2 = fielder\n";
+  if (!names) return;
+  std::set<int> players;
+  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
+    const TeamRecord* t = LowMem_TeamA(club);
+    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
+      const int id = t->roster.PlayerAtSlot(place);
+      if (LowMem_Player(id)) players.insert(id);
+    }
+  }
+  for (int id : players) {
+    const PlayerRecord* p = LowMem_Player(id);
+    const std::string key = "pl" + std::to_string(id);
+    w.Sample(key, std::string(p->FirstName()) + " " + p->LastName(), v);
+    const int speech = static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName));
+    for (const char* sel : {"batter", "pitcher", "fielder"}) w.out << "leaf " << sel << " " << speech << " = " << key << "\n";
+  }
+}
+
+std::string PlayByPlay(const std::string& name, const std::string& v, bool full) {
+  Writer w;
+  w.out << "project " << name << " version 47\n";
+  if (full) Vocabulary(w, v, true);
+  // Every event the commentary asks for exists with its parameter count; those without a
+  // phrase are accepted and say nothing.
+  for (int e = 0; e < 127; ++e) {
+    if (kParams[e] >= 0) w.Event(e, 20, 15000, false);
+  }
+  if (!full) {
+    w.Event(0, 90, 60000, false);
+    w.Phrase(0, w.Line("j_welcome", "Welcome to the game.", v));
+    w.Event(42, 94, 20000, false);
+    w.Phrase(42, w.Line("j_bye", "Goodbye, everybody.", v));
+    return w.out.str();
+  }
+  auto L = [&](const std::string& key, const std::string& text) { return w.Line(key, text, v); };
+  // Welcome: greeting, park, both clubs; then the rest of the opening chain.
+  w.out << "selector greet depth 1\n";
+  w.Sample("g_day", "Good afternoon everybody, and welcome to", v);
+  w.Sample("g_night", "Good evening everybody, and welcome to", v);
+  w.out << "leaf greet 0 = g_day\nleaf greet 1 = g_night\n";
+  w.Event(0, 90, 60000, false);
+  w.Phrase(0, "greet(0) park(1) " + L("w_for", "for today's game between") + " club(2) " + L("w_and", "and") + " club(3)");
+  w.out << "selector weather depth 1\n";
+  w.Sample("sky_day", "What a beautiful day for baseball.", v);
+  w.Sample("sky_night", "It's a beautiful night for baseball.", v);
+  w.out << "leaf weather 0 = sky_day\nleaf weather 1 = sky_night\n";
+  w.Event(1, 89, 60000, true);
+  w.Phrase(1, "weather(0)");
+  w.Event(3, 87, 60000, true);
+  w.Phrase(3, L("w_home", "The home team today,") + " club(0)");
+  w.Event(4, 86, 60000, true);
+  w.Phrase(4, L("w_enjoy", "So sit back and enjoy the game."));
+  w.Event(5, 85, 60000, true);
+  w.Phrase(5, L("w_play", "Let's play ball!"));
+  // The pitcher and the batters.
+  w.Event(6, 80, 30000, false);
+  w.Phrase(6, L("p_mound", "On the mound for") + " club(0) " + "pitcher(1)");
+  w.Event(7, 79, 30000, true, 60);
+  w.Phrase(7, L("p_tone", "He'll look to set the tone early."));
+  w.Event(8, 70, 30000, false);
+  w.Phrase(8, "order(1) " + L("b_for", "for") + " club(0) " + L("b_the", "the") + " pos(3) batter(2)");
+  w.Event(9, 70, 30000, false);
+  w.Phrase(9, L("b_now", "Now batting, the") + " pos(1) batter(0)");
+  w.out << "selector hits depth 1\n";
+  for (int n = 0; n <= 10; ++n) w.out << "leaf hits " << n << " = n" << n << "\n";
+  w.out << "selector atbats depth 1\n";
+  for (int n = 1; n <= 10; ++n) w.out << "leaf atbats " << n << " = n" << n << "\n";
+  w.Event(106, 69, 30000, true);
+  w.Phrase(106, L("d_he", "He is") + " hits(1) " + L("d_for", "for") + " atbats(0) " + L("d_today", "so far today."));
+  w.Phrase(106, L("d_first", "This is his first trip to the plate today."), -1);
+  w.out << "selector last depth 1\n";
+  const std::pair<int, const char*> kLast[] = {{1, "He singled his last time up."},
+                                               {2, "He reached base his last time up."},
+                                               {3, "He doubled his last time up."},
+                                               {4, "He homered his last time up!"},
+                                               {6, "He tripled his last time up."},
+                                               {9, "He struck out swinging last time."},
+                                               {10, "He was called out on strikes last time."},
+                                               {11, "He flied out last time."},
+                                               {13, "He was retired last time."},
+                                               {14, "He grounded out last time."},
+                                               {15, "He walked his last time up."}};
+  for (const auto& [code, text] : kLast) {
+    w.Sample("last" + std::to_string(code), text, v);
+    w.out << "leaf last " << code << " = last" << code << "\n";
+  }
+  w.Event(24, 68, 30000, true);
+  w.Phrase(24, "last(3)");
+  w.Event(107, 67, 30000, true);
+  w.Phrase(107, L("b_pinch", "He comes in as a pinch hitter."));
+  w.out << "selector side depth 1\n";
+  w.Sample("side0", "Here come the visitors to bat.", v);
+  w.Sample("side1", "And now the home team comes to bat.", v);
+  w.out << "leaf side 0 = side0\nleaf side 1 = side1\n";
+  w.Event(113, 70, 30000, false);
+  w.Phrase(113, "side(0)");
+  w.out << "selector outs depth 1\n";
+  w.Sample("outs0", "Nobody out.", v);
+  w.Sample("outs1", "One out.", v);
+  w.Sample("outs2", "Two outs.", v);
+  w.out << "leaf outs 0 = outs0\nleaf outs 1 = outs1\nleaf outs 2 = outs2\n";
+  w.Event(45, 41, 8000, false, 60);
+  w.Phrase(45, "outs(1)");
+  // The pitch.
+  w.Event(10, 30, 3000, false, 35);
+  w.Phrase(10, L("pt_pitch", "Here's the pitch."));
+  w.Event(12, 40, 6000, false, 30);
+  w.Phrase(12, L("c_count", "The count,") + " num(0) " + L("c_and", "and") + " num(1)");
+  w.out << "selector strikes depth 1\n";
+  w.Sample("st1", "Strike one.", v);
+  w.Sample("st2", "Strike two.", v);
+  w.out << "leaf strikes 1 = st1\nleaf strikes 2 = st2\n";
+  w.Event(16, 50, 5000, false);
+  w.Phrase(16, "strikes(0)");
+  w.out << "selector balls depth 1\n";
+  w.Sample("bl1", "Ball one.", v);
+  w.Sample("bl2", "Ball two.", v);
+  w.Sample("bl3", "Ball three.", v);
+  w.out << "leaf balls 1 = bl1\nleaf balls 2 = bl2\nleaf balls 3 = bl3\n";
+  w.Event(13, 50, 5000, false);
+  w.Phrase(13, "balls(0)");
+  w.out << "selector swing depth 1\n";
+  w.Sample("k_swing", "He struck him out swinging!", v);
+  w.Sample("k_look", "Called strike three! He's out looking.", v);
+  w.Sample("k_bunt", "Strike three on the bunt attempt!", v);
+  w.out << "leaf swing -2 = k_bunt\nleaf swing 0 = k_look\nleaf swing 1 = k_swing\n";
+  w.Event(17, 60, 10000, false);
+  w.Phrase(17, "swing(0)");
+  w.Event(86, 95, 15000, false);
+  w.Phrase(86, L("k_end", "Strike three, and that will end the ballgame!"));
+  w.Event(19, 60, 10000, false);
+  w.Phrase(19, L("bb_walk", "Ball four. He'll take his base."));
+  w.Sample("bb_force", "And that forces in a run.", v);
+  w.out << "selector forced depth 1\nleaf forced 1 = bb_force\n";
+  w.Event(20, 59, 10000, true);
+  w.Phrase(20, "forced(1)");
+  w.Event(63, 95, 15000, false);
+  w.Phrase(63, L("bb_walkoff", "Ball four with the bases loaded, and that will win it!"));
+  w.Event(21, 60, 10000, false);
+  w.Phrase(21, L("hbp", "He's hit by the pitch!"));
+  w.Event(22, 59, 10000, true);
+  w.Phrase(22, L("hbp_base", "Take your base."));
+  // The batted ball.
+  w.out << "selector hit depth 1\n";
+  const char* kHit[6] = {"A ground ball", "A chopper", "A line drive", "A fly ball", "A bunt", "A soft liner"};
+  for (int h = 0; h < 6; ++h) {
+    w.Sample("hit" + std::to_string(h), kHit[h], v);
+    w.out << "leaf hit " << h << " = hit" << h << "\n";
+  }
+  w.out << "selector dir depth 1\n";
+  const char* kDir[7] = {"down the line", "toward the corner", "into the gap", "up the middle",
+                         "into the gap",  "toward the corner", "down the line"};
+  for (int d = 0; d < 7; ++d) {
+    w.Sample("dir" + std::to_string(d), kDir[d], v);
+    w.out << "leaf dir " << d << " = dir" << d << "\n";
+  }
+  w.Event(29, 65, 6000, false);
+  w.Phrase(29, "hit(0) dir(1)");
+  w.Event(30, 65, 6000, false);
+  w.Phrase(30, "hit(0) dir(1)");
+  w.Event(115, 65, 6000, false);
+  w.Phrase(115, L("bunt", "He lays down a bunt."));
+  w.Event(31, 66, 6000, false);
+  w.Phrase(31, L("caught", "And it's caught."));
+  w.Event(32, 55, 5000, false);
+  w.Phrase(32, L("foul", "Foul ball."));
+  w.Event(44, 61, 8000, false);
+  w.Phrase(44, L("out_ret", "And he's retired."));
+  w.Event(72, 62, 8000, false, 50);
+  w.Phrase(72, L("out_one", "That's the out."));
+  w.Event(60, 58, 8000, false, 50);
+  w.Phrase(60, L("nice", "Nice play by") + " fielder(0)");
+  w.out << "selector hr depth 1\n";
+  const char* kHomer[4] = {"That ball is gone! A solo home run!", "That ball is gone! A two-run homer!",
+                           "That ball is gone! A three-run homer!", "That ball is gone! A grand slam!"};
+  for (int r = 1; r <= 4; ++r) {
+    w.Sample("hr" + std::to_string(r), kHomer[r - 1], v);
+    w.out << "leaf hr " << r << " = hr" << r << "\n";
+  }
+  w.Event(33, 97, 15000, false);
+  w.Phrase(33, "hr(1)");
+  w.Event(75, 96, 15000, true);
+  w.Phrase(75, L("hr_win", "And that wins the ballgame!"));
+  w.Event(57, 62, 10000, false);
+  w.Phrase(57, "batter(4) " + L("scores", "scores!"));
+  w.Event(124, 63, 15000, false);
+  w.Phrase(124, L("walkoff", "And that is a walk-off!"));
+  w.out << "selector result depth 1\n";
+  const std::pair<int, const char*> kResult[] = {
+      {0, "A ground-rule double."}, {1, "Base hit."}, {2, "He's aboard."}, {3, "That's a double."},
+      {4, "He's in there with a triple!"}};
+  for (const auto& [code, text] : kResult) {
+    w.Sample("res" + std::to_string(code), text, v);
+    w.out << "leaf result " << code << " = res" << code << "\n";
+  }
+  w.Event(43, 64, 8000, false);
+  w.Phrase(43, "result(1)");
+  w.Event(116, 64, 8000, false);
+  w.Phrase(116, L("bunt_hit", "He beats out the bunt."));
+  // Between half-innings and at the end.
+  w.Event(39, 92, 30000, false);
+  w.Phrase(39, L("ls_after", "After") + " inning(3) " + L("ls_comma", "it's") + " club(6) num(7) " + L("ls_and", "and") +
+                   " club(8) num(9)");
+  w.Event(40, 99, 30000, false);
+  w.Phrase(40, L("go_end", "And that's the ballgame!") + " club(0) " + L("go_win", "win it,") + " num(1) " +
+                   L("go_to", "to") + " num(3)");
+  w.out << "selector night depth 1\n";
+  w.Sample("bye0", "That's all from the ballpark today. So long, everybody.", v);
+  w.Sample("bye1", "That's all from the ballpark tonight. Good night, everybody.", v);
+  w.out << "leaf night 0 = bye0\nleaf night 1 = bye1\n";
+  w.Event(42, 94, 30000, false);
+  w.Phrase(42, "night(0)");
+  w.Event(91, 93, 30000, false);
+  w.Phrase(91, L("potg", "The player of the game:") + " batter(0)");
+  w.Event(53, 10, 10000, false);
+  w.Phrase(53, L("idle_here", "Here in") + " inning(2) " + L("ls_comma2", "it's") + " club(4) num(3) " + L("ls_and2", "and") +
+                   " club(5) num(6)");
+  w.Event(99, 25, 2000, false, 50);
+  w.Phrase(99, L("lead", "The runner takes a big lead."));
+  w.Event(25, 45, 3000, false);
+  w.Phrase(25, L("pickoff", "A throw over."));
+  w.Event(87, 50, 8000, false);
+  w.Phrase(87, L("replay", "Let's take another look at that."));
+  w.Event(64, 75, 20000, false);
+  w.Phrase(64, L("new_p", "A new pitcher for") + " club(0) pitcher(1)");
+  w.Event(100, 74, 20000, false);
+  w.Phrase(100, L("def_change", "A defensive change."));
+  return w.out.str();
+}
+
+std::string Yells() {
+  Writer w;
+  const std::string v = "en-us";
+  w.out << "project YELLS version 3\n";
+  w.Event(0, 10, 5000, false);
+  w.Event(1, 10, 5000, false);
+  w.Sample("y_go", "Let's go!", v);
+  w.Sample("y_come", "Come on!", v);
+  w.Sample("y_yeah", "Yeah!", v);
+  w.Sample("y_ump", "Come on, ump!", v);
+  w.out << "selector yell depth 0\nleaf yell = y_go y_come y_yeah\n";
+  w.out << "selector call depth 0\nleaf call = y_ump y_come\n";
+  w.Phrase(0, "yell");
+  w.Phrase(1, "call");
+  return w.out.str();
+}
+
+std::string Chants() {
+  Writer w;
+  const std::string v = "en-gb-x-rp";
+  w.out << "project CHANTS version 4\n";
+  const int params[6] = {7, 5, 0, 4, 4, 3};
+  for (int e = 0; e < 6; ++e) w.out << "event " << e << " params " << params[e] << " prio 10 life 8000\n";
+  w.Phrase(0, w.Line("c_go", "Let's go! Let's go!", v));
+  w.Phrase(1, w.Line("c_k", "Strike him out!", v));
+  w.Phrase(5, w.Line("c_hr", "Home run! Home run!", v));
+  return w.out.str();
+}
+
+}  // namespace
+
+int SpeechEventParams(int event) { return (event >= 0 && event < 127) ? kParams[event] : -1; }
+
+std::string NumberWords(int n) {
+  if (n < 0) return "minus " + NumberWords(-n);
+  if (n < 20) return kOnes[n];
+  if (n < 100) return std::string(kTens[n / 10]) + (n % 10 ? std::string(" ") + kOnes[n % 10] : "");
+  if (n < 1000) return std::string(kOnes[n / 100]) + " hundred" + (n % 100 ? " " + NumberWords(n % 100) : "");
+  return std::to_string(n);
+}
+
+std::string SpeechSetDescription(const std::string& name) {
+  if (name == "PXP") return PlayByPlay("PXP", "", true);
+  if (name == "JPXP") return PlayByPlay("JPXP", "en-gb-x-rp", false);
+  if (name == "YELLS") return Yells();
+  if (name == "CHANTS") return Chants();
+  return "";
+}
+
+}  // namespace tools
