@@ -75,6 +75,11 @@ if [ -x "$BINDIR/mkspeech" ]; then
     SPEECH_RESIDENT+=("SOUND\\$project.CTL=$WORK/speech/$project.CTL")
   done
 fi
+# KORVO_SOUND_TUNING names a tuning file to use in the game container instead of ours (tests
+# that mute all but the commentary).
+if [ -n "${KORVO_SOUND_TUNING:-}" ]; then
+  SPEECH_RESIDENT+=("SOUND\\ZORAUDIO.TUN=$KORVO_SOUND_TUNING")
+fi
 # The sample sound set on the disc itself (the sound driver reads its banks by sector):
 # SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
 [ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND" "${SPEECH_RESIDENT[@]}"

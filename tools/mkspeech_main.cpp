@@ -4,7 +4,9 @@
 //                                      (STEM names the recording: the key and a hash of the words)
 //   mkspeech build FILE WAVDIR OUTDIR  writes OUTDIR/NAME.SKX and OUTDIR/NAME.CTL; a sample whose
 //                                      recording WAVDIR/STEM.wav is missing becomes a tone
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,18 @@ void Halve(std::vector<int16_t>* pcm, uint32_t* rate) {
   *rate /= 2;
 }
 
+// The speaker leaves silence before and after the words; a phrase is several samples in a
+// row, so it is cut to 10 ms either side.
+void Trim(std::vector<int16_t>* pcm, uint32_t rate) {
+  size_t first = 0, last = pcm->size();
+  while (first < last && std::abs((*pcm)[first]) < 200) ++first;
+  while (last > first && std::abs((*pcm)[last - 1]) < 200) --last;
+  const size_t margin = rate / 100;
+  first = first > margin ? first - margin : 0;
+  last = std::min(pcm->size(), last + margin);
+  *pcm = std::vector<int16_t>(pcm->begin() + static_cast<std::ptrdiff_t>(first), pcm->begin() + static_cast<std::ptrdiff_t>(last));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +94,7 @@ int main(int argc, char** argv) {
       const std::string wav = std::string(argv[3]) + "/" + Stem(s) + ".wav";
       if (!s.text.empty() && tools::SpeechWavRead(wav, &s.pcm, &s.rate) && !s.pcm.empty()) {
         if (s.rate >= 22050) Halve(&s.pcm, &s.rate);
+        Trim(&s.pcm, s.rate);
         ++spoken;
       } else {
         s.rate = 11025;

@@ -250,7 +250,10 @@ std::vector<uint8_t> SoundSetCrowdXfx() {
 
 std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident) {
   std::vector<SwadEntry> e = {{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()}, {"SOUND\\CROWD.XFX", SoundSetCrowdXfx()}};
-  e.insert(e.end(), resident.begin(), resident.end());
+  for (const SwadEntry& r : resident) {
+    if (r.name == e[0].name) e[0].data = r.data;  // a tuning file of the caller's replaces ours
+    else e.push_back(r);
+  }
   e.push_back({"Sound\\GameMenu.bnk", plat::BankWrite("GameMenu", 0, Menu(660))});
   e.push_back({"Sound\\crowd.bnk", plat::BankWrite("crowd", 4, CrowdBank())});
   e.push_back({"Sound\\gamefx.bnk", plat::BankWrite("gamefx", 0, GameFx())});

@@ -12,7 +12,7 @@ namespace tools {
 // The two containers: "SOUND\ZORGAME.SWD" (tuning file, CROWD.XFX, then the GameMenu,
 // crowd, gamefx and Firework banks) and "SOUND\ZORFE.SWD" (tuning file, FEMenu bank).
 // `resident` files (the speech projects' control data) go with the tuning and crossfader
-// files into the part read into memory.
+// files into the part read into memory; one named "SOUND\ZORAUDIO.TUN" replaces the tuning.
 std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident = {});
 std::vector<uint8_t> SoundSetFrontEnd();
 // The tuning file: the defaults plus ducker 0, dialog ducking crowds and music.

@@ -56,6 +56,12 @@ class Writer {
     if (!voice.empty()) out << " voice " << voice;
     out << " \"" << text << "\"\n";
   }
+  // One sample under one key of a selector.
+  void Keyed(const std::string& selector, int key, const std::string& sample, const std::string& text,
+             const std::string& voice) {
+    Sample(sample, text, voice);
+    out << "leaf " << selector << " " << key << " = " << sample << "\n";
+  }
   // A fixed line: its own sample and a key-less selector that says it.
   std::string Line(const std::string& key, const std::string& text, const std::string& voice = "") {
     Sample(key, text, voice);
@@ -79,34 +85,28 @@ class Writer {
 void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector num depth 1\n";
   for (int n = 0; n <= 101; ++n) {
-    w.Sample("n" + std::to_string(n), NumberWords(n), v);
-    w.out << "leaf num " << n << " = n" << n << "\n";
+    w.Keyed("num", n, "n" + std::to_string(n), NumberWords(n), v);
   }
   w.out << "selector club depth 1\n";
   for (int c = 0; c < kClubCount; ++c) {
-    w.Sample("club" + std::to_string(c), "the " + Club(c), v);
-    w.out << "leaf club " << c << " = club" << c << "\n";
+    w.Keyed("club", c, "club" + std::to_string(c), "the " + Club(c), v);
   }
   w.Sample("park", "the ballpark", v);
   w.out << "selector park depth 1\nleaf park -2 = park\n";
   for (int c = 0; c < kClubCount; ++c) {
-    w.Sample("park" + std::to_string(c), City(c) + " Park", v);
-    w.out << "leaf park " << c << " = park" << c << "\n";
+    w.Keyed("park", c, "park" + std::to_string(c), City(c) + " Park", v);
   }
   w.out << "selector pos depth 1\n";
   for (int p = 0; p < 10; ++p) {
-    w.Sample("pos" + std::to_string(p), kPositions[p], v);
-    w.out << "leaf pos " << p << " = pos" << p << "\n";
+    w.Keyed("pos", p, "pos" + std::to_string(p), kPositions[p], v);
   }
   w.out << "selector order depth 1\n";
   for (int o = 1; o <= 9; ++o) {
-    w.Sample("ord" + std::to_string(o), kOrders[o - 1], v);
-    w.out << "leaf order " << o << " = ord" << o << "\n";
+    w.Keyed("order", o, "ord" + std::to_string(o), kOrders[o - 1], v);
   }
   w.out << "selector inning depth 1\n";
   for (int i = 1; i <= 20; ++i) {
-    w.Sample("inn" + std::to_string(i), kOrdinals[i - 1], v);
-    w.out << "leaf inning " << i << " = inn" << i << "\n";
+    w.Keyed("inning", i, "inn" + std::to_string(i), kOrdinals[i - 1], v);
   }
   // Names of the two exhibition clubs' players; everyone else is "the batter" or "the
   // pitcher" (the generic branch, which also takes its turn for the named players).
@@ -199,8 +199,7 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
                                                {14, "He grounded out last time."},
                                                {15, "He walked his last time up."}};
   for (const auto& [code, text] : kLast) {
-    w.Sample("last" + std::to_string(code), text, v);
-    w.out << "leaf last " << code << " = last" << code << "\n";
+    w.Keyed("last", code, "last" + std::to_string(code), text, v);
   }
   w.Event(24, 68, 30000, true);
   w.Phrase(24, "last(3)");
@@ -262,15 +261,13 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.out << "selector hit depth 1\n";
   const char* kHit[6] = {"A ground ball", "A chopper", "A line drive", "A fly ball", "A bunt", "A soft liner"};
   for (int h = 0; h < 6; ++h) {
-    w.Sample("hit" + std::to_string(h), kHit[h], v);
-    w.out << "leaf hit " << h << " = hit" << h << "\n";
+    w.Keyed("hit", h, "hit" + std::to_string(h), kHit[h], v);
   }
   w.out << "selector dir depth 1\n";
   const char* kDir[7] = {"down the line", "toward the corner", "into the gap", "up the middle",
                          "into the gap",  "toward the corner", "down the line"};
   for (int d = 0; d < 7; ++d) {
-    w.Sample("dir" + std::to_string(d), kDir[d], v);
-    w.out << "leaf dir " << d << " = dir" << d << "\n";
+    w.Keyed("dir", d, "dir" + std::to_string(d), kDir[d], v);
   }
   w.Event(29, 65, 6000, false);
   w.Phrase(29, "hit(0) dir(1)");
@@ -292,8 +289,7 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   const char* kHomer[4] = {"That ball is gone! A solo home run!", "That ball is gone! A two-run homer!",
                            "That ball is gone! A three-run homer!", "That ball is gone! A grand slam!"};
   for (int r = 1; r <= 4; ++r) {
-    w.Sample("hr" + std::to_string(r), kHomer[r - 1], v);
-    w.out << "leaf hr " << r << " = hr" << r << "\n";
+    w.Keyed("hr", r, "hr" + std::to_string(r), kHomer[r - 1], v);
   }
   w.Event(33, 97, 15000, false);
   w.Phrase(33, "hr(1)");
@@ -308,8 +304,7 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
       {0, "A ground-rule double."}, {1, "Base hit."}, {2, "He's aboard."}, {3, "That's a double."},
       {4, "He's in there with a triple!"}};
   for (const auto& [code, text] : kResult) {
-    w.Sample("res" + std::to_string(code), text, v);
-    w.out << "leaf result " << code << " = res" << code << "\n";
+    w.Keyed("result", code, "res" + std::to_string(code), text, v);
   }
   w.Event(43, 64, 8000, false);
   w.Phrase(43, "result(1)");

@@ -413,36 +413,34 @@ void Mark(PlayByPlay* me, int mask, bool second) {
 }
 }  // namespace
 
-void PlayByPlay::FragmentPlayed(const DIZU::Fragment* f, void* user) {
-  PlayByPlay* me = static_cast<PlayByPlay*>(user);
-  DIZU717::QueueFragment(f, &me->primary);
+namespace {
+// One played fragment of either project: on to its output channel, then the line-up mark,
+// the history marks and the filter memories of that project.
+void Played(PlayByPlay* me, DIZU_PXP& project, bool second, const DIZU::Fragment* f, int* last3, int* last5,
+            int* said16) {
+  DIZU717::QueueFragment(f, &project);
   if ((f->event == 47 || f->event == 114) && me->lineupProgress < 0) me->lineupProgress = 0;
-  Mark(me, f->channelMask, false);
+  Mark(me, f->channelMask, second);
   for (int k = 0; k < f->keyCount && k < DIZU::kMaxKeys; ++k) {
     switch (f->filterIds[k]) {
-      case 3: me->lastFilter3Value = f->keyValues[k]; break;
-      case 5: me->lastFilter5Value = f->keyValues[k]; break;
-      case 16: me->filter16Said = 1; break;
+      case 3: *last3 = f->keyValues[k]; break;
+      case 5: *last5 = f->keyValues[k]; break;
+      case 16: *said16 = 1; break;
       case 2: break;
       default: std::printf("PlayByPlay: Unhandled filterID %d\n", f->filterIds[k]);
     }
   }
 }
+}  // namespace
+
+void PlayByPlay::FragmentPlayed(const DIZU::Fragment* f, void* user) {
+  PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  Played(me, me->primary, false, f, &me->lastFilter3Value, &me->lastFilter5Value, &me->filter16Said);
+}
 
 void PlayByPlay::FragmentPlayed2(const DIZU::Fragment* f, void* user) {
   PlayByPlay* me = static_cast<PlayByPlay*>(user);
-  DIZU717::QueueFragment(f, &me->secondary);
-  if ((f->event == 47 || f->event == 114) && me->lineupProgress < 0) me->lineupProgress = 0;
-  Mark(me, f->channelMask, true);
-  for (int k = 0; k < f->keyCount && k < DIZU::kMaxKeys; ++k) {
-    switch (f->filterIds[k]) {
-      case 3: me->lastFilter3Value2 = f->keyValues[k]; break;
-      case 5: me->lastFilter5Value2 = f->keyValues[k]; break;
-      case 16: me->filter16Said2 = 1; break;
-      case 2: break;
-      default: std::printf("PlayByPlay: Unhandled filterID %d\n", f->filterIds[k]);
-    }
-  }
+  Played(me, me->secondary, true, f, &me->lastFilter3Value2, &me->lastFilter5Value2, &me->filter16Said2);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 
 namespace pxp {
@@ -79,44 +80,48 @@ int EraClass(int games, float era) {
   return 9;
 }
 
+namespace {
+struct Band {
+  double bound;
+  int code;
+  bool below;  // "below the bound" instead of "up to it"
+};
+// The code of the first band that holds x, or -1.
+template <size_t N>
+int FirstBand(const Band (&bands)[N], double x) {
+  for (const Band& b : bands) {
+    if (b.below ? x < b.bound : x <= b.bound) return b.code;
+  }
+  return -1;
+}
+}  // namespace
+
 int BattingAverageClass(float average) {
-  const double x = average;
-  // Exact values are compared in single precision, bounds in double.
-  if (x < 0.100) return 0;
-  if (average == 0.100f) return 1;
-  struct Band {
-    double upTo;  // inclusive
-    int code;
-    bool below;   // "below" instead of "up to"
-  };
+  // The bounds are compared in double precision, the exact values in single precision.
   static const Band kLow[] = {{0.110, 10, false}, {0.120, 11, false}, {0.130, 12, false}, {0.140, 13, false},
                               {0.150, 14, false}, {0.160, 15, false}, {0.170, 16, false}, {0.180, 17, false},
                               {0.190, 18, false}, {0.200, 19, true}};
-  for (const Band& b : kLow) {
-    if (b.below ? x < b.upTo : x <= b.upTo) return b.code;
-  }
-  if (average == 0.200f) return 2;
   static const Band kMid[] = {{0.210, 3, false},  {0.220, 4, false},  {0.230, 5, false}, {0.240, 6, false},
                               {0.250, 7, false},  {0.260, 8, false},  {0.270, 9, false}, {0.280, 20, false},
                               {0.290, 21, false}, {0.300, 30, true}};
-  for (const Band& b : kMid) {
-    if (b.below ? x < b.upTo : x <= b.upTo) return b.code;
-  }
-  if (average == 0.300f) return 22;
   static const Band kHigh[] = {{0.310, 23, false}, {0.320, 24, false}, {0.330, 25, false}, {0.340, 26, false},
                                {0.350, 27, false}, {0.360, 28, false}, {0.370, 29, false}, {0.380, 31, false},
                                {0.390, 32, false}, {0.400, 40, true}};
-  for (const Band& b : kHigh) {
-    if (b.below ? x < b.upTo : x <= b.upTo) return b.code;
-  }
-  if (average == 0.400f) return 41;
   static const Band kTop[] = {{0.410, 42, false}, {0.420, 43, false}, {0.430, 44, false}, {0.440, 33, false},
                               {0.450, 34, false}, {0.460, 35, false}, {0.470, 36, false}, {0.480, 37, false},
                               {0.490, 38, false}, {0.500, 39, true}};
-  for (const Band& b : kTop) {
-    if (b.below ? x < b.upTo : x <= b.upTo) return b.code;
-  }
-  return 0;
+  const double x = average;
+  if (x < 0.100) return 0;
+  if (average == 0.100f) return 1;
+  int code = FirstBand(kLow, x);
+  if (code >= 0) return code;
+  if (average == 0.200f) return 2;
+  if ((code = FirstBand(kMid, x)) >= 0) return code;
+  if (average == 0.300f) return 22;
+  if ((code = FirstBand(kHigh, x)) >= 0) return code;
+  if (average == 0.400f) return 41;
+  code = FirstBand(kTop, x);
+  return code >= 0 ? code : 0;
 }
 
 int PitchSpeechCode(int kind) {

@@ -1,0 +1,121 @@
+// A short heard game on a sample disc whose tuning file mutes everything but the
+// play-by-play: every commentary stream in the cue list carries speech from its start to
+// its end, the mix is silent between them, and the welcome comes before the first pitch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "src/Audio/audio_tuning.h"
+#include "src/Audio/sound_man.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+double Db(const std::vector<int16_t>& mono, int64_t from, int64_t to) {
+  from = std::max<int64_t>(from, 0);
+  to = std::min<int64_t>(to, static_cast<int64_t>(mono.size()));
+  double sum = 0.0;
+  for (int64_t i = from; i < to; ++i) sum += double(mono[size_t(i)]) * mono[size_t(i)];
+  const double ms = to > from ? sum / double(to - from) : 0.0;
+  return 10.0 * std::log10(std::max(ms, 1e-9) / (32768.0 * 32768.0));
+}
+
+TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
+  const fs::path dir = fs::temp_directory_path() / ("commentary_game_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  // All levels 0 but the global one, dialog and the play-by-play's submix.
+  AudioTuningBlock t;
+  AudioTuning_Defaults(&t);
+  for (int i = 0; i < 47; ++i) {
+    if (i != MIX_GLOBAL && i != MIX_DIALOG && i != SUBMIX_DIALOG_PLAY_BY_PLAY_US) t.levels[i] = 0;
+  }
+  std::ofstream(dir / "tuning.tun", std::ios::binary).write(reinterpret_cast<const char*>(&t), sizeof t);
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  int status = -1;
+  const std::string disc = (dir / "disc.iso").string();
+  std::string out = Shell("KORVO_SOUND_TUNING='" + (dir / "tuning.tun").string() + "' '" + KORVO_SOURCE_DIR +
+                              "/tools/make_sample_disc.sh' '" + bin + "' '" + disc + "' 2>&1",
+                          &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string wav = (dir / "state" / "game.wav").string();
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 ";
+  out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
+                  wav + "' ./MAINPLAY 2>&1",
+              &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Leaving for"), std::string::npos) << out;
+
+  std::ifstream w(wav, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  std::vector<int16_t> mono((bytes.size() - 44) / 4);
+  for (size_t i = 0; i < mono.size(); ++i) {
+    int16_t lr[2];
+    std::memcpy(lr, &bytes[44 + 4 * i], 4);
+    mono[i] = static_cast<int16_t>((lr[0] + lr[1]) / 2);
+  }
+  // The commentary's streams: started in group 2 (dialog), ended or stopped later.
+  std::ifstream c(wav + ".cue");
+  std::string line;
+  std::map<std::string, int64_t> open;
+  std::vector<std::pair<int64_t, int64_t>> speech;
+  int64_t firstPitch = -1;
+  while (std::getline(c, line)) {
+    std::istringstream l(line);
+    int64_t at;
+    std::string what, handle, a, b;
+    l >> at >> what >> handle >> a >> b;
+    if (what == "start" && a == "stream") open[handle] = at;
+    if (what == "start" && a == "gamefx" && (b == "24" || b == "25" || b == "26") && firstPitch < 0) firstPitch = at;
+    if ((what == "end" || what == "stop") && open.count(handle)) {
+      speech.push_back({open[handle], at});
+      open.erase(handle);
+    }
+  }
+  ASSERT_GT(speech.size(), 10u) << "the commentary said too little";
+  ASSERT_GT(firstPitch, 0);
+  EXPECT_LT(speech.front().first, firstPitch) << "the welcome comes before the first pitch";
+  std::sort(speech.begin(), speech.end());
+  for (const auto& [from, to] : speech) {
+    EXPECT_GT(Db(mono, from, to), -40.0) << "stream " << from << " to " << to;
+    EXPECT_GT(Db(mono, from, from + 14400), -45.0) << "no speech in the first 0.3 s of the stream at " << from;
+    EXPECT_GT(Db(mono, to - 14400, to), -60.0) << "the stream at " << from << " fell silent before its end";
+  }
+  // Between the streams (a vertical blank of margin at either end) the mix is silent.
+  int64_t at = 0;
+  int64_t loudest = 0;
+  for (const auto& [from, to] : speech) {
+    for (int64_t i = at; i < from - 800; ++i) loudest = std::max<int64_t>(loudest, std::abs(int(mono[size_t(i)])));
+    at = std::max(at, to + 800);
+  }
+  EXPECT_LE(loudest, 8) << "sound outside the commentary's streams";
+  fs::remove_all(dir);
+}
+
+}  // namespace
