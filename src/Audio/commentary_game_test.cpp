@@ -1,6 +1,7 @@
 // A short heard game on a sample disc whose tuning file mutes everything but the
 // play-by-play: every commentary stream in the cue list carries speech from its start to
 // its end, the mix is silent between them, and the welcome comes before the first pitch.
+// The commentary's history, parked at the end, is found by the next program.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,6 +71,12 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
               &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Leaving for"), std::string::npos) << out;
+  // A fresh state folder has no history; the next program on it finds the one this game parked.
+  EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
+  const std::string again = Shell("cd '" + bin + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
+                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=7 ./MAINPLAY 2>&1",
+                                  &status);
+  EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 
   std::ifstream w(wav, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
