@@ -478,9 +478,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 15's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 7's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  const Game none = Play("plug_none", 15, "--innings 1");
+  const Game none = Play("plug_none", 7, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
   const std::string books = game_report::GameText();
@@ -498,7 +498,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     std::string pads;
   } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
   for (const auto& c : cases) {
-    const Game g = Play(c.name, 15, "--innings 1", "", c.pads);
+    const Game g = Play(c.name, 7, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
