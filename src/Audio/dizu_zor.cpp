@@ -16,9 +16,10 @@ namespace {
 
 // The driver answers a channel's stream start and queries later; a project unloaded in
 // between must not be written to, so callbacks find channels by id.
+// Never destroyed: project objects that live until exit still look here from their destructors.
 std::unordered_map<uint64_t, DIZU717::Channel*>& Live() {
-  static std::unordered_map<uint64_t, DIZU717::Channel*> live;
-  return live;
+  static auto* live = new std::unordered_map<uint64_t, DIZU717::Channel*>;
+  return *live;
 }
 uint64_t g_nextChannelId = 1;
 uint32_t g_counter = 0;
