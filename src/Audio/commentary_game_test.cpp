@@ -92,8 +92,11 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   std::string line;
   std::map<std::string, int64_t> open;
   std::vector<std::pair<int64_t, int64_t>> speech;
-  int64_t firstPitch = -1;
+  int64_t firstPitch = -1, gameOver = -1;
   while (std::getline(c, line)) {
+    // The firework bank comes at the game's end, when the screen fades take the mix down.
+    if (gameOver < 0 && line.find("load bank") != std::string::npos && line.find("Firework") != std::string::npos)
+      gameOver = std::stoll(line);
     std::istringstream l(line);
     int64_t at;
     std::string what, handle, a, b;
@@ -110,6 +113,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   EXPECT_LT(speech.front().first, firstPitch) << "the welcome comes before the first pitch";
   std::sort(speech.begin(), speech.end());
   for (const auto& [from, to] : speech) {
+    if (gameOver >= 0 && to > gameOver) break;
     EXPECT_GT(Db(mono, from, to), -40.0) << "stream " << from << " to " << to;
     EXPECT_GT(Db(mono, from, from + 14400), -45.0) << "no speech in the first 0.3 s of the stream at " << from;
     EXPECT_GT(Db(mono, to - 14400, to), -60.0) << "the stream at " << from << " fell silent before its end";
