@@ -143,17 +143,18 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 3 and 15 are decided in
-// the first inning, 169 and 281 s of play after the stadium's intro movie; a tie would go on
-// into extra innings). Seed 3's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play the
-// same game as the first, which draws nothing and writes no sound.
+// One-inning games keep the runs short under the sanitizers (seeds 16 and 17 are decided in
+// the first inning, 202 and 254 s of play after the stadium's intro movie, with the
+// commentary holding the game while it speaks; a tie would go on into extra innings). Seed
+// 16's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
+// the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed3frames";
+  const fs::path frames = WorkDir() / "seed16frames";
   fs::remove_all(frames);
-  const Game a = Play("seed3a", 3, "--innings 1");
-  const Game b = Play("seed3b", 3, "--innings 1",
+  const Game a = Play("seed16a", 16, "--innings 1");
+  const Game b = Play("seed16b", 16, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed3b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed16b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -247,8 +248,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard3a", 3);
-  const Game b = Heard("heard3b", 3);
+  const Game a = Heard("heard16a", 16);
+  const Game b = Heard("heard16b", 16);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -337,8 +338,8 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed3", 3, "--innings 1");
-  const Game c = Play("seed15", 15, "--innings 1");
+  const Game a = Play("seed16", 16, "--innings 1");
+  const Game c = Play("seed17", 17, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -349,9 +350,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 11 plays three short innings (744 s of play).
+// batter running). Seed 6 plays three short innings (629 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 11, "--innings 3");
+  const Game g = Play("short", 6, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -457,7 +458,7 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 5},
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 8},
                                            PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 6},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 5}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
@@ -465,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
 // The same script and seed play the same game twice, byte for byte.
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
-  const Game a = Play("padsame_a", 1, "--innings 1 --pad home", "", pads);
-  const Game b = Play("padsame_b", 1, "--innings 1 --pad home", "", pads);
+  const Game a = Play("padsame_a", 12, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 12, "--innings 1 --pad home", "", pads);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -478,9 +479,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 7's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 17's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  const Game none = Play("plug_none", 7, "--innings 1");
+  const Game none = Play("plug_none", 17, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
   const std::string books = game_report::GameText();
@@ -498,7 +499,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     std::string pads;
   } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
   for (const auto& c : cases) {
-    const Game g = Play(c.name, 7, "--innings 1", "", c.pads);
+    const Game g = Play(c.name, 17, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
