@@ -42,6 +42,9 @@ models::Mesh Sphere() {
   return m;
 }
 
+// A 16 x 16 texture of one colour. Pixels written through a lock are the graphics
+// processor's own: alpha 0x80 is opaque, and 0xFF would blend the texel in at twice its
+// weight, so that a pixel drawn over another comes out nearly black.
 Texture* Solid(const char* name, uint32_t rgba, uint32_t addressing = 0x1100) {
   Raster* r = RwRasterMake(16, 16, 0, RwRasterTypeTexture | 0x0500);
   if (!r) return nullptr;
@@ -63,8 +66,8 @@ class MatFXTest : public kv2scene::SceneTest {
     kv2scene::SceneTest::SetUp();
     dictionary_ = RwTextureDictionaryMake();
     RwTextureDictionaryCurrentSet(dictionary_);
-    base_ = RwTextureDictionaryInsert(dictionary_, Solid("grey", 0xFF606060u));
-    env_ = RwTextureDictionaryInsert(dictionary_, Solid("shine", 0xFFFFFFFFu));
+    base_ = RwTextureDictionaryInsert(dictionary_, Solid("grey", 0x80606060u));
+    env_ = RwTextureDictionaryInsert(dictionary_, Solid("shine", 0x80FFFFFFu));
     second_ = RwTextureDictionaryInsert(dictionary_, Solid("second", 0x80FF2020u, 0x3300));
     heights_ = RwTextureDictionaryInsert(dictionary_, Solid("heights", 0x80FFFFFFu));
   }
@@ -282,31 +285,45 @@ TEST_F(MatFXTest, EffectPacketsGoWhereTheProgramsReadThem) {
   }
 }
 
+// A textured sphere of 960 vertices goes to the vector unit in many batches and, drawn
+// without effects through the default pipeline, shows one colour: the grey texel (96)
+// modulated by the ambient-lit vertex colour (0.6 x 255 / 2 = 76), 96 x 76 / 128 = 57,
+// on every pixel, where the front faces cover the back ones too.
+TEST_F(MatFXTest, ATexturedSphereOfManyBatchesDrawsInOneColour) {
+  RpClumpObj* plain = SphereWith([](RpMaterialObj*) {});
+  kv2scene::VifRecord(true);
+  uint64_t sum = 0;
+  const size_t pixels = Draw(plain, &sum).size();
+  kv2scene::VifRecord(false);
+  size_t starts = 0;
+  for (const auto& [code, bytes] : kv2scene::VifLog()) starts += (code >> 24) == 0x15 || (code >> 24) == 0x17;
+  EXPECT_GT(starts, 8u);
+  EXPECT_GT(pixels, 10000u);
+  EXPECT_EQ(sum, 3 * 57 * uint64_t(pixels));
+  RpClumpFree(plain);
+}
+
 // A shiny white environment map on a grey sphere makes it brighter than the same sphere
 // drawn without effects, over the same pixels.
 TEST_F(MatFXTest, AnEnvironmentMappedSphereIsBrighterThanAPlainOne) {
-  auto untextured = [](RpClumpObj* c) {
-    RpMaterialTextureBind(FirstAtomic(c)->geometry->matList.materials[0], nullptr);
-    return c;
-  };
-  RpClumpObj* plain = untextured(SphereWith([](RpMaterialObj*) {}));
+  RpClumpObj* plain = SphereWith([](RpMaterialObj*) {});
   uint64_t plainSum = 0, shinySum = 0, offSum = 0;
   const size_t plainPixels = Draw(plain, &plainSum).size();
-  RpClumpObj* shiny = untextured(SphereWith([&](RpMaterialObj* m) {
+  RpClumpObj* shiny = SphereWith([&](RpMaterialObj* m) {
     RpMatFXEffectsChoose(m, rpMATFXEFFECTENVMAP);
     RpMatFXEnvMapTextureBind(m, env_);
     RpMatFXEnvMapCoefSet(m, 1.0f);
-  }));
+  });
   RpMatFXAtomicEnable(FirstAtomic(shiny));
   const size_t shinyPixels = Draw(shiny, &shinySum).size();
   EXPECT_GT(plainPixels, 10000u);
   EXPECT_NEAR(double(shinyPixels), double(plainPixels), double(plainPixels) / 50);
   EXPECT_GT(shinySum, plainSum + plainSum / 4);
   // Without effects switched on the same material draws as the plain one.
-  RpClumpObj* off = untextured(SphereWith([&](RpMaterialObj* m) {
+  RpClumpObj* off = SphereWith([&](RpMaterialObj* m) {
     RpMatFXEffectsChoose(m, rpMATFXEFFECTENVMAP);
     RpMatFXEnvMapTextureBind(m, env_);
-  }));
+  });
   Draw(off, &offSum);
   EXPECT_EQ(offSum, plainSum);
   RpClumpFree(plain);
