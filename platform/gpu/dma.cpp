@@ -120,33 +120,57 @@ void CommandStart(uint32_t code) {
   }
 }
 
+// The stream is taken a run at a time: padding skipped, data copied and command words
+// read whole, as the position in the stream allows.
 void VifFeed(const uint8_t* p, size_t n) {
   Vif& v = g_vif;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = p[i];
-    v.pos = (v.pos + 1) % 16;
+  size_t i = 0;
+  auto advance = [&](size_t k) {
+    i += k;
+    v.pos = uint32_t((v.pos + k) % 16);
+  };
+  while (i < n) {
     if (v.skip) {
-      --v.skip;
+      const size_t k = std::min<size_t>(v.skip, n - i);
+      v.skip -= uint32_t(k);
+      advance(k);
       continue;
     }
     if (v.need) {
-      --v.need;
+      const size_t k = std::min<size_t>(v.need, n - i);
+      const uint8_t* d = p + i;
       if (v.direct) {
-        v.qw[v.qwBytes++] = b;
-        if (v.qwBytes == 16) {
-          GsPathFeed(v.qw, 1);
-          v.qwBytes = 0;
+        size_t j = 0;
+        while (j < k && v.qwBytes) {  // a quadword begun in an earlier run
+          v.qw[v.qwBytes++] = d[j++];
+          if (v.qwBytes == 16) {
+            GsPathFeed(v.qw, 1);
+            v.qwBytes = 0;
+          }
         }
-      } else if (v.dataBytes < sizeof v.data) {
-        v.data[v.dataBytes++] = b;
+        for (; j + 16 <= k; j += 16) GsPathFeed(d + j, 1);
+        while (j < k) v.qw[v.qwBytes++] = d[j++];
+      } else {
+        const size_t c = std::min(k, sizeof v.data - v.dataBytes);
+        std::memcpy(v.data + v.dataBytes, d, c);
+        v.dataBytes += uint32_t(c);
       }
+      v.need -= uint32_t(k);
+      advance(k);
       if (v.need == 0 && !v.direct && g_hook) g_hook(v.code, v.data, v.dataBytes);
       continue;
     }
-    v.word[v.wordBytes++] = b;
+    uint32_t code;
+    if (v.wordBytes == 0 && n - i >= 4) {
+      std::memcpy(&code, p + i, 4);
+      advance(4);
+      CommandStart(code);
+      continue;
+    }
+    v.word[v.wordBytes++] = p[i];
+    advance(1);
     if (v.wordBytes == 4) {
       v.wordBytes = 0;
-      uint32_t code;
       std::memcpy(&code, v.word, 4);
       CommandStart(code);
     }
