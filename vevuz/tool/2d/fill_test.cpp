@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/vu/vu1.h"
+#include "vevuz/driver/kv2/kv2alloc.h"
+#include "vevuz/driver/kv2/kv2vuobject.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "vevuz/tool/2d/rt2dtest.h"
@@ -148,6 +150,70 @@ TEST_F(Pipes, TheParameterBlockReachesTheVectorUnitAsTheProgramsReadIt) {
   }
   Rt2dBrushTextureBind(brush_, nullptr);
   RwTextureRelease(t);
+  Rt2dPathFree(p);
+}
+
+// The engine's memory table with the DMA ring's new blocks refused: the ring can use only
+// the memory it has.
+MemoryFunctions g_heap;
+uint32_t g_ringBlockBytes = 0;
+void* RingCannotGrow(size_t bytes) { return bytes == g_ringBlockBytes + 48 ? nullptr : g_heap.alloc(bytes); }
+
+// Mended: a parameter block lost for want of DMA memory fails the draw as a failed pipe
+// run does, where it used to be reported as drawn. The ring is held full but for `room`
+// bytes and can take no more memory while a stroke is drawn; the room grows 16 bytes at a
+// time until the stroke is drawn, so that the memory runs out at each of its packets in
+// turn.
+TEST_F(Pipes, ABatchLostForWantOfDmaMemoryFailsTheDraw) {
+  Rt2dPathObj* p = Polyline(80);  // 82 vertices: three vector-unit batches in one pass
+  Kv2CircularAllocator* a = RwKv2DmaStateGet()->allocator;
+  ASSERT_NE(a, nullptr);
+  g_heap = *RwMemoryFunctionsGet();
+  g_ringBlockBytes = a->blockSize;
+  const int32_t limited = a->limited;
+  a->limited = 0;  // a limited ring would wait for memory that never comes back
+  uint32_t drawn = 0, failedAtParameters = 0, failedElsewhere = 0;
+  for (uint32_t room = 0; room <= 16384 && !drawn; room += 16) {
+    const Rt2dPipeCounters before = *Rt2dPipeCountersGet();
+    Rt2dPathObj* result = nullptr;
+    Draw([&] {
+      ScreenMapping();
+      // Hold every block of the ring: the rest of the current one, then whole blocks until
+      // none is left; then give the last back and take it again but for `room` bytes.
+      RwKv2DmaPacketClose();
+      RwMemoryFunctionsGet()->alloc = RingCannotGrow;
+      std::vector<uint8_t*> held;
+      if (a->tail->used < a->blockSize) held.push_back(RwKv2CircularAlloc(a, a->blockSize - a->tail->used, a->mark));
+      while (uint8_t* q = RwKv2CircularAlloc(a, a->blockSize, a->mark)) held.push_back(q);
+      ASSERT_FALSE(held.empty());
+      RwKv2CircularFree(a, held.back());
+      held.back() = RwKv2CircularAlloc(a, a->blockSize - room, a->mark);
+      // A VIF packet filled to its end, so that each packet of the draw needs new memory.
+      if (RwKv2VifPacketOpen(32)) {
+        Kv2DmaState* d = RwKv2DmaStateGet();
+        while (d->endPtr >= d->writePtr + 16) RwKv2DmaPacketWrite(0x10000000ull, 0);
+      }
+      result = Rt2dPathStrokeDraw(p, brush_);
+      RwKv2DmaPacketClose();
+      *RwMemoryFunctionsGet() = g_heap;
+      for (uint8_t* q : held) RwKv2CircularFree(a, q);
+    });
+    const Rt2dPipeCounters& after = *Rt2dPipeCountersGet();
+    if (after.dropped > before.dropped) {
+      ++failedAtParameters;
+      EXPECT_EQ(result, nullptr) << "room " << room << ": a lost batch fails the draw";
+    } else if (result) {
+      ++drawn;
+      EXPECT_EQ(after.batches - before.batches, 1u) << "room " << room << ": one pass, its parameters sent";
+    } else {
+      ++failedElsewhere;  // a failed pipe run
+    }
+  }
+  *RwMemoryFunctionsGet() = g_heap;
+  a->limited = limited;
+  EXPECT_GT(failedAtParameters, 0u);
+  EXPECT_GT(failedElsewhere, 0u);
+  EXPECT_GT(drawn, 0u);
   Rt2dPathFree(p);
 }
 
