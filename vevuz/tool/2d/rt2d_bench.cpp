@@ -45,6 +45,7 @@ void* CountingResize(void* block, size_t bytes) {
   return g_resize(block, bytes);
 }
 void Discard(uint32_t, const uint8_t*, size_t) {}
+constexpr int kWarmUpFrames = 8;
 
 void Screen(benchmark::State& state, bool wholeFrame) {
   const std::string dir = "/tmp/korvo_rt2dbench_" + std::to_string(::getpid());
@@ -107,10 +108,11 @@ void Screen(benchmark::State& state, bool wholeFrame) {
     DebugText::Flush(&text, camera);
     RwCameraDrawEnd(camera);
     RwKv2RasterShow(nullptr, nullptr, 0);
-    // The first frames make the pipes' memory and the draw buffers; later ones must not.
-    if (++frames > 3) counted += g_allocations - before;
+    // The first frames make the pipes' memory, the draw buffers and the DMA ring's blocks
+    // (the ring grows until it holds the frames queued behind flips); later ones must not.
+    if (++frames > kWarmUpFrames) counted += g_allocations - before;
   }
-  state.counters["allocations_per_frame"] = double(counted) / double(std::max(1, frames - 3));
+  state.counters["allocations_per_frame"] = double(counted) / double(std::max(1, frames - kWarmUpFrames));
   memory->alloc = g_alloc, memory->resize = g_resize;
   plat::VifCommandHookSet(plat::Vu1Vif);
   for (Rt2dPathObj* p : panels) Rt2dPathFree(p);
