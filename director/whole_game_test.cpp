@@ -431,7 +431,9 @@ class PadGame : public ::testing::TestWithParam<PadGameCase> {};
 // A short game with controllers playing from the sample script finishes to the final
 // out, parks the block and leaves for KZQP_431 with books that agree. Nobody relieves a
 // pitcher that a controller plays: the starter gets every out of his side. A pad that
-// throws wide walks batters.
+// throws wide walks batters. Seed 8's away game (283 s) has a pad batter called out on
+// strikes by a pitch that then passes his inside window (he once flinched back into his
+// stance, and the game waited for ever for a pitch to a batter whose at-bat was over).
 TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   const PadGameCase& c = GetParam();
   std::string pads;
@@ -459,7 +461,7 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
                          ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 8},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 6},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 8},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 5}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 

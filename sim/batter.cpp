@@ -348,9 +348,12 @@ void CBatter::FlagsChanged() {
     if (scorer->hitBatter) {
         return;
     }
-    if (flags & STATE_INSIDE_PITCH_HIGH) {
+    // A batter whose at-bat is over (strike three called as the ball went by) is walking
+    // off: a flinch now would take the place of his leaving, play him back into his stance
+    // and show him ready for a pitch that no one will throw to him.
+    if (!atBatOver && (flags & STATE_INSIDE_PITCH_HIGH)) {
         SlotStateSet(207);
-    } else if (flags & STATE_INSIDE_PITCH_LOW) {
+    } else if (!atBatOver && (flags & STATE_INSIDE_PITCH_LOW)) {
         SlotStateSet(208);
     }
     if (ballCounted || swung || strikeCounted) {

@@ -136,6 +136,14 @@ TEST_F(BatterTest, ThirdCalledStrikeEndsTheAtBat) {
     EXPECT_EQ(b->SlotStateGet(), 204);
     EXPECT_EQ(b->atBatOver, 1);
     EXPECT_EQ(b->strikeoutBooked, 0);
+    // The ball then passes the inside window: he is walking off and does not flinch (a
+    // flinch would play him back into his stance, ready for a pitch nobody throws him).
+    for (const uint32_t inside : {STATE_INSIDE_PITCH_HIGH, STATE_INSIDE_PITCH_LOW}) {
+        g_ballManager.flags = inside;
+        CBatter::FlagCallback(g_ballManager.callbackUser);
+        EXPECT_EQ(b->SlotStateGet(), 204) << inside;
+    }
+    g_ballManager.flags = 0;
     // The catcher holds it: the strikeout is booked once.
     Defense()->holderSlot = 1;
     b->Update(1.0f / 60.0f);
