@@ -255,15 +255,23 @@ int Roster::RatingAverage() const {
   return n ? sum / n : 0;
 }
 
+// The man in the pitcher's place counts as one, and every rotation or bullpen pitcher
+// who pitched in this game as one more; so does a pitcher who pitched and sits on the
+// bench because a pinch hitter took his place (the man in the pitcher's place is then the
+// pinch hitter or the reliever who followed him). Counting the rotation and bullpen alone
+// made a reliever who came in after a pinch hitter the game's only pitcher.
 int Roster::PitchersUsed() const {
   PlayerStats::SetSelect(2);
   int used = 1;
-  for (int g = 2; g <= 3; ++g) {
+  for (int g = 1; g <= 3; ++g) {
     for (int i = 0; i < Count(g); ++i) {
       PlayerStats* s = PlayerStats::Get(LowMem_Player(PlayerInGroup(g, i)));
       if (s && s->Pitching(0) != 0) ++used;
     }
   }
+  // A pinch hitter in the pitcher's place at the end of the game did not pitch.
+  PlayerStats* mound = PlayerStats::Get(LowMem_Player(PlayerAt(0)));
+  if (used > 1 && mound && mound->Pitching(0) == 0) --used;
   return used;
 }
 

@@ -253,6 +253,39 @@ TEST_F(RosterTest, RatingAveragePitchersUsedAndUsedToBack) {
   EXPECT_EQ(bench, (std::vector<int>{11, 13, 14, 15, 10, 12}));
 }
 
+// The pitchers a side used, as the end of the game counts them for a complete game: the
+// pitcher who left for a pinch hitter sits on the bench and still counts; a pinch hitter
+// left in the pitcher's place does not.
+TEST_F(RosterTest, PitchersUsedFollowsPinchHittersAndRelievers) {
+  struct Case {
+    const char* what;
+    int swaps[2][2];  // overall-index swaps in order ({-1, -1}: none)
+    std::vector<int> pitched;  // ids with a game pitched
+    int used;
+  };
+  // Place 0 holds the starter 0; 10 is on the bench, 20 in the bullpen.
+  const Case cases[] = {
+      {"the starter alone", {{-1, -1}, {-1, -1}}, {0}, 1},
+      {"a reliever for the starter", {{0, 20}, {-1, -1}}, {0, 20}, 2},
+      {"a pinch hitter for the starter at the end", {{0, 10}, {-1, -1}}, {0}, 1},
+      {"a pinch hitter, then a reliever", {{0, 10}, {0, 20}}, {0, 20}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LowMem_ColdStart();
+    r.Clear();
+    for (int i = 0; i < 25; ++i) {
+      PlayerMake(i, i < 10 || i >= 16 ? 0 : 1, 0, 60);
+      r.Add(i);
+      LowMem_Player(i)->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(i)));
+    }
+    for (const auto& swap : c.swaps)
+      if (swap[0] >= 0) ASSERT_EQ(r.SwapIndices(swap[0], swap[1]), 1);
+    for (int id : c.pitched) LowMem_GameLine(id)->PitchingAdd(0, 1);
+    EXPECT_EQ(r.PitchersUsed(), c.used);
+  }
+}
+
 // ---- Automatic arrangement ----
 
 // A regular club: five starters, four relievers and a closer, a regular at each of the

@@ -4,6 +4,7 @@
 
 #include "core/game_flow.h"
 #include "core/league_data.h"
+#include "core/player_stats.h"
 #include "director/instant_replay.h"
 #include "models/player_manager.h"
 #include "models/zor_umpire.h"
@@ -143,6 +144,25 @@ TEST_F(ProgramWorldsTest, PitchersOfRecordPassThroughTheGameRosters) {
     LineScore::Clear();
     EXPECT_EQ(w->WinnerSideGet(), -1);
     EXPECT_EQ(w->RecordPitcherGet(1), -1);
+}
+
+// A starter who left for a pinch hitter in the last half his side batted is its one
+// pitcher: the complete game is his, not the pinch hitter's in the pitcher's place.
+TEST_F(ProgramWorldsTest, OnePitcherAfterAPinchHitterIsTheStarterOnTheBench) {
+    Roster& r = LowMem_GameTeam(0)->roster;
+    const int starter = PlayerOf(0, 0), pinch = 190;
+    ASSERT_GE(r.Insert(1, pinch, -1), 1);
+    for (int id : {starter, pinch}) {
+        PlayerStats* line = LowMem_GameLine(id == starter ? 0 : 1);
+        PlayerStats::Clear(line);
+        LowMem_Player(id)->StatsLinkSet(2, LowMem_PtrToAddr(line));
+    }
+    LowMem_GameLine(0)->PitchingAdd(0, 1);
+    EXPECT_EQ(w->FirstPitcherGet(0), starter);
+    ASSERT_EQ(r.SwapIndices(0, 10), 1);  // the pinch hitter bats in the pitcher's place
+    EXPECT_EQ(r.PlayerAt(0), pinch);
+    EXPECT_EQ(w->PitchersUsedGet(0), 1);
+    EXPECT_EQ(w->FirstPitcherGet(0), starter);
 }
 
 TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {

@@ -5,6 +5,7 @@
 #include "sim/scorer_world.h"
 
 #include "core/league_data.h"
+#include "core/player_stats.h"
 #include "core/game_flow.h"
 #include "core/team_record.h"
 #include "director/director.h"
@@ -397,9 +398,20 @@ class ProgramScorerWorld : public ScorerWorld {
       default: break;
     }
   }
+  // The man in the pitcher's place; when a pinch hitter holds it at the end of the game,
+  // the pitcher he batted for, who sits on the bench with this game's pitching line.
   int FirstPitcherGet(int side) override {
     const TeamRecord* team = LowMem_GameTeam(side);
-    return team != nullptr ? team->roster.PlayerAt(0) : -1;
+    if (team == nullptr) return -1;
+    const Roster& r = team->roster;
+    PlayerStats::SetSelect(2);
+    PlayerStats* mound = PlayerStats::Get(LowMem_Player(r.PlayerAt(0)));
+    if (mound == nullptr || mound->Pitching(0) != 0) return r.PlayerAt(0);
+    for (int i = 0; i < r.Count(1); ++i) {
+      PlayerStats* s = PlayerStats::Get(LowMem_Player(r.PlayerInGroup(1, i)));
+      if (s != nullptr && s->Pitching(0) != 0) return r.PlayerInGroup(1, i);
+    }
+    return r.PlayerAt(0);
   }
 };
 

@@ -45,9 +45,9 @@ constexpr Club kClubs[kClubCount] = {
     {"Harrowfield", "Coopers"},     {"Silverdune", "Beacons"},       {"Tarrant Heights", "Highlanders"},
 };
 constexpr int kFirstLeagueClubs = 14;
-// Player ids from here to the last are the created players' slots, which the front end
-// projects by the formula. The made-up league fills them (the last club's major leaguers, its
-// prospects and the free agent): those with a line keep their own rates here.
+// Player ids from here to the last are the created players' slots: the made-up league
+// leaves them empty (no first name) for the players a user creates, whose ratios the front
+// end computes by the formula.
 constexpr int kFirstCreatedPlayer = 840;
 
 // Short club codes: the uniform folders' names and the number-placement rows' codes.
@@ -361,10 +361,11 @@ void Build() {
       LastSeasonInvent(rng, id, s.starter);
       ++id;
     }
-    // 865 players cannot fill 30 x 32 places: the 114 players left after the major
-    // leagues go to the farms, four to a club while they last (id 864 stays a free agent).
-    int prospects = club < 24 ? 4 : 3;
-    for (int k = 0; k < prospects; ++k) {
+    // The 90 players below the created players' slots left after the major leagues go
+    // to the farms, three to a club.
+    constexpr int kProspects = (kFirstCreatedPlayer - kClubCount * Roster::kMajorPlaces) / kClubCount;
+    static_assert(kClubCount * (Roster::kMajorPlaces + kProspects) == kFirstCreatedPlayer);
+    for (int k = 0; k < kProspects; ++k) {
       bool pitcher = k % 2 == 0;
       PlayerInvent(rng, id, pitcher ? 0 : rng.Range(1, 8), pitcher ? rng.Range(0, 1) : 0,
                    rng.Range(45, 65), uniform());
@@ -372,7 +373,6 @@ void Build() {
       ++id;
     }
   }
-  PlayerInvent(rng, id, rng.Range(1, 8), 0, 58, 0);  // the free agent, id 864
 
   for (int club = 0; club < kClubCount; ++club) LowMem_TeamA(club)->roster.AutoArrange(false);
   TeamHeaderSet(LowMem_TeamA(30), "First League", "Stars", 0, 30);
@@ -557,6 +557,8 @@ void RatiosBuild(uint8_t* table) {
       RatesFromLastSeason(rec, id);
       continue;
     }
+    // An empty created player's slot has no ratios until a player is made in it.
+    if (LowMem_Player(id)->FirstName()[0] == '\0') continue;
     PlayerRatiosCompute(table, id);
     // A prospect without a major-league line is projected from his ratings like a created
     // player, his appearances taken per club game (the formula gives them per season).

@@ -22,10 +22,10 @@ bool WriteFiles(const std::string& root, std::string* error);
 
 // The simulator's per-game rates of every player of the block (865 records of 56 floats):
 // a made-up player's own (his last-season line in the permanent statistics, divided by his
-// games; the games a share of the club's). A player without a major-league line (a prospect,
-// the free agent) is projected by the created players' formula on his ratings, outside the
-// created players' slots 840-864 with his appearances per club game. Needs the block Build
-// filled.
+// games; the games a share of the club's). A prospect without a major-league line is
+// projected by the created players' formula on his ratings, with his appearances per club
+// game; the created players' slots 840-864, empty in the made-up league, stay zero. Needs
+// the block Build filled.
 void RatiosBuild(uint8_t* table);
 
 // A season of `games` games in `days` days for the 30 clubs, club-major 16-bit entries

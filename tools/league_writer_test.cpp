@@ -48,7 +48,7 @@ class LeagueWriterTest : public ::testing::Test {
 
 TEST_F(LeagueWriterTest, PlayersAreBelievable) {
   std::set<std::string> names;
-  for (int id = 0; id < kPlayerCount; ++id) {
+  for (int id = 0; id < 840; ++id) {  // the created players' slots 840-864 stay empty
     SCOPED_TRACE(id);
     PlayerRecord* p = LowMem_Player(id);
     size_t first = strnlen(p->FirstName(), 16), last = strnlen(p->LastName(), 16);
@@ -140,10 +140,11 @@ TEST_F(LeagueWriterTest, ClubsHaveFullArrangedRosters) {
     EXPECT_EQ(noDh, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(dh, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   }
-  int onNoClub = 0;
-  for (int id = 0; id < kPlayerCount; ++id) onNoClub += clubOf[id] < 0;
-  EXPECT_EQ(onNoClub, 1);
-  EXPECT_EQ(clubOf[864], -1);
+  // Every made-up player is on a club; the created players' slots 840-864 are left empty.
+  for (int id = 0; id < kPlayerCount; ++id) {
+    EXPECT_EQ(clubOf[id] < 0, id >= 840) << id;
+    EXPECT_EQ(LowMem_Player(id)->FirstName()[0] == '\0', id >= 840) << id;
+  }
   for (int star = 30; star <= 31; ++star) {
     const Roster& r = LowMem_TeamA(star)->roster;
     EXPECT_EQ(r.Count(0) + r.Count(1) + r.Count(2) + r.Count(3), 25);
@@ -291,19 +292,25 @@ TEST_F(LeagueWriterTest, RatiosAreBelievablePerGameRates) {
   EXPECT_GT(powerHr / power, 2 * slapHr / slap);
   EXPECT_GT(aceK / aces, 1.5 * wildK / wild);  // per nine innings
   EXPECT_LT(aceBb / aces, wildBb / wild);
-  // A player without a line (prospects, the free agent) carries the created players' formula;
-  // in the created players' slots exactly as the front end computes it.
+  // A prospect without a line carries the created players' formula, his appearances per
+  // club game; the empty created players' slots carry nothing.
   std::vector<uint8_t> formula(RatioTable::kBytes);
   int projected = 0;
-  for (int id = 840; id < kPlayerCount; ++id) {
+  for (int id = 0; id < kPlayerCount; ++id) {
+    const uint8_t* mine = table.data() + id * RatioTable::kRecordBytes;
+    if (id >= 840) {
+      EXPECT_TRUE(std::all_of(mine, mine + RatioTable::kRecordBytes, [](uint8_t b) { return b == 0; })) << id;
+      continue;
+    }
     if (LowMem_PermStats(id)->Batting(0) > 0 || LowMem_PermStats(id)->Pitching(0) > 0) continue;
     ++projected;
+    uint8_t* rec = formula.data() + id * RatioTable::kRecordBytes;
     PlayerRatiosCompute(formula.data(), id);
-    EXPECT_EQ(0, std::memcmp(formula.data() + id * RatioTable::kRecordBytes,
-                             table.data() + id * RatioTable::kRecordBytes, RatioTable::kRecordBytes))
-        << id;
+    for (int index = 0; index < 56; ++index)
+      EXPECT_FLOAT_EQ(RatioTable::Get(mine, index), RatioTable::Get(rec, index) / (index == 35 ? 162.0f : 1.0f))
+          << id << " ratio " << index;
   }
-  EXPECT_GT(projected, 0);
+  EXPECT_EQ(projected, 90);
 }
 
 TEST_F(LeagueWriterTest, ExhibitionIsParkedForTheMatchProgram) {
