@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/engine_memory.h"
+
 namespace {
 
 TEST(Allocator, BlocksAreMultiplesOf128Bytes) {
@@ -19,7 +21,7 @@ TEST(Allocator, BlocksAreMultiplesOf128Bytes) {
     }
     Allocator::Reset(&a);
     EXPECT_EQ(a.next, a.base);
-    std::free(a.base);
+    EngineMemFree(a.base);
 }
 
 TEST(AllocatorDeathTest, OutOfMemoryStops) {
@@ -30,7 +32,7 @@ TEST(AllocatorDeathTest, OutOfMemoryStops) {
     Allocator::Reset(&a);
     EXPECT_EXIT(Allocator::Alloc(&a, 1025), ::testing::ExitedWithCode(1), "Fatal Error: Allocator is out of memory!");
     EXPECT_EXIT(Allocator::Init(&a, 64), ::testing::ExitedWithCode(1), "Warning: Cannot initialize allocator twice!\n");
-    std::free(a.base);
+    EngineMemFree(a.base);
 }
 
 TEST(AllocatorDeathTest, FailedRegionStops) {

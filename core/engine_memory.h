@@ -4,3 +4,5 @@
 
 void* EngineMemAlloc(unsigned size);
 void EngineMemFree(void* block);
+// count x size bytes, cleared; null on overflow or when none is left.
+void* EngineMemZeroAlloc(unsigned count, unsigned size);

@@ -15,6 +15,7 @@
 #include "core/my_file.h"
 #include "core/test_disc.h"
 #include "platform/disc.h"
+#include "platform/heap.h"
 #include "tools/wad_writer.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/plcore/baerror.h"
@@ -519,14 +520,15 @@ TEST_F(FileTest, EngineStreamsReadThroughTheLayerWhileTheEngineRuns) {
   ASSERT_TRUE(RwEngineTeardown());
 }
 
-// The engine's allocator refuses the n-th request from now on.
+// The engine's allocator refuses the n-th request from now on; it otherwise takes from main
+// memory's heap like the engine's own, so blocks outlive the swap either way.
 int g_allocsLeft = -1;
 void* CountingAlloc(size_t n) {
   if (g_allocsLeft == 0) return nullptr;
   if (g_allocsLeft > 0) --g_allocsLeft;
-  return std::malloc(n);
+  return plat::HeapAlloc(n);
 }
-void PlainFree(void* p) { std::free(p); }
+void PlainFree(void* p) { plat::HeapFree(p); }
 
 TEST_F(FileTest, MountAndLoadsGiveUpWhenMemoryRunsOut) {
   MemoryFunctions* table = RwMemoryFunctionsGet();

@@ -1,6 +1,6 @@
 // The program's heap as the console had it: 28,579,100 bytes (32 MB of main memory less
-// the program image and static data). Allocations made through Heap::Allocate are counted,
-// so the report is the same from run to run.
+// the program image and static data). Everything the game and the engine allocate from main
+// memory's heap is counted (platform/heap.h), so the report is the same from run to run.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,49 @@ std::string MakeDisc(const std::string& dir) {
   return disc;
 }
 
+// The start-up report counts what start-up took of the heap: its total is the code and
+// static data plus the root scope, which the heap still holds when the frame loop starts;
+// no scope is negative or smaller than its steps; the animation database's scope holds at
+// least the database.
+void ExpectReportAddsUp(const std::string& out) {
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("Total Memory Usage: (\\d+)  bytes out of 33554432 KV2 memory \\((\\d+) bytes")))
+      << out;
+  const long total = std::stol(m[1]), code = std::stol(m[2]);
+  std::vector<long> scopes;  // by depth: the bytes of the scope open at that depth
+  std::vector<long> sums;    // by depth: its children's bytes so far
+  long root = -1;
+  const std::regex scope("^((?:  )*)(.+)  total usage : (-?\\d+)  bytes\t");
+  std::istringstream lines(out.substr(out.find("Memory Usage Report")));
+  for (std::string line; std::getline(lines, line) && line.rfind("Total Time Usage", 0) != 0;) {
+    if (!std::regex_search(line, m, scope)) continue;
+    const size_t depth = m[1].length() / 2;
+    const long bytes = std::stol(m[3]);
+    EXPECT_GE(bytes, 0) << line;
+    while (scopes.size() > depth) {
+      EXPECT_LE(sums.back(), scopes.back()) << "children of a scope took more than it did\n" << out;
+      scopes.pop_back();
+      sums.pop_back();
+    }
+    if (depth == 0) root = bytes;
+    if (!sums.empty()) sums.back() += bytes;
+    scopes.push_back(bytes);
+    sums.push_back(0);
+    if (m[2] == "Kinematics::LoadAnimBin (data/models/ZorCore.xbn)") {
+      EXPECT_GE(bytes, long(animset::DatabaseBytes(animset::CoreClips(), true).size())) << line;
+    }
+  }
+  for (; !scopes.empty(); scopes.pop_back(), sums.pop_back()) {
+    EXPECT_LE(sums.back(), scopes.back()) << "children of a scope took more than it did\n" << out;
+  }
+  EXPECT_GT(root, 0);
+  EXPECT_EQ(total, code + root);
+  const size_t report = out.find("Total Time Usage");
+  const size_t loop = out.find("Heap Used : ", report);
+  ASSERT_NE(loop, std::string::npos) << out;
+  EXPECT_GE(std::stol(out.substr(loop + 12)), root) << "the frame loop's heap report";
+}
+
 TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
   std::string exe = MainplayExe();
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
@@ -100,6 +144,7 @@ TEST(MainplayRun, StartsUpInOrderAndStopsCleanly) {
     at = found + 1;
   }
   EXPECT_EQ(WithoutTimes(a.out), WithoutTimes(b.out));
+  ExpectReportAddsUp(a.out);
 
   // Every presented frame was dumped as a 640 x 448 picture, the same bytes in both runs.
   auto slurp = [](const std::filesystem::path& p) {

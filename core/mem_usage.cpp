@@ -1,10 +1,12 @@
 #include "core/mem_usage.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/heap.h"
 #include "core/mem_usage_sources.h"
+#include "platform/halt.h"
 
 namespace {
 
@@ -23,12 +25,16 @@ struct Made {
 };
 Made* s_made;
 
+// Nodes and labels come from the program's heap, like everything else start-up takes: a
+// scope's own node counts in the scope around it.
 MemUsage::Node* MakeNode(const char* label) {
-    Made* m = new Made{};
+    size_t n = std::strlen(label);
+    void* block = Heap::Allocate(sizeof(Made) + n + 1);
+    if (block == nullptr) plat::Halt("MemUsage: no heap left for the scope \"%s\"\n", label);
+    Made* m = new (block) Made{};
     m->older = s_made;
     s_made = m;
-    size_t n = std::strlen(label);
-    m->node.label = new char[n + 1];
+    m->node.label = reinterpret_cast<char*>(m + 1);
     std::memcpy(m->node.label, label, n + 1);
     return &m->node;
 }
@@ -37,8 +43,7 @@ void FreeAllNodes() {
     while (s_made != nullptr) {
         Made* m = s_made;
         s_made = m->older;
-        delete[] m->node.label;
-        delete m;
+        Heap::Release(m);
     }
 }
 
@@ -70,9 +75,9 @@ void MemUsage::Init() {
     for (Node*& slot : s_stack) slot = nullptr;
     // The console took a 4-byte block and gave it back to learn where the heap starts;
     // here the heap starts where the program image and static data end.
-    void* probe = std::malloc(4);
+    void* probe = Heap::Allocate(4);
     s_heapStart = probe != nullptr ? MemUsageHeapStart() : 0;
-    std::free(probe);
+    Heap::Release(probe);
     s_lastOpen = s_firstOpen = 0.0f;
 }
 

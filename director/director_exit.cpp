@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/game_events.h"
 #include "core/game_flow.h"
+#include "core/heap.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "director/director.h"
@@ -79,6 +80,8 @@ void CDirector::ExitToFrontEnd() {
   const ExitRecord r = ExitRecordGet();
   std::printf("Leaving for %s after %.1f s of game time\n", r.path, static_cast<double>(gameTime));
   std::printf("Pitches thrown: %d\n", pitchesThrown);
+  // What the game held of main memory's heap as it left, and the most it ever held.
+  Heap::Report();
   std::fflush(stdout);
   plat::ProgramChange(r.path, r.argc, r.argv);
 }

@@ -1,8 +1,9 @@
 // One whole ball game, headless and as fast as the host allows: MAINPLAY is run on the
 // sample disc (KORVO_DISC, else bin/disc.iso of this build, made by play.sh or
 // tools/make_sample_disc.sh) with the made-up exhibition parked, until it leaves for the
-// front end. Reports the game time, the wall time, their ratio and the peak memory of the
-// run. KORVO_SEED picks the game (default 1).
+// front end. Reports the game time, the wall time, their ratio, the most the game held of
+// main memory's heap (its "Heap Reserved" as it leaves) and the process's peak resident
+// size. KORVO_SEED picks the game (default 1).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ fs::path BuildDir() {
 struct Run {
   int status = -1;
   double gameSeconds = -1.0;
+  long heapPeak = -1;
   std::string tail;
 };
 
@@ -43,6 +45,8 @@ Run PlayOnce(const fs::path& build, const std::string& disc, const std::string& 
   while (std::fgets(line, sizeof line, p) != nullptr) {
     double t = 0.0;
     if (std::sscanf(line, "Leaving for %*s after %lf s of game time", &t) == 1) r.gameSeconds = t;
+    long used = 0, reserved = 0;
+    if (std::sscanf(line, "Heap Used : %ld Heap Reserved : %ld", &used, &reserved) == 2) r.heapPeak = reserved;
     r.tail = line;
   }
   const int st = ::pclose(p);
@@ -75,8 +79,10 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["wall_s"] = wall;
     state.counters["ratio"] = r.gameSeconds / wall;
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::printf("game time %.1f s, wall time %.2f s, %.0f times real time, peak memory %.1f MB\n", r.gameSeconds, wall,
-                r.gameSeconds / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    state.counters["heap_peak_MB"] = static_cast<double>(r.heapPeak) / 1048576.0;
+    std::printf(
+        "game time %.1f s, wall time %.2f s, %.0f times real time, peak heap %ld bytes of %d, peak resident size %.1f MB\n",
+        r.gameSeconds, wall, r.gameSeconds / wall, r.heapPeak, 28579100, static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
 }
 BENCHMARK(BM_WholeGame)->Iterations(1)->Unit(benchmark::kSecond);

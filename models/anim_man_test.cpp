@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include "core/mem_usage.h"
+#include "core/mem_usage_sources.h"
 #include "models/anim_test_fixture.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -91,6 +95,53 @@ TEST_F(DatabaseTest, CoreDatabaseLoadsWithItsCountsTagsAndBasePose) {
   EXPECT_EQ(AnimMan::g_RootVelocity[0][3].z, info == nullptr ? 0.0f : AnimMan::GetFileInfo(3, 0)->velocityZ);
   EXPECT_EQ(AnimMan::g_FileFlags[0][0], kAnimOptLoop);
   EXPECT_STREQ(AnimMan::DatabasePath(2), "data/models/ZorPp.xbn");
+}
+
+// A loader's scope counts what it took from the heap, and everything it took from the host
+// came from the heap: what the host handed out beyond the heap's blocks is what bypassed
+// it. The last case is a loader that takes its buffer from the host: the witness sees it.
+TEST_F(DatabaseTest, TheLoadersTakeTheirMemoryFromTheHeapAndTheirScopesCountIt) {
+  ASSERT_GE(plat::HostAllocatedBytes(), 0);
+  const int coreBytes = int(animset::DatabaseBytes(animset::CoreClips(), true).size());
+  static std::vector<uint8_t> hostBuffer;
+  int stances[20];
+  for (int i = 0; i < 20; ++i) stances[i] = 19 - i;
+  const struct {
+    const char* what;
+    std::function<void()> load;
+    int atLeast;    // the scope's bytes
+    bool throughHeap;
+  } cases[] = {
+      {"the core database, whole", [] { Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0); }, coreBytes, true},
+      {"the core database again, over the first", [] { Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0); }, 0,
+       true},
+      {"the stances, selectively", [&] { Kinematics::LoadAnimBinSelective("data/models/ZorPbs.xbn", 1, stances, 20, 1); },
+       0, true},
+      {"a loader with a buffer of the host's", [] { hostBuffer.assign(65536, 1); }, 0, false},
+  };
+  MemUsageSourcesSet(nullptr, nullptr);
+  AnimMan::Init();  // the databases given back: the first load starts from nothing
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemUsage::Init();
+    ASSERT_EQ(MemUsage::Push("start-up"), 1);
+    ASSERT_EQ(MemUsage::Push(c.what), 1);
+    const int64_t host = plat::HostAllocatedBytes(), heap = plat::HeapHostBytes(), blocks = plat::HeapBlocks();
+    c.load();
+    const int64_t bypassed = (plat::HostAllocatedBytes() - host) - (plat::HeapHostBytes() - heap);
+    // The host's own allocator rounds each block up a little.
+    const int64_t slack = 256 + 32 * std::abs(plat::HeapBlocks() - blocks);
+    MemUsage::Node* scope = MemUsage::Current();
+    MemUsage::Pop();
+    EXPECT_GE(scope->bytes, c.atLeast);
+    if (c.throughHeap) {
+      EXPECT_LE(bypassed, slack);
+    } else {
+      EXPECT_GE(bypassed, 65536 - slack);
+    }
+    MemUsage::Pop();
+  }
+  MemUsage::Init();
 }
 
 TEST_F(DatabaseTest, SelectiveReloadWithMinusOneKeepsTheOtherSlots) {

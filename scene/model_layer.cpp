@@ -10,6 +10,7 @@
 
 #include "core/asset_loading.h"
 #include "core/button_sequence.h"
+#include "core/engine_memory.h"
 #include "scene/object.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/matfx/rpmatfx.h"
@@ -65,7 +66,7 @@ bool NameMatches(const Texture* t, const char* name, int exact) {
 
 void PointerList::Reserve(int n) {
   if (items || n <= 0) return;
-  items = static_cast<void**>(std::calloc(size_t(n), sizeof(void*)));
+  items = static_cast<void**>(EngineMemZeroAlloc(unsigned(n), unsigned(sizeof(void*))));
   capacity = items ? int16_t(n) : 0;
   count = 0;
 }
@@ -75,7 +76,7 @@ void PointerList::Append(void* item) {
 }
 
 void PointerList::Release() {
-  std::free(items);
+  EngineMemFree(items);
   items = nullptr;
   count = capacity = 0;
 }
@@ -424,14 +425,14 @@ bool ClumpInstance::Create(RpClumpObj* src, int clone) {
   source = src;
   ClumpCollectAtomics(clump, &atomics);
   const int n = atomics.capacity;
-  entries = static_cast<MaterialEntry**>(std::calloc(size_t(n > 0 ? n : 1), sizeof(MaterialEntry*)));
-  entryCounts = static_cast<int32_t*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(int32_t)));
+  entries = static_cast<MaterialEntry**>(EngineMemZeroAlloc(unsigned(n > 0 ? n : 1), unsigned(sizeof(MaterialEntry*))));
+  entryCounts = static_cast<int32_t*>(EngineMemZeroAlloc(unsigned(n > 0 ? n : 1), unsigned(sizeof(int32_t))));
   for (int i = 0; i < atomics.count; ++i) {
     PointerList materials;
     AtomicCollectMaterials(static_cast<RpAtomicObj*>(atomics.items[i]), &materials);
     entryCounts[i] = materials.capacity;
-    entries[i] = static_cast<MaterialEntry*>(std::calloc(size_t(materials.capacity > 0 ? materials.capacity : 1),
-                                                         sizeof(MaterialEntry)));
+    entries[i] = static_cast<MaterialEntry*>(
+        EngineMemZeroAlloc(unsigned(materials.capacity > 0 ? materials.capacity : 1), unsigned(sizeof(MaterialEntry))));
     for (int j = 0; j < materials.count; ++j) {
       auto* m = static_cast<RpMaterialObj*>(materials.items[j]);
       entries[i][j] = MaterialEntry{m->texture, nullptr, m, 0.0f};
@@ -672,7 +673,7 @@ bool AttachedModel::SetHierarchy(void* h) {
 
 bool AttachedModel::AllocAttachments(int count) {
   if (count <= 0) return false;
-  attachments = static_cast<Attachment**>(std::calloc(size_t(count), sizeof(Attachment*)));
+  attachments = static_cast<Attachment**>(EngineMemZeroAlloc(unsigned(count), unsigned(sizeof(Attachment*))));
   attachmentCount = attachments ? count : 0;
   return attachments != nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "core/asset_loading.h"
 #include "core/debug_menu.h"
+#include "core/engine_memory.h"
 #include "core/event_man.h"
 #include "core/file.h"
 #include "core/game.h"
@@ -408,7 +409,7 @@ void LoadFinish(const char* folder) {
   // The surface map: exactly 8,192 bytes or none.
   const std::string path = Path(folder, "/PhysMtl.bin");
   if (File* f = File::Open(path.c_str(), "rb")) {
-    s_surfaceMap = static_cast<uint32_t*>(std::malloc(8192));
+    s_surfaceMap = static_cast<uint32_t*>(EngineMemAlloc(8192));
     File::Seek(f, 0, 2);
     const int size = File::Tell(f);
     File::Seek(f, 0, 0);
@@ -416,7 +417,7 @@ void LoadFinish(const char* folder) {
     File::Close(f);
     if (read != 2048 || size != 8192) {
       std::printf("World: %s is %d bytes, not 8192; no surface map\n", path.c_str(), size);
-      std::free(s_surfaceMap);
+      EngineMemFree(s_surfaceMap);
       s_surfaceMap = nullptr;
     }
   } else {
@@ -486,10 +487,10 @@ const float* World::GetLightVector(int index) {
 void* World::EngineWorld() { return s_shell; }
 const uint32_t* World::SurfaceMap() { return s_surfaceMap; }
 void World::SurfaceMapSet(const uint32_t* words) {
-  std::free(s_surfaceMap);
+  EngineMemFree(s_surfaceMap);
   s_surfaceMap = nullptr;
   if (!words) return;
-  s_surfaceMap = static_cast<uint32_t*>(std::malloc(8192));
+  s_surfaceMap = static_cast<uint32_t*>(EngineMemAlloc(8192));
   if (s_surfaceMap) std::memcpy(s_surfaceMap, words, 8192);
 }
 const char* World::StadiumFolder(int index) { return index >= 0 && index < kStadiumCount ? stadium::kCodes[index] : ""; }
@@ -544,7 +545,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   s_chalkColours.clear();
   s_chalkGeometry = nullptr;
   s_storedK.clear();
-  std::free(s_surfaceMap);
+  EngineMemFree(s_surfaceMap);
   s_surfaceMap = nullptr;
   s_shortName[0] = '\0';
   if (folder) {

@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/heap.h"
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/baerror.h"
 
 namespace {
 
-void* HeapAlloc(size_t bytes) { return std::malloc(bytes); }
-void HeapFree(void* block) { std::free(block); }
-void* HeapResize(void* block, size_t bytes) { return std::realloc(block, bytes); }
+// Without a table of its own the engine allocates from main memory's heap, as the
+// console's C library gave it out.
+void* HeapAlloc(size_t bytes) { return plat::HeapAlloc(bytes); }
+void HeapFree(void* block) { plat::HeapFree(block); }
+void* HeapResize(void* block, size_t bytes) { return plat::HeapResize(block, bytes); }
 
 MemoryFunctions& Table() { return RwEngineInstance->memoryFunctions; }
 
