@@ -223,9 +223,10 @@ ClipDef IdleClip(float d = 2.0f) {
   return Loop(d, [d](Pose* p, float t) { Breathe(p, t, d); }, 0.0f, 0.25f);
 }
 
-// Sound tags game audio reads: 9 a foot on dirt, 11 a foot on grass (its footsteps), 17 the
-// bat leaving the batter's hands.
-constexpr uint32_t kTagFootDirt = 9, kTagFootGrass = 11, kTagBatDrop = 17;
+// Sound tags game audio reads: 7 a runner's slide reaching the base (the body's thud and, half
+// the time, a grunt), 9 a foot on dirt, 11 a foot on grass (its footsteps), 17 the bat leaving
+// the batter's hands.
+constexpr uint32_t kTagSlide = 7, kTagFootDirt = 9, kTagFootGrass = 11, kTagBatDrop = 17;
 
 ClipDef RunClip(float cycle, float amp, float speed) {
   ClipDef c = Loop(cycle, [cycle, amp](Pose* p, float t) { Stride(p, t, cycle, amp); }, speed, cycle / 8.0f);
@@ -258,8 +259,9 @@ ClipDef ArriveClip(float vz, float contact = 0.45f, float d = 0.9f) {
 
 ClipDef SlideClip(bool headFirst) {
   const float d = 1.3f, contact = 0.8f;
+  const uint32_t lead = headFirst ? SkeletonDesc::kRightHand : SkeletonDesc::kRightFoot;
   ClipDef c = Once(d, [=](Pose* p, float t) { Slide(p, t, d, contact, headFirst); },
-                    {{1, uint32_t(headFirst ? SkeletonDesc::kRightHand : SkeletonDesc::kRightFoot), contact}});
+                    {{1, lead, contact}, {kTagSlide, lead, contact}});
   c.velocityZ = 14.0f;
   c.blendIn = 0.1f;
   return c;

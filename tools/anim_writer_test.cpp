@@ -52,6 +52,7 @@ TEST_F(SampleSetTest, TagContractsHold) {
       {"tag swipes", {183, 184, 185, 186, 187, 188, 189, 190, 162, 163, 124}, 4, {9}, 0.1f, -0.2f},
       {"runner arrivals", {2, 360, 362, 366, 369, 376, 380, 365, 386, 370}, 1, {22}, 0.2f, -0.1f},
       {"slides", {381, 384}, 1, {22, 14}, 0.4f, -0.2f},
+      {"slide sounds (game audio's slide thud)", {381, 384}, 7, {22, 14}, 0.4f, -0.2f},
       {"returns", {363, 364}, 1, {14}, 0.3f, -0.2f},
   };
   for (const Contract& c : contracts) {
