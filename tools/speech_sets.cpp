@@ -310,6 +310,47 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.Phrase(43, "result(1)");
   w.Event(116, 64, 8000, false);
   w.Phrase(116, L("bunt_hit", "He beats out the bunt."));
+  // The fielders, the throws and the plays at the bases.
+  w.Event(37, 60, 6000, false, 60);
+  w.Phrase(37, L("f_by", "Fielded by the") + " pos(2)");
+  w.Event(58, 60, 6000, false, 60);
+  w.Phrase(58, L("f_up", "Picked up by the") + " pos(0)");
+  w.Event(125, 61, 6000, false);
+  w.Phrase(125, L("f_try", "And a fine try by") + " fielder(2)");
+  w.Event(66, 61, 6000, false);
+  w.Phrase(66, L("chase", "That one gets through, and") + " fielder(1) " + L("chase2", "will chase it down."));
+  w.out << "selector throwto depth 1\n";
+  const std::pair<int, const char*> kThrow[] = {
+      {1, "The throw to first"}, {2, "The throw to second"}, {4, "The throw to third"}, {8, "The throw to the plate"}};
+  for (const auto& [bit, text] : kThrow) {
+    w.Keyed("throwto", bit, "thr" + std::to_string(bit), text, v);
+  }
+  w.Event(23, 63, 4000, false);
+  w.Phrase(23, "throwto(1)");
+  w.out << "selector bcall depth 1\n";
+  w.Sample("safe", "Safe!", v);
+  w.Sample("out", "He's out!", v);
+  w.out << "leaf bcall 0 = safe\nleaf bcall 1 = out\n";
+  w.Event(27, 64, 5000, false);
+  w.Phrase(27, "bcall(3)");
+  w.Event(126, 64, 5000, false);
+  w.Phrase(126, "bcall(3)");
+  w.Event(109, 64, 5000, false);
+  w.Phrase(109, "bcall(0)");
+  w.out << "selector runout depth 1\n";
+  w.Sample("run_safe", "And he's in there safely.", v);
+  w.Sample("run_out", "And he's thrown out!", v);
+  w.out << "leaf runout 0 = run_safe\nleaf runout 1 = run_out\n";
+  w.Event(117, 62, 8000, false);
+  w.Phrase(117, "runout(2)");
+  w.Event(110, 66, 4000, false);
+  w.Phrase(110, L("steal", "There goes the runner!"));
+  w.Event(89, 61, 8000, false);
+  w.Phrase(89, L("sac", "The sacrifice moves the runner along."));
+  w.Event(88, 61, 8000, false);
+  w.Phrase(88, "out_ret");
+  w.Event(95, 66, 8000, false);
+  w.Phrase(95, L("iff", "The infield fly rule is on: the batter is out."));
   // Between half-innings and at the end.
   w.Event(39, 92, 30000, false);
   w.Phrase(39, L("ls_after", "After") + " inning(3) " + L("ls_comma", "it's") + " club(6) num(7) " + L("ls_and", "and") +

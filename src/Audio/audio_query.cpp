@@ -1,5 +1,6 @@
 #include "src/Audio/audio_query.h"
 
+#include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/human.h"
 #include "sim/play_ball.h"
@@ -43,6 +44,27 @@ void FielderPosGet(int slot, float out[3]) {
   out[2] = p.z;
 }
 
+namespace {
+int PosFind(CHuman* h, float out[3]) {
+  if (h == nullptr || h->body == nullptr) return 0;
+  const Vec3 p = h->PosGet();
+  out[0] = p.x;
+  out[1] = p.y;
+  out[2] = p.z;
+  return 1;
+}
+}  // namespace
+
+int FielderPosFind(int slot, float out[3]) {
+  if (slot < 0 || slot >= CTeam::kSlots) return 0;
+  return PosFind(g_playBall.DefenseGet()->HumanGet(slot), out);
+}
+
+int RunnerPosFind(int slot, float out[3]) {
+  if (RunnerPathGet(slot) < 0) return 0;
+  return PosFind(&g_playBall.OffenseGet()->slots[slot].runner, out);
+}
+
 int RunnerBaseGet(int slot) {
   static constexpr int kRange[3][3] = {{4, 5, 3}, {2, 3, 2}, {1, 0, 1}};
   for (const auto& r : kRange) {
@@ -51,5 +73,24 @@ int RunnerBaseGet(int slot) {
   }
   return 4;
 }
+
+int RunnerPathGet(int slot) {
+  CTeam* team = g_playBall.OffenseGet();
+  if (slot < 0 || slot >= CTeam::kSlots) return -1;
+  CBPlayer& b = team->slots[slot];
+  if (b.RoleGet() != ROLE_RUNNER || g_playBall.scorer.OutBool(slot)) return -1;
+  return b.runner.basePathIndex;
+}
+
+int PlayDecidedBool() { return g_playBall.scorer.playDecided; }
+
+void BallPosGet(float out[3]) {
+  const Vec3 p = g_ballManager.BallPosition();
+  out[0] = p.x;
+  out[1] = p.y;
+  out[2] = p.z;
+}
+
+int BallHeldBool() { return g_ballManager.holder != nullptr ? 1 : 0; }
 
 }  // namespace AudioQuery

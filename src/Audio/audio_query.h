@@ -26,7 +26,19 @@ int RunnerForcedBool(int slot);
 int BallFielderGet();  // the fielding team's slot who plays the ball, -1 when none
 CHuman* FielderGet(int slot);
 void FielderPosGet(int slot, float out[3]);
+// Where the fielder of that slot, or the batting team's runner of that slot, stands: 0
+// (and nothing written) when the slot has no such person with a body.
+int FielderPosFind(int slot, float out[3]);
+int RunnerPosFind(int slot, float out[3]);
 // 3, 2 or 1: the base the batting team's runner of that slot is on or running to; 4 when
 // he is on none of them.
 int RunnerBaseGet(int slot);
+// The base-path position (0-7) of the batting team's runner of that slot; -1 when the slot
+// holds no runner who still counts.
+int RunnerPathGet(int slot);
+// The play has been judged (the scorer's play-decided word).
+int PlayDecidedBool();
+// The ball's position, and whether a player holds it.
+void BallPosGet(float out[3]);
+int BallHeldBool();
 }  // namespace AudioQuery

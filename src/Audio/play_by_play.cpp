@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/heap.h"
 #include "core/league_data.h"
@@ -18,6 +19,7 @@
 #include "sim/ball_manager.h"
 #include "sim/char_collision.h"
 #include "sim/field_spots.h"
+#include "sim/fielder.h"
 #include "sim/human.h"
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
@@ -68,6 +70,15 @@ int InningsLeft(int inning) {
   return left < 0 ? 0 : left;
 }
 int64_t NowMs() { return SoundMan::NowMsec(); }
+// A base code's throw flag: 1, 2, 3 the bases, 0 and 4 home; -1 for any other code.
+int ThrowIndex(int base) {
+  if (base >= 1 && base <= 3) return base - 1;
+  return (base == 0 || base == 4) ? 3 : -1;
+}
+// The length of a base path, feet: a runner within three quarters of it from the man a
+// throw goes to may be the play the throw is for.
+constexpr float kBasePathLength = 90.0f;
+constexpr int32_t kFollow = 0x40000000;
 float GameClock() { return GameAudio::Instance()->ElapsedGet(); }
 
 int In(const void* p, int i) {
@@ -95,7 +106,9 @@ const Subscription kCommon[] = {{5, 2},   {73, 2},  {70, 2},  {88, 2},  {48, 2},
 const Subscription kMatch[] = {{11, 4}, {12, 2}, {30, 2}, {24, 4}, {34, 2}, {35, 2}, {37, 2}, {85, 2}, {38, 2},
                                {104, 2}, {39, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {60, 2}, {61, 2},
                                {66, 2}, {67, 2}, {47, 2}, {49, 2}, {52, 2}, {28, 2}, {29, 2}, {51, 2}, {79, 2},
-                               {81, 2}, {80, 2}, {96, 2}, {97, 2}};
+                               {81, 2}, {80, 2}, {96, 2}, {97, 2}, {43, 4}, {95, 2}, {44, 2}, {40, 2},
+                               {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 2}, {62, 2}, {63, 2}, {64, 2},
+                               {65, 2}, {84, 2}};
 
 int SoundSetLoaded(int, const void*, uint64_t user) {
   PlayByPlay* me = reinterpret_cast<PlayByPlay*>(user);
@@ -207,6 +220,16 @@ void PlayByPlay::Reset() {
   crowdCallTime = -1.0f;
   idleChatterDeadline = 0;
   announcerCuePending = 0;
+  event64Count = 0;
+  stealWatchArmed = 0;
+  BaseStatesReset();
+}
+
+void PlayByPlay::BaseStatesReset() {
+  for (int i = 0; i < 10; ++i) {
+    baseState[i] = -1;
+    baseFrames[i] = 1000;
+  }
 }
 
 void PlayByPlay::PitchReset() {
@@ -221,6 +244,28 @@ void PlayByPlay::PitchReset() {
   catchFielderState = 3;
   bounceCallMade = 0;
   for (int& s : fielderState) s = 3;
+  const int fielding = 1 - battingSide;
+  for (int i = 0; i < 10; ++i) {
+    const Vec3 spot = i < 9 ? FieldSpots::spots[fielding][i] : Vec3{0.0f, 0.0f, 0.0f};
+    fielderSpot[i][0] = spot.x;
+    fielderSpot[i][1] = spot.y;
+    fielderSpot[i][2] = spot.z;
+    catchTime[i] = -1000.0f;
+    running[i] = RunningRecord{};
+    for (int& m : baseMark[i]) m = 0;
+  }
+  for (int& t : throwPending) t = 0;
+  throwCallPending = 0;
+  for (int& t : throwTarget) t = -1;
+  throwsThisPlay = throwWord = pickoffFollowed = tagFollowed = 0;
+  for (pxp::OutRecord& o : outRecord) o = pxp::OutRecord{};
+  event56Mark = event64Mark = 0;
+  event64Position = -1;
+  nearestFielder = -1;
+  nearestValue = 0.0f;
+  chaseCallMade = 0;
+  pendingHomeCallSlot = homeCallCandidate = -1;
+  homeCallClose = 0;
   runnersAtPitch = RunnersMask();
   if (runnersAtPitch) runnersReached = runnersReachedGame = 1;
   leadMax[0] = leadMax[1] = leadMax[2] = 0.0f;
@@ -286,6 +331,9 @@ void PlayByPlay::Update() {
   const int pressed = (p0 ? p0->pressed : 0) + (p1 ? p1->pressed : 0);
   if (pauseMenuOpen || pressed != 0) idleChatterDeadline = 0;
   IdleChatter();
+  BaseCallWatch();
+  if (stealWatchArmed) StealWatch();
+  dizuTimer = static_cast<int>(primary.clock);
   if (crowdCallTime >= 0.0f && GameClock() > crowdCallTime) {
     const int32_t* a = crowdCallArgs;
     Say(66, {a[0], a[1], a[2]});
@@ -527,8 +575,7 @@ void PlayByPlay::OnEvent(int event, void* p) {
     case 70:
       Say(93, {SpeechIdOf(PlayerAt(battingSide, In(p, 2)))});
       break;
-    case 88:
-      break;  // the debug tuning page belongs to the tuning menu, which is not built
+    case 88: AddTuning(); break;
     case 11: GameStart(); break;
     case 12: PitcherUp(); break;
     case 14: {
@@ -538,6 +585,8 @@ void PlayByPlay::OnEvent(int event, void* p) {
       battersThisHalf = lineRunsThisHalf = hitsThisHalf = errorsThisHalf = runsThisHalf = walksThisHalf = 0;
       lineupProgress = -1;
       outs = runnersAfterOut = runnersReached = 0;
+      event64Count = 0;
+      BaseStatesReset();
       HistoryRecord& pitcher = history[1 - battingSide][0];
       const int previous = pitcher.w[kPlayer];
       std::memset(pitcher.w, 0, sizeof pitcher.w);
@@ -622,18 +671,8 @@ void PlayByPlay::OnEvent(int event, void* p) {
     case 69:
       ++bounces;
       ballInAir = 0;
-      if (followingBattedBall && !ballDead && distanceClass != 4) {
-        const BallContactEvent* e = static_cast<const BallContactEvent*>(p);
-        const int s = e->surface;
-        if (s == 8 || s == 9 || s == 10 || s == 14 || s == 16) {
-          if (bounces < 2) {
-            SayNothing(36);
-            bounceCallMade = 1;
-          } else if (!bounceCallMade) {
-            SayNothing(35);
-          }
-        }
-      }
+      BounceCall(p);
+      CrowdApproach(p);
       break;
     // The batted ball.
     case 36: Contact(static_cast<const float*>(p)); break;
@@ -643,18 +682,7 @@ void PlayByPlay::OnEvent(int event, void* p) {
       ballInAir = followingBattedBall = 0;
       Say(31, {foulZone, ball.hitType, pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags)});
       break;
-    case 60: {
-      const BallCatchEvent* e = static_cast<const BallCatchEvent*>(p);
-      const int position = e->slot;
-      if (followingBattedBall && fielderPosition == -1 && position >= 0 && position <= 9) {
-        fielderPosition = position;
-        catchFielderState = fielderState[position];
-        if (!ballInAir && e->speed >= 5.0f && !ballDead) {
-          Say(58, {position, SpeechIdOf(PlayerAt(1 - battingSide, position)), ball.hitType});
-        }
-      }
-      break;
-    }
+    case 60: Catch(p); break;
     case 61: {
       const int position = PositionCheck(In(p, 0));
       ballFielded = 1;
@@ -672,6 +700,62 @@ void PlayByPlay::OnEvent(int event, void* p) {
       if (In(p, 0) == 4) RunScored(In(p, 1));
       break;
     case 15: PlayOver(); break;
+    // Fielders, throws and the bases.
+    case 40: {
+      const int position = In(p, 0), base = In(p, 4);
+      if (position >= 0 && position <= 9 && base >= 1 && base <= 4) baseMark[position][base] = In(p, 5) ? 2 : 1;
+      break;
+    }
+    case 43:
+    case 95: BasePlay(event, p); break;
+    case 44: {
+      const int position = PositionCheck(In(p, 0));
+      if (position < 0) break;
+      running[position] = RunningRecord{In(p, 4), In(p, 5), -1, 0, 0, 0, GameClock()};
+      stealWatchArmed = 1;
+      stealWatchTime = GameClock() + 0.5f;
+      break;
+    }
+    case 54: CatcherThrow(p); break;
+    case 55: TagThrow(In(p, 0)); break;
+    case 56: event56Mark = 1; break;
+    case 57: Throw(p); break;
+    case 58:
+      if (throwCallPending) {
+        const int kind = In(p, 1);
+        throwCall[0] = kind >= 13 && kind <= 16 ? 0 : 1;
+        const int32_t* b = throwCall;
+        Say(23, {b[0], b[1], b[2], b[3], b[4], b[5]});
+        throwCallPending = 0;
+      }
+      break;
+    case 62: FielderAction(p); break;
+    case 63: {
+      const int position = PositionCheck(In(p, 3));
+      if (position < 0) break;
+      fielderState[position] = 3;
+      Say(97, {position, FieldingSpeechId(position)});
+      break;
+    }
+    case 64: {
+      const int position = PositionCheck(In(p, 0));
+      if (position < 0) break;
+      ++event64Count;
+      if (!In(p, 1)) {
+        Say(38, {ball.hitType, position, FieldingSpeechId(position), Night()});
+        event64Mark = 1;
+        event64Position = position;
+      }
+      break;
+    }
+    case 65: FielderChase(p); break;
+    case 84:
+      if (In(p, 4) == 7) {
+        SayNothing(98, SayNothing(95));
+        ballFielded = 1;
+        deadBallMark = 1;
+      }
+      break;
     default:
       break;
   }
@@ -869,7 +953,14 @@ void PlayByPlay::Replay(int reason) {
     case 7: code = 4; break;
     case 8: code = 8; break;
     case 9: code = 9; break;
-    case 10: case 11: break;
+    case 10:
+    case 11: {
+      const bool homer = playResultCode == 4 && distanceClass == 4;
+      const bool say = reason == 10 ? !(playResultCode == 4 && distanceClass != 4)
+                                    : homer || (playResultCode != 4 && fielderPosition >= 6);
+      if (say) Say(94, {playResultCode, directionClass, 0, pxp::WallCode(carry, wall)});
+      return;
+    }
     case 12: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"); return;
     default: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: %d\n", reason); return;
   }
@@ -924,6 +1015,10 @@ void PlayByPlay::PitchTriggered(int event, int word) {
     }
   } else {
     Say(25, {pxp::BaseBit(word)});
+    pickoffFollowed = 1;
+    throwWord = 0;
+    ++throwsThisPlay;
+    if (ThrowIndex(word) >= 0) throwPending[ThrowIndex(word)] = 1;
     commentaryPhase = 2;
   }
 }
@@ -1020,6 +1115,12 @@ void PlayByPlay::Contact(const float* p) {
   }
   ballInAir = 1;
   followingBattedBall = 1;
+  for (RunningRecord& r : running) r = RunningRecord{};
+  for (int i = 0; i < 10; ++i) {
+    float at[3];
+    if (AudioQuery::FielderPosFind(i, at)) std::memcpy(fielderSpot[i], at, sizeof at);
+  }
+  stealWatchArmed = 0;
   int side = 0;
   const BallTrack& z = g_ballManager.strikeZone;
   pitchFlags = pxp::PitchLocationFlags(p ? p[0] : 0.0f, p ? p[1] : 0.0f, z.centre.x, z.centre.y, z.lower.x, z.upper.x,
@@ -1102,6 +1203,12 @@ void PlayByPlay::HomeRun() {
 
 void PlayByPlay::RunScored(int position) {
   if (walkThisPlay || distanceClass == 4) return;
+  pendingHomeCallSlot = position;
+  if (position == homeCallCandidate) {
+    const int close = homeCallClose;
+    pendingHomeCallSlot = homeCallCandidate = -1;
+    PostBaseCall(position, 4, close);
+  }
   const int id = SpeechIdOf(PlayerAt(battingSide, position));
   const int margin = pxp::MarginCode(Runs(battingSide) - Runs(1 - battingSide));
   Say(57, {runsThisPlay, margin, InningsLeft(inning), battingSide, id});
@@ -1112,46 +1219,49 @@ void PlayByPlay::RunScored(int position) {
   }
 }
 
+// The end of a play: what happened to the batter, to the runners, and the fielder's name.
 void PlayByPlay::PlayOver() {
   const int kind = batterOut ? 1 : resultKind;
   const bool thirdOut = outs >= 3;
   const int fielding = 1 - battingSide;
   const int pitcher = PlayerAt(fielding, 0);
-  const int lead = pxp::LeadCode(battingSide, Runs(1), Runs(0));
-  if (kind == 1) {
+  auto streaksEnd = [&] {
     HistorySet(0, fielding, pitcher, kWalkStreak, 0);
     HistorySet(0, fielding, pitcher, kOnBaseStreak, 0);
-    if (!thirdOut && !deadBallMark && ball.hitType != -2) {
+  };
+  RunningRecord* latest = LatestRunning();
+  if (kind == 1) {
+    streaksEnd();
+    if (!thirdOut && !deadBallMark) {
       if (ballDead) {
         Say(72, {ball.hitType});
+        FielderCall();
+      } else if (ball.hitType == -2) {
+        if (latest) RunnerCall(latest);
       } else {
-        const int h = Say(ballFielded ? 44 : 88,
-                          ballFielded
-                              ? std::initializer_list<int32_t>{ball.hitType, fielderPosition >= 0 ? fielderPosition : -2,
-                                                               0, 0, catchFielderState, distanceClass, outsThisPlay, lead,
-                                                               runsThisPlay, ball.hardHit, ball.flight}
-                              : std::initializer_list<int32_t>{runsThisPlay, lead, ball.hitType,
-                                                               fielderPosition >= 0 ? fielderPosition : -2, 0, 0,
-                                                               distanceClass, outsThisPlay, catchFielderState,
-                                                               ball.hardHit});
-        Say(59, {ball.hitType, fielderPosition >= 0 ? fielderPosition : -2, catchFielderState, ball.hardHit},
-            h | 0x40000000);
-      }
-      if (fielderPosition >= 0 && runsThisPlay == 0 &&
-          !HistoryGet(fielderPosition, fielding, PlayerAt(fielding, fielderPosition), kFielderSaid)) {
-        Say(60, {SpeechIdOf(PlayerAt(fielding, fielderPosition))});
+        FieldedOut();
+        FielderCall();
       }
     }
     FillLastAtBatHistory();
+    return;
+  }
+  if (event64Mark) {
+    streaksEnd();
+    if (!thirdOut) Say(69, {ball.hitType, pxp::CapAt(event64Count, 11)}, Say(67, {event64Position}) | kFollow);
     return;
   }
   if (ballDead) {
     if (!thirdOut) Say(74, {ball.hitType});
     return;
   }
+  if (pickoffFollowed) return;
+  if (latest) {
+    if (!thirdOut) RunnerCall(latest);
+    return;
+  }
   if (ball.hitType == -2) return;
-  HistorySet(0, fielding, pitcher, kWalkStreak, 0);
-  HistorySet(0, fielding, pitcher, kOnBaseStreak, 0);
+  streaksEnd();
   int code = -2;
   if (distanceClass == 4) code = 4;
   else if (groundRuleMark) code = 0;
@@ -1162,14 +1272,440 @@ void PlayByPlay::PlayOver() {
   if (!thirdOut && code != -2) {
     if (code == 4 && distanceClass != 4) {
       SayNothing(121);
+    } else if (ball.hitType == 4) {
+      SayNothing(116);
     } else if (!(fielderPosition >= 0 && fielderPosition <= 5 && outsThisPlay > 0)) {
       const int outfielder = fielderPosition > 5 ? 1 : (fielderPosition >= 0 ? 0 : -2);
-      const std::initializer_list<int32_t> words = {ball.hitType, code, runsThisPlay, directionClass, bounceCallMade,
-                                                    distanceClass, ball.hardHit, 0, lead,
-                                                    pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags), outfielder};
-      const int h = Say(ball.hitType == 4 ? 116 : 43, words);
-      Say(61, {code, runsThisPlay, ball.hitType, pxp::WallCode(carry, wall)}, h | 0x40000000);
+      const int lead = pxp::LeadCode(battingSide, Runs(1), Runs(0));
+      const int h = Say(43, {ball.hitType, code, runsThisPlay, directionClass, bounceCallMade, distanceClass, ball.hardHit,
+                             0, lead, pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags), outfielder});
+      Say(61, {code, runsThisPlay, ball.hitType, pxp::WallCode(carry, wall)}, h | kFollow);
     }
   }
+  playResultCode = code;
   FillLastAtBatHistory();
+}
+
+// A fielded out: the out and how it was made, then the fielder's play.
+void PlayByPlay::FieldedOut() {
+  const int fielder = fielderPosition >= 0 ? fielderPosition : -2;
+  const pxp::OutRecord& o1 = outRecord[1];
+  const int lead = pxp::LeadCode(battingSide, Runs(1), Runs(0));
+  int h;
+  if (ballFielded) {
+    h = Say(44, {ball.hitType, fielder, o1.throwsMade, o1.baseBit, catchFielderState, distanceClass, outsThisPlay, lead,
+                 runsThisPlay, ball.hardHit, ball.flight});
+  } else {
+    if (ball.hitType == 4 && outsThisPlay == 1) {
+      bool remaining = false;
+      const int advanced = AdvanceMask(&remaining);
+      if (runsThisPlay > 0 || remaining) {
+        Say(89, {advanced});
+        return;
+      }
+    }
+    h = Say(88, {runsThisPlay, lead, ball.hitType, fielder, o1.throwsMade, o1.baseBit, distanceClass, outsThisPlay,
+                 catchFielderState, ball.hardHit});
+  }
+  Say(59, {ball.hitType, fielder, catchFielderState, ball.hardHit}, h | kFollow);
+}
+
+// The fielder who first had the ball, named once, when no run scored on the play.
+void PlayByPlay::FielderCall() {
+  if (fielderPosition < 0 || runsThisPlay != 0) return;
+  const int fielding = 1 - battingSide;
+  if (HistoryGet(fielderPosition, fielding, PlayerAt(fielding, fielderPosition), kFielderSaid)) return;
+  Say(60, {FieldingSpeechId(fielderPosition)});
+}
+
+// The runners a sacrifice bunt moved up: the bits of the bases whose runners scored, and of
+// those left one base further on (*remaining when such a case arose).
+int PlayByPlay::AdvanceMask(bool* remaining) const {
+  int r = runnersAtPitch < 0 ? 0 : runnersAtPitch, mask = 0;
+  for (int run = 0; run < runsThisPlay; ++run) {
+    for (int bit : {4, 2, 1}) {
+      if (r & bit) {
+        r &= ~bit;
+        mask |= bit;
+        break;
+      }
+    }
+  }
+  const int now = RunnersMask();
+  *remaining = r != 0 && r < now;
+  if (!*remaining) return mask;
+  switch (r) {
+    case 1: if (now & 6) mask |= 1; break;
+    case 2: if (now & 4) mask |= 2; break;
+    case 3:
+      if (now == 6) mask |= 3;
+      else if (now == 5) mask |= 2;
+      break;
+    case 5: if (now == 6) mask |= 1; break;
+    default: break;
+  }
+  return mask;
+}
+
+PlayByPlay::RunningRecord* PlayByPlay::LatestRunning() {
+  RunningRecord* latest = nullptr;
+  for (RunningRecord& r : running) {
+    if (r.targetBase >= 0 && (!latest || r.time > latest->time)) latest = &r;
+  }
+  return latest;
+}
+
+// The call on the runner of the latest running record: where he went and how it ended.
+void PlayByPlay::RunnerCall(RunningRecord* r) {
+  if (!r->out) {
+    const int now = AudioQuery::RunnerBaseGet(static_cast<int>(r - running));
+    if (now == r->startBase) return;
+    if (now > r->targetBase) r->targetBase = now;
+  }
+  Say(117, {pxp::BaseBit(r->targetBase), r->fielder < 0 ? -2 : r->fielder, r->out, pxp::BaseBit(r->startBase), r->close});
+}
+
+int PlayByPlay::RunnerCount() const { return RunnersCount(RunnersMask()); }
+
+int PlayByPlay::FieldingSpeechId(int position) const { return SpeechIdOf(PlayerAt(1 - battingSide, position)); }
+
+void PlayByPlay::PostCrowd(int reaction) {
+  const int32_t e[3] = {battingSide == 1 ? 0 : 2, reaction, 1};
+  EventMan::Post(86, e, 0, static_cast<int>(sizeof e));
+}
+
+void PlayByPlay::PostBaseCall(int position, int base, int close) {
+  int32_t e[9] = {position, 0, 0, 0, 0, base, 0, close, 0};
+  std::memcpy(&e[2], &g_basePoints[base], 12);
+  EventMan::Post(95, e, 0, static_cast<int>(sizeof e));
+}
+
+// ---- the ball on the ground and the fielders ----------------------------------------------
+
+void PlayByPlay::BounceCall(const void* p) {
+  if (!followingBattedBall || ballDead || distanceClass == 4) return;
+  const BallContactEvent* e = static_cast<const BallContactEvent*>(p);
+  const int s = e->surface;
+  const Vec3& rubber = g_basePoints[5];
+  const float dx = e->position.x - rubber.x, dy = e->position.y - rubber.y, dz = e->position.z - rubber.z;
+  const bool longHop = e->kind == 2 && (s == 4 || s == 5 || s == 6 || s == 17) && dx * dx + dy * dy + dz * dz > 900.0f &&
+                       e->speed * 0.6818182f > 15.0f;
+  if (!longHop && s != 8 && s != 9 && s != 10 && s != 14 && s != 16) return;
+  if (bounces < 2) {
+    SayNothing(36);
+    bounceCallMade = 1;
+  } else if (!bounceCallMade) {
+    SayNothing(35);
+  }
+}
+
+// A fly or liner landing: the crowd rises when the fielder chasing it is close, and the
+// commentary calls his try half a second later.
+void PlayByPlay::CrowdApproach(const void* p) {
+  if (!followingBattedBall || ballDead || bounces >= 2 || ballFielded) return;
+  if (ball.hitType != 2 && ball.hitType != 3 && ball.hitType != 5) return;
+  const BallContactEvent* e = static_cast<const BallContactEvent*>(p);
+  int reaction = 3;
+  const int f = AudioQuery::BallFielderGet();
+  float at[3];
+  if (f >= 0 && f <= 9 && AudioQuery::FielderPosFind(f, at)) {
+    const float dx = at[0] - e->position.x, dz = at[2] - e->position.z;
+    const float d = dx * dx + dz * dz;
+    if ((d < 625.0f && fielderState[f] != 3) || d < 225.0f) {
+      crowdCallArgs[0] = fielderState[f];
+      crowdCallArgs[1] = FieldingSpeechId(f);
+      crowdCallArgs[2] = ball.hitType;
+      crowdCallTime = GameClock() + 0.5f;
+      reaction = 4;
+    }
+  }
+  PostCrowd(reaction);
+}
+
+void PlayByPlay::Catch(const void* p) {
+  const BallCatchEvent* e = static_cast<const BallCatchEvent*>(p);
+  for (int& t : throwPending) t = 0;
+  const int position = e->slot;
+  if (position >= 0 && position <= 9) catchTime[position] = GameClock();
+  const bool delayed = crowdCallTime >= 0.0f;
+  crowdCallTime = -1.0f;
+  if (!followingBattedBall || fielderPosition != -1 || position < 0 || position > 9) return;
+  fielderPosition = position;
+  catchFielderState = fielderState[position];
+  if (ballInAir || e->speed < 5.0f || ballDead) return;
+  const int id = FieldingSpeechId(position);
+  if (delayed) Say(125, {ball.hitType, position, id});
+  else Say(58, {position, id, ball.hitType});
+}
+
+// A fielder's catching or fielding action: how far he went for the ball and how he got it.
+void PlayByPlay::FielderAction(const void* p) {
+  const int position = PositionCheck(In(p, 3));
+  if (position < 0) return;
+  const float x = InF(p, 0), y = InF(p, 1), z = InF(p, 2);
+  const int action = In(p, 4), kind = In(p, 5);
+  const float value = InF(p, 6);
+  fielderState[position] = 3;
+  if (bounces == 0) {
+    const float dx = x - fielderSpot[position][0], dz = z - fielderSpot[position][2];
+    if ((value > 12.0f || action == 1 || action == 2) && dx * dx + dz * dz > 900.0f) fielderState[position] = 4;
+    fielderSpot[position][0] = x;
+    fielderSpot[position][1] = y;
+    fielderSpot[position][2] = z;
+  }
+  if (action >= 0 && action <= 2 && kind == 3) fielderState[position] = 1;
+  else if ((action == 9 || action == 10) && kind == 3) fielderState[position] = 2;
+  else if (action == 5) fielderState[position] = 0;
+}
+
+// The fielder playing a ground ball changes: when it gets past the infielders, the chase.
+void PlayByPlay::FielderChase(const void* p) {
+  if (!followingBattedBall || ballDead || chaseCallMade) return;
+  const int a = In(p, 0), b = In(p, 1);
+  const float va = InF(p, 2), vb = InF(p, 3);
+  const bool aInfield = a >= 0 && a <= 5;
+  if (nearestFielder < 0 && aInfield) {
+    nearestFielder = a;
+    nearestValue = va;
+  }
+  if (b > 5) {
+    if ((ball.hitType == 0 || ball.hitType == 1) && aInfield) {
+      if (nearestFielder > 0) {
+        const int state = fielderState[nearestFielder];
+        Say(66, {state, FieldingSpeechId(nearestFielder), ball.hitType});
+        PostCrowd(state == 3 ? 3 : 4);
+      }
+      chaseCallMade = 1;
+      nearestFielder = -1;
+    }
+  } else if (b >= 0 && aInfield) {
+    if (a == nearestFielder) nearestValue = va;
+    if (vb < nearestValue) {
+      nearestFielder = b;
+      nearestValue = vb;
+    }
+  }
+}
+
+// ---- throws and the bases ----------------------------------------------------------------
+
+void PlayByPlay::Throw(const void* p) {
+  const FielderThrowEvent* e = static_cast<const FielderThrowEvent*>(p);
+  throwCallPending = pickoffFollowed = tagFollowed = 0;
+  const int occupied = RunnerCount();
+  if (occupied <= 2) throwTarget[occupied] = e->thrower;
+  ++throwsThisPlay;
+  throwWord = e->rundownActive;
+  if (ThrowIndex(e->base) >= 0) throwPending[ThrowIndex(e->base)] = 1;
+  const int bit = pxp::BaseBit(e->base);
+  const int flag = (bit == 0 && e->thrower >= 6 && e->thrower <= 8 && e->receiver > 1) ? 0 : 1;
+  const int32_t block[6] = {0, bit, e->receiver, FieldingSpeechId(e->thrower), flag, e->thrower};
+  std::memcpy(throwCall, block, sizeof block);
+  const int o = AudioQuery::OutsGet();
+  if (!followingBattedBall || AudioQuery::PlayDecidedBool() || (e->receiver == 0 && bit == 0) || o > 2 ||
+      (occupied > 0 && o == 0)) {
+    return;
+  }
+  if (flag == 1) {
+    float at[3];
+    if (!AudioQuery::FielderPosFind(e->receiver, at)) return;
+    const float reach = 0.75f * kBasePathLength;
+    bool near = false;
+    for (int slot = 0; slot < 10 && !near; ++slot) {
+      float r[3];
+      if (!AudioQuery::RunnerPosFind(slot, r)) continue;
+      const float dx = r[0] - at[0], dy = r[1] - at[1], dz = r[2] - at[2];
+      near = dx * dx + dy * dy + dz * dz < reach * reach;
+    }
+    if (!near) return;
+  }
+  throwCallPending = 1;
+}
+
+void PlayByPlay::CatcherThrow(const void* p) {
+  throwCallPending = 0;
+  throwWord = 0;
+  const int receiver = In(p, 1), bit = pxp::BaseBit(In(p, 2));
+  const int occupied = RunnerCount();
+  if (occupied <= 2) throwTarget[occupied] = 1;
+  const int32_t block[6] = {0, bit, receiver, FieldingSpeechId(1), 1, 1};
+  std::memcpy(throwCall, block, sizeof block);
+  throwCallPending = !(receiver == 0 && bit == 0);
+}
+
+// A throw for a tag: the pending call is spoken unless the throw can only be a routine one.
+void PlayByPlay::TagThrow(int base) {
+  if (!throwCallPending) return;
+  bool drop = AudioQuery::OutsGet() > 1 && AudioQuery::StrikesGet() > 1 && (swung || bunting);
+  if (walkThisPlay) {
+    const int at = runnersAtPitch < 0 ? 0 : runnersAtPitch;
+    drop = drop || (base == 2 && (at & 1)) || (base == 3 && (at & 3) == 3) || ((base == 0 || base == 4) && at == 7) ||
+           base == 1;
+  }
+  if (drop) {
+    throwCallPending = 0;
+    return;
+  }
+  throwCall[0] = 1;
+  const int32_t* b = throwCall;
+  Say(23, {b[0], b[1], b[2], b[3], b[4], b[5]});
+  tagFollowed = 1;
+  throwCallPending = 0;
+  ++throwsThisPlay;
+  if (ThrowIndex(base) >= 0) throwPending[ThrowIndex(base)] = 1;
+}
+
+// A play at a base: an out (event 43) or a runner safe (event 95).
+void PlayByPlay::BasePlay(int event, void* p) {
+  int32_t* w = static_cast<int32_t*>(p);
+  const int position = PositionCheck(w[0]);
+  if (position < 0) return;
+  const int call = event == 43 ? 1 : 0;
+  const int base = w[5];
+  if (event == 43 && w[6] == 0 && w[7] == 0) {
+    const int f = w[1];
+    // A tag made right after the catch is a close play for every later listener.
+    if (f >= 0 && f <= 9 && GameClock() - catchTime[f] < 0.66f) w[7] = 1;
+  }
+  const int close = w[7];
+  const int mark = base >= 1 && base <= 4 ? baseMark[position][base] : 0;
+  RunningRecord& r = running[position];
+  if (pickoffFollowed || (tagFollowed && r.targetBase < 0)) {
+    Say(109, {call, close, mark});
+    if (pickoffFollowed) Say(26, {call, close, mark});
+    pickoffFollowed = tagFollowed = 0;
+    return;
+  }
+  const int bit = pxp::BaseBit(base);
+  const int throwsMade = throwsThisPlay ? 1 : 0;
+  const int occupied = RunnerCount();
+  int flagWord = -2, doublePlay = -2, last = 1;
+  if (event == 43) {
+    if (occupied >= 1 && occupied <= 3) outRecord[occupied] = pxp::OutRecord{bit, throwsMade, w[1]};
+    flagWord = w[6] ? 1 : 0;
+    doublePlay = pxp::DoublePlayCode(occupied, throwsThisPlay, fielderPosition, outRecord[1], outRecord[2]);
+    last = w[8] == 0 ? 1 : 0;
+  }
+  const int speech = event == 95 && (base == 0 || base == 4) && event56Mark ? 126 : 27;
+  Say(speech, {bit, close, mark, call, throwsMade, flagWord, occupied, doublePlay, last, ball.hitType != -2 ? 1 : 0});
+  if (r.targetBase >= 0) {
+    if (event == 43) {
+      r.out = 1;
+      r.close = close;
+      if (base > r.targetBase) r.targetBase = base;
+    } else {
+      r.out = 0;
+      r.close = close;
+    }
+    r.time = GameClock();
+    int k = occupied - 1;
+    if (k < 0 || k > 2) k = 0;
+    if (throwTarget[k] >= 0) r.fielder = throwTarget[k];
+  }
+  throwWord = 0;
+  pickoffFollowed = tagFollowed = 0;
+}
+
+// ---- the watches of the per-frame step --------------------------------------------------
+
+// Runners reaching a base or home with the ball there: the commentary posts the play at the
+// base (event 95) for the umpire, the crowd and itself.
+void PlayByPlay::BaseCallWatch() {
+  int states[10];
+  for (int position = 0; position < 10; ++position) {
+    states[position] = AudioQuery::RunnerPathGet(position);
+    if (states[position] > 6) states[position] = -1;
+  }
+  float ballAt[3];
+  AudioQuery::BallPosGet(ballAt);
+  BaseCallStep(states, ballAt, AudioQuery::BallHeldBool() != 0);
+}
+
+void PlayByPlay::BaseCallStep(const int* states, const float* ballAt, bool held) {
+  auto distance = [&](int base) {
+    const Vec3& b = g_basePoints[base];
+    const float dx = ballAt[0] - b.x, dy = ballAt[1] - b.y, dz = ballAt[2] - b.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  auto inPlay = [&](int base) {
+    const float d = distance(base);
+    return (throwPending[ThrowIndex(base)] && d < 14400.0f) || (held && d < 256.0f);
+  };
+  auto closePlay = [&](int base) {
+    const float d = distance(base);
+    return (throwPending[ThrowIndex(base)] && d < 400.0f) || (held && d < 64.0f);
+  };
+  const bool following = followingBattedBall || pickoffFollowed || tagFollowed;
+  for (int position = 0; position < 10; ++position) {
+    const int state = states[position];
+    const int previous = baseState[position];
+    if (state != previous) {
+      baseState[position] = state;
+      baseFrames[position] = 0;
+    }
+    ++baseFrames[position];
+    if (!(running[position].targetBase >= 0 || following) || ballDead || ballInAir) continue;
+    if (AudioQuery::OnBaseBool(position) || AudioQuery::ForcedRunnerBool(position)) continue;
+    if (previous == 6 && (state == -1 || state == 0) && inPlay(4)) {
+      homeCallCandidate = position;
+      homeCallClose = closePlay(4) ? 1 : 0;
+      if (pendingHomeCallSlot == position) {
+        const int close = homeCallClose;
+        pendingHomeCallSlot = homeCallCandidate = -1;
+        PostBaseCall(position, 4, close);
+      }
+    } else if ((state == 1 || state == 3 || state == 5) && baseFrames[position] == 10) {
+      const int base = (state + 1) / 2;
+      if (inPlay(base)) PostBaseCall(position, base, closePlay(base) ? 1 : 0);
+    }
+  }
+}
+
+// Half a second after a runner took off: the runners not yet announced, by their bases.
+void PlayByPlay::StealWatch() {
+  if (GameClock() < stealWatchTime) return;
+  stealWatchArmed = 0;
+  int mask = 0;
+  for (RunningRecord& r : running) {
+    if (r.targetBase >= 0 && !r.announced) {
+      r.announced = 1;
+      mask |= pxp::BaseBit(r.startBase);
+    }
+  }
+  if (mask) Say(110, {mask});
+}
+
+// ---- the tuning page ----------------------------------------------------------------------
+
+namespace {
+void IdleEdited(void*) {
+  if (g_audioTuning.pbpMinIdle < 0) g_audioTuning.pbpMinIdle = 0;
+  if (g_audioTuning.pbpMaxIdle < 0) g_audioTuning.pbpMaxIdle = 0;
+}
+// The logging toggles keep 0 or 1; the debug logging they would switch logs nothing here.
+void LoggingEdited(void* user) {
+  PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  me->usLogging = me->usLogging ? 1 : 0;
+  me->jLogging = me->jLogging ? 1 : 0;
+  me->usLoggingShadow = me->usLogging;
+  me->jLoggingShadow = me->jLogging;
+}
+void ProtoEdited(void* user) {
+  PlayByPlay* me = static_cast<PlayByPlay*>(user);
+  me->useProtoData = me->useProtoData ? 1 : 0;
+  if (me->useProtoData == me->useProtoDataShadow) return;
+  me->useProtoDataShadow = me->useProtoData;
+  me->primary.PrototypeExcludeSet(me->useProtoData ? 0 : 1);
+}
+}  // namespace
+
+void PlayByPlay::AddTuning() {
+  if (tuningPage) return;
+  DebugMenu* page = tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Play by Play");
+  DebugMenu_AddInt(page, "DIZU TIMER", &dizuTimer, 0);
+  DebugMenu_AddIntStep(page, "Idle msec min", &g_audioTuning.pbpMinIdle, 1000, IdleEdited, this);
+  DebugMenu_AddIntStep(page, "Idle msec max", &g_audioTuning.pbpMaxIdle, 1000, IdleEdited, this);
+  DebugMenu_AddIntStep(page, "Toggle US DIZU Logging", &usLogging, 1, LoggingEdited, this);
+  DebugMenu_AddIntStep(page, "Toggle JSKAT Logging", &jLogging, 1, LoggingEdited, this);
+  DebugMenu_AddIntStep(page, "Use DIZU Prototype Data", &useProtoData, 1, ProtoEdited, this);
 }

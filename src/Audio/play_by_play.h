@@ -98,6 +98,43 @@ class PlayByPlay {
   int fielderState[10] = {};
   float launch[3] = {};
 
+  // Fielding and base plays of the current pitch.
+  struct RunningRecord {
+    int startBase = -1, targetBase = -1, fielder = -1, out = 0, close = 0, announced = 0;
+    float time = 0.0f;
+  };
+  RunningRecord running[10];
+  int baseMark[10][5] = {};       // per runner, per base 1-4: 1 reached, 2 reached sliding
+  int throwPending[4] = {};       // first, second, third, home
+  int throwCallPending = 0;
+  int32_t throwCall[6] = {};      // {kind, base bit, receiver, thrower's speech id, flag, thrower}
+  int throwTarget[3] = {-1, -1, -1};  // the thrower, kept under the runner count 0-2
+  int throwsThisPlay = 0, throwWord = 0, pickoffFollowed = 0, tagFollowed = 0;
+  pxp::OutRecord outRecord[4];    // kept under the runner count 1-3
+  float fielderSpot[10][3] = {};
+  float catchTime[10] = {};
+  int event56Mark = 0, event64Mark = 0, event64Position = -1, event64Count = 0;
+  int nearestFielder = -1, chaseCallMade = 0;
+  float nearestValue = 0.0f;
+  // The steal watch (a runner took off) and the home-plate call hand-over.
+  int stealWatchArmed = 0;
+  float stealWatchTime = 0.0f;
+  int pendingHomeCallSlot = -1, homeCallCandidate = -1, homeCallClose = 0;
+  // The base-call watch: per batting-side position, the runner's base-path state and the
+  // frames spent in it.
+  int baseState[10] = {}, baseFrames[10] = {};
+  // The tuning page ("Audio Play by Play", event 88) and its toggles' shadows.
+  struct DebugMenu* tuningPage = nullptr;
+  int usLoggingShadow = 1, jLoggingShadow = 0, useProtoDataShadow = 0;
+  int dizuTimer = 0;       // the primary project's millisecond clock, shown on the page
+  int playResultCode = -2;  // the last play's result code, for its replay
+  void AddTuning();
+  // One frame of the base-call watch: each batting-side position's base-path state (0-6, -1
+  // none), where the ball is and whether a player holds it.
+  void BaseCallStep(const int* states, const float* ballAt, bool held);
+  // Half a second after a runner took off: the runners not yet announced.
+  void StealWatch();
+
  private:
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);
   int SayNothing(int event, int after = -1);  // one argument byte that carries no value
@@ -121,6 +158,26 @@ class PlayByPlay {
   void HomeRun();
   void RunScored(int position);
   void PlayOver();
+  void FieldedOut();
+  void FielderCall();
+  void RunnerCall(RunningRecord* r);
+  int AdvanceMask(bool* remaining) const;
+  RunningRecord* LatestRunning();
+  void Catch(const void* payload);
+  void FielderAction(const void* payload);
+  void FielderChase(const void* payload);
+  void Throw(const void* payload);
+  void CatcherThrow(const void* payload);
+  void TagThrow(int base);
+  void BasePlay(int event, void* payload);
+  void BounceCall(const void* payload);
+  void CrowdApproach(const void* payload);
+  void BaseCallWatch();
+  void BaseStatesReset();
+  int RunnerCount() const;
+  int FieldingSpeechId(int position) const;
+  void PostCrowd(int reaction);
+  void PostBaseCall(int position, int base, int close);
   void IdleChatter();
   void RunnerLeadWatch();
   int SwingWord() const { return bunting ? -2 : swung; }

@@ -16,7 +16,11 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "platform/sound_memory.h"
+#include "sim/ball_manager.h"
+#include "sim/field_spots.h"
+#include "sim/fielder.h"
 #include "sim/play_ball.h"
+#include "src/Audio/game_audio.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/pxp_codes.h"
 #include "src/Audio/sound_man.h"
@@ -301,6 +305,24 @@ TEST_F(PlayByPlayTest, EveryRequestFitsTheSampleProject) {
   p_.OnEvent(30, const_cast<int32_t*>(zero));
   p_.OnEvent(36, const_cast<float*>(contact));
   p_.OnEvent(37, const_cast<float*>(landing));
+  p_.OnEvent(62, std::vector<int32_t>{0, 0, 0, 6, 1, 3, 0x41500000}.data());
+  p_.OnEvent(63, std::vector<int32_t>{0, 0, 0, 6}.data());
+  p_.OnEvent(64, std::vector<int32_t>{6, 0}.data());
+  const FielderThrowEvent toSecond{6, 3, 2, nullptr, 0};
+  p_.OnEvent(57, const_cast<FielderThrowEvent*>(&toSecond));
+  p_.OnEvent(58, std::vector<int32_t>{6, 2}.data());
+  p_.OnEvent(44, std::vector<int32_t>{4, 0, 0, 0, 1, 2}.data());
+  p_.OnEvent(40, std::vector<int32_t>{4, 0, 0, 0, 2, 1}.data());
+  p_.OnEvent(43, std::vector<int32_t>{4, 3, 0, 0, 0, 2, 0, 0, 0}.data());
+  p_.OnEvent(95, std::vector<int32_t>{3, 0, 0, 0, 0, 3, 0, 1, 0}.data());
+  p_.OnEvent(56, nullptr);
+  p_.OnEvent(95, std::vector<int32_t>{3, 0, 0, 0, 0, 4, 0, 1, 0}.data());
+  p_.OnEvent(54, std::vector<int32_t>{0, 3, 2}.data());
+  p_.OnEvent(55, std::vector<int32_t>{2}.data());
+  p_.OnEvent(84, std::vector<int32_t>{4, 0, 0, 0, 7}.data());
+  GameAudio::Instance()->elapsed = 1.0f;
+  p_.StealWatch();
+  GameAudio::Instance()->elapsed = 0.0f;
   p_.OnEvent(101, const_cast<int32_t*>(zero));
   p_.OnEvent(66, nullptr);
   p_.OnEvent(39, std::vector<int32_t>{4, 3}.data());
@@ -319,6 +341,140 @@ TEST_F(PlayByPlayTest, EveryRequestFitsTheSampleProject) {
     seen.insert(r.event);
   }
   EXPECT_GT(seen.size(), 30u);
+}
+
+// What the commentary posts on the bus (events 86 and 95), for the tests to read.
+std::vector<std::vector<int32_t>> g_posted;
+int Posted(int event, const void* payload, uint64_t) {
+  const int32_t* w = static_cast<const int32_t*>(payload);
+  std::vector<int32_t> v{event};
+  v.insert(v.end(), w, w + (event == 95 ? 9 : 3));
+  g_posted.push_back(v);
+  return 0;
+}
+
+// A tag right after the catch is a close play for every later listener: 0.5 s after it,
+// yes; 0.66 s after it, no.
+TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
+  Load();
+  p_.PitchReset();
+  for (const auto& [after, close] : std::vector<std::pair<float, int>>{{0.5f, 1}, {0.66f, 0}, {0.2f, 1}}) {
+    GameAudio::Instance()->elapsed = 0.0f;
+    const BallCatchEvent caught{3, nullptr, 0.0f};
+    p_.OnEvent(60, const_cast<BallCatchEvent*>(&caught));
+    GameAudio::Instance()->elapsed = after;
+    int32_t tag[9] = {2, 3, 0, 0, 0, 2, 0, 0, 0};
+    p_.OnEvent(43, tag);
+    EXPECT_EQ(tag[7], close) << after;
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].event, 27);
+    EXPECT_EQ(log_[0].words[1], close) << after;
+    EXPECT_EQ(log_[0].words[3], 1) << "the out call";
+    log_.clear();
+    p_.primary.FlushRow(0);
+  }
+  GameAudio::Instance()->elapsed = 0.0f;
+}
+
+// The base-call watch: a runner who reaches a base with the ball there is a play at that
+// base, posted as event 95 on his tenth frame on it; close within 8 ft of a held ball or
+// 20 ft of a thrown one.
+TEST_F(PlayByPlayTest, TheBaseCallWatchPostsAPlayAtTheBase) {
+  Load();
+  EventMan::Subscribe(95, Posted, 0, 2);
+  struct Case {
+    float feet;
+    bool held, thrown;
+    int posts, close;
+  } cases[] = {{10.0f, true, false, 1, 0}, {6.0f, true, false, 1, 1}, {30.0f, true, false, 0, 0},
+               {30.0f, false, true, 1, 0}, {15.0f, false, true, 1, 1}, {10.0f, false, false, 0, 0}};
+  for (const Case& c : cases) {
+    p_.Reset();
+    p_.PitchReset();
+    p_.followingBattedBall = 1;
+    if (c.thrown) p_.throwPending[1] = 1;
+    g_posted.clear();
+    const Vec3& second = g_basePoints[2];
+    const float ball[3] = {second.x + c.feet, second.y, second.z};
+    int states[10];
+    for (int& st : states) st = -1;
+    states[4] = 2;  // between first and second
+    p_.BaseCallStep(states, ball, c.held);
+    states[4] = 3;  // on second
+    for (int frame = 1; frame <= 20; ++frame) {
+      p_.BaseCallStep(states, ball, c.held);
+      if (frame == 9) EXPECT_TRUE(g_posted.empty()) << c.feet;
+    }
+    ASSERT_EQ(static_cast<int>(g_posted.size()), c.posts) << c.feet << " ft";
+    if (!c.posts) continue;
+    const std::vector<int32_t>& e = g_posted[0];
+    EXPECT_EQ(e[1], 4) << "the runner's position";
+    EXPECT_EQ(e[6], 2) << "second base";
+    EXPECT_EQ(e[8], c.close) << c.feet << " ft";
+    // The commentary's own handler calls him safe.
+    log_.clear();
+    p_.OnEvent(95, std::vector<int32_t>(e.begin() + 1, e.end()).data());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].event, 27);
+    EXPECT_EQ(log_[0].words[3], 0);
+    log_.clear();
+  }
+  EventMan::Unsubscribe(95, Posted, -1);
+}
+
+// A runner caught stealing: the steal call half a second after he took off, the catcher's
+// throw when it arrives, the out at second, and at the play's end the call on the runner.
+TEST_F(PlayByPlayTest, ARunnerCaughtStealing) {
+  Load();
+  p_.PitchReset();
+  GameAudio::Instance()->elapsed = 20.0f;
+  p_.OnEvent(44, std::vector<int32_t>{5, 0, 0, 0, 1, 2}.data());
+  GameAudio::Instance()->elapsed = 20.4f;
+  p_.StealWatch();
+  EXPECT_TRUE(log_.empty());
+  GameAudio::Instance()->elapsed = 20.5f;
+  p_.StealWatch();
+  p_.StealWatch();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 110);
+  EXPECT_EQ(log_[0].words, std::vector<int32_t>{1}) << "the runner from first";
+  log_.clear();
+  p_.OnEvent(54, std::vector<int32_t>{0, 3, 2}.data());
+  p_.OnEvent(58, std::vector<int32_t>{3, 1}.data());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 23);
+  EXPECT_EQ(log_[0].words[0], 1);
+  EXPECT_EQ(log_[0].words[1], 2) << "to second";
+  EXPECT_EQ(log_[0].words[2], 3);
+  log_.clear();
+  p_.OnEvent(43, std::vector<int32_t>{5, 3, 0, 0, 0, 2, 0, 0, 0}.data());
+  EXPECT_EQ(Events(), (std::vector<int>{27}));
+  p_.OnEvent(15, std::vector<int32_t>{0}.data());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 117);
+  // {target base bit, the catcher who threw, out, start base bit, close}
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{2, 1, 1, 1, 0}));
+  GameAudio::Instance()->elapsed = 0.0f;
+}
+
+// A ground ball through the infield: the chase call and the crowd's rise, once.
+TEST_F(PlayByPlayTest, AGroundBallThroughTheInfieldIsChased) {
+  Load();
+  EventMan::Subscribe(86, Posted, 0, 2);
+  g_posted.clear();
+  p_.PitchReset();
+  p_.followingBattedBall = 1;
+  p_.ball.hitType = 0;
+  const int32_t closer[4] = {5, 4, 0x41200000 /* 10 */, 0x40A00000 /* 5 */};
+  const int32_t past[4] = {4, 7, 0x40A00000, 0x41A00000};
+  p_.OnEvent(65, const_cast<int32_t*>(closer));
+  EXPECT_EQ(p_.nearestFielder, 4) << "the third baseman is nearer";
+  p_.OnEvent(65, const_cast<int32_t*>(past));
+  p_.OnEvent(65, const_cast<int32_t*>(past));
+  EXPECT_EQ(Events(), (std::vector<int>{66}));
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, 2, 3, 1})) << "the visitors bat: disappointment";
+  EventMan::Unsubscribe(86, Posted, -1);
 }
 
 TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
