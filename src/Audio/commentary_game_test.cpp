@@ -65,7 +65,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   ASSERT_EQ(status, 0) << out;
   const std::string wav = (dir / "state" / "game.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=23 ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=19 ";
   out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);
@@ -74,7 +74,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   // A fresh state folder has no history; the next program on it finds the one this game parked.
   EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
   const std::string again = Shell("cd '" + bin + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
-                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=23 ./MAINPLAY 2>&1",
+                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=19 ./MAINPLAY 2>&1",
                                   &status);
   EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 
@@ -100,8 +100,10 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
     std::istringstream l(line);
     int64_t at;
     std::string what, handle, a, b;
-    l >> at >> what >> handle >> a >> b;
-    if (what == "start" && a == "stream") open[handle] = at;
+    int group = -1;
+    l >> at >> what >> handle >> a >> b >> group;
+    // The crowd's yells and chants stream in group 4 (muted here).
+    if (what == "start" && a == "stream" && group == 2) open[handle] = at;
     if (what == "start" && a == "gamefx" && (b == "24" || b == "25" || b == "26") && firstPitch < 0) firstPitch = at;
     if ((what == "end" || what == "stop") && open.count(handle)) {
       speech.push_back({open[handle], at});

@@ -9,7 +9,10 @@
 #include "core/heap.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/player_stats.h"
 #include "core/random_lcg.h"
+#include "core/team_record.h"
+#include "platform/rand.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
@@ -23,7 +26,7 @@ namespace {
 constexpr float W0 = 0.2f, W1 = 0.05f, W2 = 0.10f, W3 = 0.15f, W4 = 0.05f, W5 = 0.10f, W6 = 0.20f, W7 = 0.10f,
                 W8 = 0.20f, W9 = 0.30f, W10 = 0.10f, W11 = 0.10f, W12 = 0.5f, W13 = 1.0f, W14 = 1.2f;
 
-const int kEvents[] = {14, 24, 47, 48, 49, 52, 51, 55, 30, 31, 36, 37, 69, 60, 68, 66, 110, 67, 28,
+const int kEvents[] = {14, 16, 24, 47, 48, 49, 52, 51, 55, 30, 31, 36, 37, 69, 60, 68, 66, 110, 67, 28,
                        61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 21, 22, 23, 74, 76, 9, 92, 93, 11, 88};
 
 int OnGameEvent(int event, const void* payload, uint64_t user) {
@@ -76,14 +79,18 @@ void GameCrowdSound::SoundSetLoaded() {
   crowdFile = static_cast<uint8_t*>(SoundMan::ReadFile("SOUND\\CROWD.XFX", &size, &owned, 0, 0, nullptr));
   crowdFileOwned = owned;
   if (owned) SoundMan::audioMemory += static_cast<int32_t>(size);
-  // The yells and chants projects need the speech sequencer, which is not built: they
-  // take their failed-load path (no yells, no chants).
-  yellsLoaded = chantsLoaded = 0;
+  yellsLoaded = yells.LoadProject(1, 2, 20, nullptr, 4, SUBMIX_CROWD_YELLS, "cdrom0:\\SOUND\\YELLS.SKX;1",
+                                  "SOUND\\YELLS.CTL", 3);
+  chantsLoaded = chants.LoadProject(1, 3, 30, nullptr, 4, SUBMIX_CROWD_CHANTS, "cdrom0:\\SOUND\\CHANTS.SKX;1",
+                                    "SOUND\\CHANTS.CTL", 4);
+  yells.extraStreamFlag = chants.extraStreamFlag = 1;
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   for (int e : kEvents) EventMan::Subscribe(e, OnGameEvent, me, e == 92 ? 3 : 2);
 }
 
 void GameCrowdSound::DeInit() {
+  if (yellsLoaded) yells.UnloadProject();
+  if (chantsLoaded) chants.UnloadProject();
   yellsLoaded = chantsLoaded = 0;
   EventMan::Unsubscribe(89, OnLoaded, -1);
   for (int e : kEvents) EventMan::Unsubscribe(e, OnGameEvent, -1);
@@ -157,6 +164,92 @@ void GameCrowdSound::Update() {
   }
   CrowdSound::Update();
   if (testCooldown > 0) --testCooldown;
+  if (yellsLoaded) YellsStep();
+  if (chantsLoaded) ChantsStep();
+}
+
+namespace {
+bool RowIdle(const DIZU717& project) {
+  return project.QueueLengthGet(0) == 0 && project.ChannelStateGet(0) == DIZU717::kIdle;
+}
+// now + min + a random share of (max - min), or now + min when max is not above min.
+int64_t Deadline(int64_t now, int lo, int hi) {
+  return now + lo + (hi > lo ? static_cast<int64_t>(static_cast<uint32_t>(plat::Rand()) % static_cast<uint32_t>(hi - lo)) : 0);
+}
+}  // namespace
+
+bool GameCrowdSound::ChantIdleBool() { return !chantsLoaded || chants.ChannelStateGet(0) == DIZU717::kIdle; }
+
+void GameCrowdSound::ChantStop() {
+  if (chantsLoaded) chants.StopChannel(0);
+}
+
+int32_t GameCrowdSound::ClubWord(int side) {
+  const TeamRecord* t = LowMem_GameTeam(side);
+  if (!t) return 0;
+  int16_t w;
+  std::memcpy(&w, t->header + TeamRecord::kClubCode, 2);
+  return w;
+}
+
+int32_t GameCrowdSound::ScoreCode() {
+  const int d = AudioQuery::RunsGet(1) - AudioQuery::RunsGet(0);
+  if (d >= 0) return d > 5 ? 6 : d;
+  return d < -5 ? 106 : 100 - d;
+}
+
+int32_t GameCrowdSound::BasesMask() {
+  return AudioQuery::BasePathBool(1, 2) | AudioQuery::BasePathBool(3, 4) << 1 | AudioQuery::BasePathBool(5, 7) << 2;
+}
+
+void GameCrowdSound::Chant(int event, std::initializer_list<int32_t> words) {
+  if (!chantsLoaded) return;
+  chants.Request(0, event, words.begin(), static_cast<int>(words.size() * 4), -1);
+}
+
+// The yells come sooner the louder the crowd; a call to the umpire now and then.
+void GameCrowdSound::YellsStep() {
+  const int64_t now = SoundMan::NowMsec();
+  const AudioTuningBlock& t = g_audioTuning;
+  const int32_t excited = totalExcitement > 0.5f ? 1 : 0;
+  if (RowIdle(yells)) {
+    const int X = totalController;
+    const int lo = t.yellsMinTrigger * (511 - X) / 511, hi = t.yellsMaxTrigger * (511 - X) / 511;
+    if (nextYellTime == 0) nextYellTime = Deadline(now, lo, hi);
+    else if (now + hi < nextYellTime) nextYellTime = now + hi;
+    if (now >= nextYellTime) {
+      const int32_t w[3] = {ClubWord(1), ClubWord(0), excited};
+      yells.Request(0, 0, w, 12, -1);
+      nextYellTime = 0;
+    }
+  } else {
+    nextYellTime = 0;
+  }
+  if (RowIdle(yells)) {
+    if (nextCallTime == 0) nextCallTime = Deadline(now, t.yellsMinTrigger, t.yellsMaxTrigger);
+    if (now >= nextCallTime) {
+      yells.Request(0, 1, &excited, 4, -1);
+      nextCallTime = 0;
+    }
+  }
+  yells.Update(0);
+}
+
+// A chant now and then; queued chants wait for the music and the announcer to fall silent.
+void GameCrowdSound::ChantsStep() {
+  const int64_t now = SoundMan::NowMsec();
+  if (RowIdle(chants)) {
+    if (nextChantTime == 0) nextChantTime = Deadline(now, g_audioTuning.chantsMinTrigger, g_audioTuning.chantsMaxTrigger);
+    if (now >= nextChantTime) {
+      Chant(0, {ClubWord(1), ClubWord(0), topHalf ? 0 : 1, recentAction != 0 ? 1 : 0, std::min(inning, 10), ScoreCode(),
+                BasesMask()});
+      nextChantTime = 0;
+    }
+  } else {
+    nextChantTime = 0;
+  }
+  // The music and the public-address announcer are not built: both always idle.
+  chants.Update(0);
 }
 
 void GameCrowdSound::BedStart(int volume) {
@@ -323,6 +416,13 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       inning = Word(p, 0);
       topHalf = Word(p, 1);
       break;
+    case 16:
+      // The seventh-inning stretch.
+      if (inning == 7 && topHalf && chantsLoaded) {
+        const uint8_t none = 0;
+        chants.Request(0, 2, &none, 1, -1);
+      }
+      break;
     case 24:
       batterId = Word(p, 1);
       recentAction = 1;
@@ -401,7 +501,9 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
         recentAction = homeRunHit = 1;
       } else {
         PostHalf(HR_NEGATIVE, 5, HR_POSITIVE, 5);
-        recentAction = homeRunHit = homeRunCelebration = 1;
+        recentAction = 1;
+        Chant(5, {topHalf ? 0 : 1, ScoreCode(), std::min(inning, 10)});
+        homeRunHit = homeRunCelebration = 1;
       }
       ballInPlay = 0;
       break;
@@ -413,7 +515,22 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       PostHalf(DISAPPOINTMENT, 4, POSITIVE, 4);
       ballInPlay = 0;
       break;
-    case 28:
+    case 28: {
+      const int selected = PlayerStats::Selected();
+      PlayerStats::SetSelect(2);
+      // The strikeout's payload names the batter: {36, batter id}; batting counter 36 is
+      // his strikeouts.
+      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(Word(p, 1)), 2);
+      int k = s ? s->Batting(36) : 0;
+      if (k < 0 || k > 3) k = 4;
+      PlayerStats::SetSelect(selected);
+      const int outs = AudioQuery::OutsGet();
+      if (!runnerAdvanced && outs != 3 && outs != 0) {
+        Chant(1, {topHalf ? 0 : 1, k, std::min(inning, 10), ScoreCode(), BasesMask()});
+      }
+      GameOverOut();
+      break;
+    }
     case 61:
       GameOverOut();
       break;
@@ -463,6 +580,7 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       break;
     }
     case 29: {
+      Chant(4, {topHalf ? 0 : 1, std::min(inning, 10), ScoreCode(), BasesMask()});
       int n = 2;
       if (basesAtPitch == 3 || basesAtPitch == 6) {
         n = 3;
@@ -482,6 +600,7 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       ReactionStop();
       break;
     case 79:
+      if (Word(p, 0) == 0) Chant(3, {topHalf ? 0 : 1, std::min(inning, 10), ScoreCode(), BasesMask()});
       PostHalf(POSITIVE, 3, NEGATIVE, 4);
       break;
     case 38:

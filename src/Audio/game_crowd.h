@@ -1,9 +1,12 @@
 // The home crowd of the match programs: an excitement model computed every frame from the
 // state of the game steers the crowd bed, and plays turn into crowd reactions (cheers for
 // the home side, groans and disappointment for the visitors'). The yells and chants are
-// speech projects; until the speech sequencer exists they take their failed-load path.
+// speech projects ("YELLS", "CHANTS") fired on randomised timers and on certain plays.
 #pragma once
+#include <initializer_list>
+
 #include "src/Audio/crowd_sound.h"
+#include "src/Audio/dizu_zor.h"
 
 class GameCrowdSound : public CrowdSound {
  public:
@@ -11,6 +14,8 @@ class GameCrowdSound : public CrowdSound {
   void Init(int mode) override;
   void DeInit() override;
   void Update() override;
+  bool ChantIdleBool() override;
+  void ChantStop() override;
   void Reset();
   int ExcitementGet();
   // Event handling (public for the event table's trampolines).
@@ -20,6 +25,8 @@ class GameCrowdSound : public CrowdSound {
   // Event 11: whether this playoff game can decide its series (or the final).
   void PlayoffFlagsSet();
 
+  DIZU_Yells yells;
+  DIZU_Zor chants;
   int yellsLoaded = 0, chantsLoaded = 0;
   int bedStarted = 0, hitReacted = 0, finalDecider = 0, seriesDecider = 0;
   int inning = 1, topHalf = 1, batterId = 0, basesAtPitch = 0, bounceCount = 0;
@@ -39,6 +46,12 @@ class GameCrowdSound : public CrowdSound {
   static float stadiumBaseExcitement;
 
  private:
+  void YellsStep();
+  void ChantsStep();
+  void Chant(int event, std::initializer_list<int32_t> words);
+  static int32_t ClubWord(int side);
+  static int32_t ScoreCode();
+  static int32_t BasesMask();
   void Post(int category, int intensity);
   void PostHalf(int topCategory, int topIntensity, int bottomCategory, int bottomIntensity);
   bool GameEndingOut();
