@@ -386,8 +386,8 @@ std::string Yells() {
   Writer w;
   const std::string v = "en-us";
   w.out << "project YELLS version 3\n";
-  w.Event(0, 10, 5000, false);
-  w.Event(1, 10, 5000, false);
+  // The crowd asks for 0 {home club, visiting club, excited} and 1 {excited}.
+  w.out << "event 0 params 3 prio 10 life 5000\nevent 1 params 1 prio 10 life 5000\n";
   w.Sample("y_go", "Let's go!", v);
   w.Sample("y_come", "Come on!", v);
   w.Sample("y_yeah", "Yeah!", v);

@@ -164,8 +164,16 @@ void GameCrowdSound::Update() {
   }
   CrowdSound::Update();
   if (testCooldown > 0) --testCooldown;
-  if (yellsLoaded) YellsStep();
-  if (chantsLoaded) ChantsStep();
+  if (yellsLoaded) {
+    YellsStep();
+    yells.Update(0);
+  }
+  if (chantsLoaded) {
+    ChantsStep();
+    // The music and the public-address announcer are not built: both always idle, so the
+    // chants are stepped every frame.
+    chants.Update(0);
+  }
 }
 
 namespace {
@@ -232,10 +240,9 @@ void GameCrowdSound::YellsStep() {
       nextCallTime = 0;
     }
   }
-  yells.Update(0);
 }
 
-// A chant now and then; queued chants wait for the music and the announcer to fall silent.
+// A chant now and then (queued chants wait for the music and the announcer to fall silent).
 void GameCrowdSound::ChantsStep() {
   const int64_t now = SoundMan::NowMsec();
   if (RowIdle(chants)) {
@@ -248,8 +255,6 @@ void GameCrowdSound::ChantsStep() {
   } else {
     nextChantTime = 0;
   }
-  // The music and the public-address announcer are not built: both always idle.
-  chants.Update(0);
 }
 
 void GameCrowdSound::BedStart(int volume) {

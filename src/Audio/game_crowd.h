@@ -45,9 +45,11 @@ class GameCrowdSound : public CrowdSound {
   // Where the base excitement goes: the stadium's animated crowd reads it once it exists.
   static float stadiumBaseExcitement;
 
- private:
+  // The yells' and chants' timers (Update steps the projects after them).
   void YellsStep();
   void ChantsStep();
+
+ private:
   void Chant(int event, std::initializer_list<int32_t> words);
   static int32_t ClubWord(int side);
   static int32_t ScoreCode();

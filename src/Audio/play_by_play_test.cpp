@@ -21,6 +21,7 @@
 #include "sim/fielder.h"
 #include "sim/play_ball.h"
 #include "src/Audio/game_audio.h"
+#include "src/Audio/game_crowd.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/pxp_codes.h"
 #include "src/Audio/sound_man.h"
@@ -54,12 +55,16 @@ class PlayByPlayTest : public ::testing::Test {
     league::Build();
     std::string error;
     ASSERT_TRUE(league::PrepareExhibition(1, 0, &error)) << error;
-    const Built pxp = Build("PXP"), jpxp = Build("JPXP");
+    const Built pxp = Build("PXP"), jpxp = Build("JPXP"), yells = Build("YELLS"), chants = Build("CHANTS");
     disc_ = new std::string(audio_test::UseDisc(
         "pxp", {{"SOUND/PXP.SKX", pxp.skx},
                 {"SOUND/JPXP.SKX", jpxp.skx},
+                {"SOUND/YELLS.SKX", yells.skx},
+                {"SOUND/CHANTS.SKX", chants.skx},
                 {"SOUND/ZORGAME.SWD", tools::SwadWrite({{"SOUND\\PXP.CTL", pxp.ctl},
                                                         {"SOUND\\JPXP.CTL", jpxp.ctl},
+                                                        {"SOUND\\YELLS.CTL", yells.ctl},
+                                                        {"SOUND\\CHANTS.CTL", chants.ctl},
                                                         {"Sound\\x.bnk", audio_test::SmallBank("x")}})}}));
   }
   static void TearDownTestSuite() {
@@ -475,6 +480,37 @@ TEST_F(PlayByPlayTest, AGroundBallThroughTheInfieldIsChased) {
   ASSERT_EQ(g_posted.size(), 1u);
   EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, 2, 3, 1})) << "the visitors bat: disappointment";
   EventMan::Unsubscribe(86, Posted, -1);
+}
+
+// The crowd loads the sample YELLS and CHANTS projects; a strikeout and a walk queue their
+// chants, a yell is asked when its timer runs out, and every request fits its project.
+TEST_F(PlayByPlayTest, TheCrowdYellsAndChants) {
+  GameCrowdSound crowd;
+  crowd.Reset();
+  CaptureStdout();
+  crowd.SoundSetLoaded();
+  GetCapturedStdout();
+  ASSERT_EQ(crowd.yellsLoaded, 1);
+  ASSERT_EQ(crowd.chantsLoaded, 1);
+  g_playBall.scorer.outs = 1;
+  crowd.OnEvent(28, std::vector<int32_t>{36, -1}.data());
+  EXPECT_EQ(crowd.chants.QueueLengthGet(0), 1) << "chant 1 after a strikeout";
+  crowd.OnEvent(29, std::vector<int32_t>{37, -1}.data());
+  EXPECT_EQ(crowd.chants.QueueLengthGet(0), 2) << "chant 4 after a walk";
+  g_playBall.scorer.outs = 3;
+  crowd.OnEvent(28, std::vector<int32_t>{36, -1}.data());
+  EXPECT_EQ(crowd.chants.QueueLengthGet(0), 2) << "no chant on the third out";
+  crowd.nextYellTime = 1;
+  crowd.nextCallTime = SoundMan::NowMsec() + 100000;
+  crowd.YellsStep();
+  EXPECT_EQ(crowd.nextYellTime, 0) << "the yell was asked";
+  EXPECT_EQ(crowd.yells.QueueLengthGet(0), 1);
+  crowd.YellsStep();
+  EXPECT_EQ(crowd.yells.QueueLengthGet(0), 1) << "the yells' row is busy: no second yell";
+  CaptureStdout();
+  crowd.DeInit();
+  GetCapturedStdout();
+  EXPECT_EQ(crowd.yellsLoaded + crowd.chantsLoaded, 0);
 }
 
 TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
