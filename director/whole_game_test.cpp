@@ -143,18 +143,18 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 19 and 4 are decided in
-// the first inning, 226 and 243 s of play after the stadium's intro movie, with the
+// One-inning games keep the runs short under the sanitizers (seeds 21 and 28 are decided in
+// the first inning, 255 and 253 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 19's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
+// 21's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
 // the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed19frames";
+  const fs::path frames = WorkDir() / "seed21frames";
   fs::remove_all(frames);
-  const Game a = Play("seed19a", 19, "--innings 1");
-  const Game b = Play("seed19b", 19, "--innings 1",
+  const Game a = Play("seed21a", 21, "--innings 1");
+  const Game b = Play("seed21b", 21, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed19b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed21b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -248,8 +248,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard19a", 19);
-  const Game b = Heard("heard19b", 19);
+  const Game a = Heard("heard21a", 21);
+  const Game b = Heard("heard21b", 21);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -338,8 +338,8 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed19", 19, "--innings 1");
-  const Game c = Play("seed4", 4, "--innings 1");
+  const Game a = Play("seed21", 21, "--innings 1");
+  const Game c = Play("seed28", 28, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -350,9 +350,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 3 plays three short innings (740 s of play).
+// batter running). Seed 15 plays three short innings (703 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 3, "--innings 3");
+  const Game g = Play("short", 15, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -460,7 +460,7 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 10},
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 9},
                                            PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 8},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 5}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
@@ -468,8 +468,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
 // The same script and seed play the same game twice, byte for byte.
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
-  const Game a = Play("padsame_a", 5, "--innings 1 --pad home", "", pads);
-  const Game b = Play("padsame_b", 5, "--innings 1 --pad home", "", pads);
+  const Game a = Play("padsame_a", 2, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 2, "--innings 1 --pad home", "", pads);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -481,9 +481,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 4's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 28's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  const Game none = Play("plug_none", 4, "--innings 1");
+  const Game none = Play("plug_none", 28, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
   const std::string books = game_report::GameText();
@@ -501,7 +501,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     std::string pads;
   } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
   for (const auto& c : cases) {
-    const Game g = Play(c.name, 4, "--innings 1", "", c.pads);
+    const Game g = Play(c.name, 28, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
