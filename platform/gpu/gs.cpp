@@ -570,7 +570,7 @@ template <uint32_t F>
   const uint32_t z = std::min(f.z, p.zmax);
   // The depth pixel's address: a depth buffer laid out like the frame has the pixel at the
   // same place relative to its base, so it follows from the frame pixel's.
-  auto depthBit = [&] {
+  auto depthBit = [&]() __attribute__((always_inline)) {
     if (p.zLikeFrame) return ((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fbit & 0x7FFu);
     return GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
   };
@@ -697,6 +697,24 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   return true;
 }
 
+// A sprite's pixels row by row, for frame format F (kAnyPsm: the state's), with the
+// pixel routine called directly; `us` is each column's texture u.
+template <uint32_t F>
+void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT,
+                float vB, const float* us) {
+  for (int y = py0; y < py1; ++y) {
+    float v = 0.0f;
+    if (p.textured) {
+      const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
+      v = vT + (vB - vT) * ty;
+    }
+    for (int x = px0; x < px1; ++x) {
+      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[x - px0] : 0.0f, v, b.f};
+      Plot<F>(p, x, y, f);
+    }
+  }
+}
+
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   // Pixels whose centre-free sample point (x, y) lies in [x0, x1) x [y0, y1).
@@ -725,17 +743,8 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
       us[size_t(x - px0)] = uL + (uR - uL) * tx;
     }
   }
-  for (int y = py0; y < py1; ++y) {
-    float v = 0.0f;
-    if (p.textured) {
-      const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
-      v = vT + (vB - vT) * ty;
-    }
-    for (int x = px0; x < px1; ++x) {
-      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[size_t(x - px0)] : 0.0f, v, b.f};
-      p.plot(p, x, y, f);
-    }
-  }
+  if (p.fpsm == kPsmCt32) SpriteRows<kPsmCt32>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
+  else SpriteRows<kAnyPsm>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
 }
 
 void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
@@ -765,6 +774,19 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
     p.plot(p, x, y, f);
   }
+}
+
+// Four floats or ints side by side: the compiler's portable vectors.
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline V4f Mix3(V4f a, V4f b, V4f c, float l0, float l1, float l2) {
+  return a * l0 + b * l1 + c * l2;
+}
+// int(x + 0.5f) per lane, and the lanes held to 0-255.
+[[gnu::always_inline]] inline V4i Round(V4f x) { return __builtin_convertvector(x + 0.5f, V4i); }
+[[gnu::always_inline]] inline V4i Clamp255(V4i v) {
+  v = v < 0 ? 0 : v;
+  return v > 255 ? 255 : v;
 }
 
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
@@ -815,6 +837,12 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     need[i] = ((dy < 0) || (dy == 0 && dx > 0)) ? 0 : 1;
   }
   const float invArea = 1.0f / float(area);
+  // What is interpolated, four values at a time: colours, and texture coordinates with fog.
+  const V4f colourA = {float(A.r), float(A.g), float(A.b), float(A.a)};
+  const V4f colourB = {float(B.r), float(B.g), float(B.b), float(B.a)};
+  const V4f colourC = {float(C.r), float(C.g), float(C.b), float(C.a)};
+  const V4f texA = {tu[0], tv[0], tq[0], float(A.f)}, texB = {tu[1], tv[1], tq[1], float(B.f)},
+            texC = {tu[2], tv[2], tq[2], float(C.f)};
   // Depth, exactly: z = C.z + ((A.z - C.z) w0 + (B.z - C.z) w1) / area, rounded down, stepped
   // across a row as a quotient and a remainder. A flat triangle writes its own depth, and
   // a vertex on a pixel its own.
@@ -854,19 +882,21 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       f.f = 0;
       if (weights) {
         const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
-        auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
+        // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
         if (gouraud) {
-          auto mixi = [&](int p0, int p1, int p2) { return Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)); };
-          f.r = mixi(A.r, B.r, C.r), f.g = mixi(A.g, B.g, C.g), f.b = mixi(A.b, B.b, C.b), f.a = mixi(A.a, B.a, C.a);
+          const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
+          f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
         }
-        if (p.textured) {
-          float q = mix(tq[0], tq[1], tq[2]);
-          if (q == 0.0f) q = 1.0f;
-          f.u = mix(tu[0], tu[1], tu[2]) / q;
-          f.v = mix(tv[0], tv[1], tv[2]) / q;
-          f.q = q;
+        if (p.textured || p.fog) {
+          const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
+          if (p.textured) {
+            const float q = t[2] == 0.0f ? 1.0f : t[2];
+            f.u = t[0] / q;
+            f.v = t[1] / q;
+            f.q = q;
+          }
+          if (p.fog) f.f = Clamp255(Round(t))[3];
         }
-        if (p.fog) f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
       }
       Plot<F>(p, int(x), y, f);
     }
