@@ -81,7 +81,7 @@ Gs g;
   }
 }
 
-uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
+[[gnu::always_inline]] inline uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
   return GsPixelBitAddress(psm, baseBytes / kGsBlockBytes, width / 64, x, y);
 }
 
@@ -234,6 +234,10 @@ void ClutLoad(uint64_t tex0) {
 
 // ---- the pixel pipeline -----------------------------------------------------------------
 
+// Four floats or ints side by side: the compiler's portable vectors.
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+
 struct Ctx {
   uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba, mip1, mip2;
 };
@@ -372,7 +376,7 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   return p;
 }
 
-int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+[[gnu::always_inline]] inline int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   switch (mode) {
     case 0: return int(uint32_t(c) & (size - 1));
     case 1: return std::clamp(c, 0, int(size) - 1);
@@ -383,7 +387,7 @@ int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
 
 // std::floor to an int without the library call (the default x86-64 target has no
 // single-instruction floor); values far out of range take the library's way.
-int FloorInt(float x) {
+[[gnu::always_inline]] inline int FloorInt(float x) {
   if (x >= -1073741824.0f && x < 1073741824.0f) {
     const int i = int(x);
     return i - (float(i) > x ? 1 : 0);
@@ -395,12 +399,11 @@ int FloorInt(float x) {
 constexpr uint32_t kAnyPsm = 0xFF;
 
 // A texel of a mip level as 0xAABBGGRR, for texture format T (kAnyPsm: the state's).
+// A texel of a mip level at a place already wrapped, as 0xAABBGGRR, for texture format T
+// (kAnyPsm: the state's).
 template <uint32_t T>
-uint32_t Texel(const Pipe& p, int u, int v, int level) {
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
   const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
-  const TexLevel& l = p.levels[level];
-  u = Wrap(u, p.umode, l.tw, l.umin, l.umax);
-  v = Wrap(v, p.vmode, l.th, l.vmin, l.vmax);
   const uint32_t raw = FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
   switch (psm) {
     case kPsmCt32: return raw;
@@ -419,27 +422,29 @@ uint32_t Texel(const Pipe& p, int u, int v, int level) {
 }
 
 template <uint32_t T>
-uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
+[[gnu::always_inline]] inline uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
     u = std::ldexp(u, -level);
     v = std::ldexp(v, -level);
   }
-  if (!linear) return Texel<T>(p, FloorInt(u), FloorInt(v), level);
+  const TexLevel& l = p.levels[level];
+  auto wrapU = [&](int c) { return Wrap(c, p.umode, l.tw, l.umin, l.umax); };
+  auto wrapV = [&](int c) { return Wrap(c, p.vmode, l.th, l.vmin, l.vmax); };
+  if (!linear) return TexelAt<T>(p, l, wrapU(FloorInt(u)), wrapV(FloorInt(v)));
   u -= 0.5f;
   v -= 0.5f;
   const int u0 = FloorInt(u), v0 = FloorInt(v);
   const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
-  const uint32_t p0 = Texel<T>(p, u0, v0, level), p1 = Texel<T>(p, u0 + 1, v0, level),
-                 p2 = Texel<T>(p, u0, v0 + 1, level), p3 = Texel<T>(p, u0 + 1, v0 + 1, level);
-  uint32_t out = 0;
-  for (int ch = 0; ch < 32; ch += 8) {
-    const int a = (p0 >> ch) & 255, b = (p1 >> ch) & 255, cc = (p2 >> ch) & 255, d = (p3 >> ch) & 255;
-    const int top = a * (16 - fu) + b * fu, bottom = cc * (16 - fu) + d * fu;
-    out |= uint32_t((top * (16 - fv) + bottom * fv) >> 8) << ch;
-  }
-  return out;
+  const int ua = wrapU(u0), ub = wrapU(u0 + 1), va = wrapV(v0), vb = wrapV(v0 + 1);
+  // The four texels' channels side by side; per channel the same integer filter.
+  const V4i shift = {0, 8, 16, 24};
+  auto lanes = [&](uint32_t t) { return (V4i{} + int32_t(t)) >> shift & 255; };
+  const V4i a = lanes(TexelAt<T>(p, l, ua, va)), b = lanes(TexelAt<T>(p, l, ub, va)),
+            c = lanes(TexelAt<T>(p, l, ua, vb)), d = lanes(TexelAt<T>(p, l, ub, vb));
+  const V4i top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
+  const V4i out = (top * (16 - fv) + bottom * fv) >> 8;
+  return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
 }
-
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
   uint32_t out = 0;
@@ -776,9 +781,6 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   }
 }
 
-// Four floats or ints side by side: the compiler's portable vectors.
-using V4f = float __attribute__((vector_size(16)));
-using V4i = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline V4f Mix3(V4f a, V4f b, V4f c, float l0, float l1, float l2) {
   return a * l0 + b * l1 + c * l2;
 }
@@ -866,6 +868,18 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
     }
     if (lo > hi) continue;
+    // Video memory is not laid out row by row, so the processor's own prefetch does not see
+    // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
+    // line of each block at a time.
+    if (F == kPsmCt32 && y + 2 < py1 && hi - lo >= 16) {
+      const uint8_t* mem = Mem();
+      for (int64_t x = lo & ~int64_t(7); x <= hi; x += 8) {
+        const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y + 2));
+        __builtin_prefetch(mem + ((fbit / 8) & (kVramSize - 64)), 1);
+        if (p.zte && p.zLikeFrame)
+          __builtin_prefetch(mem + (((((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11) / 8 + (fbit & 0x7FFu) / 8) & (kVramSize - 64)), 1);
+      }
+    }
     const int64_t k0 = lo - px0;
     int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
     int64_t zq, zr;
@@ -1239,7 +1253,12 @@ void GsDisplayRgb(uint8_t* rgb) {
         // A block holds 32-bit pixels row by row: runs of up to eight side by side.
         const uint32_t run = std::min(d.width - x, 8 - (x & 7));
         const uint8_t* p = Mem() + PixelBit(d.psm, d.page * kGsPageBytes, width, x, y) / 8;
-        for (uint32_t i = 0; i < run; ++i, p += 4, o += 3) o[0] = p[0], o[1] = p[1], o[2] = p[2];
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the last of the
+        // picture takes its three alone.
+        const bool last = y + 1 == d.height && x + run == d.width;
+        const uint32_t whole = last ? run - 1 : run;
+        for (uint32_t i = 0; i < whole; ++i, p += 4, o += 3) std::memcpy(o, p, 4);
+        if (last) o[0] = p[0], o[1] = p[1], o[2] = p[2], o += 3;
         x += run;
         continue;
       }
