@@ -81,7 +81,7 @@ Gs g;
   }
 }
 
-uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
+[[gnu::always_inline]] inline uint32_t PixelBit(uint32_t psm, uint32_t baseBytes, uint32_t width, uint32_t x, uint32_t y) {
   return GsPixelBitAddress(psm, baseBytes / kGsBlockBytes, width / 64, x, y);
 }
 
@@ -234,6 +234,10 @@ void ClutLoad(uint64_t tex0) {
 
 // ---- the pixel pipeline -----------------------------------------------------------------
 
+// Four floats or ints side by side: the compiler's portable vectors.
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+
 struct Ctx {
   uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba, mip1, mip2;
 };
@@ -372,7 +376,7 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   return p;
 }
 
-int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+[[gnu::always_inline]] inline int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   switch (mode) {
     case 0: return int(uint32_t(c) & (size - 1));
     case 1: return std::clamp(c, 0, int(size) - 1);
@@ -383,7 +387,7 @@ int Wrap(int c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
 
 // std::floor to an int without the library call (the default x86-64 target has no
 // single-instruction floor); values far out of range take the library's way.
-int FloorInt(float x) {
+[[gnu::always_inline]] inline int FloorInt(float x) {
   if (x >= -1073741824.0f && x < 1073741824.0f) {
     const int i = int(x);
     return i - (float(i) > x ? 1 : 0);
@@ -395,12 +399,11 @@ int FloorInt(float x) {
 constexpr uint32_t kAnyPsm = 0xFF;
 
 // A texel of a mip level as 0xAABBGGRR, for texture format T (kAnyPsm: the state's).
+// A texel of a mip level at a place already wrapped, as 0xAABBGGRR, for texture format T
+// (kAnyPsm: the state's).
 template <uint32_t T>
-uint32_t Texel(const Pipe& p, int u, int v, int level) {
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
   const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
-  const TexLevel& l = p.levels[level];
-  u = Wrap(u, p.umode, l.tw, l.umin, l.umax);
-  v = Wrap(v, p.vmode, l.th, l.vmin, l.vmax);
   const uint32_t raw = FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
   switch (psm) {
     case kPsmCt32: return raw;
@@ -419,27 +422,29 @@ uint32_t Texel(const Pipe& p, int u, int v, int level) {
 }
 
 template <uint32_t T>
-uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
+[[gnu::always_inline]] inline uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
     u = std::ldexp(u, -level);
     v = std::ldexp(v, -level);
   }
-  if (!linear) return Texel<T>(p, FloorInt(u), FloorInt(v), level);
+  const TexLevel& l = p.levels[level];
+  auto wrapU = [&](int c) { return Wrap(c, p.umode, l.tw, l.umin, l.umax); };
+  auto wrapV = [&](int c) { return Wrap(c, p.vmode, l.th, l.vmin, l.vmax); };
+  if (!linear) return TexelAt<T>(p, l, wrapU(FloorInt(u)), wrapV(FloorInt(v)));
   u -= 0.5f;
   v -= 0.5f;
   const int u0 = FloorInt(u), v0 = FloorInt(v);
   const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
-  const uint32_t p0 = Texel<T>(p, u0, v0, level), p1 = Texel<T>(p, u0 + 1, v0, level),
-                 p2 = Texel<T>(p, u0, v0 + 1, level), p3 = Texel<T>(p, u0 + 1, v0 + 1, level);
-  uint32_t out = 0;
-  for (int ch = 0; ch < 32; ch += 8) {
-    const int a = (p0 >> ch) & 255, b = (p1 >> ch) & 255, cc = (p2 >> ch) & 255, d = (p3 >> ch) & 255;
-    const int top = a * (16 - fu) + b * fu, bottom = cc * (16 - fu) + d * fu;
-    out |= uint32_t((top * (16 - fv) + bottom * fv) >> 8) << ch;
-  }
-  return out;
+  const int ua = wrapU(u0), ub = wrapU(u0 + 1), va = wrapV(v0), vb = wrapV(v0 + 1);
+  // The four texels' channels side by side; per channel the same integer filter.
+  const V4i shift = {0, 8, 16, 24};
+  auto lanes = [&](uint32_t t) { return (V4i{} + int32_t(t)) >> shift & 255; };
+  const V4i a = lanes(TexelAt<T>(p, l, ua, va)), b = lanes(TexelAt<T>(p, l, ub, va)),
+            c = lanes(TexelAt<T>(p, l, ua, vb)), d = lanes(TexelAt<T>(p, l, ub, vb));
+  const V4i top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
+  const V4i out = (top * (16 - fv) + bottom * fv) >> 8;
+  return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
 }
-
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
   uint32_t out = 0;
@@ -570,7 +575,7 @@ template <uint32_t F>
   const uint32_t z = std::min(f.z, p.zmax);
   // The depth pixel's address: a depth buffer laid out like the frame has the pixel at the
   // same place relative to its base, so it follows from the frame pixel's.
-  auto depthBit = [&] {
+  auto depthBit = [&]() __attribute__((always_inline)) {
     if (p.zLikeFrame) return ((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fbit & 0x7FFu);
     return GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
   };
@@ -697,6 +702,24 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   return true;
 }
 
+// A sprite's pixels row by row, for frame format F (kAnyPsm: the state's), with the
+// pixel routine called directly; `us` is each column's texture u.
+template <uint32_t F>
+void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT,
+                float vB, const float* us) {
+  for (int y = py0; y < py1; ++y) {
+    float v = 0.0f;
+    if (p.textured) {
+      const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
+      v = vT + (vB - vT) * ty;
+    }
+    for (int x = px0; x < px1; ++x) {
+      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[x - px0] : 0.0f, v, b.f};
+      Plot<F>(p, x, y, f);
+    }
+  }
+}
+
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   // Pixels whose centre-free sample point (x, y) lies in [x0, x1) x [y0, y1).
@@ -725,17 +748,8 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
       us[size_t(x - px0)] = uL + (uR - uL) * tx;
     }
   }
-  for (int y = py0; y < py1; ++y) {
-    float v = 0.0f;
-    if (p.textured) {
-      const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
-      v = vT + (vB - vT) * ty;
-    }
-    for (int x = px0; x < px1; ++x) {
-      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[size_t(x - px0)] : 0.0f, v, b.f};
-      p.plot(p, x, y, f);
-    }
-  }
+  if (p.fpsm == kPsmCt32) SpriteRows<kPsmCt32>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
+  else SpriteRows<kAnyPsm>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
 }
 
 void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
@@ -765,6 +779,16 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
     p.plot(p, x, y, f);
   }
+}
+
+[[gnu::always_inline]] inline V4f Mix3(V4f a, V4f b, V4f c, float l0, float l1, float l2) {
+  return a * l0 + b * l1 + c * l2;
+}
+// int(x + 0.5f) per lane, and the lanes held to 0-255.
+[[gnu::always_inline]] inline V4i Round(V4f x) { return __builtin_convertvector(x + 0.5f, V4i); }
+[[gnu::always_inline]] inline V4i Clamp255(V4i v) {
+  v = v < 0 ? 0 : v;
+  return v > 255 ? 255 : v;
 }
 
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
@@ -815,6 +839,12 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     need[i] = ((dy < 0) || (dy == 0 && dx > 0)) ? 0 : 1;
   }
   const float invArea = 1.0f / float(area);
+  // What is interpolated, four values at a time: colours, and texture coordinates with fog.
+  const V4f colourA = {float(A.r), float(A.g), float(A.b), float(A.a)};
+  const V4f colourB = {float(B.r), float(B.g), float(B.b), float(B.a)};
+  const V4f colourC = {float(C.r), float(C.g), float(C.b), float(C.a)};
+  const V4f texA = {tu[0], tv[0], tq[0], float(A.f)}, texB = {tu[1], tv[1], tq[1], float(B.f)},
+            texC = {tu[2], tv[2], tq[2], float(C.f)};
   // Depth, exactly: z = C.z + ((A.z - C.z) w0 + (B.z - C.z) w1) / area, rounded down, stepped
   // across a row as a quotient and a remainder. A flat triangle writes its own depth, and
   // a vertex on a pixel its own.
@@ -838,6 +868,18 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
     }
     if (lo > hi) continue;
+    // Video memory is not laid out row by row, so the processor's own prefetch does not see
+    // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
+    // line of each block at a time.
+    if (F == kPsmCt32 && y + 2 < py1 && hi - lo >= 16) {
+      const uint8_t* mem = Mem();
+      for (int64_t x = lo & ~int64_t(7); x <= hi; x += 8) {
+        const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y + 2));
+        __builtin_prefetch(mem + ((fbit / 8) & (kVramSize - 64)), 1);
+        if (p.zte && p.zLikeFrame)
+          __builtin_prefetch(mem + (((((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11) / 8 + (fbit & 0x7FFu) / 8) & (kVramSize - 64)), 1);
+      }
+    }
     const int64_t k0 = lo - px0;
     int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
     int64_t zq, zr;
@@ -854,19 +896,21 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       f.f = 0;
       if (weights) {
         const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
-        auto mix = [&](float p0, float p1, float p2) { return p0 * l0 + p1 * l1 + p2 * l2; };
+        // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
         if (gouraud) {
-          auto mixi = [&](int p0, int p1, int p2) { return Clamp255(int(mix(float(p0), float(p1), float(p2)) + 0.5f)); };
-          f.r = mixi(A.r, B.r, C.r), f.g = mixi(A.g, B.g, C.g), f.b = mixi(A.b, B.b, C.b), f.a = mixi(A.a, B.a, C.a);
+          const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
+          f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
         }
-        if (p.textured) {
-          float q = mix(tq[0], tq[1], tq[2]);
-          if (q == 0.0f) q = 1.0f;
-          f.u = mix(tu[0], tu[1], tu[2]) / q;
-          f.v = mix(tv[0], tv[1], tv[2]) / q;
-          f.q = q;
+        if (p.textured || p.fog) {
+          const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
+          if (p.textured) {
+            const float q = t[2] == 0.0f ? 1.0f : t[2];
+            f.u = t[0] / q;
+            f.v = t[1] / q;
+            f.q = q;
+          }
+          if (p.fog) f.f = Clamp255(Round(t))[3];
         }
-        if (p.fog) f.f = Clamp255(int(mix(float(A.f), float(B.f), float(C.f)) + 0.5f));
       }
       Plot<F>(p, int(x), y, f);
     }
@@ -1209,7 +1253,12 @@ void GsDisplayRgb(uint8_t* rgb) {
         // A block holds 32-bit pixels row by row: runs of up to eight side by side.
         const uint32_t run = std::min(d.width - x, 8 - (x & 7));
         const uint8_t* p = Mem() + PixelBit(d.psm, d.page * kGsPageBytes, width, x, y) / 8;
-        for (uint32_t i = 0; i < run; ++i, p += 4, o += 3) o[0] = p[0], o[1] = p[1], o[2] = p[2];
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the last of the
+        // picture takes its three alone.
+        const bool last = y + 1 == d.height && x + run == d.width;
+        const uint32_t whole = last ? run - 1 : run;
+        for (uint32_t i = 0; i < whole; ++i, p += 4, o += 3) std::memcpy(o, p, 4);
+        if (last) o[0] = p[0], o[1] = p[1], o[2] = p[2], o += 3;
         x += run;
         continue;
       }

@@ -108,7 +108,7 @@ inline constexpr IndexOrder<512> kIndex4 = IndexOrderMake<true>();
 // The bit address in family L (see GsPixelBitAddress); pages of the 8- and 4-bit families
 // are two 64-pixel units wide, so a buffer of odd width ends with half a page.
 template <int L>
-inline uint32_t BitAddress(uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
+[[gnu::always_inline]] inline uint32_t BitAddress(uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
   constexpr Shape s = kFamilies[L];
   const uint32_t across = L == 3 || L == 4 ? (widthIn64 + 1) >> 1 : widthIn64;
   const uint32_t page = (y >> s.pageH) * across + (x >> s.pageW);
@@ -126,8 +126,9 @@ inline uint32_t BitAddress(uint32_t baseBlock, uint32_t widthIn64, uint32_t x, u
 
 // Bit address (0 .. 4 MB x 8 - 1) of pixel (x, y) of a buffer of format `psm` that starts
 // at block `baseBlock` and is `widthIn64` x 64 pixels wide (0 counts as 1). Addresses wrap
-// at the end of video memory.
-inline uint32_t GsPixelBitAddress(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
+// at the end of video memory. Always inlined: with the format known where it is called,
+// the family's arithmetic is all that is left.
+[[gnu::always_inline]] inline uint32_t GsPixelBitAddress(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t x, uint32_t y) {
   const uint32_t w = widthIn64 ? widthIn64 : 1;
   switch (gsmem::kFamilyOf.v[psm & 63]) {
     case 0: return gsmem::BitAddress<0>(baseBlock, w, x, y);

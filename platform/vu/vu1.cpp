@@ -29,6 +29,48 @@ int32_t SignExtend(uint32_t v, uint32_t bits) {
   return int32_t((v ^ m) - m);
 }
 
+// Vectors of `Comps` components of `Bits` bits each, one every `step` quadwords from
+// `start`: the common unpacks of whole data with a write cycle of one, without the
+// general loop's per-component bookkeeping. The same values land where it puts them.
+template <uint32_t Comps, uint32_t Bits, bool Signed>
+void UnpackRun(uint8_t* data, uint32_t start, uint32_t step, uint32_t num, const uint8_t* src) {
+  constexpr uint32_t bytes = Bits / 8;
+  for (uint32_t i = 0; i < num; ++i, src += Comps * bytes) {
+    uint32_t* q = reinterpret_cast<uint32_t*>(data + ((start + i * step) % kVu1DataQuadwords) * 16);
+    uint32_t v[4];
+    for (uint32_t c = 0; c < Comps; ++c) {
+      if constexpr (Bits == 32) {
+        std::memcpy(&v[c], src + 4 * c, 4);
+      } else if constexpr (Bits == 16) {
+        uint16_t h;
+        std::memcpy(&h, src + 2 * c, 2);
+        v[c] = Signed ? uint32_t(int32_t(int16_t(h))) : h;
+      } else {
+        v[c] = Signed ? uint32_t(int32_t(int8_t(src[c]))) : src[c];
+      }
+    }
+    if constexpr (Comps == 1) q[0] = q[1] = q[2] = q[3] = v[0];
+    else for (uint32_t c = 0; c < Comps; ++c) q[c] = v[c];
+  }
+}
+
+// The run routine of an unpack format (vn, vl; signed or not), or null for the general loop.
+using UnpackFn = void (*)(uint8_t*, uint32_t, uint32_t, uint32_t, const uint8_t*);
+UnpackFn UnpackRunFor(uint32_t vn, uint32_t vl, bool usn) {
+  static constexpr UnpackFn kSigned[4][3] = {
+      {UnpackRun<1, 32, true>, UnpackRun<1, 16, true>, UnpackRun<1, 8, true>},
+      {UnpackRun<2, 32, true>, UnpackRun<2, 16, true>, UnpackRun<2, 8, true>},
+      {UnpackRun<3, 32, true>, UnpackRun<3, 16, true>, UnpackRun<3, 8, true>},
+      {UnpackRun<4, 32, true>, UnpackRun<4, 16, true>, UnpackRun<4, 8, true>}};
+  static constexpr UnpackFn kUnsigned[4][3] = {
+      {UnpackRun<1, 32, false>, UnpackRun<1, 16, false>, UnpackRun<1, 8, false>},
+      {UnpackRun<2, 32, false>, UnpackRun<2, 16, false>, UnpackRun<2, 8, false>},
+      {UnpackRun<3, 32, false>, UnpackRun<3, 16, false>, UnpackRun<3, 8, false>},
+      {UnpackRun<4, 32, false>, UnpackRun<4, 16, false>, UnpackRun<4, 8, false>}};
+  if (vl == 3) return nullptr;
+  return usn ? kUnsigned[vn][vl] : kSigned[vn][vl];
+}
+
 // Writes `num` vectors of an unpack to data memory, following the write cycle.
 void Unpack(uint32_t code, const uint8_t* src, size_t bytes) {
   Unit& u = g_unit;
@@ -42,6 +84,12 @@ void Unpack(uint32_t code, const uint8_t* src, size_t bytes) {
   const uint32_t comps = vn + 1;
   const uint32_t bits = vl == 0 ? 32 : vl == 1 ? 16 : vl == 2 ? 8 : 16;
   const uint32_t cl = u.cl ? u.cl : 1, wl = u.wl ? u.wl : 1;
+  if (wl == 1 && size_t(num) * comps * (bits / 8) <= bytes) {
+    if (UnpackFn run = UnpackRunFor(vn, vl, usn)) {
+      run(u.data, start, cl, num, src);
+      return;
+    }
+  }
   size_t bitPos = 0;
   for (uint32_t i = 0; i < num; ++i) {
     const uint32_t at = (cl >= wl ? start + (i / wl) * cl + i % wl : start + i) % kVu1DataQuadwords;
