@@ -1,15 +1,18 @@
 // The match-wide loader's model steps: the two clubs' uniforms, the base-facials head with
 // its vertex pool, and the facial animations.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/debug_menu.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
+#include "scene/vec3_sort.h"
 
 namespace {
 
@@ -59,6 +62,57 @@ void LoadFacials() {
   }
 }
 
+bool s_registered[2][10];
+bool s_coachRegistered[2];
+DrawCallback s_draws[2][10];
+DrawCallback s_coachDraws[2];
+
+// Builds the player's models and puts him in the draw order (once).
+void Register(ZorPlayer* p, DrawCallback* draw, bool* registered) {
+  *draw = DrawCallback{p, ZorPlayer::RenderDelegate};
+  if (!*registered) PlayerManager::DrawOrder()->Add(p->RootPosition(), draw);
+  *registered = true;
+}
+
+void LoadLineup(int t) {
+  TeamRecord* r = LowMem_GameTeam(t);
+  if (!r) return;
+  std::printf("starting lineup...\n");
+  const int count = std::min(r->roster.Count(0), 10);
+  for (int j = 0; j < count; ++j) {
+    const int id = r->roster.PlayerInGroup(0, j);
+    PlayerRecord* record = LowMem_Player(id);
+    ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+    p->info->firstTeam = t == 0;
+    // The profile is the player's whether or not his models could be built.
+    const bool built = p->Build();
+    {
+      Scope s("GameSwapPlayer");
+      p->Init(record ? record->b + 4 : nullptr, PlayerManager::GetTeam(t), id >= 840, j);
+    }
+    p->info->firstTeam = t == 0;
+    if (id == 652) p->info->SetShortName("Ramiro");
+    if (id == 655) p->info->fieldingHelmet = 1;
+    if (built) Register(p, &s_draws[t][j], &s_registered[t][j]);
+  }
+}
+
+void LoadCoaches() {
+  for (int c = 0; c < 2; ++c) {
+    ZorPlayer* p = PlayerManager::Coach(c);
+    if (!p->Build()) continue;
+    ZorPlayerInfo coach;
+    coach.SetName(c == 0 ? "Base Coach1" : "Base Coach2");
+    coach.SetHeadFolder(c == 0 ? "data/heads/coach1_base" : "data/heads/coach2_base");
+    coach.number = int16_t(c == 0 ? 77 : 81);
+    coach.showName = 0;
+    coach.showNumber = 1;
+    p->ApplyInfo(coach, PlayerManager::GetTeam(0));
+    p->SetEquipment(5, 0);
+    Register(p, &s_coachDraws[c], &s_coachRegistered[c]);
+  }
+}
+
 }  // namespace
 
 int PlayerManager::AlternateFor(int setting, int team) {
@@ -100,13 +154,28 @@ void PlayerManager::Load() {
     }
   }
   {
+    Scope s("Global Player Textures");
+    ZorPlayer::GameLoadPlayerTextures();
+  }
+  {
+    Scope s("Global Player Clumps");
+    ZorPlayer::LoadModels();
+  }
+  {
     Scope s("Base Facials");
     HeadVertexPoolBuild("data/heads/_basefacials/basefacials.dff");
   }
   LoadFacials();
+  {
+    Scope s("Players");
+    for (int t = 0; t < 2; ++t) LoadLineup(t);
+  }
+  LoadCoaches();
 }
 
 void PlayerManager::Unload() {
+  ReleaseModels();
+  ZorPlayer::SharedRelease();
   for (ZorTeam*& t : s_teams) {
     delete t;
     t = nullptr;

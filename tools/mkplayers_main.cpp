@@ -2,7 +2,11 @@
 //   writes the sample characters' data below STAGE/data: every club's home and away uniform
 //   dictionary (data/uniforms/american|national/<code>/home|away/TexDict.tex), the
 //   base-facials head with its delta targets (data/heads/_basefacials/basefacials.dff) and
-//   the facial animations (data/heads/_Basefacials/*.dma).
+//   the facial animations (data/heads/_Basefacials/*.dma); the player models (data/models/:
+//   the skinned bodies, hands, gloves, catcher's mitts, shadow casters, the far head and the
+//   shared textures Player.tex/TexDict.tex), the plain heads (data/heads/RootHead/), the faces
+//   and heads of created players by skin tone (data/heads/Custom/), the error face and the
+//   two base coaches' heads.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,9 +17,12 @@
 #include "tools/clump_writer.h"
 #include "tools/file_out.h"
 #include "tools/league_writer.h"
+#include "tools/player_models.h"
 #include "tools/player_set.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/rpworld.h"
 
@@ -50,9 +57,40 @@ bool Uniforms(const std::string& data, std::string* error) {
   return ok;
 }
 
+// The models every player shares, the plain heads, the created players' heads and faces by
+// skin tone, the error face and the coaches' heads.
+bool Models(const std::string& data, std::string* error) {
+  const std::vector<playerset::DataFile> files = playerset::ModelFiles();
+  bool ok = !files.empty();
+  if (!ok) *error = "the player models were not made";
+  for (const playerset::DataFile& f : files) {
+    const std::filesystem::path path = std::filesystem::path(data).parent_path() / f.path;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    ok = ok && tools::WriteFileWhole(path.string(), f.bytes.data(), f.bytes.size(), error);
+  }
+  if (ok) std::printf("mkplayers: %zu player model and head files into %s\n", files.size(), data.c_str());
+  return ok;
+}
+
+bool PlayerTextures(const std::string& data, std::string* error) {
+  if (!texdict::EngineStart()) {
+    *error = "the engine did not start";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  const std::string folder = data + "/models/Player.tex";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  bool ok = playerset::PlayerTexDict(&bytes, error);
+  texdict::EngineStop();
+  return ok && tools::WriteFileWhole(folder + "/TexDict.tex", bytes.data(), bytes.size(), error);
+}
+
 bool Heads(const std::string& data, std::string* error) {
   uint8_t params[16] = {};
-  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpDMorphInstall() ||
+  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpHAnimInstall() || !RpSkinInstall() ||
+      !RpDMorphInstall() ||
       !RwEngineDeviceOpen(params) || !RwEngineRun()) {
     *error = "the engine did not start";
     return false;
@@ -68,6 +106,7 @@ bool Heads(const std::string& data, std::string* error) {
     std::vector<uint8_t> bytes = playerset::DmaBytes(f.targets);
     ok = ok && tools::WriteFileWhole(base + "/" + f.name, bytes.data(), bytes.size(), error);
   }
+  ok = ok && Models(data, error);
   RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();
@@ -84,7 +123,7 @@ int main(int argc, char** argv) {
   }
   const std::string data = std::string(argv[1]) + "/data";
   std::string error;
-  if (!Uniforms(data, &error) || !Heads(data, &error)) {
+  if (!Uniforms(data, &error) || !PlayerTextures(data, &error) || !Heads(data, &error)) {
     std::fprintf(stderr, "mkplayers: %s\n", error.c_str());
     return 1;
   }
