@@ -27,15 +27,18 @@ class PlayerManager {
   // Frees what Load made (the engine is going down).
   static void Unload();
   static void ReleaseModels();
-  // The coach's model record without making his character (0-1; null outside).
+  // The coach's and the umpire's model records without making their characters (0-1 and
+  // 0-3; null outside).
   static ZorPlayer* Coach(int coach);
+  static ZorUmpire* Umpire(int umpire);
   static ZorTeam* GetTeam(int team);  // null before Load and outside 0-1
   // Setting 39: 0 nobody, 1 team 1, 2 team 0, anything else both wear the alternate uniform.
   static int AlternateFor(int setting, int team);
   // "data/uniforms/american/" for league values below 14 and 30, else ".../national/".
   static const char* UniformFolder(int league);
+  // The tuning page "Player Manager".
   static void AddTuning();
-  static void LodChanged(void* user);  // the "Player LOD " tuning item's callback
+  static void LodChanged(void* user);  // the "Player LOD " tuning item's callback: -1 to 2
   static void Update(float dt);
   // Draws the registered drawables (players, coaches, the batting interface) along the
   // draw-order list, farthest from the camera first while "Sort Players" is on, else in
@@ -45,6 +48,9 @@ class PlayerManager {
   static Vec3Sort* DrawOrder();
   static int sortedDraw;  // "Sort Players", default on
   static int drawAll;     // "Draw All Players", default on
+  static int alphaRequests;  // "Alpha requests", default on
+  static int drawCoaches;    // "Draw Coaches", default on: the coaches wear the batting team's uniform
+  static int coachUniform;   // which team the coaches wear: -1 not chosen, 1 team 0, 0 team 1
   static int updateDMorph;  // "UpdateDMorph", default on
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);
   static void SetPlayerActive(int team, int slot, int flag);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/player_record.h"
@@ -13,6 +15,7 @@
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
+#include "models/zor_umpire.h"
 #include "scene/camera.h"
 #include "scene/vec3_sort.h"
 #include "models/anim_sample_disc.h"
@@ -63,16 +66,21 @@ class PlayerManagerLoadTest : public kv2test::Device {
     for (const std::string& n : playerset::UniformNames()) sources.push_back({n, "", 0x1101, false});
     ASSERT_TRUE(texdict::EngineStart());
     for (const char* side : {"away", "home"}) {
-      std::vector<uint8_t> bytes;
-      const bool home = side[0] == 'h';
-      ASSERT_TRUE(playerset::UniformPicturesWrite(tmpl, home ? 14 : 0, home, &error)) << error;
-      ASSERT_TRUE(texdict::Build(tmpl, sources, &bytes, &error)) << error;
-      files.push_back({std::string("data/uniforms/") + (home ? "national/anc/home" : "american/lan/away") + "/TexDict.tex",
-                       bytes});
+      for (bool alternate : {false, true}) {
+        std::vector<uint8_t> bytes;
+        const bool home = side[0] == 'h';
+        ASSERT_TRUE(playerset::UniformPicturesWrite(tmpl, home ? 14 : 0, home, &error, alternate)) << error;
+        ASSERT_TRUE(texdict::Build(tmpl, sources, &bytes, &error)) << error;
+        files.push_back({std::string("data/uniforms/") + (home ? "national/anc/" : "american/lan/") +
+                             (alternate ? "alternate/" : "") + side + "/TexDict.tex",
+                         bytes});
+      }
     }
-    std::vector<uint8_t> playerTextures;
+    std::vector<uint8_t> playerTextures, umpireTextures;
     ASSERT_TRUE(playerset::PlayerTexDict(&playerTextures, &error)) << error;
+    ASSERT_TRUE(playerset::UmpireTexDict(&umpireTextures, &error)) << error;
     files.push_back({"data/models/Player.tex/TexDict.tex", playerTextures});
+    files.push_back({"data/models/ump01.tex/texdict.tex", umpireTextures});
     texdict::EngineStop();
     std::filesystem::remove_all(tmpl);
     // The base facials, the facial animations and the player models.
@@ -232,6 +240,26 @@ std::string Showing(ClumpInstance* c, const char* base) {
   return "";
 }
 
+// Every alternate setting finds its dictionaries; the alternate jersey is another picture.
+TEST_F(PlayerManagerDiscTest, AlternateUniformsLoadForTheTeamsTheSettingDresses) {
+  Texture* jerseys[2][2] = {};  // team, alternate
+  for (int setting : {0, 1, 2, 3}) {
+    SetGameSetting(LowMem_Settings(), 39, setting);
+    const std::string out = Load();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << setting << out;
+    for (int t = 0; t < 2; ++t) {
+      ZorTeam* team = PlayerManager::GetTeam(t);
+      const int alternate = PlayerManager::AlternateFor(setting, t);
+      EXPECT_EQ(team->alternate, alternate);
+      ASSERT_NE(team->textures[ZorTeam::kJersey], nullptr) << setting << " " << t;
+      jerseys[t][alternate] = team->textures[ZorTeam::kJersey];
+      // The players wear it.
+      EXPECT_EQ(PlayerManager::GetPlayer(t, 4)->GetModel(0)->main->entries[0][1].override, team->textures[ZorTeam::kJersey]);
+    }
+  }
+  for (int t = 0; t < 2; ++t) EXPECT_NE(jerseys[t][0], jerseys[t][1]) << t;
+}
+
 TEST_F(PlayerManagerDiscTest, TheLineupsAndCoachesAreBuiltDressedAndRegisteredOnce) {
   SetGameSetting(LowMem_Settings(), 39, 0);
   MemUsage::Init();
@@ -261,6 +289,14 @@ TEST_F(PlayerManagerDiscTest, TheLineupsAndCoachesAreBuiltDressedAndRegisteredOn
       }
     }
   }
+  // Four gum chewers a team, never the catcher, slot 9 or slot 7 (the last candidate).
+  for (int t = 0; t < 2; ++t) {
+    int chewers = 0;
+    for (int j = 0; j < 10; ++j) chewers += PlayerManager::GetPlayer(t, j)->info->gumChewer;
+    EXPECT_EQ(chewers, 4) << t;
+    for (int j : {1, 7, 9}) EXPECT_EQ(PlayerManager::GetPlayer(t, j)->info->gumChewer, 0) << t << " " << j;
+  }
+  EXPECT_TRUE(Has(out, "Gum Chewers:\n  ")) << out;
   for (int c = 0; c < 2; ++c) {
     ZorPlayer* coach = PlayerManager::Coach(c);
     ASSERT_TRUE(coach->Built());
@@ -314,7 +350,7 @@ TEST_F(PlayerManagerDiscTest, EachRoleShowsItsGearGlovesAndHeadgear) {
     p->info->fieldingHelmet = c.fieldingHelmet;
     data[PlayerDataBytes::kGuards] = uint8_t(c.guards);
     data[PlayerDataBytes::kBattingGloves] = uint8_t(c.battingGloves);
-    EXPECT_EQ(p->SetEquipment(c.role, 1), 2);
+    EXPECT_EQ(p->SetEquipment(c.role, 1), c.role == kRoleCatcher ? 1 : 2);
     ClumpInstance* heads[3] = {p->head->GetBase()->instance, p->head1, p->head2};
     for (int l = 0; l < ZorPlayer::kLevels; ++l) {
       AttachedModel* m = p->GetModel(l);
@@ -355,6 +391,96 @@ TEST_F(PlayerManagerDiscTest, GlovesAndSkinTonesPastTheirTexturesTakeTheFirst) {
     const std::string want = tone >= 0 && tone <= 4 ? "skin0" + std::to_string(tone) : "skin00";
     EXPECT_EQ(Showing(p->GetModel(1)->main, "skin00"), want) << tone;
     EXPECT_EQ(Showing(p->GetModel(1)->GetAttachment(1)->instance, "hand00"), "hand0" + want.substr(5)) << tone;
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, UmpiresWearTheirMasksAndCatchersTheirSidesMaskedHeads) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  Camera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  for (int u = 0; u < 4; ++u) {
+    ZorUmpire* umpire = PlayerManager::Umpire(u);
+    ASSERT_TRUE(umpire->Built()) << u;
+    for (int l = 0; l < ZorUmpire::kLevels; ++l) {
+      Matrix* nodes = HierarchyNodeMatrices(umpire->models[l]->hierarchy);
+      const int bones[3] = {4, 14, 9};
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(umpire->models[l]->GetAttachment(a)->boneMatrix, nodes + bones[a]);
+    }
+  }
+  ZorUmpire* umpire = PlayerManager::Umpire(0);
+  struct Case {
+    int style;
+    uint8_t shown;  // head atomics 0-5
+  };
+  for (const Case& c : {Case{1, 0x19}, Case{0, 0x13}, Case{2, 0x13}, Case{1, 0x19}}) {
+    EXPECT_EQ(umpire->SetMaskStyle(c.style), 1);
+    for (int l = 0; l < ZorUmpire::kLevels; ++l)
+      for (int a = 0; a < 6; ++a) EXPECT_EQ(Shows(umpire->heads[l], a), (c.shown >> a & 1) != 0) << c.style << " " << a;
+  }
+  // A level outside 0-2 draws the nearest one; drawing before the pose says so ten times.
+  umpire->active = 1;
+  umpire->frameFlags = ZorUmpire::kPosed;
+  testing::internal::CaptureStdout();
+  umpire->RenderAt(&camera, 5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(umpire->level, 2);
+  size_t said = 0;
+  for (size_t at = out.find("ZorUmpire, rendered without updating!\n"); at != std::string::npos;
+       at = out.find("ZorUmpire, rendered without updating!\n", at + 1))
+    ++said;
+  EXPECT_EQ(said, 10u);
+  EXPECT_EQ(umpire->frameFlags, 0u);
+  // The catchers: each side's set of masked heads, dressed in the club's mask and the face.
+  for (int t = 0; t < 2; ++t) {
+    ZorPlayer* catcher = PlayerManager::GetPlayer(t, 1);
+    for (int style : {0, 1}) {
+      catcher->info->maskStyle = style;
+      catcher->SetEquipment(kRoleCatcher, 1);
+      for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+        ClumpInstance* head = catcher->GetModel(l)->GetAttachment(0)->instance;
+        ASSERT_EQ(head, ZorUmpire::CatcherHead(l, t)) << t << " " << l;
+        const uint8_t shown = style ? 0x05 : 0x23;
+        for (int a = 0; a < 6; ++a) EXPECT_EQ(Shows(head, a), (shown >> a & 1) != 0) << style << " " << a;
+        EXPECT_EQ(head->entries[1][0].override, PlayerManager::GetTeam(t)->textures[ZorTeam::kCage]);
+        EXPECT_EQ(head->entries[0][0].override, catcher->face);
+      }
+    }
+    // Back to a fielder: his own heads again.
+    catcher->SetEquipment(kRoleFielder, 1);
+    EXPECT_EQ(catcher->GetModel(0)->GetAttachment(0)->instance, catcher->head->GetBase()->instance);
+    EXPECT_EQ(catcher->GetModel(2)->GetAttachment(0)->instance, catcher->head2);
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, SlidesDirtyDivesStainAndTagsPlayFaces) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  PlayerManager::shadowSide = 1;  // team 1 fields, team 0 bats
+  struct Case {
+    int event;
+    int32_t words[7];
+    int team, slot, dirt, stain;
+  };
+  const Case cases[] = {
+      {EVENT_RUNNER_SLIDE, {3, 0, 0, 0, 2, 1}, 0, 3, 51, 0},
+      {EVENT_RUNNER_SLIDE, {3, 0, 0, 0, 2, 0}, 0, 3, 0, 0},
+      {EVENT_STRIKEOUT, {36, 3, 0, 0, 0, 1}, 0, 3, 0, 0},
+      {EVENT_FIELD_START, {0, 0, 0, 4, 5, 0, 0}, 1, 4, 0, 1},
+      {EVENT_FIELD_START, {0, 0, 0, 4, 2, 0, 0}, 1, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ZorPlayerInfo* info = PlayerManager::GetPlayer(c.team, c.slot)->info;
+    info->dirt = 0, info->slideStainPending = 0;
+    EventMan::Post(c.event, c.words, 0, int(sizeof c.words));
+    EXPECT_EQ(info->dirt, c.dirt) << c.event;
+    EXPECT_EQ(info->slideStainPending, c.stain) << c.event;
+  }
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 6);
+  for (int tag : {20, 23}) {
+    const int32_t words[4] = {6, 1, tag, 0};
+    EventMan::Post(EVENT_ANIM_TAG, words, 0, int(sizeof words));
+    EXPECT_EQ(p->head->currentAnimation, HeadStaticsGet().facials[tag - 15]) << tag;
   }
 }
 

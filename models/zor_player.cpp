@@ -9,11 +9,15 @@
 #include "core/mem_usage.h"
 #include "models/anim_channel.h"
 #include "models/kinematics.h"
+#include "models/player_manager.h"
 #include "models/zor_player_files.h"
 #include "models/zor_team.h"
+#include "models/zor_umpire.h"
 #include "platform/halt.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "scene/camera.h"
+#include "scene/world.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -22,12 +26,7 @@
 
 namespace {
 
-struct Scope {
-  explicit Scope(const char* label) { MemUsage::Push(label); }
-  ~Scope() { MemUsage::Pop(); }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-};
+using Scope = MemUsageScope;
 
 // The shared player model set: loaded once per match.
 struct SharedSet {
@@ -86,7 +85,7 @@ float ZorRandom() {
   return float(g_seed >> 8) * (1.0f / 16777216.0f);
 }
 
-int ZorPlayer::lodOverride = -1;
+int ZorPlayer::texFlush = 1;
 float ZorPlayer::lodDistance = 30.0f;
 int ZorPlayer::visTest = 1;
 
@@ -230,7 +229,7 @@ void ZorPlayer::Release() {
     for (auto& h : row) h = nullptr;
   boneCount = 0;
   headPos = rootPos = nullptr;
-  for (auto& t : tracked) t = nullptr;
+  track = GroundTrack{};
 }
 
 void ZorPlayer::VerifyError() { plat::Halt("%s", "ZorPlayer::VerifyError() ERROR ERROR ERROR!\n"); }
@@ -452,15 +451,27 @@ void ZorPlayer::Render(Camera* camera) {
   // A model whose body nobody animates (a coach not on the field) has no pose to show.
   if (!ec || !OwnMatrices()) return;
   CopyPoseToShared();
-  const int lv = lodOverride >= 0 ? lodOverride : forcedLevel >= 0 ? forcedLevel : ChooseLOD(camera);
+  const int lv = PlayerManager::lod >= 0 ? std::min(PlayerManager::lod, 2)
+                 : forcedLevel >= 0  ? forcedLevel
+                                     : ChooseLOD(camera);
   level = int16_t(lv);
   if (lv != 0 && head && head->GetBase() && head->GetBase()->instance) head->GetBase()->instance->lastVisible = 0;
   AttachedModel* m = models[lv];
   if (visTest && m->main && !m->main->IsVisible(ec)) return;
+  if (texFlush) RwKv2TexCacheUnpinAll();
   // The bodies wear the club's jersey picture (ZorTeam::ApplyToPlayer): the jersey target
   // is not painted for each player while its pixels cannot be shown on the body.
   camera->ApplyFog();
   m->Render(ec);
+}
+
+void ZorPlayer::RenderAttachments(Camera* camera) {
+  Verify();
+  EngineCamera* ec = camera ? camera->GetEngineCamera() : nullptr;
+  AttachedModel* m = Built() ? models[level] : nullptr;
+  if (!ec || !m || !active || !m->main || m->main->lastVisible != 1) return;
+  CopyPoseToShared();
+  m->RenderAttachments(ec);
 }
 
 void ZorPlayer::RenderAtLOD(Camera* camera, int lv) {
@@ -496,12 +507,19 @@ void ZorPlayer::BindBones() {
   if (!pose || boneCount < kSkeletonBones) return;
   headPos = &pose[4].pos;
   rootPos = &pose[0].pos;
+  static_assert(sizeof(Vec3) == sizeof(Vector3));
   static constexpr int kTrackedBones[kTracked] = {7, 9, 16, 18, 12, 14, 20, 22};
-  for (int i = 0; i < kTracked; ++i) {
-    tracked[i] = &pose[kTrackedBones[i]].pos;
-    trackedBefore[i] = Vec3{tracked[i]->x, tracked[i]->y, tracked[i]->z};
-  }
-  rootBefore = Vec3{rootPos->x, rootPos->y, rootPos->z};
+  for (int i = 0; i < kTracked; ++i) track.point[i] = reinterpret_cast<const Vec3*>(&pose[kTrackedBones[i]].pos);
+  track.root = reinterpret_cast<const Vec3*>(rootPos);
+  track.Reset();
+}
+
+void ZorPlayer::UpdateGroundEffects(float dt) {
+  Verify();
+  if (!active || !Built() || !track.root || (frameFlags & (kPosed | kStepped)) != (kPosed | kStepped)) return;
+  static GroundEmitters emitters;
+  const GroundFrame frame{dt, info->role, level, World::SurfaceMap(), 0};
+  GroundEffectsUpdate(&track, info, frame, &emitters);
 }
 
 void ZorPlayer::SetHeadgear(int state) {
@@ -520,7 +538,7 @@ int ZorPlayer::SetEquipment(int role, int force) {
   Verify();
   if (role == equipmentRole && !force) return 2;
   const uint8_t* data = info->playerData;
-  const int side = info->firstTeam ? 1 : 0;
+  const int side = info->firstTeam ? 0 : 1;  // the team of the player: 0 for the first team
   if (role == kRoleCatcher) {
     int glove = data ? data[PlayerDataBytes::kGlove] >> 4 : 0;
     // Three catcher's gloves exist: any other colour is the first.
@@ -592,7 +610,31 @@ int ZorPlayer::SetEquipment(int role, int force) {
     }
   }
   ApplyHandTextures();
-  return 2;
+  if (!Built()) return 2;
+  ClumpInstance* own[kLevels] = {head && head->GetBase() ? head->GetBase()->instance : nullptr, head1, head2};
+  if (role != kRoleCatcher) {
+    if (force || info->position == 1)
+      for (int l = 0; l < kLevels; ++l)
+        if (Attachment* a = models[l]->GetAttachment(0)) a->SetInstance(own[l]);
+    return 2;
+  }
+  // The catcher wears the masked head of his side's set.
+  const uint8_t maskShown = info->maskStyle ? (1 << 0 | 1 << 2) : (1 << 0 | 1 << 1 | 1 << 5);
+  int result = 0;
+  for (int l = 0; l < kLevels; ++l) {
+    ClumpInstance* masked = ZorUmpire::CatcherHead(l, side);
+    if (!masked) continue;
+    if (Attachment* a = models[l]->GetAttachment(0)) a->SetInstance(masked);
+    if (team) {
+      static constexpr ZorTeam::Slot kMasks[4] = {ZorTeam::kUmpMask, ZorTeam::kCatcherMask2, ZorTeam::kStrap,
+                                                  ZorTeam::kCage};
+      for (ZorTeam::Slot m : kMasks) masked->SetTextureByName(ZorTeam::kSlotNames[m], team->textures[m], -1);
+    }
+    masked->SetTextureByName("UmpFace00", face, -1);
+    for (int a = 0; a < 6; ++a) masked->SetAtomicVisible(a, maskShown >> a & 1);
+    result = 1;
+  }
+  return result;
 }
 
 void ZorPlayer::SetSkin(int tone) {

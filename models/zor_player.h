@@ -12,6 +12,7 @@
 
 #include "core/vector_math.h"
 #include "models/dmorph_object.h"
+#include "models/ground_effects.h"
 #include "models/zor_player_info.h"
 #include "scene/model_layer.h"
 
@@ -44,10 +45,9 @@ class ZorPlayer {
   static bool ModelsLoaded();
   // Frees the shared set (the engine is going down).
   static void SharedRelease();
-  // "Player LOD " (-1 automatic, else the level every player draws at) and the distance
-  // that sets the levels ("LOD Distance").
-  static int lodOverride;
+  // The distance that sets the levels of detail.
   static float lodDistance;
+  static int texFlush;  // "player texFlush": the texture cache is unpinned before each player
   static int visTest;        // "player vis test"
 
   // ---- one player ----
@@ -69,6 +69,9 @@ class ZorPlayer {
   void UpdatePose(int flag, float dt);
   void Render(Camera* camera);
   void RenderAtLOD(Camera* camera, int level);
+  // The attachments of the level drawn last, when its body was drawn this frame (the
+  // separate attachment pass).
+  void RenderAttachments(Camera* camera);
   // 2 for every role but the catcher's (whose return is the head swap's).
   int SetEquipment(int role, int force);
   void SetSkin(int tone);
@@ -80,6 +83,8 @@ class ZorPlayer {
   void SetForcedLOD(int level);
   int ChooseLOD(Camera* camera);
   void BindBones();
+  // Dust, clumps, wear and stains of this frame (the draw pass, after the players are drawn).
+  void UpdateGroundEffects(float dt);
   // The root's position (the translation of bone 0 of the pose), for the draw order.
   const float* RootPosition() const { return rootPosition; }
   // The draw-order record's function.
@@ -112,13 +117,12 @@ class ZorPlayer {
   float headHeight = 1.0f;
   int armGuard = 1, legGuard = 1;
   int headgear = -1;
-  // Bone positions of the pose copy: head, root, feet and the eight tracked points
-  // (left elbow, wrist, knee, foot; right elbow, wrist, knee, foot) with their last places.
+  // Bone positions of the pose copy: head, root, and the eight tracked points of the
+  // ground effects (left elbow, wrist, knee, foot; right elbow, wrist, knee, foot) with
+  // their last places.
   const Vector3* headPos = nullptr;
   const Vector3* rootPos = nullptr;
-  const Vector3* tracked[kTracked] = {};
-  Vec3 trackedBefore[kTracked] = {};
-  Vec3 rootBefore = {};
+  GroundTrack track;
   int32_t boneCount = 0;
   Matrix* pose = nullptr;  // the bone matrix copy (boneCount)
   float rootPosition[3] = {0, 0, 0};

@@ -1,6 +1,7 @@
 // mkplayers STAGE
 //   writes the sample characters' data below STAGE/data: every club's home and away uniform
-//   dictionary (data/uniforms/american|national/<code>/home|away/TexDict.tex), the
+//   dictionary and its alternates (data/uniforms/american|national/<code>[/alternate]/
+//   home|away/TexDict.tex), the
 //   base-facials head with its delta targets (data/heads/_basefacials/basefacials.dff) and
 //   the facial animations (data/heads/_Basefacials/*.dma); the player models (data/models/:
 //   the skinned bodies, hands, gloves, catcher's mitts, shadow casters, the far head and the
@@ -41,19 +42,19 @@ bool Uniforms(const std::string& data, std::string* error) {
   bool ok = texdict::EngineStart();
   if (!ok) *error = "the engine did not start";
   for (int club = 0; ok && club < kClubs; ++club) {
-    for (bool home : {true, false}) {
+    for (int kind = 0; ok && kind < 4; ++kind) {
+      const bool home = kind % 2 == 0, alternate = kind >= 2;
       std::string folder = data + "/uniforms/" + (league::ClubLeague(club) == 0 ? "american" : "national") + "/" +
-                           league::ClubShortCode(club) + (home ? "/home" : "/away");
+                           league::ClubShortCode(club) + (alternate ? "/alternate" : "") + (home ? "/home" : "/away");
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      ok = playerset::UniformPicturesWrite(tmpl, club, home, error) &&
+      ok = playerset::UniformPicturesWrite(tmpl, club, home, error, alternate) &&
            texdict::WriteFile(folder + "/TexDict.tex", tmpl, sources, error);
-      if (!ok) break;
     }
   }
   texdict::EngineStop();
   std::filesystem::remove_all(tmpl);
-  if (ok) std::printf("mkplayers: %d uniforms into %s/uniforms\n", 2 * kClubs, data.c_str());
+  if (ok) std::printf("mkplayers: %d uniforms into %s/uniforms\n", 4 * kClubs, data.c_str());
   return ok;
 }
 
@@ -82,9 +83,13 @@ bool PlayerTextures(const std::string& data, std::string* error) {
   const std::string folder = data + "/models/Player.tex";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  bool ok = playerset::PlayerTexDict(&bytes, error);
+  std::vector<uint8_t> umpire;
+  const std::string umpireFolder = data + "/models/ump01.tex";
+  std::filesystem::create_directories(umpireFolder, ec);
+  bool ok = playerset::PlayerTexDict(&bytes, error) && playerset::UmpireTexDict(&umpire, error);
   texdict::EngineStop();
-  return ok && tools::WriteFileWhole(folder + "/TexDict.tex", bytes.data(), bytes.size(), error);
+  return ok && tools::WriteFileWhole(folder + "/TexDict.tex", bytes.data(), bytes.size(), error) &&
+         tools::WriteFileWhole(umpireFolder + "/texdict.tex", umpire.data(), umpire.size(), error);
 }
 
 bool Heads(const std::string& data, std::string* error) {

@@ -37,25 +37,7 @@ Vector3 Unit(Vector3 a) {
   return l > 0 ? Vector3{a.x / l, a.y / l, a.z / l} : a;
 }
 
-// Textures named as the game looks them up; the pictures come from the dictionaries.
-class Names {
- public:
-  Texture* Get(const char* name) {
-    auto it = made_.find(name);
-    if (it != made_.end()) return it->second;
-    Texture* t = RwTextureMake(RwRasterMake(4, 4, 32, 4));
-    if (t) RwTextureNameAssign(t, name);
-    made_[name] = t;
-    return t;
-  }
-  ~Names() {
-    for (auto& [name, t] : made_)
-      if (t) RwTextureRelease(t);
-  }
-
- private:
-  std::map<std::string, Texture*> made_;
-};
+using Names = models::TextureNames;
 
 // A white material showing the named texture (the texture carries the colour).
 RpMaterialObj* Textured(Names& names, const char* texture) {
@@ -319,22 +301,28 @@ RpClumpObj* SkinnedClump(const std::vector<std::pair<Skinned, std::vector<RpMate
   return clump;
 }
 
-// One clump of one atomic and one textured material on its own frame.
-RpClumpObj* Single(const models::Mesh& mesh, const char* texture) {
+// A clump of rigid parts on one frame, one atomic and one textured material each; atomic i
+// is part i.
+RpClumpObj* PartsClump(const std::vector<std::pair<models::Mesh, const char*>>& parts) {
   Names names;
-  RpMaterialObj* m = Textured(names, texture);
-  RpGeometryObj* g = models::GeometryMake(mesh, {m}, RpGeometryModulateMaterialColour);
-  RpMaterialRelease(m);
   RpClumpObj* clump = RpClumpMake();
   Frame* root = RwFrameMake();
   RpClumpFrameSet(clump, root);
-  RpAtomicObj* a = RpAtomicMake();
-  RpAtomicGeometrySet(a, g, 0);
-  RpGeometryRelease(g);
-  RpAtomicFrameSet(a, root);
-  RpClumpAtomicAdd(clump, a);
+  // Atomics go to the front of the clump's ring: added last to first, part 0 comes first.
+  for (size_t i = parts.size(); i-- > 0;) {
+    RpMaterialObj* m = Textured(names, parts[i].second);
+    RpGeometryObj* g = models::GeometryMake(parts[i].first, {m}, RpGeometryModulateMaterialColour);
+    RpMaterialRelease(m);
+    RpAtomicObj* a = RpAtomicMake();
+    RpAtomicGeometrySet(a, g, 0);
+    RpGeometryRelease(g);
+    RpAtomicFrameSet(a, root);
+    RpClumpAtomicAdd(clump, a);
+  }
   return clump;
 }
+
+RpClumpObj* Single(const models::Mesh& mesh, const char* texture) { return PartsClump({{mesh, texture}}); }
 
 models::Mesh Joined(const std::vector<models::Mesh>& parts) {
   models::Mesh m;
@@ -430,22 +418,10 @@ models::Mesh HeadPart(int level, int atomic) {
 }
 
 RpClumpObj* HeadClump(int level) {
-  Names names;
-  RpClumpObj* clump = RpClumpMake();
-  Frame* root = RwFrameMake();
-  RpClumpFrameSet(clump, root);
   const char* textures[5] = {"face", "helmet", "helmet", "helmet", "cap"};
-  for (int i = 4; i >= 0; --i) {
-    RpMaterialObj* m = Textured(names, textures[i]);
-    RpGeometryObj* g = models::GeometryMake(HeadPart(level, i), {m}, RpGeometryModulateMaterialColour);
-    RpMaterialRelease(m);
-    RpAtomicObj* a = RpAtomicMake();
-    RpAtomicGeometrySet(a, g, 0);
-    RpGeometryRelease(g);
-    RpAtomicFrameSet(a, root);
-    RpClumpAtomicAdd(clump, a);
-  }
-  return clump;
+  std::vector<std::pair<models::Mesh, const char*>> parts;
+  for (int i = 0; i < 5; ++i) parts.push_back({HeadPart(level, i), textures[i]});
+  return PartsClump(parts);
 }
 
 RpClumpObj* PlainHeadClump(int level) { return HeadClump(level); }
@@ -458,6 +434,77 @@ RpClumpObj* BodyClump(int level) {
   atomics.push_back({BodyMesh(level), body});
   for (int i = 1; i < kBodyAtomics; ++i) atomics.push_back({GearMesh(i, level), {Textured(names, kGearTextures[i])}});
   return SkinnedClump(atomics);
+}
+
+RpClumpObj* UmpireBodyClump(int level) {
+  Names names;
+  // Navy shirt and sleeves, grey trousers; the chest protector swells the shirt in front.
+  static const char* const kUmpire[kBodyMaterials] = {"skin00", "UmpUni", "UmpUni", "UmpPants", "UmpPants", "shoe"};
+  std::vector<RpMaterialObj*> body;
+  for (const char* t : kUmpire) body.push_back(Textured(names, t));
+  const int n = level == 0 ? 10 : level == 1 ? 8 : 5;
+  Skinned chest;
+  chest.Add(Ball({0, 4.25f, 0.12f}, {0.56f, 0.52f, 0.34f}, n), 0, 2);
+  return SkinnedClump({{BodyMesh(level), body}, {chest, {Textured(names, "UmpUni")}}});
+}
+
+RpClumpObj* UmpireHeadClump(int level) {
+  const int seg = level == 0 ? 12 : level == 1 ? 8 : 6, rings = level == 0 ? 8 : level == 1 ? 6 : 4;
+  const float pi2 = 1.5707963f;
+  // The mask's front: a grille of thin bars across the face.
+  auto grille = [&](float z, float width) {
+    std::vector<models::Mesh> bars;
+    for (int b = 0; b < 3; ++b) {
+      const float y = 0.2f + 0.13f * float(b);
+      bars.push_back(Tube({-width, y, z}, {width, y, z}, 0.025f, 0.025f, 0.025f, 0.025f, 4));
+    }
+    bars.push_back(Tube({0, 0.1f, z}, {0, 0.5f, z}, 0.025f, 0.025f, 0.025f, 0.025f, 4));
+    bars.push_back(Dome({0, 0.3f, z - 0.07f}, {width + 0.03f, 0.3f, 0.08f}, pi2, -pi2, 3, seg));  // the pad
+    return Joined(bars);
+  };
+  return PartsClump({
+      {Dome({0, 0.35f, 0}, {0.33f, 0.42f, 0.36f}, pi2, -pi2, rings, seg), "UmpFace00"},
+      // 1: the caged mask with its straps (umpires; catchers without the hockey mask).
+      {Joined({grille(0.42f, 0.26f), Tube({-0.34f, 0.45f, 0}, {0.34f, 0.45f, 0}, 0.03f, 0.3f, 0.03f, 0.3f, seg)}), "cage"},
+      // 2: the catcher's hockey-style mask.
+      {Joined({Dome({0, 0.42f, 0.02f}, {0.4f, 0.46f, 0.42f}, pi2, -0.9f, 5, seg), grille(0.44f, 0.22f)}), "cmask2"},
+      // 3: the umpire's other mask: a plain frame.
+      {Joined({grille(0.42f, 0.28f)}), "UmpMask"},
+      // 4: the umpire's cap.
+      {Joined({Dome({0, 0.47f, 0.01f}, {0.355f, 0.34f, 0.385f}, pi2, 0.0f, 3, seg),
+               Dome({0, 0.49f, 0.36f}, {0.22f, 0.025f, 0.14f}, pi2, -pi2, 2, seg)}),
+       "UmpUni"},
+      // 5: the catcher's helmet, worn backwards.
+      {Joined({Dome({0, 0.47f, 0.0f}, {0.37f, 0.34f, 0.4f}, pi2, 0.0f, 3, seg),
+               Dome({0, 0.49f, -0.38f}, {0.22f, 0.025f, 0.12f}, pi2, -pi2, 2, seg)}),
+       "UmpMask"},
+  });
+}
+
+bool UmpireTexDict(std::vector<uint8_t>* out, std::string* error) {
+  char tmpl[] = "/tmp/umptex.XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    *error = "no temporary folder";
+    return false;
+  }
+  const std::pair<const char*, Pic> pics[] = {
+      {"UmpMask", Plain(Rgba(30, 30, 34), Rgba(70, 70, 75), 6, 10)},
+      {"cmask2", Plain(Rgba(40, 40, 44), Rgba(120, 120, 125), 7, 9)},
+      {"strap", Plain(Rgba(25, 22, 20))},
+      {"cage", Plain(Rgba(60, 60, 64), Rgba(150, 150, 155), 7, 9)},
+      {"UmpUni", Plain(Rgba(24, 30, 58), Rgba(40, 48, 80), 7, 9)},
+      {"UmpPants", Plain(Rgba(110, 112, 118), Rgba(90, 92, 98), 7, 9)},
+      {"UmpFace00", Face(2, 2)},
+  };
+  std::vector<texdict::Source> sources;
+  bool ok = true;
+  for (const auto& [name, pic] : pics) {
+    ok = ok && Out(std::string(tmpl) + "/" + name + ".tga", pic, error);
+    sources.push_back({name, "", 0x1101, false});
+  }
+  ok = ok && texdict::Build(tmpl, sources, out, error);
+  std::filesystem::remove_all(tmpl);
+  return ok;
 }
 
 RpClumpObj* ShadowClump(int level) {
@@ -597,6 +644,13 @@ std::vector<DataFile> ModelFiles() {
     clump(HandClump(kLeftMitt, n - 1), models + "mitt_l" + num + ".dff");
     clump(HandClump(kCatcherMittLeft, n - 1), models + "CatcherMitt_L" + num + ".dff");
     clump(HandClump(kCatcherMittRight, n - 1), models + "CatcherMitt_R" + num + ".dff");
+  }
+  for (int n = 1; n <= 3; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ump%02d.dff", n);
+    clump(UmpireBodyClump(n - 1), models + name);
+    std::snprintf(name, sizeof name, "umphead%02d.dff", n);
+    clump(UmpireHeadClump(n - 1), models + name);
   }
   clump(ShadowClump(1), models + "shadow.dff");
   clump(ShadowClump(2), models + "shadow02.dff");

@@ -44,6 +44,17 @@ RpClumpObj* HandClump(int kind, int level);
 // the head bone's frame.
 RpClumpObj* PlainHeadClump(int level);
 
+// The umpire's body of level 0-2 (atomic 0 the body in navy and grey, 1 the chest
+// protector under the shirt), skinned like the players'.
+RpClumpObj* UmpireBodyClump(int level);
+// The umpire's head of level 0-2, also the catchers' masked heads: 0 the head
+// ("UmpFace00"), 1 the caged mask ("cage"), 2 the catcher's hockey-style mask ("cmask2"),
+// 3 the umpire's plain mask ("UmpMask"), 4 the umpire's cap ("UmpUni"), 5 the catcher's
+// helmet worn backwards ("UmpMask").
+RpClumpObj* UmpireHeadClump(int level);
+// "data/models/ump01.tex/texdict.tex": the mask textures, the umpire's uniform and face.
+bool UmpireTexDict(std::vector<uint8_t>* out, std::string* error);
+
 // The shadow caster: the body's outline without gear, one dark material.
 RpClumpObj* ShadowClump(int level);
 
@@ -52,8 +63,8 @@ struct DataFile {
   std::string path;
   std::vector<uint8_t> bytes;
 };
-// The player model files: the bodies, hand row, catcher's mitts, shadow casters and far
-// head of data/models/, the plain heads of data/heads/RootHead/, the created players' heads
+// The player model files: the bodies, hand row, catcher's mitts, umpire bodies and heads,
+// shadow casters and far head of data/models/, the plain heads of data/heads/RootHead/, the created players' heads
 // and faces by skin tone (data/heads/Custom/), the error face and the two base coaches'
 // folders. Empty when a model cannot be made.
 std::vector<DataFile> ModelFiles();

@@ -192,10 +192,11 @@ const std::vector<std::string>& UniformNames() {
   return names;
 }
 
-bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error) {
+bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error, bool alternate) {
   const uint32_t colour = ClubColour(club), white = Rgba(235, 235, 230), grey = Rgba(150, 150, 155),
                  dark = Scaled(colour, 0.45f), black = Rgba(25, 25, 25);
-  const uint32_t base = home ? white : colour, trim = home ? colour : white;
+  // The alternate jersey is the club's dark shade trimmed in its colour.
+  const uint32_t base = alternate ? dark : home ? white : colour, trim = alternate ? colour : home ? colour : white;
   // A plain picture of one colour with a band of another across its middle.
   auto banded = [&](uint32_t ground, uint32_t band) {
     Picture p(16, 16, {ground, band});

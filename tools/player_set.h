@@ -26,8 +26,9 @@ uint32_t ClubColour(int club);
 // "UniDirt" and "UniGrass".
 const std::vector<std::string>& UniformNames();
 
-// Writes the pictures of one club's home or away uniform as "<folder>/<name>.tga".
-bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error);
+// Writes the pictures of one club's home or away uniform (or its alternate home or away
+// uniform) as "<folder>/<name>.tga".
+bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error, bool alternate = false);
 
 // One frame of a facial animation target: weights from start to end over the duration,
 // then the next frame (-1 none).
