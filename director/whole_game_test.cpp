@@ -145,8 +145,8 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 23 and 20 are decided in
-// the first inning, 239 and 255 s of play after the stadium's intro movie, with the
+// One-inning games keep the runs short under the sanitizers (seeds 23 and 15 are decided in
+// the first inning, 298 and 262 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
 // 23's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
 // the same game as the first, which draws nothing and writes no sound.
@@ -439,7 +439,7 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
   const Game a = Play("seed23", 23, "--innings 1");
-  const Game c = Play("seed20", 20, "--innings 1");
+  const Game c = Play("seed15", 15, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -450,7 +450,7 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 9 plays three short innings (775 s of play).
+// batter running). Seed 9 plays three short innings (847 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   const Game g = Play("short", 9, "--innings 3");
   ExpectFinished(g);
@@ -583,9 +583,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 20's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 15's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 20;
+  constexpr int kSeed = 15;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));

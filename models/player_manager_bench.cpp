@@ -40,8 +40,9 @@ void* CountZero(size_t c, size_t n) { return ++g_allocations, std::calloc(c, n);
 
 bool Plugins() { return RpHAnimInstall() && RpSkinInstall() && RpDMorphInstall(); }
 
-// The console engine as kv2bench starts it, with the counting memory functions.
-const char* CountingEngineStart(const std::string& dir) {
+// The console engine as kv2bench starts it, with the counting memory functions and the
+// disc mounted (the file layer hooks itself into the engine before the device opens).
+const char* CountingEngineStart(const std::string& dir, const std::string& image) {
   std::filesystem::remove_all(dir);
   ::setenv("KORVO_STATE", dir.c_str(), 1);
   plat::VramRelease();
@@ -55,7 +56,9 @@ const char* CountingEngineStart(const std::string& dir) {
   if (!RwEngineSetup(&counting, 0, 8u << 20)) return "engine did not set up";
   RpWorldConsoleInstallSet(KV2ConsoleInstall);
   uint8_t params[16] = {};
-  if (!RpWorldModulesInstall() || !Plugins() || !RwEngineDeviceOpen(params)) return "engine did not set up";
+  if (!RpWorldModulesInstall() || !Plugins()) return "engine did not set up";
+  if (!animtest::MountSampleDisc(image)) return "no sample disc";
+  if (!RwEngineDeviceOpen(params)) return "engine did not set up";
   RwKv2DepthBufferBitsSet(1);
   RwKv2DmaMemorySet(614400, 1, 1);
   RwKv2FrameQueueLimitSet(2);
@@ -106,11 +109,11 @@ struct Match {
       return;
     }
     const std::string image = animtest::WriteSampleDisc(testdisc::TempDir("player_manager_bench"), files, &error);
-    if (image.empty() || !animtest::MountSampleDisc(image)) {
+    if (image.empty()) {
       failed = "no sample disc";
       return;
     }
-    if ((failed = CountingEngineStart(dir))) return;
+    if ((failed = CountingEngineStart(dir, image))) return;
     Kinematics::StaticInit();
     Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
     LowMem_ColdStart();
@@ -161,38 +164,44 @@ struct Match {
 
 constexpr int kClips[] = {0, 3, 2, 173, 215, 381, 207, 140, 108, 95, 360, 4};
 
+// One frame: new clips now and then (so that blends run as in a game), the step and pose
+// of every character, the draw.
+bool Frame(Match& match, long frame) {
+  for (int i = 0; i < Match::kPlayers; ++i) {
+    Kinematics& k = match.characters[i];
+    if ((frame + i * 7) % 90 == 0) AnimMan::PlayAnim(&k.skel, kClips[(frame / 90 + i) % int(std::size(kClips))], 0, -1.0f);
+  }
+  PlayerManager::Update(1.0f / 60.0f);
+  EngineCamera* ec = match.camera.GetEngineCamera();
+  if (!RwCameraDrawBegin(ec)) return false;
+  static const uint32_t sky = 0xFF204060;
+  RwKv2CameraClear(ec, const_cast<uint32_t*>(&sky), 3);
+  PlayerManager::Render(&match.camera);
+  RwCameraDrawEnd(ec);
+  RwKv2RasterShow(nullptr, nullptr, 0);
+  return true;
+}
+
 void BM_AMatchOfCharactersDrawnThroughTheConsolePath(benchmark::State& state) {
   static Match match;
   if (match.failed) {
     state.SkipWithError(match.failed);
     return;
   }
-  const float dt = 1.0f / 60.0f;
-  EngineCamera* ec = match.camera.GetEngineCamera();
-  const uint32_t sky = 0xFF204060;
-  long frame = 0;
-  // A first frame outside the count: the heads take their vertex pools.
-  long before = 0;
+  // Five seconds of play outside any count: the heads take their vertex pools and the DMA
+  // ring grows to hold the frames queued behind flips.
+  static long frame = 0;
+  for (; frame < 300; ++frame) Frame(match, frame);
+  const long before = g_allocations, first = frame;
   for (auto _ : state) {
-    if (frame == 1) before = g_allocations;
-    for (int i = 0; i < Match::kPlayers; ++i) {
-      Kinematics& k = match.characters[i];
-      if ((frame + i * 7) % 90 == 0) AnimMan::PlayAnim(&k.skel, kClips[(frame / 90 + i) % int(std::size(kClips))], 0, -1.0f);
-    }
-    PlayerManager::Update(dt);
-    if (!RwCameraDrawBegin(ec)) {
+    if (!Frame(match, frame++)) {
       state.SkipWithError("camera did not begin");
       break;
     }
-    RwKv2CameraClear(ec, const_cast<uint32_t*>(&sky), 3);
-    PlayerManager::Render(&match.camera);
-    RwCameraDrawEnd(ec);
-    RwKv2RasterShow(nullptr, nullptr, 0);
-    ++frame;
   }
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocations_per_frame"] =
-      benchmark::Counter(double(g_allocations - before) / double(std::max<long>(1, frame - 1)));
+      benchmark::Counter(double(g_allocations - before) / double(std::max<long>(1, frame - first)));
 }
 BENCHMARK(BM_AMatchOfCharactersDrawnThroughTheConsolePath)->Unit(benchmark::kMillisecond);
 

@@ -240,9 +240,8 @@ std::string Showing(ClumpInstance* c, const char* base) {
   return "";
 }
 
-// Every alternate setting finds its dictionaries; the alternate jersey is another picture.
+// Every alternate setting finds its dictionaries, and the players wear what was loaded.
 TEST_F(PlayerManagerDiscTest, AlternateUniformsLoadForTheTeamsTheSettingDresses) {
-  Texture* jerseys[2][2] = {};  // team, alternate
   for (int setting : {0, 1, 2, 3}) {
     SetGameSetting(LowMem_Settings(), 39, setting);
     const std::string out = Load();
@@ -252,12 +251,11 @@ TEST_F(PlayerManagerDiscTest, AlternateUniformsLoadForTheTeamsTheSettingDresses)
       const int alternate = PlayerManager::AlternateFor(setting, t);
       EXPECT_EQ(team->alternate, alternate);
       ASSERT_NE(team->textures[ZorTeam::kJersey], nullptr) << setting << " " << t;
-      jerseys[t][alternate] = team->textures[ZorTeam::kJersey];
+      EXPECT_EQ(std::string(team->path).find("/alternate/") != std::string::npos, alternate != 0) << team->path;
       // The players wear it.
       EXPECT_EQ(PlayerManager::GetPlayer(t, 4)->GetModel(0)->main->entries[0][1].override, team->textures[ZorTeam::kJersey]);
     }
   }
-  for (int t = 0; t < 2; ++t) EXPECT_NE(jerseys[t][0], jerseys[t][1]) << t;
 }
 
 TEST_F(PlayerManagerDiscTest, TheLineupsAndCoachesAreBuiltDressedAndRegisteredOnce) {
