@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/mem_usage.h"
+#include "core/engine_memory.h"
 #include "models/anim_channel.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
@@ -211,7 +212,7 @@ void ZorPlayer::Release() {
     // The attachments' instances: the hands are the player's own, the heads are deleted
     // above and the catcher's mitts belong to the shared set.
     for (int s = 0; s < models[l]->attachmentCount; ++s) delete models[l]->attachments[s];
-    std::free(models[l]->attachments);
+    EngineMemFree(models[l]->attachments);
     models[l]->attachments = nullptr;
     models[l]->attachmentCount = 0;
     delete models[l]->main;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/engine_memory.h"
 #include "models/anim_channel.h"
 #include "models/kinematics.h"
 #include "models/zor_player.h"
@@ -126,7 +127,7 @@ void ZorUmpire::Release() {
   for (int l = 0; l < kLevels; ++l) {
     if (!models[l]) continue;
     for (int s = 0; s < models[l]->attachmentCount; ++s) delete models[l]->attachments[s];
-    std::free(models[l]->attachments);
+    EngineMemFree(models[l]->attachments);
     delete models[l]->main;
     delete models[l]->secondary;
     delete models[l];
