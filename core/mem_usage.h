@@ -31,3 +31,12 @@ public:
     static Node* Current();
     static int Depth();
 };
+
+// A scope open for the life of the object.
+class MemUsageScope {
+public:
+    explicit MemUsageScope(const char* label) { MemUsage::Push(label); }
+    ~MemUsageScope() { MemUsage::Pop(); }
+    MemUsageScope(const MemUsageScope&) = delete;
+    MemUsageScope& operator=(const MemUsageScope&) = delete;
+};

@@ -180,8 +180,8 @@ void InstantReplay::PlayStart() {
   // New plays go into the take that does not hold the highlight.
   recordTake = highlight.has ? 1 - highlight.take : recordTake;
   CharacterTakeSet(recordTake);
-  // The character replay keeps the first 20 characters (the players); the others
-  // (umpires, coaches) record nothing and stay live while a replay plays.
+  // The character replay holds every character of the match (the players, umpires and
+  // coaches); any past its capacity records nothing and stays live while a replay plays.
   for (int i = 0; i < Kinematics::count && i < Kinematics::kTableMax; ++i) {
     if (Kinematics* k = Kinematics::table[i]) k->skel.recordEvents = k->characterNumber < kReplayCharacters ? 1 : 0;
   }

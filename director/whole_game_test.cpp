@@ -25,6 +25,8 @@
 #include "core/player_stats.h"
 #include "platform/vram.h"
 #include "tools/game_report.h"
+#include "tools/league_writer.h"
+#include "tools/player_set.h"
 
 namespace {
 
@@ -239,6 +241,104 @@ bool MeanColour(const fs::path& png, int x0, int y0, int x1, int y1, double rgb[
       for (int c = 0; c < 3; ++c) sum[c] += pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)];
   for (int c = 0; c < 3; ++c) rgb[c] = sum[c] / double((x1 - x0) * (y1 - y0));
   return true;
+}
+
+// A dumped frame as RGB bytes (empty when it cannot be read).
+std::vector<uint8_t> Rgb(const fs::path& png, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  *width = int(image.width), *height = int(image.height);
+  return pixels;
+}
+
+// Hue in degrees of a saturated, not too dark colour; -1 for greys and darks.
+double Hue(double r, double g, double b) {
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  if (mx < 60 || mx - mn < 0.35 * mx) return -1;
+  double h = mx == r ? (g - b) / (mx - mn) : mx == g ? 2 + (b - r) / (mx - mn) : 4 + (r - g) / (mx - mn);
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+// The players on the field at the first pitch: the same seed played on the sample disc and on
+// one without the player models (mkplayers left out) plays the same game; the frames where the
+// pitch is seen differ where the players stand, in separate figures, and the players' pixels
+// show each club's colour.
+TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
+  const fs::path bin = WorkDir() / "noplayers_bin";
+  fs::remove_all(bin);
+  fs::create_directories(bin);
+  for (const auto& e : fs::directory_iterator(fs::path(KORVO_BUILD_DIR) / "bin"))
+    if (e.path().filename() != "mkplayers" && e.path().filename() != "disc.iso") fs::create_symlink(e.path(), bin / e.path().filename());
+  const std::string bare = (WorkDir() / "noplayers.iso").string();
+  int status = -1;
+  const std::string made = Shell(std::string("'") + KORVO_SOURCE_DIR + "/tools/make_sample_disc.sh' '" + bin.string() +
+                                     "' '" + bare + "' 2>&1",
+                                 &status);
+  ASSERT_EQ(status, 0) << made;
+  const fs::path with = WorkDir() / "players_frames", without = WorkDir() / "noplayers_frames";
+  const std::string dump = " KORVO_FRAMES=1400 KORVO_FRAMEDUMP_EVERY=50 KORVO_FRAMEDUMP='";
+  const Game a = Play("players", 3, "--innings 1", dump + with.string() + "'");
+  const Game b = Play("noplayers", 3, "--innings 1", "KORVO_DISC='" + bare + "'" + dump + without.string() + "'");
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  // The clubs' colours (mkleague parks its default pair).
+  double clubHue[2];
+  for (int side = 0; side < 2; ++side) {
+    const uint32_t c = playerset::ClubColour(side == 0 ? league::kDefaultAway : league::kDefaultHome);
+    clubHue[side] = Hue(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    ASSERT_GE(clubHue[side], 0) << side;
+  }
+  int frames = 0, mostFigures = 0;
+  long clubPixels[2] = {0, 0};
+  for (const auto& e : fs::directory_iterator(with)) {
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint8_t> p = Rgb(e.path(), &w, &h), q = Rgb(without / e.path().filename(), &w2, &h2);
+    if (p.empty() || q.empty() || w != w2 || h != h2) continue;
+    ++frames;
+    std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+    for (size_t i = 0; i < mask.size(); ++i) {
+      const int d = std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) + std::abs(p[3 * i + 2] - q[3 * i + 2]);
+      if (d <= 60) continue;
+      mask[i] = 1;
+      const double hue = Hue(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+      for (int side = 0; side < 2; ++side) {
+        const double dh = std::fabs(hue - clubHue[side]);
+        if (hue >= 0 && std::min(dh, 360 - dh) < 15) ++clubPixels[side];
+      }
+    }
+    // Separate figures: 8-connected groups of differing pixels, at least 30 each.
+    int figures = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+      if (mask[size_t(start)] != 1) continue;
+      int size = 0;
+      stack.assign(1, start);
+      mask[size_t(start)] = 2;
+      while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        ++size;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int x = at % w + dx, y = at / w + dy;
+            if (x < 0 || y < 0 || x >= w || y >= h || mask[size_t(y * w + x)] != 1) continue;
+            mask[size_t(y * w + x)] = 2;
+            stack.push_back(y * w + x);
+          }
+      }
+      figures += size >= 30;
+    }
+    mostFigures = std::max(mostFigures, figures);
+  }
+  EXPECT_GE(frames, 10) << "too few frames of the two runs to compare";
+  EXPECT_GE(mostFigures, 6) << "no frame shows the fielders apart";
+  EXPECT_GE(clubPixels[0], 200) << "the away club's colour, hue " << clubHue[0];
+  EXPECT_GE(clubPixels[1], 200) << "the home club's colour, hue " << clubHue[1];
 }
 
 Game Heard(const std::string& name, int seed) {

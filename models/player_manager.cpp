@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "core/player_record.h"
+#include "core/debug_menu.h"
 #include "models/kinematics.h"
+#include "models/zor_team.h"
 #include "models/skeleton_figure.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
@@ -12,24 +14,21 @@
 
 namespace {
 int s_active[2][10];
-ZorPlayerInfo s_info[2][10];
 ZorPlayer s_players[2][10];
 }  // namespace
 
 ZorPlayer* PlayerManager::GetPlayer(int team, int slot) {
   if (team < 0 || team >= 2 || slot < 0 || slot >= 10) return nullptr;
-  ZorPlayer& p = s_players[team][slot];
-  if (!p.info) {
-    p.info = &s_info[team][slot];
-    p.active = s_active[team][slot];
-    p.alpha = 255;
-  }
-  return &p;
+  return &s_players[team][slot];
 }
 
 ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
-  (void)rosterId;
-  return nullptr;  // no roster player is bound to a model yet
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) {
+      const uint8_t* d = p.info->playerData;
+      if (d && (d[0] | d[1] << 8) == (rosterId & 0xFFFF)) return &p;
+    }
+  return nullptr;
 }
 
 namespace {
@@ -43,7 +42,6 @@ struct SupportCast {
 SupportCast s_cast[6];  // umpires 0-3, coaches 4-5
 ZorUmpire s_umpires[4];
 ZorPlayer s_coaches[2];
-ZorPlayerInfo s_coachInfo[2];
 
 Kinematics* Animate(int index) {
   SupportCast& c = s_cast[index];
@@ -77,12 +75,12 @@ Kinematics* PlayerManager::GetUmpireKinematics(int umpire) {
 ZorPlayer* PlayerManager::CoachModel(int coach) {
   if (coach < 0 || coach >= 2) return nullptr;
   ZorPlayer& p = s_coaches[coach];
-  p.info = &s_coachInfo[coach];
   p.kin = Animate(4 + coach);
   return &p;
 }
 
 void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
+  if (!alphaRequests) return;
   if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
 }
 
@@ -91,22 +89,67 @@ int PlayerManager::shadowSide = 0;
 int PlayerManager::lod = -1;
 
 void PlayerManager::Start() {
-  for (auto& team : s_active)
-    for (int& a : team) a = 1;
+  for (int t = 0; t < 2; ++t)
+    for (int slot = 0; slot < 10; ++slot) s_active[t][slot] = s_players[t][slot].active = 1;
 }
-void PlayerManager::AddTuning() {}
-void PlayerManager::LodChanged(void*) {}
+namespace {
+void EachPlayer(void (*fn)(ZorPlayerInfo* info)) {
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) fn(p.info);
+}
+}  // namespace
+
+void PlayerManager::AddTuning() {
+  DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Player Manager");
+  if (!page) return;
+  DebugMenu_AddAction(page, "IncDirt .35", [](void*) { EachPlayer([](ZorPlayerInfo* i) { i->AddDirt(0.35f); }); }, nullptr);
+  DebugMenu_AddAction(page, "IncGrass .35", [](void*) { EachPlayer([](ZorPlayerInfo* i) { i->AddGrass(0.35f); }); },
+                      nullptr);
+  DebugMenu_AddAction(page, "ResetBoth ", [](void*) { EachPlayer([](ZorPlayerInfo* i) { i->dirt = i->grass = 0; }); },
+                      nullptr);
+  DebugMenu_AddToggle(page, "RenderAttachSep", &ModelLayer_RenderAttachSep);
+  DebugMenu_AddToggle(page, "Sort Players", &sortedDraw);
+  DebugMenu_AddToggle(page, "Alpha requests", &alphaRequests);
+  DebugMenu_AddToggle(page, "UpdateDMorph", &updateDMorph);
+  DebugMenu_AddToggle(page, "player vis test", &ZorPlayer::visTest);
+  DebugMenu_AddToggle(page, "player texFlush", &ZorPlayer::texFlush);
+  DebugMenu_AddToggle(page, "player PTX system", &GroundTuning::enablePtx);
+  DebugMenu_AddToggle(page, "Draw All Players", &drawAll);
+  DebugMenu_AddToggle(page, "Draw Coaches", &drawCoaches);
+  DebugMenu_AddToggle(page, "Draw Umpires", &ZorUmpire::drawUmpires);
+  DebugMenu_AddToggle(page, "Render Attachments", &ModelLayer_RenderAttachments);
+}
+
+void PlayerManager::LodChanged(void*) { lod = lod < -1 ? -1 : lod > 2 ? 2 : lod; }
+int PlayerManager::alphaRequests = 1;
+int PlayerManager::drawCoaches = 1;
+int PlayerManager::coachUniform = -1;
 void PlayerManager::Update(float dt) {
   animStep = dt;
   AnimTimeStep = dt;
-  // Every animated character steps once, then the replay closes the frame.
+  ZorPlayer* people[22];
+  int n = 0;
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) people[n++] = &p;
+  for (ZorPlayer& c : s_coaches) people[n++] = &c;
+  for (ZorPlayer* p : people) p->frameFlags = 0;
+  // Every animated character steps once (players, umpires and coaches), then the replay
+  // closes the frame and the models take their poses.
   for (int i = 0; i < Kinematics::count; ++i) {
     Kinematics* k = Kinematics::table[i];
     if (k && k->magic == Kinematics::kMagic && !k->inactive) Kinematics::Update(k);
   }
+  for (ZorPlayer* p : people) p->frameFlags |= ZorPlayer::kStepped;
+  for (ZorUmpire& u : s_umpires) u.frameFlags |= ZorUmpire::kStepped;
   Kinematics::EndFrame();
+  for (ZorPlayer* p : people)
+    if (p->Built()) p->UpdatePose(1, dt);
+  for (ZorUmpire& u : s_umpires)
+    if (u.Built()) u.UpdatePose();
 }
 int PlayerManager::sortedDraw = 1;
+int PlayerManager::drawAll = 1;
+int PlayerManager::updateDMorph = 1;
 
 Vec3Sort* PlayerManager::DrawOrder() {
   static Vec3Sort order;
@@ -116,16 +159,51 @@ Vec3Sort* PlayerManager::DrawOrder() {
 void PlayerManager::Render(MainCamera* camera) {
   Vec3Sort* order = DrawOrder();
   Frame* eye = camera ? camera->GetFrame() : nullptr;
-  if (!eye) return;
+  if (!eye || !drawAll) return;
+  // The base coaches wear the batting team's uniform (the fielding team is team 1 while
+  // the batting-side flag is 1).
+  if (drawCoaches && s_coaches[0].Built() && s_coaches[1].Built()) {
+    const int batting = shadowSide ? 0 : 1;
+    const int value = batting == 0 ? 1 : 0;
+    if (coachUniform != value && GetTeam(batting)) {
+      for (ZorPlayer& c : s_coaches) {
+        c.team = GetTeam(batting);
+        c.team->ApplyToPlayer(&c);
+      }
+      coachUniform = value;
+    }
+  }
   static float source[3];
   source[0] = eye->modelling.pos.x, source[1] = eye->modelling.pos.y, source[2] = eye->modelling.pos.z;
   order->SetSourcePosition(source);
   order->UpdatePreOrder();
   order->TraversePostOrder();
+  if (updateDMorph) {
+    for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
+      auto* record = static_cast<const DrawCallback*>(n->payload);
+      if (!record || record->draw != ZorPlayer::RenderDelegate) continue;
+      auto* p = static_cast<ZorPlayer*>(record->object);
+      if (p->active && p->head) p->head->UpdateMorph();
+    }
+  }
   Vec3SortNode* first = sortedDraw ? order->sortedHead : order->registered;
   for (Vec3SortNode* n = first; n; n = sortedDraw ? n->sortedNext : n->next) {
     auto* record = static_cast<const DrawCallback*>(n->payload);
-    if (record && record->draw) record->draw(record->object, camera);
+    if (record && record->object && record->draw) record->draw(record->object, camera);
+  }
+  // Attachments drawn after all bodies.
+  if (ModelLayer_RenderAttachSep) {
+    for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
+      auto* record = static_cast<const DrawCallback*>(n->payload);
+      if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->RenderAttachments(camera);
+    }
+  }
+  // The ground effects of the players drawn, in the same order.
+  if (GroundTuning::enablePtx) {
+    for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
+      auto* record = static_cast<const DrawCallback*>(n->payload);
+      if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(animStep);
+    }
   }
 }
 // The character models' shadows are not cast yet: the shadow camera is built (its ground
@@ -148,5 +226,23 @@ int PlayerManager::PlayerActive(int team, int slot) {
   return team >= 0 && team < 2 && slot >= 0 && slot < 10 ? s_active[team][slot] : 0;
 }
 
-void PlayerManager::EquipBattingTeam(int, int) {}
-void PlayerManager::EquipFieldingTeam(int) {}
+void PlayerManager::EquipBattingTeam(int team, int batterSlot) {
+  if (team < 0 || team > 1) return;
+  for (int slot = 0; slot < 10; ++slot) s_players[team][slot].SetEquipment(slot == batterSlot ? kRoleBatter : kRoleRunner, 0);
+}
+
+void PlayerManager::EquipFieldingTeam(int team) {
+  if (team < 0 || team > 1) return;
+  for (int slot = 0; slot < 10; ++slot)
+    s_players[team][slot].SetEquipment(slot == 0 ? kRolePitcher : slot == 1 ? kRoleCatcher : kRoleFielder, 0);
+}
+
+void PlayerManager::ReleaseModels() {
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) p.Release();
+  for (ZorPlayer& c : s_coaches) c.Release();
+  for (ZorUmpire& u : s_umpires) u.Release();
+}
+
+ZorPlayer* PlayerManager::Coach(int coach) { return coach >= 0 && coach < 2 ? &s_coaches[coach] : nullptr; }
+ZorUmpire* PlayerManager::Umpire(int umpire) { return umpire >= 0 && umpire < 4 ? &s_umpires[umpire] : nullptr; }

@@ -1,9 +1,9 @@
-// The match-wide loader of player, umpire and coach models as start-up and the frame
-// loop use it. Least form: no models are loaded; it keeps the active flags and the
-// player animation step.
+// The match-wide owner of the character models: the two clubs' uniforms, the twenty
+// line-up players and the two base coaches (drawn, skinned bodies) and the umpires; it
+// steps and poses them every frame and draws them in one sorted pass.
 #pragma once
 
-#include "models/zor_player_info.h"
+#include "models/zor_player.h"
 
 class Camera;
 class Kinematics;
@@ -13,46 +13,45 @@ class Vec3Sort;
 class ZorUmpire;
 struct PlayerRecord;
 
-// What the player motion reads of a player's model until models are loaded: the
-// character's animation state (set by the body that owns it), the shown flag and the
-// player's info.
-struct ZorPlayer {
-  Kinematics* kin;
-  int active;
-  ZorPlayerInfo* info;
-  int alpha;
-  int equipmentRole;
-  void SetAlpha(int a) { alpha = a; }
-  void SetEquipment(int role, int force) { (void)force, equipmentRole = role; }
-};
-
 class ZorTeam;
 
 class PlayerManager {
  public:
   static void Start();
-  // The match-wide loader, after the animation databases: the least form's flags, the two
-  // clubs' uniforms (scope "Team textures"), the base-facials head and its vertex pool
-  // ("Base Facials") and the facial animations. Players, umpires and coaches get no
-  // models yet.
+  // The match-wide loader, after the animation databases: the two clubs' uniforms (scope
+  // "Team textures"), the shared player models ("Global Player Textures", "Global Player
+  // Clumps"), the base-facials head and its vertex pool ("Base Facials"), the facial
+  // animations, the line-up players ("Players") and the two base coaches, each registered
+  // in the draw order.
   static void Load();
   // Frees what Load made (the engine is going down).
   static void Unload();
+  static void ReleaseModels();
+  // The coach's and the umpire's model records without making their characters (0-1 and
+  // 0-3; null outside).
+  static ZorPlayer* Coach(int coach);
+  static ZorUmpire* Umpire(int umpire);
   static ZorTeam* GetTeam(int team);  // null before Load and outside 0-1
   // Setting 39: 0 nobody, 1 team 1, 2 team 0, anything else both wear the alternate uniform.
   static int AlternateFor(int setting, int team);
   // "data/uniforms/american/" for league values below 14 and 30, else ".../national/".
   static const char* UniformFolder(int league);
+  // The tuning page "Player Manager".
   static void AddTuning();
-  static void LodChanged(void* user);  // the "Player LOD " tuning item's callback
+  static void LodChanged(void* user);  // the "Player LOD " tuning item's callback: -1 to 2
   static void Update(float dt);
-  // Draws the registered drawables (the batting interface today) along the draw-order
-  // list, farthest from the camera first while "Sorted Draw" is on, else in registration
-  // order.
+  // Draws the registered drawables (players, coaches, the batting interface) along the
+  // draw-order list, farthest from the camera first while "Sort Players" is on, else in
+  // registration order; the heads near enough morph first.
   static void Render(MainCamera* camera);
   // The draw-order list drawables register in.
   static Vec3Sort* DrawOrder();
-  static int sortedDraw;  // "Sorted Draw", default on
+  static int sortedDraw;  // "Sort Players", default on
+  static int drawAll;     // "Draw All Players", default on
+  static int alphaRequests;  // "Alpha requests", default on
+  static int drawCoaches;    // "Draw Coaches", default on: the coaches wear the batting team's uniform
+  static int coachUniform;   // which team the coaches wear: -1 not chosen, 1 team 0, 0 team 1
+  static int updateDMorph;  // "UpdateDMorph", default on
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);
   static void SetPlayerActive(int team, int slot, int flag);
   static int PlayerActive(int team, int slot);
@@ -71,7 +70,7 @@ class PlayerManager {
   // The base coaches' models (0-1), each with its character once CoachModel made it.
   static ZorPlayer* coachModels[2];
   static ZorPlayer* CoachModel(int coach);
-  // The alpha (0-255) of a player's models (kept until models are drawn).
+  // The alpha (0-255) of a player's models.
   static void SetPlayerAlpha(int team, int slot, int alpha);
 
   static float animStep;   // the player animation step of this frame (0.016 before the first)

@@ -1,26 +1,28 @@
 // The match-wide loader's model steps: the two clubs' uniforms, the base-facials head with
 // its vertex pool, and the facial animations.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/debug_menu.h"
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
+#include "models/zor_umpire.h"
+#include "scene/particles.h"
+#include "scene/vec3_sort.h"
 
 namespace {
 
 ZorTeam* s_teams[2] = {nullptr, nullptr};
 
-struct Scope {
-  explicit Scope(const char* label) { MemUsage::Push(label); }
-  ~Scope() { MemUsage::Pop(); }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-};
+using Scope = MemUsageScope;
 
 // The facial animations and the table places they take. The second long idle is read
 // only when the first is missing.
@@ -56,6 +58,123 @@ void LoadFacials() {
     }
     if (f.index == 3) idleLongFound = true;
     HeadFacialRegister(a, f.index);
+  }
+}
+
+bool s_registered[2][10];
+bool s_coachRegistered[2];
+DrawCallback s_draws[2][10];
+DrawCallback s_coachDraws[2];
+bool s_umpireRegistered[4];
+DrawCallback s_umpireDraws[4];
+
+// Builds the player's models and puts him in the draw order (once).
+void Register(ZorPlayer* p, DrawCallback* draw, bool* registered) {
+  *draw = DrawCallback{p, ZorPlayer::RenderDelegate};
+  if (!*registered) PlayerManager::DrawOrder()->Add(p->RootPosition(), draw);
+  *registered = true;
+}
+
+void LoadLineup(int t) {
+  TeamRecord* r = LowMem_GameTeam(t);
+  if (!r) return;
+  std::printf("starting lineup...\n");
+  const int count = std::min(r->roster.Count(0), 10);
+  for (int j = 0; j < count; ++j) {
+    const int id = r->roster.PlayerInGroup(0, j);
+    PlayerRecord* record = LowMem_Player(id);
+    ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+    p->info->firstTeam = t == 0;
+    // The profile is the player's whether or not his models could be built.
+    const bool built = p->Build();
+    {
+      Scope s("GameSwapPlayer");
+      p->Init(record ? record->b + 4 : nullptr, PlayerManager::GetTeam(t), id >= 840, j);
+    }
+    p->info->firstTeam = t == 0;
+    if (id == 652) p->info->SetShortName("Ramiro");
+    if (id == 655) p->info->fieldingHelmet = 1;
+    if (built) Register(p, &s_draws[t][j], &s_registered[t][j]);
+  }
+}
+
+// Four gum chewers of the team, never the catcher or slot 9: each pick takes an index below
+// the last of the candidates left (so the last of them never chews), the rest move on in
+// order.
+void ChooseGumChewers(int t) {
+  int lists[2][8] = {{0, 2, 3, 4, 5, 6, 8, 7}, {}};
+  int n = 8, from = 0;
+  std::printf("Gum Chewers:\n");
+  for (int pick = 0; pick < 4; ++pick, --n, from ^= 1) {
+    const int at = int(ZorRandom() * float(n - 1));
+    const int slot = lists[from][at];
+    for (int i = 0, k = 0; i < n; ++i)
+      if (i != at) lists[from ^ 1][k++] = lists[from][i];
+    std::printf("  %d\n", slot);
+    PlayerManager::GetPlayer(t, slot)->info->gumChewer = 1;
+  }
+}
+
+// ---- the events the players' looks follow (payloads read as 32-bit words) ----
+
+const int32_t* Words(const void* payload) { return static_cast<const int32_t*>(payload); }
+int FieldingTeam() { return PlayerManager::shadowSide ? 1 : 0; }
+
+// A runner's slide (event 40, sixth word 1) dirties the batting team's player of the slot;
+// a strikeout (event 28) reaches the same handler and changes nothing.
+int SlideDirt(int event, const void* payload, uint64_t) {
+  const int32_t* w = Words(payload);
+  if (event == EVENT_RUNNER_SLIDE && w[5] == 1 && w[0] >= 0 && w[0] <= 9)
+    PlayerManager::GetPlayer(1 - FieldingTeam(), w[0])->info->AddDirt(0.2f);
+  return 0;
+}
+
+// A fielder's dive (event 62, fifth word 5) stains the fielding team's player of the slot
+// (fourth word) at his next ground contact.
+int DiveStain(int, const void* payload, uint64_t) {
+  const int32_t* w = Words(payload);
+  if (w[4] == 5 && w[3] >= 0 && w[3] <= 9) PlayerManager::GetPlayer(FieldingTeam(), w[3])->info->slideStainPending = 1;
+  return 0;
+}
+
+// An animation tag (event 85: slot, team, tag): a throw's release (15) and follow-through
+// (16) puff dust from the throwing hand's wrist; tags 20-23 play facial animations 5-8.
+int AnimTag(int, const void* payload, uint64_t) {
+  const int32_t* w = Words(payload);
+  ZorPlayer* p = PlayerManager::GetPlayer(w[1] == 1 ? 1 : 0, w[0]);
+  if (!p || !p->Built()) return 0;
+  const int tag = w[2];
+  if ((tag == 15 || tag == 16) && p->track.root) {
+    const int wrist = p->info->throwsLeft ? kLWrst : kRWrst;
+    const Vec3 from = p->track.previous[wrist], to = *p->track.point[wrist];
+    PTXPuff::Instance()->Emit(from, Vec3{to.x - from.x, to.y - from.y, to.z - from.z}, tag == 15 ? 1 : 0,
+                              tag == 15 ? 0.5f : 0.7f, tag == 15 ? 700.0f : 1000.0f);
+  } else if (tag >= 20 && tag <= 23 && p->head) {
+    p->head->PlayFacial(tag - 15, 1);
+  }
+  return 0;
+}
+
+void Listen(int event, EventHandler handler) {
+  // Once: a second load takes the first subscription out.
+  while (EventMan::Unsubscribe(event, handler, -1)) {
+  }
+  EventMan::Subscribe(event, handler, 0, 2);
+}
+
+void LoadCoaches() {
+  for (int c = 0; c < 2; ++c) {
+    ZorPlayer* p = PlayerManager::Coach(c);
+    if (!p->Build()) continue;
+    ZorPlayerInfo coach;
+    coach.SetName(c == 0 ? "Base Coach1" : "Base Coach2");
+    coach.SetHeadFolder(c == 0 ? "data/heads/coach1_base" : "data/heads/coach2_base");
+    coach.number = int16_t(c == 0 ? 77 : 81);
+    coach.showName = 0;
+    coach.showNumber = 1;
+    p->ApplyInfo(coach, PlayerManager::GetTeam(0));
+    p->SetEquipment(5, 0);
+    Register(p, &s_coachDraws[c], &s_coachRegistered[c]);
   }
 }
 
@@ -100,13 +219,50 @@ void PlayerManager::Load() {
     }
   }
   {
+    Scope s("Global Player Textures");
+    ZorPlayer::GameLoadPlayerTextures();
+  }
+  {
+    Scope s("Global Player Clumps");
+    ZorPlayer::LoadModels();
+  }
+  {
     Scope s("Base Facials");
     HeadVertexPoolBuild("data/heads/_basefacials/basefacials.dff");
   }
   LoadFacials();
+  {
+    Scope s("Players");
+    for (int t = 0; t < 2; ++t) {
+      LoadLineup(t);
+      ChooseGumChewers(t);
+    }
+  }
+  {
+    Scope s("Umpires");
+    ZorUmpire::GameLoadUmpireTextures();
+    ZorUmpire::LoadModels();
+    for (int u = 0; u < 4; ++u) {
+      // The model only: the umpire's character is made when the crew first asks for it, after
+      // the players' (they keep the first character numbers).
+      ZorUmpire* umpire = PlayerManager::Umpire(u);
+      if (!umpire->Build()) continue;
+      s_umpireDraws[u] = DrawCallback{umpire, ZorUmpire::RenderDelegate};
+      if (!s_umpireRegistered[u]) DrawOrder()->Add(umpire->RootPosition(), &s_umpireDraws[u]);
+      s_umpireRegistered[u] = true;
+    }
+  }
+  LoadCoaches();
+  Listen(EVENT_RUNNER_SLIDE, SlideDirt);
+  Listen(EVENT_STRIKEOUT, SlideDirt);
+  Listen(EVENT_ANIM_TAG, AnimTag);
+  Listen(EVENT_FIELD_START, DiveStain);
 }
 
 void PlayerManager::Unload() {
+  ReleaseModels();
+  ZorPlayer::SharedRelease();
+  ZorUmpire::SharedRelease();
   for (ZorTeam*& t : s_teams) {
     delete t;
     t = nullptr;

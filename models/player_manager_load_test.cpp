@@ -1,22 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
+#include "models/zor_umpire.h"
+#include "scene/camera.h"
+#include "scene/vec3_sort.h"
 #include "models/anim_sample_disc.h"
 #include "tools/clump_writer.h"
+#include "tools/player_models.h"
 #include "tools/player_set.h"
 #include "tools/texdict_writer.h"
 #include "tools/wad_writer.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
@@ -54,23 +66,32 @@ class PlayerManagerLoadTest : public kv2test::Device {
     for (const std::string& n : playerset::UniformNames()) sources.push_back({n, "", 0x1101, false});
     ASSERT_TRUE(texdict::EngineStart());
     for (const char* side : {"away", "home"}) {
-      std::vector<uint8_t> bytes;
-      const bool home = side[0] == 'h';
-      ASSERT_TRUE(playerset::UniformPicturesWrite(tmpl, home ? 14 : 0, home, &error)) << error;
-      ASSERT_TRUE(texdict::Build(tmpl, sources, &bytes, &error)) << error;
-      files.push_back({std::string("data/uniforms/") + (home ? "national/anc/home" : "american/lan/away") + "/TexDict.tex",
-                       bytes});
+      for (bool alternate : {false, true}) {
+        std::vector<uint8_t> bytes;
+        const bool home = side[0] == 'h';
+        ASSERT_TRUE(playerset::UniformPicturesWrite(tmpl, home ? 14 : 0, home, &error, alternate)) << error;
+        ASSERT_TRUE(texdict::Build(tmpl, sources, &bytes, &error)) << error;
+        files.push_back({std::string("data/uniforms/") + (home ? "national/anc/" : "american/lan/") +
+                             (alternate ? "alternate/" : "") + side + "/TexDict.tex",
+                         bytes});
+      }
     }
+    std::vector<uint8_t> playerTextures, umpireTextures;
+    ASSERT_TRUE(playerset::PlayerTexDict(&playerTextures, &error)) << error;
+    ASSERT_TRUE(playerset::UmpireTexDict(&umpireTextures, &error)) << error;
+    files.push_back({"data/models/Player.tex/TexDict.tex", playerTextures});
+    files.push_back({"data/models/ump01.tex/texdict.tex", umpireTextures});
     texdict::EngineStop();
     std::filesystem::remove_all(tmpl);
-    // The base facials and the facial animations.
+    // The base facials, the facial animations and the player models.
     uint8_t params[16] = {};
     RwEngineDeviceSourceSet(nullptr);
-    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048) && RpWorldModulesInstall() && RpDMorphInstall() &&
-                RwEngineDeviceOpen(params) && RwEngineRun());
+    ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048) && RpWorldModulesInstall() && RpHAnimInstall() && RpSkinInstall() &&
+                RpDMorphInstall() && RwEngineDeviceOpen(params) && RwEngineRun());
     RpClumpObj* head = playerset::BaseFacialsClump();
     files.push_back({"data/heads/_basefacials/basefacials.dff", clumpfile::ClumpBytes(head)});
     RpClumpFree(head);
+    for (playerset::DataFile& f : playerset::ModelFiles()) files.push_back({f.path, f.bytes});
     kv2test::EngineDown();
     for (const playerset::FacialFile& f : playerset::FacialFiles())
       files.push_back({"data/heads/_basefacials/" + f.name, playerset::DmaBytes(f.targets)});
@@ -83,15 +104,22 @@ class PlayerManagerLoadTest : public kv2test::Device {
     RwEngineDeviceSourceSet(nullptr);
     ASSERT_TRUE(RwEngineSetup(nullptr, 0, 2048));
     ASSERT_TRUE(RpWorldModulesInstall());
+    ASSERT_TRUE(RpHAnimInstall());
+    ASSERT_TRUE(RpSkinInstall());
     ASSERT_TRUE(RpDMorphInstall());
     // The file layer hooks itself into the engine before the device opens.
-    if (OnDisc()) ASSERT_TRUE(animtest::MountSampleDisc(image_));
+    if (OnDisc()) {
+      ASSERT_TRUE(animtest::MountSampleDisc(image_));
+    }
     uint8_t params[16] = {};
     ASSERT_TRUE(RwEngineDeviceOpen(params));
     ASSERT_TRUE(Start());
     LowMem_ColdStart();
     TeamSet(0, "Ashcombe", "Lanterns", "lan", 0);
     TeamSet(1, "Oakhollow", "Anchormen", "anc", 14);
+    // Ten players on each line-up: team t's slot j is player 20 t + j.
+    for (int t = 0; t < 2; ++t)
+      for (int j = 0; j < 10; ++j) LowMem_GameTeam(t)->roster.Insert(0, 20 * t + j, j);
   }
   void TearDown() override {
     PlayerManager::Unload();
@@ -193,6 +221,303 @@ TEST_F(PlayerManagerLoadTest, TheTeamsGetTheirCodesAndSidesAndTheStepsTheirScope
   EXPECT_EQ(HeadStaticsGet().registered, 0);
   EXPECT_TRUE(ScopeNamed(MemUsage::Root(), "Team textures"));
   EXPECT_TRUE(ScopeNamed(MemUsage::Root(), "Base Facials"));
+}
+
+// Whether the instance shows atomic i (a shared instance by its mask, a private one by
+// the atomic's render flag).
+bool Shows(ClumpInstance* c, int i) {
+  if (c->Shared()) return (c->atomicMask >> i & 1u) != 0;
+  return (c->GetAtomic(i)->object.header.flags & RpAtomicRender) != 0;
+}
+
+// The name of the texture an instance's material of base texture `base` shows.
+std::string Showing(ClumpInstance* c, const char* base) {
+  for (int i = 0; c && i < c->GetAtomicCount(); ++i)
+    for (int j = 0; j < c->entryCounts[i]; ++j) {
+      MaterialEntry& e = c->entries[i][j];
+      if (e.base && strcasecmp(e.base->name, base) == 0) return (e.override ? e.override : e.base)->name;
+    }
+  return "";
+}
+
+// Every alternate setting finds its dictionaries, and the players wear what was loaded.
+TEST_F(PlayerManagerDiscTest, AlternateUniformsLoadForTheTeamsTheSettingDresses) {
+  for (int setting : {0, 1, 2, 3}) {
+    SetGameSetting(LowMem_Settings(), 39, setting);
+    const std::string out = Load();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << setting << out;
+    for (int t = 0; t < 2; ++t) {
+      ZorTeam* team = PlayerManager::GetTeam(t);
+      const int alternate = PlayerManager::AlternateFor(setting, t);
+      EXPECT_EQ(team->alternate, alternate);
+      ASSERT_NE(team->textures[ZorTeam::kJersey], nullptr) << setting << " " << t;
+      EXPECT_EQ(std::string(team->path).find("/alternate/") != std::string::npos, alternate != 0) << team->path;
+      // The players wear it.
+      EXPECT_EQ(PlayerManager::GetPlayer(t, 4)->GetModel(0)->main->entries[0][1].override, team->textures[ZorTeam::kJersey]);
+    }
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, TheLineupsAndCoachesAreBuiltDressedAndRegisteredOnce) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  MemUsage::Init();
+  std::string out = Load();
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  for (const char* scope : {"Global Player Textures", "Global Player Clumps", "Players", "GameSwapPlayer",
+                            "Player Attachments", "Player Load Heads"})
+    EXPECT_TRUE(ScopeNamed(MemUsage::Root(), scope)) << scope;
+  for (int t = 0; t < 2; ++t) {
+    for (int j = 0; j < 10; ++j) {
+      ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+      ASSERT_TRUE(p->Built()) << t << " " << j;
+      EXPECT_EQ(p->team, PlayerManager::GetTeam(t));
+      EXPECT_EQ(p->info->firstTeam, t == 0 ? 1 : 0);
+      EXPECT_EQ(p->info->position, j);
+      EXPECT_EQ(p->boneCount, kSkeletonBones);
+      for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+        AttachedModel* m = p->GetModel(l);
+        EXPECT_EQ(m->main->GetAtomicCount(), playerset::kBodyAtomics);
+        // Heads on the head bone, hands and gloves on the wrists, all of one skeleton.
+        Matrix* nodes = HierarchyNodeMatrices(m->hierarchy);
+        const int bones[5] = {4, 14, 14, 9, 9};
+        for (int a = 0; a < 5; ++a) EXPECT_EQ(m->GetAttachment(a)->boneMatrix, nodes + bones[a]) << l << " " << a;
+        // The club's uniform (the away side wears its colour, the home side white).
+        EXPECT_EQ(Showing(m->main, "jersey"), "jersey");
+        EXPECT_EQ(m->main->entries[0][1].override, PlayerManager::GetTeam(t)->textures[ZorTeam::kJersey]);
+      }
+    }
+  }
+  // Four gum chewers a team, never the catcher, slot 9 or slot 7 (the last candidate).
+  for (int t = 0; t < 2; ++t) {
+    int chewers = 0;
+    for (int j = 0; j < 10; ++j) chewers += PlayerManager::GetPlayer(t, j)->info->gumChewer;
+    EXPECT_EQ(chewers, 4) << t;
+    for (int j : {1, 7, 9}) EXPECT_EQ(PlayerManager::GetPlayer(t, j)->info->gumChewer, 0) << t << " " << j;
+  }
+  EXPECT_TRUE(Has(out, "Gum Chewers:\n  ")) << out;
+  for (int c = 0; c < 2; ++c) {
+    ZorPlayer* coach = PlayerManager::Coach(c);
+    ASSERT_TRUE(coach->Built());
+    EXPECT_STREQ(coach->info->name, c == 0 ? "Base Coach1" : "Base Coach2");
+    EXPECT_EQ(coach->info->number, c == 0 ? 77 : 81);
+    EXPECT_EQ(coach->equipmentRole, 5);
+    EXPECT_EQ(coach->team, PlayerManager::GetTeam(0));
+  }
+  // Each player and coach is in the draw order once, at his root, also after a second load.
+  auto registrations = [](const ZorPlayer* p) {
+    int n = 0;
+    for (Vec3SortNode* node = PlayerManager::DrawOrder()->registered; node; node = node->next) {
+      auto* record = static_cast<const DrawCallback*>(node->payload);
+      if (record->object == p && record->draw == ZorPlayer::RenderDelegate && node->position == p->RootPosition()) ++n;
+    }
+    return n;
+  };
+  out = Load();
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) EXPECT_EQ(registrations(PlayerManager::GetPlayer(t, j)), 1) << t << " " << j;
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(registrations(PlayerManager::Coach(c)), 1) << c;
+}
+
+TEST_F(PlayerManagerDiscTest, EachRoleShowsItsGearGlovesAndHeadgear) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 3);
+  uint8_t* data = LowMem_Player(23)->b + 4;
+  ASSERT_EQ(p->info->playerData, data);
+  struct Case {
+    int role, batsLeft, throwsLeft, guards, battingGloves, fieldingHelmet;
+    uint16_t atomics;   // body atomics 1-9 shown (bit i)
+    uint8_t hands;      // hand slots 1-4 enabled (bit s)
+    uint8_t headgear;   // head atomics 1-4 shown (bit i)
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x00, 0, 0, 1 << 7 | 1 << 8, 1 << 1 | 1 << 4, 1 << 4},
+      {0, 0, 1, 0x00, 0, 0, 1 << 7 | 1 << 8, 1 << 2 | 1 << 3, 1 << 4},
+      {0, 0, 0, 0x00, 0, 1, 1 << 7 | 1 << 8, 1 << 1 | 1 << 4, 1 << 3},
+      {1, 0, 0, 0x00, 0, 0, 0, 1 << 1 | 1 << 4, 1 << 4},
+      {2, 1, 1, 0x00, 0, 0, 1 << 3 | 1 << 4 | 1 << 9, 1 << 1 | 1 << 4, 1 << 4},
+      {3, 1, 0, 0x11, 1, 0, 1 << 1 | 1 << 5 | 1 << 7 | 1 << 8, 1 << 1 | 1 << 3, 1 << 1 | 1 << 3},
+      {3, 0, 0, 0x10, 0, 0, 1 << 2, 1 << 1 | 1 << 3, 1 << 2 | 1 << 3},
+      {3, 0, 0, 0x01, 1, 0, 1 << 6 | 1 << 7 | 1 << 8, 1 << 1 | 1 << 3, 1 << 2 | 1 << 3},
+      {4, 1, 0, 0x00, 0, 0, 1 << 7 | 1 << 8, 1 << 1 | 1 << 3, 1 << 1 | 1 << 3},
+      {5, 0, 0, 0x00, 0, 0, 1 << 7 | 1 << 8, 1 << 1 | 1 << 3, 1 << 4},
+  };
+  for (const Case& c : cases) {
+    p->info->batsLeft = c.batsLeft;
+    p->info->throwsLeft = c.throwsLeft;
+    p->info->fieldingHelmet = c.fieldingHelmet;
+    data[PlayerDataBytes::kGuards] = uint8_t(c.guards);
+    data[PlayerDataBytes::kBattingGloves] = uint8_t(c.battingGloves);
+    EXPECT_EQ(p->SetEquipment(c.role, 1), c.role == kRoleCatcher ? 1 : 2);
+    ClumpInstance* heads[3] = {p->head->GetBase()->instance, p->head1, p->head2};
+    for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+      AttachedModel* m = p->GetModel(l);
+      for (int a = 1; a <= 9; ++a) EXPECT_EQ(Shows(m->main, a), (c.atomics >> a & 1) != 0) << c.role << " atomic " << a;
+      for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(m->GetAttachment(s)->enabled, c.hands >> s & 1) << c.role << " hand " << s;
+      for (int a = 1; a <= 4; ++a) EXPECT_EQ(Shows(heads[l], a), (c.headgear >> a & 1) != 0) << c.role << " head " << a;
+    }
+  }
+  // The same role again changes nothing unless forced.
+  p->GetModel(0)->SetAtomicVisible(9, 1);
+  p->SetEquipment(5, 0);
+  EXPECT_TRUE(Shows(p->GetModel(0)->main, 9));
+  p->SetEquipment(5, 1);
+  EXPECT_FALSE(Shows(p->GetModel(0)->main, 9));
+}
+
+TEST_F(PlayerManagerDiscTest, GlovesAndSkinTonesPastTheirTexturesTakeTheFirst) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  ZorPlayer* p = PlayerManager::GetPlayer(0, 1);
+  uint8_t* data = LowMem_Player(1)->b + 4;
+  struct Case {
+    int role, nibble;
+    const char* base;
+    const char* shown;
+  };
+  const Case cases[] = {{2, 5, "GloveCtch00", "GloveCtch00"}, {2, 3, "GloveCtch00", "GloveCtch00"},
+                        {2, 2, "GloveCtch00", "GloveCtch02"}, {0, 3, "Glove00", "Glove00"},
+                        {0, 15, "Glove00", "Glove00"},         {1, 1, "Glove00", "Glove01"}};
+  for (const Case& c : cases) {
+    data[PlayerDataBytes::kGlove] = uint8_t(c.nibble << 4);
+    p->SetEquipment(c.role, 1);
+    EXPECT_EQ(Showing(p->GetModel(0)->GetAttachment(4)->instance, c.base), c.shown) << c.role << " " << c.nibble;
+  }
+  for (int tone : {3, 5, -1, 4}) {
+    p->SetSkin(tone);
+    const std::string want = tone >= 0 && tone <= 4 ? "skin0" + std::to_string(tone) : "skin00";
+    EXPECT_EQ(Showing(p->GetModel(1)->main, "skin00"), want) << tone;
+    EXPECT_EQ(Showing(p->GetModel(1)->GetAttachment(1)->instance, "hand00"), "hand0" + want.substr(5)) << tone;
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, UmpiresWearTheirMasksAndCatchersTheirSidesMaskedHeads) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  Camera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  for (int u = 0; u < 4; ++u) {
+    ZorUmpire* umpire = PlayerManager::Umpire(u);
+    ASSERT_TRUE(umpire->Built()) << u;
+    for (int l = 0; l < ZorUmpire::kLevels; ++l) {
+      Matrix* nodes = HierarchyNodeMatrices(umpire->models[l]->hierarchy);
+      const int bones[3] = {4, 14, 9};
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(umpire->models[l]->GetAttachment(a)->boneMatrix, nodes + bones[a]);
+    }
+  }
+  ZorUmpire* umpire = PlayerManager::Umpire(0);
+  struct Case {
+    int style;
+    uint8_t shown;  // head atomics 0-5
+  };
+  for (const Case& c : {Case{1, 0x19}, Case{0, 0x13}, Case{2, 0x13}, Case{1, 0x19}}) {
+    EXPECT_EQ(umpire->SetMaskStyle(c.style), 1);
+    for (int l = 0; l < ZorUmpire::kLevels; ++l)
+      for (int a = 0; a < 6; ++a) EXPECT_EQ(Shows(umpire->heads[l], a), (c.shown >> a & 1) != 0) << c.style << " " << a;
+  }
+  // A level outside 0-2 draws the nearest one; drawing before the pose says so ten times.
+  umpire->active = 1;
+  umpire->frameFlags = ZorUmpire::kPosed;
+  testing::internal::CaptureStdout();
+  umpire->RenderAt(&camera, 5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(umpire->level, 2);
+  size_t said = 0;
+  for (size_t at = out.find("ZorUmpire, rendered without updating!\n"); at != std::string::npos;
+       at = out.find("ZorUmpire, rendered without updating!\n", at + 1))
+    ++said;
+  EXPECT_EQ(said, 10u);
+  EXPECT_EQ(umpire->frameFlags, 0u);
+  // The catchers: each side's set of masked heads, dressed in the club's mask and the face.
+  for (int t = 0; t < 2; ++t) {
+    ZorPlayer* catcher = PlayerManager::GetPlayer(t, 1);
+    for (int style : {0, 1}) {
+      catcher->info->maskStyle = style;
+      catcher->SetEquipment(kRoleCatcher, 1);
+      for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+        ClumpInstance* head = catcher->GetModel(l)->GetAttachment(0)->instance;
+        ASSERT_EQ(head, ZorUmpire::CatcherHead(l, t)) << t << " " << l;
+        const uint8_t shown = style ? 0x05 : 0x23;
+        for (int a = 0; a < 6; ++a) EXPECT_EQ(Shows(head, a), (shown >> a & 1) != 0) << style << " " << a;
+        EXPECT_EQ(head->entries[1][0].override, PlayerManager::GetTeam(t)->textures[ZorTeam::kCage]);
+        EXPECT_EQ(head->entries[0][0].override, catcher->face);
+      }
+    }
+    // Back to a fielder: his own heads again.
+    catcher->SetEquipment(kRoleFielder, 1);
+    EXPECT_EQ(catcher->GetModel(0)->GetAttachment(0)->instance, catcher->head->GetBase()->instance);
+    EXPECT_EQ(catcher->GetModel(2)->GetAttachment(0)->instance, catcher->head2);
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, SlidesDirtyDivesStainAndTagsPlayFaces) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  PlayerManager::shadowSide = 1;  // team 1 fields, team 0 bats
+  struct Case {
+    int event;
+    int32_t words[7];
+    int team, slot, dirt, stain;
+  };
+  const Case cases[] = {
+      {EVENT_RUNNER_SLIDE, {3, 0, 0, 0, 2, 1}, 0, 3, 51, 0},
+      {EVENT_RUNNER_SLIDE, {3, 0, 0, 0, 2, 0}, 0, 3, 0, 0},
+      {EVENT_STRIKEOUT, {36, 3, 0, 0, 0, 1}, 0, 3, 0, 0},
+      {EVENT_FIELD_START, {0, 0, 0, 4, 5, 0, 0}, 1, 4, 0, 1},
+      {EVENT_FIELD_START, {0, 0, 0, 4, 2, 0, 0}, 1, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ZorPlayerInfo* info = PlayerManager::GetPlayer(c.team, c.slot)->info;
+    info->dirt = 0, info->slideStainPending = 0;
+    EventMan::Post(c.event, c.words, 0, int(sizeof c.words));
+    EXPECT_EQ(info->dirt, c.dirt) << c.event;
+    EXPECT_EQ(info->slideStainPending, c.stain) << c.event;
+  }
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 6);
+  for (int tag : {20, 23}) {
+    const int32_t words[4] = {6, 1, tag, 0};
+    EventMan::Post(EVENT_ANIM_TAG, words, 0, int(sizeof words));
+    EXPECT_EQ(p->head->currentAnimation, HeadStaticsGet().facials[tag - 15]) << tag;
+  }
+}
+
+TEST_F(PlayerManagerDiscTest, LevelsOfDetailKeepABandRoundTheirEdges) {
+  Load();
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 5);
+  Camera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  camera.SetViewWindow(1.0f);
+  ZorPlayer::lodDistance = 30.0f;  // c = 15
+  struct Case {
+    int level;
+    float distance;
+    int chosen;
+  };
+  // The band lies round the far edge of the current level, c (level + 1) +- 0.1 c.
+  const Case cases[] = {{0, 15.5f, 0}, {0, 16.4f, 0}, {0, 16.6f, 1}, {1, 13.6f, 0}, {1, 28.6f, 1}, {1, 31.4f, 1},
+                        {1, 31.6f, 2}, {2, 43.6f, 2}, {2, 29.0f, 1}, {2, 5.0f, 0}};
+  for (const Case& c : cases) {
+    p->level = int16_t(c.level);
+    p->rootPosition[0] = c.distance / camera.GetViewWindow(), p->rootPosition[1] = p->rootPosition[2] = 0;
+    EXPECT_EQ(p->ChooseLOD(&camera), c.chosen) << c.level << " at " << c.distance;
+  }
+  ZorPlayer::lodDistance = 0.0f;
+  EXPECT_EQ(p->ChooseLOD(&camera), 0);
+  ZorPlayer::lodDistance = 30.0f;
+  for (auto [asked, stored] : {std::pair{7, 2}, {-5, -1}, {1, 1}}) {
+    p->SetForcedLOD(asked);
+    EXPECT_EQ(p->forcedLevel, stored) << asked;
+  }
+  p->SetForcedLOD(-1);
+  // Drawing before the pose of this frame: the message and the profile, nothing drawn.
+  p->frameFlags = ZorPlayer::kStepped;
+  p->GetModel(0)->main->lastVisible = -7;
+  testing::internal::CaptureStdout();
+  p->Render(&camera);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Has(out, "ZorPlayer::Render(), rendered without updating!\nPlayer: ")) << out;
+  EXPECT_EQ(p->GetModel(0)->main->lastVisible, -7);
 }
 
 }  // namespace

@@ -103,8 +103,11 @@ bool RoomForOne() {
   return s_firstEvent && s_firstEvent + s_frameEvents + 1 <= end;
 }
 
+// Whether the context character has a place in the recording.
+bool ContextHeld() { return Replay::s_contextCharacter >= 0 && Replay::s_contextCharacter < kReplayCharacters; }
+
 AnimEvent* Append(int type, int channel) {
-  if (!Recording_() || !Replay::s_contextRecord || !RoomForOne()) return nullptr;
+  if (!Recording_() || !Replay::s_contextRecord || !ContextHeld() || !RoomForOne()) return nullptr;
   AnimEvent* e = s_firstEvent + s_frameEvents++;
   e->head = uint16_t((type & 0x1F) | ((Replay::s_contextCharacter & 0x3F) << 5) | ((channel & 0x1F) << 11));
   e->key = 0;
@@ -203,7 +206,7 @@ void Replay::RecordCharacter(int character, const Vec3* p, float heading, float 
 }
 
 void Replay::RecordSet(AnimChannel* c) {
-  if (!Recording_() || !s_contextRecord || !c || !c->hierarchy) return;
+  if (!Recording_() || !s_contextRecord || !ContextHeld() || !c || !c->hierarchy) return;
   const int ch = c->index;
   const uint16_t head = uint16_t(kEventSet | ((s_contextCharacter & 0x3F) << 5) | ((ch & 0x1F) << 11));
   for (int i = 0; i < s_frameEvents; ++i) {
@@ -277,8 +280,9 @@ void ReplayFinder::Clear(ReplayFinder* f) {
 
 void Replay::Found(ReplayFinder* f, AnimEvent* e, ReplayFinder::Entry* entry) {
   const int character = EventCharacter(e);
-  MY_ASSERT(character < kReplayCharacters);
   if (entry) entry->found = 1;
+  // Only held characters record events; anything else in the ring is not one of them.
+  if (character >= kReplayCharacters) return;
   const int type = EventType(e);
   if ((type & (kEventBlend | kEventCopy)) && f->toFindCount >= SM_MAX_EVENTS_TO_FIND - 1) {
     std::printf("Replay::Found() - events capped on SM_MAX_EVENTS_TO_FIND\n");
@@ -501,7 +505,8 @@ void Replay::RestoreCharacters() {
 
 void AnimSkel::ApplyReplayPose(AnimSkel* s, float time) {
   MY_ASSERT(s->owner != nullptr && s->owner->figure != nullptr);
-  if (!s->recordEvents) return;
+  // A character the recording does not hold stays as it is live.
+  if (!s->recordEvents || s->owner->characterNumber < 0 || s->owner->characterNumber >= kReplayCharacters) return;
   Matrix4 root;
   Matrix4Identity(&root);
   g_CompressedKeyCharacter = &s->owner->keyCharacter;

@@ -12,7 +12,10 @@ class AnimSkel;
 
 constexpr int kReplayFrames = 300;
 constexpr int kReplayEvents = 15000;
-constexpr int kReplayCharacters = 20;
+// Characters the replay holds: the twenty players, four umpires and two base coaches, with
+// room to spare (an event keeps its character in six bits, so never more than 64). Later
+// characters record nothing and stay live while a replay plays.
+constexpr int kReplayCharacters = 32;
 constexpr int SM_MAX_EVENTS_TO_FIND = 200;
 constexpr int SM_MAX_EVENTS_PER_CHAR = 40;
 

@@ -106,6 +106,39 @@ TEST_F(ReplayTest, PlayForwardStepsTheClockAndPosesFromTheRecording) {
   ReplayControl::SetActive(0);
 }
 
+// More characters than the replay holds: those it holds play back from the recording,
+// the others record nothing and stay where they are live; nothing halts.
+TEST_F(ReplayTest, CharactersPastTheCapacityStayLiveAndNothingHalts) {
+  constexpr int kCharacters = kReplayCharacters + 8;
+  std::vector<Kinematics*> ks;
+  for (int i = 0; i < kCharacters; ++i) ks.push_back(MakeCharacter());
+  ASSERT_EQ(ks.back()->characterNumber, kCharacters - 1);
+  AnimTimeStep = 0.033f;
+  Replay::StartRecording(-1);
+  for (Kinematics* k : ks) AnimMan::PlayAnim(&k->skel, 3, 0, 0.0f);  // running
+  for (int f = 0; f < 20; ++f) {
+    for (Kinematics* k : ks) Kinematics::Update(k);
+    Kinematics::EndFrame();
+  }
+  std::vector<Vec3> live;
+  for (Kinematics* k : ks) live.push_back(k->skel.position);
+  ReplayControl::SetActive(1);
+  Replay::ResetTime();
+  ReplayControl::PlayForward(1.0f);
+  for (int i = 0; i < kCharacters; ++i) {
+    const bool held = i < kReplayCharacters;
+    // Held characters go back to near the start of their run; the others stay live.
+    if (held) {
+      EXPECT_LT(ks[size_t(i)]->skel.position.z, live[size_t(i)].z - 5.0f) << i;
+    } else {
+      EXPECT_EQ(ks[size_t(i)]->skel.position.z, live[size_t(i)].z) << i;
+    }
+  }
+  for (int i = 0; i < 100; ++i) ReplayControl::PlayForward(1.0f);
+  EXPECT_NEAR(ks[kReplayCharacters - 1]->skel.position.z, live[kReplayCharacters - 1].z, 0.05f);
+  ReplayControl::SetActive(0);
+}
+
 // Blend trees: leaves, channels and rates.
 class BlendTreeTest : public animtest::AnimSampleTest {};
 

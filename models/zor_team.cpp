@@ -1,5 +1,7 @@
 #include "models/zor_team.h"
 
+#include "models/zor_player.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -217,6 +219,24 @@ void ZorTeam::PaintJersey(const ZorPlayerInfo* info) {
 }
 
 TextureCamera* JerseyTarget() { return g_target; }
+void ZorTeam::ApplyToPlayer(ZorPlayer* player) {
+  if (!player) return;
+  static constexpr Slot kByName[] = {kCap, kHelmet, kBatGlove, kChestProStrap, kCatcherEquipment, kWristBandField,
+                                     kExtra00, kSleeves};
+  const uint8_t* data = player->info ? player->info->playerData : nullptr;
+  const Slot trousers = data && data[PlayerDataBytes::kLongPants] == 1 ? kPantsHigh : kPants;
+  for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+    AttachedModel* m = player->GetModel(l);
+    if (!m) continue;
+    for (Slot s : kByName) m->SetTextureByName(kSlotNames[s], textures[s]);
+    m->SetTextureByName("pants", textures[trousers]);
+    // The club's jersey picture: a body drawn with the jersey target on it shows black (the
+    // target's painted pixels are not what the body's draw reads back), so the numbers and
+    // names painted into the target are not shown yet.
+    m->SetTextureByName("jersey", textures[kJersey]);
+  }
+}
+
 Texture* JerseyTexture() { return g_target ? g_target->GetTexture() : nullptr; }
 
 void JerseyPassBegin() {

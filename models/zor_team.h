@@ -12,6 +12,7 @@
 struct Texture;
 struct TextureDictionary;
 struct ZorPlayerInfo;
+class ZorPlayer;
 class TextureCamera;
 
 class ZorTeam {
@@ -33,6 +34,10 @@ class ZorTeam {
   // TexDict.tex") and prepares the jersey.
   void GameInit(const char* folder, const char* code, int isHome, int alternate);
   void SetupJersey();
+  // Puts the club's textures on the player's three models (attachments included): the
+  // gear by name, the trousers by the player's long-trousers byte, the jersey target on
+  // "jersey". Nothing for a null player or one without models.
+  void ApplyToPlayer(ZorPlayer* player);
   // Paints one player's jersey into the jersey target (inside an open jersey pass).
   void PaintJersey(const ZorPlayerInfo* info);
 

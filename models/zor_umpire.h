@@ -1,16 +1,71 @@
-// The umpires' models as start-up and the umpire bodies use them. Least form: the
-// tuning page hook, the shown word, the umpire's animated character and the animation
-// record's two factors and state word, which the umpire crew sets at its start.
+// The drawn body of one of the four umpires: three levels of detail of the umpire body,
+// each with its own umpire head (the mask parts) and the bare hands of the players' hand
+// row. The umpire heads, in two more sets of instances, are the masked heads the catchers
+// wear. The animated character belongs to the umpire crew's body; the model takes its
+// pose. The umpire crew also keeps the animation record's two factors and state word here.
 #pragma once
 
+#include <cstdint>
+
+#include "scene/model_layer.h"
+
+class Camera;
 class Kinematics;
+struct Texture;
 
 class ZorUmpire {
  public:
+  static constexpr int kLevels = 3;
+  static constexpr uint32_t kPosed = 1, kStepped = 2;
+
+  ZorUmpire() = default;
+  ZorUmpire(const ZorUmpire&) = delete;
+  ZorUmpire& operator=(const ZorUmpire&) = delete;
+
+  // ---- the shared umpire set ----
+  static void GameLoadUmpireTextures();
+  static void LoadModels();
+  static bool ModelsLoaded();
+  static void SharedRelease();
+  // The masked head of a catcher: level 0-2, side 0 (team 0's catcher) or 1; null outside
+  // or when the heads are not loaded.
+  static ClumpInstance* CatcherHead(int level, int side);
+  static Texture* MaskTexture(int index);  // 0 "UmpMask", 1 "cmask2", 2 "strap", 3 "cage"
+  static float catcherSpecular;  // "Catcher Specular Coef"
+  static int drawUmpires;        // "Draw Umpires"
   static void AddTuning();
+
+  // ---- one umpire ----
+  // Builds the three models over the shared set; false (nothing built) without it.
+  bool Build();
+  bool Built() const { return models[0] != nullptr; }
+  void Release();
+  void UpdateKinematics();
+  void UpdatePose();
+  static void RenderDelegate(void* umpire, Camera* camera);
+  void Render(Camera* camera) { RenderAt(camera, -1); }
+  void RenderAt(Camera* camera, int level);
+  int ChooseLOD(Camera* camera);
+  void SetAlpha(int a);
+  int SetMaskStyle(int style);
+  void SetMatrix(const Matrix* matrix, int index);
+  const Matrix* GetBoneMatrices() const { return pose; }
+  const float* RootPosition() const { return rootPosition; }
 
   int active = 0;             // 1 shown
   Kinematics* kin = nullptr;  // the umpire's character (null until it is animated)
   float animFactors[2] = {1.0f, 1.0f};
   int animState = 0;
+
+  AttachedModel* models[kLevels] = {};
+  ClumpInstance* heads[kLevels] = {};
+  ClumpInstance* hands[kLevels][2] = {};
+  int32_t level = 0;
+  uint32_t frameFlags = 0;
+  int32_t boneCount = 0;
+  Matrix* pose = nullptr;
+  float rootPosition[3] = {0, 0, 0};
+
+ private:
+  const Matrix* OwnMatrices() const;
 };

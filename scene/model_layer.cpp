@@ -547,11 +547,20 @@ bool ClumpInstance::Render(EngineCamera* camera) {
 
 bool ClumpInstance::RenderUntextured(EngineCamera* camera) {
   if (!DrawPrepare(camera)) return false;
+  // With colour writes off the blend keeps the frame's colour, but an opaque material is
+  // drawn unblended: a material alpha below 255 makes the pipelines blend it.
+  const bool depthOnly = s_colourWrites == 0;
   for (int i = 0; i < atomics.count; ++i)
-    for (int j = 0; j < entryCounts[i]; ++j)
+    for (int j = 0; j < entryCounts[i]; ++j) {
       if (entries[i][j].base && entries[i][j].material->texture) RpMaterialTextureBind(entries[i][j].material, nullptr);
+      if (depthOnly) entries[i][j].material->colour.alpha = 254;
+    }
   MaskApply();
-  return RpClumpDraw(clump) != nullptr;
+  const bool drawn = RpClumpDraw(clump) != nullptr;
+  if (depthOnly)
+    for (int i = 0; i < atomics.count; ++i)
+      for (int j = 0; j < entryCounts[i]; ++j) entries[i][j].material->colour.alpha = 255;
+  return drawn;
 }
 
 bool ClumpInstance::RenderAlpha(EngineCamera* camera, int alpha) {

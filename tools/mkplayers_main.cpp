@@ -1,8 +1,13 @@
 // mkplayers STAGE
 //   writes the sample characters' data below STAGE/data: every club's home and away uniform
-//   dictionary (data/uniforms/american|national/<code>/home|away/TexDict.tex), the
+//   dictionary and its alternates (data/uniforms/american|national/<code>[/alternate]/
+//   home|away/TexDict.tex), the
 //   base-facials head with its delta targets (data/heads/_basefacials/basefacials.dff) and
-//   the facial animations (data/heads/_Basefacials/*.dma).
+//   the facial animations (data/heads/_Basefacials/*.dma); the player models (data/models/:
+//   the skinned bodies, hands, gloves, catcher's mitts, shadow casters, the far head and the
+//   shared textures Player.tex/TexDict.tex), the plain heads (data/heads/RootHead/), the faces
+//   and heads of created players by skin tone (data/heads/Custom/), the error face and the
+//   two base coaches' heads.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,9 +18,12 @@
 #include "tools/clump_writer.h"
 #include "tools/file_out.h"
 #include "tools/league_writer.h"
+#include "tools/player_models.h"
 #include "tools/player_set.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/rpworld.h"
 
@@ -34,25 +42,60 @@ bool Uniforms(const std::string& data, std::string* error) {
   bool ok = texdict::EngineStart();
   if (!ok) *error = "the engine did not start";
   for (int club = 0; ok && club < kClubs; ++club) {
-    for (bool home : {true, false}) {
+    for (int kind = 0; ok && kind < 4; ++kind) {
+      const bool home = kind % 2 == 0, alternate = kind >= 2;
       std::string folder = data + "/uniforms/" + (league::ClubLeague(club) == 0 ? "american" : "national") + "/" +
-                           league::ClubShortCode(club) + (home ? "/home" : "/away");
+                           league::ClubShortCode(club) + (alternate ? "/alternate" : "") + (home ? "/home" : "/away");
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      ok = playerset::UniformPicturesWrite(tmpl, club, home, error) &&
+      ok = playerset::UniformPicturesWrite(tmpl, club, home, error, alternate) &&
            texdict::WriteFile(folder + "/TexDict.tex", tmpl, sources, error);
-      if (!ok) break;
     }
   }
   texdict::EngineStop();
   std::filesystem::remove_all(tmpl);
-  if (ok) std::printf("mkplayers: %d uniforms into %s/uniforms\n", 2 * kClubs, data.c_str());
+  if (ok) std::printf("mkplayers: %d uniforms into %s/uniforms\n", 4 * kClubs, data.c_str());
   return ok;
+}
+
+// The models every player shares, the plain heads, the created players' heads and faces by
+// skin tone, the error face and the coaches' heads.
+bool Models(const std::string& data, std::string* error) {
+  const std::vector<playerset::DataFile> files = playerset::ModelFiles();
+  bool ok = !files.empty();
+  if (!ok) *error = "the player models were not made";
+  for (const playerset::DataFile& f : files) {
+    const std::filesystem::path path = std::filesystem::path(data).parent_path() / f.path;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    ok = ok && tools::WriteFileWhole(path.string(), f.bytes.data(), f.bytes.size(), error);
+  }
+  if (ok) std::printf("mkplayers: %zu player model and head files into %s\n", files.size(), data.c_str());
+  return ok;
+}
+
+bool PlayerTextures(const std::string& data, std::string* error) {
+  if (!texdict::EngineStart()) {
+    *error = "the engine did not start";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  const std::string folder = data + "/models/Player.tex";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::vector<uint8_t> umpire;
+  const std::string umpireFolder = data + "/models/ump01.tex";
+  std::filesystem::create_directories(umpireFolder, ec);
+  bool ok = playerset::PlayerTexDict(&bytes, error) && playerset::UmpireTexDict(&umpire, error);
+  texdict::EngineStop();
+  return ok && tools::WriteFileWhole(folder + "/TexDict.tex", bytes.data(), bytes.size(), error) &&
+         tools::WriteFileWhole(umpireFolder + "/texdict.tex", umpire.data(), umpire.size(), error);
 }
 
 bool Heads(const std::string& data, std::string* error) {
   uint8_t params[16] = {};
-  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpDMorphInstall() ||
+  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RpHAnimInstall() || !RpSkinInstall() ||
+      !RpDMorphInstall() ||
       !RwEngineDeviceOpen(params) || !RwEngineRun()) {
     *error = "the engine did not start";
     return false;
@@ -68,6 +111,7 @@ bool Heads(const std::string& data, std::string* error) {
     std::vector<uint8_t> bytes = playerset::DmaBytes(f.targets);
     ok = ok && tools::WriteFileWhole(base + "/" + f.name, bytes.data(), bytes.size(), error);
   }
+  ok = ok && Models(data, error);
   RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();
@@ -84,7 +128,7 @@ int main(int argc, char** argv) {
   }
   const std::string data = std::string(argv[1]) + "/data";
   std::string error;
-  if (!Uniforms(data, &error) || !Heads(data, &error)) {
+  if (!Uniforms(data, &error) || !PlayerTextures(data, &error) || !Heads(data, &error)) {
     std::fprintf(stderr, "mkplayers: %s\n", error.c_str());
     return 1;
   }

@@ -118,6 +118,20 @@ RpMaterialObj* MaterialMake(RwRGBA colour) {
   return m;
 }
 
+TextureNames::~TextureNames() {
+  for (auto& [name, t] : made_)
+    if (t) RwTextureRelease(t);
+}
+
+Texture* TextureNames::Get(const char* name) {
+  auto it = made_.find(name);
+  if (it != made_.end()) return it->second;
+  Texture* t = RwTextureMake(RwRasterMake(4, 4, 32, 4));
+  if (t) RwTextureNameAssign(t, name);
+  made_[name] = t;
+  return t;
+}
+
 RpGeometryObj* GeometryMake(const Mesh& mesh, const std::vector<RpMaterialObj*>& materials, uint32_t flags) {
   uint32_t format = flags | RpGeometryPositions | RpGeometryNormals | RpGeometryTextured | RpGeometryLight;
   RpGeometryObj* g = RpGeometryMake(int32_t(mesh.vertices.size()), int32_t(mesh.triangles.size()), format);

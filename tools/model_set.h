@@ -4,6 +4,9 @@
 // writes them as files.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "tools/clump_writer.h"
 #include "tools/world_writer.h"
 
@@ -45,6 +48,20 @@ struct Mesh {
   std::vector<worldfile::Source::Triangle> triangles;
 };
 RpGeometryObj* GeometryMake(const Mesh& mesh, const std::vector<RpMaterialObj*>& materials, uint32_t flags);
+
+// Textures bound to materials by name only: the model files carry the names and the game
+// finds the pictures. Each name is made once; all are released with the object.
+class TextureNames {
+ public:
+  TextureNames() = default;
+  TextureNames(const TextureNames&) = delete;
+  TextureNames& operator=(const TextureNames&) = delete;
+  ~TextureNames();
+  Texture* Get(const char* name);
+
+ private:
+  std::map<std::string, Texture*> made_;
+};
 RpMaterialObj* MaterialMake(RwRGBA colour);
 
 }  // namespace models

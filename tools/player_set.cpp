@@ -91,31 +91,7 @@ void PutF(std::vector<uint8_t>* o, float f) {
 
 constexpr int kRings = 8, kSegments = 12;
 
-// A ball of rings x segments quads, centred at `c`, radii (rx, ry, rz), from latitude
-// `top` down to `bottom` (radians, pi/2 the crown).
-models::Mesh Dome(Vector3 c, Vector3 r, float top, float bottom, int rings, int segments) {
-  models::Mesh m;
-  for (int i = 0; i <= rings; ++i) {
-    float lat = top + (bottom - top) * float(i) / float(rings);
-    for (int j = 0; j <= segments; ++j) {
-      float lon = 6.2831853f * float(j) / float(segments);
-      Vector3 n{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
-      m.vertices.push_back({c.x + r.x * n.x, c.y + r.y * n.y, c.z + r.z * n.z});
-      m.normals.push_back(n);
-      m.uvs.push_back({float(j) / float(segments), float(i) / float(rings)});
-    }
-  }
-  for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < segments; ++j) {
-      uint16_t a = uint16_t(i * (segments + 1) + j), b = uint16_t(a + 1), d = uint16_t(a + segments + 1),
-               e = uint16_t(d + 1);
-      m.triangles.push_back({{a, d, b}, 0});
-      m.triangles.push_back({{b, d, e}, 0});
-    }
-  return m;
-}
-
-models::Mesh HeadMesh() { return Dome({0, 0.35f, 0}, {0.33f, 0.42f, 0.36f}, 1.5707f, -1.5707f, kRings, kSegments); }
+models::Mesh HeadMesh() { return HeadPart(0, 0); }
 
 // The run-length map over the vertices that `moves` picks, and their elements in order.
 void MapMake(const models::Mesh& m, bool (*moves)(int ring, int segment), std::vector<uint8_t>* map,
@@ -159,6 +135,30 @@ void TargetSet(RpDMorphTarget* t, const models::Mesh& m, const char* name, bool 
 
 }  // namespace
 
+// A ball of rings x segments quads, centred at `c`, radii (rx, ry, rz), from latitude
+// `top` down to `bottom` (radians, pi/2 the crown).
+models::Mesh Dome(Vector3 c, Vector3 r, float top, float bottom, int rings, int segments) {
+  models::Mesh m;
+  for (int i = 0; i <= rings; ++i) {
+    float lat = top + (bottom - top) * float(i) / float(rings);
+    for (int j = 0; j <= segments; ++j) {
+      float lon = 6.2831853f * float(j) / float(segments);
+      Vector3 n{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
+      m.vertices.push_back({c.x + r.x * n.x, c.y + r.y * n.y, c.z + r.z * n.z});
+      m.normals.push_back(n);
+      m.uvs.push_back({float(j) / float(segments), float(i) / float(rings)});
+    }
+  }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < segments; ++j) {
+      uint16_t a = uint16_t(i * (segments + 1) + j), b = uint16_t(a + 1), d = uint16_t(a + segments + 1),
+               e = uint16_t(d + 1);
+      m.triangles.push_back({{a, d, b}, 0});
+      m.triangles.push_back({{b, d, e}, 0});
+    }
+  return m;
+}
+
 std::vector<uint8_t> PalettedTga(int width, int height, const std::vector<uint8_t>& indices,
                                  const std::vector<uint32_t>& palette) {
   std::vector<uint8_t> out = {0, 1, 1, 0, 0, uint8_t(palette.size()), uint8_t(palette.size() >> 8), 32, 0, 0, 0, 0,
@@ -192,10 +192,11 @@ const std::vector<std::string>& UniformNames() {
   return names;
 }
 
-bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error) {
+bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error, bool alternate) {
   const uint32_t colour = ClubColour(club), white = Rgba(235, 235, 230), grey = Rgba(150, 150, 155),
                  dark = Scaled(colour, 0.45f), black = Rgba(25, 25, 25);
-  const uint32_t base = home ? white : colour, trim = home ? colour : white;
+  // The alternate jersey is the club's dark shade trimmed in its colour.
+  const uint32_t base = alternate ? dark : home ? white : colour, trim = alternate ? colour : home ? colour : white;
   // A plain picture of one colour with a band of another across its middle.
   auto banded = [&](uint32_t ground, uint32_t band) {
     Picture p(16, 16, {ground, band});
@@ -292,34 +293,16 @@ std::vector<FacialFile> FacialFiles() {
 int HeadVertexCount() { return (kRings + 1) * (kSegments + 1); }
 
 RpClumpObj* BaseFacialsClump() {
-  RpClumpObj* clump = RpClumpMake();
-  Frame* root = RwFrameMake();
-  RpClumpFrameSet(clump, root);
+  RpClumpObj* clump = HeadClump(0);
+  if (!clump) return nullptr;
+  // Atomic 0 (first in the ring) carries the facial targets.
+  RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
   const models::Mesh head = HeadMesh();
-  const models::Mesh gear[4] = {
-      Dome({0, 0.5f, 0.02f}, {0.35f, 0.2f, 0.38f}, 1.5707f, 0.0f, 3, 12),   // cap
-      Dome({0, 0.48f, 0}, {0.37f, 0.3f, 0.39f}, 1.5707f, -0.3f, 4, 12),     // helmet
-      Dome({0, 0.45f, 0}, {0.38f, 0.36f, 0.4f}, 1.5707f, -0.6f, 4, 12),     // catcher's helmet
-      Dome({0, 0.52f, 0.02f}, {0.34f, 0.18f, 0.37f}, 1.5707f, 0.1f, 3, 12),  // coach's cap
-  };
-  const RwRGBA colours[5] = {{210, 170, 140, 255}, {40, 40, 120, 255}, {40, 40, 120, 255}, {30, 30, 30, 255},
-                             {40, 40, 120, 255}};
-  // Atomics go to the front of the clump's ring: added last to first, atomic 0 is the head.
-  for (int i = 4; i >= 0; --i) {
-    RpMaterialObj* m = models::MaterialMake(colours[i]);
-    RpGeometryObj* g = models::GeometryMake(i == 0 ? head : gear[i - 1], {m}, 0);
-    RpMaterialRelease(m);
-    if (i == 0 && RpDMorphGeometryCreateTargets(g, kFacialTargets)) {
-      RpDMorphTarget* t = RpDMorphGeometryTargetSetGet(g)->targets;
-      TargetSet(&t[0], head, "blink", Eyes, {0, -0.03f, -0.01f});
-      TargetSet(&t[1], head, "jaw", Chin, {0, -0.06f, -0.01f});
-      TargetSet(&t[2], head, "smile", MouthCorners, {0, 0.03f, -0.01f});
-    }
-    RpAtomicObj* a = RpAtomicMake();
-    RpAtomicGeometrySet(a, g, 0);
-    RpGeometryRelease(g);
-    RpAtomicFrameSet(a, root);
-    RpClumpAtomicAdd(clump, a);
+  if (RpDMorphGeometryCreateTargets(g, kFacialTargets)) {
+    RpDMorphTarget* t = RpDMorphGeometryTargetSetGet(g)->targets;
+    TargetSet(&t[0], head, "blink", Eyes, {0, -0.03f, -0.01f});
+    TargetSet(&t[1], head, "jaw", Chin, {0, -0.06f, -0.01f});
+    TargetSet(&t[2], head, "smile", MouthCorners, {0, 0.03f, -0.01f});
   }
   return clump;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/model_set.h"
+
 struct RpClumpObj;
 
 namespace playerset {
@@ -24,8 +26,9 @@ uint32_t ClubColour(int club);
 // "UniDirt" and "UniGrass".
 const std::vector<std::string>& UniformNames();
 
-// Writes the pictures of one club's home or away uniform as "<folder>/<name>.tga".
-bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error);
+// Writes the pictures of one club's home or away uniform (or its alternate home or away
+// uniform) as "<folder>/<name>.tga".
+bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error, bool alternate = false);
 
 // One frame of a facial animation target: weights from start to end over the duration,
 // then the next frame (-1 none).
@@ -45,10 +48,17 @@ std::vector<FacialFile> FacialFiles();
 // Delta targets of the base facials: 0 blink (the eyes' rows close), 1 jaw (the chin
 // drops), 2 smile (the mouth's corners rise).
 constexpr int kFacialTargets = 3;
-// The head: atomic 0 a rounded head with its delta targets, atomics 1-4 the headgear
-// (cap, helmet, catcher's helmet, coach's cap). Needs the engine with the world library
+// The head of level 0 with its delta targets on atomic 0. Needs the engine with the world library
 // and the delta-morph plugin.
 RpClumpObj* BaseFacialsClump();
+// A ball of rings x segments quads centred at `c` with radii `r`, from latitude `top` down
+// to `bottom` (radians, pi/2 the crown); texture u runs once round from the front (+z).
+models::Mesh Dome(Vector3 c, Vector3 r, float top, float bottom, int rings, int segments);
+// The head's atomic of level 0-2: 0 the head, 1 and 2 the right and left ear flaps, 3 the
+// batting helmet, 4 the cap; and the head clump of those five atomics (textures "face",
+// "helmet" and "cap").
+models::Mesh HeadPart(int level, int atomic);
+RpClumpObj* HeadClump(int level);
 // Vertex count of the head's atomic 0.
 int HeadVertexCount();
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "scene/stadium_table.h"
+#include "tools/model_set.h"
 #include "tools/clump_writer.h"
 #include "tools/coll_tree.h"
 #include "tools/node_anim_writer.h"
@@ -294,26 +295,7 @@ void Panel(Mesh& m, Vector3 p, Vector3 q, float y0, float y1, Vector3 toward, fl
   m.Quad(a, b, d, e, material, Vector3{toward.x - mid.x, toward.y - mid.y, toward.z - mid.z});
 }
 
-// Textures bound to materials by name only: the files carry names, the game finds the
-// pictures.
-class Names {
- public:
-  Texture* Get(const char* name) {
-    auto it = made_.find(name);
-    if (it != made_.end()) return it->second;
-    Texture* t = RwTextureMake(RwRasterMake(4, 4, 32, 4));
-    if (t) RwTextureNameAssign(t, name);
-    made_[name] = t;
-    return t;
-  }
-  ~Names() {
-    for (auto& [name, t] : made_)
-      if (t) RwTextureRelease(t);
-  }
-
- private:
-  std::map<std::string, Texture*> made_;
-};
+using Names = models::TextureNames;
 
 std::vector<RpMaterialObj*> Materials(const std::vector<Mat>& mats, Names& names) {
   std::vector<RpMaterialObj*> out;

@@ -1,0 +1,140 @@
+// The drawn body of one person on the field: each of the twenty line-up players and the
+// two base coaches. Three levels of detail of a skinned body with hands and gloves on the
+// wrists, a morphing head near the camera and two plainer heads further off, his own face
+// picture and his club's uniform. Every player shares the bodies, hands, gloves, far head,
+// common textures and one skeleton (the shared model set, loaded once per match); a player
+// keeps his own pose and copies it into the shared skeleton just before his models are
+// placed or drawn. The animated character (Kinematics) belongs to whoever moves the body
+// (player motion, the base coaches' bodies); the model reads its pose.
+#pragma once
+
+#include <cstdint>
+
+#include "core/vector_math.h"
+#include "models/dmorph_object.h"
+#include "models/ground_effects.h"
+#include "models/zor_player_info.h"
+#include "scene/model_layer.h"
+
+class Camera;
+class Kinematics;
+class MainCamera;
+class ShadowCamera;
+class ZorTeam;
+struct Texture;
+
+class ZorPlayer {
+ public:
+  static constexpr int32_t kCheck0 = 13558, kCheck1 = 85531;
+  static constexpr int kLevels = 3, kHandSlots = 5, kTracked = 8;
+  // Frame flags: posed this frame, animation stepped this frame.
+  static constexpr uint32_t kPosed = 1, kStepped = 2;
+
+  ZorPlayer();
+  ~ZorPlayer();
+  ZorPlayer(const ZorPlayer&) = delete;
+  ZorPlayer& operator=(const ZorPlayer&) = delete;
+
+  // ---- the shared model set ----
+  static void GameLoadPlayerTextures();
+  static void LoadModels();
+  // The clump of the shared hand row (slot 0 empty, 1 right hand, 2 right mitt, 3 left
+  // hand, 4 left mitt); null for a level of 3 or more.
+  static RpClumpObj* GetHandClump(int level, int slot);
+  // True once the bodies are loaded and their skeleton found.
+  static bool ModelsLoaded();
+  // Frees the shared set (the engine is going down).
+  static void SharedRelease();
+  // The distance that sets the levels of detail.
+  static float lodDistance;
+  static int texFlush;  // "player texFlush": the texture cache is unpinned before each player
+  static int visTest;        // "player vis test"
+
+  // ---- one player ----
+  // Builds the models, attachments and heads over the shared set; false when the set is
+  // not loaded (nothing is built, and the player stays a record without models).
+  bool Build();
+  bool Built() const { return models[0] != nullptr; }
+  // Frees the player's models (the engine is going down); Build may run again.
+  void Release();
+  // The profile from the player's data, the line-up slot as position (unless -1); a
+  // created player's scale computed.
+  void Init(const uint8_t* playerData, ZorTeam* team, int created, int slot);
+  // Takes a copy of the template's facts and dresses the player in the club's uniform.
+  void ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* team);
+  void RefreshScale();
+  void ComputeScale();
+  void ApplyScaleToKinematics();
+  void UpdateKinematics();
+  void UpdatePose(int flag, float dt);
+  void Render(Camera* camera);
+  void RenderAtLOD(Camera* camera, int level);
+  // The attachments of the level drawn last, when its body was drawn this frame (the
+  // separate attachment pass).
+  void RenderAttachments(Camera* camera);
+  // 2 for every role but the catcher's (whose return is the head swap's).
+  int SetEquipment(int role, int force);
+  void SetSkin(int tone);
+  void SetHeadgear(int state);
+  void ApplyHandTextures();
+  AttachedModel* GetModel(int index) const { return index >= 0 && index < kLevels ? models[index] : nullptr; }
+  void SetMatrix(const Matrix* matrix, int index);
+  void SetAlpha(int a);
+  void SetForcedLOD(int level);
+  int ChooseLOD(Camera* camera);
+  void BindBones();
+  // Dust, clumps, wear and stains of this frame (the draw pass, after the players are drawn).
+  void UpdateGroundEffects(float dt);
+  // The root's position (the translation of bone 0 of the pose), for the draw order.
+  const float* RootPosition() const { return rootPosition; }
+  // The draw-order record's function.
+  static void RenderDelegate(void* player, Camera* camera);
+  // The message and halt of a wrong object.
+  static void VerifyError();
+
+  int32_t check0;
+  Kinematics* kin = nullptr;
+  AttachedModel* models[kLevels] = {};
+  ZorTeam* team = nullptr;
+  ZorPlayerInfo* info;
+  int active = 1;
+  int alpha = 255;
+  int equipmentRole = -1;
+  HeadObject* head = nullptr;
+  ClumpInstance* head1 = nullptr;
+  ClumpInstance* head2 = nullptr;
+  RpClumpObj* head1Clump = nullptr;
+  RpClumpObj* head0Clump = nullptr;
+  ClumpInstance* hands[kLevels][kHandSlots] = {};
+  Texture* face = nullptr;
+  int16_t level = 0;
+  int16_t forcedLevel = -1;
+  uint32_t frameFlags = 0;
+  float blinkTimer = 5.0f;
+  float expressionTimer = 10.0f;
+  float heightScale = -1.0f;
+  float bodyScale = 1.0f;
+  float headHeight = 1.0f;
+  int armGuard = 1, legGuard = 1;
+  int headgear = -1;
+  // Bone positions of the pose copy: head, root, and the eight tracked points of the
+  // ground effects (left elbow, wrist, knee, foot; right elbow, wrist, knee, foot) with
+  // their last places.
+  const Vector3* headPos = nullptr;
+  const Vector3* rootPos = nullptr;
+  GroundTrack track;
+  int32_t boneCount = 0;
+  Matrix* pose = nullptr;  // the bone matrix copy (boneCount)
+  float rootPosition[3] = {0, 0, 0};
+  int32_t check1;
+
+ private:
+  void Verify() const;
+  void LoadHeadModels();
+  void CopyPoseToShared() const;
+  const Matrix* OwnMatrices() const;
+  ZorPlayerInfo ownInfo;
+};
+
+// The models' own random source (blinks, expressions, chewing): never the match's.
+float ZorRandom();
