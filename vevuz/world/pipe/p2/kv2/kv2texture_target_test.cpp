@@ -1,5 +1,6 @@
 // Models drawn through the console path into a camera texture (a shadow or the crowd's
-// picture) land where they would on a screen of the texture's size: centred in it.
+// picture) land where they would on a screen of the texture's size: centred in it; and 2D
+// batches and models drawn one after the other each run their own program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "tools/model_set.h"
 #include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
@@ -84,6 +86,52 @@ TEST_F(TextureTarget, AClumpDrawnIntoACameraTextureLandsInItsMiddle) {
     RwKv2TexCacheRasterPin(texture, 0);
     RwRasterFree(texture);
   }
+  RpWorldClumpExtract(world_, clump);
+  RpClumpFree(clump);
+}
+
+// A 2D quad, a model, a second quad and the model moved up, in one frame: vector unit 1
+// holds one program at a time, so each batch must load its own after the other kind ran.
+// The quads are red rectangles left and right of the white square.
+TEST_F(TextureTarget, TwoDimensionalQuadsAndModelsTakeTurnsInOneFrame) {
+  const CameraVec2 window{1.5f, 1.5f};
+  RwCameraViewWindowSet(camera_, &window);
+  RpClumpObj* clump = Square();
+  RpWorldClumpInsert(world_, clump);
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  auto quad = [](float x0, float x1) {
+    Im2D q[4];
+    const float xs[4] = {x0, x0, x1, x1}, ys[4] = {100, 140, 100, 140};
+    for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 0, 0, 255, {}};
+    RwIm2DPrimDraw(4, q, 4);
+  };
+  const uint32_t black = 0xFF000000;
+  RwCameraTargetsClear(camera_, &black, RwCameraClearImage);
+  ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+  quad(20, 60);
+  RpClumpDraw(clump);
+  quad(580, 620);
+  const Vector3 up{0, 2.5f, 0};
+  RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
+  RwFramesSyncAll();
+  RpClumpDraw(clump);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  int red[2] = {0, 0}, white[2] = {0, 0};
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t c = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+      if (c == 0x0000FF) ++red[x < 320 ? 0 : 1];
+      if (c == 0xFFFFFF) ++white[y > 180 ? 0 : 1];
+    }
+  RwCameraDrawEnd(camera_);
+  EXPECT_EQ(red[0], 40 * 40) << "the first quad";
+  EXPECT_GT(white[0], 1000) << "the model after a quad";
+  EXPECT_EQ(red[1], 40 * 40) << "the quad after the model";
+  EXPECT_GT(white[1], 1000) << "the model after that quad";
   RpWorldClumpExtract(world_, clump);
   RpClumpFree(clump);
 }
