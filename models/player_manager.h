@@ -53,7 +53,9 @@ class PlayerManager {
   // The draw-order list drawables register in.
   static Vec3Sort* DrawOrder();
   static int sortedDraw;  // "Sorted Draw", default on
+  // The shadow pass: every shown character's shadow, the camera's drawing suspended around it.
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);
+  static int drawShadows;  // "Draw Shadows", default on
   static void SetPlayerActive(int team, int slot, int flag);
   static int PlayerActive(int team, int slot);
   static void EquipBattingTeam(int team, int batterSlot);

@@ -9,6 +9,7 @@
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
+#include "models/shadow_casters.h"
 #include "models/zor_team.h"
 
 namespace {
@@ -104,6 +105,7 @@ void PlayerManager::Load() {
     HeadVertexPoolBuild("data/heads/_basefacials/basefacials.dff");
   }
   LoadFacials();
+  ShadowCasters::Load();
 }
 
 void PlayerManager::Unload() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +15,9 @@
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
+#include "scene/object.h"
+#include "scene/shadow_camera.h"
+#include "tools/model_set.h"
 #include "scene/scoreboard.h"
 #include "scene/stadium_fx.h"
 #include "scene/stadium_table.h"
@@ -21,8 +25,12 @@
 #include "scene/texture_kit.h"
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
@@ -476,7 +484,6 @@ class CrowdLogic : public WorldLoad {
       controller.InitActor(i);
       controller.actors[i].Bind(controller.body.animation, controller.clips[0].animation);
     }
-    std::srand(3);
   }
   int Standing() const {
     int n = 0;
@@ -558,6 +565,139 @@ TEST_F(CrowdLogic, ActorsPlayTheirClipsAndStandUpAndSitDown) {
   // Clips keep following one another.
   for (int i = 0; i < 30 * 20; ++i) actor.Update(1.0f / 30);
   EXPECT_NE(actor.current, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The alpha of a resident raster's pixels (0x80 for one), read where its texture registers
+// say it lies.
+std::vector<int> AlphaOf(Raster* r) {
+  std::vector<int> alpha;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(r);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  for (int y = 0; y < r->height; ++y)
+    for (int x = 0; x < r->width; ++x) {
+      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
+      alpha.push_back(psm == plat::kPsmCt32 ? int(p >> 24) : (p & 0x8000) ? 0x80 : 0);
+    }
+  return alpha;
+}
+
+// A figure's shadow on a grey frame, through the console path, at each level of detail
+// by day: the filtered texture keeps a clear border, and the ground under the figure is
+// darkened by the shadow's strength (178 of 255) and no more.
+TEST_F(WorldLoad, ACasterDarkensGreyGroundBySeventyPercentInsideAClearBorder) {
+  // The park gives the cameras their world; none of it is drawn.
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1000.0f);
+  camera.LookAt(Vec3{0, 10, 30}, Vec3{0, 2, 0});
+  ShadowCamera shadow;
+  ASSERT_NE(shadow.Create(7, 3, 1), nullptr);
+  World::AddCamera(shadow.GetEngineCamera());
+  shadow.LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
+  SimpleObject caster;
+  caster.AttachClump(models::FigureClump());
+  ASSERT_TRUE(caster.loaded);
+  caster.instance->cull = 0;
+  Matrix body{};
+  RwMatrixSetIdentity(&body);
+  caster.instance->SetMatrix(&body);
+  ShadowSettingsDay();
+  EngineCamera* e = camera.GetEngineCamera();
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    const uint32_t grey = 0xFF808080u;
+    RwCameraTargetsClear(e, &grey, RwCameraClearImage | RwCameraClearZ);
+    shadow.RenderCaster(&camera, &caster, level, nullptr);
+    ASSERT_TRUE(RwCameraDrawBegin(e));
+    shadow.DrawShadow(e, nullptr, level);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint64_t frame = plat::GsRegisterRead(plat::kGsFrame1);
+    int darkest = 255, darkened = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = plat::GsPixelFetch(uint32_t(frame >> 24) & 0x3F, uint32_t(frame & 0x1FF) * 32,
+                                              uint32_t(frame >> 16) & 0x3F, x, y);
+        const int green = int(p >> 8 & 0xFF);
+        darkest = std::min(darkest, green);
+        darkened += green < 120;
+      }
+    RwCameraDrawEnd(e);
+    EXPECT_NEAR(darkest, 128 * (255 - 178) / 255, 3);
+    EXPECT_GT(darkened, 800) << "the figure's shadow";
+    const std::vector<int> texture = AlphaOf(shadow.projectedRaster);
+    const int w = shadow.projectedRaster->width;
+    int inside = 0, border = 0;
+    for (int y = 0; y < w; ++y)
+      for (int x = 0; x < w; ++x) (x == 0 || y == 0 || x == w - 1 || y == w - 1 ? border : inside) += texture[size_t(y * w + x)] != 0;
+    EXPECT_EQ(border, 0) << "the outermost texels are transparent";
+    EXPECT_GT(inside, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts of the crowd texture's level-0 pixels by the rows they lie in.
+struct CrowdRows {
+  int figures = 0;      // opaque pixels in the top half, where the actors stand
+  int seats = 0;        // opaque pixels in rows 64 to 126
+  int bottomOpaque = 0; // row 127 must be transparent
+  std::vector<uint32_t> top;
+};
+
+CrowdRows ReadCrowd(const ProCrowd& crowd) {
+  CrowdRows rows;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(crowd.textureCamera.raster);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
+      const bool opaque = (p & 0x8000) != 0;
+      if (y < 64) {
+        rows.figures += opaque;
+        rows.top.push_back(p);
+      } else if (y < 127) {
+        rows.seats += opaque;
+      } else {
+        rows.bottomOpaque += opaque;
+      }
+    }
+  return rows;
+}
+
+// The live crowd: the actors drawn into the crowd texture camera stand over the seat rows,
+// the bottom row stays transparent, and the picture changes as the actors move.
+TEST_F(WorldLoad, TheLiveCrowdDrawsItsActorsIntoTheCrowdTexture) {
+  ProCrowd crowd;
+  RwImageSearchPathSet("data/stadiums/d/BAL/crowd.tex/");
+  EXPECT_EQ(crowd.LoadSkins(), 1);
+  crowd.Load("data/stadiums/crowd/");
+  ASSERT_TRUE(crowd.HasCamera()) << "the actor model loads";
+  crowd.RenderActors(nullptr, 0);
+  const CrowdRows first = ReadCrowd(crowd);
+  crowd.Unpin();
+  EXPECT_GT(first.figures, 512 * 64 / 10) << "the actors cover a good part of the top half";
+  EXPECT_GT(first.seats, 512 * 60) << "the seat rows";
+  EXPECT_EQ(first.bottomOpaque, 0);
+  crowd.controller.OnReaction(0, 5);
+  for (int i = 0; i < 60; ++i) crowd.Update(1.0f / 30);
+  crowd.RenderActors(nullptr, 0);
+  const CrowdRows later = ReadCrowd(crowd);
+  crowd.Unpin();
+  int changed = 0;
+  for (size_t i = 0; i < first.top.size(); ++i) changed += first.top[i] != later.top[i];
+  EXPECT_GT(changed, 512 * 64 / 20) << "standing and cheering actors change the picture";
 }
 
 }  // namespace
