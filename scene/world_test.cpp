@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/league_data.h"
+#include "scene/ball_object.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
@@ -698,6 +700,214 @@ TEST_F(WorldLoad, TheLiveCrowdDrawsItsActorsIntoTheCrowdTexture) {
   int changed = 0;
   for (size_t i = 0; i < first.top.size(); ++i) changed += first.top[i] != later.top[i];
   EXPECT_GT(changed, 512 * 64 / 20) << "standing and cheering actors change the picture";
+}
+
+}  // namespace
+
+namespace {
+
+// The park drawn from behind home plate over the mound, as a player sees it, read back
+// from the graphics processor's memory (red, green, blue per pixel).
+class ParkView : public WorldLoad {
+ protected:
+  std::vector<uint32_t> Draw(MainCamera& camera, float dt) {
+    Game_FrameTime = dt;
+    EngineCamera* e = camera.GetEngineCamera();
+    World::MoveSkyToCamera(e);
+    const int* fog = World::GetFogColor();
+    const uint32_t clear = 0xFF000000u | uint32_t(fog[2]) << 16 | uint32_t(fog[1]) << 8 | uint32_t(fog[0]);
+    RwCameraTargetsClear(e, &clear, RwCameraClearImage | RwCameraClearZ);
+    std::vector<uint32_t> rgb;
+    if (!RwCameraDrawBegin(e)) return rgb;
+    camera.SetFogColor(fog[0], fog[1], fog[2], 255);
+    camera.SetFogDistance(World::GetFogDistance());
+    camera.ApplyFog();
+    World::Render(e);
+    if (shadowPass_) shadowPass_(e);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint64_t frame = plat::GsRegisterRead(plat::kGsFrame1);
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x)
+        rgb.push_back(plat::GsPixelFetch(uint32_t(frame >> 24) & 0x3F, uint32_t(frame & 0x1FF) * 32,
+                                         uint32_t(frame >> 16) & 0x3F, x, y) & 0xFFFFFF);
+    RwCameraDrawEnd(e);
+    return rgb;
+  }
+  std::function<void(EngineCamera*)> shadowPass_;
+};
+
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// Shares of a region's pixels by kind, and the colours it holds (3 bits a channel).
+struct RegionStats {
+  float sky = 0, green = 0, dirt = 0, white = 0, bright = 0;
+  int colours = 0;
+};
+
+RegionStats StatsOf(const std::vector<uint32_t>& rgb, Region r) {
+  RegionStats s;
+  std::vector<bool> seen(512, false);
+  int n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const uint32_t c = rgb[size_t(y * 640 + x)];
+      const int red = int(c & 0xFF), green = int(c >> 8 & 0xFF), blue = int(c >> 16 & 0xFF);
+      ++n;
+      s.sky += blue > 180 && blue > red + 15 && green > 150;
+      s.green += green > red + 20 && green > blue + 20;
+      s.dirt += red > green + 15 && green > blue + 10;
+      s.white += red > 200 && green > 200 && blue > 200;
+      s.bright += red > 240 && green > 240 && blue > 240;
+      const int q = (red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5);
+      if (!seen[size_t(q)]) seen[size_t(q)] = true, ++s.colours;
+    }
+  s.sky /= float(n), s.green /= float(n), s.dirt /= float(n), s.white /= float(n), s.bright /= float(n);
+  return s;
+}
+
+float ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Region r) {
+  int changed = 0, n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x, ++n) changed += a[size_t(y * 640 + x)] != b[size_t(y * 640 + x)];
+  return float(changed) / float(n);
+}
+
+// From behind home plate over the mound: sky in the top band, the live crowd in the
+// stands (many colours, moving between two frames a second apart while the sky stays),
+// mown grass in the outfield, dirt on the mound, near-white along the left foul line; at
+// night the light towers flare.
+TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
+  const Region sky{100, 0, 170, 40}, stands{0, 90, 640, 140}, outfield{100, 160, 540, 200}, mound{280, 248, 360, 258},
+      foulLine{0, 300, 200, 370}, towers[2] = {{0, 0, 60, 40}, {580, 0, 640, 40}};
+  for (int night = 0; night < 2; ++night) {
+    SCOPED_TRACE(night ? "night" : "day");
+    World::SetDayFlag(night ? 0 : 1);
+    ASSERT_NE(LoadPark(night ? "data/stadiums/n/BAL" : "data/stadiums/d/BAL", 0), nullptr);
+    MainCamera camera;
+    ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+    camera.SetNearClip(0.5f);
+    camera.SetFarClip(1500.0f);
+    camera.SetFogOn(night ? 0 : 1);
+    World::AddCamera(camera.GetEngineCamera());
+    World::CameraSetup(&camera);
+    camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+    // Two frames 2 s apart (the crowd steps with each drawn frame).
+    const std::vector<uint32_t> a = Draw(camera, 0.5f);
+    for (int i = 0; i < 3; ++i) Draw(camera, 0.5f);
+    const std::vector<uint32_t> b = Draw(camera, 0.5f);
+    ASSERT_EQ(a.size(), 640u * 448u);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_GT(StatsOf(a, stands).colours, 40) << "the crowd's many colours";
+    EXPECT_GT(ChangedShare(a, b, stands), 0.05f) << "the crowd moves";
+    // (At night the towers' glows flicker over the whole sky.)
+    if (!night) EXPECT_EQ(ChangedShare(a, b, sky), 0.0f) << "the sky stays";
+    EXPECT_GT(StatsOf(a, outfield).green, 0.9f);
+    EXPECT_GT(StatsOf(a, mound).dirt, 0.9f);
+    EXPECT_GT(StatsOf(a, foulLine).white, 0.03f) << "the chalk of the left foul line";
+    if (!night) EXPECT_GT(StatsOf(a, sky).sky, 0.9f);
+    for (const Region& t : towers) EXPECT_GT(StatsOf(a, t).bright, night ? 0.2f : -1.0f) << "the towers flare at night";
+    if (!night)
+      for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "and not by day";
+  }
+}
+
+// A figure standing at home plate casts its shadow onto the dirt by day: the frame drawn
+// with the shadow pass after the park has ground pixels darker than without it, by up to
+// the shadow's strength.
+TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1500.0f);
+  camera.SetFogOn(1);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+  ShadowCamera shadow;
+  ASSERT_NE(shadow.Create(7, 3, 1), nullptr);
+  World::AddCamera(shadow.GetEngineCamera());
+  shadow.LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
+  ShadowSettingsDay();
+  SimpleObject caster;
+  caster.AttachClump(models::FigureClump());
+  ASSERT_TRUE(caster.loaded);
+  caster.instance->cull = 0;
+  Matrix body{};
+  RwMatrixSetIdentity(&body);
+  body.pos = Vector3{0, 0, 66};
+  caster.instance->SetMatrix(&body);
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  shadowPass_ = [&](EngineCamera* e) {
+    RwCameraDrawEnd(e);
+    shadow.RenderCaster(&camera, &caster, 0, nullptr);
+    RwCameraDrawBegin(e);
+    shadow.DrawShadow(e, nullptr, 0);
+  };
+  const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
+  shadowPass_ = nullptr;
+  ASSERT_EQ(shaded.size(), bare.size());
+  int darker = 0;
+  float deepest = 1.0f;
+  for (size_t i = 0; i < bare.size(); ++i) {
+    const float was = float(bare[i] >> 8 & 0xFF), now = float(shaded[i] >> 8 & 0xFF);
+    if (was < 40 || now >= was) continue;
+    ++darker;
+    deepest = std::min(deepest, now / was);
+  }
+  EXPECT_GT(darker, 300) << "the shadow's pixels";
+  EXPECT_NEAR(deepest, 1.0f - 178.0f / 255.0f, 0.06f);
+}
+
+// Over a pitch the ball is a white blob of at least 4 pixels moving from the mound toward
+// the plate: drawn at three points of its way, it shows where the park did not, lower on
+// the screen (nearer the camera) at each.
+TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1500.0f);
+  camera.SetFogOn(1);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+  // The scene's ambient light at full strength (the ball is a lit model).
+  RpLightObj* ambient = RpLightMake(RpLightAmbient);
+  const RwRGBAReal full{1, 1, 1, 1};
+  RpLightColourSet(ambient, &full);
+  World::AddLight(ambient);
+  BallObject ball;
+  ASSERT_EQ(ball.AttachClump(models::BallClump()), 1);
+  ball.SetAtomicVisible(0, 1);
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  float lastY = -1;
+  for (const float z : {2.0f, 25.0f, 50.0f}) {
+    SCOPED_TRACE(z);
+    Matrix4 at{};
+    at.m[0] = at.m[5] = at.m[10] = at.m[15] = 1;
+    at.m[12] = 0, at.m[13] = 5, at.m[14] = z;
+    ball.SetMatrix(&at);
+    shadowPass_ = [&](EngineCamera*) { ball.Render(&camera); };
+    const std::vector<uint32_t> shown = Draw(camera, 0.0f);
+    shadowPass_ = nullptr;
+    int count = 0;
+    float sumY = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const uint32_t c = shown[i];
+      if (c == bare[i] || (c & 0xFF) < 200 || (c >> 8 & 0xFF) < 200 || (c >> 16 & 0xFF) < 200) continue;
+      ++count;
+      sumY += float(i / 640);
+    }
+    EXPECT_GE(count, 4) << "a white blob";
+    if (count == 0) continue;
+    const float y = sumY / float(count);
+    EXPECT_GT(y, lastY) << "lower on the screen as it nears the plate";
+    lastY = y;
+  }
 }
 
 }  // namespace
