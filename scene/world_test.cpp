@@ -588,6 +588,23 @@ std::vector<int> AlphaOf(Raster* r) {
   return alpha;
 }
 
+// A shadow camera along a light from above and behind, with the day's settings, and our
+// jointed figure standing at `at` as its caster.
+bool FigureUnderTheLight(ShadowCamera* shadow, SimpleObject* caster, Vector3 at) {
+  if (!shadow->Create(7, 3, 1)) return false;
+  World::AddCamera(shadow->GetEngineCamera());
+  shadow->LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
+  ShadowSettingsDay();
+  caster->AttachClump(models::FigureClump());
+  if (!caster->loaded) return false;
+  caster->instance->cull = 0;
+  Matrix body{};
+  RwMatrixSetIdentity(&body);
+  body.pos = at;
+  caster->instance->SetMatrix(&body);
+  return true;
+}
+
 // A figure's shadow on a grey frame, through the console path, at each level of detail
 // by day: the filtered texture keeps a clear border, and the ground under the figure is
 // darkened by the shadow's strength (178 of 255) and no more.
@@ -601,17 +618,8 @@ TEST_F(WorldLoad, ACasterDarkensGreyGroundBySeventyPercentInsideAClearBorder) {
   camera.SetFarClip(1000.0f);
   camera.LookAt(Vec3{0, 10, 30}, Vec3{0, 2, 0});
   ShadowCamera shadow;
-  ASSERT_NE(shadow.Create(7, 3, 1), nullptr);
-  World::AddCamera(shadow.GetEngineCamera());
-  shadow.LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
   SimpleObject caster;
-  caster.AttachClump(models::FigureClump());
-  ASSERT_TRUE(caster.loaded);
-  caster.instance->cull = 0;
-  Matrix body{};
-  RwMatrixSetIdentity(&body);
-  caster.instance->SetMatrix(&body);
-  ShadowSettingsDay();
+  ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0, 0}));
   EngineCamera* e = camera.GetEngineCamera();
   for (int level = 0; level < 3; ++level) {
     SCOPED_TRACE(level);
@@ -723,7 +731,7 @@ class ParkView : public WorldLoad {
     camera.SetFogDistance(World::GetFogDistance());
     camera.ApplyFog();
     World::Render(e);
-    if (shadowPass_) shadowPass_(e);
+    if (afterPark_) afterPark_(e);
     RwKv2DmaPacketClose();
     RwKv2DmaKick();
     const uint64_t frame = plat::GsRegisterRead(plat::kGsFrame1);
@@ -734,7 +742,21 @@ class ParkView : public WorldLoad {
     RwCameraDrawEnd(e);
     return rgb;
   }
-  std::function<void(EngineCamera*)> shadowPass_;
+  // Loads the park by day or night and sets the camera up behind home plate over the mound.
+  bool BehindHomePlate(MainCamera* camera, bool day) {
+    World::SetDayFlag(day ? 1 : 0);
+    if (!LoadPark(day ? "data/stadiums/d/BAL" : "data/stadiums/n/BAL", 0) || !camera->Create(640, 448, 32, 1))
+      return false;
+    camera->SetNearClip(0.5f);
+    camera->SetFarClip(1500.0f);
+    camera->SetFogOn(day ? 1 : 0);
+    World::AddCamera(camera->GetEngineCamera());
+    World::CameraSetup(camera);
+    camera->LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+    return true;
+  }
+  // Drawn after the park, inside the frame.
+  std::function<void(EngineCamera*)> afterPark_;
 };
 
 struct Region {
@@ -784,16 +806,8 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
       foulLine{0, 300, 200, 370}, towers[2] = {{0, 0, 60, 40}, {580, 0, 640, 40}};
   for (int night = 0; night < 2; ++night) {
     SCOPED_TRACE(night ? "night" : "day");
-    World::SetDayFlag(night ? 0 : 1);
-    ASSERT_NE(LoadPark(night ? "data/stadiums/n/BAL" : "data/stadiums/d/BAL", 0), nullptr);
     MainCamera camera;
-    ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
-    camera.SetNearClip(0.5f);
-    camera.SetFarClip(1500.0f);
-    camera.SetFogOn(night ? 0 : 1);
-    World::AddCamera(camera.GetEngineCamera());
-    World::CameraSetup(&camera);
-    camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+    ASSERT_TRUE(BehindHomePlate(&camera, night == 0));
     // Two frames 2 s apart (the crowd steps with each drawn frame).
     const std::vector<uint32_t> a = Draw(camera, 0.5f);
     for (int i = 0; i < 3; ++i) Draw(camera, 0.5f);
@@ -818,37 +832,20 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
 // with the shadow pass after the park has ground pixels darker than without it, by up to
 // the shadow's strength.
 TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
-  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   MainCamera camera;
-  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
-  camera.SetNearClip(0.5f);
-  camera.SetFarClip(1500.0f);
-  camera.SetFogOn(1);
-  World::AddCamera(camera.GetEngineCamera());
-  World::CameraSetup(&camera);
-  camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
   ShadowCamera shadow;
-  ASSERT_NE(shadow.Create(7, 3, 1), nullptr);
-  World::AddCamera(shadow.GetEngineCamera());
-  shadow.LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
-  ShadowSettingsDay();
   SimpleObject caster;
-  caster.AttachClump(models::FigureClump());
-  ASSERT_TRUE(caster.loaded);
-  caster.instance->cull = 0;
-  Matrix body{};
-  RwMatrixSetIdentity(&body);
-  body.pos = Vector3{0, 0, 66};
-  caster.instance->SetMatrix(&body);
+  ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0, 66}));
   const std::vector<uint32_t> bare = Draw(camera, 0.0f);
-  shadowPass_ = [&](EngineCamera* e) {
+  afterPark_ = [&](EngineCamera* e) {
     RwCameraDrawEnd(e);
     shadow.RenderCaster(&camera, &caster, 0, nullptr);
     RwCameraDrawBegin(e);
     shadow.DrawShadow(e, nullptr, 0);
   };
   const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
-  shadowPass_ = nullptr;
+  afterPark_ = nullptr;
   ASSERT_EQ(shaded.size(), bare.size());
   int darker = 0;
   float deepest = 1.0f;
@@ -866,15 +863,8 @@ TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
 // the plate: drawn at three points of its way, it shows where the park did not, lower on
 // the screen (nearer the camera) at each.
 TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
-  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
   MainCamera camera;
-  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
-  camera.SetNearClip(0.5f);
-  camera.SetFarClip(1500.0f);
-  camera.SetFogOn(1);
-  World::AddCamera(camera.GetEngineCamera());
-  World::CameraSetup(&camera);
-  camera.LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
   // The scene's ambient light at full strength (the ball is a lit model).
   RpLightObj* ambient = RpLightMake(RpLightAmbient);
   const RwRGBAReal full{1, 1, 1, 1};
@@ -891,9 +881,9 @@ TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
     at.m[0] = at.m[5] = at.m[10] = at.m[15] = 1;
     at.m[12] = 0, at.m[13] = 5, at.m[14] = z;
     ball.SetMatrix(&at);
-    shadowPass_ = [&](EngineCamera*) { ball.Render(&camera); };
+    afterPark_ = [&](EngineCamera*) { ball.Render(&camera); };
     const std::vector<uint32_t> shown = Draw(camera, 0.0f);
-    shadowPass_ = nullptr;
+    afterPark_ = nullptr;
     int count = 0;
     float sumY = 0;
     for (size_t i = 0; i < shown.size(); ++i) {

@@ -26,14 +26,7 @@ RpClumpObj* Square() {
   RpMaterialObj* m = models::MaterialMake(RwRGBA{255, 255, 255, 255});
   RpGeometryObj* g = models::GeometryMake(mesh, {m}, RpGeometryModulateMaterialColour);
   RpMaterialRelease(m);
-  RpClumpObj* clump = RpClumpMake();
-  RpClumpFrameSet(clump, RwFrameMake());
-  RpAtomicObj* a = RpAtomicMake();
-  RpAtomicGeometrySet(a, g, 0);
-  RpAtomicFrameSet(a, RpClumpFrameGet(clump));
-  RpClumpAtomicAdd(clump, a);
-  RpGeometryRelease(g);
-  return clump;
+  return kv2scene::SingleAtomicClump(g);
 }
 
 struct Lit {
