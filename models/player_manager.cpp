@@ -6,11 +6,14 @@
 #include "core/debug_menu.h"
 #include "models/kinematics.h"
 #include "models/zor_team.h"
+#include "models/shadow_casters.h"
 #include "models/skeleton_figure.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
 #include "scene/vec3_sort.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimmedi.h"
 
 namespace {
 int s_active[2][10];
@@ -206,13 +209,23 @@ void PlayerManager::Render(MainCamera* camera) {
     }
   }
 }
-// The character models' shadows are not cast yet: the shadow camera is built (its ground
-// quad, presets and filters are tested), but a caster drawn through it leaves the shadow
-// texture empty, and each caster costs about a millisecond of a drawn frame. Said once.
-void PlayerManager::RenderShadows(MainCamera*, ShadowCamera*, void*) {
-  static bool told = false;
-  if (!told) std::fprintf(stderr, "PlayerManager: no shadows are cast yet\n");
-  told = true;
+int PlayerManager::drawShadows = 1;
+
+// Until the character models cast their own shadows, each shown character casts our
+// jointed figure's (models/shadow_casters.h).
+void PlayerManager::RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld) {
+  EngineCamera* main = camera ? camera->GetEngineCamera() : nullptr;
+  if (!drawShadows || !main) return;
+  int32_t saved[3] = {0, 0, 0};
+  const int32_t kept[3] = {5, 7, 12};
+  for (int i = 0; i < 3; ++i) RwDrawStateFetch(kept[i], &saved[i]);
+  const int32_t put[5][2] = {{12, 0}, {7, 2}, {5, 1}, {6, 1}, {8, 0}};
+  for (const auto& p : put) RwDrawStatePut(p[0], reinterpret_cast<void*>(intptr_t(p[1])));
+  RwCameraDrawEnd(main);
+  ShadowCasters::Render(camera, shadow, engineWorld);
+  RwCameraDrawBegin(main);
+  for (int i = 0; i < 3; ++i) RwDrawStatePut(kept[i], reinterpret_cast<void*>(intptr_t(saved[i])));
+  RwKv2TexCacheUnpinAll();
 }
 
 void PlayerManager::SetPlayerActive(int team, int slot, int flag) {

@@ -52,7 +52,9 @@ class PlayerManager {
   static int drawCoaches;    // "Draw Coaches", default on: the coaches wear the batting team's uniform
   static int coachUniform;   // which team the coaches wear: -1 not chosen, 1 team 0, 0 team 1
   static int updateDMorph;  // "UpdateDMorph", default on
+  // The shadow pass: every shown character's shadow, the camera's drawing suspended around it.
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);
+  static int drawShadows;  // "Draw Shadows", default on
   static void SetPlayerActive(int team, int slot, int flag);
   static int PlayerActive(int team, int slot);
   static void EquipBattingTeam(int team, int batterSlot);

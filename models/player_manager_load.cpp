@@ -13,6 +13,7 @@
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
+#include "models/shadow_casters.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/particles.h"
@@ -257,6 +258,7 @@ void PlayerManager::Load() {
   Listen(EVENT_STRIKEOUT, SlideDirt);
   Listen(EVENT_ANIM_TAG, AnimTag);
   Listen(EVENT_FIELD_START, DiveStain);
+  ShadowCasters::Load();
 }
 
 void PlayerManager::Unload() {

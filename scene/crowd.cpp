@@ -29,8 +29,17 @@ constexpr int32_t kStateTexture = 1, kStateDepthTest = 6, kStateDepthWrite = 8, 
 
 constexpr float kStandUpEnd = 41.0f / 30.0f, kSitDownStart = 42.0f / 30.0f, kSitDownEnd = 80.0f / 30.0f;
 
-float R() { return float(std::rand()) * (1.0f / 2147483648.0f); }
-
+// The crowd's picks come from a generator of its own (0 to 2^31 - 1, as the run-time
+// library's): the library's is shared with the sound, and the crowd moves only in drawn
+// frames, so drawing must not take numbers from it.
+uint32_t g_crowdRandom = 2463534242u;
+int CrowdRand() {
+  uint32_t x = g_crowdRandom;
+  x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+  g_crowdRandom = x;
+  return int(x & 0x7FFFFFFF);
+}
+float R() { return float(CrowdRand()) * (1.0f / 2147483648.0f); }
 
 // The clip table: file (null: shares the clip numbered in `same`), type, loop start, loop end
 // and length in frames of 30 a second, weight.
@@ -326,7 +335,7 @@ void CrowdController::PickClip(ActorAnimControl* actor) {
   int group = mood;
   if (mood == kNone && baseExcitement > 0.1f && R() * baseExcitement > 0.2f) group = kPositive;
   if (group != kNone) {
-    CrowdClip* clip = &clips[kGroupStart[group] + std::rand() % kGroupSize[group]];
+    CrowdClip* clip = &clips[kGroupStart[group] + CrowdRand() % kGroupSize[group]];
     const float speed = R() * 0.1f + 0.9f;
     actor->PlayClip(clip, speed, clip->weight * (1.0f + 0.5f * R()));
     return;
@@ -348,7 +357,7 @@ void CrowdController::OnReaction(int type, int reactionIntensity) {
   }
   mood = m;
   moodTimer = m == kPositive ? 0.0f : m == kAnticipation ? 2.0f : float(reactionIntensity);
-  const int r0 = std::rand() % 10;
+  const int r0 = CrowdRand() % 10;
   if (reactionIntensity < 1 || reactionIntensity > 5) return;
   const Reaction& row = kReactions[m - 1][reactionIntensity - 1];
   moodTimer = row.timer;

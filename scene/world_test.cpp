@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/league_data.h"
+#include "scene/ball_object.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
+#include "scene/object.h"
+#include "scene/shadow_camera.h"
+#include "tools/model_set.h"
 #include "scene/scoreboard.h"
 #include "scene/stadium_fx.h"
 #include "scene/stadium_table.h"
@@ -21,8 +27,12 @@
 #include "scene/texture_kit.h"
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2device.h"
+#include "vevuz/driver/kv2/kv2dma.h"
+#include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
@@ -476,7 +486,6 @@ class CrowdLogic : public WorldLoad {
       controller.InitActor(i);
       controller.actors[i].Bind(controller.body.animation, controller.clips[0].animation);
     }
-    std::srand(3);
   }
   int Standing() const {
     int n = 0;
@@ -558,6 +567,337 @@ TEST_F(CrowdLogic, ActorsPlayTheirClipsAndStandUpAndSitDown) {
   // Clips keep following one another.
   for (int i = 0; i < 30 * 20; ++i) actor.Update(1.0f / 30);
   EXPECT_NE(actor.current, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The alpha of a resident raster's pixels (0x80 for one), read where its texture registers
+// say it lies.
+std::vector<int> AlphaOf(Raster* r) {
+  std::vector<int> alpha;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(r);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  for (int y = 0; y < r->height; ++y)
+    for (int x = 0; x < r->width; ++x) {
+      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
+      alpha.push_back(psm == plat::kPsmCt32 ? int(p >> 24) : (p & 0x8000) ? 0x80 : 0);
+    }
+  return alpha;
+}
+
+// A shadow camera along a light from above and behind, with the day's settings, and our
+// jointed figure standing at `at` as its caster.
+bool FigureUnderTheLight(ShadowCamera* shadow, SimpleObject* caster, Vector3 at) {
+  if (!shadow->Create(7, 3, 1)) return false;
+  World::AddCamera(shadow->GetEngineCamera());
+  shadow->LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
+  ShadowSettingsDay();
+  caster->AttachClump(models::FigureClump());
+  if (!caster->loaded) return false;
+  caster->instance->cull = 0;
+  Matrix body{};
+  RwMatrixSetIdentity(&body);
+  body.pos = at;
+  caster->instance->SetMatrix(&body);
+  return true;
+}
+
+// A figure's shadow on a grey frame, through the console path, at each level of detail
+// by day: the filtered texture keeps a clear border, and the ground under the figure is
+// darkened by the shadow's strength (178 of 255) and no more.
+TEST_F(WorldLoad, ACasterDarkensGreyGroundBySeventyPercentInsideAClearBorder) {
+  // The park gives the cameras their world; none of it is drawn.
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  camera.SetNearClip(0.5f);
+  camera.SetFarClip(1000.0f);
+  camera.LookAt(Vec3{0, 10, 30}, Vec3{0, 2, 0});
+  ShadowCamera shadow;
+  SimpleObject caster;
+  ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0, 0}));
+  EngineCamera* e = camera.GetEngineCamera();
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    const uint32_t grey = 0xFF808080u;
+    RwCameraTargetsClear(e, &grey, RwCameraClearImage | RwCameraClearZ);
+    shadow.RenderCaster(&camera, &caster, level, nullptr);
+    ASSERT_TRUE(RwCameraDrawBegin(e));
+    shadow.DrawShadow(e, nullptr, level);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint64_t frame = plat::GsRegisterRead(plat::kGsFrame1);
+    int darkest = 255, darkened = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = plat::GsPixelFetch(uint32_t(frame >> 24) & 0x3F, uint32_t(frame & 0x1FF) * 32,
+                                              uint32_t(frame >> 16) & 0x3F, x, y);
+        const int green = int(p >> 8 & 0xFF);
+        darkest = std::min(darkest, green);
+        darkened += green < 120;
+      }
+    RwCameraDrawEnd(e);
+    EXPECT_NEAR(darkest, 128 * (255 - 178) / 255, 3);
+    EXPECT_GT(darkened, 800) << "the figure's shadow";
+    const std::vector<int> texture = AlphaOf(shadow.projectedRaster);
+    const int w = shadow.projectedRaster->width;
+    int inside = 0, border = 0;
+    for (int y = 0; y < w; ++y)
+      for (int x = 0; x < w; ++x) (x == 0 || y == 0 || x == w - 1 || y == w - 1 ? border : inside) += texture[size_t(y * w + x)] != 0;
+    EXPECT_EQ(border, 0) << "the outermost texels are transparent";
+    EXPECT_GT(inside, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts of the crowd texture's level-0 pixels by the rows they lie in.
+struct CrowdRows {
+  int figures = 0;      // opaque pixels in the top half, where the actors stand
+  int seats = 0;        // opaque pixels in rows 64 to 126
+  int bottomOpaque = 0; // row 127 must be transparent
+  std::vector<uint32_t> top;
+};
+
+CrowdRows ReadCrowd(const ProCrowd& crowd) {
+  CrowdRows rows;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(crowd.textureCamera.raster);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
+      const bool opaque = (p & 0x8000) != 0;
+      if (y < 64) {
+        rows.figures += opaque;
+        rows.top.push_back(p);
+      } else if (y < 127) {
+        rows.seats += opaque;
+      } else {
+        rows.bottomOpaque += opaque;
+      }
+    }
+  return rows;
+}
+
+// The live crowd: the actors drawn into the crowd texture camera stand over the seat rows,
+// the bottom row stays transparent, and the picture changes as the actors move.
+TEST_F(WorldLoad, TheLiveCrowdDrawsItsActorsIntoTheCrowdTexture) {
+  ProCrowd crowd;
+  RwImageSearchPathSet("data/stadiums/d/BAL/crowd.tex/");
+  EXPECT_EQ(crowd.LoadSkins(), 1);
+  crowd.Load("data/stadiums/crowd/");
+  ASSERT_TRUE(crowd.HasCamera()) << "the actor model loads";
+  crowd.RenderActors(nullptr, 0);
+  const CrowdRows first = ReadCrowd(crowd);
+  crowd.Unpin();
+  EXPECT_GT(first.figures, 512 * 64 / 10) << "the actors cover a good part of the top half";
+  EXPECT_GT(first.seats, 512 * 60) << "the seat rows";
+  EXPECT_EQ(first.bottomOpaque, 0);
+  crowd.controller.OnReaction(0, 5);
+  for (int i = 0; i < 60; ++i) crowd.Update(1.0f / 30);
+  crowd.RenderActors(nullptr, 0);
+  const CrowdRows later = ReadCrowd(crowd);
+  crowd.Unpin();
+  int changed = 0;
+  for (size_t i = 0; i < first.top.size(); ++i) changed += first.top[i] != later.top[i];
+  EXPECT_GT(changed, 512 * 64 / 20) << "standing and cheering actors change the picture";
+}
+
+}  // namespace
+
+namespace {
+
+// The park drawn from behind home plate over the mound, as a player sees it, read back
+// from the graphics processor's memory (red, green, blue per pixel).
+class ParkView : public WorldLoad {
+ protected:
+  std::vector<uint32_t> Draw(MainCamera& camera, float dt) {
+    Game_FrameTime = dt;
+    EngineCamera* e = camera.GetEngineCamera();
+    World::MoveSkyToCamera(e);
+    const int* fog = World::GetFogColor();
+    const uint32_t clear = 0xFF000000u | uint32_t(fog[2]) << 16 | uint32_t(fog[1]) << 8 | uint32_t(fog[0]);
+    RwCameraTargetsClear(e, &clear, RwCameraClearImage | RwCameraClearZ);
+    std::vector<uint32_t> rgb;
+    if (!RwCameraDrawBegin(e)) return rgb;
+    camera.SetFogColor(fog[0], fog[1], fog[2], 255);
+    camera.SetFogDistance(World::GetFogDistance());
+    camera.ApplyFog();
+    World::Render(e);
+    if (afterPark_) afterPark_(e);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint64_t frame = plat::GsRegisterRead(plat::kGsFrame1);
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x)
+        rgb.push_back(plat::GsPixelFetch(uint32_t(frame >> 24) & 0x3F, uint32_t(frame & 0x1FF) * 32,
+                                         uint32_t(frame >> 16) & 0x3F, x, y) & 0xFFFFFF);
+    RwCameraDrawEnd(e);
+    return rgb;
+  }
+  // Loads the park by day or night and sets the camera up behind home plate over the mound.
+  bool BehindHomePlate(MainCamera* camera, bool day) {
+    World::SetDayFlag(day ? 1 : 0);
+    if (!LoadPark(day ? "data/stadiums/d/BAL" : "data/stadiums/n/BAL", 0) || !camera->Create(640, 448, 32, 1))
+      return false;
+    camera->SetNearClip(0.5f);
+    camera->SetFarClip(1500.0f);
+    camera->SetFogOn(day ? 1 : 0);
+    World::AddCamera(camera->GetEngineCamera());
+    World::CameraSetup(camera);
+    camera->LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
+    return true;
+  }
+  // Drawn after the park, inside the frame.
+  std::function<void(EngineCamera*)> afterPark_;
+};
+
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// Shares of a region's pixels by kind, and the colours it holds (3 bits a channel).
+struct RegionStats {
+  float sky = 0, green = 0, dirt = 0, white = 0, bright = 0;
+  int colours = 0;
+};
+
+RegionStats StatsOf(const std::vector<uint32_t>& rgb, Region r) {
+  RegionStats s;
+  std::vector<bool> seen(512, false);
+  int n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const uint32_t c = rgb[size_t(y * 640 + x)];
+      const int red = int(c & 0xFF), green = int(c >> 8 & 0xFF), blue = int(c >> 16 & 0xFF);
+      ++n;
+      s.sky += blue > 180 && blue > red + 15 && green > 150;
+      s.green += green > red + 20 && green > blue + 20;
+      s.dirt += red > green + 15 && green > blue + 10;
+      s.white += red > 200 && green > 200 && blue > 200;
+      s.bright += red > 240 && green > 240 && blue > 240;
+      const int q = (red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5);
+      if (!seen[size_t(q)]) seen[size_t(q)] = true, ++s.colours;
+    }
+  s.sky /= float(n), s.green /= float(n), s.dirt /= float(n), s.white /= float(n), s.bright /= float(n);
+  return s;
+}
+
+float ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Region r) {
+  int changed = 0, n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x, ++n) changed += a[size_t(y * 640 + x)] != b[size_t(y * 640 + x)];
+  return float(changed) / float(n);
+}
+
+// From behind home plate over the mound: sky in the top band, the live crowd in the
+// stands (many colours, moving between two frames a second apart while the sky stays),
+// mown grass in the outfield, dirt on the mound, near-white along the left foul line; at
+// night the light towers flare.
+TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
+  const Region sky{100, 0, 170, 40}, stands{0, 90, 640, 140}, outfield{100, 160, 540, 200}, mound{280, 248, 360, 258},
+      foulLine{0, 300, 200, 370}, towers[2] = {{0, 0, 60, 40}, {580, 0, 640, 40}};
+  for (int night = 0; night < 2; ++night) {
+    SCOPED_TRACE(night ? "night" : "day");
+    MainCamera camera;
+    ASSERT_TRUE(BehindHomePlate(&camera, night == 0));
+    // Two frames 2 s apart (the crowd steps with each drawn frame).
+    const std::vector<uint32_t> a = Draw(camera, 0.5f);
+    for (int i = 0; i < 3; ++i) Draw(camera, 0.5f);
+    const std::vector<uint32_t> b = Draw(camera, 0.5f);
+    ASSERT_EQ(a.size(), 640u * 448u);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_GT(StatsOf(a, stands).colours, 40) << "the crowd's many colours";
+    EXPECT_GT(ChangedShare(a, b, stands), 0.05f) << "the crowd moves";
+    // (At night the towers' glows flicker over the whole sky.)
+    if (!night) EXPECT_EQ(ChangedShare(a, b, sky), 0.0f) << "the sky stays";
+    EXPECT_GT(StatsOf(a, outfield).green, 0.9f);
+    EXPECT_GT(StatsOf(a, mound).dirt, 0.9f);
+    EXPECT_GT(StatsOf(a, foulLine).white, 0.03f) << "the chalk of the left foul line";
+    if (!night) EXPECT_GT(StatsOf(a, sky).sky, 0.9f);
+    for (const Region& t : towers) EXPECT_GT(StatsOf(a, t).bright, night ? 0.2f : -1.0f) << "the towers flare at night";
+    if (!night)
+      for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "and not by day";
+  }
+}
+
+// A figure standing at home plate casts its shadow onto the dirt by day: the frame drawn
+// with the shadow pass after the park has ground pixels darker than without it, by up to
+// the shadow's strength.
+TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  ShadowCamera shadow;
+  SimpleObject caster;
+  ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0, 66}));
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  afterPark_ = [&](EngineCamera* e) {
+    RwCameraDrawEnd(e);
+    shadow.RenderCaster(&camera, &caster, 0, nullptr);
+    RwCameraDrawBegin(e);
+    shadow.DrawShadow(e, nullptr, 0);
+  };
+  const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
+  afterPark_ = nullptr;
+  ASSERT_EQ(shaded.size(), bare.size());
+  int darker = 0;
+  float deepest = 1.0f;
+  for (size_t i = 0; i < bare.size(); ++i) {
+    const float was = float(bare[i] >> 8 & 0xFF), now = float(shaded[i] >> 8 & 0xFF);
+    if (was < 40 || now >= was) continue;
+    ++darker;
+    deepest = std::min(deepest, now / was);
+  }
+  EXPECT_GT(darker, 300) << "the shadow's pixels";
+  EXPECT_NEAR(deepest, 1.0f - 178.0f / 255.0f, 0.06f);
+}
+
+// Over a pitch the ball is a white blob of at least 4 pixels moving from the mound toward
+// the plate: drawn at three points of its way, it shows where the park did not, lower on
+// the screen (nearer the camera) at each.
+TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  // The scene's ambient light at full strength (the ball is a lit model).
+  RpLightObj* ambient = RpLightMake(RpLightAmbient);
+  const RwRGBAReal full{1, 1, 1, 1};
+  RpLightColourSet(ambient, &full);
+  World::AddLight(ambient);
+  BallObject ball;
+  ASSERT_EQ(ball.AttachClump(models::BallClump()), 1);
+  ball.SetAtomicVisible(0, 1);
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  float lastY = -1;
+  for (const float z : {2.0f, 25.0f, 50.0f}) {
+    SCOPED_TRACE(z);
+    Matrix4 at{};
+    at.m[0] = at.m[5] = at.m[10] = at.m[15] = 1;
+    at.m[12] = 0, at.m[13] = 5, at.m[14] = z;
+    ball.SetMatrix(&at);
+    afterPark_ = [&](EngineCamera*) { ball.Render(&camera); };
+    const std::vector<uint32_t> shown = Draw(camera, 0.0f);
+    afterPark_ = nullptr;
+    int count = 0;
+    float sumY = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const uint32_t c = shown[i];
+      if (c == bare[i] || (c & 0xFF) < 200 || (c >> 8 & 0xFF) < 200 || (c >> 16 & 0xFF) < 200) continue;
+      ++count;
+      sumY += float(i / 640);
+    }
+    EXPECT_GE(count, 4) << "a white blob";
+    if (count == 0) continue;
+    const float y = sumY / float(count);
+    EXPECT_GT(y, lastY) << "lower on the screen as it nears the plate";
+    lastY = y;
+  }
 }
 
 }  // namespace

@@ -1137,10 +1137,7 @@ std::vector<File> Generator::SharedFiles(std::string* error) {
   files.push_back({common + "ptxfountain.dff", FountainJet(names)});
   files.push_back({common + "fountain.anim.bin", FountainAnimation()});
   const std::string crowd = "stadiums/crowd/";
-  // The actor model itself is not written yet: drawn into the crowd texture it leaves
-  // the texture empty on the host (see the closing note), so the stands keep their
-  // painted crowd.
-  (void)CrowdActor;
+  files.push_back({crowd + "crowd.dff", CrowdActor(names)});
   files.push_back({crowd + "CrowdActorSkin.tga", Tga(Noisy(16, 16, 200, 200, 200, 10, 14))});
   files.push_back({crowd + "primary6.anim.bin", BodyAnimation()});
   int salt = 0;

@@ -190,7 +190,7 @@ TEST_F(WindowTest, TheMixOfEachVerticalBlankIsHeardOnTheSoundDevice) {
     std::ifstream f(dir_ + "/heard.raw", std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(f), {});
     heard.assign(bytes.size() / 2, 0);
-    std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+    if (!heard.empty()) std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
     found = std::search(heard.begin(), heard.end(), mixed.begin(), mixed.end()) != heard.end();
   }
   EXPECT_TRUE(found) << "the three blanks, sample for sample, in " << heard.size() << " samples heard";

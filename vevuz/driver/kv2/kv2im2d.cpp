@@ -82,6 +82,18 @@ void MatrixRows(WordWriter& w, const Matrix* mtx) {
   }
 }
 
+// Vector unit 1 holds one program at a time. The 2D program is there only when a 2D batch
+// called it last and no model's code chain has been called since (that chain is recorded
+// as the one loaded); calling it forgets the models' chain, so their next batch calls it
+// again.
+bool ProgramLoaded(uint32_t program) {
+  return program == g_im2d.loadedProgram && RwKv2VuStateGet()->lastCodeChain == 0;
+}
+void ProgramCalled(uint32_t program) {
+  g_im2d.loadedProgram = program;
+  RwKv2VuStateGet()->lastCodeChain = 0;
+}
+
 const float* ColourScale() { return (S().primFlags & 0x10) ? g_im2d.colourTextured : g_im2d.colourPlain; }
 
 uint32_t Program(bool lines) {
@@ -234,7 +246,7 @@ void RwKv2CameraConstantsSet(EngineCamera* c) {
 
 int32_t RwKv2Im2DBatchHeader(int32_t, int32_t q, int32_t b, int32_t t, uint32_t program) {
   Kv2Im2DState& m = g_im2d;
-  const bool call = program != m.loadedProgram;
+  const bool call = !ProgramLoaded(program);
   const int32_t size = 3 * ((b + 15) / 16) + q * b + (call ? 22 : 21);
   if (!sweOpenLocalPkt(Kv2PacketVif, size)) return 0;
   WordWriter w;
@@ -250,7 +262,7 @@ int32_t RwKv2Im2DBatchHeader(int32_t, int32_t q, int32_t b, int32_t t, uint32_t 
   w.Tag(plat::kTagCnt, 0, 0, kBase0, kOffset1E1);
   if (call) {
     w.Tag(plat::kTagCall, 0, program, kNop, kNop);
-    m.loadedProgram = program;
+    ProgramCalled(program);
     ++m.programCalls;
   }
   return w.ok ? 1 : 0;
@@ -322,9 +334,9 @@ int32_t RwKv2AllObjectConstantsPut(int32_t t, uint32_t program, const Matrix* mt
   w.Tag(plat::kTagCnt, uint32_t(n), 0, kBase0, kOffset1E1);
   const auto* words = static_cast<const uint32_t*>(extra);
   for (int32_t i = 0; i < 4 * n; ++i) w.Put(words[i]);
-  if (program && program != m.loadedProgram) {
+  if (program && !ProgramLoaded(program)) {
     w.Tag(plat::kTagCall, 0, program, kNop, kNop);
-    m.loadedProgram = program;
+    ProgramCalled(program);
   }
   w.Tag(plat::kTagEnd, 0, 0, kNop, kNop, true);
   RwKv2DmaPacketKindSwitch(Kv2PacketGs, 0);

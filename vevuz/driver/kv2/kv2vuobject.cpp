@@ -74,8 +74,15 @@ void RwKv2VuCameraConstantsUpdate() {
   const Raster* r = c->frameBuffer;
   const float w = r ? float(r->width) : 0.0f, h = r ? float(r->height) : 0.0f;
   const Kv2DeviceState* s = RwKv2DeviceStateGet();
-  const float x0 = float(s->offsetX) + (r ? float(r->offsetX) : 0.0f);
-  const float y0 = float(s->offsetY) + (r ? float(r->offsetY) : 0.0f);
+  float x0 = float(s->offsetX) + (r ? float(r->offsetX) : 0.0f);
+  float y0 = float(s->offsetY) + (r ? float(r->offsetY) : 0.0f);
+  if (r && (r->type & 7) == RwRasterTypeCameraTexture) {
+    // A camera texture is drawn with its own offset, centred on its top raster (as the
+    // 2D batches place it), not with the screen's.
+    const Raster* top = r->parent ? r->parent : r;
+    x0 = float(r->offsetX) - float(top->width / 2 - 2048);
+    y0 = float(r->offsetY) - float(top->height / 2 - 2048);
+  }
   const float fogSpan = c->farPlane - c->fogPlane;
   const float k[4][4] = {{0, 0, fogSpan != 0 ? -255.0f / fogSpan : 0.0f, c->farPlane},
                          {w, h, c->zScale, 0},

@@ -84,14 +84,7 @@ class MatFXTest : public kv2scene::SceneTest {
     effect(material);
     RpGeometryObj* g = models::GeometryMake(Sphere(), {material}, RpGeometryModulateMaterialColour | RpGeometryLight);
     RpMaterialRelease(material);
-    RpClumpObj* clump = RpClumpMake();
-    RpClumpFrameSet(clump, RwFrameMake());
-    RpAtomicObj* a = RpAtomicMake();
-    RpAtomicGeometrySet(a, g, 0);
-    RpAtomicFrameSet(a, RpClumpFrameGet(clump));
-    RpClumpAtomicAdd(clump, a);
-    RpGeometryRelease(g);
-    return clump;
+    return kv2scene::SingleAtomicClump(g);
   }
  public:
   TextureDictionary* dictionary_ = nullptr;

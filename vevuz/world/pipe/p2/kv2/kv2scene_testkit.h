@@ -59,6 +59,19 @@ inline void VifRecord(bool on) {
   plat::VifCommandHookSet(on ? VifRecording : plat::Vu1Vif);
 }
 
+// A clump of one atomic on the clump's frame, holding the geometry (the clump takes the
+// caller's reference).
+inline RpClumpObj* SingleAtomicClump(RpGeometryObj* geometry) {
+  RpClumpObj* clump = RpClumpMake();
+  RpClumpFrameSet(clump, RwFrameMake());
+  RpAtomicObj* a = RpAtomicMake();
+  RpAtomicGeometrySet(a, geometry, 0);
+  RpAtomicFrameSet(a, RpClumpFrameGet(clump));
+  RpClumpAtomicAdd(clump, a);
+  RpGeometryRelease(geometry);
+  return clump;
+}
+
 class SceneTest : public ::testing::Test {
  protected:
   // The test's plugins, installed after the world modules.

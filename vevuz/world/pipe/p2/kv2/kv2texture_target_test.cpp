@@ -1,0 +1,132 @@
+// Models drawn through the console path into a camera texture (a shadow or the crowd's
+// picture) land where they would on a screen of the texture's size: centred in it; and 2D
+// batches and models drawn one after the other each run their own program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/model_set.h"
+#include "vevuz/driver/kv2/kv2raster.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
+#include "vevuz/src/baimmedi.h"
+#include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
+
+namespace {
+
+// A white square of side 2 facing the camera, both windings.
+RpClumpObj* Square() {
+  models::Mesh mesh;
+  for (int k = 0; k < 4; ++k) {
+    mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
+    mesh.normals.push_back({0, 0, -1});
+    mesh.uvs.push_back({0, 0});
+  }
+  mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
+  RpMaterialObj* m = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+  RpGeometryObj* g = models::GeometryMake(mesh, {m}, RpGeometryModulateMaterialColour);
+  RpMaterialRelease(m);
+  return kv2scene::SingleAtomicClump(g);
+}
+
+struct Lit {
+  int count = 0, minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+};
+
+class TextureTarget : public kv2scene::SceneTest {};
+
+// The 32-bit and 16-bit camera textures, with their own memory or only the cache's, as the
+// shadow camera and the crowd make them: the square lands in the middle of each.
+TEST_F(TextureTarget, AClumpDrawnIntoACameraTextureLandsInItsMiddle) {
+  const int32_t flagSets[] = {RwRasterTypeCameraTexture | RwRasterFormat8888,
+                              RwRasterTypeCameraTexture | RwRasterFormat8888 | RwRasterDontAllocate,
+                              RwRasterTypeCameraTexture | RwRasterFormat1555 | RwRasterDontAllocate};
+  const CameraVec2 window{1.5f, 1.5f};
+  RwCameraViewWindowSet(camera_, &window);
+  RpClumpObj* clump = Square();
+  RpWorldClumpInsert(world_, clump);
+  for (const int32_t flags : flagSets) {
+    SCOPED_TRACE(flags);
+    Raster* texture = RwRasterMake(128, 128, 0, flags);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(RwKv2TexCacheRasterPin(texture, 1), 1);
+    camera_->frameBuffer = texture;
+    const uint32_t red = 0xFF0000FF;
+    RwCameraTargetsClear(camera_, &red, RwCameraClearImage);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    RpClumpDraw(clump);
+    RwCameraDrawEnd(camera_);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const Kv2RasterExt* e = RwKv2RasterExtGet(texture);
+    const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+    const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+    const uint32_t white = psm == plat::kPsmCt32 ? 0xFFFFFF : 0x7FFF;
+    Lit lit;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        if ((plat::GsPixelFetch(psm, base, width, x, y) & white) != white) continue;
+        ++lit.count;
+        lit.minX = std::min(lit.minX, x), lit.maxX = std::max(lit.maxX, x);
+        lit.minY = std::min(lit.minY, y), lit.maxY = std::max(lit.maxY, y);
+      }
+    // Side 2 at 6 units through a window of 1.5: a third of the half-width, about 14 pixels.
+    EXPECT_GT(lit.count, 150);
+    EXPECT_LT(lit.count, 400);
+    EXPECT_NEAR(lit.minX + lit.maxX, 128, 2);
+    EXPECT_NEAR(lit.minY + lit.maxY, 128, 2);
+    camera_->frameBuffer = raster_;
+    RwKv2TexCacheRasterPin(texture, 0);
+    RwRasterFree(texture);
+  }
+  RpWorldClumpExtract(world_, clump);
+  RpClumpFree(clump);
+}
+
+// A 2D quad, a model, a second quad and the model moved up, in one frame: vector unit 1
+// holds one program at a time, so each batch must load its own after the other kind ran.
+// The quads are red rectangles left and right of the white square.
+TEST_F(TextureTarget, TwoDimensionalQuadsAndModelsTakeTurnsInOneFrame) {
+  const CameraVec2 window{1.5f, 1.5f};
+  RwCameraViewWindowSet(camera_, &window);
+  RpClumpObj* clump = Square();
+  RpWorldClumpInsert(world_, clump);
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  auto quad = [](float x0, float x1) {
+    Im2D q[4];
+    const float xs[4] = {x0, x0, x1, x1}, ys[4] = {100, 140, 100, 140};
+    for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 0, 0, 255, {}};
+    RwIm2DPrimDraw(4, q, 4);
+  };
+  const uint32_t black = 0xFF000000;
+  RwCameraTargetsClear(camera_, &black, RwCameraClearImage);
+  ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+  quad(20, 60);
+  RpClumpDraw(clump);
+  quad(580, 620);
+  const Vector3 up{0, 2.5f, 0};
+  RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
+  RwFramesSyncAll();
+  RpClumpDraw(clump);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  int red[2] = {0, 0}, white[2] = {0, 0};
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t c = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+      if (c == 0x0000FF) ++red[x < 320 ? 0 : 1];
+      if (c == 0xFFFFFF) ++white[y > 180 ? 0 : 1];
+    }
+  RwCameraDrawEnd(camera_);
+  EXPECT_EQ(red[0], 40 * 40) << "the first quad";
+  EXPECT_GT(white[0], 1000) << "the model after a quad";
+  EXPECT_EQ(red[1], 40 * 40) << "the quad after the model";
+  EXPECT_GT(white[1], 1000) << "the model after that quad";
+  RpWorldClumpExtract(world_, clump);
+  RpClumpFree(clump);
+}
+
+}  // namespace
