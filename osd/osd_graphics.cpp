@@ -11,6 +11,7 @@
 #include "director/director.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
@@ -94,6 +95,7 @@ Keep<FePalette> s_palette;
 Keep<FeFontEngine> s_fonts;
 Keep<FeRodMan> s_rods;
 Keep<FeBoxMan> s_boxes;
+Keep<FeClumpMan> s_clumps;
 Keep<FeBarMan> s_bars;
 Keep<FeButtonBar> s_buttonBar;
 Keep<FeMessageBox> s_messageBox;
@@ -108,6 +110,7 @@ void ManagersFree() {
   s_messageBox.Free();
   s_buttonBar.Free();
   s_bars.Free();
+  s_clumps.Free();
   s_boxes.Free();
   s_rods.Free();
   s_fonts.Free();
@@ -118,6 +121,7 @@ void ManagersFree() {
   g_feMessageBox = nullptr;
   g_feButtonBar = nullptr;
   g_feBarMan = nullptr;
+  g_feClumpMan = nullptr;
   g_feBoxMan = nullptr;
   g_feRodMan = nullptr;
   g_feFontEngine = nullptr;
@@ -138,7 +142,7 @@ void ManagersMake() {
   LoadProgressSet(0.04f);
   g_feBoxMan = s_boxes.Make();
   LoadProgressSet(0.05f);
-  // The 3D overlay objects are not built yet.
+  g_feClumpMan = s_clumps.Make(OSDGraphics::world, OSDGraphics::camera, 1, 0, OSDGraphics::viewHalfWidth);
   LoadProgressSet(0.06f);
   g_feBarMan = s_bars.Make();
   LoadProgressSet(0.07f);
@@ -161,6 +165,7 @@ bool OverlayShows() {
     for (int i = 0; i < FeFontEngine::kStrings; ++i)
       if (g_feFontEngine->Live(i)) return true;
   if (g_feBoxMan != nullptr && g_feBoxMan->LiveCount() != 0) return true;
+  if (g_feClumpMan != nullptr && g_feClumpMan->LiveCount() != 0) return true;
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) return true;
   if (g_feBarMan != nullptr)
     for (const FeBar& b : g_feBarMan->bars)
@@ -339,6 +344,7 @@ static void ManagersDraw() {
   if (g_feRodMan != nullptr) g_feRodMan->Draw();
   if (g_feMessageBox != nullptr) g_feMessageBox->Update();
   if (g_feBoxMan != nullptr) g_feBoxMan->Render();
+  if (g_feClumpMan != nullptr) g_feClumpMan->Render(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->Update();
   if (g_feFontEngine != nullptr) g_feFontEngine->Update();
   if (g_feListMan != nullptr) g_feListMan->Draw();
