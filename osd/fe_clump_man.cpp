@@ -458,6 +458,13 @@ void FeClumpMan::TrailDraw(FeClumpObject& o) {
 }
 
 void FeClumpMan::Render(int pass) {
+  const bool drawing = FeRender::Drawing();
+  if (drawing) FeRender::DepthStates(true);
+  RenderSlots(pass);
+  if (drawing) FeRender::DepthStates(false);
+}
+
+void FeClumpMan::RenderSlots(int pass) {
   for (int slot = 0; slot < kSlots; ++slot) {
     FeClumpObject& o = slots[slot];
     if (!(o.flags & FeClumpObject::kInUse) || int((o.flags & FeClumpObject::kPass) ? 1 : 0) != (pass & 1)) continue;

@@ -118,6 +118,7 @@ class FeClumpMan {
   int32_t draws = 0;          // model draws asked of the engine
 
  private:
+  void RenderSlots(int pass);
   void LightingApply(int set);
   void Recolour(FeClumpObject& o, const char* name, uint32_t colour);
   void Place(FeClumpObject& o);

@@ -89,13 +89,16 @@ RpClumpObj* CountPiece(int n) {
       Rect(m, k, -104, -24, 98, -21, 0, -0.02f);
       return Flat(m, {kGold});
     default: {
-      // 13-16: the batting club's row, away (top) or home (bottom), at the left-hand
-      // panel's club lines (15, 16) or the right-hand one's (13, 14).
+      // 13-16: the batting club's row, away (top) or home (bottom), and the light cells the
+      // runs stand in (written dark), at the left-hand panel's club lines (15, 16) or the
+      // right-hand one's (13, 14).
       const bool home = n == 14 || n == 16, left = n >= 15;
-      const float x0 = left ? -20 : -62, x1 = left ? 94 : 52;
+      const float x0 = left ? -20 : -62, runs = left ? 36 : -6;
       const float y0 = home ? -25 : 1, y1 = home ? -2 : 24;
-      Rect(m, k, x0, y0, x1, y1, 0, -0.02f);
-      return Flat(m, {kHighlight});
+      Rect(m, k, x0, y0, runs - 2, y1, 0, -0.02f);
+      Rect(m, k, runs, 1, runs + 24, 24, 1, -0.02f);
+      Rect(m, k, runs, -25, runs + 24, -2, 1, -0.02f);
+      return Flat(m, {kHighlight, {225, 225, 215, 255}});
     }
   }
 }
@@ -167,8 +170,9 @@ RpClumpObj* OverlayModel(int n) {
     }
     case 19: {  // the batter introduction's banner, depth 55 at scale 1.61
       const float k = 55.0f / 640.0f / 1.61f;
+      // Light, so that the batter's name in dark letters reads on it.
       Rect(m, k, -300, -44, 300, 44, 0);
-      return Flat(m, {kPanel});
+      return Flat(m, {{215, 222, 235, 255}});
     }
     case 21: {  // the hit chart's field: a green quarter with a brown infield
       const float k = 25.0f / 640.0f / 0.9f;
