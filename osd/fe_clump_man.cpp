@@ -193,7 +193,7 @@ int FeClumpMan::Add(int model, int pass, float x, float y, float depth, float sc
   o.mover.Reset();
   o.model = model >= 0 && model < kModels ? models[model] : nullptr;
   o.modelNumber = model;
-  o.flags = FeClumpObject::kInUse | ((pass & 1) ? FeClumpObject::kPass : 0);
+  o.flags = FeClumpObject::kInUse | ((pass & 1) ? uint32_t(FeClumpObject::kPass) : 0u);
   o.mover.x = x;
   o.mover.y = y;
   o.depth = depth;

@@ -9,6 +9,7 @@
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "osd/fe_clump_man.h"
+#include "osd/fe_test_overlay.h"
 #include "osd/fe_render.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/plcore/bafsys.h"
@@ -166,10 +167,7 @@ class FeClumpModels : public rt2dtest::Toolkit {
  protected:
   void SetUp() override {
     rt2dtest::Toolkit::SetUp();
-    const CameraVec2 window{0.5f, 0.35f};
-    RwCameraViewWindowSet(camera_, &window);
-    RwCameraNearPlaneSet(camera_, 1.0f);
-    RwCameraFarPlaneSet(camera_, 1024.0f);
+    fetest::OverlayViewSet(camera_);
     BoundingBox box{{500, 500, 500}, {-500, -500, -500}};
     world_ = RpWorldMake(&box);
     ASSERT_NE(world_, nullptr);

@@ -19,6 +19,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_render.h"
+#include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/bacamera.h"
@@ -59,21 +60,11 @@ void BM_FullOverlayFrame(benchmark::State& state) {
   }
   overlayart::FontArt art;
   std::string error;
-  if (!overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art, &error) ||
-      !FeFontTable::LoadBytes(art.table.data(), int(art.table.size()))) {
-    state.SkipWithError("no font");
+  Raster* atlas = fetest::FontLoad(&art, &error);
+  if (atlas == nullptr) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  Image* image = RwImageMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32);
-  RwImagePixelsAlloc(image);
-  for (int y = 0; y < overlayart::kAtlasHeight; ++y)
-    std::memcpy(image->pixels + y * image->stride, &art.atlas[size_t(y * overlayart::kAtlasWidth)],
-                size_t(overlayart::kAtlasWidth) * 4);
-  Raster* atlas = RwRasterMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32,
-                               RwRasterTypeTexture | RwRasterFormat8888);
-  RwRasterFromImage(atlas, image);
-  RwImageFree(image);
   {
     FePalette palette;
     FeFontEngine fonts;

@@ -21,7 +21,10 @@
 #include "osd/fe_system.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
+#include "osd/osd_widgets.h"
 #include "osd/overlay_world.h"
+
+using namespace osdw;
 
 namespace {
 
@@ -34,37 +37,6 @@ OsdPostGame s_post;
 OverlayWorld* W() { return OverlayWorldGet(); }
 FeFontEngine* Fonts() { return g_feFontEngine; }
 FeClumpMan* Clumps() { return g_feClumpMan; }
-
-void Sound(int code) {
-  const int32_t words[2] = {code, 0};
-  EventMan::Post(EVENT_INTERFACE_SOUND, words, 0, sizeof words);
-}
-
-int Text(const char* text, float x, float y, int justification, int font, int colour, float depth = 25) {
-  const float at[2] = {x, y};
-  return Fonts() != nullptr ? Fonts()->StringAdd(text, at, justification, font, colour, depth) : -1;
-}
-void TextFadeIn(int s, int length, int delay, int32_t* done = nullptr, int value = 0) {
-  if (Fonts() == nullptr || s < 0) return;
-  Fonts()->StringAlphaSet(s, 0, 0, 0, 0);
-  Fonts()->StringFadeStart(s, 0, 255, length, delay, 0, done, value, 0);
-}
-void TextFadeOut(int& s, int length, int32_t* done = nullptr, int value = 0) {
-  if (Fonts() != nullptr && s >= 0) Fonts()->StringFadeStart(s, 255, 0, length, 0, 0, done, value, 1);
-  s = -1;
-}
-void ClumpFadeOut(int& c, int length) {
-  if (Clumps() != nullptr) Clumps()->FadeStart(c, 255, 0, length, 0, nullptr, 0, 1);
-  c = -1;
-}
-void BoxFadeOut(int& b, int length, int32_t* done = nullptr, int value = 0) {
-  if (g_feBoxMan != nullptr) g_feBoxMan->FadeStart(b, 255, 0, 0, length, 0, done, value, 1);
-  b = -1;
-}
-void BarFadeOut(int& b, int length) {
-  if (g_feBarMan != nullptr) g_feBarMan->FadeStart(b, 255, 0, length, 0, nullptr, 0, 1);
-  b = -1;
-}
 
 // The display name of a player, "NONE" when there is nobody.
 void NameOrNone(int player, char* out) {
@@ -161,7 +133,7 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
                : g_feBarMan->Create(0, 40, 12, k == 13 ? 268 : 304, 616, 1, 255);
     g_feBarMan->FadeStart(b, 0, 255, 4, 0, nullptr, 0, 0);
   }
-  char t[64];
+  char t[96];
   for (int c = 0; c < 13; ++c) {
     if (c < 10) std::snprintf(t, sizeof t, "%d", 10 * (n / 10) + c + 1);
     else std::snprintf(t, sizeof t, "%s", c == 10 ? "R" : c == 11 ? "H" : "E");

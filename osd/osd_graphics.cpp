@@ -64,7 +64,6 @@ constexpr int kDirectorAutoReplay = 14;
 
 int PadConnected(int pad) { return OverlayWorldGet()->PadConnectedBool(pad); }
 
-int PadPressed(int pad, uint16_t mask) { return (OverlayWorldGet()->PadPressedGet(pad) & mask) ? 1 : 0; }
 
 // The two game-team records as the program started, for a restart.
 uint8_t s_savedTeams[2][sizeof(TeamRecord)];
@@ -392,15 +391,9 @@ void OSDGraphics::Update(int, float dt) {
             LineScoreShow(0, 1, 1);
             screen = OSD_SCREEN_LINE_SCORE;
             break;
-          case 4: {
-            GameTeamsRestore();
-            w->QuitStart();
-            int word = 1;
-            EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
-            pauseWord = 0;
-            screen = OSD_SCREEN_IN_PLAY;
+          case 4:
+            Restart(0);
             break;
-          }
           case 5:
             Leave();
             break;
@@ -432,7 +425,6 @@ void OSDGraphics::Update(int, float dt) {
 // Acts on the pause menu's chosen item. The screens behind items 1-11 other than Resume
 // are not built: choosing one brings the menu back.
 void OSDGraphics::PauseMenuChoiceApply() {
-  OverlayWorld* w = OverlayWorldGet();
   int word = 0;
   switch (PauseMenuSelectionGet()) {
     case 0:
@@ -445,14 +437,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
       screen = OSD_SCREEN_IN_PLAY;
       break;
     case 12:
-      word = 2;
-      EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
-      GameTeamsRestore();
-      w->QuitStart();
-      word = 1;
-      EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
-      pauseWord = 0;
-      screen = OSD_SCREEN_IN_PLAY;
+      Restart(1);
       break;
     case 13:
       Leave();
@@ -461,6 +446,19 @@ void OSDGraphics::PauseMenuChoiceApply() {
       PauseMenuOpen(menuController);
       break;
   }
+}
+
+// Restart: the game-team records as they were and the director's quit fade; chosen in the
+// pause menu, event 23 says so first.
+void OSDGraphics::Restart(int fromPauseMenu) {
+  int word = 2;
+  if (fromPauseMenu) EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+  GameTeamsRestore();
+  OverlayWorldGet()->QuitStart();
+  word = 1;
+  EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+  pauseWord = 0;
+  screen = OSD_SCREEN_IN_PLAY;
 }
 
 void OSDGraphics::GameTeamsRestore() {

@@ -86,6 +86,7 @@ class OSDGraphics {
   static void AllHide(int hide);
   // Copies the game-team records saved at start-up back and asks the director to restart.
   static void GameTeamsRestore();
+  static void Restart(int fromPauseMenu);
 
   // Panels.
   // The count panel: side 0 left, 1 right, 2 keep; strike flag and value: a pitch speed

@@ -18,7 +18,10 @@
 #include "osd/fe_pools.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_panels.h"
+#include "osd/osd_widgets.h"
 #include "osd/overlay_world.h"
+
+using namespace osdw;
 
 namespace {
 
@@ -30,43 +33,7 @@ OsdDiamond s_diamond;
 OsdBatterIntro s_intro;
 
 OverlayWorld* W() { return OverlayWorldGet(); }
-FeFontEngine* Fonts() { return g_feFontEngine; }
 FeClumpMan* Clumps() { return g_feClumpMan; }
-
-// Strings and clumps through the managers; a -1 handle (a full pool) does nothing.
-int Text(const char* text, float x, float y, int justification, int font, int colour, float depth = 25) {
-  const float at[2] = {x, y};
-  return Fonts() != nullptr ? Fonts()->StringAdd(text, at, justification, font, colour, depth) : -1;
-}
-void TextSet(int s, const char* text) {
-  if (Fonts() != nullptr && Fonts()->Live(s)) Fonts()->StringTextSet(s, text);
-}
-void TextFade(int s, int from, int to, int length, int delay, int freeWhenDone, int32_t* done = nullptr, int value = 0) {
-  if (Fonts() != nullptr && s >= 0) Fonts()->StringFadeStart(s, from, to, length, delay, 0, done, value, freeWhenDone);
-}
-void TextAlpha(int s, int a) {
-  if (Fonts() != nullptr && s >= 0) Fonts()->StringAlphaSet(s, a, a, a, a);
-}
-void TextMove(int s, float fromX, float fromY, float toX, float toY, int length = 7, int delay = 0) {
-  if (Fonts() != nullptr && s >= 0) Fonts()->StringMoveStart(s, length, delay, nullptr, 0, 0, fromX, fromY, toX, toY);
-}
-void TextFree(int& s) {
-  if (Fonts() != nullptr) Fonts()->StringFree(s);
-  s = -1;
-}
-int Clump(int model, float x, float y, float depth, float scale) {
-  return Clumps() != nullptr ? Clumps()->Add(model, 0, x, y, depth, scale) : -1;
-}
-void ClumpFade(int c, int from, int to, int length, int delay, int freeWhenDone) {
-  if (Clumps() != nullptr) Clumps()->FadeStart(c, from, to, length, delay, nullptr, 0, freeWhenDone);
-}
-void ClumpFree(int& c) {
-  if (Clumps() != nullptr) Clumps()->Free(c);
-  c = -1;
-}
-void ClumpTurn(int c, float x, float y, float z) {
-  if (Clumps() != nullptr) Clumps()->AnglesSet(c, x, y, z);
-}
 
 int PitcherCamBool() { return W()->SettingGet(9) == kPitcherCam ? 1 : 0; }
 

@@ -23,6 +23,7 @@
 #include "osd/fe_pools.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
+#include "osd/fe_test_overlay.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_panels.h"
@@ -60,28 +61,11 @@ TEST(OsdTexts, CountAndInningWording) {
 
 // The overlay's managers on a running engine with our font and models; the scripted match
 // stands in for the program's.
-class OverlayPanels : public rt2dtest::Toolkit {
+class OverlayPanels : public fetest::OverlayToolkit {
  protected:
   void SetUp() override {
-    rt2dtest::Toolkit::SetUp();
-    const CameraVec2 window{0.5f, 0.35f};
-    RwCameraViewWindowSet(camera_, &window);
-    RwCameraNearPlaneSet(camera_, 1.0f);
-    RwCameraFarPlaneSet(camera_, 1024.0f);
-    ASSERT_TRUE(Rt2dTargetCameraSet(camera_));
-    std::string error;
-    ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art_, &error))
-        << error;
-    ASSERT_TRUE(FeFontTable::LoadBytes(art_.table.data(), int(art_.table.size())));
-    Image* image = RwImageMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32);
-    ASSERT_NE(RwImagePixelsAlloc(image), nullptr);
-    for (int y = 0; y < overlayart::kAtlasHeight; ++y)
-      std::memcpy(image->pixels + y * image->stride, &art_.atlas[size_t(y * overlayart::kAtlasWidth)],
-                  size_t(overlayart::kAtlasWidth) * 4);
-    atlas_ = RwRasterMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32, RwRasterTypeTexture | RwRasterFormat8888);
-    RwRasterFromImage(atlas_, image);
-    RwImageFree(image);
+    fetest::OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
     EventMan::Init();
     g_fePalette = &palette_;
     g_feFontEngine = &fonts_;
@@ -120,9 +104,7 @@ class OverlayPanels : public rt2dtest::Toolkit {
     g_feRodMan = nullptr;
     g_feButtonBar = nullptr;
     g_feMessageBox = nullptr;
-    if (atlas_ != nullptr) RwRasterFree(atlas_);
-    FeFontTable::Clear();
-    rt2dtest::Toolkit::TearDown();
+    fetest::OverlayToolkit::TearDown();
   }
   // One overlay frame: the update, then the managers in their order (drawn when asked).
   void Frame(bool draw = false) {
@@ -151,8 +133,6 @@ class OverlayPanels : public rt2dtest::Toolkit {
   }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
 
-  overlayart::FontArt art_;
-  Raster* atlas_ = nullptr;
   FePalette palette_;
   FeFontEngine fonts_;
   FeBoxMan boxes_;

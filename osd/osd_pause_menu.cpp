@@ -14,7 +14,10 @@
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
+#include "osd/osd_widgets.h"
 #include "osd/overlay_world.h"
+
+using osdw::Sound;
 
 namespace {
 
@@ -26,11 +29,6 @@ const char* const kLabels[OsdPauseMenu::kItems] = {
     "Options",     "Fielding View", "Batting View", "Controls", "Game Tips", "Restart", "Quit"};
 
 OsdPauseMenu s_menu;
-
-void Sound(int code) {
-  const int32_t words[2] = {code, 0};
-  EventMan::Post(EVENT_INTERFACE_SOUND, words, 0, sizeof words);
-}
 
 }  // namespace
 

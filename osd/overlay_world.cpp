@@ -68,14 +68,8 @@ class ProgramOverlayWorld : public OverlayWorld {
   int LosingPitcherGet() override { return CManagerAI::LosingPitcherGet(); }
   int SavePitcherGet() override { return CManagerAI::SavePitcherGet(); }
   int WinnerSideGet() override { return CManagerAI::WinnerSideGet(); }
-  int PadConnectedBool(int pad) override {
-    const PadRecord* r = Pad::Record(pad);
-    return r != nullptr && r->read ? 1 : 0;
-  }
-  int PadPressedGet(int pad) override {
-    const PadRecord* r = Pad::Record(pad);
-    return r != nullptr && r->read ? r->pressed : 0;
-  }
+  int PadConnectedBool(int pad) override { return Pad::ConnectedBool(pad); }
+  int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
   int PadInputEndedBool() override { return plat::PadHostInputEnded() ? 1 : 0; }
   int DirectorStateGet() override { return g_director.state; }
   int OffenseCpuBool() override { return g_director.OffenseCpuBool(); }
