@@ -119,10 +119,12 @@ RpClumpObj* Logo(int club) {
   const float k = 40.0f / 640.0f / 1.2f;
   const uint8_t r = uint8_t(60 + (club * 53) % 180), g = uint8_t(40 + (club * 97) % 160),
                 b = uint8_t(60 + (club * 31) % 190);
+  // Every panel turns a logo half round about the vertical axis, so its layers stack
+  // towards +z.
   Mesh m;
   Fan(m, k, 0, 0, Circle(0, 0, 26, 24), 0);
-  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 1, -0.02f);
-  Fan(m, k, 0, 0, {{-6, -12}, {12, 0}, {-6, 12}}, 2, -0.04f);
+  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 1, 0.02f);
+  Fan(m, k, 0, 0, {{-6, -12}, {12, 0}, {-6, 12}}, 2, 0.04f);
   return Flat(m, {kWhite, {r, g, b, 255}, {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 255}});
 }
 
@@ -135,10 +137,10 @@ RpClumpObj* OverlayModel(int n) {
       return Ball(1.5f);
     case 3: case 9: case 10: case 12: case 13: case 14: case 15: case 16:
       return CountPiece(n);
-    case 4: {  // the runners diamond, depth 25
+    case 4: {  // the runners diamond, depth 25, turned half round about the vertical axis
       const float k = 25.0f / 640.0f;
       Fan(m, k, 0, 0, {{0, -22}, {22, 0}, {0, 22}, {-22, 0}}, 0);
-      Fan(m, k, 0, 0, {{0, -18}, {18, 0}, {0, 18}, {-18, 0}}, 1, -0.02f);
+      Fan(m, k, 0, 0, {{0, -18}, {18, 0}, {0, 18}, {-18, 0}}, 1, 0.02f);  // turned half round
       return Flat(m, {kGold, kPanel});
     }
     case 5: case 6: {  // the player-status panel and its header band, depth 30, from its resting x rightwards
