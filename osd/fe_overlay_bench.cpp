@@ -1,6 +1,7 @@
 // The widget library's own work per frame for a full overlay: 80 strings and 4 lists of 5
 // visible rows (100 strings in all), 30 boxes, 16 rods, 20 bars and 10 overlay models,
-// stepped and drawn through the overlay camera. The graphics processor's rasterising is
+// stepped and drawn through the overlay camera; and the match overlay's update and drawing
+// in play (count panel, runners diamond and batter introduction). The graphics processor's rasterising is
 // kept out of the timing (it runs when the frame is sent, outside the timed part), and
 // the allocations made while a frame is built are counted (there should be none).
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
+#include "osd/overlay_world.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baimage.h"
@@ -48,7 +50,9 @@ class Rows : public ScrollStrings {
   }
 };
 
-void BM_FullOverlayFrame(benchmark::State& state) {
+// inPlay 0: the library's full overlay; 1: the match overlay in play (its update and the
+// count panel, runners diamond and batter introduction over a scripted match).
+void OverlayFrames(benchmark::State& state, int inPlay) {
   const std::string dir = "/tmp/korvo_overlay_bench";
   if (const char* why = kv2bench::ConsoleEngineStart(dir)) {
     state.SkipWithError(why);
@@ -75,6 +79,8 @@ void BM_FullOverlayFrame(benchmark::State& state) {
     FeClumpMan clumps(OSDGraphics::world, OSDGraphics::camera, 1, 0, 0.5f);
     // The bench has no disc: the models the panels use are made here.
     for (int i = 0; i < 20; ++i) clumps.models[i] = overlayart::OverlayModel(i);
+    clumps.models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(0);
+    clumps.models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(1);
     g_fePalette = &palette;
     g_feFontEngine = &fonts;
     g_feBoxMan = &boxes;
@@ -83,19 +89,31 @@ void BM_FullOverlayFrame(benchmark::State& state) {
     g_feListMan = &lists;
     g_feClumpMan = &clumps;
     fonts.TextureSet(atlas);
-    for (int i = 0; i < 80; ++i) {
-      const float at[2] = {float(20 + (i % 4) * 150), float(20 + (i / 4) * 20)};
-      fonts.StringAdd(i % 3 == 0 ? "^c20^Player Name^m100^.300" : "^c19^2 - 1^m65^1  Out", at, i % 3, i % 3, 19, 25);
-    }
-    for (int i = 0; i < 30; ++i) {
-      const int b = boxes.Create(60 + i, 40, 1, 0, 2, 30);
-      boxes.CornerSet(b, float(10 + (i % 6) * 100), float(10 + (i / 6) * 80));
-    }
-    for (int i = 0; i < 16; ++i) rods.Create("Rod label", float(i * 40), float(200 + i * 10), 2, 50);
-    for (int i = 0; i < 20; ++i) bars.Create(i % 10, 30, float(i * 30), 100, 25, 10, 255);
     Rows rows;
-    for (int i = 0; i < 4; ++i) lists.Create(20, 5, 1, 0, 25, &rows, i, 200, 20, float(20 + i * 150), 300);
-    for (int i = 0; i < 10; ++i) clumps.Add(i < 5 ? 3 + i : 11, 0, float(60 + i * 50), 380, 30, 1);
+    OverlayWorldDefault world;
+    if (inPlay) {
+      world.runnerCount = 2;
+      world.runners[0][0] = 62.757f, world.runners[1][1] = -62.757f;
+      world.settings[13] = 1;
+      OverlayWorldSet(&world);
+      OSDGraphics::Reset();
+      OSDGraphics::CountPanelShow(0, 1, 91);
+      OSDGraphics::RunnerDiamondShow(0);
+      OSDGraphics::BatterIntroShow(0);
+    } else {
+      for (int i = 0; i < 80; ++i) {
+        const float at[2] = {float(20 + (i % 4) * 150), float(20 + (i / 4) * 20)};
+        fonts.StringAdd(i % 3 == 0 ? "^c20^Player Name^m100^.300" : "^c19^2 - 1^m65^1  Out", at, i % 3, i % 3, 19, 25);
+      }
+      for (int i = 0; i < 30; ++i) {
+        const int b = boxes.Create(60 + i, 40, 1, 0, 2, 30);
+        boxes.CornerSet(b, float(10 + (i % 6) * 100), float(10 + (i / 6) * 80));
+      }
+      for (int i = 0; i < 16; ++i) rods.Create("Rod label", float(i * 40), float(200 + i * 10), 2, 50);
+      for (int i = 0; i < 20; ++i) bars.Create(i % 10, 30, float(i * 30), 100, 25, 10, 255);
+      for (int i = 0; i < 4; ++i) lists.Create(20, 5, 1, 0, 25, &rows, i, 200, 20, float(20 + i * 150), 300);
+      for (int i = 0; i < 10; ++i) clumps.Add(i < 5 ? 3 + i : 11, 0, float(60 + i * 50), 380, 30, 1);
+    }
     long allocations = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -103,6 +121,7 @@ void BM_FullOverlayFrame(benchmark::State& state) {
       RwCameraTargetsClear(OSDGraphics::camera, &black, 2);
       RwCameraDrawBegin(OSDGraphics::camera);
       const long before = g_allocations.load();
+      if (inPlay) OSDGraphics::Update(0, 1.0f / 60.0f);
       FeRender::LoadStates(nullptr);
       Rt2dTransformPush();
       Rt2dTransformReset();
@@ -130,12 +149,17 @@ void BM_FullOverlayFrame(benchmark::State& state) {
     g_feBarMan = nullptr;
     g_feListMan = nullptr;
     g_feClumpMan = nullptr;
+    OSDGraphics::Reset();
+    OverlayWorldSet(nullptr);
   }
   RwRasterFree(atlas);
   FeFontTable::Clear();
   OSDGraphics::Shutdown();
   kv2bench::ConsoleEngineStop(dir);
 }
+void BM_FullOverlayFrame(benchmark::State& state) { OverlayFrames(state, 0); }
+void BM_InPlayPanels(benchmark::State& state) { OverlayFrames(state, 1); }
 BENCHMARK(BM_FullOverlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlayPanels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
