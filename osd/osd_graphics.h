@@ -3,10 +3,10 @@
 // they load), the drawing pass, the screen machine that decides which screen owns the
 // controllers, and the in-play and game-end panels (count panel, runners diamond, batter
 // introduction, line score, post-game report). It reads the match through OverlayWorld.
-// Screens not built yet keep only their words: the pre-game line-up closes at once, the
-// report's Box Score, Play Of The Game and Player Of The Game items bring the report back.
-// With no controller that can answer (none plugged in, or a pad script that has ended) the
-// post-game report leaves as Quit does.
+// Screens not built yet keep only their words: the pre-game line-up closes at once; the
+// post-game report is drawn but Cross on either controller is its Quit. With no controller
+// that can answer (none plugged in, or a pad script that has ended) the post-game report
+// leaves as Quit does.
 #pragma once
 
 #include <cstdint>

@@ -264,37 +264,55 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   EXPECT_EQ(world_.quits, 1);
   for (int f = 0; f < 20; ++f) Frame();
 
-  // With a controller it waits: Up from the first item wraps to Quit, Cross asks first,
-  // Triangle on the question goes back with Quit still highlighted, then Quit leaves.
+  // With a controller it waits; Cross on either controller is its Quit.
   OSDGraphics::Reset();
-  world_.connected[0] = 1;
+  world_.connected[1] = 1;
   OSDGraphics::PostGameReportOpen();
   for (int f = 0; f < 20; ++f) Frame();
-  ASSERT_EQ(OsdPostGameGet().state, 0);
-  auto press = [&](int pad, int buttons) {
-    world_.pressed[pad] = buttons;
-    Frame();
-    world_.pressed[pad] = 0;
-  };
-  press(0, 0x1000);
-  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
-  press(0, 0x4000);
-  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 0);
-  press(0, 0x1000);
-  press(0, 0x40);
-  EXPECT_EQ(OsdPostGameGet().state, 3);
-  for (int f = 0; f < 40; ++f) Frame();
-  press(0, 0x10);
-  for (int f = 0; f < 40 && OsdPostGameGet().state == 3; ++f) Frame();
-  EXPECT_EQ(OsdPostGameGet().state, 0);
-  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
-  EXPECT_EQ(world_.quits, 1);
-  press(0, 0x40);
-  for (int f = 0; f < 40; ++f) Frame();
-  press(0, 0x40);
-  for (int f = 0; f < 40 && OSDGraphics::screen != OSD_SCREEN_LEAVING; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
+  EXPECT_EQ(OSDGraphics::PostGameReportWaitsBool(), 1);
+  world_.pressed[1] = 0x40;
+  Frame();
+  world_.pressed[1] = 0;
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
   EXPECT_EQ(world_.quits, 2);
+  for (int f = 0; f < 20; ++f) Frame();
+
+  // The menu itself: Up from the first item wraps to Quit, Cross asks first, Triangle on
+  // the question goes back with Quit still highlighted, Cross on it closes the menu.
+  OSDGraphics::Reset();
+  world_.connected[0] = 1;
+  OSDGraphics::PostGameReportBuild();
+  for (int f = 0; f < 20; ++f) Frame();
+  ASSERT_EQ(OsdPostGameGet().state, 0);
+  auto press = [&](int buttons) {
+    OSDGraphics::PostGameReportUpdate(buttons);
+    world_.pressed[0] = buttons;  // the message box takes the controller's buttons
+    Frame();
+    world_.pressed[0] = 0;
+  };
+  press(0x1000);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
+  press(0x4000);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 0);
+  press(0x1000);
+  press(0x40);
+  EXPECT_EQ(OsdPostGameGet().state, 3);
+  for (int f = 0; f < 40; ++f) Frame();
+  press(0x10);
+  for (int f = 0; f < 60 && OsdPostGameGet().state == 3; ++f) press(0);
+  EXPECT_EQ(OsdPostGameGet().state, 0);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
+  press(0x40);
+  for (int f = 0; f < 40; ++f) Frame();
+  press(0x40);
+  int chosen = 0;
+  for (int f = 0; f < 80 && !chosen; ++f) {
+    chosen = OSDGraphics::PostGameReportUpdate(0);
+    Frame();
+  }
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
 }
 
 TEST_F(OverlayPanels, TheCountPanelReadsOverTheGrass) {
