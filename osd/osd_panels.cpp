@@ -151,9 +151,10 @@ void OSDGraphics::CountPanelShow(int side, int strike, int value) {
 }
 
 void OSDGraphics::CountShow(int tick) {
+  // Every redraw the scorer asks for is counted, shown or not.
+  if (tick == 0) ++countRedraws;
   if (!s_count.shown) return;
   if (tick == 0) {
-    ++countRedraws;
     char line[64];
     for (int j = 0; j < 2; ++j) {
       ClubLineFormat(line, sizeof line, j, W()->RunsGet(j));
