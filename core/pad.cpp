@@ -303,6 +303,13 @@ int FindPressed(uint16_t mask) {
   return -1;
 }
 
+int ConnectedBool(int index) {
+  const PadRecord* r = Record(index);
+  return r != nullptr && r->read ? 1 : 0;
+}
+
+int PressedGet(int index) { return ConnectedBool(index) ? Record(index)->pressed : 0; }
+
 uint16_t ButtonHeldFor(const PadRecord* record, uint16_t mask, int frames) {
   int n = frames < 15 ? frames : 15;
   for (int i = 0; i < n; ++i)

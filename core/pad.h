@@ -71,7 +71,11 @@ void PollAll();  // once per frame, before anything reads the pads
 int UpdateState(PadRecord* record, int port, int slot);  // returns the event
 int Read(PadRecord* record);                              // kind byte or 0
 
-int FindPressed(uint16_t mask);  // first read record that newly pressed any of mask, or -1
+int FindPressed(uint16_t mask);
+// Whether the record at an index was read this frame (a controller is plugged in there),
+// and its newly pressed buttons (0 when it was not read).
+int ConnectedBool(int index);
+int PressedGet(int index);  // first read record that newly pressed any of mask, or -1
 uint16_t ButtonHeldFor(const PadRecord* record, uint16_t mask, int frames);
 
 void RepeatSet(PadRecord* record, int delay, int interval, uint16_t mask);

@@ -85,6 +85,9 @@ class CDirector {
   int DefenseCpuBool();  // true when a controller plays the fielding side
   int BatterIdGet();
   int PitcherIdGet();
+  // The side of the screen the in-play panels take: 1 (right) with no batter or a batter
+  // who bats from the other side, else 0.
+  int PanelSide();
   int BatCursorBool();
   int LeagueGameBool();
 
@@ -150,7 +153,6 @@ class CDirector {
   void DefenceCardCheck();
   void MarkersOff();
   void RevealFade();
-  int PanelSide();
   void CatcherRamp();
   void StallCheck(float dt);
   uint64_t StallSignature();

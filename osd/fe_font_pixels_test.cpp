@@ -10,6 +10,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
+#include "osd/fe_test_overlay.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -17,29 +18,11 @@
 
 namespace {
 
-class OverlayPixels : public rt2dtest::Toolkit {
+class OverlayPixels : public fetest::OverlayToolkit {
  protected:
   void SetUp() override {
-    rt2dtest::Toolkit::SetUp();
-    const CameraVec2 window{0.5f, 0.35f};
-    RwCameraViewWindowSet(camera_, &window);
-    RwCameraNearPlaneSet(camera_, 1.0f);
-    RwCameraFarPlaneSet(camera_, 1024.0f);
-    ASSERT_TRUE(Rt2dTargetCameraSet(camera_));
-    std::string error;
-    ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art_, &error))
-        << error;
-    ASSERT_TRUE(FeFontTable::LoadBytes(art_.table.data(), int(art_.table.size())));
-    Image* image = RwImageMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32);
-    ASSERT_NE(RwImagePixelsAlloc(image), nullptr);
-    for (int y = 0; y < overlayart::kAtlasHeight; ++y)
-      std::memcpy(image->pixels + y * image->stride, &art_.atlas[size_t(y * overlayart::kAtlasWidth)],
-                  size_t(overlayart::kAtlasWidth) * 4);
-    atlas_ = RwRasterMake(overlayart::kAtlasWidth, overlayart::kAtlasHeight, 32, RwRasterTypeTexture | RwRasterFormat8888);
-    ASSERT_NE(atlas_, nullptr);
-    RwRasterFromImage(atlas_, image);
-    RwImageFree(image);
+    fetest::OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
     palette_ = new FePalette();
     fonts_ = new FeFontEngine();
     g_fePalette = palette_;
@@ -51,9 +34,7 @@ class OverlayPixels : public rt2dtest::Toolkit {
     g_feFontEngine = nullptr;
     delete fonts_;
     delete palette_;
-    if (atlas_ != nullptr) RwRasterFree(atlas_);
-    FeFontTable::Clear();
-    rt2dtest::Toolkit::TearDown();
+    fetest::OverlayToolkit::TearDown();
   }
   // Pixels near `colour` (0xBBGGRR) inside and outside the screen rectangle (rows down).
   void Count(uint32_t colour, int x0, int y0, int x1, int y1, int* inside, int* outside) {
@@ -65,8 +46,6 @@ class OverlayPixels : public rt2dtest::Toolkit {
         else ++*outside;
       }
   }
-  overlayart::FontArt art_;
-  Raster* atlas_ = nullptr;
   FePalette* palette_ = nullptr;
   FeFontEngine* fonts_ = nullptr;
 };

@@ -32,6 +32,10 @@ void Put(char* out, const char* format, int value) {
 
 }  // namespace
 
+const char* FePitchShortName(int kind) { return kind >= 0 && kind < 8 ? kPitchNames[8 + kind] : ""; }
+
+const char* FePositionCode(int position) { return position >= 0 && position < 10 ? kPositionCode[position] : ""; }
+
 void FeLeadingZeroStrip(char* text) {
   char* w = text;
   for (const char* r = text; *r != '\0'; ++r) {

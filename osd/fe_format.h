@@ -20,6 +20,10 @@ float PlayerPitchStatFormat(const PlayerRecord* player, int kind, char* out);
 float TeamBatStatFormat(int club, int kind, char* out);
 float TeamPitchStatFormat(int club, int kind, char* out);
 void FeLeadingZeroStrip(char* text);
+// The short name of a pitch kind 0-7 ("FB" .. "KN"), the code of a position 0-9 ("P" .. "DH");
+// "" outside.
+const char* FePitchShortName(int kind);
+const char* FePositionCode(int position);
 void PlayerOverallCompute(PlayerRecord* player);
 
 // The number formats: a rate below one without its leading zero (".300"; exactly one

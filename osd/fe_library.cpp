@@ -3,6 +3,7 @@
 FePalette* g_fePalette = nullptr;
 FeFontEngine* g_feFontEngine = nullptr;
 FeBoxMan* g_feBoxMan = nullptr;
+FeClumpMan* g_feClumpMan = nullptr;
 FeButtonBar* g_feButtonBar = nullptr;
 FeMessageBox* g_feMessageBox = nullptr;
 FeListMan* g_feListMan = nullptr;

@@ -9,10 +9,12 @@ extern FePalette* g_fePalette;
 
 class FeFontEngine;
 class FeBoxMan;
+class FeClumpMan;
 class FeButtonBar;
 
 extern FeFontEngine* g_feFontEngine;
 extern FeBoxMan* g_feBoxMan;
+extern FeClumpMan* g_feClumpMan;
 extern FeButtonBar* g_feButtonBar;
 class FeMessageBox;
 extern FeMessageBox* g_feMessageBox;

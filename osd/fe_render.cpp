@@ -28,6 +28,11 @@ void LoadStates(Raster* raster) {
   RwDrawStatePut(11, V(6));
 }
 
+void DepthStates(bool on) {
+  RwDrawStatePut(8, V(on ? 1 : 0));
+  RwDrawStatePut(6, V(on ? 1 : 0));
+}
+
 void RectFill(Rt2dPathObj* path, float x, float y, float w, float h, Rt2dBrushObj* brush) {
   if (path == nullptr || brush == nullptr) return;
   Rt2dPathClear(path);

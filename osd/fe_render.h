@@ -21,6 +21,8 @@ static_assert(sizeof(Im2DVertex) == 64);
 // The states of the overlay's full-screen drawing: no depth test or write, bilinear
 // filtering, alpha blending, the raster (null: untextured).
 void LoadStates(Raster* raster);
+// Depth test and write on (the overlay's 3D models, which sort by their depths) or off.
+void DepthStates(bool on);
 // Fills the rectangle (x, y, w, h) of the current 2D transform with the brush, through
 // a path the caller keeps for it (the overlay makes no path per frame).
 void RectFill(Rt2dPathObj* path, float x, float y, float w, float h, Rt2dBrushObj* brush);

@@ -7,10 +7,12 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
+#include "core/team_record.h"
 #include "core/pad.h"
 #include "director/director.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
@@ -19,6 +21,10 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
+#include "osd/osd_game_end.h"
+#include "osd/osd_pause_menu.h"
+#include "osd/osd_panels.h"
+#include "osd/overlay_world.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
 #include "vevuz/src/bacamera.h"
@@ -41,6 +47,7 @@ int OSDGraphics::screen = OSD_SCREEN_IN_PLAY;
 int OSDGraphics::endOfGameMenu = 0;
 int OSDGraphics::allHidden = 0;
 int OSDGraphics::menuController = 0;
+int OSDGraphics::lineScoreWasUp = 0;
 OsdPanels OSDGraphics::panels = {};
 int OSDGraphics::playerMarkerActive = 0;
 int OSDGraphics::playerMarkerMode = 0;
@@ -53,21 +60,20 @@ namespace {
 constexpr uint16_t kButtonStart = 0x0800;
 constexpr uint16_t kButtonCross = 0x0040;
 constexpr int kAttractGame = 6;
+constexpr int kDirectorAutoReplay = 14;
 
-int PadConnected(int pad) {
-  const PadRecord* r = Pad::Record(pad);
-  return r != nullptr && r->read ? 1 : 0;
-}
+int PadConnected(int pad) { return OverlayWorldGet()->PadConnectedBool(pad); }
 
-int PadPressed(int pad, uint16_t mask) {
-  const PadRecord* r = Pad::Record(pad);
-  return r != nullptr && r->read && (r->pressed & mask) ? 1 : 0;
-}
+
+// The two game-team records as the program started, for a restart.
+uint8_t s_savedTeams[2][sizeof(TeamRecord)];
+
+constexpr int kEventCutAwayStart = 74, kEventCutAwayEnd = 76;
 
 // Leaving the program: the director's quit fade takes it out (Quit, the end of an attract
 // game, a finished computer-only game).
 void Leave() {
-  g_director.QuitStart();
+  OverlayWorldGet()->QuitStart();
   int word = 1;
   EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
   OSDGraphics::screen = OSD_SCREEN_LEAVING;
@@ -94,6 +100,7 @@ Keep<FePalette> s_palette;
 Keep<FeFontEngine> s_fonts;
 Keep<FeRodMan> s_rods;
 Keep<FeBoxMan> s_boxes;
+Keep<FeClumpMan> s_clumps;
 Keep<FeBarMan> s_bars;
 Keep<FeButtonBar> s_buttonBar;
 Keep<FeMessageBox> s_messageBox;
@@ -108,6 +115,7 @@ void ManagersFree() {
   s_messageBox.Free();
   s_buttonBar.Free();
   s_bars.Free();
+  s_clumps.Free();
   s_boxes.Free();
   s_rods.Free();
   s_fonts.Free();
@@ -118,6 +126,7 @@ void ManagersFree() {
   g_feMessageBox = nullptr;
   g_feButtonBar = nullptr;
   g_feBarMan = nullptr;
+  g_feClumpMan = nullptr;
   g_feBoxMan = nullptr;
   g_feRodMan = nullptr;
   g_feFontEngine = nullptr;
@@ -138,7 +147,7 @@ void ManagersMake() {
   LoadProgressSet(0.04f);
   g_feBoxMan = s_boxes.Make();
   LoadProgressSet(0.05f);
-  // The 3D overlay objects are not built yet.
+  g_feClumpMan = s_clumps.Make(OSDGraphics::world, OSDGraphics::camera, 1, 0, OSDGraphics::viewHalfWidth);
   LoadProgressSet(0.06f);
   g_feBarMan = s_bars.Make();
   LoadProgressSet(0.07f);
@@ -161,6 +170,7 @@ bool OverlayShows() {
     for (int i = 0; i < FeFontEngine::kStrings; ++i)
       if (g_feFontEngine->Live(i)) return true;
   if (g_feBoxMan != nullptr && g_feBoxMan->LiveCount() != 0) return true;
+  if (g_feClumpMan != nullptr && g_feClumpMan->LiveCount() != 0) return true;
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) return true;
   if (g_feBarMan != nullptr)
     for (const FeBar& b : g_feBarMan->bars)
@@ -185,6 +195,8 @@ bool OverlayShows() {
 void OSDGraphics::Enter() {
   Reset();
   FeSystem::Construct();
+  for (int side = 0; side < 2; ++side)
+    if (const TeamRecord* t = LowMem_GameTeam(side)) std::memcpy(s_savedTeams[side], t, sizeof(TeamRecord));
   if (!CameraInit()) {
     available = 0;
     return;
@@ -196,12 +208,20 @@ void OSDGraphics::Enter() {
   FeSystem::LoadScreenShow(4, camera, stadium, night, 0);
   LoadProgressBegin(camera);
   ManagersMake();
+  screen = OSD_SCREEN_IN_PLAY;
+  pauseWord = endOfGameMenu = 0;
   LineScore::Clear();
   // The attract game says so on the screen.
   if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame) {
     const float at[2] = {320, 380};
     g_feFontEngine->StringAdd("Demo Mode", at, 1, 1, 19, 25);
   }
+  EventMan::Subscribe(EVENT_DEAD_BALL_END, FoulTextHandler, 0, 2);
+  EventMan::Subscribe(EVENT_OUT, OutTextHandler, 0, 2);
+  EventMan::Subscribe(kEventCutAwayStart, CutAwayHandler, 0, 2);
+  EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
+  EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
 }
 
 int OSDGraphics::CameraCreate() {
@@ -281,12 +301,15 @@ void OSDGraphics::Shutdown() {
 void OSDGraphics::Reset() {
   pauseWord = fullScreenWord = 0;
   screen = OSD_SCREEN_IN_PLAY;
-  endOfGameMenu = allHidden = menuController = 0;
+  endOfGameMenu = allHidden = menuController = lineScoreWasUp = 0;
+  OsdPauseMenuReset();
   panels = OsdPanels{};
   playerMarkerActive = playerMarkerMode = 0;
   dueUp[0] = dueUp[1] = dueUp[2] = -1;
   substitutions = 0;
   countRedraws = 0;
+  OsdPanelsReset();
+  OsdGameEndReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
   FeSystem::Reset();
@@ -307,29 +330,126 @@ void OSDGraphics::Update(int, float dt) {
     *replayBannerDone = replayBannerValue;
     replayBannerDone = nullptr;
   }
-  const uint8_t* settings = LowMem_Settings();
+  OverlayWorld* w = OverlayWorldGet();
+  const int both = w->PadPressedGet(0) | w->PadPressedGet(1);
+  // 2. A message box takes the menu controller's buttons (either controller's on the report).
+  if (g_feMessageBox != nullptr && g_feMessageBox->state != 0)
+    g_feMessageBox->Input(uint32_t(screen == OSD_SCREEN_POST_GAME_REPORT ? both : w->PadPressedGet(menuController)));
+  // 3.
+  CountShow(1);
+  RunnerDiamondUpdate();
+  // The pre-game line-up is not built: the game goes on at once. The post-game report
+  // leaves as Quit does when no controller can answer it. Both happen whatever the fade
+  // does, so that a game's timing does not depend on the overlay.
+  if (screen == OSD_SCREEN_PRE_GAME_LINEUP) screen = OSD_SCREEN_IN_PLAY;
+  if (screen == OSD_SCREEN_POST_GAME_REPORT && !PostGameReportWaitsBool()) {
+    Leave();
+    FeSystem::FadeUpdate(dt);
+    return;
+  }
+  // 4. While the fade covers the picture (and during an automatic replay) no screen advances.
+  if (FeSystem::fadeActive || FeSystem::fadeCurrent != 0 || w->DirectorStateGet() == kDirectorAutoReplay) {
+    FeSystem::FadeUpdate(dt);
+    return;
+  }
+  // 5. The attract game ends on Start or Cross.
+  if (w->SettingGet(1) == kAttractGame && screen != OSD_SCREEN_LEAVING && (both & (kButtonStart | kButtonCross))) {
+    SetGameSetting(LowMem_Settings(), 1, 8);
+    Leave();
+  }
+  // 6.
   switch (screen) {
     case OSD_SCREEN_IN_PLAY:
-      if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame &&
-          (PadPressed(0, kButtonStart | kButtonCross) || PadPressed(1, kButtonStart | kButtonCross))) {
-        SetGameSetting(LowMem_Settings(), 1, 8);
-        Leave();
+      // Start on either controller opens the pause menu for the first controller that
+      // pressed it; not once the game is over.
+      if (!w->GameOverBool() && (both & kButtonStart)) {
+        int pad = -1;
+        for (int p = 0; p < 8 && pad < 0; ++p)
+          if (w->PadConnectedBool(p) && (w->PadPressedGet(p) & kButtonStart)) pad = p;
+        if (pad >= 0) {
+          menuController = pad;
+          lineScoreWasUp = panels.lineScore;
+          if (lineScoreWasUp) LineScoreClose();
+          if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+          Pad::RepeatSetAll(20, 2, 0xFFFF);
+          PauseMenuOpen(pad);
+          if (!fullScreenWord) AllHide(1);
+          pauseWord = 1;
+          screen = OSD_SCREEN_PAUSE_MENU;
+          EventMan::Post(EVENT_PAUSE_OPENED, nullptr, 0);
+          return;
+        }
       }
       break;
-    case OSD_SCREEN_PRE_GAME_LINEUP:
-      // The line-up screen is not drawn yet: the game goes on at once.
-      screen = OSD_SCREEN_IN_PLAY;
+    case OSD_SCREEN_PAUSE_MENU:
+      if (PauseMenuUpdate(w->PadPressedGet(menuController)) == 3) PauseMenuChoiceApply();
       break;
     case OSD_SCREEN_POST_GAME_REPORT:
-      // The report's menu is not drawn yet: Cross on either controller is its Quit, chosen
-      // and confirmed. When nobody can choose (no controller, or a script that has ended)
-      // it ends the program as well.
-      if (PadPressed(0, kButtonCross) || PadPressed(1, kButtonCross) || !PostGameReportWaitsBool()) Leave();
+      // The report's menu is drawn but does not take the controllers yet: Cross on either
+      // controller is its Quit, chosen and confirmed (the controller scripts of the
+      // whole-game tests end their games so).
+      if (both & kButtonCross) Leave();
       break;
     default:
       break;
   }
   FeSystem::FadeUpdate(dt);
+}
+
+// Acts on the pause menu's chosen item. The screens behind items 1-11 other than Resume
+// are not built: choosing one brings the menu back.
+void OSDGraphics::PauseMenuChoiceApply() {
+  int word = 0;
+  switch (PauseMenuSelectionGet()) {
+    case 0:
+      AllHide(0);
+      pauseWord = 0;
+      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      Pad::RepeatClearAll();
+      if (lineScoreWasUp) LineScoreShow(1, 0, 0);
+      EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+      screen = OSD_SCREEN_IN_PLAY;
+      break;
+    case 12:
+      Restart(1);
+      break;
+    case 13:
+      Leave();
+      break;
+    default:
+      PauseMenuOpen(menuController);
+      break;
+  }
+}
+
+// Restart: the game-team records as they were and the director's quit fade; chosen in the
+// pause menu, event 23 says so first.
+void OSDGraphics::Restart(int fromPauseMenu) {
+  int word = 2;
+  if (fromPauseMenu) EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+  GameTeamsRestore();
+  OverlayWorldGet()->QuitStart();
+  word = 1;
+  EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
+  pauseWord = 0;
+  screen = OSD_SCREEN_IN_PLAY;
+}
+
+void OSDGraphics::GameTeamsRestore() {
+  for (int side = 0; side < 2; ++side)
+    if (TeamRecord* t = LowMem_GameTeam(side)) std::memcpy(t, s_savedTeams[side], sizeof(TeamRecord));
+  OverlayWorldGet()->RestartSet();
+}
+
+int OSDGraphics::CutAwayHandler(int event, const void*, uint64_t) {
+  if (event == kEventCutAwayStart) {
+    AllHide(1);
+    fullScreenWord = 1;
+  } else {
+    if (pauseWord == 0) AllHide(0);
+    fullScreenWord = 0;
+  }
+  return 0;
 }
 
 // The widget managers in the drawing order. Outside a camera's drawing they only step
@@ -339,6 +459,7 @@ static void ManagersDraw() {
   if (g_feRodMan != nullptr) g_feRodMan->Draw();
   if (g_feMessageBox != nullptr) g_feMessageBox->Update();
   if (g_feBoxMan != nullptr) g_feBoxMan->Render();
+  if (g_feClumpMan != nullptr) g_feClumpMan->Render(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->Update();
   if (g_feFontEngine != nullptr) g_feFontEngine->Update();
   if (g_feListMan != nullptr) g_feListMan->Draw();
@@ -373,34 +494,20 @@ void OSDGraphics::Render() {
 
 void OSDGraphics::ScreenFlagsClear() { std::memset(screenFlags, 0, sizeof screenFlags); }
 
-void OSDGraphics::AllHide(int hide) { allHidden = hide ? 1 : 0; }
+void OSDGraphics::AllHide(int hide) {
+  allHidden = hide ? 1 : 0;
+  OverlayWorld* w = OverlayWorldGet();
+  const int side = w->SettingGet(9) == 4 ? 0 : w->PanelSideGet();
+  BatterIntroFade(allHidden, 0);
+  CountPanelFade(allHidden, 0, side);
+  RunnerDiamondFade(allHidden, 0, side);
+}
 
-void OSDGraphics::CountPanelShow(int side) {
-  panels.count = 1;
-  panels.countSide = side;
-}
-void OSDGraphics::CountShow(int tick) {
-  static bool told = false;
-  if (!told) std::fprintf(stderr, "Overlay: the count panel is not drawn yet (its redraws are only counted)\n");
-  told = true;
-  if (tick == 0) countRedraws += 1;
-}
-void OSDGraphics::CountPanelHide() { panels.count = panels.countPitchLine = 0; }
-void OSDGraphics::CountPitchLineShow(int side, int, int) {
-  panels.countSide = side;
-  panels.countPitchLine = 1;
-}
 void OSDGraphics::PlayerStatusShow(int, int playerId, int) {
   panels.playerStatus = 1;
   panels.playerStatusId = playerId;
 }
 void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
-void OSDGraphics::BatterIntroShow(int) { panels.batterIntro = 1; }
-void OSDGraphics::BatterIntroHide() { panels.batterIntro = 0; }
-void OSDGraphics::LineScoreShow(int, int, int) { panels.lineScore = 1; }
-void OSDGraphics::LineScoreHide() { panels.lineScore = 0; }
-void OSDGraphics::DiamondShow(int mode) { panels.diamondMode = mode == 0 ? 1 : mode; }
-void OSDGraphics::DiamondHide() { panels.diamondMode = 0; }
 void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
 void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
 void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
@@ -426,10 +533,12 @@ void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
 void OSDGraphics::PostGameReportOpen() {
   screen = OSD_SCREEN_POST_GAME_REPORT;
   endOfGameMenu = 1;
+  PostGameReportBuild();
 }
 
 int OSDGraphics::PostGameReportWaitsBool() {
-  return screen == OSD_SCREEN_POST_GAME_REPORT && (PadConnected(0) || PadConnected(1)) && !plat::PadHostInputEnded()
+  return screen == OSD_SCREEN_POST_GAME_REPORT && (PadConnected(0) || PadConnected(1)) &&
+                 !OverlayWorldGet()->PadInputEndedBool()
              ? 1
              : 0;
 }

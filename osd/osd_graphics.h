@@ -1,12 +1,15 @@
-// The match overlay as the start-up, the frame loop and the director use it. Its camera,
-// start-up (loading picture and ring, widget managers) and drawing pass are built; its
-// screens and panels are not drawn yet: the overlay keeps its screen id, its paused, cut-away and
-// end-of-game-menu words and the shown/hidden state of every in-play panel the director
-// switches, steps the full-screen fade and runs the screens that a computer-only game
-// passes through (the pre-game line-up closes by itself; the post-game report takes Cross,
-// the button that confirms its Quit, from either controller and leaves as Quit does, and
-// leaves by itself when no controller is plugged in or no button can come any more).
+// The match overlay as the start-up, the frame loop and the director use it: its camera and
+// world, the widget managers made at start-up (the stadium's loading picture and ring while
+// they load), the drawing pass, the screen machine that decides which screen owns the
+// controllers, and the in-play and game-end panels (count panel, runners diamond, batter
+// introduction, line score, post-game report). It reads the match through OverlayWorld.
+// Screens not built yet keep only their words: the pre-game line-up closes at once; the
+// post-game report is drawn but Cross on either controller is its Quit. With no controller
+// that can answer (none plugged in, or a pad script that has ended) the post-game report
+// leaves as Quit does.
 #pragma once
+
+#include <cstdint>
 
 #include "core/vector_math.h"
 
@@ -81,22 +84,49 @@ class OSDGraphics {
 
   // 1 takes the in-play panels off the screen, 0 brings them back.
   static void AllHide(int hide);
+  // Copies the game-team records saved at start-up back and asks the director to restart.
+  static void GameTeamsRestore();
+  static void Restart(int fromPauseMenu);
 
   // Panels.
-  static void CountPanelShow(int side);
+  // The count panel: side 0 left, 1 right, 2 keep; strike flag and value: a pitch speed
+  // (> 0), -1 the OUT call, -2 the FOUL call, 0 none.
+  static void CountPanelShow(int side, int strike = 0, int value = 0);
   static void CountPanelHide();
+  static void CountPanelFade(int out, int freeWhenDone, int side);
   static void CountPitchLineShow(int side, int lastPitch, int speed);
-  // Tick 0 redraws the count panel from the scorer, tick 1 steps its timed notice. Least
-  // form: nothing is drawn; the redraws are counted and the first call says so.
+  // Tick 0 rewrites the club lines and the count from the scorer, tick 1 counts the call
+  // text's time down.
   static void CountShow(int tick);
+  static void CountTextFormat(char* out, int balls, int strikes, int outs);
+  static int FoulTextHandler(int event, const void* payload, uint64_t user);
+  static int OutTextHandler(int event, const void* payload, uint64_t user);
   static void PlayerStatusShow(int side, int playerId, int mode);
   static void PlayerStatusHide();
-  static void BatterIntroShow(int team);
+  static void BatterIntroShow(int club);
+  static void BatterIntroFade(int out, int freeWhenDone);
   static void BatterIntroHide();
+  // The line score: due-up mode (a), footer with the pitchers of record (c).
   static void LineScoreShow(int a, int b, int c);
+  static int LineScoreUpdate();
+  static void LineScoreClose();
   static void LineScoreHide();
-  static void DiamondShow(int mode);
+  static void LineScoreFill(int inning, int top);  // the current inning pair (tests)
+  static void InningPendingHandlerApply(int inning, int top);
+  static int InningPendingHandler(int event, const void* payload, uint64_t user);
+  static int InningCurrentHandler(int event, const void* payload, uint64_t user);
+  static void InningOrdinalFormat(char* out, int inning);
+  static void RunnerDiamondShow(int side);
+  static void RunnerDiamondUpdate();
+  static void RunnerDiamondFade(int out, int freeWhenDone, int side);
+  static void RunnerDiamondHide();
+  static void DiamondShow(int side);
   static void DiamondHide();
+  static void HeaderShow(int y);
+  static void HeaderHide();
+  static void HeaderTitleShow(const char* text);
+  static void HeaderTitleHide();
+  static int CutAwayHandler(int event, const void* payload, uint64_t user);
   static void GuessPitchShow(int batterId, int side);
   static void GuessPitchHide();
   static void PitchoutLegendShow();
@@ -112,9 +142,26 @@ class OSDGraphics {
   static void BullpenWarmupEnd(int playerId, int n);
   static void SubstitutionNotice(int team, int slot, int newId, int oldId, int mode);
 
+  // The pause menu: opened by Start in play with the controller that pressed it; its
+  // update takes that controller's new buttons and returns its state (3 closed).
+  static void PauseMenuOpen(int controller);
+  static int PauseMenuUpdate(int pressed);
+  static void PauseMenuInput(int pressed);
+  static void PauseMenuClose();
+  static void PauseMenuHighlight(int now, int old);
+  static int PauseMenuSelectionGet();
+  static void PauseMenuChoiceApply();
+
   // Screens the director opens.
   static void PreGameLineupOpen();
   static void PostGameReportOpen();
+  static void PostGameReportBuild();
+  static void PostGameReportHighlight(int now, int old);
+  // One frame of the menu with the buttons newly pressed on either controller; 1 once an
+  // item was chosen (PostGameReportChoiceGet).
+  static int PostGameReportUpdate(int pressed);
+  static void PostGameReportClose();
+  static int PostGameReportChoiceGet();
   // 1 while the post-game report waits for a controller's choice that can still come.
   static int PostGameReportWaitsBool();
 
@@ -146,6 +193,7 @@ class OSDGraphics {
   static int endOfGameMenu;   // raised by the post-game report, cleared by the director
   static int allHidden;
   static int menuController;
+  static int lineScoreWasUp;  // the pause menu was opened over the line score
   static OsdPanels panels;
   static int playerMarkerActive;
   static int playerMarkerMode;

@@ -2,11 +2,13 @@
 // loading pictures in "Frontend/Art/Loading/" (day and night for every stadium, and the
 // legal, front-end and low-memory pictures), the font table "Frontend/Art/fonts/fefont.bin"
 // with its atlas "fonts/FeFont.tga" and the widget textures; on the disc itself (DISC) the
-// player pictures "FRONTEND/ART/MUGS/MUGS.BIN", read by sector.
+// player pictures "FRONTEND/ART/MUGS/MUGS.BIN", read by sector; and the overlay's models
+// "Frontend/Art/OSD/Clumps.bin", the small club logos and the front end's models.
 #include <cstdio>
 #include <string>
 
 #include "tools/overlay_art.h"
+#include "vevuz/world/rpworld.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,6 +20,16 @@ int main(int argc, char** argv) {
   std::string error;
   if (!overlayart::LoadingPicturesWrite(argv[1], &error) || !overlayart::FontArtWrite(argv[1], &error) ||
       !overlayart::WidgetTexturesWrite(argv[1], &error) || !overlayart::MugsWrite(argv[2], kPlayers, &error)) {
+    std::fprintf(stderr, "mkoverlay: %s\n", error.c_str());
+    return 1;
+  }
+  uint8_t params[16] = {};
+  if (!RwEngineSetup(nullptr, 0, 1 << 20) || !RpWorldModulesInstall() || !RwEngineDeviceOpen(params) ||
+      !RwEngineRun()) {
+    std::fprintf(stderr, "mkoverlay: the engine did not start\n");
+    return 1;
+  }
+  if (!overlayart::OverlayModelsWrite(argv[1], &error)) {
     std::fprintf(stderr, "mkoverlay: %s\n", error.c_str());
     return 1;
   }

@@ -18,6 +18,8 @@ void Quad(Mesh& m, uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t mate
   m.triangles.push_back({{c, b, d}, material});
 }
 
+}  // namespace
+
 // A surface of revolution around y: rings of `segments` points with the given radii at
 // the given heights; the first and last seam vertex are separate for the texture.
 Mesh Lathe(const std::vector<float>& radii, const std::vector<float>& heights, int segments) {
@@ -66,6 +68,8 @@ Mesh Box(Vector3 half) {
   }
   return m;
 }
+
+namespace {
 
 Frame* Child(Frame* parent, Vector3 offset) {
   Frame* f = RwFrameMake();
@@ -250,8 +254,6 @@ RpWorldObj* StadiumWorld() {
   return world;
 }
 
-namespace {
-
 // A flat ring (inner radius 0 gives a disc) of `segments` wedges in the plane of the two
 // axes (u along x; v along z, or along y when upright), each wedge in the material of
 // `group(k)`.
@@ -302,16 +304,19 @@ Mesh Frame2D(float w, float h, float t) {
   return m;
 }
 
-RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture* texture = nullptr) {
+RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture* texture, bool prelit) {
   std::vector<RpMaterialObj*> materials;
   for (RwRGBA c : colours) {
     materials.push_back(MaterialMake(c));
     if (texture) RpMaterialTextureBind(materials.back(), texture);
   }
-  RpGeometryObj* g = GeometryMake(mesh, materials, RpGeometryModulateMaterialColour);
+  RpGeometryObj* g =
+      GeometryMake(mesh, materials, RpGeometryModulateMaterialColour | (prelit ? RpGeometryPrelit : 0u));
   for (RpMaterialObj* m : materials) RpMaterialRelease(m);
   if (!g) return nullptr;
   g->flags &= ~RpGeometryLight;
+  if (prelit && g->preLitLum != nullptr)
+    for (int32_t i = 0; i < g->numVertices; ++i) g->preLitLum[i] = RwRGBA{255, 255, 255, 255};
   RpClumpObj* clump = RpClumpMake();
   RpClumpFrameSet(clump, Child(nullptr, {0, 0, 0}));
   Attach(clump, RpClumpFrameGet(clump), g);
@@ -319,7 +324,7 @@ RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture*
   return clump;
 }
 
-}  // namespace
+
 
 RpClumpObj* PlayerMarkerClump() {
   // Three groups: outer wedges alternate between the first two colours, the third group

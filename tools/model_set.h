@@ -63,5 +63,20 @@ class TextureNames {
   std::map<std::string, Texture*> made_;
 };
 RpMaterialObj* MaterialMake(RwRGBA colour);
+// A surface of revolution around y: rings of `segments` points with the given radii at
+// the given heights.
+Mesh Lathe(const std::vector<float>& radii, const std::vector<float>& heights, int segments);
+// A box of the given half extents around the origin.
+Mesh Box(Vector3 half);
+// A flat ring (inner radius 0 gives a disc) of `segments` wedges, lying in the x-z plane
+// or, upright, in the x-y plane; wedge k in material `group(k)` (null: material 0).
+Mesh Ring(float inner, float outer, int segments, bool upright, int (*group)(int));
+// A rectangle outline of width w and height h, bars of thickness t, in the x-y plane.
+Mesh Frame2D(float w, float h, float t);
+// A one-atomic clump drawn unlit (one material per colour, all textured with `texture`
+// when given); `prelit` gives its vertices white prelit colours, so that it shows in its
+// materials' colours with no light at all.
+RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture* texture = nullptr,
+                  bool prelit = false);
 
 }  // namespace models

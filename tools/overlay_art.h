@@ -55,3 +55,16 @@ std::vector<uint8_t> MugRecord(int player);
 bool MugsWrite(const std::string& discRoot, int players, std::string* error);
 
 }  // namespace overlayart
+
+struct RpClumpObj;
+
+namespace overlayart {
+
+// The overlay's models: ROOT/Frontend/Art/OSD/Clumps.bin (93 models by the numbers the
+// panels use), the small club logos in ROOT/Frontend/Art/OSD/LogoSmal/ and the front end's
+// ROOT/Frontend/Art/Clumps/Clumps.bin. The engine must be running.
+RpClumpObj* OverlayModel(int number);
+RpClumpObj* LogoModel(int club);
+bool OverlayModelsWrite(const std::string& root, std::string* error);
+
+}  // namespace overlayart

@@ -1,0 +1,260 @@
+// The 3D overlay objects: slots, placement, free-when-done, the alpha cache, the pulse,
+// and the models our tool writes, read back and drawn through an overlay camera.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_test_overlay.h"
+#include "osd/fe_render.h"
+#include "tools/overlay_art.h"
+#include "vevuz/src/plcore/bafsys.h"
+#include "vevuz/tool/2d/rt2dtest.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpworld.h"
+
+namespace {
+
+// Without the engine the manager keeps its rules and draws nothing.
+TEST(FeClumpRules, SlotsPlacementAndWhatIsIgnored) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  for (int i = 0; i < FeClumpMan::kSlots; ++i) ASSERT_EQ(man.Add(3, 0, 10, 20, 30, 1), i);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(man.Add(3, 0, 10, 20, 30, 1), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to initialize clump \n");
+
+  // (320, 224) lies on the camera's axis; (0, 448) at (d w, 0.7 d w, d); pass 1 at (0, 0, 40).
+  const struct {
+    float x, y, d;
+    int pass;
+    Vector3 at;
+  } cases[] = {
+      {320, 224, 30, 0, {0, 0, 30}}, {0, 448, 30, 0, {15, 10.5f, 30}}, {640, 0, 20, 0, {-10, -7, 20}},
+      {100, 100, 30, 1, {0, 0, 40}},
+  };
+  for (const auto& c : cases) {
+    const Vector3 p = man.Placement(c.x, c.y, c.d, c.pass);
+    EXPECT_NEAR(p.x, c.at.x, 1e-4) << c.x << "," << c.y;
+    EXPECT_NEAR(p.y, c.at.y, 1e-4) << c.x << "," << c.y;
+    EXPECT_NEAR(p.z, c.at.z, 1e-4) << c.x << "," << c.y;
+  }
+
+  man.ClumpSet(4, 93);
+  EXPECT_EQ(man.slots[4].modelNumber, 3);
+  man.ClumpSet(4, 17);
+  EXPECT_EQ(man.slots[4].modelNumber, 17);
+  // Slots outside the pool, -1 included, are ignored.
+  for (int bad : {-1, 50, 1000}) {
+    man.Free(bad);
+    man.HideSet(bad, 1);
+    man.FadeStart(bad, 255, 0, 4, 0, nullptr, 0, 1);
+    man.PulseStart(bad, 10, 10, 1, 1, 2, 3);
+  }
+  EXPECT_EQ(man.LiveCount(), FeClumpMan::kSlots);
+  man.Free(7);
+  EXPECT_EQ(man.LiveCount(), FeClumpMan::kSlots - 1);
+  EXPECT_EQ(man.Add(0, 1, 0, 0, 10, 1), 7);
+  EXPECT_TRUE(man.slots[7].flags & FeClumpObject::kPass);
+  man.RotateStart(7, 3, 10, 0, 0, nullptr, 0, 0, 90, 1);  // no such axis: nothing
+  EXPECT_FALSE(man.slots[7].mover.flags & (FeMover::kRotatingX | FeMover::kRotatingY | FeMover::kRotatingZ));
+}
+
+TEST(FeClumpRules, AnObjectFadedOutAndFreedIsNotDrawnInItsLastFrame) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int s = man.Add(5, 0, 100, 100, 30, 1);
+  int32_t done = 0;
+  man.FadeStart(s, 255, 0, 4, 0, &done, 9, 1);
+  int drawsBefore = 0;
+  for (int frame = 1; frame <= 4; ++frame) {
+    drawsBefore = man.draws;
+    man.Render(0);
+    if (frame < 4) {
+      EXPECT_EQ(man.LiveCount(), 1) << frame;
+    }
+  }
+  EXPECT_EQ(done, 9);
+  EXPECT_EQ(man.LiveCount(), 0);
+  EXPECT_EQ(man.draws, drawsBefore) << "freed in the frame its fade ended, before drawing";
+
+  // A rotation ended with free-when-done frees likewise; a hidden object steps but never draws.
+  const int r = man.Add(5, 0, 100, 100, 30, 1);
+  man.RotateStart(r, 1, 3, 0, 1, nullptr, 0, 0, 180, 1);
+  man.HideSet(r, 1);
+  for (int frame = 0; frame < 3; ++frame) man.Render(0);
+  EXPECT_EQ(man.LiveCount(), 0);
+  EXPECT_EQ(man.draws, drawsBefore);
+}
+
+TEST(FeClumpRules, TheAlphaCacheRewritesMaterialsOnlyWhenTheAlphaChanges) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int a = man.Add(11, 0, 100, 100, 30, 1);
+  man.Render(0);
+  const int walks = man.materialWalks;
+  for (int i = 0; i < 5; ++i) man.Render(0);
+  EXPECT_EQ(man.materialWalks, walks) << "an unchanged overlay walks no materials";
+  // Two objects of one model with different alphas rewrite it twice a frame.
+  const int b = man.Add(11, 0, 200, 100, 30, 1);
+  man.AlphaSet(b, 100, 100, 100, 100);
+  man.Render(0);
+  const int before = man.materialWalks;
+  for (int i = 0; i < 3; ++i) man.Render(0);
+  EXPECT_EQ(man.materialWalks - before, 6);
+  man.Free(a);
+  man.Free(b);
+}
+
+TEST(FeClumpRules, APulseSwellsHoldsShrinksAndSendsEchoes) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int s = man.Add(11, 0, 100, 100, 23, 1);
+  // G 40: 40 frames growing, 8 holding, 40 shrinking, then it starts again.
+  man.PulseStart(s, 40, 60, 0, 1.0f, 1.5f, 2.5f);
+  FeClumpObject& o = man.slots[s];
+  int states[3] = {};
+  for (int frame = 0; frame < 88; ++frame) {
+    ++states[o.pulseState];
+    man.Render(0);
+  }
+  EXPECT_EQ(states[0], 40);
+  EXPECT_EQ(states[1], 8);
+  EXPECT_EQ(states[2], 40);
+  EXPECT_EQ(o.pulseState, 0);
+  EXPECT_EQ(o.pulseCounter, 0);
+  man.PulseStop(s);
+  EXPECT_FALSE(o.flags & FeClumpObject::kPulse);
+  man.Free(s);
+
+  // N 2, E 60 with a long enough hold: the echoes last 30 and 60 frames after each peak.
+  const int t = man.Add(11, 0, 100, 100, 23, 1);
+  man.PulseStart(t, 100, 60, 2, 1.0f, 1.5f, 2.5f);
+  for (int frame = 0; frame < 100; ++frame) man.Render(0);
+  int echoFrames[3] = {};
+  for (int frame = 0; frame < 100; ++frame) {
+    const int before = man.draws;
+    man.Render(0);
+    ++echoFrames[man.draws - before - 1];
+  }
+  EXPECT_EQ(echoFrames[2], 30);
+  EXPECT_EQ(echoFrames[1], 30);
+}
+
+// Engine tests read the files our tool writes from a folder of their own.
+std::string g_root;
+void* (*g_open)(const char*, const char*) = nullptr;
+void* FolderOpen(const char* name, const char* mode) {
+  std::string path = g_root + "/" + name;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return g_open(path.c_str(), mode);
+}
+
+int MaterialCount(RpClumpObj* clump) {
+  int n = 0;
+  RpClumpVisitAtomics(
+      clump,
+      [](RpAtomicObj* a, void* data) {
+        *static_cast<int*>(data) += a->geometry != nullptr ? a->geometry->matList.numMaterials : 0;
+        return a;
+      },
+      &n);
+  return n;
+}
+
+class FeClumpModels : public rt2dtest::Toolkit {
+ protected:
+  void SetUp() override {
+    rt2dtest::Toolkit::SetUp();
+    fetest::OverlayViewSet(camera_);
+    BoundingBox box{{500, 500, 500}, {-500, -500, -500}};
+    world_ = RpWorldMake(&box);
+    ASSERT_NE(world_, nullptr);
+    RpWorldCameraInsert(world_, camera_);
+    g_root = dir_;
+    std::string error;
+    ASSERT_TRUE(overlayart::OverlayModelsWrite(dir_, &error)) << error;
+    g_open = RwFileFunctionsGet()->open;
+    RwFileFunctionsGet()->open = FolderOpen;
+    for (int side = 0; side < 2; ++side) {
+      const int16_t club = int16_t(side == 0 ? 17 : 4);
+      std::memcpy(LowMem_GameTeam(side)->header + TeamRecord::kClubCode, &club, 2);
+    }
+  }
+  void TearDown() override {
+    RwFileFunctionsGet()->open = g_open;
+    if (world_ != nullptr) {
+      // The camera goes before its world, as the overlay frees them.
+      Rt2dToolkitClose();
+      RwCameraFree(camera_);
+      camera_ = nullptr;
+      RpWorldFree(world_);
+    }
+    rt2dtest::Toolkit::TearDown();
+  }
+  RpWorldObj* world_ = nullptr;
+};
+
+TEST_F(FeClumpModels, TheToolsModelsAndLogosLoadWithoutAMessage) {
+  testing::internal::CaptureStdout();
+  {
+    FeClumpMan man(nullptr, camera_, 1, 0, 0.5f);
+    EXPECT_EQ(man.modelCount, 93);
+    for (int i = 0; i < 93; ++i) EXPECT_NE(man.models[i], nullptr) << i;
+    // The two logos replaced the file's models 37 and 38 (a tile of one material there):
+    // a logo is a disc in three materials.
+    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kAwayLogo]), 3);
+    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kHomeLogo]), 3);
+    EXPECT_EQ(MaterialCount(man.models[36]), 1);
+    FeClumpMan frontEnd(nullptr, camera_, 0, 0, 0.5f);
+    EXPECT_EQ(frontEnd.modelCount, 93);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  // A missing file and a count above the table: told once, the rest stays usable.
+  std::remove((dir_ + "/Frontend/Art/Clumps/Clumps.bin").c_str());
+  testing::internal::CaptureStdout();
+  {
+    FeClumpMan frontEnd(nullptr, camera_, 0, 0, 0.5f);
+    EXPECT_EQ(frontEnd.modelCount, 0);
+    EXPECT_GE(frontEnd.Add(0, 0, 10, 10, 30, 1), 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open file Frontend\\Art\\Clumps\\Clumps.bin\n");
+  const std::string osd = dir_ + "/Frontend/Art/OSD/Clumps.bin";
+  FILE* f = std::fopen(osd.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  const uint32_t tooMany = 200;
+  std::fwrite(&tooMany, 4, 1, f);
+  std::fclose(f);
+  testing::internal::CaptureStdout();
+  {
+    FeClumpMan man(nullptr, camera_, 1, 0, 0.5f);
+    EXPECT_EQ(man.modelCount, 93);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegion) {
+  FeClumpMan man(world_, camera_, 1, 0, 0.5f);
+  const int s = man.Add(3, 0, 100, 380, 30, 1);
+  ASSERT_GE(s, 0);
+  Draw([&] {
+    FeRender::LoadStates(nullptr);
+    man.Render(0);
+  }, 0xFF808080);
+  Png("/tmp/korvo_overlay_clump.png");
+  // The body spans 104 pixels left and 98 right of x 100, 58 below and 38 above y 380
+  // (rows counted downwards from the top).
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (!rt2dtest::Near(Pixel(x, y), 0x3C1A0E, 24)) continue;
+      if (x >= 0 && x < 200 && y >= 448 - 420 && y < 448 - 320) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 180 * 85);
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The game-end panels' state: the section header, the line score and the post-game report.
+#pragma once
+
+#include <cstdint>
+
+struct OsdHeader {
+  int y = 0, rod = -1, ball = -1, title = -1;
+};
+
+struct OsdLineScore {
+  int shown = 0;
+  int32_t state = 1;  // 2 building, 0 input, 1 closed
+  int box = -1, extraBox = -1;
+  int bars[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int cells[3][13] = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                      {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                      {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+  int logos[2] = {-1, -1};  // away, home
+  int extra[3] = {-1, -1, -1};  // "Due Up" title, or the Win, Loss and Save lines
+  int dueUp[3][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+  int dueUpClumps[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  int mugs[3] = {-1, -1, -1};
+  // Inning bookkeeping: the pending pair from event 14, the current pair from event 24.
+  int pendingInning = 0, pendingTop = 1, inning = 0, top = 1;
+};
+
+struct OsdPostGame {
+  int choice = 0;
+  int32_t state = 2;  // 1 fading, 0 input, 2 closed, 3 confirming
+  int confirmKind = 0;
+  int boxes[6][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+  int strings[6][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+};
+
+const OsdLineScore& OsdLineScoreGet();
+const OsdPostGame& OsdPostGameGet();
+void OsdGameEndReset();

@@ -1,0 +1,434 @@
+// The match overlay's in-play and game-end panels against a scripted match: the count
+// panel's texts and call texts, the diamond's runners, the line score's columns and
+// pitchers of record, the post-game report's menu and the screen machine's host rule,
+// and the count panel drawn through the overlay camera.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "osd/fe_test_overlay.h"
+#include "osd/osd_game_end.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_panels.h"
+#include "osd/osd_pause_menu.h"
+#include "osd/overlay_world.h"
+#include "tools/overlay_art.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/tool/2d/rt2dtest.h"
+
+namespace {
+
+TEST(OsdTexts, CountAndInningWording) {
+  const struct {
+    int balls, strikes, outs;
+    const char* text;
+  } counts[] = {{0, 0, 0, "0 - 0^m65^0  Outs"}, {3, 2, 1, "3 - 2^m65^1  Out"}, {1, 1, 2, "1 - 1^m65^2  Outs"},
+                {0, 0, 3, "0 - 0^m65^3  Outs"}};
+  for (const auto& c : counts) {
+    char out[64];
+    OSDGraphics::CountTextFormat(out, c.balls, c.strikes, c.outs);
+    EXPECT_STREQ(out, c.text);
+  }
+  const struct {
+    int inning;
+    const char* text;
+  } innings[] = {{1, "1 st"},   {2, "2 nd"},   {3, "3 rd"},   {4, "4 th"},   {11, "11 th"},
+                 {12, "12 th"}, {13, "13 th"}, {21, "21 st"}, {22, "22 nd"}, {23, "23 rd"}};
+  for (const auto& i : innings) {
+    char out[16];
+    OSDGraphics::InningOrdinalFormat(out, i.inning);
+    EXPECT_STREQ(out, i.text);
+  }
+}
+
+// The overlay's managers on a running engine with our font and models; the scripted match
+// stands in for the program's.
+class OverlayPanels : public fetest::OverlayToolkit {
+ protected:
+  void SetUp() override {
+    fetest::OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
+    EventMan::Init();
+    g_fePalette = &palette_;
+    g_feFontEngine = &fonts_;
+    g_feBoxMan = &boxes_;
+    g_feBarMan = &bars_;
+    g_feRodMan = &rods_;
+    g_feButtonBar = &buttons_;
+    g_feMessageBox = &message_;
+    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
+    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
+    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
+    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
+    g_feClumpMan = clumps_;
+    fonts_.TextureSet(atlas_);
+    world_.settings[13] = 1;  // radar gun
+    world_.settings[18] = 1;  // call text
+    for (int side = 0; side < 2; ++side) {
+      TeamRecord* t = LowMem_GameTeam(side);
+      std::memset(t->header, 0, sizeof t->header);
+      std::memcpy(t->header + TeamRecord::kShortCode, side == 0 ? "AWY" : "HOM", 3);
+      std::memcpy(t->header + TeamRecord::kNickname, side == 0 ? "Visitors" : "Hosts", side == 0 ? 8 : 5);
+    }
+    LineScore::Clear();
+    OverlayWorldSet(&world_);
+    OSDGraphics::Reset();
+  }
+  void TearDown() override {
+    OSDGraphics::Reset();
+    OverlayWorldSet(nullptr);
+    g_feClumpMan = nullptr;
+    delete clumps_;
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    g_feBoxMan = nullptr;
+    g_feBarMan = nullptr;
+    g_feRodMan = nullptr;
+    g_feButtonBar = nullptr;
+    g_feMessageBox = nullptr;
+    fetest::OverlayToolkit::TearDown();
+  }
+  // One overlay frame: the update, then the managers in their order (drawn when asked).
+  void Frame(bool draw = false) {
+    OSDGraphics::Update(0, 1.0f / 60.0f);
+    auto managers = [&] {
+      FeRender::LoadStates(nullptr);
+      ScreenMapping();
+      palette_.Update();
+      bars_.Draw();
+      rods_.Draw();
+      message_.Update();
+      boxes_.Render();
+      clumps_->Render(0);
+      buttons_.Update();
+      fonts_.Update();
+    };
+    if (draw) Draw(managers, 0xFF2A6E2A);  // a green the colour of the outfield grass
+    else managers();
+  }
+  std::string TextOf(int s) {
+    if (!fonts_.Live(s)) return "<free>";
+    std::string t;
+    const FeString& str = fonts_.strings[s];
+    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
+    return t;
+  }
+  int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+
+  FePalette palette_;
+  FeFontEngine fonts_;
+  FeBoxMan boxes_;
+  FeBarMan bars_;
+  FeRodMan rods_;
+  FeButtonBar buttons_;
+  FeMessageBox message_;
+  FeClumpMan* clumps_ = nullptr;
+  OverlayWorldDefault world_;
+};
+
+TEST_F(OverlayPanels, TheCountPanelShowsBothClubsTheCountAndThePitch) {
+  world_.runs[0] = 3, world_.runs[1] = 1, world_.balls = 2, world_.strikes = 1, world_.outs = 1;
+  world_.pitchKind = 1;
+  OSDGraphics::CountPanelShow(1, 0, 0);
+  const OsdCountPanel& c = OsdCountPanelGet();
+  ASSERT_TRUE(c.shown);
+  EXPECT_EQ(c.side, 1);
+  // The batting club (away in the top half) in colour 20, the other in 19, runs in colour 10.
+  EXPECT_EQ(TextOf(c.clubs[0]), "^c20^AWY^c10^3");
+  EXPECT_EQ(TextOf(c.clubs[1]), "^c19^HOM^c10^1");
+  EXPECT_EQ(TextOf(c.count), "2 - 11  Out");
+  EXPECT_EQ(clumps_->slots[c.clumps[2]].modelNumber, 13);
+  // A caught pitch on the same side only changes the call text; the speed reads the pitch kind.
+  OSDGraphics::CountPanelHide();
+  OSDGraphics::CountPanelShow(0, 1, 91);
+  EXPECT_EQ(TextOf(OsdCountPanelGet().call), "SNK - 91 MPH");
+  EXPECT_EQ(clumps_->slots[OsdCountPanelGet().clumps[2]].modelNumber, 15);
+  OSDGraphics::CountPanelHide();
+  // RADAR GUN off: no speed at all; the panel comes up as usual.
+  world_.settings[13] = 0;
+  OSDGraphics::CountPanelShow(0, 1, 91);
+  EXPECT_EQ(TextOf(OsdCountPanelGet().call), "");
+  EXPECT_EQ(OsdCountPanelGet().idle, 1);
+  OSDGraphics::CountPanelHide();
+  // Pitcher Cam puts the panel on the left whatever the side asked.
+  world_.settings[9] = 4;
+  OSDGraphics::CountPanelShow(1, 0, 0);
+  EXPECT_EQ(OsdCountPanelGet().side, 0);
+}
+
+TEST_F(OverlayPanels, AFoulWhileHiddenStandsAloneThenTheCountComesBack) {
+  world_.settings[18] = 0;  // CALL TEXT off: nothing
+  OSDGraphics::FoulTextHandler(EVENT_DEAD_BALL_END, nullptr, 0);
+  EXPECT_FALSE(OsdCountPanelGet().shown);
+  world_.settings[18] = 1;
+  OSDGraphics::FoulTextHandler(EVENT_DEAD_BALL_END, nullptr, 0);
+  const OsdCountPanel& c = OsdCountPanelGet();
+  ASSERT_TRUE(c.shown);
+  EXPECT_EQ(TextOf(c.call), "FOUL");
+  EXPECT_EQ(c.idle, 0);
+  for (int f = 0; f < 30; ++f) Frame();
+  EXPECT_EQ(AlphaOf(c.call), 255);
+  EXPECT_EQ(AlphaOf(c.count), 0);
+  for (int f = 30; f < 89; ++f) Frame();
+  EXPECT_EQ(c.idle, 0);
+  Frame();
+  EXPECT_EQ(c.idle, 1) << "the call text's 90 frames are up";
+  for (int f = 0; f < 20; ++f) Frame();
+  EXPECT_EQ(AlphaOf(c.call), 0);
+  EXPECT_EQ(AlphaOf(c.count), 255);
+  // An out is not called over a running call text, and not with the word 0.
+  const int32_t outs[2] = {0, 3};
+  OSDGraphics::OutTextHandler(EVENT_OUT, outs, 0);
+  EXPECT_EQ(TextOf(c.call), "FOUL");
+}
+
+TEST_F(OverlayPanels, FiveRunnersShowFourDotsInLineUpOrder) {
+  world_.runnerCount = 5;
+  const float at[5][2] = {{62.757f, 0}, {0, -62.757f}, {-62.757f, 0}, {10, 10}, {20, 20}};
+  std::memcpy(world_.runners, at, sizeof at);
+  world_.inning = 12;
+  OSDGraphics::RunnerDiamondShow(0);
+  const OsdDiamond& d = OsdDiamondGet();
+  ASSERT_TRUE(d.shown);
+  EXPECT_EQ(TextOf(d.text), "12 th");
+  const float k = 24.0f / 62.757f;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(clumps_->slots[d.clumps[2 + i]].mover.x, 50 + at[i][0] * k, 1e-3) << i;
+    EXPECT_NEAR(clumps_->slots[d.clumps[2 + i]].mover.y, 380 - at[i][1] * k, 1e-3) << i;
+  }
+  // Two runners: the other two dots are moved far off, each 700 right and 600 up of the last.
+  world_.runnerCount = 2;
+  OSDGraphics::RunnerDiamondUpdate();
+  EXPECT_NEAR(clumps_->slots[d.clumps[4]].mover.x, 50 + 700, 1e-3);
+  EXPECT_NEAR(clumps_->slots[d.clumps[5]].mover.y, 404 + 1200, 1e-3);
+}
+
+TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
+  LineScore::Count(0, 11, LineScore::kRuns, 2);
+  LineScore::Count(1, 11, LineScore::kRuns, 0);
+  OSDGraphics::LineScoreFill(11, 1);  // the top of the 12th
+  OSDGraphics::LineScoreShow(0, 0, 1);
+  const OsdLineScore& L = OsdLineScoreGet();
+  EXPECT_EQ(TextOf(L.cells[0][0]), "11");
+  EXPECT_EQ(TextOf(L.cells[0][9]), "20");
+  EXPECT_EQ(TextOf(L.cells[0][10]), "R");
+  EXPECT_EQ(TextOf(L.cells[1][0]), "2") << "the 11th inning's runs";
+  EXPECT_EQ(TextOf(L.cells[1][1]), "0");
+  EXPECT_EQ(L.cells[1][2], -1);
+  EXPECT_EQ(TextOf(L.cells[2][0]), "0");
+  EXPECT_EQ(L.cells[2][1], -1) << "the home row is one column short during the top half";
+  // Winner and loser on their clubs' rosters; nobody saved it.
+  EXPECT_NE(TextOf(L.extra[0]).find("Win: "), std::string::npos);
+  EXPECT_NE(TextOf(L.extra[0]).find("NONE"), std::string::npos) << "no winner yet";
+  EXPECT_EQ(TextOf(L.extra[2]), "Save: NONE");
+  OSDGraphics::LineScoreClose();
+  for (int f = 0; f < 6; ++f) Frame();
+  // The winner on his club's roster is named; a loser who is not on the losing club's is not.
+  LowMem_GameTeam(0)->roster.Clear();
+  LowMem_GameTeam(0)->roster.Insert(0, 17, 0);
+  LowMem_GameTeam(1)->roster.Clear();
+  std::memcpy(LowMem_Player(17)->b + PlayerRecord::kLastName, "Winner", 7);
+  world_.winnerSide = 0, world_.winner = 17, world_.loser = 18;
+  OSDGraphics::LineScoreShow(0, 0, 1);
+  EXPECT_NE(TextOf(L.extra[0]).find("Winner"), std::string::npos) << TextOf(L.extra[0]);
+  EXPECT_EQ(TextOf(L.extra[1]), "Loss: NONE");
+  OSDGraphics::LineScoreClose();
+  for (int f = 0; f < 6; ++f) Frame();
+  EXPECT_EQ(OsdLineScoreGet().state, 1);
+  EXPECT_EQ(OSDGraphics::LineScoreUpdate(), 1);
+}
+
+TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutControllers) {
+  // No controller: the report leaves as Quit does in its first update.
+  OSDGraphics::PostGameReportOpen();
+  Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+  EXPECT_EQ(world_.quits, 1);
+  for (int f = 0; f < 20; ++f) Frame();
+
+  // With a controller it waits; Cross on either controller is its Quit.
+  OSDGraphics::Reset();
+  world_.connected[1] = 1;
+  OSDGraphics::PostGameReportOpen();
+  for (int f = 0; f < 20; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
+  EXPECT_EQ(OSDGraphics::PostGameReportWaitsBool(), 1);
+  world_.pressed[1] = 0x40;
+  Frame();
+  world_.pressed[1] = 0;
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+  EXPECT_EQ(world_.quits, 2);
+  for (int f = 0; f < 20; ++f) Frame();
+
+  // The menu itself: Up from the first item wraps to Quit, Cross asks first, Triangle on
+  // the question goes back with Quit still highlighted, Cross on it closes the menu.
+  OSDGraphics::Reset();
+  world_.connected[0] = 1;
+  OSDGraphics::PostGameReportBuild();
+  for (int f = 0; f < 20; ++f) Frame();
+  ASSERT_EQ(OsdPostGameGet().state, 0);
+  auto press = [&](int buttons) {
+    OSDGraphics::PostGameReportUpdate(buttons);
+    world_.pressed[0] = buttons;  // the message box takes the controller's buttons
+    Frame();
+    world_.pressed[0] = 0;
+  };
+  press(0x1000);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
+  press(0x4000);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 0);
+  press(0x1000);
+  press(0x40);
+  EXPECT_EQ(OsdPostGameGet().state, 3);
+  for (int f = 0; f < 40; ++f) Frame();
+  press(0x10);
+  for (int f = 0; f < 60 && OsdPostGameGet().state == 3; ++f) press(0);
+  EXPECT_EQ(OsdPostGameGet().state, 0);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
+  press(0x40);
+  for (int f = 0; f < 40; ++f) Frame();
+  press(0x40);
+  int chosen = 0;
+  for (int f = 0; f < 80 && !chosen; ++f) {
+    chosen = OSDGraphics::PostGameReportUpdate(0);
+    Frame();
+  }
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 5);
+}
+
+TEST_F(OverlayPanels, TheCountPanelReadsOverTheGrass) {
+  world_.runs[0] = 3;
+  OSDGraphics::CountPanelShow(0, 0, 0);
+  for (int f = 0; f < 30; ++f) Frame();
+  Frame(true);
+  Png("/tmp/korvo_overlay_count.png");
+  // Text colours 19 (white) and 20 (yellow) light pixels inside the panel's region.
+  int white = 0, yellow = 0, outside = 0;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t p = Pixel(x, y);
+      const bool in = x < 200 && y >= 448 - 425 && y < 448 - 318;
+      const bool w = rt2dtest::Near(p, 0xF0F0F0, 40), ye = rt2dtest::Near(p, 0x00C8F0, 50);
+      if (in) white += w, yellow += ye;
+      else if (w || ye) ++outside;
+    }
+  EXPECT_GT(white, 5);
+  EXPECT_GT(yellow, 40);
+  EXPECT_EQ(outside, 0);
+}
+
+// Event 23's words as posted, in order.
+std::vector<int> g_closed;
+int ClosedListener(int, const void* payload, uint64_t) {
+  int32_t w = 0;
+  std::memcpy(&w, payload, 4);
+  g_closed.push_back(w);
+  return 0;
+}
+
+TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
+  world_.connected[0] = world_.connected[1] = world_.connected[2] = 1;
+  world_.directorState = 7;
+  auto press = [&](int pad, int buttons) {
+    world_.pressed[pad] = buttons;
+    Frame();
+    world_.pressed[pad] = 0;
+  };
+  // Start on the third controller alone, under the fade, or after the last out: nothing.
+  press(2, 0x800);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
+  FeSystem::CoverSet(255);
+  FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
+  press(1, 0x800);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
+  for (int f = 0; f < 120 && (FeSystem::fadeActive || FeSystem::fadeCurrent != 0); ++f) Frame();
+  world_.gameOver = 1;
+  press(1, 0x800);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
+  world_.gameOver = 0;
+  // Start on the second controller opens the menu for controller 1 and pauses the game.
+  press(1, 0x800);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+  EXPECT_EQ(OSDGraphics::menuController, 1);
+  EXPECT_EQ(OSDGraphics::pauseWord, 1);
+  for (int f = 0; f < 20; ++f) Frame();
+  ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  // Moves within and across the columns (the first controller is not read).
+  const struct {
+    int from, buttons, to;
+  } moves[] = {{11, 0x4000, 12}, {13, 0x4000, 7}, {0, 0x1000, 6}, {3, 0x2000, 10}, {3, 0x8000, 10}, {10, 0x8000, 3}};
+  for (const auto& m : moves) {
+    if ((OSDGraphics::PauseMenuSelectionGet() < 7) != (m.from < 7)) press(1, 0x2000);
+    while (OSDGraphics::PauseMenuSelectionGet() != m.from) press(1, 0x4000);
+    press(0, m.buttons);
+    EXPECT_EQ(OSDGraphics::PauseMenuSelectionGet(), m.from);
+    press(1, m.buttons);
+    EXPECT_EQ(OSDGraphics::PauseMenuSelectionGet(), m.to) << m.from;
+  }
+  // Triangle resumes: the panels come back and play goes on.
+  g_closed.clear();
+  EventMan::Subscribe(EVENT_PAUSE_CLOSED, ClosedListener, 0, 2);
+  press(1, 0x10);
+  for (int f = 0; f < 20 && OSDGraphics::screen != OSD_SCREEN_IN_PLAY; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
+  EXPECT_EQ(OSDGraphics::pauseWord, 0);
+  EXPECT_EQ(g_closed, std::vector<int>({0}));
+  // Restart asks, then posts 23 {2} and 23 {1} and restores the teams.
+  press(0, 0x800);
+  for (int f = 0; f < 20; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::PauseMenuSelectionGet(), 0) << "Resume leaves the selection at the top";
+  press(0, 0x2000);
+  while (OSDGraphics::PauseMenuSelectionGet() != 12) press(0, 0x4000);
+  g_closed.clear();
+  press(0, 0x40);
+  EXPECT_EQ(OsdPauseMenuGet().state, 5);
+  for (int f = 0; f < 40; ++f) Frame();
+  press(0, 0x40);
+  for (int f = 0; f < 120 && OSDGraphics::screen != OSD_SCREEN_IN_PLAY; ++f) Frame();
+  EXPECT_EQ(g_closed, std::vector<int>({2, 1}));
+  EXPECT_EQ(world_.restarts, 1);
+  EXPECT_EQ(world_.quits, 1);
+}
+
+TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
+  const struct {
+    int directorState, replay, held;
+    std::vector<int> greyed;
+  } cases[] = {
+      {9, 0, 1, {1, 2, 3, 6, 7, 8, 9}},
+      {7, 0, 1, {3}},
+      {7, 1, 1, {}},
+      {6, 1, 0, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    world_.directorState = c.directorState, world_.replayAvailable = c.replay, world_.ballHeld = c.held;
+    OSDGraphics::PauseMenuOpen(0);
+    std::vector<int> greyed;
+    for (int i = 0; i < OsdPauseMenu::kItems; ++i)
+      if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
+    EXPECT_EQ(greyed, c.greyed) << c.directorState;
+    OSDGraphics::PauseMenuClose();
+    for (int f = 0; f < 12; ++f) Frame();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// What the match overlay reads of the match and asks of it: the settings, the scorer's
+// count and score, the batting and fielding sides, the batter, the pitcher and his pitch,
+// the runners on the field, the pitchers of record, the controllers and the director.
+// Every call the overlay's screens make into the match goes through this one object, so
+// the screens run in tests against a scripted match.
+#pragma once
+
+#include <cstdint>
+
+class OverlayWorld {
+ public:
+  virtual ~OverlayWorld() = default;
+
+  virtual int SettingGet(int byte) = 0;
+  // ---- scorer ----
+  virtual int InningGet() = 0;     // 1-based
+  virtual int HalfFlagGet() = 0;   // 0 top, 1 bottom
+  virtual int BallsGet() = 0;
+  virtual int StrikesGet() = 0;
+  virtual int OutsGet() = 0;
+  virtual int RunsGet(int side) = 0;  // 0 away, 1 home
+  virtual int GameOverBool() = 0;
+  // ---- sides and people ----
+  virtual int BattingSideGet() = 0;  // 0 away, 1 home
+  virtual int BatterIdGet() = 0;     // -1 none
+  virtual int PitcherIdGet() = 0;    // the fielding side's pitcher, -1 none
+  virtual int PitcherPitchKindGet() = 0;  // pitch type of the selected pitch slot, 0-7
+  virtual int FieldingPadGet() = 0;       // controller number playing the fielding side
+  virtual int DueUpPositionGet(int side) = 0;  // the batting-order place that bats next
+  virtual int BallHeldBool() = 0;         // somebody holds the ball
+  virtual int ReplayAvailableBool() = 0;  // the instant replay has a play to show
+  // The batting side's runners on the field in line-up order: up to `max` (x, z) pairs.
+  virtual int RunnersGet(float* xz, int max) = 0;
+  // Pitchers of record (player ids, -1 none) and the winning side (-1 none).
+  virtual int WinningPitcherGet() = 0;
+  virtual int LosingPitcherGet() = 0;
+  virtual int SavePitcherGet() = 0;
+  virtual int WinnerSideGet() = 0;
+  // ---- controllers ----
+  virtual int PadConnectedBool(int pad) = 0;
+  virtual int PadPressedGet(int pad) = 0;  // buttons newly pressed this frame
+  // 1 while a script or a player can still press a button (false once a pad script ended).
+  virtual int PadInputEndedBool() = 0;
+  // ---- director ----
+  virtual int DirectorStateGet() = 0;
+  virtual int OffenseCpuBool() = 0;  // true when a controller plays the batting side
+  virtual int DefenseCpuBool() = 0;
+  virtual int PanelSideGet() = 0;  // the side the director puts the panels on
+  virtual void QuitStart() = 0;
+  virtual void RestartSet() = 0;
+};
+
+// The program's match.
+OverlayWorld* OverlayWorld_Program();
+// The world the overlay reads (the program's unless a test set another).
+OverlayWorld* OverlayWorldGet();
+void OverlayWorldSet(OverlayWorld* world);
+
+// A match before anybody is on the field: first inning, nobody out, no runners, nobody
+// at bat, no controllers; tests override what they script.
+class OverlayWorldDefault : public OverlayWorld {
+ public:
+  uint8_t settings[104] = {};
+  int inning = 1, half = 0, balls = 0, strikes = 0, outs = 0, runs[2] = {0, 0}, gameOver = 0;
+  int battingSide = 0, batter = -1, pitcher = -1, pitchKind = 0, fieldingPad = 0;
+  int runnerCount = 0;
+  float runners[8][2] = {};
+  int winner = -1, loser = -1, saver = -1, winnerSide = -1;
+  int connected[8] = {};
+  int pressed[8] = {};
+  int inputEnded = 0;
+  int directorState = 0, offenseCpu = 0, defenseCpu = 0;
+  int quits = 0, restarts = 0;
+
+  int SettingGet(int byte) override { return byte >= 0 && byte < 104 ? settings[byte] : 0; }
+  int InningGet() override { return inning; }
+  int HalfFlagGet() override { return half; }
+  int BallsGet() override { return balls; }
+  int StrikesGet() override { return strikes; }
+  int OutsGet() override { return outs; }
+  int RunsGet(int side) override { return side == 0 || side == 1 ? runs[side] : 0; }
+  int GameOverBool() override { return gameOver; }
+  int BattingSideGet() override { return battingSide; }
+  int BatterIdGet() override { return batter; }
+  int PitcherIdGet() override { return pitcher; }
+  int PitcherPitchKindGet() override { return pitchKind; }
+  int FieldingPadGet() override { return fieldingPad; }
+  int dueUp[2] = {0, 0};
+  int ballHeld = 1, replayAvailable = 0;
+  int BallHeldBool() override { return ballHeld; }
+  int ReplayAvailableBool() override { return replayAvailable; }
+  int DueUpPositionGet(int side) override { return side == 0 || side == 1 ? dueUp[side] : 0; }
+  int RunnersGet(float* xz, int max) override {
+    const int n = runnerCount < max ? runnerCount : max;
+    for (int i = 0; i < n; ++i) xz[2 * i] = runners[i][0], xz[2 * i + 1] = runners[i][1];
+    return n;
+  }
+  int WinningPitcherGet() override { return winner; }
+  int LosingPitcherGet() override { return loser; }
+  int SavePitcherGet() override { return saver; }
+  int WinnerSideGet() override { return winnerSide; }
+  int PadConnectedBool(int pad) override { return pad >= 0 && pad < 8 ? connected[pad] : 0; }
+  int PadPressedGet(int pad) override { return pad >= 0 && pad < 8 && connected[pad] ? pressed[pad] : 0; }
+  int PadInputEndedBool() override { return inputEnded; }
+  int DirectorStateGet() override { return directorState; }
+  int OffenseCpuBool() override { return offenseCpu; }
+  int DefenseCpuBool() override { return defenseCpu; }
+  int panelSide = 0;
+  int PanelSideGet() override { return panelSide; }
+  void QuitStart() override { ++quits; }
+  void RestartSet() override { ++restarts; }
+};

@@ -1,0 +1,250 @@
+// The overlay's 3D models: simple unlit shapes sized for the panels that use them. Each
+// is built in overlay pixels around its anchor for the depth its panel puts it at: at
+// depth d one overlay pixel spans d / 640 world units, and the overlay camera sees world
+// +x on the left of the screen, so a shape that reaches right of its anchor lies at -x.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "osd/fe_clump_man.h"
+#include "tools/model_set.h"
+#include "tools/overlay_art.h"
+
+namespace overlayart {
+
+namespace {
+
+using models::Mesh;
+
+// Adds a flat rectangle in overlay pixels (x0..x1 right of the anchor, y0..y1 up) at
+// depth offset z, seen from both faces, in material `material`.
+void Rect(Mesh& m, float k, float x0, float y0, float x1, float y1, uint16_t material, float z = 0) {
+  const uint16_t b = uint16_t(m.vertices.size());
+  for (Vector3 v : {Vector3{-x0 * k, y0 * k, z}, Vector3{-x1 * k, y0 * k, z}, Vector3{-x0 * k, y1 * k, z},
+                    Vector3{-x1 * k, y1 * k, z}}) {
+    m.vertices.push_back(v);
+    m.normals.push_back({0, 0, -1});
+    m.uvs.push_back({0, 0});
+  }
+  m.triangles.push_back({{b, uint16_t(b + 1), uint16_t(b + 2)}, material});
+  m.triangles.push_back({{uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)}, material});
+  m.triangles.push_back({{b, uint16_t(b + 2), uint16_t(b + 1)}, material});
+  m.triangles.push_back({{uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 1)}, material});
+}
+
+// A flat polygon fan around (cx, cy) through the given points, both faces.
+void Fan(Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points, uint16_t material,
+         float z = 0) {
+  const uint16_t c = uint16_t(m.vertices.size());
+  auto put = [&](float x, float y) {
+    m.vertices.push_back({-x * k, y * k, z});
+    m.normals.push_back({0, 0, -1});
+    m.uvs.push_back({0, 0});
+  };
+  put(cx, cy);
+  for (auto [x, y] : points) put(x, y);
+  const int n = int(points.size());
+  for (int i = 0; i < n; ++i) {
+    const uint16_t a = uint16_t(c + 1 + i), b = uint16_t(c + 1 + (i + 1) % n);
+    m.triangles.push_back({{c, a, b}, material});
+    m.triangles.push_back({{c, b, a}, material});
+  }
+}
+
+std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int segments) {
+  std::vector<std::pair<float, float>> p;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 6.2831853f * float(i) / float(segments);
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
+}
+
+// Every overlay model shows in its materials' colours whatever lights are on.
+RpClumpObj* Flat(const Mesh& m, const std::vector<RwRGBA>& colours) { return models::Unlit(m, colours, nullptr, true); }
+
+constexpr RwRGBA kPanel{14, 26, 60, 255};
+constexpr RwRGBA kPanelDark{6, 12, 30, 255};
+constexpr RwRGBA kGold{230, 180, 30, 255};
+constexpr RwRGBA kHighlight{40, 80, 170, 255};
+constexpr RwRGBA kWhite{245, 245, 240, 255};
+
+// Count panel pieces at depth 30 around (X, 380): the body behind both club lines and
+// the count, its gold top edge, the batting club's row, the count row and its rule.
+RpClumpObj* CountPiece(int n) {
+  const float k = 30.0f / 640.0f;
+  Mesh m;
+  switch (n) {
+    case 3:
+      Rect(m, k, -104, -58, 98, 38, 0);
+      return Flat(m, {kPanel});
+    case 12:
+      Rect(m, k, -104, 38, 98, 42, 0, -0.01f);
+      return Flat(m, {kGold});
+    case 9:
+      Rect(m, k, -104, -54, 98, -24, 0, -0.01f);
+      return Flat(m, {kPanelDark});
+    case 10:
+      Rect(m, k, -104, -24, 98, -21, 0, -0.02f);
+      return Flat(m, {kGold});
+    default: {
+      // 13-16: the batting club's row, away (top) or home (bottom), and the light cells the
+      // runs stand in (written dark), at the left-hand panel's club lines (15, 16) or the
+      // right-hand one's (13, 14).
+      const bool home = n == 14 || n == 16, left = n >= 15;
+      const float x0 = left ? -20 : -62, runs = left ? 36 : -6;
+      const float y0 = home ? -25 : 1, y1 = home ? -2 : 24;
+      Rect(m, k, x0, y0, runs - 2, y1, 0, -0.02f);
+      Rect(m, k, runs, 1, runs + 24, 24, 1, -0.02f);
+      Rect(m, k, runs, -25, runs + 24, -2, 1, -0.02f);
+      return Flat(m, {kHighlight, {225, 225, 215, 255}});
+    }
+  }
+}
+
+RpClumpObj* Ball(float radius) {
+  std::vector<float> radii, heights;
+  for (int i = 0; i <= 8; ++i) {
+    const float a = 3.14159265f * float(i) / 8.0f;
+    radii.push_back(radius * std::sin(a));
+    heights.push_back(-radius * std::cos(a));
+  }
+  return Flat(models::Lathe(radii, heights, 12), {kWhite});
+}
+
+// The club logos: a disc in the club's two colours with a white ring, about 30 pixels
+// across at depth 40 and scale 1.2, facing the camera once turned about the vertical axis.
+RpClumpObj* Logo(int club) {
+  const float k = 40.0f / 640.0f / 1.2f;
+  const uint8_t r = uint8_t(60 + (club * 53) % 180), g = uint8_t(40 + (club * 97) % 160),
+                b = uint8_t(60 + (club * 31) % 190);
+  // Every panel turns a logo half round about the vertical axis, so its layers stack
+  // towards +z.
+  Mesh m;
+  Fan(m, k, 0, 0, Circle(0, 0, 26, 24), 0);
+  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 1, 0.02f);
+  Fan(m, k, 0, 0, {{-6, -12}, {12, 0}, {-6, 12}}, 2, 0.04f);
+  return Flat(m, {kWhite, {r, g, b, 255}, {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 255}});
+}
+
+}  // namespace
+
+RpClumpObj* OverlayModel(int n) {
+  Mesh m;
+  switch (n) {
+    case 0:
+      return Ball(1.5f);
+    case 3: case 9: case 10: case 12: case 13: case 14: case 15: case 16:
+      return CountPiece(n);
+    case 4: {  // the runners diamond, depth 25, turned half round about the vertical axis
+      const float k = 25.0f / 640.0f;
+      Fan(m, k, 0, 0, {{0, -22}, {22, 0}, {0, 22}, {-22, 0}}, 0);
+      Fan(m, k, 0, 0, {{0, -18}, {18, 0}, {0, 18}, {-18, 0}}, 1, 0.02f);  // turned half round
+      return Flat(m, {kGold, kPanel});
+    }
+    case 5: case 6: {  // the player-status panel and its header band, depth 30, from its resting x rightwards
+      const float k = 30.0f / 640.0f;
+      if (n == 5) Rect(m, k, 0, -96, 218, 34, 0);
+      else Rect(m, k, 0, 2, 218, 34, 0, -0.01f);
+      return Flat(m, {n == 5 ? kPanel : kHighlight});
+    }
+    case 7: case 8: {  // the Guess Pitch legend, depth 30
+      const float k = 30.0f / 640.0f;
+      if (n == 7) Rect(m, k, 0, -68, 226, 16, 0);
+      else Rect(m, k, 0, -12, 226, 16, 0, -0.01f);
+      return Flat(m, {n == 7 ? kPanel : kHighlight});
+    }
+    case 11: {  // a runner's dot, depth 23
+      const float k = 23.0f / 640.0f;
+      Fan(m, k, 0, 0, Circle(0, 0, 4, 12), 0);
+      return Flat(m, {{255, 220, 40, 255}});
+    }
+    case 17: {  // the inning arrow, depth 25
+      const float k = 25.0f / 640.0f;
+      Fan(m, k, 0, 0, {{-6, -4}, {6, -4}, {0, 6}}, 0);
+      return Flat(m, {kWhite});
+    }
+    case 18: {  // the controlled player's edge arrow, depth 100 at scale 3, pointing along +x
+      const float k = 100.0f / 640.0f / 3.0f;
+      Fan(m, k, 0, 0, {{-10, -7}, {10, 0}, {-10, 7}}, 0);
+      return Flat(m, {{255, 220, 40, 255}});
+    }
+    case 19: {  // the batter introduction's banner, depth 55 at scale 1.61
+      const float k = 55.0f / 640.0f / 1.61f;
+      // Light, so that the batter's name in dark letters reads on it.
+      Rect(m, k, -300, -44, 300, 44, 0);
+      return Flat(m, {{215, 222, 235, 255}});
+    }
+    case 21: {  // the hit chart's field: a green quarter with a brown infield
+      const float k = 25.0f / 640.0f / 0.9f;
+      std::vector<std::pair<float, float>> fan{{0, -40}};
+      for (int i = 0; i <= 8; ++i) {
+        const float a = 0.785398f + 1.570796f * float(i) / 8.0f;
+        fan.push_back({60 * std::cos(a), -40 + 60 * std::sin(a)});
+      }
+      Fan(m, k, 0, -40, fan, 0);
+      Fan(m, k, 0, -40, {{0, -40}, {18, -22}, {0, -4}, {-18, -22}}, 1, -0.02f);
+      return Flat(m, {{40, 130, 50, 255}, {150, 100, 60, 255}});
+    }
+    default: {
+      // Models no panel of the match overlay shows: a small grey tile.
+      Rect(m, 30.0f / 640.0f, -8, -8, 8, 8, 0);
+      return Flat(m, {{128, 128, 128, 255}});
+    }
+  }
+}
+
+RpClumpObj* LogoModel(int club) { return Logo(club); }
+
+namespace {
+
+bool FileWrite(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  if (clumpfile::BytesFileWrite(bytes, path.c_str())) return true;
+  *error = "cannot write " + path;
+  return false;
+}
+
+bool ModelFileWrite(const std::string& path, int count, RpClumpObj* (*make)(int), std::string* error) {
+  std::vector<uint8_t> bytes(4);
+  const uint32_t n = uint32_t(count);
+  std::memcpy(bytes.data(), &n, 4);
+  for (int i = 0; i < count; ++i) {
+    RpClumpObj* c = make(i);
+    const std::vector<uint8_t> chunk = c != nullptr ? clumpfile::ClumpBytes(c) : std::vector<uint8_t>{};
+    if (c != nullptr) RpClumpFree(c);
+    if (chunk.empty()) {
+      *error = "cannot make overlay model " + std::to_string(i);
+      return false;
+    }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  }
+  return FileWrite(path, bytes, error);
+}
+
+RpClumpObj* FrontEndModel(int n) { return n == 0 ? OverlayModel(0) : OverlayModel(-1); }
+
+}  // namespace
+
+bool OverlayModelsWrite(const std::string& root, std::string* error) {
+  const std::string osd = root + "/Frontend/Art/OSD", logos = osd + "/LogoSmal", fe = root + "/Frontend/Art/Clumps";
+  if (!MakeDirs(logos) || !MakeDirs(fe)) {
+    *error = "cannot make " + logos + " or " + fe;
+    return false;
+  }
+  if (!ModelFileWrite(osd + "/Clumps.bin", FeClumpMan::kModels, OverlayModel, error) ||
+      !ModelFileWrite(fe + "/Clumps.bin", FeClumpMan::kModels, FrontEndModel, error))
+    return false;
+  for (int club = 0; club < 32; ++club) {
+    RpClumpObj* c = Logo(club);
+    const std::vector<uint8_t> bytes = c != nullptr ? clumpfile::ClumpBytes(c) : std::vector<uint8_t>{};
+    if (c != nullptr) RpClumpFree(c);
+    if (bytes.empty() || !FileWrite(logos + "/" + FeClumpMan::kLogoFiles[club], bytes, error)) {
+      if (error->empty()) *error = "cannot make logo " + std::to_string(club);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace overlayart
