@@ -99,9 +99,9 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
       gameOver = std::stoll(line);
     std::istringstream l(line);
     int64_t at;
-    std::string what, handle, a, b;
-    l >> at >> what >> handle >> a >> b;
-    if (what == "start" && a == "stream") open[handle] = at;
+    std::string what, handle, a, b, group;
+    l >> at >> what >> handle >> a >> b >> group;
+    if (what == "start" && a == "stream" && group == "2") open[handle] = at;
     if (what == "start" && a == "gamefx" && (b == "24" || b == "25" || b == "26") && firstPitch < 0) firstPitch = at;
     if ((what == "end" || what == "stop") && open.count(handle)) {
       speech.push_back({open[handle], at});
