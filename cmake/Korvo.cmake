@@ -95,7 +95,7 @@ function(korvo_test_link target)
 endfunction()
 
 # Whole games played under the sanitizers take minutes on a loaded machine.
-set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test stadium_voices_game_test CACHE INTERNAL "")
 
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)
