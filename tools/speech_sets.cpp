@@ -81,6 +81,19 @@ class Writer {
   }
 };
 
+// The players of the two exhibition clubs: the ones the speech projects name.
+std::set<int> ExhibitionPlayers() {
+  std::set<int> players;
+  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
+    const TeamRecord* t = LowMem_TeamA(club);
+    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
+      const int id = t->roster.PlayerAtSlot(place);
+      if (LowMem_Player(id)) players.insert(id);
+    }
+  }
+  return players;
+}
+
 // Keyed selectors shared by the play-by-play projects.
 void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector num depth 1\n";
@@ -117,14 +130,7 @@ void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector pitcher depth 1 mask 4\nleaf pitcher -2 = pitcher\n";
   w.out << "selector fielder depth 1 mask 2\nleaf fielder -2 = fielder\n";
   if (!names) return;
-  std::set<int> players;
-  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
-    const TeamRecord* t = LowMem_TeamA(club);
-    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
-      const int id = t->roster.PlayerAtSlot(place);
-      if (LowMem_Player(id)) players.insert(id);
-    }
-  }
+  const std::set<int> players = ExhibitionPlayers();
   for (int id : players) {
     const PlayerRecord* p = LowMem_Player(id);
     const std::string key = "pl" + std::to_string(id);
@@ -395,14 +401,7 @@ std::string Announcer() {
   // Batters and players by name (the two exhibition clubs'), anyone else by his place.
   w.Sample("pa_anon", "the next batter", v);
   w.out << "selector pa_name depth 1\nleaf pa_name -2 = pa_anon\n";
-  std::set<int> players;
-  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
-    const TeamRecord* t = LowMem_TeamA(club);
-    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
-      const int id = t->roster.PlayerAtSlot(place);
-      if (LowMem_Player(id)) players.insert(id);
-    }
-  }
+  const std::set<int> players = ExhibitionPlayers();
   for (int id : players) {
     const PlayerRecord* p = LowMem_Player(id);
     const int speech = static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName));

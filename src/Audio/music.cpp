@@ -44,11 +44,6 @@ namespace {
 
 State g_state;
 
-int Word(const void* p, int i) {
-  int32_t v = 0;
-  if (p) std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * i, 4);
-  return v;
-}
 uint8_t* Settings() { return LowMem_Settings(); }
 int Setting(int n) { return Settings() ? Settings()[n] : 0; }
 void Say(int event, std::initializer_list<int32_t> words) { SpeechSay(Project(), g_state.requestLog, event, words); }
@@ -73,10 +68,10 @@ void FadeOut(int time) {
 }
 
 void BatterMusic(const void* p) {
-  const int side = Word(p, 0);
+  const int side = SpeechWord(p, 0);
   TeamRecord* t = LowMem_GameTeam(side == 0 ? 0 : 1);
   if (!t) return;
-  const int player = t->roster.PlayerAtPosition(Word(p, 1));
+  const int player = t->roster.PlayerAtPosition(SpeechWord(p, 1));
   const int keep = PlayerStats::Selected();
   PlayerStats::SetSelect(0);
   const PlayerRecord* record = LowMem_Player(player);
@@ -105,11 +100,8 @@ const int kHandled[] = {3, 4, 11, 14, 24, 48, 16, 17, 21, 66, 79};
 State& StateGet() { return g_state; }
 
 DIZU_Music& Project() {
-  static DIZU_Music* project = [] {
-    static DIZU_Music object;
-    return &object;
-  }();
-  return *project;
+  static DIZU_Music project;
+  return project;
 }
 
 // The average is a fraction; the classes part at .151, .226 and .425.
@@ -130,7 +122,7 @@ int Load() {
   g_state.loaded = Project().LoadProject(1, 3, 30, nullptr, 1, SUBMIX_MUSIC_INGAME, "cdrom0:\\SOUND\\MUSIC.SKX;1",
                                          "SOUND\\MUSIC.CTL", 8);
   if (g_state.loaded) {
-    for (int e : kHandled) EventMan::Subscribe(e, OnEventTrampoline, 0, 2);
+    SpeechSubscribe(kHandled, OnEventTrampoline, 0);
   }
   return g_state.loaded;
 }
@@ -140,7 +132,7 @@ void DeInit() {
   g_state.subscribed = 0;
   if (!g_state.loaded) return;
   Project().UnloadProject();
-  for (int e : kHandled) EventMan::Unsubscribe(e, OnEventTrampoline, -1);
+  SpeechUnsubscribe(kHandled, OnEventTrampoline);
   g_state.loaded = 0;
 }
 
@@ -176,8 +168,8 @@ void OnEvent(int event, const void* p) {
       Say(3, {GameTypeGet()});
       break;
     case 14:
-      s.inning = Word(p, 0);
-      s.topHalf = Word(p, 1);
+      s.inning = SpeechWord(p, 0);
+      s.topHalf = SpeechWord(p, 1);
       break;
     case 16:
       if (s.inning == 7 && s.topHalf) break;

@@ -5,55 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "core/event_man.h"
 #include "core/league_data.h"
-#include "core/timer.h"
-#include "platform/clock.h"
-#include "src/Audio/audio_test_disc.h"
-#include "src/Audio/audio_tuning.h"
 #include "src/Audio/sound_man.h"
-#include "tools/league_writer.h"
+#include "src/Audio/voices_test.h"
 
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-class MusicTest : public ::testing::Test {
+class MusicTest : public audio_test::VoicesTest {
  protected:
-  static void SetUpTestSuite() {
-    league::Build();
-    std::string error;
-    ASSERT_TRUE(league::PrepareExhibition(1, 0, &error)) << error;
-    disc_ = new std::string(audio_test::VoicesDisc("music"));
-  }
-  static void TearDownTestSuite() {
-    plat::DiscUseImage(nullptr);
-    std::filesystem::remove(*disc_);
-    delete disc_;
-  }
   void SetUp() override {
-    EventMan::Init();
-    snd_SetTransport(&t_);
-    snd_Init(0);
-    plat::ClockReset();
-    Timer::Init(Timer::kModeFrameClock);
-    AudioTuning_Defaults(&g_audioTuning);
-    CaptureStdout();
-    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
+    VoicesTest::SetUp();
     Music::StateGet().requestLog = &log_;
     Music::Init();
-    ASSERT_EQ(Music::Load(), 1);
+    CaptureStdout();
+    const int loaded = Music::Load();
     GetCapturedStdout();
-    LowMem_Settings()[1] = 5;
+    ASSERT_EQ(loaded, 1);
   }
   void TearDown() override {
     Music::DeInit();
     Music::StateGet().requestLog = nullptr;
-    snd_SetTransport(nullptr);
-    snd_Reset();
+    VoicesTest::TearDown();
   }
   void Step() {
     plat::AdvanceBusCycles(plat::kBusClockHz / 60);
@@ -65,11 +40,7 @@ class MusicTest : public ::testing::Test {
     out.swap(log_);
     return out;
   }
-  static std::string* disc_;
-  audio_test::RecordingTransport t_;
-  std::vector<SpeechRequest> log_;
 };
-std::string* MusicTest::disc_ = nullptr;
 
 TEST_F(MusicTest, FrontEndTracksCycleUntilEvent4) {
   LowMem_Settings()[93] = 2;

@@ -18,11 +18,6 @@ namespace {
 
 State g_state;
 
-int Word(const void* p, int i) {
-  int32_t v = 0;
-  if (p) std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * i, 4);
-  return v;
-}
 int Night() {
   const uint8_t* s = LowMem_Settings();
   return s && s[6] != 0 ? 1 : 0;
@@ -48,11 +43,8 @@ const int kHandled[] = {11, 14, 16, 21, 17, 74, 76, 22, 23, 24, 79, 88};
 State& StateGet() { return g_state; }
 
 DIZU_Zor& Project() {
-  static DIZU_Zor* project = [] {
-    static DIZU_Zor object;
-    return &object;
-  }();
-  return *project;
+  static DIZU_Zor project;
+  return project;
 }
 
 void Init(int noLoad) {
@@ -70,7 +62,7 @@ int Load() {
   g_state.loaded = p.LoadProject(1, 2, 20, nullptr, 4, SUBMIX_CROWD_PA_ANNOUNCER, "cdrom0:\\SOUND\\PA.SKX;1", "SOUND\\PA.CTL", 3);
   p.extraStreamFlag = 1;
   if (g_state.loaded) {
-    for (int e : kHandled) EventMan::Subscribe(e, OnEventTrampoline, 0, 2);
+    SpeechSubscribe(kHandled, OnEventTrampoline, 0);
   }
   return g_state.loaded;
 }
@@ -80,7 +72,7 @@ void DeInit() {
   g_state.subscribed = 0;
   if (!g_state.loaded) return;
   Project().UnloadProject();
-  for (int e : kHandled) EventMan::Unsubscribe(e, OnEventTrampoline, -1);
+  SpeechUnsubscribe(kHandled, OnEventTrampoline);
   g_state.loaded = 0;
 }
 
@@ -111,8 +103,8 @@ void OnEvent(int event, const void* p) {
       s.suppressIdle = 0;
       break;
     case 14:
-      s.inning = Word(p, 0);
-      s.topHalf = Word(p, 1);
+      s.inning = SpeechWord(p, 0);
+      s.topHalf = SpeechWord(p, 1);
       break;
     case 16:
       if (s.inning == 7 && s.topHalf == 1) Say(3, {});
@@ -135,16 +127,16 @@ void OnEvent(int event, const void* p) {
       s.cameraWindow = 0;
       break;
     case 24: {
-      TeamRecord* t = LowMem_GameTeam(Word(p, 0) == 0 ? 0 : 1);
+      TeamRecord* t = LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1);
       if (!t) break;
-      const int position = Word(p, 1);
+      const int position = SpeechWord(p, 1);
       const int slot = t->roster.LineupSlotOfPosition(position);
       const int player = t->roster.PlayerAtPosition(position);
-      Say(1, {SpeechIdOf(player), slot, Word(p, 2) != 0 ? 1 : 0});
+      Say(1, {SpeechIdOf(player), slot, SpeechWord(p, 2) != 0 ? 1 : 0});
       break;
     }
     case 79:
-      if ((Word(p, 0) != 0) == (s.topHalf != 0) && Word(p, 4) == 0) Say(2, {SpeechIdOf(Word(p, 3))});
+      if ((SpeechWord(p, 0) != 0) == (s.topHalf != 0) && SpeechWord(p, 4) == 0) Say(2, {SpeechIdOf(SpeechWord(p, 3))});
       break;
     case 88:
       // The tuning page ("Audio PA Announcer") is created once; the tuning menu is not built,

@@ -5,51 +5,29 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "core/event_man.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
-#include "core/timer.h"
 #include "platform/clock.h"
-#include "src/Audio/audio_test_disc.h"
-#include "src/Audio/audio_tuning.h"
 #include "src/Audio/music.h"
 #include "src/Audio/sound_man.h"
-#include "tools/league_writer.h"
+#include "src/Audio/voices_test.h"
 
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-class PaAnnouncerTest : public ::testing::Test {
+class PaAnnouncerTest : public audio_test::VoicesTest {
  protected:
-  static void SetUpTestSuite() {
-    league::Build();
-    std::string error;
-    ASSERT_TRUE(league::PrepareExhibition(1, 0, &error)) << error;
-    disc_ = new std::string(audio_test::VoicesDisc("pa"));
-  }
-  static void TearDownTestSuite() {
-    plat::DiscUseImage(nullptr);
-    std::filesystem::remove(*disc_);
-    delete disc_;
-  }
   void SetUp() override {
-    EventMan::Init();
-    snd_SetTransport(&t_);
-    snd_Init(0);
-    plat::ClockReset();
-    Timer::Init(Timer::kModeFrameClock);
-    AudioTuning_Defaults(&g_audioTuning);
-    CaptureStdout();
-    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
+    VoicesTest::SetUp();
     PA::StateGet().requestLog = &log_;
     PA::Init(0);
-    ASSERT_EQ(PA::Load(), 1);
+    CaptureStdout();
+    const int loaded = PA::Load();
     GetCapturedStdout();
+    ASSERT_EQ(loaded, 1);
     LowMem_Settings()[6] = 1;
   }
   void TearDown() override {
@@ -57,8 +35,7 @@ class PaAnnouncerTest : public ::testing::Test {
     PA::StateGet().requestLog = nullptr;
     Music::DeInit();
     Music::StateGet().requestLog = nullptr;
-    snd_SetTransport(nullptr);
-    snd_Reset();
+    VoicesTest::TearDown();
   }
   // Steps the announcer every 100 ms for `ms`; the times (ms) of its idle announcements.
   std::vector<int64_t> Run(int ms) {
@@ -75,17 +52,7 @@ class PaAnnouncerTest : public ::testing::Test {
     }
     return at;
   }
-  std::vector<int> Events() {
-    std::vector<int> out;
-    for (const SpeechRequest& r : log_) out.push_back(r.event);
-    log_.clear();
-    return out;
-  }
-  static std::string* disc_;
-  audio_test::RecordingTransport t_;
-  std::vector<SpeechRequest> log_;
 };
-std::string* PaAnnouncerTest::disc_ = nullptr;
 
 TEST_F(PaAnnouncerTest, IdleAnnouncementsComeOnlyInsideAWindow) {
   // No window: nothing in a minute.

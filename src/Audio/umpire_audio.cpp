@@ -24,11 +24,6 @@ bool InContest() {
   const uint8_t* s = LowMem_Settings();
   return s && s[1] == 3;
 }
-int Word(const void* p, int i) {
-  int32_t v = 0;
-  if (p) std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * i, 4);
-  return v;
-}
 int OnInit(int, const void*, uint64_t user) {
   reinterpret_cast<UmpireAudio*>(user)->Init();
   return 0;
@@ -50,11 +45,8 @@ UmpireAudio::~UmpireAudio() {
 }
 
 UmpireAudio* UmpireAudio::Instance() {
-  static UmpireAudio* me = [] {
-    static UmpireAudio object;
-    return &object;
-  }();
-  return me;
+  static UmpireAudio object;
+  return &object;
 }
 
 void UmpireAudio::InitSubscribe(int noLoad) {
@@ -70,7 +62,7 @@ void UmpireAudio::Init() {
   extraStreamFlag = 1;
   if (!loaded) return;
   g_live = this;
-  for (int e : kHandled) EventMan::Subscribe(e, OnEventTrampoline, reinterpret_cast<uint64_t>(this), 2);
+  SpeechSubscribe(kHandled, OnEventTrampoline, reinterpret_cast<uint64_t>(this));
   iopBuffer = plat::IopAlloc(kSlots * kSlotBytes);
   if (!iopBuffer) {
     std::printf("UmpireAudio::Init() *** ERROR *** - Can't allocate IOP Ram buffer!\n");
@@ -85,7 +77,7 @@ void UmpireAudio::DeInit() {
   subscribed = 0;
   if (!loaded) return;
   UnloadProject();
-  for (int e : kHandled) EventMan::Unsubscribe(e, OnEventTrampoline, -1);
+  SpeechUnsubscribe(kHandled, OnEventTrampoline);
   if (iopBuffer) plat::IopFree(iopBuffer);
   iopBuffer = 0;
   loaded = 0;
@@ -110,7 +102,7 @@ void UmpireAudio::OnEvent(int event, const void* p) {
   if (!loaded) return;
   switch (event) {
     case 52:
-      if (Word(p, 4) != 0) {
+      if (SpeechWord(p, 4) != 0) {
         const int strikes = AudioQuery::StrikesGet();
         if (strikes == 1) Call(0, 3);
         else if (strikes == 2) Call(1, 4);
@@ -130,7 +122,7 @@ void UmpireAudio::OnEvent(int event, const void* p) {
       break;
     case 23:
       paused = 0;
-      if (Word(p, 0) == 0) Call(8, 10);
+      if (SpeechWord(p, 0) == 0) Call(8, 10);
       break;
     case 88:
       // The tuning page ("Audio Umpire", no items) is created once; the tuning menu is not

@@ -10,15 +10,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/cd_semaphore.h"
-#include "core/event_man.h"
-#include "core/league_data.h"
 #include "platform/disc.h"
 #include "platform/iop.h"
 #include "sim/play_ball.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/sound_man.h"
-#include "tools/league_writer.h"
+#include "src/Audio/voices_test.h"
 #include "tools/speech_sets.h"
 #include "tools/swad_writer.h"
 
@@ -27,34 +24,16 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-class UmpireAudioTest : public ::testing::Test {
+class UmpireAudioTest : public audio_test::VoicesTest {
  protected:
-  static void SetUpTestSuite() {
-    league::Build();
-    disc_ = new std::string(audio_test::VoicesDisc("umpire"));
-  }
-  static void TearDownTestSuite() {
-    plat::DiscUseImage(nullptr);
-    std::filesystem::remove(*disc_);
-    delete disc_;
-  }
   void SetUp() override {
-    EventMan::Init();
-    plat::IopReset();
-    cdSemaphore::Reset();
-    snd_SetTransport(&t_);
-    snd_Init(0);
-    CaptureStdout();
-    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
-    GetCapturedStdout();
-    LowMem_Settings()[1] = 5;
+    VoicesTest::SetUp();
     g_playBall.scorer.balls = g_playBall.scorer.strikes = 0;
     u_.requestLog = &log_;
   }
   void TearDown() override {
     u_.DeInit();
-    snd_SetTransport(nullptr);
-    snd_Reset();
+    VoicesTest::TearDown();
   }
   void Load() {
     CaptureStdout();
@@ -78,12 +57,8 @@ class UmpireAudioTest : public ::testing::Test {
     EXPECT_TRUE(plat::DiscRead(f.sector, static_cast<uint32_t>(all.size() / 2048), all.data()));
     return std::vector<uint8_t>(all.begin() + offset, all.begin() + offset + size);
   }
-  static std::string* disc_;
-  audio_test::RecordingTransport t_;
   UmpireAudio u_;
-  std::vector<SpeechRequest> log_;
 };
-std::string* UmpireAudioTest::disc_ = nullptr;
 
 TEST_F(UmpireAudioTest, PreloadedCallsPlayFromTheirSlots) {
   Load();
@@ -202,9 +177,7 @@ TEST_F(UmpireAudioTest, CallsWithoutASampleAndWithoutIopMemory) {
     auto [skx, ctl] = audio_test::ToneProject(kept);
     const std::string path = audio_test::UseDisc(
         "umpire_part", {{"SOUND/UMPIRE.SKX", skx}, {"SOUND/ZORGAME.SWD", tools::SwadWrite({{"SOUND\\UMPIRE.CTL", ctl}, {"Sound\\x.bnk", audio_test::SmallBank("x")}})}});
-    CaptureStdout();
-    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
-    GetCapturedStdout();
+    ReadContainer();
     Load();
     u_.PreloadAll();
     for (int i = 0; i < UmpireAudio::kSlots; ++i) {
@@ -216,9 +189,7 @@ TEST_F(UmpireAudioTest, CallsWithoutASampleAndWithoutIopMemory) {
     u_.DeInit();
     std::filesystem::remove(path);
     plat::DiscUseImage(disc_->c_str());
-    CaptureStdout();
-    ASSERT_EQ(SoundMan::ReadSWADFile("SOUND\\ZORGAME.SWD"), 1);
-    GetCapturedStdout();
+    ReadContainer();
     log_.clear();
   }
   // No I/O-processor memory: the calls are streamed from the disc when made.
