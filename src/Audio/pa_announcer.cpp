@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
@@ -139,9 +140,11 @@ void OnEvent(int event, const void* p) {
       if ((SpeechWord(p, 0) != 0) == (s.topHalf != 0) && SpeechWord(p, 4) == 0) Say(2, {SpeechIdOf(SpeechWord(p, 3))});
       break;
     case 88:
-      // The tuning page ("Audio PA Announcer") is created once; the tuning menu is not built,
-      // so only the flag is kept.
-      s.tuningPage = 1;
+      if (!s.tuningPage) {
+        s.tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio PA Announcer");
+        DebugMenu_AddIntStep(s.tuningPage, "Idle msec min", &g_audioTuning.paMinIdle, 1000, IdleTuningChanged, nullptr);
+        DebugMenu_AddIntStep(s.tuningPage, "Idle msec max", &g_audioTuning.paMaxIdle, 1000, IdleTuningChanged, nullptr);
+      }
       break;
     default:
       break;

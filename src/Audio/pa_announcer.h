@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/debug_menu.h"
 #include "src/Audio/dizu_zor.h"
 #include "src/Audio/speech_request.h"
 
@@ -17,7 +18,7 @@ struct State {
   int32_t inning = 1, topHalf = 1;
   int64_t idleDue = 0;  // milliseconds; 0 not scheduled
   int32_t suppressIdle = 0, cameraWindow = 0, pauseWindow = 0;
-  int32_t tuningPage = 0;
+  DebugMenu* tuningPage = nullptr;  // "Audio PA Announcer", built on the first event 88
   std::vector<SpeechRequest>* requestLog = nullptr;  // tests
 };
 State& StateGet();

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "src/Audio/music.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/tuning_page_test.h"
 #include "src/Audio/voices_test.h"
 
 namespace {
@@ -146,12 +147,18 @@ TEST_F(PaAnnouncerTest, InningAndPlayerAnnouncements) {
   EXPECT_EQ(t_.Take(44).size(), 1u);
 }
 
-TEST_F(PaAnnouncerTest, TheIdleTimesStayAtZeroOrMore) {
-  g_audioTuning.paMinIdle = -1000;
-  g_audioTuning.paMaxIdle = 40000;
-  PA::IdleTuningChanged(nullptr);
+TEST_F(PaAnnouncerTest, TheTuningPageKeepsTheIdleTimesAtZeroOrMore) {
+  if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
+  PA::OnEvent(88, nullptr);
+  PA::OnEvent(88, nullptr);
+  DebugMenu* page = audio_test::Page("Audio PA Announcer");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(PA::StateGet().tuningPage, page);
+  audio_test::Edit(audio_test::Line(page, "Idle msec min"), -1000);
   EXPECT_EQ(g_audioTuning.paMinIdle, 0);
-  EXPECT_EQ(g_audioTuning.paMaxIdle, 40000);
+  audio_test::Edit(audio_test::Line(page, "Idle msec max"), 45000);
+  EXPECT_EQ(g_audioTuning.paMaxIdle, 45000);
+  EXPECT_EQ(audio_test::Line(page, "Idle msec max")->intStep, 1000);
 }
 
 }  // namespace

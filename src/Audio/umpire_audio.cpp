@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/cd_semaphore.h"
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/league_data.h"
 #include "platform/halt.h"
@@ -125,9 +126,7 @@ void UmpireAudio::OnEvent(int event, const void* p) {
       if (SpeechWord(p, 0) == 0) Call(8, 10);
       break;
     case 88:
-      // The tuning page ("Audio Umpire", no items) is created once; the tuning menu is not
-      // built, so only the flag is kept.
-      tuningPage = 1;
+      if (!tuningPage) tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Umpire");
       break;
     case 91:
       PreloadAll();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/debug_menu.h"
 #include "src/Audio/dizu_zor.h"
 #include "src/Audio/speech_request.h"
 
@@ -47,7 +48,7 @@ class UmpireAudio : public DIZU_Zor {
   int32_t callPlaying = 0;
   int32_t chosenSize = 0, chosenOffset = 0;
   Slot slots[kSlots] = {};
-  int32_t tuningPage = 0;
+  DebugMenu* tuningPage = nullptr;  // "Audio Umpire" (no lines), built on the first event 88
   int32_t subscribed = 0;
   std::vector<SpeechRequest>* requestLog = nullptr;  // tests: calls asked of the sequencer
 

@@ -15,6 +15,7 @@
 #include "sim/play_ball.h"
 #include "src/Audio/audio_test_disc.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/tuning_page_test.h"
 #include "src/Audio/voices_test.h"
 #include "tools/speech_sets.h"
 #include "tools/swad_writer.h"
@@ -76,6 +77,13 @@ TEST_F(UmpireAudioTest, PreloadedCallsPlayFromTheirSlots) {
   }
   EXPECT_EQ(log_.size(), 12u);
   EXPECT_EQ(cdSemaphore::Owner(), 0);
+  // Its tuning page, once.
+  if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
+  u_.OnEvent(88, nullptr);
+  DebugMenu* page = u_.tuningPage;
+  u_.OnEvent(88, nullptr);
+  EXPECT_EQ(u_.tuningPage, page);
+  EXPECT_EQ(audio_test::Page("Audio Umpire"), page);
   struct Case {
     int event, word, strikes, balls, slot;
   } cases[] = {
