@@ -143,18 +143,18 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 23 and 20 are decided in
-// the first inning, 239 and 255 s of play after the stadium's intro movie, with the
+// One-inning games keep the runs short under the sanitizers (seeds 15 and 24 are decided in
+// the first inning, 243 and 277 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 23's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
+// 15's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
 // the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed23frames";
+  const fs::path frames = WorkDir() / "seed15frames";
   fs::remove_all(frames);
-  const Game a = Play("seed23a", 23, "--innings 1");
-  const Game b = Play("seed23b", 23, "--innings 1",
+  const Game a = Play("seed15a", 15, "--innings 1");
+  const Game b = Play("seed15b", 15, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed23b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed15b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -248,8 +248,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard23a", 23);
-  const Game b = Heard("heard23b", 23);
+  const Game a = Heard("heard15a", 15);
+  const Game b = Heard("heard15b", 15);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -333,13 +333,20 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
     EXPECT_NEAR(left[2], 191, 16) << name;
     EXPECT_LT(right[0], 24) << name;
     EXPECT_NEAR(right[2], 191, 16) << name;
+    // The letterbox bands above and below the 640 x 256 picture are black.
+    double above[3], below[3];
+    ASSERT_TRUE(MeanColour(frames / name, 0, 0, 640, 50, above) && MeanColour(frames / name, 0, 190, 640, 240, below));
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_LT(above[c], 4) << name;
+      EXPECT_LT(below[c], 4) << name;
+    }
   }
   EXPECT_GE(seen, 5);
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed23", 23, "--innings 1");
-  const Game c = Play("seed20", 20, "--innings 1");
+  const Game a = Play("seed15", 15, "--innings 1");
+  const Game c = Play("seed24", 24, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -350,9 +357,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 9 plays three short innings (775 s of play).
+// batter running). Seed 24 plays three short innings (697 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 9, "--innings 3");
+  const Game g = Play("short", 24, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -483,9 +490,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 20's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 24's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 20;
+  constexpr int kSeed = 24;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
