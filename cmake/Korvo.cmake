@@ -96,7 +96,7 @@ endfunction()
 
 # Whole games played under the sanitizers take minutes on a loaded machine, and so does the
 # window test, which makes a whole sample disc and plays the intro movie in real time.
-set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test mainplay_window_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test mainplay_window_test stadium_voices_game_test CACHE INTERNAL "")
 
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)

@@ -433,6 +433,13 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
     EXPECT_NEAR(left[2], 191, 16) << name;
     EXPECT_LT(right[0], 24) << name;
     EXPECT_NEAR(right[2], 191, 16) << name;
+    // The letterbox bands above and below the 640 x 256 picture are black.
+    double above[3], below[3];
+    ASSERT_TRUE(MeanColour(frames / name, 0, 0, 640, 50, above) && MeanColour(frames / name, 0, 190, 640, 240, below));
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_LT(above[c], 4) << name;
+      EXPECT_LT(below[c], 4) << name;
+    }
   }
   EXPECT_GE(seen, 5);
 }

@@ -53,14 +53,15 @@ done
 # The sample animation set: ZorCore.xbn, ZorPbs.xbn, ZorPp.xbn and path0-2.blp in data/models.
 [ -x "$BINDIR/mkanim" ] && "$BINDIR/mkanim" "$STAGE"
 # The speech projects: PXP (the commentary), JPXP (a second voice), YELLS and CHANTS (the
-# crowd). espeak-ng speaks every sample once per build folder (kept in BINDIR/speech-cache);
-# without it the samples are tones. The .SKX files go to SOUND/, the .CTL files into the
+# crowd), PA (the stadium announcer), UMPIRE (the plate umpire's calls) and MUSIC (pieces
+# mkspeech synthesises). espeak-ng speaks every sample once per build folder (kept in
+# BINDIR/speech-cache); without it the samples are tones. The .SKX files go to SOUND/, the .CTL files into the
 # game container's resident part.
 SPEECH_RESIDENT=()
 if [ -x "$BINDIR/mkspeech" ]; then
   CACHE="$BINDIR/speech-cache"
   mkdir -p "$CACHE" "$WORK/speech" "$DISC/SOUND"
-  for project in PXP JPXP YELLS CHANTS; do
+  for project in PXP JPXP YELLS CHANTS PA UMPIRE MUSIC; do
     "$BINDIR/mkspeech" describe "$project" > "$WORK/speech/$project.txt"
     if command -v espeak-ng >/dev/null 2>&1; then
       "$BINDIR/mkspeech" lines "$WORK/speech/$project.txt" |

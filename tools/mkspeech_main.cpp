@@ -1,5 +1,6 @@
 // mkspeech: the sample disc's speech projects.
-//   mkspeech describe NAME             the text description of PXP, JPXP, YELLS or CHANTS
+//   mkspeech describe NAME             the text description of PXP, JPXP, YELLS, CHANTS, PA,
+//                                      UMPIRE or MUSIC
 //   mkspeech lines FILE                one line per spoken sample: "STEM|VOICE|WORDS"
 //                                      (STEM names the recording: the key and a hash of the words)
 //   mkspeech build FILE WAVDIR OUTDIR  writes OUTDIR/NAME.SKX and OUTDIR/NAME.CTL; a sample whose
@@ -92,9 +93,13 @@ int main(int argc, char** argv) {
     int spoken = 0;
     for (tools::SpeechSample& s : p.samples) {
       const std::string wav = std::string(argv[3]) + "/" + Stem(s) + ".wav";
-      if (!s.text.empty() && tools::SpeechWavRead(wav, &s.pcm, &s.rate) && !s.pcm.empty()) {
+      if (s.musicSeed >= 0) {
+        s.rate = 11025;
+        tools::SpeechMusic(s.musicSeed, s.musicMs, s.rate, &s.pcm, &s.right);
+      } else if (!s.text.empty() && tools::SpeechWavRead(wav, &s.pcm, &s.rate) && !s.pcm.empty()) {
         if (s.rate >= 22050) Halve(&s.pcm, &s.rate);
         Trim(&s.pcm, s.rate);
+        tools::SpeechFinish(p, &s.pcm, s.rate);
         ++spoken;
       } else {
         s.rate = 11025;

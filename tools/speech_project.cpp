@@ -1,5 +1,6 @@
 #include "tools/speech_project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -166,10 +167,18 @@ std::vector<uint8_t> SpeechSampleFileWrite(const SpeechProject& p) {
     const SpeechSample& s = p.samples[i];
     std::vector<uint8_t> fragment = plat::FragmentWrite(s.pcm, s.rate);
     fragment.resize((fragment.size() + 3) & ~size_t(3), 0);
+    if (!s.right.empty()) {
+      // Two channels: the second fragment starts half way, both of one length.
+      std::vector<int16_t> right = s.right;
+      right.resize(s.pcm.size(), 0);
+      std::vector<uint8_t> second = plat::FragmentWrite(right, s.rate);
+      second.resize(fragment.size(), 0);
+      fragment.insert(fragment.end(), second.begin(), second.end());
+    }
     const size_t at = Grow(b, fragment.size());
     std::memcpy(b.data() + at, fragment.data(), fragment.size());
     Put32(b, table + 12 * i, static_cast<uint32_t>(at));
-    b[table + 12 * i + 4] = s.type;
+    b[table + 12 * i + 4] = s.right.empty() ? s.type : 12;
     b[table + 12 * i + 5] = s.marks;
   }
   Put32(b, table + 12 * count, static_cast<uint32_t>(b.size()));
@@ -187,6 +196,71 @@ std::vector<int16_t> SpeechTone(int hz, int ms, uint32_t rate) {
     out[i] = static_cast<int16_t>(a * 32767.0 * std::sin(2.0 * M_PI * hz * double(i) / rate));
   }
   return out;
+}
+
+void SpeechMusic(int seed, int ms, uint32_t rate, std::vector<int16_t>* left, std::vector<int16_t>* right) {
+  const size_t n = size_t(rate) * static_cast<size_t>(ms < 0 ? 0 : ms) / 1000;
+  left->assign(n, 0);
+  right->assign(n, 0);
+  uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 12345u;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFF;
+  };
+  // A key, a tempo and a four-chord progression from the seed; the melody walks the chord.
+  const double root = 196.0 * std::pow(2.0, static_cast<double>(next() % 7) / 12.0);
+  const double beat = 0.30 + 0.05 * static_cast<double>(next() % 4);  // seconds
+  static const int kProgressions[4][4] = {{0, 5, 7, 5}, {0, 7, 9, 5}, {0, 3, 5, 7}, {0, 9, 5, 7}};
+  const int* chords = kProgressions[next() % 4];
+  static const int kTriad[3] = {0, 4, 7};
+  const size_t beatFrames = static_cast<size_t>(beat * rate);
+  std::vector<int> melody;
+  for (size_t b = 0; b * beatFrames < n; ++b) melody.push_back(kTriad[next() % 3] + 12 * static_cast<int>(next() % 2));
+  const size_t ramp = rate / 50;
+  for (size_t i = 0; i < n; ++i) {
+    const double t = double(i) / rate;
+    const size_t b = i / beatFrames;
+    const int chord = chords[(b / 4) % 4];
+    const double inBeat = double(i % beatFrames) / double(beatFrames);
+    const double pluck = std::exp(-3.0 * inBeat);
+    double pad = 0.0;
+    for (int k : kTriad) pad += std::sin(2.0 * M_PI * root * std::pow(2.0, (chord + k) / 12.0) * t);
+    const double bass = std::sin(2.0 * M_PI * root * 0.5 * std::pow(2.0, chord / 12.0) * t);
+    const double lead = std::sin(2.0 * M_PI * root * 2.0 * std::pow(2.0, (chord + melody[b]) / 12.0) * t);
+    double a = 1.0;
+    if (i < ramp) a = double(i) / double(ramp);
+    if (n - i < 4 * ramp) a = double(n - i) / double(4 * ramp);
+    const double l = a * (0.10 * pad + 0.30 * lead * pluck + 0.15 * bass);
+    const double r = a * (0.12 * pad + 0.12 * lead * pluck + 0.30 * bass);
+    (*left)[i] = static_cast<int16_t>(std::clamp(l, -1.0, 1.0) * 30000.0);
+    (*right)[i] = static_cast<int16_t>(std::clamp(r, -1.0, 1.0) * 30000.0);
+  }
+}
+
+void SpeechFinish(const SpeechProject& p, std::vector<int16_t>* pcm, uint32_t rate) {
+  if (p.echoMs > 0 && p.echoPercent > 0 && !pcm->empty()) {
+    const size_t delay = size_t(rate) * static_cast<size_t>(p.echoMs) / 1000;
+    const double gain = p.echoPercent / 100.0;
+    size_t tail = 0;
+    for (double g = gain; g > 0.05; g *= gain) tail += delay;
+    std::vector<double> out(pcm->size() + tail, 0.0);
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i] = (i < pcm->size() ? (*pcm)[i] : 0) + (i >= delay ? gain * out[i - delay] : 0.0);
+    }
+    pcm->resize(out.size());
+    for (size_t i = 0; i < out.size(); ++i) (*pcm)[i] = static_cast<int16_t>(std::clamp(out[i] * 0.8, -32768.0, 32767.0));
+  }
+  if (p.limitBytes > 0) {
+    const size_t most = (static_cast<size_t>(p.limitBytes) - plat::kFragmentHeaderBytes) / 2;
+    if (pcm->size() > most) {
+      pcm->resize(most);
+      const size_t fade = std::min<size_t>(rate / 50, most);
+      for (size_t i = 0; i < fade; ++i) {
+        int16_t& v = (*pcm)[most - 1 - i];
+        v = static_cast<int16_t>(v * static_cast<double>(i) / static_cast<double>(fade));
+      }
+    }
+  }
 }
 
 bool SpeechWavRead(const std::string& path, std::vector<int16_t>* pcm, uint32_t* rate) {
@@ -239,9 +313,22 @@ bool SpeechParse(const std::string& text, SpeechProject* p, std::string* error) 
     if (w.empty()) continue;
     long v = 0;
     if (w[0] == "project") {
-      if (w.size() != 4 || w[2] != "version" || !Int(w[3], &v)) return fail("project NAME version V");
+      if (w.size() < 4 || w[2] != "version" || !Int(w[3], &v)) return fail("project NAME version V");
       p->name = w[1];
       p->version = static_cast<int>(v);
+      for (size_t i = 4; i < w.size(); ++i) {
+        long a = 0, b = 0;
+        if (w[i] == "echo" && i + 2 < w.size() && Int(w[i + 1], &a) && Int(w[i + 2], &b)) {
+          p->echoMs = static_cast<int>(a);
+          p->echoPercent = static_cast<int>(b);
+          i += 2;
+        } else if (w[i] == "limit" && i + 1 < w.size() && Int(w[i + 1], &a)) {
+          p->limitBytes = static_cast<int>(a);
+          ++i;
+        } else {
+          return fail("project: unknown word " + w[i]);
+        }
+      }
     } else if (w[0] == "sample") {
       if (w.size() < 3) return fail("sample KEY ...");
       SpeechSample s;
@@ -254,6 +341,12 @@ bool SpeechParse(const std::string& text, SpeechProject* p, std::string* error) 
           if (!Int(w[i + 1], &hz) || !Int(w[i + 2], &ms)) return fail("tone HZ MS");
           s.toneHz = static_cast<int>(hz);
           s.toneMs = static_cast<int>(ms);
+          i += 2;
+        } else if (w[i] == "music" && i + 2 < w.size()) {
+          long seed, ms;
+          if (!Int(w[i + 1], &seed) || !Int(w[i + 2], &ms) || seed < 0) return fail("music SEED MS");
+          s.musicSeed = static_cast<int>(seed);
+          s.musicMs = static_cast<int>(ms);
           i += 2;
         } else if (w[i] == "proto") {
           s.marks |= 4;

@@ -4,9 +4,12 @@
 // phrases and selector trees, offsets from the block's start, relocated flag 0).
 // A project is described in memory (tests) or by a small text description (mkspeech):
 //
-//   project NAME version V
+//   project NAME version V [echo MS PERCENT] [limit BYTES]
+//                                        (echo: the recordings get a stadium echo; limit:
+//                                        a recording longer than BYTES is cut, faded out)
 //   sample KEY [voice VOICE] "words"     one recorded sample (spoken when the disc is built)
 //   sample KEY tone HZ MS                a tone instead
+//   sample KEY music SEED MS             a synthesised two-channel piece
 //   selector NAME depth K [period P rate R] [mask M]
 //   leaf NAME KEY1 .. KEYk = SAMPLE ...  (keys: integers, -2 the generic branch)
 //   event ID params N [filters F0 .. Fn-1] [prio P] [gap G] [prob P] [life MS] [follow]
@@ -27,7 +30,9 @@ struct SpeechSample {
   std::string voice;  // empty: the default voice
   std::string text;   // words to speak; empty for a tone
   int toneHz = 440, toneMs = 200;
-  std::vector<int16_t> pcm;  // the recorded sample (filled before writing)
+  int musicSeed = -1, musicMs = 0;  // a synthesised piece when the seed is 0 or more
+  std::vector<int16_t> pcm;    // the recorded sample (filled before writing)
+  std::vector<int16_t> right;  // the second channel of a two-channel sample (type 12)
   uint32_t rate = 22050;
   uint8_t type = 11;
   uint8_t marks = 0;
@@ -66,6 +71,8 @@ struct SpeechEvent {
 struct SpeechProject {
   std::string name;
   int version = 0;
+  int echoMs = 0, echoPercent = 0;
+  int limitBytes = 0;  // 0: no limit
   std::vector<SpeechSample> samples;
   std::vector<SpeechSelector> selectors;
   std::vector<SpeechEvent> events;  // indexed by event number
@@ -80,6 +87,11 @@ std::vector<uint8_t> SpeechControlWrite(const SpeechProject& p);
 std::vector<uint8_t> SpeechSampleFileWrite(const SpeechProject& p);
 // A tone of `ms` milliseconds at `hz`, faded in and out.
 std::vector<int16_t> SpeechTone(int hz, int ms, uint32_t rate);
+// A two-channel piece of `ms` milliseconds: chords, a bass line and a melody from `seed`.
+void SpeechMusic(int seed, int ms, uint32_t rate, std::vector<int16_t>* left, std::vector<int16_t>* right);
+// The project's finishing of a recording: its echo (repeats `echoMs` apart, each
+// `echoPercent` % of the one before), then its byte limit (a cut with a 20 ms fade).
+void SpeechFinish(const SpeechProject& p, std::vector<int16_t>* pcm, uint32_t rate);
 // Reads a 16-bit mono or stereo PCM WAV (stereo is mixed down); false when it is not one.
 bool SpeechWavRead(const std::string& path, std::vector<int16_t>* pcm, uint32_t* rate);
 

@@ -81,6 +81,19 @@ class Writer {
   }
 };
 
+// The players of the two exhibition clubs: the ones the speech projects name.
+std::set<int> ExhibitionPlayers() {
+  std::set<int> players;
+  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
+    const TeamRecord* t = LowMem_TeamA(club);
+    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
+      const int id = t->roster.PlayerAtSlot(place);
+      if (LowMem_Player(id)) players.insert(id);
+    }
+  }
+  return players;
+}
+
 // Keyed selectors shared by the play-by-play projects.
 void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector num depth 1\n";
@@ -117,14 +130,7 @@ void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector pitcher depth 1 mask 4\nleaf pitcher -2 = pitcher\n";
   w.out << "selector fielder depth 1 mask 2\nleaf fielder -2 = fielder\n";
   if (!names) return;
-  std::set<int> players;
-  for (int club : {league::kDefaultHome, league::kDefaultAway}) {
-    const TeamRecord* t = LowMem_TeamA(club);
-    for (int place = 0; t && place < Roster::kMajorPlaces; ++place) {
-      const int id = t->roster.PlayerAtSlot(place);
-      if (LowMem_Player(id)) players.insert(id);
-    }
-  }
+  const std::set<int> players = ExhibitionPlayers();
   for (int id : players) {
     const PlayerRecord* p = LowMem_Player(id);
     const std::string key = "pl" + std::to_string(id);
@@ -411,6 +417,118 @@ std::string Chants() {
   return w.out.str();
 }
 
+
+// The stadium announcer: a slower voice with the stadium's echo.
+std::string Announcer() {
+  Writer w;
+  const std::string v = "en-us";
+  w.out << "project PA version 3 echo 110 35\n";
+  w.out << "event 0 params 1 prio 10 life 20000\nevent 1 params 3 prio 50 life 30000\n"
+           "event 2 params 1 prio 40 life 30000\nevent 3 params 0 prio 60 life 60000\n"
+           "event 4 params 1 prio 90 life 60000\n";
+  // Idle announcements: some for any game, some for a day or a night game.
+  w.out << "selector pa_idle depth 1\n";
+  const char* kAny[] = {"Ladies and gentlemen, please remember that fans may not interfere with balls in play.",
+                        "Fans, keep your eyes open for balls and bats that leave the field of play.",
+                        "Lost children may be picked up at the fan services booth behind home plate."};
+  for (int i = 0; i < 3; ++i) {
+    w.Sample("pa_any" + std::to_string(i), kAny[i], v);
+    w.out << "leaf pa_idle -2 = pa_any" << i << "\n";
+  }
+  w.Sample("pa_day", "Fans, the sun is strong today. Please remember to drink plenty of water.", v);
+  w.Sample("pa_night", "Fans, tonight's fireworks show follows the game. Please stay in your seats.", v);
+  w.out << "leaf pa_idle 0 = pa_day\nleaf pa_idle 1 = pa_night\n";
+  w.Phrase(0, "pa_idle(0)");
+  // Batters and players by name (the two exhibition clubs'), anyone else by his place.
+  w.Sample("pa_anon", "the next batter", v);
+  w.out << "selector pa_name depth 1\nleaf pa_name -2 = pa_anon\n";
+  const std::set<int> players = ExhibitionPlayers();
+  for (int id : players) {
+    const PlayerRecord* p = LowMem_Player(id);
+    const int speech = static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName));
+    w.Keyed("pa_name", speech, "pa_pl" + std::to_string(id), std::string(p->FirstName()) + " " + p->LastName(), v);
+  }
+  w.Phrase(1, w.Line("pa_now", "Now batting,", v) + " pa_name(0)");
+  w.Phrase(2, w.Line("pa_enter", "Now entering the game,", v) + " pa_name(0)");
+  w.Phrase(3, w.Line("pa_stretch", "Ladies and gentlemen, please rise for the seventh inning stretch.", v));
+  w.out << "selector pa_bye depth 1\n";
+  w.Sample("pa_bye0", "Thank you for coming to the ballpark today. Please drive home safely.", v);
+  w.Sample("pa_bye1", "Thank you for coming out tonight. Please drive home safely.", v);
+  w.out << "leaf pa_bye 0 = pa_bye0\nleaf pa_bye 1 = pa_bye1\n";
+  w.Phrase(4, "pa_bye(0)");
+  return w.out.str();
+}
+
+// The plate umpire's 12 calls, each in a few voices; a call stays within the 26,624 bytes
+// a preloaded slot holds.
+std::string Umpire() {
+  Writer w;
+  w.out << "project UMPIRE version 2 limit 26624\nevent 0 params 1 prio 50 life 5000\nselector call depth 1\n";
+  const char* kCalls[12][2] = {{"Strike!", "Strike one!"},     {"Strike two!", "Two!"},
+                               {"Strike three!", "You're out!"}, {"Ball!", "Ball one."},
+                               {"Ball two.", "Ball!"},           {"Ball three.", "Three balls!"},
+                               {"Ball four!", "Take your base!"}, {"Time!", "Time out!"},
+                               {"Play ball!", "Let's play!"},     {"That's the call!", "That's it!"},
+                               {"On the tag!", "Tag!"},          {"Play!", "Live ball!"}};
+  const char* kVoices[3] = {"en-us", "en-gb-scotland", "en-gb-x-rp"};
+  for (int call = 0; call < 12; ++call) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string key = "u" + std::to_string(call) + "_" + std::to_string(i);
+      w.Keyed("call", call, key, kCalls[call][i % 2], kVoices[i]);
+    }
+  }
+  w.Phrase(0, "call(0)");
+  return w.out.str();
+}
+
+// Music: synthesised two-channel pieces, chosen by event, music set and batting class;
+// the selector's mask is the music channel (1 in-game, 2 broadcast, 4 front end, 8 home run).
+std::string MusicSet() {
+  Writer w;
+  w.out << "project MUSIC version 8\n";
+  const int params[10] = {1, 3, 1, 1, 1, 3, -1, 0, 1, 0};
+  for (int e = 0; e < 10; ++e) {
+    if (params[e] >= 0) w.out << "event " << e << " params " << params[e] << " prio 50 life 15000\n";
+  }
+  int seed = 1;
+  auto piece = [&](const std::string& key, int ms) { w.out << "sample " << key << " music " << seed++ << " " << ms << "\n"; };
+  w.out << "selector fe depth 1 mask 4\n";
+  for (int t = 1; t <= 3; ++t) {
+    piece("m_fe" + std::to_string(t), 8000);
+    w.out << "leaf fe " << t << " = m_fe" << t << "\n";
+  }
+  w.out << "selector walkup depth 1 mask 1\n";
+  for (int c = 0; c < 4; ++c) {
+    piece("m_up" + std::to_string(c), 4000);
+    w.out << "leaf walkup " << c << " = m_up" << c << "\n";
+  }
+  for (const char* name : {"inning", "open", "final"}) {
+    w.out << "selector " << name << " depth 1 mask 2\n";
+    for (int set = 0; set < 3; ++set) {
+      const std::string key = std::string("m_") + name + std::to_string(set);
+      piece(key, 6000);
+      w.out << "leaf " << name << " " << set << " = " << key << "\n";
+    }
+  }
+  piece("m_hr", 5000);
+  piece("m_hr_playoff", 5000);
+  w.out << "selector homer depth 1 mask 8\nleaf homer -2 = m_hr\nleaf homer 2 = m_hr_playoff\n";
+  piece("m_report", 6000);
+  w.out << "selector report depth 0 mask 2\nleaf report = m_report\n";
+  piece("m_contest", 4000);
+  w.out << "selector contest depth 0 mask 8\nleaf contest = m_contest\n";
+  w.Phrase(0, "fe(0)");
+  w.Phrase(8, "fe(0)");
+  w.Phrase(1, "walkup(1)");
+  w.Phrase(2, "inning(0)");
+  w.Phrase(3, "open(0)");
+  w.Phrase(4, "final(0)");
+  w.Phrase(5, "homer(1)");
+  w.Phrase(7, "report");
+  w.Phrase(9, "contest");
+  return w.out.str();
+}
+
 }  // namespace
 
 int SpeechEventParams(int event) { return (event >= 0 && event < 127) ? kParams[event] : -1; }
@@ -428,6 +546,9 @@ std::string SpeechSetDescription(const std::string& name) {
   if (name == "JPXP") return PlayByPlay("JPXP", "en-gb-x-rp", false);
   if (name == "YELLS") return Yells();
   if (name == "CHANTS") return Chants();
+  if (name == "PA") return Announcer();
+  if (name == "UMPIRE") return Umpire();
+  if (name == "MUSIC") return MusicSet();
   return "";
 }
 

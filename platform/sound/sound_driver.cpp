@@ -354,8 +354,9 @@ int32_t StreamPlay(const uint8_t* p) {
   StreamNext(*v);
   if (SoundSinksAny()) {
     char line[64];
-    std::snprintf(line, sizeof line, "start %d stream group %d volume %d", v->handle, v->group,
-                  static_cast<int>(v->volume));
+    // Streams played from I/O-processor memory (preloaded calls) say so.
+    std::snprintf(line, sizeof line, "start %d stream group %d volume %d%s", v->handle, v->group,
+                  static_cast<int>(v->volume), fromIop ? " iop" : "");
     SoundSinksCue(g_samples, line);
   }
   return v->handle;

@@ -14,6 +14,8 @@
 #include "platform/sound/sound_format.h"
 #include "src/Audio/717snd/snd.h"
 #include "tools/iso_writer.h"
+#include "tools/speech_project.h"
+#include "tools/speech_sets.h"
 #include "tools/swad_writer.h"
 
 namespace audio_test {
@@ -87,7 +89,7 @@ class RecordingTransport : public SndTransport {
     }
     const int n = BatchedCommandsWalk(message, [&](int i, int cmd, std::vector<int32_t> words) {
       commands.push_back(Command{cmd, std::move(words)});
-      r[i + 1] = (cmd == 17 || cmd == 92) ? 1000 + plays++ : 0;
+      r[i + 1] = (cmd == 17 || cmd == 92) ? 1000 + plays++ : (cmd == 44 ? streamHandle : (cmd == 25 ? queryAnswer : 0));
     });
     r[0] = -1;
     r[n + 1] = -1;
@@ -104,8 +106,53 @@ class RecordingTransport : public SndTransport {
     commands.clear();
     return out;
   }
+  // The commands numbered `number` sent since the last Take, with their words.
+  std::vector<std::vector<int32_t>> Take(int number) {
+    while (snd_Poll()) {
+    }
+    std::vector<std::vector<int32_t>> out;
+    for (const Command& c : commands) {
+      if (c.number == number) out.push_back(c.words);
+    }
+    commands.clear();
+    return out;
+  }
   std::vector<Command> commands;
   int loads = 0, plays = 0;
+  int32_t streamHandle = 0, queryAnswer = 0;  // answers to stream starts (44) and queries (25)
 };
+
+// A speech project from its description, every sample a short tone (both channels of a
+// two-channel one): {sample file, control data}.
+inline std::pair<std::vector<uint8_t>, std::vector<uint8_t>> ToneProject(const std::string& description, int ms = 20) {
+  tools::SpeechProject p;
+  std::string error;
+  if (!tools::SpeechParse(description, &p, &error)) return {};
+  for (tools::SpeechSample& s : p.samples) {
+    s.rate = 11025;
+    s.pcm = tools::SpeechTone(s.toneHz, ms, s.rate);
+    if (s.musicSeed >= 0) s.right = s.pcm;
+  }
+  return {tools::SpeechSampleFileWrite(p), tools::SpeechControlWrite(p)};
+}
+
+}  // namespace audio_test
+
+namespace audio_test {
+
+// A disc with the sample disc's announcer, umpire and music projects (tone samples) and
+// the game container holding their control data. The made-up league must be built.
+inline std::string VoicesDisc(const std::string& name, int ms = 20) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::vector<tools::SwadEntry> container;
+  for (const char* project : {"PA", "UMPIRE", "MUSIC"}) {
+    auto [skx, ctl] = ToneProject(tools::SpeechSetDescription(project), ms);
+    files.push_back({std::string("SOUND/") + project + ".SKX", skx});
+    container.push_back({std::string("SOUND\\") + project + ".CTL", ctl});
+  }
+  container.push_back({"Sound\\x.bnk", SmallBank("x")});
+  files.push_back({"SOUND/ZORGAME.SWD", tools::SwadWrite(container)});
+  return UseDisc(name, files);
+}
 
 }  // namespace audio_test

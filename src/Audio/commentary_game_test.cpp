@@ -18,54 +18,28 @@
 #include <vector>
 
 #include "src/Audio/audio_tuning.h"
+#include "src/Audio/heard_game.h"
 #include "src/Audio/sound_man.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = ::pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
-
-double Db(const std::vector<int16_t>& mono, int64_t from, int64_t to) {
-  from = std::max<int64_t>(from, 0);
-  to = std::min<int64_t>(to, static_cast<int64_t>(mono.size()));
-  double sum = 0.0;
-  for (int64_t i = from; i < to; ++i) sum += double(mono[size_t(i)]) * mono[size_t(i)];
-  const double ms = to > from ? sum / double(to - from) : 0.0;
-  return 10.0 * std::log10(std::max(ms, 1e-9) / (32768.0 * 32768.0));
-}
+using heard_game::Db;
+using heard_game::Shell;
 
 TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   const fs::path dir = fs::temp_directory_path() / ("commentary_game_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "state");
   // All levels 0 but the global one, dialog and the play-by-play's submix.
-  AudioTuningBlock t;
-  AudioTuning_Defaults(&t);
-  for (int i = 0; i < 47; ++i) {
-    if (i != MIX_GLOBAL && i != MIX_DIALOG && i != SUBMIX_DIALOG_PLAY_BY_PLAY_US) t.levels[i] = 0;
-  }
-  std::ofstream(dir / "tuning.tun", std::ios::binary).write(reinterpret_cast<const char*>(&t), sizeof t);
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   int status = -1;
   const std::string disc = (dir / "disc.iso").string();
-  std::string out = Shell("KORVO_SOUND_TUNING='" + (dir / "tuning.tun").string() + "' '" + KORVO_SOURCE_DIR +
-                              "/tools/make_sample_disc.sh' '" + bin + "' '" + disc + "' 2>&1",
-                          &status);
+  std::string out = heard_game::MakeDisc(dir, disc, {MIX_GLOBAL, MIX_DIALOG, SUBMIX_DIALOG_PLAY_BY_PLAY_US}, &status);
   ASSERT_EQ(status, 0) << out;
   const std::string wav = (dir / "state" / "game.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=23 ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=15 ";
   out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);
@@ -74,19 +48,12 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   // A fresh state folder has no history; the next program on it finds the one this game parked.
   EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
   const std::string again = Shell("cd '" + bin + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
-                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=23 ./MAINPLAY 2>&1",
+                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=15 ./MAINPLAY 2>&1",
                                   &status);
   EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 
-  std::ifstream w(wav, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 44u);
-  std::vector<int16_t> mono((bytes.size() - 44) / 4);
-  for (size_t i = 0; i < mono.size(); ++i) {
-    int16_t lr[2];
-    std::memcpy(lr, &bytes[44 + 4 * i], 4);
-    mono[i] = static_cast<int16_t>((lr[0] + lr[1]) / 2);
-  }
+  const std::vector<int16_t> mono = heard_game::Mono(wav);
+  ASSERT_FALSE(mono.empty());
   // The commentary's streams: started in group 2 (dialog), ended or stopped later.
   std::ifstream c(wav + ".cue");
   std::string line;

@@ -19,8 +19,11 @@
 #include "core/debug_menu.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_crowd.h"
+#include "src/Audio/music.h"
+#include "src/Audio/pa_announcer.h"
 #include "src/Audio/play_by_play.h"
 #include "src/Audio/sound_man.h"
+#include "src/Audio/umpire_audio.h"
 
 namespace {
 
@@ -110,17 +113,23 @@ void GameAudio::Init(int flag) {
   SoundMan::Init(1);
   // The commentary loads its speech projects when the sound set has loaded.
   PlayByPlay::Instance()->Init();
+  Music::Init();
   GameCrowdSound::Instance()->Init(0);
-  (void)flag;
+  PA::Init(!flag);
+  UmpireAudio::Instance()->InitSubscribe(!flag);
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   for (const Subscription& s : kSubscriptions) EventMan::Subscribe(s.event, s.handler, me, 2);
   subscribed = 1;
 }
 
 void GameAudio::DeInit(GameAudio* a) {
+  // The commentary parks its history through the driver before the sound manager stops.
   PlayByPlay::Instance()->DeInit();
   GameCrowdSound::Instance()->DeInit();
   SoundMan::DeInit();
+  Music::DeInit();
+  PA::DeInit();
+  UmpireAudio::Instance()->DeInit();
   if (a->subscribed) {
     for (const Subscription& s : kSubscriptions) EventMan::Unsubscribe(s.event, s.handler, -1);
   }
@@ -478,8 +487,11 @@ void GameAudio::Update(float dt) {
     default:
       break;
   }
-  GameCrowdSound::Instance()->Update();
   PlayByPlay::Instance()->Update();
+  UmpireAudio::Instance()->Update();
+  Music::Update();
+  PA::Update();
+  GameCrowdSound::Instance()->Update();
   SoundMan::Update();
   if (subscribed) {
     // The listener stands at the main camera and faces along its at row.

@@ -13,6 +13,7 @@
 #include "sim/ball_manager.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/audio_test_disc.h"
+#include "src/Audio/tuning_page_test.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/sound_man.h"
 
@@ -186,26 +187,9 @@ TEST_F(GameAudioTest, APauseFadesTheBedOverEightSecondsAndBack) {
 }
 
 // The tuning pages, found by title and line label as a tuning screen shows them.
-DebugMenu* Page(const char* title) {
-  for (DebugMenu* p = g_DebugMenuRoot.next; p != nullptr && p != &g_DebugMenuRoot; p = p->next) {
-    if (std::strcmp(p->title.label, title) == 0) return p;
-  }
-  return nullptr;
-}
-DebugMenuItem* Line(DebugMenu* page, const char* label, int nth = 0) {
-  for (DebugMenuItem* l = page->title.next; l != &page->title; l = l->next) {
-    if (std::strcmp(l->label, label) == 0 && nth-- == 0) return l;
-  }
-  return nullptr;
-}
-void Edit(DebugMenuItem* line, int value) {
-  *line->stepValue = value;
-  line->callback(line->user);
-}
-void Edit(DebugMenuItem* line, float value) {
-  *line->floatValue = value;
-  line->callback(line->user);
-}
+using audio_test::Edit;
+using audio_test::Line;
+using audio_test::Page;
 
 int s_posted88 = 0, s_posted86 = 0;
 int Count88(int, const void*, uint64_t) { return ++s_posted88, 0; }

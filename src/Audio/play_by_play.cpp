@@ -24,6 +24,7 @@
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_audio.h"
+#include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 
 namespace {
@@ -319,9 +320,11 @@ void PlayByPlay::Update() {
       break;
     case 3:
       idleChatterDeadline = 0;
-      // The public-address announcer's end-of-game announcement would be cued here once
-      // the commentary falls idle; the announcer is not built, so the cue is only cleared.
-      if (announcerCuePending && Idle()) announcerCuePending = 0;
+      // The public-address announcer's end-of-game announcement waits for the commentary.
+      if (announcerCuePending && Idle()) {
+        PA::GameEndAnnounce();
+        announcerCuePending = 0;
+      }
       break;
     default:
       break;

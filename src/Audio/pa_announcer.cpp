@@ -1,0 +1,177 @@
+#include "src/Audio/pa_announcer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/debug_menu.h"
+#include "core/event_man.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "platform/rand.h"
+#include "src/Audio/audio_tuning.h"
+#include "src/Audio/game_crowd.h"
+#include "src/Audio/music.h"
+#include "src/Audio/sound_man.h"
+
+namespace PA {
+namespace {
+
+State g_state;
+
+int Night() {
+  const uint8_t* s = LowMem_Settings();
+  return s && s[6] != 0 ? 1 : 0;
+}
+int SpeechIdOf(int player) {
+  const PlayerRecord* p = LowMem_Player(player);
+  return p ? static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName)) : -2;
+}
+void Say(int event, std::initializer_list<int32_t> words) { SpeechSay(Project(), g_state.requestLog, event, words); }
+
+int OnLoad(int, const void*, uint64_t) {
+  Load();
+  return 0;
+}
+int OnEventTrampoline(int event, const void* payload, uint64_t) {
+  OnEvent(event, payload);
+  return 0;
+}
+const int kHandled[] = {11, 14, 16, 21, 17, 74, 76, 22, 23, 24, 79, 88};
+
+}  // namespace
+
+State& StateGet() { return g_state; }
+
+DIZU_Zor& Project() {
+  static DIZU_Zor project;
+  return project;
+}
+
+void Init(int noLoad) {
+  std::vector<SpeechRequest>* log = g_state.requestLog;
+  g_state = State{};
+  g_state.requestLog = log;
+  if (!noLoad) {
+    EventMan::Subscribe(89, OnLoad, 0, 2);
+    g_state.subscribed = 1;
+  }
+}
+
+int Load() {
+  DIZU_Zor& p = Project();
+  g_state.loaded = p.LoadProject(1, 2, 20, nullptr, 4, SUBMIX_CROWD_PA_ANNOUNCER, "cdrom0:\\SOUND\\PA.SKX;1", "SOUND\\PA.CTL", 3);
+  p.extraStreamFlag = 1;
+  if (g_state.loaded) {
+    SpeechSubscribe(kHandled, OnEventTrampoline, 0);
+  }
+  return g_state.loaded;
+}
+
+void DeInit() {
+  if (g_state.subscribed) EventMan::Unsubscribe(89, OnLoad, -1);
+  g_state.subscribed = 0;
+  if (!g_state.loaded) return;
+  Project().UnloadProject();
+  SpeechUnsubscribe(kHandled, OnEventTrampoline);
+  g_state.loaded = 0;
+}
+
+void Stop() {
+  if (g_state.loaded) Project().StopChannel(0);
+}
+
+// A project that did not load is silent, so idle: the others never wait for it.
+int IdleBool() { return !g_state.loaded || Project().ChannelStateGet(0) == DIZU717::kIdle ? 1 : 0; }
+
+void GameEndAnnounce() {
+  if (!g_state.loaded) return;
+  Say(4, {Night()});
+  Project().Update(0);
+}
+
+void IdleTuningChanged(void*) {
+  if (g_audioTuning.paMinIdle < 0) g_audioTuning.paMinIdle = 0;
+  if (g_audioTuning.paMaxIdle < 0) g_audioTuning.paMaxIdle = 0;
+}
+
+void OnEvent(int event, const void* p) {
+  State& s = g_state;
+  const int64_t now = SoundMan::NowMsec();
+  switch (event) {
+    case 11:
+      Project().FlushRow(0);
+      s.suppressIdle = 0;
+      break;
+    case 14:
+      s.inning = SpeechWord(p, 0);
+      s.topHalf = SpeechWord(p, 1);
+      break;
+    case 16:
+      if (s.inning == 7 && s.topHalf == 1) Say(3, {});
+      break;
+    case 17:
+      s.suppressIdle = 1;
+      break;
+    case 22:
+      s.pauseWindow = 1;
+      s.idleDue = now + plat::Rand() % 10000;
+      break;
+    case 23:
+      s.pauseWindow = 0;
+      break;
+    case 74:
+      s.cameraWindow = 1;
+      if (!s.pauseWindow) s.idleDue = now + plat::Rand() % 10000;
+      break;
+    case 76:
+      s.cameraWindow = 0;
+      break;
+    case 24: {
+      TeamRecord* t = LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1);
+      if (!t) break;
+      const int position = SpeechWord(p, 1);
+      const int slot = t->roster.LineupSlotOfPosition(position);
+      const int player = t->roster.PlayerAtPosition(position);
+      Say(1, {SpeechIdOf(player), slot, SpeechWord(p, 2) != 0 ? 1 : 0});
+      break;
+    }
+    case 79:
+      if ((SpeechWord(p, 0) != 0) == (s.topHalf != 0) && SpeechWord(p, 4) == 0) Say(2, {SpeechIdOf(SpeechWord(p, 3))});
+      break;
+    case 88:
+      if (!s.tuningPage) {
+        s.tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio PA Announcer");
+        DebugMenu_AddIntStep(s.tuningPage, "Idle msec min", &g_audioTuning.paMinIdle, 1000, IdleTuningChanged, nullptr);
+        DebugMenu_AddIntStep(s.tuningPage, "Idle msec max", &g_audioTuning.paMaxIdle, 1000, IdleTuningChanged, nullptr);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Update() {
+  State& s = g_state;
+  if (!s.loaded) return;
+  if (s.suppressIdle) s.idleDue = 0;
+  if (!s.pauseWindow && !s.cameraWindow) s.idleDue = 0;
+  const bool idle = IdleBool();
+  if (idle) {
+    const int64_t now = SoundMan::NowMsec();
+    if (s.idleDue == 0) {
+      const int32_t lo = g_audioTuning.paMinIdle, range = g_audioTuning.paMaxIdle - lo;
+      s.idleDue = now + (range > 0 ? plat::Rand() % range : 0) + lo;
+    }
+    if (now >= s.idleDue && Music::IdleBool()) {
+      Say(0, {Night()});
+      s.idleDue = 0;
+    }
+  } else {
+    s.idleDue = 0;
+  }
+  if (idle && !(Music::IdleBool() && GameCrowdSound::Instance()->ChantIdleBool())) return;
+  Project().Update(0);
+}
+
+}  // namespace PA

@@ -1,0 +1,38 @@
+// The stadium's public-address announcer: introduces each batter, announces players sent
+// in, fills quiet moments of the game with stadium announcements, and speaks in the
+// seventh inning and at the game's end. A module over one speech project ("PA") on the
+// crowd's announcer submix; the game audio starts, steps and stops it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/debug_menu.h"
+#include "src/Audio/dizu_zor.h"
+#include "src/Audio/speech_request.h"
+
+namespace PA {
+
+struct State {
+  int32_t loaded = 0;
+  int32_t subscribed = 0;
+  int32_t inning = 1, topHalf = 1;
+  int64_t idleDue = 0;  // milliseconds; 0 not scheduled
+  int32_t suppressIdle = 0, cameraWindow = 0, pauseWindow = 0;
+  DebugMenu* tuningPage = nullptr;  // "Audio PA Announcer", built on the first event 88
+  std::vector<SpeechRequest>* requestLog = nullptr;  // tests
+};
+State& StateGet();
+DIZU_Zor& Project();
+
+void Init(int noLoad);
+int Load();  // event 89: the project, then the handlers
+void DeInit();
+void Stop();
+int IdleBool();
+void Update();
+void GameEndAnnounce();
+void OnEvent(int event, const void* payload);
+// The tuning values' change: a negative idle time is stored as 0.
+void IdleTuningChanged(void* user);
+
+}  // namespace PA

@@ -1,0 +1,164 @@
+// The public-address announcer on the sample PA project (tone samples) against a driver
+// that answers at once: when idle announcements come, the seventh-inning call, player
+// announcements and the tuning values' floor.
+#include "src/Audio/pa_announcer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "platform/clock.h"
+#include "src/Audio/music.h"
+#include "src/Audio/sound_man.h"
+#include "src/Audio/tuning_page_test.h"
+#include "src/Audio/voices_test.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+class PaAnnouncerTest : public audio_test::VoicesTest {
+ protected:
+  void SetUp() override {
+    VoicesTest::SetUp();
+    PA::StateGet().requestLog = &log_;
+    PA::Init(0);
+    CaptureStdout();
+    const int loaded = PA::Load();
+    GetCapturedStdout();
+    ASSERT_EQ(loaded, 1);
+    LowMem_Settings()[6] = 1;
+  }
+  void TearDown() override {
+    PA::DeInit();
+    PA::StateGet().requestLog = nullptr;
+    Music::DeInit();
+    Music::StateGet().requestLog = nullptr;
+    VoicesTest::TearDown();
+  }
+  // Steps the announcer every 100 ms for `ms`; the times (ms) of its idle announcements.
+  std::vector<int64_t> Run(int ms) {
+    std::vector<int64_t> at;
+    for (int t = 0; t < ms; t += 100) {
+      plat::AdvanceBusCycles(plat::kBusClockHz / 10);
+      Music::Update();
+      PA::Update();
+      snd_Poll();
+      for (const SpeechRequest& r : log_) {
+        if (r.event == 0) at.push_back(SoundMan::NowMsec());
+      }
+      log_.clear();
+    }
+    return at;
+  }
+};
+
+TEST_F(PaAnnouncerTest, IdleAnnouncementsComeOnlyInsideAWindow) {
+  // No window: nothing in a minute.
+  EXPECT_TRUE(Run(60000).empty());
+  // The pause menu's window: the first within 10 s, then 30 to 40 s apart.
+  const int64_t opened = SoundMan::NowMsec();
+  PA::OnEvent(22, nullptr);
+  std::vector<int64_t> at = Run(120000);
+  ASSERT_GE(at.size(), 3u);
+  EXPECT_LE(at[0] - opened, 10000 + 100);
+  for (size_t i = 1; i < at.size(); ++i) {
+    EXPECT_GE(at[i] - at[i - 1], 30000);
+    EXPECT_LE(at[i] - at[i - 1], 40000 + 100);
+  }
+  // Closed again: nothing.
+  PA::OnEvent(23, nullptr);
+  EXPECT_TRUE(Run(60000).empty());
+  // The idle camera's window, then the game's end: nothing after event 17.
+  PA::OnEvent(74, nullptr);
+  EXPECT_EQ(Run(10100).size(), 1u);
+  PA::OnEvent(17, nullptr);
+  EXPECT_TRUE(Run(90000).empty());
+  EXPECT_EQ(log_.size(), 0u);
+}
+
+TEST_F(PaAnnouncerTest, AnAnnouncementDueWhileMusicPlaysWaitsForIt) {
+  CaptureStdout();
+  Music::StateGet().requestLog = &log_;
+  Music::Init();
+  ASSERT_EQ(Music::Load(), 1);
+  GetCapturedStdout();
+  t_.streamHandle = 500;
+  t_.queryAnswer = 500;  // the driver says the streams go on playing
+  Music::OnEvent(11, nullptr);
+  Events();
+  PA::OnEvent(22, nullptr);
+  EXPECT_TRUE(Run(30000).empty());
+  EXPECT_EQ(Music::IdleBool(), 0);
+  t_.queryAnswer = 0;  // the music has ended
+  const std::vector<int64_t> at = Run(1000);
+  ASSERT_EQ(at.size(), 1u);
+}
+
+TEST_F(PaAnnouncerTest, InningAndPlayerAnnouncements) {
+  struct Case {
+    int inning, top;
+    bool said;
+  } innings[] = {{7, 1, true}, {7, 0, false}, {6, 1, false}, {8, 1, false}};
+  for (const Case& c : innings) {
+    const int32_t half[2] = {c.inning, c.top};
+    PA::OnEvent(14, half);
+    PA::OnEvent(16, nullptr);
+    EXPECT_EQ(Events(), c.said ? std::vector<int>{3} : std::vector<int>{}) << c.inning << " " << c.top;
+    PA::Project().FlushRow(0);
+  }
+  // Event 79: the side must match the half, word 4 must be 0.
+  const int player = LowMem_GameTeam(1)->roster.PlayerAtPosition(2);
+  const int speech = static_cast<int16_t>(LowMem_Player(player)->Int16(PlayerRecord::kSpokenName));
+  struct Sub {
+    int home, top, word4;
+    bool said;
+  } subs[] = {{1, 1, 0, true}, {0, 0, 0, true}, {0, 1, 0, false}, {1, 0, 0, false}, {1, 1, 1, false}};
+  for (const Sub& c : subs) {
+    const int32_t half[2] = {3, c.top};
+    PA::OnEvent(14, half);
+    const int32_t sub[6] = {c.home, 0, 0, player, c.word4, 0};
+    PA::OnEvent(79, sub);
+    if (c.said) {
+      ASSERT_EQ(log_.size(), 1u);
+      EXPECT_EQ(log_[0].event, 2);
+      EXPECT_EQ(log_[0].words, std::vector<int32_t>{speech});
+    } else {
+      EXPECT_TRUE(log_.empty()) << c.home << c.top << c.word4;
+    }
+    log_.clear();
+    PA::Project().FlushRow(0);
+  }
+  // Event 24: the batter by name, his lineup slot and the flag.
+  const int32_t up[3] = {1, 2, 5};
+  PA::OnEvent(24, up);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 1);
+  EXPECT_EQ(log_[0].words,
+            (std::vector<int32_t>{speech, LowMem_GameTeam(1)->roster.LineupSlotOfPosition(2), 1}));
+  log_.clear();
+  // The end of the game: event 4 with the night flag, served at once.
+  PA::GameEndAnnounce();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 4);
+  EXPECT_EQ(log_[0].words, std::vector<int32_t>{1});
+  EXPECT_EQ(t_.Take(44).size(), 1u);
+}
+
+TEST_F(PaAnnouncerTest, TheTuningPageKeepsTheIdleTimesAtZeroOrMore) {
+  if (!g_DebugMenuRoot.isRoot) DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
+  PA::OnEvent(88, nullptr);
+  PA::OnEvent(88, nullptr);
+  DebugMenu* page = audio_test::Page("Audio PA Announcer");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(PA::StateGet().tuningPage, page);
+  audio_test::Edit(audio_test::Line(page, "Idle msec min"), -1000);
+  EXPECT_EQ(g_audioTuning.paMinIdle, 0);
+  audio_test::Edit(audio_test::Line(page, "Idle msec max"), 45000);
+  EXPECT_EQ(g_audioTuning.paMaxIdle, 45000);
+  EXPECT_EQ(audio_test::Line(page, "Idle msec max")->intStep, 1000);
+}
+
+}  // namespace
