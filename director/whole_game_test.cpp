@@ -145,18 +145,18 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 23 and 28 are decided in
-// the first inning, 323 and 244 s of play after the stadium's intro movie, with the
+// One-inning games keep the runs short under the sanitizers (seeds 3 and 51 are decided in
+// the first inning, 279 and 280 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 23's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
+// 3's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
 // the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed23frames";
+  const fs::path frames = WorkDir() / "seed3frames";
   fs::remove_all(frames);
-  const Game a = Play("seed23a", 23, "--innings 1");
-  const Game b = Play("seed23b", 23, "--innings 1",
+  const Game a = Play("seed3a", 3, "--innings 1");
+  const Game b = Play("seed3b", 3, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed23b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed3b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -348,8 +348,8 @@ Game Heard(const std::string& name, int seed) {
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
 // the crowd bed from the first half-inning on, a crack at every ball put in play.
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard23a", 23);
-  const Game b = Heard("heard23b", 23);
+  const Game a = Heard("heard51a", 51);
+  const Game b = Heard("heard51b", 51);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -445,8 +445,8 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed23", 23, "--innings 1");
-  const Game c = Play("seed28", 28, "--innings 1");
+  const Game a = Play("seed3", 3, "--innings 1");
+  const Game c = Play("seed51", 51, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -457,9 +457,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 14 plays three short innings (803 s of play).
+// batter running). Seed 22 plays three short innings (680 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 14, "--innings 3");
+  const Game g = Play("short", 22, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -538,11 +538,10 @@ class PadGame : public ::testing::TestWithParam<PadGameCase> {};
 // A short game with controllers playing from the sample script finishes to the final
 // out, parks the block and leaves for KZQP_431 with books that agree. Nobody relieves a
 // pitcher that a controller plays: the starter gets every out of his side. A pad that
-// throws wide walks batters. Seed 8's away game took 283 s when it had a pad batter called
-// out on strikes by a pitch that then passed his inside window (he once flinched back into
-// his stance, and the game waited for ever for a pitch to a batter whose at-bat was over);
-// with the created players' slots left empty it plays another game (201 s with the crowd's yells), and the
-// batter's own tests keep that case.
+// throws wide walks batters. An away game once stalled when a pad batter called out on
+// strikes by a pitch that then passed his inside window flinched back into his stance (the
+// game waited for ever for a pitch to a batter whose at-bat was over); today's seeds play
+// other games, and the batter's own tests keep that case.
 TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   const PadGameCase& c = GetParam();
   std::string pads;
@@ -569,9 +568,9 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 7},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 8},
-                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 6}),
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 5},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 5},
+                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 3}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
 // The same script and seed play the same game twice, byte for byte.
@@ -590,9 +589,9 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // presses Cross (the report's Quit) once the report waits. The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 28's one-inning game is short, so the three runs stay short under the sanitizers.
+// Seed 51's one-inning game is short, so the three runs stay short under the sanitizers.
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 28;
+  constexpr int kSeed = 51;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));

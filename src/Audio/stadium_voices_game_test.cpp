@@ -1,7 +1,9 @@
 // The first minutes of a heard game on a sample disc whose tuning file mutes everything
-// but the stadium's announcer, the umpire and the music: the cue list shows where each
-// of them plays (announcer and umpire streams in group 4, the umpire's from I/O-processor
-// memory; music in groups 1 and 5), each carries sound over its length, the umpire's
+// but the stadium's announcer, the umpire, the music and the crowd's yells and chants: the
+// cue list shows where each of them plays (announcer, yell, chant and umpire streams in
+// group 4, the umpire's from I/O-processor memory; music in groups 1 and 5; the yells and
+// chants, which share the announcer's group, stay audible so that every group-4 stream
+// must carry sound), each carries sound over its length, the umpire's
 // calls are short and come with the pitches, and the mix is silent outside them.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,7 +44,7 @@ TEST(StadiumVoicesGame, AnnouncerUmpireAndMusicAreHeardWhereTheCueListPutsThem) 
   std::string out = heard_game::MakeDisc(dir, disc,
                                          {MIX_GLOBAL, MIX_MUSIC, MIX_CROWDS, SUBMIX_MUSIC_FE, SUBMIX_MUSIC_INGAME,
                                           SUBMIX_MUSIC_BROADCAST, SUBMIX_MUSIC_HOMERUN, SUBMIX_CROWD_PA_ANNOUNCER,
-                                          SUBMIX_CROWD_UMPIRE},
+                                          SUBMIX_CROWD_UMPIRE, SUBMIX_CROWD_YELLS, SUBMIX_CROWD_CHANTS},
                                          &status);
   ASSERT_EQ(status, 0) << out;
   const std::string wav = (dir / "state" / "game.wav").string();
