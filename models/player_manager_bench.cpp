@@ -43,14 +43,7 @@ bool Plugins() { return RpHAnimInstall() && RpSkinInstall() && RpDMorphInstall()
 // The console engine as kv2bench starts it, with the counting memory functions and the
 // disc mounted (the file layer hooks itself into the engine before the device opens).
 const char* CountingEngineStart(const std::string& dir, const std::string& image) {
-  std::filesystem::remove_all(dir);
-  ::setenv("KORVO_STATE", dir.c_str(), 1);
-  plat::VramRelease();
-  plat::InterruptsReset();
-  plat::ClockReset();
-  plat::DmaReset();
-  plat::GsReset();
-  plat::Vu1Reset();
+  kv2bench::HostFresh(dir);
   static const MemoryFunctions counting{CountAlloc, CountFree, CountResize, CountZero};
   RwEngineDeviceSourceSet(nullptr);
   if (!RwEngineSetup(&counting, 0, 8u << 20)) return "engine did not set up";

@@ -21,8 +21,9 @@
 
 namespace kv2bench {
 
-// Null when it started, else what did not; `plugins` installs more plugins first.
-inline const char* ConsoleEngineStart(const std::string& dir, bool (*plugins)() = nullptr) {
+// A fresh host whose state lives in `dir`: video memory, interrupts, clock, DMA, graphics
+// processor and vector unit as at power-on.
+inline void HostFresh(const std::string& dir) {
   std::filesystem::remove_all(dir);
   ::setenv("KORVO_STATE", dir.c_str(), 1);
   plat::VramRelease();
@@ -31,6 +32,11 @@ inline const char* ConsoleEngineStart(const std::string& dir, bool (*plugins)() 
   plat::DmaReset();
   plat::GsReset();
   plat::Vu1Reset();
+}
+
+// Null when it started, else what did not; `plugins` installs more plugins first.
+inline const char* ConsoleEngineStart(const std::string& dir, bool (*plugins)() = nullptr) {
+  HostFresh(dir);
   return kv2start::ConsoleEngineOpen(8u << 20, plugins);
 }
 
