@@ -248,7 +248,7 @@ Ctx Context(int c) {
              g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c],    g.regs[kGsMipTbp1_1 + c], g.regs[kGsMipTbp2_1 + c]};
 }
 
-uint32_t ZMax(uint32_t zpsm) {
+constexpr uint32_t ZMax(uint32_t zpsm) {
   switch (zpsm & 0xF) {
     case 0: return 0xFFFFFFFF;
     case 1: return 0xFFFFFF;
@@ -281,7 +281,7 @@ struct Pipe {
   bool sixteen;
   bool textured, tcc;
   uint32_t tfx, tpsm, umode, vmode;
-  bool lodFixed, magLinear;
+  bool lodFixed, magLinear, lodMatters;
   float lodK, lodScale;
   uint32_t mmin;
   int top;
@@ -329,6 +329,10 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
     p.magLinear = Bits(t1, 5, 1) == 1;
     p.mmin = Bits(t1, 6, 3);
     p.top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
+    // Without mip levels and with the same filter both ways the level of detail changes
+    // nothing: it is not worked out per pixel.
+    const bool minLinear = p.mmin == 1 || p.mmin == 4 || p.mmin == 5;
+    p.lodMatters = !((p.mmin < 2 || p.top == 0) && minLinear == p.magLinear);
     for (int level = 0; level < 7; ++level) {
       TexLevel& l = p.levels[level];
       l.tw = std::max(1u << std::min<uint32_t>(Bits(t, 26, 4), 10) >> level, 1u);
@@ -462,6 +466,7 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
 template <uint32_t T>
 uint32_t TextureColour(const Pipe& p, const Frag& f) {
   float lod = p.lodK;
+  if (!p.lodMatters) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
   if (!p.lodFixed && f.q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * p.lodScale;
   if (lod <= 0.0f) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
   const uint32_t mode = p.mmin;
@@ -504,18 +509,26 @@ bool AlphaPasses(uint32_t method, int a, int ref) {
   }
 }
 
-// A pixel, for frame format F (kAnyPsm: the state's).
-template <uint32_t F>
-[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f) {
+// What a primitive's pixels may need, chosen once per primitive: a pixel routine made for
+// a set leaves the others' work out (a bit that is set still looks at the state).
+constexpr uint32_t kUseTexture = 1, kUseFog = 2, kUseBlend = 4, kUseDepthTest = 8, kUseAll = 15;
+uint32_t UsesOf(const Pipe& p) {
+  return (p.textured ? kUseTexture : 0) | (p.fog ? kUseFog : 0) | (p.abe ? kUseBlend : 0) |
+         (p.zte && p.ztst != 1 ? kUseDepthTest : 0);
+}
+
+// A pixel inside the scissor of a primitive with a frame, for frame format F and depth
+// format Z (kAnyPsm: the state's) and what the primitive uses U; `fbit` is the frame
+// pixel's bit address.
+template <uint32_t F, uint32_t Z, uint32_t U>
+[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit) {
   const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
+  const uint32_t zpsm = Z == kAnyPsm ? p.zpsm : Z;
+  const bool zLikeFrame = F != kAnyPsm && Z != kAnyPsm ? GsLayoutOf(F) == GsLayoutOf(Z) : p.zLikeFrame;
   const bool sixteen = F == kAnyPsm ? p.sixteen : (F == kPsmCt16 || F == kPsmCt16s);
-  // Scissor (inclusive) in window coordinates.
-  if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
-  if (!p.frameOk) return;
-  ++g.counters.pixels;
 
   // Texture and the texture function.
-  if (p.textured) {
+  if ((U & kUseTexture) && p.textured) {
     const uint32_t t = p.texture(p, f);
     const int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
     switch (p.tfx) {
@@ -540,7 +553,7 @@ template <uint32_t F>
     }
   }
   // Fog: f = 255 keeps the colour, 0 gives the fog colour.
-  if (p.fog) {
+  if ((U & kUseFog) && p.fog) {
     f.r = (f.f * f.r + (255 - f.f) * p.fogR) >> 8;
     f.g = (f.f * f.g + (255 - f.f) * p.fogG) >> 8;
     f.b = (f.f * f.b + (255 - f.f) * p.fogB) >> 8;
@@ -558,9 +571,8 @@ template <uint32_t F>
 
   // Destination colour: read only when blending, the destination alpha test, a write
   // mask or a partial write needs it.
-  const bool blend = p.abe && !(p.pabe && f.a < 0x80);
+  const bool blend = (U & kUseBlend) && p.abe && !(p.pabe && f.a < 0x80);
   const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
-  const uint32_t fbit = GsPixelBitAddress(fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
   const uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
   uint32_t dest;
   if (sixteen) dest = From16(old);
@@ -572,17 +584,17 @@ template <uint32_t F>
   }
 
   // Depth.
-  const uint32_t z = std::min(f.z, p.zmax);
+  const uint32_t z = std::min(f.z, Z == kAnyPsm ? p.zmax : ZMax(Z));
   // The depth pixel's address: a depth buffer laid out like the frame has the pixel at the
   // same place relative to its base, so it follows from the frame pixel's.
   auto depthBit = [&]() __attribute__((always_inline)) {
-    if (p.zLikeFrame) return ((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fbit & 0x7FFu);
-    return GsPixelBitAddress(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
+    if (zLikeFrame) return ((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fbit & 0x7FFu);
+    return GsPixelBitAddress(zpsm, p.zbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y));
   };
   uint32_t zbit = ~0u;  // the depth pixel's address, once looked up
-  if (p.zte && p.ztst != 1) {
+  if ((U & kUseDepthTest) && p.zte && p.ztst != 1) {
     zbit = depthBit();
-    const uint32_t zold = FetchAt(p.zpsm, zbit);
+    const uint32_t zold = FetchAt(zpsm, zbit);
     const bool pass = p.ztst == 2 ? z >= zold : p.ztst == 3 ? z > zold : false;
     if (!pass) return;
   }
@@ -625,15 +637,71 @@ template <uint32_t F>
     }
   }
   if (writeZ)
-    StoreAt(p.zpsm, zbit != ~0u ? zbit : depthBit(), z);
+    StoreAt(zpsm, zbit != ~0u ? zbit : depthBit(), z);
+}
+
+// A pixel anywhere (points and lines): the scissor and the frame looked at first.
+void PlotAny(const Pipe& p, int x, int y, Frag& f) {
+  // Scissor (inclusive) in window coordinates.
+  if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
+  if (!p.frameOk) return;
+  ++g.counters.pixels;
+  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)));
 }
 
 // The pipeline of a primitive with its specialised routines.
 Pipe PipeFor(const Ctx& c, uint64_t prim) {
   Pipe p = PipeMake(c, prim);
   if (p.textured) p.texture = TextureFor(p.tpsm);
-  p.plot = p.fpsm == kPsmCt32 ? Plot<kPsmCt32> : Plot<kAnyPsm>;
+  p.plot = PlotAny;
   return p;
+}
+
+// Frame pixels of a row, left to right: in the 32-bit arrangement a block's row is eight
+// pixels side by side, so the placement is looked up once per eight pixels.
+template <uint32_t F>
+struct RowWalk {
+  const Pipe& p;
+  uint32_t y;
+  uint32_t blockBit = 0;
+  [[gnu::always_inline]] inline uint32_t At(uint32_t x, bool first) {
+    if constexpr (F == kPsmCt32) {
+      if (first || (x & 7) == 0) blockBit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, x & ~7u, y);
+      return blockBit + ((x & 7) << 5);
+    } else {
+      return GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, x, y);
+    }
+  }
+};
+
+// Calls fn.template operator()<F, Z, U>() with the frame and depth formats and the uses of
+// a primitive. The formats drawn most (a 32-bit frame with a 32- or 24-bit depth buffer)
+// have a routine for each set of uses without fog; the others, and fogged primitives, a
+// routine that reads the state (or none of it for a plain fill).
+template <typename Fn>
+void Specialised(const Pipe& p, Fn&& fn) {
+  const uint32_t uses = UsesOf(p);
+  auto some = [&]<uint32_t F, uint32_t Z>() {
+    if (uses == 0) fn.template operator()<F, Z, 0>();
+    else fn.template operator()<F, Z, kUseAll>();
+  };
+  auto each = [&]<uint32_t F, uint32_t Z>() {
+    switch (uses) {
+      case 0: fn.template operator()<F, Z, 0>(); return;
+      case kUseTexture: fn.template operator()<F, Z, kUseTexture>(); return;
+      case kUseBlend: fn.template operator()<F, Z, kUseBlend>(); return;
+      case kUseTexture | kUseBlend: fn.template operator()<F, Z, kUseTexture | kUseBlend>(); return;
+      case kUseDepthTest: fn.template operator()<F, Z, kUseDepthTest>(); return;
+      case kUseTexture | kUseDepthTest: fn.template operator()<F, Z, kUseTexture | kUseDepthTest>(); return;
+      case kUseBlend | kUseDepthTest: fn.template operator()<F, Z, kUseBlend | kUseDepthTest>(); return;
+      case kUseTexture | kUseBlend | kUseDepthTest: fn.template operator()<F, Z, kUseTexture | kUseBlend | kUseDepthTest>(); return;
+      default: fn.template operator()<F, Z, kUseAll>(); return;
+    }
+  };
+  if (p.fpsm != kPsmCt32) some.template operator()<kAnyPsm, kAnyPsm>();
+  else if (p.zpsm == kPsmZ32) each.template operator()<kPsmCt32, kPsmZ32>();
+  else if (p.zpsm == kPsmZ24) each.template operator()<kPsmCt32, kPsmZ24>();
+  else some.template operator()<kPsmCt32, kAnyPsm>();
 }
 
 // ---- primitives -------------------------------------------------------------------------
@@ -704,20 +772,22 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
 
 // A sprite's pixels row by row, for frame format F (kAnyPsm: the state's), with the
 // pixel routine called directly; `us` is each column's texture u.
-template <uint32_t F>
+template <uint32_t F, uint32_t Z, uint32_t U>
 void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT,
                 float vB, const float* us) {
   for (int y = py0; y < py1; ++y) {
     float v = 0.0f;
-    if (p.textured) {
+    if ((U & kUseTexture) && p.textured) {
       const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
       v = vT + (vB - vT) * ty;
     }
+    RowWalk<F> row{p, uint32_t(y)};
     for (int x = px0; x < px1; ++x) {
-      Frag f{b.r, b.g, b.b, b.a, b.z, p.textured ? us[x - px0] : 0.0f, v, b.f};
-      Plot<F>(p, x, y, f);
+      Frag f{b.r, b.g, b.b, b.a, b.z, (U & kUseTexture) && p.textured ? us[x - px0] : 0.0f, v, b.f};
+      Plot<F, Z, U>(p, x, y, f, row.At(uint32_t(x), x == px0));
     }
   }
+  g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
 }
 
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
@@ -732,6 +802,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
   if (px0 >= px1 || py0 >= py1) return;
   const Pipe p = PipeFor(c, prim);
+  if (!p.frameOk) return;
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
@@ -748,8 +819,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
       us[size_t(x - px0)] = uL + (uR - uL) * tx;
     }
   }
-  if (p.fpsm == kPsmCt32) SpriteRows<kPsmCt32>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
-  else SpriteRows<kAnyPsm>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data());
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { SpriteRows<F, Z, U>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data()); });
 }
 
 void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
@@ -802,7 +872,7 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
 
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
 // called directly, so that it can be inlined into the span loop.
-template <uint32_t F>
+template <uint32_t F, uint32_t Z, uint32_t U>
 void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, const Vertex& b, const Vertex& v2) {
   const Vertex* v[3] = {&a, &b, &v2};
   int64_t area = int64_t(b.x - a.x) * (v2.y - a.y) - int64_t(b.y - a.y) * (v2.x - a.x);
@@ -825,7 +895,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
   if (p.textured)
     for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
-  const bool weights = gouraud || p.textured || p.fog;  // anything interpolated in float
+  const bool textured = (U & kUseTexture) && p.textured, fog = (U & kUseFog) && p.fog;
+  const bool weights = gouraud || textured || fog;  // anything interpolated in float
   // Edge functions in 1/16 pixel at the sample point (16 x, 16 y); a pixel is inside when
   // every edge function is positive, or zero on a top or left edge.
   int64_t e0[3], ex[3], ey[3], need[3];
@@ -884,6 +955,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
     int64_t zq, zr;
     DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
+    RowWalk<F> row{p, uint32_t(y)};
+    g.counters.pixels += uint64_t(hi - lo + 1);
     for (int64_t x = lo; x <= hi; ++x, w0 += ex[0], w1 += ex[1]) {
       Frag f;
       const int64_t z = int64_t(C.z) + zq;
@@ -901,26 +974,26 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
           f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
         }
-        if (p.textured || p.fog) {
+        if (textured || fog) {
           const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
-          if (p.textured) {
+          if (textured) {
             const float q = t[2] == 0.0f ? 1.0f : t[2];
             f.u = t[0] / q;
             f.v = t[1] / q;
             f.q = q;
           }
-          if (p.fog) f.f = Clamp255(Round(t))[3];
+          if (fog) f.f = Clamp255(Round(t))[3];
         }
       }
-      Plot<F>(p, int(x), y, f);
+      Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
     }
   }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
   const Pipe p = PipeFor(c, prim);
-  if (p.fpsm == kPsmCt32) TriangleDraw<kPsmCt32>(prim, c, p, a, b, v2);
-  else TriangleDraw<kAnyPsm>(prim, c, p, a, b, v2);
+  if (!p.frameOk) return;
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2); });
 }
 
 void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
