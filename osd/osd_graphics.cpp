@@ -21,6 +21,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
+#include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_panels.h"
@@ -210,6 +211,7 @@ void OSDGraphics::Enter() {
   ManagersMake();
   screen = OSD_SCREEN_IN_PLAY;
   pauseWord = endOfGameMenu = 0;
+  BullpenReset();
   LineScore::Clear();
   // The attract game says so on the screen.
   if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame) {
@@ -222,6 +224,8 @@ void OSDGraphics::Enter() {
   EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
   EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
   EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
+  EventMan::Subscribe(EVENT_OUT, BullpenWarmupTick, 0, 2);
 }
 
 int OSDGraphics::CameraCreate() {
@@ -310,6 +314,7 @@ void OSDGraphics::Reset() {
   countRedraws = 0;
   OsdPanelsReset();
   OsdGameEndReset();
+  OsdBullpenScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
   FeSystem::Reset();
@@ -384,6 +389,13 @@ void OSDGraphics::Update(int, float dt) {
     case OSD_SCREEN_PAUSE_MENU:
       if (PauseMenuUpdate(w->PadPressedGet(menuController)) == 3) PauseMenuChoiceApply();
       break;
+    case OSD_SCREEN_BULLPEN:
+      // The double switch (result 2) is not offered while the line-up screen is not built.
+      if (BullpenUpdate() != 0) PauseMenuBack();
+      break;
+    case OSD_SCREEN_CONTROLLER_SETUP:
+      if (ControllerSetupUpdate() != 0) PauseMenuBack();
+      break;
     case OSD_SCREEN_POST_GAME_REPORT:
       // The report's menu is drawn but does not take the controllers yet: Cross on either
       // controller is its Quit, chosen and confirmed (the controller scripts of the
@@ -396,8 +408,8 @@ void OSDGraphics::Update(int, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-// Acts on the pause menu's chosen item. The screens behind items 1-11 other than Resume
-// are not built: choosing one brings the menu back.
+// Acts on the pause menu's chosen item. Items whose screens are not built bring the menu
+// back at once.
 void OSDGraphics::PauseMenuChoiceApply() {
   int word = 0;
   switch (PauseMenuSelectionGet()) {
@@ -410,6 +422,14 @@ void OSDGraphics::PauseMenuChoiceApply() {
       EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
       screen = OSD_SCREEN_IN_PLAY;
       break;
+    case 2:
+      BullpenEnter(menuController);
+      screen = OSD_SCREEN_BULLPEN;
+      break;
+    case 6:
+      ControllerSetupEnter(menuController);
+      screen = OSD_SCREEN_CONTROLLER_SETUP;
+      break;
     case 12:
       Restart(1);
       break;
@@ -420,6 +440,12 @@ void OSDGraphics::PauseMenuChoiceApply() {
       PauseMenuOpen(menuController);
       break;
   }
+}
+
+// A screen reached from the pause menu has closed: the menu comes back.
+void OSDGraphics::PauseMenuBack() {
+  PauseMenuOpen(menuController);
+  screen = OSD_SCREEN_PAUSE_MENU;
 }
 
 // Restart: the game-team records as they were and the director's quit fade; chosen in the
@@ -522,7 +548,6 @@ int OSDGraphics::PlayerOfTheGameShow() {
   return -1;
 }
 void OSDGraphics::PlayerOfTheGameHide() { panels.playerOfTheGame = 0; }
-void OSDGraphics::BullpenWarmupEnd(int, int) {}
 // The notice is not drawn yet: the substitute takes the field at once.
 void OSDGraphics::SubstitutionNotice(int, int, int, int, int) {
   ++substitutions;

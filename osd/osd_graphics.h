@@ -139,7 +139,9 @@ class OSDGraphics {
   static int DefenceCardsControl(int pressed, int team, int permit);
   static int PlayerOfTheGameShow();  // the player id it shows
   static void PlayerOfTheGameHide();
-  static void BullpenWarmupEnd(int playerId, int n);
+  // Ends the player's warm-up in both sides' tables; with keepStamina 0 his stamina
+  // follows the level he had reached.
+  static void BullpenWarmupEnd(int playerId, int keepStamina);
   static void SubstitutionNotice(int team, int slot, int newId, int oldId, int mode);
 
   // The pause menu: opened by Start in play with the controller that pressed it; its
@@ -151,6 +153,7 @@ class OSDGraphics {
   static void PauseMenuHighlight(int now, int old);
   static int PauseMenuSelectionGet();
   static void PauseMenuChoiceApply();
+  static void PauseMenuBack();  // a screen of the menu has closed: the menu again
 
   // Screens the director opens.
   static void PreGameLineupOpen();
@@ -164,6 +167,27 @@ class OSDGraphics {
   static int PostGameReportChoiceGet();
   // 1 while the post-game report waits for a controller's choice that can still come.
   static int PostGameReportWaitsBool();
+
+  // The bullpen (screen 5): the warm-up table of both sides, built at start-up and stepped
+  // by every pitch (49) and out (102); the screen's update returns 1 when it has closed
+  // (2 when it closed to make a double switch). The controller set-up (screen 2): its
+  // update returns 1 when it has closed.
+  static void BullpenReset();
+  static int BullpenWarmupTick(int event, const void* payload, uint64_t user);
+  static void BullpenStaminaSet(int playerId, int level);
+  static int PitcherChangeAllowed(int playerId);
+  static void BullpenEnter(int controller);
+  static int BullpenUpdate();
+  static void BullpenRowsBuild();
+  static void BullpenDetailsShow();
+  static void BullpenSpotShow(int spot);
+  static void BullpenSpotsHighlight();
+  static int PitchingChange();  // 1 done; else a refusal message is open or he was not found
+  static void BullpenClose();
+  static void ControllerSetupEnter(int controller);
+  static int ControllerSetupUpdate();
+  static void ControllerSetupCursorShow();
+  static void ControllerSetupClose();
 
   // The controlled-player marker and the player indicators.
   static void PlayerMarkerInit();

@@ -27,6 +27,9 @@ class ProgramOverlayWorld : public OverlayWorld {
     const uint8_t* s = LowMem_Settings();
     return s != nullptr ? GetGameSetting(s, byte) : 0;
   }
+  void SettingSet(int byte, int value) override {
+    if (uint8_t* s = LowMem_Settings()) SetGameSetting(s, byte, value);
+  }
   int InningGet() override { return g_playBall.scorer.InningGet(); }
   int HalfFlagGet() override { return g_playBall.scorer.halfInning & 1; }
   int BallsGet() override { return g_playBall.scorer.balls; }
@@ -77,6 +80,12 @@ class ProgramOverlayWorld : public OverlayWorld {
   int PanelSideGet() override { return g_director.PanelSide(); }
   void QuitStart() override { g_director.QuitStart(); }
   void RestartSet() override { g_director.restart = 1; }
+  void Substitute(int side, int slot, int newId, int oldId, int kind) override {
+    g_director.Substitute(side, slot, newId, oldId, kind);
+  }
+  void TeamControlSet(int side, int cpu, int controller) override {
+    (side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam).ControlSet(cpu, controller);
+  }
 };
 
 OverlayWorld* g_overlayWorld = nullptr;

@@ -12,6 +12,7 @@ class OverlayWorld {
   virtual ~OverlayWorld() = default;
 
   virtual int SettingGet(int byte) = 0;
+  virtual void SettingSet(int byte, int value) = 0;
   // ---- scorer ----
   virtual int InningGet() = 0;     // 1-based
   virtual int HalfFlagGet() = 0;   // 0 top, 1 bottom
@@ -48,6 +49,10 @@ class OverlayWorld {
   virtual int PanelSideGet() = 0;  // the side the director puts the panels on
   virtual void QuitStart() = 0;
   virtual void RestartSet() = 0;
+  // A substitution the overlay made (the game-team record's roster already changed).
+  virtual void Substitute(int side, int slot, int newId, int oldId, int kind) = 0;
+  // Who plays a side: the computer (cpu 1) or a controller.
+  virtual void TeamControlSet(int side, int cpu, int controller) = 0;
 };
 
 // The program's match.
@@ -73,6 +78,9 @@ class OverlayWorldDefault : public OverlayWorld {
   int quits = 0, restarts = 0;
 
   int SettingGet(int byte) override { return byte >= 0 && byte < 104 ? settings[byte] : 0; }
+  void SettingSet(int byte, int value) override {
+    if (byte >= 0 && byte < 104) settings[byte] = uint8_t(value);
+  }
   int InningGet() override { return inning; }
   int HalfFlagGet() override { return half; }
   int BallsGet() override { return balls; }
@@ -109,4 +117,16 @@ class OverlayWorldDefault : public OverlayWorld {
   int PanelSideGet() override { return panelSide; }
   void QuitStart() override { ++quits; }
   void RestartSet() override { ++restarts; }
+  struct Change {
+    int side, slot, newId, oldId, kind;
+  } lastSubstitution = {-1, -1, -1, -1, -1};
+  int substitutionCount = 0;
+  void Substitute(int side, int slot, int newId, int oldId, int kind) override {
+    lastSubstitution = {side, slot, newId, oldId, kind};
+    ++substitutionCount;
+  }
+  int control[2][2] = {{1, 0}, {1, 0}};  // per side: cpu, controller
+  void TeamControlSet(int side, int cpu, int controller) override {
+    if (side == 0 || side == 1) control[side][0] = cpu, control[side][1] = controller;
+  }
 };

@@ -1,0 +1,474 @@
+// The bullpen and the controller set-up against a scripted match: the warm-up table's
+// rules, the stamina a reliever brings in, the screens' texts, and scripted controller
+// presses from the pause menu through warming a reliever and changing pitchers, the
+// refusals, and which controller plays which side.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "osd/fe_test_overlay.h"
+#include "osd/osd_bullpen.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_pause_menu.h"
+#include "osd/overlay_world.h"
+#include "tools/overlay_art.h"
+
+namespace {
+
+constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kL1 = 0x4, kR1 = 0x8,
+              kTriangle = 0x10, kCircle = 0x20, kCross = 0x40, kSquare = 0x80, kStart = 0x800;
+
+// Home side's pitchers: 200 starts, 201-204 the rotation, 205-209 the bullpen.
+constexpr int kHomeStarter = 200, kFirstRotation = 201, kFirstReliever = 205;
+
+class Bullpen : public fetest::OverlayToolkit {
+ protected:
+  void SetUp() override {
+    fetest::OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
+    EventMan::Init();
+    g_fePalette = &palette_;
+    g_feFontEngine = &fonts_;
+    g_feBoxMan = &boxes_;
+    g_feBarMan = &bars_;
+    g_feRodMan = &rods_;
+    g_feButtonBar = &buttons_;
+    g_feMessageBox = &message_;
+    g_feListMan = &lists_;
+    g_feSliderMan = &sliders_;
+    mugs_ = new FeMugMan(1);
+    g_feMugMan = mugs_;
+    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
+    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
+    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
+    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
+    g_feClumpMan = clumps_;
+    fonts_.TextureSet(atlas_);
+    PlayerStats::SetsInit(0, 0);
+    PlayerStats::SetSelect(2);
+    for (int side = 0; side < 2; ++side) {
+      TeamRecord* t = LowMem_GameTeam(side);
+      std::memset(t->header, 0, sizeof t->header);
+      t->roster.Clear();
+      const int base = side == 0 ? 100 : 200;
+      t->roster.Insert(0, base, 0);
+      PlayerMake(base, side, 0, "Starter");
+      for (int i = 0; i < 4; ++i) PlayerMake(base + 1 + i, side, 2 + 4 * side + i, "Rotation"), t->roster.Insert(2, base + 1 + i, -1);
+      for (int i = 0; i < 5; ++i) PlayerMake(base + 5 + i, side, 12 + 5 * side + i, "Relief"), t->roster.Insert(3, base + 5 + i, -1);
+    }
+    // The home club is played from controller 1; the home side fields.
+    world_.settings[40] = 1;
+    world_.settings[41] = 2;
+    world_.battingSide = 0;
+    world_.connected[0] = 1;
+    world_.directorState = 5;
+    OverlayWorldSet(&world_);
+    OSDGraphics::Reset();
+    OSDGraphics::BullpenReset();
+    // The home starter has faced a batter.
+    Line(kHomeStarter)->PitchingAdd(23, 1);
+  }
+  void TearDown() override {
+    OSDGraphics::Reset();
+    OverlayWorldSet(nullptr);
+    g_feClumpMan = nullptr;
+    delete clumps_;
+    g_feMugMan = nullptr;
+    delete mugs_;
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    g_feBoxMan = nullptr;
+    g_feBarMan = nullptr;
+    g_feRodMan = nullptr;
+    g_feButtonBar = nullptr;
+    g_feMessageBox = nullptr;
+    g_feListMan = nullptr;
+    g_feSliderMan = nullptr;
+    fetest::OverlayToolkit::TearDown();
+  }
+  static void PlayerMake(int id, int side, int line, const char* last) {
+    PlayerRecord* p = LowMem_Player(id);
+    std::memset(p->b, 0, sizeof p->b);
+    PlayerRecord::FirstNameSet(p->NameBlock(), side == 0 ? "Abe" : "Hal");
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%d", last, id % 100);
+    PlayerRecord::LastNameSet(p->NameBlock(), name);
+    p->b[PlayerRecord::kThrows] = uint8_t(id % 2);
+    p->StatsLinkSet(0, LowMem_PtrToAddr(LowMem_PermStats(id)));
+    p->StatsLinkSet(1, LowMem_PtrToAddr(LowMem_SeasonStats(id)));
+    PlayerStats* game = LowMem_GameLine(line);
+    PlayerStats::Clear(game);
+    game->PitchingAdd(25, 80);  // stamina
+    p->StatsLinkSet(2, LowMem_PtrToAddr(game));
+  }
+  static PlayerStats* Line(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
+
+  // One overlay frame with these buttons newly pressed on controller 1.
+  void Frame(int pressed = 0, bool draw = false) {
+    world_.pressed[0] = pressed;
+    OSDGraphics::Update(0, 1.0f / 60.0f);
+    world_.pressed[0] = 0;
+    auto managers = [&] {
+      FeRender::LoadStates(nullptr);
+      ScreenMapping();
+      palette_.Update();
+      bars_.Draw();
+      rods_.Draw();
+      message_.Update();
+      boxes_.Render();
+      clumps_->Render(0);
+      buttons_.Update();
+      fonts_.Update();
+      lists_.Draw();
+      sliders_.Draw();
+      mugs_->Draw();
+    };
+    if (draw) Draw(managers, 0xFF2A6E2A);
+    else managers();
+  }
+  // Frames until the predicate holds (at most `most`); false when it never did.
+  template <class F>
+  bool Until(F ready, int most = 120) {
+    for (int i = 0; i < most; ++i) {
+      if (ready()) return true;
+      Frame();
+    }
+    return ready();
+  }
+  // Opens the pause menu and enters item n.
+  void MenuItemEnter(int item) {
+    Frame(kStart);
+    ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
+    for (int i = 0; i < item % 7; ++i) Frame(kDown);
+    if (item >= 7) Frame(kRight);
+    ASSERT_EQ(OsdPauseMenuGet().selection, item);
+    Frame(kCross);
+  }
+  void BullpenOpen() {
+    MenuItemEnter(2);
+    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_BULLPEN && OsdBullpenGet().state == 1; }));
+  }
+  // Answers the open message with a button; false when none opened.
+  bool Answer(int button) {
+    if (!Until([&] { return message_.state == 5; })) return false;
+    Frame(button);
+    return Until([&] { return message_.state == 0; });
+  }
+  // A string's text without its colour, margin and justification codes.
+  std::string TextOf(int s) {
+    if (!fonts_.Live(s)) return "<free>";
+    std::string t;
+    const FeString& str = fonts_.strings[s];
+    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
+    return std::regex_replace(t, std::regex("\\^[a-z][0-9]*\\^"), "");
+  }
+  // Every message line as one text.
+  std::string MessageText() {
+    std::string t;
+    for (int i = 0; i < message_.lineCount; ++i) t += TextOf(message_.lines[i]) + "|";
+    return t;
+  }
+  const OsdWarmup& Entry(int side, int player) {
+    for (const OsdWarmup& e : OsdBullpenGet().table[side])
+      if (e.player == player) return e;
+    static OsdWarmup none;
+    return none;
+  }
+
+  FePalette palette_;
+  FeFontEngine fonts_;
+  FeBoxMan boxes_;
+  FeBarMan bars_;
+  FeRodMan rods_;
+  FeButtonBar buttons_;
+  FeMessageBox message_;
+  FeListMan lists_;
+  FeSliderMan sliders_;
+  FeMugMan* mugs_ = nullptr;
+  FeClumpMan* clumps_ = nullptr;
+  OverlayWorldDefault world_;
+};
+
+TEST_F(Bullpen, TheWarmUpTableFollowsPitchesAndOuts) {
+  // Entry 0 is the starter, then the rotation and the bullpen.
+  EXPECT_EQ(OsdBullpenGet().table[1][0].player, kHomeStarter);
+  EXPECT_EQ(OsdBullpenGet().table[1][1].player, kFirstRotation);
+  EXPECT_EQ(OsdBullpenGet().table[1][5].player, kFirstReliever);
+  OsdWarmup& warm = OsdBullpenGet().table[1][5];
+  warm.spot = 0;
+  auto pitch = [] { OSDGraphics::BullpenWarmupTick(EVENT_PITCH_THROWN, nullptr, 0); };
+  auto out = [] { OSDGraphics::BullpenWarmupTick(EVENT_OUT, nullptr, 0); };
+  char status[32];
+  OsdBullpenStatusFormat(status, warm.level, warm.outs);
+  EXPECT_STREQ(status, "^c2^COLD");
+  for (int i = 0; i < 7; ++i) pitch();
+  EXPECT_EQ(warm.level, 56);
+  OsdBullpenStatusFormat(status, 48, 0);
+  EXPECT_STREQ(status, "^c2^COLD");
+  pitch();
+  EXPECT_EQ(warm.level, 64);
+  OsdBullpenStatusFormat(status, warm.level, warm.outs);
+  EXPECT_STREQ(status, "^c1^READY");
+  // Three outs warm him fully.
+  warm.level = 0;
+  out(), out();
+  EXPECT_EQ(warm.level, 0);
+  out();
+  EXPECT_EQ(warm.level, 100);
+  out(), out(), out();  // the sixth out: from now on he tires
+  EXPECT_EQ(warm.outs, 6);
+  EXPECT_EQ(warm.level, 100);
+  for (int i = 0; i < 6; ++i) pitch();
+  EXPECT_EQ(warm.level, 52);
+  OsdBullpenStatusFormat(status, warm.level, warm.outs);
+  EXPECT_STREQ(status, "^c1^READY");
+  pitch();
+  EXPECT_EQ(warm.level, 44);
+  OsdBullpenStatusFormat(status, warm.level, warm.outs);
+  EXPECT_STREQ(status, "^c5^Tired");
+  // Taken out of his spot he cools: 2 a pitch, 2 and an outs-counter step an out.
+  warm.spot = -1;
+  pitch();
+  out();
+  EXPECT_EQ(warm.level, 40);
+  EXPECT_EQ(warm.outs, 5);
+  for (int i = 0; i < 30; ++i) out();
+  EXPECT_EQ(warm.level, 0);
+  EXPECT_EQ(warm.outs, 0);
+  // The resting pitchers of both sides never go below 0.
+  EXPECT_EQ(OsdBullpenGet().table[0][3].level, 0);
+}
+
+TEST_F(Bullpen, AWarmRelieverKeepsHisStaminaAColdOneHalvesIt) {
+  const struct {
+    int level, stamina;
+  } cases[] = {{100, 80}, {0, 40}, {50, 60}, {64, 65}};
+  for (const auto& c : cases) {
+    PlayerStats* st = Line(kFirstReliever);
+    st->PitchingAdd(25, 80 - st->Pitching(25));
+    OSDGraphics::BullpenStaminaSet(kFirstReliever, c.level);
+    EXPECT_EQ(st->Pitching(25), c.stamina) << "level " << c.level;
+  }
+  // The director's end of a warm-up keeps the stamina (9) or takes it from the level (0).
+  OsdBullpenGet().table[1][5].spot = 1;
+  OsdBullpenGet().table[1][5].level = 0;
+  OSDGraphics::BullpenWarmupEnd(kFirstReliever, 9);
+  EXPECT_EQ(OsdBullpenGet().table[1][5].spot, -1);
+  EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 65);  // as the last case left it
+  OSDGraphics::BullpenWarmupEnd(kFirstReliever, 0);
+  EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 32);
+}
+
+TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
+  BullpenOpen();
+  const OsdBullpen& B = OsdBullpenGet();
+  EXPECT_EQ(B.side, 1);
+  EXPECT_EQ(TextOf(B.group), "RELIEVERS");
+  EXPECT_EQ(TextOf(B.title), "BULLPEN");
+  EXPECT_EQ(B.rowCount, 5);
+  EXPECT_EQ(B.selected, kFirstReliever);
+  EXPECT_EQ(B.spots[0].player, -1);
+  EXPECT_EQ(TextOf(B.details[0]), "W0");
+  // The rows: name and throwing hand, the lit one in colour 4.
+  char row[128] = "";
+  PitchersScroll().FormatLine(1, 0, row, 0);
+  EXPECT_STREQ(row, "^c0^H. Relief6^m196^R");
+  PitchersScroll().FormatLine(0, 0, row, 1);
+  EXPECT_STREQ(row, "^c4^H. Relief5^m196^L");
+
+  // Cross on the first reliever, Circle: into spot 0.
+  Frame(kCross);
+  EXPECT_EQ(B.kind, 5);
+  EXPECT_NE(MessageText().find("Put Hal Relief5 in the game"), std::string::npos) << MessageText();
+  ASSERT_TRUE(Answer(kCircle));
+  Frame();
+  EXPECT_EQ(B.state, 1);
+  EXPECT_EQ(Entry(1, kFirstReliever).spot, 0);
+  EXPECT_EQ(B.spots[0].player, kFirstReliever);
+  EXPECT_EQ(TextOf(B.spots[0].status), "COLD");
+  EXPECT_EQ(B.spots[0].dimmed, 0);
+  // Down, Cross, Circle: the next reliever warms in spot 1, and the highlight follows him.
+  Frame(kDown);
+  EXPECT_EQ(B.selected, kFirstReliever + 1);
+  EXPECT_EQ(B.spots[0].dimmed, 1);
+  Frame(kCross);
+  ASSERT_TRUE(Answer(kCircle));
+  Frame();
+  EXPECT_EQ(Entry(1, kFirstReliever + 1).spot, 1);
+  EXPECT_EQ(B.spots[1].dimmed, 0);
+  // A third: the bullpen is full (295); Circle does nothing there.
+  Frame(kDown);
+  Frame(kCross);
+  EXPECT_EQ(B.kind, 4);
+  ASSERT_TRUE(Until([&] { return message_.state == 5; }));
+  Frame(kCircle);
+  EXPECT_EQ(message_.state, 5);
+  ASSERT_TRUE(Answer(kTriangle));
+  Frame();
+  EXPECT_EQ(B.state, 1);
+  EXPECT_EQ(Entry(1, kFirstReliever + 2).spot, -1);
+  EXPECT_EQ(world_.substitutionCount, 0);
+  // Up twice to the first reliever, warmed by three outs; Cross, Square: he comes in.
+  for (int i = 0; i < 3; ++i) OSDGraphics::BullpenWarmupTick(EVENT_OUT, nullptr, 0);
+  Frame(kUp);
+  Frame(kUp);
+  EXPECT_EQ(B.selected, kFirstReliever);
+  Frame(kCross);
+  EXPECT_EQ(B.kind, 2);
+  ASSERT_TRUE(Answer(kSquare));
+  Frame();
+  EXPECT_EQ(world_.substitutionCount, 1);
+  EXPECT_EQ(world_.lastSubstitution.side, 1);
+  EXPECT_EQ(world_.lastSubstitution.slot, 0);
+  EXPECT_EQ(world_.lastSubstitution.newId, kFirstReliever);
+  EXPECT_EQ(world_.lastSubstitution.oldId, kHomeStarter);
+  EXPECT_EQ(world_.lastSubstitution.kind, 0);
+  const TeamRecord* home = LowMem_GameTeam(1);
+  EXPECT_EQ(home->roster.PlayerInGroup(0, 0), kFirstReliever);
+  EXPECT_EQ(home->roster.PlayerInGroup(3, 0), kHomeStarter);
+  EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 80);  // fully warm: all his stamina
+  EXPECT_EQ(Entry(1, kFirstReliever).spot, -1);
+  EXPECT_EQ(B.spots[0].player, -1);  // the spot he left is empty
+  EXPECT_EQ(B.state, 1);
+  // Left: the starters; Triangle leaves, and the pause menu comes back.
+  Frame(kLeft);
+  EXPECT_EQ(TextOf(B.group), "STARTERS");
+  EXPECT_EQ(B.rowCount, 4);
+  EXPECT_EQ(B.selected, kFirstRotation);
+  Frame(kTriangle);
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
+  // Its lists, sliders and pictures are freed once their fades end.
+  EXPECT_TRUE(Until([&] {
+    for (const FeSlider& sl : sliders_.sliders)
+      if (sl.flags & FeSlider::kInUse) return false;
+    for (const FeMug& m : mugs_->mugs)
+      if (m.state != 0) return false;
+    return !lists_.lists[0].inUse;
+  }));
+}
+
+TEST_F(Bullpen, PitchingChangesAreRefusedWithTheirMessages) {
+  const struct {
+    const char* what;
+    int starterFaced, setting22, homeBats, played;
+    int kind;
+    const char* text;
+  } cases[] = {
+      {"faced nobody", 0, 0, 0, 0, 6, "Hal Starter0 must pitch"},
+      {"at bat without the designated hitter", 1, 1, 1, 0, 7, "Hal Relief5 can not be put"},
+      {"already played", 1, 0, 0, 1, 0, "Hal Relief5 has already"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line(kHomeStarter)->PitchingAdd(23, c.starterFaced - Line(kHomeStarter)->Pitching(23));
+    world_.settings[22] = uint8_t(c.setting22);
+    world_.battingSide = c.homeBats;
+    Line(kFirstReliever)->BattingAdd(0, c.played - Line(kFirstReliever)->Batting(0));
+    BullpenOpen();
+    Frame(kCross);
+    if (c.kind != 0) {
+      ASSERT_TRUE(Answer(kCross));  // put him in
+      Frame();
+    }
+    EXPECT_EQ(OsdBullpenGet().kind, c.kind);
+    EXPECT_EQ(OsdBullpenGet().state, 3);
+    EXPECT_NE(MessageText().find(c.text), std::string::npos) << MessageText();
+    ASSERT_TRUE(Answer(kCross));  // any answer goes back to the list
+    Frame();
+    EXPECT_EQ(OsdBullpenGet().state, 1);
+    EXPECT_EQ(world_.substitutionCount, 0);
+    EXPECT_EQ(LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0), kHomeStarter);
+    Frame(kTriangle);
+    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU && OsdPauseMenuGet().state == 1; }));
+    Frame(kTriangle);
+    ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }));
+  }
+}
+
+TEST_F(Bullpen, AnEmptyGroupReadsNoneAvailable) {
+  LowMem_GameTeam(1)->roster.GroupsEmpty(true);
+  LowMem_GameTeam(1)->roster.Insert(0, kHomeStarter, 0);
+  BullpenOpen();
+  EXPECT_EQ(OsdBullpenGet().rowCount, 0);
+  EXPECT_EQ(OsdBullpenGet().selected, -1);
+  const char* expected[5] = {" ", "NONE", "AVAILABLE", "AT THIS", "TIME"};
+  for (int r = 0; r < 5; ++r) {
+    char row[128] = "";
+    PitchersScroll().FormatLine(r, 0, row, 0);
+    EXPECT_EQ(std::string(row), std::string("^c1^^m105^") + expected[r]);
+  }
+  EXPECT_EQ(TextOf(OsdBullpenGet().details[2]), "ERA");  // values empty with no pitcher
+  Frame(kCross);
+  EXPECT_EQ(OsdBullpenGet().state, 1);
+  EXPECT_EQ(message_.state, 0);
+}
+
+TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
+  world_.settings[40] = 0;  // controller 1 plays the away side
+  world_.settings[41] = 2;
+  LowMem_GameTeam(0)->header[36] = 1, LowMem_GameTeam(0)->header[37] = 2;  // NL West
+  LowMem_GameTeam(1)->header[38] = 30;                                      // an all-star club
+  MenuItemEnter(6);
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_CONTROLLER_SETUP && OsdControllerSetupGet().state == 0; }));
+  const OsdControllerSetup& C = OsdControllerSetupGet();
+  EXPECT_EQ(C.away, 0);
+  EXPECT_EQ(C.home, 2);
+  EXPECT_EQ(TextOf(C.names[0]), "Controller 1");
+  EXPECT_EQ(TextOf(C.names[1]), "CPU");
+  EXPECT_EQ(TextOf(C.divisions[0]), "NL West");
+  EXPECT_EQ(TextOf(C.divisions[1]), "AL All-Star");
+  // A table of presses against who plays each side.
+  const struct {
+    int button, connected2, cursor, away, home;
+  } steps[] = {
+      {kRight, 0, 1, 0, 2},
+      {kR1, 0, 1, 0, 2},  // controller 1 plays the other side, 2 is unplugged: CPU again
+      {kR1, 1, 1, 0, 1},  // plugged in: controller 2
+      {kL1, 1, 1, 0, 2},  // down through controller 1 (taken) to CPU
+      {kR1, 1, 1, 0, 1},
+      {0, 0, 1, 0, 2},    // unplugged: his side turns to the computer the next frame
+      {kR1, 1, 1, 0, 1},
+  };
+  for (const auto& s : steps) {
+    world_.connected[1] = s.connected2;
+    Frame(s.button);
+    EXPECT_EQ(C.cursor, s.cursor) << s.button;
+    EXPECT_EQ(C.away, s.away) << s.button;
+    EXPECT_EQ(C.home, s.home) << s.button;
+  }
+  EXPECT_EQ(TextOf(C.names[1]), "Controller 2");
+  Frame(kCross);
+  EXPECT_EQ(world_.settings[40], 0);
+  EXPECT_EQ(world_.settings[41], 1);
+  EXPECT_EQ(world_.control[0][0], 0);
+  EXPECT_EQ(world_.control[0][1], 0);
+  EXPECT_EQ(world_.control[1][0], 0);
+  EXPECT_EQ(world_.control[1][1], 1);
+  ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
+  // The division index is checked.
+  LowMem_GameTeam(0)->header[36] = 7;
+  EXPECT_STREQ(OsdDivisionText(0), "");
+}
+
+}  // namespace
