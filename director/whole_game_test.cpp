@@ -584,6 +584,55 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one script differ";
 }
 
+// The home side's controller changes pitchers from the pause menu: it pitches the sample
+// rounds until the first batter is out, and at pad frame 2250 (the pitcher waits with the
+// ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
+// twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
+// game") bring him in; Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
+// Seed 5's one-inning game then plays to its end and quits from the post-game report on the
+// rounds' Cross, and its books agree. Should the game's timing change, the frame is found
+// again where the director waits for the pitch after the first out (its state 7).
+TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
+  constexpr int kPause = 2250;
+  std::string pads = "0 plug 0 digital\n";
+  auto tap = [&](int f, const char* button) {
+    pads += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
+  };
+  auto round = [&](int t) {
+    tap(t, "cross");
+    pads += std::to_string(t + 60) + " buttons 0 cross\n" + std::to_string(t + 110) + " buttons 0 none\n";
+    tap(t + 230, "circle");
+  };
+  for (int t = 300; t + 300 <= kPause; t += 300) round(t);
+  const struct {
+    int at;
+    const char* button;
+  } menu[] = {{0, "start"}, {60, "down"}, {70, "down"}, {80, "cross"}, {160, "cross"}, {220, "cross"}, {300, "triangle"},
+              {380, "triangle"}};
+  for (const auto& m : menu) tap(kPause + m.at, m.button);
+  for (int t = kPause + 480; t + 300 <= 300000; t += 300) round(t);
+
+  const Game g = Play("bullpen", 5, "--innings 1 --pad home", "", pads);
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+  // The reliever pitches in the starter's place; both have pitched.
+  TeamRecord* home = LowMem_GameTeam(1);
+  ASSERT_NE(home, nullptr);
+  const int reliever = home->roster.PlayerAt(0);
+  int pitched = 0, starter = -1;
+  for (int n = 0; n < Roster::kPlaces; ++n) {
+    PlayerStats* s = Stats(home->roster.PlayerAt(n));
+    if (s == nullptr || s->Pitching(kOuts) == 0) continue;
+    ++pitched;
+    if (home->roster.PlayerAt(n) != reliever) starter = home->roster.PlayerAt(n);
+  }
+  EXPECT_EQ(pitched, 2) << game_report::GameText();
+  EXPECT_NE(starter, -1) << game_report::GameText();
+  EXPECT_GT(Stats(reliever)->Pitching(kOuts), 0) << game_report::GameText();
+  EXPECT_EQ(Stats(reliever)->Pitching(kOuts) + Stats(starter)->Pitching(kOuts), PitchingSum(1, kOuts));
+}
+
 // A computer-only game with a controller plugged in ends after its final out, whether the
 // controller's script has ended by then (nothing can press the report's button any more) or
 // presses Cross (the report's Quit) once the report waits. The presses start after the game

@@ -415,35 +415,39 @@ void OSDGraphics::BullpenEnter(int controller) {
   if (g_feMugMan != nullptr) {
     const float at[2] = {22, 138};
     B.face = g_feMugMan->Add(B.selected, at, 30);
+    g_feMugMan->SizeSet(B.face, 0.62f, 0.55f);
   }
   for (int k = 0; k < 4; ++k) {
     const float y = 110.0f - 22.0f * float(k);
-    B.pitchNames[k] = osdw::Text("", 119, y, 0, 1, 0);
+    B.pitchNames[k] = osdw::Text("", 22, y, 0, 1, 0);
     if (g_feSliderMan != nullptr) {
-      const float at[2] = {180, y + 2};
+      const float at[2] = {130, y + 2};
       B.pitchSliders[k] = g_feSliderMan->Create(at, 0, 100, 0, 0, 100, 25);
     }
   }
   // The two spot panels.
   for (int n = 0; n < 2; ++n) {
     OsdBullpen::Spot& S = B.spots[n];
-    const float top = n == 0 ? 353.0f : 218.0f;
+    // The face on the right, the name, hand and status to its left, between the middle
+    // panel and the picture; the level slider above (spot 0) or below (spot 1) the face.
+    const float faceY = n == 0 ? 227.0f : 102.0f;
     if (g_feMugMan != nullptr) {
-      const float at[2] = {462, n == 0 ? 227.0f : 102.0f};
+      const float at[2] = {462, faceY};
       S.face = g_feMugMan->Add(-1, at, 30);
+      g_feMugMan->SizeSet(S.face, 0.62f, 0.55f);
     }
     if (g_feSliderMan != nullptr) {
       const float at[2] = {480, n == 0 ? 353.0f : 94.0f};
       S.slider = g_feSliderMan->Create(at, 0, 100, 0, 0, 120, 25);
     }
-    S.name = osdw::Text("", 462, top - 20, 0, 1, 0);
-    S.throwLabel = osdw::Text("Throw", 480, top - 44, 0, 1, 2);
-    S.hand = osdw::Text("", 560, top - 44, 0, 1, 0);
-    S.statusLabel = osdw::Text("Status", 480, top - 66, 0, 1, 2);
-    S.status = osdw::Text("", 560, top - 66, 0, 1, 0);
+    S.name = osdw::Text("", 455, faceY + 80, 2, 1, 0);
+    S.throwLabel = osdw::Text("Throw", 356, faceY + 50, 0, 1, 2);
+    S.hand = osdw::Text("", 455, faceY + 50, 2, 1, 0);
+    S.statusLabel = osdw::Text("Status", 356, faceY + 25, 0, 1, 2);
+    S.status = osdw::Text("", 455, faceY + 25, 2, 1, 0);
     if (g_feClumpMan != nullptr)
       for (int j = 0; j < 2; ++j) {
-        S.objects[j] = g_feClumpMan->Add(20, 0, 470, top - 38 - 22 * float(j), 30, 1);
+        S.objects[j] = g_feClumpMan->Add(20, 0, 342, faceY + 57 - 25 * float(j), 30, 1);
         g_feClumpMan->ScaleSet(S.objects[j], 1.15f, 1, 1);
       }
   }
