@@ -27,6 +27,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/osd_test_screens.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
@@ -41,29 +42,11 @@ constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kL1
 // Home side's pitchers: 200 starts, 201-204 the rotation, 205-209 the bullpen.
 constexpr int kHomeStarter = 200, kFirstRotation = 201, kFirstReliever = 205;
 
-class Bullpen : public fetest::OverlayToolkit {
+class Bullpen : public fetest::OverlayScreens {
  protected:
   void SetUp() override {
-    fetest::OverlayToolkit::SetUp();
+    fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    EventMan::Init();
-    g_fePalette = &palette_;
-    g_feFontEngine = &fonts_;
-    g_feBoxMan = &boxes_;
-    g_feBarMan = &bars_;
-    g_feRodMan = &rods_;
-    g_feButtonBar = &buttons_;
-    g_feMessageBox = &message_;
-    g_feListMan = &lists_;
-    g_feSliderMan = &sliders_;
-    mugs_ = new FeMugMan(1);
-    g_feMugMan = mugs_;
-    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
-    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
-    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
-    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
-    g_feClumpMan = clumps_;
-    fonts_.TextureSet(atlas_);
     PlayerStats::SetsInit(0, 0);
     PlayerStats::SetSelect(2);
     for (int side = 0; side < 2; ++side) {
@@ -82,29 +65,10 @@ class Bullpen : public fetest::OverlayToolkit {
     world_.battingSide = 0;
     world_.connected[0] = 1;
     world_.directorState = 5;
-    OverlayWorldSet(&world_);
     OSDGraphics::Reset();
     OSDGraphics::BullpenReset();
     // The home starter has faced a batter.
     Line(kHomeStarter)->PitchingAdd(23, 1);
-  }
-  void TearDown() override {
-    OSDGraphics::Reset();
-    OverlayWorldSet(nullptr);
-    g_feClumpMan = nullptr;
-    delete clumps_;
-    g_feMugMan = nullptr;
-    delete mugs_;
-    g_fePalette = nullptr;
-    g_feFontEngine = nullptr;
-    g_feBoxMan = nullptr;
-    g_feBarMan = nullptr;
-    g_feRodMan = nullptr;
-    g_feButtonBar = nullptr;
-    g_feMessageBox = nullptr;
-    g_feListMan = nullptr;
-    g_feSliderMan = nullptr;
-    fetest::OverlayToolkit::TearDown();
   }
   static void PlayerMake(int id, int side, int line, const char* last) {
     PlayerRecord* p = LowMem_Player(id);
@@ -124,27 +88,10 @@ class Bullpen : public fetest::OverlayToolkit {
   static PlayerStats* Line(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
 
   // One overlay frame with these buttons newly pressed on controller 1.
-  void Frame(int pressed = 0, bool draw = false) {
+  void Frame(int pressed = 0) {
     world_.pressed[0] = pressed;
-    OSDGraphics::Update(0, 1.0f / 60.0f);
+    OverlayScreens::Frame();
     world_.pressed[0] = 0;
-    auto managers = [&] {
-      FeRender::LoadStates(nullptr);
-      ScreenMapping();
-      palette_.Update();
-      bars_.Draw();
-      rods_.Draw();
-      message_.Update();
-      boxes_.Render();
-      clumps_->Render(0);
-      buttons_.Update();
-      fonts_.Update();
-      lists_.Draw();
-      sliders_.Draw();
-      mugs_->Draw();
-    };
-    if (draw) Draw(managers, 0xFF2A6E2A);
-    else managers();
   }
   // Frames until the predicate holds (at most `most`); false when it never did.
   template <class F>
@@ -175,14 +122,7 @@ class Bullpen : public fetest::OverlayToolkit {
     Frame(button);
     return Until([&] { return message_.state == 0; });
   }
-  // A string's text without its colour, margin and justification codes.
-  std::string TextOf(int s) {
-    if (!fonts_.Live(s)) return "<free>";
-    std::string t;
-    const FeString& str = fonts_.strings[s];
-    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
-    return std::regex_replace(t, std::regex("\\^[a-z][0-9]*\\^"), "");
-  }
+  std::string TextOf(int s) { return PlainTextOf(s); }
   // Every message line as one text.
   std::string MessageText() {
     std::string t;
@@ -196,18 +136,6 @@ class Bullpen : public fetest::OverlayToolkit {
     return none;
   }
 
-  FePalette palette_;
-  FeFontEngine fonts_;
-  FeBoxMan boxes_;
-  FeBarMan bars_;
-  FeRodMan rods_;
-  FeButtonBar buttons_;
-  FeMessageBox message_;
-  FeListMan lists_;
-  FeSliderMan sliders_;
-  FeMugMan* mugs_ = nullptr;
-  FeClumpMan* clumps_ = nullptr;
-  OverlayWorldDefault world_;
 };
 
 TEST_F(Bullpen, TheWarmUpTableFollowsPitchesAndOuts) {

@@ -24,6 +24,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/osd_test_screens.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_panels.h"
@@ -59,27 +60,13 @@ TEST(OsdTexts, CountAndInningWording) {
   }
 }
 
-// The overlay's managers on a running engine with our font and models; the scripted match
-// stands in for the program's.
-class OverlayPanels : public fetest::OverlayToolkit {
+// The overlay's managers with a scripted match whose clubs are "AWY" and "HOM", with the
+// radar gun and the call texts on.
+class OverlayPanels : public fetest::OverlayScreens {
  protected:
   void SetUp() override {
-    fetest::OverlayToolkit::SetUp();
+    fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    EventMan::Init();
-    g_fePalette = &palette_;
-    g_feFontEngine = &fonts_;
-    g_feBoxMan = &boxes_;
-    g_feBarMan = &bars_;
-    g_feRodMan = &rods_;
-    g_feButtonBar = &buttons_;
-    g_feMessageBox = &message_;
-    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
-    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
-    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
-    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
-    g_feClumpMan = clumps_;
-    fonts_.TextureSet(atlas_);
     world_.settings[13] = 1;  // radar gun
     world_.settings[18] = 1;  // call text
     for (int side = 0; side < 2; ++side) {
@@ -89,59 +76,8 @@ class OverlayPanels : public fetest::OverlayToolkit {
       std::memcpy(t->header + TeamRecord::kNickname, side == 0 ? "Visitors" : "Hosts", side == 0 ? 8 : 5);
     }
     LineScore::Clear();
-    OverlayWorldSet(&world_);
     OSDGraphics::Reset();
   }
-  void TearDown() override {
-    OSDGraphics::Reset();
-    OverlayWorldSet(nullptr);
-    g_feClumpMan = nullptr;
-    delete clumps_;
-    g_fePalette = nullptr;
-    g_feFontEngine = nullptr;
-    g_feBoxMan = nullptr;
-    g_feBarMan = nullptr;
-    g_feRodMan = nullptr;
-    g_feButtonBar = nullptr;
-    g_feMessageBox = nullptr;
-    fetest::OverlayToolkit::TearDown();
-  }
-  // One overlay frame: the update, then the managers in their order (drawn when asked).
-  void Frame(bool draw = false) {
-    OSDGraphics::Update(0, 1.0f / 60.0f);
-    auto managers = [&] {
-      FeRender::LoadStates(nullptr);
-      ScreenMapping();
-      palette_.Update();
-      bars_.Draw();
-      rods_.Draw();
-      message_.Update();
-      boxes_.Render();
-      clumps_->Render(0);
-      buttons_.Update();
-      fonts_.Update();
-    };
-    if (draw) Draw(managers, 0xFF2A6E2A);  // a green the colour of the outfield grass
-    else managers();
-  }
-  std::string TextOf(int s) {
-    if (!fonts_.Live(s)) return "<free>";
-    std::string t;
-    const FeString& str = fonts_.strings[s];
-    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
-    return t;
-  }
-  int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
-
-  FePalette palette_;
-  FeFontEngine fonts_;
-  FeBoxMan boxes_;
-  FeBarMan bars_;
-  FeRodMan rods_;
-  FeButtonBar buttons_;
-  FeMessageBox message_;
-  FeClumpMan* clumps_ = nullptr;
-  OverlayWorldDefault world_;
 };
 
 TEST_F(OverlayPanels, TheCountPanelShowsBothClubsTheCountAndThePitch) {
