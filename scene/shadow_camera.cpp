@@ -1,5 +1,6 @@
 #include "scene/shadow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -19,6 +20,42 @@ namespace {
 constexpr int32_t kStateTextureRaster = 1, kStateTextureAddress = 2, kStateDepthTest = 6, kStateDepthWrite = 8,
                   kStateTextureFilter = 9, kStateSrcBlend = 10, kStateDestBlend = 11, kStateVertexAlpha = 12,
                   kStateBorderColour = 13, kStateFog = 14;
+// A vertex of a triangle being cut to the projected square: its position and its
+// (u, v, depth).
+struct ClipVertex {
+  Vector3 p, uvz;
+};
+
+// Cuts polygon `in` (n vertices) by the half-plane where side(vertex) >= 0.
+template <class Side>
+int ClipBy(const ClipVertex* in, int n, ClipVertex* out, Side side) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex &a = in[i], &b = in[(i + 1) % n];
+    const float sa = side(a), sb = side(b);
+    if (sa >= 0) out[m++] = a;
+    if ((sa >= 0) != (sb >= 0)) {
+      const float t = sa / (sa - sb);
+      auto mix = [t](const Vector3& x, const Vector3& y) {
+        return Vector3{x.x + (y.x - x.x) * t, x.y + (y.y - x.y) * t, x.z + (y.z - x.z) * t};
+      };
+      out[m++] = ClipVertex{mix(a.p, b.p), mix(a.uvz, b.uvz)};
+    }
+  }
+  return m;
+}
+
+// The triangle's part with 0 <= u, v <= 1: at most 7 vertices, into `out`.
+int ClipToSquare(const Vector3 p[3], const Vector3 uvz[3], ClipVertex out[7]) {
+  ClipVertex a[7], b[7];
+  for (int i = 0; i < 3; ++i) a[i] = ClipVertex{p[i], uvz[i]};
+  int n = ClipBy(a, 3, b, [](const ClipVertex& c) { return c.uvz.x; });
+  n = ClipBy(b, n, a, [](const ClipVertex& c) { return 1 - c.uvz.x; });
+  n = ClipBy(a, n, b, [](const ClipVertex& c) { return c.uvz.y; });
+  n = ClipBy(b, n, out, [](const ClipVertex& c) { return 1 - c.uvz.y; });
+  return n;
+}
+
 void* V(intptr_t v) { return reinterpret_cast<void*>(v); }
 void Put(int32_t state, intptr_t v) { RwDrawStatePut(state, V(v)); }
 
@@ -135,6 +172,7 @@ void ShadowCamera::SetCasterRadius(float r) {
 
 void ShadowCamera::SetCasterPosition(const Vector3& centre) {
   casterCentre = centre;
+  nearHome = centre.x * centre.x + centre.y * centre.y + centre.z * centre.z < 100.0f ? 1 : 0;
   Frame* f = GetFrame();
   if (!f || !engineCamera) return;
   const float half = engineCamera->farPlane / 2;
@@ -185,8 +223,6 @@ void ShadowCamera::RenderCaster(Camera* main, Object* caster, int level, Object*
   level = level < 0 ? 0 : level > 2 ? 2 : level;
   SetCasterRadius(caster->instance->worldSphere.radius);
   SetCasterPosition(caster->instance->worldSphere.centre);
-  const Vector3& c = casterCentre;
-  nearHome = c.x * c.x + c.y * c.y + c.z * c.z < 100.0f ? 1 : 0;
   uint8_t saved[2] = {0, 0};
   RpLightObj* lights[2] = {ambientLight, mainLight};
   for (int i = 0; i < 2; ++i)
@@ -217,7 +253,6 @@ void ShadowCamera::RenderCaster(Camera* main, Object* caster, int level, Object*
 }
 
 void ShadowCamera::DrawShadow(EngineCamera* main, void* world, int level) {
-  (void)world;
   groundQuadBuilt = 0;
   Frame* f = GetFrame();
   if (!f || !engineCamera || !projectedRaster) return;
@@ -266,11 +301,98 @@ void ShadowCamera::DrawShadow(EngineCamera* main, void* world, int level) {
     RwIm3DPrimDraw(RwPrimTypeTriStrip);
     RwIm3DFinish();
   }
-  (void)level;
+  // Near home plate the field's layers lie above the ground, so even a far caster's
+  // shadow there must reach them through the triangles.
+  static const BoundingBox kHomePlate{{9, 1, 10.5f}, {-9, 0, -7.5f}};
+  const Vector3 q[4] = {{groundQuad[0].x, groundQuad[0].y, groundQuad[0].z},
+                        {groundQuad[1].x, groundQuad[1].y, groundQuad[1].z},
+                        {groundQuad[2].x, groundQuad[2].y, groundQuad[2].z},
+                        {groundQuad[3].x, groundQuad[3].y, groundQuad[3].z}};
+  trianglesLaid = verticesLaid = 0;
+  if (world && (level == 0 || level == 1 || RtIsectBoxTriangleTest(&kHomePlate, &q[0], &q[1], &q[2]) ||
+                RtIsectBoxTriangleTest(&kHomePlate, &q[1], &q[2], &q[3])))
+    TrianglePass(static_cast<RpWorldObj*>(world));
   for (Raster* p : {shadowTexture, downsampleRaster, blurRaster})
     if (p) RwKv2TexCacheRasterPin(p, 0);
   Put(kStateSrcBlend, 5), Put(kStateDestBlend, 6), Put(kStateTextureAddress, 1), Put(kStateDepthTest, 1),
       Put(kStateDepthWrite, 1);
   // Untextured models drawn next must not pick up the shadow's texture.
   RwDrawStatePut(kStateTextureRaster, nullptr);
+}
+
+void ShadowCamera::TrianglePass(RpWorldObj* world) {
+  const Matrix& m = GetFrame()->modelling;
+  const float r = casterRadius;
+  // A box round the caster stretched along the light down to the ground.
+  const Vector3 corner{groundQuad[0].x, groundQuad[0].y, groundQuad[0].z};
+  const float ex = corner.x - m.pos.x, ey = corner.y - m.pos.y, ez = corner.z - m.pos.z;
+  const float d = std::sqrt(ex * ex + ey * ey + ez * ez) - r;
+  RpCollPrimitive box{};
+  box.kind = rpCOLLBOX;
+  box.box.sup = Vector3{casterCentre.x + r, casterCentre.y + r, casterCentre.z + r};
+  box.box.inf = Vector3{casterCentre.x - r, casterCentre.y - r, casterCentre.z - r};
+  const float stretch[3] = {m.at.x * d, m.at.y * d, m.at.z * d};
+  float* sup[3] = {&box.box.sup.x, &box.box.sup.y, &box.box.sup.z};
+  float* inf[3] = {&box.box.inf.x, &box.box.inf.y, &box.box.inf.z};
+  for (int i = 0; i < 3; ++i) *(stretch[i] > 0 ? sup[i] : inf[i]) += stretch[i];
+  // World to the projected raster's (u, v) and a depth of 0 at the camera, 1 at the far
+  // end of the fade (or one view window away without it).
+  const float g = engineCamera->viewWindow.x;
+  const float f = g_shadowSettings.depthFade ? d : 0.0f;
+  RwMatrixInverseGet(&projection, &m);
+  const Vector3 scale{-0.5f / g, -0.5f / g, 1.0f / (f + g)}, half{0.5f, 0.5f, 0};
+  RwMatrixScaleApply(&projection, &scale, RwCombinePost);
+  RwMatrixTranslationApply(&projection, &half, RwCombinePost);
+  RwDrawStatePut(kStateTextureRaster, projectedRaster);
+  Put(kStateTextureAddress, 4), Put(kStateVertexAlpha, 1), Put(kStateTextureFilter, 2);
+  Put(kStateSrcBlend, 5), Put(kStateDestBlend, 6), Put(kStateDepthTest, 1), Put(kStateDepthWrite, 0);
+  batchCount = 0;
+  RpCollWorldVisitTriangleHits(world, &box, TriangleCallback, this);
+  BatchDraw();
+}
+
+void ShadowCamera::BatchDraw() {
+  if (batchCount > 0 && RwIm3DVerticesPrepare(batch, batchCount, nullptr, 25)) {
+    RwIm3DPrimDraw(RwPrimTypeTriList);
+    RwIm3DFinish();
+  }
+  batchCount = 0;
+}
+
+RpCollTriangle* ShadowCamera::TriangleCallback(RpCollPrimitive*, RpWorldSectorObj*, RpCollTriangle* triangle,
+                                               void* data, float) {
+  auto* self = static_cast<ShadowCamera*>(data);
+  const Vector3& at = self->GetFrame()->modelling.at;
+  const Vector3& n = triangle->normal;
+  // Faces turned away from the light are in their own shade.
+  if (n.x * at.x + n.y * at.y + n.z * at.z > 0) return triangle;
+  // The field's floor lies where the ground quad already darkens it.
+  const Vector3* const* p = triangle->vertices;
+  if (std::fabs(p[0]->y) < 0.05f && std::fabs(p[1]->y) < 0.05f && std::fabs(p[2]->y) < 0.05f) return triangle;
+  Vector3 in[3] = {*p[0], *p[1], *p[2]}, uvz[3];
+  RwVec3PointsTransform(uvz, in, 3, &self->projection);
+  const float cut = g_shadowSettings.depthCut;
+  if (uvz[0].z < cut && uvz[1].z < cut && uvz[2].z < cut) return triangle;
+  if ((uvz[0].x < 0 && uvz[1].x < 0 && uvz[2].x < 0) || (uvz[0].x > 1 && uvz[1].x > 1 && uvz[2].x > 1)) return triangle;
+  if ((uvz[0].y < 0 && uvz[1].y < 0 && uvz[2].y < 0) || (uvz[0].y > 1 && uvz[1].y > 1 && uvz[2].y > 1)) return triangle;
+  // Only the part inside the projected square can be shadowed (its edge is cleared), and
+  // texture coordinates far outside it are not sampled reliably by the graphics
+  // processor: the triangle is cut to the square first, a fan of at most five.
+  ClipVertex poly[7];
+  const int count = ClipToSquare(in, uvz, poly);
+  if (count < 3) return triangle;
+  if (self->batchCount + 3 * (count - 2) > kBatchVertices) self->BatchDraw();
+  const float strength = g_shadowSettings.strength * 255.0f, lift = self->nearHome ? 0.05f : 0.0f;
+  for (int k = 1; k + 1 < count; ++k)
+    for (const ClipVertex* c : {&poly[0], &poly[k], &poly[k + 1]}) {
+      RwIm3DVertexObj& v = self->batch[self->batchCount++];
+      v.x = c->p.x, v.y = c->p.y + lift, v.z = c->p.z;
+      v.u = c->uvz.x, v.v = c->uvz.y;
+      const float z = c->uvz.z;
+      const float a = g_shadowSettings.depthFade ? strength * std::max(0.0f, 1.0f - z * z) : strength;
+      v.red = v.green = v.blue = v.alpha = uint8_t(std::clamp(a, 0.0f, 255.0f));
+    }
+  ++self->trianglesLaid;
+  self->verticesLaid += 3 * (count - 2);
+  return triangle;
 }

@@ -2,14 +2,16 @@
 // light, serves every caster in turn. RenderCaster draws the caster's model (lights off)
 // into a 256 x 256 shadow texture fitted around its sphere and filters it by its level of
 // detail; DrawShadow lays the texture on the ground (y = 0.05) through a ground quad,
-// whose outermost texels are cleared so the shadow fades out at its edge. The triangle
-// pass onto the stadium's collision triangles needs the collision plugin's queries.
+// whose outermost texels are cleared so the shadow fades out at its edge, and on the
+// stadium's collision triangles below the caster (the mound, walls, stands) through a
+// projection of the same texture onto each triangle.
 #pragma once
 
 #include <cstdint>
 
 #include "scene/camera.h"
 #include "scene/model_layer.h"
+#include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/src/pipe/p2/p2nodes.h"
 
 class Object;
@@ -42,9 +44,20 @@ class ShadowCamera : public Camera {
   // Draws the caster (and the extra object untextured) into the shadow texture and
   // filters it; the caller has ended the main camera's drawing.
   void RenderCaster(Camera* main, Object* caster, int level, Object* extra);
-  // Lays the shadow on the ground; the main camera is drawing. The collision world's
-  // triangles are not visited until the collision plugin answers box queries.
+  // Lays the shadow on the ground and on the collision triangles of `world` (an engine
+  // world, or null for the ground alone); the main camera is drawing.
   void DrawShadow(EngineCamera* main, void* world, int level);
+  // Adds one collision triangle to the triangle pass's batch (drawing a full batch first),
+  // mapped by the projection of the pass in progress and cut to the projected square.
+  static RpCollTriangle* TriangleCallback(RpCollPrimitive* primitive, RpWorldSectorObj* sector,
+                                         RpCollTriangle* triangle, void* data, float distance);
+  static constexpr int kBatchVertices = 198;
+  // The triangle pass's batch: the vertices of the triangles since the last draw of it
+  // (they stay readable after the draw empties it); the collision triangles the last pass
+  // laid and the vertices they gave.
+  const RwIm3DVertexObj* Batch() const { return batch; }
+  int trianglesLaid = 0;
+  int verticesLaid = 0;
   // The ground quad's corners as last built (tests).
   const RwIm3DVertexObj* GroundQuad() const { return groundQuad; }
   // 1 when the last DrawShadow built a ground quad (a light with at.y = 0 gives none).
@@ -62,14 +75,19 @@ class ShadowCamera : public Camera {
   Raster* projectedRaster = nullptr;
   RpLightObj* ambientLight = nullptr;
   RpLightObj* mainLight = nullptr;
-  int32_t nearHome = 0;
+  int32_t nearHome = 0;  // the caster's centre lies within 10 ft of home plate (the origin)
   const Light* light = nullptr;
   const Light* secondLight = nullptr;
 
  private:
   void RingBuild(Im2DVertex ring[8], const Raster* raster);
+  void TrianglePass(RpWorldObj* world);
+  void BatchDraw();
   RwIm3DVertexObj groundQuad[4]{};
   Im2DVertex downsampleQuad[4]{};
   Im2DVertex blurQuads[2][4]{};
   Im2DVertex rings[2][8]{};
+  RwIm3DVertexObj batch[kBatchVertices]{};
+  int batchCount = 0;
+  Matrix projection{};  // world to (u, v, normalised depth) during the triangle pass
 };

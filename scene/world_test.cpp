@@ -769,6 +769,11 @@ struct RegionStats {
   int colours = 0;
 };
 
+bool IsDirt(uint32_t c) {
+  const int red = int(c & 0xFF), green = int(c >> 8 & 0xFF), blue = int(c >> 16 & 0xFF);
+  return red > green + 15 && green > blue + 10;
+}
+
 RegionStats StatsOf(const std::vector<uint32_t>& rgb, Region r) {
   RegionStats s;
   std::vector<bool> seen(512, false);
@@ -780,7 +785,7 @@ RegionStats StatsOf(const std::vector<uint32_t>& rgb, Region r) {
       ++n;
       s.sky += blue > 180 && blue > red + 15 && green > 150;
       s.green += green > red + 20 && green > blue + 20;
-      s.dirt += red > green + 15 && green > blue + 10;
+      s.dirt += IsDirt(c);
       s.white += red > 200 && green > 200 && blue > 200;
       s.bright += red > 240 && green > 240 && blue > 240;
       const int q = (red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5);
@@ -857,6 +862,39 @@ TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
   }
   EXPECT_GT(darker, 300) << "the shadow's pixels";
   EXPECT_NEAR(deepest, 1.0f - 178.0f / 255.0f, 0.06f);
+}
+
+// A pitcher standing on the raised mound casts his shadow onto it: the mound's layer lies
+// above the ground quad, so only the triangle pass over the stadium's collision triangles
+// (raised with the layers near home) darkens it.
+TEST_F(ParkView, APitcherOnTheMoundCastsHisShadowOnIt) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  // Nearer the mound than the view from behind home plate, where it lies too flat to see.
+  camera.LookAt(Vec3{0, 15, 30}, Vec3{0, 1, 2});
+  ShadowCamera shadow;
+  SimpleObject caster;
+  ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0.9166f, 2.14f}));
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  auto darkened = [&](void* world) {
+    afterPark_ = [&](EngineCamera* e) {
+      RwCameraDrawEnd(e);
+      shadow.RenderCaster(&camera, &caster, 0, nullptr);
+      RwCameraDrawBegin(e);
+      shadow.DrawShadow(e, world, 0);
+    };
+    const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
+    afterPark_ = nullptr;
+    int n = 0;
+    for (size_t i = 0; i < bare.size() && i < shaded.size(); ++i) {
+      const int before = int(bare[i] >> 8 & 0xFF), after = int(shaded[i] >> 8 & 0xFF);
+      n += IsDirt(bare[i]) && after < before * 3 / 4;
+    }
+    return n;
+  };
+  const int onGround = darkened(nullptr), onMound = darkened(World::EngineWorld());
+  EXPECT_LT(onGround, 20) << "the ground quad lies under the mound";
+  EXPECT_GT(onMound, 150) << "the pitcher's shadow on the mound's dirt";
 }
 
 // Over a pitch the ball is a white blob of at least 4 pixels moving from the mound toward

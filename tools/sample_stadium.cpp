@@ -93,7 +93,7 @@ void Pole(Builder& b, Vector3 base) {
 
 void Mound(Builder& b) {
     const Vector3 top{0.0f, 0.9166333f, 2.14f};
-    const int n = 8;
+    const int n = kSampleMoundFacets;
     int32_t it = b.Vertex(top);
     int32_t rim[n];
     for (int i = 0; i < n; ++i) {

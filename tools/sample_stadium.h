@@ -33,6 +33,8 @@ constexpr int kSampleMaterialBackstop = 2;
 constexpr int kSampleMaterialFoulWall = 3;
 constexpr int kSampleMaterialFence = 4;
 constexpr int kSampleMaterialMound = 5;
+// The mound: a fan of this many facets from its top to a rim of radius 9 about (0, 0, 4.14).
+constexpr int kSampleMoundFacets = 8;
 constexpr int kSampleMaterialPole = 6;
 constexpr int kSampleMaterialHomeRunStands = 11;
 constexpr int kSampleMaterialStands = 12;

@@ -541,7 +541,8 @@ std::vector<uint8_t> AlphaLayer(Names& names) {
 
 std::vector<uint8_t> MoundLayer(Names& names) {
   Mesh m;
-  const int n = 24;
+  // The collision mound's facets, so that what lies on it (shadows) lies on what is seen.
+  const int n = kSampleMoundFacets;
   const int top = m.Vertex({0, kMoundTop + 0.04f, kMoundTopZ}, 0, kMoundTopZ / 6, Rgba(235, 205, 180));
   std::vector<int> rim;
   for (int i = 0; i <= n; ++i) {
