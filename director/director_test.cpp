@@ -85,8 +85,14 @@ class ScriptedWorld : public DirectorWorldDefault {
   int PitchingChangeWantedBool() override { return changeWanted; }
   int RelieverPick() override { return reliever; }
   int LastPitchGet() override { return lastPitch; }
-  uint32_t BallFlagsGet() override { return ballMoving ? ballFlags++ : 0; }
+  uint32_t BallFlagsGet() override { return ballMoving ? ballFlags++ : flyFlags; }
   uint32_t ScoreboardWordGet() override { return scoreboard; }
+  int AutoFieldingBool(int side) override { return autoFielding[side]; }
+  int BallHolderBool() override { return holder; }
+  int MarkerHiddenBool() override { return hidden; }
+  Vec3 BallLandingGet() override { return landing; }
+  float BallLandingTimeGet() override { return landingTime; }
+  float BallPathTimeGet() override { return pathTime; }
 
   int settings[128] = {};
   int inning = 1, half = 0, offense = 0;
@@ -96,6 +102,12 @@ class ScriptedWorld : public DirectorWorldDefault {
   int lastPitch = 0;
   uint32_t ballFlags = 0, scoreboard = 0;
   int ballMoving = 0;  // the ball's flags change every frame: it never rests
+  // A batted ball: its flags while it does not move on, who fields it, where it lands.
+  uint32_t flyFlags = 0;
+  int autoFielding[2] = {1, 1};
+  int holder = 0, hidden = 0;
+  Vec3 landing{};
+  float landingTime = 0, pathTime = 0;
   std::vector<int> alphas;
 };
 
@@ -453,6 +465,51 @@ TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
       }
     d.SetState(DIRECTOR_BATTER_UP, 0.0f);
   }
+}
+
+// After a hit the fielding aid follows the ball: the landing marker while a fly ball the
+// controller's side fields is still in the air (setting 16 on), the controlled player's
+// marker in mode 1 (a fielder to steer) until someone holds the ball (mode 2), off when
+// the scorer hides it.
+TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFieldersColours) {
+  constexpr uint32_t kInHit = 0x4000, kMarker = 0x200000;
+  struct Case {
+    const char* what;
+    int computerFields, setting16, holder, hidden;
+    uint32_t flags;
+    float landingTime, pathTime;
+    int showMarker, showShadow, mode;
+  } cases[] = {
+      {"fly ball, the controller fields", 0, 1, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 1, 1, 1},
+      {"the computer fields", 1, 1, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 1},
+      {"setting 16 off", 0, 0, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 1},
+      {"a ball without the marker flag", 0, 1, 0, 0, kInHit, 3.0f, 1.0f, 0, 1, 1},
+      {"caught", 0, 1, 1, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 0, 2},
+      {"the scorer hides the marker", 0, 1, 0, 1, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 0},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.ballMarker.showMarker = 0;
+    world.autoFielding[world.offense ^ 1] = c.computerFields;
+    world.settings[16] = c.setting16;
+    world.holder = c.holder;
+    world.hidden = c.hidden;
+    world.flyFlags = c.flags;
+    world.landingTime = c.landingTime, world.pathTime = c.pathTime;
+    world.landing = Vec3{-60, 0, -180};
+    d.Update(kDt);
+    EXPECT_EQ(d.ballMarker.showMarker, c.showMarker);
+    EXPECT_EQ(d.ballMarker.showShadow, c.showShadow);
+    EXPECT_EQ(OSDGraphics::playerMarkerMode, c.mode);
+    if (c.showMarker) EXPECT_EQ(d.ballMarker.landingPoint.z, -180.0f);
+  }
+  // Once the ball is past its landing time the marker goes.
+  world.hidden = 0;
+  d.ballMarker.showMarker = 1;
+  world.landingTime = 1.0f, world.pathTime = 3.0f;
+  d.Update(kDt);
+  EXPECT_EQ(d.ballMarker.showMarker, 0);
 }
 
 TEST_F(DirectorTest, PitchHistoryKeepsSixPitches) {

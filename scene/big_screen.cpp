@@ -5,6 +5,9 @@
 
 #include "core/event_man.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
+#include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "scene/camera.h"
 #include "scene/texture_kit.h"
 #include "scene/world.h"
@@ -45,9 +48,14 @@ int BigScreen::Load(const char* folder, int frontEndFlag) {
   mugBackground = ModelTextureFind(frontEnd ? "FrontEndMegavue" : "MegavueMug", nullptr);
   RwImageSearchPathSet(kept);
   for (int event : {24, 25, 36}) EventMan::Subscribe(event, ScreenEvent, reinterpret_cast<uint64_t>(this), 2);
-  // The player pictures come from the overlay's mug manager, which is not built: the screen
-  // keeps no picture slot and shows its background alone.
+  // The batter's picture comes from the overlay's mug manager: a slot of its own, hidden
+  // from the overlay so that only the screen shows it (none while choosing a stadium).
   mugSlot = -1;
+  if (!World::selectingStadium && g_feMugMan) {
+    const float at[2] = {0, 0};
+    mugSlot = g_feMugMan->Add(0, at, 0);
+    if (mugSlot >= 0) g_feMugMan->HideSet(mugSlot, 1);
+  }
   return 1;
 }
 
@@ -79,8 +87,15 @@ void BigScreen::OnEvent(int event) {
   }
 }
 
-void BigScreen::ShowPlayer(int) {
+const FeMug* BigScreen::Mug() const {
+  return g_feMugMan && mugSlot >= 0 && mugSlot < FeMugMan::kMugs ? &g_feMugMan->mugs[mugSlot] : nullptr;
+}
+
+void BigScreen::ShowPlayer(int player) {
   if (!model) return;
+  // The mugs file holds one picture per player number, the record's own.
+  if (!World::selectingStadium && Mug())
+    if (const PlayerRecord* p = LowMem_Player(player)) g_feMugMan->PlayerSet(mugSlot, p->Int16(PlayerRecord::kFace));
   mode = 0;
   if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
 }
@@ -102,6 +117,17 @@ void BigScreen::Render(EngineCamera* camera) {
       DrawStatePut(kStateDepthWrite, 0);
       if (mugBackground && mugBackground->raster)
         DrawScreenQuad(grandstand->GetEngineCamera(), mugBackground->raster, 255, 0, 0, 0, 80, 120, -1);
+      // The picture replaces what lies under it, colour only: the background's alpha stays.
+      const FeMug* mug = World::selectingStadium ? nullptr : Mug();
+      if (mug && mug->state == 3 && mug->raster) {
+        DrawStatePut(kStateSourceBlend, 2);
+        DrawStatePut(kStateDestBlend, 1);
+        Gs::RenderStateSet(3, 0xFFFFFFu);
+        DrawScreenQuad(grandstand->GetEngineCamera(), mug->raster, 255, 1, 0, 24, 40, 102, -1);
+        DrawStatePut(kStateSourceBlend, 5);
+        DrawStatePut(kStateDestBlend, 6);
+        Gs::RenderStateSet(3, 0xFFFFFFFFu);
+      }
       RwCameraDrawEnd(grandstand->GetEngineCamera());
       if (camera) RwCameraDrawBegin(camera);
       DrawStatePut(kStateFog, fog);
@@ -113,5 +139,4 @@ void BigScreen::Render(EngineCamera* camera) {
   }
   model->Render(camera);
   if (grandstand) grandstand->PassEnd();
-  (void)kStateSourceBlend, (void)kStateDestBlend;
 }

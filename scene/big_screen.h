@@ -6,6 +6,7 @@
 
 #include "scene/model_layer.h"
 
+struct FeMug;
 class MainCamera;
 class TextureCamera;
 
@@ -20,6 +21,7 @@ class BigScreen {
   int Load(const char* folder, int frontEnd);
   // Makes the live texture on the main camera's frame buffer.
   void CreateMegavue(MainCamera* camera);
+  // The player's picture (from the mug manager, as it loads) over the background.
   void ShowPlayer(int player);
   void Render(EngineCamera* camera);
   void OnEvent(int event);
@@ -27,11 +29,14 @@ class BigScreen {
   Texture* live = nullptr;
   Texture* mugBackground = nullptr;
   int mode = 1;  // 0 composed picture, 1 live
-  int mugSlot = -1;
+  int mugSlot = -1;  // the mug manager's slot of the batter's picture, -1 none
   ClumpInstance* model = nullptr;
   int frontEnd = 0;
   Raster* liveRaster = nullptr;
 
   // The camera the picture is composed in (made by the stadium's load).
   static TextureCamera* grandstand;
+
+ private:
+  const FeMug* Mug() const;
 };

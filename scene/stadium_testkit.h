@@ -33,9 +33,11 @@
 namespace stadiumtest {
 
 // Writes `dir`/disc.iso with the parks of `codes` (day and night) and the shared files,
-// plus `extra` entries; the image's path, or "" with a reason.
+// plus `extra` entries in the archive and `discFiles` beside it; the image's path, or ""
+// with a reason.
 inline std::string WriteParkDisc(const std::string& dir, const std::vector<std::string>& codes,
-                                 const std::vector<wad::Entry>& extra, std::string* error) {
+                                 const std::vector<wad::Entry>& extra, std::string* error,
+                                 const std::vector<testdisc::DiscEntry>& discFiles = {}) {
   std::filesystem::create_directories(dir);
   const std::string scratch = dir + "/pictures";
   std::filesystem::create_directories(scratch);
@@ -64,7 +66,10 @@ inline std::string WriteParkDisc(const std::string& dir, const std::vector<std::
   std::filesystem::remove_all(scratch);
   std::vector<uint8_t> wadImage;
   const std::string image = dir + "/disc.iso";
-  if (!wad::Build(entries, &wadImage, error) || !testdisc::WriteDisc(image, {{"ZOR2002.WAD", wadImage}}, error))
+  std::vector<testdisc::DiscEntry> files = discFiles;
+  if (!wad::Build(entries, &wadImage, error)) return "";
+  files.push_back({"ZOR2002.WAD", wadImage});
+  if (!testdisc::WriteDisc(image, files, error))
     return "";
   return image;
 }

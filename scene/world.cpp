@@ -16,6 +16,8 @@
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
+#include "models/anim_animation.h"
+#include "models/anim_channel.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
@@ -28,6 +30,7 @@
 #include "sim/stadium_collision.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
+#include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/mipk/rtmipk.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -216,7 +219,73 @@ void FlagsLoad() {
   RwImageSearchPathSet("");
 }
 
-void PropsLoad(const char* folder) { (void)folder; }
+// An animated prop of the stadium: a clump whose skins follow an animation hierarchy, and
+// the node animation that moves it (`instance` null when either is missing: the prop then
+// stands as modelled).
+struct Prop {
+  ClumpInstance* model = nullptr;
+  RpHAnimHierarchyObj* hierarchy = nullptr;
+  AnimAnimation* animation = nullptr;
+  AnimInstance* instance = nullptr;
+  int playing = 0;
+  // The evaluation writes one matrix per node of the animation, but never past the
+  // hierarchy's own matrices.
+  int Capacity() const { return hierarchy ? hierarchy->numNodes : 0; }
+};
+Prop s_homeRunProp, s_continuousProp;
+
+void PropLoad(Prop* prop, const char* folder, const char* name, int placedByOwner) {
+  char path[300];
+  std::snprintf(path, sizeof path, "%s/%s.dff", folder, name);
+  RpClumpObj* clump = ClumpLoad(path, nullptr);
+  if (!clump) return;
+  prop->model = new ClumpInstance;
+  prop->model->Create(clump, 0);
+  prop->model->cull = 0;
+  prop->model->spherePlacedByOwner = placedByOwner;
+  RpHAnimHierarchyObj* h = RenderInfo::FindHierarchy(RpClumpFrameGet(clump));
+  if (h) {
+    Frame* frame = RpClumpFrameGet(clump);
+    Matrix identity;
+    RwMatrixSetIdentity(&identity);
+    RwFrameMatrixApply(frame, &identity, RwCombineReplace);
+    prop->model->SetMatrix(&identity);
+    std::snprintf(path, sizeof path, "%s/%s.anim.bin", folder, name);
+    prop->animation = new AnimAnimation;
+    if (prop->animation->Load(path)) prop->instance = prop->animation->CreateInstance();
+    if (prop->instance) {
+      ClumpBindHierarchy(clump, h);
+      RpHAnimHierarchyBindFrames(h);
+      prop->hierarchy = h;
+      prop->instance->SetBase(RwFrameWorldMatrixGet(frame), h->matrices);
+      prop->instance->EvaluateMatrices(prop->Capacity());
+    }
+  }
+  prop->model->localSphere.radius *= 1.5f;
+  prop->model->worldSphere.radius *= 1.5f;
+}
+
+// Advances a prop's animation by the frame time and draws it: the home-run prop stops at
+// the end of its animation (keeping its last pose), the continuous one starts again.
+void PropRender(Prop* prop, EngineCamera* camera, float dt, bool loops, const char* trace) {
+  if (prop->instance && (prop->playing || loops)) {
+    prop->instance->AddTime(dt);
+    prop->instance->EvaluateMatrices(prop->Capacity());
+    if (prop->animation->duration < prop->instance->time) {
+      if (loops) prop->instance->Reset();
+      else prop->playing = 0;
+    }
+  }
+  if (!prop->model) return;
+  Trace(trace);
+  if (loops && prop->instance) prop->model->worldSphere.centre = prop->hierarchy->matrices[0].pos;
+  prop->model->Render(camera);
+}
+
+void PropsLoad(const char* folder) {
+  PropLoad(&s_homeRunProp, folder, "Animation", 0);
+  PropLoad(&s_continuousProp, folder, "conanm", 1);
+}
 
 void WaterLoad(const char* folder) {
   char path[300];
@@ -503,6 +572,14 @@ Frame* World::EnvMapFrame() { return s_envFrame; }
 Scoreboard* World::GetScoreboard() { return s_scoreboard; }
 BigScreen* World::GetBigScreen() { return s_bigScreen; }
 int World::DualCrowd() { return s_dualCrowd; }
+int World::PropState(int continuous, int node, Matrix* matrix, float* time) {
+  const Prop& p = continuous ? s_continuousProp : s_homeRunProp;
+  if (!p.model) return -1;
+  if (p.instance && node >= 0 && node < p.Capacity() && matrix) *matrix = p.hierarchy->matrices[node];
+  if (time) *time = p.instance ? p.instance->time : 0.0f;
+  return continuous ? (p.instance ? 1 : 0) : p.playing;
+}
+
 int World::FountainJets() { return s_fountain ? s_fountain->jetCount : 0; }
 Fountain* World::GetFountain() { return s_fountain; }
 bool World::HasWater() { return s_water != nullptr && s_waterScroll != nullptr; }
@@ -542,6 +619,7 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   Forget(s_waterScroll), Forget(s_fountain), Forget(s_flagUsa), Forget(s_flagUsa2), Forget(s_flagZor);
   Forget(s_customAnim), Forget(s_blooms), Forget(s_flares), Forget(s_scoreboard), Forget(s_bigScreen);
   Forget(s_grandstand), Forget(s_pipCamera), Forget(s_proCrowd);
+  s_homeRunProp = Prop{}, s_continuousProp = Prop{};
   s_chalkColours.clear();
   s_chalkGeometry = nullptr;
   s_storedK.clear();
@@ -584,7 +662,8 @@ void World::CameraSetup(MainCamera* mainCamera) {
     if (s_shell) RtMipKWorldCompute(s_shell, camera);
     for (RpClumpObj* c : s_layers)
       if (c) RtMipKClumpCompute(c, camera);
-    for (RpClumpObj* c : {s_water, s_bases})
+    for (RpClumpObj* c : {s_homeRunProp.model ? s_homeRunProp.model->clump : nullptr,
+                          s_continuousProp.model ? s_continuousProp.model->clump : nullptr, s_water, s_bases})
       if (c) RtMipKClumpCompute(c, camera);
     RwTextureDictionaryCurrentSet(nullptr);
     s_storedK.clear();
@@ -664,6 +743,7 @@ void World::PreInstance() {
   };
   for (int i = 0; i < kLayerCount; ++i)
     if (i != kLines) ahead(s_layers[i]);
+  for (Prop* p : {&s_homeRunProp, &s_continuousProp}) ahead(p->model ? p->model->clump : nullptr);
   ahead(s_water);
   ahead(s_bases);
 }
@@ -673,6 +753,10 @@ void World::ShowPlayerOnMegavue(int player) {
 }
 
 void World::StartHomeRunAnimation() {
+  if (s_homeRunProp.model && s_homeRunProp.instance) {
+    s_homeRunProp.playing = 1;
+    s_homeRunProp.instance->Reset();
+  }
   if (s_fountain) s_fountain->Burst();
 }
 
@@ -687,7 +771,12 @@ void World::AddTuning() {
   DebugMenu_AddToggle(page, "DrawCrowd From World", &s_drawCrowdFromWorld);
   DebugMenu_AddAction(page, "Toggle ProCrowd", [](void*) { World::ToggleProCrowd(); }, nullptr);
   DebugMenu_AddAction(page, "Toggle SnapShotCrowd", [](void*) { World::UseSnapShotCrowd(!s_snapShotInUse); }, nullptr);
-  DebugMenu_AddAction(page, "Reset ConAnim", [](void*) {}, nullptr);
+  DebugMenu_AddAction(
+      page, "Reset ConAnim",
+      [](void*) {
+        if (s_continuousProp.instance) s_continuousProp.instance->Reset();
+      },
+      nullptr);
   DebugMenu_AddIntStep(page, "ChalkLines", &s_chalkAlpha, 1, [](void*) { World::SetChalkLineAlpha(s_chalkAlpha); },
                        nullptr);
   DebugMenu_AddToggle(page, "Draw BSP", &s_drawBsp);
@@ -791,7 +880,9 @@ void World::Render(void* engineCamera) {
     RpWorldDraw(s_shell);
     if (s_primAAWorld) Aa(0);
   }
-  // 8. - 9. The props (not on this disc).
+  // 8. - 9.
+  PropRender(&s_homeRunProp, camera, Game_FrameTime, false, "home-run prop");
+  PropRender(&s_continuousProp, camera, Game_FrameTime, true, "continuous prop");
   // 10.
   if (s_waterScroll && s_water) {
     const intptr_t cull = DrawStateGet(kStateCull);

@@ -12,6 +12,7 @@ class MainCamera;
 class Scoreboard;
 class BigScreen;
 struct Frame;
+struct Matrix;
 struct RpWorldObj;
 struct RpClumpObj;
 struct Texture;
@@ -84,6 +85,10 @@ class World {
   static Scoreboard* GetScoreboard();
   static BigScreen* GetBigScreen();
   // What the load made (tests and tuning).
+  // The animated props: -1 without the prop, else 1 while it plays (the home-run prop) or
+  // loops (the continuous one), 0 when idle; `node` gets its node's world matrix, `time`
+  // its animation's time.
+  static int PropState(int continuous, int node, Matrix* matrix, float* time);
   static int FountainJets();
   static class Fountain* GetFountain();
   static bool HasWater();

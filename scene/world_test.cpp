@@ -13,10 +13,14 @@
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
+#include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "scene/ball_object.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
+#include "scene/markers.h"
 #include "scene/object.h"
 #include "scene/shadow_camera.h"
 #include "tools/model_set.h"
@@ -82,7 +86,16 @@ class WorldLoad : public ::testing::Test {
     std::string error;
     // A surface map of the wrong size for the ST2 folder.
     std::vector<wad::Entry> extra = {{"data/stadiums/d/ST2/PhysMtl.bin", std::vector<uint8_t>(100, 0xFF)}};
-    image_ = stadiumtest::WriteParkDisc(dir_, {"ANA", "KC", "COL", "BAL", "ST1"}, extra, &error);
+    // Eight player pictures: number 5 red, the others blue.
+    std::vector<uint8_t> mugs;
+    for (int n = 0; n < 8; ++n) {
+      std::vector<uint8_t> record(18432, 0);
+      const uint8_t colour[4] = {uint8_t(n == 5 ? 255 : 0), 0, uint8_t(n == 5 ? 0 : 255), 255};
+      std::memcpy(record.data() + 16384, colour, 4);
+      mugs.insert(mugs.end(), record.begin(), record.end());
+    }
+    image_ = stadiumtest::WriteParkDisc(dir_, {"ANA", "KC", "COL", "BAL", "ST1"}, extra, &error,
+                                        {{"FRONTEND/ART/MUGS/MUGS.BIN", mugs}});
     ASSERT_FALSE(image_.empty()) << error;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
@@ -266,10 +279,70 @@ TEST_F(WorldLoad, DrawsInTheFixedOrderAndLeavesTheStatesItPromises) {
       "scoreboard", "fog 0", "layer 0 depth 0", "fog 1", "layer 1 depth 1", "aa 1", "layer 2 depth 0", "aa 0",
       "layer 3 depth 0", "layer 4 depth 0", "layer 5 depth 0", "field wear", "layer 6 depth 0", "layer 7 depth 0",
       "cull 2", "aa 1", "layer 8 depth 1", "cull 1", "aa 0", "layer 9 depth 0", "layer 10 depth 0", "shell",
-      "cull 2", "water", "cull 1", "crowd 1", "crowd 2", "layer 11 depth 1", "cull 2", "layer 12 depth 0", "cull 1",
+      "home-run prop", "continuous prop", "cull 2", "water", "cull 1", "crowd 1", "crowd 2", "layer 11 depth 1", "cull 2", "layer 12 depth 0", "cull 1",
       "cull 2", "bases", "cull 1", "cull 1", "big screen", "flares", "blooms", "fog 1"};
   EXPECT_EQ(Steps(), want);
   World::SetDayFlag(1);
+}
+
+// The home-run prop stands at its first pose until event 111 with word 0 at 1 or 2 starts
+// it: its ball rises 30 feet spinning and settles back, and the prop stops by itself after
+// its 7 seconds. The continuous prop's wheel turns and starts again every 4 seconds.
+TEST_F(WorldLoad, TheHomeRunPropPlaysOnEvent111AndStopsAtItsEnd) {
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  EngineCamera* e = camera.GetEngineCamera();
+  Steps().clear();
+  World::trace = [](const char* step) { Steps().push_back(step); };
+  auto frame = [&](float dt) {
+    Game_FrameTime = dt;
+    ASSERT_TRUE(RwCameraDrawBegin(e));
+    World::Render(e);
+    RwCameraDrawEnd(e);
+  };
+  Matrix ball{}, wheel{};
+  float time = 0;
+  const float rest = 46.0f;  // the ball's height on its pillar
+  ASSERT_EQ(World::PropState(0, 1, &ball, &time), 0) << "idle";
+  EXPECT_NEAR(ball.pos.y, rest, 1e-3f);
+  frame(1.0f);
+  EXPECT_EQ(std::count(Steps().begin(), Steps().end(), std::string("home-run prop")), 1) << "drawn also when idle";
+  EXPECT_EQ(World::PropState(0, 1, &ball, &time), 0);
+  EXPECT_EQ(time, 0.0f) << "an idle prop does not move";
+  struct Case {
+    int32_t word;
+    int playing;
+  } cases[] = {{0, 0}, {3, 0}, {2, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    const int32_t payload[2] = {c.word, 0};
+    EventMan::Post(111, payload, 0, sizeof payload);
+    EXPECT_EQ(World::PropState(0, 1, nullptr, &time), c.playing) << c.word;
+  }
+  frame(2.0f);
+  ASSERT_EQ(World::PropState(0, 1, &ball, &time), 1);
+  EXPECT_FLOAT_EQ(time, 2.0f);
+  EXPECT_NEAR(ball.pos.y, rest + 30, 4.0f) << "risen";
+  EXPECT_GT(std::fabs(ball.right.z) + std::fabs(ball.right.x - 1), 0.1f) << "and turned about its upright";
+  frame(4.0f);
+  EXPECT_EQ(World::PropState(0, 1, &ball, &time), 1) << "6 s of 7";
+  frame(1.5f);
+  EXPECT_EQ(World::PropState(0, 1, &ball, &time), 0) << "stopped at its end";
+  EXPECT_NEAR(ball.pos.y, rest, 0.5f) << "back on its pillar";
+  frame(1.0f);
+  EXPECT_FLOAT_EQ(time, 7.5f) << "and stays there";
+  // The wheel: a quarter turn after 1 s, round again after 4 s.
+  float wheelTime = 0;
+  ASSERT_EQ(World::PropState(1, 1, &wheel, &wheelTime), 1);
+  const float before = wheelTime;
+  EXPECT_LT(before, 4.0f) << "the loop starts again";
+  frame(0.5f);
+  World::PropState(1, 1, &wheel, &wheelTime);
+  EXPECT_NEAR(wheelTime, before + 0.5f, 1e-4f);
+  World::trace = nullptr;
+  Game_FrameTime = 1.0f / 60;
 }
 
 TEST_F(WorldLoad, TheEnvironmentFrameTiltsWithTheCamera) {
@@ -371,6 +444,63 @@ TEST_F(WorldLoad, TheBigScreenSwitchesOnEventsAndAtBats) {
   EXPECT_EQ(screen->mode, 1);
   World::ShowPlayerOnMegavue(3);
   EXPECT_EQ(screen->mode, 0);
+}
+
+// Pixels of a raster, red, green and blue, from 32- or 16-bit video memory.
+std::vector<uint32_t> RgbOf(Raster* r) {
+  std::vector<uint32_t> rgb;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(r);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  for (int y = 0; y < r->height; ++y)
+    for (int x = 0; x < r->width; ++x) {
+      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
+      rgb.push_back(psm == plat::kPsmCt32 ? p & 0xFFFFFF
+                                          : (p & 0x1F) << 3 | ((p >> 5) & 0x1F) << 11 | ((p >> 10) & 0x1F) << 19);
+    }
+  return rgb;
+}
+
+// At each at-bat the big screen shows the batter's picture, the one his record's player
+// number names in the mugs file, over the background in the grandstand texture's corner;
+// the overlay never draws the screen's slot.
+TEST_F(WorldLoad, TheBigScreenShowsTheBattersPicture) {
+  FeMugMan mugs(1);
+  ASSERT_EQ(mugs.Found(), 1);
+  g_feMugMan = &mugs;
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  World::AddCamera(camera.GetEngineCamera());
+  World::CameraSetup(&camera);
+  BigScreen* screen = World::GetBigScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GE(screen->mugSlot, 0);
+  EXPECT_EQ(mugs.mugs[screen->mugSlot].hidden, 1);
+  LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 5);
+  World::ShowPlayerOnMegavue(3);
+  for (int i = 0; i < 3 && mugs.mugs[screen->mugSlot].state != 3; ++i) mugs.Draw();
+  ASSERT_EQ(mugs.mugs[screen->mugSlot].state, 3);
+  EngineCamera* e = camera.GetEngineCamera();
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  screen->Render(e);
+  RwCameraDrawEnd(e);
+  Texture* t = BigScreen::grandstand->GetTexture();
+  ASSERT_NE(t, nullptr);
+  const std::vector<uint32_t> rgb = RgbOf(t->raster);
+  const int w = t->raster->width;
+  int red = 0, redOutside = 0;
+  for (int y = 0; y < 126; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const uint32_t c = rgb[size_t(y * w + x)];
+      const bool isRed = (c & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c >> 16 & 0xFF) < 60;
+      (x < 40 && y >= 24 ? red : redOutside) += isRed;
+    }
+  EXPECT_GT(red, 40 * 102 * 9 / 10) << "the batter's picture at (0, 24), 40 x 102";
+  EXPECT_EQ(redOutside, 0) << "the background around it";
+  World::GetBigScreen()->mugSlot = -1;
+  g_feMugMan = nullptr;
+  LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 0);
 }
 
 }  // namespace
@@ -895,6 +1025,71 @@ TEST_F(ParkView, APitcherOnTheMoundCastsHisShadowOnIt) {
   const int onGround = darkened(nullptr), onMound = darkened(World::EngineWorld());
   EXPECT_LT(onGround, 20) << "the ground quad lies under the mound";
   EXPECT_GT(onMound, 150) << "the pitcher's shadow on the mound's dirt";
+}
+
+// After a hit fielded by the controller's side, seen from above the right side of the
+// infield: the landing marker spins in its yellow where the ball will come down, and the
+// controlled fielder's marker shows the mode-1 colours (yellow and blue wedges, its inner
+// disc clear) until he holds the ball, when the inner disc shows (mode 2).
+TEST_F(ParkView, AfterAHitTheMarkersShowTheirColours) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  camera.LookAt(Vec3{10, 30, 50}, Vec3{30, 0, 5});
+  const Vec3 landing{30, 0, 0}, fielder{40, 0, 10};
+  BallMarker ball;
+  ball.marker.Init();
+  ball.shadow.Init();
+  ASSERT_TRUE(ball.marker.AttachClump(models::BallMarkerClump()));
+  ASSERT_TRUE(ball.shadow.AttachClump(models::BallShadowClump()));
+  CPlayerMarker player;
+  player.Object::Init();
+  ASSERT_TRUE(player.AttachClump(models::PlayerMarkerClump()));
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  // The ball high over its landing point, the landing marker grown to its distance.
+  ball.showMarker = 1;
+  for (int i = 0; i < 30; ++i) ball.Update(Vec3{32, 40, 20}, landing, 1.0f / 60);
+  struct Kinds {
+    int yellow = 0, blue = 0;
+  };
+  auto kinds = [&](int mode, Region r) {
+    player.SetMode(mode);
+    player.Update(fielder, 1.0f / 60);
+    afterPark_ = [&](EngineCamera* e) {
+      ball.Render(e);
+      player.Render(e);
+    };
+    const std::vector<uint32_t> shown = Draw(camera, 0.0f);
+    afterPark_ = nullptr;
+    Kinds k;
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x) {
+        const size_t i = size_t(y * 640 + x);
+        if (shown[i] == bare[i]) continue;
+        const int red = int(shown[i] & 0xFF), green = int(shown[i] >> 8 & 0xFF), blue = int(shown[i] >> 16 & 0xFF);
+        k.yellow += red > 150 && green > 130 && blue < 90;
+        k.blue += blue > red + 60 && blue > green;
+      }
+    return k;
+  };
+  // Where the two points project.
+  auto screen = [&](const Vec3& p) {
+    Vector3 v;
+    const Vector3 w{p.x, p.y, p.z};
+    RwVec3PointsTransform(&v, &w, 1, &camera.GetEngineCamera()->viewMatrix);
+    return Region{int(v.x / v.z * 640) - 40, int(v.y / v.z * 448) - 30, int(v.x / v.z * 640) + 40,
+                  int(v.y / v.z * 448) + 30};
+  };
+  auto clip = [](Region r) {
+    return Region{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, 640), std::min(r.y1, 448)};
+  };
+  const Region atLanding = clip(screen(landing)), atFielder = clip(screen(fielder));
+  ASSERT_LT(atLanding.x0, atLanding.x1);
+  ASSERT_LT(atFielder.x0, atFielder.x1);
+  const Kinds steering = kinds(1, atFielder), landingSeen = kinds(1, atLanding), holding = kinds(2, atFielder);
+  EXPECT_GT(landingSeen.yellow, 40) << "the landing marker";
+  EXPECT_GT(steering.blue, 15) << "the fielder's blue wedges";
+  EXPECT_GT(steering.yellow, 15) << "and yellow ones";
+  EXPECT_GT(holding.yellow, steering.yellow + 10) << "holding the ball, his marker's inner disc shows";
 }
 
 // Over a pitch the ball is a white blob of at least 4 pixels moving from the mound toward

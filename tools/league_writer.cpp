@@ -176,6 +176,8 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   NameInvent(rng, id, p);
   // The commentary names a player by his speech id: the player id itself.
   p->Int16Set(PlayerRecord::kSpokenName, id);
+  // The mugs file holds one picture per player id: the big screen finds his here.
+  p->Int16Set(PlayerRecord::kFace, id);
   p->AttrSet(PlayerRecord::kUniform, uniform);
   p->AttrSet(PlayerRecord::kPosition, position);
   p->AttrSet(PlayerRecord::kPitcherRole, pitcher ? role : 0);

@@ -16,6 +16,8 @@
 #include "tools/texdict_writer.h"
 #include "tools/world_writer.h"
 #include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/world/rpworldmod.h"
@@ -819,6 +821,188 @@ std::vector<uint8_t> FountainAnimation() {
   return bytes;
 }
 
+// ---- the animated props --------------------------------------------------------------------
+
+// A prop's clump: one skinned atomic on the root frame, a frame per bone under it carrying
+// the animation hierarchy (on the first bone's frame), each vertex on one bone. The mesh is
+// modelled where the animation's first pose puts it, so each bone's inverse matrix is the
+// inverse of its first-pose position (`rest`, in the clump's space; the bones are not
+// turned at rest). `parents` gives each bone's parent (-1 for the first), depth first.
+std::vector<uint8_t> PropFile(const Mesh& mesh, const std::vector<int>& vertexBone, const std::vector<Vector3>& rest,
+                              const std::vector<int>& parents, const std::vector<Mat>& mats, Names& names) {
+  const int bones = int(rest.size());
+  if (mesh.tri.empty() || vertexBone.size() != mesh.v.size() || int(parents.size()) != bones) return {};
+  std::vector<RpMaterialObj*> materials = Materials(mats, names);
+  RpGeometryObj* g = Geometry(mesh, materials);
+  for (RpMaterialObj* m : materials) RpMaterialRelease(m);
+  if (!g) return {};
+  RpSkinObj* skin = RpSkinMake(bones, int32_t(mesh.v.size()));
+  for (size_t v = 0; v < mesh.v.size(); ++v) {
+    skin->boneIndices[4 * v] = uint8_t(vertexBone[v]);
+    skin->weights[4 * v] = 1.0f;
+    for (int k = 1; k < 4; ++k) skin->boneIndices[4 * v + size_t(k)] = rpSKINNOBONE;
+  }
+  for (int b = 0; b < bones; ++b) {
+    RwMatrixSetIdentity(&skin->inverseMatrices[b]);
+    skin->inverseMatrices[b].pos = {-rest[size_t(b)].x, -rest[size_t(b)].y, -rest[size_t(b)].z};
+  }
+  RpSkinGeometrySkinSet(g, skin);
+  RpClumpObj* clump = RpClumpMake();
+  Frame* root = RwFrameMake();
+  RpClumpFrameSet(clump, root);
+  std::vector<Frame*> frames;
+  std::vector<int32_t> ids, flags;
+  for (int b = 0; b < bones; ++b) {
+    Frame* f = RwFrameMake();
+    const int parent = parents[size_t(b)];
+    const Vector3 at = parent < 0 ? rest[size_t(b)]
+                                  : Vector3{rest[size_t(b)].x - rest[size_t(parent)].x, rest[size_t(b)].y - rest[size_t(parent)].y,
+                                            rest[size_t(b)].z - rest[size_t(parent)].z};
+    RwFrameTranslationApply(f, &at, RwCombineReplace);
+    RpHAnimFrameIdSet(f, b);
+    RwFrameAddChild(parent < 0 ? root : frames[size_t(parent)], f);
+    frames.push_back(f);
+    ids.push_back(b);
+    // Depth first: a bone with a later sibling keeps its parent's matrix for it; a bone
+    // without children ends its branch.
+    bool sibling = false, child = false;
+    for (int o = b + 1; o < bones; ++o) sibling |= parents[size_t(o)] == parent, child |= parents[size_t(o)] == b;
+    flags.push_back((sibling ? rpHANIMPUSHPARENTMATRIX : 0) | (child ? 0 : rpHANIMPOPPARENTMATRIX));
+  }
+  RpHAnimHierarchyObj* h =
+      RpHAnimHierarchyMakeFromTables(bones, flags.data(), ids.data(), 0, int32_t(sizeof(RpHAnimStdKey)));
+  if (h) {
+    RpHAnimFrameHierarchySet(frames[0], h);
+    RpHAnimHierarchyBindFrames(h);
+  }
+  RpAtomicObj* a = RpAtomicMake();
+  RpAtomicGeometrySet(a, g, 0);
+  RpGeometryRelease(g);
+  RpAtomicFrameSet(a, root);
+  RpClumpAtomicAdd(clump, a);
+  std::vector<uint8_t> bytes = h ? clumpfile::ClumpBytes(clump) : std::vector<uint8_t>{};
+  RpClumpFree(clump);
+  return bytes;
+}
+
+// A box from `lo` to `hi` (its five faces but the floor), all vertices on `bone`.
+void PropBox(Mesh& m, std::vector<int>& bone, int b, Vector3 lo, Vector3 hi, RwRGBA top, RwRGBA side, int material) {
+  const Vector3 c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  auto quad = [&](Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, RwRGBA colour) {
+    const int a = m.Vertex(p0, 0, 0, colour), b1 = m.Vertex(p1, 1, 0, colour), d = m.Vertex(p2, 1, 1, colour),
+              e = m.Vertex(p3, 0, 1, colour);
+    const Vector3 mid{(p0.x + p2.x) / 2, (p0.y + p2.y) / 2, (p0.z + p2.z) / 2};
+    m.Quad(a, b1, d, e, material, Vector3{mid.x - c.x, mid.y - c.y, mid.z - c.z});
+    bone.insert(bone.end(), 4, b);
+  };
+  quad({lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, top);
+  quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, side);
+  quad({lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, side);
+  quad({lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, side);
+  quad({hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, side);
+}
+
+// A ball of radius r about c on `bone`: white, with a red seam round its middle.
+void PropBall(Mesh& m, std::vector<int>& bone, int b, Vector3 c, float r) {
+  const int rows = 8, cols = 16;
+  const int first = int(m.v.size());
+  for (int i = 0; i <= rows; ++i)
+    for (int j = 0; j <= cols; ++j) {
+      const float e = kPi * (float(i) / rows - 0.5f), a = 2 * kPi * float(j) / cols;
+      const bool seam = i == rows / 2 && (j / 2) % 2 == 0;
+      m.Vertex({c.x + r * std::cos(e) * std::sin(a), c.y + r * std::sin(e), c.z + r * std::cos(e) * std::cos(a)}, 0, 0,
+               seam ? Rgba(200, 30, 30) : Rgba(245, 245, 240));
+      bone.push_back(b);
+    }
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const int a = first + i * (cols + 1) + j, d = a + cols + 1;
+      const Vector3 mid{(m.v[size_t(a)].x + m.v[size_t(d + 1)].x) / 2 - c.x, (m.v[size_t(a)].y + m.v[size_t(d + 1)].y) / 2 - c.y,
+                        (m.v[size_t(a)].z + m.v[size_t(d + 1)].z) / 2 - c.z};
+      m.Quad(a, a + 1, d + 1, d, 0, mid);
+    }
+}
+
+// Where a prop stands: behind the outfield stands at an angle from the line to second base
+// (positive toward first), on the ground beyond them.
+Vector3 BeyondTheStands(float degrees, float beyond) {
+  const float a = degrees * kDeg, d = SampleFenceDistance(a) + kSampleStandsDepth + beyond;
+  return Vector3{std::sin(a) * d, 0, kHomeZ - std::cos(a) * d};
+}
+
+// The home-run prop ("Animation"): a giant ball on a pillar behind the right-centre stands.
+// On a home run it rises 30 feet spinning, hangs there and settles back (7 seconds).
+constexpr float kHomeRunPillar = 40.0f, kHomeRunBall = 6.0f, kHomeRunRise = 30.0f;
+
+std::vector<uint8_t> HomeRunProp(Names& names) {
+  Mesh m;
+  std::vector<int> bone;
+  const Vector3 base = BeyondTheStands(28, 10), ball{base.x, kHomeRunPillar + kHomeRunBall, base.z};
+  PropBox(m, bone, 0, {base.x - 5, 0, base.z - 5}, {base.x + 5, kHomeRunPillar, base.z + 5}, Rgba(30, 60, 140),
+          Rgba(20, 40, 110), 0);
+  PropBall(m, bone, 1, ball, kHomeRunBall);
+  return PropFile(m, bone, {base, ball}, {-1, 0}, {{nullptr, kWhite}}, names);
+}
+
+std::vector<uint8_t> HomeRunPropAnimation() {
+  const Vector3 base = BeyondTheStands(28, 10);
+  std::vector<nodeanim::Node> nodes(2);
+  nodes[0].name = "HomeRunPillar";
+  nodes[0].children = {"HomeRunBall"};
+  nodes[0].channels[0] = {{0, base.x}};
+  nodes[0].channels[1] = {{0, base.y}};
+  nodes[0].channels[2] = {{0, base.z}};
+  nodes[1].name = "HomeRunBall";
+  const float y0 = kHomeRunPillar + kHomeRunBall, y1 = y0 + kHomeRunRise;
+  nodes[1].channels[1] = {{0, y0}, {45, y1}, {150, y1}, {210, y0}};
+  nodes[1].channels[4] = {{0, 0}, {150, 1080}, {210, 1080}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
+  return bytes;
+}
+
+// The continuous prop ("conanm"): a four-bladed wheel on a mast behind the left-field
+// stands, turning once every four seconds for ever.
+constexpr float kWheelMast = 55.0f, kWheelRadius = 14.0f;
+
+std::vector<uint8_t> ContinuousProp(Names& names) {
+  Mesh m;
+  std::vector<int> bone;
+  const Vector3 base = BeyondTheStands(-38, 12), hub{base.x, kWheelMast, base.z};
+  PropBox(m, bone, 0, {base.x - 1.5f, 0, base.z - 1.5f}, {base.x + 1.5f, kWheelMast, base.z + 1.5f}, Rgba(90, 90, 95),
+          Rgba(70, 70, 75), 0);
+  // The blades: flat boxes in the mast's upright plane facing +z, one per quarter turn.
+  for (int k = 0; k < 4; ++k) {
+    const bool across = k % 2 == 0;
+    const float sign = k < 2 ? 1.0f : -1.0f;
+    const Vector3 lo = across ? Vector3{hub.x + (sign > 0 ? 1.0f : -kWheelRadius), hub.y - 1.5f, hub.z + 2}
+                              : Vector3{hub.x - 1.5f, hub.y + (sign > 0 ? 1.0f : -kWheelRadius), hub.z + 2};
+    const Vector3 hi = across ? Vector3{lo.x + kWheelRadius - 1, hub.y + 1.5f, hub.z + 2.5f}
+                              : Vector3{hub.x + 1.5f, lo.y + kWheelRadius - 1, hub.z + 2.5f};
+    const RwRGBA colour = k % 2 ? Rgba(230, 200, 40) : Rgba(200, 40, 40);
+    PropBox(m, bone, 1, lo, hi, colour, colour, 0);
+  }
+  return PropFile(m, bone, {base, hub}, {-1, 0}, {{nullptr, kWhite}}, names);
+}
+
+std::vector<uint8_t> ContinuousPropAnimation() {
+  const Vector3 base = BeyondTheStands(-38, 12);
+  std::vector<nodeanim::Node> nodes(2);
+  nodes[0].name = "WheelMast";
+  nodes[0].children = {"Wheel"};
+  nodes[0].channels[0] = {{0, base.x}};
+  nodes[0].channels[1] = {{0, base.y}};
+  nodes[0].channels[2] = {{0, base.z}};
+  nodes[1].name = "Wheel";
+  nodes[1].channels[1] = {{0, kWheelMast}};
+  nodes[1].channels[5] = {{0, 0}, {60, 180}, {120, 360}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
+  return bytes;
+}
+
 // ---- the crowd actor ----------------------------------------------------------------------
 
 // The spectator's fifteen bones, depth first as the body animation writes them: hips,
@@ -1099,6 +1283,10 @@ std::vector<File> Generator::Folder(int stadium, bool night, std::string* error)
     files.push_back({"Crowd2.dff", CrowdModel(false, true, names)});
   }
   const std::string code = stadium::kCodes[stadium];
+  files.push_back({"Animation.dff", HomeRunProp(names)});
+  files.push_back({"Animation.anim.bin", HomeRunPropAnimation()});
+  files.push_back({"conanm.dff", ContinuousProp(names)});
+  files.push_back({"conanm.anim.bin", ContinuousPropAnimation()});
   if (code == "ANA") files.push_back({"water.dff", Water(names)});
   if (code == "KC")
     for (int f = 1; f <= 10; ++f) {

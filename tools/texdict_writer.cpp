@@ -14,6 +14,8 @@
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/src/plcore/bastream.h"
 #include "vevuz/plugin/collision/rpcoll.h"
+#include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
 #include "vevuz/world/rpworldmod.h"
 
@@ -40,7 +42,11 @@ bool EngineStart(bool worldPlugins) {
   if (running) return true;
   uint8_t params[16] = {};
   if (!RwEngineSetup(nullptr, 0, worldPlugins ? 1 << 20 : 2048)) return false;
-  if ((worldPlugins && (!RpWorldModulesInstall() || !RpCollInstall() || !RpUserDataInstall())) || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
+  // The world plugins in the game's order: the stadium's animated props carry an animation
+  // hierarchy on their frames and skins on their geometry.
+  if ((worldPlugins && (!RpWorldModulesInstall() || !RpCollInstall() || !RpHAnimInstall() || !RpSkinInstall() ||
+                        !RpUserDataInstall())) ||
+      !RwEngineDeviceOpen(params) || !RwEngineRun()) {
     if (RwEngineDeviceOpenCountGet()) RwEngineDeviceClose();
     RwEngineTeardown();
     return false;
