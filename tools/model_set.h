@@ -75,8 +75,8 @@ Mesh Ring(float inner, float outer, int segments, bool upright, int (*group)(int
 Mesh Frame2D(float w, float h, float t);
 // A one-atomic clump drawn unlit (one material per colour, all textured with `texture`
 // when given); `prelit` gives its vertices white prelit colours, so that it shows in its
-// materials' colours with no light at all.
+// materials' colours (an unlit vertex without them is drawn black).
 RpClumpObj* Unlit(const Mesh& mesh, const std::vector<RwRGBA>& colours, Texture* texture = nullptr,
-                  bool prelit = false);
+                  bool prelit = true);
 
 }  // namespace models
