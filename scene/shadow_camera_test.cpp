@@ -28,6 +28,14 @@ class ShadowCameraTest : public scenetest::SceneTest {
     s.SetCasterRadius(3.0f);
     s.SetCasterPosition(centre);
   }
+  // Only the ground and triangle passes are drawn: a 64 x 64 projected raster stands for the
+  // filtered shadow (the caller clears `projectedRaster` before `r` goes).
+  static void Projected(ShadowCamera& s, Raster& r) {
+    r = Raster{};
+    r.parent = &r;
+    r.width = r.height = 64;
+    s.projectedRaster = &r;
+  }
 };
 
 TEST_F(ShadowCameraTest, TheGroundQuadLiesAlongTheLightOnTheGroundWithTheDaysOrNightsColours) {
@@ -39,11 +47,8 @@ TEST_F(ShadowCameraTest, TheGroundQuadLiesAlongTheLightOnTheGroundWithTheDaysOrN
   for (const Case& c : cases) {
     ShadowCamera s;
     Fit(s, angles, Vector3{10, 3, 20});
-    // Only the ground pass is drawn: a projected raster stands for the filtered shadow.
-    Raster r{};
-    r.parent = &r;
-    r.width = r.height = 64;
-    s.projectedRaster = &r;
+    Raster r;
+    Projected(s, r);
     c.preset();
     s.DrawShadow(nullptr, nullptr, 0);
     ASSERT_EQ(s.groundQuadBuilt, 1);
@@ -67,10 +72,8 @@ TEST_F(ShadowCameraTest, ALightAlongTheGroundGivesNoQuad) {
   ShadowCamera s;
   const float level[3] = {0, 0, 0};  // at = (0, 0, -1): at.y is 0
   Fit(s, level, Vector3{0, 3, 0});
-  Raster r{};
-  r.parent = &r;
-  r.width = r.height = 64;
-  s.projectedRaster = &r;
+  Raster r;
+  Projected(s, r);
   s.DrawShadow(nullptr, nullptr, 0);
   EXPECT_EQ(s.groundQuadBuilt, 0);
   s.projectedRaster = nullptr;
@@ -133,10 +136,8 @@ TEST_F(ShadowTriangles, OnlyRaisedTrianglesFacingTheLightBelowTheCasterTakeTheSh
     for (Vector3 q : around(0.5f)) q.x += 100, v.push_back(q);
     RpWorldObj* world = colltree::TriangleWorldBuild(v, {0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11}, {0, 0, 0, 0});
     ASSERT_NE(world, nullptr);
-    Raster r{};
-    r.parent = &r;
-    r.width = r.height = 64;
-    s.projectedRaster = &r;
+    Raster r;
+    Projected(s, r);
     s.DrawShadow(nullptr, world, c.level);
     EXPECT_EQ(s.trianglesLaid, c.laid);
     if (c.laid == 1) {
@@ -176,10 +177,8 @@ TEST_F(ShadowTriangles, ALargeTriangleIsCutToTheShadowsSquare) {
   if (s.GetFrame()->modelling.at.y > 0) std::swap(v[1], v[2]);
   RpWorldObj* world = colltree::TriangleWorldBuild(v, {0, 1, 2}, {0});
   ASSERT_NE(world, nullptr);
-  Raster r{};
-  r.parent = &r;
-  r.width = r.height = 64;
-  s.projectedRaster = &r;
+  Raster r;
+  Projected(s, r);
   s.DrawShadow(nullptr, world, 0);
   EXPECT_EQ(s.trianglesLaid, 1);
   ASSERT_GE(s.verticesLaid, 3);

@@ -446,18 +446,23 @@ TEST_F(WorldLoad, TheBigScreenSwitchesOnEventsAndAtBats) {
   EXPECT_EQ(screen->mode, 0);
 }
 
-// Pixels of a raster, red, green and blue, from 32- or 16-bit video memory.
-std::vector<uint32_t> RgbOf(Raster* r) {
-  std::vector<uint32_t> rgb;
+// Hands each pixel of a resident raster, row by row, to `take` (its word and whether it is
+// a 32-bit one), read where its texture registers say it lies.
+template <class Take>
+void RasterPixels(Raster* r, Take take) {
   const Kv2RasterExt* e = RwKv2RasterExtGet(r);
   const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
   const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
   for (int y = 0; y < r->height; ++y)
-    for (int x = 0; x < r->width; ++x) {
-      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
-      rgb.push_back(psm == plat::kPsmCt32 ? p & 0xFFFFFF
-                                          : (p & 0x1F) << 3 | ((p >> 5) & 0x1F) << 11 | ((p >> 10) & 0x1F) << 19);
-    }
+    for (int x = 0; x < r->width; ++x) take(plat::GsPixelFetch(psm, base, width, x, y), psm == plat::kPsmCt32);
+}
+
+// Pixels of a raster, red, green and blue, from 32- or 16-bit video memory.
+std::vector<uint32_t> RgbOf(Raster* r) {
+  std::vector<uint32_t> rgb;
+  RasterPixels(r, [&](uint32_t p, bool wide) {
+    rgb.push_back(wide ? p & 0xFFFFFF : (p & 0x1F) << 3 | ((p >> 5) & 0x1F) << 11 | ((p >> 10) & 0x1F) << 19);
+  });
   return rgb;
 }
 
@@ -703,18 +708,10 @@ TEST_F(CrowdLogic, ActorsPlayTheirClipsAndStandUpAndSitDown) {
 
 namespace {
 
-// The alpha of a resident raster's pixels (0x80 for one), read where its texture registers
-// say it lies.
+// The alpha of a resident raster's pixels (0x80 for one).
 std::vector<int> AlphaOf(Raster* r) {
   std::vector<int> alpha;
-  const Kv2RasterExt* e = RwKv2RasterExtGet(r);
-  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
-  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
-  for (int y = 0; y < r->height; ++y)
-    for (int x = 0; x < r->width; ++x) {
-      const uint32_t p = plat::GsPixelFetch(psm, base, width, x, y);
-      alpha.push_back(psm == plat::kPsmCt32 ? int(p >> 24) : (p & 0x8000) ? 0x80 : 0);
-    }
+  RasterPixels(r, [&](uint32_t p, bool wide) { alpha.push_back(wide ? int(p >> 24) : (p & 0x8000) ? 0x80 : 0); });
   return alpha;
 }
 

@@ -811,14 +811,19 @@ std::vector<uint8_t> FountainJet(Names& names) {
 
 // The jet's spray: it rises out of the basin in two-thirds of a second, plays for two
 // seconds and sinks back, three seconds in all.
+// The image of an animation file (empty when the writer refuses the nodes).
+std::vector<uint8_t> AnimationBytes(const std::vector<nodeanim::Node>& nodes) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
+  return bytes;
+}
+
 std::vector<uint8_t> FountainAnimation() {
   nodeanim::Node root;
   root.name = "Jet";
   root.channels[1] = {{0, -12}, {20, 0}, {60, 0.5f}, {90, -12}};
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!nodeanim::Build({root}, &bytes, &error)) return {};
-  return bytes;
+  return AnimationBytes({root});
 }
 
 // ---- the animated props --------------------------------------------------------------------
@@ -956,10 +961,7 @@ std::vector<uint8_t> HomeRunPropAnimation() {
   const float y0 = kHomeRunPillar + kHomeRunBall, y1 = y0 + kHomeRunRise;
   nodes[1].channels[1] = {{0, y0}, {45, y1}, {150, y1}, {210, y0}};
   nodes[1].channels[4] = {{0, 0}, {150, 1080}, {210, 1080}};
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
-  return bytes;
+  return AnimationBytes(nodes);
 }
 
 // The continuous prop ("conanm"): a four-bladed wheel on a mast behind the left-field
@@ -997,10 +999,7 @@ std::vector<uint8_t> ContinuousPropAnimation() {
   nodes[1].name = "Wheel";
   nodes[1].channels[1] = {{0, kWheelMast}};
   nodes[1].channels[5] = {{0, 0}, {60, 180}, {120, 360}};
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
-  return bytes;
+  return AnimationBytes(nodes);
 }
 
 // ---- the crowd actor ----------------------------------------------------------------------
@@ -1091,10 +1090,7 @@ std::vector<uint8_t> BodyAnimation() {
     nodes[size_t(leg + 1)].channels[1] = {{0, -0.8f}};
     nodes[size_t(leg + 1)].channels[3] = {{0, 80}, {41, 0}, {42, 0}, {80, 80}};
   }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
-  return bytes;
+  return AnimationBytes(nodes);
 }
 
 // A clip: the chest's eight bones moving from rest into the clip's motion and back. The
@@ -1151,10 +1147,7 @@ std::vector<uint8_t> ClipAnimation(ClipStyle style, float length, float loopStar
     }
     if (keys.back().frame < length) keys.push_back({length, 0});
   }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!nodeanim::Build(nodes, &bytes, &error)) return {};
-  return bytes;
+  return AnimationBytes(nodes);
 }
 
 struct ClipFile {
