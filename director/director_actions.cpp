@@ -336,7 +336,7 @@ void CDirector::PitchersTurnSteps() {
         OSDGraphics::CountPanelHide();
         OSDGraphics::DiamondHide();
       }
-      OSDGraphics::PipOpen(first, third, wide);
+      OSDGraphics::PipOpen(first, third, wide ? 0 : 1);  // laid out for Pitcher Cam or not
     }
   }
   // 8.

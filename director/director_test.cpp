@@ -322,16 +322,19 @@ TEST_F(DirectorTest, EndOfGameMenuWithoutControllersLeaves) {
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
 }
 
-// With a controller plugged in, the post-game report waits for its Cross (the report's Quit)
-// as long as a button can still come, and that is no stall however long it takes; once the
-// controller's script has ended, nobody can choose and the report leaves by itself. A game
-// whose end-of-game menu never comes to a report that waits is a stall like any other.
-TEST_F(DirectorTest, EndOfGameMenuWithAControllerLeavesOnCrossOrWhenNoButtonCanCome) {
+// With a controller plugged in, the post-game report waits for its Quit (Up to it, Cross,
+// Cross on the question) as long as a button can still come, and that is no stall however
+// long it takes; once the controller's script has ended, nobody can choose and the report
+// leaves by itself. A game whose end-of-game menu never comes to a report that waits is a
+// stall like any other.
+TEST_F(DirectorTest, EndOfGameMenuWithAControllerLeavesOnQuitOrWhenNoButtonCanCome) {
   struct Case {
     const char* script;
     int leaveFrame;  // the first frame of the quit fade, -1 none in 30,000 frames
   } cases[] = {
-      {"0 plug 0 digital\n25000 buttons 0 cross\n25002 buttons 0 none\n", 25000},  // waits 400 s for Cross
+      {"0 plug 0 digital\n25000 buttons 0 up\n25002 buttons 0 none\n25060 buttons 0 cross\n25062 buttons 0 none\n"
+       "25120 buttons 0 cross\n25122 buttons 0 none\n30000 buttons 0 none\n",
+       25062},  // waits 400 s for Quit (no message box here: the question takes Cross at once)
       {"0 plug 0 digital\n25000 buttons 0 square\n25002 buttons 0 none\n", 25002},  // no Cross: left once the script ends
       {"0 plug 0 digital\n", 61},                                                       // the script has already ended
   };

@@ -589,8 +589,8 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 5's one-inning game then plays to its end and quits from the post-game report on the
-// rounds' Cross, and its books agree. Should the game's timing change, the frame is found
+// Seed 5's one-inning game then plays to its end and quits from the post-game report as the
+// sample rounds do (Up on pad 1, Cross, Cross), and its books agree. Should the game's timing change, the frame is found
 // again where the director waits for the pitch after the first out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
   constexpr int kPause = 2250;
@@ -598,10 +598,14 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
   auto tap = [&](int f, const char* button) {
     pads += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
   };
+  // The sample round: pads 1 and 2 (nobody plays with them) choose Quit on the report.
+  pads += "0 tap 0 on\n0 plug 1 digital\n0 plug 2 digital\n";
   auto round = [&](int t) {
     tap(t, "cross");
     pads += std::to_string(t + 60) + " buttons 0 cross\n" + std::to_string(t + 110) + " buttons 0 none\n";
+    pads += std::to_string(t + 150) + " buttons 2 triangle\n" + std::to_string(t + 152) + " buttons 2 none\n";
     tap(t + 230, "circle");
+    pads += std::to_string(t + 250) + " buttons 1 up\n" + std::to_string(t + 252) + " buttons 1 none\n";
   };
   for (int t = 300; t + 300 <= kPause; t += 300) round(t);
   const struct {
@@ -634,8 +638,9 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
 }
 
 // A computer-only game with a controller plugged in ends after its final out, whether the
-// controller's script has ended by then (nothing can press the report's button any more) or
-// presses Cross (the report's Quit) once the report waits. The presses start after the game
+// controller's script has ended by then (nothing can press the report's buttons any more) or
+// chooses Quit on the report as a player would (Up to Quit, Cross, Cross on the question;
+// Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
 // Seed 51's one-inning game is short, so the three runs stay short under the sanitizers.
@@ -651,19 +656,44 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
   const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
   std::string pressing = "0 plug 0 digital\n";
-  for (int f = firstPress; f < firstPress + 20000; f += 60) {
-    pressing += std::to_string(f) + " buttons 0 cross\n" + std::to_string(f + 2) + " buttons 0 none\n";
+  const std::pair<int, const char*> round[] = {{0, "up"}, {60, "cross"}, {120, "cross"}, {180, "triangle"}};
+  for (int f = firstPress; f < firstPress + 20000; f += 240) {
+    for (const auto& [at, button] : round)
+      pressing += std::to_string(f + at) + " buttons 0 " + button + "\n" + std::to_string(f + at + 2) + " buttons 0 none\n";
   }
   const struct {
     const char* name;
     std::string pads;
-  } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_cross", pressing}};
+  } cases[] = {{"plug_still", "0 plug 0 digital\n"}, {"plug_quit", pressing}};
   for (const auto& c : cases) {
     const Game g = Play(c.name, kSeed, "--innings 1", "", c.pads);
     ExpectFinished(g);
     ASSERT_TRUE(LoadParked(g));
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
   }
+
+  // Halfway through the game the controller opens the pause menu, the options (Right to
+  // the second column, Cross), moves ten rows down to RADAR GUN and changes it (Right),
+  // goes back (Triangle) and resumes (Start): the game goes on from where it stood and
+  // finishes as it would have.
+  const int halfway = static_cast<int>(std::stod(none.out.substr(at + 7)) * 30.0) + 600 + 900;
+  std::string pausing = "0 plug 0 digital\n";
+  int f = halfway;
+  auto tap = [&](const char* button, int wait) {
+    pausing += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
+    f += wait;
+  };
+  tap("start", 60);
+  tap("right", 20);
+  tap("cross", 90);
+  for (int row = 0; row < 10; ++row) tap("down", 12);
+  tap("right", 20);
+  tap("triangle", 90);
+  tap("start", 60);
+  const Game paused = Play("plug_pause", kSeed, "--innings 1", "", pausing);
+  ExpectFinished(paused);
+  ASSERT_TRUE(LoadParked(paused));
+  EXPECT_EQ(game_report::GameText(), books) << "the pause changed the game";
 }
 
 }  // namespace

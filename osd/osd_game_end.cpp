@@ -7,6 +7,7 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
+#include "core/pad.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
@@ -307,10 +308,9 @@ void OSDGraphics::PostGameReportBuild() {
   if (Fonts() == nullptr) P.state = 0;
   PostGameReportHighlight(P.choice, -1);
   Sound(17);
-  if (g_feButtonBar != nullptr) {
-    g_feButtonBar->Init(1);
-    g_feButtonBar->LegendSet(125);
-  }
+  if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+  Pad::RepeatSetAll(20, 2, 0xFFFF);
+  if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(125);
 }
 
 void OSDGraphics::PostGameReportHighlight(int now, int old) {
@@ -340,8 +340,8 @@ int OSDGraphics::PostGameReportUpdate(int pressed) {
     } else if (pressed & kCross) {
       if (P.choice <= 3) {
         Sound(6);
-        PostGameReportClose();
         P.state = 1;
+        PostGameReportClose();
       } else {
         if (g_feMessageBox != nullptr) g_feMessageBox->Open(P.choice == 4 ? 304 : 303, 0, 0, 0);
         P.confirmKind = P.choice == 4 ? 1 : 0;
@@ -354,8 +354,8 @@ int OSDGraphics::PostGameReportUpdate(int pressed) {
       if (answer & kTriangle) {
         P.state = 0;
       } else if (answer & kCross) {
-        PostGameReportClose();
         P.state = 1;
+        PostGameReportClose();
       }
     }
   } else if (P.state == 2) {

@@ -23,7 +23,10 @@
 #include "osd/fe_system.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
+#include "osd/osd_options.h"
 #include "osd/osd_pause_menu.h"
+#include "osd/osd_pip.h"
+#include "osd/osd_replay_viewer.h"
 #include "osd/osd_panels.h"
 #include "osd/overlay_world.h"
 #include "platform/pad.h"
@@ -55,6 +58,9 @@ int OSDGraphics::playerMarkerMode = 0;
 int OSDGraphics::dueUp[3] = {-1, -1, -1};
 int OSDGraphics::substitutions = 0;
 int OSDGraphics::countRedraws = 0;
+int OSDGraphics::demoText = -1;
+float OSDGraphics::demoBlinkTimer = 0.0f;
+int OSDGraphics::demoHidden = 0;
 
 namespace {
 
@@ -212,11 +218,14 @@ void OSDGraphics::Enter() {
   screen = OSD_SCREEN_IN_PLAY;
   pauseWord = endOfGameMenu = 0;
   BullpenReset();
+  DebugMenusInit();
   LineScore::Clear();
   // The attract game says so on the screen.
   if (settings != nullptr && GetGameSetting(settings, 1) == kAttractGame) {
     const float at[2] = {320, 380};
-    g_feFontEngine->StringAdd("Demo Mode", at, 1, 1, 19, 25);
+    demoText = g_feFontEngine->StringAdd("Demo Mode", at, 1, 1, 19, 25);
+    demoBlinkTimer = 0.0f;
+    demoHidden = 0;
   }
   EventMan::Subscribe(EVENT_DEAD_BALL_END, FoulTextHandler, 0, 2);
   EventMan::Subscribe(EVENT_OUT, OutTextHandler, 0, 2);
@@ -307,11 +316,17 @@ void OSDGraphics::Reset() {
   screen = OSD_SCREEN_IN_PLAY;
   endOfGameMenu = allHidden = menuController = lineScoreWasUp = 0;
   OsdPauseMenuReset();
+  OsdReplayViewerReset();
+  OsdPipReset();
+  OsdOptionsReset();
   panels = OsdPanels{};
   playerMarkerActive = playerMarkerMode = 0;
   dueUp[0] = dueUp[1] = dueUp[2] = -1;
   substitutions = 0;
   countRedraws = 0;
+  demoText = -1;
+  demoBlinkTimer = 0.0f;
+  demoHidden = 0;
   OsdPanelsReset();
   OsdGameEndReset();
   OsdBullpenScreensReset();
@@ -352,19 +367,44 @@ void OSDGraphics::Update(int, float dt) {
     FeSystem::FadeUpdate(dt);
     return;
   }
-  // 4. While the fade covers the picture (and during an automatic replay) no screen advances.
-  if (FeSystem::fadeActive || FeSystem::fadeCurrent != 0 || w->DirectorStateGet() == kDirectorAutoReplay) {
+  // 4. While the fade covers the picture (and during an automatic replay) no screen advances;
+  // the replay viewer runs its own fades.
+  if (screen != OSD_SCREEN_REPLAY_VIEWER &&
+      (FeSystem::fadeActive || FeSystem::fadeCurrent != 0 || w->DirectorStateGet() == kDirectorAutoReplay)) {
     FeSystem::FadeUpdate(dt);
     return;
   }
-  // 5. The attract game ends on Start or Cross.
-  if (w->SettingGet(1) == kAttractGame && screen != OSD_SCREEN_LEAVING && (both & (kButtonStart | kButtonCross))) {
-    SetGameSetting(LowMem_Settings(), 1, 8);
-    Leave();
+  // 5. The attract game ends on Start or Cross, and blinks its "Demo Mode".
+  if (w->SettingGet(1) == kAttractGame) {
+    if (screen != OSD_SCREEN_LEAVING && (both & (kButtonStart | kButtonCross))) {
+      w->SettingSet(1, 8);
+      Leave();
+    }
+    demoBlinkTimer += dt;
+    if (demoBlinkTimer >= 1.5f) {
+      demoHidden = 1 - demoHidden;
+      if (g_feFontEngine != nullptr && g_feFontEngine->Live(demoText)) g_feFontEngine->StringHideSet(demoText, demoHidden);
+      demoBlinkTimer = 0.0f;
+    }
   }
   // 6.
   switch (screen) {
     case OSD_SCREEN_IN_PLAY:
+      // A side played from a controller that has been pulled out holds the game until it
+      // is back (the batting side first).
+      if (!w->GameOverBool()) {
+        int pulled = -1;
+        if (w->OffenseCpuBool() && !w->PadConnectedBool(w->BattingPadGet())) pulled = w->BattingPadGet();
+        else if (w->DefenseCpuBool() && !w->PadConnectedBool(w->FieldingPadGet())) pulled = w->FieldingPadGet();
+        if (pulled >= 0) {
+          menuController = pulled;
+          if (g_feMessageBox != nullptr) g_feMessageBox->Open(pulled == 0 ? 305 : 306, 0, 0, 0);
+          pauseWord = 1;
+          AllHide(1);
+          screen = OSD_SCREEN_CONTROLLER_REMOVED;
+          break;
+        }
+      }
       // Start on either controller opens the pause menu for the first controller that
       // pressed it; not once the game is over.
       if (!w->GameOverBool() && (both & kButtonStart)) {
@@ -391,16 +431,36 @@ void OSDGraphics::Update(int, float dt) {
       break;
     case OSD_SCREEN_BULLPEN:
       // The double switch (result 2) is not offered while the line-up screen is not built.
-      if (BullpenUpdate() != 0) PauseMenuBack();
+      if (BullpenUpdate() != 0) MenuReturn(0);
       break;
     case OSD_SCREEN_CONTROLLER_SETUP:
-      if (ControllerSetupUpdate() != 0) PauseMenuBack();
+      if (ControllerSetupUpdate() != 0) MenuReturn(0);
+      break;
+    case OSD_SCREEN_CONTROLLER_REMOVED:
+      // Only the controller's return dismisses the notice, once it is up.
+      if (w->PadConnectedBool(menuController) &&
+          (g_feMessageBox == nullptr || g_feMessageBox->state == 0 || g_feMessageBox->state >= 5)) {
+        if (g_feMessageBox != nullptr) g_feMessageBox->Close();
+        pauseWord = 0;
+        AllHide(0);
+        screen = OSD_SCREEN_IN_PLAY;
+      }
+      break;
+    case OSD_SCREEN_OPTIONS:
+      if (OptionsUpdate()) MenuReturn(0);
+      break;
+    case OSD_SCREEN_REPLAY_VIEWER:
+      if (ReplayMenuUpdate(menuController)) {
+        if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+        MenuReturn(1);
+      }
       break;
     case OSD_SCREEN_POST_GAME_REPORT:
-      // The report's menu is drawn but does not take the controllers yet: Cross on either
-      // controller is its Quit, chosen and confirmed (the controller scripts of the
-      // whole-game tests end their games so).
-      if (both & kButtonCross) Leave();
+      // Either controller chooses.
+      if (PostGameReportUpdate(both)) PostGameChoiceApply();
+      break;
+    case OSD_SCREEN_LINE_SCORE:
+      if (LineScoreUpdate()) MenuReturn(1);
       break;
     default:
       break;
@@ -408,8 +468,8 @@ void OSDGraphics::Update(int, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-// Acts on the pause menu's chosen item. Items whose screens are not built bring the menu
-// back at once.
+// Acts on the pause menu's chosen item. The screens behind the items not handled here are
+// not built: choosing one brings the menu back.
 void OSDGraphics::PauseMenuChoiceApply() {
   int word = 0;
   switch (PauseMenuSelectionGet()) {
@@ -430,6 +490,15 @@ void OSDGraphics::PauseMenuChoiceApply() {
       ControllerSetupEnter(menuController);
       screen = OSD_SCREEN_CONTROLLER_SETUP;
       break;
+    case 3:
+      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      ReplayMenuOpen(0);
+      screen = OSD_SCREEN_REPLAY_VIEWER;
+      break;
+    case 7:
+      OptionsOpen(menuController);
+      screen = OSD_SCREEN_OPTIONS;
+      break;
     case 12:
       Restart(1);
       break;
@@ -442,10 +511,41 @@ void OSDGraphics::PauseMenuChoiceApply() {
   }
 }
 
-// A screen reached from the pause menu has closed: the menu comes back.
-void OSDGraphics::PauseMenuBack() {
-  PauseMenuOpen(menuController);
-  screen = OSD_SCREEN_PAUSE_MENU;
+// Acts on the post-game report's choice. The screens behind the choices not handled here
+// are not built: choosing one brings the report back.
+void OSDGraphics::PostGameChoiceApply() {
+  switch (PostGameReportChoiceGet()) {
+    case 0:
+      LineScoreShow(0, 1, 1);
+      screen = OSD_SCREEN_LINE_SCORE;
+      break;
+    case 2:
+      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      ReplayMenuOpen(1);
+      screen = OSD_SCREEN_REPLAY_VIEWER;
+      break;
+    case 4:
+      Restart(0);
+      break;
+    case 5:
+      Leave();
+      break;
+    default:
+      PostGameReportBuild();
+      break;
+  }
+}
+
+// Where a closed screen leads: the pause menu, or the post-game report for the screens the
+// report also opens (`fromReport`) once the game has ended.
+void OSDGraphics::MenuReturn(int fromReport) {
+  if (fromReport && endOfGameMenu) {
+    PostGameReportBuild();
+    screen = OSD_SCREEN_POST_GAME_REPORT;
+  } else {
+    PauseMenuOpen(menuController);
+    screen = OSD_SCREEN_PAUSE_MENU;
+  }
 }
 
 // Restart: the game-team records as they were and the director's quit fade; chosen in the
@@ -501,6 +601,7 @@ void OSDGraphics::Render() {
   }
   if (!plat::PictureWatched()) {
     if (g_fePalette != nullptr) g_fePalette->Update();
+    PipRender(nullptr);
     ManagersDraw();
     return;
   }
@@ -512,6 +613,8 @@ void OSDGraphics::Render() {
   Rt2dTransformReset();
   if (g_fePalette != nullptr) g_fePalette->Update();
   Rt2dViewRectSet(0, 0, 640, 448);
+  PipRender(camera);
+  FeRender::LoadStates(nullptr);
   ManagersDraw();
   Rt2dTransformPop();
   FeSystem::FadeDraw();
@@ -523,10 +626,26 @@ void OSDGraphics::ScreenFlagsClear() { std::memset(screenFlags, 0, sizeof screen
 void OSDGraphics::AllHide(int hide) {
   allHidden = hide ? 1 : 0;
   OverlayWorld* w = OverlayWorldGet();
-  const int side = w->SettingGet(9) == 4 ? 0 : w->PanelSideGet();
+  const int pitcherCam = w->SettingGet(9) == 4 ? 1 : 0;
+  const int side = pitcherCam ? 0 : w->PanelSideGet();
   BatterIntroFade(allHidden, 0);
-  CountPanelFade(allHidden, 0, side);
-  RunnerDiamondFade(allHidden, 0, side);
+  const OsdPip& pip = OsdPipGet();
+  if (!pip.open || pitcherCam == pip.pitcherCamLayout) {
+    CountPanelFade(allHidden, 0, side);
+    RunnerDiamondFade(allHidden, 0, side);
+  } else if (pitcherCam) {
+    // The windows move to the top: the panels stand clear of them.
+    CountPanelShow(side, 0, 0);
+    RunnerDiamondShow(side);
+    if (pip.windows[0].inUse) GuessPitchHide();
+  } else {
+    if (w->SettingGet(1) != kAttractGame) GuessPitchShow(w->BatterIdGet(), side);
+    if ((side == 0 && pip.windows[1].inUse) || (side == 1 && pip.windows[0].inUse)) {
+      RunnerDiamondHide();
+      CountPanelHide();
+    }
+  }
+  if (pip.open) PipHideSet(hide, pitcherCam);
 }
 
 void OSDGraphics::PlayerStatusShow(int, int playerId, int) {
@@ -539,8 +658,6 @@ void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
 void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
 void OSDGraphics::TitleCardShow() { panels.titleCard = 1; }
 void OSDGraphics::TitleCardHide() { panels.titleCard = 0; }
-void OSDGraphics::PipOpen(int, int, int) { panels.pip = 1; }
-void OSDGraphics::PipClose() { panels.pip = 0; }
 void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }
 int OSDGraphics::DefenceCardsControl(int, int, int) { return panels.defenceCards; }
 int OSDGraphics::PlayerOfTheGameShow() {

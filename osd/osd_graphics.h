@@ -3,10 +3,9 @@
 // they load), the drawing pass, the screen machine that decides which screen owns the
 // controllers, and the in-play and game-end panels (count panel, runners diamond, batter
 // introduction, line score, post-game report). It reads the match through OverlayWorld.
-// Screens not built yet keep only their words: the pre-game line-up closes at once; the
-// post-game report is drawn but Cross on either controller is its Quit. With no controller
-// that can answer (none plugged in, or a pad script that has ended) the post-game report
-// leaves as Quit does.
+// Screens not built yet keep only their words: the pre-game line-up closes at once. With no
+// controller that can answer (none plugged in, or a pad script that has ended) the
+// post-game report leaves as Quit does.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +72,8 @@ class OSDGraphics {
   // The overlay's camera (640 x 448, view window 0.5 by 0.35, near 1, far 1024) at the
   // origin of a world of its own, with the 2D toolkit opened on it; 0 when it cannot be made.
   static int CameraInit();
+  // Registers the overlay's tuning pages (once, at start-up).
+  static void DebugMenusInit();
   static int CameraCreate();
   static int WorldCreate();
   static int WorldMake();
@@ -132,8 +133,13 @@ class OSDGraphics {
   static void PitchoutLegendShow();
   static void TitleCardShow();
   static void TitleCardHide();
-  static void PipOpen(int first, int third, int wide);
+  // The picture-in-picture windows: first base, third base, laid out for Pitcher Cam
+  // (layout 1) along the top, else along the bottom.
+  static void PipOpen(int first, int third, int layout);
   static void PipClose();
+  static int PipRender(EngineCamera* camera);  // a null camera only steps the windows
+  static void PipWindowRender(EngineCamera* camera, Raster* raster, int alpha, float x, float y);
+  static void PipHideSet(int hidden, int layout);
   static void DefenceCardsClose();
   // Passes a controller's new buttons to the defence cards; 1 while a card shows.
   static int DefenceCardsControl(int pressed, int team, int permit);
@@ -153,7 +159,32 @@ class OSDGraphics {
   static void PauseMenuHighlight(int now, int old);
   static int PauseMenuSelectionGet();
   static void PauseMenuChoiceApply();
-  static void PauseMenuBack();  // a screen of the menu has closed: the menu again
+  // Opens the menu a closed screen returns to: the pause menu, or the post-game report
+  // once the game has ended when the screen is one the report opens (fromReport).
+  static void MenuReturn(int fromReport);
+
+  // The instant-replay viewer (pause item 3, and the post-game highlight with `highlight`
+  // set): a fade to black, the viewer play-back with its control panel, a fade back.
+  static void ReplayMenuOpen(int highlight);
+  static int ReplayMenuUpdate(int controller);  // 1 once the viewer has finished
+  static void ReplayMenuClose();
+  static void ReplayMenuInput(int controller);
+  static void ReplayHighlightWatch();
+  static void ReplayPanelShow();
+  static void ReplayPanelHide();
+  static void ReplayPanelHideOn();
+  static void ReplayPanelHideOff();
+  static void ReplayPanelHiddenSet(int hidden);
+
+  // The in-game options (pause item 7): 19 settings in a scrolling list, changed with
+  // Left and Right at once; 1 from the update once the screen has closed.
+  static void OptionsOpen(int controller);
+  static int OptionsUpdate();
+  static void OptionsInput();
+  static void OptionsClose();
+  static void OptionToggle(int direction);
+  static void OptionValueFormat(int row, char* out);
+  static void OptionSlidersStep(int mode);
 
   // Screens the director opens.
   static void PreGameLineupOpen();
@@ -165,6 +196,7 @@ class OSDGraphics {
   static int PostGameReportUpdate(int pressed);
   static void PostGameReportClose();
   static int PostGameReportChoiceGet();
+  static void PostGameChoiceApply();
   // 1 while the post-game report waits for a controller's choice that can still come.
   static int PostGameReportWaitsBool();
 
@@ -224,6 +256,9 @@ class OSDGraphics {
   static int dueUp[3];        // "Due Up" player ids last filled by the line-score panel
   static int substitutions;   // substitution notices shown
   static int countRedraws;    // count-panel redraws asked for (tick 0)
+  static int demoText;        // the attract game's "Demo Mode", shown and hidden in turn
+  static float demoBlinkTimer;
+  static int demoHidden;
 };
 
 #include "osd/fe_system.h"  // LoadProgressSet and the fade

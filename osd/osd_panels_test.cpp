@@ -200,16 +200,19 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   EXPECT_EQ(world_.quits, 1);
   for (int f = 0; f < 20; ++f) Frame();
 
-  // With a controller it waits; Cross on either controller is its Quit.
+  // With a controller it waits for its choice: Up to Quit, Cross, Cross on the question.
   OSDGraphics::Reset();
   world_.connected[1] = 1;
   OSDGraphics::PostGameReportOpen();
   for (int f = 0; f < 20; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
   EXPECT_EQ(OSDGraphics::PostGameReportWaitsBool(), 1);
-  world_.pressed[1] = 0x40;
-  Frame();
-  world_.pressed[1] = 0;
+  for (int buttons : {0x1000, 0x40, 0, 0x40}) {
+    world_.pressed[1] = buttons;
+    Frame();
+    world_.pressed[1] = 0;
+    for (int f = 0; f < 40; ++f) Frame();
+  }
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
   EXPECT_EQ(world_.quits, 2);
   for (int f = 0; f < 20; ++f) Frame();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/button_sequence.h"
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "osd/fe_box.h"
@@ -96,6 +97,9 @@ void OSDGraphics::PauseMenuHighlight(int now, int old) {
 void OSDGraphics::PauseMenuInput(int pressed) {
   OsdPauseMenu& M = s_menu;
   const int old = M.selection;
+  // The hidden modes are typed on the waiting menu: every frame without Cross steps them
+  // with the controller's new presses (the moves of the highlight count too).
+  if (!(pressed & kCross)) ButtonSequences_Step(M.controller);
   if (pressed & (kStart | kTriangle)) {
     M.state = 2;
     M.resume = 1;
@@ -135,6 +139,7 @@ int OSDGraphics::PauseMenuUpdate(int pressed) {
       break;
     case 3:
       if (M.resume) M.selection = 0;
+      ButtonSequences_Reset();
       break;
     case 4:
     case 5:

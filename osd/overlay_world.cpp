@@ -7,6 +7,8 @@
 #include "core/player_record.h"
 #include "director/director.h"
 #include "director/instant_replay.h"
+#include "models/replay.h"
+#include "scene/world.h"
 #include "platform/pad.h"
 #include "sim/ball_manager.h"
 #include "sim/bplayer.h"
@@ -48,6 +50,7 @@ class ProgramOverlayWorld : public OverlayWorld {
     return r->b[PlayerRecord::kPitches + 4 * slot] & 7;
   }
   int FieldingPadGet() override { return Defense() != nullptr ? Defense()->controller : 0; }
+  int BattingPadGet() override { return Offense() != nullptr ? Offense()->controller : 0; }
   int DueUpPositionGet(int side) override {
     const CTeam& t = side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam;
     return t.nextBattingOrderPosition;
@@ -86,6 +89,32 @@ class ProgramOverlayWorld : public OverlayWorld {
   void TeamControlSet(int side, int cpu, int controller) override {
     (side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam).ControlSet(cpu, controller);
   }
+  void ReplayStart(int kind, int highlight) override { g_instantReplay.Start(kind, highlight); }
+  void ReplaySpeedSet(int code) override { g_instantReplay.SpeedSet(code); }
+  float ReplaySpeedGet() override { return g_instantReplay.speed; }
+  void ReplayPlayBackward(int code) override { g_instantReplay.PlayBackward(code); }
+  void ReplayPlayForward(int code) override { g_instantReplay.PlayForward(code); }
+  void ReplayViewerEnd() override { g_instantReplay.ViewerEnd(); }
+  float ReplayClockGet() override { return g_instantReplay.clock; }
+  int ReplayPlayLengthGet() override { return g_instantReplay.playLength; }
+  float ReplayRecordedLengthGet() override { return Replay::GetLatestTime() - Replay::GetEarliestTime(); }
+  void ReplayFlagSet(uint64_t flag, int on) override {
+    g_instantReplay.flags = on ? g_instantReplay.flags | flag : g_instantReplay.flags & ~flag;
+  }
+  // The broadcast camera follows the recorded path of the take being played, at the
+  // replay's clock.
+  void ReplayCameraWordSet(int word) override {
+    CameraPathRecorder& r = g_director.cameraDirector.recorder;
+    r.currentTake = g_instantReplay.take;
+    r.playing = word;
+    g_director.cameraDirector.replayPathFlag = word;
+  }
+  void SnapShotCrowdUse(int on) override { World::UseSnapShotCrowd(on); }
+  int PadHeldGet(int pad) override {
+    const PadRecord* r = Pad::ConnectedBool(pad) ? Pad::Record(pad) : nullptr;
+    return r != nullptr ? r->buttons : 0;
+  }
+  void BatTimingCompute() override { g_ballManager.batTiming.WindowCompute(); }
 };
 
 OverlayWorld* g_overlayWorld = nullptr;

@@ -27,6 +27,7 @@ class OverlayWorld {
   virtual int PitcherIdGet() = 0;    // the fielding side's pitcher, -1 none
   virtual int PitcherPitchKindGet() = 0;  // pitch type of the selected pitch slot, 0-7
   virtual int FieldingPadGet() = 0;       // controller number playing the fielding side
+  virtual int BattingPadGet() = 0;        // controller number playing the batting side
   virtual int DueUpPositionGet(int side) = 0;  // the batting-order place that bats next
   virtual int BallHeldBool() = 0;         // somebody holds the ball
   virtual int ReplayAvailableBool() = 0;  // the instant replay has a play to show
@@ -53,6 +54,22 @@ class OverlayWorld {
   virtual void Substitute(int side, int slot, int newId, int oldId, int kind) = 0;
   // Who plays a side: the computer (cpu 1) or a controller.
   virtual void TeamControlSet(int side, int cpu, int controller) = 0;
+  // ---- instant replay (the viewer and the game highlight) ----
+  virtual void ReplayStart(int kind, int highlight) = 0;
+  virtual void ReplaySpeedSet(int code) = 0;  // 0 held, 1 half, 2 normal, 3 fast
+  virtual float ReplaySpeedGet() = 0;
+  virtual void ReplayPlayBackward(int code) = 0;
+  virtual void ReplayPlayForward(int code) = 0;
+  virtual void ReplayViewerEnd() = 0;
+  virtual float ReplayClockGet() = 0;
+  virtual int ReplayPlayLengthGet() = 0;        // the play's length in recorded frames
+  virtual float ReplayRecordedLengthGet() = 0;  // latest - earliest time of the recording
+  virtual void ReplayFlagSet(uint64_t flag, int on) = 0;
+  virtual void ReplayCameraWordSet(int word) = 0;  // the broadcast camera follows the replay clock
+  virtual void SnapShotCrowdUse(int on) = 0;
+  virtual int PadHeldGet(int pad) = 0;  // buttons held this frame
+  // ---- settings the in-game options change ----
+  virtual void BatTimingCompute() = 0;  // the swing-timing windows after a level changed
 };
 
 // The program's match.
@@ -93,6 +110,8 @@ class OverlayWorldDefault : public OverlayWorld {
   int PitcherIdGet() override { return pitcher; }
   int PitcherPitchKindGet() override { return pitchKind; }
   int FieldingPadGet() override { return fieldingPad; }
+  int battingPad = 0;
+  int BattingPadGet() override { return battingPad; }
   int dueUp[2] = {0, 0};
   int ballHeld = 1, replayAvailable = 0;
   int BallHeldBool() override { return ballHeld; }
@@ -129,4 +148,30 @@ class OverlayWorldDefault : public OverlayWorld {
   void TeamControlSet(int side, int cpu, int controller) override {
     if (side == 0 || side == 1) control[side][0] = cpu, control[side][1] = controller;
   }
+
+  // The instant replay as the viewer drives it: what was asked, in order.
+  int replayKind = 0, replayHighlight = 0, replayStarts = 0, replayEnds = 0, replayDirection = 0;
+  float replaySpeed = 1.0f, replayClock = 0.0f, replayRecorded = 10.0f;
+  int replayPlayLength = 60, replayCameraWord = 0, snapShotCrowd = 0, batTimings = 0;
+  uint64_t replayFlags = 0;
+  int held[8] = {};
+  void ReplayStart(int kind, int highlight) override {
+    replayKind = kind, replayHighlight = highlight, ++replayStarts;
+  }
+  void ReplaySpeedSet(int code) override {
+    static constexpr float kSpeeds[4] = {0.0f, 0.5f, 1.0f, 1.5f};
+    replaySpeed = code >= 0 && code < 4 ? kSpeeds[code] : 1.0f;
+  }
+  float ReplaySpeedGet() override { return replaySpeed; }
+  void ReplayPlayBackward(int code) override { ReplaySpeedSet(code), replayDirection = 3; }
+  void ReplayPlayForward(int code) override { ReplaySpeedSet(code), replayDirection = 2; }
+  void ReplayViewerEnd() override { replayKind = 0, ++replayEnds; }
+  float ReplayClockGet() override { return replayClock; }
+  int ReplayPlayLengthGet() override { return replayPlayLength; }
+  float ReplayRecordedLengthGet() override { return replayRecorded; }
+  void ReplayFlagSet(uint64_t flag, int on) override { replayFlags = on ? replayFlags | flag : replayFlags & ~flag; }
+  void ReplayCameraWordSet(int word) override { replayCameraWord = word; }
+  void SnapShotCrowdUse(int on) override { snapShotCrowd = on; }
+  int PadHeldGet(int pad) override { return pad >= 0 && pad < 8 && connected[pad] ? held[pad] : 0; }
+  void BatTimingCompute() override { ++batTimings; }
 };

@@ -1008,16 +1008,27 @@ void World::CreateSnapShotCrowd(int) {
   if (s_proCrowd) s_proCrowd->SnapShot();
 }
 
+namespace {
+
+// The picture-in-picture views from behind the plate: first base, then third base.
+const float kPipViews[2][3][3] = {
+    {{-0.18f, 0, -0.9f}, {0.13f, 0.99f, -0.02f}, {0.98f, -0.16f, -0.17f}},
+    {{0.03f, 0, 0.99f}, {-0.14f, 0.99f, 0}, {-0.99f, -0.16f, -0.03f}},
+};
+
+void PipViewSet(int view) {
+  TextureCameraOrient(s_pipCamera, kPipViews[view][0], kPipViews[view][1], kPipViews[view][2],
+                      Vector3{0, 8.6f, 4.2f});
+}
+
+}  // namespace
+
 void World::MakePipBackdrops() {
   if (!s_pipCamera || !s_pipCamera->GetEngineCamera()) return;
   s_pipCamera->SetViewWindow(0.17f);
   s_pipCamera->PassBegin();
-  static const float kViews[2][3][3] = {
-      {{-0.18f, 0, -0.9f}, {0.13f, 0.99f, -0.02f}, {0.98f, -0.16f, -0.17f}},
-      {{0.03f, 0, 0.99f}, {-0.14f, 0.99f, 0}, {-0.99f, -0.16f, -0.03f}},
-  };
   for (int view = 0; view < 2; ++view) {
-    TextureCameraOrient(s_pipCamera, kViews[view][0], kViews[view][1], kViews[view][2], Vector3{0, 8.6f, 4.2f});
+    PipViewSet(view);
     EngineCamera* camera = s_pipCamera->GetEngineCamera();
     const uint32_t clear = 0x0000FFFFu;  // (255, 255, 0, 0)
     RwCameraTargetsClear(camera, &clear, RwCameraClearImage | RwCameraClearZ);
@@ -1048,4 +1059,36 @@ void World::MakePipBackdrops() {
     if (in) RwRasterPixelsUnlock(from);
   }
   s_pipCamera->PassEnd();
+}
+
+// The still picture of the base is the window's backdrop; the players near the base are
+// not drawn over it (the character models have no base view).
+Raster* World::RenderPipBaseView(void* engineCamera, int, int firstBase) {
+  if (!s_pipCamera || !s_pipCamera->GetEngineCamera()) return nullptr;
+  const int view = firstBase ? 0 : 1;
+  PipViewSet(view);
+  auto* drawing = static_cast<EngineCamera*>(engineCamera);
+  if (drawing != nullptr) RwCameraDrawEnd(drawing);
+  s_pipCamera->PassBegin();
+  EngineCamera* camera = s_pipCamera->GetEngineCamera();
+  const intptr_t source = DrawStateGet(kStateSourceBlend), dest = DrawStateGet(kStateDestBlend),
+                 fog = DrawStateGet(kStateFog);
+  if (RwCameraDrawBegin(camera)) {
+    DrawStatePut(kStateSourceBlend, 2);
+    DrawStatePut(kStateDestBlend, 1);
+    DepthSet(0);
+    DrawStatePut(kStateFog, 0);
+    if (s_pipBackdrops[view] != nullptr && s_pipBackdrops[view]->raster != nullptr)
+      DrawScreenQuad(camera, s_pipBackdrops[view]->raster, 255, 0, 0, 0, 128, 64, -1);
+    RwCameraDrawEnd(camera);
+  }
+  if (drawing != nullptr) RwCameraDrawBegin(drawing);
+  DrawStatePut(kStateSourceBlend, source);
+  DrawStatePut(kStateDestBlend, dest);
+  DrawStatePut(kStateFog, fog);
+  return camera->frameBuffer;
+}
+
+void World::UnpinPipCamera() {
+  if (s_pipCamera) s_pipCamera->PassEnd();
 }

@@ -16,6 +16,7 @@ struct Matrix;
 struct RpWorldObj;
 struct RpClumpObj;
 struct Texture;
+struct Raster;
 
 class World {
  public:
@@ -63,6 +64,10 @@ class World {
   // The batter of a new at-bat on the big screen.
   static void ShowPlayerOnMegavue(int player);
   static void MakePipBackdrops();
+  // Draws a base view (first base, or third) into the picture-in-picture camera between
+  // the drawing camera's end and begin; its raster stays pinned until UnpinPipCamera.
+  static Raster* RenderPipBaseView(void* engineCamera, int battingSide, int firstBase);
+  static void UnpinPipCamera();
   static void CreateSnapShotCrowd(int unused);
   static void UseSnapShotCrowd(int flag);
   static void ToggleProCrowd();

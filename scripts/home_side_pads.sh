@@ -7,7 +7,13 @@
 #   - one second later Cross held for 50 frames: the pitcher's delivery, aimed at the middle
 #     of the zone (no direction pressed) and thrown hard (the pitch meter runs out held); as
 #     the batter a swing when the pitch is on its way, else he takes it;
-#   - two seconds after that Circle tapped: a fielder with the ball throws to first base.
+#   - two seconds after that Circle tapped: a fielder with the ball throws to first base;
+#   - for the post-game report, on controllers nobody plays with (pads 1 and 2, on a
+#     multitap in port 0), Triangle tapped between Cross and Circle and Up tapped after
+#     Circle: Up moves the report to Quit, the next round's Cross chooses it and its held
+#     Cross answers the question; Triangle closes a line score that a Cross chose before (the
+#     report comes back on its first item), so the game ends wherever in the round the
+#     report opens. Neither button reaches the game.
 # Usage: scripts/home_side_pads.sh [PAD [FRAMES [walk]]] > home.pads
 #   PAD is the pad number (port x 4 + slot: 0 is controller 1, 4 controller 2 without a
 #   multitap); FRAMES how long the script lasts (the controller stays plugged in after it);
@@ -18,13 +24,20 @@ pad=${1:-0}
 frames=${2:-300000}
 deliver=cross
 [ "${3:-}" = walk ] && deliver="cross l2"
-echo "# controller at pad $pad plays its side: fastballs down the middle, swings, throws to first"
+echo "# controller at pad $pad plays its side: fastballs down the middle, swings, throws to first; quits the report"
 echo "0 plug $pad digital"
+echo "0 tap 0 on"
+echo "0 plug 1 digital"
+echo "0 plug 2 digital"
 for ((t = 300; t + 300 <= frames; t += 300)); do
   echo "$t buttons $pad cross"
   echo "$((t + 2)) buttons $pad none"
   echo "$((t + 60)) buttons $pad $deliver"
   echo "$((t + 110)) buttons $pad none"
+  echo "$((t + 150)) buttons 2 triangle"
+  echo "$((t + 152)) buttons 2 none"
   echo "$((t + 230)) buttons $pad circle"
   echo "$((t + 232)) buttons $pad none"
+  echo "$((t + 250)) buttons 1 up"
+  echo "$((t + 252)) buttons 1 none"
 done

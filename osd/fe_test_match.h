@@ -1,0 +1,119 @@
+// Test support for the match overlay's screens: every widget manager of the overlay on a
+// running engine with our font and overlay models, a scripted match (OverlayWorldDefault)
+// standing in for the program's, and one overlay frame as the program runs it (the update,
+// then the managers in their drawing order, drawn over a grass-green frame when asked).
+#pragma once
+
+#include <string>
+
+#include "core/event_man.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "osd/fe_test_overlay.h"
+#include "osd/osd_graphics.h"
+#include "osd/overlay_world.h"
+#include "tools/overlay_art.h"
+
+namespace fetest {
+
+class OverlayMatch : public OverlayToolkit {
+ protected:
+  void SetUp() override {
+    OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
+    EventMan::Init();
+    g_fePalette = &palette_;
+    g_feFontEngine = &fonts_;
+    g_feBoxMan = &boxes_;
+    g_feBarMan = &bars_;
+    g_feRodMan = &rods_;
+    g_feButtonBar = &buttons_;
+    g_feMessageBox = &message_;
+    g_feListMan = &lists_;
+    g_feSliderMan = &sliders_;
+    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
+    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
+    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
+    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
+    g_feClumpMan = clumps_;
+    fonts_.TextureSet(atlas_);
+    OverlayWorldSet(&world_);
+    OSDGraphics::Reset();
+  }
+  void TearDown() override {
+    OSDGraphics::Reset();
+    OverlayWorldSet(nullptr);
+    g_feClumpMan = nullptr;
+    delete clumps_;
+    clumps_ = nullptr;
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    g_feBoxMan = nullptr;
+    g_feBarMan = nullptr;
+    g_feRodMan = nullptr;
+    g_feButtonBar = nullptr;
+    g_feMessageBox = nullptr;
+    g_feListMan = nullptr;
+    g_feSliderMan = nullptr;
+    OverlayToolkit::TearDown();
+  }
+  // One overlay frame: the update, then the managers in their order (drawn when asked).
+  void Frame(bool draw = false) {
+    OSDGraphics::Update(0, 1.0f / 60.0f);
+    auto managers = [&] {
+      FeRender::LoadStates(nullptr);
+      ScreenMapping();
+      palette_.Update();
+      bars_.Draw();
+      rods_.Draw();
+      message_.Update();
+      boxes_.Render();
+      clumps_->Render(0);
+      buttons_.Update();
+      fonts_.Update();
+      lists_.Draw();
+      sliders_.Draw();
+    };
+    if (draw) {
+      Draw(managers, 0xFF2A6E2A);  // a green the colour of the outfield grass
+      FeSystem::FadeDraw();
+    } else {
+      managers();
+    }
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  std::string TextOf(int s) {
+    if (!fonts_.Live(s)) return "<free>";
+    std::string t;
+    const FeString& str = fonts_.strings[s];
+    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
+    return t;
+  }
+  int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+  bool Hidden(int s) { return fonts_.Live(s) && (fonts_.strings[s].flags & FeString::kHidden); }
+
+  FePalette palette_;
+  FeFontEngine fonts_;
+  FeBoxMan boxes_;
+  FeBarMan bars_;
+  FeRodMan rods_;
+  FeButtonBar buttons_;
+  FeMessageBox message_;
+  FeListMan lists_;
+  FeSliderMan sliders_;
+  FeClumpMan* clumps_ = nullptr;
+  OverlayWorldDefault world_;
+};
+
+}  // namespace fetest
