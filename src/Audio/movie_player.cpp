@@ -19,6 +19,7 @@
 #include "platform/kernel.h"
 #include "platform/mpeg/mpeg_decoder.h"
 #include "platform/mpeg/pss.h"
+#include "platform/settings.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/sound_man.h"
 #include "vevuz/driver/kv2/kv2device.h"
@@ -110,6 +111,9 @@ struct Player {
   int pictures;
   // Display.
   int started, vblanks, missed, field, transferPending;
+  // Whether anybody sees the pictures (a window, real time or a frame dump). Unseen, the
+  // fields still turn and present as they would, but nothing is uploaded or drawn.
+  bool drawn;
   plat::GsDoubleBuffer db;
   int vblankHandler, dmaHandler;
   int idleThread, decoderThread;
@@ -421,13 +425,19 @@ int OnVBlank(int) {
   plat::GsHalfOffsetSet(&p.db.draw[half][0], kFrameWidth / 2, kFieldHeight / 2, half ^ 1);
   if (!half && status == 2) {
     plat::GsDoubleBufferSwap(&p.db, 0);
-    plat::DmaChainSend(plat::kDmaGif, Address(p.output.entry[e] + kEvenPacketAt), false);
+    if (p.drawn) plat::DmaChainSend(plat::kDmaGif, Address(p.output.entry[e] + kEvenPacketAt), false);
     status = 1;
   } else if (half && status == 1) {
     plat::GsDoubleBufferSwap(&p.db, 1);
-    // The host's transfer ends (and may interrupt) inside the send: the flag goes first.
-    p.transferPending = 1;
-    plat::DmaChainSend(plat::kDmaGif, Address(p.output.entry[e] + kOddPacketAt), false);
+    if (p.drawn) {
+      // The host's transfer ends (and may interrupt) inside the send: the flag goes first.
+      p.transferPending = 1;
+      plat::DmaChainSend(plat::kDmaGif, Address(p.output.entry[e] + kOddPacketAt), false);
+    } else {
+      // What the transfer's end would do, within the same blank: host transfers take no
+      // virtual time, so the movie keeps its pace whether it is drawn or not.
+      --p.output.count;
+    }
     status = 0;
     p.output.readIndex ^= 1;
     ++s_report.shown;
@@ -702,6 +712,7 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   s_report.pcmHash = 1469598103934665603ull;
   // 1.
   p = Player{};
+  p.drawn = plat::PictureWatched();
   p.width = 640;
   p.height = shortPicture ? 256 : 480;
   p.shortPicture = shortPicture;

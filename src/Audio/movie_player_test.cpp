@@ -133,8 +133,22 @@ class MoviePlayerTest : public ::testing::Test {
     g_centres.clear();
     g_skips = 0;
     memory_.assign(kMovieArenaShort, 0);
+    Watch(true);
+  }
+  // The movie draws its pictures only for a watcher: these tests read the display, so they
+  // watch as a frame dump would (a folder, but no frame is ever due to be written).
+  void Watch(bool on) {
+    if (on) {
+      ::setenv("KORVO_FRAMEDUMP", dumps_.c_str(), 1);
+      ::setenv("KORVO_FRAMEDUMP_EVERY", "4000000000", 1);
+    } else {
+      ::unsetenv("KORVO_FRAMEDUMP");
+      ::unsetenv("KORVO_FRAMEDUMP_EVERY");
+    }
   }
   void TearDown() override {
+    Watch(false);
+    fs::remove_all(dumps_);
     testing::internal::CaptureStdout();
     SoundMan::DeInit();
     testing::internal::GetCapturedStdout();
@@ -163,6 +177,7 @@ class MoviePlayerTest : public ::testing::Test {
   }
   std::vector<uint8_t> memory_;
   std::string disc_;
+  std::string dumps_ = "/tmp/korvo_movie_watch_" + std::to_string(::getpid());
 };
 
 TEST(MovieMemory, BumpsBy64AlignsTo64AndStopsAtTheEnd) {
@@ -239,6 +254,37 @@ TEST_F(MoviePlayerTest, PlaysPicturesAndSoundAsMuxed) {
   // The short picture plays at 85 % of the movie volume.
   EXPECT_EQ(r.volume, SoundMan::GetVolume(SUBMIX_MOVIES, 1024) * 85 / 100);
   EXPECT_EQ(plat::KernelThreadsAlive(), 0);
+}
+
+// Unwatched, the movie uploads and draws nothing, yet turns its fields, presents and posts its
+// picture counts exactly as a watched one: the game after it starts on the same blank.
+TEST_F(MoviePlayerTest, AnUnwatchedMovieKeepsItsPaceAndDrawsNothing) {
+  Disc({{"FRONTEND/MOVIES/INTRO.PSS", Movie(FixtureVideo(), Tone(1.2))}});
+  struct Run {
+    std::vector<int> counts;
+    uint64_t blanks, presented, transfers;
+    int shown;
+  };
+  auto play = [&](bool watched) {
+    Watch(watched);
+    g_counts.clear();
+    // Both start at the start of an even blank: the display waits for the even field.
+    plat::WaitForVBlank();
+    if (plat::VBlanks() % 2) plat::WaitForVBlank();
+    const uint64_t blanks = plat::VBlanks();
+    const uint32_t presented = plat::GsCountersGet().presented;
+    const uint32_t transfers = plat::DmaStarts(plat::kDmaGif);
+    Play("Frontend/Movies/INTRO.pss", 0, 1);
+    return Run{g_counts, plat::VBlanks() - blanks, plat::GsCountersGet().presented - presented,
+               plat::DmaStarts(plat::kDmaGif) - transfers, MovieLastReport().shown};
+  };
+  const Run seen = play(true), unseen = play(false);
+  EXPECT_EQ(seen.shown, 27);
+  EXPECT_EQ(unseen.shown, seen.shown);
+  EXPECT_EQ(unseen.counts, seen.counts) << "the picture counts reach the game on the same turns";
+  EXPECT_EQ(unseen.blanks, seen.blanks);
+  EXPECT_EQ(unseen.presented, seen.presented);
+  EXPECT_EQ(seen.transfers - unseen.transfers, 2u * 27) << "two fields drawn per picture, only when watched";
 }
 
 TEST_F(MoviePlayerTest, SkipOnlyAfterTenPictures) {
