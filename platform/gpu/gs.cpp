@@ -303,7 +303,6 @@ struct Pipe {
   bool dither, colClamp, fba;
   uint64_t dimx;
   uint32_t (*texture)(const Pipe&, const Frag&);
-  void (*plot)(const Pipe&, int, int, Frag&);
 };
 
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
@@ -376,7 +375,6 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
   p.fba = Bits(c.fba, 0, 1);
   p.texture = nullptr;
-  p.plot = nullptr;
   return p;
 }
 
@@ -519,9 +517,12 @@ uint32_t UsesOf(const Pipe& p) {
 
 // A pixel inside the scissor of a primitive with a frame, for frame format F and depth
 // format Z (kAnyPsm: the state's) and what the primitive uses U; `fbit` is the frame
-// pixel's bit address.
+// pixel's bit address. A pixel the primitive covers only in part (anti-aliasing) has its
+// `cover` in 1/128: its colour goes over what is there in that share, and its depth is
+// not written.
 template <uint32_t F, uint32_t Z, uint32_t U>
-[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit) {
+[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit, int cover = 128) {
+  const bool part = cover < 128;
   const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
   const uint32_t zpsm = Z == kAnyPsm ? p.zpsm : Z;
   const bool zLikeFrame = F != kAnyPsm && Z != kAnyPsm ? GsLayoutOf(F) == GsLayoutOf(Z) : p.zLikeFrame;
@@ -559,7 +560,7 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     f.b = (f.f * f.b + (255 - f.f) * p.fogB) >> 8;
   }
 
-  bool writeFrame = true, writeAlpha = true, writeZ = !p.zmsk;
+  bool writeFrame = true, writeAlpha = true, writeZ = !p.zmsk && !part;
   if (p.ate && !AlphaPasses(p.atst, f.a, p.aref)) {
     switch (p.afail) {
       case 0: return;
@@ -572,7 +573,7 @@ template <uint32_t F, uint32_t Z, uint32_t U>
   // Destination colour: read only when blending, the destination alpha test, a write
   // mask or a partial write needs it.
   const bool blend = (U & kUseBlend) && p.abe && !(p.pabe && f.a < 0x80);
-  const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
+  const bool needOld = blend || part || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
   const uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
   uint32_t dest;
   if (sixteen) dest = From16(old);
@@ -622,6 +623,10 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     r &= 255, gr &= 255, b &= 255;
   }
   int a = f.a;
+  if (part) {
+    r = dr + ((r - dr) * cover >> 7), gr = dg + ((gr - dg) * cover >> 7), b = db + ((b - db) * cover >> 7);
+    a = da + ((a - da) * cover >> 7);
+  }
   if (p.fba) a |= 0x80;
 
   if (writeFrame) {
@@ -640,20 +645,21 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     StoreAt(zpsm, zbit != ~0u ? zbit : depthBit(), z);
 }
 
-// A pixel anywhere (points and lines): the scissor and the frame looked at first.
-void PlotAny(const Pipe& p, int x, int y, Frag& f) {
+// A pixel anywhere (points, lines, the edges of anti-aliased primitives): the scissor and
+// the frame looked at first.
+void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
   // Scissor (inclusive) in window coordinates.
   if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
   if (!p.frameOk) return;
   ++g.counters.pixels;
-  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)));
+  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
+                                  cover);
 }
 
 // The pipeline of a primitive with its specialised routines.
 Pipe PipeFor(const Ctx& c, uint64_t prim) {
   Pipe p = PipeMake(c, prim);
   if (p.textured) p.texture = TextureFor(p.tpsm);
-  p.plot = PlotAny;
   return p;
 }
 
@@ -827,7 +833,7 @@ void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   TexCoords(prim, c, v, &u, &w, &q);
   Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
   const Pipe p = PipeFor(c, prim);
-  p.plot(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
+  PlotAny(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
@@ -835,6 +841,7 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const Pipe p = PipeFor(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+  const bool aa = Bits(prim, 7, 1), xMajor = std::abs(bx - ax) >= std::abs(by - ay);
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
@@ -847,7 +854,17 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
     float q = lerp(qa, qb);
     Frag f{lerpi(a.r, b.r), lerpi(a.g, b.g), lerpi(a.b, b.b), lerpi(a.a, b.a),
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
-    p.plot(p, x, y, f);
+    Frag beside = f;
+    PlotAny(p, x, y, f);
+    if (aa) {
+      // Anti-aliased: the pixel on the other side of the line's true position across its
+      // run takes the share of the line that falls there (up to a half).
+      const float exact = xMajor ? float(by - ay) * t : float(bx - ax) * t;
+      const float off = exact - float(std::lround(exact));
+      const int cover = int(std::fabs(off) * 128.0f);
+      const int side = off < 0 ? -1 : 1;
+      if (cover > 0) PlotAny(p, xMajor ? x : x + side, xMajor ? y + side : y, beside, cover);
+    }
   }
 }
 
@@ -889,7 +906,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
-  if (px0 >= px1 || py0 >= py1) return;
+  const bool aa = Bits(prim, 7, 1);
+  if (!aa && (px0 >= px1 || py0 >= py1)) return;
   const bool gouraud = Bits(prim, 3, 1);
   const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
@@ -922,6 +940,35 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int64_t dzA = int64_t(A.z) - int64_t(C.z), dzB = int64_t(B.z) - int64_t(C.z);
   int64_t stepQ, stepR;
   DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
+  // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
+  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq) __attribute__((always_inline)) {
+    Frag f;
+    const int64_t z = int64_t(C.z) + zq;
+    f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
+    // Flat shading takes the colour of the vertex that drew the triangle.
+    f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
+    f.u = f.v = 0.0f;
+    f.f = 0;
+    if (weights) {
+      const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
+      // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
+      if (gouraud) {
+        const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
+        f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
+      }
+      if (textured || fog) {
+        const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
+        if (textured) {
+          const float q = t[2] == 0.0f ? 1.0f : t[2];
+          f.u = t[0] / q;
+          f.v = t[1] / q;
+          f.q = q;
+        }
+        if (fog) f.f = Clamp255(Round(t))[3];
+      }
+    }
+    return f;
+  };
   for (int y = py0; y < py1; ++y) {
     // This row's span: the pixels where all three edge functions pass.
     int64_t rowW[3];
@@ -958,36 +1005,43 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     RowWalk<F> row{p, uint32_t(y)};
     g.counters.pixels += uint64_t(hi - lo + 1);
     for (int64_t x = lo; x <= hi; ++x, w0 += ex[0], w1 += ex[1]) {
-      Frag f;
-      const int64_t z = int64_t(C.z) + zq;
-      f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
+      Frag f = fragment(w0, w1, zq);
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
-      // Flat shading takes the colour of the vertex that drew the triangle.
-      f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
-      f.u = f.v = 0.0f;
-      f.f = 0;
-      if (weights) {
-        const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
-        // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
-        if (gouraud) {
-          const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
-          f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
-        }
-        if (textured || fog) {
-          const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
-          if (textured) {
-            const float q = t[2] == 0.0f ? 1.0f : t[2];
-            f.u = t[0] / q;
-            f.v = t[1] / q;
-            f.q = q;
-          }
-          if (fog) f.f = Clamp255(Round(t))[3];
-        }
-      }
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
     }
   }
+  if (!aa) return;
+  // Anti-aliased: pixels the fill rule leaves out but the triangle covers in part take
+  // their coverage, counted at 4 x 4 points in the pixel, as the share of their colour over
+  // what is there. The pixels drawn above stay as they are, so a mesh's inner edges show no
+  // seam; only the outline is softened.
+  const int qx0 = std::max(((minx + 15) >> 4) - 1, int(Bits(s, 0, 11))), qx1 = std::min((maxx + 15) >> 4, int(Bits(s, 16, 11)));
+  const int qy0 = std::max(((miny + 15) >> 4) - 1, int(Bits(s, 32, 11))), qy1 = std::min((maxy + 15) >> 4, int(Bits(s, 48, 11)));
+  static constexpr int kOffsets[4] = {-6, -2, 2, 6};  // 1/16 pixel
+  for (int y = qy0; y <= qy1; ++y)
+    for (int x = qx0; x <= qx1; ++x) {
+      int64_t w[3];
+      bool inside = true, near = true;
+      for (int i = 0; i < 3; ++i) {
+        w[i] = e0[i] + ey[i] * y + ex[i] * x;
+        inside = inside && w[i] >= need[i];
+        near = near && w[i] + (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16 >= need[i];
+      }
+      if (inside || !near) continue;
+      int count = 0;
+      for (int oy : kOffsets)
+        for (int ox : kOffsets) {
+          bool in = true;
+          for (int i = 0; i < 3; ++i) in = in && w[i] + (ex[i] * ox + ey[i] * oy) / 16 >= need[i];
+          count += in;
+        }
+      if (count == 0) continue;
+      int64_t zq, zr;
+      DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
+      Frag f = fragment(w[0], w[1], zq);
+      PlotAny(p, x, y, f, std::min(count, 15) * 8);
+    }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
