@@ -615,6 +615,10 @@ TEST_F(Gs, PngFilesHoldTheDisplayAndRepeatByteForByte) {
   EXPECT_EQ(p[1], 20);
   EXPECT_EQ(p[2], 30);
   EXPECT_EQ(rgb[0], 0);
+  // The whole picture, every byte, as the display shows it.
+  std::vector<uint8_t> shown(64 * 32 * 3);
+  GsDisplayRgb(shown.data());
+  EXPECT_EQ(rgb, shown);
 }
 
 }  // namespace
