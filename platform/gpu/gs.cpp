@@ -940,6 +940,15 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int64_t dzA = int64_t(A.z) - int64_t(C.z), dzB = int64_t(B.z) - int64_t(C.z);
   int64_t stepQ, stepR;
   DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
+  // A plain Gouraud or flat triangle (no texture, fog or blend) into a 32-bit frame with a
+  // 32- or 24-bit depth buffer, no destination alpha test, no write mask, and an alpha test
+  // that drops the pixel or keeps one of its writes: four pixels at a time.
+  constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~kUseDepthTest) == 0;
+  const bool alphaTest = p.ate && p.atst != 1;
+  const bool quads = !p.date && p.fbmsk == 0 && (!alphaTest || p.afail <= 2);
+  const int32_t fba = p.fba ? 0x80 : 0;
+  const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
+  const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
   // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
   auto fragment = [&](int64_t w0, int64_t w1, int64_t zq) __attribute__((always_inline)) {
     Frag f;
@@ -1004,12 +1013,72 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
     g.counters.pixels += uint64_t(hi - lo + 1);
-    for (int64_t x = lo; x <= hi; ++x, w0 += ex[0], w1 += ex[1]) {
+    int64_t x = lo;
+    auto one = [&]() __attribute__((always_inline)) {
       Frag f = fragment(w0, w1, zq);
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
+      ++x, w0 += ex[0], w1 += ex[1];
+    };
+    if constexpr (kQuads) {
+      if (quads && hi - lo >= 7) {
+        while (x & 3) one();
+        // Four pixels side by side in a block's row: the same arithmetic lane by lane.
+        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
+          V4i zs;
+          for (int i = 0; i < 4; ++i) {
+            const int64_t z = int64_t(C.z) + zq;
+            zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
+            zq += stepQ, zr += stepR;
+            if (zr >= area) zr -= area, ++zq;
+          }
+          V4i colour = flat, alpha = V4i{} + v2.a;
+          if (gouraud) {
+            V4f l0, l1;
+            for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex[0]) * invArea, l1[i] = float(w1 + i * ex[1]) * invArea;
+            const V4f l2 = 1.0f - l0 - l1;
+            auto channel = [&](int c) { return Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2)); };
+            alpha = channel(3);
+            colour = channel(0) | channel(1) << 8 | channel(2) << 16 | (alpha | fba) << 24;
+          }
+          const uint32_t fb = row.At(uint32_t(x), true);
+          uint8_t* fp = Mem() + fb / 8;
+          uint8_t* zp = Mem() + ((((p.zbaseBlock + (fb >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
+          V4i zold, old;
+          std::memcpy(&zold, zp, 16);
+          std::memcpy(&old, fp, 16);
+          const V4i zcmp = Z == kPsmZ24 ? zold & 0xFFFFFF : zold;
+          V4i zpass = V4i{} - 1;
+          if constexpr ((U & kUseDepthTest) != 0) {
+            const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
+            zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
+          }
+          V4i apass = V4i{} - 1;
+          if (alphaTest) {
+            const int ref = p.aref;
+            switch (p.atst) {
+              case 0: apass = V4i{}; break;
+              case 2: apass = alpha < ref; break;
+              case 3: apass = alpha <= ref; break;
+              case 4: apass = alpha == ref; break;
+              case 5: apass = alpha >= ref; break;
+              case 6: apass = alpha > ref; break;
+              case 7: apass = alpha != ref; break;
+              default: break;
+            }
+          }
+          // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
+          const V4i frameMask = p.afail == 1 ? zpass : zpass & apass;
+          const V4i depthMask = writeDepth & (p.afail == 2 ? zpass : zpass & apass);
+          const V4i znew = Z == kPsmZ24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
+          const V4i fout = (colour & frameMask) | (old & ~frameMask), zout = (znew & depthMask) | (zold & ~depthMask);
+          std::memcpy(fp, &fout, 16);
+          std::memcpy(zp, &zout, 16);
+        }
+      }
     }
+    while (x <= hi) one();
   }
   if (!aa) return;
   // Anti-aliased: pixels the fill rule leaves out but the triangle covers in part take
