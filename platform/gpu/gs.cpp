@@ -404,9 +404,12 @@ constexpr uint32_t kAnyPsm = 0xFF;
 // A texel of a mip level at a place already wrapped, as 0xAABBGGRR, for texture format T
 // (kAnyPsm: the state's).
 template <uint32_t T>
-[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v);
+
+// A texel's colour from its stored value.
+template <uint32_t T>
+[[gnu::always_inline]] inline uint32_t TexelColour(const Pipe& p, uint32_t raw) {
   const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
-  const uint32_t raw = FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
   switch (psm) {
     case kPsmCt32: return raw;
     case kPsmCt24: {
@@ -420,6 +423,45 @@ template <uint32_t T>
       return rgb | a << 24;
     }
     default: return g.clut[raw & 255];
+  }
+}
+
+template <uint32_t T>
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
+  const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
+  return TexelColour<T>(p, FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v))));
+}
+
+// The place of texel (u, v) in its block, for family L (the low 11 bits of its bit address).
+template <int L>
+[[gnu::always_inline]] inline uint32_t InBlock(uint32_t u, uint32_t v) {
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  const uint32_t xi = u & ((1u << s.blockW) - 1), yi = v & ((1u << s.blockH) - 1);
+  if constexpr (L == 0) return (yi << 3 | xi) << 5;
+  if constexpr (L == 3) return uint32_t(gsmem::kIndex8.v[yi << 4 | xi]) << 3;
+  if constexpr (L == 4) return uint32_t(gsmem::kIndex4.v[yi << 5 | xi]) << 2;
+  return (yi << 4 | xi) << 4;
+}
+
+// The four texels of a bilinear sample (columns ua, ub, rows va, vb, already wrapped): the
+// block of the first is looked up, and the others in the same block take their place in it.
+template <uint32_t T>
+[[gnu::always_inline]] inline void Texels4(const Pipe& p, const TexLevel& l, int ua, int ub, int va, int vb, uint32_t out[4]) {
+  if constexpr (T == kAnyPsm) {
+    out[0] = TexelAt<T>(p, l, ua, va), out[1] = TexelAt<T>(p, l, ub, va);
+    out[2] = TexelAt<T>(p, l, ua, vb), out[3] = TexelAt<T>(p, l, ub, vb);
+  } else {
+    constexpr int L = int(GsLayoutOf(T));
+    constexpr gsmem::Shape s = gsmem::kFamilies[L];
+    const uint32_t first = GsPixelBitAddress(T, l.baseBlock, l.widthIn64, uint32_t(ua), uint32_t(va));
+    auto at = [&](int u, int v) __attribute__((always_inline)) {
+      const bool same = (uint32_t(u) >> s.blockW) == (uint32_t(ua) >> s.blockW) && (uint32_t(v) >> s.blockH) == (uint32_t(va) >> s.blockH);
+      const uint32_t bit = same ? (first & ~0x7FFu) | InBlock<L>(uint32_t(u), uint32_t(v))
+                                : GsPixelBitAddress(T, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v));
+      return TexelColour<T>(p, FetchAt(T, bit));
+    };
+    out[0] = TexelColour<T>(p, FetchAt(T, first));
+    out[1] = at(ub, va), out[2] = at(ua, vb), out[3] = at(ub, vb);
   }
 }
 
@@ -441,8 +483,9 @@ template <uint32_t T>
   // The four texels' channels side by side; per channel the same integer filter.
   const V4i shift = {0, 8, 16, 24};
   auto lanes = [&](uint32_t t) { return (V4i{} + int32_t(t)) >> shift & 255; };
-  const V4i a = lanes(TexelAt<T>(p, l, ua, va)), b = lanes(TexelAt<T>(p, l, ub, va)),
-            c = lanes(TexelAt<T>(p, l, ua, vb)), d = lanes(TexelAt<T>(p, l, ub, vb));
+  uint32_t texels[4];
+  Texels4<T>(p, l, ua, ub, va, vb, texels);
+  const V4i a = lanes(texels[0]), b = lanes(texels[1]), c = lanes(texels[2]), d = lanes(texels[3]);
   const V4i top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
   const V4i out = (top * (16 - fv) + bottom * fv) >> 8;
   return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
@@ -735,12 +778,15 @@ void TexCoords(uint64_t prim, const Ctx& c, const Vertex& v, float* u, float* w,
   *q = v.q;
 }
 
-// An untextured, unblended, unfogged sprite into a 32-bit frame with no test that could
-// fail and no write mask is one colour (and at most one depth) over a rectangle: filled
-// row by row, with the same result as pixel by pixel.
+// An untextured, unblended, unfogged sprite into a 32-bit frame, or a 16-bit one without
+// dithering, with no test that could fail and no write mask is one colour (and at most one
+// depth) over a rectangle: filled block by block, with the same result as pixel by pixel.
 bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, int py0, int py1) {
   const uint64_t t = c.test;
-  if (Bits(prim, 4, 3) != 0 || Bits(c.frame, 24, 6) != kPsmCt32 || Bits(c.frame, 32, 32) != 0) return false;
+  const uint32_t fpsm = Bits(c.frame, 24, 6);
+  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s;
+  if (Bits(prim, 4, 3) != 0 || !(fpsm == kPsmCt32 || sixteen) || Bits(c.frame, 32, 32) != 0) return false;
+  if (sixteen && Bits(g.regs[kGsDthe], 0, 1)) return false;
   if (Bits(t, 0, 1) && Bits(t, 1, 3) != 1) return false;            // an alpha test that may fail
   if (Bits(t, 14, 1) || (Bits(t, 16, 1) && Bits(t, 17, 2) != 1)) return false;
   const uint32_t width = Bits(c.frame, 16, 6) * 64;
@@ -749,25 +795,29 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30, zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
   const bool writeZ = !Bits(c.zbuf, 32, 1);
   const uint32_t z = std::min(v.z, ZMax(zpsm));
-  const uint32_t colour = Pack(v.r, v.g, v.b, v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0));
-  // A block of 8 x 8 32-bit pixels is 256 bytes, row by row: a block the rectangle covers
-  // whole is one copy of 64 pixels of the value, a block it covers in part one copy per row.
+  const int a = v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0);
+  // A block is 256 bytes, row by row: 8 x 8 pixels of 32 bits or 16 x 8 of 16 bits. A block
+  // the rectangle covers whole is one copy of the value's pattern, a block it covers in part
+  // one copy per row.
+  const uint32_t bytes = sixteen ? 2 : 4, blockW = sixteen ? 16 : 8;
+  const uint32_t colour = sixteen ? To16(v.r, v.g, v.b, a) : Pack(v.r, v.g, v.b, a);
   uint8_t colours[256], depths[256];
-  for (int i = 0; i < 64; ++i) std::memcpy(colours + 4 * i, &colour, 4), std::memcpy(depths + 4 * i, &z, 4);
-  const bool fillZ = writeZ && zpsm == kPsmZ32;
+  for (uint32_t i = 0; i < 256; i += bytes) std::memcpy(colours + i, &colour, bytes), std::memcpy(depths + i, &z, bytes);
+  // The depth buffer takes the same pattern of blocks when it is laid out like the frame.
+  const bool fillZ = writeZ && (sixteen ? GsLayoutOf(zpsm) == GsLayoutOf(fpsm) : zpsm == kPsmZ32);
   for (int by = py0 & ~7; by < py1; by += 8)
-    for (int bx = px0 & ~7; bx < px1; bx += 8) {
-      const int x0 = std::max(bx, px0), x1 = std::min(bx + 8, px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
-      auto fill = [&](uint32_t base, const uint8_t* pattern) {
-        uint8_t* block = Mem() + PixelBit(kPsmCt32, base, width, uint32_t(bx), uint32_t(by)) / 8;
-        if (x1 - x0 == 8 && y1 - y0 == 8) {
+    for (int bx = px0 & ~int(blockW - 1); bx < px1; bx += int(blockW)) {
+      const int x0 = std::max(bx, px0), x1 = std::min(bx + int(blockW), px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
+      auto fill = [&](uint32_t psm, uint32_t base, const uint8_t* pattern) {
+        uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
+        if (x1 - x0 == int(blockW) && y1 - y0 == 8) {
           std::memcpy(block, pattern, 256);
           return;
         }
-        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + 4 * (x0 - bx), pattern, size_t(x1 - x0) * 4);
+        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + bytes * uint32_t(x0 - bx), pattern, size_t(x1 - x0) * bytes);
       };
-      fill(fbase, colours);
-      if (fillZ) fill(zbase, depths);
+      fill(fpsm, fbase, colours);
+      if (fillZ) fill(zpsm, zbase, depths);
     }
   if (writeZ && !fillZ)
     for (int y = py0; y < py1; ++y)
