@@ -303,7 +303,6 @@ struct Pipe {
   bool dither, colClamp, fba;
   uint64_t dimx;
   uint32_t (*texture)(const Pipe&, const Frag&);
-  void (*plot)(const Pipe&, int, int, Frag&);
 };
 
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
@@ -376,7 +375,6 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
   p.fba = Bits(c.fba, 0, 1);
   p.texture = nullptr;
-  p.plot = nullptr;
   return p;
 }
 
@@ -406,9 +404,12 @@ constexpr uint32_t kAnyPsm = 0xFF;
 // A texel of a mip level at a place already wrapped, as 0xAABBGGRR, for texture format T
 // (kAnyPsm: the state's).
 template <uint32_t T>
-[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v);
+
+// A texel's colour from its stored value.
+template <uint32_t T>
+[[gnu::always_inline]] inline uint32_t TexelColour(const Pipe& p, uint32_t raw) {
   const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
-  const uint32_t raw = FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v)));
   switch (psm) {
     case kPsmCt32: return raw;
     case kPsmCt24: {
@@ -422,6 +423,45 @@ template <uint32_t T>
       return rgb | a << 24;
     }
     default: return g.clut[raw & 255];
+  }
+}
+
+template <uint32_t T>
+[[gnu::always_inline]] inline uint32_t TexelAt(const Pipe& p, const TexLevel& l, int u, int v) {
+  const uint32_t psm = T == kAnyPsm ? p.tpsm : T;
+  return TexelColour<T>(p, FetchAt(psm, GsPixelBitAddress(psm, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v))));
+}
+
+// The place of texel (u, v) in its block, for family L (the low 11 bits of its bit address).
+template <int L>
+[[gnu::always_inline]] inline uint32_t InBlock(uint32_t u, uint32_t v) {
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  const uint32_t xi = u & ((1u << s.blockW) - 1), yi = v & ((1u << s.blockH) - 1);
+  if constexpr (L == 0) return (yi << 3 | xi) << 5;
+  if constexpr (L == 3) return uint32_t(gsmem::kIndex8.v[yi << 4 | xi]) << 3;
+  if constexpr (L == 4) return uint32_t(gsmem::kIndex4.v[yi << 5 | xi]) << 2;
+  return (yi << 4 | xi) << 4;
+}
+
+// The four texels of a bilinear sample (columns ua, ub, rows va, vb, already wrapped): the
+// block of the first is looked up, and the others in the same block take their place in it.
+template <uint32_t T>
+[[gnu::always_inline]] inline void Texels4(const Pipe& p, const TexLevel& l, int ua, int ub, int va, int vb, uint32_t out[4]) {
+  if constexpr (T == kAnyPsm) {
+    out[0] = TexelAt<T>(p, l, ua, va), out[1] = TexelAt<T>(p, l, ub, va);
+    out[2] = TexelAt<T>(p, l, ua, vb), out[3] = TexelAt<T>(p, l, ub, vb);
+  } else {
+    constexpr int L = int(GsLayoutOf(T));
+    constexpr gsmem::Shape s = gsmem::kFamilies[L];
+    const uint32_t first = GsPixelBitAddress(T, l.baseBlock, l.widthIn64, uint32_t(ua), uint32_t(va));
+    auto at = [&](int u, int v) __attribute__((always_inline)) {
+      const bool same = (uint32_t(u) >> s.blockW) == (uint32_t(ua) >> s.blockW) && (uint32_t(v) >> s.blockH) == (uint32_t(va) >> s.blockH);
+      const uint32_t bit = same ? (first & ~0x7FFu) | InBlock<L>(uint32_t(u), uint32_t(v))
+                                : GsPixelBitAddress(T, l.baseBlock, l.widthIn64, uint32_t(u), uint32_t(v));
+      return TexelColour<T>(p, FetchAt(T, bit));
+    };
+    out[0] = TexelColour<T>(p, FetchAt(T, first));
+    out[1] = at(ub, va), out[2] = at(ua, vb), out[3] = at(ub, vb);
   }
 }
 
@@ -443,8 +483,9 @@ template <uint32_t T>
   // The four texels' channels side by side; per channel the same integer filter.
   const V4i shift = {0, 8, 16, 24};
   auto lanes = [&](uint32_t t) { return (V4i{} + int32_t(t)) >> shift & 255; };
-  const V4i a = lanes(TexelAt<T>(p, l, ua, va)), b = lanes(TexelAt<T>(p, l, ub, va)),
-            c = lanes(TexelAt<T>(p, l, ua, vb)), d = lanes(TexelAt<T>(p, l, ub, vb));
+  uint32_t texels[4];
+  Texels4<T>(p, l, ua, ub, va, vb, texels);
+  const V4i a = lanes(texels[0]), b = lanes(texels[1]), c = lanes(texels[2]), d = lanes(texels[3]);
   const V4i top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
   const V4i out = (top * (16 - fv) + bottom * fv) >> 8;
   return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
@@ -519,9 +560,12 @@ uint32_t UsesOf(const Pipe& p) {
 
 // A pixel inside the scissor of a primitive with a frame, for frame format F and depth
 // format Z (kAnyPsm: the state's) and what the primitive uses U; `fbit` is the frame
-// pixel's bit address.
+// pixel's bit address. A pixel the primitive covers only in part (anti-aliasing) has its
+// `cover` in 1/128: its colour goes over what is there in that share, and its depth is
+// not written.
 template <uint32_t F, uint32_t Z, uint32_t U>
-[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit) {
+[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit, int cover = 128) {
+  const bool part = cover < 128;
   const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
   const uint32_t zpsm = Z == kAnyPsm ? p.zpsm : Z;
   const bool zLikeFrame = F != kAnyPsm && Z != kAnyPsm ? GsLayoutOf(F) == GsLayoutOf(Z) : p.zLikeFrame;
@@ -559,7 +603,7 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     f.b = (f.f * f.b + (255 - f.f) * p.fogB) >> 8;
   }
 
-  bool writeFrame = true, writeAlpha = true, writeZ = !p.zmsk;
+  bool writeFrame = true, writeAlpha = true, writeZ = !p.zmsk && !part;
   if (p.ate && !AlphaPasses(p.atst, f.a, p.aref)) {
     switch (p.afail) {
       case 0: return;
@@ -572,7 +616,7 @@ template <uint32_t F, uint32_t Z, uint32_t U>
   // Destination colour: read only when blending, the destination alpha test, a write
   // mask or a partial write needs it.
   const bool blend = (U & kUseBlend) && p.abe && !(p.pabe && f.a < 0x80);
-  const bool needOld = blend || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
+  const bool needOld = blend || part || p.date || p.fbmsk != 0 || !writeAlpha || fpsm == kPsmCt24;
   const uint32_t old = needOld ? FetchAt(fpsm, fbit) : 0;
   uint32_t dest;
   if (sixteen) dest = From16(old);
@@ -622,6 +666,10 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     r &= 255, gr &= 255, b &= 255;
   }
   int a = f.a;
+  if (part) {
+    r = dr + ((r - dr) * cover >> 7), gr = dg + ((gr - dg) * cover >> 7), b = db + ((b - db) * cover >> 7);
+    a = da + ((a - da) * cover >> 7);
+  }
   if (p.fba) a |= 0x80;
 
   if (writeFrame) {
@@ -640,20 +688,21 @@ template <uint32_t F, uint32_t Z, uint32_t U>
     StoreAt(zpsm, zbit != ~0u ? zbit : depthBit(), z);
 }
 
-// A pixel anywhere (points and lines): the scissor and the frame looked at first.
-void PlotAny(const Pipe& p, int x, int y, Frag& f) {
+// A pixel anywhere (points, lines, the edges of anti-aliased primitives): the scissor and
+// the frame looked at first.
+void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
   // Scissor (inclusive) in window coordinates.
   if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
   if (!p.frameOk) return;
   ++g.counters.pixels;
-  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)));
+  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
+                                  cover);
 }
 
 // The pipeline of a primitive with its specialised routines.
 Pipe PipeFor(const Ctx& c, uint64_t prim) {
   Pipe p = PipeMake(c, prim);
   if (p.textured) p.texture = TextureFor(p.tpsm);
-  p.plot = PlotAny;
   return p;
 }
 
@@ -729,12 +778,15 @@ void TexCoords(uint64_t prim, const Ctx& c, const Vertex& v, float* u, float* w,
   *q = v.q;
 }
 
-// An untextured, unblended, unfogged sprite into a 32-bit frame with no test that could
-// fail and no write mask is one colour (and at most one depth) over a rectangle: filled
-// row by row, with the same result as pixel by pixel.
+// An untextured, unblended, unfogged sprite into a 32-bit frame, or a 16-bit one without
+// dithering, with no test that could fail and no write mask is one colour (and at most one
+// depth) over a rectangle: filled block by block, with the same result as pixel by pixel.
 bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, int py0, int py1) {
   const uint64_t t = c.test;
-  if (Bits(prim, 4, 3) != 0 || Bits(c.frame, 24, 6) != kPsmCt32 || Bits(c.frame, 32, 32) != 0) return false;
+  const uint32_t fpsm = Bits(c.frame, 24, 6);
+  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s;
+  if (Bits(prim, 4, 3) != 0 || !(fpsm == kPsmCt32 || sixteen) || Bits(c.frame, 32, 32) != 0) return false;
+  if (sixteen && Bits(g.regs[kGsDthe], 0, 1)) return false;
   if (Bits(t, 0, 1) && Bits(t, 1, 3) != 1) return false;            // an alpha test that may fail
   if (Bits(t, 14, 1) || (Bits(t, 16, 1) && Bits(t, 17, 2) != 1)) return false;
   const uint32_t width = Bits(c.frame, 16, 6) * 64;
@@ -743,25 +795,29 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const uint32_t zpsm = Bits(c.zbuf, 24, 4) | 0x30, zbase = Bits(c.zbuf, 0, 9) * kGsPageBytes;
   const bool writeZ = !Bits(c.zbuf, 32, 1);
   const uint32_t z = std::min(v.z, ZMax(zpsm));
-  const uint32_t colour = Pack(v.r, v.g, v.b, v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0));
-  // A block of 8 x 8 32-bit pixels is 256 bytes, row by row: a block the rectangle covers
-  // whole is one copy of 64 pixels of the value, a block it covers in part one copy per row.
+  const int a = v.a | (Bits(c.fba, 0, 1) ? 0x80 : 0);
+  // A block is 256 bytes, row by row: 8 x 8 pixels of 32 bits or 16 x 8 of 16 bits. A block
+  // the rectangle covers whole is one copy of the value's pattern, a block it covers in part
+  // one copy per row.
+  const uint32_t bytes = sixteen ? 2 : 4, blockW = sixteen ? 16 : 8;
+  const uint32_t colour = sixteen ? To16(v.r, v.g, v.b, a) : Pack(v.r, v.g, v.b, a);
   uint8_t colours[256], depths[256];
-  for (int i = 0; i < 64; ++i) std::memcpy(colours + 4 * i, &colour, 4), std::memcpy(depths + 4 * i, &z, 4);
-  const bool fillZ = writeZ && zpsm == kPsmZ32;
+  for (uint32_t i = 0; i < 256; i += bytes) std::memcpy(colours + i, &colour, bytes), std::memcpy(depths + i, &z, bytes);
+  // The depth buffer takes the same pattern of blocks when it is laid out like the frame.
+  const bool fillZ = writeZ && (sixteen ? GsLayoutOf(zpsm) == GsLayoutOf(fpsm) : zpsm == kPsmZ32);
   for (int by = py0 & ~7; by < py1; by += 8)
-    for (int bx = px0 & ~7; bx < px1; bx += 8) {
-      const int x0 = std::max(bx, px0), x1 = std::min(bx + 8, px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
-      auto fill = [&](uint32_t base, const uint8_t* pattern) {
-        uint8_t* block = Mem() + PixelBit(kPsmCt32, base, width, uint32_t(bx), uint32_t(by)) / 8;
-        if (x1 - x0 == 8 && y1 - y0 == 8) {
+    for (int bx = px0 & ~int(blockW - 1); bx < px1; bx += int(blockW)) {
+      const int x0 = std::max(bx, px0), x1 = std::min(bx + int(blockW), px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
+      auto fill = [&](uint32_t psm, uint32_t base, const uint8_t* pattern) {
+        uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
+        if (x1 - x0 == int(blockW) && y1 - y0 == 8) {
           std::memcpy(block, pattern, 256);
           return;
         }
-        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + 4 * (x0 - bx), pattern, size_t(x1 - x0) * 4);
+        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + bytes * uint32_t(x0 - bx), pattern, size_t(x1 - x0) * bytes);
       };
-      fill(fbase, colours);
-      if (fillZ) fill(zbase, depths);
+      fill(fpsm, fbase, colours);
+      if (fillZ) fill(zpsm, zbase, depths);
     }
   if (writeZ && !fillZ)
     for (int y = py0; y < py1; ++y)
@@ -827,7 +883,7 @@ void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   TexCoords(prim, c, v, &u, &w, &q);
   Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
   const Pipe p = PipeFor(c, prim);
-  p.plot(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
+  PlotAny(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
@@ -835,6 +891,7 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const Pipe p = PipeFor(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+  const bool aa = Bits(prim, 7, 1), xMajor = std::abs(bx - ax) >= std::abs(by - ay);
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
   TexCoords(prim, c, b, &ub, &vb, &qb);
@@ -847,7 +904,17 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
     float q = lerp(qa, qb);
     Frag f{lerpi(a.r, b.r), lerpi(a.g, b.g), lerpi(a.b, b.b), lerpi(a.a, b.a),
            uint32_t(double(a.z) + (double(b.z) - double(a.z)) * t), lerp(ua, ub) / q, lerp(va, vb) / q, lerpi(a.f, b.f)};
-    p.plot(p, x, y, f);
+    Frag beside = f;
+    PlotAny(p, x, y, f);
+    if (aa) {
+      // Anti-aliased: the pixel on the other side of the line's true position across its
+      // run takes the share of the line that falls there (up to a half).
+      const float exact = xMajor ? float(by - ay) * t : float(bx - ax) * t;
+      const float off = exact - float(std::lround(exact));
+      const int cover = int(std::fabs(off) * 128.0f);
+      const int side = off < 0 ? -1 : 1;
+      if (cover > 0) PlotAny(p, xMajor ? x : x + side, xMajor ? y + side : y, beside, cover);
+    }
   }
 }
 
@@ -889,7 +956,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   px1 = std::min(px1, int(Bits(s, 16, 11)) + 1);
   py0 = std::max(py0, int(Bits(s, 32, 11)));
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
-  if (px0 >= px1 || py0 >= py1) return;
+  const bool aa = Bits(prim, 7, 1);
+  if (!aa && (px0 >= px1 || py0 >= py1)) return;
   const bool gouraud = Bits(prim, 3, 1);
   const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
@@ -922,6 +990,44 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int64_t dzA = int64_t(A.z) - int64_t(C.z), dzB = int64_t(B.z) - int64_t(C.z);
   int64_t stepQ, stepR;
   DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
+  // A plain Gouraud or flat triangle (no texture, fog or blend) into a 32-bit frame with a
+  // 32- or 24-bit depth buffer, no destination alpha test, no write mask, and an alpha test
+  // that drops the pixel or keeps one of its writes: four pixels at a time.
+  constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~kUseDepthTest) == 0;
+  const bool alphaTest = p.ate && p.atst != 1;
+  const bool quads = !p.date && p.fbmsk == 0 && (!alphaTest || p.afail <= 2);
+  const int32_t fba = p.fba ? 0x80 : 0;
+  const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
+  const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
+  // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
+  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq) __attribute__((always_inline)) {
+    Frag f;
+    const int64_t z = int64_t(C.z) + zq;
+    f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
+    // Flat shading takes the colour of the vertex that drew the triangle.
+    f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
+    f.u = f.v = 0.0f;
+    f.f = 0;
+    if (weights) {
+      const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
+      // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
+      if (gouraud) {
+        const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
+        f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
+      }
+      if (textured || fog) {
+        const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
+        if (textured) {
+          const float q = t[2] == 0.0f ? 1.0f : t[2];
+          f.u = t[0] / q;
+          f.v = t[1] / q;
+          f.q = q;
+        }
+        if (fog) f.f = Clamp255(Round(t))[3];
+      }
+    }
+    return f;
+  };
   for (int y = py0; y < py1; ++y) {
     // This row's span: the pixels where all three edge functions pass.
     int64_t rowW[3];
@@ -957,37 +1063,104 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
     g.counters.pixels += uint64_t(hi - lo + 1);
-    for (int64_t x = lo; x <= hi; ++x, w0 += ex[0], w1 += ex[1]) {
-      Frag f;
-      const int64_t z = int64_t(C.z) + zq;
-      f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
+    int64_t x = lo;
+    auto one = [&]() __attribute__((always_inline)) {
+      Frag f = fragment(w0, w1, zq);
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
-      // Flat shading takes the colour of the vertex that drew the triangle.
-      f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
-      f.u = f.v = 0.0f;
-      f.f = 0;
-      if (weights) {
-        const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
-        // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
-        if (gouraud) {
-          const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
-          f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
-        }
-        if (textured || fog) {
-          const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
-          if (textured) {
-            const float q = t[2] == 0.0f ? 1.0f : t[2];
-            f.u = t[0] / q;
-            f.v = t[1] / q;
-            f.q = q;
+      Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
+      ++x, w0 += ex[0], w1 += ex[1];
+    };
+    if constexpr (kQuads) {
+      if (quads && hi - lo >= 7) {
+        while (x & 3) one();
+        // Four pixels side by side in a block's row: the same arithmetic lane by lane.
+        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
+          V4i zs;
+          for (int i = 0; i < 4; ++i) {
+            const int64_t z = int64_t(C.z) + zq;
+            zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
+            zq += stepQ, zr += stepR;
+            if (zr >= area) zr -= area, ++zq;
           }
-          if (fog) f.f = Clamp255(Round(t))[3];
+          V4i colour = flat, alpha = V4i{} + v2.a;
+          if (gouraud) {
+            V4f l0, l1;
+            for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex[0]) * invArea, l1[i] = float(w1 + i * ex[1]) * invArea;
+            const V4f l2 = 1.0f - l0 - l1;
+            auto channel = [&](int c) { return Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2)); };
+            alpha = channel(3);
+            colour = channel(0) | channel(1) << 8 | channel(2) << 16 | (alpha | fba) << 24;
+          }
+          const uint32_t fb = row.At(uint32_t(x), true);
+          uint8_t* fp = Mem() + fb / 8;
+          uint8_t* zp = Mem() + ((((p.zbaseBlock + (fb >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
+          V4i zold, old;
+          std::memcpy(&zold, zp, 16);
+          std::memcpy(&old, fp, 16);
+          const V4i zcmp = Z == kPsmZ24 ? zold & 0xFFFFFF : zold;
+          V4i zpass = V4i{} - 1;
+          if constexpr ((U & kUseDepthTest) != 0) {
+            const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
+            zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
+          }
+          V4i apass = V4i{} - 1;
+          if (alphaTest) {
+            const int ref = p.aref;
+            switch (p.atst) {
+              case 0: apass = V4i{}; break;
+              case 2: apass = alpha < ref; break;
+              case 3: apass = alpha <= ref; break;
+              case 4: apass = alpha == ref; break;
+              case 5: apass = alpha >= ref; break;
+              case 6: apass = alpha > ref; break;
+              case 7: apass = alpha != ref; break;
+              default: break;
+            }
+          }
+          // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
+          const V4i frameMask = p.afail == 1 ? zpass : zpass & apass;
+          const V4i depthMask = writeDepth & (p.afail == 2 ? zpass : zpass & apass);
+          const V4i znew = Z == kPsmZ24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
+          const V4i fout = (colour & frameMask) | (old & ~frameMask), zout = (znew & depthMask) | (zold & ~depthMask);
+          std::memcpy(fp, &fout, 16);
+          std::memcpy(zp, &zout, 16);
         }
       }
-      Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
     }
+    while (x <= hi) one();
   }
+  if (!aa) return;
+  // Anti-aliased: pixels the fill rule leaves out but the triangle covers in part take
+  // their coverage, counted at 4 x 4 points in the pixel, as the share of their colour over
+  // what is there. The pixels drawn above stay as they are, so a mesh's inner edges show no
+  // seam; only the outline is softened.
+  const int qx0 = std::max(((minx + 15) >> 4) - 1, int(Bits(s, 0, 11))), qx1 = std::min((maxx + 15) >> 4, int(Bits(s, 16, 11)));
+  const int qy0 = std::max(((miny + 15) >> 4) - 1, int(Bits(s, 32, 11))), qy1 = std::min((maxy + 15) >> 4, int(Bits(s, 48, 11)));
+  static constexpr int kOffsets[4] = {-6, -2, 2, 6};  // 1/16 pixel
+  for (int y = qy0; y <= qy1; ++y)
+    for (int x = qx0; x <= qx1; ++x) {
+      int64_t w[3];
+      bool inside = true, near = true;
+      for (int i = 0; i < 3; ++i) {
+        w[i] = e0[i] + ey[i] * y + ex[i] * x;
+        inside = inside && w[i] >= need[i];
+        near = near && w[i] + (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16 >= need[i];
+      }
+      if (inside || !near) continue;
+      int count = 0;
+      for (int oy : kOffsets)
+        for (int ox : kOffsets) {
+          bool in = true;
+          for (int i = 0; i < 3; ++i) in = in && w[i] + (ex[i] * ox + ey[i] * oy) / 16 >= need[i];
+          count += in;
+        }
+      if (count == 0) continue;
+      int64_t zq, zr;
+      DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
+      Frag f = fragment(w[0], w[1], zq);
+      PlotAny(p, x, y, f, std::min(count, 15) * 8);
+    }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {

@@ -230,7 +230,11 @@ constexpr uint64_t kRecorded[][2] = {
     {0x7223B3D5DCED7CD2ull, 0xF26DEBFD2276F721ull},  // 108 blending
     {0x975B8C04E7FE3472ull, 0xBAF72BA57B4D7EF6ull},  // 109 write masks, destination alpha test, no colour clamp
     {0x52E424F1F66D0850ull, 0xF26DEBFD2276F721ull},  // 110 sixteen-bit frame with dither
-    {0xD55C05BC857BF758ull, 0xDFA35BD57552E0F4ull},  // 111 twenty-four-bit frame, textured and fogged
+    {0x98168E49F86D7D9Bull, 0x2B89A7B488E7550Eull},  // 111 solid sprites, frame and depth formats
+    {0x3A794D7877045E6Bull, 0x384AF0BEC536C317ull},  // 112 solid sprites, frame and depth formats
+    {0x98168E49F86D7D9Bull, 0x2B448013EAEFB915ull},  // 113 solid sprites, frame and depth formats
+    {0xB937266565851C26ull, 0x2B448013EAEFB915ull},  // 114 solid sprites, frame and depth formats
+    {0xD55C05BC857BF758ull, 0xDFA35BD57552E0F4ull},  // 115 twenty-four-bit frame, textured and fogged
 };
 
 class GsPictures : public ::testing::Test {
@@ -361,6 +365,16 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
                      W(kGsAlpha1, 0x44); W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 6); Triangles(true, false, false);
                      W(kGsPrim, kGsSprite); Sprites(false);
                    }});
+  // Solid sprites (the clears) over every frame and depth pairing, with and without the
+  // depth buffer laid out like the frame.
+  for (auto [fpsm, zpsm] : {std::pair{kPsmCt16, kPsmZ16}, std::pair{kPsmCt16s, kPsmZ16s}, std::pair{kPsmCt16, kPsmZ32},
+                            std::pair{kPsmCt32, kPsmZ24}}) {
+    cases.push_back({"solid sprites, frame and depth formats", [fpsm, zpsm] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(fpsm) << 24);
+                       W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(zpsm & 0xF) << 24); W(kGsFba1, 1);
+                       W(kGsPrim, kGsSprite); Sprites(false);
+                     }});
+  }
   cases.push_back({"twenty-four-bit frame, textured and fogged", [] {
                      W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(kPsmCt24) << 24); W(kGsFogCol, 0x804020);
                      TexturesMake(kPsmT8); W(kGsTex0_1, Tex0(kPsmT8, 0, true)); W(kGsTex1_1, 1 << 5);

@@ -119,6 +119,66 @@ TEST_F(Gs, TrianglesSharingAnEdgeDrawEachPixelOnce) {
   EXPECT_EQ(Px(20, 40), 0u);
 }
 
+// Anti-aliasing (the primitive's bit 7): the pixels drawn without it stay exactly as they
+// are; pixels the fill rule leaves out but the primitive covers in part take the colour over
+// what is there in the share covered, without writing depth; nothing farther is touched.
+TEST_F(Gs, AntiAliasedEdgesBlendTheirCoverageAndKeepTheRest) {
+  W(kGsZbuf1, kDepthPage);  // depth written
+  const uint32_t colour = 0x80326496u;  // (150, 100, 50, 128)
+  auto depth = [](int x, int y) { return GsPixelFetch(kPsmZ32, kDepthPage * 32, 1, uint32_t(x), uint32_t(y)); };
+  struct Case {
+    const char* what;
+    uint32_t prim;
+    std::vector<std::array<int, 2>> vertices;
+  };
+  const Case cases[] = {
+      {"a slanted triangle", kGsTriangle, {{{5, 4}}, {{50, 17}}, {{19, 55}}}},
+      {"a quad of two triangles (no seam on the shared edge)", kGsTriangleStrip, {{{8, 8}}, {{45, 12}}, {{4, 40}}, {{41, 50}}}},
+      {"a slanted line", kGsLine, {{{3, 5}}, {{57, 30}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<std::vector<uint32_t>, 2> frames, depths;
+    for (int aa = 0; aa < 2; ++aa) {
+      Fill(0);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) GsPixelStore(kPsmZ32, kDepthPage * 32, 1, uint32_t(x), uint32_t(y), 0);
+      W(kGsPrim, c.prim | (aa ? 1u << 7 : 0u));
+      W(kGsRgbaq, Rgba(150, 100, 50, 128));
+      for (const auto& v : c.vertices) Vertex(v[0], v[1], 5000);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) frames[aa].push_back(Px(x, y)), depths[aa].push_back(depth(x, y));
+    }
+    int partial = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const size_t i = size_t(y) * 64 + size_t(x);
+        if (frames[0][i] != 0) {
+          ASSERT_EQ(frames[1][i], colour) << x << "," << y;
+          ASSERT_EQ(depths[1][i], 5000u) << x << "," << y;
+          continue;
+        }
+        ASSERT_EQ(depths[1][i], 0u) << "an edge pixel writes no depth: " << x << "," << y;
+        const uint32_t p = frames[1][i];
+        if (p == 0) continue;
+        ++partial;
+        // Over black: every channel a share of the colour's, less than all of it.
+        const int r = p & 255, g = (p >> 8) & 255, b = (p >> 16) & 255;
+        ASSERT_TRUE(r > 0 && r < 150 && g < 100 && b < 50 && r * 100 / 150 - g <= 1 && g * 50 / 100 - b <= 1)
+            << std::hex << p << std::dec << " at " << x << "," << y;
+        // Next to a pixel drawn without anti-aliasing.
+        bool beside = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            beside = beside || (nx >= 0 && ny >= 0 && nx < 64 && ny < 64 && frames[0][size_t(ny) * 64 + size_t(nx)] != 0);
+          }
+        ASSERT_TRUE(beside) << x << "," << y;
+      }
+    EXPECT_GT(partial, 30) << "the outline is softened";
+  }
+}
+
 TEST_F(Gs, SpriteCoversHalfOpenRectangleInsideScissorAndOffset) {
   W(kGsXyOffset1, uint64_t(100 * 16) | uint64_t(200 * 16) << 32);
   W(kGsScissor1, uint64_t(2) | uint64_t(30) << 16 | uint64_t(0) << 32 | uint64_t(63) << 48);
@@ -555,6 +615,10 @@ TEST_F(Gs, PngFilesHoldTheDisplayAndRepeatByteForByte) {
   EXPECT_EQ(p[1], 20);
   EXPECT_EQ(p[2], 30);
   EXPECT_EQ(rgb[0], 0);
+  // The whole picture, every byte, as the display shows it.
+  std::vector<uint8_t> shown(64 * 32 * 3);
+  GsDisplayRgb(shown.data());
+  EXPECT_EQ(rgb, shown);
 }
 
 }  // namespace

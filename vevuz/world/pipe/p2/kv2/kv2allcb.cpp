@@ -399,7 +399,8 @@ int32_t KV2AllMatBridgeWith(KV2AllObjectRecord* r, const void* extraCodes, const
   if ((s->bridgeFlagA && !(tk & 0x4)) || (s->bridgeFlagB && (tk & 0x4))) flags |= 8;
   const bool textured = (s->primFlags & 0x10) != 0;
   const float rgbScale = textured ? 0.00197001174f : 1.0f / 255.0f, aScale = 0.00197001174f;
-  const uint64_t prim = (s->primFlags | r->primitive) & 0x7FF;
+  // The anti-aliasing switch of the primitive template (RwKv2PrimAntiAliasSet) rides along.
+  const uint64_t prim = (s->primFlags | r->primitive | (RwKv2PrimTemplateGet() & 0x80)) & 0x7FF;
   const uint64_t tag = (v->gifTag[0] & ~(uint64_t(0x7FF) << 47)) | prim << 47;
   const RpSurfaceProperties one{1, 1, 1};
   const RpSurfaceProperties* sp = r->surface ? r->surface : &one;

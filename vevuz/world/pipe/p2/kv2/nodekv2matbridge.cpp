@@ -143,7 +143,8 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
   if ((s->bridgeFlagA && !(tk & 0x4)) || (s->bridgeFlagB && (tk & 0x4))) mode |= 8;
   Q(0x10000006, 0, 0x01000404, 0x6C0603FA);
   const uint64_t type = (v->gifTag[0] >> 47) & 7;
-  const uint64_t prim = ((s->primFlags & ~uint64_t(7)) | type) & 0x7FF;
+  // The anti-aliasing switch of the primitive template (RwKv2PrimAntiAliasSet) rides along.
+  const uint64_t prim = ((s->primFlags & ~uint64_t(7)) | type | (RwKv2PrimTemplateGet() & 0x80)) & 0x7FF;
   RwKv2DmaPacketWrite((v->gifTag[0] & ~(uint64_t(0x7FF) << 47)) | prim << 47, v->gifTag[1]);
   uint8_t colour[4] = {255, 255, 255, 255};
   if (modulate && material) std::memcpy(colour, &material->colour, 4);
