@@ -23,6 +23,7 @@
 #include "osd/fe_system.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
+#include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_panels.h"
 #include "osd/overlay_world.h"
@@ -315,6 +316,7 @@ void OSDGraphics::Reset() {
   OsdPanelsReset();
   OsdGameEndReset();
   OsdBullpenScreensReset();
+  OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
   FeSystem::Reset();
@@ -337,6 +339,10 @@ void OSDGraphics::Update(int, float dt) {
   }
   OverlayWorld* w = OverlayWorldGet();
   const int both = w->PadPressedGet(0) | w->PadPressedGet(1);
+  // The widgets read the first two controllers' new buttons (the lists move by themselves).
+  FeSystem::buttons0 = uint32_t(w->PadPressedGet(0));
+  FeSystem::buttons1 = uint32_t(w->PadPressedGet(1));
+  FeSystem::buttonsEither = uint32_t(both);
   // 2. A message box takes the menu controller's buttons (either controller's on the report).
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0)
     g_feMessageBox->Input(uint32_t(screen == OSD_SCREEN_POST_GAME_REPORT ? both : w->PadPressedGet(menuController)));
@@ -396,6 +402,28 @@ void OSDGraphics::Update(int, float dt) {
     case OSD_SCREEN_CONTROLLER_SETUP:
       if (ControllerSetupUpdate() != 0) PauseMenuBack();
       break;
+    case OSD_SCREEN_CONTROLS_HELP:
+      if (ControlsUpdate()) PauseMenuBack();
+      break;
+    case OSD_SCREEN_BATTING_VIEW:
+      if (BattingViewUpdate()) PauseMenuBack();
+      break;
+    case OSD_SCREEN_FIELDING_VIEW:
+      if (FieldingViewUpdate()) PauseMenuBack();
+      break;
+    case OSD_SCREEN_TIPS:
+      if (TipsUpdate()) PauseMenuBack();
+      break;
+    case OSD_SCREEN_BOX_SCORE:
+      if (BoxScoreUpdate()) {
+        if (endOfGameMenu) {
+          PostGameReportBuild();
+          screen = OSD_SCREEN_POST_GAME_REPORT;
+        } else {
+          PauseMenuBack();
+        }
+      }
+      break;
     case OSD_SCREEN_POST_GAME_REPORT:
       // The report's menu is drawn but does not take the controllers yet: Cross on either
       // controller is its Quit, chosen and confirmed (the controller scripts of the
@@ -408,11 +436,31 @@ void OSDGraphics::Update(int, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-// Acts on the pause menu's chosen item. Items whose screens are not built bring the menu
-// back at once.
+// Acts on the pause menu's chosen item. The screens behind items not built yet bring the
+// menu back.
 void OSDGraphics::PauseMenuChoiceApply() {
   int word = 0;
   switch (PauseMenuSelectionGet()) {
+    case 4:
+      BoxScoreEnter(menuController);
+      screen = OSD_SCREEN_BOX_SCORE;
+      break;
+    case 8:
+      FieldingViewEnter(menuController);
+      screen = OSD_SCREEN_FIELDING_VIEW;
+      break;
+    case 9:
+      BattingViewEnter(menuController);
+      screen = OSD_SCREEN_BATTING_VIEW;
+      break;
+    case 10:
+      ControlsEnter(menuController);
+      screen = OSD_SCREEN_CONTROLS_HELP;
+      break;
+    case 11:
+      TipsEnter(menuController);
+      screen = OSD_SCREEN_TIPS;
+      break;
     case 0:
       AllHide(0);
       pauseWord = 0;
@@ -524,6 +572,7 @@ void OSDGraphics::AllHide(int hide) {
   allHidden = hide ? 1 : 0;
   OverlayWorld* w = OverlayWorldGet();
   const int side = w->SettingGet(9) == 4 ? 0 : w->PanelSideGet();
+  MatchupHeaderFade(allHidden, 0);
   BatterIntroFade(allHidden, 0);
   CountPanelFade(allHidden, 0, side);
   RunnerDiamondFade(allHidden, 0, side);
@@ -537,8 +586,6 @@ void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
 void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
 void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
 void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
-void OSDGraphics::TitleCardShow() { panels.titleCard = 1; }
-void OSDGraphics::TitleCardHide() { panels.titleCard = 0; }
 void OSDGraphics::PipOpen(int, int, int) { panels.pip = 1; }
 void OSDGraphics::PipClose() { panels.pip = 0; }
 void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }

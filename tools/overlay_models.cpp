@@ -176,6 +176,18 @@ RpClumpObj* OverlayModel(int n) {
       Rect(m, k, -300, -44, 300, 44, 0);
       return Flat(m, {{215, 222, 235, 255}});
     }
+    case 22: case 23: {
+      // The match-up header's emblem at depth 35 and scale 2, turned half round: a home plate
+      // with a gold rim (22) over a large disc drawn at half alpha (23).
+      const float k = 35.0f / 640.0f / 2.0f;
+      if (n == 23) {
+        Fan(m, k, 0, 0, Circle(0, 0, 90, 32), 0);
+        return Flat(m, {kPanel});
+      }
+      Fan(m, k, 0, 0, {{-40, 20}, {40, 20}, {40, -10}, {0, -44}, {-40, -10}}, 0);
+      Fan(m, k, 0, 0, {{-34, 15}, {34, 15}, {34, -8}, {0, -37}, {-34, -8}}, 1, 0.02f);
+      return Flat(m, {kGold, kWhite});
+    }
     case 21: {  // the hit chart's field: a green quarter with a brown infield
       const float k = 25.0f / 640.0f / 0.9f;
       std::vector<std::pair<float, float>> fan{{0, -40}};
