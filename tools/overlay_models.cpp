@@ -181,7 +181,7 @@ RpClumpObj* OverlayModel(int n) {
       // with a gold rim (22) over a large disc drawn at half alpha (23).
       const float k = 35.0f / 640.0f / 2.0f;
       if (n == 23) {
-        Fan(m, k, 0, 0, Circle(0, 0, 90, 32), 0);
+        Fan(m, k, 0, 0, Circle(0, 0, 50, 32), 0);
         return Flat(m, {kPanel});
       }
       Fan(m, k, 0, 0, {{-40, 20}, {40, 20}, {40, -10}, {0, -44}, {-40, -10}}, 0);
