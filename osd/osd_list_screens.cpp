@@ -67,7 +67,7 @@ struct ViewSpec {
   int rows;
   const char* const* names;
   const char* title;
-  float titleX, titleY, rodY, panelX, listX, listY;
+  float titleX, titleY, rodY, panelHeight, listX, listY;
   int batting;  // the batting view posts event 0 on its changes
 };
 
@@ -83,7 +83,7 @@ void ViewEnter(OsdViewScreen& V, const ViewSpec& spec, ScrollStrings* rows, int 
   if (Rods() != nullptr) {
     if (!spec.batting) Rods()->SoundSet(V.rod, 14);
     Rods()->MoveStart(V.rod, 8, 0, nullptr, 0, 0, 640, spec.rodY, 400, spec.rodY);
-    Rods()->PanelSet(V.rod, 0, 1, 8, 8, nullptr, 0, spec.panelX, 16, 208, 1, 0);
+    Rods()->PanelSet(V.rod, 0, 1, 8, 8, nullptr, 0, 16, 208, spec.panelHeight, 1, 0);
   }
   V.title = Text(spec.title, spec.titleX, spec.titleY, 0, 2, 9, 25);
   TextAlpha(V.title, 0);
@@ -196,7 +196,7 @@ struct HelpSpec {
   int lineJustification;
   float lineX, lineY, lineStep;
   float titleY, rodY;
-  float panels[3][5];
+  float panels[3][5];  // height, x, width, hanging, behind
   int listFont;
   float listY;
   int length, delay, countdown;
@@ -219,7 +219,7 @@ void HelpEnter(OsdHelpScreen& H, const HelpSpec& spec, ScrollStrings* rows, int 
     Rods()->FadeStart(H.rod, 0, 255, n, 0, nullptr, 0, 0);
     for (int p = 0; p < 3; ++p) {
       const float* q = spec.panels[p];
-      Rods()->PanelSet(H.rod, p, 1, n, n, nullptr, 0, q[0], q[1], q[2], int(q[3]), int(q[4]));
+      Rods()->PanelSet(H.rod, p, 1, n, n, nullptr, 0, q[1], q[2], q[0], int(q[3]), int(q[4]));
     }
   }
   H.title = Text(spec.categories[0], 340, spec.titleY, 1, 2, 2, 100);
@@ -554,8 +554,9 @@ void OSDGraphics::BoxScoreEnter(int controller) {
   B.rod = Rods() != nullptr ? Rods()->Create("", 0, 360, 2, 30) : -1;
   if (Rods() != nullptr) {
     Rods()->FadeStart(B.rod, 0, 255, 8, 8, nullptr, 0, 0);
-    Rods()->PanelSet(B.rod, 0, 1, 8, 8, nullptr, 0, 35, 160, 200, 0, 0);
-    Rods()->PanelSet(B.rod, 1, 1, 8, 8, nullptr, 0, 280, 160, 470, 1, 1);
+    // The title's tab above the rod and the page behind the list below it.
+    Rods()->PanelSet(B.rod, 0, 1, 8, 8, nullptr, 0, 160, 200, 35, 0, 0);
+    Rods()->PanelSet(B.rod, 1, 1, 8, 8, nullptr, 0, 160, 470, 280, 1, 1);
   }
   B.logo = Clumps() != nullptr ? Clumps()->AddTilted(B.side == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0,
                                                      100, 210, 25, 0)

@@ -113,10 +113,11 @@ RpClumpObj* Ball(float radius) {
   return Flat(models::Lathe(radii, heights, 12), {kWhite});
 }
 
-// The club logos: a disc in the club's two colours with a white ring, about 30 pixels
-// across at depth 40 and scale 1.2, facing the camera once turned about the vertical axis.
+// The club logos: a disc in the club's two colours with a white ring, about 24 pixels
+// across at depth 40 and scale 1.2 (the box score shows it near 160 across at depth 25 and
+// scale 3), facing the camera once turned about the vertical axis.
 RpClumpObj* Logo(int club) {
-  const float k = 40.0f / 640.0f / 1.2f;
+  const float k = 0.75f * 40.0f / 640.0f / 1.2f;
   const uint8_t r = uint8_t(60 + (club * 53) % 180), g = uint8_t(40 + (club * 97) % 160),
                 b = uint8_t(60 + (club * 31) % 190);
   // Every panel turns a logo half round about the vertical axis, so its layers stack
