@@ -75,7 +75,7 @@ void CDirector::EntryActions() {
       if (inning == 1 && half == 0) {
         TriggersInstall();
         Post(EVENT_GAME_START, {});
-        OSDGraphics::TitleCardShow();
+        OSDGraphics::MatchupHeaderShow();
       } else if (gameType == kAttractGame && inning == 2) {
         QuitStart();
         Post(EVENT_PAUSE_CLOSED, {1});
@@ -95,15 +95,15 @@ void CDirector::EntryActions() {
       break;
     case DIRECTOR_HALF_INNING_START:
       OSDGraphics::LineScoreHide();
-      OSDGraphics::TitleCardHide();
+      OSDGraphics::MatchupHeaderHide();
       MarkersOff();
       Post(EVENT_HALF_INNING_START, {});
       break;
     case DIRECTOR_LINEUP:
       currentBatter = nullptr;
-      OSDGraphics::TitleCardHide();
+      OSDGraphics::MatchupHeaderHide();
       OSDGraphics::PreGameLineupOpen();
-      OSDGraphics::TitleCardHide();
+      OSDGraphics::MatchupHeaderHide();
       MarkersOff();
       RevealFade();
       Post(EVENT_LINEUP_SHOWN, {});

@@ -1,7 +1,8 @@
 // The widget library's own work per frame for a full overlay: 80 strings and 4 lists of 5
 // visible rows (100 strings in all), 30 boxes, 16 rods, 20 bars and 10 overlay models,
 // stepped and drawn through the overlay camera; and the match overlay's update and drawing
-// in play (count panel, runners diamond and batter introduction). The graphics processor's rasterising is
+// in play (count panel, runners diamond and batter introduction), also with the box score
+// open over them. The graphics processor's rasterising is
 // kept out of the timing (it runs when the frame is sent, outside the timed part), and
 // the allocations made while a frame is built are counted (there should be none).
 #include <benchmark/benchmark.h>
@@ -51,7 +52,8 @@ class Rows : public ScrollStrings {
 };
 
 // inPlay 0: the library's full overlay; 1: the match overlay in play (its update and the
-// count panel, runners diamond and batter introduction over a scripted match).
+// count panel, runners diamond and batter introduction over a scripted match); 2: the same
+// with the box score open.
 void OverlayFrames(benchmark::State& state, int inPlay) {
   const std::string dir = "/tmp/korvo_overlay_bench";
   if (const char* why = kv2bench::ConsoleEngineStart(dir)) {
@@ -100,6 +102,10 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       OSDGraphics::CountPanelShow(0, 1, 91);
       OSDGraphics::RunnerDiamondShow(0);
       OSDGraphics::BatterIntroShow(0);
+      if (inPlay == 2) {
+        OSDGraphics::BoxScoreEnter(0);
+        OSDGraphics::screen = OSD_SCREEN_BOX_SCORE;
+      }
     } else {
       for (int i = 0; i < 80; ++i) {
         const float at[2] = {float(20 + (i % 4) * 150), float(20 + (i / 4) * 20)};
@@ -160,6 +166,8 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
 void BM_FullOverlayFrame(benchmark::State& state) { OverlayFrames(state, 0); }
 void BM_InPlayPanels(benchmark::State& state) { OverlayFrames(state, 1); }
 BENCHMARK(BM_FullOverlayFrame)->Unit(benchmark::kMillisecond);
+void BM_BoxScoreOpen(benchmark::State& state) { OverlayFrames(state, 2); }
 BENCHMARK(BM_InPlayPanels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxScoreOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

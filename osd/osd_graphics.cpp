@@ -24,6 +24,7 @@
 #include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_options.h"
+#include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_pip.h"
 #include "osd/osd_replay_viewer.h"
@@ -330,6 +331,7 @@ void OSDGraphics::Reset() {
   OsdPanelsReset();
   OsdGameEndReset();
   OsdBullpenScreensReset();
+  OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
   FeSystem::Reset();
@@ -352,6 +354,10 @@ void OSDGraphics::Update(int, float dt) {
   }
   OverlayWorld* w = OverlayWorldGet();
   const int both = w->PadPressedGet(0) | w->PadPressedGet(1);
+  // The widgets read the first two controllers' new buttons (the lists move by themselves).
+  FeSystem::buttons0 = uint32_t(w->PadPressedGet(0));
+  FeSystem::buttons1 = uint32_t(w->PadPressedGet(1));
+  FeSystem::buttonsEither = uint32_t(both);
   // 2. A message box takes the menu controller's buttons (either controller's on the report).
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0)
     g_feMessageBox->Input(uint32_t(screen == OSD_SCREEN_POST_GAME_REPORT ? both : w->PadPressedGet(menuController)));
@@ -455,6 +461,21 @@ void OSDGraphics::Update(int, float dt) {
         MenuReturn(1);
       }
       break;
+    case OSD_SCREEN_CONTROLS_HELP:
+      if (ControlsUpdate()) MenuReturn(0);
+      break;
+    case OSD_SCREEN_BATTING_VIEW:
+      if (BattingViewUpdate()) MenuReturn(0);
+      break;
+    case OSD_SCREEN_FIELDING_VIEW:
+      if (FieldingViewUpdate()) MenuReturn(0);
+      break;
+    case OSD_SCREEN_TIPS:
+      if (TipsUpdate()) MenuReturn(0);
+      break;
+    case OSD_SCREEN_BOX_SCORE:
+      if (BoxScoreUpdate()) MenuReturn(1);
+      break;
     case OSD_SCREEN_POST_GAME_REPORT:
       // Either controller chooses.
       if (PostGameReportUpdate(both)) PostGameChoiceApply();
@@ -473,6 +494,26 @@ void OSDGraphics::Update(int, float dt) {
 void OSDGraphics::PauseMenuChoiceApply() {
   int word = 0;
   switch (PauseMenuSelectionGet()) {
+    case 4:
+      BoxScoreEnter(menuController);
+      screen = OSD_SCREEN_BOX_SCORE;
+      break;
+    case 8:
+      FieldingViewEnter(menuController);
+      screen = OSD_SCREEN_FIELDING_VIEW;
+      break;
+    case 9:
+      BattingViewEnter(menuController);
+      screen = OSD_SCREEN_BATTING_VIEW;
+      break;
+    case 10:
+      ControlsEnter(menuController);
+      screen = OSD_SCREEN_CONTROLS_HELP;
+      break;
+    case 11:
+      TipsEnter(menuController);
+      screen = OSD_SCREEN_TIPS;
+      break;
     case 0:
       AllHide(0);
       pauseWord = 0;
@@ -518,6 +559,10 @@ void OSDGraphics::PostGameChoiceApply() {
     case 0:
       LineScoreShow(0, 1, 1);
       screen = OSD_SCREEN_LINE_SCORE;
+      break;
+    case 1:
+      BoxScoreEnter(-1);
+      screen = OSD_SCREEN_BOX_SCORE;
       break;
     case 2:
       if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
@@ -628,6 +673,7 @@ void OSDGraphics::AllHide(int hide) {
   OverlayWorld* w = OverlayWorldGet();
   const int pitcherCam = w->SettingGet(9) == 4 ? 1 : 0;
   const int side = pitcherCam ? 0 : w->PanelSideGet();
+  MatchupHeaderFade(allHidden, 0);
   BatterIntroFade(allHidden, 0);
   const OsdPip& pip = OsdPipGet();
   if (!pip.open || pitcherCam == pip.pitcherCamLayout) {
@@ -656,8 +702,6 @@ void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
 void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
 void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
 void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
-void OSDGraphics::TitleCardShow() { panels.titleCard = 1; }
-void OSDGraphics::TitleCardHide() { panels.titleCard = 0; }
 void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }
 int OSDGraphics::DefenceCardsControl(int, int, int) { return panels.defenceCards; }
 int OSDGraphics::PlayerOfTheGameShow() {

@@ -2,7 +2,8 @@
 // world, the widget managers made at start-up (the stadium's loading picture and ring while
 // they load), the drawing pass, the screen machine that decides which screen owns the
 // controllers, and the in-play and game-end panels (count panel, runners diamond, batter
-// introduction, line score, post-game report). It reads the match through OverlayWorld.
+// introduction, line score, post-game report), the list screens behind the pause menu and
+// the match-up header. It reads the match through OverlayWorld.
 // Screens not built yet keep only their words: the pre-game line-up closes at once. With no
 // controller that can answer (none plugged in, or a pad script that has ended) the
 // post-game report leaves as Quit does.
@@ -55,7 +56,7 @@ struct OsdPanels {
   int diamondMode;      // inning-and-runners diamond: 0 hidden, else its mode
   int guessPitch;       // Guess Pitch legend
   int pitchout;         // Pitchout legend
-  int titleCard;        // opening title card
+  int matchupHeader;    // the match-up header before the first pitch
   int pip;              // picture-in-picture windows open
   int defenceCards;
   int playerOfTheGame;
@@ -131,8 +132,10 @@ class OSDGraphics {
   static void GuessPitchShow(int batterId, int side);
   static void GuessPitchHide();
   static void PitchoutLegendShow();
-  static void TitleCardShow();
-  static void TitleCardHide();
+  // The match-up header of the opening: both clubs' logos and the stadium's name.
+  static void MatchupHeaderShow();
+  static void MatchupHeaderFade(int out, int freeWhenDone);
+  static void MatchupHeaderHide();
   // The picture-in-picture windows: first base, third base, laid out for Pitcher Cam
   // (layout 1) along the top, else along the bottom.
   static void PipOpen(int first, int third, int layout);
@@ -185,6 +188,23 @@ class OSDGraphics {
   static void OptionToggle(int direction);
   static void OptionValueFormat(int row, char* out);
   static void OptionSlidersStep(int mode);
+
+  // The list screens the pause menu opens, each with the controller that chose it (-1:
+  // either); their updates return 1 in the frame the screen has closed.
+  static void ControlsEnter(int controller);
+  static int ControlsUpdate();
+  static void BattingViewEnter(int controller);
+  static int BattingViewUpdate();
+  static void FieldingViewEnter(int controller);
+  static int FieldingViewUpdate();
+  static void TipsEnter(int controller);
+  static int TipsUpdate();
+  static void BoxScoreEnter(int controller);
+  static int BoxScoreUpdate();
+  // The box score's rows, highlights, pitchers of record and player of the game from the
+  // game's books (OsdBoxScoreGet).
+  static void BoxScoreBuild();
+  static void BoxScoreHighlightsAdd(const int* players, int count, int side, int category, int batting);
 
   // Screens the director opens.
   static void PreGameLineupOpen();

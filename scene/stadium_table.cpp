@@ -9,6 +9,17 @@ const char* const kCodes[kCount] = {"BAL", "BOS", "NYY", "TB",  "TOR", "CHW", "C
                                     "PHI", "CHC", "CIN", "HOU", "MIL", "PIT", "STL", "ARZ", "COL",
                                     "LA",  "SD",  "SF",  "ST1", "ST2", "ST3", "ST4", "ST5", "HRD"};
 
+const char* const kNames[kCount] = {
+    "Ashcombe Park",        "Brackwater Field",     "Calder Point Stadium",  "Dunmarrow Park",
+    "Elmsford Bay Grounds", "Farrowmere Field",     "Greystead Park",        "Hollin Cross Field",
+    "Irongate Falls Park",  "Juniper Flats Field",  "Kelverton Stadium",     "Lowmarsh Park",
+    "Marrowdale Field",     "Northwick Sound Park", "Oakhollow Stadium",     "Pellston Ridge Park",
+    "Quillan Hill Field",   "Redfern Basin Park",   "Saltmere Grounds",      "Thornbury Vale Park",
+    "Umberlake Field",      "Varrow City Stadium",  "Westmoor Harbor Park",  "Yellowpine Field",
+    "Zennor Bluff Park",    "Cobalt Springs Field", "Granite Mesa Park",     "Harrowfield Stadium",
+    "Silverdune Park",      "Tarrant Heights Field", "Dunecrest Field",      "Palmhaven Park",
+    "Sunridge Field",       "Cinder Flats Park",    "Bayleaf Grounds",       "Contest Park"};
+
 const LightRecord kDayLight[kCount] = {
     {-64.847f, -6.336f, -16.265f, 265},  // BAL
     {-62.0f, 18.0f, 0.0f, 265},          // BOS

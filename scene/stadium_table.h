@@ -12,6 +12,8 @@ constexpr int kCount = 36;  // 30 clubs, five spring fields, the contest field
 
 // Folder codes by stadium index ("BAL" .. "HRD").
 extern const char* const kCodes[kCount];
+// The ball parks' names as the match-up header shows them.
+extern const char* const kNames[kCount];
 
 // Key-light rotation angles in degrees about x, y and z, then the fog distance in feet.
 struct LightRecord {

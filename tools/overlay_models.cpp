@@ -113,10 +113,11 @@ RpClumpObj* Ball(float radius) {
   return Flat(models::Lathe(radii, heights, 12), {kWhite});
 }
 
-// The club logos: a disc in the club's two colours with a white ring, about 30 pixels
-// across at depth 40 and scale 1.2, facing the camera once turned about the vertical axis.
+// The club logos: a disc in the club's two colours with a white ring, about 24 pixels
+// across at depth 40 and scale 1.2 (the box score shows it near 160 across at depth 25 and
+// scale 3), facing the camera once turned about the vertical axis.
 RpClumpObj* Logo(int club) {
-  const float k = 40.0f / 640.0f / 1.2f;
+  const float k = 0.75f * 40.0f / 640.0f / 1.2f;
   const uint8_t r = uint8_t(60 + (club * 53) % 180), g = uint8_t(40 + (club * 97) % 160),
                 b = uint8_t(60 + (club * 31) % 190);
   // Every panel turns a logo half round about the vertical axis, so its layers stack
@@ -175,6 +176,18 @@ RpClumpObj* OverlayModel(int n) {
       // Light, so that the batter's name in dark letters reads on it.
       Rect(m, k, -300, -44, 300, 44, 0);
       return Flat(m, {{215, 222, 235, 255}});
+    }
+    case 22: case 23: {
+      // The match-up header's emblem at depth 35 and scale 2, turned half round: a home plate
+      // with a gold rim (22) over a large disc drawn at half alpha (23).
+      const float k = 35.0f / 640.0f / 2.0f;
+      if (n == 23) {
+        Fan(m, k, 0, 0, Circle(0, 0, 50, 32), 0);
+        return Flat(m, {kPanel});
+      }
+      Fan(m, k, 0, 0, {{-40, 20}, {40, 20}, {40, -10}, {0, -44}, {-40, -10}}, 0);
+      Fan(m, k, 0, 0, {{-34, 15}, {34, 15}, {34, -8}, {0, -37}, {-34, -8}}, 1, 0.02f);
+      return Flat(m, {kGold, kWhite});
     }
     case 21: {  // the hit chart's field: a green quarter with a brown infield
       const float k = 25.0f / 640.0f / 0.9f;

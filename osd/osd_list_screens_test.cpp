@@ -1,0 +1,435 @@
+// The match overlay's list screens against a scripted match: reached from the pause menu by
+// a scripted controller, the view pickers writing the camera settings, the box score built
+// from a small game's books (rows, totals, highlights, player of the game, scrolling and the
+// other side), the controls help and tips, and the match-up header.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/game_events.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "osd/fe_test_events.h"
+#include "osd/fe_test_overlay.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_list_screens.h"
+#include "osd/osd_pause_menu.h"
+#include "osd/overlay_world.h"
+#include "tools/overlay_art.h"
+
+namespace {
+
+constexpr int kUp = 0x1000, kDown = 0x4000, kRight = 0x2000, kL1 = 0x4, kR1 = 0x8, kTriangle = 0x10, kCross = 0x40,
+              kStart = 0x800;
+
+// One batter or pitcher of the scripted game: his last name and per-game figures.
+struct Man {
+  const char* name;
+  std::vector<std::pair<int, int>> batting, pitching;
+};
+
+class ListScreens : public fetest::OverlayToolkit {
+ protected:
+  void SetUp() override {
+    fetest::OverlayToolkit::SetUp();
+    if (HasFatalFailure()) return;
+    LowMem_ColdStart();
+    LineScore::Clear();
+    fetest::Listen({EVENT_BATTING_VIEW_CHANGED});
+    g_fePalette = &palette_;
+    g_feFontEngine = &fonts_;
+    g_feBoxMan = &boxes_;
+    g_feBarMan = &bars_;
+    g_feRodMan = &rods_;
+    g_feButtonBar = &buttons_;
+    g_feMessageBox = &message_;
+    g_feListMan = &lists_;
+    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
+    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
+    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
+    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
+    g_feClumpMan = clumps_;
+    fonts_.TextureSet(atlas_);
+    for (int side = 0; side < 2; ++side) {
+      TeamRecord* t = LowMem_GameTeam(side);
+      std::memset(t->header, 0, sizeof t->header);
+      std::memcpy(t->header + TeamRecord::kNickname, side == 0 ? "Visitors" : "Hosts", side == 0 ? 8 : 5);
+      t->roster.Clear();
+    }
+    world_.connected[0] = world_.connected[1] = 1;
+    world_.directorState = 7;
+    OverlayWorldSet(&world_);
+    OSDGraphics::Reset();
+  }
+  void TearDown() override {
+    OSDGraphics::Reset();
+    OverlayWorldSet(nullptr);
+    g_feClumpMan = nullptr;
+    delete clumps_;
+    g_fePalette = nullptr;
+    g_feFontEngine = nullptr;
+    g_feBoxMan = nullptr;
+    g_feBarMan = nullptr;
+    g_feRodMan = nullptr;
+    g_feButtonBar = nullptr;
+    g_feMessageBox = nullptr;
+    g_feListMan = nullptr;
+    PlayerStats::SetSelect(0);
+    fetest::OverlayToolkit::TearDown();
+  }
+  // One overlay frame: the update, then the managers in their drawing order (undrawn).
+  void Frame() {
+    OSDGraphics::Update(0, 1.0f / 60.0f);
+    palette_.Update();
+    bars_.Draw();
+    rods_.Draw();
+    message_.Update();
+    boxes_.Render();
+    clumps_->Render(0);
+    buttons_.Update();
+    fonts_.Update();
+    lists_.Draw();
+  }
+  void Press(int pad, int buttons) {
+    world_.pressed[pad] = buttons;
+    Frame();
+    world_.pressed[pad] = 0;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  std::string TextOf(int s) {
+    if (!fonts_.Live(s)) return "<free>";
+    std::string t;
+    const FeString& str = fonts_.strings[s];
+    for (int i = 0; i < str.metric.segmentCount; ++i) {
+      if (i > 0) t += "|";
+      t += fonts_.StoreText(str.metric.segmentText[i]);
+    }
+    return t;
+  }
+  // The texts of a list's visible rows.
+  std::vector<std::string> Rows(int list) {
+    std::vector<std::string> out;
+    const FeList* l = lists_.Get(list);
+    if (l == nullptr) return out;
+    for (int i = 0; i < l->visible && i < l->rows; ++i) out.push_back(TextOf(l->rowStrings[i]));
+    return out;
+  }
+  // Opens the pause menu with controller 0 and chooses an item.
+  void Choose(int item) {
+    Press(0, kStart);
+    Frames(20);
+    ASSERT_EQ(OsdPauseMenuGet().state, 1);
+    if (item >= 7) Press(0, kRight);
+    while (OSDGraphics::PauseMenuSelectionGet() != item) Press(0, kDown);
+    Press(0, kCross);
+    for (int f = 0; f < 30 && OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; ++f) Frame();
+  }
+
+  // A player of the scripted game on a side: game line side x 25 + n, in roster group 0
+  // (batting place `position`, -1 none) or group 3.
+  int Player(int side, int n, const Man& man, int position) {
+    const int id = 100 + 25 * side + n;
+    PlayerRecord* p = LowMem_Player(id);
+    std::memset(p->b + PlayerRecord::kFirstName, 0, PlayerRecord::kNameSize);
+    std::memset(p->b + PlayerRecord::kLastName, 0, PlayerRecord::kNameSize);
+    std::memcpy(p->b + PlayerRecord::kFirstName, "Jo", 2);
+    std::memcpy(p->b + PlayerRecord::kLastName, man.name, std::strlen(man.name));
+    PlayerStats* s = LowMem_GameLine(25 * side + n);
+    PlayerStats::Clear(s);
+    p->StatsLinkSet(2, LowMem_PtrToAddr(s));
+    for (auto [kind, value] : man.batting) s->BattingAdd(kind, value);
+    for (auto [kind, value] : man.pitching) s->PitchingAdd(kind, value);
+    Roster& r = LowMem_GameTeam(side)->roster;
+    if (position >= 0) {
+      EXPECT_EQ(r.Insert(0, id, r.Count(0)), 1);
+      r.LineupSlotOfPositionSet(position, r.Count(0) - 1);
+    } else {
+      EXPECT_EQ(r.Insert(3, id, r.Count(3)), 1);
+    }
+    return id;
+  }
+
+  FePalette palette_;
+  FeFontEngine fonts_;
+  FeBoxMan boxes_;
+  FeBarMan bars_;
+  FeRodMan rods_;
+  FeButtonBar buttons_;
+  FeMessageBox message_;
+  FeListMan lists_;
+  FeClumpMan* clumps_ = nullptr;
+  OverlayWorldDefault world_;
+};
+
+// Batter figures: AB 1, R 30, H 11, HR 23, RBI 31, BB 37, SO 36, 2B 21, games batted 40.
+Man Batter(const char* name, int ab, int h, int hr, int rbi) {
+  return {name, {{40, 1}, {1, ab}, {11, h}, {23, hr}, {31, rbi}, {30, hr}}, {}};
+}
+
+TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEvent) {
+  world_.settings[9] = 3;  // Offset Cam
+  Choose(9);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_BATTING_VIEW);
+  EXPECT_EQ(fetest::Count(EVENT_BATTING_VIEW_CHANGED), 1);
+  EXPECT_EQ(fetest::Log().back().word0, 0);
+  Frames(30);
+  const OsdViewScreen& V = OsdBattingViewGet();
+  ASSERT_EQ(V.state, 0);
+  EXPECT_EQ(Rows(V.list), std::vector<std::string>({"^c0^Low Cam", "^c0^Med Cam", "^c0^High Cam", "^c4^Offset Cam",
+                                                    "^c0^Pitcher Cam"}));
+  // Offset to Pitcher Cam keeps the camera (payload 0); every other change moves it (1). Either
+  // controller moves the list; the settings byte follows the selection.
+  const struct {
+    int pad, buttons, view, payload;
+  } moves[] = {{1, kDown, 4, 0}, {0, kUp, 3, 0}, {0, kUp, 2, 1}, {0, kUp, 1, 1}, {0, kUp, 0, 1}};
+  for (const auto& m : moves) {
+    fetest::Log().clear();
+    Press(m.pad, m.buttons);
+    Frame();
+    EXPECT_EQ(world_.settings[9], m.view);
+    ASSERT_EQ(fetest::Count(EVENT_BATTING_VIEW_CHANGED), 1) << m.view;
+    EXPECT_EQ(fetest::Log().back().word0, m.payload) << m.view;
+  }
+  EXPECT_EQ(Rows(V.list)[0], "^c4^Low Cam");
+  // Triangle on the other controller is not the screen's; on its own it closes the picker and
+  // the pause menu comes back.
+  Press(1, kTriangle);
+  EXPECT_EQ(V.state, 0);
+  Press(0, kTriangle);
+  for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_BATTING_VIEW; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+  EXPECT_EQ(lists_.Get(V.list), nullptr);
+
+  // The fielding view opened and closed without a move writes nothing and posts nothing.
+  Frames(20);
+  world_.settings[10] = 1;
+  Press(0, kTriangle);  // leave the menu to choose again from the top
+  Frames(20);
+  fetest::Log().clear();
+  Choose(8);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_FIELDING_VIEW);
+  Frames(30);
+  EXPECT_EQ(Rows(OsdFieldingViewGet().list), std::vector<std::string>({"^c0^Low View", "^c4^Medium View",
+                                                                       "^c0^High View"}));
+  Press(0, kTriangle);
+  for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_FIELDING_VIEW; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+  EXPECT_EQ(world_.settings[10], 1);
+  EXPECT_EQ(fetest::Count(EVENT_BATTING_VIEW_CHANGED), 0);
+}
+
+TEST_F(ListScreens, TheControlsHelpAndTipsWaitThenPageThroughTheirCategories) {
+  const struct {
+    int item, screen, wait;
+    const char* second;      // the title after Down
+    const char* secondLine;  // its first line
+  } cases[] = {{10, OSD_SCREEN_CONTROLS_HELP, 45, "Defense Fielder With Ball", " "},
+               {11, OSD_SCREEN_TIPS, 24, "Total Control Fielding", "^c2^Controls"}};
+  for (const auto& c : cases) {
+    Choose(c.item);
+    ASSERT_EQ(OSDGraphics::screen, c.screen);
+    const OsdHelpScreen& H = c.item == 10 ? OsdControlsGet() : OsdTipsGet();
+    // Input is ignored while the screen opens.
+    Frames(c.wait - 2);
+    Press(0, kDown);
+    EXPECT_EQ(lists_.Get(H.list)->selected, 0) << c.item;
+    Frames(3);
+    ASSERT_EQ(H.state, 1);
+    Press(0, kDown);
+    EXPECT_EQ(lists_.Get(H.list)->selected, 1);
+    EXPECT_EQ(TextOf(H.title), c.second);
+    EXPECT_EQ(TextOf(H.lines[0]), c.secondLine);
+    Press(0, kUp);
+    EXPECT_EQ(lists_.Get(H.list)->selected, 0);
+    Press(0, kTriangle);
+    for (int f = 0; f < 80 && OSDGraphics::screen == c.screen; ++f) Frame();
+    EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+    Frames(20);
+    Press(0, kTriangle);
+    Frames(20);
+  }
+}
+
+TEST_F(ListScreens, TheBoxScoreReadsTheGamesBooks) {
+  // Home wins 3-1: Bell's home run and two runs batted in.
+  LineScore::Count(0, 1, LineScore::kRuns, 1);
+  LineScore::Count(1, 1, LineScore::kRuns, 3);
+  Player(0, 0, Batter("Avery", 4, 2, 0, 1), 0);
+  Player(0, 1, Batter("Brook", 3, 0, 0, 0), 1);
+  Player(0, 2, {"Cole", {}, {{0, 1}, {1, 1}, {24, 24}, {15, 6}, {19, 3}, {18, 3}, {7, 1}}}, -1);
+  const int bell = Player(1, 0, Batter("Bell", 4, 2, 1, 2), 0);
+  Player(1, 1, {"Dent", {{40, 1}, {1, 3}, {11, 1}, {21, 1}, {30, 1}}, {}}, 1);
+  Player(1, 2, {"Ford", {}, {{0, 1}, {24, 6}, {15, 1}}}, -1);  // the reliever listed first on the roster
+  Player(1, 3, {"Gray", {}, {{0, 1}, {1, 1}, {4, 1}, {24, 21}, {15, 3}, {19, 1}, {18, 1}}}, -1);
+  world_.connected[1] = 0;
+  Choose(4);
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_BOX_SCORE);
+  const OsdBoxScore& B = OsdBoxScoreGet();
+  EXPECT_EQ(B.winningSide, 1);
+  EXPECT_EQ(B.playerOfTheGame, bell);
+  EXPECT_EQ(B.playerOfTheGameBatter, 1);
+  Frames(30);
+  ASSERT_EQ(B.state, 0);
+  EXPECT_EQ(Rows(B.list),
+            std::vector<std::string>({"^c1^Visitors|AB|R|H|RBI|BB|SO|AVG", "^c0^ Jo Avery|4|0|2|1|0|0|.500",
+                                      "^c0^ Jo Brook|3|0|0|0|0|0|.000", "^c1^ Totals|^c0^7|0|2|1|0|0", " ",
+                                      "^c1^Pitching|IP|H|R|ER|BB|SO|ERA", "^c0^ Jo Cole|8.0|6|3|3|0|0|3.38",
+                                      "^c1^ Totals|^c0^8.0|6|3|3|0|0", " ", "^c1^Visitors Highlights",
+                                      "RBI :  Avery(1)", "L :  Cole(1)"}));
+  // R1 turns to the home side: the starter is listed before the reliever, and the highlights
+  // name the double, the home run and the winner.
+  Press(0, kR1);
+  EXPECT_EQ(B.side, 1);
+  const std::vector<std::string> home = Rows(B.list);
+  ASSERT_EQ(home.size(), 14u);
+  EXPECT_EQ(home[6], "^c0^ Jo Gray|7.0|3|1|1|0|0|1.29");
+  EXPECT_EQ(home[7], "^c0^ Jo Ford|2.0|1|0|0|0|0|0.00");
+  EXPECT_EQ(home[10], "^c1^Hosts Highlights");
+  EXPECT_EQ(home[11], "2B :  Dent(1)");
+  EXPECT_EQ(home[12], "HR :  Bell(1)");
+  EXPECT_EQ(home[13], "RBI :  Bell(2)");
+  EXPECT_EQ(B.winner, OsdBoxScoreGet().pitchers[1][0]);
+  // L1 goes back; Triangle closes and the pause menu returns.
+  Press(0, kL1);
+  EXPECT_EQ(B.side, 0);
+  Press(0, kTriangle);
+  for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_BOX_SCORE; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+}
+
+TEST_F(ListScreens, ASideThatFitsDoesNotScrollALongerOneScrollsOneRowAPress) {
+  // Rows: header, batters, totals, blank, header, one pitcher, totals, blank, header: 13
+  // rows fit the 14 visible, 15 do not.
+  for (int batters : {5, 7}) {
+    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    for (int i = 0; i < batters; ++i) Player(0, i, Batter("Hitless", 1, 0, 0, 0), i);
+    Player(0, 20, {"Arm", {}, {{0, 1}}}, -1);
+    OSDGraphics::BoxScoreEnter(0);
+    OSDGraphics::screen = OSD_SCREEN_BOX_SCORE;
+    const OsdBoxScore& B = OsdBoxScoreGet();
+    ASSERT_EQ(B.rowCount[0], batters + 8);
+    Frames(30);
+    ASSERT_EQ(B.state, 0);
+    const FeList* l = lists_.Get(B.list);
+    Press(0, kDown);
+    Frames(8);
+    EXPECT_EQ(l->top, batters == 5 ? 0 : 1) << batters;
+    Press(0, kDown);  // the last row is already in view
+    Frames(8);
+    EXPECT_EQ(l->top, batters == 5 ? 0 : 1) << batters;
+    Press(0, kUp);
+    Frames(8);
+    EXPECT_EQ(l->top, 0) << batters;
+    Press(0, kTriangle);
+    for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_BOX_SCORE; ++f) Frame();
+    EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+    Frames(20);
+    OSDGraphics::PauseMenuClose();
+    Frames(20);
+    OSDGraphics::screen = OSD_SCREEN_IN_PLAY;
+  }
+}
+
+TEST_F(ListScreens, ThePlayerOfTheGame) {
+  const struct {
+    const char* what;
+    Man winnerBat, winnerPitch, loserPitch;
+    int expected;  // 0 the winning side's batter, 1 its pitcher, -1 nobody
+  } cases[] = {
+      {"a batter who scored", Batter("Hitter", 4, 1, 0, 0), {"Ace", {}, {{0, 1}, {4, 1}, {24, 27}, {15, 5}}},
+       {"Loser", {}, {{0, 1}, {7, 1}}}, 0},
+      {"batters all at 0: the winning pitcher", Batter("Hitless", 4, 0, 0, 0),
+       {"Ace", {}, {{0, 1}, {4, 1}, {24, 27}, {15, 5}}}, {"Loser", {}, {{0, 1}, {7, 1}}}, 1},
+      {"a no-hit complete game beats the best batter", Batter("Slugger", 4, 3, 2, 4),
+       {"Ace", {}, {{0, 1}, {2, 1}, {4, 1}, {24, 27}, {15, 0}}}, {"Loser", {}, {{0, 1}, {7, 1}}}, 1},
+      {"nine hitless innings without a win do not", Batter("Slugger", 4, 3, 2, 4),
+       {"Ace", {}, {{0, 1}, {2, 1}, {24, 27}, {15, 0}}}, {"Loser", {}, {{0, 1}, {4, 1}}}, 0},
+      {"a losing pitcher never", Batter("Hitless", 4, 0, 0, 0), {"Ace", {}, {{0, 1}, {24, 27}}},
+       {"Loser", {}, {{0, 1}, {7, 1}, {24, 27}, {15, 0}, {2, 1}}}, -1},
+  };
+  for (const auto& c : cases) {
+    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    LineScore::Clear();
+    LineScore::Count(0, 1, LineScore::kRuns, 2);  // the away side wins
+    const int batter = Player(0, 0, c.winnerBat, 0);
+    const int pitcher = Player(0, 1, c.winnerPitch, -1);
+    Player(1, 0, c.loserPitch, -1);
+    OSDGraphics::BoxScoreBuild();
+    const OsdBoxScore& B = OsdBoxScoreGet();
+    EXPECT_EQ(B.winningSide, 0);
+    EXPECT_EQ(B.playerOfTheGame, c.expected == 0 ? batter : c.expected == 1 ? pitcher : -1) << c.what;
+    if (c.expected >= 0) EXPECT_EQ(B.playerOfTheGameBatter, c.expected == 0 ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(ListScreens, LongHighlightsWrapWithoutTheirLabel) {
+  const char* names[] = {"Abernathy", "Blackwood", "Castellano", "Delacroix", "Eversleigh", "Fairweather",
+                         "Gallagher", "Hollingsworth", "Ingersoll", "Jorgensen"};
+  int ids[10];
+  for (int i = 0; i < 10; ++i) ids[i] = Player(0, i, {names[i], {{40, 1}, {21, 1 + i % 2}}, {}}, i < 9 ? i : -1);
+  OSDGraphics::BoxScoreHighlightsAdd(ids, 10, 0, 0, 1);
+  const OsdBoxScore& B = OsdBoxScoreGet();
+  ASSERT_GE(B.lineCount[0], 2);
+  EXPECT_EQ(std::string(B.lines[0][0]).rfind("2B :  Abernathy(1)^m", 0), 0u) << B.lines[0][0];
+  std::string all;
+  for (int i = 0; i < B.lineCount[0]; ++i) {
+    const std::string line = B.lines[0][i];
+    EXPECT_LT(fonts_.TextWidthGet(line.c_str(), 1), 461.0f) << line;
+    EXPECT_LT(line.size(), 128u);
+    if (i > 0) EXPECT_EQ(line.find("2B :"), std::string::npos) << line;
+    all += line;
+  }
+  for (const char* n : names) EXPECT_NE(all.find(n), std::string::npos) << n;
+  EXPECT_NE(all.find("Blackwood(2)"), std::string::npos);
+  // The next side's line starts a line of its own; nobody with the figure gives no line.
+  OSDGraphics::BoxScoreHighlightsAdd(ids, 10, 1, 2, 1);
+  EXPECT_EQ(B.lineCount[1], 0);
+}
+
+TEST_F(ListScreens, TheMatchupHeaderNamesTheStadiumAndGoesAway) {
+  world_.settings[27] = 1;
+  OSDGraphics::MatchupHeaderShow();
+  OSDGraphics::MatchupHeaderShow();  // shown once
+  const OsdMatchupHeader& M = OsdMatchupHeaderGet();
+  ASSERT_EQ(M.shown, 1);
+  EXPECT_EQ(TextOf(M.stadium), OsdStadiumNameGet(1));
+  EXPECT_EQ(TextOf(M.at), "at ");
+  EXPECT_EQ(clumps_->slots[M.clumps[0]].modelNumber, FeClumpMan::kAwayLogo);
+  EXPECT_EQ(clumps_->slots[M.clumps[4]].modelNumber, 23);
+  EXPECT_EQ(clumps_->LiveCount(), 5);
+  // The pause menu fades it with the panels; Hide frees everything.
+  OSDGraphics::AllHide(1);
+  Frames(10);
+  EXPECT_EQ(fonts_.strings[M.stadium].mover.alpha[0], 0);
+  OSDGraphics::AllHide(0);
+  Frames(10);
+  EXPECT_EQ(fonts_.strings[M.stadium].mover.alpha[0], 255);
+  const int stadium = M.stadium;
+  OSDGraphics::MatchupHeaderHide();
+  Frames(10);
+  EXPECT_EQ(M.shown, 0);
+  EXPECT_FALSE(fonts_.Live(stadium));
+  EXPECT_EQ(clumps_->LiveCount(), 0);
+  EXPECT_STREQ(OsdStadiumNameGet(36), "");
+  EXPECT_STREQ(OsdStadiumNameGet(-1), "");
+}
+
+}  // namespace
