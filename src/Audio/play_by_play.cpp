@@ -17,6 +17,7 @@
 #include "platform/rand.h"
 #include "platform/sound/voice_transfer.h"
 #include "sim/ball_manager.h"
+#include "sim/baserunner.h"
 #include "sim/char_collision.h"
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
@@ -260,6 +261,7 @@ void PlayByPlay::PitchReset() {
   for (int& t : throwTarget) t = -1;
   throwsThisPlay = throwWord = pickoffFollowed = tagFollowed = 0;
   for (pxp::OutRecord& o : outRecord) o = pxp::OutRecord{};
+  for (BaseOut& o : lastOut) o = BaseOut{};
   event56Mark = event64Mark = 0;
   event64Position = -1;
   nearestFielder = -1;
@@ -370,7 +372,7 @@ void PlayByPlay::IdleChatter() {
 
 void PlayByPlay::RunnerLeadWatch() {
   float lead[3] = {};
-  bool changed = false;
+  int slot[3] = {-1, -1, -1};
   const int paths[3][2] = {{1, 2}, {3, 4}, {5, 7}};
   for (int b = 0; b < 3; ++b) {
     if (CHuman* h = AudioQuery::BasePathHumanGet(paths[b][0], paths[b][1])) {
@@ -378,28 +380,38 @@ void PlayByPlay::RunnerLeadWatch() {
       const float dx = p.x - g_basePoints[b + 1].x, dz = p.z - g_basePoints[b + 1].z;
       lead[b] = dx * dx + dz * dz;
     }
+    if (const CBaserunner* r = AudioQuery::BasePathPlayerGet(paths[b][0], paths[b][1])) slot[b] = r->SlotGet();
+  }
+  RunnerLeadStep(lead, slot);
+}
+
+void PlayByPlay::RunnerLeadStep(const float* lead, const int* slot) {
+  bool changed = false;
+  for (int b = 0; b < 3; ++b) {
     if (lead[b] > leadMax[b]) {
       leadMax[b] = lead[b];
       changed = true;
     }
   }
   if (!changed) return;
-  int mask = 0;
+  int mask = 0, runner = -1;
   if (lead[0] > 190.44f) {
+    runner = slot[0];
     mask = lead[1] > 289.0f ? 3 : 1;
     if (lead[2] > 156.25f) mask += 4;
   }
   if (lead[1] > 324.0f) {
+    runner = slot[1];
     mask = lead[0] > 163.84f ? 3 : 2;
     if (lead[2] > 156.25f) mask += 4;
   }
   if (lead[2] > 182.25f) {
+    runner = slot[2];
     mask = lead[0] > 163.84f ? 5 : 4;
     if (lead[1] > 289.0f) mask += 2;
   }
   if (mask == 0) return;
-  // The runners' speech ids are not reachable from the base paths here: "the runner".
-  Say(99, {mask, RunnersCount(RunnersMask()), -2});
+  Say(99, {mask, RunnersCount(RunnersMask()), runner >= 0 ? SpeechIdOf(PlayerAt(battingSide, runner)) : -2});
   leadMax[0] = leadMax[1] = leadMax[2] = 390.625f;
 }
 
@@ -1571,6 +1583,7 @@ void PlayByPlay::BasePlay(int event, void* p) {
     if (f >= 0 && f <= 9 && GameClock() - catchTime[f] < 0.66f) w[7] = 1;
   }
   const int close = w[7];
+  if (event == 43 && base >= 1 && base <= 3) lastOut[base] = BaseOut{w[1], w[6] ? 1 : 0, position, GameClock()};
   const int mark = base >= 1 && base <= 4 ? baseMark[position][base] : 0;
   RunningRecord& r = running[position];
   if (pickoffFollowed || (tagFollowed && r.targetBase < 0)) {

@@ -111,6 +111,12 @@ class PlayByPlay {
   int throwTarget[3] = {-1, -1, -1};  // the thrower, kept under the runner count 0-2
   int throwsThisPlay = 0, throwWord = 0, pickoffFollowed = 0, tagFollowed = 0;
   pxp::OutRecord outRecord[4];    // kept under the runner count 1-3
+  // The last out made at first, second and third base during this pitch (index 1-3).
+  struct BaseOut {
+    int fielder = -1, kind = -1, runner = -1;  // kind: 1 a force-out, 0 a tag
+    float time = 0.0f;
+  };
+  BaseOut lastOut[4];
   float fielderSpot[10][3] = {};
   float catchTime[10] = {};
   int event56Mark = 0, event64Mark = 0, event64Position = -1, event64Count = 0;
@@ -134,6 +140,9 @@ class PlayByPlay {
   void BaseCallStep(const int* states, const float* ballAt, bool held);
   // Half a second after a runner took off: the runners not yet announced.
   void StealWatch();
+  // One frame of the runner-lead watch: the squared lead off first, second and third base,
+  // and the batting-side position of the runner on each (-1 none).
+  void RunnerLeadStep(const float* lead, const int* runnerSlot);
 
  private:
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);

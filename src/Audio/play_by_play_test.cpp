@@ -20,6 +20,7 @@
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
 #include "sim/play_ball.h"
+#include "src/Audio/audio_query.h"
 #include "src/Audio/game_audio.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/audio_test_disc.h"
@@ -48,6 +49,14 @@ Built Build(const std::string& name) {
   }
   return {tools::SpeechSampleFileWrite(p), tools::SpeechControlWrite(p)};
 }
+
+int TeamSpeechId(int side) {
+  int16_t id;
+  std::memcpy(&id, LowMem_GameTeam(side)->header + TeamRecord::kClubCode, 2);
+  return id;
+}
+int PlayerAtPosition(int side, int position) { return LowMem_GameTeam(side)->roster.PlayerInGroup(0, position); }
+int SpeechId(int player) { return static_cast<int16_t>(LowMem_Player(player)->Int16(PlayerRecord::kSpokenName)); }
 
 class PlayByPlayTest : public ::testing::Test {
  protected:
@@ -176,6 +185,127 @@ TEST_F(PlayByPlayTest, TheFirstPitchCancelsAQueuedIntroduction) {
   GetCapturedStdout();
   for (int e : {8, 9, 24, 106, 113}) EXPECT_FALSE(Queued(e)) << e;
   EXPECT_TRUE(Queued(10));
+}
+
+// A pinch hitter announced while he is the batter: introduced with 9 and 107, once. Without
+// a current batter the substitute waits for his own batter-up event, which introduces him
+// with the substitute word (the full introduction in the first inning, the short one later)
+// though the man he replaced had been introduced.
+TEST_F(PlayByPlayTest, APinchHitterIsIntroducedOnce) {
+  Load();
+  TeamRecord* away = LowMem_GameTeam(0);
+  int order = -1;  // the batting-order index of the shortstop (position 5)
+  for (int i = 0; i < 9; ++i) {
+    if (away->roster.LineupSlotOfPosition(i) == 5) order = i;
+  }
+  ASSERT_GE(order, 0);
+  const int starter = away->roster.PlayerInGroup(0, 5), bench = away->roster.PlayerInGroup(1, 0);
+  ASSERT_GE(bench, 0);
+  const int team = TeamSpeechId(0);
+  const int32_t up[3] = {0, order, 0};
+  const int32_t sub[5] = {0, 0, 0, bench, 5};  // the away side (batting) sends in the bench player
+  CBPlayer& slot = g_playBall.OffenseGet()->slots[g_playBall.LineupFirstGet(1)];
+  const int keepRole = slot.role, keepFreeze = g_playBall.freeze;
+  g_playBall.freeze = 0;
+
+  // Announced while he is the batter.
+  CaptureStdout();
+  p_.OnEvent(11, nullptr);
+  GetCapturedStdout();
+  Events();
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  EXPECT_EQ(Events(), (std::vector<int>{8, 106, 24}));
+  slot.role = ROLE_BATTER;
+  ASSERT_NE(AudioQuery::BatterGet(), nullptr);
+  p_.OnEvent(79, const_cast<int32_t*>(sub));
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0].event, 9);
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{SpeechId(bench), 5, 1, team}));
+  EXPECT_EQ(log_[1].event, 107);
+  log_.clear();
+  EXPECT_EQ(p_.batterPlayer, bench);
+  EXPECT_EQ(p_.HistoryGet(5, 0, bench, PlayByPlay::kIntroduced), 1);
+  // His next batter-up (the roster now has him at short) gives the short one, no second 107.
+  away->roster.SwapPositions(0, 5, 1, 0);
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  EXPECT_EQ(Events(), (std::vector<int>{9, 106, 24}));
+  away->roster.SwapPositions(0, 5, 1, 0);
+
+  // Announced with nobody at bat: he waits for his batter-up; by inning, the introduction.
+  slot.role = ROLE_FIELDER;
+  ASSERT_EQ(AudioQuery::BatterGet(), nullptr);
+  struct Case {
+    int inning;
+    int intro;
+    std::vector<int32_t> words;
+  } cases[] = {{1, 8, {team, order + 1, SpeechId(bench), 5, 1}}, {2, 9, {SpeechId(bench), 5, 1, team}}};
+  for (const Case& c : cases) {
+    CaptureStdout();
+    p_.OnEvent(11, nullptr);
+    GetCapturedStdout();
+    p_.inning = c.inning;
+    p_.OnEvent(24, const_cast<int32_t*>(up));
+    ASSERT_EQ(p_.batterPlayer, starter);
+    log_.clear();
+    p_.OnEvent(79, const_cast<int32_t*>(sub));
+    EXPECT_TRUE(Events().empty()) << c.inning;
+    EXPECT_EQ(p_.batterIntroduced, 0);
+    away->roster.SwapPositions(0, 5, 1, 0);
+    p_.OnEvent(24, const_cast<int32_t*>(up));
+    away->roster.SwapPositions(0, 5, 1, 0);
+    ASSERT_EQ(log_.size(), 4u) << c.inning;
+    EXPECT_EQ(log_[0].event, c.intro);
+    EXPECT_EQ(log_[0].words, c.words) << c.inning;
+    EXPECT_EQ(log_[3].event, 107);
+    log_.clear();
+    EXPECT_EQ(p_.HistoryGet(5, 0, bench, PlayByPlay::kEnteredAsSub), 0) << "said once";
+  }
+  slot.role = keepRole;
+  g_playBall.freeze = keepFreeze;
+}
+
+// The at-bat history: a record belongs to whoever is read or written through it; a walk's
+// result survives the play's end; home runs and triples are long hits; a new half-inning
+// hands the pitcher's record to player 0 until the pitcher's next access.
+TEST_F(PlayByPlayTest, TheAtBatHistoryCases) {
+  Load();
+  p_.HistorySet(3, 1, 40, PlayByPlay::kLastResult, 6);
+  EXPECT_EQ(p_.HistoryGet(3, 1, 41, PlayByPlay::kLastResult), 0);
+  EXPECT_EQ(p_.HistoryGet(3, 1, 40, PlayByPlay::kLastResult), 0) << "the record is 41's now";
+
+  const int32_t up[3] = {0, 0, 0};
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  const int pos = p_.batterPosition, player = p_.batterPlayer;
+  auto last = [&] { return p_.HistoryGet(pos, 0, player, PlayByPlay::kLastResult); };
+  auto longHits = [&] { return p_.HistoryGet(pos, 0, player, PlayByPlay::kLongHitCount); };
+  p_.PitchReset();
+  p_.runnersAtPitch = 0;
+  p_.OnEvent(29, nullptr);
+  p_.OnEvent(15, nullptr);
+  EXPECT_EQ(last(), 15) << "a walk, then the play's end";
+
+  struct Case {
+    int distanceClass, result, longHits;
+  } cases[] = {{4, 4, 1}, {2, 6, 2}};
+  p_.HistorySet(pos, 0, player, PlayByPlay::kLastResult, 0);
+  for (const Case& c : cases) {
+    p_.PitchReset();
+    p_.ball.hitType = 3;
+    p_.distanceClass = c.distanceClass;
+    p_.OnEvent(103, std::vector<int32_t>{23, player}.data());
+    p_.FillLastAtBatHistory();
+    EXPECT_EQ(last(), c.result) << c.distanceClass;
+    EXPECT_EQ(longHits(), c.longHits) << c.distanceClass;
+    p_.HistorySet(pos, 0, player, PlayByPlay::kLastResult, 0);
+  }
+
+  const int pitcher = LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0);
+  p_.HistorySet(0, 1, pitcher, PlayByPlay::kWalkStreak, 3);
+  p_.OnEvent(14, std::vector<int32_t>{2, 1}.data());
+  EXPECT_EQ(p_.HistoryGet(0, 1, 0, PlayByPlay::kPitcherHalfMark), pitcher) << "player 0's now";
+  p_.OnEvent(28, nullptr);
+  EXPECT_EQ(p_.HistoryGet(0, 1, pitcher, PlayByPlay::kPitcherHalfMark), 0);
+  EXPECT_EQ(p_.HistoryGet(0, 1, pitcher, PlayByPlay::kWalkStreak), 0);
 }
 
 TEST_F(PlayByPlayTest, APitchWithoutPlayersReadyRecovers) {
@@ -381,6 +511,79 @@ TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
   GameAudio::Instance()->elapsed = 0.0f;
 }
 
+// The last out at each of first, second and third: who made it, force or tag, on whom and
+// when, kept through the pitch; outs at home and safe calls leave them.
+TEST_F(PlayByPlayTest, TheLastOutAtEachBaseIsKept) {
+  Load();
+  p_.PitchReset();
+  struct Case {
+    int runner, fielder, base, force, event;
+    float at;
+  } cases[] = {{4, 3, 2, 1, 43, 1.5f}, {6, 2, 1, 0, 43, 2.0f}, {4, 5, 2, 0, 43, 2.5f}, {7, 1, 4, 0, 43, 3.0f},
+               {8, 4, 3, 0, 95, 3.5f}};
+  for (const Case& c : cases) {
+    GameAudio::Instance()->elapsed = c.at;
+    int32_t play[9] = {c.runner, c.fielder, 0, 0, 0, c.base, c.force, 1, 0};
+    p_.OnEvent(c.event, play);
+  }
+  struct Out {
+    int fielder, kind, runner;
+    float time;
+  } expected[4] = {{}, {2, 0, 6, 2.0f}, {5, 0, 4, 2.5f}, {-1, -1, -1, 0.0f}};
+  for (int base = 1; base <= 3; ++base) {
+    EXPECT_EQ(p_.lastOut[base].fielder, expected[base].fielder) << base;
+    EXPECT_EQ(p_.lastOut[base].kind, expected[base].kind) << base;
+    EXPECT_EQ(p_.lastOut[base].runner, expected[base].runner) << base;
+    EXPECT_EQ(p_.lastOut[base].time, expected[base].time) << base;
+  }
+  p_.PitchReset();
+  EXPECT_EQ(p_.lastOut[2].runner, -1);
+  GameAudio::Instance()->elapsed = 0.0f;
+  p_.primary.FlushRow(0);
+}
+
+// The runner-lead watch (pitch selected): a lead off first past 13.8 ft speaks once with the
+// runner's name; during the same pitch only a lead beyond 19.76 ft speaks again. Leads off
+// second and third take the mask and the runner by the Part's order of tests.
+TEST_F(PlayByPlayTest, ARunnerTakingALeadIsNamed) {
+  Load();
+  const int first = PlayerAtPosition(0, 4), third = PlayerAtPosition(0, 7);
+  const int slots[3] = {4, -1, 7};
+  auto step = [&](float a, float b, float c) {
+    const float lead[3] = {a * a, b * b, c * c};
+    p_.RunnerLeadStep(lead, slots);
+  };
+  p_.PitchReset();
+  p_.OnEvent(48, std::vector<int32_t>{1}.data());
+  step(13.7f, 0, 0);
+  EXPECT_TRUE(log_.empty());
+  step(13.81f, 0, 0);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 99);
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{1, 0, SpeechId(first)}));
+  log_.clear();
+  step(19.7f, 0, 0);
+  EXPECT_TRUE(log_.empty());
+  step(19.8f, 0, 0);
+  EXPECT_EQ(Events(), (std::vector<int>{99}));
+  struct Case {
+    float first, second, third;
+    int mask;
+    int32_t runner;
+  } cases[] = {{14.0f, 17.5f, 0, 3, SpeechId(first)},   {14.0f, 0, 13.0f, 5, SpeechId(first)},
+               {0, 18.5f, 13.0f, 6, -2},                {13.0f, 18.5f, 0, 3, -2},
+               {13.0f, 17.5f, 14.0f, 7, SpeechId(third)}, {0, 0, 13.6f, 4, SpeechId(third)}};
+  for (const Case& c : cases) {
+    p_.OnEvent(48, std::vector<int32_t>{1}.data());  // a new pitch: the leads start again
+    step(c.first, c.second, c.third);
+    ASSERT_EQ(log_.size(), 1u) << c.mask;
+    EXPECT_EQ(log_[0].words[0], c.mask);
+    EXPECT_EQ(log_[0].words[2], c.runner) << c.mask;
+    log_.clear();
+  }
+  p_.primary.FlushRow(0);
+}
+
 // The base-call watch: a runner who reaches a base with the ball there is a play at that
 // base, posted as event 95 on his tenth frame on it; close within 8 ft of a held ball or
 // 20 ft of a thrown one.
@@ -408,7 +611,9 @@ TEST_F(PlayByPlayTest, TheBaseCallWatchPostsAPlayAtTheBase) {
     states[4] = 3;  // on second
     for (int frame = 1; frame <= 20; ++frame) {
       p_.BaseCallStep(states, ball, c.held);
-      if (frame == 9) EXPECT_TRUE(g_posted.empty()) << c.feet;
+      if (frame == 9) {
+        EXPECT_TRUE(g_posted.empty()) << c.feet;
+      }
     }
     ASSERT_EQ(static_cast<int>(g_posted.size()), c.posts) << c.feet << " ft";
     if (!c.posts) continue;
