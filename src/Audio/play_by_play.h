@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/vector_math.h"
 #include "src/Audio/dizu_zor.h"
 #include "src/Audio/pxp_codes.h"
 
@@ -34,6 +35,8 @@ class PlayByPlay {
   void Reset();
   void PitchReset();
   void OnEvent(int event, void* payload);
+  // The home-run contest's handlers where they differ from the match's; the rest are shared.
+  void OnContestEvent(int event, void* payload);
 
   static void StoreSaveData(DIZU_PXP* project);
   static void RestoreSaveData(DIZU_PXP* project);
@@ -58,6 +61,7 @@ class PlayByPlay {
 
   DIZU_PXP primary, secondary;
   int projectLoaded = 0;
+  int contestSet = 0;  // the contest's handlers were subscribed (game type 3)
   int commentaryPhase = 4;
   int pitchInProgress = 1;
   uint64_t idleChatterDeadline = 0;
@@ -148,6 +152,7 @@ class PlayByPlay {
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);
   int SayNothing(int event, int after = -1);  // one argument byte that carries no value
   void Subscribe(bool on);
+  void EpochNext();
   void GameStart();
   void PitcherUp();
   void BatterUp(const int32_t* payload);
@@ -163,7 +168,14 @@ class PlayByPlay {
   void Walk();
   void HitByPitch();
   void Contact(const float* payload);
+  Vec3 BallClassify(const void* landing);
+  void FoulZoneSet(const Vec3& at);
+  float LineFromHome(const Vec3& at);
   void Landing(const void* payload);
+  void ContestStart();
+  void ContestBatterUp(const int32_t* payload);
+  void ContestLanding(const void* payload);
+  void ContestBounce();
   void HomeRun();
   void RunScored(int position);
   void PlayOver();

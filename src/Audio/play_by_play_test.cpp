@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -488,6 +489,163 @@ int Posted(int event, const void* payload, uint64_t) {
   return 0;
 }
 
+// The home-run contest (game type 3) subscribes its own set: a scripted contest, posted on
+// the bus, says the contest's welcome, each contestant, the pitch and its result with the
+// outs left, the long balls by distance with the home run's wall, the first bounce with the
+// crowd's reaction, the near fouls' class, and the contest's goodbye; the match's handlers
+// stay silent, and every request fits the sample project.
+TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
+  Load();
+  LowMem_Settings()[1] = 3;
+  LowMem_Settings()[34] = 5;  // outs per turn
+  g_playBall.scorer.outs = 2;
+  EventMan::Subscribe(86, Posted, 0, 2);
+  g_posted.clear();
+  CaptureStdout();
+  p_.OnEvent(-1, nullptr);  // subscribe, as when the sound set has loaded
+  EXPECT_EQ(p_.contestSet, 1);
+  auto post = [](int event, std::vector<int32_t> words) {
+    words.resize(9);
+    EventMan::Post(event, words.data(), 0, 36);
+  };
+  auto f = [](float v) {
+    int32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+  };
+  const Vec3 h = g_basePoints[0];
+  // A ball struck at `mph` and `degrees` up, towards the field (-z), and where it came down:
+  // `feet` from home at `g` degrees past the third-base line's 45 from -x.
+  auto ball = [&](float mph, float degrees, int foul, int homeRun, float g, float feet, int kind, float flight) {
+    const float v = mph / 0.6818182f, up = degrees / 57.29578f;
+    post(36, {0, f(2.5f), 0, 0, 0, f(v * std::sin(up)), f(-v * std::cos(up))});
+    const float a = (g + 45.0f) / 57.29578f;
+    post(37, {foul, homeRun, f(h.x - feet * std::cos(a)), 0, f(h.z - feet * std::sin(a)), kind, 0, f(flight)});
+  };
+  std::vector<PlayByPlay::LoggedRequest> all;
+  auto said = [&] {
+    std::vector<PlayByPlay::LoggedRequest> r = log_;
+    all.insert(all.end(), log_.begin(), log_.end());
+    log_.clear();
+    return r;
+  };
+  auto events = [&] {
+    std::vector<int> e;
+    for (const PlayByPlay::LoggedRequest& r : said()) e.push_back(r.event);
+    return e;
+  };
+
+  post(11, {});
+  std::vector<PlayByPlay::LoggedRequest> r = said();
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].event, 0);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{0, 0, TeamSpeechId(0), TeamSpeechId(1), 4, -2, 0, 0}));
+  EXPECT_EQ(r[2].event, 48);
+  EXPECT_EQ(r[3].event, 4);
+  EXPECT_EQ(r[4].event, 5);
+  post(12, {});
+  EXPECT_EQ(events(), (std::vector<int>{6, 7}));
+  p_.AnnounceLineupBatter(1, 0);
+  const int second = LowMem_GameTeam(0)->roster.PlayerAt(1);
+  r = said();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].event, 114);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{2, SpeechId(second), LowMem_Player(second)->Position()}));
+
+  post(14, {1, 1});
+  post(24, {0, 1});
+  EXPECT_FALSE(Queued(114)) << "the first contestant frees the queue";
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 49);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{1, SpeechId(second), LowMem_Player(second)->Position(), 0, 1}));
+  EXPECT_EQ(r[1].event, 80);
+  EXPECT_EQ(p_.HistoryGet(1, 0, second, PlayByPlay::kIntroduced), 1);
+
+  // A pitch swung at: 111, then 112 with the swing and the outs left in his turn.
+  post(48, {1});
+  post(49, {0});
+  post(33, {0, 2});
+  const PitchResultEvent strike{{0.0f, 2.5f, 0.0f, 80.0f}, 1};
+  EventMan::Post(52, &strike, 0);
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 111);
+  EXPECT_EQ(r[1].event, 112);
+  EXPECT_EQ(r[1].words, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(p_.commentaryPhase, 1);
+
+  // A home run to centre: 50 with class 4, then 51 and 52; nothing of the match's calls.
+  ball(100, 30, 0, 1, 45, 420, 0, 40);
+  post(66, {});
+  r = said();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].event, 50);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{3, 3, 4, 1}));
+  EXPECT_EQ(r[1].event, 51);
+  EXPECT_EQ(r[1].words, (std::vector<int32_t>{3}));
+  EXPECT_EQ(r[2].event, 52);
+
+  // Balls in play and their first bounce: the crowd by the hit type and distance class.
+  struct Bounce {
+    float mph, degrees, feet;
+    int kind, hitType, distanceClass, reaction;
+  } bounces[] = {{90, 15, 590, 6, 2, 0, 4}, {100, 30, 500, 0, 3, 3, 3}, {100, 30, 400, 0, 3, 2, 2},
+                 {80, -10, 150, 0, 0, 1, 1}};
+  for (const Bounce& b : bounces) {
+    post(48, {1});
+    post(49, {0});
+    ball(b.mph, b.degrees, 0, 0, 30, b.feet, b.kind, 40);
+    g_posted.clear();
+    post(69, {0, 0, 0, 0, 8, 1});
+    post(69, {0, 0, 0, 0, 8, 1});
+    r = said();
+    ASSERT_EQ(r.size(), 3u) << b.feet;  // 111, 50, 122 once
+    EXPECT_EQ(r[1].words[0], b.hitType) << b.feet;
+    EXPECT_EQ(r[1].words[2], b.distanceClass) << b.feet;
+    EXPECT_EQ(r[2].event, 122);
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, 2, b.reaction, 1})) << b.feet;
+  }
+
+  // Fouls: 32, keeping the near-miss class just outside the line, -2 farther off.
+  for (const auto& [g, cls] : std::vector<std::pair<float, int>>{{-3, 2}, {-20, -2}}) {
+    post(48, {1});
+    post(49, {0});
+    ball(100, 30, 1, 0, g, 400, 0, 40);
+    r = said();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].event, 32);
+    EXPECT_EQ(p_.distanceClass, cls) << g;
+  }
+
+  // The match's own calls are not listened to; the contest's end and goodbye.
+  for (int e : {15, 16, 29, 39, 43, 47, 57, 60, 61}) post(e, {});
+  EXPECT_TRUE(events().empty());
+  post(17, {});
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(p_.commentaryPhase, 3);
+  post(20, {second});
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 85);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{SpeechId(second)}));
+  EXPECT_EQ(r[1].event, 84);
+  post(21, {});
+  EXPECT_EQ(events(), (std::vector<int>{82}));
+  EXPECT_EQ(p_.announcerCuePending, 1);
+
+  p_.DeInit();
+  const std::string out = GetCapturedStdout();
+  EXPECT_NE(out.find("(PlayByPlay::PitchSelectedHandler)"), std::string::npos);
+  for (const PlayByPlay::LoggedRequest& q : all) {
+    EXPECT_EQ(q.bytes >> 2, tools::SpeechEventParams(q.event)) << "event " << q.event << " with " << q.bytes << " bytes";
+  }
+  LowMem_Settings()[1] = 5;
+  g_playBall.scorer.outs = 0;
+  g_posted.clear();
+}
+
 // A tag right after the catch is a close play for every later listener: 0.5 s after it,
 // yes; 0.66 s after it, no.
 TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
@@ -859,6 +1017,25 @@ TEST(PxpCodes, BallClasses) {
   EXPECT_EQ(pxp::DirectionClass(0.0f), 6);
   EXPECT_EQ(pxp::DirectionClass(85.0f), 0);
   EXPECT_EQ(pxp::DirectionClass(45.0f), 3);
+  // Distance classes with the wall 600 ft out and m 100 ft: fair balls by their share of the
+  // 500 ft between, near fouls only just past a line, with their own bands.
+  struct Distance {
+    float g, carry;
+    bool homeRun;
+    int fair, fairShallow, nearFoul, nearShallow;
+  } distances[] = {
+      {45, 300, true, 4, 0, -2, 0},  {-3, 590, false, 0, 0, 0, 0},  {-3, 100.1f, false, 1, 1, 1, 1},
+      {-3, 190, false, 1, 0, 1, 0},  {0, 170, false, 1, 1, 1, 0},    {93, 400, false, 2, 0, 2, 0},
+      {93, 450, false, 2, 0, 3, 0},  {90, 480, false, 3, 0, 3, 0},   {-6, 440, false, 2, 0, -2, 0},
+      {96, 170, false, 1, 1, -2, 0},
+  };
+  for (const Distance& d : distances) {
+    int shallow = -1;
+    EXPECT_EQ(pxp::DistanceClass(d.homeRun, d.carry, 600.0f, 100.0f, &shallow), d.fair) << d.carry;
+    EXPECT_EQ(shallow, d.fairShallow) << d.carry;
+    EXPECT_EQ(pxp::NearFoulDistanceClass(d.g, d.carry, 600.0f, 100.0f, &shallow), d.nearFoul) << d.g << " " << d.carry;
+    EXPECT_EQ(shallow, d.nearShallow) << d.g << " " << d.carry;
+  }
   // A pitch at exactly x0 + plus is not flagged; just past it is.
   int side = 0;
   EXPECT_EQ(pxp::PitchLocationFlags(1.0f, 0.0f, 0.0f, 0.0f, -2.0f, 2.0f, -2.0f, 2.0f, 1, &side), 0);
