@@ -702,7 +702,8 @@ TEST_F(PlayByPlayTest, TheLastOutAtEachBaseIsKept) {
 
 // The runner-lead watch (pitch selected): a lead off first past 13.8 ft speaks once with the
 // runner's name; during the same pitch only a lead beyond 19.76 ft speaks again. Leads off
-// second and third take the mask and the runner by the Part's order of tests.
+// second and third take the mask and the runner in the watch's order of tests (first, second,
+// third), each replacing the one before.
 TEST_F(PlayByPlayTest, ARunnerTakingALeadIsNamed) {
   Load();
   const int first = PlayerAtPosition(0, 4), third = PlayerAtPosition(0, 7);
