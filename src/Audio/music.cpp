@@ -110,34 +110,18 @@ int BattingClass(float average) {
   return thousandths < 151 ? 0 : (thousandths < 226 ? 1 : (thousandths < 425 ? 2 : 3));
 }
 
-void Init() {
-  std::vector<SpeechRequest>* log = g_state.requestLog;
-  g_state = State{};
-  g_state.requestLog = log;
-  EventMan::Subscribe(89, OnLoad, 0, 2);
-  g_state.subscribed = 1;
-}
+void Init() { SpeechLifeInit(g_state, OnLoad, true); }
 
 int Load() {
-  g_state.loaded = Project().LoadProject(1, 3, 30, nullptr, 1, SUBMIX_MUSIC_INGAME, "cdrom0:\\SOUND\\MUSIC.SKX;1",
-                                         "SOUND\\MUSIC.CTL", 8);
-  if (g_state.loaded) {
-    SpeechSubscribe(kHandled, OnEventTrampoline, 0);
-  }
-  return g_state.loaded;
+  return SpeechLifeLoaded(g_state,
+                          Project().LoadProject(1, 3, 30, nullptr, 1, SUBMIX_MUSIC_INGAME, "cdrom0:\\SOUND\\MUSIC.SKX;1",
+                                                "SOUND\\MUSIC.CTL", 8),
+                          kHandled, OnEventTrampoline);
 }
 
-void DeInit() {
-  if (g_state.subscribed) EventMan::Unsubscribe(89, OnLoad, -1);
-  g_state.subscribed = 0;
-  if (!g_state.loaded) return;
-  Project().UnloadProject();
-  SpeechUnsubscribe(kHandled, OnEventTrampoline);
-  g_state.loaded = 0;
-}
+void DeInit() { SpeechLifeEnd(g_state, Project(), OnLoad, kHandled, OnEventTrampoline); }
 
-// A project that did not load is silent, so idle: the others never wait for it.
-int IdleBool() { return !g_state.loaded || Project().ChannelStateGet(0) == DIZU717::kIdle ? 1 : 0; }
+int IdleBool() { return SpeechLifeIdleBool(g_state, Project()); }
 
 int GameTypeGet() {
   const int type = Setting(1);

@@ -48,41 +48,23 @@ DIZU_Zor& Project() {
   return project;
 }
 
-void Init(int noLoad) {
-  std::vector<SpeechRequest>* log = g_state.requestLog;
-  g_state = State{};
-  g_state.requestLog = log;
-  if (!noLoad) {
-    EventMan::Subscribe(89, OnLoad, 0, 2);
-    g_state.subscribed = 1;
-  }
-}
+void Init(int noLoad) { SpeechLifeInit(g_state, OnLoad, !noLoad); }
 
 int Load() {
   DIZU_Zor& p = Project();
-  g_state.loaded = p.LoadProject(1, 2, 20, nullptr, 4, SUBMIX_CROWD_PA_ANNOUNCER, "cdrom0:\\SOUND\\PA.SKX;1", "SOUND\\PA.CTL", 3);
+  const int loaded =
+      p.LoadProject(1, 2, 20, nullptr, 4, SUBMIX_CROWD_PA_ANNOUNCER, "cdrom0:\\SOUND\\PA.SKX;1", "SOUND\\PA.CTL", 3);
   p.extraStreamFlag = 1;
-  if (g_state.loaded) {
-    SpeechSubscribe(kHandled, OnEventTrampoline, 0);
-  }
-  return g_state.loaded;
+  return SpeechLifeLoaded(g_state, loaded, kHandled, OnEventTrampoline);
 }
 
-void DeInit() {
-  if (g_state.subscribed) EventMan::Unsubscribe(89, OnLoad, -1);
-  g_state.subscribed = 0;
-  if (!g_state.loaded) return;
-  Project().UnloadProject();
-  SpeechUnsubscribe(kHandled, OnEventTrampoline);
-  g_state.loaded = 0;
-}
+void DeInit() { SpeechLifeEnd(g_state, Project(), OnLoad, kHandled, OnEventTrampoline); }
 
 void Stop() {
   if (g_state.loaded) Project().StopChannel(0);
 }
 
-// A project that did not load is silent, so idle: the others never wait for it.
-int IdleBool() { return !g_state.loaded || Project().ChannelStateGet(0) == DIZU717::kIdle ? 1 : 0; }
+int IdleBool() { return SpeechLifeIdleBool(g_state, Project()); }
 
 void GameEndAnnounce() {
   if (!g_state.loaded) return;

@@ -17,6 +17,7 @@
 #include "platform/rand.h"
 #include "platform/sound/voice_transfer.h"
 #include "sim/ball_manager.h"
+#include "sim/baserunner.h"
 #include "sim/char_collision.h"
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
@@ -38,6 +39,8 @@ int Setting(int n) {
 }
 int Night() { return Setting(6) != 0 ? 1 : 0; }
 int ScheduledInnings() { return Setting(5); }
+// The stadium as the speech knows it: the last park (35) is spoken as park 5.
+int StadiumCode() { return Setting(27) == 35 ? 5 : Setting(27); }
 
 int TeamSpeechId(int side) {
   const TeamRecord* t = LowMem_GameTeam(side);
@@ -94,7 +97,9 @@ float InF(const void* p, int i) {
 }
 
 int OnEventTrampoline(int event, const void* payload, uint64_t user) {
-  reinterpret_cast<PlayByPlay*>(user)->OnEvent(event, const_cast<void*>(payload));
+  PlayByPlay* me = reinterpret_cast<PlayByPlay*>(user);
+  if (me->contestSet) me->OnContestEvent(event, const_cast<void*>(payload));
+  else me->OnEvent(event, const_cast<void*>(payload));
   return 0;
 }
 
@@ -110,6 +115,9 @@ const Subscription kMatch[] = {{11, 4}, {12, 2}, {30, 2}, {24, 4}, {34, 2}, {35,
                                {81, 2}, {80, 2}, {96, 2}, {97, 2}, {43, 4}, {95, 2}, {44, 2}, {40, 2},
                                {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 2}, {62, 2}, {63, 2}, {64, 2},
                                {65, 2}, {84, 2}};
+// The home-run contest's set (game type 3); its bounces are counted by the common handler.
+const Subscription kContest[] = {{11, 4}, {49, 2}, {12, 2}, {24, 2}, {37, 2}, {66, 2},
+                                 {17, 2}, {15, 2}, {47, 2}, {52, 2}};
 
 int SoundSetLoaded(int, const void*, uint64_t user) {
   PlayByPlay* me = reinterpret_cast<PlayByPlay*>(user);
@@ -187,8 +195,10 @@ void PlayByPlay::Subscribe(bool on) {
     }
   };
   if (on == static_cast<bool>(subscribed)) return;
+  if (on) contestSet = Setting(1) == 3 ? 1 : 0;
   apply(kCommon, std::size(kCommon));
-  apply(kMatch, std::size(kMatch));
+  if (contestSet) apply(kContest, std::size(kContest));
+  else apply(kMatch, std::size(kMatch));
   subscribed = on ? 1 : 0;
 }
 
@@ -260,6 +270,7 @@ void PlayByPlay::PitchReset() {
   for (int& t : throwTarget) t = -1;
   throwsThisPlay = throwWord = pickoffFollowed = tagFollowed = 0;
   for (pxp::OutRecord& o : outRecord) o = pxp::OutRecord{};
+  for (BaseOut& o : lastOut) o = BaseOut{};
   event56Mark = event64Mark = 0;
   event64Position = -1;
   nearestFielder = -1;
@@ -370,7 +381,7 @@ void PlayByPlay::IdleChatter() {
 
 void PlayByPlay::RunnerLeadWatch() {
   float lead[3] = {};
-  bool changed = false;
+  int slot[3] = {-1, -1, -1};
   const int paths[3][2] = {{1, 2}, {3, 4}, {5, 7}};
   for (int b = 0; b < 3; ++b) {
     if (CHuman* h = AudioQuery::BasePathHumanGet(paths[b][0], paths[b][1])) {
@@ -378,28 +389,38 @@ void PlayByPlay::RunnerLeadWatch() {
       const float dx = p.x - g_basePoints[b + 1].x, dz = p.z - g_basePoints[b + 1].z;
       lead[b] = dx * dx + dz * dz;
     }
+    if (const CBaserunner* r = AudioQuery::BasePathPlayerGet(paths[b][0], paths[b][1])) slot[b] = r->SlotGet();
+  }
+  RunnerLeadStep(lead, slot);
+}
+
+void PlayByPlay::RunnerLeadStep(const float* lead, const int* slot) {
+  bool changed = false;
+  for (int b = 0; b < 3; ++b) {
     if (lead[b] > leadMax[b]) {
       leadMax[b] = lead[b];
       changed = true;
     }
   }
   if (!changed) return;
-  int mask = 0;
+  int mask = 0, runner = -1;
   if (lead[0] > 190.44f) {
+    runner = slot[0];
     mask = lead[1] > 289.0f ? 3 : 1;
     if (lead[2] > 156.25f) mask += 4;
   }
   if (lead[1] > 324.0f) {
+    runner = slot[1];
     mask = lead[0] > 163.84f ? 3 : 2;
     if (lead[2] > 156.25f) mask += 4;
   }
   if (lead[2] > 182.25f) {
+    runner = slot[2];
     mask = lead[0] > 163.84f ? 5 : 4;
     if (lead[1] > 289.0f) mask += 2;
   }
   if (mask == 0) return;
-  // The runners' speech ids are not reachable from the base paths here: "the runner".
-  Say(99, {mask, RunnersCount(RunnersMask()), -2});
+  Say(99, {mask, RunnersCount(RunnersMask()), runner >= 0 ? SpeechIdOf(PlayerAt(battingSide, runner)) : -2});
   leadMax[0] = leadMax[1] = leadMax[2] = 390.625f;
 }
 
@@ -766,14 +787,18 @@ void PlayByPlay::OnEvent(int event, void* p) {
 
 // ---- the game's frame ---------------------------------------------------------------------
 
-void PlayByPlay::GameStart() {
-  Reset();
+// A new game or contest is a new epoch of both projects' sample selection.
+void PlayByPlay::EpochNext() {
   if (++speechGameCounter > 31000) speechGameCounter = 1;
   primary.EpochSet(speechGameCounter);
   secondary.EpochSet(speechGameCounter);
+}
+
+void PlayByPlay::GameStart() {
+  Reset();
+  EpochNext();
   primary.FlushRow(0);
-  int stadium = Setting(27);
-  if (stadium == 35) stadium = 5;
+  const int stadium = StadiumCode();
   const int away = TeamSpeechId(0), home = TeamSpeechId(1);
   filter2Value = ((away == 19 && home == 5) || (away == 5 && home == 19) || (away == 17 && home == 2) ||
                   (away == 2 && home == 17))
@@ -874,6 +899,13 @@ void PlayByPlay::AnnounceLineupBatter(int index, int side) {
   if (lineupProgress >= 0) lineupProgress = index;
   if (!projectLoaded) return;
   TeamRecord* team = LowMem_GameTeam(side);
+  if (Setting(1) == 3) {
+    // The contest's entrants are the roster's first places in order.
+    const int player = team ? team->roster.PlayerAt(index) : -1;
+    const PlayerRecord* record = LowMem_Player(player);
+    Say(114, {index + 1, SpeechIdOf(player), record ? record->Position() : -2});
+    return;
+  }
   const int place = team ? team->roster.LineupSlotOfPosition(index) : -1;
   const int position = PositionCheck(place);
   if (position < 0) return;
@@ -1130,9 +1162,9 @@ void PlayByPlay::Contact(const float* p) {
                                        z.lower.y, z.upper.y, 0, &side);
 }
 
-void PlayByPlay::Landing(const void* p) {
-  if (ball.hitType != -2) return;
-  const int foul = In(p, 0), homeRun = In(p, 1);
+// The batted ball's hit type, hard-hit and flight flags from its launch and how it came down;
+// returns where it came down.
+Vec3 PlayByPlay::BallClassify(const void* p) {
   const Vec3 at{InF(p, 2), InF(p, 3), InF(p, 4)};
   const int kind = In(p, 5), caught = In(p, 6);
   const float flightValue = InF(p, 7);
@@ -1140,22 +1172,28 @@ void PlayByPlay::Landing(const void* p) {
   const float horizontal = std::sqrt(launch[0] * launch[0] + launch[2] * launch[2]);
   const float angle = std::atan2(launch[1], horizontal) * 57.29578f;
   ball = pxp::HitType(bunting != 0, speed, angle, caught != 0, kind, flightValue);
+  return at;
+}
+
+void PlayByPlay::FoulZoneSet(const Vec3& at) {
   const Vec3& h = g_basePoints[0];
   const float dx = at.x - h.x, dy = at.y - h.y, dz = at.z - h.z;
   const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-  if (foul) {
-    if (at.z <= h.z) {
-      foulZone = h.x >= at.x ? 4 : 0;
-    } else {
-      const float a = length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, dx / length))) * 57.29578f : 0.0f;
-      foulZone = a <= 45.0f ? 1 : (a >= 135.0f ? 3 : 2);
-    }
-    Say(32, {foulZone, ball.hitType, 0});
-    ballDead = 1;
-    return;
+  if (at.z <= h.z) {
+    foulZone = h.x >= at.x ? 4 : 0;
+  } else {
+    const float a = length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, dx / length))) * 57.29578f : 0.0f;
+    foulZone = a <= 45.0f ? 1 : (a >= 135.0f ? 3 : 2);
   }
+}
+
+// The ball's line from home plate: sets carry and wall (where a ray along it at 2 ft first
+// meets the stadium, 600 ft when nowhere) and returns g, the direction class's angle.
+float PlayByPlay::LineFromHome(const Vec3& at) {
+  const Vec3& h = g_basePoints[0];
+  const float dx = at.x - h.x, dy = at.y - h.y, dz = at.z - h.z;
+  const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
   const float g = (length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, -dx / length))) * 57.29578f : 0.0f) - 45.0f;
-  directionClass = pxp::DirectionClass(g);
   carry = std::sqrt(dx * dx + dz * dz);
   wall = 600.0f;
   if (carry > 0.0f) {
@@ -1164,18 +1202,21 @@ void PlayByPlay::Landing(const void* p) {
     const float hit = CollideMan::LineStadiumCollide(from, to, 600.0f);
     if (hit > 0.0f) wall = hit;
   }
-  shallow = 0;
-  if (homeRun) {
-    distanceClass = 4;
-  } else if (wall - carry <= 15.0f) {
-    distanceClass = 0;
-  } else {
-    const float m = h.z + 96.0f;
-    if (carry - m < 0.16f * (wall - m)) distanceClass = 1, shallow = 1;
-    else if (carry - m < 0.33f * (wall - m)) distanceClass = 1;
-    else if (carry - m < 0.75f * (wall - m)) distanceClass = 2;
-    else distanceClass = 3;
+  return g;
+}
+
+void PlayByPlay::Landing(const void* p) {
+  if (ball.hitType != -2) return;
+  const Vec3 at = BallClassify(p);
+  const int kind = In(p, 5);
+  if (In(p, 0)) {
+    FoulZoneSet(at);
+    Say(32, {foulZone, ball.hitType, 0});
+    ballDead = 1;
+    return;
   }
+  directionClass = pxp::DirectionClass(LineFromHome(at));
+  distanceClass = pxp::DistanceClass(In(p, 1) != 0, carry, wall, g_basePoints[0].z + 96.0f, &shallow);
   const int location = pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags);
   if (ball.hitType == 4) {
     Say(115, {directionClass, kind});
@@ -1571,6 +1612,7 @@ void PlayByPlay::BasePlay(int event, void* p) {
     if (f >= 0 && f <= 9 && GameClock() - catchTime[f] < 0.66f) w[7] = 1;
   }
   const int close = w[7];
+  if (event == 43 && base >= 1 && base <= 3) lastOut[base] = BaseOut{w[1], w[6] ? 1 : 0, position, GameClock()};
   const int mark = base >= 1 && base <= 4 ? baseMark[position][base] : 0;
   RunningRecord& r = running[position];
   if (pickoffFollowed || (tagFollowed && r.targetBase < 0)) {
@@ -1607,6 +1649,110 @@ void PlayByPlay::BasePlay(int event, void* p) {
   }
   throwWord = 0;
   pickoffFollowed = tagFollowed = 0;
+}
+
+// ---- the home-run contest ---------------------------------------------------------------
+
+void PlayByPlay::ContestStart() {
+  Reset();
+  EpochNext();
+  const int stadium = StadiumCode();
+  const int h0 = Say(0, {Night(), stadium, TeamSpeechId(0), TeamSpeechId(1), 4, -2, 0, 0});
+  const int h48 = Say(48, {Night()}, Say(1, {Night()}, h0));
+  Say(5, {stadium, 0}, SayNothing(4, h48));
+}
+
+void PlayByPlay::ContestBatterUp(const int32_t* p) {
+  filter16Said = 0;
+  const int side = p && p[0] ? 1 : 0;
+  const int index = PositionCheck(p ? p[1] : -1);
+  if (index < 0) return;
+  const TeamRecord* team = LowMem_GameTeam(side);
+  const int player = team ? team->roster.PlayerAt(index) : -1;
+  const PlayerRecord* record = LowMem_Player(player);
+  batterPlayer = player;
+  batterSpeechPosition = record ? record->Position() : -2;
+  battingOrder = battersThisHalf + 1;
+  batterPosition = index;
+  if (inning == 1 && battingSide == 0 && battersThisHalf == 0) primary.FlushRow(0);
+  const int id = SpeechIdOf(player);
+  const int h49 = Say(49, {battingOrder, id, batterSpeechPosition, 0, pxp::CapAt(inning, 4)});
+  Say(80, {HistoryGet(index, side, player, kLongHitCount), pxp::CapAt(inning, 4)}, h49);
+  HistorySet(index, side, player, kLastResult, 0);
+  HistorySet(index, side, player, kLastRbi, 0);
+  HistorySet(index, side, player, kLongHitCount, 0);
+  HistorySet(index, side, player, kIntroduced, 1);
+  ++battersThisHalf;
+}
+
+// A foul keeps the class of a near miss past the pole; a fair ball is called by how far it
+// carried.
+void PlayByPlay::ContestLanding(const void* p) {
+  if (ball.hitType != -2) return;
+  const Vec3 at = BallClassify(p);
+  const float g = LineFromHome(at);
+  const float m = g_basePoints[0].z + 96.0f;
+  if (In(p, 0)) {
+    distanceClass = pxp::NearFoulDistanceClass(g, carry, wall, m, &shallow);
+    FoulZoneSet(at);
+    Say(32, {foulZone, ball.hitType, 0});
+    ballDead = 1;
+    return;
+  }
+  directionClass = pxp::DirectionClass(g);
+  distanceClass = pxp::DistanceClass(In(p, 1) != 0, carry, wall, m, &shallow);
+  Say(50, {ball.hitType, directionClass, distanceClass, ball.hardHit});
+}
+
+// The first bounce of a ball still in play, and the crowd's reaction to it: a line drive or
+// a fly at the wall excites it most.
+void PlayByPlay::ContestBounce() {
+  if (!followingBattedBall || bounces >= 2 || ballDead || ballFielded) return;
+  Say(122, {ball.hitType, distanceClass, ball.flight});
+  int reaction = 1;
+  if (ball.hitType == 2 || ball.hitType == 3) reaction = distanceClass == 0 ? 4 : (distanceClass == 3 ? 3 : 2);
+  const int32_t crowd[3] = {2, reaction, 1};
+  EventMan::Post(86, crowd, 0, static_cast<int>(sizeof crowd));
+}
+
+void PlayByPlay::OnContestEvent(int event, void* p) {
+  switch (event) {
+    case 11: ContestStart(); break;
+    case 24: ContestBatterUp(static_cast<const int32_t*>(p)); break;
+    case 49:
+      if (pitchInProgress) {
+        std::printf("********** PXP ATTEMPTING TO RECOVER FROM MISSED STATE_PLAYERS_READY ********** "
+                    "(PlayByPlay::PitchTriggeredHandler)\n");
+        PitchReset();
+      }
+      pitchInProgress = 1;
+      pitchWord = In(p, 0);
+      SayNothing(111);
+      commentaryPhase = 1;
+      pitchFlags = 0;
+      break;
+    case 52: Say(112, {SwingWord(), Setting(34) - AudioQuery::OutsGet()}); break;
+    case 37: ContestLanding(p); break;
+    case 66:
+      ballInAir = followingBattedBall = 0;
+      Say(52, {pxp::WallCode(carry, wall)}, Say(51, {directionClass}));
+      break;
+    case 69:
+      ++bounces;
+      ballInAir = 0;
+      ContestBounce();
+      break;
+    case 17: commentaryPhase = 3; break;
+    case 20: Say(84, {Night()}, Say(85, {SpeechIdOf(In(p, 0))})); break;
+    case 21:
+      Say(82, {Night()});
+      announcerCuePending = 1;
+      break;
+    case 15:
+    case 47:
+      break;  // the contest says nothing at a play's end or when the players are ready
+    default: OnEvent(event, p); break;
+  }
 }
 
 // ---- the watches of the per-frame step --------------------------------------------------

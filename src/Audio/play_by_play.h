@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/vector_math.h"
 #include "src/Audio/dizu_zor.h"
 #include "src/Audio/pxp_codes.h"
 
@@ -34,6 +35,8 @@ class PlayByPlay {
   void Reset();
   void PitchReset();
   void OnEvent(int event, void* payload);
+  // The home-run contest's handlers where they differ from the match's; the rest are shared.
+  void OnContestEvent(int event, void* payload);
 
   static void StoreSaveData(DIZU_PXP* project);
   static void RestoreSaveData(DIZU_PXP* project);
@@ -58,6 +61,7 @@ class PlayByPlay {
 
   DIZU_PXP primary, secondary;
   int projectLoaded = 0;
+  int contestSet = 0;  // the contest's handlers were subscribed (game type 3)
   int commentaryPhase = 4;
   int pitchInProgress = 1;
   uint64_t idleChatterDeadline = 0;
@@ -111,6 +115,12 @@ class PlayByPlay {
   int throwTarget[3] = {-1, -1, -1};  // the thrower, kept under the runner count 0-2
   int throwsThisPlay = 0, throwWord = 0, pickoffFollowed = 0, tagFollowed = 0;
   pxp::OutRecord outRecord[4];    // kept under the runner count 1-3
+  // The last out made at first, second and third base during this pitch (index 1-3).
+  struct BaseOut {
+    int fielder = -1, kind = -1, runner = -1;  // kind: 1 a force-out, 0 a tag
+    float time = 0.0f;
+  };
+  BaseOut lastOut[4];
   float fielderSpot[10][3] = {};
   float catchTime[10] = {};
   int event56Mark = 0, event64Mark = 0, event64Position = -1, event64Count = 0;
@@ -134,11 +144,15 @@ class PlayByPlay {
   void BaseCallStep(const int* states, const float* ballAt, bool held);
   // Half a second after a runner took off: the runners not yet announced.
   void StealWatch();
+  // One frame of the runner-lead watch: the squared lead off first, second and third base,
+  // and the batting-side position of the runner on each (-1 none).
+  void RunnerLeadStep(const float* lead, const int* runnerSlot);
 
  private:
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);
   int SayNothing(int event, int after = -1);  // one argument byte that carries no value
   void Subscribe(bool on);
+  void EpochNext();
   void GameStart();
   void PitcherUp();
   void BatterUp(const int32_t* payload);
@@ -154,7 +168,14 @@ class PlayByPlay {
   void Walk();
   void HitByPitch();
   void Contact(const float* payload);
+  Vec3 BallClassify(const void* landing);
+  void FoulZoneSet(const Vec3& at);
+  float LineFromHome(const Vec3& at);
   void Landing(const void* payload);
+  void ContestStart();
+  void ContestBatterUp(const int32_t* payload);
+  void ContestLanding(const void* payload);
+  void ContestBounce();
   void HomeRun();
   void RunScored(int position);
   void PlayOver();

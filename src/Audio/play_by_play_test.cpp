@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -20,6 +21,7 @@
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
 #include "sim/play_ball.h"
+#include "src/Audio/audio_query.h"
 #include "src/Audio/game_audio.h"
 #include "src/Audio/game_crowd.h"
 #include "src/Audio/audio_test_disc.h"
@@ -48,6 +50,14 @@ Built Build(const std::string& name) {
   }
   return {tools::SpeechSampleFileWrite(p), tools::SpeechControlWrite(p)};
 }
+
+int TeamSpeechId(int side) {
+  int16_t id;
+  std::memcpy(&id, LowMem_GameTeam(side)->header + TeamRecord::kClubCode, 2);
+  return id;
+}
+int PlayerAtPosition(int side, int position) { return LowMem_GameTeam(side)->roster.PlayerInGroup(0, position); }
+int SpeechId(int player) { return static_cast<int16_t>(LowMem_Player(player)->Int16(PlayerRecord::kSpokenName)); }
 
 class PlayByPlayTest : public ::testing::Test {
  protected:
@@ -176,6 +186,127 @@ TEST_F(PlayByPlayTest, TheFirstPitchCancelsAQueuedIntroduction) {
   GetCapturedStdout();
   for (int e : {8, 9, 24, 106, 113}) EXPECT_FALSE(Queued(e)) << e;
   EXPECT_TRUE(Queued(10));
+}
+
+// A pinch hitter announced while he is the batter: introduced with 9 and 107, once. Without
+// a current batter the substitute waits for his own batter-up event, which introduces him
+// with the substitute word (the full introduction in the first inning, the short one later)
+// though the man he replaced had been introduced.
+TEST_F(PlayByPlayTest, APinchHitterIsIntroducedOnce) {
+  Load();
+  TeamRecord* away = LowMem_GameTeam(0);
+  int order = -1;  // the batting-order index of the shortstop (position 5)
+  for (int i = 0; i < 9; ++i) {
+    if (away->roster.LineupSlotOfPosition(i) == 5) order = i;
+  }
+  ASSERT_GE(order, 0);
+  const int starter = away->roster.PlayerInGroup(0, 5), bench = away->roster.PlayerInGroup(1, 0);
+  ASSERT_GE(bench, 0);
+  const int team = TeamSpeechId(0);
+  const int32_t up[3] = {0, order, 0};
+  const int32_t sub[5] = {0, 0, 0, bench, 5};  // the away side (batting) sends in the bench player
+  CBPlayer& slot = g_playBall.OffenseGet()->slots[g_playBall.LineupFirstGet(1)];
+  const int keepRole = slot.role, keepFreeze = g_playBall.freeze;
+  g_playBall.freeze = 0;
+
+  // Announced while he is the batter.
+  CaptureStdout();
+  p_.OnEvent(11, nullptr);
+  GetCapturedStdout();
+  Events();
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  EXPECT_EQ(Events(), (std::vector<int>{8, 106, 24}));
+  slot.role = ROLE_BATTER;
+  ASSERT_NE(AudioQuery::BatterGet(), nullptr);
+  p_.OnEvent(79, const_cast<int32_t*>(sub));
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0].event, 9);
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{SpeechId(bench), 5, 1, team}));
+  EXPECT_EQ(log_[1].event, 107);
+  log_.clear();
+  EXPECT_EQ(p_.batterPlayer, bench);
+  EXPECT_EQ(p_.HistoryGet(5, 0, bench, PlayByPlay::kIntroduced), 1);
+  // His next batter-up (the roster now has him at short) gives the short one, no second 107.
+  away->roster.SwapPositions(0, 5, 1, 0);
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  EXPECT_EQ(Events(), (std::vector<int>{9, 106, 24}));
+  away->roster.SwapPositions(0, 5, 1, 0);
+
+  // Announced with nobody at bat: he waits for his batter-up; by inning, the introduction.
+  slot.role = ROLE_FIELDER;
+  ASSERT_EQ(AudioQuery::BatterGet(), nullptr);
+  struct Case {
+    int inning;
+    int intro;
+    std::vector<int32_t> words;
+  } cases[] = {{1, 8, {team, order + 1, SpeechId(bench), 5, 1}}, {2, 9, {SpeechId(bench), 5, 1, team}}};
+  for (const Case& c : cases) {
+    CaptureStdout();
+    p_.OnEvent(11, nullptr);
+    GetCapturedStdout();
+    p_.inning = c.inning;
+    p_.OnEvent(24, const_cast<int32_t*>(up));
+    ASSERT_EQ(p_.batterPlayer, starter);
+    log_.clear();
+    p_.OnEvent(79, const_cast<int32_t*>(sub));
+    EXPECT_TRUE(Events().empty()) << c.inning;
+    EXPECT_EQ(p_.batterIntroduced, 0);
+    away->roster.SwapPositions(0, 5, 1, 0);
+    p_.OnEvent(24, const_cast<int32_t*>(up));
+    away->roster.SwapPositions(0, 5, 1, 0);
+    ASSERT_EQ(log_.size(), 4u) << c.inning;
+    EXPECT_EQ(log_[0].event, c.intro);
+    EXPECT_EQ(log_[0].words, c.words) << c.inning;
+    EXPECT_EQ(log_[3].event, 107);
+    log_.clear();
+    EXPECT_EQ(p_.HistoryGet(5, 0, bench, PlayByPlay::kEnteredAsSub), 0) << "said once";
+  }
+  slot.role = keepRole;
+  g_playBall.freeze = keepFreeze;
+}
+
+// The at-bat history: a record belongs to whoever is read or written through it; a walk's
+// result survives the play's end; home runs and triples are long hits; a new half-inning
+// hands the pitcher's record to player 0 until the pitcher's next access.
+TEST_F(PlayByPlayTest, TheAtBatHistoryCases) {
+  Load();
+  p_.HistorySet(3, 1, 40, PlayByPlay::kLastResult, 6);
+  EXPECT_EQ(p_.HistoryGet(3, 1, 41, PlayByPlay::kLastResult), 0);
+  EXPECT_EQ(p_.HistoryGet(3, 1, 40, PlayByPlay::kLastResult), 0) << "the record is 41's now";
+
+  const int32_t up[3] = {0, 0, 0};
+  p_.OnEvent(24, const_cast<int32_t*>(up));
+  const int pos = p_.batterPosition, player = p_.batterPlayer;
+  auto last = [&] { return p_.HistoryGet(pos, 0, player, PlayByPlay::kLastResult); };
+  auto longHits = [&] { return p_.HistoryGet(pos, 0, player, PlayByPlay::kLongHitCount); };
+  p_.PitchReset();
+  p_.runnersAtPitch = 0;
+  p_.OnEvent(29, nullptr);
+  p_.OnEvent(15, nullptr);
+  EXPECT_EQ(last(), 15) << "a walk, then the play's end";
+
+  struct Case {
+    int distanceClass, result, longHits;
+  } cases[] = {{4, 4, 1}, {2, 6, 2}};
+  p_.HistorySet(pos, 0, player, PlayByPlay::kLastResult, 0);
+  for (const Case& c : cases) {
+    p_.PitchReset();
+    p_.ball.hitType = 3;
+    p_.distanceClass = c.distanceClass;
+    p_.OnEvent(103, std::vector<int32_t>{23, player}.data());
+    p_.FillLastAtBatHistory();
+    EXPECT_EQ(last(), c.result) << c.distanceClass;
+    EXPECT_EQ(longHits(), c.longHits) << c.distanceClass;
+    p_.HistorySet(pos, 0, player, PlayByPlay::kLastResult, 0);
+  }
+
+  const int pitcher = LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0);
+  p_.HistorySet(0, 1, pitcher, PlayByPlay::kWalkStreak, 3);
+  p_.OnEvent(14, std::vector<int32_t>{2, 1}.data());
+  EXPECT_EQ(p_.HistoryGet(0, 1, 0, PlayByPlay::kPitcherHalfMark), pitcher) << "player 0's now";
+  p_.OnEvent(28, nullptr);
+  EXPECT_EQ(p_.HistoryGet(0, 1, pitcher, PlayByPlay::kPitcherHalfMark), 0);
+  EXPECT_EQ(p_.HistoryGet(0, 1, pitcher, PlayByPlay::kWalkStreak), 0);
 }
 
 TEST_F(PlayByPlayTest, APitchWithoutPlayersReadyRecovers) {
@@ -358,6 +489,163 @@ int Posted(int event, const void* payload, uint64_t) {
   return 0;
 }
 
+// The home-run contest (game type 3) subscribes its own set: a scripted contest, posted on
+// the bus, says the contest's welcome, each contestant, the pitch and its result with the
+// outs left, the long balls by distance with the home run's wall, the first bounce with the
+// crowd's reaction, the near fouls' class, and the contest's goodbye; the match's handlers
+// stay silent, and every request fits the sample project.
+TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
+  Load();
+  LowMem_Settings()[1] = 3;
+  LowMem_Settings()[34] = 5;  // outs per turn
+  g_playBall.scorer.outs = 2;
+  EventMan::Subscribe(86, Posted, 0, 2);
+  g_posted.clear();
+  CaptureStdout();
+  p_.OnEvent(-1, nullptr);  // subscribe, as when the sound set has loaded
+  EXPECT_EQ(p_.contestSet, 1);
+  auto post = [](int event, std::vector<int32_t> words) {
+    words.resize(9);
+    EventMan::Post(event, words.data(), 0, 36);
+  };
+  auto f = [](float v) {
+    int32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+  };
+  const Vec3 h = g_basePoints[0];
+  // A ball struck at `mph` and `degrees` up, towards the field (-z), and where it came down:
+  // `feet` from home at `g` degrees past the third-base line's 45 from -x.
+  auto ball = [&](float mph, float degrees, int foul, int homeRun, float g, float feet, int kind, float flight) {
+    const float v = mph / 0.6818182f, up = degrees / 57.29578f;
+    post(36, {0, f(2.5f), 0, 0, 0, f(v * std::sin(up)), f(-v * std::cos(up))});
+    const float a = (g + 45.0f) / 57.29578f;
+    post(37, {foul, homeRun, f(h.x - feet * std::cos(a)), 0, f(h.z - feet * std::sin(a)), kind, 0, f(flight)});
+  };
+  std::vector<PlayByPlay::LoggedRequest> all;
+  auto said = [&] {
+    std::vector<PlayByPlay::LoggedRequest> r = log_;
+    all.insert(all.end(), log_.begin(), log_.end());
+    log_.clear();
+    return r;
+  };
+  auto events = [&] {
+    std::vector<int> e;
+    for (const PlayByPlay::LoggedRequest& r : said()) e.push_back(r.event);
+    return e;
+  };
+
+  post(11, {});
+  std::vector<PlayByPlay::LoggedRequest> r = said();
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].event, 0);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{0, 0, TeamSpeechId(0), TeamSpeechId(1), 4, -2, 0, 0}));
+  EXPECT_EQ(r[2].event, 48);
+  EXPECT_EQ(r[3].event, 4);
+  EXPECT_EQ(r[4].event, 5);
+  post(12, {});
+  EXPECT_EQ(events(), (std::vector<int>{6, 7}));
+  p_.AnnounceLineupBatter(1, 0);
+  const int second = LowMem_GameTeam(0)->roster.PlayerAt(1);
+  r = said();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].event, 114);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{2, SpeechId(second), LowMem_Player(second)->Position()}));
+
+  post(14, {1, 1});
+  post(24, {0, 1});
+  EXPECT_FALSE(Queued(114)) << "the first contestant frees the queue";
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 49);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{1, SpeechId(second), LowMem_Player(second)->Position(), 0, 1}));
+  EXPECT_EQ(r[1].event, 80);
+  EXPECT_EQ(p_.HistoryGet(1, 0, second, PlayByPlay::kIntroduced), 1);
+
+  // A pitch swung at: 111, then 112 with the swing and the outs left in his turn.
+  post(48, {1});
+  post(49, {0});
+  post(33, {0, 2});
+  const PitchResultEvent strike{{0.0f, 2.5f, 0.0f, 80.0f}, 1};
+  EventMan::Post(52, &strike, 0);
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 111);
+  EXPECT_EQ(r[1].event, 112);
+  EXPECT_EQ(r[1].words, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(p_.commentaryPhase, 1);
+
+  // A home run to centre: 50 with class 4, then 51 and 52; nothing of the match's calls.
+  ball(100, 30, 0, 1, 45, 420, 0, 40);
+  post(66, {});
+  r = said();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].event, 50);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{3, 3, 4, 1}));
+  EXPECT_EQ(r[1].event, 51);
+  EXPECT_EQ(r[1].words, (std::vector<int32_t>{3}));
+  EXPECT_EQ(r[2].event, 52);
+
+  // Balls in play and their first bounce: the crowd by the hit type and distance class.
+  struct Bounce {
+    float mph, degrees, feet;
+    int kind, hitType, distanceClass, reaction;
+  } bounces[] = {{90, 15, 590, 6, 2, 0, 4}, {100, 30, 500, 0, 3, 3, 3}, {100, 30, 400, 0, 3, 2, 2},
+                 {80, -10, 150, 0, 0, 1, 1}};
+  for (const Bounce& b : bounces) {
+    post(48, {1});
+    post(49, {0});
+    ball(b.mph, b.degrees, 0, 0, 30, b.feet, b.kind, 40);
+    g_posted.clear();
+    post(69, {0, 0, 0, 0, 8, 1});
+    post(69, {0, 0, 0, 0, 8, 1});
+    r = said();
+    ASSERT_EQ(r.size(), 3u) << b.feet;  // 111, 50, 122 once
+    EXPECT_EQ(r[1].words[0], b.hitType) << b.feet;
+    EXPECT_EQ(r[1].words[2], b.distanceClass) << b.feet;
+    EXPECT_EQ(r[2].event, 122);
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, 2, b.reaction, 1})) << b.feet;
+  }
+
+  // Fouls: 32, keeping the near-miss class just outside the line, -2 farther off.
+  for (const auto& [g, cls] : std::vector<std::pair<float, int>>{{-3, 2}, {-20, -2}}) {
+    post(48, {1});
+    post(49, {0});
+    ball(100, 30, 1, 0, g, 400, 0, 40);
+    r = said();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].event, 32);
+    EXPECT_EQ(p_.distanceClass, cls) << g;
+  }
+
+  // The match's own calls are not listened to; the contest's end and goodbye.
+  for (int e : {15, 16, 29, 39, 43, 47, 57, 60, 61}) post(e, {});
+  EXPECT_TRUE(events().empty());
+  post(17, {});
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(p_.commentaryPhase, 3);
+  post(20, {second});
+  r = said();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].event, 85);
+  EXPECT_EQ(r[0].words, (std::vector<int32_t>{SpeechId(second)}));
+  EXPECT_EQ(r[1].event, 84);
+  post(21, {});
+  EXPECT_EQ(events(), (std::vector<int>{82}));
+  EXPECT_EQ(p_.announcerCuePending, 1);
+
+  p_.DeInit();
+  const std::string out = GetCapturedStdout();
+  EXPECT_NE(out.find("(PlayByPlay::PitchSelectedHandler)"), std::string::npos);
+  for (const PlayByPlay::LoggedRequest& q : all) {
+    EXPECT_EQ(q.bytes >> 2, tools::SpeechEventParams(q.event)) << "event " << q.event << " with " << q.bytes << " bytes";
+  }
+  LowMem_Settings()[1] = 5;
+  g_playBall.scorer.outs = 0;
+  g_posted.clear();
+}
+
 // A tag right after the catch is a close play for every later listener: 0.5 s after it,
 // yes; 0.66 s after it, no.
 TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
@@ -379,6 +667,80 @@ TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
     p_.primary.FlushRow(0);
   }
   GameAudio::Instance()->elapsed = 0.0f;
+}
+
+// The last out at each of first, second and third: who made it, force or tag, on whom and
+// when, kept through the pitch; outs at home and safe calls leave them.
+TEST_F(PlayByPlayTest, TheLastOutAtEachBaseIsKept) {
+  Load();
+  p_.PitchReset();
+  struct Case {
+    int runner, fielder, base, force, event;
+    float at;
+  } cases[] = {{4, 3, 2, 1, 43, 1.5f}, {6, 2, 1, 0, 43, 2.0f}, {4, 5, 2, 0, 43, 2.5f}, {7, 1, 4, 0, 43, 3.0f},
+               {8, 4, 3, 0, 95, 3.5f}};
+  for (const Case& c : cases) {
+    GameAudio::Instance()->elapsed = c.at;
+    int32_t play[9] = {c.runner, c.fielder, 0, 0, 0, c.base, c.force, 1, 0};
+    p_.OnEvent(c.event, play);
+  }
+  struct Out {
+    int fielder, kind, runner;
+    float time;
+  } expected[4] = {{}, {2, 0, 6, 2.0f}, {5, 0, 4, 2.5f}, {-1, -1, -1, 0.0f}};
+  for (int base = 1; base <= 3; ++base) {
+    EXPECT_EQ(p_.lastOut[base].fielder, expected[base].fielder) << base;
+    EXPECT_EQ(p_.lastOut[base].kind, expected[base].kind) << base;
+    EXPECT_EQ(p_.lastOut[base].runner, expected[base].runner) << base;
+    EXPECT_EQ(p_.lastOut[base].time, expected[base].time) << base;
+  }
+  p_.PitchReset();
+  EXPECT_EQ(p_.lastOut[2].runner, -1);
+  GameAudio::Instance()->elapsed = 0.0f;
+  p_.primary.FlushRow(0);
+}
+
+// The runner-lead watch (pitch selected): a lead off first past 13.8 ft speaks once with the
+// runner's name; during the same pitch only a lead beyond 19.76 ft speaks again. Leads off
+// second and third take the mask and the runner in the watch's order of tests (first, second,
+// third), each replacing the one before.
+TEST_F(PlayByPlayTest, ARunnerTakingALeadIsNamed) {
+  Load();
+  const int first = PlayerAtPosition(0, 4), third = PlayerAtPosition(0, 7);
+  const int slots[3] = {4, -1, 7};
+  auto step = [&](float a, float b, float c) {
+    const float lead[3] = {a * a, b * b, c * c};
+    p_.RunnerLeadStep(lead, slots);
+  };
+  p_.PitchReset();
+  p_.OnEvent(48, std::vector<int32_t>{1}.data());
+  step(13.7f, 0, 0);
+  EXPECT_TRUE(log_.empty());
+  step(13.81f, 0, 0);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].event, 99);
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{1, 0, SpeechId(first)}));
+  log_.clear();
+  step(19.7f, 0, 0);
+  EXPECT_TRUE(log_.empty());
+  step(19.8f, 0, 0);
+  EXPECT_EQ(Events(), (std::vector<int>{99}));
+  struct Case {
+    float first, second, third;
+    int mask;
+    int32_t runner;
+  } cases[] = {{14.0f, 17.5f, 0, 3, SpeechId(first)},   {14.0f, 0, 13.0f, 5, SpeechId(first)},
+               {0, 18.5f, 13.0f, 6, -2},                {13.0f, 18.5f, 0, 3, -2},
+               {13.0f, 17.5f, 14.0f, 7, SpeechId(third)}, {0, 0, 13.6f, 4, SpeechId(third)}};
+  for (const Case& c : cases) {
+    p_.OnEvent(48, std::vector<int32_t>{1}.data());  // a new pitch: the leads start again
+    step(c.first, c.second, c.third);
+    ASSERT_EQ(log_.size(), 1u) << c.mask;
+    EXPECT_EQ(log_[0].words[0], c.mask);
+    EXPECT_EQ(log_[0].words[2], c.runner) << c.mask;
+    log_.clear();
+  }
+  p_.primary.FlushRow(0);
 }
 
 // The base-call watch: a runner who reaches a base with the ball there is a play at that
@@ -408,7 +770,9 @@ TEST_F(PlayByPlayTest, TheBaseCallWatchPostsAPlayAtTheBase) {
     states[4] = 3;  // on second
     for (int frame = 1; frame <= 20; ++frame) {
       p_.BaseCallStep(states, ball, c.held);
-      if (frame == 9) EXPECT_TRUE(g_posted.empty()) << c.feet;
+      if (frame == 9) {
+        EXPECT_TRUE(g_posted.empty()) << c.feet;
+      }
     }
     ASSERT_EQ(static_cast<int>(g_posted.size()), c.posts) << c.feet << " ft";
     if (!c.posts) continue;
@@ -654,6 +1018,25 @@ TEST(PxpCodes, BallClasses) {
   EXPECT_EQ(pxp::DirectionClass(0.0f), 6);
   EXPECT_EQ(pxp::DirectionClass(85.0f), 0);
   EXPECT_EQ(pxp::DirectionClass(45.0f), 3);
+  // Distance classes with the wall 600 ft out and m 100 ft: fair balls by their share of the
+  // 500 ft between, near fouls only just past a line, with their own bands.
+  struct Distance {
+    float g, carry;
+    bool homeRun;
+    int fair, fairShallow, nearFoul, nearShallow;
+  } distances[] = {
+      {45, 300, true, 4, 0, -2, 0},  {-3, 590, false, 0, 0, 0, 0},  {-3, 100.1f, false, 1, 1, 1, 1},
+      {-3, 190, false, 1, 0, 1, 0},  {0, 170, false, 1, 1, 1, 0},    {93, 400, false, 2, 0, 2, 0},
+      {93, 450, false, 2, 0, 3, 0},  {90, 480, false, 3, 0, 3, 0},   {-6, 440, false, 2, 0, -2, 0},
+      {96, 170, false, 1, 1, -2, 0},
+  };
+  for (const Distance& d : distances) {
+    int shallow = -1;
+    EXPECT_EQ(pxp::DistanceClass(d.homeRun, d.carry, 600.0f, 100.0f, &shallow), d.fair) << d.carry;
+    EXPECT_EQ(shallow, d.fairShallow) << d.carry;
+    EXPECT_EQ(pxp::NearFoulDistanceClass(d.g, d.carry, 600.0f, 100.0f, &shallow), d.nearFoul) << d.g << " " << d.carry;
+    EXPECT_EQ(shallow, d.nearShallow) << d.g << " " << d.carry;
+  }
   // A pitch at exactly x0 + plus is not flagged; just past it is.
   int side = 0;
   EXPECT_EQ(pxp::PitchLocationFlags(1.0f, 0.0f, 0.0f, 0.0f, -2.0f, 2.0f, -2.0f, 2.0f, 1, &side), 0);

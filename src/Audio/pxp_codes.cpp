@@ -199,6 +199,30 @@ int DirectionClass(float g) {
   return 0;
 }
 
+int DistanceClass(bool homeRun, float carry, float wall, float m, int* shallow) {
+  *shallow = 0;
+  if (homeRun) return 4;
+  if (wall - carry <= 15.0f) return 0;
+  if (carry - m < 0.16f * (wall - m)) {
+    *shallow = 1;
+    return 1;
+  }
+  if (carry - m < 0.33f * (wall - m)) return 1;
+  return carry - m < 0.75f * (wall - m) ? 2 : 3;
+}
+
+int NearFoulDistanceClass(float g, float carry, float wall, float m, int* shallow) {
+  *shallow = 0;
+  if (!((g >= -5.0f && g <= 0.0f) || (g >= 90.0f && g <= 95.0f))) return -2;
+  if (wall - carry <= 15.0f) return 0;
+  if (carry - m < 0.16f) {
+    *shallow = 1;
+    return 1;
+  }
+  if (carry - m < 0.33f * (wall - m)) return 1;
+  return carry - m < 0.66f * (wall - m) ? 2 : 3;
+}
+
 int PitchLocationFlags(float a, float b, float x0, float y0, float left, float right, float bottom, float top,
                        int batterFlag, int* side) {
   const float up = (top - y0) / 2, down = (y0 - bottom) / 2, plus = (right - x0) / 2, minus = (x0 - left) / 2;

@@ -35,6 +35,13 @@ struct BallClass {
 BallClass HitType(bool bunting, float mph, float angle, bool caught, int landingKind, float flightValue);
 // Direction class 0..6 from g (degrees from the -x axis, less 45).
 int DirectionClass(float g);
+// Distance class of a fair ball: carry and wall are feet from home plate along the ball's
+// line, m the home plate's z + 96. 4 a home run, 0 at the wall, 1-3 by the share of the
+// field between m and the wall; *shallow set in the first 16 %.
+int DistanceClass(bool homeRun, float carry, float wall, float m, int* shallow);
+// The contest's class of a foul ball just outside a foul line (g from -5 to 0 or 90 to 95);
+// -2 elsewhere. Its shallow test is 0.16 ft past m, not a share of the field.
+int NearFoulDistanceClass(float g, float carry, float wall, float m, int* shallow);
 
 // Pitch location flags at plate coordinates (a, b) for a strike zone with centre (x0, y0)
 // and corners; batterFlag as the batter side flag. The side word is returned in *side.

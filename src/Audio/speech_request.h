@@ -1,6 +1,7 @@
 // What the announcer, the music and the umpire share: one speech request on a project's
 // row 0 (request argument -1) whose words are the speech event's parameters (a test may
-// keep a log of every request made), a payload's words, and their event subscriptions.
+// keep a log of every request made), a payload's words, their event subscriptions, and the
+// announcer's and the music's life with their project.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "core/event_man.h"
 #include "src/Audio/dizu.h"
+#include "src/Audio/dizu_zor.h"
 
 struct SpeechRequest {
   int event;
@@ -38,4 +40,37 @@ void SpeechSubscribe(const int (&events)[N], EventHandler handler, uint64_t user
 template <size_t N>
 void SpeechUnsubscribe(const int (&events)[N], EventHandler handler) {
   for (int e : events) EventMan::Unsubscribe(e, handler, -1);
+}
+
+// The announcer's and the music's life: the project loads when the sound set asks (event
+// 89), the handlers listen only while it is loaded, and a restart keeps a test's request
+// log. `State` has `loaded`, `subscribed` and `requestLog`.
+template <class State>
+void SpeechLifeInit(State& s, EventHandler onLoad, bool waitForLoad) {
+  std::vector<SpeechRequest>* log = s.requestLog;
+  s = State{};
+  s.requestLog = log;
+  if (!waitForLoad) return;
+  EventMan::Subscribe(89, onLoad, 0, 2);
+  s.subscribed = 1;
+}
+template <class State, size_t N>
+int SpeechLifeLoaded(State& s, int loaded, const int (&events)[N], EventHandler handler) {
+  s.loaded = loaded;
+  if (loaded) SpeechSubscribe(events, handler, 0);
+  return loaded;
+}
+template <class State, size_t N>
+void SpeechLifeEnd(State& s, DIZU_Zor& project, EventHandler onLoad, const int (&events)[N], EventHandler handler) {
+  if (s.subscribed) EventMan::Unsubscribe(89, onLoad, -1);
+  s.subscribed = 0;
+  if (!s.loaded) return;
+  project.UnloadProject();
+  SpeechUnsubscribe(events, handler);
+  s.loaded = 0;
+}
+// A project that did not load is silent, so idle: the others never wait for it.
+template <class State>
+int SpeechLifeIdleBool(const State& s, DIZU_Zor& project) {
+  return !s.loaded || project.ChannelStateGet(0) == DIZU717::kIdle ? 1 : 0;
 }
