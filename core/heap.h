@@ -19,3 +19,15 @@ class Heap {
   // "Heap Size : %08d   Heap Free     : %08d\n" "Heap Used : %08d   Heap Reserved : %08d\n"
   static void Report();
 };
+
+// The game's objects made with `new` come from main memory's heap, as the console's C++
+// runtime took them from its C library's: a class that derives from HeapObject is counted
+// by the heap and by the memory scope open where it is made. Throws std::bad_alloc when
+// the host has no memory left, as a plain `new` does.
+class HeapObject {
+ public:
+  static void* operator new(size_t bytes);
+  static void* operator new[](size_t bytes);
+  static void operator delete(void* block) noexcept;
+  static void operator delete[](void* block) noexcept;
+};

@@ -4,6 +4,7 @@
 // play-back instance per use, step it by the frame time and evaluate it into the world
 // matrices of their models (one matrix per node, depth first).
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -46,7 +47,7 @@ struct AnimNode {
 
 class AnimAnimation;
 
-class AnimInstance {
+class AnimInstance : public HeapObject {
  public:
   ~AnimInstance();
   void Reset();
@@ -69,7 +70,7 @@ class AnimInstance {
   int nodeCount_ = 0;
 };
 
-class AnimAnimation {
+class AnimAnimation : public HeapObject {
  public:
   AnimAnimation() = default;
   ~AnimAnimation();

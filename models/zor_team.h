@@ -3,6 +3,7 @@
 // one 256 x 128 render texture ("CAMERATEXTURE") that every body's "jersey" material
 // shows, repainted just before each player is drawn.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ struct ZorPlayerInfo;
 class ZorPlayer;
 class TextureCamera;
 
-class ZorTeam {
+class ZorTeam : public HeapObject {
  public:
   enum Slot {
     kCap, kHelmet, kJersey, kLetters, kNumbers, kPants, kPantsHigh, kSleeves, kBatGlove, kWristBandBat,

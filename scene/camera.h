@@ -3,6 +3,7 @@
 // the scene is seen through (turned by Orbit, levelled once a frame); the shadow camera
 // (scene/shadow_camera.h) is another kind.
 #pragma once
+#include "core/heap.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,7 @@ struct Frame;
 struct Raster;
 class Light;
 
-class Camera {
+class Camera : public HeapObject {
  public:
   Camera() { Reset(); }
   virtual ~Camera();

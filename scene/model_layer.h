@@ -7,6 +7,7 @@
 // few debug and screen draws. Everything runs on the frame-loop thread; draws run
 // between the engine's draw-begin and draw-end of a camera.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -129,7 +130,7 @@ extern int ModelLayer_RenderAttachSep;
 
 // ---- instances -----------------------------------------------------------------------------
 
-class ClumpInstance {
+class ClumpInstance : public HeapObject {
  public:
   ClumpInstance() { Reset(); }
   ClumpInstance(const ClumpInstance&) = delete;
@@ -180,7 +181,7 @@ class ClumpInstance {
   int ForMatching(const char* name, int atomic, Fn fn);
 };
 
-struct Attachment {
+struct Attachment : public HeapObject {
   ClumpInstance* instance = nullptr;
   Matrix* boneMatrix = nullptr;
   int32_t enabled = 0;
@@ -193,7 +194,7 @@ struct Attachment {
   }
 };
 
-class AttachedModel {
+class AttachedModel : public HeapObject {
  public:
   AttachedModel() = default;
   AttachedModel(const AttachedModel&) = delete;

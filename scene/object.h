@@ -3,12 +3,13 @@
 // private copy of its clump, optionally following a matrix owned elsewhere with an
 // offset frame inside it, drawn opaque or faded. SimpleObject is a plain placed model.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
 #include "scene/model_layer.h"
 
-class Object {
+class Object : public HeapObject {
  public:
   Object() { Init(); }
   virtual ~Object();

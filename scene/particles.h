@@ -4,6 +4,7 @@
 // something scraped the ground, kept until its kind is cleared. The particles never
 // allocate once made; they are moved and aged only when drawn.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 
 struct EngineCamera;
 
-class PTXPuff {
+class PTXPuff : public HeapObject {
  public:
   static constexpr int kCapacity = 100;
   struct Particle {
@@ -42,7 +43,7 @@ class PTXPuff {
   static int red, green, blue;
 };
 
-class PTXClump {
+class PTXClump : public HeapObject {
  public:
   static constexpr int kCapacity = 100;
   struct Particle {
@@ -72,7 +73,7 @@ class PTXClump {
   static int variantCounter;
 };
 
-class FieldWear {
+class FieldWear : public HeapObject {
  public:
   static constexpr int kVertices = 3072;
   // The wear layer, loaded on first use from the stadiums' common folder.

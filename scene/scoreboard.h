@@ -4,6 +4,7 @@
 // swaps digit textures into them as the line score and the count change. The match scorer
 // sets the count through the static calls, which reach the loaded stadium's scoreboard.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ struct RpMaterialObj;
 struct RpWorldObj;
 struct Texture;
 
-class Scoreboard {
+class Scoreboard : public HeapObject {
  public:
   static constexpr int kSlots = 19;  // innings 1-10, runs, hits and errors (tens, ones), 3 name panels
   static constexpr int kRows = 3;    // balls, strikes, outs

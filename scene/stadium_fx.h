@@ -2,6 +2,7 @@
 // from each light through the screen centre (LightFlare), glows facing the field at the
 // light towers (LightBloom), and fountains whose jets spray after a home run (Fountain).
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ extern const float kFountainKcHeights[8];
 extern const float kFountainCol[6][3];
 extern const float kFountainColHeights[6];
 
-class LightFlare {
+class LightFlare : public HeapObject {
  public:
   static constexpr int kElements = 7;
   static constexpr int kVertexCapacity = 400;
@@ -41,7 +42,7 @@ class LightFlare {
   static const float kScales[kElements];
 };
 
-class LightBloom {
+class LightBloom : public HeapObject {
  public:
   ~LightBloom();
   void Create(int count, const char* folder, const char* name, const float rect[4], const float* positions,
@@ -57,7 +58,7 @@ class LightBloom {
   int vertexCount = 0;
 };
 
-class Fountain {
+class Fountain : public HeapObject {
  public:
   ~Fountain();
   // Loads the mist texture, the jet model and the jet animation; a missing piece leaves

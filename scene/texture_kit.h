@@ -4,6 +4,7 @@
 // textures bound to materials (AnimTexture: flags, waterfall), and two console graphics
 // settings (Gs): the texture flush and the frame-buffer write mask and pixel tests.
 #pragma once
+#include "core/heap.h"
 
 #include <cstdint>
 #include <vector>
@@ -52,7 +53,7 @@ class MipTextureCamera {
   static float kValue;
 };
 
-class FxScrollTexture {
+class FxScrollTexture : public HeapObject {
  public:
   ~FxScrollTexture();
   // Null source: a message and nothing made. The engine camera or null.
@@ -72,7 +73,7 @@ class FxScrollTexture {
   Im2DVertex vertices[4] = {};
 };
 
-class AnimTexture {
+class AnimTexture : public HeapObject {
  public:
   ~AnimTexture();
   void Load(const char* folder, const char* name, int frameCount, float fps);

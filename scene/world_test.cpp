@@ -16,12 +16,18 @@
 #include "core/player_record.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
+#include "core/mem_usage.h"
+#include "core/mem_usage_sources.h"
+#include "platform/heap.h"
 #include "scene/ball_object.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
 #include "scene/markers.h"
 #include "scene/object.h"
+#include "scene/model_layer.h"
+#include "scene/particles.h"
+#include "scene/texture_camera.h"
 #include "scene/shadow_camera.h"
 #include "tools/model_set.h"
 #include "scene/scoreboard.h"
@@ -143,6 +149,44 @@ TEST_F(WorldLoad, ReadsTheParkAndItsSurfaceMap) {
   EXPECT_EQ(World::GetScoreboard()->SlotCount(0, 1), 1);
   EXPECT_EQ(World::GetScoreboard()->RowCount(1), 1);
   EXPECT_NE(World::GetBigScreen(), nullptr);
+}
+
+// The park's own objects made with new (its scoreboard, big screen, crowd, cameras, flags,
+// fountains, lights, particles and model instances) come from main memory's heap: the
+// memory scope open where one is made counts it, and it gives its block back.
+template <class T>
+void MadeOnTheHeap(const char* name) {
+  SCOPED_TRACE(name);
+  MemUsage::Init();
+  ASSERT_EQ(MemUsage::Push("start-up"), 1);
+  ASSERT_EQ(MemUsage::Push(name), 1);
+  const int64_t before = plat::HeapUsed();
+  T* object = new T;
+  MemUsage::Node* scope = MemUsage::Current();
+  MemUsage::Pop();
+  EXPECT_GE(scope->bytes, int(sizeof(T)));
+  delete object;
+  EXPECT_EQ(plat::HeapUsed(), before);
+  MemUsage::Pop();
+}
+
+TEST_F(WorldLoad, TheParksObjectsComeFromTheHeapAndTheirScopesCountThem) {
+  MemUsageSourcesSet(nullptr, nullptr);
+  MadeOnTheHeap<Scoreboard>("Scoreboard");
+  MadeOnTheHeap<BigScreen>("BigScreen");
+  MadeOnTheHeap<ProCrowd>("ProCrowd");
+  MadeOnTheHeap<TextureCamera>("TextureCamera");
+  MadeOnTheHeap<LightBloom>("LightBloom");
+  MadeOnTheHeap<LightFlare>("LightFlare");
+  MadeOnTheHeap<Fountain>("Fountain");
+  MadeOnTheHeap<AnimTexture>("AnimTexture");
+  MadeOnTheHeap<FxScrollTexture>("FxScrollTexture");
+  MadeOnTheHeap<ClumpInstance>("ClumpInstance");
+  MadeOnTheHeap<Object>("Object");
+  MadeOnTheHeap<AttachedModel>("AttachedModel");
+  MadeOnTheHeap<PTXPuff>("PTXPuff");
+  MadeOnTheHeap<FieldWear>("FieldWear");
+  MemUsage::Init();
 }
 
 TEST_F(WorldLoad, WaterAndFountainsByShortNameAnyCase) {

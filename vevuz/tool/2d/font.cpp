@@ -402,8 +402,8 @@ void Rt2dFontModuleClose() {
   while (g_loaded) {
     Rt2dFontEntry* next = g_loaded->next;
     Rt2dFontFree(g_loaded->font);
-    std::free(g_loaded->name);
-    std::free(g_loaded);
+    RwMemoryFunctionsGet()->free(g_loaded->name);
+    RwMemoryFunctionsGet()->free(g_loaded);
     g_loaded = next;
   }
   if (g_fonts) RwFreeListDispose(g_fonts);
@@ -478,11 +478,11 @@ Rt2dFontObj* Rt2dFontFind(const char* name) {
     if (std::strcmp(e->name, name) == 0) return e->font;
   Rt2dFontObj* font = Rt2dFontLoad(name);
   if (!font) return nullptr;
-  auto* e = static_cast<Rt2dFontEntry*>(std::malloc(sizeof(Rt2dFontEntry)));
-  char* copy = static_cast<char*>(std::malloc(std::strlen(name) + 1));
+  auto* e = static_cast<Rt2dFontEntry*>(RwMemoryFunctionsGet()->alloc(sizeof(Rt2dFontEntry)));
+  char* copy = static_cast<char*>(RwMemoryFunctionsGet()->alloc(std::strlen(name) + 1));
   if (!e || !copy) {
-    std::free(e);
-    std::free(copy);
+    RwMemoryFunctionsGet()->free(e);
+    RwMemoryFunctionsGet()->free(copy);
     Rt2dFontFree(font);
     return nullptr;
   }

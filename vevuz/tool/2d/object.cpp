@@ -186,7 +186,7 @@ Rt2dObjectObj* SceneRead(Rt2dObjectObj* o, Stream* s) {
   if (!HeaderRead(o, s) || !RwStreamWordsGet(s, &count, 4)) return nullptr;
   // Every child is a chunk of at least its header.
   if (uint64_t(count) * HeaderSize() > RwStreamBytesLeft(s)) return nullptr;
-  auto* children = static_cast<Rt2dObjectObj*>(std::aligned_alloc(16, sizeof(Rt2dObjectObj) * (count ? count : 1)));
+  auto* children = static_cast<Rt2dObjectObj*>(RwMemoryFunctionsGet()->alloc(sizeof(Rt2dObjectObj) * (count ? count : 1)));
   if (!children) return nullptr;
   if (o->data.scene.children) RwGrowArrayFree(Grow(o->data.scene.children));
   o->data.scene.children = children;
@@ -206,20 +206,20 @@ Rt2dObjectObj* StringRead(Rt2dObjectObj* o, Stream* s) {
   float height = 0;
   if (!HeaderRead(o, s) || !RwStreamWordsGet(s, &length, 4) || !RwStreamWordsGet(s, &height, 4)) return nullptr;
   if (uint64_t(length) + 1 > RwStreamBytesLeft(s)) return nullptr;
-  char* text = static_cast<char*>(std::malloc(length + 1));
+  char* text = static_cast<char*>(RwMemoryFunctionsGet()->alloc(length + 1));
   if (!text) return nullptr;
   if (RwStreamBytesGet(s, text, length + 1) != length + 1 || !RwStreamWordsGet(s, &m, 4) ||
       uint64_t(m) + 1 > RwStreamBytesLeft(s)) {
-    std::free(text);
+    RwMemoryFunctionsGet()->free(text);
     return nullptr;
   }
   text[length] = 0;
   char* name = nullptr;
   if (m) {
-    name = static_cast<char*>(std::malloc(m + 1));
+    name = static_cast<char*>(RwMemoryFunctionsGet()->alloc(m + 1));
     if (!name || RwStreamBytesGet(s, name, m + 1) != m + 1) {
-      std::free(name);
-      std::free(text);
+      RwMemoryFunctionsGet()->free(name);
+      RwMemoryFunctionsGet()->free(text);
       return nullptr;
     }
     name[m] = 0;
@@ -228,7 +228,7 @@ Rt2dObjectObj* StringRead(Rt2dObjectObj* o, Stream* s) {
   o->data.string.length = int32_t(std::strlen(text));
   o->data.string.height = height;
   o->data.string.font = name ? Rt2dFontEntryFind(name) : nullptr;
-  std::free(name);
+  RwMemoryFunctionsGet()->free(name);
   o->data.string.brush = Expect(s, Rt2dChunkBrush) ? Rt2dBrushMake() : nullptr;
   if (!o->data.string.brush || !Rt2dBrushChunkRead(o->data.string.brush, s)) return nullptr;
   return o;
@@ -296,7 +296,7 @@ Rt2dObjectObj* Rt2dSceneChildAdd(Rt2dObjectObj* scene, Rt2dObjectObj* child) {
 Rt2dObjectObj* Rt2dSceneLock(Rt2dObjectObj* scene) {
   if (!scene || scene->type != Rt2dObjectScene || !(scene->flags & Rt2dObjectUnlocked)) return scene;
   const int32_t n = scene->data.scene.count;
-  auto* children = static_cast<Rt2dObjectObj*>(std::aligned_alloc(16, sizeof(Rt2dObjectObj) * size_t(n ? n : 1)));
+  auto* children = static_cast<Rt2dObjectObj*>(RwMemoryFunctionsGet()->alloc(sizeof(Rt2dObjectObj) * size_t(n ? n : 1)));
   if (!children) return nullptr;
   for (int32_t i = 0; i < n; ++i) {
     Rt2dObjectObj* child = Rt2dSceneChildGet(scene, i);
@@ -322,10 +322,10 @@ Rt2dObjectObj* Rt2dStringSet(Rt2dObjectObj* o, const char* text, const char* fon
                              Rt2dBrushObj* brush) {
   if (!o || o->type != Rt2dObjectString || !text) return nullptr;
   const size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(n + 1));
+  char* copy = static_cast<char*>(RwMemoryFunctionsGet()->alloc(n + 1));
   if (!copy) return nullptr;
   std::memcpy(copy, text, n + 1);
-  std::free(o->data.string.text);
+  RwMemoryFunctionsGet()->free(o->data.string.text);
   o->data.string.text = copy;
   o->data.string.length = int32_t(n);
   o->data.string.height = height;
@@ -468,7 +468,7 @@ Rt2dObjectObj* Rt2dObjectDataDestroy(Rt2dObjectObj* o) {
       if (unlocked) {
         if (o->data.scene.children) RwGrowArrayFree(Grow(o->data.scene.children));
       } else {
-        std::free(o->data.scene.children);
+        RwMemoryFunctionsGet()->free(o->data.scene.children);
       }
       break;
     }
@@ -485,7 +485,7 @@ Rt2dObjectObj* Rt2dObjectDataDestroy(Rt2dObjectObj* o) {
       if (o->data.pick.path) Rt2dPathFree(o->data.pick.path);
       break;
     case Rt2dObjectString:
-      std::free(o->data.string.text);
+      RwMemoryFunctionsGet()->free(o->data.string.text);
       if (o->data.string.brush) Rt2dBrushFree(o->data.string.brush);
       break;
     default: break;

@@ -10,6 +10,7 @@
 #include "vevuz/src/plcore/baerror.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "vevuz/tool/2d/rt2dtest.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -150,6 +151,38 @@ TEST_F(Toolkit, ScenesPickRegionsAndStringsRoundTrip) {
   EXPECT_EQ(twin->data.scene.count, 2);
   Rt2dObjectDestroy(twin);
   Rt2dObjectDestroy(copy);
+  Rt2dObjectDestroy(scene);
+}
+
+// The toolkit's own blocks (a string's text, a read scene's children, a path's locked
+// points) come from main memory's heap through the engine's memory functions: the heap
+// counts them, and the host hands out nothing beyond the heap's blocks.
+TEST_F(Toolkit, StringsScenesAndPointListsComeFromTheHeap) {
+  ASSERT_GE(plat::HostAllocatedBytes(), 0);
+  const std::string text(4000, 'x');
+  Rt2dObjectObj* scene = Rt2dObjectInit(Rt2dObjectMake(), Rt2dObjectScene);
+  Rt2dObjectObj* string = Rt2dObjectInit(Rt2dObjectMake(), Rt2dObjectString);
+  Rt2dSceneChildAdd(scene, string);
+  Rt2dPathObj* path = Rt2dPathMake();
+  for (int i = 0; i < 100; ++i) Rt2dPathRectAdd(path, float(i), 0, 1, 1);
+  const int64_t used = plat::HeapUsed(), host = plat::HostAllocatedBytes(), heap = plat::HeapHostBytes(),
+                blocks = plat::HeapBlocks();
+  Rt2dStringSet(string, text.c_str(), nullptr, 12, Rt2dBrushMake());
+  EXPECT_GE(plat::HeapUsed() - used, int64_t(text.size()) + 1);
+  ASSERT_NE(Rt2dPathPointsLock(path), nullptr);
+  const int64_t bypassed = (plat::HostAllocatedBytes() - host) - (plat::HeapHostBytes() - heap);
+  EXPECT_LE(bypassed, 256 + 32 * std::abs(plat::HeapBlocks() - blocks));
+  // The locked point lists (a hundred shut rectangles of five points) go back to the heap.
+  const int64_t locked = plat::HeapUsed();
+  Rt2dPathFree(path);
+  EXPECT_GE(locked - plat::HeapUsed(), 500 * int64_t(sizeof(Rt2dPathPoint)));
+  std::vector<uint8_t> bytes = Write(scene);
+  const int64_t beforeRead = plat::HeapUsed();
+  Rt2dObjectObj* copy = Read(bytes);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_GE(plat::HeapUsed() - beforeRead, int64_t(text.size()) + int64_t(sizeof(Rt2dObjectObj)));
+  Rt2dObjectDestroy(copy);
+  EXPECT_EQ(plat::HeapUsed(), beforeRead) << "a read scene gives its blocks back to the heap";
   Rt2dObjectDestroy(scene);
 }
 

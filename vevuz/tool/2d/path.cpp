@@ -55,7 +55,7 @@ Rt2dPathObj* Record() {
 void PointsRelease(Rt2dPathObj* p) {
   if (!p->points) return;
   if (p->count < 0) RwGrowArrayFree(Grow(p));
-  else std::free(p->points);
+  else RwMemoryFunctionsGet()->free(p->points);
   p->points = nullptr;
 }
 
@@ -327,7 +327,7 @@ Rt2dPathObj* Rt2dPathPointsUnlock(Rt2dPathObj* path) {
       }
       std::memcpy(to, s->points, size_t(s->count) * sizeof(Rt2dPathPoint));
     }
-    std::free(s->points);
+    RwMemoryFunctionsGet()->free(s->points);
     s->points = g;
     s->count = -1;
   }
@@ -337,7 +337,7 @@ Rt2dPathObj* Rt2dPathPointsUnlock(Rt2dPathObj* path) {
 Rt2dPathObj* Rt2dPathPointsLock(Rt2dPathObj* path) {
   for (Rt2dPathObj* s = path; s && s->count < 0; s = s->next) {
     const int32_t n = RwGrowArrayCount(Grow(s));
-    void* plain = std::malloc(size_t(n > 0 ? n : 1) * sizeof(Rt2dPathPoint));
+    void* plain = RwMemoryFunctionsGet()->alloc(size_t(n > 0 ? n : 1) * sizeof(Rt2dPathPoint));
     if (!plain) return nullptr;
     if (n) std::memcpy(plain, RwGrowArrayData(Grow(s)), size_t(n) * sizeof(Rt2dPathPoint));
     RwGrowArrayFree(Grow(s));
@@ -404,14 +404,14 @@ Rt2dPathObj* Rt2dPathStreamReadInto(Rt2dPathObj* path, Stream* stream) {
     s->points = nullptr;
     if (b.version != 1) {
       // Another version: the path stays empty and that is not an error.
-      s->points = std::malloc(sizeof(Rt2dPathPoint));
+      s->points = RwMemoryFunctionsGet()->alloc(sizeof(Rt2dPathPoint));
       if (!s->points) return nullptr;
       s->closed = 0;
       s->flat = 1;
       return path;
     }
     if (uint64_t(b.count) * sizeof(Rt2dPathPoint) > RwStreamBytesLeft(stream)) return nullptr;
-    s->points = std::malloc(size_t(b.count ? b.count : 1) * sizeof(Rt2dPathPoint));
+    s->points = RwMemoryFunctionsGet()->alloc(size_t(b.count ? b.count : 1) * sizeof(Rt2dPathPoint));
     if (!s->points) return nullptr;
     if (b.count && !RwStreamWordsGet(stream, s->points, b.count * uint32_t(sizeof(Rt2dPathPoint)))) return nullptr;
     s->count = int32_t(b.count);
