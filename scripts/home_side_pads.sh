@@ -8,12 +8,13 @@
 #     of the zone (no direction pressed) and thrown hard (the pitch meter runs out held); as
 #     the batter a swing when the pitch is on its way, else he takes it;
 #   - two seconds after that Circle tapped: a fielder with the ball throws to first base;
-#   - for the post-game report, on controllers nobody plays with (pads 1 and 2, on a
-#     multitap in port 0), Triangle tapped between Cross and Circle and Up tapped after
-#     Circle: Up moves the report to Quit, the next round's Cross chooses it and its held
-#     Cross answers the question; Triangle closes a line score that a Cross chose before (the
-#     report comes back on its first item), so the game ends wherever in the round the
-#     report opens. Neither button reaches the game.
+#   - for the post-game report, Triangle tapped between Cross and Circle on pad 5 and Up
+#     tapped after Circle on pad 4 (controller 2; both on a multitap in port 1, so that the
+#     controllers keep their numbers): Up moves the report to Quit, the next round's Cross
+#     chooses it and its held Cross answers the question; Triangle closes a line score that a
+#     Cross chose before (the report comes back on its first item), so the game ends wherever
+#     in the round the report opens. Pad 5 is played by nobody; pad 4 only when it plays the
+#     other side.
 # Usage: scripts/home_side_pads.sh [PAD [FRAMES [walk]]] > home.pads
 #   PAD is the pad number (port x 4 + slot: 0 is controller 1, 4 controller 2 without a
 #   multitap); FRAMES how long the script lasts (the controller stays plugged in after it);
@@ -26,18 +27,18 @@ deliver=cross
 [ "${3:-}" = walk ] && deliver="cross l2"
 echo "# controller at pad $pad plays its side: fastballs down the middle, swings, throws to first; quits the report"
 echo "0 plug $pad digital"
-echo "0 tap 0 on"
-echo "0 plug 1 digital"
-echo "0 plug 2 digital"
+echo "0 tap 1 on"
+echo "0 plug 4 digital"
+echo "0 plug 5 digital"
 for ((t = 300; t + 300 <= frames; t += 300)); do
   echo "$t buttons $pad cross"
   echo "$((t + 2)) buttons $pad none"
   echo "$((t + 60)) buttons $pad $deliver"
   echo "$((t + 110)) buttons $pad none"
-  echo "$((t + 150)) buttons 2 triangle"
-  echo "$((t + 152)) buttons 2 none"
+  echo "$((t + 150)) buttons 5 triangle"
+  echo "$((t + 152)) buttons 5 none"
   echo "$((t + 230)) buttons $pad circle"
   echo "$((t + 232)) buttons $pad none"
-  echo "$((t + 250)) buttons 1 up"
-  echo "$((t + 252)) buttons 1 none"
+  echo "$((t + 250)) buttons 4 up"
+  echo "$((t + 252)) buttons 4 none"
 done
