@@ -16,13 +16,13 @@
 #include "core/game_events.h"
 #include "core/pad.h"
 #include "director/instant_replay.h"
-#include "osd/fe_test_match.h"
 #include "osd/osd_debug_menus.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_options.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_pip.h"
 #include "osd/osd_replay_viewer.h"
+#include "osd/osd_test_screens.h"
 #include "osd/overlay_world.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 
@@ -41,10 +41,10 @@ int Listen(int event, const void* payload, uint64_t) {
 }
 
 // The scripted match with both controllers plugged in and the pitcher to pitch.
-class OverlayScreens : public fetest::OverlayMatch {
+class OverlayScreens : public fetest::OverlayScreens {
  protected:
   void SetUp() override {
-    fetest::OverlayMatch::SetUp();
+    fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
     world_.connected[0] = world_.connected[1] = 1;
     world_.directorState = 7;

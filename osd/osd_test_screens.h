@@ -17,6 +17,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_render.h"
+#include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
 #include "osd/overlay_world.h"
@@ -48,14 +49,17 @@ class OverlayScreens : public OverlayToolkit {
     g_feClumpMan = clumps_;
     fonts_.TextureSet(atlas_);
     OverlayWorldSet(&world_);
+    OSDGraphics::Reset();
   }
   void TearDown() override {
     OSDGraphics::Reset();
     OverlayWorldSet(nullptr);
     g_feClumpMan = nullptr;
     delete clumps_;
+    clumps_ = nullptr;
     g_feMugMan = nullptr;
     delete mugs_;
+    mugs_ = nullptr;
     g_fePalette = nullptr;
     g_feFontEngine = nullptr;
     g_feBoxMan = nullptr;
@@ -86,8 +90,15 @@ class OverlayScreens : public OverlayToolkit {
       sliders_.Draw();
       mugs_->Draw();
     };
-    if (draw) Draw(managers, 0xFF2A6E2A);
-    else managers();
+    if (draw) {
+      Draw(managers, 0xFF2A6E2A);
+      FeSystem::FadeDraw();
+    } else {
+      managers();
+    }
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
   }
   // A string's text as stored (with its markup), "<free>" for a free string.
   std::string TextOf(int s) {
@@ -100,6 +111,7 @@ class OverlayScreens : public OverlayToolkit {
   // The same without its colour, margin and justification codes.
   std::string PlainTextOf(int s) { return std::regex_replace(TextOf(s), std::regex("\\^[a-z][0-9]*\\^"), ""); }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+  bool Hidden(int s) { return fonts_.Live(s) && (fonts_.strings[s].flags & FeString::kHidden); }
 
   FePalette palette_;
   FeFontEngine fonts_;
