@@ -301,7 +301,7 @@ TEST(OsdOptionTexts, RowsReadTheirValues) {
 
 namespace {
 
-// The report's choices lead on: Line Score and back with Triangle, the game's highlight in
+// The report's choices lead on: Line Score and the box score, each back with Triangle, the game's highlight in
 // the viewer and back, Restart posting only 23 {1}, Quit after its question.
 TEST_F(OverlayScreens, ThePostGameReportTakesEitherControllersChoice) {
   OSDGraphics::PostGameReportOpen();
@@ -313,6 +313,15 @@ TEST_F(OverlayScreens, ThePostGameReportTakesEitherControllersChoice) {
   Frames(30);
   Press(1, kTriangle);
   for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_LINE_SCORE; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
+  Frames(20);
+  Press(0, kDown);
+  Press(0, kCross);  // Box Score, and back to the report with Triangle
+  for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_POST_GAME_REPORT; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_BOX_SCORE);
+  Frames(30);
+  Press(0, kTriangle);
+  for (int f = 0; f < 80 && OSDGraphics::screen == OSD_SCREEN_BOX_SCORE; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
   Frames(20);
   Press(1, kDown);
