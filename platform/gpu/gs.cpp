@@ -30,6 +30,14 @@ struct Vertex {
   int f;
 };
 
+// One texture coordinate of a sprite's column or row: the wrapped texel coordinates, the
+// filter's fraction and the coordinates' shares of the texel's block number (a block
+// number is the sum of a share from u and a share from v).
+struct TexAxis {
+  int a, b, frac;         // texel coordinates (b = a + 1 wrapped), 1/16 fraction
+  uint32_t partA, partB;  // their shares of the block number
+};
+
 struct Transfer {
   int dir = -1;  // -1 none, 0 host to local, 1 local to host
   uint32_t base = 0, width = 0, psm = 0;
@@ -59,6 +67,8 @@ struct Gs {
   GsDisplay display{0, 10, kPsmCt32, 640, 448};
   GsCounters counters{};
   std::vector<float> spanScratch;  // a sprite's texture coordinate per column
+  std::vector<TexAxis> spanColumns;  // a sprite's texel places per column
+  std::vector<uint32_t> spanTexels;  // a row's texture colours
 };
 
 Gs g;
@@ -465,6 +475,26 @@ template <uint32_t T>
   }
 }
 
+// Four texels (top left, top right, bottom left, bottom right) filtered at 1/16 texel
+// fractions fu, fv: the four channels side by side, per channel the same integer filter.
+// The top and the bottom pair are filtered side by side in 16-bit lanes: a channel's
+// (a (16 - fu) + b fu) (16 - fv) + (c (16 - fu) + d fu) fv is at most 255 x 256 = 65,280,
+// so no lane overflows and the result is the plain integer filter's.
+[[gnu::always_inline]] inline uint32_t Bilinear(const uint32_t texels[4], int fu, int fv) {
+  using V8u8 = uint8_t __attribute__((vector_size(8)));
+  using V8u16 = uint16_t __attribute__((vector_size(16)));
+  const uint32_t left[2] = {texels[0], texels[2]}, right[2] = {texels[1], texels[3]};
+  V8u8 l8, r8;
+  std::memcpy(&l8, left, 8);
+  std::memcpy(&r8, right, 8);
+  const V8u16 rows = __builtin_convertvector(l8, V8u16) * uint16_t(16 - fu) + __builtin_convertvector(r8, V8u16) * uint16_t(fu);
+  const V8u16 bottom = __builtin_shufflevector(rows, rows, 4, 5, 6, 7, 4, 5, 6, 7);
+  const V8u8 out = __builtin_convertvector((rows * uint16_t(16 - fv) + bottom * uint16_t(fv)) >> 8, V8u8);
+  uint32_t colour;
+  std::memcpy(&colour, &out, 4);
+  return colour;
+}
+
 template <uint32_t T>
 [[gnu::always_inline]] inline uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
@@ -480,15 +510,9 @@ template <uint32_t T>
   const int u0 = FloorInt(u), v0 = FloorInt(v);
   const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
   const int ua = wrapU(u0), ub = wrapU(u0 + 1), va = wrapV(v0), vb = wrapV(v0 + 1);
-  // The four texels' channels side by side; per channel the same integer filter.
-  const V4i shift = {0, 8, 16, 24};
-  auto lanes = [&](uint32_t t) { return (V4i{} + int32_t(t)) >> shift & 255; };
   uint32_t texels[4];
   Texels4<T>(p, l, ua, ub, va, vb, texels);
-  const V4i a = lanes(texels[0]), b = lanes(texels[1]), c = lanes(texels[2]), d = lanes(texels[3]);
-  const V4i top = a * (16 - fu) + b * fu, bottom = c * (16 - fu) + d * fu;
-  const V4i out = (top * (16 - fv) + bottom * fv) >> 8;
-  return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
+  return Bilinear(texels, fu, fv);
 }
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
@@ -504,20 +528,132 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
 // The texture colour with the level of detail: LOD = K with a fixed K, else
 // log2(1 / Q) x 2^L + K; at or below 0 the magnification filter on level 0, above it the
 // minification filter, whose modes 2-5 pick or blend mip levels up to the maximum level.
-template <uint32_t T>
-uint32_t TextureColour(const Pipe& p, const Frag& f) {
+// The levels a pixel's texture colour comes from: level l0, or l0 and l1 mixed by `mix`.
+struct LevelPick {
+  int l0, l1;
+  bool linear;
+  float mix;
+};
+[[gnu::always_inline]] inline LevelPick LevelsFor(const Pipe& p, float q) {
   float lod = p.lodK;
-  if (!p.lodMatters) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
-  if (!p.lodFixed && f.q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(f.q), 1e-20f)) * p.lodScale;
-  if (lod <= 0.0f) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
+  if (!p.lodFixed && q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(q), 1e-20f)) * p.lodScale;
+  if (lod <= 0.0f) return {0, 0, p.magLinear, 0.0f};
   const uint32_t mode = p.mmin;
   const bool linear = mode == 1 || mode == 4 || mode == 5;
   const int top = p.top;
-  if (mode < 2 || top == 0) return Sample<T>(p, f.u, f.v, linear, 0);
-  if (mode == 2 || mode == 4) return Sample<T>(p, f.u, f.v, linear, std::min(int(lod + 0.5f), top));
+  if (mode < 2 || top == 0) return {0, 0, linear, 0.0f};
+  if (mode == 2 || mode == 4) {
+    const int l = std::min(int(lod + 0.5f), top);
+    return {l, l, linear, 0.0f};
+  }
   const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
-  const uint32_t a = Sample<T>(p, f.u, f.v, linear, l0);
-  return l1 == l0 ? a : Mix(a, Sample<T>(p, f.u, f.v, linear, l1), lod - float(int(lod)));
+  return {l0, l1, linear, lod - float(int(lod))};
+}
+
+template <uint32_t T>
+uint32_t TextureColour(const Pipe& p, const Frag& f) {
+  if (!p.lodMatters) return Sample<T>(p, f.u, f.v, p.magLinear, 0);
+  const LevelPick k = LevelsFor(p, f.q);
+  const uint32_t a = Sample<T>(p, f.u, f.v, k.linear, k.l0);
+  return k.l1 == k.l0 ? a : Mix(a, Sample<T>(p, f.u, f.v, k.linear, k.l1), k.mix);
+}
+
+// ---- a sprite's texels ------------------------------------------------------------------
+
+// A sprite's texture u is the same down a column and its v the same along a row, so where
+// a texel lies is worked out once per column and once per row (TexAxis).
+
+template <int L>
+[[gnu::always_inline]] inline uint32_t ColumnShare(uint32_t u) {
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  return (u >> s.pageW) * 32 + gsmem::kBlocks.v[L][(u & ((1u << s.pageW) - 1)) >> s.blockW];
+}
+template <int L>
+[[gnu::always_inline]] inline uint32_t RowShare(uint32_t widthIn64, uint32_t v) {
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  const uint32_t w = widthIn64 ? widthIn64 : 1;
+  const uint32_t across = L == 3 || L == 4 ? (w + 1) >> 1 : w;
+  return (v >> s.pageH) * across * 32 + gsmem::kBlocks.v[L][((v & ((1u << s.pageH) - 1)) >> s.blockH) << s.across];
+}
+
+// One coordinate of a sprite's texel at a level, as Sample works it out.
+TexAxis AxisAt(float c, bool linear, int level, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  if (level > 0) c = std::ldexp(c, -level);
+  TexAxis t{};
+  if (!linear) {
+    t.a = t.b = Wrap(FloorInt(c), mode, size, minv, maxv);
+    return t;
+  }
+  c -= 0.5f;
+  const int c0 = FloorInt(c);
+  t.frac = int((c - float(c0)) * 16.0f);
+  t.a = Wrap(c0, mode, size, minv, maxv);
+  t.b = Wrap(c0 + 1, mode, size, minv, maxv);
+  return t;
+}
+
+// A row of a sprite's texture colours, texture format T (kAnyPsm: the state's), filtered
+// or not.
+template <uint32_t T, bool Linear>
+void SpriteTexels(const Pipe& p, const TexLevel& l, const TexAxis* columns, int n, const TexAxis& row, uint32_t* out) {
+  if constexpr (T == kAnyPsm) {
+    for (int i = 0; i < n; ++i) {
+      const TexAxis& c = columns[i];
+      if (!Linear) {
+        out[i] = TexelAt<T>(p, l, c.a, row.a);
+        continue;
+      }
+      const uint32_t texels[4] = {TexelAt<T>(p, l, c.a, row.a), TexelAt<T>(p, l, c.b, row.a), TexelAt<T>(p, l, c.a, row.b),
+                                  TexelAt<T>(p, l, c.b, row.b)};
+      out[i] = Bilinear(texels, c.frac, row.frac);
+    }
+  } else {
+    constexpr int L = int(GsLayoutOf(T));
+    const uint32_t baseA = l.baseBlock + row.partA, baseB = l.baseBlock + row.partB;
+    auto texel = [&](uint32_t base, uint32_t part, int u, int v) __attribute__((always_inline)) {
+      return TexelColour<T>(p, FetchAt(T, ((base + part) & 0x3FFFu) << 11 | InBlock<L>(uint32_t(u), uint32_t(v))));
+    };
+    for (int i = 0; i < n; ++i) {
+      const TexAxis& c = columns[i];
+      if (!Linear) {
+        out[i] = texel(baseA, c.partA, c.a, row.a);
+        continue;
+      }
+      const uint32_t texels[4] = {texel(baseA, c.partA, c.a, row.a), texel(baseA, c.partB, c.b, row.a),
+                                  texel(baseB, c.partA, c.a, row.b), texel(baseB, c.partB, c.b, row.b)};
+      out[i] = Bilinear(texels, c.frac, row.frac);
+    }
+  }
+}
+
+using SpriteTexelsFn = void (*)(const Pipe&, const TexLevel&, const TexAxis*, int, const TexAxis&, uint32_t*);
+using ShareFn = uint32_t (*)(uint32_t);
+using RowShareFn = uint32_t (*)(uint32_t, uint32_t);
+
+// The row routine and the block-number shares for a texture format.
+struct SpriteTexture {
+  SpriteTexelsFn texels;
+  ShareFn column;
+  RowShareFn row;
+};
+template <uint32_t T>
+SpriteTexture SpriteTextureOf(bool linear) {
+  constexpr int L = T == kAnyPsm ? 0 : int(GsLayoutOf(T));
+  return {linear ? SpriteTexels<T, true> : SpriteTexels<T, false>, ColumnShare<L>, RowShare<L>};
+}
+SpriteTexture SpriteTextureFor(uint32_t psm, bool linear) {
+  switch (psm) {
+    case kPsmCt32: return SpriteTextureOf<kPsmCt32>(linear);
+    case kPsmCt24: return SpriteTextureOf<kPsmCt24>(linear);
+    case kPsmCt16: return SpriteTextureOf<kPsmCt16>(linear);
+    case kPsmCt16s: return SpriteTextureOf<kPsmCt16s>(linear);
+    case kPsmT8: return SpriteTextureOf<kPsmT8>(linear);
+    case kPsmT4: return SpriteTextureOf<kPsmT4>(linear);
+    case kPsmT8h: return SpriteTextureOf<kPsmT8h>(linear);
+    case kPsmT4hl: return SpriteTextureOf<kPsmT4hl>(linear);
+    case kPsmT4hh: return SpriteTextureOf<kPsmT4hh>(linear);
+    default: return SpriteTextureOf<kAnyPsm>(linear);
+  }
 }
 
 // The texture colour routine for a format: specialised for each texture format.
@@ -562,9 +698,10 @@ uint32_t UsesOf(const Pipe& p) {
 // format Z (kAnyPsm: the state's) and what the primitive uses U; `fbit` is the frame
 // pixel's bit address. A pixel the primitive covers only in part (anti-aliasing) has its
 // `cover` in 1/128: its colour goes over what is there in that share, and its depth is
-// not written.
+// not written. A `texel` given is the pixel's texture colour, already sampled.
 template <uint32_t F, uint32_t Z, uint32_t U>
-[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit, int cover = 128) {
+[[gnu::always_inline]] inline void Plot(const Pipe& p, int x, int y, Frag& f, uint32_t fbit, int cover = 128,
+                                        const uint32_t* texel = nullptr) {
   const bool part = cover < 128;
   const uint32_t fpsm = F == kAnyPsm ? p.fpsm : F;
   const uint32_t zpsm = Z == kAnyPsm ? p.zpsm : Z;
@@ -573,7 +710,7 @@ template <uint32_t F, uint32_t Z, uint32_t U>
 
   // Texture and the texture function.
   if ((U & kUseTexture) && p.textured) {
-    const uint32_t t = p.texture(p, f);
+    const uint32_t t = texel ? *texel : p.texture(p, f);
     const int tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
     switch (p.tfx) {
       case 0:
@@ -707,7 +844,8 @@ Pipe PipeFor(const Ctx& c, uint64_t prim) {
 }
 
 // Frame pixels of a row, left to right: in the 32-bit arrangement a block's row is eight
-// pixels side by side, so the placement is looked up once per eight pixels.
+// pixels side by side (sixteen in the 16-bit ones), so the placement is looked up once per
+// block.
 template <uint32_t F>
 struct RowWalk {
   const Pipe& p;
@@ -717,6 +855,10 @@ struct RowWalk {
     if constexpr (F == kPsmCt32) {
       if (first || (x & 7) == 0) blockBit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, x & ~7u, y);
       return blockBit + ((x & 7) << 5);
+    } else if constexpr (F == kPsmCt16 || F == kPsmCt16s) {
+      // Sixteen 16-bit pixels side by side.
+      if (first || (x & 15) == 0) blockBit = GsPixelBitAddress(F, p.fbaseBlock, p.fwidth64, x & ~15u, y);
+      return blockBit + ((x & 15) << 4);
     } else {
       return GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, x, y);
     }
@@ -725,8 +867,9 @@ struct RowWalk {
 
 // Calls fn.template operator()<F, Z, U>() with the frame and depth formats and the uses of
 // a primitive. The formats drawn most (a 32-bit frame with a 32- or 24-bit depth buffer)
-// have a routine for each set of uses without fog; the others, and fogged primitives, a
-// routine that reads the state (or none of it for a plain fill).
+// have a routine for each set of uses without fog; 16-bit frames (shadow targets) one for
+// a plain fill and one for the rest; the others, and fogged primitives, a routine that
+// reads the state (or none of it for a plain fill).
 template <typename Fn>
 void Specialised(const Pipe& p, Fn&& fn) {
   const uint32_t uses = UsesOf(p);
@@ -747,7 +890,9 @@ void Specialised(const Pipe& p, Fn&& fn) {
       default: fn.template operator()<F, Z, kUseAll>(); return;
     }
   };
-  if (p.fpsm != kPsmCt32) some.template operator()<kAnyPsm, kAnyPsm>();
+  if (p.fpsm == kPsmCt16) some.template operator()<kPsmCt16, kAnyPsm>();
+  else if (p.fpsm == kPsmCt16s) some.template operator()<kPsmCt16s, kAnyPsm>();
+  else if (p.fpsm != kPsmCt32) some.template operator()<kAnyPsm, kAnyPsm>();
   else if (p.zpsm == kPsmZ32) each.template operator()<kPsmCt32, kPsmZ32>();
   else if (p.zpsm == kPsmZ24) each.template operator()<kPsmCt32, kPsmZ24>();
   else some.template operator()<kPsmCt32, kAnyPsm>();
@@ -828,19 +973,35 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
 
 // A sprite's pixels row by row, for frame format F (kAnyPsm: the state's), with the
 // pixel routine called directly; `us` is each column's texture u.
+// `columns`, when given, are each column's texel places at the one level the sprite
+// samples (`level`, `linear`, `texture`); the row's texture colours are then sampled
+// first, a row at a time.
 template <uint32_t F, uint32_t Z, uint32_t U>
 void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT,
-                float vB, const float* us) {
+                float vB, const float* us, const TexAxis* columns, int level, bool linear, const SpriteTexture& texture) {
+  const bool sampled = (U & kUseTexture) && p.textured && columns != nullptr;
+  uint32_t* texels = nullptr;
+  if (sampled) {
+    g.spanTexels.resize(size_t(px1 - px0));
+    texels = g.spanTexels.data();
+  }
+  const TexLevel& l = p.levels[level];
   for (int y = py0; y < py1; ++y) {
     float v = 0.0f;
     if ((U & kUseTexture) && p.textured) {
       const float ty = dy > 0 ? (float(y * 16 - y0)) / dy : 0.0f;
       v = vT + (vB - vT) * ty;
     }
+    if (sampled) {
+      TexAxis row = AxisAt(v, linear, level, p.vmode, l.th, l.vmin, l.vmax);
+      row.partA = texture.row(l.widthIn64, uint32_t(row.a));
+      row.partB = texture.row(l.widthIn64, uint32_t(row.b));
+      texture.texels(p, l, columns, px1 - px0, row, texels);
+    }
     RowWalk<F> row{p, uint32_t(y)};
     for (int x = px0; x < px1; ++x) {
       Frag f{b.r, b.g, b.b, b.a, b.z, (U & kUseTexture) && p.textured ? us[x - px0] : 0.0f, v, b.f};
-      Plot<F, Z, U>(p, x, y, f, row.At(uint32_t(x), x == px0));
+      Plot<F, Z, U>(p, x, y, f, row.At(uint32_t(x), x == px0), 128, sampled ? texels + (x - px0) : nullptr);
     }
   }
   g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
@@ -875,7 +1036,27 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
       us[size_t(x - px0)] = uL + (uR - uL) * tx;
     }
   }
-  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { SpriteRows<F, Z, U>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data()); });
+  // A sprite's pixels all have q = 1, so its level of detail is one for the whole sprite:
+  // with one level (not two mixed), its texels' places are worked out per column and row.
+  const TexAxis* columns = nullptr;
+  LevelPick pick{0, 0, p.magLinear, 0.0f};
+  if (p.textured && p.lodMatters) pick = LevelsFor(p, 1.0f);
+  const SpriteTexture texture = SpriteTextureFor(p.tpsm, pick.linear);
+  if (p.textured && pick.l0 == pick.l1) {
+    const TexLevel& l = p.levels[pick.l0];
+    std::vector<TexAxis>& axes = g.spanColumns;
+    axes.resize(size_t(px1 - px0));
+    for (size_t i = 0; i < axes.size(); ++i) {
+      TexAxis& t = axes[i];
+      t = AxisAt(us[i], pick.linear, pick.l0, p.umode, l.tw, l.umin, l.umax);
+      t.partA = texture.column(uint32_t(t.a));
+      t.partB = texture.column(uint32_t(t.b));
+    }
+    columns = axes.data();
+  }
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() {
+    SpriteRows<F, Z, U>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data(), columns, pick.l0, pick.linear, texture);
+  });
 }
 
 void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
@@ -996,6 +1177,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~kUseDepthTest) == 0;
   const bool alphaTest = p.ate && p.atst != 1;
   const bool quads = !p.date && p.fbmsk == 0 && (!alphaTest || p.afail <= 2);
+  // The same into a 16-bit frame when no depth is written (a shadow target).
+  constexpr bool kQuads16 = (F == kPsmCt16 || F == kPsmCt16s) && U == 0;
+  const bool quads16 = quads && p.zmsk;
   const int32_t fba = p.fba ? 0x80 : 0;
   const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
@@ -1071,6 +1255,68 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
       ++x, w0 += ex[0], w1 += ex[1];
     };
+    // Four pixels' colour channels (r, g, b, a) lane by lane from their edge functions,
+    // as one pixel at a time would have them.
+    auto channels = [&](V4i* out) __attribute__((always_inline)) {
+      V4f l0, l1;
+      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex[0]) * invArea, l1[i] = float(w1 + i * ex[1]) * invArea;
+      const V4f l2 = 1.0f - l0 - l1;
+      for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
+    };
+    // The alpha test of four pixels as a mask.
+    auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) {
+      V4i apass = V4i{} - 1;
+      if (alphaTest) {
+        const int ref = p.aref;
+        switch (p.atst) {
+          case 0: apass = V4i{}; break;
+          case 2: apass = alpha < ref; break;
+          case 3: apass = alpha <= ref; break;
+          case 4: apass = alpha == ref; break;
+          case 5: apass = alpha >= ref; break;
+          case 6: apass = alpha > ref; break;
+          case 7: apass = alpha != ref; break;
+          default: break;
+        }
+      }
+      return apass;
+    };
+    auto depthStep = [&]() __attribute__((always_inline)) {
+      zq += stepQ, zr += stepR;
+      if (zr >= area) zr -= area, ++zq;
+    };
+    if constexpr (kQuads16) {
+      if (quads16 && hi - lo >= 7) {
+        while (x & 3) one();
+        // The dither offsets of the four lanes (x is a multiple of 4 here).
+        V4i dither{};
+        if (p.dither)
+          for (int i = 0; i < 4; ++i) {
+            const int d = int(Bits(p.dimx, (y & 3) * 16 + i * 4, 3));
+            dither[i] = d & 4 ? d - 8 : d;
+          }
+        // Four 16-bit pixels side by side in a block's row; no depth is tested or written.
+        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
+          for (int i = 0; i < 4; ++i) depthStep();
+          V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+          if (gouraud) channels(c);
+          for (int i = 0; i < 3; ++i) {
+            c[i] += dither;
+            c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+          }
+          const V4i apass = alphaPasses(c[3]);
+          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : apass;
+          const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
+          uint8_t* fp = Mem() + row.At(uint32_t(x), true) / 8;
+          uint16_t old16[4];
+          std::memcpy(old16, fp, 8);
+          const V4i old = {old16[0], old16[1], old16[2], old16[3]};
+          const V4i out = (px & frameMask) | (old & ~frameMask);
+          const uint16_t out16[4] = {uint16_t(out[0]), uint16_t(out[1]), uint16_t(out[2]), uint16_t(out[3])};
+          std::memcpy(fp, out16, 8);
+        }
+      }
+    }
     if constexpr (kQuads) {
       if (quads && hi - lo >= 7) {
         while (x & 3) one();
@@ -1080,17 +1326,14 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           for (int i = 0; i < 4; ++i) {
             const int64_t z = int64_t(C.z) + zq;
             zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
-            zq += stepQ, zr += stepR;
-            if (zr >= area) zr -= area, ++zq;
+            depthStep();
           }
           V4i colour = flat, alpha = V4i{} + v2.a;
           if (gouraud) {
-            V4f l0, l1;
-            for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex[0]) * invArea, l1[i] = float(w1 + i * ex[1]) * invArea;
-            const V4f l2 = 1.0f - l0 - l1;
-            auto channel = [&](int c) { return Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2)); };
-            alpha = channel(3);
-            colour = channel(0) | channel(1) << 8 | channel(2) << 16 | (alpha | fba) << 24;
+            V4i c[4];
+            channels(c);
+            alpha = c[3];
+            colour = c[0] | c[1] << 8 | c[2] << 16 | (alpha | fba) << 24;
           }
           const uint32_t fb = row.At(uint32_t(x), true);
           uint8_t* fp = Mem() + fb / 8;
@@ -1104,20 +1347,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
             const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
             zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
           }
-          V4i apass = V4i{} - 1;
-          if (alphaTest) {
-            const int ref = p.aref;
-            switch (p.atst) {
-              case 0: apass = V4i{}; break;
-              case 2: apass = alpha < ref; break;
-              case 3: apass = alpha <= ref; break;
-              case 4: apass = alpha == ref; break;
-              case 5: apass = alpha >= ref; break;
-              case 6: apass = alpha > ref; break;
-              case 7: apass = alpha != ref; break;
-              default: break;
-            }
-          }
+          const V4i apass = alphaPasses(alpha);
           // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
           const V4i frameMask = p.afail == 1 ? zpass : zpass & apass;
           const V4i depthMask = writeDepth & (p.afail == 2 ? zpass : zpass & apass);

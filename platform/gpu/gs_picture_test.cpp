@@ -99,17 +99,32 @@ void Triangles(bool gouraud, bool textured, bool stq, bool fog = false, uint32_t
   }
 }
 
-void Sprites(bool textured, uint32_t z = 500) {
+// Sprites; `uvScale` stretches their texture coordinates (3 reaches past a 64 x 64 texel
+// page of a 128 x 128 texture).
+void Sprites(bool textured, uint32_t z = 500, int uvScale = 1) {
   const int boxes[][4] = {{16, 24, 500, 400}, {300, 300, 1024, 1000}, {700, 40, 1010, 330}, {520, 520, 200, 980}};
   int k = 0;
   for (const auto& b : boxes) {
     W(kGsRgbaq, Rgba(100 + k * 30, 80, 200 - k * 40, 60 + k * 30));
-    if (textured) Uv(b[0] / 2 + 8, b[1] / 3);
+    if (textured) Uv((b[0] / 2 + 8) * uvScale, b[1] / 3 * uvScale);
     V(b[0], b[1], z + uint32_t(k));
-    if (textured) Uv(b[2] * 3 / 4 + 16, b[3] / 2 + 100);
+    if (textured) Uv((b[2] * 3 / 4 + 16) * uvScale, (b[3] / 2 + 100) * uvScale);
     V(b[2], b[3], z + uint32_t(k));
     ++k;
   }
+}
+
+// A 128 x 128 texture of format `psm` at buffer width 128, so that its texels lie on
+// several pages across and down.
+uint64_t LargeTextureMake(uint32_t psm) {
+  for (uint32_t y = 0; y < 128; ++y)
+    for (uint32_t x = 0; x < 128; ++x) {
+      const uint32_t i = x * 11 + y * 5 + (x ^ y) * 3;
+      const uint32_t v = psm == kPsmCt32 ? (i * 0x01070503u) ^ (y << 26) : psm == kPsmCt16 ? ((i * 0x2345u) & 0x7FFF) | (x & 8) << 12
+                                                                                             : i & (psm == kPsmT8 ? 255 : 15);
+      GsPixelStore(psm, kTexBlock, 2, x, y, v);
+    }
+  return (Tex0(psm, 0, true) & ~(uint64_t(0x3F) << 14 | uint64_t(0xFF) << 26)) | 2ull << 14 | 7ull << 26 | 7ull << 30;
 }
 
 struct Case {
@@ -235,6 +250,31 @@ constexpr uint64_t kRecorded[][2] = {
     {0x98168E49F86D7D9Bull, 0x2B448013EAEFB915ull},  // 113 solid sprites, frame and depth formats
     {0xB937266565851C26ull, 0x2B448013EAEFB915ull},  // 114 solid sprites, frame and depth formats
     {0xD55C05BC857BF758ull, 0xDFA35BD57552E0F4ull},  // 115 twenty-four-bit frame, textured and fogged
+    // Recorded with the rasteriser before sprites sampled their texels per column and row and
+    // before 16-bit frames were drawn four pixels at a time.
+    {0xAA3063E1B767C657ull, 0x2B448013EAEFB915ull},  // 116 bilinear sprites
+    {0xA02E415D77E968DEull, 0x2B448013EAEFB915ull},  // 117 bilinear sprites
+    {0xF3593E356CD1A594ull, 0x2B448013EAEFB915ull},  // 118 bilinear sprites
+    {0x7C64F6613C1EB40Bull, 0x2B448013EAEFB915ull},  // 119 bilinear sprites
+    {0xF3593E356CD1A594ull, 0x2B448013EAEFB915ull},  // 120 bilinear sprites
+    {0x4B6ABF3BEA5AD962ull, 0x2B448013EAEFB915ull},  // 121 bilinear sprites
+    {0xE84C5D9DD2AB5549ull, 0x2B448013EAEFB915ull},  // 122 sprites over a large texture
+    {0x4F16C37F6B42F15Full, 0x2B448013EAEFB915ull},  // 123 sprites over a large texture
+    {0x515122748A8A9B92ull, 0x2B448013EAEFB915ull},  // 124 sprites over a large texture
+    {0x3046A83642B98C23ull, 0x2B448013EAEFB915ull},  // 125 sprites over a large texture
+    {0x83E8E6F57EE63185ull, 0x2B448013EAEFB915ull},  // 126 sprites over a large texture
+    {0xFDB61744FD56EA97ull, 0x2B448013EAEFB915ull},  // 127 sprites over a large texture
+    {0xFAE4F097ACD9BAA8ull, 0x2B448013EAEFB915ull},  // 128 sprites over a large texture
+    {0xC8AA2FA4745B756Bull, 0x2B448013EAEFB915ull},  // 129 sprites over a large texture
+    {0xD2C04EF12704FC9Dull, 0x2B448013EAEFB915ull},  // 130 mip level sprites
+    {0xF8DC8E62FE0183D7ull, 0x2B448013EAEFB915ull},  // 131 mip level sprites
+    {0x3875086BEF8F6B84ull, 0x2B448013EAEFB915ull},  // 132 mip level sprites
+    {0x0C9616E6831A5FBDull, 0x2B448013EAEFB915ull},  // 133 mip level sprites
+    {0x65713673F858D647ull, 0x54C9A124E55FD9E6ull},  // 134 sixteen-bit frame without depth writes
+    {0x67B467A56F59571Cull, 0x54C9A124E55FD9E6ull},  // 135 sixteen-bit frame without depth writes
+    {0xC314FE23EC9B76D4ull, 0x54C9A124E55FD9E6ull},  // 136 sixteen-bit frame without depth writes
+    {0x1DD3DFEDCD121A9Dull, 0x54C9A124E55FD9E6ull},  // 137 sixteen-bit frame without depth writes
+    {0xF83CB1E52621709Aull, 0x54C9A124E55FD9E6ull},  // 138 sixteen-bit frame without depth writes
 };
 
 class GsPictures : public ::testing::Test {
@@ -380,6 +420,46 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
                      TexturesMake(kPsmT8); W(kGsTex0_1, Tex0(kPsmT8, 0, true)); W(kGsTex1_1, 1 << 5);
                      W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 5); Triangles(true, true, true, true);
                    }});
+
+  // Bilinear sprites, modulated and blended, in each family of storage formats.
+  for (Fmt f : {Fmt{kPsmCt32, 0}, Fmt{kPsmCt16, 0}, Fmt{kPsmT8, kPsmCt32}, Fmt{kPsmT4, kPsmCt16}, Fmt{kPsmT8h, kPsmCt32},
+                Fmt{kPsmT4hl, kPsmCt32}})
+    cases.push_back({"bilinear sprites", [f] {
+                       TexturesMake(f.psm); W(kGsTex0_1, Tex0(f.psm, 0, true, f.cpsm)); W(kGsTex1_1, 1 << 5); W(kGsAlpha1, 0x44);
+                       W(kGsPrim, kGsSprite | 1 << 4 | 1 << 6 | 1 << 8); Sprites(true);
+                     }});
+  // Sprites over a texture of several pages, point-sampled and bilinear, repeated and clamped.
+  for (uint32_t psm : {kPsmCt32, kPsmCt16, kPsmT8, kPsmT4})
+    for (bool linear : {false, true})
+      cases.push_back({"sprites over a large texture", [psm, linear] {
+                         TexturesMake(psm); W(kGsTex0_1, LargeTextureMake(psm)); W(kGsTex1_1, uint64_t(linear) << 5);
+                         W(kGsClamp1, linear ? 1 | 1 << 2 : 0); W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true, 500, 3);
+                       }});
+  // Sprites with a fixed level of detail between levels 0 and 1: a mip level, or two mixed.
+  for (uint32_t mmin : {2u, 3u, 4u, 5u})
+    cases.push_back({"mip level sprites", [mmin] {
+                       TexturesMake(kPsmCt32); W(kGsTex0_1, Tex0(kPsmCt32, 1, true)); W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+                       W(kGsTex1_1, 1u << 2 | 1u << 5 | uint64_t(mmin) << 6 | uint64_t(0x008u) << 32);
+                       W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true);
+                     }});
+  // Flat and Gouraud triangles into 16-bit frames without depth writes (shadow targets):
+  // dither, alpha tests with each fail mode, the alpha bit forced, no colour clamp.
+  struct Sixteen {
+    uint32_t fpsm;
+    bool gouraud, dither;
+    uint64_t test;
+    bool fba, clamp;
+  };
+  for (Sixteen t : {Sixteen{kPsmCt16, true, false, 1ull << 16 | 1ull << 17, false, true},
+                    Sixteen{kPsmCt16, true, true, 1 | 5 << 1 | 0x70 << 4 | 1ull << 16 | 1ull << 17, false, true},
+                    Sixteen{kPsmCt16s, true, true, 1 | 2 << 1 | 0x90 << 4 | 1 << 12 | 1ull << 16 | 1ull << 17, true, true},
+                    Sixteen{kPsmCt16s, true, false, 1 | 6 << 1 | 0x60 << 4 | 2 << 12 | 1ull << 16 | 1ull << 17, false, false},
+                    Sixteen{kPsmCt16, false, true, 1 | 4 << 1 | 0x58 << 4 | 3 << 12 | 1ull << 16 | 1ull << 17, true, false}})
+    cases.push_back({"sixteen-bit frame without depth writes", [t] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(t.fpsm) << 24); W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                       W(kGsDthe, t.dither); W(kGsDimx, 0x4736251403172506ull); W(kGsTest1, t.test); W(kGsFba1, t.fba);
+                       W(kGsColClamp, t.clamp); W(kGsPrim, kGsTriangle | uint64_t(t.gouraud) << 3); Triangles(t.gouraud, false, false);
+                     }});
 
   // KORVO_GS_RECORD=FOLDER prints the table instead of checking it and writes each case's
   // picture there (done once, before a change).
