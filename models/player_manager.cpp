@@ -120,12 +120,14 @@ void PlayerManager::AddTuning() {
   DebugMenu_AddToggle(page, "Draw All Players", &drawAll);
   DebugMenu_AddToggle(page, "Draw Coaches", &drawCoaches);
   DebugMenu_AddToggle(page, "Draw Umpires", &ZorUmpire::drawUmpires);
+  DebugMenu_AddToggle(page, "Render Jerseys", &renderJerseys);
   DebugMenu_AddToggle(page, "Render Attachments", &ModelLayer_RenderAttachments);
 }
 
 void PlayerManager::LodChanged(void*) { lod = lod < -1 ? -1 : lod > 2 ? 2 : lod; }
 int PlayerManager::alphaRequests = 1;
 int PlayerManager::drawCoaches = 1;
+int PlayerManager::renderJerseys = 1;
 int PlayerManager::coachUniform = -1;
 void PlayerManager::Update(float dt) {
   animStep = dt;
@@ -189,11 +191,14 @@ void PlayerManager::Render(MainCamera* camera) {
       if (p->active && p->head) p->head->UpdateMorph();
     }
   }
+  // One jersey pass around the whole player pass keeps the jersey target pinned.
+  JerseyPassBegin();
   Vec3SortNode* first = sortedDraw ? order->sortedHead : order->registered;
   for (Vec3SortNode* n = first; n; n = sortedDraw ? n->sortedNext : n->next) {
     auto* record = static_cast<const DrawCallback*>(n->payload);
     if (record && record->object && record->draw) record->draw(record->object, camera);
   }
+  JerseyPassEnd();
   // Attachments drawn after all bodies.
   if (ModelLayer_RenderAttachSep) {
     for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {

@@ -252,8 +252,9 @@ TEST_F(PlayerManagerDiscTest, AlternateUniformsLoadForTheTeamsTheSettingDresses)
       EXPECT_EQ(team->alternate, alternate);
       ASSERT_NE(team->textures[ZorTeam::kJersey], nullptr) << setting << " " << t;
       EXPECT_EQ(std::string(team->path).find("/alternate/") != std::string::npos, alternate != 0) << team->path;
-      // The players wear it.
-      EXPECT_EQ(PlayerManager::GetPlayer(t, 4)->GetModel(0)->main->entries[0][1].override, team->textures[ZorTeam::kJersey]);
+      // The players wear it: the jersey target, painted from the club's jersey picture.
+      EXPECT_EQ(PlayerManager::GetPlayer(t, 4)->GetModel(0)->main->entries[0][1].override, JerseyTexture());
+      EXPECT_EQ(team->jerseyQuad.raster, team->textures[ZorTeam::kJersey]->raster);
     }
   }
 }
@@ -281,9 +282,10 @@ TEST_F(PlayerManagerDiscTest, TheLineupsAndCoachesAreBuiltDressedAndRegisteredOn
         Matrix* nodes = HierarchyNodeMatrices(m->hierarchy);
         const int bones[5] = {4, 14, 14, 9, 9};
         for (int a = 0; a < 5; ++a) EXPECT_EQ(m->GetAttachment(a)->boneMatrix, nodes + bones[a]) << l << " " << a;
-        // The club's uniform (the away side wears its colour, the home side white).
-        EXPECT_EQ(Showing(m->main, "jersey"), "jersey");
-        EXPECT_EQ(m->main->entries[0][1].override, PlayerManager::GetTeam(t)->textures[ZorTeam::kJersey]);
+        // The jersey target, repainted for each player from his club's uniform.
+        ASSERT_NE(JerseyTexture(), nullptr);
+        EXPECT_EQ(Showing(m->main, "jersey"), "CAMERATEXTURE");
+        EXPECT_EQ(m->main->entries[0][1].override, JerseyTexture());
       }
     }
   }

@@ -19,6 +19,8 @@
 #include "scene/camera.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -459,11 +461,27 @@ void ZorPlayer::Render(Camera* camera) {
   if (lv != 0 && head && head->GetBase() && head->GetBase()->instance) head->GetBase()->instance->lastVisible = 0;
   AttachedModel* m = models[lv];
   if (visTest && m->main && !m->main->IsVisible(ec)) return;
-  if (texFlush) RwKv2TexCacheUnpinAll();
-  // The bodies wear the club's jersey picture (ZorTeam::ApplyToPlayer): the jersey target
-  // is not painted for each player while its pixels cannot be shown on the body.
+  if (texFlush) {
+    RwKv2TexCacheUnpinAll();
+    // The flush lets go of the jersey target too, and a target that is not pinned is read
+    // from main memory, where it holds nothing (the body showed black): an open pass pins
+    // it again.
+    JerseyPassRepin();
+  }
+  // The jersey target is painted between the two halves of the camera's drawing; a face
+  // of 512 texels (a picture made for another use) leaves the jersey alone.
+  const bool jersey = team && !(face && face->raster && face->raster->width == 512);
+  RwCameraDrawEnd(ec);
+  if (jersey) {
+    JerseyPassBegin();
+    if (PlayerManager::renderJerseys) team->PaintJersey(info);
+  }
+  RwCameraDrawBegin(ec);
   camera->ApplyFog();
+  RwDrawStatePut(7, reinterpret_cast<void*>(2));
+  RwDrawStatePut(5, reinterpret_cast<void*>(1));
   m->Render(ec);
+  if (jersey) JerseyPassEnd();
 }
 
 void ZorPlayer::RenderAttachments(Camera* camera) {

@@ -230,10 +230,9 @@ void ZorTeam::ApplyToPlayer(ZorPlayer* player) {
     if (!m) continue;
     for (Slot s : kByName) m->SetTextureByName(kSlotNames[s], textures[s]);
     m->SetTextureByName("pants", textures[trousers]);
-    // The club's jersey picture: a body drawn with the jersey target on it shows black (the
-    // target's painted pixels are not what the body's draw reads back), so the numbers and
-    // names painted into the target are not shown yet.
-    m->SetTextureByName("jersey", textures[kJersey]);
+    // The jersey target, repainted for each player just before he is drawn; without a
+    // target (it could not be made) the club's jersey picture.
+    m->SetTextureByName("jersey", JerseyTexture() ? JerseyTexture() : textures[kJersey]);
   }
 }
 
@@ -249,6 +248,10 @@ void JerseyPassEnd() {
 }
 
 int JerseyPassDepth() { return g_passes; }
+
+void JerseyPassRepin() {
+  if (g_passes > 0 && g_target) g_target->PassBegin();
+}
 
 void JerseyTargetRelease() {
   delete g_target;

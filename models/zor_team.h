@@ -69,5 +69,7 @@ Texture* JerseyTexture();
 void JerseyPassBegin();
 void JerseyPassEnd();
 int JerseyPassDepth();
+// Pins the target again inside an open pass (after something unpinned the whole cache).
+void JerseyPassRepin();
 // Frees the jersey target (the engine is going down).
 void JerseyTargetRelease();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -147,6 +148,67 @@ models::Mesh Tube(Vector3 p0, Vector3 p1, float a0, float b0, float a1, float b1
   return m;
 }
 
+// The jersey target's layout, in its pixels (256 x 128): the front panel from the hem (x
+// 0) up to the collar (x 96), read with y growing to the player's left; the back panel
+// from the collar (x 96) down to the hem (x 256), read with y growing to his right. The
+// painted number, name and small number land upright where the club's layout puts them.
+constexpr float kJerseyCollarX = 96.0f;
+// A spot of plain jersey colour (upper front, clear of the placket and the small number).
+constexpr RwTexCoords kPlainJersey{70.0f / 256.0f, 20.0f / 128.0f};
+
+// A tube of the trunk (made by Tube with v from `vHem`-like values: 0 at the collar, 1 at
+// the hem) given the two panels' texture coordinates: each side triangle takes its own
+// vertices, the back half (angles 0 to pi, from the player's left round to his right) and
+// the front half each mapped onto their panel; the end caps show plain colour.
+models::Mesh JerseyPanels(const models::Mesh& tube, int sides) {
+  models::Mesh out;
+  const int row = sides + 1;
+  const size_t sideTriangles = size_t(2 * sides);
+  for (size_t k = 0; k < tube.triangles.size(); ++k) {
+    auto t = tube.triangles[k];
+    bool back = false;
+    if (k < sideTriangles) {
+      int low = row;
+      for (uint16_t i : t.v) low = std::min(low, int(i) % row);
+      back = 2 * low + 1 < sides;  // the triangle's middle angle below pi
+    }
+    for (auto& i : t.v) {
+      const auto at = uint16_t(out.vertices.size());
+      out.vertices.push_back(tube.vertices[i]);
+      out.normals.push_back(tube.normals[i]);
+      if (k >= sideTriangles) {
+        out.uvs.push_back(kPlainJersey);
+      } else {
+        const float turn = 6.2831853f * float(int(i) % row) / float(sides);
+        const float v = tube.uvs[i].v;  // 0 at the collar, 1 at the hem
+        float x, y;
+        if (back) {
+          x = kJerseyCollarX + v * (256.0f - kJerseyCollarX);
+          y = 128.0f * (1.0f - turn / 3.1415927f);
+        } else {
+          x = (1.0f - v) * kJerseyCollarX;
+          y = 128.0f * (turn / 3.1415927f - 1.0f);
+        }
+        out.uvs.push_back({x / 256.0f, y / 128.0f});
+      }
+      i = at;
+    }
+    out.triangles.push_back(t);
+  }
+  return out;
+}
+
+models::Mesh PlainJersey(models::Mesh m) {
+  for (RwTexCoords& uv : m.uvs) uv = kPlainJersey;
+  return m;
+}
+
+// Shares the part's vertices at height y between their bone and `other`.
+void BlendRing(Skinned* s, size_t first, float y, int other) {
+  for (size_t i = first; i < s->mesh.vertices.size(); ++i)
+    if (std::fabs(s->mesh.vertices[i].y - y) < 1e-4f) s->Blend(i, 1, other);
+}
+
 models::Mesh Ball(Vector3 c, Vector3 r, int segments) {
   return Dome(c, r, 1.5707f, -1.5707f, segments / 2, segments);
 }
@@ -196,19 +258,20 @@ Skinned BodyMesh(int level) {
   // Hips and trunk.
   s.Add(Ball({0, 3.15f, 0}, {0.52f, 0.38f, 0.34f}, n), kPants, 0);
   size_t first = s.mesh.vertices.size();
-  // The jersey picture round the trunk: its top rows (the collar) at the neck, its bottom
-  // rows (the hem) at the waist, the middle of its width (the placket) in front (+z lies a
-  // quarter turn back from -z, the start being +x).
-  s.Add(Tube({0, 3.25f, 0}, {0, 4.3f, 0}, 0.47f, 0.3f, 0.58f, 0.35f, n, -1.0f, -0.25f, 1.0f, 0.45f), kJersey, 1);
-  s.Blend(first, size_t(n + 1), 0);
+  // The jersey target round the trunk in its two panels (JerseyPanels), the waist at the
+  // hem; the tube's angle 0 lies along +x (the player's left), a quarter turn on is his back.
+  s.Add(JerseyPanels(Tube({0, 3.25f, 0}, {0, 4.3f, 0}, 0.47f, 0.3f, 0.58f, 0.35f, n, -1.0f, 0.0f, 1.0f, 0.45f), n),
+        kJersey, 1);
+  BlendRing(&s, first, 3.25f, 0);
   first = s.mesh.vertices.size();
-  s.Add(Tube({0, 4.3f, 0}, {0, 4.88f, 0}, 0.58f, 0.35f, 0.46f, 0.28f, n, -1.0f, -0.25f, 0.45f, 0.0f), kJersey, 2);
-  s.Blend(first, size_t(n + 1), 1);
+  s.Add(JerseyPanels(Tube({0, 4.3f, 0}, {0, 4.88f, 0}, 0.58f, 0.35f, 0.46f, 0.28f, n, -1.0f, 0.0f, 0.45f, 0.0f), n),
+        kJersey, 2);
+  BlendRing(&s, first, 4.3f, 1);
   s.Add(Tube({0, 4.8f, 0}, {0, 5.3f, 0.02f}, 0.14f, 0.14f, 0.13f, 0.13f, n), kSkin, 3);
   for (int side = 0; side < 2; ++side) {
     const int o = side * 5;  // 5-9 left, 10-14 right
     const float sx = side ? -1.0f : 1.0f;
-    s.Add(Ball({sx * 0.62f, 4.7f, 0}, {0.24f, 0.22f, 0.24f}, n), kJersey, 5 + o);
+    s.Add(PlainJersey(Ball({sx * 0.62f, 4.7f, 0}, {0.24f, 0.22f, 0.24f}, n)), kJersey, 5 + o);
     // Upper arm: the sleeve, then bare skin to the elbow.
     const Vector3 sh = at(6 + o), el = at(7 + o), wr = at(8 + o);
     const Vector3 mid{sh.x + (el.x - sh.x) * 0.5f, sh.y, sh.z};

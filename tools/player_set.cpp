@@ -203,10 +203,14 @@ bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::s
     p.Fill(0, 6, 16, 10, 1);
     return p;
   };
+  // The jersey over the whole jersey target (a texel is 4 x 4 target pixels): the front
+  // panel from the hem (x 0) to the collar (x 24), the back from the collar to the hem
+  // (x 64), the placket down the front's middle (y 16).
   Picture jersey(64, 32, {base, trim});
-  jersey.Fill(0, 0, 64, 2, 1);    // collar
-  jersey.Fill(0, 30, 64, 32, 1);  // hem
-  jersey.Fill(31, 0, 33, 32, 1);  // the placket
+  jersey.Fill(22, 0, 26, 32, 1);  // both collars
+  jersey.Fill(0, 0, 1, 32, 1);    // the hems
+  jersey.Fill(63, 0, 64, 32, 1);
+  jersey.Fill(0, 15, 24, 17, 1);  // the placket
   const struct {
     const char* name;
     Picture picture;

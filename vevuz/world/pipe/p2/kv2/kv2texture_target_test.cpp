@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "tools/model_set.h"
 #include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimmedi.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
 
 namespace {
@@ -127,6 +129,95 @@ TEST_F(TextureTarget, TwoDimensionalQuadsAndModelsTakeTurnsInOneFrame) {
   EXPECT_GT(white[1], 1000) << "the model after that quad";
   RpWorldClumpExtract(world_, clump);
   RpClumpFree(clump);
+}
+
+// A camera texture painted between two halves of the main camera's drawing, as the
+// jersey target is for each player, shows its painted pixels on a model drawn with it
+// afterwards: green over the whole target, a red bar over its left half.
+TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
+  struct Case {
+    int depth;
+    int32_t flags;
+  };
+  const Case cases[] = {{32, RwRasterTypeCameraTexture | RwRasterDontAllocate},
+                        {24, RwRasterTypeCameraTexture | RwRasterDontAllocate},
+                        {16, RwRasterTypeCameraTexture | RwRasterFormat1555 | RwRasterDontAllocate}};
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  // Each target lives to the end of the test: a camera texture made at the address of a
+  // freed one drew white here (something of the freed raster outlives it), which is
+  // another matter than painting.
+  std::vector<std::pair<Texture*, Raster*>> targets;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    Raster* target = RwRasterMake(256, 128, c.depth, c.flags);
+    ASSERT_NE(target, nullptr);
+    Texture* texture = RwTextureMake(target);
+    EngineCamera* painter = RwCameraMake();
+    Frame* painterFrame = RwFrameMake();
+    RwObjectFrameSet(painter, painterFrame);
+    painter->frameBuffer = target;
+    models::Mesh mesh;
+    for (int k = 0; k < 4; ++k) {
+      mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
+      mesh.normals.push_back({0, 0, -1});
+      mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
+    }
+    mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
+    RpClumpObj* clump = models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
+    RpWorldClumpInsert(world_, clump);
+
+    RwKv2TexCacheFlush();
+    ASSERT_EQ(RwKv2TexCacheRasterPin(target, 1), 1);
+    const uint32_t black = 0xFF000000;
+    RwCameraTargetsClear(camera_, &black, RwCameraClearImage);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    RwCameraDrawEnd(camera_);
+    ASSERT_EQ(RwCameraDrawBegin(painter), painter);
+    RwDrawStatePut(1, nullptr);
+    RwDrawStatePut(6, nullptr);
+    RwDrawStatePut(8, nullptr);
+    auto quad = [](float x1, uint8_t r, uint8_t g) {
+      Im2D q[4];
+      const float xs[4] = {0, 0, x1, x1}, ys[4] = {0, 128, 0, 128};
+      for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, float(r), float(g), 0, 255, {}};
+      RwIm2DPrimDraw(4, q, 4);
+    };
+    quad(256, 0, 255);
+    quad(128, 255, 0);
+    RwCameraDrawEnd(painter);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    RwDrawStatePut(6, reinterpret_cast<void*>(1));
+    RwDrawStatePut(8, reinterpret_cast<void*>(1));
+    RpClumpDraw(clump);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    int red = 0, green = 0;
+    for (int y = 180; y < 270; ++y)
+      for (int x = 270; x < 370; ++x) {
+        const uint32_t p = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+        const int r = p & 0xFF, g = p >> 8 & 0xFF;
+        if (r > 150 && g < 80) ++red;
+        else if (g > 150 && r < 80) ++green;
+      }
+    RwCameraDrawEnd(camera_);
+    RwKv2TexCacheRasterPin(target, 0);
+    EXPECT_GT(red, 300) << "the red half";
+    EXPECT_GT(green, 300) << "the green half";
+    RpWorldClumpExtract(world_, clump);
+    RpClumpFree(clump);
+    RwObjectFrameSet(painter, nullptr);
+    RwFrameFree(painterFrame);
+    RwCameraFree(painter);
+    targets.emplace_back(texture, target);
+  }
+  for (auto& [texture, target] : targets) {
+    texture->raster = nullptr;
+    RwTextureRelease(texture);
+    RwRasterFree(target);
+  }
 }
 
 }  // namespace

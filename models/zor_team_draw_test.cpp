@@ -1,0 +1,115 @@
+// The jersey target painted for a player and then read by a body: drawn through the
+// console path, the body shows the club's jersey picture with the player's number on it,
+// as the player draw does it (the camera's drawing ended, the jersey pass open, painting,
+// the camera begun again, the body drawn).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "models/zor_player_info.h"
+#include "models/zor_team.h"
+#include "scene/texture_camera.h"
+#include "tools/model_set.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
+
+namespace {
+
+// A texture of one colour (red in the low byte; alpha 0x80 is the graphics processor's
+// opaque).
+Texture* Solid(int width, int height, uint32_t rgba) {
+  Raster* r = RwRasterMake(width, height, 0, RwRasterTypeTexture | 0x0500);
+  if (!r) return nullptr;
+  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) std::memcpy(p + y * r->stride + 4 * x, &rgba, 4);
+  RwRasterPixelsUnlock(r);
+  return RwTextureMake(r);
+}
+
+class JerseyDrawTest : public kv2scene::SceneTest {
+ protected:
+  void TearDown() override {
+    JerseyTargetRelease();
+    kv2scene::SceneTest::TearDown();
+  }
+};
+
+// A square showing the whole jersey target, facing the camera.
+RpClumpObj* Body(Texture* jersey) {
+  models::Mesh mesh;
+  for (int k = 0; k < 4; ++k) {
+    mesh.vertices.push_back({k & 1 ? 2.0f : -2.0f, k & 2 ? 1.0f : -1.0f, 0});
+    mesh.normals.push_back({0, 0, -1});
+    mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
+  }
+  mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
+  return models::Unlit(mesh, {{255, 255, 255, 255}}, jersey, true);
+}
+
+TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
+  ZorTeam team;
+  std::snprintf(team.code, sizeof team.code, "lan");
+  team.home = 1;
+  team.textures[ZorTeam::kJersey] = Solid(64, 32, 0x80C02010);     // blue
+  team.textures[ZorTeam::kNumbers] = Solid(512, 32, 0x80FFFFFF);  // white digits
+  testing::internal::CaptureStdout();
+  team.SetupJersey();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(JerseyTexture(), nullptr);
+  RpClumpObj* body = Body(JerseyTexture());
+  RpWorldClumpInsert(world_, body);
+  struct Case {
+    int showNumber;
+    bool white;
+  } cases[] = {{1, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.showNumber);
+    ZorPlayerInfo info;
+    info.number = 7;
+    info.showNumber = c.showNumber;
+    info.showName = 0;
+    const uint32_t black = 0xFF000000;
+    RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    JerseyPassBegin();  // the player manager's pass round every player
+    RwKv2TexCacheUnpinAll();  // "player texFlush" before the player
+    JerseyPassRepin();
+    RwCameraDrawEnd(camera_);
+    JerseyPassBegin();
+    team.PaintJersey(&info);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    RpClumpDraw(body);
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    int blue = 0, white = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+        const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+        if (b > 150 && r < 60 && g < 80) ++blue;
+        if (r > 200 && g > 200 && b > 200) ++white;
+      }
+    RwCameraDrawEnd(camera_);
+    JerseyPassEnd();
+    JerseyPassEnd();
+    EXPECT_EQ(JerseyPassDepth(), 0);
+    EXPECT_GT(blue, 5000) << "the club's jersey picture";
+    if (c.white) {
+      // The large digit (40 x 51.2 of the 256 x 128 target) and the small one.
+      EXPECT_GT(white, 400) << "the number";
+    } else {
+      EXPECT_EQ(white, 0);
+    }
+  }
+  RpWorldClumpExtract(world_, body);
+  RpClumpFree(body);
+  for (ZorTeam::Slot s : {ZorTeam::kJersey, ZorTeam::kNumbers}) {
+    RwTextureRelease(team.textures[s]);
+    team.textures[s] = nullptr;
+  }
+}
+
+}  // namespace
