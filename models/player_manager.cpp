@@ -2,14 +2,16 @@
 
 #include <cstdio>
 
-#include "core/player_record.h"
 #include "core/debug_menu.h"
+#include "core/diamond.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
 #include "models/kinematics.h"
-#include "models/zor_team.h"
-#include "models/shadow_casters.h"
 #include "models/skeleton_figure.h"
+#include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
+#include "scene/shadow_camera.h"
 #include "scene/vec3_sort.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/bacamera.h"
@@ -87,6 +89,57 @@ void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
   if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
 }
 
+// The fielding team is team 1 while the batting-side flag is 1.
+void PlayerManager::SetCatcherAlpha(int alpha) { SetPlayerAlpha(shadowSide ? 1 : 0, 1, alpha); }
+
+int PlayerManager::GetCatcherAlpha() {
+  ZorPlayer* p = GetPlayer(shadowSide ? 1 : 0, 1);
+  return p && p->GetModel(0) ? p->GetModel(0)->alpha : 255;
+}
+
+void PlayerManager::SetHeadSpecular(float coefficient) {
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) p.SetHeadSpecular(coefficient);
+}
+
+void PlayerManager::RenderBaseView(Camera* camera, int team, int firstBase) {
+  if (team < 0 || team > 1) return;
+  s_players[1 - team][firstBase ? 2 : 4].RenderAtLOD(camera, 2);
+  const Vec4* base = Field::BasePoint(firstBase ? 1 : 3);
+  for (ZorPlayer& p : s_players[team]) {
+    if (!p.frameFlags) continue;
+    const float* r = p.RootPosition();
+    const float dx = r[0] - base->x, dy = r[1] - base->y, dz = r[2] - base->z;
+    if (dx * dx + dy * dy + dz * dz < 400.0f) p.RenderAtLOD(camera, 2);
+  }
+}
+
+void PlayerManager::BatterChew(int recordIndex) {
+  PlayerRecord* record = LowMem_Player(recordIndex);
+  if (!record) return;
+  const int id = record->b[4] | record->b[5] << 8;  // the player data's id
+  const int batting = shadowSide ? 0 : 1;
+  for (ZorPlayer& p : s_players[batting]) {
+    const uint8_t* data = p.info ? p.info->playerData : nullptr;
+    if (!data || !p.head || !p.info->chewsWhileBatting || (data[0] | data[1] << 8) != id) continue;
+    p.head->PlayFacial(ZorRandom() > 0.5f ? 2 : 1, 0);
+  }
+}
+
+float PlayerManager::coachHeight[2] = {72.0f, 71.0f};
+float PlayerManager::coachHead[2] = {0.89f, 0.93f};
+float PlayerManager::coachBody[2] = {0.92f, 1.0f};
+
+// The skeleton of the coach's character stays unscaled, as the players' do
+// (ZorPlayer::ApplyScaleToKinematics): the models take the scales.
+void PlayerManager::ApplyCoachScale(int coach) {
+  if (coach < 0 || coach > 1) return;
+  ZorPlayer& c = s_coaches[coach];
+  c.bodyScale = coachHead[coach];
+  c.SetBodyScale(c.bodyScale);
+  c.heightScale = coachBody[coach];
+}
+
 float PlayerManager::animStep = 0.016f;
 int PlayerManager::shadowSide = 0;
 int PlayerManager::lod = -1;
@@ -122,6 +175,28 @@ void PlayerManager::AddTuning() {
   DebugMenu_AddToggle(page, "Draw Umpires", &ZorUmpire::drawUmpires);
   DebugMenu_AddToggle(page, "Render Jerseys", &renderJerseys);
   DebugMenu_AddToggle(page, "Render Attachments", &ModelLayer_RenderAttachments);
+  // The shadow filters by level of detail, kept within 0-3 passes.
+  static const char* const kBlur[3] = {"ShadowBlur LOD 0", "ShadowBlur LOD 1", "ShadowBlur LOD 2"};
+  static const char* const kAa[3] = {"ShadowAA LOD 0", "ShadowAA LOD 1", "ShadowAA LOD 2"};
+  auto keep = [](void* value) {
+    int* v = static_cast<int*>(value);
+    *v = *v < 0 ? 0 : *v > 3 ? 3 : *v;
+  };
+  for (int l = 0; l < 3; ++l)
+    DebugMenu_AddIntStep(page, kBlur[l], &g_shadowSettings.blurPasses[l], 1, keep, &g_shadowSettings.blurPasses[l]);
+  for (int l = 0; l < 3; ++l)
+    DebugMenu_AddIntStep(page, kAa[l], &g_shadowSettings.downsample[l], 1, keep, &g_shadowSettings.downsample[l]);
+  DebugMenu_AddFloat(page, "ShadowStrength", &g_shadowSettings.strength, nullptr, nullptr, 0.01f);
+  DebugMenu_AddAction(page, "Day Shadows", [](void*) { ShadowSettingsDay(); }, nullptr);
+  DebugMenu_AddAction(page, "Night Shadows", [](void*) { ShadowSettingsNight(); }, nullptr);
+  static int coaches[2] = {0, 1};
+  auto coachChanged = [](void* coach) { ApplyCoachScale(*static_cast<int*>(coach)); };
+  static const char* const kCoach[2][3] = {{"BaseCoach0 Height", "BaseCoach0 Head", "BaseCoach0 Body"},
+                                           {"BaseCoach1 Height", "BaseCoach1 Head", "BaseCoach1 Body"}};
+  for (int c = 0; c < 2; ++c) DebugMenu_AddFloat(page, kCoach[c][0], &coachHeight[c], coachChanged, &coaches[c], 1.0f);
+  for (int c = 0; c < 2; ++c) DebugMenu_AddFloat(page, kCoach[c][1], &coachHead[c], coachChanged, &coaches[c], 0.01f);
+  for (int c = 0; c < 2; ++c) DebugMenu_AddFloat(page, kCoach[c][2], &coachBody[c], coachChanged, &coaches[c], 0.01f);
+  ZorPlayer::AddTuning();
 }
 
 void PlayerManager::LodChanged(void*) { lod = lod < -1 ? -1 : lod > 2 ? 2 : lod; }
@@ -216,8 +291,7 @@ void PlayerManager::Render(MainCamera* camera) {
 }
 int PlayerManager::drawShadows = 1;
 
-// Until the character models cast their own shadows, each shown character casts our
-// jointed figure's (models/shadow_casters.h).
+// Every shown character casts its own shadow model: the players, the umpires, the coaches.
 void PlayerManager::RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld) {
   EngineCamera* main = camera ? camera->GetEngineCamera() : nullptr;
   if (!drawShadows || !main) return;
@@ -226,9 +300,14 @@ void PlayerManager::RenderShadows(MainCamera* camera, ShadowCamera* shadow, void
   for (int i = 0; i < 3; ++i) RwDrawStateFetch(kept[i], &saved[i]);
   const int32_t put[5][2] = {{12, 0}, {7, 2}, {5, 1}, {6, 1}, {8, 0}};
   for (const auto& p : put) RwDrawStatePut(p[0], reinterpret_cast<void*>(intptr_t(p[1])));
+  ZorPlayer::shadowSuspensions = 0;
   RwCameraDrawEnd(main);
-  ShadowCasters::Render(camera, shadow, engineWorld);
-  RwCameraDrawBegin(main);
+  ZorPlayer::shadowSuspensions = 1;
+  for (auto& team : s_players)
+    for (ZorPlayer& p : team) p.RenderShadow(camera, shadow, engineWorld);
+  for (ZorUmpire& u : s_umpires) u.RenderShadow(camera, shadow, engineWorld);
+  for (ZorPlayer& c : s_coaches) c.RenderShadow(camera, shadow, engineWorld);
+  if (--ZorPlayer::shadowSuspensions == 0) RwCameraDrawBegin(main);
   for (int i = 0; i < 3; ++i) RwDrawStatePut(kept[i], reinterpret_cast<void*>(intptr_t(saved[i])));
   RwKv2TexCacheUnpinAll();
 }

@@ -75,6 +75,20 @@ class PlayerManager {
   static ZorPlayer* CoachModel(int coach);
   // The alpha (0-255) of a player's models.
   static void SetPlayerAlpha(int team, int slot, int alpha);
+  // The fielding team's catcher (slot 1): his alpha set; his model 0's alpha (255 without one).
+  static void SetCatcherAlpha(int alpha);
+  static int GetCatcherAlpha();
+  // The environment-map coefficient of atomics 1-3 of every player's morphing head.
+  static void SetHeadSpecular(float coefficient);
+  // A base view's players at the far level: the other team's fielder at first (slot 2) or
+  // third (slot 4), then the players of `team` posed this frame within 20 feet of that base.
+  static void RenderBaseView(Camera* camera, int team, int firstBase);
+  // The batting team's player of that record id, when he chews while batting, starts
+  // chewing (a batter taking his turn).
+  static void BatterChew(int recordIndex);
+  // A coach's tuning values on his models: body (head) scale "Head", height scale "Body".
+  static void ApplyCoachScale(int coach);
+  static float coachHeight[2], coachHead[2], coachBody[2];  // "BaseCoach0/1 Height, Head, Body"
 
   static float animStep;   // the player animation step of this frame (0.016 before the first)
   static int shadowSide;   // 1 when the batting team's side number is 0

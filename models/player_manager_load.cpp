@@ -13,7 +13,6 @@
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
-#include "models/shadow_casters.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/particles.h"
@@ -177,6 +176,8 @@ void LoadCoaches() {
     p->SetEquipment(5, 0);
     Register(p, &s_coachDraws[c], &s_coachRegistered[c]);
   }
+  PlayerManager::ApplyCoachScale(0);
+  PlayerManager::ApplyCoachScale(1);
 }
 
 }  // namespace
@@ -258,7 +259,6 @@ void PlayerManager::Load() {
   Listen(EVENT_STRIKEOUT, SlideDirt);
   Listen(EVENT_ANIM_TAG, AnimTag);
   Listen(EVENT_FIELD_START, DiveStain);
-  ShadowCasters::Load();
 }
 
 void PlayerManager::Unload() {

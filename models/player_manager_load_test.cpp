@@ -44,6 +44,25 @@ void TeamSet(int side, const char* city, const char* name, const char* code, int
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The line-ups' players (team t's slot j is player 20 t + j) get names, heights and
+// weights; those of slots 0-7 have head folders on the disc, slots 8 and 9 none.
+constexpr int kWithFolders = 8;
+void LineupNamesSet() {
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) {
+      PlayerRecord* p = LowMem_Player(20 * t + j);
+      char first[16], last[16];
+      std::snprintf(first, sizeof first, "Cal%c", 'a' + j);
+      std::snprintf(last, sizeof last, "O'Dell-%c", 'a' + t);
+      PlayerRecord::FirstNameSet(p->NameBlock(), first);
+      PlayerRecord::LastNameSet(p->NameBlock(), last);
+      p->AttrSet(40, 68 + j);               // height in inches
+      p->Int16Set(38, 80 + 10 * j);         // weight - 100
+      p->AttrSet(44, j % 5);                // skin tone
+      p->Int16Set(PlayerRecord::kSpokenName, 20 * t + j);  // the id at the player data's start
+    }
+}
+
 // Which scope labels the memory report holds.
 bool ScopeNamed(MemUsage::Node* n, const char* label) {
   for (; n; n = n->next)
@@ -92,6 +111,14 @@ class PlayerManagerLoadTest : public kv2test::Device {
     files.push_back({"data/heads/_basefacials/basefacials.dff", clumpfile::ClumpBytes(head)});
     RpClumpFree(head);
     for (playerset::DataFile& f : playerset::ModelFiles()) files.push_back({f.path, f.bytes});
+    LowMem_ColdStart();
+    LineupNamesSet();
+    playerset::PlayerFolders folders;
+    ASSERT_TRUE(folders.Init());
+    for (int t = 0; t < 2; ++t)
+      for (int j = 0; j < kWithFolders; ++j)
+        for (playerset::DataFile& f : folders.Files(LowMem_Player(20 * t + j)->b + 4, 20 * t + j))
+          files.push_back({f.path, f.bytes});
     kv2test::EngineDown();
     for (const playerset::FacialFile& f : playerset::FacialFiles())
       files.push_back({"data/heads/_basefacials/" + f.name, playerset::DmaBytes(f.targets)});
@@ -120,6 +147,7 @@ class PlayerManagerLoadTest : public kv2test::Device {
     // Ten players on each line-up: team t's slot j is player 20 t + j.
     for (int t = 0; t < 2; ++t)
       for (int j = 0; j < 10; ++j) LowMem_GameTeam(t)->roster.Insert(0, 20 * t + j, j);
+    LineupNamesSet();
   }
   void TearDown() override {
     PlayerManager::Unload();
@@ -170,6 +198,29 @@ TEST_F(PlayerManagerDiscTest, TheGeneratedUniformsHeadAndFacialsLoad) {
   EXPECT_EQ(h.facials[4], nullptr);
   EXPECT_EQ(h.facials[9], nullptr);
   EXPECT_EQ(h.facials[5]->targets[1].frameCount, 4u);  // long_1's second target rises, holds and falls
+}
+
+// A player with his own head folder reads his heads, face and scales from it; one without
+// says what is missing and wears the error face.
+TEST_F(PlayerManagerDiscTest, PlayersReadTheirOwnHeadFolders) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  const std::string out = Load();
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) {
+      ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+      const std::string folder = p->info->headFolder;
+      EXPECT_EQ(folder, std::string("data/heads/ODell") + char('a' + t) + "_Cal" + char('a' + j) + "/");
+      const bool own = j < kWithFolders;
+      EXPECT_EQ(Has(out, folder + "/face.raw could not be opened"), !own) << folder;
+      EXPECT_EQ(Has(out, "Player " + std::string(p->info->name) + " could not locate file head01.bin"), !own)
+          << folder;
+      if (!own) continue;
+      float height, body;
+      ZorScaleCompute(68 + j, 180 + 10 * j, &height, &body);
+      EXPECT_FLOAT_EQ(p->bodyScale, body) << folder;
+      EXPECT_FLOAT_EQ(p->heightScale, height) << folder;
+      for (int l = 0; l < ZorPlayer::kLevels; ++l) EXPECT_FLOAT_EQ(p->GetModel(l)->attachment0Scale, body) << folder;
+    }
 }
 
 TEST_F(PlayerManagerLoadTest, AlternateSettingsAndLeaguesChooseTheUniformFolders) {
@@ -520,6 +571,49 @@ TEST_F(PlayerManagerDiscTest, LevelsOfDetailKeepABandRoundTheirEdges) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(Has(out, "ZorPlayer::Render(), rendered without updating!\nPlayer: ")) << out;
   EXPECT_EQ(p->GetModel(0)->main->lastVisible, -7);
+  // The shadow too: every level has its shadow model, but nothing is cast before the pose.
+  for (int l = 0; l < ZorPlayer::kLevels; ++l) EXPECT_NE(p->GetModel(l)->secondary, nullptr) << l;
+  testing::internal::CaptureStdout();
+  p->RenderShadow(&camera, nullptr, nullptr);
+  EXPECT_TRUE(Has(testing::internal::GetCapturedStdout(), "ZorPlayer::RenderShadow(), rendered without updating!\n"));
+  EXPECT_EQ(ZorPlayer::shadowSuspensions, 0);
+}
+
+// The fielding team's catcher fades, the batting team's chewer starts chewing, and the
+// coaches' tuning values reach their models.
+TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
+  Load();
+  for (int batting : {0, 1}) {
+    PlayerManager::shadowSide = batting == 0 ? 1 : 0;
+    const int fielding = 1 - batting;
+    PlayerManager::SetCatcherAlpha(40);
+    EXPECT_EQ(PlayerManager::GetPlayer(fielding, 1)->alpha, 40) << batting;
+    EXPECT_EQ(PlayerManager::GetCatcherAlpha(), 40);
+    PlayerManager::SetCatcherAlpha(255);
+    EXPECT_EQ(PlayerManager::GetCatcherAlpha(), 255);
+    // The batter of slot 3 chews when he chews while batting; his namesake on the other
+    // team does not move.
+    ZorPlayer* batter = PlayerManager::GetPlayer(batting, 3);
+    ZorPlayer* other = PlayerManager::GetPlayer(fielding, 3);
+    for (int chews : {0, 1}) {
+      batter->head->StopFacial();
+      other->head->StopFacial();
+      batter->info->chewsWhileBatting = chews;
+      other->info->chewsWhileBatting = 1;
+      PlayerManager::BatterChew(20 * batting + 3);
+      const HeadStatics& h = HeadStaticsGet();
+      const bool chewing = batter->head->currentAnimation == h.facials[1] || batter->head->currentAnimation == h.facials[2];
+      EXPECT_EQ(chewing, chews == 1) << batting;
+      EXPECT_EQ(other->head->currentAnimation, nullptr);
+    }
+  }
+  PlayerManager::coachHead[1] = 1.1f;
+  PlayerManager::coachBody[1] = 0.95f;
+  PlayerManager::ApplyCoachScale(1);
+  for (int l = 0; l < ZorPlayer::kLevels; ++l) EXPECT_FLOAT_EQ(PlayerManager::Coach(1)->GetModel(l)->attachment0Scale, 1.1f);
+  EXPECT_FLOAT_EQ(PlayerManager::Coach(1)->heightScale, 0.95f);
+  PlayerManager::coachHead[1] = 0.93f;
+  PlayerManager::coachBody[1] = 1.0f;
 }
 
 }  // namespace

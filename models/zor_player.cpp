@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_menu.h"
 #include "core/mem_usage.h"
 #include "core/engine_memory.h"
 #include "models/anim_channel.h"
@@ -17,6 +18,7 @@
 #include "platform/halt.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "scene/camera.h"
+#include "scene/shadow_camera.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/bacamera.h"
@@ -310,6 +312,10 @@ void ZorPlayer::LoadHeadModels() {
     h->SetTextureByName("face", face, -1);
     models[l]->AttachInstance(0, h, 4);
   }
+  // The headgear (ear flaps, helmet) of the two near heads shines with the stadium's map.
+  Object* base = head ? head->GetBase() : nullptr;
+  for (ClumpInstance* h : {base ? base->instance : nullptr, head1})
+    for (int a = 1; a <= 3; ++a) HeadShine(h, nullptr, a, ZorUmpire::catcherSpecular);
 }
 
 void ZorPlayer::Init(const uint8_t* playerData, ZorTeam* teamArg, int created, int slot) {
@@ -339,7 +345,15 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
     if (head1Clump) ZorHeadFileLoad(*info, 2, head1Clump, nullptr);
     ZorFaceLoad(*info, face);
   }
-  ZorBodyScaleLoad(*info, &bodyScale, &heightScale);
+  // The body scale file; a created player, or one whose file is missing, takes 0.96 and
+  // then the scales of his height and weight (a coach has none and keeps 0.96).
+  heightScale = -1.0f;
+  if (info->created || !ZorBodyScaleLoad(*info, &bodyScale, &heightScale)) {
+    SetBodyScale(bodyScale = 0.96f);
+    ComputeScale();
+  } else {
+    SetBodyScale(bodyScale);
+  }
   if (teamArg) {
     team = teamArg;
     team->ApplyToPlayer(this);
@@ -362,7 +376,9 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
 
 void ZorPlayer::ComputeScale() {
   Verify();
-  if (info->playerData) ZorScaleCompute(info->Height(), info->Weight(), &heightScale, &bodyScale);
+  if (!info->playerData) return;
+  ZorScaleCompute(info->Height(), info->Weight(), &heightScale, &bodyScale);
+  SetBodyScale(bodyScale);
 }
 
 // The animated character belongs to the body that moves it, and the match's movements
@@ -482,6 +498,109 @@ void ZorPlayer::Render(Camera* camera) {
   RwDrawStatePut(5, reinterpret_cast<void*>(1));
   m->Render(ec);
   if (jersey) JerseyPassEnd();
+}
+
+int ZorPlayer::shadowSuspensions = 0;
+
+void HeadShine(ClumpInstance* head, const char* material, int atomic, float coefficient) {
+  Texture* map = World::EnvMapTexture();
+  if (!head || !map) return;
+  head->SetMatFxEffect(2, material, atomic);
+  head->SetEnvMapTexture(map, material, atomic);
+  head->SetEnvMapFrame(World::EnvMapFrame(), material, atomic);
+  head->SetEnvMapCoefficient(material, atomic, coefficient);
+  head->SetEnvMapFrameBufferAlpha(0, material, atomic);
+  head->EnableMatFx(atomic);
+}
+
+void ZorPlayer::SetBodyScale(float scale) {
+  for (AttachedModel* m : models)
+    if (m) m->attachment0Scale = scale;
+}
+
+void ZorPlayer::SetHeadSpecular(float coefficient) {
+  Object* base = head ? head->GetBase() : nullptr;
+  for (ClumpInstance* h : {base ? base->instance : nullptr, head1})
+    if (h && World::EnvMapTexture())
+      for (int a = 1; a <= 3; ++a) h->SetEnvMapCoefficient(nullptr, a, coefficient);
+}
+
+void ZorPlayer::AddTuning() {
+  DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Player ");
+  if (!page) return;
+  DebugMenu_AddToggle(page, "Enable Ptx", &GroundTuning::enablePtx);
+  const struct {
+    const char* label;
+    float* value;
+    float step;
+  } values[] = {{"WearRootTrackHeight", &GroundTuning::wearRootTrackHeight, 0.1f},
+                {"WearRootPtxSIZE", &GroundTuning::wearRootPtxSize, 0.1f},
+                {"Grass vel", &GroundTuning::grassVel, 0.01f},
+                {"Clump Size", &GroundTuning::clumpSize, 1.0f},
+                {"Clump Lifetime", &GroundTuning::clumpLifetime, 0.1f},
+                {"Clump Lift Tol", &GroundTuning::clumpLiftTol, 0.01f},
+                {"Clump Lift Scale Vel", &GroundTuning::clumpLiftScaleVel, 1.0f},
+                {"Clump Slide Clamp ", &GroundTuning::clumpSlideClamp, 0.01f},
+                {"Clump Slide Scale Vel ", &GroundTuning::clumpSlideScaleVel, 1.0f},
+                {"Puff Size", &GroundTuning::puffSize, 10.0f},
+                {"Glove Length", &GroundTuning::gloveLength, 0.01f}};
+  for (const auto& v : values) DebugMenu_AddFloat(page, v.label, v.value, nullptr, nullptr, v.step);
+  // The per-point columns: "<point> Height" and so on, the labels kept for the page's life.
+  static char labels[4][kTrackedPoints][40];
+  const struct {
+    const char* suffix;
+    float* column;
+    float step;
+  } columns[4] = {{"Height", GroundTuning::height, 0.01f},
+                  {"PUFF SlideMinMag", GroundTuning::puffSlideMinMag, 0.01f},
+                  {"CLUMP SlideMinMag", GroundTuning::clumpSlideMinMag, 0.01f},
+                  {"PuffMultiplier", GroundTuning::puffMultiplier, 0.1f}};
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i < kTrackedPoints; ++i) {
+      std::snprintf(labels[c][i], sizeof labels[c][i], "%s %s", GroundTuning::kPointNames[i], columns[c].suffix);
+      DebugMenu_AddFloat(page, labels[c][i], &columns[c].column[i], nullptr, nullptr, columns[c].step);
+    }
+}
+
+void CharacterShadowCast(Camera* camera, ShadowCamera* shadow, Object* caster, int level, float alpha, void* world) {
+  EngineCamera* ec = camera ? camera->GetEngineCamera() : nullptr;
+  ClumpInstance* instance = caster ? caster->instance : nullptr;
+  if (!ec || !instance) return;
+  // The shadow camera fits itself round the caster: only the main camera's test culls it.
+  instance->cull = 1;
+  const bool seen = instance->IsVisible(ec);
+  instance->cull = 0;
+  if (!seen) return;
+  if (ZorPlayer::shadowSuspensions++ == 0) RwCameraDrawEnd(ec);
+  if (shadow && shadow->GetEngineCamera()) {
+    shadow->RenderCaster(camera, caster, level, nullptr);
+    if (RwCameraDrawBegin(ec)) {
+      camera->ApplyFog();
+      // A faded character's shadow fades with him: the ground quad's alpha carries it.
+      RwRGBA* colours = g_shadowSettings.groundColours;
+      RwRGBA kept[4];
+      for (int i = 0; i < 4; ++i) kept[i] = colours[i], colours[i].alpha = uint8_t(float(colours[i].alpha) * alpha);
+      shadow->DrawShadow(ec, world, level);
+      for (int i = 0; i < 4; ++i) colours[i] = kept[i];
+      RwCameraDrawEnd(ec);
+    }
+  }
+  if (--ZorPlayer::shadowSuspensions == 0) RwCameraDrawBegin(ec);
+}
+
+void ZorPlayer::RenderShadow(Camera* camera, ShadowCamera* shadow, void* world) {
+  Verify();
+  if (!active || alpha == 0 || !Built()) return;
+  AttachedModel* m = models[level];
+  if (!m || !m->secondary) return;
+  if ((frameFlags & (kPosed | kStepped)) != (kPosed | kStepped)) {
+    std::printf("ZorPlayer::RenderShadow(), rendered without updating!\n");
+    info->Print();
+    return;
+  }
+  if (!OwnMatrices()) return;
+  CopyPoseToShared();
+  CharacterShadowCast(camera, shadow, m->secondary, level, float(alpha) / 255.0f, world);
 }
 
 void ZorPlayer::RenderAttachments(Camera* camera) {

@@ -19,9 +19,19 @@
 class Camera;
 class Kinematics;
 class MainCamera;
+class Object;
 class ShadowCamera;
 class ZorTeam;
 struct Texture;
+
+// Casts a character's shadow model (its skeleton already posed) through the shadow camera
+// and lays the shadow on the ground with that alpha, when the main camera sees the model.
+// The stadium's environment map on the matching materials ("" or null: every material) of
+// an atomic of a head (-1: every atomic): effect 2 with the stadium's texture and frame, the
+// coefficient, frame-buffer alpha off, effects on. Nothing without a stadium map.
+void HeadShine(ClumpInstance* head, const char* material, int atomic, float coefficient);
+
+void CharacterShadowCast(Camera* camera, ShadowCamera* shadow, Object* caster, int level, float alpha, void* world);
 
 class ZorPlayer {
  public:
@@ -69,6 +79,18 @@ class ZorPlayer {
   void UpdatePose(int flag, float dt);
   void Render(Camera* camera);
   void RenderAtLOD(Camera* camera, int level);
+  // The shadow of the level drawn last: its shadow model cast through the shadow camera and
+  // laid below the player, with the player's alpha (the shadow pass, before the players).
+  void RenderShadow(Camera* camera, ShadowCamera* shadow, void* world);
+  // Camera suspensions of the shadow pass, shared with the umpires and the player manager:
+  // the main camera's drawing ends at the first and begins again after the last.
+  static int shadowSuspensions;
+  // The models' scale (the head's size on the body).
+  void SetBodyScale(float scale);
+  // The environment-map coefficient of atomics 1-3 of the morphing and level-1 heads.
+  void SetHeadSpecular(float coefficient);
+  // The tuning page "Player " of the ground effects.
+  static void AddTuning();
   // The attachments of the level drawn last, when its body was drawn this frame (the
   // separate attachment pass).
   void RenderAttachments(Camera* camera);

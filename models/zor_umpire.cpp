@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/debug_menu.h"
 #include "core/engine_memory.h"
 #include "models/anim_channel.h"
 #include "models/kinematics.h"
+#include "models/player_manager.h"
 #include "models/zor_player.h"
 #include "scene/camera.h"
+#include "scene/world.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/world/rpclump.h"
@@ -40,7 +43,29 @@ void PutMasks(RpClumpObj* head) {
 float ZorUmpire::catcherSpecular = 0.3f;
 int ZorUmpire::drawUmpires = 1;
 
-void ZorUmpire::AddTuning() {}
+namespace {
+// A change of "Catcher Specular Coef": the catcher heads' shine and every player's
+// morphing head take the new coefficient.
+void SpecularChanged(void*) {
+  if (!World::EnvMapTexture()) return;
+  for (auto& row : g_umps.catcherHeads)
+    for (ClumpInstance* h : row) {
+      if (!h) continue;
+      h->SetEnvMapCoefficient("cage", 1, ZorUmpire::catcherSpecular);
+      h->SetEnvMapCoefficient("UmpUni", 3, ZorUmpire::catcherSpecular);
+      h->SetEnvMapCoefficient("cage", 5, ZorUmpire::catcherSpecular);
+    }
+  PlayerManager::SetHeadSpecular(ZorUmpire::catcherSpecular);
+}
+}  // namespace
+
+void ZorUmpire::AddTuning() {
+  DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Umpire");
+  if (!page) return;
+  DebugMenu_AddFloat(page, "Catcher Specular Coef", &catcherSpecular, SpecularChanged, nullptr, 0.01f);
+  // The specular texture is the stadium's: there is nothing to reload.
+  DebugMenu_AddAction(page, "Reload Specular texture", [](void*) {}, nullptr);
+}
 
 void ZorUmpire::GameLoadUmpireTextures() {
   g_umps.dictionary = TexDictionaryLoad("data/models/ump01.tex/texdict.tex");
@@ -66,7 +91,14 @@ void ZorUmpire::LoadModels() {
     PutMasks(head);
     for (ClumpInstance*& i : g_umps.catcherHeads[l - 1]) {
       i = new ClumpInstance;
-      if (!i->Create(head, 0)) delete i, i = nullptr;
+      if (!i->Create(head, 0)) {
+        delete i, i = nullptr;
+        continue;
+      }
+      // The catcher's cage and mask shine with the stadium's map.
+      HeadShine(i, "cage", 1, catcherSpecular);
+      HeadShine(i, "cmask2", 2, catcherSpecular);
+      HeadShine(i, "cage", 5, catcherSpecular);
     }
   }
   g_umps.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(g_umps.bodies[0]));
@@ -194,6 +226,15 @@ void ZorUmpire::RenderAt(Camera* camera, int lv) {
   m->Render(ec);
 }
 
+void ZorUmpire::RenderShadow(Camera* camera, ShadowCamera* shadow, void* world) {
+  if (!drawUmpires || !active || !Built()) return;
+  AttachedModel* m = models[level];
+  if (!m || !m->secondary || !OwnMatrices()) return;
+  Matrix* shared = RpHAnimHierarchyMatricesGet(g_umps.skeleton);
+  std::memcpy(shared, pose, sizeof(Matrix) * size_t(boneCount));
+  CharacterShadowCast(camera, shadow, m->secondary, level, 1.0f, world);
+}
+
 void ZorUmpire::SetAlpha(int a) {
   for (AttachedModel* m : models)
     if (m) m->alpha = uint8_t(a);
@@ -205,6 +246,8 @@ int ZorUmpire::SetMaskStyle(int style) {
   if (style == 1) shown = 1 << 0 | 1 << 3 | 1 << 4;
   else if (style == 0) shown = 1 << 0 | 1 << 1 | 1 << 4;
   else return 1;
+  if (style == 0)
+    for (ClumpInstance* h : heads) HeadShine(h, "cage", 2, 1.0f);
   for (ClumpInstance* h : heads)
     if (h)
       for (int a = 0; a < 6; ++a) h->SetAtomicVisible(a, shown >> a & 1);

@@ -11,6 +11,7 @@
 
 class Camera;
 class Kinematics;
+class ShadowCamera;
 struct Texture;
 
 class ZorUmpire {
@@ -45,6 +46,8 @@ class ZorUmpire {
   static void RenderDelegate(void* umpire, Camera* camera);
   void Render(Camera* camera) { RenderAt(camera, -1); }
   void RenderAt(Camera* camera, int level);
+  // The shadow of the level drawn last (shadow alpha 1).
+  void RenderShadow(Camera* camera, ShadowCamera* shadow, void* world);
   int ChooseLOD(Camera* camera);
   void SetAlpha(int a);
   int SetMaskStyle(int style);

@@ -11,6 +11,7 @@
 #include "core/random_lcg.h"
 #include "core/team_record.h"
 #include "director/director.h"
+#include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "scene/world.h"
 #include "sim/ball_manager.h"
@@ -109,7 +110,7 @@ void CBatter::BatterUp() {
     buntDecided = 0;
     buntThreshold = buntSpare = 100;
     World::ShowPlayerOnMegavue(batterPlayer);
-    // The facial animation belongs to the character models, which do not offer it yet.
+    PlayerManager::BatterChew(batterPlayer);
 }
 
 void CBatter::StanceSetup() {

@@ -7,14 +7,17 @@
 //   the skinned bodies, hands, gloves, catcher's mitts, shadow casters, the far head and the
 //   shared textures Player.tex/TexDict.tex), the plain heads (data/heads/RootHead/), the faces
 //   and heads of created players by skin tone (data/heads/Custom/), the error face and the
-//   two base coaches' heads.
+//   two base coaches' heads, and every league player's own head folder.
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/league_data.h"
+#include "core/player_record.h"
 #include "tools/clump_writer.h"
 #include "tools/file_out.h"
 #include "tools/league_writer.h"
@@ -30,6 +33,7 @@
 namespace {
 
 constexpr int kClubs = 32;  // 30 clubs and the two all-star teams
+constexpr int kLeaguePlayers = 865;
 
 bool Uniforms(const std::string& data, std::string* error) {
   char tmpl[] = "/tmp/mkplayers.XXXXXX";
@@ -74,6 +78,59 @@ bool Models(const std::string& data, std::string* error) {
   return ok;
 }
 
+// Writes the stage's files: the first file of some content is written (not synced: the
+// stage is a throwaway tree that the disc script packs, and a failed run fails the disc),
+// later files of the same content are hard links to it, so that the stage stays small
+// and quick to make.
+class StageFiles {
+ public:
+  bool Put(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string key(bytes.begin(), bytes.end());
+    auto it = written_.find(key);
+    if (it != written_.end()) {
+      std::filesystem::create_hard_link(it->second, path, ec);
+      if (!ec) return true;
+      // A stage that cannot hold links gets a copy.
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) f = nullptr;
+    if (!ok || !f) {
+      *error = "cannot write " + path;
+      return false;
+    }
+    if (it == written_.end()) written_.emplace(std::move(key), path);
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::string> written_;
+};
+
+// Every named league player's own head folder (playerset::PlayerFolders).
+bool PlayerFolders(const std::string& data, std::string* error) {
+  league::Build();
+  playerset::PlayerFolders maker;
+  if (!maker.Init()) {
+    *error = "the players' heads were not made";
+    return false;
+  }
+  StageFiles stage;
+  const std::string root = std::filesystem::path(data).parent_path().string() + "/";
+  int folders = 0;
+  for (int id = 0; id < kLeaguePlayers; ++id) {
+    PlayerRecord* record = LowMem_Player(id);
+    if (!record || record->FirstName()[0] == '\0' || record->LastName()[0] == '\0') continue;
+    for (const playerset::DataFile& f : maker.Files(record->b + 4, id))
+      if (!stage.Put(root + f.path, f.bytes, error)) return false;
+    ++folders;
+  }
+  std::printf("mkplayers: %d players' head folders into %s/heads\n", folders, data.c_str());
+  return true;
+}
+
 bool PlayerTextures(const std::string& data, std::string* error) {
   if (!texdict::EngineStart()) {
     *error = "the engine did not start";
@@ -111,7 +168,7 @@ bool Heads(const std::string& data, std::string* error) {
     std::vector<uint8_t> bytes = playerset::DmaBytes(f.targets);
     ok = ok && tools::WriteFileWhole(base + "/" + f.name, bytes.data(), bytes.size(), error);
   }
-  ok = ok && Models(data, error);
+  ok = ok && Models(data, error) && PlayerFolders(data, error);
   RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "models/skeleton_figure.h"
+#include "models/zor_player_info.h"
 #include "tools/clump_writer.h"
 #include "tools/texdict_writer.h"
 #include "tools/model_set.h"
@@ -678,6 +679,45 @@ std::vector<uint8_t> HeadBin(RpClumpObj* clump) {
     put(g->texCoords[0], size_t(n) * 8);
   }
   return out;
+}
+
+std::vector<uint8_t> HeadBinShaped(int level, int shape) {
+  static const Vector3 kScale[kHeadShapes] = {{1, 1, 1}, {1.06f, 0.96f, 1.03f}, {0.94f, 1.04f, 0.97f}};
+  RpClumpObj* c = HeadClump(level);
+  if (!c) return {};
+  const Vector3 k = kScale[shape < 0 || shape >= kHeadShapes ? 0 : shape];
+  RpGeometryObj* g = RpAtomicFromClumpLink(c->atomicList.next)->geometry;
+  for (int32_t i = 0; i < g->numVertices; ++i) {
+    Vector3& v = g->morphTarget[0].verts[i];
+    v = {v.x * k.x, v.y * k.y, v.z * k.z};
+  }
+  std::vector<uint8_t> out = HeadBin(c);
+  RpClumpFree(c);
+  return out;
+}
+
+bool PlayerFolders::Init() {
+  for (int level = 0; level < 2; ++level)
+    for (int shape = 0; shape < kHeadShapes; ++shape) {
+      heads_[level][shape] = HeadBinShaped(level, shape);
+      if (heads_[level][shape].empty()) return false;
+    }
+  return true;
+}
+
+std::vector<DataFile> PlayerFolders::Files(const uint8_t* playerData, int id) {
+  ZorPlayerInfo info;
+  info.GeneratePlayerProfile(playerData);
+  const std::string folder = info.headFolder;
+  const int tone = info.skinTone < 5 ? info.skinTone : 0, look = id % 4, shape = id % kHeadShapes;
+  if (faces_[tone][look].empty()) faces_[tone][look] = FaceRaw(tone, look);
+  float scales[2];  // the body scale, then the height scale
+  ZorScaleCompute(info.Height(), info.Weight(), &scales[1], &scales[0]);
+  const auto* b = reinterpret_cast<const uint8_t*>(scales);
+  return {{folder + "head01.bin", heads_[0][shape]},
+          {folder + "head02.bin", heads_[1][shape]},
+          {folder + "face.raw", faces_[tone][look]},
+          {folder + "info.bin", std::vector<uint8_t>(b, b + 8)}};
 }
 
 std::vector<DataFile> ModelFiles() {

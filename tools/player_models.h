@@ -82,5 +82,25 @@ std::vector<uint8_t> FaceRaw(int tone, int look);
 // A head vertex file (magic 99) of the clump's atomics: per atomic its vertex count,
 // positions, normals and texture coordinates.
 std::vector<uint8_t> HeadBin(RpClumpObj* clump);
+// The head vertex file of the plain head of level 0 or 1 (head01, head02) in one of three
+// shapes: 0 as modelled, 1 broader and shorter, 2 narrower and longer (the head atomic
+// only; the headgear stays). Empty when the head cannot be made.
+constexpr int kHeadShapes = 3;
+std::vector<uint8_t> HeadBinShaped(int level, int shape);
+
+// A league player's own head folder, where the loader looks for it ("data/heads/<last>_
+// <first>/"): head01.bin and head02.bin in head shape id % 3, face.raw of his skin tone and
+// look id % 4, info.bin with the body and height scales of his height and weight. The heads
+// are made once (the engine with the world modules running).
+class PlayerFolders {
+ public:
+  bool Init();
+  // The four files of the player with that id and league record data (from its byte 4).
+  std::vector<DataFile> Files(const uint8_t* playerData, int id);
+
+ private:
+  std::vector<uint8_t> heads_[2][kHeadShapes];
+  std::vector<uint8_t> faces_[5][4];
+};
 
 }  // namespace playerset
