@@ -2,7 +2,7 @@
 // two base coaches and four umpires of the generated model set, each animated on the sample
 // animation set, stepped, posed and drawn through the console path (skin pipelines, host
 // vector unit, host graphics processor) into 640 x 448 frames from behind home plate, with
-// the nearest heads morphing. Compare with kv2draw_bench's frame of 20 skinned figures and
+// the nearest heads morphing, each character's shadow cast and each player's jersey painted. Compare with kv2draw_bench's frame of 20 skinned figures and
 // the stadium. The engine's memory functions count their calls: a frame must make none.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include "models/replay.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
+#include "scene/shadow_camera.h"
 #include "tools/clump_writer.h"
 #include "tools/player_models.h"
 #include "tools/player_set.h"
@@ -65,8 +66,21 @@ bool PlayerFiles(std::vector<animset::File>* out) {
   std::string error;
   if (!texdict::EngineStart()) return false;
   const bool dictionaries = playerset::PlayerTexDict(&textures, &error) && playerset::UmpireTexDict(&umpire, &error);
+  // The two clubs' uniforms ("lan" away, "anc" home), for the jerseys painted per player.
+  char folder[] = "/tmp/pmbench.XXXXXX";
+  bool uniforms = dictionaries && mkdtemp(folder) != nullptr;
+  std::vector<texdict::Source> sources;
+  for (const std::string& n : playerset::UniformNames()) sources.push_back({n, "", 0x1101, false});
+  for (int home = 0; uniforms && home < 2; ++home) {
+    std::vector<uint8_t> bytes;
+    uniforms = playerset::UniformPicturesWrite(folder, home ? 14 : 0, home != 0, &error, false) &&
+               texdict::Build(folder, sources, &bytes, &error);
+    out->push_back({home ? "data/uniforms/national/anc/home/TexDict.tex" : "data/uniforms/american/lan/away/TexDict.tex",
+                    bytes});
+  }
+  if (dictionaries) std::filesystem::remove_all(folder);
   texdict::EngineStop();
-  if (!dictionaries) return false;
+  if (!dictionaries || !uniforms) return false;
   out->push_back({"data/models/Player.tex/TexDict.tex", textures});
   out->push_back({"data/models/ump01.tex/texdict.tex", umpire});
   uint8_t params[16] = {};
@@ -91,6 +105,7 @@ struct Match {
   SkeletonFigure figures[kPlayers];
   Kinematics characters[kPlayers];
   MainCamera camera;
+  ShadowCamera shadow;
   std::string dir = "/tmp/korvo_player_manager_bench_" + std::to_string(::getpid());
   const char* failed = nullptr;
 
@@ -110,8 +125,12 @@ struct Match {
     Kinematics::StaticInit();
     Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
     LowMem_ColdStart();
-    for (int t = 0; t < 2; ++t)
-      for (int j = 0; j < 10; ++j) LowMem_GameTeam(t)->roster.Insert(0, 20 * t + j, j);
+    for (int t = 0; t < 2; ++t) {
+      TeamRecord* team = LowMem_GameTeam(t);
+      std::snprintf(reinterpret_cast<char*>(team->header + TeamRecord::kShortCode), 4, "%s", t ? "anc" : "lan");
+      team->header[TeamRecord::kClubCode] = uint8_t(t ? 14 : 0);
+      for (int j = 0; j < 10; ++j) team->roster.Insert(0, 20 * t + j, j);
+    }
     PlayerManager::Load();
     // The players on the field and in the dugouts' direction, each on its own character.
     for (int i = 0; i < kPlayers; ++i) {
@@ -151,6 +170,13 @@ struct Match {
     RwFrameMatrixApply(eye, &m, RwCombineReplace);
     RwCameraFarPlaneSet(camera.GetEngineCamera(), 1000);
     RwCameraNearPlaneSet(camera.GetEngineCamera(), 1);
+    // The afternoon sun from behind the first-base stands.
+    if (!shadow.Create(7, 3, 1)) {
+      failed = "no shadow camera";
+      return;
+    }
+    shadow.LookAt(Vec3{0, 0, 0}, Vec3{-0.5f, -1, -0.3f});
+    ShadowSettingsDay();
     Replay::StartRecording(-1);
   }
 };
@@ -169,6 +195,7 @@ bool Frame(Match& match, long frame) {
   if (!RwCameraDrawBegin(ec)) return false;
   static const uint32_t sky = 0xFF204060;
   RwKv2CameraClear(ec, const_cast<uint32_t*>(&sky), 3);
+  PlayerManager::RenderShadows(&match.camera, &match.shadow, nullptr);
   PlayerManager::Render(&match.camera);
   RwCameraDrawEnd(ec);
   RwKv2RasterShow(nullptr, nullptr, 0);

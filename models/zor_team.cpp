@@ -2,6 +2,7 @@
 
 #include "models/zor_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -9,6 +10,7 @@
 #include "core/debug_menu.h"
 #include "models/zor_player_info.h"
 #include "scene/texture_camera.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
@@ -57,6 +59,9 @@ bool SmallCentre(int code, float* x, float* y) {
 
 TextureCamera* g_target = nullptr;
 int g_passes = 0;
+// The club whose jersey picture the target holds, and whether its last paint had stains.
+const ZorTeam* g_painted = nullptr;
+bool g_paintedStains = false;
 
 void Put(int32_t state, intptr_t value) { RwDrawStatePut(state, reinterpret_cast<void*>(value)); }
 intptr_t Fetch(int32_t state) {
@@ -77,7 +82,9 @@ ZorTeam::ZorTeam()
       smallCentre{40, 92}, dirtTexture(nullptr), grassTexture(nullptr), stainQuad{}, stainQuadBuilt(0) {}
 
 ZorTeam::~ZorTeam() {
+  if (g_painted == this) g_painted = nullptr;
   QuadList::Free(&jerseyQuad);
+  QuadList::Free(&jerseyPatches);
   for (QuadList& s : strips) QuadList::Free(&s);
   if (dirtTexture) RwTextureRelease(dirtTexture);
   if (grassTexture) RwTextureRelease(grassTexture);
@@ -180,6 +187,35 @@ void ZorTeam::SetupJersey() {
   const float xs[4] = {0, 0, 79, 79}, ys[4] = {21, 114, 21, 114}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
   for (int k = 0; k < 4; ++k) Im2DVertexSet(&stainQuad[k], xs[k], ys[k], 1, 1, RwRGBA{255, 255, 255, 255}, us[k], vs[k]);
   stainQuadBuilt = 1;
+  // The patches: the bounds of the strips' quads (both name strips together) and of the
+  // stain quad, two pixels wider for the filtered edges; the stains' patch comes last.
+  if (g_painted == this) g_painted = nullptr;
+  QuadList::Free(&jerseyPatches);
+  if (!textures[kJersey]) return;
+  struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void Add(const Im2DVertex* v, int n) {
+      for (int k = 0; k < n; ++k)
+        x0 = std::min(x0, v[k].x), y0 = std::min(y0, v[k].y), x1 = std::max(x1, v[k].x), y1 = std::max(y1, v[k].y);
+    }
+  } boxes[4];
+  boxes[0].Add(strips[kLarge2].quads, 4 * strips[kLarge2].count);
+  boxes[0].Add(strips[kLarge1].quads, 4 * strips[kLarge1].count);
+  boxes[1].Add(strips[kSmall2].quads, 4 * strips[kSmall2].count);
+  boxes[1].Add(strips[kSmall1].quads, 4 * strips[kSmall1].count);
+  boxes[2].Add(strips[kName10].quads, 4 * strips[kName10].count);
+  boxes[2].Add(strips[kName13].quads, 4 * strips[kName13].count);
+  boxes[3].Add(stainQuad, 4);
+  QuadList::Init(&jerseyPatches, textures[kJersey], 4);
+  for (int i = 0; i < 4; ++i) {
+    Box b = boxes[i];
+    if (b.x1 < b.x0) b = Box{0, 0, 0, 0};  // nothing drawn there: an empty patch
+    const float x0 = std::max(0.0f, b.x0 - 2), y0 = std::max(0.0f, b.y0 - 2);
+    const float x1 = std::min(float(kTargetWidth), b.x1 + 2), y1 = std::min(float(kTargetHeight), b.y1 + 2);
+    QuadList::RectSet(&jerseyPatches, i, x0, y0, x1 - x0, y1 - y0);
+    QuadList::UVSet(&jerseyPatches, i, x0 / kTargetWidth, y0 / kTargetHeight, (x1 - x0) / kTargetWidth,
+                    (y1 - y0) / kTargetHeight);
+  }
 }
 
 void ZorTeam::PaintJersey(const ZorPlayerInfo* info) {
@@ -194,7 +230,17 @@ void ZorTeam::PaintJersey(const ZorPlayerInfo* info) {
   Put(kStateDepthWrite, 0);
   Put(kStateState7, 1);
   Put(kStateVertexAlpha, 0);
-  if (jerseyQuad.quads) QuadList::Draw(&jerseyQuad);
+  // The club's jersey picture: all of it, or after a paint for this club only where that
+  // paint drew (the picture elsewhere is still in the target).
+  if (g_painted == this && jerseyPatches.quads) {
+    jerseyPatches.count = g_paintedStains ? 4 : 3;
+    QuadList::Draw(&jerseyPatches);
+    jerseyPatches.count = 4;
+  } else if (jerseyQuad.quads) {
+    QuadList::Draw(&jerseyQuad);
+  }
+  g_painted = jerseyQuad.quads ? this : nullptr;
+  g_paintedStains = false;
   if (textures[kNumbers] && info->showNumber) {
     bool one = info->number < 10;
     QuadList::DrawNumber(&strips[one ? kLarge1 : kLarge2], info->number);
@@ -209,6 +255,7 @@ void ZorTeam::PaintJersey(const ZorPlayerInfo* info) {
   } stains[2] = {{info->grass, grassTexture}, {info->dirt, dirtTexture}};
   for (const auto& s : stains) {
     if (s.amount <= 0 || !stainQuadBuilt) continue;
+    g_paintedStains = true;
     for (Im2DVertex& v : stainQuad) v.r = v.g = v.b = 255, v.a = float(s.amount);
     RwDrawStatePut(kStateRaster, s.texture ? s.texture->raster : nullptr);
     RwIm2DPrimDraw(RwPrimTypeTriStrip, stainQuad, 4);
@@ -238,23 +285,32 @@ void ZorTeam::ApplyToPlayer(ZorPlayer* player) {
 
 Texture* JerseyTexture() { return g_target ? g_target->GetTexture() : nullptr; }
 
+// Between passes the target is not pinned and the cache may give its memory to other
+// textures: a pass starts from no picture.
 void JerseyPassBegin() {
-  if (g_passes++ == 0 && g_target) g_target->PassBegin();
+  if (g_passes++ == 0 && g_target) g_target->PassBegin(), g_painted = nullptr;
 }
 
 void JerseyPassEnd() {
   if (g_passes <= 0) return;
-  if (--g_passes == 0 && g_target) g_target->PassEnd();
+  if (--g_passes == 0 && g_target) g_target->PassEnd(), g_painted = nullptr;
 }
 
 int JerseyPassDepth() { return g_passes; }
 
-void JerseyPassRepin() {
-  if (g_passes > 0 && g_target) g_target->PassBegin();
+void JerseyTexFlush() {
+  Kv2TexCacheState* c = RwKv2TexCacheStateGet();
+  if (!c->entries) return;
+  const Raster* keep = g_passes > 0 && g_target ? g_target->frameBuffer : nullptr;
+  // Pinned rasters sit in the slots past the ring; unpinning the lowest one moves the
+  // ring's end up, so the scan goes from the top down.
+  for (int32_t slot = Kv2TexCacheSlots - 1; slot >= c->ringCount; --slot)
+    if (Raster* r = c->entries[slot].raster; r && r != keep) RwKv2TexCacheRasterPin(r, 0);
 }
 
 void JerseyTargetRelease() {
   delete g_target;
   g_target = nullptr;
+  g_painted = nullptr;
   g_passes = 0;
 }

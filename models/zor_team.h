@@ -49,6 +49,9 @@ class ZorTeam : public HeapObject {
   TextureDictionary* dictionary;
   char* path;
   QuadList jerseyQuad;
+  // The jersey picture over the places a paint draws on (the large number, the small one,
+  // the name, the stains): repainting after a player of the same club restores only these.
+  QuadList jerseyPatches;
   QuadList strips[kStripCount];
   char code[8];
   int32_t isHome;
@@ -69,7 +72,9 @@ Texture* JerseyTexture();
 void JerseyPassBegin();
 void JerseyPassEnd();
 int JerseyPassDepth();
-// Pins the target again inside an open pass (after something unpinned the whole cache).
-void JerseyPassRepin();
+// The texture flush before a player: every pinned raster is let go but the jersey target
+// while a pass is open (a target that is not pinned is read from main memory, where it
+// holds nothing: the body showed black).
+void JerseyTexFlush();
 // Frees the jersey target (the engine is going down).
 void JerseyTargetRelease();

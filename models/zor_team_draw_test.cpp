@@ -74,8 +74,7 @@ TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
     RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
     ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
     JerseyPassBegin();  // the player manager's pass round every player
-    RwKv2TexCacheUnpinAll();  // "player texFlush" before the player
-    JerseyPassRepin();
+    JerseyTexFlush();   // "player texFlush" before the player
     RwCameraDrawEnd(camera_);
     JerseyPassBegin();
     team.PaintJersey(&info);
