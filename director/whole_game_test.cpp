@@ -264,6 +264,18 @@ double Hue(double r, double g, double b) {
   return h < 0 ? h + 360 : h;
 }
 
+// Whether a pixel of the frame with players is the empty field's pixel darkened with its colour
+// kept: a character's shadow, which only the run with players casts.
+bool Shadowed(const uint8_t* with, const uint8_t* without) {
+  double lo = 9, hi = 0;
+  for (int c = 0; c < 3; ++c) {
+    if (with[c] > without[c] + 8) return false;
+    const double r = (with[c] + 8.0) / (without[c] + 8.0);
+    lo = std::min(lo, r), hi = std::max(hi, r);
+  }
+  return hi - lo < 0.2;
+}
+
 // The players on the field at the first pitch: the same seed played on the sample disc and on
 // one without the player models (mkplayers left out) plays the same game; the frames where the
 // pitch is seen differ where the players stand, in separate figures, and the players' pixels
@@ -304,6 +316,8 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
     for (size_t i = 0; i < mask.size(); ++i) {
       const int d = std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) + std::abs(p[3 * i + 2] - q[3 * i + 2]);
       if (d <= 60) continue;
+      // Shadows join the figures that cast them and their neighbours; they are not figures.
+      if (Shadowed(&p[3 * i], &q[3 * i])) continue;
       mask[i] = 1;
       const double hue = Hue(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
       for (int side = 0; side < 2; ++side) {
@@ -311,7 +325,9 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
         if (hue >= 0 && std::min(dh, 360 - dh) < 15) ++clubPixels[side];
       }
     }
-    // Separate figures: 8-connected groups of differing pixels, at least 30 each.
+    // Separate figures: groups of differing pixels at least 30 strong, pixels within two of
+    // each other joined (a dark strap or sock that matches the shadow test does not cut a
+    // figure in two).
     int figures = 0;
     std::vector<int> stack;
     for (int start = 0; start < w * h; ++start) {
@@ -323,8 +339,8 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
         const int at = stack.back();
         stack.pop_back();
         ++size;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
             const int x = at % w + dx, y = at / w + dy;
             if (x < 0 || y < 0 || x >= w || y >= h || mask[size_t(y * w + x)] != 1) continue;
             mask[size_t(y * w + x)] = 2;
