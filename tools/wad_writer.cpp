@@ -96,14 +96,20 @@ bool CollectTree(const std::string& root, std::vector<Entry>* out, std::string* 
   std::sort(names.begin(), names.end());
   out->clear();
   for (const std::string& name : names) {
+    // One read of the whole file: the disc's thousands of small files go in at once rather
+    // than a character at a time.
     std::ifstream f(fs::path(root) / name, std::ios::binary);
-    if (!f) {
+    const uintmax_t size = fs::file_size(fs::path(root) / name, ec);
+    Entry e;
+    e.name = name;
+    if (f && !ec) {
+      e.data.resize(size_t(size));
+      f.read(reinterpret_cast<char*>(e.data.data()), std::streamsize(size));
+    }
+    if (!f || ec || f.gcount() != std::streamsize(size)) {
       *error = "cannot read " + name;
       return false;
     }
-    Entry e;
-    e.name = name;
-    e.data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     out->push_back(std::move(e));
   }
   return true;
