@@ -3,6 +3,7 @@
 #include "models/zor_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -59,9 +60,8 @@ bool SmallCentre(int code, float* x, float* y) {
 
 TextureCamera* g_target = nullptr;
 int g_passes = 0;
-// The club whose jersey picture the target holds, and whether its last paint had stains.
+// The club whose jersey picture the target holds.
 const ZorTeam* g_painted = nullptr;
-bool g_paintedStains = false;
 
 void Put(int32_t state, intptr_t value) { RwDrawStatePut(state, reinterpret_cast<void*>(value)); }
 intptr_t Fetch(int32_t state) {
@@ -187,34 +187,33 @@ void ZorTeam::SetupJersey() {
   const float xs[4] = {0, 0, 79, 79}, ys[4] = {21, 114, 21, 114}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
   for (int k = 0; k < 4; ++k) Im2DVertexSet(&stainQuad[k], xs[k], ys[k], 1, 1, RwRGBA{255, 255, 255, 255}, us[k], vs[k]);
   stainQuadBuilt = 1;
-  // The patches: the bounds of the strips' quads (both name strips together) and of the
-  // stain quad, two pixels wider for the filtered edges; the stains' patch comes last.
+  // The patches: room for every quad a paint can draw on (two digits of each number, the
+  // longer name, the stains), filled as a paint draws them.
   if (g_painted == this) g_painted = nullptr;
   QuadList::Free(&jerseyPatches);
   if (!textures[kJersey]) return;
-  struct Box {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    void Add(const Im2DVertex* v, int n) {
-      for (int k = 0; k < n; ++k)
-        x0 = std::min(x0, v[k].x), y0 = std::min(y0, v[k].y), x1 = std::max(x1, v[k].x), y1 = std::max(y1, v[k].y);
-    }
-  } boxes[4];
-  boxes[0].Add(strips[kLarge2].quads, 4 * strips[kLarge2].count);
-  boxes[0].Add(strips[kLarge1].quads, 4 * strips[kLarge1].count);
-  boxes[1].Add(strips[kSmall2].quads, 4 * strips[kSmall2].count);
-  boxes[1].Add(strips[kSmall1].quads, 4 * strips[kSmall1].count);
-  boxes[2].Add(strips[kName10].quads, 4 * strips[kName10].count);
-  boxes[2].Add(strips[kName13].quads, 4 * strips[kName13].count);
-  boxes[3].Add(stainQuad, 4);
-  QuadList::Init(&jerseyPatches, textures[kJersey], 4);
-  for (int i = 0; i < 4; ++i) {
-    Box b = boxes[i];
-    if (b.x1 < b.x0) b = Box{0, 0, 0, 0};  // nothing drawn there: an empty patch
-    const float x0 = std::max(0.0f, b.x0 - 2), y0 = std::max(0.0f, b.y0 - 2);
-    const float x1 = std::min(float(kTargetWidth), b.x1 + 2), y1 = std::min(float(kTargetHeight), b.y1 + 2);
-    QuadList::RectSet(&jerseyPatches, i, x0, y0, x1 - x0, y1 - y0);
-    QuadList::UVSet(&jerseyPatches, i, x0 / kTargetWidth, y0 / kTargetHeight, (x1 - x0) / kTargetWidth,
-                    (y1 - y0) / kTargetHeight);
+  QuadList::Init(&jerseyPatches, textures[kJersey], kPatchCapacity);
+  jerseyPatches.count = 0;
+}
+
+// Keeps a quad the paint is drawing for the next paint of this club to restore: the same
+// corners, pushed two texels further out on each side for the filtered edges, showing the
+// jersey picture at the place it covers.
+void ZorTeam::KeepPatch(const Im2DVertex* quad) {
+  if (!jerseyPatches.quads || jerseyPatches.count >= kPatchCapacity) return;
+  float cx = 0, cy = 0;
+  for (int k = 0; k < 4; ++k) cx += quad[k].x * 0.25f, cy += quad[k].y * 0.25f;
+  Im2DVertex* p = &jerseyPatches.quads[4 * jerseyPatches.count++];
+  for (int k = 0; k < 4; ++k) {
+    const float dx = quad[k].x - cx, dy = quad[k].y - cy, d = std::sqrt(dx * dx + dy * dy);
+    const float grow = d > 0.0f ? (d + 3.0f) / d : 1.0f;
+    // Not clamped to the target: a turned quad cut at a corner would leave texels out.
+    p[k].x = cx + dx * grow;
+    p[k].y = cy + dy * grow;
+    p[k].z = 0.0f;
+    p[k].recipZ = 1.0f;
+    p[k].u = p[k].x / float(kTargetWidth);
+    p[k].v = p[k].y / float(kTargetHeight);
   }
 }
 
@@ -230,32 +229,48 @@ void ZorTeam::PaintJersey(const ZorPlayerInfo* info) {
   Put(kStateDepthWrite, 0);
   Put(kStateState7, 1);
   Put(kStateVertexAlpha, 0);
-  // The club's jersey picture: all of it, or after a paint for this club only where that
-  // paint drew (the picture elsewhere is still in the target).
+  // The club's jersey picture: all of it, or after a paint for this club only under the
+  // quads that paint drew (the picture elsewhere is still in the target).
   if (g_painted == this && jerseyPatches.quads) {
-    jerseyPatches.count = g_paintedStains ? 4 : 3;
     QuadList::Draw(&jerseyPatches);
-    jerseyPatches.count = 4;
   } else if (jerseyQuad.quads) {
     QuadList::Draw(&jerseyQuad);
   }
   g_painted = jerseyQuad.quads ? this : nullptr;
-  g_paintedStains = false;
+  jerseyPatches.count = 0;
+  const auto keepAll = [this](const QuadList& l, int first, int n) {
+    for (int q = first; q < first + n && q < l.count; ++q) KeepPatch(&l.quads[4 * q]);
+  };
   if (textures[kNumbers] && info->showNumber) {
     bool one = info->number < 10;
-    QuadList::DrawNumber(&strips[one ? kLarge1 : kLarge2], info->number);
-    if (smallNumber) QuadList::DrawNumber(&strips[one ? kSmall1 : kSmall2], info->number);
+    QuadList* large = &strips[one ? kLarge1 : kLarge2];
+    QuadList::DrawNumber(large, info->number);
+    keepAll(*large, 0, large->count);
+    if (smallNumber) {
+      QuadList* small = &strips[one ? kSmall1 : kSmall2];
+      QuadList::DrawNumber(small, info->number);
+      keepAll(*small, 0, small->count);
+    }
   }
   if (textures[kLetters] && info->showName) {
-    QuadList::DrawText(&strips[info->shortNameOdd ? kName13 : kName10], info->shortName);
+    QuadList* name = &strips[info->shortNameOdd ? kName13 : kName10];
+    QuadList::DrawText(name, info->shortName);
+    const int letters = std::min(int(std::strlen(info->shortName)), name->count);
+    keepAll(*name, (name->count - letters) / 2, letters);
   }
   const struct {
     int amount;
     Texture* texture;
   } stains[2] = {{info->grass, grassTexture}, {info->dirt, dirtTexture}};
+  bool stained = false;
   for (const auto& s : stains) {
     if (s.amount <= 0 || !stainQuadBuilt) continue;
-    g_paintedStains = true;
+    if (!stained) {
+      // The stain quad's corners in the order of a strip's quads.
+      const Im2DVertex corners[4] = {stainQuad[0], stainQuad[2], stainQuad[1], stainQuad[3]};
+      KeepPatch(corners);
+      stained = true;
+    }
     for (Im2DVertex& v : stainQuad) v.r = v.g = v.b = 255, v.a = float(s.amount);
     RwDrawStatePut(kStateRaster, s.texture ? s.texture->raster : nullptr);
     RwIm2DPrimDraw(RwPrimTypeTriStrip, stainQuad, 4);

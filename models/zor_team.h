@@ -49,9 +49,12 @@ class ZorTeam : public HeapObject {
   TextureDictionary* dictionary;
   char* path;
   QuadList jerseyQuad;
-  // The jersey picture over the places a paint draws on (the large number, the small one,
-  // the name, the stains): repainting after a player of the same club restores only these.
+  // The jersey picture under each quad the last paint drew (the digits of both numbers, the
+  // name's letters, the stains): repainting after a player of the same club restores only
+  // these.
+  static constexpr int kPatchCapacity = 2 + 2 + 13 + 1;
   QuadList jerseyPatches;
+  void KeepPatch(const Im2DVertex* quad);
   QuadList strips[kStripCount];
   char code[8];
   int32_t isHome;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "models/zor_player_info.h"
 #include "models/zor_team.h"
 #include "scene/texture_camera.h"
 #include "tools/model_set.h"
+#include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/world/pipe/p2/kv2/kv2scene_testkit.h"
@@ -31,9 +33,25 @@ Texture* Solid(int width, int height, uint32_t rgba) {
 class JerseyDrawTest : public kv2scene::SceneTest {
  protected:
   void TearDown() override {
+    // The club's pictures are the test's; the team goes (with its stains) before the engine.
+    for (ZorTeam::Slot s : {ZorTeam::kJersey, ZorTeam::kNumbers, ZorTeam::kLetters})
+      if (team_->textures[s]) RwTextureRelease(team_->textures[s]), team_->textures[s] = nullptr;
+    team_.reset();
     JerseyTargetRelease();
     kv2scene::SceneTest::TearDown();
   }
+  // The club "lan" at home in a blue jersey with white digits and letters, its jersey set up.
+  void Dress() {
+    std::snprintf(team_->code, sizeof team_->code, "lan");
+    team_->home = 1;
+    team_->textures[ZorTeam::kJersey] = Solid(64, 32, 0x80C02010);     // blue
+    team_->textures[ZorTeam::kNumbers] = Solid(512, 32, 0x80FFFFFF);  // white digits
+    team_->textures[ZorTeam::kLetters] = Solid(512, 32, 0x80FFFFFF);  // white letters
+    testing::internal::CaptureStdout();
+    team_->SetupJersey();
+    testing::internal::GetCapturedStdout();
+  }
+  std::unique_ptr<ZorTeam> team_ = std::make_unique<ZorTeam>();
 };
 
 // A square showing the whole jersey target, facing the camera.
@@ -49,14 +67,8 @@ RpClumpObj* Body(Texture* jersey) {
 }
 
 TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
-  ZorTeam team;
-  std::snprintf(team.code, sizeof team.code, "lan");
-  team.home = 1;
-  team.textures[ZorTeam::kJersey] = Solid(64, 32, 0x80C02010);     // blue
-  team.textures[ZorTeam::kNumbers] = Solid(512, 32, 0x80FFFFFF);  // white digits
-  testing::internal::CaptureStdout();
-  team.SetupJersey();
-  testing::internal::GetCapturedStdout();
+  ZorTeam& team = *team_;
+  Dress();
   ASSERT_NE(JerseyTexture(), nullptr);
   RpClumpObj* body = Body(JerseyTexture());
   RpWorldClumpInsert(world_, body);
@@ -105,10 +117,60 @@ TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
   }
   RpWorldClumpExtract(world_, body);
   RpClumpFree(body);
-  for (ZorTeam::Slot s : {ZorTeam::kJersey, ZorTeam::kNumbers}) {
-    RwTextureRelease(team.textures[s]);
-    team.textures[s] = nullptr;
+}
+
+// White texels of the jersey target (a 24- or 32-bit picture in the graphics processor's
+// memory).
+int TargetWhite() {
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const Kv2RasterExt* e = RwKv2RasterExtGet(JerseyTarget()->frameBuffer);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  int white = 0;
+  for (int y = 0; y < JerseyTarget()->frameBuffer->height; ++y)
+    for (int x = 0; x < JerseyTarget()->frameBuffer->width; ++x)
+      white += (plat::GsPixelFetch(psm, base, width, x, y) & 0xFFFFFF) == 0xFFFFFF;
+  return white;
+}
+
+// Within one player pass, a player of the same club painted after another gets the club's
+// picture back wherever the other's number, name and stains were, and nothing of them is
+// left in the target; what he has himself is painted over it.
+TEST_F(JerseyDrawTest, ARepaintForTheSameClubLeavesNothingOfTheLastPlayer) {
+  ZorTeam& team = *team_;
+  Dress();
+  team.dirtTexture = Solid(16, 16, 0x80FFFFFF);  // the team releases it
+  ASSERT_NE(JerseyTarget(), nullptr);
+  // Paints one player inside the pass, as the player draw does, and counts the target's white.
+  const auto paint = [&](const ZorPlayerInfo& info) {
+    JerseyPassBegin();
+    team.PaintJersey(&info);
+    JerseyPassEnd();
+    return TargetWhite();
+  };
+  ZorPlayerInfo first, plain, seven;
+  first.number = 88;
+  first.SetShortName("Wellingtonsbury");
+  first.AddDirt(1.0f);
+  plain.showNumber = plain.showName = 0;
+  seven.number = 7;
+  seven.showName = 0;
+  JerseyPassBegin();  // the player manager's pass round every player
+  const int alone = paint(seven);
+  EXPECT_GT(alone, 1000);
+  struct Case {
+    const char* what;
+    const ZorPlayerInfo* second;
+    int white;
+  } cases[] = {{"no number, no name, no stains", &plain, 0}, {"a one-digit number", &seven, alone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(paint(first), 10000);
+    EXPECT_EQ(paint(*c.second), c.white);
   }
+  JerseyPassEnd();
+  EXPECT_EQ(JerseyPassDepth(), 0);
 }
 
 }  // namespace
