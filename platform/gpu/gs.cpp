@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gpu/gs_internal.h"
 #include "platform/gpu/gsmem.h"
@@ -1109,6 +1114,25 @@ void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   return v > 255 ? 255 : v;
 }
 
+using V4u = uint32_t __attribute__((vector_size(16)));
+
+// Four pixels' channels (r, g, b, a; a lane per pixel) each held to 0-255 and packed into
+// four 0xAABBGGRR pixels.
+[[gnu::always_inline]] inline V4i PackClamped(const V4i c[4]) {
+#if defined(__SSE2__)
+  // Saturation to 16 and then to unsigned 8 bits is the clamp to 0-255; two interleaves
+  // turn the channel-major bytes (r0-3 b0-3 g0-3 a0-3) pixel-major.
+  const __m128i rb = _mm_packs_epi32(__m128i(c[0]), __m128i(c[2])), ga = _mm_packs_epi32(__m128i(c[1]), __m128i(c[3]));
+  const __m128i x = _mm_packus_epi16(rb, ga);
+  const __m128i y = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 8));
+  return V4i(_mm_unpacklo_epi16(y, _mm_srli_si128(y, 8)));
+#else
+  return Clamp255(c[0]) | Clamp255(c[1]) << 8 | Clamp255(c[2]) << 16 | Clamp255(c[3]) << 24;
+#endif
+}
+
+[[gnu::always_inline]] inline bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
 // remainder in [0, d).
 void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
@@ -1183,6 +1207,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int32_t fba = p.fba ? 0x80 : 0;
   const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
+  // The edge functions' steps over four pixels, for rows whose values fit in 32 bits.
+  const bool rampsFit = Fits32(3 * ex[0]) && Fits32(3 * ex[1]);
+  const V4i ramp0 = rampsFit ? V4i{0, int32_t(ex[0]), int32_t(2 * ex[0]), int32_t(3 * ex[0])} : V4i{};
+  const V4i ramp1 = rampsFit ? V4i{0, int32_t(ex[1]), int32_t(2 * ex[1]), int32_t(3 * ex[1])} : V4i{};
   // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
   auto fragment = [&](int64_t w0, int64_t w1, int64_t zq) __attribute__((always_inline)) {
     Frag f;
@@ -1257,9 +1285,21 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     };
     // Four pixels' colour channels (r, g, b, a) lane by lane from their edge functions,
     // as one pixel at a time would have them.
+    // Where the row's edge functions fit in 32 bits, four of them become floats in one step
+    // (the same value as each converted on its own).
+    const int64_t wEnd0 = w0 + ex[0] * (hi - lo), wEnd1 = w1 + ex[1] * (hi - lo);
+    const bool narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(wEnd0) && Fits32(wEnd1);
+    auto weights = [&](V4f* l0, V4f* l1) __attribute__((always_inline)) {
+      if (narrow) {
+        *l0 = __builtin_convertvector(int32_t(w0) + ramp0, V4f) * invArea;
+        *l1 = __builtin_convertvector(int32_t(w1) + ramp1, V4f) * invArea;
+        return;
+      }
+      for (int i = 0; i < 4; ++i) (*l0)[i] = float(w0 + i * ex[0]) * invArea, (*l1)[i] = float(w1 + i * ex[1]) * invArea;
+    };
     auto channels = [&](V4i* out) __attribute__((always_inline)) {
       V4f l0, l1;
-      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex[0]) * invArea, l1[i] = float(w1 + i * ex[1]) * invArea;
+      weights(&l0, &l1);
       const V4f l2 = 1.0f - l0 - l1;
       for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
     };
@@ -1330,10 +1370,14 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
           V4i colour = flat, alpha = V4i{} + v2.a;
           if (gouraud) {
+            V4f l0, l1;
+            weights(&l0, &l1);
+            const V4f l2 = 1.0f - l0 - l1;
             V4i c[4];
-            channels(c);
-            alpha = c[3];
-            colour = c[0] | c[1] << 8 | c[2] << 16 | (alpha | fba) << 24;
+            for (int ch = 0; ch < 4; ++ch) c[ch] = Round(colourA[ch] * l0 + colourB[ch] * l1 + colourC[ch] * l2);
+            colour = PackClamped(c);
+            alpha = V4i(V4u(colour) >> 24);
+            colour |= fba << 24;
           }
           const uint32_t fb = row.At(uint32_t(x), true);
           uint8_t* fp = Mem() + fb / 8;
