@@ -412,6 +412,25 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   return int(std::floor(x));
 }
 
+// FloorInt of u and v side by side in two vector lanes (the same arithmetic lane by lane),
+// and when asked their fractions in 1/16, int((c - floor c) x 16).
+[[gnu::always_inline]] inline void Floor2(float u, float v, int* iu, int* iv, int* fu = nullptr, int* fv = nullptr) {
+  constexpr float kRange = 1073741824.0f;
+  if (u >= -kRange && u < kRange && v >= -kRange && v < kRange) {
+    const V4f c = {u, v, 0.0f, 0.0f};
+    const V4i i = __builtin_convertvector(c, V4i);
+    const V4i f = i + (__builtin_convertvector(i, V4f) > c);  // a true lane is -1
+    *iu = f[0], *iv = f[1];
+    if (fu) {
+      const V4i frac = __builtin_convertvector((c - __builtin_convertvector(f, V4f)) * 16.0f, V4i);
+      *fu = frac[0], *fv = frac[1];
+    }
+    return;
+  }
+  *iu = FloorInt(u), *iv = FloorInt(v);
+  if (fu) *fu = int((u - float(*iu)) * 16.0f), *fv = int((v - float(*iv)) * 16.0f);
+}
+
 // A format the drawing code is specialised for, or any format (read from the state).
 constexpr uint32_t kAnyPsm = 0xFF;
 
@@ -509,11 +528,15 @@ template <uint32_t T>
   const TexLevel& l = p.levels[level];
   auto wrapU = [&](int c) { return Wrap(c, p.umode, l.tw, l.umin, l.umax); };
   auto wrapV = [&](int c) { return Wrap(c, p.vmode, l.th, l.vmin, l.vmax); };
-  if (!linear) return TexelAt<T>(p, l, wrapU(FloorInt(u)), wrapV(FloorInt(v)));
+  int u0, v0;
+  if (!linear) {
+    Floor2(u, v, &u0, &v0);
+    return TexelAt<T>(p, l, wrapU(u0), wrapV(v0));
+  }
   u -= 0.5f;
   v -= 0.5f;
-  const int u0 = FloorInt(u), v0 = FloorInt(v);
-  const int fu = int((u - float(u0)) * 16.0f), fv = int((v - float(v0)) * 16.0f);
+  int fu, fv;
+  Floor2(u, v, &u0, &v0, &fu, &fv);
   const int ua = wrapU(u0), ub = wrapU(u0 + 1), va = wrapV(v0), vb = wrapV(v0 + 1);
   uint32_t texels[4];
   Texels4<T>(p, l, ua, ub, va, vb, texels);
@@ -1193,8 +1216,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   // across a row as a quotient and a remainder. A flat triangle writes its own depth, and
   // a vertex on a pixel its own.
   const int64_t dzA = int64_t(A.z) - int64_t(C.z), dzB = int64_t(B.z) - int64_t(C.z);
-  int64_t stepQ, stepR;
-  DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
+  // Depth is worked out only where it is tested or written.
+  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  int64_t stepQ = 0, stepR = 0;
+  if (depthUsed) DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
   // A plain Gouraud or flat triangle (no texture, fog or blend) into a 32-bit frame with a
   // 32- or 24-bit depth buffer, no destination alpha test, no write mask, and an alpha test
   // that drops the pixel or keeps one of its writes: four pixels at a time.
@@ -1231,8 +1256,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
         if (textured) {
           const float q = t[2] == 0.0f ? 1.0f : t[2];
-          f.u = t[0] / q;
-          f.v = t[1] / q;
+          const V4f uv = t / q;  // lanes 0 and 1: u / q and v / q
+          f.u = uv[0];
+          f.v = uv[1];
           f.q = q;
         }
         if (fog) f.f = Clamp255(Round(t))[3];
@@ -1271,8 +1297,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     const int64_t k0 = lo - px0;
     int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
-    int64_t zq, zr;
-    DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
+    int64_t zq = 0, zr = 0;
+    if (depthUsed) DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
     g.counters.pixels += uint64_t(hi - lo + 1);
     int64_t x = lo;
@@ -1283,8 +1309,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
       ++x, w0 += ex[0], w1 += ex[1];
     };
-    // Four pixels' colour channels (r, g, b, a) lane by lane from their edge functions,
-    // as one pixel at a time would have them.
     // Where the row's edge functions fit in 32 bits, four of them become floats in one step
     // (the same value as each converted on its own).
     const int64_t wEnd0 = w0 + ex[0] * (hi - lo), wEnd1 = w1 + ex[1] * (hi - lo);
@@ -1297,6 +1321,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
       for (int i = 0; i < 4; ++i) (*l0)[i] = float(w0 + i * ex[0]) * invArea, (*l1)[i] = float(w1 + i * ex[1]) * invArea;
     };
+    // Four pixels' colour channels (r, g, b, a) lane by lane from their edge functions,
+    // as one pixel at a time would have them.
     auto channels = [&](V4i* out) __attribute__((always_inline)) {
       V4f l0, l1;
       weights(&l0, &l1);
@@ -1337,7 +1363,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
         // Four 16-bit pixels side by side in a block's row; no depth is tested or written.
         for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
-          for (int i = 0; i < 4; ++i) depthStep();
+          if (depthUsed)
+            for (int i = 0; i < 4; ++i) depthStep();
           V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
           if (gouraud) channels(c);
           for (int i = 0; i < 3; ++i) {
