@@ -1365,15 +1365,29 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
           if (depthUsed)
             for (int i = 0; i < 4; ++i) depthStep();
-          V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
-          if (gouraud) channels(c);
-          for (int i = 0; i < 3; ++i) {
-            c[i] += dither;
-            c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+          V4i px, alpha;
+          if (gouraud && !p.dither) {
+            // Without dither the clamp after the colour's is no change: one packed clamp.
+            V4f l0, l1;
+            weights(&l0, &l1);
+            const V4f l2 = 1.0f - l0 - l1;
+            V4i c[4];
+            for (int ch = 0; ch < 4; ++ch) c[ch] = Round(colourA[ch] * l0 + colourB[ch] * l1 + colourC[ch] * l2);
+            const V4u packed = V4u(PackClamped(c));
+            alpha = V4i(packed >> 24);
+            px = V4i((packed >> 3 & 0x1F) | (packed >> 11 & 0x1F) << 5 | (packed >> 19 & 0x1F) << 10 | ((packed >> 16 | fba << 8) & 0x8000));
+          } else {
+            V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+            if (gouraud) channels(c);
+            for (int i = 0; i < 3; ++i) {
+              c[i] += dither;
+              c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+            }
+            alpha = c[3];
+            px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
           }
-          const V4i apass = alphaPasses(c[3]);
+          const V4i apass = alphaPasses(alpha);
           const V4i frameMask = p.afail == 1 ? V4i{} - 1 : apass;
-          const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
           uint8_t* fp = Mem() + row.At(uint32_t(x), true) / 8;
           uint16_t old16[4];
           std::memcpy(old16, fp, 8);
