@@ -43,6 +43,14 @@ struct TexAxis {
   uint32_t partA, partB;  // their shares of the block number
 };
 
+struct Frag {
+  int r, g, b, a;
+  uint32_t z;
+  float u, v;  // texels
+  int f;
+  float q = 1.0f;  // for the level of detail
+};
+
 struct Transfer {
   int dir = -1;  // -1 none, 0 host to local, 1 local to host
   uint32_t base = 0, width = 0, psm = 0;
@@ -74,6 +82,7 @@ struct Gs {
   std::vector<float> spanScratch;  // a sprite's texture coordinate per column
   std::vector<TexAxis> spanColumns;  // a sprite's texel places per column
   std::vector<uint32_t> spanTexels;  // a row's texture colours
+  std::vector<Frag> spanFrags;  // a triangle row's fragments
 };
 
 Gs g;
@@ -271,13 +280,6 @@ constexpr uint32_t ZMax(uint32_t zpsm) {
   }
 }
 
-struct Frag {
-  int r, g, b, a;
-  uint32_t z;
-  float u, v;  // texels
-  int f;
-  float q = 1.0f;  // for the level of detail
-};
 
 // One mip level of the texture: where it lies, its size and its clamp region, all at
 // the level's scale.
@@ -318,6 +320,7 @@ struct Pipe {
   bool dither, colClamp, fba;
   uint64_t dimx;
   uint32_t (*texture)(const Pipe&, const Frag&);
+  void (*textureRow)(const Pipe&, const Frag*, int, uint32_t*);  // a row of fragments' texture colours
 };
 
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
@@ -390,6 +393,7 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
   p.fba = Bits(c.fba, 0, 1);
   p.texture = nullptr;
+  p.textureRow = nullptr;
   return p;
 }
 
@@ -669,36 +673,32 @@ SpriteTexture SpriteTextureOf(bool linear) {
   constexpr int L = T == kAnyPsm ? 0 : int(GsLayoutOf(T));
   return {linear ? SpriteTexels<T, true> : SpriteTexels<T, false>, ColumnShare<L>, RowShare<L>};
 }
-SpriteTexture SpriteTextureFor(uint32_t psm, bool linear) {
+// Calls fn.template operator()<T>() with texture format T, each format the drawing code
+// is specialised for, or kAnyPsm.
+template <typename Fn>
+decltype(auto) ByTextureFormat(uint32_t psm, Fn&& fn) {
   switch (psm) {
-    case kPsmCt32: return SpriteTextureOf<kPsmCt32>(linear);
-    case kPsmCt24: return SpriteTextureOf<kPsmCt24>(linear);
-    case kPsmCt16: return SpriteTextureOf<kPsmCt16>(linear);
-    case kPsmCt16s: return SpriteTextureOf<kPsmCt16s>(linear);
-    case kPsmT8: return SpriteTextureOf<kPsmT8>(linear);
-    case kPsmT4: return SpriteTextureOf<kPsmT4>(linear);
-    case kPsmT8h: return SpriteTextureOf<kPsmT8h>(linear);
-    case kPsmT4hl: return SpriteTextureOf<kPsmT4hl>(linear);
-    case kPsmT4hh: return SpriteTextureOf<kPsmT4hh>(linear);
-    default: return SpriteTextureOf<kAnyPsm>(linear);
+    case kPsmCt32: return fn.template operator()<kPsmCt32>();
+    case kPsmCt24: return fn.template operator()<kPsmCt24>();
+    case kPsmCt16: return fn.template operator()<kPsmCt16>();
+    case kPsmCt16s: return fn.template operator()<kPsmCt16s>();
+    case kPsmT8: return fn.template operator()<kPsmT8>();
+    case kPsmT4: return fn.template operator()<kPsmT4>();
+    case kPsmT8h: return fn.template operator()<kPsmT8h>();
+    case kPsmT4hl: return fn.template operator()<kPsmT4hl>();
+    case kPsmT4hh: return fn.template operator()<kPsmT4hh>();
+    default: return fn.template operator()<kAnyPsm>();
   }
 }
 
-// The texture colour routine for a format: specialised for each texture format.
-using TextureFn = uint32_t (*)(const Pipe&, const Frag&);
-TextureFn TextureFor(uint32_t psm) {
-  switch (psm) {
-    case kPsmCt32: return TextureColour<kPsmCt32>;
-    case kPsmCt24: return TextureColour<kPsmCt24>;
-    case kPsmCt16: return TextureColour<kPsmCt16>;
-    case kPsmCt16s: return TextureColour<kPsmCt16s>;
-    case kPsmT8: return TextureColour<kPsmT8>;
-    case kPsmT4: return TextureColour<kPsmT4>;
-    case kPsmT8h: return TextureColour<kPsmT8h>;
-    case kPsmT4hl: return TextureColour<kPsmT4hl>;
-    case kPsmT4hh: return TextureColour<kPsmT4hh>;
-    default: return TextureColour<kAnyPsm>;
-  }
+SpriteTexture SpriteTextureFor(uint32_t psm, bool linear) {
+  return ByTextureFormat(psm, [linear]<uint32_t T>() { return SpriteTextureOf<T>(linear); });
+}
+
+// The texture colours of a row's fragments, for texture format T.
+template <uint32_t T>
+[[gnu::flatten]] void TextureRow(const Pipe& p, const Frag* f, int n, uint32_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = TextureColour<T>(p, f[i]);
 }
 
 bool AlphaPasses(uint32_t method, int a, int ref) {
@@ -867,7 +867,11 @@ void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
 // The pipeline of a primitive with its specialised routines.
 Pipe PipeFor(const Ctx& c, uint64_t prim) {
   Pipe p = PipeMake(c, prim);
-  if (p.textured) p.texture = TextureFor(p.tpsm);
+  if (p.textured)
+    ByTextureFormat(p.tpsm, [&p]<uint32_t T>() {
+      p.texture = TextureColour<T>;
+      p.textureRow = TextureRow<T>;
+    });
   return p;
 }
 
@@ -1309,6 +1313,26 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
       ++x, w0 += ex[0], w1 += ex[1];
     };
+    if constexpr ((U & kUseTexture) != 0) {
+      // A textured row: the fragments first, then their texture colours in one call of the
+      // format's routine, then the pixels.
+      if (p.textured) {
+        const int n = int(hi - lo + 1);
+        if (g.spanFrags.size() < size_t(n)) g.spanFrags.resize(size_t(n));
+        if (g.spanTexels.size() < size_t(n)) g.spanTexels.resize(size_t(n));
+        Frag* frags = g.spanFrags.data();
+        uint32_t* texels = g.spanTexels.data();
+        for (int k = 0; k < n; ++k) {
+          frags[k] = fragment(w0, w1, zq);
+          zq += stepQ, zr += stepR;
+          if (zr >= area) zr -= area, ++zq;
+          w0 += ex[0], w1 += ex[1];
+        }
+        p.textureRow(p, frags, n, texels);
+        for (int k = 0; k < n; ++k, ++x) Plot<F, Z, U>(p, int(x), y, frags[k], row.At(uint32_t(x), k == 0), 128, texels + k);
+        continue;
+      }
+    }
     // Where the row's edge functions fit in 32 bits, four of them become floats in one step
     // (the same value as each converted on its own).
     const int64_t wEnd0 = w0 + ex[0] * (hi - lo), wEnd1 = w1 + ex[1] * (hi - lo);
