@@ -317,6 +317,8 @@ struct Pipe {
   bool abe, pabe;
   uint32_t sa, sb, sc, sd;
   int fix;
+  int pickA[2], pickB[2], pickC[2], pickD[2];  // masks of source and destination per selection
+  int fixC;                                    // the fixed alpha where it is the factor, else 0
   bool dither, colClamp, fba;
   uint64_t dimx;
   uint32_t (*texture)(const Pipe&, const Frag&);
@@ -388,6 +390,9 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   const uint64_t al = c.alpha;
   p.sa = Bits(al, 0, 2), p.sb = Bits(al, 2, 2), p.sc = Bits(al, 4, 2), p.sd = Bits(al, 6, 2);
   p.fix = int(Bits(al, 32, 8));
+  auto masks = [](uint32_t sel, int* m) { m[0] = sel == 0 ? -1 : 0, m[1] = sel == 1 ? -1 : 0; };
+  masks(p.sa, p.pickA), masks(p.sb, p.pickB), masks(p.sc, p.pickC), masks(p.sd, p.pickD);
+  p.fixC = p.sc >= 2 ? p.fix : 0;
   p.dither = p.sixteen && Bits(g.regs[kGsDthe], 0, 1);
   p.dimx = g.regs[kGsDimx];
   p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
@@ -812,9 +817,10 @@ template <uint32_t F, uint32_t Z, uint32_t U>
   const int dr = dest & 255, dg = (dest >> 8) & 255, db = (dest >> 16) & 255, da = dest >> 24;
   int r = f.r, gr = f.g, b = f.b;
   if (blend) {
-    auto pick = [](uint32_t sel, int src, int dst) { return sel == 0 ? src : sel == 1 ? dst : 0; };
-    const int cc = p.sc == 0 ? f.a : p.sc == 1 ? da : p.fix;
-    auto mix = [&](int src, int dst) { return ((pick(p.sa, src, dst) - pick(p.sb, src, dst)) * cc >> 7) + pick(p.sd, src, dst); };
+    // Each selection (source, destination or 0) is two masks chosen per primitive.
+    auto pick = [](const int* m, int src, int dst) { return (src & m[0]) | (dst & m[1]); };
+    const int cc = (f.a & p.pickC[0]) | (da & p.pickC[1]) | p.fixC;
+    auto mix = [&](int src, int dst) { return ((pick(p.pickA, src, dst) - pick(p.pickB, src, dst)) * cc >> 7) + pick(p.pickD, src, dst); };
     r = mix(f.r, dr);
     gr = mix(f.g, dg);
     b = mix(f.b, db);
