@@ -881,6 +881,42 @@ Pipe PipeFor(const Ctx& c, uint64_t prim) {
   return p;
 }
 
+// The blocks [first, first + count) (before wrapping at the end of video memory) that
+// pixels (0..xmax, 0..ymax) of a buffer may lie in.
+struct BlockSpan {
+  uint32_t first, count;
+};
+BlockSpan BlocksOf(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t ymax) {
+  const uint32_t family = gsmem::kFamilyOf.v[psm & 63];
+  const gsmem::Shape s = gsmem::kFamilies[family];
+  const uint32_t w = widthIn64 ? widthIn64 : 1;
+  const uint32_t across = family == 3 || family == 4 ? (w + 1) >> 1 : w;
+  return {baseBlock & 0x3FFF, ((ymax >> s.pageH) * across + (xmax >> s.pageW) + 1) * 32};
+}
+bool Overlap(BlockSpan a, BlockSpan b) {
+  constexpr uint32_t kBlocks = 0x4000;
+  if (a.count >= kBlocks || b.count >= kBlocks) return true;
+  auto hit = [](uint32_t a0, uint32_t an, uint32_t b0, uint32_t bn) { return a0 < b0 + bn && b0 < a0 + an; };
+  return hit(a.first, a.count, b.first, b.count) || hit(a.first + kBlocks, a.count, b.first, b.count) ||
+         hit(a.first, a.count, b.first + kBlocks, b.count);
+}
+
+// Whether texture levels l0..l1 may share video memory with the frame or the depth buffer
+// the primitive writes: then its texels are read pixel by pixel in drawing order (a pixel
+// may read what the pixels before it wrote), not a row ahead.
+bool TextureMeetsTarget(const Pipe& p, int l0, int l1) {
+  const uint32_t xmax = uint32_t(std::max(p.sx1, 0)), ymax = uint32_t(std::max(p.sy1, 0));
+  const BlockSpan frame = BlocksOf(p.fpsm, p.fbaseBlock, p.fwidth64, xmax, ymax);
+  const BlockSpan depth = BlocksOf(p.zpsm, p.zbaseBlock, p.fwidth64, xmax, ymax);
+  for (int level = l0; level <= l1; ++level) {
+    const TexLevel& l = p.levels[level];
+    // Region clamps and repeats may reach past the texture's size, up to 1023.
+    const BlockSpan texels = BlocksOf(p.tpsm, l.baseBlock, l.widthIn64, p.umode >= 2 ? 1023 : l.tw - 1, p.vmode >= 2 ? 1023 : l.th - 1);
+    if (Overlap(texels, frame) || (!p.zmsk && Overlap(texels, depth))) return true;
+  }
+  return false;
+}
+
 // Frame pixels of a row, left to right: in the 32-bit arrangement a block's row is eight
 // pixels side by side (sixteen in the 16-bit ones), so the placement is looked up once per
 // block.
@@ -1080,7 +1116,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   LevelPick pick{0, 0, p.magLinear, 0.0f};
   if (p.textured && p.lodMatters) pick = LevelsFor(p, 1.0f);
   const SpriteTexture texture = SpriteTextureFor(p.tpsm, pick.linear);
-  if (p.textured && pick.l0 == pick.l1) {
+  if (p.textured && pick.l0 == pick.l1 && !TextureMeetsTarget(p, pick.l0, pick.l0)) {
     const TexLevel& l = p.levels[pick.l0];
     std::vector<TexAxis>& axes = g.spanColumns;
     axes.resize(size_t(px1 - px0));
@@ -1203,6 +1239,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
   const bool textured = (U & kUseTexture) && p.textured, fog = (U & kUseFog) && p.fog;
   const bool weights = gouraud || textured || fog;  // anything interpolated in float
+  // Texels a row ahead of the pixels, unless the texture may be what the triangle draws on.
+  const bool rowTexels = textured && !TextureMeetsTarget(p, 0, p.lodMatters ? p.top : 0);
   // Edge functions in 1/16 pixel at the sample point (16 x, 16 y); a pixel is inside when
   // every edge function is positive, or zero on a top or left edge.
   int64_t e0[3], ex[3], ey[3], need[3];
@@ -1322,7 +1360,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     if constexpr ((U & kUseTexture) != 0) {
       // A textured row: the fragments first, then their texture colours in one call of the
       // format's routine, then the pixels.
-      if (p.textured) {
+      if (rowTexels) {
         const int n = int(hi - lo + 1);
         if (g.spanFrags.size() < size_t(n)) g.spanFrags.resize(size_t(n));
         if (g.spanTexels.size() < size_t(n)) g.spanTexels.resize(size_t(n));

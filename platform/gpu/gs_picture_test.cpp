@@ -275,6 +275,8 @@ constexpr uint64_t kRecorded[][2] = {
     {0xC314FE23EC9B76D4ull, 0x54C9A124E55FD9E6ull},  // 136 sixteen-bit frame without depth writes
     {0x1DD3DFEDCD121A9Dull, 0x54C9A124E55FD9E6ull},  // 137 sixteen-bit frame without depth writes
     {0xF83CB1E52621709Aull, 0x54C9A124E55FD9E6ull},  // 138 sixteen-bit frame without depth writes
+    {0x5960CE0EAC782219ull, 0x9D590E79687555E1ull},  // 139 textures read from the frame being drawn
+    {0x9ACB067670C895C1ull, 0x9D590E79687555E1ull},  // 140 textures read from the frame being drawn
 };
 
 class GsPictures : public ::testing::Test {
@@ -459,6 +461,14 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
                        W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(t.fpsm) << 24); W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
                        W(kGsDthe, t.dither); W(kGsDimx, 0x4736251403172506ull); W(kGsTest1, t.test); W(kGsFba1, t.fba);
                        W(kGsColClamp, t.clamp); W(kGsPrim, kGsTriangle | uint64_t(t.gouraud) << 3); Triangles(t.gouraud, false, false);
+                     }});
+  // Sprites and triangles whose texture is the frame they draw on: a pixel reads what the
+  // pixels before it wrote.
+  for (bool linear : {false, true})
+    cases.push_back({"textures read from the frame being drawn", [linear] {
+                       W(kGsTex0_1, uint64_t(kFramePage * 32) | 1ull << 14 | 6ull << 26 | 6ull << 30 | 1ull << 34 | 1ull << 35);
+                       W(kGsTex1_1, uint64_t(linear) << 5); W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true);
+                       W(kGsPrim, kGsTriangle | 1 << 4 | 1 << 8); Triangles(false, true, false);
                      }});
 
   // KORVO_GS_RECORD=FOLDER prints the table instead of checking it and writes each case's
