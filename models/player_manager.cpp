@@ -102,16 +102,24 @@ void PlayerManager::SetHeadSpecular(float coefficient) {
     for (ZorPlayer& p : team) p.SetHeadSpecular(coefficient);
 }
 
-void PlayerManager::RenderBaseView(Camera* camera, int team, int firstBase) {
-  if (team < 0 || team > 1) return;
-  s_players[1 - team][firstBase ? 2 : 4].RenderAtLOD(camera, 2);
+int PlayerManager::BaseViewPlayers(int team, int firstBase, ZorPlayer* out[11]) {
+  if (team < 0 || team > 1) return 0;
+  int n = 0;
+  out[n++] = GetPlayer(1 - team, firstBase ? 2 : 4);
   const Vec4* base = Field::BasePoint(firstBase ? 1 : 3);
-  for (ZorPlayer& p : s_players[team]) {
-    if (!p.frameFlags) continue;
-    const float* r = p.RootPosition();
-    const float dx = r[0] - base->x, dy = r[1] - base->y, dz = r[2] - base->z;
-    if (dx * dx + dy * dy + dz * dz < 400.0f) p.RenderAtLOD(camera, 2);
+  for (int slot = 0; slot < 10; ++slot) {
+    ZorPlayer* p = GetPlayer(team, slot);
+    if (p->frameFlags == 0) continue;
+    const float dx = p->rootPosition[0] - base->x, dy = p->rootPosition[1] - base->y, dz = p->rootPosition[2] - base->z;
+    if (dx * dx + dy * dy + dz * dz < 400.0f) out[n++] = p;
   }
+  return n;
+}
+
+void PlayerManager::RenderBaseView(Camera* camera, int team, int firstBase) {
+  ZorPlayer* players[11];
+  const int n = BaseViewPlayers(team, firstBase, players);
+  for (int i = 0; i < n; ++i) players[i]->RenderAtLOD(camera, 2);
 }
 
 void PlayerManager::BatterChew(int recordIndex) {

@@ -83,6 +83,8 @@ class PlayerManager {
   // A base view's players at the far level: the other team's fielder at first (slot 2) or
   // third (slot 4), then the players of `team` posed this frame within 20 feet of that base.
   static void RenderBaseView(Camera* camera, int team, int firstBase);
+  // The players that view draws, in order (at most 11); their count.
+  static int BaseViewPlayers(int team, int firstBase, ZorPlayer* out[11]);
   // The batting team's player of that record id, when he chews while batting, starts
   // chewing (a batter taking his turn).
   static void BatterChew(int recordIndex);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/diamond.h"
 #include "models/anim_test_fixture.h"
 #include "models/zor_umpire.h"
 
@@ -28,6 +31,42 @@ TEST_F(SupportCastTest, UmpiresAndCoachesAnimateAfterThePlayers) {
   EXPECT_GT(ump->skel.position.z, 5.0f);  // ran half a second
   PlayerManager::SetPlayerAlpha(0, 1, 300);
   EXPECT_EQ(PlayerManager::GetPlayer(0, 1)->alpha, 255);
+}
+
+// A base view shows the other team's first or third baseman, then the players of the given
+// team posed this frame and standing within 20 feet of that base.
+TEST(PlayerManagerBaseView, TheFielderOfTheBaseAndThePlayersNearIt) {
+  for (int t = 0; t < 2; ++t)
+    for (int s = 0; s < 10; ++s) PlayerManager::GetPlayer(t, s)->frameFlags = 0;
+  auto stand = [](int team, int slot, int base, float dx, uint32_t flags) {
+    ZorPlayer* p = PlayerManager::GetPlayer(team, slot);
+    const Vec4* b = Field::BasePoint(base);
+    p->rootPosition[0] = b->x + dx, p->rootPosition[1] = b->y + 3.0f, p->rootPosition[2] = b->z;
+    p->frameFlags = flags;
+  };
+  const uint32_t kShown = ZorPlayer::kPosed | ZorPlayer::kStepped;
+  stand(0, 3, 1, 12.0f, kShown);   // leading off first
+  stand(0, 4, 1, 19.5f, kShown);   // 20 feet away, all but (the root 3 feet up)
+  stand(0, 5, 1, 20.5f, kShown);   // too far
+  stand(0, 6, 1, 0.0f, 0);         // not posed this frame (off the field)
+  stand(0, 7, 3, -5.0f, kShown);   // on third
+  stand(1, 8, 1, 1.0f, kShown);    // the fielding team's player is not one of `team`'s
+  const struct {
+    int team, firstBase;
+    std::vector<ZorPlayer*> drawn;
+  } cases[] = {
+      {0, 1, {PlayerManager::GetPlayer(1, 2), PlayerManager::GetPlayer(0, 3), PlayerManager::GetPlayer(0, 4)}},
+      {0, 0, {PlayerManager::GetPlayer(1, 4), PlayerManager::GetPlayer(0, 7)}},
+      {1, 1, {PlayerManager::GetPlayer(0, 2), PlayerManager::GetPlayer(1, 8)}},
+      {2, 1, {}},
+  };
+  for (const auto& c : cases) {
+    ZorPlayer* out[11];
+    const int n = PlayerManager::BaseViewPlayers(c.team, c.firstBase, out);
+    EXPECT_EQ(std::vector<ZorPlayer*>(out, out + n), c.drawn) << c.team << " " << c.firstBase;
+  }
+  for (int t = 0; t < 2; ++t)
+    for (int s = 0; s < 10; ++s) PlayerManager::GetPlayer(t, s)->frameFlags = 0;
 }
 
 }  // namespace

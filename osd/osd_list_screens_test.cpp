@@ -14,24 +14,13 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
-#include "osd/fe_box.h"
-#include "osd/fe_button_bar.h"
-#include "osd/fe_clump_man.h"
-#include "osd/fe_font.h"
-#include "osd/fe_library.h"
 #include "osd/fe_list.h"
-#include "osd/fe_message_box.h"
-#include "osd/fe_palette.h"
-#include "osd/fe_pools.h"
-#include "osd/fe_render.h"
-#include "osd/fe_system.h"
 #include "osd/fe_test_events.h"
-#include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
+#include "osd/osd_test_screens.h"
 #include "osd/overlay_world.h"
-#include "tools/overlay_art.h"
 
 namespace {
 
@@ -44,28 +33,14 @@ struct Man {
   std::vector<std::pair<int, int>> batting, pitching;
 };
 
-class ListScreens : public fetest::OverlayToolkit {
+class ListScreens : public fetest::OverlayScreens {
  protected:
   void SetUp() override {
-    fetest::OverlayToolkit::SetUp();
+    fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
     LowMem_ColdStart();
     LineScore::Clear();
     fetest::Listen({EVENT_BATTING_VIEW_CHANGED});
-    g_fePalette = &palette_;
-    g_feFontEngine = &fonts_;
-    g_feBoxMan = &boxes_;
-    g_feBarMan = &bars_;
-    g_feRodMan = &rods_;
-    g_feButtonBar = &buttons_;
-    g_feMessageBox = &message_;
-    g_feListMan = &lists_;
-    clumps_ = new FeClumpMan(nullptr, camera_, 1, 0, 0.5f);
-    for (int i = 0; i < 40; ++i) clumps_->models[i] = overlayart::OverlayModel(i);
-    clumps_->models[FeClumpMan::kAwayLogo] = overlayart::LogoModel(3);
-    clumps_->models[FeClumpMan::kHomeLogo] = overlayart::LogoModel(9);
-    g_feClumpMan = clumps_;
-    fonts_.TextureSet(atlas_);
     for (int side = 0; side < 2; ++side) {
       TeamRecord* t = LowMem_GameTeam(side);
       std::memset(t->header, 0, sizeof t->header);
@@ -74,56 +49,14 @@ class ListScreens : public fetest::OverlayToolkit {
     }
     world_.connected[0] = world_.connected[1] = 1;
     world_.directorState = 7;
-    OverlayWorldSet(&world_);
     OSDGraphics::Reset();
   }
   void TearDown() override {
-    OSDGraphics::Reset();
-    OverlayWorldSet(nullptr);
-    g_feClumpMan = nullptr;
-    delete clumps_;
-    g_fePalette = nullptr;
-    g_feFontEngine = nullptr;
-    g_feBoxMan = nullptr;
-    g_feBarMan = nullptr;
-    g_feRodMan = nullptr;
-    g_feButtonBar = nullptr;
-    g_feMessageBox = nullptr;
-    g_feListMan = nullptr;
     PlayerStats::SetSelect(0);
-    fetest::OverlayToolkit::TearDown();
+    fetest::OverlayScreens::TearDown();
   }
-  // One overlay frame: the update, then the managers in their drawing order (undrawn).
-  void Frame() {
-    OSDGraphics::Update(0, 1.0f / 60.0f);
-    palette_.Update();
-    bars_.Draw();
-    rods_.Draw();
-    message_.Update();
-    boxes_.Render();
-    clumps_->Render(0);
-    buttons_.Update();
-    fonts_.Update();
-    lists_.Draw();
-  }
-  void Press(int pad, int buttons) {
-    world_.pressed[pad] = buttons;
-    Frame();
-    world_.pressed[pad] = 0;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  std::string TextOf(int s) {
-    if (!fonts_.Live(s)) return "<free>";
-    std::string t;
-    const FeString& str = fonts_.strings[s];
-    for (int i = 0; i < str.metric.segmentCount; ++i) {
-      if (i > 0) t += "|";
-      t += fonts_.StoreText(str.metric.segmentText[i]);
-    }
-    return t;
-  }
+  // A list row's text with its columns (segments) apart.
+  std::string TextOf(int s) { return OverlayScreens::TextOf(s, "|"); }
   // The texts of a list's visible rows.
   std::vector<std::string> Rows(int list) {
     std::vector<std::string> out;
@@ -166,17 +99,6 @@ class ListScreens : public fetest::OverlayToolkit {
     }
     return id;
   }
-
-  FePalette palette_;
-  FeFontEngine fonts_;
-  FeBoxMan boxes_;
-  FeBarMan bars_;
-  FeRodMan rods_;
-  FeButtonBar buttons_;
-  FeMessageBox message_;
-  FeListMan lists_;
-  FeClumpMan* clumps_ = nullptr;
-  OverlayWorldDefault world_;
 };
 
 // Batter figures: AB 1, R 30, H 11, HR 23, RBI 31, BB 37, SO 36, 2B 21, games batted 40.

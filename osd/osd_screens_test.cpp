@@ -2,8 +2,8 @@
 // fades, control panel and play-back buttons, the post-game highlight's end) and the
 // in-game options (the settings bytes each row changes, the volume sliders), each opened
 // and left through the pause menu with a scripted controller; the post-game report's
-// choices, the controller-removed notice, the attract game's text, the hidden modes, the
-// picture-in-picture windows and the debug pages' limits.
+// choices, the controller-removed notice, the attract game's text, the hidden modes and the
+// picture-in-picture windows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +16,6 @@
 #include "core/game_events.h"
 #include "core/pad.h"
 #include "director/instant_replay.h"
-#include "osd/osd_debug_menus.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_options.h"
 #include "osd/osd_pause_menu.h"
@@ -51,11 +50,6 @@ class OverlayScreens : public fetest::OverlayScreens {
     world_.replayAvailable = 1;
     g_posted.clear();
     for (int e : {1, 2, 5}) EventMan::Subscribe(e, Listen, 0, 2);
-  }
-  void Press(int pad, int buttons) {
-    world_.pressed[pad] = buttons;
-    Frame();
-    world_.pressed[pad] = 0;
   }
   // Start on the second controller, then the menu's item (moving as a player would).
   void Choose(int item) {
@@ -467,31 +461,6 @@ TEST_F(OverlayScreens, PictureInPictureWindowsSlideInAndFollowTheBattingView) {
   EXPECT_FLOAT_EQ(P.windows[0].mover.y, 360);
   EXPECT_FLOAT_EQ(P.windows[1].mover.x, 492);
   EXPECT_EQ(boxes_.LiveCount(), 2);
-}
-
-TEST(OsdDebugPages, TheLinesKeepTheirValuesInRange) {
-  OverlayWorldDefault world;
-  world.settings[5] = 3;
-  OverlayWorldSet(&world);
-  using namespace OsdDebugMenus;
-  const struct {
-    int OsdDebugPages::*value;
-    void (*clamp)(void*);
-    int set, kept;
-  } lines[] = {
-      {&OsdDebugPages::balls, BallsClamp, 4, 3},      {&OsdDebugPages::balls, BallsClamp, -1, 0},
-      {&OsdDebugPages::strikes, StrikesClamp, 3, 2},  {&OsdDebugPages::outs, OutsClamp, 3, 2},
-      {&OsdDebugPages::innings, InningsClamp, 0, 1},  {&OsdDebugPages::innings, InningsClamp, 4, 3},
-      {&OsdDebugPages::innings, InningsClamp, 2, 2},  {&OsdDebugPages::awayScore, ScoresClamp, -1, 0},
-      {&OsdDebugPages::homeScore, ScoresClamp, -2, 0}, {&OsdDebugPages::nextBatter, NextBatterClamp, 9, 8},
-  };
-  for (const auto& l : lines) {
-    OsdDebugPages p;
-    p.*l.value = l.set;
-    l.clamp(&p);
-    EXPECT_EQ(p.*l.value, l.kept) << l.set;
-  }
-  OverlayWorldSet(nullptr);
 }
 
 }  // namespace

@@ -100,12 +100,22 @@ class OverlayScreens : public OverlayToolkit {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
-  // A string's text as stored (with its markup), "<free>" for a free string.
-  std::string TextOf(int s) {
+  // One frame with these buttons newly pressed on controller `pad`.
+  void Press(int pad, int buttons) {
+    world_.pressed[pad] = buttons;
+    Frame();
+    world_.pressed[pad] = 0;
+  }
+  // A string's text as stored (with its markup), its segments joined by `between`; "<free>"
+  // for a free string.
+  std::string TextOf(int s, const char* between = "") {
     if (!fonts_.Live(s)) return "<free>";
     std::string t;
     const FeString& str = fonts_.strings[s];
-    for (int i = 0; i < str.metric.segmentCount; ++i) t += fonts_.StoreText(str.metric.segmentText[i]);
+    for (int i = 0; i < str.metric.segmentCount; ++i) {
+      if (i > 0) t += between;
+      t += fonts_.StoreText(str.metric.segmentText[i]);
+    }
     return t;
   }
   // The same without its colour, margin and justification codes.

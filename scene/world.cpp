@@ -18,6 +18,7 @@
 #include "core/mem_usage.h"
 #include "models/anim_animation.h"
 #include "models/anim_channel.h"
+#include "models/player_manager.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
@@ -1062,8 +1063,8 @@ void World::MakePipBackdrops() {
 }
 
 // The still picture of the base is the window's backdrop; the players near the base are
-// not drawn over it (the character models have no base view).
-Raster* World::RenderPipBaseView(void* engineCamera, int, int firstBase) {
+// drawn over it, live.
+Raster* World::RenderPipBaseView(void* engineCamera, int battingSide, int firstBase) {
   if (!s_pipCamera || !s_pipCamera->GetEngineCamera()) return nullptr;
   const int view = firstBase ? 0 : 1;
   PipViewSet(view);
@@ -1080,6 +1081,7 @@ Raster* World::RenderPipBaseView(void* engineCamera, int, int firstBase) {
     DrawStatePut(kStateFog, 0);
     if (s_pipBackdrops[view] != nullptr && s_pipBackdrops[view]->raster != nullptr)
       DrawScreenQuad(camera, s_pipBackdrops[view]->raster, 255, 0, 0, 0, 128, 64, -1);
+    PlayerManager::RenderBaseView(s_pipCamera, battingSide, firstBase);
     RwCameraDrawEnd(camera);
   }
   if (drawing != nullptr) RwCameraDrawBegin(drawing);

@@ -109,6 +109,36 @@ void CBaserunner::Start(int side, int index) {
     if (runState != 7 && W()->OutBool(position)) ToDugout();
 }
 
+void CBaserunner::BasePlace(int side, int index, int base) {
+    if (!W()->BodyBind(this, side, index)) return;
+    TaskCodesSet();
+    leadSteps = 0;
+    pitcherId = W()->PitcherIdGet();
+    runningBack = 0;
+    leadCount = 0;
+    elapsed = 0.0f;
+    inputWait = 0.0f;
+    leadStepDone = 0;
+    lastAction = -1;
+    stealChecked = 0;
+    stealFlag = 0;
+    holdFlag = 0;
+    spare340 = 0;
+    animWord = 0;
+    TargetPointSet(BasePoint(base));
+    for (int i = 0; i < 16; ++i) taskMatrix[i] = targetMatrix[i];
+    W()->AssignRunner(this, TaskPointGet());
+    W()->TaskIdle(this);
+    W()->BodyPlace(this, TaskPointGet());
+    baseAnim = W()->BaseAnimGet(this);
+    // Already standing on the base: no arrival burst.
+    basePathIndex = 2 * base - 1;
+    targetBase = onBase = base;
+    runState = 17;
+    active = 1;
+    Arrive(base);
+}
+
 void CBaserunner::Update(float dt) {
     if (!active) return;
     frameTime = dt;

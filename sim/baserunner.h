@@ -32,6 +32,9 @@ public:
 
     // ---- called by the slot, the team, the scorer, the coach and the fielders ----
     void Start(int side, int index);
+    // Puts him at once on base 1-3, standing there as if he had just reached it (the tuning
+    // pages set up game situations by hand).
+    void BasePlace(int side, int index, int base);
     void Update(float dt);
     void TaskCodesSet();
     // Out of play: inactive and the slot's state code 0.

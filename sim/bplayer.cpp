@@ -351,6 +351,13 @@ void CBPlayer::BatterToRunner() {
     role = ROLE_RUNNER;
 }
 
+int CBPlayer::RunnerPlace(int base) {
+    if (role != ROLE_FIELDER || base < 1 || base > 3) return 0;
+    RoleChange(ROLE_RUNNER);
+    runner.BasePlace(TeamSide(), index, base);
+    return 1;
+}
+
 int CBPlayer::BatterTaskRestart() {
     CPlayerMotion::AssignTask(body, 4, nullptr, 1);
     for (int i = 0; i < 4; ++i) {

@@ -67,6 +67,9 @@ public:
     void OffenseLeave();
     void BatterStart();
     void BatterToRunner();
+    // Makes a slot waiting off the field (the fielder role of the batting side) a runner
+    // standing on base 1-3 at once; 0 (nothing done) for a slot in any other role.
+    int RunnerPlace(int base);
     int BatterTaskRestart();
     void ReactDelaySet(float delay);
     void ReactSet(int value);

@@ -278,3 +278,42 @@ TEST_F(BPlayerDeathTest, LeavingTheFielderRoleNeedsTheGameFlow) {
 }
 
 }  // namespace
+
+// A batting-side slot waiting off the field is put on a base at once: a runner standing on
+// it (his body shown, in its runner task, at the base's runner point), counted on that base
+// by his team. A slot in any other role is left alone.
+TEST_F(BPlayerTest, ASlotOffTheFieldIsPutOnABaseAtOnce) {
+    CBPlayer& batter = Offense()->slots[1];
+    batter.BatterStart();
+    for (int base = 1; base <= 3; ++base) {
+        CBPlayer& b = Offense()->slots[3 + base];
+        b.DugoutSend();
+        ASSERT_EQ(b.role, ROLE_FIELDER);
+        b.body->parked = 1;
+        ASSERT_EQ(b.RunnerPlace(base), 1) << base;
+        EXPECT_EQ(b.role, ROLE_RUNNER) << base;
+        EXPECT_EQ(b.requestState, REQUEST_OFFENSE) << base;
+        EXPECT_EQ(b.body->parked, 0) << base;
+        EXPECT_EQ(b.body->activeTask, 5) << base;
+        const CBaserunner& r = b.runner;
+        EXPECT_EQ(r.active, 1) << base;
+        EXPECT_EQ(r.basePathIndex, 2 * base - 1) << base;
+        EXPECT_EQ(r.onBase, base) << base;
+        EXPECT_EQ(r.targetBase, base + 1) << base;
+        EXPECT_EQ(r.runState, 17) << base;
+        const Vec3 at = b.runner.PosGet(), want = g_playBall.BaseTargetGet(base, 1);
+        EXPECT_NEAR(at.x, want.x, 1e-3f) << base;
+        EXPECT_NEAR(at.z, want.z, 1e-3f) << base;
+        EXPECT_EQ(b.body->runner.commandCodes[0], 100) << base;
+        EXPECT_EQ(Offense()->BasePathBool(2 * base - 1, 0), 1) << base;
+    }
+    // The batter, a runner and a base outside 1-3 are refused.
+    EXPECT_EQ(batter.RunnerPlace(1), 0);
+    EXPECT_EQ(batter.role, ROLE_BATTER);
+    EXPECT_EQ(Offense()->slots[4].RunnerPlace(2), 0);
+    EXPECT_EQ(Offense()->slots[4].runner.basePathIndex, 1);
+    CBPlayer& off = Offense()->slots[8];
+    off.DugoutSend();
+    EXPECT_EQ(off.RunnerPlace(4), 0);
+    EXPECT_EQ(off.role, ROLE_FIELDER);
+}

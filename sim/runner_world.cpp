@@ -14,6 +14,7 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "models/anim_skel.h"
+#include "motion/action.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
 #include "sim/ball_manager.h"
@@ -80,6 +81,9 @@ public:
     int ActiveRoleGet(CBaserunner* r) override { return r->body ? r->body->activeTask : 0; }
     int BatterActionGet(CBaserunner* r) override { return r->body ? r->body->batterTask.action.state : 0; }
     int TaskIdle(CBaserunner* r) override { return CPlayerMotion::TaskIdle(r->body, 1); }
+    void BodyPlace(CBaserunner* r, const Vec3& point) override {
+        if (r->body) SkeletonPlaceAt(&r->body->skeleton, point);
+    }
     // The current animation of the body and whether its play-once animation holds at its end.
     int AnimWordGet(CBaserunner* r) override {
         int anim = 0, db = 0;

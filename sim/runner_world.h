@@ -47,6 +47,8 @@ public:
     virtual int AnimWordGet(CBaserunner* /*r*/) = 0;
     virtual int SkeletonHoldBool(CBaserunner* /*r*/) = 0;
     virtual int TaskIdle(CBaserunner* /*r*/) = 0;  // 1 when the body went idle at once
+    // Puts the body at a point at once.
+    virtual void BodyPlace(CBaserunner* /*r*/, const Vec3& /*point*/) = 0;
 
     // ---- the body's runner task ----
     virtual void AssignRunner(CBaserunner* /*r*/, const Vec3& /*target*/) = 0;
@@ -172,6 +174,7 @@ public:
     int AnimWordGet(CBaserunner* /*r*/) override { return 0; }
     int SkeletonHoldBool(CBaserunner* /*r*/) override { return 0; }
     int TaskIdle(CBaserunner* /*r*/) override { return 0; }  // 1 when the body went idle at once
+    void BodyPlace(CBaserunner* /*r*/, const Vec3& /*point*/) override {}
 
     // ---- the body's runner task ----
     void AssignRunner(CBaserunner* /*r*/, const Vec3& /*target*/) override {}

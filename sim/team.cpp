@@ -301,6 +301,13 @@ int CTeam::BatterUp() {
 
 int CTeam::BattingOrderNext() {
     const int position = nextBattingOrderPosition;
+    const int s = BattingOrderSlotGet(position);
+    battingOrderPosition = position;
+    nextBattingOrderPosition = position >= 8 ? 0 : position + 1;
+    return s;
+}
+
+int CTeam::BattingOrderSlotGet(int position) {
     TeamRecord* record = TeamTable_Get(side);
     int s = record ? record->roster.LineupSlotOfPosition(position) : -1;
     // A batting-order entry that names no batting slot (255 in a cleared roster) is
@@ -310,8 +317,6 @@ int CTeam::BattingOrderNext() {
     if (s < first || s > last) {
         s = position + first;
     }
-    battingOrderPosition = position;
-    nextBattingOrderPosition = position >= 8 ? 0 : position + 1;
     return s;
 }
 

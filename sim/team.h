@@ -67,6 +67,8 @@ public:
     // ---- batter and batting order ----
     int BatterUp();
     int BattingOrderNext();
+    // The line-up slot that bats at place 0-8 of the batting order.
+    int BattingOrderSlotGet(int position);
     void BattingOrderBack();
     void BatterIdUpdate();
     CBatter* BatterGet();
