@@ -2,9 +2,10 @@
 // visible rows (100 strings in all), 30 boxes, 16 rods, 20 bars and 10 overlay models,
 // stepped and drawn through the overlay camera; and the match overlay's update and drawing
 // in play (count panel, runners diamond and batter introduction), also with the box score
-// open over them. The graphics processor's rasterising is
-// kept out of the timing (it runs when the frame is sent, outside the timed part), and
-// the allocations made while a frame is built are counted (there should be none).
+// open over them. The frame's clear and the graphics processor's rasterising are kept out of
+// the timing (the packets are sent when the camera's drawing ends, outside the timed part);
+// the primitives sent per frame show what was drawn, and the allocations made while a frame
+// is built are counted (there should be none).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
 #include "osd/overlay_world.h"
+#include "platform/gpu/gs.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baimage.h"
@@ -122,10 +124,14 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     }
     long allocations = 0;
     long frames = 0;
+    const uint64_t primitivesBefore = plat::GsCountersGet().primitives;
     for (auto _ : state) {
+      // The frame's clear is the game's, not the overlay's.
+      state.PauseTiming();
       const uint32_t black = 0;
       RwCameraTargetsClear(OSDGraphics::camera, &black, 2);
       RwCameraDrawBegin(OSDGraphics::camera);
+      state.ResumeTiming();
       const long before = g_allocations.load();
       if (inPlay) OSDGraphics::Update(0, 1.0f / 60.0f);
       FeRender::LoadStates(nullptr);
@@ -148,6 +154,8 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       state.ResumeTiming();
     }
     state.counters["allocations_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+    state.counters["gs_primitives_per_frame"] =
+        frames ? double(plat::GsCountersGet().primitives - primitivesBefore) / double(frames) : 0;
     g_fePalette = nullptr;
     g_feFontEngine = nullptr;
     g_feBoxMan = nullptr;
