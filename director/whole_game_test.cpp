@@ -27,6 +27,7 @@
 #include "tools/game_report.h"
 #include "tools/league_writer.h"
 #include "tools/player_set.h"
+#include "tools/shared_test_disc.h"
 
 namespace {
 
@@ -63,15 +64,12 @@ std::string Shell(const std::string& cmd, int* status) {
   return out;
 }
 
-// The sample disc of this build, made once.
+// The sample disc of this build, shared by the test programs.
 const std::string& SampleDisc() {
   static const std::string disc = [] {
-    const std::string iso = (WorkDir() / "disc.iso").string();
-    int status = -1;
-    const std::string out = Shell(std::string("'") + KORVO_SOURCE_DIR + "/tools/make_sample_disc.sh' '" +
-                                      KORVO_BUILD_DIR + "/bin' '" + iso + "' 2>&1",
-                                  &status);
-    EXPECT_EQ(status, 0) << out;
+    std::string error;
+    const std::string iso = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+    EXPECT_FALSE(iso.empty()) << error;
     return iso;
   }();
   return disc;
@@ -286,12 +284,9 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
   fs::create_directories(bin);
   for (const auto& e : fs::directory_iterator(fs::path(KORVO_BUILD_DIR) / "bin"))
     if (e.path().filename() != "mkplayers" && e.path().filename() != "disc.iso") fs::create_symlink(e.path(), bin / e.path().filename());
-  const std::string bare = (WorkDir() / "noplayers.iso").string();
-  int status = -1;
-  const std::string made = Shell(std::string("'") + KORVO_SOURCE_DIR + "/tools/make_sample_disc.sh' '" + bin.string() +
-                                     "' '" + bare + "' 2>&1",
-                                 &status);
-  ASSERT_EQ(status, 0) << made;
+  std::string made;
+  const std::string bare = testdisc::Shared(bin, "noplayers", &made);
+  ASSERT_FALSE(bare.empty()) << made;
   const fs::path with = WorkDir() / "players_frames", without = WorkDir() / "noplayers_frames";
   const std::string dump = " KORVO_FRAMES=1400 KORVO_FRAMEDUMP_EVERY=50 KORVO_FRAMEDUMP='";
   const Game a = Play("players", 3, "--innings 1", dump + with.string() + "'");

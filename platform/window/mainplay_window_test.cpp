@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/shared_test_disc.h"
+
 // Last: the X headers' macros clash with names above.
 #include "platform/window/xvfb.h"
 
@@ -40,11 +42,13 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
   ASSERT_TRUE(server.Start()) << "Xvfb could not be started";
   const std::string dir = "/tmp/korvo_mainplay_window_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
-  const std::string state = dir + "/state", frames = dir + "/frames", disc = dir + "/disc.iso";
+  const std::string state = dir + "/state", frames = dir + "/frames";
   std::filesystem::create_directories(state);
-  const std::string prepare = "'" + std::string(KORVO_SOURCE_DIR) + "/tools/make_sample_disc.sh' '" + bin + "' '" +
-                              disc + "' >/dev/null 2>&1 && KORVO_DISC='" + disc + "' KORVO_STATE='" + state + "' '" +
-                              bin + "/mkleague' --park >/dev/null";
+  std::string made;
+  const std::string disc = testdisc::Shared(bin, "sample", &made);
+  ASSERT_FALSE(disc.empty()) << made;
+  const std::string prepare =
+      "KORVO_DISC='" + disc + "' KORVO_STATE='" + state + "' '" + bin + "/mkleague' --park >/dev/null";
   ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
 
   const std::string run = "cd '" + dir + "' && exec env KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
