@@ -146,14 +146,15 @@ void ExpectFinished(const Game& g) {
 // One-inning games keep the runs short under the sanitizers (seeds 3 and 51 are decided in
 // the first inning, 279 and 280 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 3's second run draws every frame, dumps some and is heard (KORVO_AUDIO), and must play
-// the same game as the first, which draws nothing and writes no sound.
+// 3's second run dumps a frame every 2000 (drawing the few frames around each: under the
+// sanitizers a drawn frame of the ball park costs over a second) and is heard (KORVO_AUDIO),
+// and must play the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   const fs::path frames = WorkDir() / "seed3frames";
   fs::remove_all(frames);
   const Game a = Play("seed3a", 3, "--innings 1");
   const Game b = Play("seed3b", 3, "--innings 1",
-                      "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=1000 KORVO_AUDIO='" +
+                      "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "seed3b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
