@@ -1,7 +1,10 @@
 // The scene layer's share of one 640 x 448 frame on one core, through the console path:
 // 20 stand-in shadow casters (day, and night with three blur passes), the ball drawn
 // twice, the bats, the ball marker and shadow, the 19 batting-interface elements and 100
-// dust puffs and 100 dirt lumps. Each share is timed on its own and printed per frame.
+// dust puffs and 100 dirt lumps. Each share is timed on its own and printed per frame,
+// with the pixels the host graphics processor filled for it per frame ("pixels"): the
+// casters' time is that fill (clearing, drawing, downsampling and blurring each caster's
+// shadow texture), not the few packets the layer builds per caster.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -134,6 +137,7 @@ void Share(benchmark::State& state, Fn fn) {
   }
   EngineCamera* c = s->camera.GetEngineCamera();
   const uint32_t fog = 0xFF967878;
+  const uint64_t pixels = plat::GsCountersGet().pixels;
   for (auto _ : state) {
     RwCameraTargetsClear(c, &fog, 3);
     if (!RwCameraDrawBegin(c)) break;
@@ -141,6 +145,8 @@ void Share(benchmark::State& state, Fn fn) {
     RwCameraDrawEnd(c);
     RwKv2RasterShow(nullptr, nullptr, 0);
   }
+  if (state.iterations() > 0)
+    state.counters["pixels"] = double(plat::GsCountersGet().pixels - pixels) / double(state.iterations());
 }
 
 void BM_ClearAndPresent(benchmark::State& state) {
