@@ -1004,6 +1004,53 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
   }
 }
 
+// Seen face on, the big screen shows the composed picture and nothing of the texture
+// beside it: the batter's red picture on its left, the blue background over the rest of
+// its face, no other colour (the texture's unused part holds whatever was there before).
+TEST_F(ParkView, TheBigScreenShowsThePictureAndNothingBesideIt) {
+  FeMugMan mugs(1);
+  ASSERT_EQ(mugs.Found(), 1);
+  g_feMugMan = &mugs;
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  BigScreen* screen = World::GetBigScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GE(screen->mugSlot, 0);
+  LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 5);
+  World::ShowPlayerOnMegavue(3);
+  for (int i = 0; i < 3 && mugs.mugs[screen->mugSlot].state != 3; ++i) mugs.Draw();
+  ASSERT_EQ(mugs.mugs[screen->mugSlot].state, 3);
+  // Straight in front of the screen's middle, 45 feet away.
+  const Vec3 middle{-170, 62, -333};
+  const float tx = 0 - middle.x, tz = 63.64f - middle.z, len = std::sqrt(tx * tx + tz * tz);
+  camera.LookAt(Vec3{middle.x + tx / len * 45, middle.y, middle.z + tz / len * 110}, middle);
+  const std::vector<uint32_t> rgb = Draw(camera, 1.0f / 60);
+  ASSERT_EQ(rgb.size(), 640u * 448u);
+  std::vector<uint8_t> png;
+  for (uint32_t c : rgb) png.push_back(uint8_t(c)), png.push_back(uint8_t(c >> 8)), png.push_back(uint8_t(c >> 16));
+  auto isRed = [](uint32_t c) { return (c & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c >> 16 & 0xFF) < 60; };
+  auto isBackground = [](uint32_t c) {
+    const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+    return b > r + 40 && b > g + 20;
+  };
+  // (Regions inside the screen's face in this view: the picture's 40 x 102 at the left,
+  // the background beside and above it.)
+  struct Case {
+    Region region;
+    bool picture;
+  } cases[] = {{{80, 170, 300, 330}, true}, {{340, 115, 515, 330}, false}, {{90, 115, 510, 140}, false}};
+  for (const Case& c : cases) {
+    int match = 0, total = 0;
+    for (int y = c.region.y0; y < c.region.y1; ++y)
+      for (int x = c.region.x0; x < c.region.x1; ++x, ++total)
+        match += c.picture ? isRed(rgb[size_t(y * 640 + x)]) : isBackground(rgb[size_t(y * 640 + x)]);
+    EXPECT_GT(match, total * 97 / 100) << c.region.x0 << "," << c.region.y0 << (c.picture ? " picture" : " background");
+  }
+  g_feMugMan = nullptr;
+  screen->mugSlot = -1;
+  LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 0);
+}
+
 // A figure standing at home plate casts its shadow onto the dirt by day: the frame drawn
 // with the shadow pass after the park has ground pixels darker than without it, by up to
 // the shadow's strength.

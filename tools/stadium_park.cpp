@@ -290,9 +290,10 @@ void Strip(Mesh& m, Vector3 p, Vector3 q, float w, float y, RwRGBA colour, int m
 
 // An upright rectangle from the ground segment p -> q between heights y0 and y1, facing
 // toward `toward`; uv 0..u across and 0..1 down.
-void Panel(Mesh& m, Vector3 p, Vector3 q, float y0, float y1, Vector3 toward, float u, RwRGBA colour, int material) {
+void Panel(Mesh& m, Vector3 p, Vector3 q, float y0, float y1, Vector3 toward, float u, RwRGBA colour, int material,
+           float v = 1) {
   const int a = m.Vertex({p.x, y1, p.z}, 0, 0, colour), b = m.Vertex({q.x, y1, q.z}, u, 0, colour),
-            d = m.Vertex({q.x, y0, q.z}, u, 1, colour), e = m.Vertex({p.x, y0, p.z}, 0, 1, colour);
+            d = m.Vertex({q.x, y0, q.z}, u, v, colour), e = m.Vertex({p.x, y0, p.z}, 0, v, colour);
   const Vector3 mid{(p.x + q.x) / 2, (y0 + y1) / 2, (p.z + q.z) / 2};
   m.Quad(a, b, d, e, material, Vector3{toward.x - mid.x, toward.y - mid.y, toward.z - mid.z});
 }
@@ -738,13 +739,16 @@ std::vector<uint8_t> CrowdModel(bool foulSide, bool outfield, Names& names) {
   return ClumpFile(m, {{"crowd", kWhite}}, names);
 }
 
-// The big screen over the left-centre stands, its frame behind it.
+// The big screen over the left-centre stands, its frame behind it. Its face maps the
+// top-left 80 x 120 pixels of a 128 x 128 texture, where the composed picture lies; the
+// live view's texture spans the frame in power-of-two texels, so the same corner is the
+// frame's whole width (640 of 1024) and its height with 32 rows more (480 of 512).
 std::vector<uint8_t> Megavue(Names& names) {
   Mesh m;
   const Vector3 home{0, 50, kHomeZ};
   const Vector3 p{-190, 0, -318}, q{-150, 0, -348};
   Panel(m, {p.x - 1.5f, 0, p.z - 1.1f}, {q.x + 1.5f, 0, q.z - 1.3f}, 48, 76, home, 1, Rgba(20, 20, 22), 1);
-  Panel(m, p, q, 50, 74, home, 1, kWhite, 0);
+  Panel(m, p, q, 50, 74, home, 80.0f / 128, kWhite, 0, 120.0f / 128);
   return ClumpFile(m, {{"megavue", kWhite}, {nullptr, kWhite}}, names);
 }
 
