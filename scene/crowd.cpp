@@ -513,7 +513,11 @@ void ProCrowd::RenderActors(EngineCamera* camera, int bank) {
   }
   RwCameraDrawEnd(textureCamera.camera);
   if (s_genMip) textureCamera.GenerateMips();
-  if (camera) RwCameraDrawBegin(camera);
+  // Draw states reach the device only while a camera draws: without a frame's camera (the
+  // snapshot at start-up) the crowd camera takes the restores, or cull mode 2, fog and
+  // vertex alpha off would stay for whatever is drawn next.
+  EngineCamera* restoreOn = camera ? camera : textureCamera.camera;
+  RwCameraDrawBegin(restoreOn);
   DrawStatePut(kStateDepthTest, 1);
   DrawStatePut(kStateDepthWrite, 1);
   DrawStatePut(kStateFog, fog);
@@ -526,6 +530,7 @@ void ProCrowd::RenderActors(EngineCamera* camera, int bank) {
     RwKv2BridgeAltFlag2Set(1);
   }
   DrawStatePut(kStateCull, 1);
+  if (!camera) RwCameraDrawEnd(restoreOn);
 }
 
 void ProCrowd::SnapShot() {

@@ -168,16 +168,17 @@ void MipTextureCamera::GenerateMips() {
       DrawStatePut(kStateSourceBlend, 2);
       DrawStatePut(kStateDestBlend, 1);
       DrawScreenQuad(levelCamera[L], levelRaster[0], 255, 0, 0, 0, float(width >> L), float(height >> L), -1);
+      // Put back while the level camera still draws (states reach the device only then).
+      DrawStatePut(kStateSourceBlend, 5);
+      DrawStatePut(kStateDestBlend, 6);
+      DrawStatePut(kStateFog, fog);
+      DrawStatePut(kStateDepthTest, depthTest);
+      DrawStatePut(kStateDepthWrite, depthWrite);
       RwCameraDrawEnd(levelCamera[L]);
     }
     RwKv2RasterMipAliasClear(levelRaster[0]);
     RwKv2RasterMipAliasClear(levelRaster[L]);
   }
-  DrawStatePut(kStateSourceBlend, 5);
-  DrawStatePut(kStateDestBlend, 6);
-  DrawStatePut(kStateFog, fog);
-  DrawStatePut(kStateDepthTest, depthTest);
-  DrawStatePut(kStateDepthWrite, depthWrite);
 }
 
 // ---- FxScrollTexture --------------------------------------------------------------------

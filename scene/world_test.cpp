@@ -881,6 +881,33 @@ TEST_F(WorldLoad, TheLiveCrowdDrawsItsActorsIntoTheCrowdTexture) {
   EXPECT_GT(changed, 512 * 64 / 20) << "standing and cheering actors change the picture";
 }
 
+// Drawn outside a frame (the snapshot at start-up), the crowd still leaves the states it
+// promises: cull mode none, depth test and write on, and the blends, fog and vertex alpha
+// it found; none of its own drawing states stays for the next frame.
+TEST_F(WorldLoad, TheCrowdDrawnOutsideAFrameLeavesTheStatesItFound) {
+  ProCrowd crowd;
+  RwImageSearchPathSet("data/stadiums/d/BAL/crowd.tex/");
+  crowd.LoadSkins();
+  crowd.Load("data/stadiums/crowd/");
+  ASSERT_TRUE(crowd.HasCamera());
+  MainCamera camera;
+  ASSERT_NE(camera.Create(640, 448, 32, 1), nullptr);
+  EngineCamera* e = camera.GetEngineCamera();
+  const struct {
+    int32_t state;
+    intptr_t before, after;
+  } cases[] = {{10, 2, 2}, {11, 1, 1}, {12, 1, 1}, {14, 1, 1}, {6, 0, 1}, {8, 0, 1}, {20, 1, 1}};
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  for (const auto& c : cases) DrawStatePut(c.state, c.before);
+  RwCameraDrawEnd(e);
+  crowd.RenderActors(nullptr, 0);
+  crowd.Unpin();
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  for (const auto& c : cases) EXPECT_EQ(DrawStateGet(c.state), c.after) << "state " << c.state;
+  EXPECT_EQ(RwKv2DeviceStateGet()->vuFlags & 0x20, 0) << "no back faces culled";
+  RwCameraDrawEnd(e);
+}
+
 }  // namespace
 
 namespace {

@@ -282,6 +282,10 @@ void RwKv2DefaultStatesSend() {
   s.primFlags = 0x08;
   s.ditherMode = 1;
   s.cullValue = 1;
+  // The vector unit's fog and back-face bits follow the fog and cull states just reset:
+  // kept from a device run before, they would cull the next run's faces while the cull
+  // state says none.
+  s.vuFlags &= uint8_t(~(0x01 | 0x20));
   s.vertexAlpha = s.textureHasAlpha = 0;
   s.textureRaster = nullptr;
   s.clampImage = 0;

@@ -42,6 +42,18 @@ TEST_F(DrawStates, DefaultStatesPacketSendsItsValues) {
   EXPECT_EQ(Get(20), 1);
 }
 
+// A device started again after a run that left back faces culled and fog on draws
+// with neither: the vector unit's bits follow the states the start resets.
+TEST_F(DrawStates, ARestartForgetsTheCullAndFogOfTheRunBefore) {
+  Put(20, 2);
+  Put(14, 1);
+  ASSERT_EQ(S().vuFlags & 0x21, 0x21);
+  RwKv2DefaultStatesSend();
+  EXPECT_EQ(Get(20), 1);
+  EXPECT_EQ(Get(14), 0);
+  EXPECT_EQ(S().vuFlags & 0x21, 0) << "no culling or fog left in the vector unit's flags";
+}
+
 TEST_F(DrawStates, BlendKindsMapThroughTheTable) {
   // Every accepted pair writes its table entry; refused entries answer 0 and keep the index.
   const int32_t kinds[6] = {1, 2, 5, 6, 7, 8};
