@@ -92,7 +92,7 @@ void CDirector::Init() {
   cameraDirector.Init(&g_mainCamera, world);
   instantReplay.Init(this);
   ballMarker.Init();
-  OSDGraphics::PlayerMarkerInit();
+  OSDGraphics::PlayerMarkerInit(&playerMarker);
   battingInterface.Init(PlayerManager::DrawOrder());
   pitchHistory.Init();
   // 3.

@@ -123,6 +123,7 @@ class CDirector {
   CameraDirector cameraDirector;
   InstantReplay instantReplay;
   BallMarker ballMarker;
+  CPlayerMarker playerMarker;
   BattingInterface battingInterface;
   float pitchFlightTimer = 0.0f;
   int pitchTimerExpired = 0;

@@ -32,6 +32,7 @@
 #include "osd/overlay_world.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
+#include "scene/markers.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
@@ -56,6 +57,7 @@ int OSDGraphics::lineScoreWasUp = 0;
 OsdPanels OSDGraphics::panels = {};
 int OSDGraphics::playerMarkerActive = 0;
 int OSDGraphics::playerMarkerMode = 0;
+CPlayerMarker* OSDGraphics::playerMarker = nullptr;
 int OSDGraphics::dueUp[3] = {-1, -1, -1};
 int OSDGraphics::substitutions = 0;
 int OSDGraphics::countRedraws = 0;
@@ -729,12 +731,59 @@ int OSDGraphics::PostGameReportWaitsBool() {
              : 0;
 }
 
-void OSDGraphics::PlayerMarkerInit() {
+namespace {
+constexpr int kArrowModel = 18;
+FeClumpObject* Arrow() {
+  CPlayerMarker* m = OSDGraphics::playerMarker;
+  return m && g_feClumpMan ? g_feClumpMan->Get(m->arrowSlot) : nullptr;
+}
+void ArrowAdd() {
+  CPlayerMarker* m = OSDGraphics::playerMarker;
+  if (!m || !g_feClumpMan || Arrow()) return;
+  m->arrowSlot = g_feClumpMan->Add(kArrowModel, 0, 0, 0, 100, 3);
+  if (m->arrowSlot < 0) return;
+  g_feClumpMan->LightingSet(m->arrowSlot, 5);
+  g_feClumpMan->AnglesSet(m->arrowSlot, 0, 0, 0);
+  g_feClumpMan->HideSet(m->arrowSlot, 1);
+}
+}  // namespace
+
+void OSDGraphics::PlayerMarkerInit(CPlayerMarker* marker) {
   playerMarkerActive = 1;
   playerMarkerMode = 0;
+  playerMarker = marker;
+  if (!marker) return;
+  marker->Init();
+  marker->arrowSlot = -1;
+  ArrowAdd();
 }
-void OSDGraphics::PlayerMarkerModeSet(int mode) { playerMarkerMode = mode; }
-void OSDGraphics::PlayerMarkerUpdate(const Vec3&, float) {}
-void OSDGraphics::PlayerMarkerRender(void*) {}
+void OSDGraphics::PlayerMarkerModeSet(int mode) {
+  playerMarkerMode = mode;
+  if (!playerMarker) return;
+  playerMarker->SetMode(mode);
+  if (mode == 0 && Arrow()) g_feClumpMan->HideSet(playerMarker->arrowSlot, 1);
+}
+void OSDGraphics::PlayerMarkerUpdate(const Vec3& position, float dt) {
+  if (playerMarker) playerMarker->Update(position, dt);
+}
+void OSDGraphics::PlayerMarkerRender(void* camera) {
+  if (!playerMarker) return;
+  auto* c = static_cast<EngineCamera*>(camera);
+  // The overlay's managers come after the director's start-up: the arrow joins them then.
+  ArrowAdd();
+  if (playerMarker->Render(c)) {
+    if (Arrow()) g_feClumpMan->HideSet(playerMarker->arrowSlot, 1);
+    return;
+  }
+  PlayerMarkerArrowPlace(playerMarker->ScreenAngle(c));
+}
+void OSDGraphics::PlayerMarkerArrowPlace(float angle) {
+  if (!playerMarker || !Arrow()) return;
+  float at[2];
+  CPlayerMarker::EdgePosition(&at[0], &at[1], angle);
+  g_feClumpMan->AnglesSet(playerMarker->arrowSlot, 0, 0, angle);
+  g_feClumpMan->PosSet(playerMarker->arrowSlot, at);
+  g_feClumpMan->HideSet(playerMarker->arrowSlot, 0);
+}
 void OSDGraphics::PlayerIndicatorStep() {}
 

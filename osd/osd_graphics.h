@@ -62,6 +62,8 @@ struct OsdPanels {
   int playerOfTheGame;
 };
 
+class CPlayerMarker;
+
 class OSDGraphics {
  public:
   // Start-up: the overlay's own camera and world, the stadium's loading picture and the
@@ -242,10 +244,14 @@ class OSDGraphics {
   static void ControllerSetupClose();
 
   // The controlled-player marker and the player indicators.
-  static void PlayerMarkerInit();
+  // The director's marker: Init sets it up and adds its edge arrow (hidden); Render draws
+  // it and, when it lies out of view, turns the arrow towards it at the screen's edge.
+  static void PlayerMarkerInit(CPlayerMarker* marker);
   static void PlayerMarkerModeSet(int mode);
   static void PlayerMarkerUpdate(const Vec3& position, float dt);
   static void PlayerMarkerRender(void* camera);
+  static void PlayerMarkerArrowPlace(float angle);
+  static CPlayerMarker* playerMarker;
   static void PlayerIndicatorStep();
   // The instant replay's banner. Least form: nothing is shown; 40 overlay updates after
   // it is asked for, it writes the done value through the done pointer.

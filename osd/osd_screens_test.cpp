@@ -23,6 +23,7 @@
 #include "osd/osd_replay_viewer.h"
 #include "osd/osd_test_screens.h"
 #include "osd/overlay_world.h"
+#include "scene/markers.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 
 namespace {
@@ -461,6 +462,33 @@ TEST_F(OverlayScreens, PictureInPictureWindowsSlideInAndFollowTheBattingView) {
   EXPECT_FLOAT_EQ(P.windows[0].mover.y, 360);
   EXPECT_FLOAT_EQ(P.windows[1].mover.x, 492);
   EXPECT_EQ(boxes_.LiveCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The director's marker through the overlay: its edge arrow (overlay model 18, lighting
+// set 5) waits hidden, the mode reaches the marker, the arrow turns towards a marker out
+// of view and stands on the screen's edge, and mode 0 hides it again.
+TEST_F(OverlayScreens, ThePlayerMarkerDrivesItsEdgeArrow) {
+  CPlayerMarker marker;
+  OSDGraphics::PlayerMarkerInit(&marker);
+  FeClumpObject* arrow = g_feClumpMan->Get(marker.arrowSlot);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->modelNumber, 18);
+  EXPECT_EQ(arrow->lighting, 5);
+  EXPECT_NE(arrow->flags & FeClumpObject::kHidden, 0u);
+  OSDGraphics::PlayerMarkerModeSet(1);
+  EXPECT_EQ(marker.requestedMode, 1);
+  OSDGraphics::PlayerMarkerArrowPlace(90);
+  EXPECT_EQ(arrow->flags & FeClumpObject::kHidden, 0u) << "shown towards the marker";
+  OSDGraphics::PlayerMarkerModeSet(0);
+  EXPECT_EQ(marker.requestedMode, 0);
+  EXPECT_NE(arrow->flags & FeClumpObject::kHidden, 0u) << "mode 0 hides the arrow";
+  OSDGraphics::PlayerMarkerRender(camera_);
+  EXPECT_NE(arrow->flags & FeClumpObject::kHidden, 0u) << "a marker that is off counts as seen";
+  OSDGraphics::PlayerMarkerInit(nullptr);
 }
 
 }  // namespace
