@@ -180,8 +180,9 @@ void CDirector::Update(float dt) {
   }
   // 7.
   ballMarker.showShadow = world->BallHolderBool() ? 0 : 1;
-  // 8.
-  if (OSDGraphics::playerMarkerActive) {
+  // 8. (Only while the marker is on: the ball in play turns it on for a side a controller
+  // fields, and the end of the play turns it off.)
+  if (OSDGraphics::PlayerMarkerOnBool()) {
     if (world->MarkerHiddenBool()) {
       OSDGraphics::PlayerMarkerModeSet(0);
       ballMarker.showMarker = 0;

@@ -472,8 +472,9 @@ TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
 
 // After a hit the fielding aid follows the ball: the landing marker while a fly ball the
 // controller's side fields is still in the air (setting 16 on), the controlled player's
-// marker in mode 1 (a fielder to steer) until someone holds the ball (mode 2), off when
-// the scorer hides it.
+// marker (turned on by the ball in play when a controller fields) in mode 1 (a fielder to
+// steer) until someone holds the ball (mode 2), off when the scorer hides it; a side the
+// computer fields gets no marker.
 TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFieldersColours) {
   constexpr uint32_t kInHit = 0x4000, kMarker = 0x200000;
   struct Case {
@@ -484,7 +485,7 @@ TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFielde
     int showMarker, showShadow, mode;
   } cases[] = {
       {"fly ball, the controller fields", 0, 1, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 1, 1, 1},
-      {"the computer fields", 1, 1, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 1},
+      {"the computer fields", 1, 1, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 0},
       {"setting 16 off", 0, 0, 0, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 1, 1},
       {"a ball without the marker flag", 0, 1, 0, 0, kInHit, 3.0f, 1.0f, 0, 1, 1},
       {"caught", 0, 1, 1, 0, kInHit | kMarker, 3.0f, 1.0f, 0, 0, 2},
@@ -501,6 +502,8 @@ TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFielde
     world.flyFlags = c.flags;
     world.landingTime = c.landingTime, world.pathTime = c.pathTime;
     world.landing = Vec3{-60, 0, -180};
+    // What the ball in play did: the marker on for a side a controller fields.
+    OSDGraphics::PlayerMarkerModeSet(c.computerFields ? 0 : 1);
     d.Update(kDt);
     EXPECT_EQ(d.ballMarker.showMarker, c.showMarker);
     EXPECT_EQ(d.ballMarker.showShadow, c.showShadow);

@@ -55,7 +55,6 @@ int OSDGraphics::allHidden = 0;
 int OSDGraphics::menuController = 0;
 int OSDGraphics::lineScoreWasUp = 0;
 OsdPanels OSDGraphics::panels = {};
-int OSDGraphics::playerMarkerActive = 0;
 int OSDGraphics::playerMarkerMode = 0;
 CPlayerMarker* OSDGraphics::playerMarker = nullptr;
 int OSDGraphics::dueUp[3] = {-1, -1, -1};
@@ -323,7 +322,8 @@ void OSDGraphics::Reset() {
   OsdPipReset();
   OsdOptionsReset();
   panels = OsdPanels{};
-  playerMarkerActive = playerMarkerMode = 0;
+  playerMarkerMode = 0;
+  playerMarker = nullptr;
   dueUp[0] = dueUp[1] = dueUp[2] = -1;
   substitutions = 0;
   countRedraws = 0;
@@ -749,7 +749,6 @@ void ArrowAdd() {
 }  // namespace
 
 void OSDGraphics::PlayerMarkerInit(CPlayerMarker* marker) {
-  playerMarkerActive = 1;
   playerMarkerMode = 0;
   playerMarker = marker;
   if (!marker) return;
@@ -757,6 +756,7 @@ void OSDGraphics::PlayerMarkerInit(CPlayerMarker* marker) {
   marker->arrowSlot = -1;
   ArrowAdd();
 }
+int OSDGraphics::PlayerMarkerOnBool() { return playerMarker ? playerMarker->IsOn() : playerMarkerMode != 0 ? 1 : 0; }
 void OSDGraphics::PlayerMarkerModeSet(int mode) {
   playerMarkerMode = mode;
   if (!playerMarker) return;

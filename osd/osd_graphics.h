@@ -251,6 +251,8 @@ class OSDGraphics {
   static void PlayerMarkerUpdate(const Vec3& position, float dt);
   static void PlayerMarkerRender(void* camera);
   static void PlayerMarkerArrowPlace(float angle);
+  // 1 while the marker is on (a mode other than 0): the steered fielder's aid.
+  static int PlayerMarkerOnBool();
   static CPlayerMarker* playerMarker;
   static void PlayerIndicatorStep();
   // The instant replay's banner. Least form: nothing is shown; 40 overlay updates after
@@ -277,7 +279,6 @@ class OSDGraphics {
   static int menuController;
   static int lineScoreWasUp;  // the pause menu was opened over the line score
   static OsdPanels panels;
-  static int playerMarkerActive;
   static int playerMarkerMode;
   static int dueUp[3];        // "Due Up" player ids last filled by the line-score panel
   static int substitutions;   // substitution notices shown
