@@ -228,10 +228,12 @@ void OSDGraphics::Enter() {
     demoBlinkTimer = 0.0f;
     demoHidden = 0;
   }
+  EventMan::Subscribe(EVENT_POWER_SWING, PowerEventHandler, 0, 2);
   EventMan::Subscribe(EVENT_DEAD_BALL_END, FoulTextHandler, 0, 2);
   EventMan::Subscribe(EVENT_OUT, OutTextHandler, 0, 2);
   EventMan::Subscribe(kEventCutAwayStart, CutAwayHandler, 0, 2);
   EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BODIES_SUBSTITUTED, PlayerSwapHandler, 0, 2);
   EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
   EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
   EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
@@ -329,7 +331,11 @@ void OSDGraphics::Reset() {
   demoBlinkTimer = 0.0f;
   demoHidden = 0;
   OsdPanelsReset();
+  OsdSubstitutionNoticeReset();
+  OsdStatusPanelsReset();
   OsdGameEndReset();
+  OsdPlayerOfGameReset();
+  OsdPreGameLineupReset();
   OsdBullpenScreensReset();
   OsdListScreensReset();
   replayBannerDone = nullptr;
@@ -364,10 +370,8 @@ void OSDGraphics::Update(int, float dt) {
   // 3.
   CountShow(1);
   RunnerDiamondUpdate();
-  // The pre-game line-up is not built: the game goes on at once. The post-game report
-  // leaves as Quit does when no controller can answer it. Both happen whatever the fade
-  // does, so that a game's timing does not depend on the overlay.
-  if (screen == OSD_SCREEN_PRE_GAME_LINEUP) screen = OSD_SCREEN_IN_PLAY;
+  // The post-game report leaves as Quit does when no controller can answer it, whatever
+  // the fade does, so that a game's timing does not depend on the overlay.
   if (screen == OSD_SCREEN_POST_GAME_REPORT && !PostGameReportWaitsBool()) {
     Leave();
     FeSystem::FadeUpdate(dt);
@@ -483,6 +487,18 @@ void OSDGraphics::Update(int, float dt) {
     case OSD_SCREEN_LINE_SCORE:
       if (LineScoreUpdate()) MenuReturn(1);
       break;
+    case OSD_SCREEN_PLAYER_OF_THE_GAME:
+      if (PlayerOfGameUpdate()) MenuReturn(1);
+      break;
+    case OSD_SCREEN_SUBSTITUTION_NOTICE:
+      SubstitutionNoticeUpdate();
+      break;
+    case OSD_SCREEN_SUBSTITUTION_WAIT:
+      SubstitutionNoticeClose();
+      break;
+    case OSD_SCREEN_PRE_GAME_LINEUP:
+      if (PreGameLineupUpdate()) screen = OSD_SCREEN_IN_PLAY;
+      break;
     default:
       break;
   }
@@ -552,8 +568,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
   }
 }
 
-// Acts on the post-game report's choice. The screens behind the choices not handled here
-// are not built: choosing one brings the report back.
+// Acts on the post-game report's choice.
 void OSDGraphics::PostGameChoiceApply() {
   switch (PostGameReportChoiceGet()) {
     case 0:
@@ -569,14 +584,15 @@ void OSDGraphics::PostGameChoiceApply() {
       ReplayMenuOpen(1);
       screen = OSD_SCREEN_REPLAY_VIEWER;
       break;
+    case 3:
+      PlayerOfGameShow();
+      screen = OSD_SCREEN_PLAYER_OF_THE_GAME;
+      break;
     case 4:
       Restart(0);
       break;
-    case 5:
-      Leave();
-      break;
     default:
-      PostGameReportBuild();
+      Leave();
       break;
   }
 }
@@ -675,8 +691,10 @@ void OSDGraphics::AllHide(int hide) {
   const int side = pitcherCam ? 0 : w->PanelSideGet();
   MatchupHeaderFade(allHidden, 0);
   BatterIntroFade(allHidden, 0);
+  PlayerStatusFade(allHidden, 0, side);
   const OsdPip& pip = OsdPipGet();
   if (!pip.open || pitcherCam == pip.pitcherCamLayout) {
+    GuessPitchFade(allHidden, 0, side);
     CountPanelFade(allHidden, 0, side);
     RunnerDiamondFade(allHidden, 0, side);
   } else if (pitcherCam) {
@@ -692,30 +710,10 @@ void OSDGraphics::AllHide(int hide) {
     }
   }
   if (pip.open) PipHideSet(hide, pitcherCam);
+  if (hide) DefenceCardsHide();
 }
 
-void OSDGraphics::PlayerStatusShow(int, int playerId, int) {
-  panels.playerStatus = 1;
-  panels.playerStatusId = playerId;
-}
-void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
-void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
-void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
-void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
-void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }
-int OSDGraphics::DefenceCardsControl(int, int, int) { return panels.defenceCards; }
-int OSDGraphics::PlayerOfTheGameShow() {
-  panels.playerOfTheGame = 1;
-  return -1;
-}
-void OSDGraphics::PlayerOfTheGameHide() { panels.playerOfTheGame = 0; }
-// The notice is not drawn yet: the substitute takes the field at once.
-void OSDGraphics::SubstitutionNotice(int, int, int, int, int) {
-  ++substitutions;
-  g_director.SubstitutionApply();
-}
 
-void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
 void OSDGraphics::PostGameReportOpen() {
   screen = OSD_SCREEN_POST_GAME_REPORT;
   endOfGameMenu = 1;

@@ -25,7 +25,48 @@ struct OsdBatterIntro {
   int strings[3] = {-1, -1, -1};
 };
 
+// The pitcher's player-status panel: stamina meter, the four pitches and their buttons.
+struct OsdPlayerStatus {
+  int shown = 0, side = 0, pitchout = 0, pitcher = -1, hidden = 0;
+  int clumps[2] = {-1, -1};
+  int meter = -1;
+  int strings[4] = {-1, -1, -1, -1};  // name, pitch list, button row, label
+};
+
+// The batter's Guess Pitch legend with its POWER ON / OFF text.
+struct OsdGuessPitch {
+  int shown = 0, batter = -1, side = 0, power = 0;
+  int clumps[2] = {-1, -1};
+  int strings[4] = {-1, -1, -1, -1};  // power text, name, number, label
+};
+
+// A defence card: OUTFIELD (kind 0) or INFIELD (kind 1), through which the fielding player
+// sets his club's alignment.
+struct OsdDefenceCard {
+  int label = -1, lines[2] = {-1, -1}, button = -1, rod = -1;
+  int active = 0, row = 0, timer = 0, kind = -1, side = 0, panelSide = 0;
+  int32_t state = 0;  // 0 idle, 1 opening, 2 open, 4 closing
+};
+
+// The SUBSTITUTION notice: the game held while it stands (screen 23), then until the bodies
+// report the player swap (screen 24).
+struct OsdSubstitutionNotice {
+  int shown = 0, kind = 0;
+  int savedPaused = 0, savedScreen = 0;
+  int box = -1;
+  int strings[4] = {-1, -1, -1, -1};  // title and three lines
+  int32_t counter = 0;  // 0 until the box has faded in, then frames
+  int limit = 60;
+  int swapDone = 0;
+};
+
 const OsdCountPanel& OsdCountPanelGet();
+const OsdPlayerStatus& OsdPlayerStatusGet();
+const OsdGuessPitch& OsdGuessPitchGet();
+const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
+void OsdStatusPanelsReset();
+const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
+void OsdSubstitutionNoticeReset();
 const OsdDiamond& OsdDiamondGet();
 const OsdBatterIntro& OsdBatterIntroGet();
 void OsdPanelsReset();
