@@ -89,7 +89,9 @@ TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
       EXPECT_EQ(AlphaOf(G.lines[i]), 255);
       const FeBar* bar = G.bars[i] >= 0 && bars_.bars[G.bars[i]].inUse ? &bars_.bars[G.bars[i]] : nullptr;
       ASSERT_EQ(bar != nullptr, i > 0) << c.what << " line " << i;
-      if (bar != nullptr) EXPECT_FLOAT_EQ(bar->y, fonts_.strings[G.lines[i]].mover.y + 33);
+      if (bar != nullptr) {
+        EXPECT_FLOAT_EQ(bar->y, fonts_.strings[G.lines[i]].mover.y + 33);
+      }
     }
     const FeClumpObject* logo = clumps_->Get(G.logo);
     ASSERT_NE(logo, nullptr);
