@@ -67,6 +67,8 @@ namespace {
 
 constexpr uint16_t kButtonStart = 0x0800;
 constexpr uint16_t kButtonCross = 0x0040;
+constexpr uint16_t kButtonL1 = 0x0004;
+constexpr int kDirectorPitchersTurn = 7;
 constexpr int kAttractGame = 6;
 constexpr int kDirectorAutoReplay = 14;
 
@@ -229,15 +231,18 @@ void OSDGraphics::Enter() {
     demoHidden = 0;
   }
   EventMan::Subscribe(EVENT_POWER_SWING, PowerEventHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BATTER_IN_BOX, BatterIntroHandler, 0, 2);
   EventMan::Subscribe(EVENT_DEAD_BALL_END, FoulTextHandler, 0, 2);
   EventMan::Subscribe(EVENT_OUT, OutTextHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
+  EventMan::Subscribe(EVENT_OUT, BullpenWarmupTick, 0, 2);
   EventMan::Subscribe(kEventCutAwayStart, CutAwayHandler, 0, 2);
   EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
   EventMan::Subscribe(EVENT_BODIES_SUBSTITUTED, PlayerSwapHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_RESULT, PitchCountHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_THROWN, PitchCountHandler, 0, 2);
   EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
   EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
-  EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
-  EventMan::Subscribe(EVENT_OUT, BullpenWarmupTick, 0, 2);
 }
 
 int OSDGraphics::CameraCreate() {
@@ -340,20 +345,19 @@ void OSDGraphics::Reset() {
   OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
+  overlayTicks = 0;
+  OsdStatCardsReset();
+  OsdReplayBannerReset();
   FeSystem::Reset();
 }
 
 int* OSDGraphics::replayBannerDone = nullptr;
 int OSDGraphics::replayBannerValue = 0;
 int OSDGraphics::replayBannerFrames = 0;
-
-void OSDGraphics::ReplayBannerShow(int* done, int doneValue) {
-  replayBannerDone = done;
-  replayBannerValue = doneValue;
-  replayBannerFrames = 40;
-}
+uint32_t OSDGraphics::overlayTicks = 0;
 
 void OSDGraphics::Update(int, float dt) {
+  ++overlayTicks;
   if (replayBannerDone != nullptr && --replayBannerFrames <= 0) {
     *replayBannerDone = replayBannerValue;
     replayBannerDone = nullptr;
@@ -414,6 +418,16 @@ void OSDGraphics::Update(int, float dt) {
           screen = OSD_SCREEN_CONTROLLER_REMOVED;
           break;
         }
+      }
+      // The player who fields calls up the stat cards with L1 during the pitcher's turn.
+      if (w->DirectorStateGet() == kDirectorPitchersTurn && w->DefenseCpuBool() &&
+          (w->PadPressedGet(w->FieldingPadGet()) & kButtonL1)) {
+        const int fielding = 1 - w->BattingSideGet();
+        StatCardsOpen(w->FieldingPadGet(), fielding, w->BattingOrderPositionGet());
+        AllHide(1);
+        pauseWord = 1;
+        screen = OSD_SCREEN_STAT_CARDS;
+        return;
       }
       // Start on either controller opens the pause menu for the first controller that
       // pressed it; not once the game is over.
@@ -489,6 +503,13 @@ void OSDGraphics::Update(int, float dt) {
       break;
     case OSD_SCREEN_PLAYER_OF_THE_GAME:
       if (PlayerOfGameUpdate()) MenuReturn(1);
+      break;
+    case OSD_SCREEN_STAT_CARDS:
+      if (StatCardsUpdate()) {
+        AllHide(0);
+        pauseWord = 0;
+        screen = OSD_SCREEN_IN_PLAY;
+      }
       break;
     case OSD_SCREEN_SUBSTITUTION_NOTICE:
       SubstitutionNoticeUpdate();

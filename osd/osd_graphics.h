@@ -285,12 +285,24 @@ class OSDGraphics {
   static void PlayerMarkerUpdate(const Vec3& position, float dt);
   static void PlayerMarkerRender(void* camera);
   static void PlayerIndicatorStep();
-  // The instant replay's banner. Least form: nothing is shown; 40 overlay updates after
-  // it is asked for, it writes the done value through the done pointer.
+  // The instant replay's banner: a ball along one of four curves, growing; the end of its
+  // growth writes the done value through the done pointer (without the 3D objects, 40
+  // overlay updates after it was asked for).
   static void ReplayBannerShow(int* done, int doneValue);
   static int* replayBannerDone;
   static int replayBannerValue;
   static int replayBannerFrames;
+  static uint32_t overlayTicks;  // overlay updates since start-up
+
+  // The match-up stat cards (screen 14), opened with L1 by the controller that fields
+  // during the pitcher's turn; the update returns 1 once they have closed. The pitch count
+  // behind them listens to events 49 and 52.
+  static void StatCardsOpen(int controller, int fieldingSide, int battingOrderPosition);
+  static int StatCardsUpdate();
+  static void StatCardsClose();
+  static int PitchCountHandler(int event, const void* payload, uint64_t user);
+  // Event 25 (the batter in the box): an introduction of somebody else goes.
+  static int BatterIntroHandler(int event, const void* payload, uint64_t user);
 
   static int available;       // 1 when the overlay's camera and world were made
   static EngineCamera* camera;
