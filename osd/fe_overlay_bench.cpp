@@ -1,7 +1,8 @@
 // The widget library's own work per frame for a full overlay: 80 strings and 4 lists of 5
 // visible rows (100 strings in all), 30 boxes, 16 rods, 20 bars and 10 overlay models,
 // stepped and drawn through the overlay camera; and the match overlay's update and drawing
-// in play (count panel, runners diamond and batter introduction), also with the box score
+// in play (count panel, runners diamond, batter introduction, the pitcher's status panel
+// and the Guess Pitch legend), also with the box score
 // open over them. The graphics processor's rasterising is
 // kept out of the timing (it runs when the frame is sent, outside the timed part), and
 // the allocations made while a frame is built are counted (there should be none).
@@ -52,7 +53,8 @@ class Rows : public ScrollStrings {
 };
 
 // inPlay 0: the library's full overlay; 1: the match overlay in play (its update and the
-// count panel, runners diamond and batter introduction over a scripted match); 2: the same
+// count panel, runners diamond, batter introduction, status panel and Guess Pitch legend
+// over a scripted match); 2: the same
 // with the box score open.
 void OverlayFrames(benchmark::State& state, int inPlay) {
   const std::string dir = "/tmp/korvo_overlay_bench";
@@ -78,6 +80,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     FeRodMan rods;
     FeBarMan bars;
     FeListMan lists;
+    FeSliderMan sliders;
     FeClumpMan clumps(OSDGraphics::world, OSDGraphics::camera, 1, 0, 0.5f);
     // The bench has no disc: the models the panels use are made here.
     for (int i = 0; i < 20; ++i) clumps.models[i] = overlayart::OverlayModel(i);
@@ -89,6 +92,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     g_feRodMan = &rods;
     g_feBarMan = &bars;
     g_feListMan = &lists;
+    g_feSliderMan = &sliders;
     g_feClumpMan = &clumps;
     fonts.TextureSet(atlas);
     Rows rows;
@@ -102,6 +106,9 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       OSDGraphics::CountPanelShow(0, 1, 91);
       OSDGraphics::RunnerDiamondShow(0);
       OSDGraphics::BatterIntroShow(0);
+      OSDGraphics::PlayerStatusShow(1, -1, 1);
+      OSDGraphics::PitchoutLegendShow();
+      OSDGraphics::GuessPitchShow(-1, 1);
       if (inPlay == 2) {
         OSDGraphics::BoxScoreEnter(0);
         OSDGraphics::screen = OSD_SCREEN_BOX_SCORE;
@@ -139,6 +146,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       clumps.Render(0);
       fonts.Update();
       lists.Draw();
+      sliders.Draw();
       Rt2dTransformPop();
       allocations += g_allocations.load() - before;
       ++frames;
@@ -154,6 +162,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     g_feRodMan = nullptr;
     g_feBarMan = nullptr;
     g_feListMan = nullptr;
+    g_feSliderMan = nullptr;
     g_feClumpMan = nullptr;
     OSDGraphics::Reset();
     OverlayWorldSet(nullptr);

@@ -748,12 +748,5 @@ int OSDGraphics::PostGameReportWaitsBool() {
              : 0;
 }
 
-void OSDGraphics::PlayerMarkerInit() {
-  playerMarkerActive = 1;
-  playerMarkerMode = 0;
-}
-void OSDGraphics::PlayerMarkerModeSet(int mode) { playerMarkerMode = mode; }
-void OSDGraphics::PlayerMarkerUpdate(const Vec3&, float) {}
-void OSDGraphics::PlayerMarkerRender(void*) {}
 void OSDGraphics::PlayerIndicatorStep() {}
 

@@ -279,11 +279,13 @@ class OSDGraphics {
   static void ControllerSetupCursorShow();
   static void ControllerSetupClose();
 
-  // The controlled-player marker and the player indicators.
+  // The controlled-player marker (mode 0 off) and its arrow at the picture's edge while the
+  // player is out of view; and the player indicators.
   static void PlayerMarkerInit();
   static void PlayerMarkerModeSet(int mode);
   static void PlayerMarkerUpdate(const Vec3& position, float dt);
   static void PlayerMarkerRender(void* camera);
+  static void PlayerMarkerArrowPlace(float angle);
   static void PlayerIndicatorStep();
   // The instant replay's banner: a ball along one of four curves, growing; the end of its
   // growth writes the done value through the done pointer (without the 3D objects, 40

@@ -84,6 +84,9 @@ struct OsdSubstitutionNotice {
   int swapDone = 0;
 };
 
+class CPlayerMarker;
+CPlayerMarker* OsdPlayerMarkerGet();  // null before the director made it
+
 const OsdCountPanel& OsdCountPanelGet();
 const OsdPlayerStatus& OsdPlayerStatusGet();
 const OsdGuessPitch& OsdGuessPitchGet();
