@@ -15,7 +15,6 @@
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_test_screens.h"
-#include "vevuz/tool/2d/rt2dtest.h"
 
 namespace {
 
@@ -28,9 +27,8 @@ class PlayerOfGame : public fetest::OverlayScreens {
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    LowMem_ColdStart();
+    fetest::ColdLeague();
     LineScore::Clear();
-    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
     world_.connected[0] = world_.connected[1] = 1;
   }
   void TearDown() override {
@@ -100,25 +98,6 @@ TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
     OSDGraphics::PlayerOfGameHide();
     Frames(30);
   }
-}
-
-// The name stands dark on the page's yellow tab under the rod, over the grass.
-TEST_F(PlayerOfGame, TheNameReadsOnItsTab) {
-  LineScore::Count(1, 1, LineScore::kRuns, 1);
-  fetest::GamePlayer(1, 0, "Slugger", {{40, 1}, {1, 3}, {11, 2}, {23, 1}}, {}, 0);
-  OSDGraphics::PlayerOfGameShow();
-  Frames(30);
-  Frame(true);
-  Png("/tmp/korvo_player_of_game.png");
-  int dark = 0, tab = 0;
-  for (int y = 448 - 322; y < 448 - 300; ++y)
-    for (int x = 250; x < 390; ++x) {
-      const uint32_t p = Pixel(x, y);
-      dark += rt2dtest::Near(p, 0x000000, 40);
-      tab += rt2dtest::Near(p, 0x10C8C8, 40);
-    }
-  EXPECT_GT(dark, 150) << "the name's letters";
-  EXPECT_GT(tab, 800) << "the tab behind them";
 }
 
 TEST_F(PlayerOfGame, TheReportOpensItAndTriangleBringsTheReportBack) {

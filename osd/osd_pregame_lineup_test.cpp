@@ -23,8 +23,7 @@ class PreGameLineup : public fetest::OverlayScreens {
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    LowMem_ColdStart();
-    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    fetest::ColdLeague();
     // The home club bats first here: nine batters, the first baseman (slot 2) leading off
     // and batting left, the catcher (slot 1) second, the pitcher (slot 0) last.
     static const char* const kNames[9] = {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Gum", "Hazel", "Ivy"};

@@ -27,8 +27,7 @@ class StatCards : public fetest::OverlayScreens {
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    LowMem_ColdStart();
-    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    fetest::ColdLeague();
     // The away club bats, the home club fields.
     starter_ = fetest::GamePlayer(1, 0, "Starter", {}, {{22, 3}, {15, 2}, {25, 80}}, 0);
     reliever_ = fetest::GamePlayer(1, 1, "Reliever", {}, {}, -1);

@@ -29,8 +29,7 @@ class StatusPanels : public fetest::OverlayScreens {
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    LowMem_ColdStart();
-    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    fetest::ColdLeague();
     pitcher_ = fetest::GamePlayer(1, 0, "Hurler", {}, {{25, 64}}, -1);
     PlayerRecord* p = LowMem_Player(pitcher_);
     p->b[PlayerRecord::kUniform] = 47;

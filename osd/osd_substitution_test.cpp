@@ -22,8 +22,7 @@ class SubstitutionNotice : public fetest::OverlayScreens {
   void SetUp() override {
     fetest::OverlayScreens::SetUp();
     if (HasFatalFailure()) return;
-    LowMem_ColdStart();
-    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    fetest::ColdLeague();
     fresh_ = fetest::GamePlayer(1, 0, "Newman", {}, {}, -1);
     gone_ = fetest::GamePlayer(1, 1, "Oldman", {}, {}, -1);
     cdSemaphore::Reset();

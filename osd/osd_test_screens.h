@@ -32,6 +32,12 @@
 
 namespace fetest {
 
+// A league block cold-started, both game teams' rosters empty: the scripted game's start.
+inline void ColdLeague() {
+  LowMem_ColdStart();
+  for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+}
+
 // A player of a scripted game on a side (id 100 + 25 side + n, "Jo <last>"), with his game
 // line's figures (batting and pitching kind, value), put in roster group 0 at batting-order
 // place `position` (line-up slot of that place) or, with -1, in group 3. The league block
