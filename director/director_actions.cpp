@@ -135,7 +135,7 @@ void CDirector::EntryActions() {
     }
     case DIRECTOR_PITCH: {
       PanelsHide(false, false);
-      OSDGraphics::DefenceCardsClose();
+      OSDGraphics::DefenceCardsHide();
       const int batterWord = world->TeamBatterWordGet();
       if (world->LastBatterGet() != batterWord) {
         Post(EVENT_STAT_PITCHING, {23, PitcherIdGet()});
@@ -157,7 +157,7 @@ void CDirector::EntryActions() {
     case DIRECTOR_BALL_HIT:
       PanelsHide(true, false);
       OSDGraphics::PipClose();
-      OSDGraphics::DefenceCardsClose();
+      OSDGraphics::DefenceCardsHide();
       OSDGraphics::DiamondShow(2);
       CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
       g_idleResetFlag = 0;
@@ -228,10 +228,10 @@ void CDirector::EntryActions() {
       break;
     case DIRECTOR_PITCHERS_OF_RECORD:
       OSDGraphics::LineScoreHide();
-      Post(EVENT_PLAYER_OF_THE_GAME, {OSDGraphics::PlayerOfTheGameShow()});
+      Post(EVENT_PLAYER_OF_THE_GAME, {OSDGraphics::PlayerOfGameShow()});
       break;
     case DIRECTOR_GAME_HIGHLIGHT:
-      OSDGraphics::PlayerOfTheGameHide();
+      OSDGraphics::PlayerOfGameHide();
       if (instantReplay.HighlightReadyBool()) {
         instantReplay.Start(2, 1);
         if (instantReplay.kind == 0) instantReplay.done = 1;
@@ -241,7 +241,7 @@ void CDirector::EntryActions() {
       }
       break;
     case DIRECTOR_END_OF_GAME_MENU:
-      OSDGraphics::PlayerOfTheGameHide();
+      OSDGraphics::PlayerOfGameHide();
       OSDGraphics::PostGameReportOpen();
       Post(EVENT_POSTGAME_REPORT, {});
       break;
@@ -417,7 +417,7 @@ void CDirector::StateStep(float dt) {
 
 void CDirector::Substitute(int team, int slot, int newPlayer, int oldPlayer, int mode) {
   pendingSubstitution = Substitution{team, slot, newPlayer};
-  OSDGraphics::SubstitutionNotice(team, slot, newPlayer, oldPlayer, mode);
+  OSDGraphics::SubstitutionNoticeShow(slot, newPlayer, oldPlayer, mode);
   Post(EVENT_SUBSTITUTION, {team == 1 ? 1 : 0, oldPlayer, slot, newPlayer, slot, mode == 2 ? 1 : 0});
   // The side's game roster is re-sorted by this game's lines: the players already used go
   // to the back of the bench, the bullpen and the rotation.

@@ -394,6 +394,7 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
+    OSDGraphics::Reset();
     Roster& r = LowMem_GameTeam(1)->roster;
     ASSERT_EQ(r.Add(kStarter), 0);
     ASSERT_EQ(r.Add(kReliever), 0);
@@ -415,6 +416,10 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
     ASSERT_EQ(Count(EVENT_SUBSTITUTION), c.replaced ? 1 : 0);
     EXPECT_EQ(d.pitcherWornOut, 0);
     if (!c.replaced) continue;
+    // The notice holds the game; the reliever takes the field when it says so.
+    EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_SUBSTITUTION_NOTICE);
+    EXPECT_EQ(Count(EVENT_STAT_PITCHING), 0);
+    d.SubstitutionApply();
     for (const Posted& p : g_posted) {
       if (p.event == EVENT_STAT_PITCHING) {
         EXPECT_EQ(p.words[0], 0);  // the reliever's game is booked

@@ -3,6 +3,8 @@
 // the catcher's body and the player models.
 #include "director/director_world.h"
 
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "core/player_record.h"
@@ -155,6 +157,15 @@ class ProgramDirectorWorld : public DirectorWorld {
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;
     b.PlayersRefresh();
+    // The body takes the substitute's stance or pitching motion in its next step and then
+    // reports the swap (event 113); a slot without a body has nothing to load.
+    if (PlayerRecord* record = LowMem_Player(player); b.body != nullptr && record != nullptr) {
+      if (slot == 0) CPlayerMotion::PitcherSubstituteRequest(b.body, record);
+      else CPlayerMotion::SubstituteRequest(b.body, record);
+    } else {
+      const int32_t swapped[2] = {1, 1};
+      EventMan::Post(EVENT_BODIES_SUBSTITUTED, swapped, 0, sizeof swapped);
+    }
     return true;
   }
 

@@ -289,7 +289,9 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
   const std::string bare = testdisc::Shared(bin, "noplayers", &made);
   ASSERT_FALSE(bare.empty()) << made;
   const fs::path with = WorkDir() / "players_frames", without = WorkDir() / "noplayers_frames";
-  const std::string dump = " KORVO_FRAMES=1400 KORVO_FRAMEDUMP_EVERY=50 KORVO_FRAMEDUMP='";
+  // The first pitch comes once the commentary has read the pre-game line-up out (about 800
+  // frames): every 69th frame up to 2300 takes in the shots around it.
+  const std::string dump = " KORVO_FRAMES=2300 KORVO_FRAMEDUMP_EVERY=69 KORVO_FRAMEDUMP='";
   const Game a = Play("players", 3, "--innings 1", dump + with.string() + "'");
   const Game b = Play("noplayers", 3, "--innings 1", "KORVO_DISC='" + bare + "'" + dump + without.string() + "'");
   ASSERT_EQ(a.status, 0) << a.out;

@@ -35,6 +35,7 @@ void Put(char* out, const char* format, int value) {
 const char* FePitchShortName(int kind) { return kind >= 0 && kind < 8 ? kPitchNames[8 + kind] : ""; }
 
 const char* FePositionCode(int position) { return position >= 0 && position < 10 ? kPositionCode[position] : ""; }
+const char* FePositionName(int position) { return position >= 0 && position < 10 ? kPositionName[position] : ""; }
 
 void FeLeadingZeroStrip(char* text) {
   char* w = text;

@@ -24,6 +24,7 @@ void FeLeadingZeroStrip(char* text);
 // "" outside.
 const char* FePitchShortName(int kind);
 const char* FePositionCode(int position);
+const char* FePositionName(int position);  // "Pitcher" .. "DH", "" out of range
 void PlayerOverallCompute(PlayerRecord* player);
 
 // The number formats: a rate below one without its leading zero (".300"; exactly one

@@ -1,11 +1,12 @@
 // The widget library's own work per frame for a full overlay: 80 strings and 4 lists of 5
 // visible rows (100 strings in all), 30 boxes, 16 rods, 20 bars and 10 overlay models,
 // stepped and drawn through the overlay camera; and the match overlay's update and drawing
-// in play (count panel, runners diamond and batter introduction), also with the box score
-// open over them. The frame's clear and the graphics processor's rasterising are kept out of
-// the timing (the packets are sent when the camera's drawing ends, outside the timed part);
-// the primitives sent per frame show what was drawn, and the allocations made while a frame
-// is built are counted (there should be none).
+// in play (count panel, runners diamond, batter introduction, the pitcher's status panel
+// and the Guess Pitch legend), also with the box score open over them. The frame's clear
+// and the graphics processor's rasterising are kept out of the timing (the packets are sent
+// when the camera's drawing ends, outside the timed part); the primitives sent per frame
+// show what was drawn, and the allocations made while a frame is built are counted (there
+// should be none).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -54,7 +55,8 @@ class Rows : public ScrollStrings {
 };
 
 // inPlay 0: the library's full overlay; 1: the match overlay in play (its update and the
-// count panel, runners diamond and batter introduction over a scripted match); 2: the same
+// count panel, runners diamond, batter introduction, status panel and Guess Pitch legend
+// over a scripted match); 2: the same
 // with the box score open.
 void OverlayFrames(benchmark::State& state, int inPlay) {
   const std::string dir = "/tmp/korvo_overlay_bench";
@@ -80,6 +82,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     FeRodMan rods;
     FeBarMan bars;
     FeListMan lists;
+    FeSliderMan sliders;
     FeClumpMan clumps(OSDGraphics::world, OSDGraphics::camera, 1, 0, 0.5f);
     // The bench has no disc: the models the panels use are made here.
     for (int i = 0; i < 20; ++i) clumps.models[i] = overlayart::OverlayModel(i);
@@ -91,6 +94,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     g_feRodMan = &rods;
     g_feBarMan = &bars;
     g_feListMan = &lists;
+    g_feSliderMan = &sliders;
     g_feClumpMan = &clumps;
     fonts.TextureSet(atlas);
     Rows rows;
@@ -104,6 +108,9 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       OSDGraphics::CountPanelShow(0, 1, 91);
       OSDGraphics::RunnerDiamondShow(0);
       OSDGraphics::BatterIntroShow(0);
+      OSDGraphics::PlayerStatusShow(1, -1, 1);
+      OSDGraphics::PitchoutLegendShow();
+      OSDGraphics::GuessPitchShow(-1, 1);
       if (inPlay == 2) {
         OSDGraphics::BoxScoreEnter(0);
         OSDGraphics::screen = OSD_SCREEN_BOX_SCORE;
@@ -145,6 +152,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       clumps.Render(0);
       fonts.Update();
       lists.Draw();
+      sliders.Draw();
       Rt2dTransformPop();
       allocations += g_allocations.load() - before;
       ++frames;
@@ -162,6 +170,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
     g_feRodMan = nullptr;
     g_feBarMan = nullptr;
     g_feListMan = nullptr;
+    g_feSliderMan = nullptr;
     g_feClumpMan = nullptr;
     OSDGraphics::Reset();
     OverlayWorldSet(nullptr);

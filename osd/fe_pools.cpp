@@ -427,6 +427,22 @@ void FeRodMan::PanelDraw(const FeRod& r, const FeRodPanel& p) {
   Rt2dDrawDepthSet(depth + 2);
   Palette()->BrushColorSet(13, -1, 0, 0, 0);
   Rt2dPathFillDraw(path, brush);
+  // The tab: a band of its colour across the panel where it meets the rod (kind 0), or
+  // along its far edge, growing with the panel.
+  if ((p.flags & FeRodPanel::kTab) && p.tabHeight > 0) {
+    const float band = std::min(p.tabHeight, p.height);
+    const bool nearRod = p.tabKind == 0;
+    const bool hanging = p.flags & FeRodPanel::kHanging;
+    const float top = y + p.height + 18;
+    float by = 0;
+    if (hanging) by = nearRod ? 0 - band : y;
+    else by = nearRod ? 16 : top - band;
+    Rt2dDrawDepthSet(depth + 1);
+    Palette()->BrushColorSet(p.tabColour, r.mover.alpha[0], r.mover.alpha[1], r.mover.alpha[2], r.mover.alpha[3]);
+    Rt2dPathClear(path);
+    Rt2dPathRectAdd(path, p.x + 3, by, p.width - 6, band);
+    Rt2dPathFillDraw(path, brush);
+  }
 }
 
 void FeRodMan::Draw() {

@@ -1,4 +1,5 @@
-// The game-end panels' state: the section header, the line score and the post-game report.
+// The game-end panels' state: the section header, the line score, the post-game report, the
+// player of the game and the pre-game line-up.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,29 @@ struct OsdPostGame {
   int strings[6][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
 };
 
+struct OsdPlayerOfGame {
+  int shown = 0;
+  int32_t state = 2;  // 0 input, 1 closing, 2 closed
+  int player = -1, batter = 0, winningSide = 0;
+  int rod = -1, title = -1, name = -1, logo = -1, mug = -1;
+  int lineCount = 0;
+  int lines[6] = {-1, -1, -1, -1, -1, -1};
+  int bars[6] = {-1, -1, -1, -1, -1, -1};  // above every line but the first
+};
+
+struct OsdPreGameLineup {
+  int32_t state = 2;  // 1 fading in, 0 reading out, 2 closed
+  int index = 0, side = 0;
+  int boxes[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int rows[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int bars[18] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int extraBox = -1, blank = -1;
+};
+
 const OsdLineScore& OsdLineScoreGet();
+const OsdPlayerOfGame& OsdPlayerOfGameGet();
+const OsdPreGameLineup& OsdPreGameLineupGet();
+void OsdPlayerOfGameReset();
+void OsdPreGameLineupReset();
 const OsdPostGame& OsdPostGameGet();
 void OsdGameEndReset();

@@ -68,6 +68,8 @@ namespace {
 
 constexpr uint16_t kButtonStart = 0x0800;
 constexpr uint16_t kButtonCross = 0x0040;
+constexpr uint16_t kButtonL1 = 0x0004;
+constexpr int kDirectorPitchersTurn = 7;
 constexpr int kAttractGame = 6;
 constexpr int kDirectorAutoReplay = 14;
 
@@ -229,14 +231,19 @@ void OSDGraphics::Enter() {
     demoBlinkTimer = 0.0f;
     demoHidden = 0;
   }
+  EventMan::Subscribe(EVENT_POWER_SWING, PowerEventHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BATTER_IN_BOX, BatterIntroHandler, 0, 2);
   EventMan::Subscribe(EVENT_DEAD_BALL_END, FoulTextHandler, 0, 2);
   EventMan::Subscribe(EVENT_OUT, OutTextHandler, 0, 2);
-  EventMan::Subscribe(kEventCutAwayStart, CutAwayHandler, 0, 2);
-  EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
-  EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
-  EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
   EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
   EventMan::Subscribe(EVENT_OUT, BullpenWarmupTick, 0, 2);
+  EventMan::Subscribe(kEventCutAwayStart, CutAwayHandler, 0, 2);
+  EventMan::Subscribe(kEventCutAwayEnd, CutAwayHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BODIES_SUBSTITUTED, PlayerSwapHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_RESULT, PitchCountHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_THROWN, PitchCountHandler, 0, 2);
+  EventMan::Subscribe(EVENT_HALF_INNING_BREAK, InningPendingHandler, 0, 2);
+  EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
 }
 
 int OSDGraphics::CameraCreate() {
@@ -331,25 +338,28 @@ void OSDGraphics::Reset() {
   demoBlinkTimer = 0.0f;
   demoHidden = 0;
   OsdPanelsReset();
+  OsdSubstitutionNoticeReset();
+  OsdStatusPanelsReset();
   OsdGameEndReset();
+  OsdPlayerOfGameReset();
+  OsdPreGameLineupReset();
   OsdBullpenScreensReset();
   OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
+  overlayTicks = 0;
+  OsdStatCardsReset();
+  OsdReplayBannerReset();
   FeSystem::Reset();
 }
 
 int* OSDGraphics::replayBannerDone = nullptr;
 int OSDGraphics::replayBannerValue = 0;
 int OSDGraphics::replayBannerFrames = 0;
-
-void OSDGraphics::ReplayBannerShow(int* done, int doneValue) {
-  replayBannerDone = done;
-  replayBannerValue = doneValue;
-  replayBannerFrames = 40;
-}
+uint32_t OSDGraphics::overlayTicks = 0;
 
 void OSDGraphics::Update(int, float dt) {
+  ++overlayTicks;
   if (replayBannerDone != nullptr && --replayBannerFrames <= 0) {
     *replayBannerDone = replayBannerValue;
     replayBannerDone = nullptr;
@@ -366,10 +376,8 @@ void OSDGraphics::Update(int, float dt) {
   // 3.
   CountShow(1);
   RunnerDiamondUpdate();
-  // The pre-game line-up is not built: the game goes on at once. The post-game report
-  // leaves as Quit does when no controller can answer it. Both happen whatever the fade
-  // does, so that a game's timing does not depend on the overlay.
-  if (screen == OSD_SCREEN_PRE_GAME_LINEUP) screen = OSD_SCREEN_IN_PLAY;
+  // The post-game report leaves as Quit does when no controller can answer it, whatever
+  // the fade does, so that a game's timing does not depend on the overlay.
   if (screen == OSD_SCREEN_POST_GAME_REPORT && !PostGameReportWaitsBool()) {
     Leave();
     FeSystem::FadeUpdate(dt);
@@ -412,6 +420,16 @@ void OSDGraphics::Update(int, float dt) {
           screen = OSD_SCREEN_CONTROLLER_REMOVED;
           break;
         }
+      }
+      // The player who fields calls up the stat cards with L1 during the pitcher's turn.
+      if (w->DirectorStateGet() == kDirectorPitchersTurn && w->DefenseCpuBool() &&
+          (w->PadPressedGet(w->FieldingPadGet()) & kButtonL1)) {
+        const int fielding = 1 - w->BattingSideGet();
+        StatCardsOpen(w->FieldingPadGet(), fielding, w->BattingOrderPositionGet());
+        AllHide(1);
+        pauseWord = 1;
+        screen = OSD_SCREEN_STAT_CARDS;
+        return;
       }
       // Start on either controller opens the pause menu for the first controller that
       // pressed it; not once the game is over.
@@ -485,6 +503,25 @@ void OSDGraphics::Update(int, float dt) {
     case OSD_SCREEN_LINE_SCORE:
       if (LineScoreUpdate()) MenuReturn(1);
       break;
+    case OSD_SCREEN_PLAYER_OF_THE_GAME:
+      if (PlayerOfGameUpdate()) MenuReturn(1);
+      break;
+    case OSD_SCREEN_STAT_CARDS:
+      if (StatCardsUpdate()) {
+        AllHide(0);
+        pauseWord = 0;
+        screen = OSD_SCREEN_IN_PLAY;
+      }
+      break;
+    case OSD_SCREEN_SUBSTITUTION_NOTICE:
+      SubstitutionNoticeUpdate();
+      break;
+    case OSD_SCREEN_SUBSTITUTION_WAIT:
+      SubstitutionNoticeClose();
+      break;
+    case OSD_SCREEN_PRE_GAME_LINEUP:
+      if (PreGameLineupUpdate()) screen = OSD_SCREEN_IN_PLAY;
+      break;
     default:
       break;
   }
@@ -554,8 +591,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
   }
 }
 
-// Acts on the post-game report's choice. The screens behind the choices not handled here
-// are not built: choosing one brings the report back.
+// Acts on the post-game report's choice.
 void OSDGraphics::PostGameChoiceApply() {
   switch (PostGameReportChoiceGet()) {
     case 0:
@@ -571,14 +607,15 @@ void OSDGraphics::PostGameChoiceApply() {
       ReplayMenuOpen(1);
       screen = OSD_SCREEN_REPLAY_VIEWER;
       break;
+    case 3:
+      PlayerOfGameShow();
+      screen = OSD_SCREEN_PLAYER_OF_THE_GAME;
+      break;
     case 4:
       Restart(0);
       break;
-    case 5:
-      Leave();
-      break;
     default:
-      PostGameReportBuild();
+      Leave();
       break;
   }
 }
@@ -677,8 +714,10 @@ void OSDGraphics::AllHide(int hide) {
   const int side = pitcherCam ? 0 : w->PanelSideGet();
   MatchupHeaderFade(allHidden, 0);
   BatterIntroFade(allHidden, 0);
+  PlayerStatusFade(allHidden, 0, side);
   const OsdPip& pip = OsdPipGet();
   if (!pip.open || pitcherCam == pip.pitcherCamLayout) {
+    GuessPitchFade(allHidden, 0, side);
     CountPanelFade(allHidden, 0, side);
     RunnerDiamondFade(allHidden, 0, side);
   } else if (pitcherCam) {
@@ -694,30 +733,10 @@ void OSDGraphics::AllHide(int hide) {
     }
   }
   if (pip.open) PipHideSet(hide, pitcherCam);
+  if (hide) DefenceCardsHide();
 }
 
-void OSDGraphics::PlayerStatusShow(int, int playerId, int) {
-  panels.playerStatus = 1;
-  panels.playerStatusId = playerId;
-}
-void OSDGraphics::PlayerStatusHide() { panels.playerStatus = 0; }
-void OSDGraphics::GuessPitchShow(int, int) { panels.guessPitch = 1; }
-void OSDGraphics::GuessPitchHide() { panels.guessPitch = 0; }
-void OSDGraphics::PitchoutLegendShow() { panels.pitchout = 1; }
-void OSDGraphics::DefenceCardsClose() { panels.defenceCards = 0; }
-int OSDGraphics::DefenceCardsControl(int, int, int) { return panels.defenceCards; }
-int OSDGraphics::PlayerOfTheGameShow() {
-  panels.playerOfTheGame = 1;
-  return -1;
-}
-void OSDGraphics::PlayerOfTheGameHide() { panels.playerOfTheGame = 0; }
-// The notice is not drawn yet: the substitute takes the field at once.
-void OSDGraphics::SubstitutionNotice(int, int, int, int, int) {
-  ++substitutions;
-  g_director.SubstitutionApply();
-}
 
-void OSDGraphics::PreGameLineupOpen() { screen = OSD_SCREEN_PRE_GAME_LINEUP; }
 void OSDGraphics::PostGameReportOpen() {
   screen = OSD_SCREEN_POST_GAME_REPORT;
   endOfGameMenu = 1;

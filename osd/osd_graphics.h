@@ -4,8 +4,7 @@
 // controllers, and the in-play and game-end panels (count panel, runners diamond, batter
 // introduction, line score, post-game report), the list screens behind the pause menu and
 // the match-up header. It reads the match through OverlayWorld.
-// Screens not built yet keep only their words: the pre-game line-up closes at once. With no
-// controller that can answer (none plugged in, or a pad script that has ended) the
+// With no controller that can answer (none plugged in, or a pad script that has ended) the
 // post-game report leaves as Quit does.
 #pragma once
 
@@ -105,8 +104,14 @@ class OSDGraphics {
   static void CountTextFormat(char* out, int balls, int strikes, int outs);
   static int FoulTextHandler(int event, const void* payload, uint64_t user);
   static int OutTextHandler(int event, const void* payload, uint64_t user);
-  static void PlayerStatusShow(int side, int playerId, int mode);
+  // The pitcher's player-status panel (side 0 left, 1 right, 2 keep); hidden in Pitcher Cam
+  // when the computer plays both clubs.
+  static void PlayerStatusShow(int side, int pitcher, int pitchoutAllowed);
+  static void PlayerStatusFade(int out, int freeWhenDone, int side);
   static void PlayerStatusHide();
+  static int PlayerStatusHiddenBool();
+  static void PlayerStatusHideSet(int hidden);
+  static int PlayerStatusShownBool();
   static void BatterIntroShow(int club);
   static void BatterIntroFade(int out, int freeWhenDone);
   static void BatterIntroHide();
@@ -131,8 +136,11 @@ class OSDGraphics {
   static void HeaderTitleShow(const char* text);
   static void HeaderTitleHide();
   static int CutAwayHandler(int event, const void* payload, uint64_t user);
-  static void GuessPitchShow(int batterId, int side);
+  // The batter's Guess Pitch legend; its POWER text follows event 100.
+  static int GuessPitchShow(int batter, int side);
+  static void GuessPitchFade(int out, int freeWhenDone, int side);
   static void GuessPitchHide();
+  static int PowerEventHandler(int event, const void* payload, uint64_t user);
   static void PitchoutLegendShow();
   // The match-up header of the opening: both clubs' logos and the stadium's name.
   static void MatchupHeaderShow();
@@ -145,15 +153,38 @@ class OSDGraphics {
   static int PipRender(EngineCamera* camera);  // a null camera only steps the windows
   static void PipWindowRender(EngineCamera* camera, Raster* raster, int alpha, float x, float y);
   static void PipHideSet(int hidden, int layout);
-  static void DefenceCardsClose();
-  // Passes a controller's new buttons to the defence cards; 1 while a card shows.
-  static int DefenceCardsControl(int pressed, int team, int permit);
-  static int PlayerOfTheGameShow();  // the player id it shows
-  static void PlayerOfTheGameHide();
+  // The defence cards (0 OUTFIELD on R1, 1 INFIELD on R2) with the fielding controller's
+  // new buttons, the fielding side and the panel side; 1 while a card takes the d-pad. A
+  // card closes and applies the alignment on its button again or after 90 idle frames;
+  // the hide closes open cards without applying.
+  static int DefenceCardsControl(int pressed, int side, int panelSide);
+  static void DefenceCardsHide();
+  static void DefenceCardOpen(int card, int kind, int side, int panelSide);
+  static void DefenceCardClose(int card);
+  static void DefenceCardTextFormat(int card, int row, char* out);
+  static void DefenceCardTextSet(int card);
+  static void DefenceCardRowToggle(int card);
+  static void DefenceCardValueStep(int card, int step);
+  static void DefenceAlignmentApply(int side);
+  static int DefenceCardOpenBool(int card);
+  static int DefenceCardIdleBool(int card);
+  static int DefenceCardBusyBool(int card);
+  // The Player Of The Game panel: shows the box score's choice and returns him; its update
+  // (screen 11) returns 1 once Triangle has closed it.
+  static int PlayerOfGameShow();
+  static int PlayerOfGameUpdate();
+  static void PlayerOfGameHide();
   // Ends the player's warm-up in both sides' tables; with keepStamina 0 his stamina
   // follows the level he had reached.
   static void BullpenWarmupEnd(int playerId, int keepStamina);
-  static void SubstitutionNotice(int team, int slot, int newId, int oldId, int mode);
+  // The SUBSTITUTION notice (kind 0 a player's change, 1 the computer's, 2 an ejection):
+  // holds the game (screen 23) until its time is up and the disc is free, has the director
+  // put the substitute on the field, then (screen 24) waits for the bodies' swap (event
+  // 113) and goes back to the screen it found.
+  static void SubstitutionNoticeShow(int position, int newPlayer, int oldPlayer, int kind);
+  static void SubstitutionNoticeUpdate();
+  static void SubstitutionNoticeClose();
+  static int PlayerSwapHandler(int event, const void* payload, uint64_t user);
 
   // The pause menu: opened by Start in play with the controller that pressed it; its
   // update takes that controller's new buttons and returns its state (3 closed).
@@ -209,7 +240,14 @@ class OSDGraphics {
   static void BoxScoreHighlightsAdd(const int* players, int count, int side, int category, int batting);
 
   // Screens the director opens.
+  // The pre-game line-up (screen 13): the batting club's order read out by the commentary,
+  // one lit row at a time; the update returns 1 once it has closed.
   static void PreGameLineupOpen();
+  static void PreGameLineupBuild();
+  static int PreGameLineupUpdate();
+  static void PreGameLineupRowSet(int index, int current);
+  static void PreGameLineupHighlight();
+  static void PreGameLineupClose();
   static void PostGameReportOpen();
   static void PostGameReportBuild();
   static void PostGameReportHighlight(int now, int old);
@@ -255,12 +293,24 @@ class OSDGraphics {
   static int PlayerMarkerOnBool();
   static CPlayerMarker* playerMarker;
   static void PlayerIndicatorStep();
-  // The instant replay's banner. Least form: nothing is shown; 40 overlay updates after
-  // it is asked for, it writes the done value through the done pointer.
+  // The instant replay's banner: a ball along one of four curves, growing; the end of its
+  // growth writes the done value through the done pointer (without the 3D objects, 40
+  // overlay updates after it was asked for).
   static void ReplayBannerShow(int* done, int doneValue);
   static int* replayBannerDone;
   static int replayBannerValue;
   static int replayBannerFrames;
+  static uint32_t overlayTicks;  // overlay updates since start-up
+
+  // The match-up stat cards (screen 14), opened with L1 by the controller that fields
+  // during the pitcher's turn; the update returns 1 once they have closed. The pitch count
+  // behind them listens to events 49 and 52.
+  static void StatCardsOpen(int controller, int fieldingSide, int battingOrderPosition);
+  static int StatCardsUpdate();
+  static void StatCardsClose();
+  static int PitchCountHandler(int event, const void* payload, uint64_t user);
+  // Event 25 (the batter in the box): an introduction of somebody else goes.
+  static int BatterIntroHandler(int event, const void* payload, uint64_t user);
 
   static int available;       // 1 when the overlay's camera and world were made
   static EngineCamera* camera;

@@ -416,3 +416,10 @@ void OSDGraphics::BatterIntroHide() {
   s_intro.shown = 0;
   panels.batterIntro = 0;
 }
+
+// The batter stepping into the box: an introduction still showing somebody else goes (the
+// director hides the batter's own introduction itself).
+int OSDGraphics::BatterIntroHandler(int, const void*, uint64_t) {
+  if (s_intro.shown && W()->BatterIdGet() != s_intro.batter) BatterIntroHide();
+  return 0;
+}

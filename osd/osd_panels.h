@@ -25,7 +25,78 @@ struct OsdBatterIntro {
   int strings[3] = {-1, -1, -1};
 };
 
+// The pitcher's player-status panel: stamina meter, the four pitches and their buttons.
+struct OsdPlayerStatus {
+  int shown = 0, side = 0, pitchout = 0, pitcher = -1, hidden = 0;
+  int clumps[2] = {-1, -1};
+  int meter = -1;
+  int strings[4] = {-1, -1, -1, -1};  // name, pitch list, button row, label
+};
+
+// The batter's Guess Pitch legend with its POWER ON / OFF text.
+struct OsdGuessPitch {
+  int shown = 0, batter = -1, side = 0, power = 0;
+  int clumps[2] = {-1, -1};
+  int strings[4] = {-1, -1, -1, -1};  // power text, name, number, label
+};
+
+// A defence card: OUTFIELD (kind 0) or INFIELD (kind 1), through which the fielding player
+// sets his club's alignment.
+struct OsdDefenceCard {
+  int label = -1, lines[2] = {-1, -1}, button = -1, rod = -1;
+  int active = 0, row = 0, timer = 0, kind = -1, side = 0, panelSide = 0;
+  int32_t state = 0;  // 0 idle, 1 opening, 2 open, 4 closing
+};
+
+// A fielding side's pitch count for the stat cards: its pitcher and what he threw since he
+// came in (the pitcher id -1 at start).
+struct OsdPitchCount {
+  int pitcher = -1, pitches = 0, strikes = 0, balls = 0;
+};
+
+// The match-up stat cards (screen 14): batter against pitcher.
+struct OsdStatCards {
+  int32_t state = 2;  // 1 opening or closing, 0 open, 2 closed
+  int controller = 0, batter = -1, pitcher = -1;
+  int boxes[4] = {-1, -1, -1, -1};
+  int strings[20] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int stringCount = 0;
+  int clumps[3] = {-1, -1, -1};  // batting club's logo, fielding club's logo, hit chart
+  int bars[5] = {-1, -1, -1, -1, -1};
+  int meter = -1;
+  int mugs[2] = {-1, -1};  // batter, pitcher
+};
+
+// The replay banner's ball and the path it last took.
+struct OsdReplayBanner {
+  int clump = -1, previousPath = 0;
+};
+
+// The SUBSTITUTION notice: the game held while it stands (screen 23), then until the bodies
+// report the player swap (screen 24).
+struct OsdSubstitutionNotice {
+  int shown = 0, kind = 0;
+  int savedPaused = 0, savedScreen = 0;
+  int box = -1;
+  int strings[4] = {-1, -1, -1, -1};  // title and three lines
+  int32_t counter = 0;  // 0 until the box has faded in, then frames
+  int limit = 60;
+  int swapDone = 0;
+};
+
+
 const OsdCountPanel& OsdCountPanelGet();
+const OsdPlayerStatus& OsdPlayerStatusGet();
+const OsdGuessPitch& OsdGuessPitchGet();
+const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
+void OsdStatusPanelsReset();
+const OsdPitchCount& OsdPitchCountGet(int side);
+const OsdStatCards& OsdStatCardsGet();
+void OsdStatCardsReset();  // the cards and both pitch counts
+const OsdReplayBanner& OsdReplayBannerGet();
+void OsdReplayBannerReset();
+const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();
+void OsdSubstitutionNoticeReset();
 const OsdDiamond& OsdDiamondGet();
 const OsdBatterIntro& OsdBatterIntroGet();
 void OsdPanelsReset();

@@ -3,10 +3,17 @@
 // program's, and one overlay frame (the update, then the managers in their drawing order).
 #pragma once
 
+#include <cstring>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/event_man.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
@@ -24,6 +31,39 @@
 #include "tools/overlay_art.h"
 
 namespace fetest {
+
+// A league block cold-started, both game teams' rosters empty: the scripted game's start.
+inline void ColdLeague() {
+  LowMem_ColdStart();
+  for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+}
+
+// A player of a scripted game on a side (id 100 + 25 side + n, "Jo <last>"), with his game
+// line's figures (batting and pitching kind, value), put in roster group 0 at batting-order
+// place `position` (line-up slot of that place) or, with -1, in group 3. The league block
+// must be cold-started.
+inline int GamePlayer(int side, int n, const char* last, const std::vector<std::pair<int, int>>& batting,
+                      const std::vector<std::pair<int, int>>& pitching, int position) {
+  const int id = 100 + 25 * side + n;
+  PlayerRecord* p = LowMem_Player(id);
+  std::memset(p->b + PlayerRecord::kFirstName, 0, PlayerRecord::kNameSize);
+  std::memset(p->b + PlayerRecord::kLastName, 0, PlayerRecord::kNameSize);
+  std::memcpy(p->b + PlayerRecord::kFirstName, "Jo", 2);
+  std::memcpy(p->b + PlayerRecord::kLastName, last, std::strlen(last));
+  PlayerStats* s = LowMem_GameLine(25 * side + n);
+  PlayerStats::Clear(s);
+  p->StatsLinkSet(2, LowMem_PtrToAddr(s));
+  for (auto [kind, value] : batting) s->BattingAdd(kind, value);
+  for (auto [kind, value] : pitching) s->PitchingAdd(kind, value);
+  Roster& r = LowMem_GameTeam(side)->roster;
+  if (position >= 0) {
+    r.Insert(0, id, r.Count(0));
+    r.LineupSlotOfPositionSet(position, r.Count(0) - 1);
+  } else {
+    r.Insert(3, id, r.Count(3));
+  }
+  return id;
+}
 
 class OverlayScreens : public OverlayToolkit {
  protected:

@@ -12,11 +12,13 @@
 #include "platform/pad.h"
 #include "sim/ball_manager.h"
 #include "sim/bplayer.h"
+#include "sim/field_spots.h"
 #include "sim/manager_ai.h"
 #include "sim/pitcher.h"
 #include "sim/play_ball.h"
 #include "sim/scorer.h"
 #include "sim/team.h"
+#include "src/Audio/play_by_play.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ class ProgramOverlayWorld : public OverlayWorld {
     const CTeam& t = side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam;
     return t.nextBattingOrderPosition;
   }
+  int BattingOrderPositionGet() override { return Offense() != nullptr ? Offense()->battingOrderPosition : 0; }
   int BallHeldBool() override { return g_ballManager.holder != nullptr ? 1 : 0; }
   int ReplayAvailableBool() override { return g_instantReplay.AvailableBool(); }
   int RunnersGet(float* xz, int max) override {
@@ -86,6 +89,7 @@ class ProgramOverlayWorld : public OverlayWorld {
   void Substitute(int side, int slot, int newId, int oldId, int kind) override {
     g_director.Substitute(side, slot, newId, oldId, kind);
   }
+  void SubstitutionApply() override { g_director.SubstitutionApply(); }
   void TeamControlSet(int side, int cpu, int controller) override {
     (side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam).ControlSet(cpu, controller);
   }
@@ -115,6 +119,17 @@ class ProgramOverlayWorld : public OverlayWorld {
     return r != nullptr ? r->buttons : 0;
   }
   void BatTimingCompute() override { g_ballManager.batTiming.WindowCompute(); }
+  int PitchGuessWordGet() override { return g_ballManager.batTiming.pitchGuess; }
+  int AlignmentGet(int side, int word) override { return FieldSpots::alignment[side & 1][word & 3]; }
+  void AlignmentSet(int side, int word, int value) override { FieldSpots::alignment[side & 1][word & 3] = value; }
+  // The side's default spots from its words, and its fielders on their way there.
+  void AlignmentApply(int side) override {
+    FieldSpots::Build(side & 1);
+    CTeam& t = side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam;
+    if (&t == Defense()) t.RunToDefault();
+  }
+  int CommentaryIdleBool() override { return PlayByPlay::IdleBool(); }
+  void LineupBatterAnnounce(int index, int side) override { PlayByPlay::Instance()->AnnounceLineupBatter(index, side); }
 };
 
 OverlayWorld* g_overlayWorld = nullptr;

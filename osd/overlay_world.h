@@ -29,6 +29,7 @@ class OverlayWorld {
   virtual int FieldingPadGet() = 0;       // controller number playing the fielding side
   virtual int BattingPadGet() = 0;        // controller number playing the batting side
   virtual int DueUpPositionGet(int side) = 0;  // the batting-order place that bats next
+  virtual int BattingOrderPositionGet() = 0;   // the batting-order place of the batter
   virtual int BallHeldBool() = 0;         // somebody holds the ball
   virtual int ReplayAvailableBool() = 0;  // the instant replay has a play to show
   // The batting side's runners on the field in line-up order: up to `max` (x, z) pairs.
@@ -52,6 +53,8 @@ class OverlayWorld {
   virtual void RestartSet() = 0;
   // A substitution the overlay made (the game-team record's roster already changed).
   virtual void Substitute(int side, int slot, int newId, int oldId, int kind) = 0;
+  // The director puts the substitute last announced on the field.
+  virtual void SubstitutionApply() = 0;
   // Who plays a side: the computer (cpu 1) or a controller.
   virtual void TeamControlSet(int side, int cpu, int controller) = 0;
   // ---- instant replay (the viewer and the game highlight) ----
@@ -70,6 +73,17 @@ class OverlayWorld {
   virtual int PadHeldGet(int pad) = 0;  // buttons held this frame
   // ---- settings the in-game options change ----
   virtual void BatTimingCompute() = 0;  // the swing-timing windows after a level changed
+  // ---- the batting-timing model and the fielding alignment ----
+  virtual int PitchGuessWordGet() = 0;
+  // A side's alignment words: 0 infield alignment (0-5), 1 infield shift (0-5), 2 outfield
+  // depth (0-2), 3 outfield shift (0-2); the apply re-places the side's fielders by them.
+  virtual int AlignmentGet(int side, int word) = 0;
+  virtual void AlignmentSet(int side, int word, int value) = 0;
+  virtual void AlignmentApply(int side) = 0;
+  // ---- commentary ----
+  virtual int CommentaryIdleBool() = 0;
+  // The commentary reads out the batter at a batting-order place of a side's line-up.
+  virtual void LineupBatterAnnounce(int index, int side) = 0;
 };
 
 // The program's match.
@@ -116,6 +130,8 @@ class OverlayWorldDefault : public OverlayWorld {
   int ballHeld = 1, replayAvailable = 0;
   int BallHeldBool() override { return ballHeld; }
   int ReplayAvailableBool() override { return replayAvailable; }
+  int battingOrder = 0;
+  int BattingOrderPositionGet() override { return battingOrder; }
   int DueUpPositionGet(int side) override { return side == 0 || side == 1 ? dueUp[side] : 0; }
   int RunnersGet(float* xz, int max) override {
     const int n = runnerCount < max ? runnerCount : max;
@@ -144,6 +160,8 @@ class OverlayWorldDefault : public OverlayWorld {
     lastSubstitution = {side, slot, newId, oldId, kind};
     ++substitutionCount;
   }
+  int substitutionsApplied = 0;
+  void SubstitutionApply() override { ++substitutionsApplied; }
   int control[2][2] = {{1, 0}, {1, 0}};  // per side: cpu, controller
   void TeamControlSet(int side, int cpu, int controller) override {
     if (side == 0 || side == 1) control[side][0] = cpu, control[side][1] = controller;
@@ -174,4 +192,23 @@ class OverlayWorldDefault : public OverlayWorld {
   void SnapShotCrowdUse(int on) override { snapShotCrowd = on; }
   int PadHeldGet(int pad) override { return pad >= 0 && pad < 8 && connected[pad] ? held[pad] : 0; }
   void BatTimingCompute() override { ++batTimings; }
+
+  int pitchGuess = 0;
+  int PitchGuessWordGet() override { return pitchGuess; }
+  int alignment[2][4] = {};
+  int alignmentsApplied[2] = {};
+  int AlignmentGet(int side, int word) override { return alignment[side & 1][word & 3]; }
+  void AlignmentSet(int side, int word, int value) override { alignment[side & 1][word & 3] = value; }
+  void AlignmentApply(int side) override { ++alignmentsApplied[side & 1]; }
+
+  // The commentary: idle unless a test says otherwise; the line-up read out, in order.
+  int commentaryIdle = 1;
+  int announced[16] = {};
+  int announcedSide = -1, announcements = 0;
+  int CommentaryIdleBool() override { return commentaryIdle; }
+  void LineupBatterAnnounce(int index, int side) override {
+    if (announcements < 16) announced[announcements] = index;
+    ++announcements;
+    announcedSide = side;
+  }
 };

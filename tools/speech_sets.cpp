@@ -217,6 +217,9 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.out << "leaf side 0 = side0\nleaf side 1 = side1\n";
   w.Event(113, 70, 30000, false);
   w.Phrase(113, "side(0)");
+  // The pre-game line-up read out batter by batter: order, position, name.
+  w.Event(47, 70, 30000, false);
+  w.Phrase(47, "order(0) " + L("l_the", "the") + " pos(2) batter(1)");
   w.out << "selector outs depth 1\n";
   w.Sample("outs0", "Nobody out.", v);
   w.Sample("outs1", "One out.", v);

@@ -1,0 +1,132 @@
+// The Player Of The Game panel against a small scripted game's books: whom it names, his
+// lines of the day and their layout, the winning club's logo, and the panel reached from
+// the post-game report by a scripted controller and closed with Triangle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_pools.h"
+#include "osd/osd_game_end.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_test_screens.h"
+
+namespace {
+
+constexpr int kDown = 0x4000, kCross = 0x40, kTriangle = 0x10;
+
+using Figures = std::vector<std::pair<int, int>>;
+
+class PlayerOfGame : public fetest::OverlayScreens {
+ protected:
+  void SetUp() override {
+    fetest::OverlayScreens::SetUp();
+    if (HasFatalFailure()) return;
+    fetest::ColdLeague();
+    LineScore::Clear();
+    world_.connected[0] = world_.connected[1] = 1;
+  }
+  void TearDown() override {
+    PlayerStats::SetSelect(0);
+    fetest::OverlayScreens::TearDown();
+  }
+  void Press(int pad, int buttons) {
+    world_.pressed[pad] = buttons;
+    Frame();
+    world_.pressed[pad] = 0;
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    const OsdPlayerOfGame& G = OsdPlayerOfGameGet();
+    for (int i = 0; i < G.lineCount; ++i) out.push_back(TextOf(G.lines[i]));
+    return out;
+  }
+};
+
+TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
+  const struct {
+    const char* what;
+    int winner;  // 0 away, 1 home
+    Figures bat, pitch;
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a batter with a big day", 0, {{40, 1}, {1, 4}, {11, 3}, {23, 1}, {31, 2}, {21, 1}}, {{0, 1}, {4, 1}, {24, 27}, {15, 4}},
+       "J. Slugger", {"3 for 4", "1 HR", "2 RBI", "1 2B"}},
+      {"a batter with hits only", 1, {{40, 1}, {1, 4}, {11, 1}}, {{0, 1}, {4, 1}, {24, 27}, {15, 4}}, "J. Slugger",
+       {"1 for 4"}},
+      {"batters all at 0: the winning pitcher", 0, {{40, 1}, {1, 4}}, {{0, 1}, {4, 1}, {24, 20}, {15, 6}}, "J. Starter",
+       {"WIN", "6.2 IP", "6 H"}},
+      {"a no-hit complete game", 1, {{40, 1}, {1, 4}, {11, 2}}, {{0, 1}, {2, 1}, {4, 1}, {24, 27}, {15, 0}},
+       "J. Starter", {"WIN", "9.0 IP", "Shut Out", "CG"}},
+  };
+  for (const auto& c : cases) {
+    OSDGraphics::Reset();
+    for (int side = 0; side < 2; ++side) LowMem_GameTeam(side)->roster.Clear();
+    LineScore::Clear();
+    LineScore::Count(c.winner, 1, LineScore::kRuns, 2);
+    fetest::GamePlayer(c.winner, 0, "Slugger", c.bat, {}, 0);
+    fetest::GamePlayer(c.winner, 1, "Starter", {}, c.pitch, -1);
+    fetest::GamePlayer(1 - c.winner, 0, "Loser", {}, {{0, 1}, {7, 1}, {24, 27}, {15, 0}, {2, 1}}, -1);
+    const int shown = OSDGraphics::PlayerOfGameShow();
+    Frames(30);
+    const OsdPlayerOfGame& G = OsdPlayerOfGameGet();
+    EXPECT_EQ(shown, G.player) << c.what;
+    EXPECT_EQ(PlainTextOf(G.name), c.name) << c.what;
+    EXPECT_EQ(PlainTextOf(G.title), "Player Of The Game");
+    EXPECT_EQ(Lines(), c.lines) << c.what;
+    // The first line stands highest, 20 above 173 for each further line; 40 between lines,
+    // a bar above every line but the first.
+    const int n = int(c.lines.size());
+    for (int i = 0; i < n; ++i) {
+      EXPECT_FLOAT_EQ(fonts_.strings[G.lines[i]].mover.y, 173.0f + 20.0f * float(n - 1) - 40.0f * float(i)) << c.what;
+      EXPECT_EQ(AlphaOf(G.lines[i]), 255);
+      const FeBar* bar = G.bars[i] >= 0 && bars_.bars[G.bars[i]].inUse ? &bars_.bars[G.bars[i]] : nullptr;
+      ASSERT_EQ(bar != nullptr, i > 0) << c.what << " line " << i;
+      if (bar != nullptr) {
+        EXPECT_FLOAT_EQ(bar->y, fonts_.strings[G.lines[i]].mover.y + 33);
+      }
+    }
+    const FeClumpObject* logo = clumps_->Get(G.logo);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->modelNumber, c.winner == 1 ? FeClumpMan::kHomeLogo : FeClumpMan::kAwayLogo) << c.what;
+    OSDGraphics::PlayerOfGameHide();
+    Frames(30);
+  }
+}
+
+TEST_F(PlayerOfGame, TheReportOpensItAndTriangleBringsTheReportBack) {
+  LineScore::Count(0, 1, LineScore::kRuns, 1);
+  fetest::GamePlayer(0, 0, "Slugger", {{40, 1}, {1, 3}, {11, 2}}, {}, 0);
+  OSDGraphics::PostGameReportOpen();
+  Frames(20);
+  for (int i = 0; i < 3; ++i) Press(1, kDown);
+  Press(1, kCross);
+  for (int f = 0; f < 30 && OSDGraphics::screen == OSD_SCREEN_POST_GAME_REPORT; ++f) Frame();
+  ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PLAYER_OF_THE_GAME);
+  Frames(30);
+  const OsdPlayerOfGame& G = OsdPlayerOfGameGet();
+  EXPECT_EQ(PlainTextOf(G.name), "J. Slugger");
+  ASSERT_GE(G.rod, 0);
+  EXPECT_TRUE(rods_.rods[G.rod].flags & FeRod::kInUse);
+  // Cross does nothing here; Triangle on the other controller closes it.
+  Press(0, kCross);
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PLAYER_OF_THE_GAME);
+  Press(0, kTriangle);
+  for (int f = 0; f < 60 && OSDGraphics::screen == OSD_SCREEN_PLAYER_OF_THE_GAME; ++f) Frame();
+  EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_POST_GAME_REPORT);
+  // The panel's rod went; the report's header has one of its own.
+  int rods = 0;
+  for (const FeRod& r : rods_.rods) rods += (r.flags & FeRod::kInUse) ? 1 : 0;
+  EXPECT_EQ(rods, 1);
+  EXPECT_EQ(G.shown, 0);
+  EXPECT_EQ(G.state, 2);
+  EXPECT_EQ(OSDGraphics::PostGameReportChoiceGet(), 0);  // a fresh report
+}
+
+}  // namespace
