@@ -624,9 +624,12 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
     int at;
     const char* button;
   } menu[] = {{0, "start"}, {60, "down"}, {70, "down"}, {80, "cross"}, {160, "cross"}, {220, "cross"}, {300, "triangle"},
-              {380, "triangle"}};
+              {380, "triangle"}, {460, "triangle"}};
+  // Cross at 220 brings the reliever in; the home club fields without the designated
+  // hitter, so a double switch is offered: Triangle declines it, Triangle leaves the
+  // bullpen, Triangle resumes.
   for (const auto& m : menu) tap(kPause + m.at, m.button);
-  for (int t = kPause + 480; t + 300 <= 300000; t += 300) round(t);
+  for (int t = kPause + 560; t + 300 <= 300000; t += 300) round(t);
 
   const Game g = Play("bullpen", 5, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);

@@ -278,6 +278,13 @@ TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
   EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 80);  // fully warm: all his stamina
   EXPECT_EQ(Entry(1, kFirstReliever).spot, -1);
   EXPECT_EQ(B.spots[0].player, -1);  // the spot he left is empty
+  // Without the designated hitter the change in the field offers a double switch;
+  // Triangle declines it.
+  EXPECT_EQ(B.state, 2);
+  Frame();
+  EXPECT_EQ(B.kind, 3);
+  ASSERT_TRUE(Answer(kTriangle));
+  Frame();
   EXPECT_EQ(B.state, 1);
   // Left: the starters; Triangle leaves, and the pause menu comes back.
   Frame(kLeft);

@@ -23,6 +23,8 @@
 #include "osd/fe_system.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
+#include "osd/osd_lineup.h"
+#include "osd/osd_stats.h"
 #include "osd/osd_options.h"
 #include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
@@ -68,6 +70,8 @@ namespace {
 
 constexpr uint16_t kButtonStart = 0x0800;
 constexpr uint16_t kButtonCross = 0x0040;
+constexpr uint16_t kButtonL1 = 0x0004;
+constexpr int kDirectorPitchersTurn = 7;
 constexpr int kAttractGame = 6;
 constexpr int kDirectorAutoReplay = 14;
 
@@ -237,6 +241,8 @@ void OSDGraphics::Enter() {
   EventMan::Subscribe(EVENT_BATTER_UP, InningCurrentHandler, 0, 2);
   EventMan::Subscribe(EVENT_PITCH_THROWN, BullpenWarmupTick, 0, 2);
   EventMan::Subscribe(EVENT_OUT, BullpenWarmupTick, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_RESULT, PitchCountHandler, 0, 2);
+  EventMan::Subscribe(EVENT_PITCH_THROWN, PitchCountHandler, 0, 2);
 }
 
 int OSDGraphics::CameraCreate() {
@@ -333,6 +339,8 @@ void OSDGraphics::Reset() {
   OsdPanelsReset();
   OsdGameEndReset();
   OsdBullpenScreensReset();
+  OsdLineupReset();
+  OsdStatScreensReset();
   OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
@@ -349,7 +357,7 @@ void OSDGraphics::ReplayBannerShow(int* done, int doneValue) {
   replayBannerFrames = 40;
 }
 
-void OSDGraphics::Update(int, float dt) {
+void OSDGraphics::Update(int phase, float dt) {
   if (replayBannerDone != nullptr && --replayBannerFrames <= 0) {
     *replayBannerDone = replayBannerValue;
     replayBannerDone = nullptr;
@@ -433,13 +441,47 @@ void OSDGraphics::Update(int, float dt) {
           return;
         }
       }
+      // In the pitcher's turn L1 on the fielding player's controller shows the match-up
+      // stat cards while it is held.
+      if (phase == kDirectorPitchersTurn && !w->GameOverBool() && w->DefenseCpuBool() &&
+          (w->PadPressedGet(w->FieldingPadGet()) & kButtonL1)) {
+        const int fielding = w->BattingSideGet() == 0 ? 1 : 0;
+        menuController = w->FieldingPadGet();
+        StatCardsOpen(menuController, fielding, w->BattingOrderPositionGet(1 - fielding));
+        AllHide(1);
+        pauseWord = 1;
+        screen = OSD_SCREEN_STAT_CARDS;
+        return;
+      }
+      break;
+    case OSD_SCREEN_STAT_CARDS:
+      if (StatCardsUpdate()) {
+        AllHide(0);
+        pauseWord = 0;
+        screen = OSD_SCREEN_IN_PLAY;
+      }
       break;
     case OSD_SCREEN_PAUSE_MENU:
       if (PauseMenuUpdate(w->PadPressedGet(menuController)) == 3) PauseMenuChoiceApply();
       break;
     case OSD_SCREEN_BULLPEN:
-      // The double switch (result 2) is not offered while the line-up screen is not built.
-      if (BullpenUpdate() != 0) MenuReturn(0);
+      switch (BullpenUpdate()) {
+        case 1:
+          MenuReturn(0);
+          break;
+        case 2:
+          LineupScreenEnter(menuController, 2);
+          screen = OSD_SCREEN_LINEUP;
+          break;
+        default:
+          break;
+      }
+      break;
+    case OSD_SCREEN_LINEUP:
+      if (LineupScreenUpdate() == 1) MenuReturn(0);
+      break;
+    case OSD_SCREEN_STATISTICS:
+      if (StatScreenUpdate()) MenuReturn(0);
       break;
     case OSD_SCREEN_CONTROLLER_SETUP:
       if (ControllerSetupUpdate() != 0) MenuReturn(0);
@@ -525,9 +567,17 @@ void OSDGraphics::PauseMenuChoiceApply() {
       EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
       screen = OSD_SCREEN_IN_PLAY;
       break;
+    case 1:
+      LineupScreenEnter(menuController, 0);
+      screen = OSD_SCREEN_LINEUP;
+      break;
     case 2:
       BullpenEnter(menuController);
       screen = OSD_SCREEN_BULLPEN;
+      break;
+    case 5:
+      StatScreenEnter(menuController);
+      screen = OSD_SCREEN_STATISTICS;
       break;
     case 6:
       ControllerSetupEnter(menuController);

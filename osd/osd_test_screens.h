@@ -74,7 +74,7 @@ class OverlayScreens : public OverlayToolkit {
   // One overlay frame: the update, then the managers in their order (drawn when asked, over
   // a green the colour of the outfield grass).
   void Frame(bool draw = false) {
-    OSDGraphics::Update(0, 1.0f / 60.0f);
+    OSDGraphics::Update(phase_, 1.0f / 60.0f);
     auto managers = [&] {
       FeRender::LoadStates(nullptr);
       ScreenMapping();
@@ -135,6 +135,7 @@ class OverlayScreens : public OverlayToolkit {
   FeMugMan* mugs_ = nullptr;
   FeClumpMan* clumps_ = nullptr;
   OverlayWorldDefault world_;
+  int phase_ = 0;  // the director's state the frame loop hands the overlay
 };
 
 }  // namespace fetest
