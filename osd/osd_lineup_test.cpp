@@ -95,43 +95,14 @@ class Lineup : public fetest::OverlayScreens {
   static PlayerStats* Line(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
   static Roster& Home() { return LowMem_GameTeam(1)->roster; }
 
-  void Frame(int pressed = 0) {
-    world_.pressed[0] = pressed;
-    OverlayScreens::Frame();
-    world_.pressed[0] = 0;
-  }
-  template <class F>
-  bool Until(F ready, int most = 120) {
-    for (int i = 0; i < most; ++i) {
-      if (ready()) return true;
-      Frame();
-    }
-    return ready();
-  }
-  void MenuItemEnter(int item) {
-    Frame(kStart);
-    ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
-    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
-    for (int i = 0; i < item % 7; ++i) Frame(kDown);
-    if (item >= 7) Frame(kRight);
-    ASSERT_EQ(OsdPauseMenuGet().selection, item);
-    Frame(kCross);
-  }
+  void Frame(int pressed = 0) { PressOn1(pressed); }
   // Opens the substitutions screen and waits for its batting order to take input.
   void LineupOpen() {
     MenuItemEnter(1);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_LINEUP && OsdLineupGet().state == 2; }));
   }
-  bool Answer(int button) {
-    if (!Until([&] { return message_.state == 5; })) return false;
-    Frame(button);
-    return Until([&] { return message_.state == 0; }) && (Frame(), true);
-  }
-  std::string MessageText() {
-    std::string t;
-    for (int i = 0; i < message_.lineCount; ++i) t += PlainTextOf(message_.lines[i]) + "|";
-    return t;
-  }
+  // Answers the open message; the screen takes the answer in the next frame.
+  bool Answered(int button) { return Answer(button) && (Frame(), true); }
   // The batting place's row selected in the batting order (from its first row).
   void RowSelect(int list, int row) {
     for (int i = 0; i < 12; ++i) Frame(kUp);
@@ -180,11 +151,11 @@ TEST_F(Lineup, APinchHitterFromTheBenchTakesTheBattingPlace) {
   EXPECT_NE(MessageText().find("Pull Hal Field6 from the game"), std::string::npos) << MessageText();
   EXPECT_NE(MessageText().find("send in Hal Bench11?"), std::string::npos) << MessageText();
   // Triangle on the question changes nothing.
-  ASSERT_TRUE(Answer(kTriangle));
+  ASSERT_TRUE(Answered(kTriangle));
   EXPECT_EQ(L.state, 3);
   EXPECT_EQ(world_.substitutionCount, 0);
   Frame(kCross);
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
 
   // He bats in the left fielder's place; the left fielder sits where he sat.
   EXPECT_EQ(Home().PlayerInGroup(0, 6), kBench + 1);
@@ -258,7 +229,7 @@ TEST_F(Lineup, RefusedChoicesChangeNothing) {
       EXPECT_EQ(L.question, c.question);
       ASSERT_TRUE(Until([&] { return message_.state == 5; }));
       EXPECT_NE(MessageText().find(c.text), std::string::npos) << MessageText();
-      ASSERT_TRUE(Answer(kCross));
+      ASSERT_TRUE(Answered(kCross));
       EXPECT_EQ(L.state, c.question == 6 || c.question == 7 ? 2 : 3);
     }
     EXPECT_EQ(world_.substitutionCount, 0);
@@ -321,12 +292,12 @@ TEST_F(Lineup, ADoubleSwitchPutsTheNewPitcherInTheLeavingFieldersPlace) {
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_BULLPEN && OsdBullpenGet().state == 1; }));
   ASSERT_EQ(OsdBullpenGet().selected, kReliever);
   Frame(kCross);  // put him in the game
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   EXPECT_EQ(Home().PlayerInGroup(0, 0), kReliever);
   // "Would you like to do a Double Switch?"
   ASSERT_TRUE(Until([&] { return message_.state == 5; }));
   EXPECT_NE(MessageText().find("Double Switch"), std::string::npos) << MessageText();
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_LINEUP; }));
   const OsdLineup& L = OsdLineupGet();
   EXPECT_EQ(L.mode, 2);
@@ -334,29 +305,29 @@ TEST_F(Lineup, ADoubleSwitchPutsTheNewPitcherInTheLeavingFieldersPlace) {
   // The first message explains; then the pitcher's own place is refused (302).
   ASSERT_TRUE(Until([&] { return L.state == 5 && message_.state == 5; }));
   EXPECT_EQ(L.question, 3);
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   EXPECT_EQ(L.state, 2);
   RowSelect(L.lineupList, 8);
   Frame(kCross);
   EXPECT_EQ(L.question, 6);
   ASSERT_TRUE(Until([&] { return message_.state == 5; }));
   EXPECT_NE(MessageText().find("a player other|than the pitcher"), std::string::npos) << MessageText();
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   // Triangle asks whether to cancel; Triangle on that question goes on.
   Frame(kTriangle);
   EXPECT_EQ(L.question, 5);
-  ASSERT_TRUE(Answer(kTriangle));
+  ASSERT_TRUE(Answered(kTriangle));
   EXPECT_EQ(L.state, 2);
   // The left fielder, fifth, leaves for the first bench player.
   RowSelect(L.lineupList, 4);
   Frame(kCross);
   EXPECT_EQ(L.question, 4);
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   EXPECT_EQ(L.state, 3);
   EXPECT_EQ(Row(4, 0).substr(0, 4), "^c4^");
   Frame(kCross);
   EXPECT_EQ(L.question, 0);
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   // The bench player fields in left and bats ninth; the new pitcher bats fifth.
   EXPECT_EQ(Home().PlayerInGroup(0, 6), kBench);
   EXPECT_EQ(Home().PlayerAtPosition(4), kReliever);
@@ -378,9 +349,9 @@ TEST_F(Lineup, CancellingTheDoubleSwitchLeavesTheOrder) {
   OSDGraphics::screen = OSD_SCREEN_LINEUP;
   const OsdLineup& L = OsdLineupGet();
   ASSERT_TRUE(Until([&] { return L.state == 5 && message_.state == 5; }));
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   Frame(kTriangle);
-  ASSERT_TRUE(Answer(kCross));
+  ASSERT_TRUE(Answered(kCross));
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Home().LineupSlotOfPosition(i), kOrderNoDh[i]);
   EXPECT_EQ(world_.substitutionCount, 0);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/event_man.h"
@@ -85,20 +86,7 @@ class Stats : public fetest::OverlayScreens {
   }
   static PlayerStats* Game(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
 
-  void Frame(int pressed = 0, int held = 0) {
-    world_.pressed[0] = pressed;
-    world_.held[0] = held | pressed;
-    OverlayScreens::Frame();
-    world_.pressed[0] = 0;
-  }
-  template <class F>
-  bool Until(F ready, int most = 120) {
-    for (int i = 0; i < most; ++i) {
-      if (ready()) return true;
-      Frame();
-    }
-    return ready();
-  }
+  void Frame(int pressed = 0, int held = 0) { PressOn1(pressed, held); }
   void StatsOpen() {
     Frame(kStart);
     ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
@@ -256,6 +244,19 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
   EXPECT_EQ(OsdStatCardsGet().counts[1].pitches, 1);
   EXPECT_EQ(OsdStatCardsGet().counts[1].balls, 1);
   EXPECT_EQ(OsdStatCardsGet().counts[1].strikes, 0);
+}
+
+// With every list of the pool taken the screen has neither the category cursor nor the
+// player list: it still opens, takes its buttons and closes.
+TEST_F(Stats, FullListPoolsAreNeverUsed) {
+  for (int i = 0; i < FeListMan::kLists; ++i) ASSERT_GE(lists_.Create(1, 1, 0, 0, 25, nullptr, 0, 100, 0, 0, 0), 0);
+  StatsOpen();
+  EXPECT_EQ(OsdStatScreenGet().categoryList, -1);
+  EXPECT_EQ(OsdStatScreenGet().playerList, -1);
+  for (int button : {kRight, kLeft, kDown, kR2, kL2, kR1, kL1}) Frame(button);
+  EXPECT_EQ(Headers(), "AB|H|HR|RBI|Avg|");
+  Frame(kTriangle);
+  EXPECT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }, 40));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // program's, and one overlay frame (the update, then the managers in their drawing order).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
+#include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
 #include "tools/overlay_art.h"
 
@@ -105,6 +108,46 @@ class OverlayScreens : public OverlayToolkit {
     world_.pressed[pad] = buttons;
     Frame();
     world_.pressed[pad] = 0;
+  }
+  // One overlay frame with these buttons newly pressed (and held, with those) on
+  // controller 1.
+  void PressOn1(int pressed, int held = 0) {
+    world_.pressed[0] = pressed;
+    world_.held[0] = held | pressed;
+    Frame();
+    world_.pressed[0] = world_.held[0] = 0;
+  }
+  // Frames until the predicate holds (at most `most`); false when it never did.
+  template <class F>
+  bool Until(F ready, int most = 120) {
+    for (int i = 0; i < most; ++i) {
+      if (ready()) return true;
+      Frame();
+    }
+    return ready();
+  }
+  // Opens the pause menu with controller 1 and enters item n.
+  void MenuItemEnter(int item) {
+    constexpr int kStart = 0x800, kDown = 0x4000, kRight = 0x2000, kCross = 0x40;
+    PressOn1(kStart);
+    ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
+    for (int i = 0; i < item % 7; ++i) PressOn1(kDown);
+    if (item >= 7) PressOn1(kRight);
+    ASSERT_EQ(OsdPauseMenuGet().selection, item);
+    PressOn1(kCross);
+  }
+  // Answers the open message with a button; false when none opened.
+  bool Answer(int button) {
+    if (!Until([&] { return message_.state == 5; })) return false;
+    PressOn1(button);
+    return Until([&] { return message_.state == 0; });
+  }
+  // Every line of the open message as one text.
+  std::string MessageText() {
+    std::string t;
+    for (int i = 0; i < message_.lineCount; ++i) t += PlainTextOf(message_.lines[i]) + "|";
+    return t;
   }
   // A string's text as stored (with its markup), its segments joined by `between`; "<free>"
   // for a free string.
