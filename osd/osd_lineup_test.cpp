@@ -18,7 +18,6 @@
 #include "osd/osd_lineup.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_test_screens.h"
-#include "platform/settings.h"
 
 namespace {
 
@@ -65,15 +64,6 @@ class Lineup : public fetest::OverlayScreens {
     Line(kPitcher)->PitchingAdd(23, 1);
     OSDGraphics::Reset();
     OSDGraphics::BullpenReset();
-  }
-  void TearDown() override {
-    DhSet(0);
-    fetest::OverlayScreens::TearDown();
-  }
-  // The designated-hitter rule, for the overlay and for the rosters' batting orders.
-  void DhSet(int on) {
-    world_.settings[22] = uint8_t(on);
-    SetGameSetting(LowMem_Settings(), 22, on);
   }
   void PlayerMake(int id, int position, const char* last) {
     PlayerRecord* p = LowMem_Player(id);

@@ -18,7 +18,6 @@
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_stats.h"
 #include "osd/osd_test_screens.h"
-#include "platform/settings.h"
 
 namespace {
 
@@ -75,14 +74,6 @@ class Stats : public fetest::OverlayScreens {
     DhSet(0);
     TeamTable_Use(TeamTableId::kGameTeams);
     OSDGraphics::Reset();
-  }
-  void TearDown() override {
-    DhSet(0);
-    fetest::OverlayScreens::TearDown();
-  }
-  void DhSet(int on) {
-    world_.settings[22] = uint8_t(on);
-    SetGameSetting(LowMem_Settings(), 22, on);
   }
   static PlayerStats* Game(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
 

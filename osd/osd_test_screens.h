@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/event_man.h"
+#include "core/league_data.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
@@ -24,6 +25,7 @@
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
+#include "platform/settings.h"
 #include "tools/overlay_art.h"
 
 namespace fetest {
@@ -55,6 +57,7 @@ class OverlayScreens : public OverlayToolkit {
     OSDGraphics::Reset();
   }
   void TearDown() override {
+    DhSet(0);
     OSDGraphics::Reset();
     OverlayWorldSet(nullptr);
     g_feClumpMan = nullptr;
@@ -102,6 +105,11 @@ class OverlayScreens : public OverlayToolkit {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+  // The designated-hitter rule, for the overlay and for the rosters' batting orders.
+  void DhSet(int on) {
+    world_.settings[22] = uint8_t(on);
+    SetGameSetting(LowMem_Settings(), 22, on);
   }
   // One frame with these buttons newly pressed on controller `pad`.
   void Press(int pad, int buttons) {
