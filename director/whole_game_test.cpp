@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -598,21 +599,18 @@ TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one script differ";
 }
 
-// The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until the first batter is out, and at pad frame 2250 (the pitcher waits with the
-// ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
-// twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
-// game") bring him in; Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 5's one-inning game then plays to its end and quits from the post-game report as the
-// sample rounds do (Up on pad 1, Cross, Cross), and its books agree. Should the game's timing change, the frame is found
-// again where the director waits for the pitch after the first out (its state 7).
-TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  constexpr int kPause = 2250;
+// The sample rounds the home side's controller plays (pads 1 and 2, which nobody plays
+// with, choose Quit on the post-game report), with a visit to the pause menu at pad frame
+// `pause`: the presses `menu` at their frames after it; the rounds go on after `resume`.
+struct MenuPress {
+  int at;
+  const char* button;
+};
+std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress> menu) {
   std::string pads = "0 plug 0 digital\n";
   auto tap = [&](int f, const char* button) {
     pads += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
   };
-  // The sample round: pads 1 and 2 (nobody plays with them) choose Quit on the report.
   pads += "0 tap 0 on\n0 plug 1 digital\n0 plug 2 digital\n";
   auto round = [&](int t) {
     tap(t, "cross");
@@ -621,15 +619,33 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
     tap(t + 230, "circle");
     pads += std::to_string(t + 250) + " buttons 1 up\n" + std::to_string(t + 252) + " buttons 1 none\n";
   };
-  for (int t = 300; t + 300 <= kPause; t += 300) round(t);
-  const struct {
-    int at;
-    const char* button;
-  } menu[] = {{0, "start"}, {60, "down"}, {70, "down"}, {80, "cross"}, {160, "cross"}, {220, "cross"}, {300, "triangle"},
-              {380, "triangle"}};
-  for (const auto& m : menu) tap(kPause + m.at, m.button);
-  for (int t = kPause + 480; t + 300 <= 300000; t += 300) round(t);
+  for (int t = 300; t + 300 <= pause; t += 300) round(t);
+  for (const MenuPress& m : menu) tap(pause + m.at, m.button);
+  for (int t = pause + resume; t + 300 <= 300000; t += 300) round(t);
+  return pads;
+}
 
+// The home side's controller changes pitchers from the pause menu: it pitches the sample
+// rounds until the first batter is out, and at pad frame 2250 (the pitcher waits with the
+// ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
+// twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
+// game") bring him in; the home club fields without the designated hitter, so a double
+// switch is offered: Triangle declines it, Triangle leaves the bullpen, Triangle resumes,
+// and the rounds go on. Seed 5's one-inning game then plays to its end and quits from the
+// post-game report as the sample rounds do (Up on pad 1, Cross, Cross), and its books
+// agree. Should the game's timing change, the frame is found again where the director
+// waits for the pitch after the first out (its state 7).
+TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
+  const std::string pads = HomePadScript(2250, 560,
+                                         {{0, "start"},
+                                          {60, "down"},
+                                          {70, "down"},
+                                          {80, "cross"},
+                                          {160, "cross"},
+                                          {220, "cross"},
+                                          {300, "triangle"},
+                                          {380, "triangle"},
+                                          {460, "triangle"}});
   const Game g = Play("bullpen", 5, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
@@ -649,6 +665,51 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
   EXPECT_NE(starter, -1) << game_report::GameText();
   EXPECT_GT(Stats(reliever)->Pitching(kOuts), 0) << game_report::GameText();
   EXPECT_EQ(Stats(reliever)->Pitching(kOuts) + Stats(starter)->Pitching(kOuts), PitchingSum(1, kOuts));
+}
+
+// The same controller at the same moment substitutes from the line-up screen: Start, Down
+// to Substitutions, Cross; Cross on the batting place that is due up next, Cross on the
+// first bench player, Cross on the question: he takes that place in the field. Triangle
+// leaves (the menu comes back on Substitutions), then Down four times to Stats, Cross, Right,
+// R2, R1, Triangle; Triangle resumes.
+// The game plays to its end; its books agree, and the player who left sits on the bench
+// with his game played.
+TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
+  const std::string pads = HomePadScript(2250, 1010,
+                                         {{0, "start"},
+                                          {60, "down"},
+                                          {80, "cross"},
+                                          {160, "cross"},
+                                          {220, "cross"},
+                                          {300, "cross"},
+                                          {380, "triangle"},
+                                          {520, "down"},
+                                          {530, "down"},
+                                          {540, "down"},
+                                          {550, "down"},
+                                          {590, "cross"},
+                                          {670, "right"},
+                                          {710, "r2"},
+                                          {750, "r1"},
+                                          {830, "triangle"},
+                                          {910, "triangle"}});
+  const Game g = Play("lineup", 5, "--innings 1 --pad home", "", pads);
+  ExpectFinished(g);
+  ASSERT_TRUE(LoadParked(g));
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+  TeamRecord* home = LowMem_GameTeam(1);
+  ASSERT_NE(home, nullptr);
+  int benchPlayed = 0, fieldPlayed = 0;
+  for (int i = 0; i < home->roster.Count(1); ++i) {
+    PlayerStats* s = Stats(home->roster.PlayerInGroup(1, i));
+    benchPlayed += s != nullptr && s->Batting(0) != 0 ? 1 : 0;
+  }
+  for (int slot = 0; slot < 9; ++slot) {
+    PlayerStats* s = Stats(home->roster.PlayerInGroup(0, slot));
+    fieldPlayed += s != nullptr && s->Batting(0) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(benchPlayed, 1) << game_report::GameText();
+  EXPECT_EQ(fieldPlayed, 9) << game_report::GameText();
 }
 
 // A computer-only game with a controller plugged in ends after its final out, whether the

@@ -119,6 +119,29 @@ const char* OsdDivisionText(int side) {
   return index >= 0 && index < 6 ? kDivisions[index] : "";
 }
 
+int OsdControllerSide(int controller) {
+  OverlayWorld* w = World();
+  int side = w->SettingGet(controller == 0 ? 40 : 41);
+  if (side == 2) {
+    const int setting1 = w->SettingGet(1);
+    if (w->SettingGet(45) != 0 && (setting1 == 0 || setting1 == 1)) {
+      const int mine = w->SettingGet(controller == 0 ? 47 : 48), other = w->SettingGet(controller == 0 ? 48 : 47);
+      if (mine == w->SettingGet(2)) side = 1;
+      if (mine == w->SettingGet(3)) side = 0;
+      if (side == 2) {
+        if (other == w->SettingGet(2)) side = 0;
+        if (other == w->SettingGet(3)) side = 1;
+      }
+    }
+    if (side == 2) {
+      side = controller == 0 ? 0 : 1;
+      if (w->SettingGet(40) != 2) side = w->SettingGet(40) == 0 ? 1 : 0;
+      if (w->SettingGet(41) != 2) side = w->SettingGet(41) == 0 ? 1 : 0;
+    }
+  }
+  return side == 1 ? 1 : 0;
+}
+
 // ---- the warm-up table -------------------------------------------------------------------
 
 void OSDGraphics::BullpenReset() {
@@ -337,29 +360,10 @@ void OSDGraphics::BullpenEnter(int controller) {
   B.controller = controller;
   B.result = 0;
   B.starters = 0;
-  // 1.-2. The side this controller manages.
-  int side = w->SettingGet(controller == 0 ? 40 : 41);
-  if (side == 2) {
-    const int setting1 = w->SettingGet(1);
-    if (w->SettingGet(45) != 0 && (setting1 == 0 || setting1 == 1)) {
-      const int mine = w->SettingGet(controller == 0 ? 47 : 48), other = w->SettingGet(controller == 0 ? 48 : 47);
-      if (mine == w->SettingGet(2)) side = 1;
-      if (mine == w->SettingGet(3)) side = 0;
-      if (side == 2) {
-        if (other == w->SettingGet(2)) side = 0;
-        if (other == w->SettingGet(3)) side = 1;
-      }
-    }
-    if (side == 2) {
-      side = controller == 0 ? 0 : 1;
-      if (w->SettingGet(40) != 2) side = w->SettingGet(40) == 0 ? 1 : 0;
-      if (w->SettingGet(41) != 2) side = w->SettingGet(41) == 0 ? 1 : 0;
-    }
-  }
-  B.side = side == 1 ? 1 : 0;
-  // 3. The double switch needs the line-up screen, which is not built: it is not offered
-  // (the pitcher simply takes the pitcher's place in the order).
-  B.doubleSwitch = 0;
+  B.side = OsdControllerSide(controller);
+  // 3. Without the designated hitter a pitching change in the field may bring a double
+  // switch (the line-up screen then moves the new pitcher in the batting order).
+  B.doubleSwitch = w->BattingSideGet() != B.side && w->SettingGet(22) == 0 ? 1 : 0;
   BullpenRowsBuild();
   // The first row whose pitcher rests, else one warming, else the first.
   int first = -1;

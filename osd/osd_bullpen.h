@@ -63,6 +63,9 @@ void OsdBullpenScreensReset();
 
 // The status a pitcher warming in a spot shows ("^c1^READY", "^c2^COLD", "^c5^Tired").
 void OsdBullpenStatusFormat(char* out, int level, int outs);
+// The side (0 away, 1 home) whose players a controller manages on the bullpen and
+// line-up screens, from the settings that say who plays which club.
+int OsdControllerSide(int controller);
 // The division text of a game-team record's club; "" when its index is out of range.
 const char* OsdDivisionText(int side);
 

@@ -87,48 +87,12 @@ class Bullpen : public fetest::OverlayScreens {
   }
   static PlayerStats* Line(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
 
-  // One overlay frame with these buttons newly pressed on controller 1.
-  void Frame(int pressed = 0) {
-    world_.pressed[0] = pressed;
-    OverlayScreens::Frame();
-    world_.pressed[0] = 0;
-  }
-  // Frames until the predicate holds (at most `most`); false when it never did.
-  template <class F>
-  bool Until(F ready, int most = 120) {
-    for (int i = 0; i < most; ++i) {
-      if (ready()) return true;
-      Frame();
-    }
-    return ready();
-  }
-  // Opens the pause menu and enters item n.
-  void MenuItemEnter(int item) {
-    Frame(kStart);
-    ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
-    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
-    for (int i = 0; i < item % 7; ++i) Frame(kDown);
-    if (item >= 7) Frame(kRight);
-    ASSERT_EQ(OsdPauseMenuGet().selection, item);
-    Frame(kCross);
-  }
+  void Frame(int pressed = 0) { PressOn1(pressed); }
   void BullpenOpen() {
     MenuItemEnter(2);
     ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_BULLPEN && OsdBullpenGet().state == 1; }));
   }
-  // Answers the open message with a button; false when none opened.
-  bool Answer(int button) {
-    if (!Until([&] { return message_.state == 5; })) return false;
-    Frame(button);
-    return Until([&] { return message_.state == 0; });
-  }
   std::string TextOf(int s) { return PlainTextOf(s); }
-  // Every message line as one text.
-  std::string MessageText() {
-    std::string t;
-    for (int i = 0; i < message_.lineCount; ++i) t += TextOf(message_.lines[i]) + "|";
-    return t;
-  }
   const OsdWarmup& Entry(int side, int player) {
     for (const OsdWarmup& e : OsdBullpenGet().table[side])
       if (e.player == player) return e;
@@ -278,6 +242,13 @@ TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
   EXPECT_EQ(Line(kFirstReliever)->Pitching(25), 80);  // fully warm: all his stamina
   EXPECT_EQ(Entry(1, kFirstReliever).spot, -1);
   EXPECT_EQ(B.spots[0].player, -1);  // the spot he left is empty
+  // Without the designated hitter the change in the field offers a double switch;
+  // Triangle declines it.
+  EXPECT_EQ(B.state, 2);
+  Frame();
+  EXPECT_EQ(B.kind, 3);
+  ASSERT_TRUE(Answer(kTriangle));
+  Frame();
   EXPECT_EQ(B.state, 1);
   // Left: the starters; Triangle leaves, and the pause menu comes back.
   Frame(kLeft);

@@ -23,6 +23,8 @@
 #include "osd/fe_system.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_game_end.h"
+#include "osd/osd_lineup.h"
+#include "osd/osd_stats.h"
 #include "osd/osd_options.h"
 #include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
@@ -344,11 +346,12 @@ void OSDGraphics::Reset() {
   OsdPlayerOfGameReset();
   OsdPreGameLineupReset();
   OsdBullpenScreensReset();
+  OsdLineupReset();
+  OsdStatScreensReset();
   OsdListScreensReset();
   replayBannerDone = nullptr;
   replayBannerFrames = 0;
   overlayTicks = 0;
-  OsdStatCardsReset();
   OsdReplayBannerReset();
   FeSystem::Reset();
 }
@@ -358,7 +361,7 @@ int OSDGraphics::replayBannerValue = 0;
 int OSDGraphics::replayBannerFrames = 0;
 uint32_t OSDGraphics::overlayTicks = 0;
 
-void OSDGraphics::Update(int, float dt) {
+void OSDGraphics::Update(int phase, float dt) {
   ++overlayTicks;
   if (replayBannerDone != nullptr && --replayBannerFrames <= 0) {
     *replayBannerDone = replayBannerValue;
@@ -421,16 +424,6 @@ void OSDGraphics::Update(int, float dt) {
           break;
         }
       }
-      // The player who fields calls up the stat cards with L1 during the pitcher's turn.
-      if (w->DirectorStateGet() == kDirectorPitchersTurn && w->DefenseCpuBool() &&
-          (w->PadPressedGet(w->FieldingPadGet()) & kButtonL1)) {
-        const int fielding = 1 - w->BattingSideGet();
-        StatCardsOpen(w->FieldingPadGet(), fielding, w->BattingOrderPositionGet());
-        AllHide(1);
-        pauseWord = 1;
-        screen = OSD_SCREEN_STAT_CARDS;
-        return;
-      }
       // Start on either controller opens the pause menu for the first controller that
       // pressed it; not once the game is over.
       if (!w->GameOverBool() && (both & kButtonStart)) {
@@ -451,13 +444,47 @@ void OSDGraphics::Update(int, float dt) {
           return;
         }
       }
+      // In the pitcher's turn L1 on the fielding player's controller shows the match-up
+      // stat cards while it is held.
+      if (phase == kDirectorPitchersTurn && !w->GameOverBool() && w->DefenseCpuBool() &&
+          (w->PadPressedGet(w->FieldingPadGet()) & kButtonL1)) {
+        const int fielding = w->BattingSideGet() == 0 ? 1 : 0;
+        menuController = w->FieldingPadGet();
+        StatCardsOpen(menuController, fielding, w->BattingOrderPositionGet(1 - fielding));
+        AllHide(1);
+        pauseWord = 1;
+        screen = OSD_SCREEN_STAT_CARDS;
+        return;
+      }
+      break;
+    case OSD_SCREEN_STAT_CARDS:
+      if (StatCardsUpdate()) {
+        AllHide(0);
+        pauseWord = 0;
+        screen = OSD_SCREEN_IN_PLAY;
+      }
       break;
     case OSD_SCREEN_PAUSE_MENU:
       if (PauseMenuUpdate(w->PadPressedGet(menuController)) == 3) PauseMenuChoiceApply();
       break;
     case OSD_SCREEN_BULLPEN:
-      // The double switch (result 2) is not offered while the line-up screen is not built.
-      if (BullpenUpdate() != 0) MenuReturn(0);
+      switch (BullpenUpdate()) {
+        case 1:
+          MenuReturn(0);
+          break;
+        case 2:
+          LineupScreenEnter(menuController, 2);
+          screen = OSD_SCREEN_LINEUP;
+          break;
+        default:
+          break;
+      }
+      break;
+    case OSD_SCREEN_LINEUP:
+      if (LineupScreenUpdate() == 1) MenuReturn(0);
+      break;
+    case OSD_SCREEN_STATISTICS:
+      if (StatScreenUpdate()) MenuReturn(0);
       break;
     case OSD_SCREEN_CONTROLLER_SETUP:
       if (ControllerSetupUpdate() != 0) MenuReturn(0);
@@ -505,13 +532,6 @@ void OSDGraphics::Update(int, float dt) {
       break;
     case OSD_SCREEN_PLAYER_OF_THE_GAME:
       if (PlayerOfGameUpdate()) MenuReturn(1);
-      break;
-    case OSD_SCREEN_STAT_CARDS:
-      if (StatCardsUpdate()) {
-        AllHide(0);
-        pauseWord = 0;
-        screen = OSD_SCREEN_IN_PLAY;
-      }
       break;
     case OSD_SCREEN_SUBSTITUTION_NOTICE:
       SubstitutionNoticeUpdate();
@@ -562,9 +582,17 @@ void OSDGraphics::PauseMenuChoiceApply() {
       EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
       screen = OSD_SCREEN_IN_PLAY;
       break;
+    case 1:
+      LineupScreenEnter(menuController, 0);
+      screen = OSD_SCREEN_LINEUP;
+      break;
     case 2:
       BullpenEnter(menuController);
       screen = OSD_SCREEN_BULLPEN;
+      break;
+    case 5:
+      StatScreenEnter(menuController);
+      screen = OSD_SCREEN_STATISTICS;
       break;
     case 6:
       ControllerSetupEnter(menuController);

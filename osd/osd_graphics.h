@@ -281,6 +281,35 @@ class OSDGraphics {
   static void ControllerSetupCursorShow();
   static void ControllerSetupClose();
 
+  // The line-up screen (screen 20): substitutions (mode 0, pause item 1) and the double
+  // switch after a pitching change (mode 2, from the bullpen); the update returns 1 once
+  // the screen has closed.
+  static void LineupScreenEnter(int controller, int mode);
+  static int LineupScreenUpdate();
+  static void LineupRowFormat(int row, char* out, int selected, int bench);
+  static void LineupCardShow(int card);
+  static void LineupCardFree(int card);
+  static void LineupFocusSet(int focus);
+  static void LineupScreenClose();
+
+  // The statistics screen (screen 19, pause item 5): the update returns 1 once closed.
+  static void StatScreenEnter(int controller);
+  static int StatScreenUpdate();
+  static void StatScreenReset();
+  static void StatScreenTeamBuild();
+  static void StatScreenPlayersCollect(int side);
+  static void StatScreenTotalsFormat(char* out);
+  static void StatScreenRefresh(int categories);  // 1 after a category change, 0 a team change
+  static void StatScreenInput();
+  static void StatScreenClose();
+  // The match-up stat cards (screen 14): opened in play with the fielding side's
+  // controller; the update returns 1 once they have closed. The pitch counts they show
+  // follow every pitch (49) and every caught pitch's call (52).
+  static void StatCardsOpen(int controller, int fielding, int battingPosition);
+  static int StatCardsUpdate();
+  static void StatCardsClose();
+  static int PitchCountHandler(int event, const void* payload, uint64_t user);
+
   // The controlled-player marker and the player indicators.
   // The director's marker: Init sets it up and adds its edge arrow (hidden); Render draws
   // it and, when it lies out of view, turns the arrow towards it at the screen's edge.
@@ -302,13 +331,6 @@ class OSDGraphics {
   static int replayBannerFrames;
   static uint32_t overlayTicks;  // overlay updates since start-up
 
-  // The match-up stat cards (screen 14), opened with L1 by the controller that fields
-  // during the pitcher's turn; the update returns 1 once they have closed. The pitch count
-  // behind them listens to events 49 and 52.
-  static void StatCardsOpen(int controller, int fieldingSide, int battingOrderPosition);
-  static int StatCardsUpdate();
-  static void StatCardsClose();
-  static int PitchCountHandler(int event, const void* payload, uint64_t user);
   // Event 25 (the batter in the box): an introduction of somebody else goes.
   static int BatterIntroHandler(int event, const void* payload, uint64_t user);
 

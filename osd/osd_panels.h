@@ -48,25 +48,6 @@ struct OsdDefenceCard {
   int32_t state = 0;  // 0 idle, 1 opening, 2 open, 4 closing
 };
 
-// A fielding side's pitch count for the stat cards: its pitcher and what he threw since he
-// came in (the pitcher id -1 at start).
-struct OsdPitchCount {
-  int pitcher = -1, pitches = 0, strikes = 0, balls = 0;
-};
-
-// The match-up stat cards (screen 14): batter against pitcher.
-struct OsdStatCards {
-  int32_t state = 2;  // 1 opening or closing, 0 open, 2 closed
-  int controller = 0, batter = -1, pitcher = -1;
-  int boxes[4] = {-1, -1, -1, -1};
-  int strings[20] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int stringCount = 0;
-  int clumps[3] = {-1, -1, -1};  // batting club's logo, fielding club's logo, hit chart
-  int bars[5] = {-1, -1, -1, -1, -1};
-  int meter = -1;
-  int mugs[2] = {-1, -1};  // batter, pitcher
-};
-
 // The replay banner's ball and the path it last took.
 struct OsdReplayBanner {
   int clump = -1, previousPath = 0;
@@ -90,9 +71,6 @@ const OsdPlayerStatus& OsdPlayerStatusGet();
 const OsdGuessPitch& OsdGuessPitchGet();
 const OsdDefenceCard& OsdDefenceCardGet(int card);  // 0 OUTFIELD, 1 INFIELD
 void OsdStatusPanelsReset();
-const OsdPitchCount& OsdPitchCountGet(int side);
-const OsdStatCards& OsdStatCardsGet();
-void OsdStatCardsReset();  // the cards and both pitch counts
 const OsdReplayBanner& OsdReplayBannerGet();
 void OsdReplayBannerReset();
 const OsdSubstitutionNotice& OsdSubstitutionNoticeGet();

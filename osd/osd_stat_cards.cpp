@@ -1,12 +1,10 @@
-// The match-up stat cards (screen 14): the batter's card (season line, hit chart, today or
-// his hit streak) against the pitcher's (record, ERA, strike-outs and hits of the day, his
-// pitch count split into strikes and balls, stamina), opened with L1 by the player who
-// fields during the pitcher's turn and closed when he lets go of every button. The pitch
-// count follows events 49 (a pitch thrown) and 52 (its result: the word after the ball's
-// four is the scorer's last-pitch word, 1 for a strike).
+// The match-up stat cards (screen 14): while the fielding player holds L1 in the pitcher's
+// turn, the batter's card and the pitcher's card, the pitcher's with the strikes, balls and
+// pitches he has thrown in this game.
 #include <cstdio>
-#include <cstring>
+#include <initializer_list>
 
+#include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
@@ -16,222 +14,241 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
-#include "osd/fe_library.h"
 #include "osd/fe_pools.h"
 #include "osd/osd_graphics.h"
-#include "osd/osd_panels.h"
+#include "osd/osd_stats.h"
 #include "osd/osd_widgets.h"
 #include "osd/overlay_world.h"
 
-using namespace osdw;
-
 namespace {
 
-constexpr int kEventPitchThrown = 49, kEventPitchResult = 52;
+constexpr int kPerGameSet = 2, kHitChart = 21;
 
-OsdPitchCount s_counts[2];
 OsdStatCards s_cards;
 
-int String(const char* text, float x, float y, int justification, int font, int colour, int delay) {
-  OsdStatCards& S = s_cards;
-  const int s = Text(text, x, y, justification, font, colour);
-  TextFadeIn(s, 8, delay);
-  if (S.stringCount < 20) S.strings[S.stringCount++] = s;
+int Str(const char* text, float x, float y, int justification, int font, int colour) {
+  OsdStatCards& C = s_cards;
+  int s = osdw::Text(text, x, y, justification, font, colour);
+  if (C.stringCount < int(sizeof C.strings / sizeof C.strings[0])) C.strings[C.stringCount++] = s;
+  else osdw::TextFree(s);
   return s;
 }
 
+// A line that fades in over 8 frames after 8.
+void Line(const char* text, float x, float y, int font, int colour) { osdw::TextFadeIn(Str(text, x, y, 0, font, colour), 8, 8); }
+
+int Logo(int side, float x, float y) {
+  if (g_feClumpMan == nullptr) return -1;
+  const int c = g_feClumpMan->Add(side == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0, x, y, 25, 0.6f);
+  g_feClumpMan->LightingSet(c, 1);
+  g_feClumpMan->AnglesSet(c, 0, 180, 0);
+  g_feClumpMan->ScaleStart(c, 8, 0, nullptr, 0, 0, 0.6f, 1.0f);
+  return c;
+}
+
 int Bar(float x, float y, float w, float h) {
-  if (g_feBarMan == nullptr) return -1;
-  const int b = g_feBarMan->Create(0, 25, x, y, w, h, 0);
-  g_feBarMan->FadeStart(b, 0, 255, 8, 0, nullptr, 0, 0);
-  return b;
+  return g_feBarMan != nullptr ? g_feBarMan->Create(0, 25, x, y, w, h, 255) : -1;
 }
 
 }  // namespace
 
-const OsdPitchCount& OsdPitchCountGet(int side) { return s_counts[side & 1]; }
-const OsdStatCards& OsdStatCardsGet() { return s_cards; }
-void OsdStatCardsReset() {
-  s_counts[0] = s_counts[1] = OsdPitchCount{};
+OsdStatCards& OsdStatCardsGet() { return s_cards; }
+
+void OsdStatScreensReset() {
+  OsdStatScreenGet() = OsdStatScreen{};
   s_cards = OsdStatCards{};
 }
 
 int OSDGraphics::PitchCountHandler(int event, const void* payload, uint64_t) {
   OverlayWorld* w = OverlayWorldGet();
-  const int side = 1 - w->BattingSideGet();
-  OsdPitchCount& C = s_counts[side & 1];
+  const int side = w->BattingSideGet() == 0 ? 1 : 0;
   const TeamRecord* t = LowMem_GameTeam(side);
   const int pitcher = t != nullptr ? t->roster.PlayerAt(0) : -1;
-  if (pitcher != C.pitcher) C = OsdPitchCount{pitcher, 0, 0, 0};
-  if (event == kEventPitchThrown) return ++C.pitches;
-  if (event == kEventPitchResult) {
-    PitchResultEvent result{};
-    if (payload != nullptr) std::memcpy(&result, payload, sizeof result);
-    return result.strike != 0 ? ++C.strikes : ++C.balls;
+  OsdPitchCount& r = s_cards.counts[side];
+  if (r.pitcher != pitcher) r = OsdPitchCount{pitcher, 0, 0, 0};
+  if (event == EVENT_PITCH_THROWN) {
+    ++r.pitches;
+  } else if (event == EVENT_PITCH_RESULT && payload != nullptr) {
+    // The word after the ball's position and the pitch value is the scorer's last-pitch
+    // word: 1 a strike, 0 a ball.
+    if (static_cast<const PitchResultEvent*>(payload)->strike != 0) ++r.strikes;
+    else ++r.balls;
   }
-  return 0;
+  return r.pitches;
 }
 
-void OSDGraphics::StatCardsOpen(int controller, int fieldingSide, int battingOrderPosition) {
-  OsdStatCards& S = s_cards;
-  S = OsdStatCards{};
-  S.controller = controller;
-  const int battingSide = 1 - fieldingSide;
-  TeamRecord* batting = LowMem_GameTeam(battingSide);
-  const TeamRecord* fielding = LowMem_GameTeam(fieldingSide);
-  S.batter = batting != nullptr ? batting->roster.PlayerAtPosition(battingOrderPosition) : -1;
-  S.pitcher = fielding != nullptr ? fielding->roster.PlayerAt(0) : -1;
-  PlayerRecord* b = LowMem_Player(S.batter);
-  const PlayerRecord* p = LowMem_Player(S.pitcher);
-  // 1. The four boxes slide in, the batter's from the right, the pitcher's from the left.
-  static const struct {
-    int w, h, side;
-    float x, y;
-  } kBoxes[4] = {{420, 180, 1, 268, 20}, {260, 32, 1, 428, 208}, {420, 180, 0, -48, 248}, {260, 32, 0, -48, 208}};
-  for (int i = 0; i < 4; ++i) {
-    if (g_feBoxMan == nullptr) break;
-    S.boxes[i] = g_feBoxMan->Create(kBoxes[i].w, kBoxes[i].h, 0, 1, 0, 30);
-    g_feBoxMan->GrowStart(S.boxes[i], kBoxes[i].side, 8, 0, nullptr, 0, 0, kBoxes[i].x, kBoxes[i].y);
+void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPosition) {
+  OsdStatCards& C = s_cards;
+  OverlayWorld* w = OverlayWorldGet();
+  const OsdPitchCount counts[2] = {C.counts[0], C.counts[1]};
+  C = OsdStatCards{};
+  C.counts[0] = counts[0], C.counts[1] = counts[1];
+  C.controller = controller;
+  C.fielding = fielding == 1 ? 1 : 0;
+  const int batting = 1 - C.fielding;
+  TeamRecord* bt = LowMem_GameTeam(batting);
+  TeamRecord* ft = LowMem_GameTeam(C.fielding);
+  C.batter = bt != nullptr ? bt->roster.PlayerAtPosition(battingPosition) : -1;
+  C.pitcher = ft != nullptr ? ft->roster.PlayerAt(0) : -1;
+  PlayerRecord* batter = LowMem_Player(C.batter);
+  PlayerRecord* pitcher = LowMem_Player(C.pitcher);
+  const int seasonSet = w->SettingGet(1) == 5 ? 0 : 1;
+  const int keep = PlayerStats::Selected();
+
+  // 1. The boxes slide in: the batter's at the bottom right, the pitcher's at the top left.
+  if (g_feBoxMan != nullptr) {
+    const struct {
+      int w, h, side;
+      float x, y;
+    } boxes[4] = {{420, 180, 1, 268, 20}, {260, 32, 1, 428, 208}, {420, 180, 0, -48, 248}, {260, 32, 0, -48, 208}};
+    for (int i = 0; i < 4; ++i) {
+      C.boxes[i] = g_feBoxMan->Create(boxes[i].w, boxes[i].h, 0, 1, 0, 30);
+      g_feBoxMan->GrowStart(C.boxes[i], boxes[i].side, 8, 0, nullptr, 0, 0, boxes[i].x, boxes[i].y);
+    }
   }
-  // 2. - 4.
-  String("BATTER", 452, 209, 0, 2, 1, 0);
-  String("PITCHER", 188, 209, 2, 2, 1, 0);
-  const float logoAt[2][2] = {{324, 50}, {56, 278}};
-  const int clubs[2] = {battingSide, fieldingSide};
-  for (int k = 0; k < 2; ++k) {
-    const int c = S.clumps[k] =
-        Clump(clubs[k] == 1 ? FeClumpMan::kHomeLogo : FeClumpMan::kAwayLogo, logoAt[k][0], logoAt[k][1], 25, 0.6f);
-    if (g_feClumpMan == nullptr) continue;
-    g_feClumpMan->LightingSet(c, 1);
-    g_feClumpMan->AnglesSet(c, 0, 180, 0);
-    g_feClumpMan->ScaleStart(c, 8, 0, nullptr, 0, 0, 0.6f, 1.0f);
-  }
-  char name[64] = "", line[128], value[32];
-  if (b != nullptr) PlayerNameFormat(b, 0, 2, name, 420);
-  String(name, 371, 170, 0, 2, 4, 0);
-  S.bars[0] = Bar(371, 164, 230, 2);
-  name[0] = 0;
-  if (p != nullptr) PlayerNameFormat(p, 0, 2, name, 420);
-  String(name, 103, 398, 0, 2, 4, 0);
-  S.bars[1] = Bar(103, 392, 269, 2);
-  // 5. The hit chart.
-  const int chart = S.clumps[2] = Clump(21, 570, 75, 25, 0.9f);
+  // 2.-3.
+  Str("BATTER", 452, 209, 0, 2, 1);
+  Str("PITCHER", 188, 209, 2, 2, 1);
+  C.logos[0] = Logo(batting, 324, 50);
+  C.logos[1] = Logo(C.fielding, 56, 278);
+  // 4. Names, each with a rule beneath.
+  char name[64] = "";
+  if (batter != nullptr) PlayerNameFormat(batter, 0, 2, name, 420);
+  Str(name, 371, 170, 0, 2, 4);
+  name[0] = '\0';
+  if (pitcher != nullptr) PlayerNameFormat(pitcher, 0, 2, name, 420);
+  Str(name, 103, 398, 0, 2, 4);
+  C.bars[0] = Bar(371, 164, 240, 2);
+  C.bars[1] = Bar(103, 392, 240, 2);
+  // 5. The hit chart and the batter's spray values under it.
   if (g_feClumpMan != nullptr) {
-    g_feClumpMan->LightingSet(chart, 2);
-    g_feClumpMan->AnglesSet(chart, 10, 158, 0);
+    C.logos[2] = g_feClumpMan->Add(kHitChart, 0, 570, 75, 25, 0.9f);
+    g_feClumpMan->LightingSet(C.logos[2], 2);
+    g_feClumpMan->AnglesSet(C.logos[2], 10, 158, 0);
   }
-  String("'03 Hit Chart", 570, 145, 1, 1, 0, 0);
-  uint8_t* ratings = b != nullptr ? b->Ratings() : nullptr;
-  auto rating = [&](int id) { return ratings != nullptr ? PlayerRecord::RatingGroupBAdd(ratings, id, 0) : 0; };
-  std::snprintf(line, sizeof line, "%d^m50^%d^m100^%d", rating(8), rating(9), rating(10));
-  String(line, 520, 125, 1, 0, 1, 0);
-  S.bars[2] = Bar(500, 20, 3, 148);
+  Str("'03 Hit Chart", 570, 145, 1, 1, 0);
+  char text[128];
+  {
+    uint8_t* r = batter != nullptr ? batter->Ratings() : nullptr;
+    std::snprintf(text, sizeof text, "%d^m50^%d^m100^%d", r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 8, 0) : 0,
+                  r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 9, 0) : 0,
+                  r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 10, 0) : 0);
+    Str(text, 520, 125, 1, 0, 1);
+  }
+  C.bars[2] = Bar(500, 20, 3, 148);
   // 6. The batter's lines.
-  const int gameType = OverlayWorldGet()->SettingGet(1);
-  const int season = gameType == 5 ? 0 : 1;
-  PlayerStats::SetSelect(season);
-  static const struct {
+  char value[32] = "";
+  PlayerStats::SetSelect(seasonSet);
+  const struct {
     const char* label;
     int kind;
     float y;
-  } kBatting[3] = {{"Avg.", 54, 136}, {"HR", 23, 112}, {"RBI", 31, 88}};
-  for (const auto& k : kBatting) {
-    PlayerBatStatFormat(b, k.kind, value);
-    std::snprintf(line, sizeof line, "%s^m120^^j%d^^c%d^%s", k.label, 2, 1, value);
-    String(line, 371, k.y, 0, 1, 0, 8);
+  } batting3[3] = {{"Avg.", 54, 136}, {"HR", 23, 112}, {"RBI", 31, 88}};
+  for (const auto& b : batting3) {
+    value[0] = '\0';
+    if (batter != nullptr) PlayerBatStatFormat(batter, b.kind, value);
+    std::snprintf(text, sizeof text, "%s^m120^^j%d^^c%d^%s", b.label, 2, 1, value);
+    Line(text, 371, b.y, 1, 0);
   }
-  const int streak = b != nullptr && PlayerStats::Get(b) != nullptr ? int(PlayerBatStatFormat(b, 53, value)) : 0;
-  PlayerStats* today = b != nullptr ? PlayerStats::GetSet(b, 2) : nullptr;
-  if (gameType == 5 || streak == 0)
-    std::snprintf(line, sizeof line, "Today^r120^^j%d^^c%d^%d for %d", 2, 1, today ? today->Batting(11) : 0,
-                  today ? today->Batting(1) : 0);
-  else
-    std::snprintf(line, sizeof line, "Hit Streak^r0^^c%d^%d ^c%d^game%s", 1, streak, 0, streak >= 2 ? "s" : "");
-  String(line, 371, 48, 0, 1, 0, 8);
-  // 7. The pitcher's lines: his record and ERA, then the day's figures and pitch count.
-  PlayerStats::SetSelect(season);
-  PlayerStats* st = p != nullptr ? PlayerStats::Get(p) : nullptr;
-  std::snprintf(line, sizeof line, "W - L^m120^^j%d^^c%d^%d - %d", 2, 1, st ? st->Pitching(4) : 0, st ? st->Pitching(7) : 0);
-  String(line, 103, 372, 0, 1, 0, 8);
-  PlayerPitchStatFormat(p, 29, value);
-  std::snprintf(line, sizeof line, "ERA^m120^^j%d^^c%d^%s", 2, 1, value);
-  String(line, 243, 372, 0, 1, 0, 8);
-  PlayerStats::SetSelect(2);
-  st = p != nullptr ? PlayerStats::Get(p) : nullptr;
-  const OsdPitchCount& count = s_counts[fieldingSide & 1];
-  const int same = count.pitcher == S.pitcher;
+  PlayerStats::SetSelect(1);
+  const int streak = batter != nullptr ? int(PlayerBatStatFormat(batter, 53, value)) : 0;
+  if (w->SettingGet(1) == 5 || streak == 0) {
+    PlayerStats::SetSelect(kPerGameSet);
+    PlayerStats* st = PlayerStats::Get(batter);
+    std::snprintf(text, sizeof text, "Today^r120^^j%d^^c%d^%d for %d", 2, 1, st != nullptr ? st->BattingAdd(11, 0) : 0,
+                  st != nullptr ? st->BattingAdd(1, 0) : 0);
+  } else {
+    std::snprintf(text, sizeof text, "Hit Streak^r0^^c%d^%d ^c%d^game%s", 1, streak, 0, streak >= 2 ? "s" : "");
+  }
+  Line(text, 371, 48, 1, 0);
+  // 7. The pitcher's lines: the record and earned-run average of the season, the rest of
+  // this game, with the pitch count.
+  PlayerStats::SetSelect(seasonSet);
+  PlayerStats* st = PlayerStats::Get(pitcher);
+  std::snprintf(text, sizeof text, "W - L^m120^^j%d^^c%d^%d - %d", 2, 1, st != nullptr ? st->PitchingAdd(4, 0) : 0,
+                st != nullptr ? st->PitchingAdd(7, 0) : 0);
+  Line(text, 103, 372, 1, 0);
+  value[0] = '\0';
+  if (pitcher != nullptr) PlayerPitchStatFormat(pitcher, 29, value);
+  std::snprintf(text, sizeof text, "ERA^m120^^j%d^^c%d^%s", 2, 1, value);
+  Line(text, 243, 372, 1, 0);
+  PlayerStats::SetSelect(kPerGameSet);
+  st = PlayerStats::Get(pitcher);
+  const OsdPitchCount& pc = C.counts[C.fielding];
+  const bool counted = pc.pitcher == C.pitcher && C.pitcher >= 0;
   const struct {
     const char* format;
     int value;
     float x, y;
-  } kPitching[5] = {{"K^m120^^j%d^^c%d^%d", st ? st->Pitching(22) : 0, 103, 340},
-                    {"H^m120^^j%d^^c%d^%d", st ? st->Pitching(15) : 0, 103, 316},
-                    {"Strikes^m120^^j%d^^c%d^%d", same ? count.strikes : 0, 243, 340},
-                    {"Balls^m120^^j%d^^c%d^%d", same ? count.balls : 0, 243, 316},
-                    {"Pitch Count^m160^^j%d^^c%d^%d", same ? count.pitches : 0, 203, 292}};
-  for (const auto& k : kPitching) {
-    std::snprintf(line, sizeof line, k.format, 2, 1, k.value);
-    String(line, k.x, k.y, 0, 1, 0, 8);
+  } pitching[5] = {{"K^m120^^j%d^^c%d^%d", st != nullptr ? st->PitchingAdd(22, 0) : 0, 103, 340},
+                   {"H^m120^^j%d^^c%d^%d", st != nullptr ? st->PitchingAdd(15, 0) : 0, 103, 316},
+                   {"Strikes^m120^^j%d^^c%d^%d", counted ? pc.strikes : 0, 243, 340},
+                   {"Balls^m120^^j%d^^c%d^%d", counted ? pc.balls : 0, 243, 316},
+                   {"Pitch Count^m160^^j%d^^c%d^%d", counted ? pc.pitches : 0, 203, 292}};
+  for (const auto& p : pitching) {
+    std::snprintf(text, sizeof text, p.format, 2, 1, p.value);
+    Line(text, p.x, p.y, 1, 0);
   }
-  // 8. Stamina.
-  S.bars[3] = Bar(103, 366, 269, 2);
-  S.bars[4] = Bar(103, 288, 269, 2);
-  String("Stamina", 103, 260, 0, 1, 0, 0);
+  // 8. Rules, and the stamina meter.
+  C.bars[3] = Bar(103, 366, 269, 2);
+  C.bars[4] = Bar(103, 288, 269, 2);
+  Str("Stamina", 103, 260, 0, 1, 0);
   if (g_feSliderMan != nullptr) {
     const float at[2] = {190, 265};
-    S.meter = g_feSliderMan->CreateMeter(at, 0, 100, st != nullptr ? st->Pitching(25) : 0, 100, 8, 25);
-    g_feSliderMan->AlphaSet(S.meter, 0, 0, 0, 0);
-    g_feSliderMan->FadeStart(S.meter, 0, 255, 8, 0, nullptr, 0, 0);
+    C.meter = g_feSliderMan->CreateMeter(at, 0, 100, st != nullptr ? st->PitchingAdd(25, 0) : 0, 100, 8, 25);
+    g_feSliderMan->AlphaSet(C.meter, 0, 0, 0, 0);
+    g_feSliderMan->FadeStart(C.meter, 0, 255, 8, 8, nullptr, 0, 0);
   }
-  // 9. The pictures; the pitcher's fade ends the opening (state 0).
-  S.state = 1;
-  const int players[2] = {S.batter, S.pitcher};
-  const float mugAt[2][2] = {{276, 78}, {8, 306}};
-  for (int k = 0; k < 2; ++k) {
-    if (g_feMugMan == nullptr || LowMem_Player(players[k]) == nullptr) continue;
-    S.mugs[k] = g_feMugMan->Add(players[k], mugAt[k], 25);
-    g_feMugMan->SizeSet(S.mugs[k], 0.7f, 0.6f);
-    g_feMugMan->AlphaSet(S.mugs[k], 0);
-    g_feMugMan->FadeStart(S.mugs[k], 0, 255, 8, 8, k == 1 ? &S.state : nullptr, 0, 0);
-  }
-  if (S.mugs[1] < 0) S.state = 0;
-  // 10.
-  Sound(17);
-}
-
-int OSDGraphics::StatCardsUpdate() {
-  OsdStatCards& S = s_cards;
-  if (S.state == 0) {
-    if (OverlayWorldGet()->PadHeldGet(S.controller) == 0) StatCardsClose();
-  } else if (S.state == 2) {
-    return 1;
-  }
-  return 0;
+  PlayerStats::SetSelect(keep);
+  // 9. The pictures; the end of the pitcher's fade opens the cards.
+  C.state = 1;
+  if (g_feMugMan != nullptr)
+    for (int i = 0; i < 2; ++i) {
+      const float at[2] = {i == 0 ? 276.0f : 8.0f, i == 0 ? 78.0f : 306.0f};
+      C.mugs[i] = g_feMugMan->Add(i == 0 ? C.batter : C.pitcher, at, 25);
+      g_feMugMan->SizeSet(C.mugs[i], 0.7f, 0.6f);
+      g_feMugMan->AlphaSet(C.mugs[i], 0);
+      g_feMugMan->FadeStart(C.mugs[i], 0, 255, 8, 8, i == 1 ? &C.state : nullptr, 0, 0);
+    }
+  if (C.mugs[1] < 0) C.state = 0;
+  osdw::Sound(17);
 }
 
 void OSDGraphics::StatCardsClose() {
-  OsdStatCards& S = s_cards;
-  S.state = 1;
-  for (int i = 0; i < S.stringCount; ++i) TextFadeOut(S.strings[i], 8);
-  S.stringCount = 0;
-  for (int& c : S.clumps) ClumpFadeOut(c, 8);
-  for (int& b : S.bars) BarFadeOut(b, 8);
-  if (g_feSliderMan != nullptr) g_feSliderMan->FadeStart(S.meter, 255, 0, 8, 0, nullptr, 0, 1);
-  S.meter = -1;
-  for (int& m : S.mugs) {
-    if (g_feMugMan != nullptr) g_feMugMan->FadeStart(m, 255, 0, 8, 0, nullptr, 0, 1);
+  OsdStatCards& C = s_cards;
+  for (int i = 0; i < C.stringCount; ++i) osdw::TextFadeOut(C.strings[i], 8);
+  C.stringCount = 0;
+  for (int32_t& c : C.logos) osdw::ClumpFadeOut(c, 8);
+  for (int32_t& b : C.bars) osdw::BarFadeOut(b, 8);
+  if (g_feSliderMan != nullptr && C.meter >= 0) g_feSliderMan->FadeStart(C.meter, 255, 0, 8, 0, nullptr, 0, 1);
+  C.meter = -1;
+  for (int32_t& m : C.mugs) {
+    if (g_feMugMan != nullptr && m >= 0) g_feMugMan->FadeStart(m, 255, 0, 8, 0, nullptr, 0, 1);
     m = -1;
   }
-  // The boxes slide back out where they came from; the last one's end closes the cards.
-  static const int kSides[4] = {1, 1, 0, 0};
+  // The boxes slide out the way they came; the last one's end closes the cards.
+  C.state = 1;
   int last = -1;
   for (int i = 0; i < 4; ++i)
-    if (g_feBoxMan != nullptr && g_feBoxMan->Get(S.boxes[i]) != nullptr) last = i;
-  for (int i = 0; i < 4; ++i) {
-    if (g_feBoxMan != nullptr && g_feBoxMan->Get(S.boxes[i]) != nullptr)
-      g_feBoxMan->MoveStart(S.boxes[i], kSides[i], 8, 0, i == last ? &S.state : nullptr, 2, 1);
-    S.boxes[i] = -1;
+    if (C.boxes[i] >= 0) last = i;
+  static constexpr int kSides[4] = {1, 1, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    if (g_feBoxMan != nullptr && C.boxes[i] >= 0)
+      g_feBoxMan->MoveStart(C.boxes[i], kSides[i], 8, 0, i == last ? &C.state : nullptr, 2, 1);
+  if (last < 0 || g_feBoxMan == nullptr) C.state = 2;
+  for (int32_t& b : C.boxes) b = -1;
+  osdw::Sound(18);
+}
+
+int OSDGraphics::StatCardsUpdate() {
+  OsdStatCards& C = s_cards;
+  switch (C.state) {
+    case 0:
+      if (OverlayWorldGet()->PadHeldGet(C.controller) == 0) StatCardsClose();
+      return 0;
+    case 2:
+      return 1;
+    default:
+      return 0;
   }
-  if (last < 0) S.state = 2;
-  Sound(18);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstring>
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
 #include <utility>
@@ -27,7 +29,9 @@
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
+#include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
+#include "platform/settings.h"
 #include "tools/overlay_art.h"
 
 namespace fetest {
@@ -92,6 +96,7 @@ class OverlayScreens : public OverlayToolkit {
     OSDGraphics::Reset();
   }
   void TearDown() override {
+    DhSet(0);
     OSDGraphics::Reset();
     OverlayWorldSet(nullptr);
     g_feClumpMan = nullptr;
@@ -114,7 +119,7 @@ class OverlayScreens : public OverlayToolkit {
   // One overlay frame: the update, then the managers in their order (drawn when asked, over
   // a green the colour of the outfield grass).
   void Frame(bool draw = false) {
-    OSDGraphics::Update(0, 1.0f / 60.0f);
+    OSDGraphics::Update(phase_, 1.0f / 60.0f);
     auto managers = [&] {
       FeRender::LoadStates(nullptr);
       ScreenMapping();
@@ -140,11 +145,56 @@ class OverlayScreens : public OverlayToolkit {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  // The designated-hitter rule, for the overlay and for the rosters' batting orders.
+  void DhSet(int on) {
+    world_.settings[22] = uint8_t(on);
+    SetGameSetting(LowMem_Settings(), 22, on);
+  }
   // One frame with these buttons newly pressed on controller `pad`.
   void Press(int pad, int buttons) {
     world_.pressed[pad] = buttons;
     Frame();
     world_.pressed[pad] = 0;
+  }
+  // One overlay frame with these buttons newly pressed (and held, with those) on
+  // controller 1.
+  void PressOn1(int pressed, int held = 0) {
+    world_.pressed[0] = pressed;
+    world_.held[0] = held | pressed;
+    Frame();
+    world_.pressed[0] = world_.held[0] = 0;
+  }
+  // Frames until the predicate holds (at most `most`); false when it never did.
+  template <class F>
+  bool Until(F ready, int most = 120) {
+    for (int i = 0; i < most; ++i) {
+      if (ready()) return true;
+      Frame();
+    }
+    return ready();
+  }
+  // Opens the pause menu with controller 1 and enters item n.
+  void MenuItemEnter(int item) {
+    constexpr int kStart = 0x800, kDown = 0x4000, kRight = 0x2000, kCross = 0x40;
+    PressOn1(kStart);
+    ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);
+    ASSERT_TRUE(Until([] { return OsdPauseMenuGet().state == 1; }));
+    for (int i = 0; i < item % 7; ++i) PressOn1(kDown);
+    if (item >= 7) PressOn1(kRight);
+    ASSERT_EQ(OsdPauseMenuGet().selection, item);
+    PressOn1(kCross);
+  }
+  // Answers the open message with a button; false when none opened.
+  bool Answer(int button) {
+    if (!Until([&] { return message_.state == 5; })) return false;
+    PressOn1(button);
+    return Until([&] { return message_.state == 0; });
+  }
+  // Every line of the open message as one text.
+  std::string MessageText() {
+    std::string t;
+    for (int i = 0; i < message_.lineCount; ++i) t += PlainTextOf(message_.lines[i]) + "|";
+    return t;
   }
   // A string's text as stored (with its markup), its segments joined by `between`; "<free>"
   // for a free string.
@@ -175,6 +225,7 @@ class OverlayScreens : public OverlayToolkit {
   FeMugMan* mugs_ = nullptr;
   FeClumpMan* clumps_ = nullptr;
   OverlayWorldDefault world_;
+  int phase_ = 0;  // the director's state the frame loop hands the overlay
 };
 
 }  // namespace fetest

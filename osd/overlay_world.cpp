@@ -57,7 +57,9 @@ class ProgramOverlayWorld : public OverlayWorld {
     const CTeam& t = side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam;
     return t.nextBattingOrderPosition;
   }
-  int BattingOrderPositionGet() override { return Offense() != nullptr ? Offense()->battingOrderPosition : 0; }
+  int BattingOrderPositionGet(int side) override {
+    return (side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam).battingOrderPosition;
+  }
   int BallHeldBool() override { return g_ballManager.holder != nullptr ? 1 : 0; }
   int ReplayAvailableBool() override { return g_instantReplay.AvailableBool(); }
   int RunnersGet(float* xz, int max) override {

@@ -29,7 +29,7 @@ class OverlayWorld {
   virtual int FieldingPadGet() = 0;       // controller number playing the fielding side
   virtual int BattingPadGet() = 0;        // controller number playing the batting side
   virtual int DueUpPositionGet(int side) = 0;  // the batting-order place that bats next
-  virtual int BattingOrderPositionGet() = 0;   // the batting-order place of the batter
+  virtual int BattingOrderPositionGet(int side) = 0;  // the place of the side's current (last) batter
   virtual int BallHeldBool() = 0;         // somebody holds the ball
   virtual int ReplayAvailableBool() = 0;  // the instant replay has a play to show
   // The batting side's runners on the field in line-up order: up to `max` (x, z) pairs.
@@ -130,9 +130,9 @@ class OverlayWorldDefault : public OverlayWorld {
   int ballHeld = 1, replayAvailable = 0;
   int BallHeldBool() override { return ballHeld; }
   int ReplayAvailableBool() override { return replayAvailable; }
-  int battingOrder = 0;
-  int BattingOrderPositionGet() override { return battingOrder; }
   int DueUpPositionGet(int side) override { return side == 0 || side == 1 ? dueUp[side] : 0; }
+  int battingOrder[2] = {0, 0};
+  int BattingOrderPositionGet(int side) override { return side == 0 || side == 1 ? battingOrder[side] : 0; }
   int RunnersGet(float* xz, int max) override {
     const int n = runnerCount < max ? runnerCount : max;
     for (int i = 0; i < n; ++i) xz[2 * i] = runners[i][0], xz[2 * i + 1] = runners[i][1];
