@@ -12,6 +12,7 @@
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "platform/halt.h"
+#include "platform/pad.h"
 #include "sim/ball_manager.h"
 
 float g_catcherFullAlpha = 255.0f;
@@ -305,11 +306,18 @@ uint64_t CDirector::StallSignature() {
 namespace {
 
 // A game that cannot go on because the league data it needs was never restored (nothing
-// parked, or a damaged block) says that as the cause, not only the stall.
-std::string StallCause() {
+// parked, or a damaged block) says that as the cause, not only the stall; so does a game
+// with a side played by a controller from which no button can come any more (a headless
+// run whose script has ended): whatever that side waits for, nobody can give it.
+std::string StallCause(DirectorWorld* world) {
+  std::string cause;
   const char* problem = LowMem_RestoreProblem();
-  return *problem ? std::string("The game cannot be played: ") + problem + " (park a league with mkleague --park)\n"
-                  : std::string();
+  if (*problem) cause = std::string("The game cannot be played: ") + problem + " (park a league with mkleague --park)\n";
+  if ((world->CpuWordGet(0) == 0 || world->CpuWordGet(1) == 0) && plat::PadHostInputEnded()) {
+    cause += "A controller plays a side, and no button can come from the controllers any more (their KORVO_PADS "
+             "script has ended, or there is none).\n";
+  }
+  return cause;
 }
 
 }  // namespace
@@ -328,7 +336,7 @@ void CDirector::StallCheck(float dt) {
       plat::Halt("The game cannot go on: no pitch counted, no out, run, batter or half-inning for %.0f s "
                  "(director state %d, play state %d, inning %d)\n%s",
                  static_cast<double>(progressTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
-                 world->InningGet(), StallCause().c_str());
+                 world->InningGet(), StallCause(world).c_str());
     }
   }
   const uint64_t sig = StallSignature();
@@ -343,6 +351,6 @@ void CDirector::StallCheck(float dt) {
                "game state %d, inning %d, ball flags 0x%x, ball held %d)\n%s",
                static_cast<double>(stallTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
                gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet(),
-               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool(), StallCause().c_str());
+               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool(), StallCause(world).c_str());
   }
 }

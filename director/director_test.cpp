@@ -788,15 +788,41 @@ TEST_F(DirectorTest, AGameThatGetsNowhereEndsTheProgram) {
       ::testing::ExitedWithCode(1), "The game cannot go on: no pitch counted");
 }
 
+// A stuck game says why it is stuck when it knows: a side played by a controller whose
+// script has ended gets no button any more, whatever it waits for.
 TEST_F(DirectorTest, AStuckGameEndsTheProgram) {
-  Start();
-  flow.playState = 4;
-  d.Update(kDt);
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i < 60 * 400; ++i) d.Update(kDt);
-      },
-      ::testing::ExitedWithCode(1), "The game cannot go on");
+  const struct {
+    const char* name;
+    int cpu[2];
+    const char* script;  // nullptr: no controller script
+    const char* message;
+  } cases[] = {
+      {"computer sides", {1, 1}, nullptr, "The game cannot go on: nothing has changed for 300 s \\(director state"},
+      {"a controller's script has ended", {1, 0}, "0 plug 0 digital\n",
+       "A controller plays a side, and no button can come from the controllers any more"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    plat::PadHostReset();
+    if (c.script != nullptr) {
+      plat::PadHostLoadScript(c.script, "test");
+      Pad::OpenAll();
+      Pad::PollAll();
+    }
+    world.cpu[0] = c.cpu[0];
+    world.cpu[1] = c.cpu[1];
+    Start();
+    flow.playState = 4;
+    d.Update(kDt);
+    EXPECT_EXIT(
+        {
+          for (int i = 0; i < 60 * 400; ++i) d.Update(kDt);
+        },
+        ::testing::ExitedWithCode(1), c.message)
+        << c.name;
+  }
+  plat::PadHostReset();
+  std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
 }
 
 }  // namespace

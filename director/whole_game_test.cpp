@@ -145,7 +145,7 @@ void ExpectFinished(const Game& g) {
 }
 
 // One-inning games keep the runs short under the sanitizers (seeds 3 and 51 are decided in
-// the first inning, 279 and 280 s of play after the stadium's intro movie, with the
+// the first inning, 342 and 281 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
 // 3's second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) and is heard (KORVO_AUDIO),
@@ -472,7 +472,7 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 22 plays three short innings (680 s of play).
+// batter running). Seed 22 plays three short innings (640 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
   const Game g = Play("short", 22, "--innings 3");
   ExpectFinished(g);
@@ -543,7 +543,7 @@ constexpr int kPitchWalks = 21, kOuts = 24;
 struct PadGameCase {
   const char* name;
   const char* park;
-  int homeWalks;  // the home side's pad throws every pitch wide
+  int awayWalks;  // the away side's pad throws every pitch wide
   bool padSide[2];
   int seed;
 };
@@ -553,7 +553,9 @@ class PadGame : public ::testing::TestWithParam<PadGameCase> {};
 // A short game with controllers playing from the sample script finishes to the final
 // out, parks the block and leaves for KZQP_431 with books that agree. Nobody relieves a
 // pitcher that a controller plays: the starter gets every out of his side. A pad that
-// throws wide walks batters. An away game once stalled when a pad batter called out on
+// throws wide walks batters: in the game of two pads the away pad does, so that the home
+// side walks in the winning run (blind swings seldom score, and a game the scripts cannot
+// decide goes on in extra innings until the scripts end, a stall). An away game once stalled when a pad batter called out on
 // strikes by a pitch that then passed his inside window flinched back into his stance (the
 // game waited for ever for a pitch to a batter whose at-bat was over); today's seeds play
 // other games, and the batter's own tests keep that case.
@@ -561,7 +563,7 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   const PadGameCase& c = GetParam();
   std::string pads;
   if (c.padSide[0] && c.padSide[1]) {
-    pads = SampleScript(0, c.homeWalks ? "walk" : "") + SampleScript(4);
+    pads = SampleScript(0) + SampleScript(4, c.awayWalks ? "walk" : "");
   } else {
     pads = SampleScript(0);
   }
@@ -577,8 +579,8 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
     ASSERT_NE(starter, nullptr);
     EXPECT_EQ(starter->Pitching(kOuts), PitchingSum(side, kOuts)) << "side " << side << "\n" << game_report::GameText();
   }
-  if (c.homeWalks) {
-    EXPECT_GE(PitchingSum(1, kPitchWalks), 4) << game_report::GameText();
+  if (c.awayWalks) {
+    EXPECT_GE(PitchingSum(0, kPitchWalks), 4) << game_report::GameText();
   }
 }
 

@@ -132,7 +132,9 @@ void CBatter::StanceSetup() {
     const float a = (height - 72.0f) / 12.0f;
     g_ballManager.StrikeZoneSet(Vec3{0.0f, 0.5f * a + 2.5f, 63.0f}, 1.5f, a + 2.0f);
 
-    const float mirror = batsRight ? -1.0f : 1.0f;
+    // The windows are listed for a batter at negative x; batting side 0 stands at positive x,
+    // across the plate from where a walk pitch or a pitchout goes wide (side flag 1: x -3).
+    const float mirror = batsRight ? 1.0f : -1.0f;
     auto placed = [mirror](const Window& w) { return Vec3{w.centre.x * mirror, w.centre.y, w.centre.z}; };
     g_ballManager.BodyWindowsClear();
     for (const Window& w : kBodyWindows) {

@@ -40,9 +40,10 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
         float zoneLow, zoneHigh;
         int plusX;
     } cases[] = {
-        {72, 0, 1.5f, 3.5f, 1},  // six feet; batting side 0 stands at positive x
-        {78, 0, 1.5f, 4.0f, 1},  // six foot six: centre 2.75, height 2.5
-        {72, 1, 1.5f, 3.5f, 0},
+        // Roster bats 1 is the set-up's batting side 0, who stands at positive x.
+        {72, 1, 1.5f, 3.5f, 1},  // six feet
+        {78, 1, 1.5f, 4.0f, 1},  // six foot six: centre 2.75, height 2.5
+        {72, 0, 1.5f, 3.5f, 0},
     };
     for (const Case& c : cases) {
         CBatter* b = Up(c.height, c.bats);
@@ -73,6 +74,10 @@ TEST_F(BatterTest, ThePitchersViewSeesTheBattersSideAndHisPitchout) {
     for (int bats : {0, 1}) {
         CBatter* b = Up(72, bats);
         EXPECT_EQ(view.BatterSideFlagGet(), b->body->setup.battingSide == 0 ? 1 : 0) << bats;
+        // A walk pitch goes wide across the plate from the batter, never at his body.
+        const float wideX = view.BatterSideFlagGet() ? -3.0f : 3.0f;
+        EXPECT_LT(wideX * g_ballManager.insideWindow.centre.x, 0.0f) << bats;
+        EXPECT_LT(wideX * g_ballManager.bodyWindows[0].centre.x, 0.0f) << bats;
         EXPECT_EQ(view.BatterPitchoutGet(), 0);
         view.BatterPitchoutSet(1);
         EXPECT_EQ(b->pitchout, 1);

@@ -382,6 +382,7 @@ TEST_F(PersonAtBatTest, APitcherPlayedWithTheController) {
     } cases[] = {
         {"aimed at the middle", "", 1, 0},
         {"aimed high (Up)", " up", 0, 1},
+        {"thrown wide (L2)", " l2", 0, 1},
     };
     const std::string plugs = "0 plug 0 digital\n0 plug 4 digital\n";
     for (const Case& c : cases) {
