@@ -953,6 +953,19 @@ class ParkView : public WorldLoad {
     camera->LookAt(Vec3{0, 12, 115}, Vec3{0, 3, 0});
     return true;
   }
+  // The park drawn with the caster's shadow laid after it; with `world`, also on the
+  // stadium's collision triangles.
+  std::vector<uint32_t> DrawShadowed(MainCamera& camera, ShadowCamera& shadow, SimpleObject& caster, void* world) {
+    afterPark_ = [&](EngineCamera* e) {
+      RwCameraDrawEnd(e);
+      shadow.RenderCaster(&camera, &caster, 0, nullptr);
+      RwCameraDrawBegin(e);
+      shadow.DrawShadow(e, world, 0);
+    };
+    std::vector<uint32_t> shaded = Draw(camera, 0.0f);
+    afterPark_ = nullptr;
+    return shaded;
+  }
   // Drawn after the park, inside the frame.
   std::function<void(EngineCamera*)> afterPark_;
 };
@@ -1088,14 +1101,7 @@ TEST_F(ParkView, AFigureAtHomePlateCastsItsShadowOnTheDirt) {
   SimpleObject caster;
   ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0, 66}));
   const std::vector<uint32_t> bare = Draw(camera, 0.0f);
-  afterPark_ = [&](EngineCamera* e) {
-    RwCameraDrawEnd(e);
-    shadow.RenderCaster(&camera, &caster, 0, nullptr);
-    RwCameraDrawBegin(e);
-    shadow.DrawShadow(e, nullptr, 0);
-  };
-  const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
-  afterPark_ = nullptr;
+  const std::vector<uint32_t> shaded = DrawShadowed(camera, shadow, caster, nullptr);
   ASSERT_EQ(shaded.size(), bare.size());
   int darker = 0;
   float deepest = 1.0f;
@@ -1122,14 +1128,7 @@ TEST_F(ParkView, APitcherOnTheMoundCastsHisShadowOnIt) {
   ASSERT_TRUE(FigureUnderTheLight(&shadow, &caster, Vector3{0, 0.9166f, 2.14f}));
   const std::vector<uint32_t> bare = Draw(camera, 0.0f);
   auto darkened = [&](void* world) {
-    afterPark_ = [&](EngineCamera* e) {
-      RwCameraDrawEnd(e);
-      shadow.RenderCaster(&camera, &caster, 0, nullptr);
-      RwCameraDrawBegin(e);
-      shadow.DrawShadow(e, world, 0);
-    };
-    const std::vector<uint32_t> shaded = Draw(camera, 0.0f);
-    afterPark_ = nullptr;
+    const std::vector<uint32_t> shaded = DrawShadowed(camera, shadow, caster, world);
     int n = 0;
     for (size_t i = 0; i < bare.size() && i < shaded.size(); ++i) {
       const int before = int(bare[i] >> 8 & 0xFF), after = int(shaded[i] >> 8 & 0xFF);

@@ -61,18 +61,23 @@ void CBaserunner::TaskCodesSet() { W()->TaskCodesSet(this, kTaskCodes, 21); }
 // ---------------------------------------------------------------------------------------
 // Start and the frame step
 
-void CBaserunner::Start(int side, int index) {
+// The words of a runner's last time on the bases that a new one starts from scratch.
+void CBaserunner::RunWordsClear() {
     leadSteps = 0;
     pitcherId = W()->PitcherIdGet();
-    basePathIndex = 0;
     runningBack = 0;
-    onBase = 0;
     leadCount = 0;
     elapsed = 0.0f;
     inputWait = 0.0f;
     leadStepDone = 0;
     lastAction = -1;
     stealChecked = 0;
+}
+
+void CBaserunner::Start(int side, int index) {
+    RunWordsClear();
+    basePathIndex = 0;
+    onBase = 0;
 
     MY_ASSERT(W()->BodyBind(this, side, index));
     TaskCodesSet();
@@ -112,15 +117,7 @@ void CBaserunner::Start(int side, int index) {
 void CBaserunner::BasePlace(int side, int index, int base) {
     if (!W()->BodyBind(this, side, index)) return;
     TaskCodesSet();
-    leadSteps = 0;
-    pitcherId = W()->PitcherIdGet();
-    runningBack = 0;
-    leadCount = 0;
-    elapsed = 0.0f;
-    inputWait = 0.0f;
-    leadStepDone = 0;
-    lastAction = -1;
-    stealChecked = 0;
+    RunWordsClear();
     stealFlag = 0;
     holdFlag = 0;
     spare340 = 0;

@@ -134,6 +134,7 @@ public:
     int runState = 0;  // the runner state, above
 
 private:
+    void RunWordsClear();  // the words a new time on the bases starts from
     RunnerWorld* W() { return world; }
     Vec3 BasePoint(int base);
     int AwardsBool();
