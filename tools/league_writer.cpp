@@ -99,6 +99,21 @@ constexpr Slot kMajorSlots[Roster::kMajorPlaces] = {
     {1, 0, false}, {3, 0, false}, {5, 0, false}, {4, 0, false}, {7, 0, false}, {2, 0, false},
 };
 
+// A major leaguer's overall by his place on the club: the rotation from its ace (84-96) down
+// to the back end (70-84), set-up men 68-82 and a closer 80-93; regulars 70-86 with about one
+// star a club (87-97), the bench 56-72. The hit model reads a batter's and a pitcher's overall
+// (and contact and stuff) in every swing, so this spread sets how often a swing finds the ball.
+int MajorOverall(Lcg& rng, int place) {
+  const Slot& s = kMajorSlots[place];
+  if (s.position == 0) {
+    if (s.role == 2) return rng.Range(80, 93);
+    if (s.role == 1) return rng.Range(68, 82);
+    return place == 0 ? rng.Range(84, 96) : (place == 1 ? rng.Range(78, 90) : rng.Range(70, 84));
+  }
+  if (!s.starter) return rng.Range(56, 72);
+  return rng.Range(0, 8) == 0 ? rng.Range(87, 97) : rng.Range(70, 86);
+}
+
 constexpr int kPitchSpeed[8][2] = {{88, 99}, {86, 93}, {72, 81}, {80, 88},
                                    {76, 84}, {82, 89}, {77, 86}, {66, 74}};
 
@@ -141,10 +156,33 @@ void PitchesInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
   }
 }
 
-void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
+// A hitter's kind: the slugger trades contact for power, the slap hitter power for contact.
+enum class Hitter { kBalanced, kSlugger, kSlap };
+
+// Contact (byte 0) and power (byte 1) of a hitter of the given kind; a pitcher bats weakly.
+void BattingInvent(Lcg& rng, uint8_t* r, bool pitcher, int overall) {
+  if (pitcher) {
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<uint8_t>(Clamp(overall / 3 + 10 + rng.Range(-15, 8), 10, 99));
+    return;
+  }
+  const int kind = rng.Range(0, 3);
+  const Hitter hitter = kind == 0 ? Hitter::kSlugger : (kind == 1 ? Hitter::kSlap : Hitter::kBalanced);
+  int contact = overall + rng.Range(-8, 4), power = overall + rng.Range(-10, 6);
+  if (hitter == Hitter::kSlugger) {
+    contact = overall - rng.Range(4, 14);
+    power = overall + rng.Range(4, 14);
+  } else if (hitter == Hitter::kSlap) {
+    contact = overall + rng.Range(0, 8);
+    power = overall - rng.Range(15, 30);
+  }
+  r[0] = static_cast<uint8_t>(Clamp(contact, 10, 99));
+  r[1] = static_cast<uint8_t>(Clamp(power, 10, 99));
+  for (int i = 2; i < 4; ++i) r[i] = static_cast<uint8_t>(Clamp(overall + rng.Range(-15, 8), 10, 99));
+}
+
+void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int role, int overall) {
   uint8_t* r = p->Ratings();
-  int bat = pitcher ? overall / 3 + 10 : overall;
-  for (int i = 0; i < 4; ++i) r[i] = static_cast<uint8_t>(Clamp(bat + rng.Range(-15, 8), 10, 99));
+  BattingInvent(rng, r, pitcher, overall);
   for (int i = 4; i < 8; ++i) r[i] = static_cast<uint8_t>(rng.Range(30, 70));  // percentages
   r[8] = static_cast<uint8_t>(rng.Range(20, 45));
   r[9] = static_cast<uint8_t>(rng.Range(20, 45));
@@ -152,6 +190,14 @@ void RatingsInvent(Lcg& rng, PlayerRecord* p, bool pitcher, int overall) {
   for (int i = 11; i < 15; ++i) r[i] = static_cast<uint8_t>(Clamp(overall + rng.Range(-20, 8), 20, 99));
   for (int i = 16; i < 22; ++i)
     r[i] = static_cast<uint8_t>(Clamp((pitcher ? overall : 50) + rng.Range(-15, 15), 20, 99));
+  if (!pitcher) return;
+  // Stuff (byte 18): a reliever throws harder for his inning than his overall says, a
+  // starter about his overall; one pitcher in eight lives on control with soft stuff.
+  // Endurance (byte 16): a starter lasts, a reliever tires sooner.
+  int stuff = role == 0 ? overall + rng.Range(-8, 8) : overall + rng.Range(0, 12);
+  if (rng.Range(0, 7) == 0) stuff = overall - rng.Range(15, 25);
+  r[18] = static_cast<uint8_t>(Clamp(stuff, 20, 99));
+  r[16] = static_cast<uint8_t>(role == 0 ? rng.Range(70, 95) : rng.Range(55, 75));
 }
 
 constexpr int kHeightByte = 40;
@@ -188,16 +234,15 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   // Taken from the id, so the rest of the made-up league stays as it was.
   p->AttrSet(kHeightByte, 69 + id * 7 % 9);
   ModelBytesInvent(id, p);
-  RatingsInvent(rng, p, pitcher, overall);
+  RatingsInvent(rng, p, pitcher, role, overall);
   if (!pitcher) {
     // A position player's power (byte 1) and running speed (byte 10) sit higher than his
     // other ratings: the hit model turns power 40-100 into 70-100 % of the top batted-ball
     // speed and the fielders run 13-16 mph by speed 40-99, so middling values gave soft
     // contact (no home runs) and slow outfielders. The hitters with some power get more,
-    // the slap hitters keep theirs. Raised here rather than drawn again, so that the rest
-    // of the made-up league stays as it was.
+    // the slap hitters keep theirs.
     uint8_t* r = p->Ratings();
-    if (r[1] >= 60) r[1] = static_cast<uint8_t>(Clamp(r[1] + 7, 10, 97));
+    if (r[1] >= 60) r[1] = static_cast<uint8_t>(Clamp(r[1] + 7, 10, 99));
     r[10] = static_cast<uint8_t>(Clamp(r[10] + 15, 20, 99));
   }
   PitchesInvent(rng, p, pitcher, overall);
@@ -356,9 +401,9 @@ void Build() {
       uniformUsed[n] = true;
       return n;
     };
-    for (const Slot& s : kMajorSlots) {
-      int overall = s.starter ? rng.Range(66, 92) : rng.Range(55, 76);
-      PlayerInvent(rng, id, s.position, s.role, overall, uniform());
+    for (int place = 0; place < Roster::kMajorPlaces; ++place) {
+      const Slot& s = kMajorSlots[place];
+      PlayerInvent(rng, id, s.position, s.role, MajorOverall(rng, place), uniform());
       t->roster.Add(id);
       LastSeasonInvent(rng, id, s.starter);
       ++id;

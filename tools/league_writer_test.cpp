@@ -59,7 +59,7 @@ TEST_F(LeagueWriterTest, PlayersAreBelievable) {
     names.insert(std::string(p->FirstName()) + " " + p->LastName());
     EXPECT_LE(p->Position(), 9);
     EXPECT_GE(p->Overall(), 45);
-    EXPECT_LE(p->Overall(), 92);
+    EXPECT_LE(p->Overall(), 97);
     EXPECT_LE(p->PitcherRole(), 2);
     EXPECT_EQ(p->Availability(), 0);
     // Height in inches: the batter's strike zone is sized by it.
@@ -241,6 +241,43 @@ TEST_F(LeagueWriterTest, SchedulesPairEveryGame) {
   }
   std::vector<uint16_t> s(30 * 40);
   EXPECT_FALSE(league::ScheduleBuild(30, 40, s.data()));
+}
+
+// The spread of a major league: regulars above the bench, a few stars and aces (the hit
+// model gives an overall of 95 or more its own bonus), relievers whose stuff is above their
+// overall, sluggers and slap hitters among the regulars.
+TEST_F(LeagueWriterTest, RatingsSpreadLikeAMajorLeague) {
+  int regulars = 0, bench = 0, regularSum = 0, benchSum = 0, starHitters = 0, aces = 0, sluggers = 0, slappers = 0;
+  int relievers = 0, relieverOverall = 0, relieverStuff = 0;
+  for (int club = 0; club < kClubCount; ++club) {
+    const Roster& r = LowMem_TeamA(club)->roster;
+    for (int place = 0; place < Roster::kMajorPlaces; ++place) {
+      const PlayerRecord* p = LowMem_Player(r.PlayerAtSlot(place));
+      ASSERT_NE(p, nullptr);
+      const uint8_t* rt = const_cast<PlayerRecord*>(p)->Ratings();
+      if (p->Position() == 0) {
+        if (p->PitcherRole() == 0 && p->Overall() >= 95) ++aces;
+        if (p->PitcherRole() != 0) ++relievers, relieverOverall += p->Overall(), relieverStuff += rt[18];
+        continue;
+      }
+      const bool regular = place >= 1 && place <= 9;  // the arranged line-up by position
+      (regular ? regularSum : benchSum) += p->Overall();
+      ++(regular ? regulars : bench);
+      if (p->Overall() >= 95) ++starHitters;
+      if (regular && rt[1] >= rt[0] + 15) ++sluggers;
+      if (regular && rt[0] >= rt[1] + 15) ++slappers;
+    }
+  }
+  ASSERT_GT(regulars, 0);
+  ASSERT_GT(bench, 0);
+  EXPECT_GE(regularSum / regulars, benchSum / bench + 10);
+  EXPECT_GE(starHitters, 2);
+  EXPECT_LE(starHitters, 20);
+  EXPECT_GE(aces, 1);
+  EXPECT_LE(aces, 10);
+  EXPECT_GE(relieverStuff / relievers, relieverOverall / relievers + 3);
+  EXPECT_GE(sluggers, 20);
+  EXPECT_GE(slappers, 20);
 }
 
 TEST_F(LeagueWriterTest, RatiosAreBelievablePerGameRates) {
