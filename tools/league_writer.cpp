@@ -169,8 +169,10 @@ void BattingInvent(Lcg& rng, uint8_t* r, bool pitcher, int overall) {
   const Hitter hitter = kind == 0 ? Hitter::kSlugger : (kind == 1 ? Hitter::kSlap : Hitter::kBalanced);
   int contact = overall + rng.Range(-8, 4), power = overall + rng.Range(-10, 6);
   if (hitter == Hitter::kSlugger) {
+    // Power only a little above his overall: with 4-14 above (and the raise of every power
+    // of 60 or more below), whole games hit about 1.4 home runs a club and game, not ~1.05.
     contact = overall - rng.Range(4, 14);
-    power = overall + rng.Range(4, 14);
+    power = overall + rng.Range(0, 8);
   } else if (hitter == Hitter::kSlap) {
     contact = overall + rng.Range(0, 8);
     power = overall - rng.Range(15, 30);
