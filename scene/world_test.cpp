@@ -1091,6 +1091,70 @@ TEST_F(ParkView, TheBigScreenShowsThePictureAndNothingBesideIt) {
   LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 0);
 }
 
+// The live view shows exactly the frame on the screen's face: the face's texture
+// coordinates span the frame's part of the live texture (640 x 448 of its 1,024 x 512
+// texels) while it shows, and the model's own come back with the picture. Seen face on,
+// with the rows below the frame in video memory painted a marker colour, the screen
+// shows the frame's colours and none of the marker.
+TEST_F(ParkView, TheBigScreensLiveViewShowsTheFrameAndNothingBelowIt) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  BigScreen* screen = World::GetBigScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->live, nullptr);
+  ASSERT_EQ(screen->mode, 1);
+  ASSERT_GE(screen->faceCount, 4);
+  const auto faceBox = [&] {
+    std::vector<float> box = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < screen->faceCount; ++i) {
+      const RwTexCoords& c = screen->face[i].geometry->texCoords[0][screen->face[i].index];
+      box[0] = std::min(box[0], c.u), box[1] = std::min(box[1], c.v);
+      box[2] = std::max(box[2], c.u), box[3] = std::max(box[3], c.v);
+    }
+    return box;
+  };
+  const std::vector<float> frame = {0, 0, 0.625f, 0.875f}, picture = {0, 0, 0.625f, 0.9375f};
+  EXPECT_EQ(faceBox(), frame) << "the live view from the camera's set-up";
+  EventMan::Post(25, nullptr, 0, 0);
+  EXPECT_EQ(faceBox(), picture) << "the picture";
+  EventMan::Post(36, nullptr, 0, 0);
+  EXPECT_EQ(faceBox(), frame) << "a batted ball: the live view again";
+  // The screen alone in a frame cleared green, with the marker in the rows below the frame
+  // (in this camera's video memory the depth buffer's first rows, which the screen, lower
+  // in the frame, leaves alone): the face shows the green frame and no marker.
+  const Vec3 middle{-170, 62, -333};
+  const float tx = 0 - middle.x, tz = 63.64f - middle.z, len = std::sqrt(tx * tx + tz * tz);
+  camera.LookAt(Vec3{middle.x + tx / len * 150, middle.y - 25, middle.z + tz / len * 150}, middle);
+  EngineCamera* e = camera.GetEngineCamera();
+  const uint32_t green = 0xFF30A040;
+  RwCameraTargetsClear(e, &green, RwCameraClearImage | RwCameraClearZ);
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint64_t f = plat::GsRegisterRead(plat::kGsFrame1);
+  const uint32_t psm = uint32_t(f >> 24) & 0x3F, base = uint32_t(f & 0x1FF) * 32, width = uint32_t(f >> 16) & 0x3F;
+  for (uint32_t y = 448; y < 512; ++y)
+    for (uint32_t x = 0; x < 640; ++x) plat::GsPixelStore(psm, base, width, x, y, 0x80FF00FF);
+  screen->Render(e);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  // (The face's bottom band in this view, just above the frame's lower edge: the frame's
+  // last rows, green.)
+  const Region bottom{200, 290, 470, 297};
+  int magenta = 0, bottomGreen = 0;
+  for (uint32_t y = 0; y < 448; ++y)
+    for (uint32_t x = 0; x < 640; ++x) {
+      const uint32_t c = plat::GsPixelFetch(psm, base, width, x, y) & 0xFFFFFF;
+      const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+      magenta += r > 150 && b > 150 && g < 80;
+      if (int(x) >= bottom.x0 && int(x) < bottom.x1 && int(y) >= bottom.y0 && int(y) < bottom.y1)
+        bottomGreen += g > 130 && r < 100 && b < 100;
+    }
+  RwCameraDrawEnd(e);
+  EXPECT_EQ(magenta, 0) << "nothing of the rows below the frame";
+  EXPECT_GT(bottomGreen, (bottom.x1 - bottom.x0) * (bottom.y1 - bottom.y0) * 95 / 100) << "the frame's last rows";
+}
+
 // A figure standing at home plate casts its shadow onto the dirt by day: the frame drawn
 // with the shadow pass after the park has ground pixels darker than without it, by up to
 // the shadow's strength.
