@@ -32,6 +32,18 @@ RpClumpObj* Square() {
   return kv2scene::SingleAtomicClump(g);
 }
 
+// The same square showing the whole texture, unlit.
+RpClumpObj* TexturedSquare(Texture* texture) {
+  models::Mesh mesh;
+  for (int k = 0; k < 4; ++k) {
+    mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
+    mesh.normals.push_back({0, 0, -1});
+    mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
+  }
+  mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
+  return models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
+}
+
 struct Lit {
   int count = 0, minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
 };
@@ -157,14 +169,7 @@ TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
     Frame* painterFrame = RwFrameMake();
     RwObjectFrameSet(painter, painterFrame);
     painter->frameBuffer = target;
-    models::Mesh mesh;
-    for (int k = 0; k < 4; ++k) {
-      mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
-      mesh.normals.push_back({0, 0, -1});
-      mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
-    }
-    mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
-    RpClumpObj* clump = models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
+    RpClumpObj* clump = TexturedSquare(texture);
     RpWorldClumpInsert(world_, clump);
 
     RwKv2TexCacheFlush();
@@ -230,14 +235,7 @@ TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
   };
   Texture* red = solid(0x800000FF);
   Texture* green = solid(0x8000FF00);
-  models::Mesh mesh;
-  for (int k = 0; k < 4; ++k) {
-    mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
-    mesh.normals.push_back({0, 0, -1});
-    mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
-  }
-  mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
-  RpClumpObj* clump = models::Unlit(mesh, {{255, 255, 255, 255}}, red, true);
+  RpClumpObj* clump = TexturedSquare(red);
   RwTextureRelease(red);  // the model holds it
   RpWorldClumpInsert(world_, clump);
   struct Im2D {
