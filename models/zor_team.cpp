@@ -10,7 +10,9 @@
 
 #include "core/debug_menu.h"
 #include "models/zor_player_info.h"
+#include "scene/scoreboard.h"
 #include "scene/texture_camera.h"
+#include "scene/world.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -172,6 +174,8 @@ void ZorTeam::SetupJersey() {
       g_target->FilterSet(2);
     }
   }
+  // The scoreboard's name plates of this side (empty plates without a dictionary).
+  if (Scoreboard* board = World::GetScoreboard()) board->SetTeamTextures(home, &textures[kTeamName0]);
   // The stains come with the club's dictionary, else from the uniforms folder.
   RwImageSearchPathSet("data/uniforms/");
   auto stain = [&](const char* name) {

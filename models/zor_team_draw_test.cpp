@@ -66,8 +66,39 @@ RpClumpObj* Body(Texture* jersey) {
   return models::Unlit(mesh, {{255, 255, 255, 255}}, jersey, true);
 }
 
+// The frame's jersey-blue and white pixels with the body drawn for one player inside the
+// player manager's pass, as the player draw does it: the camera's drawing ended, the
+// jersey painted, the camera begun again, the body drawn.
+struct Seen {
+  int blue = 0, white = 0;
+};
+Seen BodyDrawn(ZorTeam& team, EngineCamera* camera, RpClumpObj* body, const ZorPlayerInfo& info) {
+  Seen seen;
+  const uint32_t black = 0xFF000000;
+  RwCameraTargetsClear(camera, &black, RwCameraClearImage | RwCameraClearZ);
+  if (RwCameraDrawBegin(camera) != camera) return seen;
+  JerseyTexFlush();  // "player texFlush" before the player
+  RwCameraDrawEnd(camera);
+  JerseyPassBegin();
+  team.PaintJersey(&info);
+  RwCameraDrawBegin(camera);
+  RpClumpDraw(body);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t p = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+      const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+      if (b > 150 && r < 60 && g < 80) ++seen.blue;
+      if (r > 200 && g > 200 && b > 200) ++seen.white;
+    }
+  RwCameraDrawEnd(camera);
+  JerseyPassEnd();
+  return seen;
+}
+
 TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
-  ZorTeam& team = *team_;
   Dress();
   ASSERT_NE(JerseyTexture(), nullptr);
   RpClumpObj* body = Body(JerseyTexture());
@@ -82,37 +113,16 @@ TEST_F(JerseyDrawTest, ABodyDrawnAfterPaintingShowsTheJerseyAndTheNumber) {
     info.number = 7;
     info.showNumber = c.showNumber;
     info.showName = 0;
-    const uint32_t black = 0xFF000000;
-    RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
-    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
     JerseyPassBegin();  // the player manager's pass round every player
-    JerseyTexFlush();   // "player texFlush" before the player
-    RwCameraDrawEnd(camera_);
-    JerseyPassBegin();
-    team.PaintJersey(&info);
-    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
-    RpClumpDraw(body);
-    RwKv2DmaPacketClose();
-    RwKv2DmaKick();
-    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
-    int blue = 0, white = 0;
-    for (int y = 0; y < 448; ++y)
-      for (int x = 0; x < 640; ++x) {
-        const uint32_t p = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
-        const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
-        if (b > 150 && r < 60 && g < 80) ++blue;
-        if (r > 200 && g > 200 && b > 200) ++white;
-      }
-    RwCameraDrawEnd(camera_);
-    JerseyPassEnd();
+    const Seen seen = BodyDrawn(*team_, camera_, body, info);
     JerseyPassEnd();
     EXPECT_EQ(JerseyPassDepth(), 0);
-    EXPECT_GT(blue, 5000) << "the club's jersey picture";
+    EXPECT_GT(seen.blue, 5000) << "the club's jersey picture";
     if (c.white) {
       // The large digit (40 x 51.2 of the 256 x 128 target) and the small one.
-      EXPECT_GT(white, 400) << "the number";
+      EXPECT_GT(seen.white, 400) << "the number";
     } else {
-      EXPECT_EQ(white, 0);
+      EXPECT_EQ(seen.white, 0);
     }
   }
   RpWorldClumpExtract(world_, body);
@@ -171,6 +181,31 @@ TEST_F(JerseyDrawTest, ARepaintForTheSameClubLeavesNothingOfTheLastPlayer) {
   }
   JerseyPassEnd();
   EXPECT_EQ(JerseyPassDepth(), 0);
+}
+
+// Players of one club drawn one after the other in a player pass, each body right after
+// his paint: every body shows its own number, as much white as the first time (the
+// digits' strip, the last texture the paint drew with, never stands in for the target).
+TEST_F(JerseyDrawTest, EachBodyOfTheSameClubShowsItsOwnPaint) {
+  Dress();
+  RpClumpObj* body = Body(JerseyTexture());
+  RpWorldClumpInsert(world_, body);
+  ZorPlayerInfo seven, eightyEight;
+  seven.number = 7;
+  eightyEight.number = 88;
+  seven.showName = eightyEight.showName = 0;
+  JerseyPassBegin();
+  const int one = BodyDrawn(*team_, camera_, body, seven).white, two = BodyDrawn(*team_, camera_, body, eightyEight).white;
+  EXPECT_GT(one, 300);
+  EXPECT_GT(two, one) << "two large digits";
+  EXPECT_LT(two, 5000) << "digits, not the strip";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(BodyDrawn(*team_, camera_, body, seven).white, one) << round;
+    EXPECT_EQ(BodyDrawn(*team_, camera_, body, eightyEight).white, two) << round;
+  }
+  JerseyPassEnd();
+  RpWorldClumpExtract(world_, body);
+  RpClumpFree(body);
 }
 
 }  // namespace

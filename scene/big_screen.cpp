@@ -1,5 +1,6 @@
 #include "scene/big_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -16,6 +17,9 @@
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
+#include "vevuz/world/rpatomic.h"
+#include "vevuz/world/rpgeometry.h"
+#include "vevuz/world/rpmaterial.h"
 
 TextureCamera* BigScreen::grandstand = nullptr;
 
@@ -41,6 +45,7 @@ int BigScreen::Load(const char* folder, int frontEndFlag) {
   if (!clump) return 0;
   model = new ClumpInstance;
   model->Create(clump, 0);
+  FaceCollect();
   const char* previous = RwImageSearchPathGet();
   char kept[300];
   std::snprintf(kept, sizeof kept, "%s", previous ? previous : "");
@@ -69,10 +74,15 @@ void BigScreen::CreateMegavue(MainCamera* camera) {
     return;
   }
   liveRaster = r;
+  // The view lies at its aligned offsets with power-of-two sides: where the frame is in it.
+  liveBox[0] = float(0 - r->offsetX) / float(r->width);
+  liveBox[1] = float(0 - r->offsetY) / float(r->height);
+  liveBox[2] = float(640 - r->offsetX) / float(r->width);
+  liveBox[3] = float(448 - r->offsetY) / float(r->height);
   live = ModelTextureFromRaster(r);
   if (live) {
     RwTextureNameAssign(live, "MVSubRaster");
-    model->SetTextureByName("megavue", live, -1);
+    Show(live);
   }
 }
 
@@ -80,10 +90,58 @@ void BigScreen::OnEvent(int event) {
   if (!model) return;
   if (event == 25) {
     mode = 0;
-    if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+    if (grandstand && grandstand->GetTexture()) Show(grandstand->GetTexture());
   } else if (event == 36) {
     mode = 1;
-    if (live) model->SetTextureByName("megavue", live, -1);
+    if (live) Show(live);
+  }
+}
+
+void BigScreen::Show(Texture* texture) {
+  model->SetTextureByName("megavue", texture, -1);
+  FaceMap(texture && texture == live);
+}
+
+void BigScreen::FaceCollect() {
+  faceCount = 0;
+  for (int a = 0; a < model->GetAtomicCount(); ++a) {
+    RpAtomicObj* atomic = model->GetAtomic(a);
+    RpGeometryObj* g = atomic ? atomic->geometry : nullptr;
+    if (!g || !g->texCoords[0]) continue;
+    for (int32_t t = 0; t < g->numTriangles; ++t) {
+      const RpTriangleObj& tri = g->triangles[t];
+      const RpMaterialObj* m =
+          tri.matIndex >= 0 && tri.matIndex < g->matList.numMaterials ? g->matList.materials[tri.matIndex] : nullptr;
+      if (!m || !TextureNameIs(m->texture, "megavue")) continue;
+      for (uint16_t index : tri.vertIndex) {
+        bool known = false;
+        for (int i = 0; i < faceCount && !known; ++i) known = face[i].geometry == g && face[i].index == index;
+        if (known) continue;
+        // A face of more vertices keeps the model's mapping past the table's end.
+        if (faceCount == kFaceVertices) return;
+        face[faceCount++] = FaceVertex{g, index, g->texCoords[0][index].u, g->texCoords[0][index].v};
+      }
+    }
+  }
+}
+
+void BigScreen::FaceMap(bool onFrame) {
+  if (faceCount == 0 || (onFrame ? 1 : 0) == faceLive) return;
+  faceLive = onFrame ? 1 : 0;
+  float box[4] = {face[0].u, face[0].v, face[0].u, face[0].v};
+  for (int i = 1; i < faceCount; ++i) {
+    box[0] = std::min(box[0], face[i].u), box[1] = std::min(box[1], face[i].v);
+    box[2] = std::max(box[2], face[i].u), box[3] = std::max(box[3], face[i].v);
+  }
+  auto onto = [](float c, float lo, float hi, float to0, float to1) {
+    return hi > lo ? to0 + (c - lo) / (hi - lo) * (to1 - to0) : to0;
+  };
+  for (int i = 0; i < faceCount; ++i) {
+    const FaceVertex& f = face[i];
+    RwTexCoords& c = f.geometry->texCoords[0][f.index];
+    c.u = onFrame ? onto(f.u, box[0], box[2], liveBox[0], liveBox[2]) : f.u;
+    c.v = onFrame ? onto(f.v, box[1], box[3], liveBox[1], liveBox[3]) : f.v;
+    RpGeometryEditBegin(f.geometry, RpGeometryEditTexCoords);
   }
 }
 
@@ -97,14 +155,14 @@ void BigScreen::ShowPlayer(int player) {
   if (!World::selectingStadium && Mug())
     if (const PlayerRecord* p = LowMem_Player(player)) g_feMugMan->PlayerSet(mugSlot, p->Int16(PlayerRecord::kFace));
   mode = 0;
-  if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+  if (grandstand && grandstand->GetTexture()) Show(grandstand->GetTexture());
 }
 
 void BigScreen::Render(EngineCamera* camera) {
   if (!model) return;
   if (mode == 1 && frontEnd) {
     mode = 0;
-    if (grandstand && grandstand->GetTexture()) model->SetTextureByName("megavue", grandstand->GetTexture(), -1);
+    if (grandstand && grandstand->GetTexture()) Show(grandstand->GetTexture());
   }
   if (mode == 0 && grandstand && grandstand->GetEngineCamera()) {
     if (camera) RwCameraDrawEnd(camera);

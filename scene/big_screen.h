@@ -27,6 +27,17 @@ class BigScreen : public HeapObject {
   void Render(EngineCamera* camera);
   void OnEvent(int event);
 
+  // The live view's texture addresses the frame in power-of-two texels, so the frame is
+  // only part of it (640 x 448 of 1,024 x 512); the picture's texture is the grandstand
+  // camera's. The screen's face keeps the texture coordinates of its model for the picture
+  // and takes the same box scaled onto the frame for the live view.
+  struct FaceVertex {
+    RpGeometryObj* geometry;
+    int32_t index;
+    float u, v;  // the model's own
+  };
+  static constexpr int kFaceVertices = 32;
+
   Texture* live = nullptr;
   Texture* mugBackground = nullptr;
   int mode = 1;  // 0 composed picture, 1 live
@@ -34,10 +45,18 @@ class BigScreen : public HeapObject {
   ClumpInstance* model = nullptr;
   int frontEnd = 0;
   Raster* liveRaster = nullptr;
+  FaceVertex face[kFaceVertices] = {};
+  int faceCount = 0;
+  float liveBox[4] = {0, 0, 1, 1};  // the frame in the live texture: u0, v0, u1, v1
+  int faceLive = 0;                 // the face is mapped onto the frame
 
   // The camera the picture is composed in (made by the stadium's load).
   static TextureCamera* grandstand;
 
  private:
   const FeMug* Mug() const;
+  // Puts the texture on the screen's material and maps the face for it.
+  void Show(Texture* texture);
+  void FaceCollect();
+  void FaceMap(bool onFrame);
 };

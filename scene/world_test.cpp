@@ -14,6 +14,7 @@
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "models/zor_team.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
 #include "core/mem_usage.h"
@@ -29,7 +30,9 @@
 #include "scene/particles.h"
 #include "scene/texture_camera.h"
 #include "scene/shadow_camera.h"
+#include "tools/league_writer.h"
 #include "tools/model_set.h"
+#include "tools/player_set.h"
 #include "scene/scoreboard.h"
 #include "scene/stadium_fx.h"
 #include "scene/stadium_table.h"
@@ -100,6 +103,20 @@ class WorldLoad : public ::testing::Test {
       std::memcpy(record.data() + 16384, colour, 4);
       mugs.insert(mugs.end(), record.begin(), record.end());
     }
+    // Two clubs' uniforms (for the scoreboard's name plates): "lan" at home, "har" away.
+    ASSERT_TRUE(texdict::EngineStart());
+    testing::internal::CaptureStdout();  // the writer's notes on each picture
+    const std::string scratch = dir_ + "/uniform";
+    std::filesystem::create_directories(scratch);
+    for (const auto& [club, home] : {std::pair{0, true}, std::pair{10, false}}) {
+      std::vector<uint8_t> dictionary;
+      ASSERT_TRUE(playerset::UniformDictionary(scratch, club, home, false, &dictionary, &error)) << error;
+      extra.push_back({std::string("data/uniforms/american/") + league::ClubShortCode(club) + (home ? "/home" : "/away") +
+                           "/TexDict.tex",
+                       dictionary});
+    }
+    texdict::EngineStop();
+    testing::internal::GetCapturedStdout();
     image_ = stadiumtest::WriteParkDisc(dir_, {"ANA", "KC", "COL", "BAL", "ST1"}, extra, &error,
                                         {{"FRONTEND/ART/MUGS/MUGS.BIN", mugs}});
     ASSERT_FALSE(image_.empty()) << error;
@@ -1089,6 +1106,115 @@ TEST_F(ParkView, TheBigScreenShowsThePictureAndNothingBesideIt) {
   g_feMugMan = nullptr;
   screen->mugSlot = -1;
   LowMem_Player(3)->Int16Set(PlayerRecord::kFace, 0);
+}
+
+// Seen from in front of the scoreboard, its name plates show the clubs once their uniforms
+// are set up: each side's three plates (the visitors' row above the home row) read the
+// club's nickname, white letters on the club's dark colour.
+TEST_F(ParkView, TheScoreboardsNamePlatesShowTheClubs) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  Scoreboard* board = World::GetScoreboard();
+  ASSERT_NE(board, nullptr);
+  const char* const panels[2][3] = {{"Away1", "Away2", "Away3"}, {"Home1", "Home2", "Home3"}};
+  for (int team = 0; team < 2; ++team)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Shown(board->SlotTexture(16 + k, team)), panels[team][k]) << "the park's own";
+  {
+    ZorTeam home, away;
+    testing::internal::CaptureStdout();
+    home.GameInit("data/uniforms/american", "lan", 1, 0);
+    away.GameInit("data/uniforms/american", "har", 0, 0);
+    testing::internal::GetCapturedStdout();
+    for (int team = 0; team < 2; ++team)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Shown(board->SlotTexture(16 + k, team)), "teamname" + std::to_string(k)) << team;
+    EXPECT_EQ(board->SlotTexture(16, 1), home.textures[ZorTeam::kTeamName0]);
+    EXPECT_EQ(board->SlotTexture(18, 0), away.textures[ZorTeam::kTeamName2]);
+    camera.LookAt(Vec3{-54, 78, -290}, Vec3{-54, 78, -402});
+    const std::vector<uint32_t> rgb = Draw(camera, 1.0f / 60);
+    ASSERT_EQ(rgb.size(), 640u * 448u);
+    // (Inside each plate in this view: the visitors' green row above the home club's red.)
+    const int columns[3][2] = {{210, 273}, {286, 351}, {364, 426}}, rows[2][2] = {{150, 210}, {238, 300}};
+    for (int team = 0; team < 2; ++team)
+      for (int k = 0; k < 3; ++k) {
+        int white = 0, ground = 0, n = 0;
+        for (int y = rows[team][0]; y < rows[team][1]; ++y)
+          for (int x = columns[k][0]; x < columns[k][1]; ++x, ++n) {
+            const uint32_t c = rgb[size_t(y * 640 + x)];
+            const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+            white += r > 200 && g > 200 && b > 200;
+            ground += team ? r > g + 40 && r > b + 40 : g > r + 40 && g > b + 40;
+          }
+        EXPECT_GT(white, n / 12) << "letters on plate " << k << " of side " << team;
+        EXPECT_LT(white, n / 2) << k << ", " << team;
+        EXPECT_GT(ground, n / 2) << "the club's colour on plate " << k << " of side " << team;
+      }
+  }
+  JerseyTargetRelease();
+}
+
+// The live view shows exactly the frame on the screen's face: the face's texture
+// coordinates span the frame's part of the live texture (640 x 448 of its 1,024 x 512
+// texels) while it shows, and the model's own come back with the picture. Seen face on,
+// with the rows below the frame in video memory painted a marker colour, the screen
+// shows the frame's colours and none of the marker.
+TEST_F(ParkView, TheBigScreensLiveViewShowsTheFrameAndNothingBelowIt) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  BigScreen* screen = World::GetBigScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->live, nullptr);
+  ASSERT_EQ(screen->mode, 1);
+  ASSERT_GE(screen->faceCount, 4);
+  const auto faceBox = [&] {
+    std::vector<float> box = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < screen->faceCount; ++i) {
+      const RwTexCoords& c = screen->face[i].geometry->texCoords[0][screen->face[i].index];
+      box[0] = std::min(box[0], c.u), box[1] = std::min(box[1], c.v);
+      box[2] = std::max(box[2], c.u), box[3] = std::max(box[3], c.v);
+    }
+    return box;
+  };
+  const std::vector<float> frame = {0, 0, 0.625f, 0.875f}, picture = {0, 0, 0.625f, 0.9375f};
+  EXPECT_EQ(faceBox(), frame) << "the live view from the camera's set-up";
+  EventMan::Post(25, nullptr, 0, 0);
+  EXPECT_EQ(faceBox(), picture) << "the picture";
+  EventMan::Post(36, nullptr, 0, 0);
+  EXPECT_EQ(faceBox(), frame) << "a batted ball: the live view again";
+  // The screen alone in a frame cleared green, with the marker in the rows below the frame
+  // (in this camera's video memory the depth buffer's first rows, which the screen, lower
+  // in the frame, leaves alone): the face shows the green frame and no marker.
+  const Vec3 middle{-170, 62, -333};
+  const float tx = 0 - middle.x, tz = 63.64f - middle.z, len = std::sqrt(tx * tx + tz * tz);
+  camera.LookAt(Vec3{middle.x + tx / len * 150, middle.y - 25, middle.z + tz / len * 150}, middle);
+  EngineCamera* e = camera.GetEngineCamera();
+  const uint32_t green = 0xFF30A040;
+  RwCameraTargetsClear(e, &green, RwCameraClearImage | RwCameraClearZ);
+  ASSERT_TRUE(RwCameraDrawBegin(e));
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint64_t f = plat::GsRegisterRead(plat::kGsFrame1);
+  const uint32_t psm = uint32_t(f >> 24) & 0x3F, base = uint32_t(f & 0x1FF) * 32, width = uint32_t(f >> 16) & 0x3F;
+  for (uint32_t y = 448; y < 512; ++y)
+    for (uint32_t x = 0; x < 640; ++x) plat::GsPixelStore(psm, base, width, x, y, 0x80FF00FF);
+  screen->Render(e);
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  // (The face's bottom band in this view, just above the frame's lower edge: the frame's
+  // last rows, green.)
+  const Region bottom{200, 290, 470, 297};
+  int magenta = 0, bottomGreen = 0;
+  for (uint32_t y = 0; y < 448; ++y)
+    for (uint32_t x = 0; x < 640; ++x) {
+      const uint32_t c = plat::GsPixelFetch(psm, base, width, x, y) & 0xFFFFFF;
+      const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+      magenta += r > 150 && b > 150 && g < 80;
+      if (int(x) >= bottom.x0 && int(x) < bottom.x1 && int(y) >= bottom.y0 && int(y) < bottom.y1)
+        bottomGreen += g > 130 && r < 100 && b < 100;
+    }
+  RwCameraDrawEnd(e);
+  EXPECT_EQ(magenta, 0) << "nothing of the rows below the frame";
+  EXPECT_GT(bottomGreen, (bottom.x1 - bottom.x0) * (bottom.y1 - bottom.y0) * 95 / 100) << "the frame's last rows";
 }
 
 // A figure standing at home plate casts its shadow onto the dirt by day: the frame drawn

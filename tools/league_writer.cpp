@@ -424,8 +424,8 @@ void Build() {
   }
 
   for (int club = 0; club < kClubCount; ++club) LowMem_TeamA(club)->roster.AutoArrange(false);
-  TeamHeaderSet(LowMem_TeamA(30), "First League", "Stars", 0, 30);
-  TeamHeaderSet(LowMem_TeamA(31), "Second League", "Stars", 1, 31);
+  TeamHeaderSet(LowMem_TeamA(30), "First League", ClubNickname(30), 0, 30);
+  TeamHeaderSet(LowMem_TeamA(31), "Second League", ClubNickname(31), 1, 31);
   AllStarsPick(0, kFirstLeagueClubs - 1, &LowMem_TeamA(30)->roster);
   AllStarsPick(kFirstLeagueClubs, kClubCount - 1, &LowMem_TeamA(31)->roster);
   LowMem_TeamA(30)->roster.AutoArrange(false);
@@ -698,6 +698,11 @@ const char* ClubShortCode(int club) {
   if (club == kClubCount) return "al";
   if (club == kClubCount + 1) return "nl";
   return club >= 0 && club < kClubCount ? kShortCodes[club] : "";
+}
+
+const char* ClubNickname(int club) {
+  if (club == kClubCount || club == kClubCount + 1) return "Stars";
+  return club >= 0 && club < kClubCount ? kClubs[club].nickname : "";
 }
 
 int ClubLeague(int club) { return club < kFirstLeagueClubs || club == kClubCount ? 0 : 1; }

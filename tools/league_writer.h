@@ -42,6 +42,8 @@ bool PrepareExhibition(int away, int home, std::string* error);
 // and 31) and its league (0 first, 1 second).
 const char* ClubShortCode(int club);
 int ClubLeague(int club);
+// A club's nickname ("Stars" for the all-star teams; "" outside the clubs).
+const char* ClubNickname(int club);
 
 // Parks the block in video memory (the state folder's video-memory file).
 bool Park(std::string* error);

@@ -41,8 +41,6 @@ bool Uniforms(const std::string& data, std::string* error) {
     *error = "no temporary folder";
     return false;
   }
-  std::vector<texdict::Source> sources;
-  for (const std::string& n : playerset::UniformNames()) sources.push_back({n, "", 0x1101, false});
   bool ok = texdict::EngineStart();
   if (!ok) *error = "the engine did not start";
   for (int club = 0; ok && club < kClubs; ++club) {
@@ -52,8 +50,9 @@ bool Uniforms(const std::string& data, std::string* error) {
                            league::ClubShortCode(club) + (alternate ? "/alternate" : "") + (home ? "/home" : "/away");
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      ok = playerset::UniformPicturesWrite(tmpl, club, home, error, alternate) &&
-           texdict::WriteFile(folder + "/TexDict.tex", tmpl, sources, error);
+      std::vector<uint8_t> dictionary;
+      ok = playerset::UniformDictionary(tmpl, club, home, alternate, &dictionary, error) &&
+           tools::WriteFileWhole(folder + "/TexDict.tex", dictionary.data(), dictionary.size(), error);
     }
   }
   texdict::EngineStop();

@@ -1,10 +1,15 @@
 #include "tools/player_set.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include "tools/league_writer.h"
 #include "tools/model_set.h"
+#include "tools/texdict_writer.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
 #include "vevuz/src/rwcore.h"
 
@@ -45,17 +50,39 @@ struct Picture {
   }
 };
 
+// Puts a glyph in colour 1 at (x0, y0), each of its cells sx by sy texels.
+void GlyphPut(Picture& p, const uint8_t (&glyph)[5], int x0, int y0, int sx, int sy) {
+  for (int row = 0; row < 5; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (glyph[row] & (4 >> col)) p.Fill(x0 + col * sx, y0 + row * sy, x0 + (col + 1) * sx, y0 + (row + 1) * sy, 1);
+}
+
 // A strip of glyph cells `cell` texels wide, glyphs in colour 1 on a clear ground (0).
 Picture Strip(const uint8_t (*glyphs)[5], int count, int cell, int height, uint32_t ink) {
   Picture p(512, height, {Rgba(0, 0, 0, 0), ink});
   int sx = (cell - 4) / 3, sy = (height - 2) / 5;
-  for (int g = 0; g < count; ++g) {
-    int x0 = g * cell + (cell - 3 * sx) / 2, y0 = (height - 5 * sy) / 2;
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 3; ++col)
-        if (glyphs[g][row] & (4 >> col)) p.Fill(x0 + col * sx, y0 + row * sy, x0 + (col + 1) * sx, y0 + (row + 1) * sy, 1);
-  }
+  for (int g = 0; g < count; ++g) GlyphPut(p, glyphs[g], g * cell + (cell - 3 * sx) / 2, (height - 5 * sy) / 2, sx, sy);
   return p;
+}
+
+// The scoreboard's three name plates of a club hang side by side: one sign with the club's
+// nickname in capitals, cut in three (plate 0 on the left), in `ink` on `ground`.
+std::array<Picture, 3> NamePlates(int club, uint32_t ground, uint32_t ink) {
+  constexpr int kSide = 32, kSx = 2, kSy = 3, kAdvance = 4 * kSx;
+  Picture sign(3 * kSide, kSide, {ground, ink});
+  const std::string name = league::ClubNickname(club);
+  const int letters = std::min(int(name.size()), 3 * kSide / kAdvance);
+  const int y0 = (kSide - 5 * kSy) / 2;
+  for (int i = 0, x0 = (3 * kSide - letters * kAdvance + kSx) / 2; i < letters; ++i, x0 += kAdvance) {
+    const int c = std::toupper(static_cast<unsigned char>(name[size_t(i)])) - 'A';
+    if (c >= 0 && c < 26) GlyphPut(sign, kLetters[c], x0, y0, kSx, kSy);
+  }
+  std::array<Picture, 3> plates = {Picture(kSide, kSide, sign.palette), Picture(kSide, kSide, sign.palette),
+                                   Picture(kSide, kSide, sign.palette)};
+  for (int k = 0; k < 3; ++k)
+    for (int y = 0; y < kSide; ++y)
+      std::copy_n(&sign.px[size_t(y * 3 * kSide + k * kSide)], kSide, &plates[size_t(k)].px[size_t(y * kSide)]);
+  return plates;
 }
 
 // Blotches of one colour over a clear ground: the dirt and grass stains.
@@ -203,6 +230,7 @@ bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::s
     p.Fill(0, 6, 16, 10, 1);
     return p;
   };
+  const std::array<Picture, 3> plates = NamePlates(club, dark, white);
   // The jersey over the whole jersey target (a texel is 4 x 4 target pixels): the front
   // panel from the hem (x 0) to the collar (x 24), the back from the collar to the hem
   // (x 64), the placket down the front's middle (y 16).
@@ -229,9 +257,9 @@ bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::s
       {"extra00", banded(dark, colour)},
       {"ChestProStrap", banded(dark, black)},
       {"catcherEqpt", banded(colour, dark)},
-      {"teamname0", banded(colour, white)},
-      {"teamname1", banded(white, colour)},
-      {"teamname2", banded(dark, white)},
+      {"teamname0", plates[0]},
+      {"teamname1", plates[1]},
+      {"teamname2", plates[2]},
       {"UmpMask", banded(black, grey)},
       {"cmask2", banded(black, colour)},
       {"strap", banded(black, dark)},
@@ -242,6 +270,13 @@ bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::s
   for (const auto& p : pictures)
     if (!TgaOut(folder + "/" + p.name + ".tga", p.picture, error)) return false;
   return true;
+}
+
+bool UniformDictionary(const std::string& scratch, int club, bool home, bool alternate, std::vector<uint8_t>* out,
+                       std::string* error) {
+  std::vector<texdict::Source> sources;
+  for (const std::string& n : UniformNames()) sources.push_back({n, "", 0x1101, false});
+  return UniformPicturesWrite(scratch, club, home, error, alternate) && texdict::Build(scratch, sources, out, error);
 }
 
 std::vector<uint8_t> DmaBytes(const std::vector<std::vector<FacialFrame>>& targets) {

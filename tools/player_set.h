@@ -29,6 +29,10 @@ const std::vector<std::string>& UniformNames();
 // Writes the pictures of one club's home or away uniform (or its alternate home or away
 // uniform) as "<folder>/<name>.tga".
 bool UniformPicturesWrite(const std::string& folder, int club, bool home, std::string* error, bool alternate = false);
+// One club's uniform dictionary ("TexDict.tex" of its home or away uniform, plain or
+// alternate), its pictures written into `scratch` first; the writer's engine runs.
+bool UniformDictionary(const std::string& scratch, int club, bool home, bool alternate, std::vector<uint8_t>* out,
+                       std::string* error);
 
 // One frame of a facial animation target: weights from start to end over the duration,
 // then the next frame (-1 none).

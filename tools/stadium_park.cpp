@@ -740,9 +740,8 @@ std::vector<uint8_t> CrowdModel(bool foulSide, bool outfield, Names& names) {
 }
 
 // The big screen over the left-centre stands, its frame behind it. Its face maps the
-// top-left 80 x 120 pixels of a 128 x 128 texture, where the composed picture lies; the
-// live view's texture spans the frame in power-of-two texels, so the same corner is the
-// frame's whole width (640 of 1024) and its height with 32 rows more (480 of 512).
+// top-left 80 x 120 pixels of a 128 x 128 texture, where the composed picture lies (the
+// big screen maps the same face onto the frame for its live view).
 std::vector<uint8_t> Megavue(Names& names) {
   Mesh m;
   const Vector3 home{0, 50, kHomeZ};

@@ -22,6 +22,7 @@ constexpr uint32_t RpGeometryNativeInstance = 0x2000000;
 
 // Edit flags of RpGeometryEditBegin.
 constexpr uint16_t RpGeometryEditTriangles = 0x1;
+constexpr uint16_t RpGeometryEditTexCoords = 0x10;
 constexpr uint16_t RpGeometryEditAll = 0xFFF;
 
 constexpr int32_t RpMaxTexCoordSets = 8;

@@ -163,7 +163,12 @@ uint64_t FilterBits(uint32_t mode) {
 void KV2RasterSend(Raster* raster) {
   Kv2DeviceState* s = RwKv2DeviceStateGet();
   Kv2VuDriverState* v = RwKv2VuStateGet();
-  if (raster == v->lastRaster) return;
+  // The raster this bridge sent last is still on the graphics processor only while the
+  // texture cache's registers name it: a texture set through the draw states (2D quads
+  // painted into a render target between two meshes), a second texture, or the cache
+  // forgetting the raster (unpinned, evicted) leave other registers behind.
+  const Kv2TexCacheState* cache = RwKv2TexCacheStateGet();
+  if (raster == v->lastRaster && (!raster || (cache->lastRaster == raster && cache->lastContext == 0))) return;
   v->lastRaster = raster;
   if (raster) {
     s->primFlags |= 0x10;

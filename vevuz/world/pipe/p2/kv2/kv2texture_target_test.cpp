@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "tools/model_set.h"
@@ -29,6 +30,18 @@ RpClumpObj* Square() {
   RpGeometryObj* g = models::GeometryMake(mesh, {m}, RpGeometryModulateMaterialColour);
   RpMaterialRelease(m);
   return kv2scene::SingleAtomicClump(g);
+}
+
+// The same square showing the whole texture, unlit.
+RpClumpObj* TexturedSquare(Texture* texture) {
+  models::Mesh mesh;
+  for (int k = 0; k < 4; ++k) {
+    mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
+    mesh.normals.push_back({0, 0, -1});
+    mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
+  }
+  mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
+  return models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
 }
 
 struct Lit {
@@ -145,10 +158,8 @@ TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
   struct Im2D {
     float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
   };
-  // Each target lives to the end of the test: a camera texture made at the address of a
-  // freed one drew white here (something of the freed raster outlives it), which is
-  // another matter than painting.
-  std::vector<std::pair<Texture*, Raster*>> targets;
+  // (Each target is freed before the next is made, often at the same address: the model
+  // must not take it for the raster it drew with last.)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
     Raster* target = RwRasterMake(256, 128, c.depth, c.flags);
@@ -158,14 +169,7 @@ TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
     Frame* painterFrame = RwFrameMake();
     RwObjectFrameSet(painter, painterFrame);
     painter->frameBuffer = target;
-    models::Mesh mesh;
-    for (int k = 0; k < 4; ++k) {
-      mesh.vertices.push_back({k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, 0});
-      mesh.normals.push_back({0, 0, -1});
-      mesh.uvs.push_back({k & 1 ? 0.0f : 1.0f, k & 2 ? 0.0f : 1.0f});
-    }
-    mesh.triangles = {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{0, 2, 1}, 0}, {{1, 2, 3}, 0}};
-    RpClumpObj* clump = models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
+    RpClumpObj* clump = TexturedSquare(texture);
     RpWorldClumpInsert(world_, clump);
 
     RwKv2TexCacheFlush();
@@ -211,13 +215,75 @@ TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
     RwObjectFrameSet(painter, nullptr);
     RwFrameFree(painterFrame);
     RwCameraFree(painter);
-    targets.emplace_back(texture, target);
-  }
-  for (auto& [texture, target] : targets) {
     texture->raster = nullptr;
     RwTextureRelease(texture);
     RwRasterFree(target);
   }
+}
+
+// A textured model drawn twice in a frame, with a 2D quad of another texture between the
+// draws, or the texture cache emptied and another texture put where the model's lay: the
+// second draw shows the model's own texture again (red), not the other one (green).
+TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
+  auto solid = [](uint32_t rgba) {
+    Raster* r = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
+    uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) std::memcpy(p + y * r->stride + 4 * x, &rgba, 4);
+    RwRasterPixelsUnlock(r);
+    return RwTextureMake(r);
+  };
+  Texture* red = solid(0x800000FF);
+  Texture* green = solid(0x8000FF00);
+  RpClumpObj* clump = TexturedSquare(red);
+  RwTextureRelease(red);  // the model holds it
+  RpWorldClumpInsert(world_, clump);
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  const struct {
+    const char* what;
+    bool flush;
+  } cases[] = {{"a quad of another texture", false}, {"the cache emptied, another texture sent", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t black = 0xFF000000;
+    RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
+    ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+    RpClumpDraw(clump);  // the middle of the frame
+    if (c.flush) RwKv2TexCacheFlush();
+    RwDrawStatePut(1, green->raster);
+    Im2D q[4];
+    const float xs[4] = {20, 20, 60, 60}, ys[4] = {20, 60, 20, 60};
+    for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 255, 255, 255, {}};
+    RwIm2DPrimDraw(4, q, 4);
+    const Vector3 up{0, 2.5f, 0};
+    RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
+    RwFramesSyncAll();
+    RpClumpDraw(clump);  // above the middle
+    const Vector3 down{0, -2.5f, 0};
+    RwFrameTranslationApply(RpClumpFrameGet(clump), &down, RwCombinePost);
+    RwFramesSyncAll();
+    RwKv2DmaPacketClose();
+    RwKv2DmaKick();
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    int redAt[2] = {0, 0}, greenAt[2] = {0, 0}, greenQuad = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t p = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+        const bool isRed = p == 0x0000FF, isGreen = p == 0x00FF00;
+        if (x < 100 && y < 100) greenQuad += isGreen;
+        else if (x > 200 && x < 440) redAt[y > 180 ? 0 : 1] += isRed, greenAt[y > 180 ? 0 : 1] += isGreen;
+      }
+    RwCameraDrawEnd(camera_);
+    EXPECT_EQ(greenQuad, 40 * 40) << "the quad";
+    EXPECT_GT(redAt[0], 1000) << "the first draw";
+    EXPECT_GT(redAt[1], 1000) << "the second draw";
+    EXPECT_EQ(greenAt[1], 0) << "the second draw";
+  }
+  RpWorldClumpExtract(world_, clump);
+  RpClumpFree(clump);
+  RwTextureRelease(green);
 }
 
 }  // namespace
