@@ -1,5 +1,6 @@
 #include "models/player_manager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/debug_menu.h"
@@ -13,6 +14,7 @@
 #include "scene/camera.h"
 #include "scene/shadow_camera.h"
 #include "scene/vec3_sort.h"
+#include "sim/char_collision.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baimmedi.h"
@@ -80,7 +82,12 @@ Kinematics* PlayerManager::GetUmpireKinematics(int umpire) {
 ZorPlayer* PlayerManager::CoachModel(int coach) {
   if (coach < 0 || coach >= 2) return nullptr;
   ZorPlayer& p = s_coaches[coach];
-  p.kin = Animate(4 + coach);
+  Kinematics* made = Animate(4 + coach);
+  if (made && made != p.kin) {
+    p.kin = made;
+    ApplyCoachScale(coach);
+  }
+  p.kin = made;
   return &p;
 }
 
@@ -138,14 +145,15 @@ float PlayerManager::coachHeight[2] = {72.0f, 71.0f};
 float PlayerManager::coachHead[2] = {0.89f, 0.93f};
 float PlayerManager::coachBody[2] = {0.92f, 1.0f};
 
-// The skeleton of the coach's character stays unscaled, as the players' do
-// (ZorPlayer::ApplyScaleToKinematics): the models take the scales.
+// A coach has no player data: his tuning values size his models and his skeleton (the
+// skeleton once his character exists; CoachModel applies them when it makes it).
 void PlayerManager::ApplyCoachScale(int coach) {
   if (coach < 0 || coach > 1) return;
   ZorPlayer& c = s_coaches[coach];
   c.bodyScale = coachHead[coach];
   c.SetBodyScale(c.bodyScale);
   c.heightScale = coachBody[coach];
+  ZorPlayer::SkeletonScaleSet(c.kin, coachBody[coach], std::trunc(coachHeight[coach]), coachHead[coach], c.headHeight);
 }
 
 float PlayerManager::animStep = 0.016f;
@@ -234,6 +242,14 @@ void PlayerManager::Update(float dt) {
     if (p->Built()) p->UpdatePose(1, dt);
   for (ZorUmpire& u : s_umpires)
     if (u.Built()) u.UpdatePose();
+  // Players closer than 2 feet are pushed apart once every skeleton has moved. Collision
+  // records go by character number, and the players are characters 0-19 (team x 10 + slot).
+  for (CollisionRecord& r : CollideMan::records) r.active = 0;
+  for (int t = 0; t < 2; ++t)
+    for (int slot = 0; slot < 10; ++slot)
+      if (s_players[t][slot].active) CollideMan::records[t * 10 + slot].active = 1;
+  CollideMan::NeighboursBuild();
+  CollideMan::PushApart();
 }
 int PlayerManager::sortedDraw = 1;
 int PlayerManager::drawAll = 1;

@@ -13,6 +13,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
+#include "models/kinematics.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
@@ -614,6 +615,46 @@ TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
   EXPECT_FLOAT_EQ(PlayerManager::Coach(1)->heightScale, 0.95f);
   PlayerManager::coachHead[1] = 0.93f;
   PlayerManager::coachBody[1] = 1.0f;
+}
+
+// The skeletons take the sizes: a player's horizontal scale is his height scale, his vertical
+// scale (height in inches - 12 x head height x model 0's body scale) / 67; a coach's come from
+// his tuning values and follow them; a player without data keeps a skeleton of scale 1.
+TEST_F(PlayerManagerDiscTest, SkeletonsTakeThePlayersAndTheCoachesSizes) {
+  Load();
+  Kinematics k;
+  ASSERT_EQ(k.Init(0, 2), 1);
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) {
+      ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+      k.skel.horizontalScale = k.skel.verticalScale = 1.0f;
+      p->kin = &k;
+      p->ApplyScaleToKinematics();
+      p->kin = nullptr;
+      const float height = float(p->info->Height());
+      EXPECT_FLOAT_EQ(k.skel.horizontalScale, p->heightScale) << t << " " << j;
+      EXPECT_FLOAT_EQ(k.skel.verticalScale, (height - 12.0f * p->headHeight * p->bodyScale) / 67.0f) << t << " " << j;
+      // Men of 5 ft 8 to 6 ft 5 with a head of about 9 inches: within a tenth of the clips.
+      EXPECT_GT(k.skel.verticalScale, 0.85f) << height << " " << p->headHeight;
+      EXPECT_LT(k.skel.verticalScale, 1.1f) << height << " " << p->headHeight;
+    }
+  // Without player data (a coach's record) the skeleton is left alone.
+  ZorPlayer* coach = PlayerManager::Coach(0);
+  k.skel.horizontalScale = k.skel.verticalScale = 1.0f;
+  coach->kin = &k;
+  coach->ApplyScaleToKinematics();
+  EXPECT_EQ(k.skel.horizontalScale, 1.0f);
+  EXPECT_EQ(k.skel.verticalScale, 1.0f);
+  PlayerManager::coachHeight[0] = 70.6f;
+  PlayerManager::ApplyCoachScale(0);
+  EXPECT_FLOAT_EQ(k.skel.horizontalScale, PlayerManager::coachBody[0]);
+  EXPECT_FLOAT_EQ(k.skel.verticalScale, (70.0f - 12.0f * coach->headHeight * PlayerManager::coachHead[0]) / 67.0f);
+  PlayerManager::coachBody[0] = 0.97f;
+  PlayerManager::ApplyCoachScale(0);
+  EXPECT_FLOAT_EQ(k.skel.horizontalScale, 0.97f);
+  coach->kin = nullptr;
+  PlayerManager::coachHeight[0] = 72.0f;
+  PlayerManager::coachBody[0] = 0.92f;
 }
 
 }  // namespace

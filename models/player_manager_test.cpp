@@ -7,6 +7,7 @@
 #include "core/diamond.h"
 #include "models/anim_test_fixture.h"
 #include "models/zor_umpire.h"
+#include "sim/char_collision.h"
 
 namespace {
 
@@ -26,11 +27,56 @@ TEST_F(SupportCastTest, UmpiresAndCoachesAnimateAfterThePlayers) {
   ASSERT_EQ(coach, PlayerManager::coachModels[1]);
   ASSERT_NE(coach->kin, nullptr);
   EXPECT_EQ(coach->kin->characterNumber, 21);
+  // The coach's character is made with his size.
+  EXPECT_FLOAT_EQ(coach->kin->skel.horizontalScale, PlayerManager::coachBody[1]);
+  EXPECT_FLOAT_EQ(coach->kin->skel.verticalScale,
+                  (71.0f - 12.0f * coach->headHeight * PlayerManager::coachHead[1]) / 67.0f);
   AnimMan::PlayAnim(&ump->skel, 3, 0, 0.0f);
   for (int i = 0; i < 30; ++i) PlayerManager::Update(1.0f / 60.0f);
   EXPECT_GT(ump->skel.position.z, 5.0f);  // ran half a second
   PlayerManager::SetPlayerAlpha(0, 1, 300);
   EXPECT_EQ(PlayerManager::GetPlayer(0, 1)->alpha, 255);
+}
+
+// Once every skeleton has stepped, players closer than 2 feet are pushed apart; only the
+// players (characters 0-19, team x 10 + slot) whose active flag is set take part.
+TEST(PlayerManagerCollision, ActivePlayersCloserThanTwoFeetArePushedApart) {
+  Kinematics::TableReset();
+  CollideMan::Clear();
+  Kinematics people[22];  // 20 players, then two more characters (an umpire, a coach)
+  auto place = [&](int i, float x, float z) {
+    AnimSkel& s = people[i].skel;
+    s.position = Vec3{x, 0.0f, z};
+    for (Matrix4& m : s.bones) m.m[12] = x, m.m[13] = 0.0f, m.m[14] = z;
+  };
+  for (int i = 0; i < 22; ++i) {
+    ASSERT_EQ(people[i].Init(i < 20 ? i / 10 : -1, i < 20 ? i % 10 : -1), 1);
+    place(i, 40.0f * float(i) - 400.0f, 300.0f);
+  }
+  const int kept[2] = {PlayerManager::PlayerActive(0, 6), PlayerManager::GetPlayer(0, 6)->active};
+  for (int t = 0; t < 2; ++t)
+    for (int slot = 0; slot < 10; ++slot) PlayerManager::SetPlayerActive(t, slot, 1);
+  PlayerManager::SetPlayerActive(0, 6, 0);
+  CollideMan::records[20].active = 1;  // cleared each frame: never the umpires'
+  place(13, 1.5f, 0.0f);               // team 1's slot 3 beside team 0's slot 3
+  place(3, 0.0f, 0.0f);
+  place(6, 0.0f, 50.0f);               // an inactive player beside an active one
+  place(7, 1.0f, 50.0f);
+  place(20, 0.0f, 100.0f);             // the umpire beside a player
+  place(8, 1.0f, 100.0f);
+  PlayerManager::Update(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(people[3].skel.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(people[13].skel.position.x, 2.0f);  // equal speeds: the higher index gives way
+  EXPECT_FLOAT_EQ(people[7].skel.position.x, 1.0f);
+  EXPECT_FLOAT_EQ(people[8].skel.position.x, 1.0f);
+  EXPECT_FLOAT_EQ(people[20].skel.position.x, 0.0f);
+  EXPECT_EQ(CollideMan::records[20].active, 0);
+  EXPECT_EQ(CollideMan::records[6].active, 0);
+  EXPECT_EQ(CollideMan::records[7].active, 1);
+  PlayerManager::SetPlayerActive(0, 6, kept[0]);
+  PlayerManager::GetPlayer(0, 6)->active = kept[1];
+  CollideMan::Clear();
+  Kinematics::TableReset();
 }
 
 // A base view shows the other team's first or third baseman, then the players of the given

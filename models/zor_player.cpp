@@ -381,9 +381,22 @@ void ZorPlayer::ComputeScale() {
   SetBodyScale(bodyScale);
 }
 
-// The animated character belongs to the body that moves it, and the match's movements
-// are measured on the unscaled skeleton: the scales stay with the models.
-void ZorPlayer::ApplyScaleToKinematics() { Verify(); }
+// The character's skeleton takes the player's size: its horizontal scale stretches his
+// strides (root motion, tag predictions, run rates) and its vertical scale his height, less
+// the head, which keeps the model's own size.
+void ZorPlayer::ApplyScaleToKinematics() {
+  Verify();
+  if (!info->playerData) return;
+  SkeletonScaleSet(kin, heightScale, float(info->Height()), models[0] ? models[0]->attachment0Scale : bodyScale,
+                   headHeight);
+}
+
+void ZorPlayer::SkeletonScaleSet(Kinematics* k, float horizontal, float heightInches, float headScale,
+                                 float headHeight) {
+  if (!k) return;
+  k->skel.horizontalScale = horizontal;
+  k->skel.verticalScale = (heightInches - headScale * 12.0f * headHeight) / 67.0f;
+}
 
 void ZorPlayer::RefreshScale() {
   ComputeScale();

@@ -72,9 +72,16 @@ class ZorPlayer {
   void Init(const uint8_t* playerData, ZorTeam* team, int created, int slot);
   // Takes a copy of the template's facts and dresses the player in the club's uniform.
   void ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* team);
+  // ComputeScale, then ApplyScaleToKinematics.
   void RefreshScale();
+  // The scales from height and weight (the hidden modes' giants and dwarves included);
+  // a player without data keeps his.
   void ComputeScale();
+  // The character's skeleton: horizontal scale = the height scale, vertical scale = (height
+  // in inches - 12 x head height x model 0's body scale) / 67. Nothing without player data
+  // or character.
   void ApplyScaleToKinematics();
+  static void SkeletonScaleSet(Kinematics* k, float horizontal, float heightInches, float headScale, float headHeight);
   void UpdateKinematics();
   void UpdatePose(int flag, float dt);
   void Render(Camera* camera);

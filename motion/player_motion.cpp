@@ -193,7 +193,9 @@ void CPlayerMotion::Init(CPlayerMotion* body, int team, int slot, CBallManager* 
     body->slot = slot;
     body->model = PlayerManager::GetPlayer(team, slot);
     if (body->model) {
+        // The character was made afresh (scales 1): it takes the player's size.
         body->model->kin = &body->skeleton;
+        body->model->ApplyScaleToKinematics();
     }
 }
 
