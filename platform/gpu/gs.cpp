@@ -870,14 +870,28 @@ void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
                                   cover);
 }
 
-// The pipeline of a primitive with its specialised routines.
-Pipe PipeFor(const Ctx& c, uint64_t prim) {
-  Pipe p = PipeMake(c, prim);
+// The pipeline of a primitive with its specialised routines. It is made again only when a
+// register it is made from was written since, or the primitive's attributes differ (a
+// model's triangles share one).
+struct PipeCache {
+  bool valid = false;
+  uint64_t prim = 0;
+  Pipe pipe{};
+};
+PipeCache g_pipeCache;
+
+const Pipe& PipeFor(const Ctx& c, uint64_t prim) {
+  PipeCache& k = g_pipeCache;
+  if (k.valid && k.prim == prim) return k.pipe;
+  Pipe& p = k.pipe;
+  p = PipeMake(c, prim);
   if (p.textured)
     ByTextureFormat(p.tpsm, [&p]<uint32_t T>() {
       p.texture = TextureColour<T>;
       p.textureRow = TextureRow<T>;
     });
+  k.valid = true;
+  k.prim = prim;
   return p;
 }
 
@@ -1093,7 +1107,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
   if (px0 >= px1 || py0 >= py1) return;
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
@@ -1138,13 +1152,13 @@ void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   float u, w, q;
   TexCoords(prim, c, v, &u, &w, &q);
   Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   PlotAny(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const bool gouraud = Bits(prim, 3, 1);
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
   const bool aa = Bits(prim, 7, 1), xMajor = std::abs(bx - ax) >= std::abs(by - ay);
@@ -1203,13 +1217,110 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// n / d (truncated), in 32 bits where both fit (a much shorter division).
+[[gnu::always_inline]] inline int64_t Quotient(int64_t n, int64_t d) {
+  if (Fits32(n) && Fits32(d)) return int32_t(n) / int32_t(d);
+  return n / d;
+}
+
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
 // remainder in [0, d).
 void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
+  if (n >= INT64_MIN && n <= INT64_MAX) {
+    // The same quotient and remainder without the 128-bit division.
+    int64_t qq = int64_t(n) / d, rr = int64_t(n) % d;
+    if (rr < 0) rr += d, qq -= 1;
+    *q = qq;
+    *r = rr;
+    return;
+  }
   __int128 qq = n / d, rr = n % d;
   if (rr < 0) rr += d, qq -= 1;
   *q = int64_t(qq);
   *r = int64_t(rr);
+}
+
+// Four pixels' bilinear filter (Bilinear lane by lane): the texels top left, top right,
+// bottom left and bottom right of each pixel and its 1/16 fractions, in 16-bit lanes.
+[[gnu::always_inline]] inline V4u Bilinear4(V4u tl, V4u tr, V4u bl, V4u br, V4i fu, V4i fv) {
+#if defined(__SSE2__)
+  // A pixel's weight in the four 16-bit lanes of its channels: pixels 0 and 1 in `lo`,
+  // 2 and 3 in `hi`.
+  auto spread = [](V4i w, __m128i* lo, __m128i* hi) __attribute__((always_inline)) {
+    const __m128i w16 = _mm_packs_epi32(__m128i(w), __m128i(w));
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    *lo = _mm_unpacklo_epi32(pairs, pairs);
+    *hi = _mm_unpackhi_epi32(pairs, pairs);
+  };
+  __m128i fuLo, fuHi, guLo, guHi, fvLo, fvHi, gvLo, gvHi;
+  spread(fu, &fuLo, &fuHi), spread(16 - fu, &guLo, &guHi), spread(fv, &fvLo, &fvHi), spread(16 - fv, &gvLo, &gvHi);
+  const __m128i zero = _mm_setzero_si128();
+  auto half = [&](auto unpack, __m128i gu, __m128i fu, __m128i gv, __m128i fv) __attribute__((always_inline)) {
+    const __m128i top = _mm_add_epi16(_mm_mullo_epi16(unpack(__m128i(tl), zero), gu), _mm_mullo_epi16(unpack(__m128i(tr), zero), fu));
+    const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(unpack(__m128i(bl), zero), gu), _mm_mullo_epi16(unpack(__m128i(br), zero), fu));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bottom, fv)), 8);
+  };
+  const __m128i lo = half([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }, guLo, fuLo, gvLo, fvLo);
+  const __m128i hi = half([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }, guHi, fuHi, gvHi, fvHi);
+  return V4u(_mm_packus_epi16(lo, hi));
+#else
+  V4u out;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t texels[4] = {tl[i], tr[i], bl[i], br[i]};
+    out[i] = Bilinear(texels, fu[i], fv[i]);
+  }
+  return out;
+#endif
+}
+
+// Wrap lane by lane.
+[[gnu::always_inline]] inline V4i Wrap4(V4i c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  switch (mode) {
+    case 0: return c & int32_t(size - 1);
+    case 1: return c < 0 ? 0 : int32_t(size) - 1 < c ? int32_t(size) - 1 : c;
+    case 2: return c < int32_t(minv) ? int32_t(minv) : int32_t(maxv) < c ? int32_t(maxv) : c;
+    default: return (c & int32_t(minv)) | int32_t(maxv);
+  }
+}
+
+// Four pixels' texture colours on level 0 with the magnification filter (Sample for each
+// pixel of `inside`; the others' lanes are left 0): the texel places and fractions lane by
+// lane, the texels fetched pixel by pixel, the filter for the four at once.
+template <uint32_t T>
+[[gnu::always_inline]] inline V4u Sample4(const Pipe& p, V4f u, V4f v, V4i inside) {
+  const TexLevel& l = p.levels[0];
+  const bool linear = p.magLinear;
+  u = V4f(V4i(u) & inside), v = V4f(V4i(v) & inside);
+  V4u out{};
+  if (linear) u -= 0.5f, v -= 0.5f;
+  constexpr float kRange = 1073741824.0f;
+  const V4i ok = (u >= -kRange) & (u < kRange) & (v >= -kRange) & (v < kRange);
+  if (!(ok[0] & ok[1] & ok[2] & ok[3])) {
+    if (linear) u += 0.5f, v += 0.5f;
+    for (int i = 0; i < 4; ++i)
+      if (inside[i]) out[i] = Sample<T>(p, u[i], v[i], linear, 0);
+    return out;
+  }
+  // FloorInt and the 1/16 fraction, as Floor2 has them.
+  V4i iu = __builtin_convertvector(u, V4i), iv = __builtin_convertvector(v, V4i);
+  iu += __builtin_convertvector(iu, V4f) > u, iv += __builtin_convertvector(iv, V4f) > v;
+  const V4i ua = Wrap4(iu, p.umode, l.tw, l.umin, l.umax), va = Wrap4(iv, p.vmode, l.th, l.vmin, l.vmax);
+  if (!linear) {
+    for (int i = 0; i < 4; ++i)
+      if (inside[i]) out[i] = TexelAt<T>(p, l, ua[i], va[i]);
+    return out;
+  }
+  const V4i fu = __builtin_convertvector((u - __builtin_convertvector(iu, V4f)) * 16.0f, V4i);
+  const V4i fv = __builtin_convertvector((v - __builtin_convertvector(iv, V4f)) * 16.0f, V4i);
+  const V4i ub = Wrap4(iu + 1, p.umode, l.tw, l.umin, l.umax), vb = Wrap4(iv + 1, p.vmode, l.th, l.vmin, l.vmax);
+  V4u tl{}, tr{}, bl{}, br{};
+  for (int i = 0; i < 4; ++i) {
+    if (!inside[i]) continue;
+    uint32_t texels[4];
+    Texels4<T>(p, l, ua[i], ub[i], va[i], vb[i], texels);
+    tl[i] = texels[0], tr[i] = texels[1], bl[i] = texels[2], br[i] = texels[3];
+  }
+  return Bilinear4(tl, tr, bl, br, fu, fv);
 }
 
 // A textured triangle's row four pixels at a time, for a 32-bit-arranged frame F (32- or
@@ -1295,9 +1406,7 @@ void TexQuadRow(TexQuads& r) {
         if (r.zr >= r.area) r.zr -= r.area, ++r.zq;
       }
     }
-    V4u t{};
-    for (int i = 0; i < 4; ++i)
-      if (inside[i]) t[i] = Sample<T>(p, us[i], vs[i], p.magLinear, 0);
+    const V4u t = Sample4<T>(p, us, vs, inside);
     const V4i tr = V4i(t & 255), tg = V4i(t >> 8 & 255), tb = V4i(t >> 16 & 255), ta = V4i(t >> 24);
     // The texture function.
     switch (p.tfx) {
@@ -1550,10 +1659,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (ex[i] == 0) {
         if (at0 < need[i]) hi = lo - 1;
       } else if (ex[i] > 0) {
-        if (at0 < need[i]) lo = std::max(lo, px0 + (need[i] - at0 + ex[i] - 1) / ex[i]);
+        if (at0 < need[i]) lo = std::max(lo, px0 + Quotient(need[i] - at0 + ex[i] - 1, ex[i]));
       } else {
         if (at0 < need[i]) hi = lo - 1;
-        else hi = std::min(hi, px0 + (at0 - need[i]) / -ex[i]);
+        else hi = std::min(hi, px0 + Quotient(at0 - need[i], -ex[i]));
       }
     }
     if (lo > hi) continue;
@@ -1807,7 +1916,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;
   Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2); });
 }
@@ -1974,6 +2083,7 @@ uint32_t RegDesc(const Path& p, uint32_t i) { return Bits(p.tagHi, int(i * 4), 4
 // ---- registers --------------------------------------------------------------------------
 
 void GsReset() {
+  g_pipeCache.valid = false;
   GsDisplay keepDisplay = g.display;
   GsCounters keepCounters = g.counters;
   g = Gs{};
@@ -1986,6 +2096,20 @@ void GsReset() {
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
   MemRefresh();
+  // Every register but the vertex's own and the primitive's (its attributes are compared)
+  // may change a primitive's pipeline.
+  switch (reg) {
+    case kGsPrim:
+    case kGsRgbaq:
+    case kGsSt:
+    case kGsUv:
+    case kGsFog:
+    case kGsXyz2:
+    case kGsXyzf2:
+    case kGsXyz3:
+    case kGsXyzf3: break;
+    default: g_pipeCache.valid = false; break;
+  }
   switch (reg) {
     case kGsPrim:
       g.regs[reg] = value;
