@@ -17,6 +17,8 @@
 #include "models/zor_team.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/osd_graphics.h"
 #include "core/mem_usage.h"
 #include "core/mem_usage_sources.h"
 #include "platform/heap.h"
@@ -1371,6 +1373,56 @@ TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
     EXPECT_GT(y, lastY) << "lower on the screen as it nears the plate";
     lastY = y;
   }
+}
+
+// With runners on first and third the two picture-in-picture windows show their bases in
+// the corners at the bottom of the frame: each holds the still of its base (grass, dirt and
+// stands in many colours, not a blank), and nothing else of the frame changes.
+TEST_F(ParkView, ThePictureInPictureWindowsShowTheirBasesAndLeaveTheRestOfTheFrame) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  World::MakePipBackdrops();
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  OSDGraphics::PipOpen(1, 1, 0);
+  for (int f = 0; f < 10; ++f) OSDGraphics::PipRender(nullptr);  // slid into place
+  // Drawn as the overlay draws them: through its own camera over the finished scene.
+  ASSERT_EQ(OSDGraphics::CameraCreate(), 1);
+  afterPark_ = [&](EngineCamera* e) {
+    RwCameraDrawEnd(e);
+    const uint32_t black = 0;
+    RwCameraTargetsClear(OSDGraphics::camera, &black, 2);
+    ASSERT_NE(RwCameraDrawBegin(OSDGraphics::camera), nullptr);
+    FeRender::LoadStates(nullptr);
+    OSDGraphics::PipRender(OSDGraphics::camera);
+    RwCameraDrawEnd(OSDGraphics::camera);
+    RwCameraDrawBegin(e);
+  };
+  std::vector<uint32_t> shown;
+  for (int frame = 0; frame < 4; ++frame) {
+    shown = Draw(camera, 0.0f);
+    RwCameraRasterPresent(camera.GetEngineCamera(), nullptr, 0);
+  }
+  afterPark_ = nullptr;
+  OSDGraphics::PipClose();
+  OSDGraphics::camera = nullptr;  // goes with the engine
+  ASSERT_EQ(shown.size(), bare.size());
+  // Overlay places (x, y up) of the windows' lower left corners: first base (492, 12),
+  // third base (20, 12); 128 x 64 each.
+  const Region windows[2] = {{492, 372, 620, 436}, {20, 372, 148, 436}};
+  for (const Region& w : windows) {
+    const RegionStats s = StatsOf(shown, w);
+    EXPECT_GT(s.colours, 20) << w.x0 << ": the base's picture";
+    EXPECT_LT(s.white, 0.5f) << w.x0 << ": not a blank";
+    EXPECT_GT(s.green + s.dirt, 0.2f) << w.x0 << ": the field around the base";
+  }
+  int changedOutside = 0;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool inside = false;
+      for (const Region& w : windows) inside = inside || (x >= w.x0 && x < w.x1 && y >= w.y0 && y < w.y1);
+      changedOutside += !inside && shown[size_t(y * 640 + x)] != bare[size_t(y * 640 + x)];
+    }
+  EXPECT_LT(changedOutside, 200) << "pixels changed outside the windows";
 }
 
 }  // namespace
