@@ -1375,6 +1375,44 @@ TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
   }
 }
 
+// The base views are made from the park at start-up: each window's picture starts as the
+// still of its base, whatever its raster held before (here, a plain magenta).
+TEST_F(ParkView, EachBaseViewStartsFromTheStillOfItsBase) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  World::MakePipBackdrops();
+  for (int firstBase = 0; firstBase < 2; ++firstBase) {
+    SCOPED_TRACE(firstBase ? "first base" : "third base");
+    Raster* r = World::RenderPipBaseView(nullptr, 0, firstBase);
+    ASSERT_NE(r, nullptr);
+    EngineCamera* paint = RwCameraMake();
+    ASSERT_NE(paint, nullptr);
+    paint->frameBuffer = r;
+    const uint32_t magenta = 0xFFFF00FFu;
+    RwCameraTargetsClear(paint, &magenta, RwCameraClearImage);
+    paint->frameBuffer = nullptr;
+    RwCameraFree(paint);
+    ASSERT_EQ(World::RenderPipBaseView(nullptr, 0, firstBase), r);
+    // Read back through a buffer of ours: the camera's raster keeps no pixels.
+    alignas(16) static uint16_t picture[64 * 128];
+    uint8_t* const own = r->pixels;
+    r->pixels = reinterpret_cast<uint8_t*>(picture);
+    const uint8_t* in = RwRasterPixelsLock(r, 0, 2);
+    ASSERT_NE(in, nullptr);
+    int magentas = 0, greens = 0;
+    for (int i = 0; i < 64 * 128; ++i) {
+      const int red = picture[i] & 31, green = picture[i] >> 5 & 31, blue = picture[i] >> 10 & 31;
+      magentas += red > 25 && blue > 25 && green < 5;
+      greens += green > red + 2 && green > blue + 2;
+    }
+    RwRasterPixelsUnlock(r);
+    r->pixels = own;
+    World::UnpinPipCamera();
+    EXPECT_EQ(magentas, 0) << "the raster's old picture shows";
+    EXPECT_GT(greens, 64 * 128 / 10) << "the grass around the base";
+  }
+}
+
 // With runners on first and third the two picture-in-picture windows show their bases in
 // the corners at the bottom of the frame: each holds the still of its base (grass, dirt and
 // stands in many colours, not a blank), and nothing else of the frame changes.
