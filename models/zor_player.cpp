@@ -490,7 +490,7 @@ void ZorPlayer::Render(Camera* camera) {
   if (lv != 0 && head && head->GetBase() && head->GetBase()->instance) head->GetBase()->instance->lastVisible = 0;
   AttachedModel* m = models[lv];
   if (visTest && m->main && !m->main->IsVisible(ec)) return;
-  if (texFlush) JerseyTexFlush();
+  if (texFlush) JerseyTexFlush(ec->frameBuffer);
   // The jersey target is painted between the two halves of the camera's drawing; a face
   // of 512 texels (a picture made for another use) leaves the jersey alone.
   const bool jersey = team && !(face && face->raster && face->raster->width == 512);

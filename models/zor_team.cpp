@@ -317,14 +317,10 @@ void JerseyPassEnd() {
 
 int JerseyPassDepth() { return g_passes; }
 
-void JerseyTexFlush() {
+void JerseyTexFlush(const Raster* drawing) {
   Kv2TexCacheState* c = RwKv2TexCacheStateGet();
   if (!c->entries) return;
-  const Raster* keep = g_passes > 0 && g_target ? g_target->frameBuffer : nullptr;
-  // Pinned rasters sit in the slots past the ring; unpinning the lowest one moves the
-  // ring's end up, so the scan goes from the top down.
-  for (int32_t slot = Kv2TexCacheSlots - 1; slot >= c->ringCount; --slot)
-    if (Raster* r = c->entries[slot].raster; r && r != keep) RwKv2TexCacheRasterPin(r, 0);
+  RwKv2TexCacheUnpinAllBut(g_passes > 0 && g_target ? g_target->frameBuffer : nullptr, drawing);
 }
 
 void JerseyTargetRelease() {

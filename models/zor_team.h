@@ -77,7 +77,9 @@ void JerseyPassEnd();
 int JerseyPassDepth();
 // The texture flush before a player: every pinned raster is let go but the jersey target
 // while a pass is open (a target that is not pinned is read from main memory, where it
-// holds nothing: the body showed black).
-void JerseyTexFlush();
+// holds nothing: the body showed black) and the raster the player is drawn into (a texture
+// camera's, such as the picture-in-picture window's: let go, it could no longer be drawn
+// into, and the window showed whatever the cache put there next).
+void JerseyTexFlush(const Raster* drawing = nullptr);
 // Frees the jersey target (the engine is going down).
 void JerseyTargetRelease();

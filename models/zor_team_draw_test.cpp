@@ -11,6 +11,7 @@
 #include "models/zor_team.h"
 #include "scene/texture_camera.h"
 #include "tools/model_set.h"
+#include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2raster.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/batextur.h"
@@ -206,6 +207,24 @@ TEST_F(JerseyDrawTest, EachBodyOfTheSameClubShowsItsOwnPaint) {
   JerseyPassEnd();
   RpWorldClumpExtract(world_, body);
   RpClumpFree(body);
+}
+
+// The flush before a player lets every pinned raster go but the jersey target and the
+// raster the player is drawn into: a texture camera's target (the picture-in-picture
+// window's) keeps its place in video memory, so the camera can still be drawn into.
+TEST_F(JerseyDrawTest, TheFlushBeforeAPlayerKeepsTheRasterHeIsDrawnInto) {
+  TextureCamera window, other;
+  ASSERT_NE(window.Create(128, 64, 16, "Window", 2), nullptr);
+  ASSERT_NE(other.Create(64, 64, 16, "Other", 2), nullptr);
+  ASSERT_EQ(window.PassBegin(), 1);
+  ASSERT_EQ(other.PassBegin(), 1);
+  auto pinned = [](TextureCamera& c) { return RwKv2RasterExtGet(c.frameBuffer)->pinned != 0; };
+  ASSERT_TRUE(pinned(window) && pinned(other));
+  JerseyTexFlush(window.frameBuffer);
+  EXPECT_TRUE(pinned(window)) << "the raster being drawn into";
+  EXPECT_FALSE(pinned(other));
+  JerseyTexFlush();
+  EXPECT_FALSE(pinned(window)) << "drawing nothing, nothing is kept";
 }
 
 }  // namespace

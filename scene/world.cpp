@@ -912,8 +912,10 @@ void World::Render(void* engineCamera) {
   }
   // 14.
   if (s_fountain) s_fountain->Render(camera);
-  // 15.
-  RwKv2TexCacheUnpinAll();
+  // 15. The pinned rasters are released, but the raster this render draws into (a texture
+  // camera's: the picture-in-picture camera reads its backdrop back from video memory once
+  // the park is drawn) stays where it is.
+  RwKv2TexCacheUnpinAllBut(camera != nullptr ? camera->frameBuffer : nullptr, nullptr);
   CullSet(1);
   // 16. - 18.
   if (s_bigScreen && s_drawMegavue) {
@@ -1041,8 +1043,12 @@ void World::MakePipBackdrops() {
     DepthSet(1);
     Render(camera);
     RwCameraDrawEnd(camera);
-    // The picture, opaque, as a texture of its own.
+    // The picture, opaque, as a texture of its own. The camera's raster keeps no pixels of
+    // its own: reading it copies the picture into the reader's buffer (16-byte aligned).
+    alignas(16) static uint16_t picture[64 * 128];
     Raster* from = camera->frameBuffer;
+    uint8_t* const own = from ? from->pixels : nullptr;
+    if (from) from->pixels = reinterpret_cast<uint8_t*>(picture);
     const uint8_t* in = from ? RwRasterPixelsLock(from, 0, 2) : nullptr;
     Raster* still = in ? RwRasterMake(128, 64, 16, 0x104) : nullptr;
     uint8_t* out = still ? RwRasterPixelsLock(still, 0, 1) : nullptr;
@@ -1058,6 +1064,7 @@ void World::MakePipBackdrops() {
       RwRasterFree(still);
     }
     if (in) RwRasterPixelsUnlock(from);
+    if (from) from->pixels = own;
   }
   s_pipCamera->PassEnd();
 }

@@ -17,6 +17,8 @@
 #include "models/zor_team.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/osd_graphics.h"
 #include "core/mem_usage.h"
 #include "core/mem_usage_sources.h"
 #include "platform/heap.h"
@@ -1371,6 +1373,94 @@ TEST_F(ParkView, APitchedBallIsAWhiteBlobMovingFromTheMoundTowardThePlate) {
     EXPECT_GT(y, lastY) << "lower on the screen as it nears the plate";
     lastY = y;
   }
+}
+
+// The base views are made from the park at start-up: each window's picture starts as the
+// still of its base, whatever its raster held before (here, a plain magenta).
+TEST_F(ParkView, EachBaseViewStartsFromTheStillOfItsBase) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  World::MakePipBackdrops();
+  for (int firstBase = 0; firstBase < 2; ++firstBase) {
+    SCOPED_TRACE(firstBase ? "first base" : "third base");
+    Raster* r = World::RenderPipBaseView(nullptr, 0, firstBase);
+    ASSERT_NE(r, nullptr);
+    EngineCamera* paint = RwCameraMake();
+    ASSERT_NE(paint, nullptr);
+    paint->frameBuffer = r;
+    const uint32_t magenta = 0xFFFF00FFu;
+    RwCameraTargetsClear(paint, &magenta, RwCameraClearImage);
+    paint->frameBuffer = nullptr;
+    RwCameraFree(paint);
+    ASSERT_EQ(World::RenderPipBaseView(nullptr, 0, firstBase), r);
+    // Read back through a buffer of ours: the camera's raster keeps no pixels.
+    alignas(16) static uint16_t picture[64 * 128];
+    uint8_t* const own = r->pixels;
+    r->pixels = reinterpret_cast<uint8_t*>(picture);
+    const uint8_t* in = RwRasterPixelsLock(r, 0, 2);
+    ASSERT_NE(in, nullptr);
+    int magentas = 0, greens = 0;
+    for (int i = 0; i < 64 * 128; ++i) {
+      const int red = picture[i] & 31, green = picture[i] >> 5 & 31, blue = picture[i] >> 10 & 31;
+      magentas += red > 25 && blue > 25 && green < 5;
+      greens += green > red + 2 && green > blue + 2;
+    }
+    RwRasterPixelsUnlock(r);
+    r->pixels = own;
+    World::UnpinPipCamera();
+    EXPECT_EQ(magentas, 0) << "the raster's old picture shows";
+    EXPECT_GT(greens, 64 * 128 / 10) << "the grass around the base";
+  }
+}
+
+// With runners on first and third the two picture-in-picture windows show their bases in
+// the corners at the bottom of the frame: each holds the still of its base (grass, dirt and
+// stands in many colours, not a blank), and nothing else of the frame changes.
+TEST_F(ParkView, ThePictureInPictureWindowsShowTheirBasesAndLeaveTheRestOfTheFrame) {
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  World::MakePipBackdrops();
+  const std::vector<uint32_t> bare = Draw(camera, 0.0f);
+  OSDGraphics::PipOpen(1, 1, 0);
+  for (int f = 0; f < 10; ++f) OSDGraphics::PipRender(nullptr);  // slid into place
+  // Drawn as the overlay draws them: through its own camera over the finished scene.
+  ASSERT_EQ(OSDGraphics::CameraCreate(), 1);
+  afterPark_ = [&](EngineCamera* e) {
+    RwCameraDrawEnd(e);
+    const uint32_t black = 0;
+    RwCameraTargetsClear(OSDGraphics::camera, &black, 2);
+    ASSERT_NE(RwCameraDrawBegin(OSDGraphics::camera), nullptr);
+    FeRender::LoadStates(nullptr);
+    OSDGraphics::PipRender(OSDGraphics::camera);
+    RwCameraDrawEnd(OSDGraphics::camera);
+    RwCameraDrawBegin(e);
+  };
+  std::vector<uint32_t> shown;
+  for (int frame = 0; frame < 4; ++frame) {
+    shown = Draw(camera, 0.0f);
+    RwCameraRasterPresent(camera.GetEngineCamera(), nullptr, 0);
+  }
+  afterPark_ = nullptr;
+  OSDGraphics::PipClose();
+  OSDGraphics::camera = nullptr;  // goes with the engine
+  ASSERT_EQ(shown.size(), bare.size());
+  // Overlay places (x, y up) of the windows' lower left corners: first base (492, 12),
+  // third base (20, 12); 128 x 64 each.
+  const Region windows[2] = {{492, 372, 620, 436}, {20, 372, 148, 436}};
+  for (const Region& w : windows) {
+    const RegionStats s = StatsOf(shown, w);
+    EXPECT_GT(s.colours, 20) << w.x0 << ": the base's picture";
+    EXPECT_LT(s.white, 0.5f) << w.x0 << ": not a blank";
+    EXPECT_GT(s.green + s.dirt, 0.2f) << w.x0 << ": the field around the base";
+  }
+  int changedOutside = 0;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool inside = false;
+      for (const Region& w : windows) inside = inside || (x >= w.x0 && x < w.x1 && y >= w.y0 && y < w.y1);
+      changedOutside += !inside && shown[size_t(y * 640 + x)] != bare[size_t(y * 640 + x)];
+    }
+  EXPECT_LT(changedOutside, 200) << "pixels changed outside the windows";
 }
 
 }  // namespace

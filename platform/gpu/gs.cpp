@@ -870,14 +870,28 @@ void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
                                   cover);
 }
 
-// The pipeline of a primitive with its specialised routines.
-Pipe PipeFor(const Ctx& c, uint64_t prim) {
-  Pipe p = PipeMake(c, prim);
+// The pipeline of a primitive with its specialised routines. It is made again only when a
+// register it is made from was written since, or the primitive's attributes differ (a
+// model's triangles share one).
+struct PipeCache {
+  bool valid = false;
+  uint64_t prim = 0;
+  Pipe pipe{};
+};
+PipeCache g_pipeCache;
+
+const Pipe& PipeFor(const Ctx& c, uint64_t prim) {
+  PipeCache& k = g_pipeCache;
+  if (k.valid && k.prim == prim) return k.pipe;
+  Pipe& p = k.pipe;
+  p = PipeMake(c, prim);
   if (p.textured)
     ByTextureFormat(p.tpsm, [&p]<uint32_t T>() {
       p.texture = TextureColour<T>;
       p.textureRow = TextureRow<T>;
     });
+  k.valid = true;
+  k.prim = prim;
   return p;
 }
 
@@ -926,8 +940,8 @@ struct RowWalk {
   uint32_t y;
   uint32_t blockBit = 0;
   [[gnu::always_inline]] inline uint32_t At(uint32_t x, bool first) {
-    if constexpr (F == kPsmCt32) {
-      if (first || (x & 7) == 0) blockBit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, x & ~7u, y);
+    if constexpr (F == kPsmCt32 || F == kPsmCt24) {
+      if (first || (x & 7) == 0) blockBit = GsPixelBitAddress(F, p.fbaseBlock, p.fwidth64, x & ~7u, y);
       return blockBit + ((x & 7) << 5);
     } else if constexpr (F == kPsmCt16 || F == kPsmCt16s) {
       // Sixteen 16-bit pixels side by side.
@@ -966,6 +980,7 @@ void Specialised(const Pipe& p, Fn&& fn) {
   };
   if (p.fpsm == kPsmCt16) some.template operator()<kPsmCt16, kAnyPsm>();
   else if (p.fpsm == kPsmCt16s) some.template operator()<kPsmCt16s, kAnyPsm>();
+  else if (p.fpsm == kPsmCt24) some.template operator()<kPsmCt24, kAnyPsm>();
   else if (p.fpsm != kPsmCt32) some.template operator()<kAnyPsm, kAnyPsm>();
   else if (p.zpsm == kPsmZ32) each.template operator()<kPsmCt32, kPsmZ32>();
   else if (p.zpsm == kPsmZ24) each.template operator()<kPsmCt32, kPsmZ24>();
@@ -1092,7 +1107,7 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   if (SolidFill(prim, c, b, px0, px1, py0, py1)) return;
   if (px0 >= px1 || py0 >= py1) return;
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;
   float ua, va, qa, ub, vb, qb;
   TexCoords(prim, c, a, &ua, &va, &qa);
@@ -1137,13 +1152,13 @@ void DrawPoint(uint64_t prim, const Ctx& c, const Vertex& v) {
   float u, w, q;
   TexCoords(prim, c, v, &u, &w, &q);
   Frag f{v.r, v.g, v.b, v.a, v.z, u / q, w / q, v.f};
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   PlotAny(p, (v.x + 8) >> 4, (v.y + 8) >> 4, f);
 }
 
 void DrawLine(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const bool gouraud = Bits(prim, 3, 1);
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   int ax = (a.x + 8) >> 4, ay = (a.y + 8) >> 4, bx = (b.x + 8) >> 4, by = (b.y + 8) >> 4;
   int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
   const bool aa = Bits(prim, 7, 1), xMajor = std::abs(bx - ax) >= std::abs(by - ay);
@@ -1202,13 +1217,304 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// n / d (truncated), in 32 bits where both fit (a much shorter division).
+[[gnu::always_inline]] inline int64_t Quotient(int64_t n, int64_t d) {
+  if (Fits32(n) && Fits32(d)) return int32_t(n) / int32_t(d);
+  return n / d;
+}
+
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
 // remainder in [0, d).
 void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
+  if (n >= INT64_MIN && n <= INT64_MAX) {
+    // The same quotient and remainder without the 128-bit division.
+    int64_t qq = int64_t(n) / d, rr = int64_t(n) % d;
+    if (rr < 0) rr += d, qq -= 1;
+    *q = qq;
+    *r = rr;
+    return;
+  }
   __int128 qq = n / d, rr = n % d;
   if (rr < 0) rr += d, qq -= 1;
   *q = int64_t(qq);
   *r = int64_t(rr);
+}
+
+// Four pixels' bilinear filter (Bilinear lane by lane): the texels top left, top right,
+// bottom left and bottom right of each pixel and its 1/16 fractions, in 16-bit lanes.
+[[gnu::always_inline]] inline V4u Bilinear4(V4u tl, V4u tr, V4u bl, V4u br, V4i fu, V4i fv) {
+#if defined(__SSE2__)
+  // A pixel's weight in the four 16-bit lanes of its channels: pixels 0 and 1 in `lo`,
+  // 2 and 3 in `hi`.
+  auto spread = [](V4i w, __m128i* lo, __m128i* hi) __attribute__((always_inline)) {
+    const __m128i w16 = _mm_packs_epi32(__m128i(w), __m128i(w));
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    *lo = _mm_unpacklo_epi32(pairs, pairs);
+    *hi = _mm_unpackhi_epi32(pairs, pairs);
+  };
+  __m128i fuLo, fuHi, guLo, guHi, fvLo, fvHi, gvLo, gvHi;
+  spread(fu, &fuLo, &fuHi), spread(16 - fu, &guLo, &guHi), spread(fv, &fvLo, &fvHi), spread(16 - fv, &gvLo, &gvHi);
+  const __m128i zero = _mm_setzero_si128();
+  auto half = [&](auto unpack, __m128i gu, __m128i fu, __m128i gv, __m128i fv) __attribute__((always_inline)) {
+    const __m128i top = _mm_add_epi16(_mm_mullo_epi16(unpack(__m128i(tl), zero), gu), _mm_mullo_epi16(unpack(__m128i(tr), zero), fu));
+    const __m128i bottom = _mm_add_epi16(_mm_mullo_epi16(unpack(__m128i(bl), zero), gu), _mm_mullo_epi16(unpack(__m128i(br), zero), fu));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bottom, fv)), 8);
+  };
+  const __m128i lo = half([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }, guLo, fuLo, gvLo, fvLo);
+  const __m128i hi = half([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }, guHi, fuHi, gvHi, fvHi);
+  return V4u(_mm_packus_epi16(lo, hi));
+#else
+  V4u out;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t texels[4] = {tl[i], tr[i], bl[i], br[i]};
+    out[i] = Bilinear(texels, fu[i], fv[i]);
+  }
+  return out;
+#endif
+}
+
+// Wrap lane by lane.
+[[gnu::always_inline]] inline V4i Wrap4(V4i c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  switch (mode) {
+    case 0: return c & int32_t(size - 1);
+    case 1: return c < 0 ? 0 : int32_t(size) - 1 < c ? int32_t(size) - 1 : c;
+    case 2: return c < int32_t(minv) ? int32_t(minv) : int32_t(maxv) < c ? int32_t(maxv) : c;
+    default: return (c & int32_t(minv)) | int32_t(maxv);
+  }
+}
+
+// Four pixels' texture colours on level 0 with the magnification filter (Sample for each
+// pixel of `inside`; the others' lanes are left 0): the texel places and fractions lane by
+// lane, the texels fetched pixel by pixel, the filter for the four at once.
+template <uint32_t T>
+[[gnu::always_inline]] inline V4u Sample4(const Pipe& p, V4f u, V4f v, V4i inside) {
+  const TexLevel& l = p.levels[0];
+  const bool linear = p.magLinear;
+  u = V4f(V4i(u) & inside), v = V4f(V4i(v) & inside);
+  V4u out{};
+  if (linear) u -= 0.5f, v -= 0.5f;
+  constexpr float kRange = 1073741824.0f;
+  const V4i ok = (u >= -kRange) & (u < kRange) & (v >= -kRange) & (v < kRange);
+  if (!(ok[0] & ok[1] & ok[2] & ok[3])) {
+    if (linear) u += 0.5f, v += 0.5f;
+    for (int i = 0; i < 4; ++i)
+      if (inside[i]) out[i] = Sample<T>(p, u[i], v[i], linear, 0);
+    return out;
+  }
+  // FloorInt and the 1/16 fraction, as Floor2 has them.
+  V4i iu = __builtin_convertvector(u, V4i), iv = __builtin_convertvector(v, V4i);
+  iu += __builtin_convertvector(iu, V4f) > u, iv += __builtin_convertvector(iv, V4f) > v;
+  const V4i ua = Wrap4(iu, p.umode, l.tw, l.umin, l.umax), va = Wrap4(iv, p.vmode, l.th, l.vmin, l.vmax);
+  if (!linear) {
+    for (int i = 0; i < 4; ++i)
+      if (inside[i]) out[i] = TexelAt<T>(p, l, ua[i], va[i]);
+    return out;
+  }
+  const V4i fu = __builtin_convertvector((u - __builtin_convertvector(iu, V4f)) * 16.0f, V4i);
+  const V4i fv = __builtin_convertvector((v - __builtin_convertvector(iv, V4f)) * 16.0f, V4i);
+  const V4i ub = Wrap4(iu + 1, p.umode, l.tw, l.umin, l.umax), vb = Wrap4(iv + 1, p.vmode, l.th, l.vmin, l.vmax);
+  V4u tl{}, tr{}, bl{}, br{};
+  for (int i = 0; i < 4; ++i) {
+    if (!inside[i]) continue;
+    uint32_t texels[4];
+    Texels4<T>(p, l, ua[i], ub[i], va[i], vb[i], texels);
+    tl[i] = texels[0], tr[i] = texels[1], bl[i] = texels[2], br[i] = texels[3];
+  }
+  return Bilinear4(tl, tr, bl, br, fu, fv);
+}
+
+// A textured triangle's row four pixels at a time, for a 32-bit-arranged frame F (32- or
+// 24-bit colour) and texture format T, where the texture is sampled on one level with one
+// filter, without fog, destination alpha test or an alpha test that keeps only the colour,
+// and with a 32- or 24-bit depth buffer laid out like the frame where depth is used. Each
+// lane does exactly what the pixel routine does for its pixel: the same weights, texture
+// coordinates (u / q, v / q per lane), texel sampling, texture function, tests and blend,
+// so the pixels are the same bit for bit.
+struct TexQuads {
+  const Pipe* p;
+  // The triangle: vertex colours (A, B, C) and texture coordinates, the flat colour, and
+  // the edge functions' steps.
+  V4f colourA, colourB, colourC;
+  V4f uA, vA, qA;  // vertex A's u, v, q in every lane (and the same for B and C)
+  V4f uB, vB, qB, uC, vC, qC;
+  bool gouraud;
+  int flatR, flatG, flatB, flatA;
+  float invArea;
+  int64_t ex0, ex1, area, stepQ, stepR, cz;
+  bool depthUsed, z24;
+  // The row: its span [lo, hi] in the row y, the edge functions at lo and the depth's
+  // quotient and remainder there.
+  int y;
+  int64_t lo, hi, w0, w1, zq, zr;
+};
+
+template <uint32_t F, uint32_t T>
+void TexQuadRow(TexQuads& r) {
+  static_assert(F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32);
+  const Pipe& p = *r.p;
+  constexpr bool k24 = F == kPsmCt24;
+  const V4i ramp = {0, 1, 2, 3};
+  const int64_t x0 = r.lo & ~int64_t(3);
+  // The groups' edge functions as 32-bit lanes where every lane's value fits.
+  const int64_t groups = ((r.hi - x0) >> 2) + 1;
+  const int64_t wS0 = r.w0 - r.ex0 * (r.lo - x0), wS1 = r.w1 - r.ex1 * (r.lo - x0);
+  const int64_t wE0 = wS0 + r.ex0 * (groups * 4 - 1), wE1 = wS1 + r.ex1 * (groups * 4 - 1);
+  const bool narrow = Fits32(wS0) && Fits32(wS1) && Fits32(wE0) && Fits32(wE1) && Fits32(4 * r.ex0) && Fits32(4 * r.ex1);
+  const V4i step0 = narrow ? ramp * int32_t(r.ex0) : V4i{}, step1 = narrow ? ramp * int32_t(r.ex1) : V4i{};
+  const bool alphaTest = p.ate && p.atst != 1;
+  const bool depthTest = p.zte && p.ztst != 1;
+  const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
+  const int32_t fba = p.fba ? 0x80 : 0;
+  // The frame's write mask; a 24-bit frame keeps its top byte.
+  const int32_t keep = int32_t(p.fbmsk | (k24 ? 0xFF000000u : 0u));
+  const bool needOld = p.abe || keep != 0;
+  RowWalk<F> walk{p, uint32_t(r.y)};
+  int64_t w0 = wS0, w1 = wS1;
+  for (int64_t x = x0; x <= r.hi; x += 4, w0 += 4 * r.ex0, w1 += 4 * r.ex1) {
+    // The lanes inside the span.
+    const V4i xs = int32_t(x - x0) + ramp;
+    const V4i inside = (xs >= int32_t(r.lo - x0)) & (xs <= int32_t(r.hi - x0));
+    V4f l0, l1;
+    if (narrow) {
+      l0 = __builtin_convertvector(int32_t(w0) + step0, V4f) * r.invArea;
+      l1 = __builtin_convertvector(int32_t(w1) + step1, V4f) * r.invArea;
+    } else {
+      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * r.ex0) * r.invArea, l1[i] = float(w1 + i * r.ex1) * r.invArea;
+    }
+    const V4f l2 = 1.0f - l0 - l1;
+    // Colour.
+    V4i cr = V4i{} + r.flatR, cg = V4i{} + r.flatG, cb = V4i{} + r.flatB, ca = V4i{} + r.flatA;
+    if (r.gouraud) {
+      cr = Clamp255(Round(r.colourA[0] * l0 + r.colourB[0] * l1 + r.colourC[0] * l2));
+      cg = Clamp255(Round(r.colourA[1] * l0 + r.colourB[1] * l1 + r.colourC[1] * l2));
+      cb = Clamp255(Round(r.colourA[2] * l0 + r.colourB[2] * l1 + r.colourC[2] * l2));
+      ca = Clamp255(Round(r.colourA[3] * l0 + r.colourB[3] * l1 + r.colourC[3] * l2));
+    }
+    // Texture coordinates and the texels, lane by lane.
+    const V4f tu = r.uA * l0 + r.uB * l1 + r.uC * l2, tv = r.vA * l0 + r.vB * l1 + r.vC * l2;
+    V4f tq = r.qA * l0 + r.qB * l1 + r.qC * l2;
+    tq = tq == 0.0f ? V4f{} + 1.0f : tq;
+    const V4f us = tu / tq, vs = tv / tq;
+    // Depth, stepped once per pixel of the span.
+    V4i zs{};
+    for (int i = 0; i < 4; ++i) {
+      if (!inside[i]) continue;
+      if (r.depthUsed) {
+        const int64_t z = r.cz + r.zq;
+        zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), p.zmax));
+        r.zq += r.stepQ, r.zr += r.stepR;
+        if (r.zr >= r.area) r.zr -= r.area, ++r.zq;
+      }
+    }
+    const V4u t = Sample4<T>(p, us, vs, inside);
+    const V4i tr = V4i(t & 255), tg = V4i(t >> 8 & 255), tb = V4i(t >> 16 & 255), ta = V4i(t >> 24);
+    // The texture function.
+    switch (p.tfx) {
+      case 0:
+        cr = cr * tr >> 7, cg = cg * tg >> 7, cb = cb * tb >> 7;
+        cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
+        if (p.tcc) {
+          ca = ca * ta >> 7;
+          ca = ca > 255 ? 255 : ca;
+        }
+        break;
+      case 1:
+        cr = tr, cg = tg, cb = tb;
+        if (p.tcc) ca = ta;
+        break;
+      default:
+        cr = (cr * tr >> 7) + ca, cg = (cg * tg >> 7) + ca, cb = (cb * tb >> 7) + ca;
+        cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
+        if (p.tcc) {
+          if (p.tfx == 2) {
+            ca = ca + ta;
+            ca = ca > 255 ? 255 : ca;
+          } else {
+            ca = ta;
+          }
+        }
+        break;
+    }
+    // Alpha test.
+    V4i apass = V4i{} - 1;
+    if (alphaTest) {
+      const int ref = p.aref;
+      switch (p.atst) {
+        case 0: apass = V4i{}; break;
+        case 2: apass = ca < ref; break;
+        case 3: apass = ca <= ref; break;
+        case 4: apass = ca == ref; break;
+        case 5: apass = ca >= ref; break;
+        case 6: apass = ca > ref; break;
+        case 7: apass = ca != ref; break;
+        default: break;
+      }
+    }
+    const uint32_t fb = walk.At(uint32_t(x), true);
+    uint8_t* fp = Mem() + fb / 8;
+    V4i old{};
+    if (needOld) std::memcpy(&old, fp, 16);
+    // Depth test.
+    uint8_t* zp = nullptr;
+    V4i zold{}, zpass = V4i{} - 1;
+    if (r.depthUsed) {
+      zp = Mem() + ((((p.zbaseBlock + (fb >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
+      std::memcpy(&zold, zp, 16);
+      if (depthTest) {
+        const V4i zcmp = r.z24 ? zold & 0xFFFFFF : zold;
+        const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
+        zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
+      }
+    }
+    // Blending: ((A - B) x C >> 7) + D per colour channel where it applies.
+    V4i outR = cr, outG = cg, outB = cb;
+    if (p.abe) {
+      const V4i dest = k24 ? ((old & 0xFFFFFF) | int32_t(0x80000000)) : old;
+      const V4i dr = dest & 255, dg = dest >> 8 & 255, db = dest >> 16 & 255, da = V4i(V4u(dest) >> 24);
+      const V4i blend = p.pabe ? ca >= 0x80 : V4i{} - 1;
+      const V4i cc = (ca & p.pickC[0]) | (da & p.pickC[1]) | p.fixC;
+      auto mix = [&](V4i src, V4i dst) __attribute__((always_inline)) {
+        const V4i a = (src & p.pickA[0]) | (dst & p.pickA[1]), b = (src & p.pickB[0]) | (dst & p.pickB[1]);
+        const V4i d = (src & p.pickD[0]) | (dst & p.pickD[1]);
+        return ((a - b) * cc >> 7) + d;
+      };
+      outR = blend ? mix(cr, dr) : cr, outG = blend ? mix(cg, dg) : cg, outB = blend ? mix(cb, db) : cb;
+    }
+    const V4i outA = ca | fba;
+    V4i px;
+    if (p.colClamp) {
+      const V4i ch[4] = {outR, outG, outB, outA};
+      px = PackClamped(ch);
+    } else {
+      px = (outR & 255) | (outG & 255) << 8 | (outB & 255) << 16 | outA << 24;
+    }
+    // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
+    const V4i frameMask = inside & (p.afail == 1 ? zpass : zpass & apass);
+    px = (px & ~keep) | (old & keep);
+    const V4i fout = (px & frameMask) | (old & ~frameMask);
+    if (needOld) {
+      std::memcpy(fp, &fout, 16);
+    } else {
+      // The old pixels were not read: only the lanes written are stored.
+      for (int i = 0; i < 4; ++i)
+        if (frameMask[i]) std::memcpy(fp + 4 * i, &px[i], 4);
+    }
+    if (r.depthUsed) {
+      const V4i depthMask = inside & writeDepth & (p.afail == 2 ? zpass : zpass & apass);
+      const V4i znew = r.z24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
+      const V4i zout = (znew & depthMask) | (zold & ~depthMask);
+      std::memcpy(zp, &zout, 16);
+    }
+  }
+}
+
+using TexQuadRowFn = void (*)(TexQuads&);
+template <uint32_t F>
+TexQuadRowFn TexQuadRowFor(uint32_t tpsm) {
+  return ByTextureFormat(tpsm, []<uint32_t T>() -> TexQuadRowFn {
+    if constexpr (T == kAnyPsm) return nullptr;
+    else return TexQuadRow<F, T>;
+  });
 }
 
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
@@ -1232,13 +1538,20 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   py1 = std::min(py1, int(Bits(s, 48, 11)) + 1);
   const bool aa = Bits(prim, 7, 1);
   if (!aa && (px0 >= px1 || py0 >= py1)) return;
-  const bool gouraud = Bits(prim, 3, 1);
   const Vertex &A = *v[0], &B = *v[1], &C = *v[2];
+  // Three equal vertex colours shade every pixel of the triangle's spans in that colour:
+  // a pixel's weights lie in [0, 1] and add up to 1 within a few units in the last place,
+  // so (c l0 + c l1) + c l2 stays within 0.001 of the integer c, and + 0.5 truncates back
+  // to c. The spans are then drawn as flat ones. (The anti-aliased edge's pixels lie
+  // outside, where the weights of a thin triangle can be large: they keep the shading.)
+  const bool shaded = Bits(prim, 3, 1);
+  const bool sameColours = A.r == B.r && A.r == C.r && A.g == B.g && A.g == C.g && A.b == B.b && A.b == C.b &&
+                           A.a == B.a && A.a == C.a;
+  const bool gouraud = shaded && !sameColours;
   float tu[3] = {}, tv[3] = {}, tq[3] = {};
   if (p.textured)
     for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
   const bool textured = (U & kUseTexture) && p.textured, fog = (U & kUseFog) && p.fog;
-  const bool weights = gouraud || textured || fog;  // anything interpolated in float
   // Texels a row ahead of the pixels, unless the texture may be what the triangle draws on.
   const bool rowTexels = textured && !TextureMeetsTarget(p, 0, p.lodMatters ? p.top : 0);
   // Edge functions in 1/16 pixel at the sample point (16 x, 16 y); a pixel is inside when
@@ -1278,6 +1591,28 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   constexpr bool kQuads16 = (F == kPsmCt16 || F == kPsmCt16s) && U == 0;
   const bool quads16 = quads && p.zmsk;
   const int32_t fba = p.fba ? 0x80 : 0;
+  // Textured rows four pixels at a time, where TexQuadRow draws them.
+  TexQuadRowFn texQuadRow = nullptr;
+  TexQuads texQuads{};
+  if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
+    const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
+    if (rowTexels && !p.lodMatters && !fog && !p.date && (!alphaTest || p.afail <= 2) && depthOk)
+      texQuadRow = TexQuadRowFor<F>(p.tpsm);
+    if (texQuadRow) {
+      TexQuads& t = texQuads;
+      t.p = &p;
+      t.colourA = colourA, t.colourB = colourB, t.colourC = colourC;
+      t.uA = V4f{} + tu[0], t.vA = V4f{} + tv[0], t.qA = V4f{} + tq[0];
+      t.uB = V4f{} + tu[1], t.vB = V4f{} + tv[1], t.qB = V4f{} + tq[1];
+      t.uC = V4f{} + tu[2], t.vC = V4f{} + tv[2], t.qC = V4f{} + tq[2];
+      t.gouraud = gouraud;
+      t.flatR = v2.r, t.flatG = v2.g, t.flatB = v2.b, t.flatA = v2.a;
+      t.invArea = invArea;
+      t.ex0 = ex[0], t.ex1 = ex[1], t.area = area, t.stepQ = stepQ, t.stepR = stepR, t.cz = int64_t(C.z);
+      t.depthUsed = depthUsed;
+      t.z24 = p.zpsm == kPsmZ24;
+    }
+  }
   const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
   // The edge functions' steps over four pixels, for rows whose values fit in 32 bits.
@@ -1285,7 +1620,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const V4i ramp0 = rampsFit ? V4i{0, int32_t(ex[0]), int32_t(2 * ex[0]), int32_t(3 * ex[0])} : V4i{};
   const V4i ramp1 = rampsFit ? V4i{0, int32_t(ex[1]), int32_t(2 * ex[1]), int32_t(3 * ex[1])} : V4i{};
   // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
-  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq) __attribute__((always_inline)) {
+  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq, bool gouraud) __attribute__((always_inline)) {
     Frag f;
     const int64_t z = int64_t(C.z) + zq;
     f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
@@ -1293,7 +1628,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     f.r = v2.r, f.g = v2.g, f.b = v2.b, f.a = v2.a;
     f.u = f.v = 0.0f;
     f.f = 0;
-    if (weights) {
+    if (gouraud || textured || fog) {
       const float l0 = float(w0) * invArea, l1 = float(w1) * invArea, l2 = 1.0f - l0 - l1;
       // Each lane is p0 l0 + p1 l1 + p2 l2 in that order, as one value at a time would be.
       if (gouraud) {
@@ -1324,10 +1659,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (ex[i] == 0) {
         if (at0 < need[i]) hi = lo - 1;
       } else if (ex[i] > 0) {
-        if (at0 < need[i]) lo = std::max(lo, px0 + (need[i] - at0 + ex[i] - 1) / ex[i]);
+        if (at0 < need[i]) lo = std::max(lo, px0 + Quotient(need[i] - at0 + ex[i] - 1, ex[i]));
       } else {
         if (at0 < need[i]) hi = lo - 1;
-        else hi = std::min(hi, px0 + (at0 - need[i]) / -ex[i]);
+        else hi = std::min(hi, px0 + Quotient(at0 - need[i], -ex[i]));
       }
     }
     if (lo > hi) continue;
@@ -1351,13 +1686,19 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     g.counters.pixels += uint64_t(hi - lo + 1);
     int64_t x = lo;
     auto one = [&]() __attribute__((always_inline)) {
-      Frag f = fragment(w0, w1, zq);
+      Frag f = fragment(w0, w1, zq, gouraud);
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
       ++x, w0 += ex[0], w1 += ex[1];
     };
     if constexpr ((U & kUseTexture) != 0) {
+      if (texQuadRow) {
+        TexQuads& t = texQuads;
+        t.y = y, t.lo = lo, t.hi = hi, t.w0 = w0, t.w1 = w1, t.zq = zq, t.zr = zr;
+        texQuadRow(t);
+        continue;
+      }
       // A textured row: the fragments first, then their texture colours in one call of the
       // format's routine, then the pixels.
       if (rowTexels) {
@@ -1367,7 +1708,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         Frag* frags = g.spanFrags.data();
         uint32_t* texels = g.spanTexels.data();
         for (int k = 0; k < n; ++k) {
-          frags[k] = fragment(w0, w1, zq);
+          frags[k] = fragment(w0, w1, zq, gouraud);
           zq += stepQ, zr += stepR;
           if (zr >= area) zr -= area, ++zq;
           w0 += ex[0], w1 += ex[1];
@@ -1420,15 +1761,43 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (zr >= area) zr -= area, ++zq;
     };
     if constexpr (kQuads16) {
-      if (quads16 && hi - lo >= 7) {
-        while (x & 3) one();
-        // The dither offsets of the four lanes (x is a multiple of 4 here).
+      // The dither offsets of pixels with x & 3 = 0, 1, 2, 3.
+      auto rowDither = [&]() __attribute__((always_inline)) {
         V4i dither{};
         if (p.dither)
           for (int i = 0; i < 4; ++i) {
             const int d = int(Bits(p.dimx, (y & 3) * 16 + i * 4, 3));
             dither[i] = d & 4 ? d - 8 : d;
           }
+        return dither;
+      };
+      // A flat span's pixels all take one value (with dither, one per x & 3; alpha is not
+      // dithered, so the alpha test is the same for all): the span is filled a block row
+      // of sixteen pixels at a time.
+      if (quads16 && !gouraud) {
+        const V4i dither = rowDither();
+        V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+        for (int i = 0; i < 3; ++i) {
+          c[i] += dither;
+          c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+        }
+        const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
+        const V4i frameMask = p.afail == 1 ? V4i{} - 1 : alphaPasses(c[3]);
+        if (frameMask[0]) {
+          uint16_t pattern[20];
+          for (int k = 0; k < 20; ++k) pattern[k] = uint16_t(px[k & 3]);
+          while (x <= hi) {
+            const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
+            std::memcpy(Mem() + row.At(uint32_t(x), true) / 8, pattern + (x & 3), size_t(n) * 2);
+            x += n;
+          }
+        }
+        continue;
+      }
+      if (quads16 && hi - lo >= 7) {
+        while (x & 3) one();
+        // The dither offsets of the four lanes (x is a multiple of 4 here).
+        const V4i dither = rowDither();
         // Four 16-bit pixels side by side in a block's row; no depth is tested or written.
         for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
           if (depthUsed)
@@ -1541,13 +1910,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
-      Frag f = fragment(w[0], w[1], zq);
+      Frag f = fragment(w[0], w[1], zq, shaded);
       PlotAny(p, x, y, f, std::min(count, 15) * 8);
     }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
-  const Pipe p = PipeFor(c, prim);
+  const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;
   Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2); });
 }
@@ -1714,6 +2083,7 @@ uint32_t RegDesc(const Path& p, uint32_t i) { return Bits(p.tagHi, int(i * 4), 4
 // ---- registers --------------------------------------------------------------------------
 
 void GsReset() {
+  g_pipeCache.valid = false;
   GsDisplay keepDisplay = g.display;
   GsCounters keepCounters = g.counters;
   g = Gs{};
@@ -1726,6 +2096,20 @@ void GsReset() {
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
   MemRefresh();
+  // Every register but the vertex's own and the primitive's (its attributes are compared)
+  // may change a primitive's pipeline.
+  switch (reg) {
+    case kGsPrim:
+    case kGsRgbaq:
+    case kGsSt:
+    case kGsUv:
+    case kGsFog:
+    case kGsXyz2:
+    case kGsXyzf2:
+    case kGsXyz3:
+    case kGsXyzf3: break;
+    default: g_pipeCache.valid = false; break;
+  }
   switch (reg) {
     case kGsPrim:
       g.regs[reg] = value;

@@ -78,7 +78,9 @@ uint64_t Tex0(uint32_t psm, uint32_t tfx, bool tcc, uint32_t cpsm = kPsmCt32) {
 }
 
 // Triangles of several shapes and orientations, edges on and off the pixel grid.
-void Triangles(bool gouraud, bool textured, bool stq, bool fog = false, uint32_t z0 = 100, uint32_t z1 = 900) {
+// With `oneColour` the three vertices of each triangle share its first vertex's colour.
+void Triangles(bool gouraud, bool textured, bool stq, bool fog = false, uint32_t z0 = 100, uint32_t z1 = 900,
+               bool oneColour = false) {
   struct T {
     int x[3], y[3];
   };
@@ -90,7 +92,7 @@ void Triangles(bool gouraud, bool textured, bool stq, bool fog = false, uint32_t
   int k = 0;
   for (const T& t : tris) {
     for (int i = 0; i < 3; ++i, ++k) {
-      if (gouraud || i == 2) W(kGsRgbaq, Rgba(40 + 70 * i + k, 200 - 60 * i, 30 + 90 * ((i + k) % 3), 50 + 40 * i,
+      if (oneColour ? i == 0 : gouraud || i == 2) W(kGsRgbaq, Rgba(40 + 70 * i + k, 200 - 60 * i, 30 + 90 * ((i + k) % 3), 50 + 40 * i,
                                            stq ? 0.5f + 0.4f * float(i) : 1.0f));
       if (textured && stq) St((0.1f + 0.45f * float(i)) * (0.5f + 0.4f * float(i)), (0.9f - 0.4f * float(i % 2) - 0.2f * float(k % 3)) * (0.5f + 0.4f * float(i)));
       if (textured && !stq) Uv(t.x[i] * 5 / 8 + 40, t.y[i] * 3 / 4 + 8);
@@ -277,6 +279,23 @@ constexpr uint64_t kRecorded[][2] = {
     {0xF83CB1E52621709Aull, 0x54C9A124E55FD9E6ull},  // 138 sixteen-bit frame without depth writes
     {0x5960CE0EAC782219ull, 0x9D590E79687555E1ull},  // 139 textures read from the frame being drawn
     {0x9ACB067670C895C1ull, 0x9D590E79687555E1ull},  // 140 textures read from the frame being drawn
+    // Recorded with the rasteriser before one-colour Gouraud spans were drawn as flat ones.
+    {0x448C4A59BB44D43Eull, 0x54C9A124E55FD9E6ull},  // 141 one-colour Gouraud triangles, sixteen-bit frame
+    {0x00EEDD64A9D6625Bull, 0x54C9A124E55FD9E6ull},  // 142 one-colour Gouraud triangles, sixteen-bit frame
+    {0xDE6AE5F1412ACA7Bull, 0x54C9A124E55FD9E6ull},  // 143 one-colour Gouraud triangles, sixteen-bit frame
+    {0x65C0F07848DC6A1Dull, 0xC760FB49CEA21E0Aull},  // 144 one-colour Gouraud triangles
+    {0x00F1BB8CCD414EC0ull, 0xC760FB49CEA21E0Aull},  // 145 one-colour Gouraud triangles
+    // Recorded with the rasteriser before textured rows were drawn four pixels at a time.
+    {0xE33D8554671E6DD9ull, 0x09179927EDE5EAF1ull},  // 146 textured triangles through tests and blends
+    {0xEF2B835FBF6A18EBull, 0xA0F4EAFAB697DBA8ull},  // 147 textured triangles through tests and blends
+    {0x31B66C950AC29E76ull, 0xC760FB49CEA21E0Aull},  // 148 textured triangles through tests and blends
+    {0x155C1B333A6B06FEull, 0x54C9A124E55FD9E6ull},  // 149 textured triangles through tests and blends
+    {0x567C5C063C3BAC77ull, 0x54C9A124E55FD9E6ull},  // 150 textured triangles through tests and blends
+    {0xBBF0ACEA8ABA0B71ull, 0xDFA35BD57552E0F4ull},  // 151 textured triangles through tests and blends
+    {0x60C18EDAB376A424ull, 0x54C9A124E55FD9E6ull},  // 152 textured triangles through tests and blends
+    {0xF9BBFF340F5E7B8Full, 0x54C9A124E55FD9E6ull},  // 153 textured triangles through tests and blends
+    {0x56694645A9EDA053ull, 0x54C9A124E55FD9E6ull},  // 154 textured triangles through tests and blends
+    {0xCAA1AE9DD4647982ull, 0xE7EDDFB7BC1D7090ull},  // 155 textured triangles through tests and blends
 };
 
 class GsPictures : public ::testing::Test {
@@ -469,6 +488,50 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
                        W(kGsTex0_1, uint64_t(kFramePage * 32) | 1ull << 14 | 6ull << 26 | 6ull << 30 | 1ull << 34 | 1ull << 35);
                        W(kGsTex1_1, uint64_t(linear) << 5); W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8); Sprites(true);
                        W(kGsPrim, kGsTriangle | 1 << 4 | 1 << 8); Triangles(false, true, false);
+                     }});
+
+  // Gouraud triangles whose vertices share one colour (a shadow caster's silhouette) into
+  // 16-bit frames without depth writes (dither, alpha tests that keep or drop the pixel)
+  // and into the 32-bit frame with its depth, plain and anti-aliased.
+  for (Sixteen t : {Sixteen{kPsmCt16s, true, false, 1ull << 16 | 1ull << 17, false, true},
+                    Sixteen{kPsmCt16, true, true, 1 | 5 << 1 | 0x70 << 4 | 1 << 12 | 1ull << 16 | 1ull << 17, true, false},
+                    Sixteen{kPsmCt16s, true, true, 1 | 2 << 1 | 0x90 << 4 | 1ull << 16 | 1ull << 17, false, true}})
+    cases.push_back({"one-colour Gouraud triangles, sixteen-bit frame", [t] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(t.fpsm) << 24); W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                       W(kGsDthe, t.dither); W(kGsDimx, 0x4736251403172506ull); W(kGsTest1, t.test); W(kGsFba1, t.fba);
+                       W(kGsColClamp, t.clamp); W(kGsPrim, kGsTriangle | 1 << 3); Triangles(true, false, false, false, 100, 900, true);
+                     }});
+  for (uint32_t aa : {0u, 1u})
+    cases.push_back({"one-colour Gouraud triangles", [aa] {
+                       W(kGsTest1, 1ull << 16 | 2ull << 17); W(kGsPrim, kGsTriangle | 1 << 3 | aa << 7);
+                       Triangles(true, false, false, false, 100, 900, true);
+                     }});
+  // Textured triangles (perspective, Gouraud) through the alpha and depth tests, blends,
+  // 24-bit frames, 24-bit depth, masks and palette textures.
+  struct Textured {
+    uint32_t fpsm, zpsm, tpsm, cpsm;
+    uint64_t test, alpha, tex1;
+    uint32_t tfx;
+    bool pabe, fba, clamp, zmsk;
+    uint32_t fbmsk;
+  };
+  constexpr uint64_t kDepthAlways = 1ull << 16 | 1ull << 17, kGequal = 1ull << 16 | 2ull << 17, kGreater = 1ull << 16 | 3ull << 17;
+  for (Textured t : {Textured{kPsmCt32, kPsmZ32, kPsmCt32, 0, 1 | 5 << 1 | 0x70 << 4 | kGequal, 0x44, 1 << 5, 0, false, false, true, false, 0},
+                     Textured{kPsmCt32, kPsmZ24, kPsmCt32, 0, 1 | 2 << 1 | 0x60 << 4 | 1 << 12 | kGreater, 0x48, 1 << 5, 0, true, false, true, false, 0},
+                     Textured{kPsmCt32, kPsmZ32, kPsmCt32, 0, 1 | 7 << 1 | 0x50 << 4 | 2 << 12 | kGequal, 0x64 | 0x50ull << 32, 1 << 5, 1, false, true, true, false, 0},
+                     Textured{kPsmCt24, kPsmZ32, kPsmCt32, 0, kDepthAlways, 0x44, 1 << 5, 2, false, false, true, true, 0},
+                     Textured{kPsmCt24, kPsmZ24, kPsmCt16, 0, 1 | 4 << 1 | 0x80 << 4 | 1 << 12 | kGequal, 0x18, 1 << 5, 0, false, true, true, false, 0},
+                     Textured{kPsmCt32, kPsmZ32, kPsmCt32, 0, kDepthAlways, 0x42 | 0xA0ull << 32, 1 << 5, 3, false, false, false, false, 0x00FF00F0},
+                     Textured{kPsmCt32, kPsmZ32, kPsmT4, kPsmCt16, kGequal, 0x44, 0, 3, false, false, true, true, 0},
+                     Textured{kPsmCt24, kPsmZ32, kPsmT4, kPsmCt32, kDepthAlways, 0x44, 1 << 5, 0, false, false, true, true, 0},
+                     Textured{kPsmCt32, kPsmZ32, kPsmCt16s, 0, kGequal, 0x44, 1 << 5, 0, false, false, true, true, 0},
+                     Textured{kPsmCt32, kPsmZ32, kPsmT8, kPsmCt32, 1 | 3 << 1 | 0x40 << 4 | 3 << 12 | kGequal, 0x44, 1 << 5, 0, true, false, true, false, 0}})
+    cases.push_back({"textured triangles through tests and blends", [t] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(t.fpsm) << 24 | uint64_t(t.fbmsk) << 32);
+                       W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(t.zpsm & 0xF) << 24 | uint64_t(t.zmsk) << 32);
+                       W(kGsTest1, t.test); W(kGsAlpha1, t.alpha); W(kGsPabe, t.pabe); W(kGsFba1, t.fba); W(kGsColClamp, t.clamp);
+                       TexturesMake(t.tpsm); W(kGsTex0_1, Tex0(t.tpsm, t.tfx, true, t.cpsm)); W(kGsTex1_1, t.tex1);
+                       W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 6); Triangles(true, true, true);
                      }});
 
   // KORVO_GS_RECORD=FOLDER prints the table instead of checking it and writes each case's

@@ -713,8 +713,11 @@ bool RwKv2TexCacheBaseGet(const Raster* r, uint32_t* base) {
   return true;
 }
 
-void RwKv2TexCacheUnpinAll() {
-  // Pinned rasters sit in the slots past the ring, from the region's end downward.
-  for (int32_t slot = g_cache.ringCount; slot < Kv2TexCacheSlots; ++slot)
-    if (Raster* r = g_entries[slot].raster) RwKv2TexCacheRasterPin(r, 0);
+void RwKv2TexCacheUnpinAll() { RwKv2TexCacheUnpinAllBut(nullptr, nullptr); }
+
+void RwKv2TexCacheUnpinAllBut(const Raster* keep, const Raster* alsoKeep) {
+  // Pinned rasters sit in the slots past the ring, from the region's end downward;
+  // unpinning the lowest one moves the ring's end up, so the scan goes from the top down.
+  for (int32_t slot = Kv2TexCacheSlots - 1; slot >= g_cache.ringCount; --slot)
+    if (Raster* r = g_entries[slot].raster; r && r != keep && r != alsoKeep) RwKv2TexCacheRasterPin(r, 0);
 }

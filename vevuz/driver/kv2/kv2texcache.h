@@ -40,6 +40,8 @@ void RwKv2TexCacheInvalidate(Raster* raster);
 int32_t RwKv2TexCacheRasterPin(Raster* raster, int32_t pin);
 // Releases every pinned raster (once a frame, after the render targets of the frame were used).
 void RwKv2TexCacheUnpinAll();
+// The same but for the one or two rasters named (null names none), which stay where they are.
+void RwKv2TexCacheUnpinAllBut(const Raster* keep, const Raster* alsoKeep);
 void RwKv2TexCacheFlush();
 void RwKv2TexCacheRegsResend();
 void RwKv2TexCacheGsRegsGet(const Raster* raster, uint32_t* second, uint32_t* first);
