@@ -61,12 +61,7 @@ esac
 
 if [ -z "$bin" ]; then
   . scripts/setup.sh
-  korvo_setup
-  build=build/seeds
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
-  cmake --build "$build" -j "$(korvo_jobs)" >/dev/null
-  bin="$build/bin"
-  tools/make_sample_disc.sh "$bin" "$bin/disc.iso" >/dev/null
+  bin=$(korvo_seeds_build)
 fi
 bin=$(cd "$bin" && pwd)
 [ -f "$bin/disc.iso" ] || { echo "seed_scan.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }

@@ -42,3 +42,13 @@ korvo_setup() {
 }
 
 korvo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Builds build/seeds in Release with its sample disc (for scripts/seeds.sh and
+# scripts/seed_scan.sh) and prints its bin folder.
+korvo_seeds_build() {
+  korvo_setup >&2
+  cmake -S . -B build/seeds -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
+  cmake --build build/seeds -j "$(korvo_jobs)" >/dev/null
+  tools/make_sample_disc.sh build/seeds/bin build/seeds/bin/disc.iso >/dev/null
+  echo build/seeds/bin
+}
