@@ -1240,6 +1240,22 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
   *r = int64_t(rr);
 }
 
+// The alpha test of four pixels (AlphaPasses lane by lane) as a mask.
+[[gnu::always_inline]] inline V4i AlphaPasses4(const Pipe& p, V4i alpha) {
+  if (!p.ate) return V4i{} - 1;
+  const int ref = p.aref;
+  switch (p.atst) {
+    case 0: return V4i{};
+    case 2: return alpha < ref;
+    case 3: return alpha <= ref;
+    case 4: return alpha == ref;
+    case 5: return alpha >= ref;
+    case 6: return alpha > ref;
+    case 7: return alpha != ref;
+    default: return V4i{} - 1;
+  }
+}
+
 // Four pixels' bilinear filter (Bilinear lane by lane): the texels top left, top right,
 // bottom left and bottom right of each pixel and its 1/16 fractions, in 16-bit lanes.
 [[gnu::always_inline]] inline V4u Bilinear4(V4u tl, V4u tr, V4u bl, V4u br, V4i fu, V4i fv) {
@@ -1361,7 +1377,6 @@ void TexQuadRow(TexQuads& r) {
   const int64_t wE0 = wS0 + r.ex0 * (groups * 4 - 1), wE1 = wS1 + r.ex1 * (groups * 4 - 1);
   const bool narrow = Fits32(wS0) && Fits32(wS1) && Fits32(wE0) && Fits32(wE1) && Fits32(4 * r.ex0) && Fits32(4 * r.ex1);
   const V4i step0 = narrow ? ramp * int32_t(r.ex0) : V4i{}, step1 = narrow ? ramp * int32_t(r.ex1) : V4i{};
-  const bool alphaTest = p.ate && p.atst != 1;
   const bool depthTest = p.zte && p.ztst != 1;
   const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const int32_t fba = p.fba ? 0x80 : 0;
@@ -1435,21 +1450,7 @@ void TexQuadRow(TexQuads& r) {
         }
         break;
     }
-    // Alpha test.
-    V4i apass = V4i{} - 1;
-    if (alphaTest) {
-      const int ref = p.aref;
-      switch (p.atst) {
-        case 0: apass = V4i{}; break;
-        case 2: apass = ca < ref; break;
-        case 3: apass = ca <= ref; break;
-        case 4: apass = ca == ref; break;
-        case 5: apass = ca >= ref; break;
-        case 6: apass = ca > ref; break;
-        case 7: apass = ca != ref; break;
-        default: break;
-      }
-    }
+    const V4i apass = AlphaPasses4(p, ca);
     const uint32_t fb = walk.At(uint32_t(x), true);
     uint8_t* fp = Mem() + fb / 8;
     V4i old{};
@@ -1511,10 +1512,15 @@ void TexQuadRow(TexQuads& r) {
 using TexQuadRowFn = void (*)(TexQuads&);
 template <uint32_t F>
 TexQuadRowFn TexQuadRowFor(uint32_t tpsm) {
-  return ByTextureFormat(tpsm, []<uint32_t T>() -> TexQuadRowFn {
-    if constexpr (T == kAnyPsm) return nullptr;
-    else return TexQuadRow<F, T>;
-  });
+  // The formats textures are drawn from here (the others take the pixel routine).
+  switch (tpsm) {
+    case kPsmCt32: return TexQuadRow<F, kPsmCt32>;
+    case kPsmCt16: return TexQuadRow<F, kPsmCt16>;
+    case kPsmCt16s: return TexQuadRow<F, kPsmCt16s>;
+    case kPsmT8: return TexQuadRow<F, kPsmT8>;
+    case kPsmT4: return TexQuadRow<F, kPsmT4>;
+    default: return nullptr;
+  }
 }
 
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
@@ -1738,24 +1744,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       const V4f l2 = 1.0f - l0 - l1;
       for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
     };
-    // The alpha test of four pixels as a mask.
-    auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) {
-      V4i apass = V4i{} - 1;
-      if (alphaTest) {
-        const int ref = p.aref;
-        switch (p.atst) {
-          case 0: apass = V4i{}; break;
-          case 2: apass = alpha < ref; break;
-          case 3: apass = alpha <= ref; break;
-          case 4: apass = alpha == ref; break;
-          case 5: apass = alpha >= ref; break;
-          case 6: apass = alpha > ref; break;
-          case 7: apass = alpha != ref; break;
-          default: break;
-        }
-      }
-      return apass;
-    };
+    auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) { return AlphaPasses4(p, alpha); };
     auto depthStep = [&]() __attribute__((always_inline)) {
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
