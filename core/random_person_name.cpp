@@ -1,6 +1,7 @@
 #include "core/random_person_name.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/button_sequence.h"
 #include "core/league_data.h"
@@ -48,7 +49,8 @@ void RandomPersonName(int index, int* id, char* full, char* first, char* last) {
   if (last) std::snprintf(last, kRandomNameLastSize, "%s", n.last);
 }
 
-void RandomPersonName_RefreshPlayers(const int playerIds[20], char fullNames[20][kRandomNameFullSize]) {
+void RandomPersonName_RefreshPlayers(const int playerIds[20], char fullNames[20][kRandomNameFullSize],
+                                     char lastNames[20][kRandomNameLastSize]) {
   int k = plat::Rand() % kCount;
   // The draws are part of the random sequence the rest of the game sees.
   if ((plat::Rand() & 1) && k > 29) plat::Rand();
@@ -57,6 +59,7 @@ void RandomPersonName_RefreshPlayers(const int playerIds[20], char fullNames[20]
     int id;
     char first[kRandomNameFirstSize], last[kRandomNameLastSize];
     RandomPersonName(k, &id, fullNames[i], first, last);
+    if (lastNames) std::memcpy(lastNames[i], last, sizeof last);
     // On purpose the names go into the league data block, not just onto the models:
     // they are kept with the player records and outlive the game.
     PlayerRecord* record = LowMem_Player(playerIds[i]);

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/button_sequence.h"
 #include "core/debug_menu.h"
 #include "core/diamond.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/random_person_name.h"
 #include "models/kinematics.h"
 #include "models/skeleton_figure.h"
 #include "models/zor_team.h"
@@ -220,6 +222,25 @@ int PlayerManager::alphaRequests = 1;
 int PlayerManager::drawCoaches = 1;
 int PlayerManager::renderJerseys = 1;
 int PlayerManager::coachUniform = -1;
+// The hidden name mode: every player on the field takes a built-in name, on his model (name
+// and short name) and in his league record (the request is cleared there).
+void PlayerManager::RefreshNames() {
+  int ids[20];
+  char full[20][kRandomNameFullSize], last[20][kRandomNameLastSize];
+  for (int t = 0; t < 2; ++t)
+    for (int slot = 0; slot < 10; ++slot) {
+      const PlayerRecord* record = s_players[t][slot].info->Record();
+      ids[t * 10 + slot] = record ? int(record - LowMem_Player(0)) : -1;
+    }
+  RandomPersonName_RefreshPlayers(ids, full, last);
+  for (int t = 0; t < 2; ++t)
+    for (int slot = 0; slot < 10; ++slot) {
+      ZorPlayerInfo* info = s_players[t][slot].info;
+      info->SetName(full[t * 10 + slot]);
+      info->SetShortName(last[t * 10 + slot]);
+    }
+}
+
 void PlayerManager::Update(float dt) {
   animStep = dt;
   AnimTimeStep = dt;
@@ -242,6 +263,14 @@ void PlayerManager::Update(float dt) {
     if (p->Built()) p->UpdatePose(1, dt);
   for (ZorUmpire& u : s_umpires)
     if (u.Built()) u.UpdatePose();
+  // The hidden modes' requests, each served once.
+  if (ButtonSequences_ScaleRefresh) {
+    std::printf("\nRefreshing player scales\n\n");
+    for (auto& team : s_players)
+      for (ZorPlayer& p : team) p.RefreshScale();
+    ButtonSequences_ScaleRefresh = 0;
+  }
+  if (ButtonSequences_NameRefresh) RefreshNames();
   // Players closer than 2 feet are pushed apart once every skeleton has moved. Collision
   // records go by character number, and the players are characters 0-19 (team x 10 + slot).
   for (CollisionRecord& r : CollideMan::records) r.active = 0;

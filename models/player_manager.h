@@ -39,7 +39,11 @@ class PlayerManager {
   // The tuning page "Player Manager".
   static void AddTuning();
   static void LodChanged(void* user);  // the "Player LOD " tuning item's callback: -1 to 2
+  // Steps and poses every character, serves the hidden modes' scale and name refresh
+  // requests, then pushes apart the active players closer than 2 feet.
   static void Update(float dt);
+  // The name-refresh request: built-in names for the 20 players (models and records).
+  static void RefreshNames();
   // Draws the registered drawables (players, coaches, the batting interface) along the
   // draw-order list, farthest from the camera first while "Sort Players" is on, else in
   // registration order; the heads near enough morph first.

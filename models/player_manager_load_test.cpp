@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/button_sequence.h"
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/player_record.h"
+#include "core/random_person_name.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/kinematics.h"
@@ -617,6 +619,13 @@ TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
   PlayerManager::coachBody[1] = 1.0f;
 }
 
+// A player's skeleton sized as his models: the height scale across, his height less his head
+// (12 x head height x body scale inches) over 67 inches upright.
+void ExpectSized(const Kinematics& k, const ZorPlayer* p) {
+  EXPECT_FLOAT_EQ(k.skel.horizontalScale, p->heightScale);
+  EXPECT_FLOAT_EQ(k.skel.verticalScale, (float(p->info->Height()) - 12.0f * p->headHeight * p->bodyScale) / 67.0f);
+}
+
 // The skeletons take the sizes: a player's horizontal scale is his height scale, his vertical
 // scale (height in inches - 12 x head height x model 0's body scale) / 67; a coach's come from
 // his tuning values and follow them; a player without data keeps a skeleton of scale 1.
@@ -631,12 +640,11 @@ TEST_F(PlayerManagerDiscTest, SkeletonsTakeThePlayersAndTheCoachesSizes) {
       p->kin = &k;
       p->ApplyScaleToKinematics();
       p->kin = nullptr;
-      const float height = float(p->info->Height());
-      EXPECT_FLOAT_EQ(k.skel.horizontalScale, p->heightScale) << t << " " << j;
-      EXPECT_FLOAT_EQ(k.skel.verticalScale, (height - 12.0f * p->headHeight * p->bodyScale) / 67.0f) << t << " " << j;
+      SCOPED_TRACE(testing::Message() << t << " " << j);
+      ExpectSized(k, p);
       // Men of 5 ft 8 to 6 ft 5 with a head of about 9 inches: within a tenth of the clips.
-      EXPECT_GT(k.skel.verticalScale, 0.85f) << height << " " << p->headHeight;
-      EXPECT_LT(k.skel.verticalScale, 1.1f) << height << " " << p->headHeight;
+      EXPECT_GT(k.skel.verticalScale, 0.85f) << p->info->Height() << " " << p->headHeight;
+      EXPECT_LT(k.skel.verticalScale, 1.1f) << p->info->Height() << " " << p->headHeight;
     }
   // Without player data (a coach's record) the skeleton is left alone.
   ZorPlayer* coach = PlayerManager::Coach(0);
@@ -655,6 +663,78 @@ TEST_F(PlayerManagerDiscTest, SkeletonsTakeThePlayersAndTheCoachesSizes) {
   coach->kin = nullptr;
   PlayerManager::coachHeight[0] = 72.0f;
   PlayerManager::coachBody[0] = 0.92f;
+}
+
+// The hidden modes' requests are served once by the next frame: the scale refresh sizes the
+// 20 players again (big or small heads, tall players) down to their skeletons, the name
+// refresh gives them consecutive built-in names on their models and in their records.
+TEST_F(PlayerManagerDiscTest, TheHiddenModesRefreshScalesAndNames) {
+  Load();
+  Kinematics k;
+  ASSERT_EQ(k.Init(1, 4), 1);
+  ZorPlayer* sized = PlayerManager::GetPlayer(1, 4);
+  sized->kin = &k;
+  struct Case {
+    int bigHeads, tall, smallHeads;
+    float body;  // 0: the computed one
+    float heightFactor;
+  } cases[] = {{0, 0, 0, 0.0f, 1.0f}, {1, 0, 0, 1.75f, 1.0f}, {0, 0, 1, 0.5f, 1.0f},
+               {1, 0, 1, 1.75f, 1.0f}, {0, 1, 0, 0.0f, 1.65f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bigHeads << c.tall << c.smallHeads);
+    ButtonSequences_Modes[0].active = c.bigHeads;
+    ButtonSequences_Modes[5].active = c.tall;
+    ButtonSequences_Modes[6].active = c.smallHeads;
+    ButtonSequences_ScaleRefresh = 1;
+    testing::internal::CaptureStdout();
+    PlayerManager::Update(1.0f / 60.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nRefreshing player scales\n\n");
+    EXPECT_EQ(ButtonSequences_ScaleRefresh, 0);
+    for (int t = 0; t < 2; ++t)
+      for (int j = 0; j < 10; ++j) {
+        ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+        float height, body;
+        ZorScaleCompute(p->info->Height(), p->info->Weight(), &height, &body);
+        const float want = c.body > 0.0f ? c.body : body;
+        EXPECT_FLOAT_EQ(p->bodyScale, want) << t << " " << j;
+        EXPECT_FLOAT_EQ(p->GetModel(0)->attachment0Scale, want) << t << " " << j;
+        EXPECT_FLOAT_EQ(p->heightScale, height * c.heightFactor) << t << " " << j;
+      }
+    ExpectSized(k, sized);
+  }
+  ButtonSequences_Modes[0].active = ButtonSequences_Modes[5].active = ButtonSequences_Modes[6].active = 0;
+  sized->kin = nullptr;
+  // Nothing is served twice: a frame without a request prints nothing.
+  testing::internal::CaptureStdout();
+  PlayerManager::Update(1.0f / 60.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  ButtonSequences_NameRefresh = 1;
+  testing::internal::CaptureStdout();
+  PlayerManager::Update(1.0f / 60.0f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nRefreshing player names\n\n");
+  EXPECT_EQ(ButtonSequences_NameRefresh, 0);
+  // The first player's name says where the table was entered; the others follow on.
+  int start = -1;
+  for (int i = 0; i < RandomPersonName_Count(); ++i) {
+    char full[kRandomNameFullSize];
+    RandomPersonName(i, nullptr, full, nullptr, nullptr);
+    if (std::strcmp(full, PlayerManager::GetPlayer(0, 0)->info->name) == 0) start = i;
+  }
+  ASSERT_GE(start, 0) << PlayerManager::GetPlayer(0, 0)->info->name;
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) {
+      ZorPlayer* p = PlayerManager::GetPlayer(t, j);
+      int id;
+      char full[kRandomNameFullSize], first[kRandomNameFirstSize], last[kRandomNameLastSize];
+      RandomPersonName(start + t * 10 + j, &id, full, first, last);
+      EXPECT_STREQ(p->info->name, full) << t << " " << j;
+      EXPECT_STREQ(p->info->shortName, last) << t << " " << j;
+      PlayerRecord* record = LowMem_Player(20 * t + j);
+      EXPECT_EQ(record->Int16(PlayerRecord::kSpokenName), id) << t << " " << j;
+      EXPECT_STREQ(record->FirstName(), first) << t << " " << j;
+      EXPECT_STREQ(record->LastName(), last) << t << " " << j;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/button_sequence.h"
 #include "core/debug_menu.h"
 #include "core/mem_usage.h"
 #include "core/engine_memory.h"
@@ -30,6 +31,8 @@
 #include "vevuz/world/rpclump.h"
 
 namespace {
+// The hidden modes that size the players (their button sequences' numbers).
+constexpr int kHiddenBigHeads = 0, kHiddenTall = 5, kHiddenSmallHeads = 6;
 
 using Scope = MemUsageScope;
 
@@ -378,6 +381,13 @@ void ZorPlayer::ComputeScale() {
   Verify();
   if (!info->playerData) return;
   ZorScaleCompute(info->Height(), info->Weight(), &heightScale, &bodyScale);
+  // The hidden modes: big heads (mode 0) or small ones (mode 6), and tall players (mode 5).
+  if (ButtonSequences_Modes[kHiddenBigHeads].active) {
+    bodyScale = 1.75f;
+  } else if (ButtonSequences_Modes[kHiddenSmallHeads].active) {
+    bodyScale = 0.5f;
+  }
+  if (ButtonSequences_Modes[kHiddenTall].active) heightScale *= 1.65f;
   SetBodyScale(bodyScale);
 }
 
