@@ -541,18 +541,8 @@ void ProCrowd::SnapShot() {
   // The smallest level (128 x 32) as a still picture.
   Raster* level = textureCamera.levels > 2 ? textureCamera.levelRaster[2] : nullptr;
   if (level && RwKv2RasterMipAlias(level, textureCamera.raster, 2)) {
-    const uint8_t* from = RwRasterPixelsLock(level, 0, 2);
-    Raster* still = from ? RwRasterMake(128, 32, 16, 0x104) : nullptr;
-    uint8_t* to = still ? RwRasterPixelsLock(still, 0, 1) : nullptr;
-    if (from && to) {
-      for (int row = 0; row < 32; ++row) std::memcpy(to + row * 128 * 2, from + row * level->stride, 128 * 2);
-      RwRasterPixelsUnlock(still);
-      snapShotTexture = ModelTextureFromRaster(still);
-      if (snapShotTexture) RwTextureNameAssign(snapShotTexture, "SnapCrowd");
-    } else if (still) {
-      RwRasterFree(still);
-    }
-    if (from) RwRasterPixelsUnlock(level);
+    snapShotTexture = CameraRasterStill(level, 128, 32, 0);
+    if (snapShotTexture) RwTextureNameAssign(snapShotTexture, "SnapCrowd");
     RwKv2RasterMipAliasClear(level);
   }
   Unpin();

@@ -181,6 +181,35 @@ void MipTextureCamera::GenerateMips() {
   }
 }
 
+Texture* CameraRasterStill(Raster* from, int width, int height, uint16_t setBits) {
+  if (!from || from->depth != 16 || width <= 0 || height <= 0 || width > from->width || height > from->height)
+    return nullptr;
+  struct alignas(16) Quad {
+    uint8_t bytes[16];
+  };
+  std::vector<Quad> lent((size_t(from->width) * size_t(from->height) * 2 + 15) / 16);
+  uint8_t* const own = from->pixels;
+  from->pixels = lent.front().bytes;
+  const uint8_t* in = RwRasterPixelsLock(from, 0, RwRasterLockRead);
+  Raster* still = in ? RwRasterMake(width, height, 16, 0x104) : nullptr;
+  uint8_t* out = still ? RwRasterPixelsLock(still, 0, RwRasterLockWrite) : nullptr;
+  Texture* texture = nullptr;
+  if (in && out) {
+    for (int row = 0; row < height; ++row) {
+      const auto* src = reinterpret_cast<const uint16_t*>(in + row * from->stride);
+      auto* dst = reinterpret_cast<uint16_t*>(out + row * still->stride);
+      for (int x = 0; x < width; ++x) dst[x] = uint16_t(src[x] | setBits);
+    }
+    RwRasterPixelsUnlock(still);
+    texture = ModelTextureFromRaster(still);
+  } else if (still) {
+    RwRasterFree(still);
+  }
+  if (in) RwRasterPixelsUnlock(from);
+  from->pixels = own;
+  return texture;
+}
+
 // ---- FxScrollTexture --------------------------------------------------------------------
 
 FxScrollTexture::~FxScrollTexture() {

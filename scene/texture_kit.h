@@ -26,6 +26,12 @@ void TextureCameraPlace(TextureCamera* camera, Vector3 position);
 void TextureCameraOrient(TextureCamera* camera, const float right[3], const float up[3], const float at[3],
                          Vector3 position);
 
+// A still copy of what a texture camera drew. A camera's raster keeps no pixels of its own
+// (they live in video memory): reading it copies them into a 16-byte-aligned buffer the reader
+// lends. The top-left width x height 16-bit pixels, each or'ed with `setBits` (0x8000 makes
+// them opaque), become a new 16-bit texture; null when the raster cannot be read.
+Texture* CameraRasterStill(Raster* from, int width, int height, uint16_t setBits);
+
 class MipTextureCamera {
  public:
   static constexpr int kMaxLevels = 8;

@@ -1043,28 +1043,8 @@ void World::MakePipBackdrops() {
     DepthSet(1);
     Render(camera);
     RwCameraDrawEnd(camera);
-    // The picture, opaque, as a texture of its own. The camera's raster keeps no pixels of
-    // its own: reading it copies the picture into the reader's buffer (16-byte aligned).
-    alignas(16) static uint16_t picture[64 * 128];
-    Raster* from = camera->frameBuffer;
-    uint8_t* const own = from ? from->pixels : nullptr;
-    if (from) from->pixels = reinterpret_cast<uint8_t*>(picture);
-    const uint8_t* in = from ? RwRasterPixelsLock(from, 0, 2) : nullptr;
-    Raster* still = in ? RwRasterMake(128, 64, 16, 0x104) : nullptr;
-    uint8_t* out = still ? RwRasterPixelsLock(still, 0, 1) : nullptr;
-    if (in && out) {
-      for (int row = 0; row < 64; ++row) {
-        const auto* src = reinterpret_cast<const uint16_t*>(in + row * from->stride);
-        auto* dst = reinterpret_cast<uint16_t*>(out + row * still->stride);
-        for (int x = 0; x < 128; ++x) dst[x] = uint16_t(src[x] | 0x8000);
-      }
-      RwRasterPixelsUnlock(still);
-      s_pipBackdrops[view] = ModelTextureFromRaster(still);
-    } else if (still) {
-      RwRasterFree(still);
-    }
-    if (in) RwRasterPixelsUnlock(from);
-    if (from) from->pixels = own;
+    // The picture, opaque, as a texture of its own.
+    if (Texture* still = CameraRasterStill(camera->frameBuffer, 128, 64, 0x8000)) s_pipBackdrops[view] = still;
   }
   s_pipCamera->PassEnd();
 }

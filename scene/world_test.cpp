@@ -900,6 +900,61 @@ TEST_F(WorldLoad, TheLiveCrowdDrawsItsActorsIntoTheCrowdTexture) {
   EXPECT_GT(changed, 512 * 64 / 20) << "standing and cheering actors change the picture";
 }
 
+// The snapshot crowd made at start-up is a still of the crowd's smallest level (128 x 32),
+// named "SnapCrowd": its texels are those the crowd camera drew there (figures over seat
+// rows in many colours), not an empty, white or zero picture.
+TEST_F(WorldLoad, TheSnapshotCrowdIsAStillOfTheCrowdsSmallestLevel) {
+  ProCrowd crowd;
+  RwImageSearchPathSet("data/stadiums/d/BAL/crowd.tex/");
+  crowd.LoadSkins();
+  crowd.Load("data/stadiums/crowd/");
+  ASSERT_TRUE(crowd.HasCamera());
+  crowd.SnapShot();
+  Texture* snap = crowd.SnapShotTexture();
+  ASSERT_NE(snap, nullptr) << "the snapshot is made";
+  EXPECT_STREQ(snap->name, "SnapCrowd");
+  Raster* still = snap->raster;
+  ASSERT_NE(still, nullptr);
+  ASSERT_EQ(still->width, 128);
+  ASSERT_EQ(still->height, 32);
+  // The same poses drawn again (the camera clears first), level 2 read straight from video
+  // memory while the crowd texture is pinned.
+  crowd.RenderActors(nullptr, 0);
+  Raster* level = crowd.textureCamera.levelRaster[2];
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(RwKv2RasterMipAlias(level, crowd.textureCamera.raster, 2), 1);
+  const Kv2RasterExt* e = RwKv2RasterExtGet(level);
+  const uint64_t tex0 = uint64_t(e->tex0[0]) | uint64_t(e->tex0[1]) << 32;
+  const uint32_t base = tex0 & 0x3FFF, width = (tex0 >> 14) & 0x3F, psm = (tex0 >> 20) & 0x3F;
+  std::vector<uint16_t> drawn;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 128; ++x) drawn.push_back(uint16_t(plat::GsPixelFetch(psm, base, width, x, y)));
+  RwKv2RasterMipAliasClear(level);
+  crowd.Unpin();
+  const uint8_t* texels = RwRasterPixelsLock(still, 0, RwRasterLockRead);
+  ASSERT_NE(texels, nullptr);
+  int differing = 0, figures = 0, seats = 0, white = 0;
+  std::vector<uint16_t> colours;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 128; ++x) {
+      uint16_t t;
+      std::memcpy(&t, texels + y * still->stride + x * 2, 2);
+      differing += t != drawn[size_t(y * 128 + x)];
+      const bool opaque = (t & 0x8000) != 0;
+      (y < 16 ? figures : seats) += opaque;
+      white += (t & 0x7FFF) == 0x7FFF;
+      if (opaque) colours.push_back(t);
+    }
+  RwRasterPixelsUnlock(still);
+  EXPECT_EQ(differing, 0) << "the still holds the level the crowd camera drew";
+  std::sort(colours.begin(), colours.end());
+  const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+  EXPECT_GT(figures, 128 * 16 / 10) << "figures stand in the top half";
+  EXPECT_GT(seats, 128 * 14) << "the seat rows";
+  EXPECT_LT(white, 128 * 32 / 4) << "not a white picture";
+  EXPECT_GT(distinct, 20) << "the crowd's many colours";
+}
+
 // Drawn outside a frame (the snapshot at start-up), the crowd still leaves the states it
 // promises: cull mode none, depth test and write on, and the blends, fog and vertex alpha
 // it found; none of its own drawing states stays for the next frame.
@@ -1061,6 +1116,30 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
     if (!night)
       for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "and not by day";
   }
+}
+
+// With the snapshot crowd in use (the replay viewer's fades) the stands show the still made
+// at start-up: the crowd's colours, not a blank or white band, and a still crowd that no
+// longer moves between frames 2 s apart; back on the live crowd, it moves again.
+TEST_F(ParkView, TheSnapshotCrowdFillsTheStandsWithAStillCrowd) {
+  const Region stands{0, 90, 640, 140};
+  MainCamera camera;
+  ASSERT_TRUE(BehindHomePlate(&camera, true));
+  World::CreateSnapShotCrowd(0);
+  World::UseSnapShotCrowd(1);
+  const std::vector<uint32_t> a = Draw(camera, 0.5f);
+  for (int i = 0; i < 3; ++i) Draw(camera, 0.5f);
+  const std::vector<uint32_t> b = Draw(camera, 0.5f);
+  World::UseSnapShotCrowd(0);
+  const std::vector<uint32_t> live = Draw(camera, 0.5f);
+  for (int i = 0; i < 3; ++i) Draw(camera, 0.5f);
+  const std::vector<uint32_t> later = Draw(camera, 0.5f);
+  ASSERT_EQ(a.size(), 640u * 448u);
+  const RegionStats still = StatsOf(a, stands);
+  EXPECT_GT(still.colours, 20) << "the crowd's colours";
+  EXPECT_LT(still.white, 0.2f) << "not a white band";
+  EXPECT_EQ(ChangedShare(a, b, stands), 0.0f) << "a still crowd";
+  EXPECT_GT(ChangedShare(live, later, stands), 0.02f) << "the live crowd moves again";
 }
 
 // Seen face on, the big screen shows the composed picture and nothing of the texture
