@@ -886,7 +886,7 @@ const Pipe& PipeFor(const Ctx& c, uint64_t prim) {
   Pipe& p = k.pipe;
   p = PipeMake(c, prim);
   if (p.textured)
-    ByTextureFormat(p.tpsm, [&p]<uint32_t T>() {
+    ByTextureFormat(p.tpsm, [&]<uint32_t T>() {
       p.texture = TextureColour<T>;
       p.textureRow = TextureRow<T>;
     });
@@ -1498,7 +1498,10 @@ void TexQuadRow(TexQuads& r) {
     } else {
       // The old pixels were not read: only the lanes written are stored.
       for (int i = 0; i < 4; ++i)
-        if (frameMask[i]) std::memcpy(fp + 4 * i, &px[i], 4);
+        if (frameMask[i]) {
+          const int32_t lane = px[i];  // a vector lane has no address of its own
+          std::memcpy(fp + 4 * i, &lane, 4);
+        }
     }
     if (r.depthUsed) {
       const V4i depthMask = inside & writeDepth & (p.afail == 2 ? zpass : zpass & apass);
