@@ -1,7 +1,6 @@
 #include "core/heap.h"
 
 #include <cstdio>
-#include <new>
 
 #include "platform/heap.h"
 
@@ -23,13 +22,3 @@ void Heap::Report() {
   std::printf("Heap Size : %08d   Heap Free     : %08d\n", Size(), Free());
   std::printf("Heap Used : %08d   Heap Reserved : %08d\n", Used(), Reserved());
 }
-
-void* HeapObject::operator new(size_t bytes) {
-  void* block = plat::HeapAlloc(bytes != 0 ? bytes : 1);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void* HeapObject::operator new[](size_t bytes) { return operator new(bytes); }
-void HeapObject::operator delete(void* block) noexcept { plat::HeapFree(block); }
-void HeapObject::operator delete[](void* block) noexcept { plat::HeapFree(block); }

@@ -1,8 +1,11 @@
 // MAINPLAY: one ball game.
 #include "core/game.h"
+#include "core/heap.h"
+#include "platform/heap.h"
 
 int main(int argc, char** argv) {
   (void)argc;
+  plat::HeapLimitSet(Heap::kSize);
   GameObjects_Construct(1, 0xFFFF);
   // The program hands start-up an argument count of 0, so it reads no option.
   Game_Init(0, argv);

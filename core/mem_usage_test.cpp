@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mem_usage_sources.h"
 
@@ -111,6 +113,31 @@ TEST_F(MemUsageTest, ScopeTimeIsSinceThePreviousOpening) {
     Pop(1000);
     EXPECT_FLOAT_EQ(MemUsage::Root()->child->time, 2.0f);
     EXPECT_FLOAT_EQ(MemUsage::Root()->child->next->time, 19.0f);
+}
+
+// Measured on the real heap: what a step holds in standard containers and plain arrays is
+// counted by its scope like what it takes from the heap itself, and what it gives back
+// before the scope closes is not.
+TEST(MemUsageOnTheHeap, ContainersAndArraysMadeInAScopeAreCountedByIt) {
+    MemUsageSourcesSet(nullptr, nullptr);
+    MemUsage::Init();
+    ASSERT_EQ(MemUsage::Push("The Game"), 1);
+    std::vector<float> weights;
+    std::unique_ptr<float[]> matrices;
+    ASSERT_EQ(MemUsage::Push("load"), 1);
+    MemUsage::Node* load = MemUsage::Current();
+    weights.resize(20000);
+    matrices.reset(new float[16 * 500]);
+    {
+        std::vector<char> scratch(300000);  // given back before the scope closes
+        scratch[299999] = 1;
+    }
+    MemUsage::Pop();
+    MemUsage::Pop();
+    EXPECT_GE(load->bytes, int(sizeof(float) * (20000 + 16 * 500)));
+    EXPECT_LT(load->bytes, int(sizeof(float) * (20000 + 16 * 500)) + 4096);
+    EXPECT_GE(MemUsage::Root()->bytes, load->bytes);
+    MemUsage::Init();
 }
 
 }  // namespace

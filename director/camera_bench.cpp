@@ -7,28 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "director/director.h"
-
-namespace {
-long g_allocations = 0;
-}  // namespace
-
-// The replaced operators pair malloc with free themselves; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#include "platform/heap.h"
 
 namespace {
 
@@ -73,9 +56,9 @@ void BM_CamerasOneFrameInPlay(benchmark::State& state) {
   };
   // Two takes' worth of frames with the allocations counted (the timing loop's own
   // bookkeeping allocates, so the count is taken outside it).
-  const long before = g_allocations;
+  const long before = plat::HeapAllocations();
   for (int i = 0; i < 2 * InstantReplay::kFrames; ++i) step();
-  const long allocated = g_allocations - before;
+  const long allocated = plat::HeapAllocations() - before;
   for (auto _ : state) step();
   state.counters["allocations_per_frame"] = benchmark::Counter(double(allocated) / (2.0 * InstantReplay::kFrames));
   if (allocated != 0) state.SkipWithError("a camera frame allocated memory");

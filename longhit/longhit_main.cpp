@@ -1,2 +1,8 @@
 // LONGHIT: the home-run contest. It only starts and stops until the contest is built.
-int main() { return 0; }
+#include "core/heap.h"
+#include "platform/heap.h"
+
+int main() {
+  plat::HeapLimitSet(Heap::kSize);
+  return 0;
+}

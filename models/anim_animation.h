@@ -4,7 +4,6 @@
 // play-back instance per use, step it by the frame time and evaluate it into the world
 // matrices of their models (one matrix per node, depth first).
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -47,7 +46,7 @@ struct AnimNode {
 
 class AnimAnimation;
 
-class AnimInstance : public HeapObject {
+class AnimInstance {
  public:
   ~AnimInstance();
   void Reset();
@@ -70,7 +69,7 @@ class AnimInstance : public HeapObject {
   int nodeCount_ = 0;
 };
 
-class AnimAnimation : public HeapObject {
+class AnimAnimation {
  public:
   AnimAnimation() = default;
   ~AnimAnimation();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -99,11 +100,12 @@ TEST_F(DatabaseTest, CoreDatabaseLoadsWithItsCountsTagsAndBasePose) {
 
 // A loader's scope counts what it took from the heap, and everything it took from the host
 // came from the heap: what the host handed out beyond the heap's blocks is what bypassed
-// it. The last case is a loader that takes its buffer from the host: the witness sees it.
+// it. The last case is a loader that takes its buffer from the C library's allocator rather
+// than the heap or `new`: the witness sees it.
 TEST_F(DatabaseTest, TheLoadersTakeTheirMemoryFromTheHeapAndTheirScopesCountIt) {
   ASSERT_GE(plat::HostAllocatedBytes(), 0);
   const int coreBytes = int(animset::DatabaseBytes(animset::CoreClips(), true).size());
-  static std::vector<uint8_t> hostBuffer;
+  void* hostBuffer = nullptr;
   int stances[20];
   for (int i = 0; i < 20; ++i) stances[i] = 19 - i;
   const struct {
@@ -117,7 +119,7 @@ TEST_F(DatabaseTest, TheLoadersTakeTheirMemoryFromTheHeapAndTheirScopesCountIt) 
        true},
       {"the stances, selectively", [&] { Kinematics::LoadAnimBinSelective("data/models/ZorPbs.xbn", 1, stances, 20, 1); },
        0, true},
-      {"a loader with a buffer of the host's", [] { hostBuffer.assign(65536, 1); }, 0, false},
+      {"a loader with a buffer of the host's", [&] { hostBuffer = std::memset(std::malloc(65536), 1, 65536); }, 0, false},
   };
   MemUsageSourcesSet(nullptr, nullptr);
   AnimMan::Init();  // the databases given back: the first load starts from nothing
@@ -141,6 +143,7 @@ TEST_F(DatabaseTest, TheLoadersTakeTheirMemoryFromTheHeapAndTheirScopesCountIt) 
     }
     MemUsage::Pop();
   }
+  std::free(hostBuffer);
   MemUsage::Init();
 }
 

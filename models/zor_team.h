@@ -3,7 +3,6 @@
 // one 256 x 128 render texture ("CAMERATEXTURE") that every body's "jersey" material
 // shows, repainted just before each player is drawn.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -16,7 +15,7 @@ struct ZorPlayerInfo;
 class ZorPlayer;
 class TextureCamera;
 
-class ZorTeam : public HeapObject {
+class ZorTeam {
  public:
   enum Slot {
     kCap, kHelmet, kJersey, kLetters, kNumbers, kPants, kPantsHigh, kSleeves, kBatGlove, kWristBandBat,

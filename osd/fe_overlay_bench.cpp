@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "osd/fe_box.h"
 #include "osd/fe_clump_man.h"
@@ -32,18 +31,7 @@
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/world/pipe/p2/kv2/kv2bench.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "platform/heap.h"
 
 namespace {
 
@@ -139,7 +127,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       RwCameraTargetsClear(OSDGraphics::camera, &black, 2);
       RwCameraDrawBegin(OSDGraphics::camera);
       state.ResumeTiming();
-      const long before = g_allocations.load();
+      const long before = plat::HeapAllocations();
       if (inPlay) OSDGraphics::Update(0, 1.0f / 60.0f);
       FeRender::LoadStates(nullptr);
       Rt2dTransformPush();
@@ -154,7 +142,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       lists.Draw();
       sliders.Draw();
       Rt2dTransformPop();
-      allocations += g_allocations.load() - before;
+      allocations += plat::HeapAllocations() - before;
       ++frames;
       state.PauseTiming();
       RwCameraDrawEnd(OSDGraphics::camera);

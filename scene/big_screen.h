@@ -3,7 +3,6 @@
 // the live view of the frame being drawn, switched by game events (25 the picture, 36 a
 // batted ball: the live view) and by each new at-bat.
 #pragma once
-#include "core/heap.h"
 
 #include "scene/model_layer.h"
 
@@ -11,7 +10,7 @@ struct FeMug;
 class MainCamera;
 class TextureCamera;
 
-class BigScreen : public HeapObject {
+class BigScreen {
  public:
   BigScreen() = default;
   ~BigScreen();

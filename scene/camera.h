@@ -3,7 +3,6 @@
 // the scene is seen through (turned by Orbit, levelled once a frame); the shadow camera
 // (scene/shadow_camera.h) is another kind.
 #pragma once
-#include "core/heap.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +14,7 @@ struct Frame;
 struct Raster;
 class Light;
 
-class Camera : public HeapObject {
+class Camera {
  public:
   Camera() { Reset(); }
   virtual ~Camera();

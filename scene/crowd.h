@@ -5,7 +5,6 @@
 // actors and makes some rise; between reactions every actor picks idle or cheering clips by
 // weighted chance, biased by the base excitement.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -32,7 +31,7 @@ struct CrowdClip {
   float loopStart = 0, loopEnd = 0, length = 0;  // seconds
 };
 
-class ActorAnimControl : public HeapObject {
+class ActorAnimControl {
  public:
   static constexpr int kBones = 15;
   static constexpr int kClipFirstBone = 7;
@@ -88,7 +87,7 @@ class CrowdController {
   int listener = -1;
 };
 
-class ProCrowd : public HeapObject {
+class ProCrowd {
  public:
   static constexpr int kSkins = 20;
   ProCrowd();

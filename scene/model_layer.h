@@ -7,7 +7,6 @@
 // few debug and screen draws. Everything runs on the frame-loop thread; draws run
 // between the engine's draw-begin and draw-end of a camera.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -130,7 +129,7 @@ extern int ModelLayer_RenderAttachSep;
 
 // ---- instances -----------------------------------------------------------------------------
 
-class ClumpInstance : public HeapObject {
+class ClumpInstance {
  public:
   ClumpInstance() { Reset(); }
   ClumpInstance(const ClumpInstance&) = delete;
@@ -181,7 +180,7 @@ class ClumpInstance : public HeapObject {
   int ForMatching(const char* name, int atomic, Fn fn);
 };
 
-struct Attachment : public HeapObject {
+struct Attachment {
   ClumpInstance* instance = nullptr;
   Matrix* boneMatrix = nullptr;
   int32_t enabled = 0;
@@ -194,7 +193,7 @@ struct Attachment : public HeapObject {
   }
 };
 
-class AttachedModel : public HeapObject {
+class AttachedModel {
  public:
   AttachedModel() = default;
   AttachedModel(const AttachedModel&) = delete;

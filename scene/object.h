@@ -3,13 +3,12 @@
 // private copy of its clump, optionally following a matrix owned elsewhere with an
 // offset frame inside it, drawn opaque or faded. SimpleObject is a plain placed model.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
 #include "scene/model_layer.h"
 
-class Object : public HeapObject {
+class Object {
  public:
   Object() { Init(); }
   virtual ~Object();

@@ -4,7 +4,6 @@
 // something scraped the ground, kept until its kind is cleared. The particles never
 // allocate once made; they are moved and aged only when drawn.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -13,7 +12,7 @@
 
 struct EngineCamera;
 
-class PTXPuff : public HeapObject {
+class PTXPuff {
  public:
   static constexpr int kCapacity = 100;
   struct Particle {
@@ -43,7 +42,7 @@ class PTXPuff : public HeapObject {
   static int red, green, blue;
 };
 
-class PTXClump : public HeapObject {
+class PTXClump {
  public:
   static constexpr int kCapacity = 100;
   struct Particle {
@@ -73,7 +72,7 @@ class PTXClump : public HeapObject {
   static int variantCounter;
 };
 
-class FieldWear : public HeapObject {
+class FieldWear {
  public:
   static constexpr int kVertices = 3072;
   // The wear layer, loaded on first use from the stadiums' common folder.

@@ -4,7 +4,6 @@
 // swaps digit textures into them as the line score and the count change. The match scorer
 // sets the count through the static calls, which reach the loaded stadium's scoreboard.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -12,7 +11,7 @@ struct RpMaterialObj;
 struct RpWorldObj;
 struct Texture;
 
-class Scoreboard : public HeapObject {
+class Scoreboard {
  public:
   static constexpr int kSlots = 19;  // innings 1-10, runs, hits and errors (tens, ones), 3 name panels
   static constexpr int kRows = 3;    // balls, strikes, outs

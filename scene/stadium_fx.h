@@ -2,7 +2,6 @@
 // from each light through the screen centre (LightFlare), glows facing the field at the
 // light towers (LightBloom), and fountains whose jets spray after a home run (Fountain).
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 
@@ -21,7 +20,7 @@ extern const float kFountainKcHeights[8];
 extern const float kFountainCol[6][3];
 extern const float kFountainColHeights[6];
 
-class LightFlare : public HeapObject {
+class LightFlare {
  public:
   static constexpr int kElements = 7;
   static constexpr int kVertexCapacity = 400;
@@ -42,7 +41,7 @@ class LightFlare : public HeapObject {
   static const float kScales[kElements];
 };
 
-class LightBloom : public HeapObject {
+class LightBloom {
  public:
   ~LightBloom();
   void Create(int count, const char* folder, const char* name, const float rect[4], const float* positions,
@@ -58,7 +57,7 @@ class LightBloom : public HeapObject {
   int vertexCount = 0;
 };
 
-class Fountain : public HeapObject {
+class Fountain {
  public:
   ~Fountain();
   // Loads the mist texture, the jet model and the jet animation; a missing piece leaves

@@ -4,7 +4,6 @@
 // textures bound to materials (AnimTexture: flags, waterfall), and two console graphics
 // settings (Gs): the texture flush and the frame-buffer write mask and pixel tests.
 #pragma once
-#include "core/heap.h"
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +58,7 @@ class MipTextureCamera {
   static float kValue;
 };
 
-class FxScrollTexture : public HeapObject {
+class FxScrollTexture {
  public:
   ~FxScrollTexture();
   // Null source: a message and nothing made. The engine camera or null.
@@ -79,7 +78,7 @@ class FxScrollTexture : public HeapObject {
   Im2DVertex vertices[4] = {};
 };
 
-class AnimTexture : public HeapObject {
+class AnimTexture {
  public:
   ~AnimTexture();
   void Load(const char* folder, const char* name, int frameCount, float fps);

@@ -1,2 +1,8 @@
 // KZQP_431: the front end. It only starts and stops until the front end is built.
-int main() { return 0; }
+#include "core/heap.h"
+#include "platform/heap.h"
+
+int main() {
+  plat::HeapLimitSet(Heap::kSize);
+  return 0;
+}

@@ -7,25 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/sound/memory_disc.h"
 #include "platform/sound/sound_driver.h"
 #include "platform/sound/sound_format.h"
 #include "platform/sound_memory.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "platform/heap.h"
 
 namespace {
 
@@ -74,9 +62,9 @@ void BM_MixOneSecond(benchmark::State& state) {
   long allocations = 0, blanks = 0;
   for (auto _ : state) {
     for (int blank = 0; blank < 60; ++blank) {
-      const long before = g_allocations.load();
+      const long before = plat::HeapAllocations();
       plat::SoundDriverMix(out.data(), 800);
-      allocations += g_allocations.load() - before;
+      allocations += plat::HeapAllocations() - before;
       ++blanks;
     }
     benchmark::DoNotOptimize(out.data());

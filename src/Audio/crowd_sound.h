@@ -1,7 +1,6 @@
 // The crowd of a program: the looping crowd bed (crossfaded by one excitement
 // controller) and the one-shot reactions every part of the game asks for with event 86.
 #pragma once
-#include "core/heap.h"
 #include <cstdint>
 
 enum ReactionCategory {
@@ -21,7 +20,7 @@ struct ReactionEvent {
   int32_t addExcitement;
 };
 
-class CrowdSound : public HeapObject {
+class CrowdSound {
  public:
   CrowdSound() { Reset(); }
   virtual ~CrowdSound() = default;
