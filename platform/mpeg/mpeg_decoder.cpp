@@ -8,6 +8,8 @@ extern "C" {
 }
 
 #include "platform/gpu/dma.h"
+#include "platform/halt.h"
+#include "platform/heap.h"
 
 namespace plat {
 
@@ -27,9 +29,33 @@ bool TagRead(uint32_t address, uint32_t* qwc, uint32_t* id, uint32_t* data) {
   return true;
 }
 
+// The decoder's buffers come from main memory's heap, as the console's library decoded in
+// memory the game gave it. A block the heap cannot give stops the program: the decoder would
+// take it from the host instead, and its free could then not tell the two apart.
+void* DecoderAlloc(unsigned size, mpeg2_alloc_t) {
+  if (size == 0) return nullptr;
+  void* block = HeapAllocAligned(size, 64);
+  if (block == nullptr) Halt("MPEG decoder: main memory's heap cannot give %u bytes\n", size);
+  return block;
+}
+
+int DecoderFree(void* block) {
+  HeapFree(block);
+  return 1;
+}
+
+mpeg2dec_t* DecoderMake() {
+  static const bool hooked = [] {
+    mpeg2_malloc_hooks(DecoderAlloc, DecoderFree);
+    return true;
+  }();
+  (void)hooked;
+  return mpeg2_init();
+}
+
 }  // namespace
 
-MpegDecoder::MpegDecoder() : dec_(mpeg2_init()) {}
+MpegDecoder::MpegDecoder() : dec_(DecoderMake()) {}
 
 MpegDecoder::~MpegDecoder() {
   if (dec_) mpeg2_close(dec_);
@@ -38,7 +64,7 @@ MpegDecoder::~MpegDecoder() {
 void MpegDecoder::Reset() {
   if (callbacks_.stopTransfer) callbacks_.stopTransfer(callbacks_.user);
   if (dec_) mpeg2_close(dec_);
-  dec_ = mpeg2_init();
+  dec_ = DecoderMake();
   width_ = height_ = 0;
   ended_ = false;
   held_ = 0;

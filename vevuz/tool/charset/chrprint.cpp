@@ -9,6 +9,7 @@
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/plcore/baerror.h"
+#include "vevuz/src/plcore/bamemory.h"
 #include "vevuz/tool/charset/rtcharse.h"
 
 namespace {
@@ -38,9 +39,11 @@ size_t g_room = 0;  // quads the buffers hold
 bool Room(size_t quads) {
   quads = quads < kMostQuads ? quads : kMostQuads;
   if (quads <= g_room) return true;
-  auto* v = static_cast<Vertex*>(std::realloc(g_vertices, quads * 4 * sizeof(Vertex)));
+  // From the engine's memory functions, as every block the engine holds.
+  MemoryFunctions* memory = RwMemoryFunctionsGet();
+  auto* v = static_cast<Vertex*>(memory->resize(g_vertices, quads * 4 * sizeof(Vertex)));
   if (v) g_vertices = v;
-  auto* i = static_cast<uint16_t*>(std::realloc(g_indices, quads * 6 * sizeof(uint16_t)));
+  auto* i = static_cast<uint16_t*>(memory->resize(g_indices, quads * 6 * sizeof(uint16_t)));
   if (i) g_indices = i;
   if (!v || !i) return false;
   g_room = quads;
