@@ -274,13 +274,15 @@ TEST(HeapTest, ReportAndAccounting) {
   Heap::Release(a);
   EXPECT_EQ(Heap::Used(), used);
   EXPECT_EQ(Heap::Size(), 28579100);
+  // The figures as the report reads them: capturing the output takes heap of its own.
   ::testing::internal::CaptureStdout();
+  const int32_t free = Heap::Free(), inUse = Heap::Used(), reserved = Heap::Reserved();
   Heap::Report();
   std::string out = ::testing::internal::GetCapturedStdout();
   char expected[200];
   std::snprintf(expected, sizeof expected,
                 "Heap Size : 28579100   Heap Free     : %08d\nHeap Used : %08d   Heap Reserved : %08d\n",
-                Heap::Free(), Heap::Used(), Heap::Reserved());
+                free, inUse, reserved);
   EXPECT_EQ(out, expected);
 }
 
