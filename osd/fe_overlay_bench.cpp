@@ -117,6 +117,7 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       for (int i = 0; i < 4; ++i) lists.Create(20, 5, 1, 0, 25, &rows, i, 200, 20, float(20 + i * 150), 300);
       for (int i = 0; i < 10; ++i) clumps.Add(i < 5 ? 3 + i : 11, 0, float(60 + i * 50), 380, 30, 1);
     }
+    constexpr long kWarmFrames = 30;
     long allocations = 0;
     long frames = 0;
     const uint64_t primitivesBefore = plat::GsCountersGet().primitives;
@@ -142,14 +143,17 @@ void OverlayFrames(benchmark::State& state, int inPlay) {
       lists.Draw();
       sliders.Draw();
       Rt2dTransformPop();
-      allocations += plat::HeapAllocations() - before;
+      // The first frames instance the models and grow the DMA ring to what a frame needs;
+      // from then on a frame should take nothing.
+      if (frames >= kWarmFrames) allocations += plat::HeapAllocations() - before;
       ++frames;
       state.PauseTiming();
       RwCameraDrawEnd(OSDGraphics::camera);
       RwKv2RasterShow(nullptr, nullptr, 0);
       state.ResumeTiming();
     }
-    state.counters["allocations_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+    state.counters["allocations_per_frame"] =
+        frames > kWarmFrames ? double(allocations) / double(frames - kWarmFrames) : 0;
     state.counters["gs_primitives_per_frame"] =
         frames ? double(plat::GsCountersGet().primitives - primitivesBefore) / double(frames) : 0;
     g_fePalette = nullptr;
