@@ -261,7 +261,10 @@ void CTaskFielder::Update(float dt) {
                 overshot = Dot(s.facing, Sub(*action.goal, Pos())) < 0.0f;
             }
         }
-        if (overshot || g < arriveRadius || (lastDistance < g && g < 3.0f * arriveRadius)) {
+        // Near the goal a run also ends when it comes no nearer: a fielder whose goal another
+        // player stands on is pushed back by the same distance every frame, and a run that
+        // waited for him to fall back further would never end.
+        if (overshot || g < arriveRadius || (lastDistance <= g && g < 3.0f * arriveRadius)) {
             running = 0;
             if (throwToMe) {
                 if (g < arriveRadius || firstBaseReceive || receive) AnimSkel::SetBlendWeight(&s, 0.0f);

@@ -16,6 +16,7 @@
 #include "core/game.h"
 #include "core/game_events.h"
 #include "models/anim_skel.h"
+#include "motion/action.h"
 #include "motion/catch_plan.h"
 #include "motion/motion_test_fixture.h"
 #include "motion/runner_task.h"
@@ -364,6 +365,33 @@ TEST_F(FielderTaskTest, AGoalNearerThanArriveRadiusTurnsInPlaceInsteadOfRunning)
         EXPECT_EQ(t->action.state, c.state) << c.goal.z << " " << c.wanted;
         t->action.goal = nullptr;
     }
+}
+
+// A run whose goal another player stands on: every frame the fielder steps onto the goal and
+// is pushed back to the same distance from it, within three arrive radii. The run ends there;
+// it once went on for ever and held the next pitch with it.
+TEST_F(FielderTaskTest, ARunHeldAtTheSameDistanceNearItsGoalEnds) {
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    int32_t word = 0;
+    for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) t->commandCodes[i] = i == 0 ? 400 : -1;
+    t->command = &word;
+    Vec3 goal{kOutfield.x, 0.0f, kOutfield.z + 20.0f};
+    t->action.goal = &goal;
+    Step({t});
+    word = 400;
+    t->Update(kDt);
+    word = 0;
+    ASSERT_EQ(t->running, 1);
+    const Vec3 pushedBack{goal.x, 0.0f, goal.z - 0.145f};  // on his way in
+    int frames = 0;
+    while (t->running && frames < 120) {
+        Step({t});
+        SkeletonPlaceAt(t->action.skeleton, pushedBack);
+        ++frames;
+    }
+    EXPECT_EQ(t->running, 0) << "still running after " << frames << " frames";
+    EXPECT_LT(frames, 30);
+    t->action.goal = nullptr;
 }
 
 TEST_F(FielderTaskTest, ThePadSteersOnlyWithADirection) {

@@ -89,6 +89,31 @@ TEST_F(Clock, Timer0CountsAtTheBusClockOver256AndOverflows) {
   EXPECT_EQ(g_calls.size() - 3, plat::VBlanks() - blanksBefore);
 }
 
+// Every 512 blanks (75 wraps of the counter at bus / 256) a wrap falls on the very cycle of
+// a blank. The blank is raised first; the wrap must still be delivered after it, or the
+// program's 64-bit tick count falls 0x10000 behind for good.
+TEST_F(Clock, EveryWrapIsDeliveredAlsoWhenItFallsOnABlank) {
+  static int overflows;
+  overflows = 0;
+  plat::InterruptHandlerAdd(plat::kIntTimer0, [](int) {
+    plat::Timer0SetMode(plat::Timer0Mode() | plat::kTimerOverflowFlag);
+    ++overflows;
+    return 0;
+  });
+  plat::InterruptHandlerAdd(plat::kIntVBlankStart, &Record);
+  plat::InterruptEnable(plat::kIntTimer0);
+  plat::InterruptEnable(plat::kIntVBlankStart);
+  plat::Timer0SetMode(642);
+  for (int frame = 1; frame <= 1100; ++frame) {  // blanks 512 and 1024 fall on wraps
+    plat::WaitForVBlank();
+    if (frame % 2) plat::AdvanceBusCycles(777);  // odd steps between blanks too
+    const uint64_t ticks = uint64_t(overflows) * 0x10000 + plat::Timer0Count();
+    ASSERT_EQ(ticks, plat::BusCycles() / 256) << "at blank " << plat::VBlanks();
+  }
+  EXPECT_EQ(overflows, int(plat::BusCycles() / (0x10000ull * 256)));
+  EXPECT_EQ(g_calls.size(), 1100u);
+}
+
 TEST_F(Clock, OverflowFlagIsClearedOnlyByWritingIt) {
   plat::Timer0SetMode(plat::kTimerCountEnable);  // bus clock, no interrupt
   plat::AdvanceBusCycles(0x10000);

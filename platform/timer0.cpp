@@ -70,9 +70,10 @@ void Timer0SetHold(uint32_t hold) { g_hold = hold & 0xFFFF; }
 uint64_t Timer0NextOverflow() {
   if (!Counting()) return UINT64_MAX;
   uint64_t div = Timer0Divider(g_mode & kTimerClockSelect);
-  uint64_t count = CountNow();
-  uint64_t next = (count / 0x10000 + 1) * 0x10000;  // the count at the next wrap
-  return g_baseCycle + (next - g_baseCount) * div;
+  // Every delivered wrap rebases the count below 0x10000, so the first wrap not yet
+  // delivered is always the one at 0x10000. It may lie at the present cycle (a wrap that
+  // falls on a vertical blank, which is raised first): it is still due, not skipped.
+  return g_baseCycle + (0x10000 - g_baseCount) * div;
 }
 
 void Timer0Overflow() {
