@@ -1240,11 +1240,10 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
   *r = int64_t(rr);
 }
 
-// The alpha test of four pixels (AlphaPasses lane by lane) as a mask.
-[[gnu::always_inline]] inline V4i AlphaPasses4(const Pipe& p, V4i alpha) {
-  if (!p.ate) return V4i{} - 1;
-  const int ref = p.aref;
-  switch (p.atst) {
+// The alpha test of four pixels (AlphaPasses lane by lane) as a mask: by method `method`
+// against `ref` (method 1, always, with the test off).
+[[gnu::always_inline]] inline V4i AlphaTest4(uint32_t method, int ref, V4i alpha) {
+  switch (method) {
     case 0: return V4i{};
     case 2: return alpha < ref;
     case 3: return alpha <= ref;
@@ -1254,6 +1253,9 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
     case 7: return alpha != ref;
     default: return V4i{} - 1;
   }
+}
+[[gnu::always_inline]] inline V4i AlphaPasses4(const Pipe& p, V4i alpha) {
+  return AlphaTest4(p.ate ? p.atst : 1, p.aref, alpha);
 }
 
 // Four pixels' bilinear filter (Bilinear lane by lane): the texels top left, top right,
@@ -1289,29 +1291,154 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
 #endif
 }
 
-// Wrap lane by lane.
-[[gnu::always_inline]] inline V4i Wrap4(V4i c, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+// Wrap lane by lane, the four modes in one form: c < lo ? lo : hi < c ? hi : c, then
+// & keep | set (repeat: no bounds, keep size - 1; clamp: bounds 0 and size - 1; region
+// clamp: its bounds; region repeat: keep the mask, set the fixed bits).
+struct WrapForm {
+  V4i lo, hi, keep, set;
+  bool bounded;  // clamped (modes 1 and 2)
+};
+WrapForm WrapFormOf(uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  const V4i none = V4i{} - 1, zero{};
+  const V4i low = V4i{} + INT32_MIN, high = V4i{} + INT32_MAX;
   switch (mode) {
-    case 0: return c & int32_t(size - 1);
-    case 1: return c < 0 ? 0 : int32_t(size) - 1 < c ? int32_t(size) - 1 : c;
-    case 2: return c < int32_t(minv) ? int32_t(minv) : int32_t(maxv) < c ? int32_t(maxv) : c;
-    default: return (c & int32_t(minv)) | int32_t(maxv);
+    case 0: return {low, high, V4i{} + int32_t(size - 1), zero, false};
+    case 1: return {zero, V4i{} + (int32_t(size) - 1), none, zero, true};
+    case 2: return {V4i{} + int32_t(minv), V4i{} + int32_t(maxv), none, zero, true};
+    default: return {low, high, V4i{} + int32_t(minv), V4i{} + int32_t(maxv), false};
+  }
+}
+[[gnu::always_inline]] inline V4i Wrap4(V4i c, const WrapForm& w) {
+  if (w.bounded) {
+    const V4i below = c < w.lo, above = w.hi < c;
+    c = (above & w.hi) | (~above & c);
+    c = (below & w.lo) | (~below & c);
+  }
+  return (c & w.keep) | w.set;
+}
+
+// A texture's level 0 as the rows four pixels at a time sample it, taken from the pipeline
+// once per triangle: the rows store into video memory through byte pointers, which may
+// alias anything, so state read through the pipeline would be read again after every
+// store.
+struct Sampler4 {
+  const uint8_t* mem;
+  bool linear;
+  WrapForm u, v;
+  int32_t base, pageRowBlocks;  // the level's base block; blocks per row of pages
+  V4u ta0, ta1, aem;            // 16-bit texels' alphas (in the top byte), aem all ones when set
+};
+
+Sampler4 Sampler4Make(const Pipe& p) {
+  const TexLevel& l = p.levels[0];
+  Sampler4 s{};
+  s.mem = Mem();
+  s.linear = p.magLinear;
+  s.u = WrapFormOf(p.umode, l.tw, l.umin, l.umax);
+  s.v = WrapFormOf(p.vmode, l.th, l.vmin, l.vmax);
+  s.base = int32_t(l.baseBlock);
+  const uint32_t family = gsmem::kFamilyOf.v[p.tpsm & 63];
+  s.pageRowBlocks = int32_t(family == 3 || family == 4 ? (l.widthIn64 + 1) >> 1 : l.widthIn64) * 32;
+  s.ta0 = V4u{} + (p.ta0 << 24), s.ta1 = V4u{} + (p.ta1 << 24), s.aem = V4u{} + (p.aem ? ~0u : 0u);
+  return s;
+}
+
+// Where texels lie, four at a time (GsPixelBitAddress lane by lane): a texel's bit address
+// is ((block share of its row + block share of its column) & 0x3FFF) << 11 | its place in
+// the block, and each share and each part of the place comes from one coordinate. The
+// row's share holds the level's base.
+struct Places4 {
+  V4i block, place;
+};
+
+// The bits of a block's address in its page that the column (Column) or the row part of
+// its row-major index in the page makes, lane by lane (gsmem::kBlocks without the table).
+template <int L, bool Column>
+[[gnu::always_inline]] inline V4i BlockOrder4(V4i index) {
+  constexpr int across = gsmem::kFamilies[L].across;
+  V4i out{};
+  for (int b = 0; b < 5; ++b) {
+    const int k = gsmem::kBlockBits[L][b];
+    if (Column ? k < across : k >= across) out |= ((index >> (Column ? k : k - across)) & 1) << b;
+  }
+  return out;
+}
+
+// A texel column's share (u wrapped, so not negative) for texture format T. The place is
+// the bit offset in the block for 32- and 16-bit texels, and for 8- and 4-bit indices the
+// entry of the block's index table.
+template <uint32_t T>
+[[gnu::always_inline]] inline Places4 Column4(V4i u) {
+  constexpr int L = int(GsLayoutOf(T));
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  const V4i xl = u & ((1 << s.pageW) - 1), xi = xl & ((1 << s.blockW) - 1);
+  const V4i block = ((u >> s.pageW) << 5) + BlockOrder4<L, true>(xl >> s.blockW);
+  if constexpr (L == 0) return {block, xi << 5};
+  else if constexpr (L == 1 || L == 2) return {block, xi << 4};
+  else return {block, xi};
+}
+template <uint32_t T>
+[[gnu::always_inline]] inline Places4 Row4(const Sampler4& t, V4i v) {
+  constexpr int L = int(GsLayoutOf(T));
+  constexpr gsmem::Shape s = gsmem::kFamilies[L];
+  const V4i yl = v & ((1 << s.pageH) - 1), yi = yl & ((1 << s.blockH) - 1);
+  const V4i block = t.base + (v >> s.pageH) * t.pageRowBlocks + BlockOrder4<L, false>(yl >> s.blockH);
+  if constexpr (L == 0 || L == 1 || L == 2) return {block, yi << 8};
+  else return {block, yi << s.blockW};
+}
+
+// Four texels' colours (TexelAt lane by lane) at the places of a row and a column: the
+// addresses side by side, the texels read one by one, their colours made side by side.
+template <uint32_t T>
+[[gnu::always_inline]] inline V4u Texels4x4(const Sampler4& t, const Places4& row, const Places4& column) {
+  constexpr int L = int(GsLayoutOf(T));
+  const V4i block = (row.block + column.block) & 0x3FFF, place = row.place | column.place;
+  uint32_t raw[4];
+  if constexpr (L == 3 || L == 4) {
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t bit = uint32_t(block[i]) << 11 | (L == 3 ? uint32_t(gsmem::kIndex8.v[place[i] & 255]) << 3
+                                                             : uint32_t(gsmem::kIndex4.v[place[i] & 511]) << 2);
+      const uint32_t index = L == 3 ? t.mem[bit / 8] : (t.mem[bit / 8] >> (bit & 4)) & 0xF;
+      raw[i] = g.clut[index];
+    }
+  } else {
+    const V4i at = (block << 8 | place >> 3) & int32_t(kVramSize - (L == 0 ? 4 : 2));
+    for (int i = 0; i < 4; ++i) {
+      if constexpr (L == 0) {
+        std::memcpy(&raw[i], t.mem + at[i], 4);
+      } else {
+        uint16_t h;
+        std::memcpy(&h, t.mem + at[i], 2);
+        raw[i] = h;
+      }
+    }
+  }
+  V4u c;
+  std::memcpy(&c, raw, 16);
+  if constexpr (T == kPsmCt16 || T == kPsmCt16s) {
+    // TexelColour's 16-bit colour: 5-5-5 to 8-8-8, alpha by the top bit and the texture
+    // alpha register.
+    const V4u rgb = (c & 0x1F) << 3 | (c >> 5 & 0x1F) << 11 | (c >> 10 & 0x1F) << 19;
+    const V4u top = V4u((c & 0x8000) != 0), empty = V4u((c & 0x7FFF) == 0) & t.aem;
+    return rgb | (top & t.ta1) | (~top & ~empty & t.ta0);
+  } else {
+    static_assert(T == kPsmCt32 || L == 3 || L == 4, "a texture format without its colours here");
+    return c;
   }
 }
 
 // Four pixels' texture colours on level 0 with the magnification filter (Sample for each
-// pixel of `inside`; the others' lanes are left 0): the texel places and fractions lane by
-// lane, the texels fetched pixel by pixel, the filter for the four at once.
+// pixel of `inside`; the others' lanes may hold anything): the texel places, fractions and
+// addresses lane by lane, the texels read one by one, the filter for the four at once.
 template <uint32_t T>
-[[gnu::always_inline]] inline V4u Sample4(const Pipe& p, V4f u, V4f v, V4i inside) {
-  const TexLevel& l = p.levels[0];
-  const bool linear = p.magLinear;
+[[gnu::always_inline]] inline V4u Sample4(const Pipe& p, const Sampler4& t, V4f u, V4f v, V4i inside) {
+  const bool linear = t.linear;
   u = V4f(V4i(u) & inside), v = V4f(V4i(v) & inside);
-  V4u out{};
   if (linear) u -= 0.5f, v -= 0.5f;
   constexpr float kRange = 1073741824.0f;
   const V4i ok = (u >= -kRange) & (u < kRange) & (v >= -kRange) & (v < kRange);
-  if (!(ok[0] & ok[1] & ok[2] & ok[3])) {
+  if (!(ok[0] & ok[1] & ok[2] & ok[3])) [[unlikely]] {
+    V4u out{};
     if (linear) u += 0.5f, v += 0.5f;
     for (int i = 0; i < 4; ++i)
       if (inside[i]) out[i] = Sample<T>(p, u[i], v[i], linear, 0);
@@ -1320,23 +1447,17 @@ template <uint32_t T>
   // FloorInt and the 1/16 fraction, as Floor2 has them.
   V4i iu = __builtin_convertvector(u, V4i), iv = __builtin_convertvector(v, V4i);
   iu += __builtin_convertvector(iu, V4f) > u, iv += __builtin_convertvector(iv, V4f) > v;
-  const V4i ua = Wrap4(iu, p.umode, l.tw, l.umin, l.umax), va = Wrap4(iv, p.vmode, l.th, l.vmin, l.vmax);
-  if (!linear) {
-    for (int i = 0; i < 4; ++i)
-      if (inside[i]) out[i] = TexelAt<T>(p, l, ua[i], va[i]);
-    return out;
-  }
+  const V4i ua = Wrap4(iu, t.u), va = Wrap4(iv, t.v);
+  // The texels' places four at a time (lanes outside the span read a texel too; their
+  // colours are never written).
+  const Places4 columnA = Column4<T>(ua), rowA = Row4<T>(t, va);
+  if (!linear) return Texels4x4<T>(t, rowA, columnA);
   const V4i fu = __builtin_convertvector((u - __builtin_convertvector(iu, V4f)) * 16.0f, V4i);
   const V4i fv = __builtin_convertvector((v - __builtin_convertvector(iv, V4f)) * 16.0f, V4i);
-  const V4i ub = Wrap4(iu + 1, p.umode, l.tw, l.umin, l.umax), vb = Wrap4(iv + 1, p.vmode, l.th, l.vmin, l.vmax);
-  V4u tl{}, tr{}, bl{}, br{};
-  for (int i = 0; i < 4; ++i) {
-    if (!inside[i]) continue;
-    uint32_t texels[4];
-    Texels4<T>(p, l, ua[i], ub[i], va[i], vb[i], texels);
-    tl[i] = texels[0], tr[i] = texels[1], bl[i] = texels[2], br[i] = texels[3];
-  }
-  return Bilinear4(tl, tr, bl, br, fu, fv);
+  const V4i ub = Wrap4(iu + 1, t.u), vb = Wrap4(iv + 1, t.v);
+  const Places4 columnB = Column4<T>(ub), rowB = Row4<T>(t, vb);
+  return Bilinear4(Texels4x4<T>(t, rowA, columnA), Texels4x4<T>(t, rowA, columnB), Texels4x4<T>(t, rowB, columnA),
+                   Texels4x4<T>(t, rowB, columnB), fu, fv);
 }
 
 // A textured triangle's row four pixels at a time, for a 32-bit-arranged frame F (32- or
@@ -1348,6 +1469,7 @@ template <uint32_t T>
 // so the pixels are the same bit for bit.
 struct TexQuads {
   const Pipe* p;
+  Sampler4 sampler;
   // The triangle: vertex colours (A, B, C) and texture coordinates, the flat colour, and
   // the edge functions' steps.
   V4f colourA, colourB, colourC;
@@ -1355,93 +1477,118 @@ struct TexQuads {
   V4f uB, vB, qB, uC, vC, qC;
   bool gouraud;
   int flatR, flatG, flatB, flatA;
+  // The texture function as drawn: a flat colour of 128 modulating (0) gives the texture's
+  // own colour, as the decal function (1) does.
+  uint32_t tfx;
   float invArea;
   int64_t ex0, ex1, area, stepQ, stepR, cz;
-  bool depthUsed, z24;
+  bool z24;
   // The row: its span [lo, hi] in the row y, the edge functions at lo and the depth's
   // quotient and remainder there.
   int y;
   int64_t lo, hi, w0, w1, zq, zr;
 };
 
-template <uint32_t F, uint32_t T>
+// Depth: where depth is tested or written. Blend: where blending can change a colour
+// (selections A and B the same with D the source leave it as it is).
+template <uint32_t F, uint32_t T, bool Depth, bool Blend>
 void TexQuadRow(TexQuads& r) {
   static_assert(F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32);
   const Pipe& p = *r.p;
+  // Everything the loop reads, in locals (see Sampler4).
+  const Sampler4 sampler = r.sampler;
+  uint8_t* const mem = Mem();
   constexpr bool k24 = F == kPsmCt24;
   const V4i ramp = {0, 1, 2, 3};
-  const int64_t x0 = r.lo & ~int64_t(3);
+  const int64_t lo = r.lo, hi = r.hi, ex0 = r.ex0, ex1 = r.ex1;
+  const int64_t x0 = lo & ~int64_t(3);
   // The groups' edge functions as 32-bit lanes where every lane's value fits.
-  const int64_t groups = ((r.hi - x0) >> 2) + 1;
-  const int64_t wS0 = r.w0 - r.ex0 * (r.lo - x0), wS1 = r.w1 - r.ex1 * (r.lo - x0);
-  const int64_t wE0 = wS0 + r.ex0 * (groups * 4 - 1), wE1 = wS1 + r.ex1 * (groups * 4 - 1);
-  const bool narrow = Fits32(wS0) && Fits32(wS1) && Fits32(wE0) && Fits32(wE1) && Fits32(4 * r.ex0) && Fits32(4 * r.ex1);
-  const V4i step0 = narrow ? ramp * int32_t(r.ex0) : V4i{}, step1 = narrow ? ramp * int32_t(r.ex1) : V4i{};
-  const bool depthTest = p.zte && p.ztst != 1;
+  const int64_t groups = ((hi - x0) >> 2) + 1;
+  const int64_t wS0 = r.w0 - ex0 * (lo - x0), wS1 = r.w1 - ex1 * (lo - x0);
+  const int64_t wE0 = wS0 + ex0 * (groups * 4 - 1), wE1 = wS1 + ex1 * (groups * 4 - 1);
+  const bool narrow = Fits32(wS0) && Fits32(wS1) && Fits32(wE0) && Fits32(wE1) && Fits32(4 * ex0) && Fits32(4 * ex1);
+  const V4i step0 = narrow ? ramp * int32_t(ex0) : V4i{}, step1 = narrow ? ramp * int32_t(ex1) : V4i{};
+  const float invArea = r.invArea;
+  const V4f colourA = r.colourA, colourB = r.colourB, colourC = r.colourC;
+  const V4f uA = r.uA, vA = r.vA, qA = r.qA, uB = r.uB, vB = r.vB, qB = r.qB, uC = r.uC, vC = r.vC, qC = r.qC;
+  const bool gouraud = r.gouraud;
+  const V4i flatR = V4i{} + r.flatR, flatG = V4i{} + r.flatG, flatB = V4i{} + r.flatB, flatA = V4i{} + r.flatA;
+  const uint32_t tfx = r.tfx;
+  const bool tcc = p.tcc;
+  const uint32_t atst = p.ate ? p.atst : 1, afail = p.afail;
+  const int aref = p.aref;
+  const int64_t area = r.area, stepQ = r.stepQ, stepR = r.stepR, cz = r.cz;
+  int64_t zq = r.zq, zr = r.zr;
+  const uint32_t zmax = p.zmax, ztst = p.zte ? p.ztst : 1;
+  const bool z24 = r.z24;
+  const uint32_t zbase = p.zbaseBlock, fbase = p.fbaseBlock, fwidth64 = p.fwidth64;
   const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const int32_t fba = p.fba ? 0x80 : 0;
+  const bool pabe = p.pabe, colClamp = p.colClamp;
+  const int32_t pickA0 = p.pickA[0], pickA1 = p.pickA[1], pickB0 = p.pickB[0], pickB1 = p.pickB[1];
+  const int32_t pickC0 = p.pickC[0], pickC1 = p.pickC[1], pickD0 = p.pickD[0], pickD1 = p.pickD[1], fixC = p.fixC;
   // The frame's write mask; a 24-bit frame keeps its top byte.
   const int32_t keep = int32_t(p.fbmsk | (k24 ? 0xFF000000u : 0u));
-  const bool needOld = p.abe || keep != 0;
-  RowWalk<F> walk{p, uint32_t(r.y)};
+  const bool needOld = Blend || keep != 0;
+  const uint32_t y = uint32_t(r.y);
+  uint32_t blockBit = 0;
   int64_t w0 = wS0, w1 = wS1;
-  for (int64_t x = x0; x <= r.hi; x += 4, w0 += 4 * r.ex0, w1 += 4 * r.ex1) {
+  for (int64_t x = x0; x <= hi; x += 4, w0 += 4 * ex0, w1 += 4 * ex1) {
     // The lanes inside the span.
     const V4i xs = int32_t(x - x0) + ramp;
-    const V4i inside = (xs >= int32_t(r.lo - x0)) & (xs <= int32_t(r.hi - x0));
+    const V4i inside = (xs >= int32_t(lo - x0)) & (xs <= int32_t(hi - x0));
     V4f l0, l1;
     if (narrow) {
-      l0 = __builtin_convertvector(int32_t(w0) + step0, V4f) * r.invArea;
-      l1 = __builtin_convertvector(int32_t(w1) + step1, V4f) * r.invArea;
+      l0 = __builtin_convertvector(int32_t(w0) + step0, V4f) * invArea;
+      l1 = __builtin_convertvector(int32_t(w1) + step1, V4f) * invArea;
     } else {
-      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * r.ex0) * r.invArea, l1[i] = float(w1 + i * r.ex1) * r.invArea;
+      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex0) * invArea, l1[i] = float(w1 + i * ex1) * invArea;
     }
     const V4f l2 = 1.0f - l0 - l1;
     // Colour.
-    V4i cr = V4i{} + r.flatR, cg = V4i{} + r.flatG, cb = V4i{} + r.flatB, ca = V4i{} + r.flatA;
-    if (r.gouraud) {
-      cr = Clamp255(Round(r.colourA[0] * l0 + r.colourB[0] * l1 + r.colourC[0] * l2));
-      cg = Clamp255(Round(r.colourA[1] * l0 + r.colourB[1] * l1 + r.colourC[1] * l2));
-      cb = Clamp255(Round(r.colourA[2] * l0 + r.colourB[2] * l1 + r.colourC[2] * l2));
-      ca = Clamp255(Round(r.colourA[3] * l0 + r.colourB[3] * l1 + r.colourC[3] * l2));
+    V4i cr = flatR, cg = flatG, cb = flatB, ca = flatA;
+    if (gouraud) {
+      cr = Clamp255(Round(colourA[0] * l0 + colourB[0] * l1 + colourC[0] * l2));
+      cg = Clamp255(Round(colourA[1] * l0 + colourB[1] * l1 + colourC[1] * l2));
+      cb = Clamp255(Round(colourA[2] * l0 + colourB[2] * l1 + colourC[2] * l2));
+      ca = Clamp255(Round(colourA[3] * l0 + colourB[3] * l1 + colourC[3] * l2));
     }
     // Texture coordinates and the texels, lane by lane.
-    const V4f tu = r.uA * l0 + r.uB * l1 + r.uC * l2, tv = r.vA * l0 + r.vB * l1 + r.vC * l2;
-    V4f tq = r.qA * l0 + r.qB * l1 + r.qC * l2;
+    const V4f tu = uA * l0 + uB * l1 + uC * l2, tv = vA * l0 + vB * l1 + vC * l2;
+    V4f tq = qA * l0 + qB * l1 + qC * l2;
     tq = tq == 0.0f ? V4f{} + 1.0f : tq;
     const V4f us = tu / tq, vs = tv / tq;
     // Depth, stepped once per pixel of the span.
     V4i zs{};
-    for (int i = 0; i < 4; ++i) {
-      if (!inside[i]) continue;
-      if (r.depthUsed) {
-        const int64_t z = r.cz + r.zq;
-        zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), p.zmax));
-        r.zq += r.stepQ, r.zr += r.stepR;
-        if (r.zr >= r.area) r.zr -= r.area, ++r.zq;
+    if constexpr (Depth)
+      for (int i = 0; i < 4; ++i) {
+        if (!inside[i]) continue;
+        const int64_t z = cz + zq;
+        zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), zmax));
+        zq += stepQ, zr += stepR;
+        if (zr >= area) zr -= area, ++zq;
       }
-    }
-    const V4u t = Sample4<T>(p, us, vs, inside);
+    const V4u t = Sample4<T>(p, sampler, us, vs, inside);
     const V4i tr = V4i(t & 255), tg = V4i(t >> 8 & 255), tb = V4i(t >> 16 & 255), ta = V4i(t >> 24);
     // The texture function.
-    switch (p.tfx) {
+    switch (tfx) {
       case 0:
         cr = cr * tr >> 7, cg = cg * tg >> 7, cb = cb * tb >> 7;
         cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
-        if (p.tcc) {
+        if (tcc) {
           ca = ca * ta >> 7;
           ca = ca > 255 ? 255 : ca;
         }
         break;
       case 1:
         cr = tr, cg = tg, cb = tb;
-        if (p.tcc) ca = ta;
+        if (tcc) ca = ta;
         break;
       default:
         cr = (cr * tr >> 7) + ca, cg = (cg * tg >> 7) + ca, cb = (cb * tb >> 7) + ca;
         cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
-        if (p.tcc) {
-          if (p.tfx == 2) {
+        if (tcc) {
+          if (tfx == 2) {
             ca = ca + ta;
             ca = ca > 255 ? 255 : ca;
           } else {
@@ -1450,51 +1597,60 @@ void TexQuadRow(TexQuads& r) {
         }
         break;
     }
-    const V4i apass = AlphaPasses4(p, ca);
-    const uint32_t fb = walk.At(uint32_t(x), true);
-    uint8_t* fp = Mem() + fb / 8;
+    const V4i apass = AlphaTest4(atst, aref, ca);
+    // The frame pixels: a block's row holds eight side by side, looked up once per block.
+    if (x == x0 || (x & 7) == 0) blockBit = GsPixelBitAddress(F, fbase, fwidth64, uint32_t(x) & ~7u, y);
+    const uint32_t fb = blockBit + ((uint32_t(x) & 7) << 5);
+    uint8_t* fp = mem + fb / 8;
     V4i old{};
     if (needOld) std::memcpy(&old, fp, 16);
     // Depth test.
     uint8_t* zp = nullptr;
     V4i zold{}, zpass = V4i{} - 1;
-    if (r.depthUsed) {
-      zp = Mem() + ((((p.zbaseBlock + (fb >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
+    if constexpr (Depth) {
+      zp = mem + ((((zbase + (fb >> 11) - fbase) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
       std::memcpy(&zold, zp, 16);
-      if (depthTest) {
-        const V4i zcmp = r.z24 ? zold & 0xFFFFFF : zold;
+      if (ztst != 1) {
+        const V4i zcmp = z24 ? zold & 0xFFFFFF : zold;
         const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
-        zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
+        zpass = ztst == 2 ? (a >= b) : ztst == 3 ? (a > b) : V4i{};
       }
     }
     // Blending: ((A - B) x C >> 7) + D per colour channel where it applies.
     V4i outR = cr, outG = cg, outB = cb;
-    if (p.abe) {
+    if constexpr (Blend) {
       const V4i dest = k24 ? ((old & 0xFFFFFF) | int32_t(0x80000000)) : old;
       const V4i dr = dest & 255, dg = dest >> 8 & 255, db = dest >> 16 & 255, da = V4i(V4u(dest) >> 24);
-      const V4i blend = p.pabe ? ca >= 0x80 : V4i{} - 1;
-      const V4i cc = (ca & p.pickC[0]) | (da & p.pickC[1]) | p.fixC;
+      const V4i blend = pabe ? ca >= 0x80 : V4i{} - 1;
+      const V4i cc = (ca & pickC0) | (da & pickC1) | fixC;
       auto mix = [&](V4i src, V4i dst) __attribute__((always_inline)) {
-        const V4i a = (src & p.pickA[0]) | (dst & p.pickA[1]), b = (src & p.pickB[0]) | (dst & p.pickB[1]);
-        const V4i d = (src & p.pickD[0]) | (dst & p.pickD[1]);
+        const V4i a = (src & pickA0) | (dst & pickA1), b = (src & pickB0) | (dst & pickB1);
+        const V4i d = (src & pickD0) | (dst & pickD1);
         return ((a - b) * cc >> 7) + d;
       };
       outR = blend ? mix(cr, dr) : cr, outG = blend ? mix(cg, dg) : cg, outB = blend ? mix(cb, db) : cb;
     }
     const V4i outA = ca | fba;
     V4i px;
-    if (p.colClamp) {
+    if (Blend && colClamp) {
       const V4i ch[4] = {outR, outG, outB, outA};
       px = PackClamped(ch);
+    } else if (!Blend && tfx == 1) {
+      // The texture's own colour, with its alpha or the flat one.
+      px = V4i(t & 0xFFFFFF) | outA << 24;
     } else {
+      // Without blending every channel is in 0-255 already (alpha with fba too): held or
+      // masked, it stays as it is.
       px = (outR & 255) | (outG & 255) << 8 | (outB & 255) << 16 | outA << 24;
     }
     // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
-    const V4i frameMask = inside & (p.afail == 1 ? zpass : zpass & apass);
+    const V4i frameMask = inside & (afail == 1 ? zpass : zpass & apass);
     px = (px & ~keep) | (old & keep);
     const V4i fout = (px & frameMask) | (old & ~frameMask);
     if (needOld) {
       std::memcpy(fp, &fout, 16);
+    } else if ((frameMask[0] & frameMask[1] & frameMask[2] & frameMask[3]) != 0) {
+      std::memcpy(fp, &px, 16);
     } else {
       // The old pixels were not read: only the lanes written are stored.
       for (int i = 0; i < 4; ++i)
@@ -1503,9 +1659,9 @@ void TexQuadRow(TexQuads& r) {
           std::memcpy(fp + 4 * i, &lane, 4);
         }
     }
-    if (r.depthUsed) {
-      const V4i depthMask = inside & writeDepth & (p.afail == 2 ? zpass : zpass & apass);
-      const V4i znew = r.z24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
+    if constexpr (Depth) {
+      const V4i depthMask = inside & writeDepth & (afail == 2 ? zpass : zpass & apass);
+      const V4i znew = z24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
       const V4i zout = (znew & depthMask) | (zold & ~depthMask);
       std::memcpy(zp, &zout, 16);
     }
@@ -1513,17 +1669,22 @@ void TexQuadRow(TexQuads& r) {
 }
 
 using TexQuadRowFn = void (*)(TexQuads&);
-template <uint32_t F>
-TexQuadRowFn TexQuadRowFor(uint32_t tpsm) {
+template <uint32_t F, bool Depth, bool Blend>
+TexQuadRowFn TexQuadRowOf(uint32_t tpsm) {
   // The formats textures are drawn from here (the others take the pixel routine).
   switch (tpsm) {
-    case kPsmCt32: return TexQuadRow<F, kPsmCt32>;
-    case kPsmCt16: return TexQuadRow<F, kPsmCt16>;
-    case kPsmCt16s: return TexQuadRow<F, kPsmCt16s>;
-    case kPsmT8: return TexQuadRow<F, kPsmT8>;
-    case kPsmT4: return TexQuadRow<F, kPsmT4>;
+    case kPsmCt32: return TexQuadRow<F, kPsmCt32, Depth, Blend>;
+    case kPsmCt16: return TexQuadRow<F, kPsmCt16, Depth, Blend>;
+    case kPsmCt16s: return TexQuadRow<F, kPsmCt16s, Depth, Blend>;
+    case kPsmT8: return TexQuadRow<F, kPsmT8, Depth, Blend>;
+    case kPsmT4: return TexQuadRow<F, kPsmT4, Depth, Blend>;
     default: return nullptr;
   }
+}
+template <uint32_t F>
+TexQuadRowFn TexQuadRowFor(uint32_t tpsm, bool depth, bool blend) {
+  if (depth) return blend ? TexQuadRowOf<F, true, true>(tpsm) : TexQuadRowOf<F, true, false>(tpsm);
+  return blend ? TexQuadRowOf<F, false, true>(tpsm) : TexQuadRowOf<F, false, false>(tpsm);
 }
 
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
@@ -1605,20 +1766,23 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   TexQuads texQuads{};
   if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
+    const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
     if (rowTexels && !p.lodMatters && !fog && !p.date && (!alphaTest || p.afail <= 2) && depthOk)
-      texQuadRow = TexQuadRowFor<F>(p.tpsm);
+      texQuadRow = TexQuadRowFor<F>(p.tpsm, depthUsed, blend);
     if (texQuadRow) {
       TexQuads& t = texQuads;
       t.p = &p;
+      t.sampler = Sampler4Make(p);
       t.colourA = colourA, t.colourB = colourB, t.colourC = colourC;
       t.uA = V4f{} + tu[0], t.vA = V4f{} + tv[0], t.qA = V4f{} + tq[0];
       t.uB = V4f{} + tu[1], t.vB = V4f{} + tv[1], t.qB = V4f{} + tq[1];
       t.uC = V4f{} + tu[2], t.vC = V4f{} + tv[2], t.qC = V4f{} + tq[2];
       t.gouraud = gouraud;
       t.flatR = v2.r, t.flatG = v2.g, t.flatB = v2.b, t.flatA = v2.a;
+      const bool one = !gouraud && v2.r == 128 && v2.g == 128 && v2.b == 128 && (!p.tcc || v2.a == 128);
+      t.tfx = p.tfx == 0 && one ? 1 : p.tfx;
       t.invArea = invArea;
       t.ex0 = ex[0], t.ex1 = ex[1], t.area = area, t.stepQ = stepQ, t.stepR = stepR, t.cz = int64_t(C.z);
-      t.depthUsed = depthUsed;
       t.z24 = p.zpsm == kPsmZ24;
     }
   }
@@ -1658,6 +1822,11 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     return f;
   };
+  // A flat span's pixels into a 16-bit frame (below): their pattern, made for the dither
+  // matrix's row `flatKey` (-1: none yet), and whether they are written.
+  [[maybe_unused]] uint16_t flatPattern[20];
+  [[maybe_unused]] int flatKey = -1;
+  [[maybe_unused]] bool flatWrites = false;
   for (int y = py0; y < py1; ++y) {
     // This row's span: the pixels where all three edge functions pass.
     int64_t rowW[3];
@@ -1767,20 +1936,26 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       // dithered, so the alpha test is the same for all): the span is filled a block row
       // of sixteen pixels at a time.
       if (quads16 && !gouraud) {
-        const V4i dither = rowDither();
-        V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
-        for (int i = 0; i < 3; ++i) {
-          c[i] += dither;
-          c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+        // The pattern is made once per triangle (once per row of the dither matrix).
+        const int key = p.dither ? (y & 3) : 0;
+        if (key != flatKey) {
+          const V4i dither = rowDither();
+          V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+          for (int i = 0; i < 3; ++i) {
+            c[i] += dither;
+            c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+          }
+          const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
+          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : alphaPasses(c[3]);
+          flatWrites = frameMask[0] != 0;
+          for (int k = 0; k < 20; ++k) flatPattern[k] = uint16_t(px[k & 3]);
+          flatKey = key;
         }
-        const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
-        const V4i frameMask = p.afail == 1 ? V4i{} - 1 : alphaPasses(c[3]);
-        if (frameMask[0]) {
-          uint16_t pattern[20];
-          for (int k = 0; k < 20; ++k) pattern[k] = uint16_t(px[k & 3]);
+        if (flatWrites) {
+          uint8_t* const mem = Mem();
           while (x <= hi) {
             const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
-            std::memcpy(Mem() + row.At(uint32_t(x), true) / 8, pattern + (x & 3), size_t(n) * 2);
+            std::memcpy(mem + row.At(uint32_t(x), true) / 8, flatPattern + (x & 3), size_t(n) * 2);
             x += n;
           }
         }

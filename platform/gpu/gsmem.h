@@ -62,17 +62,20 @@ constexpr FamilyOf FamilyOfMake() {
 }
 inline constexpr FamilyOf kFamilyOf = FamilyOfMake();
 
+// Per family, which bit of a block's row-major index in its page makes each bit of its
+// address there (the tuples above).
+inline constexpr int kBlockBits[5][5] = {{0, 3, 1, 4, 2}, {2, 0, 3, 1, 4}, {2, 0, 4, 3, 1}, {0, 3, 1, 4, 2}, {2, 0, 3, 1, 4}};
+
 // Block address in its page of each row-major block index, per family.
 struct BlockOrders {
   uint8_t v[5][32];
 };
 constexpr BlockOrders BlockOrdersMake() {
-  constexpr int kBits[5][5] = {{0, 3, 1, 4, 2}, {2, 0, 3, 1, 4}, {2, 0, 4, 3, 1}, {0, 3, 1, 4, 2}, {2, 0, 3, 1, 4}};
   BlockOrders t{};
   for (int f = 0; f < 5; ++f)
     for (int i = 0; i < 32; ++i) {
       int a = 0;
-      for (int b = 0; b < 5; ++b) a |= ((i >> kBits[f][b]) & 1) << b;
+      for (int b = 0; b < 5; ++b) a |= ((i >> kBlockBits[f][b]) & 1) << b;
       t.v[f][i] = uint8_t(a);
     }
   return t;

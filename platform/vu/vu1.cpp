@@ -105,8 +105,18 @@ void Unpack(uint32_t code, const uint8_t* src, size_t bytes) {
     uint32_t v[4] = {0, 0, 0, 0};
     for (uint32_t c = 0; c < comps; ++c) {
       if ((bitPos + bits) / 8 > bytes) return;
-      uint32_t raw = 0;
-      std::memcpy(&raw, src + bitPos / 8, bits / 8);
+      // A fixed-size read for each element size (a variable-length copy goes byte by byte).
+      const uint8_t* at = src + bitPos / 8;
+      uint32_t raw;
+      if (bits == 32) {
+        std::memcpy(&raw, at, 4);
+      } else if (bits == 16) {
+        uint16_t h;
+        std::memcpy(&h, at, 2);
+        raw = h;
+      } else {
+        raw = at[0];
+      }
       bitPos += bits;
       v[c] = bits == 32 ? raw : usn ? raw : uint32_t(SignExtend(raw, bits));
     }

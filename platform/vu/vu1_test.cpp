@@ -378,6 +378,35 @@ TEST_F(Vu1Test, TheSkinArrayBlendsEachVertexByItsWeightedBones) {
   }
 }
 
+TEST_F(Vu1Test, EachSkinnedBatchTakesTheBoneMatricesAsTheyStandWhenItStarts) {
+  // The same batch on bone 0 twice, the bone moved between the two: 0.25 to the right,
+  // then 0.25 to the left (80 pixels at depth 2 either way).
+  Upload(kVu1ArraySkin, 0);
+  Mesh(3, 0x4);
+  std::vector<float> xyz;
+  std::vector<uint32_t> rgba, weights;
+  for (const auto& p : kFacing) {
+    xyz.insert(xyz.end(), p.begin(), p.end());
+    rgba.insert(rgba.end(), {255, 128, 0, 255});
+    weights.insert(weights.end(), {0x3F800004, 0, 0, 0});
+  }
+  for (const float move : {0.25f, -0.25f}) {
+    SCOPED_TRACE(move);
+    g_out.clear();
+    Unpack4(0x2D0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, move, 0, 0, 0});
+    Vu1Vif(0x03000000u, nullptr, 0);
+    Vu1Vif(0x02000000u | 220, nullptr, 0);
+    Vu1Vif(0x01000105u, nullptr, 0);
+    Vu1Vif(0x68008000u | 3 << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
+    Vu1Vif(0x6C008000u | 3 << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
+    Vu1Vif(0x6C008000u | 3 << 16 | 4, reinterpret_cast<const uint8_t*>(weights.data()), weights.size() * 4);
+    Vu1Vif(0x04000000u | 3, nullptr, 0);
+    Vu1Vif(0x15000000u, nullptr, 0);
+    ASSERT_EQ(g_out.size(), 3u);
+    EXPECT_NEAR(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + move * 320, 0.1);
+  }
+}
+
 TEST_F(Vu1Test, FogFallsFromTheFogPlaneToTheFarDistance) {
   // The camera's fog quadword: fog plane 2, far distance 10.
   Unpack4(0x3F6, {0, 0, -255.0f / 8, 10});

@@ -74,6 +74,13 @@ constexpr uint32_t kOutVertices = 24;
 struct V3 {
   float x, y, z;
 };
+// Four lanes worked out at once: each lane takes the same operations in the same order as
+// the one-value form, so it rounds the same.
+typedef float F4 __attribute__((vector_size(16)));
+F4 Lanes(V3 v) { return F4{v.x, v.y, v.z, 0}; }
+V3 Xyz(F4 v) { return V3{v[0], v[1], v[2]}; }
+// v through three rows as Rotate turns it, lane by lane.
+F4 Turn(V3 v, F4 r0, F4 r1, F4 r2) { return (v.x * r0 + v.y * r1) + v.z * r2; }
 V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -110,6 +117,13 @@ struct Batch {
   V3 normals[kMaxBatch];       // object space, after morphing and skinning
   Light lights[32];
   uint32_t lightCount;
+  // Per vertex of the pass being drawn: whether it lies inside every clip plane, and its
+  // three outgoing quadwords once made (a strip's vertex serves up to three triangles).
+  uint8_t state[kMaxBatch];
+  alignas(16) uint8_t projected[kMaxBatch][48];
+  // The bone matrices of a skinned batch as read so far (bit b: bone b + 1's rows).
+  uint64_t bonesRead;
+  F4 bones[kSkinBones][4];
   // Output: a GS tag and its vertices, three quadwords each.
   alignas(16) uint8_t out[(1 + 3 * kOutVertices) * 16];
   uint32_t outVertices;
@@ -118,8 +132,16 @@ struct Batch {
 
 Batch g_batch;
 
+// Data memory as the programs address it (quadword addresses wrap round its end).
+const float* Floats(uint32_t address) {
+  return reinterpret_cast<const float*>(Vu1Data() + (address % kVu1DataQuadwords) * 16);
+}
+const uint32_t* Words(uint32_t address) {
+  return reinterpret_cast<const uint32_t*>(Vu1Data() + (address % kVu1DataQuadwords) * 16);
+}
+
 V3 Row(uint32_t address) {
-  const float* f = Vu1Floats(address);
+  const float* f = Floats(address);
   return {f[0], f[1], f[2]};
 }
 
@@ -203,32 +225,38 @@ float Reach(const Light& l, V3 v, V3 n) {
 
 // A skinned vertex: the sum over its weights of the bone matrices applied to it. Each
 // weight's low 10 bits carry 4 x (bone + 1); a weight of 0 or without a bone adds nothing.
-void Skin(uint32_t weightsAt, V3& p, V3& n) {
-  const uint32_t* w = Vu1Words(weightsAt);
-  V3 sp{0, 0, 0}, sn{0, 0, 0};
+template <bool Normals>
+void Skin(Batch& b, uint32_t weightsAt, V3& p, V3& n) {
+  const uint32_t* w = Words(weightsAt);
+  F4 sp{0, 0, 0, 0}, sn{0, 0, 0, 0};
   for (uint32_t k = 0; k < 4; ++k) {
     float weight;
     std::memcpy(&weight, &w[k], 4);
     const uint32_t bone = (w[k] & 0x3FF) / 4;
     if (weight == 0.0f || bone == 0 || bone > kSkinBones) continue;
-    const uint32_t m = kSkinMatrices + 4 * (bone - 1);
-    const V3 r0 = Row(m), r1 = Row(m + 1), r2 = Row(m + 2), r3 = Row(m + 3);
-    const V3 rp = Rotate(p, r0, r1, r2), rn = Rotate(n, r0, r1, r2);
-    sp.x += weight * (rp.x + r3.x);
-    sp.y += weight * (rp.y + r3.y);
-    sp.z += weight * (rp.z + r3.z);
-    sn.x += weight * rn.x;
-    sn.y += weight * rn.y;
-    sn.z += weight * rn.z;
+    F4* rows = b.bones[bone - 1];
+    if (!(b.bonesRead >> (bone - 1) & 1)) {
+      const uint32_t m = kSkinMatrices + 4 * (bone - 1);
+      for (uint32_t r = 0; r < 4; ++r) rows[r] = Lanes(Row(m + r));
+      b.bonesRead |= uint64_t(1) << (bone - 1);
+    }
+    sp += weight * (Turn(p, rows[0], rows[1], rows[2]) + rows[3]);
+    if constexpr (Normals) sn += weight * Turn(n, rows[0], rows[1], rows[2]);
   }
-  p = sp, n = sn;
+  p = Xyz(sp);
+  if constexpr (Normals) n = Xyz(sn);
 }
 
+// Normals: whether anything reads the normals (a light other than an ambient one, or an
+// effect's second pass); without them they are not worked out.
+template <bool Normals>
 void VerticesRead(Batch& b, uint32_t top, uint32_t count, bool skinned) {
   const uint32_t stride = skinned ? kSkinStride : kStride;
-  const V3 r0 = Row(kTransform), r1 = Row(kTransform + 1), r2 = Row(kTransform + 2), r3 = Row(kTransform + 3);
-  const float* scale = Vu1Floats(0x3FB);
-  const float* surface = Vu1Floats(0x3FC);
+  const F4 r0 = Lanes(Row(kTransform)), r1 = Lanes(Row(kTransform + 1)), r2 = Lanes(Row(kTransform + 2)),
+           r3 = Lanes(Row(kTransform + 3));
+  const float* scale = Floats(0x3FB);
+  const float* surface = Floats(0x3FC);
+  b.bonesRead = 0;
   // A morphing mesh carries the second target's positions and normals behind the
   // vertices; the morph factor blends towards them (0: the first target as it is).
   const float morph = surface[3];
@@ -240,18 +268,18 @@ void VerticesRead(Batch& b, uint32_t top, uint32_t count, bool skinned) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = top + i * stride;
     V3 p = Row(at);
-    const float* uv = Vu1Floats(at + 1);
-    const int32_t* rgba = reinterpret_cast<const int32_t*>(Vu1Words(at + 2));
-    V3 normal = widened(reinterpret_cast<const int32_t*>(Vu1Words(at + 3)));
+    const float* uv = Floats(at + 1);
+    const int32_t* rgba = reinterpret_cast<const int32_t*>(Words(at + 2));
+    V3 normal{0, 0, 0};
+    if constexpr (Normals) normal = widened(reinterpret_cast<const int32_t*>(Words(at + 3)));
     if (morph != 0.0f) {
       p = blend(p, Row(morphPositions + i));
-      normal = blend(normal, widened(reinterpret_cast<const int32_t*>(Vu1Words(morphNormals + i))));
+      if constexpr (Normals) normal = blend(normal, widened(reinterpret_cast<const int32_t*>(Words(morphNormals + i))));
     }
-    if (skinned) Skin(at + 4, p, normal);
-    b.normals[i] = normal;
+    if (skinned) Skin<Normals>(b, at + 4, p, normal);
+    if constexpr (Normals) b.normals[i] = normal;
     CamVertex& c = b.verts[i];
-    const V3 rp = Rotate(p, r0, r1, r2);
-    c.p = {rp.x + r3.x, rp.y + r3.y, rp.z + r3.z};
+    c.p = Xyz(Turn(p, r0, r1, r2) + r3);
     c.u = uv[0], c.v = uv[1];
     float col[3] = {float(rgba[0] & 0xFF), float(rgba[1] & 0xFF), float(rgba[2] & 0xFF)};
     for (uint32_t k = 0; k < b.lightCount; ++k) {
@@ -287,7 +315,8 @@ void Reserve(Batch& b, uint32_t n) {
   if (b.outVertices + n > kOutVertices) Flush(b);
 }
 
-void Emit(Batch& b, const CamVertex& c) {
+// The three quadwords (ST, RGBAQ, XYZF) of a vertex at `o`.
+void Project(const Batch& b, const CamVertex& c, uint8_t* o) {
   float q, sx, sy, sz;
   if (b.parallel) {
     q = 1.0f;
@@ -300,7 +329,6 @@ void Emit(Batch& b, const CamVertex& c) {
     sy = c.p.y * q * b.height + b.y0;
     sz = q * b.zScale + b.zShift;
   }
-  uint8_t* o = b.out + 16 + size_t(b.outVertices) * 48;
   const float st[4] = {c.u * q, c.v * q, q, 0};
   std::memcpy(o, st, 16);
   const uint32_t rgba[4] = {uint32_t(std::clamp(c.r, 0.0f, 255.0f)), uint32_t(std::clamp(c.g, 0.0f, 255.0f)),
@@ -314,6 +342,10 @@ void Emit(Batch& b, const CamVertex& c) {
   if (b.fog) f = uint32_t(std::clamp(int32_t(std::lround(b.fogScale * (c.p.z - b.fogFar))), 0, 255));
   const uint32_t xyzf[4] = {x, y, z << 4, f << 4};
   std::memcpy(o + 32, xyzf, 16);
+}
+
+void Emit(Batch& b, const CamVertex& c) {
+  Project(b, c, b.out + 16 + size_t(b.outVertices) * 48);
   ++b.outVertices;
 }
 
@@ -362,6 +394,24 @@ bool Inside(const Batch& b, const CamVertex& v) {
   return true;
 }
 
+// Vertex states of a pass: not yet tested, outside a plane, inside, inside and projected.
+constexpr uint8_t kUntested = 0, kOutside = 1, kInside = 2, kProjected = 3;
+
+bool InsideAt(Batch& b, const CamVertex* v, uint32_t i) {
+  if (b.state[i] == kUntested) b.state[i] = Inside(b, v[i]) ? kInside : kOutside;
+  return b.state[i] != kOutside;
+}
+
+// Emits vertex i of the pass (inside every plane), projected once for all its primitives.
+void EmitAt(Batch& b, const CamVertex* v, uint32_t i) {
+  if (b.state[i] != kProjected) {
+    Project(b, v[i], b.projected[i]);
+    b.state[i] = kProjected;
+  }
+  std::memcpy(b.out + 16 + size_t(b.outVertices) * 48, b.projected[i], 48);
+  ++b.outVertices;
+}
+
 bool Faces(const Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
   bool front;
   if (b.parallel) {
@@ -372,15 +422,23 @@ bool Faces(const Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVe
   return b.cullFront ? !front : front;
 }
 
-void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVertex& c2) {
-  if (b.cull && !Faces(b, c0, c1, c2)) return;
-  CamVertex poly[12] = {c0, c1, c2};
-  uint32_t n = 3;
-  if (!Inside(b, c0) || !Inside(b, c1) || !Inside(b, c2)) {
-    if (!b.clip && !b.parallel) return;
-    n = ClipPolygon(b, poly, n);
-    if (n < 3) return;
+// The triangle of the pass's vertices i0, i1, i2.
+void Triangle(Batch& b, const CamVertex* v, uint32_t i0, uint32_t i1, uint32_t i2) {
+  if (b.cull && !Faces(b, v[i0], v[i1], v[i2])) return;
+  // Every vertex test is made (none has a side effect beyond its own state).
+  const bool in0 = InsideAt(b, v, i0), in1 = InsideAt(b, v, i1), in2 = InsideAt(b, v, i2);
+  if (in0 && in1 && in2) {
+    Reserve(b, 3);
+    EmitAt(b, v, i0);
+    EmitAt(b, v, i1);
+    EmitAt(b, v, i2);
+    b.primitives++;
+    return;
   }
+  if (!b.clip && !b.parallel) return;
+  CamVertex poly[12] = {v[i0], v[i1], v[i2]};
+  const uint32_t n = ClipPolygon(b, poly, 3);
+  if (n < 3) return;
   for (uint32_t i = 1; i + 1 < n; ++i) {
     Reserve(b, 3);
     Emit(b, poly[0]);
@@ -390,25 +448,30 @@ void Triangle(Batch& b, const CamVertex& c0, const CamVertex& c1, const CamVerte
   }
 }
 
-void Line(Batch& b, const CamVertex& c0, const CamVertex& c1) {
-  CamVertex poly[12] = {c0, c1};
-  uint32_t n = 2;
-  if (!Inside(b, c0) || !Inside(b, c1)) {
-    if (!b.clip && !b.parallel) return;
-    // A two-point polygon clips as a segment (the closing edge repeats it).
-    n = ClipPolygon(b, poly, n);
-    if (n < 2) return;
+void Line(Batch& b, const CamVertex* v, uint32_t i0, uint32_t i1) {
+  const bool in0 = InsideAt(b, v, i0), in1 = InsideAt(b, v, i1);
+  if (in0 && in1) {
+    Reserve(b, 2);
+    EmitAt(b, v, i0);
+    EmitAt(b, v, i1);
+    b.primitives++;
+    return;
   }
+  if (!b.clip && !b.parallel) return;
+  // A two-point polygon clips as a segment (the closing edge repeats it).
+  CamVertex poly[12] = {v[i0], v[i1]};
+  const uint32_t n = ClipPolygon(b, poly, 2);
+  if (n < 2) return;
   Reserve(b, 2);
   Emit(b, poly[0]);
   Emit(b, poly[1]);
   b.primitives++;
 }
 
-void Point(Batch& b, const CamVertex& c) {
-  if (!Inside(b, c)) return;
+void Point(Batch& b, const CamVertex* v, uint32_t i) {
+  if (!InsideAt(b, v, i)) return;
   Reserve(b, 1);
-  Emit(b, c);
+  EmitAt(b, v, i);
   b.primitives++;
 }
 
@@ -419,21 +482,22 @@ void DrawPass(Batch& b, const CamVertex* v, uint32_t prim) {
   const uint32_t count = b.count;
   const uint32_t out = b.lines ? 1u : b.type == 0 ? 0u : 3u;
   b.prim = (prim & 0x7F8u) | out;
+  std::memset(b.state, kUntested, count);
   if (b.lines) {
     if (b.type == 2) {
-      for (uint32_t i = 0; i + 1 < count; ++i) Line(b, v[i], v[i + 1]);
+      for (uint32_t i = 0; i + 1 < count; ++i) Line(b, v, i, i + 1);
     } else {
-      for (uint32_t i = 0; i + 1 < count; i += 2) Line(b, v[i], v[i + 1]);
+      for (uint32_t i = 0; i + 1 < count; i += 2) Line(b, v, i, i + 1);
     }
   } else if (b.type == 0) {
-    for (uint32_t i = 0; i < count; ++i) Point(b, v[i]);
+    for (uint32_t i = 0; i < count; ++i) Point(b, v, i);
   } else if (b.type == 4) {
     for (uint32_t i = 0; i + 2 < count; ++i) {
-      if (i & 1) Triangle(b, v[i + 1], v[i], v[i + 2]);
-      else Triangle(b, v[i], v[i + 1], v[i + 2]);
+      if (i & 1) Triangle(b, v, i + 1, i, i + 2);
+      else Triangle(b, v, i, i + 1, i + 2);
     }
   } else {
-    for (uint32_t i = 0; i + 2 < count; i += 3) Triangle(b, v[i], v[i + 1], v[i + 2]);
+    for (uint32_t i = 0; i + 2 < count; i += 3) Triangle(b, v, i, i + 1, i + 2);
   }
   Flush(b);
 }
@@ -575,7 +639,13 @@ void Vu1ProgramRun(uint32_t array, uint32_t entry, uint32_t top, uint32_t count)
   const uint32_t prim = uint32_t(TagLow(kMeshTag) >> 47) & 0x7FF;
   b.type = prim & 7;
   LightsRead(b);
-  VerticesRead(b, top, count, array == kVu1ArraySkin);
+  bool normals = effect;
+  for (uint32_t k = 0; k < b.lightCount; ++k) normals = normals || b.lights[k].type != kLightAmbient;
+  if (normals) {
+    VerticesRead<true>(b, top, count, array == kVu1ArraySkin);
+  } else {
+    VerticesRead<false>(b, top, count, array == kVu1ArraySkin);
+  }
   switch (array) {
     case kVu1ArrayBump: BumpPasses(b, prim, 0x3C6, 0x3C7, 0x3CA); break;
     case kVu1ArrayEnvironment:
