@@ -280,7 +280,7 @@ TEST_F(RosterTest, PitchersUsedFollowsPinchHittersAndRelievers) {
       LowMem_Player(i)->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(i)));
     }
     for (const auto& swap : c.swaps)
-      if (swap[0] >= 0) ASSERT_EQ(r.SwapIndices(swap[0], swap[1]), 1);
+      if (swap[0] >= 0) { ASSERT_EQ(r.SwapIndices(swap[0], swap[1]), 1); }
     for (int id : c.pitched) LowMem_GameLine(id)->PitchingAdd(0, 1);
     EXPECT_EQ(r.PitchersUsed(), c.used);
   }

@@ -513,7 +513,7 @@ TEST_F(DirectorTest, AFlyBallTheHumanSideFieldsShowsTheLandingMarkerAndTheFielde
     EXPECT_EQ(d.ballMarker.showMarker, c.showMarker);
     EXPECT_EQ(d.ballMarker.showShadow, c.showShadow);
     EXPECT_EQ(OSDGraphics::playerMarkerMode, c.mode);
-    if (c.showMarker) EXPECT_EQ(d.ballMarker.landingPoint.z, -180.0f);
+    if (c.showMarker) { EXPECT_EQ(d.ballMarker.landingPoint.z, -180.0f); }
   }
   // Once the ball is past its landing time the marker goes.
   world.hidden = 0;

@@ -206,12 +206,12 @@ void FeFontEngine::StringFree(int s) {
 
 void FeFontEngine::StringHideSet(int s, int flag) {
   if (s < 0 || s >= kStrings) return;
-  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kHidden)) | ((flag & 1) ? FeString::kHidden : 0);
+  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kHidden)) | ((flag & 1) ? uint32_t(FeString::kHidden) : 0u);
 }
 
 void FeFontEngine::StringShadowSet(int s, int flag) {
   if (s < 0 || s >= kStrings) return;
-  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kShadow)) | ((flag & 1) ? FeString::kShadow : 0);
+  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kShadow)) | ((flag & 1) ? uint32_t(FeString::kShadow) : 0u);
 }
 
 void FeFontEngine::StringPosSet(int s, const float position[2]) {
@@ -232,14 +232,14 @@ void FeFontEngine::StringFadeStart(int s, int from, int to, int length, int dela
                                    int32_t doneValue, int freeWhenDone) {
   if (s < 0 || s >= kStrings) return;
   strings[s].mover.FadeStart(from, to, length, delay, mode, donePtr, doneValue);
-  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kFreeOnFade)) | ((freeWhenDone & 1) ? FeString::kFreeOnFade : 0);
+  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kFreeOnFade)) | ((freeWhenDone & 1) ? uint32_t(FeString::kFreeOnFade) : 0u);
 }
 
 void FeFontEngine::StringMoveStart(int s, int length, int delay, int32_t* donePtr, int32_t doneValue, int freeWhenDone,
                                    float fromX, float fromY, float toX, float toY) {
   if (s < 0 || s >= kStrings) return;
   strings[s].mover.MoveStart(length, delay, donePtr, doneValue, fromX, fromY, toX, toY);
-  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kFreeOnMove)) | ((freeWhenDone & 1) ? FeString::kFreeOnMove : 0);
+  strings[s].flags = (strings[s].flags & ~uint32_t(FeString::kFreeOnMove)) | ((freeWhenDone & 1) ? uint32_t(FeString::kFreeOnMove) : 0u);
 }
 
 void FeFontEngine::Update() {

@@ -78,7 +78,7 @@ TEST_F(FeFont, MarkupCutsColumnsAndLinesAndMeasuresThem) {
   for (const Case& c : cases) {
     const int k = Add(c.text, 0);
     EXPECT_EQ(engine_.strings[k].metric.segmentCount, c.segments) << c.text;
-    if (c.width != 0) EXPECT_FLOAT_EQ(engine_.StringWidthGet(k), c.width) << c.text;
+    if (c.width != 0) { EXPECT_FLOAT_EQ(engine_.StringWidthGet(k), c.width) << c.text; }
     engine_.StringFree(k);
   }
   const int j = Add("Name^j2^");

@@ -347,7 +347,7 @@ void FeRodMan::PanelSet(int rod, int panel, int open, int length, int delay, int
   if (r == nullptr || panel < 0 || panel > 2) return;
   FeRodPanel& p = r->panels[panel];
   p.flags = (open ? FeRodPanel::kOpening : FeRodPanel::kClosing) | FeRodPanel::kVisible |
-            (hanging ? FeRodPanel::kHanging : 0) | (behind ? FeRodPanel::kBehind : 0) | (p.flags & FeRodPanel::kTab);
+            (hanging ? uint32_t(FeRodPanel::kHanging) : 0u) | (behind ? uint32_t(FeRodPanel::kBehind) : 0u) | (p.flags & FeRodPanel::kTab);
   p.x = x;
   p.y = hanging ? 18.0f : 16.0f;
   p.width = width;

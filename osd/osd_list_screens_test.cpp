@@ -298,7 +298,7 @@ TEST_F(ListScreens, ThePlayerOfTheGame) {
     const OsdBoxScore& B = OsdBoxScoreGet();
     EXPECT_EQ(B.winningSide, 0);
     EXPECT_EQ(B.playerOfTheGame, c.expected == 0 ? batter : c.expected == 1 ? pitcher : -1) << c.what;
-    if (c.expected >= 0) EXPECT_EQ(B.playerOfTheGameBatter, c.expected == 0 ? 1 : 0) << c.what;
+    if (c.expected >= 0) { EXPECT_EQ(B.playerOfTheGameBatter, c.expected == 0 ? 1 : 0) << c.what; }
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(ListScreens, LongHighlightsWrapWithoutTheirLabel) {
     const std::string line = B.lines[0][i];
     EXPECT_LT(fonts_.TextWidthGet(line.c_str(), 1), 461.0f) << line;
     EXPECT_LT(line.size(), 128u);
-    if (i > 0) EXPECT_EQ(line.find("2B :"), std::string::npos) << line;
+    if (i > 0) { EXPECT_EQ(line.find("2B :"), std::string::npos) << line; }
     all += line;
   }
   for (const char* n : names) EXPECT_NE(all.find(n), std::string::npos) << n;

@@ -53,7 +53,7 @@ TEST_F(FireworksTest, EventOneElevenStartsLaunchesTwoSecondsLaterUnlessWordZeroI
     Fireworks::Update(0.1f);
     EXPECT_EQ(InUse(), c.fireworks ? 1 : 0) << c.word0;
     EXPECT_EQ(s_sounds[0], c.fireworks ? 1 : 0) << "a launch is heard";
-    if (c.fireworks) EXPECT_NEAR(Fireworks::launchers[0].shell.position[0], 10.0f, 5.0f) << "launched from the point";
+    if (c.fireworks) { EXPECT_NEAR(Fireworks::launchers[0].shell.position[0], 10.0f, 5.0f) << "launched from the point"; }
   }
 }
 

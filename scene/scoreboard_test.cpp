@@ -27,7 +27,7 @@ TEST(ScoreboardNames, TheParserReadsSlotsRowsAndRefusesBadInnings) {
       EXPECT_EQ(slot, c.slot) << c.name;
       EXPECT_EQ(team, c.team) << c.name;
     }
-    if (c.kind == Scoreboard::kRow) EXPECT_EQ(row, c.row) << c.name;
+    if (c.kind == Scoreboard::kRow) { EXPECT_EQ(row, c.row) << c.name; }
   }
 }
 

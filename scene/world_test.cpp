@@ -1107,14 +1107,15 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
     EXPECT_GT(StatsOf(a, stands).colours, 40) << "the crowd's many colours";
     EXPECT_GT(ChangedShare(a, b, stands), 0.05f) << "the crowd moves";
     // (At night the towers' glows flicker over the whole sky.)
-    if (!night) EXPECT_EQ(ChangedShare(a, b, sky), 0.0f) << "the sky stays";
+    if (!night) { EXPECT_EQ(ChangedShare(a, b, sky), 0.0f) << "the sky stays"; }
     EXPECT_GT(StatsOf(a, outfield).green, 0.9f);
     EXPECT_GT(StatsOf(a, mound).dirt, 0.9f);
     EXPECT_GT(StatsOf(a, foulLine).white, 0.03f) << "the chalk of the left foul line";
-    if (!night) EXPECT_GT(StatsOf(a, sky).sky, 0.9f);
+    if (!night) { EXPECT_GT(StatsOf(a, sky).sky, 0.9f); }
     for (const Region& t : towers) EXPECT_GT(StatsOf(a, t).bright, night ? 0.2f : -1.0f) << "the towers flare at night";
-    if (!night)
+    if (!night) {
       for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "and not by day";
+    }
   }
 }
 

@@ -338,6 +338,26 @@ TEST_F(Vu1Test, AMorphingBatchIsBlendedTowardsItsSecondTargetByTheMorphFactor) {
   }
 }
 
+// Sends the three facing vertices through the skin array as one batch, each vertex with
+// the same four bone weights (five quadwords a vertex: position, colour, weights).
+void SkinnedBatch(const std::array<uint32_t, 4>& boneWeights) {
+  std::vector<float> xyz;
+  std::vector<uint32_t> rgba, weights;
+  for (const auto& p : kFacing) {
+    xyz.insert(xyz.end(), p.begin(), p.end());
+    rgba.insert(rgba.end(), {255, 128, 0, 255});
+    weights.insert(weights.end(), boneWeights.begin(), boneWeights.end());
+  }
+  Vu1Vif(0x03000000u, nullptr, 0);
+  Vu1Vif(0x02000000u | 220, nullptr, 0);
+  Vu1Vif(0x01000105u, nullptr, 0);
+  Vu1Vif(0x68008000u | 3 << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
+  Vu1Vif(0x6C008000u | 3 << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
+  Vu1Vif(0x6C008000u | 3 << 16 | 4, reinterpret_cast<const uint8_t*>(weights.data()), weights.size() * 4);
+  Vu1Vif(0x04000000u | 3, nullptr, 0);
+  Vu1Vif(0x15000000u, nullptr, 0);
+}
+
 TEST_F(Vu1Test, TheSkinArrayBlendsEachVertexByItsWeightedBones) {
   // Bone 0 moves 0.25 to the right (80 pixels at depth 2), bone 1 leaves vertices alone.
   Unpack4(0x2D0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
@@ -356,21 +376,7 @@ TEST_F(Vu1Test, TheSkinArrayBlendsEachVertexByItsWeightedBones) {
     g_out.clear();
     Upload(kVu1ArraySkin, 0);
     Mesh(3, 0x4);
-    std::vector<float> xyz;
-    std::vector<uint32_t> rgba, weights;
-    for (const auto& p : kFacing) {
-      xyz.insert(xyz.end(), p.begin(), p.end());
-      rgba.insert(rgba.end(), {255, 128, 0, 255});
-      weights.insert(weights.end(), c.weights.begin(), c.weights.end());
-    }
-    Vu1Vif(0x03000000u, nullptr, 0);
-    Vu1Vif(0x02000000u | 220, nullptr, 0);
-    Vu1Vif(0x01000105u, nullptr, 0);  // five quadwords a vertex
-    Vu1Vif(0x68008000u | 3 << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
-    Vu1Vif(0x6C008000u | 3 << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
-    Vu1Vif(0x6C008000u | 3 << 16 | 4, reinterpret_cast<const uint8_t*>(weights.data()), weights.size() * 4);
-    Vu1Vif(0x04000000u | 3, nullptr, 0);
-    Vu1Vif(0x15000000u, nullptr, 0);
+    SkinnedBatch(c.weights);
     ASSERT_EQ(g_out.size(), 3u);
     EXPECT_NEAR(g_out[0].x, c.shift, 0.1);
     EXPECT_NEAR(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + c.shift, 0.1);
@@ -383,25 +389,11 @@ TEST_F(Vu1Test, EachSkinnedBatchTakesTheBoneMatricesAsTheyStandWhenItStarts) {
   // then 0.25 to the left (80 pixels at depth 2 either way).
   Upload(kVu1ArraySkin, 0);
   Mesh(3, 0x4);
-  std::vector<float> xyz;
-  std::vector<uint32_t> rgba, weights;
-  for (const auto& p : kFacing) {
-    xyz.insert(xyz.end(), p.begin(), p.end());
-    rgba.insert(rgba.end(), {255, 128, 0, 255});
-    weights.insert(weights.end(), {0x3F800004, 0, 0, 0});
-  }
   for (const float move : {0.25f, -0.25f}) {
     SCOPED_TRACE(move);
     g_out.clear();
     Unpack4(0x2D0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, move, 0, 0, 0});
-    Vu1Vif(0x03000000u, nullptr, 0);
-    Vu1Vif(0x02000000u | 220, nullptr, 0);
-    Vu1Vif(0x01000105u, nullptr, 0);
-    Vu1Vif(0x68008000u | 3 << 16 | 0, reinterpret_cast<const uint8_t*>(xyz.data()), xyz.size() * 4);
-    Vu1Vif(0x6C008000u | 3 << 16 | 2, reinterpret_cast<const uint8_t*>(rgba.data()), rgba.size() * 4);
-    Vu1Vif(0x6C008000u | 3 << 16 | 4, reinterpret_cast<const uint8_t*>(weights.data()), weights.size() * 4);
-    Vu1Vif(0x04000000u | 3, nullptr, 0);
-    Vu1Vif(0x15000000u, nullptr, 0);
+    SkinnedBatch({0x3F800004, 0, 0, 0});
     ASSERT_EQ(g_out.size(), 3u);
     EXPECT_NEAR(std::max({g_out[0].x, g_out[1].x, g_out[2].x}), 160 + move * 320, 0.1);
   }

@@ -426,8 +426,7 @@ void DIZU::OrphanPass(int row) {
       if (queue[row][i] < 0) continue;
       const int32_t* w = ReqWords(queue[row][i]);
       Event e;
-      EventGet(w[0], &e);
-      if (w[2] < 0 || !e.followUp) continue;
+      if (!EventGet(w[0], &e) || w[2] < 0 || !e.followUp) continue;
       const int32_t leader = w[2] & static_cast<int32_t>(kLeaderMask);
       bool found = false;
       for (int j = 0; j < queueLength[row] && !found; ++j) {

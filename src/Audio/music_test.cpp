@@ -115,7 +115,7 @@ TEST_F(MusicTest, InningMusicSetAndBatterClass) {
     Music::OnEvent(16, nullptr);
     const std::vector<SpeechRequest> r = Take();
     EXPECT_EQ(r.size(), c.asked ? 1u : 0u) << c.inning << " " << c.top;
-    if (!r.empty()) EXPECT_EQ(r[0].event, 2);
+    if (!r.empty()) { EXPECT_EQ(r[0].event, 2); }
     Music::Project().FlushRow(0);
   }
   struct Set {
