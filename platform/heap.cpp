@@ -137,7 +137,10 @@ void* HeapResize(void* block, size_t bytes) {
   }
   if (h.offset != kHeader) {  // an aligned block keeps its alignment only by a copy
     void* moved = HeapAllocAligned(bytes, h.offset);
-    if (moved == nullptr) return nullptr;
+    if (moved == nullptr) {
+      KORVO_HIDE(static_cast<uint8_t*>(block) - kHeader, sizeof h);
+      return nullptr;
+    }
     std::memcpy(moved, block, h.bytes < bytes ? h.bytes : bytes);
     HeapFree(block);
     return moved;
