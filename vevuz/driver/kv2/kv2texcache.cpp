@@ -274,8 +274,31 @@ void LevelPlace(const Kv2RasterExt* e, int32_t k, uint32_t* block, uint32_t* wid
   *width = uint32_t((field >> 14) & 0x3F);
 }
 
+// An upload's range as GS packets: each level header's register writes as they stand,
+// and its pixels behind image-mode tags of their own, chunk by chunk. Copied blindly in
+// chunks, a level of more than a chunk would end a packet inside its image transfer, and
+// the interface is reset there. False on a range that is not headers and their pixels.
+bool UploadRangeCopy(const uint8_t* data, uint32_t quadwords) {
+  for (uint32_t at = 0; at < quadwords;) {
+    uint64_t tag;
+    std::memcpy(&tag, data + 16 * size_t(at), 8);
+    const uint32_t loops = uint32_t(tag & 0x7FFF), mode = uint32_t(tag >> 58) & 3, regs = uint32_t(tag >> 60);
+    const uint32_t left = quadwords - at - 1;
+    if (loops == 0 || loops > left) return false;
+    if (mode == 2) {
+      if (!QuadwordsCopy(data + 16 * size_t(at + 1), loops, loops * 16, true)) return false;
+    } else if (mode == 0 && regs == 1 && loops < uint32_t(kChunkQuadwords)) {
+      if (!QuadwordsCopy(data + 16 * size_t(at), loops + 1, (loops + 1) * 16, false)) return false;
+    } else {
+      return false;
+    }
+    at += loops + 1;
+  }
+  return true;
+}
+
 // A packed texture's upload table sent by copy when its block cannot be referenced: per
-// upload its destination register, then its headers and pixels as they stand.
+// upload its destination register, then its headers and pixels.
 bool TableCopy(Raster* r, uint32_t base) {
   const uint8_t* data = RwKv2PackedDataArea(r);
   for (int32_t i = 0; i < RwKv2PackedUploadCount(r); ++i) {
@@ -284,7 +307,7 @@ bool TableCopy(Raster* r, uint32_t base) {
     const uint64_t dest = ((q[4] >> 32) + base / 64) & 0x3FFF;
     const uint32_t quadwords = uint32_t(q[6] & 0xFFFF);
     if (!Reg(kBitBltBuf, (q[4] & ~(uint64_t(0x3FFF) << 32)) | dest << 32)) return false;
-    if (!QuadwordsCopy(data + uint32_t(q[6] >> 32), quadwords, quadwords * 16, false)) return false;
+    if (!UploadRangeCopy(data + uint32_t(q[6] >> 32), quadwords)) return false;
   }
   return true;
 }

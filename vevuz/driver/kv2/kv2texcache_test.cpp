@@ -494,7 +494,9 @@ TEST_F(Cache, ALevelWithoutAPacketIsSentRowByRow) {
 }
 
 // When a packed texture's block can no longer be referenced (every map for DMA taken),
-// its upload table is copied into GS packets as it stands and samples back the same.
+// its upload table is copied into GS packets and samples back the same: a palettised one,
+// and one whose level (64 x 64 of 32-bit colour, 1,024 quadwords) is larger than one packet
+// holds, so its image transfer goes on across packets.
 TEST_F(Cache, APackedTextureThatCannotBeReferencedIsCopiedAsItsTable) {
   RwKv2TexCacheOpen(start_, 250 * kPage);
   std::vector<Raster*> fillers;
@@ -505,33 +507,43 @@ TEST_F(Cache, APackedTextureThatCannotBeReferencedIsCopiedAsItsTable) {
     ASSERT_EQ(RwKv2TexCacheUpload(f, 0), 1);
     kv2test::Drain();
   }
-  Image* image = RwImageMake(16, 16, 8);
-  RwImagePixelsAlloc(image);
-  std::memset(image->palette, 0, 256 * 4);
-  for (int32_t i = 0; i < 16; ++i) {
-    const uint8_t c[4] = {uint8_t(i * 16), uint8_t(200 - i * 8), uint8_t(i * 5), 255};
-    std::memcpy(image->palette + 4 * i, c, 4);
-  }
-  for (int32_t y = 0; y < 16; ++y)
-    for (int32_t x = 0; x < 16; ++x) image->pixels[y * image->stride + x] = uint8_t((x + 5 * y) & 15);
-  Raster* r = RwRasterMake(16, 16, 0, 0x2504);
-  ASSERT_NE(r, nullptr);
-  ASSERT_NE(RwRasterFromImage(r, image), nullptr);
-  const uint32_t uploads = RwKv2TexCacheStateGet()->uploads;
-  ASSERT_EQ(RwKv2TexCacheUpload(r, 0), 1);
-  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
-  for (const Kv2ChainEntry& q : Queued()) EXPECT_NE(q.tag, 0x88000102u) << "no chain reads its memory";
-  EXPECT_EQ(RwKv2RasterExtGet(r)->uploadCount, 0);
-  const std::vector<uint32_t> drawn = DrawTextured(r, 0, 16, 16);
-  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
-  for (int32_t y = 0; y < 16; ++y)
-    for (int32_t x = 0; x < 16; ++x) {
-      const uint8_t* c = image->palette + 4 * ((x + 5 * y) & 15);
-      const uint32_t want = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
-      EXPECT_EQ(drawn[size_t(y * 16 + x)] & 0xFFFFFF, want) << x << "," << y;
+  const struct {
+    int32_t flags, size;
+  } cases[] = {{0x2504, 16}, {0x0504, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << std::dec << " " << c.size);
+    const int32_t n = c.size;
+    Image* image = RwImageMake(n, n, 8);
+    RwImagePixelsAlloc(image);
+    std::memset(image->palette, 0, 256 * 4);
+    for (int32_t i = 0; i < 16; ++i) {
+      const uint8_t col[4] = {uint8_t(i * 16), uint8_t(200 - i * 8), uint8_t(i * 5), 255};
+      std::memcpy(image->palette + 4 * i, col, 4);
     }
-  RwImageFree(image);
-  RwRasterFree(r);
+    for (int32_t y = 0; y < n; ++y)
+      for (int32_t x = 0; x < n; ++x) image->pixels[y * image->stride + x] = uint8_t((x + 5 * y) & 15);
+    Raster* r = RwRasterMake(n, n, 0, c.flags);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(RwRasterFromImage(r, image), nullptr);
+    const uint32_t uploads = RwKv2TexCacheStateGet()->uploads;
+    ASSERT_EQ(RwKv2TexCacheUpload(r, 0), 1);
+    EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
+    for (const Kv2ChainEntry& q : Queued()) EXPECT_NE(q.tag, 0x88000102u) << "no chain reads its memory";
+    EXPECT_EQ(RwKv2RasterExtGet(r)->uploadCount, 0);
+    const std::vector<uint32_t> drawn = DrawTextured(r, 0, n, n);
+    EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, uploads + 1);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < n; ++y)
+      for (int32_t x = 0; x < n; ++x) {
+        const uint8_t* col = image->palette + 4 * ((x + 5 * y) & 15);
+        const uint32_t want = uint32_t(col[0]) | uint32_t(col[1]) << 8 | uint32_t(col[2]) << 16;
+        const uint32_t got = drawn[size_t(y * n + x)] & 0xFFFFFF;
+        if (got != want && wrong++ < 3) ADD_FAILURE() << x << "," << y << std::hex << " got " << got << " want " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    RwImageFree(image);
+    RwRasterFree(r);
+  }
   for (Raster* f : fillers) RwRasterFree(f);
 }
 
