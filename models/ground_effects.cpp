@@ -1,10 +1,10 @@
 #include "models/ground_effects.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 #include "core/diamond.h"
 #include "models/zor_player_info.h"
+#include "platform/rand.h"
 #include "scene/ball_object.h"
 #include "scene/particles.h"
 
@@ -51,7 +51,7 @@ void GroundEmitters::Wear(int base, const Vec3& position, const Vec3& direction,
   FieldWear::Instance()->Add(base, position, direction, slide, size, 1.0f);
 }
 int GroundEmitters::WearOn() { return FieldWear::enabled; }
-float GroundEmitters::Random() { return float(std::rand()) / (float(RAND_MAX) + 1.0f); }
+float GroundEmitters::Random() { return float(plat::Rand()) * (1.0f / 2147483648.0f); }
 
 void GroundTrack::Reset() {
   for (int i = 0; i < kTrackedPoints; ++i)
