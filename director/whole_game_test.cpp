@@ -144,19 +144,19 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 8 and 38 are decided in
-// the first inning, 362 and 341 s of play after the stadium's intro movie, with the
+// One-inning games keep the runs short under the sanitizers (seeds 24 and 17 are decided in
+// the first inning, 318 and 345 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 8's second run dumps a frame every 2000 (drawing the few frames around each: under the
+// 24's second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) and is heard (KORVO_AUDIO),
 // and must play the same game as the first, which draws nothing and writes no sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed8frames";
+  const fs::path frames = WorkDir() / "seed24frames";
   fs::remove_all(frames);
-  const Game a = Play("seed8a", 8, "--innings 1");
-  const Game b = Play("seed8b", 8, "--innings 1",
+  const Game a = Play("seed24a", 24, "--innings 1");
+  const Game b = Play("seed24b", 24, "--innings 1",
                       "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed8b" / "game.wav").string() + "'");
+                          (WorkDir() / "seed24b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
@@ -293,8 +293,8 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
   // The first pitch comes once the commentary has read the pre-game line-up out (about 800
   // frames): every 69th frame up to 2300 takes in the shots around it.
   const std::string dump = " KORVO_FRAMES=2300 KORVO_FRAMEDUMP_EVERY=69 KORVO_FRAMEDUMP='";
-  const Game a = Play("players", 8, "--innings 1", dump + with.string() + "'");
-  const Game b = Play("noplayers", 8, "--innings 1", "KORVO_DISC='" + bare + "'" + dump + without.string() + "'");
+  const Game a = Play("players", 24, "--innings 1", dump + with.string() + "'");
+  const Game b = Play("noplayers", 24, "--innings 1", "KORVO_DISC='" + bare + "'" + dump + without.string() + "'");
   ASSERT_EQ(a.status, 0) << a.out;
   ASSERT_EQ(b.status, 0) << b.out;
   // The clubs' colours (mkleague parks its default pair).
@@ -361,11 +361,11 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
-// the crowd bed from the first half-inning on, a crack at every ball put in play (seed 38's
-// six stand 8.3 dB or more over the 50 ms before them).
+// the crowd bed from the first half-inning on, a crack at every ball put in play (seed 17's
+// five stand 8.8 dB or more over the 50 ms before them).
 TEST(WholeGame, TheSameSeedMixesTheSameSound) {
-  const Game a = Heard("heard38a", 38);
-  const Game b = Heard("heard38b", 38);
+  const Game a = Heard("heard17a", 17);
+  const Game b = Heard("heard17b", 17);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -423,7 +423,7 @@ TEST(WholeGame, TheSameSeedMixesTheSameSound) {
 TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   const fs::path frames = WorkDir() / "introframes";
   fs::remove_all(frames);
-  const Game g = Play("intro", 8, "--innings 1",
+  const Game g = Play("intro", 24, "--innings 1",
                       "KORVO_FRAMES=1 KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=100 KORVO_AUDIO='" +
                           (WorkDir() / "intro" / "game.wav").string() + "'");
   EXPECT_EQ(g.status, 0) << g.out;
@@ -461,8 +461,8 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed8", 8, "--innings 1");
-  const Game c = Play("seed38", 38, "--innings 1");
+  const Game a = Play("seed24", 24, "--innings 1");
+  const Game c = Play("seed17", 17, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -473,9 +473,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 23 plays three short innings (788 s of play).
+// batter running). Seed 1 plays three short innings (750 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 23, "--innings 3");
+  const Game g = Play("short", 1, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -585,19 +585,19 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   }
 }
 
-// The seeds' games are short: 884 s of play over two innings at home, 164 s away, 384 s with
+// The seeds' games are short: 704 s of play over two innings at home, 194 s away, 384 s with
 // both pads (the away pad walks four).
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 29},
-                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 28},
-                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 26}),
+                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 30},
+                                           PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 5},
+                                           PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 9}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
-// The same script and seed play the same game twice, byte for byte (seed 23: 324 s of play).
+// The same script and seed play the same game twice, byte for byte (seed 3: 344 s of play).
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
-  const Game a = Play("padsame_a", 23, "--innings 1 --pad home", "", pads);
-  const Game b = Play("padsame_b", 23, "--innings 1 --pad home", "", pads);
+  const Game a = Play("padsame_a", 3, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 3, "--innings 1 --pad home", "", pads);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -637,7 +637,7 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 2's one-inning game (443 s of play; the starter gets the first out) then plays to its
+// Seed 13's one-inning game (383 s of play; the starter gets the first two outs) then plays to its
 // end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
@@ -652,7 +652,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
                                           {460, "triangle"},
                                           {540, "triangle"},
                                           {620, "triangle"}});
-  const Game g = Play("bullpen", 2, "--innings 1 --pad home", "", pads);
+  const Game g = Play("bullpen", 13, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -678,7 +678,7 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
 // first bench player, Cross on the question: he takes that place in the field once the
 // SUBSTITUTION notice has held the game. Triangle leaves (the menu comes back on
 // Substitutions), then Down four times to Stats, Cross, Right, R2, R1, Triangle; Triangle
-// resumes. Seed 8's game (438 s of play) plays to its end; its books agree, and the player
+// resumes. Seed 39's game (438 s of play) plays to its end; its books agree, and the player
 // who left sits on the bench with his game played.
 TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
   const std::string pads = HomePadScript(2250, 1170,
@@ -699,7 +699,7 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
                                           {910, "r1"},
                                           {990, "triangle"},
                                           {1070, "triangle"}});
-  const Game g = Play("lineup", 8, "--innings 1 --pad home", "", pads);
+  const Game g = Play("lineup", 39, "--innings 1 --pad home", "", pads);
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -724,11 +724,11 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 9's one-inning game is short (406 s of play), so the four runs stay short under the
+// Seed 24's one-inning game is short (318 s of play), so the four runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen).
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 9;
+  constexpr int kSeed = 24;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));

@@ -1,10 +1,11 @@
 #include "models/ground_effects.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/diamond.h"
 #include "models/zor_player_info.h"
+#include "platform/settings.h"
 #include "scene/ball_object.h"
 #include "scene/particles.h"
 
@@ -51,7 +52,15 @@ void GroundEmitters::Wear(int base, const Vec3& position, const Vec3& direction,
   FieldWear::Instance()->Add(base, position, direction, slide, size, 1.0f);
 }
 int GroundEmitters::WearOn() { return FieldWear::enabled; }
-float GroundEmitters::Random() { return float(std::rand()) / (float(RAND_MAX) + 1.0f); }
+// The players' ground effects are made while a frame is drawn, and only the frames someone
+// sees are drawn: the puffs' sizes come from a generator of their own (the runtime library's
+// formula, seeded by the host), so that drawing a frame never moves the match's draws from the
+// platform generator and a game plays the same drawn or not.
+float GroundEmitters::Random() {
+  static uint32_t state = plat::Seed();
+  state = state * 1103515245u + 12345u;
+  return float(state & 0x7FFFFFFFu) * (1.0f / 2147483648.0f);
+}
 
 void GroundTrack::Reset() {
   for (int i = 0; i < kTrackedPoints; ++i)

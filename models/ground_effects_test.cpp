@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "models/zor_player_info.h"
+#include "platform/rand.h"
 
 namespace {
 
@@ -168,6 +170,29 @@ TEST_F(GroundTest, RunnersWearTheBasePathsAndAPauseDoesNothing) {
   Step(4, dirt_.data(), 0.0f);
   EXPECT_TRUE(out_.log.empty());
   EXPECT_FLOAT_EQ(track_.previousRoot.z, -62.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The puffs are made only while a frame is drawn: their sizes never draw from the platform
+// generator, which the match reads, so drawing frames leaves the game as it would be without.
+TEST(GroundEmittersRandom, DrawsInRangeAndLeavesThePlatformGeneratorAlone) {
+  GroundEmitters emitters;
+  plat::SRand(123);
+  const int32_t expected = plat::Rand();
+  plat::SRand(123);
+  float low = 1.0f, high = 0.0f;
+  for (int i = 0; i < 1000; ++i) {
+    const float r = emitters.Random();
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_GE(low, 0.0f);
+  EXPECT_LT(high, 1.0f);
+  EXPECT_GT(high - low, 0.9f);
+  EXPECT_EQ(plat::Rand(), expected);
 }
 
 }  // namespace

@@ -227,7 +227,22 @@ void CTaskFielder::Update(float dt) {
         const int a = action.state;
         if (a != 27 && a != 1 && a != 2 && a != 28 && a != 29 && a != 6 && a != 7 && a != 3) {
             const float d = action.goal ? GroundDist(Pos(), *action.goal) : 0.0f;
-            if (d > arriveRadius) {
+            // A goal within the turn radius behind the fielder: a run turns toward its goal only
+            // outside that radius, so it would carry him away from it and be judged past it at
+            // once, and the order, still standing, would start it again every frame. He turns
+            // and glides onto the goal instead, as a run that has passed its goal does. A glide
+            // under way is left to go on: a turn started anew every frame never blends in, and a
+            // bone pinned until the next animation has blended in (as after a throw) holds the
+            // body where it stands for good.
+            const bool goalBehind = action.goal && d > arriveRadius && d < turnRadius && !throwToMe &&
+                                    Dot(s.facing, Sub(*action.goal, Pos())) < 0.0f;
+            if (goalBehind) {
+                running = 0;
+                if (!(action.state == 19 && action.gliding)) {
+                    action.TurnStart(&DoneCallback, this, 1);
+                    AnimSkel::SetBlendWeight(&s, 0.0f);
+                }
+            } else if (d > arriveRadius) {
                 running = 1;
                 arriving = 0;
                 lastDistance = 1.0e12f;

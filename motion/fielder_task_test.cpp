@@ -394,6 +394,53 @@ TEST_F(FielderTaskTest, ARunHeldAtTheSameDistanceNearItsGoalEnds) {
     t->action.goal = nullptr;
 }
 
+// A goal a few feet behind the fielder, within the turn radius, with the run order standing
+// every frame: he turns and glides onto it, instead of starting a run that is judged past its
+// goal at once and starting it again every frame. Just after a throw (a bone pinned until
+// the next animation has blended in) the turn started anew every frame never finished
+// blending in, the pin held the body where it stood, the order never ended and the game
+// stopped.
+TEST_F(FielderTaskTest, AGoalBehindWithinTheTurnRadiusIsReachedWithoutRestartingTheRun) {
+    struct Case {
+        const char* what;
+        int runFrames;  // frames of a run straight ahead before the goal moves behind him
+        bool afterThrow;
+    } cases[] = {
+        {"standing", 0, false},
+        {"just after a throw", 0, true},
+        {"in the middle of a run", 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);  // facing +z
+        Kinematics* k = t->action.skeleton;
+        int32_t word = 0;
+        for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) t->commandCodes[i] = i == 0 ? 400 : -1;
+        t->command = &word;
+        Vec3 goal{kOutfield.x, 0.0f, kOutfield.z + 100.0f};
+        t->action.goal = &goal;
+        t->action.wantedHeading = 0.0f;
+        Step({t});
+        word = 400;
+        for (int i = 0; i < c.runFrames; ++i) Step({t});
+        if (c.afterThrow) AnimSkel::SetAttachBone(&k->skel, 22, 0);
+        const Vec3 at = k->skel.position;
+        goal = Vec3{at.x + 0.5f, 0.0f, at.z - 2.4f};  // 2.45 ft away, behind him
+        int runFrames = 0, freshTurns = 0, frames = 0;
+        for (; frames < 180; ++frames) {
+            Step({t});
+            if (t->running) ++runFrames;
+            if (t->action.state == 19 && t->action.elapsed < 1.5f * kDt) ++freshTurns;
+            if (!t->running && fieldball::GroundDist(k->skel.position, goal) <= t->arriveRadius) break;
+        }
+        word = 0;
+        EXPECT_LE(fieldball::GroundDist(k->skel.position, goal), t->arriveRadius) << "after " << frames << " frames";
+        EXPECT_EQ(runFrames, 0);
+        EXPECT_LE(freshTurns, 3) << "of " << frames << " frames";
+        t->action.goal = nullptr;
+    }
+}
+
 TEST_F(FielderTaskTest, ThePadSteersOnlyWithADirection) {
     struct Case {
         uint16_t buttons;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/event_man.h"
+#include "platform/rand.h"
 #include "scene/model_layer.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bacamera.h"
@@ -25,7 +25,7 @@ int s_lastDrawn = 0;
 Matrix s_view{};
 EngineCamera* s_camera = nullptr;
 
-float R() { return float(std::rand()) * (1.0f / 2147483648.0f); }
+float R() { return float(plat::Rand()) * (1.0f / 2147483648.0f); }
 uint8_t Channel() { return uint8_t(int(R() * 223.0f + 32.0f)); }
 
 void Post108(int kind, const float p[3]) {
@@ -89,7 +89,7 @@ void Launch(Fireworks::Launcher* l, const float point[3]) {
 }
 
 void Burst(Fireworks::Launcher* l) {
-  const int c = std::rand() % 6;
+  const int c = plat::Rand() % 6;
   const float f = R() * 40 + 20, g = R() * 10 + 20;
   const float* at = l->shell.position;
   if (c == 2 || c == 3) Post108(4, at);

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/event_man.h"
+#include "platform/rand.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ class FireworksTest : public ::testing::Test {
     Fireworks::Init();
     EventMan::Subscribe(108, Sound, 0, 2);
     for (int& s : s_sounds) s = 0;
-    std::srand(5);
+    plat::SRand(5);
   }
   static void Start(int word0) {
     const struct {

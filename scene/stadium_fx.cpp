@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/debug_menu.h"
 #include "core/game.h"
 #include "models/anim_animation.h"
+#include "platform/rand.h"
 #include "scene/texture_kit.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
@@ -228,7 +228,7 @@ void Fountain::Burst() {
   if (!delays) return;  // no jets were made
   for (int i = 0; i < jetCount; ++i) {
     if (instances && instances[i]) instances[i]->Reset();
-    delays[i] = -float(std::rand()) * (1.0f / 2147483648.0f);
+    delays[i] = -float(plat::Rand()) * (1.0f / 2147483648.0f);
   }
   activeJets = jetCount;
 }

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
 #include "core/debug_menu.h"
 #include "core/game.h"
+#include "platform/rand.h"
 #include "scene/world.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
@@ -333,7 +333,7 @@ void AnimTexture::Bind(const std::vector<RpMaterialObj*>& found) {
   for (size_t i = 0; i < found.size(); ++i) {
     materials[i] = found[i];
     phases[i] = float(i) * 1.2f;
-    offsets[i] = float(std::rand()) * (1.0f / 2147483648.0f) * float(frameCount);
+    offsets[i] = float(plat::Rand()) * (1.0f / 2147483648.0f) * float(frameCount);
   }
 }
 

@@ -39,7 +39,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   ASSERT_EQ(status, 0) << out;
   const std::string wav = (dir / "state" / "game.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=8 ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=24 ";
   out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);
@@ -48,7 +48,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   // A fresh state folder has no history; the next program on it finds the one this game parked.
   EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
   const std::string again = Shell("cd '" + bin + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
-                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=8 ./MAINPLAY 2>&1",
+                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=24 ./MAINPLAY 2>&1",
                                   &status);
   EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/halt.h"
+#include "platform/rand.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ int DIZU::LogOff() {
   return was;
 }
 uint32_t DIZU::Random() {
-  const uint32_t r = static_cast<uint32_t>(std::rand());
+  const uint32_t r = static_cast<uint32_t>(plat::Rand());
   if (r > 0xFFFF) return r;
-  return ((r << 16) | static_cast<uint32_t>(std::rand())) & 0x7FFFFFFF;
+  return ((r << 16) | static_cast<uint32_t>(plat::Rand())) & 0x7FFFFFFF;
 }
 void DIZU::Log(const char* format, ...) {
   char buffer[1024];

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <set>
 
+#include "platform/rand.h"
 #include "src/Audio/random_mt.h"
 #include "tools/speech_project.h"
 
@@ -108,6 +110,30 @@ phrase 4 : by(*)
 event 5 params 0 prio 5 life 1000
 phrase 5 : by(*)
 )";
+
+// A sequencer that keeps the base generator draws from the host's seeded generator: the
+// same seed gives the same draws whatever the C library's generator was seeded with, and a
+// draw of 16 bits or fewer is widened with a second one.
+TEST(Dizu, TheBaseGeneratorDrawsFromTheHostsSeed) {
+  struct Plain : DIZU {
+    uint32_t Now() override { return 0; }
+  } d;
+  auto draws = [&d](uint32_t seed, unsigned cSeed) {
+    plat::SRand(seed);
+    std::srand(cSeed);
+    std::vector<uint32_t> out;
+    for (int i = 0; i < 8; ++i) out.push_back(d.Random());
+    return out;
+  };
+  const std::vector<uint32_t> first = draws(77, 1), again = draws(77, 2), other = draws(78, 1);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  // Seed 0's first platform draw is 12345: widened with the second.
+  plat::SRand(0);
+  const uint32_t low = static_cast<uint32_t>(plat::Rand()), high = static_cast<uint32_t>(plat::Rand());
+  plat::SRand(0);
+  EXPECT_EQ(d.Random(), ((low << 16) | high) & 0x7FFFFFFFu);
+}
 
 TEST(Dizu, RefusedRequestsLeaveNoTrace) {
   TestDizu d;
