@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gpu/gs_internal.h"
 #include "platform/gpu/gsmem.h"
@@ -1308,15 +1311,6 @@ WrapForm WrapFormOf(uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) 
     default: return {low, high, V4i{} + int32_t(minv), V4i{} + int32_t(maxv), false};
   }
 }
-[[gnu::always_inline]] inline V4i Wrap4(V4i c, const WrapForm& w) {
-  if (w.bounded) {
-    const V4i below = c < w.lo, above = w.hi < c;
-    c = (above & w.hi) | (~above & c);
-    c = (below & w.lo) | (~below & c);
-  }
-  return (c & w.keep) | w.set;
-}
-
 // A texture's level 0 as the rows four pixels at a time sample it, taken from the pipeline
 // once per triangle: the rows store into video memory through byte pointers, which may
 // alias anything, so state read through the pipeline would be read again after every
@@ -1343,130 +1337,13 @@ Sampler4 Sampler4Make(const Pipe& p) {
   return s;
 }
 
-// Where texels lie, four at a time (GsPixelBitAddress lane by lane): a texel's bit address
-// is ((block share of its row + block share of its column) & 0x3FFF) << 11 | its place in
-// the block, and each share and each part of the place comes from one coordinate. The
-// row's share holds the level's base.
-struct Places4 {
-  V4i block, place;
-};
-
-// The bits of a block's address in its page that the column (Column) or the row part of
-// its row-major index in the page makes, lane by lane (gsmem::kBlocks without the table).
-template <int L, bool Column>
-[[gnu::always_inline]] inline V4i BlockOrder4(V4i index) {
-  constexpr int across = gsmem::kFamilies[L].across;
-  V4i out{};
-  for (int b = 0; b < 5; ++b) {
-    const int k = gsmem::kBlockBits[L][b];
-    if (Column ? k < across : k >= across) out |= ((index >> (Column ? k : k - across)) & 1) << b;
-  }
-  return out;
-}
-
-// A texel column's share (u wrapped, so not negative) for texture format T. The place is
-// the bit offset in the block for 32- and 16-bit texels, and for 8- and 4-bit indices the
-// entry of the block's index table.
-template <uint32_t T>
-[[gnu::always_inline]] inline Places4 Column4(V4i u) {
-  constexpr int L = int(GsLayoutOf(T));
-  constexpr gsmem::Shape s = gsmem::kFamilies[L];
-  const V4i xl = u & ((1 << s.pageW) - 1), xi = xl & ((1 << s.blockW) - 1);
-  const V4i block = ((u >> s.pageW) << 5) + BlockOrder4<L, true>(xl >> s.blockW);
-  if constexpr (L == 0) return {block, xi << 5};
-  else if constexpr (L == 1 || L == 2) return {block, xi << 4};
-  else return {block, xi};
-}
-template <uint32_t T>
-[[gnu::always_inline]] inline Places4 Row4(const Sampler4& t, V4i v) {
-  constexpr int L = int(GsLayoutOf(T));
-  constexpr gsmem::Shape s = gsmem::kFamilies[L];
-  const V4i yl = v & ((1 << s.pageH) - 1), yi = yl & ((1 << s.blockH) - 1);
-  const V4i block = t.base + (v >> s.pageH) * t.pageRowBlocks + BlockOrder4<L, false>(yl >> s.blockH);
-  if constexpr (L == 0 || L == 1 || L == 2) return {block, yi << 8};
-  else return {block, yi << s.blockW};
-}
-
-// Four texels' colours (TexelAt lane by lane) at the places of a row and a column: the
-// addresses side by side, the texels read one by one, their colours made side by side.
-template <uint32_t T>
-[[gnu::always_inline]] inline V4u Texels4x4(const Sampler4& t, const Places4& row, const Places4& column) {
-  constexpr int L = int(GsLayoutOf(T));
-  const V4i block = (row.block + column.block) & 0x3FFF, place = row.place | column.place;
-  uint32_t raw[4];
-  if constexpr (L == 3 || L == 4) {
-    for (int i = 0; i < 4; ++i) {
-      const uint32_t bit = uint32_t(block[i]) << 11 | (L == 3 ? uint32_t(gsmem::kIndex8.v[place[i] & 255]) << 3
-                                                             : uint32_t(gsmem::kIndex4.v[place[i] & 511]) << 2);
-      const uint32_t index = L == 3 ? t.mem[bit / 8] : (t.mem[bit / 8] >> (bit & 4)) & 0xF;
-      raw[i] = g.clut[index];
-    }
-  } else {
-    const V4i at = (block << 8 | place >> 3) & int32_t(kVramSize - (L == 0 ? 4 : 2));
-    for (int i = 0; i < 4; ++i) {
-      if constexpr (L == 0) {
-        std::memcpy(&raw[i], t.mem + at[i], 4);
-      } else {
-        uint16_t h;
-        std::memcpy(&h, t.mem + at[i], 2);
-        raw[i] = h;
-      }
-    }
-  }
-  V4u c;
-  std::memcpy(&c, raw, 16);
-  if constexpr (T == kPsmCt16 || T == kPsmCt16s) {
-    // TexelColour's 16-bit colour: 5-5-5 to 8-8-8, alpha by the top bit and the texture
-    // alpha register.
-    const V4u rgb = (c & 0x1F) << 3 | (c >> 5 & 0x1F) << 11 | (c >> 10 & 0x1F) << 19;
-    const V4u top = V4u((c & 0x8000) != 0), empty = V4u((c & 0x7FFF) == 0) & t.aem;
-    return rgb | (top & t.ta1) | (~top & ~empty & t.ta0);
-  } else {
-    static_assert(T == kPsmCt32 || L == 3 || L == 4, "a texture format without its colours here");
-    return c;
-  }
-}
-
-// Four pixels' texture colours on level 0 with the magnification filter (Sample for each
-// pixel of `inside`; the others' lanes may hold anything): the texel places, fractions and
-// addresses lane by lane, the texels read one by one, the filter for the four at once.
-template <uint32_t T>
-[[gnu::always_inline]] inline V4u Sample4(const Pipe& p, const Sampler4& t, V4f u, V4f v, V4i inside) {
-  const bool linear = t.linear;
-  u = V4f(V4i(u) & inside), v = V4f(V4i(v) & inside);
-  if (linear) u -= 0.5f, v -= 0.5f;
-  constexpr float kRange = 1073741824.0f;
-  const V4i ok = (u >= -kRange) & (u < kRange) & (v >= -kRange) & (v < kRange);
-  if (!(ok[0] & ok[1] & ok[2] & ok[3])) [[unlikely]] {
-    V4u out{};
-    if (linear) u += 0.5f, v += 0.5f;
-    for (int i = 0; i < 4; ++i)
-      if (inside[i]) out[i] = Sample<T>(p, u[i], v[i], linear, 0);
-    return out;
-  }
-  // FloorInt and the 1/16 fraction, as Floor2 has them.
-  V4i iu = __builtin_convertvector(u, V4i), iv = __builtin_convertvector(v, V4i);
-  iu += __builtin_convertvector(iu, V4f) > u, iv += __builtin_convertvector(iv, V4f) > v;
-  const V4i ua = Wrap4(iu, t.u), va = Wrap4(iv, t.v);
-  // The texels' places four at a time (lanes outside the span read a texel too; their
-  // colours are never written).
-  const Places4 columnA = Column4<T>(ua), rowA = Row4<T>(t, va);
-  if (!linear) return Texels4x4<T>(t, rowA, columnA);
-  const V4i fu = __builtin_convertvector((u - __builtin_convertvector(iu, V4f)) * 16.0f, V4i);
-  const V4i fv = __builtin_convertvector((v - __builtin_convertvector(iv, V4f)) * 16.0f, V4i);
-  const V4i ub = Wrap4(iu + 1, t.u), vb = Wrap4(iv + 1, t.v);
-  const Places4 columnB = Column4<T>(ub), rowB = Row4<T>(t, vb);
-  return Bilinear4(Texels4x4<T>(t, rowA, columnA), Texels4x4<T>(t, rowA, columnB), Texels4x4<T>(t, rowB, columnA),
-                   Texels4x4<T>(t, rowB, columnB), fu, fv);
-}
-
-// A textured triangle's row four pixels at a time, for a 32-bit-arranged frame F (32- or
-// 24-bit colour) and texture format T, where the texture is sampled on one level with one
-// filter, without fog, destination alpha test or an alpha test that keeps only the colour,
-// and with a 32- or 24-bit depth buffer laid out like the frame where depth is used. Each
-// lane does exactly what the pixel routine does for its pixel: the same weights, texture
-// coordinates (u / q, v / q per lane), texel sampling, texture function, tests and blend,
-// so the pixels are the same bit for bit.
+// A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-bit-arranged
+// frame F (32- or 24-bit colour) and texture format T, where the texture is sampled on one
+// level with one filter, without fog, destination alpha test or an alpha test that keeps
+// only the colour, and with a 32- or 24-bit depth buffer laid out like the frame where
+// depth is used. Each lane does exactly what the pixel routine does for its pixel: the
+// same weights, texture coordinates (u / q, v / q per lane), texel sampling, texture
+// function, tests and blend, so the pixels are the same bit for bit.
 struct TexQuads {
   const Pipe* p;
   Sampler4 sampler;
@@ -1489,195 +1366,59 @@ struct TexQuads {
   int64_t lo, hi, w0, w1, zq, zr;
 };
 
-// Depth: where depth is tested or written. Blend: where blending can change a colour
-// (selections A and B the same with D the source leave it as it is).
-template <uint32_t F, uint32_t T, bool Depth, bool Blend>
-void TexQuadRow(TexQuads& r) {
-  static_assert(F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32);
-  const Pipe& p = *r.p;
-  // Everything the loop reads, in locals (see Sampler4).
-  const Sampler4 sampler = r.sampler;
-  uint8_t* const mem = Mem();
-  constexpr bool k24 = F == kPsmCt24;
-  const V4i ramp = {0, 1, 2, 3};
-  const int64_t lo = r.lo, hi = r.hi, ex0 = r.ex0, ex1 = r.ex1;
-  const int64_t x0 = lo & ~int64_t(3);
-  // The groups' edge functions as 32-bit lanes where every lane's value fits.
-  const int64_t groups = ((hi - x0) >> 2) + 1;
-  const int64_t wS0 = r.w0 - ex0 * (lo - x0), wS1 = r.w1 - ex1 * (lo - x0);
-  const int64_t wE0 = wS0 + ex0 * (groups * 4 - 1), wE1 = wS1 + ex1 * (groups * 4 - 1);
-  const bool narrow = Fits32(wS0) && Fits32(wS1) && Fits32(wE0) && Fits32(wE1) && Fits32(4 * ex0) && Fits32(4 * ex1);
-  const V4i step0 = narrow ? ramp * int32_t(ex0) : V4i{}, step1 = narrow ? ramp * int32_t(ex1) : V4i{};
-  const float invArea = r.invArea;
-  const V4f colourA = r.colourA, colourB = r.colourB, colourC = r.colourC;
-  const V4f uA = r.uA, vA = r.vA, qA = r.qA, uB = r.uB, vB = r.vB, qB = r.qB, uC = r.uC, vC = r.vC, qC = r.qC;
-  const bool gouraud = r.gouraud;
-  const V4i flatR = V4i{} + r.flatR, flatG = V4i{} + r.flatG, flatB = V4i{} + r.flatB, flatA = V4i{} + r.flatA;
-  const uint32_t tfx = r.tfx;
-  const bool tcc = p.tcc;
-  const uint32_t atst = p.ate ? p.atst : 1, afail = p.afail;
-  const int aref = p.aref;
-  const int64_t area = r.area, stepQ = r.stepQ, stepR = r.stepR, cz = r.cz;
-  int64_t zq = r.zq, zr = r.zr;
-  const uint32_t zmax = p.zmax, ztst = p.zte ? p.ztst : 1;
-  const bool z24 = r.z24;
-  const uint32_t zbase = p.zbaseBlock, fbase = p.fbaseBlock, fwidth64 = p.fwidth64;
-  const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
-  const int32_t fba = p.fba ? 0x80 : 0;
-  const bool pabe = p.pabe, colClamp = p.colClamp;
-  const int32_t pickA0 = p.pickA[0], pickA1 = p.pickA[1], pickB0 = p.pickB[0], pickB1 = p.pickB[1];
-  const int32_t pickC0 = p.pickC[0], pickC1 = p.pickC[1], pickD0 = p.pickD[0], pickD1 = p.pickD[1], fixC = p.fixC;
-  // The frame's write mask; a 24-bit frame keeps its top byte.
-  const int32_t keep = int32_t(p.fbmsk | (k24 ? 0xFF000000u : 0u));
-  const bool needOld = Blend || keep != 0;
-  const uint32_t y = uint32_t(r.y);
-  uint32_t blockBit = 0;
-  int64_t w0 = wS0, w1 = wS1;
-  for (int64_t x = x0; x <= hi; x += 4, w0 += 4 * ex0, w1 += 4 * ex1) {
-    // The lanes inside the span.
-    const V4i xs = int32_t(x - x0) + ramp;
-    const V4i inside = (xs >= int32_t(lo - x0)) & (xs <= int32_t(hi - x0));
-    V4f l0, l1;
-    if (narrow) {
-      l0 = __builtin_convertvector(int32_t(w0) + step0, V4f) * invArea;
-      l1 = __builtin_convertvector(int32_t(w1) + step1, V4f) * invArea;
-    } else {
-      for (int i = 0; i < 4; ++i) l0[i] = float(w0 + i * ex0) * invArea, l1[i] = float(w1 + i * ex1) * invArea;
-    }
-    const V4f l2 = 1.0f - l0 - l1;
-    // Colour.
-    V4i cr = flatR, cg = flatG, cb = flatB, ca = flatA;
-    if (gouraud) {
-      cr = Clamp255(Round(colourA[0] * l0 + colourB[0] * l1 + colourC[0] * l2));
-      cg = Clamp255(Round(colourA[1] * l0 + colourB[1] * l1 + colourC[1] * l2));
-      cb = Clamp255(Round(colourA[2] * l0 + colourB[2] * l1 + colourC[2] * l2));
-      ca = Clamp255(Round(colourA[3] * l0 + colourB[3] * l1 + colourC[3] * l2));
-    }
-    // Texture coordinates and the texels, lane by lane.
-    const V4f tu = uA * l0 + uB * l1 + uC * l2, tv = vA * l0 + vB * l1 + vC * l2;
-    V4f tq = qA * l0 + qB * l1 + qC * l2;
-    tq = tq == 0.0f ? V4f{} + 1.0f : tq;
-    const V4f us = tu / tq, vs = tv / tq;
-    // Depth, stepped once per pixel of the span.
-    V4i zs{};
-    if constexpr (Depth)
-      for (int i = 0; i < 4; ++i) {
-        if (!inside[i]) continue;
-        const int64_t z = cz + zq;
-        zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), zmax));
-        zq += stepQ, zr += stepR;
-        if (zr >= area) zr -= area, ++zq;
-      }
-    const V4u t = Sample4<T>(p, sampler, us, vs, inside);
-    const V4i tr = V4i(t & 255), tg = V4i(t >> 8 & 255), tb = V4i(t >> 16 & 255), ta = V4i(t >> 24);
-    // The texture function.
-    switch (tfx) {
-      case 0:
-        cr = cr * tr >> 7, cg = cg * tg >> 7, cb = cb * tb >> 7;
-        cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
-        if (tcc) {
-          ca = ca * ta >> 7;
-          ca = ca > 255 ? 255 : ca;
-        }
-        break;
-      case 1:
-        cr = tr, cg = tg, cb = tb;
-        if (tcc) ca = ta;
-        break;
-      default:
-        cr = (cr * tr >> 7) + ca, cg = (cg * tg >> 7) + ca, cb = (cb * tb >> 7) + ca;
-        cr = cr > 255 ? 255 : cr, cg = cg > 255 ? 255 : cg, cb = cb > 255 ? 255 : cb;
-        if (tcc) {
-          if (tfx == 2) {
-            ca = ca + ta;
-            ca = ca > 255 ? 255 : ca;
-          } else {
-            ca = ta;
-          }
-        }
-        break;
-    }
-    const V4i apass = AlphaTest4(atst, aref, ca);
-    // The frame pixels: a block's row holds eight side by side, looked up once per block.
-    if (x == x0 || (x & 7) == 0) blockBit = GsPixelBitAddress(F, fbase, fwidth64, uint32_t(x) & ~7u, y);
-    const uint32_t fb = blockBit + ((uint32_t(x) & 7) << 5);
-    uint8_t* fp = mem + fb / 8;
-    V4i old{};
-    if (needOld) std::memcpy(&old, fp, 16);
-    // Depth test.
-    uint8_t* zp = nullptr;
-    V4i zold{}, zpass = V4i{} - 1;
-    if constexpr (Depth) {
-      zp = mem + ((((zbase + (fb >> 11) - fbase) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
-      std::memcpy(&zold, zp, 16);
-      if (ztst != 1) {
-        const V4i zcmp = z24 ? zold & 0xFFFFFF : zold;
-        const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
-        zpass = ztst == 2 ? (a >= b) : ztst == 3 ? (a > b) : V4i{};
-      }
-    }
-    // Blending: ((A - B) x C >> 7) + D per colour channel where it applies.
-    V4i outR = cr, outG = cg, outB = cb;
-    if constexpr (Blend) {
-      const V4i dest = k24 ? ((old & 0xFFFFFF) | int32_t(0x80000000)) : old;
-      const V4i dr = dest & 255, dg = dest >> 8 & 255, db = dest >> 16 & 255, da = V4i(V4u(dest) >> 24);
-      const V4i blend = pabe ? ca >= 0x80 : V4i{} - 1;
-      const V4i cc = (ca & pickC0) | (da & pickC1) | fixC;
-      auto mix = [&](V4i src, V4i dst) __attribute__((always_inline)) {
-        const V4i a = (src & pickA0) | (dst & pickA1), b = (src & pickB0) | (dst & pickB1);
-        const V4i d = (src & pickD0) | (dst & pickD1);
-        return ((a - b) * cc >> 7) + d;
-      };
-      outR = blend ? mix(cr, dr) : cr, outG = blend ? mix(cg, dg) : cg, outB = blend ? mix(cb, db) : cb;
-    }
-    const V4i outA = ca | fba;
-    V4i px;
-    if (Blend && colClamp) {
-      const V4i ch[4] = {outR, outG, outB, outA};
-      px = PackClamped(ch);
-    } else if (!Blend && tfx == 1) {
-      // The texture's own colour, with its alpha or the flat one.
-      px = V4i(t & 0xFFFFFF) | outA << 24;
-    } else {
-      // Without blending every channel is in 0-255 already (alpha with fba too): held or
-      // masked, it stays as it is.
-      px = (outR & 255) | (outG & 255) << 8 | (outB & 255) << 16 | outA << 24;
-    }
-    // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
-    const V4i frameMask = inside & (afail == 1 ? zpass : zpass & apass);
-    px = (px & ~keep) | (old & keep);
-    const V4i fout = (px & frameMask) | (old & ~frameMask);
-    if (needOld) {
-      std::memcpy(fp, &fout, 16);
-    } else if ((frameMask[0] & frameMask[1] & frameMask[2] & frameMask[3]) != 0) {
-      std::memcpy(fp, &px, 16);
-    } else {
-      // The old pixels were not read: only the lanes written are stored.
-      for (int i = 0; i < 4; ++i)
-        if (frameMask[i]) {
-          const int32_t lane = px[i];  // a vector lane has no address of its own
-          std::memcpy(fp + 4 * i, &lane, 4);
-        }
-    }
-    if constexpr (Depth) {
-      const V4i depthMask = inside & writeDepth & (afail == 2 ? zpass : zpass & apass);
-      const V4i znew = z24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
-      const V4i zout = (znew & depthMask) | (zold & ~depthMask);
-      std::memcpy(zp, &zout, 16);
-    }
-  }
+namespace lanes4 {
+#define TEXROW_LANES 4
+#include "platform/gpu/gs_texrow.inc"
+#undef TEXROW_LANES
+}  // namespace lanes4
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KORVO_TEXROW_LANES8 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes8 {
+#define TEXROW_LANES 8
+#include "platform/gpu/gs_texrow.inc"
+#undef TEXROW_LANES
+}  // namespace lanes8
+#pragma GCC pop_options
+#endif
+
+// The lanes of the textured rows: 8 where the processor has AVX2 (and it was built for
+// it), otherwise 4; GsTexRowLanesSet may ask for fewer, 1 being the pixel routine.
+int g_texRowLanesAsked = 0;
+int TexRowLanes() {
+#if defined(KORVO_TEXROW_LANES8)
+  static const int widest = __builtin_cpu_supports("avx2") ? 8 : 4;
+#else
+  constexpr int widest = 4;
+#endif
+  return g_texRowLanesAsked > 0 ? std::min(g_texRowLanesAsked, widest) : widest;
 }
 
 using TexQuadRowFn = void (*)(TexQuads&);
 template <uint32_t F, bool Depth, bool Blend>
 TexQuadRowFn TexQuadRowOf(uint32_t tpsm) {
+  const int lanes = TexRowLanes();
+  if (lanes < 4) return nullptr;
+#if defined(KORVO_TEXROW_LANES8)
+  if (lanes == 8) {
+    switch (tpsm) {
+      case kPsmCt32: return lanes8::TexQuadRow<F, kPsmCt32, Depth, Blend>;
+      case kPsmCt16: return lanes8::TexQuadRow<F, kPsmCt16, Depth, Blend>;
+      case kPsmCt16s: return lanes8::TexQuadRow<F, kPsmCt16s, Depth, Blend>;
+      case kPsmT8: return lanes8::TexQuadRow<F, kPsmT8, Depth, Blend>;
+      case kPsmT4: return lanes8::TexQuadRow<F, kPsmT4, Depth, Blend>;
+      default: return nullptr;
+    }
+  }
+#endif
   // The formats textures are drawn from here (the others take the pixel routine).
   switch (tpsm) {
-    case kPsmCt32: return TexQuadRow<F, kPsmCt32, Depth, Blend>;
-    case kPsmCt16: return TexQuadRow<F, kPsmCt16, Depth, Blend>;
-    case kPsmCt16s: return TexQuadRow<F, kPsmCt16s, Depth, Blend>;
-    case kPsmT8: return TexQuadRow<F, kPsmT8, Depth, Blend>;
-    case kPsmT4: return TexQuadRow<F, kPsmT4, Depth, Blend>;
+    case kPsmCt32: return lanes4::TexQuadRow<F, kPsmCt32, Depth, Blend>;
+    case kPsmCt16: return lanes4::TexQuadRow<F, kPsmCt16, Depth, Blend>;
+    case kPsmCt16s: return lanes4::TexQuadRow<F, kPsmCt16s, Depth, Blend>;
+    case kPsmT8: return lanes4::TexQuadRow<F, kPsmT8, Depth, Blend>;
+    case kPsmT4: return lanes4::TexQuadRow<F, kPsmT4, Depth, Blend>;
     default: return nullptr;
   }
 }
@@ -2465,5 +2206,7 @@ void GsDisplayRgb(uint8_t* rgb) {
 const GsCounters& GsCountersGet() { return g.counters; }
 
 GsCounters& GsCountersMutable() { return g.counters; }
+
+void GsTexRowLanesSet(int lanes) { g_texRowLanesAsked = lanes; }
 
 }  // namespace plat

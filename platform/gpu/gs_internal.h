@@ -6,4 +6,9 @@ namespace plat {
 
 GsCounters& GsCountersMutable();
 
+// How many pixels a textured row draws at a time: 0 (the default) as many as the processor
+// allows, 4 or 8 (at most what it allows), or 1 for the pixel routine. For tests that hold
+// the wider paths to the pixel routine.
+void GsTexRowLanesSet(int lanes);
+
 }  // namespace plat

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gpu/gs.h"
+#include "platform/gpu/gs_internal.h"
 #include "platform/vram.h"
 
 namespace plat {
@@ -536,29 +537,102 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
 
   // KORVO_GS_RECORD=FOLDER prints the table instead of checking it and writes each case's
   // picture there (done once, before a change).
+  // Textured rows are drawn by the pixel routine, four pixels at a time and eight at a time
+  // (where the processor can): each must give the recorded pictures.
   const bool record = std::getenv("KORVO_GS_RECORD") != nullptr;
   EXPECT_EQ(std::size(kRecorded), record ? std::size(kRecorded) : cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    Start();
-    cases[i].draw();
-    const uint32_t fpsm = uint32_t(GsRegisterRead(kGsFrame1) >> 24) & 0x3F;
-    const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
-    uint64_t frame, depth;
-    Hashes(fpsm, zpsm, &frame, &depth);
-    if (record) {
-      // The pictures themselves, to be looked at when the table is recorded.
-      std::vector<uint8_t> rgb(64 * 64 * 3);
-      GsDisplaySet(GsDisplay{kFramePage, 1, fpsm, 64, 64});
-      GsDisplayRgb(rgb.data());
-      GsPngWrite((std::string(std::getenv("KORVO_GS_RECORD")) + "/case_" + std::to_string(i) + ".png").c_str(), rgb.data(), 64, 64);
-      std::printf("    {0x%016llXull, 0x%016llXull},  // %zu %s\n", (unsigned long long)frame, (unsigned long long)depth,
-                  i, cases[i].name);
-      continue;
+  for (int lanes : {0, 1, 4, 8}) {
+    if (record && lanes != 0) break;
+    GsTexRowLanesSet(lanes);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      Start();
+      cases[i].draw();
+      const uint32_t fpsm = uint32_t(GsRegisterRead(kGsFrame1) >> 24) & 0x3F;
+      const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
+      uint64_t frame, depth;
+      Hashes(fpsm, zpsm, &frame, &depth);
+      if (record) {
+        // The pictures themselves, to be looked at when the table is recorded.
+        std::vector<uint8_t> rgb(64 * 64 * 3);
+        GsDisplaySet(GsDisplay{kFramePage, 1, fpsm, 64, 64});
+        GsDisplayRgb(rgb.data());
+        GsPngWrite((std::string(std::getenv("KORVO_GS_RECORD")) + "/case_" + std::to_string(i) + ".png").c_str(), rgb.data(), 64, 64);
+        std::printf("    {0x%016llXull, 0x%016llXull},  // %zu %s\n", (unsigned long long)frame, (unsigned long long)depth,
+                    i, cases[i].name);
+        continue;
+      }
+      ASSERT_LT(i, std::size(kRecorded));
+      EXPECT_EQ(frame, kRecorded[i][0]) << "case " << i << ": " << cases[i].name << ", lanes " << lanes;
+      EXPECT_EQ(depth, kRecorded[i][1]) << "case " << i << ": " << cases[i].name << ", lanes " << lanes;
     }
-    ASSERT_LT(i, std::size(kRecorded));
-    EXPECT_EQ(frame, kRecorded[i][0]) << "case " << i << ": " << cases[i].name;
-    EXPECT_EQ(depth, kRecorded[i][1]) << "case " << i << ": " << cases[i].name;
   }
+  GsTexRowLanesSet(0);
+}
+
+// Textured quads (two triangles, as a 2D pass draws them) and slanted triangles over every
+// texture format the rows draw, both filters, each wrap mode, with and without blending and
+// depth, with q one, another constant and varying: four and eight pixels at a time give the
+// pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
+  struct Fmt {
+    uint32_t psm, cpsm;
+  };
+  constexpr uint64_t kClamps[] = {0, 1 | 1 << 2, 2 | 2 << 2 | 3 << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
+                                  3 | 3 << 2 | 7 << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34};
+  // A quad's corners in 1/16 pixel, its texture's corners in texels and the q of its four
+  // corners (0: UV coordinates, q one).
+  auto quad = [](int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, const float q[4]) {
+    const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    for (int k : {0, 1, 2, 1, 2, 3}) {
+      W(kGsRgbaq, Rgba(90 + 20 * k, 128, 200 - 30 * k, 100 + 20 * k, q[k] == 0 ? 1.0f : q[k]));
+      if (q[k] == 0) Uv(int(us[k] * 16), int(vs[k] * 16));
+      else St(us[k] / 32 * q[k], vs[k] / 32 * q[k]);
+      V(xs[k], ys[k], 400 + 50 * uint32_t(k));
+    }
+  };
+  for (Fmt f : {Fmt{kPsmCt32, 0}, Fmt{kPsmCt16, 0}, Fmt{kPsmCt16s, 0}, Fmt{kPsmT8, kPsmCt32}, Fmt{kPsmT4, kPsmCt16}})
+    for (bool linear : {false, true})
+      for (uint64_t clamp : kClamps)
+        for (int look = 0; look < 4; ++look) {
+          // look: bit 0 blends (and tests depth), bit 1 draws with perspective.
+          const bool blend = look & 1, perspective = look & 2;
+          auto draw = [&] {
+            Start();
+            TexturesMake(f.psm);
+            W(kGsTex0_1, Tex0(f.psm, blend ? 0 : 1, true, f.cpsm));
+            W(kGsTex1_1, linear ? 1 << 5 | 1 << 6 : 0);  // the same filter both ways
+            W(kGsClamp1, clamp);
+            W(kGsAlpha1, 0x44);
+            W(kGsTest1, blend ? 1ull << 16 | 2ull << 17 : 0);
+            W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(!blend) << 32);
+            const uint64_t prim = kGsTriangle | 1 << 4 | uint64_t(blend) << 6 | uint64_t(!perspective) << 8 | 1 << 3;
+            W(kGsPrim, prim);
+            const float one[4] = {0, 0, 0, 0}, two[4] = {2, 2, 2, 2}, varying[4] = {0.5f, 1.0f, 1.5f, 3.0f};
+            const float* q = perspective ? varying : one;
+            // A 4:1 reduction, a magnification past the texture's edges, a mirrored one.
+            quad(8, 8, 8 + 16 * 30, 8 + 16 * 20, 0.0f, 0.0f, 32.0f, 32.0f, q);
+            // (UV coordinates cannot be negative: that quad starts left of the texture with q two.)
+            quad(16 * 3 + 5, 16 * 40, 16 * 61, 16 * 63, perspective ? -6.5f : 1.5f, 3.25f, 40.0f, 19.75f, perspective ? two : one);
+            quad(16 * 33, 16 * 2, 16 * 58, 16 * 37, 31.0f, 2.0f, 0.0f, 29.0f, q);
+            Triangles(true, true, perspective);
+          };
+          uint64_t frame[3], depth[3];
+          const int widths[3] = {1, 4, 8};
+          for (int w = 0; w < 3; ++w) {
+            GsTexRowLanesSet(widths[w]);
+            draw();
+            const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
+            Hashes(kPsmCt32, zpsm, &frame[w], &depth[w]);
+          }
+          for (int w = 1; w < 3; ++w) {
+            EXPECT_EQ(frame[w], frame[0]) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
+                                          << look << ", lanes " << widths[w];
+            EXPECT_EQ(depth[w], depth[0]) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
+                                          << look << ", lanes " << widths[w];
+          }
+        }
+  GsTexRowLanesSet(0);
 }
 
 }  // namespace
