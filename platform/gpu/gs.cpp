@@ -723,10 +723,7 @@ bool AlphaPasses(uint32_t method, int a, int ref) {
 // a set leaves the others' work out (a bit that is set still looks at the state).
 constexpr uint32_t kUseTexture = 1, kUseFog = 2, kUseBlend = 4, kUseDepthTest = 8, kUseAll = 15;
 uint32_t UsesOf(const Pipe& p) {
-  // A blend whose selections A and B are the same and D the source, ((A - A) x C >> 7) + Cs,
-  // gives the source colour: nothing is blended.
-  const bool blends = p.abe && !(p.sa == p.sb && p.sd == 0);
-  return (p.textured ? kUseTexture : 0) | (p.fog ? kUseFog : 0) | (blends ? kUseBlend : 0) |
+  return (p.textured ? kUseTexture : 0) | (p.fog ? kUseFog : 0) | (p.abe ? kUseBlend : 0) |
          (p.zte && p.ztst != 1 ? kUseDepthTest : 0);
 }
 
@@ -1220,6 +1217,12 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// n / d (truncated), in 32 bits where both fit (a much shorter division).
+[[gnu::always_inline]] inline int64_t Quotient(int64_t n, int64_t d) {
+  if (Fits32(n) && Fits32(d)) return int32_t(n) / int32_t(d);
+  return n / d;
+}
+
 // Floor division of a 128-bit numerator by a positive denominator: quotient and a
 // remainder in [0, d).
 void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
@@ -1235,117 +1238,6 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
   if (rr < 0) rr += d, qq -= 1;
   *q = int64_t(qq);
   *r = int64_t(rr);
-}
-
-// A triangle's rows in a box at most 32 pixels wide: which of a row's pixels pass all three
-// edge functions, as a bit per pixel, found by evaluating the functions at every pixel of
-// the box four at a time rather than by dividing per edge. Inside a triangle the passing
-// pixels of a row are one run, the same pixels the divisions find. Made only where every
-// value in the box fits in 32 bits.
-struct SpanLanes {
-  V4i steps[3][8];  // per edge, pixel k of the box's row: k x the step along the row
-  int32_t need[3];  // the least passing value less one, per edge
-  int groups;       // four-pixel groups across the box
-  uint32_t inBox;   // the box's own pixels
-};
-bool SpanLanesMake(const int64_t e0[3], const int64_t ex[3], const int64_t ey[3], const int64_t need[3], int px0, int px1,
-                   int py0, int py1, SpanLanes* s) {
-  const int width = px1 - px0;
-  if (width <= 0 || width > 32 || py1 <= py0) return false;
-  s->groups = (width + 3) / 4;
-  const int xEnd = px0 + 4 * s->groups - 1;
-  for (int i = 0; i < 3; ++i) {
-    // An edge function is linear: its values in the box lie between those at the corners.
-    for (int64_t y : {int64_t(py0), int64_t(py1 - 1)})
-      for (int64_t x : {int64_t(px0), int64_t(xEnd)})
-        if (!Fits32(e0[i] + ey[i] * y + ex[i] * x)) return false;
-    if (!Fits32(ex[i] * 4 * s->groups)) return false;
-    for (int k = 0; k < s->groups; ++k)
-      s->steps[i][k] = V4i{4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3} * int32_t(ex[i]);
-    s->need[i] = int32_t(need[i]) - 1;
-  }
-  s->inBox = width == 32 ? ~0u : (1u << width) - 1;
-  return true;
-}
-[[gnu::always_inline]] inline uint32_t LaneBits(V4i m) {
-#if defined(__SSE2__)
-  return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(__m128i(m))));
-#else
-  return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
-#endif
-}
-// The passing pixels of the row whose edge functions at the box's left are w[0..2].
-[[gnu::always_inline]] inline uint32_t SpanBits(const SpanLanes& s, const int64_t w[3]) {
-  const V4i w0 = V4i{} + int32_t(w[0]), w1 = V4i{} + int32_t(w[1]), w2 = V4i{} + int32_t(w[2]);
-  uint32_t bits = 0;
-  for (int k = 0; k < s.groups; ++k) {
-    const V4i in = (w0 + s.steps[0][k] > s.need[0]) & (w1 + s.steps[1][k] > s.need[1]) & (w2 + s.steps[2][k] > s.need[2]);
-    bits |= LaneBits(in) << (4 * k);
-  }
-  return bits & s.inBox;
-}
-
-// A triangle's rows' spans, row after row from the top: the pixels x of row y where every
-// edge function w = e0 + ey y + ex x passes (w >= need). Along a row an edge with ex > 0
-// bounds the span on the left, at px0 + ceil((need - w(px0)) / ex), one with ex < 0 on the
-// right, at px0 + floor((w(px0) - need) / -ex). Those bounds are stepped from row to row
-// as a quotient and a remainder (the same integers, without a division per row), or the
-// span is read from SpanBits in a narrow box.
-struct RowSpans {
-  const int64_t *ex, *ey;
-  int px0, px1;
-  int64_t w[3];  // the edge functions at px0 on the next row
-  bool box;
-  SpanLanes lanes;
-  int64_t q[3], r[3], d[3], stepQ[3], stepR[3];  // per edge: bound offset q + r / d and its step
-};
-void RowSpansMake(RowSpans& s, const int64_t e0[3], const int64_t ex[3], const int64_t ey[3], const int64_t need[3], int px0,
-                  int px1, int py0, int py1) {
-  s.ex = ex, s.ey = ey, s.px0 = px0, s.px1 = px1;
-  for (int i = 0; i < 3; ++i) s.w[i] = e0[i] + ey[i] * py0 + ex[i] * px0;
-  s.box = SpanLanesMake(e0, ex, ey, need, px0, px1, py0, py1, &s.lanes);
-  if (s.box) return;
-  for (int i = 0; i < 3; ++i) {
-    const int64_t at = s.w[i];
-    if (ex[i] == 0) {
-      // The same on the whole row: q >= 0 passes it.
-      s.d[i] = 0, s.q[i] = at - need[i], s.stepQ[i] = ey[i];
-      continue;
-    }
-    // The bound's numerator over d, and its change from one row to the next.
-    const int64_t d = ex[i] > 0 ? ex[i] : -ex[i];
-    const int64_t n = ex[i] > 0 ? need[i] - at + ex[i] - 1 : at - need[i];
-    const int64_t step = ex[i] > 0 ? -ey[i] : ey[i];
-    s.d[i] = d;
-    DivFloor(n, d, &s.q[i], &s.r[i]);
-    DivFloor(step, d, &s.stepQ[i], &s.stepR[i]);
-  }
-}
-// The next row's span [lo, hi] (rows are asked for one after another from the triangle's
-// top, none left out), false when empty; rowW gets the edge functions at px0.
-[[gnu::always_inline]] inline bool RowSpanNext(RowSpans& s, int64_t* lo, int64_t* hi, int64_t rowW[3]) {
-  for (int i = 0; i < 3; ++i) rowW[i] = s.w[i], s.w[i] += s.ey[i];
-  if (s.box) {
-    const uint32_t bits = SpanBits(s.lanes, rowW);
-    if (bits == 0) return false;
-    *lo = s.px0 + std::countr_zero(bits);
-    *hi = s.px0 + 31 - std::countl_zero(bits);
-    return true;
-  }
-  int64_t l = s.px0, h = s.px1 - 1;
-  for (int i = 0; i < 3; ++i) {
-    if (s.d[i] == 0) {
-      if (s.q[i] < 0) h = l - 1;
-      s.q[i] += s.stepQ[i];
-      continue;
-    }
-    if (s.ex[i] > 0) l = std::max(l, s.px0 + s.q[i]);
-    else h = std::min(h, s.px0 + s.q[i]);
-    s.q[i] += s.stepQ[i], s.r[i] += s.stepR[i];
-    if (s.r[i] >= s.d[i]) s.r[i] -= s.d[i], ++s.q[i];
-  }
-  *lo = l, *hi = h;
-  return l <= h;
 }
 
 // The alpha test of four pixels (AlphaPasses lane by lane) as a mask: by method `method`
@@ -1795,71 +1687,6 @@ TexQuadRowFn TexQuadRowFor(uint32_t tpsm, bool depth, bool blend) {
   return blend ? TexQuadRowOf<F, false, true>(tpsm) : TexQuadRowOf<F, false, false>(tpsm);
 }
 
-// A flat triangle's rows into a 16-bit frame F, without depth, destination alpha test or
-// write mask, and with an alpha test that drops the pixel or keeps its frame write: every
-// pixel of a span takes one value (with dither, one per x & 3; alpha is not dithered, so
-// the alpha test is the same for all), the pixel routine's for that colour. No fragment
-// is worked out: a span is filled a block row of sixteen pixels at a time.
-template <uint32_t F>
-void FlatRows16(const Pipe& p, RowSpans& spans, const Vertex& v, int py0, int py1) {
-  static_assert(F == kPsmCt16 || F == kPsmCt16s);
-  // Per row of the dither matrix (one without dither): the pixels' values from x & 3 = 0
-  // on, twelve of them, so that eight from any x & 3 lie side by side; and whether they
-  // are written.
-  uint16_t patterns[4][12];
-  bool writes[4];
-  const int32_t fba = p.fba ? 0x80 : 0;
-  for (int key = 0; key < (p.dither ? 4 : 1); ++key) {
-    V4i dither{};
-    if (p.dither)
-      for (int i = 0; i < 4; ++i) {
-        const int d = int(Bits(p.dimx, key * 16 + i * 4, 3));
-        dither[i] = d & 4 ? d - 8 : d;
-      }
-    V4i c[4] = {V4i{} + v.r, V4i{} + v.g, V4i{} + v.b, V4i{} + v.a};
-    for (int i = 0; i < 3; ++i) {
-      c[i] += dither;
-      c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
-    }
-    const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
-    const V4i frameMask = p.afail == 1 ? V4i{} - 1 : AlphaPasses4(p, c[3]);
-    writes[key] = frameMask[0] != 0;
-    for (int k = 0; k < 12; ++k) patterns[key][k] = uint16_t(px[k & 3]);
-  }
-  uint8_t* const mem = Mem();
-  for (int y = py0; y < py1; ++y) {
-    int64_t rowW[3], lo, hi;
-    if (!RowSpanNext(spans, &lo, &hi, rowW)) continue;
-    g.counters.pixels += uint64_t(hi - lo + 1);
-    const int key = p.dither ? (y & 3) : 0;
-    if (!writes[key]) continue;
-    const uint16_t* const pattern = patterns[key];
-    // A block's row of sixteen pixels is 32 bytes: the span's part of it is written with
-    // two stores of the largest size that fits, overlapping where the part is shorter
-    // than both (what is stored twice is the same).
-    for (int64_t x = lo; x <= hi;) {
-      const int first = int(x & 15), n = int(std::min<int64_t>(hi - x + 1, 16 - first)), last = first + n - 1;
-      uint8_t* const row = mem + GsPixelBitAddress(F, p.fbaseBlock, p.fwidth64, uint32_t(x) & ~15u, uint32_t(y)) / 8;
-      auto put = [&](int size) __attribute__((always_inline)) {
-        // `size` pixels from `first`, and `size` pixels ending at `last`.
-        std::memcpy(row + 2 * first, pattern + (first & 3), size_t(size) * 2);
-        const int end = last - size + 1;
-        std::memcpy(row + 2 * end, pattern + (end & 3), size_t(size) * 2);
-      };
-      if (n >= 8) {
-        put(8);  // a part holds at most sixteen: two stores of eight cover it
-      } else if (n >= 4) {
-        put(4);
-      } else if (n >= 2) {
-        put(2);
-      } else {
-        std::memcpy(row + 2 * first, pattern + (first & 3), 2);
-      }
-      x += n;
-    }
-  }
-}
-
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
 // called directly, so that it can be inlined into the span loop.
 template <uint32_t F, uint32_t Z, uint32_t U>
@@ -1908,15 +1735,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     ex[i] = -dy * 16, ey[i] = dx * 16;
     e0[i] = dx * (-int64_t(p0->y)) - dy * (-int64_t(p0->x));
     need[i] = ((dy < 0) || (dy == 0 && dx > 0)) ? 0 : 1;
-  }
-  if constexpr ((F == kPsmCt16 || F == kPsmCt16s) && U == 0) {
-    const bool alphaTest = p.ate && p.atst != 1;
-    if (!gouraud && !aa && p.zmsk && !p.date && p.fbmsk == 0 && (!alphaTest || p.afail <= 2)) {
-      RowSpans spans;
-      RowSpansMake(spans, e0, ex, ey, need, px0, px1, py0, py1);
-      FlatRows16<F>(p, spans, v2, py0, py1);
-      return;
-    }
   }
   const float invArea = 1.0f / float(area);
   // What is interpolated, four values at a time: colours, and texture coordinates with fog.
@@ -2004,13 +1822,28 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     return f;
   };
-  RowSpans spans;
-  RowSpansMake(spans, e0, ex, ey, need, px0, px1, py0, py1);
+  // A flat span's pixels into a 16-bit frame (below): their pattern, made for the dither
+  // matrix's row `flatKey` (-1: none yet), and whether they are written.
+  [[maybe_unused]] uint16_t flatPattern[20];
+  [[maybe_unused]] int flatKey = -1;
+  [[maybe_unused]] bool flatWrites = false;
   for (int y = py0; y < py1; ++y) {
     // This row's span: the pixels where all three edge functions pass.
     int64_t rowW[3];
-    int64_t lo, hi;
-    if (!RowSpanNext(spans, &lo, &hi, rowW)) continue;
+    int64_t lo = px0, hi = px1 - 1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      rowW[i] = e0[i] + ey[i] * y + ex[i] * px0;
+      const int64_t at0 = rowW[i];  // at x = px0
+      if (ex[i] == 0) {
+        if (at0 < need[i]) hi = lo - 1;
+      } else if (ex[i] > 0) {
+        if (at0 < need[i]) lo = std::max(lo, px0 + Quotient(need[i] - at0 + ex[i] - 1, ex[i]));
+      } else {
+        if (at0 < need[i]) hi = lo - 1;
+        else hi = std::min(hi, px0 + Quotient(at0 - need[i], -ex[i]));
+      }
+    }
+    if (lo > hi) continue;
     // Video memory is not laid out row by row, so the processor's own prefetch does not see
     // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
     // line of each block at a time.
@@ -2099,6 +1932,35 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
         return dither;
       };
+      // A flat span's pixels all take one value (with dither, one per x & 3; alpha is not
+      // dithered, so the alpha test is the same for all): the span is filled a block row
+      // of sixteen pixels at a time.
+      if (quads16 && !gouraud) {
+        // The pattern is made once per triangle (once per row of the dither matrix).
+        const int key = p.dither ? (y & 3) : 0;
+        if (key != flatKey) {
+          const V4i dither = rowDither();
+          V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+          for (int i = 0; i < 3; ++i) {
+            c[i] += dither;
+            c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+          }
+          const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
+          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : alphaPasses(c[3]);
+          flatWrites = frameMask[0] != 0;
+          for (int k = 0; k < 20; ++k) flatPattern[k] = uint16_t(px[k & 3]);
+          flatKey = key;
+        }
+        if (flatWrites) {
+          uint8_t* const mem = Mem();
+          while (x <= hi) {
+            const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
+            std::memcpy(mem + row.At(uint32_t(x), true) / 8, flatPattern + (x & 3), size_t(n) * 2);
+            x += n;
+          }
+        }
+        continue;
+      }
       if (quads16 && hi - lo >= 7) {
         while (x & 3) one();
         // The dither offsets of the four lanes (x is a multiple of 4 here).
