@@ -117,6 +117,32 @@ void Sprites(bool textured, uint32_t z = 500, int uvScale = 1) {
   }
 }
 
+// Small triangles (most of a character's triangles cover a few pixels): 48 of them, from
+// under a pixel to past 32 pixels across, every orientation, edges on and off the grid,
+// horizontal and vertical edges, some reaching outside the scissor. Their vertices share
+// one colour per triangle unless `gouraud`.
+void SmallTriangles(bool gouraud, uint32_t seed) {
+  uint32_t r = seed;
+  auto next = [&r](int n) {
+    r = r * 1103515245u + 12345u;
+    return int((r >> 8) % uint32_t(n));
+  };
+  for (int k = 0; k < 48; ++k) {
+    const int size = 8 + next(k % 3 == 0 ? 700 : 120);  // 1/16 pixel
+    const int x0 = next(1100) - 40, y0 = next(1100) - 40;
+    int x[3] = {x0, x0 + next(size) - size / 2, x0 + next(size)}, y[3] = {y0, y0 + next(size), y0 + next(size) - size / 2};
+    if (k % 5 == 1) x[1] = x[0];  // a vertical edge
+    if (k % 5 == 2) y[2] = y[1];  // a horizontal edge
+    // Vertices on pixels: edges through pixel centres, where the fill rule decides.
+    if (k % 2 == 1)
+      for (int i = 0; i < 3; ++i) x[i] &= ~15, y[i] &= ~15;
+    for (int i = 0; i < 3; ++i) {
+      if (gouraud || i == 0) W(kGsRgbaq, Rgba(20 + 5 * k + 60 * i, 250 - 4 * k, 35 * i + 3 * k, 40 + 3 * k + 50 * i));
+      V(x[i], y[i], 640 + uint32_t(k * 5 + i * 40));
+    }
+  }
+}
+
 // A 128 x 128 texture of format `psm` at buffer width 128, so that its texels lie on
 // several pages across and down.
 uint64_t LargeTextureMake(uint32_t psm) {
@@ -286,17 +312,28 @@ constexpr uint64_t kRecorded[][2] = {
     {0xDE6AE5F1412ACA7Bull, 0x54C9A124E55FD9E6ull},  // 143 one-colour Gouraud triangles, sixteen-bit frame
     {0x65C0F07848DC6A1Dull, 0xC760FB49CEA21E0Aull},  // 144 one-colour Gouraud triangles
     {0x00F1BB8CCD414EC0ull, 0xC760FB49CEA21E0Aull},  // 145 one-colour Gouraud triangles
+    // Recorded with the rasteriser before spans were found without a division per row and
+    // flat spans into 16-bit frames were written without their fragments.
+    {0xE27E33ED3742D0EAull, 0x54C9A124E55FD9E6ull},  // 146 small flat triangles, sixteen-bit frame
+    {0xC3B206DA73522529ull, 0x54C9A124E55FD9E6ull},  // 147 small flat triangles, sixteen-bit frame
+    {0xE7AAD8F41A833602ull, 0x54C9A124E55FD9E6ull},  // 148 small flat triangles, sixteen-bit frame
+    {0x5853389B2278BD20ull, 0x54C9A124E55FD9E6ull},  // 149 small flat triangles, sixteen-bit frame
+    {0xE27E33ED3742D0EAull, 0x54C9A124E55FD9E6ull},  // 150 small flat triangles, sixteen-bit frame
+    {0xB62BD26EA98DB699ull, 0x54C9A124E55FD9E6ull},  // 151 small flat triangles, sixteen-bit frame
+    {0x6E9CB1A4062D3552ull, 0x54C9A124E55FD9E6ull},  // 152 small Gouraud triangles, sixteen-bit frame
+    {0x9557AC3CF97129CEull, 0x1952881616BFAA79ull},  // 153 small Gouraud triangles
+    {0x794AA21DC61AFB7Dull, 0x67DC10F668C4CB40ull},  // 154 small triangles blended to their own colour
     // Recorded with the rasteriser before textured rows were drawn four pixels at a time.
-    {0xE33D8554671E6DD9ull, 0x09179927EDE5EAF1ull},  // 146 textured triangles through tests and blends
-    {0xEF2B835FBF6A18EBull, 0xA0F4EAFAB697DBA8ull},  // 147 textured triangles through tests and blends
-    {0x31B66C950AC29E76ull, 0xC760FB49CEA21E0Aull},  // 148 textured triangles through tests and blends
-    {0x155C1B333A6B06FEull, 0x54C9A124E55FD9E6ull},  // 149 textured triangles through tests and blends
-    {0x567C5C063C3BAC77ull, 0x54C9A124E55FD9E6ull},  // 150 textured triangles through tests and blends
-    {0xBBF0ACEA8ABA0B71ull, 0xDFA35BD57552E0F4ull},  // 151 textured triangles through tests and blends
-    {0x60C18EDAB376A424ull, 0x54C9A124E55FD9E6ull},  // 152 textured triangles through tests and blends
-    {0xF9BBFF340F5E7B8Full, 0x54C9A124E55FD9E6ull},  // 153 textured triangles through tests and blends
-    {0x56694645A9EDA053ull, 0x54C9A124E55FD9E6ull},  // 154 textured triangles through tests and blends
-    {0xCAA1AE9DD4647982ull, 0xE7EDDFB7BC1D7090ull},  // 155 textured triangles through tests and blends
+    {0xE33D8554671E6DD9ull, 0x09179927EDE5EAF1ull},  // 155 textured triangles through tests and blends
+    {0xEF2B835FBF6A18EBull, 0xA0F4EAFAB697DBA8ull},  // 156 textured triangles through tests and blends
+    {0x31B66C950AC29E76ull, 0xC760FB49CEA21E0Aull},  // 157 textured triangles through tests and blends
+    {0x155C1B333A6B06FEull, 0x54C9A124E55FD9E6ull},  // 158 textured triangles through tests and blends
+    {0x567C5C063C3BAC77ull, 0x54C9A124E55FD9E6ull},  // 159 textured triangles through tests and blends
+    {0xBBF0ACEA8ABA0B71ull, 0xDFA35BD57552E0F4ull},  // 160 textured triangles through tests and blends
+    {0x60C18EDAB376A424ull, 0x54C9A124E55FD9E6ull},  // 161 textured triangles through tests and blends
+    {0xF9BBFF340F5E7B8Full, 0x54C9A124E55FD9E6ull},  // 162 textured triangles through tests and blends
+    {0x56694645A9EDA053ull, 0x54C9A124E55FD9E6ull},  // 163 textured triangles through tests and blends
+    {0xCAA1AE9DD4647982ull, 0xE7EDDFB7BC1D7090ull},  // 164 textured triangles through tests and blends
 };
 
 class GsPictures : public ::testing::Test {
@@ -507,6 +544,39 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
                        W(kGsTest1, 1ull << 16 | 2ull << 17); W(kGsPrim, kGsTriangle | 1 << 3 | aa << 7);
                        Triangles(true, false, false, false, 100, 900, true);
                      }});
+  // Small flat triangles into 16-bit frames without depth writes (shadow casters): each
+  // format, dither, alpha tests with the fail modes that drop the pixel or keep its frame
+  // write, the alpha bit forced, no colour clamp, and a blend that gives the source colour.
+  struct SmallSixteen {
+    uint32_t fpsm;
+    bool dither;
+    uint64_t test, alpha;
+    bool blend, fba, clamp;
+  };
+  for (SmallSixteen t : {SmallSixteen{kPsmCt16s, false, 1ull << 16 | 1ull << 17, 0, false, false, true},
+                         SmallSixteen{kPsmCt16, true, 1 | 5 << 1 | 0x70 << 4 | 1ull << 16 | 1ull << 17, 0, false, true, true},
+                         SmallSixteen{kPsmCt16s, true, 1 | 2 << 1 | 0x90 << 4 | 1 << 12 | 1ull << 16 | 1ull << 17, 0, false, false, false},
+                         SmallSixteen{kPsmCt16, false, 1 | 6 << 1 | 0x60 << 4 | 2 << 12 | 1ull << 16 | 1ull << 17, 0, false, false, true},
+                         SmallSixteen{kPsmCt16s, false, 1ull << 16 | 1ull << 17, 0x0A, true, false, true},
+                         SmallSixteen{kPsmCt16, true, 1ull << 16 | 1ull << 17, 0x1A, true, true, true}})
+    cases.push_back({"small flat triangles, sixteen-bit frame", [t] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(t.fpsm) << 24); W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                       W(kGsDthe, t.dither); W(kGsDimx, 0x4736251403172506ull); W(kGsTest1, t.test); W(kGsFba1, t.fba);
+                       W(kGsColClamp, t.clamp); W(kGsAlpha1, t.alpha);
+                       W(kGsPrim, kGsTriangle | 1 << 3 | uint64_t(t.blend) << 6); SmallTriangles(false, 7);
+                     }});
+  // Small Gouraud triangles into 16-bit frames without depth writes and into the 32-bit
+  // frame through the depth test, and a blend that gives the source colour there.
+  cases.push_back({"small Gouraud triangles, sixteen-bit frame", [] {
+                     W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(kPsmCt16) << 24); W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                     W(kGsDthe, 1); W(kGsDimx, 0x4736251403172506ull); W(kGsPrim, kGsTriangle | 1 << 3); SmallTriangles(true, 11);
+                   }});
+  cases.push_back({"small Gouraud triangles", [] {
+                     W(kGsTest1, 1ull << 16 | 2ull << 17); W(kGsPrim, kGsTriangle | 1 << 3); SmallTriangles(true, 13);
+                   }});
+  cases.push_back({"small triangles blended to their own colour", [] {
+                     W(kGsTest1, 1ull << 16 | 2ull << 17); W(kGsAlpha1, 0x0A); W(kGsPrim, kGsTriangle | 1 << 6); SmallTriangles(false, 17);
+                   }});
   // Textured triangles (perspective, Gouraud) through the alpha and depth tests, blends,
   // 24-bit frames, 24-bit depth, masks and palette textures.
   struct Textured {

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -493,6 +494,118 @@ TEST_F(Gs, SixteenBitFramesDitherAndKeepTheirFormat) {
   Sprite(0, 0, 4, 4);
   EXPECT_EQ((GsPixelFetch(kPsmCt16, 0, 1, 0, 0) >> 5) & 0x1F, 0u);
   EXPECT_EQ((GsPixelFetch(kPsmCt16, 0, 1, 1, 0) >> 5) & 0x1F, 1u) << "entry (0, 1) is 0";
+}
+
+// A triangle covers pixel (x, y) when every edge function at (16 x, 16 y) in 1/16 pixel,
+// w = dx (Y - y0) - dy (X - x0) along the edge from (x0, y0) to (x1, y1) of the triangle
+// turned clockwise on the screen, is positive, or zero on a top or left edge (dy < 0, or
+// dy = 0 and dx > 0), and the pixel lies before its right and bottom corners. Rows are
+// worked out per edge without testing each pixel, so every pixel of many triangles, small
+// and wide, on and off the pixel grid, is checked against that rule.
+TEST_F(Gs, TrianglesCoverThePixelsOfTheFillRule) {
+  uint32_t r = 99;
+  auto next = [&r](int n) {
+    r = r * 1103515245u + 12345u;
+    return int((r >> 8) % uint32_t(n));
+  };
+  W(kGsPrim, kGsTriangle);
+  W(kGsRgbaq, Rgba(255, 255, 255, 255));
+  int wrong = 0;
+  for (int k = 0; k < 1000 && wrong == 0; ++k) {
+    const int size = 4 + next(k % 3 == 0 ? 1000 : k % 3 == 1 ? 500 : 100);
+    const int x0 = next(1100) - 40, y0 = next(1100) - 40;
+    int x[3] = {x0, x0 + next(size) - size / 2, x0 + next(size)}, y[3] = {y0, y0 + next(size), y0 + next(size) - size / 2};
+    if (k % 4 == 1)
+      for (int i = 0; i < 3; ++i) x[i] &= ~15, y[i] &= ~15;
+    if (k % 5 == 2) y[2] = y[1];
+    if (k % 7 == 3) x[1] = x[0];
+    for (int i = 0; i < 3; ++i) x[i] &= 0xFFFF, y[i] &= 0xFFFF;  // unsigned: a vertex left of 0 lies far right
+    Fill(0);
+    for (int i = 0; i < 3; ++i) W(kGsXyz2, uint64_t(x[i]) | uint64_t(y[i]) << 16);
+    int64_t area = int64_t(x[1] - x[0]) * (y[2] - y[0]) - int64_t(y[1] - y[0]) * (x[2] - x[0]);
+    if (area < 0) std::swap(x[1], x[2]), std::swap(y[1], y[2]);
+    const int maxX = std::max({x[0], x[1], x[2]}), maxY = std::max({y[0], y[1], y[2]});
+    for (int py = 0; py < 64; ++py)
+      for (int px = 0; px < 64; ++px) {
+        const int64_t X = 16 * px, Y = 16 * py;
+        bool in = area != 0 && X < maxX && Y < maxY;
+        for (int i = 0; i < 3 && in; ++i) {
+          const int a = (i + 1) % 3, b = (i + 2) % 3;
+          const int64_t dx = x[b] - x[a], dy = y[b] - y[a];
+          const int64_t w = dx * (Y - y[a]) - dy * (X - x[a]);
+          in = w > 0 || (w == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+        }
+        if ((Px(px, py) != 0) != in) {
+          ADD_FAILURE() << "triangle " << k << " (" << x[0] << "," << y[0] << ") (" << x[1] << "," << y[1] << ") (" << x[2]
+                        << "," << y[2] << "): pixel " << px << "," << py << (in ? " left out" : " drawn");
+          ++wrong;
+        }
+      }
+  }
+}
+
+// Triangles into 16-bit frames without depth writes are drawn a span or four pixels at a
+// time; a write mask on bits no 16-bit pixel keeps (each channel's low three, alpha's low
+// seven) changes no pixel but sends every pixel through the pixel routine, so the two
+// frames must be the same. Small and large triangles, flat and Gouraud, over the formats,
+// dither, alpha tests, the alpha bit, colour clamping and a blend that gives the source.
+TEST_F(Gs, SixteenBitSpansMatchThePixelRoutine) {
+  struct Case {
+    const char* name;
+    uint32_t fpsm;
+    bool gouraud, dither;
+    uint64_t test, alpha;
+    bool fba, clamp;
+  };
+  constexpr uint64_t kAlways = 1ull << 16 | 1ull << 17;
+  const Case cases[] = {
+      {"flat", kPsmCt16s, false, false, kAlways, 0, false, true},
+      {"flat, dither, alpha bit", kPsmCt16, false, true, kAlways, 0, true, true},
+      {"flat, alpha test drops", kPsmCt16s, false, false, 1 | 5 << 1 | 0x70 << 4 | kAlways, 0, false, true},
+      {"flat, alpha test keeps the frame", kPsmCt16, false, true, 1 | 2 << 1 | 0x90 << 4 | 1 << 12 | kAlways, 0, false, false},
+      {"flat, blended to the source", kPsmCt16s, false, false, kAlways, 0x0A, false, true},
+      {"Gouraud", kPsmCt16, true, false, kAlways, 0, false, true},
+      {"Gouraud, dither, no clamp", kPsmCt16s, true, true, 1 | 6 << 1 | 0x60 << 4 | 2 << 12 | kAlways, 0, true, false},
+  };
+  auto frame = [](uint32_t fpsm) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) pixels.push_back(GsPixelFetch(fpsm, 0, 1, x, y));
+    return pixels;
+  };
+  auto draw = [&frame](const Case& c, uint32_t fbmsk) {
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) GsPixelStore(c.fpsm, 0, 1, x, y, (x * 0x0421u + y * 0x1357u) & 0xFFFF);
+    const std::vector<uint32_t> before = frame(c.fpsm);
+    W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(c.fpsm) << 24 | uint64_t(fbmsk) << 32);
+    W(kGsDthe, c.dither);
+    W(kGsDimx, 0x4736251403172506ull);
+    W(kGsTest1, c.test);
+    W(kGsAlpha1, c.alpha);
+    W(kGsFba1, c.fba);
+    W(kGsColClamp, c.clamp);
+    W(kGsPrim, kGsTriangle | 1 << 3 | uint64_t(c.alpha != 0) << 6);
+    uint32_t r = 5;
+    auto next = [&r](int n) {
+      r = r * 1103515245u + 12345u;
+      return int((r >> 8) % uint32_t(n));
+    };
+    for (int k = 0; k < 60; ++k) {
+      // In 1/16 pixel: from under a pixel to past 32 pixels across, some 60 across.
+      const int size = 8 + next(k % 5 == 4 ? 960 : k % 2 ? 520 : 90), x0 = next(1100) - 40, y0 = next(1100) - 40;
+      const int x[3] = {x0, x0 + next(size) - size / 2, x0 + next(size)};
+      int y[3] = {y0, y0 + next(size), y0 + next(size) - size / 2};
+      if (k % 7 == 3) y[2] = y[1];  // a horizontal edge
+      for (int i = 0; i < 3; ++i) {
+        if (c.gouraud || i == 0) W(kGsRgbaq, Rgba(30 + 3 * k + 70 * i, 240 - 3 * k, 40 * i + 2 * k, 30 + 3 * k + 60 * i));
+        W(kGsXyz2, uint64_t(uint32_t(x[i]) & 0xFFFF) | uint64_t(uint32_t(y[i]) & 0xFFFF) << 16);
+      }
+    }
+    const std::vector<uint32_t> after = frame(c.fpsm);
+    EXPECT_NE(after, before) << c.name << ": nothing drawn";
+    return after;
+  };
+  for (const Case& c : cases) EXPECT_EQ(draw(c, 0), draw(c, 0x07070707u)) << c.name;
 }
 
 TEST_F(Gs, ImageTransfersOutAndBetweenBuffers) {
