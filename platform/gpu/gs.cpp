@@ -1243,23 +1243,6 @@ void DivFloor(__int128 n, int64_t d, int64_t* q, int64_t* r) {
   *r = int64_t(rr);
 }
 
-// The alpha test of four pixels (AlphaPasses lane by lane) as a mask: by method `method`
-// against `ref` (method 1, always, with the test off).
-[[gnu::always_inline]] inline V4i AlphaTest4(uint32_t method, int ref, V4i alpha) {
-  switch (method) {
-    case 0: return V4i{};
-    case 2: return alpha < ref;
-    case 3: return alpha <= ref;
-    case 4: return alpha == ref;
-    case 5: return alpha >= ref;
-    case 6: return alpha > ref;
-    case 7: return alpha != ref;
-    default: return V4i{} - 1;
-  }
-}
-[[gnu::always_inline]] inline V4i AlphaPasses4(const Pipe& p, V4i alpha) {
-  return AlphaTest4(p.ate ? p.atst : 1, p.aref, alpha);
-}
 
 // Four pixels' bilinear filter (Bilinear lane by lane): the texels top left, top right,
 // bottom left and bottom right of each pixel and its 1/16 fractions, in 16-bit lanes.
@@ -1371,6 +1354,11 @@ namespace lanes4 {
 #include "platform/gpu/gs_texrow.inc"
 #undef TEXROW_LANES
 }  // namespace lanes4
+// The alpha test of four pixels (AlphaPasses lane by lane) as a mask (method 1, always, with
+// the test off).
+[[gnu::always_inline]] inline V4i AlphaPasses4(const Pipe& p, V4i alpha) {
+  return lanes4::AlphaTestN(p.ate ? p.atst : 1, p.aref, alpha);
+}
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define KORVO_TEXROW_LANES8 1
 #pragma GCC push_options
