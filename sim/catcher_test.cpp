@@ -125,6 +125,42 @@ TEST_F(CatcherTest, ComputerThrowsOutTheStealerAtSecond) {
     EXPECT_NEAR(at.z, target.z, 1e-4f);
 }
 
+// After a pitchout the catcher throws out a runner stealing third while the third baseman
+// is still going back to his spot from the last play (waiting for his delay, or on his way):
+// the throw stops him and puts him on the base, and his own next step must leave him there
+// holding it for the throw, not order the return again and carry him away from the ball.
+TEST_F(CatcherTest, ReceiverGoingBackToHisSpotStaysOnTheBase) {
+    struct Case {
+        const char* what;
+        int waiting;
+    } cases[] = {{"waiting to go back", 1}, {"on his way back", 0}};
+    for (const Case& k : cases) {
+        SetUp();
+        Stealer(5, 4);
+        CFielder* third = Fielder(4);
+        const Vec3* spot = third->SpotGet();
+        match_test::Place(third, spot->x + 6.0f, spot->z + 20.0f);
+        if (k.waiting) {
+            third->SpotReturnAfter(0.5f);
+            ASSERT_EQ(third->moveState, 3) << k.what;
+        } else {
+            third->SpotReturn();
+            ASSERT_EQ(third->moveState, 2) << k.what;
+        }
+        Defense()->slots[0].pitcher.pitch.pitchAway = 1;
+        CatcherHolds();
+        c->Update(Game_FrameTime);
+        ASSERT_EQ(c->SlotStateGet(), 305) << k.what;
+        third->Update(Game_FrameTime);
+        EXPECT_EQ(third->SlotStateGet(), 404) << k.what;
+        EXPECT_EQ(third->moveState, 1) << k.what;
+        const Vec3 target = g_playBall.BaseTargetGet(3, 0);
+        const Vec3 at = third->PosGet();
+        EXPECT_NEAR(at.x, target.x, 1e-4f) << k.what;
+        EXPECT_NEAR(at.z, target.z, 1e-4f) << k.what;
+    }
+}
+
 TEST_F(CatcherTest, StealOfHomeMakesThePlayLiveWithoutAThrow) {
     CBaserunner* r = Stealer(4, 6);
     const Vec3 home = g_playBall.BaseTargetGet(4, 0);

@@ -511,6 +511,9 @@ void CHuman::StopNow() {
     } else if (moveState == 2) {
         CPlayerMotion::TaskIdle(body, 1);
     }
+    // The stop ends a return to the spot too: left marked, the fielder's next step would
+    // order the return again and carry a throw's receiver, just put on his base, away from it.
+    atSpotWide = 0;
     returningHome = 0;
     moveState = 1;
     paceScaled = 0;
