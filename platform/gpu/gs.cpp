@@ -1056,14 +1056,18 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   // one copy per row.
   const uint32_t bytes = sixteen ? 2 : 4, blockW = sixteen ? 16 : 8;
   const uint32_t colour = sixteen ? To16(v.r, v.g, v.b, a) : Pack(v.r, v.g, v.b, a);
-  uint8_t colours[256], depths[256];
-  for (uint32_t i = 0; i < 256; i += bytes) std::memcpy(colours + i, &colour, bytes), std::memcpy(depths + i, &z, bytes);
   // The depth buffer takes the same pattern of blocks when it is laid out like the frame.
   const bool fillZ = writeZ && (sixteen ? GsLayoutOf(zpsm) == GsLayoutOf(fpsm) : zpsm == kPsmZ32);
+  // The patterns a word at a time: a 32-bit value, or a 16-bit one twice.
+  alignas(32) uint32_t colours[64], depths[64];
+  const uint32_t colourWord = sixteen ? (colour & 0xFFFF) * 0x10001u : colour;
+  std::fill_n(colours, 64, colourWord);
+  if (fillZ) std::fill_n(depths, 64, sixteen ? (z & 0xFFFF) * 0x10001u : z);
   for (int by = py0 & ~7; by < py1; by += 8)
     for (int bx = px0 & ~int(blockW - 1); bx < px1; bx += int(blockW)) {
       const int x0 = std::max(bx, px0), x1 = std::min(bx + int(blockW), px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
-      auto fill = [&](uint32_t psm, uint32_t base, const uint8_t* pattern) {
+      auto fill = [&](uint32_t psm, uint32_t base, const uint32_t* words) {
+        const uint8_t* pattern = reinterpret_cast<const uint8_t*>(words);
         uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
         if (x1 - x0 == int(blockW) && y1 - y0 == 8) {
           std::memcpy(block, pattern, 256);
