@@ -71,6 +71,22 @@ struct Path {
   bool active = false;
 };
 
+// Rows of a 32-bit texture's level 0 side by side, for a triangle whose rows each sample
+// one or two texel rows, as the blits of a shadow's filter passes do: a row's texels are
+// looked up once rather than once per pixel that samples them, and pixels at consecutive
+// texels read them in one load. It is filled for one triangle at a time, which never draws
+// into its own texture (the textured rows are only drawn a row ahead when the texture lies
+// apart from the frame and the depth buffer), so what it holds stays what video memory
+// holds.
+struct TexRowCache {
+  static constexpr int kSlots = 4, kWidest = 256, kPad = 8;
+  int width;  // texels per row: every wrapped u lies below it
+  uint32_t widthIn64;
+  int rows[kSlots];  // the texel row a slot holds, -1 none
+  // kPad texels either side: a group's lanes before and after the span read there.
+  alignas(32) uint32_t texels[kSlots][kPad + kWidest + kPad];
+};
+
 struct Gs {
   uint64_t regs[256];
   Vertex queue[3];
@@ -86,9 +102,11 @@ struct Gs {
   std::vector<TexAxis> spanColumns;  // a sprite's texel places per column
   std::vector<uint32_t> spanTexels;  // a row's texture colours
   std::vector<Frag> spanFrags;  // a triangle row's fragments
+  TexRowCache texRows;  // a triangle's decoded texel rows
 };
 
 Gs g;
+
 
 // ---- video memory -----------------------------------------------------------------------
 
@@ -1038,14 +1056,18 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   // one copy per row.
   const uint32_t bytes = sixteen ? 2 : 4, blockW = sixteen ? 16 : 8;
   const uint32_t colour = sixteen ? To16(v.r, v.g, v.b, a) : Pack(v.r, v.g, v.b, a);
-  uint8_t colours[256], depths[256];
-  for (uint32_t i = 0; i < 256; i += bytes) std::memcpy(colours + i, &colour, bytes), std::memcpy(depths + i, &z, bytes);
   // The depth buffer takes the same pattern of blocks when it is laid out like the frame.
   const bool fillZ = writeZ && (sixteen ? GsLayoutOf(zpsm) == GsLayoutOf(fpsm) : zpsm == kPsmZ32);
+  // The patterns a word at a time: a 32-bit value, or a 16-bit one twice.
+  alignas(32) uint32_t colours[64], depths[64];
+  const uint32_t colourWord = sixteen ? (colour & 0xFFFF) * 0x10001u : colour;
+  std::fill_n(colours, 64, colourWord);
+  if (fillZ) std::fill_n(depths, 64, sixteen ? (z & 0xFFFF) * 0x10001u : z);
   for (int by = py0 & ~7; by < py1; by += 8)
     for (int bx = px0 & ~int(blockW - 1); bx < px1; bx += int(blockW)) {
       const int x0 = std::max(bx, px0), x1 = std::min(bx + int(blockW), px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
-      auto fill = [&](uint32_t psm, uint32_t base, const uint8_t* pattern) {
+      auto fill = [&](uint32_t psm, uint32_t base, const uint32_t* words) {
+        const uint8_t* pattern = reinterpret_cast<const uint8_t*>(words);
         uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
         if (x1 - x0 == int(blockW) && y1 - y0 == 8) {
           std::memcpy(block, pattern, 256);
@@ -1218,6 +1240,23 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 #endif
 }
 
+// memcpy of 2 to 32 bytes (an even count) without the library call: two copies of a fixed
+// size that overlap in the middle.
+[[gnu::always_inline]] inline void SmallCopy(uint8_t* to, const uint16_t* from, size_t bytes) {
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(from);
+  auto two = [&]<size_t N>() __attribute__((always_inline)) {
+    uint8_t head[N], tail[N];
+    std::memcpy(head, src, N);
+    std::memcpy(tail, src + bytes - N, N);
+    std::memcpy(to, head, N);
+    std::memcpy(to + bytes - N, tail, N);
+  };
+  if (bytes >= 16) two.template operator()<16>();
+  else if (bytes >= 8) two.template operator()<8>();
+  else if (bytes >= 4) two.template operator()<4>();
+  else std::memcpy(to, src, 2);
+}
+
 [[gnu::always_inline]] inline bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // n / d (truncated), in 32 bits where both fit (a much shorter division).
@@ -1294,6 +1333,16 @@ WrapForm WrapFormOf(uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) 
     default: return {low, high, V4i{} + int32_t(minv), V4i{} + int32_t(maxv), false};
   }
 }
+// The largest texel coordinate + 1 that wrapping in `mode` gives (see Wrap).
+int WrapLimit(uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+  switch (mode) {
+    case 0:
+    case 1: return int(size);
+    case 2: return int(std::max(minv, maxv)) + 1;
+    default: return int(minv | maxv) + 1;
+  }
+}
+
 // A texture's level 0 as the rows four pixels at a time sample it, taken from the pipeline
 // once per triangle: the rows store into video memory through byte pointers, which may
 // alias anything, so state read through the pipeline would be read again after every
@@ -1304,6 +1353,7 @@ struct Sampler4 {
   WrapForm u, v;
   int32_t base, pageRowBlocks;  // the level's base block; blocks per row of pages
   V4u ta0, ta1, aem;            // 16-bit texels' alphas (in the top byte), aem all ones when set
+  TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
 Sampler4 Sampler4Make(const Pipe& p) {
@@ -1502,6 +1552,20 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       TexQuads& t = texQuads;
       t.p = &p;
       t.sampler = Sampler4Make(p);
+      // Where q is the same at every vertex and v does not change along a row, a row's
+      // pixels sample one or two texel rows: those are looked up once (when the triangle is
+      // not much narrower than the texture, or looking them up costs more than it saves).
+      const double dvdx = double(tv[1] - tv[0]) * double(v[2]->y - v[0]->y) - double(tv[2] - tv[0]) * double(v[1]->y - v[0]->y);
+      const TexLevel& l = p.levels[0];
+      const int width = WrapLimit(p.umode, l.tw, l.umin, l.umax);
+      if (p.tpsm == kPsmCt32 && tq[0] == tq[1] && tq[0] == tq[2] && dvdx == 0.0 && width <= TexRowCache::kWidest &&
+          2 * (px1 - px0) >= width) {
+        TexRowCache& rows = g.texRows;
+        rows.width = width;
+        rows.widthIn64 = l.widthIn64;
+        for (int& r : rows.rows) r = -1;
+        t.sampler.rows = &rows;
+      }
       t.colourA = colourA, t.colourB = colourB, t.colourC = colourC;
       t.uA = V4f{} + tu[0], t.vA = V4f{} + tv[0], t.qA = V4f{} + tq[0];
       t.uB = V4f{} + tu[1], t.vB = V4f{} + tv[1], t.qB = V4f{} + tq[1];
@@ -1575,8 +1639,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     if (lo > hi) continue;
     // Video memory is not laid out row by row, so the processor's own prefetch does not see
     // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
-    // line of each block at a time.
-    if (F == kPsmCt32 && y + 2 < py1 && hi - lo >= 16) {
+    // line of each block at a time. A frame a few pages wide (a shadow's work raster) stays
+    // in the cache anyway.
+    if (F == kPsmCt32 && y + 2 < py1 && hi - lo >= 16 && p.fwidth64 > 2) {
       const uint8_t* mem = Mem();
       for (int64_t x = lo & ~int64_t(7); x <= hi; x += 8) {
         const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y + 2));
@@ -1684,7 +1749,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           uint8_t* const mem = Mem();
           while (x <= hi) {
             const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
-            std::memcpy(mem + row.At(uint32_t(x), true) / 8, flatPattern + (x & 3), size_t(n) * 2);
+            SmallCopy(mem + row.At(uint32_t(x), true) / 8, flatPattern + (x & 3), size_t(n) * 2);
             x += n;
           }
         }

@@ -639,26 +639,29 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
   GsTexRowLanesSet(0);
 }
 
-// Textured quads (two triangles, as a 2D pass draws them) and slanted triangles over every
-// texture format the rows draw, both filters, each wrap mode, with and without blending and
-// depth, with q one, another constant and varying: four and eight pixels at a time give the
-// pixel routine's frame and depth bit for bit.
+// Textured quads (two triangles, as a 2D pass draws them, some at one depth) and slanted
+// triangles over every texture format the rows draw, both filters, each wrap mode, with and
+// without blending and depth, with q one, another constant and varying: four and eight
+// pixels at a time (from texel rows decoded once where a row samples one) give the pixel
+// routine's frame and depth bit for bit.
 TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
   struct Fmt {
     uint32_t psm, cpsm;
   };
   constexpr uint64_t kClamps[] = {0, 1 | 1 << 2, 2 | 2 << 2 | 3 << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
                                   3 | 3 << 2 | 7 << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34};
-  // A quad's corners in 1/16 pixel, its texture's corners in texels and the q of its four
-  // corners (0: UV coordinates, q one).
-  auto quad = [](int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, const float q[4]) {
+  // A quad's corners in 1/16 pixel, its texture's corners in texels, the q of its four
+  // corners (0: UV coordinates, q one) and the depth added per corner (0: one depth, as a
+  // 2D pass draws).
+  auto quad = [](int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, const float q[4],
+                 uint32_t zStep = 50) {
     const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
     const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
     for (int k : {0, 1, 2, 1, 2, 3}) {
       W(kGsRgbaq, Rgba(90 + 20 * k, 128, 200 - 30 * k, 100 + 20 * k, q[k] == 0 ? 1.0f : q[k]));
       if (q[k] == 0) Uv(int(us[k] * 16), int(vs[k] * 16));
       else St(us[k] / 32 * q[k], vs[k] / 32 * q[k]);
-      V(xs[k], ys[k], 400 + 50 * uint32_t(k));
+      V(xs[k], ys[k], 400 + zStep * uint32_t(k));
     }
   };
   for (Fmt f : {Fmt{kPsmCt32, 0}, Fmt{kPsmCt16, 0}, Fmt{kPsmCt16s, 0}, Fmt{kPsmT8, kPsmCt32}, Fmt{kPsmT4, kPsmCt16}})
@@ -685,6 +688,11 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             // (UV coordinates cannot be negative: that quad starts left of the texture with q two.)
             quad(16 * 3 + 5, 16 * 40, 16 * 61, 16 * 63, perspective ? -6.5f : 1.5f, 3.25f, 40.0f, 19.75f, perspective ? two : one);
             quad(16 * 33, 16 * 2, 16 * 58, 16 * 37, 31.0f, 2.0f, 0.0f, 29.0f, q);
+            // Blits at one depth, as a shadow's filter passes draw them: texel for pixel one
+            // texel over, a column one pixel wide, and an odd-sized one cut by the scissor.
+            quad(16 * 5, 16 * 2, 16 * 37, 16 * 34, 1.0f, 1.0f, 33.0f, 33.0f, q, 0);
+            quad(16 * 40 + 8, 16 * 38, 16 * 41 + 8, 16 * 60, 3.0f, 0.0f, 4.0f, 31.0f, q, 0);
+            quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, 0);
             Triangles(true, true, perspective);
           };
           uint64_t frame[3], depth[3];
