@@ -45,7 +45,7 @@ void* CountResize(void* p, size_t n) { return ++g_allocations, std::realloc(p, n
 void* CountZero(size_t c, size_t n) { return ++g_allocations, std::calloc(c, n); }
 
 // The cold-start league with the two line-ups named (team t's slot j is player 20 t + j),
-// each of his own height, weight and skin tone, so each has a head folder of his own.
+// each of his own height, weight, number and skin tone, so each has a head folder of his own.
 void LineupsNamed() {
   LowMem_ColdStart();
   for (int t = 0; t < 2; ++t)
@@ -58,6 +58,7 @@ void LineupsNamed() {
       PlayerRecord::LastNameSet(p->NameBlock(), last);
       p->AttrSet(40, 68 + j);                              // height in inches
       p->Int16Set(38, 80 + 10 * j);                        // weight - 100
+      p->AttrSet(41, 1 + (7 * j + 3 * t) % 60);            // uniform number, one or two digits
       p->AttrSet(44, j % 5);                               // skin tone
       p->Int16Set(PlayerRecord::kSpokenName, 20 * t + j);  // the id at the player data's start
     }
