@@ -2,8 +2,11 @@
 // two base coaches and four umpires of the generated model set, each animated on the sample
 // animation set, stepped, posed and drawn through the console path (skin pipelines, host
 // vector unit, host graphics processor) into 640 x 448 frames from behind home plate, with
-// the nearest heads morphing, each character's shadow cast and each player's jersey painted. Compare with kv2draw_bench's frame of 20 skinned figures and
-// the stadium. The engine's memory functions count their calls: a frame must make none.
+// the nearest heads morphing, each character's shadow cast and each player's jersey
+// painted. The players have names, so each finds his own head folder (heads, face picture,
+// body scales) as on the sample disc. Compare with kv2draw_bench's frame of 20 skinned
+// figures and the stadium. The engine's memory functions count their calls: a frame must
+// make none; the graphics processor counts the primitives and pixels a frame draws.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,12 +16,14 @@
 #include <vector>
 
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
 #include "models/replay.h"
 #include "models/zor_umpire.h"
+#include "platform/gpu/gs.h"
 #include "scene/camera.h"
 #include "scene/shadow_camera.h"
 #include "tools/clump_writer.h"
@@ -38,6 +43,26 @@ void* CountAlloc(size_t n) { return ++g_allocations, std::malloc(n); }
 void CountFree(void* p) { std::free(p); }
 void* CountResize(void* p, size_t n) { return ++g_allocations, std::realloc(p, n); }
 void* CountZero(size_t c, size_t n) { return ++g_allocations, std::calloc(c, n); }
+
+// The cold-start league with the two line-ups named (team t's slot j is player 20 t + j),
+// each of his own height, weight, number and skin tone, so each has a head folder of his own.
+void LineupsNamed() {
+  LowMem_ColdStart();
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) {
+      PlayerRecord* p = LowMem_Player(20 * t + j);
+      char first[16], last[16];
+      std::snprintf(first, sizeof first, "Cal%c", 'a' + j);
+      std::snprintf(last, sizeof last, "O'Dell-%c", 'a' + t);
+      PlayerRecord::FirstNameSet(p->NameBlock(), first);
+      PlayerRecord::LastNameSet(p->NameBlock(), last);
+      p->AttrSet(40, 68 + j);                              // height in inches
+      p->Int16Set(38, 80 + 10 * j);                        // weight - 100
+      p->AttrSet(41, 1 + (7 * j + 3 * t) % 60);            // uniform number, one or two digits
+      p->AttrSet(44, j % 5);                               // skin tone
+      p->Int16Set(PlayerRecord::kSpokenName, 20 * t + j);  // the id at the player data's start
+    }
+}
 
 bool Plugins() { return RpHAnimInstall() && RpSkinInstall() && RpDMorphInstall(); }
 
@@ -94,10 +119,17 @@ bool PlayerFiles(std::vector<animset::File>* out) {
   for (playerset::DataFile& f : playerset::ModelFiles()) out->push_back({f.path, f.bytes});
   for (const playerset::FacialFile& f : playerset::FacialFiles())
     out->push_back({"data/heads/_basefacials/" + f.name, playerset::DmaBytes(f.targets)});
+  LineupsNamed();
+  playerset::PlayerFolders folders;
+  const bool heads = folders.Init();
+  for (int t = 0; heads && t < 2; ++t)
+    for (int j = 0; j < 10; ++j)
+      for (playerset::DataFile& f : folders.Files(LowMem_Player(20 * t + j)->b + 4, 20 * t + j))
+        out->push_back({f.path, f.bytes});
   RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();
-  return true;
+  return heads;
 }
 
 struct Match {
@@ -124,7 +156,7 @@ struct Match {
     if ((failed = CountingEngineStart(dir, image))) return;
     Kinematics::StaticInit();
     Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
-    LowMem_ColdStart();
+    LineupsNamed();
     for (int t = 0; t < 2; ++t) {
       TeamRecord* team = LowMem_GameTeam(t);
       std::snprintf(reinterpret_cast<char*>(team->header + TeamRecord::kShortCode), 4, "%s", t ? "anc" : "lan");
@@ -213,6 +245,7 @@ void BM_AMatchOfCharactersDrawnThroughTheConsolePath(benchmark::State& state) {
   static long frame = 0;
   for (; frame < 300; ++frame) Frame(match, frame);
   const long before = g_allocations, first = frame;
+  const plat::GsCounters gs = plat::GsCountersGet();
   for (auto _ : state) {
     if (!Frame(match, frame++)) {
       state.SkipWithError("camera did not begin");
@@ -222,6 +255,9 @@ void BM_AMatchOfCharactersDrawnThroughTheConsolePath(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocations_per_frame"] =
       benchmark::Counter(double(g_allocations - before) / double(std::max<long>(1, frame - first)));
+  const double frames = double(std::max<long>(1, frame - first));
+  state.counters["primitives_per_frame"] = double(plat::GsCountersGet().primitives - gs.primitives) / frames;
+  state.counters["pixels_per_frame"] = double(plat::GsCountersGet().pixels - gs.pixels) / frames;
 }
 BENCHMARK(BM_AMatchOfCharactersDrawnThroughTheConsolePath)->Unit(benchmark::kMillisecond);
 

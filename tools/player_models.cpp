@@ -149,6 +149,33 @@ models::Mesh Tube(Vector3 p0, Vector3 p1, float a0, float b0, float a1, float b1
   return m;
 }
 
+// A tube of Tube's layout with only the chosen end caps: an end inside a ball or meeting
+// the next tube of the same width shows nothing, so it is left open.
+enum TubeEnds { kOpen = 0, kStartCap = 1, kEndCap = 2 };
+models::Mesh Ends(const models::Mesh& tube, int sides, int ends) {
+  models::Mesh m;
+  const size_t ring = size_t(2 * (sides + 1));
+  m.vertices.assign(tube.vertices.begin(), tube.vertices.begin() + long(ring));
+  m.normals.assign(tube.normals.begin(), tube.normals.begin() + long(ring));
+  m.uvs.assign(tube.uvs.begin(), tube.uvs.begin() + long(ring));
+  m.triangles.assign(tube.triangles.begin(), tube.triangles.begin() + 2 * sides);
+  for (int cap = 0; cap < 2; ++cap) {
+    if (!(ends & (1 << cap))) continue;
+    const size_t centre = ring + size_t(cap);
+    const auto at = uint16_t(m.vertices.size());
+    m.vertices.push_back(tube.vertices[centre]);
+    m.normals.push_back(tube.normals[centre]);
+    m.uvs.push_back(tube.uvs[centre]);
+    for (int s = 0; s < sides; ++s) {
+      auto t = tube.triangles[size_t((2 + cap) * sides + s)];
+      for (auto& v : t.v)
+        if (v == centre) v = at;
+      m.triangles.push_back(t);
+    }
+  }
+  return m;
+}
+
 // The jersey target's layout, in its pixels (256 x 128): the front panel from the hem (x
 // 0) up to the collar (x 96), read with y growing to the player's left; the back panel
 // from the collar (x 96) down to the hem (x 256), read with y growing to his right. The
@@ -250,9 +277,17 @@ RpGeometryObj* SkinnedGeometry(const Skinned& s, const std::vector<RpMaterialObj
 enum { kSkin, kJersey, kSleeves, kPants, kSocks, kShoe, kBodyMaterials };
 constexpr const char* kBodyTextures[kBodyMaterials] = {"skin00", "jersey", "sleeves", "pants", "socks", "shoe"};
 
-// The body's atomic 0: a figure of tubes and balls over the skeleton.
+// Sides of the limbs' tubes (and segments of the balls) by level of detail: a budget of a
+// console's characters, the far levels seen at a few dozen pixels high.
+int LimbSides(int level) { return level == 0 ? 8 : level == 1 ? 6 : 4; }
+// The trunk keeps more sides than the limbs: it carries the jersey's number and name.
+int TrunkSides(int level) { return level == 0 ? 10 : level == 1 ? 8 : 6; }
+
+// The body's atomic 0: a figure of tubes and balls over the skeleton. Tube ends hidden in a
+// ball or in the next tube stay open; the open ones show the sleeves' and trousers' hems
+// and the shoulders' top.
 Skinned BodyMesh(int level) {
-  const int n = level == 0 ? 10 : level == 1 ? 8 : 5;
+  const int n = LimbSides(level), trunk = TrunkSides(level);
   const auto p = BonePositions();
   Skinned s;
   auto at = [&](int bone) { return p[size_t(bone)]; };
@@ -261,14 +296,18 @@ Skinned BodyMesh(int level) {
   size_t first = s.mesh.vertices.size();
   // The jersey target round the trunk in its two panels (JerseyPanels), the waist at the
   // hem; the tube's angle 0 lies along +x (the player's left), a quarter turn on is his back.
-  s.Add(JerseyPanels(Tube({0, 3.25f, 0}, {0, 4.3f, 0}, 0.47f, 0.3f, 0.58f, 0.35f, n, -1.0f, 0.0f, 1.0f, 0.45f), n),
+  s.Add(JerseyPanels(Ends(Tube({0, 3.25f, 0}, {0, 4.3f, 0}, 0.47f, 0.3f, 0.58f, 0.35f, trunk, -1.0f, 0.0f, 1.0f, 0.45f),
+                          trunk, kOpen),
+                     trunk),
         kJersey, 1);
   BlendRing(&s, first, 3.25f, 0);
   first = s.mesh.vertices.size();
-  s.Add(JerseyPanels(Tube({0, 4.3f, 0}, {0, 4.88f, 0}, 0.58f, 0.35f, 0.46f, 0.28f, n, -1.0f, 0.0f, 0.45f, 0.0f), n),
+  s.Add(JerseyPanels(Ends(Tube({0, 4.3f, 0}, {0, 4.88f, 0}, 0.58f, 0.35f, 0.46f, 0.28f, trunk, -1.0f, 0.0f, 0.45f, 0.0f),
+                          trunk, kEndCap),
+                     trunk),
         kJersey, 2);
   BlendRing(&s, first, 4.3f, 1);
-  s.Add(Tube({0, 4.8f, 0}, {0, 5.3f, 0.02f}, 0.14f, 0.14f, 0.13f, 0.13f, n), kSkin, 3);
+  s.Add(Ends(Tube({0, 4.8f, 0}, {0, 5.3f, 0.02f}, 0.14f, 0.14f, 0.13f, 0.13f, n), n, kOpen), kSkin, 3);
   for (int side = 0; side < 2; ++side) {
     const int o = side * 5;  // 5-9 left, 10-14 right
     const float sx = side ? -1.0f : 1.0f;
@@ -276,11 +315,10 @@ Skinned BodyMesh(int level) {
     // Upper arm: the sleeve, then bare skin to the elbow.
     const Vector3 sh = at(6 + o), el = at(7 + o), wr = at(8 + o);
     const Vector3 mid{sh.x + (el.x - sh.x) * 0.5f, sh.y, sh.z};
-    s.Add(Tube(sh, mid, 0.2f, 0.2f, 0.18f, 0.18f, n), kSleeves, 6 + o);
+    s.Add(Ends(Tube(sh, mid, 0.2f, 0.2f, 0.18f, 0.18f, n), n, kEndCap), kSleeves, 6 + o);
+    s.Add(Ends(Tube(mid, el, 0.15f, 0.15f, 0.13f, 0.13f, n), n, kOpen), kSkin, 6 + o);
     first = s.mesh.vertices.size();
-    s.Add(Tube(mid, el, 0.15f, 0.15f, 0.13f, 0.13f, n), kSkin, 6 + o);
-    first = s.mesh.vertices.size();
-    s.Add(Tube(el, wr, 0.13f, 0.13f, 0.1f, 0.09f, n), kSkin, 7 + o);
+    s.Add(Ends(Tube(el, wr, 0.13f, 0.13f, 0.1f, 0.09f, n), n, kOpen), kSkin, 7 + o);
     s.Blend(first, size_t(n + 1), 6 + o);
     // Legs: trousers to below the knee, then the socks, then the shoe.
     const int l = side * 4;  // 15-18 left, 19-22 right
@@ -288,21 +326,60 @@ Skinned BodyMesh(int level) {
     first = s.mesh.vertices.size();
     // The stripe on the outer side: angle 0 lies along +x (the left), pi along -x.
     const float outer = side ? 3.1415927f : 0.0f;
-    s.Add(Tube({hip.x, hip.y + 0.1f, hip.z}, knee, 0.27f, 0.27f, 0.2f, 0.2f, n, outer), kPants, 15 + l);
+    s.Add(Ends(Tube({hip.x, hip.y + 0.1f, hip.z}, knee, 0.27f, 0.27f, 0.2f, 0.2f, n, outer), n, kOpen), kPants, 15 + l);
     s.Blend(first, size_t(n + 1), 0);
     const Vector3 calf{knee.x, knee.y - 0.45f, knee.z};
     first = s.mesh.vertices.size();
-    s.Add(Tube(knee, calf, 0.2f, 0.2f, 0.17f, 0.17f, n, outer), kPants, 16 + l);
+    s.Add(Ends(Tube(knee, calf, 0.2f, 0.2f, 0.17f, 0.17f, n, outer), n, kEndCap), kPants, 16 + l);
     s.Blend(first, size_t(n + 1), 15 + l);
-    s.Add(Tube(calf, ankle, 0.15f, 0.15f, 0.1f, 0.1f, n), kSocks, 16 + l);
+    s.Add(Ends(Tube(calf, ankle, 0.15f, 0.15f, 0.1f, 0.1f, n), n, kOpen), kSocks, 16 + l);
     s.Add(Ball({ankle.x, 0.13f, (ankle.z + toe.z) * 0.5f - 0.05f}, {0.14f, 0.13f, 0.33f}, n), kShoe, 17 + l);
+  }
+  return s;
+}
+
+// The shadow caster's body: the figure's outline in few triangles (it is drawn into a
+// small texture and blurred), the head on the head bone included. Level 1 for the near
+// levels, 2 for the far.
+Skinned CasterMesh(int level) {
+  const int limb = level <= 1 ? 4 : 3, trunk = level <= 1 ? 6 : 4;
+  const auto p = BonePositions();
+  auto at = [&](int bone) { return p[size_t(bone)]; };
+  Skinned s;
+  s.Add(Ball({0, 3.15f, 0}, {0.52f, 0.38f, 0.34f}, 4), 0, 0);
+  size_t first = s.mesh.vertices.size();
+  s.Add(Ends(Tube({0, 3.25f, 0}, {0, 4.3f, 0}, 0.47f, 0.3f, 0.58f, 0.35f, trunk), trunk, kOpen), 0, 1);
+  BlendRing(&s, first, 3.25f, 0);
+  first = s.mesh.vertices.size();
+  s.Add(Ends(Tube({0, 4.3f, 0}, {0, 4.88f, 0}, 0.58f, 0.35f, 0.46f, 0.28f, trunk), trunk, kEndCap), 0, 2);
+  BlendRing(&s, first, 4.3f, 1);
+  const Vector3 head = at(4);
+  s.Add(Ball({head.x, head.y + 0.35f, head.z}, {0.36f, 0.45f, 0.38f}, level <= 1 ? 6 : 4), 0, 4);
+  for (int side = 0; side < 2; ++side) {
+    const int o = side * 5, l = side * 4;
+    const Vector3 sh = at(6 + o), el = at(7 + o), wr = at(8 + o);
+    s.Add(Ends(Tube({sh.x - (side ? -0.1f : 0.1f), sh.y, sh.z}, el, 0.22f, 0.22f, 0.14f, 0.14f, limb), limb, kOpen), 0,
+          6 + o);
+    first = s.mesh.vertices.size();
+    s.Add(Ends(Tube(el, wr, 0.13f, 0.13f, 0.1f, 0.1f, limb), limb, kOpen), 0, 7 + o);
+    s.Blend(first, size_t(limb + 1), 6 + o);
+    const Vector3 hip = at(15 + l), knee = at(16 + l), ankle = at(17 + l), toe = at(18 + l);
+    first = s.mesh.vertices.size();
+    s.Add(Ends(Tube({hip.x, hip.y + 0.1f, hip.z}, knee, 0.27f, 0.27f, 0.2f, 0.2f, limb), limb, kOpen), 0, 15 + l);
+    s.Blend(first, size_t(limb + 1), 0);
+    first = s.mesh.vertices.size();
+    s.Add(Ends(Tube(knee, {ankle.x, 0.1f, ankle.z}, 0.2f, 0.2f, 0.12f, 0.12f, limb), limb, kOpen), 0, 16 + l);
+    s.Blend(first, size_t(limb + 1), 15 + l);
+    s.Add(Ends(Tube({ankle.x, 0.13f, ankle.z - 0.2f}, {toe.x, 0.13f, toe.z + 0.05f}, 0.12f, 0.12f, 0.12f, 0.12f, limb),
+               limb, kOpen),
+          0, 17 + l);
   }
   return s;
 }
 
 // The gear atomics 1-9.
 Skinned GearMesh(int atomic, int level) {
-  const int n = level == 0 ? 10 : level == 1 ? 8 : 5;
+  const int n = LimbSides(level), trunk = TrunkSides(level);
   const auto p = BonePositions();
   Skinned s;
   auto forearmGuard = [&](int elbow, int bone) {
@@ -323,9 +400,10 @@ Skinned GearMesh(int atomic, int level) {
   switch (atomic) {
     case kRightArmGuard: forearmGuard(12, 12); break;
     case kLeftArmGuard: forearmGuard(7, 7); break;
+    // The trunk's gear has the trunk's sides, so that it stays outside the jersey all round.
     case kChestProtector:
-      s.Add(Tube({0, 3.45f, 0.06f}, {0, 4.35f, 0.06f}, 0.52f, 0.36f, 0.6f, 0.4f, n), 0, 1);
-      s.Add(Tube({0, 4.35f, 0.06f}, {0, 4.85f, 0.05f}, 0.6f, 0.4f, 0.48f, 0.32f, n), 0, 2);
+      s.Add(Tube({0, 3.45f, 0.06f}, {0, 4.35f, 0.06f}, 0.52f, 0.36f, 0.6f, 0.4f, trunk), 0, 1);
+      s.Add(Tube({0, 4.35f, 0.06f}, {0, 4.85f, 0.05f}, 0.6f, 0.4f, 0.48f, 0.32f, trunk), 0, 2);
       break;
     case kShinGuards:
       shinGuard(16, 16, 1.2f);
@@ -336,7 +414,7 @@ Skinned GearMesh(int atomic, int level) {
     case kLeftWristBand: band(8, 8); break;
     case kRightWristBand: band(13, 13); break;
     case kChestStrap:
-      s.Add(Tube({0, 4.35f, 0}, {0, 4.55f, 0}, 0.63f, 0.39f, 0.62f, 0.38f, n), 0, 2);
+      s.Add(Tube({0, 4.35f, 0}, {0, 4.55f, 0}, 0.63f, 0.39f, 0.62f, 0.38f, trunk), 0, 2);
       break;
     default: break;
   }
@@ -506,7 +584,7 @@ RpClumpObj* UmpireBodyClump(int level) {
   static const char* const kUmpire[kBodyMaterials] = {"skin00", "UmpUni", "UmpUni", "UmpPants", "UmpPants", "shoe"};
   std::vector<RpMaterialObj*> body;
   for (const char* t : kUmpire) body.push_back(Textured(names, t));
-  const int n = level == 0 ? 10 : level == 1 ? 8 : 5;
+  const int n = LimbSides(level);
   Skinned chest;
   chest.Add(Ball({0, 4.25f, 0.12f}, {0.56f, 0.52f, 0.34f}, n), 0, 2);
   return SkinnedClump({{BodyMesh(level), body}, {chest, {Textured(names, "UmpUni")}}});
@@ -572,9 +650,7 @@ bool UmpireTexDict(std::vector<uint8_t>* out, std::string* error) {
 }
 
 RpClumpObj* ShadowClump(int level) {
-  std::vector<RpMaterialObj*> dark;
-  for (int i = 0; i < kBodyMaterials; ++i) dark.push_back(models::MaterialMake(RwRGBA{20, 20, 20, 255}));
-  return SkinnedClump({{BodyMesh(level), dark}});
+  return SkinnedClump({{CasterMesh(level), {models::MaterialMake(RwRGBA{20, 20, 20, 255})}}});
 }
 
 RpClumpObj* HandClump(int kind, int level) {

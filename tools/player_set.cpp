@@ -176,12 +176,15 @@ models::Mesh Dome(Vector3 c, Vector3 r, float top, float bottom, int rings, int 
       m.uvs.push_back({float(j) / float(segments), float(i) / float(rings)});
     }
   }
+  // A ring at a pole is one point: of its quads only the triangle reaching the next ring
+  // has an area, so the other (which would draw nothing) is left out.
+  auto pole = [&](int ring) { return std::cos(top + (bottom - top) * float(ring) / float(rings)) < 1e-3f; };
   for (int i = 0; i < rings; ++i)
     for (int j = 0; j < segments; ++j) {
       uint16_t a = uint16_t(i * (segments + 1) + j), b = uint16_t(a + 1), d = uint16_t(a + segments + 1),
                e = uint16_t(d + 1);
-      m.triangles.push_back({{a, d, b}, 0});
-      m.triangles.push_back({{b, d, e}, 0});
+      if (!pole(i)) m.triangles.push_back({{a, d, b}, 0});
+      if (!pole(i + 1)) m.triangles.push_back({{b, d, e}, 0});
     }
   return m;
 }

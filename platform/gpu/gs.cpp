@@ -2039,6 +2039,26 @@ void PackedWrite(uint32_t desc, const uint8_t* q) {
 
 uint32_t RegDesc(const Path& p, uint32_t i) { return Bits(p.tagHi, int(i * 4), 4); }
 
+// Packed vertices of texture coordinates, colour and a fogged position (descriptors 2, 1
+// and 4): the registers PackedWrite would set and the kick of each position. No register
+// written here changes a primitive's pipeline, and video memory does not move.
+void PackedVertices(const uint8_t* q, size_t count) {
+  for (size_t n = 0; n < count; ++n, q += 48) {
+    uint64_t w[6];
+    std::memcpy(w, q, 48);
+    const float qv = AsFloat(Bits(w[1], 0, 32));
+    g.regs[kGsSt] = w[0];
+    g.q = qv;
+    g.regs[kGsRgbaq] = uint64_t(Bits(w[2], 0, 8)) | uint64_t(Bits(w[2], 32, 8)) << 8 | uint64_t(Bits(w[3], 0, 8)) << 16 |
+                       uint64_t(Bits(w[3], 32, 8)) << 24 | uint64_t(std::bit_cast<uint32_t>(qv)) << 32;
+    const uint64_t v = uint64_t(Bits(w[4], 0, 16)) | uint64_t(Bits(w[4], 32, 16)) << 16 |
+                       uint64_t(Bits(w[5], 4, 24)) << 32 | uint64_t(Bits(w[5], 36, 8)) << 56;
+    const bool kick = !Bits(w[5], 47, 1);
+    g.regs[kick ? kGsXyzf2 : kGsXyzf3] = v;
+    VertexKick(v, true, kick);
+  }
+}
+
 }  // namespace
 
 // ---- registers --------------------------------------------------------------------------
@@ -2138,6 +2158,19 @@ bool GsPathFeed(const void* quadwords, size_t count) {
       continue;
     }
     if (p.mode == 0) {
+      // The vector unit's vertices (texture coordinates, colour, position with fog: the
+      // descriptors 2, 1, 4) are most of what comes here: whole vertices are taken three
+      // quadwords at a time, as PackedWrite would take them one by one.
+      if (p.reg == 0 && p.regs == 3 && (p.tagHi & 0xFFF) == 0x412) {
+        const size_t vertices = std::min<size_t>(p.loops, (count - i) / 3);
+        if (vertices > 0) {
+          PackedVertices(q, vertices);
+          g.counters.quadwords += 3 * vertices - 1;
+          i += 3 * vertices - 1, q += 16 * (3 * vertices - 1);
+          if ((p.loops -= uint32_t(vertices)) == 0) p.active = false;
+          continue;
+        }
+      }
       PackedWrite(RegDesc(p, p.reg), q);
       if (++p.reg == p.regs) {
         p.reg = 0;
