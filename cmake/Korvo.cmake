@@ -49,6 +49,21 @@ function(korvo_library name dir)
   set(KORVO_FUZZ_SOURCES ${KORVO_FUZZ_SOURCES} CACHE INTERNAL "")
 endfunction()
 
+# The sanitizer build's tests play whole games through the libraries: compiled at -O1 they
+# run several times faster, still with every sanitizer check and the same results (no FMA on
+# the x86-64 baseline, no fast-math). The tests themselves stay at -O0. Called once every
+# library is declared; a library that sets its own level keeps it.
+function(korvo_sanitizer_levels)
+  if(KORVO_SANITIZE)
+    foreach(lib IN LISTS KORVO_ALL_LIBS ITEMS korvo_heap_route)
+      get_target_property(opts ${lib} COMPILE_OPTIONS)
+      if(NOT opts MATCHES "(^|;)-O")
+        target_compile_options(${lib} PRIVATE -O1)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # Subsystems call each other both ways (start-up calls every neighbour, neighbours
 # call the core), so everything links as one group that the linker rescans.
 function(korvo_link target)
