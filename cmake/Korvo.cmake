@@ -49,6 +49,21 @@ function(korvo_library name dir)
   set(KORVO_FUZZ_SOURCES ${KORVO_FUZZ_SOURCES} CACHE INTERNAL "")
 endfunction()
 
+# The sanitizer build's tests play whole games through the libraries: compiled at -O1 they
+# run several times faster, still with every sanitizer check and the same results (no FMA on
+# the x86-64 baseline, no fast-math). The tests themselves stay at -O0. Called once every
+# library is declared; a library that sets its own level keeps it.
+function(korvo_sanitizer_levels)
+  if(KORVO_SANITIZE)
+    foreach(lib IN LISTS KORVO_ALL_LIBS ITEMS korvo_heap_route)
+      get_target_property(opts ${lib} COMPILE_OPTIONS)
+      if(NOT opts MATCHES "(^|;)-O")
+        target_compile_options(${lib} PRIVATE -O1)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # Subsystems call each other both ways (start-up calls every neighbour, neighbours
 # call the core), so everything links as one group that the linker rescans.
 function(korvo_link target)
@@ -101,9 +116,12 @@ set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test mainplay
 
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)
+    # Compiled once for every test program.
+    add_library(korvo_test_state OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_state_folder.cpp)
     foreach(t IN LISTS KORVO_TEST_SOURCES)
       get_filename_component(stem ${t} NAME_WE)
-      add_executable(${stem} ${t} ${CMAKE_SOURCE_DIR}/cmake/test_state_folder.cpp)
+      add_executable(${stem} ${t})
+      target_link_libraries(${stem} PRIVATE korvo_test_state)
       korvo_test_link(${stem})
       target_link_libraries(${stem} PRIVATE korvo_heap_route)
       target_link_libraries(${stem} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock pthread)
@@ -116,7 +134,9 @@ function(korvo_tests_and_benches)
       # default 5 s; a listing that times out fails the whole ctest run.
       set(timeout "")
       if(stem IN_LIST KORVO_LONG_TESTS)
-        set(timeout PROPERTIES TIMEOUT 900)
+        # A COST makes ctest start them first: on two cores a whole game begun last would
+        # run on alone long after the short tests have finished.
+        set(timeout PROPERTIES TIMEOUT 900 COST 1000)
       endif()
       gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${timeout})
@@ -126,7 +146,8 @@ function(korvo_tests_and_benches)
     foreach(b IN LISTS KORVO_BENCH_SOURCES)
       get_filename_component(stem ${b} NAME_WE)
       add_executable(${stem} ${b})
-      korvo_link(${stem})
+      # Not run by the sanitizer build, only kept compiling: linked there like the tests.
+      korvo_test_link(${stem})
       target_link_libraries(${stem} PRIVATE korvo_heap_route benchmark::benchmark benchmark::benchmark_main pthread)
       target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

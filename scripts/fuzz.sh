@@ -3,8 +3,9 @@
 # system's own writers, and runs each target for a bounded time. Any crash fails.
 # Prints one line per target (runs, coverage, result); the targets' own output goes to
 # build/fuzz/<target>.log, named on a failure.
-#   KORVO_FUZZ_SECONDS  seconds per target (default 20: ten targets stay within about
-#                       four minutes of fuzzing on two cores)
+#   KORVO_FUZZ_SECONDS  seconds per target (default 20: the targets run side by side, one
+#                       per core, so nine of them fuzz for about a minute and a half on
+#                       two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,26 +29,50 @@ if ! cmake --build "$build" -j "$jobs" --target $targets >"$build/build.log" 2>&
   exit 1
 fi
 
-# Each target's own output goes to its log; one line per target here.
-for t in $targets; do
-  corpus="$build/corpus/$t"
-  log="$build/$t.log"
+# Each target's own output goes to its log, its line to $build/<target>.line; the targets
+# fuzz side by side, one per core (each libFuzzer run uses one), and their lines are
+# printed in order once all have ended.
+fuzz_one() {
+  local t=$1 corpus="$build/corpus/$1" log="$build/$1.log" line="$build/$1.line"
   rm -rf "$corpus"
   mkdir -p "$corpus"
   # A target that knows KORVO_FUZZ_SEEDS writes its seeds and ends; -runs=0 keeps any
   # other target from fuzzing here.
-  KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 -artifact_prefix="$build/seeds-" >/dev/null 2>&1 || true
+  KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 -artifact_prefix="$build/seeds-$t-" >/dev/null 2>&1 || true
+  local seeds status=0 runs cov
   seeds=$(ls "$corpus" | wc -l)
-  status=0
   "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/" "$corpus" >"$log" 2>&1 || status=$?
+    -artifact_prefix="$build/$t-" "$corpus" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
   if [ "$status" != 0 ]; then
-    echo "fuzz: $t FAILED after ${runs:-?} runs, coverage ${cov:-?}, $seeds seeds (log: $log)"
-    grep -m 3 -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | sed 's/^/  /'
-    exit 1
+    {
+      echo "fuzz: $t FAILED after ${runs:-?} runs, coverage ${cov:-?}, $seeds seeds (log: $log)"
+      grep -m 3 -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | sed 's/^/  /'
+    } >"$line"
+    return 1
   fi
-  echo "fuzz: $t clean: ${runs:-?} runs in ${seconds}s, coverage ${cov:-?}, $seeds seeds"
+  echo "fuzz: $t clean: ${runs:-?} runs in ${seconds}s, coverage ${cov:-?}, $seeds seeds" >"$line"
+}
+
+pids=()
+for t in $targets; do
+  rm -f "$build/$t.line"
+  # At most one target per core at a time.
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  fuzz_one "$t" &
+  pids+=($!)
 done
+failed=0
+for p in "${pids[@]}"; do
+  wait "$p" || failed=1
+done
+for t in $targets; do
+  cat "$build/$t.line" 2>/dev/null || { echo "fuzz: $t gave no result"; failed=1; }
+done
+if [ "$failed" != 0 ]; then
+  exit 1
+fi
 echo "fuzz: all targets clean (logs: $build/*.log)"
