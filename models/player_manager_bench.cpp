@@ -20,6 +20,7 @@
 #include "core/team_record.h"
 #include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
+#include "models/lineup_names.h"
 #include "models/player_manager.h"
 #include "models/replay.h"
 #include "models/zor_umpire.h"
@@ -44,24 +45,11 @@ void CountFree(void* p) { std::free(p); }
 void* CountResize(void* p, size_t n) { return ++g_allocations, std::realloc(p, n); }
 void* CountZero(size_t c, size_t n) { return ++g_allocations, std::calloc(c, n); }
 
-// The cold-start league with the two line-ups named (team t's slot j is player 20 t + j),
-// each of his own height, weight, number and skin tone, so each has a head folder of his own.
+// The cold-start league with the two line-ups named and numbered, so each player has a head
+// folder of his own.
 void LineupsNamed() {
   LowMem_ColdStart();
-  for (int t = 0; t < 2; ++t)
-    for (int j = 0; j < 10; ++j) {
-      PlayerRecord* p = LowMem_Player(20 * t + j);
-      char first[16], last[16];
-      std::snprintf(first, sizeof first, "Cal%c", 'a' + j);
-      std::snprintf(last, sizeof last, "O'Dell-%c", 'a' + t);
-      PlayerRecord::FirstNameSet(p->NameBlock(), first);
-      PlayerRecord::LastNameSet(p->NameBlock(), last);
-      p->AttrSet(40, 68 + j);                              // height in inches
-      p->Int16Set(38, 80 + 10 * j);                        // weight - 100
-      p->AttrSet(41, 1 + (7 * j + 3 * t) % 60);            // uniform number, one or two digits
-      p->AttrSet(44, j % 5);                               // skin tone
-      p->Int16Set(PlayerRecord::kSpokenName, 20 * t + j);  // the id at the player data's start
-    }
+  lineuptest::NamesSet(true);
 }
 
 bool Plugins() { return RpHAnimInstall() && RpSkinInstall() && RpDMorphInstall(); }

@@ -16,6 +16,7 @@
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/kinematics.h"
+#include "models/lineup_names.h"
 #include "models/player_manager.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
@@ -50,21 +51,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // The line-ups' players (team t's slot j is player 20 t + j) get names, heights and
 // weights; those of slots 0-7 have head folders on the disc, slots 8 and 9 none.
 constexpr int kWithFolders = 8;
-void LineupNamesSet() {
-  for (int t = 0; t < 2; ++t)
-    for (int j = 0; j < 10; ++j) {
-      PlayerRecord* p = LowMem_Player(20 * t + j);
-      char first[16], last[16];
-      std::snprintf(first, sizeof first, "Cal%c", 'a' + j);
-      std::snprintf(last, sizeof last, "O'Dell-%c", 'a' + t);
-      PlayerRecord::FirstNameSet(p->NameBlock(), first);
-      PlayerRecord::LastNameSet(p->NameBlock(), last);
-      p->AttrSet(40, 68 + j);               // height in inches
-      p->Int16Set(38, 80 + 10 * j);         // weight - 100
-      p->AttrSet(44, j % 5);                // skin tone
-      p->Int16Set(PlayerRecord::kSpokenName, 20 * t + j);  // the id at the player data's start
-    }
-}
+void LineupNamesSet() { lineuptest::NamesSet(false); }
 
 // Which scope labels the memory report holds.
 bool ScopeNamed(MemUsage::Node* n, const char* label) {
