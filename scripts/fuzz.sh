@@ -36,6 +36,9 @@ fuzz_one() {
   local t=$1 corpus="$build/corpus/$1" log="$build/$1.log" line="$build/$1.line"
   rm -rf "$corpus"
   mkdir -p "$corpus"
+  # A state folder belongs to one program at a time: each target side by side has its own.
+  export KORVO_STATE="$build/state/$t"
+  mkdir -p "$KORVO_STATE"
   # A target that knows KORVO_FUZZ_SEEDS writes its seeds and ends; -runs=0 keeps any
   # other target from fuzzing here.
   KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 -artifact_prefix="$build/seeds-$t-" >/dev/null 2>&1 || true
@@ -43,8 +46,9 @@ fuzz_one() {
   seeds=$(ls "$corpus" | wc -l)
   "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/$t-" "$corpus" >"$log" 2>&1 || status=$?
+  # A run that ended before its first status line has no coverage to grep.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //' || true)
   if [ "$status" != 0 ]; then
     {
       echo "fuzz: $t FAILED after ${runs:-?} runs, coverage ${cov:-?}, $seeds seeds (log: $log)"
