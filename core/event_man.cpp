@@ -147,7 +147,19 @@ int EventMan::Post(int event, const void* payload, int deferred, int size) {
         return -1;
     }
     if (!deferred) {
-        Deliver(event, payload);
+        if (payload == nullptr || size >= kPayloadBytes) {
+            Deliver(event, payload);
+            return -1;
+        }
+        // Handlers get no size and may read a whole payload: a shorter one goes out padded.
+        const size_t own = size > 0 ? static_cast<size_t>(size) : 0;
+        unsigned char padded[kPayloadBytes] = {};
+        std::memcpy(padded, payload, own);
+        Deliver(event, padded);
+        // A handler may write into its payload for the poster to read after the post: what
+        // changed within the poster's bytes goes back, and only a change, so a read-only
+        // payload that no handler wrote is never written.
+        if (own > 0 && std::memcmp(padded, payload, own) != 0) std::memcpy(const_cast<void*>(payload), padded, own);
         return -1;
     }
     for (int i = 0; i < kDeferredSlots; ++i) {

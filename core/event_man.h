@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // An event number 0..113. The payload of each is defined by whoever posts it.
 using GameEvent = int;
 
-// Called on delivery with the event number, the payload (the poster's buffer for an
-// immediate post, the queued copy during a flush) and the user value given at
-// subscription. The result is ignored. A handler may post, subscribe and unsubscribe.
+// Called on delivery with the event number, the payload and the user value given at
+// subscription. The payload is always a whole one, 36 bytes, or null when the poster gave
+// none: the poster's own buffer for an immediate post of a whole payload, a zero-padded
+// copy for a shorter one, the queued copy during a flush. The result is ignored. A handler
+// may post, subscribe and unsubscribe.
 using EventHandler = int (*)(int event, const void* payload, uint64_t user);
 
 // Event 85, posted for every animation tag passed: 16 bytes.
@@ -56,17 +59,35 @@ public:
     // handler on success, null when nothing was removed.
     static EventHandler Unsubscribe(int event, EventHandler handler, int slot);
 
-    // deferred 0: delivers at once and returns -1.
+    // `size` is how many payload bytes the poster's buffer holds.
+    // deferred 0: delivers at once and returns -1. A payload shorter than 36 bytes reaches
+    // the listeners as a zero-padded copy; what a handler writes into that copy within the
+    // poster's bytes is copied back to the poster's buffer once the delivery is over.
     // deferred 1: copies `size` payload bytes (at most 36, the rest zero) into the lowest
     // free deferred slot and returns its index; when all 64 slots are taken the event is
     // dropped with a message and -1 is returned.
     static int Post(int event, const void* payload, int deferred, int size = kPayloadBytes);
 
-    // Typed payloads carry their own size, so a deferred post never reads past them.
-    template <class T>
-    static int Post(int event, const T* payload, int deferred) {
-        static_assert(sizeof(T) <= kPayloadBytes, "event payload larger than 36 bytes");
-        return Post(event, static_cast<const void*>(payload), deferred, static_cast<int>(sizeof(T)));
+    // Typed payloads carry their own size, so neither a queued copy nor a listener reads
+    // past them: a pointer to one object, or an array of words taken whole (not as its
+    // first element). nullptr is no payload; a pointer to void claims a whole payload.
+    template <class P>
+    static int Post(int event, const P& payload, int deferred) {
+        if constexpr (std::is_null_pointer_v<P>) {
+            return Post(event, static_cast<const void*>(nullptr), deferred, 0);
+        } else if constexpr (std::is_array_v<P>) {
+            static_assert(sizeof(P) <= kPayloadBytes, "event payload larger than 36 bytes");
+            return Post(event, static_cast<const void*>(payload), deferred, static_cast<int>(sizeof(P)));
+        } else {
+            static_assert(std::is_pointer_v<P>, "an event payload is passed by pointer or as an array");
+            using T = std::remove_cv_t<std::remove_pointer_t<P>>;
+            if constexpr (std::is_void_v<T>) {
+                return Post(event, static_cast<const void*>(payload), deferred, kPayloadBytes);
+            } else {
+                static_assert(sizeof(T) <= kPayloadBytes, "event payload larger than 36 bytes");
+                return Post(event, static_cast<const void*>(payload), deferred, static_cast<int>(sizeof(T)));
+            }
+        }
     }
 
     // Delivers every queued event in slot order, freeing each slot after delivery.

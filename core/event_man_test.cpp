@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,100 @@ TEST_F(EventManTest, DeferredPayloadCopiesAtMost36Bytes) {
     EXPECT_EQ(seen[0], 0x02);
     EXPECT_EQ(seen[2], 0);
     EXPECT_EQ(seen[35], 0);
+}
+
+// What the last listener saw: the pointer it was handed and the whole payload behind it.
+const void* s_seenAt;
+unsigned char s_seenBytes[EventMan::kPayloadBytes];
+int ReadWholePayload(int, const void* payload, uint64_t) {
+    s_seenAt = payload;
+    std::memset(s_seenBytes, 0xEE, sizeof s_seenBytes);
+    // Byte by byte, so that the address sanitizer checks every byte read.
+    const auto* bytes = static_cast<const unsigned char*>(payload);
+    if (bytes != nullptr) {
+        for (int i = 0; i < EventMan::kPayloadBytes; ++i) s_seenBytes[i] = bytes[i];
+    }
+    return 0;
+}
+
+// Handlers get no size and may read a whole payload, so an immediate post shorter than one
+// must not hand them the poster's own, shorter buffer.
+TEST_F(EventManTest, ImmediatePayloadReachesListenersWholeAndZeroPadded) {
+    EventMan::Subscribe(2, ReadWholePayload, 0, 2);
+    int32_t word = 0x11223344;
+    int16_t half = 0x5566;
+    int32_t words[5] = {1, 2, 3, 4, 5};
+    int32_t full[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    struct Case {
+        const char* name;
+        std::function<void()> post;
+        const void* buffer;
+        int bytes;  // of the poster's buffer that reach the listener; the rest reads zero
+    } cases[] = {
+        {"one word", [&] { EventMan::Post(2, &word, 0); }, &word, 4},
+        {"a short", [&] { EventMan::Post(2, &half, 0); }, &half, 2},
+        {"word with its size", [&] { EventMan::Post(2, &word, 0, 4); }, &word, 4},
+        {"array of words, whole", [&] { EventMan::Post(2, words, 0); }, words, 20},
+        {"size 0", [&] { EventMan::Post(2, &word, 0, 0); }, &word, 0},
+        {"whole payload", [&] { EventMan::Post(2, full, 0); }, full, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.post();
+        EXPECT_EQ(std::memcmp(s_seenBytes, c.buffer, static_cast<size_t>(c.bytes)), 0);
+        for (int i = c.bytes; i < EventMan::kPayloadBytes; ++i) EXPECT_EQ(s_seenBytes[i], 0) << "byte " << i;
+        // A whole payload is still the poster's own buffer.
+        if (c.bytes == EventMan::kPayloadBytes) EXPECT_EQ(s_seenAt, c.buffer);
+    }
+    // No payload stays none: a listener can still tell it was given nothing.
+    EventMan::Post(2, nullptr, 0);
+    EXPECT_EQ(s_seenAt, nullptr);
+}
+
+// A handler that writes into its payload: the close-play mark word 7 for every later listener.
+int MarkClose(int, const void* payload, uint64_t) {
+    int32_t* w = static_cast<int32_t*>(const_cast<void*>(payload));
+    w[1] = 42;
+    w[7] = 1;
+    return 0;
+}
+
+TEST_F(EventManTest, HandlerWritesReachLaterListenersAndThePostersOwnBytes) {
+    EventMan::Subscribe(43, ReadWholePayload, 0, 2);
+    EventMan::Subscribe(43, MarkClose, 0, 4);
+    auto wordAt = [](int i) {
+        int32_t v;
+        std::memcpy(&v, s_seenBytes + 4 * i, 4);
+        return v;
+    };
+
+    // A whole payload: the writes land in the poster's buffer, as they always did.
+    int32_t full[9] = {3, 1, 0, 0, 0, 2, 0, 0, 0};
+    EventMan::Post(43, full, 0);
+    EXPECT_EQ(wordAt(1), 42);
+    EXPECT_EQ(wordAt(7), 1);
+    EXPECT_EQ(full[1], 42);
+    EXPECT_EQ(full[7], 1);
+
+    // A short one: later listeners see every write in the padded payload; the poster gets
+    // back what was written within its own bytes, and nothing past them.
+    struct Short {
+        int32_t w[2];
+        int32_t guard;
+    } poster{{3, 1}, 77};
+    EventMan::Post(43, poster.w, 0);
+    EXPECT_EQ(wordAt(1), 42);
+    EXPECT_EQ(wordAt(7), 1);
+    EXPECT_EQ(poster.w[0], 3);
+    EXPECT_EQ(poster.w[1], 42);
+    EXPECT_EQ(poster.guard, 77);
+
+    // Nothing is written back when no handler wrote: a poster may post read-only data.
+    EventMan::Unsubscribe(43, MarkClose, -1);
+    static const int32_t kReadOnly[2] = {5, 6};
+    EventMan::Post(43, kReadOnly, 0);
+    EXPECT_EQ(wordAt(0), 5);
+    EXPECT_EQ(wordAt(2), 0);
 }
 
 AnimTagRecord g_anim[3];

@@ -82,7 +82,7 @@ class CameraDirectorTest : public ::testing::Test {
   }
   void Post(int event, std::vector<int32_t> words = {}) {
     words.resize(9);
-    EventMan::Post(event, words.data(), 0);
+    EventMan::Post(event, words.data(), 0, static_cast<int>(words.size() * sizeof(int32_t)));
   }
   void Frames(int n, int paused = 0) {
     for (int i = 0; i < n; ++i) d.Update(1.0f / 60.0f, paused ? 0.0f : 1.0f / 60.0f, paused);
