@@ -53,12 +53,7 @@ FeClumpMan* Clumps() { return g_feClumpMan; }
 // The newly pressed buttons of a screen's controller (-1: either controller).
 uint32_t Pressed(int controller, uint32_t mask) { return FeSystem::PadButtonsGet(controller, mask); }
 
-// A listener may read a whole payload: the word goes out zero-padded to one.
-void Post(int event, int32_t word) {
-  uint8_t payload[EventMan::kPayloadBytes] = {};
-  std::memcpy(payload, &word, sizeof word);
-  EventMan::Post(event, payload, 0, sizeof payload);
-}
+void Post(int event, int32_t word) { EventMan::Post(event, &word, 0); }
 
 int ListSelected(int list) {
   const FeList* l = Lists() != nullptr ? Lists()->Get(list) : nullptr;
