@@ -6,7 +6,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,7 +208,23 @@ class OverlayScreens : public OverlayToolkit {
     return t;
   }
   // The same without its colour, margin and justification codes.
-  std::string PlainTextOf(int s) { return std::regex_replace(TextOf(s), std::regex("\\^[a-z][0-9]*\\^"), ""); }
+  std::string PlainTextOf(int s) {
+    // A code is "^", a lower-case letter, digits and "^"; anything else stays as it is.
+    const std::string t = TextOf(s);
+    std::string plain;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '^' && i + 1 < t.size() && t[i + 1] >= 'a' && t[i + 1] <= 'z') {
+        size_t j = i + 2;
+        while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+        if (j < t.size() && t[j] == '^') {
+          i = j;
+          continue;
+        }
+      }
+      plain += t[i];
+    }
+    return plain;
+  }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
   bool Hidden(int s) { return fonts_.Live(s) && (fonts_.strings[s].flags & FeString::kHidden); }
 
