@@ -1372,11 +1372,11 @@ Sampler4 Sampler4Make(const Pipe& p) {
 
 // A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-bit-arranged
 // frame F (32- or 24-bit colour) and texture format T, where the texture is sampled on one
-// level with one filter, without fog, destination alpha test or an alpha test that keeps
-// only the colour, and with a 32- or 24-bit depth buffer laid out like the frame where
-// depth is used. Each lane does exactly what the pixel routine does for its pixel: the
-// same weights, texture coordinates (u / q, v / q per lane), texel sampling, texture
-// function, tests and blend, so the pixels are the same bit for bit.
+// level with one filter, without destination alpha test or an alpha test that keeps only
+// the colour, and with a 32- or 24-bit depth buffer laid out like the frame where depth is
+// used. Each lane does exactly what the pixel routine does for its pixel: the same weights,
+// texture coordinates (u / q, v / q per lane), texel sampling, texture function, fog,
+// tests and blend, so the pixels are the same bit for bit.
 struct TexQuads {
   const Pipe* p;
   Sampler4 sampler;
@@ -1390,6 +1390,9 @@ struct TexQuads {
   // The texture function as drawn: a flat colour of 128 modulating (0) gives the texture's
   // own colour, as the decal function (1) does.
   uint32_t tfx;
+  // Fog: the vertices' fog values (A, B, C), interpolated as the texture coordinates are.
+  bool fog;
+  float fogA, fogB, fogC;
   float invArea;
   int64_t ex0, ex1, area, stepQ, stepR, cz;
   bool z24;
@@ -1546,7 +1549,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
     const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
-    if (rowTexels && !p.lodMatters && !fog && !p.date && (!alphaTest || p.afail <= 2) && depthOk)
+    if (rowTexels && !p.lodMatters && !p.date && (!alphaTest || p.afail <= 2) && depthOk)
       texQuadRow = TexQuadRowFor<F>(p.tpsm, depthUsed, blend);
     if (texQuadRow) {
       TexQuads& t = texQuads;
@@ -1574,6 +1577,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.flatR = v2.r, t.flatG = v2.g, t.flatB = v2.b, t.flatA = v2.a;
       const bool one = !gouraud && v2.r == 128 && v2.g == 128 && v2.b == 128 && (!p.tcc || v2.a == 128);
       t.tfx = p.tfx == 0 && one ? 1 : p.tfx;
+      t.fog = fog, t.fogA = texA[3], t.fogB = texB[3], t.fogC = texC[3];
       t.invArea = invArea;
       t.ex0 = ex[0], t.ex1 = ex[1], t.area = area, t.stepQ = stepQ, t.stepR = stepR, t.cz = int64_t(C.z);
       t.z24 = p.zpsm == kPsmZ24;

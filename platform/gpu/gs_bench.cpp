@@ -1,7 +1,8 @@
 // The host graphics processor on one core: frames per second of a full-screen clear with
-// its presentation, and of a screen of textured sprites and Gouraud triangles; beside it
-// the same screen's arithmetic in plain loops over linear buffers, the yardstick the
-// processor's drawing is measured against (their ratio is measured in one run).
+// its presentation, of a screen of textured sprites and Gouraud triangles, and of one of
+// textured triangles with and without fog; beside the second, that screen's arithmetic in
+// plain loops over linear buffers, the yardstick the processor's drawing is measured
+// against (their ratio is measured in one run).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -208,6 +209,35 @@ void SpritesAndTriangles(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SpritesAndTriangles)->Unit(benchmark::kMillisecond);
+
+// A screen of 600 textured, Gouraud-shaded, blended triangles through the depth test, the
+// texture filtered the same way both ways; with fog (arg 1) each triangle's vertices carry
+// fog values from clear to thick.
+void TexturedTriangles(benchmark::State& state) {
+  Screen screen;
+  const bool fog = state.range(0) != 0;
+  GsRegisterWrite(kGsTex1_1, 1 << 5 | 1 << 6);
+  GsRegisterWrite(kGsFogCol, 0xC0A080);
+  const int fogs[3] = {255, 140, 20};
+  for (auto _ : state) {
+    Clear();
+    GsRegisterWrite(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | uint64_t(fog) << 5 | 1 << 6 | 1 << 8);
+    for (int i = 0; i < 600; ++i) {
+      const SpriteAt p = TrianglePlace(i);
+      const int xs[3] = {p.x, p.x + 40, p.x + 10}, ys[3] = {p.y, p.y + 5, p.y + 40};
+      for (int k = 0; k < 3; ++k) {
+        GsRegisterWrite(kGsRgbaq, Rgba(100 + 50 * k, 180 - 40 * k, 128, 110 + 8 * k));
+        GsRegisterWrite(kGsUv, uint64_t(xs[k] - p.x) * 16 | uint64_t(ys[k] - p.y) * 16 << 16);
+        const uint64_t xy = uint64_t(uint32_t((1728 + xs[k]) * 16)) | uint64_t(uint32_t((1824 + ys[k]) * 16)) << 16;
+        if (fog) GsRegisterWrite(kGsXyzf2, xy | uint64_t(3000) << 32 | uint64_t(fogs[k]) << 56);
+        else GsRegisterWrite(kGsXyz2, xy | uint64_t(3000) << 32);
+      }
+    }
+    GsPresent();
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(TexturedTriangles)->ArgName("fog")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void SpritesAndTrianglesInPlainLoops(benchmark::State& state) {
   Reference reference;

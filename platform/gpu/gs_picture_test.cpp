@@ -641,9 +641,10 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
 
 // Textured quads (two triangles, as a 2D pass draws them, some at one depth) and slanted
 // triangles over every texture format the rows draw, both filters, each wrap mode, with and
-// without blending and depth, with q one, another constant and varying: four and eight
-// pixels at a time (from texel rows decoded once where a row samples one) give the pixel
-// routine's frame and depth bit for bit.
+// without blending and depth, with q one, another constant and varying, with and without
+// fog (fog values shaded across a quad, 0 and 255 over one): four and eight pixels at a
+// time (from texel rows decoded once where a row samples one) give the pixel routine's
+// frame and depth bit for bit.
 TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
   struct Fmt {
     uint32_t psm, cpsm;
@@ -651,27 +652,30 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
   constexpr uint64_t kClamps[] = {0, 1 | 1 << 2, 2 | 2 << 2 | 3 << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
                                   3 | 3 << 2 | 7 << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34};
   // A quad's corners in 1/16 pixel, its texture's corners in texels, the q of its four
-  // corners (0: UV coordinates, q one) and the depth added per corner (0: one depth, as a
-  // 2D pass draws).
+  // corners (0: UV coordinates, q one), the fog values of its corners (null: the vertices
+  // carry none) and the depth added per corner (0: one depth, as a 2D pass draws).
   auto quad = [](int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, const float q[4],
-                 uint32_t zStep = 50) {
+                 const int* fog, uint32_t zStep = 50) {
     const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
     const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
     for (int k : {0, 1, 2, 1, 2, 3}) {
       W(kGsRgbaq, Rgba(90 + 20 * k, 128, 200 - 30 * k, 100 + 20 * k, q[k] == 0 ? 1.0f : q[k]));
       if (q[k] == 0) Uv(int(us[k] * 16), int(vs[k] * 16));
       else St(us[k] / 32 * q[k], vs[k] / 32 * q[k]);
-      V(xs[k], ys[k], 400 + zStep * uint32_t(k));
+      V(xs[k], ys[k], 400 + zStep * uint32_t(k), fog != nullptr, fog ? fog[k] : 0);
     }
   };
+  const int kFogShaded[4] = {255, 170, 40, 0}, kFogRising[4] = {3, 90, 200, 252}, kFogNone[4] = {255, 255, 255, 255},
+            kFogAll[4] = {0, 0, 0, 0};
   for (Fmt f : {Fmt{kPsmCt32, 0}, Fmt{kPsmCt16, 0}, Fmt{kPsmCt16s, 0}, Fmt{kPsmT8, kPsmCt32}, Fmt{kPsmT4, kPsmCt16}})
     for (bool linear : {false, true})
       for (uint64_t clamp : kClamps)
-        for (int look = 0; look < 4; ++look) {
-          // look: bit 0 blends (and tests depth), bit 1 draws with perspective.
-          const bool blend = look & 1, perspective = look & 2;
+        for (int look = 0; look < 8; ++look) {
+          // look: bit 0 blends (and tests depth), bit 1 draws with perspective, bit 2 fogs.
+          const bool blend = look & 1, perspective = look & 2, fogged = look & 4;
           auto draw = [&] {
             Start();
+            W(kGsFogCol, 0x3090E0);
             TexturesMake(f.psm);
             W(kGsTex0_1, Tex0(f.psm, blend ? 0 : 1, true, f.cpsm));
             W(kGsTex1_1, linear ? 1 << 5 | 1 << 6 : 0);  // the same filter both ways
@@ -679,21 +683,24 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             W(kGsAlpha1, 0x44);
             W(kGsTest1, blend ? 1ull << 16 | 2ull << 17 : 0);
             W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(!blend) << 32);
-            const uint64_t prim = kGsTriangle | 1 << 4 | uint64_t(blend) << 6 | uint64_t(!perspective) << 8 | 1 << 3;
+            const uint64_t prim = kGsTriangle | 1 << 4 | uint64_t(blend) << 6 | uint64_t(!perspective) << 8 | 1 << 3 |
+                                  uint64_t(fogged) << 5;
             W(kGsPrim, prim);
             const float one[4] = {0, 0, 0, 0}, two[4] = {2, 2, 2, 2}, varying[4] = {0.5f, 1.0f, 1.5f, 3.0f};
             const float* q = perspective ? varying : one;
+            auto fog = [&](const int* f) { return fogged ? f : nullptr; };
             // A 4:1 reduction, a magnification past the texture's edges, a mirrored one.
-            quad(8, 8, 8 + 16 * 30, 8 + 16 * 20, 0.0f, 0.0f, 32.0f, 32.0f, q);
+            quad(8, 8, 8 + 16 * 30, 8 + 16 * 20, 0.0f, 0.0f, 32.0f, 32.0f, q, fog(kFogShaded));
             // (UV coordinates cannot be negative: that quad starts left of the texture with q two.)
-            quad(16 * 3 + 5, 16 * 40, 16 * 61, 16 * 63, perspective ? -6.5f : 1.5f, 3.25f, 40.0f, 19.75f, perspective ? two : one);
-            quad(16 * 33, 16 * 2, 16 * 58, 16 * 37, 31.0f, 2.0f, 0.0f, 29.0f, q);
+            quad(16 * 3 + 5, 16 * 40, 16 * 61, 16 * 63, perspective ? -6.5f : 1.5f, 3.25f, 40.0f, 19.75f, perspective ? two : one,
+                 fog(kFogNone));
+            quad(16 * 33, 16 * 2, 16 * 58, 16 * 37, 31.0f, 2.0f, 0.0f, 29.0f, q, fog(kFogAll));
             // Blits at one depth, as a shadow's filter passes draw them: texel for pixel one
             // texel over, a column one pixel wide, and an odd-sized one cut by the scissor.
-            quad(16 * 5, 16 * 2, 16 * 37, 16 * 34, 1.0f, 1.0f, 33.0f, 33.0f, q, 0);
-            quad(16 * 40 + 8, 16 * 38, 16 * 41 + 8, 16 * 60, 3.0f, 0.0f, 4.0f, 31.0f, q, 0);
-            quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, 0);
-            Triangles(true, true, perspective);
+            quad(16 * 5, 16 * 2, 16 * 37, 16 * 34, 1.0f, 1.0f, 33.0f, 33.0f, q, fog(kFogRising), 0);
+            quad(16 * 40 + 8, 16 * 38, 16 * 41 + 8, 16 * 60, 3.0f, 0.0f, 4.0f, 31.0f, q, fog(kFogShaded), 0);
+            quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, fog(kFogRising), 0);
+            Triangles(true, true, perspective, fogged);
           };
           uint64_t frame[3], depth[3];
           const int widths[3] = {1, 4, 8};
