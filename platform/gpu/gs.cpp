@@ -71,16 +71,19 @@ struct Path {
   bool active = false;
 };
 
-// Rows of a 32-bit texture's level 0 side by side, for a triangle whose rows each sample
-// one or two texel rows, as the blits of a shadow's filter passes do: a row's texels are
-// looked up once rather than once per pixel that samples them, and pixels at consecutive
-// texels read them in one load. It is filled for one triangle at a time, which never draws
-// into its own texture (the textured rows are only drawn a row ahead when the texture lies
-// apart from the frame and the depth buffer), so what it holds stays what video memory
-// holds.
+// Rows of a texture's level 0 decoded to colours side by side, for a triangle whose rows
+// each sample one or two texel rows, as the blits of a shadow's filter passes and a
+// jersey's picture do: a row's texels are looked up (through the palette, or expanded from
+// 16 bits) once rather than once per pixel that samples them, and pixels at consecutive
+// texels read them in one load. Only the columns the triangle's texture coordinates reach
+// are decoded, so a narrow strip of a wide texture decodes a narrow strip. It is filled for
+// one triangle at a time, which never draws into its own texture (the textured rows are
+// only drawn a row ahead when the texture lies apart from the frame and the depth buffer)
+// and never changes the palette or the texture alpha registers, so what it holds stays
+// what video memory and the palette hold.
 struct TexRowCache {
   static constexpr int kSlots = 4, kWidest = 256, kPad = 8;
-  int width;  // texels per row: every wrapped u lies below it
+  int first, width;  // the columns decoded, [first, first + width): whole blocks' rows
   uint32_t widthIn64;
   int rows[kSlots];  // the texel row a slot holds, -1 none
   // kPad texels either side: a group's lanes before and after the span read there.
@@ -103,6 +106,7 @@ struct Gs {
   std::vector<uint32_t> spanTexels;  // a row's texture colours
   std::vector<Frag> spanFrags;  // a triangle row's fragments
   TexRowCache texRows;  // a triangle's decoded texel rows
+  uint64_t texRowsDecoded = 0;
 };
 
 Gs g;
@@ -1370,6 +1374,49 @@ Sampler4 Sampler4Make(const Pipe& p) {
   return s;
 }
 
+// The columns of level 0 that a triangle's texture coordinates from u = lo to hi (u / q)
+// sample once wrapped, widened by a texel either side for the rounding of the pixels'
+// weights and to whole blocks' rows: [*first, *first + *width). False when they are more
+// than a decoded row holds.
+bool TexRowColumns(const Pipe& p, double lo, double hi, int* first, int* width) {
+  if (!(lo >= -1e6 && hi <= 1e6)) return false;
+  const TexLevel& l = p.levels[0];
+  const double shift = p.magLinear ? 0.5 : 0.0;
+  int64_t a = int64_t(std::floor(lo - shift)) - 1, b = int64_t(std::floor(hi - shift)) + (p.magLinear ? 2 : 1);
+  const int64_t size = l.tw;
+  switch (p.umode) {
+    case 0:
+      // Repeated: one run of columns, or all of them where the run goes past the edge.
+      if (b - a + 1 >= size || (a & (size - 1)) + (b - a) >= size) {
+        a = 0, b = size - 1;
+      } else {
+        b = (a & (size - 1)) + (b - a), a &= size - 1;
+      }
+      break;
+    case 1: a = std::clamp<int64_t>(a, 0, size - 1), b = std::clamp<int64_t>(b, 0, size - 1); break;
+    case 2:
+      if (l.umin <= l.umax) {
+        a = std::clamp<int64_t>(a, l.umin, l.umax), b = std::clamp<int64_t>(b, l.umin, l.umax);
+        break;
+      }
+      [[fallthrough]];
+    default: a = 0, b = WrapLimit(p.umode, l.tw, l.umin, l.umax) - 1; break;
+  }
+  const int64_t across = int64_t(1) << gsmem::kFamilies[gsmem::kFamilyOf.v[p.tpsm & 63]].blockW;
+  *first = int(a & ~(across - 1));
+  const int64_t n = (b | (across - 1)) + 1 - *first;
+  *width = int(n);
+  return n <= TexRowCache::kWidest;
+}
+
+// Whether decoding `texels` texels for a triangle of about `pixels` pixels costs less than
+// reading each pixel's texels where they lie: a 32-bit texel is a copy, a 16-bit one a
+// few steps side by side, an index a palette look-up one at a time.
+bool TexRowsPay(uint32_t tpsm, double texels, double pixels) {
+  const double perPixel = tpsm == kPsmCt32 ? 8.0 : tpsm == kPsmCt16 || tpsm == kPsmCt16s ? 6.0 : 4.0;
+  return texels <= perPixel * pixels;
+}
+
 // A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-bit-arranged
 // frame F (32- or 24-bit colour) and texture format T, where the texture is sampled on one
 // level with one filter, without destination alpha test or an alpha test that keeps only
@@ -1556,18 +1603,22 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.p = &p;
       t.sampler = Sampler4Make(p);
       // Where q is the same at every vertex and v does not change along a row, a row's
-      // pixels sample one or two texel rows: those are looked up once (when the triangle is
-      // not much narrower than the texture, or looking them up costs more than it saves).
+      // pixels sample one or two texel rows: those are decoded once, in the columns the
+      // triangle reaches, where that costs less than it saves.
       const double dvdx = double(tv[1] - tv[0]) * double(v[2]->y - v[0]->y) - double(tv[2] - tv[0]) * double(v[1]->y - v[0]->y);
-      const TexLevel& l = p.levels[0];
-      const int width = WrapLimit(p.umode, l.tw, l.umin, l.umax);
-      if (p.tpsm == kPsmCt32 && tq[0] == tq[1] && tq[0] == tq[2] && dvdx == 0.0 && width <= TexRowCache::kWidest &&
-          2 * (px1 - px0) >= width) {
+      if (tq[0] == tq[1] && tq[0] == tq[2] && dvdx == 0.0) {
+        // A pixel's q is the vertices' within rounding (zero counts as one, as a pixel's).
+        const double q = tq[0] == 0.0f ? 1.0 : double(tq[0]);
+        const double u0 = tu[0] / q, u1 = tu[1] / q, u2 = tu[2] / q, v0 = tv[0] / q, v1 = tv[1] / q, v2q = tv[2] / q;
         TexRowCache& rows = g.texRows;
-        rows.width = width;
-        rows.widthIn64 = l.widthIn64;
-        for (int& r : rows.rows) r = -1;
-        t.sampler.rows = &rows;
+        const double texelRows = std::max({v0, v1, v2q}) - std::min({v0, v1, v2q}) + 2.0;
+        if (TexRowColumns(p, std::min({u0, u1, u2}), std::max({u0, u1, u2}), &rows.first, &rows.width) &&
+            TexRowsPay(p.tpsm, double(rows.width) * std::min(texelRows, double(py1 - py0) * (p.magLinear ? 2 : 1)),
+                       double(area) / 512.0)) {
+          rows.widthIn64 = p.levels[0].widthIn64;
+          for (int& r : rows.rows) r = -1;
+          t.sampler.rows = &rows;
+        }
       }
       t.colourA = colourA, t.colourB = colourB, t.colourC = colourC;
       t.uA = V4f{} + tu[0], t.vA = V4f{} + tv[0], t.qA = V4f{} + tq[0];
@@ -2298,5 +2349,6 @@ const GsCounters& GsCountersGet() { return g.counters; }
 GsCounters& GsCountersMutable() { return g.counters; }
 
 void GsTexRowLanesSet(int lanes) { g_texRowLanesAsked = lanes; }
+uint64_t GsTexRowsDecoded() { return g.texRowsDecoded; }
 
 }  // namespace plat

@@ -10,5 +10,8 @@ GsCounters& GsCountersMutable();
 // allows, 4 or 8 (at most what it allows), or 1 for the pixel routine. For tests that hold
 // the wider paths to the pixel routine.
 void GsTexRowLanesSet(int lanes);
+// Texel rows the textured rows have decoded since the processor was reset (none where the
+// pixel routine draws), for tests that must know the decoded rows drew.
+uint64_t GsTexRowsDecoded();
 
 }  // namespace plat

@@ -643,8 +643,8 @@ TEST_F(GsPictures, EveryPrimitiveDrawsItsRecordedPicture) {
 // triangles over every texture format the rows draw, both filters, each wrap mode, with and
 // without blending and depth, with q one, another constant and varying, with and without
 // fog (fog values shaded across a quad, 0 and 255 over one): four and eight pixels at a
-// time (from texel rows decoded once where a row samples one) give the pixel routine's
-// frame and depth bit for bit.
+// time (from texel rows decoded once where a row samples one, in every format) give the
+// pixel routine's frame and depth bit for bit.
 TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
   struct Fmt {
     uint32_t psm, cpsm;
@@ -702,21 +702,117 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, fog(kFogRising), 0);
             Triangles(true, true, perspective, fogged);
           };
-          uint64_t frame[3], depth[3];
+          uint64_t frame[3], depth[3], decoded[3];
           const int widths[3] = {1, 4, 8};
           for (int w = 0; w < 3; ++w) {
             GsTexRowLanesSet(widths[w]);
             draw();
             const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
             Hashes(kPsmCt32, zpsm, &frame[w], &depth[w]);
+            decoded[w] = GsTexRowsDecoded();
           }
+          EXPECT_EQ(decoded[0], 0u);
           for (int w = 1; w < 3; ++w) {
             EXPECT_EQ(frame[w], frame[0]) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
                                           << look << ", lanes " << widths[w];
             EXPECT_EQ(depth[w], depth[0]) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
                                           << look << ", lanes " << widths[w];
+            // The blits sample decoded rows in every format.
+            EXPECT_GT(decoded[w], 0u) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
+                                      << look << ", lanes " << widths[w];
           }
         }
+  GsTexRowLanesSet(0);
+}
+
+// Decoded texel rows against the pixel routine where what they hold could go stale or fall
+// short: a texture four times wider than a row holds drawn a narrow strip at a time (as a
+// font's strip is) and clamped at its far edge, a narrow one repeated and clamped across
+// a wide span, and the same texture drawn again after its palette (indices) or its
+// texture alpha registers (16-bit texels) changed, which must show the new colours. Both
+// filters, every format; the rows must come from decoded rows.
+TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
+  // A 512 x 16 texture at buffer width 512 with the pattern of TexturesMake.
+  auto stripMake = [](uint32_t psm) {
+    TexturesMake(psm);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 512; ++x) {
+        const uint32_t i = x * 7 + y * 13 + (x ^ y) * 5;
+        const uint32_t v = psm == kPsmCt32 ? i * 0x01030507u : psm == kPsmCt16 || psm == kPsmCt16s ? (i * 0x1357u) & 0xFFFF : i & (psm == kPsmT8 ? 255 : 15);
+        GsPixelStore(psm, kTexBlock, 8, x, y, v);
+      }
+    return (Tex0(psm, 1, true, psm == kPsmT4 ? kPsmCt16 : kPsmCt32) & ~(uint64_t(0x3F) << 14 | uint64_t(0xFF) << 26)) |
+           8ull << 14 | 9ull << 26 | 4ull << 30;
+  };
+  // An axis-aligned quad with UV coordinates (texels) at one depth.
+  auto quad = [](int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1) {
+    const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    for (int k : {0, 1, 2, 1, 2, 3}) {
+      W(kGsRgbaq, Rgba(128, 128, 128, 128));
+      Uv(int(us[k] * 16), int(vs[k] * 16));
+      V(16 * xs[k], 16 * ys[k], 500);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(uint32_t psm)> draw;
+  };
+  const Case cases[] = {
+      {"a wide texture a strip at a time", [&](uint32_t psm) {
+         W(kGsTex0_1, stripMake(psm));
+         W(kGsClamp1, 1 | 1 << 2);
+         quad(2, 2, 42, 18, 300.0f, 0.0f, 340.0f, 16.0f);
+         quad(4, 22, 54, 38, 100.5f, 2.0f, 125.5f, 10.0f);
+         quad(6, 42, 62, 62, 470.0f, 0.0f, 530.0f, 16.0f);  // past the right edge, clamped
+       }},
+      {"a narrow texture across a wide span", [&](uint32_t psm) {
+         TexturesMake(psm);
+         // The 32 x 32 texture as 8 x 8 (a texture narrower than a group's lanes).
+         W(kGsTex0_1, (Tex0(psm, 1, true, psm == kPsmT4 ? kPsmCt16 : kPsmCt32) & ~(uint64_t(0xFF) << 26)) | 3ull << 26 | 3ull << 30);
+         quad(1, 1, 63, 30, 0.0f, 0.0f, 50.0f, 8.0f);
+         W(kGsClamp1, 1 | 1 << 2);
+         quad(1, 33, 63, 63, 2.0f, 3.0f, 30.0f, 20.0f);
+       }},
+      {"a palette or texture alpha changed between draws", [&](uint32_t psm) {
+         TexturesMake(psm);
+         const bool indexed = psm == kPsmT8 || psm == kPsmT4;
+         W(kGsTex0_1, Tex0(psm, 1, true, kPsmCt32));
+         quad(0, 0, 64, 32, 0.0f, 0.0f, 32.0f, 32.0f);
+         // The same texture: another palette loaded from elsewhere, then the first one's
+         // memory rewritten and loaded again; 16-bit texels' alphas changed.
+         if (indexed) {
+           W(kGsTex0_1, Tex0(psm, 1, true, kPsmCt16));
+         } else {
+           W(kGsTexA, 0x10 | 1ull << 15 | 0xE0ull << 32);
+         }
+         quad(0, 32, 64, 64, 0.0f, 0.0f, 32.0f, 32.0f);
+         for (uint32_t i = 0; i < 256; ++i) GsPixelStore(kPsmCt32, kClutBlock, 1, i % 16, i / 16, ~(i * 0x00070503u));
+         W(kGsTex0_1, Tex0(psm, 1, true, kPsmCt32));
+         if (!indexed) W(kGsTexA, 0x70 | 0x05ull << 32);
+         quad(16, 8, 48, 56, 0.0f, 0.0f, 32.0f, 32.0f);
+       }},
+  };
+  for (const Case& c : cases)
+    for (uint32_t psm : {kPsmCt32, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
+      for (bool linear : {false, true}) {
+        uint64_t frame[3], depth[3], decoded[3];
+        const int widths[3] = {1, 4, 8};
+        for (int w = 0; w < 3; ++w) {
+          GsTexRowLanesSet(widths[w]);
+          Start();
+          W(kGsTex1_1, linear ? 1 << 5 | 1 << 6 : 0);
+          W(kGsPrim, kGsTriangle | 1 << 4 | 1 << 8);
+          c.draw(psm);
+          Hashes(kPsmCt32, kPsmZ32, &frame[w], &depth[w]);
+          decoded[w] = GsTexRowsDecoded();
+        }
+        for (int w = 1; w < 3; ++w) {
+          EXPECT_EQ(frame[w], frame[0]) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
+          EXPECT_EQ(depth[w], depth[0]) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
+          EXPECT_GT(decoded[w], 0u) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
+        }
+      }
   GsTexRowLanesSet(0);
 }
 
