@@ -1244,6 +1244,16 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 #endif
 }
 
+// a x c lane by lane for a within 16 bits and c in 0-32,767: one multiply-add of 16-bit
+// halves where there is SSE2 (a's high half times c's, which is 0, adds nothing).
+[[gnu::always_inline]] inline V4i Product16(V4i a, V4i c) {
+#if defined(__SSE2__)
+  return V4i(_mm_madd_epi16(__m128i(a), __m128i(c)));
+#else
+  return a * c;
+#endif
+}
+
 // memcpy of 2 to 32 bytes (an even count) without the library call: two copies of a fixed
 // size that overlap in the middle.
 [[gnu::always_inline]] inline void SmallCopy(uint8_t* to, const uint16_t* from, size_t bytes) {
@@ -1580,15 +1590,16 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
   int64_t stepQ = 0, stepR = 0;
   if (depthUsed) DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
-  // A plain Gouraud or flat triangle (no texture, fog or blend) into a 32-bit frame with a
-  // 32- or 24-bit depth buffer, no destination alpha test, no write mask, and an alpha test
-  // that drops the pixel or keeps one of its writes: four pixels at a time.
-  constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~kUseDepthTest) == 0;
+  // A Gouraud or flat triangle without texture or fog, blended or not, into a 32-bit frame
+  // with a 32- or 24-bit depth buffer, no destination alpha test and no write mask: four
+  // pixels at a time (unless the lanes asked for are fewer, GsTexRowLanesSet).
+  constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~(kUseDepthTest | kUseBlend)) == 0;
   const bool alphaTest = p.ate && p.atst != 1;
-  const bool quads = !p.date && p.fbmsk == 0 && (!alphaTest || p.afail <= 2);
-  // The same into a 16-bit frame when no depth is written (a shadow target).
+  const bool quads = !p.date && p.fbmsk == 0 && TexRowLanes() >= 4;
+  // The same into a 16-bit frame when no depth is written (a shadow target), unblended and
+  // with an alpha test that drops the pixel or keeps one of its writes.
   constexpr bool kQuads16 = (F == kPsmCt16 || F == kPsmCt16s) && U == 0;
-  const bool quads16 = quads && p.zmsk;
+  const bool quads16 = quads && p.zmsk && (!alphaTest || p.afail <= 2);
   const int32_t fba = p.fba ? 0x80 : 0;
   // Textured rows four pixels at a time, where TexQuadRow draws them.
   TexQuadRowFn texQuadRow = nullptr;
@@ -1670,6 +1681,30 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     return f;
   };
+  // What the four-pixel rows of a 32-bit frame read, in locals: they store through byte
+  // pointers, which may alias anything, so state read through the pipeline or the vertices
+  // would be read again for every four pixels.
+  struct {
+    uint8_t* mem;
+    uint32_t zbase, fbase;
+    V4i flat, flatR, flatG, flatB, flatA;
+    // Blending that can change a colour (selections A and B the same with D the source
+    // leave it as it is), and each selection's masks of source and destination.
+    bool blends, pabe, colClamp;
+    V4i pickA0, pickA1, pickB0, pickB1, pickC0, pickC1, pickD0, pickD1, fixC;
+    uint32_t atst, afail, ztst;
+    int aref;
+  } q [[maybe_unused]]{};
+  if constexpr (kQuads) {
+    q.mem = Mem(), q.zbase = p.zbaseBlock, q.fbase = p.fbaseBlock;
+    q.flat = flat, q.flatR = V4i{} + v2.r, q.flatG = V4i{} + v2.g, q.flatB = V4i{} + v2.b, q.flatA = V4i{} + v2.a;
+    q.blends = (U & kUseBlend) != 0 && p.abe && !(p.sa == p.sb && p.sd == 0);
+    q.pabe = p.pabe, q.colClamp = p.colClamp;
+    q.pickA0 = V4i{} + p.pickA[0], q.pickA1 = V4i{} + p.pickA[1], q.pickB0 = V4i{} + p.pickB[0], q.pickB1 = V4i{} + p.pickB[1];
+    q.pickC0 = V4i{} + p.pickC[0], q.pickC1 = V4i{} + p.pickC[1], q.pickD0 = V4i{} + p.pickD[0], q.pickD1 = V4i{} + p.pickD[1];
+    q.fixC = V4i{} + p.fixC;
+    q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.ztst, q.aref = p.aref;
+  }
   // A flat span's pixels into a 16-bit frame (below): their pattern, made for the dither
   // matrix's row `flatKey` (-1: none yet), and whether they are written.
   [[maybe_unused]] uint16_t flatPattern[20];
@@ -1708,7 +1743,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     const int64_t k0 = lo - px0;
     int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
     int64_t zq = 0, zr = 0;
-    if (depthUsed) DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
+    if (depthUsed && (dzA != 0 || dzB != 0)) DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
     g.counters.pixels += uint64_t(hi - lo + 1);
     int64_t x = lo;
@@ -1748,7 +1783,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     // Where the row's edge functions fit in 32 bits, four of them become floats in one step
     // (the same value as each converted on its own).
     const int64_t wEnd0 = w0 + ex[0] * (hi - lo), wEnd1 = w1 + ex[1] * (hi - lo);
-    const bool narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(wEnd0) && Fits32(wEnd1);
+    bool narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(wEnd0) && Fits32(wEnd1);
     auto weights = [&](V4f* l0, V4f* l1) __attribute__((always_inline)) {
       if (narrow) {
         *l0 = __builtin_convertvector(int32_t(w0) + ramp0, V4f) * invArea;
@@ -1852,18 +1887,61 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
     }
     if constexpr (kQuads) {
-      if (quads && hi - lo >= 7) {
-        while (x & 3) one();
-        // Four pixels side by side in a block's row: the same arithmetic lane by lane.
-        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
+      if (quads) {
+        // Groups of four pixels from a multiple of four, side by side in a block's row (the
+        // short rows of small triangles too): the same arithmetic lane by lane, the lanes
+        // outside the span written back as they were.
+        const int64_t first = x & ~int64_t(3), last = hi | 3;
+        w0 -= ex[0] * (x - first), w1 -= ex[1] * (x - first);
+        x = first;
+        narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(w0 + ex[0] * (last - first)) && Fits32(w1 + ex[1] * (last - first));
+        for (; x <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
+          const V4i at = int32_t(x) + V4i{0, 1, 2, 3};
+          const V4i inside = (at >= int32_t(lo)) & (at <= int32_t(hi));
           V4i zs;
-          for (int i = 0; i < 4; ++i) {
+          if (stepQ == 0 && stepR == 0) {
+            // A depth that does not change across the row (a flat quad): the same in every lane.
             const int64_t z = int64_t(C.z) + zq;
-            zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
-            depthStep();
+            zs = V4i{} + int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
+          } else {
+            zs = V4i{};
+            for (int i = 0; i < 4; ++i) {
+              if (!inside[i]) continue;
+              const int64_t z = int64_t(C.z) + zq;
+              zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
+              depthStep();
+            }
           }
-          V4i colour = flat, alpha = V4i{} + v2.a;
-          if (gouraud) {
+          const uint32_t fb = row.At(uint32_t(x), x == first);
+          uint8_t* fp = q.mem + fb / 8;
+          uint8_t* zp = q.mem + ((((q.zbase + (fb >> 11) - q.fbase) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
+          V4i zold, old;
+          std::memcpy(&zold, zp, 16);
+          std::memcpy(&old, fp, 16);
+          V4i colour = q.flat, alpha = q.flatA;
+          if (q.blends) {
+            // The pixel routine's blend lane by lane: the source's channels, the destination's
+            // (the old pixels), ((A - B) x C >> 7) + D where the source's alpha allows it, then
+            // the clamp or the low eight bits.
+            V4i c[4] = {q.flatR, q.flatG, q.flatB, q.flatA};
+            if (gouraud) channels(c);
+            alpha = c[3];
+            const V4i dr = old & 255, dg = old >> 8 & 255, db = old >> 16 & 255, da = V4i(V4u(old) >> 24);
+            const V4i blend = q.pabe ? alpha >= 0x80 : V4i{} - 1;
+            const V4i cc = (alpha & q.pickC0) | (da & q.pickC1) | q.fixC;
+            auto mix = [&](V4i src, V4i dst) __attribute__((always_inline)) {
+              const V4i a = (src & q.pickA0) | (dst & q.pickA1), b = (src & q.pickB0) | (dst & q.pickB1);
+              const V4i d = (src & q.pickD0) | (dst & q.pickD1);
+              return blend ? (Product16(a - b, cc) >> 7) + d : src;
+            };
+            V4i out[4] = {mix(c[0], dr), mix(c[1], dg), mix(c[2], db), alpha | fba};
+            if (q.colClamp) {
+              colour = PackClamped(out);
+            } else {
+              for (int ch = 0; ch < 3; ++ch) out[ch] &= 255;
+              colour = out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
+            }
+          } else if (gouraud) {
             V4f l0, l1;
             weights(&l0, &l1);
             const V4f l2 = 1.0f - l0 - l1;
@@ -1873,22 +1951,18 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
             alpha = V4i(V4u(colour) >> 24);
             colour |= fba << 24;
           }
-          const uint32_t fb = row.At(uint32_t(x), true);
-          uint8_t* fp = Mem() + fb / 8;
-          uint8_t* zp = Mem() + ((((p.zbaseBlock + (fb >> 11) - p.fbaseBlock) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
-          V4i zold, old;
-          std::memcpy(&zold, zp, 16);
-          std::memcpy(&old, fp, 16);
           const V4i zcmp = Z == kPsmZ24 ? zold & 0xFFFFFF : zold;
           V4i zpass = V4i{} - 1;
           if constexpr ((U & kUseDepthTest) != 0) {
             const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
-            zpass = p.ztst == 2 ? (a >= b) : p.ztst == 3 ? (a > b) : V4i{};
+            zpass = q.ztst == 2 ? (a >= b) : q.ztst == 3 ? (a > b) : V4i{};
           }
-          const V4i apass = alphaPasses(alpha);
-          // A failed alpha test drops the pixel, or keeps the frame (1) or the depth (2) write.
-          const V4i frameMask = p.afail == 1 ? zpass : zpass & apass;
-          const V4i depthMask = writeDepth & (p.afail == 2 ? zpass : zpass & apass);
+          const V4i apass = lanes4::AlphaTestN(q.atst, q.aref, alpha);
+          // A failed alpha test drops the pixel, or keeps the frame (1), the depth (2) or the
+          // frame's colour without its alpha (3) write.
+          const V4i frameMask = inside & (q.afail == 1 || q.afail == 3 ? zpass : zpass & apass);
+          const V4i depthMask = inside & writeDepth & (q.afail == 2 ? zpass : zpass & apass);
+          if (q.afail == 3) colour = (colour & (apass | 0xFFFFFF)) | (old & ~(apass | 0xFFFFFF));
           const V4i znew = Z == kPsmZ24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
           const V4i fout = (colour & frameMask) | (old & ~frameMask), zout = (znew & depthMask) | (zold & ~depthMask);
           std::memcpy(fp, &fout, 16);

@@ -816,5 +816,75 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
   GsTexRowLanesSet(0);
 }
 
+// Blended triangles without texture into the 32-bit frame, flat and Gouraud, through every
+// selection of A, B, C and D, with a fixed alpha above one (so that sums pass 255 and
+// differences fall below 0) and settings in turn: per-pixel blending, colour clamping, the
+// alpha bit, alpha tests with each fail mode, each depth test, 32- and 24-bit depth and
+// masked depth writes. Four pixels at a time (the rows' lanes) must give the pixel routine's
+// frame and depth bit for bit. Over the grey start frame (alphas 0 to 0xE0) the triangles
+// overlap, so the destination is often what an earlier triangle blended.
+TEST_F(GsPictures, BlendedRowsDrawWhatThePixelRoutineDraws) {
+  struct Setting {
+    const char* name;
+    uint32_t zpsm;
+    bool gouraud, pabe, clamp, fba, zmsk;
+    uint64_t test;
+  };
+  constexpr uint64_t kAlways = 1ull << 16 | 1ull << 17, kGequal = 1ull << 16 | 2ull << 17, kGreater = 1ull << 16 | 3ull << 17;
+  constexpr uint64_t kNever = 1ull << 16;
+  const Setting settings[] = {
+      {"Gouraud", kPsmZ32, true, false, true, false, false, kGequal},
+      {"flat", kPsmZ32, false, false, true, false, false, kGequal},
+      {"Gouraud, per-pixel blending", kPsmZ32, true, true, true, false, false, kGreater},
+      {"flat, per-pixel blending, 24-bit depth", kPsmZ24, false, true, true, false, false, kGequal},
+      {"Gouraud, no colour clamp, alpha bit", kPsmZ32, true, false, false, true, false, kGequal},
+      {"flat, no colour clamp, 24-bit depth", kPsmZ24, false, false, false, false, false, kGreater},
+      {"Gouraud, depth always, writes masked", kPsmZ32, true, false, true, false, true, kAlways},
+      {"flat, depth never", kPsmZ32, false, false, true, false, false, kNever},
+      {"Gouraud, alpha test drops", kPsmZ32, true, false, true, false, false, 1 | 5 << 1 | 0x68 << 4 | kGequal},
+      {"flat, alpha test keeps the frame, 24-bit depth", kPsmZ24, false, true, true, false, false, 1 | 2 << 1 | 0x70 << 4 | 1 << 12 | kGequal},
+      {"Gouraud, alpha test keeps the depth", kPsmZ32, true, false, false, false, false, 1 | 6 << 1 | 0x58 << 4 | 2 << 12 | kGreater},
+      {"Gouraud, alpha test keeps the colour, 24-bit depth", kPsmZ24, true, true, true, true, false, 1 | 3 << 1 | 0x60 << 4 | 3 << 12 | kGequal},
+      {"flat, alpha test never, keeps the colour", kPsmZ32, false, false, true, false, false, 1 | 0 << 1 | 3 << 12 | kAlways},
+      {"flat, alpha test equal, keeps the frame", kPsmZ32, false, false, false, true, false, 1 | 4 << 1 | 0x5E << 4 | 1 << 12 | kGequal},
+  };
+  uint64_t start[2];
+  Start();
+  Hashes(kPsmCt32, kPsmZ32, &start[0], &start[1]);
+  for (const Setting& t : settings)
+    for (uint32_t a = 0; a < 3; ++a)
+      for (uint32_t b = 0; b < 3; ++b)
+        for (uint32_t c = 0; c < 3; ++c)
+          for (uint32_t d = 0; d < 3; ++d) {
+            const uint64_t alpha = a | b << 2 | c << 4 | d << 6 | 0xA0ull << 32;
+            uint64_t frame[2], depth[2];
+            const int widths[2] = {1, 4};
+            for (int w = 0; w < 2; ++w) {
+              GsTexRowLanesSet(widths[w]);
+              Start();
+              // A 24-bit depth buffer's top bytes are not its own: they must stay.
+              if (t.zpsm == kPsmZ24)
+                for (uint32_t y = 0; y < 64; ++y)
+                  for (uint32_t x = 0; x < 64; ++x)
+                    GsPixelStore(kPsmZ32, kDepthPage * 32, 1, x, y, (300 + x * 5 + y * 3) | (x * 37 + y * 11) << 24);
+              W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(t.zpsm & 0xF) << 24 | uint64_t(t.zmsk) << 32);
+              W(kGsTest1, t.test), W(kGsAlpha1, alpha), W(kGsPabe, t.pabe), W(kGsColClamp, t.clamp), W(kGsFba1, t.fba);
+              W(kGsPrim, kGsTriangle | uint64_t(t.gouraud) << 3 | 1 << 6);
+              Triangles(t.gouraud, false, false);
+              SmallTriangles(t.gouraud, 3 + a + 3 * b);
+              Hashes(kPsmCt32, kPsmZ32, &frame[w], &depth[w]);
+            }
+            const std::string name = std::string(t.name) + ", selections " + std::to_string(a) + std::to_string(b) +
+                                     std::to_string(c) + std::to_string(d);
+            // (A and B the same with D the destination leave the colour as it was.)
+            if (t.test != kNever && !(a == b && d == 1)) {
+              EXPECT_NE(frame[0], start[0]) << name << ": nothing drawn";
+            }
+            EXPECT_EQ(frame[1], frame[0]) << name;
+            EXPECT_EQ(depth[1], depth[0]) << name;
+          }
+  GsTexRowLanesSet(0);
+}
+
 }  // namespace
 }  // namespace plat
