@@ -26,6 +26,8 @@
 #include "tools/model_set.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/rwcore.h"
 #include "vevuz/world/pipe/p2/kv2/kv2.h"
 #include "vevuz/world/pipe/p2/kv2/kv2bench.h"
@@ -96,6 +98,10 @@ struct Scene {
     }
     bi.ready = 1;
     bi.Update();
+    // The dust and dirt pictures of the disc's common folder, which the bench has not: with
+    // none, each system would draw with whatever texture the share before it left bound.
+    PTXPuff::Instance()->texture = RwTextureMake(RwRasterMake(32, 32, 32, 4));
+    PTXClump::Instance()->texture = RwTextureMake(RwRasterMake(32, 32, 32, 4));
     RpClumpObj* figure = models::FigureClump();
     for (int i = 0; i < 20; ++i) {
       casters[i].AttachClump(figure);
