@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/event_man.h"
 #include "core/game_events.h"
@@ -13,6 +14,7 @@
 #include "scene/bat_object.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
+#include "tools/model_set.h"
 
 namespace {
 
@@ -231,12 +233,16 @@ TEST_F(BatteryMotionTest, TheBatterWalksInSettlesAndTakesHisStance) {
 // The bat hangs in the batter's hands: each frame, after the skeletons have stepped, the
 // bat takes the grip inside the held bone (as the frame loop updates it). Through the
 // walk-in, the practice swing and the stance it never leaves his hands; placing it
-// (UpdateFromBone) never drops it.
+// (UpdateFromBone) never drops it. The sample disc's bat model, placed where it is drawn,
+// has its handle in the hand and its barrel out beyond it (a model laid along another
+// axis than the grip's, or not centred on it, floats a foot and more away).
 TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
     CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
     CActionBatter& a = batter->batterTask.action;
     a.cpuControlled = 1;
     BatObject& bat = g_bats[0];
+    const std::vector<Vector3> model = models::BatMesh().vertices;
+    ASSERT_FALSE(model.empty());
     int practice = 0;
     auto step = [&](int f) {
         Frame({{batter, 0}});
@@ -250,6 +256,20 @@ TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
         const float dx = bat.matrix.m[12] - bat.holdMatrix->m[12], dy = bat.matrix.m[13] - bat.holdMatrix->m[13],
                     dz = bat.matrix.m[14] - bat.holdMatrix->m[14];
         ASSERT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 1.5f) << "the grip stays at the hand, frame " << f;
+        // Distances of the model's points from the wrist (the held bone's origin).
+        const float* m = bat.matrix.m;
+        const float* wrist = bat.holdMatrix->m + 12;
+        float nearest = 1e9f, farthest = 0.0f;
+        for (const Vector3& v : model) {
+            const float d[3] = {v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12] - wrist[0],
+                                v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13] - wrist[1],
+                                v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14] - wrist[2]};
+            const float r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+        ASSERT_LT(nearest, 0.5f) << "the handle is in the hand, frame " << f;
+        ASSERT_GT(farthest, 2.0f) << "the barrel reaches out of the hand, frame " << f;
         practice += a.state == batter_state::kPracticeSwing;
     };
     int f = 0;

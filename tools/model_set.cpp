@@ -176,10 +176,22 @@ RpClumpObj* BallClump() {
   return SingleAtomic(Lathe(radii, heights, 8), RwRGBA{250, 250, 245, 255}, RpGeometryTristrip);
 }
 
-RpClumpObj* BatClump() {
+Mesh BatMesh() {
   std::vector<float> radii{0.0f, 0.05f, 0.05f, 0.04f, 0.05f, 0.08f, 0.11f, 0.11f, 0.0f};
   std::vector<float> heights{0.0f, 0.0f, 0.05f, 0.4f, 1.2f, 1.9f, 2.4f, 2.8f, 2.8f};
-  return SingleAtomic(Lathe(radii, heights, 8), RwRGBA{150, 100, 50, 255}, RpGeometryModulateMaterialColour);
+  // The game hangs the bat 1.25 feet along the hand's z axis from the palm and gives its
+  // body a box centred on the model: the bat lies along z, centred, knob towards -z, so
+  // the hand closes on the handle just above the knob. The lathe turns about y; a quarter
+  // turn about x (y to z, z to -y) keeps the triangles' winding.
+  Mesh bat = Lathe(radii, heights, 8);
+  const float half = heights.back() / 2;
+  for (Vector3& v : bat.vertices) v = Vector3{v.x, -v.z, v.y - half};
+  for (Vector3& n : bat.normals) n = Vector3{n.x, -n.z, n.y};
+  return bat;
+}
+
+RpClumpObj* BatClump() {
+  return SingleAtomic(BatMesh(), RwRGBA{150, 100, 50, 255}, RpGeometryModulateMaterialColour);
 }
 
 RpClumpObj* FigureClump() {

@@ -14,7 +14,8 @@ namespace models {
 
 // A ball of radius 0.12 feet: one atomic on one frame, strips, one white material.
 RpClumpObj* BallClump();
-// A bat 2.8 feet long along y, thicker at the barrel: one atomic, one brown material.
+// A bat 2.8 feet long along z, centred, thicker at the barrel (+z): one atomic, one
+// brown material.
 RpClumpObj* BatClump();
 // A figure of hips, torso, head and four limbs on a frame hierarchy; the four limbs
 // share one geometry; a point light hangs on the head.
@@ -48,6 +49,8 @@ struct Mesh {
   std::vector<worldfile::Source::Triangle> triangles;
 };
 RpGeometryObj* GeometryMake(const Mesh& mesh, const std::vector<RpMaterialObj*>& materials, uint32_t flags);
+// The bat's points and triangles (BatClump's one geometry); needs no engine.
+Mesh BatMesh();
 
 // Textures bound to materials by name only: the model files carry the names and the game
 // finds the pictures. Each name is made once; all are released with the object.
