@@ -167,8 +167,14 @@ void KV2RasterSend(Raster* raster) {
   // texture cache's registers name it: a texture set through the draw states (2D quads
   // painted into a render target between two meshes), a second texture, or the cache
   // forgetting the raster (unpinned, evicted) leave other registers behind.
+  // The draw states can also switch texturing on or off (a 2D toolkit's brush): the bit
+  // must say what this mesh needs, or an untextured mesh after a textured quad is drawn
+  // with the quad's texture.
   const Kv2TexCacheState* cache = RwKv2TexCacheStateGet();
-  if (raster == v->lastRaster && (!raster || (cache->lastRaster == raster && cache->lastContext == 0))) return;
+  const bool bitMatches = ((s->primFlags & 0x10) != 0) == (raster != nullptr);
+  if (raster == v->lastRaster && bitMatches &&
+      (!raster || (cache->lastRaster == raster && cache->lastContext == 0)))
+    return;
   v->lastRaster = raster;
   if (raster) {
     s->primFlags |= 0x10;

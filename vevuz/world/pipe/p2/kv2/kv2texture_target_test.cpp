@@ -286,4 +286,66 @@ TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
   RwTextureRelease(green);
 }
 
+// An untextured model drawn, then a 2D quad whose texture is set through the draw states,
+// then the model again (as the sky is drawn the frame after a status panel's textured
+// meter): the second draw is untextured too, the same colour as the first, not tinted by
+// the quad's texture.
+TEST_F(TextureTarget, AnUntexturedModelAfterATexturedQuadStaysUntextured) {
+  Raster* r = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
+  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+  const uint32_t green = 0x8000FF00;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) std::memcpy(p + y * r->stride + 4 * x, &green, 4);
+  RwRasterPixelsUnlock(r);
+  RpClumpObj* clump = Square();
+  RpWorldClumpInsert(world_, clump);
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  const uint32_t black = 0xFF000000;
+  RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
+  ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
+  RpClumpDraw(clump);  // the middle of the frame
+  RwDrawStatePut(1, r);
+  Im2D q[4];
+  const float xs[4] = {20, 20, 60, 60}, ys[4] = {20, 60, 20, 60};
+  for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 255, 255, 255, {}};
+  RwIm2DPrimDraw(4, q, 4);
+  const Vector3 up{0, 2.5f, 0};
+  RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
+  RwFramesSyncAll();
+  RpClumpDraw(clump);  // above the middle
+  RwKv2DmaPacketClose();
+  RwKv2DmaKick();
+  const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+  // The colour most pixels of each draw show.
+  auto colourOf = [&](bool upper) {
+    std::vector<uint32_t> seen;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 200; x < 440; ++x) {
+        if ((y <= 180) != upper) continue;
+        const uint32_t c = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+        if (c != 0) seen.push_back(c);
+      }
+    std::sort(seen.begin(), seen.end());
+    uint32_t best = 0;
+    size_t bestCount = 0;
+    for (size_t i = 0; i < seen.size();) {
+      size_t j = i;
+      while (j < seen.size() && seen[j] == seen[i]) ++j;
+      if (j - i > bestCount) best = seen[i], bestCount = j - i;
+      i = j;
+    }
+    return std::pair<uint32_t, size_t>{best, bestCount};
+  };
+  const auto first = colourOf(false), second = colourOf(true);
+  RwCameraDrawEnd(camera_);
+  EXPECT_GT(first.second, 1000u) << "the first draw";
+  EXPECT_GT(second.second, 1000u) << "the second draw";
+  EXPECT_EQ(second.first, first.first) << std::hex << "first " << first.first << ", second " << second.first;
+  RpWorldClumpExtract(world_, clump);
+  RpClumpFree(clump);
+  RwRasterFree(r);
+}
+
 }  // namespace
