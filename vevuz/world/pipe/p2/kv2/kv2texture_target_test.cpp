@@ -44,6 +44,33 @@ RpClumpObj* TexturedSquare(Texture* texture) {
   return models::Unlit(mesh, {{255, 255, 255, 255}}, texture, true);
 }
 
+// A 32 x 32 texture raster of one colour.
+Raster* SolidRaster(uint32_t rgba) {
+  Raster* r = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
+  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) std::memcpy(p + y * r->stride + 4 * x, &rgba, 4);
+  RwRasterPixelsUnlock(r);
+  return r;
+}
+
+// A 40 x 40 2D quad at (20, 20) with a texture set through the draw states, then the model
+// drawn again 2.5 higher (above the middle of the frame).
+void QuadThenModelHigher(RpClumpObj* clump, Raster* texture) {
+  struct Im2D {
+    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
+  };
+  RwDrawStatePut(1, texture);
+  Im2D q[4];
+  const float xs[4] = {20, 20, 60, 60}, ys[4] = {20, 60, 20, 60};
+  for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 255, 255, 255, {}};
+  RwIm2DPrimDraw(4, q, 4);
+  const Vector3 up{0, 2.5f, 0};
+  RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
+  RwFramesSyncAll();
+  RpClumpDraw(clump);
+}
+
 struct Lit {
   int count = 0, minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
 };
@@ -225,22 +252,11 @@ TEST_F(TextureTarget, APaintedCameraTextureShowsOnAModelDrawnAfterIt) {
 // draws, or the texture cache emptied and another texture put where the model's lay: the
 // second draw shows the model's own texture again (red), not the other one (green).
 TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
-  auto solid = [](uint32_t rgba) {
-    Raster* r = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
-    uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) std::memcpy(p + y * r->stride + 4 * x, &rgba, 4);
-    RwRasterPixelsUnlock(r);
-    return RwTextureMake(r);
-  };
-  Texture* red = solid(0x800000FF);
-  Texture* green = solid(0x8000FF00);
+  Texture* red = RwTextureMake(SolidRaster(0x800000FF));
+  Texture* green = RwTextureMake(SolidRaster(0x8000FF00));
   RpClumpObj* clump = TexturedSquare(red);
   RwTextureRelease(red);  // the model holds it
   RpWorldClumpInsert(world_, clump);
-  struct Im2D {
-    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
-  };
   const struct {
     const char* what;
     bool flush;
@@ -252,15 +268,7 @@ TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
     ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
     RpClumpDraw(clump);  // the middle of the frame
     if (c.flush) RwKv2TexCacheFlush();
-    RwDrawStatePut(1, green->raster);
-    Im2D q[4];
-    const float xs[4] = {20, 20, 60, 60}, ys[4] = {20, 60, 20, 60};
-    for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 255, 255, 255, {}};
-    RwIm2DPrimDraw(4, q, 4);
-    const Vector3 up{0, 2.5f, 0};
-    RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
-    RwFramesSyncAll();
-    RpClumpDraw(clump);  // above the middle
+    QuadThenModelHigher(clump, green->raster);
     const Vector3 down{0, -2.5f, 0};
     RwFrameTranslationApply(RpClumpFrameGet(clump), &down, RwCombinePost);
     RwFramesSyncAll();
@@ -291,30 +299,14 @@ TEST_F(TextureTarget, AModelDrawnAgainAfterAnotherTextureShowsItsOwn) {
 // meter): the second draw is untextured too, the same colour as the first, not tinted by
 // the quad's texture.
 TEST_F(TextureTarget, AnUntexturedModelAfterATexturedQuadStaysUntextured) {
-  Raster* r = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
-  uint8_t* p = RwRasterPixelsLock(r, 0, RwRasterLockWrite);
-  const uint32_t green = 0x8000FF00;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) std::memcpy(p + y * r->stride + 4 * x, &green, 4);
-  RwRasterPixelsUnlock(r);
+  Raster* r = SolidRaster(0x8000FF00);
   RpClumpObj* clump = Square();
   RpWorldClumpInsert(world_, clump);
-  struct Im2D {
-    float x, y, z, unused0, u, v, recipZ, unused1, r, g, b, a, unused2[4];
-  };
   const uint32_t black = 0xFF000000;
   RwCameraTargetsClear(camera_, &black, RwCameraClearImage | RwCameraClearZ);
   ASSERT_EQ(RwCameraDrawBegin(camera_), camera_);
   RpClumpDraw(clump);  // the middle of the frame
-  RwDrawStatePut(1, r);
-  Im2D q[4];
-  const float xs[4] = {20, 20, 60, 60}, ys[4] = {20, 60, 20, 60};
-  for (int i = 0; i < 4; ++i) q[i] = Im2D{xs[i], ys[i], 65535, 0, 0, 0, 1, 0, 255, 255, 255, 255, {}};
-  RwIm2DPrimDraw(4, q, 4);
-  const Vector3 up{0, 2.5f, 0};
-  RwFrameTranslationApply(RpClumpFrameGet(clump), &up, RwCombinePost);
-  RwFramesSyncAll();
-  RpClumpDraw(clump);  // above the middle
+  QuadThenModelHigher(clump, r);
   RwKv2DmaPacketClose();
   RwKv2DmaKick();
   const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
