@@ -261,6 +261,10 @@ TEST(EngineStart, StepsRecordWhatStartUpAsked) {
   EXPECT_GE(System_VBlankHandlerId(), 0) << "graphics start installs the blank handler";
   EXPECT_EQ(System_RegisterImageReaders(), 1);
   System_RemoveVBlankHandler();
+  // Stopped again, so that a test after this one in the same process can start it.
+  RwEngineHalt();
+  RwEngineDeviceClose();
+  RwEngineTeardown();
 }
 
 TEST(HeapTest, ReportAndAccounting) {

@@ -68,6 +68,9 @@ inline void MatchSetUp(const Settings& s = Settings{}) {
     FieldSpots::Reset();
     FieldSpots::HoldClear();
     g_playBall.GameInit();
+    // Kept from play to play and not reset by a new game: the value a fresh process starts
+    // with, so that a test does not see the side a test before it left.
+    g_playBall.coverSide = 1.0f;
     PlayerBodiesReset();  // the set-up ends a frame: every body may step
 }
 
