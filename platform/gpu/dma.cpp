@@ -148,8 +148,17 @@ void VifFeed(const uint8_t* p, size_t n) {
             v.qwBytes = 0;
           }
         }
-        for (; j + 16 <= k; j += 16) GsPathFeed(d + j, 1);
+        if (k - j >= 16) {
+          GsPathFeedEach(d + j, (k - j) / 16);
+          j += (k - j) / 16 * 16;
+        }
         while (j < k) v.qw[v.qwBytes++] = d[j++];
+      } else if (v.dataBytes == 0 && k == v.need && k <= sizeof v.data) {
+        // The command's data lie whole in this run: the hook reads them where they are.
+        v.need = 0;
+        advance(k);
+        if (g_hook) g_hook(v.code, d, k);
+        continue;
       } else {
         const size_t c = std::min(k, sizeof v.data - v.dataBytes);
         std::memcpy(v.data + v.dataBytes, d, c);

@@ -117,6 +117,49 @@ TEST_F(Dma, VectorInterfaceDirectCodesReachTheGraphicsProcessor) {
   EXPECT_EQ(seen[0].second, 64u);
 }
 
+// A command's data reach the hook whole whether they lie in one transfer or run across
+// two; direct quadwords are all taken, also after one the graphics processor refuses (an
+// image quadword with no transfer open), as they would be taken one at a time.
+TEST_F(Dma, VectorInterfaceDataArriveWholeWhereverTheTransfersSplitThem) {
+  static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> seen;
+  VifCommandHookSet([](uint32_t code, const uint8_t* data, size_t bytes) {
+    if (data) seen.emplace_back(code, std::vector<uint8_t>(data, data + bytes));
+  });
+  // The stream: an unpack of 3 vectors of 4 x 32 bits and its data, then DIRECT 4: an
+  // image tag with no transfer open, its refused quadword, and a register write.
+  std::vector<uint8_t> expect(48);
+  for (size_t i = 0; i < expect.size(); ++i) expect[i] = uint8_t(i * 7 + 1);
+  Qw stream[9] = {};
+  stream[0] = Qw{0, uint64_t(0x6C030000u) << 32};
+  std::memcpy(&stream[1], expect.data(), 48);
+  stream[4] = Qw{0, uint64_t(0x50000004u) << 32};
+  stream[5] = Qw{1 | 1ull << 15 | 2ull << 58, 0};
+  stream[6] = Qw{0xABCDull, 0};
+  alignas(64) static Qw chain[16];
+  const uint32_t pc = DmaMap(chain, sizeof chain);
+  // Where the stream is cut between two transfers (0: not at all): inside the unpack's
+  // data, right after them, and inside the direct quadwords.
+  for (const uint32_t cut : {0u, 2u, 3u, 6u, 7u}) {
+    SCOPED_TRACE(cut);
+    GsWrite(&stream[7], kGsFogCol, 0x100 + cut);
+    std::memset(chain, 0, sizeof chain);
+    const uint32_t first = cut ? cut : 9;
+    chain[0] = Qw{Tag(cut ? kTagCnt : kTagEnd, first), 0};
+    std::memcpy(&chain[1], stream, 16 * first);
+    if (cut) {
+      chain[1 + first] = Qw{Tag(kTagEnd, 9 - first), 0};
+      std::memcpy(&chain[2 + first], stream + first, 16 * (9 - first));
+    }
+    seen.clear();
+    ASSERT_TRUE(DmaChainSend(kDmaVif1, pc, false));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 0x6C030000u);
+    EXPECT_EQ(seen[0].second, expect);
+    EXPECT_EQ(GsRegisterRead(kGsFogCol), 0x100u + cut) << "the quadwords after the refused one were taken";
+  }
+  VifCommandHookSet(nullptr);
+}
+
 TEST_F(Dma, CompletionInterruptsWaitForInterruptsOnAndComeLowestChannelFirst) {
   alignas(64) static Qw chain[4];
   const uint32_t pc = DmaMap(chain, sizeof chain);

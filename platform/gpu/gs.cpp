@@ -2011,11 +2011,9 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
   Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2); });
 }
 
-void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
-  const uint64_t prim = Attributes();
-  const int ctx = int(Bits(prim, 9, 1));
-  const uint64_t off = g.regs[kGsXyOffset1 + ctx];
-  Vertex v;
+// A vertex from its position word and the registers it takes the rest from.
+[[gnu::always_inline]] inline void VertexFill(Vertex& v, uint64_t xyz, bool fog, uint64_t off, uint64_t rgbaq, uint64_t st,
+                                              uint64_t uv) {
   v.x = int32_t(Bits(xyz, 0, 16)) - int32_t(Bits(off, 0, 16));
   v.y = int32_t(Bits(xyz, 16, 16)) - int32_t(Bits(off, 32, 16));
   if (fog) {
@@ -2025,22 +2023,20 @@ void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
     v.z = Bits(xyz, 32, 32);
     v.f = int(Bits(g.regs[kGsFog], 56, 8));
   }
-  const uint64_t c = g.regs[kGsRgbaq];
-  v.r = int(Bits(c, 0, 8)), v.g = int(Bits(c, 8, 8)), v.b = int(Bits(c, 16, 8)), v.a = int(Bits(c, 24, 8));
-  v.q = AsFloat(Bits(c, 32, 32));
+  v.r = int(Bits(rgbaq, 0, 8)), v.g = int(Bits(rgbaq, 8, 8)), v.b = int(Bits(rgbaq, 16, 8)), v.a = int(Bits(rgbaq, 24, 8));
+  v.q = AsFloat(Bits(rgbaq, 32, 32));
   if (v.q == 0.0f) v.q = 1.0f;
-  const uint64_t st = g.regs[kGsSt];
   v.s = AsFloat(Bits(st, 0, 32));
   v.t = AsFloat(Bits(st, 32, 32));
-  const uint64_t uv = g.regs[kGsUv];
   v.u = Bits(uv, 0, 14);
   v.v = Bits(uv, 16, 14);
+}
 
-  const uint32_t type = Bits(g.regs[kGsPrim], 0, 3);
-  static constexpr int kNeed[8] = {1, 2, 2, 3, 3, 3, 2, 1};
-  g.queue[g.queued++] = v;
-  if (g.queued < kNeed[type]) return;
-  const Ctx cx = Context(ctx);
+constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+
+// The queued vertices make a primitive of `type`: drawn when the kick draws, and the
+// queue keeps what a strip or fan goes on from.
+[[gnu::always_inline]] inline void QueueDraw(uint32_t type, uint64_t prim, const Ctx& cx, bool drawKick) {
   if (drawKick) {
     ++g.counters.primitives;
     switch (type) {
@@ -2060,6 +2056,15 @@ void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
     case kGsTriangleFan: g.queue[1] = g.queue[2]; g.queued = 2; break;
     default: g.queued = 0; break;
   }
+}
+
+void VertexKick(uint64_t xyz, bool fog, bool drawKick) {
+  const uint64_t prim = Attributes();
+  const int ctx = int(Bits(prim, 9, 1));
+  VertexFill(g.queue[g.queued++], xyz, fog, g.regs[kGsXyOffset1 + ctx], g.regs[kGsRgbaq], g.regs[kGsSt], g.regs[kGsUv]);
+  const uint32_t type = Bits(g.regs[kGsPrim], 0, 3);
+  if (g.queued < kVerticesOf[type]) return;
+  QueueDraw(type, prim, Context(ctx), drawKick);
 }
 
 // ---- image transfers --------------------------------------------------------------------
@@ -2100,13 +2105,53 @@ void TransferAdvance() {
   }
 }
 
+// Whole pixels of host-to-local image bytes in a format textures and palettes come in
+// most, with its addressing and store made for that format: the same stores, in the same
+// order, as the general loop of TransferWrite. Returns the bytes taken (all of them, or
+// up to the end of the transfer).
+template <uint32_t Psm>
+size_t TransferPixels(const uint8_t* p, size_t n) {
+  Transfer& t = g.trx;
+  const uint32_t baseBlock = t.base / kGsBlockBytes, widthIn64 = t.width / 64;
+  auto put = [&](uint32_t value) __attribute__((always_inline)) {
+    StoreAt(Psm, GsPixelBitAddress(Psm, baseBlock, widthIn64, t.x0 + t.x, t.y0 + t.y), value);
+    TransferAdvance();
+  };
+  size_t i = 0;
+  if constexpr (Psm == kPsmT4) {
+    // Two pixels a byte, the low half first.
+    for (; i < n && t.dir == 0; ++i) {
+      put(p[i] & 0xF);
+      if (t.dir == 0) put(uint32_t(p[i]) >> 4);
+    }
+  } else {
+    constexpr uint32_t bytes = Psm == kPsmT8 ? 1 : Psm == kPsmCt16 || Psm == kPsmCt16s ? 2 : 4;
+    for (; i + bytes <= n && t.dir == 0; i += bytes) {
+      uint32_t value = 0;
+      std::memcpy(&value, p + i, bytes);  // little-endian, as the carry assembles it
+      put(value);
+    }
+  }
+  return i;
+}
+
 // Host-to-local image bytes, in the destination format's packing.
 bool TransferWrite(const uint8_t* p, size_t n) {
   Transfer& t = g.trx;
   if (t.dir != 0) return false;
+  size_t i = 0;
+  if (t.carried == 0) {
+    switch (t.psm) {
+      case kPsmCt32: i = TransferPixels<kPsmCt32>(p, n); break;
+      case kPsmCt16: i = TransferPixels<kPsmCt16>(p, n); break;
+      case kPsmCt16s: i = TransferPixels<kPsmCt16s>(p, n); break;
+      case kPsmT8: i = TransferPixels<kPsmT8>(p, n); break;
+      case kPsmT4: i = TransferPixels<kPsmT4>(p, n); break;
+      default: break;
+    }
+  }
   const uint32_t bpp = (t.psm == kPsmCt24 || t.psm == kPsmZ24) ? 24 : BitsPerPixel(t.psm);
   const uint32_t bytes = (t.psm == kPsmT8h) ? 1 : (t.psm == kPsmT4hl || t.psm == kPsmT4hh) ? 0 : bpp / 8;
-  size_t i = 0;
   while (i < n && t.dir == 0) {
     uint32_t value = 0;
     if (bytes == 0) {  // 4-bit pixels, the low half first
@@ -2170,21 +2215,34 @@ uint32_t RegDesc(const Path& p, uint32_t i) { return Bits(p.tagHi, int(i * 4), 4
 
 // Packed vertices of texture coordinates, colour and a fogged position (descriptors 2, 1
 // and 4): the registers PackedWrite would set and the kick of each position. No register
-// written here changes a primitive's pipeline, and video memory does not move.
+// written here changes a primitive's pipeline, its attributes, context, drawing offset or
+// type, and video memory does not move: those are read once for the run. The vertex
+// registers are left as the last vertices wrote them.
 void PackedVertices(const uint8_t* q, size_t count) {
+  const uint64_t prim = Attributes();
+  const int ctx = int(Bits(prim, 9, 1));
+  const uint64_t off = g.regs[kGsXyOffset1 + ctx], uv = g.regs[kGsUv];
+  const uint32_t type = Bits(g.regs[kGsPrim], 0, 3);
+  const int need = kVerticesOf[type];
+  const Ctx cx = Context(ctx);
+  uint64_t st = g.regs[kGsSt], rgbaq = g.regs[kGsRgbaq];
   for (size_t n = 0; n < count; ++n, q += 48) {
     uint64_t w[6];
     std::memcpy(w, q, 48);
-    const float qv = AsFloat(Bits(w[1], 0, 32));
-    g.regs[kGsSt] = w[0];
-    g.q = qv;
-    g.regs[kGsRgbaq] = uint64_t(Bits(w[2], 0, 8)) | uint64_t(Bits(w[2], 32, 8)) << 8 | uint64_t(Bits(w[3], 0, 8)) << 16 |
-                       uint64_t(Bits(w[3], 32, 8)) << 24 | uint64_t(std::bit_cast<uint32_t>(qv)) << 32;
+    st = w[0];
+    rgbaq = uint64_t(Bits(w[2], 0, 8)) | uint64_t(Bits(w[2], 32, 8)) << 8 | uint64_t(Bits(w[3], 0, 8)) << 16 |
+            uint64_t(Bits(w[3], 32, 8)) << 24 | uint64_t(Bits(w[1], 0, 32)) << 32;
     const uint64_t v = uint64_t(Bits(w[4], 0, 16)) | uint64_t(Bits(w[4], 32, 16)) << 16 |
                        uint64_t(Bits(w[5], 4, 24)) << 32 | uint64_t(Bits(w[5], 36, 8)) << 56;
     const bool kick = !Bits(w[5], 47, 1);
     g.regs[kick ? kGsXyzf2 : kGsXyzf3] = v;
-    VertexKick(v, true, kick);
+    VertexFill(g.queue[g.queued++], v, true, off, rgbaq, st, uv);
+    if (g.queued >= need) QueueDraw(type, prim, cx, kick);
+  }
+  if (count > 0) {
+    g.regs[kGsSt] = st;
+    g.regs[kGsRgbaq] = rgbaq;
+    g.q = AsFloat(Bits(rgbaq, 32, 32));
   }
 }
 
@@ -2267,8 +2325,12 @@ uint64_t GsRegisterRead(uint8_t reg) { return g.regs[reg]; }
 
 // ---- the packet path --------------------------------------------------------------------
 
-bool GsPathFeed(const void* quadwords, size_t count) {
+namespace {
+
+// The quadwords through the path; with `stop`, only up to one that cannot be taken.
+bool PathFeed(const void* quadwords, size_t count, bool stop) {
   MemRefresh();
+  bool taken = true;
   const uint8_t* q = static_cast<const uint8_t*>(quadwords);
   for (size_t i = 0; i < count; ++i, q += 16) {
     ++g.counters.quadwords;
@@ -2317,13 +2379,21 @@ bool GsPathFeed(const void* quadwords, size_t count) {
         }
       }
     } else {
-      bool ok = TransferWrite(q, 16);
+      const bool ok = TransferWrite(q, 16);
       if (--p.loops == 0) p.active = false;
-      if (!ok) return false;
+      if (!ok) {
+        if (stop) return false;
+        taken = false;
+      }
     }
   }
-  return true;
+  return taken;
 }
+
+}  // namespace
+
+bool GsPathFeed(const void* quadwords, size_t count) { return PathFeed(quadwords, count, true); }
+bool GsPathFeedEach(const void* quadwords, size_t count) { return PathFeed(quadwords, count, false); }
 
 bool GsPathIdle() { return !g.path.active; }
 void GsPathAbort() { PathReset(); }

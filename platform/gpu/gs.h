@@ -118,6 +118,9 @@ uint64_t GsRegisterRead(uint8_t reg);
 // count bits 60-63, 0 meaning 16; register descriptors in the upper 64 bits) and its data.
 // False when a quadword cannot be taken (an image quadword with no transfer open).
 bool GsPathFeed(const void* quadwords, size_t count);
+// The same, going on past a quadword that cannot be taken, as the quadwords fed one at a
+// time would; false when any could not be taken.
+bool GsPathFeedEach(const void* quadwords, size_t count);
 // True when the path waits for a tag (no tag's data is outstanding).
 bool GsPathIdle();
 // Forgets a tag whose data never came (a broken packet).

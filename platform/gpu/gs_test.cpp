@@ -670,6 +670,137 @@ TEST_F(Gs, TwentyFourBitPixelsStraddlingQuadwordsArriveWhole) {
     EXPECT_EQ(GsPixelFetch(kPsmCt24, kTexBlock, 1, x, 0), x | (x + 100) << 8 | (x + 200) << 16) << x;
 }
 
+// Host-to-local transfers fed a quadword at a time, in the formats textures and palettes
+// come in and two others: every pixel of the rectangle lands where its place in the
+// stream says (rows ending inside a quadword, the rectangle ending inside the last one)
+// and nothing around it changes.
+TEST_F(Gs, ImageTransfersPlaceEveryPixelOfTheRectangle) {
+  const struct {
+    const char* name;
+    uint32_t psm, bits;
+  } cases[] = {{"ct32", kPsmCt32, 32}, {"ct24", kPsmCt24, 24}, {"ct16", kPsmCt16, 16}, {"ct16s", kPsmCt16s, 16},
+               {"t8", kPsmT8, 8},      {"t4", kPsmT4, 4},      {"t8h", kPsmT8h, 8}};
+  constexpr uint32_t kX = 3, kY = 7, kW = 13, kH = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1;
+    const uint32_t around = 0x5A5A5A5Au & mask;
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 20; ++x) GsPixelStore(c.psm, kTexBlock, 1, x, y, around);
+    auto value = [&](uint32_t i) { return (i * 0x9E3779B1u + 7) & mask; };
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < kW * kH; ++i) {
+      if (c.bits == 4) {
+        if (i % 2 == 0) bytes.push_back(uint8_t(value(i)));
+        else bytes.back() = uint8_t(bytes.back() | value(i) << 4);
+        continue;
+      }
+      for (uint32_t b = 0; b < c.bits / 8; ++b) bytes.push_back(uint8_t(value(i) >> (8 * b)));
+    }
+    bytes.resize((bytes.size() + 15) / 16 * 16, 0xEE);
+    W(kGsBitBltBuf, uint64_t(kTexBlock) << 32 | uint64_t(1) << 48 | uint64_t(c.psm) << 56);
+    W(kGsTrxPos, uint64_t(kX) << 32 | uint64_t(kY) << 48);
+    W(kGsTrxReg, uint64_t(kW) | uint64_t(kH) << 32);
+    W(kGsTrxDir, 0);
+    const uint64_t tag[2] = {uint64_t(bytes.size() / 16) | 1ull << 15 | 2ull << 58, 0};
+    ASSERT_TRUE(GsPathFeed(tag, 1));
+    for (size_t q = 0; q < bytes.size(); q += 16) ASSERT_TRUE(GsPathFeed(bytes.data() + q, 1));
+    ASSERT_TRUE(GsPathIdle());
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 20; ++x) {
+        const bool inside = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
+        const uint32_t expect = inside ? value((y - kY) * kW + (x - kX)) : around;
+        ASSERT_EQ(GsPixelFetch(c.psm, kTexBlock, 1, x, y), expect) << x << ", " << y;
+      }
+  }
+}
+
+// Vertices in the packed form the vector unit sends (texture coordinates, colour, fogged
+// position) are taken whole vertices at a time when they arrive together: they draw the
+// same pixels and primitives, and leave the same vertex registers, as the same
+// quadwords fed one at a time, which go a register at a time.
+TEST_F(Gs, PackedVerticesDrawAsTheirQuadwordsFedOneByOne) {
+  const struct {
+    const char* name;
+    uint64_t prim;
+    bool fromMode;  // the attributes from the primitive-mode register
+    int noKick;     // a vertex (index) that is placed without drawing, or -1
+  } cases[] = {
+      {"gouraud triangles", kGsTriangle | 1 << 3, false, -1},
+      {"a strip with a vertex that does not draw", kGsTriangleStrip | 1 << 3, false, 4},
+      {"a fan", kGsTriangleFan, false, -1},
+      {"fogged, textured sprites", kGsSprite | 1 << 4 | 1 << 5, false, -1},
+      {"lines", kGsLine | 1 << 3, false, -1},
+      {"the second context and its offset", kGsTriangle | 1 << 3 | 1 << 9, false, -1},
+      {"attributes from the mode register", kGsTriangle, true, -1},
+  };
+  // Both contexts draw into the frame, each with its own drawing offset.
+  W(kGsFrame2, uint64_t(kFramePage) | 1ull << 16);
+  W(kGsZbuf2, uint64_t(kDepthPage) | 1ull << 32);
+  W(kGsScissor2, uint64_t(63) << 16 | uint64_t(63) << 48);
+  W(kGsTest2, 1ull << 16 | 1ull << 17);
+  W(kGsXyOffset1, uint64_t(3 * 16) | uint64_t(5 * 16) << 32);
+  W(kGsXyOffset2, uint64_t(7 * 16) | uint64_t(2 * 16) << 32);
+  W(kGsFogCol, 0x405060);
+  W(kGsTex0_1, uint64_t(kTexBlock) | 1ull << 14 | 3ull << 26 | 3ull << 30);
+  W(kGsTex0_2, uint64_t(kTexBlock) | 1ull << 14 | 3ull << 26 | 3ull << 30);
+  std::vector<uint8_t> texels;
+  for (int i = 0; i < 64; ++i) texels.insert(texels.end(), {uint8_t(i * 4), uint8_t(255 - i), 90, 0x80});
+  Upload(kPsmCt32, kTexBlock, 8, 8, texels);
+  constexpr int kVertices = 9;
+  const int xs[kVertices] = {4, 40, 10, 50, 20, 60, 8, 33, 58}, ys[kVertices] = {4, 9, 45, 30, 60, 5, 28, 50, 20};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int ctx = int(c.prim >> 9 & 1);
+    const uint64_t offX = ctx ? 7 * 16 : 3 * 16, offY = ctx ? 2 * 16 : 5 * 16;
+    std::vector<uint64_t> packet = {uint64_t(kVertices) | 1ull << 15 | 1ull << 46 | (c.prim & 0x7FF) << 47 | 3ull << 60,
+                                    0x412};
+    for (int i = 0; i < kVertices; ++i) {
+      const float s = float(i) / 9, t = 1.0f - float(i) / 11, q = 1.0f + float(i) / 4;
+      packet.push_back(uint64_t(std::bit_cast<uint32_t>(s)) | uint64_t(std::bit_cast<uint32_t>(t)) << 32);
+      packet.push_back(std::bit_cast<uint32_t>(q));
+      packet.push_back(uint64_t(30 * i) | uint64_t(250 - 20 * i) << 32);
+      packet.push_back(uint64_t(17 * i) | uint64_t(40 + 10 * i) << 32);
+      const uint64_t x = offX + uint64_t(xs[i] * 16 + i), y = offY + uint64_t(ys[i] * 16 + 3 * i);
+      packet.push_back(x | y << 32);
+      packet.push_back(uint64_t(1000 * i) << 4 | uint64_t(20 * i) << 36 | uint64_t(i == c.noKick ? 1 : 0) << 47);
+    }
+    struct Outcome {
+      std::vector<uint32_t> frame;
+      uint64_t primitives, st, rgbaq, xyzf2, xyzf3;
+    };
+    auto draw = [&](size_t piece) {
+      Fill(0x11223344);
+      W(kGsPrModeCont, c.fromMode ? 0 : 1);
+      W(kGsPrMode, c.fromMode ? (1 << 3 | 1 << 5) : 0);
+      // The vertex registers cleared (the reserved primitive type draws nothing).
+      W(kGsSt, 0);
+      W(kGsRgbaq, 0);
+      W(kGsPrim, 7);
+      W(kGsXyzf2, 0);
+      W(kGsXyzf3, 0);
+      const uint64_t before = GsCountersGet().primitives;
+      for (size_t q = 0; q < packet.size() / 2; q += piece)
+        EXPECT_TRUE(GsPathFeed(&packet[2 * q], std::min(piece, packet.size() / 2 - q)));
+      EXPECT_TRUE(GsPathIdle());
+      Outcome o{{}, GsCountersGet().primitives - before, GsRegisterRead(kGsSt), GsRegisterRead(kGsRgbaq),
+                GsRegisterRead(kGsXyzf2), GsRegisterRead(kGsXyzf3)};
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) o.frame.push_back(Px(x, y));
+      return o;
+    };
+    const Outcome whole = draw(packet.size() / 2), single = draw(1);
+    EXPECT_GT(whole.primitives, 0u);
+    EXPECT_EQ(whole.primitives, single.primitives);
+    EXPECT_EQ(whole.st, single.st);
+    EXPECT_EQ(whole.rgbaq, single.rgbaq);
+    EXPECT_EQ(whole.xyzf2, single.xyzf2);
+    EXPECT_EQ(whole.xyzf3, single.xyzf3);
+    EXPECT_TRUE(whole.frame == single.frame) << "the pictures differ";
+    EXPECT_NE(std::count(whole.frame.begin(), whole.frame.end(), 0x11223344u), 64 * 64) << "something was drawn";
+  }
+}
+
 TEST_F(Gs, PacketPathTakesSplitPacketsAndRefusesBrokenOnes) {
   // Two register writes in packed address-and-data form, fed in two pieces.
   const uint64_t q[6] = {2 | 1ull << 15 | 1ull << 60, 0xE, Rgba(5, 6, 7, 8), kGsRgbaq, 0x1234, kGsFogCol};

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "platform/gpu/dma.h"
 #include "platform/gpu/gs.h"
 #include "platform/vram.h"
+#include "platform/vu/vu1round.h"
 
 namespace {
 
@@ -428,6 +431,32 @@ TEST_F(Vu1Test, FogFallsFromTheFogPlaneToTheFarDistance) {
     Draw(Facing(c.depth));
     ASSERT_EQ(g_out.size(), c.array == kVu1ArrayDual ? 6u : 3u);
     for (const OutVertex& v : g_out) EXPECT_EQ(v.f, c.f);
+  }
+}
+
+// The programs' rounding is the library's lround, float for float: halves, the last
+// fractions below a half, where the fraction runs out (2^23 and up), and the values the
+// library answers its own way (past 2^62, infinite, not a number).
+TEST(Vu1Round, RoundsEveryFloatAsTheLibraryDoes) {
+  const float big = 0x1p62f;
+  const float cases[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f,
+                         0.50000006f, 254.5f, 255.49998f, -3.7f, 1e-30f, 8388607.5f, -8388607.5f, 8388608.0f,
+                         16777215.0f, 3.0e9f, -3.0e9f, std::nextafter(big, 0.0f), -std::nextafter(big, 0.0f), big,
+                         -big, 1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (const float x : cases) EXPECT_EQ(Vu1Round(x), std::lround(x)) << x;
+  // The floats either side of the integers and halves near 0, and a sweep of wide ones,
+  // both signs.
+  for (int half = -41; half <= 41; ++half) {
+    float x = float(half) / 2;
+    for (int k = 0; k < 40; ++k) x = std::nextafter(x, -100.0f);
+    for (int k = 0; k < 80; ++k, x = std::nextafter(x, 100.0f)) ASSERT_EQ(Vu1Round(x), std::lround(x)) << x;
+  }
+  for (uint32_t bits = 0x3F000000u; bits < 0x5F000000u; bits += 0x1235u) {
+    float x;
+    std::memcpy(&x, &bits, 4);
+    ASSERT_EQ(Vu1Round(x), std::lround(x)) << x;
+    ASSERT_EQ(Vu1Round(-x), std::lround(-x)) << -x;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/vu/vu1.h"
+#include "platform/vu/vu1round.h"
 
 namespace plat {
 
@@ -24,7 +25,7 @@ uint32_t FloatBits(float f) {
   return u;
 }
 
-int32_t Channel(float v) { return std::clamp(int32_t(std::lround(v)), 0, 255); }
+int32_t Channel(float v) { return std::clamp(int32_t(Vu1Round(v)), 0, 255); }
 
 }  // namespace
 
@@ -59,8 +60,8 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
       put(FloatBits(uvq[0] * q), FloatBits(uvq[1] * q), FloatBits(q), 0);
       put(uint32_t(Channel(rgba[0] * scale[0])), uint32_t(Channel(rgba[1] * scale[1])),
           uint32_t(Channel(rgba[2] * scale[2])), uint32_t(Channel(rgba[3] * scale[3])));
-      const int32_t x = int32_t(std::lround((k7[0] + pos[0]) * 16.0f));
-      const int32_t y = int32_t(std::lround((k7[1] + pos[1]) * 16.0f));
+      const int32_t x = int32_t(Vu1Round((k7[0] + pos[0]) * 16.0f));
+      const int32_t y = int32_t(Vu1Round((k7[1] + pos[1]) * 16.0f));
       const uint32_t z = pos[2] <= 0 ? 0u : pos[2] >= 16777215.0f ? 0xFFFFFFu : uint32_t(pos[2]);
       // Fog from K3 at 0x3F6 (-255 / (far - fog plane), far), which the camera's object
       // constants leave there: 255 at the fog plane, 0 at the far plane. Without a K3
@@ -68,7 +69,7 @@ void Vu1Im2DRun(uint32_t entry, uint32_t top, uint32_t count) {
       uint32_t f = 255;
       if (fog && k3[2] < 0.0f && k3[3] > 0.0f) {
         const float camZ = 1.0f / q;
-        f = uint32_t(std::clamp(int32_t(std::lround(k3[2] * (camZ - k3[3]))), 0, 255));
+        f = uint32_t(std::clamp(int32_t(Vu1Round(k3[2] * (camZ - k3[3]))), 0, 255));
       }
       put(uint32_t(x) & 0xFFFF, uint32_t(y) & 0xFFFF, z << 4, f << 4);
     }

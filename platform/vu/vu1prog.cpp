@@ -45,6 +45,7 @@
 
 #include "platform/vu/vu1.h"
 #include "platform/vu/vu1im2d.h"
+#include "platform/vu/vu1round.h"
 #include "platform/vu/vu1tool2d.h"
 
 namespace plat {
@@ -110,6 +111,8 @@ struct Batch {
   uint32_t prim;  // the GS primitive register bits of the pass being drawn
   float width, height, zScale, zShift, x0, y0;
   float nearZ, farZ;
+  // The guard band's reach past x0 and y0 to each side, as the clip planes weigh it.
+  float guardLeft, guardRight, guardTop, guardBottom;
   float fogScale, fogFar;
   uint32_t count;
   CamVertex verts[kMaxBatch];  // the first pass
@@ -339,7 +342,7 @@ void Project(const Batch& b, const CamVertex& c, uint8_t* o) {
   const uint32_t z = uint32_t(std::clamp(sz, 0.0f, 16777215.0f));
   // Fog: 255 at the fog plane and nearer, 0 at the far plane and beyond.
   uint32_t f = 255;
-  if (b.fog) f = uint32_t(std::clamp(int32_t(std::lround(b.fogScale * (c.p.z - b.fogFar))), 0, 255));
+  if (b.fog) f = uint32_t(std::clamp(int32_t(Vu1Round(b.fogScale * (c.p.z - b.fogFar))), 0, 255));
   const uint32_t xyzf[4] = {x, y, z << 4, f << 4};
   std::memcpy(o + 32, xyzf, 16);
 }
@@ -363,10 +366,10 @@ float PlaneDistance(const Batch& b, const CamVertex& v, int plane) {
   switch (plane) {
     case 0: return v.p.z - b.nearZ;
     case 1: return b.farZ - v.p.z;
-    case 2: return v.p.x * b.width + (b.x0 - (b.x0 - b.width)) * w;          // sx >= x0 - width
-    case 3: return -v.p.x * b.width + ((b.x0 + 2 * b.width) - b.x0) * w;     // sx <= x0 + 2 width
-    case 4: return v.p.y * b.height + (b.y0 - (b.y0 - b.height)) * w;       // sy >= y0 - height
-    default: return -v.p.y * b.height + ((b.y0 + 2 * b.height) - b.y0) * w;  // sy <= y0 + 2 height
+    case 2: return v.p.x * b.width + b.guardLeft * w;      // sx >= x0 - width
+    case 3: return -v.p.x * b.width + b.guardRight * w;    // sx <= x0 + 2 width
+    case 4: return v.p.y * b.height + b.guardTop * w;      // sy >= y0 - height
+    default: return -v.p.y * b.height + b.guardBottom * w;  // sy <= y0 + 2 height
   }
 }
 
@@ -388,10 +391,14 @@ uint32_t ClipPolygon(const Batch& b, CamVertex* poly, uint32_t n) {
   return n;
 }
 
+// PlaneDistance(b, v, plane) >= 0 (or NaN) for every plane, each distance worked out as
+// there, without the loop and its branches.
 bool Inside(const Batch& b, const CamVertex& v) {
-  for (int plane = 0; plane < 6; ++plane)
-    if (PlaneDistance(b, v, plane) < 0) return false;
-  return true;
+  const float w = b.parallel ? 1.0f : v.p.z;
+  const bool outside = (v.p.z - b.nearZ < 0) | (b.farZ - v.p.z < 0) | (v.p.x * b.width + b.guardLeft * w < 0) |
+                       (-v.p.x * b.width + b.guardRight * w < 0) | (v.p.y * b.height + b.guardTop * w < 0) |
+                       (-v.p.y * b.height + b.guardBottom * w < 0);
+  return !outside;
 }
 
 // Vertex states of a pass: not yet tested, outside a plane, inside, inside and projected.
@@ -593,6 +600,8 @@ void TargetRead(Batch& b, uint32_t count) {
   b.width = k4[0], b.height = k4[1], b.zScale = k4[2], b.zShift = k5[2];
   b.x0 = k6[0] - k4[0] / 2, b.y0 = k6[1] - k4[1] / 2;
   b.nearZ = Vu1Floats(0x3FD)[0], b.farZ = Vu1Floats(0x3FD)[1];
+  b.guardLeft = b.x0 - (b.x0 - b.width), b.guardRight = (b.x0 + 2 * b.width) - b.x0;
+  b.guardTop = b.y0 - (b.y0 - b.height), b.guardBottom = (b.y0 + 2 * b.height) - b.y0;
   b.count = count;
   b.outVertices = 0;
   b.primitives = 0;
