@@ -6,6 +6,7 @@
 #   foo_main.cpp    -> a program's main (programs and tools only)
 
 set(KORVO_ALL_LIBS "" CACHE INTERNAL "")
+set(KORVO_FUZZED_LIBS "" CACHE INTERNAL "")
 set(KORVO_TEST_SOURCES "" CACHE INTERNAL "")
 set(KORVO_BENCH_SOURCES "" CACHE INTERNAL "")
 set(KORVO_FUZZ_SOURCES "" CACHE INTERNAL "")
@@ -43,6 +44,9 @@ function(korvo_library name dir)
   endif()
   add_library(korvo_${name} STATIC ${lib_sources})
   list(APPEND KORVO_ALL_LIBS korvo_${name})
+  if(all MATCHES "_fuzz\\.cpp(;|$)")
+    set(KORVO_FUZZED_LIBS ${KORVO_FUZZED_LIBS} korvo_${name} CACHE INTERNAL "")
+  endif()
   set(KORVO_ALL_LIBS ${KORVO_ALL_LIBS} CACHE INTERNAL "")
   set(KORVO_TEST_SOURCES ${KORVO_TEST_SOURCES} CACHE INTERNAL "")
   set(KORVO_BENCH_SOURCES ${KORVO_BENCH_SOURCES} CACHE INTERNAL "")
@@ -62,6 +66,16 @@ endfunction()
 # the x86-64 baseline, no fast-math). The tests themselves stay at -O0. Called once every
 # library is declared; a library that sets its own level keeps it.
 function(korvo_sanitizer_levels)
+  if(KORVO_FUZZ)
+    # The fuzz targets run the readers of the libraries that hold them at -O1; the rest is
+    # only linked in (start-up, the graphics processor, the seeds' writers) and barely run:
+    # -O0 compiles it in a third of the time.
+    foreach(lib IN LISTS KORVO_ALL_LIBS)
+      if(NOT lib IN_LIST KORVO_FUZZED_LIBS)
+        target_compile_options(${lib} PRIVATE -O0)
+      endif()
+    endforeach()
+  endif()
   if(KORVO_SANITIZE)
     foreach(lib IN LISTS KORVO_ALL_LIBS ITEMS korvo_heap_route)
       get_target_property(opts ${lib} COMPILE_OPTIONS)
@@ -197,8 +211,9 @@ function(korvo_test_units out name)
   set(${out} ${unit_files} ${alone} PARENT_SCOPE)
 endfunction()
 
-# A test that finds its own window by the program's name stays a program of its own.
-set(KORVO_OWN_PROGRAM_TESTS window_test CACHE INTERNAL "")
+# A test that names its own program (the window it finds by its title, the holder of a state
+# folder) stays a program of its own.
+set(KORVO_OWN_PROGRAM_TESTS window_test state_file_test CACHE INTERNAL "")
 
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)
