@@ -6,6 +6,7 @@
 #   foo_main.cpp    -> a program's main (programs and tools only)
 
 set(KORVO_ALL_LIBS "" CACHE INTERNAL "")
+set(KORVO_FUZZED_LIBS "" CACHE INTERNAL "")
 set(KORVO_TEST_SOURCES "" CACHE INTERNAL "")
 set(KORVO_BENCH_SOURCES "" CACHE INTERNAL "")
 set(KORVO_FUZZ_SOURCES "" CACHE INTERNAL "")
@@ -43,10 +44,21 @@ function(korvo_library name dir)
   endif()
   add_library(korvo_${name} STATIC ${lib_sources})
   list(APPEND KORVO_ALL_LIBS korvo_${name})
+  if(all MATCHES "_fuzz\\.cpp(;|$)")
+    set(KORVO_FUZZED_LIBS ${KORVO_FUZZED_LIBS} korvo_${name} CACHE INTERNAL "")
+  endif()
   set(KORVO_ALL_LIBS ${KORVO_ALL_LIBS} CACHE INTERNAL "")
   set(KORVO_TEST_SOURCES ${KORVO_TEST_SOURCES} CACHE INTERNAL "")
   set(KORVO_BENCH_SOURCES ${KORVO_BENCH_SOURCES} CACHE INTERNAL "")
   set(KORVO_FUZZ_SOURCES ${KORVO_FUZZ_SOURCES} CACHE INTERNAL "")
+endfunction()
+
+# korvo_level(target -On): a library's own optimisation level, for code that every game
+# runs through whatever the build. The fuzz build keeps its one level for everything.
+function(korvo_level target level)
+  if(NOT KORVO_FUZZ)
+    target_compile_options(${target} PRIVATE ${level})
+  endif()
 endfunction()
 
 # The sanitizer build's tests play whole games through the libraries: compiled at -O1 they
@@ -54,6 +66,16 @@ endfunction()
 # the x86-64 baseline, no fast-math). The tests themselves stay at -O0. Called once every
 # library is declared; a library that sets its own level keeps it.
 function(korvo_sanitizer_levels)
+  if(KORVO_FUZZ)
+    # The fuzz targets run the readers of the libraries that hold them at -O1; the rest is
+    # only linked in (start-up, the graphics processor, the seeds' writers) and barely run:
+    # -O0 compiles it in a third of the time.
+    foreach(lib IN LISTS KORVO_ALL_LIBS)
+      if(NOT lib IN_LIST KORVO_FUZZED_LIBS)
+        target_compile_options(${lib} PRIVATE -O0)
+      endif()
+    endforeach()
+  endif()
   if(KORVO_SANITIZE)
     foreach(lib IN LISTS KORVO_ALL_LIBS ITEMS korvo_heap_route)
       get_target_property(opts ${lib} COMPILE_OPTIONS)
@@ -114,39 +136,130 @@ endfunction()
 # window test, which makes a whole sample disc and plays the intro movie in real time.
 set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test mainplay_window_test stadium_voices_game_test CACHE INTERNAL "")
 
+# Tests compiled into one unit share the GoogleTest header and the game's headers (see
+# cmake/test_unit.cmake); a unit holds at most this many tests, so that editing one test
+# recompiles a few of its neighbours, not a whole folder's.
+set(KORVO_TEST_UNIT_SIZE 12 CACHE INTERNAL "")
+
+# korvo_test_program(name SOURCES src... [PROPERTIES prop value...]): one GoogleTest
+# program; ctest lists each of its tests and runs each in a process of its own.
+function(korvo_test_program name)
+  cmake_parse_arguments(KT "" "" "SOURCES;PROPERTIES" ${ARGN})
+  add_executable(${name} ${KT_SOURCES})
+  target_link_libraries(${name} PRIVATE korvo_test_state)
+  korvo_test_link(${name})
+  target_link_libraries(${name} PRIVATE korvo_heap_route)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock pthread)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The source and build folders reach the tests as compile definitions: a two-entry
+  # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
+  target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # Listing a sanitizer build's tests on a loaded machine can take longer than the
+  # default 5 s; a listing that times out fails the whole ctest run.
+  set(props "")
+  if(KT_PROPERTIES)
+    set(props PROPERTIES ${KT_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${props})
+endfunction()
+
+# korvo_test_units(out_var name src...): the sources to compile for tests or benches
+# src..., in units of at most KORVO_TEST_UNIT_SIZE (build/test_units/<name>_<i>.cpp, written
+# at build time by cmake/test_unit.cmake). A source that declares at file scope what the
+# game has there (an extern variable, an operator for one of the game's types) means the
+# global one, not one of its own namespace's: it is compiled on its own.
+function(korvo_test_units out name)
+  set(rest "")
+  set(alone "")
+  foreach(t IN LISTS ARGN)
+    file(STRINGS ${t} globals REGEX "^extern |^[A-Za-z].*[ :]operator *(==|!=|<<|<)|PrintTo")
+    if(globals)
+      list(APPEND alone ${t})
+    else()
+      list(APPEND rest ${t})
+    endif()
+  endforeach()
+  list(LENGTH rest n)
+  if(n LESS_EQUAL 1)
+    set(${out} ${rest} ${alone} PARENT_SCOPE)
+    return()
+  endif()
+  # Units of even size.
+  math(EXPR units "(${n} + ${KORVO_TEST_UNIT_SIZE} - 1) / ${KORVO_TEST_UNIT_SIZE}")
+  math(EXPR per "(${n} + ${units} - 1) / ${units}")
+  set(unit_files "")
+  set(i 0)
+  while(rest)
+    list(SUBLIST rest 0 ${per} part)
+    list(LENGTH rest left)
+    if(left GREATER per)
+      list(SUBLIST rest ${per} -1 rest)
+    else()
+      set(rest "")
+    endif()
+    set(unit ${CMAKE_BINARY_DIR}/test_units/${name}_${i}.cpp)
+    string(REPLACE ";" "|" joined "${part}")
+    add_custom_command(OUTPUT ${unit}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${unit} -DSOURCES=${joined} -P ${CMAKE_SOURCE_DIR}/cmake/test_unit.cmake
+      DEPENDS ${part} ${CMAKE_SOURCE_DIR}/cmake/test_unit.cmake
+      VERBATIM)
+    list(APPEND unit_files ${unit})
+    math(EXPR i "${i} + 1")
+  endwhile()
+  set(${out} ${unit_files} ${alone} PARENT_SCOPE)
+endfunction()
+
+# A test that names its own program (the window it finds by its title, the holder of a state
+# folder) stays a program of its own.
+set(KORVO_OWN_PROGRAM_TESTS window_test state_file_test CACHE INTERNAL "")
+
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)
     # Compiled once for every test program.
     add_library(korvo_test_state OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_state_folder.cpp)
+    # One test program per folder (tests/<folder>_tests, the folder's path joined with
+    # "_"); a long test is a program of its own, which ctest starts first (a COST): on two
+    # cores a whole game begun last would run on alone long after the short tests end.
+    set(folders "")
     foreach(t IN LISTS KORVO_TEST_SOURCES)
       get_filename_component(stem ${t} NAME_WE)
-      add_executable(${stem} ${t})
-      target_link_libraries(${stem} PRIVATE korvo_test_state)
-      korvo_test_link(${stem})
-      target_link_libraries(${stem} PRIVATE korvo_heap_route)
-      target_link_libraries(${stem} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock pthread)
-      set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      # The source and build folders reach the tests as compile definitions: a two-entry
-      # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
-      target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                                 KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
-      # Listing a sanitizer build's tests on a loaded machine can take longer than the
-      # default 5 s; a listing that times out fails the whole ctest run.
-      set(timeout "")
       if(stem IN_LIST KORVO_LONG_TESTS)
-        # A COST makes ctest start them first: on two cores a whole game begun last would
-        # run on alone long after the short tests have finished.
-        set(timeout PROPERTIES TIMEOUT 900 COST 1000)
+        korvo_test_program(${stem} SOURCES ${t} PROPERTIES TIMEOUT 900 COST 1000)
+        set_property(GLOBAL PROPERTY KORVO_TEST_PROGRAM_${stem} ${stem})
+      elseif(stem IN_LIST KORVO_OWN_PROGRAM_TESTS)
+        korvo_test_program(${stem} SOURCES ${t})
+        set_property(GLOBAL PROPERTY KORVO_TEST_PROGRAM_${stem} ${stem})
+      else()
+        get_filename_component(dir ${t} DIRECTORY)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+        string(REPLACE "/" "_" key "${rel}")
+        list(APPEND folders ${key})
+        list(APPEND tests_${key} ${t})
+        set_property(GLOBAL PROPERTY KORVO_TEST_PROGRAM_${stem} ${key}_tests)
       endif()
-      gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${timeout})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(key IN LISTS folders)
+      korvo_test_units(sources ${key} ${tests_${key}})
+      korvo_test_program(${key}_tests SOURCES ${sources})
     endforeach()
   endif()
-  if(KORVO_BENCH AND benchmark_FOUND)
+  if(KORVO_BENCH AND benchmark_FOUND AND KORVO_SANITIZE)
+    # The sanitizer build runs no benchmark, it only keeps them compiling and linking: all
+    # of them in one program of compile units like the tests' (not run; the benchmarks are
+    # programs of their own in every other build).
+    korvo_test_units(sources benches ${KORVO_BENCH_SOURCES})
+    add_executable(korvo_benches ${sources})
+    korvo_test_link(korvo_benches)
+    target_link_libraries(korvo_benches PRIVATE korvo_heap_route benchmark::benchmark benchmark::benchmark_main pthread)
+    target_compile_definitions(korvo_benches PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set_target_properties(korvo_benches PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  elseif(KORVO_BENCH AND benchmark_FOUND)
     foreach(b IN LISTS KORVO_BENCH_SOURCES)
       get_filename_component(stem ${b} NAME_WE)
       add_executable(${stem} ${b})
-      # Not run by the sanitizer build, only kept compiling: linked there like the tests.
       korvo_test_link(${stem})
       target_link_libraries(${stem} PRIVATE korvo_heap_route benchmark::benchmark benchmark::benchmark_main pthread)
       target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -15,7 +15,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Undefined behaviour found while fuzzing stops the run like a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
 
 targets=$(find . -path ./build -prune -o -name '*_fuzz.cpp' -print | sed 's|.*/||; s|\.cpp$||' | sort)
 if [ -z "$targets" ]; then
