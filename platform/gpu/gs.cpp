@@ -1526,6 +1526,129 @@ TexQuadRowFn TexQuadRowFor(uint32_t tpsm, bool depth, bool blend) {
   return blend ? TexQuadRowOf<F, false, true>(tpsm) : TexQuadRowOf<F, false, false>(tpsm);
 }
 
+// A triangle's span on each row, from its edge functions w = e0 + ex X + ey Y (1/16 pixel
+// steps per pixel in ex, ey) and the least value `need` that lets a pixel in: an edge
+// whose w grows to the right lets in the pixels from px0 + ceil((need - w(px0)) / ex) on,
+// one whose w falls those up to px0 + floor((w(px0) - need) / -ex), and one parallel to
+// the rows all of a row or none. Each bound is px0 + floor(m / d) for an m that changes by
+// the same amount from one row to the next, so the rows after the first step the quotient
+// and its remainder rather than divide again (the same bounds, without a division per
+// edge and row). A triangle of a few rows divides per row: the steps would cost it more
+// divisions than they save.
+constexpr int kSteppedRows = 4;
+struct SpanEdges {
+  int64_t q[3], r[3], d[3], dq[3], dr[3];
+  int side[3];  // -1: bounds the span's left end, 1: its right end, 0: parallel to the rows (q >= 0: inside)
+  bool stepped;
+  const int64_t *e0, *ex, *ey, *need;
+
+  // Floor division n / d with d > 0: quotient and a remainder in [0, d).
+  [[gnu::always_inline]] static inline void Divide(int64_t n, int64_t d, int64_t* q, int64_t* r) {
+    int64_t qq = Quotient(n, d), rr = n - qq * d;
+    if (rr < 0) rr += d, qq -= 1;
+    *q = qq, *r = rr;
+  }
+  // For rows py0 to py1 - 1.
+  void Start(const int64_t* e0, const int64_t* ex, const int64_t* ey, const int64_t* need, int px0, int py0, int py1) {
+    this->e0 = e0, this->ex = ex, this->ey = ey, this->need = need;
+    stepped = py1 - py0 > kSteppedRows;
+    if (!stepped) return;
+    for (int i = 0; i < 3; ++i) {
+      const int64_t at0 = e0[i] + ey[i] * py0 + ex[i] * px0;  // w at (px0, py0)
+      int64_t m, step;
+      if (ex[i] > 0) side[i] = -1, d[i] = ex[i], m = need[i] - at0 + ex[i] - 1, step = -ey[i];
+      else if (ex[i] < 0) side[i] = 1, d[i] = -ex[i], m = at0 - need[i], step = ey[i];
+      else side[i] = 0, d[i] = 1, m = at0 - need[i], step = ey[i];
+      Divide(m, d[i], &q[i], &r[i]);
+      Divide(step, d[i], &dq[i], &dr[i]);
+    }
+  }
+  // This row's span [lo, hi] within [px0, pxLast] (empty: lo > hi); moves on to the next row.
+  [[gnu::always_inline]] inline void Row(int64_t px0, int64_t pxLast, int y, int64_t* lo, int64_t* hi) {
+    int64_t l = px0, h = pxLast;
+    if (!stepped) {
+      // A few rows: each bound worked out on its own.
+      for (int i = 0; i < 3 && l <= h; ++i) {
+        const int64_t at0 = e0[i] + ey[i] * y + ex[i] * px0;  // at x = px0
+        if (ex[i] == 0) {
+          if (at0 < need[i]) h = l - 1;
+        } else if (ex[i] > 0) {
+          if (at0 < need[i]) l = std::max(l, px0 + Quotient(need[i] - at0 + ex[i] - 1, ex[i]));
+        } else {
+          if (at0 < need[i]) h = l - 1;
+          else h = std::min(h, px0 + Quotient(at0 - need[i], -ex[i]));
+        }
+      }
+      *lo = l, *hi = h;
+      return;
+    }
+    bool open = true;
+    for (int i = 0; i < 3; ++i) {
+      if (side[i] < 0) l = std::max(l, px0 + q[i]);
+      else if (side[i] > 0) h = std::min(h, px0 + q[i]);
+      else open = open && q[i] >= 0;
+      // Without a branch: whether the remainder carries changes from row to row.
+      const int64_t rr = r[i] + dr[i], carry = rr >= d[i] ? 1 : 0;
+      q[i] += dq[i] + carry, r[i] = rr - (d[i] & -carry);
+    }
+    *lo = l, *hi = open ? h : l - 1;
+  }
+};
+
+// The rows of a flat triangle into a 16-bit frame that writes no depth and does not blend
+// (a shadow caster's figure): every pixel of a span takes one value (with dither, one per
+// x & 3; alpha is not dithered, so the alpha test passes or fails for all), filled a block
+// row of sixteen pixels at a time. Made apart from the other rows' routine, which it would
+// otherwise share per-triangle set-up and registers with.
+template <uint32_t F>
+[[gnu::noinline]] void FlatRows16(const Pipe& p, const Vertex& v2, const int64_t* e0, const int64_t* ex, const int64_t* ey,
+                                  const int64_t* need, int px0, int px1, int py0, int py1) {
+  // The value of a pixel with x & 3 = 0, 1, 2, 3 (and so on to 20 for the copies), made for
+  // dither row `key` (-1: none yet); and whether the alpha test lets the frame be written.
+  uint16_t pattern[20];
+  int key = -1;
+  bool writes = true;
+  const int32_t fba = p.fba ? 0x80 : 0;
+  auto make = [&](int y) {
+    V4i dither{};
+    if (p.dither)
+      for (int i = 0; i < 4; ++i) {
+        const int d = int(Bits(p.dimx, (y & 3) * 16 + i * 4, 3));
+        dither[i] = d & 4 ? d - 8 : d;
+      }
+    V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
+    for (int i = 0; i < 3; ++i) {
+      c[i] += dither;
+      c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
+    }
+    const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
+    writes = p.afail == 1 || AlphaPasses4(p, c[3])[0] != 0;
+    for (int k = 0; k < 20; ++k) pattern[k] = uint16_t(px[k & 3]);
+  };
+  SpanEdges spans;
+  spans.Start(e0, ex, ey, need, px0, py0, py1);
+  // In locals: the copies store through byte pointers, which may alias the pipeline.
+  uint8_t* const mem = Mem();
+  const uint32_t base = p.fbaseBlock, width64 = p.fwidth64;
+  const bool dither = p.dither;
+  uint64_t pixels = 0;
+  for (int y = py0; y < py1; ++y) {
+    int64_t lo, hi;
+    spans.Row(px0, px1 - 1, y, &lo, &hi);
+    if (lo > hi) continue;
+    pixels += uint64_t(hi - lo + 1);
+    const int k = dither ? (y & 3) : 0;
+    if (k != key) make(y), key = k;
+    if (!writes) continue;
+    for (int64_t x = lo; x <= hi;) {
+      const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
+      SmallCopy(mem + GsPixelBitAddress(F, base, width64, uint32_t(x), uint32_t(y)) / 8, pattern + (x & 3), size_t(n) * 2);
+      x += n;
+    }
+  }
+  g.counters.pixels += pixels;
+}
+
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
 // called directly, so that it can be inlined into the span loop.
 template <uint32_t F, uint32_t Z, uint32_t U>
@@ -1600,6 +1723,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   // with an alpha test that drops the pixel or keeps one of its writes.
   constexpr bool kQuads16 = (F == kPsmCt16 || F == kPsmCt16s) && U == 0;
   const bool quads16 = quads && p.zmsk && (!alphaTest || p.afail <= 2);
+  const bool flat16 = kQuads16 && quads16 && !gouraud;
+  if constexpr (kQuads16)
+    if (flat16) FlatRows16<F>(p, v2, e0, ex, ey, need, px0, px1, py0, py1);
   const int32_t fba = p.fba ? 0x80 : 0;
   // Textured rows four pixels at a time, where TexQuadRow draws them.
   TexQuadRowFn texQuadRow = nullptr;
@@ -1705,27 +1831,14 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     q.fixC = V4i{} + p.fixC;
     q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.ztst, q.aref = p.aref;
   }
-  // A flat span's pixels into a 16-bit frame (below): their pattern, made for the dither
-  // matrix's row `flatKey` (-1: none yet), and whether they are written.
-  [[maybe_unused]] uint16_t flatPattern[20];
-  [[maybe_unused]] int flatKey = -1;
-  [[maybe_unused]] bool flatWrites = false;
-  for (int y = py0; y < py1; ++y) {
+  // (A flat triangle into a 16-bit frame has had its rows drawn above.)
+  const int rowEnd = flat16 ? py0 : py1;
+  SpanEdges spans;
+  if (rowEnd > py0) spans.Start(e0, ex, ey, need, px0, py0, py1);
+  for (int y = py0; y < rowEnd; ++y) {
     // This row's span: the pixels where all three edge functions pass.
-    int64_t rowW[3];
-    int64_t lo = px0, hi = px1 - 1;
-    for (int i = 0; i < 3 && lo <= hi; ++i) {
-      rowW[i] = e0[i] + ey[i] * y + ex[i] * px0;
-      const int64_t at0 = rowW[i];  // at x = px0
-      if (ex[i] == 0) {
-        if (at0 < need[i]) hi = lo - 1;
-      } else if (ex[i] > 0) {
-        if (at0 < need[i]) lo = std::max(lo, px0 + Quotient(need[i] - at0 + ex[i] - 1, ex[i]));
-      } else {
-        if (at0 < need[i]) hi = lo - 1;
-        else hi = std::min(hi, px0 + Quotient(at0 - need[i], -ex[i]));
-      }
-    }
+    int64_t lo, hi;
+    spans.Row(px0, px1 - 1, y, &lo, &hi);
     if (lo > hi) continue;
     // Video memory is not laid out row by row, so the processor's own prefetch does not see
     // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
@@ -1740,8 +1853,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           __builtin_prefetch(mem + (((((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11) / 8 + (fbit & 0x7FFu) / 8) & (kVramSize - 64)), 1);
       }
     }
-    const int64_t k0 = lo - px0;
-    int64_t w0 = rowW[0] + ex[0] * k0, w1 = rowW[1] + ex[1] * k0;
+    int64_t w0 = e0[0] + ey[0] * y + ex[0] * lo, w1 = e0[1] + ey[1] * y + ex[1] * lo;
     int64_t zq = 0, zr = 0;
     if (depthUsed && (dzA != 0 || dzB != 0)) DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
@@ -1816,35 +1928,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
         return dither;
       };
-      // A flat span's pixels all take one value (with dither, one per x & 3; alpha is not
-      // dithered, so the alpha test is the same for all): the span is filled a block row
-      // of sixteen pixels at a time.
-      if (quads16 && !gouraud) {
-        // The pattern is made once per triangle (once per row of the dither matrix).
-        const int key = p.dither ? (y & 3) : 0;
-        if (key != flatKey) {
-          const V4i dither = rowDither();
-          V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
-          for (int i = 0; i < 3; ++i) {
-            c[i] += dither;
-            c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
-          }
-          const V4i px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
-          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : alphaPasses(c[3]);
-          flatWrites = frameMask[0] != 0;
-          for (int k = 0; k < 20; ++k) flatPattern[k] = uint16_t(px[k & 3]);
-          flatKey = key;
-        }
-        if (flatWrites) {
-          uint8_t* const mem = Mem();
-          while (x <= hi) {
-            const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
-            SmallCopy(mem + row.At(uint32_t(x), true) / 8, flatPattern + (x & 3), size_t(n) * 2);
-            x += n;
-          }
-        }
-        continue;
-      }
       if (quads16 && hi - lo >= 7) {
         while (x & 3) one();
         // The dither offsets of the four lanes (x is a multiple of 4 here).

@@ -1,5 +1,5 @@
 // The host graphics processor on one core: frames per second of a full-screen clear with
-// its presentation, of the 2D passes' textured quads, of a screen of textured sprites and
+// its presentation, of the 2D passes' textured quads, a shadow caster's clear and figure, of a screen of textured sprites and
 // Gouraud triangles, and of one of textured triangles with and without fog; beside the
 // sprites and triangles, that screen's arithmetic in plain loops over linear buffers, the
 // yardstick the processor's drawing is measured against (their ratio is measured in one
@@ -136,6 +136,46 @@ void TexturedQuads(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * w * h, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(TexturedQuads)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A shadow caster's texture: a 256 x 256 16-bit target cleared in eight strips 32 pixels
+// wide, as the device clears, then a figure of flat, untextured triangles without depth
+// drawn into it: arg 0 32 tall, narrow triangles of some 650 pixels (the sample figure's
+// shadow caster), arg 1 800 small ones of some 10 pixels. Time per caster.
+void ShadowCaster(benchmark::State& state) {
+  Screen screen;
+  constexpr uint64_t kPage = 496;
+  GsRegisterWrite(kGsFrame1, kPage | 4ull << 16 | uint64_t(kPsmCt16s) << 24);
+  GsRegisterWrite(kGsZbuf1, 280 | 1ull << 32);
+  GsRegisterWrite(kGsXyOffset1, 0);
+  GsRegisterWrite(kGsScissor1, uint64_t(255) << 16 | uint64_t(255) << 48);
+  GsRegisterWrite(kGsTest1, 0x30000);
+  const bool small = state.range(0) == 1;
+  auto at = [](int x, int y) { GsRegisterWrite(kGsXyz2, uint64_t(uint32_t(x) & 0xFFFF) | uint64_t(uint32_t(y) & 0xFFFF) << 16); };
+  for (auto _ : state) {
+    GsRegisterWrite(kGsPrim, kGsSprite);
+    GsRegisterWrite(kGsRgbaq, Rgba(0, 0, 0, 0));
+    for (int x = 0; x < 256; x += 32) {
+      at(x * 16, 0);
+      at((x + 32) * 16, 256 * 16);
+    }
+    GsRegisterWrite(kGsPrim, kGsTriangle);
+    GsRegisterWrite(kGsRgbaq, Rgba(128, 128, 128, 128));
+    if (small) {
+      for (int k = 0; k < 800; ++k) {
+        const int x = 40 + (k % 40) * 4, y = 40 + (k / 40) * 8;  // in pixels
+        at(x * 16 + 3, y * 16 + 5), at(x * 16 + 70, y * 16 + 19), at(x * 16 + 21, y * 16 + 77);
+      }
+    } else {
+      for (int k = 0; k < 32; ++k) {
+        const int x = 60 + (k % 8) * 18, y = 40 + (k / 8) * 40;  // in pixels
+        at(x * 16 + 7, y * 16 + 3), at(x * 16 + 290, y * 16 + 570), at(x * 16 + 50, y * 16 + 1150);
+      }
+    }
+  }
+  state.counters["time_per_caster"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ShadowCaster)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The screen: 300 textured, blended sprites of 32 x 32 and 600 Gouraud triangles.
 struct SpriteAt {
