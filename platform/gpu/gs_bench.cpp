@@ -98,30 +98,31 @@ BENCHMARK(FullScreenClearAndPresent)->Unit(benchmark::kMillisecond);
 // The 2D passes' textured quads, two triangles each with bilinear filtering, time per
 // pixel: 0 a jersey's picture (a 64 x 32 texture of 4-bit indices) four times magnified
 // into a 24-bit target and blended, 1 a shadow's downsample (a 256 x 256 16-bit texture
-// into 64 x 64), 2 a shadow's blur pass (a 64 x 64 32-bit texture one texel over, with
-// q not one).
+// into 64 x 64, sampled half a target pixel over), 2 a shadow's blur pass (a 64 x 64
+// 32-bit texture one texel over). The shadow's passes draw into a 64 x 64 raster with
+// q = 1 / near (20), as the scene draws them.
 constexpr uint32_t kQuadTexBlock = 14336, kQuadClutBlock = kQuadTexBlock + 512;
 void TexturedQuads(benchmark::State& state) {
   Screen screen;
   const int kind = int(state.range(0));
-  const uint32_t psm = kind == 0 ? kPsmT4 : kind == 1 ? kPsmCt16 : kPsmCt32;
+  const uint32_t psm = kind == 0 ? kPsmT4 : kind == 1 ? kPsmCt16s : kPsmCt32;
   const uint32_t tw = kind == 0 ? 64 : kind == 1 ? 256 : 64, th = kind == 0 ? 32 : tw;
   const int w = kind == 0 ? 256 : 64, h = kind == 0 ? 128 : 64;
   for (uint32_t y = 0; y < th; ++y)
     for (uint32_t x = 0; x < tw; ++x) {
       const uint32_t i = x * 7 + y * 13 + (x ^ y) * 5;
-      GsPixelStore(psm, kQuadTexBlock, tw / 64, x, y, psm == kPsmT4 ? i & 15 : psm == kPsmCt16 ? i * 0x1357u : i * 0x01030507u);
+      GsPixelStore(psm, kQuadTexBlock, tw / 64, x, y, psm == kPsmT4 ? i & 15 : psm == kPsmCt16s ? i * 0x1357u : i * 0x01030507u);
     }
   for (uint32_t i = 0; i < 16; ++i) GsPixelStore(kPsmCt32, kQuadClutBlock, 1, i % 8, i / 8, PaletteColour(i * 16));
   const uint32_t log2w = uint32_t(std::countr_zero(tw)), log2h = uint32_t(std::countr_zero(th));
-  GsRegisterWrite(kGsFrame1, 140 | uint64_t(kWidth / 64) << 16 | uint64_t(kind == 0 ? kPsmCt24 : kPsmCt32) << 24);
+  GsRegisterWrite(kGsFrame1, 140 | uint64_t(kind == 0 ? kWidth / 64 : 1) << 16 | uint64_t(kind == 0 ? kPsmCt24 : kPsmCt32) << 24);
   GsRegisterWrite(kGsTest1, 0x30000);
   GsRegisterWrite(kGsZbuf1, 280 | 1ull << 32);
   GsRegisterWrite(kGsAlpha1, 0x44);
   GsRegisterWrite(kGsTex0_1, uint64_t(kQuadTexBlock) | uint64_t(tw / 64) << 14 | uint64_t(psm) << 20 | uint64_t(log2w) << 26 |
                                  uint64_t(log2h) << 30 | 1ull << 34 | 1ull << 35 | uint64_t(kQuadClutBlock) << 37 | 1ull << 61);
   GsRegisterWrite(kGsTex1_1, 1 << 5 | 1 << 6);
-  const float q = kind == 2 ? 0.5f : 1.0f, shift = kind == 2 ? 1.0f : 0.0f;
+  const float q = kind == 0 ? 1.0f : 20.0f, shift = kind == 0 ? 0.0f : kind == 1 ? 2.0f : 1.0f;
   for (auto _ : state) {
     GsRegisterWrite(kGsPrim, kGsTriangleStrip | 1 << 4 | uint64_t(kind == 0) << 6);
     for (int k = 0; k < 4; ++k) {
