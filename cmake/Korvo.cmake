@@ -144,7 +144,7 @@ set(KORVO_TEST_UNIT_SIZE 12 CACHE INTERNAL "")
 # korvo_test_program(name SOURCES src... [PROPERTIES prop value...]): one GoogleTest
 # program; ctest lists each of its tests and runs each in a process of its own.
 function(korvo_test_program name)
-  cmake_parse_arguments(KT "" "SHARDS" "SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(KT "" "" "SOURCES;PROPERTIES" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE korvo_test_state)
   korvo_test_link(${name})
@@ -155,20 +155,6 @@ function(korvo_test_program name)
   # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
   target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  if(KT_SHARDS)
-    # Starting a sanitized test process costs about half a second of CPU (the loader
-    # relocating the shared game library), more than most test cases: a folder's program
-    # runs as SHARDS processes, each taking every SHARDS-th case (GoogleTest's sharding),
-    # so there are about as many processes as test files rather than one per case, and
-    # ctest can still spread them over the cores. A failure prints the case's name.
-    math(EXPR last "${KT_SHARDS} - 1")
-    foreach(i RANGE ${last})
-      add_test(NAME ${name}/${i} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(${name}/${i} PROPERTIES TIMEOUT 900
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${KT_SHARDS};GTEST_SHARD_INDEX=${i}")
-    endforeach()
-    return()
-  endif()
   # Listing a sanitizer build's tests on a loaded machine can take longer than the
   # default 5 s; a listing that times out fails the whole ctest run.
   set(props "")
@@ -257,8 +243,7 @@ function(korvo_tests_and_benches)
     list(REMOVE_DUPLICATES folders)
     foreach(key IN LISTS folders)
       korvo_test_units(sources ${key} ${tests_${key}})
-      list(LENGTH tests_${key} files)
-      korvo_test_program(${key}_tests SOURCES ${sources} SHARDS ${files})
+      korvo_test_program(${key}_tests SOURCES ${sources})
     endforeach()
   endif()
   if(KORVO_BENCH AND benchmark_FOUND AND KORVO_SANITIZE)
