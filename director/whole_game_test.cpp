@@ -549,6 +549,10 @@ struct PadGameCase {
   int seed;
 };
 
+// Printed by its name: the listing would otherwise show the case's bytes, pointers included,
+// and a name that changes from one listing to the next loses the case's recorded time.
+void PrintTo(const PadGameCase& c, std::ostream* os) { *os << c.name; }
+
 class PadGame : public ::testing::TestWithParam<PadGameCase> {};
 
 // A short game with controllers playing from the sample script finishes to the final
