@@ -144,7 +144,7 @@ set(KORVO_TEST_UNIT_SIZE 12 CACHE INTERNAL "")
 # korvo_test_program(name SOURCES src... [PROPERTIES prop value...]): one GoogleTest
 # program; ctest lists each of its tests and runs each in a process of its own.
 function(korvo_test_program name)
-  cmake_parse_arguments(KT "" "" "SOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(KT "" "" "SOURCES;PROPERTIES;FILES" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE korvo_test_state)
   korvo_test_link(${name})
@@ -155,6 +155,35 @@ function(korvo_test_program name)
   # ENVIRONMENT list does not survive gtest_discover_tests' list splitting.
   target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KORVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  if(KT_FILES)
+    # Starting a sanitized test process costs about half a second of CPU (the loader
+    # relocating the shared game library), more than most tests: ctest runs a folder's
+    # program once per test file, with a filter of that file's test suites, so each file's
+    # tests run together as they would in a program of their own. A last run takes every
+    # test no file's filter named, so none is left out.
+    set(all "")
+    set(seen "")
+    foreach(f IN LISTS KT_FILES)
+      get_filename_component(stem ${f} NAME_WE)
+      file(STRINGS ${f} decls REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([A-Za-z0-9_]+")
+      set(filter "")
+      foreach(d IN LISTS decls)
+        string(REGEX REPLACE "^[ \t]*[A-Z_]+\\(([A-Za-z0-9_]+).*" "\\1" suite "${d}")
+        if(NOT suite IN_LIST seen)
+          list(APPEND seen ${suite})
+          string(APPEND filter "${suite}.*:*/${suite}.*:${suite}/*:*/${suite}/*:")
+        endif()
+      endforeach()
+      if(filter)
+        string(APPEND all "${filter}")
+        add_test(NAME ${name}/${stem} COMMAND ${name} --gtest_filter=${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${name}/${stem} PROPERTIES TIMEOUT 900)
+      endif()
+    endforeach()
+    add_test(NAME ${name}/rest COMMAND ${name} --gtest_filter=-${all} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name}/rest PROPERTIES TIMEOUT 900)
+    return()
+  endif()
   # Listing a sanitizer build's tests on a loaded machine can take longer than the
   # default 5 s; a listing that times out fails the whole ctest run.
   set(props "")
@@ -243,7 +272,7 @@ function(korvo_tests_and_benches)
     list(REMOVE_DUPLICATES folders)
     foreach(key IN LISTS folders)
       korvo_test_units(sources ${key} ${tests_${key}})
-      korvo_test_program(${key}_tests SOURCES ${sources})
+      korvo_test_program(${key}_tests SOURCES ${sources} FILES ${tests_${key}})
     endforeach()
   endif()
   if(KORVO_BENCH AND benchmark_FOUND AND KORVO_SANITIZE)
