@@ -90,6 +90,27 @@ struct TexRowCache {
   alignas(32) uint32_t texels[kSlots][kPad + kWidest + kPad];
 };
 
+// Where a triangle's texture u depends on the column alone and v on the row alone (an
+// axis-aligned quad drawn with one q, as a 2D pass draws it), each column's texels and
+// filter fraction, worked out once per triangle for its columns [x0, x0 + count): the
+// columns' places in decoded texel rows (`decoded`, counted from the rows' first column)
+// or their byte offsets from the texel row's in video memory, and the 1/16 fraction.
+struct TexColumns {
+  static constexpr int kMost = 2048 + 16;  // a scissor's columns, from a multiple of 8 to one
+  int x0, count;
+  bool decoded;
+  // What the table was made from (the next triangle of a quad mostly has the same, and
+  // takes it as it is): valid, u's form, the decoded rows' columns, the texture's format,
+  // filter and wrap across.
+  bool valid;
+  float uRef, dudx;
+  int32_t uX;
+  int first, width;
+  uint32_t tpsm, umode, tw, umin, umax;
+  bool linear;
+  alignas(32) int32_t a[kMost], b[kMost], frac[kMost];
+};
+
 struct Gs {
   uint64_t regs[256];
   Vertex queue[3];
@@ -107,6 +128,8 @@ struct Gs {
   std::vector<Frag> spanFrags;  // a triangle row's fragments
   TexRowCache texRows;  // a triangle's decoded texel rows
   uint64_t texRowsDecoded = 0;
+  TexColumns texColumns;  // a triangle's texels by column
+  alignas(32) uint32_t rowTexels[TexColumns::kMost];  // a textured row's texture colours
 };
 
 Gs g;
@@ -330,6 +353,9 @@ struct Pipe {
   TexLevel levels[7];
   uint32_t ta0, ta1;
   bool aem;
+  // Where a 4-bit texture's palette starts in the palette buffer (its 16 entries were
+  // loaded there, ClutLoad); 0 for 8-bit indices.
+  uint32_t clutOffset;
   bool fog;
   int fogR, fogG, fogB;
   bool ate;
@@ -396,6 +422,8 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
     }
     const uint64_t texa = g.regs[kGsTexA];
     p.ta0 = Bits(texa, 0, 8), p.ta1 = Bits(texa, 32, 8), p.aem = Bits(texa, 15, 1);
+    const bool four = p.tpsm == kPsmT4 || p.tpsm == kPsmT4hl || p.tpsm == kPsmT4hh;
+    p.clutOffset = four ? Bits(t, 56, 5) * 16 : 0;
   }
   p.fog = Bits(prim, 5, 1);
   const uint64_t fc = g.regs[kGsFogCol];
@@ -490,7 +518,7 @@ template <uint32_t T>
       const uint32_t a = (raw & 0x8000) ? p.ta1 : (p.aem && (raw & 0x7FFF) == 0) ? 0 : p.ta0;
       return rgb | a << 24;
     }
-    default: return g.clut[raw & 255];
+    default: return g.clut[(raw + p.clutOffset) & 255];
   }
 }
 
@@ -639,7 +667,7 @@ template <int L>
 }
 
 // One coordinate of a sprite's texel at a level, as Sample works it out.
-TexAxis AxisAt(float c, bool linear, int level, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
+[[gnu::always_inline]] inline TexAxis AxisAt(float c, bool linear, int level, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   if (level > 0) c = std::ldexp(c, -level);
   TexAxis t{};
   if (!linear) {
@@ -1367,6 +1395,7 @@ struct Sampler4 {
   WrapForm u, v;
   int32_t base, pageRowBlocks;  // the level's base block; blocks per row of pages
   V4u ta0, ta1, aem;            // 16-bit texels' alphas (in the top byte), aem all ones when set
+  uint32_t clutOffset;          // a 4-bit texture's first palette entry
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
@@ -1381,6 +1410,7 @@ Sampler4 Sampler4Make(const Pipe& p) {
   const uint32_t family = gsmem::kFamilyOf.v[p.tpsm & 63];
   s.pageRowBlocks = int32_t(family == 3 || family == 4 ? (l.widthIn64 + 1) >> 1 : l.widthIn64) * 32;
   s.ta0 = V4u{} + (p.ta0 << 24), s.ta1 = V4u{} + (p.ta1 << 24), s.aem = V4u{} + (p.aem ? ~0u : 0u);
+  s.clutOffset = p.clutOffset;
   return s;
 }
 
@@ -1427,16 +1457,45 @@ bool TexRowsPay(uint32_t tpsm, double texels, double pixels) {
   return texels <= perPixel * pixels;
 }
 
+// The texture coordinates of a triangle whose three q are the same (zero counting as one):
+// u / q and v / q are then affine across it, worked out per pixel from one vertex's and
+// their steps per 1/16 pixel across and down, always in one order, (u0 + dudx dx) + dudy dy
+// with dx, dy the sample point's distance from that vertex in 1/16 pixel. Where dudy is
+// zero, as across an axis-aligned quad whose u changes only across, u depends on the
+// column alone (and v on the row alone where dvdx is zero): the rows look their texels up
+// per column and per row once (TexColumns).
+// u is taken from the vertex leftmost (then topmost) and v from the one topmost (then
+// leftmost), so that the two triangles of such a quad have the same u in a column and the
+// same v in a row.
+struct TexAffine {
+  bool on;
+  float q, uRef, vRef, dudx, dudy, dvdx, dvdy;
+  int32_t uX, uY, vX, vY;  // the vertices u and v are taken from
+  [[gnu::always_inline]] inline float U(int32_t x, int32_t y) const {
+    return (uRef + dudx * float(16 * x - uX)) + dudy * float(16 * y - uY);
+  }
+  [[gnu::always_inline]] inline float V(int32_t x, int32_t y) const {
+    return (vRef + dvdx * float(16 * x - vX)) + dvdy * float(16 * y - vY);
+  }
+};
+
 // A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-bit-arranged
-// frame F (32- or 24-bit colour) and texture format T, where the texture is sampled on one
-// level with one filter, without destination alpha test or an alpha test that keeps only
-// the colour, and with a 32- or 24-bit depth buffer laid out like the frame where depth is
-// used. Each lane does exactly what the pixel routine does for its pixel: the same weights,
-// texture coordinates (u / q, v / q per lane), texel sampling, texture function, fog,
-// tests and blend, so the pixels are the same bit for bit.
+// frame F (32- or 24-bit colour), where the texture is sampled on one level with one
+// filter, without destination alpha test or an alpha test that keeps only the colour, and
+// with a 32- or 24-bit depth buffer laid out like the frame where depth is used. Each lane
+// does exactly what the pixel routine does for its pixel: the same weights, texture
+// coordinates (TexAffine, or u / q, v / q per lane), texel sampling, texture function,
+// fog, tests and blend, so the pixels are the same bit for bit. The row's texture colours
+// are sampled first, by a routine for the texture's format (`sample`, into `texels`).
 struct TexQuads {
   const Pipe* p;
+  void (*sample)(TexQuads&);
+  uint32_t* texels;
   Sampler4 sampler;
+  // The affine texture coordinates (see TexAffine), and the texels by column where u
+  // depends on the column alone and v on the row alone (else null).
+  TexAffine affine;
+  const TexColumns* columns;
   // The triangle: vertex colours (A, B, C) and texture coordinates, the flat colour, and
   // the edge functions' steps.
   V4f colourA, colourB, colourC;
@@ -1494,36 +1553,44 @@ int TexRowLanes() {
 }
 
 using TexQuadRowFn = void (*)(TexQuads&);
-template <uint32_t F, bool Depth, bool Blend>
-TexQuadRowFn TexQuadRowOf(uint32_t tpsm) {
+// A row's texture colours by texture format (the formats textures are drawn from here;
+// the others take the pixel routine), and its pixels by frame format and what the pixels
+// do: null where the rows are not drawn several pixels at a time.
+TexQuadRowFn TexSampleRowFor(uint32_t tpsm) {
   const int lanes = TexRowLanes();
   if (lanes < 4) return nullptr;
 #if defined(KORVO_TEXROW_LANES8)
   if (lanes == 8) {
     switch (tpsm) {
-      case kPsmCt32: return lanes8::TexQuadRow<F, kPsmCt32, Depth, Blend>;
-      case kPsmCt16: return lanes8::TexQuadRow<F, kPsmCt16, Depth, Blend>;
-      case kPsmCt16s: return lanes8::TexQuadRow<F, kPsmCt16s, Depth, Blend>;
-      case kPsmT8: return lanes8::TexQuadRow<F, kPsmT8, Depth, Blend>;
-      case kPsmT4: return lanes8::TexQuadRow<F, kPsmT4, Depth, Blend>;
+      case kPsmCt32: return lanes8::TexSampleRow<kPsmCt32>;
+      case kPsmCt16: return lanes8::TexSampleRow<kPsmCt16>;
+      case kPsmCt16s: return lanes8::TexSampleRow<kPsmCt16s>;
+      case kPsmT8: return lanes8::TexSampleRow<kPsmT8>;
+      case kPsmT4: return lanes8::TexSampleRow<kPsmT4>;
       default: return nullptr;
     }
   }
 #endif
-  // The formats textures are drawn from here (the others take the pixel routine).
   switch (tpsm) {
-    case kPsmCt32: return lanes4::TexQuadRow<F, kPsmCt32, Depth, Blend>;
-    case kPsmCt16: return lanes4::TexQuadRow<F, kPsmCt16, Depth, Blend>;
-    case kPsmCt16s: return lanes4::TexQuadRow<F, kPsmCt16s, Depth, Blend>;
-    case kPsmT8: return lanes4::TexQuadRow<F, kPsmT8, Depth, Blend>;
-    case kPsmT4: return lanes4::TexQuadRow<F, kPsmT4, Depth, Blend>;
+    case kPsmCt32: return lanes4::TexSampleRow<kPsmCt32>;
+    case kPsmCt16: return lanes4::TexSampleRow<kPsmCt16>;
+    case kPsmCt16s: return lanes4::TexSampleRow<kPsmCt16s>;
+    case kPsmT8: return lanes4::TexSampleRow<kPsmT8>;
+    case kPsmT4: return lanes4::TexSampleRow<kPsmT4>;
     default: return nullptr;
   }
 }
+template <uint32_t F, bool Depth, bool Blend>
+TexQuadRowFn TexQuadRowOf() {
+#if defined(KORVO_TEXROW_LANES8)
+  if (TexRowLanes() == 8) return lanes8::TexQuadRow<F, Depth, Blend>;
+#endif
+  return lanes4::TexQuadRow<F, Depth, Blend>;
+}
 template <uint32_t F>
-TexQuadRowFn TexQuadRowFor(uint32_t tpsm, bool depth, bool blend) {
-  if (depth) return blend ? TexQuadRowOf<F, true, true>(tpsm) : TexQuadRowOf<F, true, false>(tpsm);
-  return blend ? TexQuadRowOf<F, false, true>(tpsm) : TexQuadRowOf<F, false, false>(tpsm);
+TexQuadRowFn TexQuadRowFor(bool depth, bool blend) {
+  if (depth) return blend ? TexQuadRowOf<F, true, true>() : TexQuadRowOf<F, true, false>();
+  return blend ? TexQuadRowOf<F, false, true>() : TexQuadRowOf<F, false, false>();
 }
 
 // A triangle's span on each row, from its edge functions w = e0 + ex X + ey Y (1/16 pixel
@@ -1649,6 +1716,74 @@ template <uint32_t F>
   g.counters.pixels += pixels;
 }
 
+TexAffine TexAffineOf(const Vertex* const v[3], const float tu[3], const float tv[3], const float tq[3]) {
+  TexAffine a{};
+  a.on = tq[0] == tq[1] && tq[0] == tq[2];
+  if (!a.on) return a;
+  a.q = tq[0] == 0.0f ? 1.0f : tq[0];
+  float u[3], w[3];
+  for (int i = 0; i < 3; ++i) u[i] = tu[i] / a.q, w[i] = tv[i] / a.q;
+  int iu = 0, iv = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (v[i]->x < v[iu]->x || (v[i]->x == v[iu]->x && v[i]->y < v[iu]->y)) iu = i;
+    if (v[i]->y < v[iv]->y || (v[i]->y == v[iv]->y && v[i]->x < v[iv]->x)) iv = i;
+  }
+  a.uRef = u[iu], a.uX = v[iu]->x, a.uY = v[iu]->y;
+  a.vRef = w[iv], a.vX = v[iv]->x, a.vY = v[iv]->y;
+  // The plane through the three vertices: a difference in u (or v) between two vertices
+  // is zero exactly where they share it, and with it the step that crosses it.
+  const double dx1 = double(v[1]->x - v[0]->x), dy1 = double(v[1]->y - v[0]->y);
+  const double dx2 = double(v[2]->x - v[0]->x), dy2 = double(v[2]->y - v[0]->y);
+  const double det = dx1 * dy2 - dx2 * dy1;
+  const double du1 = double(u[1]) - double(u[0]), du2 = double(u[2]) - double(u[0]);
+  const double dv1 = double(w[1]) - double(w[0]), dv2 = double(w[2]) - double(w[0]);
+  a.dudx = float((du1 * dy2 - du2 * dy1) / det), a.dudy = float((du2 * dx1 - du1 * dx2) / det);
+  a.dvdx = float((dv1 * dy2 - dv2 * dy1) / det), a.dvdy = float((dv2 * dx1 - dv1 * dx2) / det);
+  return a;
+}
+
+// A triangle's texel places and filter fractions by column, where u depends on the column
+// alone and v on the row alone, for columns [px0, px1) widened to whole groups of 8 (the
+// columns outside take column px0's, never drawn): the places in the decoded rows `rows`
+// where given, else byte offsets (32- and 16-bit texels only). False where the places
+// cannot be had that way.
+bool TexColumnsMake(const Pipe& p, const TexAffine& a, const TexRowCache* rows, int px0, int px1, TexColumns* k) {
+  const TexLevel& l = p.levels[0];
+  const GsLayout layout = GsLayoutOf(p.tpsm);
+  if (!rows && layout != GsLayout::k32 && layout != GsLayout::k16 && layout != GsLayout::k16s) return false;
+  const int x0 = px0 & ~7, count = (((px1 - 1) | 7) + 1) - x0;
+  const bool decoded = rows != nullptr;
+  const int first = rows ? rows->first : 0, width = rows ? rows->width : 0;
+  if (k->valid && k->x0 == x0 && k->count == count && k->decoded == decoded && k->uRef == a.uRef && k->dudx == a.dudx &&
+      k->uX == a.uX && k->first == first && k->width == width && k->tpsm == p.tpsm && k->umode == p.umode && k->tw == l.tw &&
+      k->umin == l.umin && k->umax == l.umax && k->linear == p.magLinear)
+    return true;
+  k->valid = false;
+  k->x0 = x0, k->count = count, k->decoded = decoded;
+  auto bytes = [layout](int u) -> int32_t {
+    switch (layout) {
+      case GsLayout::k32: return int32_t(ColumnShare<0>(uint32_t(u)) * 256 + uint32_t(u & 7) * 4);
+      case GsLayout::k16: return int32_t(ColumnShare<1>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
+      default: return int32_t(ColumnShare<2>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
+    }
+  };
+  for (int i = 0; i < k->count; ++i) {
+    const int x = std::clamp(k->x0 + i, px0, px1 - 1);
+    const TexAxis t = AxisAt(a.U(x, a.uY), p.magLinear, 0, p.umode, l.tw, l.umin, l.umax);
+    k->frac[i] = t.frac;
+    if (rows) {
+      k->a[i] = t.a - rows->first, k->b[i] = t.b - rows->first;
+      if (k->a[i] < 0 || k->a[i] >= rows->width || k->b[i] < 0 || k->b[i] >= rows->width) return false;
+    } else {
+      k->a[i] = bytes(t.a), k->b[i] = bytes(t.b);
+    }
+  }
+  k->valid = true;
+  k->uRef = a.uRef, k->dudx = a.dudx, k->uX = a.uX, k->first = first, k->width = width;
+  k->tpsm = p.tpsm, k->umode = p.umode, k->tw = l.tw, k->umin = l.umin, k->umax = l.umax, k->linear = p.magLinear;
+  return true;
+}
+
 // The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
 // called directly, so that it can be inlined into the span loop.
 template <uint32_t F, uint32_t Z, uint32_t U>
@@ -1684,6 +1819,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   if (p.textured)
     for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
   const bool textured = (U & kUseTexture) && p.textured, fog = (U & kUseFog) && p.fog;
+  const TexAffine affine = textured ? TexAffineOf(v, tu, tv, tq) : TexAffine{};
   // Texels a row ahead of the pixels, unless the texture may be what the triangle draws on.
   const bool rowTexels = textured && !TextureMeetsTarget(p, 0, p.lodMatters ? p.top : 0);
   // Edge functions in 1/16 pixel at the sample point (16 x, 16 y); a pixel is inside when
@@ -1733,17 +1869,19 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
     const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
-    if (rowTexels && !p.lodMatters && !p.date && (!alphaTest || p.afail <= 2) && depthOk)
-      texQuadRow = TexQuadRowFor<F>(p.tpsm, depthUsed, blend);
+    TexQuadRowFn sample = nullptr;
+    if (rowTexels && !p.lodMatters && !p.date && (!alphaTest || p.afail <= 2) && depthOk) sample = TexSampleRowFor(p.tpsm);
+    if (sample) texQuadRow = TexQuadRowFor<F>(depthUsed, blend);
     if (texQuadRow) {
       TexQuads& t = texQuads;
       t.p = &p;
+      t.sample = sample;
+      t.texels = g.rowTexels;
       t.sampler = Sampler4Make(p);
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
       // triangle reaches, where that costs less than it saves.
-      const double dvdx = double(tv[1] - tv[0]) * double(v[2]->y - v[0]->y) - double(tv[2] - tv[0]) * double(v[1]->y - v[0]->y);
-      if (tq[0] == tq[1] && tq[0] == tq[2] && dvdx == 0.0) {
+      if (affine.on && affine.dvdx == 0.0f) {
         // A pixel's q is the vertices' within rounding (zero counts as one, as a pixel's).
         const double q = tq[0] == 0.0f ? 1.0 : double(tq[0]);
         const double u0 = tu[0] / q, u1 = tu[1] / q, u2 = tu[2] / q, v0 = tv[0] / q, v1 = tv[1] / q, v2q = tv[2] / q;
@@ -1756,6 +1894,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           for (int& r : rows.rows) r = -1;
           t.sampler.rows = &rows;
         }
+      }
+      t.affine = affine;
+      t.columns = nullptr;
+      if (affine.on && affine.dudy == 0.0f && affine.dvdx == 0.0f) {
+        TexColumns& k = g.texColumns;
+        if (TexColumnsMake(p, affine, t.sampler.rows, px0, px1, &k) || (t.sampler.rows && TexColumnsMake(p, affine, nullptr, px0, px1, &k)))
+          t.columns = &k;
       }
       t.colourA = colourA, t.colourB = colourB, t.colourC = colourC;
       t.uA = V4f{} + tu[0], t.vA = V4f{} + tv[0], t.qA = V4f{} + tq[0];
@@ -1778,7 +1923,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const V4i ramp0 = rampsFit ? V4i{0, int32_t(ex[0]), int32_t(2 * ex[0]), int32_t(3 * ex[0])} : V4i{};
   const V4i ramp1 = rampsFit ? V4i{0, int32_t(ex[1]), int32_t(2 * ex[1]), int32_t(3 * ex[1])} : V4i{};
   // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
-  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq, bool gouraud) __attribute__((always_inline)) {
+  auto fragment = [&](int64_t w0, int64_t w1, int64_t zq, bool gouraud, int64_t x, int y) __attribute__((always_inline)) {
     Frag f;
     const int64_t z = int64_t(C.z) + zq;
     f.z = z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z);
@@ -1793,9 +1938,14 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         const V4i c = Clamp255(Round(Mix3(colourA, colourB, colourC, l0, l1, l2)));
         f.r = c[0], f.g = c[1], f.b = c[2], f.a = c[3];
       }
-      if (textured || fog) {
+      if (textured && affine.on) {
+        f.u = affine.U(int32_t(x), y);
+        f.v = affine.V(int32_t(x), y);
+        f.q = affine.q;
+      }
+      if ((textured && !affine.on) || fog) {
         const V4f t = Mix3(texA, texB, texC, l0, l1, l2);
-        if (textured) {
+        if (textured && !affine.on) {
           const float q = t[2] == 0.0f ? 1.0f : t[2];
           const V4f uv = t / q;  // lanes 0 and 1: u / q and v / q
           f.u = uv[0];
@@ -1860,7 +2010,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     g.counters.pixels += uint64_t(hi - lo + 1);
     int64_t x = lo;
     auto one = [&]() __attribute__((always_inline)) {
-      Frag f = fragment(w0, w1, zq, gouraud);
+      Frag f = fragment(w0, w1, zq, gouraud, x, y);
       zq += stepQ, zr += stepR;
       if (zr >= area) zr -= area, ++zq;
       Plot<F, Z, U>(p, int(x), y, f, row.At(uint32_t(x), x == lo));
@@ -1882,7 +2032,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         Frag* frags = g.spanFrags.data();
         uint32_t* texels = g.spanTexels.data();
         for (int k = 0; k < n; ++k) {
-          frags[k] = fragment(w0, w1, zq, gouraud);
+          frags[k] = fragment(w0, w1, zq, gouraud, x + k, y);
           zq += stepQ, zr += stepR;
           if (zr >= area) zr -= area, ++zq;
           w0 += ex[0], w1 += ex[1];
@@ -2083,7 +2233,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
-      Frag f = fragment(w[0], w[1], zq, shaded);
+      Frag f = fragment(w[0], w[1], zq, shaded, x, y);
       PlotAny(p, x, y, f, std::min(count, 15) * 8);
     }
 }

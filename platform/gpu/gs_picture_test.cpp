@@ -192,14 +192,14 @@ constexpr uint64_t kRecorded[][2] = {
     {0xB4C96B01B6BE6D41ull, 0xDFA35BD57552E0F4ull},  // 26 bilinear perspective triangles
     {0x114BAB016314D2F3ull, 0x2B448013EAEFB915ull},  // 27 point-sampled sprites
     {0xCFAAC539DD941663ull, 0xDFA35BD57552E0F4ull},  // 28 bilinear perspective triangles
-    {0x5391B63D926FC1E6ull, 0xDFA35BD57552E0F4ull},  // 29 texture functions
-    {0x1B8901509038930Full, 0xDFA35BD57552E0F4ull},  // 30 texture functions
-    {0x2076972CBBD91EFFull, 0xDFA35BD57552E0F4ull},  // 31 texture functions
-    {0x5B99AD5B724C0548ull, 0xDFA35BD57552E0F4ull},  // 32 texture functions
-    {0x211BA01AFD47C622ull, 0xDFA35BD57552E0F4ull},  // 33 texture functions
-    {0x2A643319669F7F5Bull, 0xDFA35BD57552E0F4ull},  // 34 texture functions
-    {0x211BA01AFD47C622ull, 0xDFA35BD57552E0F4ull},  // 35 texture functions
-    {0xBA77457BFDA575EAull, 0xDFA35BD57552E0F4ull},  // 36 texture functions
+    {0xE2BF9DD486405639ull, 0xDFA35BD57552E0F4ull},  // 29 texture functions (re-recorded: texture coordinates of one q are affine)
+    {0x812E328C3FC2BF06ull, 0xDFA35BD57552E0F4ull},  // 30 texture functions
+    {0x7E4E46F109B74A43ull, 0xDFA35BD57552E0F4ull},  // 31 texture functions
+    {0xA38F1AAF54DA7424ull, 0xDFA35BD57552E0F4ull},  // 32 texture functions
+    {0x1DA8C8FF14859C04ull, 0xDFA35BD57552E0F4ull},  // 33 texture functions
+    {0x43B9A1E475543CEBull, 0xDFA35BD57552E0F4ull},  // 34 texture functions
+    {0x1DA8C8FF14859C04ull, 0xDFA35BD57552E0F4ull},  // 35 texture functions
+    {0x10A716014153E08Eull, 0xDFA35BD57552E0F4ull},  // 36 texture functions
     {0x08BAA3C7CD024D82ull, 0xF26DEBFD2276F721ull},  // 37 wrap modes
     {0x3F642ED2F101C781ull, 0xF26DEBFD2276F721ull},  // 38 wrap modes
     {0x83D62D970352E711ull, 0xF26DEBFD2276F721ull},  // 39 wrap modes
@@ -305,7 +305,7 @@ constexpr uint64_t kRecorded[][2] = {
     {0x1DD3DFEDCD121A9Dull, 0x54C9A124E55FD9E6ull},  // 137 sixteen-bit frame without depth writes
     {0xF83CB1E52621709Aull, 0x54C9A124E55FD9E6ull},  // 138 sixteen-bit frame without depth writes
     {0x5960CE0EAC782219ull, 0x9D590E79687555E1ull},  // 139 textures read from the frame being drawn
-    {0x9ACB067670C895C1ull, 0x9D590E79687555E1ull},  // 140 textures read from the frame being drawn
+    {0x2771616E70149380ull, 0x9D590E79687555E1ull},  // 140 textures read from the frame being drawn (re-recorded: texture coordinates of one q are affine)
     // Recorded with the rasteriser before one-colour Gouraud spans were drawn as flat ones.
     {0x448C4A59BB44D43Eull, 0x54C9A124E55FD9E6ull},  // 141 one-colour Gouraud triangles, sixteen-bit frame
     {0x00EEDD64A9D6625Bull, 0x54C9A124E55FD9E6ull},  // 142 one-colour Gouraud triangles, sixteen-bit frame

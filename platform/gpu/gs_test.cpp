@@ -282,6 +282,63 @@ TEST_F(Gs, TexturedSpriteInEveryPixelFormat) {
   }
 }
 
+// A 4-bit texture's palette is the 16 entries its load put at the palette offset (CSA) x
+// 16, not the first 16: two palettes loaded at offsets 0 and 5 each show where the texture
+// is drawn with their offset, point sampled, as a sprite and as a quad of two triangles.
+TEST_F(Gs, FourBitTexturesReadThePaletteAtTheirOffset) {
+  const uint32_t clutA = 2048, clutB = 2080;
+  std::vector<uint8_t> a(16 * 4), b(16 * 4);
+  uint32_t colourA[16], colourB[16];
+  for (uint32_t i = 0; i < 16; ++i) {
+    colourA[i] = 0x80000000u | (i * 0x000F0301u + 0x10);
+    colourB[i] = 0x80000000u | (0xFFu - i * 9) << 16 | (i * 13) << 8 | 0x40;
+    std::memcpy(&a[i * 4], &colourA[i], 4);
+    std::memcpy(&b[i * 4], &colourB[i], 4);
+  }
+  Upload(kPsmCt32, clutA, 8, 2, a);
+  Upload(kPsmCt32, clutB, 8, 2, b);
+  for (uint32_t psm : {kPsmT4, kPsmT4hh}) {
+    SCOPED_TRACE(psm);
+    Fill(0xDEADBEEF);
+    Upload(psm, kTexBlock, 8, 1, {0x10, 0x32, 0x54, 0x76});  // indices 0 to 7
+    // 8 x 1 texels, decal with the texture's alpha, point sampled, clamped.
+    auto tex0 = [psm](uint32_t cbp, uint32_t csa, bool load) {
+      return uint64_t(kTexBlock) | 1ull << 14 | uint64_t(psm) << 20 | 3ull << 26 | 1ull << 34 | 1ull << 35 |
+             uint64_t(cbp) << 37 | uint64_t(kPsmCt32) << 51 | uint64_t(csa) << 56 | uint64_t(load) << 61;
+    };
+    W(kGsTex0_1, tex0(clutA, 0, true));
+    W(kGsTex0_1, tex0(clutB, 5, true));
+    W(kGsTex1_1, 0);
+    W(kGsClamp1, 1 | 1 << 2);
+    W(kGsRgbaq, Rgba(128, 128, 128, 128));
+    auto sprite = [](int y) {
+      W(kGsPrim, kGsSprite | 1 << 4 | 1 << 8);
+      W(kGsUv, 0);
+      Vertex(0, y);
+      W(kGsUv, uint64_t(8 * 16) | uint64_t(1 * 16) << 16);
+      Vertex(8, y + 1);
+    };
+    auto quad = [](int y) {
+      W(kGsPrim, kGsTriangleStrip | 1 << 4 | 1 << 8);
+      for (int k = 0; k < 4; ++k) {
+        W(kGsUv, uint64_t((k & 1) * 8 * 16) | uint64_t((k >> 1) * 16) << 16);
+        Vertex((k & 1) * 8, y + (k >> 1));
+      }
+    };
+    sprite(0);
+    quad(1);
+    W(kGsTex0_1, tex0(clutA, 0, false));  // the offset of the first load, nothing loaded
+    sprite(2);
+    quad(3);
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(Px(x, 0), colourB[x]) << "sprite, offset 5, column " << x;
+      EXPECT_EQ(Px(x, 1), colourB[x]) << "triangles, offset 5, column " << x;
+      EXPECT_EQ(Px(x, 2), colourA[x]) << "sprite, offset 0, column " << x;
+      EXPECT_EQ(Px(x, 3), colourA[x]) << "triangles, offset 0, column " << x;
+    }
+  }
+}
+
 TEST_F(Gs, TextureWrapModesAndBilinearFilter) {
   // A 4 x 1 texture: 0, 40, 80, 120 in red.
   std::vector<uint8_t> texels;
