@@ -111,6 +111,15 @@ struct TexColumns {
   alignas(32) int32_t a[kMost], b[kMost], frac[kMost];
 };
 
+// A row of a triangle for the textured rows (TexQuads): its span [lo, hi] in the row y,
+// the edge functions at lo and the depth's quotient and remainder there.
+struct TexSpan {
+  int y;
+  int64_t lo, hi, w0, w1, zq, zr;
+};
+// The texture colours the textured rows hold at a time (at least a row's).
+constexpr int kTexelsHeld = 8192;
+
 struct Gs {
   uint64_t regs[256];
   Vertex queue[3];
@@ -129,7 +138,8 @@ struct Gs {
   TexRowCache texRows;  // a triangle's decoded texel rows
   uint64_t texRowsDecoded = 0;
   TexColumns texColumns;  // a triangle's texels by column
-  alignas(32) uint32_t rowTexels[TexColumns::kMost];  // a textured row's texture colours
+  alignas(32) uint32_t rowTexels[kTexelsHeld];  // textured rows' texture colours
+  TexSpan texSpans[2048];  // a triangle's textured rows (at most a scissor's)
 };
 
 Gs g;
@@ -1489,7 +1499,7 @@ struct TexAffine {
 // are sampled first, by a routine for the texture's format (`sample`, into `texels`).
 struct TexQuads {
   const Pipe* p;
-  void (*sample)(TexQuads&);
+  void (*sample)(TexQuads&, const TexSpan* spans, int count);
   uint32_t* texels;
   Sampler4 sampler;
   // The affine texture coordinates (see TexAffine), and the texels by column where u
@@ -1512,10 +1522,9 @@ struct TexQuads {
   float invArea;
   int64_t ex0, ex1, area, stepQ, stepR, cz;
   bool z24;
-  // The row: its span [lo, hi] in the row y, the edge functions at lo and the depth's
-  // quotient and remainder there.
-  int y;
-  int64_t lo, hi, w0, w1, zq, zr;
+  // The rows: their spans.
+  const TexSpan* spans;
+  int spanCount;
 };
 
 namespace lanes4 {
@@ -1553,10 +1562,11 @@ int TexRowLanes() {
 }
 
 using TexQuadRowFn = void (*)(TexQuads&);
+using TexSampleRowFn = void (*)(TexQuads&, const TexSpan*, int);
 // A row's texture colours by texture format (the formats textures are drawn from here;
 // the others take the pixel routine), and its pixels by frame format and what the pixels
 // do: null where the rows are not drawn several pixels at a time.
-TexQuadRowFn TexSampleRowFor(uint32_t tpsm) {
+TexSampleRowFn TexSampleRowFor(uint32_t tpsm) {
   const int lanes = TexRowLanes();
   if (lanes < 4) return nullptr;
 #if defined(KORVO_TEXROW_LANES8)
@@ -1869,7 +1879,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
     const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
-    TexQuadRowFn sample = nullptr;
+    TexSampleRowFn sample = nullptr;
     if (rowTexels && !p.lodMatters && !p.date && (!alphaTest || p.afail <= 2) && depthOk) sample = TexSampleRowFor(p.tpsm);
     if (sample) texQuadRow = TexQuadRowFor<F>(depthUsed, blend);
     if (texQuadRow) {
@@ -1877,6 +1887,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.p = &p;
       t.sample = sample;
       t.texels = g.rowTexels;
+      t.spans = g.texSpans;
+      t.spanCount = 0;
       t.sampler = Sampler4Make(p);
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
@@ -2018,9 +2030,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     };
     if constexpr ((U & kUseTexture) != 0) {
       if (texQuadRow) {
-        TexQuads& t = texQuads;
-        t.y = y, t.lo = lo, t.hi = hi, t.w0 = w0, t.w1 = w1, t.zq = zq, t.zr = zr;
-        texQuadRow(t);
+        g.texSpans[texQuads.spanCount++] = TexSpan{y, lo, hi, w0, w1, zq, zr};
         continue;
       }
       // A textured row: the fragments first, then their texture colours in one call of the
@@ -2205,6 +2215,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     while (x <= hi) one();
   }
+  // The textured rows, all at once (their texels cannot be what they draw on).
+  if (texQuadRow && texQuads.spanCount > 0) texQuadRow(texQuads);
   if (!aa) return;
   // Anti-aliased: pixels the fill rule leaves out but the triangle covers in part take
   // their coverage, counted at 4 x 4 points in the pixel, as the share of their colour over
