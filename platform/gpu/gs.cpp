@@ -1078,12 +1078,13 @@ void TexCoords(uint64_t prim, const Ctx& c, const Vertex& v, float* u, float* w,
 // An untextured, unblended, unfogged sprite into a 32-bit frame, or a 16-bit one without
 // dithering, with no test that could fail and no write mask is one colour (and at most one
 // depth) over a rectangle: filled block by block, with the same result as pixel by pixel.
+// So is one whose frame is masked whole (a clear of the depth buffer alone): its depth.
 bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, int py0, int py1) {
   const uint64_t t = c.test;
-  const uint32_t fpsm = Bits(c.frame, 24, 6);
-  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s;
-  if (Bits(prim, 4, 3) != 0 || !(fpsm == kPsmCt32 || sixteen) || Bits(c.frame, 32, 32) != 0) return false;
-  if (sixteen && Bits(g.regs[kGsDthe], 0, 1)) return false;
+  const uint32_t fpsm = Bits(c.frame, 24, 6), fbmsk = Bits(c.frame, 32, 32);
+  const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s, frameKept = fbmsk == 0xFFFFFFFFu;
+  if (Bits(prim, 4, 3) != 0 || !(fpsm == kPsmCt32 || sixteen) || (fbmsk != 0 && !frameKept)) return false;
+  if (sixteen && !frameKept && Bits(g.regs[kGsDthe], 0, 1)) return false;
   if (Bits(t, 0, 1) && Bits(t, 1, 3) != 1) return false;            // an alpha test that may fail
   if (Bits(t, 14, 1) || (Bits(t, 16, 1) && Bits(t, 17, 2) != 1)) return false;
   const uint32_t width = Bits(c.frame, 16, 6) * 64;
@@ -1117,7 +1118,7 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
         }
         for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + bytes * uint32_t(x0 - bx), pattern, size_t(x1 - x0) * bytes);
       };
-      fill(fpsm, fbase, colours);
+      if (!frameKept) fill(fpsm, fbase, colours);
       if (fillZ) fill(zpsm, zbase, depths);
     }
   if (writeZ && !fillZ)

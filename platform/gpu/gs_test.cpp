@@ -192,6 +192,48 @@ TEST_F(Gs, SpriteCoversHalfOpenRectangleInsideScissorAndOffset) {
   EXPECT_EQ(Px(10, 10), 0u) << "the bottom edge is not covered";
 }
 
+// A sprite into a frame masked whole (a clear of the depth buffer alone, as the device
+// clears it in strips 32 pixels wide) writes its depth over its rectangle, held to the
+// depth format's range, and leaves every frame pixel as it was: 32- and 16-bit frames,
+// 32-, 24- and 16-bit depth, a strip off the blocks' edges, an alpha test that always
+// passes and dither on.
+TEST_F(Gs, ASpriteIntoAMaskedFrameWritesItsDepthAlone) {
+  struct Case {
+    uint32_t fpsm, zpsm;
+  };
+  for (Case c : {Case{kPsmCt32, kPsmZ32}, Case{kPsmCt32, kPsmZ24}, Case{kPsmCt16s, kPsmZ16s}, Case{kPsmCt16, kPsmZ32}}) {
+    SCOPED_TRACE(std::to_string(c.fpsm) + " " + std::to_string(c.zpsm));
+    auto frameAt = [&](uint32_t x, uint32_t y) { return GsPixelFetch(c.fpsm, kFramePage * 32, 1, x, y); };
+    auto depthAt = [&](uint32_t x, uint32_t y) { return GsPixelFetch(c.zpsm, kDepthPage * 32, 1, x, y); };
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        GsPixelStore(c.fpsm, kFramePage * 32, 1, x, y, 0x51C3A7E9u * (x + 64 * y + 1));
+        GsPixelStore(c.zpsm, kDepthPage * 32, 1, x, y, 1000 + x + 64 * y);
+      }
+    std::vector<uint32_t> frame;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) frame.push_back(frameAt(x, y));
+    W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(c.fpsm) << 24 | 0xFFFFFFFFull << 32);
+    W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(c.zpsm & 0xF) << 24);
+    W(kGsTest1, 1 | 1 << 1 | 1ull << 16 | 1ull << 17);
+    W(kGsDthe, 1);
+    W(kGsRgbaq, Rgba(10, 20, 30, 40));
+    W(kGsPrim, kGsSprite);
+    const uint32_t z = 0x12345678u, kept = c.zpsm == kPsmZ32 ? z : c.zpsm == kPsmZ24 ? 0xFFFFFF : 0xFFFF;
+    Vertex(3, 5, z);
+    Vertex(45, 30, z);
+    Vertex(45, 0, z);  // a second strip, from a block's edge to past the first's right
+    Vertex(61, 64, z);
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const bool inside = (x >= 3 && x < 45 && y >= 5 && y < 30) || (x >= 45 && x < 61);
+        ASSERT_EQ(frameAt(x, y), frame[y * 64 + x]) << x << ", " << y;
+        ASSERT_EQ(depthAt(x, y), inside ? kept : 1000 + x + 64 * y) << x << ", " << y;
+      }
+    W(kGsDthe, 0);
+  }
+}
+
 TEST_F(Gs, PointsLinesStripsAndFans) {
   W(kGsRgbaq, Rgba(9, 9, 9, 9));
   W(kGsPrim, kGsPoint);
