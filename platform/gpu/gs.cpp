@@ -137,12 +137,14 @@ struct Gs {
   std::vector<Frag> spanFrags;  // a triangle row's fragments
   TexRowCache texRows;  // a triangle's decoded texel rows
   uint64_t texRowsDecoded = 0;
-  TexColumns texColumns;  // a triangle's texels by column
-  alignas(32) uint32_t rowTexels[kTexelsHeld];  // textured rows' texture colours
-  TexSpan texSpans[2048];  // a triangle's textured rows (at most a scissor's)
 };
 
 Gs g;
+// Scratch of the textured rows, apart from the state (a reset need not clear it): a
+// triangle's texels by column, its rows, and their texture colours.
+TexColumns g_texColumns;
+TexSpan g_texSpans[2048];  // at most a scissor's rows
+alignas(32) uint32_t g_rowTexels[kTexelsHeld];
 
 
 // ---- video memory -----------------------------------------------------------------------
@@ -1887,8 +1889,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       TexQuads& t = texQuads;
       t.p = &p;
       t.sample = sample;
-      t.texels = g.rowTexels;
-      t.spans = g.texSpans;
+      t.texels = g_rowTexels;
+      t.spans = g_texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
       // Where q is the same at every vertex and v does not change along a row, a row's
@@ -1911,7 +1913,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.affine = affine;
       t.columns = nullptr;
       if (affine.on && affine.dudy == 0.0f && affine.dvdx == 0.0f) {
-        TexColumns& k = g.texColumns;
+        TexColumns& k = g_texColumns;
         if (TexColumnsMake(p, affine, t.sampler.rows, px0, px1, &k) || (t.sampler.rows && TexColumnsMake(p, affine, nullptr, px0, px1, &k)))
           t.columns = &k;
       }
@@ -2031,7 +2033,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     };
     if constexpr ((U & kUseTexture) != 0) {
       if (texQuadRow) {
-        g.texSpans[texQuads.spanCount++] = TexSpan{y, lo, hi, w0, w1, zq, zr};
+        g_texSpans[texQuads.spanCount++] = TexSpan{y, lo, hi, w0, w1, zq, zr};
         continue;
       }
       // A textured row: the fragments first, then their texture colours in one call of the
