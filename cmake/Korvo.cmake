@@ -75,6 +75,9 @@ function(korvo_sanitizer_levels)
         target_compile_options(${lib} PRIVATE -O0)
       endif()
     endforeach()
+    # No target's input reaches the rasteriser, only its start-up: it keeps the sanitizers
+    # but not the coverage counters, which were a third of its compile here.
+    target_compile_options(korvo_gpu PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
   if(KORVO_SANITIZE)
     foreach(lib IN LISTS KORVO_ALL_LIBS ITEMS korvo_heap_route)
@@ -88,10 +91,24 @@ endfunction()
 
 # Subsystems call each other both ways (start-up calls every neighbour, neighbours
 # call the core), so everything links as one group that the linker rescans.
+# korvo_link(target [WITHOUT lib...]) leaves out libraries that nothing the target calls
+# reaches.
 function(korvo_link target)
-  string(REPLACE ";" "," libs "${KORVO_ALL_LIBS}")
+  cmake_parse_arguments(KL "" "" "WITHOUT" ${ARGN})
+  set(libs ${KORVO_ALL_LIBS})
+  if(KL_WITHOUT)
+    list(REMOVE_ITEM libs ${KL_WITHOUT})
+  endif()
+  string(REPLACE ";" "," libs "${libs}")
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>" m)
 endfunction()
+
+# The readers the fuzz targets drive reach the platform, the engine, the models, the sim
+# and the core (and through them a little of the rest), never the overlay, the director's
+# shots, the scene, the movie decoder, the long-hit game or the franchise screens: the fuzz
+# build does not compile those.
+# A target that comes to need one fails to link, naming what it misses.
+set(KORVO_UNFUZZED_LIBS korvo_osd korvo_scene korvo_director korvo_mpeg korvo_longhit korvo_fe_franchise CACHE INTERNAL "")
 
 function(korvo_program name main)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${main})
@@ -299,7 +316,7 @@ function(korvo_tests_and_benches)
     foreach(z IN LISTS KORVO_FUZZ_SOURCES)
       get_filename_component(stem ${z} NAME_WE)
       add_executable(${stem} ${z})
-      korvo_link(${stem})
+      korvo_link(${stem} WITHOUT ${KORVO_UNFUZZED_LIBS})
       target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
       set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     endforeach()
