@@ -158,11 +158,22 @@ set(KORVO_LONG_TESTS whole_game_test simulate_test commentary_game_test mainplay
 # recompiles a few of its neighbours, not a whole folder's.
 set(KORVO_TEST_UNIT_SIZE 12 CACHE INTERNAL "")
 
+# The tests' own code keeps AddressSanitizer and the arithmetic checks; the checks on every
+# pointer use (alignment, null, object size, pointer overflow, dynamic type) were a third of
+# a test unit's compile, most of it in the GoogleTest and GoogleMock code every test expands,
+# and stay where they find the game's faults: in the game's libraries, compiled with all of them.
+function(korvo_test_checks target)
+  if(KORVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null,object-size,pointer-overflow,vptr)
+  endif()
+endfunction()
+
 # korvo_test_program(name SOURCES src... [PROPERTIES prop value...]): one GoogleTest
 # program; ctest lists each of its tests and runs each in a process of its own.
 function(korvo_test_program name)
   cmake_parse_arguments(KT "" "" "SOURCES;PROPERTIES;FILES" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
+  korvo_test_checks(${name})
   target_link_libraries(${name} PRIVATE korvo_test_state)
   korvo_test_link(${name})
   target_link_libraries(${name} PRIVATE korvo_heap_route)
@@ -298,6 +309,8 @@ function(korvo_tests_and_benches)
     # programs of their own in every other build).
     korvo_test_units(sources benches ${KORVO_BENCH_SOURCES})
     add_executable(korvo_benches ${sources})
+    # Never run here: the sanitizers' instrumentation would only be compiled.
+    target_compile_options(korvo_benches PRIVATE -fno-sanitize=all)
     korvo_test_link(korvo_benches)
     target_link_libraries(korvo_benches PRIVATE korvo_heap_route benchmark::benchmark benchmark::benchmark_main pthread)
     target_compile_definitions(korvo_benches PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
