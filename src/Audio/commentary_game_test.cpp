@@ -35,12 +35,11 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   int status = -1;
   const std::string disc = (dir / "disc.iso").string();
-  std::string out = heard_game::MakeDisc(dir, disc, {MIX_GLOBAL, MIX_DIALOG, SUBMIX_DIALOG_PLAY_BY_PLAY_US}, &status);
-  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(heard_game::MakeDisc(disc, {MIX_GLOBAL, MIX_DIALOG, SUBMIX_DIALOG_PLAY_BY_PLAY_US}), "");
   const std::string wav = (dir / "state" / "game.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=24 ";
-  out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
+  std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);
   ASSERT_EQ(status, 0) << out;

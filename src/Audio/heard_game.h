@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/disc.h"
 #include "src/Audio/audio_tuning.h"
+#include "tools/shared_test_disc.h"
 
 namespace heard_game {
 
@@ -30,19 +33,50 @@ inline std::string Shell(const std::string& cmd, int* status) {
   return out;
 }
 
-// Builds the sample disc `disc` with a tuning file in which every level but `kept` is 0;
-// the script's output, status in `status`.
-inline std::string MakeDisc(const std::filesystem::path& dir, const std::string& disc, const std::vector<int>& kept,
-                            int* status) {
+// The sample disc of this build (made once and shared: tools/shared_test_disc.h) copied to
+// `disc`, with the game container's tuning file replaced by one in which every level but
+// `kept` is 0. That is byte for byte the disc make_sample_disc.sh makes with such a
+// KORVO_SOUND_TUNING (the tuning file has one size and sits first in the container), without
+// a minute of running every tool again. "" when made, else what went wrong.
+inline std::string MakeDisc(const std::string& disc, const std::vector<int>& kept) {
+  namespace fs = std::filesystem;
+  std::string error;
+  const std::string sample = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  if (sample.empty()) return "no sample disc: " + error;
+  std::error_code ec;
+  fs::copy_file(sample, disc, fs::copy_options::overwrite_existing, ec);
+  if (ec) return "cannot copy the sample disc to " + disc + ": " + ec.message();
+  plat::DiscUseImage(disc.c_str());
+  plat::DiscFile file{};
+  if (!plat::DiscSearch("\\SOUND\\ZORGAME.SWD;1", &file)) return "the sample disc has no SOUND\\ZORGAME.SWD";
+  std::vector<uint8_t> swd((size_t(file.size) + plat::kSectorSize - 1) / plat::kSectorSize * plat::kSectorSize);
+  const bool read = plat::DiscRead(file.sector, uint32_t(swd.size() / plat::kSectorSize), swd.data());
+  plat::DiscUseImage(nullptr);
+  if (!read || file.size < 8 || std::memcmp(swd.data(), "SWAD", 4) != 0) return "SOUND\\ZORGAME.SWD is no container";
+  // The container: "SWAD", the entry count, then {name offset, data offset, size, 0} each.
+  const auto word = [&swd](size_t at) {
+    return at + 4 <= swd.size() ? uint32_t(swd[at]) | uint32_t(swd[at + 1]) << 8 | uint32_t(swd[at + 2]) << 16 |
+                                      uint32_t(swd[at + 3]) << 24
+                                : 0u;
+  };
   AudioTuningBlock t;
   AudioTuning_Defaults(&t);
   for (int i = 0; i < 47; ++i) {
     if (std::find(kept.begin(), kept.end(), i) == kept.end()) t.levels[i] = 0;
   }
-  std::ofstream(dir / "tuning.tun", std::ios::binary).write(reinterpret_cast<const char*>(&t), sizeof t);
-  return Shell("KORVO_SOUND_TUNING='" + (dir / "tuning.tun").string() + "' '" + KORVO_SOURCE_DIR +
-                   "/tools/make_sample_disc.sh' '" + KORVO_BUILD_DIR + "/bin' '" + disc + "' 2>&1",
-               status);
+  const std::string tuningName = "SOUND\\ZORAUDIO.TUN";
+  for (uint32_t i = 0, n = word(4); i < n; ++i) {
+    const uint32_t name = word(8 + 16 * i), at = word(8 + 16 * i + 4), size = word(8 + 16 * i + 8);
+    if (name >= swd.size() || swd.size() - name <= tuningName.size() ||
+        std::memcmp(&swd[name], tuningName.c_str(), tuningName.size() + 1) != 0)
+      continue;
+    if (size != sizeof t || at + size > file.size) return "the container's tuning file is not one block";
+    std::fstream out(disc, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(std::streamoff(uint64_t(file.sector) * plat::kSectorSize + at));
+    out.write(reinterpret_cast<const char*>(&t), sizeof t);
+    return out ? "" : "cannot write the tuning file into " + disc;
+  }
+  return "SOUND\\ZORGAME.SWD holds no tuning file";
 }
 
 // The game's WAV (16-bit stereo after a 44-byte header), both channels mixed.

@@ -41,17 +41,15 @@ TEST(StadiumVoicesGame, AnnouncerUmpireAndMusicAreHeardWhereTheCueListPutsThem) 
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   int status = -1;
   const std::string disc = (dir / "disc.iso").string();
-  std::string out = heard_game::MakeDisc(dir, disc,
-                                         {MIX_GLOBAL, MIX_MUSIC, MIX_CROWDS, SUBMIX_MUSIC_FE, SUBMIX_MUSIC_INGAME,
-                                          SUBMIX_MUSIC_BROADCAST, SUBMIX_MUSIC_HOMERUN, SUBMIX_CROWD_PA_ANNOUNCER,
-                                          SUBMIX_CROWD_UMPIRE, SUBMIX_CROWD_YELLS, SUBMIX_CROWD_CHANTS},
-                                         &status);
-  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(heard_game::MakeDisc(disc, {MIX_GLOBAL, MIX_MUSIC, MIX_CROWDS, SUBMIX_MUSIC_FE, SUBMIX_MUSIC_INGAME,
+                                        SUBMIX_MUSIC_BROADCAST, SUBMIX_MUSIC_HOMERUN, SUBMIX_CROWD_PA_ANNOUNCER,
+                                        SUBMIX_CROWD_UMPIRE, SUBMIX_CROWD_YELLS, SUBMIX_CROWD_CHANTS}),
+            "");
   const std::string wav = (dir / "state" / "game.wav").string();
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_REALTIME=0 KORVO_SEED=7 ";
   // About two minutes of play after the intro.
-  out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
+  std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env +
                   "KORVO_FRAMES=7200 KORVO_AUDIO='" + wav + "' ./MAINPLAY 2>&1",
               &status);
   ASSERT_EQ(status, 0) << out;
