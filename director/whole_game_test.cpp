@@ -17,10 +17,12 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/file.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "core/player_stats.h"
@@ -276,18 +278,142 @@ bool Shadowed(const uint8_t* with, const uint8_t* without) {
   return hi - lo < 0.2;
 }
 
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// The sample disc without what mkplayers makes (the player models, heads and uniforms), as
+// make_sample_disc.sh makes it from a tool folder without mkplayers, but made from the shared
+// sample disc rather than by running every other tool again: mkplayers writes its files into a
+// folder of their own, the data archive is packed again without them into the sample archive's
+// place on a copy of the disc (it only shrinks), and the disc's directory gets its new length.
+// One file of mkplayers replaces one the disc script made before it, the umpire's texture
+// dictionary that mktexdict makes with the mask textures alone: that one is made again as the
+// script makes it and kept in its place. The disc's path, or "" with a reason.
+std::string NoPlayersDisc(std::string* error) {
+  constexpr uint32_t kSector = 2048;
+  const auto fail = [error](const std::string& why) {
+    *error = why;
+    return std::string();
+  };
+  const fs::path stage = WorkDir() / "players_stage", replaced = WorkDir() / "replaced_stage",
+                 iso = WorkDir() / "noplayers.iso";
+  fs::remove_all(stage);
+  fs::remove_all(replaced);
+  fs::create_directories(stage);
+  fs::create_directories(replaced / "data/models/ump01.tex");
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin/";
+  int status = -1;
+  std::string out = Shell("'" + bin + "mkplayers' '" + stage.string() + "' 2>&1", &status);
+  if (status != 0) return fail("mkplayers: " + out);
+  out = Shell("'" + bin + "mktexdict' --sample '" + (replaced / "data/models/ump01.tex/texdict.tex").string() +
+                  "' UmpMask cmask2 strap cage 2>&1",
+              &status);
+  if (status != 0) return fail("mktexdict: " + out);
+  // The archive finds a file by the hash of its name, relative to the staging folder.
+  const auto files = [](const fs::path& root) {
+    std::map<uint32_t, std::vector<uint8_t>> byHash;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      if (!e.is_regular_file()) continue;
+      const std::string name = fs::relative(e.path(), root).generic_string();
+      std::vector<char> normal(name.begin(), name.end());
+      normal.push_back('\0');
+      File::NormalName(normal.data());
+      std::vector<uint8_t>& bytes = byHash[File::HashName(normal.data())];
+      bytes.resize(size_t(e.file_size()));
+      std::ifstream(e.path(), std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    return byHash;
+  };
+  const std::map<uint32_t, std::vector<uint8_t>> players = files(stage), kept = files(replaced);
+  fs::remove_all(stage);
+  fs::remove_all(replaced);
+  if (SampleDisc().empty()) return fail("no sample disc");
+  std::error_code ec;
+  fs::copy_file(SampleDisc(), iso, fs::copy_options::overwrite_existing, ec);
+  if (ec) return fail("cannot copy the sample disc: " + ec.message());
+  std::fstream disc(iso, std::ios::binary | std::ios::in | std::ios::out);
+  const auto read = [&disc](uint64_t at, size_t bytes) {
+    std::vector<uint8_t> b(bytes);
+    disc.seekg(std::streamoff(at));
+    disc.read(reinterpret_cast<char*>(b.data()), std::streamsize(bytes));
+    return b;
+  };
+  // The root directory, from its record in the primary volume descriptor (sector 16), and
+  // the archive's record in it.
+  const std::vector<uint8_t> pvd = read(16 * kSector, kSector);
+  const uint32_t rootSector = Le32(&pvd[156 + 2]);
+  std::vector<uint8_t> root = read(uint64_t(rootSector) * kSector, Le32(&pvd[156 + 10]));
+  if (!disc || root.empty()) return fail("cannot read the sample disc's root directory");
+  size_t record = std::string::npos;
+  for (size_t sector = 0; sector < root.size(); sector += kSector) {
+    for (size_t at = sector; at + 33 < std::min(root.size(), sector + kSector) && root[at] != 0; at += root[at]) {
+      if (std::string(reinterpret_cast<const char*>(&root[at + 33]), root[at + 32]) == "ZOR2002.WAD;1") record = at;
+    }
+  }
+  if (record == std::string::npos) return fail("the sample disc has no ZOR2002.WAD");
+  const uint32_t wadSector = Le32(&root[record + 2]);
+  const std::vector<uint8_t> wad = read(uint64_t(wadSector) * kSector, Le32(&root[record + 10]));
+  // The archive: the entry count and {name hash, size, sector offset, sector count} each, then
+  // the entries' sectors in directory order after the directory's.
+  const auto directorySectors = [](uint64_t n) { return 16 * n + 4 <= kSector ? uint64_t(1) : n / 128 + 1; };
+  const uint32_t n = wad.size() >= 4 ? Le32(wad.data()) : 0;
+  if (!disc || n == 0 || 16ull * n + 4 > wad.size()) return fail("the sample disc's archive cannot be read");
+  // Each entry left, in directory order: its directory entry and bytes.
+  struct Left {
+    const uint8_t* entry;
+    const uint8_t* bytes;
+    size_t size;
+  };
+  std::vector<Left> left;
+  uint64_t sectors = 0;
+  for (uint64_t i = 0, at = directorySectors(n); i < n; at += Le32(&wad[4 + 16 * i + 12]), ++i) {
+    const uint8_t* entry = &wad[4 + 16 * i];
+    const auto again = kept.find(Le32(entry));
+    if (again != kept.end()) {
+      left.push_back({entry, again->second.data(), again->second.size()});
+    } else if (players.count(Le32(entry)) == 0) {
+      if (at * kSector + Le32(entry + 4) > wad.size()) return fail("an archive entry runs past its end");
+      left.push_back({entry, &wad[at * kSector], Le32(entry + 4)});
+    } else {
+      continue;
+    }
+    sectors += (left.back().size + kSector - 1) / kSector;
+  }
+  if (left.size() + players.size() != n + kept.size()) return fail("mkplayers made files the sample archive does not hold");
+  std::vector<uint8_t> packed((directorySectors(left.size()) + sectors) * kSector, 0);
+  PutLe32(packed.data(), uint32_t(left.size()));
+  uint64_t to = directorySectors(left.size());
+  for (size_t k = 0; k < left.size(); ++k) {
+    const uint32_t count = uint32_t((left[k].size + kSector - 1) / kSector);
+    PutLe32(&packed[4 + 16 * k], Le32(left[k].entry));
+    PutLe32(&packed[4 + 16 * k + 4], uint32_t(left[k].size));
+    PutLe32(&packed[4 + 16 * k + 8], uint32_t(to));
+    PutLe32(&packed[4 + 16 * k + 12], count);
+    std::memcpy(&packed[to * kSector], left[k].bytes, left[k].size);
+    to += count;
+  }
+  disc.seekp(std::streamoff(uint64_t(wadSector) * kSector));
+  disc.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  // The record's length, little- then big-endian.
+  uint8_t length[8];
+  PutLe32(length, uint32_t(packed.size()));
+  for (int i = 0; i < 4; ++i) length[4 + i] = length[3 - i];
+  disc.seekp(std::streamoff(uint64_t(rootSector) * kSector + record + 10));
+  disc.write(reinterpret_cast<const char*>(length), 8);
+  disc.close();
+  if (!disc) return fail("cannot write " + iso.string());
+  return iso.string();
+}
+
 // The players on the field at the first pitch: the same seed played on the sample disc and on
 // one without the player models (mkplayers left out) plays the same game; the frames where the
 // pitch is seen differ where the players stand, in separate figures, and the players' pixels
 // show each club's colour.
 TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
-  const fs::path bin = WorkDir() / "noplayers_bin";
-  fs::remove_all(bin);
-  fs::create_directories(bin);
-  for (const auto& e : fs::directory_iterator(fs::path(KORVO_BUILD_DIR) / "bin"))
-    if (e.path().filename() != "mkplayers" && e.path().filename() != "disc.iso") fs::create_symlink(e.path(), bin / e.path().filename());
   std::string made;
-  const std::string bare = testdisc::Shared(bin, "noplayers", &made);
+  const std::string bare = NoPlayersDisc(&made);
   ASSERT_FALSE(bare.empty()) << made;
   const fs::path with = WorkDir() / "players_frames", without = WorkDir() / "noplayers_frames";
   // The first pitch comes once the commentary has read the pre-game line-up out (about 800
