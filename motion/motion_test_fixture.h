@@ -25,6 +25,10 @@ constexpr float kDt = 1.0f / 60.0f;
 class MotionTest : public animtest::AnimSampleTest {
 protected:
     void SetUp() override {
+        // An empty bus, as start-up leaves it before the ball manager subscribes its
+        // batting cursor: no listener of an earlier test (into objects since gone, or a
+        // second cursor) hears this test's events.
+        EventMan::Init();
         AnimSampleTest::SetUp();
         match_test::MatchSetUp();
         StadiumCollisionWorldSet(nullptr);

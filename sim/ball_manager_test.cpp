@@ -71,6 +71,7 @@ protected:
         StadiumCollisionWorldSet(nullptr);
     }
     void TearDown() override {
+        EventMan::Init();  // the cursor's new-pitch listener points into this fixture
         StadiumCollisionWorldSet(nullptr);
         if (stadium) {
             RpWorldFree(stadium);

@@ -77,7 +77,10 @@ protected:
         bm.StrikeZoneSet(kZoneCentre, 1.5f, 2.0f);
         plat::SRand(1234);
     }
-    void TearDown() override { BatTiming::ViewSet(nullptr); }
+    void TearDown() override {
+        BatTiming::ViewSet(nullptr);
+        EventMan::Init();  // the cursor's new-pitch listener points into this fixture
+    }
 
     // A straight pitch along x = 0, y = 2.5 at kPitchSpeed, recorded for one second.
     void PitchRecord() {

@@ -84,7 +84,10 @@ protected:
         view.batterId = kBatter;
         bt->Setup(&bm, 0);
     }
-    void TearDown() override { BatTiming::ViewSet(nullptr); }
+    void TearDown() override {
+        BatTiming::ViewSet(nullptr);
+        EventMan::Init();  // the cursor's new-pitch listener points into this fixture
+    }
 
     static void PlayerOnGameTeam(int side, int id, int place) {
         ASSERT_EQ(LowMem_GameTeam(side)->roster.Insert(0, id, place), 1);

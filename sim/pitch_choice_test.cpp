@@ -85,7 +85,10 @@ protected:
         plat::SRand(77);
         RandomLcg_State = 12345;
     }
-    void TearDown() override { PitchWork::ViewSet(nullptr); }
+    void TearDown() override {
+        PitchWork::ViewSet(nullptr);
+        EventMan::Init();  // the cursor's new-pitch listener points into this fixture
+    }
 
     FakeView view;
     PhysicsWorld world;

@@ -46,6 +46,7 @@ constexpr float kFieldSpeed = 22.0f;  // ft/s, fielders
 class ScriptedInningTest : public MatchTest {
 public:  // the inning is played through these
     void SetUp() override {
+        EventMan::Init();  // no listener of an earlier test hears this inning's events
         MatchTest::SetUp();
         BatteryNeighboursClear();
         FielderWordsReset();
