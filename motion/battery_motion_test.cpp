@@ -11,6 +11,7 @@
 #include "core/game_events.h"
 #include "core/player_record.h"
 #include "models/anim_man.h"
+#include "motion/action.h"
 #include "scene/bat_object.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
@@ -385,6 +386,20 @@ TEST_F(BatteryMotionTest, AStanceOutsideTheStanceDatabaseHalts) {
     batter->skeleton.stanceSlot = AnimMan::g_NumAnims[1];
     EXPECT_EXIT(batter->batterTask.action.StanceStart(nullptr, nullptr), testing::ExitedWithCode(1),
                 "outside the stance database");
+}
+
+// Released bodies keep their binding but no figure: a role given afterwards (a match set
+// up again without the engine) plays nothing on the figure that was destroyed.
+TEST_F(BatteryMotionTest, ReleasedBodiesAreNoLongerAnimated) {
+    ASSERT_EQ(SkelAnimatedBool(&Body(1, 5)->skeleton), 1);
+    MotionManager::Release();
+    for (int team = 0; team < 2; ++team) {
+        for (int slot = 0; slot < 10; ++slot) {
+            EXPECT_EQ(SkelAnimatedBool(&Body(team, slot)->skeleton), 0) << team << "/" << slot;
+        }
+    }
+    CPlayerMotion::AssignTask(Body(1, 5), BODY_FIELDER, nullptr, 1);
+    EXPECT_EQ(Body(1, 5)->role, BODY_FIELDER);
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ void MotionManager::Release() {
             CPlayerMotion& body = g_playerBodies[i / CPlayerMotion::kSlots][i % CPlayerMotion::kSlots];
             AnimSkel::Release(&body.skeleton.skel);
             SkeletonFigure::Destroy(&s_figures[i]);
+            body.skeleton.figure = nullptr;  // no longer animated: nothing plays on a destroyed figure
             s_figureBuilt[i] = false;
         }
     }
