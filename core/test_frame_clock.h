@@ -17,6 +17,8 @@ class FrameClockTest : public ::testing::Test {
     plat::InterruptsReset();
     plat::Timer0Reset();
     System_RemoveVBlankHandler();
+    // A wait for no blanks returns at once and zeroes the blanks an earlier test counted.
+    System_WaitVBlank(0);
     System_SetFrameNumber(0);
   }
 };

@@ -251,6 +251,9 @@ TEST(ConsoleDeviceTest, StartupSelectsTheGamesModeAndRuns) {
   ASSERT_TRUE(RwEngineHalt());
   ASSERT_TRUE(RwEngineDeviceClose());
   ASSERT_TRUE(RwEngineTeardown());
+  // The device keeps its depth buffer's bits from one engine run to the next: the tests
+  // after this one start from the 16 bits it has at power-on.
+  RwKv2DeviceStateGet()->depthBits = 16;
 }
 
 TEST(ConsoleDeviceTest, ModeTableRows) {

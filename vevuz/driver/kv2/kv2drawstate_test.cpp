@@ -12,7 +12,18 @@ class DrawStates : public kv2test::Device {
  protected:
   void SetUp() override {
     Device::SetUp();
+    depth2D_ = S().im2DDepth;
+    depth2DDefault_ = S().im2DDepthDefault;
+    mipLevelLimit_ = S().mipLevelLimit;
     ASSERT_TRUE(Start());
+  }
+  // The device keeps what these tests set from one engine run to the next: they give the
+  // 2D depth and the mipmap limit back as they found them.
+  void TearDown() override {
+    S().im2DDepth = depth2D_;
+    S().im2DDepthDefault = depth2DDefault_;
+    S().mipLevelLimit = mipLevelLimit_;
+    Device::TearDown();
   }
   static Kv2DeviceState& S() { return *RwKv2DeviceStateGet(); }
   static int32_t Put(int32_t state, intptr_t v) { return RwKv2DrawStatePut(state, reinterpret_cast<void*>(v)); }
@@ -25,6 +36,9 @@ class DrawStates : public kv2test::Device {
     RwKv2DmaKick();
     return plat::GsRegisterRead(reg);
   }
+  float depth2D_ = 0.0f;
+  int32_t depth2DDefault_ = 0;
+  int32_t mipLevelLimit_ = 0;
 };
 
 TEST_F(DrawStates, DefaultStatesPacketSendsItsValues) {

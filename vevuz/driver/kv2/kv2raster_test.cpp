@@ -57,6 +57,9 @@ class Rasters : public Device {
   void SetUp() override {
     Device::SetUp();
     ASSERT_TRUE(Start());
+    // The device keeps its mipmap limit from one engine run to the next: these tests
+    // start from the limit it has at power-on, whatever a test before them set.
+    RwKv2MipLevelLimitSet(4);
   }
 };
 
