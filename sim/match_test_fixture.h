@@ -84,6 +84,10 @@ inline CBaserunner* RunnerPut(CTeam* team, int slot, int index) {
     CBPlayer& b = team->slots[slot];
     b.role = ROLE_RUNNER;
     b.runner.basePathIndex = index;
+    // A runner just put on the path has neither a steal nor a hold on, whatever a test
+    // before this one left in the slot's record.
+    b.runner.stealFlag = 0;
+    b.runner.holdFlag = 0;
     return &b.runner;
 }
 

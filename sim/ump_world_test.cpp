@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/event_man.h"
 #include "models/anim_skel.h"
 #include "models/anim_test_fixture.h"
 #include "models/player_manager.h"
@@ -22,11 +23,13 @@ constexpr float kDt = 1.0f / 60.0f;
 class UmpWorldTest : public animtest::AnimSampleTest {
 protected:
     void SetUp() override {
+        EventMan::Init();  // no listener of an earlier test hears this crew's events
         AnimSampleTest::SetUp();
         match_test::MatchSetUp();
         UmpCoachBodiesInit(&g_ballManager);
     }
     void TearDown() override {
+        EventMan::Init();  // the crew's listeners point into this fixture
         MotionManager::Release();
         AnimSampleTest::TearDown();
     }
