@@ -112,12 +112,22 @@ class BallDrawTest : public SceneObjectsTest {
     ASSERT_TRUE(ball.AttachClump(models::BallClump()));
     ball.HoldStill();
   }
+  void TearDown() override {
+    // The wear layer outlives the engine: it forgets the model given to it here, which the
+    // engine's halt frees, and loads its own again on its next use.
+    if (wearGiven) {
+      FieldWear::Instance()->LoadFrom(nullptr);
+      FieldWear::Instance()->loadTried = false;
+    }
+    SceneObjectsTest::TearDown();
+  }
   void Look(Vec3 eye, Vec3 target) {
     camera.LookAt(eye, target);
     RwCameraDrawBegin(camera.GetEngineCamera());
   }
   MainCamera camera;
   BallObject ball;
+  bool wearGiven = false;
 };
 
 TEST_F(BallDrawTest, TheBallIsDrawnAtLeastFourPixelsWide) {
@@ -146,6 +156,7 @@ TEST_F(BallDrawTest, TheBallIsDrawnAtLeastFourPixelsWide) {
 
 TEST_F(BallDrawTest, TwoDrawsAfterADirtBounceThrowUpOneOfEachGrassNone) {
   FieldWear::Instance()->LoadFrom(models::WearFieldClump());
+  wearGiven = true;
   // A surface map with a dirt circle of 95 feet round the mound.
   std::vector<uint32_t> map(2048, 0);
   for (int r = 0; r < 256; ++r)
