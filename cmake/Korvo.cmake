@@ -162,9 +162,10 @@ set(KORVO_TEST_UNIT_SIZE 12 CACHE INTERNAL "")
 # pointer use (alignment, null, object size, pointer overflow, dynamic type) were a third of
 # a test unit's compile, most of it in the GoogleTest and GoogleMock code every test expands,
 # and stay where they find the game's faults: in the game's libraries, compiled with all of them.
+set(KORVO_POINTER_CHECKS alignment,null,object-size,pointer-overflow,vptr CACHE INTERNAL "")
 function(korvo_test_checks target)
   if(KORVO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null,object-size,pointer-overflow,vptr)
+    target_compile_options(${target} PRIVATE -fno-sanitize=${KORVO_POINTER_CHECKS})
   endif()
 endfunction()
 
