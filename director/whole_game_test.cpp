@@ -18,11 +18,12 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/file.h"
+#include "tools/wad_writer.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "core/player_stats.h"
@@ -292,7 +293,7 @@ void PutLe32(uint8_t* p, uint32_t v) {
 // dictionary that mktexdict makes with the mask textures alone: that one is made again as the
 // script makes it and kept in its place. The disc's path, or "" with a reason.
 std::string NoPlayersDisc(std::string* error) {
-  constexpr uint32_t kSector = 2048;
+  constexpr uint32_t kSector = wad::kSectorSize;
   const auto fail = [error](const std::string& why) {
     *error = why;
     return std::string();
@@ -311,22 +312,14 @@ std::string NoPlayersDisc(std::string* error) {
                   "' UmpMask cmask2 strap cage 2>&1",
               &status);
   if (status != 0) return fail("mktexdict: " + out);
-  // The archive finds a file by the hash of its name, relative to the staging folder.
-  const auto files = [](const fs::path& root) {
-    std::map<uint32_t, std::vector<uint8_t>> byHash;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-      if (!e.is_regular_file()) continue;
-      const std::string name = fs::relative(e.path(), root).generic_string();
-      std::vector<char> normal(name.begin(), name.end());
-      normal.push_back('\0');
-      File::NormalName(normal.data());
-      std::vector<uint8_t>& bytes = byHash[File::HashName(normal.data())];
-      bytes.resize(size_t(e.file_size()));
-      std::ifstream(e.path(), std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    return byHash;
-  };
-  const std::map<uint32_t, std::vector<uint8_t>> players = files(stage), kept = files(replaced);
+  std::vector<wad::Entry> made, remade;
+  std::string why;
+  if (!wad::CollectTree(stage.string(), &made, &why) || !wad::CollectTree(replaced.string(), &remade, &why))
+    return fail(why);
+  std::set<uint32_t> players;
+  for (const wad::Entry& e : made) players.insert(wad::NameHash(e.name));
+  std::map<uint32_t, std::vector<uint8_t>> kept;
+  for (wad::Entry& e : remade) kept[wad::NameHash(e.name)] = std::move(e.data);
   fs::remove_all(stage);
   fs::remove_all(replaced);
   if (SampleDisc().empty()) return fail("no sample disc");
@@ -354,46 +347,31 @@ std::string NoPlayersDisc(std::string* error) {
   }
   if (record == std::string::npos) return fail("the sample disc has no ZOR2002.WAD");
   const uint32_t wadSector = Le32(&root[record + 2]);
-  const std::vector<uint8_t> wad = read(uint64_t(wadSector) * kSector, Le32(&root[record + 10]));
+  const std::vector<uint8_t> archive = read(uint64_t(wadSector) * kSector, Le32(&root[record + 10]));
   // The archive: the entry count and {name hash, size, sector offset, sector count} each, then
-  // the entries' sectors in directory order after the directory's.
-  const auto directorySectors = [](uint64_t n) { return 16 * n + 4 <= kSector ? uint64_t(1) : n / 128 + 1; };
-  const uint32_t n = wad.size() >= 4 ? Le32(wad.data()) : 0;
-  if (!disc || n == 0 || 16ull * n + 4 > wad.size()) return fail("the sample disc's archive cannot be read");
-  // Each entry left, in directory order: its directory entry and bytes.
-  struct Left {
-    const uint8_t* entry;
-    const uint8_t* bytes;
-    size_t size;
-  };
-  std::vector<Left> left;
-  uint64_t sectors = 0;
-  for (uint64_t i = 0, at = directorySectors(n); i < n; at += Le32(&wad[4 + 16 * i + 12]), ++i) {
-    const uint8_t* entry = &wad[4 + 16 * i];
-    const auto again = kept.find(Le32(entry));
-    if (again != kept.end()) {
-      left.push_back({entry, again->second.data(), again->second.size()});
-    } else if (players.count(Le32(entry)) == 0) {
-      if (at * kSector + Le32(entry + 4) > wad.size()) return fail("an archive entry runs past its end");
-      left.push_back({entry, &wad[at * kSector], Le32(entry + 4)});
+  // the entries' sectors in directory order after the directory's. Packed again with the
+  // entries mkplayers made left out and the ones it replaced as they were.
+  const uint32_t n = archive.size() >= 4 ? Le32(archive.data()) : 0;
+  if (!disc || n == 0 || 16ull * n + 4 > archive.size()) return fail("the sample disc's archive cannot be read");
+  std::vector<wad::Entry> left;
+  for (uint64_t i = 0, at = wad::DirectorySectors(n); i < n; at += Le32(&archive[4 + 16 * i + 12]), ++i) {
+    const uint8_t* entry = &archive[4 + 16 * i];
+    const uint32_t hash = Le32(entry);
+    wad::Entry e;
+    e.hash = hash;
+    if (const auto again = kept.find(hash); again != kept.end()) {
+      e.data = again->second;
+    } else if (players.count(hash) == 0) {
+      if (at * kSector + Le32(entry + 4) > archive.size()) return fail("an archive entry runs past its end");
+      e.data.assign(&archive[at * kSector], &archive[at * kSector] + Le32(entry + 4));
     } else {
       continue;
     }
-    sectors += (left.back().size + kSector - 1) / kSector;
+    left.push_back(std::move(e));
   }
   if (left.size() + players.size() != n + kept.size()) return fail("mkplayers made files the sample archive does not hold");
-  std::vector<uint8_t> packed((directorySectors(left.size()) + sectors) * kSector, 0);
-  PutLe32(packed.data(), uint32_t(left.size()));
-  uint64_t to = directorySectors(left.size());
-  for (size_t k = 0; k < left.size(); ++k) {
-    const uint32_t count = uint32_t((left[k].size + kSector - 1) / kSector);
-    PutLe32(&packed[4 + 16 * k], Le32(left[k].entry));
-    PutLe32(&packed[4 + 16 * k + 4], uint32_t(left[k].size));
-    PutLe32(&packed[4 + 16 * k + 8], uint32_t(to));
-    PutLe32(&packed[4 + 16 * k + 12], count);
-    std::memcpy(&packed[to * kSector], left[k].bytes, left[k].size);
-    to += count;
-  }
+  std::vector<uint8_t> packed;
+  if (!wad::Build(left, &packed, &why)) return fail(why);
   disc.seekp(std::streamoff(uint64_t(wadSector) * kSector));
   disc.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
   // The record's length, little- then big-endian.

@@ -19,14 +19,16 @@ void PutLe32(std::vector<uint8_t>* out, size_t at, uint32_t v) {
   (*out)[at + 3] = uint8_t(v >> 24);
 }
 
+uint32_t HashOf(const Entry& e) { return e.name.empty() ? e.hash : NameHash(e.name); }
+
+}  // namespace
+
 uint32_t NameHash(const std::string& name) {
   std::vector<char> normal(name.begin(), name.end());
   normal.push_back('\0');
   File::NormalName(normal.data());
   return File::HashName(normal.data());
 }
-
-}  // namespace
 
 uint32_t DirectorySectors(uint32_t n) {
   return 16ull * n + 4 <= kSectorSize ? 1 : n / 128 + 1;
@@ -38,7 +40,7 @@ bool Build(const std::vector<Entry>& entries, std::vector<uint8_t>* out, std::st
   const uint32_t dirSectors = DirectorySectors(n);
   uint64_t sectors = dirSectors;
   for (const Entry& e : entries) {
-    uint32_t h = NameHash(e.name);
+    uint32_t h = HashOf(e);
     auto [it, fresh] = seen.emplace(h, &e.name);
     if (!fresh) {
       *error = "names '" + *it->second + "' and '" + e.name + "' share the hash " + std::to_string(h);
@@ -61,7 +63,7 @@ bool Build(const std::vector<Entry>& entries, std::vector<uint8_t>* out, std::st
     const Entry& e = entries[i];
     uint32_t count = uint32_t((e.data.size() + kSectorSize - 1) / kSectorSize);
     size_t at = 4 + size_t(i) * 16;
-    PutLe32(out, at, NameHash(e.name));
+    PutLe32(out, at, HashOf(e));
     PutLe32(out, at + 4, uint32_t(e.data.size()));
     PutLe32(out, at + 8, s);  // the mount recomputes it; written for readers of the file
     PutLe32(out, at + 12, count);

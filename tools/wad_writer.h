@@ -13,7 +13,11 @@ constexpr uint32_t kSectorSize = 2048;
 struct Entry {
   std::string name;           // as the game asks for it, e.g. data/stadiums/PosInfo.bin
   std::vector<uint8_t> data;  // the file's bytes
+  uint32_t hash = 0;          // without a name: the name's hash, as an archive read back holds it
 };
+
+// The hash the archive files a name under (the game's own name hash).
+uint32_t NameHash(const std::string& name);
 
 // Sectors the directory of n entries takes.
 uint32_t DirectorySectors(uint32_t n);

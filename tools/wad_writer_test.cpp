@@ -34,6 +34,24 @@ TEST(WadWriter, RefusesNamesThatShareAHash) {
   EXPECT_NE(error.find("share the hash"), std::string::npos);
 }
 
+// An archive read back holds hashes, not names: entries given by hash pack again as they were,
+// and a hash that a named entry shares is refused like two names.
+TEST(WadWriter, PacksEntriesGivenByTheirHash) {
+  const uint32_t h = wad::NameHash("data/a.bin");
+  EXPECT_EQ(h, File::HashName("DATA\\A.BIN"));
+  wad::Entry byHash;
+  byHash.data = {7, 8};
+  byHash.hash = h;
+  std::vector<uint8_t> out;
+  std::string error;
+  ASSERT_TRUE(wad::Build({byHash}, &out, &error)) << error;
+  EXPECT_EQ(Le32(out, 4), h);
+  EXPECT_EQ(Le32(out, 8), 2u);
+  EXPECT_EQ(out[2048], 7);
+  EXPECT_FALSE(wad::Build({byHash, {"DATA/A.BIN", {1}}}, &out, &error));
+  EXPECT_NE(error.find("share the hash"), std::string::npos);
+}
+
 TEST(WadWriter, PacksATreeUnderItsRelativeNames) {
   namespace fs = std::filesystem;
   std::string root = testdisc::TempDir("wad_writer_test");
