@@ -17,6 +17,7 @@
 
 #include "platform/disc.h"
 #include "src/Audio/audio_tuning.h"
+#include "src/Audio/sndwad.h"
 #include "tools/shared_test_disc.h"
 
 namespace heard_game {
@@ -53,30 +54,23 @@ inline std::string MakeDisc(const std::string& disc, const std::vector<int>& kep
   const bool read = plat::DiscRead(file.sector, uint32_t(swd.size() / plat::kSectorSize), swd.data());
   plat::DiscUseImage(nullptr);
   if (!read || file.size < 8 || std::memcmp(swd.data(), "SWAD", 4) != 0) return "SOUND\\ZORGAME.SWD is no container";
-  // The container: "SWAD", the entry count, then {name offset, data offset, size, 0} each.
-  const auto word = [&swd](size_t at) {
-    return at + 4 <= swd.size() ? uint32_t(swd[at]) | uint32_t(swd[at + 1]) << 8 | uint32_t(swd[at + 2]) << 16 |
-                                      uint32_t(swd[at + 3]) << 24
-                                : 0u;
-  };
   AudioTuningBlock t;
   AudioTuning_Defaults(&t);
   for (int i = 0; i < 47; ++i) {
     if (std::find(kept.begin(), kept.end(), i) == kept.end()) t.levels[i] = 0;
   }
-  const std::string tuningName = "SOUND\\ZORAUDIO.TUN";
-  for (uint32_t i = 0, n = word(4); i < n; ++i) {
-    const uint32_t name = word(8 + 16 * i), at = word(8 + 16 * i + 4), size = word(8 + 16 * i + 8);
-    if (name >= swd.size() || swd.size() - name <= tuningName.size() ||
-        std::memcmp(&swd[name], tuningName.c_str(), tuningName.size() + 1) != 0)
-      continue;
-    if (size != sizeof t || at + size > file.size) return "the container's tuning file is not one block";
-    std::fstream out(disc, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(std::streamoff(uint64_t(file.sector) * plat::kSectorSize + at));
-    out.write(reinterpret_cast<const char*>(&t), sizeof t);
-    return out ? "" : "cannot write the tuning file into " + disc;
-  }
-  return "SOUND\\ZORGAME.SWD holds no tuning file";
+  // The tuning file's place in the container, as the game's reader finds it.
+  SNDWAD reader{};
+  if (!SNDWAD_SetData(&reader, swd.data(), file.size)) return "SOUND\\ZORGAME.SWD is no container";
+  const int entry = SNDWAD_FindFile(&reader, "SOUND\\ZORAUDIO.TUN");
+  if (entry < 0) return "SOUND\\ZORGAME.SWD holds no tuning file";
+  const int64_t at = SNDWAD_GetOffset(&reader, entry);
+  if (SNDWAD_GetSize(&reader, entry) != sizeof t || at < 0 || uint64_t(at) + sizeof t > file.size)
+    return "the container's tuning file is not one block";
+  std::fstream out(disc, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(std::streamoff(uint64_t(file.sector) * plat::kSectorSize + uint64_t(at)));
+  out.write(reinterpret_cast<const char*>(&t), sizeof t);
+  return out ? "" : "cannot write the tuning file into " + disc;
 }
 
 // The game's WAV (16-bit stereo after a 44-byte header), both channels mixed.
