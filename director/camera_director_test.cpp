@@ -73,10 +73,25 @@ class CameraDirectorTest : public ::testing::Test {
     g_script = {7, 2, 11, 5, 4, 3, 9, 1, 6, 8, 13};
     g_next = 0;
     world.settings[CameraDirector::kBattingViewByte] = 1;
+    // The director turns and re-aims the banks' shared views as it plays (the offset
+    // batting view follows the batter's side, close-ups get new elevations); the other
+    // tests of the program read them as built.
+    savedViews.clear();
+    for (ShotBank* bank : {&g_stepInBank, &g_pickOffBank, &g_homeRunBank, &g_setPieceBank, &g_batViewBank,
+                           &g_baseCamBank, &g_trackingBank, &g_dollyBank, &g_closeUpBank})
+      for (int s = 0; s < ShotBank::kMaxSlots && bank->Slot(s); ++s) {
+        const CCameraView& v = *bank->Slot(s);
+        savedViews.push_back({bank->Slot(s), v.kind, v.eyeForm, v.method, v.eye, v.target, v.pushIn, v.viewWindow, v.gain});
+      }
     d.Init(nullptr, &world);
   }
   void TearDown() override {
     d.Detach();
+    for (const SavedView& s : savedViews) {
+      CCameraView& v = *s.view;
+      v.kind = s.kind, v.eyeForm = s.eyeForm, v.method = s.method, v.eye = s.eye, v.target = s.target;
+      v.pushIn = s.pushIn, v.viewWindow = s.viewWindow, v.gain = s.gain;
+    }
     ShotBank::random = savedBank;
     CameraDirector::random = savedDirector;
   }
@@ -87,6 +102,13 @@ class CameraDirectorTest : public ::testing::Test {
   void Frames(int n, int paused = 0) {
     for (int i = 0; i < n; ++i) d.Update(1.0f / 60.0f, paused ? 0.0f : 1.0f / 60.0f, paused);
   }
+  struct SavedView {
+    CCameraView* view;
+    int32_t kind, eyeForm, method;
+    Vec3 eye, target;
+    float pushIn, viewWindow, gain;
+  };
+  std::vector<SavedView> savedViews;
   int Count(int event) const {
     int n = 0;
     for (const Posted& p : g_posted) n += p.event == event;

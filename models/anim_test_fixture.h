@@ -15,6 +15,7 @@
 
 #include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
+#include "models/player_manager.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/rwtest_engine.h"
 
@@ -71,6 +72,8 @@ class AnimSampleTest : public rwtest::RunningEngineTest {
     for (auto& c : characters_) AnimSkel::Release(&c->kin.skel);
     for (auto& c : characters_) SkeletonFigure::Destroy(&c->figure);
     characters_.clear();
+    // The umpires and coaches a test made stand on figures of this engine, which goes down.
+    PlayerManager::ReleaseSupportCast();
     Kinematics::TableReset();
     File::Unmount();
     rwtest::RunningEngineTest::TearDown();

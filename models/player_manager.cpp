@@ -70,6 +70,17 @@ Kinematics* Animate(int index) {
 
 ZorPlayer* PlayerManager::coachModels[2] = {&s_coaches[0], &s_coaches[1]};
 
+void PlayerManager::ReleaseSupportCast() {
+  for (SupportCast& c : s_cast) {
+    if (!c.tried) continue;
+    if (c.kin.magic == Kinematics::kMagic) Kinematics::Reset(&c.kin);
+    SkeletonFigure::Destroy(&c.figure);
+    c.tried = false;
+  }
+  for (ZorUmpire& u : s_umpires) u.kin = nullptr;
+  for (ZorPlayer& c : s_coaches) c.kin = nullptr;
+}
+
 ZorUmpire* PlayerManager::GetUmpire(int umpire) {
   if (umpire < 0 || umpire >= 4) return nullptr;
   s_umpires[umpire].kin = Animate(umpire);

@@ -27,6 +27,9 @@ class PlayerManager {
   // Frees what Load made (the engine is going down).
   static void Unload();
   static void ReleaseModels();
+  // The umpires' and coaches' characters, made on first use, go with the engine's figures
+  // they stand on; the next use makes them again.
+  static void ReleaseSupportCast();
   // The coach's and the umpire's model records without making their characters (0-1 and
   // 0-3; null outside).
   static ZorPlayer* Coach(int coach);

@@ -263,6 +263,7 @@ void PlayerManager::Load() {
 
 void PlayerManager::Unload() {
   ReleaseModels();
+  ReleaseSupportCast();
   ZorPlayer::SharedRelease();
   ZorUmpire::SharedRelease();
   for (ZorTeam*& t : s_teams) {

@@ -16,7 +16,9 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "core/timer.h"
 #include "platform/sound_memory.h"
+#include "platform/timer0.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
@@ -864,6 +866,10 @@ TEST_F(PlayByPlayTest, TheCrowdYellsAndChants) {
   g_playBall.scorer.outs = 3;
   crowd.OnEvent(28, std::vector<int32_t>{36, -1}.data());
   EXPECT_EQ(crowd.chants.QueueLengthGet(0), 2) << "no chant on the third out";
+  // The clock two milliseconds past its start, whatever the tests before left it at: the
+  // yell was due at 1.
+  Timer::Init(Timer::kModeFrameClock);
+  plat::Timer0SetCount(2 * Timer::TicksPerMs());
   crowd.nextYellTime = 1;
   crowd.nextCallTime = SoundMan::NowMsec() + 100000;
   crowd.YellsStep();
