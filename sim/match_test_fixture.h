@@ -64,6 +64,7 @@ inline void MatchSetUp(const Settings& s = Settings{}) {
     g_ballManager.flags = 0;
     g_director.gameFlow = &g_gameFlowMan;
     g_gameFlowMan.playState = 0;
+    g_gameFlowMan.sideRetired = 0;  // an inning played by a test before has not ended this one
     Game_FrameTime = 1.0f / 60.0f;
     FieldSpots::Reset();
     FieldSpots::HoldClear();
