@@ -700,6 +700,9 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             quad(16 * 5, 16 * 2, 16 * 37, 16 * 34, 1.0f, 1.0f, 33.0f, 33.0f, q, fog(kFogRising), 0);
             quad(16 * 40 + 8, 16 * 38, 16 * 41 + 8, 16 * 60, 3.0f, 0.0f, 4.0f, 31.0f, q, fog(kFogShaded), 0);
             quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, fog(kFogRising), 0);
+            // A reduction of more than 4:1 across, whose groups of eight lanes reach past two
+            // block rows of texels.
+            quad(16 * 2 + 5, 16 * 50, 16 * 8 + 9, 16 * 62, 0.5f, 0.0f, 31.5f, 32.0f, q, fog(kFogShaded), 0);
             Triangles(true, true, perspective, fogged);
           };
           uint64_t frame[3], depth[3], decoded[3];
