@@ -700,6 +700,9 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             quad(16 * 5, 16 * 2, 16 * 37, 16 * 34, 1.0f, 1.0f, 33.0f, 33.0f, q, fog(kFogRising), 0);
             quad(16 * 40 + 8, 16 * 38, 16 * 41 + 8, 16 * 60, 3.0f, 0.0f, 4.0f, 31.0f, q, fog(kFogShaded), 0);
             quad(16 * 47 + 3, 16 * 45 + 11, 16 * 75, 16 * 71, 0.5f, 0.25f, 29.5f, 27.0f, q, fog(kFogRising), 0);
+            // A reduction of more than 4:1 across, whose groups of eight lanes reach past two
+            // block rows of texels.
+            quad(16 * 2 + 5, 16 * 50, 16 * 8 + 9, 16 * 62, 0.5f, 0.0f, 31.5f, 32.0f, q, fog(kFogShaded), 0);
             Triangles(true, true, perspective, fogged);
           };
           uint64_t frame[3], depth[3], decoded[3];
@@ -717,9 +720,12 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
                                           << look << ", lanes " << widths[w];
             EXPECT_EQ(depth[w], depth[0]) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
                                           << look << ", lanes " << widths[w];
-            // The blits sample decoded rows in every format.
-            EXPECT_GT(decoded[w], 0u) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
-                                      << look << ", lanes " << widths[w];
+            // The blits sample decoded rows in every format (eight lanes read 32-bit texels
+            // where they lie while a group's lie in two block rows).
+            if (f.psm != kPsmCt32 || widths[w] != 8) {
+              EXPECT_GT(decoded[w], 0u) << "format " << f.psm << ", linear " << linear << ", clamp " << clamp << ", look "
+                                        << look << ", lanes " << widths[w];
+            }
           }
         }
   GsTexRowLanesSet(0);
@@ -730,7 +736,9 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
 // font's strip is) and clamped at its far edge, a narrow one repeated and clamped across
 // a wide span, and the same texture drawn again after its palette (indices) or its
 // texture alpha registers (16-bit texels) changed, which must show the new colours. Both
-// filters, every format; the rows must come from decoded rows.
+// filters, every format; the rows must come from decoded rows (eight lanes read 32-bit
+// texels where they lie while a group's lie in two block rows, so those decode only the
+// rows of a strip reduced 4:1 across).
 TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
   // A 512 x 16 texture at buffer width 512 with the pattern of TexturesMake.
   auto stripMake = [](uint32_t psm) {
@@ -757,6 +765,7 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
   struct Case {
     const char* name;
     std::function<void(uint32_t psm)> draw;
+    bool reduced;  // draws a strip reduced 4:1 across
   };
   const Case cases[] = {
       {"a wide texture a strip at a time", [&](uint32_t psm) {
@@ -765,7 +774,8 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
          quad(2, 2, 42, 18, 300.0f, 0.0f, 340.0f, 16.0f);
          quad(4, 22, 54, 38, 100.5f, 2.0f, 125.5f, 10.0f);
          quad(6, 42, 62, 62, 470.0f, 0.0f, 530.0f, 16.0f);  // past the right edge, clamped
-       }},
+         quad(10, 20, 21, 50, 200.0f, 4.0f, 244.0f, 6.0f);  // 4:1 across, a few texel rows down
+       }, true},
       {"a narrow texture across a wide span", [&](uint32_t psm) {
          TexturesMake(psm);
          // The 32 x 32 texture as 8 x 8 (a texture narrower than a group's lanes).
@@ -773,7 +783,7 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
          quad(1, 1, 63, 30, 0.0f, 0.0f, 50.0f, 8.0f);
          W(kGsClamp1, 1 | 1 << 2);
          quad(1, 33, 63, 63, 2.0f, 3.0f, 30.0f, 20.0f);
-       }},
+       }, false},
       {"a palette or texture alpha changed between draws", [&](uint32_t psm) {
          TexturesMake(psm);
          const bool indexed = psm == kPsmT8 || psm == kPsmT4;
@@ -791,7 +801,7 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
          W(kGsTex0_1, Tex0(psm, 1, true, kPsmCt32));
          if (!indexed) W(kGsTexA, 0x70 | 0x05ull << 32);
          quad(16, 8, 48, 56, 0.0f, 0.0f, 32.0f, 32.0f);
-       }},
+       }, false},
   };
   for (const Case& c : cases)
     for (uint32_t psm : {kPsmCt32, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
@@ -810,7 +820,9 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
         for (int w = 1; w < 3; ++w) {
           EXPECT_EQ(frame[w], frame[0]) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
           EXPECT_EQ(depth[w], depth[0]) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
-          EXPECT_GT(decoded[w], 0u) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
+          if (c.reduced || psm != kPsmCt32 || widths[w] != 8) {
+            EXPECT_GT(decoded[w], 0u) << c.name << ", format " << psm << ", linear " << linear << ", lanes " << widths[w];
+          }
         }
       }
   GsTexRowLanesSet(0);
