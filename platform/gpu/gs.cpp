@@ -1675,14 +1675,57 @@ struct SpanEdges {
   }
 };
 
+// A 16-bit frame's block column's share of its blocks' places (ColumnShare), for the 128
+// block columns of sixteen pixels a frame can have; per 16-bit family.
+struct ColumnBlocks {
+  uint16_t v[2][128];
+};
+constexpr ColumnBlocks ColumnBlocksMake() {
+  static_assert(gsmem::kFamilies[1].blockW == 4 && gsmem::kFamilies[2].blockW == 4);
+  ColumnBlocks t{};
+  for (int f = 0; f < 2; ++f)
+    for (uint32_t c = 0; c < 128; ++c) t.v[f][c] = uint16_t((c >> 2) * 32 + gsmem::kBlocks.v[f + 1][c & 3]);
+  return t;
+}
+constexpr ColumnBlocks kColumnBlocks16 = ColumnBlocksMake();
+
+// One edge's bound on the rows' spans, stepped from row to row as SpanEdges steps it: the
+// span's left end (an edge whose w grows to the right) or its right end (one whose w falls)
+// is px0 + q on the row it stands at.
+struct EdgeStep {
+  int64_t q, r, d, dq, dr;
+  // Edge i at row y.
+  void Start(const int64_t* e0, const int64_t* ex, const int64_t* ey, const int64_t* need, int i, int px0, int y) {
+    const int64_t at0 = e0[i] + ey[i] * y + ex[i] * px0;  // w at (px0, y)
+    int64_t m, step;
+    if (ex[i] > 0) d = ex[i], m = need[i] - at0 + ex[i] - 1, step = -ey[i];
+    else d = -ex[i], m = at0 - need[i], step = ey[i];
+    SpanEdges::Divide(m, d, &q, &r);
+    SpanEdges::Divide(step, d, &dq, &dr);
+  }
+  [[gnu::always_inline]] inline void Next() {
+    const int64_t rr = r + dr, carry = rr >= d ? 1 : 0;
+    q += dq + carry, r = rr - (d & -carry);
+  }
+};
+
 // The rows of a flat triangle into a 16-bit frame that writes no depth and does not blend
 // (a shadow caster's figure): every pixel of a span takes one value (with dither, one per
 // x & 3; alpha is not dithered, so the alpha test passes or fails for all), filled a block
 // row of sixteen pixels at a time. Made apart from the other rows' routine, which it would
 // otherwise share per-triangle set-up and registers with.
+//
+// A row's span is where all three edges let pixels in, but on most rows two edges decide
+// it: of two edges that bound the same end of the spans, the one whose far vertex lies
+// above their shared vertex V is the tighter on the rows above V (the other's line there
+// runs outside the triangle, where the edge function is positive and so, being an
+// integer, at least 1 at the first pixel the tighter lets in) and the other one below it.
+// On a row through V the two agree: both are zero at V and, bounding the same end, share
+// the fill rule. An edge parallel to the rows lets in whole rows, a range of them worked
+// out once. `vy` are the vertices' y, vertex i opposite edge i.
 template <uint32_t F>
-[[gnu::noinline]] void FlatRows16(const Pipe& p, const Vertex& v2, const int64_t* e0, const int64_t* ex, const int64_t* ey,
-                                  const int64_t* need, int px0, int px1, int py0, int py1) {
+[[gnu::noinline]] void FlatRows16(const Pipe& p, const Vertex& v2, const int vy[3], const int64_t* e0, const int64_t* ex,
+                                  const int64_t* ey, const int64_t* need, int px0, int px1, int py0, int py1) {
   // The value of a pixel with x & 3 = 0, 1, 2, 3 (and so on to 20 for the copies), made for
   // dither row `key` (-1: none yet); and whether the alpha test lets the frame be written.
   uint16_t pattern[20];
@@ -1705,26 +1748,78 @@ template <uint32_t F>
     writes = p.afail == 1 || AlphaPasses4(p, c[3])[0] != 0;
     for (int k = 0; k < 20; ++k) pattern[k] = uint16_t(px[k & 3]);
   };
-  SpanEdges spans;
-  spans.Start(e0, ex, ey, need, px0, py0, py1);
+  // The edges by the end of the spans they bound; `pair` the two on one end, if any.
+  int left[2], right[2], lefts = 0, rights = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (ex[i] > 0) left[lefts++] = i;
+    else if (ex[i] < 0) right[rights++] = i;
+    else {
+      // Rows y with e0 + ey y >= need.
+      int64_t q, r;
+      if (ey[i] > 0) {
+        SpanEdges::Divide(need[i] - e0[i] + ey[i] - 1, ey[i], &q, &r);
+        py0 = int(std::max<int64_t>(py0, q));
+      } else {
+        SpanEdges::Divide(e0[i] - need[i], -ey[i], &q, &r);
+        py1 = int(std::min<int64_t>(py1, q + 1));
+      }
+    }
+  }
+  if (py0 >= py1) return;
+  const int* pair = lefts == 2 ? left : rights == 2 ? right : nullptr;
+  // The edge that decides the pair's end above V and the one below it, and the first row
+  // at or below V.
+  int upper = 0, lower = 0, split = py1;
+  if (pair) {
+    const int shared = 3 - pair[0] - pair[1];
+    // Edge i runs from its own far vertex (the other of the pair's) to V.
+    upper = vy[pair[1]] < vy[shared] ? pair[0] : pair[1];
+    lower = upper == pair[0] ? pair[1] : pair[0];
+    split = std::clamp((vy[shared] + 15) >> 4, py0, py1);
+  }
   // In locals: the copies store through byte pointers, which may alias the pipeline.
   uint8_t* const mem = Mem();
   const uint32_t base = p.fbaseBlock, width64 = p.fwidth64;
   const bool dither = p.dither;
+  constexpr int L = int(GsLayoutOf(F));
+  const int64_t pxLast = px1 - 1;
   uint64_t pixels = 0;
-  for (int y = py0; y < py1; ++y) {
-    int64_t lo, hi;
-    spans.Row(px0, px1 - 1, y, &lo, &hi);
-    if (lo > hi) continue;
+  // The block row's share of its blocks' places (for block row `blockRow`); a block
+  // column's share comes from the table.
+  int blockRow = -1;
+  uint32_t rowBlock = 0;
+  auto row = [&](int y, int64_t lo, int64_t hi) __attribute__((always_inline)) {
+    if (lo > hi) return;
     pixels += uint64_t(hi - lo + 1);
     const int k = dither ? (y & 3) : 0;
     if (k != key) make(y), key = k;
-    if (!writes) continue;
-    for (int64_t x = lo; x <= hi;) {
-      const int64_t n = std::min<int64_t>(hi - x + 1, 16 - (x & 15));
-      SmallCopy(mem + GsPixelBitAddress(F, base, width64, uint32_t(x), uint32_t(y)) / 8, pattern + (x & 3), size_t(n) * 2);
-      x += n;
+    if (!writes) return;
+    if (y >> 3 != blockRow) blockRow = y >> 3, rowBlock = base + RowShare<L>(width64, uint32_t(y));
+    uint8_t* const line = mem + uint32_t(y & 7) * 32;
+    auto at = [&](int64_t x) __attribute__((always_inline)) {
+      return line + ((rowBlock + kColumnBlocks16.v[L - 1][x >> 4]) & 0x3FFF) * 256 + uint32_t(x & 15) * 2;
+    };
+    if ((lo ^ hi) < 16) {
+      SmallCopy(at(lo), pattern + (lo & 3), size_t(hi - lo + 1) * 2);
+      return;
     }
+    SmallCopy(at(lo), pattern + (lo & 3), size_t(16 - (lo & 15)) * 2);
+    int64_t x = (lo | 15) + 1;
+    for (; x + 15 <= hi; x += 16) std::memcpy(at(x), pattern, 32);
+    if (x <= hi) SmallCopy(at(x), pattern, size_t(hi - x + 1) * 2);
+  };
+  // The rows above V, then those below it with the pair's other edge.
+  EdgeStep l, h;
+  l.Start(e0, ex, ey, need, pair == left ? upper : left[0], px0, py0);
+  h.Start(e0, ex, ey, need, pair == right ? upper : right[0], px0, py0);
+  for (int y = py0, end = split;; end = py1) {
+    for (; y < end; ++y) {
+      row(y, std::max<int64_t>(px0, px0 + l.q), std::min<int64_t>(pxLast, px0 + h.q));
+      l.Next(), h.Next();
+    }
+    if (y >= py1) break;
+    if (pair == left) l.Start(e0, ex, ey, need, lower, px0, y);
+    else h.Start(e0, ex, ey, need, lower, px0, y);
   }
   g.counters.pixels += pixels;
 }
@@ -1874,7 +1969,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const bool quads16 = quads && p.zmsk && (!alphaTest || p.afail <= 2);
   const bool flat16 = kQuads16 && quads16 && !gouraud;
   if constexpr (kQuads16)
-    if (flat16) FlatRows16<F>(p, v2, e0, ex, ey, need, px0, px1, py0, py1);
+    if (flat16) {
+      const int vy[3] = {A.y, B.y, C.y};
+      FlatRows16<F>(p, v2, vy, e0, ex, ey, need, px0, px1, py0, py1);
+    }
   const int32_t fba = p.fba ? 0x80 : 0;
   // Textured rows four pixels at a time, where TexQuadRow draws them.
   TexQuadRowFn texQuadRow = nullptr;

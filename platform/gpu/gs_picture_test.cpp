@@ -828,6 +828,58 @@ TEST_F(GsPictures, DecodedTexelRowsFollowTheirTexture) {
   GsTexRowLanesSet(0);
 }
 
+// Flat triangles of every shape into a 256 x 256 16-bit frame without depth writes (a
+// shadow caster's figure, drawn a row at a time by its two deciding edges): tall and thin,
+// wide and flat, tiny, with an edge along the rows at the top or the bottom, a vertical
+// edge, vertices on pixel centres and on pixel rows (where the two edges on one side meet
+// on a row), partly off the frame and cut by the scissor, with and without dither, in both
+// formats. They must leave the frame the pixel routine leaves, byte for byte.
+TEST_F(GsPictures, FlatSixteenBitRowsDrawWhatThePixelRoutineDraws) {
+  constexpr size_t kFrameBytes = 256 * 256 * 2;
+  uint32_t r = 77;
+  auto next = [&r](int n) {
+    r = r * 1103515245u + 12345u;
+    return int((r >> 8) % uint32_t(n));
+  };
+  for (int round = 0; round < 16; ++round) {
+    const uint32_t seed = r, psm = round % 2 ? kPsmCt16s : kPsmCt16;
+    std::vector<uint8_t> frames[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      r = seed;
+      GsTexRowLanesSet(pass == 0 ? 1 : 0);
+      std::memset(VramBase(), 0, kFrameBytes);
+      GsReset();
+      W(kGsFrame1, 4ull << 16 | uint64_t(psm) << 24);
+      W(kGsZbuf1, uint64_t(kDepthPage * 2) | 1ull << 32);
+      W(kGsScissor1, uint64_t(next(20)) | uint64_t(255 - next(60)) << 16 | uint64_t(next(20)) << 32 | uint64_t(255 - next(60)) << 48);
+      W(kGsTest1, 1ull << 16 | 1ull << 17);
+      W(kGsDthe, (round / 2) % 2);
+      W(kGsDimx, 0x4736251403172506ull);
+      // Vertices 2,048 pixels in, so that the triangles can start left of and above the frame.
+      W(kGsXyOffset1, 32768 | uint64_t(32768) << 32);
+      W(kGsPrim, kGsTriangle);
+      for (int k = 0; k < 60; ++k) {
+        const int size = 8 + next(k % 3 == 0 ? 4000 : k % 3 == 1 ? 600 : 100);  // 1/16 pixel
+        const int x0 = next(4400) - 200, y0 = next(4400) - 200;
+        int x[3] = {x0, x0 + next(size) - size / 2, x0 + next(size)}, y[3] = {y0, y0 + next(size), y0 + next(size) - size / 2};
+        if (k % 4 == 1) x[1] = x[0] / 4, x[2] = x[0] / 4 + 3;  // tall and thin
+        if (k % 7 == 1) x[1] = x[0];
+        if (k % 7 == 2) y[2] = y[1];
+        if (k % 7 == 3) y[0] = y[1];
+        if (k % 2 == 1)
+          for (int i = 0; i < 3; ++i) x[i] &= ~15, y[i] &= ~15;
+        if (k % 5 == 4)
+          for (int i = 0; i < 3; ++i) y[i] &= ~15;
+        W(kGsRgbaq, Rgba(20 + 5 * k, 250 - 4 * k, 3 * k, 40 + 3 * k));
+        for (int i = 0; i < 3; ++i) V(x[i] + 32768, y[i] + 32768);
+      }
+      frames[pass].assign(VramBase(), VramBase() + kFrameBytes);
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "round " << round << ", format " << psm;
+  }
+  GsTexRowLanesSet(0);
+}
+
 // Blended triangles without texture into the 32-bit frame, flat and Gouraud, through every
 // selection of A, B, C and D, with a fixed alpha above one (so that sums pass 255 and
 // differences fall below 0) and settings in turn: per-pixel blending, colour clamping, the

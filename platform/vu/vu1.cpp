@@ -3,6 +3,7 @@
 // starts that run a batch.
 #include "platform/vu/vu1.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gpu/dma.h"
@@ -30,8 +31,9 @@ int32_t SignExtend(uint32_t v, uint32_t bits) {
 }
 
 // Vectors of `Comps` components of `Bits` bits each, one every `step` quadwords from
-// `start`: the common unpacks of whole data with a write cycle of one, without the
-// general loop's per-component bookkeeping. The same values land where it puts them.
+// `start`: the common unpacks of whole data with a write length of one (or a cycle as long
+// as the write), without the general loop's per-component bookkeeping. The same values
+// land where it puts them.
 template <uint32_t Comps, uint32_t Bits, bool Signed>
 void UnpackRun(uint8_t* data, uint32_t start, uint32_t step, uint32_t num, const uint8_t* src) {
   constexpr uint32_t bytes = Bits / 8;
@@ -84,9 +86,11 @@ void Unpack(uint32_t code, const uint8_t* src, size_t bytes) {
   const uint32_t comps = vn + 1;
   const uint32_t bits = vl == 0 ? 32 : vl == 1 ? 16 : vl == 2 ? 8 : 16;
   const uint32_t cl = u.cl ? u.cl : 1, wl = u.wl ? u.wl : 1;
-  if (wl == 1 && size_t(num) * comps * (bits / 8) <= bytes) {
+  // A write cycle of one skips cl - 1 quadwords after each vector; one whose cycle and
+  // write lengths are equal writes its vectors side by side.
+  if ((wl == 1 || cl == wl) && size_t(num) * comps * (bits / 8) <= bytes) {
     if (UnpackFn run = UnpackRunFor(vn, vl, usn)) {
-      run(u.data, start, cl, num, src);
+      run(u.data, start, wl == 1 ? cl : 1, num, src);
       return;
     }
   }
@@ -133,7 +137,13 @@ void Upload(uint32_t code, const uint8_t* src, size_t bytes) {
   uint32_t num = (code >> 16) & 0xFF;
   if (num == 0) num = 256;
   const uint32_t at = code & 0xFFFF;
-  for (uint32_t i = 0; i < num && (i + 1) * 8 <= bytes; ++i) std::memcpy(&u.micro[(at + i) % kVu1MicroInstructions], src + i * 8, 8);
+  // The whole instructions there are, in at most two copies (micro memory wraps).
+  const uint32_t count = uint32_t(std::min<size_t>(num, bytes / 8));
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t to = (at + done) % kVu1MicroInstructions, n = std::min(count - done, kVu1MicroInstructions - to);
+    std::memcpy(&u.micro[to], src + size_t(done) * 8, size_t(n) * 8);
+    done += n;
+  }
   u.counters.uploads++;
 }
 

@@ -276,6 +276,19 @@ TEST_F(Vu1Test, TheNullProgramAndUnknownCodeDrawNothing) {
   EXPECT_FALSE(Vu1ProgramLoaded(nullptr, nullptr));
 }
 
+// Micro memory wraps: an upload that runs past its end goes on at its start, and one whose
+// data ends early writes the instructions it has.
+TEST_F(Vu1Test, AnUploadPastTheEndOfMicroMemoryGoesOnAtItsStart) {
+  const uint32_t words[4] = {0x12345678, 0x9ABCDEF0, Vu1ProgramWord(kVu1ArrayBuiltIn, 2), 0x000002FF};
+  Vu1Vif(0x4A030000u | (kVu1MicroInstructions - 1), reinterpret_cast<const uint8_t*>(words), sizeof words);
+  EXPECT_EQ(Vu1Micro()[kVu1MicroInstructions - 1], 0x9ABCDEF012345678ull);
+  EXPECT_EQ(Vu1Micro()[1], 0u);
+  uint32_t array = 9, entry = 9;
+  ASSERT_TRUE(Vu1ProgramLoaded(&array, &entry));
+  EXPECT_EQ(array, kVu1ArrayBuiltIn);
+  EXPECT_EQ(entry, 2u);
+}
+
 TEST_F(Vu1Test, ClippingCutsTrianglesAtTheNearPlaneAndWithoutItTheyAreDropped) {
   const std::vector<std::array<float, 3>> crossing = {{0, 0, -1}, {0.5f, 0, 2}, {0, 0.5f, 2}};
   Upload(kVu1ArrayBuiltIn, 0);
