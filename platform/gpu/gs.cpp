@@ -2371,10 +2371,12 @@ bool g_holding = false;  // while the packet path feeds (PathFeed)
 // Draws the triangle held back, if any: before anything drawn after it, every register
 // write but a vertex's (which may change how it draws or what it reads), and the end of
 // the feed.
-void HeldDraw() {
-  if (!g_held.on) return;
+[[gnu::noinline]] void HeldTriangleDraw() {
   g_held.on = false;
   DrawTriangle(g_held.prim, g_held.ctx, g_held.v[0], g_held.v[1], g_held.v[2]);
+}
+[[gnu::always_inline]] inline void HeldDraw() {
+  if (g_held.on) [[unlikely]] HeldTriangleDraw();
 }
 
 // Whether a triangle may be half of a rectangle that RectDraw draws: three corners of an
@@ -2392,7 +2394,7 @@ bool RectHalf(uint64_t prim, const Vertex& a, const Vertex& b, const Vertex& v2)
 // column (three corners of an axis-aligned rectangle) is held back for the next triangle:
 // the two are drawn as one where they make the rectangle, else the held one is drawn first.
 // Nothing else is drawn, and no state changes, in between (HeldDraw).
-void TriangleKick(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+[[gnu::noinline]] void TriangleKick(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
   if (g_held.on) {
     const Vertex* const t1[3] = {&g_held.v[0], &g_held.v[1], &g_held.v[2]};
     const Vertex* const t2[3] = {&a, &b, &v2};
