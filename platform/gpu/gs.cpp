@@ -2379,6 +2379,14 @@ bool g_holding = false;  // while the packet path feeds (PathFeed)
   if (g_held.on) [[unlikely]] HeldTriangleDraw();
 }
 
+// Draws the triangle held back before a register write, unless the write is a vertex's
+// (the same primitive written again changes nothing it draws).
+[[gnu::noinline]] void HeldDrawBefore(uint8_t reg, uint64_t value) {
+  const bool vertex = reg == kGsRgbaq || reg == kGsSt || reg == kGsUv || reg == kGsFog || reg == kGsXyz2 ||
+                      reg == kGsXyzf2 || reg == kGsXyz3 || reg == kGsXyzf3 || (reg == kGsPrim && value == g.regs[kGsPrim]);
+  if (!vertex) HeldDraw();
+}
+
 // Whether a triangle may be half of a rectangle that RectDraw draws: three corners of an
 // axis-aligned rectangle (two vertices share x and two share y, a right angle between a
 // row and a column), one depth, one q where q is used, one colour where it is shaded.
@@ -2448,7 +2456,11 @@ constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
       case kGsLineStrip: DrawLine(prim, cx, g.queue[0], g.queue[1]); break;
       case kGsTriangle:
       case kGsTriangleStrip:
-      case kGsTriangleFan: TriangleKick(prim, cx, g.queue[0], g.queue[1], g.queue[2]); break;
+      case kGsTriangleFan:
+        // Outside the packet path nothing is held back: the triangle is drawn at once.
+        if (g_holding || g_held.on) TriangleKick(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
+        else DrawTriangle(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
+        break;
       case kGsSprite: DrawSprite(prim, cx, g.queue[0], g.queue[1]); break;
       default: break;  // type 7 is reserved: nothing is drawn
     }
@@ -2667,13 +2679,7 @@ void GsReset() {
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
   MemRefresh();
-  // A triangle held back is drawn before any write but a vertex's (the same primitive
-  // written again changes nothing it draws).
-  if (g_held.on) {
-    const bool vertex = reg == kGsRgbaq || reg == kGsSt || reg == kGsUv || reg == kGsFog || reg == kGsXyz2 ||
-                        reg == kGsXyzf2 || reg == kGsXyz3 || reg == kGsXyzf3 || (reg == kGsPrim && value == g.regs[kGsPrim]);
-    if (!vertex) HeldDraw();
-  }
+  if (g_held.on) [[unlikely]] HeldDrawBefore(reg, value);
   // Every register but the vertex's own and the primitive's (its attributes are compared)
   // may change a primitive's pipeline.
   switch (reg) {
