@@ -137,6 +137,7 @@ struct Gs {
   std::vector<Frag> spanFrags;  // a triangle row's fragments
   TexRowCache texRows;  // a triangle's decoded texel rows
   uint64_t texRowsDecoded = 0;
+  uint64_t rectsMerged = 0;  // triangle pairs drawn as one rectangle (RectDraw)
 };
 
 Gs g;
@@ -1892,17 +1893,26 @@ bool TexColumnsMake(const Pipe& p, const TexAffine& a, const TexRowCache* rows, 
   return true;
 }
 
-// The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
-// called directly, so that it can be inlined into the span loop.
-template <uint32_t F, uint32_t Z, uint32_t U>
-void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, const Vertex& b, const Vertex& v2) {
-  const Vertex* v[3] = {&a, &b, &v2};
-  int64_t area = int64_t(b.x - a.x) * (v2.y - a.y) - int64_t(b.y - a.y) * (v2.x - a.x);
-  if (area == 0) return;
+// A triangle's vertices v[0..2] in the order that makes its area positive: its area twice
+// over in 1/256 pixel (0: none, v left as it was).
+int64_t TriangleOrder(const Vertex* v[3]) {
+  int64_t area = int64_t(v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - int64_t(v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
   if (area < 0) {
     std::swap(v[1], v[2]);
     area = -area;
   }
+  return area;
+}
+
+// The pixels of a triangle, for frame format F (kAnyPsm: the state's): the pixel routine is
+// called directly, so that it can be inlined into the span loop. With `rect` the triangle is
+// half of an axis-aligned rectangle whose every pixel takes what the triangle gives its own
+// (RectDraw): the whole rectangle is drawn, each row in one span.
+template <uint32_t F, uint32_t Z, uint32_t U>
+void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, const Vertex& b, const Vertex& v2, bool rect) {
+  const Vertex* v[3] = {&a, &b, &v2};
+  const int64_t area = TriangleOrder(v);
+  if (area == 0) return;
   int minx = std::min({a.x, b.x, v2.x}), maxx = std::max({a.x, b.x, v2.x});
   int miny = std::min({a.y, b.y, v2.y}), maxy = std::max({a.y, b.y, v2.y});
   int px0 = (minx + 15) >> 4, px1 = (maxx + 15) >> 4, py0 = (miny + 15) >> 4, py1 = (maxy + 15) >> 4;
@@ -1942,6 +1952,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     e0[i] = dx * (-int64_t(p0->y)) - dy * (-int64_t(p0->x));
     need[i] = ((dy < 0) || (dy == 0 && dx > 0)) ? 0 : 1;
   }
+  // A rectangle's three corners span its box, which the bounds above hold: edges that
+  // every pixel passes leave each row the box's width.
+  if (rect)
+    for (int i = 0; i < 3; ++i) e0[i] = ex[i] = ey[i] = need[i] = 0;
   const float invArea = 1.0f / float(area);
   // What is interpolated, four values at a time: colours, and texture coordinates with fog.
   const V4f colourA = {float(A.r), float(A.g), float(A.b), float(A.a)};
@@ -2002,7 +2016,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         const double texelRows = std::max({v0, v1, v2q}) - std::min({v0, v1, v2q}) + 2.0;
         if (TexRowColumns(p, std::min({u0, u1, u2}), std::max({u0, u1, u2}), &rows.first, &rows.width) &&
             TexRowsPay(p.tpsm, double(rows.width) * std::min(texelRows, double(py1 - py0) * (p.magLinear ? 2 : 1)),
-                       double(area) / 512.0)) {
+                       double(area) / (rect ? 256.0 : 512.0))) {
           rows.widthIn64 = p.levels[0].widthIn64;
           for (int& r : rows.rows) r = -1;
           t.sampler.rows = &rows;
@@ -2354,7 +2368,155 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
   const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;
-  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2); });
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2, false); });
+}
+
+// The affine texture coordinates (TexAffineOf) of a triangle as TriangleDraw has them.
+TexAffine TriangleAffine(uint64_t prim, const Ctx& c, const Vertex* const t[3]) {
+  const Vertex* v[3] = {t[0], t[1], t[2]};
+  TriangleOrder(v);
+  float tu[3], tv[3], tq[3];
+  for (int i = 0; i < 3; ++i) TexCoords(prim, c, *v[i], &tu[i], &tv[i], &tq[i]);
+  return TexAffineOf(v, tu, tv, tq);
+}
+
+// Two triangles that make an axis-aligned rectangle, as a 2D pass draws a quad: drawn as
+// one, each row of the rectangle in one span rather than two split at the diagonal, with
+// one set-up rather than two. Only where that draws exactly the pixels the two draw one
+// after the other; true where it drew them.
+// - The pixels: the rectangle's corners are (x0, y0) and (x1, y1) in 1/16 pixel and each
+//   triangle has three of them, the two left out being opposite: the triangles share the
+//   diagonal. The rectangle's edges let in the pixels with x0 <= 16 x < x1 and
+//   y0 <= 16 y < y1 (left and top edges in, right and bottom out) whichever triangle they
+//   bound, and the diagonal's edge function in one triangle is exactly minus the other's,
+//   with the pixels on it let in by one of the two only: the two draw that box, each of its
+//   pixels once.
+// - A pixel's value: the first triangle's set-up gives every pixel of the box what its
+//   own triangle gives it. No anti-aliasing and no fog; the same colour (a flat triangle's
+//   is its last vertex's; shaded, all six vertices have one, which shades nothing); the
+//   same depth at every vertex (each triangle writes it); and with a texture, q the same
+//   at the vertices and the two affine forms (TexAffine) the same: a pixel's u and v are
+//   then the ones its own triangle works out, but for the sign of a zero (a step of zero
+//   times a different vertex's distance), which flooring to texels does not see.
+// - The order: the rectangle draws row by row across both. Each pixel reads and writes only
+//   its own frame and depth pixels, unless the texture may be what is drawn on, the frame
+//   and the depth buffer share memory, or the pixels reach past the buffer's width or
+//   around the end of video memory (none of which is merged).
+bool RectDraw(uint64_t prim, const Ctx& c, const Vertex* const t1[3], const Vertex* const t2[3]) {
+  const Vertex* const all[6] = {t1[0], t1[1], t1[2], t2[0], t2[1], t2[2]};
+  int32_t x0 = all[0]->x, x1 = x0, y0 = all[0]->y, y1 = y0;
+  for (const Vertex* v : all) x0 = std::min(x0, v->x), x1 = std::max(x1, v->x), y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+  if (x0 == x1 || y0 == y1) return false;
+  // The corners a triangle has: bit (x is x1) + 2 (y is y1); none where a vertex is not one.
+  auto corners = [&](const Vertex* const t[3]) {
+    int mask = 0;
+    for (int i = 0; i < 3; ++i) {
+      if ((t[i]->x != x0 && t[i]->x != x1) || (t[i]->y != y0 && t[i]->y != y1)) return 0;
+      mask |= 1 << (int(t[i]->x == x1) | int(t[i]->y == y1) << 1);
+    }
+    return mask;
+  };
+  const int m1 = corners(t1), m2 = corners(t2);
+  // Three corners each, the ones left out opposite (0 and 3, or 1 and 2).
+  if (std::popcount(unsigned(m1)) != 3 || std::popcount(unsigned(m2)) != 3 || ((m1 ^ m2) != 9 && (m1 ^ m2) != 6)) return false;
+  auto sameColour = [](const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (const Vertex* v : all) {
+    if (v->z != all[0]->z) return false;
+    if (Bits(prim, 3, 1) && !sameColour(*v, *all[0])) return false;
+  }
+  if (!sameColour(*t1[2], *t2[2])) return false;
+  const Pipe& p = PipeFor(c, prim);
+  if (!p.frameOk || p.fog || Bits(prim, 7, 1)) return false;
+  // The buffers: formats whose pixels lie in pages 64 wide, the pixels within the width.
+  const bool frameFormat = p.fpsm == kPsmCt32 || p.fpsm == kPsmCt24 || p.fpsm == kPsmCt16 || p.fpsm == kPsmCt16s;
+  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  const bool depthFormat = p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24 || p.zpsm == kPsmZ16 || p.zpsm == kPsmZ16s;
+  if (!frameFormat || (depthUsed && !depthFormat)) return false;
+  const int px1 = std::min((x1 + 15) >> 4, p.sx1 + 1), py1 = std::min((y1 + 15) >> 4, p.sy1 + 1);
+  if (px1 > int(p.fwidth64) * 64) return false;
+  if (px1 > 0 && py1 > 0) {
+    const BlockSpan frame = BlocksOf(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(px1 - 1), uint32_t(py1 - 1));
+    const BlockSpan depth = BlocksOf(p.zpsm, p.zbaseBlock, p.fwidth64, uint32_t(px1 - 1), uint32_t(py1 - 1));
+    if (frame.count > 0x4000 || (depthUsed && (depth.count > 0x4000 || Overlap(frame, depth)))) return false;
+  }
+  if (p.textured) {
+    if (TextureMeetsTarget(p, 0, p.lodMatters ? p.top : 0)) return false;
+    const TexAffine a = TriangleAffine(prim, c, t1), b = TriangleAffine(prim, c, t2);
+    if (!a.on || !b.on) return false;
+    if (!(a.q == b.q && a.uRef == b.uRef && a.dudx == b.dudx && a.dudy == b.dudy && a.vRef == b.vRef && a.dvdx == b.dvdx &&
+          a.dvdy == b.dvdy))
+      return false;
+    if ((a.uX != b.uX && a.dudx != 0.0f) || (a.uY != b.uY && a.dudy != 0.0f) || (a.vX != b.vX && a.dvdx != 0.0f) ||
+        (a.vY != b.vY && a.dvdy != 0.0f))
+      return false;
+  }
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, *t1[0], *t1[1], *t1[2], true); });
+  ++g.rectsMerged;
+  return true;
+}
+
+// A triangle held back while a packet is fed: the next triangle may make a rectangle with
+// it (RectDraw).
+struct HeldTriangle {
+  bool on = false;
+  uint64_t prim = 0;
+  Ctx ctx{};
+  Vertex v[3]{};
+};
+HeldTriangle g_held;
+bool g_holding = false;  // while the packet path feeds (PathFeed)
+
+// Draws the triangle held back, if any: before anything drawn after it, every register
+// write but a vertex's (which may change how it draws or what it reads), and the end of
+// the feed.
+[[gnu::noinline]] void HeldTriangleDraw() {
+  g_held.on = false;
+  DrawTriangle(g_held.prim, g_held.ctx, g_held.v[0], g_held.v[1], g_held.v[2]);
+}
+[[gnu::always_inline]] inline void HeldDraw() {
+  if (g_held.on) [[unlikely]] HeldTriangleDraw();
+}
+
+// Draws the triangle held back before a register write, unless the write is a vertex's
+// (the same primitive written again changes nothing it draws).
+[[gnu::noinline]] void HeldDrawBefore(uint8_t reg, uint64_t value) {
+  const bool vertex = reg == kGsRgbaq || reg == kGsSt || reg == kGsUv || reg == kGsFog || reg == kGsXyz2 ||
+                      reg == kGsXyzf2 || reg == kGsXyz3 || reg == kGsXyzf3 || (reg == kGsPrim && value == g.regs[kGsPrim]);
+  if (!vertex) HeldDraw();
+}
+
+// Whether a triangle may be half of a rectangle that RectDraw draws: three corners of an
+// axis-aligned rectangle (two vertices share x and two share y, a right angle between a
+// row and a column), one depth, one q where q is used, one colour where it is shaded.
+bool RectHalf(uint64_t prim, const Vertex& a, const Vertex& b, const Vertex& v2) {
+  const int sameX = (a.x == b.x) + (a.x == v2.x) + (b.x == v2.x), sameY = (a.y == b.y) + (a.y == v2.y) + (b.y == v2.y);
+  if (sameX != 1 || sameY != 1 || a.z != b.z || a.z != v2.z) return false;
+  if (Bits(prim, 4, 1) && !Bits(prim, 8, 1) && (a.q != b.q || a.q != v2.q)) return false;
+  return !Bits(prim, 3, 1) || (a.r == b.r && a.r == v2.r && a.g == b.g && a.g == v2.g && a.b == b.b && a.b == v2.b &&
+                               a.a == b.a && a.a == v2.a);
+}
+
+// A triangle kicked. While a packet is fed, one that has a right angle between a row and a
+// column (three corners of an axis-aligned rectangle) is held back for the next triangle:
+// the two are drawn as one where they make the rectangle, else the held one is drawn first.
+// Nothing else is drawn, and no state changes, in between (HeldDraw).
+[[gnu::noinline]] void TriangleKick(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+  if (g_held.on) {
+    const Vertex* const t1[3] = {&g_held.v[0], &g_held.v[1], &g_held.v[2]};
+    const Vertex* const t2[3] = {&a, &b, &v2};
+    if (g_held.prim == prim && std::memcmp(&g_held.ctx, &c, sizeof c) == 0 && RectDraw(prim, c, t1, t2)) {
+      g_held.on = false;
+      return;
+    }
+    HeldDraw();
+  }
+  if (g_holding && RectHalf(prim, a, b, v2)) {
+    g_held.on = true;
+    g_held.prim = prim, g_held.ctx = c;
+    g_held.v[0] = a, g_held.v[1] = b, g_held.v[2] = v2;
+    return;
+  }
+  DrawTriangle(prim, c, a, b, v2);
 }
 
 // A vertex from its position word and the registers it takes the rest from.
@@ -2385,13 +2547,18 @@ constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
 [[gnu::always_inline]] inline void QueueDraw(uint32_t type, uint64_t prim, const Ctx& cx, bool drawKick) {
   if (drawKick) {
     ++g.counters.primitives;
+    if (type < kGsTriangle || type > kGsTriangleFan) HeldDraw();
     switch (type) {
       case kGsPoint: DrawPoint(prim, cx, g.queue[0]); break;
       case kGsLine:
       case kGsLineStrip: DrawLine(prim, cx, g.queue[0], g.queue[1]); break;
       case kGsTriangle:
       case kGsTriangleStrip:
-      case kGsTriangleFan: DrawTriangle(prim, cx, g.queue[0], g.queue[1], g.queue[2]); break;
+      case kGsTriangleFan:
+        // Outside the packet path nothing is held back: the triangle is drawn at once.
+        if (g_holding || g_held.on) TriangleKick(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
+        else DrawTriangle(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
+        break;
       case kGsSprite: DrawSprite(prim, cx, g.queue[0], g.queue[1]); break;
       default: break;  // type 7 is reserved: nothing is drawn
     }
@@ -2610,6 +2777,7 @@ void GsReset() {
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
   MemRefresh();
+  if (g_held.on) [[unlikely]] HeldDrawBefore(reg, value);
   // Every register but the vertex's own and the primitive's (its attributes are compared)
   // may change a primitive's pipeline.
   switch (reg) {
@@ -2676,6 +2844,15 @@ namespace {
 // The quadwords through the path; with `stop`, only up to one that cannot be taken.
 bool PathFeed(const void* quadwords, size_t count, bool stop) {
   MemRefresh();
+  // Triangles are held back only while the quadwords are fed: whatever returns here has
+  // been drawn.
+  struct Holding {
+    Holding() { g_holding = true; }
+    ~Holding() {
+      HeldDraw();
+      g_holding = false;
+    }
+  } holding;
   bool taken = true;
   const uint8_t* q = static_cast<const uint8_t*>(quadwords);
   for (size_t i = 0; i < count; ++i, q += 16) {
@@ -2725,6 +2902,7 @@ bool PathFeed(const void* quadwords, size_t count, bool stop) {
         }
       }
     } else {
+      HeldDraw();
       const bool ok = TransferWrite(q, 16);
       if (--p.loops == 0) p.active = false;
       if (!ok) {
@@ -2840,5 +3018,6 @@ GsCounters& GsCountersMutable() { return g.counters; }
 
 void GsTexRowLanesSet(int lanes) { g_texRowLanesAsked = lanes; }
 uint64_t GsTexRowsDecoded() { return g.texRowsDecoded; }
+uint64_t GsRectsMerged() { return g.rectsMerged; }
 
 }  // namespace plat

@@ -95,11 +95,11 @@ void FullScreenClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(FullScreenClearAndPresent)->Unit(benchmark::kMillisecond);
 
-// The 2D passes' textured quads, two triangles each with bilinear filtering, time per
-// pixel: 0 a jersey's picture (a 64 x 32 texture of 4-bit indices) four times magnified
-// into a 24-bit target and blended, 1 a shadow's downsample (a 256 x 256 16-bit texture
-// into 64 x 64, sampled half a target pixel over), 2 a shadow's blur pass (a 64 x 64
-// 32-bit texture one texel over). The shadow's passes draw into a 64 x 64 raster with
+// The 2D passes' textured quads, two triangles each with bilinear filtering in a packet as
+// the vector unit sends them, time per pixel: 0 a jersey's picture (a 64 x 32 texture of
+// 4-bit indices) four times magnified into a 24-bit target and blended, 1 a shadow's
+// downsample (a 256 x 256 16-bit texture into 64 x 64, sampled half a target pixel over),
+// 2 a shadow's blur pass (a 64 x 64 32-bit texture one texel over). The shadow's passes draw into a 64 x 64 raster with
 // q = 1 / near (20), as the scene draws them.
 constexpr uint32_t kQuadTexBlock = 14336, kQuadClutBlock = kQuadTexBlock + 512;
 void TexturedQuads(benchmark::State& state) {
@@ -123,16 +123,20 @@ void TexturedQuads(benchmark::State& state) {
                                  uint64_t(log2h) << 30 | 1ull << 34 | 1ull << 35 | uint64_t(kQuadClutBlock) << 37 | 1ull << 61);
   GsRegisterWrite(kGsTex1_1, 1 << 5 | 1 << 6);
   const float q = kind == 0 ? 1.0f : 20.0f, shift = kind == 0 ? 0.0f : kind == 1 ? 2.0f : 1.0f;
-  for (auto _ : state) {
-    GsRegisterWrite(kGsPrim, kGsTriangleStrip | 1 << 4 | uint64_t(kind == 0) << 6);
-    for (int k = 0; k < 4; ++k) {
-      const int x = k & 1 ? w : 0, y = k & 2 ? h : 0;
-      GsRegisterWrite(kGsRgbaq, (Rgba(128, 128, 128, 128) & 0xFFFFFFFFull) | uint64_t(std::bit_cast<uint32_t>(q)) << 32);
-      const float s = (float(x) * float(tw) / float(w) + shift) / float(tw) * q, t = (float(y) * float(th) / float(h) + shift) / float(th) * q;
-      GsRegisterWrite(kGsSt, uint64_t(std::bit_cast<uint32_t>(s)) | uint64_t(std::bit_cast<uint32_t>(t)) << 32);
-      Vertex(x, y, 0);
-    }
+  // The strip's corners (0, 0), (w, 0), (0, h), (w, h) in the packet the vector unit sends
+  // for it: a tag per triangle (packed texture coordinates, colour, position), the second
+  // triangle's last two vertices swapped.
+  const uint64_t prim = kGsTriangleStrip | 1 << 4 | uint64_t(kind == 0) << 6;
+  std::vector<uint64_t> packet;
+  for (int k : {0, 1, 2, 1, 3, 2}) {
+    if (k == 0 || packet.size() == 20) packet.insert(packet.end(), {3 | 1ull << 46 | prim << 47 | 3ull << 60, 0x412});
+    const int x = k & 1 ? w : 0, y = k & 2 ? h : 0;
+    const float s = (float(x) * float(tw) / float(w) + shift) / float(tw) * q, t = (float(y) * float(th) / float(h) + shift) / float(th) * q;
+    packet.insert(packet.end(), {uint64_t(std::bit_cast<uint32_t>(s)) | uint64_t(std::bit_cast<uint32_t>(t)) << 32,
+                                 std::bit_cast<uint32_t>(q), 128 | 128ull << 32, 128 | 128ull << 32,
+                                 uint64_t((1728 + x) * 16) | uint64_t((1824 + y) * 16) << 32, 0});
   }
+  for (auto _ : state) GsPacketRun(packet.data(), packet.size() * 8);
   state.counters["time_per_pixel"] =
       benchmark::Counter(double(state.iterations()) * w * h, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -13,5 +13,8 @@ void GsTexRowLanesSet(int lanes);
 // Texel rows the textured rows have decoded since the processor was reset (none where the
 // pixel routine draws), for tests that must know the decoded rows drew.
 uint64_t GsTexRowsDecoded();
+// Pairs of triangles drawn as one axis-aligned rectangle since the processor was reset,
+// for tests that must know the pairs were drawn so.
+uint64_t GsRectsMerged();
 
 }  // namespace plat
