@@ -1754,7 +1754,10 @@ template <uint32_t F>
   for (int i = 0; i < 3; ++i) {
     if (ex[i] > 0) left[lefts++] = i;
     else if (ex[i] < 0) right[rights++] = i;
-    else {
+    else if (ey[i] == 0) {
+      // An edge that lets in every pixel or none (a rectangle's, RectDraw).
+      if (e0[i] < need[i]) return;
+    } else {
       // Rows y with e0 + ey y >= need.
       int64_t q, r;
       if (ey[i] > 0) {
@@ -1809,6 +1812,13 @@ template <uint32_t F>
     for (; x + 15 <= hi; x += 16) std::memcpy(at(x), pattern, 32);
     if (x <= hi) SmallCopy(at(x), pattern, size_t(hi - x + 1) * 2);
   };
+  // A rectangle's edges (RectDraw) bound no span: every row is the box's width. (A
+  // triangle with an area has an edge on each end: their steps across a row add up to 0.)
+  if (lefts == 0 || rights == 0) {
+    for (int y = py0; y < py1; ++y) row(y, px0, pxLast);
+    g.counters.pixels += pixels;
+    return;
+  }
   // The rows above V, then those below it with the pair's other edge.
   EdgeStep l, h;
   l.Start(e0, ex, ey, need, pair == left ? upper : left[0], px0, py0);
