@@ -278,7 +278,9 @@ TEST_F(EventManTest, ImmediatePayloadReachesListenersWholeAndZeroPadded) {
         EXPECT_EQ(std::memcmp(s_seenBytes, c.buffer, static_cast<size_t>(c.bytes)), 0);
         for (int i = c.bytes; i < EventMan::kPayloadBytes; ++i) EXPECT_EQ(s_seenBytes[i], 0) << "byte " << i;
         // A whole payload is still the poster's own buffer.
-        if (c.bytes == EventMan::kPayloadBytes) EXPECT_EQ(s_seenAt, c.buffer);
+        if (c.bytes == EventMan::kPayloadBytes) {
+            EXPECT_EQ(s_seenAt, c.buffer);
+        }
     }
     // No payload stays none: a listener can still tell it was given nothing.
     EventMan::Post(2, nullptr, 0);
