@@ -1,40 +1,71 @@
 #!/usr/bin/env bash
 # Builds the programs, makes the sample disc and plays a ball game on it.
+#   ./play.sh [--headless] [--innings N] [--night] [--pad SIDE [SIDE]]
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
-#   display, plays it without one. --pad SIDE [SIDE] gives controller 1 (and controller 2) a
-#   side: away, home or cpu (headless, the controllers' buttons come from the KORVO_PADS
-#   script; scripts/home_side_pads.sh writes an example). --night plays the game under the
-#   lights. Other arguments go to MAINPLAY.
+#   display, plays it without one. --innings N (1 to 9) plays a game of N innings. --pad SIDE
+#   [SIDE] gives controller 1 (and controller 2) a side: away, home or cpu (headless, the
+#   controllers' buttons come from the KORVO_PADS script; scripts/home_side_pads.sh writes an
+#   example). --night plays the game under the lights. The sample disc is made again only
+#   when the programs, the tools or the script that make it changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 window=0
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && window=1
-args=()
 pads=()
 night=()
+innings=()
+usage() {
+  echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
+  exit 2
+}
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
     --night) night=(--night) ;;
+    --innings)
+      case "${2:-}" in
+        [1-9]) innings=(--innings "$2"); shift ;;
+        *) echo "play.sh: --innings needs a number of innings from 1 to 9" >&2; usage ;;
+      esac
+      ;;
     --pad)
       pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
       shift
       case "${2:-}" in away|home|cpu) pads+=("$2"); shift ;; esac
       ;;
-    *) args+=("$1") ;;
+    *) echo "play.sh: unknown argument '$1'" >&2; usage ;;
   esac
   shift
 done
-set -- ${args[@]+"${args[@]}"}
 . scripts/setup.sh
 korvo_setup
 
 build=build/play
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(korvo_jobs)"
-tools/make_sample_disc.sh "$build/bin" "$build/bin/disc.iso"
+# The disc is made again only when what it is made of changed: the programs and tools in the
+# bin folder, the script, the tuning file a test may name, and whether ffmpeg (the movies) and
+# espeak-ng (the speech) are there. The stamp beside disc.iso holds their checksums.
+disc_stamp() {
+  (
+    cd "$build/bin"
+    find . -maxdepth 1 -type f ! -name 'disc.iso*' -perm -u+x -print0 | sort -z | xargs -0 sha256sum
+    sha256sum "$OLDPWD/tools/make_sample_disc.sh" | cut -d' ' -f1
+    [ -n "${KORVO_SOUND_TUNING:-}" ] && sha256sum "$KORVO_SOUND_TUNING" | cut -d' ' -f1
+    command -v ffmpeg || echo "no ffmpeg"
+    command -v espeak-ng || echo "no espeak-ng"
+  ) | sha256sum | cut -d' ' -f1
+}
+stamp=$(disc_stamp)
+if [ -f "$build/bin/disc.iso" ] && [ "$(cat "$build/bin/disc.iso.stamp" 2>/dev/null)" = "$stamp" ]; then
+  echo "sample disc: $build/bin/disc.iso (up to date)"
+else
+  rm -f "$build/bin/disc.iso.stamp"
+  tools/make_sample_disc.sh "$build/bin" "$build/bin/disc.iso"
+  echo "$stamp" > "$build/bin/disc.iso.stamp"
+fi
 
 export KORVO_DISC="$PWD/$build/bin/disc.iso"
 export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
@@ -44,11 +75,11 @@ mkdir -p "$KORVO_STATE"
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, played by the computer unless
 # --pad gave a controller a side.
-"$build/bin/mkleague" --park ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
+"$build/bin/mkleague" --park ${innings[@]+"${innings[@]}"} ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
 # MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
 # ended that way, the game of the parked block is printed.
 status=0
-"$build/bin/MAINPLAY" "$@" | tee "$KORVO_STATE/mainplay.log" || status=$?
+"$build/bin/MAINPLAY" | tee "$KORVO_STATE/mainplay.log" || status=$?
 if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_STATE/mainplay.log"; then
   echo
   echo "The parked league data block ($KORVO_STATE):"

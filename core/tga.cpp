@@ -7,6 +7,7 @@
 #include "core/engine_memory.h"
 #include "core/file.h"
 #include "vevuz/src/baimage.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ Image* TgaReadFile(File* file, const char* name) {
   load.row = nullptr;
 
   if (depth == 8 && fourBit) {
-    std::printf("Found 4 bit texture : %s\n", load.name);
+    plat::DebugPrint("Found 4 bit texture : %s\n", load.name);
     Image* small = RwImageMake(h.width, h.height, 4);
     if (small != nullptr && RwImagePixelsAlloc(small) != nullptr) {
       std::memcpy(small->palette, image->palette, 16 * 4);

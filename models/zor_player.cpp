@@ -29,6 +29,7 @@
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/world/rpclump.h"
+#include "platform/debug_log.h"
 
 namespace {
 // The hidden modes that size the players (their button sequences' numbers).
@@ -485,7 +486,7 @@ void ZorPlayer::Render(Camera* camera) {
   Verify();
   if (!active || alpha == 0 || !Built()) return;
   if ((frameFlags & (kPosed | kStepped)) != (kPosed | kStepped)) {
-    std::printf("ZorPlayer::Render(), rendered without updating!\n");
+    plat::DebugPrint("ZorPlayer::Render(), rendered without updating!\n");
     info->Print();
     return;
   }
@@ -611,7 +612,7 @@ void ZorPlayer::RenderShadow(Camera* camera, ShadowCamera* shadow, void* world) 
   AttachedModel* m = models[level];
   if (!m || !m->secondary) return;
   if ((frameFlags & (kPosed | kStepped)) != (kPosed | kStepped)) {
-    std::printf("ZorPlayer::RenderShadow(), rendered without updating!\n");
+    plat::DebugPrint("ZorPlayer::RenderShadow(), rendered without updating!\n");
     info->Print();
     return;
   }

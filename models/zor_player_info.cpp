@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/player_record.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ int ZorPlayerInfo::Weight() const {
 }
 
 void ZorPlayerInfo::Print() const {
-  std::printf("Player: %s, (%s) %s, # %d,\n\t Bats %s handed, fields %s handed, skin %d, current style %s\n", name,
+  plat::DebugPrint("Player: %s, (%s) %s, # %d,\n\t Bats %s handed, fields %s handed, skin %d, current style %s\n", name,
               headFolder ? headFolder : "", PositionName(position), number, batsLeft ? "left" : "right",
               throwsLeft ? "left" : "right", skinTone, RoleName(role));
-  if (playerData) std::printf("\t  Height: %d, Weight %d\n", Height(), Weight());
+  if (playerData) plat::DebugPrint("\t  Height: %d, Weight %d\n", Height(), Weight());
 }
 
 void ZorHeadFolderMake(const char* first, const char* last, char* out, int capacity) {

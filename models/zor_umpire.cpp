@@ -17,6 +17,7 @@
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/world/rpclump.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ int ZorUmpire::ChooseLOD(Camera* camera) {
 void ZorUmpire::RenderAt(Camera* camera, int lv) {
   if (!drawUmpires || !active || !Built()) return;
   if ((frameFlags & (kPosed | kStepped)) != (kPosed | kStepped))
-    for (int i = 0; i < 10; ++i) std::printf("ZorUmpire, rendered without updating!\n");
+    for (int i = 0; i < 10; ++i) plat::DebugPrint("ZorUmpire, rendered without updating!\n");
   frameFlags = 0;
   Matrix* shared = RpHAnimHierarchyMatricesGet(g_umps.skeleton);
   shared[0] = pose[0];

@@ -143,20 +143,24 @@ uint32_t FrameDumpEvery() {
   return n == 0 ? 1 : n;
 }
 
-std::string AudioOut() {
-  const std::string p = Env("KORVO_AUDIO");
+// A file the program writes: a file that can be written, or a new one in a folder that can.
+static std::string OutputFile(const char* name) {
+  const std::string p = Env(name);
   if (p.empty()) return p;
-  if (IsFolder(p)) SettingRefused("KORVO_AUDIO", p, "is a folder, not a file");
+  if (IsFolder(p)) SettingRefused(name, p, "is a folder, not a file");
   if (Exists(p)) {
-    if (::access(p.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "cannot be written");
+    if (::access(p.c_str(), W_OK) != 0) SettingRefused(name, p, "cannot be written");
     return p;
   }
   const size_t slash = p.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
-  if (!IsFolder(dir)) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " does not exist");
-  if (::access(dir.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " cannot be written");
+  if (!IsFolder(dir)) SettingRefused(name, p, "its folder " + dir + " does not exist");
+  if (::access(dir.c_str(), W_OK) != 0) SettingRefused(name, p, "its folder " + dir + " cannot be written");
   return p;
 }
+
+std::string AudioOut() { return OutputFile("KORVO_AUDIO"); }
+std::string DebugLogPath() { return OutputFile("KORVO_LOG"); }
 
 void CheckSettings() {
   (void)FrameLimit();
@@ -166,6 +170,7 @@ void CheckSettings() {
   (void)FrameDumpDir();
   (void)FrameDumpEvery();
   (void)AudioOut();
+  (void)DebugLogPath();
   (void)Window();
 }
 

@@ -19,6 +19,7 @@ std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
 std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
+std::string DebugLogPath();  // KORVO_LOG, empty = the debug lines go to standard output
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
 // Someone looks at the presented frames: a frame dump, the window or real-time pacing.
 bool PictureWatched();

@@ -21,7 +21,7 @@ std::string TempState() {
 
 TEST(Settings, DefaultsWhenNothingIsSet) {
   for (const char* v : {"KORVO_DISC", "KORVO_STATE", "KORVO_FRAMES", "KORVO_REALTIME", "KORVO_SEED",
-                        "KORVO_PADS", "KORVO_FRAMEDUMP", "KORVO_FRAMEDUMP_EVERY", "KORVO_AUDIO"})
+                        "KORVO_PADS", "KORVO_FRAMEDUMP", "KORVO_FRAMEDUMP_EVERY", "KORVO_AUDIO", "KORVO_LOG"})
     ::unsetenv(v);
   EXPECT_EQ(plat::DiscPath(), plat::ProgramDir() + "/disc.iso");
   EXPECT_EQ(plat::StateDir(), plat::ProgramDir() + "/state");
@@ -83,6 +83,8 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
       {"KORVO_AUDIO", dir + "/folder", "KORVO_AUDIO=.*/folder: is a folder, not a file"},
       {"KORVO_AUDIO", dir + "/nowhere/out.wav", "KORVO_AUDIO=.*/nowhere/out.wav: its folder .* does not exist"},
       {"KORVO_AUDIO", dir + "/locked/out.wav", root ? nullptr : "KORVO_AUDIO=.*/locked/out.wav: its folder .* cannot be written"},
+      {"KORVO_LOG", dir + "/folder", "KORVO_LOG=.*/folder: is a folder, not a file"},
+      {"KORVO_LOG", dir + "/nowhere/game.log", "KORVO_LOG=.*/nowhere/game.log: its folder .* does not exist"},
       {"KORVO_STATE", dir + "/file", "KORVO_STATE=.*/file: is not a folder"},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,7 @@
 #include "src/Audio/game_audio.h"
 #include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -996,8 +997,8 @@ void PlayByPlay::Replay(int reason) {
       if (say) Say(94, {playResultCode, directionClass, 0, pxp::WallCode(carry, wall)});
       return;
     }
-    case 12: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"); return;
-    default: std::printf("PlayByPlay::ReplayHandler() - Unhandled replayReason: %d\n", reason); return;
+    case 12: plat::DebugPrint("PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"); return;
+    default: plat::DebugPrint("PlayByPlay::ReplayHandler() - Unhandled replayReason: %d\n", reason); return;
   }
   if (code >= 0) Say(87, {code});
 }

@@ -1,0 +1,11 @@
+// The programs' debug lines: what the game prints for its developers (textures it converts,
+// characters drawn before they were stepped, replays the commentary does not call) rather
+// than for the player. They go to the file KORVO_LOG names, appended, or to standard output
+// when it is not set.
+#pragma once
+
+namespace plat {
+
+void DebugPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace plat
