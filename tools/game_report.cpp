@@ -1,8 +1,10 @@
 #include "tools/game_report.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
@@ -104,17 +106,161 @@ void Innings(std::string* out) {
   }
 }
 
-void BattingLine(std::string* out, int id, const char* name, PlayerStats* s) {
-  Add(out, "  %3d %-18.18s %3d %3d %3d %3d %3d %3d %3d %3d %3d\n", id, name, s->Batting(kAtBats), s->Batting(kRuns),
-      s->Batting(kHits), s->Batting(kDoubles), s->Batting(kTriples), s->Batting(kHomeRuns),
-      s->Batting(kRunsBattedIn), s->Batting(kWalks), s->Batting(kStrikeOuts));
+const char* PositionCode(int place) {
+  static const char* const kCodes[10] = {"p", "c", "1b", "2b", "3b", "ss", "lf", "cf", "rf", "dh"};
+  return place >= 0 && place < 10 ? kCodes[place] : "";
 }
 
-void PitchingLine(std::string* out, int id, const char* name, PlayerStats* s) {
+int Uniform(int id) {
+  const PlayerRecord* p = LowMem_Player(id);
+  return p != nullptr ? p->b[PlayerRecord::kUniform] : 0;
+}
+
+// A batter's line: his uniform number, his name (a substitute's set in under the man he
+// replaced), the position he plays, the figures and, last, his id as lgread ID takes it.
+void BattingLine(std::string* out, int id, bool substitute, const char* position, PlayerStats* s) {
+  const std::string name = (substitute ? "  " : "") + PlayerName(id);
+  Add(out, "  %2d %-18.18s %-2s %3d %3d %3d %3d %3d %3d %3d %3d %3d %4d\n", Uniform(id), name.c_str(), position,
+      s->Batting(kAtBats), s->Batting(kRuns), s->Batting(kHits), s->Batting(kDoubles), s->Batting(kTriples),
+      s->Batting(kHomeRuns), s->Batting(kRunsBattedIn), s->Batting(kWalks), s->Batting(kStrikeOuts), id);
+}
+
+void PitchingLine(std::string* out, int id, PlayerStats* s) {
   const int outs = s->Pitching(kOuts);
-  Add(out, "  %3d %-18.18s %3d.%d %3d %3d %3d %3d %3d %3d\n", id, name, outs / 3, outs % 3, s->Pitching(kPitchHits),
-      s->Pitching(kPitchRuns), s->Pitching(kEarnedRuns), s->Pitching(kPitchWalks), s->Pitching(kPitchStrikeOuts),
-      s->Pitching(kPitchHomeRuns));
+  Add(out, "  %2d %-24.24s %3d.%d %3d %3d %3d %3d %3d %3d %4d\n", Uniform(id), PlayerName(id).c_str(), outs / 3,
+      outs % 3, s->Pitching(kPitchHits), s->Pitching(kPitchRuns), s->Pitching(kEarnedRuns), s->Pitching(kPitchWalks),
+      s->Pitching(kPitchStrikeOuts), s->Pitching(kPitchHomeRuns), id);
+}
+
+PlayerStats* GameLine(int id) { return PlayerStats::GetSet(LowMem_Player(id), 2); }
+
+bool Batted(PlayerStats* s) {
+  return s != nullptr && s->Batting(kGames) > 0 &&
+         (s->Batting(kAtBats) > 0 || s->Batting(kWalks) > 0 || s->Batting(kRuns) > 0 || s->Batting(kHitByPitch) > 0 ||
+          s->Batting(kSacrificeFlies) > 0 || s->Batting(42) > 0);
+}
+
+bool Pitched(PlayerStats* s) {
+  return s != nullptr && s->Pitching(kPitchGames) > 0 &&
+         s->Pitching(kOuts) + s->Pitching(kPitchHits) + s->Pitching(kPitchWalks) + s->Pitching(kPitchRuns) > 0;
+}
+
+bool Used(int id) {
+  PlayerStats* s = GameLine(id);
+  return s != nullptr && s->Batting(kGames) > 0;
+}
+
+struct Departure {
+  int id;
+  int group;  // 1 bench, 2 rotation, 3 bullpen
+  int index;
+};
+
+// The players of a side who played and left the game. A substitution swaps the man coming
+// in with the man going out, who takes the newcomer's place in the bench, bullpen or
+// rotation; the used players are then moved to the back of each group in their order, so
+// the front-most used player of a group is the last to have left into it.
+std::vector<Departure> Departed(const TeamRecord* t) {
+  std::vector<Departure> out;
+  for (int group : {1, 2, 3}) {
+    for (int i = 0; i < t->roster.Count(group); ++i) {
+      const int id = t->roster.PlayerInGroup(group, i);
+      if (id >= 0 && Used(id)) out.push_back({id, group, i});
+    }
+  }
+  return out;
+}
+
+bool IsPitcher(int id) {
+  const PlayerRecord* p = LowMem_Player(id);
+  return p != nullptr && p->Position() == 0;
+}
+
+// The line-up place a departed player played in, as far as the block tells: the pitcher's
+// place for a pitcher and for anybody who left into the bullpen or rotation (a pitcher took
+// his place), else the place of his own position when that place bats.
+int PlaceOf(const Departure& d, const bool bats[10]) {
+  if (IsPitcher(d.id) || d.group != 1) return 0;
+  const int place = LowMem_Player(d.id)->Position();
+  return place > 0 && place < 10 && bats[place] ? place : 0;
+}
+
+// The players of one line-up place in the order they played it, found backwards from the man
+// who holds it now: each newcomer came from the bench (a position player) or the bullpen or
+// rotation (a pitcher), and the man he replaced is the last to have left into that group.
+// The block keeps no more than that, so ties across groups fall to the front-most player.
+std::vector<int> PlaceChain(int holder, std::vector<Departure> candidates) {
+  std::vector<int> chain{holder};
+  int current = holder;
+  while (!candidates.empty()) {
+    const bool pitcher = IsPitcher(current);
+    size_t best = 0;
+    int bestRank = 1 << 30;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      const bool fromHisGroup = pitcher ? candidates[i].group != 1 : candidates[i].group == 1;
+      const int rank = (fromHisGroup ? 0 : 100) + candidates[i].index;
+      if (rank < bestRank) bestRank = rank, best = i;
+    }
+    current = candidates[best].id;
+    chain.insert(chain.begin(), current);
+    candidates.erase(candidates.begin() + long(best));
+  }
+  return chain;
+}
+
+// A side's box score: the batters in batting order, each substitute after the man he
+// replaced, and the pitchers in the order they pitched.
+void BoxScore(std::string* out, int side) {
+  const TeamRecord* t = LowMem_GameTeam(side);
+  Add(out, "\n%-26.26s %3s %3s %3s %3s %3s %3s %3s %3s %3s %4s\n", (TeamName(side) + " batting").c_str(), "AB",
+      "R", "H", "2B", "3B", "HR", "RBI", "BB", "SO", "ID");
+  std::vector<int> chains[10];
+  if (t != nullptr) {
+    Roster roster = t->roster;
+    bool bats[10] = {};
+    for (int position = 0; position < 9; ++position) {
+      const int place = roster.LineupSlotOfPosition(position);
+      if (place >= 0 && place < 10) bats[place] = true;
+    }
+    std::vector<Departure> byPlace[10];
+    for (const Departure& d : Departed(t)) byPlace[PlaceOf(d, bats)].push_back(d);
+    for (int place = 0; place < 10; ++place) chains[place] = PlaceChain(roster.PlayerAtSlot(place), byPlace[place]);
+    for (int position = 0; position < 9; ++position) {
+      const int place = roster.LineupSlotOfPosition(position);
+      if (place < 0 || place >= 10) continue;
+      const int holder = roster.PlayerAtSlot(place);
+      bool first = true;
+      for (int id : chains[place]) {
+        PlayerStats* s = GameLine(id);
+        if (s == nullptr || (!Batted(s) && id != holder)) continue;
+        BattingLine(out, id, !first, PositionCode(id == holder ? place : LowMem_Player(id)->Position()), s);
+        first = false;
+      }
+    }
+    // Under the designated hitter the pitcher's place does not bat; one who batted anyway
+    // (a pinch hitter for him) is listed last.
+    if (!bats[0]) {
+      for (int id : chains[0])
+        if (Batted(GameLine(id))) BattingLine(out, id, false, PositionCode(LowMem_Player(id)->Position()), GameLine(id));
+    }
+  }
+  Add(out, "%-29.29s %5s %3s %3s %3s %3s %3s %3s %4s\n", (TeamName(side) + " pitching").c_str(), "IP", "H", "R", "ER",
+      "BB", "SO", "HR", "ID");
+  // The pitchers: the starter, then the pitcher's place in the order it was held; anybody
+  // else who pitched (moved to another place) after them.
+  std::vector<int> pitchers;
+  EachRostered(side, [&](int id) {
+    PlayerStats* s = GameLine(id);
+    if (Pitched(s) && s->Pitching(kGamesStarted) > 0 && pitchers.empty()) pitchers.push_back(id);
+  });
+  for (int place = 0; place < 10; ++place) {
+    for (int id : chains[place])
+      if (Pitched(GameLine(id)) && std::find(pitchers.begin(), pitchers.end(), id) == pitchers.end()) pitchers.push_back(id);
+  }
+  EachRostered(side, [&](int id) {
+    if (Pitched(GameLine(id)) && std::find(pitchers.begin(), pitchers.end(), id) == pitchers.end()) pitchers.push_back(id);
+  });
+  for (int id : pitchers) PitchingLine(out, id, GameLine(id));
 }
 
 // A side's per-game lines added up.
@@ -307,26 +453,7 @@ bool GamePlayed() {
 std::string GameText() {
   std::string out;
   Innings(&out);
-  for (int side = 0; side < 2; ++side) {
-    Add(&out, "\n%-24.24s %3s %3s %3s %3s %3s %3s %3s %3s %3s\n", (TeamName(side) + " batting").c_str(), "AB", "R",
-        "H", "2B", "3B", "HR", "RBI", "BB", "SO");
-    EachRostered(side, [&](int id) {
-      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
-      if (s != nullptr && s->Batting(kGames) > 0 && (s->Batting(kAtBats) > 0 || s->Batting(kWalks) > 0 || s->Batting(kRuns) > 0 ||
-                                                     s->Batting(38) > 0 || s->Batting(41) > 0 || s->Batting(42) > 0)) {
-        BattingLine(&out, id, PlayerName(id).c_str(), s);
-      }
-    });
-    Add(&out, "%-24.24s %5s %3s %3s %3s %3s %3s %3s\n", (TeamName(side) + " pitching").c_str(), "IP", "H", "R",
-        "ER", "BB", "SO", "HR");
-    EachRostered(side, [&](int id) {
-      PlayerStats* s = PlayerStats::GetSet(LowMem_Player(id), 2);
-      if (s != nullptr && s->Pitching(kPitchGames) > 0 && s->Pitching(kOuts) + s->Pitching(kPitchHits) +
-                                                                s->Pitching(kPitchWalks) + s->Pitching(kPitchRuns) > 0) {
-        PitchingLine(&out, id, PlayerName(id).c_str(), s);
-      }
-    });
-  }
+  for (int side = 0; side < 2; ++side) BoxScore(&out, side);
   return out;
 }
 

@@ -8,8 +8,9 @@
 
 namespace game_report {
 
-// The game of the block in memory (the line score and the two game teams' game lines, each
-// player with his id, as lgread ID takes it).
+// The game of the block in memory as a box score: the line score, then each side's batters in
+// batting order (a substitute after the man he replaced) and its pitchers in the order they
+// pitched, each with his uniform number and, last, his id as lgread ID takes it.
 std::string GameText();
 // One player's season lines (statistics set 1); a message when the id has none.
 std::string SeasonText(int playerId);

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <vector>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_lineup.h"
+#include "tools/league_writer.h"
 
 namespace {
 
@@ -41,23 +48,18 @@ TEST_F(GameReportTest, LineScoreAndTheGameLinesOfBothSides) {
   LineScore::Count(0, 1, LineScore::kHits, 3);
   LineScore::Count(1, 9, LineScore::kRuns, 1);
   LineScore::Count(1, 4, LineScore::kErrors, 1);
-  PlayerStats* b = Line(10);
-  b->BattingAdd(0, 1);
-  b->BattingAdd(1, 4);
-  b->BattingAdd(11, 2);
-  b->BattingAdd(23, 1);
   PlayerStats* p = Line(111);
   p->PitchingAdd(0, 1);
   p->PitchingAdd(24, 27);
   p->PitchingAdd(22, 7);
+  LowMem_Player(111)->b[PlayerRecord::kUniform] = 47;
   const std::string text = game_report::GameText();
   EXPECT_NE(text.find("Otters            2  0  0  0  0  0  0  0  0   2  3  0"), std::string::npos) << text;
-  EXPECT_NE(text.find("Herons            0  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
-  // Each line starts with the player's id, as lgread ID takes it.
-  EXPECT_NE(text.find("   10 Player               4   0   2   0   0   1   0   0   0"), std::string::npos) << text;
-  EXPECT_NE(text.find("  111 Player               9.0   0   0   0   0   7   0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Herons            1  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
+  // A pitcher's line starts with his uniform number and ends with his id, as lgread ID takes it.
+  EXPECT_NE(text.find("  47 Player                     9.0   0   0   0   0   7   0  111\n"), std::string::npos) << text;
   // Players who did not play have no line.
-  EXPECT_EQ(text.find("Player               0   0"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" 110\n"), std::string::npos) << text;
 }
 
 // A short game shows the innings it played; the home half not needed is marked.
@@ -195,6 +197,122 @@ TEST_F(BooksTest, EachDisagreementIsReported) {
     const std::string report = game_report::BooksCheck();
     EXPECT_NE(report.find(c.report), std::string::npos) << c.fault << ":\n" << report;
   }
+}
+
+// The box score of the made-up league's exhibition after the substitutions a game makes, each
+// as the match makes it (the two players swapped, then the used players moved to the back of
+// their groups): a pinch hitter for the home starter, two relievers after him and a bench
+// player for the shortstop from the line-up screen.
+class BoxScoreTest : public ::testing::Test {
+ protected:
+  struct Row {
+    int uniform, id;
+    bool substitute;
+  };
+
+  void SetUp() override {
+    league::Build();
+    std::string error;
+    ASSERT_TRUE(league::PrepareExhibition(league::kDefaultAway, league::kDefaultHome, &error)) << error;
+    PlayerStats::SetSelect(2);
+    Roster& r = Team().roster;
+    for (int place = 0; place < 10; ++place) {
+      if (r.PlayerAtSlot(place) >= 0) Bat(r.PlayerAtSlot(place));
+    }
+    starter_ = r.PlayerAtSlot(0);
+    Stats(starter_)->PitchingAdd(0, 1);
+    Stats(starter_)->PitchingAdd(1, 1);
+    Stats(starter_)->PitchingAdd(24, 12);
+    pinchHitter_ = Substitute(0, 1, 2);
+    Bat(pinchHitter_);
+    relievers_[0] = Substitute(0, 3, 0);
+    Pitch(relievers_[0], 3);
+    relievers_[1] = Substitute(0, 3, 1);
+    Pitch(relievers_[1], 2);
+    shortstop_ = r.PlayerAtSlot(5);
+    bench_ = Substitute(5, 1, 0);
+    Bat(bench_);
+  }
+  static TeamRecord& Team() { return *LowMem_GameTeam(1); }
+  static PlayerStats* Stats(int id) { return PlayerStats::Get(LowMem_Player(id)); }
+  static void Bat(int id) {
+    Stats(id)->BattingAdd(0, 1);
+    Stats(id)->BattingAdd(1, 1);
+  }
+  static void Pitch(int id, int outs) {
+    Stats(id)->BattingAdd(0, 1);
+    Stats(id)->PitchingAdd(0, 1);
+    Stats(id)->PitchingAdd(24, outs);
+  }
+  // The player at `index` of `group` takes line-up place `place`; returns him.
+  static int Substitute(int place, int group, int index) {
+    Roster& r = Team().roster;
+    const int in = r.PlayerInGroup(group, index);
+    EXPECT_GE(in, 0);
+    EXPECT_EQ(r.SwapPositions(0, place, group, index), 1);
+    r.UsedToBack();
+    return in;
+  }
+  // The home side's batting or pitching rows of the report: uniform number, id, and whether
+  // the name is set in as a substitute's.
+  static std::vector<Row> Rows(bool batting) {
+    const std::string header = std::string(league::ClubNickname(league::kDefaultHome)) + (batting ? " batting" : " pitching");
+    std::istringstream in(game_report::GameText());
+    std::vector<Row> rows;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] != ' ') {
+        inSection = line.rfind(header, 0) == 0;
+        continue;
+      }
+      if (!inSection) continue;
+      Row row{};
+      row.uniform = std::atoi(line.substr(0, 4).c_str());
+      row.substitute = line.compare(4, 3, "   ") == 0;
+      row.id = std::atoi(line.substr(line.rfind(' ')).c_str());
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  int starter_ = -1, pinchHitter_ = -1, relievers_[2] = {-1, -1}, shortstop_ = -1, bench_ = -1;
+};
+
+TEST_F(BoxScoreTest, BattersInTheLineupScreensOrderWithTheirNumbersAndTheirSubstitutesAfterThem) {
+  // The line-up screen's rows: the batting order in force, each row's player.
+  OsdLineupReset();
+  OsdLineupGet().side = 1;
+  std::vector<int> screen;
+  for (int row = 0; row < 9; ++row) {
+    char text[128];
+    OSDGraphics::LineupRowFormat(row, text, 0, 0);
+    screen.push_back(OsdLineupGet().lineupIds[row]);
+  }
+  const std::vector<Row> rows = Rows(true);
+  std::vector<int> holders, everyone;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    everyone.push_back(rows[i].id);
+    EXPECT_EQ(rows[i].uniform, LowMem_Player(rows[i].id)->b[PlayerRecord::kUniform]) << "row " << i;
+    // The holder of a batting place is the last of his group of rows.
+    if (i + 1 == rows.size() || !rows[i + 1].substitute) holders.push_back(rows[i].id);
+  }
+  EXPECT_EQ(holders, screen);
+  // The pitcher's place: the starter, his pinch hitter, then the reliever who holds it (the
+  // first reliever never batted); the shortstop's: the shortstop, then the bench player.
+  const auto at = [&](int id) { return std::find(everyone.begin(), everyone.end(), id) - everyone.begin(); };
+  EXPECT_EQ(at(pinchHitter_), at(starter_) + 1);
+  EXPECT_EQ(at(relievers_[1]), at(pinchHitter_) + 1);
+  EXPECT_EQ(at(relievers_[0]), long(everyone.size()));
+  EXPECT_EQ(at(bench_), at(shortstop_) + 1);
+  EXPECT_TRUE(rows[at(bench_)].substitute);
+  EXPECT_FALSE(rows[at(shortstop_)].substitute);
+}
+
+TEST_F(BoxScoreTest, PitchersInTheOrderTheyPitched) {
+  std::vector<int> ids;
+  for (const Row& row : Rows(false)) ids.push_back(row.id);
+  EXPECT_EQ(ids, (std::vector<int>{starter_, relievers_[0], relievers_[1]})) << game_report::GameText();
 }
 
 }  // namespace
