@@ -78,8 +78,12 @@ mkdir -p "$KORVO_STATE"
 "$build/bin/mkleague" --park ${innings[@]+"${innings[@]}"} ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
 # MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
 # ended that way, the game of the parked block is printed.
+# Its output is kept in mainplay.log, with the game's debug lines (KORVO_LOG), which only
+# the log shows.
 status=0
-"$build/bin/MAINPLAY" | tee "$KORVO_STATE/mainplay.log" || status=$?
+export KORVO_LOG="$KORVO_STATE/mainplay.log"
+: > "$KORVO_LOG"
+"$build/bin/MAINPLAY" | tee -a "$KORVO_LOG" || status=$?
 if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_STATE/mainplay.log"; then
   echo
   echo "The parked league data block ($KORVO_STATE):"
