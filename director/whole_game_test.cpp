@@ -26,7 +26,10 @@
 #include "tools/wad_writer.h"
 #include "core/league_data.h"
 #include "core/team_record.h"
+#include "core/player_record.h"
 #include "core/player_stats.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_lineup.h"
 #include "platform/vram.h"
 #include "tools/game_report.h"
 #include "tools/league_writer.h"
@@ -633,6 +636,56 @@ std::string SampleScript(int pad, const std::string& extra = "") {
 
 PlayerStats* Stats(int playerId) { return PlayerStats::GetSet(LowMem_Player(playerId), 2); }
 
+// A row of lgread's box score: the uniform number, the id and whether the name is set in
+// under another's (a substitute).
+struct BoxRow {
+  int uniform, id;
+  bool substitute;
+};
+
+// One side's batting or pitching rows of the box score of the block loaded.
+std::vector<BoxRow> BoxRows(int side, bool batting) {
+  const std::string header = std::string(league::ClubNickname(side == 0 ? league::kDefaultAway : league::kDefaultHome)) +
+                             (batting ? " batting" : " pitching");
+  std::istringstream in(game_report::GameText());
+  std::vector<BoxRow> rows;
+  std::string line;
+  bool inSection = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != ' ') {
+      inSection = line.rfind(header, 0) == 0;
+      continue;
+    }
+    if (inSection) {
+      rows.push_back({std::atoi(line.substr(0, 4).c_str()), std::atoi(line.substr(line.rfind(' ')).c_str()),
+                      line.compare(4, 3, "   ") == 0});
+    }
+  }
+  return rows;
+}
+
+// The box score lists each side's batters as the line-up screen shows its batting order (the
+// man who holds a place last of its rows), each with the uniform number the overlay shows.
+void ExpectBoxScoreAsTheLineupScreen() {
+  for (int side = 0; side < 2; ++side) {
+    OsdLineupReset();
+    OsdLineupGet().side = side;
+    std::vector<int> screen, holders;
+    for (int row = 0; row < 9; ++row) {
+      char text[128];
+      OSDGraphics::LineupRowFormat(row, text, 0, 0);
+      screen.push_back(OsdLineupGet().lineupIds[row]);
+    }
+    const std::vector<BoxRow> rows = BoxRows(side, true);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].uniform, LowMem_Player(rows[i].id)->b[PlayerRecord::kUniform]) << game_report::GameText();
+      if (i + 1 == rows.size() || !rows[i + 1].substitute) holders.push_back(rows[i].id);
+    }
+    EXPECT_EQ(holders, screen) << "side " << side << "\n" << game_report::GameText();
+  }
+  OsdLineupReset();
+}
+
 int PitchingSum(int side, int id) {
   int sum = 0;
   const TeamRecord* t = LowMem_GameTeam(side);
@@ -779,6 +832,11 @@ TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
   EXPECT_NE(starter, -1) << game_report::GameText();
   EXPECT_GT(Stats(reliever)->Pitching(kOuts), 0) << game_report::GameText();
   EXPECT_EQ(Stats(reliever)->Pitching(kOuts) + Stats(starter)->Pitching(kOuts), PitchingSum(1, kOuts));
+  // The box score lists the starter first, then the reliever.
+  std::vector<int> order;
+  for (const BoxRow& row : BoxRows(1, false)) order.push_back(row.id);
+  EXPECT_EQ(order, (std::vector<int>{starter, reliever})) << game_report::GameText();
+  ExpectBoxScoreAsTheLineupScreen();
 }
 
 // The same controller at the same moment substitutes from the line-up screen: Start, Down
@@ -824,6 +882,12 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
   }
   EXPECT_EQ(benchPlayed, 1) << game_report::GameText();
   EXPECT_EQ(fieldPlayed, 9) << game_report::GameText();
+  // lgread's box score: the batting order as the line-up screen shows it, with the numbers the
+  // overlay shows, and the substitute listed right after the man he replaced.
+  ExpectBoxScoreAsTheLineupScreen();
+  const std::vector<BoxRow> rows = BoxRows(1, true);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const BoxRow& r) { return r.substitute; }), 1)
+      << game_report::GameText();
 }
 
 // A computer-only game with a controller plugged in ends after its final out, whether the

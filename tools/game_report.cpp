@@ -232,7 +232,7 @@ void BoxScore(std::string* out, int side) {
       bool first = true;
       for (int id : chains[place]) {
         PlayerStats* s = GameLine(id);
-        if (s == nullptr || (!Batted(s) && id != holder)) continue;
+        if (s == nullptr || (!Used(id) && id != holder)) continue;
         BattingLine(out, id, !first, PositionCode(id == holder ? place : LowMem_Player(id)->Position()), s);
         first = false;
       }

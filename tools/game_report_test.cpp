@@ -298,12 +298,12 @@ TEST_F(BoxScoreTest, BattersInTheLineupScreensOrderWithTheirNumbersAndTheirSubst
     if (i + 1 == rows.size() || !rows[i + 1].substitute) holders.push_back(rows[i].id);
   }
   EXPECT_EQ(holders, screen);
-  // The pitcher's place: the starter, his pinch hitter, then the reliever who holds it (the
-  // first reliever never batted); the shortstop's: the shortstop, then the bench player.
+  // The pitcher's place: the starter, his pinch hitter, then the two relievers; the
+  // shortstop's: the shortstop, then the bench player.
   const auto at = [&](int id) { return std::find(everyone.begin(), everyone.end(), id) - everyone.begin(); };
   EXPECT_EQ(at(pinchHitter_), at(starter_) + 1);
-  EXPECT_EQ(at(relievers_[1]), at(pinchHitter_) + 1);
-  EXPECT_EQ(at(relievers_[0]), long(everyone.size()));
+  EXPECT_EQ(at(relievers_[0]), at(pinchHitter_) + 1);
+  EXPECT_EQ(at(relievers_[1]), at(relievers_[0]) + 1);
   EXPECT_EQ(at(bench_), at(shortstop_) + 1);
   EXPECT_TRUE(rows[at(bench_)].substitute);
   EXPECT_FALSE(rows[at(shortstop_)].substitute);
