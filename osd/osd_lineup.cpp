@@ -174,7 +174,7 @@ void OSDGraphics::LineupCardShow(int k) {
     for (int i = 0; i < 4; ++i) PlayerRatingGet(p, ids[i], ratings[i], 0);
   }
   PlayerStats::SetSelect(keep);
-  char first[128], second[128];
+  char first[128], second[160];
   std::snprintf(first, sizeof first, "%s^m40^%s^m80^%s", avg, hr, rbi);
   std::snprintf(second, sizeof second, "%s^m40^%s^m80^%s^m120^%s", ratings[0], ratings[1], ratings[2], ratings[3]);
   if (c.mug < 0 && c.name < 0) {

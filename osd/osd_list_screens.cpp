@@ -370,6 +370,7 @@ void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
   const int kind = s_box.rows[side][row][0], value = s_box.rows[side][row][1];
   GameStatsSelected game;
   char club[17], name[64] = "", v[8][16] = {};
+  // A row holds 127 characters: names and figures are cut to what fits beside the markup.
   switch (kind) {
     case BOX_BATTING_HEADER:
       ClubName(side, club);
@@ -380,14 +381,14 @@ void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
       PlayerNameFormat(p, 2, 1, name, 150);
       const int kinds[7] = {1, 30, 11, 31, 37, 36, 54};
       for (int i = 0; i < 7; ++i) PlayerBatStatFormat(p, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %s^m170^^j1^%s^m205^%s^m240^%s^m285^%s^m325^%s^m365^%s^m410^%s", 0, name, v[0],
+      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m410^%.7s", 0, name, v[0],
                     v[1], v[2], v[3], v[4], v[5], v[6]);
       break;
     }
     case BOX_BATTING_TOTALS: {
       const int kinds[6] = {1, 30, 11, 31, 37, 36};
       for (int i = 0; i < 6; ++i) SideTotal(side, true, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %s^m170^^j1^^c%d^%s^m205^%s^m240^%s^m285^%s^m325^%s^m365^%s", 1, "Totals", 0,
+      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", 1, "Totals", 0,
                     v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
@@ -399,14 +400,14 @@ void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
       PlayerNameFormat(p, 2, 1, name, 150);
       const int kinds[7] = {24, 15, 19, 18, 21, 22, 29};
       for (int i = 0; i < 7; ++i) PlayerPitchStatFormat(p, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %s^m170^^j1^%s^m205^%s^m240^%s^m285^%s^m325^%s^m365^%s^m420^%s", 0, name, v[0],
+      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m420^%.7s", 0, name, v[0],
                     v[1], v[2], v[3], v[4], v[5], v[6]);
       break;
     }
     case BOX_PITCHING_TOTALS: {
       const int kinds[6] = {24, 15, 19, 18, 21, 22};
       for (int i = 0; i < 6; ++i) SideTotal(side, false, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %s^^m170^^j1^^c%d^%s^m205^%s^m240^%s^m285^%s^m325^%s^m365^%s", 1, "Totals", 0,
+      std::snprintf(text, 128, "^c%d^ %.27s^^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", 1, "Totals", 0,
                     v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }

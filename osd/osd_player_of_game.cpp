@@ -46,10 +46,10 @@ int ResultLines(const PlayerRecord* p, int batter, char lines[6][32]) {
   char value[32];
   PlayerStats::SetSelect(2);
   PlayerPitchStatFormat(p, 24, value);
-  std::snprintf(lines[n++], 32, "%s IP", value);
+  std::snprintf(lines[n++], 32, "%.28s IP", value);
   if (st != nullptr && st->Pitching(15) != 0) {
     PlayerPitchStatFormat(p, 15, value);
-    std::snprintf(lines[n++], 32, "%s H", value);
+    std::snprintf(lines[n++], 32, "%.29s H", value);
   } else {
     std::snprintf(lines[n++], 32, "Shut Out");
   }

@@ -121,7 +121,7 @@ void OSDStatScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t s
   const TeamRecord* t = LowMem_GameTeam(s_stats.side);
   const int place = t != nullptr ? t->roster.SlotOf(player) : -1;
   const bool farm = place >= Roster::kFirstPlace[4];
-  char lead[80];
+  char lead[128];
   if (!selected && farm) std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^^c0^%s", 1, name, 205, values[0]);
   else std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^%s", selected ? 4 : 0, name, 205, values[0]);
   char rest[4][32];

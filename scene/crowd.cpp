@@ -385,7 +385,7 @@ ProCrowd::~ProCrowd() {
 int ProCrowd::LoadSkins() {
   int ok = 1;
   for (int i = 0; i < 9; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "crowd_%02d", i + 1);
     skins[i] = ModelTextureFind(name, nullptr);
     if (!skins[i]) ok = 0;

@@ -128,7 +128,7 @@ void Scoreboard::LoadDigits(const char* folder) {
   std::snprintf(path, sizeof path, "%s/shell.tex/", folder ? folder : "");
   RwImageSearchPathSet(path);
   for (int d = 0; d < 10; ++d) {
-    char name[8];
+    char name[12];
     std::snprintf(name, sizeof name, "%02d", d);
     digits[d] = ModelTextureFind(name, nullptr);
   }

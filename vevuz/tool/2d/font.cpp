@@ -225,7 +225,7 @@ Raster* PageMake(Rt2dFontObj* font, const char* imageName, const char* maskName,
 // Image and mask names of a page line; the mask defaults to "m" + the image's name.
 int PageNames(const char* line, char* image, char* mask) {
   const int n = std::sscanf(line, "%127s %127s", image, mask);
-  if (n == 1) std::snprintf(mask, 128, "m%s", image);
+  if (n == 1) std::snprintf(mask, 128, "m%.126s", image);
   return n;
 }
 
