@@ -584,7 +584,7 @@ std::vector<Cell> ScoreboardCells() {
     for (int k = 0; k < 3; ++k)
       cells.push_back({std::string(team ? "Home" : "Away") + char('1' + k), left + 8.0f * float(k), y0, left + 8.0f * float(k) + 7.5f, y1});
     for (int inning = 1; inning <= 10; ++inning) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "s%c_%02d", side, inning);
       const float x = left + 26 + 6.0f * float(inning - 1);
       cells.push_back({name, x, y0, x + 5.5f, y1});
