@@ -150,6 +150,22 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
+// MAINPLAY takes no arguments (the front end and a restart start it with none): one given is
+// refused before anything starts, with a message naming it, rather than silently ignored.
+TEST(WholeGame, MainplayRefusesArguments) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  for (const char* args : {"--innings 1", "debugall"}) {
+    int status = -1;
+    const std::string out = Shell("cd '" + bin + "' && KORVO_STATE='" + (WorkDir() / "refused").string() +
+                                      "' ./MAINPLAY " + args + " 2>&1",
+                                  &status);
+    EXPECT_EQ(status, 1) << args << ": " << out;
+    const std::string first = std::string(args).substr(0, std::string(args).find(' '));
+    EXPECT_EQ(out, "MAINPLAY: unknown argument '" + first + "': MAINPLAY takes no arguments\n") << args;
+    EXPECT_FALSE(fs::exists(WorkDir() / "refused")) << "nothing was started";
+  }
+}
+
 // One-inning games keep the runs short under the sanitizers (seeds 24 and 17 are decided in
 // the first inning, 318 and 345 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed

@@ -55,7 +55,7 @@ TEST_F(GameReportTest, LineScoreAndTheGameLinesOfBothSides) {
   LowMem_Player(111)->b[PlayerRecord::kUniform] = 47;
   const std::string text = game_report::GameText();
   EXPECT_NE(text.find("Otters            2  0  0  0  0  0  0  0  0   2  3  0"), std::string::npos) << text;
-  EXPECT_NE(text.find("Herons            1  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Herons            0  0  0  0  0  0  0  0  1   1  0  1"), std::string::npos) << text;
   // A pitcher's line starts with his uniform number and ends with his id, as lgread ID takes it.
   EXPECT_NE(text.find("  47 Player                     9.0   0   0   0   0   7   0  111\n"), std::string::npos) << text;
   // Players who did not play have no line.
