@@ -166,44 +166,6 @@ TEST(WholeGame, MainplayRefusesArguments) {
   }
 }
 
-// One-inning games keep the runs short under the sanitizers (seeds 24 and 17 are decided in
-// the first inning, 318 and 345 s of play after the stadium's intro movie, with the
-// commentary holding the game while it speaks; a tie would go on into extra innings). Seed
-// 24's second run dumps a frame every 2000 (drawing the few frames around each: under the
-// sanitizers a drawn frame of the ball park costs over a second) and is heard (KORVO_AUDIO),
-// and must play the same game as the first, which draws nothing and writes no sound.
-TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
-  const fs::path frames = WorkDir() / "seed24frames";
-  fs::remove_all(frames);
-  const Game a = Play("seed24a", 24, "--innings 1");
-  const Game b = Play("seed24b", 24, "--innings 1",
-                      "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "seed24b" / "game.wav").string() + "'");
-  EXPECT_FALSE(b.wav.empty());
-  ExpectFinished(a);
-  ExpectFinished(b);
-  ASSERT_TRUE(LoadParked(a));
-  const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);
-  ASSERT_TRUE(LoadParked(b));
-  const std::vector<uint8_t> blockB(LowMem(), LowMem() + kLowMemSize);
-  EXPECT_TRUE(blockA == blockB) << "the parked blocks of a run drawn and one not drawn with one seed differ";
-  int dumped = 0;
-  for (const auto& entry : fs::directory_iterator(frames)) dumped += entry.path().extension() == ".png";
-  EXPECT_GT(dumped, 0) << "the drawn run dumped no frame";
-  // "Leaving for ... after N s of game time" and "Pitches thrown: N": the same time of play
-  // and the same pitches, at least one for each of the three outs the away side makes.
-  const auto line = [](const std::string& out, const char* start) {
-    const size_t at = out.find(start);
-    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
-  };
-  EXPECT_FALSE(line(a.out, "Leaving for").empty());
-  EXPECT_EQ(line(a.out, "Leaving for"), line(b.out, "Leaving for"));
-  const std::string pitches = line(a.out, "Pitches thrown: ");
-  ASSERT_FALSE(pitches.empty()) << a.out;
-  EXPECT_GE(std::stoi(pitches.substr(16)), 3);
-  EXPECT_EQ(pitches, line(b.out, "Pitches thrown: "));
-}
-
 // Mono mean square of the WAV's frames [from, to) (16-bit stereo after a 44-byte header).
 double MeanSquare(const std::vector<char>& wav, int64_t from, int64_t to) {
   const int64_t frames = (static_cast<int64_t>(wav.size()) - 44) / 4;
@@ -483,18 +445,48 @@ Game Heard(const std::string& name, int seed) {
   return Play(name, seed, "--innings 1", "KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
 }
 
-// Two heard runs of one seed mix the same sound byte for byte, and what is heard is the game:
-// the crowd bed from the first half-inning on, a crack at every ball put in play (seed 17's
-// five stand 8.8 dB or more over the 50 ms before them).
-TEST(WholeGame, TheSameSeedMixesTheSameSound) {
+// One seed played twice, heard both times, plays and mixes the same game whether its frames
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
+// decided in the first inning, 345 s of play after the stadium's intro movie, with the
+// commentary holding the game while it speaks; a tie would go on into extra innings). The
+// second run dumps a frame every 2000 (drawing the few frames around each: under the
+// sanitizers a drawn frame of the ball park costs over a second); the first draws nothing.
+// Both park the same block, take the same time of play and pitches, and mix the same sound
+// byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
+// a crack at every ball put in play (seed 17's five stand 8.8 dB or more over the 50 ms
+// before them).
+TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
+  const fs::path dumpDir = WorkDir() / "heard17frames";
+  fs::remove_all(dumpDir);
   const Game a = Heard("heard17a", 17);
-  const Game b = Heard("heard17b", 17);
+  const Game b = Play("heard17b", 17, "--innings 1",
+                      "KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
+                          (WorkDir() / "heard17b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
-  EXPECT_TRUE(a.vram == b.vram) << "the parked blocks of two runs with one seed differ";
+  ASSERT_TRUE(LoadParked(a));
+  const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);
+  ASSERT_TRUE(LoadParked(b));
+  const std::vector<uint8_t> blockB(LowMem(), LowMem() + kLowMemSize);
+  EXPECT_TRUE(blockA == blockB) << "the parked blocks of a run drawn and one not drawn with one seed differ";
+  int dumped = 0;
+  for (const auto& entry : fs::directory_iterator(dumpDir)) dumped += entry.path().extension() == ".png";
+  EXPECT_GT(dumped, 0) << "the drawn run dumped no frame";
+  // "Leaving for ... after N s of game time" and "Pitches thrown: N": the same time of play
+  // and the same pitches, at least one for each of the three outs the away side makes.
+  const auto outLine = [](const std::string& out, const char* start) {
+    const size_t at = out.find(start);
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_FALSE(outLine(a.out, "Leaving for").empty());
+  EXPECT_EQ(outLine(a.out, "Leaving for"), outLine(b.out, "Leaving for"));
+  const std::string pitches = outLine(a.out, "Pitches thrown: ");
+  ASSERT_FALSE(pitches.empty()) << a.out;
+  EXPECT_GE(std::stoi(pitches.substr(16)), 3);
+  EXPECT_EQ(pitches, outLine(b.out, "Pitches thrown: "));
   ASSERT_GT(a.wav.size(), 44u);
-  EXPECT_TRUE(a.wav == b.wav) << "two runs with one seed mixed differently";
+  EXPECT_TRUE(a.wav == b.wav) << "a run drawn and one not drawn with one seed mixed differently";
   EXPECT_EQ(a.cue, b.cue);
 
   // 800 frames of 48 kHz stereo for every vertical blank of the run.
