@@ -7,6 +7,7 @@
 #include "core/heap.h"
 #include "core/mem_usage_sources.h"
 #include "platform/halt.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -48,22 +49,22 @@ void FreeAllNodes() {
 }
 
 void Indent(int depth) {
-    for (int i = 0; i < depth; ++i) std::printf("  ");
+    for (int i = 0; i < depth; ++i) plat::DebugPrint("  ");
 }
 
 void PrintNode(const MemUsage::Node* node, int depth, int* sum) {
     Indent(depth);
-    std::printf("%s  total usage : %d  bytes\tTime: %f\n", node->label, node->bytes, static_cast<double>(node->time));
+    plat::DebugPrint("%s  total usage : %d  bytes\tTime: %f\n", node->label, node->bytes, static_cast<double>(node->time));
     *sum += node->bytes;
     if (node->child == nullptr) return;
     Indent(depth);
-    std::printf(">\n");
+    plat::DebugPrint(">\n");
     int childSum = 0;
     for (const MemUsage::Node* c = node->child; c != nullptr; c = c->next) PrintNode(c, depth + 1, &childSum);
     Indent(depth + 1);
-    std::printf("(Sum : %d . Unaccounted: %d.)\n", childSum, node->bytes - childSum);
+    plat::DebugPrint("(Sum : %d . Unaccounted: %d.)\n", childSum, node->bytes - childSum);
     Indent(depth);
-    std::printf("<\n");
+    plat::DebugPrint("<\n");
 }
 
 }  // namespace
@@ -148,13 +149,13 @@ void MemUsage::PopStack() {
 void MemUsage::Report() {
     if (s_heapStart == 0 || s_root == nullptr) return;
     if (s_depth == 0 && s_current == s_root) Pop();
-    std::printf("\n\n________________________ Memory Usage Report __________________\n");
-    std::printf("Total Memory Usage: %d  bytes out of %d KV2 memory (%d bytes code/static BSS)  \n",
+    plat::DebugPrint("\n\n________________________ Memory Usage Report __________________\n");
+    plat::DebugPrint("Total Memory Usage: %d  bytes out of %d KV2 memory (%d bytes code/static BSS)  \n",
                 s_heapStart + s_root->bytes, kConsoleMemory, s_heapStart);
     int sum = 0;
     PrintNode(s_root, 0, &sum);
-    std::printf("Total Time Usage: %f  seconds  \n", static_cast<double>(MemUsageSeconds() - s_firstOpen));
-    std::printf("_______________________________________________________________\n\n\n");
+    plat::DebugPrint("Total Time Usage: %f  seconds  \n", static_cast<double>(MemUsageSeconds() - s_firstOpen));
+    plat::DebugPrint("_______________________________________________________________\n\n\n");
 }
 
 MemUsage::Node* MemUsage::Root() { return s_root; }

@@ -1,6 +1,7 @@
 // Memory-usage scopes: every named start-up step opens a scope that records how much
 // heap it took and how long the program ran since the previous scope opened. At the end
-// of start-up the scopes are printed as an indented tree, the "Memory Usage Report".
+// of start-up the scopes are printed as an indented tree, the "Memory Usage Report", with the
+// debug lines (platform/debug_log.h).
 #pragma once
 
 class MemUsage {

@@ -157,6 +157,9 @@ bool RwEngineDeviceOpen(void* openParameters) {
   // The answers to the register and standard-function requests do not matter.
   if (block->systemHandler) block->systemHandler(RwDeviceRegister, &E().device, &E().memoryFunctions, 0);
   if (!RwDeviceRequestSend(block, RwDeviceOpen, nullptr, openParameters, 0)) return false;
+  // The table is the engine's for as long as the program runs: a device that fills in fewer
+  // functions than the one opened before it must not leave that one's functions in place.
+  for (RwStandardFunction& f : RwEngineInstance->standardFunctions) f = nullptr;
   if (block->systemHandler) {
     block->systemHandler(RwDeviceStandardFunctions, E().standardFunctions, nullptr, RwStandardFunctionCount);
   }
