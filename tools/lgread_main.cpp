@@ -1,7 +1,8 @@
 // lgread [--totals] [--check] [PLAYER]
 //   prints the game of the league data block parked in the video memory of the state folder
-//   (KORVO_STATE): the line score and each side's batting and pitching lines of that game
-//   (each player with his id); with a player id also his season lines.
+//   (KORVO_STATE) as a box score: the line score, each side's batters in batting order (a
+//   substitute after the man he replaced) and its pitchers in the order they pitched, each
+//   with his uniform number and, last, his id; with a player id also his season lines.
 //   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors,
 //             doubles, triples, hit batters, steals, at-bats, sacrifice flies, plate
 //             appearances; the innings played)
