@@ -140,10 +140,8 @@ bool Batted(PlayerStats* s) {
           s->Batting(kSacrificeFlies) > 0 || s->Batting(42) > 0);
 }
 
-bool Pitched(PlayerStats* s) {
-  return s != nullptr && s->Pitching(kPitchGames) > 0 &&
-         s->Pitching(kOuts) + s->Pitching(kPitchHits) + s->Pitching(kPitchWalks) + s->Pitching(kPitchRuns) > 0;
-}
+// A pitcher who came in, whether or not he got anybody out.
+bool Pitched(PlayerStats* s) { return s != nullptr && s->Pitching(kPitchGames) > 0; }
 
 bool Used(int id) {
   PlayerStats* s = GameLine(id);
