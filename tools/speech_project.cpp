@@ -16,7 +16,7 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data(
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
 size_t Grow(std::vector<uint8_t>& b, size_t n) {
   const size_t at = b.size();
-  b.resize(at + n, 0);
+  b.resize(at + n);
   return at;
 }
 
@@ -60,7 +60,9 @@ std::vector<std::string> Words(const std::string& line) {
     }
     if (line[i] == '"') {
       const size_t end = line.find('"', i + 1);
-      out.push_back("\"" + line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+      std::string quoted(1, '"');
+      quoted += line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+      out.push_back(quoted);
       i = end == std::string::npos ? line.size() : end + 1;
       continue;
     }

@@ -98,7 +98,7 @@ std::set<int> ExhibitionPlayers() {
 void Vocabulary(Writer& w, const std::string& v, bool names) {
   w.out << "selector num depth 1\n";
   for (int n = 0; n <= 101; ++n) {
-    w.Keyed("num", n, "n" + std::to_string(n), NumberWords(n), v);
+    w.Keyed("num", n, std::string("n").append(std::to_string(n)), NumberWords(n), v);
   }
   w.out << "selector club depth 1\n";
   for (int c = 0; c < kClubCount; ++c) {
@@ -476,7 +476,10 @@ std::string Umpire() {
   const char* kVoices[3] = {"en-us", "en-gb-scotland", "en-gb-x-rp"};
   for (int call = 0; call < 12; ++call) {
     for (int i = 0; i < 3; ++i) {
-      const std::string key = "u" + std::to_string(call) + "_" + std::to_string(i);
+      std::string key = "u";
+      key += std::to_string(call);
+      key += '_';
+      key += std::to_string(i);
       w.Keyed("call", call, key, kCalls[call][i % 2], kVoices[i]);
     }
   }
