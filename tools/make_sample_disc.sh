@@ -16,6 +16,11 @@ trap 'rm -rf "$WORK"' EXIT
 STAGE="$WORK/stage"   # STAGE/data/... goes into the archive
 DISC="$WORK/disc"     # the disc's own files
 mkdir -p "$STAGE/data" "$DISC/MODULES"
+# The tools' debug lines (each 4-bit texture converted, a few thousand) go to OUT.log, not to
+# the terminal.
+mkdir -p "$(dirname "$OUT")"
+export KORVO_LOG="$(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT").log"
+: > "$KORVO_LOG"
 
 # The programs, under the names the console starts them by.
 [ -x "$BINDIR/MAINPLAY" ] && cp "$BINDIR/MAINPLAY" "$DISC/MAINPLAY.ELF"
