@@ -21,6 +21,7 @@
 #include "platform/vram.h"
 #include "platform/vu/vu1.h"
 #include "scene/stadium_table.h"
+#include "scene/world.h"
 #include "tools/stadium_park.h"
 #include "tools/texdict_writer.h"
 #include "tools/wad_writer.h"
@@ -99,6 +100,13 @@ inline bool EngineStart(const std::string& image, const std::string& stateDir) {
 }
 
 inline void EngineStop() {
+  // The stadium's objects (the scoreboard's materials, the layers) belong to this engine
+  // session: the world lets go of them before the session ends, so that a later test, of
+  // any fixture, finds no stadium rather than one whose memory is gone.
+  if (RwEngineStateGet() == RwEngineStateRunning) {
+    World::Load(nullptr, nullptr, 0);
+    World::ResetLayers();
+  }
   if (RwEngineStateGet() == RwEngineStateRunning) RwEngineHalt();
   RwEngineDeviceClose();
   RwEngineTeardown();
