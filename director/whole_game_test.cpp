@@ -82,7 +82,7 @@ const std::string& SampleDisc() {
 struct Game {
   int status = -1;
   std::string out;
-  std::vector<char> vram;  // the state folder's video memory after the run
+  std::vector<char> vram;  // the video memory handed over after the run
   std::vector<char> wav;   // the mix, when KORVO_AUDIO was set
   std::string cue;         // its cue list
   fs::path state;
@@ -109,8 +109,10 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
                     moreEnv + " ./MAINPLAY 2>&1",
                 &g.status);
-  std::ifstream f(g.state / "vram.bin", std::ios::binary);
-  g.vram.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  // The video memory handed over (after the hand-over's 256-byte header).
+  std::ifstream f(g.state / "handover.bin", std::ios::binary);
+  g.vram.resize(plat::kVramSize);
+  if (!f.seekg(256) || !f.read(g.vram.data(), std::streamsize(g.vram.size()))) g.vram.clear();
   if (fs::exists(g.state / "game.wav")) {
     std::ifstream w(g.state / "game.wav", std::ios::binary);
     g.wav.assign(std::istreambuf_iterator<char>(w), std::istreambuf_iterator<char>());

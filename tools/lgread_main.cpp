@@ -1,6 +1,6 @@
 // lgread [--totals] [--check] [PLAYER]
-//   prints the game of the league data block parked in the video memory of the state folder
-//   (KORVO_STATE): the line score and each side's batting and pitching lines of that game
+//   prints the game of the league data block parked in the video memory that the last
+//   program handed over in the state folder (KORVO_STATE, its handover.bin): the line score and each side's batting and pitching lines of that game
 //   (each player with his id); with a player id also his season lines.
 //   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors,
 //             doubles, triples, hit batters, steals, at-bats, sacrifice flies, plate
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/league_data.h"
+#include "platform/hand_over.h"
 #include "platform/settings.h"
 #include "platform/state_file.h"
 #include "platform/vram.h"
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
                                                              : plat::SettingText("KORVO_STATE").c_str());
     return 1;
   }
-  if (!plat::StateFilePresent("vram.bin", plat::kVramSize)) {
-    std::fprintf(stderr, "lgread: no league data block is parked in %s (it has no video memory file)\n", state.c_str());
+  if (!plat::HandOverPresent()) {
+    std::fprintf(stderr, "lgread: no league data block is parked in %s (no program has handed over there)\n",
+                 state.c_str());
     return 1;
   }
   LowMemBlockDesc desc;
