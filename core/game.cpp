@@ -683,6 +683,7 @@ void Game_MainLoop() {
     // The host ends the run cleanly after KORVO_FRAMES frames.
     if (limit != 0 && s_framesRun >= limit) {
       std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      plat::LeakCheckAtStop();
       return;
     }
   }

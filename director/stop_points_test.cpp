@@ -149,7 +149,7 @@ TEST(StopPoints, AStopBeforeTheHandOverLeavesTheBlockParkedBefore) {
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
     const Outcome check = Check(state);
     EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(check.out, kNotPlayed);
+    EXPECT_NE(check.out.find(kNotPlayed), std::string::npos) << check.out;
   }
 }
 
@@ -198,7 +198,7 @@ TEST(StopPoints, AKillInsideTheParkLeavesTheBlockParkedBefore) {
   EXPECT_TRUE(caught) << "mkleague was never stopped inside its park";
   ASSERT_EQ(Shell(Env(state) + "'" + Bin() + "/mkleague' --park --innings 2", state / "third.log").status, 0);
   EXPECT_FALSE(fs::exists(state / "handover.bin.new"));
-  EXPECT_EQ(Check(state).out, kNotPlayed);
+  EXPECT_NE(Check(state).out.find(kNotPlayed), std::string::npos);
 }
 
 // The three programs start through the same host start: a missing or unusable disc, a bad

@@ -165,6 +165,23 @@ TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
   ExpectFinished(b);
+  // The game is played and its block parked for the front end to book: MAINPLAY does not
+  // play it and book it again, and the books still agree.
+  {
+    const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+    const std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + a.state.string() + "' ";
+    int status = -1;
+    const std::string again = Shell("cd '" + bin + "' && " + env + "./MAINPLAY 2>&1", &status);
+    EXPECT_EQ(status, 1) << again;
+    EXPECT_NE(again.find("The league data block handed over in " + (a.state / "handover.bin").string() +
+                         " holds a game already played"),
+              std::string::npos)
+        << again;
+    EXPECT_NE(again.find("Park a new game (mkleague --park) to play another."), std::string::npos) << again;
+    const std::string books = Shell("cd '" + bin + "' && " + env + "./lgread --check 2>&1", &status);
+    EXPECT_EQ(status, 0) << books;
+    EXPECT_NE(books.find("books: they agree"), std::string::npos) << books;
+  }
   ASSERT_TRUE(LoadParked(a));
   const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);
   ASSERT_TRUE(LoadParked(b));
