@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/asset_loading.h"
 #include "core/button_sequence.h"
@@ -25,6 +26,8 @@
 #include "models/zor_umpire.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
+#include "platform/halt.h"
+#include "platform/hand_over.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
@@ -282,6 +285,22 @@ void Game_WaitForAudioLoad() {
   s_audioSilent = 1;
 }
 
+// A block whose line score holds a finished game (its runs totals differ) waits for the
+// front end to book that game. Played and parked again, the game would be booked twice, so
+// the program stops and says so. The one exception is a restart: the program chose to play
+// the game again and handed the block over to itself.
+static void RefusePlayedBlock() {
+  if (*LowMem_RestoreProblem()) return;
+  const int away = LineScore::Get(0, 10, LineScore::kRuns), home = LineScore::Get(1, 10, LineScore::kRuns);
+  if (away == home) return;
+  std::string from, to;
+  if (plat::HandOverWho(&from, &to) && from == "MAINPLAY" && to == "cdrom0:\\MAINPLAY.ELF;1") return;
+  plat::Halt("The league data block handed over in %s holds a game already played (club %d %d, club %d %d) that "
+             "the front end has not booked yet; it is not played and booked again. Park a new game "
+             "(mkleague --park) to play another.\n",
+             plat::HandOverPath().c_str(), Setting(2), away, Setting(3), home);
+}
+
 void Game_Init(int argc, char** argv) {
   // 1.
   Game_InitDone = 0;
@@ -298,6 +317,7 @@ void Game_Init(int argc, char** argv) {
   InitLowMemBlock(&s_lowMemDesc, 0, 483040, -1);
   PlayerStats::SetsInit(0, 0);
   (void)LoadLowMemBlock(&s_lowMemDesc);
+  RefusePlayedBlock();
   // 5.
   {
     Scope s("InitSystem");
@@ -663,6 +683,7 @@ void Game_MainLoop() {
     // The host ends the run cleanly after KORVO_FRAMES frames.
     if (limit != 0 && s_framesRun >= limit) {
       std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      plat::LeakCheckAtStop();
       return;
     }
   }

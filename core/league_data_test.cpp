@@ -13,6 +13,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "platform/hand_over.h"
 #include "platform/vram.h"
 
 namespace {
@@ -193,7 +194,9 @@ int ChildRole(const std::string& role) {
   InitLowMemBlock(&d, 0, kLowMemSize, -1);
   if (role == "park") {
     FillPattern();
-    return SaveLowMemBlock(&d) ? 0 : 10;
+    if (!SaveLowMemBlock(&d)) return 10;
+    plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
+    return 0;
   }
   if (role == "restore") {
     if (!LoadLowMemBlock(&d)) return 20;
@@ -253,12 +256,13 @@ TEST(LowMemTwoProcess, NothingParkedStartsCold) {
 TEST(LowMemTwoProcess, DamagedImageStartsCold) {
   std::string state = NewStateDir();
   ASSERT_EQ(RunChild("park", state), 0);
-  // Flip one byte of the parked image in the video-memory file.
-  FILE* f = std::fopen((state + "/vram.bin").c_str(), "r+b");
+  // Flip one byte of the parked image in the video memory handed over (after its
+  // 256-byte header).
+  FILE* f = std::fopen((state + "/handover.bin").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
-  std::fseek(f, 3710976 + 5000, SEEK_SET);
+  std::fseek(f, 256 + 3710976 + 5000, SEEK_SET);
   int c = std::fgetc(f);
-  std::fseek(f, 3710976 + 5000, SEEK_SET);
+  std::fseek(f, 256 + 3710976 + 5000, SEEK_SET);
   std::fputc(c ^ 0xFF, f);
   std::fclose(f);
   EXPECT_EQ(RunChild("restore-damaged", state), 0);

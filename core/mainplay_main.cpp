@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/heap.h"
 #include "platform/heap.h"
+#include "platform/host_start.h"
 
 int main(int argc, char** argv) {
   // The front end and a restart start the program without arguments; one given on the
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "MAINPLAY: unknown argument '%s': MAINPLAY takes no arguments\n", argv[1]);
     return 1;
   }
+  plat::HostStart();
   plat::HeapLimitSet(Heap::kSize);
   GameObjects_Construct(1, 0xFFFF);
   // The program hands start-up an argument count of 0, so it reads no option.

@@ -502,6 +502,24 @@ TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
       << error;
 }
 
+// Bytes that do not print are shown as escapes, so a byte-order mark or a binary file is
+// seen in the message for what it is.
+TEST(PadScript, MessagesShowBytesThatDoNotPrintAsEscapes) {
+  struct Case {
+    std::string script;
+    const char* said;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "0 plug 0 digital\n", "line 1: bad frame \"\\xef\\xbb\\xbf0\""},
+      {std::string("\x7F" "ELF\x02\x01 \x01\x00 x\n", 11), "line 1: bad frame \"\\x7fELF\\x02\\x01\""},
+      {"0 buttons 0 cro\\ss\n", "line 1: unknown button \"cro\\x5css\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(plat::PadHostCheckScript(c.script, &error)) << c.script;
+    EXPECT_EQ(error.find(c.said), 0u) << error;
+  }
+}
+
 TEST(PadScriptDeathTest, MissingScriptFileStops) {
   plat::PadHostReset();
   setenv("KORVO_PADS", "/nonexistent/pads.txt", 1);

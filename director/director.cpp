@@ -162,6 +162,7 @@ void CDirector::Update(float dt) {
     OSDGraphics::PlayerIndicatorStep();
     battingInterface.Update();
     instantReplay.Update(dt);
+    PausedStallCheck(dt);
     return;
   }
   // 4. - 5.
@@ -316,11 +317,32 @@ std::string StallCause(DirectorWorld* world) {
   if ((world->CpuWordGet(0) == 0 || world->CpuWordGet(1) == 0) && plat::PadHostInputEnded()) {
     cause += "A controller plays a side, and no button can come from the controllers any more (their KORVO_PADS "
              "script has ended, or there is none).\n";
+    for (int side = 0; side < 2; ++side) {
+      const int pad = world->PadWordGet(side);
+      if (world->CpuWordGet(side) != 0 || world->PadConnectedBool(pad)) continue;
+      char line[160];
+      std::snprintf(line, sizeof line, "Controller %d (pad %d), which plays the %s side, is unplugged.\n", pad + 1, pad,
+                    side == 0 ? "away" : "home");
+      cause += line;
+    }
   }
   return cause;
 }
 
 }  // namespace
+
+// A paused game waits for a controller's button. When none can come any more (the
+// controllers' script has ended, a controller was pulled and never plugged back) the pause
+// can never end: that is a game that cannot go on as well.
+void CDirector::PausedStallCheck(float dt) {
+  if (!plat::PadHostInputEnded()) return;
+  stallTime += dt;
+  if (stallTime >= kStallSeconds) {
+    plat::Halt("The game cannot go on: it has been paused for %.0f s waiting for a controller (director state %d, "
+               "inning %d)\n%s",
+               static_cast<double>(stallTime), state, world->InningGet(), StallCause(world).c_str());
+  }
+}
 
 void CDirector::StallCheck(float dt) {
   const uint64_t progress = (static_cast<uint64_t>(world->ScoreboardWordGet()) << 32) ^

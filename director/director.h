@@ -156,6 +156,7 @@ class CDirector {
   void RevealFade();
   void CatcherRamp();
   void StallCheck(float dt);
+  void PausedStallCheck(float dt);
   uint64_t StallSignature();
   DirectorWorld* world = DirectorWorld_Program();
   uint64_t stallSignature = 0;

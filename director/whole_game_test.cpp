@@ -85,7 +85,7 @@ const std::string& SampleDisc() {
 struct Game {
   int status = -1;
   std::string out;
-  std::vector<char> vram;  // the state folder's video memory after the run
+  std::vector<char> vram;  // the video memory handed over after the run
   std::vector<char> wav;   // the mix, when KORVO_AUDIO was set
   std::string cue;         // its cue list
   fs::path state;
@@ -112,8 +112,10 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
                     moreEnv + " ./MAINPLAY 2>&1",
                 &g.status);
-  std::ifstream f(g.state / "vram.bin", std::ios::binary);
-  g.vram.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  // The video memory handed over (after the hand-over's 256-byte header).
+  std::ifstream f(g.state / "handover.bin", std::ios::binary);
+  g.vram.resize(plat::kVramSize);
+  if (!f.seekg(256) || !f.read(g.vram.data(), std::streamsize(g.vram.size()))) g.vram.clear();
   if (fs::exists(g.state / "game.wav")) {
     std::ifstream w(g.state / "game.wav", std::ios::binary);
     g.wav.assign(std::istreambuf_iterator<char>(w), std::istreambuf_iterator<char>());
@@ -464,6 +466,23 @@ TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
                           (WorkDir() / "heard17b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
+  // The game is played and its block parked for the front end to book: MAINPLAY does not
+  // play it and book it again, and the books still agree.
+  {
+    const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+    const std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + a.state.string() + "' ";
+    int status = -1;
+    const std::string again = Shell("cd '" + bin + "' && " + env + "./MAINPLAY 2>&1", &status);
+    EXPECT_EQ(status, 1) << again;
+    EXPECT_NE(again.find("The league data block handed over in " + (a.state / "handover.bin").string() +
+                         " holds a game already played"),
+              std::string::npos)
+        << again;
+    EXPECT_NE(again.find("Park a new game (mkleague --park) to play another."), std::string::npos) << again;
+    const std::string books = Shell("cd '" + bin + "' && " + env + "./lgread --check 2>&1", &status);
+    EXPECT_EQ(status, 0) << books;
+    EXPECT_NE(books.find("books: they agree"), std::string::npos) << books;
+  }
   ASSERT_FALSE(a.vram.empty());
   ASSERT_TRUE(LoadParked(a));
   const std::vector<uint8_t> blockA(LowMem(), LowMem() + kLowMemSize);

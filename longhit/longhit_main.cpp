@@ -1,8 +1,10 @@
 // LONGHIT: the home-run contest. It only starts and stops until the contest is built.
 #include "core/heap.h"
 #include "platform/heap.h"
+#include "platform/host_start.h"
 
 int main() {
+  plat::HostStart();
   plat::HeapLimitSet(Heap::kSize);
   return 0;
 }

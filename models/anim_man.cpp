@@ -205,7 +205,10 @@ int AnimMan::LoadBin(const char* path, int database) {
   if (database >= AM_MAX_DATABASES || database < 0) plat::Halt("AnimMan::LoadBin() - (databaseInd<AM_MAX_DATABASES)\n");
   int size = 0;
   auto* file = static_cast<uint8_t*>(LoadFileFromArchive(path, nullptr, 0, &size));
-  if (!file) plat::Halt("AnimMan::LoadBin() - AnimMan::g_AnimBin[databaseInd]\n");
+  if (!file)
+    plat::Halt("AnimMan::LoadBin() - AnimMan::g_AnimBin[databaseInd]\nthe animation database %s cannot be read "
+               "(missing from the data archive, or unreadable)\n",
+               path);
   if (g_AnimBin[database]) {
     for (int i = 0; i < g_NumAnims[database]; ++i) {
       if (g_Anims[database][i].anim && !g_Anims[database][i].memory) RwMemoryFunctionsGet()->free(g_Anims[database][i].anim);

@@ -196,7 +196,8 @@ TEST_F(DatabaseTest, BrokenDatabasesHaltWithAMessage) {
     EXPECT_EXIT(Kinematics::LoadAnimBin(path.c_str(), 0), testing::ExitedWithCode(1), c.message) << c.name;
   }
   EXPECT_EXIT(Kinematics::LoadAnimBin("data/models/none.xbn", 0), testing::ExitedWithCode(1),
-              "AnimMan::LoadBin\\(\\) - AnimMan::g_AnimBin\\[databaseInd\\]");
+              "AnimMan::LoadBin\\(\\) - AnimMan::g_AnimBin\\[databaseInd\\]\nthe animation database "
+              "data/models/none.xbn cannot be read \\(missing from the data archive, or unreadable\\)");
   EXPECT_EXIT(Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 4), testing::ExitedWithCode(1),
               "databaseInd<AM_MAX_DATABASES");
   int list[1] = {0};

@@ -326,6 +326,10 @@ void HeadFacialRegister(RpDMorphAnimation* animation, int index) {
     if (g_heads.registered >= HeadStatics::kFacials) return;
     g_heads.facials[g_heads.registered++] = animation;
   } else if (index >= 0 && index < HeadStatics::kFacials) {
+    // A later registration at the same place (long_1 over idleshort_1) replaces the
+    // animation, which nothing can reach any more: it is freed, not lost.
+    if (g_heads.facials[index] != nullptr && g_heads.facials[index] != animation)
+      RpDMorphAnimationFree(g_heads.facials[index]);
     g_heads.facials[index] = animation;
     ++g_heads.registered;
   }

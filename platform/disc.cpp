@@ -47,8 +47,12 @@ std::string ImageProblem(int fd, uint64_t sectors) {
   return std::string();
 }
 
+// What is wrong with the image last opened ("" when nothing is).
+std::string g_problem;
+
 // Tells standard error once per image what is wrong with it.
 void Report(const std::string& path, const std::string& problem) {
+  g_problem = problem;
   static std::string reported;
   if (reported == path + '\n' + problem) return;
   reported = path + '\n' + problem;
@@ -69,6 +73,7 @@ bool Ready() {
   std::string path = DiscImagePath();
   if (g_drive.fd >= 0 && path == g_drive.openPath) return true;
   if (g_drive.fd >= 0) ::close(g_drive.fd);
+  g_problem.clear();
   g_drive.fd = -1;
   g_drive.sectors = 0;
   g_drive.openPath = path;
@@ -146,6 +151,7 @@ bool FindInDirectory(uint32_t sector, uint32_t size, const std::string& name, bo
 void DiscUseImage(const char* path) {
   g_drive.overridePath = path ? path : "";
   if (g_drive.fd >= 0) ::close(g_drive.fd);
+  g_problem.clear();
   g_drive.fd = -1;
   g_drive.openPath.clear();
 }
@@ -265,5 +271,10 @@ std::string DiscImagePath() { return g_drive.overridePath.empty() ? DiscPath() :
 void DiscSetMediaMode(int mode) { g_drive.mediaMode = mode; }
 int DiscMediaMode() { return g_drive.mediaMode; }
 int DiscReadRetries() { return g_drive.retries; }
+
+std::string DiscProblem() {
+  (void)Ready();
+  return g_problem;
+}
 
 }  // namespace plat

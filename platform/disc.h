@@ -33,6 +33,11 @@ void DiscUseImage(const char* path);
 // The image the drive uses (DiscUseImage's, else KORVO_DISC's), for messages.
 std::string DiscImagePath();
 
+// What is wrong with that image ("no such file", "not a file", "not an ISO 9660 image",
+// "primary volume descriptor damaged"...); empty when it is a usable disc. Standard error
+// has been told.
+std::string DiscProblem();
+
 // The disc type the drive reports: the console's CD (18) or DVD (20); 0 when there is no disc.
 constexpr int kDiscTypeNone = 0;
 constexpr int kDiscTypeCd = 18;

@@ -10,6 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_LEAK_CHECK 1
+#endif
+#endif
+#ifdef KORVO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -29,6 +40,13 @@ bool StderrIsStdout() {
 
 }  // namespace
 
+void LeakCheckAtStop() {
+#ifdef KORVO_LEAK_CHECK
+  std::fflush(nullptr);
+  __lsan_do_leak_check();  // also the last one: none runs again at exit
+#endif
+}
+
 void Halt(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -42,6 +60,7 @@ void Halt(const char* fmt, ...) {
   }
   va_end(copy);
   va_end(ap);
+  LeakCheckAtStop();
   std::exit(1);
 }
 

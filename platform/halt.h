@@ -9,4 +9,11 @@ namespace plat {
 // Ends the process with the given status and no message (console start-up failures).
 [[noreturn]] void Exit(int status);
 
+// The programs never end on the console: they halt, or change program, or (on the host) stop
+// at a frame limit or a closed window, holding everything they hold. In the sanitizer build
+// leaks are looked for here, at such a stop, while the program still holds its objects,
+// rather than after a teardown at exit that the programs were never written for; it does
+// nothing in other builds.
+void LeakCheckAtStop();
+
 }  // namespace plat

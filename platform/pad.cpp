@@ -157,6 +157,22 @@ struct ScriptFault {
 
 [[noreturn]] void ScriptError(int line, const std::string& what) { throw ScriptFault{line, what}; }
 
+// A word of the script as a message shows it: in quotes, with every byte that does not
+// print (a byte-order mark, binary junk) as \xNN.
+std::string Quoted(const std::string& word) {
+  std::string q = "\"";
+  for (unsigned char ch : word) {
+    if (ch >= 0x20 && ch < 0x7F && ch != '\\') {
+      q += static_cast<char>(ch);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", ch);
+      q += esc;
+    }
+  }
+  return q + "\"";
+}
+
 bool Number(const std::string& word, long lo, long hi, int* out) {
   if (word.empty()) return false;
   char* end = nullptr;
@@ -184,31 +200,31 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
     if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
 
     Change c{};
-    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
+    if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
     const std::string& cmd = w[1];
     auto want = [&](size_t n) {
-      if (w.size() != n) ScriptError(lineNo, "wrong number of values for \"" + cmd + "\"");
+      if (w.size() != n) ScriptError(lineNo, "wrong number of values for " + Quoted(cmd));
     };
     auto onOff = [&](const std::string& s) {
       if (s == "on") return 1;
       if (s == "off") return 0;
-      ScriptError(lineNo, "expected on or off, not \"" + s + "\"");
+      ScriptError(lineNo, "expected on or off, not " + Quoted(s));
     };
     if (cmd == "tap") {
       c.command = kTap;
       want(4);
-      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port \"" + w[2] + "\"");
+      if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port " + Quoted(w[2]));
       c.value[0] = onOff(w[3]);
     } else {
       if (!Number(w[2], 0, kPadPorts * kPadSlots - 1, &c.target))
-        ScriptError(lineNo, "bad pad \"" + w[2] + "\" (0-7)");
+        ScriptError(lineNo, "bad pad " + Quoted(w[2]) + " (0-7)");
       if (cmd == "plug") {
         c.command = kPlug;
         want(4);
         if (w[3] == "digital") c.value[0] = kDigital;
         else if (w[3] == "analog") c.value[0] = kAnalog;
         else if (w[3] == "pressure") c.value[0] = kPressurePad;
-        else ScriptError(lineNo, "unknown controller \"" + w[3] + "\"");
+        else ScriptError(lineNo, "unknown controller " + Quoted(w[3]));
       } else if (cmd == "unplug") {
         c.command = kUnplug;
         want(3);
@@ -225,7 +241,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
           if (w[i] == "none") m = 0;
           for (const ButtonName& b : kButtonNames)
             if (w[i] == b.name) m = b.mask;
-          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(lineNo, "unknown button \"" + w[i] + "\"");
+          if (m < 0 && !Number(w[i], 0, 0xFFFF, &m)) ScriptError(lineNo, "unknown button " + Quoted(w[i]));
           mask |= m;
         }
         c.value[0] = mask;
@@ -233,20 +249,20 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
         c.command = kSticks;
         want(7);
         for (int i = 0; i < 4; ++i)
-          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(lineNo, "bad stick byte \"" + w[3 + i] + "\"");
+          if (!Number(w[3 + i], 0, 255, &c.value[i])) ScriptError(lineNo, "bad stick byte " + Quoted(w[3 + i]));
       } else if (cmd == "pressure") {
         c.command = kPressure;
         want(5);
         c.value[0] = -1;
         for (int i = 0; i < 12; ++i)
           if (w[3] == kPressureName[i]) c.value[0] = i;
-        if (c.value[0] < 0) ScriptError(lineNo, "no pressure for \"" + w[3] + "\"");
-        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(lineNo, "bad pressure \"" + w[4] + "\"");
+        if (c.value[0] < 0) ScriptError(lineNo, "no pressure for " + Quoted(w[3]));
+        if (!Number(w[4], 0, 255, &c.value[1])) ScriptError(lineNo, "bad pressure " + Quoted(w[4]));
       } else if (cmd == "fail") {
         c.command = kFail;
         want(3);
       } else {
-        ScriptError(lineNo, "unknown command \"" + cmd + "\"");
+        ScriptError(lineNo, "unknown command " + Quoted(cmd));
       }
     }
     changes.push_back(c);

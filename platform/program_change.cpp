@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/halt.h"
+#include "platform/hand_over.h"
 #include "platform/settings.h"
 
 namespace plat {
@@ -32,6 +33,9 @@ std::string ProgramHostPath(const char* consolePath) {
 void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
   std::string host = ProgramHostPath(consolePath);
   if (!host.empty() && ::access(host.c_str(), X_OK) == 0) {
+    // What the console keeps across the change (video and sound memory) is handed over
+    // whole before the next program starts; a stop before this point leaves the last one.
+    HandOverWrite(consolePath);
     std::vector<char*> args;
     args.push_back(const_cast<char*>(consolePath));
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));

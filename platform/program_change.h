@@ -1,6 +1,7 @@
 // Program change: the console loads the next program from the disc and runs it; the host
 // execs the program of that name beside the running one. Main memory is not kept; video
-// memory, sound memory and the settings (the environment) are.
+// memory and sound memory are handed over (platform/hand_over.h), the settings (the
+// environment) are kept.
 #pragma once
 #include <string>
 
@@ -11,8 +12,8 @@ namespace plat {
 // is not a plain program name (only A-Z, 0-9 and '_' before the extension).
 std::string ProgramHostPath(const char* consolePath);
 
-// Execs the program; it gets the console path as its own name, then argv[0..argc-1]. When it is not
-// there, prints "Program change: no program for %s (%s)\n" and exits with status 1.
+// Hands video and sound memory over, then execs the program; it gets the console path as
+// its own name, then argv[0..argc-1]. When it is not there, prints "Program change: no program for %s (%s)\n" and exits with status 1.
 [[noreturn]] void ProgramChange(const char* consolePath, int argc, const char* const* argv);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/sound_memory.h"
 
+#include "platform/hand_over.h"
 #include "platform/state_file.h"
 
 namespace plat {
@@ -8,7 +9,10 @@ uint8_t* g_spu = nullptr;
 }
 
 uint8_t* SoundMemoryBase() {
-  if (!g_spu) g_spu = StateFileMap("sound.bin", kSoundMemorySize);
+  if (!g_spu) {
+    g_spu = StateFileMap("sound.bin", kSoundMemorySize);
+    HandOverRestore(HandOverPart::kSoundMemory, g_spu, kSoundMemorySize);
+  }
   return g_spu;
 }
 

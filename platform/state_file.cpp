@@ -64,19 +64,17 @@ bool StateFilePresent(const char* name, size_t size) {
 
 uint8_t* StateFileMap(const char* name, size_t size) {
   if (g_readOnly) {
-    if (!StateFilePresent(name, size)) Halt("state file %s: missing or short\n", name);
-    const std::string path = StateDirIfPresent() + "/" + name;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Halt("state file %s: cannot open (%s)\n", path.c_str(), std::strerror(errno));
-    // Private: whatever the reader does to its copy never reaches the file.
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED) Halt("state file %s: cannot map (%s)\n", path.c_str(), std::strerror(errno));
+    // A reader sees what the last program handed over (platform/hand_over.h), in memory of
+    // its own: nothing is made, nothing it does reaches a file.
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) Halt("state file %s: cannot map (%s)\n", name, std::strerror(errno));
     return static_cast<uint8_t*>(p);
   }
   std::string path = StatePath(name);
   if (path.empty()) Halt("state file %s: bad name\n", name);
   StateFolderLock();
+  struct stat before {};
+  const bool existed = ::stat(path.c_str(), &before) == 0;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) Halt("state file %s: cannot open (%s)\n", path.c_str(), std::strerror(errno));
   // A sparse file written through a shared mapping faults (SIGBUS) when the file system
@@ -84,6 +82,10 @@ uint8_t* StateFileMap(const char* name, size_t size) {
   const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
   if (reserved != 0) {
     ::close(fd);
+    // A file made here and left empty would only mislead the next run.
+    if (!existed) ::unlink(path.c_str());
+    if (reserved == EFBIG)
+      Halt("state file: cannot write %s: file too large (%zu bytes are over the file-size limit)\n", path.c_str(), size);
     Halt("state file %s: cannot reserve %zu bytes (%s)\n", path.c_str(), size, std::strerror(reserved));
   }
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

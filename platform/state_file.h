@@ -26,9 +26,9 @@ bool StateFileRead(const uint8_t* base, size_t size, uint32_t offset, void* dst,
 // A second program on the same folder stops with a message naming the holder.
 void StateFolderLock();
 
-// For a tool that only reads what programs left: state files are then mapped without the
-// lock and without creating or growing anything. A missing or short file halts with a
-// message instead.
+// For a tool that only reads what programs left: state files are then memory of the tool's
+// own, without the lock and without creating anything; video and sound memory hold the
+// last hand-over (platform/hand_over.h).
 void StateFilesReadOnly();
 
 // Whether state/<name> exists as a file of at least `size` bytes.

@@ -101,7 +101,8 @@ TEST(StateFile, IsReservedWholeAndAReaderMakesNothing) {
 
 // The programs on a full file system, in a mount namespace of their own with two small
 // memory file systems: one too small for the video memory, one that fills up after a
-// league was parked.
+// league was parked (first with a hole in the video-memory file, then whole, so that the
+// hand-over is what cannot be written).
 TEST(StateFolder, AFullDiskStopsWithAMessageAndKeepsTheParkedBlock) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   ASSERT_TRUE(std::filesystem::exists(bin + "/mkleague")) << bin;
@@ -112,7 +113,7 @@ TEST(StateFolder, AFullDiskStopsWithAMessageAndKeepsTheParkedBlock) {
     s << "set -u\n"
          "d='" << dir << "' b='" << bin << "'\n"
          "mkdir -p \"$d/small\" \"$d/roomy\"\n"
-         "mount -t tmpfs -o size=2m tmpfs \"$d/small\" 2>/dev/null && mount -t tmpfs -o size=5m tmpfs \"$d/roomy\" || exit 77\n"
+         "mount -t tmpfs -o size=2m tmpfs \"$d/small\" 2>/dev/null && mount -t tmpfs -o size=20m tmpfs \"$d/roomy\" || exit 77\n"
          "echo \"small: $(KORVO_STATE=\"$d/small\" \"$b/mkleague\" --park 2>&1 >/dev/null; echo status $?)\"\n"
          "export KORVO_STATE=\"$d/roomy\"\n"
          "\"$b/mkleague\" --park >/dev/null 2>&1 || echo 'roomy: park failed'\n"
@@ -122,7 +123,15 @@ TEST(StateFolder, AFullDiskStopsWithAMessageAndKeepsTheParkedBlock) {
          "dd if=/dev/zero of=\"$KORVO_STATE/filler\" bs=64k 2>/dev/null\n"
          "echo \"full: $(\"$b/mkleague\" --park 2>&1 >/dev/null; echo status $?)\"\n"
          "\"$b/lgread\" --totals >\"$d/after\" 2>&1\n"
-         "cmp -s \"$d/before\" \"$d/after\" && echo 'block: kept' || echo 'block: changed'\n";
+         "cmp -s \"$d/before\" \"$d/after\" && echo 'block: kept' || echo 'block: changed'\n"
+         // Room again for the memories, then full once more: now the hand-over cannot be written.
+         "rm \"$KORVO_STATE/filler\"\n"
+         "\"$b/mkleague\" --park >/dev/null 2>&1 || echo 'roomy again: park failed'\n"
+         "dd if=/dev/zero of=\"$KORVO_STATE/filler\" bs=64k 2>/dev/null\n"
+         "echo \"hand-over: $(\"$b/mkleague\" --park 2>&1 >/dev/null; echo status $?)\"\n"
+         "ls \"$KORVO_STATE\" | grep -q handover.bin.new && echo 'temporary file left'\n"
+         "\"$b/lgread\" --totals >\"$d/after\" 2>&1\n"
+         "cmp -s \"$d/before\" \"$d/after\" && echo 'handed over: kept' || echo 'handed over: changed'\n";
   }
   const std::string unshare = ::geteuid() == 0 ? "unshare -m" : "unshare -rm";
   const std::string cmd = unshare + " sh '" + script + "' 2>&1";
@@ -145,6 +154,12 @@ TEST(StateFolder, AFullDiskStopsWithAMessageAndKeepsTheParkedBlock) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("block: kept"), std::string::npos) << out;
+  EXPECT_EQ(out.find("roomy again: park failed"), std::string::npos) << out;
+  EXPECT_NE(out.find("hand-over: hand-over: cannot write " + dir + "/roomy/handover.bin: no space left on device"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("temporary file left"), std::string::npos) << out;
+  EXPECT_NE(out.find("handed over: kept"), std::string::npos) << out;
   EXPECT_EQ(out.find("Bus error"), std::string::npos) << out;
 }
 

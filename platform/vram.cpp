@@ -1,5 +1,6 @@
 #include "platform/vram.h"
 
+#include "platform/hand_over.h"
 #include "platform/state_file.h"
 
 namespace plat {
@@ -8,7 +9,11 @@ uint8_t* g_vram = nullptr;
 }
 
 uint8_t* VramBase() {
-  if (!g_vram) g_vram = StateFileMap("vram.bin", kVramSize);
+  if (!g_vram) {
+    g_vram = StateFileMap("vram.bin", kVramSize);
+    // A program's video memory starts as the last program handed it over.
+    HandOverRestore(HandOverPart::kVideoMemory, g_vram, kVramSize);
+  }
   return g_vram;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/hand_over.h"
 #include "platform/sound_memory.h"
 
 namespace {
@@ -30,18 +31,21 @@ class StateMemory : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(StateMemory, WhatOneProcessLeavesTheNextFinds) {
+TEST_F(StateMemory, WhatOneProgramHandsOverTheNextFinds) {
   const char text[] = "parked league block";
   const uint32_t top = plat::kVramSize - sizeof text;
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     bool ok = plat::VramWrite(top, text, sizeof text) && plat::SoundMemoryWrite(100, text, sizeof text);
+    plat::HandOverWrite("next");
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  plat::VramRelease();
+  plat::SoundMemoryRelease();
 
   char back[sizeof text] = {};
   ASSERT_TRUE(plat::VramRead(top, back, sizeof back));

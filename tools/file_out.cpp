@@ -4,17 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
 namespace tools {
 
+std::string WriteProblem(const std::string& path, int error) {
+  std::string why = error == EFBIG ? "file too large" : error == ENOSPC ? "no space left on device" : std::strerror(error);
+  if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+  return "cannot write " + path + ": " + why;
+}
+
 FileOut::FileOut(std::string path) : path_(std::move(path)) {
+  // Past the file-size limit (ulimit -f) a write would kill the tool without a word and
+  // leave its temporary file; ignored, the write fails and the tool says so.
+  std::signal(SIGXFSZ, SIG_IGN);
   temp_ = path_ + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error_ = "cannot write " + path_ + " (" + std::strerror(errno) + ")";
+    error_ = WriteProblem(path_, errno);
     return;
   }
   file_ = ::fdopen(fd, "wb");
@@ -42,7 +53,7 @@ bool FileOut::Commit(std::string* error) {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!written || !closed || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    if (error) *error = "cannot write " + path_ + " (" + std::strerror(written ? errno : saved) + ")";
+    if (error) *error = WriteProblem(path_, written ? errno : saved);
     ::unlink(temp_.c_str());
     return false;
   }
@@ -56,7 +67,7 @@ bool WriteFileWhole(const std::string& path, const void* bytes, size_t n, std::s
     return false;
   }
   if (n && std::fwrite(bytes, 1, n, out.get()) != n) {
-    if (error) *error = "cannot write " + path;
+    if (error) *error = WriteProblem(path, errno);
     return false;
   }
   return out.Commit(error);

@@ -26,6 +26,10 @@ class FileOut {
   FILE* file_ = nullptr;
 };
 
+// "cannot write PATH: why" for a failed write's errno ("file too large" past the file-size
+// limit, "no space left on device" on a full disk).
+std::string WriteProblem(const std::string& path, int error);
+
 // The whole file in one call.
 bool WriteFileWhole(const std::string& path, const void* bytes, size_t n, std::string* error);
 

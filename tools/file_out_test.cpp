@@ -56,26 +56,33 @@ TEST_F(FileOutTest, CommitReplacesAndAFailureKeepsTheOldFile) {
 // The tools themselves, each made to fail on an output that was already there.
 TEST_F(FileOutTest, AFailedToolLeavesItsOldOutput) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin/";
+  // A folder of 8 KB to pack, for a file-size limit of 1 KB (ulimit -f 1).
+  const std::string big = dir_ + "/big";
+  std::filesystem::create_directories(big);
+  std::ofstream(big + "/A.BIN") << std::string(8192, 'x');
   struct Case {
     const char* tool;
     std::string args;  // after the output path
-    const char* message;
+    std::string message;
+    const char* limit;  // a shell command before the tool
   } cases[] = {
-      {"mkiso", "/nonexistent", "mkiso: "},
-      {"mkwad", "/nonexistent", "mkwad: "},
-      {"mktexdict", dir_ + " missing", "mktexdict: "},
+      {"mkiso", "/nonexistent", "mkiso: ", ""},
+      {"mkwad", "/nonexistent", "mkwad: ", ""},
+      {"mktexdict", dir_ + " missing", "mktexdict: ", ""},
+      {"mkwad", big, "mkwad: cannot write " + dir_ + "/precious.mkwad: file too large\n", "ulimit -f 1; "},
+      {"mkiso", big, "mkiso: cannot write " + dir_ + "/precious.mkiso: file too large\n", "ulimit -f 1; "},
   };
   for (const Case& c : cases) {
     const std::string out = dir_ + "/precious." + c.tool;
     { std::ofstream(out) << "precious"; }
-    const std::string cmd = "'" + bin + c.tool + "' '" + out + "' " + c.args + " 2>" + dir_ + "/err";
+    const std::string cmd = std::string(c.limit) + "'" + bin + c.tool + "' '" + out + "' " + c.args + " 2>" + dir_ + "/err";
     const int st = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << c.tool << " status " << st;
     EXPECT_EQ(Read(out), "precious") << c.tool;
     EXPECT_EQ(Read(dir_ + "/err").rfind(c.message, 0), 0u) << c.tool << ": " << Read(dir_ + "/err");
     std::filesystem::remove(dir_ + "/err");
   }
-  EXPECT_EQ(Files(), std::size(cases));
+  EXPECT_EQ(Files(), 3u);  // the three outputs, kept; no temporary file
 }
 
 }  // namespace

@@ -265,9 +265,10 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
   if (!out.get()) return Fail(error, out.error());
   FILE* f = out.get();
   std::vector<uint8_t> sector(kSector);
+  auto failed = [&]() { return Fail(error, WriteProblem(outPath, errno)); };
   auto flush = [&]() { bool ok = WriteAll(f, sector.data(), kSector); std::fill(sector.begin(), sector.end(), 0); return ok; };
 
-  for (int i = 0; i < 16; ++i) if (!flush()) return Fail(error, "write failed");
+  for (int i = 0; i < 16; ++i) if (!flush()) return failed();
 
   // Primary volume descriptor.
   uint8_t* p = sector.data();
@@ -296,12 +297,12 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
   std::memcpy(p + 847, "0000000000000000", 16);
   std::memcpy(p + 864, "0000000000000000", 16);
   p[881] = 1;
-  if (!flush()) return Fail(error, "write failed");
+  if (!flush()) return failed();
   // Terminator.
   p[0] = 255;
   std::memcpy(p + 1, "CD001", 5);
   p[6] = 1;
-  if (!flush()) return Fail(error, "write failed");
+  if (!flush()) return failed();
 
   for (int bigEndian = 0; bigEndian < 2; ++bigEndian) {
     std::vector<uint8_t> table(size_t(pathSectors) * kSector, 0);
@@ -317,7 +318,7 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
       std::memcpy(&table[at + 8], id.data(), id.size());
       at += 8 + id.size() + (id.size() % 2);
     }
-    if (!WriteAll(f, table.data(), table.size())) return Fail(error, "write failed");
+    if (!WriteAll(f, table.data(), table.size())) return failed();
   }
 
   for (size_t fi = 0; fi < folders.size(); ++fi) {
@@ -333,13 +334,13 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
     put(d, "\0", 1);
     put(all[folders[size_t(d.parent)]], "\1", 1);
     for (size_t e : d.entries) put(all[e], all[e].id.data(), all[e].id.size());
-    if (!WriteAll(f, buf.data(), buf.size())) return Fail(error, "write failed");
+    if (!WriteAll(f, buf.data(), buf.size())) return failed();
   }
 
   for (const Laid& l : all) {
     if (l.node->isDir || l.shared) continue;
     if (l.node->sourcePath.empty()) {
-      if (!WriteAll(f, l.node->bytes.data(), l.node->bytes.size())) return Fail(error, "write failed");
+      if (!WriteAll(f, l.node->bytes.data(), l.node->bytes.size())) return failed();
     } else {
       std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(l.node->sourcePath.c_str(), "rb"), std::fclose);
       if (!in) return Fail(error, "cannot read " + l.node->sourcePath);
@@ -349,11 +350,11 @@ bool IsoWrite(const IsoNode& root, const std::string& outPath, const std::string
         size_t want = size_t(std::min<uint64_t>(chunk.size(), l.size - copied));
         size_t got = std::fread(chunk.data(), 1, want, in.get());
         if (got == 0) return Fail(error, "file shrank while writing: " + l.node->sourcePath);
-        if (!WriteAll(f, chunk.data(), got)) return Fail(error, "write failed");
+        if (!WriteAll(f, chunk.data(), got)) return failed();
         copied += got;
       }
     }
-    if (!Pad(f, l.size)) return Fail(error, "write failed");
+    if (!Pad(f, l.size)) return failed();
   }
   return out.Commit(error);
 }

@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/player_ratings.h"
+#include "platform/hand_over.h"
 #include "tools/file_out.h"
 
 namespace league {
@@ -690,6 +691,8 @@ bool Park(std::string* error) {
     *error = "the block did not fit its video-memory image";
     return false;
   }
+  // Parked for the match program as the front end would park it: handed over whole.
+  plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
   return true;
 }
 

@@ -1,8 +1,9 @@
 // lgread [--totals] [--check] [PLAYER]
-//   prints the game of the league data block parked in the video memory of the state folder
-//   (KORVO_STATE) as a box score: the line score, each side's batters in batting order (a
-//   substitute after the man he replaced) and its pitchers in the order they pitched, each
-//   with his uniform number and, last, his id; with a player id also his season lines.
+//   prints the game of the league data block parked in the video memory that the last
+//   program handed over in the state folder (KORVO_STATE, its handover.bin) as a box score:
+//   the line score, each side's batters in batting order (a substitute after the man he
+//   replaced) and its pitchers in the order they pitched, each with his uniform number and,
+//   last, his id; with a player id also his season lines.
 //   --totals  only the game's totals (runs, hits, home runs, walks, strikeouts, errors,
 //             doubles, triples, hit batters, steals, at-bats, sacrifice flies, plate
 //             appearances; the innings played)
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "core/league_data.h"
+#include "platform/hand_over.h"
 #include "platform/settings.h"
 #include "platform/state_file.h"
 #include "platform/vram.h"
@@ -58,8 +60,9 @@ int main(int argc, char** argv) {
                                                              : plat::SettingText("KORVO_STATE").c_str());
     return 1;
   }
-  if (!plat::StateFilePresent("vram.bin", plat::kVramSize)) {
-    std::fprintf(stderr, "lgread: no league data block is parked in %s (it has no video memory file)\n", state.c_str());
+  if (!plat::HandOverPresent()) {
+    std::fprintf(stderr, "lgread: no league data block is parked in %s (no program has handed over there)\n",
+                 state.c_str());
     return 1;
   }
   LowMemBlockDesc desc;

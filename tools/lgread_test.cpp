@@ -39,10 +39,11 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
   // A parked league whose game has not been played, and a copy damaged by one byte.
   ASSERT_EQ(Shell("KORVO_STATE='" + dir + "/parked' '" + bin + "mkleague' --park").status, 0);
   std::filesystem::create_directories(dir + "/damaged");
-  std::filesystem::copy_file(dir + "/parked/vram.bin", dir + "/damaged/vram.bin");
+  std::filesystem::copy_file(dir + "/parked/handover.bin", dir + "/damaged/handover.bin");
   {
-    std::fstream f(dir + "/damaged/vram.bin", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(3710976 + 5000);
+    // The block's place in the video memory handed over, after the file's 256-byte header.
+    std::fstream f(dir + "/damaged/handover.bin", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(256 + 3710976 + 5000);
     f.put('\x5a');
   }
   struct Case {
@@ -52,7 +53,7 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
     std::string said;
   } cases[] = {
       {"missing", "", 1, "lgread: no state folder " + dir + "/missing\n"},
-      {"empty", "", 1, "lgread: no league data block is parked in " + dir + "/empty (it has no video memory file)\n"},
+      {"empty", "", 1, "lgread: no league data block is parked in " + dir + "/empty (no program has handed over there)\n"},
       {"damaged", "", 1, "lgread: " + dir + "/damaged: the parked league data is damaged (checksum "},
       {"parked", "12abc", 2, "lgread: player \"12abc\": not a decimal number (digits 0-9 only)\n"},
       {"parked", "865", 2, "lgread: player \"865\": no such player (ids are 0 to 864)\n"},

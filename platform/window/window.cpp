@@ -123,8 +123,9 @@ void ToggleFullScreen() {
 }
 
 // The window closed: the program ends here, at a vertical blank. Files the program
-// wrote are whole (memory cards are written to a temporary file and renamed, video and
-// sound memory are mapped files); nothing else is flushed or torn down.
+// wrote are whole (memory cards are written to a temporary file and renamed, and what it
+// hands over is written only at a program change, platform/hand_over.h); nothing else is
+// flushed or torn down.
 [[noreturn]] void Close() {
   std::fprintf(stderr, "The window was closed: the program ends.\n");
   std::fflush(nullptr);
