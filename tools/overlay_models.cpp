@@ -179,8 +179,9 @@ RpClumpObj* OverlayModel(int n) {
     }
     case 19: {  // the batter introduction's banner, depth 55 at scale 1.61
       const float k = 55.0f / 640.0f / 1.61f;
-      // Light, so that the batter's name in dark letters reads on it.
-      Rect(m, k, -300, -44, 300, 44, 0);
+      // Light, so that the batter's name in dark letters reads on it; it stays above the
+      // statistics line under the name (y 106 to 150 at y 128).
+      Rect(m, k, -300, -22, 300, 22, 0);
       return Flat(m, {{215, 222, 235, 255}});
     }
     case 22: case 23: {
