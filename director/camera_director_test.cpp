@@ -395,3 +395,44 @@ TEST_F(CameraDirectorTest, AnInfieldThrowToFirstTakesTheTrackingEyeByItsHeading)
   Post(EVENT_THROW_RELEASE);
   EXPECT_EQ(d.rig.view, g_trackingBank.Slot(5));
 }
+
+// A fly ball followed by the tracking shot stays in the picture all the way up and down:
+// the ball's screen position, through the rig's output camera, lies inside the view window.
+TEST_F(CameraDirectorTest, ATrackedFlyBallStaysInThePicture) {
+  struct Fly {
+    const char* what;
+    Vec3 velocity;  // feet per second from the plate
+  } flies[] = {
+      {"a home run to centre", {0.0f, 75.0f, -105.0f}},
+      {"a pop-up behind first", {25.0f, 95.0f, -15.0f}},
+      {"a fly down the left-field line", {-70.0f, 60.0f, -70.0f}},
+  };
+  for (int view = 0; view < 3; ++view) {
+    world.settings[CameraDirector::kFieldingViewByte] = view;
+    for (const Fly& fly : flies) {
+      Vec3 p{0.0f, 3.0f, 62.0f}, v = fly.velocity;
+      world.ball = p;
+      Post(EVENT_BALL_IN_PLAY);
+      int framed = 0, frames = 0;
+      for (; p.y > 0.0f && frames < 600; ++frames) {
+        v.y -= 32.0f / 60.0f;
+        p = Vec3{p.x + v.x / 60.0f, p.y + v.y / 60.0f, p.z + v.z / 60.0f};
+        world.ball = p;
+        Frames(1);
+        const CPhysic8d& o = d.rig.outputFollower;
+        Vec3 rows[4];
+        ASSERT_TRUE(CameraDirector::FrameRows(o.eyePoint.GetValue(), o.target.GetValue(), o.pushIn.value, rows));
+        const Vec3 r{p.x - rows[3].x, p.y - rows[3].y, p.z - rows[3].z};
+        auto dot = [](Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+        const float depth = dot(r, rows[2]);
+        const float w = o.viewWindow.value, h = w * 448.0f / 640.0f;
+        // Half a second after the crack the camera has caught up with the ball.
+        if (frames < 30) continue;
+        const bool inside = depth > 0.0f && std::fabs(dot(r, rows[0]) / depth) < w && std::fabs(dot(r, rows[1]) / depth) < h;
+        framed += inside;
+        EXPECT_TRUE(inside) << fly.what << ", fielding view " << view << ", frame " << frames << ", ball height " << p.y;
+      }
+      EXPECT_GT(framed, 60) << fly.what;
+    }
+  }
+}

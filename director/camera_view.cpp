@@ -1,5 +1,6 @@
 #include "director/camera_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 Vec3 CCameraViewTracking::homePlate{0.0f, 0.0f, 63.6f};
@@ -42,9 +43,12 @@ void CCameraViewCloseUps::Aim(CPhysic8d& f) {
 }
 void CCameraViewCloseUps::Place(CPhysic8d& f) { StandardPlace(f, Vec3{eye.x, eye.y + azimuthOffset, eye.z}); }
 
+// The shot looks at the followed object's ground point from a fixed height, which frames a
+// runner or a ground ball; a fly ball would climb out of the top of the picture while the
+// camera watched its shadow, so the look-at point rises with anything above that height.
 void CCameraViewTracking::Aim(CPhysic8d& f) {
   const Vec3& p = *trackedPoint;
-  f.SetTargetGoal(Vec3{p.x + target.x, target.y, p.z + target.z});
+  f.SetTargetGoal(Vec3{p.x + target.x, std::max(target.y, p.y), p.z + target.z});
 }
 
 void CCameraViewTracking::Place(CPhysic8d& f) {

@@ -40,8 +40,12 @@ TEST(CameraView, AimsByKind) {
   tracking.SetTracked(&ball);
   tracking.Aim(f);
   EXPECT_FLOAT_EQ(f.target.GetGoal().x, 11.0f);
-  EXPECT_FLOAT_EQ(f.target.GetGoal().y, 3.0f);  // absolute height, not the ball's
+  EXPECT_FLOAT_EQ(f.target.GetGoal().y, 40.0f);  // a ball in the air is looked at
   EXPECT_FLOAT_EQ(f.target.GetGoal().z, -28.0f);
+  const Vec3 rolling{10, 1, -30};
+  tracking.SetTracked(&rolling);
+  tracking.Aim(f);
+  EXPECT_FLOAT_EQ(f.target.GetGoal().y, 3.0f);  // one on the ground from the shot's own height
 }
 
 TEST(CameraView, PlacesTheEyeByTheFollowersForm) {

@@ -257,4 +257,25 @@ TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegion) {
   EXPECT_EQ(outside, 0);
 }
 
+// The batter introduction's banner (model 19 at (320, 128), depth 55, scale 1.61) lies
+// behind the batter's name at y 118 and ends above his "HR / RBI / Avg" line at y 73,
+// whose letters reach up to y 93.
+TEST_F(FeClumpModels, TheBatterBannerLeavesTheStatisticsLineClear) {
+  FeClumpMan man(world_, camera_, 1, 0, 0.5f);
+  const int s = man.Add(19, 0, 320, 128, 55, 1.61f);
+  ASSERT_GE(s, 0);
+  Draw([&] {
+    FeRender::LoadStates(nullptr);
+    man.Render(0);
+  }, 0xFF000000);
+  Png("/tmp/korvo_overlay_banner.png");
+  int nameRow = 0, statsRows = 0;
+  for (int x = 0; x < 640; ++x) {
+    nameRow += rt2dtest::Near(Pixel(x, 448 - 118), 0xEBDED7, 40);
+    for (int y = 448 - 95; y < 448 - 60; ++y) statsRows += rt2dtest::Near(Pixel(x, y), 0xEBDED7, 40);
+  }
+  EXPECT_GT(nameRow, 500) << "the banner runs behind the name";
+  EXPECT_EQ(statsRows, 0) << "the banner reaches into the statistics line";
+}
+
 }  // namespace

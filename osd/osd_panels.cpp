@@ -3,6 +3,7 @@
 // introduction. Each panel keeps its widgets while shown; fading it out keeps them unless
 // asked to free them, fading it in on the same side brings them back, on another side
 // (or for another batter) builds it anew.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -37,11 +38,14 @@ FeClumpMan* Clumps() { return g_feClumpMan; }
 
 int PitcherCamBool() { return W()->SettingGet(9) == kPitcherCam ? 1 : 0; }
 
+// The club's short name as the count panel shows it: in capitals, however the league
+// stores it (the record's code also names the club's uniform folder, in lower case).
 const char* ClubShortName(int side) {
   static char name[2][8];
   const TeamRecord* t = LowMem_GameTeam(side);
   std::snprintf(name[side & 1], sizeof name[0], "%.3s",
                 t != nullptr ? reinterpret_cast<const char*>(t->header + TeamRecord::kShortCode) : "");
+  for (char* c = name[side & 1]; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
   return name[side & 1];
 }
 

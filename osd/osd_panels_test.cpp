@@ -60,8 +60,9 @@ TEST(OsdTexts, CountAndInningWording) {
   }
 }
 
-// The overlay's managers with a scripted match whose clubs are "AWY" and "HOM", with the
-// radar gun and the call texts on.
+// The overlay's managers with a scripted match whose clubs are "AWY" and "HOM" (the away
+// club's code stored in lower case, as the sample league stores them), with the radar gun
+// and the call texts on.
 class OverlayPanels : public fetest::OverlayScreens {
  protected:
   void SetUp() override {
@@ -72,7 +73,7 @@ class OverlayPanels : public fetest::OverlayScreens {
     for (int side = 0; side < 2; ++side) {
       TeamRecord* t = LowMem_GameTeam(side);
       std::memset(t->header, 0, sizeof t->header);
-      std::memcpy(t->header + TeamRecord::kShortCode, side == 0 ? "AWY" : "HOM", 3);
+      std::memcpy(t->header + TeamRecord::kShortCode, side == 0 ? "awy" : "HOM", 3);
       std::memcpy(t->header + TeamRecord::kNickname, side == 0 ? "Visitors" : "Hosts", side == 0 ? 8 : 5);
     }
     LineScore::Clear();

@@ -163,6 +163,124 @@ void Crouch(Pose* p, float t, float d, float depth) {
   p->root.y = 3.2f - 1.45f * (1.0f - std::cos(c));
 }
 
+void Gesture(Pose* p, float t, float d, int bone, float amount);
+
+// ---- The batter's grip ----
+// A right-handed batter (left-handed ones play the clips mirrored) holds the bat up behind
+// his head while he waits: the bottom (left) hand in front of the rear shoulder at shoulder
+// height, the top hand just above it, the bat rising up and back towards the catcher. The
+// game hangs the bat along the left hand tip's z axis, so the arms are solved once, in the
+// chest's frame, for that hand position and direction; every pose that holds the bat takes
+// the same arms whatever the legs and spine do.
+struct ArmAngles {
+  float shoulder[3];
+  float elbow;  // bend, 0 (straight) to 2.7, always forwards
+  float wrist[3];
+};
+
+Quat EulerQuat(const float a[3]) {
+  Quat q{0, 0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 axis = i == 0 ? Vec3{1, 0, 0} : i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    Quat r;
+    QuatFromAxisAngle(&r, &axis, a[i]);
+    q = Mul(q, r);
+  }
+  return q;
+}
+
+void ArmSet(Pose* p, int shoulder, const ArmAngles& a) {
+  p->rot[shoulder] = EulerQuat(a.shoulder);
+  const Vec3 y{0, 1, 0};
+  // The left arm lies along +x, the right along -x: a forward bend turns them opposite ways.
+  QuatFromAxisAngle(&p->rot[shoulder + 1], &y, shoulder == 6 ? -a.elbow : a.elbow);
+  p->rot[shoulder + 2] = EulerQuat(a.wrist);
+}
+
+const Vec3 kGripHand{-0.3f, 0.3f, 0.95f};     // left hand tip, chest frame
+const Vec3 kGripBat{-0.35f, 1.0f, -0.3f};    // the bat's direction, chest frame (normalised below)
+constexpr float kGripHands = 0.32f;          // top hand above the bottom one along the bat
+
+Vec3 Normalised(Vec3 v) {
+  const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return Vec3{v.x / l, v.y / l, v.z / l};
+}
+
+// How far an arm's hand tip misses its target (squared, plus a little for a bent wrist) and,
+// for the bottom hand, how far its z axis turns from the bat's direction.
+float GripMiss(int shoulder, const ArmAngles& a) {
+  Pose p;
+  PoseRest(&p);
+  p.root = Vec3{0, 0, 0};
+  ArmSet(&p, shoulder, a);
+  Matrix4 m[kN];
+  PoseMatrices(p, m);
+  const Vec3 chest{m[2].m[12], m[2].m[13], m[2].m[14]};
+  const int tip = shoulder + 3;
+  const Vec3 at{m[tip].m[12] - chest.x, m[tip].m[13] - chest.y, m[tip].m[14] - chest.z};
+  const Vec3 bat = Normalised(kGripBat);
+  Vec3 want = kGripHand;
+  if (shoulder == 11) want = Vec3{want.x + bat.x * kGripHands, want.y + bat.y * kGripHands, want.z + bat.z * kGripHands};
+  const float dx = at.x - want.x, dy = at.y - want.y, dz = at.z - want.z;
+  float miss = dx * dx + dy * dy + dz * dz;
+  if (shoulder == 6) miss += 2.0f * (1.0f - (m[tip].m[8] * bat.x + m[tip].m[9] * bat.y + m[tip].m[10] * bat.z));
+  for (float w : a.wrist) miss += 0.01f * w * w;
+  return miss;
+}
+
+// Coordinate descent from a few starting arms; deterministic.
+ArmAngles SolveGrip(int shoulder) {
+  ArmAngles best{};
+  float bestMiss = 1e30f;
+  for (int start = 0; start < 8; ++start) {
+    ArmAngles a{};
+    a.shoulder[0] = 0.8f * float(start % 2 ? 1 : -1);
+    a.shoulder[1] = (shoulder == 6 ? -1.0f : 1.0f) * (0.4f + 0.4f * float(start / 2 % 2));
+    a.shoulder[2] = 0.6f * float(start / 4 ? 1 : -1);
+    a.elbow = 1.5f;
+    float miss = GripMiss(shoulder, a);
+    for (float step = 0.5f; step > 1e-4f;) {
+      bool better = false;
+      for (int k = 0; k < 7; ++k) {
+        float* v = k < 3 ? &a.shoulder[k] : k == 3 ? &a.elbow : &a.wrist[k - 4];
+        for (float sign : {1.0f, -1.0f}) {
+          const float was = *v;
+          *v += sign * step;
+          if (k == 3) *v = std::clamp(*v, 0.0f, 2.7f);
+          const float m = GripMiss(shoulder, a);
+          if (m < miss) {
+            miss = m;
+            better = true;
+          } else {
+            *v = was;
+          }
+        }
+      }
+      if (!better) step *= 0.5f;
+    }
+    if (miss < bestMiss) bestMiss = miss, best = a;
+  }
+  return best;
+}
+
+void HoldBat(Pose* p) {
+  static const ArmAngles left = SolveGrip(6), right = SolveGrip(11);
+  ArmSet(p, 6, left);
+  ArmSet(p, 11, right);
+}
+
+// The batter waiting for the pitch: knees bent, the bat up behind his head.
+void BatStance(Pose* p, float t, float d, float depth) {
+  Crouch(p, t, d, depth);
+  HoldBat(p);
+}
+
+// The stride: the front (left) leg lifts and comes down as the pitch comes, the bat still up.
+void BatStride(Pose* p, float t, float d) {
+  Gesture(p, t, d, 15, 0.5f);
+  HoldBat(p);
+}
+
 void Slide(Pose* p, float t, float d, float contact, bool headFirst) {
   PoseRest(p);
   const float w = Smooth(t / std::max(contact * 0.6f, 0.01f));
@@ -288,6 +406,10 @@ ClipDef StanceClip(float d = 1.5f, float depth = 0.25f) {
   return Loop(d, [=](Pose* p, float t) { Crouch(p, t, d, depth); }, 0.0f, 0.25f);
 }
 
+ClipDef BatStanceClip(float d, float depth) {
+  return Loop(d, [=](Pose* p, float t) { BatStance(p, t, d, depth); }, 0.0f, 0.25f);
+}
+
 ClipDef GestureClip(float d, int bone, float amount) {
   return Once(d, [=](Pose* p, float t) { Gesture(p, t, d, bone, amount); }, {}, 0.25f);
 }
@@ -326,6 +448,11 @@ void PoseRest(Pose* p) {
 
 void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]) {
   Matrix4 world[kN];
+  PoseMatrices(p, world);
+  for (int i = 0; i < kN; ++i) out[i] = Vec3{world[i].m[12], world[i].m[13], world[i].m[14]};
+}
+
+void PoseMatrices(const Pose& p, Matrix4 world[kSkeletonBones]) {
   for (int i = 0; i < kN; ++i) {
     Matrix4 local;
     Matrix4FromQuat(&local, &p.rot[i]);
@@ -337,7 +464,6 @@ void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]) {
     } else {
       Matrix4Multiply(&world[i], &local, &world[parent]);
     }
-    out[i] = Vec3{world[i].m[12], world[i].m[13], world[i].m[14]};
   }
 }
 
@@ -481,19 +607,19 @@ std::vector<ClipDef> CoreClips() {
   v[15] = SwingClip(0.5f, true);
   v[31] = IdleClip(1.6f);
   Fill(v, {33, 34, 442, 443, 444, 445, 446, 447}, RunClip(1.0f, 0.4f, 3.5f));
-  FillRange(v, 35, 45, StanceClip(1.5f, 0.3f));
-  v[448] = StanceClip(1.5f, 0.3f);
+  FillRange(v, 35, 45, BatStanceClip(1.5f, 0.3f));
+  v[448] = BatStanceClip(1.5f, 0.3f);
   FillRange(v, 46, 55, SwingClip(0.5f, false));
   // Strides: the batter strides as the delivery ends and watches the pitch in (his stance
   // tags run on the stride's clip), so a stride lasts until the slowest pitch is caught.
-  FillRange(v, 56, 64, Once(2.0f, [](Pose* p, float t) { Gesture(p, t, 2.0f, 15, 0.5f); }, {}, 0.25f));
+  FillRange(v, 56, 64, Once(2.0f, [](Pose* p, float t) { BatStride(p, t, 2.0f); }, {}, 0.25f));
   Fill(v, {65, 66}, SwingClip(0.0f, false));
   Fill(v, {67, 68}, SwingClip(1.0f, false));
   FillRange(v, 69, 81, Once(1.0f, [](Pose* p, float t) { Swing(p, 0.9f + 0.1f * t, 1.0f, 0.45f, 0.5f); }, {}, 0.2f));
-  FillRange(v, 82, 86, StanceClip(1.5f, 0.3f));
+  FillRange(v, 82, 86, BatStanceClip(1.5f, 0.3f));
   Fill(v, {88, 89}, ArriveClip(-3.0f, 0.4f, 0.8f));
   FillRange(v, 90, 94, Once(0.9f, [](Pose* p, float t) { Slide(p, t, 0.9f, 0.4f, false); }, {}, 0.15f));
-  Fill(v, {429}, StanceClip(1.5f, 0.3f));
+  Fill(v, {429}, BatStanceClip(1.5f, 0.3f));
   Fill(v, {449, 450, 451, 452, 72, 73}, RunClip(1.0f, 0.45f, 4.5f));
   // Catcher: stances, receives by height (0 high, 1 middle, 2 low) and side, throws.
   FillRange(v, 95, 101, StanceClip(1.5f, 0.7f));
@@ -593,7 +719,7 @@ std::vector<ClipDef> StanceClips() {
   // (he steps back out of it), so it lasts through the pitcher's set, the wait in the set
   // (up to 1 s), the delivery and the pitch's flight.
   for (int i = 0; i < 26; ++i) {
-    ClipDef c = StanceClip(8.0f + 0.25f * float(i % 5), 0.25f + 0.02f * float(i % 4));
+    ClipDef c = BatStanceClip(8.0f + 0.25f * float(i % 5), 0.25f + 0.02f * float(i % 4));
     c.keyStep = 0.5f;
     // The build class of the batter: none, then 0x800, 0x1000, 0x2000, 0x4000.
     if (i % 5) c.options |= 0x800u << (i % 5 - 1);

@@ -43,6 +43,8 @@ struct ClipDef {
 void PoseRest(Pose* p);
 // World position of every bone of a pose in the skeleton's own frame.
 void PoseBones(const Pose& p, Vec3 out[kSkeletonBones]);
+// World matrix of every bone of a pose in the skeleton's own frame.
+void PoseMatrices(const Pose& p, Matrix4 out[kSkeletonBones]);
 
 // One clip in the clip layout (compressed keys of type 717, or standard keys).
 std::vector<uint8_t> ClipBytes(const ClipDef& clip, bool compressed);

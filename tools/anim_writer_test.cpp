@@ -228,3 +228,50 @@ TEST(SampleSetLines, TheTrotPassesEveryBase) {
 }
 
 }  // namespace
+
+// The batter holds his bat while he waits for the pitch: in every key of his stances,
+// settles, idles, strides and stance tags the bat hangs from the bottom hand's tip as the
+// game hangs it (1.25 ft along the hand's z axis, the model's knob 1.4 ft behind its
+// centre), its knob by the wrist, the top hand on its handle, and it rises up past his head.
+TEST(SampleSetBat, TheStanceHoldsTheBatUp) {
+  const Vec3 grip{0.325f, -0.10625f, 1.249995f};
+  const float knobBack = 1.4f;
+  struct Clips {
+    const char* what;
+    std::vector<animset::ClipDef> clips;
+  };
+  const std::vector<animset::ClipDef> core = animset::CoreClips();
+  std::vector<animset::ClipDef> waiting;
+  for (int id : {35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 448, 82, 83, 84, 85, 86, 429, 56, 57, 58, 59, 60, 61,
+                 62, 63, 64})
+    waiting.push_back(core[size_t(id)]);
+  const Clips sets[] = {{"stances", animset::StanceClips()}, {"settles, idles, strides", waiting}};
+  auto point = [](const Matrix4& m, Vec3 v) {
+    return Vec3{m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12], m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13],
+                m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z + m.m[14]};
+  };
+  auto dist = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); };
+  for (const Clips& set : sets) {
+    for (size_t i = 0; i < set.clips.size(); ++i) {
+      const animset::ClipDef& c = set.clips[i];
+      for (float t = 0.0f; t <= c.duration; t += c.keyStep) {
+        animset::Pose pose;
+        c.pose(&pose, t);
+        Matrix4 m[kSkeletonBones];
+        animset::PoseMatrices(pose, m);
+        const Matrix4& hand = m[SkeletonDesc::kLeftHand];
+        const Vec3 knob = point(hand, Vec3{grip.x, grip.y, grip.z - knobBack});
+        const Vec3 handle = point(hand, Vec3{grip.x, grip.y, grip.z - knobBack + 0.5f});
+        const Vec3 tip = point(hand, Vec3{grip.x, grip.y, grip.z + knobBack});
+        const Vec3 wrist{m[8].m[12], m[8].m[13], m[8].m[14]};
+        const Vec3 top{m[SkeletonDesc::kRightHand].m[12], m[SkeletonDesc::kRightHand].m[13],
+                       m[SkeletonDesc::kRightHand].m[14]};
+        SCOPED_TRACE(std::string(set.what) + " clip " + std::to_string(i) + " at " + std::to_string(t));
+        EXPECT_LT(dist(knob, wrist), 0.8f);
+        EXPECT_LT(dist(top, handle), 0.5f);
+        EXPECT_GT(hand.m[9], 0.5f);  // the bat's axis rises
+        EXPECT_GT(tip.y, m[SkeletonDesc::kHead].m[13]);
+      }
+    }
+  }
+}

@@ -65,6 +65,14 @@ namespace overlayart {
 // ROOT/Frontend/Art/Clumps/Clumps.bin. The engine must be running.
 RpClumpObj* OverlayModel(int number);
 RpClumpObj* LogoModel(int club);
+// What tells one club's logo from another's: the disc's colour, the star's colour and
+// its number of points.
+struct LogoLook {
+  uint8_t disc[3];
+  uint8_t star[3];
+  int points;
+};
+LogoLook LogoLookOf(int club);
 bool OverlayModelsWrite(const std::string& root, std::string* error);
 
 }  // namespace overlayart

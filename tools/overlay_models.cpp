@@ -113,20 +113,26 @@ RpClumpObj* Ball(float radius) {
   return Flat(models::Lathe(radii, heights, 12), {kWhite});
 }
 
-// The club logos: a disc in the club's two colours with a white ring, about 24 pixels
-// across at depth 40 and scale 1.2 (the box score shows it near 160 across at depth 25 and
-// scale 3), facing the camera once turned about the vertical axis.
+// The club logos: a white ring round a disc in the club's own colour with a star of the
+// club's own number of points on it, about 24 pixels across at depth 40 and scale 1.2 (the
+// box score shows it near 160 across at depth 25 and scale 3), facing the camera once
+// turned about the vertical axis.
 RpClumpObj* Logo(int club) {
   const float k = 0.75f * 40.0f / 640.0f / 1.2f;
-  const uint8_t r = uint8_t(60 + (club * 53) % 180), g = uint8_t(40 + (club * 97) % 160),
-                b = uint8_t(60 + (club * 31) % 190);
+  const LogoLook look = LogoLookOf(club);
   // Every panel turns a logo half round about the vertical axis, so its layers stack
   // towards +z.
   Mesh m;
   Fan(m, k, 0, 0, Circle(0, 0, 26, 24), 0);
   Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 1, 0.02f);
-  Fan(m, k, 0, 0, {{-6, -12}, {12, 0}, {-6, 12}}, 2, 0.04f);
-  return Flat(m, {kWhite, {r, g, b, 255}, {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 255}});
+  std::vector<std::pair<float, float>> star;
+  for (int i = 0; i < 2 * look.points; ++i) {
+    const float a = 1.5707963f + 3.14159265f * float(i) / float(look.points), r = i % 2 ? 6.5f : 16.0f;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  Fan(m, k, 0, 0, star, 2, 0.04f);
+  const RwRGBA disc{look.disc[0], look.disc[1], look.disc[2], 255}, mark{look.star[0], look.star[1], look.star[2], 255};
+  return Flat(m, {kWhite, disc, mark});
 }
 
 }  // namespace
@@ -173,8 +179,9 @@ RpClumpObj* OverlayModel(int n) {
     }
     case 19: {  // the batter introduction's banner, depth 55 at scale 1.61
       const float k = 55.0f / 640.0f / 1.61f;
-      // Light, so that the batter's name in dark letters reads on it.
-      Rect(m, k, -300, -44, 300, 44, 0);
+      // Light, so that the batter's name in dark letters reads on it; it stays above the
+      // statistics line under the name (y 106 to 150 at y 128).
+      Rect(m, k, -300, -22, 300, 22, 0);
       return Flat(m, {{215, 222, 235, 255}});
     }
     case 22: case 23: {
@@ -209,6 +216,28 @@ RpClumpObj* OverlayModel(int n) {
 }
 
 RpClumpObj* LogoModel(int club) { return Logo(club); }
+
+LogoLook LogoLookOf(int club) {
+  // Hues a golden angle apart, so neighbouring club numbers look nothing alike; two
+  // brightnesses; a star of 3 to 7 points, white on a dark disc and dark on a light one.
+  const float h = std::fmod(137.508f * float(club), 360.0f) / 60.0f, v = club % 2 ? 0.6f : 0.95f;
+  const float s = 0.85f, c = v * s, x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f)), m = v - c;
+  float rgb[3];
+  switch (int(h)) {
+    case 0: rgb[0] = c, rgb[1] = x, rgb[2] = 0; break;
+    case 1: rgb[0] = x, rgb[1] = c, rgb[2] = 0; break;
+    case 2: rgb[0] = 0, rgb[1] = c, rgb[2] = x; break;
+    case 3: rgb[0] = 0, rgb[1] = x, rgb[2] = c; break;
+    case 4: rgb[0] = x, rgb[1] = 0, rgb[2] = c; break;
+    default: rgb[0] = c, rgb[1] = 0, rgb[2] = x; break;
+  }
+  LogoLook look{};
+  for (int i = 0; i < 3; ++i) look.disc[i] = uint8_t(std::lround(255.0f * (rgb[i] + m)));
+  const int light = 299 * look.disc[0] + 587 * look.disc[1] + 114 * look.disc[2] > 150000;
+  for (uint8_t& b : look.star) b = light ? 30 : 250;
+  look.points = 3 + club % 5;
+  return look;
+}
 
 namespace {
 

@@ -765,6 +765,20 @@ void SoundDriverCall(uint32_t server, int function, const uint8_t* message, uint
   put(2, -1);
 }
 
+// The output stage saturates softly, as the sound chip's does: a sample up to 70% of full
+// scale passes unchanged, a louder one bends towards a ceiling just under full scale, so
+// sounds that start together (the mitt, a crowd reaction, a call and a line of commentary)
+// come out loud but never square off at full scale.
+namespace {
+int16_t OutputSample(float x) {
+  constexpr float kKnee = 0.7f * 32767.0f, kCeiling = 32700.0f;
+  const float a = std::fabs(x);
+  if (a <= kKnee) return static_cast<int16_t>(x);
+  const float y = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
+  return static_cast<int16_t>(x < 0.0f ? -y : y);
+}
+}  // namespace
+
 void SoundDriverMix(int16_t* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kFramesPerVBlank);
@@ -776,7 +790,7 @@ void SoundDriverMix(int16_t* out, int frames) {
       }
       MixPcm(g_mix, n);
     }
-    for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<int16_t>(std::clamp(g_mix[i], -32768.0f, 32767.0f));
+    for (int i = 0; i < 2 * n; ++i) out[i] = OutputSample(g_mix[i]);
     g_samples += static_cast<uint64_t>(n);
     out += 2 * n;
     frames -= n;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -85,6 +86,29 @@ TEST_F(SoundDriverTest, VolumeAndGroupLevelsScaleTheMix) {
   EXPECT_EQ(Cmd(25, {h}), h) << "a looping sound still plays";
   Cmd(21, {h});
   EXPECT_EQ(Cmd(25, {h}), 0);
+}
+
+// Sounds that start together add up past full scale; the output saturates below it, and a
+// sound of ordinary loudness passes untouched.
+TEST_F(SoundDriverTest, LoudSoundsTogetherSaturateShortOfFullScale) {
+  const int32_t bank = LoadBank(plat::BankWrite("fx", 0, {{Sine(48000, 48000, 440, 20000), 48000, true}}));
+  ASSERT_NE(bank, 0);
+  const int32_t one = Cmd(17, {bank, 0, 1024, -1, 0, 0});
+  ASSERT_NE(one, 0);
+  std::vector<int16_t> out(4800 * 2);
+  plat::SoundDriverMix(out.data(), 4800);
+  int alone = 0;
+  for (int16_t v : out) alone = std::max(alone, std::abs(int(v)));
+  EXPECT_GT(alone, 12000);
+  EXPECT_LT(alone, 22900) << "one sound stays below the knee";
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Cmd(17, {bank, 0, 1024, -1, 0, 0}), 0);
+  plat::SoundDriverMix(out.data(), 4800);
+  int peak = 0;
+  for (int16_t v : out) {
+    EXPECT_LT(std::abs(int(v)), 32767);
+    peak = std::max(peak, std::abs(int(v)));
+  }
+  EXPECT_GT(peak, 30000) << "four together are still loud";
 }
 
 TEST_F(SoundDriverTest, PanPutsASoundOnOneSide) {
