@@ -52,6 +52,7 @@ struct Host {
   bool scripted = false;  // a script was read: it wins over the window's pads
   int frame = -1;
   std::vector<PadVibration> vibrations;
+  PadHostPlayer player = nullptr;  // a test program's own player
 };
 
 Host host;
@@ -370,6 +371,7 @@ void PadFrameBegin() {
     ++host.next;
   }
   if (Live()) LatchLive();
+  if (host.player) host.player(host.frame);
 }
 
 int PadState(int port, int slot) {
@@ -481,7 +483,34 @@ void PadHostReset() { host = Host(); }
 
 int PadHostFrame() { return host.frame; }
 
-bool PadHostInputEnded() { return !Live() && host.frame >= 0 && host.next >= host.script.size(); }
+bool PadHostInputEnded() {
+  if (host.player) {
+    for (const Unit& u : host.units)
+      if (u.type != kNone) return false;
+  }
+  return !Live() && host.frame >= 0 && host.next >= host.script.size();
+}
+
+void PadHostPlayerSet(PadHostPlayer player) {
+  host.player = player;
+  host.scripted = host.scripted || player != nullptr;  // the player wins over the window's pads
+}
+
+void PadHostHold(int pad, uint16_t buttons, const uint8_t sticks[4]) {
+  if (pad < 0 || pad >= kPadPorts * kPadSlots) return;
+  Unit* u = &host.units[pad];
+  if (u->type == kNone) {
+    u->type = kAnalog;
+    u->pluggedFrame = host.frame;
+  }
+  u->buttons = buttons;
+  std::memcpy(u->sticks, sticks, 4);
+}
+
+void PadHostRelease(int pad) {
+  if (pad < 0 || pad >= kPadPorts * kPadSlots) return;
+  Unplug(&host.units[pad]);
+}
 
 const std::vector<PadVibration>& PadHostVibrations() { return host.vibrations; }
 

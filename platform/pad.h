@@ -115,4 +115,18 @@ int PadHostFrame();  // the current frame, -1 before the first PadFrameBegin
 bool PadHostInputEnded();
 const std::vector<PadVibration>& PadHostVibrations();
 
+// A player that a test program installs in place of a script: called at every
+// PadFrameBegin (after the script's changes of that frame, and wins over the window's
+// pads) with the frame number, it holds buttons and sticks on the pads it plays through
+// PadHostHold, as a person's hands do. nullptr removes it. While one is installed and
+// still plays a plugged-in pad, input has not ended (PadHostInputEnded).
+using PadHostPlayer = void (*)(int frame);
+void PadHostPlayerSet(PadHostPlayer player);
+// From this frame on, the pad (port x 4 + slot) holds these buttons (a 16-bit mask) and
+// stick bytes (right x, right y, left x, left y); an unplugged pad is plugged in as an
+// analog controller first.
+void PadHostHold(int pad, uint16_t buttons, const uint8_t sticks[4]);
+// The player lets go of the pad: it is pulled out.
+void PadHostRelease(int pad);
+
 }  // namespace plat

@@ -413,8 +413,15 @@ int CBatter::SwingBool() {
     if (!pad || !(pad->buttons & kButtonCross)) {
         return 0;
     }
+    // A player's swing never starts on a walk pitch or pitchout. The
+    // computer throws those only to walk a batter on purpose or to catch a runner, but a
+    // controller pitcher throws one whenever L2 is held: the batter facing a person who
+    // throws every pitch wide could never swing, and every batter would walk (with both
+    // sides at controllers the half-inning never ended). So only the computer's walk pitch
+    // and pitchout hold a player's swing back; a person's wide pitch can be swung at (and
+    // missed: it passes 3 feet outside).
     CPitcher* pitcher = FieldingPitcher();
-    return pitcher && pitcher->pitch.pitchAway ? 0 : 1;
+    return pitcher && pitcher->pitch.pitchAway && pitcher->computerControlled ? 0 : 1;
 }
 
 int CBatter::SwingTimeCheck() {

@@ -179,15 +179,22 @@ TEST_F(BatterTest, InsidePitchCodes) {
     EXPECT_EQ(b->SlotStateGet(), 208);
 }
 
-TEST_F(BatterTest, PlayerSwingNeverStartsDuringAPitchout) {
+TEST_F(BatterTest, PlayerSwingNeverStartsDuringAComputersPitchout) {
     CBatter* b = Up();
     b->computerControlled = 0;
     b->controller = 0;
     Pad::Record(0)->buttons = 0x40;
-    for (int away : {1, 0}) {
-        Defense()->slots[0].pitcher.pitch.pitchAway = away;
-        EXPECT_EQ(b->SwingBool(), away ? 0 : 1) << away;
+    CPitcher& pitcher = Defense()->slots[0].pitcher;
+    for (int computer : {1, 0}) {
+        pitcher.computerControlled = computer;
+        for (int away : {1, 0}) {
+            pitcher.pitch.pitchAway = away;
+            // A person's wide pitch (L2 held) can be swung at: only the computer's walk
+            // pitch and pitchout hold the swing back.
+            EXPECT_EQ(b->SwingBool(), away && computer ? 0 : 1) << "away " << away << ", computer " << computer;
+        }
     }
+    pitcher.pitch.pitchAway = 0;
     // Not ready to swing: no swing whatever the button.
     b->body->batterTask.action.state = 32;
     EXPECT_EQ(b->SwingBool(), 0);

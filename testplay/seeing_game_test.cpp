@@ -1,0 +1,104 @@
+// Short seeded games with the seeing player (testplay/seeing_player.h) at the controller,
+// through SEEPLAY: it sees the game as a person does and presses through the host's pads. A
+// table of three-inning games, the seeing side at home, away, and on both sides: every game
+// finishes to its final out, parks its block with books that agree and hands over to
+// KZQP_431. How the seeing side bats and pitches is a benchmark's (scripts/pad_bench.sh), not
+// this test's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WorkDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("seeing_game_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+class WorkDirCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(WorkDir()); }
+};
+const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+
+std::string Shell(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* pads;  // mkleague's --pad sides
+  int seed;
+};
+
+struct Result {
+  int status = -1;
+  std::string out, totals, check;
+  int checkStatus = -1;
+};
+
+Result PlayOne(const std::string& disc, const Case& c) {
+  const fs::path state = WorkDir() / c.name;
+  fs::remove_all(state);
+  fs::create_directories(state);
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(c.seed) + " ";
+  Result r;
+  r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 3 --pad " + c.pads + " >/dev/null && " +
+                    env + "./SEEPLAY 2>&1",
+                &r.status);
+  int st = 0;
+  r.totals = Shell("cd '" + bin + "' && " + env + "./lgread --totals 2>&1", &st);
+  r.check = Shell("cd '" + bin + "' && " + env + "./lgread --check 2>&1", &r.checkStatus);
+  return r;
+}
+
+// Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each.
+TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const Case cases[] = {{"home", "home", 2}, {"away", "away", 1}, {"both", "home away", 3}};
+  std::vector<std::future<Result>> runs;
+  for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
+  std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Case& c = cases[i];
+    const Result r = runs[i].get();
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("cannot go on"), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
+    std::string line;
+    const size_t at = r.totals.find("away-home");
+    if (at != std::string::npos) line = r.totals.substr(at, r.totals.find('\n', at) - at);
+    std::printf("%-6s %-5d %s\n", c.name, c.seed, line.c_str());
+    EXPECT_FALSE(line.empty()) << c.name << "\n" << r.totals;
+  }
+}
+
+}  // namespace

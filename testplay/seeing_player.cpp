@@ -1,0 +1,515 @@
+#include "testplay/seeing_player.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/diamond.h"
+#include "core/game.h"
+#include "core/league_data.h"
+#include "core/vector_math.h"
+#include "director/director.h"
+#include "motion/player_motion.h"
+#include "core/pad.h"
+#include "platform/pad.h"
+#include "sim/ball_manager.h"
+#include "sim/batter.h"
+#include "sim/bplayer.h"
+#include "sim/pitcher.h"
+#include "sim/play_ball.h"
+#include "sim/scorer.h"
+#include "sim/team.h"
+
+namespace seeing {
+namespace {
+
+// The pads are read once a game frame; a frame's length is the game's (a person lives in
+// real time, so delays in seconds become frames by it).
+float kFrame = 1.0f / 30.0f;
+constexpr int kHistory = 64;            // frames of what the eyes saw, for the delay
+constexpr float kGravity = 32.17f;
+
+constexpr uint16_t kR2 = 0x0002, kL1 = 0x0004, kR1 = 0x0008;
+constexpr uint16_t kTriangle = 0x0010, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080;
+constexpr uint16_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
+
+// Its own generator, so that its choices leave the game's rolls as they were.
+struct Rng {
+    uint64_t s = 0x9E3779B97F4A7C15ull;
+    uint32_t Next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<uint32_t>(s >> 11);
+    }
+    float Uniform() { return static_cast<float>(Next() & 0xFFFFFF) / 16777216.0f; }
+    float Range(float a, float b) { return a + (b - a) * Uniform(); }
+    int Int(int a, int b) { return a + static_cast<int>(Next() % static_cast<uint32_t>(b - a + 1)); }
+};
+
+// One frame as the eyes see it.
+struct Seen {
+    int frame = -1;
+    Vec3 ball{};
+    int inPitch = 0, inHit = 0, foul = 0, homeRun = 0;
+    int holderSide = -1, holderSlot = -1;
+    Vec3 pos[2][CTeam::kSlots]{};  // every player of both sides
+};
+
+// A press: these buttons held from one frame to another.
+struct Press {
+    int from = 0, to = 0;
+    uint16_t mask = 0;
+};
+
+struct Side {
+    int playing = 0;
+    int pad = 0;
+    Press presses[8]{};
+    int pressCount = 0;
+    int delay = 12;  // frames, redrawn after every action
+    // batter
+    int pitchSeen = 0, swingPlanned = 0, judged = 0;
+    Vec3 predicted{};
+    // pitcher
+    int chooseAt = -1, deliverAt = -1, lastCode = -1;
+    Vec3 aimTarget{};
+    // fielder and runner
+    int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
+    int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1;
+    Tally tally;
+};
+
+Rng g_rng;
+Seen g_seen[kHistory];
+Side g_sides[2];
+
+CTeam& Team(int side) { return side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam; }
+
+int DelayDraw() { return static_cast<int>(std::lround(g_rng.Range(0.150f, 0.250f) / kFrame)); }
+// A person's timing error: about +-30 ms.
+int Jitter() { return static_cast<int>(std::lround((g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.03f / kFrame)); }
+
+void PressAdd(Side& s, int from, int frames, uint16_t mask) {
+    if (s.pressCount == 8) return;
+    s.presses[s.pressCount++] = Press{from, from + frames, mask};
+}
+
+uint16_t PressesHeld(Side& s, int frame) {
+    uint16_t held = 0;
+    int n = 0;
+    for (int i = 0; i < s.pressCount; ++i) {
+        const Press& p = s.presses[i];
+        if (frame < p.to) {
+            s.presses[n++] = p;
+            if (frame >= p.from) held |= p.mask;
+        }
+    }
+    s.pressCount = n;
+    return held;
+}
+
+void Look(int frame) {
+    Seen& v = g_seen[frame % kHistory];
+    v.frame = frame;
+    v.ball = g_ballManager.BallPosition();
+    const uint32_t f = g_ballManager.flags;
+    v.inPitch = (f & STATE_IN_PITCH) ? 1 : 0;
+    v.inHit = (f & STATE_IN_HIT) ? 1 : 0;
+    v.foul = (f & STATE_FOUL_BALL) ? 1 : 0;
+    v.homeRun = (f & STATE_HOME_RUN) ? 1 : 0;
+    v.holderSide = v.holderSlot = -1;
+    for (int side = 0; side < 2; ++side) {
+        CTeam& t = Team(side);
+        for (int k = 0; k < CTeam::kSlots; ++k) {
+            CPlayerMotion* b = t.slots[k].body;
+            if (b) {
+                const Matrix4& root = b->skeleton.skel.bones[0];
+                v.pos[side][k] = Vec3{root.m[12], root.m[13], root.m[14]};
+            }
+        }
+        if (t.fielding && t.holderSlot >= 0 && g_ballManager.holder) {
+            v.holderSide = side;
+            v.holderSlot = t.holderSlot;
+        }
+    }
+}
+
+// What the eyes saw `back` frames ago (never before the first frame).
+const Seen& Saw(int frame, int back) {
+    const int f = frame - back < 0 ? 0 : frame - back;
+    const Seen& v = g_seen[f % kHistory];
+    return v.frame == f ? v : g_seen[frame % kHistory];
+}
+
+float Dist2(const Vec3& a, const Vec3& b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)); }
+
+// ---- the batter --------------------------------------------------------------------------
+
+void BatterStep(Side& s, int frame, uint16_t* held) {
+    CTeam& t = Team(s.playing == 1 ? 1 : 0);
+    (void)t;
+    const BallTrack& zone = g_ballManager.strikeZone;
+    const Seen& a = Saw(frame, s.delay);
+    const Seen& b = Saw(frame, s.delay + 1);
+    const Seen& c = Saw(frame, s.delay + 2);
+    const float plateZ = zone.centre.z;
+    Vec3 target = zone.centre;
+    // Out of the hand and on its way: three looks a frame apart, evenly spaced.
+    const float dzA = a.ball.z - b.ball.z, dzB = b.ball.z - c.ball.z;
+    const bool flying = a.inPitch && b.inPitch && c.inPitch && dzB > 0.5f && std::fabs(dzA - dzB) < 0.2f * dzB &&
+                        a.ball.z < plateZ - 2.0f;
+    if (!a.inPitch) {
+        if (s.pitchSeen) {
+            s.pitchSeen = 0;
+            s.swingPlanned = 0;
+            s.judged = 0;
+            s.delay = DelayDraw();
+        }
+    }
+    if (flying) {
+        s.pitchSeen = 1;
+        // The flight from the three looks: a parabola in time per axis.
+        const float h = kFrame;
+        Vec3 vel, acc;
+        vel.x = (a.ball.x - c.ball.x) / (2 * h);
+        vel.y = (a.ball.y - c.ball.y) / (2 * h);
+        vel.z = (a.ball.z - c.ball.z) / (2 * h);
+        acc.x = (a.ball.x - 2 * b.ball.x + c.ball.x) / (h * h);
+        // The drop is gravity's, which a batter knows; the sideways bend he sees.
+        acc.y = -kGravity;
+        acc.x = acc.x > 20.0f ? 20.0f : (acc.x < -20.0f ? -20.0f : acc.x);
+        vel.x += acc.x * h;  // the speeds above are those of the middle look
+        vel.y += acc.y * h;
+        const float tArrive = vel.z > 1.0f ? (plateZ - a.ball.z) / vel.z : 1.0f;
+        Vec3 p{a.ball.x + vel.x * tArrive + 0.5f * acc.x * tArrive * tArrive,
+               a.ball.y + vel.y * tArrive + 0.5f * acc.y * tArrive * tArrive, plateZ};
+        target = p;
+        // Judged once the ball is a third of the way: swing at a strike, take a ball. The
+        // eye misjudges by a little, more from far.
+        if (!s.judged && a.ball.z > 8.0f) {
+            s.judged = 1;
+            const float err = 0.08f + 0.12f * tArrive / 0.4f;
+            const float jx = p.x + g_rng.Range(-err, err), jy = p.y + g_rng.Range(-err, err);
+            const int strikes = g_playBall.scorer.strikes;
+            const float slack = strikes >= 2 ? 0.15f : 0.0f;
+            const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
+                                jy < zone.upper.y + slack;
+            s.predicted = p;
+            if (std::getenv("SEEING_DEBUG"))
+                std::fprintf(stderr, "SEE frame %d judge p=(%.2f,%.2f) t=%.3f strike=%d zone x %.2f..%.2f y %.2f..%.2f ballz %.1f\n",
+                             frame, p.x, p.y, tArrive, strike ? 1 : 0, zone.lower.x, zone.upper.x, zone.lower.y, zone.upper.y, a.ball.z);
+            if (strike) {
+                // The swing starts about 0.18 s before the ball reaches the plate.
+                const int arrive = a.frame + static_cast<int>(std::lround(tArrive / kFrame));
+                int at = arrive - static_cast<int>(std::lround(0.18f / kFrame)) + Jitter();
+                if (at < frame) at = frame;
+                PressAdd(s, at, 10, kCross);
+                s.swingPlanned = 1;
+                s.tally.swings++;
+            } else {
+                s.tally.takes++;
+            }
+        }
+    }
+    // The batting cursor follows where the ball is seen heading (the person knows where his
+    // own cursor is going).
+    if (s.pitchSeen) {
+        target = s.predicted.z != 0.0f && s.judged ? s.predicted : target;
+    }
+    const Vec3 cur = g_ballManager.batTiming.cursorPos;
+    if (g_director.state >= 7 && g_director.state <= 9 && (s.pitchSeen || flying)) {
+        if (target.y > cur.y + 0.06f) *held |= kUp;
+        if (target.y < cur.y - 0.06f) *held |= kDown;
+        if (target.x > cur.x + 0.06f) *held |= kRight;
+        if (target.x < cur.x - 0.06f) *held |= kLeft;
+    }
+}
+
+// ---- the runner --------------------------------------------------------------------------
+
+void RunnerStep(Side& s, int frame, int side) {
+    const Seen& a = Saw(frame, s.delay);
+    if (!a.inHit || a.foul || a.homeRun) {
+        s.landed = 0;
+        return;
+    }
+    const float fromHome = std::sqrt(a.ball.x * a.ball.x + (a.ball.z - Field::kBaseDistance) * (a.ball.z - Field::kBaseDistance));
+    if (a.holderSide < 0 && a.ball.y < 1.0f) s.landed = 1;
+    // A hit that lands in the outfield: the runners go on.
+    if (s.sentFor != s.playId && a.holderSide < 0 && s.landed && fromHome > 170.0f) {
+        s.sentFor = s.playId;
+        PressAdd(s, frame, 10, kL1);
+        s.tally.sends++;
+        s.delay = DelayDraw();
+    }
+    // The fielders hold the ball and a runner stands between bases: he goes back (R1).
+    if (a.holderSide >= 0) {
+        if (s.heldSince < 0) s.heldSince = frame;
+        if (frame - s.heldSince > static_cast<int>(1.5f / kFrame) && s.pressCount == 0) {
+            CTeam& t = Team(side);
+            for (int k = 0; k < CTeam::kSlots; ++k) {
+                const CBPlayer& p = t.slots[k];
+                if (p.role == ROLE_RUNNER && p.runner.basePathIndex >= 2 && p.runner.basePathIndex <= 6 &&
+                    !(p.runner.basePathIndex & 1)) {
+                    PressAdd(s, frame, 6, kR1);
+                    s.heldSince = frame;
+                    break;
+                }
+            }
+        }
+    } else {
+        s.heldSince = -1;
+    }
+    // A deep fly caught: the runner on third tags up and runs home.
+    if (s.tagFor != s.playId && a.holderSide >= 0 && !s.landed && fromHome > 230.0f) {
+        CTeam& t = Team(side);
+        for (int k = 0; k < CTeam::kSlots; ++k) {
+            CBPlayer& p = t.slots[k];
+            if (p.role == ROLE_RUNNER && (p.runner.basePathIndex == 5 || p.runner.basePathIndex == 6)) {
+                s.tagFor = s.playId;
+                PressAdd(s, frame + 6, 10, kUp | kCross);
+                s.tally.tagUps++;
+                s.delay = DelayDraw();
+                break;
+            }
+        }
+    }
+}
+
+// ---- the pitcher -------------------------------------------------------------------------
+
+void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
+    CTeam& t = Team(side);
+    CBPlayer& slot0 = t.slots[0];
+    if (slot0.role != ROLE_PITCHER || !slot0.body) return;
+    CPitcher& p = slot0.pitcher;
+    CTeam* offense = g_playBall.OffenseGet();
+    CBatter* batter = offense ? offense->CurrentBatterGet() : nullptr;
+    const int batterState = batter && batter->body ? batter->body->batterTask.action.state : 0;
+    const bool batterReady = batterState == 32 || batterState == 16 || batterState == 23 || batterState == 15;
+    const int code = p.stateCode;
+    // Choose the pitch once he stands with the ball and the batter waits.
+    if (code != 500 && code != 501 && g_director.state == 7 && t.holderSlot == 0 && batterReady &&
+        !g_playBall.scorer.throwPlay) {
+        if (s.chooseAt < 0) s.chooseAt = frame + static_cast<int>(g_rng.Range(0.6f, 1.5f) / kFrame);
+        if (frame >= s.chooseAt && s.pressCount == 0) {
+            const float r = g_rng.Uniform();
+            const uint16_t kind = r < 0.4f ? kCross : r < 0.65f ? kSquare : r < 0.85f ? kTriangle : kCircle;
+            PressAdd(s, frame, 4, kind);
+            s.chooseAt = frame + 60;  // again in a second if it was not taken
+        }
+    } else if (code == 500) {
+        s.chooseAt = -1;
+        const int action = slot0.body->pitcherTask.action.state;
+        const bool set = (action == 8 || action == 9) && slot0.body->pitcherTask.SetReadyBool();
+        if (set && s.deliverAt < 0) s.deliverAt = frame + static_cast<int>(g_rng.Range(0.3f, 0.9f) / kFrame);
+        if (set && frame >= s.deliverAt && s.pressCount == 0) {
+            // Where: a corner, just off the plate, or over it; by the count.
+            const BallTrack& zone = g_ballManager.strikeZone;
+            const Vec3 c = zone.centre;
+            const float hw = zone.upper.x - c.x, hh = zone.upper.y - c.y;
+            const int balls = g_playBall.scorer.balls, strikes = g_playBall.scorer.strikes;
+            float inZone = 0.55f + 0.12f * balls - 0.15f * strikes;
+            const float r = g_rng.Uniform();
+            const float sx = g_rng.Uniform() < 0.5f ? -1.0f : 1.0f, sy = g_rng.Uniform() < 0.6f ? -1.0f : 1.0f;
+            if (r < inZone * 0.25f) {
+                s.aimTarget = Vec3{c.x + sx * hw * g_rng.Range(0.0f, 0.5f), c.y + sy * hh * g_rng.Range(0.0f, 0.5f), c.z};
+            } else if (r < inZone) {
+                s.aimTarget = Vec3{c.x + sx * hw * g_rng.Range(0.55f, 0.9f), c.y + sy * hh * g_rng.Range(0.4f, 0.85f), c.z};
+            } else {
+                const bool wide = g_rng.Uniform() < 0.5f;
+                s.aimTarget = wide ? Vec3{c.x + sx * (hw + g_rng.Range(0.15f, 0.6f)), c.y + sy * hh * g_rng.Range(0.0f, 0.8f), c.z}
+                                   : Vec3{c.x + sx * hw * g_rng.Range(0.0f, 0.8f), c.y - hh - g_rng.Range(0.15f, 0.6f), c.z};
+            }
+            // Effort: Cross held 12 to 54 frames (the meter runs 0.9 s).
+            PressAdd(s, frame, g_rng.Int(12, 54), kCross);
+            s.tally.pitches++;
+            s.delay = DelayDraw();
+        }
+    } else {
+        s.deliverAt = -1;
+        if (code != 501) s.chooseAt = s.chooseAt < 0 ? -1 : s.chooseAt;
+    }
+    // Steering the aim while the meter runs (his own marker: he sees it move).
+    if (code == 501 && g_director.pitchFlightTimer > 0.0f && slot0.body->pitcherTask.DeliveryBool()) {
+        const Vec3 aim = p.pitch.AimGet();
+        if (s.aimTarget.y > aim.y + 0.05f) *held |= kUp;
+        if (s.aimTarget.y < aim.y - 0.05f) *held |= kDown;
+        if (s.aimTarget.x > aim.x + 0.05f) *held |= kRight;
+        if (s.aimTarget.x < aim.x - 0.05f) *held |= kLeft;
+    }
+}
+
+// ---- the fielder -------------------------------------------------------------------------
+
+// Where the fielder at `from` meets the ball seen at `a` moving at `v`.
+Vec3 Intercept(const Vec3& from, const Vec3& a, const Vec3& v) {
+    if (a.y > 2.5f || v.y > 5.0f) {
+        // In the air: where it comes down to catching height.
+        const float disc = v.y * v.y + 2.0f * kGravity * (a.y - 3.0f);
+        const float t = disc > 0.0f ? (v.y + std::sqrt(disc)) / kGravity : 0.0f;
+        return Vec3{a.x + v.x * t, 0.0f, a.z + v.z * t};
+    }
+    // On the ground: the first point of its path he can reach in time (a rolling ball slows).
+    Vec3 p = a;
+    for (float t = 0.0f; t < 4.0f; t += 0.05f) {
+        const float slow = t < 3.0f ? 1.0f - 0.15f * t : 0.55f;
+        p = Vec3{a.x + v.x * t * slow, 0.0f, a.z + v.z * t * slow};
+        if (Dist2(from, p) / 18.0f <= t + 0.1f) return p;
+    }
+    return p;
+}
+
+void Stick(uint8_t sticks[4], float dx, float dz) {
+    const float a = std::atan2(dx, -dz);  // up the screen is toward the outfield (-z)
+    sticks[2] = static_cast<uint8_t>(128.0f + 127.0f * std::sin(a));
+    sticks[3] = static_cast<uint8_t>(128.0f - 127.0f * std::cos(a));
+}
+
+void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
+    CTeam& t = Team(side);
+    const Seen& a = Saw(frame, s.delay);
+    const Seen& b = Saw(frame, s.delay + 3);
+    const CScorer& sc = g_playBall.scorer;
+    // Running the fielder the coach sends for the ball (the one the screen marks).
+    const int k = t.coach.primary;
+    if (a.inHit && a.holderSide < 0 && k >= 0 && k < CTeam::kSlots && !a.homeRun && !sc.FirstTouchBool()) {
+        const Vec3 me = a.pos[side][k];
+        const Vec3 v{(a.ball.x - b.ball.x) / (3 * kFrame), (a.ball.y - b.ball.y) / (3 * kFrame),
+                     (a.ball.z - b.ball.z) / (3 * kFrame)};
+        const Vec3 to = Intercept(me, a.ball, v);
+        const float d = Dist2(me, to);
+        if (std::getenv("SEEING_DEBUG") && frame % 3 == 0)
+            std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d\n", frame, k,
+                         me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k]);
+        // In the air: near where it comes down he lets go of the stick, and the fielder
+        // settles under it by himself.
+        const bool air = a.ball.y > 2.5f || v.y > 5.0f;
+        if (d > (air ? 6.0f : 1.5f)) {
+            Stick(sticks, to.x - me.x, to.z - me.z);
+            if (frame >= s.burstAt) {  // R2: a burst of speed, again once it has cooled down
+                PressAdd(s, frame, 2, kR2);
+                s.burstAt = frame + static_cast<int>(1.6f / kFrame);
+            }
+            if (s.tally.chases == 0 || s.thrownFor != s.playId) s.tally.chases += s.lastInHit ? 0 : 1;
+        }
+        return;
+    }
+    // Still holding it long after the play: he gives it back to the pitcher (R1: an
+    // infielder throws to the pitcher, an outfielder to his relay man).
+    if (a.holderSide == side && a.holderSlot > 0 && t.slots[a.holderSlot].fielder.controlled) {
+        if (s.holdSince < 0) s.holdSince = frame;
+        if (frame - s.holdSince > static_cast<int>(3.0f / kFrame) && s.pressCount == 0) {
+            PressAdd(s, frame, 6, kR1);
+            s.holdSince = frame;
+        }
+    } else {
+        s.holdSince = -1;
+    }
+    // The ball in his hand: throw where the play needs it.
+    if (a.holderSide == side && a.holderSlot >= 0 && s.thrownFor != s.playId && t.slots[a.holderSlot].fielder.controlled) {
+        CTeam* offense = g_playBall.OffenseGet();
+        int lead = -1;
+        float leadGap = 0.0f;
+        for (int r = 0; r < CTeam::kSlots; ++r) {
+            CBPlayer& p = offense->slots[r];
+            if (p.role != ROLE_RUNNER) continue;
+            const int path = p.runner.basePathIndex;
+            if (path < 0 || path > 6 || (path & 1)) continue;  // standing on a base, or scored
+            const int base = path / 2 + 1;
+            const Vec3& bp = g_playBall.BaseTargetGet(base == 4 ? 0 : base, 0);
+            const float gap = Dist2(a.pos[offense->side][r], bp);
+            if (path > lead) {
+                lead = path;
+                leadGap = gap;
+            }
+        }
+        uint16_t button = 0;
+        const int holder = a.holderSlot;
+        if (lead == 6 && leadGap > 35.0f) button = kCross;
+        else if (lead == 4 && leadGap > 25.0f) button = kSquare;
+        else if (lead == 2 && leadGap > 25.0f) button = kTriangle;
+        else if (lead == 0 && leadGap > 10.0f) button = holder >= 6 ? kTriangle : kCircle;
+        else if (lead >= 0) button = lead == 6 ? kCross : lead == 4 ? kSquare : kTriangle;
+        else button = holder >= 6 ? kR1 : 0;
+        if (std::getenv("SEEING_DEBUG"))
+            std::fprintf(stderr, "THROW frame %d holder %d lead %d gap %.0f button %04x\n", frame, holder, lead, leadGap, button);
+        if (button == 0) return;
+        s.thrownFor = s.playId;
+        PressAdd(s, frame, 8, button);
+        s.tally.throws++;
+        s.delay = DelayDraw();
+    }
+}
+
+void Play(int frame) {
+    if (std::getenv("SEEING_DEBUG") && g_director.state == 12 && frame % 150 == 0) {
+        std::fprintf(stderr, "STALL? frame %d holder side %d slot %d home.hold %d away.hold %d outs %d judging %d decided %d dead %d throwPlay %d\n", frame,
+                     g_playBall.DefenseGet()->side, g_playBall.DefenseGet()->holderSlot, g_playBall.homeTeam.holderSlot, g_playBall.awayTeam.holderSlot,
+                     g_playBall.scorer.outs, g_playBall.scorer.JudgingBool(), g_playBall.scorer.playDecided, g_playBall.scorer.ballDead, g_playBall.scorer.throwPlay);
+        CTeam* o = g_playBall.OffenseGet();
+        for (int k = 0; k < CTeam::kSlots; ++k) if (o->slots[k].role == ROLE_RUNNER)
+            std::fprintf(stderr, "   runner %d path %d onBase %d runState %d\n", k, o->slots[k].runner.basePathIndex, o->slots[k].runner.onBase, o->slots[k].runner.runState);
+        CTeam* d = g_playBall.DefenseGet();
+        for (int k = 0; k < CTeam::kSlots; ++k) if (d->slots[k].fielder.controlled) std::fprintf(stderr, "   controlled fielder %d\n", k);
+    }
+    // KORVO_SEEING_AUTOFIELD=1: the person has set AUTO FIELDING (game setting 17) in the
+    // options, so the computer runs his fielders; for the benchmark's comparison.
+    if (frame == 0 && std::getenv("KORVO_SEEING_AUTOFIELD")) SetGameSetting(LowMem_Settings(), 17, 1);
+    if (Game_FrameTime > 0.001f && Game_FrameTime < 0.2f) kFrame = Game_FrameTime;
+    Look(frame);
+    if (std::getenv("SEEING_DEBUG") && g_ballManager.flags & STATE_IN_PITCH) {
+        const Vec3 b = g_ballManager.BallPosition();
+        if (b.z > 0.0f && b.z < 70.0f) std::fprintf(stderr, "SEE frame %d ball (%.2f,%.2f,%.2f) held %04x dir %d cur %.2f %.2f\n", frame, b.x, b.y, b.z, Pad::Record(0) ? Pad::Record(0)->buttons : 0, g_director.state, g_ballManager.batTiming.cursorPos.x, g_ballManager.batTiming.cursorPos.y);
+    }
+    const CScorer& sc = g_playBall.scorer;
+    for (int side = 0; side < 2; ++side) {
+        Side& s = g_sides[side];
+        CTeam& t = Team(side);
+        if (t.computer) {
+            s.playing = 0;
+            continue;
+        }
+        s.playing = 1;
+        s.pad = t.controller == 0 ? 0 : 4;
+        if (sc.gameOver) {
+            // The game is over: he puts the controller down; the report leaves by itself.
+            if (s.releasedAt < 0) s.releasedAt = frame + 90;
+            if (frame >= s.releasedAt) {
+                plat::PadHostRelease(s.pad);
+                continue;
+            }
+        }
+        const Seen& a = Saw(frame, s.delay);
+        if (a.inHit && !s.lastInHit) s.playId++;
+        s.lastInHit = a.inHit;
+        uint16_t held = 0;
+        uint8_t sticks[4] = {128, 128, 128, 128};
+        if (!sc.gameOver) {
+            if (t.fielding) {
+                PitcherStep(s, frame, side, &held);
+                FielderStep(s, frame, side, sticks);
+            } else {
+                BatterStep(s, frame, &held);
+                RunnerStep(s, frame, side);
+            }
+        }
+        held |= PressesHeld(s, frame);
+        plat::PadHostHold(s.pad, held, sticks);
+    }
+}
+
+}  // namespace
+
+void Install(uint32_t seed) {
+    g_rng.s ^= static_cast<uint64_t>(seed) * 0x2545F4914F6CDD1Dull + 1;
+    for (int i = 0; i < 8; ++i) g_rng.Next();
+    for (Side& s : g_sides) s.delay = DelayDraw();
+    plat::PadHostPlayerSet(&Play);
+}
+
+const Tally& TallyGet(int side) { return g_sides[side == 1 ? 1 : 0].tally; }
+
+}  // namespace seeing
