@@ -1,9 +1,11 @@
 // Host settings from the environment. Read on every call, so that tests can change them.
 #include "platform/settings.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,17 @@ uint32_t FrameDumpEvery() {
   return n == 0 ? 1 : n;
 }
 
+uint32_t Threads() {
+  uint32_t n = SettingNumber("KORVO_THREADS", 0);
+  if (n > 64) SettingRefused("KORVO_THREADS", std::to_string(n), "more than 64 threads");
+  if (n > 0) return n;
+  // Unset (or 0): the cores this process may run on, at most 8.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return uint32_t(std::clamp(usable, 1, 8));
+}
+
 std::string AudioOut() {
   const std::string p = Env("KORVO_AUDIO");
   if (p.empty()) return p;
@@ -166,6 +179,7 @@ void CheckSettings() {
   (void)FrameDumpDir();
   (void)FrameDumpEvery();
   (void)AudioOut();
+  (void)Threads();
   (void)Window();
 }
 

@@ -20,6 +20,9 @@ std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on fir
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
+// KORVO_THREADS: the threads the host graphics processor draws on (1: this one alone);
+// unset or 0, the cores the process may run on, at most 8.
+uint32_t Threads();
 // Someone looks at the presented frames: a frame dump, the window or real-time pacing.
 bool PictureWatched();
 

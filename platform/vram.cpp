@@ -5,11 +5,23 @@
 namespace plat {
 namespace {
 uint8_t* g_vram = nullptr;
+void (*g_drawer)() = nullptr;
+}
+
+void VramDrawerSet(void (*finish)()) { g_drawer = finish; }
+
+void VramFinish() {
+  if (g_drawer) g_drawer();
+}
+
+uint8_t* VramBaseDrawing() {
+  if (!g_vram) g_vram = StateFileMap("vram.bin", kVramSize);
+  return g_vram;
 }
 
 uint8_t* VramBase() {
-  if (!g_vram) g_vram = StateFileMap("vram.bin", kVramSize);
-  return g_vram;
+  VramFinish();
+  return VramBaseDrawing();
 }
 
 bool VramWrite(uint32_t offset, const void* src, size_t n) {
@@ -21,6 +33,7 @@ bool VramRead(uint32_t offset, void* dst, size_t n) {
 }
 
 void VramRelease() {
+  VramFinish();
   StateFileUnmap(g_vram, kVramSize);
   g_vram = nullptr;
 }

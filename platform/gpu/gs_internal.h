@@ -17,4 +17,12 @@ uint64_t GsTexRowsDecoded();
 // for tests that must know the pairs were drawn so.
 uint64_t GsRectsMerged();
 
+// The threads the processor draws on, this one included (KORVO_THREADS until set here);
+// setting it finishes what is being drawn and starts the new threads. For tests and
+// benchmarks that draw the same packets on other counts of threads.
+void GsThreadsSet(int threads);
+int GsThreads();
+// Finishes what is queued to be drawn (video memory then holds every pixel drawn so far).
+void GsDrawFinish();
+
 }  // namespace plat
