@@ -151,14 +151,15 @@ void ExpectFinished(const Game& g) {
 // the first inning, 318 and 345 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). Seed
 // 24's second run dumps a frame every 2000 (drawing the few frames around each: under the
-// sanitizers a drawn frame of the ball park costs over a second) and is heard (KORVO_AUDIO),
-// and must play the same game as the first, which draws nothing and writes no sound.
+// sanitizers a drawn frame of the ball park costs over a second) on four threads and is heard
+// (KORVO_AUDIO), and must play the same game as the first, which draws nothing and writes no
+// sound.
 TEST(WholeGame, TheSameSeedPlaysTheSameGameDrawnOrNot) {
   const fs::path frames = WorkDir() / "seed24frames";
   fs::remove_all(frames);
   const Game a = Play("seed24a", 24, "--innings 1");
   const Game b = Play("seed24b", 24, "--innings 1",
-                      "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
+                      "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "seed24b" / "game.wav").string() + "'");
   EXPECT_FALSE(b.wav.empty());
   ExpectFinished(a);
@@ -458,6 +459,43 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
   EXPECT_GE(mostFigures, 6) << "no frame shows the fielders apart";
   EXPECT_GE(clubPixels[0], 200) << "the away club's colour, hue " << clubHue[0];
   EXPECT_GE(clubPixels[1], 200) << "the home club's colour, hue " << clubHue[1];
+}
+
+// The frames of a game drawn on one thread and on four are the same, byte for byte: the day
+// game's shots up to the first pitches (the ball park, the crowd drawn into its texture, the
+// players with their jerseys and shadows, the overlay) and a night game's.
+TEST(WholeGame, TheSameSeedDrawsTheSameFramesOnOneThreadOrFour) {
+  struct Case {
+    const char* name;
+    const char* park;
+  };
+  const Case cases[] = {{"day", "--innings 1"}, {"night", "--innings 1 --night"}};
+  for (const Case& c : cases) {
+    fs::path dumps[2];
+    int status[2];
+    std::string out[2];
+    const char* threads[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+      dumps[i] = WorkDir() / (std::string(c.name) + "_threads" + threads[i]);
+      fs::remove_all(dumps[i]);
+      const Game g = Play(std::string(c.name) + "_threads" + threads[i], 24, c.park,
+                          std::string("KORVO_THREADS=") + threads[i] +
+                              " KORVO_FRAMES=1300 KORVO_FRAMEDUMP_EVERY=130 KORVO_FRAMEDUMP='" + dumps[i].string() + "'");
+      status[i] = g.status;
+      out[i] = g.out;
+    }
+    ASSERT_EQ(status[0], 0) << out[0];
+    ASSERT_EQ(status[1], 0) << out[1];
+    int frames = 0;
+    for (const auto& e : fs::directory_iterator(dumps[0])) {
+      std::ifstream one(e.path(), std::ios::binary), four(dumps[1] / e.path().filename(), std::ios::binary);
+      const std::string a((std::istreambuf_iterator<char>(one)), std::istreambuf_iterator<char>());
+      const std::string b((std::istreambuf_iterator<char>(four)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(!a.empty() && a == b) << c.name << ": " << e.path().filename() << " differs on four threads";
+      ++frames;
+    }
+    EXPECT_GE(frames, 10) << c.name;
+  }
 }
 
 Game Heard(const std::string& name, int seed) {

@@ -139,6 +139,9 @@ std::string FrameDumpDir() {
   return p;
 }
 
+std::string GsCapturePath() { return Env("KORVO_GSCAPTURE"); }
+uint32_t GsCaptureFrame() { return SettingNumber("KORVO_GSCAPTURE_FRAME", 1); }
+
 uint32_t FrameDumpEvery() {
   // 0 would divide by zero: it means every frame, as 1 does.
   uint32_t n = SettingNumber("KORVO_FRAMEDUMP_EVERY", 1);

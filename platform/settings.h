@@ -18,6 +18,10 @@ uint32_t Seed();             // KORVO_SEED, default 0
 std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
 std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
+// KORVO_GSCAPTURE: a file that receives a recording of what the graphics processor is given
+// over presented frame KORVO_GSCAPTURE_FRAME (default 1), for the processor's tests.
+std::string GsCapturePath();
+uint32_t GsCaptureFrame();
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
 // KORVO_THREADS: the threads the host graphics processor draws on (1: this one alone);

@@ -2503,6 +2503,7 @@ struct Pool {
   std::atomic<uint32_t> go{0};  // bumped when a batch is ready, or to stop the workers
   std::atomic<int> busy{0};     // workers still drawing it
   bool stopping = false;
+  uint32_t first = 0;  // `go` when the workers began
   pthread_t ids[kThreadsMost];
 };
 Pool g_pool;
@@ -2576,7 +2577,8 @@ void BatchDraw(int w, int n) {
 
 void* Worker(void* arg) {
   const int w = int(reinterpret_cast<intptr_t>(arg));
-  uint32_t seen = 0;
+  // Batches drawn before this thread began are not its.
+  uint32_t seen = g_pool.first;
   for (;;) {
     uint32_t now = g_pool.go.load(std::memory_order_acquire);
     // A batch follows a batch closely within a frame: look a while before sleeping.
@@ -2639,6 +2641,7 @@ void PoolStart(int threads) {
   PoolStop();
   threads = std::clamp(threads, 1, kThreadsMost);
   g_pool.threads = threads;
+  g_pool.first = g_pool.go.load(std::memory_order_relaxed);
   for (int i = 1; i < threads; ++i)
     if (pthread_create(&g_pool.ids[i], nullptr, Worker, reinterpret_cast<void*>(intptr_t(i))) != 0) {
       // Fewer threads draw the same pixels.
@@ -2660,13 +2663,23 @@ void PoolStart(int threads) {
   return g_pool.threads;
 }
 
-// The batch's rows of a primitive, from its vertices' rows (in 1/16 pixel) and its scissor,
-// with a row's margin either side for the anti-aliased edges and the lines' rounding.
-void RowsOf(const Ctx& c, const Vertex* v, int nv, int* y0, int* y1) {
-  int lo = v[0].y, hi = v[0].y;
-  for (int i = 1; i < nv; ++i) lo = std::min(lo, v[i].y), hi = std::max(hi, v[i].y);
-  *y0 = std::max((lo >> 4) - 2, int(Bits(c.scissor, 32, 11)));
-  *y1 = std::min((hi >> 4) + 3, int(Bits(c.scissor, 48, 11)) + 1);
+// The rows [*y0, *y1) and the last column a primitive may draw, from its vertices (in 1/16
+// pixel) as the drawing routines round them, and its scissor: a sprite's and a triangle's
+// pixels have their sample points inside (an anti-aliased triangle's edge a pixel beyond),
+// a line's and a point's are rounded to the nearest (an anti-aliased line's a pixel beside).
+void BoundsOf(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v, int nv, int* y0, int* y1, int* x1) {
+  int ylo = v[0].y, yhi = v[0].y, xhi = v[0].x;
+  for (int i = 1; i < nv; ++i) ylo = std::min(ylo, v[i].y), yhi = std::max(yhi, v[i].y), xhi = std::max(xhi, v[i].x);
+  const bool aa = Bits(prim, 7, 1);
+  if (kind == DrawKind::kPoint || kind == DrawKind::kLine) {
+    *y0 = ((ylo + 8) >> 4) - 1, *y1 = ((yhi + 8) >> 4) + 2, *x1 = ((xhi + 8) >> 4) + 1;
+  } else {
+    const int more = kind != DrawKind::kSprite && aa ? 1 : 0;
+    *y0 = ((ylo + 15) >> 4) - more, *y1 = ((yhi + 15) >> 4) + more, *x1 = ((xhi + 15) >> 4) - 1 + more;
+  }
+  *y0 = std::max(*y0, int(Bits(c.scissor, 32, 11)));
+  *y1 = std::min(*y1, int(Bits(c.scissor, 48, 11)) + 1);
+  *x1 = std::min(*x1, int(Bits(c.scissor, 16, 11)));
 }
 
 // A primitive to draw: at once on one thread, else into the batch.
@@ -2678,12 +2691,10 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   const int nv = kind == DrawKind::kPoint ? 1 : kind == DrawKind::kLine || kind == DrawKind::kSprite ? 2 : 3;
   const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;  // draws nothing
-  int y0, y1;
-  RowsOf(c, v, nv, &y0, &y1);
+  int y0, y1, x1;
+  BoundsOf(kind, prim, c, v, nv, &y0, &y1, &x1);
   if (y0 >= y1) return;  // no row in the scissor
-  int xhi = v[0].x;
-  for (int i = 1; i < nv; ++i) xhi = std::max(xhi, v[i].x);
-  const uint32_t xmax = uint32_t(std::clamp((xhi >> 4) + 3, 0, p.sx1));
+  const uint32_t xmax = uint32_t(std::max(x1, 0));
   const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
   const PageSpan frame = PagesOf(p.fpsm, p.fbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
   const PageSpan depth = PagesOf(p.zpsm, p.zbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
@@ -2840,6 +2851,7 @@ struct HeldTriangle {
 };
 HeldTriangle g_held;
 bool g_holding = false;  // while the packet path feeds (PathFeed)
+const GsTap* g_tap = nullptr;  // a recording's (GsTapSet)
 
 // Draws the triangle held back, if any: before anything drawn after it, every register
 // write but a vertex's (which may change how it draws or what it reads), and the end of
@@ -3157,6 +3169,7 @@ void GsReset() {
 }
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
+  if (g_tap && !g_holding) [[unlikely]] g_tap->reg(reg, value);
   MemRefresh();
   if (g_held.on) [[unlikely]] HeldDrawBefore(reg, value);
   // Every register but the vertex's own and the primitive's (its attributes are compared)
@@ -3224,6 +3237,7 @@ namespace {
 
 // The quadwords through the path; with `stop`, only up to one that cannot be taken.
 bool PathFeed(const void* quadwords, size_t count, bool stop) {
+  if (g_tap) [[unlikely]] g_tap->feed(quadwords, count, !stop);
   MemRefresh();
   // Triangles are held back only while the quadwords are fed: whatever returns here has
   // been drawn.
@@ -3301,7 +3315,10 @@ bool GsPathFeed(const void* quadwords, size_t count) { return PathFeed(quadwords
 bool GsPathFeedEach(const void* quadwords, size_t count) { return PathFeed(quadwords, count, false); }
 
 bool GsPathIdle() { return !g.path.active; }
-void GsPathAbort() { PathReset(); }
+void GsPathAbort() {
+  if (g_tap) [[unlikely]] g_tap->abort();
+  PathReset();
+}
 
 bool GsPacketRun(const void* data, size_t bytes) {
   if (!data || bytes % 16 != 0) return false;
@@ -3313,6 +3330,7 @@ bool GsPacketRun(const void* data, size_t bytes) {
 }
 
 size_t GsImageRead(void* dst, size_t bytes) {
+  if (g_tap) [[unlikely]] g_tap->imageRead(bytes);
   MemRefresh();
   BatchFinish();
   Transfer& t = g.trx;
@@ -3352,7 +3370,10 @@ void GsPixelStore(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_
 
 // ---- display ----------------------------------------------------------------------------
 
-void GsDisplaySet(const GsDisplay& display) { g.display = display; }
+void GsDisplaySet(const GsDisplay& display) {
+  if (g_tap) [[unlikely]] g_tap->display(display);
+  g.display = display;
+}
 const GsDisplay& GsDisplayGet() { return g.display; }
 
 void GsDisplayRgb(uint8_t* rgb) {
@@ -3417,8 +3438,33 @@ uint64_t GsTexRowsDecoded() {
 }
 
 void GsThreadsSet(int threads) { PoolStart(threads); }
+
+void GsTapSet(const GsTap* tap) { g_tap = tap; }
+
+bool GsStateGet(GsState* state) {
+  if (g.path.active || g.queued != 0 || g.trx.dir != -1 || g_held.on) return false;
+  std::memcpy(state->regs, g.regs, sizeof g.regs);
+  std::memcpy(state->clut, g.clut, sizeof g.clut);
+  state->clutCbp0 = g.clutCbp0, state->clutCbp1 = g.clutCbp1;
+  state->q = g.q;
+  return true;
+}
+
+void GsStateSet(const GsState& state) {
+  BatchFinish();
+  ++g_epoch;
+  ++g.clutVersion;
+  std::memcpy(g.regs, state.regs, sizeof g.regs);
+  std::memcpy(g.clut, state.clut, sizeof g.clut);
+  g.clutCbp0 = state.clutCbp0, g.clutCbp1 = state.clutCbp1;
+  g.q = state.q;
+  g.queued = 0;
+  g.trx = Transfer{};
+  PathReset();
+}
 int GsThreads() { return DrawThreads(); }
 void GsDrawFinish() { BatchFinish(); }
+
 uint64_t GsRectsMerged() { return g.rectsMerged; }
 
 }  // namespace plat
