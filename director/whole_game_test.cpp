@@ -443,6 +443,43 @@ TEST(WholeGame, ThePlayersStandOnTheFieldInTheirClubsColours) {
   EXPECT_GE(clubPixels[1], 200) << "the home club's colour, hue " << clubHue[1];
 }
 
+// The frames of a game drawn on one thread and on four are the same, byte for byte: the day
+// game's shots up to the first pitches (the ball park, the crowd drawn into its texture, the
+// players with their jerseys and shadows, the overlay) and a night game's.
+TEST(WholeGame, TheSameSeedDrawsTheSameFramesOnOneThreadOrFour) {
+  struct Case {
+    const char* name;
+    const char* park;
+  };
+  const Case cases[] = {{"day", "--innings 1"}, {"night", "--innings 1 --night"}};
+  for (const Case& c : cases) {
+    fs::path dumps[2];
+    int status[2];
+    std::string out[2];
+    const char* threads[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+      dumps[i] = WorkDir() / (std::string(c.name) + "_threads" + threads[i]);
+      fs::remove_all(dumps[i]);
+      const Game g = Play(std::string(c.name) + "_threads" + threads[i], 24, c.park,
+                          std::string("KORVO_THREADS=") + threads[i] +
+                              " KORVO_FRAMES=1300 KORVO_FRAMEDUMP_EVERY=130 KORVO_FRAMEDUMP='" + dumps[i].string() + "'");
+      status[i] = g.status;
+      out[i] = g.out;
+    }
+    ASSERT_EQ(status[0], 0) << out[0];
+    ASSERT_EQ(status[1], 0) << out[1];
+    int frames = 0;
+    for (const auto& e : fs::directory_iterator(dumps[0])) {
+      std::ifstream one(e.path(), std::ios::binary), four(dumps[1] / e.path().filename(), std::ios::binary);
+      const std::string a((std::istreambuf_iterator<char>(one)), std::istreambuf_iterator<char>());
+      const std::string b((std::istreambuf_iterator<char>(four)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(!a.empty() && a == b) << c.name << ": " << e.path().filename() << " differs on four threads";
+      ++frames;
+    }
+    EXPECT_GE(frames, 10) << c.name;
+  }
+}
+
 Game Heard(const std::string& name, int seed) {
   return Play(name, seed, "--innings 1", "KORVO_AUDIO='" + (WorkDir() / name / "game.wav").string() + "'");
 }
@@ -452,7 +489,8 @@ Game Heard(const std::string& name, int seed) {
 // decided in the first inning, 345 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
-// sanitizers a drawn frame of the ball park costs over a second); the first draws nothing.
+// sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
+// draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
 // a crack at every ball put in play (seed 17's five stand 8.8 dB or more over the 50 ms
@@ -462,7 +500,7 @@ TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
   fs::remove_all(dumpDir);
   const Game a = Heard("heard17a", 17);
   const Game b = Play("heard17b", 17, "--innings 1",
-                      "KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
+                      "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
                           (WorkDir() / "heard17b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);

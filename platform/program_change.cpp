@@ -8,6 +8,7 @@
 #include "platform/halt.h"
 #include "platform/hand_over.h"
 #include "platform/settings.h"
+#include "platform/vram.h"
 
 namespace plat {
 
@@ -40,6 +41,8 @@ void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
     args.push_back(const_cast<char*>(consolePath));
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
+    // What is being drawn into video memory is there for the next program.
+    VramFinish();
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(host.c_str(), args.data());

@@ -1,9 +1,11 @@
 // Host settings from the environment. Read on every call, so that tests can change them.
 #include "platform/settings.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,10 +139,24 @@ std::string FrameDumpDir() {
   return p;
 }
 
+std::string GsCapturePath() { return Env("KORVO_GSCAPTURE"); }
+uint32_t GsCaptureFrame() { return SettingNumber("KORVO_GSCAPTURE_FRAME", 1); }
+
 uint32_t FrameDumpEvery() {
   // 0 would divide by zero: it means every frame, as 1 does.
   uint32_t n = SettingNumber("KORVO_FRAMEDUMP_EVERY", 1);
   return n == 0 ? 1 : n;
+}
+
+uint32_t Threads() {
+  uint32_t n = SettingNumber("KORVO_THREADS", 0);
+  if (n > 64) SettingRefused("KORVO_THREADS", std::to_string(n), "more than 64 threads");
+  if (n > 0) return n;
+  // Unset (or 0): the cores this process may run on, at most 8.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return uint32_t(std::clamp(usable, 1, 8));
 }
 
 // A file the program writes: a file that can be written, or a new one in a folder that can.
@@ -171,6 +187,7 @@ void CheckSettings() {
   (void)FrameDumpEvery();
   (void)AudioOut();
   (void)DebugLogPath();
+  (void)Threads();
   (void)Window();
 }
 

@@ -18,9 +18,16 @@ uint32_t Seed();             // KORVO_SEED, default 0
 std::string PadScript();     // KORVO_PADS, empty = no controller plugged in
 std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on first use)
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
+// KORVO_GSCAPTURE: a file that receives a recording of what the graphics processor is given
+// over presented frame KORVO_GSCAPTURE_FRAME (default 1), for the processor's tests.
+std::string GsCapturePath();
+uint32_t GsCaptureFrame();
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 std::string DebugLogPath();  // KORVO_LOG, empty = the debug lines go to standard output
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
+// KORVO_THREADS: the threads the host graphics processor draws on (1: this one alone);
+// unset or 0, the cores the process may run on, at most 8.
+uint32_t Threads();
 // Someone looks at the presented frames: a frame dump, the window or real-time pacing.
 bool PictureWatched();
 

@@ -11,6 +11,14 @@ constexpr uint32_t kVramSize = 4u * 1024u * 1024u;
 // Base of the mapped video memory (kVramSize bytes); mapped on first use.
 uint8_t* VramBase();
 
+// Whoever draws into video memory on threads of its own (the host graphics processor)
+// names how to finish what it has begun: run before video memory is handed out (VramBase,
+// the copies), released, or left to the next program (VramFinish).
+void VramDrawerSet(void (*finish)());
+void VramFinish();
+// The mapping as that drawer itself takes it, without finishing.
+uint8_t* VramBaseDrawing();
+
 // Copies between main memory and video memory; false when the range leaves video memory.
 bool VramWrite(uint32_t offset, const void* src, size_t n);
 bool VramRead(uint32_t offset, void* dst, size_t n);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gpu/gs.h"
+#include "platform/gpu/gs_capture.h"
 #include "platform/gpu/gs_internal.h"
 #include "platform/settings.h"
 #include "platform/window/window.h"
@@ -95,6 +96,7 @@ bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t h
 void GsPresent() {
   GsCounters& c = GsCountersMutable();
   ++c.presented;
+  GsCaptureOnPresent(c.presented);
   WindowPresent();
   const std::string dir = FrameDumpDir();
   if (dir.empty()) return;

@@ -1,10 +1,16 @@
 #include "platform/gpu/gs.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -16,6 +22,7 @@
 
 #include "platform/gpu/gs_internal.h"
 #include "platform/gpu/gsmem.h"
+#include "platform/settings.h"
 #include "platform/vram.h"
 
 namespace plat {
@@ -131,21 +138,55 @@ struct Gs {
   Path path;
   GsDisplay display{0, 10, kPsmCt32, 640, 448};
   GsCounters counters{};
-  std::vector<float> spanScratch;  // a sprite's texture coordinate per column
-  std::vector<TexAxis> spanColumns;  // a sprite's texel places per column
-  std::vector<uint32_t> spanTexels;  // a row's texture colours
-  std::vector<Frag> spanFrags;  // a triangle row's fragments
-  TexRowCache texRows;  // a triangle's decoded texel rows
-  uint64_t texRowsDecoded = 0;
   uint64_t rectsMerged = 0;  // triangle pairs drawn as one rectangle (RectDraw)
+  uint32_t clutVersion = 0;  // counts the palette buffer's loads
 };
 
 Gs g;
-// Scratch of the textured rows, apart from the state (a reset need not clear it): a
-// triangle's texels by column, its rows, and their texture colours.
-TexColumns g_texColumns;
-TexSpan g_texSpans[2048];  // at most a scissor's rows
-alignas(32) uint32_t g_rowTexels[kTexelsHeld];
+
+// The widest span a primitive has: a scissor's columns.
+constexpr int kSpanMost = 2048;
+
+// A drawing thread's own scratch, apart from the state (a reset need not clear it): each
+// thread that draws has one, so that threads drawing rows of the same primitives side by
+// side share nothing they write. Never from main memory's heap: the host's drawing threads
+// are no part of the programs' memory.
+struct Raster {
+  float spanScratch[kSpanMost];  // a sprite's texture coordinate per column
+  TexAxis spanColumns[kSpanMost];  // a sprite's texel places per column
+  uint32_t spanTexels[kSpanMost];  // a row's texture colours
+  Frag spanFrags[kSpanMost];  // a triangle row's fragments
+  TexRowCache texRows;  // a triangle's decoded texel rows
+  // The textured rows' scratch: a triangle's texels by column, its rows, and their texture
+  // colours.
+  TexColumns texColumns;
+  TexSpan texSpans[2048];  // at most a scissor's rows
+  alignas(32) uint32_t rowTexels[kTexelsHeld];
+  // Counts since they were last added to the processor's counters.
+  uint64_t pixels = 0;
+  uint64_t texRowsDecoded = 0;
+  Raster* next = nullptr;  // every thread's, for the counts
+};
+Raster* g_rasters = nullptr;
+std::mutex g_rastersLock;
+thread_local Raster* t_raster = nullptr;
+
+[[gnu::noinline]] Raster& RasterMake() {
+  void* at = std::aligned_alloc(64, (sizeof(Raster) + 63) & ~size_t(63));
+  if (!at) std::abort();
+  Raster* r = ::new (at) Raster();
+  std::lock_guard<std::mutex> hold(g_rastersLock);
+  r->next = g_rasters;
+  g_rasters = r;
+  t_raster = r;
+  return *r;
+}
+// This thread's scratch.
+[[gnu::always_inline]] inline Raster& Rast() {
+  Raster* r = t_raster;
+  if (!r) [[unlikely]] return RasterMake();
+  return *r;
+}
 
 
 // ---- video memory -----------------------------------------------------------------------
@@ -174,7 +215,7 @@ alignas(32) uint32_t g_rowTexels[kTexelsHeld];
 // between calls: tests release it and a new program maps it again).
 uint8_t* g_mem = nullptr;
 [[gnu::always_inline]] inline uint8_t* Mem() { return g_mem; }
-void MemRefresh() { g_mem = VramBase(); }
+void MemRefresh() { g_mem = VramBaseDrawing(); }
 
 [[gnu::always_inline]] inline uint32_t Load32(uint32_t at) {
   uint32_t v;
@@ -278,6 +319,11 @@ uint32_t Expand16(uint32_t p) {
   return rgb | a << 24;
 }
 
+// Finishes what is queued to be drawn (see "drawing on several threads" below) before
+// pixels (0..xmax, y0..y1) of a buffer are read, or with `write` written, by anything but
+// the queued primitives, where those draw on them or, for a write, read them.
+void BatchBefore(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t y0, uint32_t y1, bool write);
+
 // Loads the palette buffer as the tex0 word's load control asks.
 void ClutLoad(uint64_t tex0) {
   uint32_t cld = Bits(tex0, 61, 3), cbp = Bits(tex0, 37, 14);
@@ -298,6 +344,14 @@ void ClutLoad(uint64_t tex0) {
   const bool csm1 = Bits(tex0, 55, 1) == 0;
   const uint32_t base = cbp * kGsBlockBytes;
   const bool sixteen = cpsm == kPsmCt16 || cpsm == kPsmCt16s;
+  if (csm1) {
+    BatchBefore(cpsm, cbp, 1, 15, 0, 15, false);
+  } else {
+    const uint64_t texclut = g.regs[kGsTexClut];
+    const uint32_t row = Bits(texclut, 12, 10);
+    BatchBefore(cpsm, cbp, std::max<uint32_t>(Bits(texclut, 0, 6), 1), Bits(texclut, 6, 6) * 16 + count - 1, row, row, false);
+  }
+  ++g.clutVersion;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t raw;
     if (csm1) {
@@ -323,14 +377,27 @@ void ClutLoad(uint64_t tex0) {
 using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
 
+// What a primitive draws with: its context's registers, the registers both contexts share
+// that its pixels read, and the palette (the buffer itself, or a copy of it as it was when
+// the primitive came, for a primitive drawn later on other threads). `epoch` names the
+// registers' values: it changes whenever one of them may have.
 struct Ctx {
   uint64_t frame, zbuf, offset, scissor, test, alpha, tex0, tex1, clamp, fba, mip1, mip2;
+  uint64_t texa, fogcol, pabe, dthe, dimx, colclamp;
+  const uint32_t* clut;
+  uint64_t epoch;
 };
+
+// Bumped wherever a register a primitive's pipeline is made from may change (never goes
+// back, not even at a reset: pipelines made before stay apart).
+uint64_t g_epoch = 1;
 
 Ctx Context(int c) {
   return Ctx{g.regs[kGsFrame1 + c], g.regs[kGsZbuf1 + c],   g.regs[kGsXyOffset1 + c], g.regs[kGsScissor1 + c],
              g.regs[kGsTest1 + c],  g.regs[kGsAlpha1 + c],  g.regs[kGsTex0_1 + c],    g.regs[kGsTex1_1 + c],
-             g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c],    g.regs[kGsMipTbp1_1 + c], g.regs[kGsMipTbp2_1 + c]};
+             g.regs[kGsClamp1 + c], g.regs[kGsFba1 + c],    g.regs[kGsMipTbp1_1 + c], g.regs[kGsMipTbp2_1 + c],
+             g.regs[kGsTexA],       g.regs[kGsFogCol],      g.regs[kGsPabe],          g.regs[kGsDthe],
+             g.regs[kGsDimx],       g.regs[kGsColClamp],    g.clut,                   g_epoch};
 }
 
 constexpr uint32_t ZMax(uint32_t zpsm) {
@@ -387,6 +454,7 @@ struct Pipe {
   uint64_t dimx;
   uint32_t (*texture)(const Pipe&, const Frag&);
   void (*textureRow)(const Pipe&, const Frag*, int, uint32_t*);  // a row of fragments' texture colours
+  const uint32_t* clut;  // the palette buffer as the primitive reads it
 };
 
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
@@ -433,13 +501,13 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
       l.baseBlock = base;
       l.widthIn64 = std::max<uint32_t>(width, 1);
     }
-    const uint64_t texa = g.regs[kGsTexA];
+    const uint64_t texa = c.texa;
     p.ta0 = Bits(texa, 0, 8), p.ta1 = Bits(texa, 32, 8), p.aem = Bits(texa, 15, 1);
     const bool four = p.tpsm == kPsmT4 || p.tpsm == kPsmT4hl || p.tpsm == kPsmT4hh;
     p.clutOffset = four ? Bits(t, 56, 5) * 16 : 0;
   }
   p.fog = Bits(prim, 5, 1);
-  const uint64_t fc = g.regs[kGsFogCol];
+  const uint64_t fc = c.fogcol;
   p.fogR = int(Bits(fc, 0, 8)), p.fogG = int(Bits(fc, 8, 8)), p.fogB = int(Bits(fc, 16, 8));
   const uint64_t test = c.test;
   p.ate = Bits(test, 0, 1);
@@ -452,19 +520,20 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
   p.zmax = ZMax(p.zpsm);
   p.zLikeFrame = GsLayoutOf(p.fpsm) == GsLayoutOf(p.zpsm);
   p.abe = Bits(prim, 6, 1);
-  p.pabe = Bits(g.regs[kGsPabe], 0, 1);
+  p.pabe = Bits(c.pabe, 0, 1);
   const uint64_t al = c.alpha;
   p.sa = Bits(al, 0, 2), p.sb = Bits(al, 2, 2), p.sc = Bits(al, 4, 2), p.sd = Bits(al, 6, 2);
   p.fix = int(Bits(al, 32, 8));
   auto masks = [](uint32_t sel, int* m) { m[0] = sel == 0 ? -1 : 0, m[1] = sel == 1 ? -1 : 0; };
   masks(p.sa, p.pickA), masks(p.sb, p.pickB), masks(p.sc, p.pickC), masks(p.sd, p.pickD);
   p.fixC = p.sc >= 2 ? p.fix : 0;
-  p.dither = p.sixteen && Bits(g.regs[kGsDthe], 0, 1);
-  p.dimx = g.regs[kGsDimx];
-  p.colClamp = Bits(g.regs[kGsColClamp], 0, 1);
+  p.dither = p.sixteen && Bits(c.dthe, 0, 1);
+  p.dimx = c.dimx;
+  p.colClamp = Bits(c.colclamp, 0, 1);
   p.fba = Bits(c.fba, 0, 1);
   p.texture = nullptr;
   p.textureRow = nullptr;
+  p.clut = c.clut;
   return p;
 }
 
@@ -531,7 +600,7 @@ template <uint32_t T>
       const uint32_t a = (raw & 0x8000) ? p.ta1 : (p.aem && (raw & 0x7FFF) == 0) ? 0 : p.ta0;
       return rgb | a << 24;
     }
-    default: return g.clut[(raw + p.clutOffset) & 255];
+    default: return p.clut[(raw + p.clutOffset) & 255];
   }
 }
 
@@ -931,24 +1000,26 @@ void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
   // Scissor (inclusive) in window coordinates.
   if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
   if (!p.frameOk) return;
-  ++g.counters.pixels;
+  ++Rast().pixels;
   Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
                                   cover);
 }
 
 // The pipeline of a primitive with its specialised routines. It is made again only when a
-// register it is made from was written since, or the primitive's attributes differ (a
-// model's triangles share one).
+// register it is made from was written since (the epoch), the primitive's attributes
+// differ (a model's triangles share one), or the thread draws other rows (the scissor).
+// Each drawing thread has its own.
 struct PipeCache {
-  bool valid = false;
-  uint64_t prim = 0;
+  uint64_t epoch = 0;
+  uint64_t prim = 0, scissor = 0;
+  const uint32_t* clut = nullptr;
   Pipe pipe{};
 };
-PipeCache g_pipeCache;
+thread_local PipeCache t_pipeCache;
 
 const Pipe& PipeFor(const Ctx& c, uint64_t prim) {
-  PipeCache& k = g_pipeCache;
-  if (k.valid && k.prim == prim) return k.pipe;
+  PipeCache& k = t_pipeCache;
+  if (k.epoch == c.epoch && k.prim == prim && k.scissor == c.scissor && k.clut == c.clut) return k.pipe;
   Pipe& p = k.pipe;
   p = PipeMake(c, prim);
   if (p.textured)
@@ -956,8 +1027,7 @@ const Pipe& PipeFor(const Ctx& c, uint64_t prim) {
       p.texture = TextureColour<T>;
       p.textureRow = TextureRow<T>;
     });
-  k.valid = true;
-  k.prim = prim;
+  k.epoch = c.epoch, k.prim = prim, k.scissor = c.scissor, k.clut = c.clut;
   return p;
 }
 
@@ -1087,7 +1157,7 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const uint32_t fpsm = Bits(c.frame, 24, 6), fbmsk = Bits(c.frame, 32, 32);
   const bool sixteen = fpsm == kPsmCt16 || fpsm == kPsmCt16s, frameKept = fbmsk == 0xFFFFFFFFu;
   if (Bits(prim, 4, 3) != 0 || !(fpsm == kPsmCt32 || sixteen) || (fbmsk != 0 && !frameKept)) return false;
-  if (sixteen && !frameKept && Bits(g.regs[kGsDthe], 0, 1)) return false;
+  if (sixteen && !frameKept && Bits(c.dthe, 0, 1)) return false;
   if (Bits(t, 0, 1) && Bits(t, 1, 3) != 1) return false;            // an alpha test that may fail
   if (Bits(t, 14, 1) || (Bits(t, 16, 1) && Bits(t, 17, 2) != 1)) return false;
   const uint32_t width = Bits(c.frame, 16, 6) * 64;
@@ -1127,7 +1197,7 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   if (writeZ && !fillZ)
     for (int y = py0; y < py1; ++y)
       for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
-  g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
+  Rast().pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
   return true;
 }
 
@@ -1142,8 +1212,7 @@ void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int p
   const bool sampled = (U & kUseTexture) && p.textured && columns != nullptr;
   uint32_t* texels = nullptr;
   if (sampled) {
-    g.spanTexels.resize(size_t(px1 - px0));
-    texels = g.spanTexels.data();
+    texels = Rast().spanTexels;
   }
   const TexLevel& l = p.levels[level];
   for (int y = py0; y < py1; ++y) {
@@ -1164,7 +1233,7 @@ void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int p
       Plot<F, Z, U>(p, x, y, f, row.At(uint32_t(x), x == px0), 128, sampled ? texels + (x - px0) : nullptr);
     }
   }
-  g.counters.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
+  Rast().pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
 }
 
 void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
@@ -1188,9 +1257,8 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const float uL = leftIsA ? ua : ub, uR = leftIsA ? ub : ua, vT = topIsA ? va : vb, vB = topIsA ? vb : va;
   const float dx = float(x1 - x0), dy = float(y1 - y0);
   // The texture's u of each column, the same for every row.
-  std::vector<float>& us = g.spanScratch;
+  float* const us = Rast().spanScratch;
   if (p.textured) {
-    us.resize(size_t(px1 - px0));
     for (int x = px0; x < px1; ++x) {
       const float tx = dx > 0 ? (float(x * 16 - x0)) / dx : 0.0f;
       us[size_t(x - px0)] = uL + (uR - uL) * tx;
@@ -1204,18 +1272,17 @@ void DrawSprite(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b) {
   const SpriteTexture texture = SpriteTextureFor(p.tpsm, pick.linear);
   if (p.textured && pick.l0 == pick.l1 && !TextureMeetsTarget(p, pick.l0, pick.l0)) {
     const TexLevel& l = p.levels[pick.l0];
-    std::vector<TexAxis>& axes = g.spanColumns;
-    axes.resize(size_t(px1 - px0));
-    for (size_t i = 0; i < axes.size(); ++i) {
+    TexAxis* const axes = Rast().spanColumns;
+    for (size_t i = 0; i < size_t(px1 - px0); ++i) {
       TexAxis& t = axes[i];
       t = AxisAt(us[i], pick.linear, pick.l0, p.umode, l.tw, l.umin, l.umax);
       t.partA = texture.column(uint32_t(t.a));
       t.partB = texture.column(uint32_t(t.b));
     }
-    columns = axes.data();
+    columns = axes;
   }
   Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() {
-    SpriteRows<F, Z, U>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us.data(), columns, pick.l0, pick.linear, texture);
+    SpriteRows<F, Z, U>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, us, columns, pick.l0, pick.linear, texture);
   });
 }
 
@@ -1410,6 +1477,7 @@ struct Sampler4 {
   int32_t base, pageRowBlocks;  // the level's base block; blocks per row of pages
   V4u ta0, ta1, aem;            // 16-bit texels' alphas (in the top byte), aem all ones when set
   uint32_t clutOffset;          // a 4-bit texture's first palette entry
+  const uint32_t* clut;         // the palette buffer as the primitive reads it
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
@@ -1425,6 +1493,7 @@ Sampler4 Sampler4Make(const Pipe& p) {
   s.pageRowBlocks = int32_t(family == 3 || family == 4 ? (l.widthIn64 + 1) >> 1 : l.widthIn64) * 32;
   s.ta0 = V4u{} + (p.ta0 << 24), s.ta1 = V4u{} + (p.ta1 << 24), s.aem = V4u{} + (p.aem ? ~0u : 0u);
   s.clutOffset = p.clutOffset;
+  s.clut = p.clut;
   return s;
 }
 
@@ -1816,7 +1885,7 @@ template <uint32_t F>
   // triangle with an area has an edge on each end: their steps across a row add up to 0.)
   if (lefts == 0 || rights == 0) {
     for (int y = py0; y < py1; ++y) row(y, px0, pxLast);
-    g.counters.pixels += pixels;
+    Rast().pixels += pixels;
     return;
   }
   // The rows above V, then those below it with the pair's other edge.
@@ -1832,7 +1901,7 @@ template <uint32_t F>
     if (pair == left) l.Start(e0, ex, ey, need, lower, px0, y);
     else h.Start(e0, ex, ey, need, lower, px0, y);
   }
-  g.counters.pixels += pixels;
+  Rast().pixels += pixels;
 }
 
 TexAffine TexAffineOf(const Vertex* const v[3], const float tu[3], const float tv[3], const float tq[3]) {
@@ -1920,6 +1989,7 @@ int64_t TriangleOrder(const Vertex* v[3]) {
 // (RectDraw): the whole rectangle is drawn, each row in one span.
 template <uint32_t F, uint32_t Z, uint32_t U>
 void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, const Vertex& b, const Vertex& v2, bool rect) {
+  Raster& R = Rast();
   const Vertex* v[3] = {&a, &b, &v2};
   const int64_t area = TriangleOrder(v);
   if (area == 0) return;
@@ -2011,8 +2081,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       TexQuads& t = texQuads;
       t.p = &p;
       t.sample = sample;
-      t.texels = g_rowTexels;
-      t.spans = g_texSpans;
+      t.texels = R.rowTexels;
+      t.spans = R.texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
       // Where q is the same at every vertex and v does not change along a row, a row's
@@ -2022,7 +2092,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         // A pixel's q is the vertices' within rounding (zero counts as one, as a pixel's).
         const double q = tq[0] == 0.0f ? 1.0 : double(tq[0]);
         const double u0 = tu[0] / q, u1 = tu[1] / q, u2 = tu[2] / q, v0 = tv[0] / q, v1 = tv[1] / q, v2q = tv[2] / q;
-        TexRowCache& rows = g.texRows;
+        TexRowCache& rows = R.texRows;
         const double texelRows = std::max({v0, v1, v2q}) - std::min({v0, v1, v2q}) + 2.0;
         if (TexRowColumns(p, std::min({u0, u1, u2}), std::max({u0, u1, u2}), &rows.first, &rows.width) &&
             TexRowsPay(p.tpsm, double(rows.width) * std::min(texelRows, double(py1 - py0) * (p.magLinear ? 2 : 1)),
@@ -2035,7 +2105,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.affine = affine;
       t.columns = nullptr;
       if (affine.on && affine.dudy == 0.0f && affine.dvdx == 0.0f) {
-        TexColumns& k = g_texColumns;
+        TexColumns& k = R.texColumns;
         if (TexColumnsMake(p, affine, t.sampler.rows, px0, px1, &k) || (t.sampler.rows && TexColumnsMake(p, affine, nullptr, px0, px1, &k)))
           t.columns = &k;
       }
@@ -2144,7 +2214,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     int64_t zq = 0, zr = 0;
     if (depthUsed && (dzA != 0 || dzB != 0)) DivFloor(__int128(dzA) * w0 + __int128(dzB) * w1, area, &zq, &zr);
     RowWalk<F> row{p, uint32_t(y)};
-    g.counters.pixels += uint64_t(hi - lo + 1);
+    R.pixels += uint64_t(hi - lo + 1);
     int64_t x = lo;
     auto one = [&]() __attribute__((always_inline)) {
       Frag f = fragment(w0, w1, zq, gouraud, x, y);
@@ -2155,17 +2225,15 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     };
     if constexpr ((U & kUseTexture) != 0) {
       if (texQuadRow) {
-        g_texSpans[texQuads.spanCount++] = TexSpan{y, lo, hi, w0, w1, zq, zr};
+        R.texSpans[texQuads.spanCount++] = TexSpan{y, lo, hi, w0, w1, zq, zr};
         continue;
       }
       // A textured row: the fragments first, then their texture colours in one call of the
       // format's routine, then the pixels.
       if (rowTexels) {
         const int n = int(hi - lo + 1);
-        if (g.spanFrags.size() < size_t(n)) g.spanFrags.resize(size_t(n));
-        if (g.spanTexels.size() < size_t(n)) g.spanTexels.resize(size_t(n));
-        Frag* frags = g.spanFrags.data();
-        uint32_t* texels = g.spanTexels.data();
+        Frag* frags = R.spanFrags;
+        uint32_t* texels = R.spanTexels;
         for (int k = 0; k < n; ++k) {
           frags[k] = fragment(w0, w1, zq, gouraud, x + k, y);
           zq += stepQ, zr += stepR;
@@ -2381,6 +2449,313 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
   Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2, false); });
 }
 
+// ---- drawing on several threads ---------------------------------------------------------
+//
+// With KORVO_THREADS above 1 the primitives are not drawn as they come: each is queued with
+// everything it draws with (its context's registers, the shared ones its pixels read, a copy
+// of the palette where its texture has one) and a batch of them is drawn at once by every
+// thread, each drawing the rows it owns. A row belongs to one thread (stripes of kStripe
+// rows, dealt out in turn), and each thread applies the batch's primitives in their order to
+// its rows, so every pixel of a frame or a depth buffer sees the same primitives in the same
+// order as on one thread: the same pixels. What may not be split so waits:
+// - a primitive whose texture lies in pages the batch draws on (a target drawn earlier in
+//   the frame, read as a texture) starts a new batch: the pixels it reads are all drawn;
+// - one that draws on pages the batch reads as a texture, or draws on them through another
+//   arrangement (another format, base or width: its row y is not the earlier primitives'
+//   row y), does too;
+// - one that may read what it draws (its texture meets its frame or depth buffer), whose
+//   frame and depth buffers share pages, whose pixels reach past its buffer's width (where
+//   they fold onto other rows), or that comes while an image transfer is open, is drawn
+//   alone, on this thread, after the batch;
+// - image transfers, palette loads, pixel reads and writes, the display's read-out, the
+//   counters, a reset and anyone else's use of video memory finish the batch first where
+//   they touch what it draws (or always, where that is simpler).
+// The batch is drawn while this thread waits for it (drawing its own share): nothing else
+// runs beside it, so the console's programs see one processor that draws at once.
+
+constexpr int kStripe = 16;       // rows; a multiple of 8, so a block's rows stay together
+constexpr int kThreadsMost = 64;
+constexpr int kBatchMost = 4096;  // primitives
+constexpr int kClutsMost = 64;    // palette copies in a batch
+constexpr uint32_t kPages = kVramSize / kGsPageBytes;
+
+enum class DrawKind : uint8_t { kPoint, kLine, kTriangle, kRect, kSprite };
+struct DrawCmd {
+  DrawKind kind;
+  uint64_t prim;
+  int y0, y1;  // the rows it may draw, [y0, y1), within its scissor
+  Ctx c;
+  Vertex v[3];
+};
+
+DrawCmd g_batch[kBatchMost];
+int g_batchCount = 0;
+alignas(64) uint32_t g_cluts[kClutsMost][256];
+int g_clutCount = 0;
+uint32_t g_clutCopied = ~0u;  // the palette's load count the last copy holds
+// Per page of video memory, what the batch does there: the arrangement it draws through
+// (0: none) and whether it reads it as a texture.
+uint32_t g_pageKey[kPages];
+uint64_t g_pageRead[kPages / 64];
+
+struct Pool {
+  int threads = 0;  // drawing threads, this one included (0: not started)
+  std::atomic<uint32_t> go{0};  // bumped when a batch is ready, or to stop the workers
+  std::atomic<int> busy{0};     // workers still drawing it
+  bool stopping = false;
+  uint32_t first = 0;  // `go` when the workers began
+  pthread_t ids[kThreadsMost];
+};
+Pool g_pool;
+
+// The pages [first, first + count) (wrapping at the end of video memory) that pixels
+// (0..xmax, y0..y1) of a buffer lie in.
+struct PageSpan {
+  uint32_t first, count;
+};
+PageSpan PagesOf(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t y0, uint32_t y1) {
+  const uint32_t family = gsmem::kFamilyOf.v[psm & 63];
+  const gsmem::Shape s = gsmem::kFamilies[family];
+  const uint32_t w = widthIn64 ? widthIn64 : 1;
+  const uint32_t across = family == 3 || family == 4 ? (w + 1) >> 1 : w;
+  const uint64_t first = uint64_t(baseBlock & 0x3FFF) + uint64_t(y0 >> s.pageH) * across * 32;
+  const uint64_t last = uint64_t(baseBlock & 0x3FFF) + (uint64_t(y1 >> s.pageH) * across + (xmax >> s.pageW)) * 32 + 31;
+  const uint64_t count = last / 32 - first / 32 + 1;
+  return {uint32_t(first / 32) % kPages, uint32_t(std::min<uint64_t>(count, kPages))};
+}
+uint32_t KeyOf(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64) {
+  return 1 + (uint32_t(gsmem::kFamilyOf.v[psm & 63]) << 20 | (widthIn64 & 63) << 14 | (baseBlock & 0x3FFF));
+}
+template <typename Fn>
+void PagesEach(PageSpan s, Fn&& fn) {
+  for (uint32_t i = 0; i < s.count; ++i) fn((s.first + i) % kPages);
+}
+bool PagesRead(PageSpan s) {
+  bool any = false;
+  PagesEach(s, [&](uint32_t at) { any = any || (g_pageRead[at / 64] >> (at % 64) & 1); });
+  return any;
+}
+// Whether the batch draws on pages of `s` through an arrangement other than `key` (0: any).
+bool PagesDrawn(PageSpan s, uint32_t key) {
+  bool any = false;
+  PagesEach(s, [&](uint32_t at) { any = any || (g_pageKey[at] != 0 && g_pageKey[at] != key); });
+  return any;
+}
+bool SpansMeet(PageSpan a, PageSpan b) {
+  auto in = [](uint32_t x, PageSpan s) { return (x + kPages - s.first) % kPages < s.count; };
+  return in(a.first, b) || in(b.first, a);
+}
+
+void RectFill(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
+  const Pipe& p = PipeFor(c, prim);
+  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, a, b, v2, true); });
+}
+
+void CmdDraw(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
+  switch (kind) {
+    case DrawKind::kPoint: DrawPoint(prim, c, v[0]); break;
+    case DrawKind::kLine: DrawLine(prim, c, v[0], v[1]); break;
+    case DrawKind::kTriangle: DrawTriangle(prim, c, v[0], v[1], v[2]); break;
+    case DrawKind::kRect: RectFill(prim, c, v[0], v[1], v[2]); break;
+    case DrawKind::kSprite: DrawSprite(prim, c, v[0], v[1]); break;
+  }
+}
+
+// Thread `w` of `n` draws its rows of the batch.
+void BatchDraw(int w, int n) {
+  for (int i = 0; i < g_batchCount; ++i) {
+    const DrawCmd& d = g_batch[i];
+    const int s0 = d.y0 / kStripe, s1 = (d.y1 - 1) / kStripe;
+    for (int s = s0 + ((w - s0 % n) % n + n) % n; s <= s1; s += n) {
+      const int r0 = std::max(d.y0, s * kStripe), r1 = std::min(d.y1, (s + 1) * kStripe);
+      Ctx c = d.c;
+      c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
+      CmdDraw(d.kind, d.prim, c, d.v);
+    }
+  }
+}
+
+void* Worker(void* arg) {
+  const int w = int(reinterpret_cast<intptr_t>(arg));
+  // Batches drawn before this thread began are not its.
+  uint32_t seen = g_pool.first;
+  for (;;) {
+    uint32_t now = g_pool.go.load(std::memory_order_acquire);
+    // A batch follows a batch closely within a frame: look a while before sleeping.
+    for (int spin = 0; now == seen && spin < 20000; ++spin) {
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
+      now = g_pool.go.load(std::memory_order_acquire);
+    }
+    while (now == seen) {
+      g_pool.go.wait(seen, std::memory_order_acquire);
+      now = g_pool.go.load(std::memory_order_acquire);
+    }
+    seen = now;
+    if (g_pool.stopping) return nullptr;
+    BatchDraw(w, g_pool.threads);
+    if (g_pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) g_pool.busy.notify_one();
+  }
+}
+
+// Draws the batch; returns when every thread has drawn its rows.
+void BatchFinish() {
+  if (g_batchCount == 0) return;
+  const int n = g_pool.threads;
+  g_pool.busy.store(n - 1, std::memory_order_relaxed);
+  g_pool.go.fetch_add(1, std::memory_order_release);
+  g_pool.go.notify_all();
+  BatchDraw(0, n);
+  for (int spin = 0;; ++spin) {
+    const int left = g_pool.busy.load(std::memory_order_acquire);
+    if (left == 0) break;
+    if (spin < 20000) {
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
+      continue;
+    }
+    g_pool.busy.wait(left, std::memory_order_acquire);
+  }
+  g_batchCount = 0;
+  g_clutCount = 0;
+  g_clutCopied = ~0u;
+  std::memset(g_pageKey, 0, sizeof g_pageKey);
+  std::memset(g_pageRead, 0, sizeof g_pageRead);
+}
+
+void PoolStop() {
+  BatchFinish();
+  if (g_pool.threads > 1) {
+    g_pool.stopping = true;
+    g_pool.go.fetch_add(1, std::memory_order_release);
+    g_pool.go.notify_all();
+    for (int i = 1; i < g_pool.threads; ++i) pthread_join(g_pool.ids[i], nullptr);
+    g_pool.stopping = false;
+  }
+  g_pool.threads = 0;
+}
+
+void PoolStart(int threads) {
+  PoolStop();
+  threads = std::clamp(threads, 1, kThreadsMost);
+  g_pool.threads = threads;
+  g_pool.first = g_pool.go.load(std::memory_order_relaxed);
+  for (int i = 1; i < threads; ++i)
+    if (pthread_create(&g_pool.ids[i], nullptr, Worker, reinterpret_cast<void*>(intptr_t(i))) != 0) {
+      // Fewer threads draw the same pixels.
+      g_pool.threads = i;
+      break;
+    }
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    // Whatever is queued is drawn before anyone else looks at video memory, before the next
+    // program takes it over and before the process ends.
+    VramDrawerSet([] { BatchFinish(); });
+    std::atexit([] { BatchFinish(); });
+  }
+}
+
+[[gnu::always_inline]] inline int DrawThreads() {
+  if (g_pool.threads == 0) [[unlikely]] PoolStart(int(plat::Threads()));
+  return g_pool.threads;
+}
+
+// The rows [*y0, *y1) and the last column a primitive may draw, from its vertices (in 1/16
+// pixel) as the drawing routines round them, and its scissor: a sprite's and a triangle's
+// pixels have their sample points inside (an anti-aliased triangle's edge a pixel beyond),
+// a line's and a point's are rounded to the nearest (an anti-aliased line's a pixel beside).
+void BoundsOf(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v, int nv, int* y0, int* y1, int* x1) {
+  int ylo = v[0].y, yhi = v[0].y, xhi = v[0].x;
+  for (int i = 1; i < nv; ++i) ylo = std::min(ylo, v[i].y), yhi = std::max(yhi, v[i].y), xhi = std::max(xhi, v[i].x);
+  const bool aa = Bits(prim, 7, 1);
+  if (kind == DrawKind::kPoint || kind == DrawKind::kLine) {
+    *y0 = ((ylo + 8) >> 4) - 1, *y1 = ((yhi + 8) >> 4) + 2, *x1 = ((xhi + 8) >> 4) + 1;
+  } else {
+    const int more = kind != DrawKind::kSprite && aa ? 1 : 0;
+    *y0 = ((ylo + 15) >> 4) - more, *y1 = ((yhi + 15) >> 4) + more, *x1 = ((xhi + 15) >> 4) - 1 + more;
+  }
+  *y0 = std::max(*y0, int(Bits(c.scissor, 32, 11)));
+  *y1 = std::min(*y1, int(Bits(c.scissor, 48, 11)) + 1);
+  *x1 = std::min(*x1, int(Bits(c.scissor, 16, 11)));
+}
+
+// A primitive to draw: at once on one thread, else into the batch.
+void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
+  if (DrawThreads() == 1) {
+    CmdDraw(kind, prim, c, v);
+    return;
+  }
+  const int nv = kind == DrawKind::kPoint ? 1 : kind == DrawKind::kLine || kind == DrawKind::kSprite ? 2 : 3;
+  const Pipe& p = PipeFor(c, prim);
+  if (!p.frameOk) return;  // draws nothing
+  int y0, y1, x1;
+  BoundsOf(kind, prim, c, v, nv, &y0, &y1, &x1);
+  if (y0 >= y1) return;  // no row in the scissor
+  const uint32_t xmax = uint32_t(std::max(x1, 0));
+  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  const PageSpan frame = PagesOf(p.fpsm, p.fbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
+  const PageSpan depth = PagesOf(p.zpsm, p.zbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
+  const uint32_t frameKey = KeyOf(p.fpsm, p.fbaseBlock, p.fwidth64), depthKey = KeyOf(p.zpsm, p.zbaseBlock, p.fwidth64);
+  const bool alone = g.trx.dir != -1 || xmax >= p.fwidth64 * 64 ||
+                     (depthUsed && frameKey != depthKey && SpansMeet(frame, depth)) ||
+                     (p.textured && TextureMeetsTarget(p, 0, p.top));
+  if (alone) {
+    BatchFinish();
+    CmdDraw(kind, prim, c, v);
+    return;
+  }
+  // The texture's pages, every level it may sample.
+  PageSpan texels[7];
+  int levels = 0;
+  if (p.textured)
+    for (int level = 0; level <= (p.lodMatters ? p.top : 0); ++level) {
+      const TexLevel& l = p.levels[level];
+      texels[levels++] = PagesOf(p.tpsm, l.baseBlock, l.widthIn64, p.umode >= 2 ? 1023 : l.tw - 1, 0,
+                                 p.vmode >= 2 ? 1023 : l.th - 1);
+    }
+  bool wait = g_batchCount == kBatchMost || PagesRead(frame) || PagesDrawn(frame, frameKey) ||
+              (depthUsed && (PagesRead(depth) || PagesDrawn(depth, depthKey)));
+  for (int i = 0; i < levels && !wait; ++i) wait = PagesDrawn(texels[i], 0);
+  const bool paletted =
+      p.textured && p.tpsm != kPsmCt32 && p.tpsm != kPsmCt24 && p.tpsm != kPsmCt16 && p.tpsm != kPsmCt16s;
+  if (paletted && g_clutCopied != g.clutVersion && g_clutCount == kClutsMost) wait = true;
+  if (wait) BatchFinish();
+  PagesEach(frame, [&](uint32_t at) { g_pageKey[at] = frameKey; });
+  if (depthUsed) PagesEach(depth, [&](uint32_t at) { g_pageKey[at] = depthKey; });
+  for (int i = 0; i < levels; ++i) PagesEach(texels[i], [&](uint32_t at) { g_pageRead[at / 64] |= 1ull << (at % 64); });
+  DrawCmd& d = g_batch[g_batchCount++];
+  d.kind = kind, d.prim = prim, d.y0 = y0, d.y1 = y1, d.c = c;
+  for (int i = 0; i < nv; ++i) d.v[i] = v[i];
+  if (paletted) {
+    if (g_clutCopied != g.clutVersion) {
+      std::memcpy(g_cluts[g_clutCount++], g.clut, sizeof g.clut);
+      g_clutCopied = g.clutVersion;
+    }
+    d.c.clut = g_cluts[g_clutCount - 1];
+  }
+}
+
+void BatchBefore(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t y0, uint32_t y1, bool write) {
+  if (g_batchCount == 0) return;
+  const PageSpan s = PagesOf(psm, baseBlock, widthIn64, xmax, y0, y1);
+  if (PagesDrawn(s, 0) || (write && PagesRead(s))) BatchFinish();
+}
+
+// The drawing threads' counts added to the processor's.
+uint64_t g_texRowsDecoded = 0;
+void CountsGather() {
+  BatchFinish();
+  std::lock_guard<std::mutex> hold(g_rastersLock);
+  for (Raster* r = g_rasters; r; r = r->next) {
+    g.counters.pixels += r->pixels;
+    g_texRowsDecoded += r->texRowsDecoded;
+    r->pixels = r->texRowsDecoded = 0;
+  }
+}
+
 // The affine texture coordinates (TexAffineOf) of a triangle as TriangleDraw has them.
 TexAffine TriangleAffine(uint64_t prim, const Ctx& c, const Vertex* const t[3]) {
   const Vertex* v[3] = {t[0], t[1], t[2]};
@@ -2460,7 +2835,8 @@ bool RectDraw(uint64_t prim, const Ctx& c, const Vertex* const t1[3], const Vert
         (a.vY != b.vY && a.dvdy != 0.0f))
       return false;
   }
-  Specialised(p, [&]<uint32_t F, uint32_t Z, uint32_t U>() { TriangleDraw<F, Z, U>(prim, c, p, *t1[0], *t1[1], *t1[2], true); });
+  const Vertex first[3] = {*t1[0], *t1[1], *t1[2]};
+  Emit(DrawKind::kRect, prim, c, first);
   ++g.rectsMerged;
   return true;
 }
@@ -2475,13 +2851,14 @@ struct HeldTriangle {
 };
 HeldTriangle g_held;
 bool g_holding = false;  // while the packet path feeds (PathFeed)
+const GsTap* g_tap = nullptr;  // a recording's (GsTapSet)
 
 // Draws the triangle held back, if any: before anything drawn after it, every register
 // write but a vertex's (which may change how it draws or what it reads), and the end of
 // the feed.
 [[gnu::noinline]] void HeldTriangleDraw() {
   g_held.on = false;
-  DrawTriangle(g_held.prim, g_held.ctx, g_held.v[0], g_held.v[1], g_held.v[2]);
+  Emit(DrawKind::kTriangle, g_held.prim, g_held.ctx, g_held.v);
 }
 [[gnu::always_inline]] inline void HeldDraw() {
   if (g_held.on) [[unlikely]] HeldTriangleDraw();
@@ -2526,7 +2903,8 @@ bool RectHalf(uint64_t prim, const Vertex& a, const Vertex& b, const Vertex& v2)
     g_held.v[0] = a, g_held.v[1] = b, g_held.v[2] = v2;
     return;
   }
-  DrawTriangle(prim, c, a, b, v2);
+  const Vertex t[3] = {a, b, v2};
+  Emit(DrawKind::kTriangle, prim, c, t);
 }
 
 // A vertex from its position word and the registers it takes the rest from.
@@ -2559,17 +2937,17 @@ constexpr int kVerticesOf[8] = {1, 2, 2, 3, 3, 3, 2, 1};
     ++g.counters.primitives;
     if (type < kGsTriangle || type > kGsTriangleFan) HeldDraw();
     switch (type) {
-      case kGsPoint: DrawPoint(prim, cx, g.queue[0]); break;
+      case kGsPoint: Emit(DrawKind::kPoint, prim, cx, g.queue); break;
       case kGsLine:
-      case kGsLineStrip: DrawLine(prim, cx, g.queue[0], g.queue[1]); break;
+      case kGsLineStrip: Emit(DrawKind::kLine, prim, cx, g.queue); break;
       case kGsTriangle:
       case kGsTriangleStrip:
       case kGsTriangleFan:
         // Outside the packet path nothing is held back: the triangle is drawn at once.
         if (g_holding || g_held.on) TriangleKick(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
-        else DrawTriangle(prim, cx, g.queue[0], g.queue[1], g.queue[2]);
+        else Emit(DrawKind::kTriangle, prim, cx, g.queue);
         break;
-      case kGsSprite: DrawSprite(prim, cx, g.queue[0], g.queue[1]); break;
+      case kGsSprite: Emit(DrawKind::kSprite, prim, cx, g.queue); break;
       default: break;  // type 7 is reserved: nothing is drawn
     }
   }
@@ -2607,9 +2985,12 @@ void TransferStart(uint32_t dir) {
     t.x0 = dir == 0 ? Bits(pos, 32, 11) : Bits(pos, 0, 11);
     t.y0 = dir == 0 ? Bits(pos, 48, 11) : Bits(pos, 16, 11);
     if (t.w == 0 || t.h == 0) t.dir = -1;
+    // The rectangle's pixels wrap at the buffer's width: every row of pages it reaches.
+    else BatchBefore(t.psm, t.base / kGsBlockBytes, t.width / 64, std::max(t.width - 1, t.x0 + t.w - 1), t.y0, t.y0 + t.h, dir == 0);
     return;
   }
   if (dir == 2) {  // local to local, at once
+    BatchFinish();
     uint32_t sb = Bits(buf, 0, 14) * kGsBlockBytes, sw = std::max<uint32_t>(Bits(buf, 16, 6), 1) * 64;
     uint32_t db = Bits(buf, 32, 14) * kGsBlockBytes, dw = std::max<uint32_t>(Bits(buf, 48, 6), 1) * 64;
     uint32_t spsm = Bits(buf, 24, 6), dpsm = Bits(buf, 56, 6);
@@ -2774,7 +3155,9 @@ void PackedVertices(const uint8_t* q, size_t count) {
 // ---- registers --------------------------------------------------------------------------
 
 void GsReset() {
-  g_pipeCache.valid = false;
+  CountsGather();
+  g_texRowsDecoded = 0;
+  ++g_epoch;
   GsDisplay keepDisplay = g.display;
   GsCounters keepCounters = g.counters;
   g = Gs{};
@@ -2786,6 +3169,7 @@ void GsReset() {
 }
 
 void GsRegisterWrite(uint8_t reg, uint64_t value) {
+  if (g_tap && !g_holding) [[unlikely]] g_tap->reg(reg, value);
   MemRefresh();
   if (g_held.on) [[unlikely]] HeldDrawBefore(reg, value);
   // Every register but the vertex's own and the primitive's (its attributes are compared)
@@ -2800,7 +3184,7 @@ void GsRegisterWrite(uint8_t reg, uint64_t value) {
     case kGsXyzf2:
     case kGsXyz3:
     case kGsXyzf3: break;
-    default: g_pipeCache.valid = false; break;
+    default: ++g_epoch; break;
   }
   switch (reg) {
     case kGsPrim:
@@ -2853,6 +3237,7 @@ namespace {
 
 // The quadwords through the path; with `stop`, only up to one that cannot be taken.
 bool PathFeed(const void* quadwords, size_t count, bool stop) {
+  if (g_tap) [[unlikely]] g_tap->feed(quadwords, count, !stop);
   MemRefresh();
   // Triangles are held back only while the quadwords are fed: whatever returns here has
   // been drawn.
@@ -2930,7 +3315,10 @@ bool GsPathFeed(const void* quadwords, size_t count) { return PathFeed(quadwords
 bool GsPathFeedEach(const void* quadwords, size_t count) { return PathFeed(quadwords, count, false); }
 
 bool GsPathIdle() { return !g.path.active; }
-void GsPathAbort() { PathReset(); }
+void GsPathAbort() {
+  if (g_tap) [[unlikely]] g_tap->abort();
+  PathReset();
+}
 
 bool GsPacketRun(const void* data, size_t bytes) {
   if (!data || bytes % 16 != 0) return false;
@@ -2942,7 +3330,9 @@ bool GsPacketRun(const void* data, size_t bytes) {
 }
 
 size_t GsImageRead(void* dst, size_t bytes) {
+  if (g_tap) [[unlikely]] g_tap->imageRead(bytes);
   MemRefresh();
+  BatchFinish();
   Transfer& t = g.trx;
   uint8_t* out = static_cast<uint8_t*>(dst);
   size_t n = 0;
@@ -2969,20 +3359,26 @@ size_t GsImageRead(void* dst, size_t bytes) {
 
 uint32_t GsPixelFetch(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y) {
   MemRefresh();
+  BatchFinish();
   return Fetch(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y);
 }
 void GsPixelStore(uint32_t psm, uint32_t baseBlocks, uint32_t widthIn64, uint32_t x, uint32_t y, uint32_t value) {
   MemRefresh();
+  BatchFinish();
   Store(psm, baseBlocks * kGsBlockBytes, widthIn64 * 64, x, y, value);
 }
 
 // ---- display ----------------------------------------------------------------------------
 
-void GsDisplaySet(const GsDisplay& display) { g.display = display; }
+void GsDisplaySet(const GsDisplay& display) {
+  if (g_tap) [[unlikely]] g_tap->display(display);
+  g.display = display;
+}
 const GsDisplay& GsDisplayGet() { return g.display; }
 
 void GsDisplayRgb(uint8_t* rgb) {
   MemRefresh();
+  BatchFinish();
   const GsDisplay& d = g.display;
   const uint32_t width = std::max<uint32_t>(d.widthIn64, 1) * 64;
   const bool sixteen = d.psm == kPsmCt16 || d.psm == kPsmCt16s;
@@ -3022,12 +3418,53 @@ void GsDisplayRgb(uint8_t* rgb) {
   }
 }
 
-const GsCounters& GsCountersGet() { return g.counters; }
+const GsCounters& GsCountersGet() {
+  CountsGather();
+  return g.counters;
+}
 
-GsCounters& GsCountersMutable() { return g.counters; }
+GsCounters& GsCountersMutable() {
+  CountsGather();
+  return g.counters;
+}
 
-void GsTexRowLanesSet(int lanes) { g_texRowLanesAsked = lanes; }
-uint64_t GsTexRowsDecoded() { return g.texRowsDecoded; }
+void GsTexRowLanesSet(int lanes) {
+  BatchFinish();
+  g_texRowLanesAsked = lanes;
+}
+uint64_t GsTexRowsDecoded() {
+  CountsGather();
+  return g_texRowsDecoded;
+}
+
+void GsThreadsSet(int threads) { PoolStart(threads); }
+
+void GsTapSet(const GsTap* tap) { g_tap = tap; }
+
+bool GsStateGet(GsState* state) {
+  if (g.path.active || g.queued != 0 || g.trx.dir != -1 || g_held.on) return false;
+  std::memcpy(state->regs, g.regs, sizeof g.regs);
+  std::memcpy(state->clut, g.clut, sizeof g.clut);
+  state->clutCbp0 = g.clutCbp0, state->clutCbp1 = g.clutCbp1;
+  state->q = g.q;
+  return true;
+}
+
+void GsStateSet(const GsState& state) {
+  BatchFinish();
+  ++g_epoch;
+  ++g.clutVersion;
+  std::memcpy(g.regs, state.regs, sizeof g.regs);
+  std::memcpy(g.clut, state.clut, sizeof g.clut);
+  g.clutCbp0 = state.clutCbp0, g.clutCbp1 = state.clutCbp1;
+  g.q = state.q;
+  g.queued = 0;
+  g.trx = Transfer{};
+  PathReset();
+}
+int GsThreads() { return DrawThreads(); }
+void GsDrawFinish() { BatchFinish(); }
+
 uint64_t GsRectsMerged() { return g.rectsMerged; }
 
 }  // namespace plat

@@ -17,4 +17,33 @@ uint64_t GsTexRowsDecoded();
 // for tests that must know the pairs were drawn so.
 uint64_t GsRectsMerged();
 
+// The threads the processor draws on, this one included (KORVO_THREADS until set here);
+// setting it finishes what is being drawn and starts the new threads. For tests and
+// benchmarks that draw the same packets on other counts of threads.
+void GsThreadsSet(int threads);
+int GsThreads();
+// Finishes what is queued to be drawn (video memory then holds every pixel drawn so far).
+void GsDrawFinish();
+
+// What a recording (gs_capture.h) taps: the processor's inputs from outside, as they come.
+struct GsTap {
+  void (*feed)(const void* quadwords, size_t count, bool each);
+  void (*abort)();
+  void (*reg)(uint8_t reg, uint64_t value);
+  void (*imageRead)(size_t bytes);
+  void (*display)(const GsDisplay& display);
+};
+void GsTapSet(const GsTap* tap);
+// The state a recording starts from: the registers, the palette buffer and what it was
+// loaded from, and the packed vertex's q.
+struct GsState {
+  uint64_t regs[256];
+  uint32_t clut[256];
+  uint32_t clutCbp0, clutCbp1;
+  float q;
+};
+// False while a packet, a primitive's vertices or an image transfer is under way.
+bool GsStateGet(GsState* state);
+void GsStateSet(const GsState& state);
+
 }  // namespace plat

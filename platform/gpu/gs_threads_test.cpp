@@ -1,0 +1,174 @@
+// The graphics processor draws the same pixels on any number of threads: recorded frames of
+// the game (a day and a night game frame with the crowd texture, the players' jerseys and
+// shadows drawn into targets read back as textures in the same frame, each frame's
+// full-screen clear, the overlay) and a few made here for what the frames may not show
+// (targets over one another's pages in other formats, a target read back to the host) are
+// drawn on 1, 2, 3 and 8 threads, and every byte of video memory (the frame and every
+// target) and the displayed picture are compared.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gs.h"
+#include "platform/gpu/gs_capture.h"
+#include "platform/gpu/gs_internal.h"
+#include "platform/vram.h"
+
+namespace plat {
+namespace {
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct Drawn {
+  std::vector<uint8_t> vram, picture, readBack;
+};
+
+// Video memory and the picture after `draw` on `threads` threads.
+Drawn DrawOn(int threads, const std::function<void(std::vector<uint8_t>*)>& draw) {
+  GsThreadsSet(threads);
+  Drawn d;
+  draw(&d.readBack);
+  const GsDisplay& s = GsDisplayGet();
+  d.picture.resize(size_t(s.width) * s.height * 3);
+  GsDisplayRgb(d.picture.data());
+  const uint8_t* vram = VramBase();
+  d.vram.assign(vram, vram + kVramSize);
+  return d;
+}
+
+// The first page of video memory where two differ, or -1.
+int FirstPageApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  for (size_t p = 0; p < kVramSize / kGsPageBytes; ++p)
+    if (std::memcmp(&a[p * kGsPageBytes], &b[p * kGsPageBytes], kGsPageBytes) != 0) return int(p);
+  return -1;
+}
+
+void ExpectSameOnAnyThreads(const char* name, const std::function<void(std::vector<uint8_t>*)>& draw) {
+  const int before = GsThreads();
+  const Drawn one = DrawOn(1, draw);
+  // Not a blank picture: a frame of the game has colours by the hundred.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < one.picture.size(); i += 3)
+    colours.insert(uint32_t(one.picture[i]) | uint32_t(one.picture[i + 1]) << 8 | uint32_t(one.picture[i + 2]) << 16);
+  EXPECT_GE(colours.size(), 50u) << name;
+  for (int threads : {2, 3, 8}) {
+    const Drawn many = DrawOn(threads, draw);
+    EXPECT_EQ(FirstPageApart(one.vram, many.vram), -1) << name << " on " << threads << " threads: video memory differs";
+    EXPECT_TRUE(one.picture == many.picture) << name << " on " << threads << " threads: the picture differs";
+    EXPECT_TRUE(one.readBack == many.readBack) << name << " on " << threads << " threads: the read-back differs";
+  }
+  GsThreadsSet(before);
+}
+
+TEST(GsThreads, RecordedFramesDrawTheSamePixelsOnAnyNumberOfThreads) {
+  for (const char* name : {"day_frame", "night_frame"}) {
+    const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/" + name + ".kgsc");
+    ASSERT_FALSE(rec.empty()) << name;
+    ExpectSameOnAnyThreads(name, [&](std::vector<uint8_t>*) {
+      std::string why;
+      ASSERT_TRUE(GsCaptureReplay(rec.data(), rec.size(), &why)) << name << ": " << why;
+    });
+  }
+}
+
+void W(uint8_t reg, uint64_t v) { GsRegisterWrite(reg, v); }
+uint64_t Xyz(int x, int y, uint32_t z) { return uint64_t(uint32_t(x) & 0xFFFF) | uint64_t(uint32_t(y) & 0xFFFF) << 16 | uint64_t(z) << 32; }
+uint64_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return r | g << 8 | b << 16 | uint64_t(a) << 24 | uint64_t(0x3F800000) << 32;
+}
+uint64_t Frame(uint32_t page, uint32_t width64, uint32_t psm) { return page | uint64_t(width64) << 16 | uint64_t(psm) << 24; }
+uint64_t Scissor(int x0, int x1, int y0, int y1) {
+  return uint64_t(x0) | uint64_t(x1) << 16 | uint64_t(y0) << 32 | uint64_t(y1) << 48;
+}
+// A shaded triangle fan over a w x h box, its colours from `seed`.
+void Fan(int w, int h, uint32_t seed, bool textured) {
+  W(kGsPrim, kGsTriangleFan | 1 << 3 | (textured ? 1 << 4 | 1 << 8 : 0));
+  const int pts[][2] = {{w / 2, h / 2}, {0, 0}, {w, 3}, {w - 5, h}, {2, h - 9}, {0, 0}};
+  for (int i = 0; i < 6; ++i) {
+    W(kGsRgbaq, Rgba((seed * 37 + i * 50) & 255, (seed * 91 + i * 70) & 255, (i * 40 + 20) & 255, 0x80));
+    W(kGsUv, uint64_t(pts[i][0] * 8) | uint64_t(pts[i][1] * 8) << 16);
+    W(kGsXyz2, Xyz(pts[i][0] * 16 + 7, pts[i][1] * 16 + 3, 1000 + uint32_t(i)));
+  }
+}
+
+// Targets drawn over one another's pages in other formats and widths, read back as textures
+// and to the host in the same frame, with an image written in between.
+TEST(GsThreads, TargetsOverOneAnothersPagesDrawTheSamePixels) {
+  ExpectSameOnAnyThreads("targets", [](std::vector<uint8_t>* readBack) {
+    GsReset();
+    std::memset(VramBase(), 0, kVramSize);
+    GsDisplaySet(GsDisplay{200, 10, kPsmCt32, 640, 448});
+    W(kGsTest1, 0);
+    W(kGsZbuf1, 100 | uint64_t(1) << 32);  // no depth written
+    // The screen, then a 16-bit target over its top pages 256 wide, then a 32-bit one 128 wide.
+    W(kGsFrame1, Frame(0, 10, kPsmCt32));
+    W(kGsScissor1, Scissor(0, 639, 0, 447));
+    Fan(640, 448, 1, false);
+    W(kGsFrame1, Frame(0, 4, kPsmCt16));
+    W(kGsScissor1, Scissor(0, 255, 0, 255));
+    Fan(256, 256, 2, false);
+    W(kGsFrame1, Frame(4, 2, kPsmCt32));
+    W(kGsScissor1, Scissor(0, 127, 0, 127));
+    Fan(128, 128, 3, false);
+    // An image written over part of the screen.
+    W(kGsBitBltBuf, uint64_t(0) << 32 | uint64_t(10) << 48 | uint64_t(kPsmCt32) << 56);
+    W(kGsTrxPos, uint64_t(100) << 32 | uint64_t(200) << 48);
+    W(kGsTrxReg, 64 | uint64_t(16) << 32);
+    W(kGsTrxDir, 0);
+    for (uint32_t i = 0; i < 64 * 16 / 2; ++i) W(kGsHwReg, uint64_t(i * 0x01020304u) | uint64_t(~i) << 32);
+    // The first 256 x 256 of those pages read as a 32-bit texture (the 16-bit target's pages
+    // seen in another format) into a second screen, modulated and blended.
+    W(kGsTex0_1, uint64_t(0) | uint64_t(4) << 14 | uint64_t(kPsmCt32) << 20 | uint64_t(8) << 26 | uint64_t(8) << 30);
+    W(kGsTex1_1, 1 << 5);
+    W(kGsAlpha1, 0x44 | uint64_t(0x80) << 32);
+    W(kGsFrame1, Frame(200, 10, kPsmCt32));
+    W(kGsScissor1, Scissor(0, 639, 0, 447));
+    W(kGsPrim, kGsSprite | 1 << 4 | 1 << 6 | 1 << 8);
+    W(kGsUv, 0);
+    W(kGsXyz2, Xyz(16 * 20, 16 * 180, 0));
+    W(kGsUv, uint64_t(256 * 16) | uint64_t(256 * 16) << 16);
+    W(kGsXyz2, Xyz(16 * 620, 16 * 440, 0));
+    Fan(300, 300, 4, true);
+    // The first screen drawn again, over the pages just read as a texture.
+    W(kGsAlpha1, 0);
+    W(kGsFrame1, Frame(0, 10, kPsmCt32));
+    Fan(600, 400, 5, false);
+    // A window of the screen read back to the host.
+    W(kGsBitBltBuf, uint64_t(0) | uint64_t(10) << 16 | uint64_t(kPsmCt32) << 24);
+    W(kGsTrxPos, uint64_t(50) | uint64_t(150) << 16);
+    W(kGsTrxReg, 200 | uint64_t(120) << 32);
+    W(kGsTrxDir, 1);
+    readBack->resize(200 * 120 * 4);
+    EXPECT_EQ(GsImageRead(readBack->data(), readBack->size()), readBack->size());
+  });
+}
+
+// A recording whose bytes are cut short or broken is refused with a reason; nothing past its
+// end is read.
+TEST(GsThreads, ABrokenRecordingIsRefused) {
+  const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/day_frame.kgsc");
+  ASSERT_GT(rec.size(), 100u);
+  std::string why;
+  EXPECT_FALSE(GsCaptureReplay(rec.data(), 11, &why));
+  EXPECT_EQ(why, "not a graphics recording");
+  EXPECT_FALSE(GsCaptureReplay(rec.data(), rec.size() / 2, &why));
+  EXPECT_EQ(why, "the recording's compressed bytes are broken");
+  std::vector<uint8_t> lying = rec;
+  const uint64_t huge = uint64_t(1) << 40;
+  std::memcpy(lying.data() + 4, &huge, 8);
+  EXPECT_FALSE(GsCaptureReplay(lying.data(), lying.size(), &why));
+  EXPECT_EQ(why, "a recording larger than 4 GB");
+}
+
+}  // namespace
+}  // namespace plat
