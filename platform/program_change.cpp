@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/settings.h"
 
@@ -36,6 +37,7 @@ void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
     args.push_back(const_cast<char*>(consolePath));
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
+    FrameTimingReport();
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(host.c_str(), args.data());

@@ -143,20 +143,24 @@ uint32_t FrameDumpEvery() {
   return n == 0 ? 1 : n;
 }
 
-std::string AudioOut() {
-  const std::string p = Env("KORVO_AUDIO");
+// A setting naming a file to write: empty, or a file that can be written or made.
+std::string WritableFile(const char* name) {
+  const std::string p = Env(name);
   if (p.empty()) return p;
-  if (IsFolder(p)) SettingRefused("KORVO_AUDIO", p, "is a folder, not a file");
+  if (IsFolder(p)) SettingRefused(name, p, "is a folder, not a file");
   if (Exists(p)) {
-    if (::access(p.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "cannot be written");
+    if (::access(p.c_str(), W_OK) != 0) SettingRefused(name, p, "cannot be written");
     return p;
   }
   const size_t slash = p.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
-  if (!IsFolder(dir)) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " does not exist");
-  if (::access(dir.c_str(), W_OK) != 0) SettingRefused("KORVO_AUDIO", p, "its folder " + dir + " cannot be written");
+  if (!IsFolder(dir)) SettingRefused(name, p, "its folder " + dir + " does not exist");
+  if (::access(dir.c_str(), W_OK) != 0) SettingRefused(name, p, "its folder " + dir + " cannot be written");
   return p;
 }
+
+std::string AudioOut() { return WritableFile("KORVO_AUDIO"); }
+std::string FrameTimesFile() { return WritableFile("KORVO_FRAMETIMES"); }
 
 void CheckSettings() {
   (void)FrameLimit();
@@ -166,11 +170,12 @@ void CheckSettings() {
   (void)FrameDumpDir();
   (void)FrameDumpEvery();
   (void)AudioOut();
+  (void)FrameTimesFile();
   (void)Window();
 }
 
 bool Window() { return SettingFlag("KORVO_WINDOW"); }
-bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty(); }
+bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty() || !FrameTimesFile().empty(); }
 
 std::string StatePath(const std::string& name) {
   // Refused: empty names, absolute paths and any ".." part, whichever separator is used.

@@ -20,7 +20,11 @@ std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on fir
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
-// Someone looks at the presented frames: a frame dump, the window or real-time pacing.
+// KORVO_FRAMETIMES, empty = none: a file that receives each presented frame's time; every
+// frame is drawn, unpaced (for benchmarks).
+std::string FrameTimesFile();
+// Someone looks at the presented frames: a frame dump, the window, real-time pacing or the
+// frame times.
 bool PictureWatched();
 
 // The state folder as set, without creating it (empty when it does not exist); for tools

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/gpu/gs_internal.h"
 #include "platform/settings.h"
@@ -95,6 +96,7 @@ bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t h
 void GsPresent() {
   GsCounters& c = GsCountersMutable();
   ++c.presented;
+  FramePresented();
   WindowPresent();
   const std::string dir = FrameDumpDir();
   if (dir.empty()) return;

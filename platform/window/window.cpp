@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/settings.h"
@@ -126,6 +127,7 @@ void ToggleFullScreen() {
 // wrote are whole (memory cards are written to a temporary file and renamed, video and
 // sound memory are mapped files); nothing else is flushed or torn down.
 [[noreturn]] void Close() {
+  FrameTimingReport();
   std::fprintf(stderr, "The window was closed: the program ends.\n");
   std::fflush(nullptr);
   SDL_Quit();
