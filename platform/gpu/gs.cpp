@@ -1455,8 +1455,8 @@ struct Sampler4 {
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
-Sampler4 Sampler4Make(const Pipe& p) {
-  const TexLevel& l = p.levels[0];
+Sampler4 Sampler4Make(const Pipe& p, int level = 0) {
+  const TexLevel& l = p.levels[level];
   Sampler4 s{};
   s.mem = Mem();
   s.linear = p.magLinear;
@@ -1548,6 +1548,8 @@ struct TexQuads {
   void (*sample)(TexQuads&, const TexSpan* spans, int count);
   uint32_t* texels;
   Sampler4 sampler;
+  // Each mip level's, where a level of detail is worked out per pixel (levels 0 to the top).
+  Sampler4 levels[7];
   // The affine texture coordinates (see TexAffine), and the texels by column where u
   // depends on the column alone and v on the row alone (else null).
   TexAffine affine;
@@ -2062,6 +2064,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.spans = g_texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
+      if (p.lodMatters)
+        for (int level = 0; level <= p.top; ++level) t.levels[level] = Sampler4Make(p, level);
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
       // triangle reaches, where that costs less than it saves.
