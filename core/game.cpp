@@ -710,13 +710,14 @@ void Game_MainLoop() {
 }
 
 // Drawing a frame nobody sees costs far more than playing it: without a frame dump, a
-// window or real-time pacing the picture is never looked at, so only the frame's pacing
+// window, real-time pacing or the frame times (KORVO_FRAMETIMES, which time every frame
+// drawn) the picture is never looked at, so only the frame's pacing
 // and presentation are kept. A frame dump without a window or real-time pacing looks only
 // at every KORVO_FRAMEDUMP_EVERY-th frame: the frames just before and after each dumped one
 // are drawn (the display shows a frame a little after it was drawn), the rest only paced.
 // Nothing the match decides depends on what is drawn.
 static bool FrameDrawn() {
-  static const bool watched = plat::RealTime() || plat::Window();
+  static const bool watched = plat::RealTime() || plat::Window() || !plat::FrameTimesFile().empty();
   static const bool dumped = !plat::FrameDumpDir().empty();
   static const uint32_t every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
   if (watched) return true;

@@ -2,13 +2,18 @@
 // throughput. The frame loop is timed on real game frames: MAINPLAY of this build plays the
 // made-up exhibition parked by mkleague on the sample disc (KORVO_DISC, else bin/disc.iso
 // of this build, made by play.sh or tools/make_sample_disc.sh) for a number of frames, in
-// a process of its own; the start-up is taken off by timing a short and a long run.
+// a process of its own. Headless, the start-up is taken off by timing a short and a long
+// run. Drawn, every frame of a day and of a night game is drawn (KORVO_FRAMETIMES) and each
+// frame's time is taken as the host measured it; the median, 90th and 99th percentile are
+// printed, on one drawing thread and on KORVO_THREADS of them (as set, else the default).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -74,7 +79,79 @@ void BM_FrameLoop(benchmark::State& state) {
     state.counters["ms_per_frame"] = perFrame * 1000.0;
   }
 }
-BENCHMARK(BM_FrameLoop)->ArgName("drawn")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FrameLoop)->ArgName("drawn")->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The times of the last `frames` frames (ms) of MAINPLAY drawing every frame of the parked
+// game (seed 1; `night` under the lights) with KORVO_THREADS `threads` (0: as the bench's
+// own environment has it); empty when it did not stop cleanly at the frame limit.
+std::vector<double> DrawnFrameTimes(const fs::path& build, const std::string& disc, uint32_t frames, bool night, int threads) {
+  const fs::path state = fs::temp_directory_path() / ("game_bench_" + std::to_string(::getpid()));
+  fs::remove_all(state);
+  fs::create_directories(state);
+  const fs::path times = state / "frame_times.txt";
+  std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' KORVO_REALTIME=0 KORVO_SEED=1 KORVO_FRAMES=" +
+                    std::to_string(frames) + " ";
+  const std::string threadsSet = threads > 0 ? "KORVO_THREADS=" + std::to_string(threads) + " " : "";
+  const std::string bin = (build / "bin").string();
+  const std::string cmd = "cd '" + bin + "' && " + env + "./mkleague --park" + (night ? " --night" : "") + " >/dev/null && " + env +
+                          threadsSet + "KORVO_FRAMETIMES='" + times.string() + "' ./MAINPLAY 2>&1";
+  std::vector<double> out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  bool stopped = false;
+  char line[1024];
+  while (std::fgets(line, sizeof line, p) != nullptr) stopped = stopped || std::string(line).find("Frame limit reached") == 0;
+  const int st = ::pclose(p);
+  if (WIFEXITED(st) && WEXITSTATUS(st) == 0 && stopped) {
+    std::ifstream in(times);
+    for (double ms, cpu; in >> ms >> cpu;) out.push_back(ms);
+    // The frames before the game's (the intro movie, the loading pictures) come first.
+    if (out.size() > frames) out.erase(out.begin(), out.end() - frames);
+  }
+  fs::remove_all(state);
+  return out;
+}
+
+double Percentile(std::vector<double> v, double share) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(share * double(v.size() - 1) + 0.5))];
+}
+
+// Arguments: night (0 day, 1 night) and drawing threads (1, or 0 for KORVO_THREADS as set).
+void BM_DrawnFrames(benchmark::State& state) {
+  const bool night = state.range(0) != 0;
+  const int threads = int(state.range(1));
+  const fs::path build = BuildDir();
+  const char* discEnv = std::getenv("KORVO_DISC");
+  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  if (!fs::exists(disc)) {
+    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
+    return;
+  }
+  constexpr uint32_t kFrames = 3300;
+  for (auto _ : state) {
+    const std::vector<double> t = DrawnFrameTimes(build, disc, kFrames, night, threads);
+    if (t.size() < kFrames) {
+      state.SkipWithError("MAINPLAY did not stop at the frame limit");
+      return;
+    }
+    state.counters["median_ms"] = Percentile(t, 0.5);
+    state.counters["p90_ms"] = Percentile(t, 0.9);
+    state.counters["p99_ms"] = Percentile(t, 0.99);
+  }
+  const char* set = std::getenv("KORVO_THREADS");
+  state.SetLabel(std::string(night ? "night" : "day") + ", " +
+                 (threads > 0 ? std::to_string(threads) + " thread" : std::string("KORVO_THREADS=") + (set ? set : "(default)")));
+}
+BENCHMARK(BM_DrawnFrames)
+    ->ArgNames({"night", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A disc whose archive holds one 4 MB file, read in chunks of the given size.
 void BM_ArchiveRead(benchmark::State& state) {

@@ -1,6 +1,11 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/interrupts.h"
@@ -18,6 +23,23 @@ bool g_pace = false;
 std::chrono::steady_clock::time_point g_wallStart;
 void (*g_vblankListener)() = nullptr;
 
+// The presented frames' timing (FramePresented).
+struct FrameTiming {
+  bool started = false, reported = false;
+  std::chrono::steady_clock::time_point first, last;
+  std::chrono::steady_clock::duration waited{};  // pacing's waits since the last frame
+  uint64_t frames = 0, late = 0;
+  FILE* times = nullptr;
+  double cpu = 0.0;  // the main thread's processor time at the last frame, ms
+};
+// The calling thread's processor time in ms.
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+FrameTiming g_timing;
+
 void PaceToWallClock() {
   if (!g_paceChecked) {
     g_paceChecked = true;
@@ -27,7 +49,10 @@ void PaceToWallClock() {
   }
   if (!g_pace) return;
   auto due = g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+  const auto before = std::chrono::steady_clock::now();
+  if (before >= due) return;
   std::this_thread::sleep_until(due);
+  g_timing.waited += std::chrono::steady_clock::now() - before;
 }
 
 }  // namespace
@@ -62,6 +87,43 @@ void WaitForVBlank() { AdvanceBusCycles((g_vblanks + 1) * kBusCyclesPerVBlank - 
 
 uint32_t CycleCounter() {
   return static_cast<uint32_t>(Seed() * 2654435761u + g_now * 2);
+}
+
+void FramePresented() {
+  FrameTiming& t = g_timing;
+  const auto now = std::chrono::steady_clock::now();
+  if (!t.started) {
+    t.started = true;
+    t.first = t.last = now;
+    t.waited = {};
+    const std::string file = FrameTimesFile();
+    if (!file.empty()) t.times = std::fopen(file.c_str(), "w");
+    if (RealTime() || Window()) std::atexit(FrameTimingReport);
+  } else {
+    if (t.times) {
+      const double cpu = ThreadCpuMs();
+      std::fprintf(t.times, "%.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(), cpu - t.cpu);
+    }
+  }
+  if (t.times) t.cpu = ThreadCpuMs();
+  ++t.frames;
+  // Late: presented more than a vertical blank after the time of the blank it follows.
+  if (g_pace && now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz)) > std::chrono::microseconds(16'667))
+    ++t.late;
+  t.last = now;
+  t.waited = {};
+}
+
+void FrameTimingReport() {
+  FrameTiming& t = g_timing;
+  if (t.times) std::fclose(t.times), t.times = nullptr;
+  if (t.reported || !t.started || !(RealTime() || Window())) return;
+  t.reported = true;
+  const double wall = std::chrono::duration<double>(t.last - t.first).count();
+  std::printf("Frame timing: %llu frames presented in %.2f s of wall time, %.2f frames per second, %llu late\n",
+              static_cast<unsigned long long>(t.frames), wall, wall > 0.0 ? double(t.frames - 1) / wall : 0.0,
+              static_cast<unsigned long long>(t.late));
+  std::fflush(stdout);
 }
 
 void ClockReset() {

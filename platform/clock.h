@@ -32,6 +32,17 @@ uint32_t CycleCounter();
 // budgeted in real time when KORVO_REALTIME=1 (the virtual clock stands still during it).
 double WallSeconds();
 
+// The presented frames' timing (GsPresent notes each frame). With KORVO_FRAMETIMES each
+// frame's time goes to that file in milliseconds, one a line: the wall time since the
+// frame before was presented, less what pacing waited for the wall clock, then the main
+// thread's processor time in that while (steadier on a loaded machine). With
+// KORVO_WINDOW or KORVO_REALTIME, FrameTimingReport prints how the run kept its pace (once,
+// when the program ends: the frame limit, a program change or the window closing): frames
+// presented, wall time, frames per second and the late frames, presented more than a
+// vertical blank after their time.
+void FramePresented();
+void FrameTimingReport();
+
 // Back to time 0 (tests).
 void ClockReset();
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/interrupts.h"
@@ -156,6 +159,23 @@ TEST_F(Clock, CycleCounterFollowsTheSeed) {
   ::setenv("KORVO_SEED", "8", 1);
   EXPECT_NE(plat::CycleCounter(), a + 20);
   ::unsetenv("KORVO_SEED");
+}
+
+// Each frame after the first leaves its wall time and its processor time, both in ms.
+TEST(FrameTiming, FrameTimesGetALinePerFrameAfterTheFirst) {
+  const std::string file = "/tmp/korvo_frame_times_" + std::to_string(::getpid()) + ".txt";
+  ::setenv("KORVO_FRAMETIMES", file.c_str(), 1);
+  for (int i = 0; i < 4; ++i) plat::FramePresented();
+  plat::FrameTimingReport();
+  ::unsetenv("KORVO_FRAMETIMES");
+  std::ifstream in(file);
+  int lines = 0;
+  for (double wall, cpu; in >> wall >> cpu; ++lines) {
+    EXPECT_GE(wall, 0.0);
+    EXPECT_GE(cpu, 0.0);
+  }
+  EXPECT_EQ(lines, 3);
+  std::remove(file.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/hand_over.h"
 #include "platform/settings.h"
@@ -43,6 +44,7 @@ void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
     args.push_back(nullptr);
     // What is being drawn into video memory is there for the next program.
     VramFinish();
+    FrameTimingReport();
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(host.c_str(), args.data());

@@ -177,6 +177,7 @@ static std::string OutputFile(const char* name) {
 
 std::string AudioOut() { return OutputFile("KORVO_AUDIO"); }
 std::string DebugLogPath() { return OutputFile("KORVO_LOG"); }
+std::string FrameTimesFile() { return OutputFile("KORVO_FRAMETIMES"); }
 
 void CheckSettings() {
   (void)FrameLimit();
@@ -188,11 +189,12 @@ void CheckSettings() {
   (void)AudioOut();
   (void)DebugLogPath();
   (void)Threads();
+  (void)FrameTimesFile();
   (void)Window();
 }
 
 bool Window() { return SettingFlag("KORVO_WINDOW"); }
-bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty(); }
+bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty() || !FrameTimesFile().empty(); }
 
 std::string StatePath(const std::string& name) {
   // Refused: empty names, absolute paths and any ".." part, whichever separator is used.

@@ -28,7 +28,11 @@ bool Window();               // KORVO_WINDOW=1 shows the display in a window (pl
 // KORVO_THREADS: the threads the host graphics processor draws on (1: this one alone);
 // unset or 0, the cores the process may run on, at most 8.
 uint32_t Threads();
-// Someone looks at the presented frames: a frame dump, the window or real-time pacing.
+// KORVO_FRAMETIMES, empty = none: a file that receives each presented frame's time; every
+// frame is drawn, unpaced (for benchmarks).
+std::string FrameTimesFile();
+// Someone looks at the presented frames: a frame dump, the window, real-time pacing or the
+// frame times.
 bool PictureWatched();
 
 // The state folder as set, without creating it (empty when it does not exist); for tools

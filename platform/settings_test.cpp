@@ -85,6 +85,8 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
       {"KORVO_AUDIO", dir + "/locked/out.wav", root ? nullptr : "KORVO_AUDIO=.*/locked/out.wav: its folder .* cannot be written"},
       {"KORVO_LOG", dir + "/folder", "KORVO_LOG=.*/folder: is a folder, not a file"},
       {"KORVO_LOG", dir + "/nowhere/game.log", "KORVO_LOG=.*/nowhere/game.log: its folder .* does not exist"},
+      {"KORVO_FRAMETIMES", dir + "/folder", "KORVO_FRAMETIMES=.*/folder: is a folder, not a file"},
+      {"KORVO_FRAMETIMES", dir + "/nowhere/t.txt", "KORVO_FRAMETIMES=.*/nowhere/t.txt: its folder .* does not exist"},
       {"KORVO_STATE", dir + "/file", "KORVO_STATE=.*/file: is not a folder"},
   };
   for (const Case& c : cases) {

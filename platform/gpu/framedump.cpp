@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/gpu/gs_capture.h"
 #include "platform/gpu/gs_internal.h"
@@ -97,6 +98,7 @@ void GsPresent() {
   GsCounters& c = GsCountersMutable();
   ++c.presented;
   GsCaptureOnPresent(c.presented);
+  FramePresented();
   WindowPresent();
   const std::string dir = FrameDumpDir();
   if (dir.empty()) return;

@@ -666,8 +666,10 @@ template <uint32_t T>
 template <uint32_t T>
 [[gnu::always_inline]] inline uint32_t Sample(const Pipe& p, float u, float v, bool linear, int level) {
   if (level > 0) {
-    u = std::ldexp(u, -level);
-    v = std::ldexp(v, -level);
+    // Times an exact power of two: the value ldexp gives, without the library call.
+    const float scale = 1.0f / float(1 << level);
+    u *= scale;
+    v *= scale;
   }
   const TexLevel& l = p.levels[level];
   auto wrapU = [&](int c) { return Wrap(c, p.umode, l.tw, l.umin, l.umax); };
@@ -706,13 +708,53 @@ struct LevelPick {
   bool linear;
   float mix;
 };
+// log2 of a positive normal float to about 1e-12, without the library: the exponent, and
+// the mantissa's logarithm from the series of atanh about 1.
+[[gnu::always_inline]] inline double Log2Near(float x) {
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  int e = int(bits >> 23) - 127;
+  double m = double(std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u));  // [1, 2)
+  if (m > 1.4142135623730951) m *= 0.5, ++e;
+  const double z = (m - 1.0) / (m + 1.0), z2 = z * z;  // |z| < 0.172
+  const double series = z * (2.0 + z2 * (2.0 / 3 + z2 * (2.0 / 5 + z2 * (2.0 / 7 + z2 * (2.0 / 9 + z2 * (2.0 / 11 + z2 * (2.0 / 13)))))));
+  return double(e) + series * 1.4426950408889634;
+}
+
 [[gnu::always_inline]] inline LevelPick LevelsFor(const Pipe& p, float q) {
-  float lod = p.lodK;
-  if (!p.lodFixed && q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(q), 1e-20f)) * p.lodScale;
-  if (lod <= 0.0f) return {0, 0, p.magLinear, 0.0f};
   const uint32_t mode = p.mmin;
   const bool linear = mode == 1 || mode == 4 || mode == 5;
   const int top = p.top;
+  float lod = p.lodK;
+  if (!p.lodFixed && q != 1.0f) {
+    const float r = 1.0f / std::max(std::fabs(q), 1e-20f);
+    // The level follows from where the level of detail lies between the thresholds that
+    // choose it (0, and the whole or half levels): where the library's log2 (within an
+    // ulp of the true one) cannot put it on the other side of any of them, the level is
+    // had without it. Where it could, or where the fraction blends two levels, the
+    // library's value is taken, so the level and the blend are always its.
+    if (std::isnormal(r) && r < 3.0e38f) {
+      const double scaled = Log2Near(r) * double(p.lodScale), near = double(p.lodK) + scaled;
+      // Far more than the library's error, the product's and the sum's roundings.
+      const double slack = 1e-5 * (1.0 + std::fabs(scaled) + std::fabs(near));
+      const double lo = near - slack, hi = near + slack;
+      if (hi < 0.0) return {0, 0, p.magLinear, 0.0f};
+      if (lo > 0.0) {
+        if (mode < 2 || top == 0) return {0, 0, linear, 0.0f};
+        if (mode == 2 || mode == 4) {
+          // (lod + 0.5 rounds too: the slack again.)
+          const int64_t a = int64_t(lo - slack + 0.5), b = int64_t(hi + slack + 0.5);
+          if (lo - slack + 0.5 > 0.0 && (a == b || a >= top)) {
+            const int l = int(std::min<int64_t>(a, top));
+            return {l, l, linear, 0.0f};
+          }
+        } else if (lo >= double(top)) {
+          return {top, top, linear, 0.0f};  // one level: its blend fraction is not used
+        }
+      }
+    }
+    lod += std::log2(r) * p.lodScale;
+  }
+  if (lod <= 0.0f) return {0, 0, p.magLinear, 0.0f};
   if (mode < 2 || top == 0) return {0, 0, linear, 0.0f};
   if (mode == 2 || mode == 4) {
     const int l = std::min(int(lod + 0.5f), top);
@@ -750,7 +792,7 @@ template <int L>
 
 // One coordinate of a sprite's texel at a level, as Sample works it out.
 [[gnu::always_inline]] inline TexAxis AxisAt(float c, bool linear, int level, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
-  if (level > 0) c = std::ldexp(c, -level);
+  if (level > 0) c *= 1.0f / float(1 << level);  // ldexp's value, without the call
   TexAxis t{};
   if (!linear) {
     t.a = t.b = Wrap(FloorInt(c), mode, size, minv, maxv);
@@ -1481,8 +1523,8 @@ struct Sampler4 {
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
-Sampler4 Sampler4Make(const Pipe& p) {
-  const TexLevel& l = p.levels[0];
+Sampler4 Sampler4Make(const Pipe& p, int level = 0) {
+  const TexLevel& l = p.levels[level];
   Sampler4 s{};
   s.mem = Mem();
   s.linear = p.magLinear;
@@ -1575,6 +1617,8 @@ struct TexQuads {
   void (*sample)(TexQuads&, const TexSpan* spans, int count);
   uint32_t* texels;
   Sampler4 sampler;
+  // Each mip level's, where a level of detail is worked out per pixel (levels 0 to the top).
+  Sampler4 levels[7];
   // The affine texture coordinates (see TexAffine), and the texels by column where u
   // depends on the column alone and v on the row alone (else null).
   TexAffine affine;
@@ -1639,30 +1683,34 @@ using TexSampleRowFn = void (*)(TexQuads&, const TexSpan*, int);
 // A row's texture colours by texture format (the formats textures are drawn from here;
 // the others take the pixel routine), and its pixels by frame format and what the pixels
 // do: null where the rows are not drawn several pixels at a time.
-TexSampleRowFn TexSampleRowFor(uint32_t tpsm) {
+template <bool Lod>
+TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
   const int lanes = TexRowLanes();
   if (lanes < 4) return nullptr;
 #if defined(KORVO_TEXROW_LANES8)
   if (lanes == 8) {
     switch (tpsm) {
-      case kPsmCt32: return lanes8::TexSampleRow<kPsmCt32>;
-      case kPsmCt16: return lanes8::TexSampleRow<kPsmCt16>;
-      case kPsmCt16s: return lanes8::TexSampleRow<kPsmCt16s>;
-      case kPsmT8: return lanes8::TexSampleRow<kPsmT8>;
-      case kPsmT4: return lanes8::TexSampleRow<kPsmT4>;
+      case kPsmCt32: return lanes8::TexSampleRow<kPsmCt32, Lod>;
+      case kPsmCt16: return lanes8::TexSampleRow<kPsmCt16, Lod>;
+      case kPsmCt16s: return lanes8::TexSampleRow<kPsmCt16s, Lod>;
+      case kPsmT8: return lanes8::TexSampleRow<kPsmT8, Lod>;
+      case kPsmT4: return lanes8::TexSampleRow<kPsmT4, Lod>;
       default: return nullptr;
     }
   }
 #endif
   switch (tpsm) {
-    case kPsmCt32: return lanes4::TexSampleRow<kPsmCt32>;
-    case kPsmCt16: return lanes4::TexSampleRow<kPsmCt16>;
-    case kPsmCt16s: return lanes4::TexSampleRow<kPsmCt16s>;
-    case kPsmT8: return lanes4::TexSampleRow<kPsmT8>;
-    case kPsmT4: return lanes4::TexSampleRow<kPsmT4>;
+    case kPsmCt32: return lanes4::TexSampleRow<kPsmCt32, Lod>;
+    case kPsmCt16: return lanes4::TexSampleRow<kPsmCt16, Lod>;
+    case kPsmCt16s: return lanes4::TexSampleRow<kPsmCt16s, Lod>;
+    case kPsmT8: return lanes4::TexSampleRow<kPsmT8, Lod>;
+    case kPsmT4: return lanes4::TexSampleRow<kPsmT4, Lod>;
     default: return nullptr;
   }
 }
+// With `lod` the rows work out a level of detail per pixel (mip levels, or filters that
+// differ by it).
+TexSampleRowFn TexSampleRowFor(uint32_t tpsm, bool lod) { return lod ? TexSampleRowOf<true>(tpsm) : TexSampleRowOf<false>(tpsm); }
 template <uint32_t F, bool Depth, bool Blend>
 TexQuadRowFn TexQuadRowOf() {
 #if defined(KORVO_TEXROW_LANES8)
@@ -2051,12 +2099,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
   int64_t stepQ = 0, stepR = 0;
   if (depthUsed) DivFloor(__int128(dzA) * ex[0] + __int128(dzB) * ex[1], area, &stepQ, &stepR);
-  // A Gouraud or flat triangle without texture or fog, blended or not, into a 32-bit frame
-  // with a 32- or 24-bit depth buffer, no destination alpha test and no write mask: four
-  // pixels at a time (unless the lanes asked for are fewer, GsTexRowLanesSet).
-  constexpr bool kQuads = F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && (U & ~(kUseDepthTest | kUseBlend)) == 0;
+  // A Gouraud or flat triangle without texture, fogged or not, blended or not, into a 32-bit
+  // frame with a 32- or 24-bit depth buffer, no destination alpha test and no write mask:
+  // four pixels at a time (unless the lanes asked for are fewer, GsTexRowLanesSet).
+  constexpr bool kQuads =
+      F == kPsmCt32 && (Z == kPsmZ32 || Z == kPsmZ24) && ((U & ~(kUseDepthTest | kUseBlend)) == 0 || U == kUseAll);
   const bool alphaTest = p.ate && p.atst != 1;
-  const bool quads = !p.date && p.fbmsk == 0 && TexRowLanes() >= 4;
+  const bool quads = !p.date && p.fbmsk == 0 && TexRowLanes() >= 4 && !textured;
   // The same into a 16-bit frame when no depth is written (a shadow target), unblended and
   // with an alpha test that drops the pixel or keeps one of its writes.
   constexpr bool kQuads16 = (F == kPsmCt16 || F == kPsmCt16s) && U == 0;
@@ -2071,11 +2120,11 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   // Textured rows four pixels at a time, where TexQuadRow draws them.
   TexQuadRowFn texQuadRow = nullptr;
   TexQuads texQuads{};
-  if constexpr (F != kAnyPsm && GsLayoutOf(F) == GsLayout::k32 && (U & kUseTexture) != 0) {
+  if constexpr (F != kAnyPsm && (GsLayoutOf(F) == GsLayout::k32 || F == kPsmCt16 || F == kPsmCt16s) && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
     const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
     TexSampleRowFn sample = nullptr;
-    if (rowTexels && !p.lodMatters && !p.date && (!alphaTest || p.afail <= 2) && depthOk) sample = TexSampleRowFor(p.tpsm);
+    if (rowTexels && !p.date && (!alphaTest || p.afail <= 2) && depthOk) sample = TexSampleRowFor(p.tpsm, p.lodMatters);
     if (sample) texQuadRow = TexQuadRowFor<F>(depthUsed, blend);
     if (texQuadRow) {
       TexQuads& t = texQuads;
@@ -2085,10 +2134,12 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.spans = R.texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
+      if (p.lodMatters)
+        for (int level = 0; level <= p.top; ++level) t.levels[level] = Sampler4Make(p, level);
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
       // triangle reaches, where that costs less than it saves.
-      if (affine.on && affine.dvdx == 0.0f) {
+      if (affine.on && affine.dvdx == 0.0f && !p.lodMatters) {
         // A pixel's q is the vertices' within rounding (zero counts as one, as a pixel's).
         const double q = tq[0] == 0.0f ? 1.0 : double(tq[0]);
         const double u0 = tu[0] / q, u1 = tu[1] / q, u2 = tu[2] / q, v0 = tv[0] / q, v1 = tv[1] / q, v2q = tv[2] / q;
@@ -2104,7 +2155,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
       t.affine = affine;
       t.columns = nullptr;
-      if (affine.on && affine.dudy == 0.0f && affine.dvdx == 0.0f) {
+      if (affine.on && affine.dudy == 0.0f && affine.dvdx == 0.0f && !p.lodMatters) {
         TexColumns& k = R.texColumns;
         if (TexColumnsMake(p, affine, t.sampler.rows, px0, px1, &k) || (t.sampler.rows && TexColumnsMake(p, affine, nullptr, px0, px1, &k)))
           t.columns = &k;
@@ -2177,6 +2228,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     V4i pickA0, pickA1, pickB0, pickB1, pickC0, pickC1, pickD0, pickD1, fixC;
     uint32_t atst, afail, ztst;
     int aref;
+    // Fog: the vertices' fog values and the fog colour.
+    V4f fogA, fogB, fogC;
+    V4i fogR, fogG, fogB8;
   } q [[maybe_unused]]{};
   if constexpr (kQuads) {
     q.mem = Mem(), q.zbase = p.zbaseBlock, q.fbase = p.fbaseBlock;
@@ -2186,7 +2240,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     q.pickA0 = V4i{} + p.pickA[0], q.pickA1 = V4i{} + p.pickA[1], q.pickB0 = V4i{} + p.pickB[0], q.pickB1 = V4i{} + p.pickB[1];
     q.pickC0 = V4i{} + p.pickC[0], q.pickC1 = V4i{} + p.pickC[1], q.pickD0 = V4i{} + p.pickD[0], q.pickD1 = V4i{} + p.pickD[1];
     q.fixC = V4i{} + p.fixC;
-    q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.ztst, q.aref = p.aref;
+    q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.zte ? p.ztst : 1, q.aref = p.aref;
+    q.fogA = V4f{} + float(A.f), q.fogB = V4f{} + float(B.f), q.fogC = V4f{} + float(C.f);
+    q.fogR = V4i{} + p.fogR, q.fogG = V4i{} + p.fogG, q.fogB8 = V4i{} + p.fogB;
   }
   // (A flat triangle into a 16-bit frame has had its rows drawn above.)
   const int rowEnd = flat16 ? py0 : py1;
@@ -2355,12 +2411,22 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           std::memcpy(&zold, zp, 16);
           std::memcpy(&old, fp, 16);
           V4i colour = q.flat, alpha = q.flatA;
+          V4i c[4] = {q.flatR, q.flatG, q.flatB, q.flatA};
+          if (fog) {
+            // The pixel routine's fog lane by lane, after the colour: f = 255 keeps it, 0
+            // gives the fog colour.
+            if (gouraud) channels(c);
+            V4f l0, l1;
+            weights(&l0, &l1);
+            const V4f l2 = 1.0f - l0 - l1;
+            const V4i f = Clamp255(Round(q.fogA * l0 + q.fogB * l1 + q.fogC * l2)), h = 255 - f;
+            c[0] = (f * c[0] + h * q.fogR) >> 8, c[1] = (f * c[1] + h * q.fogG) >> 8, c[2] = (f * c[2] + h * q.fogB8) >> 8;
+          }
           if (q.blends) {
             // The pixel routine's blend lane by lane: the source's channels, the destination's
             // (the old pixels), ((A - B) x C >> 7) + D where the source's alpha allows it, then
             // the clamp or the low eight bits.
-            V4i c[4] = {q.flatR, q.flatG, q.flatB, q.flatA};
-            if (gouraud) channels(c);
+            if (gouraud && !fog) channels(c);
             alpha = c[3];
             const V4i dr = old & 255, dg = old >> 8 & 255, db = old >> 16 & 255, da = V4i(V4u(old) >> 24);
             const V4i blend = q.pabe ? alpha >= 0x80 : V4i{} - 1;
@@ -2377,6 +2443,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
               for (int ch = 0; ch < 3; ++ch) out[ch] &= 255;
               colour = out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
             }
+          } else if (fog) {
+            // Every channel is in 0-255 already.
+            alpha = c[3];
+            colour = c[0] | c[1] << 8 | c[2] << 16 | (c[3] | fba) << 24;
           } else if (gouraud) {
             V4f l0, l1;
             weights(&l0, &l1);
@@ -2391,7 +2461,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           V4i zpass = V4i{} - 1;
           if constexpr ((U & kUseDepthTest) != 0) {
             const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
-            zpass = q.ztst == 2 ? (a >= b) : q.ztst == 3 ? (a > b) : V4i{};
+            zpass = q.ztst == 2 ? (a >= b) : q.ztst == 3 ? (a > b) : q.ztst == 1 ? V4i{} - 1 : V4i{};
           }
           const V4i apass = lanes4::AlphaTestN(q.atst, q.aref, alpha);
           // A failed alpha test drops the pixel, or keeps the frame (1), the depth (2) or the

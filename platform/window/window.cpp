@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/settings.h"
@@ -127,6 +128,7 @@ void ToggleFullScreen() {
 // hands over is written only at a program change, platform/hand_over.h); nothing else is
 // flushed or torn down.
 [[noreturn]] void Close() {
+  FrameTimingReport();
   std::fprintf(stderr, "The window was closed: the program ends.\n");
   std::fflush(nullptr);
   SDL_Quit();
