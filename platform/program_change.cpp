@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/halt.h"
@@ -36,6 +39,11 @@ void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
     args.push_back(const_cast<char*>(consolePath));
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
+    // The next program is the next run: the pad script's "run N" sections and the dumped
+    // frames' names count programs across the chain.
+    const std::string next = std::to_string(RunNumber() + 1);
+    ::setenv("KORVO_RUN", next.c_str(), 1);
+    std::ofstream(StatePath("run")) << next << "\n";
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(host.c_str(), args.data());

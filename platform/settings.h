@@ -20,6 +20,16 @@ std::string FrameDumpDir();  // KORVO_FRAMEDUMP, empty = no dump (created on fir
 uint32_t FrameDumpEvery();   // KORVO_FRAMEDUMP_EVERY, default 1
 std::string AudioOut();      // KORVO_AUDIO, empty = sound goes nowhere
 bool Window();               // KORVO_WINDOW=1 shows the display in a window (platform/window)
+// The run: 1 for a program started from the shell, one more for each program change
+// since (the host carries the count to the next program in KORVO_RUN, which only the
+// program change sets; the state folder's file "run" holds the last run's number).
+uint32_t RunNumber();
+// The running program's own name (its file name, "MAINPLAY", "KZQP_431").
+std::string ProgramFileName();
+// An output file of the run: the first run's keeps its name; a later run's gets
+// ".runN_PROGRAM" before its extension ("game.wav" -> "game.run2_KZQP_431.wav"), so that a
+// chain of programs writing one setting's file never overwrites an earlier program's.
+std::string RunNamed(const std::string& path);
 // Someone looks at the presented frames: a frame dump, the window or real-time pacing.
 bool PictureWatched();
 
