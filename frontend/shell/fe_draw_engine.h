@@ -52,6 +52,7 @@ class FeDrawEngine {
 
  private:
   int CameraMake();
+  static bool FrameDrawn();
   void WidgetLayers();
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/league_data.h"
@@ -9,6 +10,7 @@
 #include "core/team_record.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_least_screens.h"
+#include "frontend/shell/fe_tips_screen.h"
 #include "frontend/shell/fe_test_widgets.h"
 
 namespace {
@@ -162,6 +164,35 @@ TEST_F(Screens, ThePreGameMenuLaunchesOnlyPlayGame) {
   SetGameSetting(LowMem_Settings(), kSettingGameType, 3);
   p->NextScreen(1);
   EXPECT_EQ(g_launches, (std::vector<int>{0, 1}));
+}
+
+// The tips read input only once their opening wait is over; the text follows the list's
+// row; back returns where the screen came from once its closing wait has passed.
+TEST_F(Screens, TheTipsFollowTheListAndGoBack) {
+  FeBaseScreen* tips = manager_->Screen(kScreenTips);
+  tips->previousScreen = 14;
+  manager_->currentScreen = kScreenTips;
+  Frame();
+  for (int i = 0; i < 40; ++i) Frame(kFeBack);
+  EXPECT_EQ(manager_->currentScreen, kScreenTips) << "back during the opening wait left the tips";
+  Settle(20);
+  Frame(kFeDown);
+  Frame(kFeDown);
+  auto* t = static_cast<TipsScreen*>(tips);
+  EXPECT_EQ(lists_->lists[t->list].selected, 2);
+  const std::string shown = fonts_->StoreText(fonts_->strings[t->titleString].metric.segmentText[0]);
+  EXPECT_EQ(shown.rfind("Guess Pitch Location", 0), 0u) << shown;
+  Frame(kFeBack);
+  int frames = 0;
+  while (manager_->currentScreen == kScreenTips && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(manager_->currentScreen, 14);
+  EXPECT_EQ(frames, 47);
+  char row[128];
+  t->rows.FormatLine(3, 0, row, 1);
+  EXPECT_STREQ(row, "^j2^^c4^Guess Pitch Type");
 }
 
 }  // namespace

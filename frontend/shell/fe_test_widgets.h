@@ -15,6 +15,7 @@
 #include "frontend/shell/menu_screen.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
@@ -38,6 +39,7 @@ class Fixture : public ::testing::Test {
     g_feFontEngine = fonts_;
     g_feRodMan = rods_ = new FeRodMan();
     g_feMessageBox = box_ = new FeMessageBox();
+    g_feListMan = lists_ = new FeListMan();
     g_feHintPopup = new FeHintPopup();
     g_menuScreen = new MenuScreen();
     g_feScreenManager = manager_ = new FeScreenManager();
@@ -48,6 +50,8 @@ class Fixture : public ::testing::Test {
     delete g_menuScreen;
     delete g_feHintPopup;
     delete box_;
+    delete lists_;
+    g_feListMan = nullptr;
     delete rods_;
     delete fonts_;
     delete palette_;
@@ -69,6 +73,7 @@ class Fixture : public ::testing::Test {
   }
   void Widgets() {
     rods_->Draw();
+    lists_->Draw();
     fonts_->Update();
     g_feHintPopup->Update();
   }
@@ -85,6 +90,7 @@ class Fixture : public ::testing::Test {
   FeFontEngine* fonts_ = nullptr;
   FeRodMan* rods_ = nullptr;
   FeMessageBox* box_ = nullptr;
+  FeListMan* lists_ = nullptr;
   FeScreenManager* manager_ = nullptr;
 };
 
