@@ -339,11 +339,16 @@ void LaunchFade() {
   EventMan::Post(8, &end, 0, sizeof end);
 }
 
+void LaunchSidesSettle() {
+  uint8_t* settings = LowMem_Settings();
+  for (int pad = 0; pad < 2; ++pad)
+    if (GetGameSetting(settings, 40 + pad) != 2 && !Pad::ConnectedBool(pad)) SetGameSetting(settings, 40 + pad, 2);
+}
+
 bool LaunchPrepare() {
   uint8_t* settings = LowMem_Settings();
   // 1.
-  for (int pad = 0; pad < 2; ++pad)
-    if (GetGameSetting(settings, 40 + pad) != 2 && !Pad::ConnectedBool(pad)) SetGameSetting(settings, 40 + pad, 2);
+  LaunchSidesSettle();
   // 2.
   LaunchFade();
   // 3. - 5.

@@ -28,6 +28,9 @@ void Frame();
 [[noreturn]] void LaunchGame(int program);
 // The launch's one-second fade to black: fade, audio, events and drawing only.
 void LaunchFade();
+// A controller that is not connected plays no side: its setting (40 or 41) becomes 2 and
+// the computer plays the side it was given.
+void LaunchSidesSettle();
 // The launch's steps up to the program start: controllers with no controller give their
 // side to the computer, the fade, audio stopped, the loading picture, the block parked.
 // False when the block could not be parked.

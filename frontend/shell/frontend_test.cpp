@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/file.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "platform/pad.h"
 
 namespace {
 
@@ -54,6 +58,34 @@ TEST(FrontendStart, FilesOfTheWrongSizeAreRefusedWhole) {
       EXPECT_EQ(buffer[0], 0xEE) << "a refused file wrote into its destination";
     }
   }
+}
+
+// At the launch a side whose controller is unplugged goes to the computer.
+TEST(FrontendLaunch, AnUnpluggedControllersSideGoesToTheComputer) {
+  struct Case {
+    const char* script;
+    int before40, before41;
+    int after40, after41;
+  } cases[] = {
+      {"0 plug 0 digital\n", 0, 1, 0, 2},
+      {"0 plug 0 digital\n0 plug 4 digital\n", 0, 1, 0, 1},
+      {"", 1, 0, 2, 2},
+      {"0 plug 4 digital\n", 2, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    plat::PadHostReset();
+    std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+    plat::PadHostLoadScript(c.script, "test");
+    ASSERT_EQ(Pad::OpenAll(), 1);
+    for (int i = 0; i < 12; ++i) Pad::PollAll();
+    uint8_t* s = LowMem_Settings();
+    SetGameSetting(s, 40, c.before40);
+    SetGameSetting(s, 41, c.before41);
+    Frontend::LaunchSidesSettle();
+    EXPECT_EQ(GetGameSetting(s, 40), c.after40) << c.script;
+    EXPECT_EQ(GetGameSetting(s, 41), c.after41) << c.script;
+  }
+  plat::PadHostReset();
 }
 
 }  // namespace
