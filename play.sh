@@ -72,6 +72,12 @@ export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
 export KORVO_FRAMES="${KORVO_FRAMES:-0}"
 if [ "$window" = 1 ]; then export KORVO_WINDOW=1; else unset KORVO_WINDOW; fi
 mkdir -p "$KORVO_STATE"
+# Headless, the front end that the game hands over to (the second run) stops at its first
+# frame, so that the parked game can be printed; in the window it goes on to its menus.
+if [ "$window" != 1 ]; then
+  { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$KORVO_STATE/play.pads"
+  export KORVO_PADS="$KORVO_STATE/play.pads"
+fi
 # The match program restores the league data block parked in video memory: park a
 # made-up league with an exhibition game between two clubs, played by the computer unless
 # --pad gave a controller a side.

@@ -520,6 +520,54 @@ TEST(PadScript, MessagesShowBytesThatDoNotPrintAsEscapes) {
   }
 }
 
+// A script's "run N" sections hold only in that run of a chain of programs; the lines
+// before the first section hold in every run.
+TEST_F(PadTest, RunSectionsHoldOnlyInTheirRun) {
+  const char* script =
+      "0 plug 0 digital\n"
+      "run 1\n"
+      "2 buttons 0 cross\n"
+      "run 2\n"
+      "2 buttons 0 triangle\n";
+  struct Case {
+    const char* run;
+    uint16_t held;
+  } cases[] = {{nullptr, kPadCross}, {"1", kPadCross}, {"2", kPadTriangle}, {"3", 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.run) setenv("KORVO_RUN", c.run, 1);
+    else unsetenv("KORVO_RUN");
+    Start(script);
+    RunTo(4);
+    EXPECT_EQ(R(0).buttons, c.held) << (c.run ? c.run : "unset");
+  }
+  unsetenv("KORVO_RUN");
+  std::string error;
+  EXPECT_FALSE(plat::PadHostCheckScript("run 0\n", &error));
+  EXPECT_NE(error.find("line 1: expected run N"), std::string::npos) << error;
+  EXPECT_TRUE(plat::PadHostCheckScript("run 2\n0 stop\n", &error)) << error;
+}
+
+TEST(PadScriptDeathTest, StopEndsTheRunCleanlyAtItsFrame) {
+  plat::PadHostReset();
+  unsetenv("KORVO_RUN");
+  plat::PadHostLoadScript("0 plug 0 digital\n3 stop\n", "s");
+  ASSERT_EQ(Pad::OpenAll(), 1);
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 10; ++i) Pad::PollAll();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // In another run the stop of run 1's section does not hold.
+  plat::PadHostReset();
+  setenv("KORVO_RUN", "2", 1);
+  plat::PadHostLoadScript("run 1\n0 stop\n", "s");
+  ASSERT_EQ(Pad::OpenAll(), 1);
+  for (int i = 0; i < 5; ++i) Pad::PollAll();
+  unsetenv("KORVO_RUN");
+}
+
 TEST(PadScriptDeathTest, MissingScriptFileStops) {
   plat::PadHostReset();
   setenv("KORVO_PADS", "/nonexistent/pads.txt", 1);

@@ -84,4 +84,7 @@ struct TransactionLog {
   // Applies the log to the team table in use. The count is clamped to 256 and records with a
   // club outside the table or a player id outside 0..864 are skipped.
   static void Replay(int newDay);
+  // Empties the log when a new league or season starts: every record {-1, 0, -1 x 8},
+  // count 0.
+  static void Clear();
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -35,7 +36,11 @@ Run PlayOnce(const fs::path& build, const std::string& disc, const std::string& 
   const fs::path state = fs::temp_directory_path() / ("whole_game_bench_" + std::to_string(::getpid()));
   fs::remove_all(state);
   fs::create_directories(state);
-  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + seed + " ";
+  // The front end that the game hands over to stops at its first frame (its run is the second).
+  { std::ofstream(state / "stop.pads") << "run 2\n0 stop\n"; }
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_PADS='" + (state / "stop.pads").string() +
+                          "' KORVO_SEED=" + seed + " ";
   const std::string bin = (build / "bin").string();
   const std::string cmd = "cd '" + bin + "' && " + env + "./mkleague --park >/dev/null && " + env + "./MAINPLAY 2>&1";
   Run r;

@@ -103,11 +103,11 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
   fs::create_directories(g.state);
   std::string env = "KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + g.state.string() +
                     "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(seed) + " ";
-  if (!pads.empty()) {
-    const fs::path script = g.state / "pads.txt";
-    std::ofstream(script) << pads;
-    env += "KORVO_PADS='" + script.string() + "' ";
-  }
+  // The front end that MAINPLAY hands over to runs for ever: its run (the second) stops at
+  // its first frame, with the parked block as MAINPLAY left it.
+  const fs::path script = g.state / "pads.txt";
+  std::ofstream(script) << pads << "\nrun 2\n0 stop\n";
+  env += "KORVO_PADS='" + script.string() + "' ";
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
                     moreEnv + " ./MAINPLAY 2>&1",

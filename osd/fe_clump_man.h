@@ -95,6 +95,18 @@ class FeClumpMan {
   // Recolours the slot's model: "ALL" sets every material's alpha, a texture name the
   // whole colour of the materials with that texture.
   void MaterialColourSet(int slot, const char* name, uint32_t colour);
+  // The wobble of a highlighted model: its scale pulse (grow frames, echo frames, echoes,
+  // rest, peak and echo scales). WobbleParamsSet and WobbleStart set it going; WobbleStop
+  // ends it.
+  void WobbleParamsSet(int slot, int grow, int echoSpan, int echoes, float s0, float s1, float s2);
+  void WobbleStart(int slot, int grow, int echoSpan, int echoes, float s0, float s1, float s2);
+  void WobbleStop(int slot);
+  // Swinging: alternately to 210 and 150 degrees about the vertical axis, 90 frames each
+  // way, while no other turn runs; off faces it front (180) and stops its motions.
+  void SwingSet(int slot, int on);
+  // The ghost trail: 0 keeps recording, 1 stops recording and ends once the ghosts have
+  // faded, 2 ends it at once.
+  void TrailModeSet(int slot, int mode);
   void Render(int pass);
 
   // Where an object at overlay (x, y) and depth d sits in front of the overlay camera.

@@ -99,6 +99,8 @@ class FeFontEngine {
   void StringMoveStart(int s, int length, int delay, int32_t* donePtr, int32_t doneValue, int freeWhenDone, float fromX,
                        float fromY, float toX, float toY);
   static int FontHeightGet(int font);
+  // The string's colour code back to 0.
+  void StringColorCodeClear(int s) { StringColorCodeSet(s, 0); }
   void Update();
 
   // The markup's two routines.

@@ -127,6 +127,17 @@ class FeRodMan {
   void PanelClose(int rod, int panel, int length, int delay, int32_t* donePtr, int32_t doneValue);
   void Free(int rod);
   void Draw();
+  // The front end's rod operations. A panel (LED bar 0-2) grows from 0 to `length`
+  // (direction 1) or shrinks from its length (0), spanning x 9 to 302 below the rod;
+  // interface sound 17 or 18 goes with it.
+  void BarGrowStart(int rod, int bar, int direction, int length, int delay, int32_t* donePtr, int32_t doneValue,
+                    float barLength);
+  // A lit rod draws its label in colour code 8, otherwise 10.
+  void LabelLitSet(int rod);
+  void LabelLitClear(int rod);
+  void PosGet(int rod, float* x, float* y) const;
+  // The tip of an active bar; nothing for a bar that is not active.
+  void RodPartPosGet(int rod, int bar, float* x, float* y) const;
   FeRod rods[kRods];
   Texture* cap;
   Texture* led;

@@ -75,6 +75,7 @@ void OSDGraphics::HeaderShow(int y) {
   if (Clumps() != nullptr) {
     Clumps()->LightingSet(s_header.ball, 1);
     Clumps()->MoveStart(s_header.ball, 8, 8, nullptr, 0, 0, -220, float(y + 5), 100, float(y + 5));
+    Clumps()->WobbleParamsSet(s_header.ball, 60, 60, 2, 0.5f, 0.5f, 0.7f);
   }
 }
 

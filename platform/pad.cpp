@@ -33,7 +33,7 @@ struct Unit {
   bool opened = false;
 };
 
-enum Command { kTap, kPlug, kUnplug, kAnalogButton, kButtons, kSticks, kPressure, kFail };
+enum Command { kTap, kPlug, kUnplug, kAnalogButton, kButtons, kSticks, kPressure, kFail, kStop };
 
 struct Change {
   int frame;
@@ -107,6 +107,11 @@ void Complete(Unit* u) {
 }
 
 void Apply(const Change& c) {
+  if (c.command == kStop) {
+    // The run ends here as a frame limit would end it: cleanly, with what it wrote whole.
+    std::printf("Pad script: stop at frame %d\n", c.frame);
+    Exit(0);
+  }
   if (c.command == kTap) {
     host.tapPresent[c.target] = c.value[0] != 0;
     return;
@@ -143,6 +148,7 @@ void Apply(const Change& c) {
       u->failNext = true;
       break;
     case kTap:
+    case kStop:
       break;
   }
 }
@@ -185,11 +191,13 @@ bool Number(const std::string& word, long lo, long hi, int* out) {
 
 // The script's changes in the order they apply; false with "line N: WHAT" in *error at
 // the first line that does not parse.
-bool ParseScript(const std::string& text, std::vector<Change>* out, std::string* error) try {
+bool ParseScript(const std::string& text, std::vector<Change>* out, std::string* error, uint32_t run) try {
   std::vector<Change> changes;
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
+  // 0 before the first "run" line: those lines hold in every run.
+  long section = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
     size_t hash = raw.find('#');
@@ -198,6 +206,19 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
     std::vector<std::string> w;
     for (std::string s; line >> s;) w.push_back(s);
     if (w.empty()) continue;
+    if (w[0] == "run") {
+      int n = 0;
+      if (w.size() != 2 || !Number(w[1], 1, 0x7FFFFFFF, &n)) ScriptError(lineNo, "expected run N (N from 1)");
+      section = n;
+      continue;
+    }
+    if (w.size() == 2 && w[1] == "stop") {
+      Change c{};
+      if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
+      c.command = kStop;
+      if (section == 0 || section == long(run)) changes.push_back(c);
+      continue;
+    }
     if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
 
     Change c{};
@@ -266,7 +287,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
         ScriptError(lineNo, "unknown command " + Quoted(cmd));
       }
     }
-    changes.push_back(c);
+    if (section == 0 || section == long(run)) changes.push_back(c);
   }
   std::stable_sort(changes.begin(), changes.end(),
                    [](const Change& a, const Change& b) { return a.frame < b.frame; });
@@ -282,7 +303,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
 void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
   std::string error;
-  if (!ParseScript(text, &changes, &error)) Halt("pad script %s %s\n", name.c_str(), error.c_str());
+  if (!ParseScript(text, &changes, &error, RunNumber())) Halt("pad script %s %s\n", name.c_str(), error.c_str());
   host.script = std::move(changes);
   host.next = 0;
 }
@@ -476,7 +497,7 @@ void PadHostLoadScript(const std::string& text, const std::string& name) {
 
 bool PadHostCheckScript(const std::string& text, std::string* error) {
   std::vector<Change> changes;
-  return ParseScript(text, &changes, error);
+  return ParseScript(text, &changes, error, 1);
 }
 
 void PadHostReset() { host = Host(); }

@@ -32,6 +32,11 @@
 //                                      right left up down triangle circle cross square
 //                                      l1 r1 l2 r2
 //   FRAME fail PAD                     the pad's next mode request completes as failed
+//   FRAME stop                         the run ends cleanly at that frame (status 0)
+//   run N                              the lines after it, up to the next "run" line,
+//                                      hold only in run N (the Nth program of a chain of
+//                                      program changes, the first being 1); lines before
+//                                      any "run" line hold in every run
 //
 // Example: a pressure pad on port 0 presses cross at frame 30 for two frames.
 //   0 plug 0 pressure

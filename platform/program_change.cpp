@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -45,6 +48,11 @@ void ProgramChange(const char* consolePath, int argc, const char* const* argv) {
     // What is being drawn into video memory is there for the next program.
     VramFinish();
     FrameTimingReport();
+    // The next program is the next run: the pad script's "run N" sections and the dumped
+    // frames' names count programs across the chain.
+    const std::string next = std::to_string(RunNumber() + 1);
+    ::setenv("KORVO_RUN", next.c_str(), 1);
+    std::ofstream(StatePath("run")) << next << "\n";
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(host.c_str(), args.data());

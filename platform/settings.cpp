@@ -99,6 +99,29 @@ std::string ProgramDir() {
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
 }
 
+uint32_t RunNumber() {
+  const uint32_t n = SettingNumber("KORVO_RUN", 1);
+  return n == 0 ? 1 : n;
+}
+
+std::string ProgramFileName() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "program";
+  std::string p(buf, static_cast<size_t>(n));
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string RunNamed(const std::string& path) {
+  const uint32_t run = RunNumber();
+  if (run <= 1 || path.empty()) return path;
+  const size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  return path.substr(0, dot) + ".run" + std::to_string(run) + "_" + ProgramFileName() + path.substr(dot);
+}
+
 std::string DiscPath() {
   std::string p = Env("KORVO_DISC");
   return p.empty() ? ProgramDir() + "/disc.iso" : p;

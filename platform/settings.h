@@ -31,6 +31,16 @@ uint32_t Threads();
 // KORVO_FRAMETIMES, empty = none: a file that receives each presented frame's time; every
 // frame is drawn, unpaced (for benchmarks).
 std::string FrameTimesFile();
+// The run: 1 for a program started from the shell, one more for each program change
+// since (the host carries the count to the next program in KORVO_RUN, which only the
+// program change sets; the state folder's file "run" holds the last run's number).
+uint32_t RunNumber();
+// The running program's own name (its file name, "MAINPLAY", "KZQP_431").
+std::string ProgramFileName();
+// An output file of the run: the first run's keeps its name; a later run's gets
+// ".runN_PROGRAM" before its extension ("game.wav" -> "game.run2_KZQP_431.wav"), so that a
+// chain of programs writing one setting's file never overwrites an earlier program's.
+std::string RunNamed(const std::string& path);
 // Someone looks at the presented frames: a frame dump, the window, real-time pacing or the
 // frame times.
 bool PictureWatched();

@@ -34,6 +34,30 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(plat::AudioOut(), "");
 }
 
+// A program started by a program change is a later run; its output files are named by
+// run and program so that they do not overwrite the first program's.
+TEST(Settings, LaterRunsNameTheirOutputsByRunAndProgram) {
+  const std::string me = plat::ProgramFileName();
+  struct Case {
+    const char* run;
+    const char* path;
+    std::string named;
+  } cases[] = {
+      {nullptr, "out/game.wav", "out/game.wav"},
+      {"1", "out/game.wav", "out/game.wav"},
+      {"2", "out/game.wav", "out/game.run2_" + me + ".wav"},
+      {"3", "a.b/game", "a.b/game.run3_" + me},
+      {"2", "", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.run) ::setenv("KORVO_RUN", c.run, 1);
+    else ::unsetenv("KORVO_RUN");
+    EXPECT_EQ(plat::RunNamed(c.path), c.named) << (c.run ? c.run : "unset") << " " << c.path;
+  }
+  ::unsetenv("KORVO_RUN");
+  EXPECT_EQ(plat::RunNumber(), 1u);
+}
+
 TEST(Settings, ValuesFromTheEnvironment) {
   ::setenv("KORVO_FRAMES", "120", 1);
   ::setenv("KORVO_REALTIME", "1", 1);

@@ -112,7 +112,10 @@ play_one() {
   rm -rf "$st"
   mkdir -p "$st"
   export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED="$seed"
-  [ -z "$pads" ] || export KORVO_PADS="$pads"
+  # The controllers' script, and the front end that the game hands over to (the second
+  # run) stops at its first frame.
+  { [ -z "$pads" ] || cat "$pads"; printf '\nrun 2\n0 stop\n'; } >"$st/game.pads"
+  export KORVO_PADS="$st/game.pads"
   [ -z "$heard" ] || audio=(env KORVO_AUDIO="$st/game.wav")
   "$bin/mkleague" --park --innings "$innings" $park >/dev/null
   "${audio[@]}" timeout "$limit" "$bin/MAINPLAY" >"$st/log" 2>&1 || status=$?

@@ -48,7 +48,10 @@ play_one() {
   local seed=$1 st="$states/$1" status=0
   rm -rf "$st"
   mkdir -p "$st"
+  # The front end that the game hands over to (the second run) stops at its first frame.
+  printf 'run 2\n0 stop\n' >"$st/stop.pads"
   export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED="$seed"
+  export KORVO_PADS="$st/stop.pads"
   "$bin/mkleague" --park >/dev/null
   "$bin/MAINPLAY" >"$st/log" 2>&1 || status=$?
   {

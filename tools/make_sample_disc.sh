@@ -49,6 +49,11 @@ done
 # Our ball parks: data/stadiums/{d,n}/CODE/ for every stadium code, data/stadiums/common/
 # and data/objects/bases.dff.
 [ -x "$BINDIR/mkstadiums" ] && "$BINDIR/mkstadiums" "$STAGE"
+# The front end's backdrop reads each park's textures as fetexdict.tex: ours are the park's
+# own dictionary.
+for dict in "$STAGE"/data/stadiums/[dn]/*/texdict.tex; do
+  [ -f "$dict" ] && cp "$dict" "$(dirname "$dict")/fetexdict.tex"
+done
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage

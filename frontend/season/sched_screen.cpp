@@ -77,6 +77,10 @@ bool PlayoffBooking() {
 
 SchedScreen* SchedScreen_Instance() { return &g_sched; }
 
+void SchedScreen::GetTitle(char* out) {
+  std::snprintf(out, kTitleTextSize, "%d SEASON SCHEDULE", 2003 + Setting(kSettingSeasonNumber));
+}
+
 // ---- Schedules ----
 
 int SchedScreen::SchedulesLoad() {

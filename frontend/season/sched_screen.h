@@ -15,8 +15,12 @@ struct ScheduleEntry {
   uint8_t gameNumber;
 };
 
-class SchedScreen : public FeBaseScreen {
+class SchedScreen : public FeTitleScreen {
  public:
+  SchedScreen() : FeTitleScreen("SchedScreen") {}
+  // "%d SEASON SCHEDULE" with 2003 + setting 52.
+  void GetTitle(char* out) override;
+
   static constexpr int kSchedules = 3;
   static constexpr int kGames[kSchedules] = {162, 29, 14};
   static constexpr int kDays[kSchedules] = {188, 31, 16};
@@ -41,6 +45,9 @@ class SchedScreen : public FeBaseScreen {
   int ClubGameSimulate(int day, int silent, int refresh);
 
   int viewedClub = 0;
+  // Set by the front end's resume when it has just booked a season game; the screen
+  // reads and clears it.
+  int justBooked = 0;
   int staffWarningCount = 4;
 
  private:

@@ -1,27 +1,69 @@
-// The base of every front-end screen: the shared helpers' class and the screen's three
-// operations. Screens are built once and keep their fields between visits.
+// The screen contract every front-end page follows, and the helpers that screens of the
+// shell, the season and the franchise share. Screens are built once at start-up, keep
+// their fields between visits and are never freed.
 #pragma once
 
+#include <cstdint>
+
+// Helpers that screens call on themselves: the hint text of the screen an exit leads
+// to, and the league resets that start a new league, season or playoffs.
 class FunctionHelper {
  public:
-  virtual ~FunctionHelper() = default;
+  // Shows in the hint balloon the GetTitle text of the screen that the current screen
+  // would go to with `code` (asks the current screen's NextScreen once more).
+  static void HintTitleSet(int code);
+  // Before a new season, spring training, franchise or career: season statistics
+  // cleared (mode 1 keeps those of players whose contract-years byte is negative),
+  // pitching counter 25 at 100 for everyone, game logs, trades and flags reset.
+  static void SeasonReset(int mode);
+  // Once per cold start: fresh season lines, contract years, prospects and service.
+  static void NewLeagueInit();
+  static void PlayoffTreeReset();
+  static void PlayerYearsAdvance();
+  static int TravelDistance(int clubA, int clubB);
 };
 
 class FeBaseScreen : public FunctionHelper {
  public:
+  static constexpr int kTitleSize = 32;
+  static constexpr int kTitleTextSize = 64;  // what GetTitle may write, terminator included
+
   FeBaseScreen() = default;
-  // Once a frame while current: 0 to stay, else an exit code.
+  virtual ~FeBaseScreen() = default;
+  FeBaseScreen(const FeBaseScreen&) = delete;
+  FeBaseScreen& operator=(const FeBaseScreen&) = delete;
+
+  // One frame of the screen: 0 to stay, any other value ends it (1 forward, else back).
   virtual int Update() { return 0; }
-  // The number of the screen an exit code leads to.
-  virtual int NextScreen(int code) { return code == -1 ? previousScreen : 0; }
-  // Writes the screen's title.
-  virtual void GetTitle(char* out) {
-    if (out) out[0] = name[0];
+  // The screen an exit code leads to; the base leads to the top screen.
+  virtual int NextScreen(int code) {
+    (void)code;
+    return 0;
   }
+  // Writes the text the hint balloon shows for this screen (at most 63 characters).
+  virtual void GetTitle(char* out) { out[0] = '\0'; }
+
+  int32_t spare = 0;  // the base leaves it alone
+  int32_t state = 0;  // 0 while being entered, and again once the screen has exited
+  int32_t cursor = 0;
+  int32_t previousScreen = 0;
+  char title[kTitleSize] = {};
+  int32_t exitCode = 0;
+};
+
+// The least form of a screen whose own page is not built yet: it shows its GetTitle text
+// (its table name when that is empty) in the middle of the screen and goes back on
+// triangle. The first visit prints once that the page is not built.
+class FeTitleScreen : public FeBaseScreen {
+ public:
+  explicit FeTitleScreen(const char* className = "", const char* titleText = "");
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
 
  protected:
-  int state = 0;
-  int exitCode = 0;
-  int previousScreen = 0;
-  char name[1] = {0};
+  const char* className_;
+  const char* titleText_;
+  int32_t string_ = -1;
+  int32_t said_ = 0;
 };

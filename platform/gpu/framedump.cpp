@@ -109,8 +109,14 @@ void GsPresent() {
   static std::vector<uint8_t> rgb;  // kept from frame to frame
   rgb.resize(size_t(d.width) * d.height * 3);
   GsDisplayRgb(rgb.data());
-  char name[32];
-  std::snprintf(name, sizeof name, "/frame_%06u.png", c.presented);
+  // The first program's frames keep their plain names; a program started by a program
+  // change names its own by run and program, so a chain of programs dumping into one
+  // folder never overwrites an earlier program's frames.
+  static const uint32_t run = RunNumber();
+  static const std::string program = ProgramFileName();
+  char name[96];
+  if (run <= 1) std::snprintf(name, sizeof name, "/frame_%06u.png", c.presented);
+  else std::snprintf(name, sizeof name, "/run%u_%.40s_%06u.png", run, program.c_str(), c.presented);
   // The folder is made when a frame cannot be written for want of it, not every frame.
   const std::string path = dir + name;
   bool ok = GsPngWrite(path.c_str(), rgb.data(), d.width, d.height, true);

@@ -38,7 +38,7 @@ void SoundHostStart() {
   disc.search = Search;
   SoundDriverReset(SoundMemoryBase(), disc, VBlanks() * kFramesPerVBlank);
   VBlankListenerSet(SoundDriverVBlank);
-  const std::string path = AudioOut();
+  const std::string path = RunNamed(AudioOut());
   if (path.empty() || g_wavOpen) return;
   std::string why;
   if (!g_wav.Open(path, VBlanks() * kFramesPerVBlank, &why)) Halt("KORVO_AUDIO: cannot write %s\n", why.c_str());

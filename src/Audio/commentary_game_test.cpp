@@ -37,8 +37,11 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   const std::string disc = (dir / "disc.iso").string();
   ASSERT_EQ(heard_game::MakeDisc(disc, {MIX_GLOBAL, MIX_DIALOG, SUBMIX_DIALOG_PLAY_BY_PLAY_US}), "");
   const std::string wav = (dir / "state" / "game.wav").string();
+  // The front end that the game hands over to stops at its first frame (its run is the second).
+  const std::string stop = (dir / "stop.pads").string();
+  { std::ofstream(stop) << "run 2\n0 stop\n"; }
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=24 ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=24 KORVO_PADS='" + stop + "' ";
   std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);

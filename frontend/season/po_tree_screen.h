@@ -1,0 +1,18 @@
+// The playoff tree's screen object: what the front end's resume needs of it. Its bracket,
+// simulation and launch belong to the screen itself and are not built yet.
+#pragma once
+
+#include "frontend/shell/fe_base_screen.h"
+
+class PoTreeScreen : public FeTitleScreen {
+ public:
+  PoTreeScreen() : FeTitleScreen("PoTreeScreen", "PLAYOFFS") {}
+  // Books the game just played into its series. Not built yet: it books nothing, says so
+  // once, writes round code 0 and returns -1 (the series goes on).
+  int SeriesUpdate(int* roundCode);
+};
+
+// Franchise points of the game just played for both clubs. Not built yet: it says so once.
+void FranchiseGamePointsAdd();
+// A new contract's length: 1-2 years one time in ten, 8-9 one time in ten, else 3-7.
+int PlayerContractYearsRandom();

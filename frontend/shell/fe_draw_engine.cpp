@@ -1,0 +1,229 @@
+#include "frontend/shell/fe_draw_engine.h"
+
+#include <cstdio>
+
+#include "core/system.h"
+#include "frontend/shell/fe_hint_popup.h"
+#include "frontend/shell/fe_keyboard.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_render.h"
+#include "osd/fe_system.h"
+#include "platform/gpu/gs.h"
+#include "platform/settings.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baframe.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/tool/2d/rt2d.h"
+#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/world/rpworld.h"
+#include "scene/world.h"
+
+FeDrawEngine* g_feDrawEngine = nullptr;
+
+FeDrawEngine::FeDrawEngine() {
+  if (!Open()) std::printf("***Unable to initialize draw engine***\n");
+}
+
+int FeDrawEngine::CameraMake() {
+  camera = RwCameraMake();
+  cameraFrame = RwFrameMake();
+  if (camera != nullptr && cameraFrame != nullptr) RwObjectFrameSet(camera, cameraFrame);
+  cameraRaster = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
+  depthRaster = RwRasterMake(640, 448, 0, RwRasterTypeZBuffer);
+  if (camera == nullptr || cameraRaster == nullptr || depthRaster == nullptr) {
+    std::printf("*** Unable to create camera ***\n");
+    return 0;
+  }
+  camera->frameBuffer = cameraRaster;
+  camera->zBuffer = depthRaster;
+  const CameraVec2 window{0.5f, 0.35f};
+  RwCameraViewWindowSet(camera, &window);
+  RwCameraNearPlaneSet(camera, 1.0f);
+  RwCameraFarPlaneSet(camera, 1024.0f);
+  return 1;
+}
+
+int FeDrawEngine::Open() {
+  System_AttachPlugins();
+  System_OpenEngine();
+  System_StartGraphics(640, 448, 32, 32, 19);
+  System_RegisterImageReaders();
+  System_SeedRandom(0);
+  if (!CameraMake()) return 0;
+  BoundingBox box{{500, 500, 500}, {-500, -500, -500}};
+  world = RpWorldMake(&box);
+  if (world == nullptr) {
+    std::printf("Cannot create world.\n");
+    std::printf("*** Can not initialize 3D components ***\n");
+    return 0;
+  }
+  RpWorldCameraInsert(world, camera);
+  if (!Rt2dToolkitOpen(camera) || !Rt2dTargetCameraSet(camera)) return 0;
+  Rt2dCurveToleranceSet(0.5f);
+  return 1;
+}
+
+void FeDrawEngine::BackgroundLoad(int cold) {
+  if (camera != nullptr) FeSystem::LoadScreenShow(cold ? 0 : 2, camera, 0, 0, 0);
+}
+
+namespace {
+constexpr float kPivot[3] = {0, 15, -90};
+constexpr float kStart[3] = {0, 30, -200};
+constexpr float kTurnPerFrame = 0.033f;
+}  // namespace
+
+void FeDrawEngine::OrbitY(::Camera* camera, const float pivot[3], float degrees) {
+  Frame* f = camera != nullptr ? camera->GetFrame() : nullptr;
+  if (f == nullptr) return;
+  const Vector3 p = pivot != nullptr ? Vector3{pivot[0], pivot[1], pivot[2]} : f->modelling.pos;
+  const Vector3 back{-p.x, -p.y, -p.z};
+  const Vector3 up{0, 1, 0};
+  RwFrameTranslationApply(f, &back, RwCombinePost);
+  RwFrameRotationApply(f, &up, degrees, RwCombinePost);
+  RwFrameTranslationApply(f, &p, RwCombinePost);
+  camera->levelRequest = 1;
+}
+
+void FeDrawEngine::PositionSet(::Camera* camera, const float position[3]) {
+  Frame* f = camera != nullptr ? camera->GetFrame() : nullptr;
+  if (f == nullptr) return;
+  const Vector3 now = f->modelling.pos;
+  const Vector3 to{position[0] - now.x, position[1] - now.y, position[2] - now.z};
+  RwFrameTranslationApply(f, &to, RwCombinePost);
+  camera->levelRequest = 1;
+}
+
+void FeDrawEngine::StadiumLoad() {
+  // 1.
+  night = (RpRandomNext() & 1) ? 0 : 1;
+  stadium = static_cast<int>(RpRandomNext() % 30);
+  // 2.
+  char path[64];
+  std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
+  World::SetStadium(stadium);
+  World::SetDayFlag(night ? 0 : 1);
+  World::ResetLayers();
+  if (World::Load(path, "fetexdict.tex", 1) == nullptr) return;
+  // 3.
+  stadiumCamera.Create(640, 448, 32, 1);
+  stadiumCamera.SetNearClip(0.1f);
+  stadiumCamera.SetFarClip(1500.0f);
+  World::AddCamera(stadiumCamera.GetEngineCamera());
+  PositionSet(&stadiumCamera, kStart);
+  World::CameraSetup(&stadiumCamera);
+  World::SetMipKBias(-16);
+  OrbitY(&stadiumCamera, kPivot, 180);
+  // 4.
+  ambient.Create(2);
+  ambient.SetWorldLighting(0);
+  ambient.SetAtomicLighting(1);
+  ambient.SetColor(0.4f, 0.4f, 0.35f);
+  direct.Create(1);
+  direct.SetWorldLighting(0);
+  direct.SetAtomicLighting(1);
+  direct.SetColor(1, 1, 0.95f);
+  if (Frame* f = direct.GetFrame()) {
+    const Vector3 x{1, 0, 0}, y{0, 1, 0};
+    RwFrameRotationApply(f, &x, 50, RwCombinePost);
+    RwFrameRotationApply(f, &y, -160, RwCombinePost);
+  }
+  World::AddLight(ambient.EngineLight());
+  World::AddLight(direct.EngineLight());
+  stadiumLoaded = 1;
+}
+
+void FeDrawEngine::WidgetLayers() {
+  if (g_feRodMan != nullptr) g_feRodMan->Draw();
+  if (g_feSliderMan != nullptr) g_feSliderMan->Draw();
+  if (g_feMessageBox != nullptr) g_feMessageBox->Update();
+  if (g_feBoxMan != nullptr) g_feBoxMan->Render();
+  if (g_feClumpMan != nullptr) g_feClumpMan->Render(0);
+  if (g_feButtonBar != nullptr) g_feButtonBar->Update();
+  if (g_feFontEngine != nullptr) g_feFontEngine->Update();
+  if (g_feListMan != nullptr) g_feListMan->Draw();
+  if (g_feBarMan != nullptr) g_feBarMan->Draw();
+  if (g_feMugMan != nullptr) g_feMugMan->Draw();
+  if (g_feHintPopup != nullptr) g_feHintPopup->Update();
+  if (g_feClumpMan != nullptr) g_feClumpMan->Render(1);
+  if (g_feKeyboard != nullptr) g_feKeyboard->Draw();
+}
+
+bool FeDrawEngine::FrameDrawn() {
+  static const bool watched = plat::RealTime() || plat::Window();
+  static const bool dumped = !plat::FrameDumpDir().empty();
+  static const uint32_t every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
+  if (watched) return true;
+  if (!dumped) return false;
+  constexpr uint32_t kAround = 2;
+  if (every <= 2 * kAround + 1) return true;
+  const uint32_t k = (plat::GsCountersGet().presented + 1) % every;  // the number this frame will present as
+  return k <= kAround || k >= every - kAround;
+}
+
+void FeDrawEngine::Render() {
+  if (camera == nullptr) {
+    System_WaitVBlank(1);
+    return;
+  }
+  // Nobody sees a frame without a frame dump, a window or real-time pacing: the widgets
+  // step their animations, the frame is paced and presented, nothing is drawn. A frame
+  // dump alone looks only at every KORVO_FRAMEDUMP_EVERY-th presented frame: the few
+  // frames around each are drawn.
+  if (!FrameDrawn()) {
+    if (stadiumLoaded) {
+      OrbitY(&stadiumCamera, kPivot, kTurnPerFrame);
+      stadiumCamera.RemoveRoll();
+    }
+    if (g_fePalette != nullptr) g_fePalette->Update();
+    WidgetLayers();
+    System_WaitVBlank(1);
+    RwCameraRasterPresent(camera, nullptr, 0);
+    ++framesPresented;
+    return;
+  }
+  // The stadium pass: the backdrop turns a little every frame.
+  EngineCamera* stadiumView = stadiumLoaded ? stadiumCamera.GetEngineCamera() : nullptr;
+  if (stadiumView != nullptr) {
+    OrbitY(&stadiumCamera, kPivot, kTurnPerFrame);
+    stadiumCamera.RemoveRoll();
+    World::MoveSkyToCamera(stadiumView);
+    const uint8_t* c = stadiumCamera.GetClearColor();
+    const uint32_t clear = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | 0xFF000000u;
+    RwCameraTargetsClear(stadiumView, &clear, RwCameraClearImage | RwCameraClearZ);
+    if (RwCameraDrawBegin(stadiumView) != nullptr) {
+      stadiumCamera.SetNearClip(0.5f);
+      World::Render(stadiumView);
+      stadiumCamera.SetNearClip(0.1f);
+      RwCameraDrawEnd(stadiumView);
+    }
+    const uint32_t none = 0;
+    RwCameraTargetsClear(camera, &none, RwCameraClearZ);
+  } else {
+    const uint32_t black = 0xFF000000u;
+    RwCameraTargetsClear(camera, &black, RwCameraClearImage | RwCameraClearZ);
+  }
+  if (RwCameraDrawBegin(camera) != nullptr) {
+    FeRender::LoadStates(nullptr);
+    Rt2dTransformPush();
+    Rt2dTransformReset();
+    Rt2dViewRectSet(0, 0, 640, 448);
+    if (g_fePalette != nullptr) g_fePalette->Update();
+    WidgetLayers();
+    Rt2dTransformPop();
+    FeSystem::FadeDraw();
+    System_WaitVBlank(1);
+    RwCameraDrawEnd(camera);
+    ++framesDrawn;
+  }
+  RwCameraRasterPresent(camera, nullptr, 0);
+  ++framesPresented;
+}

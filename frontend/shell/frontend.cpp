@@ -1,0 +1,390 @@
+#include "frontend/shell/frontend.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/debug_menu.h"
+#include "core/event_man.h"
+#include "core/file.h"
+#include "core/league_data.h"
+#include "core/mem_usage.h"
+#include "core/pad.h"
+#include "core/player_stats.h"
+#include "core/system.h"
+#include "core/timer.h"
+#include "frontend/season/player_ratings.h"
+#include "frontend/season/settings_defaults.h"
+#include "frontend/season/simulate.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_audio.h"
+#include "frontend/shell/fe_draw_engine.h"
+#include "frontend/shell/fe_hint_popup.h"
+#include "frontend/shell/fe_keyboard.h"
+#include "frontend/shell/fe_movie.h"
+#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_screen_manager.h"
+#include "frontend/shell/mem_card_check.h"
+#include "frontend/shell/menu_screen.h"
+#include "frontend/shell/user_records.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
+#include "osd/fe_system.h"
+#include "platform/halt.h"
+#include "platform/program_change.h"
+#include "platform/settings.h"
+#include "src/Audio/sound_man.h"
+#include "vevuz/driver/kv2/kv2device.h"
+
+uint8_t* g_saveIcon = nullptr;
+
+namespace {
+
+constexpr int kMaxProgress = 40;
+float s_progress[kMaxProgress];
+int s_progressCount = 0;
+const char* s_failedStep = "";
+uint32_t s_framesRun = 0;
+LowMemBlockDesc* s_desc = nullptr;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kFadeColour = 10;
+
+void Progress(float fraction) {
+  if (s_progressCount < kMaxProgress) s_progress[s_progressCount++] = fraction;
+  LoadProgressSet(fraction);
+}
+
+// The card check of a cold start: a warning picture and sound 17 for every new state
+// of the card until it is acceptable (or confirm is pressed), then sound 6.
+void CardCheck() {
+  char picture[16] = {};
+  if (MemCardCheck(1, picture) == 0) return;
+  FeSystem::LoadScreenShow(0, g_feDrawEngine->Camera(), 0, 0, 0);
+  FeSoundPost(17);
+  for (;;) {
+    const int r = MemCardCheck(0, picture);
+    if (r == 0) break;
+    if (r != -1) FeSoundPost(17);
+    Pad::PollAll();
+    System_WaitVBlank(1);
+  }
+  FeSoundPost(6);
+}
+
+void LeagueFilesRead(int cold) {
+  // 1.
+  RatioTable::Create();
+  RatioTable::Load();
+  // 2. - 3.
+  TeamTableTemplate::Load();
+  if (cold) {
+    // 4.
+    if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))
+      std::printf("Problem opening players.bin.\n");
+    TeamTablesReset(1);
+    TeamTablesReset(2);
+    PlayerStats::SetsInit(0, 0);
+    PlayerStats::SetSelect(0);
+    if (!FeLoadExact("Frontend\\Stats\\stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize))
+      std::printf("Problem opening stats.bin.\n");
+    FeSystem::LoadScreenShow(1, g_feDrawEngine->Camera(), 0, 0, 0);
+    UserRecords::Init();
+  } else {
+    // 5. A finished game waits to be booked when the run totals differ. After the
+    // home-run contest the line score is still the previous match game's: it was booked
+    // when that game came back, so it is not booked again.
+    const uint8_t* line = LowMem_LineScore();
+    if (line[61] != line[127] && GetGameSetting(LowMem_Settings(), 1) != 3) UserRecords::GameBook();
+  }
+}
+
+}  // namespace
+
+bool FeReadExact(File* file, void* destination, int size) {
+  return file != nullptr && file->Size() == size && File::Read(destination, 1, size, file) == size;
+}
+
+bool FeLoadExact(const char* path, void* destination, int size) {
+  File* f = File::Open(path, "rb");
+  if (f == nullptr) return false;
+  const bool ok = FeReadExact(f, destination, size);
+  File::Close(f);
+  return ok;
+}
+
+namespace Frontend {
+
+int ColdFlagFromArgs(int argc, const char* const* argv) {
+  if (argc > 2) {
+    std::printf("Error!  There were too many arguements passed.  Received %d, was expecting 2.\n", argc);
+    return 1;
+  }
+  // Nine bytes with the terminator: only the exact word starts warm.
+  if (argc == 2 && argv[1] != nullptr && std::strlen(argv[1]) == 8 && std::memcmp(argv[1], "warmboot", 9) == 0)
+    return 0;
+  return 1;
+}
+
+const char* FailedStep() { return s_failedStep; }
+LowMemBlockDesc* LowMemDesc() { return s_desc; }
+int ProgressCount() { return s_progressCount; }
+float ProgressAt(int n) { return n >= 0 && n < s_progressCount ? s_progress[n] : -1.0f; }
+uint32_t FramesRun() { return s_framesRun; }
+
+int Init(int cold) {
+  s_progressCount = 0;
+  // 1.
+  s_desc = new LowMemBlockDesc();
+  InitLowMemBlock(s_desc, 0, static_cast<int>(kLowMemSize), -1);
+  PlayerStats::SetsInit(0, 0);
+  // 2.
+  if (!cold) {
+    LoadLowMemBlock(s_desc);
+    uint8_t* settings = LowMem_Settings();
+    const int type = GetGameSetting(settings, 1);
+    if (type == 6 || type == 8) {
+      SetGameSetting(settings, kSettingAwayClub, 29);
+      SetGameSetting(settings, kSettingHomeClub, 10);
+    }
+  }
+  // 3.
+  MemUsage::Init();
+  MemUsage::Push("FrontEnd System");
+  // 4.
+  System_ClearScreen(cold ? 1 : 0);
+  // 5.
+  RebootIop("\\MODULES\\", "cdrom0:");
+  static const char* const kModules[5] = {"sio2man.irx", "mtapman.irx", "padman.irx", "mcman.irx", "mcserv.irx"};
+  for (const char* m : kModules) {
+    if (!LoadIopModule(m, 0, nullptr)) {
+      s_failedStep = m;
+      return 0;
+    }
+  }
+  // 6.
+  if (!Pad::OpenAll()) {
+    s_failedStep = "Pad::OpenAll";
+    return 0;
+  }
+  MemCardRequestStart();
+  // 7. - 9.
+  Timer::Init(Timer::kModeFrameClock);
+  System_InitEngine(7864320);
+  EventMan::Init();
+  System_InitFileSystem("/ZOR2002.WAD", "cdrom0:");
+  File::MountArchive(File::ArchivePath());
+  // 10.
+  if (cold) SettingsDefaultsSet(LowMem_Settings());
+  // 11.
+  DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
+  // 12.
+  FEAudio::Init(FEAudio::Instance());
+  // 13.
+  g_feDrawEngine = new FeDrawEngine();
+  EngineCamera* camera = g_feDrawEngine->Camera();
+  // 14. The sound set loads before anything is drawn.
+  SoundMan::LoadAudioSet();
+  while (!SoundMan::LoadAudioSetDone()) SoundMan::Update();
+  // 15.
+  Pad::RepeatSetAll(20, 2, 0xFFFF);
+  // 16.
+  FeSystem::Construct();
+  // 17. - 18.
+  if (cold) {
+    CardCheck();
+    FeMoviePlay("Frontend/Movies/717Intro.pss", 0);
+  }
+  // 19. - 20.
+  System_SeedRandom(0);
+  g_feDrawEngine->BackgroundLoad(cold);
+  // 21.
+  if (cold) LoadProgressEnd();
+  else LoadProgressBegin(camera);
+  Progress(0.03f);
+  // 22. Objects 5 to 28.
+  g_feScreenManager = new FeScreenManager();
+  Progress(0.06f);
+  g_feFontEngine = new FeFontEngine();
+  g_feFontEngine->Init();
+  Progress(0.09f);
+  g_fePalette = new FePalette();
+  Progress(0.12f);
+  g_feRodMan = new FeRodMan();
+  Progress(0.15f);
+  g_feSliderMan = new FeSliderMan();
+  Progress(0.18f);
+  g_feClumpMan = new FeClumpMan(g_feDrawEngine->world, camera, 0, 0, g_feDrawEngine->viewHalfWidth);
+  Progress(0.21f);
+  g_menuScreen = new MenuScreen();
+  Progress(0.24f);
+  // The line-up field diagram belongs to the line-up screen, not built yet.
+  Progress(0.27f);
+  g_feHintPopup = new FeHintPopup();
+  Progress(0.30f);
+  g_feButtonBar = new FeButtonBar();
+  Progress(0.33f);
+  g_feBoxMan = new FeBoxMan();
+  Progress(0.36f);
+  g_feMessageBox = new FeMessageBox();
+  Progress(0.39f);
+  g_feKeyboard = new FeKeyboard();
+  Progress(0.42f);
+  g_feListMan = new FeListMan();
+  Progress(0.45f);
+  g_feBarMan = new FeBarMan();
+  Progress(0.48f);
+  g_saveIcon = new uint8_t[kSaveIconBytes]();
+  if (!FeLoadExact("Frontend\\Art\\SaveIcon\\slime1.ico", g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
+    std::printf("Problem opening save icon file.\n");
+  Progress(0.51f);
+  g_feMugMan = new FeMugMan(0);
+  Progress(0.54f);
+  // The stadium-photo slot.
+  Progress(0.57f);
+  (void)Simulate_Instance();
+  Progress(0.60f);
+  RatioTable::Create();
+  Progress(0.63f);
+  // The playoff league pictures.
+  Progress(0.66f);
+  // The player-card renderer belongs to the player-card screen, not built yet.
+  Progress(0.72f);
+  FeFontTable::Load();
+  Progress(0.78f);
+  g_feButtonBar->Init(0);
+  Progress(0.81f);
+  // 23.
+  Timer::Init(Timer::kModeFrameClock);
+  // 24.
+  LeagueFilesRead(cold);
+  // 25. - 26.
+  Progress(0.96f);
+  CreatedPlayersRecompute(RatioTable::Create());
+  // 28.
+  g_feDrawEngine->StadiumLoad();
+  // 30.
+  MemUsage::Pop();
+  MemUsage::Report();
+  return 1;
+}
+
+void Frame() {
+  // 1. - 2.
+  Pad::PollAll();
+  FePadsRead();
+  // 3.
+  if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) g_feMessageBox->Input(FePressed(-1, 0xFFFF));
+  // 4. - 7.
+  g_feScreenManager->Step();
+  FeSystem::FadeUpdate(kFrameSeconds);
+  FEAudio::Update(FEAudio::Instance());
+  EventMan::FlushDeferred();
+  // 8. (The tuning pages have no screen of their own yet.)
+  // 9.
+  g_feDrawEngine->Render();
+  ++s_framesRun;
+}
+
+void Update(int cold) {
+  std::printf("Frontend::Update()\n");
+  // 2.
+  g_feScreenManager->Resume(cold);
+  LoadProgressEnd();
+  // 3.
+  FeSystem::CoverSet(255);
+  FeSystem::FadeStart(0, nullptr, 0, kFadeColour, 2.0f);
+  // 4.
+  EventMan::Post(3, nullptr, 0, 0);
+  // 5.
+  const uint32_t limit = plat::FrameLimit();
+  for (;;) {
+    Frame();
+    if (limit != 0 && s_framesRun >= limit) {
+      std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      return;
+    }
+  }
+}
+
+int Exit() {
+  std::printf("Frontend::Exit()\n");
+  return 1;
+}
+
+void LaunchFade() {
+  const float start = Timer::Seconds();
+  FeSystem::FadeStart(2, nullptr, 0, kFadeColour, 1.0f);
+  const struct {
+    int32_t ms;
+    float from, to;
+    int32_t mode;
+  } fade{1000, 0.0f, 1.0f, 1};
+  EventMan::Post(6, &fade, 0, sizeof fade);
+  while (Timer::Seconds() < start + 1.0f) {
+    FeSystem::FadeUpdate(kFrameSeconds);
+    FEAudio::Update(FEAudio::Instance());
+    EventMan::FlushDeferred();
+    g_feDrawEngine->Render();
+  }
+  const struct {
+    float value;
+    int32_t mode;
+  } end{1.0f, 1};
+  EventMan::Post(8, &end, 0, sizeof end);
+}
+
+void LaunchSidesSettle() {
+  uint8_t* settings = LowMem_Settings();
+  for (int pad = 0; pad < 2; ++pad)
+    if (GetGameSetting(settings, 40 + pad) != 2 && !Pad::ConnectedBool(pad)) SetGameSetting(settings, 40 + pad, 2);
+}
+
+bool LaunchPrepare() {
+  uint8_t* settings = LowMem_Settings();
+  // 1.
+  LaunchSidesSettle();
+  // 2.
+  LaunchFade();
+  // 3. - 5.
+  std::printf("frame bit is %d\n", RwKv2DeviceStateGet() != nullptr ? RwKv2DeviceStateGet()->frameFormat : 0);
+  EventMan::Post(4, nullptr, 0, 0);
+  FEAudio::DeInit(FEAudio::Instance());
+  // 6.
+  std::printf("About to display loading screen.\n");
+  FeSystem::LoadScreenShow(4, g_feDrawEngine->Camera(), GetGameSetting(settings, kSettingStadium),
+                           GetGameSetting(settings, kSettingNight) != 0 ? 1 : 0, 1);
+  // 7.
+  std::printf("About to Suspend.\n");
+  RwKv2DmaShutdown();
+  // 8.
+  std::printf("About to save data.\n");
+  if (!SaveLowMemBlock(s_desc)) {
+    std::printf("Error writing low mem data to VRAM\n");
+    return false;
+  }
+  std::printf("Data loaded to VRAM.\n");
+  return true;
+}
+
+void LaunchGame(int program) {
+  // A block that did not reach video memory would start the next program on whatever
+  // video memory held: the launch stops instead.
+  if (!LaunchPrepare()) plat::Exit(1);
+  // 9.
+  Pad::CloseAll();
+  // 10.
+  if (program == 1) {
+    std::printf("About to call HR Derby.\n");
+    plat::ProgramChange("cdrom0:\\LONGHIT.ELF;1", 0, nullptr);
+  }
+  std::printf("About to call game.\n");
+  plat::ProgramChange("cdrom0:\\MAINPLAY.ELF;1", 0, nullptr);
+}
+
+}  // namespace Frontend

@@ -1,0 +1,136 @@
+// The front end as the console boots it, on the sample disc, headless, its frames dumped:
+// the logo movie and INTRO, the top menu over the turning ball park, a controller walking
+// to the game-type menu and back, then an idle minute: the attract game parks the league
+// block and starts MAINPLAY, which plays into the second inning and starts KZQP_431 again
+// with "warmboot": INTRO or CREDITS, then the top menu once more.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "platform/vram.h"
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+struct Region {
+  double mean[3] = {0, 0, 0};
+  double spread = 0;  // mean absolute deviation over the channels
+  bool read = false;
+};
+
+// A dumped frame's statistics over a rectangle.
+Region Stats(const fs::path& png, int x0, int y0, int x1, int y1) {
+  Region r;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return r;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return r;
+  const double n = double((x1 - x0) * (y1 - y0));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) r.mean[c] += pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)] / n;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c)
+        r.spread += std::fabs(pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)] - r.mean[c]) / (3 * n);
+  r.read = true;
+  return r;
+}
+
+double Distance(const Region& a, const Region& b) {
+  double d = 0;
+  for (int c = 0; c < 3; ++c) d += std::fabs(a.mean[c] - b.mean[c]);
+  return d;
+}
+
+fs::path Frame(const fs::path& dir, int run, const char* program, int n) {
+  char name[96];
+  if (run == 1) std::snprintf(name, sizeof name, "frame_%06d.png", n);
+  else std::snprintf(name, sizeof name, "run%d_%s_%06d.png", run, program, n);
+  return dir / name;
+}
+
+TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path dir = fs::temp_directory_path() / ("frontend_run_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  const fs::path frames = dir / "frames";
+  // Run 1 (KZQP_431, cold): the two movies end by pad frame 300; cross at 600 opens the
+  // game-type menu, triangle at 800 goes back; then the top menu idles a minute. Run 2 is
+  // the attract game (no controller). Run 3 (KZQP_431, warm) stops at frame 600.
+  const fs::path pads = dir / "pads.txt";
+  std::ofstream(pads) << "run 1\n0 plug 0 digital\n600 buttons 0 cross\n602 buttons 0 none\n"
+                         "800 buttons 0 triangle\n802 buttons 0 none\nrun 3\n600 stop\n";
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5 KORVO_PADS='" + pads.string() +
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=50 ";
+  int status = -1;
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);
+  std::ofstream(dir / "run.log") << out;
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  // The way round: the launch's log lines, MAINPLAY leaving for the warm start.
+  size_t at = 0;
+  for (const char* line : {"Frontend::Update()", "frame bit is", "About to display loading screen.", "About to Suspend.",
+                           "About to save data.", "Data loaded to VRAM.", "About to call game.",
+                           "Leaving for cdrom0:\\KZQP_431.56;1", "Frontend::Update()", "Pad script: stop at frame 600"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
+    at = found + 1;
+  }
+  EXPECT_EQ(out.find("Error writing low mem data"), std::string::npos);
+  // The parked block is the attract game's: type 6, the computer on both sides.
+  plat::VramRelease();
+  ::setenv("KORVO_STATE", (dir / "state").c_str(), 1);
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+  ASSERT_TRUE(LoadLowMemBlock(&desc));
+  plat::VramRelease();
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, 1), 6);
+  EXPECT_EQ(GetGameSetting(s, 40), 2);
+  EXPECT_EQ(GetGameSetting(s, 41), 2);
+  EXPECT_NE(GetGameSetting(s, 2), GetGameSetting(s, 3));
+  // The top menu (run 1, frames 450 and 550): the ball park in the upper frame, turning.
+  const Region a = Stats(Frame(frames, 1, "", 450), 0, 0, 640, 150);
+  const Region b = Stats(Frame(frames, 1, "", 550), 0, 0, 640, 150);
+  ASSERT_TRUE(a.read && b.read);
+  EXPECT_GT(a.spread, 8.0) << "the upper frame is flat: no ball park";
+  EXPECT_GT(Distance(a, b) + std::fabs(a.spread - b.spread), 0.5) << "the backdrop does not turn";
+  // The warm start's top menu (run 3) has its park too.
+  const Region c = Stats(Frame(frames, 3, "KZQP_431", 550), 0, 0, 640, 150);
+  ASSERT_TRUE(c.read);
+  EXPECT_GT(c.spread, 8.0);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "frontend/shell/menu_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/shell/fe_test_widgets.h"
+
+namespace {
+
+MenuItem Item(const char* text, int enabled) {
+  MenuItem m{};
+  m.enabled = enabled;
+  std::snprintf(m.text, sizeof m.text, "%s", text);
+  return m;
+}
+
+// A screen that drives the shared menu as the menu screens do.
+class Driver : public FeBaseScreen {
+ public:
+  int Update() override {
+    if (state == 0) {
+      g_menuScreen->ItemsSet(count, items, "TEST MENU", closeOnBack, cursor);
+      state = 1;
+      return 0;
+    }
+    const int code = g_menuScreen->Update();
+    if (code != 0) state = 0;
+    return code;
+  }
+  int NextScreen(int code) override { return code == 1 ? 12 : previousScreen; }
+  MenuItem items[9];
+  int count = 5;
+  int closeOnBack = 0;
+};
+
+using Menu = fescreens::Fixture;
+
+TEST_F(Menu, TheCursorSkipsDisabledItemsAndWraps) {
+  MenuScreen& m = *g_menuScreen;
+  const MenuItem five[5] = {Item("a", 1), Item("b", 0), Item("c", 0), Item("d", 1), Item("e", 1)};
+  m.ItemsSet(5, five, "T", 0, 0);
+  struct Case {
+    int from, step, to;
+  } cases[] = {{0, 1, 3}, {0, -1, 4}, {3, -1, 0}, {4, 1, 0}, {3, 1, 4}};
+  for (const Case& c : cases) EXPECT_EQ(m.NextEnabled(c.from, c.step), c.to) << c.from << " " << c.step;
+  // No item enabled: one pass, and the cursor stays.
+  const MenuItem none[3] = {Item("a", 0), Item("b", 0), Item("c", 0)};
+  m.ItemsSet(3, none, "T", 0, 1);
+  EXPECT_EQ(m.NextEnabled(1, 1), 1);
+  EXPECT_EQ(m.NextEnabled(1, -1), 1);
+  // Nine items are one row apart, eight or fewer four.
+  MenuItem nine[9];
+  for (MenuItem& i : nine) i = Item("x", 1);
+  m.ItemsSet(9, nine, "T", 0, 0);
+  EXPECT_EQ(m.rowGap, 1);
+  m.ItemsSet(8, nine, "T", 0, 0);
+  EXPECT_EQ(m.rowGap, 4);
+}
+
+TEST_F(Menu, DownAndUpMoveTheHighlightOverEnabledItems) {
+  Driver d;
+  const MenuItem five[5] = {Item("a", 1), Item("b", 0), Item("c", 0), Item("d", 1), Item("e", 1)};
+  for (int i = 0; i < 5; ++i) d.items[i] = five[i];
+  manager_->ScreenPut(11, &d);
+  manager_->currentScreen = 11;
+  Settle(120);
+  ASSERT_EQ(g_menuScreen->state, 4);
+  Frame(kFeDown);
+  EXPECT_EQ(g_menuScreen->cursor, 3);
+  Frame(kFeUp);
+  Frame(kFeUp);
+  EXPECT_EQ(g_menuScreen->cursor, 4);
+}
+
+// Back hands the title rod to the screen gone back to when closeTitleOnBack is 0; with 1
+// the rod slides away and is freed. A chosen item always takes the rod away.
+TEST_F(Menu, BackHandsTheTitleOverOrTakesItAway) {
+  struct Case {
+    int closeOnBack;
+    uint32_t press;
+    int code;
+    bool handed;
+  } cases[] = {{0, kFeBack, -1, true}, {1, kFeBack, -1, false}, {0, kFeConfirm, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeOnBack);
+    Driver d;
+    for (int i = 0; i < 5; ++i) d.items[i] = Item("x", 1);
+    d.closeOnBack = c.closeOnBack;
+    d.previousScreen = 10;
+    manager_->TitleRodSet(-1);
+    manager_->ScreenPut(11, &d);
+    manager_->currentScreen = 11;
+    Settle(120);
+    ASSERT_EQ(g_menuScreen->state, 4);
+    const int rod = g_menuScreen->titleRod;
+    ASSERT_GE(rod, 0);
+    Frame(c.press);
+    for (int i = 0; i < 200 && manager_->currentScreen == 11; ++i) Frame();
+    EXPECT_EQ(manager_->currentScreen, c.code == 1 ? 12 : 10);
+    EXPECT_EQ(g_menuScreen->state, 0);
+    if (c.handed) {
+      EXPECT_EQ(manager_->TitleRodGet(), rod);
+      EXPECT_TRUE(rods_->rods[rod].flags & FeRod::kInUse);
+      rods_->Free(rod);
+    } else {
+      EXPECT_EQ(manager_->TitleRodGet(), -1);
+      EXPECT_EQ(LiveRods(), 0);
+    }
+  }
+}
+
+TEST_F(Menu, TheQuestionsAnswersLeadBackOnOrOut) {
+  MenuScreen& m = *g_menuScreen;
+  MenuItem items[3] = {Item("a", 1), Item("b", 1), Item("c", 1)};
+  m.ItemsSet(3, items, "T", 0, 1);
+  const int messages[1] = {105}, guarded[1] = {1};
+  m.ItemConfirmSet(1, messages, guarded);
+  struct Case {
+    int answer;
+    int result;
+    int state;
+  } cases[] = {{0x10, 0, 4}, {128, 2, 4}, {0, 0, 5}};
+  for (const Case& c : cases) {
+    m.state = 5;
+    box_->result = c.answer;
+    EXPECT_EQ(m.Update(), c.result) << c.answer;
+    EXPECT_EQ(m.state, c.state) << c.answer;
+    EXPECT_EQ(m.cursor, 1);
+  }
+}
+
+}  // namespace
