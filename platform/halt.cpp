@@ -40,6 +40,12 @@ bool StderrIsStdout() {
 
 }  // namespace
 
+#ifdef KORVO_LEAK_CHECK
+// The window's libraries (SDL and the desktop bus it talks to) keep blocks of their own
+// for the life of the process; they are not the game's to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\nleak:libdbus\n"; }
+#endif
+
 void LeakCheckAtStop() {
 #ifdef KORVO_LEAK_CHECK
   std::fflush(nullptr);

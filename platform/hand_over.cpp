@@ -125,9 +125,9 @@ void TellNotWhole(const std::string& path, const std::string& why) {
 }  // namespace
 
 std::string HandOverPath() {
-  const std::string dir = StateDirIfPresent();
-  return (dir.empty() ? SettingText("KORVO_STATE").empty() ? ProgramDir() + "/state" : SettingText("KORVO_STATE") : dir) +
-         "/" + kHandOverName;
+  std::string dir = StateDirIfPresent();
+  if (dir.empty()) dir = SettingText("KORVO_STATE").empty() ? ProgramDir() + "/state" : SettingText("KORVO_STATE");
+  return dir + "/" + kHandOverName;
 }
 
 bool HandOverPresent() {

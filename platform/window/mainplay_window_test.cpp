@@ -1,6 +1,7 @@
 // MAINPLAY plays the sample disc's parked game in a window on a private X server: stopped
 // while it plays, its window shows one of the frames it dumped around the stop, pixel for
-// pixel; let go, it runs on to its frame limit and ends cleanly.
+// pixel; let go, it runs on to its frame limit and ends cleanly. Played again and its window
+// closed, it ends and leaves the block parked before it whole.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -104,6 +105,37 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
   const std::string text(std::istreambuf_iterator<char>(out), {});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
   EXPECT_NE(text.find("Frame limit reached: 60 frames"), std::string::npos) << text;
+
+  // Played again and its window closed in the middle: the program ends, and the block parked
+  // before it is read back whole, its game not played.
+  const std::string again = "exec env KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
+                            "' KORVO_FRAMES=0 KORVO_WINDOW=1 SDL_AUDIODRIVER=dummy '" + bin + "/MAINPLAY' >'" + dir +
+                            "/again.txt' 2>&1";
+  const pid_t player = ::fork();
+  if (player == 0) {
+    ::execl("/bin/sh", "sh", "-c", again.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(player, 0);
+  unsigned long shown2 = 0;
+  for (int tries = 0; tries < 1200 && shown2 == 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown2 = xvfb::FindWindow("Korvo 2 - MAINPLAY");
+  }
+  EXPECT_NE(shown2, 0u) << "the window came up";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(xvfb::CloseWindow(shown2));
+  int closed = 0;
+  ::waitpid(player, &closed, 0);
+  std::ifstream againOut(dir + "/again.txt");
+  const std::string againText(std::istreambuf_iterator<char>(againOut), {});
+  EXPECT_TRUE(WIFEXITED(closed) && WEXITSTATUS(closed) == 0) << againText;
+  EXPECT_NE(againText.find("The window was closed: the program ends."), std::string::npos) << againText;
+  const std::string check = "KORVO_STATE='" + state + "' '" + bin + "/lgread' --check >'" + dir + "/check.txt' 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  std::ifstream checkOut(dir + "/check.txt");
+  const std::string checkText(std::istreambuf_iterator<char>(checkOut), {});
+  EXPECT_NE(checkText.find("books: the parked game has not been played yet"), std::string::npos) << checkText;
   std::filesystem::remove_all(dir);
 }
 

@@ -107,4 +107,20 @@ inline unsigned long FindWindow(const std::string& name) {
   return found;
 }
 
+// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+inline bool CloseWindow(unsigned long window) {
+  ::Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(dpy, window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(dpy);
+  return sent;
+}
+
 }  // namespace xvfb

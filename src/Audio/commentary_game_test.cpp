@@ -47,10 +47,12 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
               &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Leaving for"), std::string::npos) << out;
-  // A fresh state folder has no history; the next program on it finds the one this game parked.
+  // A fresh state folder has no history; the next game parked on it (the park hands on what
+  // the last program handed over) finds the one this game parked.
   EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
-  const std::string again = Shell("cd '" + bin + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
-                                      (dir / "state").string() + "' KORVO_FRAMES=200 KORVO_SEED=24 ./MAINPLAY 2>&1",
+  const std::string next = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() + "' ";
+  const std::string again = Shell("cd '" + bin + "' && " + next + "./mkleague --park --innings 1 >/dev/null && " + next +
+                                      "KORVO_FRAMES=200 KORVO_SEED=24 ./MAINPLAY 2>&1",
                                   &status);
   EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 
