@@ -10,8 +10,6 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "director/director.h"
-#include "osd/fe_system.h"
-#include "osd/osd_graphics.h"
 #include "platform/halt.h"
 #include "platform/program_change.h"
 #include "src/Audio/game_audio.h"
@@ -69,9 +67,7 @@ void CDirector::ExitSteps() {
   Game_EndSteps(gameFlow != nullptr ? gameFlow->gameOver : 0);
   // 3.
   GameAudio::DeInit(GameAudio::Instance());
-  // 4. The front end's loading picture stays up while the next program loads.
-  FeSystem::LoadScreenShow(2, OSDGraphics::camera, 0, 0, 0);
-  // 5.
+  // 4. - 5. (The front end's loading picture is not drawn yet.)
   RwKv2DmaShutdown();
   // 6.
   if (!SaveLowMemBlock(Game_LowMemDesc())) std::printf("CDirector::ExitToFrontEnd() - the league data was not parked\n");

@@ -765,13 +765,13 @@ void SoundDriverCall(uint32_t server, int function, const uint8_t* message, uint
   put(2, -1);
 }
 
-// The output stage saturates softly, as the sound chip's does: a sample up to 70% of full
+// The output stage saturates softly, as the sound chip's does: a sample up to 85% of full
 // scale passes unchanged, a louder one bends towards a ceiling just under full scale, so
 // sounds that start together (the mitt, a crowd reaction, a call and a line of commentary)
 // come out loud but never square off at full scale.
 namespace {
 int16_t OutputSample(float x) {
-  constexpr float kKnee = 0.7f * 32767.0f, kCeiling = 32700.0f;
+  constexpr float kKnee = 0.85f * 32767.0f, kCeiling = 32700.0f;
   const float a = std::fabs(x);
   if (a <= kKnee) return static_cast<int16_t>(x);
   const float y = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));

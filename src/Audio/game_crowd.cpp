@@ -17,8 +17,6 @@
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/crossfader.h"
-#include "src/Audio/music.h"
-#include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 
 float GameCrowdSound::stadiumBaseExcitement = 0.0f;
@@ -172,9 +170,9 @@ void GameCrowdSound::Update() {
   }
   if (chantsLoaded) {
     ChantsStep();
-    // A chant under way goes on; a queued one waits until the walk-up music and the
-    // public-address announcer are silent.
-    if (!ChantIdleBool() || (Music::IdleBool() && PA::IdleBool())) chants.Update(0);
+    // The music and the public-address announcer are not built: both always idle, so the
+    // chants are stepped every frame.
+    chants.Update(0);
   }
 }
 
