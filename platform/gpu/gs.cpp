@@ -2711,7 +2711,9 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   BoundsOf(kind, prim, c, v, nv, &y0, &y1, &x0, &x1);
   if (y0 >= y1) return;  // no row in the scissor
   const uint32_t xmax = uint32_t(std::max(x1, 0));
-  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  // The depth buffer counts as drawn on even where it is neither tested nor written: the
+  // four-pixel rows read and store its words back whole.
+  const bool depthUsed = true;
   const PageSpan frame = PagesOf(p.fpsm, p.fbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
   const PageSpan depth = PagesOf(p.zpsm, p.zbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
   const uint32_t frameKey = KeyOf(p.fpsm, p.fbaseBlock, p.fwidth64), depthKey = KeyOf(p.zpsm, p.zbaseBlock, p.fwidth64);
