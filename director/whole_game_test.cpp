@@ -458,7 +458,7 @@ TEST(WholeGame, TheSameSeedDrawsTheSameFramesOnOneThreadOrFour) {
     std::string out[2];
     const char* threads[2] = {"1", "4"};
     for (int i = 0; i < 2; ++i) {
-      dumps[i] = WorkDir() / (std::string(c.name) + "_threads" + threads[i]);
+      dumps[i] = WorkDir() / (std::string(c.name) + "_threads" + threads[i] + "_frames");
       fs::remove_all(dumps[i]);
       const Game g = Play(std::string(c.name) + "_threads" + threads[i], 24, c.park,
                           std::string("KORVO_THREADS=") + threads[i] +
@@ -470,6 +470,7 @@ TEST(WholeGame, TheSameSeedDrawsTheSameFramesOnOneThreadOrFour) {
     ASSERT_EQ(status[1], 0) << out[1];
     int frames = 0;
     for (const auto& e : fs::directory_iterator(dumps[0])) {
+      if (e.path().extension() != ".png") continue;
       std::ifstream one(e.path(), std::ios::binary), four(dumps[1] / e.path().filename(), std::ios::binary);
       const std::string a((std::istreambuf_iterator<char>(one)), std::istreambuf_iterator<char>());
       const std::string b((std::istreambuf_iterator<char>(four)), std::istreambuf_iterator<char>());

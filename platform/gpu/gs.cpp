@@ -2560,6 +2560,8 @@ struct DrawCmd {
 
 DrawCmd g_batch[kBatchMost];
 int g_batchCount = 0;
+int64_t g_batchArea = 0;  // the pixels of its primitives' boxes
+constexpr int64_t kBatchAlone = 40000;
 alignas(64) uint32_t g_cluts[kClutsMost][256];
 int g_clutCount = 0;
 uint32_t g_clutCopied = ~0u;  // the palette's load count the last copy holds
@@ -2645,6 +2647,15 @@ void BatchDraw(int w, int n) {
   }
 }
 
+void BatchReset() {
+  g_batchCount = 0;
+  g_batchArea = 0;
+  g_clutCount = 0;
+  g_clutCopied = ~0u;
+  std::memset(g_pageKey, 0, sizeof g_pageKey);
+  std::memset(g_pageRead, 0, sizeof g_pageRead);
+}
+
 void* Worker(void* arg) {
   const int w = int(reinterpret_cast<intptr_t>(arg));
   // Batches drawn before this thread began are not its.
@@ -2652,7 +2663,7 @@ void* Worker(void* arg) {
   for (;;) {
     uint32_t now = g_pool.go.load(std::memory_order_acquire);
     // A batch follows a batch closely within a frame: look a while before sleeping.
-    for (int spin = 0; now == seen && spin < 20000; ++spin) {
+    for (int spin = 0; now == seen && spin < 4000; ++spin) {
 #if defined(__SSE2__)
       _mm_pause();
 #endif
@@ -2669,9 +2680,16 @@ void* Worker(void* arg) {
   }
 }
 
-// Draws the batch; returns when every thread has drawn its rows.
+// Draws the batch; returns when every thread has drawn its rows. A batch of a few pixels
+// (a jersey's or a shadow's pass between the reads of its target) is drawn here alone:
+// waking the other threads would cost more than it saves.
 void BatchFinish() {
   if (g_batchCount == 0) return;
+  if (g_batchArea < kBatchAlone) {
+    for (int i = 0; i < g_batchCount; ++i) CmdDraw(g_batch[i].kind, g_batch[i].prim, g_batch[i].c, g_batch[i].v);
+    BatchReset();
+    return;
+  }
   const int n = g_pool.threads;
   g_pool.busy.store(n - 1, std::memory_order_relaxed);
   g_pool.go.fetch_add(1, std::memory_order_release);
@@ -2688,11 +2706,7 @@ void BatchFinish() {
     }
     g_pool.busy.wait(left, std::memory_order_acquire);
   }
-  g_batchCount = 0;
-  g_clutCount = 0;
-  g_clutCopied = ~0u;
-  std::memset(g_pageKey, 0, sizeof g_pageKey);
-  std::memset(g_pageRead, 0, sizeof g_pageRead);
+  BatchReset();
 }
 
 void PoolStop() {
@@ -2737,9 +2751,11 @@ void PoolStart(int threads) {
 // pixel) as the drawing routines round them, and its scissor: a sprite's and a triangle's
 // pixels have their sample points inside (an anti-aliased triangle's edge a pixel beyond),
 // a line's and a point's are rounded to the nearest (an anti-aliased line's a pixel beside).
-void BoundsOf(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v, int nv, int* y0, int* y1, int* x1) {
-  int ylo = v[0].y, yhi = v[0].y, xhi = v[0].x;
-  for (int i = 1; i < nv; ++i) ylo = std::min(ylo, v[i].y), yhi = std::max(yhi, v[i].y), xhi = std::max(xhi, v[i].x);
+void BoundsOf(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v, int nv, int* y0, int* y1, int* x0, int* x1) {
+  int ylo = v[0].y, yhi = v[0].y, xlo = v[0].x, xhi = v[0].x;
+  for (int i = 1; i < nv; ++i)
+    ylo = std::min(ylo, v[i].y), yhi = std::max(yhi, v[i].y), xlo = std::min(xlo, v[i].x), xhi = std::max(xhi, v[i].x);
+  *x0 = std::max((xlo >> 4) - 1, int(Bits(c.scissor, 0, 11)));
   const bool aa = Bits(prim, 7, 1);
   if (kind == DrawKind::kPoint || kind == DrawKind::kLine) {
     *y0 = ((ylo + 8) >> 4) - 1, *y1 = ((yhi + 8) >> 4) + 2, *x1 = ((xhi + 8) >> 4) + 1;
@@ -2761,11 +2777,13 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   const int nv = kind == DrawKind::kPoint ? 1 : kind == DrawKind::kLine || kind == DrawKind::kSprite ? 2 : 3;
   const Pipe& p = PipeFor(c, prim);
   if (!p.frameOk) return;  // draws nothing
-  int y0, y1, x1;
-  BoundsOf(kind, prim, c, v, nv, &y0, &y1, &x1);
+  int y0, y1, x0, x1;
+  BoundsOf(kind, prim, c, v, nv, &y0, &y1, &x0, &x1);
   if (y0 >= y1) return;  // no row in the scissor
   const uint32_t xmax = uint32_t(std::max(x1, 0));
-  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  // The depth buffer counts as drawn on even where it is neither tested nor written: the
+  // four-pixel rows read and store its words back whole.
+  const bool depthUsed = true;
   const PageSpan frame = PagesOf(p.fpsm, p.fbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
   const PageSpan depth = PagesOf(p.zpsm, p.zbaseBlock, p.fwidth64, xmax, uint32_t(y0), uint32_t(y1 - 1));
   const uint32_t frameKey = KeyOf(p.fpsm, p.fbaseBlock, p.fwidth64), depthKey = KeyOf(p.zpsm, p.zbaseBlock, p.fwidth64);
@@ -2796,6 +2814,7 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   PagesEach(frame, [&](uint32_t at) { g_pageKey[at] = frameKey; });
   if (depthUsed) PagesEach(depth, [&](uint32_t at) { g_pageKey[at] = depthKey; });
   for (int i = 0; i < levels; ++i) PagesEach(texels[i], [&](uint32_t at) { g_pageRead[at / 64] |= 1ull << (at % 64); });
+  g_batchArea += int64_t(y1 - y0) * std::max(x1 - x0 + 1, 1);
   DrawCmd& d = g_batch[g_batchCount++];
   d.kind = kind, d.prim = prim, d.y0 = y0, d.y1 = y1, d.c = c;
   for (int i = 0; i < nv; ++i) d.v[i] = v[i];
