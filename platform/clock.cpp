@@ -29,6 +29,7 @@ struct FrameTiming {
   std::chrono::steady_clock::time_point first, last;
   std::chrono::steady_clock::duration waited{};  // pacing's waits since the last frame
   uint64_t frames = 0, late = 0;
+  double behind = 0.0;  // how far the last frame came after its time, s
   FILE* times = nullptr;
   double cpu = 0.0;  // the main thread's processor time at the last frame, ms
 };
@@ -108,8 +109,9 @@ void FramePresented() {
   if (t.times) t.cpu = ThreadCpuMs();
   ++t.frames;
   // Late: presented more than a vertical blank after the time of the blank it follows.
-  if (g_pace && now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz)) > std::chrono::microseconds(16'667))
-    ++t.late;
+  const auto after = now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz));
+  if (g_pace && after > std::chrono::microseconds(16'667)) ++t.late;
+  t.behind = g_pace ? std::chrono::duration<double>(after).count() : 0.0;
   t.last = now;
   t.waited = {};
 }
@@ -120,9 +122,9 @@ void FrameTimingReport() {
   if (t.reported || !t.started || !(RealTime() || Window())) return;
   t.reported = true;
   const double wall = std::chrono::duration<double>(t.last - t.first).count();
-  std::printf("Frame timing: %llu frames presented in %.2f s of wall time, %.2f frames per second, %llu late\n",
+  std::printf("Frame timing: %llu frames presented in %.2f s of wall time, %.2f frames per second, %llu late, the last %.3f s after its time\n",
               static_cast<unsigned long long>(t.frames), wall, wall > 0.0 ? double(t.frames - 1) / wall : 0.0,
-              static_cast<unsigned long long>(t.late));
+              static_cast<unsigned long long>(t.late), t.behind);
   std::fflush(stdout);
 }
 

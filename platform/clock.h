@@ -38,8 +38,8 @@ double WallSeconds();
 // thread's processor time in that while (steadier on a loaded machine). With
 // KORVO_WINDOW or KORVO_REALTIME, FrameTimingReport prints how the run kept its pace (once,
 // when the program ends: the frame limit, a program change or the window closing): frames
-// presented, wall time, frames per second and the late frames, presented more than a
-// vertical blank after their time.
+// presented, wall time, frames per second, the late frames (presented more than a
+// vertical blank after their time) and how late the last one was.
 void FramePresented();
 void FrameTimingReport();
 

@@ -1523,6 +1523,8 @@ struct Sampler4 {
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
+Sampler4 g_levelSamplers[7];  // a triangle's mip levels' (TexQuads::levels)
+
 Sampler4 Sampler4Make(const Pipe& p, int level = 0) {
   const TexLevel& l = p.levels[level];
   Sampler4 s{};
@@ -1604,10 +1606,9 @@ struct TexAffine {
   }
 };
 
-// A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-bit-arranged
-// frame F (32- or 24-bit colour), where the texture is sampled on one level with one
-// filter, without destination alpha test or an alpha test that keeps only the colour, and
-// with a 32- or 24-bit depth buffer laid out like the frame where depth is used. Each lane
+// A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-, 24- or
+// 16-bit frame F, without destination alpha test or an alpha test that keeps only the
+// colour, and with a 32- or 24-bit depth buffer where depth is used. Each lane
 // does exactly what the pixel routine does for its pixel: the same weights, texture
 // coordinates (TexAffine, or u / q, v / q per lane), texel sampling, texture function,
 // fog, tests and blend, so the pixels are the same bit for bit. The row's texture colours
@@ -1617,8 +1618,9 @@ struct TexQuads {
   void (*sample)(TexQuads&, const TexSpan* spans, int count);
   uint32_t* texels;
   Sampler4 sampler;
-  // Each mip level's, where a level of detail is worked out per pixel (levels 0 to the top).
-  Sampler4 levels[7];
+  // Each mip level's, where a level of detail is worked out per pixel (levels 0 to the top;
+  // kept apart, g_levelSamplers, as TexQuads is made afresh for every triangle).
+  const Sampler4* levels;
   // The affine texture coordinates (see TexAffine), and the texels by column where u
   // depends on the column alone and v on the row alone (else null).
   TexAffine affine;
@@ -2134,8 +2136,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.spans = R.texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
-      if (p.lodMatters)
-        for (int level = 0; level <= p.top; ++level) t.levels[level] = Sampler4Make(p, level);
+      if (p.lodMatters) {
+        for (int level = 0; level <= p.top; ++level) g_levelSamplers[level] = Sampler4Make(p, level);
+        t.levels = g_levelSamplers;
+      }
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
       // triangle reaches, where that costs less than it saves.

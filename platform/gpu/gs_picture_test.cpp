@@ -950,5 +950,77 @@ TEST_F(GsPictures, BlendedRowsDrawWhatThePixelRoutineDraws) {
   GsTexRowLanesSet(0);
 }
 
+// Rows the pixel routine once drew alone, now several pixels at a time: fogged untextured
+// triangles (flat and Gouraud, blended or not, through the depth test), mip-mapped
+// perspective triangles whose level of detail is worked out per pixel (each way of picking
+// or blending the two levels, with fog), and textured triangles into 16-bit frames (with
+// dither, blends, a 32-bit depth buffer and a write mask). Four and eight pixels at a time
+// give the pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, FoggedMipMappedAndSixteenBitRowsDrawWhatThePixelRoutineDraws) {
+  constexpr uint64_t kGequal = 1ull << 16 | 2ull << 17;
+  struct Case {
+    std::string name;
+    std::function<void()> draw;
+  };
+  std::vector<Case> cases;
+  for (int look = 0; look < 4; ++look) {
+    const bool gouraud = look & 1, blend = look & 2;
+    cases.push_back({"fogged untextured, look " + std::to_string(look), [=] {
+                       W(kGsFogCol, 0x3090E0); W(kGsTest1, kGequal); W(kGsAlpha1, 0x44);
+                       W(kGsPrim, kGsTriangle | uint64_t(gouraud) << 3 | 1 << 5 | uint64_t(blend) << 6);
+                       Triangles(gouraud, false, false, true);
+                     }});
+  }
+  for (uint64_t mode : {2, 3, 4, 5})
+    for (uint64_t k : {0x000ull, 0xFE8ull, 0x010ull})  // 0, -1.5 and 1 in 1/16
+      for (bool fog : {false, true})
+        cases.push_back({"mip-mapped, mode " + std::to_string(mode) + ", K " + std::to_string(k) + ", fog " + std::to_string(fog), [=] {
+                           W(kGsFogCol, 0x20A040); W(kGsTest1, kGequal); W(kGsAlpha1, 0x44);
+                           TexturesMake(kPsmCt32); W(kGsTex0_1, Tex0(kPsmCt32, 0, true));
+                           W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+                           // Level of detail from q (L = 1 doubles it), one mip level above 0.
+                           W(kGsTex1_1, 1 << 2 | 1 << 5 | mode << 6 | (k == 0x010 ? 1ull << 19 : 0) | k << 32);
+                           W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | uint64_t(fog) << 5 | 1 << 6);
+                           Triangles(true, true, true, fog);
+                         }});
+  struct Sixteen {
+    uint32_t fpsm, tpsm;
+    bool dither, blend, depth, fog;
+    uint32_t fbmsk;
+  };
+  for (Sixteen s : {Sixteen{kPsmCt16s, kPsmCt32, false, false, false, false, 0},
+                    Sixteen{kPsmCt16s, kPsmCt32, true, true, true, false, 0},
+                    Sixteen{kPsmCt16, kPsmCt16s, true, false, true, true, 0},
+                    Sixteen{kPsmCt16, kPsmT8, false, true, false, false, 0x00F800F8},
+                    Sixteen{kPsmCt16s, kPsmCt16, true, true, false, true, 0}})
+    cases.push_back({"sixteen-bit frame, texture " + std::to_string(s.tpsm), [=] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(s.fpsm) << 24 | uint64_t(s.fbmsk) << 32);
+                       W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(!s.depth) << 32);
+                       W(kGsTest1, s.depth ? kGequal : 0); W(kGsAlpha1, 0x44); W(kGsFogCol, 0x3090E0);
+                       W(kGsDthe, s.dither); W(kGsDimx, 0x4736251403172506ull);
+                       TexturesMake(s.tpsm); W(kGsTex0_1, Tex0(s.tpsm, 0, true)); W(kGsTex1_1, 1 << 5 | 1 << 6);
+                       W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | uint64_t(s.fog) << 5 | uint64_t(s.blend) << 6);
+                       Triangles(true, true, true, s.fog);
+                       Triangles(false, true, false, s.fog, 300, 300);
+                     }});
+  for (const Case& c : cases) {
+    uint64_t frame[3], depth[3];
+    const int widths[3] = {1, 4, 8};
+    for (int w = 0; w < 3; ++w) {
+      GsTexRowLanesSet(widths[w]);
+      Start();
+      c.draw();
+      const uint32_t fpsm = uint32_t(GsRegisterRead(kGsFrame1) >> 24) & 0x3F;
+      const uint32_t zpsm = (uint32_t(GsRegisterRead(kGsZbuf1) >> 24) & 0xF) | 0x30;
+      Hashes(fpsm, zpsm, &frame[w], &depth[w]);
+    }
+    for (int w = 1; w < 3; ++w) {
+      EXPECT_EQ(frame[w], frame[0]) << c.name << ", lanes " << widths[w];
+      EXPECT_EQ(depth[w], depth[0]) << c.name << ", lanes " << widths[w];
+    }
+  }
+  GsTexRowLanesSet(0);
+}
+
 }  // namespace
 }  // namespace plat
