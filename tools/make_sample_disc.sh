@@ -126,6 +126,10 @@ fi
 # The overlay's art: loading pictures, fonts and widget textures under Frontend/Art, and the
 # player pictures FRONTEND/ART/MUGS/MUGS.BIN on the disc itself.
 [ -x "$BINDIR/mkoverlay" ] && "$BINDIR/mkoverlay" "$STAGE" "$DISC"
+# The memory card's save icon: ours is a blank picture of the icon file's exact size, which
+# the front end only copies into its save buffer.
+mkdir -p "$STAGE/Frontend/Art/SaveIcon"
+head -c 89712 /dev/zero >"$STAGE/Frontend/Art/SaveIcon/slime1.ico"
 
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.

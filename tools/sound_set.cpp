@@ -262,8 +262,11 @@ std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident) {
 }
 
 std::vector<uint8_t> SoundSetFrontEnd() {
+  // The menu's beeps, and sound 24: the crowd loop the crowd-volume option plays.
+  std::vector<plat::BankSound> menu = Menu(520);
+  menu.push_back(Crowd(3.25, 150, 900, 0.1, 0.15, 124, Steady, true));
   return SwadWrite({{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()},
-                    {"Sound\\FEMenu.bnk", plat::BankWrite("FEMenu", 0, Menu(520))}});
+                    {"Sound\\FEMenu.bnk", plat::BankWrite("FEMenu", 0, menu)}});
 }
 
 }  // namespace tools

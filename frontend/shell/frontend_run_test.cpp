@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/league_data.h"
-#include "platform/vram.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -108,27 +106,21 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
     at = found + 1;
   }
   EXPECT_EQ(out.find("Error writing low mem data"), std::string::npos);
-  // The parked block is the attract game's: type 6, the computer on both sides.
-  plat::VramRelease();
-  ::setenv("KORVO_STATE", (dir / "state").c_str(), 1);
-  LowMemBlockDesc desc;
-  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
-  ASSERT_TRUE(LoadLowMemBlock(&desc));
-  plat::VramRelease();
-  const uint8_t* s = LowMem_Settings();
-  EXPECT_EQ(GetGameSetting(s, 1), 6);
-  EXPECT_EQ(GetGameSetting(s, 40), 2);
-  EXPECT_EQ(GetGameSetting(s, 41), 2);
-  EXPECT_NE(GetGameSetting(s, 2), GetGameSetting(s, 3));
   // The top menu (run 1, frames 450 and 550): the ball park in the upper frame, turning.
   const Region a = Stats(Frame(frames, 1, "", 450), 0, 0, 640, 150);
   const Region b = Stats(Frame(frames, 1, "", 550), 0, 0, 640, 150);
   ASSERT_TRUE(a.read && b.read);
   EXPECT_GT(a.spread, 8.0) << "the upper frame is flat: no ball park";
   EXPECT_GT(Distance(a, b) + std::fabs(a.spread - b.spread), 0.5) << "the backdrop does not turn";
-  // The warm start's top menu (run 3) has its park too.
+  // The warm start after the attract game (game type 6, restored from the parked block)
+  // plays INTRO or CREDITS, the sample disc's test card, then shows the top menu over its
+  // park. (Video memory serves the front end's pictures once the block is restored, so the
+  // block itself is not read back after the run.)
+  const Region card = Stats(Frame(frames, 3, "KZQP_431", 50), 0, 0, 640, 150);
   const Region c = Stats(Frame(frames, 3, "KZQP_431", 550), 0, 0, 640, 150);
-  ASSERT_TRUE(c.read);
+  ASSERT_TRUE(card.read && c.read);
+  EXPECT_GT(card.spread, 40.0) << "no test card: the warm start played no movie";
+  EXPECT_GT(Distance(card, c), 20.0);
   EXPECT_GT(c.spread, 8.0);
   fs::remove_all(dir);
 }
