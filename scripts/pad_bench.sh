@@ -92,6 +92,9 @@ play_one() {
            [ "$side" != both ] || scripts/home_side_pads.sh 4 300000 >>"$st/pads.txt"
            export KORVO_PADS="$st/pads.txt" ;;
   esac
+  # The front end the game hands over to runs for ever: its run (the second) stops at once.
+  { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$st/game.pads"
+  export KORVO_PADS="$st/game.pads"
   "$bin/mkleague" --park --innings "$innings" $park >/dev/null
   timeout 600 "$bin/$prog" >"$st/log" 2>&1 || status=$?
   if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then

@@ -67,9 +67,14 @@ Result PlayOne(const std::string& disc, const Case& c) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(c.seed) + " ";
+  // The front end that SEEPLAY hands over to runs for ever: its run (the second) stops at its
+  // first frame, with the parked block as the game left it.
+  const fs::path script = state / "pads.txt";
+  std::ofstream(script) << "run 2\n0 stop\n";
+  const std::string play = env + "KORVO_PADS='" + script.string() + "' ";
   Result r;
   r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 3 --pad " + c.pads + " >/dev/null && " +
-                    env + "./SEEPLAY 2>&1",
+                    play + "./SEEPLAY 2>&1",
                 &r.status);
   int st = 0;
   r.totals = Shell("cd '" + bin + "' && " + env + "./lgread --totals 2>&1", &st);
