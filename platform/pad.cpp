@@ -28,6 +28,7 @@ struct Unit {
   bool failNext = false;
   int request = kPadRequestComplete;
   uint16_t buttons = 0;
+  uint16_t latched = 0;  // live presses not read yet: a tap shorter than a frame is read once
   uint8_t sticks[4] = {128, 128, 128, 128};  // right x, right y, left x, left y
   uint8_t pressure[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
   bool opened = false;
@@ -335,6 +336,7 @@ void LatchLive() {
       Unplug(u);
     }
     u->buttons = live[i].buttons;
+    u->latched = u->type == kNone ? 0 : uint16_t(u->latched | live[i].pressed);
     std::memcpy(u->sticks, live[i].sticks, 4);
     std::memcpy(u->pressure, live[i].pressure, 12);
   }
@@ -462,17 +464,23 @@ bool PadEnterPressureMode(int port, int slot) {
 
 bool PadRead(int port, int slot, uint8_t* data) {
   if (data == nullptr || !Connected(port, slot)) return false;
-  const Unit& u = *UnitAt(port, slot);
+  Unit& u = *UnitAt(port, slot);
   std::memset(data, 0, kPadDataSize);
   int kind = KindOf(u);
+  // A live press is read as held once, even when its button has come up again.
+  const uint16_t buttons = u.buttons | u.latched;
+  u.latched = 0;
   data[0] = 0;  // status: good
   data[1] = static_cast<uint8_t>(kind);
-  data[2] = static_cast<uint8_t>(~(u.buttons >> 8));
-  data[3] = static_cast<uint8_t>(~u.buttons);
+  data[2] = static_cast<uint8_t>(~(buttons >> 8));
+  data[3] = static_cast<uint8_t>(~buttons);
   if (kind == 0x41) return true;
   std::memcpy(data + 4, u.sticks, 4);
   if (kind == 0x79)
-    for (int i = 0; i < 12; ++i) data[8 + i] = (u.buttons & kPressureButton[i]) ? u.pressure[i] : 0;
+    for (int i = 0; i < 12; ++i) {
+      const uint16_t b = kPressureButton[i];
+      data[8 + i] = (u.buttons & b) ? u.pressure[i] : (buttons & b) ? 255 : 0;
+    }
   return true;
 }
 

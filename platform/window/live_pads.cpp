@@ -77,8 +77,13 @@ void LivePads::Event(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES)
+      if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
         keys_[size_t(e.key.keysym.scancode)] = e.type == SDL_KEYDOWN;
+        // A key let go within the frame it went down in still reaches the game once.
+        if (e.type == SDL_KEYDOWN)
+          for (const KeyButton& k : kKeyButtons)
+            if (k.key == e.key.keysym.scancode) latched_[0] |= k.button;
+      }
       return;
     case SDL_CONTROLLERDEVICEADDED: {
       Controller c{-1, 0, {}};
@@ -113,15 +118,31 @@ void LivePads::Event(const SDL_Event& e) {
       if (Controller* c = Find(e.cbutton.which); c && e.cbutton.button < 32) {
         const uint32_t bit = 1u << e.cbutton.button;
         c->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? (c->buttons | bit) : (c->buttons & ~bit);
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) Latch(c->id, [&](uint16_t* latched) {
+            for (const PadButton& b : kPadButtons)
+              if (b.button == e.cbutton.button) *latched |= b.bit;
+          });
       }
       return;
     case SDL_CONTROLLERAXISMOTION:
-      if (Controller* c = Find(e.caxis.which); c && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+      if (Controller* c = Find(e.caxis.which); c && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
+        const int16_t was = c->axes[e.caxis.axis];
         c->axes[e.caxis.axis] = e.caxis.value;
+        const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        if ((left || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) && was < kTriggerHeld &&
+            e.caxis.value >= kTriggerHeld)
+          Latch(c->id, [&](uint16_t* latched) { *latched |= left ? kL2 : kR2; });
+      }
       return;
     default:
       return;
   }
+}
+
+template <typename F>
+void LivePads::Latch(int id, F&& f) {
+  for (int pad = 0; pad < kLivePads; ++pad)
+    if (place_[pad] == id) f(&latched_[pad]);
 }
 
 int LivePads::ControllerOf(int pad) const { return pad >= 0 && pad < kLivePads ? place_[pad] : -1; }
@@ -134,6 +155,7 @@ LivePad LivePads::Pad(int pad) const {
     if (k.id == place_[pad]) c = &k;
   p.connected = pad == 0 || c != nullptr;
   if (!p.connected) return p;
+  p.pressed = latched_[pad];
   std::fill(std::begin(p.sticks), std::end(p.sticks), uint8_t(128));
   uint8_t fromKeys[12] = {}, fromPad[12] = {};
   if (pad == 0) {
@@ -170,6 +192,7 @@ void LivePads::Clear() {
   controllers_.clear();
   place_[0] = place_[1] = -1;
   std::fill(keys_.begin(), keys_.end(), false);
+  PressesTaken();
 }
 
 }  // namespace plat

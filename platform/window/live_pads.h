@@ -20,6 +20,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,9 @@ class LivePads {
   int ControllerOf(int pad) const;
   // Forgets held keys and controllers.
   void Clear();
+  // The pads' presses have been taken: a press that came and went since the last take
+  // is not reported again.
+  void PressesTaken() { std::fill(std::begin(latched_), std::end(latched_), uint16_t(0)); }
 
  private:
   struct Controller {
@@ -49,11 +53,15 @@ class LivePads {
     int16_t axes[SDL_CONTROLLER_AXIS_MAX];
   };
   Controller* Find(int id);
+  // Applies f to the press latch of the pad the controller feeds, if any.
+  template <typename F>
+  void Latch(int id, F&& f);
 
   Opener opener_;
   std::vector<Controller> controllers_;  // every open controller
   int place_[kLivePads] = {-1, -1};      // the instance id feeding each pad
   std::vector<bool> keys_ = std::vector<bool>(SDL_NUM_SCANCODES, false);
+  uint16_t latched_[kLivePads] = {};  // buttons pressed since the last take, per pad
 };
 
 // The window's event handling (what every vertical blank does with each event taken)

@@ -185,6 +185,7 @@ void WindowPresent() {
 
 void WindowPadsGet(LivePad pads[kLivePads]) {
   for (int i = 0; i < kLivePads; ++i) pads[i] = w.pads.Pad(i);
+  w.pads.PressesTaken();
 }
 
 void WindowRumble(int pad, uint8_t small, uint8_t large) {

@@ -25,6 +25,7 @@ void WindowPresent();
 struct LivePad {
   bool connected;
   uint16_t buttons;      // the pad's button bits, 1 = held (see platform/pad.h for names)
+  uint16_t pressed;      // buttons pressed since the pads were last taken, held or not
   uint8_t sticks[4];     // right x, right y, left x, left y; 128 is the centre, y down
   uint8_t pressure[12];  // right left up down triangle circle cross square l1 r1 l2 r2
 };

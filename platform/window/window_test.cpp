@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -323,6 +324,59 @@ TEST_F(Pads, KeysReachPadOneAsTheirButtonsAndSticks) {
     for (SDL_Scancode k : c.keys) Key(k, false);
   }
   ExpectPad(Read(0), {0, {128, 128, 128, 128}, {}}, "all keys let go");
+}
+
+// A press shorter than a frame (down and up again between two vertical blanks) still
+// reaches the game: the pad reads it held once, with full pressure, and then no more. A key
+// held over the read stays held.
+TEST_F(Pads, APressWithinAFrameIsReadOnce) {
+  Rumbled rumbled;
+  VirtualController a(&rumbled);
+  ASSERT_NE(a.joystick, nullptr) << SDL_GetError();
+  Read(0);
+  Pressure(0);
+  const SDL_JoystickID id = SDL_JoystickInstanceID(a.joystick);
+  auto button = [id](int b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = id;
+    e.cbutton.button = Uint8(b);
+    SDL_PushEvent(&e);
+  };
+  auto trigger = [id](int value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = id;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = Sint16(value);
+    SDL_PushEvent(&e);
+  };
+  const Want none{0x0000, {128, 128, 128, 128}, {}};
+  const struct {
+    const char* what;
+    std::function<void()> tap;
+    Want once;
+  } cases[] = {
+      {"cross key", [] { Key(SDL_SCANCODE_X, true), Key(SDL_SCANCODE_X, false); }, {0x0040, {128, 128, 128, 128}, {6}}},
+      {"start key", [] { Key(SDL_SCANCODE_RETURN, true), Key(SDL_SCANCODE_RETURN, false); },
+       {0x0800, {128, 128, 128, 128}, {}}},
+      {"controller's B", [&] { button(SDL_CONTROLLER_BUTTON_B, true), button(SDL_CONTROLLER_BUTTON_B, false); },
+       {0x0020, {128, 128, 128, 128}, {5}}},
+      {"right trigger pulled and let go", [&] { trigger(32767), trigger(0); }, {0x0002, {128, 128, 128, 128}, {11}}},
+  };
+  for (const auto& c : cases) {
+    c.tap();
+    ExpectPad(Read(0), c.once, std::string(c.what) + ", the frame after");
+    ExpectPad(Read(0), none, std::string(c.what) + ", a frame later");
+  }
+  // Pressed and held over two frames: held in both, then gone once let go.
+  Key(SDL_SCANCODE_V, true);
+  ExpectPad(Read(0), {0x0010, {128, 128, 128, 128}, {4}}, "triangle held");
+  ExpectPad(Read(0), {0x0010, {128, 128, 128, 128}, {4}}, "triangle still held");
+  Key(SDL_SCANCODE_V, false);
+  ExpectPad(Read(0), none, "triangle let go");
+  a.Unplug();
+  Read(0);
 }
 
 TEST_F(Pads, ControllersArePadsOneAndTwoAndRumble) {
