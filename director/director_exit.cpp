@@ -63,8 +63,12 @@ CDirector::ExitRecord CDirector::ExitRecordGet() const {
 }
 
 void CDirector::ExitSteps() {
-  // 1. - 2. Statistics and fatigue are settled in the block before it is parked.
-  Game_EndSteps(gameFlow != nullptr ? gameFlow->gameOver : 0);
+  // 1. - 2. Statistics and fatigue are settled in the block before it is parked. A game
+  // restarted from the post-game report is played again from its start: like a game left
+  // before its end, it leaves no line score or game lines behind, so the replay is booked
+  // in their place rather than on top of them.
+  const int over = gameFlow != nullptr ? gameFlow->gameOver : 0;
+  Game_EndSteps(restart ? 0 : over);
   // 3.
   GameAudio::DeInit(GameAudio::Instance());
   // 4. - 5. (The front end's loading picture is not drawn yet.)
