@@ -36,17 +36,7 @@ class WorkDirCleanup : public ::testing::Environment {
 };
 const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
 
-std::string Shell(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = ::pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+using testdisc::Shell;
 
 struct Case {
   const char* name;

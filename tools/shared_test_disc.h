@@ -19,6 +19,20 @@
 
 namespace testdisc {
 
+// Runs a shell command; its standard output, and its exit status in `*status` (-1 when it
+// did not exit).
+inline std::string Shell(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
 // What the disc is made from: the names, sizes and times of the tools in `bin` (links
 // followed) and of the script that runs them.
 inline std::string Fingerprint(const std::filesystem::path& bin) {

@@ -22,17 +22,7 @@
 
 namespace heard_game {
 
-inline std::string Shell(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = ::pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+using testdisc::Shell;
 
 // The sample disc of this build (made once and shared: tools/shared_test_disc.h) copied to
 // `disc`, with the game container's tuning file replaced by one in which every level but
