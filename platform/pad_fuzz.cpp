@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/pad.h"
@@ -47,8 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.rfind("line ", 0) != 0) std::abort();  // a refusal always names its line
     return 0;
   }
+  // A "FRAME stop" line ends the process as a frame limit would; the fuzzer's process must
+  // go on, so such lines are played as comments.
+  std::string played;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string frame, command, more;
+    if (words >> frame >> command && command == "stop" && !(words >> more)) line = "#";
+    played += line;
+    if (end < text.size()) played += '\n';
+    at = end + 1;
+  }
   plat::PadHostReset();
-  plat::PadHostLoadScript(text, "fuzz");
+  plat::PadHostLoadScript(played, "fuzz");
   plat::PadInit();
   plat::PadTapInit();
   for (int port = 0; port < plat::kPadPorts; ++port) {
