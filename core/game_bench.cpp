@@ -34,6 +34,16 @@ fs::path BuildDir() {
   return n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
 }
 
+// The disc the benchmarks play: KORVO_DISC, or this build's sample disc. Empty, with the
+// benchmark skipped, when there is none.
+std::string SampleDisc(const fs::path& build, benchmark::State& state) {
+  const char* discEnv = std::getenv("KORVO_DISC");
+  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  if (fs::exists(disc)) return disc;
+  state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
+  return {};
+}
+
 // Wall seconds of MAINPLAY playing `frames` frames of the parked game (seed 1); negative
 // when it did not stop cleanly at the frame limit.
 double PlayFrames(const fs::path& build, const std::string& disc, uint32_t frames, bool drawn) {
@@ -61,12 +71,8 @@ double PlayFrames(const fs::path& build, const std::string& disc, uint32_t frame
 void BM_FrameLoop(benchmark::State& state) {
   const bool drawn = state.range(0) != 0;
   const fs::path build = BuildDir();
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
-  if (!fs::exists(disc)) {
-    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-    return;
-  }
+  const std::string disc = SampleDisc(build, state);
+  if (disc.empty()) return;
   constexpr uint32_t kShort = 300, kLong = 3300;
   for (auto _ : state) {
     const double a = PlayFrames(build, disc, kShort, drawn), b = PlayFrames(build, disc, kLong, drawn);
@@ -123,12 +129,8 @@ void BM_DrawnFrames(benchmark::State& state) {
   const bool night = state.range(0) != 0;
   const int threads = int(state.range(1));
   const fs::path build = BuildDir();
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
-  if (!fs::exists(disc)) {
-    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-    return;
-  }
+  const std::string disc = SampleDisc(build, state);
+  if (disc.empty()) return;
   constexpr uint32_t kFrames = 3300;
   for (auto _ : state) {
     const std::vector<double> t = DrawnFrameTimes(build, disc, kFrames, night, threads);
