@@ -10,6 +10,7 @@ namespace {
 volatile int64_t s_overflowPart = 0;
 uint32_t s_ticksPerMs = 576;
 int64_t s_lastStamp = 0;
+int64_t s_indexedStamps[Timer::kIndexedTimers] = {};
 // The frame number never takes this value, so the first FrameDelta measures.
 int32_t s_lastFrame = -1;
 float s_lastDelta = 0.0f;
@@ -41,6 +42,7 @@ void Timer::Init(uint32_t mode) {
   s_ticksPerMs = TicksPerMsFor(mode & plat::kTimerClockSelect);
   s_overflowPart = 0;
   s_lastStamp = 0;
+  for (int64_t& stamp : s_indexedStamps) stamp = 0;
   s_lastFrame = -1;
   s_lastDelta = 0.0f;
   plat::InterruptEnable(kInterruptCause);
@@ -70,6 +72,21 @@ int64_t Timer::TicksSinceLast() {
 }
 
 uint32_t Timer::TicksPerMs() { return s_ticksPerMs; }
+
+int64_t Timer::TicksSinceLastIndexed(int index) {
+  if (index < 0 || index >= kIndexedTimers) return 0;
+  int64_t& stamp = s_indexedStamps[index];
+  int64_t t = Ticks();
+  for (int i = 0; i < 10 && t < stamp; ++i) t = Ticks();
+  const int64_t result = t - stamp;
+  stamp = t;
+  return result;
+}
+
+float Timer::SecondsSinceLastIndexed(int index) {
+  const float s = static_cast<float>(TicksSinceLastIndexed(index) / static_cast<int64_t>(s_ticksPerMs)) / 1000.0f;
+  return s > 1.0f ? 1.0f : s;
+}
 
 float Timer::FrameDelta() {
   int32_t frame = System_FrameNumber();

@@ -19,6 +19,12 @@ class Timer {
   static int64_t TicksSinceLast(); // since the previous call
   static float FrameDelta();       // seconds of the last frame, limited (see timer.cpp)
   static uint32_t TicksPerMs();    // from the mode's clock select
+  // Ticks since the previous call with the same index (each index keeps its own stamp,
+  // all 0 after Init), and that span in seconds, at most 1.0. Indexes 0 to
+  // kIndexedTimers - 1; another index measures nothing (0).
+  static constexpr int kIndexedTimers = 8;
+  static int64_t TicksSinceLastIndexed(int index);
+  static float SecondsSinceLastIndexed(int index);
 
   // The ticks per millisecond a clock select gives (147,456, 9,216, 576, 16).
   static uint32_t TicksPerMsFor(uint32_t clockSelect);

@@ -62,6 +62,22 @@ TEST_F(TimerTest, TicksSinceLastMeasuresBetweenCalls) {
   EXPECT_EQ(Timer::TicksSinceLast(), 0);
 }
 
+// Each index keeps its own stamp, apart from the unindexed one; a long pause measures one
+// second at most.
+TEST_F(TimerTest, IndexedTimersMeasureApart) {
+  AdvanceTicks(576 * 10);
+  EXPECT_FLOAT_EQ(Timer::SecondsSinceLastIndexed(0), 0.01f);
+  AdvanceTicks(576 * 5);
+  EXPECT_EQ(Timer::TicksSinceLastIndexed(1), 576 * 15) << "index 1 still at 0";
+  EXPECT_FLOAT_EQ(Timer::SecondsSinceLastIndexed(0), 0.005f);
+  EXPECT_EQ(Timer::TicksSinceLastIndexed(0), 0);
+  plat::AdvanceBusCycles(uint64_t(4) * plat::kBusClockHz);
+  EXPECT_FLOAT_EQ(Timer::SecondsSinceLastIndexed(0), 1.0f);
+  EXPECT_FLOAT_EQ(Timer::SecondsSinceLastIndexed(1), 1.0f);
+  EXPECT_EQ(Timer::TicksSinceLast(), 576 * 15 + 4 * 576000) << "the unindexed stamp is apart";
+  EXPECT_EQ(Timer::TicksSinceLastIndexed(Timer::kIndexedTimers), 0);
+}
+
 TEST_F(TimerTest, FrameDeltaIsLimited) {
   struct Case {
     double seconds;  // measured frame

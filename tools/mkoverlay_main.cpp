@@ -2,7 +2,9 @@
 // loading pictures in "Frontend/Art/Loading/" (day and night for every stadium, and the
 // legal, front-end and low-memory pictures), the font table "Frontend/Art/fonts/fefont.bin"
 // with its atlas "fonts/FeFont.tga" and the widget textures; on the disc itself (DISC) the
-// player pictures "FRONTEND/ART/MUGS/MUGS.BIN", read by sector; and the overlay's models
+// player pictures "FRONTEND/ART/MUGS/MUGS.BIN" and the park photographs
+// "FRONTEND/ART/MUGS/STADIUMS.BIN", read by sector; the front end's own art and its texture
+// cache "Frontend/Art/frontend.txd"; and the overlay's models
 // "Frontend/Art/OSD/Clumps.bin", the small club logos and the front end's models.
 #include <cstdio>
 #include <string>
@@ -19,7 +21,8 @@ int main(int argc, char** argv) {
   constexpr int kPlayers = 865;
   std::string error;
   if (!overlayart::LoadingPicturesWrite(argv[1], &error) || !overlayart::FontArtWrite(argv[1], &error) ||
-      !overlayart::WidgetTexturesWrite(argv[1], &error) || !overlayart::MugsWrite(argv[2], kPlayers, &error)) {
+      !overlayart::WidgetTexturesWrite(argv[1], &error) || !overlayart::MugsWrite(argv[2], kPlayers, &error) ||
+      !overlayart::StadiumPhotosWrite(argv[2], 30, &error) || !overlayart::FrontendArtWrite(argv[1], &error)) {
     std::fprintf(stderr, "mkoverlay: %s\n", error.c_str());
     return 1;
   }

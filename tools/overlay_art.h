@@ -54,6 +54,17 @@ constexpr int kMugRecordBytes = 18432;
 std::vector<uint8_t> MugRecord(int player);
 bool MugsWrite(const std::string& discRoot, int players, std::string* error);
 
+// The front end's own art: the ground texture "backgnd/grd.tga" and the playoff league
+// pictures "poselect/AL1.tga" .. "NL2.tga" under "Frontend/Art/", and the front end's
+// texture cache "Frontend/Art/frontend.txd" holding them under the names the front end
+// asks for ("backgnd\\grd", "poselect\\AL1", ...). Starts and stops the engine itself.
+bool FrontendArtWrite(const std::string& root, std::string* error);
+// The park photographs "FRONTEND/ART/MUGS/STADIUMS.BIN" on the disc: one 256 x 256 picture
+// of 8-bit indices and its 256 RGBA colours per park, each padded to whole sectors.
+constexpr int kStadiumPhotoBytes = 256 * 256 + 256 * 4;
+constexpr int kStadiumPhotoStride = (kStadiumPhotoBytes + 2047) / 2048 * 2048;
+bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* error);
+
 }  // namespace overlayart
 
 struct RpClumpObj;

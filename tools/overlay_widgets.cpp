@@ -1,11 +1,17 @@
 // The overlay's widget textures and player pictures.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "tools/file_out.h"
 #include "tools/overlay_art.h"
 #include "tools/texdict_writer.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/src/plcore/bamemory.h"
+#include "vevuz/src/plcore/bastream.h"
 
 namespace overlayart {
 
@@ -112,6 +118,100 @@ bool MugsWrite(const std::string& discRoot, int players, std::string* error) {
     all.insert(all.end(), r.begin(), r.end());
   }
   return tools::WriteFileWhole(folder + "/MUGS.BIN", all.data(), all.size(), error);
+}
+
+}  // namespace overlayart
+
+namespace overlayart {
+
+bool FrontendArtWrite(const std::string& root, std::string* error) {
+  const std::string art = root + "/Frontend/Art";
+  for (const char* folder : {"/backgnd", "/poselect"})
+    if (!MakeDirs(art + folder)) {
+      *error = "cannot make " + art + folder;
+      return false;
+    }
+  // The ground: a mown-grass stripe, repeated along the bottom strip.
+  if (!Write(art + "/backgnd/grd.tga", 32, 32,
+             Picture(32, 32, [](float u, float v) { return Band(v, u < 0.5f ? 60 : 75, u < 0.5f ? 140 : 160, 50); }),
+             error))
+    return false;
+  // The league pictures: a coloured plate per league, a darker second picture of each.
+  struct League {
+    const char* name;
+    int r, g, b;
+  } leagues[] = {{"AL1", 200, 50, 50}, {"AL2", 140, 30, 30}, {"NL1", 40, 80, 200}, {"NL2", 25, 50, 140}};
+  for (const League& l : leagues)
+    if (!Write(art + "/poselect/" + l.name + ".tga", 64, 32,
+               Picture(64, 32, [&](float, float v) { return Band(v, l.r, l.g, l.b); }), error))
+      return false;
+  if (!texdict::EngineStart()) {
+    *error = "the engine did not start";
+    return false;
+  }
+  TextureDictionary* previous = RwTextureDictionaryCurrentGet();
+  TextureDictionary* dictionary = RwTextureDictionaryMake();
+  bool ok = dictionary != nullptr;
+  if (ok) {
+    RwTextureDictionaryCurrentSet(dictionary);
+    RwImageSearchPathSet((art + "/").c_str());
+    for (const char* name : {"backgnd/grd", "poselect/AL1", "poselect/AL2", "poselect/NL1", "poselect/NL2"}) {
+      Texture* t = RwTextureObtain(name, nullptr);
+      if (t == nullptr) {
+        *error = std::string("cannot read picture ") + art + "/" + name + ".tga";
+        ok = false;
+        break;
+      }
+      // The front end asks for its art by the console's path names.
+      std::string console(name);
+      std::replace(console.begin(), console.end(), '/', '\\');
+      RwTextureNameAssign(t, console.c_str());
+    }
+  }
+  std::vector<uint8_t> bytes;
+  if (ok) {
+    Stream* stream = RwStreamBind(RwStreamKindMemory, RwStreamWrite, nullptr);
+    ok = stream != nullptr && RwTextureDictionaryChunkWrite(dictionary, stream) != nullptr;
+    StreamMemory memory{nullptr, 0};
+    if (stream != nullptr) RwStreamUnbind(stream, &memory);
+    if (ok) bytes.assign(memory.start, memory.start + memory.length);
+    else *error = "cannot write the front end's texture dictionary";
+    if (memory.start != nullptr) RwMemoryFunctionsGet()->free(memory.start);
+  }
+  if (dictionary != nullptr) RwTextureDictionaryFree(dictionary);
+  RwTextureDictionaryCurrentSet(previous);
+  texdict::EngineStop();
+  return ok && tools::WriteFileWhole(art + "/frontend.txd", bytes.data(), bytes.size(), error);
+}
+
+bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* error) {
+  const std::string folder = discRoot + "/FRONTEND/ART/MUGS";
+  if (!MakeDirs(folder)) {
+    *error = "cannot make " + folder;
+    return false;
+  }
+  std::vector<uint8_t> all(size_t(parks) * kStadiumPhotoStride, 0);
+  for (int p = 0; p < parks; ++p) {
+    uint8_t* photo = all.data() + size_t(p) * kStadiumPhotoStride;
+    // Sky above, stands in the park's shade, grass below: 0-63 sky, 64-127 stands, 128-191 grass.
+    uint8_t* palette = photo + 256 * 256;
+    for (int i = 0; i < 64; ++i) {
+      const float k = 0.6f + 0.4f * float(i) / 63.0f;
+      const uint8_t sky[4] = {uint8_t(90 * k), uint8_t(150 * k), uint8_t(230 * k), 255};
+      const uint8_t stands[4] = {uint8_t((60 + 6 * (p % 30)) * k), uint8_t((40 + 3 * (p % 7) * 10) * k),
+                                 uint8_t((120 - 3 * (p % 30)) * k), 255};
+      const uint8_t grass[4] = {uint8_t(50 * k), uint8_t(150 * k), uint8_t(60 * k), 255};
+      std::memcpy(palette + 4 * i, sky, 4);
+      std::memcpy(palette + 4 * (64 + i), stands, 4);
+      std::memcpy(palette + 4 * (128 + i), grass, 4);
+    }
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int shade = (x * 63) / 255;
+        photo[y * 256 + x] = uint8_t((y < 90 ? 0 : y < 160 ? 64 : 128) + shade);
+      }
+  }
+  return tools::WriteFileWhole(folder + "/STADIUMS.BIN", all.data(), all.size(), error);
 }
 
 }  // namespace overlayart

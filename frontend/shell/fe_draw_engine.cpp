@@ -1,8 +1,13 @@
 #include "frontend/shell/fe_draw_engine.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/system.h"
+#include "core/timer.h"
+#include "frontend/shell/fe_model_view.h"
+#include "frontend/shell/fe_picture_file.h"
+#include "frontend/shell/po_select_art.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_keyboard.h"
 #include "osd/fe_box.h"
@@ -21,6 +26,12 @@
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/baimage.h"
+#include "vevuz/src/bastdfn.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/src/plcore/babinary.h"
+#include "vevuz/src/plcore/bafsys.h"
+#include "vevuz/src/plcore/bastream.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/world/rpworld.h"
@@ -28,8 +39,84 @@
 
 FeDrawEngine* g_feDrawEngine = nullptr;
 
+namespace {
+constexpr const char* kTxdName = "Frontend\\Art\\frontend.txd";
+constexpr uint32_t kChunkTexDictionary = 22;
+TextureDictionary* s_artDictionary = nullptr;
+}  // namespace
+
+TextureDictionary* FrontendArtDictionary() { return s_artDictionary; }
+void FrontendArtDictionarySet(TextureDictionary* dictionary) { s_artDictionary = dictionary; }
+
+int FrontendTxdRead() {
+  if (RwEngineStateGet() != RwEngineStateRunning || !RwFileFunctionsGet()->exists(kTxdName)) return 0;
+  Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamRead, kTxdName);
+  if (s == nullptr) return 0;
+  TextureDictionary* read = nullptr;
+  if (RwStreamChunkSeek(s, kChunkTexDictionary, nullptr, nullptr)) read = RwTextureDictionaryChunkRead(s);
+  RwStreamUnbind(s, nullptr);
+  // A file that opened but held no dictionary is as good as none: the write-back must run.
+  if (read == nullptr) return 0;
+  if (s_artDictionary != nullptr) RwTextureDictionaryFree(s_artDictionary);
+  s_artDictionary = read;
+  return 1;
+}
+
+bool FrontendTxdChunkWrite(const TextureDictionary* dictionary, Stream* stream) {
+  // Every native size is asked first: a texture the device cannot size would leave a
+  // dictionary cut short after its header, so nothing is written then.
+  bool sized = true;
+  RwTextureDictionaryVisit(
+      const_cast<TextureDictionary*>(dictionary),
+      [](Texture* t, void* data) {
+        int32_t bytes = 0;
+        if (!RwStandardFunctionCall(RwStdNativeTextureSize, &bytes, t, 0) || bytes <= 0) *static_cast<bool*>(data) = false;
+        return t;
+      },
+      &sized);
+  return sized && RwTextureDictionaryChunkWrite(dictionary, stream) != nullptr;
+}
+
+int FrontendTxdWrite() {
+  if (s_artDictionary == nullptr) return 0;
+  // The image is made in memory first: a dictionary that cannot be written whole leaves
+  // no file behind.
+  StreamMemory memory{};
+  Stream* m = RwStreamBind(RwStreamKindMemory, RwStreamWrite, &memory);
+  if (m == nullptr) return 0;
+  const bool built = FrontendTxdChunkWrite(s_artDictionary, m);
+  RwStreamUnbind(m, &memory);
+  if (!built) {
+    RwEngineInstance->memoryFunctions.free(memory.start);
+    return 0;
+  }
+  std::printf("Writing Frontend Texture Dictionary\n");
+  Stream* s = RwStreamBind(RwStreamKindFileName, RwStreamWrite, kTxdName);
+  const bool written = s != nullptr && RwStreamBytesPut(s, memory.start, memory.length) != nullptr;
+  if (s != nullptr) RwStreamUnbind(s, nullptr);
+  RwEngineInstance->memoryFunctions.free(memory.start);
+  return written ? 1 : 0;
+}
+
+Texture* FeDrawEngine::ArtTextureObtain(const char* name) {
+  if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
+  if (s_artDictionary == nullptr) s_artDictionary = RwTextureDictionaryMake();
+  // The art dictionary is current only while its textures are fetched: the widget pools'
+  // textures keep their own lookups.
+  TextureDictionary* before = RwTextureDictionaryCurrentGet();
+  RwTextureDictionaryCurrentSet(s_artDictionary);
+  RwImageSearchPathSet("Frontend\\Art\\");
+  Texture* t = RwTextureObtain(name, nullptr);
+  RwTextureDictionaryCurrentSet(before);
+  return t;
+}
+
 FeDrawEngine::FeDrawEngine() {
   if (!Open()) std::printf("***Unable to initialize draw engine***\n");
+  if (camera != nullptr) {
+    brush = Rt2dBrushMake();
+    stripPath = Rt2dPathMake();
+  }
 }
 
 int FeDrawEngine::CameraMake() {
@@ -72,7 +159,10 @@ int FeDrawEngine::Open() {
 }
 
 void FeDrawEngine::BackgroundLoad(int cold) {
-  if (camera != nullptr) FeSystem::LoadScreenShow(cold ? 0 : 2, camera, 0, 0, 0);
+  if (camera == nullptr) return;
+  FeSystem::LoadScreenShow(cold ? 0 : 2, camera, 0, 0, 0);
+  txdFound = FrontendTxdRead();
+  background = ArtTextureObtain("backgnd\\grd");
 }
 
 namespace {
@@ -141,7 +231,52 @@ void FeDrawEngine::StadiumLoad() {
   stadiumLoaded = 1;
 }
 
+void FeDrawEngine::BackdropPlace(::Camera* camera) {
+  PositionSet(camera, kStart);
+  OrbitY(camera, kPivot, 180);
+}
+
+void FeDrawEngine::BackdropTurn(::Camera* camera) { OrbitY(camera, kPivot, kTurnPerFrame); }
+
+float FeDrawEngine::BackdropAngle(::Camera* camera) {
+  // The heading of the camera's offset from the pivot about the vertical axis turns as
+  // much as the camera; the start lies half a turn from the placing position.
+  Frame* f = camera != nullptr ? camera->GetFrame() : nullptr;
+  if (f == nullptr) return 0;
+  const float dx = f->modelling.pos.x - kPivot[0], dz = f->modelling.pos.z - kPivot[2];
+  const float sx = kPivot[0] - kStart[0], sz = kPivot[2] - kStart[2];
+  return std::atan2(sz * dx - sx * dz, sx * dx + sz * dz) * 57.2957795f;
+}
+
+// The strip along the bottom of the screen: a grey outline, then the ground texture
+// repeated 80 times across and 8 down, darkened.
+void FeDrawEngine::BackgroundStrip() {
+  if (brush == nullptr || stripPath == nullptr) return;
+  Rt2dDrawDepthSet(1000);
+  // The path is kept and built again each frame: a frame makes nothing.
+  Rt2dPathObj* path = Rt2dPathClear(stripPath);
+  Rt2dPathStartAt(path, 0, 0);
+  Rt2dPathLineAppend(path, 640, 0);
+  Rt2dPathLineAppend(path, 640, 40);
+  Rt2dPathLineAppend(path, 0, 40);
+  const Rt2dRGBA edge{150, 150, 150, 195};
+  Rt2dBrushTextureBind(brush, nullptr);
+  Rt2dBrushWidthSet(brush, 1.0f);
+  Rt2dBrushColoursSet(brush, &edge, &edge, &edge, &edge);
+  Rt2dPathStrokeDraw(path, brush);
+  Rt2dTransformTranslate(0, -1);
+  Rt2dPathShut(path);
+  const Rt2dRGBA shade{0, 0, 0, 150};
+  const Rt2dUV uv0{0, 0}, uv1{80, 0}, uv2{80, 8}, uv3{0, 8};
+  Rt2dBrushTextureBind(brush, background);
+  Rt2dBrushUVsSet(brush, &uv0, &uv1, &uv2, &uv3);
+  Rt2dBrushColoursSet(brush, &shade, &shade, &shade, &shade);
+  Rt2dPathFillDraw(path, brush);
+  Rt2dBrushTextureBind(brush, nullptr);
+}
+
 void FeDrawEngine::WidgetLayers() {
+  if (g_poSelectArt != nullptr) g_poSelectArt->Render();
   if (g_feRodMan != nullptr) g_feRodMan->Draw();
   if (g_feSliderMan != nullptr) g_feSliderMan->Draw();
   if (g_feMessageBox != nullptr) g_feMessageBox->Update();
@@ -152,6 +287,7 @@ void FeDrawEngine::WidgetLayers() {
   if (g_feListMan != nullptr) g_feListMan->Draw();
   if (g_feBarMan != nullptr) g_feBarMan->Draw();
   if (g_feMugMan != nullptr) g_feMugMan->Draw();
+  if (g_fePictureFile != nullptr) g_fePictureFile->Draw();
   if (g_feHintPopup != nullptr) g_feHintPopup->Update();
   if (g_feClumpMan != nullptr) g_feClumpMan->Render(1);
   if (g_feKeyboard != nullptr) g_feKeyboard->Draw();
@@ -180,9 +316,11 @@ void FeDrawEngine::Render() {
   // frames around each are drawn.
   if (!FrameDrawn()) {
     if (stadiumLoaded) {
-      OrbitY(&stadiumCamera, kPivot, kTurnPerFrame);
+      BackdropTurn(&stadiumCamera);
       stadiumCamera.RemoveRoll();
     }
+    frameTime = Timer::SecondsSinceLastIndexed(0);
+    if (g_feModelView != nullptr) g_feModelView->Update(frameTime);
     if (g_fePalette != nullptr) g_fePalette->Update();
     WidgetLayers();
     System_WaitVBlank(1);
@@ -191,9 +329,11 @@ void FeDrawEngine::Render() {
     return;
   }
   // The stadium pass: the backdrop turns a little every frame.
+  frameTime = Timer::SecondsSinceLastIndexed(0);
+  if (g_feModelView != nullptr) g_feModelView->Update(frameTime);
   EngineCamera* stadiumView = stadiumLoaded ? stadiumCamera.GetEngineCamera() : nullptr;
   if (stadiumView != nullptr) {
-    OrbitY(&stadiumCamera, kPivot, kTurnPerFrame);
+    BackdropTurn(&stadiumCamera);
     stadiumCamera.RemoveRoll();
     World::MoveSkyToCamera(stadiumView);
     const uint8_t* c = stadiumCamera.GetClearColor();
@@ -217,6 +357,7 @@ void FeDrawEngine::Render() {
     Rt2dTransformReset();
     Rt2dViewRectSet(0, 0, 640, 448);
     if (g_fePalette != nullptr) g_fePalette->Update();
+    BackgroundStrip();
     WidgetLayers();
     Rt2dTransformPop();
     FeSystem::FadeDraw();

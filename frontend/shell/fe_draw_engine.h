@@ -13,6 +13,9 @@ struct EngineCamera;
 struct Frame;
 struct Raster;
 struct RpWorldObj;
+struct Rt2dBrushObj;
+struct Texture;
+struct TextureDictionary;
 
 class FeDrawEngine {
  public:
@@ -31,8 +34,20 @@ class FeDrawEngine {
   // position when null).
   static void OrbitY(::Camera* camera, const float pivot[3], float degrees);
   static void PositionSet(::Camera* camera, const float position[3]);
+  // The stadium camera at its start: on the far side of the orbit pivot. One frame's turn.
+  static void BackdropPlace(::Camera* camera);
+  static void BackdropTurn(::Camera* camera);
+  // How far the camera has turned about the pivot since it was placed, in degrees.
+  static float BackdropAngle(::Camera* camera);
 
   EngineCamera* Camera() const { return camera; }
+  // A texture of the front end's own art ("Frontend\\Art\\"): found in the art dictionary
+  // (read from frontend.txd), or read by name and kept there for the dictionary's write-back.
+  static Texture* ArtTextureObtain(const char* name);
+
+  Texture* background = nullptr;
+  Rt2dBrushObj* brush = nullptr;
+  struct Rt2dPathObj* stripPath = nullptr;
 
   int32_t txdFound = 0;
   EngineCamera* camera = nullptr;
@@ -54,6 +69,21 @@ class FeDrawEngine {
   int CameraMake();
   static bool FrameDrawn();
   void WidgetLayers();
+  void BackgroundStrip();
 };
+
+// The front end's texture cache, "Frontend\\Art\\frontend.txd". Read: 1 only when a
+// texture dictionary was read from it (it then becomes the art dictionary), 0 for a missing
+// file or one without a dictionary. Write (where no dictionary was read): the art dictionary
+// to that name, which the file layer sends to the development host; 0, with nothing
+// written, when it cannot be written whole.
+int FrontendTxdRead();
+int FrontendTxdWrite();
+TextureDictionary* FrontendArtDictionary();
+// Replaces the art dictionary without freeing the old one (tests, whose engines come and go).
+void FrontendArtDictionarySet(TextureDictionary* dictionary);
+// The texture dictionary file image of `dictionary`, or false when a texture's native size
+// cannot be had (nothing is written then).
+bool FrontendTxdChunkWrite(const TextureDictionary* dictionary, struct Stream* stream);
 
 extern FeDrawEngine* g_feDrawEngine;

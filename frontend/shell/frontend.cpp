@@ -20,11 +20,14 @@
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_keyboard.h"
+#include "frontend/shell/fe_model_view.h"
 #include "frontend/shell/fe_movie.h"
+#include "frontend/shell/fe_picture_file.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/mem_card_check.h"
 #include "frontend/shell/menu_screen.h"
+#include "frontend/shell/po_select_art.h"
 #include "frontend/shell/user_records.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
@@ -245,13 +248,13 @@ int Init(int cold) {
   Progress(0.51f);
   g_feMugMan = new FeMugMan(0);
   Progress(0.54f);
-  // The stadium-photo slot.
+  g_fePictureFile = new FePictureFile(0);
   Progress(0.57f);
   (void)Simulate_Instance();
   Progress(0.60f);
   RatioTable::Create();
   Progress(0.63f);
-  // The playoff league pictures.
+  g_poSelectArt = new PoSelectArt();
   Progress(0.66f);
   // The player-card renderer belongs to the player-card screen, not built yet.
   Progress(0.72f);
@@ -266,8 +269,13 @@ int Init(int cold) {
   // 25. - 26.
   Progress(0.96f);
   CreatedPlayersRecompute(RatioTable::Create());
+  // 27. The texture cache is written back once, where the start found none.
+  if (!g_feDrawEngine->txdFound) FrontendTxdWrite();
   // 28.
   g_feDrawEngine->StadiumLoad();
+  // 29. The player models: the view's slots; the players themselves come with the
+  // character code's front-end animation set.
+  g_feModelView = new FeModelView();
   // 30.
   MemUsage::Pop();
   MemUsage::Report();
