@@ -271,7 +271,7 @@ endfunction()
 
 # A test that names its own program (the window it finds by its title, the holder of a state
 # folder) stays a program of its own.
-set(KORVO_OWN_PROGRAM_TESTS window_test state_file_test CACHE INTERNAL "")
+set(KORVO_OWN_PROGRAM_TESTS window_test state_file_test frontend_start_test CACHE INTERNAL "")
 
 function(korvo_tests_and_benches)
   if(KORVO_TESTS)

@@ -1,0 +1,112 @@
+// The front end's start-up and launch fade run in this process on the sample disc (a
+// program of its own: it takes the state folder and keeps what it builds).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/heap.h"
+#include "frontend/shell/fe_base_screen.h"
+#include "frontend/shell/fe_draw_engine.h"
+#include "frontend/shell/fe_screen_manager.h"
+#include "frontend/shell/frontend.h"
+#include "platform/heap.h"
+#include "platform/host_start.h"
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Posted {
+  int event;
+  std::vector<uint8_t> payload;
+};
+std::vector<Posted>& Log() {
+  static std::vector<Posted> log;
+  return log;
+}
+int Record(int event, const void* payload, uint64_t) {
+  const auto* p = static_cast<const uint8_t*>(payload);
+  Log().push_back({event, p != nullptr ? std::vector<uint8_t>(p, p + 16) : std::vector<uint8_t>()});
+  return 0;
+}
+
+// A warm start reports its loading in the listed steps, and the launch's fade lasts one
+// second of frames, steps no screen and posts the sound fade (6), its end (8) and the stop
+// of the front end's audio (4), in that order.
+TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path dir = fs::temp_directory_path() / ("frontend_start_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  setenv("KORVO_DISC", disc.c_str(), 1);
+  setenv("KORVO_STATE", dir.c_str(), 1);
+  setenv("KORVO_FRAMES", "0", 1);
+  unsetenv("KORVO_PADS");
+  unsetenv("KORVO_FRAMEDUMP");
+  plat::HostStart();
+  plat::HeapLimitSet(Heap::kSize);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Frontend::Init(0), 1) << Frontend::FailedStep();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Unable to"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Problem opening"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Writing Frontend Texture Dictionary"), std::string::npos) << "the disc has its cache";
+
+  const float steps[] = {0.03f, 0.06f, 0.09f, 0.12f, 0.15f, 0.18f, 0.21f, 0.24f, 0.27f, 0.30f, 0.33f, 0.36f, 0.39f,
+                         0.42f, 0.45f, 0.48f, 0.51f, 0.54f, 0.57f, 0.60f, 0.63f, 0.66f, 0.72f, 0.78f, 0.81f, 0.96f};
+  ASSERT_EQ(Frontend::ProgressCount(), int(std::size(steps)));
+  for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
+
+  for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
+  const int screen = g_feScreenManager->currentScreen;
+  const int state = g_feScreenManager->Current()->state;
+  const uint32_t presented = g_feDrawEngine->framesPresented;
+  Frontend::LaunchFade();
+  // One second of frames: 60 blanks, and one more when the fade starts after its
+  // frame's blank.
+  const uint32_t frames = g_feDrawEngine->framesPresented - presented;
+  EXPECT_TRUE(frames == 60 || frames == 61) << frames;
+  EXPECT_EQ(g_feScreenManager->currentScreen, screen);
+  EXPECT_EQ(g_feScreenManager->Current()->state, state) << "no screen was stepped";
+  // The sound manager's fade: {1000 ms, from 0.0, to 1.0, mode 1}, then the end (8) last.
+  bool soundFade = false;
+  for (const Posted& p : Log()) {
+    if (p.event != 6 || p.payload.size() < 16) continue;
+    int32_t ms = 0, mode = 0;
+    float from = -1, to = -1;
+    std::memcpy(&ms, p.payload.data(), 4);
+    std::memcpy(&from, p.payload.data() + 4, 4);
+    std::memcpy(&to, p.payload.data() + 8, 4);
+    std::memcpy(&mode, p.payload.data() + 12, 4);
+    soundFade = soundFade || (ms == 1000 && from == 0.0f && to == 1.0f && mode == 1);
+  }
+  EXPECT_TRUE(soundFade);
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back().event, 8);
+  for (const Posted& p : Log()) EXPECT_NE(p.event, 4) << "the audio stops after the fade, not in it";
+  Log().clear();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Frontend::LaunchPrepare());
+  const std::string launch = testing::internal::GetCapturedStdout();
+  ASSERT_GE(Log().size(), 3u);
+  EXPECT_EQ(Log()[Log().size() - 2].event, 8);
+  EXPECT_EQ(Log().back().event, 4);
+  size_t at = 0;
+  for (const char* line : {"frame bit is ", "About to display loading screen.\n", "About to Suspend.\n",
+                           "About to save data.\n", "Data loaded to VRAM.\n"}) {
+    const size_t found = launch.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " in " << launch;
+    at = found + 1;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
