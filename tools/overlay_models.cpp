@@ -264,7 +264,42 @@ bool ModelFileWrite(const std::string& path, int count, RpClumpObj* (*make)(int)
   return FileWrite(path, bytes, error);
 }
 
-RpClumpObj* FrontEndModel(int n) { return n == 0 ? OverlayModel(0) : OverlayModel(-1); }
+// A baseball seen face on, `r` pixels across at depth `depth`: a white disc with two red
+// seams, on a gold ring when `ring`.
+RpClumpObj* FlatBall(float depth, float r, bool ring) {
+  const float k = depth / 640.0f;
+  Mesh m;
+  if (ring) Fan(m, k, 0, 0, Circle(0, 0, r * 1.25f, 32), 2);
+  Fan(m, k, 0, 0, Circle(0, 0, r, 32), 0, ring ? -0.02f * depth / 50 : 0.0f);
+  for (int side : {-1, 1}) {
+    std::vector<std::pair<float, float>> seam;
+    for (int i = 0; i <= 10; ++i) {
+      const float a = -1.1f + 2.2f * float(i) / 10.0f;
+      seam.push_back({float(side) * (r * 1.45f - r * 0.9f * std::cos(a)), r * 0.9f * std::sin(a)});
+    }
+    for (int i = 10; i >= 0; --i) {
+      const float a = -1.1f + 2.2f * float(i) / 10.0f;
+      seam.push_back({float(side) * (r * 1.35f - r * 0.9f * std::cos(a)), r * 0.85f * std::sin(a)});
+    }
+    Fan(m, k, float(side) * r * 0.5f, 0, seam, 1, -0.04f * depth / 50);
+  }
+  return Flat(m, {kWhite, {200, 30, 30, 255}, kGold});
+}
+
+// The front end's models: the hint balloon's emblem (83, a ball on a gold ring, depth 50)
+// and its spinning ball (67, depth 10); the rest have no shape of their own yet.
+RpClumpObj* FrontEndModel(int n) {
+  switch (n) {
+    case 0: return OverlayModel(0);
+    case 67: return FlatBall(10, 12, false);
+    case 83: return FlatBall(50, 34, true);
+    default: {
+      Mesh m;
+      Rect(m, 0.001f, 0, 0, 0.01f, 0.01f, 0);  // nothing to see
+      return Flat(m, {{0, 0, 0, 0}});
+    }
+  }
+}
 
 }  // namespace
 
