@@ -297,7 +297,7 @@ bool FeDrawEngine::FrameDrawn() {
   static const bool watched = plat::RealTime() || plat::Window();
   static const bool dumped = !plat::FrameDumpDir().empty();
   static const uint32_t every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
-  if (watched) return true;
+  if (watched || drawEveryFrame) return true;
   if (!dumped) return false;
   constexpr uint32_t kAround = 2;
   if (every <= 2 * kAround + 1) return true;

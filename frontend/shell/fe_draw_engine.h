@@ -49,6 +49,9 @@ class FeDrawEngine {
   Rt2dBrushObj* brush = nullptr;
   struct Rt2dPathObj* stripPath = nullptr;
 
+  // Draws every frame whoever looks (benchmarks of the drawn frame).
+  static inline bool drawEveryFrame = false;
+
   int32_t txdFound = 0;
   EngineCamera* camera = nullptr;
   Frame* cameraFrame = nullptr;

@@ -40,7 +40,9 @@ TEST_F(Backdrop, SixtyFramesTurnTheParkByOneDegreeAndNinetyEightHundredths) {
   EXPECT_NEAR(FeDrawEngine::BackdropAngle(&camera), 0.0f, 1e-3f);
   for (int frame = 1; frame <= 60; ++frame) {
     FeDrawEngine::BackdropTurn(&camera);
-    if (frame == 30) EXPECT_NEAR(std::fabs(FeDrawEngine::BackdropAngle(&camera)), 0.99f, 2e-3f);
+    if (frame == 30) {
+      EXPECT_NEAR(std::fabs(FeDrawEngine::BackdropAngle(&camera)), 0.99f, 2e-3f);
+    }
   }
   EXPECT_NEAR(std::fabs(FeDrawEngine::BackdropAngle(&camera)), 1.98f, 2e-3f);
   const float dx = m.pos.x - 0, dz = m.pos.z - (-90);

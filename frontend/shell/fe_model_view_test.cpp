@@ -16,13 +16,27 @@ TEST(FeModelViewMotion, AMoveStartsAfterItsDelayAndArrivesOnTime) {
     for (int step = 1; step <= 45; ++step) {
       view.Update(1.0f / 60);
       const float x = view.slots[0].position[0];
-      if (step <= 10) EXPECT_EQ(x, 0.0f) << "step " << step;
-      if (step == 11) EXPECT_FLOAT_EQ(x, 1.0f);
-      if (step > 11 && step <= 40) EXPECT_GT(x, before) << "step " << step;
-      if (step == 39) EXPECT_LT(x, 30.0f);
-      if (step >= 40) EXPECT_FLOAT_EQ(x, 30.0f) << "step " << step;
-      if (step == 39) EXPECT_EQ(view.slots[0].active, 1);
-      if (step == 40) EXPECT_EQ(view.slots[0].active, endAction ? 0 : 1) << endAction;
+      if (step <= 10) {
+        EXPECT_EQ(x, 0.0f) << "step " << step;
+      }
+      if (step == 11) {
+        EXPECT_FLOAT_EQ(x, 1.0f);
+      }
+      if (step > 11 && step <= 40) {
+        EXPECT_GT(x, before) << "step " << step;
+      }
+      if (step == 39) {
+        EXPECT_LT(x, 30.0f);
+      }
+      if (step >= 40) {
+        EXPECT_FLOAT_EQ(x, 30.0f) << "step " << step;
+      }
+      if (step == 39) {
+        EXPECT_EQ(view.slots[0].active, 1);
+      }
+      if (step == 40) {
+        EXPECT_EQ(view.slots[0].active, endAction ? 0 : 1) << endAction;
+      }
       before = x;
     }
   }

@@ -1,0 +1,104 @@
+// The front end on the sample disc (KORVO_DISC, else bin/disc.iso of this build), in this
+// process: the cold start to the first frame in which the top menu takes input, movies
+// apart (they are skipped); then a frame of the top menu over the turning park, drawn (on
+// KORVO_THREADS drawing threads, 1 for one core) and undrawn (the front end's own work: the
+// screen, audio, events and the widgets' animation, nothing rasterised), with the
+// allocations made per frame (there should be none).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/heap.h"
+#include "frontend/shell/fe_base_screen.h"
+#include "frontend/shell/fe_draw_engine.h"
+#include "frontend/shell/fe_movie.h"
+#include "frontend/shell/fe_screen_manager.h"
+#include "frontend/shell/fe_screens.h"
+#include "frontend/shell/frontend.h"
+#include "platform/heap.h"
+#include "platform/host_start.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool s_started = false;
+double s_startSeconds = 0;
+int s_startFrames = 0;
+
+void NoMovie(const char*, int) {}
+
+// One cold start per process: the front end's objects are built once.
+bool Start(benchmark::State& state) {
+  if (s_started) return true;
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  const fs::path build = n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
+  const char* discEnv = std::getenv("KORVO_DISC");
+  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  if (!fs::exists(disc)) {
+    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
+    return false;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("frontend_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  setenv("KORVO_DISC", disc.c_str(), 1);
+  setenv("KORVO_STATE", dir.c_str(), 1);
+  setenv("KORVO_FRAMES", "0", 1);
+  setenv("KORVO_REALTIME", "0", 1);
+  unsetenv("KORVO_PADS");
+  unsetenv("KORVO_FRAMEDUMP");
+  unsetenv("KORVO_WINDOW");
+  g_feMovieHook = NoMovie;
+  const auto t0 = std::chrono::steady_clock::now();
+  plat::HostStart();
+  plat::HeapLimitSet(Heap::kSize);
+  if (!Frontend::Init(1)) {
+    state.SkipWithError("the front end did not start");
+    return false;
+  }
+  g_feScreenManager->Resume(1);
+  // The top menu's rods slide in; its input state is state 1.
+  while (!(g_feScreenManager->currentScreen == 0 && g_feScreenManager->Current()->state == 1) && s_startFrames < 1000) {
+    Frontend::Frame();
+    ++s_startFrames;
+  }
+  s_startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  s_started = true;
+  return true;
+}
+
+void BM_ColdStartToTopMenu(benchmark::State& state) {
+  if (!Start(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(s_startSeconds);
+  state.counters["seconds"] = s_startSeconds;
+  state.counters["frames"] = s_startFrames;
+}
+BENCHMARK(BM_ColdStartToTopMenu)->Iterations(1);
+
+// A top-menu frame; argument 1 drawn, 0 undrawn.
+void BM_TopMenuFrame(benchmark::State& state) {
+  if (!Start(state)) return;
+  FeDrawEngine::drawEveryFrame = state.range(0) != 0;
+  // The menu stays idle: a minute of it would start the attract game (and leave this
+  // process for MAINPLAY), so each run starts a fresh idle minute and runs less than one.
+  static_cast<TopScreen*>(g_feScreenManager->Current())->idle = TopScreen::kIdleFrames;
+  for (int i = 0; i < 10; ++i) Frontend::Frame();
+  const int64_t before = plat::HeapAllocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    Frontend::Frame();
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] = double(plat::HeapAllocations() - before) / double(frames);
+  state.counters["ms_per_frame"] = benchmark::Counter(double(frames) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  FeDrawEngine::drawEveryFrame = false;
+}
+BENCHMARK(BM_TopMenuFrame)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
