@@ -96,7 +96,6 @@ void BM_TopMenuFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocations_per_frame"] = double(plat::HeapAllocations() - before) / double(frames);
-  state.counters["ms_per_frame"] = benchmark::Counter(double(frames) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   FeDrawEngine::drawEveryFrame = false;
 }
 BENCHMARK(BM_TopMenuFrame)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
