@@ -16,6 +16,7 @@
 #include "frontend/shell/frontend.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
+#include "core/test_disc.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -106,6 +107,28 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
     ASSERT_NE(found, std::string::npos) << line << " in " << launch;
     at = found + 1;
   }
+  fs::remove_all(dir);
+}
+
+// A start-up step that fails stops the front end with a message naming it, status 1,
+// rather than running its frames without controllers.
+TEST(FrontendStartUp, AFailedStepStopsTheProgramNamingIt) {
+  const std::string dir = testdisc::TempDir("frontend_start_fail");
+  std::string error;
+  ASSERT_TRUE(testdisc::WriteDisc(dir + "/disc.iso",
+                                  {{"MODULES/IOPRP253.IMG", {}}, {"MODULES/SIO2MAN.IRX", {}}, {"ZOR2002.WAD", {0}}},
+                                  &error))
+      << error;
+  int status = -1;
+  const std::string out = testdisc::Shell("cd '" + std::string(KORVO_BUILD_DIR) + "/bin' && KORVO_DISC='" + dir +
+                                              "/disc.iso' KORVO_STATE='" + dir + "/state' KORVO_FRAMES=10 ./KZQP_431 2>&1",
+                                          &status);
+  EXPECT_EQ(status, 1) << out;
+  // The host's module loader names the missing module before the front end can.
+  EXPECT_TRUE(out.find("Frontend::Init() failed: mtapman.irx could not be started") != std::string::npos ||
+              out.find("MTAPMAN.IRX") != std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Frontend::Update()"), std::string::npos) << out;
   fs::remove_all(dir);
 }
 
