@@ -17,7 +17,11 @@
 #include "platform/heap.h"
 #include "platform/host_start.h"
 #include "core/test_disc.h"
+// GCC 12 at -O2 takes a string concatenation in the disc helper for an overlapping copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 #include "tools/shared_test_disc.h"
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -37,12 +41,17 @@ int Record(int event, const void* payload, uint64_t) {
   return 0;
 }
 
+// The shared sample disc of this build (made once for all the tests that play it).
+std::string SampleDisc(std::string* error) {
+  return testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", error);
+}
+
 // A warm start reports its loading in the listed steps, and the launch's fade lasts one
 // second of frames, steps no screen and posts the sound fade (6), its end (8) and the stop
 // of the front end's audio (4), in that order.
 TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   std::string error;
-  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  const std::string disc = SampleDisc(&error);
   ASSERT_FALSE(disc.empty()) << error;
   const fs::path dir = fs::temp_directory_path() / ("frontend_start_" + std::to_string(::getpid()));
   fs::remove_all(dir);
