@@ -5,6 +5,7 @@
 
 #include "core/league_data.h"
 #include "core/player_stats.h"
+#include "frontend/card/options_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
@@ -100,6 +101,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
     case kScreenTips: return new TipsScreen();
     case kScreenPoTree: return new PoTreeScreen();
+    case kScreenOptions: return new OptionsScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }
