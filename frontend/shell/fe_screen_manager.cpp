@@ -5,6 +5,7 @@
 
 #include "core/league_data.h"
 #include "core/player_stats.h"
+#include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
 #include "frontend/season/po_tree_screen.h"
@@ -106,6 +107,8 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenOptions: return new OptionsScreen();
     case kScreenRosters: return new RostersScreen();
     case kScreenUserrec: return new UserrecScreen();
+    case kScreenMemload: return new MemloadScreen();
+    case kScreenMemsave: return new MemsaveScreen();
     case 52: return new UserCreateScreen();
     case 53: return new UserStatsScreen();
     case 54: return new UserVsUserScreen();
