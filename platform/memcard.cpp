@@ -65,7 +65,17 @@ struct Pending {
   int* formatted = nullptr;
 };
 
+// What the slot's folder says, kept so that the idle card-information query of every frame
+// neither reads a file nor walks the card (one program at a time owns the state folder).
+struct SlotCache {
+  bool loaded = false;
+  Card card;
+  bool usedKnown = false;
+  uint64_t used = 0;
+};
+
 struct Host {
+  SlotCache cache[kMcPorts][kMcSlots];
   bool started = false;
   bool known[kMcPorts][kMcSlots] = {};  // the card was reported since it went in
   Handle handles[kHandles];
@@ -112,14 +122,23 @@ void CardWrite(int port, int slot, const Card& c) {
         << "\ncapacity " << c.capacity << "\n";
   }
   fs::rename(temp, folder + "/card", ec);
+  host.cache[port][slot].card = c;
+  host.cache[port][slot].loaded = true;
 }
 
 // A slot seen for the first time holds a formatted card of this console.
 Card CardOf(int port, int slot) {
-  const std::string folder = SlotFolder(port, slot);
-  if (!fs::exists(folder + "/card")) CardWrite(port, slot, Card{});
-  return CardRead(port, slot);
+  SlotCache& c = host.cache[port][slot];
+  if (!c.loaded) {
+    const std::string folder = SlotFolder(port, slot);
+    if (!fs::exists(folder + "/card")) CardWrite(port, slot, Card{});
+    c.card = CardRead(port, slot);
+    c.loaded = true;
+  }
+  return c.card;
 }
+
+void UsedChanged(int port, int slot) { host.cache[port][slot].usedKnown = false; }
 
 // A file that was created and never closed carries the owner-execute bit: a process can
 // end at any point and its listing still shows the file as not closed properly.
@@ -131,12 +150,17 @@ bool Unclosed(const fs::path& p) {
 }
 
 uint64_t UsedBytes(int port, int slot, const Handle* writing, int64_t writingBytes) {
-  uint64_t used = 0;
+  SlotCache& cache = host.cache[port][slot];
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(RootFolder(port, slot), ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->is_regular_file(ec)) used += it->file_size(ec);
+  if (!cache.usedKnown) {
+    cache.used = 0;
+    for (auto it = fs::recursive_directory_iterator(RootFolder(port, slot), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec)) cache.used += it->file_size(ec);
+    }
+    cache.usedKnown = true;
   }
+  uint64_t used = cache.used;
   // Files being written take their temporary copies' bytes as well.
   for (const Handle& h : host.handles) {
     if (!h.used || h.port != port || h.slot != slot || h.out == nullptr) continue;
@@ -295,6 +319,7 @@ int RunClose(const Pending& p) {
       return kMcNotFound;
     }
     h->temp.clear();
+    UsedChanged(h->port, h->slot);
   }
   HandleDrop(h, false);
   return 0;
@@ -414,6 +439,7 @@ int RunDelete(const Pending& p) {
     if (!fs::is_empty(target, ec)) return kMcNotEmpty;
   }
   fs::remove(target, ec);
+  UsedChanged(p.port, p.slot);
   return ec ? kMcNotFound : 0;
 }
 
@@ -422,6 +448,7 @@ int RunFormat(const Pending& p) {
   if (!c.inserted) return kMcNoCard;
   std::error_code ec;
   fs::remove_all(RootFolder(p.port, p.slot), ec);
+  UsedChanged(p.port, p.slot);
   c.formatted = true;
   c.kind = c.kind == kMcKindForeign ? kMcKindForeign : c.kind;
   CardWrite(p.port, p.slot, c);
@@ -553,6 +580,7 @@ void McHostInsert(int port, int slot, const McCardSpec& spec) {
   Card c = CardOf(port, slot);
   std::error_code ec;
   if (c.kind != spec.kind || !spec.formatted) fs::remove_all(RootFolder(port, slot), ec);
+  UsedChanged(port, slot);
   c.inserted = true;
   c.kind = spec.kind;
   c.formatted = spec.formatted;
