@@ -347,7 +347,14 @@ void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
   std::string error;
   if (!ParseScript(text, &changes, &error, RunNumber())) Halt("pad script %s %s\n", name.c_str(), error.c_str());
-  host.script = std::move(changes);
+  // A card put in or taken out at frame 0 is there (or not) when the program starts: the
+  // start-up card check comes before the first pad poll.
+  std::vector<Change> rest;
+  for (const Change& c : changes) {
+    if (c.command == kCard && c.frame == 0) Apply(c);
+    else rest.push_back(c);
+  }
+  host.script = std::move(rest);
   host.next = 0;
 }
 

@@ -440,8 +440,15 @@ void MemsaveScreen::Browser() {
   uint8_t* work = Work();
   switch (browserStep) {
     case 0: {
-      if (g_feListMan != nullptr && fileList >= 0) row = g_feListMan->lists[fileList].selected;
-      else if (FePressed(-1, kFeUp | kFeDown)) row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
+      if (FePressed(-1, kFeUp | kFeDown)) {
+        if (g_feListMan != nullptr && fileList >= 0) {
+          g_feListMan->SelectMove(fileList, FePressed(-1, kFeDown) ? 1 : 0);
+          row = g_feListMan->lists[fileList].selected;
+        } else {
+          row = (row + (FePressed(-1, kFeDown) ? 1 : 9)) % 10;
+        }
+        return;
+      }
       const MemsaveRow& r = rows[row];
       if (FePressed(-1, kFeBack)) return Leave(-1);
       if (FePressed(-1, kFeConfirm)) {

@@ -222,7 +222,7 @@ TEST_F(Browser, CutsNeverCostTheEarlierSave) {
     MemsaveScreen fresh;
     fresh.previousScreen = 0;
     ASSERT_TRUE(Until(fresh, 15, 0)) << cut;
-    EXPECT_FALSE(fs::exists(Dir() + "/121New")) << "the broken file is deleted at " << cut;
+    EXPECT_FALSE(fs::exists(Dir() + "/111New")) << "the broken file is deleted at " << cut;
     EXPECT_EQ(Bytes(Dir() + "/011Old"), old) << cut;
     EXPECT_EQ(Load(fresh, 0), 1) << cut;
     EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 4) << cut;
@@ -282,7 +282,7 @@ TEST_F(Browser, AProcessEndingMidSaveLeavesTheEarlierSave) {
   EXPECT_EQ(Load(fresh, 0), 1);
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
   EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
-  EXPECT_FALSE(fs::exists(Dir() + "/121New"));
+  EXPECT_FALSE(fs::exists(Dir() + "/111New"));
 }
 
 TEST_F(Browser, CardTroubleByState) {
