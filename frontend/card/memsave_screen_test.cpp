@@ -183,6 +183,25 @@ TEST_F(Browser, DeletingTheLastSaveRemovesTheDirectory) {
   EXPECT_EQ(s.directoryExists, 0);
 }
 
+TEST_F(Browser, AMissingSupportFileIsWrittenAgainWhenSavesAreThere) {
+  MemsaveScreen s;
+  Save(s, "Kept");
+  NoticeOk(s);
+  for (const char* lost : {"icon.sys", "slime1.ico", MemCardRequest::kSaveDir}) {
+    fs::remove(Dir() + "/" + lost);
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    fresh.previousScreen = 0;
+    ASSERT_TRUE(Until(fresh, 15, 0, 600)) << lost;
+    EXPECT_TRUE(fs::exists(Dir() + "/" + lost)) << lost;
+    EXPECT_EQ(Bytes(Dir() + "/011Kept").size(), size_t(kSaveAllBytes)) << lost;
+    EXPECT_EQ(fresh.rows[0].kind, 1) << lost;
+  }
+  EXPECT_EQ(Bytes(Dir() + "/icon.sys").size(), size_t(kIconSysBytes));
+  EXPECT_EQ(Bytes(Dir() + "/slime1.ico").size(), size_t(kIconFileBytes));
+}
+
 TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
   MemsaveScreen s;
   Save(s, "Good");
