@@ -64,17 +64,25 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   fs::remove_all(dir);
   fs::create_directories(dir / "state");
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
-  auto run = [&](const std::string& script, const char* frames, std::string* out) {
+  auto run = [&](const std::string& script, const char* frames, std::string* out, const char* state = "state",
+                 int every = 25) {
     const fs::path pads = dir / (std::string(frames) + ".pads");
     std::ofstream(pads) << script;
-    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / state).string() +
                             "' KORVO_FRAMES=0 KORVO_SEED=3 KORVO_PADS='" + pads.string() + "' KORVO_FRAMEDUMP='" +
-                            (dir / frames).string() + "' KORVO_FRAMEDUMP_EVERY=25 ";
+                            (dir / frames).string() + "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(every) + " ";
     int status = -1;
     *out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);
     std::ofstream(dir / (std::string(frames) + ".log")) << *out;
     return status;
   };
+
+  // The card out at the cold start: the warning is shown before anything else (every frame
+  // dumped, stopped while the check still waits).
+  std::string out;
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(run("0 card 0-0 out\n20 stop\n", "warning", &out, "out", 1), 0) << out;
+  EXPECT_GT(RedPixels(dir / "warning/frame_000001.png"), 1000) << "no NuNoMem picture";
 
   // Run 1: the card is out until frame 60; then user ABC, GENERAL MANAGER, Save Rosters,
   // "Test".
@@ -88,11 +96,8 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   TypeTest(2220, &p);
   p.push_back({2400, "circle"});
   p.push_back({2560, "cross"});
-  std::string out;
   ASSERT_EQ(run("0 plug 0 digital\n0 card 0-0 out\n60 card 0-0 in\n" + Presses(p) + "2700 stop\n", "first", &out), 0)
       << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-  // The warning was up before the card went in.
-  EXPECT_GT(RedPixels(dir / "first/frame_000000.png"), 1000) << "no NuNoMem picture";
   const fs::path saves = dir / "state/memcard/0-0/root" / MemCardRequest::kSaveDir;
   ASSERT_TRUE(fs::exists(saves / "011Test")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   int status = -1;
