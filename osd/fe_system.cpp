@@ -199,14 +199,14 @@ void FeSystem::LoadScreenName(int kind, int stadium, int night, int gameType, ch
   }
 }
 
-void FeSystem::LoadScreenShow(int kind, EngineCamera* camera, int stadium, int night, int mode) {
-  if (camera == nullptr) return;
+namespace {
+
+// A full-screen picture of the loading folder; mode 1 draws it once for the next present,
+// other modes into both display buffers.
+void NamedPictureShow(const char* name, EngineCamera* camera, int mode) {
   const uint32_t white = 0xFFFFFFFF;
   RwCameraTargetsClear(camera, &white, 2);
   RwImageSearchPathSet("Frontend\\Art\\Loading\\");
-  char name[64];
-  const uint8_t* settings = LowMem_Settings();
-  LoadScreenName(kind, stadium, night, settings != nullptr ? GetGameSetting(settings, 1) : 0, name, sizeof name);
   Texture* texture = name[0] != '\0' ? RwTextureObtain(name, nullptr) : nullptr;
   if (texture == nullptr) {
     std::printf("Error reading frontend load screen %s.\n", name);
@@ -236,6 +236,21 @@ void FeSystem::LoadScreenShow(int kind, EngineCamera* camera, int stadium, int n
   }
   if (!RwTextureRelease(texture)) std::printf("Error killing the loading screen texture.\n");
 }
+
+}  // namespace
+
+void FeSystem::LoadScreenShow(int kind, EngineCamera* camera, int stadium, int night, int mode) {
+  if (camera == nullptr) return;
+  char name[64];
+  const uint8_t* settings = LowMem_Settings();
+  LoadScreenName(kind, stadium, night, settings != nullptr ? GetGameSetting(settings, 1) : 0, name, sizeof name);
+  NamedPictureShow(name, camera, mode);
+}
+
+void FeSystem::PictureShow(const char* name, EngineCamera* camera) {
+  if (camera != nullptr && name != nullptr) NamedPictureShow(name, camera, 0);
+}
+
 
 int LoadProgressSegmentsShown(float fraction) {
   const float n = fraction * 13.0f;

@@ -34,6 +34,9 @@ class FeSystem {
   // Shows a loading picture (kinds 0-4) in the camera; mode 1 draws it once for the
   // next present, other modes into both display buffers.
   static void LoadScreenShow(int kind, EngineCamera* camera, int stadium, int night, int mode);
+  // Shows the full-screen picture "Frontend\\Art\\Loading\\NAME" in the camera, into both
+  // display buffers (the memory-card warnings of the start-up).
+  static void PictureShow(const char* name, EngineCamera* camera);
   // The loading picture's texture name for a kind (empty for kinds it has no picture for).
   static void LoadScreenName(int kind, int stadium, int night, int gameType, char* out, int capacity);
 

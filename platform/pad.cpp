@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/halt.h"
+#include "platform/memcard.h"
 #include "platform/settings.h"
 #include "platform/window/window.h"
 
@@ -34,13 +35,13 @@ struct Unit {
   bool opened = false;
 };
 
-enum Command { kTap, kPlug, kUnplug, kAnalogButton, kButtons, kSticks, kPressure, kFail, kStop };
+enum Command { kTap, kPlug, kUnplug, kAnalogButton, kButtons, kSticks, kPressure, kFail, kStop, kCard };
 
 struct Change {
   int frame;
   Command command;
-  int target;  // port for tap, pad number otherwise
-  int value[4];
+  int target;  // port for tap, port x 4 + slot for card, pad number otherwise
+  int value[4];  // card: in (1) or out (0), kind, formatted, free KB (-1 keeps the capacity)
 };
 
 struct Host {
@@ -117,6 +118,18 @@ void Apply(const Change& c) {
     host.tapPresent[c.target] = c.value[0] != 0;
     return;
   }
+  if (c.command == kCard) {
+    if (c.value[0] == 0) {
+      McHostRemove(c.target / kPadSlots, c.target % kPadSlots);
+    } else {
+      McCardDesc desc;
+      desc.kind = c.value[1];
+      desc.formatted = c.value[2] != 0;
+      desc.freeKb = c.value[3];
+      McHostInsert(c.target / kPadSlots, c.target % kPadSlots, desc);
+    }
+    return;
+  }
   Unit* u = &host.units[c.target];
   switch (c.command) {
     case kPlug:
@@ -150,6 +163,7 @@ void Apply(const Change& c) {
       break;
     case kTap:
     case kStop:
+    case kCard:
       break;
   }
 }
@@ -233,7 +247,35 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
       if (s == "off") return 0;
       ScriptError(lineNo, "expected on or off, not " + Quoted(s));
     };
-    if (cmd == "tap") {
+    if (cmd == "card") {
+      c.command = kCard;
+      if (w.size() < 4) ScriptError(lineNo, "expected card PORT-SLOT in|out ...");
+      int port = -1, slot = -1;
+      const size_t dash = w[2].find('-');
+      if (dash == std::string::npos || !Number(w[2].substr(0, dash), 0, kPadPorts - 1, &port) ||
+          !Number(w[2].substr(dash + 1), 0, kPadSlots - 1, &slot))
+        ScriptError(lineNo, "bad card slot " + Quoted(w[2]) + " (PORT-SLOT, 0-1 and 0-3)");
+      c.target = port * kPadSlots + slot;
+      c.value[1] = kMcKindConsole;
+      c.value[2] = 1;
+      c.value[3] = -1;
+      if (w[3] == "out") {
+        want(4);
+      } else if (w[3] == "in") {
+        c.value[0] = 1;
+        for (size_t i = 4; i < w.size(); ++i) {
+          if (w[i] == "console") c.value[1] = kMcKindConsole;
+          else if (w[i] == "pocket") c.value[1] = kMcKindPocket;
+          else if (w[i] == "foreign") c.value[1] = kMcKindForeign;
+          else if (w[i] == "formatted") c.value[2] = 1;
+          else if (w[i] == "unformatted") c.value[2] = 0;
+          else if (w[i] == "free" && i + 1 < w.size() && Number(w[i + 1], 0, 0x7FFFFFFF, &c.value[3])) ++i;
+          else ScriptError(lineNo, "unknown card word " + Quoted(w[i]));
+        }
+      } else {
+        ScriptError(lineNo, "expected in or out, not " + Quoted(w[3]));
+      }
+    } else if (cmd == "tap") {
       c.command = kTap;
       want(4);
       if (!Number(w[2], 0, kPadPorts - 1, &c.target)) ScriptError(lineNo, "bad port " + Quoted(w[2]));
@@ -305,7 +347,14 @@ void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
   std::string error;
   if (!ParseScript(text, &changes, &error, RunNumber())) Halt("pad script %s %s\n", name.c_str(), error.c_str());
-  host.script = std::move(changes);
+  // A card put in or taken out at frame 0 is there (or not) when the program starts: the
+  // start-up card check comes before the first pad poll.
+  std::vector<Change> rest;
+  for (const Change& c : changes) {
+    if (c.command == kCard && c.frame == 0) Apply(c);
+    else rest.push_back(c);
+  }
+  host.script = std::move(rest);
   host.next = 0;
 }
 

@@ -33,6 +33,13 @@
 //                                      l1 r1 l2 r2
 //   FRAME fail PAD                     the pad's next mode request completes as failed
 //   FRAME stop                         the run ends cleanly at that frame (status 0)
+//   FRAME card PORT-SLOT out           the memory card in that slot is pulled out
+//   FRAME card PORT-SLOT in [console|pocket|foreign] [formatted|unformatted] [free KB]
+//                                      a card goes in (default: this console's, formatted,
+//                                      with its earlier files); another kind or unformatted
+//                                      is a fresh card; free KB sets its free space.
+//                                      Card lines of frame 0 hold from the program's start,
+//                                      before its first pad poll
 //   run N                              the lines after it, up to the next "run" line,
 //                                      hold only in run N (the Nth program of a chain of
 //                                      program changes, the first being 1); lines before

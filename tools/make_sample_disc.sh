@@ -130,6 +130,9 @@ fi
 # the front end only copies into its save buffer.
 mkdir -p "$STAGE/Frontend/Art/SaveIcon"
 head -c 89712 /dev/zero >"$STAGE/Frontend/Art/SaveIcon/slime1.ico"
+# The memory card's art: the start-up warnings NuNoMem, NuInvMem, NuPocket and NuLowMem in
+# Frontend/Art/Loading, and our own icon file in place of the blank one.
+[ -x "$BINDIR/mkcardart" ] && "$BINDIR/mkcardart" "$STAGE"
 
 # The data archive: every file under data/ with its path relative to the staging folder
 # ("data/models/x.bin"), as the program names them.

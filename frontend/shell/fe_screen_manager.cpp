@@ -5,10 +5,14 @@
 
 #include "core/league_data.h"
 #include "core/player_stats.h"
+#include "frontend/card/memsave_screen.h"
+#include "frontend/card/options_screen.h"
+#include "frontend/card/user_screens.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_least_screens.h"
+#include "frontend/shell/rosters_screen.h"
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
@@ -100,6 +104,14 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
     case kScreenTips: return new TipsScreen();
     case kScreenPoTree: return new PoTreeScreen();
+    case kScreenOptions: return new OptionsScreen();
+    case kScreenRosters: return new RostersScreen();
+    case kScreenUserrec: return new UserrecScreen();
+    case kScreenMemload: return new MemloadScreen();
+    case kScreenMemsave: return new MemsaveScreen();
+    case 52: return new UserCreateScreen();
+    case 53: return new UserStatsScreen();
+    case 54: return new UserVsUserScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }

@@ -68,14 +68,17 @@ void Progress(float fraction) {
 void CardCheck() {
   char picture[16] = {};
   if (MemCardCheck(1, picture) == 0) return;
-  FeSystem::LoadScreenShow(0, g_feDrawEngine->Camera(), 0, 0, 0);
+  FeSystem::PictureShow(picture, g_feDrawEngine->Camera());
   FeSoundPost(17);
   for (;;) {
-    const int r = MemCardCheck(0, picture);
-    if (r == 0) break;
-    if (r != -1) FeSoundPost(17);
     Pad::PollAll();
     System_WaitVBlank(1);
+    const int r = MemCardCheck(0, picture);
+    if (r == 0) break;
+    if (r == 1) {
+      FeSystem::PictureShow(picture, g_feDrawEngine->Camera());
+      FeSoundPost(17);
+    }
   }
   FeSoundPost(6);
 }

@@ -1,10 +1,10 @@
-// The start-up memory-card check: 0 when the card state is acceptable, else a warning
-// picture's name is written ("NuNoMem", "NuInvMem", "NuPocket", "NuLowMem") and the
-// result is non-zero (-1: nothing changed since the last check).
+// The start-up memory-card check of a cold start: 1 and a warning picture's name ("NuNoMem",
+// "NuInvMem", "NuPocket", "NuLowMem") when the card's condition changed to one the user
+// must hear about, 0 to go on, -1 when nothing changed since the last call.
 #pragma once
 
-// mode 1 resets the check, 0 continues it. `pictureName` holds 16 characters.
-// Not built yet: every card is taken as acceptable (said once).
-int MemCardCheck(int mode, char* pictureName);
-// The memory-card request layer's start (nothing to start yet).
+// `first` 1 forgets the last card state seen and waits for the card layer's first answer.
+// `pictureName` holds 16 characters. A new press of cross on either controller goes on.
+int MemCardCheck(int first, char* pictureName);
+// Starts the memory-card request layer.
 void MemCardRequestStart();

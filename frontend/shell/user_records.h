@@ -1,12 +1,58 @@
-// The user and controller records in the league data block.
+// The users and their records in the league data block (5,524 bytes at block offset
+// 262,332): up to eight human users known by three-letter initials, their head-to-head
+// wins, the two login sides of the team-select screens, and sixteen top-ten tables of
+// single-game feats. User 8 is the computer: always in use, named "CPU".
 #pragma once
 
+#include <cstdint>
+
 namespace UserRecords {
-// Resets the user and controller records. Not built yet: it says so once and leaves them.
+
+constexpr int kBytes = 5524;
+constexpr int kUsers = 9;
+constexpr int kComputer = 8;
+constexpr int kCategories = 16;
+constexpr int kEntries = 10;
+constexpr int kFeatTextSize = 24;
+extern const char* const kCategoryLabels[kCategories];
+
+// The records of the league data block.
+uint8_t* Block();
+
+// Cold start: every user free ("---", no wins), every feat empty (value -1), both logins
+// none, user 8 "CPU" and in use.
+void Init(uint8_t* records);
 void Init();
-// Books the finished game's result and feats for the users logged in on the two
-// controllers. Not built yet: it says so once and books nothing.
+int SideUserGet(const uint8_t* records, int side);  // -1 for a side other than 0 or 1
+int SideUserSet(uint8_t* records, int side, int user);
+// Moves the side's login to the next (direction 1) or previous user in use that the other
+// side does not hold: none (-1), 0, 1, ..., 7, none; the computer is never chosen.
+int SideUserStep(uint8_t* records, int side, int direction);
+// Frees the user, zeroes every user's wins against him, and clears the logins that hold
+// him; his rows in the feat tables stay.
+void UserClear(uint8_t* records, int user);
+const char* UserNameGet(const uint8_t* records, int user);  // "---" for -1
+void UserNameSet(uint8_t* records, int user, const char* text);
+int UserInUse(const uint8_t* records, int user);
+int UsersInUse(const uint8_t* records);
+int WinsTotal(const uint8_t* records, int user);
+int LossesTotal(const uint8_t* records, int user);
+int WinsAgainst(const uint8_t* records, int user, int other);
+void WinAdd(uint8_t* records, int winner, int loser);
+int FeatCount(const uint8_t* records, int category);
+// Entry n of a category's table, highest first.
+const char* FeatText(const uint8_t* records, int category, int n);
+const char* FeatInitials(const uint8_t* records, int category, int n);
+float FeatValue(const uint8_t* records, int category, int n);
+// Offers a value to a category's table: it enters when above the lowest kept one (0 never
+// enters). The text is cut to 23 characters.
+void FeatOffer(uint8_t* records, int category, const char* text, const char* initials, float value);
+
+// Books the last game (line score, settings 1, 40 and 41, the per-game lines) for the
+// users logged in on the two sides.
+void GameBook(uint8_t* records);
 void GameBook();
-// Games booked (tests).
+// Games booked since the program started (tests).
 int BookedCount();
+
 }  // namespace UserRecords

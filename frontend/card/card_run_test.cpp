@@ -1,0 +1,133 @@
+// The memory card from boot, headless on the sample disc with a fresh state folder and its
+// frames dumped: the card is out at the cold start (the NuNoMem warning stays up until the
+// script puts it in), user ABC is made, GENERAL MANAGER, Save Rosters, "Test" typed on the
+// keyboard and saved; mcread finds its sum good. A second cold start loads it from LOAD
+// GAME and saves it again as "Two": the league it saved holds user ABC, which only the
+// load can have brought back (a cold start clears the users).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frontend/card/mem_card_request.h"
+#include "frontend/card/save_files.h"
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testdisc::Shell;
+
+// Red pixels (the warning's cross) in a dumped frame.
+int RedPixels(const fs::path& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return -1;
+  int n = 0;
+  for (size_t i = 0; i + 2 < px.size(); i += 3) n += px[i] > 180 && px[i + 1] < 80 && px[i + 2] < 80;
+  return n;
+}
+
+// The presses of a script, one a line: FRAME BUTTON, held two frames.
+std::string Presses(const std::vector<std::pair<int, const char*>>& presses) {
+  std::string out;
+  for (const auto& p : presses)
+    out += std::to_string(p.first) + " buttons 0 " + p.second + "\n" + std::to_string(p.first + 2) + " buttons 0 none\n";
+  return out;
+}
+
+// The keyboard's moves and crosses that type "Test" from key A (T is key 19; e, s, t).
+void TypeTest(int at, std::vector<std::pair<int, const char*>>* out) {
+  const char* keys[] = {"down", "right", "right", "right", "right", "right", "right", "cross", "up", "left", "left",
+                        "cross", "down", "right", "cross", "right", "cross"};
+  for (const char* k : keys) {
+    out->push_back({at, k});
+    at += 8;
+  }
+}
+
+TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path dir = fs::temp_directory_path() / ("card_run_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  auto run = [&](const std::string& script, const char* frames, std::string* out, const char* state = "state",
+                 int every = 25) {
+    const fs::path pads = dir / (std::string(frames) + ".pads");
+    std::ofstream(pads) << script;
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / state).string() +
+                            "' KORVO_FRAMES=0 KORVO_SEED=3 KORVO_PADS='" + pads.string() + "' KORVO_FRAMEDUMP='" +
+                            (dir / frames).string() + "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(every) + " ";
+    int status = -1;
+    *out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);
+    std::ofstream(dir / (std::string(frames) + ".log")) << *out;
+    return status;
+  };
+
+  // The card out at the cold start: the warning is shown before anything else (every frame
+  // dumped, stopped while the check still waits).
+  std::string out;
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(run("0 card 0-0 out\n20 stop\n", "warning", &out, "out", 1), 0) << out;
+  EXPECT_GT(RedPixels(dir / "warning/frame_000001.png"), 1000) << "no NuNoMem picture";
+
+  // Run 1: the card is out until frame 60; then user ABC, GENERAL MANAGER, Save Rosters,
+  // "Test".
+  std::vector<std::pair<int, const char*>> p = {
+      // USER RECORDS, Create User, user 1: AAA -> ABC.
+      {700, "down"}, {740, "down"}, {780, "down"}, {820, "cross"}, {980, "cross"}, {1120, "cross"},
+      {1160, "right"}, {1180, "up"}, {1200, "right"}, {1220, "up"}, {1240, "up"}, {1260, "cross"},
+      // Back to the top, GENERAL MANAGER, Save Rosters.
+      {1320, "triangle"}, {1460, "triangle"}, {1620, "up"}, {1660, "cross"}, {1820, "down"}, {1850, "down"},
+      {1880, "down"}, {1910, "down"}, {1940, "down"}, {1980, "cross"}, {2160, "cross"}};
+  TypeTest(2220, &p);
+  p.push_back({2400, "circle"});
+  p.push_back({2560, "cross"});
+  ASSERT_EQ(run("0 plug 0 digital\n0 card 0-0 out\n60 card 0-0 in\n" + Presses(p) + "2700 stop\n", "first", &out), 0)
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  const fs::path saves = dir / "state/memcard/0-0/root" / MemCardRequest::kSaveDir;
+  ASSERT_TRUE(fs::exists(saves / "011Test")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  int status = -1;
+  const std::string listing =
+      Shell("KORVO_STATE='" + (dir / "state").string() + "' '" + bin + "/mcread' 2>&1", &status);
+  EXPECT_EQ(status, 0) << listing;
+  EXPECT_NE(listing.find("1. Test     ROSTERS         kind 1  383824 bytes good sum"), std::string::npos) << listing;
+
+  // Run 2: LOAD GAME, row 1, yes; then GENERAL MANAGER, Save Rosters into row 2 as "Two".
+  std::vector<std::pair<int, const char*>> q = {
+      {700, "up"}, {740, "cross"}, {900, "cross"}, {960, "cross"},
+      {1300, "up"}, {1340, "up"}, {1380, "cross"}, {1540, "down"}, {1570, "down"}, {1600, "down"},
+      {1630, "down"}, {1660, "down"}, {1700, "cross"}, {1880, "down"}, {1920, "cross"}};
+  // "Two" in row 2: T (key 19), then w (22) and o (14) in small letters.
+  const char* two[] = {"down", "right", "right", "right", "right", "right", "right", "cross", "right", "right",
+                       "right", "cross", "left", "left", "left", "left", "left", "left", "left", "left", "cross"};
+  int at = 1980;
+  for (const char* k : two) {
+    q.push_back({at, k});
+    at += 8;
+  }
+  q.push_back({at + 40, "circle"});
+  ASSERT_EQ(run("0 plug 0 digital\n" + Presses(q) + std::to_string(at + 300) + " stop\n", "second", &out), 0)
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  std::ifstream in(saves / "111Two", std::ios::binary);
+  const std::vector<uint8_t> record{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(record.size(), size_t(kSaveAllBytes)) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  // User 0's initials in the saved user records.
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 378296 + 8 + 4), "ABC");
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The memory-card browser (screen 6), for loading and for every kind of save, and the bare
+// panel of screen 5. The browser drives every card job as a step counter over the request
+// layer: one request per frame, the next step waiting for the state the request ends in.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
+
+class FileScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+
+struct MemsaveRow {
+  char name[12];
+  int32_t kind;  // 0: a free row
+  int32_t type;
+  int32_t size;
+};
+
+class MemsaveScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+
+  // The record and icon area the saves use (the front end's save buffer, or one of the
+  // screen's own when none was made).
+  static uint8_t* Work();
+  // Writes the card messages into the message box's templates.
+  static void TemplatesSet();
+
+  MemsaveRow rows[10] = {};
+  int32_t junkCount = 0;
+  int32_t junk[18] = {};
+  int32_t step = 0;
+  int32_t recordSize = 0;
+  int32_t nextScreen = 0;
+  int32_t kind = 0, type = 0;
+  int32_t multitap = 0;
+  int32_t row = 0;
+  int32_t directoryExists = 0;
+  int32_t overwrite = 0;
+  char fileName[32] = {}, oldFileName[32] = {}, typedName[32] = {};
+  int32_t boxOpen = 0;
+  int32_t boxDelay = 0;
+  int32_t loadMode = 0;
+  int32_t checkStep = 0, purgeStep = 0, browserStep = 0, formatStep = 0;
+  int32_t pendingFailure = 0;  // 1 during a save, 2 during a load
+  int32_t notice = 0;
+  int32_t titleText = -1, messageText = -1, fileList = -1, directoryLine = -1, header = -1;
+  int32_t counter = 0, nextState = 0;
+  int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
+  int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job
+  int32_t supportRepair = 0;   // which support file the repair writes next
+  FileScroll scroll;
+
+ private:
+  void Enter();
+  void Message(const char* text);
+  void FadeTo(int next);
+  void Leave(int code);
+  void BoxOpen(int templateNumber);
+  int BoxAnswer();
+  void Notice(int templateNumber, int which);
+  void RowsFromListing();
+  bool SupportFilesListed(bool* gameFiles) const;
+  void BrowserShow();
+  void ListRefresh();
+  void Check();
+  void Purge();
+  void Browser();
+  void Format();
+  void NoticeStep();
+  int OccupiedRows() const;
+};
+
+// Screen 5: a panel that fades in and stays.
+class MemloadScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  int32_t text = -1;
+};

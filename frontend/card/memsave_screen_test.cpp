@@ -1,0 +1,335 @@
+// The card browser played headless over the host card: a first save writes the directory
+// and its files in order, overwrites keep their row, the last delete takes the directory,
+// loads bring the league back, and a save cut at any byte leaves the earlier one loadable.
+#include "frontend/card/memsave_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/league_data.h"
+#include "frontend/card/mem_card_request.h"
+#include "frontend/card/save_files.h"
+#include "frontend/shell/fe_keyboard.h"
+#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/frontend.h"
+#include "frontend/shell/user_records.h"
+#include "platform/memcard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kCross = 0x40, kCircle = 0x20, kDown = 0x4000;
+
+std::vector<int> g_optionEvents;
+int OptionEvent(int, const void* payload, uint64_t) {
+  g_optionEvents.push_back(*static_cast<const int32_t*>(payload));
+  return 0;
+}
+
+std::string Dir() { return plat::McHostSlotFolder(0, 0) + "/root/" + MemCardRequest::kSaveDir; }
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    LowMem_ColdStart();
+    UserRecords::Init();
+    EventMan::Init();
+    EventMan::Subscribe(5, OptionEvent, 0, 0);
+    g_optionEvents.clear();
+    // Our icon file in the work area, as the front end loads it at start-up.
+    for (int i = 0; i < kIconFileBytes; ++i) MemsaveScreen::Work()[kSaveIconOffset + i] = uint8_t(i * 13 + 5);
+    keyboard.Reset();
+    g_feKeyboard = &keyboard;
+  }
+  void TearDown() override { g_feKeyboard = nullptr; }
+
+  // One front-end frame: the presses, the screen, the keyboard's step. The screen's exit
+  // code, or 0.
+  int Frame(MemsaveScreen& s, uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    const int code = s.Update();
+    FePressesSet(0, 0);
+    keyboard.Update();
+    return code;
+  }
+  // Frames until the screen reaches `state` (and browser step `step`, when given).
+  bool Until(MemsaveScreen& s, int state, int step = -1, int limit = 400) {
+    for (int i = 0; i < limit; ++i) {
+      if (s.state == state && (step < 0 || s.browserStep == step)) return true;
+      Frame(s);
+    }
+    return false;
+  }
+  // From entering the screen to "Save complete." for a name typed into row `row`; the
+  // frames from the name's confirm to the notice.
+  int Save(MemsaveScreen& s, const char* name, int row = 0) {
+    s.state = 0;
+    s.previousScreen = 3;
+    s.row = 0;
+    EXPECT_TRUE(Until(s, 15, 0));
+    for (int i = 0; i < row; ++i) Frame(s, kDown);
+    s.notice = -1;
+    Frame(s, kCross);
+    if (s.state == 3) return 0;  // refused at once: no room
+    if (s.browserStep == 21) Frame(s);  // the overwrite question: yes
+    EXPECT_EQ(s.browserStep, 1);
+    for (int i = 0; i < 40 && keyboard.Sliding(); ++i) Frame(s);
+    keyboard.TextSet(name);
+    Frame(s, kCircle);
+    int frames = 1;
+    while (!(s.state == 3) && frames < 400) {
+      Frame(s);
+      ++frames;
+    }
+    return frames;
+  }
+  // Confirms the open notice; the browser lists the card again.
+  void NoticeOk(MemsaveScreen& s) {
+    Frame(s, kCross);
+    Until(s, 15, 0);
+  }
+  int Load(MemsaveScreen& s, int row) {
+    s.state = 0;
+    s.previousScreen = 0;
+    s.row = 0;
+    EXPECT_TRUE(Until(s, 15, 0));
+    for (int i = 0; i < row; ++i) Frame(s, kDown);
+    Frame(s, kCross);
+    for (int i = 0; i < 400; ++i) {
+      const int code = Frame(s);
+      if (code != 0) return code;
+      if (s.state == 3) return 0;
+    }
+    return 0;
+  }
+  FeKeyboard keyboard;
+};
+
+TEST_F(Browser, FirstSaveWritesTheDirectoryThenTheGameFile) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 3);
+  const int frames = Save(s, "Test");
+  ASSERT_EQ(s.state, 3);
+  EXPECT_EQ(s.notice, 5) << "Save complete.";
+  EXPECT_LE(frames, 30) << "from the name's confirm to the notice";
+  EXPECT_EQ(Bytes(Dir() + "/icon.sys").size(), size_t(kIconSysBytes));
+  const std::vector<uint8_t> ico = Bytes(Dir() + "/slime1.ico");
+  ASSERT_EQ(ico.size(), size_t(kIconFileBytes));
+  EXPECT_EQ(std::memcmp(ico.data(), MemsaveScreen::Work() + kSaveIconOffset, kIconFileBytes), 0);
+  const std::vector<uint8_t> game = Bytes(Dir() + "/011Test");
+  ASSERT_EQ(game.size(), size_t(kSaveAllBytes));
+  EXPECT_EQ(Bytes(Dir() + "/" + MemCardRequest::kSaveDir), std::vector<uint8_t>(game.begin(), game.begin() + 32));
+  NoticeOk(s);
+  EXPECT_EQ(s.rows[0].kind, 1);
+  char text[128];
+  FileScroll().FormatLine(0, 0, text, 0);
+  EXPECT_STREQ(text, "^c0^1.^m30^Test^m310^^j1^ROSTERS^m437^376KB");
+
+  // Overwriting row 1 under another name keeps the row and leaves one file.
+  Save(s, "Again");
+  EXPECT_EQ(s.notice, 5);
+  EXPECT_FALSE(fs::exists(Dir() + "/011Test"));
+  EXPECT_TRUE(fs::exists(Dir() + "/011Again"));
+
+  // A load brings the settings back and posts the four levels in order.
+  SetGameSetting(LowMem_Settings(), 5, 9);
+  EXPECT_EQ(Load(s, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
+  EXPECT_EQ(g_optionEvents, (std::vector<int>{30, 32, 36, 31}));
+  EXPECT_EQ(s.NextScreen(1), 0);
+}
+
+TEST_F(Browser, SpaceRuleDecidesAFirstSave) {
+  const struct {
+    int freeKb;
+    int notice;  // 5 saved, 4 no room
+  } cases[] = {{464, 5}, {463, 4}};
+  for (const auto& c : cases) {
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    plat::McHostInsert(0, 0, plat::McCardDesc{plat::kMcKindConsole, true, c.freeKb});
+    MemsaveScreen s;
+    Save(s, "Test");
+    EXPECT_EQ(s.notice, c.notice) << c.freeKb;
+  }
+}
+
+TEST_F(Browser, DeletingTheLastSaveRemovesTheDirectory) {
+  MemsaveScreen s;
+  Save(s, "One");
+  NoticeOk(s);
+  Frame(s, kCircle);  // delete row 1: yes
+  ASSERT_TRUE(Until(s, 15, 0, 600));
+  EXPECT_FALSE(fs::exists(Dir()));
+  EXPECT_EQ(s.directoryExists, 0);
+}
+
+TEST_F(Browser, AMissingSupportFileIsWrittenAgainWhenSavesAreThere) {
+  MemsaveScreen s;
+  Save(s, "Kept");
+  NoticeOk(s);
+  for (const char* lost : {"icon.sys", "slime1.ico", MemCardRequest::kSaveDir}) {
+    fs::remove(Dir() + "/" + lost);
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    fresh.previousScreen = 0;
+    ASSERT_TRUE(Until(fresh, 15, 0, 600)) << lost;
+    EXPECT_TRUE(fs::exists(Dir() + "/" + lost)) << lost;
+    EXPECT_EQ(Bytes(Dir() + "/011Kept").size(), size_t(kSaveAllBytes)) << lost;
+    EXPECT_EQ(fresh.rows[0].kind, 1) << lost;
+  }
+  EXPECT_EQ(Bytes(Dir() + "/icon.sys").size(), size_t(kIconSysBytes));
+  EXPECT_EQ(Bytes(Dir() + "/slime1.ico").size(), size_t(kIconFileBytes));
+}
+
+TEST_F(Browser, LoadRefusesAFileOfAnotherSizeOrSum) {
+  MemsaveScreen s;
+  Save(s, "Good");
+  NoticeOk(s);
+  // A file that lists at another size, and one whose sum is off.
+  std::vector<uint8_t> game = Bytes(Dir() + "/011Good");
+  std::ofstream(Dir() + "/211Long", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), 400000);
+  game[500] ^= 1;
+  std::ofstream(Dir() + "/111Bad", std::ios::binary).write(reinterpret_cast<const char*>(game.data()), long(game.size()));
+  SetGameSetting(LowMem_Settings(), 5, 7);
+  for (int row : {1, 2}) {
+    EXPECT_EQ(Load(s, row), 0) << row;
+    EXPECT_EQ(s.notice, 1) << "Load failed.";
+    EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 7);
+  }
+}
+
+// Cuts of a save with an earlier one on the card: the earlier file stays whole and loads,
+// and a new file left unclosed is deleted by the next visit's check.
+TEST_F(Browser, CutsNeverCostTheEarlierSave) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 4);
+  Save(s, "Old");
+  NoticeOk(s);
+  const std::vector<uint8_t> old = Bytes(Dir() + "/011Old");
+  SetGameSetting(LowMem_Settings(), 5, 8);
+  std::vector<int64_t> cuts = {0, 1, kSaveAllBytes - 1};
+  for (int64_t k = 7919; k < kSaveAllBytes; k += 37813) cuts.push_back(k);
+  for (int64_t cut : cuts) {
+    plat::McHostCutAfter(cut, false);
+    Save(s, "New", 1);
+    plat::McHostCutAfter(-1, false);
+    EXPECT_EQ(s.notice, 0) << "Save failed. at " << cut;
+    // A new process looks at the card.
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    fresh.previousScreen = 0;
+    ASSERT_TRUE(Until(fresh, 15, 0)) << cut;
+    EXPECT_FALSE(fs::exists(Dir() + "/111New")) << "the broken file is deleted at " << cut;
+    EXPECT_EQ(Bytes(Dir() + "/011Old"), old) << cut;
+    EXPECT_EQ(Load(fresh, 0), 1) << cut;
+    EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 4) << cut;
+    SetGameSetting(LowMem_Settings(), 5, 8);
+  }
+  // An overwrite of the old row cut short keeps the old file too.
+  plat::McHostCutAfter(100000, false);
+  Save(s, "Over", 0);
+  plat::McHostCutAfter(-1, false);
+  plat::McHostReset();
+  MemCardRequest::Start();
+  EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
+}
+
+TEST_F(Browser, CutsOfAFirstSaveLeaveACardThatSavesAgain) {
+  // Inside icon.sys, inside slime1.ico, inside the marker: the directory is incomplete and
+  // holds no save, so the next visit deletes it and the save after works.
+  for (int64_t cut : {int64_t(500), int64_t(kIconSysBytes + 40000), int64_t(kIconSysBytes + kIconFileBytes + 10)}) {
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen s;
+    plat::McHostCutAfter(cut, false);
+    Save(s, "Cut");
+    plat::McHostCutAfter(-1, false);
+    EXPECT_EQ(s.notice, 0) << cut;
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen fresh;
+    Save(fresh, "Whole");
+    EXPECT_EQ(fresh.notice, 5) << cut;
+    EXPECT_EQ(Bytes(Dir() + "/011Whole").size(), size_t(kSaveAllBytes)) << cut;
+  }
+}
+
+TEST_F(Browser, AProcessEndingMidSaveLeavesTheEarlierSave) {
+  MemsaveScreen s;
+  SetGameSetting(LowMem_Settings(), 5, 2);
+  Save(s, "Old");
+  NoticeOk(s);
+  const std::vector<uint8_t> old = Bytes(Dir() + "/011Old");
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    plat::McHostCutAfter(200000, true);
+    Save(s, "New", 1);
+    _exit(3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  plat::McHostReset();
+  MemCardRequest::Start();
+  MemsaveScreen fresh;
+  SetGameSetting(LowMem_Settings(), 5, 6);
+  EXPECT_EQ(Load(fresh, 0), 1);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
+  EXPECT_EQ(Bytes(Dir() + "/011Old"), old);
+  EXPECT_FALSE(fs::exists(Dir() + "/111New"));
+}
+
+TEST_F(Browser, CardTroubleByState) {
+  const struct {
+    const char* what;
+    bool in;
+    plat::McCardDesc desc;
+    int state;
+  } cases[] = {
+      {"no card", false, {}, 7},
+      {"foreign", true, {plat::kMcKindForeign, true, -1}, 9},
+      {"unformatted", true, {plat::kMcKindConsole, false, -1}, 5},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    if (c.in) plat::McHostInsert(0, 0, c.desc);
+    else plat::McHostRemove(0, 0);
+    MemsaveScreen s;
+    s.previousScreen = 0;  // load mode
+    EXPECT_TRUE(Until(s, c.state, -1, 100)) << c.what;
+    if (c.state == 5) {
+      Frame(s, kCross);
+      EXPECT_EQ(s.state, 5) << "load mode offers no format";
+      EXPECT_EQ(s.formatStep, 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The options rows: how each kind of value steps, the settings that follow another, and
+// the volume rows' limits, sounds and events.
+#include "frontend/card/options_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/event_man.h"
+#include "core/league_data.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> g_events;  // (event, word 0)
+
+int Record(int event, const void* payload, uint64_t) {
+  g_events.push_back({event, payload != nullptr ? *static_cast<const int32_t*>(payload) : 0});
+  return 0;
+}
+
+class Options : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LowMem_ColdStart();
+    s = LowMem_Settings();
+    EventMan::Init();
+    g_events.clear();
+    EventMan::Subscribe(2, Record, 0, 0);
+    EventMan::Subscribe(5, Record, 0, 0);
+  }
+  uint8_t* s = nullptr;
+};
+
+TEST_F(Options, RowsStepTheirSettings) {
+  const struct {
+    const char* what;
+    int row, setting, from, direction, to;
+  } cases[] = {
+      {"fast play on", 0, 68, 0, 1, 1},   {"fast play off", 0, 68, 1, -1, 0}, {"innings 1 down", 7, 5, 1, -1, 9},
+      {"innings 9 up", 7, 5, 9, 1, 1},    {"innings 3 up", 7, 5, 3, 1, 4},    {"batting view 4 up", 21, 9, 4, 1, 0},
+      {"fielding view 0 down", 22, 10, 0, -1, 2}, {"uniforms 3 up", 5, 39, 3, 1, 0}, {"time of day down", 13, 77, 0, -1, 2},
+      {"an off/on row flips either way", 14, 28, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SetGameSetting(s, c.setting, c.from);
+    OptionsScreen::RowChange(c.row, c.direction);
+    EXPECT_EQ(GetGameSetting(s, c.setting), c.to) << c.what;
+  }
+  SetGameSetting(s, 68, 0);
+  SetGameSetting(s, 69, 1);
+  OptionsScreen::RowChange(0, 1);
+  EXPECT_EQ(GetGameSetting(s, 69), 0) << "fast play on turns auto replay off";
+  OptionsScreen::RowChange(0, 1);
+  EXPECT_EQ(GetGameSetting(s, 69), 1);
+  SetGameSetting(s, 42, 0);
+  SetGameSetting(s, 43, 0);
+  OptionsScreen::RowChange(19, 1);
+  EXPECT_EQ(GetGameSetting(s, 42), 1);
+  EXPECT_EQ(GetGameSetting(s, 43), 1) << "vibration is both controllers'";
+  EXPECT_STREQ(OptionsScreen::ValueText(27), "BAD");
+  SetGameSetting(s, 5, 3);
+  char text[128];
+  OptionScreenScroll().FormatLine(7, 0, text, 1);
+  EXPECT_STREQ(text, "^c4^INNINGS^m530^^j2^3");
+}
+
+TEST_F(Options, VolumeRows) {
+  SetGameSetting(s, 30, 100);
+  OptionsScreen::RowChange(23, 1);
+  EventMan::FlushDeferred();
+  EXPECT_EQ(GetGameSetting(s, 30), 100);
+  EXPECT_EQ(g_events, (std::vector<std::pair<int, int>>{{2, 10}})) << "at the limit: sound 10, no event";
+  g_events.clear();
+  SetGameSetting(s, 31, 50);
+  OptionsScreen::RowChange(24, -1);
+  EventMan::FlushDeferred();
+  EXPECT_EQ(GetGameSetting(s, 31), 49);
+  EXPECT_EQ(g_events, (std::vector<std::pair<int, int>>{{2, 3}, {5, 31}}));
+  g_events.clear();
+  SetGameSetting(s, 36, 0);
+  OptionsScreen::RowChange(26, 1);
+  EventMan::FlushDeferred();
+  EXPECT_EQ(g_events, (std::vector<std::pair<int, int>>{{5, 36}})) << "other volumes play no step sound";
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "frontend/card/save_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/league_data.h"
+#include "core/player_stats.h"
+#include "frontend/card/mem_card_request.h"
+#include "frontend/shell/user_records.h"
+
+const char* const kIconSysName = "icon.sys";
+const char* const kIconFileName = "slime1.ico";
+
+const SaveRegion kSaveRegions[12] = {
+    {0, 956, int(lowmem::kAwards)},
+    {956, 104, int(lowmem::kSettings)},
+    {1060, 252580, int(lowmem::kPlayers)},
+    {253640, 93420, -1},
+    {347060, 140, int(lowmem::kPlayoffTree)},
+    {347200, 10320, int(lowmem::kClubResults)},
+    {357520, 4690, int(lowmem::kTeamsB)},
+    {362210, 4690, int(lowmem::kTeamsA)},
+    {366900, 1152, int(lowmem::kTrades)},
+    {368052, 10240, int(lowmem::kTransactions)},
+    {378292, 4, int(lowmem::kTransactionCount)},
+    {378296, 5524, int(lowmem::kUserRecords)},
+};
+
+namespace {
+
+// Set 1's table as player 0's link names it, when the whole table lies in the block.
+uint8_t* SeasonStatsTable() {
+  PlayerStats::SetSelect(1);
+  PlayerStats* first = PlayerStats::Get(LowMem_Player(0));
+  uint8_t* p = first != nullptr ? LowMem_AddrToPtr(LowMem_PtrToAddr(first), 93420) : nullptr;
+  return p != nullptr ? p : LowMem() + lowmem::kSeasonStats;
+}
+
+uint8_t* RegionInBlock(const SaveRegion& r) {
+  if (r.blockOffset >= 0) return LowMem() + r.blockOffset;
+  return SeasonStatsTable();
+}
+
+void PutWord(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+bool TextOk(const uint8_t* p, int size, bool allowEmpty) {
+  int n = 0;
+  while (n < size && p[n] != 0) {
+    if (p[n] < 0x20 || p[n] > 0x7E) return false;
+    ++n;
+  }
+  return n < size && (allowEmpty || n > 0);
+}
+
+// Fields after the sum that the front end indexes or prints: a record a league never
+// wrote (edited by hand, or from another program) is refused rather than trusted.
+bool SavedFieldsSound(const uint8_t* work) {
+  const int32_t transactions = int32_t(Word(work + 378292));
+  if (transactions < 0 || transactions > kTransactionCount) return false;
+  const uint8_t* users = work + 378296;
+  for (int side = 0; side < 2; ++side) {
+    const int32_t login = int32_t(Word(users + 4 * side));
+    if (login < -1 || login > 8) return false;
+  }
+  for (int u = 0; u < 9; ++u)
+    if (!TextOk(users + 8 + 44 * u + 4, 4, false)) return false;
+  for (int e = 0; e < 16 * 10; ++e) {
+    const uint8_t* entry = users + 404 + 32 * e;
+    if (!TextOk(entry, 24, true) || !TextOk(entry + 24, 4, true)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t SaveRecordSum(const uint8_t* work, int length) {
+  uint32_t sum = 0;
+  for (int i = 0; i < length - 4; ++i) sum += work[i];
+  return sum;
+}
+
+int SaveRecordBuild(uint8_t* work) {
+  for (const SaveRegion& r : kSaveRegions) {
+    if (r.blockOffset == lowmem::kTeamsB) TeamTable_Use(TeamTableId::kB);
+    if (r.blockOffset == lowmem::kTeamsA) TeamTable_Use(TeamTableId::kA);
+    std::memcpy(work + r.recordOffset, RegionInBlock(r), size_t(r.bytes));
+  }
+  PutWord(work + kSaveSumOffset, SaveRecordSum(work, kSaveAllBytes));
+  return kSaveAllBytes;
+}
+
+int SaveRecordApply(const uint8_t* work, int size) {
+  if (size != kSaveAllBytes) return 1;
+  if (SaveRecordSum(work, kSaveAllBytes) != Word(work + kSaveSumOffset)) return 1;
+  if (!SavedFieldsSound(work)) return 1;
+  for (const SaveRegion& r : kSaveRegions) {
+    if (r.blockOffset == lowmem::kTeamsB) TeamTable_Use(TeamTableId::kB);
+    if (r.blockOffset == lowmem::kTeamsA) TeamTable_Use(TeamTableId::kA);
+    std::memcpy(RegionInBlock(r), work + r.recordOffset, size_t(r.bytes));
+  }
+  // The players' links may name the set-1 table anywhere; they were saved as they were, and
+  // the table itself is now whatever the record held.
+  PlayerStats::SetSelect(1);
+  TeamTable_Use(TeamTableId::kA);
+  return 0;
+}
+
+void IconSysBuild(uint8_t* out) {
+  std::memset(out, 0, kIconSysBytes);
+  std::memcpy(out, "KV2D", 4);
+  out[6] = 16;
+  PutWord(out + 12, 96);
+  const int32_t corners[16] = {128, 0, 0, 0, 0, 128, 0, 0, 0, 0, 128, 0, 128, 128, 128, 0};
+  for (int i = 0; i < 16; ++i) PutWord(out + 16 + 4 * i, uint32_t(corners[i]));
+  const float floats[28] = {0.5f,  0.5f,  0.5f,  0, 0,     -0.4f, -0.1f, 0, -0.5f, -0.5f, 0.5f,  0, 0.48f, 0.48f,
+                            0.03f, 0,     0.5f,  0.33f, 0.2f, 0, 0.14f, 0.14f, 0.38f, 0, 0.5f,  0.5f,  0.5f,  0};
+  for (int i = 0; i < 28; ++i) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &floats[i], 4);
+    PutWord(out + 80 + 4 * i, bits);
+  }
+  MemCardRequest::TitleToCard("ZOR 2004", out + 192);
+  std::memcpy(out + 260, kIconFileName, std::strlen(kIconFileName));
+  std::memcpy(out + 324, kIconFileName, std::strlen(kIconFileName));
+  std::memcpy(out + 388, kIconFileName, std::strlen(kIconFileName));
+}
+
+uint8_t* IconSysRecordBytes() {
+  static uint8_t record[kIconSysBytes];
+  return record;
+}
+
+int SaveKindForGameMode(int mode) {
+  switch (mode) {
+    case 0: return 1;
+    case 2: case 4: case 9: return 2;
+    case 3: case 5: case 8: return 3;
+    case 1: return 4;
+    case 6: case 7: return 5;
+    default:
+      std::printf("Unable to determine save type.  Game Mode is invalid.\n");
+      return 0;
+  }
+}
+
+int SaveNextScreen(int kind) {
+  switch (kind) {
+    case 2: return 21;
+    case 3: return 39;
+    case 4: return 46;
+    case 5: {
+      // A career whose final playoff series field reads 31 goes back to the playoff tree.
+      const uint8_t* series = LowMem_PlayoffSeries(6);
+      const uint32_t w = series != nullptr ? Word(series) : 0;
+      return ((w >> 17) & 31) == 31 ? 39 : 51;
+    }
+    default: return 0;
+  }
+}
+
+const char* SaveTypeLabel(int type) {
+  static const char* const kLabels[6] = {"", "ROSTERS", "SEASON", "PLAYOFFS", "SPRING TRAINING", "CAREER"};
+  return type >= 0 && type < 6 ? kLabels[type] : "";
+}
+
+const char* SaveTitle(int type) {
+  static const char* const kTitles[6] = {"LOAD GAME",     "SAVE ROSTERS",         "SAVE SEASON",
+                                         "SAVE PLAYOFFS", "SAVE SPRING TRAINING", "SAVE CAREER"};
+  return type >= 0 && type < 6 ? kTitles[type] : "LOAD GAME";
+}
+
+void SaveFileNameBuild(char* out, int size, int row, int kind, int type, const char* name) {
+  std::snprintf(out, size_t(size), "%d%d%d%s", row, kind, type, name);
+}
+
+SaveRowName SaveFileNameParse(const char* fileName) {
+  SaveRowName r{};
+  auto digit = [&](int i) {
+    const char c = fileName[i];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+  };
+  const size_t length = std::strlen(fileName);
+  const int row = length > 0 ? digit(0) : -1;
+  const int kind = length > 1 ? digit(1) : -1;
+  const int type = length > 2 ? digit(2) : -1;
+  r.row = row < 0 ? 0 : row;
+  if (kind < 1 || kind > 5 || type < 0 || type > 5) {
+    r.kind = 0;
+    r.type = 0;
+    return r;
+  }
+  r.kind = kind;
+  r.type = type;
+  std::snprintf(r.name, sizeof r.name, "%s", fileName + 3);
+  return r;
+}
+
+bool SaveFits(int freeKb, bool directoryExists, int oldBytes) {
+  const int64_t need = kSaveAllBytes + (directoryExists ? 0 : kSupportBytes);
+  return int64_t(freeKb) * 1024 + oldBytes >= need;
+}
+
+bool SaveStartupLow(int freeKb) { return int64_t(freeKb) * 1024 <= kStartupLowBytes; }
+
+int SaveListKb(int bytes) { return bytes > 0 ? bytes / 1024 + 2 : 0; }

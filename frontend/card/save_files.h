@@ -1,0 +1,67 @@
+// What the front end keeps on the memory card: one save directory with the icon
+// description, the icon model, a marker file and up to ten game files, each one
+// `SaveAllDefn` record (the league data block without its per-game parts, closed by a
+// 32-bit byte sum).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kSaveAllBytes = 383824;
+constexpr int kSaveCareerBytes = 379136;
+constexpr int kSaveSumOffset = 383820;
+constexpr int kIconSysBytes = 964;
+constexpr int kIconFileBytes = 89712;
+constexpr int kMarkerBytes = 32;
+constexpr int kSupportBytes = kIconSysBytes + kIconFileBytes + kMarkerBytes;  // 90,708
+constexpr int kSaveWorkRecordBytes = 409600;  // the record area of the work buffer
+constexpr int kSaveRows = 10;
+constexpr int kSaveNameMax = 8;
+// At start-up a card without the directory and this much free or less is too full.
+constexpr int kStartupLowBytes = 480255;
+
+extern const char* const kIconSysName;   // "icon.sys"
+extern const char* const kIconFileName;  // "slime1.ico"
+
+// The record's regions: record offset, bytes, league-block offset (-1: the statistics of
+// set 1, found through player 0's link).
+struct SaveRegion {
+  int recordOffset, bytes, blockOffset;
+};
+extern const SaveRegion kSaveRegions[12];
+
+// Builds the record in `work` (at least 383,824 bytes) from the league data block; 383,824.
+int SaveRecordBuild(uint8_t* work);
+// Checks the record of `size` bytes in `work`: 0 good and copied into the block; 1 refused
+// (another size, a bad sum, or saved fields no league can hold), nothing copied.
+int SaveRecordApply(const uint8_t* work, int size);
+// The unsigned byte sum of the first length - 4 bytes; 0 for a length of 4 or less.
+uint32_t SaveRecordSum(const uint8_t* work, int length);
+
+// The 964-byte icon description.
+void IconSysBuild(uint8_t* out);
+uint8_t* IconSysRecordBytes();  // the one built at the card layer's start
+
+// Kind of a save (what follows its load) by game mode (setting 44); 0 with a message for
+// a mode no kind belongs to.
+int SaveKindForGameMode(int mode);
+// The screen a load of that kind leads to.
+int SaveNextScreen(int kind);
+const char* SaveTypeLabel(int type);  // "" outside 1-5
+const char* SaveTitle(int type);      // "LOAD GAME", "SAVE ROSTERS", ...
+
+// A game file's name: slot, kind and type digits, then the typed name.
+void SaveFileNameBuild(char* out, int size, int row, int kind, int type, const char* name);
+// Reads a listed name back. A row name is cut to 11 characters; a kind or type that is not
+// a digit of the tables gives kind 0 (an empty row).
+struct SaveRowName {
+  int row, kind, type;
+  char name[12];
+};
+SaveRowName SaveFileNameParse(const char* fileName);
+
+// Space: whether a save fits `freeKb` whole kilobytes, with or without the directory, over
+// a file of `oldBytes` (0 for a free row); the start-up check's "too full".
+bool SaveFits(int freeKb, bool directoryExists, int oldBytes);
+bool SaveStartupLow(int freeKb);
+// What the list shows as a file's size: bytes / 1,024 + 2 (0 for an empty row).
+int SaveListKb(int bytes);

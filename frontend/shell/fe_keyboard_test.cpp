@@ -1,0 +1,82 @@
+// The keyboard's typing rules and cursor moves, by the presses of a frame.
+#include "frontend/shell/fe_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000, kSquare = 0x80, kCross = 0x40;
+
+struct Keys : public ::testing::Test {
+  void SetUp() override { k.Open(340, 50, 8, 640, 0); }
+  void Press(uint32_t presses, int times = 1) {
+    for (int i = 0; i < times; ++i) k.Input(presses);
+  }
+  FeKeyboard k;
+};
+
+TEST_F(Keys, TypingRules) {
+  Press(kCross, 9);  // A, then small a's
+  EXPECT_STREQ(k.text, "Aaaaaaaa") << "the ninth key adds nothing";
+  k.Reset();
+  k.Open(340, 50, 8, 640, 0);
+  k.cursor = FeKeyboard::kSpace;
+  Press(kCross);
+  EXPECT_STREQ(k.text, "");
+  EXPECT_EQ(k.upperCase, 1) << "a space first adds nothing";
+  k.cursor = 1;
+  Press(kCross);
+  EXPECT_STREQ(k.text, "B");
+  EXPECT_EQ(k.upperCase, 0) << "one letter: small letters";
+  k.cursor = FeKeyboard::kBackspace;
+  Press(kCross);
+  EXPECT_STREQ(k.text, "");
+  EXPECT_EQ(k.upperCase, 1) << "erased: capitals again";
+  Press(kSquare);
+  EXPECT_EQ(k.upperCase, 0);
+  k.cursor = 36;
+  Press(kCross);
+  k.cursor = 26 + 7;
+  Press(kCross);
+  EXPECT_STREQ(k.text, ".7");
+}
+
+TEST_F(Keys, CursorMoves) {
+  const struct {
+    int locked;
+    int from;
+    uint32_t presses;
+    int to;
+  } cases[] = {
+      {0, 0, kUp, 26},          {0, 26, kDown, 0},       {0, 13, kLeft, 25},      {0, 25, kRight, 13},
+      {0, 0, kUp | kRight, 27}, {1, 25, kRight, 13},     {1, 13, kDown, 0},       {1, 23, kDown, 10},
+      {1, 24, kDown, 37},       {1, 25, kDown, 38},      {1, 37, kLeft, 38},      {1, 0, kUp, 13},
+  };
+  for (const auto& c : cases) {
+    k.Reset();
+    k.Open(340, 50, 8, 640, c.locked);
+    k.cursor = c.from;
+    k.Input(c.presses);
+    EXPECT_EQ(k.cursor, c.to) << "from " << c.from << " presses " << std::hex << c.presses << " locked " << c.locked;
+  }
+}
+
+TEST_F(Keys, SlideClosesWhenAsked) {
+  k.Slide(0, 30, 0, 0);
+  for (int i = 0; i < 30; ++i) k.Update();
+  EXPECT_FALSE(k.Sliding());
+  EXPECT_FLOAT_EQ(k.x, 340);
+  EXPECT_FLOAT_EQ(k.y, 50);
+  k.Open(0, 0, 3, 10, 1);  // open already: nothing changes
+  EXPECT_EQ(k.maxLength, 8);
+  k.Slide(1, 30, 0, 1);
+  for (int i = 0; i < 30; ++i) k.Update();
+  EXPECT_EQ(k.closePending, 1);
+  k.Update();
+  EXPECT_EQ(k.active, 0);
+  EXPECT_EQ(k.frameObject, -1);
+}
+
+}  // namespace

@@ -1,0 +1,621 @@
+// The memory card as folders of the state folder (format and codes in memcard.h).
+#include "platform/memcard.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace plat {
+
+uint32_t McDirEntry::Size() const {
+  return uint32_t(b[16]) | uint32_t(b[17]) << 8 | uint32_t(b[18]) << 16 | uint32_t(b[19]) << 24;
+}
+uint16_t McDirEntry::Attributes() const { return uint16_t(b[20] | b[21] << 8); }
+const char* McDirEntry::Name() const { return reinterpret_cast<const char*>(b + 32); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHandles = 8;
+
+struct Card {
+  bool inserted = true;
+  int kind = kMcKindConsole;
+  bool formatted = true;
+  uint64_t capacity = kMcDefaultCapacity;
+};
+
+struct Handle {
+  bool used = false;
+  int port = 0, slot = 0;
+  int mode = 0;
+  std::string file;  // the file's place in root/
+  std::string temp;  // its temporary copy while it is being written
+  FILE* out = nullptr;
+  int64_t pos = 0;
+};
+
+// The one pending operation, run at the next McSync.
+struct Pending {
+  int command = 0;  // 0: none
+  int port = 0, slot = 0;
+  std::string path;
+  int mode = 0;
+  int handle = -1;
+  void* buffer = nullptr;
+  const void* data = nullptr;
+  int bytes = 0;
+  int maxEntries = 0;
+  McDirEntry* table = nullptr;
+  int* kind = nullptr;
+  int* freeKb = nullptr;
+  int* formatted = nullptr;
+};
+
+// What the slot's folder says, kept so that the idle card-information query of every frame
+// neither reads a file nor walks the card (one program at a time owns the state folder).
+struct SlotCache {
+  bool loaded = false;
+  Card card;
+  bool usedKnown = false;
+  uint64_t used = 0;
+};
+
+struct Host {
+  SlotCache cache[kMcPorts][kMcSlots];
+  bool started = false;
+  bool known[kMcPorts][kMcSlots] = {};  // the card was reported since it went in
+  Handle handles[kHandles];
+  Pending pending;
+  int64_t cutAt = -1;
+  bool cutEnds = false;
+  int64_t written = 0;
+  int tempSerial = 0;
+};
+
+Host host;
+
+bool SlotValid(int port, int slot) { return port >= 0 && port < kMcPorts && slot >= 0 && slot < kMcSlots; }
+
+std::string SlotFolder(int port, int slot) {
+  return StatePath("memcard/" + std::to_string(port) + "-" + std::to_string(slot));
+}
+std::string RootFolder(int port, int slot) { return SlotFolder(port, slot) + "/root"; }
+
+// The card description: a few "word value" lines.
+Card CardRead(int port, int slot) {
+  Card c;
+  std::ifstream in(SlotFolder(port, slot) + "/card");
+  std::string word;
+  long long value = 0;
+  while (in >> word >> value) {
+    if (word == "inserted") c.inserted = value != 0;
+    else if (word == "kind") c.kind = int(value);
+    else if (word == "formatted") c.formatted = value != 0;
+    else if (word == "capacity" && value >= 0) c.capacity = uint64_t(value);
+  }
+  return c;
+}
+
+void CardWrite(int port, int slot, const Card& c) {
+  const std::string folder = SlotFolder(port, slot);
+  std::error_code ec;
+  fs::create_directories(folder + "/root", ec);
+  fs::create_directories(folder + "/tmp", ec);
+  const std::string temp = folder + "/card.new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << "inserted " << (c.inserted ? 1 : 0) << "\nkind " << c.kind << "\nformatted " << (c.formatted ? 1 : 0)
+        << "\ncapacity " << c.capacity << "\n";
+  }
+  fs::rename(temp, folder + "/card", ec);
+  host.cache[port][slot].card = c;
+  host.cache[port][slot].loaded = true;
+}
+
+// A slot seen for the first time holds a formatted card of this console.
+Card CardOf(int port, int slot) {
+  SlotCache& c = host.cache[port][slot];
+  if (!c.loaded) {
+    const std::string folder = SlotFolder(port, slot);
+    if (!fs::exists(folder + "/card")) CardWrite(port, slot, Card{});
+    c.card = CardRead(port, slot);
+    c.loaded = true;
+  }
+  return c.card;
+}
+
+void UsedChanged(int port, int slot) { host.cache[port][slot].usedKnown = false; }
+
+// A file that was created and never closed carries the owner-execute bit: a process can
+// end at any point and its listing still shows the file as not closed properly.
+constexpr mode_t kUnclosedMode = 0700;
+
+bool Unclosed(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+}
+
+uint64_t UsedBytes(int port, int slot, const Handle* writing, int64_t writingBytes) {
+  SlotCache& cache = host.cache[port][slot];
+  std::error_code ec;
+  if (!cache.usedKnown) {
+    cache.used = 0;
+    for (auto it = fs::recursive_directory_iterator(RootFolder(port, slot), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec)) cache.used += it->file_size(ec);
+    }
+    cache.usedKnown = true;
+  }
+  uint64_t used = cache.used;
+  // Files being written take their temporary copies' bytes as well.
+  for (const Handle& h : host.handles) {
+    if (!h.used || h.port != port || h.slot != slot || h.out == nullptr) continue;
+    used += uint64_t(&h == writing ? writingBytes : int64_t(fs::file_size(h.temp, ec)));
+  }
+  return used;
+}
+
+bool NameValid(const std::string& n) {
+  return !n.empty() && n.size() <= size_t(kMcNameMax) && n != "." && n != ".." && n.find('/') == std::string::npos &&
+         n.find('\\') == std::string::npos;
+}
+
+// "/A", "/A/B" (and with `wildcard`, "/A/*" or "/*"): the components; false for anything else.
+bool PathSplit(const char* path, std::vector<std::string>* parts, bool* all, bool wildcard) {
+  if (path == nullptr || path[0] != '/' || std::strlen(path) > 63) return false;
+  parts->clear();
+  *all = false;
+  std::string s(path + 1);
+  size_t at = 0;
+  for (;;) {
+    const size_t slash = s.find('/', at);
+    const std::string part = s.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (slash == std::string::npos && wildcard && part == "*") {
+      *all = true;
+      break;
+    }
+    if (!NameValid(part)) return false;
+    parts->push_back(part);
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  return parts->size() <= 2 && (!*all || parts->size() <= 1);
+}
+
+std::string HostPath(int port, int slot, const std::vector<std::string>& parts) {
+  std::string p = RootFolder(port, slot);
+  for (const std::string& s : parts) p += "/" + s;
+  return p;
+}
+
+int CardProblem(int port, int slot) {
+  const Card c = CardOf(port, slot);
+  if (!c.inserted) return kMcNoCard;
+  if (c.kind != kMcKindConsole || !c.formatted) return kMcNotFormatted;
+  return 0;
+}
+
+int Start(const Pending& p) {
+  if (!host.started) return kMcNotStarted;
+  if (host.pending.command != 0) return kMcBusy;
+  host.pending = p;
+  return 0;
+}
+
+void EntryFill(McDirEntry* e, const std::string& name, uint32_t size, uint16_t attr) {
+  std::memset(e->b, 0, sizeof e->b);
+  for (int i = 0; i < 4; ++i) e->b[16 + i] = uint8_t(size >> (8 * i));
+  e->b[20] = uint8_t(attr);
+  e->b[21] = uint8_t(attr >> 8);
+  std::memcpy(e->b + 32, name.data(), std::min<size_t>(name.size(), 31));
+}
+
+void HandleDrop(Handle* h, bool keepTemp) {
+  if (h->out != nullptr) std::fclose(h->out);
+  if (!keepTemp && !h->temp.empty()) ::unlink(h->temp.c_str());
+  *h = Handle{};
+}
+
+// ---- the operations, as McSync runs them ----
+
+int RunInfo(const Pending& p) {
+  const Card c = CardOf(p.port, p.slot);
+  bool& known = host.known[p.port][p.slot];
+  if (!c.inserted) {
+    known = false;
+    return kMcNoCard;
+  }
+  if (p.kind) *p.kind = c.kind;
+  if (p.formatted) *p.formatted = c.formatted ? 1 : 0;
+  if (p.freeKb) {
+    const uint64_t used = UsedBytes(p.port, p.slot, nullptr, 0);
+    *p.freeKb = c.capacity > used ? int((c.capacity - used) / 1024) : 0;
+  }
+  if (known) return 0;
+  known = true;
+  return c.formatted ? -1 : -2;
+}
+
+int RunOpen(const Pending& p) {
+  if (int bad = CardProblem(p.port, p.slot)) return bad;
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!PathSplit(p.path.c_str(), &parts, &all, false)) return kMcNotFound;
+  const std::string file = HostPath(p.port, p.slot, parts);
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(file).parent_path(), ec)) return kMcNotFound;
+  if (fs::is_directory(file, ec)) return kMcNotFound;
+  int free = -1;
+  for (int i = 0; i < kHandles; ++i)
+    if (!host.handles[i].used) {
+      free = i;
+      break;
+    }
+  if (free < 0) return kMcNoHandle;
+  const bool exists = fs::exists(file, ec);
+  if (!exists && !(p.mode & kMcCreate)) return kMcNotFound;
+  Handle& h = host.handles[free];
+  h = Handle{};
+  h.used = true;
+  h.port = p.port;
+  h.slot = p.slot;
+  h.mode = p.mode;
+  h.file = file;
+  if (p.mode & kMcCreate) {
+    if (!exists) {
+      // Listed from now on, as not closed properly, until the close renames it whole.
+      const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, kUnclosedMode);
+      if (fd < 0) {
+        h = Handle{};
+        return kMcNoRoom;
+      }
+      ::fchmod(fd, kUnclosedMode);
+      ::close(fd);
+    }
+    // Creating an existing file starts it again, empty: the temporary copy starts empty.
+    h.temp = SlotFolder(p.port, p.slot) + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++);
+    h.out = std::fopen(h.temp.c_str(), "w+b");
+    if (h.out == nullptr) {
+      h = Handle{};
+      return kMcNoRoom;
+    }
+  }
+  return free;
+}
+
+Handle* HandleAt(int n) { return n >= 0 && n < kHandles && host.handles[n].used ? &host.handles[n] : nullptr; }
+
+int RunClose(const Pending& p) {
+  Handle* h = HandleAt(p.handle);
+  if (h == nullptr) return kMcBadHandle;
+  if (CardOf(h->port, h->slot).inserted == false) {
+    HandleDrop(h, false);
+    return kMcNoCard;
+  }
+  if (h->out != nullptr) {
+    // Whole on the card's medium before it takes the name: a cut after this point leaves
+    // the new version, before it the old one.
+    std::fflush(h->out);
+    ::fsync(::fileno(h->out));
+    std::fclose(h->out);
+    h->out = nullptr;
+    ::chmod(h->temp.c_str(), 0600);
+    if (::rename(h->temp.c_str(), h->file.c_str()) != 0) {
+      HandleDrop(h, false);
+      return kMcNotFound;
+    }
+    h->temp.clear();
+    UsedChanged(h->port, h->slot);
+  }
+  HandleDrop(h, false);
+  return 0;
+}
+
+// Starts the temporary copy of a file opened without creating: the old bytes first.
+bool TempFromFile(Handle* h) {
+  h->temp = SlotFolder(h->port, h->slot) + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++);
+  std::error_code ec;
+  if (!fs::copy_file(h->file, h->temp, fs::copy_options::overwrite_existing, ec)) return false;
+  h->out = std::fopen(h->temp.c_str(), "r+b");
+  return h->out != nullptr;
+}
+
+int RunRead(const Pending& p) {
+  Handle* h = HandleAt(p.handle);
+  if (h == nullptr || !(h->mode & kMcRead)) return kMcBadHandle;
+  if (int bad = CardProblem(h->port, h->slot)) return bad;
+  if (p.bytes <= 0) return 0;
+  FILE* in = h->out;
+  FILE* own = nullptr;
+  if (in == nullptr) in = own = std::fopen(h->file.c_str(), "rb");
+  if (in == nullptr) return kMcNotFound;
+  std::fseek(in, long(h->pos), SEEK_SET);
+  const size_t n = std::fread(p.buffer, 1, size_t(p.bytes), in);
+  if (own) std::fclose(own);
+  h->pos += int64_t(n);
+  return int(n);
+}
+
+int RunWrite(const Pending& p) {
+  Handle* h = HandleAt(p.handle);
+  if (h == nullptr || !(h->mode & kMcWrite)) return kMcBadHandle;
+  if (int bad = CardProblem(h->port, h->slot)) return bad;
+  if (p.bytes <= 0) return 0;
+  if (h->out == nullptr && !TempFromFile(h)) return kMcNotFound;
+  std::fseek(h->out, 0, SEEK_END);
+  const int64_t size = std::ftell(h->out);
+  const int64_t end = std::max<int64_t>(size, h->pos + p.bytes);
+  const Card c = CardOf(h->port, h->slot);
+  if (UsedBytes(h->port, h->slot, h, end) > c.capacity) return kMcNoRoom;
+  int64_t n = p.bytes;
+  bool endProcess = false;
+  if (host.cutAt >= 0 && host.written + n > host.cutAt) {
+    n = std::max<int64_t>(0, host.cutAt - host.written);
+    endProcess = host.cutEnds;
+  }
+  std::fseek(h->out, long(h->pos), SEEK_SET);
+  const size_t moved = std::fwrite(p.data, 1, size_t(n), h->out);
+  h->pos += int64_t(moved);
+  host.written += int64_t(moved);
+  if (endProcess) {
+    std::fflush(h->out);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return int(moved);
+}
+
+int RunMkdir(const Pending& p) {
+  if (int bad = CardProblem(p.port, p.slot)) return bad;
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!PathSplit(p.path.c_str(), &parts, &all, false) || parts.size() != 1) return kMcNotFound;
+  const std::string dir = HostPath(p.port, p.slot, parts);
+  std::error_code ec;
+  if (fs::exists(dir, ec)) return kMcExists;
+  fs::create_directory(dir, ec);
+  return ec ? kMcNoRoom : 0;
+}
+
+int RunList(const Pending& p) {
+  if (int bad = CardProblem(p.port, p.slot)) return bad;
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!PathSplit(p.path.c_str(), &parts, &all, true)) return kMcNotFound;
+  const std::string target = HostPath(p.port, p.slot, parts);
+  std::error_code ec;
+  int n = 0;
+  auto add = [&](const std::string& name, uint32_t size, uint16_t attr) {
+    if (n < p.maxEntries && p.table != nullptr) EntryFill(&p.table[n], name, size, attr);
+    if (n < p.maxEntries) ++n;
+  };
+  if (!all) {
+    if (!fs::exists(target, ec)) return 0;
+    if (fs::is_directory(target, ec)) add(parts.back(), 0, kMcAttrDirectory);
+    else add(parts.back(), uint32_t(fs::file_size(target, ec)), Unclosed(target) ? 0 : kMcAttrClosed);
+    return n;
+  }
+  if (!fs::is_directory(target, ec)) return kMcNotFound;
+  if (!parts.empty()) {
+    add(".", 0, kMcAttrDirectory);
+    add("..", 0, kMcAttrDirectory);
+  }
+  // Listed in name order, so that a listing is the same on every machine.
+  std::vector<fs::directory_entry> entries;
+  for (const auto& e : fs::directory_iterator(target, ec)) entries.push_back(e);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  for (const auto& e : entries) {
+    const std::string name = e.path().filename().string();
+    if (e.is_directory(ec)) add(name, 0, kMcAttrDirectory);
+    else add(name, uint32_t(e.file_size(ec)), Unclosed(e.path()) ? 0 : kMcAttrClosed);
+  }
+  return n;
+}
+
+int RunDelete(const Pending& p) {
+  if (int bad = CardProblem(p.port, p.slot)) return bad;
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!PathSplit(p.path.c_str(), &parts, &all, false)) return kMcNotFound;
+  const std::string target = HostPath(p.port, p.slot, parts);
+  std::error_code ec;
+  if (!fs::exists(target, ec)) return kMcNotFound;
+  if (fs::is_directory(target, ec)) {
+    if (!fs::is_empty(target, ec)) return kMcNotEmpty;
+  }
+  fs::remove(target, ec);
+  UsedChanged(p.port, p.slot);
+  return ec ? kMcNotFound : 0;
+}
+
+int RunFormat(const Pending& p) {
+  Card c = CardOf(p.port, p.slot);
+  if (!c.inserted) return kMcNoCard;
+  std::error_code ec;
+  fs::remove_all(RootFolder(p.port, p.slot), ec);
+  UsedChanged(p.port, p.slot);
+  c.formatted = true;
+  c.kind = c.kind == kMcKindForeign ? kMcKindForeign : c.kind;
+  CardWrite(p.port, p.slot, c);
+  return 0;
+}
+
+}  // namespace
+
+int McInit() {
+  host.started = true;
+  return 0;
+}
+
+int McGetInfo(int port, int slot, int* kind, int* freeKb, int* formatted) {
+  if (!SlotValid(port, slot)) return kMcBadName;
+  Pending p;
+  p.command = kMcCmdInfo;
+  p.port = port;
+  p.slot = slot;
+  p.kind = kind;
+  p.freeKb = freeKb;
+  p.formatted = formatted;
+  return Start(p);
+}
+
+namespace {
+int PathCall(int command, int port, int slot, const char* path, bool wildcard) {
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, wildcard)) return kMcBadName;
+  Pending p;
+  p.command = command;
+  p.port = port;
+  p.slot = slot;
+  p.path = path;
+  return Start(p);
+}
+}  // namespace
+
+int McOpen(int port, int slot, const char* path, int mode) {
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, false)) return kMcBadName;
+  Pending p;
+  p.command = kMcCmdOpen;
+  p.port = port;
+  p.slot = slot;
+  p.path = path;
+  p.mode = mode;
+  return Start(p);
+}
+
+int McClose(int handle) {
+  Pending p;
+  p.command = kMcCmdClose;
+  p.handle = handle;
+  return Start(p);
+}
+
+int McRead(int handle, void* buffer, int bytes) {
+  Pending p;
+  p.command = kMcCmdRead;
+  p.handle = handle;
+  p.buffer = buffer;
+  p.bytes = bytes;
+  return Start(p);
+}
+
+int McWrite(int handle, const void* data, int bytes) {
+  Pending p;
+  p.command = kMcCmdWrite;
+  p.handle = handle;
+  p.data = data;
+  p.bytes = bytes;
+  return Start(p);
+}
+
+int McMkdir(int port, int slot, const char* path) { return PathCall(kMcCmdMkdir, port, slot, path, false); }
+
+int McGetDir(int port, int slot, const char* path, int maxEntries, McDirEntry* table) {
+  std::vector<std::string> parts;
+  bool all = false;
+  if (!SlotValid(port, slot) || !PathSplit(path, &parts, &all, true)) return kMcBadName;
+  Pending p;
+  p.command = kMcCmdList;
+  p.port = port;
+  p.slot = slot;
+  p.path = path;
+  p.maxEntries = maxEntries < 0 ? 0 : maxEntries;
+  p.table = table;
+  return Start(p);
+}
+
+int McDelete(int port, int slot, const char* path) { return PathCall(kMcCmdDelete, port, slot, path, false); }
+
+int McFormat(int port, int slot) {
+  if (!SlotValid(port, slot)) return kMcBadName;
+  Pending p;
+  p.command = kMcCmdFormat;
+  p.port = port;
+  p.slot = slot;
+  return Start(p);
+}
+
+int McSync(int* command, int* result) {
+  if (host.pending.command == 0) return -1;
+  const Pending p = host.pending;
+  host.pending = Pending{};
+  int r = 0;
+  switch (p.command) {
+    case kMcCmdInfo: r = RunInfo(p); break;
+    case kMcCmdOpen: r = RunOpen(p); break;
+    case kMcCmdClose: r = RunClose(p); break;
+    case kMcCmdRead: r = RunRead(p); break;
+    case kMcCmdWrite: r = RunWrite(p); break;
+    case kMcCmdMkdir: r = RunMkdir(p); break;
+    case kMcCmdList: r = RunList(p); break;
+    case kMcCmdDelete: r = RunDelete(p); break;
+    case kMcCmdFormat: r = RunFormat(p); break;
+    default: break;
+  }
+  if (command) *command = p.command;
+  if (result) *result = r;
+  return 1;
+}
+
+void McHostInsert(int port, int slot, const McCardDesc& desc) {
+  if (!SlotValid(port, slot)) return;
+  Card c = CardOf(port, slot);
+  std::error_code ec;
+  if (c.kind != desc.kind || !desc.formatted) fs::remove_all(RootFolder(port, slot), ec);
+  UsedChanged(port, slot);
+  c.inserted = true;
+  c.kind = desc.kind;
+  c.formatted = desc.formatted;
+  CardWrite(port, slot, c);
+  if (desc.freeKb >= 0) {
+    c.capacity = UsedBytes(port, slot, nullptr, 0) + uint64_t(desc.freeKb) * 1024u;
+    CardWrite(port, slot, c);
+  }
+  host.known[port][slot] = false;
+}
+
+void McHostRemove(int port, int slot) {
+  if (!SlotValid(port, slot)) return;
+  Card c = CardOf(port, slot);
+  c.inserted = false;
+  CardWrite(port, slot, c);
+  // Files open on the card are lost with it; their earlier versions stay.
+  for (Handle& h : host.handles)
+    if (h.used && h.port == port && h.slot == slot) HandleDrop(&h, false);
+  host.known[port][slot] = false;
+}
+
+std::string McHostSlotFolder(int port, int slot) { return SlotFolder(port, slot); }
+
+void McHostReset() {
+  for (Handle& h : host.handles)
+    if (h.used) HandleDrop(&h, true);
+  host = Host{};
+}
+
+void McHostCutAfter(int64_t bytes, bool endProcess) {
+  host.cutAt = bytes < 0 ? -1 : host.written + bytes;
+  host.cutEnds = endProcess;
+}
+
+int64_t McHostBytesWritten() { return host.written; }
+
+}  // namespace plat

@@ -1,0 +1,116 @@
+// The memory-card library's stand-in: a card per slot, kept as a folder of the state folder.
+//
+// Each slot (port 0-1, slot 0-3) is KORVO_STATE/memcard/PORT-SLOT/: the file "card" there
+// describes the card (inserted, kind, formatted, capacity) and root/ holds its contents. A
+// slot with no folder holds a formatted 8 MB card of this console.
+//
+// As on the console, an operation is started by one call and finished by the next
+// completion query (McSync), one at a time: a call made while one is pending answers
+// kMcBusy. The operation runs when McSync is asked, so a card pulled out in between is
+// seen by it.
+//
+// Result codes (negative; the ones the front end reads are the console library's):
+//   -2 the card is not formatted       -3 no room on the card
+//   -4 not found                       -5 bad handle or a handle not open for that
+//   -6 a directory that is not empty   -7 no free handle
+//   -8 a file that exists already      -10 no card in the slot
+// and, answered at once by the call that starts an operation (never by McSync):
+//   kMcNotStarted (-101), kMcBusy (-102), kMcBadName (-103).
+// The card-information query answers 0 (the same card as at the last query), -1 (a new
+// formatted card), -2 (a new unformatted one) or -10 (no card).
+//
+// Names are at most 31 bytes, without "/", and never "." or ".."; a path is "/NAME",
+// "/NAME/NAME" or, for listings, ends in "/*". Free space is the capacity less the bytes of
+// every file, in whole kilobytes rounded down; directories take no space.
+//
+// A file being written goes to a hidden temporary file outside root/ that is flushed and
+// renamed into place when the file is closed: until then listings and reads see the
+// earlier version. A file created new is listed at once, empty and without the closed-
+// properly attribute 0x80, until its close; a process that ends before the close leaves it
+// so, and the game's browser deletes such files.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+constexpr int kMcPorts = 2;
+constexpr int kMcSlots = 4;
+constexpr int kMcNameMax = 31;
+constexpr uint32_t kMcDefaultCapacity = 8u * 1024u * 1024u;
+
+// Completion-query command numbers.
+enum McCommand {
+  kMcCmdInfo = 1,
+  kMcCmdOpen = 2,
+  kMcCmdClose = 3,
+  kMcCmdRead = 5,
+  kMcCmdWrite = 6,
+  kMcCmdMkdir = 11,
+  kMcCmdList = 13,
+  kMcCmdDelete = 15,
+  kMcCmdFormat = 16,
+};
+
+constexpr int kMcNotFormatted = -2, kMcNoRoom = -3, kMcNotFound = -4, kMcBadHandle = -5;
+constexpr int kMcNotEmpty = -6, kMcNoHandle = -7, kMcExists = -8, kMcNoCard = -10;
+constexpr int kMcNotStarted = -101, kMcBusy = -102, kMcBadName = -103;
+
+// Card kinds of the information query.
+constexpr int kMcKindForeign = 1, kMcKindConsole = 2, kMcKindPocket = 3;
+
+// Open modes.
+constexpr int kMcRead = 1, kMcWrite = 2, kMcCreate = 0x200;
+
+// Directory attributes.
+constexpr uint16_t kMcAttrDirectory = 0x20, kMcAttrClosed = 0x80;
+
+// The 64-byte directory record: size at 16, attributes at 20, name at 32.
+struct McDirEntry {
+  uint8_t b[64];
+  uint32_t Size() const;
+  uint16_t Attributes() const;
+  const char* Name() const;  // zero-terminated within the record
+};
+static_assert(sizeof(McDirEntry) == 64);
+
+// ---- the library ----
+int McInit();
+// Starts an operation; 0 when started. The results arrive through McSync.
+int McGetInfo(int port, int slot, int* kind, int* freeKb, int* formatted);
+int McOpen(int port, int slot, const char* path, int mode);  // result: the handle
+int McClose(int handle);
+int McRead(int handle, void* buffer, int bytes);         // result: bytes moved
+int McWrite(int handle, const void* data, int bytes);    // result: bytes moved
+int McMkdir(int port, int slot, const char* path);
+int McGetDir(int port, int slot, const char* path, int maxEntries, McDirEntry* table);  // result: entries
+int McDelete(int port, int slot, const char* path);
+int McFormat(int port, int slot);
+// Finishes the pending operation: 1 with its command and result, -1 when none is pending.
+// (0, still running, never comes: the host finishes an operation at the first query.)
+int McSync(int* command, int* result);
+
+// ---- the slot as a person handles it (the pad script's card lines, tests) ----
+struct McCardDesc {
+  int kind = kMcKindConsole;
+  bool formatted = true;
+  int64_t freeKb = -1;  // -1: keep the capacity (8 MB for a new card)
+};
+// Puts a card in: a card of a different kind or an unformatted one is a fresh, empty card;
+// otherwise the card that was there comes back with its files. freeKb sets the capacity so
+// that exactly that much is free.
+void McHostInsert(int port, int slot, const McCardDesc& desc);
+void McHostRemove(int port, int slot);
+// The folder of a slot (root/ inside it holds the card's files).
+std::string McHostSlotFolder(int port, int slot);
+// Forgets everything this process held (open handles, the pending operation, the cut): a
+// new process's view. Open files stay as a process that ended would leave them.
+void McHostReset();
+// The test seam: the writes that follow move `bytes` bytes in all and then stop. With
+// `endProcess` the process then ends at once (status 0, as a power cut would leave it);
+// otherwise the write that crosses the point reports the bytes it moved. -1 removes it.
+void McHostCutAfter(int64_t bytes, bool endProcess);
+// Bytes written through McWrite since the process started (tests size their sweeps by it).
+int64_t McHostBytesWritten();
+
+}  // namespace plat

@@ -1,0 +1,264 @@
+// The host memory card: its codes, its space rule, one operation at a time, and writes that
+// a cut at any byte (or the process ending) never turn into a lost earlier version.
+#include "platform/memcard.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/pad.h"
+
+namespace {
+
+using namespace plat;
+
+// Each test starts from a slot with no folder (a formatted 8 MB card) in a fresh process view.
+class MemCard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(McHostSlotFolder(0, 0));
+    std::filesystem::remove_all(McHostSlotFolder(0, 1));
+    McHostReset();
+    McInit();
+  }
+  // Starts an operation and finishes it; its result.
+  int Done(int started) {
+    EXPECT_EQ(started, 0);
+    int command = 0, result = 0;
+    EXPECT_EQ(McSync(&command, &result), 1);
+    return result;
+  }
+  int Info(int* kind = nullptr, int* freeKb = nullptr, int* formatted = nullptr) {
+    int k = 0, f = 0, fm = 0;
+    const int r = Done(McGetInfo(0, 0, &k, &f, &fm));
+    if (kind) *kind = k;
+    if (freeKb) *freeKb = f;
+    if (formatted) *formatted = fm;
+    return r;
+  }
+  int List(const char* path, std::vector<McDirEntry>* out = nullptr) {
+    std::vector<McDirEntry> table(18);
+    const int r = Done(McGetDir(0, 0, path, 18, table.data()));
+    if (out) out->assign(table.begin(), table.begin() + std::max(0, r));
+    return r;
+  }
+  // Writes a whole file: open (create), write, close; the write's result.
+  int WriteFile(const char* path, const std::vector<uint8_t>& bytes, bool close = true) {
+    const int h = Done(McOpen(0, 0, path, kMcRead | kMcWrite | kMcCreate));
+    EXPECT_GE(h, 0);
+    const int w = Done(McWrite(h, bytes.data(), int(bytes.size())));
+    if (close) {
+      EXPECT_EQ(Done(McClose(h)), 0);
+    }
+    return w;
+  }
+  std::vector<uint8_t> ReadFile(const char* path, int bytes) {
+    std::vector<uint8_t> data(size_t(bytes), 0);
+    const int h = Done(McOpen(0, 0, path, kMcRead));
+    if (h < 0) return {};
+    data.resize(size_t(std::max(0, Done(McRead(h, data.data(), bytes)))));
+    Done(McClose(h));
+    return data;
+  }
+  const McDirEntry* Find(const std::vector<McDirEntry>& list, const char* name) {
+    for (const McDirEntry& e : list)
+      if (std::strcmp(e.Name(), name) == 0) return &e;
+    return nullptr;
+  }
+};
+
+TEST_F(MemCard, InformationTellsNewCardsFromTheSameOne) {
+  int kind = 0, freeKb = 0, formatted = 0;
+  EXPECT_EQ(Info(&kind, &freeKb, &formatted), -1);  // found at start-up: new to the program
+  EXPECT_EQ(kind, kMcKindConsole);
+  EXPECT_EQ(freeKb, 8192);
+  EXPECT_EQ(formatted, 1);
+  EXPECT_EQ(Info(), 0);
+  McHostRemove(0, 0);
+  EXPECT_EQ(Info(), kMcNoCard);
+  McHostInsert(0, 0, McCardDesc{kMcKindConsole, false, -1});
+  EXPECT_EQ(Info(&kind, nullptr, &formatted), -2);
+  EXPECT_EQ(formatted, 0);
+  McHostInsert(0, 0, McCardDesc{kMcKindPocket, true, -1});
+  EXPECT_EQ(Info(&kind), -1);
+  EXPECT_EQ(kind, kMcKindPocket);
+}
+
+TEST_F(MemCard, OneOperationAtATimeAndCallsRefusedAtOnce) {
+  EXPECT_EQ(McSync(nullptr, nullptr), -1);
+  ASSERT_EQ(McMkdir(0, 0, "/SAVES"), 0);
+  EXPECT_EQ(McMkdir(0, 0, "/OTHER"), kMcBusy);
+  int command = 0, result = 5;
+  EXPECT_EQ(McSync(&command, &result), 1);
+  EXPECT_EQ(command, kMcCmdMkdir);
+  EXPECT_EQ(result, 0);
+  const struct {
+    const char* path;
+    int started;
+  } names[] = {
+      {"/ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 0},           // 31 bytes
+      {"/ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", kMcBadName},  // 32
+      {"/..", kMcBadName},
+      {"/SAVES/../X", kMcBadName},
+      {"SAVES", kMcBadName},
+      {"/A/B/C", kMcBadName},
+  };
+  for (const auto& n : names) {
+    EXPECT_EQ(McMkdir(0, 0, n.path), n.started) << n.path;
+    McSync(nullptr, nullptr);
+  }
+  McHostReset();
+  EXPECT_EQ(McMkdir(0, 0, "/X"), kMcNotStarted);
+}
+
+TEST_F(MemCard, CodesByCardCondition) {
+  // Listing a missing directory finds nothing; its files are not found.
+  EXPECT_EQ(List("/SAVES"), 0);
+  EXPECT_EQ(List("/SAVES/*"), kMcNotFound);
+  EXPECT_EQ(Done(McOpen(0, 0, "/SAVES/F", kMcRead)), kMcNotFound);
+  EXPECT_EQ(Done(McDelete(0, 0, "/SAVES")), kMcNotFound);
+  EXPECT_EQ(Done(McMkdir(0, 0, "/SAVES")), 0);
+  EXPECT_EQ(Done(McMkdir(0, 0, "/SAVES")), kMcExists);
+  EXPECT_EQ(WriteFile("/SAVES/F", std::vector<uint8_t>(10, 1)), 10);
+  EXPECT_EQ(Done(McDelete(0, 0, "/SAVES")), kMcNotEmpty);
+  EXPECT_EQ(Done(McClose(5)), kMcBadHandle);
+
+  McHostInsert(0, 0, McCardDesc{kMcKindConsole, false, -1});
+  EXPECT_EQ(List("/SAVES"), kMcNotFormatted);
+  EXPECT_EQ(Done(McOpen(0, 0, "/SAVES/F", kMcRead)), kMcNotFormatted);
+  EXPECT_EQ(Done(McFormat(0, 0)), 0);
+  EXPECT_EQ(List("/SAVES"), 0);  // a fresh card: the files went with the format
+
+  McHostInsert(0, 0, McCardDesc{kMcKindForeign, true, -1});
+  EXPECT_EQ(List("/*"), kMcNotFormatted);
+  McHostRemove(0, 0);
+  for (int code : {List("/*"), Done(McMkdir(0, 0, "/A")), Done(McFormat(0, 0))}) EXPECT_EQ(code, kMcNoCard);
+}
+
+TEST_F(MemCard, ListingsAndTheSpaceRule) {
+  EXPECT_EQ(Done(McMkdir(0, 0, "/SAVES")), 0);
+  EXPECT_EQ(WriteFile("/SAVES/B", std::vector<uint8_t>(1025, 2)), 1025);
+  EXPECT_EQ(WriteFile("/SAVES/A", std::vector<uint8_t>(3, 1)), 3);
+  std::vector<McDirEntry> list;
+  ASSERT_EQ(List("/SAVES/*", &list), 4);
+  const char* names[] = {".", "..", "A", "B"};
+  const uint32_t sizes[] = {0, 0, 3, 1025};
+  const uint16_t attrs[] = {0x20, 0x20, 0x80, 0x80};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(list[size_t(i)].Name(), names[i]);
+    EXPECT_EQ(list[size_t(i)].Size(), sizes[i]);
+    EXPECT_EQ(list[size_t(i)].Attributes(), attrs[i]);
+  }
+  ASSERT_EQ(List("/SAVES", &list), 1);
+  EXPECT_EQ(list[0].Attributes(), 0x20);
+  EXPECT_EQ(Done(McGetDir(0, 0, "/SAVES/*", 2, list.data())), 2);  // the table's room caps it
+  int freeKb = 0;
+  Info(nullptr, &freeKb);
+  EXPECT_EQ(freeKb, 8192 - 2);  // 1,028 bytes: a whole second kilobyte is no longer free
+
+  // A card with 2 KB free takes 2,048 bytes and not one more.
+  McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, 2});
+  Info(nullptr, &freeKb);
+  EXPECT_EQ(freeKb, 2);
+  EXPECT_EQ(WriteFile("/SAVES/C", std::vector<uint8_t>(2049, 3)), kMcNoRoom);
+  EXPECT_EQ(WriteFile("/SAVES/D", std::vector<uint8_t>(2048, 3)), 2048);
+  Info(nullptr, &freeKb);
+  EXPECT_EQ(freeKb, 0);
+}
+
+TEST_F(MemCard, AWriteIsSeenOnlyOnceClosed) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  const std::vector<uint8_t> v1(3000, 0x11), v2(5000, 0x22);
+  ASSERT_EQ(WriteFile("/S/F", v1), 3000);
+  const int h = Done(McOpen(0, 0, "/S/F", kMcRead | kMcWrite | kMcCreate));
+  ASSERT_EQ(Done(McWrite(h, v2.data(), 5000)), 5000);
+  std::vector<McDirEntry> list;
+  List("/S/*", &list);
+  ASSERT_NE(Find(list, "F"), nullptr);
+  EXPECT_EQ(Find(list, "F")->Size(), 3000u);
+  EXPECT_EQ(Find(list, "F")->Attributes(), 0x80);
+  EXPECT_EQ(ReadFile("/S/F", 6000), v1);
+  ASSERT_EQ(Done(McClose(h)), 0);
+  EXPECT_EQ(ReadFile("/S/F", 6000), v2);
+}
+
+TEST_F(MemCard, CutsLeaveTheEarlierVersionWhole) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  const std::vector<uint8_t> old(4000, 0x33), fresh(4000, 0x44);
+  ASSERT_EQ(WriteFile("/S/OLD", old), 4000);
+  for (int64_t cut : {0, 1, 3999}) {
+    McHostCutAfter(cut, false);
+    EXPECT_EQ(WriteFile("/S/OLD", fresh, false), cut) << cut;
+    EXPECT_EQ(WriteFile("/S/NEW", fresh, false), 0) << cut;
+    McHostReset();  // the power goes: a new process looks at the card
+    McInit();
+    std::vector<McDirEntry> list;
+    List("/S/*", &list);
+    ASSERT_NE(Find(list, "OLD"), nullptr);
+    EXPECT_EQ(Find(list, "OLD")->Attributes(), 0x80);
+    EXPECT_EQ(ReadFile("/S/OLD", 5000), old);
+    ASSERT_NE(Find(list, "NEW"), nullptr) << "a file created and cut lists";
+    EXPECT_EQ(Find(list, "NEW")->Attributes() & 0x80, 0) << "without closed-properly";
+    EXPECT_EQ(Done(McDelete(0, 0, "/S/NEW")), 0);
+  }
+}
+
+TEST_F(MemCard, AProcessEndingMidWriteLeavesTheEarlierVersion) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  const std::vector<uint8_t> old(2000, 0x55), fresh(2000, 0x66);
+  ASSERT_EQ(WriteFile("/S/F", old), 2000);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    McHostCutAfter(700, true);
+    WriteFile("/S/F", fresh, false);
+    WriteFile("/S/G", fresh, false);
+    _exit(3);  // not reached: the cut ends the process
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  McHostReset();
+  McInit();
+  EXPECT_EQ(ReadFile("/S/F", 3000), old);
+  std::vector<McDirEntry> list;
+  List("/S/*", &list);
+  EXPECT_EQ(Find(list, "G"), nullptr) << "the cut came before G was opened";
+}
+
+TEST_F(MemCard, PadScriptPutsCardsInAndTakesThemOut) {
+  std::string error;
+  const struct {
+    const char* line;
+    bool ok;
+  } lines[] = {
+      {"0 card 0-0 out", true},
+      {"5 card 1-3 in pocket", true},
+      {"5 card 0-0 in console unformatted free 468", true},
+      {"5 card 0-4 in", false},
+      {"5 card 2-0 out", false},
+      {"5 card 0-0 sideways", false},
+      {"5 card 0-0 in free", false},
+      {"5 card 0-0 out now", false},
+  };
+  for (const auto& l : lines) EXPECT_EQ(PadHostCheckScript(l.line, &error), l.ok) << l.line << " " << error;
+
+  PadHostLoadScript("0 card 0-0 out\n2 card 0-0 in console formatted free 469\n", "cards");
+  PadFrameBegin();
+  EXPECT_EQ(Info(), kMcNoCard);
+  PadFrameBegin();
+  EXPECT_EQ(Info(), kMcNoCard);
+  PadFrameBegin();
+  int freeKb = 0;
+  EXPECT_EQ(Info(nullptr, &freeKb), -1);
+  EXPECT_EQ(freeKb, 469);
+  PadHostReset();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// mcread [PORT-SLOT]
+//   lists the saves on a memory card of the state folder (KORVO_STATE; default slot 0-0):
+//   for each game file of the save directory its row, kind, type, name and size, and
+//   whether its byte sum checks ("good sum", "bad sum", or "wrong size" for a file that is
+//   not one record); then the support files and whether each is there. Files written but
+//   never closed are listed as "not closed". The exit status is 1 when a game file fails.
+// It only reads the card's folder: it neither makes the state folder nor takes its lock.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frontend/card/mem_card_request.h"
+#include "frontend/card/save_files.h"
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  std::string slot = "0-0";
+  if (argc > 2 || (argc == 2 && (std::strlen(argv[1]) != 3 || argv[1][1] != '-' || argv[1][0] < '0' ||
+                                 argv[1][0] > '1' || argv[1][2] < '0' || argv[1][2] > '3'))) {
+    std::fprintf(stderr, "usage: mcread [PORT-SLOT]\n");
+    return 2;
+  }
+  if (argc == 2) slot = argv[1];
+  const std::string state = plat::StateDirIfPresent();
+  if (state.empty()) {
+    std::fprintf(stderr, "mcread: no state folder\n");
+    return 2;
+  }
+  const fs::path dir = fs::path(state) / "memcard" / slot / "root" / MemCardRequest::kSaveDir;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::printf("card %s: no save directory\n", slot.c_str());
+    return 0;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir, ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  int bad = 0;
+  bool support[3] = {};
+  for (const fs::path& p : files) {
+    const std::string name = p.filename().string();
+    struct stat st {};
+    const bool closed = ::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) == 0;
+    if (name == kIconSysName || name == kIconFileName || name == MemCardRequest::kSaveDir) {
+      support[name == kIconSysName ? 0 : name == kIconFileName ? 1 : 2] = closed;
+      continue;
+    }
+    const SaveRowName row = SaveFileNameParse(name.c_str());
+    const uintmax_t size = fs::file_size(p, ec);
+    const char* verdict = "good sum";
+    if (!closed) {
+      verdict = "not closed";
+    } else if (size != uintmax_t(kSaveAllBytes)) {
+      verdict = "wrong size";
+    } else {
+      std::ifstream in(p, std::ios::binary);
+      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      uint32_t stored = 0;
+      std::memcpy(&stored, bytes.data() + kSaveSumOffset, 4);
+      if (SaveRecordSum(bytes.data(), kSaveAllBytes) != stored) verdict = "bad sum";
+    }
+    if (std::strcmp(verdict, "good sum") != 0) ++bad;
+    std::printf("%d. %-8s %-15s kind %d %7ju bytes %s (%s)\n", row.row + 1, row.name, SaveTypeLabel(row.type),
+                row.kind, size, verdict, name.c_str());
+  }
+  std::printf("support files: %s %s, %s %s, marker %s\n", kIconSysName, support[0] ? "present" : "MISSING",
+              kIconFileName, support[1] ? "present" : "MISSING", support[2] ? "present" : "MISSING");
+  return bad > 0 ? 1 : 0;
+}
