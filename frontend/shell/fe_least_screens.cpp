@@ -10,11 +10,6 @@ void TitleOf(const char* const* titles, int count, int index, char* out) {
 
 }  // namespace
 
-void ExhibitionSelTeamScreen::GetTitle(char* out) {
-  static const char* const kTitles[] = {"EXHIBITION TEAM SELECT", "ALL-STAR GAME", "WORLD SERIES"};
-  TitleOf(kTitles, 3, mode, out);
-}
-
 void Player1SelTeamScreen::GetTitle(char* out) {
   static const char* const kTitles[] = {"SINGLE USER SEASON", "SEASON MGR MODE", "SINGLE USER PLAYOFF",
                                         "PLAYOFF MGR MODE"};

@@ -4,14 +4,7 @@
 #pragma once
 
 #include "frontend/shell/fe_base_screen.h"
-
-class ExhibitionSelTeamScreen : public FeTitleScreen {
- public:
-  ExhibitionSelTeamScreen() : FeTitleScreen("ExhibitionSelTeamScreen") {}
-  // 0 "EXHIBITION TEAM SELECT", 1 "ALL-STAR GAME", 2 "WORLD SERIES".
-  void GetTitle(char* out) override;
-  int32_t mode = 0;
-};
+#include "frontend/teamsel/exhibition_screen.h"
 
 class Player1SelTeamScreen : public FeTitleScreen {
  public:

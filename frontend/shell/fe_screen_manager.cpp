@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
+#include "frontend/teamsel/us_map_screen.h"
 #include "platform/halt.h"
 
 FeScreenManager* g_feScreenManager = nullptr;
@@ -100,6 +101,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
     case kScreenTips: return new TipsScreen();
     case kScreenPoTree: return new PoTreeScreen();
+    case 62: return new USMapScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }
