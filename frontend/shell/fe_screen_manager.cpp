@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
+#include "frontend/teamsel/qstart_screen.h"
 #include "frontend/teamsel/us_map_screen.h"
 #include "platform/halt.h"
 
@@ -93,6 +94,7 @@ FeBaseScreen* ScreenMake(int id) {
   switch (id) {
     case kScreenTop: return new TopScreen();
     case kScreenSelgame: return new SelgameScreen();
+    case kScreenQstart: return new QstartScreen();
     case kScreenSelteam: return new SelteamScreen();
     case kScreenPregame: return new PregameScreen();
     case kScreenSched: return SchedScreen_Instance();
