@@ -96,6 +96,8 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenSelgame: return new SelgameScreen();
     case kScreenQstart: return new QstartScreen();
     case kScreenSelteam: return new SelteamScreen();
+    case kScreenSeason: return new SeasonMenuScreen();
+    case kScreenPlayoffs: return new PlayoffsMenuScreen();
     case kScreenPregame: return new PregameScreen();
     case kScreenSched: return SchedScreen_Instance();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
