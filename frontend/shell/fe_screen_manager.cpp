@@ -13,6 +13,7 @@
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
 #include "frontend/teamsel/qstart_screen.h"
+#include "frontend/teamsel/stadium_select_screen.h"
 #include "frontend/teamsel/us_map_screen.h"
 #include "platform/halt.h"
 
@@ -106,6 +107,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenTips: return new TipsScreen();
     case kScreenPoTree: return new PoTreeScreen();
     case 62: return new USMapScreen();
+    case kScreenStadsel: return new StadselScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }
