@@ -264,7 +264,10 @@ bool ModelFileWrite(const std::string& path, int count, RpClumpObj* (*make)(int)
   return FileWrite(path, bytes, error);
 }
 
-RpClumpObj* FrontEndModel(int n) { return n == 0 ? OverlayModel(0) : OverlayModel(-1); }
+RpClumpObj* FrontEndModel(int n) {
+  if (RpClumpObj* c = TeamSelectModel(n)) return c;
+  return n == 0 ? OverlayModel(0) : OverlayModel(-1);
+}
 
 }  // namespace
 

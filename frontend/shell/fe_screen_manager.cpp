@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
+#include "frontend/teamsel/derby_screen.h"
 #include "frontend/teamsel/qstart_screen.h"
 #include "frontend/teamsel/stadium_select_screen.h"
 #include "frontend/teamsel/us_map_screen.h"
@@ -108,6 +109,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPoTree: return new PoTreeScreen();
     case 62: return new USMapScreen();
     case kScreenStadsel: return new StadselScreen();
+    case kScreenDerby: return new DerbyScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }
