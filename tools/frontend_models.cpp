@@ -3,7 +3,8 @@
 // the club's colours), the challenge emblem (82), the map of the country (86) and the away
 // and home markers (87, 88). Sizes are in overlay pixels at the depth and scale the screens
 // put them at (one overlay pixel spans depth / 640 world units); the screens turn logos and
-// art half round about the vertical axis, so their layers stack towards +z.
+// art half round about the vertical axis; their layers are spread along z so that the
+// depth buffer keeps them apart at the panels' depth.
 #include <cmath>
 #include <vector>
 
@@ -53,13 +54,14 @@ RpClumpObj* PanelLogo(int club) {
   const LogoLook look = LogoLookOf(club);
   Mesh m;
   Poly(m, k, Ring(0, 0, 26, 32), 0, 0);
-  Poly(m, k, Ring(0, 0, 20, 32), 1, 0.02f * k / 0.05f);
+  // Layers a world unit apart: at the panels' depth a closer stack fights in the depth buffer.
+  Poly(m, k, Ring(0, 0, 20, 32), 1, -1.0f);
   std::vector<std::pair<float, float>> star;
   for (int i = 0; i < 2 * look.points; ++i) {
     const float a = 1.5707963f + 3.14159265f * float(i) / float(look.points), r = i % 2 ? 6.5f : 16.0f;
     star.push_back({r * std::cos(a), r * std::sin(a)});
   }
-  Poly(m, k, star, 2, 0.04f * k / 0.05f);
+  Poly(m, k, star, 2, -2.0f);
   return models::Unlit(m, {{255, 255, 255, 255}, Rgba(look.disc), Rgba(look.star)}, nullptr, true);
 }
 
@@ -70,10 +72,10 @@ RpClumpObj* ParkArt(int club) {
   const LogoLook look = LogoLookOf(club);
   Mesh m;
   Poly(m, k, {{0, -50}, {50, 0}, {0, 50}, {-50, 0}}, 0, 0);
-  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, 0.01f);
-  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, 0.02f);
+  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, -0.5f);
+  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, -1.0f);
   for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -30}, {22, -8}, {0, 14}, {-22, -8}})
-    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, 0.03f);
+    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, -1.5f);
   return models::Unlit(m, {Rgba(look.disc), {40, 130, 50, 255}, {170, 120, 70, 255}, {250, 250, 250, 255}},
                        nullptr, true);
 }
@@ -104,7 +106,7 @@ RpClumpObj* Emblem() {
   const float k = 40.0f / 640.0f;
   Mesh m;
   Poly(m, k, Ring(0, 0, 20, 24), 0, 0);
-  Poly(m, k, {{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, 1, 0.02f);
+  Poly(m, k, {{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, 1, -0.5f);
   return models::Unlit(m, {{245, 245, 235, 255}, {150, 100, 50, 255}}, nullptr, true);
 }
 

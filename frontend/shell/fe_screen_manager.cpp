@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
+#include "frontend/teamsel/blc_screens.h"
 #include "frontend/teamsel/derby_screen.h"
 #include "frontend/teamsel/qstart_screen.h"
 #include "frontend/teamsel/stadium_select_screen.h"
@@ -110,6 +111,11 @@ FeBaseScreen* ScreenMake(int id) {
     case 62: return new USMapScreen();
     case kScreenStadsel: return new StadselScreen();
     case kScreenDerby: return new DerbyScreen();
+    case 55: return new BlcMenuScreen();
+    case 56: return new BlcTourneyScreen();
+    case 57: return new BlcSingleUserScreen();
+    case 58: return new BlcOptionsScreen();
+    case 59: return new BlcPreGameScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }

@@ -46,6 +46,18 @@ void Name(int player, char* out, size_t size) {
 
 }  // namespace
 
+int ClubHittersByHomeRuns(int club, int32_t out[32]) {
+  int n = 0;
+  const TeamRecord* team = TeamTable_Get(club);
+  if (team != nullptr)
+    for (int place = 0; place < 32; ++place) {
+      const int id = team->roster.PlayerAtSlot(place);
+      if (id >= 0 && id < kPlayerCount) out[n++] = id;
+    }
+  std::stable_sort(out, out + n, [](int a, int b) { return HomeRuns(a) > HomeRuns(b); });
+  return n;
+}
+
 DerbyScreen::DerbyScreen() { g_derbyEntrants.Clear(); }
 
 void DerbyScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "HOME RUN DERBY"); }
@@ -65,14 +77,7 @@ int DerbyScreen::Recount() const {
 }
 
 void DerbyScreen::CandidatesBuild() {
-  candidateCount = 0;
-  const TeamRecord* team = TeamTable_Get(club);
-  if (team != nullptr)
-    for (int place = 0; place < 32; ++place) {
-      const int id = team->roster.PlayerAtSlot(place);
-      if (id >= 0 && id < kPlayerCount) candidates[candidateCount++] = id;
-    }
-  std::stable_sort(candidates, candidates + candidateCount, [](int a, int b) { return HomeRuns(a) > HomeRuns(b); });
+  candidateCount = ClubHittersByHomeRuns(club, candidates);
   // A club with fewer hitters than the row selected keeps the selection on its last one.
   if (clubRow >= candidateCount) clubRow = candidateCount > 0 ? candidateCount - 1 : 0;
 }

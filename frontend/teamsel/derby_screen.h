@@ -19,6 +19,10 @@ struct DerbyEntrants {
 };
 extern DerbyEntrants g_derbyEntrants;
 
+// The players of a club's 32 roster places (team table in use) by home runs of the selected
+// statistics set, most first; returns how many.
+int ClubHittersByHomeRuns(int club, int32_t out[32]);
+
 class DerbyScreen : public FeBaseScreen {
  public:
   static constexpr int kVisible = 12;
