@@ -3,8 +3,8 @@
 // the club's colours), the challenge emblem (82), the map of the country (86) and the away
 // and home markers (87, 88). Sizes are in overlay pixels at the depth and scale the screens
 // put them at (one overlay pixel spans depth / 640 world units); the screens turn logos and
-// art half round about the vertical axis; their layers are spread along z so that the
-// depth buffer keeps them apart at the panels' depth.
+// art half round about the vertical axis.
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -47,21 +47,38 @@ std::vector<std::pair<float, float>> Ring(float cx, float cy, float r, int segme
 
 RwRGBA Rgba(const uint8_t c[3]) { return RwRGBA{c[0], c[1], c[2], 255}; }
 
-// A club logo about 130 pixels across at depth 40 and scale 0.8: the overlay's logo drawn
-// larger (white ring, disc in the club's colour, a star of the club's number of points).
+// A flat ring between radii r0 and r1, both faces.
+void Annulus(Mesh& m, float k, float r0, float r1, int segments, uint16_t material) {
+  const uint16_t b = uint16_t(m.vertices.size());
+  for (int i = 0; i < segments; ++i) {
+    const float a = 6.2831853f * float(i) / float(segments);
+    for (float r : {r0, r1}) {
+      m.vertices.push_back({-r * std::cos(a) * k, r * std::sin(a) * k, 0});
+      m.normals.push_back({0, 0, -1});
+      m.uvs.push_back({0, 0});
+    }
+  }
+  for (int i = 0; i < segments; ++i) {
+    const uint16_t i0 = uint16_t(b + 2 * i), o0 = uint16_t(i0 + 1), i1 = uint16_t(b + 2 * ((i + 1) % segments)),
+                   o1 = uint16_t(i1 + 1);
+    for (auto t : {std::array<uint16_t, 3>{i0, o0, i1}, std::array<uint16_t, 3>{i1, o0, o1}}) {
+      m.triangles.push_back({{t[0], t[1], t[2]}, material});
+      m.triangles.push_back({{t[0], t[2], t[1]}, material});
+    }
+  }
+}
+
+// A club logo about 130 pixels across at depth 40 and scale 0.8: a white rim, a wide band in
+// the club's colour and a centre in its second colour. The parts do not overlap: the
+// front end draws its models without sorting their faces.
 RpClumpObj* PanelLogo(int club) {
   const float k = (40.0f / 640.0f) / 0.8f * 65.0f / 26.0f;
   const LogoLook look = LogoLookOf(club);
   Mesh m;
-  Poly(m, k, Ring(0, 0, 26, 32), 0, 0);
-  // Layers a world unit apart: at the panels' depth a closer stack fights in the depth buffer.
-  Poly(m, k, Ring(0, 0, 20, 32), 1, -1.0f);
-  std::vector<std::pair<float, float>> star;
-  for (int i = 0; i < 2 * look.points; ++i) {
-    const float a = 1.5707963f + 3.14159265f * float(i) / float(look.points), r = i % 2 ? 6.5f : 16.0f;
-    star.push_back({r * std::cos(a), r * std::sin(a)});
-  }
-  Poly(m, k, star, 2, -2.0f);
+  Annulus(m, k, 22, 26, 32, 0);
+  Annulus(m, k, 10, 22, 32, 1);
+  // The centre: a polygon of the club's number of corners.
+  Poly(m, k, Ring(0, 0, 10, look.points), 2, 0);
   return models::Unlit(m, {{255, 255, 255, 255}, Rgba(look.disc), Rgba(look.star)}, nullptr, true);
 }
 

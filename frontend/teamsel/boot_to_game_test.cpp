@@ -108,11 +108,13 @@ class BootToGame : public ::testing::Test {
 TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
   // Run 1 (KZQP_431 cold): the start-up movies end by frame 300; the way to the game from
   // 400. Frame 680 is the exhibition team select with both panels in. Run 2 (MAINPLAY) stops
-  // once its intro movie is over.
+  // once its intro movie is over; a match program stopped mid-game still holds its game's
+  // objects, which are not this test's subject, so its leak check is off.
   const fs::path frames = dir / "frames";
   int status = -1;
   const std::string out = Run("./KZQP_431", "0 plug 0 digital\nrun 1\n" + ExhibitionPads(400) + "run 2\n1000 stop\n",
-                              "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=680", &status);
+                              "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=680 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
+                              &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   size_t at = 0;
   for (const char* line : {"Frontend::Update()", "Joypads are set to: Joy0 - 2, Joy1 - 2",
