@@ -4,7 +4,8 @@
 // block parked for MAINPLAY holds the exhibition. Then a league parked with two innings
 // (as the options leave it) is started warm, the same way leads to a game that MAINPLAY
 // plays to its final out and hands back to KZQP_431, which shows its top menu; the parked
-// game's books agree.
+// game's books agree. A season game parked as the schedule screen launches it is played and
+// booked by the warm start, which opens the schedule.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -168,6 +169,34 @@ TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
   ASSERT_TRUE(ParkedRead());
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), kSettingGameType), 5);
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
+}
+
+TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStart) {
+  int status = -1;
+  const std::string park =
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 2 4 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  // Controller 1 plays club 4's side with the sample script of human play; the warm front
+  // end (run 2) books the game and opens the season's schedule.
+  const std::string pads = Shell("'" + std::string(KORVO_SOURCE_DIR) + "/scripts/home_side_pads.sh' 0 60000", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = Run("./MAINPLAY", pads + "run 2\n600 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  size_t at = 0;
+  for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "SchedScreen", "Pad script: stop at frame 600"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
+    at = found + 1;
+  }
+  const std::string check = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./lgread --check 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  EXPECT_NE(check.find("books: they agree"), std::string::npos) << check;
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 0);
+  EXPECT_EQ(GetGameSetting(s, kSettingGameMode), 2);
+  EXPECT_EQ(GetGameSetting(s, kSettingSeasonLength), 2);
+  EXPECT_EQ(GetGameSetting(s, kSettingUser1Club), 4);
 }
 
 }  // namespace
