@@ -8,10 +8,10 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
-// mkleague --park --season [--innings N] [CLUB]
+// mkleague --park --season [--innings N] [--pad SIDE [SIDE]] [CLUB]
 //                               parks a new 14-game season of one user (controller 1) on
 //                               CLUB (default 0), set up for its first game as the schedule
-//                               screen launches it
+//                               screen launches it; --pad gives the controllers other sides
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +26,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--innings N] [CLUB]\n");
+               "       mkleague --park --season [--innings N] [--pad away|home|cpu [away|home|cpu]] [CLUB]\n");
   return 2;
 }
 
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     int sides[2] = {2, 2};
     int next = 2;
     int season = 0;
+    int padGiven = 0;
     for (;;) {
       if (next < argc && std::strcmp(argv[next], "--season") == 0) {
         season = 1;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
       } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
         sides[0] = ParseSide(argv[next + 1]);
         if (sides[0] < 0) return Usage();
+        padGiven = 1;
         next += 2;
         if (next < argc && ParseSide(argv[next]) >= 0) sides[1] = ParseSide(argv[next++]);
       } else {
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
+      if (padGiven) {
+        SetGameSetting(LowMem_Settings(), 40, sides[0]);
+        SetGameSetting(LowMem_Settings(), 41, sides[1]);
+      }
       if (!league::Park(&error)) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;

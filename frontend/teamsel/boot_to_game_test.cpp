@@ -174,13 +174,12 @@ TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
 TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStart) {
   int status = -1;
   const std::string park =
-      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 2 4 2>&1", &status);
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 2 --pad cpu 4 2>&1",
+            &status);
   ASSERT_EQ(status, 0) << park;
-  // Controller 1 plays club 4's side with the sample script of human play; the warm front
-  // end (run 2) books the game and opens the season's schedule.
-  const std::string pads = Shell("'" + std::string(KORVO_SOURCE_DIR) + "/scripts/home_side_pads.sh' 0 60000", &status);
-  ASSERT_EQ(status, 0);
-  const std::string out = Run("./MAINPLAY", pads + "run 2\n600 stop\n", "", &status);
+  // The computer plays the user's side too (the game is not this test's subject); the warm
+  // front end (run 2) books the game and opens the season's schedule.
+  const std::string out = Run("./MAINPLAY", "run 2\n600 stop\n", "", &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   size_t at = 0;
   for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "SchedScreen", "Pad script: stop at frame 600"}) {
