@@ -5,7 +5,8 @@
 // (as the options leave it) is started warm, the same way leads to a game that MAINPLAY
 // plays to its final out and hands back to KZQP_431, which shows its top menu; the parked
 // game's books agree. A season game parked as the schedule screen launches it is played and
-// booked by the warm start, which opens the schedule.
+// booked by the warm start, which opens the schedule. A contest of three set up from the warm
+// top menu is handed to the contest program.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -196,6 +197,31 @@ TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStar
   EXPECT_EQ(GetGameSetting(s, kSettingGameMode), 2);
   EXPECT_EQ(GetGameSetting(s, kSettingSeasonLength), 2);
   EXPECT_EQ(GetGameSetting(s, kSettingUser1Club), 4);
+}
+
+TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
+  int status = -1;
+  const std::string park = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  // From the warm top menu: SELECT GAME, Home Run Derby (the sixth item), three hitters of
+  // the first club shown, continue, accept the controllers, Play Game.
+  std::string pads = "0 plug 0 digital\nrun 1\n";
+  const std::pair<int, const char*> steps[] = {{200, "cross"}, {300, "down"},  {310, "down"},   {320, "down"},
+                                               {330, "down"},  {340, "down"},  {360, "cross"},  {480, "cross"},
+                                               {490, "cross"}, {500, "cross"}, {520, "circle"}, {660, "cross"},
+                                               {800, "cross"}};
+  for (const auto& [at, button] : steps)
+    pads += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
+  const std::string out = Run("./KZQP_431 warmboot", pads + "run 2\n600 stop\nrun 3\n600 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_NE(out.find("About to call HR Derby."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 3);
+  EXPECT_EQ(GetGameSetting(s, kSettingEntrants), 3);
+  EXPECT_EQ(GetGameSetting(s, 34), 10);
+  EXPECT_EQ(GetGameSetting(s, kSettingStadium), 35);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s[73 + i], 1) << "controller of entrant " << i;
 }
 
 }  // namespace
