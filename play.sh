@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Builds the programs, makes the sample disc and plays a ball game on it.
 #   ./play.sh [--headless] [--innings N] [--night] [--pad SIDE [SIDE]]
+#   With no game option the console's way: KZQP_431 boots cold. In a window the player drives
+#   the front end to a game; headless, scripts/exhibition.pads (or KORVO_PADS) plays a
+#   computer-only exhibition through it, MAINPLAY plays the game and hands back to KZQP_431,
+#   which stops at its warm top menu, and the parked game is printed.
+#   With a game option the game is parked by mkleague and MAINPLAY plays it directly.
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
@@ -16,6 +21,7 @@ window=0
 pads=()
 night=()
 innings=()
+boot=1
 usage() {
   echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
   exit 2
@@ -23,15 +29,16 @@ usage() {
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
-    --night) night=(--night) ;;
+    --night) night=(--night); boot=0 ;;
     --innings)
       case "${2:-}" in
-        [1-9]) innings=(--innings "$2"); shift ;;
+        [1-9]) innings=(--innings "$2"); boot=0; shift ;;
         *) echo "play.sh: --innings needs a number of innings from 1 to 9" >&2; usage ;;
       esac
       ;;
     --pad)
       pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
+      boot=0
       shift
       case "${2:-}" in away|home|cpu) pads+=("$2"); shift ;; esac
       ;;
@@ -72,25 +79,34 @@ export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
 export KORVO_FRAMES="${KORVO_FRAMES:-0}"
 if [ "$window" = 1 ]; then export KORVO_WINDOW=1; else unset KORVO_WINDOW; fi
 mkdir -p "$KORVO_STATE"
-# Headless, the front end that the game hands over to (the second run) stops at its first
-# frame, so that the parked game can be printed; in the window it goes on to its menus.
-if [ "$window" != 1 ]; then
-  { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$KORVO_STATE/play.pads"
-  export KORVO_PADS="$KORVO_STATE/play.pads"
-fi
-# The match program restores the league data block parked in video memory: park a
-# made-up league with an exhibition game between two clubs, played by the computer unless
-# --pad gave a controller a side.
-"$build/bin/mkleague" --park ${innings[@]+"${innings[@]}"} ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
-# MAINPLAY plays the game, parks the block and hands over to KZQP_431; once a game has
-# ended that way, the game of the parked block is printed.
-# Its output is kept in mainplay.log, with the game's debug lines (KORVO_LOG), which only
-# the log shows.
 status=0
 export KORVO_LOG="$KORVO_STATE/mainplay.log"
 : > "$KORVO_LOG"
-"$build/bin/MAINPLAY" | tee -a "$KORVO_LOG" || status=$?
-if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_STATE/mainplay.log"; then
+if [ "$boot" = 1 ]; then
+  # The console's boot: KZQP_431 cold, its own start-up and menus. Headless, the pad script
+  # plays an exhibition through them and stops the warm front end at its top menu.
+  if [ "$window" != 1 ]; then
+    export KORVO_PADS="${KORVO_PADS:-$PWD/scripts/exhibition.pads}"
+  fi
+  (cd "$build/bin" && ./KZQP_431) | tee -a "$KORVO_LOG" || status=$?
+else
+  # Headless, the front end that the game hands over to (the second run) stops at its first
+  # frame, so that the parked game can be printed; in the window it goes on to its menus.
+  if [ "$window" != 1 ]; then
+    { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$KORVO_STATE/play.pads"
+    export KORVO_PADS="$KORVO_STATE/play.pads"
+  fi
+  # The match program restores the league data block parked in video memory: park a
+  # made-up league with an exhibition game between two clubs, played by the computer unless
+  # --pad gave a controller a side.
+  "$build/bin/mkleague" --park ${innings[@]+"${innings[@]}"} ${night[@]+"${night[@]}"} ${pads[@]+"${pads[@]}"}
+  # MAINPLAY plays the game, parks the block and hands over to KZQP_431.
+  # Its output is kept in mainplay.log, with the game's debug lines (KORVO_LOG), which only
+  # the log shows.
+  "$build/bin/MAINPLAY" | tee -a "$KORVO_LOG" || status=$?
+fi
+# Once a game has ended by MAINPLAY's hand-over, the game of the parked block is printed.
+if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_LOG"; then
   echo
   echo "The parked league data block ($KORVO_STATE):"
   "$build/bin/lgread" | grep -v '^Size of the lowmem block'

@@ -8,6 +8,10 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
+// mkleague --park --season [--innings N] [--pad SIDE [SIDE]] [CLUB]
+//                               parks a new 14-game season of one user (controller 1) on
+//                               CLUB (default 0), set up for its first game as the schedule
+//                               screen launches it; --pad gives the controllers other sides
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +19,14 @@
 
 #include "core/league_data.h"
 #include "tools/league_writer.h"
+#include "tools/season_park.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
-               "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n");
+               "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
+               "       mkleague --park --season [--innings N] [--pad away|home|cpu [away|home|cpu]] [CLUB]\n");
   return 2;
 }
 
@@ -49,7 +55,14 @@ int main(int argc, char** argv) {
     int night = 0;
     int sides[2] = {2, 2};
     int next = 2;
+    int season = 0;
+    int padGiven = 0;
     for (;;) {
+      if (next < argc && std::strcmp(argv[next], "--season") == 0) {
+        season = 1;
+        ++next;
+        continue;
+      }
       if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
         char* end = nullptr;
         const long n = std::strtol(argv[next + 1], &end, 10);
@@ -62,18 +75,42 @@ int main(int argc, char** argv) {
       } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
         sides[0] = ParseSide(argv[next + 1]);
         if (sides[0] < 0) return Usage();
+        padGiven = 1;
         next += 2;
         if (next < argc && ParseSide(argv[next]) >= 0) sides[1] = ParseSide(argv[next++]);
       } else {
         break;
       }
     }
-    if (argc == next + 2) {
+    int userClub = 0;
+    if (season && argc == next + 1) {
+      if (!ParseClub(argv[next], &userClub)) return Usage();
+    } else if (season && argc != next) {
+      return Usage();
+    } else if (argc == next + 2) {
       if (!ParseClub(argv[next], &away) || !ParseClub(argv[next + 1], &home)) return Usage();
     } else if (argc != next) {
       return Usage();
     }
     league::Build();
+    if (season) {
+      if (!seasonpark::PrepareFirstGame(userClub, &error)) {
+        std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+        return 1;
+      }
+      if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
+      if (padGiven) {
+        SetGameSetting(LowMem_Settings(), 40, sides[0]);
+        SetGameSetting(LowMem_Settings(), 41, sides[1]);
+      }
+      if (!league::Park(&error)) {
+        std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("mkleague: a 14-game season of club %d parked in video memory at its first game, club %d at club %d\n",
+                  userClub, GetGameSetting(LowMem_Settings(), 2), GetGameSetting(LowMem_Settings(), 3));
+      return 0;
+    }
     if (!league::PrepareExhibition(away, home, &error)) {
       std::fprintf(stderr, "mkleague: %s\n", error.c_str());
       return 1;

@@ -84,6 +84,9 @@ struct LogoLook {
   int points;
 };
 LogoLook LogoLookOf(int club);
+// The front end's models of the game set-up screens (logos 0-31, park art 32-61, 82, 86-88);
+// null for the other numbers.
+RpClumpObj* TeamSelectModel(int n);
 bool OverlayModelsWrite(const std::string& root, std::string* error);
 
 }  // namespace overlayart

@@ -289,6 +289,7 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
 // The front end's models: the hint balloon's emblem (83, a ball on a gold ring, depth 50)
 // and its spinning ball (67, depth 10); the rest have no shape of their own yet.
 RpClumpObj* FrontEndModel(int n) {
+  if (RpClumpObj* c = TeamSelectModel(n)) return c;
   switch (n) {
     case 0: return OverlayModel(0);
     case 67: return FlatBall(10, 12, false);

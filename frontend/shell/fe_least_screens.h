@@ -1,28 +1,9 @@
-// Least forms of the team-select screens whose titles depend on a mode or kind that
-// other screens preset: they keep that word and its title, and otherwise behave as every
-// least-form screen (their title in the middle, back on triangle).
+// The team-select screens and the season and playoffs menus that other screens preset a
+// mode or kind on before they lead there.
 #pragma once
 
 #include "frontend/shell/fe_base_screen.h"
-
-class ExhibitionSelTeamScreen : public FeTitleScreen {
- public:
-  ExhibitionSelTeamScreen() : FeTitleScreen("ExhibitionSelTeamScreen") {}
-  // 0 "EXHIBITION TEAM SELECT", 1 "ALL-STAR GAME", 2 "WORLD SERIES".
-  void GetTitle(char* out) override;
-  int32_t mode = 0;
-};
-
-class Player1SelTeamScreen : public FeTitleScreen {
- public:
-  Player1SelTeamScreen() : FeTitleScreen("Player1SelTeamScreen") {}
-  void GetTitle(char* out) override;
-  int32_t kind = 0;
-};
-
-class Player2SelTeamScreen : public FeTitleScreen {
- public:
-  Player2SelTeamScreen() : FeTitleScreen("Player2SelTeamScreen") {}
-  void GetTitle(char* out) override;
-  int32_t kind = 0;
-};
+#include "frontend/teamsel/exhibition_screen.h"
+#include "frontend/teamsel/player1_screen.h"
+#include "frontend/teamsel/player2_screen.h"
+#include "frontend/teamsel/season_menus.h"

@@ -16,6 +16,11 @@
 #include "frontend/shell/fe_movie.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
+#include "frontend/teamsel/blc_screens.h"
+#include "frontend/teamsel/derby_screen.h"
+#include "frontend/teamsel/qstart_screen.h"
+#include "frontend/teamsel/stadium_select_screen.h"
+#include "frontend/teamsel/us_map_screen.h"
 #include "platform/halt.h"
 
 FeScreenManager* g_feScreenManager = nullptr;
@@ -96,7 +101,10 @@ FeBaseScreen* ScreenMake(int id) {
   switch (id) {
     case kScreenTop: return new TopScreen();
     case kScreenSelgame: return new SelgameScreen();
+    case kScreenQstart: return new QstartScreen();
     case kScreenSelteam: return new SelteamScreen();
+    case kScreenSeason: return new SeasonMenuScreen();
+    case kScreenPlayoffs: return new PlayoffsMenuScreen();
     case kScreenPregame: return new PregameScreen();
     case kScreenSched: return SchedScreen_Instance();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
@@ -112,6 +120,14 @@ FeBaseScreen* ScreenMake(int id) {
     case 52: return new UserCreateScreen();
     case 53: return new UserStatsScreen();
     case 54: return new UserVsUserScreen();
+    case 62: return new USMapScreen();
+    case kScreenStadsel: return new StadselScreen();
+    case kScreenDerby: return new DerbyScreen();
+    case 55: return new BlcMenuScreen();
+    case 56: return new BlcTourneyScreen();
+    case 57: return new BlcSingleUserScreen();
+    case 58: return new BlcOptionsScreen();
+    case 59: return new BlcPreGameScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }

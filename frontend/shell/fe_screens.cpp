@@ -10,6 +10,7 @@
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
 #include "frontend/shell/menu_screen.h"
+#include "frontend/teamsel/derby_screen.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
@@ -261,11 +262,8 @@ int PregameScreen::NextScreen(int code) {
     // The launch comes from the confirm's own frame: the first of the two calls (the hint
     // text's) starts the game and never returns.
     if (GetGameSetting(s, kSettingGameType) == 3) {
-      // The contest line-up is the contest set-up screen's (not built yet): its entrants
-      // stand in the settings' entrant bytes.
-      int32_t entrants[10];
-      for (int i = 0; i < 10; ++i) entrants[i] = GetGameSetting(s, 73 + i);
-      ContestTeamsPrepare(entrants);
+      // The contest's entrants are the contest set-up screen's line-up.
+      ContestTeamsPrepare(g_derbyEntrants.player);
       const int time = GetGameSetting(s, kSettingTimeOfDay);
       SetGameSetting(s, kSettingNight, time == 2 ? 1 : time);
       FeLaunch(1);

@@ -1,0 +1,84 @@
+// The challenge mode's five screens: the menu (tournament or one-on-one), the bracket of
+// eight entrants, the one-on-one player select, the mode's options and its pre-game menu.
+// What they record is the challenge set-up; nothing plays it, and "Play Ball" returns to
+// the top screen. No menu leads to the mode.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/shell/fe_base_screen.h"
+
+// A small menu of the mode: up/down choose, back leaves, confirm leads by the item.
+class BlcItemsScreen : public FeBaseScreen {
+ public:
+  BlcItemsScreen(int count, const char* const* items, const char* title);
+  int Update() override;
+  void GetTitle(char* out) override;
+  int32_t item = 0;
+
+ protected:
+  int count_;
+  const char* const* items_;
+  const char* title_;
+  int32_t counter_ = 0, texts_[3] = {-1, -1, -1};
+};
+
+class BlcMenuScreen : public BlcItemsScreen {
+ public:
+  BlcMenuScreen();
+  int NextScreen(int code) override;
+};
+
+class BlcPreGameScreen : public BlcItemsScreen {
+ public:
+  BlcPreGameScreen();
+  int NextScreen(int code) override;
+};
+
+class BlcOptionsScreen : public FeBaseScreen {
+ public:
+  BlcOptionsScreen();
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  // Row text of option `row` (0-5).
+  void RowText(int row, char* out, int selected) const;
+  int32_t row = 0;
+  int32_t counter = 0, rows[6] = {-1, -1, -1, -1, -1, -1};
+};
+
+class BlcSingleUserScreen : public FeBaseScreen {
+ public:
+  BlcSingleUserScreen();
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  void SideRebuild(int s);
+  struct Side {
+    int32_t club = 0, candidates[32] = {}, count = 0, index = 0, controller = 0;
+    int32_t name = -1, controllerText = -1;
+  };
+  Side sides[2];
+  int32_t active = 0;
+  int32_t counter = 0;
+
+ private:
+  void Texts(int s);
+};
+
+class BlcTourneyScreen : public FeBaseScreen {
+ public:
+  BlcTourneyScreen();
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  int Pair() const { return row + 2 * column; }
+  int32_t order[8] = {}, controllers[8] = {};
+  int32_t row = 0, column = 0, place = 0;
+  int32_t club = 0, candidates[32] = {}, count = 0, selected = 0;
+  int32_t counter = 0, nextState = 0;
+  int32_t texts[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+ private:
+  void Texts();
+};

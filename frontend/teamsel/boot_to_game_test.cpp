@@ -1,0 +1,227 @@
+// The whole program from boot to a played game and back, headless on the sample disc, as
+// the console runs it: KZQP_431 cold, SELECT GAME, Exhibition (both panels with their
+// logos on a dumped frame), the away side given to the computer, Play Game: the league data
+// block parked for MAINPLAY holds the exhibition. Then a league parked with two innings
+// (as the options leave it) is started warm, the same way leads to a game that MAINPLAY
+// plays to its final out and hands back to KZQP_431, which shows its top menu; the parked
+// game's books agree. A season game parked as the schedule screen launches it is played and
+// booked by the warm start, which opens the schedule. A contest of three set up from the warm
+// top menu is handed to the contest program.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "frontend/season/team_tables.h"
+#include "platform/state_file.h"
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testdisc::Shell;
+
+struct Region {
+  double mean[3] = {0, 0, 0};
+  double spread = 0;
+  bool read = false;
+};
+
+Region Stats(const fs::path& png, int x0, int y0, int x1, int y1) {
+  Region r;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return r;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return r;
+  const double n = double((x1 - x0) * (y1 - y0));
+  auto at = [&](int x, int y, int c) { return double(pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)]); };
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) r.mean[c] += at(x, y, c) / n;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) r.spread += std::fabs(at(x, y, c) - r.mean[c]) / (3 * n);
+  r.read = true;
+  return r;
+}
+
+double Distance(const Region& a, const Region& b) {
+  double d = 0;
+  for (int c = 0; c < 3; ++c) d += std::fabs(a.mean[c] - b.mean[c]);
+  return d;
+}
+
+// The exhibition through the menus, from the frame the top menu takes input: SELECT GAME,
+// Exhibition, the away side's controller row, R1 (controller 2 is not plugged in: "CPU"),
+// continue, Play Game.
+std::string ExhibitionPads(int from) {
+  std::string s;
+  const std::pair<int, const char*> steps[] = {{0, "cross"}, {120, "cross"}, {240, "down"},
+                                               {260, "r1"},  {300, "cross"}, {460, "cross"}};
+  for (const auto& [at, button] : steps)
+    s += std::to_string(from + at) + " buttons 0 " + button + "\n" + std::to_string(from + at + 2) + " buttons 0 none\n";
+  return s;
+}
+
+class BootToGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+    ASSERT_FALSE(disc.empty()) << error;
+    // The test's own state folder: the programs hand over there and the test reads it.
+    state = std::getenv("KORVO_STATE");
+    dir = fs::temp_directory_path() / ("boot_to_game_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Run(const std::string& program, const std::string& pads, const std::string& extra, int* status) {
+    std::ofstream(dir / "pads.txt") << pads;
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
+                            "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5 KORVO_PADS='" + (dir / "pads.txt").string() +
+                            "' " + extra + " ";
+    return Shell("cd '" + bin + "' && " + env + program + " 2>&1", status);
+  }
+  // The parked block's settings (as lgread reads the block).
+  bool ParkedRead() {
+    plat::StateFilesReadOnly();
+    LowMemBlockDesc desc;
+    InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+    return LoadLowMemBlock(&desc);
+  }
+  std::string disc, state, bin;
+  fs::path dir;
+};
+
+TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
+  // Run 1 (KZQP_431 cold): the start-up movies end by frame 300; the way to the game from
+  // 400. Frame 680 is the exhibition team select with both panels in. Run 2 (MAINPLAY) stops
+  // once its intro movie is over; a match program stopped mid-game still holds its game's
+  // objects, which are not this test's subject, so its leak check is off.
+  const fs::path frames = dir / "frames";
+  int status = -1;
+  const std::string out = Run("./KZQP_431", "0 plug 0 digital\nrun 1\n" + ExhibitionPads(400) + "run 2\n1000 stop\n",
+                              "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=680 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
+                              &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  size_t at = 0;
+  for (const char* line : {"Frontend::Update()", "Joypads are set to: Joy0 - 2, Joy1 - 2",
+                           "Joypads are set to: 1 - 2, 2 - 2", "About to call game.", "Pad script: stop at frame 1000"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
+    at = found + 1;
+  }
+  // Both panels: two logos of two clubs' colours, and the panel boxes between them.
+  const fs::path panels = frames / "frame_000680.png";
+  const Region away = Stats(panels, 160, 165, 250, 250), home = Stats(panels, 450, 165, 540, 250);
+  const Region vs = Stats(panels, 320, 190, 380, 230);
+  ASSERT_TRUE(away.read && home.read && vs.read);
+  EXPECT_GT(away.spread, 15.0) << "no away logo";
+  EXPECT_GT(home.spread, 15.0) << "no home logo";
+  EXPECT_GT(Distance(away, home), 15.0) << "the two logos look alike";
+  // The block handed to MAINPLAY: an exhibition between the first visit's clubs in the home
+  // club's park, neither controller playing.
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 5);
+  EXPECT_EQ(GetGameSetting(s, kSettingAwayClub), 29);
+  EXPECT_EQ(GetGameSetting(s, kSettingHomeClub), 10);
+  const TeamRecord* home10 = LowMem_TeamA(10);
+  ASSERT_NE(home10, nullptr);
+  EXPECT_EQ(GetGameSetting(s, kSettingStadium), home10->header[TeamRecord::kClubCode]);
+  EXPECT_EQ(GetGameSetting(s, 40), 2);
+  EXPECT_EQ(GetGameSetting(s, 41), 2);
+}
+
+TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
+  int status = -1;
+  const std::string park = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --innings 2 2>&1",
+                                 &status);
+  ASSERT_EQ(status, 0) << park;
+  // Run 1 (KZQP_431 warm, the parked exhibition booked as nothing): the top menu takes input
+  // by frame 200. Run 2 plays the game; run 3 (KZQP_431 warm again) stops at its top menu.
+  const std::string out =
+      Run("./KZQP_431 warmboot", "0 plug 0 digital\nrun 1\n" + ExhibitionPads(200) + "run 3\n600 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  size_t at = 0;
+  for (const char* line : {"About to call game.", "Leaving for cdrom0:\\KZQP_431.56;1", "Frontend::Update()",
+                           "Pad script: stop at frame 600"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
+    at = found + 1;
+  }
+  const std::string check = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./lgread --check 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  EXPECT_NE(check.find("books: they agree"), std::string::npos) << check;
+  ASSERT_TRUE(ParkedRead());
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), kSettingGameType), 5);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
+}
+
+TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStart) {
+  int status = -1;
+  const std::string park =
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 2 --pad cpu 4 2>&1",
+            &status);
+  ASSERT_EQ(status, 0) << park;
+  // The computer plays the user's side too (the game is not this test's subject); the warm
+  // front end (run 2) books the game and opens the season's schedule.
+  const std::string out = Run("./MAINPLAY", "run 2\n600 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  size_t at = 0;
+  for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "SchedScreen", "Pad script: stop at frame 600"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
+    at = found + 1;
+  }
+  const std::string check = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./lgread --check 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  EXPECT_NE(check.find("books: they agree"), std::string::npos) << check;
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 0);
+  EXPECT_EQ(GetGameSetting(s, kSettingGameMode), 2);
+  EXPECT_EQ(GetGameSetting(s, kSettingSeasonLength), 2);
+  EXPECT_EQ(GetGameSetting(s, kSettingUser1Club), 4);
+}
+
+TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
+  int status = -1;
+  const std::string park = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  // From the warm top menu: SELECT GAME, Home Run Derby (the sixth item), three hitters of
+  // the first club shown, continue, accept the controllers, Play Game.
+  std::string pads = "0 plug 0 digital\nrun 1\n";
+  const std::pair<int, const char*> steps[] = {{200, "cross"}, {300, "down"},  {310, "down"},   {320, "down"},
+                                               {330, "down"},  {340, "down"},  {360, "cross"},  {480, "cross"},
+                                               {490, "cross"}, {500, "cross"}, {520, "circle"}, {660, "cross"},
+                                               {800, "cross"}};
+  for (const auto& [at, button] : steps)
+    pads += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
+  const std::string out = Run("./KZQP_431 warmboot", pads + "run 2\n600 stop\nrun 3\n600 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_NE(out.find("About to call HR Derby."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* s = LowMem_Settings();
+  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 3);
+  EXPECT_EQ(GetGameSetting(s, kSettingEntrants), 3);
+  EXPECT_EQ(GetGameSetting(s, 34), 10);
+  EXPECT_EQ(GetGameSetting(s, kSettingStadium), 35);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s[73 + i], 1) << "controller of entrant " << i;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The home-run contest set-up: the user browses the clubs, builds a line-up of 1 to 10
+// entrants from their hitters (most home runs first), then gives each entrant a controller
+// and sets the outs per round; accepting writes the contest into the settings and leads to
+// the pre-game screen, whose first item starts the contest program.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/shell/fe_base_screen.h"
+
+// The contest line-up: filled places come first; an empty place holds player -1, league
+// -1 and controller 0.
+struct DerbyEntrants {
+  static constexpr int kPlaces = 10;
+  int32_t player[kPlaces];
+  int32_t league[kPlaces];
+  int32_t controller[kPlaces];
+  void Clear();
+};
+extern DerbyEntrants g_derbyEntrants;
+
+// The players of a club's 32 roster places (team table in use) by home runs of the selected
+// statistics set, most first; returns how many.
+int ClubHittersByHomeRuns(int club, int32_t out[32]);
+
+class DerbyScreen : public FeBaseScreen {
+ public:
+  static constexpr int kVisible = 12;
+  DerbyScreen();
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+
+  // The shown club's hitters by home runs (statistics set 0), most first.
+  void CandidatesBuild();
+  void Add();
+  void Remove();
+  void SettingsWrite();
+
+  int32_t counter = 0, nextState = 0;
+  int32_t club = 10;
+  int32_t focus = 0;  // 0 the club's players, 1 the line-up
+  int32_t candidates[32] = {};
+  int32_t candidateCount = 0;
+  int32_t clubRow = 0, lineupRow = 0, controllerRow = 0;
+  int32_t entrantCount = 0;
+  int32_t outs = 10;
+  int32_t rods[2] = {-1, -1};
+  int32_t clubRows[kVisible] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t lineupRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t texts[4] = {-1, -1, -1, -1};  // club header, line-up title, card name, outs line
+  int32_t logo = -1;
+
+ private:
+  void LineupBuild();
+  void ControllerBuild();
+  void Hide();
+  void Refresh();
+  void Focus(int mode);
+  int Recount() const;
+  void Wait(int frames, int then);
+};

@@ -1,0 +1,127 @@
+#include "frontend/teamsel/derby_screen.h"
+
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/teamsel/teamsel_fixture.h"
+
+namespace {
+
+constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kContinue = 0x0020, kRight = 0x2000;
+
+class Derby : public teamselfix::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    screen = static_cast<DerbyScreen*>(manager_->Screen(kScreenDerby));
+    g_derbyEntrants.Clear();
+  }
+  void Open() {
+    screen->previousScreen = kScreenSelgame;
+    manager_->currentScreen = kScreenDerby;
+    SettleTo(screen, 4);
+    Sounds();
+  }
+  DerbyScreen* screen = nullptr;
+};
+
+TEST_F(Derby, FirstVisitRefusesWhatAnEmptyLineUpCannotDo) {
+  Open();
+  EXPECT_EQ(screen->club, 10);
+  EXPECT_EQ(screen->entrantCount, 0);
+  Frame(kRight);
+  EXPECT_EQ(Sounds(), std::vector<int>{10});
+  Frame(kContinue);
+  Settle(60);
+  EXPECT_EQ(screen->state, 4);
+  EXPECT_EQ(manager_->currentScreen, kScreenDerby);
+}
+
+TEST_F(Derby, AddingPastTenAndRemovingTheMiddleEntrant) {
+  Open();
+  for (int i = 0; i < 10; ++i) Frame(kFeConfirm);
+  EXPECT_EQ(screen->entrantCount, 10);
+  Sounds();
+  Frame(kFeConfirm);
+  EXPECT_EQ(Sounds(), std::vector<int>{11});
+  EXPECT_EQ(screen->entrantCount, 10);
+  // Three entrants from different leagues and controllers; the middle one goes.
+  g_derbyEntrants.Clear();
+  const int players[3] = {100, 500, 700}, leagues[3] = {0, 1, 1}, controllers[3] = {1, 2, 2};
+  for (int i = 0; i < 3; ++i) {
+    g_derbyEntrants.player[i] = players[i];
+    g_derbyEntrants.league[i] = leagues[i];
+    g_derbyEntrants.controller[i] = controllers[i];
+  }
+  screen->entrantCount = 3;
+  Frame(kRight);  // the line-up list
+  Frame(kFeDown);
+  ASSERT_EQ(screen->lineupRow, 1);
+  Frame(kFeConfirm);
+  EXPECT_EQ(screen->entrantCount, 2);
+  EXPECT_EQ(g_derbyEntrants.player[1], 700);
+  EXPECT_EQ(g_derbyEntrants.league[1], 1);
+  EXPECT_EQ(g_derbyEntrants.controller[1], 2);
+  EXPECT_EQ(g_derbyEntrants.player[2], -1);
+  EXPECT_EQ(g_derbyEntrants.controller[2], 0);
+}
+
+TEST_F(Derby, AClubWithFewerHittersKeepsTheSelectionOnItsLast) {
+  Open();
+  // A selection past the next club's hitters (rosters hold fewer than 32).
+  screen->clubRow = 31;
+  Frame(kR1);
+  EXPECT_EQ(screen->club, 11);
+  ASSERT_GT(screen->candidateCount, 0);
+  ASSERT_LT(screen->candidateCount, 32);
+  EXPECT_EQ(screen->clubRow, screen->candidateCount - 1);
+  Frame(kFeConfirm);
+  EXPECT_EQ(g_derbyEntrants.player[0], screen->candidates[screen->candidateCount - 1]);
+  // Most home runs first.
+  Frame(kL1);
+  for (int i = 1; i < screen->candidateCount; ++i) {
+    PlayerStats* a = PlayerStats::Get(LowMem_Player(screen->candidates[i - 1]));
+    PlayerStats* b = PlayerStats::Get(LowMem_Player(screen->candidates[i]));
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_GE(a->Batting(23), b->Batting(23));
+  }
+}
+
+TEST_F(Derby, OutsAndTheAcceptedContest) {
+  uint8_t* bytes = LowMem_Settings();  // the entrants' bytes 73-92 are raw bytes of the block
+  for (int i = 73; i <= 92; ++i) bytes[i] = 77;
+  Open();
+  Frame(kFeConfirm);
+  Frame(kFeDown);
+  Frame(kFeConfirm);
+  Frame(kFeConfirm);
+  ASSERT_EQ(screen->entrantCount, 3);
+  Frame(kContinue);
+  SettleTo(screen, 6);
+  struct Step {
+    uint32_t press;
+    int times, want;
+  } steps[] = {{kR1, 5, 20}, {kR1, 1, 2}, {kL1, 1, 20}, {kL1, 5, 10}};
+  for (const Step& s : steps) {
+    for (int i = 0; i < s.times; ++i) Frame(s.press);
+    EXPECT_EQ(screen->outs, s.want);
+  }
+  Frame(kFeDown);
+  Frame(kRight);  // the second entrant to controller 2
+  Frame(kFeConfirm);
+  for (int i = 0; i < 100 && manager_->currentScreen == kScreenDerby; ++i) Frame();
+  EXPECT_EQ(manager_->currentScreen, kScreenPregame);
+  EXPECT_EQ(Setting(33), 3);
+  EXPECT_EQ(Setting(34), 10);
+  EXPECT_EQ(bytes[73], 1);
+  EXPECT_EQ(bytes[74], 2);
+  EXPECT_EQ(bytes[75], 1);
+  const int league = teamsel::ClubCode(10) >= 14 ? 1 : 0;
+  for (int i = 83; i <= 85; ++i) EXPECT_EQ(bytes[i], league);
+  for (int i = 76; i <= 82; ++i) EXPECT_EQ(bytes[i], 77) << i;
+  for (int i = 86; i <= 92; ++i) EXPECT_EQ(bytes[i], 77) << i;
+  EXPECT_EQ(Setting(kSettingStadium), 35);
+  EXPECT_EQ(Setting(kSettingGameType), 3);
+}
+
+}  // namespace

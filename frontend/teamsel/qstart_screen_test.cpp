@@ -1,0 +1,107 @@
+#include "frontend/teamsel/qstart_screen.h"
+
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_screens.h"
+#include "frontend/teamsel/teamsel_fixture.h"
+#include "vevuz/plugin/random/rprandom_testkit.h"
+
+namespace {
+
+constexpr uint32_t kL1 = 0x0004, kCircle = 0x0020;
+
+int g_launched = -1;
+void LaunchRecord(int program) { g_launched = program; }
+
+class Qstart : public teamselfix::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    rprandomkit::EnsureRandomEngine();
+    screen = static_cast<QstartScreen*>(manager_->Screen(kScreenQstart));
+    g_launched = -1;
+    g_feLaunchHook = LaunchRecord;
+  }
+  void TearDown() override {
+    g_feLaunchHook = nullptr;
+    Fixture::TearDown();
+  }
+  void Open() {
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = kScreenQstart;
+    SettleTo(screen, 3);
+    Sounds();
+  }
+  void LeaveWith(uint32_t press) {
+    Frame(press);
+    for (int i = 0; i < 100 && manager_->currentScreen == kScreenQstart; ++i) Frame();
+  }
+  QstartScreen* screen = nullptr;
+};
+
+TEST_F(Qstart, FirstVisitAndANewPairEachVisitButBackFromLogin) {
+  Open();
+  EXPECT_EQ(Text(screen->sides[0].controllerText), "Controller 1");
+  EXPECT_EQ(Text(screen->sides[1].controllerText), "CPU");
+  EXPECT_EQ(Text(screen->sides[0].levelText), "Veteran");
+  EXPECT_EQ(Text(screen->sides[1].cursorText), "On");
+  // Visits that draw: the pair changes at least once in a few visits; a login return keeps it.
+  int changed = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int a = screen->sides[0].club, b = screen->sides[1].club;
+    LeaveWith(kFeBack);
+    Open();
+    EXPECT_NE(screen->sides[0].club, screen->sides[1].club);
+    changed += a != screen->sides[0].club || b != screen->sides[1].club;
+  }
+  EXPECT_GT(changed, 0);
+  Frame(kFeDown);
+  Frame(kFeDown);
+  Frame(kL1);  // Rookie
+  const int a = screen->sides[0].club, b = screen->sides[1].club;
+  LeaveWith(kCircle);  // the login screen (its least form), and back
+  EXPECT_EQ(manager_->currentScreen, teamsel::kUserCreateScreen);
+  Settle(10);
+  LeaveWith(kFeBack);
+  EXPECT_EQ(manager_->currentScreen, kScreenQstart);
+  SettleTo(screen, 3);
+  EXPECT_EQ(screen->sides[0].club, a);
+  EXPECT_EQ(screen->sides[1].club, b);
+  EXPECT_EQ(screen->sides[0].level, 0);
+}
+
+TEST_F(Qstart, CrossLaunchesTheGameAtOnce) {
+  SettingPut(kSettingTimeOfDay, 1);
+  SettingPut(45, 1);  // a manager-mode season before: left as it is
+  Open();
+  Frame(kFeDown);
+  Frame(kFeDown);
+  Frame(kFeDown);
+  Frame(kL1);  // away cursor off
+  Sounds();
+  Frame(kFeConfirm);
+  EXPECT_EQ(g_launched, 0);
+  const std::vector<int> sounds = Sounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 6), 2);
+  EXPECT_EQ(Setting(kSettingGameType), 5);
+  EXPECT_EQ(Setting(kSettingAwayClub), screen->sides[0].club);
+  EXPECT_EQ(Setting(kSettingHomeClub), screen->sides[1].club);
+  EXPECT_EQ(Setting(kSettingStadium), teamsel::ClubCode(screen->sides[1].club));
+  EXPECT_EQ(Setting(40), 0);
+  EXPECT_EQ(Setting(41), 2);
+  EXPECT_EQ(Setting(11), 1);
+  EXPECT_EQ(Setting(37), 0);
+  EXPECT_EQ(Setting(38), 1);
+  EXPECT_EQ(Setting(kSettingNight), 1);
+  EXPECT_EQ(Setting(45), 1);
+}
+
+TEST_F(Qstart, CircleWithL1OnALaterRowLeavesWithoutTheChange) {
+  Open();
+  Frame(kFeDown);
+  Frame(kFeDown);
+  Frame(kCircle | kL1);
+  EXPECT_EQ(screen->sides[0].level, 1);
+  EXPECT_EQ(screen->exitCode, 2);
+}
+
+}  // namespace

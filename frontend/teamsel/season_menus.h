@@ -1,0 +1,17 @@
+// The season menu and the playoffs menu: each leads to the one- or two-user set-up (or the
+// final series alone) with the kind or mode that set-up serves.
+#pragma once
+
+#include "frontend/shell/fe_base_screen.h"
+
+class SeasonMenuScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+};
+
+class PlayoffsMenuScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+};

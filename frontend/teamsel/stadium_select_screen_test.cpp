@@ -1,0 +1,85 @@
+#include "frontend/teamsel/stadium_select_screen.h"
+
+#include "frontend/season/team_tables.h"
+#include "frontend/teamsel/teamsel_fixture.h"
+
+namespace {
+
+constexpr uint32_t kLeft = 0x8000, kRight = 0x2000;
+
+class StadiumSelect : public teamselfix::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    screen = static_cast<StadselScreen*>(manager_->Screen(kScreenStadsel));
+  }
+  void Open(int park) {
+    SettingPut(kSettingStadium, park);
+    screen->previousScreen = kScreenPregame;
+    manager_->currentScreen = kScreenStadsel;
+    SettleTo(screen, 2);
+  }
+  void LeaveWith(uint32_t press) {
+    Frame(press);
+    for (int i = 0; i < 100 && manager_->currentScreen == kScreenStadsel; ++i) Frame();
+  }
+  StadselScreen* screen = nullptr;
+};
+
+TEST_F(StadiumSelect, EntryOpensThePageOfTheStadiumSetting) {
+  struct Case {
+    int park, page, row;
+  } cases[] = {{35, 1, 0}, {13, 2, 3}, {0, 0, 0}, {34, 6, 4}, {200, 1, 0}};
+  for (const Case& c : cases) {
+    Open(c.park);
+    EXPECT_EQ(screen->page, c.page) << c.park;
+    EXPECT_EQ(screen->selected, c.row) << c.park;
+    EXPECT_EQ(screen->photoNumber, screen->SelectedPark()) << "the first photo on entry";
+    LeaveWith(kFeBack);
+  }
+}
+
+TEST_F(StadiumSelect, PagesWrapAndTheSelectionStaysOnAPark) {
+  Open(34);  // page 6, row 4
+  Frame(kRight);
+  EXPECT_EQ(screen->page, 0);
+  Frame(kLeft);
+  Frame(kLeft);
+  EXPECT_EQ(screen->page, 5);
+  // Row 5 of page 4 (its sixth park), then page 2 with four parks: its last row.
+  Frame(kLeft);
+  for (int i = 0; i < 6; ++i) Frame(kFeDown);
+  EXPECT_EQ(screen->selected, 5);
+  Frame(kLeft);
+  Frame(kLeft);
+  EXPECT_EQ(screen->page, 2);
+  EXPECT_EQ(screen->selected, 3);
+  EXPECT_EQ(screen->SelectedPark(), 13);
+  EXPECT_NE(Text(screen->facts[2]).find("49,178"), std::string::npos) << Text(screen->facts[2]);
+  // Later looks show one of the park's three photos.
+  EXPECT_EQ(screen->photoNumber % 35, 13);
+}
+
+TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
+  Open(34);
+  Frame(kFeUp);
+  Frame(kFeUp);  // page 6, row 2
+  LeaveWith(kFeConfirm);
+  EXPECT_EQ(manager_->currentScreen, kScreenPregame);
+  EXPECT_EQ(Setting(kSettingStadium), 32);
+  Open(7);
+  Frame(kFeDown);
+  LeaveWith(kFeBack);
+  EXPECT_EQ(manager_->currentScreen, kScreenPregame);
+  EXPECT_EQ(Setting(kSettingStadium), 7);
+}
+
+TEST_F(StadiumSelect, ParkNamesAndFacts) {
+  EXPECT_STREQ(teamsel::kParkNames[35], "All-Star Game");
+  EXPECT_EQ(teamsel::ParkFactsGet(35), nullptr);
+  ASSERT_NE(teamsel::ParkFactsGet(26), nullptr);
+  EXPECT_STREQ(teamsel::ParkFactsGet(26)->elevation, "5280");
+  EXPECT_EQ(teamsel::ParkFactsGet(29)->fences[3], 420);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "frontend/teamsel/teamsel_widgets.h"
+
+#include "frontend/shell/fe_pads.h"
+#include "frontend/teamsel/teamsel_rules.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_pools.h"
+
+namespace teamsel {
+
+int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay) {
+  FeFontEngine* f = g_feFontEngine;
+  if (f == nullptr) return -1;
+  const float at[2] = {x, y};
+  const int s = f->StringAdd(text, at, justification, font, colour, 100);
+  if (s < 0) return -1;
+  f->StringAlphaSet(s, 0, 0, 0, 0);
+  f->StringFadeStart(s, 0, 255, 15, delay, 0, nullptr, 0, 0);
+  return s;
+}
+
+void TextSet(int32_t s, const char* text) {
+  if (g_feFontEngine != nullptr && s >= 0) g_feFontEngine->StringTextSet(s, text);
+}
+
+void TextColour(int32_t s, int colour) {
+  if (g_feFontEngine != nullptr && s >= 0) g_feFontEngine->StringColorCodeSet(s, colour);
+}
+
+void TextOut(int32_t& s) {
+  if (g_feFontEngine != nullptr && s >= 0) g_feFontEngine->StringFadeStart(s, 255, 0, 15, 0, 0, nullptr, 0, 1);
+  s = -1;
+}
+
+int32_t RodIn(float fromX, float fromY, float toX, float toY) {
+  if (g_feRodMan == nullptr) return -1;
+  const int rod = g_feRodMan->Create("", fromX, fromY, 2, 120.0f);
+  if (rod >= 0) {
+    g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, fromX, fromY, toX, toY);
+    g_feRodMan->SoundSet(rod, 14);
+  }
+  return rod;
+}
+
+void RodOut(int32_t& rod, float toX, float toY, int delay) {
+  if (g_feRodMan != nullptr && rod >= 0) {
+    float x = toX, y = toY;
+    g_feRodMan->PosGet(rod, &x, &y);
+    g_feRodMan->SoundSet(rod, 15);
+    g_feRodMan->MoveStart(rod, 15, delay, nullptr, 0, 1, x, y, toX, toY);
+  }
+  rod = -1;
+}
+
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay) {
+  if (g_feBoxMan == nullptr) return -1;
+  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, 60);
+  if (box >= 0) {
+    g_feBoxMan->CornerSet(box, x, y);
+    g_feBoxMan->FadeStart(box, 0, 255, 0, length, delay, nullptr, 0, 0);
+  }
+  return box;
+}
+
+void BoxOut(int32_t& box, int delay) {
+  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->FadeStart(box, 255, 0, 0, 15, delay, nullptr, 0, 1);
+  box = -1;
+}
+
+void BoxMove(int32_t box, float toX, float toY, int length, int delay) {
+  if (g_feBoxMan == nullptr || box < 0) return;
+  FeBox* b = g_feBoxMan->Get(box);
+  if (b != nullptr) b->MoveTo(toX, toY, length, delay, nullptr, 0, 0);
+}
+
+int32_t LogoIn(int club, float x, float y, float scale, int delay) {
+  if (g_feClumpMan == nullptr) return -1;
+  const int logo = g_feClumpMan->Add(ClubCode(club), 0, x, y, 40, 0);
+  if (logo >= 0) {
+    g_feClumpMan->LightingSet(logo, 3);
+    g_feClumpMan->AnglesSet(logo, 0, 180, 0);
+    g_feClumpMan->ScaleStart(logo, 15, delay, nullptr, 0, 0, 0.0f, scale);
+  }
+  return logo;
+}
+
+void LogoClub(int32_t logo, int club) {
+  if (g_feClumpMan != nullptr && logo >= 0) g_feClumpMan->ClumpSet(logo, ClubCode(club));
+}
+
+void LogoOut(int32_t& logo) {
+  if (g_feClumpMan != nullptr && logo >= 0) {
+    g_feClumpMan->WobbleStop(logo);
+    g_feClumpMan->ScaleStart(logo, 15, 0, nullptr, 0, 1, 0.8f, 0.0f);
+  }
+  logo = -1;
+}
+
+void LogoHighlight(int32_t logo, int on) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr || logo < 0) return;
+  if (on) {
+    c->LightingSet(logo, 1);
+    c->SwingSet(logo, 1);
+    c->WobbleParamsSet(logo, 60, 60, 2, 0.8f, 0.8f, 1.2f);
+  } else {
+    c->LightingSet(logo, 3);
+    c->SwingSet(logo, 0);
+    c->WobbleStop(logo);
+  }
+}
+
+void Legend(int n) {
+  if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(n);
+}
+
+void Sound(int code) { FeSoundPost(code); }
+
+}  // namespace teamsel

@@ -1,0 +1,32 @@
+// The widgets the team-select screens build their panels from, made and taken down the same
+// way on every screen. Every helper does nothing without its widget pool (tests, a full
+// pool) and clears the handle it takes down, so no screen works on a missing widget.
+#pragma once
+
+#include <cstdint>
+
+namespace teamsel {
+
+// A text that fades in over 15 frames after `delay`.
+int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
+void TextSet(int32_t s, const char* text);
+void TextColour(int32_t s, int colour);
+// Fades a text out over 15 frames, then frees it.
+void TextOut(int32_t& s);
+// A rod with an empty label sliding over 15 frames.
+int32_t RodIn(float fromX, float fromY, float toX, float toY);
+void RodOut(int32_t& rod, float toX, float toY, int delay);
+// A framed box of half sizes (w, h) with its corner at (x, y), fading in.
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay);
+void BoxOut(int32_t& box, int delay);
+void BoxMove(int32_t box, float toX, float toY, int length, int delay);
+// A club's logo (model = its club code), scaling from 0 to `scale`.
+int32_t LogoIn(int club, float x, float y, float scale, int delay);
+void LogoClub(int32_t logo, int club);
+void LogoOut(int32_t& logo);
+// Lit, pulsing (highlighted) or plain, facing front.
+void LogoHighlight(int32_t logo, int on);
+void Legend(int n);
+void Sound(int code);
+
+}  // namespace teamsel

@@ -1,0 +1,144 @@
+// The front end's models of the game set-up screens: the club logos at panel size (models
+// 0-31 by club code), each club's park art (32 + club code: a diamond of grass and dirt in
+// the club's colours), the challenge emblem (82), the map of the country (86) and the away
+// and home markers (87, 88). Sizes are in overlay pixels at the depth and scale the screens
+// put them at (one overlay pixel spans depth / 640 world units); the screens turn logos and
+// art half round about the vertical axis.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "tools/model_set.h"
+#include "tools/overlay_art.h"
+
+namespace overlayart {
+
+namespace {
+
+using models::Mesh;
+
+void Poly(Mesh& m, float k, const std::vector<std::pair<float, float>>& points, uint16_t material, float z) {
+  const uint16_t c = uint16_t(m.vertices.size());
+  float cx = 0, cy = 0;
+  for (auto [x, y] : points) cx += x / float(points.size()), cy += y / float(points.size());
+  auto put = [&](float x, float y) {
+    m.vertices.push_back({-x * k, y * k, z});
+    m.normals.push_back({0, 0, -1});
+    m.uvs.push_back({0, 0});
+  };
+  put(cx, cy);
+  for (auto [x, y] : points) put(x, y);
+  const int n = int(points.size());
+  for (int i = 0; i < n; ++i) {
+    const uint16_t a = uint16_t(c + 1 + i), b = uint16_t(c + 1 + (i + 1) % n);
+    m.triangles.push_back({{c, a, b}, material});
+    m.triangles.push_back({{c, b, a}, material});
+  }
+}
+
+std::vector<std::pair<float, float>> Ring(float cx, float cy, float r, int segments) {
+  std::vector<std::pair<float, float>> p;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 6.2831853f * float(i) / float(segments);
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
+}
+
+RwRGBA Rgba(const uint8_t c[3]) { return RwRGBA{c[0], c[1], c[2], 255}; }
+
+// A flat ring between radii r0 and r1, both faces.
+void Annulus(Mesh& m, float k, float r0, float r1, int segments, uint16_t material) {
+  const uint16_t b = uint16_t(m.vertices.size());
+  for (int i = 0; i < segments; ++i) {
+    const float a = 6.2831853f * float(i) / float(segments);
+    for (float r : {r0, r1}) {
+      m.vertices.push_back({-r * std::cos(a) * k, r * std::sin(a) * k, 0});
+      m.normals.push_back({0, 0, -1});
+      m.uvs.push_back({0, 0});
+    }
+  }
+  for (int i = 0; i < segments; ++i) {
+    const uint16_t i0 = uint16_t(b + 2 * i), o0 = uint16_t(i0 + 1), i1 = uint16_t(b + 2 * ((i + 1) % segments)),
+                   o1 = uint16_t(i1 + 1);
+    for (auto t : {std::array<uint16_t, 3>{i0, o0, i1}, std::array<uint16_t, 3>{i1, o0, o1}}) {
+      m.triangles.push_back({{t[0], t[1], t[2]}, material});
+      m.triangles.push_back({{t[0], t[2], t[1]}, material});
+    }
+  }
+}
+
+// A club logo about 130 pixels across at depth 40 and scale 0.8: a white rim, a wide band in
+// the club's colour and a centre in its second colour. The parts do not overlap: the
+// front end draws its models without sorting their faces.
+RpClumpObj* PanelLogo(int club) {
+  const float k = (40.0f / 640.0f) / 0.8f * 65.0f / 26.0f;
+  const LogoLook look = LogoLookOf(club);
+  Mesh m;
+  Annulus(m, k, 22, 26, 32, 0);
+  Annulus(m, k, 10, 22, 32, 1);
+  // The centre: a polygon of the club's number of corners.
+  Poly(m, k, Ring(0, 0, 10, look.points), 2, 0);
+  return models::Unlit(m, {{255, 255, 255, 255}, Rgba(look.disc), Rgba(look.star)}, nullptr, true);
+}
+
+// A park's art about 90 pixels across at depth 40 and scale 0.75: a grass square turned on
+// its point, the infield dirt and the bases, framed in the club's colour.
+RpClumpObj* ParkArt(int club) {
+  const float k = (40.0f / 640.0f) / 0.75f;
+  const LogoLook look = LogoLookOf(club);
+  Mesh m;
+  Poly(m, k, {{0, -50}, {50, 0}, {0, 50}, {-50, 0}}, 0, 0);
+  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, -0.5f);
+  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, -1.0f);
+  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -30}, {22, -8}, {0, 14}, {-22, -8}})
+    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, -1.5f);
+  return models::Unlit(m, {Rgba(look.disc), {40, 130, 50, 255}, {170, 120, 70, 255}, {250, 250, 250, 255}},
+                       nullptr, true);
+}
+
+// The map: a rough outline of the country in the map screen's frame (the markers' x 99-404
+// and y 130-290 overlay pixels around the anchor at (255, 220)), at depth 40 and scale 3.
+RpClumpObj* CountryMap() {
+  const float k = (40.0f / 640.0f) / 3.0f;
+  Mesh m;
+  const std::vector<std::pair<float, float>> outline = {
+      {-165, 85}, {-60, 80}, {40, 78}, {95, 60}, {140, 70}, {165, 55}, {160, 20}, {140, -5},
+      {148, -40}, {130, -60}, {95, -75}, {60, -70}, {20, -80}, {-30, -95}, {-80, -70}, {-130, -55}, {-170, -20}};
+  Poly(m, k, outline, 0, 0);
+  return models::Unlit(m, {{70, 120, 80, 255}}, nullptr, true);
+}
+
+// A map marker: a pin about 16 pixels tall at depth 30 and scale 1, red away and blue home.
+RpClumpObj* Marker(bool home) {
+  const float k = 30.0f / 640.0f;
+  Mesh m;
+  Poly(m, k, Ring(0, 10, 6, 12), 0, -0.01f);
+  Poly(m, k, {{-3, 8}, {3, 8}, {0, 0}}, 0, -0.01f);
+  return models::Unlit(m, {home ? RwRGBA{60, 110, 240, 255} : RwRGBA{230, 50, 40, 255}}, nullptr, true);
+}
+
+// The challenge emblem: a ball with a crossed bat, about 40 pixels across at depth 40.
+RpClumpObj* Emblem() {
+  const float k = 40.0f / 640.0f;
+  Mesh m;
+  Poly(m, k, Ring(0, 0, 20, 24), 0, 0);
+  Poly(m, k, {{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, 1, -0.5f);
+  return models::Unlit(m, {{245, 245, 235, 255}, {150, 100, 50, 255}}, nullptr, true);
+}
+
+}  // namespace
+
+RpClumpObj* TeamSelectModel(int n) {
+  if (n >= 0 && n < 32) return PanelLogo(n);
+  if (n >= 32 && n < 62) return ParkArt(n - 32);
+  switch (n) {
+    case 82: return Emblem();
+    case 86: return CountryMap();
+    case 87: return Marker(false);
+    case 88: return Marker(true);
+    default: return nullptr;
+  }
+}
+
+}  // namespace overlayart
