@@ -60,8 +60,9 @@ TEST_F(Qstart, FirstVisitAndANewPairEachVisitButBackFromLogin) {
   const int a = screen->sides[0].club, b = screen->sides[1].club;
   LeaveWith(kCircle);  // the login screen (its least form), and back
   EXPECT_EQ(manager_->currentScreen, teamsel::kUserCreateScreen);
-  Settle(10);
-  LeaveWith(kFeBack);
+  Settle(60);  // the user screen slides its panels in before it reads the pad
+  Frame(kFeBack);
+  for (int i = 0; i < 100 && manager_->currentScreen != kScreenQstart; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, kScreenQstart);
   SettleTo(screen, 3);
   EXPECT_EQ(screen->sides[0].club, a);

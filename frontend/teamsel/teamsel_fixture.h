@@ -7,6 +7,7 @@
 
 #include "core/league_data.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "frontend/shell/user_records.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "osd/fe_test_events.h"
 #include "src/Audio/random_mt.h"
@@ -21,6 +22,7 @@ class Fixture : public fescreens::Fixture {
     fescreens::Fixture::SetUp();
     league::Build();
     TeamTable_Use(TeamTableId::kA);
+    UserRecords::Init();  // a cold start's users: none logged in
     fetest::Listen({2});
     teamsel::PadConnectedFix(0x1);
     Random_Seed(7);
