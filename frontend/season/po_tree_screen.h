@@ -12,7 +12,7 @@ class PoTreeScreen : public FeTitleScreen {
   int SeriesUpdate(int* roundCode);
 };
 
-// Franchise points of the game just played for both clubs. Not built yet: it says so once.
+// Franchise points of the game just played for both clubs (FranchiseGamePoints).
 void FranchiseGamePointsAdd();
-// A new contract's length: 1-2 years one time in ten, 8-9 one time in ten, else 3-7.
-int PlayerContractYearsRandom();
+// The contract length draw lives with the transaction log.
+#include "frontend/season/transaction_log.h"

@@ -32,3 +32,139 @@ void BM_SeasonSimulateAndBook(benchmark::State& state) {
 BENCHMARK(BM_SeasonSimulateAndBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- The day loop, the off-season and the franchise clubs ----
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "frontend/season/franchise.h"
+#include "platform/heap.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The league on day 60 of a long season with injuries and computer trades on, kept to be
+// restored before each measured run.
+const std::vector<uint8_t>& MidSeason() {
+  static std::vector<uint8_t> block;
+  if (block.empty()) {
+    seasonfix::NewSeason(61, 0);
+    SettingSet(53, 1);
+    SettingSet(56, 1);
+    SchedScreen* sched = SchedScreen_Instance();
+    sched->viewedClub = 12;
+    sched->viewedDay = 0;
+    sched->targetDay = 59;
+    sched->franchiseMovesDay = -1;
+    while (!sched->DaySimulate().atTarget) {
+    }
+    block.assign(LowMem(), LowMem() + kLowMemSize);
+  }
+  return block;
+}
+
+// Days 60-89 call by call: the worst single call (a frame of the screen) and its
+// allocations. A day's last call books the viewed club's game and runs the day's events,
+// with a trade search one day in four.
+void BM_DayLoopWorstFrame(benchmark::State& state) {
+  const std::vector<uint8_t>& start = MidSeason();
+  double worst = 0.0;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(start.begin(), start.end(), LowMem());
+    SchedScreen* sched = SchedScreen_Instance();
+    sched->viewedDay = Setting(kSettingDay);
+    sched->targetDay = 89;
+    state.ResumeTiming();
+    for (bool done = false; !done;) {
+      const int64_t before = plat::HeapAllocations();
+      const Clock::time_point t0 = Clock::now();
+      done = sched->DaySimulate().atTarget;
+      worst = std::max(worst, Ms(Clock::now() - t0));
+      allocations += plat::HeapAllocations() - before;
+    }
+  }
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_DayLoopWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One trade search between two clubs as a day's event makes it (scores, tables, lists).
+void BM_DayTradeSearch(benchmark::State& state) {
+  const std::vector<uint8_t>& start = MidSeason();
+  std::copy(start.begin(), start.end(), LowMem());
+  SettingSet(kSettingDay, 60);
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = plat::HeapAllocations();
+    benchmark::DoNotOptimize(SchedScreen_Instance()->ComputerTrade(0, 0));
+    allocations += plat::HeapAllocations() - before;
+    state.PauseTiming();
+    std::copy(start.begin(), start.end(), LowMem());
+    state.ResumeTiming();
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_DayTradeSearch)->Unit(benchmark::kMicrosecond);
+
+// The computer's off-season after a whole long season: retirements, contracts, 15-24 trade
+// attempts, dating and sorting the log.
+void BM_OffseasonMovesRun(benchmark::State& state) {
+  static std::vector<uint8_t> end;
+  if (end.empty()) {
+    seasonfix::NewSeason(62, 0);
+    seasonfix::SeasonPlay();
+    end.assign(LowMem(), LowMem() + kLowMemSize);
+  }
+  int64_t allocations = 0, records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(end.begin(), end.end(), LowMem());
+    TeamTable_Use(TeamTableId::kB);
+    PlayerStats::SetSelect(1);
+    state.ResumeTiming();
+    const int64_t before = plat::HeapAllocations();
+    OffseasonMovesRun(SeasonWorkBuffer());
+    allocations += plat::HeapAllocations() - before;
+    records += SeasonLog::Count();
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+  state.counters["records"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OffseasonMovesRun)->Unit(benchmark::kMillisecond);
+
+// One pass of the 29 computer clubs' moves a third into a franchise season, when they buy.
+void BM_FranchiseComputerMoves(benchmark::State& state) {
+  static std::vector<uint8_t> start;
+  FranchisePool* pool = FranchisePool::Of(SeasonWorkBuffer());
+  if (start.empty()) {
+    seasonfix::NewSeason(63, 2);
+    FranchisePool::Deal(pool);
+    FranchiseLeagueStart(pool, 0);
+    for (int club = 0; club < kClubCount; ++club) {
+      ClubRecord::Get(club)[ClubRecord::kGames] = 40;
+      ClubRecord::Get(club)[ClubRecord::kWins] = 20;
+      ClubRecord::Get(club)[ClubRecord::kStreak] = 1;
+    }
+    start.assign(LowMem(), LowMem() + kLowMemSize);
+  }
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(start.begin(), start.end(), LowMem());
+    TeamTable_Use(TeamTableId::kB);
+    state.ResumeTiming();
+    const int64_t before = plat::HeapAllocations();
+    FranchiseComputerMoves(pool, SeasonWorkBuffer());
+    allocations += plat::HeapAllocations() - before;
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_FranchiseComputerMoves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
