@@ -36,7 +36,7 @@ BENCHMARK(BM_SeasonSimulateAndBook)->Unit(benchmark::kMillisecond);
 // ---- The day loop, the off-season and the franchise clubs ----
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "frontend/season/franchise.h"
@@ -44,8 +44,13 @@ BENCHMARK(BM_SeasonSimulateAndBook)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// The thread's own processor time: on a shared machine the wall clock of one short call
+// also counts the time other programs held the core.
+double ThreadMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The league on day 60 of a long season with injuries and computer trades on, kept to be
 // restored before each measured run.
@@ -67,8 +72,8 @@ const std::vector<uint8_t>& MidSeason() {
   return block;
 }
 
-// Days 60-89 call by call: the worst single call (a frame of the screen) and its
-// allocations. A day's last call books the viewed club's game and runs the day's events,
+// Days 60-89 call by call: the worst single call (a frame of the screen) in processor time,
+// and the allocations. A day's last call books the viewed club's game and runs the day's events,
 // with a trade search one day in four.
 void BM_DayLoopWorstFrame(benchmark::State& state) {
   const std::vector<uint8_t>& start = MidSeason();
@@ -83,9 +88,9 @@ void BM_DayLoopWorstFrame(benchmark::State& state) {
     state.ResumeTiming();
     for (bool done = false; !done;) {
       const int64_t before = plat::HeapAllocations();
-      const Clock::time_point t0 = Clock::now();
+      const double t0 = ThreadMs();
       done = sched->DaySimulate().atTarget;
-      worst = std::max(worst, Ms(Clock::now() - t0));
+      worst = std::max(worst, ThreadMs() - t0);
       allocations += plat::HeapAllocations() - before;
     }
   }

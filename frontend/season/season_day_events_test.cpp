@@ -194,6 +194,26 @@ TEST(DayEvents, InjuriesStrikeAsTheirClubAndPlaceSay) {
   EXPECT_GT(seen[0], 0);
 }
 
+TEST(DayEvents, PronenessBoundsTheKindsDrawn) {
+  seasonfix::NewSeason(39, 0);
+  seasonfix::SeasonPlay();
+  struct Case {
+    int proneness, kindsBelow;
+  } cases[] = {{0, 0}, {1, 12}, {2, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proneness);
+    for (int id = 0; id < kPlayerCount; ++id) LowMem_Player(id)->Ratings()[15] = static_cast<uint8_t>(c.proneness);
+    int hurt = 0;
+    for (const Injury& i : InjuriesOn(40, 150)) {
+      if (i.result == 0) continue;
+      ++hurt;
+      EXPECT_LT(i.kind, c.kindsBelow);
+    }
+    if (c.proneness == 0) EXPECT_EQ(hurt, 0);
+    else EXPECT_GT(hurt, 0);
+  }
+}
+
 TEST(DayEvents, NoInjuryOutlastsTheSeasonAndCrowdedSickBaysAreSpared) {
   seasonfix::NewSeason(36, 0);
   seasonfix::SeasonPlay();

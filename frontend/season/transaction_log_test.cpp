@@ -175,4 +175,22 @@ TEST(TransactionLog, RetiredPlayersComeLatestFirst) {
   EXPECT_EQ(list[2], 1);
 }
 
+TEST(TransactionLog, ARetirementDrawThatHitsAMarkedCandidateIsUsedUp) {
+  // One candidate only: every one of the four to nine draws names him, and he retires once,
+  // with the first draw's reason.
+  seasonfix::NewSeason(8, 2);
+  TeamTable_Use(TeamTableId::kB);
+  for (int id = 0; id < kPlayerCount; ++id) LowMem_Player(id)->AttrSet(46, 0);
+  LowMem_Player(28 * 3 + 12)->AttrSet(46, 12);
+  TransactionLog::Clear();
+  PlayerRecord::FlagsClearAll();
+  RetirementsChoose();
+  ASSERT_EQ(SeasonLog::Count(), 1);
+  EXPECT_EQ(SeasonLog::Word(0, 0), 6);
+  EXPECT_EQ(SeasonLog::Word(0, 2), 28 * 3 + 12);
+  EXPECT_EQ(SeasonLog::Word(0, 3), 19);
+  EXPECT_EQ(SeasonLog::Word(0, 8), 3);
+  EXPECT_TRUE(LowMem_Player(28 * 3 + 12)->Marked());
+}
+
 }  // namespace
