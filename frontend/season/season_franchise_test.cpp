@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/team_record.h"
@@ -223,6 +224,57 @@ TEST(Franchise, ABookedGameAndItsHitsEarnPoints) {
   FranchiseGamePointsAdd();
   EXPECT_EQ(FranchiseValueGet(visitors), v + 60);
   EXPECT_EQ(FranchiseValueGet(home), h);
+}
+
+TEST(Franchise, AFullListDropsTheNextPlayerAndSaysSo) {
+  static FranchiseList list;
+  list.count = 0;
+  for (int i = 0; i < FranchiseList::kCapacity; ++i) list.Append(i);
+  testing::internal::CaptureStdout();
+  list.Append(999);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("999"), std::string::npos);
+  EXPECT_EQ(list.count, FranchiseList::kCapacity);
+  EXPECT_EQ(list.ids[FranchiseList::kCapacity - 1], FranchiseList::kCapacity - 1);
+}
+
+// The computer clubs move once a day, before its first game, however many frames the day's
+// games take: a club short of players buys on the first call and not on the others.
+TEST(Franchise, ComputerClubsMoveOnceADayNotOnceAFrame) {
+  seasonfix::NewSeason(28, 2);
+  SettingSet(53, 0);
+  FranchisePool::Deal(Pool());
+  FranchiseLeagueStart(Pool(), 0);
+  for (int club = 0; club < kClubCount; ++club) {
+    ClubRecord::Get(club)[ClubRecord::kGames] = 10;  // short of 10/5 + 11 players: they buy
+    ClubRecord::Get(club)[ClubRecord::kWins] = 5;
+  }
+  auto players = [] {
+    int n = 0;
+    for (int club = 0; club < kClubCount; ++club) {
+      RosterCounts c;
+      LowMem_TeamB(club)->roster.CountByPosition(&c);
+      n += c.total;
+    }
+    return n;
+  };
+  SchedScreen* sched = SchedScreen_Instance();
+  sched->viewedClub = 0;
+  sched->viewedDay = 0;
+  sched->targetDay = 15;
+  sched->franchiseMovesDay = -1;
+  const int dealt = players();
+  ASSERT_EQ(sched->DaySimulate().done, 0);
+  const int afterFirst = players();
+  EXPECT_GT(afterFirst, dealt);
+  for (int call = 0; call < 2; ++call) {
+    ASSERT_EQ(sched->DaySimulate().done, 0);
+    EXPECT_EQ(players(), afterFirst) << call;
+  }
+  while (!sched->DaySimulate().done) {
+  }
+  EXPECT_EQ(players(), afterFirst);
+  sched->DaySimulate();  // the next day's first call
+  EXPECT_GT(players(), afterFirst);
 }
 
 }  // namespace
