@@ -2,6 +2,7 @@
 // simulation and launch belong to the screen itself and are not built yet.
 #pragma once
 
+#include "frontend/season/transaction_log.h"  // PlayerContractYearsRandom, for the league resets
 #include "frontend/shell/fe_base_screen.h"
 
 class PoTreeScreen : public FeTitleScreen {
@@ -14,5 +15,3 @@ class PoTreeScreen : public FeTitleScreen {
 
 // Franchise points of the game just played for both clubs (FranchiseGamePoints).
 void FranchiseGamePointsAdd();
-// The contract length draw lives with the transaction log.
-#include "frontend/season/transaction_log.h"
