@@ -79,6 +79,8 @@ void BM_DayLoopWorstFrame(benchmark::State& state) {
   const std::vector<uint8_t>& start = MidSeason();
   double worst = 0.0;
   int64_t allocations = 0;
+  std::vector<double> frames;
+  frames.reserve(4096);
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(start.begin(), start.end(), LowMem());
@@ -90,11 +92,18 @@ void BM_DayLoopWorstFrame(benchmark::State& state) {
       const int64_t before = plat::HeapAllocations();
       const double t0 = ThreadMs();
       done = sched->DaySimulate().atTarget;
-      worst = std::max(worst, ThreadMs() - t0);
+      const double took = ThreadMs() - t0;
+      worst = std::max(worst, took);
+      if (frames.size() < frames.capacity()) frames.push_back(took);
       allocations += plat::HeapAllocations() - before;
     }
   }
+  // On a busy machine a single call now and then loses its core; the 99th percentile shows
+  // what a frame costs when it keeps it.
+  std::sort(frames.begin(), frames.end());
   state.counters["worst_frame_ms"] = worst;
+  state.counters["p99_frame_ms"] = frames.empty() ? 0.0 : frames[frames.size() * 99 / 100];
+  state.counters["median_frame_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
   state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_DayLoopWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
