@@ -10,6 +10,7 @@
 #include "core/team_record.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/season/season_work_buffer.h"
+#include "vevuz/plugin/random/rprandom.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ TEST(TransactionLog, ContractLengthsFallInTheirThreeBands) {
   EXPECT_NEAR(band[0] / 4000.0, 0.10, 0.03);
   EXPECT_NEAR(band[1] / 4000.0, 0.81, 0.03);
   EXPECT_NEAR(band[2] / 4000.0, 0.09, 0.03);
+}
+
+TEST(TransactionLog, TheFirstDrawPicksTheContractBand) {
+  // A seed whose first draw (modulo 100) is the edge of a band, found by drawing it; the
+  // same seed again gives the contract of that band.
+  seasonfix::NewSeason(3, 2);
+  struct Case {
+    int first, lo, hi;
+  } cases[] = {{9, 1, 2}, {10, 3, 7}, {90, 3, 7}, {91, 8, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    uint32_t seed = 1;
+    for (;; ++seed) {
+      RpRandomSeedSet(seed);
+      if (static_cast<int>(RpRandomNext() % 100) == c.first) break;
+      ASSERT_LT(seed, 100000u);
+    }
+    RpRandomSeedSet(seed);
+    const int years = PlayerContractYearsRandom();
+    EXPECT_GE(years, c.lo);
+    EXPECT_LE(years, c.hi);
+  }
 }
 
 TEST(TransactionLog, ApplyAtYearEndCountsContractsDownAndRetiresAsLogged) {
