@@ -30,9 +30,16 @@ struct Entry {
 };
 
 // Highest key first; a stable sort keeps equal keys in roster order so that the same
-// roster always arranges the same way.
+// roster always arranges the same way. An insertion sort over the 32 places: the league's
+// day loop arranges rosters after its trades, and a library stable sort takes a heap
+// buffer each time.
 void SortByKey(Entry* list, int n) {
-  std::stable_sort(list, list + n, [](const Entry& a, const Entry& b) { return a.key > b.key; });
+  for (int i = 1; i < n; ++i) {
+    Entry x = list[i];
+    int j = i;
+    for (; j > 0 && x.key > list[j - 1].key; --j) list[j] = list[j - 1];
+    list[j] = x;
+  }
 }
 
 bool IsPitcher(const PlayerRecord* p) { return p->Position() == 0; }

@@ -386,6 +386,43 @@ void AllStarsPick(int firstClub, int lastClub, Roster* out) {
   for (int id : chosen) out->Add(id);
 }
 
+// What the season logic reads of a player's career, taken from his id and overall rating
+// alone so that the league's random stream, and every game played from it, stays as it was:
+// salary (byte 72) rising steeply with the rating, from about 40 points for the weakest to
+// some 2,600 for a star; years of service (byte 46: a prospect none, a veteran 1-15, so some
+// have the ten years retirement asks); contract years (byte 67: 1-6); injury proneness
+// (rating 15: 0 never hurt, 1-3 ever more often and longer).
+constexpr int kServiceByte = 46, kSalaryByte = 72, kProneness = 15;
+
+int SalaryOf(int id, int overall) {
+  const int above = overall > 50 ? overall - 50 : 0;
+  return (40 + above * above * above / 40) * (95 + id * 7 % 11) / 100;
+}
+
+void CareerBytesSet() {
+  for (int id = 0; id < kFirstCreatedPlayer; ++id) {
+    PlayerRecord* p = LowMem_Player(id);
+    const bool prospect = id % 28 >= 25;
+    p->Int16Set(kSalaryByte, SalaryOf(id, p->Overall()));
+    p->AttrSet(kServiceByte, prospect ? 0 : 1 + (id * 7 + p->Overall()) % 15);
+    p->AttrSet(PlayerRecord::kAvailability, prospect ? 3 + id % 3 : 1 + (id * 5 + p->Overall()) % 6);
+    p->Ratings()[kProneness] = static_cast<uint8_t>((id * 3 + p->Overall()) % 4);
+  }
+}
+
+// The farm's prospects fill out the thin categories of the franchise pool: the positions
+// without a bench player (shortstop 6, right field 8, designated hitter 9) take the clubs'
+// position prospects in turn, and every third club's second pitching prospect closes. Farm
+// players take no part in a game, so the games stay as they were.
+void ProspectPlacesSet() {
+  static constexpr int kThinPositions[3] = {6, 8, 9};
+  for (int club = 0; club < kClubCount; ++club) {
+    PlayerRecord* fielder = LowMem_Player(28 * club + 26);
+    fielder->AttrSet(PlayerRecord::kPosition, kThinPositions[club % 3]);
+    if (club % 3 == 0) LowMem_Player(28 * club + 27)->AttrSet(PlayerRecord::kPitcherRole, 2);
+  }
+}
+
 }  // namespace
 
 void Build() {
@@ -433,6 +470,8 @@ void Build() {
   LowMem_TeamA(31)->roster.AutoArrange(false);
   // The arrangement leaves the designated-hitter byte on; a fresh league starts without it.
   SetGameSetting(LowMem_Settings(), 22, kColdStartSettings[22]);
+  CareerBytesSet();
+  ProspectPlacesSet();
   PlayerRecord::FlagsClearAll();
   std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), sizeof(TeamRecord) * kTeamTableCount);
   PlayerStats::SetsInit(0, 0);

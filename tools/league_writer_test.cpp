@@ -61,7 +61,12 @@ TEST_F(LeagueWriterTest, PlayersAreBelievable) {
     EXPECT_GE(p->Overall(), 45);
     EXPECT_LE(p->Overall(), 97);
     EXPECT_LE(p->PitcherRole(), 2);
-    EXPECT_EQ(p->Availability(), 0);
+    // Under contract (1-6 years), not retired; a salary that rises with the rating.
+    EXPECT_GE(p->Availability(), 1);
+    EXPECT_LE(p->Availability(), 6);
+    EXPECT_GE(p->Int16(72), 30);
+    EXPECT_LE(p->Int16(72), 3000);
+    EXPECT_EQ(p->Attr(46) == 0, id % 28 >= 25);  // prospects have no service
     // Height in inches: the batter's strike zone is sized by it.
     EXPECT_GE(p->Attr(40), 66);
     EXPECT_LE(p->Attr(40), 80);

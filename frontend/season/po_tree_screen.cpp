@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "vevuz/plugin/random/rprandom.h"
 
 int PoTreeScreen::SeriesUpdate(int* roundCode) {
   static int said = 0;
@@ -14,17 +13,3 @@ int PoTreeScreen::SeriesUpdate(int* roundCode) {
   return -1;
 }
 
-void FranchiseGamePointsAdd() {
-  static int said = 0;
-  if (!said) {
-    said = 1;
-    std::printf("FranchiseGamePointsAdd() - franchise points are not built: none are added\n");
-  }
-}
-
-int PlayerContractYearsRandom() {
-  const uint32_t r = RpRandomNext() % 100;
-  if (r < 10) return 1 + static_cast<int>(RpRandomNext() & 1);
-  if (r <= 90) return 3 + static_cast<int>(RpRandomNext() % 5);
-  return 8 + static_cast<int>(RpRandomNext() & 1);
-}

@@ -2,6 +2,7 @@
 // simulation and launch belong to the screen itself and are not built yet.
 #pragma once
 
+#include "frontend/season/transaction_log.h"  // PlayerContractYearsRandom, for the league resets
 #include "frontend/shell/fe_base_screen.h"
 
 class PoTreeScreen : public FeTitleScreen {
@@ -12,7 +13,5 @@ class PoTreeScreen : public FeTitleScreen {
   int SeriesUpdate(int* roundCode);
 };
 
-// Franchise points of the game just played for both clubs. Not built yet: it says so once.
+// Franchise points of the game just played for both clubs (FranchiseGamePoints).
 void FranchiseGamePointsAdd();
-// A new contract's length: 1-2 years one time in ten, 8-9 one time in ten, else 3-7.
-int PlayerContractYearsRandom();

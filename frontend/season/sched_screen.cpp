@@ -9,10 +9,13 @@
 #include "core/player_stats.h"
 #include "core/record_field.h"
 #include "core/team_record.h"
+#include "frontend/season/franchise.h"
 #include "frontend/season/roster_ops.h"
+#include "frontend/season/season_work_buffer.h"
 #include "frontend/season/simulate.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_file_load.h"
+#include "vevuz/plugin/random/rprandom.h"
 
 namespace {
 
@@ -218,6 +221,11 @@ void SchedScreen::ResultBook(int spring, int apply) {
     if (TeamRecord* t = TeamTable_Get(visitors)) Roster_RotationAdvance(&t->roster, 1);
     if (TeamRecord* t = TeamTable_Get(home)) Roster_RotationAdvance(&t->roster, 1);
   }
+
+  if (Setting(kSettingGameMode) == 9) {
+    if (visitorRuns < homeRuns) FranchiseResultPoints(home, visitors);
+    else FranchiseResultPoints(visitors, home);
+  }
 }
 
 void SchedScreen::GameSimulateAndBook(int club, int day, const ScheduleEntry& entry) {
@@ -253,4 +261,43 @@ int SchedScreen::ClubGameSimulate(int day, int silent, int refresh) {
     return 1;
   }
   return 0;
+}
+
+// ---- The day loop ----
+
+int SchedScreen::LeagueDaySimulate(int day, int* warning) {
+  const int length = SeasonLengthGames();
+  int simulated = 0;
+  for (int club = 0; club < kClubCount; ++club) {
+    if (club == viewedClub) continue;
+    ScheduleEntry e;
+    EntryGet(club, day, length, &e);
+    if (!e.hasGame || !e.home || e.opponent == viewedClub || GameBooked(club, day)) continue;
+    GameSimulateAndBook(club, day, e);
+    // Four games a frame; the next frame finds the ones still unbooked.
+    if (++simulated == 4) return 0;
+  }
+  *warning = ClubGameSimulate(day, 1, 0);
+  SettingSet(kSettingDay, day + 1);
+  return 1;
+}
+
+SchedScreen::DayStep SchedScreen::DaySimulate() {
+  DayStep step;
+  const int day = viewedDay;
+  const int days = SeasonDays(SeasonLengthGames());
+  // The computer clubs move once a day, before the day's first game, not once a frame.
+  if (Setting(kSettingGameMode) == 9 && franchiseMovesDay != day) {
+    franchiseMovesDay = day;
+    FranchiseComputerMoves(FranchisePool::Of(SeasonWorkBuffer()), SeasonWorkBuffer());
+  }
+  if (!LeagueDaySimulate(day, &step.warning)) return step;
+  step.done = 1;
+  if (day < days - 1 && !step.warning) step.event = DayEvents(RpRandomNext() % 6 == 0);
+  if (day >= targetDay) {
+    step.atTarget = 1;
+  } else {
+    viewedDay = Setting(kSettingDay);
+  }
+  return step;
 }

@@ -6,6 +6,8 @@
 
 #include "frontend/shell/fe_base_screen.h"
 
+struct RosterCounts;
+
 // One club's day of a schedule, decoded.
 struct ScheduleEntry {
   uint8_t hasGame;
@@ -44,7 +46,38 @@ class SchedScreen : public FeTitleScreen {
   // Simulates the viewed club's game of a day; 1 when the depleted-staff warning is due.
   int ClubGameSimulate(int day, int silent, int refresh);
 
+  // ---- The day loop ----
+  // What one call of the day loop did: the day finished (setting 50 moved on), the
+  // depleted-staff warning fell due, the target day was reached, and the result code of the
+  // day's league events (0 when none ran or nothing happened).
+  struct DayStep {
+    int done = 0, warning = 0, atTarget = 0, event = 0;
+  };
+  // One frame of the simulation towards targetDay: at most four games, then the viewed
+  // club's game, the new day and the day's events.
+  DayStep DaySimulate();
+  // Books up to four of the day's other games; 1 with setting 50 moved on once the day is
+  // done (and *warning set when the depleted-staff warning is due), else 0.
+  int LeagueDaySimulate(int day, int* warning);
+
+  // ---- Daily league events ----
+  int DayEvents(int userOffer);
+  int ProspectBreakout(int club);
+  int ComputerTrade(int userOffer, int extra);
+  void TradePartnersChoose(int userOffer, int* offering, int* partner);
+  int InjuryRoll(int club, const RosterCounts& counts);
+  void InjuryDaysCount();
+  // The user's answer to the offer waiting in record 0: accepted, it is carried out.
+  void TradeOfferAnswer(int accept);
+
   int viewedClub = 0;
+  int viewedDay = 0;
+  int targetDay = 0;
+  // The player of the last breakout, and the player, club and days of the last injury.
+  int breakoutPlayer = -1;
+  int injuredPlayer = -1, injuredClub = -1, injuredDays = 0;
+  // The day whose franchise computer moves have run: once a day, before its first game.
+  int franchiseMovesDay = -1;
   // Set by the front end's resume when it has just booked a season game; the screen
   // reads and clears it.
   int justBooked = 0;

@@ -12,6 +12,8 @@
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/simulate.h"
+#include "frontend/season/season_work_buffer.h"
+#include "frontend/season/transaction_log.h"
 #include "frontend/season/team_tables.h"
 #include "src/Audio/random_mt.h"
 #include "tools/league_writer.h"
@@ -55,6 +57,88 @@ inline void SeasonPlay() {
     }
     SettingSet(kSettingDay, day + 1);
   }
+}
+
+// What one season of the day loop brought: the events' results by code, and the
+// trades, injuries and retirements counted.
+struct SeasonEvents {
+  int byResult[8] = {};
+  int calls = 0;
+  int illegalDays = 0;  // days after which a roster broke the rules
+};
+
+// True when every club has at most 25 major leaguers and 7 in the farm and nobody stands
+// on two rosters.
+inline bool RostersLegal() {
+  static uint8_t seen[kPlayerCount];
+  std::memset(seen, 0, sizeof seen);
+  for (int club = 0; club < kClubCount; ++club) {
+    const Roster& r = LowMem_TeamB(club)->roster;
+    int major = 0;
+    for (int g = 0; g < 4; ++g) major += r.Count(g);
+    if (major > 25 || r.Count(4) > 7) {
+      std::printf("club %d: %d major leaguers, %d in the farm\n", club, major, r.Count(4));
+      return false;
+    }
+    for (int place = 0; place < Roster::kPlaces; ++place) {
+      const int id = r.PlayerAtSlot(place);
+      if (id < 0) continue;
+      if (id >= kPlayerCount || seen[id]++) {
+        std::printf("club %d: player %d is on another roster too\n", club, id);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Plays the season through the schedule screen's day loop, one call a frame as the screen
+// makes it, with the viewed club's games simulated too; a trade offered to a user is
+// accepted. With `check` the rosters are checked after every day.
+inline SeasonEvents SeasonDayLoopPlay(int viewedClub, bool check) {
+  SchedScreen* sched = SchedScreen_Instance();
+  SeasonEvents ev;
+  sched->viewedClub = viewedClub;
+  sched->viewedDay = Setting(kSettingDay);
+  sched->targetDay = SchedScreen::SeasonDays(SchedScreen::SeasonLengthGames()) - 1;
+  sched->franchiseMovesDay = -1;
+  for (;;) {
+    SchedScreen::DayStep step = sched->DaySimulate();
+    ++ev.calls;
+    if (!step.done) continue;
+    ++ev.byResult[step.event & 7];
+    if (step.event == 2) sched->TradeOfferAnswer(1);
+    if (check && !RostersLegal()) ++ev.illegalDays;
+    if (step.atTarget) break;
+  }
+  return ev;
+}
+
+// The roll-over into the next season as the off-season runs it: the season's history, the
+// computer's decisions carried out, the free agents placed with the clubs that lack players,
+// then a new season. Returns the retirements logged.
+inline int SeasonRollOver() {
+  TeamTable_Use(TeamTableId::kB);
+  PlayerStats::SetSelect(1);
+  PlayerSeasonHistoryWrite(Setting(kSettingSeasonNumber));
+  OffseasonMovesRun(SeasonWorkBuffer());
+  int retirements = 0;
+  for (int i = 0; i < SeasonLog::Count(); ++i) retirements += SeasonLog::Word(i, 0) == 6;
+  SeasonLog::Apply(1);
+  static int32_t agents[kPlayerCount];
+  const int n = FreeAgentsCollect(agents);
+  // The picks' marks keep a player from being signed twice; arranging a roster clears every
+  // mark, so the clubs are arranged once all have signed.
+  for (int club = 0; club < kClubCount; ++club) {
+    Roster& r = LowMem_TeamB(club)->roster;
+    for (int pick; (pick = FreeAgentPickForClub(r, agents, n)) >= 0;)
+      if (r.Add(pick) < 0) break;
+  }
+  for (int club = 0; club < kClubCount; ++club) LowMem_TeamB(club)->roster.AutoArrange(false);
+  SettingSet(kSettingSeasonNumber, Setting(kSettingSeasonNumber) + 1);
+  FunctionHelper::PlayerYearsAdvance();
+  FunctionHelper::SeasonReset(1);
+  return retirements;
 }
 
 // The league's batting line of the season so far: the season statistics of every player,

@@ -10,6 +10,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/player_ratings.h"
+#include "frontend/season/season_sort.h"
 #include "frontend/season/team_tables.h"
 #include "src/Audio/random_mt.h"
 
@@ -85,7 +86,7 @@ struct Candidate {
 };
 
 void SortByNeed(Candidate* list, int n) {
-  std::stable_sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.need > b.need; });
+  SeasonSort(list, n, [](const Candidate& a, const Candidate& b) { return a.need > b.need; });
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ void Simulate::StaffBuild(int side) {
     // Short of a whole game: the pitchers with the highest rate of outs take 3 more each, in turn.
     int byRate[kStaffSize];
     for (int i = 0; i < count; ++i) byRate[i] = i;
-    std::stable_sort(byRate, byRate + count, [&](int a, int b) { return rate[a] > rate[b]; });
+    SeasonSort(byRate, count, [&](int a, int b) { return rate[a] > rate[b]; });
     for (int k = 0; sum < 27; k = (k + 1) % count) {
       s[byRate[k]].outs += 3;
       sum += 3;
