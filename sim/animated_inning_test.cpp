@@ -21,7 +21,6 @@
 #include "motion/motion_test_fixture.h"
 #include "platform/rand.h"
 #include "sim/batter.h"
-#include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
 #include "sim/fielder_body.h"
 #include "sim/inning_test_support.h"
@@ -47,7 +46,7 @@ public:  // the inning is played through these
     }
     void SetUp() override {
         MotionTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
