@@ -85,8 +85,10 @@ struct Game {
 // `moreEnv` adds settings for MAINPLAY alone; a KORVO_AUDIO there names the state folder's
 // game.wav, which is read back with its cue list. With `pads`, a KORVO_PADS script, the
 // controllers play from it.
+// `frontEndRun` is the run of the chain in which the front end starts (a restart plays the game
+// again as a run of its own before it).
 Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "",
-          const std::string& pads = "") {
+          const std::string& pads = "", int frontEndRun = 2) {
   Game g;
   g.state = WorkDir() / name;
   fs::remove_all(g.state);
@@ -96,7 +98,7 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
   // The front end that MAINPLAY hands over to runs for ever: its run (the second) stops at
   // its first frame, with the parked block as MAINPLAY left it.
   const fs::path script = g.state / "pads.txt";
-  std::ofstream(script) << pads << "\nrun 2\n0 stop\n";
+  std::ofstream(script) << pads << "\nrun " << frontEndRun << "\n0 stop\n";
   env += "KORVO_PADS='" + script.string() + "' ";
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
@@ -966,6 +968,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   // Pad frames count the program's polls: the game's frames and, before them, the turns of
   // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
   const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
+  int f = 0;
   std::string pressing = "0 plug 0 digital\n";
   const std::pair<int, const char*> round[] = {{0, "up"}, {60, "cross"}, {120, "cross"}, {180, "triangle"}};
   for (int f = firstPress; f < firstPress + 20000; f += 240) {
@@ -983,6 +986,29 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
   }
 
+  // Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
+  // script goes on a while, so that the report does not leave by itself first) plays the game
+  // again as a program of its own, with nothing pressed: the same seed plays the same game, and
+  // the replay is booked in place of the finished game, not on top of it.
+  std::string restarting = "run 1\n0 plug 0 digital\n";
+  f = firstPress;
+  for (const char* button : {"up", "up", "cross", "cross"}) {
+    restarting += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
+    f += 60;
+  }
+  restarting += std::to_string(f + 900) + " buttons 0 none\n";
+  const Game again = Play("plug_restart", kSeed, "--innings 1", "", restarting, 3);
+  ExpectFinished(again);
+  EXPECT_NE(again.out.find("Leaving for cdrom0:\\MAINPLAY"), std::string::npos) << again.out;
+  ASSERT_TRUE(LoadParked(again));
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+  EXPECT_EQ(game_report::GameText(), books) << "the replay was not booked in place of the finished game";
+  int check = -1;
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string checked =
+      Shell("cd '" + bin + "' && KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + again.state.string() + "' ./lgread --check 2>&1", &check);
+  EXPECT_EQ(check, 0) << checked;
+
   // Early in the game (pad frame 3000: pad frames follow the presented frames, about 30 a
   // second of play, so the game's length x 30 is already its end) the controller opens the
   // pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
@@ -992,7 +1018,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   // block. (A pause does not leave the seeded game as it was: the books are not those of the
   // game without it.)
   std::string pausing = "0 plug 0 digital\n";
-  int f = 3000;
+  f = 3000;
   auto tap = [&](const char* button, int wait) {
     pausing += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += wait;
