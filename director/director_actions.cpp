@@ -168,8 +168,10 @@ void CDirector::EntryActions() {
       g_idleResetFlag = 1;
       if (world->PitchResultGet() == 0) {
         // The listeners tell a strike from a ball by the word after the four the event
-        // names: the scorer's last-pitch word.
-        const Vec3 b = world->BallPosGet();
+        // names: the scorer's last-pitch word. The ball's position is where the pitch
+        // crossed the plate, which the at-bat's pitch log keeps (the ball itself lies in
+        // the catcher's glove by now).
+        const Vec3 b = world->BallPlatePointGet();
         const PitchResultEvent e{{b.x, b.y, b.z, world->BallPitchValueGet()}, world->LastPitchGet()};
         EventMan::Post(EVENT_PITCH_RESULT, &e, 0, sizeof e);
         OSDGraphics::CountPitchLineShow(PanelSide(), world->LastPitchGet(),

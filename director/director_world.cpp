@@ -114,6 +114,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   float BallPathTimeGet() override { return g_ballManager.pathTime; }
   Vec3 BallLaunchGet() override { return g_ballManager.batContact.launchVelocity; }
   Vec3 BallPitchPointGet() override { return g_ballManager.targetPoint; }
+  Vec3 BallPlatePointGet() override { return g_ballManager.platePoint; }
   float BallPitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
   float BallPitchValueGet() override { return g_ballManager.lastPitchSpeed; }
   float MatchTimeScaleGet() override { return 1.0f; }

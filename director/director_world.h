@@ -64,6 +64,8 @@ class DirectorWorld {
   virtual float BallLandingTimeGet() = 0;
   virtual float BallPathTimeGet() = 0;
   virtual Vec3 BallPitchPointGet() = 0;
+  // Where the last pitch crossed the plate (predicted until it has).
+  virtual Vec3 BallPlatePointGet() = 0;
   virtual float BallPitchSpeedGet() = 0;
   virtual float BallPitchValueGet() = 0;  // what a pitch result carries after the position
   virtual float MatchTimeScaleGet() = 0;
@@ -153,6 +155,7 @@ class DirectorWorldDefault : public DirectorWorld {
   float BallLandingTimeGet() override { return 0.0f; }
   float BallPathTimeGet() override { return 0.0f; }
   Vec3 BallPitchPointGet() override { return Vec3{}; }
+  Vec3 BallPlatePointGet() override { return Vec3{}; }
   float BallPitchSpeedGet() override { return 0.0f; }
   float BallPitchValueGet() override { return 0.0f; }
   float MatchTimeScaleGet() override { return 1.0f; }

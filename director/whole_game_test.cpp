@@ -85,8 +85,10 @@ struct Game {
 // `moreEnv` adds settings for MAINPLAY alone; a KORVO_AUDIO there names the state folder's
 // game.wav, which is read back with its cue list. With `pads`, a KORVO_PADS script, the
 // controllers play from it.
+// `frontEndRun` is the run of the chain in which the front end starts (a restart plays the game
+// again as a run of its own before it).
 Game Play(const std::string& name, int seed, const std::string& parkArgs, const std::string& moreEnv = "",
-          const std::string& pads = "") {
+          const std::string& pads = "", int frontEndRun = 2) {
   Game g;
   g.state = WorkDir() / name;
   fs::remove_all(g.state);
@@ -96,7 +98,7 @@ Game Play(const std::string& name, int seed, const std::string& parkArgs, const 
   // The front end that MAINPLAY hands over to runs for ever: its run (the second) stops at
   // its first frame, with the parked block as MAINPLAY left it.
   const fs::path script = g.state / "pads.txt";
-  std::ofstream(script) << pads << "\nrun 2\n0 stop\n";
+  std::ofstream(script) << pads << "\nrun " << frontEndRun << "\n0 stop\n";
   env += "KORVO_PADS='" + script.string() + "' ";
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   g.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park " + parkArgs + " >/dev/null && " + env +
@@ -476,23 +478,23 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 17 is
-// decided in the first inning, 345 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 35 is
+// decided in the first inning, 358 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 17's five stand 8.8 dB or more over the 50 ms
+// a crack at every ball put in play (seed 35's nine stand 8.0 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
-  const fs::path dumpDir = WorkDir() / "heard17frames";
+  const fs::path dumpDir = WorkDir() / "heard35frames";
   fs::remove_all(dumpDir);
-  const Game a = Heard("heard17a", 17);
-  const Game b = Play("heard17b", 17, "--innings 1",
+  const Game a = Heard("heard35a", 35);
+  const Game b = Play("heard35b", 35, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "heard17b" / "game.wav").string() + "'");
+                          (WorkDir() / "heard35b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
   // The game is played and its block parked for the front end to book: MAINPLAY does not
@@ -624,8 +626,8 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
 }
 
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed24", 24, "--innings 1");
-  const Game c = Play("seed17", 17, "--innings 1");
+  const Game a = Play("seed8", 8, "--innings 1");
+  const Game c = Play("seed35", 35, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
@@ -636,9 +638,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
 // walks and strikeouts seen alike from both sides, no batter with more hits than at-bats,
 // three outs a half, one win and one loss), and every plate appearance is booked once, in
 // batting-order turns (a hit was once booked in the middle of an at-bat fouled off with the
-// batter running). Seed 1 plays three short innings (750 s of play).
+// batter running). Seed 5 plays three short innings (822 s of play).
 TEST(WholeGame, AShortGameKeepsItsBooksStraight) {
-  const Game g = Play("short", 1, "--innings 3");
+  const Game g = Play("short", 5, "--innings 3");
   ExpectFinished(g);
   ASSERT_TRUE(LoadParked(g));
   EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
@@ -802,19 +804,19 @@ TEST_P(PadGame, FinishesParksAndKeepsItsBooks) {
   }
 }
 
-// The seeds' games are short: 704 s of play over two innings at home, 194 s away, 384 s with
-// both pads (the away pad walks four).
+// The seeds' games are short: 224 s of play in one inning at home (the home side's run in
+// its half ends it), 244 s away, 384 s with both pads (the away pad walks four).
 INSTANTIATE_TEST_SUITE_P(Sides, PadGame,
-                         ::testing::Values(PadGameCase{"home", "--innings 2 --pad home", 0, {false, true}, 30},
+                         ::testing::Values(PadGameCase{"home", "--innings 1 --pad home", 0, {false, true}, 12},
                                            PadGameCase{"away", "--innings 1 --pad away", 0, {true, false}, 5},
                                            PadGameCase{"both", "--innings 1 --pad home away", 1, {true, true}, 9}),
                          [](const ::testing::TestParamInfo<PadGameCase>& i) { return std::string(i.param.name); });
 
-// The same script and seed play the same game twice, byte for byte (seed 3: 344 s of play).
+// The same script and seed play the same game twice, byte for byte (seed 15: 284 s of play).
 TEST(WholeGame, TheSameScriptPlaysTheSameGame) {
   const std::string pads = SampleScript(0);
-  const Game a = Play("padsame_a", 3, "--innings 1 --pad home", "", pads);
-  const Game b = Play("padsame_b", 3, "--innings 1 --pad home", "", pads);
+  const Game a = Play("padsame_a", 15, "--innings 1 --pad home", "", pads);
+  const Game b = Play("padsame_b", 15, "--innings 1 --pad home", "", pads);
   ExpectFinished(a);
   ExpectFinished(b);
   ASSERT_FALSE(a.vram.empty());
@@ -952,11 +954,11 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 24's one-inning game is short (318 s of play), so the four runs stay short under the
+// Seed 8's one-inning game is short (314 s of play), so the five runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen).
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 24;
+  constexpr int kSeed = 8;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
@@ -966,6 +968,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   // Pad frames count the program's polls: the game's frames and, before them, the turns of
   // the intro movie's loop (one a vertical blank, 12 s): the presses start well after both.
   const int firstPress = static_cast<int>(std::stod(none.out.substr(at + 7)) * 60.0) + 600 + 900;
+  int f = 0;
   std::string pressing = "0 plug 0 digital\n";
   const std::pair<int, const char*> round[] = {{0, "up"}, {60, "cross"}, {120, "cross"}, {180, "triangle"}};
   for (int f = firstPress; f < firstPress + 20000; f += 240) {
@@ -983,7 +986,30 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
     EXPECT_EQ(game_report::GameText(), books) << c.name << ": the controller changed the game";
   }
 
-  // Early in the game (pad frame 3000: pad frames follow the presented frames, about 30 a
+  // Restart on the post-game report (Up twice to Restart, Cross, Cross on the question; the
+  // script goes on a while, so that the report does not leave by itself first) plays the game
+  // again as a program of its own, with nothing pressed: the same seed plays the same game, and
+  // the replay is booked in place of the finished game, not on top of it.
+  std::string restarting = "run 1\n0 plug 0 digital\n";
+  f = firstPress;
+  for (const char* button : {"up", "up", "cross", "cross"}) {
+    restarting += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
+    f += 60;
+  }
+  restarting += std::to_string(f + 900) + " buttons 0 none\n";
+  const Game again = Play("plug_restart", kSeed, "--innings 1", "", restarting, 3);
+  ExpectFinished(again);
+  EXPECT_NE(again.out.find("Leaving for cdrom0:\\MAINPLAY"), std::string::npos) << again.out;
+  ASSERT_TRUE(LoadParked(again));
+  EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+  EXPECT_EQ(game_report::GameText(), books) << "the replay was not booked in place of the finished game";
+  int check = -1;
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string checked =
+      Shell("cd '" + bin + "' && KORVO_DISC='" + SampleDisc() + "' KORVO_STATE='" + again.state.string() + "' ./lgread --check 2>&1", &check);
+  EXPECT_EQ(check, 0) << checked;
+
+  // Early in the game (pad frame 2600: pad frames follow the presented frames, about 30 a
   // second of play, so the game's length x 30 is already its end) the controller opens the
   // pause menu, the options (Right to the second column, Cross), moves ten rows down to RADAR GUN
   // and changes it (Right), goes back (Triangle) and resumes (Triangle; a second Triangle
@@ -992,7 +1018,7 @@ TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
   // block. (A pause does not leave the seeded game as it was: the books are not those of the
   // game without it.)
   std::string pausing = "0 plug 0 digital\n";
-  int f = 3000;
+  f = 2600;
   auto tap = [&](const char* button, int wait) {
     pausing += std::to_string(f) + " buttons 0 " + button + "\n" + std::to_string(f + 2) + " buttons 0 none\n";
     f += wait;

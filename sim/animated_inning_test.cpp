@@ -21,7 +21,6 @@
 #include "motion/motion_test_fixture.h"
 #include "platform/rand.h"
 #include "sim/batter.h"
-#include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
 #include "sim/fielder_body.h"
 #include "sim/inning_test_support.h"
@@ -47,7 +46,7 @@ public:  // the inning is played through these
     }
     void SetUp() override {
         MotionTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
@@ -89,6 +88,7 @@ public:  // the inning is played through these
         pitchIndex = 0;
         pitchInFlight = aimed = swung = false;
         firstFielder = -1;
+        hitFrame = fieldedFrame = -1;
     }
     // Between plays, as the game flow does: every fielder back on his spot, the battery in
     // its places for the next pitch, the ball in the pitcher's glove.
@@ -157,7 +157,12 @@ public:  // the inning is played through these
             swung = true;
             g_ballManager.fixedLaunch = 0;
         }
-        if (swung && firstFielder == -1 && g_ballManager.holder != nullptr) firstFielder = Defense()->holderSlot;
+        if (swung && hitFrame == -1) hitFrame = frameCount;
+        if (swung && firstFielder == -1 && g_ballManager.holder != nullptr) {
+            firstFielder = Defense()->holderSlot;
+            fieldedFrame = frameCount;
+        }
+        frameCount += 1;
         if (g_ballManager.holder != nullptr && pitchInFlight && !swung) {
             pitchIndex += 1;
             pitchInFlight = aimed = false;
@@ -187,11 +192,48 @@ public:  // the inning is played through these
     int pitchIndex = 0;
     bool pitchInFlight = false, aimed = false, swung = false;
     int firstFielder = -1;  // the fielding slot that first took the batted ball
+    int frameCount = 0, hitFrame = -1, fieldedFrame = -1;  // when the ball was hit and first taken
     std::vector<int> firstFielders;
     std::vector<int> modesInPlay;  // the camera modes after each ball in play (-1 marks it)
     inning_test::StatsBook book;
     inning_test::Trace trace;
 };
+
+// The side in the field is played by a controller whose stick nobody touches. The pad steers
+// only the fielder a person moves; every other fielder, the one going for the ball included,
+// plays by himself as the computer's do: each ball in play is run down, taken by a fielder
+// placed for it, and the play ends.
+TEST_F(AnimatedInningTest, ControllerSideFieldersRunDownTheBallUnsteered) {
+    Defense()->ControlSet(0, 0);
+    *Pad::Record(0) = PadRecord{};  // the stick at rest, whatever a test before left in it
+    Pad::Reset(Pad::Record(0));
+    ASSERT_FALSE(Defense()->CpuFieldingBool());
+    bool first = true;
+    struct Case {
+        const char* name;
+        Hit hit;
+        std::vector<int> takers;  // fielders placed to take it first
+        float seconds;            // from the hit to the first fielder's hands, at most
+    } cases[] = {
+        {"a line drive into left", {25.0f, 14.0f, 95.0f}, {6}, 9.5f},
+        {"a fly into the left-centre gap", {8.0f, 30.0f, 100.0f}, {6, 7}, 8.0f},
+        {"a grounder to the right side", {-20.0f, -2.0f, 80.0f}, {2, 3, 8}, 6.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) NextBatter();
+        first = false;
+        p->computerControlled = p->controlledCopy = 1;  // the pitches are the fixture's, as in every at-bat here
+        AtBat("H", c.hit);
+        ASSERT_NE(hitFrame, -1);
+        ASSERT_NE(fieldedFrame, -1) << "nobody took the ball; ball flags 0x" << std::hex << g_ballManager.flags;
+        EXPECT_NE(std::find(c.takers.begin(), c.takers.end(), firstFielder), c.takers.end()) << firstFielder;
+        EXPECT_LE((fieldedFrame - hitFrame) * kDt, c.seconds);
+        // The play ended: somebody holds the ball and every runner stands.
+        EXPECT_NE(g_ballManager.holder, nullptr);
+        EXPECT_TRUE(Offense()->RunnersStillBool());
+    }
+}
 
 TEST_F(AnimatedInningTest, SingleDoublePlayRunAndThirdOut) {
     // The grounder goes straight at the shortstop, who fields it himself.

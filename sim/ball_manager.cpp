@@ -416,6 +416,14 @@ float CBallManager::PitchRelease() {
     }
     // 3.
     slowPathMark = 0.0f;
+    // The plate point predicted at the pitch's set-up started from the ball in the glove;
+    // the ball leaves the hand higher and to the side, so the flight is predicted again
+    // from here (the computer batter judges the pitch by it). A knuckleball's flutter is
+    // drawn below: its plate point is read from the path once laid down.
+    if (!jitter) {
+        Vec3 plate;
+        PitchPlatePredict(&plate);
+    }
     // 4.
     if (jitter) {
         Vec3 aim = endPoint;
@@ -427,6 +435,7 @@ float CBallManager::PitchRelease() {
         world->predictedBody = nullptr;
         world->predictionBudget = 0.0f;
         targetTime = CannedPitchPath(Path(), &startPoint, &aim, speed * kMphToFps, breakFactor);
+        PlatePointFromPath();
     } else {
         PredictionArm(kPredictBudgetThrow);
     }
@@ -452,6 +461,23 @@ float CBallManager::PitchRelease() {
     BallPitchEvent e{speed};
     EventMan::Post(EVENT_PITCH_RELEASE, &e, 0);
     return targetTime;
+}
+
+void CBallManager::PlatePointFromPath() {
+    const BallPath* path = Path();
+    if (!path) {
+        return;
+    }
+    const float planeZ = strikeZone.centre.z;
+    for (int i = 0; i + 1 < path->count; ++i) {
+        const Vec3& a = path->samples[i].position;
+        const Vec3& b = path->samples[i + 1].position;
+        if (a.z < planeZ && b.z >= planeZ) {
+            const float f = (planeZ - a.z) / (b.z - a.z);
+            platePoint = VAdd(a, VScale(VSub(b, a), f));
+            return;
+        }
+    }
 }
 
 void CBallManager::EndHold() {

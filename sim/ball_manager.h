@@ -128,6 +128,8 @@ public:
     Vec3* PitchPlatePredict(Vec3* out);
     Vec3* PitchBreakPredict(Vec3* out);
     float PitchRelease();
+    // The plate point from a laid-down pitch path: where it crosses the strike zone's plane.
+    void PlatePointFromPath();
 
     // ---- throws ----
     void ThrowSetup(const Vec3& start, const Vec3& target, Kinematics* receiverArg, int kind, float speedMph,

@@ -15,6 +15,7 @@
 #include "sim/ball_path.h"
 #include "sim/bat_timing.h"
 #include "sim/physics_world.h"
+#include "sim/pitch_setup.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "sim/stadium_testkit.h"
 
@@ -408,6 +409,77 @@ TEST_F(BallManagerTest, PitchPlatePredictMatchesTheReleasedPath) {
     bm.PitchBreakPredict(&brk);
     EXPECT_GT(brk.x, 0.3f);
     EXPECT_FLOAT_EQ(bm.breakVelocity.x, 2.0f);  // restored
+}
+
+// Where the pitch crosses the strike zone's plane, as the pitch step reports it.
+Vec3 g_crossing{};
+int g_crossed = 0;
+void CrossingSeen(int64_t user) {
+    const CBallManager* m = reinterpret_cast<CBallManager*>(user);
+    if (m->flags & (STATE_STRIKE_ZONE_IN | STATE_STRIKE_ZONE_PLANE)) {
+        g_crossing = m->crossingPoint;
+        g_crossed = 1;
+    }
+}
+
+// The set-up predicts the plate from the ball in the glove; the ball leaves the hand higher
+// and to the side. Once released, the plate point is where the pitch really crosses.
+TEST_F(BallManagerTest, PlatePointAfterReleaseIsWhereThePitchCrosses) {
+    struct Case {
+        const char* kind;
+        int type;        // pitch type: its break direction (PitchTypeInfoGet)
+        float brk;       // break, inches per second
+        float speed;     // mph
+        Vec3 aim;
+        int fixed, jitter;
+        float tolerance;  // feet
+    } cases[] = {
+        {"fast ball", 0, 0.0f, 95.0f, {0.0f, 2.5f, 63.0f}, 0, 0, 0.05f},
+        {"curve low outside", 1, 30.0f, 76.0f, {0.6f, 1.8f, 63.0f}, 0, 0, 0.05f},
+        {"slider high inside", 3, 12.0f, 85.0f, {-0.7f, 3.3f, 63.0f}, 0, 0, 0.05f},
+        {"sinker", 4, 25.0f, 88.0f, {0.3f, 2.0f, 63.0f}, 0, 0, 0.05f},
+        {"screwball", 5, 25.0f, 80.0f, {-0.3f, 2.8f, 63.0f}, 0, 0, 0.05f},
+        {"change-up", 6, 0.0f, 72.0f, {0.5f, 2.2f, 63.0f}, 0, 0, 0.05f},
+        {"knuckleball (laid-down path)", 7, 0.0f, 68.0f, {0.0f, 2.6f, 63.0f}, 0, 1, 0.05f},
+        {"wide, speed clamped", 2, 30.0f, 120.0f, {2.5f, 3.0f, 63.0f}, 0, 0, 0.05f},
+        {"walk pitch", 0, 0.0f, 80.0f, {3.0f, 5.0f, 63.0f}, 1, 0, 0.05f},
+    };
+    Matrix4 glove, hand;
+    Matrix4Identity(&glove);
+    Matrix4Identity(&hand);
+    glove.m[12] = 1.19f, glove.m[13] = 2.89f, glove.m[14] = 3.88f;   // at the chest in the set
+    hand.m[12] = -2.13f, hand.m[13] = 6.35f, hand.m[14] = 4.28f;     // at the release
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        bm.StrikeZoneSet(Vec3{0, 2.5f, 63.0f}, 1.42f, 2.0f);
+        bm.InsideWindowSet(Vec3{-1.2f, 3.0f, 63.0f}, 0.5f, 3.0f);
+        bm.headsUp = 0.5f;
+        bm.PitchSetup(Vec3{0, 6, 0}, k.aim, Vec3{k.aim.x, k.aim.y, 66.0f}, k.fixed, k.jitter, k.speed, 1.0f);
+        const Vec3 dir = PitchTypeInfoGet(k.type).breakOther;
+        bm.breakVelocity = VScale(dir, k.brk / 12.0f);
+        ball.HoldIn(&glove);
+        Vec3 predicted{};
+        bm.PitchPlatePredict(&predicted);
+        ball.HoldIn(&hand);
+        bm.callback = CrossingSeen;
+        g_crossed = 0;
+        bm.PitchRelease();
+        const Vec3 released = bm.platePoint;
+        for (int i = 0; i < 120 && !g_crossed && (bm.flags & STATE_IN_PITCH); ++i) {
+            Frame();
+        }
+        bm.callback = FlagsSeen;
+        ASSERT_TRUE(g_crossed);
+        EXPECT_NEAR(released.x, g_crossing.x, k.tolerance);
+        EXPECT_NEAR(released.y, g_crossing.y, k.tolerance);
+        EXPECT_NEAR(released.z, g_crossing.z, k.tolerance);
+        // What the glove's prediction would have told the batter (not for the knuckleball,
+        // whose release draws its flutter, nor for the walk pitch, released without break
+        // at a fixed speed).
+        if (!k.jitter && !k.fixed && k.aim.x <= 2.0f) {
+            EXPECT_GT(std::fabs(predicted.y - g_crossing.y), 0.1f);
+        }
+    }
 }
 
 TEST_F(BallManagerTest, JitteredPitchUsesTheCannedPath) {

@@ -425,15 +425,16 @@ int CBatter::SwingBool() {
 }
 
 int CBatter::SwingTimeCheck() {
+    const float fps = g_ballManager.speed * CBallManager::kMphToFps;
+    if (fps <= 0.0f || !(g_ballManager.flags & STATE_IN_PITCH)) {
+        return 0;  // no pitch on its way (the catcher's throw back to the pitcher is none)
+    }
+    // Judged once the ball has left the hand, when its plate point is that of its flight.
     if (!decided) {
         SwingDecide();
     }
     if (!willSwing) {
         return 0;
-    }
-    const float fps = g_ballManager.speed * CBallManager::kMphToFps;
-    if (fps <= 0.0f || !(g_ballManager.flags & STATE_IN_PITCH)) {
-        return 0;  // no pitch on its way (the catcher's throw back to the pitcher is none)
     }
     const float remaining = (kHomeZ - g_ballManager.BallPosition().z) / fps;
     if (remaining > swingLead) {
@@ -450,19 +451,26 @@ void CBatter::SwingDecide() {
     CPitcher* pitcher = FieldingPitcher();
     const int pitchSlot = pitcher ? pitcher->pitch.pitchSlot : -1;
 
-    // What the batter remembers of this at-bat's earlier pitches of the same kind.
-    const BatteryNeighbourWords& log = g_batteryNeighbours;
+    // What the batter remembers of this at-bat's earlier pitches of the same kind: the
+    // director's log of the at-bat, each pitch's slot and where it ended.
+    const PitchHistory& log = g_director.pitchHistory;
     int chanceA = 80;
     int memory = 0;
-    const int logged = log.logCount < BatteryNeighbourWords::kLogMax ? log.logCount : BatteryNeighbourWords::kLogMax;
-    if (logged > 0 && log.logSlot[logged - 1] == pitchSlot) {
-        chanceA = 85;
-    }
+    const int logged = log.CountGet();
     for (int i = 0; i < logged; ++i) {
-        if (log.logSlot[i] == pitchSlot && VecDistSq(&log.logPlate[i], &plate) < 0.0625f) {
+        int slot = -1;
+        Vec3 at{};
+        if (!log.EntryGet(i, &slot, &at) || slot != pitchSlot) {
+            continue;
+        }
+        if (i == logged - 1) {
+            chanceA = 85;
+        }
+        if (VecDistSq(&at, &plate) < 0.0625f) {
             memory += 10;
         }
     }
+    memoryScore = memory;
 
     int band = 0;  // 1 in the zone, 2 at its edge
     int chance = -1;

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "core/vector_math.h"
-#include "sim/battery_neighbours.h"
 #include "sim/human.h"
 
 class CBatter : public CHuman {
@@ -67,6 +66,7 @@ public:
     int decided = 0;
     int willSwing = 0;
     int willHit = 0;
+    int memoryScore = 0;  // what the last swing decision remembered of the at-bat (10 a pitch)
     uint16_t aimBits = 0;
     float swingLead = 0.18f;
     Vec3 target{};

@@ -2,7 +2,7 @@
 
 #include "core/pad.h"
 #include "core/random_lcg.h"
-#include "sim/battery_neighbours.h"
+#include "director/director.h"
 #include "sim/pitch_choice.h"
 #include "scene/ball_object.h"
 #include "sim/match_test_fixture.h"
@@ -16,7 +16,7 @@ class BatterTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         Pad::Reset(Pad::Record(0));
     }
     // The batting team's next batter steps in; his record's height and bats are set first.
@@ -228,6 +228,68 @@ TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {
         EXPECT_GE(swings, c.minSwings) << c.what;
         EXPECT_LE(swings, c.maxSwings) << c.what;
     }
+}
+
+// The director's log of the at-bat is what the computer batter remembers: each earlier
+// pitch of the same kind that crossed near this one's plate point adds 10, and a pitch of
+// the kind just seen is swung at more often.
+TEST_F(BatterTest, ComputerBatterRemembersTheAtBatsPitches) {
+    CBatter* b = Up();
+    ASSERT_TRUE(b->computerControlled);
+    CPitcher* pitcher = Defense()->slots[0].PitcherGet();
+    ASSERT_NE(pitcher, nullptr);
+    PitchHistory& log = g_director.pitchHistory;
+    log.AtBatStart(Offense()->side, 0, b->batterPlayer);
+    const Vec3 centre = g_ballManager.strikeZone.centre;
+    const Vec3 high{centre.x, centre.y + 0.5f, centre.z};
+    struct Pitch {
+        const char* what;
+        int slot;
+        Vec3 plate;
+        int memory;  // the score the batter decides with
+    } atBat[] = {
+        {"first pitch: nothing to remember", 1, centre, 0},
+        {"the same pitch again", 1, centre, 10},
+        {"another kind at the same spot", 2, centre, 0},
+        {"the first kind a third time", 1, centre, 20},
+        {"the first kind half a foot higher", 1, high, 0},
+        {"the first kind back in the middle", 1, centre, 30},
+    };
+    RandomLcg_State = 777;
+    for (const Pitch& p : atBat) {
+        pitcher->pitch.pitchSlot = p.slot;
+        log.PitchSelected(p.slot);
+        g_ballManager.platePoint = p.plate;
+        b->PitchReset();
+        b->SwingDecide();
+        EXPECT_EQ(b->memoryScore, p.memory) << p.what;
+        log.PitchResult(p.plate);
+    }
+    // A new batter at the place remembers nothing of the one before.
+    log.AtBatStart(Offense()->side, 0, b->batterPlayer + 1);
+    b->PitchReset();
+    b->SwingDecide();
+    EXPECT_EQ(b->memoryScore, 0);
+
+    // The kind last seen, in the middle, is swung at 85 times in 100 rather than 80 (and 95
+    // with something remembered): over many pitches the two rates part.
+    auto swings = [&](int lastSlot) {
+        int n = 0;
+        for (int i = 0; i < 2000; ++i) {
+            log.AtBatStart(Offense()->side, 1, 500 + i);
+            log.PitchSelected(lastSlot);
+            log.PitchResult(Vec3{centre.x + 1.0f, centre.y, centre.z});
+            pitcher->pitch.pitchSlot = 1;
+            b->PitchReset();
+            b->SwingDecide();
+            n += b->willSwing;
+        }
+        return n;
+    };
+    RandomLcg_State = 99;
+    const int afterOther = swings(2), afterSame = swings(1);
+    EXPECT_NEAR(afterOther, 1600, 80);
+    EXPECT_NEAR(afterSame, 1700, 80);
 }
 
 // A scripted at-bat of forced swings at the zone's centre: whenever the "will hit" roll

@@ -23,7 +23,6 @@
 #include "platform/pad.h"
 #include "platform/rand.h"
 #include "sim/batter.h"
-#include "sim/battery_neighbours.h"
 #include "sim/catcher.h"
 #include "sim/field_spots.h"
 #include "sim/pitcher.h"
@@ -36,7 +35,7 @@ class AtBatTest : public motiontest::MotionTest {
 protected:
     void SetUp() override {
         MotionTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));
         RandomLcg_State = 7;

@@ -11,7 +11,6 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/battery_neighbours.h"
 #include "sim/fielder.h"
 
 // Event 54, the catcher's steal throw.

@@ -3,7 +3,7 @@
 
 #include "core/event_man.h"
 #include "core/pad.h"
-#include "sim/battery_neighbours.h"
+#include "director/director.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ class CatcherTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         Pad::Reset(Pad::Record(0));
         CTeam* d = Defense();
         d->slots[0].role = ROLE_PITCHER;

@@ -667,7 +667,9 @@ void CCoach::ChaseUpdate() {
     if (replanTimer <= 0.0f) {
         if (Fielder(primary) && (Outfielder(primary) || primary == firstPrimary || (firstPrimary >= 0 && firstPrimary < 6))) {
             RecheckFielder(primary);
-            if (world->CpuFieldingBool()) {
+            // A primary the controller does not steer chases by himself, as the computer's
+            // do; one the person steers is left to the person.
+            if (world->CpuFieldingBool() || !world->FielderSteeredBool(primary)) {
                 MoveToIntercept(primary);
             }
         }

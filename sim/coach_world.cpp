@@ -163,6 +163,10 @@ public:
     void FielderControlClear(int u) override {
         if (CFielder* f = FielderGet(u)) f->controlled = 0;
     }
+    int FielderSteeredBool(int u) override {
+        CFielder* f = FielderGet(u);
+        return f && f->SteeredBool() ? 1 : 0;
+    }
     int FielderControlledBool(int u) override {
         CFielder* f = FielderGet(u);
         return f && f->controlled ? 1 : 0;

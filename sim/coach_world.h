@@ -106,6 +106,8 @@ public:
     virtual void FielderControlSet(int /*u*/, float /*padActionTimer*/) = 0;
     virtual void FielderControlClear(int /*u*/) = 0;
     virtual int FielderControlledBool(int /*u*/) = 0;
+    // 1 while the controller steers the fielder's legs; he then runs no chase of the coach's.
+    virtual int FielderSteeredBool(int /*u*/) { return 0; }
     // The catcher's body action number (22-26: taking the pitch or the ball at the plate).
     virtual int CatcherActionGet() = 0;
     // A catcher still in his catcher role becomes a fielder.

@@ -421,7 +421,11 @@ void CFielder::ControllerStep() {
         padActionTimer -= frameStep;
         if (padActionTimer <= 0.0f) {
             padActionTimer = 0.0f;
-            Body_PadActionStart(body, pad.buttons, pad.leftAngle, pad.leftMagnitude);
+            // The pad takes the fielder's legs only when the person steers: with the stick at
+            // rest he runs the coach's chase on by himself rather than stopping where he is.
+            if (PadSteersBool(pad)) {
+                Body_PadActionStart(body, pad.buttons, pad.leftAngle, pad.leftMagnitude);
+            }
             return;
         }
         if (ballManager->holder && !HolderBool()) {
@@ -481,6 +485,12 @@ void CFielder::ControllerStep() {
     }
 }
 
+int CFielder::PadSteersBool(const PadRecord& pad) const {
+    return pad.leftMagnitude > stickThreshold || (pad.buttons & kBitsDirection) ? 1 : 0;
+}
+
+int CFielder::SteeredBool() const { return controlled && body && body->fielder.action.actionNumber == 21 ? 1 : 0; }
+
 // Step 2: 0 when the step ends here.
 int CFielder::ControllerTakeOver(const PadRecord& pad) {
     if (controlled || moveState == 114 || moveState == 115 || OffFieldBool()) {
@@ -498,7 +508,7 @@ int CFielder::ControllerTakeOver(const PadRecord& pad) {
             team->coach.ReassignRequest();
             return 0;
         }
-        if (pad.leftMagnitude > stickThreshold || (pad.buttons & kBitsDirection)) {
+        if (PadSteersBool(pad)) {
             controlled = 1;
         }
     }

@@ -143,11 +143,15 @@ public:
     void ComputerStep();
     void ControllerStep();
     int ControllerTakeOver(const PadRecord& pad);
+    // 1 when the pad asks for a direction (the stick past stickThreshold, or a direction held).
+    int PadSteersBool(const PadRecord& pad) const;
     int ControllerSteer(const PadRecord& pad);
     int ControllerThrow(const PadRecord& pad);
     void ReadyStanceStep();
     // 1 when this side is not fielding now or has three outs.
     int OffFieldBool() const;
+    // 1 while the side's controller steers this person's legs (a pad run).
+    int SteeredBool() const;
     // 1 when the ball manager's holder skeleton is this person.
     int HolderBool() const;
     // Puts a throw's receiver on base at target at once, facing the base's covering angle

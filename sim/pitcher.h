@@ -14,7 +14,6 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/battery_neighbours.h"
 #include "sim/fielder.h"
 #include "sim/pitch_choice.h"
 

@@ -5,7 +5,7 @@
 #include "core/player_stats.h"
 #include "core/pad.h"
 #include "core/random_lcg.h"
-#include "sim/battery_neighbours.h"
+#include "director/director.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ class PitcherTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         Pad::Reset(Pad::Record(0));
         g_director.state = 0;
         CTeam* d = Defense();

@@ -24,7 +24,7 @@
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/batter.h"
-#include "sim/battery_neighbours.h"
+#include "director/director.h"
 #include "sim/catcher.h"
 #include "sim/fielder_body.h"
 #include "sim/inning_test_support.h"
@@ -48,7 +48,7 @@ public:  // the inning is played through these
     void SetUp() override {
         EventMan::Init();  // no listener of an earlier test hears this inning's events
         MatchTest::SetUp();
-        BatteryNeighboursClear();
+        g_director.pitchHistory = PitchHistory{};  // no pitches of an earlier at-bat
         FielderWordsReset();
         Pad::Reset(Pad::Record(0));
         Pad::Reset(Pad::Record(1));

@@ -41,7 +41,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   const std::string stop = (dir / "stop.pads").string();
   { std::ofstream(stop) << "run 2\n0 stop\n"; }
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=24 KORVO_PADS='" + stop + "' ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=8 KORVO_PADS='" + stop + "' ";
   std::string out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 1 >/dev/null && " + env + "KORVO_AUDIO='" +
                   wav + "' ./MAINPLAY 2>&1",
               &status);
@@ -52,7 +52,7 @@ TEST(CommentaryGame, SpeechIsHeardWhereTheCueListPutsIt) {
   EXPECT_NE(out.find("PXP DIZU Restore version mismatch - skipping restore.\n"), std::string::npos) << out;
   const std::string next = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() + "' ";
   const std::string again = Shell("cd '" + bin + "' && " + next + "./mkleague --park --innings 1 >/dev/null && " + next +
-                                      "KORVO_FRAMES=200 KORVO_SEED=24 ./MAINPLAY 2>&1",
+                                      "KORVO_FRAMES=200 KORVO_SEED=8 ./MAINPLAY 2>&1",
                                   &status);
   EXPECT_NE(again.find("PXP DIZU Restore OK!\n"), std::string::npos) << again;
 
