@@ -37,9 +37,11 @@ struct Kernel {
   int interruptsOff = 0;
 };
 
+// Never destroyed: a program may end (a frame limit, a script's stop) while threads still
+// wait for the turn, and their host threads can be neither joined nor destroyed then.
 Kernel& K() {
-  static Kernel k;
-  return k;
+  static Kernel* k = new Kernel;
+  return *k;
 }
 
 // Hands the turn to the first ready thread (the caller has queued itself or ended).
