@@ -1544,3 +1544,26 @@ TEST_F(ParkView, ThePictureInPictureWindowsShowTheirBasesAndLeaveTheRestOfTheFra
 }
 
 }  // namespace
+
+// The third-base stands' shadow lies on the foul ground as a darker band that fades into
+// the grass: blended, not a black wedge along the foot of the wall. Seen from above the
+// foul ground, by day and at night, the ground under the band keeps its colour.
+TEST_F(ParkView, TheStandsShadowDarkensTheFoulGroundWithoutBlackeningIt) {
+  const Region band{220, 160, 420, 290};
+  for (int night = 0; night < 2; ++night) {
+    SCOPED_TRACE(night ? "night" : "day");
+    MainCamera camera;
+    ASSERT_TRUE(BehindHomePlate(&camera, night == 0));
+    camera.LookAt(Vec3{-125, 22, 12}, Vec3{-165, 0, -12});
+    const std::vector<uint32_t> rgb = Draw(camera, 0.0f);
+    ASSERT_EQ(rgb.size(), 640u * 448u);
+    int black = 0, n = 0;
+    for (int y = band.y0; y < band.y1; ++y)
+      for (int x = band.x0; x < band.x1; ++x, ++n) {
+        const uint32_t c = rgb[size_t(y * 640 + x)];
+        black += (c & 0xFF) < 12 && (c >> 8 & 0xFF) < 12 && (c >> 16 & 0xFF) < 12;
+      }
+    EXPECT_EQ(black, 0) << "of " << n << " pixels";
+    EXPECT_GT(StatsOf(rgb, band).green, 0.8f) << "the grass shows through";
+  }
+}

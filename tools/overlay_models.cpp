@@ -135,13 +135,47 @@ RpClumpObj* Logo(int club) {
   return Flat(m, {kWhite, disc, mark});
 }
 
+// The replay banner, depth 10 at scale 1: "REPLAY" in white block letters on a dark plate
+// with a gold rim, so that a replay says what it is as it flies in.
+RpClumpObj* ReplayBanner() {
+  const float k = 10.0f / 640.0f;
+  static const char* const kGlyphs[6][7] = {
+      {"XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"},  // R
+      {"XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "XXXXX"},  // E
+      {"XXXX.", "X...X", "X...X", "XXXX.", "X....", "X....", "X...."},  // P
+      {"X....", "X....", "X....", "X....", "X....", "X....", "XXXXX"},  // L
+      {".XXX.", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"},  // A
+      {"X...X", "X...X", ".X.X.", "..X..", "..X..", "..X..", "..X.."},  // Y
+  };
+  Mesh m;
+  Rect(m, k, -162, -50, 162, 50, 0);
+  Rect(m, k, -156, -44, 156, 44, 1, -0.01f);
+  const float cell = 8, left = -140, top = 28;
+  for (int g = 0; g < 6; ++g)
+    for (int row = 0; row < 7; ++row) {
+      const char* line = kGlyphs[g][row];
+      for (int c = 0; c < 5;) {
+        if (line[c] != 'X') {
+          ++c;
+          continue;
+        }
+        int end = c;
+        while (end < 5 && line[end] == 'X') ++end;
+        const float x0 = left + float(g) * 6 * cell + float(c) * cell, y1 = top - float(row) * cell;
+        Rect(m, k, x0, y1 - cell, x0 + float(end - c) * cell, y1, 2, -0.02f);
+        c = end;
+      }
+    }
+  return Flat(m, {kGold, kPanel, kWhite});
+}
+
 }  // namespace
 
 RpClumpObj* OverlayModel(int n) {
   Mesh m;
   switch (n) {
     case 0:
-      return Ball(1.5f);
+      return ReplayBanner();
     case 3: case 9: case 10: case 12: case 13: case 14: case 15: case 16:
       return CountPiece(n);
     case 4: {  // the runners diamond, depth 25, turned half round about the vertical axis
@@ -291,7 +325,6 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
 RpClumpObj* FrontEndModel(int n) {
   if (RpClumpObj* c = TeamSelectModel(n)) return c;
   switch (n) {
-    case 0: return OverlayModel(0);
     case 67: return FlatBall(10, 12, false);
     case 83: return FlatBall(50, 34, true);
     default: {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tools/overlay_art.h"
+#include "tools/texdict_writer.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -27,6 +30,50 @@ TEST(OverlayLogos, EveryPairOfClubsLooksDifferent) {
     EXPECT_GT(colour, 90) << a;
     EXPECT_NE(la.points, lb.points) << a;
   }
+}
+
+// The replay banner tells the viewer what follows: a flat plate, much wider than tall,
+// facing the camera, whose light letters read left to right on screen. The first letter's
+// stem (the R) is the leftmost stroke and runs the letters' full height; mirrored, the
+// Y's arm would come first.
+TEST(OverlayReplayBanner, IsAFlatPlateWhoseLettersReadLeftToRight) {
+  ASSERT_TRUE(texdict::EngineStart(true));
+  RpClumpObj* clump = overlayart::OverlayModel(0);
+  ASSERT_NE(clump, nullptr);
+  const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
+  const Vector3* v = g->morphTarget[0].verts;
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (int32_t i = 0; i < g->numVertices; ++i) {
+    minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x), minY = std::min(minY, v[i].y);
+    maxY = std::max(maxY, v[i].y), minZ = std::min(minZ, v[i].z), maxZ = std::max(maxZ, v[i].z);
+  }
+  EXPECT_GT(maxX - minX, 2.5f * (maxY - minY)) << "a banner, not a ball";
+  EXPECT_LT(maxZ - minZ, 0.05f) << "flat, facing the camera";
+  // The letters: the material drawn nearest the camera, lighter than the plate.
+  const int letters = g->matList.numMaterials - 1;
+  ASSERT_GE(letters, 1);
+  const RwRGBA ink = g->matList.materials[letters]->colour, plate = g->matList.materials[letters - 1]->colour;
+  EXPECT_GT(ink.red + ink.green + ink.blue, plate.red + plate.green + plate.blue + 300);
+  // Screen left is +x on these models. The strokes touching the leftmost letter x.
+  float left = -1e9f, letterTop = -1e9f, letterBottom = 1e9f;
+  for (int32_t t = 0; t < g->numTriangles; ++t)
+    if (g->triangles[t].matIndex == letters)
+      for (uint16_t k : g->triangles[t].vertIndex) {
+        left = std::max(left, v[k].x);
+        letterTop = std::max(letterTop, v[k].y), letterBottom = std::min(letterBottom, v[k].y);
+      }
+  float stemTop = -1e9f, stemBottom = 1e9f;
+  for (int32_t t = 0; t < g->numTriangles; ++t) {
+    if (g->triangles[t].matIndex != letters) continue;
+    bool atLeft = false;
+    for (uint16_t k : g->triangles[t].vertIndex) atLeft = atLeft || v[k].x > left - 1e-4f;
+    if (!atLeft) continue;
+    for (uint16_t k : g->triangles[t].vertIndex)
+      stemTop = std::max(stemTop, v[k].y), stemBottom = std::min(stemBottom, v[k].y);
+  }
+  EXPECT_NEAR(stemTop - stemBottom, letterTop - letterBottom, 1e-4f) << "the R's stem comes first";
+  RpClumpFree(clump);
+  texdict::EngineStop();
 }
 
 }  // namespace

@@ -523,7 +523,10 @@ std::vector<uint8_t> ShadowLayer(Names& names) {
     const Vector3 pi = in(p), qi = in(q);
     m.Quad(m.Vertex(p, 0, 0, dark), m.Vertex(q, 0, 0, dark), m.Vertex(qi, 0, 0, clear), m.Vertex(pi, 0, 0, clear), 0, kUp);
   }
-  return ClumpFile(m, {{nullptr, kWhite}}, names);
+  // The console blends a mesh only when its material or its texture is translucent, never
+  // for its vertices' alpha alone: an opaque material would paint the band solid black.
+  // An alpha of 254 switches blending on and leaves the vertices' fade as it is.
+  return ClumpFile(m, {{nullptr, Rgba(255, 255, 255, 254)}}, names);
 }
 
 // Flags on poles along the top of the outfield stands.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tools/model_set.h"
@@ -341,3 +343,67 @@ TEST_F(TextureTarget, AnUntexturedModelAfterATexturedQuadStaysUntextured) {
 }
 
 }  // namespace
+
+// A 16 x 16 sphere, textured with stripes of two bright colours and no black, is big
+// enough to be cut into several vector-unit batches. Prelit or lit by the ambient light,
+// through the all-opaque object node and the manager alike, no row of its silhouette holds
+// a run of near-black pixels longer than 40: a batch whose texture coordinates, colours or
+// normals went astray shows as a dark patch.
+TEST_F(TextureTarget, ATexturedMeshOfSeveralBatchesShowsNoBlackPatch) {
+  Raster* stripes = RwRasterMake(32, 32, 0, RwRasterTypeTexture | RwRasterFormat8888);
+  uint8_t* p = RwRasterPixelsLock(stripes, 0, RwRasterLockWrite);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t rgba = (x / 4) % 2 ? 0x8040C0E0 : 0x80E0A040;
+      std::memcpy(p + y * stripes->stride + 4 * x, &rgba, 4);
+    }
+  RwRasterPixelsUnlock(stripes);
+  Texture* texture = RwTextureMake(stripes);
+  std::vector<float> radii, heights;
+  for (int r = 0; r <= 16; ++r) {
+    const float a = 3.14159265f * float(r) / 16.0f;
+    radii.push_back(2.2f * std::sin(a));
+    heights.push_back(-2.2f * std::cos(a));
+  }
+  const models::Mesh sphere = models::Lathe(radii, heights, 16);
+  RpClumpObj* prelit = models::Unlit(sphere, {{255, 255, 255, 255}}, texture, true);
+  RpMaterialObj* material = models::MaterialMake(RwRGBA{255, 255, 255, 255});
+  RpMaterialTextureBind(material, texture);
+  RpClumpObj* lit = kv2scene::SingleAtomicClump(
+      models::GeometryMake(sphere, {material}, RpGeometryModulateMaterialColour));
+  RpMaterialRelease(material);
+  RwTextureRelease(texture);  // the models hold it
+  ASSERT_NE(prelit, nullptr);
+  ASSERT_NE(lit, nullptr);
+  const struct {
+    const char* pipeline;
+    RpClumpObj* clump;
+  } cases[] = {{nullptr, prelit}, {"KV2ManagerAtomic", prelit}, {nullptr, lit}, {"KV2ManagerAtomic", lit}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pipeline ? c.pipeline : "KV2All") + (c.clump == lit ? ", lit" : ", prelit"));
+    RpClumpObj* clump = c.clump;
+    RpAtomicObj* atomic = RpAtomicFromClumpLink(clump->atomicList.next);
+    atomic->pipeline = c.pipeline ? KV2PipelineGet(c.pipeline) : nullptr;
+    uint64_t brightness = 0;
+    const kv2scene::Pixels drawn = Draw(clump, &brightness);
+    ASSERT_GT(drawn.size(), 20000u) << "a sphere about 190 pixels across";
+    const uint32_t page = uint32_t(plat::GsRegisterRead(plat::kGsFrame1) & 0x1FF);
+    int longest = 0;
+    for (int y = 0; y < 448; ++y) {
+      int left = 640, right = -1;
+      for (int x = 0; x < 640; ++x)
+        if (drawn.count({x, y})) left = std::min(left, x), right = std::max(right, x);
+      int run = 0;
+      for (int x = left; x <= right; ++x) {
+        const uint32_t px = plat::GsPixelFetch(plat::kPsmCt32, page * 32, 10, x, y) & 0xFFFFFF;
+        const bool dark = (px & 0xFF) < 40 && (px >> 8 & 0xFF) < 40 && (px >> 16 & 0xFF) < 40;
+        run = dark ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    EXPECT_LE(longest, 40) << "mean brightness " << double(brightness) / double(3 * drawn.size());
+    atomic->pipeline = nullptr;
+  }
+  RpClumpFree(prelit);
+  RpClumpFree(lit);
+}
