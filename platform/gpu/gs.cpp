@@ -2725,11 +2725,13 @@ void BatchFinish() {
   g_pool.go.store(batch, std::memory_order_seq_cst);
   g_pool.go.notify_all();
   StripesTake(batch);
-  // Every stripe is taken: wait for those still drawing theirs.
+  // Every stripe is taken: wait for those still drawing theirs, looking only a short while
+  // before sleeping (on a machine shared with other work the thread still drawing may not
+  // be running, and spinning for it takes a core from it or from the others).
   for (int spin = 0;; ++spin) {
     const int left = g_pool.busy.load(std::memory_order_seq_cst);
     if (left == 0) break;
-    if (spin < 20000) {
+    if (spin < 2000) {
 #if defined(__SSE2__)
       _mm_pause();
 #endif
