@@ -5,7 +5,11 @@
 // a process of its own. Headless, the start-up is taken off by timing a short and a long
 // run. Drawn, every frame of a day and of a night game is drawn (KORVO_FRAMETIMES) and each
 // frame's time is taken as the host measured it; the median, 90th and 99th percentile are
-// printed, on one drawing thread and on KORVO_THREADS of them (as set, else the default).
+// printed, on 1, 2, 4 and 8 drawing threads and on KORVO_THREADS (as set, else the
+// default). Both the wall time and the processor time are given: on a machine shared with
+// other work the wall time measures the others too, while a frame's processor time (the
+// main thread's, or the busiest other drawing thread's where that is more) is what the
+// frame costs on cores of its own.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,10 +91,14 @@ void BM_FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop)->ArgName("drawn")->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
+struct FrameTimes {
+  std::vector<double> wall, cpu;  // ms a frame
+};
+
 // The times of the last `frames` frames (ms) of MAINPLAY drawing every frame of the parked
 // game (seed 1; `night` under the lights) with KORVO_THREADS `threads` (0: as the bench's
 // own environment has it); empty when it did not stop cleanly at the frame limit.
-std::vector<double> DrawnFrameTimes(const fs::path& build, const std::string& disc, uint32_t frames, bool night, int threads) {
+FrameTimes DrawnFrameTimes(const fs::path& build, const std::string& disc, uint32_t frames, bool night, int threads) {
   const fs::path state = fs::temp_directory_path() / ("game_bench_" + std::to_string(::getpid()));
   fs::remove_all(state);
   fs::create_directories(state);
@@ -101,7 +109,7 @@ std::vector<double> DrawnFrameTimes(const fs::path& build, const std::string& di
   const std::string bin = (build / "bin").string();
   const std::string cmd = "cd '" + bin + "' && " + env + "./mkleague --park" + (night ? " --night" : "") + " >/dev/null && " + env +
                           threadsSet + "KORVO_FRAMETIMES='" + times.string() + "' ./MAINPLAY 2>&1";
-  std::vector<double> out;
+  FrameTimes out;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return out;
   bool stopped = false;
@@ -110,9 +118,12 @@ std::vector<double> DrawnFrameTimes(const fs::path& build, const std::string& di
   const int st = ::pclose(p);
   if (WIFEXITED(st) && WEXITSTATUS(st) == 0 && stopped) {
     std::ifstream in(times);
-    for (double ms, cpu; in >> ms >> cpu;) out.push_back(ms);
+    for (double ms, cpu, helpers; in >> ms >> cpu >> helpers;) out.wall.push_back(ms), out.cpu.push_back(std::max(cpu, helpers));
     // The frames before the game's (the intro movie, the loading pictures) come first.
-    if (out.size() > frames) out.erase(out.begin(), out.end() - frames);
+    if (out.wall.size() > frames) {
+      out.wall.erase(out.wall.begin(), out.wall.end() - frames);
+      out.cpu.erase(out.cpu.begin(), out.cpu.end() - frames);
+    }
   }
   fs::remove_all(state);
   return out;
@@ -124,7 +135,7 @@ double Percentile(std::vector<double> v, double share) {
   return v[std::min(v.size() - 1, size_t(share * double(v.size() - 1) + 0.5))];
 }
 
-// Arguments: night (0 day, 1 night) and drawing threads (1, or 0 for KORVO_THREADS as set).
+// Arguments: night (0 day, 1 night) and drawing threads (0 for KORVO_THREADS as set).
 void BM_DrawnFrames(benchmark::State& state) {
   const bool night = state.range(0) != 0;
   const int threads = int(state.range(1));
@@ -133,14 +144,17 @@ void BM_DrawnFrames(benchmark::State& state) {
   if (disc.empty()) return;
   constexpr uint32_t kFrames = 3300;
   for (auto _ : state) {
-    const std::vector<double> t = DrawnFrameTimes(build, disc, kFrames, night, threads);
-    if (t.size() < kFrames) {
+    const FrameTimes t = DrawnFrameTimes(build, disc, kFrames, night, threads);
+    if (t.wall.size() < kFrames) {
       state.SkipWithError("MAINPLAY did not stop at the frame limit");
       return;
     }
-    state.counters["median_ms"] = Percentile(t, 0.5);
-    state.counters["p90_ms"] = Percentile(t, 0.9);
-    state.counters["p99_ms"] = Percentile(t, 0.99);
+    state.counters["median_ms"] = Percentile(t.wall, 0.5);
+    state.counters["p90_ms"] = Percentile(t.wall, 0.9);
+    state.counters["p99_ms"] = Percentile(t.wall, 0.99);
+    state.counters["cpu_median_ms"] = Percentile(t.cpu, 0.5);
+    state.counters["cpu_p90_ms"] = Percentile(t.cpu, 0.9);
+    state.counters["cpu_p99_ms"] = Percentile(t.cpu, 0.99);
   }
   const char* set = std::getenv("KORVO_THREADS");
   state.SetLabel(std::string(night ? "night" : "day") + ", " +
@@ -148,10 +162,7 @@ void BM_DrawnFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnFrames)
     ->ArgNames({"night", "threads"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -21,6 +21,7 @@ uint64_t g_vblanks = 0;
 bool g_paceChecked = false;
 bool g_pace = false;
 std::chrono::steady_clock::time_point g_wallStart;
+int g_paceHolds = 0;
 void (*g_vblankListener)() = nullptr;
 
 // The presented frames' timing (FramePresented).
@@ -48,7 +49,7 @@ void PaceToWallClock() {
     g_wallStart = std::chrono::steady_clock::now() -
                   std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
   }
-  if (!g_pace) return;
+  if (!g_pace || g_paceHolds > 0) return;
   auto due = g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
   const auto before = std::chrono::steady_clock::now();
   if (before >= due) return;
@@ -82,6 +83,17 @@ void AdvanceBusCycles(uint64_t cycles) {
   g_now = target;
 }
 
+void PacingHold() { ++g_paceHolds; }
+
+void PacingRelease() {
+  if (g_paceHolds == 0 || --g_paceHolds > 0) return;
+  // The blanks that passed unpaced are behind us: the next one is due a blank from now.
+  if (g_paceChecked)
+    g_wallStart = std::chrono::steady_clock::now() - std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+}
+
+bool PacingHeld() { return g_paceHolds > 0 && (RealTime() || Window()); }
+
 void VBlankListenerSet(void (*listener)()) { g_vblankListener = listener; }
 
 void WaitForVBlank() { AdvanceBusCycles((g_vblanks + 1) * kBusCyclesPerVBlank - g_now); }
@@ -90,7 +102,7 @@ uint32_t CycleCounter() {
   return static_cast<uint32_t>(Seed() * 2654435761u + g_now * 2);
 }
 
-void FramePresented() {
+void FramePresented(double helpersCpuMs) {
   FrameTiming& t = g_timing;
   const auto now = std::chrono::steady_clock::now();
   if (!t.started) {
@@ -103,7 +115,8 @@ void FramePresented() {
   } else {
     if (t.times) {
       const double cpu = ThreadCpuMs();
-      std::fprintf(t.times, "%.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(), cpu - t.cpu);
+      std::fprintf(t.times, "%.3f %.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(),
+                   cpu - t.cpu, helpersCpuMs);
     }
   }
   if (t.times) t.cpu = ThreadCpuMs();
@@ -132,6 +145,7 @@ void ClockReset() {
   g_now = 0;
   g_vblanks = 0;
   g_paceChecked = false;
+  g_paceHolds = 0;
 }
 
 double WallSeconds() {

@@ -32,15 +32,26 @@ uint32_t CycleCounter();
 // budgeted in real time when KORVO_REALTIME=1 (the virtual clock stands still during it).
 double WallSeconds();
 
+// While held, a paced run's vertical blanks are not held back to the wall clock and the
+// window keeps the picture it shows: a stretch that must pass in virtual time, whose
+// pictures nobody need sit through (MAINPLAY's stadium movie, which must take its vertical
+// blanks for the game to be the same). When the hold ends, pacing goes on from the wall
+// clock's present time. Holds nest. PacingHeld: whether a paced run is in such a stretch
+// (an unpaced run has no pace to hold, and shows or dumps its pictures as ever).
+void PacingHold();
+void PacingRelease();
+bool PacingHeld();
+
 // The presented frames' timing (GsPresent notes each frame). With KORVO_FRAMETIMES each
 // frame's time goes to that file in milliseconds, one a line: the wall time since the
 // frame before was presented, less what pacing waited for the wall clock, then the main
-// thread's processor time in that while (steadier on a loaded machine). With
+// thread's processor time in that while (steadier on a loaded machine), then
+// `helpersCpuMs`, the most processor time any other drawing thread used in it. With
 // KORVO_WINDOW or KORVO_REALTIME, FrameTimingReport prints how the run kept its pace (once,
 // when the program ends: the frame limit, a program change or the window closing): frames
 // presented, wall time, frames per second, the late frames (presented more than a
 // vertical blank after their time) and how late the last one was.
-void FramePresented();
+void FramePresented(double helpersCpuMs = 0.0);
 void FrameTimingReport();
 
 // Back to time 0 (tests).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -162,17 +163,44 @@ TEST_F(Clock, CycleCounterFollowsTheSeed) {
 }
 
 // Each frame after the first leaves its wall time and its processor time, both in ms.
+// A held stretch of a paced run passes without waiting for the wall clock, and pacing
+// then goes on from the present: the blanks after it wait a blank each, not until the wall
+// clock has caught up with the whole stretch. An unpaced run has nothing to hold.
+TEST_F(Clock, AHeldStretchIsUnpacedAndPacingGoesOnFromItsEnd) {
+  plat::PacingHold();
+  EXPECT_FALSE(plat::PacingHeld());
+  plat::PacingRelease();
+  ::setenv("KORVO_REALTIME", "1", 1);
+  plat::ClockReset();
+  const auto start = std::chrono::steady_clock::now();
+  plat::WaitForVBlank();  // pacing starts here
+  plat::PacingHold();
+  EXPECT_TRUE(plat::PacingHeld());
+  for (int i = 0; i < 120; ++i) plat::WaitForVBlank();  // two seconds of virtual time
+  const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  plat::PacingRelease();
+  EXPECT_FALSE(plat::PacingHeld());
+  for (int i = 0; i < 6; ++i) plat::WaitForVBlank();
+  const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - held;
+  ::unsetenv("KORVO_REALTIME");
+  plat::ClockReset();
+  EXPECT_LT(held, 1.5);
+  EXPECT_GE(after, 0.09);  // six blanks, paced
+  EXPECT_LT(after, 1.5);   // not the held two seconds
+}
+
 TEST(FrameTiming, FrameTimesGetALinePerFrameAfterTheFirst) {
   const std::string file = "/tmp/korvo_frame_times_" + std::to_string(::getpid()) + ".txt";
   ::setenv("KORVO_FRAMETIMES", file.c_str(), 1);
-  for (int i = 0; i < 4; ++i) plat::FramePresented();
+  for (int i = 0; i < 4; ++i) plat::FramePresented(2.5);
   plat::FrameTimingReport();
   ::unsetenv("KORVO_FRAMETIMES");
   std::ifstream in(file);
   int lines = 0;
-  for (double wall, cpu; in >> wall >> cpu; ++lines) {
+  for (double wall, cpu, helpers; in >> wall >> cpu >> helpers; ++lines) {
     EXPECT_GE(wall, 0.0);
     EXPECT_GE(cpu, 0.0);
+    EXPECT_EQ(helpers, 2.5);
   }
   EXPECT_EQ(lines, 3);
   std::remove(file.c_str());

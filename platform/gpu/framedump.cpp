@@ -11,6 +11,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/gpu/gs_capture.h"
 #include "platform/gpu/gs_internal.h"
+#include "platform/gpu/gs_internal.h"
 #include "platform/settings.h"
 #include "platform/window/window.h"
 
@@ -98,7 +99,7 @@ void GsPresent() {
   GsCounters& c = GsCountersMutable();
   ++c.presented;
   GsCaptureOnPresent(c.presented);
-  FramePresented();
+  FramePresented(GsHelpersCpuMs());
   WindowPresent();
   const std::string dir = FrameDumpDir();
   if (dir.empty()) return;

@@ -1,6 +1,7 @@
 #include "platform/gpu/gs.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -2528,10 +2529,11 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
 // With KORVO_THREADS above 1 the primitives are not drawn as they come: each is queued with
 // everything it draws with (its context's registers, the shared ones its pixels read, a copy
 // of the palette where its texture has one) and a batch of them is drawn at once by every
-// thread, each drawing the rows it owns. A row belongs to one thread (stripes of kStripe
-// rows, dealt out in turn), and each thread applies the batch's primitives in their order to
-// its rows, so every pixel of a frame or a depth buffer sees the same primitives in the same
-// order as on one thread: the same pixels. What may not be split so waits:
+// thread. The batch's rows are cut into stripes of kStripe rows; each stripe is drawn whole
+// by the one thread that takes it (the threads take them one at a time, as they come free),
+// which applies the batch's primitives in their order to its rows, so every pixel of a
+// frame or a depth buffer sees the same primitives in the same order as on one thread: the
+// same pixels. What may not be split so waits:
 // - a primitive whose texture lies in pages the batch draws on (a target drawn earlier in
 //   the frame, read as a texture) starts a new batch: the pixels it reads are all drawn;
 // - one that draws on pages the batch reads as a texture, or draws on them through another
@@ -2544,8 +2546,9 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
 // - image transfers, palette loads, pixel reads and writes, the display's read-out, the
 //   counters, a reset and anyone else's use of video memory finish the batch first where
 //   they touch what it draws (or always, where that is simpler).
-// The batch is drawn while this thread waits for it (drawing its own share): nothing else
-// runs beside it, so the console's programs see one processor that draws at once.
+// The batch is drawn while this thread waits for it (taking stripes as the others do, and
+// then waiting for the stripes still being drawn): nothing else runs beside it, so the
+// console's programs see one processor that draws at once.
 
 constexpr int kStripe = 16;       // rows; a multiple of 8, so a block's rows stay together
 constexpr int kThreadsMost = 64;
@@ -2565,6 +2568,7 @@ struct DrawCmd {
 DrawCmd g_batch[kBatchMost];
 int g_batchCount = 0;
 int64_t g_batchArea = 0;  // the pixels of its primitives' boxes
+int g_batchY0 = 1 << 30, g_batchY1 = 0;  // the rows its primitives may draw, [y0, y1)
 constexpr int64_t kBatchAlone = 40000;
 alignas(64) uint32_t g_cluts[kClutsMost][256];
 int g_clutCount = 0;
@@ -2577,10 +2581,14 @@ uint64_t g_pageRead[kPages / 64];
 struct Pool {
   int threads = 0;  // drawing threads, this one included (0: not started)
   std::atomic<uint32_t> go{0};  // bumped when a batch is ready, or to stop the workers
-  std::atomic<int> busy{0};     // workers still drawing it
-  bool stopping = false;
+  std::atomic<int> busy{0};     // workers inside the batch (taking or drawing stripes)
+  std::atomic<uint64_t> claim{0};  // the batch's number << 32 | its stripes << 16 | the next to take
+  std::atomic<int> firstStripe{0};  // the batch's first stripe
+  std::atomic<bool> stopping{false};  // a thread may look after the batch it came for
   uint32_t first = 0;  // `go` when the workers began
   pthread_t ids[kThreadsMost];
+  clockid_t clocks[kThreadsMost];  // each worker's processor-time clock
+  double cpuMs[kThreadsMost];      // its time when last asked (HelpersCpuMs)
 };
 Pool g_pool;
 
@@ -2637,31 +2645,45 @@ void CmdDraw(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   }
 }
 
-// Thread `w` of `n` draws its rows of the batch.
-void BatchDraw(int w, int n) {
+// The stripes the batch touches are handed out one at a time to whichever thread asks
+// first, so a thread the machine leaves waiting (on a machine shared with other work)
+// holds back only the stripe it took, and the caller draws whatever no one else takes.
+// `claim` holds the batch's number in its top half, then its count of stripes and the
+// next stripe to hand out, 16 bits each: a thread that comes late for a batch takes
+// nothing of the next one.
+void StripeDraw(int s) {
+  const int r0s = s * kStripe, r1s = r0s + kStripe;
   for (int i = 0; i < g_batchCount; ++i) {
     const DrawCmd& d = g_batch[i];
-    const int s0 = d.y0 / kStripe, s1 = (d.y1 - 1) / kStripe;
-    for (int s = s0 + ((w - s0 % n) % n + n) % n; s <= s1; s += n) {
-      const int r0 = std::max(d.y0, s * kStripe), r1 = std::min(d.y1, (s + 1) * kStripe);
-      Ctx c = d.c;
-      c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
-      CmdDraw(d.kind, d.prim, c, d.v);
-    }
+    if (d.y1 <= r0s || d.y0 >= r1s) continue;
+    const int r0 = std::max(d.y0, r0s), r1 = std::min(d.y1, r1s);
+    Ctx c = d.c;
+    c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
+    CmdDraw(d.kind, d.prim, c, d.v);
+  }
+}
+
+// Draws stripes of batch `batch` until none is left to take.
+void StripesTake(uint32_t batch) {
+  for (;;) {
+    uint64_t c = g_pool.claim.load(std::memory_order_seq_cst);
+    if (uint32_t(c >> 32) != batch || (c & 0xFFFF) >= (c >> 16 & 0xFFFF)) return;
+    if (!g_pool.claim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst)) continue;
+    StripeDraw(g_pool.firstStripe.load(std::memory_order_relaxed) + int(c & 0xFFFF));
   }
 }
 
 void BatchReset() {
   g_batchCount = 0;
   g_batchArea = 0;
+  g_batchY0 = 1 << 30, g_batchY1 = 0;
   g_clutCount = 0;
   g_clutCopied = ~0u;
   std::memset(g_pageKey, 0, sizeof g_pageKey);
   std::memset(g_pageRead, 0, sizeof g_pageRead);
 }
 
-void* Worker(void* arg) {
-  const int w = int(reinterpret_cast<intptr_t>(arg));
+void* Worker(void*) {
   // Batches drawn before this thread began are not its.
   uint32_t seen = g_pool.first;
   for (;;) {
@@ -2678,9 +2700,11 @@ void* Worker(void* arg) {
       now = g_pool.go.load(std::memory_order_acquire);
     }
     seen = now;
-    if (g_pool.stopping) return nullptr;
-    BatchDraw(w, g_pool.threads);
-    if (g_pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) g_pool.busy.notify_one();
+    if (g_pool.stopping.load(std::memory_order_acquire)) return nullptr;
+    // Counted in before taking a stripe: the caller waits for every thread counted in.
+    g_pool.busy.fetch_add(1, std::memory_order_seq_cst);
+    StripesTake(now);
+    if (g_pool.busy.fetch_sub(1, std::memory_order_seq_cst) == 1) g_pool.busy.notify_one();
   }
 }
 
@@ -2694,15 +2718,20 @@ void BatchFinish() {
     BatchReset();
     return;
   }
-  const int n = g_pool.threads;
-  g_pool.busy.store(n - 1, std::memory_order_relaxed);
-  g_pool.go.fetch_add(1, std::memory_order_release);
+  const uint32_t batch = g_pool.go.load(std::memory_order_relaxed) + 1;
+  g_pool.firstStripe.store(g_batchY0 / kStripe, std::memory_order_relaxed);
+  const uint64_t stripes = uint64_t((g_batchY1 - 1) / kStripe - g_batchY0 / kStripe + 1);
+  g_pool.claim.store(uint64_t(batch) << 32 | stripes << 16, std::memory_order_seq_cst);
+  g_pool.go.store(batch, std::memory_order_seq_cst);
   g_pool.go.notify_all();
-  BatchDraw(0, n);
+  StripesTake(batch);
+  // Every stripe is taken: wait for those still drawing theirs, looking only a short while
+  // before sleeping (on a machine shared with other work the thread still drawing may not
+  // be running, and spinning for it takes a core from it or from the others).
   for (int spin = 0;; ++spin) {
-    const int left = g_pool.busy.load(std::memory_order_acquire);
+    const int left = g_pool.busy.load(std::memory_order_seq_cst);
     if (left == 0) break;
-    if (spin < 20000) {
+    if (spin < 2000) {
 #if defined(__SSE2__)
       _mm_pause();
 #endif
@@ -2716,11 +2745,11 @@ void BatchFinish() {
 void PoolStop() {
   BatchFinish();
   if (g_pool.threads > 1) {
-    g_pool.stopping = true;
+    g_pool.stopping.store(true, std::memory_order_release);
     g_pool.go.fetch_add(1, std::memory_order_release);
     g_pool.go.notify_all();
     for (int i = 1; i < g_pool.threads; ++i) pthread_join(g_pool.ids[i], nullptr);
-    g_pool.stopping = false;
+    g_pool.stopping.store(false, std::memory_order_relaxed);
   }
   g_pool.threads = 0;
 }
@@ -2731,10 +2760,14 @@ void PoolStart(int threads) {
   g_pool.threads = threads;
   g_pool.first = g_pool.go.load(std::memory_order_relaxed);
   for (int i = 1; i < threads; ++i)
-    if (pthread_create(&g_pool.ids[i], nullptr, Worker, reinterpret_cast<void*>(intptr_t(i))) != 0) {
+    if (pthread_create(&g_pool.ids[i], nullptr, Worker, nullptr) != 0) {
       // Fewer threads draw the same pixels.
       g_pool.threads = i;
       break;
+    } else if (pthread_getcpuclockid(g_pool.ids[i], &g_pool.clocks[i]) != 0) {
+      g_pool.clocks[i] = CLOCK_THREAD_CPUTIME_ID;  // not measured: HelpersCpuMs skips it
+    } else {
+      g_pool.cpuMs[i] = 0.0;
     }
   static bool hooked = false;
   if (!hooked) {
@@ -2744,6 +2777,22 @@ void PoolStart(int threads) {
     VramDrawerSet([] { BatchFinish(); });
     std::atexit([] { BatchFinish(); });
   }
+}
+
+// The most processor time any one worker (the drawing threads other than the caller's)
+// used since the last call, in ms: what a frame's drawing costs beside the main thread on
+// a machine shared with others, where the wall time says more about them than about us.
+double HelpersCpuMs() {
+  double most = 0.0;
+  for (int i = 1; i < g_pool.threads; ++i) {
+    if (g_pool.clocks[i] == CLOCK_THREAD_CPUTIME_ID) continue;
+    timespec t{};
+    if (::clock_gettime(g_pool.clocks[i], &t) != 0) continue;
+    const double ms = double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    most = std::max(most, ms - g_pool.cpuMs[i]);
+    g_pool.cpuMs[i] = ms;
+  }
+  return most;
 }
 
 [[gnu::always_inline]] inline int DrawThreads() {
@@ -2819,6 +2868,7 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   if (depthUsed) PagesEach(depth, [&](uint32_t at) { g_pageKey[at] = depthKey; });
   for (int i = 0; i < levels; ++i) PagesEach(texels[i], [&](uint32_t at) { g_pageRead[at / 64] |= 1ull << (at % 64); });
   g_batchArea += int64_t(y1 - y0) * std::max(x1 - x0 + 1, 1);
+  g_batchY0 = std::min(g_batchY0, y0), g_batchY1 = std::max(g_batchY1, y1);
   DrawCmd& d = g_batch[g_batchCount++];
   d.kind = kind, d.prim = prim, d.y0 = y0, d.y1 = y1, d.c = c;
   for (int i = 0; i < nv; ++i) d.v[i] = v[i];
@@ -3556,6 +3606,7 @@ void GsStateSet(const GsState& state) {
   PathReset();
 }
 int GsThreads() { return DrawThreads(); }
+double GsHelpersCpuMs() { return HelpersCpuMs(); }
 void GsDrawFinish() { BatchFinish(); }
 
 uint64_t GsRectsMerged() { return g.rectsMerged; }

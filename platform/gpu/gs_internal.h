@@ -22,6 +22,8 @@ uint64_t GsRectsMerged();
 // benchmarks that draw the same packets on other counts of threads.
 void GsThreadsSet(int threads);
 int GsThreads();
+// The most processor time (ms) one of the other drawing threads used since the last call.
+double GsHelpersCpuMs();
 // Finishes what is queued to be drawn (video memory then holds every pixel drawn so far).
 void GsDrawFinish();
 

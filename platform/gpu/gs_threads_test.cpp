@@ -1,7 +1,8 @@
 // The graphics processor draws the same pixels on any number of threads: recorded frames of
 // the game (a day and a night game frame with the crowd texture, the players' jerseys and
 // shadows drawn into targets read back as textures in the same frame, each frame's
-// full-screen clear, the overlay) and a few made here for what the frames may not show
+// full-screen clear, the overlay; a day frame with a runner on first, whose base view is
+// drawn into its own target and shown in the picture-in-picture window) and a few made here for what the frames may not show
 // (targets over one another's pages in other formats, a target read back to the host) are
 // drawn on 1, 2, 3 and 8 threads, and every byte of video memory (the frame and every
 // target) and the displayed picture are compared.
@@ -71,7 +72,7 @@ void ExpectSameOnAnyThreads(const char* name, const std::function<void(std::vect
 }
 
 TEST(GsThreads, RecordedFramesDrawTheSamePixelsOnAnyNumberOfThreads) {
-  for (const char* name : {"day_frame", "night_frame"}) {
+  for (const char* name : {"day_frame", "night_frame", "pip_frame"}) {
     const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/" + name + ".kgsc");
     ASSERT_FALSE(rec.empty()) << name;
     ExpectSameOnAnyThreads(name, [&](std::vector<uint8_t>*) {

@@ -167,6 +167,7 @@ void WindowVBlank() {
 void WindowPresent() {
   if (!Window()) return;
   if (!w.opened) Open();
+  if (PacingHeld()) return;  // an unpaced stretch: the picture before it stays
   const GsDisplay& d = GsDisplayGet();
   if (d.width == 0 || d.height == 0) return;
   w.picture.resize(size_t(d.width) * d.height * 3);

@@ -712,7 +712,7 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   s_report.pcmHash = 1469598103934665603ull;
   // 1.
   p = Player{};
-  p.drawn = plat::PictureWatched();
+  p.drawn = plat::PictureWatched() && !plat::PacingHeld();
   p.width = 640;
   p.height = shortPicture ? 256 : 480;
   p.shortPicture = shortPicture;
