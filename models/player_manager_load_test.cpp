@@ -449,6 +449,14 @@ TEST_F(PlayerManagerDiscTest, UmpiresWearTheirMasksAndCatchersTheirSidesMaskedHe
       for (int a = 0; a < 3; ++a) EXPECT_EQ(umpire->models[l]->GetAttachment(a)->boneMatrix, nodes + bones[a]);
     }
   }
+  // Only the umpire's first model takes the main alpha.
+  PlayerManager::SetUmpireMainAlpha(3, 0);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[0]->alpha, 0);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[1]->alpha, 255);
+  EXPECT_EQ(PlayerManager::Umpire(2)->models[0]->alpha, 255);
+  PlayerManager::SetUmpireMainAlpha(3, 300);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[0]->alpha, 255);
+  PlayerManager::SetUmpireMainAlpha(4, 0);  // no fifth umpire
   ZorUmpire* umpire = PlayerManager::Umpire(0);
   struct Case {
     int style;
