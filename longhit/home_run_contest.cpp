@@ -367,13 +367,3 @@ int HomeRunContest::IsAdvancing(int e) const {
   else if (round == 1) q = entrantsInRound == 4 ? 1 : 0;
   return ahead <= q;
 }
-
-int HomeRunContest::WinnerGet() const {
-  int winner = -1;
-  for (int j = 0; j < entrantCount; ++j) {
-    if (!entrants[j].active) continue;
-    if (winner >= 0) return -1;
-    winner = j;
-  }
-  return winner;
-}

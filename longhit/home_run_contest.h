@@ -72,8 +72,6 @@ class HomeRunContest {
   int RoundCut();
   int IsAdvancing(int e) const;
   int NextActiveEntrant() const;
-  // The only active entrant once the contest is over; -1 while several are.
-  int WinnerGet() const;
 
   int32_t command = 0;
   int32_t batterUp = 0;

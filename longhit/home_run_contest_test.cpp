@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "longhit/contest_board.h"
 #include "longhit/contest_test_world.h"
 #include "sim/ball_manager.h"
 
@@ -76,7 +77,7 @@ TEST_F(ContestRules, TheContestEndsAfterTheRoundItsSizeAllows) {
     EXPECT_EQ(play.state, 16);
     EXPECT_EQ(contest.round, c.lastRound + 1);
     EXPECT_EQ(inRound, c.inRound);
-    EXPECT_EQ(contest.WinnerGet(), c.entrants - 1);
+    EXPECT_EQ(ContestWinnerGet(contest), c.entrants - 1);
     EXPECT_EQ(Active(), std::vector<int>{c.entrants - 1});
     EXPECT_EQ(contest.entrants[c.entrants - 1].roundsPassed, c.lastRound + 1);
     EXPECT_EQ(contest.entrants[c.entrants - 1].totalHomeRuns, c.lastRound + 1);
@@ -146,7 +147,8 @@ TEST_F(ContestRules, TheFinalTieGoesToTheLowerIndex) {
   HomeRun(400);
   TurnEnd();
   EXPECT_EQ(play.state, 16);
-  EXPECT_EQ(contest.WinnerGet(), 0);
+  EXPECT_EQ(ContestWinnerGet(contest), 0);
+  EXPECT_EQ(Active(), std::vector<int>{0});
 }
 
 TEST_F(ContestRules, EveryOutIsPostedAndAHomeRunIsMeasuredFromThePlate) {
