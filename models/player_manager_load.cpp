@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
@@ -94,6 +95,9 @@ void LoadLineup(int t) {
     p->info->firstTeam = t == 0;
     if (id == 652) p->info->SetShortName("Ramiro");
     if (id == 655) p->info->fieldingHelmet = 1;
+    // The contest's pitcher and catcher wear fixed numbers. They go on the models only: the
+    // league's player records are parked back for the front end as they came.
+    if (g_program == kProgramContest && t == 1) p->info->number = j == 0 ? 55 : 88;
     if (built) Register(p, &s_draws[t][j], &s_registered[t][j]);
   }
 }
