@@ -74,7 +74,11 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
-  const std::vector<uint8_t> before = Parked(state);
+  // Read from a copy: a state folder is used by one program at a time.
+  const fs::path given = WorkDir() / "given";
+  fs::create_directories(given);
+  fs::copy_file(state / plat::kHandOverName, given / plat::kHandOverName, fs::copy_options::overwrite_existing);
+  const std::vector<uint8_t> before = Parked(given);
   ASSERT_EQ(before.size(), kLowMemSize);
   ASSERT_EQ(before[1], 3) << "a home-run contest";
 
@@ -84,15 +88,16 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
   // The front end was started with "warmboot": it restored the parked block (a cold start
   // reads the league files instead) and stopped at its first frame.
-  std::string from, to;
-  ASSERT_TRUE(plat::HandOverWho(&from, &to));
-  EXPECT_EQ(to, "cdrom0:\\KZQP_431.56;1");
   EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;
   EXPECT_EQ(out.find("Error!  There were too many"), std::string::npos) << out;
 
   // The contest books nothing: outside the per-game lines the block is as it came, the
   // fielders' numbers 55 and 88 only on their models.
   const std::vector<uint8_t> after = Parked(state);
+  std::string from, to;
+  ASSERT_TRUE(plat::HandOverWho(&from, &to));
+  EXPECT_EQ(from, "LONGHIT");
+  EXPECT_EQ(to, "cdrom0:\\KZQP_431.56;1");
   ASSERT_EQ(after.size(), kLowMemSize);
   constexpr size_t kGameLines = 267856, kGameLinesSize = 5400;
   for (size_t i = 0; i < kLowMemSize; ++i) {
