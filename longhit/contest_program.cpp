@@ -9,6 +9,8 @@
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
+#include "osd/fe_system.h"
+#include "scene/camera.h"
 #include "motion/player_motion.h"
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
@@ -48,9 +50,15 @@ void ContestProgram_Init() {
   g_managerTest.WorldSet(ContestWorld_Program());
   g_managerTest.Init();
   g_managerTest.ContestStart();
+  // Start-up leaves the picture covered; the contest uncovers it as it begins.
+  FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
 }
 
 void ContestProgram_Frame(float dt) {
+  // Until the contest has its own shots, one camera behind the plate looks out over the
+  // batter, the pitcher and the park.
+  g_mainCamera.SetViewWindow(0.5f);
+  g_mainCamera.LookAt(Vec3{0.0f, 14.0f, 110.0f}, Vec3{0.0f, 3.0f, 30.0f});
   g_managerTest.Update();
   PlayerBodiesReset();
   g_physicsWorlds[0].Update(dt);
@@ -62,6 +70,7 @@ void ContestProgram_Frame(float dt) {
   g_managerTest.contest.DistanceUpdate();
   EventMan::AnimEventsPost();
   EventMan::FlushDeferred();
+  FeSystem::FadeUpdate(dt);
   if (g_managerTest.PlayStateGet() == kContestShown) {
     WinnerPrint();
     g_director.ExitToFrontEnd();
