@@ -250,7 +250,7 @@ class ProgramContestWorld : public ContestWorld {
   }
   void BatteryHide() override {}
   void DeliverySelect(int selector) override { (void)selector; }
-  void CatcherAlphaSet(int alpha) override { PlayerManager::SetCatcherAlpha(alpha); }
+  void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
   void FieldingFlagsClear() override {}
 
  private:
