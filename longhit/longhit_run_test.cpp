@@ -1,5 +1,5 @@
 // Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
-// built LONGHIT with controller 1 swinging at every pitch, and checks that it plays to a
+// built LONGHIT with controller 1 swinging at the pitches, and checks that it plays to a
 // winner, leaves for KZQP_431 with "warmboot" and parks the league block it was given.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,10 +36,11 @@ class WorkDirCleanup : public ::testing::Environment {
 };
 const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
 
-// The frames at which controller 1 swings: the pitches come at a steady pace from the
-// contest's start, so each swing is the same few frames after its pitch leaves the hand.
-const std::vector<int> kSwings = {401,  848,  1295, 1877, 2324, 2771, 3218, 3665, 4112,  4559,  5006, 5453, 5900,
-                                  6347, 6794, 7241, 7688, 8135, 8582, 9029, 9476, 9923, 10370, 10817, 11264};
+// The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
+// is timed from its pitch's release. The first entrant's first swing meets the ball and
+// leaves the park; every other swing comes a little early and misses, an out each, so the
+// first round ends with one home run and the contest with its winner.
+const std::vector<int> kSwings = {401, 836, 1271, 1724, 2159};
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {
@@ -84,7 +85,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
 
   const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("Home-run contest over: the winner is entrant "), std::string::npos) << out;
+  EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
   // The front end was started with "warmboot": it restored the parked block (a cold start
   // reads the league files instead) and stopped at its first frame.
