@@ -80,9 +80,12 @@ void LoadLineup(int t) {
   TeamRecord* r = LowMem_GameTeam(t);
   if (!r) return;
   std::printf("starting lineup...\n");
-  const int count = std::min(r->roster.Count(0), 10);
+  // The contest's teams may list fewer than ten players (the contest team only its
+  // entrants): every place still gets a model, player 1's beyond the roster.
+  const int listed = std::min(r->roster.Count(0), 10);
+  const int count = g_program == kProgramContest ? 10 : listed;
   for (int j = 0; j < count; ++j) {
-    const int id = r->roster.PlayerInGroup(0, j);
+    const int id = j < listed ? r->roster.PlayerInGroup(0, j) : 1;
     PlayerRecord* record = LowMem_Player(id);
     ZorPlayer* p = PlayerManager::GetPlayer(t, j);
     p->info->firstTeam = t == 0;
