@@ -6,13 +6,16 @@
 #   computer-only exhibition through it, MAINPLAY plays the game and hands back to KZQP_431,
 #   which stops at its warm top menu, and the parked game is printed.
 #   With a game option the game is parked by mkleague and MAINPLAY plays it directly.
+#   ./play.sh [--headless] --contest N [--outs K]
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
 #   display, plays it without one. --innings N (1 to 9) plays a game of N innings. --pad SIDE
 #   [SIDE] gives controller 1 (and controller 2) a side: away, home or cpu (headless, the
 #   controllers' buttons come from the KORVO_PADS script; scripts/home_side_pads.sh writes an
-#   example). --night plays the game under the lights. The sample disc is made again only
+#   example). --night plays the game under the lights. --contest N plays a home-run contest
+#   of the N (1 to 10) best home-run hitters instead (LONGHIT), all on controller 1, with K
+#   outs a turn (--outs, 2 to 20, even; default 2). The sample disc is made again only
 #   when the programs, the tools or the script that make it changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,8 +25,10 @@ pads=()
 night=()
 innings=()
 boot=1
+contest=()
 usage() {
   echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
+  echo "       ./play.sh [--headless] --contest N [--outs K]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -36,6 +41,18 @@ while [ $# -gt 0 ]; do
         *) echo "play.sh: --innings needs a number of innings from 1 to 9" >&2; usage ;;
       esac
       ;;
+    --contest)
+      case "${2:-}" in
+        [1-9]|10) contest+=(--contest "$2"); shift ;;
+        *) echo "play.sh: --contest needs a number of entrants from 1 to 10" >&2; usage ;;
+      esac
+      ;;
+    --outs)
+      case "${2:-}" in
+        2|4|6|8|10|12|14|16|18|20) contest+=(--outs "$2"); shift ;;
+        *) echo "play.sh: --outs needs an even number of outs from 2 to 20" >&2; usage ;;
+      esac
+      ;;
     --pad)
       pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
       boot=0
@@ -46,6 +63,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+if [ ${#contest[@]} -gt 0 ]; then
+  case " ${contest[*]} " in *" --contest "*) ;; *) echo "play.sh: --outs goes with --contest" >&2; usage ;; esac
+fi
 . scripts/setup.sh
 korvo_setup
 
@@ -79,6 +99,20 @@ export KORVO_STATE="${KORVO_STATE:-$PWD/$build/bin/state}"
 export KORVO_FRAMES="${KORVO_FRAMES:-0}"
 if [ "$window" = 1 ]; then export KORVO_WINDOW=1; else unset KORVO_WINDOW; fi
 mkdir -p "$KORVO_STATE"
+# The home-run contest: park it, play it in LONGHIT, which hands the block back to KZQP_431
+# (headless, that front end stops at its first frame).
+if [ ${#contest[@]} -gt 0 ]; then
+  if [ "$window" != 1 ]; then
+    { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$KORVO_STATE/play.pads"
+    export KORVO_PADS="$KORVO_STATE/play.pads"
+  fi
+  "$build/bin/mkleague" --park "${contest[@]}"
+  status=0
+  export KORVO_LOG="$KORVO_STATE/longhit.log"
+  : > "$KORVO_LOG"
+  "$build/bin/LONGHIT" | tee -a "$KORVO_LOG" || status=$?
+  exit "$status"
+fi
 status=0
 export KORVO_LOG="$KORVO_STATE/mainplay.log"
 : > "$KORVO_LOG"

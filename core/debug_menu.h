@@ -43,6 +43,8 @@ struct DebugMenuItem {
     char separator[32];  // "\n" (new line) or " ; " (same line)
 };
 
+struct DebugMenuRoot;
+
 // One page. The title line closes the ring of lines: its next is the first line after
 // the title, its previous the last line.
 struct DebugMenu {
@@ -55,11 +57,24 @@ struct DebugMenu {
     int sameLineCount;  // further lines to put on the current display line
     int word1;          // 1
     int isRoot;         // only the root may take sub-pages
+    DebugMenuItem* current = nullptr;  // the runtime's current line; none: the title
+
+    // The runtime of the pages (debug_menu_runtime.cpp), which LONGHIT and the front end
+    // run once a frame on controller record `pad`. `modelFrameTime` is the time the
+    // player models were last stepped by; it paces the repeated steps.
+    static void Update(DebugMenuRoot* root, int pad, float modelFrameTime);
+    // Moves the current line and changes its variable by the held buttons.
+    static void PageInput(DebugMenu* page, unsigned held);
+    // The page after `first` (or `first` itself) whose title is the line's label.
+    static DebugMenu* PageFind(DebugMenu* first, const DebugMenuItem* line);
 };
 
 struct DebugMenuRoot : DebugMenu {
     DebugMenu* lastPage;
     int rootWords[4];  // 0, 1, 0, 1
+    int visible = 0;   // Select shows and hides the pages
+    int active = 0;    // 0 until the runtime's first update
+    DebugMenu* currentPage = nullptr;
 };
 
 inline constexpr const char* kDebugMenuRootTitle = "WIDGET EDITOR";
@@ -86,6 +101,12 @@ void DebugMenu_AddChoice(DebugMenu* page, const char* label, const char* choices
 void DebugMenu_AddVector(DebugMenu* page, const char* label, float* xyz, DebugMenuCallback callback, void* user,
                          float step);
 void DebugMenu_Append(DebugMenu* page, DebugMenuItem* line);
+
+// Formats the page's lines, from the window around its current line to its last line,
+// and hands each to the debug text output.
+void DisplayBank(DebugMenu* page);
+// Where the runtime's lines go (none: nowhere, as the debug text output prints nothing).
+extern void (*g_DebugMenuLineSink)(const char* line);
 
 // Debug text outputs: they print nothing in this program.
 void DebugPrintf(const char* format, ...);

@@ -17,6 +17,7 @@
 #include "core/mem_usage.h"
 #include "core/pad.h"
 #include "core/player_stats.h"
+#include "core/program.h"
 #include "core/system.h"
 #include "core/timer.h"
 #include "director/director.h"
@@ -76,6 +77,8 @@ char Game_AnimDbPath[kGameDbPathSize] = "data/models/ZorCore.xbn";
 char Game_StanceDbPath[kGameDbPathSize] = "data/models/ZorPbs.xbn";
 char Game_PitchDbPath[kGameDbPathSize] = "data/models/ZorPp.xbn";
 char Game_FrontEndPath[kGameFrontEndPathSize] = "";
+void (*Game_ContestInit)() = nullptr;
+void (*Game_ContestFrame)(float dt) = nullptr;
 int Game_DayFlag = 1;
 int Game_StadiumIndex = 0;
 
@@ -195,6 +198,8 @@ void Game_ReadOptions(int argc, char** argv) {
     const char* a = argv[i];
     if (std::strncmp(a, "debugall", 8) == 0) {
       s_debugAll = -1;
+    } else if (g_program == kProgramContest) {
+      // The contest knows no other option.
     } else if (std::strncmp(a, "NoScreenMsg", 11) == 0) {
       s_screenMessages = 0;
     } else if (std::strncmp(a, "animdb=", 7) == 0) {
@@ -225,7 +230,8 @@ void InitSystem() {
   System_OpenEngine();
   System_StartGraphics(640, 448, 32, 32, 19);
   System_RegisterImageReaders();
-  System_SeedRandom(0);
+  // The contest leaves the engine's generator unseeded.
+  if (g_program != kProgramContest) System_SeedRandom(0);
   File::MountArchive(File::ArchivePath());
   TimingBars::Init(1, 640.0f);
   DebugText::Init(&s_debugText);
@@ -308,7 +314,7 @@ void Game_Init(int argc, char** argv) {
   Heap::Report();
   Heap::Report();
   MemUsage::Init();
-  MemUsage::Push("The Game");
+  MemUsage::Push(g_program == kProgramContest ? "LONGHIT" : "The Game");
   // 2.
   std::snprintf(Game_FrontEndPath, sizeof Game_FrontEndPath, "%s", "cdrom0:\\KZQP_431.56;1");
   // 3.
@@ -330,7 +336,7 @@ void Game_Init(int argc, char** argv) {
   std::snprintf(Game_PitchDbPath, sizeof Game_PitchDbPath, "%s", "data/models/ZorPp.xbn");
   Game_ReadOptions(argc, argv);
   // 7.
-  ButtonSequences_Setup();
+  if (g_program != kProgramContest) ButtonSequences_Setup();
   // 8.
   {
     Scope s("EventMan::Init");
@@ -349,14 +355,15 @@ void Game_Init(int argc, char** argv) {
     LoadProgressSet(0.2f);
     Fireworks::Init();
   }
-  // 12.
-  {
+  // 12. The contest loads no audio set yet: it plays silent.
+  if (g_program == kProgramContest) s_audioSilent = 1;
+  if (g_program != kProgramContest) {
     Scope s("Audio::Init");
     LoadProgressSet(0.25f);
     GameAudio::Instance()->Init(1);
   }
   // 13.
-  {
+  if (g_program != kProgramContest) {
     Scope s("Audio::Load");
     LoadProgressSet(0.3f);
     SoundMan::LoadAudioSet();
@@ -373,9 +380,11 @@ void Game_Init(int argc, char** argv) {
   World::AddTuning();
   PTXClump::AddTuning();
   PTXPuff::AddTuning();
-  g_gameFlowMan.AddTuning();
-  PlayerManager::AddTuning();
-  g_ballManager.BallSpeedPageAdd();
+  if (g_program != kProgramContest) {
+    g_gameFlowMan.AddTuning();
+    PlayerManager::AddTuning();
+    g_ballManager.BallSpeedPageAdd();
+  }
   // 16.
   {
     Scope s("Init Position Info");
@@ -408,15 +417,19 @@ void Game_Init(int argc, char** argv) {
   LoadProgressSet(0.9f);
   // 22.
   OSDGraphics::ScreenFlagsClear();
-  // 23.
-  {
+  // 23. - 24.
+  if (g_program == kProgramContest) {
     Scope s("Game Flow Init");
-    g_gameFlowMan.Init();
-  }
-  // 24.
-  {
-    Scope s("PlayBall Init");
-    g_playBall.GameInit();
+    if (Game_ContestInit) Game_ContestInit();
+  } else {
+    {
+      Scope s("Game Flow Init");
+      g_gameFlowMan.Init();
+    }
+    {
+      Scope s("PlayBall Init");
+      g_playBall.GameInit();
+    }
   }
   // The start-up's loading ring ends before the director takes over the frames.
   LoadProgressEnd();
@@ -589,6 +602,11 @@ void InitTeams(int awayClub, int homeClub) {
   static const float kStartHeadings[10] = {0, 180, -45, -22, 45, 22, 30, 0, -30, 0};
   PlayerManager::SetPlayerActive(1, 0, 1);
   SkeletonPlace(1, 0, kStartSpots[0], kStartHeadings[0] * kDegToRad, 207);
+  // The contest's computer throws batting practice to his own catcher.
+  if (g_program == kProgramContest) {
+    PlayerManager::SetPlayerActive(1, 1, 1);
+    SkeletonPlace(1, 1, kStartSpots[1], kStartHeadings[1] * kDegToRad, 207);
+  }
   PlayerManager::EquipBattingTeam(0, 0);
   PlayerManager::EquipFieldingTeam(1);
   for (int slot = 0; slot < 10; ++slot) {
@@ -641,6 +659,12 @@ void Game_Frame() {
   Pad::PollAll();
   g_mainCamera.RemoveRoll();
   TimingBars::Begin(1);
+  if (g_program == kProgramContest) {
+    if (Game_ContestFrame) Game_ContestFrame(Game_FrameTime);
+    TimingBars::End(1);
+    Game_RenderFrame();
+    return;
+  }
   // 7. While paused the simulation gets no time (unless the game is over) and idle pads.
   float realStep = Game_FrameTime;
   bool zeroed = false;
@@ -752,10 +776,11 @@ void Game_RenderFrame() {
     for (BatObject& bat : g_bats) bat.Render(camera);
     g_director.MarkersRender(camera);
     g_ballObject.Render(&g_mainCamera);
-    PlayerManager::shadowSide = g_playBall.OffenseGet()->side == 0 ? 1 : 0;
+    // The contest's fielding side is always team 1; it has no ball game to ask.
+    PlayerManager::shadowSide = g_program == kProgramContest ? 1 : g_playBall.OffenseGet()->side == 0 ? 1 : 0;
     PlayerManager::RenderShadows(&g_mainCamera, &g_shadowCamera, World::EngineWorld());
     // Shadows lie over the ball's lower half; the ball is drawn again over them.
-    g_ballObject.Render(&g_mainCamera);
+    if (g_program != kProgramContest) g_ballObject.Render(&g_mainCamera);
     TimingBars::End(4);
     TimingBars::Begin(5);
     PlayerManager::Render(&g_mainCamera);
@@ -765,7 +790,7 @@ void Game_RenderFrame() {
     float step = g_instantReplay.kind ? std::fabs(g_instantReplay.step) : PlayerManager::animStep;
     PTXClump::Instance()->Render(camera, step);
     PTXPuff::Instance()->Render(camera, step);
-    Fireworks::Render(camera);
+    if (g_program != kProgramContest) Fireworks::Render(camera);
     RwCameraDrawEnd(camera);
   }
   // 3.

@@ -48,6 +48,12 @@ extern MainCamera g_mainCamera;
 extern ShadowCamera g_shadowCamera;
 extern BatObject g_bats[2];
 
+// The home-run contest's own steps (core/program.h g_program == kProgramContest): its play
+// manager's start in place of the match's game flow and ball game, and the play steps of
+// its frame in place of the match's. Set by its program before start-up.
+extern void (*Game_ContestInit)();
+extern void (*Game_ContestFrame)(float dt);
+
 // ---- start-up ----------------------------------------------------------------------------
 void Game_Init(int argc, char** argv);
 void Game_ReadOptions(int argc, char** argv);

@@ -9,6 +9,7 @@
 #include "core/heap.h"
 #include "core/league_data.h"
 #include "core/pad.h"
+#include "core/program.h"
 #include "director/director.h"
 #include "platform/halt.h"
 #include "platform/program_change.h"
@@ -67,10 +68,11 @@ void CDirector::ExitSteps() {
   // restarted from the post-game report is played again from its start: like a game left
   // before its end, it leaves no line score or game lines behind, so the replay is booked
   // in their place rather than on top of them.
+  // The home-run contest books nothing: the block goes back as it came.
   const int over = gameFlow != nullptr ? gameFlow->gameOver : 0;
-  Game_EndSteps(restart ? 0 : over);
-  // 3.
-  GameAudio::DeInit(GameAudio::Instance());
+  if (g_program != kProgramContest) Game_EndSteps(restart ? 0 : over);
+  // 3. (The contest started no game audio.)
+  if (g_program != kProgramContest) GameAudio::DeInit(GameAudio::Instance());
   // 4. - 5. (The front end's loading picture is not drawn yet.)
   RwKv2DmaShutdown();
   // 6.

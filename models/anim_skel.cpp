@@ -405,6 +405,13 @@ float AnimSkel::GetAnimTime(const AnimSkel* s) {
   return AnimChannel::Time(s->current);
 }
 
+float AnimSkel::GetAnimDuration(const AnimSkel* s) {
+  if (!s->current) return 0.0f;
+  if (s->stateFlags & SKEL_TRANSITION) return AnimChannel::Duration(s->incoming);
+  if (s->stateFlags & (SKEL_SPEED_BLEND | SKEL_LOCOMOTION)) return -1.0f;
+  return AnimChannel::Duration(s->current);
+}
+
 bool AnimSkel::GetCurrentAnimId(const AnimSkel* s, int* id, int* db) {
   const AnimChannel* c = nullptr;
   const uint32_t f = s->stateFlags;

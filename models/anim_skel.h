@@ -146,6 +146,9 @@ class AnimSkel {
   static float GetAnimTime(const AnimSkel* skeleton);
   static bool GetCurrentAnimId(const AnimSkel* skeleton, int* animId, int* database);
   static void SetPlayTime(AnimSkel* skeleton, float time);
+  // The duration of the clip being played: -1 while a speed or locomotion blend mixes
+  // clips, 0 without a clip.
+  static float GetAnimDuration(const AnimSkel* skeleton);
   static void LoadAnimTags(AnimSkel* skeleton, int animId, int database);
   static void Update(AnimSkel* skeleton);
   static void StepTransition(AnimSkel* skeleton, float dt);

@@ -36,6 +36,22 @@ TEST_F(SkelTest, ABlendTimeOfZeroRunsTheTransitionForOneFrame) {
   EXPECT_TRUE(AnimSkel::IsPlayingAnim(&s, 207, 0, 4));
 }
 
+TEST_F(SkelTest, TheAnimationsDurationIsTheClipsUnlessClipsAreMixed) {
+  AnimSkel idle;
+  EXPECT_EQ(AnimSkel::GetAnimDuration(&idle), 0.0f);  // no clip
+  Kinematics* k = MakeCharacter();
+  AnimSkel& s = k->skel;
+  Run(k, 3);
+  ASSERT_NE(AnimMan::PlayAnim(&s, 207, 0, 0.2f), nullptr);
+  EXPECT_FLOAT_EQ(AnimSkel::GetAnimDuration(&s), Duration(207, 0));  // the incoming clip's
+  Run(k, 20);
+  ASSERT_FALSE(s.stateFlags & SKEL_TRANSITION);
+  EXPECT_FLOAT_EQ(AnimSkel::GetAnimDuration(&s), Duration(207, 0));
+  s.stateFlags |= SKEL_LOCOMOTION;
+  EXPECT_EQ(AnimSkel::GetAnimDuration(&s), -1.0f);
+  s.stateFlags &= ~SKEL_LOCOMOTION;
+}
+
 TEST_F(SkelTest, BlendInTimeComesFromTheArgumentTheFileInfoOrTheDefault) {
   Kinematics* k = MakeCharacter();
   AnimSkel& s = k->skel;

@@ -109,6 +109,11 @@ void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
   if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
 }
 
+void PlayerManager::SetUmpireMainAlpha(int umpire, int alpha) {
+  ZorUmpire* u = Umpire(umpire);
+  if (u && u->models[0]) u->models[0]->alpha = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+}
+
 // The fielding team is team 1 while the batting-side flag is 1.
 void PlayerManager::SetCatcherAlpha(int alpha) { SetPlayerAlpha(shadowSide ? 1 : 0, 1, alpha); }
 

@@ -82,6 +82,8 @@ class PlayerManager {
   static ZorPlayer* CoachModel(int coach);
   // The alpha (0-255) of a player's models.
   static void SetPlayerAlpha(int team, int slot, int alpha);
+  // The alpha of an umpire's first model (0-3; others and unbuilt umpires: nothing).
+  static void SetUmpireMainAlpha(int umpire, int alpha);
   // The fielding team's catcher (slot 1): his alpha set; his model 0's alpha (255 without one).
   static void SetCatcherAlpha(int alpha);
   static int GetCatcherAlpha();

@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
 #include "models/player_manager.h"
@@ -79,9 +80,12 @@ void LoadLineup(int t) {
   TeamRecord* r = LowMem_GameTeam(t);
   if (!r) return;
   std::printf("starting lineup...\n");
-  const int count = std::min(r->roster.Count(0), 10);
+  // The contest's teams may list fewer than ten players (the contest team only its
+  // entrants): every place still gets a model, player 1's beyond the roster.
+  const int listed = std::min(r->roster.Count(0), 10);
+  const int count = g_program == kProgramContest ? 10 : listed;
   for (int j = 0; j < count; ++j) {
-    const int id = r->roster.PlayerInGroup(0, j);
+    const int id = j < listed ? r->roster.PlayerInGroup(0, j) : 1;
     PlayerRecord* record = LowMem_Player(id);
     ZorPlayer* p = PlayerManager::GetPlayer(t, j);
     p->info->firstTeam = t == 0;
@@ -94,6 +98,9 @@ void LoadLineup(int t) {
     p->info->firstTeam = t == 0;
     if (id == 652) p->info->SetShortName("Ramiro");
     if (id == 655) p->info->fieldingHelmet = 1;
+    // The contest's pitcher and catcher wear fixed numbers. They go on the models only: the
+    // league's player records are parked back for the front end as they came.
+    if (g_program == kProgramContest && t == 1) p->info->number = j == 0 ? 55 : 88;
     if (built) Register(p, &s_draws[t][j], &s_registered[t][j]);
   }
 }

@@ -12,6 +12,7 @@
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "core/random_person_name.h"
 #include "core/team_record.h"
 #include "models/dmorph_object.h"
@@ -244,6 +245,27 @@ TEST_F(PlayerManagerLoadTest, AlternateSettingsAndLeaguesChooseTheUniformFolders
   for (const League& l : leagues) EXPECT_STREQ(PlayerManager::UniformFolder(l.value), l.folder) << l.value;
 }
 
+// The contest's pitcher wears 55 and every other fielder 88, on the models only: the block
+// that goes back to the front end keeps each player's own number. The match shows the
+// records' numbers.
+TEST_F(PlayerManagerLoadTest, TheContestsFieldersWear55And88OnTheirModelsOnly) {
+  for (int t = 0; t < 2; ++t)
+    for (int j = 0; j < 10; ++j) LowMem_Player(20 * t + j)->b[41] = static_cast<uint8_t>(10 + 20 * t + j);
+  for (int program : {kProgramMatch, kProgramContest}) {
+    g_program = program;
+    Load();
+    g_program = kProgramMatch;
+    for (int t = 0; t < 2; ++t) {
+      for (int j = 0; j < 10; ++j) {
+        const int own = 10 + 20 * t + j;
+        const int shown = program == kProgramContest && t == 1 ? (j == 0 ? 55 : 88) : own;
+        EXPECT_EQ(PlayerManager::GetPlayer(t, j)->info->number, shown) << program << " " << t << " " << j;
+        EXPECT_EQ(LowMem_Player(20 * t + j)->b[41], own) << "the record keeps his number " << t << " " << j;
+      }
+    }
+  }
+}
+
 TEST_F(PlayerManagerLoadTest, TheTeamsGetTheirCodesAndSidesAndTheStepsTheirScopes) {
   SetGameSetting(LowMem_Settings(), 39, 0);
   MemUsage::Init();
@@ -449,6 +471,14 @@ TEST_F(PlayerManagerDiscTest, UmpiresWearTheirMasksAndCatchersTheirSidesMaskedHe
       for (int a = 0; a < 3; ++a) EXPECT_EQ(umpire->models[l]->GetAttachment(a)->boneMatrix, nodes + bones[a]);
     }
   }
+  // Only the umpire's first model takes the main alpha.
+  PlayerManager::SetUmpireMainAlpha(3, 0);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[0]->alpha, 0);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[1]->alpha, 255);
+  EXPECT_EQ(PlayerManager::Umpire(2)->models[0]->alpha, 255);
+  PlayerManager::SetUmpireMainAlpha(3, 300);
+  EXPECT_EQ(PlayerManager::Umpire(3)->models[0]->alpha, 255);
+  PlayerManager::SetUmpireMainAlpha(4, 0);  // no fifth umpire
   ZorUmpire* umpire = PlayerManager::Umpire(0);
   struct Case {
     int style;

@@ -225,6 +225,24 @@ PhysicsContact* PhysicsWorld::ContactTake() {
     return k;
 }
 
+// A sphere whose step crosses the world's net against its normal meets it at the
+// crossing point.
+static void NetTest(PhysicsWorld* w, RigidBody* b) {
+    Vec3 at;
+    if (!w->net->Meet(b->Current().Position(), b->Next().Position(), &at)) return;
+    PhysicsContact* k = w->ContactTake();
+    if (!k) return;
+    k->body = b;
+    k->other = nullptr;
+    k->vertex = -1;
+    k->material = kMaterialNet;
+    k->point = at;
+    k->normal = w->net->normal;
+    k->relativeVelocity = b->Next().velocity;
+    k->depth = 0.0f;
+    if (b->ContactAdd(k) && b->collisionState < COLLISION_TOUCHING) StateRaise(w, b, COLLISION_TOUCHING);
+}
+
 void PhysicsWorld::DetectContacts() {
     contactsUsed = 0;
     collisionState = COLLISION_FREE;
@@ -236,6 +254,7 @@ void PhysicsWorld::DetectContacts() {
         b->collisionState = COLLISION_FREE;
         if (b->shape == SHAPE_SPHERE) SphereTest(this, b);
         else BoxTest(this, b);
+        if (net && b->shape == SHAPE_SPHERE) NetTest(this, b);
     }
 }
 

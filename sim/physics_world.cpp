@@ -35,6 +35,11 @@ void PhysicsWorld::Init() {
     predictionPath = 0;
     paths[0].Clear();
     paths[1].Clear();
+    net.reset();
+}
+
+void PhysicsWorld::NetAdd(const Vec3& position, float height, float width) {
+    net.emplace(position, Vec3{0, 0, 1}, height, width);
 }
 
 RigidBody* PhysicsWorld::AddRigidBody() {

@@ -3,9 +3,11 @@
 // ahead into a BallPath. The match keeps two static worlds (bats and ball).
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "sim/ball_cs.h"
 #include "sim/ball_path.h"
+#include "sim/net_plane.h"
 #include "sim/physics_contact.h"
 #include "sim/rigid_body.h"
 
@@ -51,6 +53,8 @@ public:
     void PushOut(float factor);
     // The next pool record, or null when the pass has handed out its 19.
     PhysicsContact* ContactTake();
+    // Fills the world's one net slot with a net facing +z (the batting-practice net).
+    void NetAdd(const Vec3& position, float height, float width);
 
     RigidBody* bodies[kWorldBodiesMax];
     int bodyCount;
@@ -63,6 +67,8 @@ public:
     float predictionBudget;
     int predictionPath;
     BallPath paths[2];
+    // Empty unless the home-run contest put its net here; an empty slot is never tested.
+    std::optional<NetPlane> net;
 
 private:
     // Storage the bodies are built in: no heap.

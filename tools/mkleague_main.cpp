@@ -12,12 +12,17 @@
 //                               parks a new 14-game season of one user (controller 1) on
 //                               CLUB (default 0), set up for its first game as the schedule
 //                               screen launches it; --pad gives the controllers other sides
+// mkleague --park --contest N [--outs K]
+//                               parks the league set up for a home-run contest of the N
+//                               (1..10) best home-run hitters, K (2..20, even; default 2)
+//                               outs a turn, every entrant on controller 1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/league_data.h"
+#include "tools/contest_park.h"
 #include "tools/league_writer.h"
 #include "tools/season_park.h"
 
@@ -26,7 +31,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--innings N] [--pad away|home|cpu [away|home|cpu]] [CLUB]\n");
+               "       mkleague --park --season [--innings N] [--pad away|home|cpu [away|home|cpu]] [CLUB]\n"
+
+               "       mkleague --park --contest N [--outs K]\n");
   return 2;
 }
 
@@ -45,10 +52,36 @@ int ParseSide(const char* text) {
   if (std::strcmp(text, "cpu") == 0 || std::strcmp(text, "none") == 0) return 2;
   return -1;
 }
+
+// A whole number lo..hi, or -1.
+long ParseRange(const char* text, long lo, long hi) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return (!*text || *end || n < lo || n > hi) ? -1 : n;
+}
+
+int ParkContest(int argc, char** argv) {
+  std::string error;
+  const long entrants = ParseRange(argv[3], 1, 10);
+  long outs = 2;
+  if (argc == 6 && std::strcmp(argv[4], "--outs") == 0) outs = ParseRange(argv[5], 2, 20);
+  else if (argc != 4) return Usage();
+  if (entrants < 0 || outs < 0 || outs % 2 != 0) return Usage();
+  league::Build();
+  if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error) || !league::Park(&error)) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("mkleague: a home-run contest of %ld entrants, %ld outs a turn, parked in video memory\n", entrants, outs);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
+  if (argc >= 4 && std::strcmp(argv[1], "--park") == 0 && std::strcmp(argv[2], "--contest") == 0) {
+    return ParkContest(argc, argv);
+  }
   if (argc >= 2 && std::strcmp(argv[1], "--park") == 0) {
     int away = league::kDefaultAway, home = league::kDefaultHome;
     int innings = 0;

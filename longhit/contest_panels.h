@@ -1,0 +1,48 @@
+// The contest's panels while an entrant bats: the batter panel (his home runs, outs and
+// best distance of the round) and the distance meter (how far the ball in play has gone).
+// Each panel is absent or shown; showing it again on the same side changes nothing, on the
+// other side builds it anew there.
+#pragma once
+
+class HomeRunContest;
+
+// The side of the screen the panels take: the right (1) for a batter whose batting-side
+// flag is set, the left (0) otherwise and always with the camera behind the pitcher
+// (settings byte 9 = 4).
+int ContestPanelSide(int cameraSetting, int battingSideFlag);
+
+struct ContestBatterPanel {
+  // Side 0 or 1; 2 keeps the side last used.
+  void Show(const HomeRunContest& contest, int entrant, int side);
+  void Update(const HomeRunContest& contest);
+  void Hide();
+
+  int shown = 0;
+  int side = 0;
+  int entrant = 0;
+  int plates[2] = {-1, -1};
+  int boxes[6] = {-1, -1, -1, -1, -1, -1};
+  int name = -1;
+  int number = -1;
+  int header = -1;
+  int values[3] = {-1, -1, -1};  // HR, OUT, BEST
+};
+
+struct ContestDistanceMeter {
+  void Show(int side);
+  // The distance readout in whole feet.
+  void TextSet(float readout);
+  void DigitsHide(int hidden);
+  void Hide();
+
+  int shown = 0;
+  int side = 0;
+  int digitsHidden = 1;
+  int objects[5] = {-1, -1, -1, -1, -1};  // frame, two bands, two digit plates
+  int text = -1;
+  int title = -1;
+};
+
+// The batter card's statistics line: HR, RBI and Avg labels in colour 2, each followed by
+// its value in colour 0, the average without its leading zero.
+void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn, float average);

@@ -1,0 +1,205 @@
+#include "longhit/contest_play_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "longhit/contest_test_world.h"
+#include "sim/ball_manager.h"
+
+namespace {
+
+struct PlayManager : public ::testing::Test {
+  void SetUp() override {
+    world.settings[33] = 2;
+    world.settings[34] = 4;
+    manager.WorldSet(&world);
+    manager.Init();
+    manager.ContestStart();
+    // The opening wait, then the first batter to the plate.
+    Frames(119);
+    EXPECT_EQ(manager.playState, 2);
+    Frames(3);
+    EXPECT_EQ(manager.playState, 6);
+    EXPECT_EQ(world.boundSlot, 0);
+    world.events.clear();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) manager.Update();
+  }
+  // The pitcher winds up and lets go.
+  void Pitch() {
+    world.pitcherMotion = 9;
+    Frames(1);
+    world.pitcherMotion = 10;
+    Frames(1);
+    world.pitcherMotion = 2;
+  }
+  // The catcher holds the pitch and the pitcher is ready again.
+  void Caught() {
+    world.catcherHolds = 1;
+    world.catcherMotion = 16;
+    world.pitcherMotion = 15;
+    world.flags = STATE_BALL_HELD;
+    Frames(1);
+    world.catcherHolds = 0;
+    world.flags = 0;
+  }
+  // A batted ball with these flags followed to the given path clock.
+  void BattedBall(uint32_t flags, float until) {
+    world.flags = flags | STATE_IN_HIT;
+    for (float t = 0.0f; t <= until; t += 0.1f) {
+      world.clock = t;
+      Frames(1);
+    }
+    world.flags = 0;
+  }
+
+  ScriptedContestWorld world;
+  CManagerTest manager;
+  HomeRunContest& contest = manager.contest;
+};
+
+TEST_F(PlayManager, ACaughtPitchIsAnOutOnlyWhenTheBatterSwung) {
+  struct Case {
+    int swung;
+    int outs;
+    int kind;
+  };
+  const Case cases[] = {{0, 0, CManagerTest::kTaken}, {1, 1, CManagerTest::kOut}};
+  for (const Case& c : cases) {
+    contest.entrants[0].outs = 0;
+    Pitch();
+    EXPECT_EQ(manager.playState, 9);
+    contest.swung = c.swung;
+    Caught();
+    EXPECT_EQ(contest.entrants[0].outs, c.outs) << c.swung;
+    EXPECT_EQ(world.EventCount(102), c.outs);
+    EXPECT_EQ(manager.playState, 12);
+    EXPECT_EQ(manager.latch, 0);  // the next pitch is set up
+    EXPECT_EQ(contest.swung, 0);
+    world.events.clear();
+  }
+}
+
+TEST_F(PlayManager, AHomeRunIsCalledOnceAndScoredTwoSecondsLater) {
+  world.homeRunTime = 1.5f;
+  world.predictedStadiumSet = 1;
+  world.predictedStadiumTime = 3.0f;
+  world.predictedStadium = Vec3{0, 20, -337};
+  Pitch();
+  world.flags = STATE_IN_HIT | STATE_HOME_RUN;
+  for (float t = 0.0f; t <= 3.45f; t += 0.1f) {
+    world.clock = t;
+    Frames(1);
+    EXPECT_EQ(manager.playState, 11);
+    EXPECT_EQ(world.EventCount(66), t >= 1.5f ? 1 : 0) << t;
+    EXPECT_EQ(contest.entrants[0].roundHomeRuns[0], t > 3.5f ? 1 : 0) << t;
+  }
+  world.clock = 3.6f;
+  Frames(3);
+  EXPECT_EQ(world.EventCount(66), 1);
+  EXPECT_EQ(world.EventCount(37), 1);
+  EXPECT_EQ(contest.entrants[0].roundHomeRuns[0], 1);
+  EXPECT_FLOAT_EQ(contest.entrants[0].roundLongest[0], 400.0f);
+  EXPECT_EQ(contest.entrants[0].outs, 0);
+  // The same pitch ending again (the catcher's late hold) scores nothing more.
+  manager.latch = CManagerTest::kHomeRun;
+  manager.PitchEnd(CManagerTest::kOut);
+  EXPECT_EQ(contest.entrants[0].outs, 0);
+}
+
+TEST_F(PlayManager, AHomeRunWithoutAContactPointIsReportedAndStillCounts) {
+  world.homeRunTime = 1.0f;
+  contest.pitchLongest = 0.0f;
+  Pitch();
+  world.flags = STATE_IN_HIT | STATE_HOME_RUN;
+  world.clock = 0.5f;
+  world.position = Vec3{0, 30, 63 - 380};
+  world.predictedGroundSet = 1;  // while it flies, the meter still measures it
+  world.predictedGroundTime = 10.0f;
+  contest.DistanceUpdate();
+  world.predictedGroundSet = 0;
+  testing::internal::CaptureStdout();
+  BattedBall(STATE_HOME_RUN, 3.2f);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("BatterHitPredictionDispatch: Missing bounce point"), std::string::npos);
+  EXPECT_EQ(world.EventCount(37), 0);
+  EXPECT_EQ(contest.entrants[0].roundHomeRuns[0], 1);
+  EXPECT_FLOAT_EQ(contest.entrants[0].roundLongest[0], 380.0f);
+}
+
+TEST_F(PlayManager, FoulAndFairBallsEndTheirPitchAsOneOutOnceDown) {
+  struct Case {
+    uint32_t flags;
+    float until;
+    int outs;
+    int foulCalls;
+  };
+  // The ball lands at 2.5 s of path time.
+  const Case cases[] = {
+      {STATE_FOUL_BALL, 2.45f, 0, 1},
+      {STATE_FOUL_BALL, 2.65f, 1, 1},
+      {STATE_FAIR_BALL, 4.45f, 0, 0},
+      {STATE_FAIR_BALL, 4.65f, 1, 0},
+  };
+  for (const Case& c : cases) {
+    contest.entrants[0].outs = 0;
+    manager.latch = 0;
+    world.events.clear();
+    world.foulTime = 0.3f;
+    world.predictedGroundSet = 1;
+    world.predictedGroundTime = 2.5f;
+    Pitch();
+    BattedBall(c.flags, c.until);
+    EXPECT_EQ(contest.entrants[0].outs, c.outs) << std::hex << c.flags << " " << c.until;
+    EXPECT_EQ(world.EventCount(101), c.foulCalls);
+    EXPECT_EQ(world.EventCount(37), 1);
+  }
+}
+
+TEST_F(PlayManager, EveryFourthPitchComesFromTheSecondDelivery) {
+  world.deliveries.clear();
+  for (int i = 0; i < 8; ++i) {
+    Pitch();
+    Caught();
+  }
+  EXPECT_EQ(world.deliveries, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST_F(PlayManager, TheLastOutOfATurnLeavesTheNextBatterToTheContest) {
+  contest.entrants[0].outs = 3;
+  const int resets = world.ballResets;
+  Pitch();
+  contest.swung = 1;
+  Caught();
+  EXPECT_EQ(contest.entrants[0].outs, 4);
+  EXPECT_EQ(world.ballResets, resets);  // no new pitch for a finished turn
+  // The swing ends: entrant 1 comes to the plate.
+  world.batterTask = 5;
+  world.batterTimerRunning = 1;
+  Frames(1);
+  EXPECT_EQ(contest.current, 1);
+  EXPECT_EQ(world.boundSlot, 1);
+  EXPECT_EQ(manager.latch, 0);
+}
+
+TEST_F(PlayManager, TheRoundBreakWaitsForTheOverlay) {
+  manager.RoundOverSet();
+  Frames(1);
+  EXPECT_EQ(manager.playState, 14);
+  world.overlayScreen = 3;
+  Frames(90);
+  EXPECT_EQ(manager.playState, 14);
+  world.overlayScreen = 0;
+  Frames(1);
+  EXPECT_EQ(manager.playState, 6);
+}
+
+TEST_F(PlayManager, AMissingBatteryStopsTheProgram) {
+  world.batteryPresent = 0;
+  CManagerTest fresh;
+  fresh.WorldSet(&world);
+  fresh.Init();
+  EXPECT_EXIT(fresh.BatterUp(), ::testing::ExitedWithCode(1), "data.h - MY_ASSERT got a release mode assertion");
+}
+
+}  // namespace

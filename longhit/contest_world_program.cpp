@@ -1,0 +1,287 @@
+// The program's answers to the contest: the league data block, the controllers, the event
+// bus, the ball manager and the bodies of the contest team's batter (team 0) and of the
+// computer's pitcher and catcher (team 1, slots 0 and 1).
+#include <cstring>
+
+#include "core/event_man.h"
+#include "core/game.h"
+#include "core/league_data.h"
+#include "core/pad.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
+#include "longhit/contest_play_manager.h"
+#include "longhit/contest_world.h"
+#include "models/player_manager.h"
+#include "motion/player_motion.h"
+#include "scene/bat_object.h"
+#include "scene/world.h"
+#include "sim/ball_manager.h"
+
+namespace {
+
+// The tasks answer commands 1 to 10 and 1 to 12: command k is the task's code k - 1.
+void CodesNumber(int32_t* codes, int n) {
+  for (int i = 0; i < n; ++i) codes[i] = i + 1;
+}
+
+// The batting-practice pitch: from the pitcher's hand height over the plate's middle into
+// the catcher's glove, at an easy speed.
+constexpr float kPitchSpeedMph = 62.0f;
+constexpr float kCatcherZ = 69.8f;
+
+Vec3 V(const Vec4& v) { return Vec3{v.x, v.y, v.z}; }
+
+// The batting model's view of the contest: the entrant at the plate always bats from his
+// own controller, whichever side the model is given, against a fresh pitcher's fastball
+// down the middle, with no count.
+class ContestBatView : public BatMatchView {
+ public:
+  int SideHumanBool(int) override { return 1; }
+  int PausedBool() override { return 0; }
+  int DirectorPhaseGet() override { return 0; }
+  PadRecord* PadGet(int) override {
+    const int pad = g_managerTest.contest.pad;
+    return pad == 0 || pad == 1 ? Pad::Record(pad) : nullptr;
+  }
+  void PadRumble(int) override {}
+  int BallsGet() override { return 0; }
+  int StrikesGet() override { return 0; }
+  int BatterIdGet() override {
+    const TeamRecord* team = LowMem_GameTeam(0);
+    return team ? const_cast<TeamRecord*>(team)->roster.PlayerInGroup(0, g_managerTest.contest.current) : -1;
+  }
+  int PitcherStaminaGet(float* stamina) override {
+    *stamina = 100.0f;
+    return 1;
+  }
+  int PitchSlotGet() override { return 0; }
+  Vec3 PitchAimGet() override { return Vec3{0.0f, 2.5f, 63.0f}; }
+  int PitchAwayBool() override { return 0; }
+  int BatterAimGet(int, uint16_t* bits) override {
+    *bits = 0;
+    return 0;
+  }
+  int OppositeFieldBool() override { return 0; }
+};
+
+class ProgramContestWorld : public ContestWorld {
+ public:
+  const uint8_t* SettingsGet() override { return LowMem_Settings(); }
+  float FrameStepGet() override { return Game_FrameTime; }
+  int PausedBool() override { return 0; }
+  int OverlayScreenGet() override { return 0; }
+  // No commentary speaks in the contest yet: it is always idle.
+  int CommentaryIdleBool() override { return 1; }
+  int PadHeldGet(int pad) override {
+    const PadRecord* r = pad == 0 || pad == 1 ? Pad::Record(pad) : nullptr;
+    return r ? r->buttons : 0;
+  }
+  void EventPost(int event, const int32_t* words, int count) override {
+    EventMan::Post(event, words, 0, count * 4);
+  }
+
+  uint32_t BallFlagsGet() override { return g_ballManager.flags; }
+  float BallClockGet() override { return g_ballManager.pathTime; }
+  Vec3 BallPositionGet() override { return g_ballManager.BallPosition(); }
+  int PredictedGroundGet(Vec3* at, float* time) override {
+    return Point(g_ballManager.hitMarks & STATE_HIT_GROUND, g_ballManager.predictedGroundPoint, at, time);
+  }
+  int PredictedStadiumGet(Vec3* at, float* time) override {
+    return Point(g_ballManager.hitMarks & STATE_HIT_STADIUM, g_ballManager.predictedStadiumPoint, at, time);
+  }
+  int FirstGroundGet(Vec3* at) override {
+    return Point(g_ballManager.flags & STATE_HIT_GROUND, g_ballManager.firstGroundPoint, at, nullptr);
+  }
+  int FirstStadiumGet(Vec3* at) override {
+    return Point(g_ballManager.flags & STATE_HIT_STADIUM, g_ballManager.firstStadiumPoint, at, nullptr);
+  }
+  int HomeRunTimeGet(float* time) override {
+    if (!(g_ballManager.flags & STATE_HOME_RUN)) return 0;
+    *time = g_ballManager.homeRunPoint.w;
+    return 1;
+  }
+  int FoulTimeGet(float* time) override {
+    if (!(g_ballManager.flags & STATE_FOUL_BALL)) return 0;
+    *time = g_ballManager.foulPoint.w;
+    return 1;
+  }
+  Vec3 PathApexGet() override {
+    Vec3 apex{0, 0, 0};
+    g_ballManager.PathApexGet(&apex);
+    return apex;
+  }
+  void BallReset() override {
+    g_ballManager.flags = 0;
+    g_ballManager.hitMarks = 0;
+    g_ballManager.holder = nullptr;
+    g_ballManager.batTiming.BattingTeamSet(1);
+  }
+  void StrikeZoneAndBoxesSet(int positiveX) override {
+    (void)positiveX;
+    g_ballManager.StrikeZoneSet(Vec3{0.0f, 2.5f, 63.0f}, 1.5f, 2.0f);
+    g_ballManager.BodyWindowsClear();
+  }
+  void BatContactArm(int side) override {
+    const BatTiming& bt = g_ballManager.batTiming;
+    // The contest names the side across the plate from the batter's side flag.
+    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, side ? 0 : 1, 0.09f, 0.17f, 0.066f, bt.aimX,
+                                           1.0f - bt.aimY);
+  }
+  void BallToPitcher() override {
+    if (pitcher) g_ballManager.BallToHand(&pitcher->skeleton, 0);
+  }
+
+  int BatterBind(int slot, int32_t* command) override {
+    static ContestBatView view;
+    BatTiming::ViewSet(&view);
+    batter = slot >= 0 && slot < CPlayerMotion::kSlots ? CPlayerMotion::GetPlayer(0, slot) : nullptr;
+    if (!batter) return 0;
+    batter->batterTask.command = command;
+    CodesNumber(batter->batterTask.codes, CTaskBatter::kCodes);
+    g_ballManager.callbackUser = 0;
+    g_ballManager.callback = &FlagHook;
+    return 1;
+  }
+  int BatterSetupFill(int slot) override {
+    if (!batter) return 0;
+    const TeamRecord* team = LowMem_GameTeam(0);
+    const int id = team ? const_cast<TeamRecord*>(team)->roster.PlayerInGroup(0, slot) : -1;
+    if (const PlayerRecord* record = LowMem_Player(id)) {
+      PlayerSetup::FromRoster(&batter->setup, record);
+      PlayerSetup::ClassSet(&batter->setup, batter->skeleton.stanceSlot);
+    }
+    return batter->setup.battingSide;
+  }
+  void BatterPlace() override {
+    if (!batter) return;
+    g_ballManager.batTiming.BattingTeamSet(0);
+    CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+    BatteryLink();
+  }
+  int BatterRoleBool() override { return batter && batter->role == BODY_BATTER; }
+  int BatterTaskStateGet() override { return batter ? batter->batterTask.action.state : 0; }
+  int BatterMotionStateGet() override { return batter ? batter->batterTask.action.state : 0; }
+  int BatterTimerRunningBool() override { return 1; }
+  void BatterTimingCopy() override {}
+  void BatterUpdate(float dt) override {
+    if (!batter) return;
+    CPlayerMotion::Update(batter, dt);
+    if (batter->batterTask.action.state == batter_state::kSwing) g_managerTest.contest.SwingHandler();
+  }
+  void BatterHide() override {
+    if (batter) CPlayerMotion::Hide(batter, 1);
+  }
+  void TasksIdle() override {
+    // Cross hurries a batter who is between pitches into his stance; a swing or a stride
+    // is never cut short.
+    if (!batter) return;
+    namespace bs = batter_state;
+    const int s = batter->batterTask.action.state;
+    if ((s >= bs::kApproach && s <= bs::kPracticeSwing) || s == bs::kRecover || s == bs::kSwingRecover ||
+        s == bs::kStepBack) {
+      CPlayerMotion::TaskIdle(batter, 1);
+    }
+  }
+  void BattingTeamFlagsClear() override {}
+  void BatHide() override {}
+  void PlayerActiveSet(int team, int slot) override { PlayerManager::SetPlayerActive(team, slot, 1); }
+  void MegavueShow(int slot) override {
+    const TeamRecord* team = LowMem_GameTeam(0);
+    World::ShowPlayerOnMegavue(team ? const_cast<TeamRecord*>(team)->roster.PlayerInGroup(0, slot) : -1);
+  }
+
+  int BatteryBind(int32_t* pitcherCommand, int32_t* catcherCommand) override {
+    pitcher = CPlayerMotion::GetPlayer(1, 0);
+    catcher = CPlayerMotion::GetPlayer(1, 1);
+    if (!pitcher || !catcher) return 0;
+    CodesNumber(pitcher->pitcherTask.codes, pitcher_command::kCount);
+    // The catcher is only told to set and to take the delivery; he catches the pitch and
+    // returns it on his own (the play manager's end-of-pitch words name no code of his).
+    CodesNumber(catcher->catcherTask.codes, catcher_command::kCount);
+    for (int i = catcher_command::kDeliver + 1; i < catcher_command::kCount; ++i) catcher->catcherTask.codes[i] = -1;
+    pitcher->pitcherTask.command = pitcherCommand;
+    catcher->catcherTask.command = catcherCommand;
+    pitcherCommandWord = pitcherCommand;
+    PlayerManager::SetPlayerActive(1, 1, 1);
+    CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
+    CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
+    BatteryLink();
+    return 1;
+  }
+  int PitcherMotionStateGet() override { return pitcher ? pitcher->pitcherTask.action.state : 0; }
+  int CatcherMotionStateGet() override {
+    const int s = catcher ? catcher->catcherTask.action.state : 0;
+    if (s != catcherState) {
+      catcherState = s;
+      catcherSince = 0.0f;
+    }
+    return s;
+  }
+  int PitcherHoldsBallBool() override { return pitcher && g_ballManager.holder == &pitcher->skeleton; }
+  int CatcherHoldsBallBool() override { return catcher && g_ballManager.holder == &catcher->skeleton; }
+  float CatcherActionTimeGet() override { return catcherSince; }
+  int PitcherDeliveryEndingBool() override {
+    const int s = PitcherMotionStateGet();
+    return s == pitcher_state::kReleaseWait;
+  }
+  void PitcherReady() override {
+    if (!pitcher) return;
+    const int s = pitcher->pitcherTask.action.state;
+    if (s == pitcher_state::kPostPitch) {
+      pitcher->pitcherTask.action.state = pitcher_state::kStance;
+      CPlayerMotion::TaskIdle(pitcher, 1);
+    }
+    // Ready again with the ball: he comes set for the batter in his stance.
+    const int s2 = pitcher->pitcherTask.action.state;
+    if (PitcherHoldsBallBool() && s2 < pitcher_state::kSet && pitcherCommandWord) *pitcherCommandWord = 1;
+  }
+  void PitchSetup() override {
+    if (!pitcher) return;
+    // The batting model readies its window for the pitch on its way.
+    g_ballManager.batTiming.NewPitch();
+    const float glove = catcher ? catcher->catcherTask.action.target.z : kCatcherZ;
+    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 2.5f, 63.0f}, Vec3{0.0f, 2.5f, glove - 1.47f}, 0, 0,
+                             kPitchSpeedMph, 1.0f);
+  }
+  void BatteryUpdate(float dt) override {
+    catcherSince += dt;
+    if (pitcher) CPlayerMotion::Update(pitcher, dt);
+    if (catcher) CPlayerMotion::Update(catcher, dt);
+  }
+  void BatteryHide() override {}
+  void DeliverySelect(int selector) override { (void)selector; }
+  void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
+  void FieldingFlagsClear() override {}
+
+ private:
+  // The batter of each turn faces the same pitcher and catcher: their tasks and his are
+  // linked to one another's actions.
+  void BatteryLink() {
+    if (!batter || !pitcher || !catcher) return;
+    batter->batterTask.pitcherLink = &pitcher->pitcherTask.action;
+    batter->batterTask.catcherLink = &catcher->catcherTask.action;
+    pitcher->pitcherTask.batterAction = &batter->batterTask.action;
+    MotionManager::g_Batter = batter;
+  }
+  static int Point(uint32_t set, const Vec4& p, Vec3* at, float* time) {
+    if (!set) return 0;
+    if (at) *at = V(p);
+    if (time) *time = p.w;
+    return 1;
+  }
+  static void FlagHook(int64_t) { g_managerTest.contest.BallStateHook(g_ballManager.flags); }
+
+  CPlayerMotion* batter = nullptr;
+  CPlayerMotion* pitcher = nullptr;
+  CPlayerMotion* catcher = nullptr;
+  int32_t* pitcherCommandWord = nullptr;
+  int catcherState = -1;
+  float catcherSince = 0.0f;
+};
+
+}  // namespace
+
+ContestWorld* ContestWorld_Program() {
+  static ProgramContestWorld world;
+  return &world;
+}

@@ -1,0 +1,113 @@
+// Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
+// built LONGHIT with controller 1 swinging at the pitches, and checks that it plays to a
+// winner, leaves for KZQP_431 with "warmboot" and parks the league block it was given.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "platform/hand_over.h"
+#include "platform/vram.h"
+#include "tools/shared_test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testdisc::Shell;
+
+fs::path WorkDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("longhit_run_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+class WorkDirCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(WorkDir()); }
+};
+const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+
+// The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
+// is timed from its pitch's release. The first entrant's first swing meets the ball and
+// leaves the park; every other swing comes a little early and misses, an out each, so the
+// first round ends with one home run and the contest with its winner.
+const std::vector<int> kSwings = {401, 836, 1271, 1724, 2159};
+
+// The parked league data block of a state folder, read back as the next program would.
+std::vector<uint8_t> Parked(const fs::path& state) {
+  plat::VramRelease();
+  ::setenv("KORVO_STATE", state.c_str(), 1);
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+  std::vector<uint8_t> block;
+  if (LoadLowMemBlock(&desc)) block.assign(LowMem(), LowMem() + kLowMemSize);
+  plat::VramRelease();
+  return block;
+}
+
+TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path state = WorkDir() / "contest";
+  fs::create_directories(state);
+  // Controller 1 plugged in and swinging; the front end it hands over to (the second run)
+  // stops at its first frame.
+  const fs::path pads = state / "pads.txt";
+  {
+    std::ofstream p(pads);
+    p << "0 plug 0 digital\n";
+    for (int s : kSwings) p << s << " buttons 0 cross\n" << s + 3 << " buttons 0 none\n";
+    p << "run 2\n0 stop\n";
+  }
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() + "' ";
+  int status = -1;
+  Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
+  ASSERT_EQ(status, 0);
+  // Read from a copy: a state folder is used by one program at a time.
+  const fs::path given = WorkDir() / "given";
+  fs::create_directories(given);
+  fs::copy_file(state / plat::kHandOverName, given / plat::kHandOverName, fs::copy_options::overwrite_existing);
+  const std::vector<uint8_t> before = Parked(given);
+  ASSERT_EQ(before.size(), kLowMemSize);
+  ASSERT_EQ(before[1], 3) << "a home-run contest";
+
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
+  EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
+  // The front end was started with "warmboot": it restored the parked block (a cold start
+  // reads the league files instead) and stopped at its first frame.
+  EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Error!  There were too many"), std::string::npos) << out;
+
+  // The contest books nothing: outside the per-game lines the block is as it came, the
+  // fielders' numbers 55 and 88 only on their models.
+  const std::vector<uint8_t> after = Parked(state);
+  std::string from, to;
+  ASSERT_TRUE(plat::HandOverWho(&from, &to));
+  EXPECT_EQ(from, "LONGHIT");
+  EXPECT_EQ(to, "cdrom0:\\KZQP_431.56;1");
+  ASSERT_EQ(after.size(), kLowMemSize);
+  constexpr size_t kGameLines = 267856, kGameLinesSize = 5400;
+  for (size_t i = 0; i < kLowMemSize; ++i) {
+    if (i >= kGameLines && i < kGameLines + kGameLinesSize) continue;
+    if (before[i] != after[i]) {
+      ADD_FAILURE() << "the parked block differs at byte " << i;
+      break;
+    }
+  }
+}
+
+}  // namespace
