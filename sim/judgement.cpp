@@ -15,6 +15,9 @@ namespace {
 constexpr int kOff = kScorerOffense;
 constexpr int kDef = kScorerDefense;
 constexpr int kCatcher = 1;
+// Seconds the pitcher holds the ball back from a play before an appeal the fielders did
+// not make is given up.
+constexpr float kAppealLapse = 2.0f;
 
 
 
@@ -696,6 +699,15 @@ void CScorer::RetouchAppealCheck() {
       TagPost(slot, holder, start, 1, nearFlag, 1);
     }
     return;
+  }
+  // A runner who crossed home before a catch in the air can no longer go back to retouch;
+  // once the ball has been back in the pitcher's hand a while without an appeal, the fielders
+  // have let the chance go and his run stands. Without this the play waits on him for ever.
+  if (holder == 0 && world->HoldTimeGet() > kAppealLapse) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+      if (!RunnerRole(slot) || OutBool(slot) || !RetouchBool(slot) || world->RunnerIndexGet(slot) != 7) continue;
+      RetouchDone(StartBaseGet(slot));
+    }
   }
 }
 

@@ -349,6 +349,38 @@ TEST_F(Judgement, RetouchAppeal) {
   EXPECT_EQ((*e)[8], 1);
 }
 
+// A runner who crossed home before the catch cannot go back: with no appeal made and the
+// ball back in the pitcher's hand a while, his run stands and the runners go on; a runner
+// still on the bases keeps his obligation.
+TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
+  match.BatterPut(6);
+  match.RunnerPut(3, 5);
+  match.RunnerPut(4, 1);
+  scorer.PitchStart();
+  scorer.playPhase = 3;
+  scorer.BattedBallStart();
+  match.BatterRuns();
+  match.runnerIndex[3] = 7;  // across home when the ball is caught
+  match.runnerIndex[4] = 2;  // off first
+  match.holder = 8;
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 1);
+  EXPECT_EQ(scorer.RetouchBool(4), 1);
+  match.holder = 0;
+  match.holdTime = 1.0f;  // just thrown in: the fielders may still appeal
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 1);
+  match.holdTime = 3.0f;
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 0);
+  EXPECT_EQ(scorer.OutBool(3), 0);
+  EXPECT_EQ(scorer.RetouchBool(4), 1);  // he can still go back, and the play waits on him
+  EXPECT_EQ(scorer.RunnersHoldBool(), 1);
+  match.runnerIndex[4] = 1;
+  scorer.RetouchDone(1);
+  EXPECT_EQ(scorer.RunnersHoldBool(), 0);
+}
+
 TEST_F(Judgement, RetouchDoneEndsTheObligation) {
   match.BatterPut(6);
   match.RunnerPut(2, 2);

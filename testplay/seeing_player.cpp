@@ -77,7 +77,7 @@ struct Side {
     Vec3 aimTarget{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
-    int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1;
+    int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     Tally tally;
 };
 
@@ -231,6 +231,24 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
 
 void RunnerStep(Side& s, int frame, int side) {
     const Seen& a = Saw(frame, s.delay);
+    // Two of his runners on one base while the fielders hold the ball: the one behind goes
+    // back to the base he came from (down with the button of that base), or the play waits
+    // on them for ever.
+    int onBase[4] = {0, 0, 0, 0};
+    for (int k = 0; k < CTeam::kSlots; ++k) {
+        const CBPlayer& p = Team(side).slots[k];
+        if (p.role == ROLE_RUNNER && p.runner.onBase >= 2 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
+    }
+    const int shared = onBase[3] >= 2 ? 3 : onBase[2] >= 2 ? 2 : 0;
+    if (shared && a.holderSide >= 0) {
+        if (s.sharedSince < 0) s.sharedSince = frame;
+        if (frame - s.sharedSince > static_cast<int>(1.5f / kFrame) && s.pressCount == 0) {
+            PressAdd(s, frame, 6, kDown | (shared == 3 ? kTriangle : kCircle));
+            s.sharedSince = frame;
+        }
+        return;
+    }
+    s.sharedSince = -1;
     if (!a.inHit || a.foul || a.homeRun) {
         s.landed = 0;
         return;
