@@ -59,7 +59,10 @@ class Sched : public fescreens::Fixture {
     if (s < 0 || !fonts_->Live(s)) return "";
     const FeStringMetric& m = fonts_->strings[s].metric;
     std::string out;
-    for (int i = 0; i < m.segmentCount && i < 8; ++i) out += (i ? "|" : "") + std::string(fonts_->StoreText(m.segmentText[i]));
+    for (int i = 0; i < m.segmentCount && i < 8; ++i) {
+      if (i > 0) out += '|';
+      out.append(fonts_->StoreText(m.segmentText[i]));
+    }
     return out;
   }
   // The first day on which the club has a game at home (1), away (0), or none (-1).
