@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
 
 struct RosterCounts;
 
@@ -17,11 +18,44 @@ struct ScheduleEntry {
   uint8_t gameNumber;
 };
 
-class SchedScreen : public FeTitleScreen {
+// The schedule list's rows: row n is the viewed club's line of day n.
+class SchedScroll : public ScrollStrings {
  public:
-  SchedScreen() : FeTitleScreen("SchedScreen") {}
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+
+// The three choices of the simulation box.
+class SimScroll : public ScrollStrings {
+ public:
+  static constexpr int kRows = 3;
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+
+class SchedScreen : public FeBaseScreen {
+ public:
+  SchedScreen() = default;
+  // The screen's frame: browse the days, launch the viewed club's game, simulate the league
+  // and answer its messages; returns the exit code once it has left.
+  int Update() override;
+  // -1 leads back to the season menu (the started or the new one), else the stored screen.
+  int NextScreen(int code) override;
   // "%d SEASON SCHEDULE" with 2003 + setting 52.
   void GetTitle(char* out) override;
+
+  // The schedule line of `day` for `club` (128 bytes), as the list shows it.
+  void DayLineFormat(int club, int day, int selected, char* out) const;
+  // Writes the game settings of the viewed club's game and hands over to the match program.
+  void UserGameLaunch(int club, int day, const ScheduleEntry& entry);
+  void AllStarGameLaunch();
+  // Seeds the playoffs from the standings and opens the playoff-standings box with its
+  // summary of the eight places and the user clubs' standing.
+  void StandingsSummaryOpen();
+  // The standing line of a user club against its division leader (`wildcard` 0) or its
+  // league's wild card (1): "First Place", "Wildcard Team", the games behind, or "" when
+  // the club leads its division and the wild card is asked.
+  static void StandingLineFormat(int club, int leader, int wildcard, int leadsDivision, char* out);
+  // The playoff length line of the summary ("5-7-7" or "1-1-1" by setting 57).
+  static void PlayoffLengthLineFormat(char* out);
 
   static constexpr int kSchedules = 3;
   static constexpr int kGames[kSchedules] = {162, 29, 14};
@@ -83,11 +117,42 @@ class SchedScreen : public FeTitleScreen {
   int justBooked = 0;
   int staffWarningCount = 4;
 
+  // ---- The screen's own state ----
+  int userClub[2] = {255, 255};
+  int seasonGames = 162, seasonDays = 188;
+  int simMode = 0;       // 0 none, 1 this game only, 2 to the target day
+  int afterBox = 2;      // the state a message box returns to
+  int afterSim = 2;      // the state after the simulation menu
+  int boxKind = 0;
+  int boxTemplate = 0;
+  int nextScreen = 0;
+  int counter = 0, nextState = 0;
+  int32_t list = -1, simList = -1, header = -1;
+  int32_t teamLabel[2] = {-1, -1}, vs = -1, record[2] = {-1, -1}, pitcher[2] = {-1, -1}, pitcherLine[2] = {-1, -1};
+  static constexpr int kSummaryStrings = 24;
+  int32_t summary[kSummaryStrings];
+  int32_t lengthLine = -1;
+  SchedScroll rows;
+  SimScroll simRows;
+
  private:
   uint16_t sched162_[30 * 188] = {};
   uint16_t sched29_[30 * 31] = {};
   uint16_t sched14_[30 * 16] = {};
   const uint16_t* ScheduleOf(int seasonLength) const;
+  void Enter();
+  void DayShow();
+  void Browse();
+  void SimMenu();
+  void Simulating();
+  void BoxWait();
+  void BoxWaitKind1Done();
+  void StepResultOpen(const DayStep& step);
+  void BoxOpen(int templateNumber, int kind, int n1 = 0, int n2 = 0, int n3 = 0);
+  void SeasonEndNotice();
+  void SummaryFree();
+  void Leave(int code);
+  void StringFree(int32_t& s);
 };
 
 SchedScreen* SchedScreen_Instance();

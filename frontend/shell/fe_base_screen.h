@@ -21,6 +21,8 @@ class FunctionHelper {
   static void PlayoffTreeReset();
   static void PlayerYearsAdvance();
   static int TravelDistance(int clubA, int clubB);
+  // Games behind the leader in tenths of a game (the standings' "2.5").
+  static int GamesBehind(int club, int leader);
 };
 
 class FeBaseScreen : public FunctionHelper {

@@ -8,6 +8,8 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/season/season_menu_screens.h"
+#include "frontend/season/standings_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
@@ -107,6 +109,9 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPlayoffs: return new PlayoffsMenuScreen();
     case kScreenPregame: return new PregameScreen();
     case kScreenSched: return SchedScreen_Instance();
+    case 28: return new StandingsScreen();
+    case 20: return new SeasonnScreen();
+    case 35: return new SeasoncScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
     case kScreenPlayer1SelTeam: return new Player1SelTeamScreen();
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();

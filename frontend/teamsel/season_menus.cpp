@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "core/league_data.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/menu_screen.h"
 #include "frontend/teamsel/exhibition_screen.h"
 #include "frontend/teamsel/player1_screen.h"
 #include "frontend/teamsel/player2_screen.h"
+#include "osd/fe_library.h"
+#include "osd/fe_message_box.h"
 
 namespace {
 
@@ -27,6 +30,24 @@ const Choice kPlayoffChoices[4] = {{"1 Player Playoffs", kScreenPlayer1SelTeam, 
                                    {"World Series", kScreenExhibitionSelTeam, 2},
                                    {"Manager Mode", kScreenPlayer1SelTeam, 3}};
 
+// Every new mode asks first when a mode is in progress: its data would be lost.
+void ModeConfirmsSet() {
+  if (g_feMessageBox != nullptr) {
+    g_feMessageBox->EntrySet(285, "CONFIRM", "Franchise mode is in progress.\\All Franchise data will be lost.\\", 26);
+    g_feMessageBox->EntrySet(107, "CONFIRM",
+                             "Spring Training is in progress.\\All Spring Training Data will be lost.\\", 26);
+    g_feMessageBox->EntrySet(42, "CONFIRM", "The Playoffs are in progress.\\All Playoffs data will be lost.\\", 26);
+    g_feMessageBox->EntrySet(105, "CONFIRM", "A season is already in progress.\\All season data will be lost.\\", 26);
+  }
+  const int value = SeasonModeConfirmGet(GetGameSetting(LowMem_Settings(), 44));
+  if (value == 255) {
+    g_menuScreen->ItemConfirmSet(0, nullptr, nullptr);
+    return;
+  }
+  const int messages[4] = {value, value, value, value}, items[4] = {0, 1, 2, 3};
+  g_menuScreen->ItemConfirmSet(4, messages, items);
+}
+
 int MenuRun(FeBaseScreen* screen, const Choice* choices, const char* heading) {
   if (g_menuScreen == nullptr) return 0;
   if (screen->state == 0) {
@@ -37,6 +58,7 @@ int MenuRun(FeBaseScreen* screen, const Choice* choices, const char* heading) {
       std::snprintf(items[i].text, sizeof items[i].text, "%s", choices[i].text);
     }
     g_menuScreen->ItemsSet(4, items, heading, screen->previousScreen, screen->cursor);
+    ModeConfirmsSet();
     screen->state = 1;
     return 0;
   }
@@ -68,6 +90,16 @@ int MenuNext(FeBaseScreen* screen, const Choice* choices, int code) {
 }
 
 }  // namespace
+
+int SeasonModeConfirmGet(int mode) {
+  switch (mode) {
+    case 9: return 285;
+    case 1: return 107;
+    case 3: case 5: case 6: case 7: case 8: return 42;
+    case 2: case 4: return 105;
+    default: return 255;
+  }
+}
 
 int SeasonMenuScreen::Update() { return MenuRun(this, kSeasonChoices, "SEASON"); }
 int SeasonMenuScreen::NextScreen(int code) { return MenuNext(this, kSeasonChoices, code); }

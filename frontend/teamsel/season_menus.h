@@ -15,3 +15,7 @@ class PlayoffsMenuScreen : public FeBaseScreen {
   int Update() override;
   int NextScreen(int code) override;
 };
+
+// The question a new mode asks before it replaces the mode in progress (setting 44): the
+// message template, or 255 when nothing is in progress.
+int SeasonModeConfirmGet(int mode);

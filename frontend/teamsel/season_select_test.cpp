@@ -68,6 +68,25 @@ TEST_F(SeasonSelect, MenusLeadToTheSetUpsWithTheirKinds) {
   }
 }
 
+TEST_F(SeasonSelect, NewModesAskBeforeReplacingTheModeInProgress) {
+  const struct {
+    int mode, value;
+  } values[] = {{9, 285}, {1, 107}, {3, 42}, {5, 42}, {6, 42}, {7, 42}, {8, 42}, {2, 105}, {4, 105}, {0, 255}, {10, 255}};
+  for (const auto& v : values) EXPECT_EQ(SeasonModeConfirmGet(v.mode), v.value) << "mode " << v.mode;
+
+  // A season in progress: choosing a new one asks, and the menu waits for the answer.
+  SettingPut(kSettingGameMode, 2);
+  manager_->Screen(kScreenSeason)->cursor = 0;
+  MenuChoose(kScreenSeason, 0);
+  EXPECT_EQ(manager_->currentScreen, kScreenSeason);
+  ASSERT_NE(box_->state, 0);
+  EXPECT_EQ(Text(box_->lines[0]), "A season is already in progress.");
+  box_->Close();
+  box_->result = kFeConfirm;  // "yes"
+  for (int i = 0; i < 120 && manager_->currentScreen == kScreenSeason; ++i) Frame();
+  EXPECT_EQ(manager_->currentScreen, kScreenPlayer1SelTeam);
+}
+
 TEST_F(SeasonSelect, ManagerModeShowsItsMessageOnEveryVisitBeforeInput) {
   for (int visit = 0; visit < 2; ++visit) {
     one->kind = 1;

@@ -1,0 +1,341 @@
+// The schedule screen as a person uses it: the day rows, the game panel, the launch of the
+// viewed club's game, the simulation box's choices and the playoff-standings summary.
+#include <string>
+#include <vector>
+
+#include "core/record_field.h"
+#include "frontend/season/season_fixture.h"
+#include "frontend/shell/fe_screens.h"
+#include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_events.h"
+
+namespace {
+
+constexpr int kClub = 4;  // the user's club in these tests
+std::vector<int> g_launches;
+
+class Sched : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    seasonfix::NewSeason(11, 2);  // 14 games over 16 days
+    SettingSet(kSettingUser1Club, kClub);
+    SettingSet(45, 0);
+    SettingSet(kSettingTimeOfDay, 2);
+    sched = SchedScreen_Instance();
+    sched->state = 0;
+    sched->justBooked = 0;
+    g_launches.clear();
+    g_feLaunchHook = [](int program) { g_launches.push_back(program); };
+    fetest::Listen({2});
+    fetest::Log().clear();
+  }
+  void TearDown() override {
+    g_feLaunchHook = nullptr;
+    fescreens::Fixture::TearDown();
+  }
+  // One frame as the front end runs it: the box takes its answer before the screen looks.
+  void Step(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    if (box_->state != 0) box_->Input(presses);
+    manager_->Step();
+    box_->Update();
+    Widgets();
+  }
+  void Enter() {
+    manager_->currentScreen = kScreenSched;
+    for (int i = 0; i < 60 && sched->state != 2; ++i) Step();
+    ASSERT_EQ(sched->state, 2);
+  }
+  // Frames until the open box waits for its answer.
+  void BoxOpened() {
+    for (int i = 0; i < 120 && box_->state != 5; ++i) Step();
+    ASSERT_EQ(box_->state, 5);
+  }
+  void Until(int state, int limit = 400) {
+    for (int i = 0; i < limit && sched->state != state; ++i) Step();
+  }
+  std::string Text(int s) const {
+    if (s < 0 || !fonts_->Live(s)) return "";
+    const FeStringMetric& m = fonts_->strings[s].metric;
+    std::string out;
+    for (int i = 0; i < m.segmentCount && i < 8; ++i) {
+      if (i > 0) out += '|';
+      out.append(fonts_->StoreText(m.segmentText[i]));
+    }
+    return out;
+  }
+  // The first day on which the club has a game at home (1), away (0), or none (-1).
+  int DayOf(int club, int kind) const {
+    for (int day = 0; day < SchedScreen::kDays[2]; ++day) {
+      ScheduleEntry e;
+      sched->EntryGet(club, day, 14, &e);
+      if (kind < 0 ? !e.hasGame : e.hasGame && e.home == kind) return day;
+    }
+    return -1;
+  }
+  std::string Row(int club, int day) const {
+    char text[128];
+    sched->DayLineFormat(club, day, 0, text);
+    return text;
+  }
+  int GamesBooked() const {
+    int n = 0;
+    for (int c = 0; c < kClubCount; ++c) n += ClubRecord::Games(c);
+    return n;
+  }
+  SchedScreen* sched = nullptr;
+};
+
+std::string Tail(const std::string& row) {
+  const size_t at = row.find("^m440^");
+  return at == std::string::npos ? row : row.substr(at);
+}
+
+TEST_F(Sched, RowsShowResultsFromTheViewedClubsSide) {
+  const int home = DayOf(kClub, 1), away = DayOf(kClub, 0), off = DayOf(kClub, -1);
+  ASSERT_GE(home, 0);
+  ASSERT_GE(away, 0);
+  ASSERT_GE(off, 0);
+  ScheduleEntry h, a;
+  sched->EntryGet(kClub, home, 14, &h);
+  sched->EntryGet(kClub, away, 14, &a);
+  EXPECT_EQ(Tail(Row(kClub, home)), "^m440^^j1^ ^m460^^j0^- -") << "unplayed";
+  const struct {
+    const char* what;
+    const ScheduleEntry* entry;
+    int day, own, other;
+    const char* tail;
+  } cases[] = {
+      {"home win 5-3 reads visitors first", &h, home, 5, 3, "^m440^^j1^W^m460^^j0^3 - 5"},
+      {"home loss", &h, home, 2, 7, "^m440^^j1^L^m460^^j0^7 - 2"},
+      {"away win", &a, away, 6, 1, "^m440^^j1^W^m460^^j0^6 - 1"},
+      {"away loss", &a, away, 0, 4, "^m440^^j1^L^m460^^j0^0 - 4"},
+  };
+  for (const auto& c : cases) {
+    int8_t* pair = ClubRecord::Pair(kClub, c.entry->gameNumber);
+    pair[0] = int8_t(c.own);
+    pair[1] = int8_t(c.other);
+    EXPECT_EQ(Tail(Row(kClub, c.day)), c.tail) << c.what;
+  }
+  const std::string awayRow = Row(kClub, away);
+  EXPECT_NE(awayRow.find("^m260^at "), std::string::npos) << awayRow;
+  EXPECT_EQ(Row(kClub, home).find("^m260^at "), std::string::npos);
+  const std::string offRow = Row(kClub, off);
+  EXPECT_EQ(offRow.substr(offRow.size() - 8), "^m80^OFF") << offRow;
+
+  // The all-star break of the long season reads differently for a club without a game.
+  SettingSet(kSettingSeasonLength, 0);
+  sched->Schedule(162)[kClub * 188 + 112] = 0;
+  sched->Schedule(162)[kClub * 188 + 111] = 0;
+  EXPECT_NE(Row(kClub, 112).find("^m80^ALL STAR GAME"), std::string::npos);
+  EXPECT_NE(Row(kClub, 111).find("^m80^OFF"), std::string::npos);
+}
+
+TEST_F(Sched, PanelShowsTheDaysClubsOrNoGame) {
+  const int off = DayOf(kClub, -1), home = DayOf(kClub, 1);
+  SettingSet(kSettingDay, off);
+  Enter();
+  EXPECT_EQ(Text(sched->teamLabel[0]), "^c10^NO GAME");
+  EXPECT_EQ(Text(sched->teamLabel[1]), "^c10^NO GAME");
+  EXPECT_EQ(sched->list >= 0 ? lists_->lists[sched->list].rows : 0, 16) << "a 14-game season has 16 days";
+  // Moving to the home game shows the two clubs, the viewed club on the home side.
+  while (sched->viewedDay != home) Step(sched->viewedDay < home ? kFeDown : kFeUp);
+  ScheduleEntry e;
+  sched->EntryGet(kClub, home, 14, &e);
+  const TeamRecord* mine = LowMem_TeamB(kClub);
+  EXPECT_EQ(Text(sched->teamLabel[1]), std::string(reinterpret_cast<const char*>(mine->header + TeamRecord::kNickname)));
+  EXPECT_EQ(Text(sched->record[1]), "0 - 0");
+}
+
+TEST_F(Sched, LaunchWritesTheGamesSettings) {
+  const int home = DayOf(kClub, 1), away = DayOf(kClub, 0);
+  ScheduleEntry h, a;
+  sched->EntryGet(kClub, home, 14, &h);
+  sched->EntryGet(kClub, away, 14, &a);
+  const struct {
+    const char* what;
+    const ScheduleEntry* entry;
+    int day, timeOfDay, sides, user2, night, c1, c2;
+  } cases[] = {
+      {"home, as scheduled", &h, home, 2, 0, 255, h.night, 1, 2},
+      {"away, forced day", &a, away, 0, 0, 255, 0, 0, 2},
+      {"away, forced night", &a, away, 1, 0, 255, 1, 0, 2},
+      {"controllers left alone", &h, home, 2, 1, 255, h.night, 2, 2},
+      {"the other user takes the other side", &a, away, 2, 0, a.opponent, a.night, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SettingSet(kSettingTimeOfDay, c.timeOfDay);
+    SettingSet(45, c.sides);
+    SettingSet(kSettingUser2Club, c.user2);
+    SettingSet(kSettingGameType, 5);
+    sched->userClub[0] = kClub;
+    sched->userClub[1] = c.user2;
+    g_launches.clear();
+    fetest::Log().clear();
+    sched->UserGameLaunch(kClub, c.day, *c.entry);
+    const int homeClub = c.entry->home ? kClub : c.entry->opponent;
+    const int visitors = c.entry->home ? c.entry->opponent : kClub;
+    EXPECT_EQ(Setting(kSettingHomeClub), homeClub) << c.what;
+    EXPECT_EQ(Setting(kSettingAwayClub), visitors) << c.what;
+    EXPECT_EQ(Setting(kSettingGameDay), c.day) << c.what;
+    EXPECT_EQ(Setting(kSettingStadium), recfield::Get16(LowMem_TeamB(homeClub)->header + TeamRecord::kClubCode)) << c.what;
+    EXPECT_EQ(Setting(kSettingNight), c.night) << c.what;
+    EXPECT_EQ(Setting(40), c.c1) << c.what;
+    EXPECT_EQ(Setting(41), c.c2) << c.what;
+    EXPECT_EQ(Setting(kSettingGameType), 0) << c.what;
+    EXPECT_EQ(g_launches, std::vector<int>{0}) << c.what;
+    ASSERT_FALSE(fetest::Log().empty());
+    EXPECT_EQ(fetest::Log().back().word0, 6) << c.what;
+  }
+}
+
+TEST_F(Sched, AcceptLaunchesOnlyAnUnplayedGame) {
+  const int home = DayOf(kClub, 1);
+  SettingSet(kSettingDay, home);
+  Enter();
+  Step(kFeConfirm);
+  EXPECT_EQ(g_launches, std::vector<int>{0});
+  EXPECT_EQ(sched->NextScreen(1), 40);
+
+  // Once booked, the same press opens "already played" and nothing starts.
+  g_launches.clear();
+  ScheduleEntry e;
+  sched->EntryGet(kClub, home, 14, &e);
+  ClubRecord::Pair(kClub, e.gameNumber)[0] = 3;
+  Step(kFeConfirm);
+  EXPECT_TRUE(g_launches.empty());
+  EXPECT_EQ(sched->boxTemplate, 88);
+  EXPECT_NE(box_->state, 0);
+}
+
+TEST_F(Sched, SimulationChoicesThatChangeNothing) {
+  const int home = DayOf(kClub, 1);
+  ASSERT_GE(home, 0);
+  SettingSet(kSettingDay, home + 1);
+  Enter();
+  // Back on the day before the league's current one.
+  while (sched->viewedDay != home) Step(kFeUp);
+  const int booked = GamesBooked();
+
+  // "Sim league to this day." before setting 50.
+  Step(0x20);
+  BoxOpened();
+  Step(kFeDown);
+  Step(kFeConfirm);
+  Until(2);
+  EXPECT_EQ(sched->state, 2);
+  EXPECT_EQ(Setting(kSettingDay), home + 1);
+  EXPECT_EQ(GamesBooked(), booked);
+
+  // "Sim this game only." on a booked game: message 88.
+  ScheduleEntry e;
+  sched->EntryGet(kClub, home, 14, &e);
+  ClubRecord::Pair(kClub, e.gameNumber)[0] = 2;
+  SettingSet(kSettingDay, home);
+  Step(0x20);
+  BoxOpened();
+  Step(kFeConfirm);
+  for (int i = 0; i < 200 && sched->boxTemplate != 88; ++i) Step();
+  EXPECT_EQ(sched->boxTemplate, 88);
+  EXPECT_EQ(Setting(kSettingDay), home);
+  EXPECT_EQ(GamesBooked(), booked);
+}
+
+TEST_F(Sched, SimulatingToADayBooksEveryGameUpToIt) {
+  Enter();
+  Step(kFeDown);
+  Step(kFeDown);
+  ASSERT_EQ(sched->viewedDay, 2);
+  Step(0x20);
+  BoxOpened();
+  Step(kFeDown);
+  Step(kFeConfirm);
+  for (int i = 0; i < 600 && !(sched->state == 2 && Setting(kSettingDay) == 3); ++i) {
+    Step(box_->state == 5 ? kFeConfirm : 0);  // answers any message of the league
+  }
+  EXPECT_EQ(Setting(kSettingDay), 3);
+  for (int club = 0; club < kClubCount; ++club)
+    for (int day = 0; day < 3; ++day) {
+      ScheduleEntry e;
+      sched->EntryGet(club, day, 14, &e);
+      if (e.hasGame) {
+        EXPECT_TRUE(sched->GameBooked(club, day)) << club << " " << day;
+      }
+    }
+  ScheduleEntry e;
+  sched->EntryGet(kClub, 3, 14, &e);
+  if (e.hasGame) {
+    EXPECT_FALSE(sched->GameBooked(kClub, 3));
+  }
+}
+
+TEST_F(Sched, StandingLines) {
+  auto record = [](int club, int wins, int losses) {
+    uint8_t* r = ClubRecord::Get(club);
+    r[ClubRecord::kGames] = uint8_t(wins + losses);
+    r[ClubRecord::kWins] = uint8_t(wins);
+  };
+  record(1, 10, 4);
+  record(2, 8, 7);
+  record(3, 9, 5);
+  const struct {
+    int club, leader, wildcard, leads;
+    const char* text;
+  } cases[] = {
+      {2, 1, 0, 0, "2.5 game(s) back in division"},
+      {1, 1, 0, 1, "First Place"},
+      {3, 1, 0, 0, "1 game(s) back in division"},
+      {2, 3, 1, 0, "1.5 game(s) behind wildcard"},
+      {3, 3, 1, 0, "Wildcard Team"},
+      {1, 3, 1, 1, ""},
+  };
+  for (const auto& c : cases) {
+    char text[128];
+    SchedScreen::StandingLineFormat(c.club, c.leader, c.wildcard, c.leads, text);
+    EXPECT_STREQ(text, c.text) << c.club << " against " << c.leader;
+  }
+}
+
+TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
+  SettingSet(57, 0);
+  Enter();
+  Step(0x80);
+  EXPECT_EQ(sched->state, 4);
+  EXPECT_NE(Text(sched->lengthLine).find("5-7-7"), std::string::npos) << Text(sched->lengthLine);
+  BoxOpened();
+  Step(0x2000);
+  EXPECT_EQ(Setting(57), 1);
+  EXPECT_NE(Text(sched->lengthLine).find("1-1-1"), std::string::npos);
+  Step(0x8000);
+  EXPECT_EQ(Setting(57), 0);
+  Step(kFeConfirm);
+  Until(2);
+  EXPECT_EQ(sched->state, 2);
+  EXPECT_EQ(sched->lengthLine, -1) << "the summary goes with the box";
+}
+
+TEST_F(Sched, BackLeadsToTheSeasonMenuAndABookedGameAsksToCatchUp) {
+  EXPECT_EQ(sched->NextScreen(-1), 20);
+  SettingSet(kSettingBooked, 1);
+  EXPECT_EQ(sched->NextScreen(-1), 35);
+
+  const int home = DayOf(kClub, 1);
+  sched->justBooked = 1;
+  SettingSet(kSettingGameDay, home);
+  SettingSet(kSettingHomeClub, kClub);
+  manager_->currentScreen = kScreenSched;
+  for (int i = 0; i < 60 && sched->boxKind != 7; ++i) Step();
+  EXPECT_EQ(sched->viewedDay, home);
+  EXPECT_EQ(sched->boxTemplate, 99);
+  BoxOpened();
+  Step(kFeBack);
+  Until(2);
+  EXPECT_EQ(sched->state, 2);
+  Step(kFeBack);
+  for (int i = 0; i < 60 && manager_->currentScreen == kScreenSched; ++i) Step();
+  EXPECT_EQ(manager_->currentScreen, 35);
+  EXPECT_EQ(sched->justBooked, 0);
+}
+
+}  // namespace

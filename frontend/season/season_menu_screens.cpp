@@ -1,0 +1,156 @@
+#include "frontend/season/season_menu_screens.h"
+
+#include <cstdio>
+
+#include "core/league_data.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "frontend/season/player_ratings.h"
+#include "frontend/season/sched_screen.h"
+#include "frontend/season/season_work_buffer.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/season/transaction_log.h"
+#include "frontend/shell/menu_screen.h"
+
+namespace {
+
+constexpr int kCreatedPlayer = 864;
+constexpr int kBack = 7;
+
+struct Entry {
+  const char* text;
+  int screen;
+};
+
+const Entry kNew1[] = {{"Enter Season", 21}, {"Lineup", 18}, {"Realignment", 22}, {"Draft", 12},
+                       {"General Manager", 23}, {"Options", 17}, {"Save Season", 6}};
+const Entry kNew2[] = {{"Enter Season", 21}, {"Lineup", 18}, {"General Manager", 23}, {"Options", 17}, {"Save Season", 6}};
+const Entry kNew3[] = {{"Enter Season", 21}, {"Lineup", 18}, {"Realignment", 22}, {"Franchise Manager", 43},
+                       {"Options", 17}, {"Save Season", 6}};
+const Entry kOn1[] = {{"Play Game", 21}, {"General Manager", 23}, {"Lineup", 18}, {"League Leaders", 29}, {"Statistics", 27},
+                      {"Standings", 28}, {"Awards", 30}, {"Options", 17}, {"Save Season", 6}};
+const Entry kOn2[] = {{"Enter Playoffs", 39}, {"General Manager", 23}, {"Lineup", 18}, {"League Leaders", 29},
+                      {"Statistics", 27}, {"Standings", 28}, {"Awards", 30}, {"Options", 17}, {"Save Season", 6}};
+const Entry kOn3[] = {{"Play Game", 21}, {"Franchise Manager", 43}, {"Lineup", 18}, {"League Leaders", 29},
+                      {"Statistics", 27}, {"Standings", 28}, {"Awards", 30}, {"Options", 17}, {"Save Season", 6}};
+
+struct List {
+  const Entry* entries;
+  int count;
+};
+
+List NewList(int n) {
+  if (n == 2) return {kNew2, 5};
+  if (n == 3) return {kNew3, 6};
+  return {kNew1, 7};
+}
+
+List OnList(int n) {
+  if (n == 2) return {kOn2, 9};
+  if (n == 3) return {kOn3, 9};
+  return {kOn1, 9};
+}
+
+void MenuFill(FeBaseScreen* screen, const List& list, const char* title) {
+  MenuItem items[MenuScreen::kMaxItems];
+  for (int i = 0; i < list.count; ++i) {
+    items[i] = MenuItem{};
+    items[i].enabled = 1;
+    std::snprintf(items[i].text, sizeof items[i].text, "%s", list.entries[i].text);
+  }
+  const int cursor = screen->cursor >= 0 && screen->cursor < list.count ? screen->cursor : 0;
+  g_menuScreen->ItemsSet(list.count, items, title, screen->previousScreen, cursor);
+  screen->state = 1;
+}
+
+int MenuRun(FeBaseScreen* screen) {
+  const int code = g_menuScreen->Update();
+  if (code == 0) return 0;
+  screen->exitCode = code;
+  screen->state = 0;
+  screen->cursor = g_menuScreen->cursor;
+  return code;
+}
+
+int Chosen(const FeBaseScreen* screen, const List& list) {
+  return screen->cursor >= 0 && screen->cursor < list.count ? list.entries[screen->cursor].screen : list.entries[0].screen;
+}
+
+bool CreatedPlayerWithUser() {
+  const TeamRecord* t = LowMem_TeamB(Setting(kSettingUser1Club));
+  if (t == nullptr) return false;
+  for (int g = 0; g < Roster::kGroups; ++g)
+    for (int i = 0; i < t->roster.Count(g); ++i)
+      if (t->roster.PlayerInGroup(g, i) == kCreatedPlayer) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- The new season ----
+
+int SeasonnScreen::ListGet() {
+  if (Setting(kSettingSeasonNumber) > 0 || CreatedPlayerWithUser()) return 2;
+  if (Setting(kSettingGameMode) == 9) return 3;
+  return 1;
+}
+
+void SeasonnScreen::GetTitle(char* out) {
+  std::snprintf(out, kTitleTextSize, "%d SEASON", 2003 + Setting(kSettingSeasonNumber));
+}
+
+int SeasonnScreen::Update() {
+  if (g_menuScreen == nullptr) return 0;
+  if (state == 0) {
+    char title[kTitleTextSize];
+    GetTitle(title);
+    shownList = ListGet();
+    MenuFill(this, NewList(shownList), title);
+    return 0;
+  }
+  const int code = MenuRun(this);
+  if (code != 0) SchedScreen_Instance()->justBooked = 0;
+  return code;
+}
+
+int SeasonnScreen::NextScreen(int code) { return code == 1 ? Chosen(this, NewList(shownList)) : kBack; }
+
+// ---- The season under way ----
+
+int SeasoncScreen::ListGet() {
+  const int days = SchedScreen::SeasonDays(SchedScreen::SeasonLengthGames());
+  if (Setting(kSettingDay) >= days) return 2;
+  if (Setting(kSettingGameMode) == 9) return 3;
+  return 1;
+}
+
+void SeasoncScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "CONTINUE SEASON"); }
+
+void SeasoncScreen::SeasonEnd() {
+  if (Setting(kSettingSeasonNumber) < Setting(67) - 1) {
+    TeamTable_Use(TeamTableId::kB);
+    PlayerStats::SetSelect(1);
+    PlayerSeasonHistoryWrite(Setting(kSettingSeasonNumber));
+    OffseasonMovesRun(SeasonWorkBuffer());
+  }
+  SeasonReset(1);
+  SettingSet(61, 0);
+  SettingSet(kSettingGameMode, Setting(kSettingUser2Club) != 255 ? 7 : 6);
+}
+
+int SeasoncScreen::Update() {
+  if (g_menuScreen == nullptr) return 0;
+  if (state == 0) {
+    shownList = ListGet();
+    MenuFill(this, OnList(shownList), "CONTINUE SEASON");
+    return 0;
+  }
+  const int code = MenuRun(this);
+  if (code == 0) return 0;
+  SchedScreen_Instance()->justBooked = 0;
+  // "Enter Playoffs" or back from a finished season ends it.
+  if (shownList == 2 && (code != 1 || cursor == 0)) SeasonEnd();
+  return code;
+}
+
+int SeasoncScreen::NextScreen(int code) { return code == 1 ? Chosen(this, OnList(shownList)) : kBack; }
