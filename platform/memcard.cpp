@@ -84,6 +84,7 @@ struct Host {
   bool cutEnds = false;
   int64_t written = 0;
   int tempSerial = 0;
+  int startAnswer = 0;  // the test seam's answer for the next operation started; 0 none
 };
 
 Host host;
@@ -212,6 +213,11 @@ int CardProblem(int port, int slot) {
 int Start(const Pending& p) {
   if (!host.started) return kMcNotStarted;
   if (host.pending.command != 0) return kMcBusy;
+  if (host.startAnswer != 0) {
+    const int answer = host.startAnswer;
+    host.startAnswer = 0;
+    return answer;
+  }
   host.pending = p;
   return 0;
 }
@@ -617,5 +623,7 @@ void McHostCutAfter(int64_t bytes, bool endProcess) {
 }
 
 int64_t McHostBytesWritten() { return host.written; }
+
+void McHostStartAnswer(int answer) { host.startAnswer = answer; }
 
 }  // namespace plat

@@ -112,5 +112,9 @@ void McHostReset();
 void McHostCutAfter(int64_t bytes, bool endProcess);
 // Bytes written through McWrite since the process started (tests size their sweeps by it).
 int64_t McHostBytesWritten();
+// The test seam for a library that answers at once: the next operation started (after the
+// checks of its arguments and of a pending one) is not started and answers `answer`
+// instead. 0 removes it.
+void McHostStartAnswer(int answer);
 
 }  // namespace plat

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!overlayart::LoadingPicturesWrite(argv[1], &error) || !overlayart::FontArtWrite(argv[1], &error) ||
       !overlayart::WidgetTexturesWrite(argv[1], &error) || !overlayart::MugsWrite(argv[2], kPlayers, &error) ||
-      !overlayart::StadiumPhotosWrite(argv[2], 30, &error) || !overlayart::FrontendArtWrite(argv[1], &error)) {
+      !overlayart::StadiumPhotosWrite(argv[2], 35, &error) || !overlayart::FrontendArtWrite(argv[1], &error)) {
     std::fprintf(stderr, "mkoverlay: %s\n", error.c_str());
     return 1;
   }

@@ -59,8 +59,9 @@ bool MugsWrite(const std::string& discRoot, int players, std::string* error);
 // texture cache "Frontend/Art/frontend.txd" holding them under the names the front end
 // asks for ("backgnd\\grd", "poselect\\AL1", ...). Starts and stops the engine itself.
 bool FrontendArtWrite(const std::string& root, std::string* error);
-// The park photographs "FRONTEND/ART/MUGS/STADIUMS.BIN" on the disc: one 256 x 256 picture
-// of 8-bit indices and its 256 RGBA colours per park, each padded to whole sectors.
+// The park photographs "FRONTEND/ART/MUGS/STADIUMS.BIN" on the disc: three 256 x 256
+// pictures of 8-bit indices and their 256 RGBA colours per park (photos p, p + parks and
+// p + 2 x parks of park p), each padded to whole sectors.
 constexpr int kStadiumPhotoBytes = 256 * 256 + 256 * 4;
 constexpr int kStadiumPhotoStride = (kStadiumPhotoBytes + 2047) / 2048 * 2048;
 bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* error);

@@ -190,9 +190,11 @@ bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* err
     *error = "cannot make " + folder;
     return false;
   }
-  std::vector<uint8_t> all(size_t(parks) * kStadiumPhotoStride, 0);
-  for (int p = 0; p < parks; ++p) {
-    uint8_t* photo = all.data() + size_t(p) * kStadiumPhotoStride;
+  // Three views of every park: photo n shows park n % parks from view n / parks.
+  std::vector<uint8_t> all(size_t(3 * parks) * kStadiumPhotoStride, 0);
+  for (int n = 0; n < 3 * parks; ++n) {
+    const int p = n % parks, view = n / parks;
+    uint8_t* photo = all.data() + size_t(n) * kStadiumPhotoStride;
     // Sky above, stands in the park's shade, grass below: 0-63 sky, 64-127 stands, 128-191 grass.
     uint8_t* palette = photo + 256 * 256;
     for (int i = 0; i < 64; ++i) {
@@ -208,7 +210,8 @@ bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* err
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) {
         const int shade = (x * 63) / 255;
-        photo[y * 256 + x] = uint8_t((y < 90 ? 0 : y < 160 ? 64 : 128) + shade);
+        const int stands = 90 - 20 * view, grass = 160 - 10 * view;
+        photo[y * 256 + x] = uint8_t((y < stands ? 0 : y < grass ? 64 : 128) + shade);
       }
   }
   return tools::WriteFileWhole(folder + "/STADIUMS.BIN", all.data(), all.size(), error);

@@ -1,9 +1,9 @@
 // The memory card from boot, headless on the sample disc with a fresh state folder and its
 // frames dumped: the card is out at the cold start (the NuNoMem warning stays up until the
-// script puts it in), user ABC is made, GENERAL MANAGER, Save Rosters, "Test" typed on the
+// script puts it in), three innings are set on the options screen, user ABC is made, GENERAL MANAGER, Save Rosters, "Test" typed on the
 // keyboard and saved; mcread finds its sum good. A second cold start loads it from LOAD
 // GAME and saves it again as "Two": the league it saved holds user ABC, which only the
-// load can have brought back (a cold start clears the users).
+// load can have brought back (a cold start clears the users), and the three innings.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -84,19 +84,30 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   ASSERT_EQ(run("0 card 0-0 out\n20 stop\n", "warning", &out, "out", 1), 0) << out;
   EXPECT_GT(RedPixels(dir / "warning/frame_000001.png"), 1000) << "no NuNoMem picture";
 
-  // Run 1: the card is out until frame 60; then user ABC, GENERAL MANAGER, Save Rosters,
-  // "Test".
-  std::vector<std::pair<int, const char*>> p = {
+  // Run 1: the card is out until frame 60; then three innings set on the options screen
+  // (SELECT GAME, Exhibition, continue, the pre-game menu's Options, INNINGS 9 -> 3) and back
+  // to the top; user ABC, GENERAL MANAGER, Save Rosters, "Test".
+  std::vector<std::pair<int, const char*>> p = {{700, "cross"}, {820, "cross"}, {1000, "cross"},
+                                                {1160, "down"}, {1180, "down"}, {1200, "down"}, {1220, "cross"}};
+  for (int i = 0; i < 7; ++i) p.push_back({1400 + 12 * i, "down"});
+  for (int i = 0; i < 6; ++i) p.push_back({1520 + 20 * i, "left"});
+  for (int at : {1700, 1860, 2020, 2180}) p.push_back({at, "triangle"});
+  constexpr int kUsers = 1700;  // the top menu takes input again by frame 2400
+  const std::vector<std::pair<int, const char*>> users = {
       // USER RECORDS, Create User, user 1: AAA -> ABC.
       {700, "down"}, {740, "down"}, {780, "down"}, {820, "cross"}, {980, "cross"}, {1120, "cross"},
       {1160, "right"}, {1180, "up"}, {1200, "right"}, {1220, "up"}, {1240, "up"}, {1260, "cross"},
       // Back to the top, GENERAL MANAGER, Save Rosters.
       {1320, "triangle"}, {1460, "triangle"}, {1620, "up"}, {1660, "cross"}, {1820, "down"}, {1850, "down"},
       {1880, "down"}, {1910, "down"}, {1940, "down"}, {1980, "cross"}, {2160, "cross"}};
-  TypeTest(2220, &p);
-  p.push_back({2400, "circle"});
-  p.push_back({2560, "cross"});
-  ASSERT_EQ(run("0 plug 0 digital\n0 card 0-0 out\n60 card 0-0 in\n" + Presses(p) + "2700 stop\n", "first", &out), 0)
+  for (const auto& [at, button] : users) p.push_back({at + kUsers, button});
+  TypeTest(2220 + kUsers, &p);
+  p.push_back({2400 + kUsers, "circle"});
+  p.push_back({2560 + kUsers, "cross"});
+  ASSERT_EQ(run("0 plug 0 digital\n0 card 0-0 out\n60 card 0-0 in\n" + Presses(p) + std::to_string(2700 + kUsers) +
+                    " stop\n",
+                "first", &out),
+            0)
       << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   const fs::path saves = dir / "state/memcard/0-0/root" / MemCardRequest::kSaveDir;
   ASSERT_TRUE(fs::exists(saves / "011Test")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -105,6 +116,14 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
       Shell("KORVO_STATE='" + (dir / "state").string() + "' '" + bin + "/mcread' 2>&1", &status);
   EXPECT_EQ(status, 0) << listing;
   EXPECT_NE(listing.find("1. Test     ROSTERS         kind 1  383824 bytes good sum"), std::string::npos) << listing;
+  // The innings setting (byte 5 of the settings saved at record offset 956).
+  constexpr size_t kInningsAt = 956 + 5;
+  {
+    std::ifstream first(saves / "011Test", std::ios::binary);
+    const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(first), {}};
+    ASSERT_GT(saved.size(), kInningsAt);
+    EXPECT_EQ(saved[kInningsAt], 3) << "the options screen's innings were not saved";
+  }
 
   // Run 2: LOAD GAME, row 1, yes; then GENERAL MANAGER, Save Rosters into row 2 as "Two".
   std::vector<std::pair<int, const char*>> q = {
@@ -127,6 +146,7 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
   ASSERT_EQ(record.size(), size_t(kSaveAllBytes)) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   // User 0's initials in the saved user records.
   EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 378296 + 8 + 4), "ABC");
+  EXPECT_EQ(record[kInningsAt], 3) << "the loaded options did not come back";
   fs::remove_all(dir);
 }
 

@@ -144,6 +144,31 @@ TEST_F(CardLayer, LibraryRefusalsAtIssue) {
   EXPECT_EQ(MemCardRequest::State(), MC_READY);
 }
 
+// A library that answers a request as it starts: -1 to -98 are failures, so the request
+// counts as issued and the card as failed (7); other answers leave it not issued.
+TEST_F(CardLayer, FailuresAnsweredAtIssue) {
+  const struct {
+    int answer;
+    int issued;
+    MemCardState state;
+  } cases[] = {{-1, 1, MC_FAILED}, {-3, 1, MC_FAILED}, {-98, 1, MC_FAILED}, {-99, 0, MC_READY}, {-200, 0, MC_READY}};
+  int (*const requests[])() = {MemCardRequest::DirExists, MemCardRequest::ListFiles, MemCardRequest::MakeDir,
+                               MemCardRequest::DeleteDir,
+                               [] { return MemCardRequest::OpenFile("BASEBALL", 1); },
+                               [] { return MemCardRequest::DeleteFile("BASEBALL"); }};
+  for (const auto& c : cases) {
+    for (int (*request)() : requests) {
+      SetUp();
+      Settle();
+      ASSERT_EQ(MemCardRequest::State(), MC_READY);
+      plat::McHostStartAnswer(c.answer);
+      EXPECT_EQ(request(), c.issued) << "answer " << c.answer;
+      EXPECT_EQ(MemCardRequest::State(), c.state) << "answer " << c.answer;
+      plat::McHostStartAnswer(0);
+    }
+  }
+}
+
 TEST(CardTitle, FullWidthCodes) {
   const struct {
     uint8_t c;

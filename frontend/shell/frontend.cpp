@@ -373,7 +373,9 @@ bool LaunchPrepare() {
   // 7.
   std::printf("About to Suspend.\n");
   RwKv2DmaShutdown();
-  // 8.
+  // 8. The last game was booked when the front end came back; a line score still holding it
+  // would make the next program take the new game for that one, already played.
+  LineScore::Clear();
   std::printf("About to save data.\n");
   if (!SaveLowMemBlock(s_desc)) {
     std::printf("Error writing low mem data to VRAM\n");

@@ -10,6 +10,7 @@
 
 #include "core/event_man.h"
 #include "core/heap.h"
+#include "core/league_data.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_screen_manager.h"
@@ -103,8 +104,13 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   EXPECT_EQ(Log().back().event, 8);
   for (const Posted& p : Log()) EXPECT_NE(p.event, 4) << "the audio stops after the fade, not in it";
   Log().clear();
+  // A booked game's line score (runs 3 to 2) is not handed over with the next game.
+  LowMem_LineScore()[61] = 3;
+  LowMem_LineScore()[127] = 2;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(Frontend::LaunchPrepare());
+  EXPECT_EQ(LowMem_LineScore()[61], 0);
+  EXPECT_EQ(LowMem_LineScore()[127], 0);
   const std::string launch = testing::internal::GetCapturedStdout();
   ASSERT_GE(Log().size(), 3u);
   EXPECT_EQ(Log()[Log().size() - 2].event, 8);

@@ -6,7 +6,8 @@
 // plays to its final out and hands back to KZQP_431, which shows its top menu; the parked
 // game's books agree. A season game parked as the schedule screen launches it is played and
 // booked by the warm start, which opens the schedule. A contest of three set up from the warm
-// top menu is handed to the contest program.
+// top menu is handed to the contest program. A game that user ABC played on the away side
+// is booked for him at the warm start, and the next game set up after it is played.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -22,7 +23,10 @@
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "frontend/season/team_tables.h"
+#include "frontend/shell/user_records.h"
+#include "platform/hand_over.h"
 #include "platform/state_file.h"
+#include "platform/vram.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -99,6 +103,7 @@ class BootToGame : public ::testing::Test {
   // The parked block's settings (as lgread reads the block).
   bool ParkedRead() {
     plat::StateFilesReadOnly();
+    plat::VramRelease();
     LowMemBlockDesc desc;
     InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
     return LoadLowMemBlock(&desc);
@@ -222,6 +227,47 @@ TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
   EXPECT_EQ(GetGameSetting(s, 34), 10);
   EXPECT_EQ(GetGameSetting(s, kSettingStadium), 35);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s[73 + i], 1) << "controller of entrant " << i;
+}
+
+TEST_F(BootToGame, AUsersGameIsBookedInHisHeadToHeadRecord) {
+  // A one-inning game with controller 1 on the away side (seed 5 finishes it with the
+  // controllers' sample script), user ABC made and logged in on that side as the team
+  // select leaves them.
+  int status = -1;
+  const std::string park =
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --innings 1 --pad away 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  ASSERT_TRUE(ParkedRead());
+  uint8_t* records = UserRecords::Block();
+  UserRecords::Init(records);
+  UserRecords::UserNameSet(records, 0, "ABC");
+  UserRecords::SideUserSet(records, 0, 0);
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+  ASSERT_TRUE(SaveLowMemBlock(&desc));
+  plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
+  // Run 1 plays the game; the front end it hands over to (run 2) stops before it takes a
+  // frame, so the hand-over still holds the game's line score.
+  const std::string sample = Shell("'" + std::string(KORVO_SOURCE_DIR) + "/scripts/home_side_pads.sh' 0 300000", &status);
+  ASSERT_EQ(status, 0) << sample;
+  std::string out = Run("./MAINPLAY", sample + "run 2\n0 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_TRUE(ParkedRead());
+  const uint8_t* line = LowMem_LineScore();
+  ASSERT_NE(line[61], line[127]) << "the game did not finish";
+  const bool awayWon = line[61] > line[127];
+  // The warm start books the game; an exhibition set up from its top menu parks the block,
+  // with the records, again, and the match program takes it as a new game (it stops at once).
+  out = Run("./KZQP_431 warmboot", "0 plug 0 digital\nrun 1\n" + ExhibitionPads(200) + "run 2\n0 stop\n",
+            "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_NE(out.find("About to call game."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  ASSERT_TRUE(ParkedRead());
+  records = UserRecords::Block();
+  EXPECT_STREQ(UserRecords::UserNameGet(records, 0), "ABC");
+  EXPECT_EQ(UserRecords::WinsTotal(records, 0), awayWon ? 1 : 0);
+  EXPECT_EQ(UserRecords::LossesTotal(records, 0), awayWon ? 0 : 1);
+  EXPECT_EQ(UserRecords::WinsAgainst(records, awayWon ? 0 : UserRecords::kComputer, awayWon ? UserRecords::kComputer : 0), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/team_record.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "frontend/teamsel/teamsel_widgets.h"
 #include "osd/fe_clump_man.h"
@@ -96,6 +97,7 @@ void StadselScreen::Facts(int first) {
   const int q = SelectedPark();
   // The first look at a park shows its first photo; later looks any of its three.
   photoNumber = first ? q : q + 35 * static_cast<int>(RpRandomNext() % 3u);
+  if (g_fePictureFile != nullptr) g_fePictureFile->Show(photoNumber, 73, 132);
   if (FeClumpMan* c = g_feClumpMan) {
     if (model >= 0) c->Free(model);
     const bool club = q <= 29;
@@ -149,6 +151,7 @@ void StadselScreen::Hide() {
   for (int32_t& r : list) TextOut(r);
   for (int32_t& f : facts) TextOut(f);
   LogoOut(model);
+  if (g_fePictureFile != nullptr) g_fePictureFile->Hide();
 }
 
 int StadselScreen::Update() {

@@ -1,6 +1,7 @@
 #include "frontend/teamsel/stadium_select_screen.h"
 
 #include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_fixture.h"
 
 namespace {
@@ -58,6 +59,29 @@ TEST_F(StadiumSelect, PagesWrapAndTheSelectionStaysOnAPark) {
   EXPECT_NE(Text(screen->facts[2]).find("49,178"), std::string::npos) << Text(screen->facts[2]);
   // Later looks show one of the park's three photos.
   EXPECT_EQ(screen->photoNumber % 35, 13);
+}
+
+// The highlighted park's photo goes to the stadium-photo slot beside the list: the park's
+// first photo on entry, one of its three after a page change, and the slot is emptied on leaving.
+TEST_F(StadiumSelect, ThePhotoSlotShowsTheHighlightedPark) {
+  FePictureFile pictures(0);
+  g_fePictureFile = &pictures;
+  Open(13);
+  EXPECT_EQ(pictures.shown, 1);
+  EXPECT_EQ(pictures.wanted, 13);
+  EXPECT_EQ(pictures.x, 73.0f);
+  EXPECT_EQ(pictures.y, 132.0f);
+  for (int i = 0; i < 6; ++i) {
+    pictures.wanted = -1;
+    Frame(kRight);
+    const int park = screen->SelectedPark();
+    EXPECT_EQ(pictures.wanted, screen->photoNumber);
+    EXPECT_EQ(pictures.wanted % 35, park);
+    EXPECT_LT(pictures.wanted, 105);
+  }
+  LeaveWith(kFeBack);
+  EXPECT_EQ(pictures.shown, 0) << "the photo stays after the screen has gone";
+  g_fePictureFile = nullptr;
 }
 
 TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
