@@ -103,16 +103,6 @@ RpClumpObj* CountPiece(int n) {
   }
 }
 
-RpClumpObj* Ball(float radius) {
-  std::vector<float> radii, heights;
-  for (int i = 0; i <= 8; ++i) {
-    const float a = 3.14159265f * float(i) / 8.0f;
-    radii.push_back(radius * std::sin(a));
-    heights.push_back(-radius * std::cos(a));
-  }
-  return Flat(models::Lathe(radii, heights, 12), {kWhite});
-}
-
 // The club logos: a white ring round a disc in the club's own colour with a star of the
 // club's own number of points on it, about 24 pixels across at depth 40 and scale 1.2 (the
 // box score shows it near 160 across at depth 25 and scale 3), facing the camera once
