@@ -24,6 +24,8 @@ using namespace osdw;
 namespace {
 
 constexpr int kTriangle = 0x10;
+// The page's tab under the rod starts here; the name is set inside it.
+constexpr float kTabBottom = 288.0f, kNameY = 285.0f;
 
 OsdPlayerOfGame s_pog;
 
@@ -84,7 +86,9 @@ int OSDGraphics::PlayerOfGameShow() {
   const PlayerRecord* p = LowMem_Player(G.player);
   char name[64] = "NONE";
   if (p != nullptr) PlayerNameFormat(p, 0, 2, name, 320);
-  G.name = Text(name, 320, 304, 1, 2, 10);
+  // The name is dark on the page's light tab (288 .. 311, under the rod): its letters stand
+  // from 6 to about 23 above the line they are set on.
+  G.name = Text(name, 320, kNameY, 1, 2, 10);
   TextFadeIn(G.title, 8, 0);
   TextFadeIn(G.name, 8, 0);
   G.logo = Clump(G.winningSide == 1 ? FeClumpMan::kHomeLogo : FeClumpMan::kAwayLogo, 240, 91, 25, 0.6f);
@@ -99,7 +103,8 @@ int OSDGraphics::PlayerOfGameShow() {
   if (g_feMugMan != nullptr && p != nullptr) {
     const float at[2] = {168, 119};
     G.mug = g_feMugMan->Add(G.player, at, 25);
-    g_feMugMan->SizeSet(G.mug, 1, 1);
+    // Its top stops at the tab, so the picture hides nothing of the name.
+    g_feMugMan->SizeSet(G.mug, 1, (kTabBottom - at[1]) / 192.0f);
     g_feMugMan->AlphaSet(G.mug, 0);
     g_feMugMan->FadeStart(G.mug, 0, 255, 8, 16, nullptr, 0, 0);
   }

@@ -92,6 +92,18 @@ TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
         EXPECT_FLOAT_EQ(bar->y, fonts_.strings[G.lines[i]].mover.y + 33);
       }
     }
+    // The name reads whole on the tab: the picture below it covers none of its letters.
+    const FeString& name = fonts_.strings[G.name];
+    const float half = name.width / 2, bottom = name.mover.y + 6, top = name.mover.y + 23;
+    EXPECT_GT(name.width, 0.0f) << c.what;
+    EXPECT_GE(bottom, 288.0f) << c.what;
+    EXPECT_LE(top, 311.0f) << c.what;
+    ASSERT_GE(G.mug, 0) << c.what;
+    const FeMug& mug = mugs_->mugs[G.mug];
+    const float mugTop = mug.y + 192 * mug.scaleY, mugRight = mug.x + 128 * mug.scaleX;
+    const bool across = name.mover.x - half < mugRight && name.mover.x + half > mug.x;
+    EXPECT_FALSE(across && bottom < mugTop) << c.what << ": picture top " << mugTop << ", name from " << bottom;
+    EXPECT_GT(mugTop - mug.y, 150.0f) << c.what;
     const FeClumpObject* logo = clumps_->Get(G.logo);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->modelNumber, c.winner == 1 ? FeClumpMan::kHomeLogo : FeClumpMan::kAwayLogo) << c.what;

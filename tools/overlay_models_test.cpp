@@ -76,4 +76,28 @@ TEST(OverlayReplayBanner, IsAFlatPlateWhoseLettersReadLeftToRight) {
   texdict::EngineStop();
 }
 
+
+// A player's picture shows one face: below the cap's peak every pixel of the face is a skin
+// shade, the black eyes or the mouth, and the eyes mirror each other about the face's
+// centre. A shade past the skin's 63 entries would reach the cap's colours and paint a dark
+// patch over one eye.
+TEST(OverlayMugs, TheFaceIsSkinWithTwoMatchingEyes) {
+  for (int player = 0; player < 24; ++player) {  // every cap colour with every skin
+    const std::vector<uint8_t> mug = overlayart::MugRecord(player);
+    ASSERT_EQ(mug.size(), size_t(overlayart::kMugRecordBytes));
+    int eyes = 0;
+    for (int y = 52; y <= 115; ++y)
+      for (int x = 1; x < 128; ++x) {
+        const float fx = (float(x) - 64) / 40, fy = (float(y) - 70) / 50;
+        if (fx * fx + fy * fy >= 1.0f) continue;
+        const uint8_t c = mug[size_t(y * 128 + x)];
+        const uint8_t mirrored = mug[size_t(y * 128 + (128 - x))];
+        if (c == 128) ++eyes;
+        EXPECT_TRUE((c >= 1 && c <= 63) || c == 128) << "player " << player << " at " << x << "," << y << ": " << int(c);
+        EXPECT_EQ(c == 128, mirrored == 128) << "player " << player << " at " << x << "," << y;
+      }
+    EXPECT_GT(eyes, 0) << "player " << player;
+  }
+}
+
 }  // namespace

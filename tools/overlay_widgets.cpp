@@ -94,7 +94,9 @@ std::vector<uint8_t> MugRecord(int player) {
       const float fx = (float(x) - 64) / 40, fy = (float(y) - 70) / 50;
       uint8_t c = 0;
       const float r = fx * fx + fy * fy;
-      if (r < 1.0f) c = uint8_t(1 + int(62 * (1.0f - 0.6f * r) * (0.7f + 0.3f * (1 - fx))));
+      // The light side of the face is up to 1.3 times its middle: the shade stays within
+      // the skin's 63 entries, or it takes the cap's colours as a dark patch.
+      if (r < 1.0f) c = uint8_t(1 + std::min(62, int(62 * (1.0f - 0.6f * r) * (0.7f + 0.3f * (1 - fx)))));
       if (y < 50 && std::fabs(fx) < 1.05f && fy < -0.45f) c = uint8_t(64 + int(50 * (1.0f - float(y) / 50)));
       if (y >= 46 && y < 52 && x > 40 && x < 118) c = 70;  // the peak
       if ((std::fabs(x - 50) < 4 || std::fabs(x - 78) < 4) && std::fabs(y - 72) < 3) c = 128;  // eyes
