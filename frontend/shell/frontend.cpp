@@ -306,6 +306,7 @@ void Update(int cold) {
   std::printf("Frontend::Update()\n");
   // 2.
   g_feScreenManager->Resume(cold);
+  std::printf("Resumed at screen %d\n", int(g_feScreenManager->currentScreen));
   LoadProgressEnd();
   // 3.
   FeSystem::CoverSet(255);

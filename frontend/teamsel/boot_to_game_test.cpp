@@ -188,7 +188,7 @@ TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStar
   const std::string out = Run("./MAINPLAY", "run 2\n600 stop\n", "", &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   size_t at = 0;
-  for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "SchedScreen", "Pad script: stop at frame 600"}) {
+  for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "Resumed at screen 21\n", "Pad script: stop at frame 600"}) {
     const size_t found = out.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
     at = found + 1;
