@@ -17,33 +17,13 @@ namespace {
 
 using models::Mesh;
 
+// A polygon fanned from its centroid.
 void Poly(Mesh& m, float k, const std::vector<std::pair<float, float>>& points, uint16_t material, float z) {
-  const uint16_t c = uint16_t(m.vertices.size());
   float cx = 0, cy = 0;
   for (auto [x, y] : points) cx += x / float(points.size()), cy += y / float(points.size());
-  auto put = [&](float x, float y) {
-    m.vertices.push_back({-x * k, y * k, z});
-    m.normals.push_back({0, 0, -1});
-    m.uvs.push_back({0, 0});
-  };
-  put(cx, cy);
-  for (auto [x, y] : points) put(x, y);
-  const int n = int(points.size());
-  for (int i = 0; i < n; ++i) {
-    const uint16_t a = uint16_t(c + 1 + i), b = uint16_t(c + 1 + (i + 1) % n);
-    m.triangles.push_back({{c, a, b}, material});
-    m.triangles.push_back({{c, b, a}, material});
-  }
+  Fan(m, k, cx, cy, points, material, z);
 }
 
-std::vector<std::pair<float, float>> Ring(float cx, float cy, float r, int segments) {
-  std::vector<std::pair<float, float>> p;
-  for (int i = 0; i < segments; ++i) {
-    const float a = 6.2831853f * float(i) / float(segments);
-    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-  }
-  return p;
-}
 
 RwRGBA Rgba(const uint8_t c[3]) { return RwRGBA{c[0], c[1], c[2], 255}; }
 
@@ -78,7 +58,7 @@ RpClumpObj* PanelLogo(int club) {
   Annulus(m, k, 22, 26, 32, 0);
   Annulus(m, k, 10, 22, 32, 1);
   // The centre: a polygon of the club's number of corners.
-  Poly(m, k, Ring(0, 0, 10, look.points), 2, 0);
+  Poly(m, k, Circle(0, 0, 10, look.points), 2, 0);
   return models::Unlit(m, {{255, 255, 255, 255}, Rgba(look.disc), Rgba(look.star)}, nullptr, true);
 }
 
@@ -113,7 +93,7 @@ RpClumpObj* CountryMap() {
 RpClumpObj* Marker(bool home) {
   const float k = 30.0f / 640.0f;
   Mesh m;
-  Poly(m, k, Ring(0, 10, 6, 12), 0, -0.01f);
+  Poly(m, k, Circle(0, 10, 6, 12), 0, -0.01f);
   Poly(m, k, {{-3, 8}, {3, 8}, {0, 0}}, 0, -0.01f);
   return models::Unlit(m, {home ? RwRGBA{60, 110, 240, 255} : RwRGBA{230, 50, 40, 255}}, nullptr, true);
 }
@@ -122,7 +102,7 @@ RpClumpObj* Marker(bool home) {
 RpClumpObj* Emblem() {
   const float k = 40.0f / 640.0f;
   Mesh m;
-  Poly(m, k, Ring(0, 0, 20, 24), 0, 0);
+  Poly(m, k, Circle(0, 0, 20, 24), 0, 0);
   Poly(m, k, {{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, 1, -0.5f);
   return models::Unlit(m, {{245, 245, 235, 255}, {150, 100, 50, 255}}, nullptr, true);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace overlayart {
@@ -90,4 +91,17 @@ LogoLook LogoLookOf(int club);
 RpClumpObj* TeamSelectModel(int n);
 bool OverlayModelsWrite(const std::string& root, std::string* error);
 
+}  // namespace overlayart
+
+// Flat shapes in overlay pixels for the overlay's models: `k` world units to a pixel at the
+// model's depth, x mirrored as the overlay camera sees it.
+namespace models {
+struct Mesh;
+}
+namespace overlayart {
+// A polygon fanned from (cx, cy) through the points, both faces, at height z.
+void Fan(models::Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points,
+         uint16_t material, float z = 0);
+// `segments` points round a circle.
+std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int segments);
 }  // namespace overlayart

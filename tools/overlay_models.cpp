@@ -33,9 +33,11 @@ void Rect(Mesh& m, float k, float x0, float y0, float x1, float y1, uint16_t mat
   m.triangles.push_back({{uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 1)}, material});
 }
 
+}  // namespace
+
 // A flat polygon fan around (cx, cy) through the given points, both faces.
 void Fan(Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points, uint16_t material,
-         float z = 0) {
+         float z) {
   const uint16_t c = uint16_t(m.vertices.size());
   auto put = [&](float x, float y) {
     m.vertices.push_back({-x * k, y * k, z});
@@ -60,6 +62,8 @@ std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int seg
   }
   return p;
 }
+
+namespace {
 
 // Every overlay model shows in its materials' colours whatever lights are on.
 RpClumpObj* Flat(const Mesh& m, const std::vector<RwRGBA>& colours) { return models::Unlit(m, colours, nullptr, true); }
