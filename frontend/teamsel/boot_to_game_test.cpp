@@ -27,6 +27,7 @@
 #include "platform/hand_over.h"
 #include "platform/state_file.h"
 #include "platform/vram.h"
+#include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -35,37 +36,9 @@ namespace fs = std::filesystem;
 
 using testdisc::Shell;
 
-struct Region {
-  double mean[3] = {0, 0, 0};
-  double spread = 0;
-  bool read = false;
-};
-
-Region Stats(const fs::path& png, int x0, int y0, int x1, int y1) {
-  Region r;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.c_str())) return r;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return r;
-  const double n = double((x1 - x0) * (y1 - y0));
-  auto at = [&](int x, int y, int c) { return double(pixels[(size_t(y) * image.width + size_t(x)) * 3 + size_t(c)]); };
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      for (int c = 0; c < 3; ++c) r.mean[c] += at(x, y, c) / n;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      for (int c = 0; c < 3; ++c) r.spread += std::fabs(at(x, y, c) - r.mean[c]) / (3 * n);
-  r.read = true;
-  return r;
-}
-
-double Distance(const Region& a, const Region& b) {
-  double d = 0;
-  for (int c = 0; c < 3; ++c) d += std::fabs(a.mean[c] - b.mean[c]);
-  return d;
-}
+using framekit::Distance;
+using framekit::Region;
+using framekit::Stats;
 
 // The exhibition through the menus, from the frame the top menu takes input: SELECT GAME,
 // Exhibition, the away side's controller row, R1 (controller 2 is not plugged in: "CPU"),
