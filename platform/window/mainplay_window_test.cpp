@@ -117,14 +117,19 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
     ::_exit(127);
   }
   ASSERT_GT(player, 0);
+  // A sanitized start-up on a busy machine can take minutes before the window opens.
   unsigned long shown2 = 0;
-  for (int tries = 0; tries < 1200 && shown2 == 0; ++tries) {
+  for (int tries = 0; tries < 6000 && shown2 == 0; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     shown2 = xvfb::FindWindow("Korvo 2 - MAINPLAY");
   }
   EXPECT_NE(shown2, 0u) << "the window came up";
+  // Without a window to close the game would play to its end in real time.
+  if (shown2 == 0) ::kill(player, SIGKILL);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_TRUE(xvfb::CloseWindow(shown2));
+  if (shown2 != 0) {
+    EXPECT_TRUE(xvfb::CloseWindow(shown2));
+  }
   int closed = 0;
   ::waitpid(player, &closed, 0);
   std::ifstream againOut(dir + "/again.txt");
