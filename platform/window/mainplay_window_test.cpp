@@ -117,21 +117,38 @@ TEST(MainplayWindow, TheWindowShowsTheDumpedFrames) {
     ::_exit(127);
   }
   ASSERT_GT(player, 0);
-  // A sanitized start-up on a busy machine can take minutes before the window opens.
-  unsigned long shown2 = 0;
-  for (int tries = 0; tries < 6000 && shown2 == 0; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    shown2 = xvfb::FindWindow("Korvo 2 - MAINPLAY");
-  }
-  EXPECT_NE(shown2, 0u) << "the window came up";
-  // Without a window to close the game would play to its end in real time.
-  if (shown2 == 0) ::kill(player, SIGKILL);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  if (shown2 != 0) {
-    EXPECT_TRUE(xvfb::CloseWindow(shown2));
-  }
+  // A sanitized start-up on a busy machine can take minutes before the window opens. The
+  // window first seen may not be the one that stays: the renderer can make the window anew
+  // for its own kind of surface, and a close sent to the first one reaches nobody. So the
+  // close goes to whichever window bears the name now, again every second, until the game
+  // ends; without any window to close it would play to its end in real time.
   int closed = 0;
-  ::waitpid(player, &closed, 0);
+  bool ended = false, sawWindow = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  auto lastClose = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(player, &closed, WNOHANG) == player) {
+      ended = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() - lastClose < std::chrono::seconds(1)) continue;
+    const unsigned long shown2 = xvfb::FindWindow("Korvo 2 - MAINPLAY");
+    if (shown2 == 0) continue;
+    // The first close comes a second after the window is seen, as a person's would.
+    if (!sawWindow) {
+      sawWindow = true;
+      lastClose = std::chrono::steady_clock::now();
+      continue;
+    }
+    xvfb::CloseWindow(shown2);
+    lastClose = std::chrono::steady_clock::now();
+  }
+  EXPECT_TRUE(sawWindow) << "the window came up";
+  if (!ended) {
+    ::kill(player, SIGKILL);
+    ::waitpid(player, &closed, 0);
+  }
   std::ifstream againOut(dir + "/again.txt");
   const std::string againText(std::istreambuf_iterator<char>(againOut), {});
   EXPECT_TRUE(WIFEXITED(closed) && WEXITSTATUS(closed) == 0) << againText;

@@ -108,10 +108,14 @@ void Open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const GsDisplay& d = GsDisplayGet();
   const int width = d.width ? int(d.width) : 640, height = d.height ? int(d.height) : 448;
-  w.window = SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  // The renderer may make the window anew for its own kind of surface: the window takes its
+  // name once it is the one that stays, so that whoever looks for it by name (a test, a
+  // window list) never finds one about to go.
+  w.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
   if (!w.renderer) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+  SDL_SetWindowTitle(w.window, Title().c_str());
   // The picture keeps its aspect in a window of any shape, with black bars.
   SDL_RenderSetLogicalSize(w.renderer, width, height);
   Draw();

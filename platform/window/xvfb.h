@@ -88,6 +88,7 @@ inline std::vector<uint8_t> Screenshot(unsigned long window, int* width, int* he
 
 // The first top-level window whose name is `name`, 0 for none.
 inline unsigned long FindWindow(const std::string& name) {
+  XSetErrorHandler(IgnoreXError);  // a window that goes while the tree is read has no name
   ::Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return 0;
   unsigned long found = 0;
@@ -109,6 +110,7 @@ inline unsigned long FindWindow(const std::string& name) {
 
 // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 inline bool CloseWindow(unsigned long window) {
+  XSetErrorHandler(IgnoreXError);  // a window gone meanwhile takes no message, and that is all
   ::Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return false;
   XEvent e{};
