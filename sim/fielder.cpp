@@ -519,8 +519,10 @@ int CFielder::ControllerTakeOver(const PadRecord& pad) {
 // axis, so a full push toward a corner reads a magnitude of 0.71 where a straight one reads
 // 1: the fielder a person sends diagonally at full push would jog at half his speed (the run
 // blends from the jog at 0.75). The sum of the squared axes is the squared push in any
-// direction; a digital pad's eased magnitude (its stick bytes are centred) stands as it is.
+// direction. A digital pad's magnitude eases in over four frames from its direction buttons
+// and stands as it is.
 float CFielder::StickPushGet(const PadRecord& pad) {
+    if (pad.kind == kPadKindDigital) return pad.leftMagnitude;
     const float push = std::fabs(pad.leftX) + std::fabs(pad.leftY);
     return std::fmax(pad.leftMagnitude, std::fmin(1.0f, push));
 }

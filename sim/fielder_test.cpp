@@ -668,6 +668,16 @@ TEST(FielderStickPush, AFullPushRunsInEveryDirection) {
             ASSERT_EQ(Pad::OpenAll(), 1);
             while (plat::PadHostFrame() < 12) Pad::PollAll();
             EXPECT_NEAR(CFielder::StickPushGet(*Pad::Record(0)), c.push, 0.03f);
+            if (std::strcmp(c.kind, "digital") == 0) {
+                // The first frames of a held direction ease in as the pad's magnitude does.
+                plat::PadHostReset();
+                plat::PadHostLoadScript("0 plug 0 digital\n20 buttons 0 up left\n", "test");
+                ASSERT_EQ(Pad::OpenAll(), 1);
+                while (plat::PadHostFrame() < 21) Pad::PollAll();
+                const PadRecord& r = *Pad::Record(0);
+                EXPECT_LT(CFielder::StickPushGet(r), 1.0f);
+                EXPECT_EQ(CFielder::StickPushGet(r), r.leftMagnitude);
+            }
             if (std::strcmp(c.kind, "digital") == 0) break;
         }
     }
