@@ -515,11 +515,23 @@ int CFielder::ControllerTakeOver(const PadRecord& pad) {
     return 1;
 }
 
+// How far the stick is pushed, 0 to 1, for the fielder's run. The pad squares each stick
+// axis, so a full push toward a corner reads a magnitude of 0.71 where a straight one reads
+// 1: the fielder a person sends diagonally at full push would jog at half his speed (the run
+// blends from the jog at 0.75). The sum of the squared axes is the squared push in any
+// direction. A digital pad's magnitude eases in over four frames from its direction buttons
+// and stands as it is.
+float CFielder::StickPushGet(const PadRecord& pad) {
+    if (pad.kind == kPadKindDigital) return pad.leftMagnitude;
+    const float push = std::fabs(pad.leftX) + std::fabs(pad.leftY);
+    return std::fmax(pad.leftMagnitude, std::fmin(1.0f, push));
+}
+
 // Step 5: 0 when the step ends here (control handed back on an assigned catch).
 int CFielder::ControllerSteer(const PadRecord& pad) {
     const uint16_t held = pad.buttons;
     const float angle = pad.leftAngle;
-    const float deflection = pad.leftMagnitude;
+    const float deflection = StickPushGet(pad);
     const Vec3 me = PosGet();
     int steered = 0;
     if (!scorer->FirstTouchBool()) {

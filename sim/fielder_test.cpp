@@ -2,9 +2,13 @@
 #include "core/game_events.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/event_man.h"
 #include "core/pad.h"
+#include "platform/pad.h"
 #include "platform/rand.h"
 #include "sim/fielder_body.h"
 #include "sim/match_test_fixture.h"
@@ -635,6 +639,49 @@ TEST_F(FielderPadTest, BeforeTheBallArrivesThePrimaryCanAskForActionsOrHandTheBa
     f->ControllerStep();
     EXPECT_EQ(f->controlled, 0);
     coach.primary = -1;
+}
+
+// A person pushing the stick all the way sends his fielder at full run whichever way he
+// pushes (the pad squares each axis, so a full diagonal push alone reads 0.71, a jog), half
+// way gives a quarter push in any direction, and a digital pad's eased magnitude stands.
+TEST(FielderStickPush, AFullPushRunsInEveryDirection) {
+    struct Case {
+        const char* kind;
+        int radius;  // stick bytes from the centre; 0 with a digital pad holding right
+        float push;
+    } cases[] = {{"analog", 127, 0.98f}, {"analog", 64, 0.25f}, {"analog", 0, 0.0f}, {"digital", 0, 1.0f}};
+    for (const Case& c : cases) {
+        for (int step = 0; step < 16; ++step) {
+            const double a = step * 3.14159265358979 / 8.0;
+            const int lx = static_cast<int>(std::lround(128 + c.radius * std::sin(a)));
+            const int ly = static_cast<int>(std::lround(128 - c.radius * std::cos(a)));
+            char script[160];
+            if (std::strcmp(c.kind, "analog") == 0) {
+                std::snprintf(script, sizeof script, "0 plug 0 analog\n0 sticks 0 128 128 %d %d\n", lx, ly);
+            } else {
+                std::snprintf(script, sizeof script, "0 plug 0 digital\n0 buttons 0 right\n");
+            }
+            SCOPED_TRACE(std::string(script) + " step " + std::to_string(step));
+            std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+            plat::PadHostReset();
+            plat::PadHostLoadScript(script, "test");
+            ASSERT_EQ(Pad::OpenAll(), 1);
+            while (plat::PadHostFrame() < 12) Pad::PollAll();
+            EXPECT_NEAR(CFielder::StickPushGet(*Pad::Record(0)), c.push, 0.03f);
+            if (std::strcmp(c.kind, "digital") == 0) {
+                // The first frames of a held direction ease in as the pad's magnitude does.
+                plat::PadHostReset();
+                plat::PadHostLoadScript("0 plug 0 digital\n20 buttons 0 up left\n", "test");
+                ASSERT_EQ(Pad::OpenAll(), 1);
+                while (plat::PadHostFrame() < 21) Pad::PollAll();
+                const PadRecord& r = *Pad::Record(0);
+                EXPECT_LT(CFielder::StickPushGet(r), 1.0f);
+                EXPECT_EQ(CFielder::StickPushGet(r), r.leftMagnitude);
+            }
+            if (std::strcmp(c.kind, "digital") == 0) break;
+        }
+    }
+    plat::PadHostReset();
 }
 
 }  // namespace

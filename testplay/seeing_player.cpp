@@ -72,6 +72,9 @@ struct Side {
     // batter
     int pitchSeen = 0, swingPlanned = 0, judged = 0;
     Vec3 predicted{};
+    float drag = 0.0f;  // how fast he sees the batted ball slow
+    int dragFor = -1;
+    float meet = 0.5f;  // where on the cursor's height he means to meet the ball, 0 bottom to 1 top
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
@@ -197,6 +200,10 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
             const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
                                 jy < zone.upper.y + slack;
             s.predicted = p;
+            // He has learnt that a ball met on the cursor's middle is hit level into the
+            // ground and one met on its upper part is lifted into a line drive or a fly: he
+            // sets the cursor a little under the ball, by a different amount each pitch.
+            s.meet = g_rng.Range(0.55f, 0.85f);
             if (std::getenv("SEEING_DEBUG"))
                 std::fprintf(stderr, "SEE frame %d judge p=(%.2f,%.2f) t=%.3f strike=%d zone x %.2f..%.2f y %.2f..%.2f ballz %.1f\n",
                              frame, p.x, p.y, tArrive, strike ? 1 : 0, zone.lower.x, zone.upper.x, zone.lower.y, zone.upper.y, a.ball.z);
@@ -217,6 +224,8 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
     // own cursor is going).
     if (s.pitchSeen) {
         target = s.predicted.z != 0.0f && s.judged ? s.predicted : target;
+        const BatTiming& bt = g_ballManager.batTiming;
+        target.y -= (s.meet - 0.5f) * bt.cursorHeight * bt.cursorScale;
     }
     const Vec3 cur = g_ballManager.batTiming.cursorPos;
     if (g_director.state >= 7 && g_director.state <= 9 && (s.pitchSeen || flying)) {
@@ -362,13 +371,25 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
 
 // ---- the fielder -------------------------------------------------------------------------
 
-// Where the fielder at `from` meets the ball seen at `a` moving at `v`.
-Vec3 Intercept(const Vec3& from, const Vec3& a, const Vec3& v) {
+// Where the fielder at `from` meets the ball seen at `a` moving at `v`, slowing by `drag` (the
+// share of its speed it loses a second, as he sees it slow).
+Vec3 Intercept(const Vec3& from, const Vec3& a, const Vec3& v, float drag) {
     if (a.y > 2.5f || v.y > 5.0f) {
-        // In the air: where it comes down to catching height.
-        const float disc = v.y * v.y + 2.0f * kGravity * (a.y - 3.0f);
-        const float t = disc > 0.0f ? (v.y + std::sqrt(disc)) / kGravity : 0.0f;
-        return Vec3{a.x + v.x * t, 0.0f, a.z + v.z * t};
+        // In the air: where it comes down to catching height. A fly slows as it carries, so it
+        // comes down shorter than its first speed says.
+        if (drag < 0.05f) {
+            const float disc = v.y * v.y + 2.0f * kGravity * (a.y - 3.0f);
+            const float t = disc > 0.0f ? (v.y + std::sqrt(disc)) / kGravity : 0.0f;
+            return Vec3{a.x + v.x * t, 0.0f, a.z + v.z * t};
+        }
+        float t = 0.0f;
+        for (; t < 8.0f; t += 0.02f) {
+            const float e = (1.0f - std::exp(-drag * t)) / drag;
+            const float y = a.y + (v.y + kGravity / drag) * e - kGravity * t / drag;
+            if (y <= 3.0f && (t > 0.1f || v.y < 0.0f)) break;
+        }
+        const float e = (1.0f - std::exp(-drag * t)) / drag;
+        return Vec3{a.x + v.x * e, 0.0f, a.z + v.z * e};
     }
     // On the ground: the first point of its path he can reach in time (a rolling ball slows).
     Vec3 p = a;
@@ -397,7 +418,16 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         const Vec3 me = a.pos[side][k];
         const Vec3 v{(a.ball.x - b.ball.x) / (3 * kFrame), (a.ball.y - b.ball.y) / (3 * kFrame),
                      (a.ball.z - b.ball.z) / (3 * kFrame)};
-        const Vec3 to = Intercept(me, a.ball, v);
+        // How fast it slows, from three looks at its ground speed.
+        const Seen& c = Saw(frame, s.delay + 6);
+        const float sa = std::hypot(a.ball.x - b.ball.x, a.ball.z - b.ball.z) / (3 * kFrame);
+        const float sb = std::hypot(b.ball.x - c.ball.x, b.ball.z - c.ball.z) / (3 * kFrame);
+        float drag = sb > 10.0f && c.inHit ? (sb - sa) / (sb * 3 * kFrame) : 0.0f;
+        drag = drag < 0.0f ? 0.0f : (drag > 1.0f ? 1.0f : drag);
+        if (s.dragFor == s.playId) drag = 0.8f * s.drag + 0.2f * drag;  // steadier as he watches
+        s.drag = drag;
+        s.dragFor = s.playId;
+        const Vec3 to = Intercept(me, a.ball, v, a.ball.y > 2.5f || v.y > 5.0f ? drag : 0.0f);
         const float d = Dist2(me, to);
         if (std::getenv("SEEING_DEBUG") && frame % 3 == 0)
             std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d\n", frame, k,
@@ -444,6 +474,20 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
                 leadGap = gap;
             }
         }
+        // Two of their runners on one base while nobody runs: somebody is forced on and the
+        // play waits on a force out. He throws to the base ahead of the last runner of the
+        // unbroken line of occupied bases from first (home with the bases full).
+        int onBase[5] = {0, 0, 0, 0, 0};
+        for (int r = 0; r < CTeam::kSlots; ++r) {
+            const CBPlayer& p = offense->slots[r];
+            if (p.role == ROLE_RUNNER && p.runner.onBase >= 1 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
+        }
+        const bool crowded = onBase[1] > 1 || onBase[2] > 1 || onBase[3] > 1;
+        int forceBase = 0;
+        if (lead < 0 && crowded) {
+            forceBase = 2;
+            while (forceBase <= 3 && onBase[forceBase] > 0) forceBase++;
+        }
         uint16_t button = 0;
         const int holder = a.holderSlot;
         if (lead == 6 && leadGap > 35.0f) button = kCross;
@@ -451,6 +495,7 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         else if (lead == 2 && leadGap > 25.0f) button = kTriangle;
         else if (lead == 0 && leadGap > 10.0f) button = holder >= 6 ? kTriangle : kCircle;
         else if (lead >= 0) button = lead == 6 ? kCross : lead == 4 ? kSquare : kTriangle;
+        else if (forceBase) button = forceBase == 4 ? kCross : forceBase == 3 ? kSquare : kTriangle;
         else button = holder >= 6 ? kR1 : 0;
         if (std::getenv("SEEING_DEBUG"))
             std::fprintf(stderr, "THROW frame %d holder %d lead %d gap %.0f button %04x\n", frame, holder, lead, leadGap, button);
