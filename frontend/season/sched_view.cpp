@@ -2,6 +2,7 @@
 // of the selected day's game, the launch of a user's game into the match program, the
 // simulation box and the day loop driven a frame at a time, the league's messages and the
 // playoff-standings summary.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "frontend/season/roster_ops.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/team_tables.h"
+#include "frontend/season/transaction_log.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
 #include "osd/fe_button_bar.h"
@@ -71,8 +73,14 @@ void TemplatesSet() {
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "\\\\\\\\\\\\\\\\\\\\\\\\", 9);
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\", 67);
   b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 67);
-  for (int i = 0; i < 5; ++i)
-    b->EntrySet(kMsgTradeOffer + i, "TRADE REQUEST", "[ offer a trade:\\} for {.\\Accept the trade?\\", 26);
+  // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.
+  char text[64];
+  for (int i = 0; i < 5; ++i) {
+    int n = 0;
+    for (int k = 0; k < 4 + i; ++k) text[n++] = '\\';
+    std::snprintf(text + n, sizeof text - size_t(n), "Accept the trade?\\");
+    b->EntrySet(kMsgTradeOffer + i, "TRADE REQUEST", text, 26);
+  }
   b->EntrySet(kMsgSimToDay, "CONFIRM", "Simulate the rest of the\\league to this day?\\", 26);
   b->EntrySet(kMsgStaff, "DEPLETED PITCHING STAFF",
               "The [ pitching staff\\is tired.\\More pitchers can be bought\\in the player pool.\\", 67);
@@ -463,9 +471,11 @@ void SchedScreen::SimMenu() {
 void SchedScreen::StepResultOpen(const DayStep& step) {
   afterBox = state;
   switch (step.event) {
-    case 2:
-      BoxOpen(kMsgTradeOffer, 5);
+    case 2: {
+      const int lines = TradeOfferShow();
+      BoxOpen(kMsgTradeOffer + std::clamp(lines, 4, 8) - 4, 5);
       return;
+    }
     case 4:
     case 5:
     case 6:
@@ -478,6 +488,41 @@ void SchedScreen::StepResultOpen(const DayStep& step) {
       break;
   }
   if (step.warning) BoxOpen(kMsgStaff, 9);
+}
+
+int SchedScreen::TradeOfferShow() {
+  TradeOfferLinesFade();
+  if (SeasonLog::Count() == 0) return 0;
+  char lines[kOfferLines][128];
+  int n = 0;
+  const auto playerLine = [&](int id) {
+    const PlayerRecord* p = LowMem_Player(id);
+    if (p == nullptr || n >= kOfferLines) return;
+    char name[64];
+    PlayerNameFormat(p, 1, 1, name, 1000.0f);
+    std::snprintf(lines[n++], 128, "^c%d^%s", 4, name);
+  };
+  std::snprintf(lines[n++], 128, "The ^c%d^%s^c0^ are offering", 9, Nickname(SeasonLog::Word(0, 8)));
+  for (int w = 2; w <= 4; ++w) playerLine(SeasonLog::Word(0, w));
+  std::snprintf(lines[n++], 128, "to the ^c%d^%s^c0^, in exchange for", 9, Nickname(SeasonLog::Word(0, 9)));
+  for (int w = 5; w <= 7; ++w) playerLine(SeasonLog::Word(0, w));
+  offerLineCount = n;
+  if (FeFontEngine* fe = Fe()) {
+    for (int i = 0; i < n; ++i) {
+      const float at[2] = {320.0f, float(224 + n * 10 - i * 20)};
+      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+      fe->StringFadeStart(offerLine[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
+    }
+  }
+  return n;
+}
+
+void SchedScreen::TradeOfferLinesFade() {
+  FeFontEngine* fe = Fe();
+  for (int32_t& s : offerLine) {
+    if (fe != nullptr && fe->Live(s)) fe->StringFadeStart(s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+    s = -1;
+  }
 }
 
 void SchedScreen::Simulating() {
@@ -541,6 +586,7 @@ void SchedScreen::BoxWait() {
   if (g_feMessageBox != nullptr) {
     if (g_feMessageBox->state != 0) {
       // The trade offer's lines go with the box.
+      if (boxKind == 5 && FePressed(-1, kFeBack | kFeConfirm)) TradeOfferLinesFade();
       return;
     }
     answer = g_feMessageBox->result != 0 ? g_feMessageBox->result : int(kFeConfirm);
@@ -572,6 +618,7 @@ void SchedScreen::BoxWait() {
       }
       break;
     case 5:
+      TradeOfferLinesFade();
       TradeOfferAnswer(accept ? 1 : 0);
       if (accept) BoxOpen(kMsgTradeDone, 6);
       else state = afterBox;
