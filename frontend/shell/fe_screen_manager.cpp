@@ -12,6 +12,8 @@
 #include "frontend/season/standings_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
+#include "frontend/season/tupdate_screen.h"
+#include "frontend/season/dlist_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_least_screens.h"
 #include "frontend/shell/rosters_screen.h"
@@ -112,6 +114,8 @@ FeBaseScreen* ScreenMake(int id) {
     case 28: return new StandingsScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
+    case 41: return new TUpdateScreen();
+    case 42: return new DListScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
     case kScreenPlayer1SelTeam: return new Player1SelTeamScreen();
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
