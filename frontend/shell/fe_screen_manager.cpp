@@ -14,6 +14,7 @@
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/tupdate_screen.h"
 #include "frontend/season/dlist_screen.h"
+#include "frontend/season/postgame_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_least_screens.h"
 #include "frontend/shell/rosters_screen.h"
@@ -116,6 +117,7 @@ FeBaseScreen* ScreenMake(int id) {
     case 35: return new SeasoncScreen();
     case 41: return new TUpdateScreen();
     case 42: return new DListScreen();
+    case kScreenPostGame: return new PostGameScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
     case kScreenPlayer1SelTeam: return new Player1SelTeamScreen();
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
@@ -197,6 +199,8 @@ void FeScreenManager::Resume(int cold) {
   auto* sched = static_cast<SchedScreen*>(table[kScreenSched]);
   auto* tree = static_cast<PoTreeScreen*>(table[kScreenPoTree]);
   FeBaseScreen* spring = table[kScreenSprnstat];
+  // The game the warm start books is not booked again when the post-game screen is left.
+  auto* postGame = static_cast<PostGameScreen*>(table[kScreenPostGame]);
   int seriesCode = 0;
   uint8_t* settings = LowMem_Settings();
   if (cold) {
@@ -219,6 +223,7 @@ void FeScreenManager::Resume(int cold) {
         sched->ResultBook(0, 1);
         if (GetGameSetting(settings, 44) == 9) FranchiseGamePointsAdd();
         sched->justBooked = 1;
+        postGame->alreadyBooked = 1;
         currentScreen = kScreenSched;
         if (GetGameSetting(settings, 61) != 0) {
           spring->previousScreen = kScreenPostGame;
@@ -230,6 +235,7 @@ void FeScreenManager::Resume(int cold) {
           PlayerStats::SetSelect(1);
           sched->ResultBook(0, 1);
           tree->SeriesUpdate(&seriesCode);
+          postGame->alreadyBooked = 1;
           if (const char* movie = FePlayoffMovie(seriesCode)) FeMoviePlay(movie, 0);
         }
         currentScreen = kScreenPoTree;
@@ -246,6 +252,7 @@ void FeScreenManager::Resume(int cold) {
         }
         PlayerStats::SetSelect(1);
         sched->ResultBook(1, 1);
+        postGame->alreadyBooked = 1;
         spring->previousScreen = kScreenPostGame;
         currentScreen = kScreenSprnstat;
         break;
