@@ -115,6 +115,8 @@ FeBaseScreen* ScreenMake(int id) {
     case 28: return new StandingsScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
+    case 36: return new PlayoffnScreen();
+    case 37: return new PlayoffcScreen();
     case 41: return new TUpdateScreen();
     case 42: return new DListScreen();
     case kScreenPostGame: return new PostGameScreen();
