@@ -143,6 +143,9 @@ class SchedScreen : public FeBaseScreen {
   static constexpr int kSummaryStrings = 24;
   int32_t summary[kSummaryStrings];
   int32_t lengthLine = -1;
+  // The two rods that frame the screen and the day's two club logos (visitors, home).
+  int32_t rods[2] = {-1, -1};
+  int32_t logos[2] = {-1, -1};
   SchedScroll rows;
   SimScroll simRows;
 
@@ -153,6 +156,7 @@ class SchedScreen : public FeBaseScreen {
   const uint16_t* ScheduleOf(int seasonLength) const;
   void Enter();
   void DayShow();
+  void LogosShow(bool game, const ScheduleEntry& e);
   void Browse();
   void SimMenu();
   void Simulating();

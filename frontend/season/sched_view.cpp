@@ -22,11 +22,13 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -198,6 +200,14 @@ void SchedScreen::Enter() {
     vs = fe->StringAdd("VS", vsAt, 1, 2, 0, 100);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(IsClub(userClub[1]) ? 92 : 91);
+  if (FeRodMan* rm = g_feRodMan) {
+    // The rods slide in from either side.
+    const float at[2] = {0, 350}, from[2] = {-400, 700};
+    for (int i = 0; i < 2; ++i) {
+      rods[i] = rm->Create("", from[i], 360, 2, 120.0f);
+      rm->MoveStart(rods[i], kFade, 0, nullptr, 0, 0, from[i], 360, at[i], 360);
+    }
+  }
   DayShow();
   counter = kFade + 1;
   state = 1;
@@ -210,6 +220,7 @@ void SchedScreen::DayShow() {
   ScheduleEntry e;
   EntryGet(viewedClub, viewedDay, seasonGames, &e);
   const bool game = e.hasGame && IsClub(e.opponent);
+  LogosShow(game, e);
   const int32_t panel[7] = {vs, record[0], record[1], pitcher[0], pitcher[1], pitcherLine[0], pitcherLine[1]};
   for (int32_t s : panel)
     if (fe->Live(s)) fe->StringHideSet(s, game ? 0 : 1);
@@ -236,6 +247,28 @@ void SchedScreen::DayShow() {
     }
     if (fe->Live(pitcher[side])) fe->StringTextSet(pitcher[side], name);
     if (fe->Live(pitcherLine[side])) fe->StringTextSet(pitcherLine[side], text);
+  }
+}
+
+void SchedScreen::LogosShow(bool game, const ScheduleEntry& e) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr) return;
+  const float x[2] = {254, 416};
+  for (int side = 0; side < 2; ++side) {
+    if (!game) {
+      if (logos[side] >= 0) c->HideSet(logos[side], 1);
+      continue;
+    }
+    const int club = side == 0 ? (e.home ? e.opponent : viewedClub) : (e.home ? viewedClub : e.opponent);
+    const TeamRecord* t = LowMem_TeamB(club);
+    const int model = (t != nullptr ? recfield::Get16(t->header + TeamRecord::kClubCode) : club) + 32;
+    if (logos[side] < 0) logos[side] = c->Add(model, 0, x[side], 304, 100, 1.2f);
+    else c->ClumpSet(logos[side], model);
+    if (logos[side] < 0) continue;
+    c->HideSet(logos[side], 0);
+    // A user's club wobbles; the other stands still.
+    if (club == userClub[0] || club == userClub[1]) c->WobbleStart(logos[side], 60, 60, 2, 1.2f, 1.7f, 2.5f);
+    else c->WobbleStop(logos[side]);
   }
 }
 
@@ -683,6 +716,13 @@ void SchedScreen::Leave(int code) {
     if (fe != nullptr && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
     *s = -1;
   }
+  if (FeRodMan* rm = g_feRodMan)
+    for (int32_t& r : rods)
+      if (r >= 0) rm->FadeStart(r, 255, 0, kFade, 0, nullptr, 0, 1);
+  if (FeClumpMan* c = g_feClumpMan)
+    for (int32_t& l : logos)
+      if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
+  rods[0] = rods[1] = logos[0] = logos[1] = -1;
   counter = kFade + 1;
   nextState = 8;
   state = 1;

@@ -386,4 +386,13 @@ TEST_F(Sched, ATradeOfferIsWrittenLineByLineAndAcceptedCarriedOut) {
   for (int s : lines) EXPECT_EQ(Text(s).find("offering"), std::string::npos);
 }
 
+TEST_F(Sched, TwoRodsFrameTheScreenAndGoWithIt) {
+  Enter();
+  EXPECT_EQ(LiveRods(), 2);
+  EXPECT_FLOAT_EQ(rods_->rods[sched->rods[1]].mover.x, 350.0f) << "slid in from the right";
+  Step(kFeBack);
+  for (int i = 0; i < 60 && manager_->currentScreen == kScreenSched; ++i) Step();
+  EXPECT_EQ(LiveRods(), 0) << "faded out and freed before the next screen takes its own";
+}
+
 }  // namespace
