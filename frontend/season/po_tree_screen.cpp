@@ -446,10 +446,11 @@ void PoTreeScreen::WidgetsBuild() {
     const float at[3][2] = {{150, 212}, {550, 212}, {350, 345}};
     const int model[3] = {30, 31, 91};
     for (int i = 0; i < 3; ++i) {
-      logos[i] = c->Add(model[i], 0, at[i][0], at[i][1], 100, 1.0f);
+      logos[i] = c->Add(model[i], 0, at[i][0], at[i][1], 40, i < 2 ? 0.5f : 1.0f);
+      if (logos[i] >= 0) c->LightingSet(logos[i], 3), c->AnglesSet(logos[i], 0, 180, 0);
       if (logos[i] >= 0) {
         c->FadeStart(logos[i], 0, 255, kFade, 0, nullptr, 0, 0);
-        c->WobbleParamsSet(logos[i], 60, 60, 2, 1.0f, 1.1f, 1.05f);
+        c->WobbleParamsSet(logos[i], 60, 60, 2, 1.0f, 1.05f, 1.02f);
       }
     }
   }

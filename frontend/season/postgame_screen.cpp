@@ -89,6 +89,18 @@ int32_t StringIn(const char* text, float x, float y, int justification, int font
   return s;
 }
 
+// A model of the front end's set, lit and turned as its other models are.
+int32_t ClumpIn(int model, float x, float y, float scale) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr) return -1;
+  const int32_t slot = c->Add(model, 0, x, y, 40, scale);
+  if (slot >= 0) {
+    c->LightingSet(slot, 3);
+    c->AnglesSet(slot, 0, 180, 0);
+  }
+  return slot;
+}
+
 }  // namespace
 
 PostGameScreen* PostGameScreen_Shown() { return s_shown; }
@@ -407,12 +419,12 @@ void PostGameScreen::LineScorePageBuild() {
     lineStrings[n++] = StringIn(text, 152, y, 0, 1, 0);
     std::snprintf(text, sizeof text, "^m360^%d^m396^%d^m432^%d", totals[0], totals[1], totals[2]);
     lineStrings[n++] = StringIn(text, 152, y, 0, 1, 0);
-    if (g_feClumpMan != nullptr) clubClump[s] = g_feClumpMan->Add(ClubModel(s) + 32, 0, 107, s == 0 ? 308 : 265, 100, 1.0f);
+    clubClump[s] = ClumpIn(ClubModel(s) + 32, 107, s == 0 ? 308 : 265, 0.35f);
   }
   report[0] = StringIn("POSTGAME REPORT", 320, 215, 1, 2, 2);
   report[1] = StringIn(" ", 250, 190, 0, 1, 2);
   for (int i = 0; i < 3; ++i) report[2 + i] = StringIn(" ", 250, 165.0f - 20.0f * float(i), 0, 1, 0);
-  if (g_feClumpMan != nullptr) reportClump = g_feClumpMan->Add(clump, 0, 170, 120, 100, 1.4f);
+  reportClump = ClumpIn(clump, 170, 120, 1.4f);
   if (g_feMugMan != nullptr) {
     const float at[2] = {300, 65};
     mug = g_feMugMan->Add(0, at, 100);
@@ -448,7 +460,7 @@ void PostGameScreen::BoxScorePageBuild() {
     g_feRodMan->PanelSet(rod, 1, 1, kFade, 0, nullptr, 0, 40, 580, 290, 1, 1);
   }
   title = StringIn("BOX SCORE", 320, 375, 1, 2, 2);
-  if (g_feClumpMan != nullptr) clubClump[0] = g_feClumpMan->Add(ClubModel(side), 0, 100, 210, 100, 1.0f);
+  clubClump[0] = ClumpIn(ClubModel(side), 100, 210, 0.5f);
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(rowCount[side & 1], kVisible, 0, 1, 100, &source, 0, 470, 2, 170, 330);
     g_feListMan->HighlightSet(list, 5);

@@ -261,13 +261,17 @@ void SchedScreen::LogosShow(bool game, const ScheduleEntry& e) {
     }
     const int club = side == 0 ? (e.home ? e.opponent : viewedClub) : (e.home ? viewedClub : e.opponent);
     const TeamRecord* t = LowMem_TeamB(club);
-    const int model = (t != nullptr ? recfield::Get16(t->header + TeamRecord::kClubCode) : club) + 32;
-    if (logos[side] < 0) logos[side] = c->Add(model, 0, x[side], 304, 100, 1.2f);
+    const int model = t != nullptr ? recfield::Get16(t->header + TeamRecord::kClubCode) : club;
+    if (logos[side] < 0) {
+      // Our logos are drawn at panel size: half of it fits between the two team columns.
+      logos[side] = c->Add(model, 0, x[side], 304, 40, 0.5f);
+      if (logos[side] >= 0) c->LightingSet(logos[side], 3), c->AnglesSet(logos[side], 0, 180, 0);
+    }
     else c->ClumpSet(logos[side], model);
     if (logos[side] < 0) continue;
     c->HideSet(logos[side], 0);
     // A user's club wobbles; the other stands still.
-    if (club == userClub[0] || club == userClub[1]) c->WobbleStart(logos[side], 60, 60, 2, 1.2f, 1.7f, 2.5f);
+    if (club == userClub[0] || club == userClub[1]) c->WobbleStart(logos[side], 60, 60, 2, 0.5f, 0.55f, 0.52f);
     else c->WobbleStop(logos[side]);
   }
 }
