@@ -655,8 +655,8 @@ void PoTreeScreen::Mode2() {
     if (!canSimulate) return;
     MessageOpen(kMsgSimulate, 3);
     if (g_feListMan != nullptr) {
-      simList = g_feListMan->Create(PoSimScroll::kRows, PoSimScroll::kRows, 0, 1, 100, &simRows, 0, 250, 4, 320, 252);
-      g_feListMan->StyleSet(simList, 1);
+      // Centred on x 320: the rows start half their width to the left.
+      simList = g_feListMan->Create(PoSimScroll::kRows, PoSimScroll::kRows, 0, 1, 100, &simRows, 0, 250, 4, 195, 252);
       g_feListMan->FadeStart(simList, 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
     FeSoundPost(3);
