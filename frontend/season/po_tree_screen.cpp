@@ -79,7 +79,8 @@ void TemplatesSet() {
               "series where the ]\\are present may be played by player 2.\\All other games will be automatically "
               "simulated.\\\\^b8^ to change brackets\\\\^b0^ to play game\\\\^b2^ to view scores.\\",
               9);
-  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 29);
+  // SELECT and BACK only: Down moves the choices and must not answer the box.
+  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 25);
   // One to seven score lines stand in the blank lines.
   char text[32];
   for (int n = 1; n <= 7; ++n) {

@@ -70,7 +70,9 @@ bool IsClub(int club) { return club >= 0 && club < kClubCount; }
 void TemplatesSet() {
   FeMessageBox* b = g_feMessageBox;
   if (b == nullptr) return;
-  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 29);
+  // Legend 25 (SELECT, BACK): a legend with SCROLL would close the box on Down, which
+  // moves the choices.
+  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 25);
   b->EntrySet(kMsgPlayed, "SIMULATE", "This game has already been played.\\Choose another game.\\", 9);
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "\\\\\\\\\\\\\\\\\\\\\\\\", 9);
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\", 67);

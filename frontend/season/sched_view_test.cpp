@@ -223,6 +223,8 @@ TEST_F(Sched, SimulationChoicesThatChangeNothing) {
   Step(0x20);
   BoxOpened();
   Step(kFeDown);
+  EXPECT_EQ(box_->state, 5) << "Down moves the choices; it does not answer the box";
+  EXPECT_EQ(lists_->lists[sched->simList].selected, 1);
   Step(kFeConfirm);
   Until(2);
   EXPECT_EQ(sched->state, 2);
