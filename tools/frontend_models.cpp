@@ -109,31 +109,31 @@ RpClumpObj* Emblem() {
 }
 
 // The post-game report's five models (77-81), about 60 pixels across at depth 40 and scale
-// 1.4: a ball, a bat, a cap, a glove and home plate, one shown beside each report page.
+// 1.4: a ball, a bat, a cap, a glove and home plate, one shown beside each report page. As
+// with the logos, no two parts overlap.
 RpClumpObj* ReportModel(int n) {
   const float k = (40.0f / 640.0f) / 1.4f;
   Mesh m;
   switch (n) {
-    case 0:  // a ball with its two red seams
-      Poly(m, k, Circle(0, 0, 28, 24), 0, 0);
-      Poly(m, k, {{-16, -22}, {-10, -22}, {-10, 22}, {-16, 22}}, 1, -0.5f);
-      Poly(m, k, {{10, -22}, {16, -22}, {16, 22}, {10, 22}}, 1, -0.5f);
+    case 0:  // a ball in a red ring
+      Poly(m, k, Circle(0, 0, 24, 24), 0, 0);
+      Annulus(m, k, 24, 28, 24, 1);
       break;
-    case 1:  // a bat across the frame
-      Poly(m, k, {{-30, -24}, {-25, -29}, {28, 22}, {22, 30}}, 2, 0);
-      Poly(m, k, Circle(-29, -28, 5, 10), 2, -0.5f);
+    case 1:  // a bat across the frame, its knob apart
+      Poly(m, k, {{-24, -18}, {-19, -23}, {28, 22}, {22, 30}}, 2, 0);
+      Poly(m, k, Circle(-28, -27, 5, 10), 2, 0);
       break;
     case 2:  // a cap: crown and peak
       Poly(m, k, {{-26, -4}, {-20, 18}, {0, 26}, {20, 18}, {26, -4}}, 3, 0);
-      Poly(m, k, {{-26, -4}, {26, -4}, {34, -14}, {-10, -14}}, 4, -0.5f);
+      Poly(m, k, {{-26, -4}, {26, -4}, {34, -14}, {-10, -14}}, 4, 0);
       break;
-    case 3:  // a glove: palm and four fingers
+    case 3:  // a glove: palm, four fingers and the thumb
       Poly(m, k, {{-20, -28}, {20, -28}, {24, 4}, {-24, 4}}, 2, 0);
       for (int f = 0; f < 4; ++f) {
         const float x = -20.0f + 11.0f * float(f);
-        Poly(m, k, {{x, 4}, {x + 9, 4}, {x + 9, 28}, {x, 28}}, 2, -0.3f);
+        Poly(m, k, {{x, 6}, {x + 9, 6}, {x + 9, 28}, {x, 28}}, 2, 0);
       }
-      Poly(m, k, {{-24, -8}, {-34, 6}, {-28, 14}, {-20, 0}}, 2, -0.3f);
+      Poly(m, k, {{-25, -8}, {-34, 6}, {-28, 14}, {-25, 2}}, 2, 0);
       break;
     default:  // home plate
       Poly(m, k, {{-26, 20}, {26, 20}, {26, -4}, {0, -28}, {-26, -4}}, 0, 0);
@@ -144,19 +144,19 @@ RpClumpObj* ReportModel(int n) {
                        nullptr, true);
 }
 
-// The playoffs' emblem (91), about 90 pixels across at depth 40: a gold star on a blue disc
+// The playoffs' emblem (91), about 90 pixels across at depth 40: a gold star in a blue ring
 // with a white rim.
 RpClumpObj* PlayoffsEmblem() {
   const float k = 40.0f / 640.0f;
   Mesh m;
   Annulus(m, k, 40, 45, 32, 0);
-  Poly(m, k, Circle(0, 0, 40, 32), 1, 0.5f);
+  Annulus(m, k, 34, 40, 32, 1);
   std::vector<std::pair<float, float>> star;
   for (int i = 0; i < 10; ++i) {
     const float a = 1.5707963f + 3.1415926f * float(i) / 5.0f, r = i % 2 == 0 ? 34.0f : 14.0f;
     star.push_back({r * std::cos(a), r * std::sin(a)});
   }
-  Fan(m, k, 0, 0, star, 2, -0.5f);
+  Fan(m, k, 0, 0, star, 2, 0);
   return models::Unlit(m, {{255, 255, 255, 255}, {30, 60, 150, 255}, {240, 200, 60, 255}}, nullptr, true);
 }
 

@@ -451,7 +451,9 @@ void PoTreeScreen::WidgetsBuild() {
       if (logos[i] >= 0) c->LightingSet(logos[i], 3), c->AnglesSet(logos[i], 0, 180, 0);
       if (logos[i] >= 0) {
         c->FadeStart(logos[i], 0, 255, kFade, 0, nullptr, 0, 0);
-        c->WobbleParamsSet(logos[i], 60, 60, 2, 1.0f, 1.05f, 1.02f);
+        // The wobble's scales are the model's own: rest, peak and echo about its size here.
+        const float base = i < 2 ? 0.5f : 1.0f;
+        c->WobbleParamsSet(logos[i], 60, 60, 2, base, base * 1.05f, base * 1.02f);
       }
     }
   }
