@@ -1,7 +1,8 @@
 // The front end's models of the game set-up screens: the club logos at panel size (models
 // 0-31 by club code), each club's park art (32 + club code: a diamond of grass and dirt in
 // the club's colours), the challenge emblem (82), the map of the country (86) and the away
-// and home markers (87, 88). Sizes are in overlay pixels at the depth and scale the screens
+// and home markers (87, 88), the post-game report's models (77-81) and the playoffs'
+// emblem (91). Sizes are in overlay pixels at the depth and scale the screens
 // put them at (one overlay pixel spans depth / 640 world units); the screens turn logos and
 // art half round about the vertical axis.
 #include <array>
@@ -107,6 +108,58 @@ RpClumpObj* Emblem() {
   return models::Unlit(m, {{245, 245, 235, 255}, {150, 100, 50, 255}}, nullptr, true);
 }
 
+// The post-game report's five models (77-81), about 60 pixels across at depth 40 and scale
+// 1.4: a ball, a bat, a cap, a glove and home plate, one shown beside each report page. As
+// with the logos, no two parts overlap.
+RpClumpObj* ReportModel(int n) {
+  const float k = (40.0f / 640.0f) / 1.4f;
+  Mesh m;
+  switch (n) {
+    case 0:  // a ball in a red ring
+      Poly(m, k, Circle(0, 0, 24, 24), 0, 0);
+      Annulus(m, k, 24, 28, 24, 1);
+      break;
+    case 1:  // a bat across the frame, its knob apart
+      Poly(m, k, {{-24, -18}, {-19, -23}, {28, 22}, {22, 30}}, 2, 0);
+      Poly(m, k, Circle(-28, -27, 5, 10), 2, 0);
+      break;
+    case 2:  // a cap: crown and peak
+      Poly(m, k, {{-26, -4}, {-20, 18}, {0, 26}, {20, 18}, {26, -4}}, 3, 0);
+      Poly(m, k, {{-26, -4}, {26, -4}, {34, -14}, {-10, -14}}, 4, 0);
+      break;
+    case 3:  // a glove: palm, four fingers and the thumb
+      Poly(m, k, {{-20, -28}, {20, -28}, {24, 4}, {-24, 4}}, 2, 0);
+      for (int f = 0; f < 4; ++f) {
+        const float x = -20.0f + 11.0f * float(f);
+        Poly(m, k, {{x, 6}, {x + 9, 6}, {x + 9, 28}, {x, 28}}, 2, 0);
+      }
+      Poly(m, k, {{-25, -8}, {-34, 6}, {-28, 14}, {-25, 2}}, 2, 0);
+      break;
+    default:  // home plate
+      Poly(m, k, {{-26, 20}, {26, 20}, {26, -4}, {0, -28}, {-26, -4}}, 0, 0);
+      break;
+  }
+  return models::Unlit(m, {{245, 245, 235, 255}, {200, 30, 30, 255}, {150, 100, 50, 255}, {30, 60, 150, 255},
+                           {20, 40, 110, 255}},
+                       nullptr, true);
+}
+
+// The playoffs' emblem (91), about 90 pixels across at depth 40: a gold star in a blue ring
+// with a white rim.
+RpClumpObj* PlayoffsEmblem() {
+  const float k = 40.0f / 640.0f;
+  Mesh m;
+  Annulus(m, k, 40, 45, 32, 0);
+  Annulus(m, k, 34, 40, 32, 1);
+  std::vector<std::pair<float, float>> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 1.5707963f + 3.1415926f * float(i) / 5.0f, r = i % 2 == 0 ? 34.0f : 14.0f;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  Fan(m, k, 0, 0, star, 2, 0);
+  return models::Unlit(m, {{255, 255, 255, 255}, {30, 60, 150, 255}, {240, 200, 60, 255}}, nullptr, true);
+}
+
 }  // namespace
 
 RpClumpObj* TeamSelectModel(int n) {
@@ -117,6 +170,8 @@ RpClumpObj* TeamSelectModel(int n) {
     case 86: return CountryMap();
     case 87: return Marker(false);
     case 88: return Marker(true);
+    case 77: case 78: case 79: case 80: case 81: return ReportModel(n - 77);
+    case 91: return PlayoffsEmblem();
     default: return nullptr;
   }
 }

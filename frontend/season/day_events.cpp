@@ -62,6 +62,18 @@ bool WinsBefore(int a, int b) {
 
 int InjuryDaysOfKind(int kind) { return kind < 0 || kind > 31 ? 0 : (kind < 7 ? 5 : 10 + 5 * ((kind - 7) / 5)); }
 
+const char* InjuryNameOfKind(int kind) {
+  static const char* const kNames[kInjuryKinds] = {
+      "Stiff Arm",        "Sore Ankle",          "Stiff Quadricep",    "Concussion",         "Sore Groin",
+      "Stiff Elbow",      "Sprained Wrist",      "Back Spasms",        "Bruised Knee",       "Sprained Neck",
+      "Sprained Knee",    "Tight Shoulder",      "Pulled Hamstring",   "Twisted Ankle",      "Back Strain",
+      "Strained Quadricep", "Groin Pull",        "Hernia",             "Tendinitis in Elbow", "Broken Jaw",
+      "Broken Rib",       "Broken Finger",       "Strained Tendon",    "Rotator Cuff Strain", "Strained ACL",
+      "Fractured Foot",   "Strained Achilles Heel", "Fractured Wrist", "Fractured Leg",      "Fractured Collarbone",
+      "Fractured Hand",   "Fractured Arm"};
+  return kind < 0 || kind >= kInjuryKinds ? "" : kNames[kind];
+}
+
 int SchedScreen::DayEvents(int userOffer) {
   int result = 0;
   if (!Franchise()) {

@@ -103,6 +103,14 @@ class SchedScreen : public FeBaseScreen {
   void InjuryDaysCount();
   // The user's answer to the offer waiting in record 0: accepted, it is carried out.
   void TradeOfferAnswer(int accept);
+  // Writes the offer waiting in record 0 as centred text lines (the offering club, the
+  // players it gives, the partner, the players it asks for) fading in under the trade
+  // request box; returns the number of lines.
+  int TradeOfferShow();
+  // Fades the offer's lines out and frees them.
+  void TradeOfferLinesFade();
+  // Opens the message of a finished day's event or warning (the offer with its lines).
+  void StepResultOpen(const DayStep& step);
 
   int viewedClub = 0;
   int viewedDay = 0;
@@ -116,6 +124,9 @@ class SchedScreen : public FeBaseScreen {
   // reads and clears it.
   int justBooked = 0;
   int staffWarningCount = 4;
+  static constexpr int kOfferLines = 8;
+  int32_t offerLine[kOfferLines] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  int offerLineCount = 0;
 
   // ---- The screen's own state ----
   int userClub[2] = {255, 255};
@@ -132,6 +143,9 @@ class SchedScreen : public FeBaseScreen {
   static constexpr int kSummaryStrings = 24;
   int32_t summary[kSummaryStrings];
   int32_t lengthLine = -1;
+  // The two rods that frame the screen and the day's two club logos (visitors, home).
+  int32_t rods[2] = {-1, -1};
+  int32_t logos[2] = {-1, -1};
   SchedScroll rows;
   SimScroll simRows;
 
@@ -142,12 +156,12 @@ class SchedScreen : public FeBaseScreen {
   const uint16_t* ScheduleOf(int seasonLength) const;
   void Enter();
   void DayShow();
+  void LogosShow(bool game, const ScheduleEntry& e);
   void Browse();
   void SimMenu();
   void Simulating();
   void BoxWait();
   void BoxWaitKind1Done();
-  void StepResultOpen(const DayStep& step);
   void BoxOpen(int templateNumber, int kind, int n1 = 0, int n2 = 0, int n3 = 0);
   void SeasonEndNotice();
   void SummaryFree();

@@ -2,6 +2,7 @@
 // of the selected day's game, the launch of a user's game into the match program, the
 // simulation box and the day loop driven a frame at a time, the league's messages and the
 // playoff-standings summary.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,14 +18,17 @@
 #include "frontend/season/roster_ops.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/team_tables.h"
+#include "frontend/season/transaction_log.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -66,13 +70,21 @@ bool IsClub(int club) { return club >= 0 && club < kClubCount; }
 void TemplatesSet() {
   FeMessageBox* b = g_feMessageBox;
   if (b == nullptr) return;
-  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 29);
+  // Legend 25 (SELECT, BACK): a legend with SCROLL would close the box on Down, which
+  // moves the choices.
+  b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 25);
   b->EntrySet(kMsgPlayed, "SIMULATE", "This game has already been played.\\Choose another game.\\", 9);
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "\\\\\\\\\\\\\\\\\\\\\\\\", 9);
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\", 67);
   b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 67);
-  for (int i = 0; i < 5; ++i)
-    b->EntrySet(kMsgTradeOffer + i, "TRADE REQUEST", "[ offer a trade:\\} for {.\\Accept the trade?\\", 26);
+  // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.
+  char text[64];
+  for (int i = 0; i < 5; ++i) {
+    int n = 0;
+    for (int k = 0; k < 4 + i; ++k) text[n++] = '\\';
+    std::snprintf(text + n, sizeof text - size_t(n), "Accept the trade?\\");
+    b->EntrySet(kMsgTradeOffer + i, "TRADE REQUEST", text, 26);
+  }
   b->EntrySet(kMsgSimToDay, "CONFIRM", "Simulate the rest of the\\league to this day?\\", 26);
   b->EntrySet(kMsgStaff, "DEPLETED PITCHING STAFF",
               "The [ pitching staff\\is tired.\\More pitchers can be bought\\in the player pool.\\", 67);
@@ -190,6 +202,14 @@ void SchedScreen::Enter() {
     vs = fe->StringAdd("VS", vsAt, 1, 2, 0, 100);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(IsClub(userClub[1]) ? 92 : 91);
+  if (FeRodMan* rm = g_feRodMan) {
+    // The rods slide in from either side.
+    const float at[2] = {0, 350}, from[2] = {-400, 700};
+    for (int i = 0; i < 2; ++i) {
+      rods[i] = rm->Create("", from[i], 360, 2, 120.0f);
+      rm->MoveStart(rods[i], kFade, 0, nullptr, 0, 0, from[i], 360, at[i], 360);
+    }
+  }
   DayShow();
   counter = kFade + 1;
   state = 1;
@@ -202,6 +222,7 @@ void SchedScreen::DayShow() {
   ScheduleEntry e;
   EntryGet(viewedClub, viewedDay, seasonGames, &e);
   const bool game = e.hasGame && IsClub(e.opponent);
+  LogosShow(game, e);
   const int32_t panel[7] = {vs, record[0], record[1], pitcher[0], pitcher[1], pitcherLine[0], pitcherLine[1]};
   for (int32_t s : panel)
     if (fe->Live(s)) fe->StringHideSet(s, game ? 0 : 1);
@@ -228,6 +249,32 @@ void SchedScreen::DayShow() {
     }
     if (fe->Live(pitcher[side])) fe->StringTextSet(pitcher[side], name);
     if (fe->Live(pitcherLine[side])) fe->StringTextSet(pitcherLine[side], text);
+  }
+}
+
+void SchedScreen::LogosShow(bool game, const ScheduleEntry& e) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr) return;
+  const float x[2] = {254, 416};
+  for (int side = 0; side < 2; ++side) {
+    if (!game) {
+      if (logos[side] >= 0) c->HideSet(logos[side], 1);
+      continue;
+    }
+    const int club = side == 0 ? (e.home ? e.opponent : viewedClub) : (e.home ? viewedClub : e.opponent);
+    const TeamRecord* t = LowMem_TeamB(club);
+    const int model = t != nullptr ? recfield::Get16(t->header + TeamRecord::kClubCode) : club;
+    if (logos[side] < 0) {
+      // Our logos are drawn at panel size: half of it fits between the two team columns.
+      logos[side] = c->Add(model, 0, x[side], 304, 40, 0.5f);
+      if (logos[side] >= 0) c->LightingSet(logos[side], 3), c->AnglesSet(logos[side], 0, 180, 0);
+    }
+    else c->ClumpSet(logos[side], model);
+    if (logos[side] < 0) continue;
+    c->HideSet(logos[side], 0);
+    // A user's club wobbles; the other stands still.
+    if (club == userClub[0] || club == userClub[1]) c->WobbleStart(logos[side], 60, 60, 2, 0.5f, 0.55f, 0.52f);
+    else c->WobbleStop(logos[side]);
   }
 }
 
@@ -463,9 +510,11 @@ void SchedScreen::SimMenu() {
 void SchedScreen::StepResultOpen(const DayStep& step) {
   afterBox = state;
   switch (step.event) {
-    case 2:
-      BoxOpen(kMsgTradeOffer, 5);
+    case 2: {
+      const int lines = TradeOfferShow();
+      BoxOpen(kMsgTradeOffer + std::clamp(lines, 4, 8) - 4, 5);
       return;
+    }
     case 4:
     case 5:
     case 6:
@@ -478,6 +527,41 @@ void SchedScreen::StepResultOpen(const DayStep& step) {
       break;
   }
   if (step.warning) BoxOpen(kMsgStaff, 9);
+}
+
+int SchedScreen::TradeOfferShow() {
+  TradeOfferLinesFade();
+  if (SeasonLog::Count() == 0) return 0;
+  char lines[kOfferLines][128];
+  int n = 0;
+  const auto playerLine = [&](int id) {
+    const PlayerRecord* p = LowMem_Player(id);
+    if (p == nullptr || n >= kOfferLines) return;
+    char name[64];
+    PlayerNameFormat(p, 1, 1, name, 1000.0f);
+    std::snprintf(lines[n++], 128, "^c%d^%s", 4, name);
+  };
+  std::snprintf(lines[n++], 128, "The ^c%d^%s^c0^ are offering", 9, Nickname(SeasonLog::Word(0, 8)));
+  for (int w = 2; w <= 4; ++w) playerLine(SeasonLog::Word(0, w));
+  std::snprintf(lines[n++], 128, "to the ^c%d^%s^c0^, in exchange for", 9, Nickname(SeasonLog::Word(0, 9)));
+  for (int w = 5; w <= 7; ++w) playerLine(SeasonLog::Word(0, w));
+  offerLineCount = n;
+  if (FeFontEngine* fe = Fe()) {
+    for (int i = 0; i < n; ++i) {
+      const float at[2] = {320.0f, float(224 + n * 10 - i * 20)};
+      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+      fe->StringFadeStart(offerLine[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
+    }
+  }
+  return n;
+}
+
+void SchedScreen::TradeOfferLinesFade() {
+  FeFontEngine* fe = Fe();
+  for (int32_t& s : offerLine) {
+    if (fe != nullptr && fe->Live(s)) fe->StringFadeStart(s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+    s = -1;
+  }
 }
 
 void SchedScreen::Simulating() {
@@ -541,6 +625,7 @@ void SchedScreen::BoxWait() {
   if (g_feMessageBox != nullptr) {
     if (g_feMessageBox->state != 0) {
       // The trade offer's lines go with the box.
+      if (boxKind == 5 && FePressed(-1, kFeBack | kFeConfirm)) TradeOfferLinesFade();
       return;
     }
     answer = g_feMessageBox->result != 0 ? g_feMessageBox->result : int(kFeConfirm);
@@ -572,6 +657,7 @@ void SchedScreen::BoxWait() {
       }
       break;
     case 5:
+      TradeOfferLinesFade();
       TradeOfferAnswer(accept ? 1 : 0);
       if (accept) BoxOpen(kMsgTradeDone, 6);
       else state = afterBox;
@@ -636,6 +722,13 @@ void SchedScreen::Leave(int code) {
     if (fe != nullptr && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
     *s = -1;
   }
+  if (FeRodMan* rm = g_feRodMan)
+    for (int32_t& r : rods)
+      if (r >= 0) rm->FadeStart(r, 255, 0, kFade, 0, nullptr, 0, 1);
+  if (FeClumpMan* c = g_feClumpMan)
+    for (int32_t& l : logos)
+      if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
+  rods[0] = rods[1] = logos[0] = logos[1] = -1;
   counter = kFade + 1;
   nextState = 8;
   state = 1;

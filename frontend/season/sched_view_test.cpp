@@ -1,5 +1,6 @@
 // The schedule screen as a person uses it: the day rows, the game panel, the launch of the
 // viewed club's game, the simulation box's choices and the playoff-standings summary.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,8 @@ TEST_F(Sched, SimulationChoicesThatChangeNothing) {
   Step(0x20);
   BoxOpened();
   Step(kFeDown);
+  EXPECT_EQ(box_->state, 5) << "Down moves the choices; it does not answer the box";
+  EXPECT_EQ(lists_->lists[sched->simList].selected, 1);
   Step(kFeConfirm);
   Until(2);
   EXPECT_EQ(sched->state, 2);
@@ -336,6 +339,62 @@ TEST_F(Sched, BackLeadsToTheSeasonMenuAndABookedGameAsksToCatchUp) {
   for (int i = 0; i < 60 && manager_->currentScreen == kScreenSched; ++i) Step();
   EXPECT_EQ(manager_->currentScreen, 35);
   EXPECT_EQ(sched->justBooked, 0);
+}
+
+TEST_F(Sched, ATradeOfferIsWrittenLineByLineAndAcceptedCarriedOut) {
+  Enter();
+  // Club 3 offers two of its players for one of the user's: five lines, template 95.
+  const int given[2] = {28 * 3 + 1, 28 * 3 + 12}, asked = 28 * kClub + 12;
+  TransactionLog::Clear();
+  SeasonLog::Append(2, 0, 3, kClub, given[0], given[1], -1, asked);
+  SchedScreen::DayStep step;
+  step.done = 1;
+  step.event = 2;
+  sched->StepResultOpen(step);
+  EXPECT_EQ(sched->boxTemplate, 95);
+  ASSERT_EQ(sched->offerLineCount, 5);
+  auto plain = [&](int i) {
+    std::string t = Text(sched->offerLine[i]);
+    t.erase(std::remove(t.begin(), t.end(), '|'), t.end());
+    return t;
+  };
+  auto name = [](int id) {
+    const PlayerRecord* p = LowMem_Player(id);
+    return std::string(p->FirstName()) + " " + p->LastName();
+  };
+  const std::string club3 = reinterpret_cast<const char*>(LowMem_TeamB(3)->header + TeamRecord::kNickname);
+  EXPECT_NE(plain(0).find(club3), std::string::npos) << plain(0);
+  EXPECT_NE(plain(0).find("are offering"), std::string::npos) << plain(0);
+  EXPECT_NE(plain(1).find(name(given[0])), std::string::npos) << plain(1);
+  EXPECT_NE(plain(2).find(name(given[1])), std::string::npos) << plain(2);
+  EXPECT_NE(plain(3).find("in exchange for"), std::string::npos) << plain(3);
+  EXPECT_NE(plain(4).find(name(asked)), std::string::npos) << plain(4);
+  // Centred, from y 274 down 20 a line.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(fonts_->strings[sched->offerLine[i]].justification, 1);
+    EXPECT_FLOAT_EQ(fonts_->strings[sched->offerLine[i]].mover.y, 274.0f - 20.0f * i) << i;
+  }
+  const int lines[5] = {sched->offerLine[0], sched->offerLine[1], sched->offerLine[2], sched->offerLine[3],
+                        sched->offerLine[4]};
+  BoxOpened();
+  Step(kFeConfirm);
+  for (int i = 0; i < 120 && sched->boxTemplate != 177; ++i) Step();
+  EXPECT_EQ(sched->boxTemplate, 177);
+  EXPECT_GE(LowMem_TeamB(kClub)->roster.SlotOf(given[0]), 0);
+  EXPECT_GE(LowMem_TeamB(3)->roster.SlotOf(asked), 0);
+  for (int i = 0; i < 30; ++i) Step();
+  // The offer's lines went with the box (their slots may hold the next box's texts).
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(sched->offerLine[i], -1);
+  for (int s : lines) EXPECT_EQ(Text(s).find("offering"), std::string::npos);
+}
+
+TEST_F(Sched, TwoRodsFrameTheScreenAndGoWithIt) {
+  Enter();
+  EXPECT_EQ(LiveRods(), 2);
+  EXPECT_FLOAT_EQ(rods_->rods[sched->rods[1]].mover.x, 350.0f) << "slid in from the right";
+  Step(kFeBack);
+  for (int i = 0; i < 60 && manager_->currentScreen == kScreenSched; ++i) Step();
+  EXPECT_EQ(LiveRods(), 0) << "faded out and freed before the next screen takes its own";
 }
 
 }  // namespace

@@ -125,16 +125,7 @@ inline int SeasonRollOver() {
   int retirements = 0;
   for (int i = 0; i < SeasonLog::Count(); ++i) retirements += SeasonLog::Word(i, 0) == 6;
   SeasonLog::Apply(1);
-  static int32_t agents[kPlayerCount];
-  const int n = FreeAgentsCollect(agents);
-  // The picks' marks keep a player from being signed twice; arranging a roster clears every
-  // mark, so the clubs are arranged once all have signed.
-  for (int club = 0; club < kClubCount; ++club) {
-    Roster& r = LowMem_TeamB(club)->roster;
-    for (int pick; (pick = FreeAgentPickForClub(r, agents, n)) >= 0;)
-      if (r.Add(pick) < 0) break;
-  }
-  for (int club = 0; club < kClubCount; ++club) LowMem_TeamB(club)->roster.AutoArrange(false);
+  OffseasonFreeAgentsSign(SeasonWorkBuffer());
   SettingSet(kSettingSeasonNumber, Setting(kSettingSeasonNumber) + 1);
   FunctionHelper::PlayerYearsAdvance();
   FunctionHelper::SeasonReset(1);

@@ -5,7 +5,9 @@
 #include "core/league_data.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/season/awards.h"
 #include "frontend/season/player_ratings.h"
+#include "frontend/season/playoff_seeding.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/season_work_buffer.h"
 #include "frontend/season/team_tables.h"
@@ -33,6 +35,11 @@ const Entry kOn2[] = {{"Enter Playoffs", 39}, {"General Manager", 23}, {"Lineup"
                       {"Statistics", 27}, {"Standings", 28}, {"Awards", 30}, {"Options", 17}, {"Save Season", 6}};
 const Entry kOn3[] = {{"Play Game", 21}, {"Franchise Manager", 43}, {"Lineup", 18}, {"League Leaders", 29},
                       {"Statistics", 27}, {"Standings", 28}, {"Awards", 30}, {"Options", 17}, {"Save Season", 6}};
+
+const Entry kPlayoff[] = {{"Play Game", 39}, {"Lineup", 18}, {"League Leaders", 29}, {"Statistics", 27},
+                          {"Awards", 30}, {"Options", 17}, {"Save Playoffs", 6}};
+const Entry kPlayoffOver[] = {{"Playoff Results", 39}, {"Lineup", 18}, {"League Leaders", 29}, {"Statistics", 27},
+                              {"Awards", 30}, {"Options", 17}, {"Save Playoffs", 6}};
 
 struct List {
   const Entry* entries;
@@ -154,3 +161,57 @@ int SeasoncScreen::Update() {
 }
 
 int SeasoncScreen::NextScreen(int code) { return code == 1 ? Chosen(this, OnList(shownList)) : kBack; }
+
+// ---- The playoff menus ----
+
+namespace {
+
+// The World Series' winner field; 31 while it is open.
+bool PlayoffsWon() { return PlayoffSeries::Field(6, 5) != 31; }
+
+}  // namespace
+
+void PlayoffnScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "NEW PLAYOFF"); }
+
+int PlayoffnScreen::Update() {
+  if (g_menuScreen == nullptr) return 0;
+  if (state == 0) {
+    MenuFill(this, {kPlayoff, 7}, "NEW PLAYOFF");
+    return 0;
+  }
+  return MenuRun(this);
+}
+
+int PlayoffnScreen::NextScreen(int code) { return code == 1 ? Chosen(this, {kPlayoff, 7}) : 9; }
+
+void PlayoffcScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "CONTINUE PLAYOFF"); }
+
+int PlayoffcScreen::Update() {
+  if (g_menuScreen == nullptr) return 0;
+  if (state == 0) {
+    backTo = -1;
+    MenuFill(this, PlayoffsWon() ? List{kPlayoffOver, 7} : List{kPlayoff, 7}, "CONTINUE PLAYOFF");
+    return 0;
+  }
+  const int code = MenuRun(this);
+  if (code == 0 || code == 1) return code;
+  backTo = NextScreen(code);
+  if (backTo == 0) {
+    // A stand-alone playoff is over: the league starts afresh.
+    SeasonReset(0);
+    PlayoffTreeReset();
+    NewLeagueInit();
+    AwardsReset(AwardsRecord::Get());
+    SettingSet(61, 0);
+    SettingSet(kSettingGameMode, 0);
+  }
+  return code;
+}
+
+int PlayoffcScreen::NextScreen(int code) {
+  if (code == 1) return Chosen(this, {kPlayoff, 7});
+  if (backTo >= 0) return backTo;
+  if (Setting(kSettingPlayoffSeries) != 7) return 9;
+  const int mode = Setting(kSettingGameMode);
+  return mode == 6 || mode == 7 ? 50 : 0;
+}

@@ -26,3 +26,22 @@ class SeasoncScreen : public FeBaseScreen {
   // The list the menu shows (the season's end resets what chose it).
   int shownList = 1;
 };
+
+// The playoff menus: a new playoff (screen 36) and one under way (screen 37), whose back
+// leads on by the playoffs' state.
+class PlayoffnScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+};
+
+class PlayoffcScreen : public FeBaseScreen {
+ public:
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  // Where back leads, fixed when the menu is left (leaving a finished stand-alone playoff
+  // clears the league, which would change the answer).
+  int backTo = -1;
+};

@@ -157,3 +157,33 @@ TEST(TradeFinder, RandomPairingNeverAsksAUserClubAndLogsItsOffersForTheUser) {
 }
 
 }  // namespace
+
+TEST(TradeFinder, EqualRatingsKeepTheLaterOfTheNineExchanges) {
+  // One scored and one unscored player a side, all of the same value: A offers its first
+  // player, twice, then both; B answers with one, two, then three. Three exchanges even out
+  // (first for first in rows 0 and 1, two for two in row 2); the last of them is logged.
+  seasonfix::NewSeason(14, 2);
+  TeamTable_Use(TeamTableId::kB);
+  TransactionLog::Clear();
+  PlayerRecord::FlagsClearAll();
+  auto starters = [](int club, int32_t out[2]) {
+    int n = 0;
+    for (int id = 28 * club; id < 28 * club + 25 && n < 2; ++id) {
+      const PlayerRecord* p = LowMem_Player(id);
+      if (p->Position() == 0 && p->PitcherRole() == 0) out[n++] = id;
+    }
+    return n;
+  };
+  int32_t a[2], b[2];
+  ASSERT_EQ(starters(0, a), 2);
+  ASSERT_EQ(starters(1, b), 2);
+  auto list = [](int32_t id) {
+    TradeListOfClub l{};
+    l.e[l.count++] = {id, 1.0f, 60, 0, 0};
+    return l;
+  };
+  ASSERT_EQ(TradeOfferBuild(0, 1, list(a[0]), list(a[1]), list(b[0]), list(b[1]), 0), 1);
+  ASSERT_EQ(SeasonLog::Count(), 1);
+  const int expected[6] = {a[0], a[1], -1, b[0], b[1], -1};
+  for (int w = 2; w <= 7; ++w) EXPECT_EQ(SeasonLog::Word(0, w), expected[w - 2]) << "word " << w;
+}

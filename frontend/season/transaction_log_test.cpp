@@ -186,6 +186,51 @@ TEST(TransactionLog, FreeAgentsAreThePlayersOnNoRosterAndClubsPickWhatTheyLack) 
   EXPECT_EQ(FreeAgentPickOfType(2, list, count), -1);  // no position player is free
 }
 
+TEST(TransactionLog, TheOffseasonSigningGivesTheBestFreeAgentsToTheShortestRostersFirst) {
+  seasonfix::NewSeason(9, 2);
+  TeamTable_Use(TeamTableId::kB);
+  // Club 7 lets two starters go, club 2 all five: seven starting pitchers are free, and
+  // both clubs need them back to reach 25 major leaguers again.
+  auto release = [](int club, int count) {
+    Roster& r = LowMem_TeamB(club)->roster;
+    int n = 0;
+    for (int id = 28 * club; id < 28 * club + 25 && n < count; ++id) {
+      const PlayerRecord* p = LowMem_Player(id);
+      if (p->Position() == 0 && p->PitcherRole() == 0 && r.Remove(id) >= 0) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(release(7, 2), 2);
+  ASSERT_EQ(release(2, 5), 5);
+  int best = -1;
+  int32_t agents[kPlayerCount];
+  const int free = FreeAgentsCollect(agents);
+  ASSERT_EQ(free, 7);
+  for (int i = 0; i < free; ++i)
+    if (best < 0 || LowMem_Player(agents[i])->Overall() > LowMem_Player(best)->Overall()) best = agents[i];
+  TransactionLog::Clear();
+  SeasonLog::Append(4, 0, 0, 1, 999);  // last off-season's log is emptied first
+
+  EXPECT_EQ(OffseasonFreeAgentsSign(SeasonWorkBuffer()), 7);
+  ASSERT_EQ(SeasonLog::Count(), 7);
+  EXPECT_EQ(SeasonLog::Word(0, 8), 2) << "the club with the fewest major leaguers signs first";
+  EXPECT_EQ(SeasonLog::Word(0, 2), best) << "and takes the best free agent";
+  EXPECT_EQ(SeasonLog::Word(1, 8), 7);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const int id = SeasonLog::Word(i, 2), years = SeasonLog::Word(i, 3);
+    EXPECT_EQ(SeasonLog::Word(i, 0), 1);
+    EXPECT_EQ(SeasonLog::Word(i, 1), 0);
+    EXPECT_EQ(SeasonLog::Word(i, 9), 0);
+    EXPECT_GE(years, 1);
+    EXPECT_LE(years, 9);
+    EXPECT_EQ(LowMem_Player(id)->Availability(), years);
+    EXPECT_GE(LowMem_TeamB(SeasonLog::Word(i, 8))->roster.SlotOf(id), 0);
+  }
+  EXPECT_EQ(FreeAgentsCollect(agents), 0);
+  EXPECT_TRUE(seasonfix::RostersLegal());
+}
+
 TEST(TransactionLog, RetiredPlayersComeLatestFirst) {
   seasonfix::NewSeason(7, 2);
   LowMem_Player(3)->AttrSet(PlayerRecord::kAvailability, -2);

@@ -12,6 +12,9 @@
 #include "frontend/season/standings_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
+#include "frontend/season/tupdate_screen.h"
+#include "frontend/season/dlist_screen.h"
+#include "frontend/season/postgame_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_least_screens.h"
 #include "frontend/shell/rosters_screen.h"
@@ -112,6 +115,11 @@ FeBaseScreen* ScreenMake(int id) {
     case 28: return new StandingsScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
+    case 36: return new PlayoffnScreen();
+    case 37: return new PlayoffcScreen();
+    case 41: return new TUpdateScreen();
+    case 42: return new DListScreen();
+    case kScreenPostGame: return new PostGameScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
     case kScreenPlayer1SelTeam: return new Player1SelTeamScreen();
     case kScreenPlayer2SelTeam: return new Player2SelTeamScreen();
@@ -193,6 +201,8 @@ void FeScreenManager::Resume(int cold) {
   auto* sched = static_cast<SchedScreen*>(table[kScreenSched]);
   auto* tree = static_cast<PoTreeScreen*>(table[kScreenPoTree]);
   FeBaseScreen* spring = table[kScreenSprnstat];
+  // The game the warm start books is not booked again when the post-game screen is left.
+  auto* postGame = static_cast<PostGameScreen*>(table[kScreenPostGame]);
   int seriesCode = 0;
   uint8_t* settings = LowMem_Settings();
   if (cold) {
@@ -215,6 +225,7 @@ void FeScreenManager::Resume(int cold) {
         sched->ResultBook(0, 1);
         if (GetGameSetting(settings, 44) == 9) FranchiseGamePointsAdd();
         sched->justBooked = 1;
+        postGame->alreadyBooked = 1;
         currentScreen = kScreenSched;
         if (GetGameSetting(settings, 61) != 0) {
           spring->previousScreen = kScreenPostGame;
@@ -226,6 +237,7 @@ void FeScreenManager::Resume(int cold) {
           PlayerStats::SetSelect(1);
           sched->ResultBook(0, 1);
           tree->SeriesUpdate(&seriesCode);
+          postGame->alreadyBooked = 1;
           if (const char* movie = FePlayoffMovie(seriesCode)) FeMoviePlay(movie, 0);
         }
         currentScreen = kScreenPoTree;
@@ -242,6 +254,7 @@ void FeScreenManager::Resume(int cold) {
         }
         PlayerStats::SetSelect(1);
         sched->ResultBook(1, 1);
+        postGame->alreadyBooked = 1;
         spring->previousScreen = kScreenPostGame;
         currentScreen = kScreenSprnstat;
         break;
