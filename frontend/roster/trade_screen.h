@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
 
 struct Roster;
 
@@ -18,6 +19,12 @@ constexpr int kFreeAgentClub = 32;
 int TradeRowCount(const Roster& roster, int withFarm);
 // The player of a row (-1 for an empty row or one past the end), and its group.
 int TradeRowPlayer(const Roster& roster, int withFarm, int row, int* group = nullptr);
+
+// The rows of the four lists: user 1 and 2 the sides' players, 3 and 4 their marked players.
+class TradeRowsScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class TradeScreen : public FeBaseScreen {
  public:
@@ -64,6 +71,13 @@ class TradeScreen : public FeBaseScreen {
   void ClubStep(int side, int step);
   int MarkCountOf(int side) const;
 
+  // The page: two lists side by side, the marked players under them, club names and values.
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  // One list row's text (side 1 or 2; marked lists 3 and 4).
+  void RowFormat(int user, int row, int selected, char* text) const;
+
   int32_t club[2] = {0, 1};
   int32_t rows[2] = {};
   int32_t markCount[2] = {};
@@ -77,6 +91,12 @@ class TradeScreen : public FeBaseScreen {
   int32_t marks2[kClubRows] = {};
   int32_t pool[kPoolRows] = {};
   int32_t poolCount = 0;
+  int32_t exitTarget = -1;  // 18 after LINEUP; kept so that coming back keeps the clubs
+  int32_t counter = 0, nextState = 0;
+  int32_t lists[4] = {-1, -1, -1, -1};
+  int32_t names[2] = {-1, -1};
+  int32_t values[2] = {-1, -1};
+  TradeRowsScroll rowsSource;
 
  private:
   bool Pool(int side) const { return side == 1 && freeAgentFlag; }
@@ -87,4 +107,8 @@ class TradeScreen : public FeBaseScreen {
   void TooMany(int clubA, int clubB);
   void Carry();
   void Recount(int side);
+  void PageBuild();
+  void PageRefresh();
+  void PageLeave();
+  int SelectedRow(int side) const;
 };

@@ -9,6 +9,7 @@
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
 #include "frontend/roster/manager_screen.h"
+#include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
 #include "frontend/season/standings_screen.h"
 #include "frontend/season/po_tree_screen.h"
@@ -121,6 +122,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenOptions: return new OptionsScreen();
     case kScreenRosters: return new RostersScreen();
     case 23: return new ManagerScreen();
+    case 10: return new TradeScreen();
     case kScreenUserrec: return new UserrecScreen();
     case kScreenMemload: return new MemloadScreen();
     case kScreenMemsave: return new MemsaveScreen();
