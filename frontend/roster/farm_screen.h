@@ -6,8 +6,15 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
 
 struct Roster;
+
+// Rows of the two lists: user 0 the major leaguers, 1 the prospects.
+class FarmRowsScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class MinorScreen : public FeBaseScreen {
  public:
@@ -27,14 +34,26 @@ class MinorScreen : public FeBaseScreen {
   bool ClubSwitch();
   void Recount();
 
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  void RowFormat(int side, int row, int selected, char* text) const;
+
   int32_t club1 = 0, club2 = -1, clubShown = 0;
   int32_t activeSide = 0;
   int32_t majorRows = 0, majorCount = 0, farmCount = 0;
   int32_t majorMarks[kMajorRows] = {};
   int32_t farmMarks[kFarmRows] = {};
   int32_t lastMessage = 0;
+  int32_t exitTarget = -1;
+  int32_t counter = 0, nextState = 0;
+  int32_t lists[2] = {-1, -1};
+  int32_t texts[2] = {-1, -1};
+  FarmRowsScroll rowsSource;
 
  private:
   void MessageOpen(int index);
   void MarksClear();
+  void PageRefresh();
+  void PageLeave();
 };

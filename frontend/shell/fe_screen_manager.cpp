@@ -8,6 +8,7 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/roster/farm_screen.h"
 #include "frontend/roster/manager_screen.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
@@ -123,6 +124,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenRosters: return new RostersScreen();
     case 23: return new ManagerScreen();
     case 10: return new TradeScreen();
+    case 38: return new MinorScreen();
     case kScreenUserrec: return new UserrecScreen();
     case kScreenMemload: return new MemloadScreen();
     case kScreenMemsave: return new MemsaveScreen();
