@@ -6,8 +6,15 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
 
 struct Roster;
+
+// Rows of the three lists: user 0 the function menu, 1 the main list, 2 the sub-list.
+class LineupRowsScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class LineupScreen : public FeBaseScreen {
  public:
@@ -41,11 +48,28 @@ class LineupScreen : public FeBaseScreen {
   // L1/R1: the other club when there is one.
   bool ClubSwitch();
 
+  // The page: the function menu, then editing the main list with its sub-list.
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  void RowFormat(int user, int row, int selected, char* text) const;
+
   int32_t club1 = 0, club2 = -1, clubShown = 0;
   int32_t leagueFlag = 1;
   int32_t function = kOrderDh;
   int32_t lastMessage = 0;
+  int32_t subKind = kNoSubList;
+  int32_t activeList = 2;  // 0 main, 1 sub, 2 function menu
+  int32_t picked = -1;
+  int32_t returnState = 2;
+  int32_t counter = 0, nextState = 0;
+  int32_t lists[3] = {-1, -1, -1};
+  int32_t title = -1;
+  LineupRowsScroll rowsSource;
 
  private:
   void MessageOpen(int index);
+  int Selected(int list) const;
+  void ListsRefresh();
+  void PageLeave();
 };

@@ -9,6 +9,7 @@
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
 #include "frontend/roster/farm_screen.h"
+#include "frontend/roster/lineup_screen.h"
 #include "frontend/roster/manager_screen.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
@@ -125,6 +126,7 @@ FeBaseScreen* ScreenMake(int id) {
     case 23: return new ManagerScreen();
     case 10: return new TradeScreen();
     case 38: return new MinorScreen();
+    case 18: return new LineupScreen();
     case kScreenUserrec: return new UserrecScreen();
     case kScreenMemload: return new MemloadScreen();
     case kScreenMemsave: return new MemsaveScreen();
