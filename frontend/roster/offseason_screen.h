@@ -6,6 +6,14 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
+
+// Rows of the page's lists: user 0 the report, 1 the menu, 2 the acquired free agents, 3
+// the retired players.
+class OffseasRowsScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class OffseasScreen : public FeBaseScreen {
  public:
@@ -41,5 +49,31 @@ class OffseasScreen : public FeBaseScreen {
   // and the league's seasonal resets run.
   static void NextSeasonStart();
 
+  // The page: the report revealed row by row, the requests asked, the menu, the retired
+  // players and the acquired free agents.
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+  void RowFormat(int user, int row, int selected, char* text) const;
+  // The text of a record's question or details box (mode 0-5) in the box's line breaks.
+  static void BoxTextCompose(int record, int mode, char* out, int size);
+
   int32_t signings = 0;
+  int32_t revealed = 0, framesPerRow = 20, frameCounter = 0;
+  int32_t record = -1;
+  int32_t exitTarget = 20;
+  int32_t counter = 0, nextState = 0;
+  int32_t afterBox = 4;
+  int32_t lists[3] = {-1, -1, -1};
+  int32_t title = -1;
+  int32_t retiredCount = 0;
+  int32_t retired[865] = {};
+  OffseasRowsScroll rowsSource;
+
+ private:
+  void ListSet(int slot, int user, int rows, int visible, float x, float y);
+  void ListFree(int slot);
+  void TitleSet(const char* text);
+  void Leave(int target);
+  int Selected(int slot) const;
 };
