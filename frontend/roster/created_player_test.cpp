@@ -226,6 +226,16 @@ TEST_F(Created, LeavingRecomputesOverallAndRatios) {
 
 TEST_F(Created, SlotsAreFreeOnlyWithBothNamesEmpty) {
   EXPECT_EQ(CreatedPlayerSlotFind(), kFirstCreatedSlot);
+  // The sample league's slots wait at the floors: a new player has the whole budgets.
+  for (int id = kFirstCreatedSlot; id <= kRookieSlot; ++id) {
+    CreatedPlayerLoad(&e, id);
+    ASSERT_EQ(CreatePointsGet(&e, 1), 236) << id;
+    ASSERT_EQ(CreatePointsGet(&e, 0), 300) << id;
+    int lo, hi;
+    CreatedWeightRange(e.copy[40], &lo, &hi);
+    const int w = reinterpret_cast<PlayerRecord*>(e.copy)->Int16(38);
+    ASSERT_TRUE(e.copy[40] >= 65 && e.copy[40] <= 82 && w >= lo && w <= hi) << id;
+  }
   rosterfix::NameSet(kFirstCreatedSlot, "Half", "");
   EXPECT_FALSE(CreatedSlotFree(kFirstCreatedSlot));
   EXPECT_FALSE(CreatedSlotEditable(kFirstCreatedSlot));
