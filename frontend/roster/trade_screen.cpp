@@ -5,6 +5,7 @@
 
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/roster/lineup_screen.h"
 #include "frontend/roster/roster_messages.h"
@@ -71,6 +72,44 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
                 name, 198, 2, nameColour, p->Overall());
 }
 
+int TradeScreen::PanelLines(int player, char lines[4][64]) {
+  const PlayerRecord* p = LowMem_Player(player);
+  PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
+  if (!st) return 0;
+  auto whole = [](char* out, const char* label, int value) {
+    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, 0, value);
+  };
+  if (p->Position() == 0) {
+    whole(lines[0], "W", st->PitchingAdd(4, 0));
+    whole(lines[1], "L", st->PitchingAdd(7, 0));
+    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, 0, st->PitchingRatio(3));
+    if (p->PitcherRole() == 0) return 3;
+    whole(lines[3], "S", st->PitchingAdd(10, 0));
+    return 4;
+  }
+  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, 0, st->BattingRatio(0));
+  whole(lines[1], "RBI", st->BattingAdd(31, 0));
+  whole(lines[2], "HR", st->BattingAdd(23, 0));
+  return 3;
+}
+
+void TradeScreen::PanelRefresh() {
+  FeFontEngine* fe = g_feFontEngine;
+  if (!fe) return;
+  char lines[4][64];
+  const int side = activeSide;
+  const int n = rows[side - 1] > 0 ? PanelLines(PlayerOfRow(side, SelectedRow(side)), lines) : 0;
+  // The lines stand one font height and 3 apart, centred in the panel for three or four.
+  const float step = 13.0f, top = 102.0f + 3 * step + (n == 4 ? 0.5f * step : 0.0f);
+  for (int i = 0; i < 4; ++i) {
+    if (!fe->Live(panel[i])) {
+      const float at[2] = {287, top - i * step};
+      panel[i] = fe->StringAdd(" ", at, 0, 0, 0, 100);
+    }
+    fe->StringTextSet(panel[i], i < n ? lines[i] : " ");
+  }
+}
+
 int TradeScreen::NextScreen(int) { return exitTarget != -1 ? exitTarget : previousScreen; }
 
 void TradeScreen::GetTitle(char* out) {
@@ -121,11 +160,12 @@ void TradeScreen::PageRefresh() {
     }
     if (g_feListMan && lists[i + 2] >= 0) g_feListMan->RowCountSet(lists[i + 2], 3, 0);
   }
+  PanelRefresh();
 }
 
 void TradeScreen::PageLeave() {
   FeFontEngine* fe = g_feFontEngine;
-  for (int32_t* s : {&names[0], &names[1], &values[0], &values[1]}) {
+  for (int32_t* s : {&names[0], &names[1], &values[0], &values[1], &panel[0], &panel[1], &panel[2], &panel[3]}) {
     if (fe && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
     *s = -1;
   }

@@ -77,6 +77,9 @@ class TradeScreen : public FeBaseScreen {
   void GetTitle(char* out) override;
   // One list row's text (side 1 or 2; marked lists 3 and 4).
   void RowFormat(int user, int row, int selected, char* text) const;
+  // The player panel's lines for a player (three, or four for a reliever or closer); the
+  // number of lines.
+  static int PanelLines(int player, char lines[4][64]);
 
   int32_t club[2] = {0, 1};
   int32_t rows[2] = {};
@@ -96,6 +99,7 @@ class TradeScreen : public FeBaseScreen {
   int32_t lists[4] = {-1, -1, -1, -1};
   int32_t names[2] = {-1, -1};
   int32_t values[2] = {-1, -1};
+  int32_t panel[4] = {-1, -1, -1, -1};
   TradeRowsScroll rowsSource;
 
  private:
@@ -109,6 +113,7 @@ class TradeScreen : public FeBaseScreen {
   void Recount(int side);
   void PageBuild();
   void PageRefresh();
+  void PanelRefresh();
   void PageLeave();
   int SelectedRow(int side) const;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
@@ -105,6 +106,28 @@ TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   char title[64];
   t->GetTitle(title);
   EXPECT_STREQ(title, "FREE AGENTS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
+  league::Build();
+  PlayerStats::SetSelect(0);
+  char lines[4][64];
+  PlayerRecord* p = LowMem_Player(30);
+  p->AttrSet(PlayerRecord::kPosition, 0);
+  p->AttrSet(PlayerRecord::kPitcherRole, 0);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
+  EXPECT_EQ(std::string(lines[0]).substr(0, 2), "W^");
+  EXPECT_EQ(std::string(lines[2]).substr(0, 4), "ERA^");
+  p->AttrSet(PlayerRecord::kPitcherRole, 2);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 4);
+  EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
+  p->AttrSet(PlayerRecord::kPosition, 5);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
+  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c0^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
 }
 
 }  // namespace
