@@ -99,8 +99,8 @@ void TradeScreen::PanelRefresh() {
   char lines[4][64];
   const int side = activeSide;
   const int n = rows[side - 1] > 0 ? PanelLines(PlayerOfRow(side, SelectedRow(side)), lines) : 0;
-  // The lines stand one font height and 3 apart, centred in the panel for three or four.
-  const float step = 13.0f, top = 102.0f + 3 * step + (n == 4 ? 0.5f * step : 0.0f);
+  // The lines stand one font height and 3 apart, the first higher when there are four.
+  const float step = 13.0f, top = 102.0f + (n == 4 ? 3.0f : 2.5f) * step;
   for (int i = 0; i < 4; ++i) {
     if (!fe->Live(panel[i])) {
       const float at[2] = {287, top - i * step};
