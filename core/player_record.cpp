@@ -120,7 +120,10 @@ int PlayerRecord::RatingGroupDAdd(uint8_t* r, int id, int delta) {
 }
 
 void PlayerRecord::FlagsClearAll() {
-  for (int id = 0; id < kPlayerCount; ++id) LowMem_Player(id)->MarkSet(false);
+  // The records lie one after the other in the block; every automatic arrangement of a
+  // roster clears all 865 marks, so the walk stays a plain stride.
+  PlayerRecord* players = LowMem_Player(0);
+  for (int id = 0; id < kPlayerCount; ++id) players[id].b[kMark] = 0;
 }
 
 // Byte 67 of a retired player counts his seasons negatively. A record carries ten seasons,

@@ -462,6 +462,21 @@ void Build() {
   }
 
   for (int club = 0; club < kClubCount; ++club) LowMem_TeamA(club)->roster.AutoArrange(false);
+  // The created players' slots wait unnamed with every rating at its floor, a height and
+  // weight the editor accepts and four different pitches, so a new player starts from the
+  // whole point budget.
+  for (int slot = kFirstCreatedPlayer; slot < kPlayerCount; ++slot) {
+    PlayerRecord* p = LowMem_Player(slot);
+    p->Int16Set(PlayerRecord::kSpokenName, -3);
+    p->Int16Set(38, 90);  // 190 lbs
+    p->AttrSet(40, 72);   // 6' 0''
+    uint8_t* r = p->Ratings();
+    for (int at : {0, 1, 3, 10, 11, 12, 14, 16, 18}) r[at] = 40;
+    for (int at : {4, 5, 6, 7}) r[at] = 50;
+    for (int k = 0; k < 4; ++k) p->b[PlayerRecord::kPitches + 4 * k] = static_cast<uint8_t>(k);
+    for (int k = 0; k < 4; ++k)
+      for (int v = 1; v < 4; ++v) p->b[PlayerRecord::kPitches + 4 * k + v] = 40;
+  }
   TeamHeaderSet(LowMem_TeamA(30), "First League", ClubNickname(30), 0, 30);
   TeamHeaderSet(LowMem_TeamA(31), "Second League", ClubNickname(31), 1, 31);
   AllStarsPick(0, kFirstLeagueClubs - 1, &LowMem_TeamA(30)->roster);

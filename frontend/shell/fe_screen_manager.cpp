@@ -8,6 +8,11 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/roster/farm_screen.h"
+#include "frontend/roster/lineup_screen.h"
+#include "frontend/roster/manager_screen.h"
+#include "frontend/roster/offseason_screen.h"
+#include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
 #include "frontend/season/standings_screen.h"
 #include "frontend/season/po_tree_screen.h"
@@ -127,6 +132,11 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPoTree: return new PoTreeScreen();
     case kScreenOptions: return new OptionsScreen();
     case kScreenRosters: return new RostersScreen();
+    case 23: return new ManagerScreen();
+    case 10: return new TradeScreen();
+    case 38: return new MinorScreen();
+    case 18: return new LineupScreen();
+    case 50: return new OffseasScreen();
     case kScreenUserrec: return new UserrecScreen();
     case kScreenMemload: return new MemloadScreen();
     case kScreenMemsave: return new MemsaveScreen();

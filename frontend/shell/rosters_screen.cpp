@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontend/roster/trade_screen.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/menu_screen.h"
@@ -20,6 +21,11 @@ void RostersScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "GE
 
 int RostersScreen::NextScreen(int code) {
   const int item = g_menuScreen != nullptr ? g_menuScreen->cursor : cursor;
+  // The exhibition rosters: trades and signings work on the base table.
+  if (item == 0 || item == 3) {
+    TradeScreen::leagueFlag = 0;
+    TradeScreen::freeAgentFlag = item == 3 ? 1 : 0;
+  }
   if (code == 1 && item >= 0 && item < kItems) return kTargets[item];
   return 0;
 }

@@ -1,0 +1,86 @@
+// The farm-system page driven by the pads: a promotion with a demotion, the lists' rows and
+// the way out.
+#include "frontend/roster/farm_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/team_record.h"
+#include "frontend/roster/offseason_screen.h"
+#include "frontend/roster/roster_fixture.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_test_widgets.h"
+
+namespace {
+
+class FarmPage : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    league::Build();
+    std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), 35 * sizeof(TeamRecord));
+    SettingSet(kSettingUser1Club, 5);
+    SettingSet(kSettingUser2Club, 255);
+    OffseasScreen::hintFlag = 0;
+    m = std::make_unique<MinorScreen>();
+    m->previousScreen = 23;
+  }
+  int Step(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    const int code = m->Update();
+    Widgets();
+    return code;
+  }
+  void Settle() {
+    for (int i = 0; i < 40 && m->state != 3 && m->state != 4; ++i) Step();
+  }
+  std::unique_ptr<MinorScreen> m;
+};
+
+TEST_F(FarmPage, PromoteOneDemoteOne) {
+  Settle();
+  ASSERT_EQ(m->state, 3);
+  EXPECT_EQ(m->clubShown, 5);
+  const int up = m->PlayerOfRow(1, 0), down = m->PlayerOfRow(0, 0);
+  Step(0x2000);  // right: the farm
+  EXPECT_EQ(m->activeSide, 1);
+  Step(kFeConfirm);
+  char row[128];
+  m->RowFormat(1, 0, 1, row);
+  EXPECT_EQ(std::string(row).substr(0, 4), "^c3^") << row;
+  Step(0x8000);  // left
+  Step(kFeConfirm);
+  Step(0x20);  // circle
+  EXPECT_EQ(m->lastMessage, 177);
+  EXPECT_LT(LowMem_TeamB(5)->roster.SlotOf(up), 25);
+  EXPECT_GE(LowMem_TeamB(5)->roster.SlotOf(down), 25);
+  EXPECT_EQ(m->state, 4);
+  box_->state = 0;
+  box_->result = kFeConfirm;
+  Step();
+  EXPECT_EQ(m->state, 3) << "OK goes back to the lists";
+  int code = 0;
+  for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(m->NextScreen(code), 23);
+}
+
+TEST_F(FarmPage, FromTheOffseasonTheHintComesFirstOnce) {
+  m->previousScreen = 50;
+  Settle();
+  EXPECT_EQ(m->lastMessage, 40);
+  EXPECT_EQ(OffseasScreen::hintFlag, 1);
+  box_->state = 0;
+  box_->result = kFeConfirm;
+  int code = 0;
+  for (int i = 0; i < 80 && code == 0; ++i) code = Step(m->state == 3 && i % 2 ? kFeBack : 0);
+  EXPECT_EQ(code, -1);
+  m->lastMessage = 0;
+  Settle();
+  EXPECT_EQ(m->lastMessage, 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The off-season page driven by the pads: the report stops at a request, NO declines it,
+// Cross carries the log out, and Play Next Season asks the hint, signs and leaves.
+#include "frontend/roster/offseason_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/team_record.h"
+#include "frontend/roster/roster_fixture.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/season/transaction_log.h"
+#include "frontend/shell/fe_test_widgets.h"
+#include "vevuz/plugin/random/rprandom.h"
+#include "vevuz/plugin/random/rprandom_testkit.h"
+
+namespace {
+
+class OffseasonPage : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    league::Build();
+    rprandomkit::EnsureRandomEngine();
+    RpRandomSeedSet(5);
+    std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), 35 * sizeof(TeamRecord));
+    TransactionLog::Clear();
+    SettingSet(kSettingUser1Club, 2);
+    SettingSet(kSettingUser2Club, 255);
+    SettingSet(kSettingSeasonNumber, 0);
+    SettingSet(kSettingGameMode, 2);
+    OffseasScreen::appliedFlag = 0;
+    OffseasScreen::hintFlag = 0;
+    o = std::make_unique<OffseasScreen>();
+  }
+  int Step(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    const int code = o->Update();
+    Widgets();
+    return code;
+  }
+  void BoxAnswer(uint32_t button) {
+    box_->state = 0;
+    box_->result = static_cast<int32_t>(button);
+  }
+  std::unique_ptr<OffseasScreen> o;
+};
+
+TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
+  const Roster& two = LowMem_TeamB(2)->roster;
+  const int offered = two.PlayerInGroup(1, 0), released = LowMem_TeamB(9)->roster.PlayerInGroup(1, 1);
+  SeasonLog::Append(OffseasScreen::kFreeAgent, 2, 9, -1, released);
+  SeasonLog::Append(OffseasScreen::kTradeRequest, 5, 2, 11, offered, -1, -1, LowMem_TeamB(11)->roster.PlayerInGroup(1, 0));
+  for (int i = 0; i < 5 && o->state != 3; ++i) Step();
+  ASSERT_EQ(o->state, 3);
+  for (int i = 0; i < 60 && o->state == 3; ++i) Step(kFeConfirm);
+  ASSERT_EQ(o->state, 5) << "the report stops at the request";
+  EXPECT_EQ(o->revealed, 1);
+  BoxAnswer(kFeBack);  // NO
+  Step();
+  EXPECT_EQ(SeasonLog::Word(1, 0), OffseasScreen::kDeclined);
+  for (int i = 0; i < 10 && o->state != 4; ++i) Step();
+  ASSERT_EQ(o->state, 4);
+  char row[128];
+  o->RowFormat(0, 1, 0, row);
+  EXPECT_NE(std::string(row).find("declined to trade"), std::string::npos) << row;
+  o->RowFormat(0, 0, 0, row);
+  EXPECT_NE(std::string(row).find("became a free agent."), std::string::npos) << row;
+
+  Step(kFeConfirm);
+  EXPECT_EQ(OffseasScreen::appliedFlag, 1);
+  EXPECT_GE(two.SlotOf(offered), 0) << "declined: nothing moved";
+  EXPECT_LT(LowMem_TeamB(9)->roster.SlotOf(released), 0);
+  for (int i = 0; i < 5 && o->state != 7; ++i) Step();
+  ASSERT_EQ(o->state, 7);
+  for (int i = 0; i < 6; ++i) Step(kFeDown);
+  Step(kFeConfirm);
+  EXPECT_EQ(o->state, 5) << "the farm hint first";
+  BoxAnswer(kFeConfirm);
+  Step();
+  EXPECT_EQ(o->state, 7);
+  Step(kFeConfirm);
+  ASSERT_EQ(o->state, 8) << "club 9 signs a free agent";
+  int code = 0;
+  for (int i = 0; i < 200 && code == 0; ++i) code = Step(i % 2 ? kFeConfirm : 0);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(o->NextScreen(code), 20);
+  EXPECT_EQ(Setting(kSettingSeasonNumber), 1);
+  EXPECT_EQ(OffseasScreen::appliedFlag, 0);
+  EXPECT_EQ(OffseasScreen::hintFlag, 0);
+}
+
+TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
+  Step();
+  EXPECT_EQ(o->state, 6);
+  SeasonLog::Append(OffseasScreen::kTradeRequest, 5, 2, 11, LowMem_TeamB(2)->roster.PlayerInGroup(1, 0), -1, -1,
+                    LowMem_TeamB(11)->roster.PlayerInGroup(1, 0));
+  char text[1024];
+  OffseasScreen::BoxTextCompose(0, 0, text, sizeof text);
+  const std::string t = text;
+  EXPECT_EQ(t.find("The ^c9^"), 0u) << t;
+  EXPECT_NE(t.find("are offering"), std::string::npos);
+  EXPECT_NE(t.find("In exchange for"), std::string::npos);
+  EXPECT_NE(t.find("Do you accept the trade?"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The trade screen's page driven by the pads: marking on both sides, a trade, LINEUP, and
+// the rows' texts.
+#include "frontend/roster/trade_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "frontend/roster/roster_fixture.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_test_widgets.h"
+
+namespace {
+
+class TradePage : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    league::Build();
+    SettingSet(kSettingUser1Club, 255);
+    SettingSet(kSettingUser2Club, 255);
+    TradeScreen::leagueFlag = 0;
+    TradeScreen::freeAgentFlag = 0;
+    t = std::make_unique<TradeScreen>();
+    t->previousScreen = 3;
+  }
+  // One frame of the page alone.
+  int Step(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    const int code = t->Update();
+    Widgets();
+    return code;
+  }
+  void Settle() {
+    for (int i = 0; i < 40 && t->state != 2; ++i) Step();
+  }
+  std::unique_ptr<TradeScreen> t;
+};
+
+TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
+  Settle();
+  ASSERT_EQ(t->state, 2);
+  EXPECT_EQ(t->activeSide, 1);
+  char title[64];
+  t->GetTitle(title);
+  EXPECT_STREQ(title, "TRADE PLAYERS");
+  const int mine = t->PlayerOfRow(1, 1), theirs = t->PlayerOfRow(2, 0);
+  Step(kFeDown);
+  Step(kFeConfirm);
+  EXPECT_EQ(t->markCount[0], 1);
+  char row[128];
+  t->RowFormat(1, 1, 1, row);
+  EXPECT_EQ(std::string(row).substr(0, 4), "^c3^") << row;
+  EXPECT_NE(std::string(row).find("^c4^"), std::string::npos) << "the highlighted row of the active side";
+  Step(0x2000);  // right
+  EXPECT_EQ(t->activeSide, 2);
+  Step(kFeConfirm);
+  t->RowFormat(4, 0, 0, row);
+  EXPECT_STRNE(row, "^c0^---");
+  t->RowFormat(4, 1, 0, row);
+  EXPECT_STREQ(row, "^c0^---");
+  Step(0x20);  // circle
+  EXPECT_EQ(t->state, 3);
+  EXPECT_EQ(t->lastMessage, 177);
+  EXPECT_GE(LowMem_TeamA(1)->roster.SlotOf(mine), 0);
+  EXPECT_GE(LowMem_TeamA(0)->roster.SlotOf(theirs), 0);
+  // The box closes on LINEUP.
+  box_->state = 0;
+  box_->result = 0x80;
+  int code = 0;
+  for (int i = 0; i < 60 && code == 0; ++i) code = Step();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(t->NextScreen(1), 18);
+
+  // Back from the line-up the clubs stay; Triangle and a new entry choose them anew.
+  t->club[0] = 4;
+  t->club[1] = 9;
+  Settle();
+  EXPECT_EQ(t->club[0], 4);
+  code = 0;
+  for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(t->NextScreen(-1), 3);
+  Settle();
+  EXPECT_EQ(t->club[0], 0);
+  EXPECT_EQ(t->club[1], 1);
+}
+
+TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
+  TradeScreen::freeAgentFlag = 1;
+  Settle();
+  ASSERT_EQ(t->rows[0], 0);
+  EXPECT_EQ(t->activeSide, 2);
+  char row[128];
+  const char* want[6] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
+  for (int r = 0; r < 6; ++r) {
+    t->RowFormat(1, r, 0, row);
+    EXPECT_EQ(std::string(row), std::string("^c2^^m95^") + want[r]);
+  }
+  Step(0x8000);  // left
+  EXPECT_EQ(t->activeSide, 2);
+  char title[64];
+  t->GetTitle(title);
+  EXPECT_STREQ(title, "FREE AGENTS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
+  league::Build();
+  PlayerStats::SetSelect(0);
+  char lines[4][64];
+  PlayerRecord* p = LowMem_Player(30);
+  p->AttrSet(PlayerRecord::kPosition, 0);
+  p->AttrSet(PlayerRecord::kPitcherRole, 0);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
+  EXPECT_EQ(std::string(lines[0]).substr(0, 2), "W^");
+  EXPECT_EQ(std::string(lines[2]).substr(0, 4), "ERA^");
+  p->AttrSet(PlayerRecord::kPitcherRole, 2);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 4);
+  EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
+  p->AttrSet(PlayerRecord::kPosition, 5);
+  EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
+  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c0^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
+}
+
+}  // namespace
