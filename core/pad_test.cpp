@@ -154,6 +154,17 @@ TEST_F(PadTest, PollingOrderFollowsMultitaps) {
     // Port 0 slot 1 is read only through a multitap.
     bool tap0 = std::strstr(c.taps, "tap 0") != nullptr;
     EXPECT_EQ(R(1).port == 0 && R(1).slot == 1 && R(1).read == 1, tap0);
+    // The memory-card sides (multitap ports 2 and 3) see the same taps once opened.
+    const bool tap1 = std::strstr(c.taps, "tap 1") != nullptr;
+    EXPECT_FALSE(plat::PadTapConnected(2));
+    EXPECT_TRUE(plat::PadTapOpen(2));
+    EXPECT_TRUE(plat::PadTapOpen(3));
+    EXPECT_FALSE(plat::PadTapOpen(4));
+    EXPECT_EQ(plat::PadTapConnected(2), tap0);
+    EXPECT_EQ(plat::PadTapConnected(3), tap1);
+    plat::PadTapClose(2);
+    EXPECT_FALSE(plat::PadTapConnected(2));
+    EXPECT_EQ(plat::PadTapConnected(0), tap0) << "the controller side stays open";
   }
 }
 

@@ -85,6 +85,8 @@ struct Host {
   int64_t written = 0;
   int tempSerial = 0;
   int startAnswer = 0;  // the test seam's answer for the next operation started; 0 none
+  int startCommand = 0;  // ... of that command only; 0 any
+  int finishCommand = 0, finishAnswer = 0;  // the test seam's answer for a completion
 };
 
 Host host;
@@ -213,7 +215,7 @@ int CardProblem(int port, int slot) {
 int Start(const Pending& p) {
   if (!host.started) return kMcNotStarted;
   if (host.pending.command != 0) return kMcBusy;
-  if (host.startAnswer != 0) {
+  if (host.startAnswer != 0 && (host.startCommand == 0 || host.startCommand == p.command)) {
     const int answer = host.startAnswer;
     host.startAnswer = 0;
     return answer;
@@ -564,6 +566,12 @@ int McSync(int* command, int* result) {
   const Pending p = host.pending;
   host.pending = Pending{};
   int r = 0;
+  if (host.finishCommand != 0 && host.finishCommand == p.command) {
+    host.finishCommand = 0;
+    if (command) *command = p.command;
+    if (result) *result = host.finishAnswer;
+    return 1;
+  }
   switch (p.command) {
     case kMcCmdInfo: r = RunInfo(p); break;
     case kMcCmdOpen: r = RunOpen(p); break;
@@ -624,6 +632,14 @@ void McHostCutAfter(int64_t bytes, bool endProcess) {
 
 int64_t McHostBytesWritten() { return host.written; }
 
-void McHostStartAnswer(int answer) { host.startAnswer = answer; }
+void McHostStartAnswer(int answer, int command) {
+  host.startAnswer = answer;
+  host.startCommand = command;
+}
+
+void McHostFinishAnswer(int command, int answer) {
+  host.finishCommand = command;
+  host.finishAnswer = answer;
+}
 
 }  // namespace plat

@@ -114,7 +114,12 @@ void McHostCutAfter(int64_t bytes, bool endProcess);
 int64_t McHostBytesWritten();
 // The test seam for a library that answers at once: the next operation started (after the
 // checks of its arguments and of a pending one) is not started and answers `answer`
-// instead. 0 removes it.
-void McHostStartAnswer(int answer);
+// instead; with a `command`, the next operation of that command only (a card query of the
+// front end's idle frames passes it by). 0 removes it.
+void McHostStartAnswer(int answer, int command = 0);
+// The test seam for a card that fails on the way: the next completion of `command` is not
+// run and answers `answer` instead (kMcNoRoom for a card that fills up under a write, say).
+// A command of 0 removes it.
+void McHostFinishAnswer(int command, int answer);
 
 }  // namespace plat

@@ -47,7 +47,9 @@ struct Change {
 struct Host {
   Unit units[kPadPorts * kPadSlots];
   bool tapPresent[kPadPorts] = {false, false};
-  bool tapOpened[kPadPorts] = {false, false};
+  // The multitap library's ports: 0-1 the controller sides, 2-3 the memory-card sides of
+  // controller ports 0 and 1 (one tap serves both sides of its controller port).
+  bool tapOpened[kTapPorts] = {false, false, false, false};
   std::vector<Change> script;
   size_t next = 0;  // first change not applied yet
   bool scriptGiven = false;
@@ -396,19 +398,19 @@ void LatchLive() {
 bool PadTapInit() { return true; }
 
 bool PadTapOpen(int port) {
-  if (port < 0 || port >= kPadPorts) return false;
+  if (port < 0 || port >= kTapPorts) return false;
   host.tapOpened[port] = true;
   return true;
 }
 
 bool PadTapClose(int port) {
-  if (port < 0 || port >= kPadPorts) return false;
+  if (port < 0 || port >= kTapPorts) return false;
   host.tapOpened[port] = false;
   return true;
 }
 
 bool PadTapConnected(int port) {
-  return port >= 0 && port < kPadPorts && host.tapOpened[port] && host.tapPresent[port];
+  return port >= 0 && port < kTapPorts && host.tapOpened[port] && host.tapPresent[port % kPadPorts];
 }
 
 bool PadInit() {

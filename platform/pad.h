@@ -76,10 +76,14 @@ constexpr int kPadRequestFailed = 1;
 constexpr int kPadRequestBusy = 2;
 
 // ---- multitap library ----
+// Its ports 0 and 1 are the controller sides of the two controller ports, 2 and 3 their
+// memory-card sides: a tap in controller port 0 is seen through port 0 and port 2, each
+// once opened.
+constexpr int kTapPorts = 4;
 bool PadTapInit();
 bool PadTapOpen(int port);
 bool PadTapClose(int port);
-bool PadTapConnected(int port);  // a multitap is plugged into an opened port
+bool PadTapConnected(int port);  // a multitap is plugged in, seen through an opened port
 
 // ---- pad library ----
 bool PadInit();  // loads the KORVO_PADS script unless a test supplied one

@@ -314,12 +314,26 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
   return Flat(m, {kWhite, {200, 30, 30, 255}, kGold});
 }
 
-// The front end's models: the hint balloon's emblem (83, a ball on a gold ring, depth 50)
-// and its spinning ball (67, depth 10); the rest have no shape of their own yet.
+// The on-screen keyboard's frame at depth 80 around the keyboard's origin: a gold rim, the
+// dark body behind the three rows of keys, and the name field along its top with its rule.
+RpClumpObj* KeyboardFrame() {
+  const float k = 80.0f / 640.0f;
+  Mesh m;
+  Rect(m, k, -188, -33, 188, 103, 0);
+  Rect(m, k, -185, -30, 185, 100, 1, -0.01f);
+  Rect(m, k, -174, 66, 174, 96, 2, -0.02f);
+  Rect(m, k, -174, 62, 174, 64, 0, -0.02f);
+  return Flat(m, {kGold, kPanel, kPanelDark});
+}
+
+// The front end's models: the hint balloon's emblem (83, a ball on a gold ring, depth 50),
+// its spinning ball (67, depth 10) and the keyboard's frame (68); the rest have no shape
+// of their own yet.
 RpClumpObj* FrontEndModel(int n) {
   if (RpClumpObj* c = TeamSelectModel(n)) return c;
   switch (n) {
     case 67: return FlatBall(10, 12, false);
+    case 68: return KeyboardFrame();
     case 83: return FlatBall(50, 34, true);
     default: {
       Mesh m;

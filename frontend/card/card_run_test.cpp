@@ -38,6 +38,30 @@ int RedPixels(const fs::path& png) {
   return n;
 }
 
+// Dumped frames of a folder that show the on-screen keyboard's frame at its place in the
+// card browser: its gold top rim, a line across the screen's lower half.
+int KeyboardFrames(const fs::path& folder) {
+  int frames = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".png") continue;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, e.path().c_str())) continue;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr) || image.width < 520 || image.height < 300)
+      continue;
+    int gold = 0;
+    for (uint32_t y = 292; y < 300; ++y)
+      for (uint32_t x = 160; x < 520; ++x) {
+        const uint8_t* p = &px[(size_t(y) * image.width + x) * 3];
+        gold += p[0] > 190 && p[1] > 140 && p[1] < 215 && p[2] < 90;
+      }
+    frames += gold > 300;
+  }
+  return frames;
+}
+
 // The presses of a script, one a line: FRAME BUTTON, held two frames.
 std::string Presses(const std::vector<std::pair<int, const char*>>& presses) {
   std::string out;
@@ -109,6 +133,7 @@ TEST(CardRun, SaveAtBootAndLoadAtTheNext) {
                 "first", &out),
             0)
       << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_GT(KeyboardFrames(dir / "first"), 0) << "no frame shows the keyboard in its frame";
   const fs::path saves = dir / "state/memcard/0-0/root" / MemCardRequest::kSaveDir;
   ASSERT_TRUE(fs::exists(saves / "011Test")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   int status = -1;

@@ -142,9 +142,10 @@ void FilePath(char* out, const char* name) { std::snprintf(out, 64, "/%s/%s", kS
 int Start() {
   IconSysBuild(IconSysRecordBytes());
   plat::McInit();
-  // The multitap's memory-card side of controller port 0 tells the screens' messages
-  // which slot to name.
-  plat::PadTapOpen(0);
+  // The multitap's memory-card sides of both controller ports; port 0's tells the
+  // screens' messages which slot to name.
+  plat::PadTapOpen(2);
+  plat::PadTapOpen(3);
   s = Record{};
   s.state = MC_NO_INFO;
   return 1;

@@ -155,11 +155,11 @@ void MemsaveScreen::BoxOpen(int templateNumber) {
 // The open box's answer: 0 while it waits. Without a message box every question is taken
 // as answered yes.
 int MemsaveScreen::BoxAnswer() {
-  if (g_feMessageBox == nullptr) return 0x40;
-  if (g_feMessageBox->state != 0) return 0;
+  if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) return 0;
   boxOpen = 0;
+  boxDelay = 0;
   if (g_feListMan != nullptr && fileList >= 0) g_feListMan->PadInputSet(fileList, 1);
-  return g_feMessageBox->result != 0 ? g_feMessageBox->result : 0x40;
+  return g_feMessageBox != nullptr && g_feMessageBox->result != 0 ? g_feMessageBox->result : 0x40;
 }
 
 void MemsaveScreen::Notice(int templateNumber, int which) {
@@ -744,7 +744,7 @@ void MemsaveScreen::NoticeStep() {
 
 int MemsaveScreen::Update() {
   MemCardRequest::Poll();
-  multitap = plat::PadTapConnected(0) ? 1 : 0;
+  multitap = plat::PadTapConnected(2) ? 1 : 0;
   switch (state) {
     case 0:
       Enter();

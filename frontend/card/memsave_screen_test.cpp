@@ -333,3 +333,96 @@ TEST_F(Browser, CardTroubleByState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Card trouble met in the middle of the browser's work: each ends in a notice, the card
+// error (template 36) or, for a save under way, "Save failed."; then the screen checks the
+// card again (state 2) and comes back to the browser, where it would otherwise have
+// waited for ever.
+TEST_F(Browser, CardTroubleOnTheWayEndsInANotice) {
+  enum Where { kListing, kRelisting, kDelete, kPurge, kWriteFull, kOpenFull };
+  const struct {
+    const char* what;
+    Where where;
+    int notice;  // 6 the card error, 0 "Save failed."
+  } cases[] = {
+      {"the check's listing fails as it starts", kListing, 6},
+      {"the listing after a notice fails as it starts", kRelisting, 6},
+      {"deleting a save fails", kDelete, 6},
+      {"deleting the last save's directory fails", kPurge, 6},
+      {"the card fills up under the game file's write", kWriteFull, 0},
+      {"the card has no room for the game file's entry", kOpenFull, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(plat::McHostSlotFolder(0, 0));
+    plat::McHostReset();
+    MemCardRequest::Start();
+    MemsaveScreen s;
+    if (c.where != kWriteFull && c.where != kOpenFull) {
+      Save(s, "One");
+      if (c.where != kPurge) {
+        NoticeOk(s);
+        Save(s, "Two", 1);
+      }
+    }
+    switch (c.where) {
+      case kListing:
+        s.state = 0;
+        ASSERT_TRUE(Until(s, 11));
+        for (int i = 0; i < 100 && s.checkStep < 1; ++i) Frame(s);
+        ASSERT_EQ(s.checkStep, 1);
+        // The directory query is on its way; the listing that follows it fails as it starts.
+        plat::McHostStartAnswer(-1, plat::kMcCmdList);
+        break;
+      case kRelisting:
+        ASSERT_EQ(s.state, 3);
+        ASSERT_EQ(s.notice, 5);
+        plat::McHostStartAnswer(-1, plat::kMcCmdList);
+        break;
+      case kDelete:
+        NoticeOk(s);
+        plat::McHostFinishAnswer(plat::kMcCmdDelete, plat::kMcNotEmpty);
+        Frame(s, kCircle);  // delete row 2: yes
+        break;
+      case kPurge:
+        NoticeOk(s);
+        Frame(s, kCircle);  // delete row 1, the last: yes
+        ASSERT_TRUE(Until(s, 17));
+        plat::McHostFinishAnswer(plat::kMcCmdDelete, plat::kMcNotEmpty);
+        break;
+      case kWriteFull:
+        plat::McHostFinishAnswer(plat::kMcCmdWrite, plat::kMcNoRoom);
+        Save(s, "Full");
+        break;
+      case kOpenFull:
+        plat::McHostFinishAnswer(plat::kMcCmdOpen, plat::kMcNoRoom);
+        Save(s, "Full");
+        break;
+    }
+    bool noticed = false;
+    for (int i = 0; i < 400 && !noticed; ++i) {
+      noticed = s.state == 3 && s.notice == c.notice;
+      if (!noticed) Frame(s);
+    }
+    plat::McHostStartAnswer(0);
+    plat::McHostFinishAnswer(0, 0);
+    ASSERT_TRUE(noticed) << "state " << s.state << " step " << s.browserStep << "/" << s.checkStep;
+    // The answer closes the notice; the card is looked at again from state 2.
+    bool checked = false;
+    for (int i = 0; i < 60 && !checked; ++i) {
+      Frame(s);
+      checked = s.state == 2;
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Until(s, 15, 0, 600)) << "back in the browser";
+    // And the card still takes a save.
+    s.notice = -1;
+    Save(s, "After", 2);
+    EXPECT_EQ(s.notice, 5);
+    EXPECT_EQ(Bytes(Dir() + "/211After").size(), size_t(kSaveAllBytes));
+  }
+}
+
+}  // namespace

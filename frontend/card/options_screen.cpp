@@ -184,7 +184,8 @@ int OptionsScreen::Update() {
     case 0: {
       selected = top = 0;
       if (g_feBoxMan != nullptr) {
-        box = g_feBoxMan->Create(300, 170, 0, 0, 0, 120);
+        // Behind the heading and all eleven rows, labels to values.
+        box = g_feBoxMan->Create(594, 320, 0, 0, 0, 120);
         g_feBoxMan->CornerSet(box, 40, 60);
         g_feBoxMan->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
       }

@@ -84,3 +84,43 @@ TEST_F(Options, VolumeRows) {
 }
 
 }  // namespace
+
+#include <cstring>
+
+#include "osd/fe_box.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+
+namespace {
+
+// The dark panel lies behind every visible row, from the labels' left to the values' right
+// end and from the first row's top to the last row's foot (it once covered half of them).
+TEST_F(Options, PanelCoversEveryVisibleRow) {
+  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
+  for (int i = 0; i < 3 * 114; ++i) {
+    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
+    std::memcpy(&table[size_t(i) * 24], &r, 24);
+  }
+  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  FeBoxMan boxes;
+  FeListMan lists;
+  g_feBoxMan = &boxes;
+  g_feListMan = &lists;
+  OptionsScreen screen;
+  screen.Update();
+  const FeBox* box = boxes.Get(screen.box);
+  ASSERT_NE(box, nullptr);
+  ASSERT_GE(screen.list, 0);
+  const FeList& l = lists.lists[screen.list];
+  const float left = l.mover.x, right = l.mover.x + l.rowWidth;
+  const float top = l.mover.y + l.lineHeight, foot = l.mover.y - float(l.visible - 1) * (l.lineHeight + l.gap);
+  EXPECT_LE(box->x, left);
+  EXPECT_GE(box->x + box->w, right);
+  EXPECT_LE(box->y, foot);
+  EXPECT_GE(box->y + box->h, top);
+  g_feBoxMan = nullptr;
+  g_feListMan = nullptr;
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "frontend/shell/fe_pads.h"
-#include "osd/fe_box.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
@@ -42,7 +41,6 @@ void FeKeyboard::Reset() {
   frameObject = -1;
   textString = -1;
   cursorBar = -1;
-  panel = -1;
   for (int32_t& l : labels) l = -1;
   active = 0;
   inputEnabled = 0;
@@ -75,8 +73,6 @@ void FeKeyboard::Open(float ox, float oy, int length, int width, int locked) {
     textString = g_feFontEngine->StringAdd("", at, 0, 1, 0, 25);
   }
   if (g_feBarMan != nullptr) cursorBar = g_feBarMan->Create(4, 24, -100, -100, 23, 23, 64);
-  // A dark panel behind the keys, so that they read over any backdrop.
-  if (g_feBoxMan != nullptr) panel = g_feBoxMan->Create(370, 130, 0, 1, 0, 90);
   Refresh();
   inputEnabled = 1;
   active = 1;
@@ -102,7 +98,6 @@ void FeKeyboard::Close() {
     if (textString >= 0) g_feFontEngine->StringFree(textString);
   }
   if (g_feBarMan != nullptr && cursorBar >= 0) g_feBarMan->Free(cursorBar);
-  if (g_feBoxMan != nullptr && panel >= 0) g_feBoxMan->Release(panel);
   Reset();
 }
 
@@ -249,7 +244,6 @@ void FeKeyboard::Layout() {
     const float at[2] = {x - 80, y + 80};
     if (textString >= 0) g_feFontEngine->StringPosSet(textString, at);
   }
-  if (g_feBoxMan != nullptr && panel >= 0) g_feBoxMan->CornerSet(panel, x - 185, y - 30);
   if (g_feBarMan != nullptr && cursorBar >= 0) {
     FeBar& bar = g_feBarMan->bars[cursorBar];
     bar.x = x - 170 + float(cursor % kColumns) * 26.4f;

@@ -44,7 +44,6 @@ class FeKeyboard {
   int32_t textString = -1;
   int32_t labels[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t cursorBar = -1;
-  int32_t panel = -1;
   int32_t digitsLocked = 0;
 
  private:

@@ -72,8 +72,9 @@ void FePictureFile::Draw() {
   if (!FeRender::Drawing()) return;
   const bool loaded = photo >= 0;
   const uint8_t grey = loaded ? 255 : 96;
-  const FeRender::QuadCorner q[4] = {{grey, grey, grey, 255, 0, 0}, {grey, grey, grey, 255, 0, 1},
-                                     {grey, grey, grey, 255, 1, 1}, {grey, grey, grey, 255, 1, 0}};
+  // The photo's first row is its top, and the overlay's y runs up the screen.
+  const FeRender::QuadCorner q[4] = {{grey, grey, grey, 255, 0, 1}, {grey, grey, grey, 255, 0, 0},
+                                     {grey, grey, grey, 255, 1, 0}, {grey, grey, grey, 255, 1, 1}};
   const float depth = float(10 + slot);
   Rt2dDrawDepthSet(0.01f);
   FeRender::Quad3D(x, y, x + kDrawWidth, y + kDrawHeight, depth * 100, depth, q, loaded ? raster_ : nullptr);

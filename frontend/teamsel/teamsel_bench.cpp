@@ -1,6 +1,7 @@
-// The exhibition team select's own work per frame (the screen's step and its texts' layout,
-// the rasteriser apart): idle input frames and frames that change a club (logo, divisions
-// and the statistics panel's eleven rows re-texted).
+// The team-select screens' own work per frame (the screen's step and its texts' layout,
+// the rasteriser apart), with what each frame allocates: the exhibition team select's idle
+// input frames and frames that change a club (logo, divisions and the statistics panel's
+// eleven rows re-texted), and the stadium select turning its pages.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "osd/fe_message_box.h"
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
+#include "platform/heap.h"
 #include "tools/league_writer.h"
 
 namespace {
@@ -54,6 +56,19 @@ struct Front {
   }
 };
 
+// Runs the benchmark's frames with `presses` in turn; the counter is the game heap's
+// allocations per frame.
+void FramesRun(benchmark::State& state, Front& front, const uint32_t* presses, int count) {
+  long frames = 0;
+  const int64_t before = plat::HeapAllocations();
+  for (auto _ : state) {
+    front.Frame(presses[frames % count]);
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      frames > 0 ? double(plat::HeapAllocations() - before) / double(frames) : 0.0;
+}
+
 void BM_ExhibitionFrame(benchmark::State& state) {
   static Front front;
   auto* screen = static_cast<ExhibitionSelTeamScreen*>(g_feScreenManager->Screen(kScreenExhibitionSelTeam));
@@ -65,13 +80,21 @@ void BM_ExhibitionFrame(benchmark::State& state) {
   front.Frame(0x0080);
   for (int i = 0; i < 120 && screen->state != 5; ++i) front.Frame(0);
   const uint32_t presses[4] = {0x0008, 0, 0x0004, 0};
-  long frames = 0;
-  for (auto _ : state) {
-    front.Frame(presses[frames & 3]);
-    ++frames;
-  }
+  FramesRun(state, front, presses, 4);
 }
 BENCHMARK(BM_ExhibitionFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The stadium select: a page turned every other frame (the page's park names, facts and
+// photo change).
+void BM_StadiumSelectFrame(benchmark::State& state) {
+  static Front front;
+  FeBaseScreen* screen = g_feScreenManager->Screen(kScreenStadsel);
+  screen->state = 0;
+  g_feScreenManager->currentScreen = kScreenStadsel;
+  for (int i = 0; i < 120; ++i) front.Frame(0);
+  const uint32_t presses[2] = {0x2000, 0};
+  FramesRun(state, front, presses, 2);
+}
+BENCHMARK(BM_StadiumSelectFrame)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
