@@ -90,6 +90,68 @@ std::vector<uint8_t> SurfaceMap() {
   return bytes;
 }
 
+// Each stand's front edge runs along one wall segment; its u is read at the segment's ends
+// from the angle round a point behind second base (so neighbouring segments meet), and in
+// between it grows with the distance along the segment, the same at every height. A u that
+// followed the angle at the back corners too would shear the rows of a long, deep segment
+// (the foul stands) into figures lying on their sides.
+std::vector<std::array<CrowdCorner, 3>> CrowdStands(bool foulSide, bool outfield) {
+  const SampleStadiumSoup soup = SampleStadiumTriangles();
+  const float top = kSampleWallHeight + kSampleStandsRise;
+  const auto chosen = [&](size_t t) {
+    const int s = soup.surface[t];
+    return (s == kSampleMaterialStands && foulSide) || (s == kSampleMaterialHomeRunStands && outfield);
+  };
+  const auto angleU = [](const Vector3& p) { return (std::atan2(p.x, p.z + 100) / (2 * kPi) + 0.5f) * 96; };
+  // Every front corner (on the wall's top) of any stand; a back corner lies the stands'
+  // depth straight out from its own.
+  std::vector<Vector3> fronts;
+  for (size_t t = 0; t < soup.surface.size(); ++t) {
+    const int s = soup.surface[t];
+    if (s != kSampleMaterialStands && s != kSampleMaterialHomeRunStands) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
+      if (std::fabs(p.y - kSampleWallHeight) < 0.01f) fronts.push_back(p);
+    }
+  }
+  const auto frontOf = [&](const Vector3& p) {
+    if (std::fabs(p.y - kSampleWallHeight) < 0.01f) return p;
+    Vector3 best = p;
+    float miss = 1.0f;
+    for (const Vector3& f : fronts) {
+      const float d = std::fabs(std::hypot(p.x - f.x, p.z - f.z) - kSampleStandsDepth);
+      if (d < miss) miss = d, best = f;
+    }
+    return best;
+  };
+  std::vector<std::array<CrowdCorner, 3>> out;
+  for (size_t t = 0; t < soup.surface.size(); ++t) {
+    if (!chosen(t)) continue;
+    Vector3 p[3], f[3];
+    for (int k = 0; k < 3; ++k) {
+      p[k] = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
+      f[k] = frontOf(p[k]);
+    }
+    // The segment's two ends: the first front corner and one that differs from it.
+    const Vector3 a = f[0];
+    Vector3 c = f[1];
+    if (std::hypot(c.x - a.x, c.z - a.z) < 0.01f) c = f[2];
+    const float length = std::hypot(c.x - a.x, c.z - a.z);
+    float ua = angleU(a), uc = angleU(c);
+    // A segment across the seam behind centre field keeps its u together.
+    if (uc - ua > 48) uc -= 96;
+    if (ua - uc > 48) ua -= 96;
+    std::array<CrowdCorner, 3> tri{};
+    for (int k = 0; k < 3; ++k) {
+      const float along = length > 0.01f ? ((p[k].x - a.x) * (c.x - a.x) + (p[k].z - a.z) * (c.z - a.z)) / length : 0;
+      const float u = length > 0.01f ? ua + along / length * (uc - ua) : ua;
+      tri[size_t(k)] = CrowdCorner{p[k].x, p[k].y, p[k].z, u, (top - p[k].y) / 4.4f};
+    }
+    out.push_back(tri);
+  }
+  return out;
+}
+
 bool SingleCrowd(int stadium) { return stadium >= 30; }
 
 namespace {
@@ -716,26 +778,14 @@ std::vector<uint8_t> Shell(int stadium, bool night, Names& names, std::vector<st
 // spectators: u runs round the park (96 repeats), v one row per 4.4 feet of rise. The top
 // edge starts 3 feet high, as the game lowers it by that much.
 std::vector<uint8_t> CrowdModel(bool foulSide, bool outfield, Names& names) {
-  const SampleStadiumSoup soup = SampleStadiumTriangles();
   const float top = kSampleWallHeight + kSampleStandsRise;
   Mesh m;
-  for (size_t t = 0; t < soup.surface.size(); ++t) {
-    const int s = soup.surface[t];
-    if (!((s == kSampleMaterialStands && foulSide) || (s == kSampleMaterialHomeRunStands && outfield))) continue;
+  for (const std::array<CrowdCorner, 3>& tri : CrowdStands(foulSide, outfield)) {
     int idx[3];
-    float us[3];
     for (int k = 0; k < 3; ++k) {
-      const Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
-      us[k] = (std::atan2(p.x, p.z + 100) / (2 * kPi) + 0.5f) * 96;
-    }
-    // A triangle across the seam behind centre field keeps its u together.
-    const float hi = std::max({us[0], us[1], us[2]});
-    for (int k = 0; k < 3; ++k) {
-      if (hi - us[k] > 48) us[k] += 96;
-      Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
-      const float v = (top - p.y) / 4.4f;
+      Vector3 p{tri[size_t(k)].x, tri[size_t(k)].y, tri[size_t(k)].z};
       p.y += p.y > top - 0.01f ? 3.0f : 0.3f;
-      idx[k] = m.Vertex(p, us[k], v, kWhite);
+      idx[k] = m.Vertex(p, tri[size_t(k)].u, tri[size_t(k)].v, kWhite);
     }
     m.Tri(idx[0], idx[1], idx[2], 0, kUp);
   }
