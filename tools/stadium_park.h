@@ -25,9 +25,15 @@ std::vector<uint8_t> SurfaceMap();
 struct CrowdCorner {
   float x, y, z, u, v;
 };
-// The stands' triangles with their crowd-texture coordinates: the foul side's (surface 12),
-// the outfield's home-run stands (surface 11) or both.
-std::vector<std::array<CrowdCorner, 3>> CrowdStands(bool foulSide, bool outfield);
+// One triangle of the stands and the way it faces (a unit vector).
+struct CrowdFace {
+  std::array<CrowdCorner, 3> corners;
+  float facing[3];
+};
+// The stands' rows of seats over the shell's sloping stands, each row a riser that faces
+// the field and a level tread, with their crowd-texture coordinates (v 0 to 1 down a riser):
+// the foul side's (surface 12), the outfield's home-run stands (surface 11) or both.
+std::vector<CrowdFace> CrowdStands(bool foulSide, bool outfield);
 
 // Stadiums whose stands are one crowd model ("Crowd.dff") rather than two.
 bool SingleCrowd(int stadium);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -33,30 +34,48 @@ double LeanDegrees(const std::array<park::CrowdCorner, 3>& t) {
   return std::acos(std::min(1.0, c)) * 180.0 / 3.14159265358979;
 }
 
-// The spectators stand upright in their rows: on every triangle of the stands, foul side
-// and outfield, a figure's upright keeps close to the slope (the long foul stands once
-// leaned them by a third of a right angle, drawn as diagonal smears close up), the rows
-// run one per 4.4 ft of rise, and a figure keeps its width along the wall.
+// The spectators stand upright in their rows: the stands, foul side and outfield, are
+// rows of risers that face the field and carry the crowd texture top (v 0) to bottom (v 1)
+// with a figure's upright straight up (painted on the sloping shell they lay along the
+// slope, and leaned by up to a third of a right angle: diagonal smears close up), and level
+// treads of one colour; a figure keeps its width along the wall.
 TEST(CrowdStands, TheRowsOfSpectatorsStandUprightAndKeepTheirWidth) {
   for (const auto& [foul, outfield] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
     SCOPED_TRACE(foul ? (outfield ? "both" : "foul side") : "outfield");
     const auto stands = park::CrowdStands(foul, outfield);
     ASSERT_FALSE(stands.empty());
     double worst = 0;
-    for (const auto& t : stands) {
+    int risers = 0;
+    for (const park::CrowdFace& face : stands) {
+      const auto& t = face.corners;
+      const V3 n = Cross(Sub(At(t[1]), At(t[0])), Sub(At(t[2]), At(t[0])));
+      const double upness = std::fabs(n.y) / std::sqrt(Dot(n, n));
+      const float vLow = std::min({t[0].v, t[1].v, t[2].v}), vHigh = std::max({t[0].v, t[1].v, t[2].v});
+      if (upness > 0.999) {
+        EXPECT_EQ(vLow, vHigh) << "a tread shows one row of the texture";
+        EXPECT_GT(face.facing[1], 0.99f) << "and faces up";
+        continue;
+      }
+      ASSERT_LT(upness, 0.001) << "a face is a riser or a tread, none lies along the slope";
+      ++risers;
       worst = std::max(worst, LeanDegrees(t));
-      for (const park::CrowdCorner& c : t)
-        EXPECT_NEAR(c.v, (kSampleWallHeight + kSampleStandsRise - c.y) / 4.4f, 1e-4);
-      // Along the front edge (the wall's top) a repeat of ten figures spans 14 to 20 ft.
+      EXPECT_GE(vLow, 0.0f);
+      EXPECT_LE(vHigh, 1.0f);
+      // Facing the field (its centre near the mound).
+      EXPECT_LT(face.facing[0] * t[0].x + face.facing[2] * t[0].z, 0.0f);
+      EXPECT_GT(std::fabs(Dot(n, V3{face.facing[0], face.facing[1], face.facing[2]})) / std::sqrt(Dot(n, n)), 0.95)
+          << "the facing is across the riser";
+      // Along a riser's foot a repeat of ten figures spans 14 to 20 ft.
       for (int k = 0; k < 3; ++k) {
         const park::CrowdCorner &p = t[size_t(k)], &q = t[size_t((k + 1) % 3)];
-        if (std::fabs(p.y - kSampleWallHeight) > 0.01f || std::fabs(q.y - kSampleWallHeight) > 0.01f) continue;
+        if (p.v != 1.0f || q.v != 1.0f) continue;
         const double feetPerRepeat = std::hypot(p.x - q.x, p.z - q.z) / std::fabs(p.u - q.u);
         EXPECT_GT(feetPerRepeat, 14.0);
         EXPECT_LT(feetPerRepeat, 20.0);
       }
     }
-    EXPECT_LT(worst, 12.0) << "the most leaning triangle";
+    EXPECT_GE(risers, 40);
+    EXPECT_LT(worst, 0.5) << "the most leaning figure";
   }
 }
 
@@ -65,8 +84,8 @@ TEST(CrowdStands, TheRowsOfSpectatorsStandUprightAndKeepTheirWidth) {
 TEST(CrowdStands, TheFrontEdgeReadsOneUAtEachCorner) {
   std::map<std::pair<long, long>, float> seen;
   int shared = 0;
-  for (const auto& t : park::CrowdStands(true, true))
-    for (const park::CrowdCorner& c : t) {
+  for (const park::CrowdFace& face : park::CrowdStands(true, true))
+    for (const park::CrowdCorner& c : face.corners) {
       if (std::fabs(c.y - kSampleWallHeight) > 0.01f) continue;
       const std::pair<long, long> key{std::lround(c.x * 100), std::lround(c.z * 100)};
       const auto [it, fresh] = seen.emplace(key, c.u);
