@@ -58,6 +58,9 @@ class FeClumpMan {
   static constexpr int kModels = 93;
   static constexpr int kLights = 5;
   static constexpr int kAwayLogo = 37, kHomeLogo = 38;
+  // The replay's banner ("REPLAY" on a plate), a model of its own: model 0 is the baseball
+  // that the headers, menu frames and the batter introduction show.
+  static constexpr int kReplayBanner = 92;
   // The small logos' file names by club number; 30 and 31 are the two all-star sides.
   static const char* const kLogoFiles[32];
   static const char* const kModelFiles[2];

@@ -47,7 +47,7 @@ void OSDGraphics::ReplayBannerShow(int* done, int doneValue) {
     while (path == B.previousPath);
   }
   B.previousPath = path;
-  B.clump = Clump(0, 1015, 230, 10, 0.1f);
+  B.clump = Clump(FeClumpMan::kReplayBanner, 1015, 230, 10, 0.1f);
   Sound(24);
   if (g_feClumpMan == nullptr || g_feClumpMan->Get(B.clump) == nullptr) {
     // Without the overlay's 3D objects the banner's time still passes: 40 overlay updates.

@@ -23,7 +23,7 @@ constexpr int kEvents[] = {
     EVENT_REPLAY_VIEWER_END, EVENT_BATTER_PRACTICE_SWINGS, EVENT_FIELDER_THROW,
     EVENT_PITCH_SELECTED, EVENT_STRIKEOUT, EVENT_PITCH_RESULT, EVENT_HOME_RUN, EVENT_TAG_PLAY,
     EVENT_BASE_CALL, EVENT_FLY_CAUGHT, EVENT_RUNNER_SLIDE, EVENT_RUNNER_ROUND, EVENT_BALL_CONTACT,
-    EVENT_SWING, EVENT_LANDING_ANNOUNCED, EVENT_CAMERA_IDLE,
+    EVENT_SWING, EVENT_LANDING_ANNOUNCED, EVENT_CAMERA_IDLE, EVENT_HALF_INNING_BREAK,
 };
 
 }  // namespace
@@ -263,6 +263,14 @@ void CUmp::EventTake(int event, const int32_t* w) {
     switch (event) {
         case EVENT_BATTING_VIEW_CHANGED:
             PlateAlphaRefresh();
+            break;
+        case EVENT_HALF_INNING_BREAK:
+            // The pitcher warms up on the mound in the break: the crew and the coaches take
+            // their spots for empty bases now, not first at the line-up or the first batter
+            // (until then they stood where the last play or the start left them, the plate
+            // umpire at the field's origin inside the pitcher). Only the bodies move.
+            for (int u = 0; u < 4; ++u) UmpirePlace(u, 0, 0);
+            CoachesPlace(0);
             break;
         case EVENT_LINEUP_SHOWN:
             SpotsPlace();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/event_man.h"
+#include "core/game_events.h"
 #include "sim/field_spots.h"
 
 namespace {
@@ -115,6 +116,24 @@ TEST_F(UmpTest, BaseSituationFromStillRunners) {
         w.stillRunners = c.runners;
         EXPECT_EQ(ump.BaseSituationGet(), c.situation) << c.runners.size();
     }
+}
+
+// The break before a half-inning (the pitcher's warm-up) puts the crew and the coaches on
+// their spots for empty bases, whatever runners the last half left, and fades nobody.
+TEST_F(UmpTest, TheBreakBeforeAHalfInningPutsTheCrewOnItsSpots) {
+    w.stillRunners = {1, 3, 5};
+    Post(EVENT_HALF_INNING_BREAK, {2, 0});
+    ASSERT_EQ(w.placed.size(), 6u);
+    for (int u = 0; u < 4; ++u) {
+        EXPECT_EQ(w.placed[u].channel, u);
+        EXPECT_FLOAT_EQ(w.placed[u].point.x, g_umpireSpots[0][0][u].x) << u;
+        EXPECT_FLOAT_EQ(w.placed[u].point.z, g_umpireSpots[0][0][u].z) << u;
+    }
+    EXPECT_GT(w.placed[0].point.z, 63.0f) << "the plate umpire behind home plate, not on the mound";
+    EXPECT_FLOAT_EQ(w.placed[4].point.x, g_coachSpots[0][0].x);
+    EXPECT_FLOAT_EQ(w.placed[5].point.x, g_coachSpots[0][1].x);
+    for (int ch = 0; ch < CUmp::kChannels; ++ch) EXPECT_FALSE(ump.fades[ch].active) << ch;
+    EXPECT_FALSE(ump.flags & CUmp::FLAG_SHOWN);
 }
 
 TEST_F(UmpTest, CrewShownStandsOnItsSpots) {

@@ -107,6 +107,17 @@ RpClumpObj* CountPiece(int n) {
   }
 }
 
+// The headers' baseball (model 0): a white ball.
+RpClumpObj* Ball(float radius) {
+  std::vector<float> radii, heights;
+  for (int i = 0; i <= 8; ++i) {
+    const float a = 3.14159265f * float(i) / 8.0f;
+    radii.push_back(radius * std::sin(a));
+    heights.push_back(-radius * std::cos(a));
+  }
+  return Flat(models::Lathe(radii, heights, 12), {kWhite});
+}
+
 // The club logos: a white ring round a disc in the club's own colour with a star of the
 // club's own number of points on it, about 24 pixels across at depth 40 and scale 1.2 (the
 // box score shows it near 160 across at depth 25 and scale 3), facing the camera once
@@ -169,6 +180,8 @@ RpClumpObj* OverlayModel(int n) {
   Mesh m;
   switch (n) {
     case 0:
+      return Ball(1.5f);
+    case FeClumpMan::kReplayBanner:
       return ReplayBanner();
     case 3: case 9: case 10: case 12: case 13: case 14: case 15: case 16:
       return CountPiece(n);

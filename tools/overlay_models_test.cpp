@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "osd/fe_clump_man.h"
 #include "tools/overlay_art.h"
 #include "tools/texdict_writer.h"
 #include "vevuz/world/rpworld.h"
@@ -36,9 +38,37 @@ TEST(OverlayLogos, EveryPairOfClubsLooksDifferent) {
 // facing the camera, whose light letters read left to right on screen. The first letter's
 // stem (the R) is the leftmost stroke and runs the letters' full height; mirrored, the
 // Y's arm would come first.
+// Model 0 is the baseball that the headers, menu frames and the batter introduction show
+// (the banner in its place put "REPLAY" on every header): round every way, one white
+// material; the banner is a model of its own.
+TEST(OverlayReplayBanner, TheHeadersBallIsABallAndTheBannerAModelOfItsOwn) {
+  ASSERT_TRUE(texdict::EngineStart(true));
+  ASSERT_NE(FeClumpMan::kReplayBanner, 0);
+  ASSERT_LT(FeClumpMan::kReplayBanner, FeClumpMan::kModels);
+  for (const int model : {0, FeClumpMan::kReplayBanner}) {
+    RpClumpObj* clump = overlayart::OverlayModel(model);
+    ASSERT_NE(clump, nullptr) << model;
+    const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
+    const Vector3* v = g->morphTarget[0].verts;
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int32_t i = 0; i < g->numVertices; ++i) {
+      const float p[3] = {v[i].x, v[i].y, v[i].z};
+      for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+    }
+    const bool round = std::fabs((hi[0] - lo[0]) - (hi[1] - lo[1])) < 0.05f * (hi[0] - lo[0]) &&
+                       std::fabs((hi[2] - lo[2]) - (hi[1] - lo[1])) < 0.05f * (hi[1] - lo[1]);
+    EXPECT_EQ(round, model == 0) << model;
+    if (model == 0) {
+      EXPECT_EQ(g->matList.numMaterials, 1);
+    }
+    RpClumpFree(clump);
+  }
+  texdict::EngineStop();
+}
+
 TEST(OverlayReplayBanner, IsAFlatPlateWhoseLettersReadLeftToRight) {
   ASSERT_TRUE(texdict::EngineStart(true));
-  RpClumpObj* clump = overlayart::OverlayModel(0);
+  RpClumpObj* clump = overlayart::OverlayModel(FeClumpMan::kReplayBanner);
   ASSERT_NE(clump, nullptr);
   const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
   const Vector3* v = g->morphTarget[0].verts;

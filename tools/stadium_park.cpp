@@ -90,6 +90,93 @@ std::vector<uint8_t> SurfaceMap() {
   return bytes;
 }
 
+// The stands rise in rows of seats, each a riser facing the field (the crowd texture: a
+// row of spectators over their seats) and a level tread behind it up to the next riser.
+// Spectators painted on the sloping shell would lie along the slope, and seen from the side
+// a camera makes them diagonal smears. Each stand's front edge runs along one wall segment;
+// its u is read at the segment's ends from the angle round a point behind second base (so
+// neighbouring segments meet) and in between grows with the distance along the segment,
+// the same at every height, so that the spectators stand upright.
+std::vector<CrowdFace> CrowdStands(bool foulSide, bool outfield) {
+  constexpr int kRows = 8;
+  constexpr float kTreadV = 0.8f;  // the treads show the seats' colour
+  const SampleStadiumSoup soup = SampleStadiumTriangles();
+  const auto angleU = [](const Vector3& p) { return (std::atan2(p.x, p.z + 100) / (2 * kPi) + 0.5f) * 96; };
+  const auto level = [](const Vector3& p, float y) { return std::fabs(p.y - y) < 0.01f; };
+  const auto same = [](const Vector3& p, const Vector3& q) { return std::hypot(p.x - q.x, p.z - q.z) < 0.01f; };
+  // Every front corner (on the wall's top) of any stand and the back corner the stands'
+  // depth straight out from it.
+  std::vector<std::pair<Vector3, Vector3>> corners;
+  const float top = kSampleWallHeight + kSampleStandsRise;
+  for (size_t t = 0; t < soup.surface.size(); ++t) {
+    const int s = soup.surface[t];
+    if (s != kSampleMaterialStands && s != kSampleMaterialHomeRunStands) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3 f = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
+      if (!level(f, kSampleWallHeight)) continue;
+      for (int j = 0; j < 3; ++j) {
+        const Vector3 b = soup.v[size_t(soup.ix[3 * t + size_t(j)])];
+        if (level(b, top) && std::fabs(std::hypot(b.x - f.x, b.z - f.z) - kSampleStandsDepth) < 0.01f)
+          corners.push_back({f, b});
+      }
+    }
+  }
+  const auto backOf = [&](const Vector3& f, Vector3* b) {
+    for (const auto& [front, back] : corners)
+      if (same(front, f)) return *b = back, true;
+    return false;
+  };
+  // The segments: two front corners of one chosen triangle, each segment once.
+  std::vector<std::pair<Vector3, Vector3>> segments;
+  for (size_t t = 0; t < soup.surface.size(); ++t) {
+    const int s = soup.surface[t];
+    if (!((s == kSampleMaterialStands && foulSide) || (s == kSampleMaterialHomeRunStands && outfield))) continue;
+    std::vector<Vector3> fronts;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
+      if (level(p, kSampleWallHeight)) fronts.push_back(p);
+    }
+    if (fronts.size() != 2) continue;  // the quad's other triangle names the segment
+    segments.push_back({fronts[0], fronts[1]});
+  }
+  std::vector<CrowdFace> out;
+  for (const auto& [a, c] : segments) {
+    Vector3 ba, bc;
+    if (!backOf(a, &ba) || !backOf(c, &bc)) continue;
+    const float length = std::hypot(c.x - a.x, c.z - a.z);
+    if (length < 0.01f) continue;
+    float ua = angleU(a), uc = angleU(c);
+    // A segment across the seam behind centre field keeps its u together.
+    if (uc - ua > 48) uc -= 96;
+    if (ua - uc > 48) ua -= 96;
+    const auto uAt = [&](const Vector3& p) {
+      return ua + ((p.x - a.x) * (c.x - a.x) + (p.z - a.z) * (c.z - a.z)) / (length * length) * (uc - ua);
+    };
+    const auto along = [](const Vector3& p, const Vector3& q, float t) {
+      return Vector3{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t};
+    };
+    const auto corner = [&](const Vector3& p, float v) { return CrowdCorner{p.x, p.y, p.z, uAt(p), v}; };
+    // Across the wall toward the field (away from the stands' back), level.
+    float nx = (c.z - a.z) / length, nz = -(c.x - a.x) / length;
+    if (nx * ((ba.x - a.x) + (bc.x - c.x)) + nz * ((ba.z - a.z) + (bc.z - c.z)) > 0) nx = -nx, nz = -nz;
+    const float field[3] = {nx, 0, nz}, up[3] = {0, 1, 0};
+    for (int k = 0; k < kRows; ++k) {
+      const float t0 = float(k) / kRows, t1 = float(k + 1) / kRows;
+      const Vector3 a0 = along(a, ba, t0), c0 = along(c, bc, t0), a1 = along(a, ba, t1), c1 = along(c, bc, t1);
+      // The riser: from this row's foot straight up to the next row's height.
+      const Vector3 aTop{a0.x, a1.y, a0.z}, cTop{c0.x, c1.y, c0.z};
+      const CrowdCorner r[4] = {corner(a0, 1), corner(c0, 1), corner(cTop, 0), corner(aTop, 0)};
+      out.push_back({{r[0], r[1], r[2]}, {field[0], field[1], field[2]}});
+      out.push_back({{r[0], r[2], r[3]}, {field[0], field[1], field[2]}});
+      // The tread: level from the riser's top back to the next riser's foot.
+      const CrowdCorner d[4] = {corner(aTop, kTreadV), corner(cTop, kTreadV), corner(c1, kTreadV), corner(a1, kTreadV)};
+      out.push_back({{d[0], d[1], d[2]}, {up[0], up[1], up[2]}});
+      out.push_back({{d[0], d[2], d[3]}, {up[0], up[1], up[2]}});
+    }
+  }
+  return out;
+}
+
 bool SingleCrowd(int stadium) { return stadium >= 30; }
 
 namespace {
@@ -712,32 +799,19 @@ std::vector<uint8_t> Shell(int stadium, bool night, Names& names, std::vector<st
 
 // ---- crowds, screen, water, bases ----------------------------------------------------------
 
-// The stands' top surfaces (surface ids 11 and 12) lifted off the shell, mapped with rows of
-// spectators: u runs round the park (96 repeats), v one row per 4.4 feet of rise. The top
-// edge starts 3 feet high, as the game lowers it by that much.
+// The stands' rows of seats (surface ids 11 and 12) lifted off the shell, mapped with rows
+// of spectators (CrowdStands). The game lowers every vertex whose v is under 0.1 (the
+// risers' tops) by 3 feet, so those start that much higher.
 std::vector<uint8_t> CrowdModel(bool foulSide, bool outfield, Names& names) {
-  const SampleStadiumSoup soup = SampleStadiumTriangles();
-  const float top = kSampleWallHeight + kSampleStandsRise;
   Mesh m;
-  for (size_t t = 0; t < soup.surface.size(); ++t) {
-    const int s = soup.surface[t];
-    if (!((s == kSampleMaterialStands && foulSide) || (s == kSampleMaterialHomeRunStands && outfield))) continue;
+  for (const CrowdFace& face : CrowdStands(foulSide, outfield)) {
     int idx[3];
-    float us[3];
     for (int k = 0; k < 3; ++k) {
-      const Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
-      us[k] = (std::atan2(p.x, p.z + 100) / (2 * kPi) + 0.5f) * 96;
+      const CrowdCorner& c = face.corners[size_t(k)];
+      const Vector3 p{c.x, c.y + (c.v < 0.1f ? 3.3f : 0.3f), c.z};
+      idx[k] = m.Vertex(p, c.u, c.v, kWhite);
     }
-    // A triangle across the seam behind centre field keeps its u together.
-    const float hi = std::max({us[0], us[1], us[2]});
-    for (int k = 0; k < 3; ++k) {
-      if (hi - us[k] > 48) us[k] += 96;
-      Vector3 p = soup.v[size_t(soup.ix[3 * t + size_t(k)])];
-      const float v = (top - p.y) / 4.4f;
-      p.y += p.y > top - 0.01f ? 3.0f : 0.3f;
-      idx[k] = m.Vertex(p, us[k], v, kWhite);
-    }
-    m.Tri(idx[0], idx[1], idx[2], 0, kUp);
+    m.Tri(idx[0], idx[1], idx[2], 0, Vector3{face.facing[0], face.facing[1], face.facing[2]});
   }
   return ClumpFile(m, {{"crowd", kWhite}}, names);
 }

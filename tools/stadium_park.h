@@ -8,6 +8,7 @@
 // The engine must run with the world library, collision and user-data plugins installed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@ namespace park {
 bool IsDirt(float x, float z);
 // The 8,192-byte surface map "PhysMtl.bin" of the outline.
 std::vector<uint8_t> SurfaceMap();
+
+// One corner of the crowd stands' surface, where it lies on the shell and where it reads
+// the crowd texture (u round the park, v down the rows).
+struct CrowdCorner {
+  float x, y, z, u, v;
+};
+// One triangle of the stands and the way it faces (a unit vector).
+struct CrowdFace {
+  std::array<CrowdCorner, 3> corners;
+  float facing[3];
+};
+// The stands' rows of seats over the shell's sloping stands, each row a riser that faces
+// the field and a level tread, with their crowd-texture coordinates (v 0 to 1 down a riser):
+// the foul side's (surface 12), the outfield's home-run stands (surface 11) or both.
+std::vector<CrowdFace> CrowdStands(bool foulSide, bool outfield);
 
 // Stadiums whose stands are one crowd model ("Crowd.dff") rather than two.
 bool SingleCrowd(int stadium);
