@@ -178,13 +178,14 @@ TEST_F(BatTimingTest, SideOneReadsItsOwnDifficulty) {
 TEST_F(BatTimingTest, APinnedSideIsTakenWhateverSideIsGiven) {
     SetGameSetting(LowMem_Settings(), 11, 0);
     SetGameSetting(LowMem_Settings(), 12, 2);
-    GameLineOf(kBatter)->PitchingAdd(25, 100);
-    bt->matchup = 0;
+    view.human[1] = 1;
+    bt->BattingTeamSet(1);
+    const float sideOne = bt->cursorScale;
     view.pinnedSide = 1;
     for (int given : {0, 1}) {
         bt->BattingTeamSet(given);
         EXPECT_EQ(bt->battingSide, 1) << given;
-        EXPECT_FLOAT_EQ(bt->cursorScale, 1.125f) << given;
+        EXPECT_FLOAT_EQ(bt->cursorScale, sideOne) << given;
     }
     view.pinnedSide = -1;
     bt->BattingTeamSet(0);
