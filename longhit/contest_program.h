@@ -9,3 +9,5 @@ void ContestProgram_Init();
 // One frame's play: the play manager, the bodies, the physics worlds, the players, the bats
 // and the ball, the contest's distance; at the end of the contest, the way out.
 void ContestProgram_Frame(float dt);
+// 1 while one of the contest's full-screen views holds the play (the standings board).
+int ContestProgram_OverlayScreenGet();

@@ -10,6 +10,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "longhit/contest_play_manager.h"
+#include "longhit/contest_program.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
@@ -62,6 +63,8 @@ class ContestBatView : public BatMatchView {
     return 0;
   }
   int OppositeFieldBool() override { return 0; }
+  // The entrant's controller options set his swing window, whichever side is batting.
+  int BattingSideGet(int) override { return ContestBattingSide(g_managerTest.contest); }
 };
 
 class ProgramContestWorld : public ContestWorld {
@@ -69,7 +72,7 @@ class ProgramContestWorld : public ContestWorld {
   const uint8_t* SettingsGet() override { return LowMem_Settings(); }
   float FrameStepGet() override { return Game_FrameTime; }
   int PausedBool() override { return 0; }
-  int OverlayScreenGet() override { return 0; }
+  int OverlayScreenGet() override { return ContestProgram_OverlayScreenGet(); }
   // No commentary speaks in the contest yet: it is always idle.
   int CommentaryIdleBool() override { return 1; }
   int PadHeldGet(int pad) override {

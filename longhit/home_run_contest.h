@@ -110,3 +110,5 @@ int ContestEntrantCountGet(const uint8_t* settings);
 int ContestOutsPerTurnGet(const uint8_t* settings);
 int ContestControllerGet(const uint8_t* settings, int i);
 int ContestLeagueGet(const uint8_t* settings, int i);
+// The side whose controller times the swing: the entrant's own pad (0 or 1).
+inline int ContestBattingSide(const HomeRunContest& contest) { return contest.pad == 1 ? 1 : 0; }

@@ -39,8 +39,9 @@ const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirClea
 // The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
 // is timed from its pitch's release. The first entrant's first swing meets the ball and
 // leaves the park; every other swing comes a little early and misses, an out each, so the
-// first round ends with one home run and the contest with its winner.
-const std::vector<int> kSwings = {401, 836, 1271, 1724, 2159};
+// first round ends with one home run and the contest with its winner. The standings board
+// introduces the entrants before the first batter steps in.
+const std::vector<int> kSwings = {419, 854, 1289, 1742, 2177};
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {

@@ -170,7 +170,7 @@ void BatTiming::Setup(CBallManager* managerArg, int side) {
 }
 
 void BatTiming::BattingTeamSet(int side) {
-    battingSide = side;
+    battingSide = View()->BattingSideGet(side);
     MatchupCompute();
     WindowCompute();
     StreakUpdate(0);

@@ -43,6 +43,9 @@ public:
     virtual int BatterAimGet(int bunt, uint16_t* bits);
     // The computer batter hits to the opposite field.
     virtual int OppositeFieldBool();
+    // The side whose controller and options time the swing when the model is given `side`:
+    // the match's batting side; the home-run contest's entrant's own pad whatever side.
+    virtual int BattingSideGet(int side) { return side; }
 };
 
 class BatTiming {

@@ -37,7 +37,9 @@ public:
         return 1;
     }
     int OppositeFieldBool() override { return 0; }
+    int BattingSideGet(int side) override { return pinnedSide < 0 ? side : pinnedSide; }
 
+    int pinnedSide = -1;  // the contest's entrant's pad
     int human[2] = {1, 0};
     int paused = 0;
     int phase = 7;
@@ -169,6 +171,25 @@ TEST_F(BatTimingTest, SideOneReadsItsOwnDifficulty) {
     bt->matchup = 0;
     bt->WindowCompute();
     EXPECT_FLOAT_EQ(bt->cursorScale, 1.125f);
+}
+
+// The home-run contest times every swing by its entrant's own controller: whichever side
+// the model is given, his pad's difficulty sets the window.
+TEST_F(BatTimingTest, APinnedSideIsTakenWhateverSideIsGiven) {
+    SetGameSetting(LowMem_Settings(), 11, 0);
+    SetGameSetting(LowMem_Settings(), 12, 2);
+    view.human[1] = 1;
+    bt->BattingTeamSet(1);
+    const float sideOne = bt->cursorScale;
+    view.pinnedSide = 1;
+    for (int given : {0, 1}) {
+        bt->BattingTeamSet(given);
+        EXPECT_EQ(bt->battingSide, 1) << given;
+        EXPECT_FLOAT_EQ(bt->cursorScale, sideOne) << given;
+    }
+    view.pinnedSide = -1;
+    bt->BattingTeamSet(0);
+    EXPECT_EQ(bt->battingSide, 0);
 }
 
 TEST_F(BatTimingTest, GuessGranularityFromThePitcher) {

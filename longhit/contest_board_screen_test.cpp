@@ -1,0 +1,176 @@
+#include "longhit/contest_board_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "longhit/contest_test_world.h"
+#include "longhit/home_run_contest.h"
+#include "osd/osd_test_screens.h"
+
+namespace {
+
+constexpr int kConfirm = 0x40, kBack = 0x10, kLeft = 0x8000, kRight = 0x2000;
+
+class ContestScreens : public fetest::OverlayScreens {
+ protected:
+  void Contest(int entrants) {
+    fetest::ColdLeague();
+    const char* names[] = {"Ash", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Gum", "Hazel"};
+    for (int i = 0; i < entrants; ++i) fetest::GamePlayer(0, i, names[i], {}, {}, i);
+    world.settings[33] = static_cast<uint8_t>(entrants);
+    contest.WorldSet(&world, &play);
+    contest.Init();
+    buttons_.Init(1);
+  }
+  // Overlay frames with the board stepped after each; the frame it reported done, or -1.
+  int BoardFrames(int n, int pressed = 0, int idle = 0, int notice = 0) {
+    for (int i = 0; i < n; ++i) {
+      Frame();
+      if (board.Update(i == n - 1 ? pressed : 0, idle, notice)) return i;
+    }
+    return -1;
+  }
+  int Taking() {
+    for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kTaking; ++i) BoardFrames(1);
+    return board.state == ContestStandingsBoard::kTaking;
+  }
+
+  ScriptedContestWorld world;
+  ScriptedPlay play;
+  HomeRunContest contest;
+  ContestStandingsBoard board;
+};
+
+TEST_F(ContestScreens, TwoEntrantsFromAMenuShowOneColumnAndCloseOnConfirm) {
+  Contest(2);
+  contest.entrants[1].roundHomeRuns[0] = 3;
+  contest.entrants[1].roundLongest[0] = 412.9f;
+  board.Show(contest, 0, ContestStandingsBoard::kModeMenu, 0);
+  ASSERT_EQ(board.rows, 2);
+  EXPECT_FLOAT_EQ(board.rowX[0], 280.0f);
+  EXPECT_FLOAT_EQ(board.rowX[1], 280.0f);
+  EXPECT_EQ(buttons_.PendingLegend(), 58);
+  const std::string first = PlainTextOf(board.texts[0]), second = PlainTextOf(board.texts[1]);
+  EXPECT_NE(first.find("Ash"), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.size() - 2), "00") << "no home run and no ball: 0 and 0";
+  EXPECT_NE(second.find("Birch"), std::string::npos) << second;
+  EXPECT_EQ(second.substr(second.size() - 4), "3412") << second;
+  EXPECT_EQ(PlainTextOf(board.numbers[1]), "2");
+  ASSERT_TRUE(Taking());
+  // Nothing to turn to; confirm closes at once and the board goes when its fade ends.
+  EXPECT_EQ(BoardFrames(1, kLeft), -1);
+  EXPECT_EQ(board.page, 0);
+  EXPECT_EQ(BoardFrames(1, kConfirm), 0);
+  EXPECT_EQ(board.texts[0], -1) << "its strings fade out and are let go";
+  EXPECT_GE(BoardFrames(30), 0);
+  EXPECT_EQ(board.shown, 0);
+}
+
+TEST_F(ContestScreens, FiveEntrantsLeaveTheFinalsPlatesEmptyUntilItIsReached) {
+  Contest(5);
+  board.Show(contest, -1, ContestStandingsBoard::kModeAfterRound, 0);
+  ASSERT_EQ(board.rows, 7);
+  const float ys[] = {288, 252, 216, 180, 144};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(board.rowY[i], ys[i]) << i;
+    EXPECT_GE(board.texts[i], 0) << i;
+  }
+  EXPECT_FLOAT_EQ(board.rowX[5], 300.0f);
+  EXPECT_EQ(board.texts[5], -1);
+  EXPECT_EQ(board.texts[6], -1);
+  EXPECT_GE(board.plates[6][0], 0) << "an empty plate still stands";
+  EXPECT_EQ(buttons_.PendingLegend(), 123);
+}
+
+TEST_F(ContestScreens, EightEntrantsInTheFinalOpenOnTheSecondPageAndTurnBack) {
+  Contest(8);
+  contest.round = 2;
+  for (int e : {1, 5}) contest.entrants[e].roundsPassed = 2;
+  for (int e : {2, 3}) contest.entrants[e].roundsPassed = 1;
+  board.Show(contest, 0, ContestStandingsBoard::kModeMenu, 0);
+  EXPECT_EQ(board.page, 2);
+  EXPECT_EQ(buttons_.PendingLegend(), 121);
+  ASSERT_TRUE(Taking());
+  BoardFrames(1, kLeft);
+  EXPECT_EQ(board.page, 2) << "Left on the second page does nothing";
+  EXPECT_EQ(board.state, ContestStandingsBoard::kTaking);
+  BoardFrames(1, kRight);
+  EXPECT_EQ(board.page, 1);
+  EXPECT_EQ(board.state, ContestStandingsBoard::kAnimating);
+  ASSERT_TRUE(Taking()) << "the slide's end takes input again";
+  EXPECT_FLOAT_EQ(board.offset, 232.0f);
+  BoardFrames(1, kLeft);
+  EXPECT_EQ(board.page, 2);
+  ASSERT_TRUE(Taking());
+  EXPECT_FLOAT_EQ(board.offset, 0.0f);
+  EXPECT_EQ(BoardFrames(1, kBack), 0);
+}
+
+TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
+  Contest(3);
+  board.Show(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
+  std::vector<int> announced;
+  int done = -1;
+  for (int i = 0; i < 60 && done < 0; ++i) {
+    Frame();
+    if (board.Update(0, 1, 0)) done = i;
+    if (board.announce >= 0) {
+      announced.push_back(board.announce);
+      board.announce = -1;
+    }
+  }
+  EXPECT_EQ(announced, (std::vector<int>{0, 1, 2}));
+  EXPECT_GE(done, 0) << "the board closes after the last introduction";
+
+  // Confirm during the introductions ends them at once.
+  board = ContestStandingsBoard{};
+  board.Show(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
+  for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kIntroducing; ++i) BoardFrames(1);
+  ASSERT_EQ(board.state, ContestStandingsBoard::kIntroducing);
+  EXPECT_EQ(BoardFrames(1, kConfirm, 0), -1);
+  EXPECT_EQ(board.state, ContestStandingsBoard::kAnimating);
+  EXPECT_GE(BoardFrames(30), 0);
+}
+
+TEST_F(ContestScreens, ARoundToReplayOpensTheNoticeFirst) {
+  Contest(3);
+  board.Show(contest, -1, ContestStandingsBoard::kModeAfterRound, 1);
+  for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kNotice; ++i) BoardFrames(1);
+  ASSERT_EQ(board.state, ContestStandingsBoard::kNotice);
+  EXPECT_NE(MessageText().find("The round needs to be replayed."), std::string::npos) << MessageText();
+  EXPECT_EQ(BoardFrames(1, 0, 0, 0), -1);
+  EXPECT_EQ(board.state, ContestStandingsBoard::kNotice) << "the board waits for the notice's answer";
+  ASSERT_TRUE(Until([&] { return message_.state == 5; }));
+  message_.Input(kConfirm);
+  ASSERT_TRUE(Until([&] { return message_.state == 0; })) << message_.state;
+  BoardFrames(1, 0, 0, message_.result);
+  EXPECT_EQ(board.state, ContestStandingsBoard::kTaking);
+}
+
+TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
+  Contest(3);
+  for (int e : {0, 2}) contest.entrants[e].active = 0;
+  contest.entrants[1].totalHomeRuns = 7;
+  contest.entrants[1].longestOverall = 455.8f;
+  ContestWinnerScreen winner;
+  const int player = winner.Show(contest, world.settings, 0);
+  EXPECT_EQ(player, 101);
+  EXPECT_EQ(winner.Show(contest, world.settings, 0), 101) << "shown again: the same player";
+  EXPECT_EQ(PlainTextOf(winner.title), "Home Run Derby Winner");
+  EXPECT_NE(PlainTextOf(winner.name).find("Birch"), std::string::npos);
+  EXPECT_NE(PlainTextOf(winner.total).find("7"), std::string::npos) << TextOf(winner.total);
+  EXPECT_NE(PlainTextOf(winner.longest).find("455"), std::string::npos) << TextOf(winner.longest);
+  int closed = 0;
+  for (int i = 0; i < 60 && winner.state != ContestWinnerScreen::kTaking; ++i) Frame();
+  ASSERT_EQ(winner.state, ContestWinnerScreen::kTaking);
+  EXPECT_EQ(winner.Update(kConfirm), 0);
+  for (int i = 0; i < 60 && !closed; ++i) {
+    Frame();
+    closed = winner.Update(0);
+  }
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace

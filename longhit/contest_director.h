@@ -1,0 +1,88 @@
+// The contest's flow: a phase machine that follows the play manager's play state and, on
+// entering each phase, drives the batter panel, the distance meter and the standings board,
+// fades the catcher, keeps the plate umpire hidden and posts the events the cameras, the
+// audio and the overlay listen to.
+//
+// Director states: 1 intro, 2 contest starting, 5 next batter, 6 batter up, 7 at the plate,
+// 8 pitcher delivering, 9 pitch in flight, 11 pitch caught, 12 ball in play, 13 play over,
+// 14 replay, 15 round break, 17 contest over, 19 end menu, 20 leaving.
+#pragma once
+
+#include <cstdint>
+
+#include "core/vector_math.h"
+#include "longhit/contest_panels.h"
+
+class ContestWorld;
+class CManagerTest;
+
+// What the flow drives beyond the match: the overlay's screens, the motion layer's idle
+// flag, the plate umpire, the camera, the fades and the way out. The program answers with
+// the real ones; the tests record the calls.
+class ContestStage {
+ public:
+  virtual ~ContestStage() = default;
+  virtual void IdleAllowedSet(int allowed) = 0;
+  virtual void UmpireMainAlphaSet(int alpha) = 0;
+  virtual int IntroOverBool() = 0;
+  virtual void FadeIn() = 0;
+  // A fade to black whose end writes `value` into `*done`.
+  virtual void FadeOut(int32_t* done, int32_t value) = 0;
+  // The standings board: 0 as the introduction, 1 after a round (with the replay notice
+  // when `replay` is set).
+  virtual void BoardOpen(int afterRound, int replay) = 0;
+  // Shows the winner screen; returns its result word.
+  virtual int WinnerShow() = 0;
+  virtual void WinnerClose() = 0;
+  virtual void EndMenuOpen() = 0;
+  virtual void BatterCardShow(int entrant) = 0;
+  virtual void BatterCardHide() = 0;
+  virtual int EntrantPlayerGet(int entrant) = 0;  // player id, -1 for none
+  virtual void CameraFollowSet(int follow) = 0;
+  virtual void MarkersOff() = 0;
+  virtual void ReplayStart() = 0;
+  virtual void TimingStep(float dt) = 0;
+  virtual Vec3 BallLaunchGet() = 0;
+  virtual float PitchSpeedGet() = 0;
+  virtual void ExitToFrontEnd() = 0;
+};
+
+class ContestDirector {
+ public:
+  static constexpr float kCatcherAlphaA = 255.0f;
+  static constexpr float kCatcherAlphaB = 25.0f;
+  enum { kStateLeaving = 20 };
+
+  void Bind(CManagerTest* manager, ContestWorld* world, ContestStage* stage);
+  // The intro; once it is over (at once when there is none) the contest starts.
+  void Start();
+  void Update(float dt);
+  void SetState(int state, float duration);
+  void TriggersPoll();
+  // The pause menu's and the end menu's Quit: a second's fade, then the way out.
+  void QuitStart();
+  void CatcherAlphaSet(float alpha);
+  // The plate umpire is never shown, whatever he is given.
+  void UmpireAlphaSet(float alpha);
+
+  int32_t state = 0;
+  int32_t previous = 0;
+  float timer = 0.0f;
+  float duration = 0.0f;
+  int32_t currentPlayer = -1;
+  int32_t playOverSent = 0;
+  int32_t triggersInstalled = 0;
+  int32_t followFlag = 0;
+  float catcherAlpha = kCatcherAlphaA;
+  ContestBatterPanel panel;
+  ContestDistanceMeter meter;
+
+ private:
+  void Enter(int s);
+  void Post(int event, const int32_t* words, int count);
+  void CatcherFade(float from, float to);
+
+  CManagerTest* manager = nullptr;
+  ContestWorld* world = nullptr;
+  ContestStage* stage = nullptr;
+};

@@ -1,0 +1,229 @@
+#include "longhit/contest_director.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "longhit/contest_play_manager.h"
+#include "longhit/contest_test_world.h"
+
+namespace {
+
+class ScriptedStage : public ContestStage {
+ public:
+  void IdleAllowedSet(int allowed) override { idle = allowed; }
+  void UmpireMainAlphaSet(int alpha) override { umpireAlphas.push_back(alpha); }
+  int IntroOverBool() override { return introOver; }
+  void FadeIn() override { ++fadeIns; }
+  void FadeOut(int32_t* done, int32_t value) override {
+    fadeDone = done;
+    fadeValue = value;
+  }
+  void BoardOpen(int afterRound, int replay) override { boards.push_back(afterRound * 10 + replay); }
+  int WinnerShow() override {
+    ++winnerShown;
+    return 7;
+  }
+  void WinnerClose() override { ++winnerClosed; }
+  void EndMenuOpen() override { ++endMenus; }
+  void BatterCardShow(int entrant) override { card = entrant; }
+  void BatterCardHide() override { card = -1; }
+  int EntrantPlayerGet(int entrant) override { return 100 + entrant; }
+  void CameraFollowSet(int follow) override { this->follow = follow; }
+  void MarkersOff() override { ++markersOff; }
+  void ReplayStart() override { ++replays; }
+  void TimingStep(float) override { ++timingSteps; }
+  Vec3 BallLaunchGet() override { return Vec3{1.0f, 3.0f, 60.0f}; }
+  float PitchSpeedGet() override { return 62.0f; }
+  void ExitToFrontEnd() override { ++exits; }
+
+  int idle = -1;
+  std::vector<int> umpireAlphas;
+  int introOver = 1;
+  int fadeIns = 0;
+  int32_t* fadeDone = nullptr;
+  int32_t fadeValue = 0;
+  std::vector<int> boards;
+  int winnerShown = 0, winnerClosed = 0, endMenus = 0;
+  int card = -1;
+  int follow = 0;
+  int markersOff = 0, replays = 0, timingSteps = 0, exits = 0;
+};
+
+struct Director : public ::testing::Test {
+  void SetUp() override {
+    manager.WorldSet(&world);
+    manager.Init();
+    director.Bind(&manager, &world, &stage);
+  }
+  // The play manager in `play`, the director's next frame.
+  void Play(int play) {
+    manager.playState = play;
+    director.Update(1.0f / 60.0f);
+  }
+  std::vector<int32_t> Last(int event) const {
+    for (auto it = world.events.rbegin(); it != world.events.rend(); ++it)
+      if (it->event == event) return it->words;
+    return {-99};
+  }
+
+  ScriptedContestWorld world;
+  CManagerTest manager;
+  ScriptedStage stage;
+  ContestDirector director;
+};
+
+TEST_F(Director, WaitsForTheIntroThenStartsTheContestAsRoundOne) {
+  stage.introOver = 0;
+  director.Start();
+  EXPECT_EQ(director.state, 1);
+  EXPECT_EQ(stage.idle, 0);
+  // Before the contest starts the play manager's initial state drives nothing.
+  Play(5);
+  EXPECT_EQ(director.state, 1);
+  EXPECT_TRUE(world.events.empty());
+
+  stage.introOver = 1;
+  director.Update(1.0f / 60.0f);
+  EXPECT_EQ(director.state, 2);
+  EXPECT_EQ(stage.fadeIns, 1);
+  EXPECT_EQ(manager.playState, 2) << "the contest started";
+  ASSERT_EQ(world.events.size(), 2u);
+  EXPECT_EQ(world.events[0].event, 11);
+  EXPECT_EQ(world.events[1].event, 14);
+  EXPECT_EQ(world.events[1].words, (std::vector<int32_t>{1, 1}));
+}
+
+TEST_F(Director, EntersTheStateEachPlayStateTriggers) {
+  director.Start();
+  struct Case {
+    int play, state;
+    float duration;
+  };
+  const Case cases[] = {
+      {5, 5, 0.0f},   {6, 6, 0.0f},  {7, 7, 0.0f},   {8, 8, 0.0f},   {9, 9, 0.0f},   {12, 11, 0.5f},
+      {11, 12, 1.0f}, {13, 13, 0.0f}, {17, 14, 0.0f}, {14, 15, 0.0f}, {16, 17, 0.0f}, {19, 19, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Play(c.play);
+    EXPECT_EQ(director.state, c.state) << "play state " << c.play;
+    EXPECT_FLOAT_EQ(director.duration, c.duration) << "play state " << c.play;
+  }
+  // A play state that names no director state leaves the one entered.
+  Play(0);
+  EXPECT_EQ(director.state, 19);
+}
+
+TEST_F(Director, PostsWhatEachPhaseOfAPitchAnnounces) {
+  director.Start();
+  manager.contest.current = 1;
+  Play(5);
+  EXPECT_EQ(stage.boards, (std::vector<int>{0})) << "the board as introduction";
+  EXPECT_EQ(world.EventCount(13), 1);
+  Play(6);
+  EXPECT_EQ(director.currentPlayer, 101);
+  EXPECT_EQ(stage.card, 1);
+  EXPECT_EQ(Last(24), (std::vector<int32_t>{0, 1, 0}));
+  Play(7);
+  EXPECT_EQ(stage.card, -1);
+  EXPECT_EQ(director.panel.shown, 1);
+  EXPECT_EQ(director.meter.shown, 1);
+  EXPECT_EQ(world.catcherAlpha, 25) << "the catcher fades while the batter is up";
+  EXPECT_EQ(Last(47), (std::vector<int32_t>{0}));
+  Play(8);
+  EXPECT_EQ(Last(48), (std::vector<int32_t>{0, 0}));
+  Play(9);
+  Play(9);
+  EXPECT_EQ(stage.timingSteps, 2);
+  Play(12);
+  EXPECT_EQ(Last(52).size(), 5u);
+  EXPECT_EQ(Last(52)[4], 1);
+  Play(13);
+  Play(13);
+  EXPECT_EQ(world.EventCount(15), 1) << "play over once per play";
+  EXPECT_EQ(world.catcherAlpha, 255);
+}
+
+TEST_F(Director, PanelsSideFollowsTheBatterUnlessTheCameraIsBehindThePitcher) {
+  struct Case {
+    int camera, battingSide, side;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {4, 1, 0}, {4, 0, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    world.settings[9] = static_cast<uint8_t>(c.camera);
+    director.Start();
+    manager.contest.battingSide = c.battingSide;
+    Play(6);
+    Play(7);
+    EXPECT_EQ(director.panel.side, c.side) << "camera " << c.camera << " batting side " << c.battingSide;
+    EXPECT_EQ(director.meter.side, c.side) << "camera " << c.camera << " batting side " << c.battingSide;
+  }
+}
+
+TEST_F(Director, DistanceDigitsShowOnABattedBallOnlyWithTheMeterSettingOn) {
+  for (int setting : {0, 1}) {
+    SetUp();
+    world.settings[15] = static_cast<uint8_t>(setting);
+    director.Start();
+    Play(6);
+    Play(7);
+    Play(11);
+    EXPECT_EQ(director.meter.digitsHidden, setting ? 0 : 1) << "setting " << setting;
+    EXPECT_EQ(stage.follow, 1);
+    EXPECT_EQ(Last(36).size(), 8u);
+    Play(13);
+    EXPECT_EQ(director.meter.digitsHidden, 1);
+  }
+}
+
+TEST_F(Director, ARoundBreakAnnouncesTheRoundAgainWhenNobodyHomered) {
+  director.Start();
+  // Round 0 closed without a home run: the contest keeps the round and sets the replay flag.
+  manager.replay = 1;
+  Play(14);
+  EXPECT_EQ(director.state, 15);
+  EXPECT_EQ(stage.boards.back(), 11) << "the board after a round, with the replay notice";
+  EXPECT_EQ(director.panel.shown, 0);
+  EXPECT_EQ(Last(16), (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(Last(14), (std::vector<int32_t>{1, 1}));
+  Play(6);
+  manager.replay = 0;
+  Play(14);
+  EXPECT_EQ(Last(14), (std::vector<int32_t>{1, 1})) << "the replayed round is announced as the same round";
+  EXPECT_EQ(stage.boards.back(), 10);
+  // The next round is announced as round 2.
+  manager.contest.round = 1;
+  Play(6);
+  Play(14);
+  EXPECT_EQ(Last(14), (std::vector<int32_t>{2, 1}));
+}
+
+TEST_F(Director, ThePlateUmpireStaysHiddenInEveryState) {
+  director.Start();
+  for (int play : {5, 6, 7, 8, 9, 12, 11, 13, 17, 14, 16, 19, 2}) Play(play);
+  ASSERT_FALSE(stage.umpireAlphas.empty());
+  for (int a : stage.umpireAlphas) EXPECT_EQ(a, 0);
+}
+
+TEST_F(Director, TheEndShowsTheWinnerThenTheMenuAndQuitLeavesAfterTheFade) {
+  director.Start();
+  Play(16);
+  EXPECT_EQ(stage.winnerShown, 1);
+  EXPECT_EQ(world.EventCount(17), 1);
+  EXPECT_EQ(Last(20), (std::vector<int32_t>{7}));
+  Play(19);
+  EXPECT_EQ(stage.winnerClosed, 1);
+  EXPECT_EQ(stage.endMenus, 1);
+  EXPECT_EQ(world.EventCount(21), 1);
+
+  director.QuitStart();
+  ASSERT_NE(stage.fadeDone, nullptr);
+  director.Update(1.0f / 60.0f);
+  EXPECT_EQ(stage.exits, 0) << "not before the fade ends";
+  *stage.fadeDone = stage.fadeValue;
+  director.Update(1.0f / 60.0f);
+  EXPECT_EQ(stage.exits, 1);
+}
+
+}  // namespace
