@@ -1694,6 +1694,7 @@ TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
   if (lanes == 8) {
     switch (tpsm) {
       case kPsmCt32: return lanes8::TexSampleRow<kPsmCt32, Lod>;
+      case kPsmCt24: return lanes8::TexSampleRow<kPsmCt24, Lod>;
       case kPsmCt16: return lanes8::TexSampleRow<kPsmCt16, Lod>;
       case kPsmCt16s: return lanes8::TexSampleRow<kPsmCt16s, Lod>;
       case kPsmT8: return lanes8::TexSampleRow<kPsmT8, Lod>;
@@ -1704,6 +1705,7 @@ TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
 #endif
   switch (tpsm) {
     case kPsmCt32: return lanes4::TexSampleRow<kPsmCt32, Lod>;
+    case kPsmCt24: return lanes4::TexSampleRow<kPsmCt24, Lod>;
     case kPsmCt16: return lanes4::TexSampleRow<kPsmCt16, Lod>;
     case kPsmCt16s: return lanes4::TexSampleRow<kPsmCt16s, Lod>;
     case kPsmT8: return lanes4::TexSampleRow<kPsmT8, Lod>;
