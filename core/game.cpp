@@ -28,6 +28,7 @@
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
 #include "platform/clock.h"
+#include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/hand_over.h"
 #include "platform/settings.h"
@@ -719,8 +720,11 @@ void Game_MainLoop() {
 // drawn) the picture is never looked at, so only the frame's pacing
 // and presentation are kept. A frame dump without a window or real-time pacing looks only
 // at every KORVO_FRAMEDUMP_EVERY-th frame: the frames just before and after each dumped one
-// are drawn (the display shows a frame a little after it was drawn), the rest only paced.
-// Nothing the match decides depends on what is drawn.
+// are drawn (the display shows a frame a little after it was drawn), the rest only paced,
+// their overlay stepped as in a run nobody watches. The dump counts presented pictures,
+// the stadium's intro movie's among them, so a frame is placed by the picture it will
+// present as, not by the game frames run. Nothing the match decides depends on what is
+// drawn.
 static bool FrameDrawn() {
   static const bool watched = plat::RealTime() || plat::Window() || !plat::FrameTimesFile().empty();
   static const bool dumped = !plat::FrameDumpDir().empty();
@@ -729,7 +733,7 @@ static bool FrameDrawn() {
   if (!dumped) return false;
   constexpr uint32_t kAround = 3;
   if (every <= 2 * kAround + 1) return true;
-  const uint32_t k = (s_framesRun + 1) % every;  // this frame's number, counted from 1
+  const uint32_t k = (plat::GsCountersGet().presented + 1) % every;  // the number this frame will present as
   return k <= kAround || k >= every - kAround;
 }
 
@@ -743,8 +747,10 @@ static void PostRenderSteps(void* camera) {
 void Game_RenderFrame() {
   EngineCamera* camera = g_mainCamera.GetEngineCamera();
   if (!FrameDrawn() || !camera) {
-    // The overlay's widgets step their animations all the same.
+    // The overlay's widgets step their animations all the same, undrawn.
+    plat::PictureUnseenSet(true);
     OSDGraphics::Render();
+    plat::PictureUnseenSet(false);
     PostRenderSteps(camera);
     System_WaitVBlank(2);
     if (camera) RwCameraRasterPresent(camera, nullptr, 0);

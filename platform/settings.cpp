@@ -217,7 +217,13 @@ void CheckSettings() {
 }
 
 bool Window() { return SettingFlag("KORVO_WINDOW"); }
-bool PictureWatched() { return RealTime() || Window() || !FrameDumpDir().empty() || !FrameTimesFile().empty(); }
+namespace {
+bool g_pictureUnseen = false;
+}  // namespace
+void PictureUnseenSet(bool unseen) { g_pictureUnseen = unseen; }
+bool PictureWatched() {
+  return !g_pictureUnseen && (RealTime() || Window() || !FrameDumpDir().empty() || !FrameTimesFile().empty());
+}
 
 std::string StatePath(const std::string& name) {
   // Refused: empty names, absolute paths and any ".." part, whichever separator is used.

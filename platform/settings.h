@@ -42,8 +42,12 @@ std::string ProgramFileName();
 // chain of programs writing one setting's file never overwrites an earlier program's.
 std::string RunNamed(const std::string& path);
 // Someone looks at the presented frames: a frame dump, the window, real-time pacing or the
-// frame times.
+// frame times, and the frame being made is not one a program marked unseen.
 bool PictureWatched();
+// A program marks the frame it is making unseen while it steps one that a frame dump
+// passes over (no window, no pacing, far from every dumped frame): its overlay then steps
+// as in a run nobody watches instead of drawing over a picture that is never cleared.
+void PictureUnseenSet(bool unseen);
 
 // The state folder as set, without creating it (empty when it does not exist); for tools
 // that only read what a program left there.

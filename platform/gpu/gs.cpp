@@ -1406,6 +1406,16 @@ using V4u = uint32_t __attribute__((vector_size(16)));
 #endif
 }
 
+// f x c + h x fog lane by lane for all four in 0-255, the weights packed as f | h << 16:
+// one multiply-add of 16-bit halves where there is SSE2 (the sum is at most 65,025).
+[[gnu::always_inline]] inline V4i FogMix(V4i c, V4i fog, V4i weights) {
+#if defined(__SSE2__)
+  return V4i(_mm_madd_epi16(__m128i(c | fog << 16), __m128i(weights)));
+#else
+  return (weights & 0xFFFF) * c + (weights >> 16) * fog;
+#endif
+}
+
 // memcpy of 2 to 32 bytes (an even count) without the library call: two copies of a fixed
 // size that overlap in the middle.
 [[gnu::always_inline]] inline void SmallCopy(uint8_t* to, const uint16_t* from, size_t bytes) {
@@ -1694,6 +1704,7 @@ TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
   if (lanes == 8) {
     switch (tpsm) {
       case kPsmCt32: return lanes8::TexSampleRow<kPsmCt32, Lod>;
+      case kPsmCt24: return lanes8::TexSampleRow<kPsmCt24, Lod>;
       case kPsmCt16: return lanes8::TexSampleRow<kPsmCt16, Lod>;
       case kPsmCt16s: return lanes8::TexSampleRow<kPsmCt16s, Lod>;
       case kPsmT8: return lanes8::TexSampleRow<kPsmT8, Lod>;
@@ -1704,6 +1715,7 @@ TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
 #endif
   switch (tpsm) {
     case kPsmCt32: return lanes4::TexSampleRow<kPsmCt32, Lod>;
+    case kPsmCt24: return lanes4::TexSampleRow<kPsmCt24, Lod>;
     case kPsmCt16: return lanes4::TexSampleRow<kPsmCt16, Lod>;
     case kPsmCt16s: return lanes4::TexSampleRow<kPsmCt16s, Lod>;
     case kPsmT8: return lanes4::TexSampleRow<kPsmT8, Lod>;
@@ -2424,8 +2436,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
             V4f l0, l1;
             weights(&l0, &l1);
             const V4f l2 = 1.0f - l0 - l1;
-            const V4i f = Clamp255(Round(q.fogA * l0 + q.fogB * l1 + q.fogC * l2)), h = 255 - f;
-            c[0] = (f * c[0] + h * q.fogR) >> 8, c[1] = (f * c[1] + h * q.fogG) >> 8, c[2] = (f * c[2] + h * q.fogB8) >> 8;
+            const V4i f = Clamp255(Round(q.fogA * l0 + q.fogB * l1 + q.fogC * l2)), fh = f | (255 - f) << 16;
+            c[0] = FogMix(c[0], q.fogR, fh) >> 8, c[1] = FogMix(c[1], q.fogG, fh) >> 8, c[2] = FogMix(c[2], q.fogB8, fh) >> 8;
           }
           if (q.blends) {
             // The pixel routine's blend lane by lane: the source's channels, the destination's

@@ -82,6 +82,35 @@ TEST(GsThreads, RecordedFramesDrawTheSamePixelsOnAnyNumberOfThreads) {
   }
 }
 
+// The rows drawn several pixels at a time (four or eight lanes: textured rows of every
+// texture format the frames read, the 24-bit targets read back as textures among them,
+// fogged and untextured rows, 16-bit targets) leave every byte the pixel routine leaves.
+TEST(GsThreads, RecordedFramesDrawWhatThePixelRoutineDraws) {
+  const int before = GsThreads();
+  GsThreadsSet(1);
+  for (const char* name : {"day_frame", "night_frame", "pip_frame"}) {
+    const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/" + name + ".kgsc");
+    ASSERT_FALSE(rec.empty()) << name;
+    std::vector<uint8_t> pixelRoutine;
+    for (int lanes : {1, 4, 0}) {
+      GsTexRowLanesSet(lanes);
+      std::string why;
+      ASSERT_TRUE(GsCaptureReplay(rec.data(), rec.size(), &why)) << name << ": " << why;
+      const uint64_t rowsDecoded = GsTexRowsDecoded();
+      GsDrawFinish();
+      std::vector<uint8_t> vram(VramBase(), VramBase() + kVramSize);
+      if (lanes == 1) {
+        pixelRoutine = std::move(vram);
+        continue;
+      }
+      EXPECT_GT(rowsDecoded, 0u) << name << ": the rows of " << lanes << " lanes did not draw";
+      EXPECT_EQ(FirstPageApart(pixelRoutine, vram), -1) << name << " with " << lanes << " lanes (0: the most)";
+    }
+  }
+  GsTexRowLanesSet(0);
+  GsThreadsSet(before);
+}
+
 void W(uint8_t reg, uint64_t v) { GsRegisterWrite(reg, v); }
 uint64_t Xyz(int x, int y, uint32_t z) { return uint64_t(uint32_t(x) & 0xFFFF) | uint64_t(uint32_t(y) & 0xFFFF) << 16 | uint64_t(z) << 32; }
 uint64_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
