@@ -14,6 +14,7 @@
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_model_view.h"
+#include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
 #include "osd/fe_system.h"
@@ -78,7 +79,8 @@ int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0
 // A slot set up by a screen shows its player (the created player in the custom uniform,
 // with the bat for a batter) in front of the park, where the slot puts him on the screen,
 // playing his sequence clip after clip. Once the slot is let go, the park shows there again.
-void PlayerModelIsDrawn() {
+// The hint balloon shows its text over its plate.
+void PlayerModelAndBalloonAreDrawn() {
   ASSERT_NE(g_feModelView, nullptr);
   ASSERT_TRUE(g_feModelView->PlayersBuilt()) << "the sample disc has the front end's animations and models";
   Drawn(4);
@@ -104,6 +106,18 @@ void PlayerModelIsDrawn() {
   EXPECT_EQ(g_feModelView->slots[0].step, 1) << "the sequence moves on when a clip has run out";
   EXPECT_EQ(g_feModelView->slots[0].animId, 16);
   g_feModelView->slots[0].active = 0;
+  // The hint balloon slides in at the top right over its plate (model 65), which lies
+  // under its text: the dark band fills the corner behind it.
+  g_feHintPopup->TextSet("EXHIBITION GAME");
+  const std::vector<uint8_t> hint = Drawn(90);
+  int plate = 0;
+  for (int y = 15; y < 55; ++y)
+    for (int x = 300; x < 630; ++x) {
+      const uint8_t* p = &hint[(size_t(y) * 640 + size_t(x)) * 3];
+      plate += p[0] < 60 && p[1] < 60 && p[2] > 35 && p[2] < 100;
+    }
+  EXPECT_GT(plate, 8000) << "the balloon's plate";
+  g_feHintPopup->TextSet("");
 }
 
 // A warm start reports its loading in the listed steps, and the launch's fade lasts one
@@ -135,7 +149,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   ASSERT_EQ(Frontend::ProgressCount(), int(std::size(steps)));
   for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
 
-  PlayerModelIsDrawn();
+  PlayerModelAndBalloonAreDrawn();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;
