@@ -27,14 +27,22 @@ struct Closer {
   }
 };
 
+// A created player's file from memory where the program keeps it, else from the disc.
+File* OpenPlayerFile(const char* path, const char* mode, bool created) {
+  int size = 0;
+  if (created && g_zorCustomFileBytes != nullptr)
+    if (const void* bytes = g_zorCustomFileBytes(path, &size)) return File::OpenMemory(bytes, size);
+  return File::Open(path, mode);
+}
+
 const char* FaceVariant(const ZorPlayerInfo& info) {
   int v = info.playerData ? info.playerData[PlayerDataBytes::kFaceVariant] : 0;
   return v == 1 ? "m" : v == 2 ? "g" : "n";
 }
 
 // The face from one file; the message of the first fault, false.
-bool FaceFrom(const char* path, Raster* raster) {
-  File* f = File::Open(path, "rb");
+bool FaceFrom(const char* path, Raster* raster, bool created = false) {
+  File* f = OpenPlayerFile(path, "rb", created);
   if (!f) {
     std::printf("LoadFaceTexture: file %s could not be opened for read.\n", path);
     return false;
@@ -71,6 +79,8 @@ bool FaceFrom(const char* path, Raster* raster) {
 
 }  // namespace
 
+const void* (*g_zorCustomFileBytes)(const char* path, int* size) = nullptr;
+
 bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, float* headHeight) {
   char path[160];
   if (info.created) {
@@ -80,7 +90,7 @@ bool ZorHeadFileLoad(const ZorPlayerInfo& info, int file, RpClumpObj* clump, flo
   }
   float lo = 99.0f, hi = -99.0f;
   if (file == 1 && headHeight) *headHeight = 1.0f;
-  File* f = File::Open(path, "rb");
+  File* f = OpenPlayerFile(path, "rb", info.created);
   if (!f) {
     std::printf("ZorPlayer::LoadHeads(), Player %s could not locate file head01.bin", info.name);
     return false;
@@ -149,7 +159,7 @@ bool ZorFaceLoad(const ZorPlayerInfo& info, Texture* face) {
   } else {
     std::snprintf(path, sizeof path, "%s/face.raw", info.headFolder ? info.headFolder : "");
   }
-  if (FaceFrom(path, r)) return true;
+  if (FaceFrom(path, r, info.created)) return true;
   return FaceFrom("data/heads/Error/face.raw", r);
 }
 

@@ -19,3 +19,7 @@ bool ZorFaceLoad(const ZorPlayerInfo& info, Texture* face);
 // Body and height scale from the player's info.bin; false (scales untouched) when missing
 // or short.
 bool ZorBodyScaleLoad(const ZorPlayerInfo& info, float* bodyScale, float* heightScale);
+// Where created players' head and face files are read from when a program keeps them in
+// memory (the front end reads them all at start-up): the bytes of a path, or null to read
+// it from the disc. Null by default.
+extern const void* (*g_zorCustomFileBytes)(const char* path, int* size);

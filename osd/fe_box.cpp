@@ -148,7 +148,38 @@ void FeBox::SlideOut(int32_t toSide, int32_t length, int32_t delay, int32_t* don
   y = ty;
 }
 
+void FeBox::AnimStart(int32_t direction, int32_t count, int32_t value) {
+  animValue = value;
+  animCount = count;
+  flags = (flags | kAnimating) & ~uint32_t(kAnimUp);
+  if (direction) flags |= kAnimUp;
+  PathsBuild();
+}
+
+void FeBox::Set(int32_t kind, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue, int32_t release,
+                float px, float py, float pw, float ph, float targetW, float targetH) {
+  bodyKind = kind;
+  x = fullX = px, y = fullY = py;
+  w = fromW = pw, h = fromH = ph;
+  fullW = targetW, fullH = targetH;
+  // Larger either way opens, otherwise it closes: the same size change, told apart for
+  // the sounds and tab of an opening box.
+  flags = (flags | kResize) & ~uint32_t(kGrow);
+  if (targetW > pw || targetH > ph) flags |= kGrow;
+  if (release) state = 3;
+  sizeFader.Start(float(length), float(delay), donePtr, doneValue);
+  PathsBuild();
+}
+
 void FeBox::SizeStep() {
+  if (flags & kResize) {
+    const float t = sizeFader.Step();
+    w = fromW + (fullW - fromW) * t;
+    h = fromH + (fullH - fromH) * t;
+    if (!sizeFader.active) flags &= ~uint32_t(kResize);
+    PathsBuild();
+    return;
+  }
   float t = sizeFader.Step();
   if (!(flags & kGrow)) t = 1.0f - t;
   float nw = fullW * t, nh = fullH * t, nx = fullX, ny = fullY;
@@ -315,6 +346,20 @@ void FeBoxMan::ResizeStart(int box, int32_t length, int32_t delay, int32_t* done
 void FeBoxMan::FadeStart(int box, int32_t from, int32_t to, int32_t mode, int32_t length, int32_t delay,
                          int32_t* donePtr, int32_t doneValue, int32_t freeWhenDone) {
   if (FeBox* b = Get(box)) b->FadeStart(from, to, mode, length, delay, donePtr, doneValue, freeWhenDone);
+}
+
+void FeBoxMan::BoxAnimStart(int box, int32_t direction, int32_t count, int32_t value) {
+  if (FeBox* b = Get(box)) b->AnimStart(direction, count, value);
+}
+
+void FeBoxMan::MoveToStart(int box, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                           int32_t release, float x, float y) {
+  if (FeBox* b = Get(box)) b->MoveTo(x, y, length, delay, donePtr, doneValue, release);
+}
+
+void FeBoxMan::BoxSet(int box, int32_t kind, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+                      int32_t release, float x, float y, float w, float h, float targetW, float targetH) {
+  if (FeBox* b = Get(box)) b->Set(kind, length, delay, donePtr, doneValue, release, x, y, w, h, targetW, targetH);
 }
 
 void FeBoxMan::Release(int box) {

@@ -12,7 +12,8 @@ struct Rt2dPathObj;
 struct Texture;
 
 struct FeBox {
-  enum : uint32_t { kHidden = 0x1, kGrow = 0x2, kTab = 0x8, kTabBottom = 0x10 };
+  enum : uint32_t { kHidden = 0x1, kGrow = 0x2, kTab = 0x8, kTabBottom = 0x10, kResize = 0x20, kAnimating = 0x40,
+                    kAnimUp = 0x80 };
 
   FeMover mover;
   Rt2dPathObj* bodyPath;
@@ -31,6 +32,8 @@ struct FeBox {
   int32_t depth;
   int32_t tabHeight;
   uint32_t flags;
+  float fromW = 0, fromH = 0;  // a resize's start size
+  int32_t animCount = 0, animValue = 0;
 
   FeBox();
   ~FeBox();
@@ -51,6 +54,12 @@ struct FeBox {
   // One frame: animations, then the drawing (unless hidden or invisible). Returns 1 when
   // it drew.
   int Step(Texture* texture);
+  // A timed change of the box: the value and count stored, animating in `direction`.
+  void AnimStart(int32_t direction, int32_t count, int32_t value);
+  // Placed at (x, y) with the given size, then opened (a larger target) or closed to the
+  // target size over `length` frames; released at the end with the flag.
+  void Set(int32_t kind, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue, int32_t release, float x,
+           float y, float w, float h, float targetW, float targetH);
   void Release();
 
  private:
@@ -78,6 +87,12 @@ class FeBoxMan {
   void FadeStart(int box, int32_t from, int32_t to, int32_t mode, int32_t length, int32_t delay, int32_t* donePtr,
                  int32_t doneValue, int32_t freeWhenDone);
   void Release(int box);
+  void BoxAnimStart(int box, int32_t direction, int32_t count, int32_t value);
+  // Moves the box from where it is to (x, y); released at the end with the flag.
+  void MoveToStart(int box, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue, int32_t release,
+                   float x, float y);
+  void BoxSet(int box, int32_t kind, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
+              int32_t release, float x, float y, float w, float h, float targetW, float targetH);
   void Render();
   FeBox* Get(int box) { return box >= 0 && box < kBoxes && boxes[box].state != 0 ? &boxes[box] : nullptr; }
   int LiveCount() const;

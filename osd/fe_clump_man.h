@@ -98,6 +98,12 @@ class FeClumpMan {
   // Recolours the slot's model: "ALL" sets every material's alpha, a texture name the
   // whole colour of the materials with that texture.
   void MaterialColourSet(int slot, const char* name, uint32_t colour);
+  void MaterialColorByName(int slot, const char* name, uint32_t colour);
+  // Gives the materials whose texture is called `name` the texture, or without one the
+  // texture of that name from the current dictionary; by prefix: the materials whose
+  // texture name starts with the first four characters of `name`.
+  void TextureByName(int slot, const char* name, struct Texture* texture);
+  void TextureByPrefix(int slot, const char* name, struct Texture* texture);
   // The wobble of a highlighted model: its scale pulse (grow frames, echo frames, echoes,
   // rest, peak and echo scales). WobbleParamsSet and WobbleStart set it going; WobbleStop
   // ends it.

@@ -101,6 +101,8 @@ class FeFontEngine {
   static int FontHeightGet(int font);
   // The string's colour code back to 0.
   void StringColorCodeClear(int s) { StringColorCodeSet(s, 0); }
+  // The string's later moves run at a constant speed rather than eased.
+  void StringMoveLinearSet(int s);
   void Update();
 
   // The markup's two routines.

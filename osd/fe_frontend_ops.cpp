@@ -1,9 +1,19 @@
 // Widget operations that the front end's screens call and the match overlay does not
 // (except the wobble, which the overlay's header ball has too).
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "osd/fe_box.h"
 #include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
 #include "osd/fe_pools.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpgeometry.h"
+#include "vevuz/world/rpmaterial.h"
 
 namespace {
 constexpr float kBarX = 9, kBarWidth = 302 - 9;
@@ -71,4 +81,90 @@ void FeRodMan::RodPartPosGet(int rod, int bar, float* x, float* y) const {
   if (!(p.flags & FeRodPanel::kVisible)) return;
   *x = r.mover.x + p.x + 23;
   *y = (p.flags & FeRodPanel::kHanging) ? r.mover.y - p.y : r.mover.y + p.y + p.height;
+}
+
+void FeRodMan::BarEndGet(int rod, int bar, float* x, float* y) const {
+  if (rod < 0 || rod >= kRods || bar < 0 || bar > 2) return;
+  const FeRodPanel& p = rods[rod].panels[bar];
+  if (!(p.flags & FeRodPanel::kVisible)) return;
+  *x = 284;
+  *y = p.target - 18;
+}
+
+void FeRodMan::RodLevelSet(int rod, float length) {
+  if (rod >= 0 && rod < kRods && (rods[rod].flags & FeRod::kInUse)) rods[rod].length = length;
+}
+
+void FeBarMan::FlagsSet(int bar, int32_t value) {
+  if (FeBar* b = Get(bar)) b->flags = value;
+}
+
+void FeBarMan::PosSet(int bar, float x, float y) {
+  if (FeBar* b = Get(bar)) b->x = x, b->y = y;
+}
+
+void FeBarMan::SizeSet(int bar, float width, float height) {
+  if (FeBar* b = Get(bar)) b->w = width, b->h = height;
+}
+
+void FeFontEngine::StringMoveLinearSet(int s) {
+  if (Live(s)) strings[s].mover.flags &= ~uint32_t(FeMover::kEased);
+}
+
+void FeMessageBox::CloseStart() {
+  if (state >= 6 && state <= 9) return;
+  state = 6;
+  closingCounter = 0;
+}
+
+namespace {
+
+struct TextureSwap {
+  const char* name;
+  size_t length;  // characters compared (the whole name, or a prefix)
+  Texture* texture;
+};
+
+RpMaterialObj* MaterialRetexture(RpMaterialObj* m, void* data) {
+  const TextureSwap& t = *static_cast<const TextureSwap*>(data);
+  if (m->texture != nullptr && std::strncmp(m->texture->name, t.name, t.length) == 0) RpMaterialTextureBind(m, t.texture);
+  return m;
+}
+
+RpAtomicObj* AtomicRetexture(RpAtomicObj* a, void* data) {
+  if (a->geometry != nullptr) RpGeometryVisitMaterials(a->geometry, MaterialRetexture, data);
+  return a;
+}
+
+}  // namespace
+
+void FeClumpMan::MaterialColorByName(int slot, const char* name, uint32_t colour) { MaterialColourSet(slot, name, colour); }
+
+void FeClumpMan::TextureByName(int slot, const char* name, Texture* texture) {
+  FeClumpObject* o = Get(slot);
+  if (o == nullptr || o->model == nullptr || name == nullptr) return;
+  if (texture == nullptr) texture = RwTextureDictionaryLookup(RwTextureDictionaryCurrentGet(), name);
+  if (texture == nullptr) return;
+  // The terminating zero is compared too: the whole name.
+  TextureSwap swap{name, std::strlen(name) + 1, texture};
+  RpClumpVisitAtomics(o->model, AtomicRetexture, &swap);
+}
+
+void FeClumpMan::TextureByPrefix(int slot, const char* name, Texture* texture) {
+  FeClumpObject* o = Get(slot);
+  if (o == nullptr || o->model == nullptr || name == nullptr || texture == nullptr) return;
+  TextureSwap swap{name, std::min<size_t>(4, std::strlen(name)), texture};
+  RpClumpVisitAtomics(o->model, AtomicRetexture, &swap);
+}
+
+void FeListMan::Clear(int list) {
+  FeList* l = Get(list);
+  if (l == nullptr) return;
+  RowsFree(*l);
+  l->rows = 0;
+  l->selected = l->top = 0;
+}
+
+void FeListMan::ScrollBarClear(int list) {
+  if (FeList* l = Get(list)) l->highlightShown = 0;
 }

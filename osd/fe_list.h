@@ -66,6 +66,10 @@ class FeListMan {
   void ArrowsShow(int list);
   void PadInputSet(int list, int on);
   void Reset(int list);
+  // Frees the visible rows' strings: no rows, row 0 selected and at the top.
+  void Clear(int list);
+  // Hides the highlight bar (HighlightSet shows it).
+  void ScrollBarClear(int list);
   void Draw();
 
   FeList* Get(int list) { return list >= 0 && list < kLists && lists[list].inUse ? &lists[list] : nullptr; }

@@ -32,6 +32,8 @@ class FeMessageBox {
   void Update();
   void Input(uint32_t pressed);
   void Close();
+  // Starts the closing (state 6) unless the box is already closing (states 6-9).
+  void CloseStart();
 
   // The template's lines with its values put in (the lines of the next Open); false when
   // a club or player it names does not exist. `lines` holds kMostLines x 128 bytes.
@@ -40,6 +42,7 @@ class FeMessageBox {
   int32_t state = 0;
   int32_t result = 0;
   int32_t chosen = 0;
+  int32_t closingCounter = 0;
   FeBox titleBox;
   FeBox bodyBox;
   int8_t lines[kMostLines];

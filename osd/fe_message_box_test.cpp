@@ -149,4 +149,26 @@ TEST_F(MessageBox, FormatsNamesAndFigures) {
   EXPECT_STREQ(PlayerPositionCodeGet(p, 0), "P");
 }
 
+// A close request slides a waiting box away as an answer does, but leaves no answer; a
+// second request while it closes changes nothing, in whichever closing state it is.
+TEST_F(MessageBox, ACloseRequestStartsTheClosingOnce) {
+  FeMessageBox box;
+  box.Open(303, 0, 0, 0);
+  int frames = 0;
+  while (box.state != 5 && frames++ < 100) box.Update();
+  ASSERT_EQ(box.state, 5);
+  box.CloseStart();
+  EXPECT_EQ(box.state, 6);
+  EXPECT_EQ(box.closingCounter, 0);
+  box.CloseStart();
+  EXPECT_EQ(box.state, 6);
+  box.Update();
+  ASSERT_EQ(box.state, 7);
+  box.CloseStart();
+  EXPECT_EQ(box.state, 7) << "already closing";
+  while (box.state != 0 && frames++ < 200) box.Update();
+  EXPECT_EQ(box.state, 0);
+  EXPECT_EQ(box.result, 0) << "no button was pressed";
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ void FeSliderMan::ValueSet(int slot, int value) {
   s->value = value;
   char text[16];
   if (s->style == 0) std::snprintf(text, sizeof text, "%d", value);
+  else if (s->style == 1) std::snprintf(text, sizeof text, "%d", 100 - value);
   else std::snprintf(text, sizeof text, " ");
   if (Fe() == nullptr) return;
   if (s->valueString < 0) {
@@ -597,6 +598,9 @@ void FeMugMan::AlphaSet(int slot, float alpha) {
 void FeMugMan::Free(int slot) {
   if (FeMug* m = Get(slot)) m->freeRequest = 1;
 }
+void FeMugMan::Release(int slot) {
+  if (FeMug* m = Get(slot); m != nullptr && m->freeRequest == 0) m->freeRequest = 2;
+}
 
 void FeMugMan::Load(FeMug& m) {
   // The record is read whole and checked against the file: a missing file, a player past
@@ -642,7 +646,8 @@ void FeMugMan::Draw() {
   const bool drawing = FeRender::Drawing();
   for (FeMug& m : mugs) {
     if (m.state == 0) continue;
-    if (m.freeRequest) {
+    // A release waits for a picture read in progress; a free does not.
+    if (m.freeRequest == 1 || (m.freeRequest == 2 && m.state != 2)) {
       Raster* raster = m.raster;
       m = FeMug{};
       m.raster = raster;

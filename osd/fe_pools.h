@@ -30,6 +30,10 @@ class FeSliderMan {
   static constexpr int kSliders = 16;
   FeSliderMan();
   int Create(const float position[2], int minimum, int maximum, int value, int style, int width, float depth);
+  // A slider whose value text reads 100 minus its value (style 1).
+  int CreateReversed(const float position[2], int minimum, int maximum, int value, int width, float depth) {
+    return Create(position, minimum, maximum, value, 1, width, depth);
+  }
   int CreateMeter(const float position[2], int minimum, int maximum, int value, int width, float meterHeight,
                   float depth);
   void ValueSet(int slot, int value);
@@ -62,6 +66,7 @@ struct FeBar {
   int32_t inUse;
   int32_t depth;
   float drawnAlpha;  // the alpha of the last drawing (tests)
+  int32_t flags;     // the screen's own word
 };
 
 class FeBarMan {
@@ -72,6 +77,9 @@ class FeBarMan {
   void FadeStart(int bar, int from, int to, int length, int delay, int32_t* donePtr, int32_t doneValue,
                  int freeWhenDone);
   void UntexturedSet(int bar, int flag);
+  void FlagsSet(int bar, int32_t value);
+  void PosSet(int bar, float x, float y);
+  void SizeSet(int bar, float width, float height);
   void HideSet(int bar, int flag);
   void Free(int bar);
   void Draw();
@@ -138,6 +146,10 @@ class FeRodMan {
   void PosGet(int rod, float* x, float* y) const;
   // The tip of an active bar; nothing for a bar that is not active.
   void RodPartPosGet(int rod, int bar, float* x, float* y) const;
+  // The right end of an active bar: x 284, y its length less 18; nothing otherwise.
+  void BarEndGet(int rod, int bar, float* x, float* y) const;
+  // The rod's drawn length (its end cap at length - 6).
+  void RodLevelSet(int rod, float length);
   FeRod rods[kRods];
   Texture* cap;
   Texture* led;
@@ -152,7 +164,7 @@ struct FeMug {
   int32_t state;  // 0 free, 1 load wanted, 2 loading, 3 shown, 4 picture missing
   int32_t player;  // requested, -1 none
   int32_t shownPlayer;
-  int32_t freeRequest;
+  int32_t freeRequest;  // 1 free, 2 release (after a read in progress)
   int32_t loaded;
   float scaleX, scaleY;
   float alpha;
@@ -182,6 +194,9 @@ class FeMugMan {
   void HideSet(int slot, int flag);
   void AlphaSet(int slot, float alpha);
   void Free(int slot);
+  // Marks the picture slot for release: its update frees it once no picture load is in
+  // progress for it.
+  void Release(int slot);
   void Draw();
   int Found() const { return found_; }
   FeMug mugs[kMugs];

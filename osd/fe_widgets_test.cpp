@@ -272,4 +272,118 @@ TEST_F(Widgets, PoolsFadeAndFreeTheirSlots) {
   mugs.Free(-1);
 }
 
+// The front end's own widget operations: a reversed slider reads 100 less its value; bars
+// take flags, places and sizes; a rod's bar end and drawn length; a list cleared of its
+// rows and its highlight; a picture released only after the read in progress; a string's
+// linear move; a box resized between two sizes, moved to a place, and animated.
+TEST_F(Widgets, TheFrontEndsOwnOperations) {
+  FeSliderMan sliders;
+  const float at[2] = {100, 200};
+  const int s = sliders.CreateReversed(at, 0, 100, 30, 200, 30);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(sliders.sliders[s].style, 1);
+  const int v = sliders.sliders[s].valueString;
+  ASSERT_TRUE(fonts_.Live(v));
+  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[v].metric.segmentText[0]), "70");
+  sliders.ValueSet(s, 85);
+  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[v].metric.segmentText[0]), "15");
+
+  FeBarMan bars;
+  const int b = bars.Create(3, 20, 0, 0, 100, 10, 255);
+  bars.FlagsSet(b, 0x30);
+  bars.PosSet(b, 40, 60);
+  bars.SizeSet(b, 200, 24);
+  EXPECT_EQ(bars.bars[b].flags, 0x30);
+  EXPECT_EQ(bars.bars[b].x, 40.0f);
+  EXPECT_EQ(bars.bars[b].y, 60.0f);
+  EXPECT_EQ(bars.bars[b].w, 200.0f);
+  EXPECT_EQ(bars.bars[b].h, 24.0f);
+
+  FeRodMan rods;
+  const int r = rods.Create("OPTIONS", 0, 400, 0, 30);
+  float x = -1, y = -1;
+  rods.BarEndGet(r, 1, &x, &y);
+  EXPECT_EQ(x, -1.0f) << "no bar, nothing written";
+  rods.BarGrowStart(r, 1, 1, 10, 0, nullptr, 0, 120);
+  rods.BarEndGet(r, 1, &x, &y);
+  EXPECT_EQ(x, 284.0f);
+  EXPECT_EQ(y, 102.0f);
+  rods.RodLevelSet(r, 250);
+  EXPECT_EQ(rods.rods[r].length, 250.0f);
+
+  FeListMan lists;
+  const int l = lists.Create(12, 5, 1, 0, 20, ScrollStringsDefault(), 0, 200, 2, 50, 300);
+  ASSERT_GE(l, 0);
+  lists.SelectSet(l, 7);
+  lists.HighlightSet(l, 4);
+  int rowsLive = 0;
+  for (int32_t rs : lists.lists[l].rowStrings) rowsLive += fonts_.Live(rs);
+  EXPECT_GT(rowsLive, 0);
+  const int before = LiveStrings();
+  lists.Clear(l);
+  EXPECT_EQ(lists.lists[l].rows, 0);
+  EXPECT_EQ(lists.lists[l].selected, 0);
+  EXPECT_EQ(lists.lists[l].top, 0);
+  EXPECT_EQ(LiveStrings(), before - rowsLive);
+  for (int32_t rs : lists.lists[l].rowStrings) EXPECT_EQ(rs, -1);
+  lists.ScrollBarClear(l);
+  EXPECT_EQ(lists.lists[l].highlightShown, 0);
+  lists.HighlightSet(l, 4);
+  EXPECT_EQ(lists.lists[l].highlightShown, 1);
+
+  FeMugMan mugs(1);
+  const float place[2] = {10, 10};
+  const int m = mugs.Add(-1, place, 20);
+  ASSERT_GE(m, 0);
+  mugs.mugs[m].state = 2;  // a read in progress
+  mugs.Release(m);
+  mugs.Draw();
+  EXPECT_NE(mugs.mugs[m].state, 0) << "kept while its picture is read";
+  mugs.mugs[m].state = 3;
+  mugs.Draw();
+  EXPECT_EQ(mugs.mugs[m].state, 0);
+
+  const float from[2] = {0, 100};
+  const int eased = fonts_.StringAdd("EASED", from, 0, 0, 0, 20);
+  const int linear = fonts_.StringAdd("LINEAR", from, 0, 0, 0, 20);
+  fonts_.StringMoveLinearSet(linear);
+  fonts_.StringMoveStart(eased, 10, 0, nullptr, 0, 0, 0, 100, 100, 100);
+  fonts_.StringMoveStart(linear, 10, 0, nullptr, 0, 0, 0, 100, 100, 100);
+  for (int f = 0; f < 3; ++f) fonts_.Update();
+  float ex = 0, ey = 0, lx = 0, ly = 0;
+  fonts_.strings[eased].mover.PosGet(&ex, &ey);
+  fonts_.strings[linear].mover.PosGet(&lx, &ly);
+  EXPECT_NEAR(lx, 30.0f, 0.5f) << "a constant speed";
+  EXPECT_GT(ex, lx + 10.0f) << "the default eases out";
+
+  FeBoxMan boxes;
+  const int box = boxes.Create(100, 80, 0, 1, 0, 50);
+  int32_t done = 0;
+  boxes.BoxSet(box, 1, 10, 0, &done, 3, 0, 200, 100, 20, 10, 220, 110);
+  EXPECT_EQ(boxes.boxes[box].bodyKind, 1);
+  for (int f = 0; f < 5; ++f) boxes.Render();
+  EXPECT_NEAR(boxes.boxes[box].w, 120.0f, 0.01f) << "half way open";
+  EXPECT_NEAR(boxes.boxes[box].h, 60.0f, 0.01f);
+  for (int f = 0; f < 5; ++f) boxes.Render();
+  EXPECT_EQ(boxes.boxes[box].w, 220.0f);
+  EXPECT_EQ(done, 3);
+  boxes.BoxSet(box, 1, 4, 0, nullptr, 0, 1, 200, 100, 220, 110, 0, 0);
+  for (int f = 0; f < 6; ++f) boxes.Render();
+  EXPECT_EQ(boxes.boxes[box].state, 0) << "closed and released";
+  const int moving = boxes.Create(100, 80, 0, 1, 0, 50);
+  boxes.CornerSet(moving, 10, 20);
+  boxes.MoveToStart(moving, 8, 0, nullptr, 0, 0, 300, 40);
+  for (int f = 0; f < 9; ++f) boxes.Render();
+  float bx = 0, by = 0;
+  boxes.boxes[moving].mover.PosGet(&bx, &by);
+  EXPECT_EQ(bx, 300.0f);
+  EXPECT_EQ(by, 40.0f);
+  EXPECT_NE(boxes.boxes[moving].state, 0);
+  boxes.BoxAnimStart(moving, 1, 12, 7);
+  EXPECT_TRUE(boxes.boxes[moving].flags & FeBox::kAnimating);
+  EXPECT_TRUE(boxes.boxes[moving].flags & FeBox::kAnimUp);
+  EXPECT_EQ(boxes.boxes[moving].animCount, 12);
+  EXPECT_EQ(boxes.boxes[moving].animValue, 7);
+}
+
 }  // namespace

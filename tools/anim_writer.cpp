@@ -803,8 +803,32 @@ std::vector<uint8_t> AiLineBytes(const std::vector<Vec3>& points) {
   return out;
 }
 
+// The front end's set (ids 0-50): the player model on its screens plays a pose three times
+// and then a short gesture, stands and waits, or takes his stance and swings. Every clip
+// plays once, so a sequence moves on to its next clip when one ends.
+std::vector<ClipDef> FrontendClips() {
+  std::vector<ClipDef> v(51);
+  for (int i = 0; i < 4; ++i) v[size_t(i)] = GestureClip(0.6f + 0.1f * float(i), i % 2 ? 6 : 11, 0.4f);
+  for (int i = 4; i < 18; ++i) v[size_t(i)] = GestureClip(1.0f, i % 2 ? 6 : 11, 0.3f);
+  // The batter: stances 12 and 13, swings 16 and 17.
+  v[12] = Once(1.5f, [](Pose* p, float t) { BatStance(p, t, 1.5f, 0.3f); }, {}, 0.25f);
+  v[13] = Once(1.2f, [](Pose* p, float t) { BatStance(p, t, 1.2f, 0.25f); }, {}, 0.25f);
+  v[16] = SwingClip(0.5f, false);
+  v[17] = SwingClip(1.0f, false);
+  v[16].tags.clear();
+  v[17].tags.clear();
+  // Standing and waiting: 18 breathes, 19-25 shift about.
+  v[18] = Once(2.0f, [](Pose* p, float t) { Breathe(p, t, 2.0f); }, {}, 0.25f);
+  for (int i = 19; i < 26; ++i) v[size_t(i)] = GestureClip(1.5f + 0.1f * float(i - 19), i % 2 ? 2 : 4, 0.2f);
+  // The poses of the create-player screen.
+  for (int i = 26; i < 51; ++i) v[size_t(i)] = GestureClip(1.2f + 0.02f * float(i - 26), i % 3 == 0 ? 6 : i % 3 == 1 ? 11 : 2, 0.5f);
+  return v;
+}
+
 std::vector<File> SampleSet() {
   std::vector<File> files;
+  // ".abn": standard keys, as the name tells the loader.
+  files.push_back({"data/models/fe_core.abn", DatabaseBytes(FrontendClips(), false)});
   files.push_back({"data/models/ZorCore.xbn", DatabaseBytes(CoreClips(), true)});
   files.push_back({"data/models/ZorPbs.xbn", DatabaseBytes(StanceClips(), true)});
   files.push_back({"data/models/ZorPp.xbn", DatabaseBytes(PitchingClips(), true)});

@@ -56,7 +56,8 @@ std::vector<uint8_t> DatabaseBytes(const std::vector<ClipDef>& clips, bool compr
 // The three databases and their clip counts.
 std::vector<ClipDef> CoreClips();      // 600 clips, database 0
 std::vector<ClipDef> StanceClips();    // the 26 batting stances, database 1
-std::vector<ClipDef> PitchingClips();  // 14 motions per pitching style, database 2
+std::vector<ClipDef> PitchingClips();
+std::vector<ClipDef> FrontendClips();  // the front end's 51 clips ("fe_core.abn")  // 14 motions per pitching style, database 2
 constexpr int kPitchingStyles = 57;     // covers the home-run contest's fixed motions 784 to 797
 
 // Pitching motion k of a set (0 set, 1 set hold, 2 delivery, 3 post-pitch, 4 receive,

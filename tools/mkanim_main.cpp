@@ -1,5 +1,5 @@
 // mkanim ROOT: writes the sample animation set below ROOT: data/models/ZorCore.xbn,
-// ZorPbs.xbn, ZorPp.xbn and path0.blp to path2.blp.
+// ZorPbs.xbn, ZorPp.xbn, the front end's fe_core.abn and path0.blp to path2.blp.
 #include <cstdio>
 #include <string>
 

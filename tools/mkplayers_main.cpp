@@ -1,7 +1,7 @@
 // mkplayers STAGE
 //   writes the sample characters' data below STAGE/data: every club's home and away uniform
 //   dictionary and its alternates (data/uniforms/american|national/<code>[/alternate]/
-//   home|away/TexDict.tex), the
+//   home|away/TexDict.tex) and the created players' (data/uniforms/custom/home), the
 //   base-facials head with its delta targets (data/heads/_basefacials/basefacials.dff) and
 //   the facial animations (data/heads/_Basefacials/*.dma); the player models (data/models/:
 //   the skinned bodies, hands, gloves, catcher's mitts, shadow casters, the far head and the
@@ -54,6 +54,16 @@ bool Uniforms(const std::string& data, std::string* error) {
       ok = playerset::UniformDictionary(tmpl, club, home, alternate, &dictionary, error) &&
            tools::WriteFileWhole(folder + "/TexDict.tex", dictionary.data(), dictionary.size(), error);
     }
+  }
+  // The created players' uniform, which the front end's player model wears: the first
+  // all-star team's home uniform.
+  if (ok) {
+    const std::string folder = data + "/uniforms/custom/home";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::vector<uint8_t> dictionary;
+    ok = playerset::UniformDictionary(tmpl, 30, true, false, &dictionary, error) &&
+         tools::WriteFileWhole(folder + "/TexDict.tex", dictionary.data(), dictionary.size(), error);
   }
   texdict::EngineStop();
   std::filesystem::remove_all(tmpl);

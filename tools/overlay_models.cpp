@@ -339,12 +339,25 @@ RpClumpObj* KeyboardFrame() {
   return Flat(m, {kGold, kPanel, kPanelDark});
 }
 
-// The front end's models: the hint balloon's emblem (83, a ball on a gold ring, depth 50),
-// its spinning ball (67, depth 10) and the keyboard's frame (68); the rest have no shape
-// of their own yet.
+// The hint balloon's plate: a dark band with a gold edge under the balloon's text, drawn at
+// depth 50 and scale 6.3 with its origin 285 pixels right of the balloon's left end and 24
+// below its top; it reaches far enough left for the widest text the balloon shows. The
+// overlay's models take pixel offsets with y up, as the overlay places them.
+RpClumpObj* HintPlate() {
+  const float k = 50.0f / 640.0f / 6.3f;
+  Mesh m;
+  Rect(m, k, -340, -38, 110, 6, 0);
+  Rect(m, k, -340, 6, 110, 9, 1, -0.01f);
+  return Flat(m, {{25, 30, 55, 255}, kGold});
+}
+
+// The front end's models: the hint balloon's plate (65), its emblem (83, a ball on a gold
+// ring, depth 50), its spinning ball (67, depth 10) and the keyboard's frame (68); the rest
+// have no shape of their own yet.
 RpClumpObj* FrontEndModel(int n) {
   if (RpClumpObj* c = TeamSelectModel(n)) return c;
   switch (n) {
+    case 65: return HintPlate();
     case 67: return FlatBall(10, 12, false);
     case 68: return KeyboardFrame();
     case 83: return FlatBall(50, 34, true);

@@ -27,6 +27,7 @@
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bastdfn.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/babinary.h"
@@ -293,6 +294,16 @@ void FeDrawEngine::WidgetLayers() {
   if (g_feKeyboard != nullptr) g_feKeyboard->Draw();
 }
 
+// The draw states of the 2D pass, in the order they are put: depth test and writes on,
+// smooth shading, linear filtering, no texture, wrapped addressing, vertex alpha, the
+// blend, no fog.
+const int32_t FeDrawEngine::kDrawStates[kDrawStateCount][2] = {{8, 1},  {6, 1}, {7, 2},  {9, 2},  {1, 0}, {2, 1},
+                                                               {5, 0},  {12, 1}, {19, 0}, {10, 3}, {14, 0}};
+
+void FeDrawEngine::DrawStatesSet() {
+  for (const auto& s : kDrawStates) RwDrawStatePut(s[0], reinterpret_cast<void*>(intptr_t(s[1])));
+}
+
 bool FeDrawEngine::FrameDrawn() {
   static const bool watched = plat::RealTime() || plat::Window();
   static const bool dumped = !plat::FrameDumpDir().empty();
@@ -320,7 +331,7 @@ void FeDrawEngine::Render() {
       stadiumCamera.RemoveRoll();
     }
     frameTime = Timer::SecondsSinceLastIndexed(0);
-    if (g_feModelView != nullptr) g_feModelView->Update(frameTime);
+    if (g_feModelView != nullptr) g_feModelView->Update(&stadiumCamera, frameTime);
     if (g_fePalette != nullptr) g_fePalette->Update();
     WidgetLayers();
     System_WaitVBlank(1);
@@ -329,12 +340,14 @@ void FeDrawEngine::Render() {
     return;
   }
   // The stadium pass: the backdrop turns a little every frame.
-  frameTime = Timer::SecondsSinceLastIndexed(0);
-  if (g_feModelView != nullptr) g_feModelView->Update(frameTime);
   EngineCamera* stadiumView = stadiumLoaded ? stadiumCamera.GetEngineCamera() : nullptr;
   if (stadiumView != nullptr) {
     BackdropTurn(&stadiumCamera);
     stadiumCamera.RemoveRoll();
+  }
+  frameTime = Timer::SecondsSinceLastIndexed(0);
+  if (g_feModelView != nullptr) g_feModelView->Update(&stadiumCamera, frameTime);
+  if (stadiumView != nullptr) {
     World::MoveSkyToCamera(stadiumView);
     const uint8_t* c = stadiumCamera.GetClearColor();
     const uint32_t clear = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | 0xFF000000u;
@@ -352,12 +365,23 @@ void FeDrawEngine::Render() {
     RwCameraTargetsClear(camera, &black, RwCameraClearImage | RwCameraClearZ);
   }
   if (RwCameraDrawBegin(camera) != nullptr) {
-    FeRender::LoadStates(nullptr);
+    DrawStatesSet();
     Rt2dTransformPush();
     Rt2dTransformReset();
     Rt2dViewRectSet(0, 0, 640, 448);
     if (g_fePalette != nullptr) g_fePalette->Update();
     BackgroundStrip();
+    // The players are drawn with the stadium camera, between two halves of the screen
+    // camera's drawing; a frame without one keeps the screen camera's drawing whole.
+    if (stadiumView != nullptr && g_feModelView != nullptr && g_feModelView->AnyShown()) {
+      RwCameraDrawEnd(camera);
+      if (RwCameraDrawBegin(stadiumView) != nullptr) {
+        g_feModelView->Render(&stadiumCamera);
+        RwCameraDrawEnd(stadiumView);
+      }
+      RwCameraDrawBegin(camera);
+      DrawStatesSet();
+    }
     WidgetLayers();
     Rt2dTransformPop();
     FeSystem::FadeDraw();

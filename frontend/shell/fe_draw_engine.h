@@ -41,6 +41,10 @@ class FeDrawEngine {
   static float BackdropAngle(::Camera* camera);
 
   EngineCamera* Camera() const { return camera; }
+  // The draw states of the 2D pass (state, value), put in this order.
+  static constexpr int kDrawStateCount = 11;
+  static const int32_t kDrawStates[kDrawStateCount][2];
+  static void DrawStatesSet();
   // A texture of the front end's own art ("Frontend\\Art\\"): found in the art dictionary
   // (read from frontend.txd), or read by name and kept there for the dictionary's write-back.
   static Texture* ArtTextureObtain(const char* name);

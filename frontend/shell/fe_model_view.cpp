@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "models/zor_player.h"
+#include "scene/bat_object.h"
+
 FeModelView* g_feModelView = nullptr;
 
 namespace {
@@ -81,11 +84,20 @@ void FeModelView::RoleSet(int slot, int role, int leftHanded) {
   s.role = role;
   s.leftHanded = leftHanded ? 1 : 0;
   s.batShown = role == 3;
+  if (ZorPlayer* p = players_[slot]) {
+    if (role == 3) p->info->SetBatHand(s.leftHanded);
+    else p->info->SetThrowHand(s.leftHanded);
+    p->SetEquipment(role, 1);
+  }
+  if (bat_ != nullptr) bat_->SetAtomicVisible(0, s.batShown ? 1 : 0);
   if (!s.batShown) return;
   s.batOffset[0] = leftHanded ? -kBatOffset[0] : kBatOffset[0];
   s.batOffset[1] = kBatOffset[1];
   s.batOffset[2] = kBatOffset[2];
   s.batBone = leftHanded ? kBatBoneLeft : kBatBoneRight;
+  Matrix4& grip = batGrip_[slot];
+  Matrix4Identity(&grip);
+  grip.m[12] = s.batOffset[0], grip.m[13] = s.batOffset[1], grip.m[14] = s.batOffset[2];
 }
 
 // A timed change: nothing while the delay counts down, then one frame of the way each

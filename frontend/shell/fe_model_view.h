@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+#include "core/vector_math.h"
+
+class BatObject;
+class Camera;
+class Kinematics;
+class ZorPlayer;
+class ZorTeam;
+struct SkeletonFigure;
+
 class FeModelView {
  public:
   static constexpr int kSlots = 2;
@@ -35,6 +44,23 @@ class FeModelView {
     int32_t batBone;
   };
 
+  // The first created player's record, which both slots show until a screen sets another.
+  static constexpr int kFirstCreated = 840;
+  static constexpr const char* kAnimations = "data/models/fe_core.abn";
+
+  FeModelView();
+  ~FeModelView();
+  FeModelView(const FeModelView&) = delete;
+  FeModelView& operator=(const FeModelView&) = delete;
+
+  // Loads the front end's animation set, the created players' uniform, the character
+  // models and the bat, and builds both slots' players. Without the engine or the shared
+  // models the view keeps its slots (they move and turn) but draws nothing.
+  void Init();
+  bool PlayersBuilt() const { return players_[0] != nullptr; }
+  // A slot is active with a player to draw.
+  bool AnyShown() const;
+
   // The animation of `set`, `row`, `step`; a row past the set's rows is row 0.
   static int AnimationId(int set, int row, int step);
 
@@ -44,16 +70,50 @@ class FeModelView {
   void AnimStart(int slot, int set, int row);
   void AnimStop(int slot);
   void AnimRowSet(int slot, int row);
+  // Shows another player (his record; created: a created player's head and face), his
+  // head and face read again.
+  void PlayerSet(int slot, const struct PlayerRecord* record, int created);
   // Equipment by role; role 3 (batter) puts the bat in the hand.
   void RoleSet(int slot, int role, int leftHanded);
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).
   void Update(float frameTime, const bool animationEnded[kSlots] = nullptr);
+  // The frame's step with the stadium camera: the slots' steps (a sequence moves on when
+  // its clip has run out), each player placed in front of the camera, animated and posed.
+  void Update(Camera* camera, float frameTime);
+  // Each active slot's player drawn with the camera, then the bat once per active slot.
+  void Render(Camera* camera);
+  // Where a slot's player stands in the world (after Update).
+  const float* WorldPosition(int slot) const { return world_[slot]; }
+  ZorPlayer* Player(int slot) const { return players_[slot]; }
+  BatObject* Bat() const { return bat_; }
 
   Slot slots[kSlots] = {};
 
  private:
   static void Step(Timed& t, float* value, int components, int32_t& active);
+  void Play(int slot);
+  void Place(int slot, Camera* camera);
+
+  ZorTeam* uniforms_ = nullptr;
+  SkeletonFigure* figures_[kSlots] = {};
+  Kinematics* kins_[kSlots] = {};
+  ZorPlayer* players_[kSlots] = {};
+  BatObject* bat_ = nullptr;
+  float world_[kSlots][3] = {};
+  bool playing_[kSlots] = {};
+  float clipTime_[kSlots] = {};
+  Matrix4 batGrip_[kSlots] = {};  // the bat's offset under the hand's bone
 };
+
+// The created players' heads (head 1 and 2, skin tones 0-4) and faces (tones 0-4, parts
+// "n", "m", "g"), read whole at start-up; a file that is missing leaves its entry empty.
+struct CustomHeadFile {
+  uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+};
+void CustomHeadsLoad();
+const CustomHeadFile& CustomHead(int head, int tone);
+const CustomHeadFile& CustomFace(int tone, int part);
 
 extern FeModelView* g_feModelView;

@@ -276,9 +276,10 @@ int Init(int cold) {
   if (!g_feDrawEngine->txdFound) FrontendTxdWrite();
   // 28.
   g_feDrawEngine->StadiumLoad();
-  // 29. The player models: the view's slots; the players themselves come with the
-  // character code's front-end animation set.
+  // 29. The player models, the created players' heads and faces first.
+  CustomHeadsLoad();
   g_feModelView = new FeModelView();
+  g_feModelView->Init();
   // 30.
   MemUsage::Pop();
   MemUsage::Report();

@@ -13,8 +13,12 @@
 #include "core/league_data.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
+#include "frontend/shell/fe_model_view.h"
+#include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
+#include "osd/fe_system.h"
+#include "platform/gpu/gs.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
 #include "core/test_disc.h"
@@ -47,6 +51,75 @@ std::string SampleDisc(std::string* error) {
   return testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", error);
 }
 
+// The displayed picture after `frames` drawn frames.
+std::vector<uint8_t> Drawn(int frames) {
+  FeSystem::CoverSet(0);  // the start's fade-in has not run: no screen has stepped
+  FeDrawEngine::drawEveryFrame = true;
+  for (int i = 0; i < frames; ++i) g_feDrawEngine->Render();
+  FeDrawEngine::drawEveryFrame = false;
+  const plat::GsDisplay& d = plat::GsDisplayGet();
+  std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
+  plat::GsDisplayRgb(rgb.data());
+  return rgb;
+}
+
+// Pixels of the box [x0, x1) x [y0, y1) that differ clearly between two pictures.
+int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int x1, int y0, int y1) {
+  const int width = int(plat::GsDisplayGet().width);
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+      const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+      n += d > 60;
+    }
+  return n;
+}
+
+// A slot set up by a screen shows its player (the created player in the custom uniform,
+// with the bat for a batter) in front of the park, where the slot puts him on the screen,
+// playing his sequence clip after clip. Once the slot is let go, the park shows there again.
+// The hint balloon shows its text over its plate.
+void PlayerModelAndBalloonAreDrawn() {
+  ASSERT_NE(g_feModelView, nullptr);
+  ASSERT_TRUE(g_feModelView->PlayersBuilt()) << "the sample disc has the front end's animations and models";
+  Drawn(4);
+  // The first created player, 6 ft 2 and 200 lb (this start's league block is empty).
+  auto* created = reinterpret_cast<uint8_t*>(LowMem_Player(FeModelView::kFirstCreated));
+  created[34] = 100, created[35] = 0, created[36] = 74;
+  g_feModelView->PlayerSet(0, LowMem_Player(FeModelView::kFirstCreated), 1);
+  // Fifteen feet in front of the camera, his feet below the middle of the screen.
+  const float at[3] = {0, -4.5f, 15};
+  g_feModelView->PositionSet(0, at);
+  g_feModelView->RoleSet(0, 3, 0);
+  g_feModelView->AnimStart(0, 3, 0);
+  const std::vector<uint8_t> shown = Drawn(20);
+  EXPECT_EQ(g_feModelView->slots[0].animId, 13) << "the batter's first clip";
+  g_feModelView->slots[0].active = 0;
+  // Frames reach the display a few frames after they are drawn.
+  const std::vector<uint8_t> gone = Drawn(30);
+  // He stands in the middle of the screen; the sky above the park is as it was.
+  EXPECT_GT(Changed(shown, gone, 280, 360, 120, 400), 8000) << "the player in the middle";
+  EXPECT_LT(Changed(shown, gone, 150, 500, 0, 50), 100) << "the sky";
+  g_feModelView->slots[0].active = 1;
+  Drawn(100);
+  EXPECT_EQ(g_feModelView->slots[0].step, 1) << "the sequence moves on when a clip has run out";
+  EXPECT_EQ(g_feModelView->slots[0].animId, 16);
+  g_feModelView->slots[0].active = 0;
+  // The hint balloon slides in at the top right over its plate (model 65), which lies
+  // under its text: the dark band fills the corner behind it.
+  g_feHintPopup->TextSet("EXHIBITION GAME");
+  const std::vector<uint8_t> hint = Drawn(90);
+  int plate = 0;
+  for (int y = 15; y < 55; ++y)
+    for (int x = 300; x < 630; ++x) {
+      const uint8_t* p = &hint[(size_t(y) * 640 + size_t(x)) * 3];
+      plate += p[0] < 60 && p[1] < 60 && p[2] > 35 && p[2] < 100;
+    }
+  EXPECT_GT(plate, 8000) << "the balloon's plate";
+  g_feHintPopup->TextSet("");
+}
+
 // A warm start reports its loading in the listed steps, and the launch's fade lasts one
 // second of frames, steps no screen and posts the sound fade (6), its end (8) and the stop
 // of the front end's audio (4), in that order.
@@ -75,6 +148,8 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
                          0.42f, 0.45f, 0.48f, 0.51f, 0.54f, 0.57f, 0.60f, 0.63f, 0.66f, 0.72f, 0.78f, 0.81f, 0.96f};
   ASSERT_EQ(Frontend::ProgressCount(), int(std::size(steps)));
   for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
+
+  PlayerModelAndBalloonAreDrawn();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;
