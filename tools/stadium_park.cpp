@@ -140,7 +140,10 @@ std::vector<CrowdFace> CrowdStands(bool foulSide, bool outfield) {
     segments.push_back({fronts[0], fronts[1]});
   }
   std::vector<CrowdFace> out;
-  for (const auto& [a, c] : segments) {
+  for (const auto& segment : segments) {
+    // Named, not bound: lambdas below capture them.
+    const Vector3& a = segment.first;
+    const Vector3& c = segment.second;
     Vector3 ba, bc;
     if (!backOf(a, &ba) || !backOf(c, &bc)) continue;
     const float length = std::hypot(c.x - a.x, c.z - a.z);
