@@ -11,6 +11,7 @@
 #include "frontend/season/season_menu_screens.h"
 #include "frontend/season/standings_screen.h"
 #include "frontend/season/leaders_screen.h"
+#include "frontend/season/stats_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
@@ -112,6 +113,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenSched: return SchedScreen_Instance();
     case 28: return new StandingsScreen();
     case 29: return new LeaderScreen();
+    case 27: return new StatsScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
