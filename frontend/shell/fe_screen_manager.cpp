@@ -13,6 +13,7 @@
 #include "frontend/season/leaders_screen.h"
 #include "frontend/season/stats_screen.h"
 #include "frontend/season/awards_screen.h"
+#include "frontend/season/hof_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/shell/fe_hint_popup.h"
@@ -116,6 +117,7 @@ FeBaseScreen* ScreenMake(int id) {
     case 29: return new LeaderScreen();
     case 27: return new StatsScreen();
     case 30: return new AwardScreen();
+    case 61: return new HallOfFameScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
     case kScreenExhibitionSelTeam: return new ExhibitionSelTeamScreen();
