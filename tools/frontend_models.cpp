@@ -1,8 +1,9 @@
 // The front end's models of the game set-up screens: the club logos at panel size (models
 // 0-31 by club code), each club's park art (32 + club code: a diamond of grass and dirt in
 // the club's colours), the challenge emblem (82), the map of the country (86) and the away
-// and home markers (87, 88), the post-game report's models (77-81) and the playoffs'
-// emblem (91). Sizes are in overlay pixels at the depth and scale the screens
+// and home markers (87, 88), the post-game report's models (77-81), the playoffs' emblem
+// (91), and the season screens' major-league logo (62) and award trophies (69-74, 89, 90).
+// Sizes are in overlay pixels at the depth and scale the screens
 // put them at (one overlay pixel spans depth / 640 world units); the screens turn logos and
 // art half round about the vertical axis.
 #include <array>
@@ -158,6 +159,43 @@ RpClumpObj* PlayoffsEmblem() {
   }
   Fan(m, k, 0, 0, star, 2, 0);
   return models::Unlit(m, {{255, 255, 255, 255}, {30, 60, 150, 255}, {240, 200, 60, 255}}, nullptr, true);
+
+// The major league's logo (62), drawn like a club logo: a white rim, a red band and a blue
+// centre of five corners.
+RpClumpObj* MajorLeagueLogo() {
+  const float k = (40.0f / 640.0f) / 0.8f * 65.0f / 26.0f;
+  Mesh m;
+  Annulus(m, k, 22, 26, 32, 0);
+  Annulus(m, k, 10, 22, 32, 1);
+  Poly(m, k, Circle(0, 0, 10, 5), 2, 0);
+  return models::Unlit(m, {{255, 255, 255, 255}, {200, 30, 40, 255}, {30, 50, 160, 255}}, nullptr, true);
+}
+
+// An award's trophy about 120 pixels tall at depth 100 and scale 1: a cup on a stem and a
+// dark base, the cup in the award's metal with a band in its colour.
+RpClumpObj* Trophy(RwRGBA metal, RwRGBA band) {
+  const float k = 100.0f / 640.0f;
+  Mesh m;
+  Poly(m, k, {{-30, -60}, {30, -60}, {24, -48}, {-24, -48}}, 2, 0);
+  Poly(m, k, {{-5, -48}, {5, -48}, {5, -10}, {-5, -10}}, 0, 0);
+  Poly(m, k, {{-32, 60}, {32, 60}, {14, -10}, {-14, -10}}, 0, 0);
+  Poly(m, k, {{-26, 38}, {26, 38}, {22, 24}, {-22, 24}}, 1, -0.5f);
+  return models::Unlit(m, {metal, band, {60, 40, 30, 255}}, nullptr, true);
+}
+
+RpClumpObj* AwardModel(int n) {
+  const RwRGBA gold{225, 185, 60, 255}, silver{200, 205, 215, 255};
+  switch (n) {
+    case 69: return Trophy(gold, {200, 30, 40, 255});    // most valuable player
+    case 70: return Trophy(gold, {30, 50, 160, 255});    // the final's most valuable player
+    case 71: return Trophy(gold, {40, 140, 60, 255});    // the pitchers' award
+    case 72: return Trophy(silver, {240, 240, 240, 255});  // rookie of the year
+    case 73: return Trophy(silver, {200, 30, 40, 255});  // the first league's playoff award
+    case 74: return Trophy(silver, {120, 120, 130, 255});  // the batting-average award
+    case 89: return Trophy(gold, {240, 120, 30, 255});   // the relief award
+    case 90: return Trophy(silver, {30, 50, 160, 255});  // the second league's playoff award
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -172,7 +210,8 @@ RpClumpObj* TeamSelectModel(int n) {
     case 88: return Marker(true);
     case 77: case 78: case 79: case 80: case 81: return ReportModel(n - 77);
     case 91: return PlayoffsEmblem();
-    default: return nullptr;
+    case 62: return MajorLeagueLogo();
+    default: return AwardModel(n);
   }
 }
 

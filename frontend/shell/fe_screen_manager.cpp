@@ -15,6 +15,10 @@
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
 #include "frontend/season/standings_screen.h"
+#include "frontend/season/leaders_screen.h"
+#include "frontend/season/stats_screen.h"
+#include "frontend/season/awards_screen.h"
+#include "frontend/season/hof_screen.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/tupdate_screen.h"
@@ -118,6 +122,10 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenPregame: return new PregameScreen();
     case kScreenSched: return SchedScreen_Instance();
     case 28: return new StandingsScreen();
+    case 29: return new LeaderScreen();
+    case 27: return new StatsScreen();
+    case 30: return new AwardScreen();
+    case 61: return new HallOfFameScreen();
     case 20: return new SeasonnScreen();
     case 35: return new SeasoncScreen();
     case 36: return new PlayoffnScreen();

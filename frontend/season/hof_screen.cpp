@@ -1,0 +1,125 @@
+#include "frontend/season/hof_screen.h"
+
+#include <cstdio>
+
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "frontend/shell/fe_pads.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
+#include "osd/fe_format.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
+
+namespace {
+
+constexpr uint32_t kDown = 0x4000;
+constexpr int kCountdown = 45;
+
+}  // namespace
+
+void HallOfFameScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  const HallOfFameScreen* s = owner_;
+  text[0] = '\0';
+  if (s == nullptr || row < 0 || row >= s->count) return;
+  char name[64] = "";
+  PlayerNameFormat(LowMem_Player(s->players[row]), 2, 1, name, 210);
+  // The player card takes no focus yet, so a selected row is always in the list's colour.
+  std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, selected ? 4 : 0, name, int(s->numbers[row]));
+}
+
+int HallOfFameScreen::NextScreen(int) { return previousScreen; }
+
+void HallOfFameScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "717 GREATS"); }
+
+void HallOfFameScreen::ListBuild() {
+  count = 0;
+  for (int id = 0; id < kPlayerCount && count < kMostListed; ++id) {
+    const PlayerRecord* p = LowMem_Player(id);
+    if (p == nullptr || p->Availability() >= 0 || p->Attr(PlayerRecord::kCareerFlag) == 0) continue;
+    players[count] = id;
+    clubs[count] = p->Attr(PlayerRecord::kRetiredClub);
+    numbers[count] = -p->Availability();
+    ++count;
+  }
+}
+
+void HallOfFameScreen::Leave() {
+  if (g_feRodMan != nullptr && rod >= 0) {
+    float x = 400, y = 320;
+    g_feRodMan->PosGet(rod, &x, &y);
+    g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 1, x, y, 640, y);
+  }
+  rod = -1;
+  osdw::TextFadeOut(titleString, 15);
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
+  list = -1;
+  exitCode = -1;
+  HintTitleSet(-1);
+  FeSoundPost(8);
+  counter = kCountdown;
+  nextState = 5;
+  state = 1;
+}
+
+int HallOfFameScreen::Update() {
+  switch (state) {
+    case 0:
+      TeamTable_Use(TeamTableId::kB);
+      ListBuild();
+      if (count == 0) {
+        if (g_feMessageBox != nullptr) {
+          g_feMessageBox->EntrySet(kNobodyBox, "NOTICE", "No players qualified\\for the 717 Hall Of Greats.\\", 9);
+          g_feMessageBox->Open(kNobodyBox, 0, 0, 0);
+        }
+        state = 4;
+        return 0;
+      }
+      cardPending = 1;
+      if (g_feRodMan != nullptr) {
+        rod = g_feRodMan->Create("", 640, 320, 2, 120);
+        g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, 640, 320, 400, 320);
+      }
+      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, 2, 100);
+      osdw::TextFadeIn(titleString, 15, 0);
+      if (g_feListMan != nullptr) {
+        list = g_feListMan->Create(count, 11, 2, 1, 100, &source, 0, 200, 3, 410, 280);
+        g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
+      }
+      if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(29);
+      counter = kCountdown;
+      nextState = 2;
+      state = 1;
+      return 0;
+    case 1:
+      if (--counter < 0) {
+        counter = 0;
+        state = nextState;
+      }
+      return 0;
+    case 2:
+      // The player card would show its face here; until it exists the list stands alone.
+      cardPending = 0;
+      if (g_feListMan != nullptr && list >= 0) {
+        if (FePressed(-1, kFeUp)) g_feListMan->SelectMove(list, 0);
+        if (FePressed(-1, kDown)) g_feListMan->SelectMove(list, 1);
+      }
+      if (FePressed(-1, kFeBack)) Leave();
+      return 0;
+    case 4:
+      if (g_feMessageBox == nullptr || g_feMessageBox->state == 0) {
+        exitCode = -1;
+        HintTitleSet(-1);
+        FeSoundPost(8);
+        state = 0;
+        return -1;
+      }
+      return 0;
+    default:
+      state = 0;
+      return exitCode;
+  }
+}

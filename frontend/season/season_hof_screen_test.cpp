@@ -1,0 +1,92 @@
+// The hall of fame: who is listed, the number shown after his name, the bounded list, and the
+// notice that sends the user back when nobody is inducted.
+// (Named season_* so that it runs after the schedule-file tests of this program.)
+#include "frontend/season/hof_screen.h"
+
+#include <string>
+
+#include "core/player_record.h"
+#include "frontend/season/season_fixture.h"
+#include "frontend/shell/fe_test_widgets.h"
+
+namespace {
+
+class HallOfFame : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    seasonfix::NewSeason(13, 2);
+    screen = static_cast<HallOfFameScreen*>(manager_->Screen(61));
+  }
+  static void Retire(int id, int seasonIndex, int flag, int club) {
+    PlayerRecord* p = LowMem_Player(id);
+    p->AttrSet(PlayerRecord::kAvailability, ~seasonIndex);
+    p->AttrSet(PlayerRecord::kCareerFlag, flag);
+    p->AttrSet(PlayerRecord::kRetiredClub, club);
+  }
+  void Enter() {
+    screen->previousScreen = 23;
+    manager_->currentScreen = 61;
+  }
+  HallOfFameScreen* screen = nullptr;
+};
+
+TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
+  Retire(300, 0, 1, 10);
+  Retire(40, 4, 1, 3);
+  Retire(41, 2, 0, 3);  // retired, not inducted
+  LowMem_Player(42)->AttrSet(PlayerRecord::kCareerFlag, 1);
+  LowMem_Player(42)->AttrSet(PlayerRecord::kAvailability, 0);  // active with the flag
+  LowMem_Player(43)->AttrSet(PlayerRecord::kCareerFlag, 1);
+  LowMem_Player(43)->AttrSet(PlayerRecord::kAvailability, 3);
+  screen->ListBuild();
+  ASSERT_EQ(screen->count, 2);
+  EXPECT_EQ(screen->players[0], 40);
+  EXPECT_EQ(screen->clubs[0], 3);
+  EXPECT_EQ(screen->numbers[0], 5);
+  EXPECT_EQ(screen->players[1], 300);
+  char row[128];
+  screen->source.FormatLine(1, 0, row, 0);
+  const std::string s = row;
+  EXPECT_EQ(s.rfind("^m110^^j1^^c0^", 0), 0u) << s;
+  EXPECT_EQ(s.substr(s.size() - 5), ", (1)") << "retired after the first season";
+  screen->source.FormatLine(0, 0, row, 1);
+  EXPECT_EQ(std::string(row).rfind("^m110^^j1^^c4^", 0), 0u) << row;
+
+  Enter();
+  for (int i = 0; i < 80 && screen->state != 2; ++i) Frame();
+  ASSERT_EQ(screen->state, 2);
+  Frame(0x4000);
+  EXPECT_EQ(lists_->lists[screen->list].selected, 1);
+  Frame(kFeBack);
+  for (int i = 0; i < 80 && manager_->currentScreen == 61; ++i) Frame();
+  EXPECT_EQ(manager_->currentScreen, 23);
+}
+
+TEST_F(HallOfFame, TheListHoldsTwoHundredFiftySixByIdOrder) {
+  for (int id = 0; id < 300; ++id) Retire(id, 1, 1, 0);
+  screen->ListBuild();
+  EXPECT_EQ(screen->count, HallOfFameScreen::kMostListed);
+  EXPECT_EQ(screen->players[255], 255);
+}
+
+TEST_F(HallOfFame, NobodyInductedOpensTheNoticeAndGoesBack) {
+  Enter();
+  Frame();
+  EXPECT_EQ(screen->state, 4);
+  ASSERT_NE(box_->state, 0);
+  char lines[8][128];
+  int n = 0;
+  ASSERT_TRUE(box_->LinesExpand(HallOfFameScreen::kNobodyBox, 0, 0, 0, lines, &n));
+  EXPECT_STREQ(lines[1], "for the 717 Hall Of Greats.");
+  EXPECT_EQ(manager_->currentScreen, 61) << "it waits for the notice";
+  for (int i = 0; i < 200 && box_->state != 0; ++i) {
+    box_->Update();
+    box_->Input(0x40);
+  }
+  ASSERT_EQ(box_->state, 0);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(manager_->currentScreen, 23);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The statistics screen: the clubs of the competition, the rows' columns and colours, and the
+// order kept while the column moves until Cross or Square sorts again.
+// (Named season_* so that it runs after the schedule-file tests of this program.)
+#include "frontend/season/stats_screen.h"
+
+#include <string>
+
+#include "core/player_record.h"
+#include "frontend/season/playoff_seeding.h"
+#include "frontend/season/season_fixture.h"
+#include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_format.h"
+
+namespace {
+
+class Stats : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    seasonfix::NewSeason(9, 2);
+    TeamTable_Use(TeamTableId::kB);
+    PlayerStats::SetSelect(1);
+    screen = static_cast<StatsScreen*>(manager_->Screen(27));
+    screen->column = 0;
+  }
+  void Enter() {
+    screen->previousScreen = 7;
+    manager_->currentScreen = 27;
+    for (int i = 0; i < 80 && screen->state != 2; ++i) Frame();
+    ASSERT_EQ(screen->state, 2);
+  }
+  std::string Row(int row, int selected = 0) {
+    char text[128];
+    screen->source.FormatLine(row, 0, text, selected);
+    return text;
+  }
+  StatsScreen* screen = nullptr;
+};
+
+TEST_F(Stats, TheCompetitionsClubsFollowTheGameMode) {
+  const int pairs[4][2] = {{3, 4}, {1, 2}, {20, 21}, {17, 15}};
+  PlayoffTreeFirstRoundWrite(pairs);
+  PlayoffSeries::FieldSet(6, 1, 4);
+  PlayoffSeries::FieldSet(6, 2, 21);
+  struct Case {
+    int mode, user1, user2, clubs, first, shown;
+  };
+  const Case cases[] = {
+      {2, 12, 255, 30, 0, 12},  // a season: every club, user 1's first
+      {2, 255, 255, 30, 0, 0},
+      {6, 20, 255, 8, -1, 20},  // the playoffs: the first round's eight clubs
+      {7, 9, 15, 8, -1, 15},    // user 1 out, user 2's club
+      {6, 9, 15, 8, -1, -1},    // a second user counts only in his modes
+      {8, 4, 255, 2, 4, 4},     // the final alone
+  };
+  for (const Case& c : cases) {
+    SettingSet(kSettingGameMode, c.mode);
+    SettingSet(kSettingUser1Club, c.user1);
+    SettingSet(kSettingUser2Club, c.user2);
+    screen->CompetitionBuild();
+    EXPECT_EQ(screen->clubCount, c.clubs) << c.mode;
+    if (c.first >= 0) {
+      EXPECT_EQ(screen->clubs[0], c.first) << c.mode;
+    }
+    EXPECT_EQ(screen->club, c.shown >= 0 ? c.shown : screen->clubs[0]) << c.mode;
+  }
+  SettingSet(kSettingGameMode, 6);
+  screen->CompetitionBuild();
+  int seen[30] = {};
+  for (int i = 0; i < screen->clubCount; ++i) ++seen[screen->clubs[i]];
+  for (int club : {1, 2, 3, 4, 15, 17, 20, 21}) EXPECT_EQ(seen[club], 1) << club;
+}
+
+TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {
+  SettingSet(kSettingUser1Club, 6);
+  const TeamRecord* t = LowMem_TeamB(6);
+  // Games rise with the roster place, home runs fall with it.
+  for (int place = 0; place < Roster::kPlaces; ++place) {
+    const int id = t->roster.PlayerAtSlot(place);
+    if (LowMem_Player(id) == nullptr || LowMem_Player(id)->Position() == 0) continue;
+    LowMem_SeasonStats(id)->BattingAdd(0, 1 + place);
+    LowMem_SeasonStats(id)->BattingAdd(23, 40 - place);
+  }
+  Enter();
+  ASSERT_EQ(screen->club, 6);
+  ASSERT_GT(screen->count, 20);
+  const int byGames = screen->ids[0];
+  EXPECT_EQ(LowMem_Player(screen->ids[screen->count - 1])->Position(), 0) << "pitchers without games sink";
+  for (int i = 0; i < 3; ++i) Frame(0x2000);  // to "HR"
+  EXPECT_EQ(screen->Column(), 3);
+  EXPECT_EQ(screen->ids[0], byGames) << "moving the column does not sort";
+  char value[32];
+  PlayerBatStatFormat(LowMem_Player(byGames), 23, value);
+  EXPECT_NE(Row(0).find("^m430^^j1^" + std::string(value)), std::string::npos) << Row(0);
+  Frame(0x40);
+  EXPECT_NE(screen->ids[0], byGames);
+  EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[0]), 23, nullptr), 40.0f - float(t->roster.SlotOf(screen->ids[0])));
+  Frame(0x80);
+  for (int i = 1; i < screen->count; ++i)
+    EXPECT_LE(std::string(LowMem_Player(screen->ids[i - 1])->LastName()), std::string(LowMem_Player(screen->ids[i])->LastName()));
+  Frame(0x2);
+  EXPECT_EQ(screen->Column(), StatsScreen::kFirstPitching);
+  EXPECT_EQ(LowMem_Player(screen->ids[0])->Position(), 0) << "a pitching sort puts pitchers first";
+  char heading[128];
+  screen->HeadingFormat(heading);
+  EXPECT_STREQ(heading, "^c10^^m205^^j1^GP^m280^^j1^W^m355^^j1^L^m430^^j1^SV^m505^^j1^ERA");
+  Frame(0x8);
+  EXPECT_EQ(screen->club, 7);
+  Frame(0x4);
+  Frame(0x4);
+  EXPECT_EQ(screen->club, 5);
+  Frame(0x20);
+  EXPECT_EQ(screen->state, 3) << "the definition is up";
+  EXPECT_NE(box_->state, 0);
+  char lines[8][128];
+  int n = 0;
+  ASSERT_TRUE(box_->LinesExpand(StatsScreen::kFirstDefinition + StatsScreen::kFirstPitching - 2, 0, 0, 0, lines, &n));
+  ASSERT_GE(n, 2);
+  EXPECT_STREQ(lines[0], "HR Day - Home Runs in Day Games");
+}
+
+TEST_F(Stats, AFarmPlayersNameIsInColourOneUnlessSelected) {
+  SettingSet(kSettingUser1Club, 3);
+  Enter();
+  int farm = -1, major = -1;
+  const TeamRecord* t = LowMem_TeamB(3);
+  for (int row = 0; row < screen->count; ++row)
+    (t->roster.SlotOf(screen->ids[row]) >= Roster::kFirstPlace[4] ? farm : major) = row;
+  ASSERT_GE(farm, 0);
+  ASSERT_GE(major, 0);
+  EXPECT_EQ(Row(farm).rfind("^c1^", 0), 0u);
+  EXPECT_NE(Row(farm).find("^m205^^j1^^c0^"), std::string::npos);
+  EXPECT_EQ(Row(farm, 1).rfind("^c4^", 0), 0u);
+  EXPECT_EQ(Row(major).rfind("^c0^", 0), 0u);
+}
+
+}  // namespace
