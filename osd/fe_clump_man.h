@@ -95,6 +95,9 @@ class FeClumpMan {
   // Recolours the slot's model: "ALL" sets every material's alpha, a texture name the
   // whole colour of the materials with that texture.
   void MaterialColourSet(int slot, const char* name, uint32_t colour);
+  // Gives every material of the slot's model whose colour is `from` (all four bytes, red in
+  // the low byte) the colour `to`; material colours are switched on for its geometry.
+  void MaterialColourSwap(int slot, uint32_t from, uint32_t to);
   // The wobble of a highlighted model: its scale pulse (grow frames, echo frames, echoes,
   // rest, peak and echo scales). WobbleParamsSet and WobbleStart set it going; WobbleStop
   // ends it.

@@ -318,6 +318,7 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
 // and its spinning ball (67, depth 10); the rest have no shape of their own yet.
 RpClumpObj* FrontEndModel(int n) {
   if (RpClumpObj* c = TeamSelectModel(n)) return c;
+  if (RpClumpObj* c = RosterModel(n)) return c;
   switch (n) {
     case 67: return FlatBall(10, 12, false);
     case 83: return FlatBall(50, 34, true);
