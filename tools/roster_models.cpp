@@ -38,13 +38,14 @@ RpClumpObj* PlayerCard() {
 RpClumpObj* HitChartField() {
   const float k = 100.0f / 640.0f;
   Mesh m;
-  std::vector<std::pair<float, float>> fan{{0, 60}};
+  // Home plate at the bottom, the outfield fanning upwards.
+  std::vector<std::pair<float, float>> fan{{0, -60}};
   for (int i = 0; i <= 12; ++i) {
     const float a = 0.7853982f + 1.5707963f * float(i) / 12.0f;
-    fan.push_back({110.0f * std::cos(a), 60.0f - 110.0f * std::sin(a)});
+    fan.push_back({110.0f * std::cos(a), -60.0f + 110.0f * std::sin(a)});
   }
-  Fan(m, k, 0, 10, fan, 0, 0);
-  Fan(m, k, 0, 35, {{0, 60}, {25, 35}, {0, 10}, {-25, 35}}, 1, -0.3f);
+  Fan(m, k, 0, -10, fan, 0, 0);
+  Fan(m, k, 0, -35, {{0, -60}, {25, -35}, {0, -10}, {-25, -35}}, 1, -0.3f);
   return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}}, nullptr, true);
 }
 

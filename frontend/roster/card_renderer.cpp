@@ -24,7 +24,11 @@ const char* const kCardPageLabels[kCardPages] = {"Player Card", "Stats", "2002 S
 
 namespace {
 
-constexpr int kDepth = 100;
+// The card model stands at depth 100; its texts, lists and models stand in front of it.
+constexpr int kDepth = 100, kTextDepth = 80;
+// Our club art is about 90 pixels across at depth 40 and scale 0.75: at this scale in front
+// of the card it stands as a badge of about 50 pixels.
+constexpr float kClubScale = 0.9f;
 constexpr float kCardX = 245, kCardY = 210, kOffX = -100;
 constexpr uint32_t Rgba(int r, int g, int b, int a = 255) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
@@ -151,20 +155,21 @@ void FeCardRenderer::Open(int player_, int club_, int page_) {
       slideDone = 0;
       c->MoveStart(card, kTurnFrames, 0, &slideDone, 1, 0, kOffX, kCardY, kCardX, kCardY);
     }
-    clubModel = c->Add(32, 0, 309, 290, 40, 0.0f);
-    if (clubModel >= 0) c->RotateStart(clubModel, 1, 120, 0, 0, nullptr, 0, 0, 360, 0);
-    chart = c->Add(kHitChartModel, 0, 240, 150, kDepth, 0.0f);
+    clubModel = c->Add(32, 0, 309, 290, kTextDepth, 0.0f);
+    // Spinning: three degrees a frame.
+    if (clubModel >= 0) c->RotateStart(clubModel, 1, 0, 0, 0, nullptr, 0, 3, 0, 0);
+    chart = c->Add(kHitChartModel, 0, 240, 150, 95, 0.0f);
   }
   if (g_feMugMan) {
-    const float at[2] = {126, 100};
-    mug = g_feMugMan->Add(player_ >= 0 ? player_ : 0, at, 90);
+    const float at[2] = {122, 152};
+    mug = g_feMugMan->Add(player_ >= 0 ? player_ : 0, at, kTextDepth);
     g_feMugMan->HideSet(mug, 1);
   }
   if (FeFontEngine* fe = g_feFontEngine) {
     const float leagueAt[2] = {249, 51}, nameAt[2] = {109, 343}, glyphAt[2] = {245, 378};
-    league = fe->StringAdd(" ", leagueAt, 1, 1, 0, kDepth);
-    name = fe->StringAdd(" ", nameAt, 0, 1, 0, kDepth);
-    glyphs = fe->StringAdd("^m15^^j0^^c0^^b11^^m140^^m247^^j0^^c0^^b12^", glyphAt, 1, 0, 0, kDepth);
+    league = fe->StringAdd(" ", leagueAt, 1, 1, 0, kTextDepth);
+    name = fe->StringAdd(" ", nameAt, 0, 1, 0, kTextDepth);
+    glyphs = fe->StringAdd("^m15^^j0^^c0^^b11^^m140^^m247^^j0^^c0^^b12^", glyphAt, 1, 0, 0, kTextDepth);
     fe->StringHideSet(glyphs, 1);
   }
   BackCreate(page_);
@@ -175,15 +180,16 @@ void FeCardRenderer::Open(int player_, int club_, int page_) {
 void FeCardRenderer::BackCreate(int) {
   if (FeFontEngine* fe = g_feFontEngine) {
     for (int i = 0; i < 5; ++i) {
-      const float at[2] = {i < 4 ? 259.0f : 129.0f, 227.0f + 17.0f * float(i) + (i == 4 ? 38.0f : 0.0f)};
-      front[i] = fe->StringAdd(" ", at, 0, 0, 0, kDepth);
+      // Overlay y counts upward: the lines go down the card, the heading under them on the left.
+      const float at[2] = {i < 4 ? 259.0f : 129.0f, 227.0f - 17.0f * float(i < 4 ? i : 3) - (i == 4 ? 38.0f : 0.0f)};
+      front[i] = fe->StringAdd(" ", at, 0, 0, 0, kTextDepth);
     }
     const float chartAt[2] = {95, 180};
-    chartText = fe->StringAdd(" ", chartAt, 0, 1, 0, kDepth);
+    chartText = fe->StringAdd(" ", chartAt, 0, 1, 0, kTextDepth);
   }
   if (FeListMan* l = g_feListMan) {
-    seasonList = l->Create(CardSeasonRows(seasonCount), 3, 2, 0, kDepth, &seasonSource, 1, 256, 3, 129, 305);
-    statsList = l->Create(7, 8, 1, 0, kDepth, &statsSource, 0, 256, 2, 128, 205);
+    seasonList = l->Create(CardSeasonRows(seasonCount), 3, 2, 0, kTextDepth, &seasonSource, 1, 256, 3, 118, 120);
+    statsList = l->Create(7, 8, 1, 0, kTextDepth, &statsSource, 0, 256, 2, 128, 300);
     l->HighlightSet(statsList, 3);
   }
   for (int p : {0, 5, 3, 1}) PageVisibleSet(p, 0);
@@ -293,7 +299,7 @@ void FeCardRenderer::PageVisibleSet(int page_, int visible) {
   if (!visible || !focus) Hide(glyphs, 1);
   if (g_feMugMan && mug >= 0) g_feMugMan->HideSet(mug, !(visible && page_ == kCardFront));
   if (c) {
-    const float s = visible ? 3.5f : 0.0f;
+    const float s = visible ? kClubScale : 0.0f;
     if (clubModel >= 0) c->ScaleSet(clubModel, s, s, s);
     const float h = visible && page_ == kCardHitChart ? 1.0f : 0.0f;
     if (chart >= 0) c->ScaleSet(chart, h, h, h);
@@ -374,15 +380,15 @@ void FeCardRenderer::TurnStart(int page_, int kind) {
     const CardTurn t = CardTurnFor(kind, cardAngle);
     if (c && card >= 0) {
       turnDone = 0;
-      c->RotateStart(card, t.axis, kTurnFrames, 0, 0, &turnDone, 1, t.from, t.to, 0);
+      c->RotateStart(card, t.axis, kTurnFrames, 0, 1, &turnDone, 1, t.from, t.to, 0);
     }
     cardAngle = t.to;
   } else if (kind == 4 || kind == 5) {
     const bool opening = kind == 4;
     if (c && card >= 0) {
       turnDone = 0;
-      c->RotateStart(card, 0, kTurnFrames, 0, 0, &turnDone, 1, opening ? 180 : 0, opening ? 0 : 180, 0);
-      c->RotateStart(card, 2, kTurnFrames, 0, 0, nullptr, 0, opening ? 90 : 0, opening ? 0 : 90, 0);
+      c->RotateStart(card, 0, kTurnFrames, 0, 1, &turnDone, 1, opening ? 180 : 0, opening ? 0 : 180, 0);
+      c->RotateStart(card, 2, kTurnFrames, 0, 1, nullptr, 0, opening ? 90 : 0, opening ? 0 : 90, 0);
     }
     // The card opens facing front (its axis-1 angle stays where the model stands).
     if (opening) cardAngle = 0;

@@ -76,6 +76,11 @@ TEST_F(CardPage, FirstVisitShowsClubTenAndLaterVisitsReopenWhereTheyLeft) {
   int32_t ids[32];
   ASSERT_EQ(s->count, CardPlayerList(10, ids));
   EXPECT_EQ(Card().player, ids[0]);
+  Step();
+  for (int string : {Card().league, Card().name, Card().front[0]}) {
+    ASSERT_TRUE(fonts_->Live(string));
+    EXPECT_FALSE(fonts_->strings[string].flags & FeString::kHidden) << "the face shows once the card rests";
+  }
   Step(kFeConfirm);  // the front page is shown: the card only takes focus
   EXPECT_EQ(s->state, 4);
   EXPECT_EQ(Card().focus, 1);
