@@ -1,4 +1,5 @@
-// The roster tools' models: the player card (66) and the hit chart's field (76). Sizes are in
+// The roster tools' models: the player card (66), the hit chart's field (76) and the front
+// end's idle decoration (85). Sizes are in
 // overlay pixels at the depth and scale the card puts them at (depth 100, scale 1). The card
 // is a grey frame with league bands and a light panel on both faces, so that texts laid over
 // it read whichever way it has turned; the league bands start blue and the card recolours
@@ -49,10 +50,32 @@ RpClumpObj* HitChartField() {
   return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}}, nullptr, true);
 }
 
+// The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to
+// 30 at depth 299, about 40 to 27 pixels across).
+RpClumpObj* IdleBall() {
+  const float k = 299.0f / 640.0f / 45.0f;
+  Mesh m;
+  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 0, 0);
+  for (float side : {-1.0f, 1.0f}) {
+    std::vector<std::pair<float, float>> seam;
+    for (int i = 0; i <= 8; ++i) {
+      const float a = -1.0f + 2.0f * float(i) / 8.0f;
+      seam.push_back({side * (29.0f - 18.0f * std::cos(a)), 18.0f * std::sin(a)});
+    }
+    for (int i = 8; i >= 0; --i) {
+      const float a = -1.0f + 2.0f * float(i) / 8.0f;
+      seam.push_back({side * (27.0f - 18.0f * std::cos(a)), 17.0f * std::sin(a)});
+    }
+    Fan(m, k, side * 10.0f, 0, seam, 1, -0.05f);
+  }
+  return models::Unlit(m, {{245, 245, 240, 255}, {200, 30, 30, 255}}, nullptr, true);
+}
+
 }  // namespace
 
 RpClumpObj* RosterModel(int n) {
   switch (n) {
+    case 85: return IdleBall();
     case 66: return PlayerCard();
     case 76: return HitChartField();
     default: return nullptr;
