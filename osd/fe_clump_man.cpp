@@ -71,6 +71,27 @@ RpAtomicObj* AtomicRecolour(RpAtomicObj* a, void* data) {
   return a;
 }
 
+struct ColourSwap {
+  uint32_t from, to;
+};
+
+RpMaterialObj* MaterialSwap(RpMaterialObj* m, void* data) {
+  const ColourSwap& s = *static_cast<const ColourSwap*>(data);
+  const uint32_t c = uint32_t(m->colour.red) | uint32_t(m->colour.green) << 8 | uint32_t(m->colour.blue) << 16 |
+                     uint32_t(m->colour.alpha) << 24;
+  if (c == s.from)
+    m->colour = RwRGBA{uint8_t(s.to), uint8_t(s.to >> 8), uint8_t(s.to >> 16), uint8_t(s.to >> 24)};
+  return m;
+}
+
+RpAtomicObj* AtomicSwap(RpAtomicObj* a, void* data) {
+  if (a->geometry != nullptr) {
+    a->geometry->flags |= kModulateMaterialColour;
+    RpGeometryVisitMaterials(a->geometry, MaterialSwap, data);
+  }
+  return a;
+}
+
 }  // namespace
 
 FeClumpMan::FeClumpMan(RpWorldObj* world_, EngineCamera* camera_, int modelSet, int allStar, float viewWidth_)
@@ -331,6 +352,13 @@ void FeClumpMan::TrailStart(int slot, int startAlpha, int endAlpha, int spacing,
 
 void FeClumpMan::MaterialColourSet(int slot, const char* name, uint32_t colour) {
   if (FeClumpObject* o = Get(slot)) Recolour(*o, name, colour);
+}
+
+void FeClumpMan::MaterialColourSwap(int slot, uint32_t from, uint32_t to) {
+  FeClumpObject* o = Get(slot);
+  if (o == nullptr || o->model == nullptr) return;
+  ColourSwap s{from, to};
+  RpClumpVisitAtomics(o->model, AtomicSwap, &s);
 }
 
 void FeClumpMan::Recolour(FeClumpObject& o, const char* name, uint32_t colour) {

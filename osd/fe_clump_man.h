@@ -104,6 +104,9 @@ class FeClumpMan {
   // texture name starts with the first four characters of `name`.
   void TextureByName(int slot, const char* name, struct Texture* texture);
   void TextureByPrefix(int slot, const char* name, struct Texture* texture);
+  // Gives every material of the slot's model whose colour is `from` (all four bytes, red in
+  // the low byte) the colour `to`; material colours are switched on for its geometry.
+  void MaterialColourSwap(int slot, uint32_t from, uint32_t to);
   // The wobble of a highlighted model: its scale pulse (grow frames, echo frames, echoes,
   // rest, peak and echo scales). WobbleParamsSet and WobbleStart set it going; WobbleStop
   // ends it.

@@ -89,6 +89,8 @@ LogoLook LogoLookOf(int club);
 // The front end's models of the game set-up screens (logos 0-31, park art 32-61, 82, 86-88);
 // null for the other numbers.
 RpClumpObj* TeamSelectModel(int n);
+// The roster tools' models (the player card 66, the hit chart's field 76, the idle decoration 85); null for others.
+RpClumpObj* RosterModel(int n);
 bool OverlayModelsWrite(const std::string& root, std::string* error);
 
 }  // namespace overlayart

@@ -356,6 +356,7 @@ RpClumpObj* HintPlate() {
 // have no shape of their own yet.
 RpClumpObj* FrontEndModel(int n) {
   if (RpClumpObj* c = TeamSelectModel(n)) return c;
+  if (RpClumpObj* c = RosterModel(n)) return c;
   switch (n) {
     case 65: return HintPlate();
     case 67: return FlatBall(10, 12, false);

@@ -8,6 +8,7 @@
 #include "frontend/roster/roster_messages.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -81,6 +82,10 @@ void MinorScreen::PageLeave() {
     if (g_feListMan && l >= 0) g_feListMan->FadeStart(l, 255, 0, 0, kFade, 0, nullptr, 0, 1);
     l = -1;
   }
+  for (int32_t& b : backing) {
+    if (g_feBoxMan && b >= 0) g_feBoxMan->Release(b);
+    b = -1;
+  }
   counter = kFade + 1;
   nextState = 5;
   state = 1;
@@ -100,6 +105,15 @@ int MinorScreen::Update() {
         const float nameAt[2] = {165, 340}, farmAt[2] = {514, 340};
         texts[0] = fe->StringAdd(" ", nameAt, 1, 1, 0, 100);
         texts[1] = fe->StringAdd("Farm System", farmAt, 1, 1, 0, 100);
+      }
+      if (g_feBoxMan) {
+        // The major leaguers' long list on the left, the prospects' short one on the right.
+        const float at[2][2] = {{52, 60}, {402, 178}}, size[2][2] = {{240, 300}, {240, 182}};
+        for (int i = 0; i < 2; ++i) {
+          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
+          g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
+          g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
+        }
       }
       if (g_feListMan) {
         lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &rowsSource, 0, 218, 3, 66, 300);

@@ -49,6 +49,7 @@ class MinorScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t lists[2] = {-1, -1};
   int32_t texts[2] = {-1, -1};
+  int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
   FarmRowsScroll rowsSource;
 
  private:

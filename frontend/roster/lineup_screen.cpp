@@ -8,6 +8,7 @@
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -100,6 +101,10 @@ void LineupScreen::PageLeave() {
     if (g_feListMan && l >= 0) g_feListMan->FadeStart(l, 255, 0, 0, kFade, 0, nullptr, 0, 1);
     l = -1;
   }
+  for (int32_t& b : backing) {
+    if (g_feBoxMan && b >= 0) g_feBoxMan->Release(b);
+    b = -1;
+  }
   counter = kFade + 1;
   nextState = 12;
   state = 1;
@@ -119,6 +124,15 @@ int LineupScreen::Update() {
       if (g_feFontEngine) {
         const float at[2] = {180, 340};
         title = g_feFontEngine->StringAdd(" ", at, 1, 1, 0, 100);
+      }
+      if (g_feBoxMan) {
+        // The line-up on the left; the functions and the substitutes' list on the right.
+        const float at[2][2] = {{28, 138}, {333, 30}}, size[2][2] = {{294, 222}, {275, 300}};
+        for (int i = 0; i < 2; ++i) {
+          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
+          g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
+          g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
+        }
       }
       if (lm) {
         lists[kMenuList] = lm->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 300);

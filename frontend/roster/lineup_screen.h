@@ -64,6 +64,7 @@ class LineupScreen : public FeBaseScreen {
   int32_t returnState = 2;
   int32_t counter = 0, nextState = 0;
   int32_t lists[3] = {-1, -1, -1};
+  int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
   int32_t title = -1;
   LineupRowsScroll rowsSource;
 

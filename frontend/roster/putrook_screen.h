@@ -6,6 +6,13 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
+
+// The rows of the club's list: its major leaguers, or the eight starting places.
+class RosterScroll : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class PutrookScreen : public FeBaseScreen {
  public:
@@ -29,6 +36,9 @@ class PutrookScreen : public FeBaseScreen {
   // Back (-1) re-edits the player; otherwise the rosters menu, spring menu or season menu.
   int NextScreen(int code) override;
   void GetTitle(char* out) override;
+  // The page: a prompt, the club's logo and name, the rookie's line and the club's list.
+  int Update() override;
+  void RowFormat(int row, int selected, char* text) const;
 
   int32_t rookie = -1;
   int32_t club = 10;
@@ -37,4 +47,15 @@ class PutrookScreen : public FeBaseScreen {
   int32_t placed = 0;
   int32_t rosterView = 1;
   int32_t reeditRequest = 0;  // read by the create-player screen
+  int32_t counter = 0, nextState = 0;
+  int32_t rods[2] = {-1, -1};
+  int32_t box = -1;
+  int32_t texts[3] = {-1, -1, -1};  // prompt, club name, rookie's line
+  int32_t list = -1;
+  int32_t logo = -1;
+  RosterScroll rowsSource;
+
+ private:
+  void PageRefresh();
+  void PageLeave();
 };

@@ -17,7 +17,23 @@ struct Template {
   int legend;
 };
 
+constexpr int kAssignPool = 27;
+
 constexpr Template kTemplates[] = {
+    {8, "WARNING",
+     "There are no more players available to create.\\You must edit previously created player.\\Would you like to "
+     "edit a player?\\",
+     kYesNo},
+    {9, "CONFIRM",
+     "^j0^^m-200^^b0^ Save player and assign to a team.\\\\^j0^^m-200^^b1^ Save player and send to the free "
+     "agent\\pool.\\\\^j0^^m-200^^b3^ Back to re-edit player.\\",
+     kAssignPool},
+    {10, "ILLEGAL", "Created player must have a first and last name\\before continuing!\\", kOk},
+    {11, "ILLEGAL", "Created player has already been assigned a\\position!\\Created player's position cannot be modified.\\",
+     kOk},
+    {12, "ILLEGAL", "Created player must have a name to continue.\\", kOk},
+    {13, "CONFIRM", "Would you like to save any changes made\\to created player.\\", kYesNo},
+    {14, "WARNING", "This is not a valid player\\to edit.\\", kOk},
     {20, "ILLEGAL", "This player is injured.\\He can not be added\\to the lineup.\\Select another player.\\", kOk},
     {21, "WARNING", "There are no\\Relief Pitchers available.\\", kOk},
     {22, "WARNING", "There are no\\Bench Players available.\\", kOk},

@@ -11,6 +11,7 @@
 #include "frontend/roster/roster_messages.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -123,6 +124,14 @@ int TradeScreen::SelectedRow(int side) const {
 
 void TradeScreen::PageBuild() {
   FeFontEngine* fe = g_feFontEngine;
+  if (g_feBoxMan) {
+    const float left[2] = {52, 402};
+    for (int i = 0; i < 2; ++i) {
+      backing[i] = g_feBoxMan->Create(240, 322, 0, 1, 0, 110);
+      g_feBoxMan->CornerSet(backing[i], left[i], 38);
+      g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
+    }
+  }
   if (fe) {
     const float nameAt[2][2] = {{165, 340}, {514, 340}}, valueAt[2][2] = {{70, 50}, {425, 50}};
     for (int i = 0; i < 2; ++i) {
@@ -172,6 +181,10 @@ void TradeScreen::PageLeave() {
   for (int32_t& l : lists) {
     if (g_feListMan && l >= 0) g_feListMan->FadeStart(l, 255, 0, 0, kFade, 0, nullptr, 0, 1);
     l = -1;
+  }
+  for (int32_t& b : backing) {
+    if (g_feBoxMan && b >= 0) g_feBoxMan->Release(b);
+    b = -1;
   }
   counter = kFade + 1;
   nextState = 5;

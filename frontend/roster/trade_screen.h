@@ -100,6 +100,7 @@ class TradeScreen : public FeBaseScreen {
   int32_t names[2] = {-1, -1};
   int32_t values[2] = {-1, -1};
   int32_t panel[4] = {-1, -1, -1, -1};
+  int32_t backing[2] = {-1, -1};  // a panel behind each side, so that its rows read over the park
   TradeRowsScroll rowsSource;
 
  private:

@@ -12,6 +12,8 @@
 #include "frontend/roster/lineup_screen.h"
 #include "frontend/roster/manager_screen.h"
 #include "frontend/roster/offseason_screen.h"
+#include "frontend/roster/pcard_screen.h"
+#include "frontend/roster/putrook_screen.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/season_menu_screens.h"
 #include "frontend/season/standings_screen.h"
@@ -141,6 +143,8 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenOptions: return new OptionsScreen();
     case kScreenRosters: return new RostersScreen();
     case 23: return new ManagerScreen();
+    case 13: return new PcardScreen();
+    case 44: return new PutrookScreen();
     case 10: return new TradeScreen();
     case 38: return new MinorScreen();
     case 18: return new LineupScreen();

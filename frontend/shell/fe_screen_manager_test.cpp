@@ -112,12 +112,12 @@ TEST_F(ManagerFixture, OnlyAForwardExitWritesTheWayBack) {
 }
 
 TEST_F(ManagerFixture, ALeastFormScreenShowsItsTitleAndGoesBackOnTriangle) {
-  FeBaseScreen* rosters = manager->Screen(13);
+  FeBaseScreen* rosters = manager->Screen(12);
   rosters->previousScreen = 0;
-  manager->currentScreen = 13;
+  manager->currentScreen = 12;
   FePressesSet(0, 0);
   for (int i = 0; i < 5; ++i) manager->Step();
-  EXPECT_EQ(manager->currentScreen, 13);
+  EXPECT_EQ(manager->currentScreen, 12);
   FePressesSet(0, kFeBack);
   manager->Step();
   FePressesSet(0, 0);

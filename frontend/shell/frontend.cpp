@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/system.h"
 #include "core/timer.h"
+#include "frontend/roster/idle_decoration.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/settings_defaults.h"
 #include "frontend/season/simulate.h"
@@ -226,6 +227,8 @@ int Init(int cold) {
   g_feSliderMan = new FeSliderMan();
   Progress(0.18f);
   g_feClumpMan = new FeClumpMan(g_feDrawEngine->world, camera, 0, 0, g_feDrawEngine->viewHalfWidth);
+  g_feIdleDecoration = new FeIdleDecoration();
+  g_feIdleDecoration->Create();
   Progress(0.21f);
   g_menuScreen = new MenuScreen();
   Progress(0.24f);
@@ -294,6 +297,7 @@ void Frame() {
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) g_feMessageBox->Input(FePressed(-1, 0xFFFF));
   // 4. - 7.
   g_feScreenManager->Step();
+  if (g_feIdleDecoration != nullptr) g_feIdleDecoration->Step();
   FeSystem::FadeUpdate(kFrameSeconds);
   FEAudio::Update(FEAudio::Instance());
   EventMan::FlushDeferred();

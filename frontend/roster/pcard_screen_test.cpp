@@ -1,0 +1,212 @@
+// The player-card screen driven by the pads over the sample league, and the card's pages:
+// clubs and players stepping with their wraps, the page turns, the texts each page writes.
+#include "frontend/roster/pcard_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "frontend/roster/card_renderer.h"
+#include "frontend/roster/card_rows.h"
+#include "frontend/roster/roster_fixture.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_test_widgets.h"
+
+namespace {
+
+constexpr uint32_t kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
+
+class CardPage : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    rosterfix::League();
+    std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), 35 * sizeof(TeamRecord));
+    delete g_feCardRenderer;
+    g_feCardRenderer = nullptr;
+    s = std::make_unique<PcardScreen>();
+    s->previousScreen = 23;
+  }
+  void TearDown() override {
+    delete g_feCardRenderer;
+    g_feCardRenderer = nullptr;
+    fescreens::Fixture::TearDown();
+  }
+  int Step(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    const int code = s->Update();
+    Widgets();
+    return code;
+  }
+  void Settle() {
+    for (int i = 0; i < 60 && s->state != 3 && s->state != 4; ++i) Step();
+    for (int i = 0; i < 40 && s->state == 2; ++i) Step();
+  }
+  int Leave() {
+    int code = 0;
+    for (int i = 0; i < 80 && code == 0; ++i) code = Step(i % 2 ? kFeBack : 0);
+    return code;
+  }
+  static bool Heard(int sound) {
+    for (int n : rosterfix::Sounds())
+      if (n == sound) return true;
+    return false;
+  }
+  FeCardRenderer& Card() { return *FeCardRenderer_Instance(); }
+  // A string's laid-out segments, joined by "|".
+  std::string Text(int string) {
+    if (!fonts_->Live(string)) return "";
+    const FeStringMetric& m = fonts_->strings[string].metric;
+    std::string out;
+    for (int i = 0; i < m.segmentCount; ++i) out += (i ? "|" : "") + std::string(fonts_->StoreText(m.segmentText[i]));
+    return out;
+  }
+  std::unique_ptr<PcardScreen> s;
+};
+
+TEST_F(CardPage, FirstVisitShowsClubTenAndLaterVisitsReopenWhereTheyLeft) {
+  Settle();
+  ASSERT_EQ(s->state, 3);
+  EXPECT_EQ(s->club, 10);
+  EXPECT_EQ(TeamTable_InUse(), TeamTableId::kB) << "entered from the manager menu: the league's table";
+  int32_t ids[32];
+  ASSERT_EQ(s->count, CardPlayerList(10, ids));
+  EXPECT_EQ(Card().player, ids[0]);
+  Step();
+  for (int string : {Card().league, Card().name, Card().front[0]}) {
+    ASSERT_TRUE(fonts_->Live(string));
+    EXPECT_FALSE(fonts_->strings[string].flags & FeString::kHidden) << "the face shows once the card rests";
+  }
+  Step(kFeConfirm);  // the front page is shown: the card only takes focus
+  EXPECT_EQ(s->state, 4);
+  EXPECT_EQ(Card().focus, 1);
+  Step(kL1);
+  EXPECT_EQ(s->club, 9);
+  Step(kRight);
+  Step(kRight);
+  EXPECT_EQ(s->playerIndex, 2);
+  EXPECT_EQ(Card().player, s->players[2]);
+  EXPECT_EQ(rosterfix::LastSound(), 25);
+  Step(kFeBack);
+  EXPECT_EQ(s->state, 3);
+  EXPECT_EQ(Card().focus, 0);
+  rosterfix::Sounds().clear();
+  EXPECT_EQ(Leave(), -1);
+  EXPECT_EQ(s->NextScreen(-1), 23);
+  EXPECT_TRUE(Heard(18)) << "the card closes";
+
+  s->previousScreen = 3;
+  Settle();
+  EXPECT_EQ(TeamTable_InUse(), TeamTableId::kA) << "from the rosters menu: the base table";
+  EXPECT_EQ(s->club, 9);
+  EXPECT_EQ(s->playerIndex, 2);
+  EXPECT_EQ(Card().player, s->players[2]);
+}
+
+TEST_F(CardPage, ClubsAndPlayersWrap) {
+  Settle();
+  Step(kFeConfirm);
+  // Clubs wrap both ways; a player index past the new club's count starts at its first.
+  struct Case {
+    uint32_t button;
+    int club;
+  } cases[] = {{kR1, 11}, {kL1, 10}};
+  for (const Case& c : cases) {
+    Step(c.button);
+    EXPECT_EQ(s->club, c.club);
+  }
+  s->club = 29;
+  Step(kR1);
+  EXPECT_EQ(s->club, 0);
+  Step(kL1);
+  EXPECT_EQ(s->club, 29);
+  Step(kLeft);
+  EXPECT_EQ(s->playerIndex, s->count - 1) << "Left on the first player wraps to the last";
+  Step(kRight);
+  EXPECT_EQ(s->playerIndex, 0) << "Right on the last wraps to the first";
+  // A club with fewer players than the index starts at its first player.
+  s->playerIndex = s->count - 1;
+  Roster& r = LowMem_TeamB(0)->roster;
+  while (r.PlayerAtSlot(s->count - 2) >= 0 && CardPlayerList(0, s->players) >= s->count) {
+    int32_t ids[32];
+    const int n = CardPlayerList(0, ids);
+    r.Remove(ids[n - 1]);
+  }
+  Step(kR1);
+  EXPECT_EQ(s->club, 0);
+  EXPECT_EQ(s->playerIndex, 0);
+}
+
+TEST_F(CardPage, ChoosingThePageShownDoesNotTurnAndOtherPagesTurnToTheBack) {
+  Settle();
+  const float angle = Card().cardAngle;
+  rosterfix::Sounds().clear();
+  Step(kFeConfirm);
+  EXPECT_EQ(Card().cardAngle, angle);
+  EXPECT_TRUE(Heard(7));
+  EXPECT_FALSE(Heard(17)) << "no turn";
+  Step(kFeBack);
+  Step(kDown);
+  EXPECT_EQ(s->item, 1);
+  Step(kFeConfirm);
+  EXPECT_EQ(Card().cardAngle, 180.0f) << "Stats is on the back";
+  EXPECT_EQ(s->page, 1);
+  Settle();
+  EXPECT_EQ(s->state, 4);
+  EXPECT_EQ(Card().page, 1);
+  Step(kFeBack);
+  Step(kDown);  // 2002 Stats: the back again is a full turn
+  Step(kFeConfirm);
+  EXPECT_EQ(Card().cardAngle, 540.0f);
+  Settle();
+  Step(kFeBack);
+  for (int i = 0; i < 3; ++i) Step(kUp);  // wraps 2 -> 1 -> 0 -> 4
+  EXPECT_EQ(s->item, 4);
+}
+
+TEST_F(CardPage, PagesWriteTheirTexts) {
+  FeCardRenderer& c = Card();
+  const TeamRecord* t = TeamTable_Get(14);
+  ASSERT_NE(t, nullptr);
+  int32_t ids[32];
+  ASSERT_GT(CardPlayerList(14, ids), 0);
+  int batter = -1, pitcher = -1;
+  for (int i = 0; i < CardPlayerList(14, ids); ++i) (LowMem_Player(ids[i])->Position() == 0 ? pitcher : batter) = ids[i];
+  ASSERT_GE(batter, 0);
+  ASSERT_GE(pitcher, 0);
+  c.Open(batter, 14, 0);
+  EXPECT_EQ(Text(c.league), "NATIONAL LEAGUE");
+  EXPECT_NE(Text(c.front[4]).find("AVG"), std::string::npos);
+  EXPECT_EQ(lists_->Get(c.seasonList)->rows, 3) << "at least three season rows";
+  const int fills = c.fills;
+  c.PlayerSet(batter, 14, 0);
+  EXPECT_EQ(c.fills, fills) << "the same player again fills nothing";
+
+  struct Case {
+    int player, page, rows;
+    const char* firstLabel;
+  } cases[] = {{batter, 1, 64, "Games"}, {pitcher, 2, 24, "Games Pitched"}, {batter, 4, 7, "Average"},
+               {pitcher, 4, 7, "Role"}};
+  for (const Case& k : cases) {
+    c.PageFill(k.player, 14, k.page);
+    EXPECT_EQ(c.StatRows(k.page), k.rows);
+    char row[128];
+    c.StatRowFormat(0, row, 0);
+    EXPECT_EQ(std::string(row).rfind(std::string("^c0^") + k.firstLabel + "^m234^", 0), 0u) << row;
+  }
+  PlayerStats::SetSelect(1);
+  c.PageFill(batter, 14, 2);
+  char row[128];
+  c.StatRowFormat(1, row, 0);
+  EXPECT_EQ(PlayerStats::Selected(), 1) << "reading last season leaves the set selected as it was";
+  c.PageFill(batter, 3, 3);
+  EXPECT_EQ(Text(c.league), "AMERICAN LEAGUE");
+  EXPECT_NE(Text(c.chartText), "");
+  c.Close(0);
+}
+
+}  // namespace

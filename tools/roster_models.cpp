@@ -1,0 +1,85 @@
+// The roster tools' models: the player card (66), the hit chart's field (76) and the front
+// end's idle decoration (85). Sizes are in
+// overlay pixels at the depth and scale the card puts them at (depth 100, scale 1). The card
+// is a grey frame with league bands and a light panel on both faces, so that texts laid over
+// it read whichever way it has turned; the league bands start blue and the card recolours
+// them red for the other league, and its grey turns yellow while the card has focus, so
+// those colours are exactly the ones the card looks for.
+#include <cmath>
+#include <vector>
+
+#include "tools/model_set.h"
+#include "tools/overlay_art.h"
+
+namespace overlayart {
+
+namespace {
+
+using models::Mesh;
+
+void Quad(Mesh& m, float k, float x0, float y0, float x1, float y1, uint16_t material, float z) {
+  Fan(m, k, (x0 + x1) / 2, (y0 + y1) / 2, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, material, z);
+}
+
+RpClumpObj* PlayerCard() {
+  const float k = 100.0f / 640.0f;
+  Mesh m;
+  // Layers stand off the frame on both faces, nearer the viewer than the frame.
+  for (float side : {-1.0f, 1.0f}) {
+    Quad(m, k, -135, -165, 135, 165, 0, 0);
+    Quad(m, k, -127, -157, 127, -128, 1, side * 0.3f);
+    Quad(m, k, -127, 128, 127, 157, 1, side * 0.3f);
+    Quad(m, k, -127, -124, 127, 124, 2, side * 0.3f);
+  }
+  return models::Unlit(m, {{118, 119, 118, 255}, {34, 38, 137, 255}, {236, 232, 218, 255}}, nullptr, true);
+}
+
+// The hit chart's field: a fan of outfield grass with the infield diamond at its point,
+// about 150 pixels across.
+RpClumpObj* HitChartField() {
+  const float k = 100.0f / 640.0f;
+  Mesh m;
+  // Home plate at the bottom, the outfield fanning upwards.
+  std::vector<std::pair<float, float>> fan{{0, -60}};
+  for (int i = 0; i <= 12; ++i) {
+    const float a = 0.7853982f + 1.5707963f * float(i) / 12.0f;
+    fan.push_back({110.0f * std::cos(a), -60.0f + 110.0f * std::sin(a)});
+  }
+  Fan(m, k, 0, -10, fan, 0, 0);
+  Fan(m, k, 0, -35, {{0, -60}, {25, -35}, {0, -10}, {-25, -35}}, 1, -0.3f);
+  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}}, nullptr, true);
+}
+
+// The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to
+// 30 at depth 299, about 40 to 27 pixels across).
+RpClumpObj* IdleBall() {
+  const float k = 299.0f / 640.0f / 45.0f;
+  Mesh m;
+  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 0, 0);
+  for (float side : {-1.0f, 1.0f}) {
+    std::vector<std::pair<float, float>> seam;
+    for (int i = 0; i <= 8; ++i) {
+      const float a = -1.0f + 2.0f * float(i) / 8.0f;
+      seam.push_back({side * (29.0f - 18.0f * std::cos(a)), 18.0f * std::sin(a)});
+    }
+    for (int i = 8; i >= 0; --i) {
+      const float a = -1.0f + 2.0f * float(i) / 8.0f;
+      seam.push_back({side * (27.0f - 18.0f * std::cos(a)), 17.0f * std::sin(a)});
+    }
+    Fan(m, k, side * 10.0f, 0, seam, 1, -0.05f);
+  }
+  return models::Unlit(m, {{245, 245, 240, 255}, {200, 30, 30, 255}}, nullptr, true);
+}
+
+}  // namespace
+
+RpClumpObj* RosterModel(int n) {
+  switch (n) {
+    case 85: return IdleBall();
+    case 66: return PlayerCard();
+    case 76: return HitChartField();
+    default: return nullptr;
+  }
+}
+
+}  // namespace overlayart
