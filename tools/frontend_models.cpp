@@ -159,6 +159,7 @@ RpClumpObj* PlayoffsEmblem() {
   }
   Fan(m, k, 0, 0, star, 2, 0);
   return models::Unlit(m, {{255, 255, 255, 255}, {30, 60, 150, 255}, {240, 200, 60, 255}}, nullptr, true);
+}
 
 // The major league's logo (62), drawn like a club logo: a white rim, a red band and a blue
 // centre of five corners.
