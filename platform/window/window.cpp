@@ -5,9 +5,12 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -100,10 +103,32 @@ void Draw() {
   SDL_RenderPresent(w.renderer);
 }
 
+// A display nobody sees: SDL falls back to one when the X server does not take the
+// connection at once, as a busy machine's may not.
+bool UnseenDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 void Open() {
   w.opened = true;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+  if (SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+  // A window asked for is a window seen: unless the user named the display driver, an
+  // unseen one is given up and the display asked again for a few seconds, then the program
+  // says it has none rather than play on where nobody can see it.
+  const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  for (int tries = 0;; ++tries) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+    if (driverNamed || !UnseenDisplay()) break;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (tries == 50) {
+      const char* display = std::getenv("DISPLAY");
+      Halt("KORVO_WINDOW=1, but no display answers (DISPLAY=%s)\n", display ? display : "");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   // Scaled pictures are filtered; at 1:1 every pixel is shown as it is.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const GsDisplay& d = GsDisplayGet();
