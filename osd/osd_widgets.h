@@ -11,6 +11,7 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "osd/fe_pools.h"
 
 namespace osdw {
@@ -76,6 +77,19 @@ inline void ClumpTurn(int c, float x, float y, float z) {
 inline void BoxFadeOut(int& b, int length, int32_t* done = nullptr, int value = 0) {
   if (g_feBoxMan != nullptr) g_feBoxMan->FadeStart(b, 255, 0, 0, length, 0, done, value, 1);
   b = -1;
+}
+inline void ListFadeOut(int& list, int length) {
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, length, 0, nullptr, 0, 1);
+  list = -1;
+}
+// Fades a rod out and frees it, its two panels closing with it when `panels` is set.
+inline void RodFadeOut(int& rod, int length, bool panels = false) {
+  if (g_feRodMan != nullptr && rod >= 0) {
+    if (panels)
+      for (int p = 0; p < 2; ++p) g_feRodMan->PanelClose(rod, p, length, 0, nullptr, 0);
+    g_feRodMan->FadeStart(rod, 255, 0, length, 0, nullptr, 0, 1);
+  }
+  rod = -1;
 }
 inline void BarFadeOut(int& b, int length) {
   if (g_feBarMan != nullptr) g_feBarMan->FadeStart(b, 255, 0, length, 0, nullptr, 0, 1);

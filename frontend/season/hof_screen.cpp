@@ -55,8 +55,7 @@ void HallOfFameScreen::Leave() {
   }
   rod = -1;
   osdw::TextFadeOut(titleString, 15);
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  list = -1;
+  osdw::ListFadeOut(list, 15);
   exitCode = -1;
   HintTitleSet(-1);
   FeSoundPost(8);

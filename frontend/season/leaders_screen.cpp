@@ -15,6 +15,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -180,17 +181,9 @@ void LeaderScreen::LeagueShow() {
 }
 
 void LeaderScreen::Leave() {
-  FeFontEngine* fe = g_feFontEngine;
-  for (int32_t* s : {&leagueName, &nameLine, &valueLine, &titleString, &glyphs, &notice}) {
-    if (fe != nullptr && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, 15, 0, 0, nullptr, 0, 1);
-    *s = -1;
-  }
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  list = -1;
-  for (int32_t* r : {&listRod, &panelRod}) {
-    if (g_feRodMan != nullptr && *r >= 0) g_feRodMan->FadeStart(*r, 255, 0, 15, 0, nullptr, 0, 1);
-    *r = -1;
-  }
+  for (int32_t* s : {&leagueName, &nameLine, &valueLine, &titleString, &glyphs, &notice}) osdw::TextFadeOut(*s, 15);
+  osdw::ListFadeOut(list, 15);
+  for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15);
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {

@@ -15,6 +15,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -178,13 +179,8 @@ void StandingsScreen::ViewShow(bool recount) {
 }
 
 void StandingsScreen::Leave() {
-  FeFontEngine* fe = g_feFontEngine;
-  for (int32_t* s : {&titleString, &header, &note, &legend}) {
-    if (fe != nullptr && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, 15, 0, 0, nullptr, 0, 1);
-    *s = -1;
-  }
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  list = -1;
+  for (int32_t* s : {&titleString, &header, &note, &legend}) osdw::TextFadeOut(*s, 15);
+  osdw::ListFadeOut(list, 15);
   exitCode = -1;
   HintTitleSet(-1);
   FeSoundPost(8);

@@ -279,16 +279,14 @@ void StatsScreen::ClubShow() {
 
 void StatsScreen::Leave() {
   column = Column();
-  if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, 15, 0, nullptr, 0, 1);
-  rod = -1;
+  osdw::RodFadeOut(rod, 15);
   for (int32_t& b : bars) osdw::BarFadeOut(b, 15);
   if (g_feListMan != nullptr && selector >= 0) g_feListMan->Reset(selector);
   selector = -1;
   for (int32_t* s : {&playersLabel, &totalsLabel, &clubName, &heading, &totals}) osdw::TextFadeOut(*s, 15);
   if (g_feClumpMan != nullptr && clubModel >= 0) g_feClumpMan->Free(clubModel);
   clubModel = -1;
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  list = -1;
+  osdw::ListFadeOut(list, 15);
   exitCode = -1;
   HintTitleSet(-1);
   FeSoundPost(8);

@@ -15,6 +15,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -108,17 +109,9 @@ void TUpdateScreen::RowFormat(int r, char* out) const {
 }
 
 void TUpdateScreen::Leave() {
-  FeFontEngine* fe = g_feFontEngine;
-  if (g_feRodMan != nullptr && rod >= 0) {
-    for (int p = 0; p < 2; ++p) g_feRodMan->PanelClose(rod, p, kFade, 0, nullptr, 0);
-    g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
-  }
-  for (int32_t* s : {&title, &header, &notice}) {
-    if (fe != nullptr && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
-    *s = -1;
-  }
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
-  rod = list = -1;
+  osdw::RodFadeOut(rod, kFade, true);
+  for (int32_t* s : {&title, &header, &notice}) osdw::TextFadeOut(*s, kFade);
+  osdw::ListFadeOut(list, kFade);
   exitCode = -1;
   HintTitleSet(-1);
   FeSoundPost(8);
