@@ -41,6 +41,9 @@ TEST(FrontendStart, TheArgumentsDecideColdOrWarm) {
 TEST(FrontendStart, FilesOfTheWrongSizeAreRefusedWhole) {
   File::RemoveEngineHooks(nullptr, 0, 0);
   File::Init("/ZOR2002.WAD", "cdrom0:");
+  // Another suite of this program may have left the engine started, and then Init only
+  // registers the hooks for the engine's next start: the file layer goes in at once here.
+  File::InstallEngineHooks(nullptr, 0, File::kPluginDataSize);
   const int icon = kSaveIconFileBytes;
   struct Case {
     int fileBytes;
