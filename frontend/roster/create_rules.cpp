@@ -4,8 +4,11 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "frontend/roster/create_screen.h"
+#include "frontend/shell/fe_keyboard.h"
 
 namespace {
+
+void KeyboardStart(FeKeyboard& keyboard) { keyboard.Open(340, 50, PlayerRecord::kNameSize - 1, 640, 0); }
 
 PlayerRecord* Copy(CreateEditor& e) { return reinterpret_cast<PlayerRecord*>(e.copy); }
 const PlayerRecord* Copy(const CreateEditor& e) { return reinterpret_cast<const PlayerRecord*>(e.copy); }
@@ -57,6 +60,71 @@ void CreateScreen::GeneralBack() {
 }
 
 int CreateScreen::SaveQuestion() const { return CreatedPlayerClubFind(editor.player) < 0 ? 9 : 13; }
+
+int CreateScreen::BattingCross() {
+  if (careerFlag == 1 || kind == kSpringPlayer) {
+    CreatedPlayerSave(&editor);
+    return 0;
+  }
+  return SaveQuestion();
+}
+
+CreateScreen::SaveAnswer CreateScreen::SaveAnswerTake(int message, uint32_t presses) {
+  constexpr uint32_t kTriangle = 0x10, kCircle = 0x20, kCross = 0x40;
+  if (presses & kCross) {
+    CreatedPlayerSave(&editor);
+    return message == 9 ? SaveAnswer::kSavedAndPlace : SaveAnswer::kSavedAndLeave;
+  }
+  if (message == 9 && (presses & kCircle)) {
+    CreatedPlayerSave(&editor);
+    return SaveAnswer::kSavedAndLeave;  // he stays a free agent
+  }
+  if (presses & kTriangle) return SaveAnswer::kBackToBatting;
+  return SaveAnswer::kIgnored;
+}
+
+void CreateScreen::KeyboardOpen(FeKeyboard& keyboard) {
+  KeyboardStart(keyboard);
+  keyboard.Slide(0, 45, 0, 0);
+  if (Name(0)[0] != '\0' || Name(1)[0] != '\0') {
+    keyboardMode = 1;
+    std::snprintf(savedName, sizeof savedName, "%s", Name(nameRow));
+    keyboard.TextSet(savedName);
+  } else {
+    keyboardMode = 2;
+    nameRow = 0;
+    savedName[0] = '\0';
+  }
+}
+
+void CreateScreen::KeyboardFrame(const FeKeyboard& keyboard) {
+  if (keyboardMode == 0) return;
+  if (std::strcmp(keyboard.text, Name(nameRow)) != 0) NameSet(nameRow, keyboard.text);
+}
+
+CreateScreen::KeyDone CreateScreen::KeyboardDone(FeKeyboard& keyboard) {
+  if (Name(nameRow)[0] == '\0') return KeyDone::kRefused;
+  if (keyboardMode == 2 && nameRow == 0) {
+    // The accepted first name is what a cancel of the last name keeps.
+    nameRow = 1;
+    savedName[0] = '\0';
+    // Opened afresh in place, so the last name starts empty and with a capital like the first.
+    keyboard.Close();
+    KeyboardStart(keyboard);
+    return KeyDone::kNextName;
+  }
+  keyboard.Slide(1, 45, 0, 1);
+  keyboardMode = 0;
+  NameDone(nameRow);
+  return KeyDone::kClosed;
+}
+
+void CreateScreen::KeyboardCancel(FeKeyboard& keyboard) {
+  keyboard.Slide(1, 45, 0, 1);
+  keyboard.TextSet(savedName);
+  KeyboardFrame(keyboard);
+  keyboardMode = 0;
+}
 
 int CreateScreen::NextScreen(int code) {
   if (code == 1) {
