@@ -38,7 +38,7 @@ void CreateScreen::NameSet(int which, const char* text) {
   // The keyboard's buffer is longer than a name field: the record's own setter keeps 15
   // characters and the terminator.
   char name[PlayerRecord::kNameSize + 1] = {};
-  std::strncpy(name, text ? text : "", PlayerRecord::kNameSize);
+  std::snprintf(name, sizeof name, "%.*s", PlayerRecord::kNameSize, text ? text : "");
   if (which == 0) PlayerRecord::FirstNameSet(Copy(editor)->NameBlock(), name);
   else PlayerRecord::LastNameSet(Copy(editor)->NameBlock(), name);
 }
