@@ -15,6 +15,33 @@ const PlayerRecord* Copy(const CreateEditor& e) { return reinterpret_cast<const 
 
 }  // namespace
 
+int CreateScreen::FirstPage() {
+  editor.spring = kind == kSpringPlayer ? 1 : 0;
+  if (kind == kSpringPlayer) {
+    // The spring player is always a fielder, whatever the rookie slot last held.
+    const auto load = [this] {
+      CreatedPlayerLoad(&editor, kRookieSlot);
+      if (Copy(editor)->Position() == 0) editor.copy[PlayerRecord::kPosition] = 2;
+    };
+    load();
+    if (reeditFlag) {
+      reeditFlag = 0;
+      return 8;
+    }
+    CareerPlayerReset(1);
+    load();
+    editor.positionLocked = 0;
+    return 10;
+  }
+  if (reeditFlag) {
+    reeditFlag = 0;
+    return 8;
+  }
+  if (careerFlag == 1) CareerPlayerReset(0);
+  kind = kPositionPlayer;
+  return 2;
+}
+
 int CreateScreen::KindTake() {
   const int slot = CreatedPlayerSlotFind();
   if (slot < 0 && !careerFlag) return 8;

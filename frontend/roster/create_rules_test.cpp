@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kPowerByte = 81;
+
 class Create : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +38,41 @@ TEST_F(Create, KindPageTakesAFreeSlotOrTheRookie) {
   char title[64];
   s.GetTitle(title);
   EXPECT_STREQ(title, "CAREER MODE");
+}
+
+TEST_F(Create, FirstPageForEachCaller) {
+  const struct {
+    int career, kind, reedit;
+    int state;
+    int power;  // the rookie slot's Power after entering: 70 a fresh spring player, 40 a career
+  } cases[] = {
+      {0, CreateScreen::kPositionPlayer, 0, 2, 55}, {1, CreateScreen::kPositionPlayer, 0, 2, 40},
+      {0, CreateScreen::kSpringPlayer, 0, 10, 70},  {0, CreateScreen::kSpringPlayer, 1, 8, 55},
+      {0, CreateScreen::kPitcher, 1, 8, 55},
+  };
+  for (const auto& c : cases) {
+    rosterfix::League();
+    PlayerRecord* rookie = LowMem_Player(kRookieSlot);
+    rookie->b[PlayerRecord::kPosition] = 0;  // last held a pitcher
+    rookie->b[kPowerByte] = 55;
+    rosterfix::NameSet(kRookieSlot, "Old", "Name");
+    CreateScreen t;
+    t.careerFlag = c.career;
+    t.kind = c.kind;
+    t.reeditFlag = c.reedit;
+    t.editor.positionLocked = 1;
+    EXPECT_EQ(t.FirstPage(), c.state) << c.career << c.kind << c.reedit;
+    EXPECT_EQ(t.reeditFlag, 0);
+    EXPECT_EQ(rookie->b[kPowerByte], c.power) << c.career << c.kind << c.reedit;
+    if (c.kind == CreateScreen::kSpringPlayer) {
+      EXPECT_EQ(t.editor.player, kRookieSlot);
+      EXPECT_EQ(t.editor.copy[PlayerRecord::kPosition], 2) << "a spring player fields";
+      EXPECT_EQ(t.editor.positionLocked, c.reedit) << "a fresh spring player may change position";
+      EXPECT_STREQ(t.Name(0), c.reedit ? "Old" : "");
+    } else if (!c.reedit) {
+      EXPECT_EQ(t.kind, CreateScreen::kPositionPlayer);
+    }
+  }
 }
 
 TEST_F(Create, NamesGoingBackAndTheSaveQuestion) {

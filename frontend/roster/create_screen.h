@@ -1,6 +1,7 @@
-// The create-player screen's rules (screen 11): which record it edits for each caller, the
-// names typed into the private copy, going back from the general page, and which save
-// question a finished player gets. The pages themselves are not drawn yet.
+// The create-player screen's rules (screen 11): its first page and which record it edits for
+// each caller, the names typed through the keyboard into the private copy, going back from
+// the general page, and the save questions with their answers. The pages themselves are
+// not drawn yet and its Update does not run these steps.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ class CreateScreen : public FeBaseScreen {
  public:
   enum KindWord { kPitcher = 0, kPositionPlayer = 1, kSpringPlayer = 2 };
 
+  // Entering the screen: the state of the first page (2 kind page, 8 batting page on a
+  // re-edit, 10 general page for a fresh spring-training player), with the record loaded.
+  int FirstPage();
   // Cross on the kind page: the record to edit (a free slot, or the rookie in career mode).
   // The message it opens instead (8 when every slot is taken), or 0.
   int KindTake();
