@@ -1,6 +1,7 @@
-// The create-player screen's rules (screen 11): which record it edits for each caller, the
-// names typed into the private copy, going back from the general page, and which save
-// question a finished player gets. The pages themselves are not drawn yet.
+// The create-player screen's rules (screen 11): its first page and which record it edits for
+// each caller, the names typed through the keyboard into the private copy, going back from
+// the general page, and the save questions with their answers. The pages themselves are
+// not drawn yet and its Update does not run these steps.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,15 @@
 #include "frontend/roster/created_player.h"
 #include "frontend/shell/fe_base_screen.h"
 
+class FeKeyboard;
+
 class CreateScreen : public FeBaseScreen {
  public:
   enum KindWord { kPitcher = 0, kPositionPlayer = 1, kSpringPlayer = 2 };
 
+  // Entering the screen: the state of the first page (2 kind page, 8 batting page on a
+  // re-edit, 10 general page for a fresh spring-training player), with the record loaded.
+  int FirstPage();
   // Cross on the kind page: the record to edit (a free slot, or the rookie in career mode).
   // The message it opens instead (8 when every slot is taken), or 0.
   int KindTake();
@@ -29,6 +35,24 @@ class CreateScreen : public FeBaseScreen {
   // Cross on the batting page outside career and spring: the save question, 9 for a free
   // agent and 13 for a rostered player.
   int SaveQuestion() const;
+  // Cross on the batting page: in career mode and spring training the copy is saved at once
+  // and 0 is returned (the screen leaves with exit code 1); otherwise the save question.
+  int BattingCross();
+  // A button on the open save question (9 or 13). Saving writes the whole copy back.
+  enum class SaveAnswer { kIgnored, kBackToBatting, kSavedAndPlace, kSavedAndLeave };
+  SaveAnswer SaveAnswerTake(int message, uint32_t presses);
+
+  // The names through the on-screen keyboard. Opening edits the selected name row when
+  // either name is set (mode 1), else both names in turn from the first (mode 2); every
+  // frame copies the keyboard's text into the name being typed.
+  void KeyboardOpen(FeKeyboard& keyboard);
+  void KeyboardFrame(const FeKeyboard& keyboard);
+  // Circle: refused with message 12 on an empty name; in mode 2 after the first name the
+  // keyboard is cleared for the last name and stays; otherwise it slides out.
+  enum class KeyDone { kRefused, kNextName, kClosed };
+  KeyDone KeyboardDone(FeKeyboard& keyboard);
+  // Triangle: the name being typed goes back to what it was when that name was begun.
+  void KeyboardCancel(FeKeyboard& keyboard);
   int NextScreen(int code) override;
   void GetTitle(char* out) override;
 
@@ -37,4 +61,7 @@ class CreateScreen : public FeBaseScreen {
   int32_t kind = kPositionPlayer;
   int32_t reeditFlag = 0;
   int32_t placedRookie = -1;  // what the trade-rookie screen places
+  int32_t keyboardMode = 0;   // 0 off, 1 one name, 2 first then last name
+  int32_t nameRow = 0;        // the selected name row: 0 first, 1 last
+  char savedName[32] = {};
 };

@@ -62,7 +62,10 @@ class CardPage : public fescreens::Fixture {
     if (!fonts_->Live(string)) return "";
     const FeStringMetric& m = fonts_->strings[string].metric;
     std::string out;
-    for (int i = 0; i < m.segmentCount; ++i) out += (i ? "|" : "") + std::string(fonts_->StoreText(m.segmentText[i]));
+    for (int i = 0; i < m.segmentCount; ++i) {
+      if (i) out += '|';
+      out += fonts_->StoreText(m.segmentText[i]);
+    }
     return out;
   }
   std::unique_ptr<PcardScreen> s;
