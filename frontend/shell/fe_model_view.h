@@ -79,6 +79,8 @@ class FeModelView {
   // the uniform set's high pants when `high` is set, else its normal ones.
   void SkinSet(int slot, int tone);
   void PantsSet(int slot, int high);
+  // The fielder's glove colour (0-2) on both hands.
+  void GloveSet(int slot, int index);
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).
   void Update(float frameTime, const bool animationEnded[kSlots] = nullptr);

@@ -150,6 +150,10 @@ void FeModelView::PantsSet(int slot, int high) {
     if (AttachedModel* m = p->GetModel(l)) m->SetTextureByName("pants", pants);
 }
 
+void FeModelView::GloveSet(int slot, int index) {
+  if (ZorPlayer* p = players_[slot]) p->GloveSet(index);
+}
+
 void FeModelView::Play(int slot) {
   Slot& s = slots[slot];
   Kinematics* k = kins_[slot];

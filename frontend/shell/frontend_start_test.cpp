@@ -124,6 +124,32 @@ void AppearanceFollowsTheEdits() {
   // A tone outside the five is the first.
   g_feModelView->SkinSet(0, 7);
   EXPECT_EQ(BodyTextures("skin00"), light);
+  // The glove colour reaches both gloved hands of every level; a colour past the three is
+  // the first.
+  ZorPlayer* p = g_feModelView->Player(0);
+  auto gloves = [p] {
+    std::vector<Texture*> shown;
+    for (int l = 0; l < ZorPlayer::kLevels; ++l)
+      for (int slot : {4, 2})
+        if (ClumpInstance* hand = p->hands[l][slot])
+          for (int a = 0; a < hand->GetAtomicCount(); ++a)
+            for (int j = 0; j < hand->entryCounts[a]; ++j)
+              if (const MaterialEntry& e = hand->entries[a][j]; e.base && strcasecmp(e.base->name, "Glove00") == 0)
+                shown.push_back(e.override);
+    return shown;
+  };
+  g_feModelView->GloveSet(0, 0);
+  const std::vector<Texture*> first = gloves();
+  ASSERT_FALSE(first.empty()) << "the gloved hands";
+  g_feModelView->GloveSet(0, 2);
+  const std::vector<Texture*> third = gloves();
+  ASSERT_EQ(third.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    ASSERT_NE(first[i], nullptr);
+    EXPECT_NE(first[i], third[i]) << i;
+  }
+  g_feModelView->GloveSet(0, 5);
+  EXPECT_EQ(gloves(), first);
 }
 
 // A slot set up by a screen shows its player (the created player in the custom uniform,
