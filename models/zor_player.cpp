@@ -804,6 +804,14 @@ void ZorPlayer::SetSkin(int tone) {
   ApplyHandTextures();
 }
 
+void ZorPlayer::GloveSet(int index) {
+  Verify();
+  if (index < 0 || index >= 3) index = 0;
+  for (int l = 0; l < kLevels; ++l)
+    for (int slot : {4, 2})
+      if (hands[l][slot]) hands[l][slot]->SetTextureByName("Glove00", g_set.gloves[index], -1);
+}
+
 void ZorPlayer::ApplyHandTextures() {
   Verify();
   if (!Built()) return;

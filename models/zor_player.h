@@ -104,6 +104,8 @@ class ZorPlayer {
   // 2 for every role but the catcher's (whose return is the head swap's).
   int SetEquipment(int role, int force);
   void SetSkin(int tone);
+  // The fielder's glove colour (0-2, any other is the first) on both hands of every level.
+  void GloveSet(int index);
   void SetHeadgear(int state);
   void ApplyHandTextures();
   AttachedModel* GetModel(int index) const { return index >= 0 && index < kLevels ? models[index] : nullptr; }

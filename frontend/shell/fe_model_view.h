@@ -75,6 +75,12 @@ class FeModelView {
   void PlayerSet(int slot, const struct PlayerRecord* record, int created);
   // Equipment by role; role 3 (batter) puts the bat in the hand.
   void RoleSet(int slot, int role, int leftHanded);
+  // Appearance while the user edits a created player: his skin tone (0-4), and his pants,
+  // the uniform set's high pants when `high` is set, else its normal ones.
+  void SkinSet(int slot, int tone);
+  void PantsSet(int slot, int high);
+  // The fielder's glove colour (0-2) on both hands.
+  void GloveSet(int slot, int index);
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).
   void Update(float frameTime, const bool animationEnded[kSlots] = nullptr);
@@ -87,6 +93,7 @@ class FeModelView {
   const float* WorldPosition(int slot) const { return world_[slot]; }
   ZorPlayer* Player(int slot) const { return players_[slot]; }
   BatObject* Bat() const { return bat_; }
+  ZorTeam* Uniforms() const { return uniforms_; }
 
   Slot slots[kSlots] = {};
 

@@ -138,6 +138,22 @@ void FeModelView::Init() {
   bat_->SetAtomicVisible(0, 0);
 }
 
+void FeModelView::SkinSet(int slot, int tone) {
+  if (ZorPlayer* p = players_[slot]) p->SetSkin(tone);
+}
+
+void FeModelView::PantsSet(int slot, int high) {
+  ZorPlayer* p = players_[slot];
+  if (p == nullptr || uniforms_ == nullptr) return;
+  Texture* pants = uniforms_->textures[high ? ZorTeam::kPantsHigh : ZorTeam::kPants];
+  for (int l = 0; l < ZorPlayer::kLevels; ++l)
+    if (AttachedModel* m = p->GetModel(l)) m->SetTextureByName("pants", pants);
+}
+
+void FeModelView::GloveSet(int slot, int index) {
+  if (ZorPlayer* p = players_[slot]) p->GloveSet(index);
+}
+
 void FeModelView::Play(int slot) {
   Slot& s = slots[slot];
   Kinematics* k = kins_[slot];

@@ -1,6 +1,7 @@
 // The front end's start-up and launch fade run in this process on the sample disc (a
 // program of its own: it takes the state folder and keeps what it builds).
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,10 +18,15 @@
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
+#include "models/zor_player.h"
+#include "models/zor_player_info.h"
+#include "models/zor_team.h"
 #include "osd/fe_system.h"
 #include "platform/gpu/gs.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
+#include "scene/model_layer.h"
+#include "vevuz/src/batextur.h"
 #include "core/test_disc.h"
 // GCC 12 at -O2 takes a string concatenation in the disc helper for an overlapping copy.
 #pragma GCC diagnostic push
@@ -76,6 +82,76 @@ int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0
   return n;
 }
 
+// The textures the materials named `name` of each level's body show (null where the
+// level has no such material).
+std::vector<Texture*> BodyTextures(const char* name) {
+  std::vector<Texture*> shown;
+  ZorPlayer* p = g_feModelView->Player(0);
+  for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+    Texture* t = nullptr;
+    if (AttachedModel* m = p->GetModel(l); m && m->main)
+      for (int a = 0; a < m->main->GetAtomicCount(); ++a)
+        for (int j = 0; j < m->main->entryCounts[a]; ++j) {
+          const MaterialEntry& e = m->main->entries[a][j];
+          if (e.base && strcasecmp(e.base->name, name) == 0) t = e.override ? e.override : e.base;
+        }
+    shown.push_back(t);
+  }
+  return shown;
+}
+
+// The create-player screen's edits reach every level of the body: the pants switch between
+// the uniform's normal and high pants, and the skin tone repaints the skin.
+void AppearanceFollowsTheEdits() {
+  ZorTeam* uniforms = g_feModelView->Uniforms();
+  ASSERT_NE(uniforms, nullptr);
+  Texture* normal = uniforms->textures[ZorTeam::kPants];
+  Texture* high = uniforms->textures[ZorTeam::kPantsHigh];
+  ASSERT_TRUE(normal && high && normal != high) << "the custom uniform has both pants";
+  for (int flag : {1, 0}) {
+    g_feModelView->PantsSet(0, flag);
+    for (Texture* t : BodyTextures("pants")) EXPECT_EQ(t, flag ? high : normal) << flag;
+  }
+  g_feModelView->SkinSet(0, 0);
+  const std::vector<Texture*> light = BodyTextures("skin00");
+  g_feModelView->SkinSet(0, 4);
+  const std::vector<Texture*> dark = BodyTextures("skin00");
+  EXPECT_EQ(g_feModelView->Player(0)->info->skinTone, 4);
+  for (int l = 0; l < ZorPlayer::kLevels; ++l) {
+    ASSERT_NE(light[size_t(l)], nullptr) << l;
+    EXPECT_NE(light[size_t(l)], dark[size_t(l)]) << "level " << l;
+  }
+  // A tone outside the five is the first.
+  g_feModelView->SkinSet(0, 7);
+  EXPECT_EQ(BodyTextures("skin00"), light);
+  // The glove colour reaches both gloved hands of every level; a colour past the three is
+  // the first.
+  ZorPlayer* p = g_feModelView->Player(0);
+  auto gloves = [p] {
+    std::vector<Texture*> shown;
+    for (int l = 0; l < ZorPlayer::kLevels; ++l)
+      for (int slot : {4, 2})
+        if (ClumpInstance* hand = p->hands[l][slot])
+          for (int a = 0; a < hand->GetAtomicCount(); ++a)
+            for (int j = 0; j < hand->entryCounts[a]; ++j)
+              if (const MaterialEntry& e = hand->entries[a][j]; e.base && strcasecmp(e.base->name, "Glove00") == 0)
+                shown.push_back(e.override);
+    return shown;
+  };
+  g_feModelView->GloveSet(0, 0);
+  const std::vector<Texture*> first = gloves();
+  ASSERT_FALSE(first.empty()) << "the gloved hands";
+  g_feModelView->GloveSet(0, 2);
+  const std::vector<Texture*> third = gloves();
+  ASSERT_EQ(third.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    ASSERT_NE(first[i], nullptr);
+    EXPECT_NE(first[i], third[i]) << i;
+  }
+  g_feModelView->GloveSet(0, 5);
+  EXPECT_EQ(gloves(), first);
+}
+
 // A slot set up by a screen shows its player (the created player in the custom uniform,
 // with the bat for a batter) in front of the park, where the slot puts him on the screen,
 // playing his sequence clip after clip. Once the slot is let go, the park shows there again.
@@ -106,6 +182,7 @@ void PlayerModelAndBalloonAreDrawn() {
   EXPECT_EQ(g_feModelView->slots[0].step, 1) << "the sequence moves on when a clip has run out";
   EXPECT_EQ(g_feModelView->slots[0].animId, 16);
   g_feModelView->slots[0].active = 0;
+  AppearanceFollowsTheEdits();
   // The hint balloon slides in at the top right over its plate (model 65), which lies
   // under its text: the dark band fills the corner behind it.
   g_feHintPopup->TextSet("EXHIBITION GAME");
