@@ -2,6 +2,8 @@
 // a string shows its palette colour inside its laid-out box and nothing outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "osd/fe_box.h"
@@ -89,3 +91,36 @@ TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
 }
 
 }  // namespace
+
+// Every button picture of a legend shows its sign on the dark badge: without it a legend
+// reads as a row of dots and nobody can tell which key answers.
+TEST_F(OverlayPixels, EveryButtonPictureShowsItsSignOnItsBadge) {
+  int strings[19];
+  for (int n = 0; n < 19; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "^c0^^b%d^", n);
+    const float at[2] = {float(40 + 30 * (n % 10)), float(n < 10 ? 300 : 200)};
+    strings[n] = fonts_->StringAdd(text, at, 0, 0, 0, 25);
+    ASSERT_GE(strings[n], 0);
+  }
+  Draw([&] {
+    FeRender::LoadStates(nullptr);
+    ScreenMapping();
+    fonts_->Update();
+  });
+  Png("/tmp/korvo_overlay_buttons.png");
+  for (int n = 0; n < 19; ++n) {
+    const int x0 = 40 + 30 * (n % 10), base = n < 10 ? 300 : 200;
+    const int w = int(fonts_->StringWidthGet(strings[n]));
+    int badge = 0, sign = 0;
+    for (int y = 448 - (base + 30); y < 448 - (base - 8); ++y)
+      for (int x = x0 - 2; x < x0 + w + 2; ++x) {
+        const uint32_t c = Pixel(x, y);
+        const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+        if (std::max({r, g, b}) > 70) ++sign;
+        else if (std::max({r, g, b}) > 10 && std::max({r, g, b}) <= 40) ++badge;
+      }
+    EXPECT_GT(badge, 20) << "button " << n;
+    EXPECT_GT(sign, 3) << "button " << n;
+  }
+}

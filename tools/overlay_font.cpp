@@ -33,12 +33,20 @@ struct Atlas {
     rowHeight = std::max(rowHeight, h);
     return true;
   }
+  // Lays `rgb` with coverage `alpha` over what the pixel holds, so that a button's sign and
+  // label show on its opaque badge.
   void Put(int px, int py, uint32_t rgb, int alpha) {
-    if (px < 0 || py < 0 || px >= kAtlasWidth || py >= kAtlasHeight) return;
+    if (px < 0 || py < 0 || px >= kAtlasWidth || py >= kAtlasHeight || alpha <= 0) return;
     uint32_t& p = rgba[size_t(py * kAtlasWidth + px)];
     const int old = int(p >> 24);
-    if (alpha <= old) return;
-    p = (rgb & 0xFFFFFF) | uint32_t(alpha) << 24;
+    const int under = old * (255 - alpha) / 255;
+    const int out = alpha + under;
+    uint32_t mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int top = int(rgb >> shift & 0xFF), below = int(p >> shift & 0xFF);
+      mixed |= uint32_t((top * alpha + below * under + out / 2) / out) << shift;
+    }
+    p = mixed | uint32_t(out) << 24;
   }
 };
 
