@@ -51,9 +51,11 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
   std::ofstream(pads) << "run 1\n0 plug 0 digital\n600 buttons 0 cross\n602 buttons 0 none\n"
                          "800 buttons 0 triangle\n802 buttons 0 none\nrun 3\n600 stop\n";
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  // Every 75th picture is dumped: enough for the front end's frames checked below, and the
+  // attract game (a whole inning, none of its frames checked) draws only those around them.
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=50 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=75 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);
   std::ofstream(dir / "run.log") << out;
@@ -68,9 +70,9 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
     at = found + 1;
   }
   EXPECT_EQ(out.find("Error writing low mem data"), std::string::npos);
-  // The top menu (run 1, frames 450 and 550): the ball park in the upper frame, turning.
+  // The top menu (run 1, frames 450 and 525): the ball park in the upper frame, turning.
   const Region a = Stats(Frame(frames, 1, "", 450), 0, 0, 640, 150);
-  const Region b = Stats(Frame(frames, 1, "", 550), 0, 0, 640, 150);
+  const Region b = Stats(Frame(frames, 1, "", 525), 0, 0, 640, 150);
   ASSERT_TRUE(a.read && b.read);
   EXPECT_GT(a.spread, 8.0) << "the upper frame is flat: no ball park";
   EXPECT_GT(Distance(a, b) + std::fabs(a.spread - b.spread), 0.5) << "the backdrop does not turn";
@@ -78,8 +80,8 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
   // plays INTRO or CREDITS, the sample disc's test card, then shows the top menu over its
   // park. (Video memory serves the front end's pictures once the block is restored, so the
   // block itself is not read back after the run.)
-  const Region card = Stats(Frame(frames, 3, "KZQP_431", 50), 0, 0, 640, 150);
-  const Region c = Stats(Frame(frames, 3, "KZQP_431", 550), 0, 0, 640, 150);
+  const Region card = Stats(Frame(frames, 3, "KZQP_431", 75), 0, 0, 640, 150);
+  const Region c = Stats(Frame(frames, 3, "KZQP_431", 525), 0, 0, 640, 150);
   ASSERT_TRUE(card.read && c.read);
   EXPECT_GT(card.spread, 40.0) << "no test card: the warm start played no movie";
   EXPECT_GT(Distance(card, c), 20.0);
