@@ -91,6 +91,11 @@ inline void RodFadeOut(int& rod, int length, bool panels = false) {
   }
   rod = -1;
 }
+// Lets a box go at once; the handle is dropped.
+inline void BoxRelease(int& b) {
+  if (g_feBoxMan != nullptr && b >= 0) g_feBoxMan->Release(b);
+  b = -1;
+}
 inline void BarFadeOut(int& b, int length) {
   if (g_feBarMan != nullptr) g_feBarMan->FadeStart(b, 255, 0, length, 0, nullptr, 0, 1);
   b = -1;

@@ -15,6 +15,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -97,14 +98,8 @@ void LineupScreen::ListsRefresh() {
 void LineupScreen::PageLeave() {
   if (g_feFontEngine && g_feFontEngine->Live(title)) g_feFontEngine->StringFadeStart(title, 255, 0, kFade, 0, 0, nullptr, 0, 1);
   title = -1;
-  for (int32_t& l : lists) {
-    if (g_feListMan && l >= 0) g_feListMan->FadeStart(l, 255, 0, 0, kFade, 0, nullptr, 0, 1);
-    l = -1;
-  }
-  for (int32_t& b : backing) {
-    if (g_feBoxMan && b >= 0) g_feBoxMan->Release(b);
-    b = -1;
-  }
+  for (int32_t& l : lists) osdw::ListFadeOut(l, kFade);
+  for (int32_t& b : backing) osdw::BoxRelease(b);
   counter = kFade + 1;
   nextState = 12;
   state = 1;
