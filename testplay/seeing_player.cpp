@@ -10,6 +10,10 @@
 #include "core/league_data.h"
 #include "core/vector_math.h"
 #include "director/director.h"
+#include "osd/fe_library.h"
+#include "osd/fe_message_box.h"
+#include "osd/osd_bullpen.h"
+#include "osd/osd_pause_menu.h"
 #include "motion/player_motion.h"
 #include "core/pad.h"
 #include "platform/pad.h"
@@ -32,6 +36,7 @@ constexpr float kGravity = 32.17f;
 
 constexpr uint16_t kR2 = 0x0002, kL1 = 0x0004, kR1 = 0x0008;
 constexpr uint16_t kTriangle = 0x0010, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080;
+constexpr uint16_t kStart = 0x0800;
 constexpr uint16_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
 
 // Its own generator, so that its choices leave the game's rolls as they were.
@@ -74,13 +79,15 @@ struct Side {
     Vec3 predicted{};
     float drag = 0.0f;  // how fast he sees the batted ball slow
     int dragFor = -1;
-    float meet = 0.5f;  // where on the cursor's height he means to meet the ball, 0 bottom to 1 top
+    float meet = -1.0f;  // where on the cursor's height he means to meet the ball, 0 bottom to 1 top
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
+    // changing pitchers through the pause menu's bullpen
+    int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
     Tally tally;
 };
 
@@ -164,11 +171,15 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
     const bool flying = a.inPitch && b.inPitch && c.inPitch && dzB > 0.5f && std::fabs(dzA - dzB) < 0.2f * dzB &&
                         a.ball.z < plateZ - 2.0f;
     if (!a.inPitch) {
-        if (s.pitchSeen) {
+        if (s.pitchSeen || s.meet < 0.0f) {
             s.pitchSeen = 0;
             s.swingPlanned = 0;
             s.judged = 0;
             s.delay = DelayDraw();
+            // He has learnt that a ball met on the cursor's middle is hit level into the
+            // ground and one met on its upper part is lifted into a line drive or a fly: he
+            // means to meet the next one high on the cursor, by a different amount each pitch.
+            s.meet = g_rng.Range(0.7f, 0.95f);
         }
     }
     if (flying) {
@@ -200,10 +211,6 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
             const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
                                 jy < zone.upper.y + slack;
             s.predicted = p;
-            // He has learnt that a ball met on the cursor's middle is hit level into the
-            // ground and one met on its upper part is lifted into a line drive or a fly: he
-            // sets the cursor a little under the ball, by a different amount each pitch.
-            s.meet = g_rng.Range(0.55f, 0.85f);
             if (std::getenv("SEEING_DEBUG"))
                 std::fprintf(stderr, "SEE frame %d judge p=(%.2f,%.2f) t=%.3f strike=%d zone x %.2f..%.2f y %.2f..%.2f ballz %.1f\n",
                              frame, p.x, p.y, tArrive, strike ? 1 : 0, zone.lower.x, zone.upper.x, zone.lower.y, zone.upper.y, a.ball.z);
@@ -221,14 +228,13 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
         }
     }
     // The batting cursor follows where the ball is seen heading (the person knows where his
-    // own cursor is going).
-    if (s.pitchSeen) {
-        target = s.predicted.z != 0.0f && s.judged ? s.predicted : target;
-        const BatTiming& bt = g_ballManager.batTiming;
-        target.y -= (s.meet - 0.5f) * bt.cursorHeight * bt.cursorScale;
-    }
-    const Vec3 cur = g_ballManager.batTiming.cursorPos;
-    if (g_director.state >= 7 && g_director.state <= 9 && (s.pitchSeen || flying)) {
+    // own cursor is going). The cursor is slow (a pitch is gone before it crosses the zone),
+    // so while the pitcher sets he holds it where a pitch down the middle would meet it high.
+    if (s.pitchSeen && s.judged && s.predicted.z != 0.0f) target = s.predicted;
+    const BatTiming& bt = g_ballManager.batTiming;
+    target.y -= (s.meet - 0.5f) * bt.cursorHeight * bt.cursorScale;
+    const Vec3 cur = bt.cursorPos;
+    if (g_director.state >= 7 && g_director.state <= 9) {
         if (target.y > cur.y + 0.06f) *held |= kUp;
         if (target.y < cur.y - 0.06f) *held |= kDown;
         if (target.x > cur.x + 0.06f) *held |= kRight;
@@ -366,6 +372,136 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
         if (s.aimTarget.y < aim.y - 0.05f) *held |= kDown;
         if (s.aimTarget.x > aim.x + 0.05f) *held |= kRight;
         if (s.aimTarget.x < aim.x - 0.05f) *held |= kLeft;
+    }
+}
+
+// ---- the bullpen --------------------------------------------------------------------------
+
+// A person watches his pitcher tire (the pitcher's panel shows it). Between pitches he opens
+// the pause menu and goes to the bullpen: when the pitcher starts to tire he warms up the first
+// reliever who has not pitched; when he is tired he brings in the one warming (or, with nobody
+// warming, the first who has not pitched); then he closes the screens again. Returns 1 while he
+// is at it (nothing else is pressed then).
+int BullpenStep(Side& s, int frame, int side) {
+    enum { kIdle, kOpening, kMenu, kList, kAsked, kAfter, kLeaving };
+    enum { kWarm = 1, kBringIn = 2 };
+    CTeam& t = Team(side);
+    const OsdPauseMenu& menu = OsdPauseMenuGet();
+    const OsdBullpen& pen = OsdBullpenGet();
+    const FeMessageBox* box = g_feMessageBox;
+    const bool asking = box != nullptr && box->state == 5;
+    const int second = static_cast<int>(1.0f / kFrame);
+    auto press = [&](uint16_t button) {
+        if (frame < s.penNext || s.pressCount) return;
+        PressAdd(s, frame, 4, button);
+        s.penNext = frame + 4 + DelayDraw() + second / 5;
+    };
+    // Who warms in a bullpen spot, and how warm (the spot panels show it).
+    const OsdWarmup* warming = nullptr;
+    for (const OsdWarmup& e : pen.table[t.side == 1 ? 1 : 0])
+        if (e.player >= 0 && e.spot >= 0) warming = &e;
+    if (std::getenv("SEEING_DEBUG") && s.pen != kIdle)
+        std::fprintf(stderr, "PEN frame %d step %d goal %d menu %d sel %d pen %d rows %d selected %d box %d stamina %.0f\n", frame,
+                     s.pen, s.penGoal, menu.state, menu.selection, pen.state, pen.rowCount, pen.selected, box ? box->state : -1,
+                     t.slots[0].pitcher.StaminaGet());
+    if (s.pen != kIdle && frame - s.penSince > 20 * second) {
+        s.pen = kLeaving;  // lost in the screens: he backs out and leaves things as they are
+        s.penSince = frame;
+        s.penGoal = 0;
+    }
+    switch (s.pen) {
+        case kIdle: {
+            CBPlayer& slot0 = t.slots[0];
+            if (!t.fielding || slot0.role != ROLE_PITCHER || g_director.state != 7 || t.holderSlot != 0 ||
+                g_playBall.scorer.gameOver || menu.state != 3 || s.pressCount || frame < s.penNext)
+                return 0;
+            const float stamina = slot0.pitcher.StaminaGet();
+            const int pitcher = slot0.playerId;
+            int goal = 0;
+            if (stamina < 40.0f && s.penTried != pitcher) goal = kBringIn;
+            else if (stamina < 65.0f && !warming && s.penWarmed != pitcher) goal = kWarm;
+            if (!goal) return 0;
+            (goal == kBringIn ? s.penTried : s.penWarmed) = pitcher;
+            s.penGoal = goal;
+            s.pen = kOpening;
+            s.penSince = frame;
+            press(kStart);
+            return 1;
+        }
+        case kOpening:
+            if (menu.state == 1) s.pen = kMenu;
+            else if (frame - s.penSince > 3 * second) s.pen = kIdle;  // it did not open
+            return 1;
+        case kMenu:
+            if (pen.state == 1) s.pen = kList;
+            if (menu.state != 1) return 1;
+            if (!menu.enabled[2]) s.pen = kLeaving;
+            else if (menu.selection != 2) press(menu.selection < 2 || menu.selection > 8 ? kDown : kUp);
+            else press(kCross);  // again until the menu takes it
+            return 1;
+        case kList: {
+            if (pen.state != 1 || asking) return 1;
+            int want = -1;
+            if (s.penGoal == kBringIn && warming) want = warming->player;
+            for (int r = 0; r < pen.rowCount && want < 0; ++r)
+                if (!pen.rows[r].played && !pen.rows[r].injured) want = pen.rows[r].player;
+            int wantRow = -1, atRow = -1;
+            for (int r = 0; r < pen.rowCount; ++r) {
+                if (pen.rows[r].player == want) wantRow = r;
+                if (pen.rows[r].player == pen.selected) atRow = r;
+            }
+            if (want < 0 || wantRow < 0) {
+                press(kTriangle);  // nobody to bring in
+                if (s.pressCount) s.pen = kLeaving;
+            } else if (pen.selected != want) {
+                press(wantRow > atRow ? kDown : kUp);
+            } else {
+                press(kCross);
+                if (s.pressCount) s.pen = kAsked;
+            }
+            return 1;
+        }
+        case kAsked:
+            // "Put him in the game or in the Bullpen?" (or, for one warming, "in the game or
+            // remove him from the Bullpen?").
+            if (asking) {
+                const bool inSpot = warming && warming->player == pen.selected;
+                press(s.penGoal == kWarm ? (inSpot ? kTriangle : kCircle) : (inSpot ? kSquare : kCross));
+                if (s.pressCount) s.pen = kAfter;
+            } else if (pen.state == 1 && frame >= s.penNext + second) {
+                s.pen = kList;  // the list did not take his press
+            }
+            return 1;
+        case kAfter:
+            // A double switch offered, or a change refused: no; then he closes the bullpen.
+            if (asking) {
+                press(kTriangle);
+            } else if (pen.state == 1) {
+                press(kTriangle);
+                if (s.pressCount) {
+                    s.pen = kLeaving;
+                    s.penQuiet = -1;
+                    if (s.penGoal == kBringIn) s.tally.changes++;
+                }
+            }
+            return 1;
+        case kLeaving:
+            // Back through the pause menu (it opens again after the bullpen) to the game.
+            if (menu.state == 3 && pen.state == 5 && !asking) {
+                if (s.penQuiet < 0) s.penQuiet = frame;
+                if (frame - s.penQuiet > second) {
+                    s.pen = kIdle;
+                    s.penNext = frame + second;
+                    return 0;
+                }
+                return 1;
+            }
+            s.penQuiet = -1;
+            if (asking || pen.state == 1 || menu.state == 1) press(kTriangle);
+            return 1;
+        default:
+            s.pen = kIdle;
+            return 0;
     }
 }
 
@@ -551,7 +687,9 @@ void Play(int frame) {
         uint16_t held = 0;
         uint8_t sticks[4] = {128, 128, 128, 128};
         if (!sc.gameOver) {
-            if (t.fielding) {
+            if (BullpenStep(s, frame, side)) {
+                // at the bullpen
+            } else if (t.fielding) {
                 PitcherStep(s, frame, side, &held);
                 FielderStep(s, frame, side, sticks);
             } else {

@@ -24,7 +24,7 @@ void Install(uint32_t seed);
 
 // What it did, for the benchmark's and the test's reports.
 struct Tally {
-    int swings = 0, takes = 0, pitches = 0, throws = 0, chases = 0, sends = 0, tagUps = 0;
+    int swings = 0, takes = 0, pitches = 0, throws = 0, chases = 0, sends = 0, tagUps = 0, changes = 0;
 };
 const Tally& TallyGet(int side);
 
