@@ -42,13 +42,31 @@ struct Case {
   const char* name;
   const char* pads;  // mkleague's --pad sides
   int seed;
+  int relieved;  // 1: a seeing side's pitcher tires in this game and it brings in a reliever
 };
 
 struct Result {
   int status = -1;
-  std::string out, totals, check;
+  std::string out, totals, check, box;
   int checkStatus = -1;
 };
+
+// The most pitchers either side's pitching list of the box score names.
+int PitchersMost(const std::string& box) {
+  int most = 0;
+  size_t at = 0;
+  while ((at = box.find(" pitching ", at)) != std::string::npos) {
+    int n = 0;
+    size_t line = box.find('\n', at);
+    while (line != std::string::npos && line + 1 < box.size() && box[line + 1] != '\n') {
+      ++n;
+      line = box.find('\n', line + 1);
+    }
+    most = n > most ? n : most;
+    at = line == std::string::npos ? box.size() : line;
+  }
+  return most;
+}
 
 Result PlayOne(const std::string& disc, const Case& c) {
   const fs::path state = WorkDir() / c.name;
@@ -69,15 +87,19 @@ Result PlayOne(const std::string& disc, const Case& c) {
   int st = 0;
   r.totals = Shell("cd '" + bin + "' && " + env + "./lgread --totals 2>&1", &st);
   r.check = Shell("cd '" + bin + "' && " + env + "./lgread --check 2>&1", &r.checkStatus);
+  r.box = Shell("cd '" + bin + "' && " + env + "./lgread 2>&1", &st);
   return r;
 }
 
-// Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each.
+// Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each. In the third
+// the home side's pitcher tires: the seeing player warms a reliever and brings him in through
+// the pause menu's bullpen, so the box score lists a second pitcher (no computer manager
+// changes a controller side's pitcher).
 TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const Case cases[] = {{"home", "home", 2}, {"away", "away", 1}, {"both", "home away", 3}};
+  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
@@ -88,6 +110,7 @@ TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
     EXPECT_NE(r.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(r.out.find("cannot go on"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
+    if (c.relieved) EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
     std::string line;
     const size_t at = r.totals.find("away-home");
     if (at != std::string::npos) line = r.totals.substr(at, r.totals.find('\n', at) - at);

@@ -214,11 +214,19 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
             if (std::getenv("SEEING_DEBUG"))
                 std::fprintf(stderr, "SEE frame %d judge p=(%.2f,%.2f) t=%.3f strike=%d zone x %.2f..%.2f y %.2f..%.2f ballz %.1f\n",
                              frame, p.x, p.y, tArrive, strike ? 1 : 0, zone.lower.x, zone.upper.x, zone.lower.y, zone.upper.y, a.ball.z);
-            if (strike) {
-                // The swing starts about 0.18 s before the ball reaches the plate.
-                const int arrive = a.frame + static_cast<int>(std::lround(tArrive / kFrame));
-                int at = arrive - static_cast<int>(std::lround(0.18f / kFrame)) + Jitter();
-                if (at < frame) at = frame;
+            // The swing starts about 0.18 s before the ball reaches the plate.
+            const int arrive = a.frame + static_cast<int>(std::lround(tArrive / kFrame));
+            int at = arrive - static_cast<int>(std::lround(0.18f / kFrame)) + Jitter();
+            if (at < frame) at = frame;
+            // Where the cursor can be by then (it moves 2.25 feet a second): he lets a strike
+            // go by that he cannot meet on the cursor's upper half while he has no strike yet.
+            const BatTiming& bt = g_ballManager.batTiming;
+            const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
+            const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
+            const float reach = 2.25f * static_cast<float>(at - frame) * kFrame;
+            const float gap = std::fabs(wantY - bt.cursorPos.y) - reach;
+            const bool sitting = strikes == 0 && gap > 0.6f * half;
+            if (strike && !sitting) {
                 PressAdd(s, at, 10, kCross);
                 s.swingPlanned = 1;
                 s.tally.swings++;
