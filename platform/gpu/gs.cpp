@@ -1657,6 +1657,33 @@ struct TexQuads {
   int spanCount;
 };
 
+// An untextured triangle's rows into a 32-bit frame with a 32- or 24-bit depth buffer, no
+// destination alpha test and no write mask, several pixels at a time (PlainRow in
+// gs_texrow.inc): what the rows read, in plain values taken once per triangle (the rows
+// store through byte pointers, which may alias anything). Each lane does what the pixel
+// routine does for its pixel, so the pixels are the same bit for bit.
+struct PlainQuads {
+  uint8_t* mem;
+  uint32_t zbase, fbase, fwidth64;
+  // The flat colour (packed with the frame's alpha bit, and its channels); the vertex
+  // colours (A, B, C) where the triangle is shaded.
+  int32_t flat, flatR, flatG, flatB, flatA;
+  bool gouraud;
+  V4f colourA, colourB, colourC;
+  float invArea;
+  int64_t ex0, ex1, area, stepQ, stepR, cz;
+  bool writeDepth;
+  // Blending: each selection's masks of source and destination, as Pipe has them.
+  bool pabe, colClamp;
+  int32_t pickA0, pickA1, pickB0, pickB1, pickC0, pickC1, pickD0, pickD1, fixC;
+  uint32_t atst, afail, ztst;
+  int aref;
+  // Fog: the vertices' fog values and the fog colour.
+  float fogA, fogB, fogC;
+  int32_t fogR, fogG, fogB8;
+  int32_t fba;
+};
+
 namespace lanes4 {
 #define TEXROW_LANES 4
 #include "platform/gpu/gs_texrow.inc"
@@ -1737,6 +1764,23 @@ template <uint32_t F>
 TexQuadRowFn TexQuadRowFor(bool depth, bool blend) {
   if (depth) return blend ? TexQuadRowOf<F, true, true>() : TexQuadRowOf<F, true, false>();
   return blend ? TexQuadRowOf<F, false, true>() : TexQuadRowOf<F, false, false>();
+}
+using PlainRowFn = void (*)(const PlainQuads&, int, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+// An untextured row's routine by depth format and what its pixels do, at the textured
+// rows' width.
+template <bool Z24, bool Fog, bool Blend>
+PlainRowFn PlainRowOf() {
+#if defined(KORVO_TEXROW_LANES8)
+  if (TexRowLanes() == 8) return lanes8::PlainRow<Z24, Fog, Blend>;
+#endif
+  return lanes4::PlainRow<Z24, Fog, Blend>;
+}
+PlainRowFn PlainRowFor(bool z24, bool fog, bool blend) {
+  auto withBlend = [&]<bool Z24, bool Fog>() { return blend ? PlainRowOf<Z24, Fog, true>() : PlainRowOf<Z24, Fog, false>(); };
+  auto withFog = [&]<bool Z24>() {
+    return fog ? withBlend.template operator()<Z24, true>() : withBlend.template operator()<Z24, false>();
+  };
+  return z24 ? withFog.template operator()<true>() : withFog.template operator()<false>();
 }
 
 // A triangle's span on each row, from its edge functions w = e0 + ex X + ey Y (1/16 pixel
@@ -2191,7 +2235,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.z24 = p.zpsm == kPsmZ24;
     }
   }
-  const V4i writeDepth = V4i{} - (p.zmsk ? 0 : 1);
   const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
   // The edge functions' steps over four pixels, for rows whose values fit in 32 bits.
   const bool rampsFit = Fits32(3 * ex[0]) && Fits32(3 * ex[1]);
@@ -2232,34 +2275,31 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
     return f;
   };
-  // What the four-pixel rows of a 32-bit frame read, in locals: they store through byte
-  // pointers, which may alias anything, so state read through the pipeline or the vertices
-  // would be read again for every four pixels.
-  struct {
-    uint8_t* mem;
-    uint32_t zbase, fbase;
-    V4i flat, flatR, flatG, flatB, flatA;
-    // Blending that can change a colour (selections A and B the same with D the source
-    // leave it as it is), and each selection's masks of source and destination.
-    bool blends, pabe, colClamp;
-    V4i pickA0, pickA1, pickB0, pickB1, pickC0, pickC1, pickD0, pickD1, fixC;
-    uint32_t atst, afail, ztst;
-    int aref;
-    // Fog: the vertices' fog values and the fog colour.
-    V4f fogA, fogB, fogC;
-    V4i fogR, fogG, fogB8;
-  } q [[maybe_unused]]{};
+  // The untextured rows of a 32-bit frame, several pixels at a time.
+  PlainQuads q [[maybe_unused]]{};
+  PlainRowFn plainRow = nullptr;
   if constexpr (kQuads) {
-    q.mem = Mem(), q.zbase = p.zbaseBlock, q.fbase = p.fbaseBlock;
-    q.flat = flat, q.flatR = V4i{} + v2.r, q.flatG = V4i{} + v2.g, q.flatB = V4i{} + v2.b, q.flatA = V4i{} + v2.a;
-    q.blends = (U & kUseBlend) != 0 && p.abe && !(p.sa == p.sb && p.sd == 0);
-    q.pabe = p.pabe, q.colClamp = p.colClamp;
-    q.pickA0 = V4i{} + p.pickA[0], q.pickA1 = V4i{} + p.pickA[1], q.pickB0 = V4i{} + p.pickB[0], q.pickB1 = V4i{} + p.pickB[1];
-    q.pickC0 = V4i{} + p.pickC[0], q.pickC1 = V4i{} + p.pickC[1], q.pickD0 = V4i{} + p.pickD[0], q.pickD1 = V4i{} + p.pickD[1];
-    q.fixC = V4i{} + p.fixC;
-    q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.zte ? p.ztst : 1, q.aref = p.aref;
-    q.fogA = V4f{} + float(A.f), q.fogB = V4f{} + float(B.f), q.fogC = V4f{} + float(C.f);
-    q.fogR = V4i{} + p.fogR, q.fogG = V4i{} + p.fogG, q.fogB8 = V4i{} + p.fogB;
+    if (quads) {
+      q.mem = Mem(), q.zbase = p.zbaseBlock, q.fbase = p.fbaseBlock, q.fwidth64 = p.fwidth64;
+      q.flat = flat[0], q.flatR = v2.r, q.flatG = v2.g, q.flatB = v2.b, q.flatA = v2.a;
+      q.gouraud = gouraud;
+      q.colourA = colourA, q.colourB = colourB, q.colourC = colourC;
+      q.invArea = invArea;
+      q.ex0 = ex[0], q.ex1 = ex[1], q.area = area, q.stepQ = stepQ, q.stepR = stepR, q.cz = int64_t(C.z);
+      q.writeDepth = !p.zmsk;
+      q.pabe = p.pabe, q.colClamp = p.colClamp;
+      q.pickA0 = p.pickA[0], q.pickA1 = p.pickA[1], q.pickB0 = p.pickB[0], q.pickB1 = p.pickB[1];
+      q.pickC0 = p.pickC[0], q.pickC1 = p.pickC[1], q.pickD0 = p.pickD[0], q.pickD1 = p.pickD[1];
+      q.fixC = p.fixC;
+      q.atst = p.ate ? p.atst : 1, q.afail = p.afail, q.ztst = p.zte ? p.ztst : 1, q.aref = p.aref;
+      q.fogA = float(A.f), q.fogB = float(B.f), q.fogC = float(C.f);
+      q.fogR = p.fogR, q.fogG = p.fogG, q.fogB8 = p.fogB;
+      q.fba = fba;
+      // Blending that can change a colour (selections A and B the same with D the source
+      // leave it as it is).
+      const bool blends = (U & kUseBlend) != 0 && p.abe && !(p.sa == p.sb && p.sd == 0);
+      plainRow = PlainRowFor(Z == kPsmZ24, fog, blends);
+    }
   }
   // (A flat triangle into a 16-bit frame has had its rows drawn above.)
   const int rowEnd = flat16 ? py0 : py1;
@@ -2396,101 +2436,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
     }
     if constexpr (kQuads) {
-      if (quads) {
-        // Groups of four pixels from a multiple of four, side by side in a block's row (the
-        // short rows of small triangles too): the same arithmetic lane by lane, the lanes
-        // outside the span written back as they were.
-        const int64_t first = x & ~int64_t(3), last = hi | 3;
-        w0 -= ex[0] * (x - first), w1 -= ex[1] * (x - first);
-        x = first;
-        narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(w0 + ex[0] * (last - first)) && Fits32(w1 + ex[1] * (last - first));
-        for (; x <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
-          const V4i at = int32_t(x) + V4i{0, 1, 2, 3};
-          const V4i inside = (at >= int32_t(lo)) & (at <= int32_t(hi));
-          V4i zs;
-          if (stepQ == 0 && stepR == 0) {
-            // A depth that does not change across the row (a flat quad): the same in every lane.
-            const int64_t z = int64_t(C.z) + zq;
-            zs = V4i{} + int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
-          } else {
-            zs = V4i{};
-            for (int i = 0; i < 4; ++i) {
-              if (!inside[i]) continue;
-              const int64_t z = int64_t(C.z) + zq;
-              zs[i] = int32_t(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), ZMax(Z)));
-              depthStep();
-            }
-          }
-          const uint32_t fb = row.At(uint32_t(x), x == first);
-          uint8_t* fp = q.mem + fb / 8;
-          uint8_t* zp = q.mem + ((((q.zbase + (fb >> 11) - q.fbase) & 0x3FFFu) << 11 | (fb & 0x7FFu)) / 8);
-          V4i zold, old;
-          std::memcpy(&zold, zp, 16);
-          std::memcpy(&old, fp, 16);
-          V4i colour = q.flat, alpha = q.flatA;
-          V4i c[4] = {q.flatR, q.flatG, q.flatB, q.flatA};
-          if (fog) {
-            // The pixel routine's fog lane by lane, after the colour: f = 255 keeps it, 0
-            // gives the fog colour.
-            if (gouraud) channels(c);
-            V4f l0, l1;
-            weights(&l0, &l1);
-            const V4f l2 = 1.0f - l0 - l1;
-            const V4i f = Clamp255(Round(q.fogA * l0 + q.fogB * l1 + q.fogC * l2)), fh = f | (255 - f) << 16;
-            c[0] = FogMix(c[0], q.fogR, fh) >> 8, c[1] = FogMix(c[1], q.fogG, fh) >> 8, c[2] = FogMix(c[2], q.fogB8, fh) >> 8;
-          }
-          if (q.blends) {
-            // The pixel routine's blend lane by lane: the source's channels, the destination's
-            // (the old pixels), ((A - B) x C >> 7) + D where the source's alpha allows it, then
-            // the clamp or the low eight bits.
-            if (gouraud && !fog) channels(c);
-            alpha = c[3];
-            const V4i dr = old & 255, dg = old >> 8 & 255, db = old >> 16 & 255, da = V4i(V4u(old) >> 24);
-            const V4i blend = q.pabe ? alpha >= 0x80 : V4i{} - 1;
-            const V4i cc = (alpha & q.pickC0) | (da & q.pickC1) | q.fixC;
-            auto mix = [&](V4i src, V4i dst) __attribute__((always_inline)) {
-              const V4i a = (src & q.pickA0) | (dst & q.pickA1), b = (src & q.pickB0) | (dst & q.pickB1);
-              const V4i d = (src & q.pickD0) | (dst & q.pickD1);
-              return blend ? (Product16(a - b, cc) >> 7) + d : src;
-            };
-            V4i out[4] = {mix(c[0], dr), mix(c[1], dg), mix(c[2], db), alpha | fba};
-            if (q.colClamp) {
-              colour = PackClamped(out);
-            } else {
-              for (int ch = 0; ch < 3; ++ch) out[ch] &= 255;
-              colour = out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
-            }
-          } else if (fog) {
-            // Every channel is in 0-255 already.
-            alpha = c[3];
-            colour = c[0] | c[1] << 8 | c[2] << 16 | (c[3] | fba) << 24;
-          } else if (gouraud) {
-            V4f l0, l1;
-            weights(&l0, &l1);
-            const V4f l2 = 1.0f - l0 - l1;
-            V4i c[4];
-            for (int ch = 0; ch < 4; ++ch) c[ch] = Round(colourA[ch] * l0 + colourB[ch] * l1 + colourC[ch] * l2);
-            colour = PackClamped(c);
-            alpha = V4i(V4u(colour) >> 24);
-            colour |= fba << 24;
-          }
-          const V4i zcmp = Z == kPsmZ24 ? zold & 0xFFFFFF : zold;
-          V4i zpass = V4i{} - 1;
-          if constexpr ((U & kUseDepthTest) != 0) {
-            const V4i a = zs ^ int32_t(0x80000000), b = zcmp ^ int32_t(0x80000000);
-            zpass = q.ztst == 2 ? (a >= b) : q.ztst == 3 ? (a > b) : q.ztst == 1 ? V4i{} - 1 : V4i{};
-          }
-          const V4i apass = lanes4::AlphaTestN(q.atst, q.aref, alpha);
-          // A failed alpha test drops the pixel, or keeps the frame (1), the depth (2) or the
-          // frame's colour without its alpha (3) write.
-          const V4i frameMask = inside & (q.afail == 1 || q.afail == 3 ? zpass : zpass & apass);
-          const V4i depthMask = inside & writeDepth & (q.afail == 2 ? zpass : zpass & apass);
-          if (q.afail == 3) colour = (colour & (apass | 0xFFFFFF)) | (old & ~(apass | 0xFFFFFF));
-          const V4i znew = Z == kPsmZ24 ? ((zold & int32_t(0xFF000000)) | zs) : zs;
-          const V4i fout = (colour & frameMask) | (old & ~frameMask), zout = (znew & depthMask) | (zold & ~depthMask);
-          std::memcpy(fp, &fout, 16);
-          std::memcpy(zp, &zout, 16);
-        }
+      if (plainRow) {
+        plainRow(q, y, lo, hi, w0, w1, zq, zr);
+        continue;
       }
     }
     while (x <= hi) one();

@@ -963,10 +963,14 @@ TEST_F(GsPictures, FoggedMipMappedAndSixteenBitRowsDrawWhatThePixelRoutineDraws)
     std::function<void()> draw;
   };
   std::vector<Case> cases;
-  for (int look = 0; look < 4; ++look) {
-    const bool gouraud = look & 1, blend = look & 2;
+  for (int look = 0; look < 8; ++look) {
+    // look: bit 0 shades, bit 1 blends, bit 2 tests alpha (a failure keeps the colour
+    // without its alpha) into a 24-bit depth buffer.
+    const bool gouraud = look & 1, blend = look & 2, alpha = look & 4;
     cases.push_back({"fogged untextured, look " + std::to_string(look), [=] {
-                       W(kGsFogCol, 0x3090E0); W(kGsTest1, kGequal); W(kGsAlpha1, 0x44);
+                       W(kGsFogCol, 0x3090E0); W(kGsAlpha1, 0x44);
+                       W(kGsTest1, kGequal | (alpha ? 1 | 5 << 1 | 0x70 << 4 | 3 << 12 : 0));
+                       if (alpha) W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 24);
                        W(kGsPrim, kGsTriangle | uint64_t(gouraud) << 3 | 1 << 5 | uint64_t(blend) << 6);
                        Triangles(gouraud, false, false, true);
                      }});
