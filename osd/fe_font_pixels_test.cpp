@@ -37,9 +37,6 @@ class OverlayPixels : public fetest::OverlayToolkit {
   void TearDown() override {
     g_fePalette = nullptr;
     g_feFontEngine = nullptr;
-    // The palette lives for the program and leaves its path to the toolkit, whose close
-    // does not take back the path's point store: the test gives it back.
-    if (palette_->RectPath() != nullptr) Rt2dPathFree(palette_->RectPath());
     delete fonts_;
     delete palette_;
     fetest::OverlayToolkit::TearDown();
