@@ -11,6 +11,8 @@
 #include "core/pad.h"
 #include "core/program.h"
 #include "director/director.h"
+#include "osd/fe_system.h"
+#include "osd/osd_graphics.h"
 #include "platform/halt.h"
 #include "platform/program_change.h"
 #include "src/Audio/game_audio.h"
@@ -73,7 +75,8 @@ void CDirector::ExitSteps() {
   if (g_program != kProgramContest) Game_EndSteps(restart ? 0 : over);
   // 3. (The contest started no game audio.)
   if (g_program != kProgramContest) GameAudio::DeInit(GameAudio::Instance());
-  // 4. - 5. (The front end's loading picture is not drawn yet.)
+  // 4. - 5.
+  if (OSDGraphics::available) FeSystem::LoadScreenShow(2, OSDGraphics::camera, 0, 0, 0);
   RwKv2DmaShutdown();
   // 6.
   if (!SaveLowMemBlock(Game_LowMemDesc())) std::printf("CDirector::ExitToFrontEnd() - the league data was not parked\n");

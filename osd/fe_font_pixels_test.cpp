@@ -1,5 +1,6 @@
 // Overlay text and boxes drawn through an overlay camera into the host graphics processor:
-// a string shows its palette colour inside its laid-out box and nothing outside it.
+// a string shows its palette colour inside its laid-out box and nothing outside it; the
+// loading pictures are read as one level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "tools/overlay_art.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
+#include "vevuz/src/rwtest_objects.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 
 namespace {
@@ -123,4 +126,40 @@ TEST_F(OverlayPixels, EveryButtonPictureShowsItsSignOnItsBadge) {
     EXPECT_GT(badge, 20) << "button " << n;
     EXPECT_GT(sign, 3) << "button " << n;
   }
+}
+
+namespace {
+// Any asked-for picture reads as 64 x 64 opaque white (big enough for levels).
+Image* WhitePicture(const char*) {
+  Image* image = RwImageMake(64, 64, 32);
+  if (image == nullptr || RwImagePixelsAlloc(image) == nullptr) return nullptr;
+  for (int y = 0; y < 64; ++y) std::memset(image->pixels + y * image->stride, 0xFF, 64 * 4);
+  return image;
+}
+}  // namespace
+
+// A model load that ends with stored mip levels switched on (the stadium's, read before the
+// match leaves) must not send the loading picture's reader after levels the picture does not
+// have: it shows whole, and the switches are left as they were.
+TEST_F(OverlayPixels, TheLoadingPictureShowsWhateverMipSwitchesAModelLoadLeftOn) {
+  ASSERT_TRUE(RwImageFormatRegister("tga", WhitePicture, nullptr));
+  rwtest::FakeFiles files;
+  files.present = {"Frontend\\Art\\Loading\\FELoad.tga"};
+  files.Install();
+  struct Case {
+    bool mipmapping, autoMip;
+  } cases[] = {{true, false}, {true, true}, {false, false}};
+  for (const Case& c : cases) {
+    RwTextureMipmapSet(c.mipmapping);
+    RwTextureAutoMipSet(c.autoMip);
+    testing::internal::CaptureStdout();
+    FeSystem::LoadScreenShow(2, camera_, 0, 0, 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "Reading frontend load screen.\n") << c.mipmapping << c.autoMip;
+    EXPECT_EQ(RwTextureMipmapGet(), c.mipmapping);
+    EXPECT_EQ(RwTextureAutoMipGet(), c.autoMip);
+  }
+  RwTextureMipmapSet(false);
+  RwTextureAutoMipSet(false);
+  files.Remove();
 }

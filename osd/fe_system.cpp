@@ -207,7 +207,15 @@ void NamedPictureShow(const char* name, EngineCamera* camera, int mode) {
   const uint32_t white = 0xFFFFFFFF;
   RwCameraTargetsClear(camera, &white, 2);
   RwImageSearchPathSet("Frontend\\Art\\Loading\\");
+  // A loading picture is one level: whatever mip switches the last model load left on
+  // (the stadium's leave them on at the match's exit), it is read without levels, so that
+  // no "FELoadm1" is looked for.
+  const bool mipmapping = RwTextureMipmapGet(), autoMip = RwTextureAutoMipGet();
+  RwTextureMipmapSet(false);
+  RwTextureAutoMipSet(false);
   Texture* texture = name[0] != '\0' ? RwTextureObtain(name, nullptr) : nullptr;
+  RwTextureMipmapSet(mipmapping);
+  RwTextureAutoMipSet(autoMip);
   if (texture == nullptr) {
     std::printf("Error reading frontend load screen %s.\n", name);
     return;

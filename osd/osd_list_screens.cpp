@@ -548,6 +548,9 @@ void OSDGraphics::BoxScoreBuild() {
   }
 }
 
+// The box score's page behind its list, and the list's left edge.
+constexpr float kBoxPageX = 160, kBoxPageWidth = 470, kBoxListX = 170;
+
 void OSDGraphics::BoxScoreEnter(int controller) {
   OsdBoxScore& B = s_box;
   BoxScoreBuild();
@@ -557,7 +560,7 @@ void OSDGraphics::BoxScoreEnter(int controller) {
     Rods()->FadeStart(B.rod, 0, 255, 8, 8, nullptr, 0, 0);
     // The title's tab above the rod and the page behind the list below it.
     Rods()->PanelSet(B.rod, 0, 1, 8, 8, nullptr, 0, 160, 200, 35, 0, 0);
-    Rods()->PanelSet(B.rod, 1, 1, 8, 8, nullptr, 0, 160, 470, 280, 1, 1);
+    Rods()->PanelSet(B.rod, 1, 1, 8, 8, nullptr, 0, kBoxPageX, kBoxPageWidth, 280, 1, 1);
   }
   B.logo = Clumps() != nullptr ? Clumps()->AddTilted(B.side == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0,
                                                      100, 210, 25, 0)
@@ -574,10 +577,13 @@ void OSDGraphics::BoxScoreEnter(int controller) {
   TextAlpha(B.title, 0);
   TextFade(B.title, 0, 255, 8, 16, 0);
   B.state = 1;
-  B.list = Lists() != nullptr ? Lists()->Create(B.rowCount[B.side], 14, 0, 1, 25, &s_boxRows, 0, 470, 2, 170, 330) : -1;
+  B.list = Lists() != nullptr ? Lists()->Create(B.rowCount[B.side], 14, 0, 1, 25, &s_boxRows, 0, 470, 2, kBoxListX, 330) : -1;
   if (Lists() != nullptr && B.list >= 0) {
     Lists()->FadeStart(B.list, 0, 255, 1, 8, 16, &B.state, 0, 0);
     Lists()->HighlightSet(B.list, 13);
+    // The dark band under the top row ends with the page behind the list (x 160 to 630)
+    // instead of running 10 pixels past its edge to the side of the screen.
+    Lists()->HighlightGeometrySet(B.list, kBoxPageX + kBoxPageWidth - kBoxListX, -1, 0, 0);
   } else {
     B.state = 0;
   }

@@ -210,6 +210,11 @@ TEST_F(ListScreens, TheBoxScoreReadsTheGamesBooks) {
   EXPECT_EQ(B.playerOfTheGameBatter, 1);
   Frames(30);
   ASSERT_EQ(B.state, 0);
+  // The dark band under the top row stays on the page behind the list.
+  const FeRodPanel& page = rods_.rods[B.rod].panels[1];
+  const FeList* l = lists_.Get(B.list);
+  EXPECT_LE(l->highlightX + float(l->highlightOffsetX) + l->highlightW, page.x + page.width);
+  EXPECT_GE(l->highlightX + float(l->highlightOffsetX), page.x);
   EXPECT_EQ(Rows(B.list),
             std::vector<std::string>({"^c1^Visitors|AB|R|H|RBI|BB|SO|AVG", "^c0^ Jo Avery|4|0|2|1|0|0|.500",
                                       "^c0^ Jo Brook|3|0|0|0|0|0|.000", "^c1^ Totals|^c0^7|0|2|1|0|0", " ",
