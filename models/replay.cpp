@@ -24,6 +24,7 @@ int Replay::s_live = 0;
 int ReplayControl::active = 0;
 float ReplayControl::step = 0.033f;
 int ReplayControl::recordingStarted = 0;
+int ReplayControl::frontEnd = 0;
 
 namespace {
 
@@ -530,7 +531,8 @@ void AnimSkel::ApplyReplayPose(AnimSkel* s, float time) {
 
 void ReplayControl::Reset() {
   active = 0;
-  step = 0.033f;
+  step = frontEnd ? 0.0f : 0.033f;
+  if (frontEnd) recordingStarted = 0;
 }
 
 void ReplayControl::StartRecording(int frames) {

@@ -103,6 +103,8 @@ class Replay {
 
 class ReplayControl {
  public:
+  // Not replaying, at a step of 0.033 a frame. In the front end (frontEnd set), which never
+  // replays, all three words are cleared: the step too, and any recording's start.
   static void Reset();
   static void StartRecording(int frames);
   static void SetActive(int on);
@@ -114,4 +116,5 @@ class ReplayControl {
   static int active;
   static float step;
   static int recordingStarted;
+  static int frontEnd;
 };

@@ -32,6 +32,29 @@ TEST(ReplayAngles, PackAndUnpack) {
   }
 }
 
+// The match program's reset leaves the replay off at a step of 0.033 a frame and keeps a
+// started recording; the front end's, which never replays, clears all three words.
+TEST(ReplayControlReset, EachProgramClearsItsOwnWords) {
+  struct Case {
+    int frontEnd;
+    float step;
+    int recordingStarted;
+  } cases[] = {{0, 0.033f, 1}, {1, 0.0f, 0}};
+  for (const Case& c : cases) {
+    ReplayControl::frontEnd = c.frontEnd;
+    ReplayControl::active = 1;
+    ReplayControl::step = 0.5f;
+    ReplayControl::recordingStarted = 1;
+    ReplayControl::Reset();
+    EXPECT_EQ(ReplayControl::active, 0) << c.frontEnd;
+    EXPECT_EQ(ReplayControl::step, c.step) << c.frontEnd;
+    EXPECT_EQ(ReplayControl::recordingStarted, c.recordingStarted) << c.frontEnd;
+  }
+  ReplayControl::frontEnd = 0;
+  ReplayControl::Reset();
+  ReplayControl::recordingStarted = 0;
+}
+
 class ReplayTest : public animtest::AnimSampleTest {};
 
 TEST_F(ReplayTest, AnEmptyRecordingHasNoTimes) {

@@ -128,6 +128,8 @@ void ZorPlayer::GameLoadPlayerTextures() {
   g_set.face = Lookup("face");
 }
 
+Texture* ZorPlayer::BatTexture(int colour) { return colour >= 0 && colour < 4 ? g_set.bats[colour] : nullptr; }
+
 void ZorPlayer::LoadModels() {
   RwTextureDictionaryCurrentSet(nullptr);
   char path[160];

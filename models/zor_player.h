@@ -53,6 +53,9 @@ class ZorPlayer {
   static RpClumpObj* GetHandClump(int level, int slot);
   // True once the bodies are loaded and their skeleton found.
   static bool ModelsLoaded();
+  // The bat colour's texture of the shared dictionary ("Bat00" to "Bat03"; null outside
+  // 0-3 or before the dictionary is loaded).
+  static Texture* BatTexture(int colour);
   // Frees the shared set (the engine is going down).
   static void SharedRelease();
   // The distance that sets the levels of detail.

@@ -51,14 +51,17 @@ RpClumpObj* ClumpFileRead(const char* path, bool* opened) {
 struct Recolouring {
   const char* name;
   uint32_t colour;
+  bool wholeColour;  // "ALL" sets the whole colour, not only the alpha
 };
 
 RpMaterialObj* MaterialRecolour(RpMaterialObj* m, void* data) {
   const Recolouring& r = *static_cast<const Recolouring*>(data);
+  const RwRGBA whole{uint8_t(r.colour), uint8_t(r.colour >> 8), uint8_t(r.colour >> 16), uint8_t(r.colour >> 24)};
   if (std::strcmp(r.name, "ALL") == 0) {
-    m->colour.alpha = uint8_t(r.colour >> 24);
+    if (r.wholeColour) m->colour = whole;
+    else m->colour.alpha = whole.alpha;
   } else if (m->texture != nullptr && std::strncmp(m->texture->name, r.name, RwTextureNameLength) == 0) {
-    m->colour = RwRGBA{uint8_t(r.colour), uint8_t(r.colour >> 8), uint8_t(r.colour >> 16), uint8_t(r.colour >> 24)};
+    m->colour = whole;
   }
   return m;
 }
@@ -361,12 +364,12 @@ void FeClumpMan::MaterialColourSwap(int slot, uint32_t from, uint32_t to) {
   RpClumpVisitAtomics(o->model, AtomicSwap, &s);
 }
 
-void FeClumpMan::Recolour(FeClumpObject& o, const char* name, uint32_t colour) {
+void FeClumpMan::Recolour(FeClumpObject& o, const char* name, uint32_t colour, bool wholeColour) {
   if (name != o.material) std::snprintf(o.material, sizeof o.material, "%s", name);
   o.colour = colour;
   ++materialWalks;
   if (o.model == nullptr) return;
-  Recolouring r{o.material, colour};
+  Recolouring r{o.material, colour, wholeColour};
   RpClumpVisitAtomics(o.model, AtomicRecolour, &r);
 }
 

@@ -98,6 +98,7 @@ class FeClumpMan {
   // Recolours the slot's model: "ALL" sets every material's alpha, a texture name the
   // whole colour of the materials with that texture.
   void MaterialColourSet(int slot, const char* name, uint32_t colour);
+  // The same, but "ALL" gives every material the whole colour.
   void MaterialColorByName(int slot, const char* name, uint32_t colour);
   // Gives the materials whose texture is called `name` the texture, or without one the
   // texture of that name from the current dictionary; by prefix: the materials whose
@@ -144,7 +145,7 @@ class FeClumpMan {
  private:
   void RenderSlots(int pass);
   void LightingApply(int set);
-  void Recolour(FeClumpObject& o, const char* name, uint32_t colour);
+  void Recolour(FeClumpObject& o, const char* name, uint32_t colour, bool wholeColour = false);
   void Place(FeClumpObject& o);
   void DrawModel(FeClumpObject& o, const Vector3* extraScale, int alpha);
   void PulseDraw(FeClumpObject& o);

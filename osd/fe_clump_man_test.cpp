@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/fe_render.h"
+#include "tools/model_set.h"
 #include "tools/overlay_art.h"
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 #include "vevuz/world/rpclump.h"
@@ -233,6 +237,88 @@ TEST_F(FeClumpModels, TheToolsModelsAndLogosLoadWithoutAMessage) {
     EXPECT_EQ(man.modelCount, 93);
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The player card's material operations on a model of three wedges whose textures are
+// "face01", "face02" and "cap01": by whole name, by the first four characters of a name,
+// from the dictionary when no texture is given, and the colour by name or of every
+// material ("ALL", all four bytes).
+TEST_F(FeClumpModels, MaterialsAreRetexturedAndRecolouredByName) {
+  auto named = [](const char* name) {
+    Texture* t = RwTextureMake(RwRasterMake(4, 4, 32, 4));
+    RwTextureNameAssign(t, name);
+    return t;
+  };
+  RpClumpObj* model =
+      models::Unlit(models::Ring(0, 1, 3, true, [](int k) { return k; }), {{10, 10, 10, 255}, {20, 20, 20, 255}, {30, 30, 30, 255}});
+  ASSERT_NE(model, nullptr);
+  std::vector<RpMaterialObj*> materials;
+  RpClumpVisitAtomics(
+      model,
+      [](RpAtomicObj* a, void* data) {
+        for (int32_t i = 0; i < a->geometry->matList.numMaterials; ++i)
+          static_cast<std::vector<RpMaterialObj*>*>(data)->push_back(RpMaterialListGet(&a->geometry->matList, i));
+        return a;
+      },
+      &materials);
+  ASSERT_EQ(materials.size(), 3u);
+  const char* names[3] = {"face01", "face02", "cap01"};
+  for (int i = 0; i < 3; ++i) {
+    Texture* t = named(names[i]);
+    RpMaterialTextureBind(materials[size_t(i)], t);
+    RwTextureRelease(t);
+  }
+  auto shown = [&] {
+    std::vector<std::string> n;
+    for (RpMaterialObj* m : materials) n.push_back(m->texture != nullptr ? m->texture->name : "");
+    return n;
+  };
+  using Names = std::vector<std::string>;
+  FeClumpMan man(world_, camera_, 1, 0, 0.5f);
+  const int s = man.Add(3, 0, 320, 224, 30, 1);
+  ASSERT_GE(s, 0);
+  man.slots[s].model = model;
+
+  Texture* mug = named("mug7");
+  man.TextureByName(s, "face0", mug);
+  EXPECT_EQ(shown(), (Names{"face01", "face02", "cap01"})) << "a whole name only";
+  man.TextureByName(s, "face02", mug);
+  EXPECT_EQ(shown(), (Names{"face01", "mug7", "cap01"}));
+  // Without a texture, the dictionary's of that name; none there changes nothing.
+  TextureDictionary* dictionary = RwTextureDictionaryMake();
+  TextureDictionary* was = RwTextureDictionaryCurrentGet();
+  Texture* own = named("cap01");
+  RwTextureDictionaryInsert(dictionary, own);
+  RwTextureDictionaryCurrentSet(dictionary);
+  man.TextureByName(s, "cap01", nullptr);
+  EXPECT_EQ(materials[2]->texture, own);
+  man.TextureByName(s, "face01", nullptr);
+  EXPECT_EQ(shown(), (Names{"face01", "mug7", "cap01"}));
+  RwTextureDictionaryCurrentSet(was);
+  // By prefix: "faceXYZ" reaches every "face" texture.
+  Texture* skin = named("skin3");
+  Texture* back = named("face09");
+  man.TextureByName(s, "mug7", back);
+  RwTextureRelease(back);
+  man.TextureByPrefix(s, "faceXYZ", skin);
+  EXPECT_EQ(shown(), (Names{"skin3", "skin3", "cap01"}));
+
+  auto colour = [](const RpMaterialObj* m) {
+    return uint32_t(m->colour.red) | uint32_t(m->colour.green) << 8 | uint32_t(m->colour.blue) << 16 |
+           uint32_t(m->colour.alpha) << 24;
+  };
+  man.MaterialColorByName(s, "cap01", 0x80112233);
+  EXPECT_EQ(colour(materials[2]), 0x80112233u);
+  EXPECT_EQ(colour(materials[0]), 0xFF0A0A0Au);
+  man.MaterialColorByName(s, "ALL", 0xC0445566);
+  for (RpMaterialObj* m : materials) EXPECT_EQ(colour(m), 0xC0445566u);
+
+  man.slots[s].model = nullptr;
+  man.Free(s);
+  RpClumpFree(model);
+  RwTextureRelease(mug);
+  RwTextureRelease(skin);
+  RwTextureDictionaryFree(dictionary);
 }
 
 TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegion) {

@@ -189,6 +189,19 @@ float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out) {
   return Print(v, rate, false, innings, out);
 }
 
+int PlayerStatGet(const PlayerRecord* player, int id, int delta) {
+  PlayerStats* s = player != nullptr ? PlayerStats::Get(player) : nullptr;
+  if (s == nullptr || id < 0 || id > 51) return 0;
+  if (id <= 43) return s->BattingAdd(id, delta);
+  if (id <= 47) return s->FieldingAdd(id - 44, delta);
+  if (id <= 49) return s->PairAdd(id - 48, delta);
+  return s->BytePairAdd(id - 50, delta);
+}
+
+void PlayerStatSet(const PlayerRecord* player, int id, int value) {
+  PlayerStatGet(player, id, value - int(PlayerBatStatFormat(player, id, nullptr)));
+}
+
 float PlayerPitchStatFormat(const PlayerRecord* player, int kind, char* out) {
   PlayerStats* s = player != nullptr ? PlayerStats::Get(player) : nullptr;
   if (s == nullptr || kind < 0 || kind > 30) return Print(0, false, false, false, out);

@@ -16,6 +16,13 @@ const char* PlayerPositionCodeGet(const PlayerRecord* player, int kind);
 int PlayerRatingGet(PlayerRecord* player, int id, char* out, int delta);
 int PlayerPitchInfoGet(const PlayerRecord* player, int id, char* out);
 float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out);
+// A counter of the player's selected statistics set by id (0-43 batting, 44-47 fielding,
+// 48-49 the pair counters, 50-51 the injury kind and days), `delta` added first (0 only
+// reads); 0 for ids outside 0-51 or without statistics. Counters worked out from others
+// (differences and sums) take no delta.
+int PlayerStatGet(const PlayerRecord* player, int id, int delta);
+// Makes the counter equal `value`: adds the difference from its figure as formatted.
+void PlayerStatSet(const PlayerRecord* player, int id, int value);
 float PlayerPitchStatFormat(const PlayerRecord* player, int kind, char* out);
 float TeamBatStatFormat(int club, int kind, char* out);
 float TeamPitchStatFormat(int club, int kind, char* out);

@@ -138,7 +138,9 @@ RpAtomicObj* AtomicRetexture(RpAtomicObj* a, void* data) {
 
 }  // namespace
 
-void FeClumpMan::MaterialColorByName(int slot, const char* name, uint32_t colour) { MaterialColourSet(slot, name, colour); }
+void FeClumpMan::MaterialColorByName(int slot, const char* name, uint32_t colour) {
+  if (FeClumpObject* o = Get(slot); o != nullptr && name != nullptr) Recolour(*o, name, colour, true);
+}
 
 void FeClumpMan::TextureByName(int slot, const char* name, Texture* texture) {
   FeClumpObject* o = Get(slot);

@@ -230,15 +230,18 @@ void FeMessageBox::Open(int index, int n1, int n2, int n3) {
 }
 
 void FeMessageBox::Follow() {
+  // The text follows a box also in the frame its move ends, so it stays where the box
+  // stops rather than a step short of it.
+  const bool titleMoved = titleBox.mover.flags & FeMover::kMoving, bodyMoved = bodyBox.mover.flags & FeMover::kMoving;
   titleBox.Step(boxRod_);
   bodyBox.Step(boxRod_);
   FeFontEngine* fe = Fe();
   if (fe == nullptr) return;
-  if (titleBox.mover.flags & FeMover::kMoving) {
+  if (titleMoved) {
     const float at[2] = {titleBox.mover.x + titleBox.w / 2, titleBox.mover.y + titleBox.h - 26 - 8};
     fe->StringPosSet(titleString, at);
   }
-  if (bodyBox.mover.flags & FeMover::kMoving) {
+  if (bodyMoved) {
     const float bx = bodyBox.mover.x, by = bodyBox.mover.y, h = bodyBox.h;
     const float n = float(lineCount);
     float y = by + h - (h - 36 - (n * 18 + 5 * n - 5)) / 2 - 18;

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/player_stats.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -147,6 +149,53 @@ TEST_F(MessageBox, FormatsNamesAndFigures) {
   p->b[PlayerRecord::kPitcherRole] = 2;
   EXPECT_STREQ(PlayerPositionCodeGet(p, 1), "CP");
   EXPECT_STREQ(PlayerPositionCodeGet(p, 0), "P");
+}
+
+// A statistic set through its id lands in the right counter of the selected set, whatever
+// it held, and reads back through the formatter; counters worked out from others, ids past
+// 51 and a player without statistics change nothing.
+TEST_F(MessageBox, StatisticsAreSetInTheSelectedSet) {
+  PlayerRecord* p = LowMem_Player(12);
+  const int before = PlayerStats::Selected();
+  PlayerStats::SetsInit(0, 0);
+  p->StatsLinkSet(0, LowMem_PtrToAddr(LowMem_PermStats(12)));
+  p->StatsLinkSet(1, LowMem_PtrToAddr(LowMem_SeasonStats(12)));
+  PlayerStats::Clear(LowMem_PermStats(12));
+  PlayerStats::Clear(LowMem_SeasonStats(12));
+  ASSERT_TRUE(PlayerStats::SetSelect(1));
+  struct Case {
+    int id;
+    int start, value;
+    int (*stored)(PlayerStats*);
+  } cases[] = {
+      {0, 7, 412, [](PlayerStats* s) { return s->BattingAdd(0, 0); }},    // at-bats
+      {23, 40, 12, [](PlayerStats* s) { return s->BattingAdd(23, 0); }},  // home runs, down
+      {44, 0, 9, [](PlayerStats* s) { return s->FieldingAdd(0, 0); }},
+      {47, 5, 300, [](PlayerStats* s) { return s->FieldingAdd(3, 0); }},  // innings, in thirds
+      {49, 3, 6, [](PlayerStats* s) { return s->PairAdd(1, 0); }},
+      {50, 2, 4, [](PlayerStats* s) { return s->BytePairAdd(0, 0); }},  // injury kind
+      {51, 30, 0, [](PlayerStats* s) { return s->BytePairAdd(1, 0); }},  // injury days
+  };
+  PlayerStats* season = LowMem_SeasonStats(12);
+  for (const Case& c : cases) {
+    PlayerStatGet(p, c.id, c.start);
+    ASSERT_EQ(c.stored(season), c.start) << c.id;
+    PlayerStatSet(p, c.id, c.value);
+    EXPECT_EQ(c.stored(season), c.value) << c.id;
+    EXPECT_EQ(PlayerStatGet(p, c.id, 0), c.value) << c.id;
+    EXPECT_EQ(PlayerBatStatFormat(p, c.id, nullptr), float(c.value)) << c.id;
+    EXPECT_EQ(c.stored(LowMem_PermStats(12)), 0) << "the other set keeps its own, id " << c.id;
+  }
+  // Singles are hits less the other kinds: worked out, not stored.
+  const std::vector<uint8_t> whole(reinterpret_cast<uint8_t*>(season), reinterpret_cast<uint8_t*>(season) + PlayerStats::kSize);
+  PlayerStatSet(p, 3, 50);
+  PlayerStatSet(p, 52, 50);
+  EXPECT_EQ(PlayerStatGet(p, 52, 5), 0);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(season), reinterpret_cast<uint8_t*>(season) + PlayerStats::kSize), whole);
+  PlayerRecord* unlinked = LowMem_Player(13);
+  for (int set = 0; set < 3; ++set) unlinked->StatsLinkSet(set, 0);
+  EXPECT_EQ(PlayerStatGet(unlinked, 0, 5), 0) << "no statistics linked";
+  PlayerStats::SetSelect(before);
 }
 
 // A close request slides a waiting box away as an answer does, but leaves no answer; a

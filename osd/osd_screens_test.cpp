@@ -6,6 +6,7 @@
 // picture-in-picture windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -489,6 +490,23 @@ TEST_F(OverlayScreens, ThePlayerMarkerDrivesItsEdgeArrow) {
   OSDGraphics::PlayerMarkerRender(camera_);
   EXPECT_NE(arrow->flags & FeClumpObject::kHidden, 0u) << "a marker that is off counts as seen";
   OSDGraphics::PlayerMarkerInit(nullptr);
+}
+
+// A message box slid in, its title and its text stand in the middle of the screen, where
+// the box stopped: the text keeps up with the box's last step.
+TEST_F(OverlayScreens, AMessageBoxAndItsTextStandInTheMiddle) {
+  message_.Open(303, 0, 0, 0);
+  ASSERT_TRUE(Until([&] { return message_.state == 5; }));
+  float x = 0, y = 0;
+  message_.bodyBox.mover.PosGet(&x, &y);
+  // Box x places are whole pixels: an odd width stands half a pixel left.
+  EXPECT_NEAR(x + message_.bodyBox.w / 2, 320.0f, 0.5f);
+  message_.titleBox.mover.PosGet(&x, &y);
+  EXPECT_NEAR(x + message_.titleBox.w / 2, 320.0f, 0.5f);
+  ASSERT_GT(message_.lineCount, 0);
+  for (int i = 0; i < message_.lineCount; ++i)
+    EXPECT_NEAR(fonts_.strings[message_.lines[i]].mover.x, 320.0f, 0.5f) << "line " << i;
+  EXPECT_NEAR(fonts_.strings[message_.titleString].mover.x, 320.0f, 0.5f);
 }
 
 }  // namespace

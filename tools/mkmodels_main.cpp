@@ -34,12 +34,16 @@ bool ClumpOut(RpClumpObj* clump, const std::string& path) {
   return ok;
 }
 
-bool PictureOut(const char* name, const std::string& folder) {
+bool PictureOut(const char* name, const std::string& folder, const std::vector<uint32_t>& rgba) {
   if (!MakeDirs(folder)) return false;
-  const std::vector<uint8_t> tga = texdict::TgaImage(32, 32, models::ParticlePicture(name, 32));
+  const std::vector<uint8_t> tga = texdict::TgaImage(32, 32, rgba);
   std::ofstream out(folder + "/" + name + ".tga", std::ios::binary);
   out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
   return bool(out);
+}
+
+bool PictureOut(const char* name, const std::string& folder) {
+  return PictureOut(name, folder, models::ParticlePicture(name, 32));
 }
 
 bool SceneModelsOut(const std::string& data) {
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
   }
   bool ok = MakeDirs(data + "/objects") && ClumpOut(models::BallClump(), data + "/objects/baseball.dff") &&
             ClumpOut(models::BatClump(), data + "/objects/bat.dff") &&
+            PictureOut(models::kBatTexture, data + "/objects/bat.tex", models::BatPicture(32)) &&
             ClumpOut(models::FigureClump(), data + "/objects/figure.dff") && SceneModelsOut(data);
   RwEngineHalt();
   RwEngineDeviceClose();

@@ -86,8 +86,9 @@ RpAtomicObj* Attach(RpClumpObj* clump, Frame* frame, RpGeometryObj* g) {
   return a;
 }
 
-RpClumpObj* SingleAtomic(const Mesh& mesh, RwRGBA colour, uint32_t flags) {
+RpClumpObj* SingleAtomic(const Mesh& mesh, RwRGBA colour, uint32_t flags, Texture* texture = nullptr) {
   RpMaterialObj* m = MaterialMake(colour);
+  if (m && texture) RpMaterialTextureBind(m, texture);
   RpGeometryObj* g = GeometryMake(mesh, {m}, flags);
   RpMaterialRelease(m);
   RpClumpObj* clump = RpClumpMake();
@@ -191,7 +192,25 @@ Mesh BatMesh() {
 }
 
 RpClumpObj* BatClump() {
-  return SingleAtomic(BatMesh(), RwRGBA{150, 100, 50, 255}, RpGeometryModulateMaterialColour);
+  // The file names the picture; the raster only carries the texture's write.
+  Texture* wood = RwTextureMake(RwRasterMake(4, 4, 32, 4));
+  if (wood) RwTextureNameAssign(wood, kBatTexture);
+  RpClumpObj* clump = SingleAtomic(BatMesh(), RwRGBA{255, 255, 255, 255}, RpGeometryModulateMaterialColour, wood);
+  if (wood) RwTextureRelease(wood);
+  return clump;
+}
+
+std::vector<uint32_t> BatPicture(int size) {
+  std::vector<uint32_t> rgba(size_t(size * size));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      // Light pine with darker grain lines running along the bat (u goes round it).
+      const float grain = 0.5f + 0.5f * std::sin(float(x) * 1.7f + 0.6f * std::sin(float(y) * 0.4f));
+      const float shade = 1.0f - 0.22f * grain * grain;
+      const auto c = [shade](float v) { return uint32_t(std::lround(v * shade)); };
+      rgba[size_t(y * size + x)] = c(215) | c(180) << 8 | c(120) << 16 | 0xFFu << 24;
+    }
+  return rgba;
 }
 
 RpClumpObj* FigureClump() {

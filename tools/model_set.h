@@ -15,8 +15,11 @@ namespace models {
 // A ball of radius 0.12 feet: one atomic on one frame, strips, one white material.
 RpClumpObj* BallClump();
 // A bat 2.8 feet long along z, centred, thicker at the barrel (+z): one atomic, one
-// brown material.
+// white material textured kBatTexture, the picture that the bat's colour replaces.
+inline constexpr const char* kBatTexture = "bat00";
 RpClumpObj* BatClump();
+// The bat's wood (kBatTexture): light pine with its grain, RGBA, red in the low byte.
+std::vector<uint32_t> BatPicture(int size);
 // A figure of hips, torso, head and four limbs on a frame hierarchy; the four limbs
 // share one geometry; a point light hangs on the head.
 RpClumpObj* FigureClump();

@@ -81,6 +81,9 @@ class FeModelView {
   void PantsSet(int slot, int high);
   // The fielder's glove colour (0-2) on both hands.
   void GloveSet(int slot, int index);
+  // The shared bat's colour: its wood ("bat00") shows bat texture 0-3 of the players'
+  // dictionary.
+  void BatTextureSet(int kind);
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).
   void Update(float frameTime, const bool animationEnded[kSlots] = nullptr);

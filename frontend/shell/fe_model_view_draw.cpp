@@ -5,6 +5,7 @@
 
 #include "core/file.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/vector_math.h"
 #include "frontend/shell/fe_model_view.h"
 #include "models/anim_channel.h"
@@ -31,6 +32,10 @@ constexpr int kDatabase = 0;
 CustomHeadFile s_heads[2][5];
 CustomHeadFile s_faces[5][3];
 const CustomHeadFile kNone{};
+
+// The character code reads a player's looks from his record's byte 4 on (after the
+// record's own first word), as the match program hands them over.
+const uint8_t* CharacterData(const PlayerRecord* record) { return record != nullptr ? record->b + 4 : nullptr; }
 
 void ReadWhole(const char* path, const char* mode, CustomHeadFile* out) {
   File* f = File::Open(path, mode);
@@ -126,7 +131,7 @@ void FeModelView::Init() {
     auto* player = new ZorPlayer;
     player->kin = kin;
     if (!player->Build()) return;
-    player->Init(reinterpret_cast<const uint8_t*>(record), uniforms_, 1, -1);
+    player->Init(CharacterData(record), uniforms_, 1, -1);
     player->active = 0;  // not drawn until a screen sets the slot up
     figures_[i] = figure;
     kins_[i] = kin;
@@ -152,6 +157,10 @@ void FeModelView::PantsSet(int slot, int high) {
 
 void FeModelView::GloveSet(int slot, int index) {
   if (ZorPlayer* p = players_[slot]) p->GloveSet(index);
+}
+
+void FeModelView::BatTextureSet(int kind) {
+  if (bat_ != nullptr) bat_->SetTextureByName("bat00", ZorPlayer::BatTexture(kind));
 }
 
 void FeModelView::Play(int slot) {
@@ -232,7 +241,7 @@ void FeModelView::Update(Camera* camera, float frameTime) {
 void FeModelView::PlayerSet(int slot, const PlayerRecord* record, int created) {
   ZorPlayer* p = players_[slot];
   if (p == nullptr || record == nullptr) return;
-  p->Init(reinterpret_cast<const uint8_t*>(record), uniforms_, created, -1);
+  p->Init(CharacterData(record), uniforms_, created, -1);
 }
 
 bool FeModelView::AnyShown() const {

@@ -30,6 +30,7 @@
 #include "frontend/shell/menu_screen.h"
 #include "frontend/shell/po_select_art.h"
 #include "frontend/shell/user_records.h"
+#include "models/replay.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
@@ -279,7 +280,10 @@ int Init(int cold) {
   if (!g_feDrawEngine->txdFound) FrontendTxdWrite();
   // 28.
   g_feDrawEngine->StadiumLoad();
-  // 29. The player models, the created players' heads and faces first.
+  // 29. The player models, the created players' heads and faces first; the character
+  // code's replay control is cleared in the front end's form (it never replays).
+  ReplayControl::frontEnd = 1;
+  ReplayControl::Reset();
   CustomHeadsLoad();
   g_feModelView = new FeModelView();
   g_feModelView->Init();

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,19 +13,25 @@
 #include "core/event_man.h"
 #include "core/heap.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_model_view.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
+#include "models/kinematics.h"
+#include "models/replay.h"
 #include "models/zor_player.h"
 #include "models/zor_player_info.h"
 #include "models/zor_team.h"
+#include "osd/fe_library.h"
+#include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
 #include "platform/gpu/gs.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
+#include "scene/bat_object.h"
 #include "scene/model_layer.h"
 #include "vevuz/src/batextur.h"
 #include "core/test_disc.h"
@@ -150,6 +157,28 @@ void AppearanceFollowsTheEdits() {
   }
   g_feModelView->GloveSet(0, 5);
   EXPECT_EQ(gloves(), first);
+  // The bat's colour replaces its wood ("bat00") with the colour's texture; a colour past
+  // the four shows the plain wood again.
+  ClumpInstance* bat = g_feModelView->Bat()->instance;
+  ASSERT_NE(bat, nullptr);
+  auto wood = [bat] {
+    std::vector<Texture*> shown;
+    for (int a = 0; a < bat->GetAtomicCount(); ++a)
+      for (int j = 0; j < bat->entryCounts[a]; ++j)
+        if (const MaterialEntry& e = bat->entries[a][j]; e.base && strcasecmp(e.base->name, "bat00") == 0)
+          shown.push_back(e.override ? e.override : e.base);
+    return shown;
+  };
+  const std::vector<Texture*> plain = wood();
+  ASSERT_EQ(plain.size(), 1u) << "the sample bat's wood";
+  for (int kind = 0; kind < 4; ++kind) {
+    g_feModelView->BatTextureSet(kind);
+    ASSERT_NE(ZorPlayer::BatTexture(kind), nullptr) << kind;
+    EXPECT_EQ(wood(), std::vector<Texture*>{ZorPlayer::BatTexture(kind)}) << kind;
+  }
+  EXPECT_NE(ZorPlayer::BatTexture(1), ZorPlayer::BatTexture(2));
+  g_feModelView->BatTextureSet(4);
+  EXPECT_EQ(wood(), plain);
 }
 
 // A slot set up by a screen shows its player (the created player in the custom uniform,
@@ -159,11 +188,26 @@ void AppearanceFollowsTheEdits() {
 void PlayerModelAndBalloonAreDrawn() {
   ASSERT_NE(g_feModelView, nullptr);
   ASSERT_TRUE(g_feModelView->PlayersBuilt()) << "the sample disc has the front end's animations and models";
+  // The front end never replays: its start cleared the replay control's three words.
+  EXPECT_EQ(ReplayControl::active, 0);
+  EXPECT_EQ(ReplayControl::step, 0.0f);
+  EXPECT_EQ(ReplayControl::recordingStarted, 0);
   Drawn(4);
-  // The first created player, 6 ft 2 and 200 lb (this start's league block is empty).
-  auto* created = reinterpret_cast<uint8_t*>(LowMem_Player(FeModelView::kFirstCreated));
-  created[34] = 100, created[35] = 0, created[36] = 74;
-  g_feModelView->PlayerSet(0, LowMem_Player(FeModelView::kFirstCreated), 1);
+  // The first created player's looks come from his record's own fields: a short one stands
+  // lower than a tall one, both upright. Then he is 6 ft 2 and 200 lb (the record's weight
+  // counts from 100 lb).
+  PlayerRecord* created = LowMem_Player(FeModelView::kFirstCreated);
+  created->Int16Set(38, 100);
+  float scales[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    created->AttrSet(40, i == 0 ? 66 : 74);
+    g_feModelView->PlayerSet(0, created, 1);
+    EXPECT_EQ(g_feModelView->Player(0)->info->Height(), i == 0 ? 66 : 74);
+    EXPECT_EQ(g_feModelView->Player(0)->info->Weight(), 200);
+    scales[i] = g_feModelView->Player(0)->kin->skel.verticalScale;
+  }
+  EXPECT_GT(scales[0], 0.5f) << "upright";
+  EXPECT_GT(scales[1], scales[0]) << "the taller stands higher";
   // Fifteen feet in front of the camera, his feet below the middle of the screen.
   const float at[3] = {0, -4.5f, 15};
   g_feModelView->PositionSet(0, at);
@@ -197,6 +241,27 @@ void PlayerModelAndBalloonAreDrawn() {
   g_feHintPopup->TextSet("");
 }
 
+// A message box slid in stands in the middle of the screen: the columns it darkens run as
+// far left of the centre as right of it.
+void AMessageBoxStandsInTheMiddle() {
+  ASSERT_NE(g_feMessageBox, nullptr);
+  const std::vector<uint8_t> before = Drawn(4);
+  g_feMessageBox->Open(303, 0, 0, 0);
+  for (int i = 0; i < 120 && g_feMessageBox->state != 5; ++i) Drawn(1);
+  ASSERT_EQ(g_feMessageBox->state, 5);
+  const std::vector<uint8_t> shown = Drawn(4);
+  plat::GsPngWrite("/tmp/korvo_fe_message_box.png", shown.data(), 640, 448);
+  const float width = g_feMessageBox->bodyBox.w;
+  g_feMessageBox->Close();
+  // A column belongs to the box where most of its rows across the box's middle changed.
+  int left = 640, right = -1;
+  for (int x = 0; x < 640; ++x)
+    if (Changed(before, shown, x, x + 1, 200, 250) > 40) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GE(right, 0) << "the box is drawn";
+  EXPECT_NEAR(left + right, 639, 6) << left << " to " << right;
+  EXPECT_NEAR(right - left + 1, width, 8) << left << " to " << right;
+}
+
 // A warm start reports its loading in the listed steps, and the launch's fade lasts one
 // second of frames, steps no screen and posts the sound fade (6), its end (8) and the stop
 // of the front end's audio (4), in that order.
@@ -227,6 +292,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
 
   PlayerModelAndBalloonAreDrawn();
+  AMessageBoxStandsInTheMiddle();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;
