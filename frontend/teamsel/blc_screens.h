@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
-#include "osd/scroll_strings.h"
+#include "frontend/teamsel/teamsel_widgets.h"
 
 // A small menu of the mode: up/down choose, back leaves, confirm leads by the item.
 class BlcItemsScreen : public FeBaseScreen {
@@ -40,10 +40,9 @@ class BlcPreGameScreen : public BlcItemsScreen {
 };
 
 class BlcOptionsScreen;
-class BlcOptionsScreenScroll : public ScrollStrings {
+class BlcOptionsScreenScroll : public teamsel::ScreenRows<BlcOptionsScreen> {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
-  BlcOptionsScreen* screen = nullptr;
 };
 
 class BlcOptionsScreen : public FeBaseScreen {
@@ -84,10 +83,9 @@ class BlcSingleUserScreen : public FeBaseScreen {
 };
 
 class BlcTourneyScreen;
-class BlcTourneyScroll : public ScrollStrings {
+class BlcTourneyScroll : public teamsel::ScreenRows<BlcTourneyScreen> {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
-  BlcTourneyScreen* screen = nullptr;
 };
 
 class BlcTourneyScreen : public FeBaseScreen {

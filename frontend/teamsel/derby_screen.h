@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
-#include "osd/scroll_strings.h"
+#include "frontend/teamsel/teamsel_widgets.h"
 
 // The contest line-up: filled places come first; an empty place holds player -1, league
 // -1 and controller 0.
@@ -28,20 +28,17 @@ class DerbyScreen;
 
 // The rows of the screen's three lists: the shown club's hitters, the line-up, and the
 // line-up with its controllers.
-class DerbyTeamScroll : public ScrollStrings {
+class DerbyTeamScroll : public teamsel::ScreenRows<DerbyScreen> {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
-  DerbyScreen* screen = nullptr;
 };
-class DerbyLineupScroll : public ScrollStrings {
+class DerbyLineupScroll : public teamsel::ScreenRows<DerbyScreen> {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
-  DerbyScreen* screen = nullptr;
 };
-class DerbyControllerScroll : public ScrollStrings {
+class DerbyControllerScroll : public teamsel::ScreenRows<DerbyScreen> {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
-  DerbyScreen* screen = nullptr;
 };
 
 class DerbyScreen : public FeBaseScreen {

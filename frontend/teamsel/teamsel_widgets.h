@@ -5,7 +5,16 @@
 
 #include <cstdint>
 
+#include "osd/scroll_strings.h"
+
 namespace teamsel {
+
+// A list's row source that writes its rows from its screen's state.
+template <class Screen>
+class ScreenRows : public ScrollStrings {
+ public:
+  Screen* screen = nullptr;
+};
 
 // A text that fades in over 15 frames after `delay`.
 int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
