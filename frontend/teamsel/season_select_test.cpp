@@ -95,6 +95,7 @@ TEST_F(SeasonSelect, ManagerModeShowsItsMessageOnEveryVisitBeforeInput) {
     for (int i = 0; i < 200 && one->state != 3; ++i) Frame();
     ASSERT_EQ(one->state, 3) << "visit " << visit;
     EXPECT_NE(box_->state, 0);
+    EXPECT_EQ(Text(box_->titleString), "MANAGER MODE") << "visit " << visit;
     Frame(kR1);  // read by the message box, not the screen
     EXPECT_EQ(one->club, 10);
     box_->Close();
