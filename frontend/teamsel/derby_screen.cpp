@@ -245,7 +245,7 @@ void DerbyScreen::LineupBuild() {
   bar = BoxIn(200, 3, 380, 170, 15, 0);
   texts[2] = TextIn("", 385, 152, 0, 1, 0, 0);
   for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 132 - 18 * static_cast<float>(i), 0, 1, 0, 0);
-  mug = MugIn(-1, 565, 30, 0.55f, 0);
+  mug = MugIn(-1, 560, 62, 0.5f, 0);
   entrantCount = Recount();
   CandidatesBuild();
   Focus(0);
