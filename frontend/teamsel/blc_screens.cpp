@@ -4,12 +4,17 @@
 
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/player_stats.h"
 #include "frontend/season/settings_defaults.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/teamsel/derby_screen.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "frontend/teamsel/teamsel_widgets.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_format.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
 
 using namespace teamsel;
 
@@ -22,6 +27,12 @@ const char* const kPreGameItems[3] = {"Play Ball", "Select Stadium", "Options"};
 const char* const kPitchTypes[8] = {"Fast Ball", "Sinker", "Curve Ball", "Slider",
                                     "Slurve",    "Splitter", "Change Up", "Knuckle"};
 const char* const kControllerLabels[3] = {"1P", "2P", "CPU"};
+constexpr int kEmblem = 82, kClubArt = 32;
+
+int HomeRuns(int player) {
+  PlayerStats* s = PlayerStats::Get(LowMem_Player(player));
+  return s != nullptr ? s->Batting(23) : 0;
+}
 
 // Challenge values: 0 innings, 1 outs, 2 pitch hand, 3 pitch type, 4 mode flag.
 int32_t* Values() { return ChallengeStateGet()->values; }
@@ -54,7 +65,12 @@ void BlcItemsScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "%
 int BlcItemsScreen::Update() {
   switch (state) {
     case 0:
-      for (int i = 0; i < count_; ++i) texts_[i] = TextIn(items_[i], 500, 236 - 40 * static_cast<float>(i), 1, 2, 10, 0);
+      rods_[0] = RodIn(-380, 315, 0, 315);
+      for (int i = 0; i < count_; ++i) {
+        rods_[1 + i] = RodIn(640, 250 - 40 * static_cast<float>(i), 380, 250 - 40 * static_cast<float>(i));
+        texts_[i] = TextIn(items_[i], 500, 236 - 40 * static_cast<float>(i), 1, 2, 10, 0);
+      }
+      emblem_ = ModelIn(kEmblem, 222, 223, 3.0f, 1, 4.0f);
       TextColour(texts_[item], 8);
       Legend(25);
       counter_ = 45;
@@ -72,6 +88,9 @@ int BlcItemsScreen::Update() {
         exitCode = FePressed(-1, kFeBack) ? -1 : 1;
         HintTitleSet(exitCode);
         for (int32_t& t : texts_) TextOut(t);
+        RodOut(rods_[0], -380, 315, 0);
+        for (int i = 1; i < 4; ++i) RodOut(rods_[i], 640, 290 - 40 * static_cast<float>(i), 0);
+        LogoOut(emblem_);
         counter_ = 45;
         state = 3;
       }
@@ -101,7 +120,14 @@ int BlcPreGameScreen::NextScreen(int code) {
 
 // ---- options ----
 
-BlcOptionsScreen::BlcOptionsScreen() { ChallengeStateReset(); }
+BlcOptionsScreen::BlcOptionsScreen() {
+  ChallengeStateReset();
+  rowsSource.screen = this;
+}
+
+void BlcOptionsScreenScroll::FormatLine(int32_t r, int32_t, char* text, int32_t selected) {
+  if (screen != nullptr) screen->RowText(r, text, selected);
+}
 
 void BlcOptionsScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "OPTIONS"); }
 
@@ -129,15 +155,22 @@ void BlcOptionsScreen::RowText(int r, char* out, int selected) const {
 int BlcOptionsScreen::Update() {
   switch (state) {
     case 0:
-      for (int r = 0; r < 6; ++r) rows[r] = TextIn("", 130, 275 - 30 * static_cast<float>(r), 0, 1, 0, 0);
+      rod = RodIn(0, 335, 0, 335);
+      heading = TextIn("OPTIONS", 360, 355, 1, 2, 2, 0);
+      if (g_feListMan != nullptr) {
+        list = g_feListMan->Create(6, 6, 0, 1, 100, &rowsSource, 0, 500, 3, 130, 275);
+        ListShow(list, 6, row);
+        g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
+      }
       Legend(109);
       counter = 45;
       state = 1;
-      break;
+      return 0;
     case 1:
       if (--counter < 0) state = 2;
-      break;
+      return 0;
     case 2: {
+      if (!FePressed(-1, kFeUp | kFeDown | kL1 | kR1 | kFeBack)) return 0;
       if (FePressed(-1, kFeUp | kFeDown)) row = StepWrap(row, 0, 5, FePressed(-1, kFeUp) ? -1 : 1);
       if (FePressed(-1, kL1 | kR1)) {
         const int d = FePressed(-1, kL1) ? -1 : 1;
@@ -156,7 +189,9 @@ int BlcOptionsScreen::Update() {
         }
       }
       if (FePressed(-1, kFeBack)) {
-        for (int32_t& r : rows) TextOut(r);
+        ListOut(list);
+        TextOut(heading);
+        RodOut(rod, 0, 335, 0);
         exitCode = -1;
         HintTitleSet(-1);
         counter = 45;
@@ -170,11 +205,7 @@ int BlcOptionsScreen::Update() {
       state = 0;
       return exitCode;
   }
-  for (int r = 0; r < 6; ++r) {
-    char t[128];
-    RowText(r, t, r == row);
-    TextSet(rows[r], t);
-  }
+  ListShow(list, 6, row);
   return 0;
 }
 
@@ -196,6 +227,25 @@ void BlcSingleUserScreen::SideRebuild(int s) {
   d.index = 0;
 }
 
+void BlcSingleUserScreen::Pictures(int s) {
+  const Side& d = sides[s];
+  if (g_feClumpMan != nullptr && d.art >= 0) g_feClumpMan->ClumpSet(d.art, kClubArt + ClubCode(d.club));
+  MugPlayer(d.mug, d.count > 0 ? d.candidates[d.index] : -1);
+}
+
+void BlcSingleUserScreen::AllOut() {
+  RodOut(rod, 0, 335, 0);
+  BoxOut(box, 0);
+  LogoOut(emblem);
+  TextOut(heading);
+  for (Side& d : sides) {
+    TextOut(d.name);
+    TextOut(d.controllerText);
+    LogoOut(d.art);
+    MugOut(d.mug);
+  }
+}
+
 void BlcSingleUserScreen::Texts(int s) {
   const Side& d = sides[s];
   char name[48] = "";
@@ -208,12 +258,21 @@ void BlcSingleUserScreen::Texts(int s) {
 int BlcSingleUserScreen::Update() {
   switch (state) {
     case 0:
-      TextIn("One-On-One", 340, 355, 1, 2, 2, 0);
+      rod = RodIn(0, 335, 0, 335);
+      box = BoxIn(180, 180, 250, 116, 15, 0);
+      emblem = ModelIn(kEmblem, 338, 203, 1.5f, 1, 2.0f);
+      heading = TextIn("One-On-One", 340, 355, 1, 2, 2, 0);
       for (int s = 0; s < 2; ++s) {
+        Side& d = sides[s];
+        const float x = s == 0 ? 160 : 520;
         SideRebuild(s);
-        sides[s].name = TextIn("", s == 0 ? 160 : 520, 305, 1, 1, 0, 0);
-        sides[s].controllerText = TextIn("", s == 0 ? 160 : 520, 120, 1, 1, 0, 0);
+        d.art = g_feClumpMan != nullptr ? g_feClumpMan->Add(kClubArt + ClubCode(d.club), 0, x, 90, 40, 0) : -1;
+        if (g_feClumpMan != nullptr && d.art >= 0) g_feClumpMan->ScaleStart(d.art, 15, 0, nullptr, 0, 0, 0.0f, 0.6f);
+        d.mug = MugIn(-1, x - 48, 153, 0.75f, 0);
+        d.name = TextIn("", x, 305, 1, 1, 0, 0);
+        d.controllerText = TextIn("", x, 120, 1, 1, 0, 0);
         Texts(s);
+        Pictures(s);
       }
       Legend(108);
       counter = 45;
@@ -227,11 +286,14 @@ int BlcSingleUserScreen::Update() {
       if (FePressed(-1, kL1 | kR1)) {
         d.club = StepWrap(d.club, 0, 29, FePressed(-1, kL1) ? -1 : 1);
         SideRebuild(active);
+        Pictures(active);
       }
       if (FePressed(-1, kContinue)) d.controller = (d.controller + 1) % 3;
       // A club without candidates has nothing to step through: its name stays empty.
-      if (FePressed(-1, kFeUp | kFeDown) && d.count > 0)
+      if (FePressed(-1, kFeUp | kFeDown) && d.count > 0) {
         d.index = (d.index + (FePressed(-1, kFeUp) ? d.count - 1 : 1)) % d.count;
+        Pictures(active);
+      }
       if (FePressed(-1, kLeftRight)) active ^= 1;
       if (FePressed(-1, kFeBack | kFeConfirm)) {
         exitCode = FePressed(-1, kFeBack) ? -1 : 1;
@@ -244,10 +306,7 @@ int BlcSingleUserScreen::Update() {
           c->values[4] = 1;
         }
         HintTitleSet(exitCode);
-        for (Side& s : sides) {
-          TextOut(s.name);
-          TextOut(s.controllerText);
-        }
+        AllOut();
         counter = 45;
         state = 3;
         return 0;
@@ -266,12 +325,79 @@ int BlcSingleUserScreen::Update() {
 // ---- the bracket ----
 
 BlcTourneyScreen::BlcTourneyScreen() {
+  rowsSource.screen = this;
   // The challenge set-up's defaults: players 0-7, controllers 1, 2, CPU, 2, 1, CPU, 1, 2.
   static const int32_t kControllers[8] = {0, 1, 2, 1, 0, 2, 0, 1};
   for (int i = 0; i < 8; ++i) {
     order[i] = i;
     controllers[i] = kControllers[i];
   }
+}
+
+void BlcTourneyScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr || row < 0 || row >= screen->count) return;
+  const int player = screen->candidates[row];
+  char name[64] = "";
+  PlayerNameFormat(LowMem_Player(player), 1, 1, name, 300);
+  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%d", selected ? 4 : 0, name, 290, HomeRuns(player));
+}
+
+namespace {
+// Pair k's box: the left pairs at x 60, the right ones at 380; the top pairs at y 285, the
+// bottom ones at 81 (their names' first line).
+float PairX(int pair) { return pair >= 2 ? 380 : 60; }
+float PairY(int pair) { return pair % 2 ? 81 : 285; }
+}  // namespace
+
+void BlcTourneyScreen::PairOpen() {
+  const int k = Pair();
+  // The opened pair grows towards the middle of the screen so that both long names fit.
+  const float x = k >= 2 ? 320 : 50;
+  pairBox = BoxIn(270, 56, x, PairY(k) - 36, 5, 0);
+  for (int p = 0; p < 2; ++p) pairTexts[p] = TextIn("", x + 6, PairY(k) - 20 * static_cast<float>(p), 0, 1, 0, 0);
+}
+
+void BlcTourneyScreen::PairClose() {
+  BoxOut(pairBox, 0);
+  for (int32_t& t : pairTexts) TextOut(t);
+}
+
+void BlcTourneyScreen::PanelOpen() {
+  // The roster panel comes from the side opposite the pair.
+  const bool leftPair = Pair() < 2;
+  const float from = leftPair ? 640 : -300, x = leftPair ? 320 : 60;
+  panelBox = BoxIn(300, 300, from, 60, 15, 0);
+  BoxMove(panelBox, x, 60, 15, 0);
+  panelLogo = LogoIn(club, x + 150, 395, 0.5f, 0);
+  LogoHighlight(panelLogo, 1);
+  char header[48];
+  std::snprintf(header, sizeof header, "ROSTER^m%d^^j2^HR", 290);
+  panelHeader = TextIn(header, x + 5, 338, 0, 1, 2, 0);
+  if (g_feListMan != nullptr) {
+    list = g_feListMan->Create(count, 8, 0, 1, 100, &rowsSource, 0, 300, 3, x + 5, 312);
+    ListShow(list, count, selected);
+    g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
+  }
+}
+
+void BlcTourneyScreen::PanelClose() {
+  BoxOut(panelBox, 0);
+  LogoOut(panelLogo);
+  TextOut(panelHeader);
+  ListOut(list);
+}
+
+void BlcTourneyScreen::BracketOut() {
+  for (int32_t& t : texts) TextOut(t);
+  for (int32_t& t : winners) TextOut(t);
+  TextOut(round);
+  RodOut(rod, 0, 340, 0);
+  for (int32_t& b : pairBoxes) BoxOut(b, 0);
+  for (int32_t& b : nextBoxes) BoxOut(b, 0);
+  BoxOut(finalBox, 0);
+  BoxOut(doneBox, 0);
+  PairClose();
+  PanelClose();
 }
 
 void BlcTourneyScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "Select Players"); }
@@ -287,15 +413,39 @@ void BlcTourneyScreen::Texts() {
     TextSet(texts[i], t);
   }
   TextColour(texts[8], row == 2 ? 4 : 8);
+  // The opened pair in the long name style, the edited place lit.
+  for (int p = 0; p < 2 && row < 2; ++p) {
+    const int i = 2 * Pair() + p;
+    char name[64] = "", t[128];
+    PlayerNameFormat(LowMem_Player(order[i]), 1, 1, name, 225);
+    std::snprintf(t, sizeof t, "^c%d^^m10^%s^m%d^%s", p == place ? 4 : 0, name, 241,
+                  kControllerLabels[controllers[i] % 3]);
+    TextSet(pairTexts[p], t);
+  }
 }
 
 int BlcTourneyScreen::Update() {
   switch (state) {
     case 0:
+      rod = RodIn(0, 340, 0, 340);
+      round = TextIn("ROUND 1", 340, 360, 1, 2, 2, 0);
+      for (int k = 0; k < 4; ++k) {
+        pairBoxes[k] = BoxIn(210, 48, k >= 2 ? 640 : -240, PairY(k) - 32, 15, 0);
+        BoxMove(pairBoxes[k], PairX(k) - 4, PairY(k) - 32, 15, 0);
+        // The second round: the four first-round winners meet two by two.
+        const float y = k % 2 ? 147 : 249;
+        nextBoxes[k] = BoxIn(160, 30, k >= 2 ? 640 : -200, y - 10, 15, 5);
+        BoxMove(nextBoxes[k], k >= 2 ? 350 : 130, y - 10, 15, 5);
+        winners[k] = TextIn("Rd 1 Winner", (k >= 2 ? 350 : 130) + 80, y, 1, 1, 10, 15);
+      }
+      finalBox = BoxIn(200, 48, 640, 183 - 32, 15, 10);
+      BoxMove(finalBox, 220, 183 - 32, 15, 10);
+      for (int w = 0; w < 2; ++w) winners[4 + w] = TextIn("Rd 2 Winner", 320, 183 - 20 * static_cast<float>(w), 1, 1, 10, 20);
+      doneBox = BoxIn(100, 30, -200, 35, 15, 0);
+      BoxMove(doneBox, 240, 35, 15, 0);
       for (int i = 0; i < 8; ++i) {
         const int pair = i / 2;
-        const float x = pair >= 2 ? 380 : 60, y = (pair % 2 ? 81 : 285) - 20 * static_cast<float>(i % 2);
-        texts[i] = TextIn("", x, y, 0, 0, 0, 0);
+        texts[i] = TextIn("", PairX(pair), PairY(pair) - 20 * static_cast<float>(i % 2), 0, 0, 0, 0);
       }
       texts[8] = TextIn("DONE", 290, 45, 1, 2, 8, 0);
       Legend(105);
@@ -323,13 +473,14 @@ int BlcTourneyScreen::Update() {
           c->values[4] = 0;
           exitCode = 1;
           HintTitleSet(1);
-          for (int32_t& t : texts) TextOut(t);
+          BracketOut();
           counter = 45;
           nextState = 5;
           state = 1;
           return 0;
         }
         place = 0;
+        PairOpen();
         Legend(106);
         counter = 5;
         nextState = 3;
@@ -337,7 +488,7 @@ int BlcTourneyScreen::Update() {
       } else if (FePressed(-1, kFeBack)) {
         exitCode = -1;
         HintTitleSet(-1);
-        for (int32_t& t : texts) TextOut(t);
+        BracketOut();
         counter = 45;
         nextState = 5;
         state = 1;
@@ -352,11 +503,13 @@ int BlcTourneyScreen::Update() {
       if (FePressed(-1, kFeConfirm)) {
         count = ClubHittersByHomeRuns(club, candidates);
         selected = 0;
+        PanelOpen();
         Legend(107);
         counter = 45;
         nextState = 4;
         state = 1;
       } else if (FePressed(-1, kFeBack)) {
+        PairClose();
         Legend(105);
         counter = 5;
         nextState = 2;
@@ -370,11 +523,16 @@ int BlcTourneyScreen::Update() {
         club = StepWrap(club, 0, 29, FePressed(-1, kL1) ? -1 : 1);
         count = ClubHittersByHomeRuns(club, candidates);
         selected = 0;
+        LogoClub(panelLogo, club);
+        if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, count, 1);
       }
+      const int before = selected;
       if (FePressed(-1, kFeUp) && selected > 0) --selected;
       if (FePressed(-1, kFeDown) && selected + 1 < count) ++selected;
+      if (selected != before) ListShow(list, count, selected);
       if (FePressed(-1, kFeConfirm) && count > 0) order[2 * Pair() + place] = candidates[selected];
       if (FePressed(-1, kFeBack)) {
+        PanelClose();
         Legend(106);
         counter = 45;
         nextState = 3;

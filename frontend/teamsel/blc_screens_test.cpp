@@ -63,7 +63,10 @@ TEST_F(Challenge, OptionsStepAndWrap) {
   Frame(kR1);
   EXPECT_EQ(Setting(43), before ? 0 : 1);
   auto* options = static_cast<BlcOptionsScreen*>(manager_->Screen(kOptions));
-  EXPECT_NE(Text(options->rows[5]).find(before ? "Off" : "On"), std::string::npos) << Text(options->rows[5]);
+  const std::string shown = RowText(options->list, 5);
+  EXPECT_NE(shown.find("Controller 2 Vibration"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(before ? "Off" : "On"), std::string::npos) << shown;
+  EXPECT_NE(RowText(options->list, 3).find("Fast Ball"), std::string::npos) << RowText(options->list, 3);
   LeaveWith(kOptions, kFeBack);
   EXPECT_EQ(manager_->currentScreen, kPreGame);
 }

@@ -190,7 +190,10 @@ TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
                                                {800, "cross"}};
   for (const auto& [at, button] : steps)
     pads += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  const std::string out = Run("./KZQP_431 warmboot", pads + "run 2\n600 stop\nrun 3\n600 stop\n", "", &status);
+  // LONGHIT now plays the contest, which without swings runs until the script stops it
+  // mid-contest, still holding the contest's objects: its leak check is not this test's subject.
+  const std::string out = Run("./KZQP_431 warmboot", pads + "run 2\n600 stop\nrun 3\n600 stop\n",
+                              "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"", &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_NE(out.find("About to call HR Derby."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_TRUE(ParkedRead());

@@ -13,6 +13,10 @@
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "frontend/teamsel/teamsel_widgets.h"
+#include "osd/fe_font.h"
+#include "osd/fe_format.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
 
 using namespace teamsel;
 
@@ -35,13 +39,14 @@ int HomeRuns(int player) {
   return s != nullptr ? s->Batting(23) : 0;
 }
 
-void Name(int player, char* out, size_t size) {
+// The display name in `style`, fitted to `width` (0: not fitted).
+void Name(int player, int style, float width, char* out) {
   const PlayerRecord* p = LowMem_Player(player);
   if (p == nullptr) {
-    std::snprintf(out, size, "-");
+    std::snprintf(out, 64, "-");
     return;
   }
-  std::snprintf(out, size, "%.1s. %.15s", p->FirstName(), p->LastName());
+  PlayerNameFormat(p, style, 1, out, width > 0 ? width : 1000.0f);
 }
 
 }  // namespace
@@ -58,7 +63,36 @@ int ClubHittersByHomeRuns(int club, int32_t out[32]) {
   return n;
 }
 
-DerbyScreen::DerbyScreen() { g_derbyEntrants.Clear(); }
+DerbyScreen::DerbyScreen() {
+  g_derbyEntrants.Clear();
+  teamRows.screen = this;
+  lineupRows.screen = this;
+  controllerRows.screen = this;
+}
+
+void DerbyTeamScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr || row < 0 || row >= screen->candidateCount) return;
+  char name[64];
+  Name(screen->candidates[row], 2, 175, name);
+  std::snprintf(text, 128, "^c%d^%s^m220^^j2^%d", selected && screen->focus == 0 ? 4 : 0, name,
+                HomeRuns(screen->candidates[row]));
+}
+
+void DerbyLineupScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr || row < 0 || row >= screen->entrantCount) return;
+  char name[64];
+  Name(g_derbyEntrants.player[row], 2, 150, name);
+  std::snprintf(text, 128, "^c%d^%s^m200^^j2^%d", selected && screen->focus == 1 ? 4 : 0, name,
+                HomeRuns(g_derbyEntrants.player[row]));
+}
+
+void DerbyControllerScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr || row < 0 || row >= screen->entrantCount) return;
+  char name[64];
+  Name(g_derbyEntrants.player[row], 1, 0, name);
+  std::snprintf(text, 128, "^c%d^%s  (%d)^m350^^j2^%d", selected ? 4 : 0, name, HomeRuns(g_derbyEntrants.player[row]),
+                g_derbyEntrants.controller[row]);
+}
 
 void DerbyScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "HOME RUN DERBY"); }
 
@@ -83,34 +117,46 @@ void DerbyScreen::CandidatesBuild() {
 }
 
 void DerbyScreen::Refresh() {
-  const int top = clubRow >= kVisible ? clubRow - kVisible + 1 : 0;
-  for (int r = 0; r < kVisible; ++r) {
-    char t[128] = "", name[48];
-    const int row = top + r;
-    if (row < candidateCount) {
-      Name(candidates[row], name, sizeof name);
-      std::snprintf(t, sizeof t, "^c%d^%s^m220^^j2^%d", focus == 0 && row == clubRow ? 4 : 0, name,
-                    HomeRuns(candidates[row]));
-    }
-    TextSet(clubRows[r], t);
-  }
-  for (int r = 0; r < 10; ++r) {
-    char t[128] = "", name[48];
-    if (r < entrantCount) {
-      Name(g_derbyEntrants.player[r], name, sizeof name);
-      if (state == 6 || nextState == 6)
-        std::snprintf(t, sizeof t, "^c%d^%s  (%d)^m350^^j2^%d", r == controllerRow ? 4 : 0, name,
-                      HomeRuns(g_derbyEntrants.player[r]), g_derbyEntrants.controller[r]);
-      else
-        std::snprintf(t, sizeof t, "^c%d^%d. %s^m200^^j2^%d", focus == 1 && r == lineupRow ? 4 : 0, r + 1, name,
-                      HomeRuns(g_derbyEntrants.player[r]));
-    }
-    TextSet(lineupRows[r], t);
-  }
+  const bool controllers = state == 6 || nextState == 6;
+  ListShow(clubList, candidateCount, clubRow);
+  ListShow(lineupList, entrantCount, controllers ? controllerRow : lineupRow);
   char t[64];
   std::snprintf(t, sizeof t, "^c%d^OUTS PER ROUND^m275^^j2^^c%d^%d", 2, 0, outs);
   TextSet(texts[3], t);
   LogoClub(logo, club);
+  if (state != 6 && nextState != 6) CardShow();
+}
+
+void DerbyScreen::CardShow() {
+  int player = -1;
+  if (focus == 1 && lineupRow < entrantCount) player = g_derbyEntrants.player[lineupRow];
+  else if (focus == 0 && clubRow < candidateCount) player = candidates[clubRow];
+  cardPlayer = player;
+  const PlayerRecord* p = LowMem_Player(player);
+  char t[5][128] = {};
+  char name[64] = "";
+  if (p != nullptr) {
+    std::snprintf(t[0], sizeof t[0], "^c%d^POS: ^c%d^%s", 2, 0, FePositionName(p->Position()));
+    std::snprintf(t[1], sizeof t[1], "^c%d^02 SEASON", 2);
+    // Batting average and doubles, runs batted in and triples, home runs and steals.
+    static constexpr struct {
+      const char* left;
+      int leftKind;
+      const char* right;
+      int rightKind;
+    } kLines[3] = {{"BA", 54, "2B", 21}, {"RBI", 31, "3B", 22}, {"HR", 23, "SB", 48}};
+    for (int i = 0; i < 3; ++i) {
+      char a[32] = "", b[32] = "";
+      PlayerBatStatFormat(p, kLines[i].leftKind, a);
+      PlayerBatStatFormat(p, kLines[i].rightKind, b);
+      std::snprintf(t[2 + i], sizeof t[2 + i], "^c%d^%s^m70^^j2^^c%d^%s^m90^^j0^^c%d^%s^m155^^j2^^c%d^%s", 2,
+                    kLines[i].left, 0, a, 2, kLines[i].right, 0, b);
+    }
+    PlayerNameFormat(p, 2, 1, name, 250);
+  }
+  for (int i = 0; i < 5; ++i) TextSet(card[i], t[i]);
+  TextSet(texts[2], name);
+  MugPlayer(mug, player);
 }
 
 void DerbyScreen::Focus(int mode) {
@@ -180,10 +226,26 @@ void DerbyScreen::LineupBuild() {
   texts[0] = TextIn("^m30^NAME^m190^HR", 85, 298, 0, 1, 2, 0);
   logo = LogoIn(club, 210, 380, 0.6f, 0);
   LogoHighlight(logo, 1);
-  for (int r = 0; r < kVisible; ++r) clubRows[r] = TextIn("", 85, 265 - 20 * static_cast<float>(r), 0, 1, 0, 0);
+  if (g_feListMan != nullptr) {
+    clubList = g_feListMan->Create(0, kVisible, 0, 1, 100, &teamRows, 0, 250, 3, 85, 265);
+    g_feListMan->FadeStart(clubList, 0, 255, 1, 15, 0, nullptr, 0, 0);
+  }
   rods[1] = RodIn(640, 370, 340, 370);
   texts[1] = TextIn("HR DERBY LINEUP", 480, 358, 1, 1, 2, 0);
-  for (int r = 0; r < 10; ++r) lineupRows[r] = TextIn("", 395, 335 - 18 * static_cast<float>(r), 0, 1, 0, 0);
+  const float line = static_cast<float>(FeFontEngine::FontHeightGet(1) + 2);
+  for (int r = 0; r < 10; ++r) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%d.", r + 1);
+    places[r] = TextIn(n, 390, 335 - line * static_cast<float>(r), 2, 1, 0, 0);
+  }
+  if (g_feListMan != nullptr) {
+    lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &lineupRows, 0, 200, 2, 395, 335);
+    g_feListMan->FadeStart(lineupList, 0, 255, 1, 15, 0, nullptr, 0, 0);
+  }
+  bar = BoxIn(200, 3, 380, 170, 15, 0);
+  texts[2] = TextIn("", 385, 152, 0, 1, 0, 0);
+  for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 132 - 18 * static_cast<float>(i), 0, 1, 0, 0);
+  mug = MugIn(-1, 560, 62, 0.5f, 0);
   entrantCount = Recount();
   CandidatesBuild();
   Focus(0);
@@ -197,20 +259,27 @@ void DerbyScreen::ControllerBuild() {
   texts[0] = TextIn("CONTROLLER SELECT", 320, 356, 1, 2, 2, 0);
   texts[1] = TextIn("NAME, HR^m225^CONTROLLER", 165, 315, 0, 1, 2, 0);
   texts[3] = TextIn("", 184, 65, 0, 1, 0, 0);
-  for (int r = 0; r < 10; ++r) lineupRows[r] = TextIn("", 110, 285 - 20 * static_cast<float>(r), 0, 1, 0, 0);
+  bar = BoxIn(440, 230, 100, 60, 15, 0);
+  if (g_feListMan != nullptr)
+    lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &controllerRows, 0, 420, 3, 110, 285);
   entrantCount = Recount();
   if (controllerRow >= entrantCount) controllerRow = entrantCount > 0 ? entrantCount - 1 : 0;
   Legend(50);
   Wait(60, 6);
   Refresh();
+  if (g_feListMan != nullptr) g_feListMan->FadeStart(lineupList, 0, 255, 1, 15, 0, nullptr, 0, 0);
 }
 
 void DerbyScreen::Hide() {
   RodOut(rods[0], -340, 310, 0);
   RodOut(rods[1], 640, 370, 0);
-  for (int32_t& t : clubRows) TextOut(t);
-  for (int32_t& t : lineupRows) TextOut(t);
+  ListOut(clubList);
+  ListOut(lineupList);
+  for (int32_t& t : places) TextOut(t);
   for (int32_t& t : texts) TextOut(t);
+  for (int32_t& t : card) TextOut(t);
+  BoxOut(bar, 0);
+  MugOut(mug);
   LogoOut(logo);
 }
 
@@ -279,7 +348,7 @@ int DerbyScreen::Update() {
         outs = outs + 2 > 20 ? 2 : outs + 2;
         Sound(3);
       }
-      Refresh();
+      if (FePressed(-1, kFeUp | kFeDown | kLeftRight | kL1 | kR1)) Refresh();
       if (FePressed(-1, kFeBack)) {
         Hide();
         Sound(8);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "frontend/teamsel/teamsel_widgets.h"
 
 // The contest line-up: filled places come first; an empty place holds player -1, league
 // -1 and controller 0.
@@ -22,6 +23,23 @@ extern DerbyEntrants g_derbyEntrants;
 // The players of a club's 32 roster places (team table in use) by home runs of the selected
 // statistics set, most first; returns how many.
 int ClubHittersByHomeRuns(int club, int32_t out[32]);
+
+class DerbyScreen;
+
+// The rows of the screen's three lists: the shown club's hitters, the line-up, and the
+// line-up with its controllers.
+class DerbyTeamScroll : public teamsel::ScreenRows<DerbyScreen> {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+class DerbyLineupScroll : public teamsel::ScreenRows<DerbyScreen> {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+class DerbyControllerScroll : public teamsel::ScreenRows<DerbyScreen> {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
 
 class DerbyScreen : public FeBaseScreen {
  public:
@@ -46,10 +64,22 @@ class DerbyScreen : public FeBaseScreen {
   int32_t entrantCount = 0;
   int32_t outs = 10;
   int32_t rods[2] = {-1, -1};
-  int32_t clubRows[kVisible] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int32_t lineupRows[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The club's list, the line-up's list (or the controller list on the controller phase),
+  // and the line-up's place numbers.
+  int32_t clubList = -1, lineupList = -1;
+  int32_t places[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  DerbyTeamScroll teamRows;
+  DerbyLineupScroll lineupRows;
+  DerbyControllerScroll controllerRows;
   int32_t texts[4] = {-1, -1, -1, -1};  // club header, line-up title, card name, outs line
   int32_t logo = -1;
+  // The player card under the line-up: position, "02 SEASON", three lines of figures, and
+  // the mug shot; texts[2] holds the card's name.
+  int32_t card[5] = {-1, -1, -1, -1, -1};
+  int32_t mug = -1;
+  int32_t bar = -1;
+  // The player the card shows (-1 none).
+  int32_t cardPlayer = -1;
 
  private:
   void LineupBuild();
@@ -57,6 +87,7 @@ class DerbyScreen : public FeBaseScreen {
   void Hide();
   void Refresh();
   void Focus(int mode);
+  void CardShow();
   int Recount() const;
   void Wait(int frames, int then);
 };

@@ -4,6 +4,7 @@
 #include "core/team_record.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "osd/fe_format.h"
 
 namespace {
 
@@ -64,6 +65,47 @@ TEST_F(Derby, AddingPastTenAndRemovingTheMiddleEntrant) {
   EXPECT_EQ(g_derbyEntrants.controller[1], 2);
   EXPECT_EQ(g_derbyEntrants.player[2], -1);
   EXPECT_EQ(g_derbyEntrants.controller[2], 0);
+  // The line-up's list follows: two rows, the third entrant now on the second.
+  EXPECT_NE(RowText(screen->lineupList, 1).find(LastName(700)), std::string::npos) << RowText(screen->lineupList, 1);
+  EXPECT_EQ(RowText(screen->lineupList, 2), "");
+}
+
+TEST_F(Derby, TheCardShowsThePlayerUnderTheActiveList) {
+  Open();
+  // Each step: the press, then the player the card must show (by where he is).
+  enum Where { kClubRow, kEntrant0 };
+  struct Step {
+    uint32_t press;
+    Where where;
+    int row;
+  } steps[] = {
+      {0, kClubRow, 0},            // first look: the club's best hitter
+      {kFeDown, kClubRow, 1},      // the selection moves the card with it
+      {kFeConfirm, kClubRow, 1},   // adding keeps the club list active
+      {kRight, kEntrant0, 0},      // the line-up list takes the focus
+      {kFeConfirm, kClubRow, 1},   // the last entrant removed: back to the club list
+  };
+  for (const Step& s : steps) {
+    Frame(s.press);
+    const int want = s.where == kClubRow ? screen->candidates[s.row] : g_derbyEntrants.player[0];
+    SCOPED_TRACE(testing::Message() << "press " << s.press);
+    EXPECT_EQ(screen->cardPlayer, want);
+    EXPECT_NE(Text(screen->texts[2]).find(LastName(want)), std::string::npos) << Text(screen->texts[2]);
+    const PlayerRecord* p = LowMem_Player(want);
+    EXPECT_NE(Text(screen->card[0]).find(FePositionName(p->Position())), std::string::npos) << Text(screen->card[0]);
+    char hr[32];
+    PlayerBatStatFormat(p, 23, hr);
+    EXPECT_NE(Text(screen->card[4]).find(std::string("HR|^c0^") + hr + "|"), std::string::npos) << Text(screen->card[4]);
+  }
+  EXPECT_EQ(Text(screen->card[1]), "^c2^02 SEASON");
+  EXPECT_NE(RowText(screen->clubList, 1).find(LastName(screen->candidates[1])), std::string::npos);
+  // A club whose roster is empty leaves the card blank.
+  TeamTable_Get(11)->roster.GroupsEmpty(false);
+  Frame(kR1);
+  EXPECT_EQ(screen->candidateCount, 0);
+  EXPECT_EQ(screen->cardPlayer, -1);
+  EXPECT_EQ(Text(screen->card[0]), "");
+  EXPECT_EQ(RowText(screen->clubList, 0), "");
 }
 
 TEST_F(Derby, AClubWithFewerHittersKeepsTheSelectionOnItsLast) {

@@ -13,6 +13,7 @@
 #include "frontend/teamsel/teamsel_widgets.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 
 using namespace teamsel;
 
@@ -24,6 +25,8 @@ const char* const kOptionLabels[3] = {"LEVEL", "BAT CURSOR", "LOGIN"};
 }  // namespace
 
 Player2SelTeamScreen::Player2SelTeamScreen() {
+  rows0.screen = this;
+  rows1.screen = this;
   users[0].club = 29;
   users[1].club = 10;
 }
@@ -122,13 +125,16 @@ void Player2SelTeamScreen::StatsHide() {
   for (int32_t& r : statsRows) TextOut(r);
 }
 
-void Player2SelTeamScreen::OptionTexts(int u) {
-  for (int r = 0; r < 3; ++r) {
-    char t[128];
-    RowText(u, r, t, users[u].row == r);
-    TextSet(users[u].options[r], t);
-  }
+template <int kUser>
+void Player2SelTeamScrollOf<kUser>::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr) return;
+  if (row >= 0 && row < 3) screen->RowText(kUser, row, text, selected);
+  else text[0] = '\0';
 }
+template class Player2SelTeamScrollOf<0>;
+template class Player2SelTeamScrollOf<1>;
+
+void Player2SelTeamScreen::OptionTexts(int u) { ListShow(users[u].options, 4, users[u].row); }
 
 void Player2SelTeamScreen::LengthText() {
   char t[128];
@@ -140,12 +146,15 @@ void Player2SelTeamScreen::OptionsBuild() {
   for (int u = 0; u < 2; ++u) {
     User& d = users[u];
     d.optionRod = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 3; ++r)
       d.labels[r] = TextIn(kOptionLabels[r], kX[u], 270 - 62 * static_cast<float>(r), 1, 1, 2, 30);
-      d.options[r] = TextIn("", kX[u] - 110, 238 - 62 * static_cast<float>(r), 0, 2, 0, 30);
+    if (g_feListMan != nullptr) {
+      ScrollStrings* source = u == 0 ? static_cast<ScrollStrings*>(&rows0) : static_cast<ScrollStrings*>(&rows1);
+      d.options = g_feListMan->Create(4, 4, 0, 2, 100, source, u, 220, 36, kX[u] - 110, 238);
     }
     d.row = 0;
     OptionTexts(u);
+    if (g_feListMan != nullptr) g_feListMan->FadeStart(d.options, 0, 255, 1, 15, 30, nullptr, 0, 0);
   }
   lengthBox = BoxIn(330, 40, 160, 50, 15, 0);
   lengthText = TextIn("", 170, 55, 0, 2, 0, 30);
@@ -157,7 +166,7 @@ void Player2SelTeamScreen::OptionsHide() {
   for (int u = 0; u < 2; ++u) {
     User& d = users[u];
     RodOut(d.optionRod, kRodFrom[u], 320, 30);
-    for (int32_t& t : d.options) TextOut(t);
+    ListOut(d.options);
     for (int32_t& t : d.labels) TextOut(t);
   }
   BoxOut(lengthBox, 30);

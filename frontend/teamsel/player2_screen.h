@@ -6,6 +6,18 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "frontend/teamsel/teamsel_widgets.h"
+
+class Player2SelTeamScreen;
+// A user's option list: his level, batting cursor and login (row 3 is the shared length
+// line, drawn in the bar below, so its row stays empty).
+template <int kUser>
+class Player2SelTeamScrollOf : public teamsel::ScreenRows<Player2SelTeamScreen> {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+using Player2SelTeamScroll0 = Player2SelTeamScrollOf<0>;
+using Player2SelTeamScroll1 = Player2SelTeamScrollOf<1>;
 
 class Player2SelTeamScreen : public FeBaseScreen {
  public:
@@ -22,11 +34,13 @@ class Player2SelTeamScreen : public FeBaseScreen {
   struct User {
     int32_t rods[2] = {-1, -1};
     int32_t label = -1, division = -1, logo = -1;
-    int32_t optionRod = -1, options[4] = {-1, -1, -1, -1}, labels[3] = {-1, -1, -1};
+    int32_t optionRod = -1, options = -1, labels[3] = {-1, -1, -1};  // options: the list widget
     int32_t club = 0, level = 1, cursor = 0;
     int32_t row = 0;  // option step: 0 level, 1 cursor, 2 login, 3 the shared length line
   };
   User users[2];
+  Player2SelTeamScroll0 rows0;
+  Player2SelTeamScroll1 rows1;
   int32_t statsRod = -1, statsFrame = -1, statsHeading = -1;
   int32_t statsRows[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t lengthBox = -1, lengthText = -1;

@@ -95,6 +95,7 @@ TEST_F(SeasonSelect, ManagerModeShowsItsMessageOnEveryVisitBeforeInput) {
     for (int i = 0; i < 200 && one->state != 3; ++i) Frame();
     ASSERT_EQ(one->state, 3) << "visit " << visit;
     EXPECT_NE(box_->state, 0);
+    EXPECT_EQ(Text(box_->titleString), "MANAGER MODE") << "visit " << visit;
     Frame(kR1);  // read by the message box, not the screen
     EXPECT_EQ(one->club, 10);
     box_->Close();
@@ -194,6 +195,11 @@ TEST_F(SeasonSelect, TwoUsersShareTheLengthRowOneAtATime) {
   Pads(kL1, 0);
   Pads(kFeDown, 0);
   Pads(kR1, 0);
+  // User 1's option list shows the level and cursor he set, its selection on his row.
+  EXPECT_NE(RowText(two->users[0].options, 0).find("Rookie"), std::string::npos) << RowText(two->users[0].options, 0);
+  EXPECT_NE(RowText(two->users[0].options, 1).find("On"), std::string::npos) << RowText(two->users[0].options, 1);
+  EXPECT_EQ(lists_->lists[two->users[0].options].selected, 1);
+  EXPECT_EQ(lists_->lists[two->users[1].options].selected, 2);
   LeaveWith(two, kScreenPlayer2SelTeam, kFeConfirm);
   EXPECT_EQ(manager_->currentScreen, kScreenSeasonn);
   EXPECT_EQ(Setting(11), 0);

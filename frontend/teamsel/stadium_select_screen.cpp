@@ -11,6 +11,7 @@
 #include "frontend/teamsel/teamsel_widgets.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "vevuz/plugin/random/rprandom.h"
 
 namespace teamsel {
@@ -78,20 +79,18 @@ int StadselScreen::NextScreen(int code) {
   return previousScreen;
 }
 
-void StadselScreen::Rows() {
-  for (int r = 0; r < 6; ++r) {
-    char t[64] = "";
-    if (r < kPageParks[page]) {
-      const int park = kFirstPark[page] + r;
-      const TeamRecord* team = page < 6 ? TeamTable_Get(park) : nullptr;
-      const char* name = team != nullptr
-                             ? reinterpret_cast<const char*>(team->header + TeamRecord::kNickname)
-                             : kParkNames[park];
-      std::snprintf(t, sizeof t, "^c%d^^j1^%.15s", r == selected ? 4 : 0, name);
-    }
-    TextSet(list[r], t);
-  }
+StadselScreen::StadselScreen() { rowsSource.screen = this; }
+
+void StadiumSelectScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen == nullptr || row < 0 || row >= StadselScreen::kPageParks[screen->page]) return;
+  const int park = StadselScreen::kFirstPark[screen->page] + row;
+  const TeamRecord* team = screen->page < 6 ? TeamTable_Get(park) : nullptr;
+  const char* name =
+      team != nullptr ? reinterpret_cast<const char*>(team->header + TeamRecord::kNickname) : kParkNames[park];
+  std::snprintf(text, 128, "^c%d^^j1^%.15s", selected ? 4 : 0, name);
 }
+
+void StadselScreen::Rows() { ListShow(list, kPageParks[page], selected); }
 
 void StadselScreen::Facts(int first) {
   const int q = SelectedPark();
@@ -133,12 +132,16 @@ void StadselScreen::Enter() {
   selected = park - kFirstPark[page];
   rod = RodIn(0, 340, 0, 340);
   bar = BoxIn(110, 3, 445, 188, 15, 0);
-  for (int r = 0; r < 6; ++r) list[r] = TextIn("", 500, 285 - 30 * static_cast<float>(r), 1, 1, 0, 0);
+  if (g_feListMan != nullptr) {
+    list = g_feListMan->Create(kPageParks[page], 6, 0, 1, 100, &rowsSource, 0, 220, 3, 500, 285);
+    g_feListMan->StyleSet(list, 1);
+  }
   facts[0] = TextIn("", 340, 365, 1, 2, 0, 0);
   facts[1] = TextIn("", 500, 315, 1, 1, 10, 0);
   for (int i = 2; i < 8; ++i) facts[i] = TextIn("", 400, 165 - 20 * static_cast<float>(i - 2), 0, 1, 0, 0);
   Legend(64);
   Rows();
+  if (g_feListMan != nullptr) g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
   Facts(1);
   counter = 45;
   nextState = 2;
@@ -148,7 +151,7 @@ void StadselScreen::Enter() {
 void StadselScreen::Hide() {
   RodOut(rod, 0, 340, 0);
   BoxOut(bar, 0);
-  for (int32_t& r : list) TextOut(r);
+  ListOut(list);
   for (int32_t& f : facts) TextOut(f);
   LogoOut(model);
   if (g_fePictureFile != nullptr) g_fePictureFile->Hide();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frontend/shell/fe_base_screen.h"
+#include "frontend/teamsel/teamsel_widgets.h"
 
 namespace teamsel {
 constexpr int kParks = 36;  // 0-29 the clubs' parks, 30-34 the spring sites, 35 the all-star park
@@ -20,8 +21,16 @@ struct ParkFacts {
 const ParkFacts* ParkFactsGet(int park);
 }  // namespace teamsel
 
+class StadselScreen;
+// The park list's rows: the page's parks by name, the selected one lit.
+class StadiumSelectScreenScroll : public teamsel::ScreenRows<StadselScreen> {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+
 class StadselScreen : public FeBaseScreen {
  public:
+  StadselScreen();
   static constexpr int kPages = 7;
   static const int kFirstPark[kPages];
   static const int kPageParks[kPages];
@@ -39,7 +48,8 @@ class StadselScreen : public FeBaseScreen {
   int32_t page = 0;
   int32_t selected = 0;
   int32_t rod = -1, bar = -1, model = -1;
-  int32_t list[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t list = -1;  // the park list (a list widget)
+  StadiumSelectScreenScroll rowsSource;
   int32_t facts[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   int32_t photoNumber = -1;  // the photo shown: park + 35 x k
 

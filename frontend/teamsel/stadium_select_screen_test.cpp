@@ -1,5 +1,6 @@
 #include "frontend/teamsel/stadium_select_screen.h"
 
+#include "core/team_record.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_fixture.h"
@@ -56,6 +57,13 @@ TEST_F(StadiumSelect, PagesWrapAndTheSelectionStaysOnAPark) {
   EXPECT_EQ(screen->page, 2);
   EXPECT_EQ(screen->selected, 3);
   EXPECT_EQ(screen->SelectedPark(), 13);
+  // The list holds the page's four parks, the selected one last.
+  const TeamRecord* park13 = TeamTable_Get(13);
+  ASSERT_NE(park13, nullptr);
+  const std::string nickname(reinterpret_cast<const char*>(park13->header + TeamRecord::kNickname));
+  EXPECT_NE(RowText(screen->list, 3).find(nickname.substr(0, 15)), std::string::npos) << RowText(screen->list, 3);
+  EXPECT_EQ(RowText(screen->list, 4), "");
+  EXPECT_EQ(lists_->lists[screen->list].selected, 3);
   EXPECT_NE(Text(screen->facts[2]).find("49,178"), std::string::npos) << Text(screen->facts[2]);
   // Later looks show one of the park's three photos.
   EXPECT_EQ(screen->photoNumber % 35, 13);

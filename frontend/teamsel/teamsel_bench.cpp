@@ -71,14 +71,20 @@ void FramesRun(benchmark::State& state, Front& front, const uint32_t* presses, i
 
 void BM_ExhibitionFrame(benchmark::State& state) {
   static Front front;
-  auto* screen = static_cast<ExhibitionSelTeamScreen*>(g_feScreenManager->Screen(kScreenExhibitionSelTeam));
-  screen->mode = 0;
-  screen->state = 0;
-  g_feScreenManager->currentScreen = kScreenExhibitionSelTeam;
-  for (int i = 0; i < 120 && screen->state != 3; ++i) front.Frame(0);
-  // With the statistics panel open, so that a club change re-texts its rows too.
-  front.Frame(0x0080);
-  for (int i = 0; i < 120 && screen->state != 5; ++i) front.Frame(0);
+  // The benchmark runs this function several times: the screen is entered once (entering
+  // again over a live screen would build its panels a second time).
+  static const bool entered = [] {
+    auto* screen = static_cast<ExhibitionSelTeamScreen*>(g_feScreenManager->Screen(kScreenExhibitionSelTeam));
+    screen->mode = 0;
+    screen->state = 0;
+    g_feScreenManager->currentScreen = kScreenExhibitionSelTeam;
+    for (int i = 0; i < 120 && screen->state != 3; ++i) front.Frame(0);
+    // With the statistics panel open, so that a club change re-texts its rows too.
+    front.Frame(0x0080);
+    for (int i = 0; i < 120 && screen->state != 5; ++i) front.Frame(0);
+    return true;
+  }();
+  (void)entered;
   const uint32_t presses[4] = {0x0008, 0, 0x0004, 0};
   FramesRun(state, front, presses, 4);
 }
@@ -88,10 +94,14 @@ BENCHMARK(BM_ExhibitionFrame)->Unit(benchmark::kMicrosecond);
 // photo change).
 void BM_StadiumSelectFrame(benchmark::State& state) {
   static Front front;
-  FeBaseScreen* screen = g_feScreenManager->Screen(kScreenStadsel);
-  screen->state = 0;
-  g_feScreenManager->currentScreen = kScreenStadsel;
-  for (int i = 0; i < 120; ++i) front.Frame(0);
+  static const bool entered = [] {
+    FeBaseScreen* screen = g_feScreenManager->Screen(kScreenStadsel);
+    screen->state = 0;
+    g_feScreenManager->currentScreen = kScreenStadsel;
+    for (int i = 0; i < 120; ++i) front.Frame(0);
+    return true;
+  }();
+  (void)entered;
   const uint32_t presses[2] = {0x2000, 0};
   FramesRun(state, front, presses, 2);
 }

@@ -3,12 +3,15 @@
 // the plugged-in controllers fixed.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "frontend/shell/user_records.h"
 #include "frontend/teamsel/teamsel_rules.h"
+#include "osd/fe_list.h"
 #include "osd/fe_test_events.h"
 #include "src/Audio/random_mt.h"
 #include "tools/league_writer.h"
@@ -40,6 +43,17 @@ class Fixture : public fescreens::Fixture {
     std::string out;
     for (int i = 0; i < m.segmentCount && i < 8; ++i) out += (i ? "|" : "") + std::string(fonts_->StoreText(m.segmentText[i]));
     return out;
+  }
+  // The text of a list widget's row (empty when the row is not on show).
+  std::string RowText(int list, int row) const {
+    const FeList* l = list >= 0 && list < FeListMan::kLists && lists_->lists[list].inUse ? &lists_->lists[list] : nullptr;
+    if (l == nullptr || row < l->top || row - l->top >= l->visible || row >= l->rows) return "";
+    return Text(l->rowStrings[row - l->top]);
+  }
+  // A player's last name as the league holds it.
+  static std::string LastName(int player) {
+    const PlayerRecord* p = LowMem_Player(player);
+    return p != nullptr ? std::string(p->LastName(), strnlen(p->LastName(), PlayerRecord::kNameSize)) : "";
   }
   // The interface sounds posted since the last call.
   std::vector<int> Sounds() {

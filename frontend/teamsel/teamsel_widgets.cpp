@@ -1,5 +1,7 @@
 #include "frontend/teamsel/teamsel_widgets.h"
 
+#include "core/league_data.h"
+#include "core/player_record.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/teamsel/teamsel_rules.h"
 #include "osd/fe_box.h"
@@ -7,6 +9,7 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "osd/fe_pools.h"
 
 namespace teamsel {
@@ -87,6 +90,22 @@ int32_t LogoIn(int club, float x, float y, float scale, int delay) {
   return logo;
 }
 
+int32_t ModelIn(int model, float x, float y, float scale, int swing, float peak) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr) return -1;
+  const int slot = c->Add(model, 0, x, y, 40, 0);
+  if (slot >= 0) {
+    c->LightingSet(slot, 3);
+    c->AnglesSet(slot, 0, 180, 0);
+    c->ScaleStart(slot, 15, 0, nullptr, 0, 0, 0.0f, scale);
+    if (swing) {
+      c->SwingSet(slot, 1);
+      c->WobbleParamsSet(slot, 60, 60, 2, scale, scale, peak);
+    }
+  }
+  return slot;
+}
+
 void LogoClub(int32_t logo, int club) {
   if (g_feClumpMan != nullptr && logo >= 0) g_feClumpMan->ClumpSet(logo, ClubCode(club));
 }
@@ -97,6 +116,33 @@ void LogoOut(int32_t& logo) {
     g_feClumpMan->ScaleStart(logo, 15, 0, nullptr, 0, 1, 0.8f, 0.0f);
   }
   logo = -1;
+}
+
+namespace {
+int Picture(int player) {
+  const PlayerRecord* p = player >= 0 ? LowMem_Player(player) : nullptr;
+  return p != nullptr ? p->Int16(PlayerRecord::kFace) : 0;
+}
+}  // namespace
+
+int32_t MugIn(int player, float x, float y, float scale, int delay) {
+  if (g_feMugMan == nullptr) return -1;
+  const float at[2] = {x, y};
+  const int mug = g_feMugMan->Add(Picture(player), at, 100);
+  if (mug >= 0) {
+    g_feMugMan->SizeSet(mug, scale, scale);
+    g_feMugMan->FadeStart(mug, 0, 255, 15, delay, nullptr, 0, 0);
+  }
+  return mug;
+}
+
+void MugPlayer(int32_t mug, int player) {
+  if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->PlayerSet(mug, Picture(player));
+}
+
+void MugOut(int32_t& mug) {
+  if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
+  mug = -1;
 }
 
 void LogoHighlight(int32_t logo, int on) {
@@ -111,6 +157,24 @@ void LogoHighlight(int32_t logo, int on) {
     c->SwingSet(logo, 0);
     c->WobbleStop(logo);
   }
+}
+
+void ListShow(int32_t list, int rows, int row) {
+  FeListMan* m = g_feListMan;
+  FeList* l = m != nullptr ? m->Get(list) : nullptr;
+  if (l == nullptr) return;
+  l->rows = rows;
+  if (row >= 0 && row < rows) {
+    l->selected = row;
+    if (row < l->top) l->top = row;
+    if (row >= l->top + l->visible) l->top = row - l->visible + 1;
+  }
+  m->RowCountSet(list, rows, 0);
+}
+
+void ListOut(int32_t& list) {
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
+  list = -1;
 }
 
 void Legend(int n) {

@@ -5,7 +5,16 @@
 
 #include <cstdint>
 
+#include "osd/scroll_strings.h"
+
 namespace teamsel {
+
+// A list's row source that writes its rows from its screen's state.
+template <class Screen>
+class ScreenRows : public ScrollStrings {
+ public:
+  Screen* screen = nullptr;
+};
 
 // A text that fades in over 15 frames after `delay`.
 int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
@@ -26,6 +35,19 @@ void LogoClub(int32_t logo, int club);
 void LogoOut(int32_t& logo);
 // Lit, pulsing (highlighted) or plain, facing front.
 void LogoHighlight(int32_t logo, int on);
+// A front-end model (not a club's logo) growing from 0 to `scale`; `swing` sets it swinging
+// and wobbling up to `peak`. LogoOut takes it down.
+int32_t ModelIn(int model, float x, float y, float scale, int swing, float peak);
+// A player's mug shot (his picture number) with its corner at (x, y), at `scale`, fading in.
+// A player below 0 shows the blank picture.
+int32_t MugIn(int player, float x, float y, float scale, int delay);
+void MugPlayer(int32_t mug, int player);
+void MugOut(int32_t& mug);
+// A list widget's rows written again from its source: `rows` rows, the selection at `row`
+// and kept in view.
+void ListShow(int32_t list, int rows, int row);
+// Fades a list out, then frees it.
+void ListOut(int32_t& list);
 void Legend(int n);
 void Sound(int code);
 

@@ -1,5 +1,6 @@
 #include "platform/mpeg/mpeg_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -69,7 +70,13 @@ void MpegDecoder::Reset() {
   ended_ = false;
   held_ = 0;
   pictures_ = 0;
+  if (dec_ && skip_) mpeg2_skip(dec_, 1);
   if (callbacks_.restartTransfer) callbacks_.restartTransfer(callbacks_.user);
+}
+
+void MpegDecoder::PixelsSkip(bool on) {
+  skip_ = on;
+  if (dec_) mpeg2_skip(dec_, on ? 1 : 0);
 }
 
 // Hands the decoder the next piece of input the channel delivers: the rest of the current
@@ -166,10 +173,13 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
         }
         if (info->display_fbuf && width_ > 0) {
           ++pictures_;
+          // Skipping marks every picture skipped: each still counts as one shown.
+          if (skip_) return std::min(maxMacroblocks, (width_ / 16) * (height_ / 16));
           if (info->display_picture && (info->display_picture->flags & PIC_FLAG_SKIP)) {
             if (callbacks_.error) callbacks_.error(callbacks_.user);
             return -1;
           }
+          ++decoded_;
           return Emit(info->display_fbuf->buf[0], out, maxMacroblocks);
         }
         break;

@@ -58,6 +58,11 @@ class MpegDecoder {
   // Back to the start of a stream (the channel is left as it is).
   void Reset();
   int pictures() const { return pictures_; }
+  // Pictures whose pixels were made since the decoder was made (a reset keeps the count).
+  int decoded() const { return decoded_; }
+  // Keeps the stream's pictures and their order, but makes no pixels: for a movie nobody
+  // sees. GetPicture still returns each picture, its macroblocks left as they were.
+  void PixelsSkip(bool on);
 
  private:
   bool Feed();
@@ -70,6 +75,8 @@ class MpegDecoder {
   bool ended_ = false;
   uint32_t held_ = 0;
   int pictures_ = 0;
+  int decoded_ = 0;
+  bool skip_ = false;
 };
 
 }  // namespace plat

@@ -747,6 +747,8 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   callbacks.restartTransfer = OnRestartTransfer;
   callbacks.timeStamp = OnTimeStamp;
   p.decoder->CallbacksSet(callbacks);
+  // A movie nobody watches keeps its pictures' pace, but their pixels would go nowhere.
+  p.decoder->PixelsSkip(!p.drawn);
   p.decoderState = kDecoding;
   alignas(16) static uint8_t tags[(kSlots + 1) * 16];
   p.input.tags = tags;
@@ -791,6 +793,7 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   }
   p.decoder->Input().running = false;
   plat::KernelSemaDelete(p.input.sema);
+  s_report.decoded = p.decoder->decoded();
   delete p.decoder;
   p.decoder = nullptr;
   if (p.audio.driverBuffer >= 0) snd_PcmStreamClose();

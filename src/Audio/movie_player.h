@@ -47,5 +47,6 @@ struct MovieReport {
   uint64_t pcmHash;    // FNV-1a of those bytes in the order sent
   int pcmLate;         // sends that came closer than 1,024 bytes to the play position
   int shortReads;      // failed disc reads
+  int decoded;         // pictures whose pixels were made (none when nobody watches)
 };
 const MovieReport& MovieLastReport();

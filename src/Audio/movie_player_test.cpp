@@ -256,14 +256,14 @@ TEST_F(MoviePlayerTest, PlaysPicturesAndSoundAsMuxed) {
   EXPECT_EQ(plat::KernelThreadsAlive(), 0);
 }
 
-// Unwatched, the movie uploads and draws nothing, yet turns its fields, presents and posts its
-// picture counts exactly as a watched one: the game after it starts on the same blank.
+// Unwatched, the movie makes no pixels and draws nothing, yet turns its fields, presents and
+// posts its picture counts exactly as a watched one: the game after it starts on the same blank.
 TEST_F(MoviePlayerTest, AnUnwatchedMovieKeepsItsPaceAndDrawsNothing) {
   Disc({{"FRONTEND/MOVIES/INTRO.PSS", Movie(FixtureVideo(), Tone(1.2))}});
   struct Run {
     std::vector<int> counts;
     uint64_t blanks, presented, transfers;
-    int shown;
+    int shown, decoded;
   };
   auto play = [&](bool watched) {
     Watch(watched);
@@ -276,7 +276,7 @@ TEST_F(MoviePlayerTest, AnUnwatchedMovieKeepsItsPaceAndDrawsNothing) {
     const uint32_t transfers = plat::DmaStarts(plat::kDmaGif);
     Play("Frontend/Movies/INTRO.pss", 0, 1);
     return Run{g_counts, plat::VBlanks() - blanks, plat::GsCountersGet().presented - presented,
-               plat::DmaStarts(plat::kDmaGif) - transfers, MovieLastReport().shown};
+               plat::DmaStarts(plat::kDmaGif) - transfers, MovieLastReport().shown, MovieLastReport().decoded};
   };
   const Run seen = play(true), unseen = play(false);
   EXPECT_EQ(seen.shown, 27);
@@ -285,6 +285,8 @@ TEST_F(MoviePlayerTest, AnUnwatchedMovieKeepsItsPaceAndDrawsNothing) {
   EXPECT_EQ(unseen.blanks, seen.blanks);
   EXPECT_EQ(unseen.presented, seen.presented);
   EXPECT_EQ(seen.transfers - unseen.transfers, 2u * 27) << "two fields drawn per picture, only when watched";
+  EXPECT_GE(seen.decoded, seen.shown);
+  EXPECT_EQ(unseen.decoded, 0) << "no pixels are made for a movie nobody sees";
 }
 
 TEST_F(MoviePlayerTest, SkipOnlyAfterTenPictures) {
