@@ -29,14 +29,7 @@ class SeasonThrough : public fescreens::Fixture {
     sched->state = 0;
     sched->justBooked = 0;
   }
-  // One frame as the front end runs it: the box takes its answer before the screen looks.
-  void Step(uint32_t presses = 0) {
-    FePressesSet(presses, 0);
-    if (box_->state != 0) box_->Input(presses);
-    manager_->Step();
-    box_->Update();
-    Widgets();
-  }
+  void Step(uint32_t presses = 0) { BoxFrame(presses); }
   // Frames without a press until `done` holds (at most `limit`); false when it never does.
   template <typename Done>
   bool Until(Done done, int limit = 600) {
