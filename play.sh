@@ -7,6 +7,7 @@
 #   which stops at its warm top menu, and the parked game is printed.
 #   With a game option the game is parked by mkleague and MAINPLAY plays it directly.
 #   ./play.sh [--headless] --contest N [--outs K]
+#   ./play.sh [--headless] --season [--innings N] [CLUB]
 #   KORVO_FRAMES bounds the run (default 0: play until the game ends and the front end takes over).
 #   Where there is a display (DISPLAY or WAYLAND_DISPLAY set) the game plays in a window
 #   (KORVO_WINDOW=1: the keyboard and game controllers are the pads); --headless, or no
@@ -15,7 +16,11 @@
 #   controllers' buttons come from the KORVO_PADS script; scripts/home_side_pads.sh writes an
 #   example). --night plays the game under the lights. --contest N plays a home-run contest
 #   of the N (1 to 10) best home-run hitters instead (LONGHIT), all on controller 1, with K
-#   outs a turn (--outs, 2 to 20, even; default 2). The sample disc is made again only
+#   outs a turn (--outs, 2 to 20, even; default 2). --season parks a new 14-game season of
+#   one user on CLUB (0 to 29, default 0) and starts KZQP_431 warm on it: its schedule opens.
+#   Headless, scripts/season.pads (or KORVO_PADS) plays the season through the screens: the
+#   first game launched (the computer plays it), the rest simulated, the standings, leaders
+#   and awards, then the playoffs simulated to a champion. The sample disc is made again only
 #   when the programs, the tools or the script that make it changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -26,9 +31,11 @@ night=()
 innings=()
 boot=1
 contest=()
+season=()
 usage() {
   echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
   echo "       ./play.sh [--headless] --contest N [--outs K]" >&2
+  echo "       ./play.sh [--headless] --season [--innings N] [CLUB]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -53,6 +60,10 @@ while [ $# -gt 0 ]; do
         *) echo "play.sh: --outs needs an even number of outs from 2 to 20" >&2; usage ;;
       esac
       ;;
+    --season)
+      season=(--season)
+      case "${2:-}" in [0-9]|[12][0-9]) season+=("$2"); shift ;; esac
+      ;;
     --pad)
       pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
       boot=0
@@ -63,6 +74,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+if [ ${#season[@]} -gt 0 ] && { [ ${#contest[@]} -gt 0 ] || [ ${#pads[@]} -gt 0 ] || [ ${#night[@]} -gt 0 ]; }; then
+  echo "play.sh: --season goes only with --headless and --innings" >&2
+  usage
+fi
 if [ ${#contest[@]} -gt 0 ]; then
   case " ${contest[*]} " in *" --contest "*) ;; *) echo "play.sh: --outs goes with --contest" >&2; usage ;; esac
 fi
@@ -116,6 +131,21 @@ fi
 status=0
 export KORVO_LOG="$KORVO_STATE/mainplay.log"
 : > "$KORVO_LOG"
+# A new season: parked as the season menus leave it, KZQP_431 started warm opens its
+# schedule. Headless, the season script plays it through to a champion.
+if [ ${#season[@]} -gt 0 ]; then
+  if [ "$window" != 1 ]; then
+    export KORVO_PADS="${KORVO_PADS:-$PWD/scripts/season.pads}"
+  fi
+  "$build/bin/mkleague" --park --season ${innings[@]+"${innings[@]}"} "${season[@]:1}"
+  (cd "$build/bin" && ./KZQP_431 warmboot) | tee -a "$KORVO_LOG" || status=$?
+  if [ "$status" = 0 ]; then
+    echo
+    echo "The playoffs' last bracket ($KORVO_LOG):"
+    grep '^Round 6 Team' "$KORVO_LOG" | tail -2
+  fi
+  exit "$status"
+fi
 if [ "$boot" = 1 ]; then
   # The console's boot: KZQP_431 cold, its own start-up and menus. Headless, the pad script
   # plays an exhibition through them and stops the warm front end at its top menu.

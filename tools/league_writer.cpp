@@ -738,15 +738,15 @@ bool PrepareExhibition(int away, int home, std::string* error) {
   return true;
 }
 
-bool Park(std::string* error) {
+bool Park(std::string* error, const char* forProgram) {
   LowMemBlockDesc desc;
   InitLowMemBlock(&desc, 0, kLowMemSize, -1);
   if (!SaveLowMemBlock(&desc)) {
     *error = "the block did not fit its video-memory image";
     return false;
   }
-  // Parked for the match program as the front end would park it: handed over whole.
-  plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
+  // Parked as the program before would park it: handed over whole.
+  plat::HandOverWrite(forProgram);
   return true;
 }
 

@@ -45,7 +45,8 @@ int ClubLeague(int club);
 // A club's nickname ("Stars" for the all-star teams; "" outside the clubs).
 const char* ClubNickname(int club);
 
-// Parks the block in video memory (the state folder's video-memory file).
-bool Park(std::string* error);
+// Parks the block in video memory (the state folder's video-memory file), handed over to
+// `forProgram` (the match program unless another is named).
+bool Park(std::string* error, const char* forProgram = "cdrom0:\\MAINPLAY.ELF;1");
 
 }  // namespace league

@@ -8,10 +8,11 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
-// mkleague --park --season [--innings N] [--pad SIDE [SIDE]] [CLUB]
-//                               parks a new 14-game season of one user (controller 1) on
-//                               CLUB (default 0), set up for its first game as the schedule
-//                               screen launches it; --pad gives the controllers other sides
+// mkleague --park --season [--length G] [--innings N] [CLUB]
+//                               parks a new season of G (162, 29 or 14, the default) games
+//                               of one user (controller 1) on CLUB (default 0) as the season
+//                               menus leave it, nothing played or pending: KZQP_431 started
+//                               with "warmboot" opens its schedule; its games last N innings
 // mkleague --park --contest N [--outs K]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
@@ -31,8 +32,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--innings N] [--pad away|home|cpu [away|home|cpu]] [CLUB]\n"
-
+               "       mkleague --park --season [--length 162|29|14] [--innings N] [CLUB]\n"
                "       mkleague --park --contest N [--outs K]\n");
   return 2;
 }
@@ -89,11 +89,19 @@ int main(int argc, char** argv) {
     int sides[2] = {2, 2};
     int next = 2;
     int season = 0;
-    int padGiven = 0;
+    long seasonGames = 14;
+    int padGiven = 0, lengthGiven = 0;
     for (;;) {
       if (next < argc && std::strcmp(argv[next], "--season") == 0) {
         season = 1;
         ++next;
+        continue;
+      }
+      if (next + 1 < argc && std::strcmp(argv[next], "--length") == 0) {
+        seasonGames = ParseRange(argv[next + 1], 14, 162);
+        if (seasonGames < 0) return Usage();
+        lengthGiven = 1;
+        next += 2;
         continue;
       }
       if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
@@ -116,6 +124,8 @@ int main(int argc, char** argv) {
       }
     }
     int userClub = 0;
+    // The season's controllers follow what the schedule screen's launch finds plugged in.
+    if ((season && (padGiven || night)) || (!season && lengthGiven)) return Usage();
     if (season && argc == next + 1) {
       if (!ParseClub(argv[next], &userClub)) return Usage();
     } else if (season && argc != next) {
@@ -127,21 +137,17 @@ int main(int argc, char** argv) {
     }
     league::Build();
     if (season) {
-      if (!seasonpark::PrepareFirstGame(userClub, &error)) {
+      if (!seasonpark::PrepareNewSeason(userClub, static_cast<int>(seasonGames), &error)) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;
       }
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
-      if (padGiven) {
-        SetGameSetting(LowMem_Settings(), 40, sides[0]);
-        SetGameSetting(LowMem_Settings(), 41, sides[1]);
-      }
-      if (!league::Park(&error)) {
+      if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;
       }
-      std::printf("mkleague: a 14-game season of club %d parked in video memory at its first game, club %d at club %d\n",
-                  userClub, GetGameSetting(LowMem_Settings(), 2), GetGameSetting(LowMem_Settings(), 3));
+      std::printf("mkleague: a new %ld-game season of club %d parked in video memory; KZQP_431 warmboot opens its schedule\n",
+                  seasonGames, userClub);
       return 0;
     }
     if (!league::PrepareExhibition(away, home, &error)) {

@@ -1,11 +1,12 @@
-// The first game of a one-user season as the schedule screen launches it: a new 14-game
-// season of the sample league with controller 1's user on `club`, the club's first game
-// set up from the season's team table and the user's side given to controller 1.
+// A new one-user season as the season menus leave it: the sample league's season of
+// 162, 29 or 14 games reset, the user's club on controller 1, nothing played or pending, so
+// the front end started warm opens its schedule.
 #pragma once
 
 #include <string>
 
 namespace seasonpark {
-// Call after league::Build(). False (with the reason) when the club has no game.
-bool PrepareFirstGame(int club, std::string* error);
+// Call after league::Build(). `games` is 162, 29 or 14. False (with the reason) for a club
+// or a length the season does not have.
+bool PrepareNewSeason(int club, int games, std::string* error);
 }  // namespace seasonpark

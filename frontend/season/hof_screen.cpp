@@ -4,6 +4,7 @@
 
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "frontend/roster/card_renderer.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
@@ -27,8 +28,9 @@ void HallOfFameScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_
   if (s == nullptr || row < 0 || row >= s->count) return;
   char name[64] = "";
   PlayerNameFormat(LowMem_Player(s->players[row]), 2, 1, name, 210);
-  // The player card takes no focus yet, so a selected row is always in the list's colour.
-  std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, selected ? 4 : 0, name, int(s->numbers[row]));
+  // The selected row shows in the focus colour while the card has the focus.
+  const int colour = selected ? (s->cardFocus ? 5 : 4) : 0;
+  std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, colour, name, int(s->numbers[row]));
 }
 
 int HallOfFameScreen::NextScreen(int) { return previousScreen; }
@@ -47,7 +49,18 @@ void HallOfFameScreen::ListBuild() {
   }
 }
 
+int HallOfFameScreen::Selected() const {
+  int row = 0;
+  if (g_feListMan != nullptr && list >= 0) row = g_feListMan->lists[list].selected;
+  return row >= 0 && row < count ? row : 0;
+}
+
+void HallOfFameScreen::RowsRecount() {
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, count, 0);
+}
+
 void HallOfFameScreen::Leave() {
+  FeCardRenderer_Instance()->Close(0);
   if (g_feRodMan != nullptr && rod >= 0) {
     float x = 400, y = 320;
     g_feRodMan->PosGet(rod, &x, &y);
@@ -78,6 +91,8 @@ int HallOfFameScreen::Update() {
         return 0;
       }
       cardPending = 1;
+      cardFocus = 0;
+      FeCardRenderer_Instance()->Open(players[0], clubs[0], 0);
       if (g_feRodMan != nullptr) {
         rod = g_feRodMan->Create("", 640, 320, 2, 120);
         g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, 640, 320, 400, 320);
@@ -99,15 +114,42 @@ int HallOfFameScreen::Update() {
         state = nextState;
       }
       return 0;
-    case 2:
-      // The player card would show its face here; until it exists the list stands alone.
-      cardPending = 0;
-      if (g_feListMan != nullptr && list >= 0) {
-        if (FePressed(-1, kFeUp)) g_feListMan->SelectMove(list, 0);
-        if (FePressed(-1, kDown)) g_feListMan->SelectMove(list, 1);
+    case 2: {
+      FeCardRenderer* card = FeCardRenderer_Instance();
+      if (cardPending) {
+        cardPending = 0;
+        card->FaceShow(players[Selected()], clubs[Selected()], 0);
+        card->LegendVisibleSet(1);
       }
-      if (FePressed(-1, kFeBack)) Leave();
+      if (FePressed(-1, kFeUp | kDown)) {
+        if (g_feListMan != nullptr && list >= 0) g_feListMan->SelectMove(list, FePressed(-1, kDown) ? 1 : 0);
+        card->PlayerSet(players[Selected()], clubs[Selected()], 0);
+      } else if (FePressed(-1, kFeConfirm)) {
+        card->FocusSet();
+        cardFocus = 1;
+        RowsRecount();
+        if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(57);
+        FeSoundPost(7);
+        state = 3;
+      } else if (FePressed(-1, kFeBack)) {
+        Leave();
+      }
       return 0;
+    }
+    case 3: {
+      FeCardRenderer* card = FeCardRenderer_Instance();
+      if (FePressed(-1, kFeUp | kDown)) {
+        card->ListScroll(0, FePressed(-1, kDown) ? 1 : 0);
+      } else if (FePressed(-1, kFeBack)) {
+        card->FocusClear();
+        cardFocus = 0;
+        RowsRecount();
+        if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(29);
+        FeSoundPost(7);
+        state = 2;
+      }
+      return 0;
+    }
     case 4:
       if (g_feMessageBox == nullptr || g_feMessageBox->state == 0) {
         exitCode = -1;

@@ -1,5 +1,6 @@
 // The hall of fame (screen 61): the retired players the league inducted, in id order, each
-// with the number of seasons he retired after. Nobody inducted: a notice, then back.
+// with the number of seasons he retired after, and the player card of the one selected.
+// Nobody inducted: a notice, then back.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class HallOfFameScreen : public FeBaseScreen {
 
   int counter = 0, nextState = 0;
   int cardPending = 0;
+  int cardFocus = 0;  // the card has the focus: Up and Down scroll its seasons
   int32_t players[kMostListed] = {};
   int32_t clubs[kMostListed] = {};
   int32_t numbers[kMostListed] = {};
@@ -42,4 +44,7 @@ class HallOfFameScreen : public FeBaseScreen {
 
  private:
   void Leave();
+  int Selected() const;
+  // The rows drawn again (in or out of the focus colour), the selection kept.
+  void RowsRecount();
 };

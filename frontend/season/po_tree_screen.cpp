@@ -14,6 +14,8 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
+#include "frontend/shell/po_select_art.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
@@ -34,6 +36,16 @@ enum { kReady, kClubA, kClubB, kWinsA, kWinsB, kWinner, kPlayed, kHomeField };
 constexpr int kNext[6] = {4, 4, 5, 5, 6, 6};
 constexpr int kNextSlot[6] = {0, 1, 0, 1, 1, 0};  // the winner's place there: 0 club A, 1 club B
 constexpr int kColumn[7] = {110, 110, 118, 118, 170, 170, 200};
+// The boxes behind the places, club A's then club B's of each series (lower-left corners),
+// and their sizes by round.
+constexpr float kBoxAt[14][2] = {{-20, 332}, {-20, 300}, {-20, 100}, {-20, 68}, {470, 332}, {470, 300}, {470, 100},
+                                 {470, 68},  {80, 262},  {80, 132},  {400, 262}, {400, 132}, {220, 216}, {220, 170}};
+constexpr int kBoxSize[3][2] = {{250, 26}, {220, 32}, {260, 40}};
+// The users' markers: x by league, y by the league's four first-round places.
+constexpr float kMarkerX[2] = {-20, 405};
+constexpr float kMarkerY[4] = {328, 296, 96, 64};
+constexpr float kMarkerScale = 0.8f;
+constexpr float kNameGap = 8;  // between a fitted name and its wins column
 constexpr float kNameAt[14][2] = {{90, 335},  {90, 303},  {90, 103},  {90, 71},   {488, 335}, {488, 303}, {488, 103},
                                   {488, 71},  {98, 267},  {98, 137},  {418, 267}, {418, 137}, {238, 220}, {238, 174}};
 // The message templates of the bracket.
@@ -43,6 +55,8 @@ enum { kMsgPlaceTeams = 70, kMsgIntro1 = 71, kMsgIntro2 = 72, kMsgBegin1 = 73, k
 int F(int s, int f) { return PlayoffSeries::Field(s, f); }
 void FSet(int s, int f, int v) { PlayoffSeries::FieldSet(s, f, v); }
 bool Open(int s) { return F(s, kWinner) == PoTreeScreen::kNobody; }
+
+int BoxRound(int place) { return place < 8 ? 0 : (place < 12 ? 1 : 2); }
 
 const char* Nickname(int club) {
   static char name[4][20];
@@ -415,8 +429,13 @@ void PoTreeScreen::PlaceFormat(int series, int slot, char* out) const {
   if (club == kNobody) {
     std::snprintf(out, 64, " ");
   } else if (mode >= 2 && F(series, kReady)) {
-    std::snprintf(out, 64, "^c%d^%s^m%d^%d", colour, Nickname(club), kColumn[series],
-                  F(series, slot == 0 ? kWinsA : kWinsB));
+    char name[20];
+    std::snprintf(name, sizeof name, "%s", Nickname(club));
+    // The name gives way to the wins column: it loses letters until it ends before it.
+    if (FeFontEngine* fe = g_feFontEngine)
+      for (size_t n = std::strlen(name); n > 1 && fe->TextWidthGet(name, 1) > kColumn[series] - kNameGap;)
+        name[--n] = '\0';
+    std::snprintf(out, 64, "^c%d^%s^m%d^%d", colour, name, kColumn[series], F(series, slot == 0 ? kWinsA : kWinsB));
   } else {
     std::snprintf(out, 64, "^c%d^%s", colour, Nickname(club));
   }
@@ -437,6 +456,16 @@ void PoTreeScreen::BracketDraw() {
 
 void PoTreeScreen::WidgetsBuild() {
   TemplatesSet();
+  if (FeBoxMan* b = g_feBoxMan) {
+    // The boxes slide in from their side of the screen, the first round first.
+    for (int i = 0; i < 14; ++i) {
+      const int* size = kBoxSize[BoxRound(i)];
+      boxes[i] = b->Create(size[0], size[1], 0, 1, 0, 110);
+      if (boxes[i] < 0) continue;
+      b->GrowStart(boxes[i], kBoxAt[i][0] < 200 ? 0 : 1, kFade, BoxRound(i) * 4, nullptr, 0, 0, kBoxAt[i][0],
+                   kBoxAt[i][1]);
+    }
+  }
   if (FeFontEngine* fe = g_feFontEngine) {
     for (int i = 0; i < 14; ++i) {
       names[i] = fe->StringAdd(" ", kNameAt[i], 0, 1, 0, 100);
@@ -449,6 +478,8 @@ void PoTreeScreen::WidgetsBuild() {
     for (int i = 0; i < 3; ++i) {
       logos[i] = c->Add(model[i], 0, at[i][0], at[i][1], 40, i < 2 ? 0.5f : 1.0f);
       if (logos[i] >= 0) c->LightingSet(logos[i], 3), c->AnglesSet(logos[i], 0, 180, 0);
+      // The league logos spin about their upright axis, three degrees a frame.
+      if (logos[i] >= 0 && i < 2) c->RotateStart(logos[i], 1, 0, 0, 0, nullptr, 0, 3, 0, 0);
       if (logos[i] >= 0) {
         c->FadeStart(logos[i], 0, 255, kFade, 0, nullptr, 0, 0);
         // The wobble's scales are the model's own: rest, peak and echo about its size here.
@@ -470,6 +501,11 @@ void PoTreeScreen::Leave(int code, int sound) {
     for (int32_t& l : logos)
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   for (int32_t& l : logos) l = -1;
+  if (FeBoxMan* b = g_feBoxMan)
+    for (int i = 0; i < 14; ++i)
+      if (boxes[i] >= 0) b->MoveStart(boxes[i], kBoxAt[i][0] < 200 ? 0 : 1, kFade, 0, nullptr, 0, 1);
+  for (int32_t& b : boxes) b = -1;
+  MarkersFade();
   FeSoundPost(18);
   FeSoundPost(sound);
   exitCode = code;
@@ -477,6 +513,37 @@ void PoTreeScreen::Leave(int code, int sound) {
   counter = kFade + 30;
   nextState = 5;
   state = 1;
+}
+
+void PoTreeScreen::MarkersShow() {
+  if (g_poSelectArt == nullptr) return;
+  for (int user = 0; user < 2; ++user) {
+    const int club = user == 0 ? UserClub(0) : UserClub(1);
+    if (club < 0 || userSeries[user] < 0) continue;
+    const int league = club < 14 ? 0 : 1;
+    // Pictures 0 and 1 are the American League's for users 1 and 2, 2 and 3 the National's.
+    g_poSelectArt->Show(user, kMarkerX[league], kMarkerY[0], league * 2 + user, kMarkerScale);
+    g_poSelectArt->FadeStart(user, 0, 255, kFade, 0, nullptr, 0, 0);
+  }
+  markersShown = 1;
+  MarkersPlace();
+}
+
+void PoTreeScreen::MarkersPlace() {
+  if (g_poSelectArt == nullptr || !markersShown) return;
+  for (int user = 0; user < 2; ++user) {
+    if (userSeries[user] < 0) continue;
+    const int place = userSeries[user] * 2 + userSlot[user];
+    g_poSelectArt->PosSet(user, kMarkerX[place < 4 ? 0 : 1], kMarkerY[place % 4]);
+  }
+}
+
+void PoTreeScreen::MarkersFade() {
+  if (!markersShown) return;
+  markersShown = 0;
+  if (g_poSelectArt == nullptr) return;
+  for (int user = 0; user < 2; ++user)
+    if (g_poSelectArt->slots[user].active) g_poSelectArt->FadeStart(user, 255, 0, kFade, 0, nullptr, 0, 1);
 }
 
 void PoTreeScreen::MessageOpen(int templateNumber, int kind) {
@@ -584,6 +651,7 @@ void PoTreeScreen::Mode0() {
     moved = 1;
   }
   if (moved) {
+    MarkersPlace();
     BracketDraw();
     FeSoundPost(2);
     return;
@@ -593,6 +661,7 @@ void PoTreeScreen::Mode0() {
     const bool userA = a == UserClub(0) || a == UserClub(1), userB = b == UserClub(0) || b == UserClub(1);
     cursorPlace = userA && userB ? 2 : (userA ? 1 : 0);
     mode = 1;
+    MarkersFade();
     BracketDraw();
     MessageOpen(kMsgPlaceTeams, 1);
     if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(95);
@@ -694,6 +763,7 @@ int PoTreeScreen::Update() {
         if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(94);
       }
       WidgetsBuild();
+      if (mode == 0) MarkersShow();
       BracketDraw();
       counter = kFade + 30;
       nextState = 3;

@@ -53,7 +53,8 @@ class PoTreeScreen : public FeBaseScreen {
   void ClubStep(int direction);
   // The selected series' score lines (at most seven), or the no-games line; returns the count.
   int ScoresFormat(char lines[7][96]) const;
-  // The club text of a place (series x 2 + slot), as the bracket shows it.
+  // The club text of a place (series x 2 + slot), as the bracket shows it; a name too wide
+  // for the place stops short of its wins column.
   void PlaceFormat(int series, int slot, char* out) const;
   void BracketDraw();
   // The series the selection moves to from `from` with a button (0 left, 1 right, 2 up,
@@ -72,6 +73,8 @@ class PoTreeScreen : public FeBaseScreen {
   int counter = 0, nextState = 0;
   int32_t names[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t logos[3] = {-1, -1, -1};
+  int32_t boxes[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int markersShown = 0;
   int32_t scoreLines[7] = {-1, -1, -1, -1, -1, -1, -1};
   int scoreLineCount = 0;
   int32_t simList = -1;
@@ -85,6 +88,10 @@ class PoTreeScreen : public FeBaseScreen {
   void PlacesWrite();
   int UserClub(int user) const;
   void WidgetsBuild();
+  // The users' markers over their places while they place their clubs (mode 0).
+  void MarkersShow();
+  void MarkersPlace();
+  void MarkersFade();
   void Leave(int code, int sound);
   void MessageOpen(int templateNumber, int kind);
   void MessageWait();

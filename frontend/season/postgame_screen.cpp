@@ -30,6 +30,10 @@ constexpr int kWait = 45, kFade = 15, kVisible = 14;
 constexpr int kHalf = 66, kTotals = 60;
 constexpr int kGameType = 1, kGameLength = 4, kRookieMerit = 61;
 constexpr float kHighlightWidth = 461.0f;
+constexpr float kSpinDegrees = 3;  // a frame, the models' turn
+// The line score's grid: from below the home row to above the heading, from the clubs'
+// models to the last column.
+constexpr float kGridBottom = 268, kGridTop = 366, kGridLeft = 88;
 
 PostGameScreen* s_shown = nullptr;
 
@@ -89,7 +93,8 @@ int32_t StringIn(const char* text, float x, float y, int justification, int font
   return s;
 }
 
-// A model of the front end's set, lit and turned as its other models are.
+// A model of the front end's set, lit and turned as its other models are, spinning about
+// its upright axis.
 int32_t ClumpIn(int model, float x, float y, float scale) {
   FeClumpMan* c = g_feClumpMan;
   if (c == nullptr) return -1;
@@ -97,8 +102,17 @@ int32_t ClumpIn(int model, float x, float y, float scale) {
   if (slot >= 0) {
     c->LightingSet(slot, 3);
     c->AnglesSet(slot, 0, 180, 0);
+    c->RotateStart(slot, 1, 0, 0, 0, nullptr, 0, kSpinDegrees, 0, 0);
   }
   return slot;
+}
+
+// A bar of the line score's grid, fading in with the page.
+int32_t BarIn(float x, float y, float w, float h) {
+  if (g_feBarMan == nullptr) return -1;
+  const int32_t bar = g_feBarMan->Create(0, 45, x, y, w, h, 0);
+  g_feBarMan->FadeStart(bar, 0, 255, kFade, 0, nullptr, 0, 0);
+  return bar;
 }
 
 }  // namespace
@@ -421,6 +435,11 @@ void PostGameScreen::LineScorePageBuild() {
     lineStrings[n++] = StringIn(text, 152, y, 0, 1, 0);
     clubClump[s] = ClumpIn(ClubModel(s) + 32, 107, s == 0 ? 308 : 265, 0.35f);
   }
+  // The grid: a bar between the columns, from the home row up through the heading, and a
+  // long bar over each side's row.
+  for (int i = 0; i < 13; ++i) lineBars[i] = BarIn(132.0f + 36.0f * float(i), kGridBottom, 2, kGridTop - kGridBottom);
+  lineBars[13] = BarIn(kGridLeft, 325, 132.0f + 36.0f * 12 - kGridLeft, 2);
+  lineBars[14] = BarIn(kGridLeft, 285, 132.0f + 36.0f * 12 - kGridLeft, 2);
   report[0] = StringIn("POSTGAME REPORT", 320, 215, 1, 2, 2);
   report[1] = StringIn(" ", 250, 190, 0, 1, 2);
   for (int i = 0; i < 3; ++i) report[2 + i] = StringIn(" ", 250, 165.0f - 20.0f * float(i), 0, 1, 0);
@@ -447,6 +466,10 @@ void PostGameScreen::LineScorePageFade() {
       if (*c >= 0) g_feClumpMan->FadeStart(*c, 255, 0, kFade, 0, nullptr, 0, 1);
   }
   clubClump[0] = clubClump[1] = reportClump = -1;
+  for (int32_t& b : lineBars) {
+    if (g_feBarMan != nullptr && b >= 0) g_feBarMan->FadeStart(b, 255, 0, kFade, 0, nullptr, 0, 1);
+    b = -1;
+  }
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, kFade, 0, nullptr, 0, 1);
   mug = -1;
 }

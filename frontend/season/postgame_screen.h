@@ -57,6 +57,9 @@ class PostGameScreen : public FeBaseScreen {
   int32_t rod = -1, title = -1, list = -1, mug = -1, reportClump = -1, clubClump[2] = {-1, -1};
   static constexpr int kLineStrings = 12;
   int32_t lineStrings[kLineStrings] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The line score's thirteen column bars, then the away and home rows' long bars.
+  static constexpr int kLineBars = 15;
+  int32_t lineBars[kLineBars] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t report[5] = {-1, -1, -1, -1, -1};  // title, caption, three lines
   PostGameScreenScroll source;
 

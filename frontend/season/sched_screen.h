@@ -145,6 +145,7 @@ class SchedScreen : public FeBaseScreen {
   int32_t lengthLine = -1;
   // The two rods that frame the screen and the day's two club logos (visitors, home).
   int32_t rods[2] = {-1, -1};
+  int32_t frame = -1;  // the box behind the day list
   int32_t logos[2] = {-1, -1};
   SchedScroll rows;
   SimScroll simRows;

@@ -22,6 +22,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_box.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -202,6 +203,14 @@ void SchedScreen::Enter() {
     vs = fe->StringAdd("VS", vsAt, 1, 2, 0, 100);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(IsClub(userClub[1]) ? 92 : 91);
+  if (FeBoxMan* b = g_feBoxMan) {
+    // The frame behind the day list, from below its last row to above its header.
+    if (frame < 0) frame = b->Create(568, 204, 0, 1, 0, 110);
+    if (frame >= 0) {
+      b->CornerSet(frame, 36, 38);
+      b->FadeStart(frame, 0, 255, 0, kFade, 0, nullptr, 0, 0);
+    }
+  }
   if (FeRodMan* rm = g_feRodMan) {
     // The rods slide in from either side.
     const float at[2] = {0, 350}, from[2] = {-400, 700};
@@ -729,6 +738,8 @@ void SchedScreen::Leave(int code) {
     for (int32_t& l : logos)
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   rods[0] = rods[1] = logos[0] = logos[1] = -1;
+  if (g_feBoxMan != nullptr && frame >= 0) g_feBoxMan->FadeStart(frame, 255, 0, 0, kFade, 0, nullptr, 0, 1);
+  frame = -1;
   counter = kFade + 1;
   nextState = 8;
   state = 1;

@@ -35,14 +35,7 @@ class Sched : public fescreens::Fixture {
     g_feLaunchHook = nullptr;
     fescreens::Fixture::TearDown();
   }
-  // One frame as the front end runs it: the box takes its answer before the screen looks.
-  void Step(uint32_t presses = 0) {
-    FePressesSet(presses, 0);
-    if (box_->state != 0) box_->Input(presses);
-    manager_->Step();
-    box_->Update();
-    Widgets();
-  }
+  void Step(uint32_t presses = 0) { BoxFrame(presses); }
   void Enter() {
     manager_->currentScreen = kScreenSched;
     for (int i = 0; i < 60 && sched->state != 2; ++i) Step();

@@ -1,11 +1,13 @@
-// The hall of fame: who is listed, the number shown after his name, the bounded list, and the
-// notice that sends the user back when nobody is inducted.
+// The hall of fame: who is listed, the number shown after his name, the bounded list, the
+// selected player's card and its focus, and the notice that sends the user back when nobody
+// is inducted.
 // (Named season_* so that it runs after the schedule-file tests of this program.)
 #include "frontend/season/hof_screen.h"
 
 #include <string>
 
 #include "core/player_record.h"
+#include "frontend/roster/card_renderer.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -17,6 +19,18 @@ class HallOfFame : public fescreens::Fixture {
     fescreens::Fixture::SetUp();
     seasonfix::NewSeason(13, 2);
     screen = static_cast<HallOfFameScreen*>(manager_->Screen(61));
+    delete g_feCardRenderer;
+    g_feCardRenderer = nullptr;
+  }
+  void TearDown() override {
+    delete g_feCardRenderer;
+    g_feCardRenderer = nullptr;
+    fescreens::Fixture::TearDown();
+  }
+  std::string Row(int row) const {
+    char text[128];
+    screen->source.FormatLine(row, 0, text, row == lists_->lists[screen->list].selected);
+    return text;
   }
   static void Retire(int id, int seasonIndex, int flag, int club) {
     PlayerRecord* p = LowMem_Player(id);
@@ -56,8 +70,24 @@ TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
   Enter();
   for (int i = 0; i < 80 && screen->state != 2; ++i) Frame();
   ASSERT_EQ(screen->state, 2);
+  Frame();
+  FeCardRenderer* card = FeCardRenderer_Instance();
+  EXPECT_EQ(card->player, 40) << "the first listed player's card";
   Frame(0x4000);
   EXPECT_EQ(lists_->lists[screen->list].selected, 1);
+  EXPECT_EQ(card->player, 300) << "the selection moves the card to its player";
+  EXPECT_EQ(card->club, 10);
+  // Cross gives the card the focus (the selected row in colour 5); Triangle takes it back.
+  Frame(kFeConfirm);
+  EXPECT_EQ(screen->state, 3);
+  EXPECT_EQ(card->focus, 1);
+  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c5^", 0), 0u) << Row(1);
+  Frame(0x4000);
+  EXPECT_EQ(lists_->lists[screen->list].selected, 1) << "with the focus, Down scrolls the card";
+  Frame(kFeBack);
+  EXPECT_EQ(screen->state, 2);
+  EXPECT_EQ(card->focus, 0);
+  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c4^", 0), 0u) << Row(1);
   Frame(kFeBack);
   for (int i = 0; i < 80 && manager_->currentScreen == 61; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, 23);

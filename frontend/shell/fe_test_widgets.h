@@ -71,6 +71,15 @@ class Fixture : public ::testing::Test {
     manager_->Step();
     Widgets();
   }
+  // One frame as the front end runs it with a message box: the box takes its answer before
+  // the screen looks, then steps.
+  void BoxFrame(uint32_t presses = 0) {
+    FePressesSet(presses, 0);
+    if (box_->state != 0) box_->Input(presses);
+    manager_->Step();
+    box_->Update();
+    Widgets();
+  }
   void Widgets() {
     rods_->Draw();
     lists_->Draw();

@@ -15,6 +15,7 @@
 #include "frontend/roster/idle_decoration.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/settings_defaults.h"
+#include "frontend/season/sched_screen.h"
 #include "frontend/season/simulate.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_audio.h"
@@ -91,6 +92,9 @@ void LeagueFilesRead(int cold) {
   RatioTable::Load();
   // 2. - 3.
   TeamTableTemplate::Load();
+  // The schedule screen's three schedules, read once a run: the season's days need them
+  // from the first frame of a warm start.
+  SchedScreen_Instance()->SchedulesLoad();
   if (cold) {
     // 4.
     if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))

@@ -4,8 +4,9 @@
 // block parked for MAINPLAY holds the exhibition. Then a league parked with two innings
 // (as the options leave it) is started warm, the same way leads to a game that MAINPLAY
 // plays to its final out and hands back to KZQP_431, which shows its top menu; the parked
-// game's books agree. A season game parked as the schedule screen launches it is played and
-// booked by the warm start, which opens the schedule. A contest of three set up from the warm
+// game's books agree. A new season is played through its screens: its first game launched
+// from the schedule into MAINPLAY and booked, the rest simulated, the playoffs to a champion.
+// A contest of three set up from the warm
 // top menu is handed to the contest program. A game that user ABC played on the away side
 // is booked for him at the warm start, and the next game set up after it is played.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,31 +152,36 @@ TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
 }
 
-TEST_F(BootToGame, ASeasonGameParkedAsTheScheduleLaunchesItIsBookedAtTheWarmStart) {
+TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
+  // A new 14-game season of club 0 whose games last one inning, as the season menus leave
+  // it; the season's pad script (scripts/season.pads, as ./play.sh --season plays it) launches
+  // the first day's game from the schedule with controller 2 alone plugged in, so the computer
+  // plays it; the warm start books it; the rest of the season is simulated, its standings,
+  // leaders and awards shown, and the playoffs simulated to a champion.
   int status = -1;
   const std::string park =
-      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 2 --pad cpu 4 2>&1",
-            &status);
+      Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./mkleague --park --season --innings 1 0 2>&1", &status);
   ASSERT_EQ(status, 0) << park;
-  // The computer plays the user's side too (the game is not this test's subject); the warm
-  // front end (run 2) books the game and opens the season's schedule.
-  const std::string out = Run("./MAINPLAY", "run 2\n600 stop\n", "", &status);
+  std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
+  const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(pads.empty());
+  const std::string out = Run("./KZQP_431 warmboot", pads, "", &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   size_t at = 0;
-  for (const char* line : {"Leaving for cdrom0:\\KZQP_431.56;1", "Resumed at screen 21\n", "Pad script: stop at frame 600"}) {
+  for (const char* line : {"Resumed at screen 21\n", "About to call game.", "Leaving for cdrom0:\\KZQP_431.56;1",
+                           "Resumed at screen 21\n", "Round 0 Team 1 is", "Round 6 Team 1 is", "Round 6 Team 2 is",
+                           "Pad script: stop at frame 3200"}) {
     const size_t found = out.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
     at = found + 1;
   }
-  const std::string check = Shell("cd '" + bin + "' && KORVO_STATE='" + state + "' ./lgread --check 2>&1", &status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_NE(check.find("books: they agree"), std::string::npos) << check;
+  EXPECT_EQ(out.find("About to call game.", out.find("Leaving for")), std::string::npos) << "one game launched";
+  // The block MAINPLAY handed back holds the season's finished game.
   ASSERT_TRUE(ParkedRead());
-  const uint8_t* s = LowMem_Settings();
-  EXPECT_EQ(GetGameSetting(s, kSettingGameType), 0);
-  EXPECT_EQ(GetGameSetting(s, kSettingGameMode), 2);
-  EXPECT_EQ(GetGameSetting(s, kSettingSeasonLength), 2);
-  EXPECT_EQ(GetGameSetting(s, kSettingUser1Club), 4);
+  const uint8_t* line = LowMem_LineScore();
+  EXPECT_NE(line[61], line[127]) << "the game finished";
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), kSettingGameType), 0);
+  EXPECT_EQ(GetGameSetting(LowMem_Settings(), kSettingUser1Club), 0);
 }
 
 TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
