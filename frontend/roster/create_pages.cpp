@@ -11,6 +11,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
+#include "scene/bat_object.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr int kFade = 15, kInDelay = 30, kDepth = 100;
 constexpr float kOut[3] = {20, -3.9f, 180};
 constexpr float kBatterRight = 4.6f, kBatterLeft = 1.8f;
 constexpr int kHeightByte = 40;
+constexpr float kBatShine = 0.3f;  // a light shine on the bat
 
 // The model's equipment kinds and animation sets.
 enum { kFielder = 0, kPitcherKit = 1, kCatcherKit = 2, kBatterKit = 3 };
@@ -294,4 +296,5 @@ void CreateScreen::ModelBattingSide() {
   HeadingNow(1, left ? kBatterLeft : kBatterRight);
   g_feModelView->RoleSet(1, kBatterKit, left);
   g_feModelView->AnimRowSet(1, editor.stanceRow);
+  if (BatObject* bat = g_feModelView->Bat()) bat->SetColor(CreateValueGet(&editor, CreateValue::kBatColour, 0), kBatShine);
 }
