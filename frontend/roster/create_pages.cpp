@@ -73,9 +73,9 @@ void CreateScreen::RatingPageBuild(int batting) {
   texts[2] = batting ? osdw::Text(points, 480, 70, 0, 1, 0, kDepth - 1) : osdw::Text(points, 490, 75, 0, 1, 0, kDepth - 1);
   for (int i = 0; i < 3; ++i) osdw::TextFadeIn(texts[i], kFade, kInDelay);
   if (g_feBoxMan) {
+    // The left column's panel opens from a line.
     box = g_feBoxMan->Create(300, 10, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(box, 60, 275);
-    g_feBoxMan->ResizeStart(box, kFade, kInDelay, nullptr, 0, 0, 300, 10, 300, 70);
+    g_feBoxMan->BoxSet(box, 0, kFade, kInDelay, nullptr, 0, 0, 60, 275, 300, 10, 300, 70);
   }
   if (g_feListMan) {
     if (batting) {
@@ -188,7 +188,7 @@ void CreateScreen::RatingInput(int batting) {
 // pages and the kind page show every player.
 void CreateScreen::ModelLooks(int slot, int standard) {
   if (!g_feModelView) return;
-  PlayerRecord shown;
+  PlayerRecord& shown = *reinterpret_cast<PlayerRecord*>(modelRecords_[slot]);
   std::memcpy(shown.b, editor.copy, sizeof editor.copy);
   if (standard) {
     shown.b[kHeightByte] = 74;
@@ -211,18 +211,22 @@ void CreateScreen::ModelSlideOut(int slot) {
 
 void CreateScreen::ModelKindIn() {
   if (!g_feModelView) return;
-  PlayerRecord shown;
-  std::memset(shown.b, 0, sizeof shown.b);
-  std::memcpy(shown.b + 4, rookieLooks, sizeof rookieLooks);
-  shown.b[kHeightByte] = 74;
-  shown.Int16Set(38, 100);
+  for (auto& record : modelRecords_) {
+    PlayerRecord& shown = *reinterpret_cast<PlayerRecord*>(record);
+    std::memset(shown.b, 0, sizeof shown.b);
+    std::memcpy(shown.b + 4, rookieLooks, sizeof rookieLooks);
+    shown.b[kHeightByte] = 74;
+    shown.Int16Set(38, 100);
+  }
+  const PlayerRecord* shown[2] = {reinterpret_cast<PlayerRecord*>(modelRecords_[0]),
+                                  reinterpret_cast<PlayerRecord*>(modelRecords_[1])};
   const float pitcherTo[3] = {4, -3.9f, 30}, batterFrom[3] = {-30, -3.9f, 180}, batterTo[3] = {-6, -3.9f, 30};
-  g_feModelView->PlayerSet(0, &shown, 1);
+  g_feModelView->PlayerSet(0, shown[0], 1);
   g_feModelView->SkinSet(0, 3);
   g_feModelView->RoleSet(0, kPitcherKit, 0);
   g_feModelView->MoveStart(0, kOut, pitcherTo, kFade, kInDelay, 0);
   g_feModelView->AnimStart(0, kPitcherIdle, 0);
-  g_feModelView->PlayerSet(1, &shown, 1);
+  g_feModelView->PlayerSet(1, shown[1], 1);
   g_feModelView->SkinSet(1, 0);
   g_feModelView->RoleSet(1, kBatterKit, 0);
   g_feModelView->MoveStart(1, batterFrom, batterTo, kFade, kInDelay, 0);

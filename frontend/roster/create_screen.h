@@ -143,4 +143,5 @@ class CreateScreen : public FeBaseScreen {
   void ModelSlideOut(int slot);
   void ModelLooks(int slot, int standard);
   int32_t modelShown_ = 0;  // bit 0 slot 0, bit 1 slot 1
+  uint8_t modelRecords_[2][292] = {};  // what each model slot shows (the model keeps reading it)
 };

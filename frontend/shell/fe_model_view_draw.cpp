@@ -5,6 +5,7 @@
 
 #include "core/file.h"
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/vector_math.h"
 #include "frontend/shell/fe_model_view.h"
 #include "models/anim_channel.h"
@@ -126,7 +127,8 @@ void FeModelView::Init() {
     auto* player = new ZorPlayer;
     player->kin = kin;
     if (!player->Build()) return;
-    player->Init(reinterpret_cast<const uint8_t*>(record), uniforms_, 1, -1);
+    // The character code reads a record from its id's end (byte 4), as the match's players do.
+    player->Init(record != nullptr ? record->b + 4 : nullptr, uniforms_, 1, -1);
     player->active = 0;  // not drawn until a screen sets the slot up
     figures_[i] = figure;
     kins_[i] = kin;
@@ -232,7 +234,7 @@ void FeModelView::Update(Camera* camera, float frameTime) {
 void FeModelView::PlayerSet(int slot, const PlayerRecord* record, int created) {
   ZorPlayer* p = players_[slot];
   if (p == nullptr || record == nullptr) return;
-  p->Init(reinterpret_cast<const uint8_t*>(record), uniforms_, created, -1);
+  p->Init(record->b + 4, uniforms_, created, -1);
 }
 
 bool FeModelView::AnyShown() const {
