@@ -666,6 +666,7 @@ int CreateScreen::Update() {
     default:
       // Leaving: the edited player's derived values follow his ratings.
       CreatedPlayerLeave(&editor, RatioTable::Create());
+      HintTitleSet(exitCode == 1 ? 1 : -1);
       state = 0;
       return exitCode;
   }
