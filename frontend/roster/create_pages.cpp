@@ -61,20 +61,15 @@ void CreateScreen::RatingPageBuild(int batting) {
     reinterpret_cast<PlayerRecord*>(editor.copy)->Int16Set(58, kDeliveryRows[editor.deliveryRow].code);
   }
   CreatePointsCompute(&editor, batting);
-  if (g_feRodMan) {
-    rods[0] = g_feRodMan->Create(" ", -640, 345, 0, kDepth);
-    g_feRodMan->MoveStart(rods[0], kFade, kInDelay, nullptr, 0, 0, -640, 345, 0, 345);
-  }
-  texts[0] = osdw::Text(batting ? "Modify Batting Attributes" : "Modify Pitching Attributes", 350, 333, 2, 1, 10,
-                        kDepth - 1);
+  PageTitle(batting ? "Modify Batting Attributes" : "Modify Pitching Attributes", 350, 2, kInDelay);
   texts[1] = osdw::Text(Name(1)[0] ? Name(1) : " ", 348, 363, 0, 1, 2, kDepth - 1);
   char points[128];
   PointsFormat(batting, points);
   texts[2] = batting ? osdw::Text(points, 480, 70, 0, 1, 0, kDepth - 1) : osdw::Text(points, 490, 75, 0, 1, 0, kDepth - 1);
-  for (int i = 0; i < 3; ++i) osdw::TextFadeIn(texts[i], kFade, kInDelay);
+  for (int i = 1; i < 3; ++i) osdw::TextFadeIn(texts[i], kFade, kInDelay);
   if (g_feBoxMan) {
     // The left column's panel opens from a line.
-    box = g_feBoxMan->Create(300, 10, 0, 1, 0, kDepth + 10);
+    Panel(60, 275, 300, 10);
     g_feBoxMan->BoxSet(box, 0, kFade, kInDelay, nullptr, 0, 0, 60, 275, 300, 10, 300, 70);
   }
   if (g_feListMan) {

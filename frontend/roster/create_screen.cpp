@@ -315,6 +315,22 @@ void CreateScreen::MessageOpen(int index, int back) {
   state = 16;
 }
 
+// A page's rod sliding in from the left with its title.
+void CreateScreen::PageTitle(const char* title, float x, int justification, int delay) {
+  if (g_feRodMan) {
+    rods[0] = g_feRodMan->Create(" ", -640, kRodY, 0, kDepth);
+    g_feRodMan->MoveStart(rods[0], kFade, delay, nullptr, 0, 0, -640, kRodY, 0, kRodY);
+  }
+  texts[0] = osdw::Text(title, x, kTitleY, justification, 1, 10, kDepth - 1);
+  osdw::TextFadeIn(texts[0], kFade, delay);
+}
+
+void CreateScreen::Panel(float x, float y, int w, int h) {
+  if (!g_feBoxMan) return;
+  box = g_feBoxMan->Create(w, h, 0, 1, 0, kDepth + 10);
+  g_feBoxMan->CornerSet(box, x, y);
+}
+
 // ---- the first pages ----
 
 void CreateScreen::KindLabelsColour() {
@@ -342,17 +358,9 @@ void CreateScreen::KindPageBuild() {
 }
 
 void CreateScreen::ListPageBuild() {
-  if (g_feRodMan) {
-    rods[0] = g_feRodMan->Create(" ", -640, kRodY, 0, kDepth);
-    g_feRodMan->MoveStart(rods[0], kFade, 0, nullptr, 0, 0, -640, kRodY, 0, kRodY);
-  }
-  texts[0] = osdw::Text("Select Created Player To Edit", 320, kTitleY, 1, 1, 10, kDepth - 1);
-  osdw::TextFadeIn(texts[0], kFade, 0);
-  if (g_feBoxMan) {
-    // A panel behind the rows, so that they read over the ball park.
-    box = g_feBoxMan->Create(330, 270, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(box, 155, 50);
-  }
+  PageTitle("Select Created Player To Edit", 320, 1, 0);
+  // A panel behind the rows, so that they read over the ball park.
+  Panel(155, 50, 330, 270);
   if (g_feListMan) {
     lists[0] = g_feListMan->Create(kCreatedSlots, 12, 0, 0, kDepth, &scrolls[kListScroll - 1], 0, 300, 3, 170, 300);
     listScroll[0] = kListScroll;
@@ -365,16 +373,8 @@ void CreateScreen::ListPageBuild() {
 }
 
 void CreateScreen::GeneralPageBuild() {
-  if (g_feRodMan) {
-    rods[0] = g_feRodMan->Create(" ", -640, kRodY, 0, kDepth);
-    g_feRodMan->MoveStart(rods[0], kFade, 0, nullptr, 0, 0, -640, kRodY, 0, kRodY);
-  }
-  texts[0] = osdw::Text("Modify General Attributes", 350, kTitleY, 2, 1, 10, kDepth - 1);
-  osdw::TextFadeIn(texts[0], kFade, 0);
-  if (g_feBoxMan) {
-    box = g_feBoxMan->Create(275, 260, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(box, 360, 50);
-  }
+  PageTitle("Modify General Attributes", 350, 2, 0);
+  Panel(360, 50, 275, 260);
   if (g_feListMan) {
     lists[0] = g_feListMan->Create(2, 2, 0, 0, kDepth, &scrolls[kNameScroll - 1], 0, 255, 3, 370, 300);
     lists[1] = g_feListMan->Create(kGeneralRows, kGeneralRows, 0, 0, kDepth, &scrolls[kGeneralScroll - 1], 0, 255, 3,

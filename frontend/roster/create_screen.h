@@ -121,6 +121,8 @@ class CreateScreen : public FeBaseScreen {
   int ListOf(int scroll) const;
   int Selected(int scroll) const;
   void ListFocus();
+  void PageTitle(const char* title, float x, int justification, int delay);
+  void Panel(float x, float y, int w, int h);
   void KindLabelsColour();
   void KindPageBuild();
   void ListPageBuild();
