@@ -471,6 +471,16 @@ std::string SeasonText(int playerId) {
       s->Pitching(kPitchGames), s->Pitching(kWins), s->Pitching(kLosses), s->Pitching(kSaves), outs / 3, outs % 3,
       s->Pitching(kPitchHits), s->Pitching(kEarnedRuns), s->Pitching(kPitchWalks), s->Pitching(kPitchStrikeOuts),
       static_cast<double>(s->PitchingRatio(3)));
+  // His record: what the roster tools edit, and the club holding him in each team table.
+  constexpr int kPowerByte = 81;
+  const PlayerRecord* p = LowMem_Player(playerId);
+  int clubs[2] = {-1, -1};
+  for (int c = 0; c < kClubCount; ++c) {
+    if (clubs[0] < 0 && LowMem_TeamA(c)->roster.SlotOf(playerId) >= 0) clubs[0] = c;
+    if (clubs[1] < 0 && LowMem_TeamB(c)->roster.SlotOf(playerId) >= 0) clubs[1] = c;
+  }
+  Add(&out, "  record    position %d  overall %d  speech %d  power %d  club A %d  club B %d\n", p->Position(),
+      p->Overall(), p->Int16(PlayerRecord::kSpokenName), p->b[kPowerByte], clubs[0], clubs[1]);
   return out;
 }
 

@@ -4,7 +4,9 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "frontend/roster/create_screen.h"
+#include "frontend/roster/putrook_screen.h"
 #include "frontend/shell/fe_keyboard.h"
+#include "frontend/shell/fe_screen_manager.h"
 
 namespace {
 
@@ -124,9 +126,10 @@ void CreateScreen::KeyboardOpen(FeKeyboard& keyboard) {
   }
 }
 
-void CreateScreen::KeyboardFrame(const FeKeyboard& keyboard) {
-  if (keyboardMode == 0) return;
-  if (std::strcmp(keyboard.text, Name(nameRow)) != 0) NameSet(nameRow, keyboard.text);
+bool CreateScreen::KeyboardFrame(const FeKeyboard& keyboard) {
+  if (keyboardMode == 0 || std::strcmp(keyboard.text, Name(nameRow)) == 0) return false;
+  NameSet(nameRow, keyboard.text);
+  return true;
 }
 
 CreateScreen::KeyDone CreateScreen::KeyboardDone(FeKeyboard& keyboard) {
@@ -156,6 +159,8 @@ void CreateScreen::KeyboardCancel(FeKeyboard& keyboard) {
 int CreateScreen::NextScreen(int code) {
   if (code == 1) {
     placedRookie = editor.player;
+    if (auto* place = g_feScreenManager ? dynamic_cast<PutrookScreen*>(g_feScreenManager->Screen(44)) : nullptr)
+      place->rookie = editor.player;
     return 44;
   }
   return previousScreen == 47 ? 15 : previousScreen;

@@ -2,10 +2,12 @@
 
 #include "core/league_data.h"
 #include "core/team_record.h"
+#include "frontend/roster/create_screen.h"
 #include "frontend/roster/created_player.h"
 #include "frontend/roster/putrook_screen.h"
 #include "frontend/season/roster_ops.h"
 #include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_screen_manager.h"
 
 namespace {
 
@@ -79,6 +81,9 @@ void PutrookScreen::Confirmed() {
 int PutrookScreen::NextScreen(int code) {
   if (code == -1) {
     reeditRequest = 1;
+    // Backing out re-edits the player: the create-player screen resumes on his batting page.
+    if (auto* create = g_feScreenManager ? dynamic_cast<CreateScreen*>(g_feScreenManager->Screen(11)) : nullptr)
+      create->reeditFlag = 1;
     return 11;
   }
   if (rookie != kRookieSlot) return 3;

@@ -71,7 +71,7 @@ class FeModelView {
   void AnimStop(int slot);
   void AnimRowSet(int slot, int row);
   // Shows another player (his record; created: a created player's head and face), his
-  // head and face read again.
+  // head and face read again. The player keeps reading the record: it must outlive its use.
   void PlayerSet(int slot, const struct PlayerRecord* record, int created);
   // Equipment by role; role 3 (batter) puts the bat in the hand.
   void RoleSet(int slot, int role, int leftHanded);

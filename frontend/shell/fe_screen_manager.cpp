@@ -8,6 +8,7 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/roster/create_screen.h"
 #include "frontend/roster/farm_screen.h"
 #include "frontend/roster/lineup_screen.h"
 #include "frontend/roster/manager_screen.h"
@@ -144,6 +145,7 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenRosters: return new RostersScreen();
     case 23: return new ManagerScreen();
     case 13: return new PcardScreen();
+    case 11: return new CreateScreen();
     case 44: return new PutrookScreen();
     case 10: return new TradeScreen();
     case 38: return new MinorScreen();

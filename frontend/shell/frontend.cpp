@@ -42,6 +42,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_system.h"
+#include "platform/hand_over.h"
 #include "platform/halt.h"
 #include "platform/program_change.h"
 #include "platform/settings.h"
@@ -332,6 +333,11 @@ void Update(int cold) {
     Frame();
     if (limit != 0 && s_framesRun >= limit) {
       std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      // The league block is parked as a launch would park it, so that a run stopped here can
+      // be read back (lgread) with what its menus did to the league.
+      LineScore::Clear();
+      if (SaveLowMemBlock(s_desc)) plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
+      else std::printf("Error writing low mem data to VRAM\n");
       return;
     }
   }

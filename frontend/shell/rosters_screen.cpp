@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "frontend/roster/create_screen.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/menu_screen.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
@@ -26,6 +28,12 @@ int RostersScreen::NextScreen(int code) {
     TradeScreen::leagueFlag = 0;
     TradeScreen::freeAgentFlag = item == 3 ? 1 : 0;
   }
+  // A player made from here is neither a career rookie nor a spring-training one.
+  if (item == 1 && g_feScreenManager != nullptr)
+    if (auto* create = dynamic_cast<CreateScreen*>(g_feScreenManager->Screen(11))) {
+      create->careerFlag = 0;
+      create->kind = 0;
+    }
   if (code == 1 && item >= 0 && item < kItems) return kTargets[item];
   return 0;
 }
