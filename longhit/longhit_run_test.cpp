@@ -1,6 +1,7 @@
 // Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
-// built LONGHIT with controller 1 swinging at the pitches, and checks that it plays to a
-// winner, leaves for KZQP_431 with "warmboot" and parks the league block it was given.
+// built LONGHIT with controller 1 swinging at the pitches, pausing and choosing Quit on the
+// end menu, and checks that it plays to a winner, leaves for KZQP_431 with "warmboot" and
+// parks the league block it was given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/league_data.h"
@@ -39,9 +41,15 @@ const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirClea
 // The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
 // is timed from its pitch's release. The first entrant's first swing meets the ball and
 // leaves the park; every other swing comes a little early and misses, an out each, so the
-// first round ends with one home run and the contest with its winner. The standings board
-// introduces the entrants before the first batter steps in.
-const std::vector<int> kSwings = {419, 854, 1289, 1742, 2177};
+// first round ends with one home run and the contest with its winner. The notice of the
+// controller not yet plugged in holds the start, and the standings board introduces the
+// entrants, 1.5 s each, before the first batter steps in.
+const std::vector<int> kSwings = {631, 1057, 1483, 1936, 2362};
+// While the last pitch is in the air Start pauses the contest and Start again resumes it;
+// once the winner has been shown the end menu opens (frame 2544), and Up (to Quit), Cross
+// and Cross again on the confirmation leave the contest.
+const std::vector<std::pair<int, const char*>> kMenuPresses = {
+    {2370, "start"}, {2420, "start"}, {2570, "up"}, {2575, "cross"}, {2630, "cross"}};
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {
@@ -69,6 +77,8 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     p << "0 plug 0 digital\n";
     for (int s : kSwings) p << s << " buttons 0 cross\n" << s + 3 << " buttons 0 none\n";
+    for (const auto& [frame, button] : kMenuPresses)
+      p << frame << " buttons 0 " << button << "\n" << frame + 1 << " buttons 0 none\n";
     p << "run 2\n0 stop\n";
   }
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
