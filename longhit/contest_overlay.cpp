@@ -74,6 +74,45 @@ void ContestOverlay::ConfirmOpen(ContestMenu& menu) {
   if (menu.asked) host->MessageOpen(std::exchange(menu.asked, 0));
 }
 
+// What a menu's item does once the menu has closed; the pause menu's screens answer its
+// controller, the end menu's either (`menuPad` -1).
+void ContestOverlay::MenuChosen(int choice) {
+  switch (choice) {
+    case ContestMenu::kResume:
+      host->PanelsDim(0);
+      host->ButtonBarSet(0);
+      host->PadRepeatSet(0);
+      screen = kPlay;
+      paused = 0;
+      Post(kEventResumed, kResumed);
+      break;
+    case ContestMenu::kStandings:
+      board.Show(host->ContestGet(), menuPad, ContestStandingsBoard::kModeMenu, 0);
+      screen = kStandingsMenu;
+      break;
+    case ContestMenu::kBattingView:
+      host->BattingViewOpen(menuPad);
+      screen = kBattingView;
+      break;
+    case ContestMenu::kOptions:
+      options.Open(menuPad, host->SettingsGet());
+      screen = kOptions;
+      break;
+    case ContestMenu::kWinner:
+      winner.Show(host->ContestGet(), host->SettingsGet(), menuPad);
+      screen = kWinner;
+      break;
+    case ContestMenu::kRestart:
+      ContestRestart();
+      break;
+    case ContestMenu::kQuit:
+      QuitChosen();
+      break;
+    default:
+      break;
+  }
+}
+
 void ContestOverlay::ContestRestart() {
   Post(kEventResumed, kRestarting);
   const int held = (host->PadHeldGet(0) | host->PadHeldGet(1)) & kSelect;
@@ -135,36 +174,7 @@ void ContestOverlay::Update(float) {
         ConfirmOpen(pauseMenu);
         break;
       }
-      switch (pauseMenu.ChoiceGet()) {
-        case ContestMenu::kResume:
-          host->PanelsDim(0);
-          host->ButtonBarSet(0);
-          host->PadRepeatSet(0);
-          screen = kPlay;
-          paused = 0;
-          Post(kEventResumed, kResumed);
-          break;
-        case ContestMenu::kStandings:
-          board.Show(host->ContestGet(), menuPad, ContestStandingsBoard::kModeMenu, 0);
-          screen = kStandingsMenu;
-          break;
-        case ContestMenu::kBattingView:
-          host->BattingViewOpen(menuPad);
-          screen = kBattingView;
-          break;
-        case ContestMenu::kOptions:
-          options.Open(menuPad, host->SettingsGet());
-          screen = kOptions;
-          break;
-        case ContestMenu::kRestart:
-          ContestRestart();
-          break;
-        case ContestMenu::kQuit:
-          QuitChosen();
-          break;
-        default:
-          break;
-      }
+      MenuChosen(pauseMenu.ChoiceGet());
       break;
     case kWinner:
       if (winner.Update(PressedBoth())) MenuReturn();
@@ -174,27 +184,10 @@ void ContestOverlay::Update(float) {
         ConfirmOpen(endMenu);
         break;
       }
-      switch (endMenu.ChoiceGet()) {
-        case ContestMenu::kStandings:
-          board.Show(host->ContestGet(), -1, ContestStandingsBoard::kModeMenu, 0);
-          screen = kStandingsMenu;
-          break;
-        case ContestMenu::kWinner:
-          winner.Show(host->ContestGet(), host->SettingsGet(), -1);
-          screen = kWinner;
-          break;
-        case ContestMenu::kRestart:
-          ContestRestart();
-          break;
-        case ContestMenu::kQuit:
-          QuitChosen();
-          break;
-        default:
-          break;
-      }
+      MenuChosen(endMenu.ChoiceGet());
       break;
     case kStandingsMenu:
-      if (board.Update(menuPad >= 0 ? menuPressed : PressedBoth(), host->AnnouncerIdleBool(), answer)) MenuReturn();
+      if (board.Update(menuPressed, host->AnnouncerIdleBool(), answer)) MenuReturn();
       break;
     case kStandingsIntro:
     case kStandingsRound:

@@ -89,6 +89,7 @@ class ContestOverlay {
   void MenuReturn();
   void ContestRestart();
   void ConfirmOpen(ContestMenu& menu);
+  void MenuChosen(int choice);
   void QuitChosen();
   int PressedBoth();
 

@@ -182,6 +182,8 @@ void ContestProgram_Frame(float frameDt) {
   // While paused the frame runs with no game time; the frame's time comes back at its end.
   const float dt = g_overlay.paused ? 0.0f : frameDt;
   Game_FrameTime = dt;
+  // The time the contest has been played, which the way out reports.
+  g_director.gameTime += dt;
   // Until the contest has its own shots, one camera behind the plate looks out over the
   // batter, the pitcher and the park.
   g_mainCamera.SetViewWindow(0.5f);

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/league_data.h"
+#include "longhit/contest_pad_script.h"
 #include "platform/hand_over.h"
 #include "platform/vram.h"
 #include "tools/shared_test_disc.h"
@@ -37,19 +37,6 @@ class WorkDirCleanup : public ::testing::Environment {
   void TearDown() override { fs::remove_all(WorkDir()); }
 };
 const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
-
-// The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
-// is timed from its pitch's release. The first entrant's first swing meets the ball and
-// leaves the park; every other swing comes a little early and misses, an out each, so the
-// first round ends with one home run and the contest with its winner. The notice of the
-// controller not yet plugged in holds the start, and the standings board introduces the
-// entrants, 1.5 s each, before the first batter steps in.
-const std::vector<int> kSwings = {631, 1057, 1483, 1936, 2362};
-// While the last pitch is in the air Start pauses the contest and Start again resumes it;
-// once the winner has been shown the end menu opens (frame 2544), and Up (to Quit), Cross
-// and Cross again on the confirmation leave the contest.
-const std::vector<std::pair<int, const char*>> kMenuPresses = {
-    {2370, "start"}, {2420, "start"}, {2570, "up"}, {2575, "cross"}, {2630, "cross"}};
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {
@@ -75,11 +62,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   const fs::path pads = state / "pads.txt";
   {
     std::ofstream p(pads);
-    p << "0 plug 0 digital\n";
-    for (int s : kSwings) p << s << " buttons 0 cross\n" << s + 3 << " buttons 0 none\n";
-    for (const auto& [frame, button] : kMenuPresses)
-      p << frame << " buttons 0 " << button << "\n" << frame + 1 << " buttons 0 none\n";
-    p << "run 2\n0 stop\n";
+    contestpads::Write(p);
   }
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() + "' ";
@@ -98,6 +81,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after 0.0 s of game time"), std::string::npos) << "the contest's time is counted\n" << out;
   // The front end was started with "warmboot": it restored the parked block (a cold start
   // reads the league files instead) and stopped at its first frame.
   EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;
