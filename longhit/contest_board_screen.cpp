@@ -7,6 +7,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "longhit/contest_board.h"
+#include "longhit/contest_panels.h"
 #include "longhit/home_run_contest.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_format.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kButtonBack = 0x10, kButtonConfirm = 0x40;
 constexpr int kCornerModel = 0;
 constexpr int kFirstPlate = 24, kFirstPlateBack = 25, kPlate = 26, kPlateBack = 27;
-constexpr int kLogoFirstLeague = 37, kLogoSecondLeague = 38;
 constexpr int kFade = 8;
 constexpr int kNoticeReplay = 307;
 constexpr int kSoundOpen = 17, kSoundScroll = 12, kSoundClose = 8;
@@ -217,7 +217,7 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   char line[128] = "";
   PlayerNameFormat(p, 0, 2, line, 320.0f);
   name = Text(line, 320, 304, 1, 2, 10, 35);
-  logo = Clump(league ? kLogoSecondLeague : kLogoFirstLeague, 386, 273, 35, 1.0f);
+  logo = Clump(ContestLeagueLogo(league), 386, 273, 35, 1.0f);
   if (g_feClumpMan != nullptr && logo >= 0) {
     g_feClumpMan->LightingSet(logo, 1);
     g_feClumpMan->AnglesSet(logo, 0, 180, 0);

@@ -42,6 +42,7 @@ void ContestDirector::Bind(CManagerTest* managerArg, ContestWorld* worldArg, Con
   catcherAlpha = kCatcherAlphaA;
   panel = ContestBatterPanel{};
   meter = ContestDistanceMeter{};
+  card = ContestBatterCard{};
 }
 
 void ContestDirector::Start() {
@@ -60,11 +61,41 @@ void ContestDirector::UmpireAlphaSet(float) { stage->UmpireMainAlphaSet(0); }
 
 void ContestDirector::QuitStart() { stage->FadeOut(&state, kStateLeaving); }
 
+void ContestDirector::PanelsDim(int dim, const uint8_t* settings) {
+  ContestPanels{&card, &panel, &meter}.Dim(manager->contest, settings, dim);
+}
+
+void ContestDirector::ContestBegin() {
+  triggersInstalled = 1;
+  manager->ContestStart();
+  panel.Hide();
+  meter.Hide();
+  Post(11, nullptr, 0);
+}
+
+void ContestDirector::Restart(int held) {
+  selectHeld = held;
+  ContestPanels{&card, &panel, &meter}.Hide();
+  // The contest starts over as it first did, from whatever state it was in.
+  previous = state;
+  state = 2;
+  timer = duration = 0.0f;
+  currentPlayer = -1;
+  CatcherAlphaSet(kCatcherAlphaA);
+  UmpireAlphaSet(255.0f);
+  ContestBegin();
+  const int32_t w[2] = {manager->contest.round + 1, 1};
+  Post(14, w, 2);
+}
+
 void ContestDirector::TriggersPoll() {
   if (!triggersInstalled) return;
   const int play = manager->PlayStateGet();
   for (const Trigger& t : kTriggers) {
     if (t.play == play) {
+      // The pitcher may start his delivery in the frame the batter takes his stance, so
+      // the play state passes "pitch coming" unseen: the batter still steps in first.
+      if (t.state == 8 && (state == 6 || state == 13)) SetState(7, 0.0f);
       SetState(t.state, t.duration);
       return;
     }
@@ -92,11 +123,7 @@ void ContestDirector::Enter(int s) {
       break;
     case 2: {
       if (contest.round == 0 && !triggersInstalled) {
-        triggersInstalled = 1;
-        manager->ContestStart();
-        panel.Hide();
-        meter.Hide();
-        Post(11, nullptr, 0);
+        ContestBegin();
       } else {
         CatcherAlphaSet(kCatcherAlphaA);
         UmpireAlphaSet(0.0f);

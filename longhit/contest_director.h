@@ -61,6 +61,8 @@ class ContestDirector {
   void TriggersPoll();
   // The pause menu's and the end menu's Quit: a second's fade, then the way out.
   void QuitStart();
+  // The menus' Restart: the contest from its first round, the panels closed.
+  void Restart(int selectHeld);
   void CatcherAlphaSet(float alpha);
   // The plate umpire is never shown, whatever he is given.
   void UmpireAlphaSet(float alpha);
@@ -73,14 +75,19 @@ class ContestDirector {
   int32_t playOverSent = 0;
   int32_t triggersInstalled = 0;
   int32_t followFlag = 0;
+  int32_t selectHeld = 0;  // select was held when the contest was restarted
   float catcherAlpha = kCatcherAlphaA;
   ContestBatterPanel panel;
   ContestDistanceMeter meter;
+  ContestBatterCard card;
+  // The three panels faded while a menu is up, and back on the batter's side.
+  void PanelsDim(int dim, const uint8_t* settings);
 
  private:
   void Enter(int s);
   void Post(int event, const int32_t* words, int count);
   void CatcherFade(float from, float to);
+  void ContestBegin();
 
   CManagerTest* manager = nullptr;
   ContestWorld* world = nullptr;

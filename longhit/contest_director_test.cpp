@@ -226,4 +226,51 @@ TEST_F(Director, TheEndShowsTheWinnerThenTheMenuAndQuitLeavesAfterTheFade) {
   EXPECT_EQ(stage.exits, 1);
 }
 
+TEST_F(Director, ABatterWhosePitchStartsAsHeStepsInStillGetsHisPanels) {
+  // The play manager passes "pitch coming" within one frame: from the batter up (6) or
+  // from the last play's end (13) straight to the delivery.
+  for (int before : {6, 13}) {
+    SetUp();
+    director.Start();
+    Play(6);
+    if (before == 13) Play(13);
+    world.events.clear();
+    Play(8);
+    EXPECT_EQ(director.state, 8) << before;
+    EXPECT_EQ(stage.card, -1) << "the card gone";
+    EXPECT_EQ(director.panel.shown, 1) << before;
+    EXPECT_EQ(director.meter.shown, 1) << before;
+    ASSERT_EQ(world.events.size(), 2u);
+    EXPECT_EQ(world.events[0].event, 47);
+    EXPECT_EQ(world.events[1].event, 48);
+  }
+}
+
+TEST_F(Director, RestartStartsTheContestOverFromWhereverItWas) {
+  director.Start();
+  manager.contest.round = 1;
+  manager.contest.entrants[0].totalHomeRuns = 3;
+  Play(6);
+  Play(7);
+  Play(16);
+  Play(19);
+  ASSERT_EQ(director.state, 19);
+  world.events.clear();
+  director.Restart(1);
+  EXPECT_EQ(director.state, 2);
+  EXPECT_EQ(director.selectHeld, 1);
+  EXPECT_EQ(manager.playState, 2);
+  EXPECT_EQ(manager.contest.round, 0);
+  EXPECT_EQ(manager.contest.entrants[0].totalHomeRuns, 0);
+  EXPECT_EQ(director.panel.shown, 0);
+  EXPECT_EQ(director.meter.shown, 0);
+  ASSERT_EQ(world.events.size(), 2u);
+  EXPECT_EQ(world.events[0].event, 11);
+  EXPECT_EQ(world.events[1].words, (std::vector<int32_t>{1, 1})) << "round one announced";
+  // The play manager's states drive it again from the next batter.
+  Play(5);
+  EXPECT_EQ(director.state, 5);
+  EXPECT_EQ(stage.boards.back(), 0);
+}
+
 }  // namespace

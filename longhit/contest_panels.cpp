@@ -1,9 +1,11 @@
 #include "longhit/contest_panels.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/player_stats.h"
 #include "core/team_record.h"
 #include "longhit/home_run_contest.h"
 #include "osd/fe_button_bar.h"
@@ -117,6 +119,27 @@ void ContestBatterPanel::Hide() {
   shown = 0;
 }
 
+void ContestBatterPanel::Fade(const HomeRunContest& contest, int out, int freeWhenDone, int sideArg) {
+  if (!shown) return;
+  if (!out && sideArg != 2 && sideArg != side) {
+    Hide();
+    Show(contest, entrant, sideArg);
+    return;
+  }
+  const int from = out ? 255 : 0, to = out ? 0 : 255;
+  const int free = out && freeWhenDone ? 1 : 0;
+  for (int i = 0; i < 2; ++i) ClumpFade(plates[i], i ? from * 180 / 255 : from, i ? to * 180 / 255 : to, 7, 0, free);
+  for (int i = 0; i < 6; ++i) ClumpFade(boxes[i], i % 2 ? from * 180 / 255 : from, i % 2 ? to * 180 / 255 : to, 7, 0, free);
+  for (int s : {name, number, header, values[0], values[1], values[2]}) TextFade(s, from, to, 7, 0, free);
+  if (free) {
+    for (int& c : plates) c = -1;
+    for (int& c : boxes) c = -1;
+    name = number = header = -1;
+    for (int& v : values) v = -1;
+    shown = 0;
+  }
+}
+
 // ---- distance meter -----------------------------------------------------------------------------
 
 void ContestDistanceMeter::Show(int sideArg) {
@@ -167,6 +190,36 @@ void ContestDistanceMeter::Hide() {
   shown = 0;
 }
 
+void ContestDistanceMeter::Fade(int out, int freeWhenDone, int sideArg) {
+  if (!shown) return;
+  if (!out && sideArg != 2 && sideArg != side) {
+    const int hidden = digitsHidden;
+    Hide();
+    Show(sideArg);
+    DigitsHide(hidden);
+    return;
+  }
+  const int from = out ? 255 : 0, to = out ? 0 : 255;
+  const int free = out && freeWhenDone ? 1 : 0;
+  const int top[5] = {255, 255, 200, 255, 200};
+  for (int i = 0; i < 3; ++i) ClumpFade(objects[i], from * top[i] / 255, to * top[i] / 255, 7, 0, free);
+  TextFade(title, from, to, 7, 0, free);
+  if (!digitsHidden || !free) {
+    // Hidden digits stay hidden; they only come back with a measured ball.
+    for (int i = 3; i < 5; ++i) ClumpFade(objects[i], from * top[i] / 255, to * top[i] / 255, 7, 0, free);
+    TextFade(text, from, to, 7, 0, free);
+  } else {
+    ClumpFree(objects[3]);
+    ClumpFree(objects[4]);
+    TextFree(text);
+  }
+  if (free) {
+    for (int& c : objects) c = -1;
+    text = title = -1;
+    shown = 0;
+  }
+}
+
 // ---- batter card ------------------------------------------------------------------------------------
 
 void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn, float average) {
@@ -176,4 +229,76 @@ void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn,
   // Each label and each value opens with its own colour code.
   std::snprintf(out, static_cast<size_t>(size), "HR ^c%d^%d^m100^^c%d^RBI ^c%d^%d^m190^^c%d^Avg ^c%d^%s", 0, homeRuns, 2,
                 0, runsBattedIn, 2, 0, avg);
+}
+
+int ContestLeagueLogo(int league) { return league == 1 ? 37 : 38; }
+
+void ContestBatterCard::Show(const HomeRunContest& contest, const uint8_t* settings, int entrant) {
+  if (shown || entrant < 0 || entrant >= kContestEntrantsMax) return;
+  (void)contest;
+  constexpr int kFade = 8;
+  if (g_feRodMan != nullptr) {
+    rod = g_feRodMan->Create("", 0, 100, 2, 70);
+    g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
+  }
+  const int league = settings != nullptr ? EntrantSelectionGet(settings, 74, entrant) : 0;
+  objects[0] = Clump(ContestLeagueLogo(league), 100, 100, 60, 2.0f);
+  if (g_feClumpMan != nullptr && objects[0] >= 0) g_feClumpMan->LightingSet(objects[0], 1);
+  ClumpTurn(objects[0], 0, 180, 0);
+  objects[1] = Clump(0, 540, 100, 60, 0.55f);
+  if (g_feBoxMan != nullptr) {
+    box = g_feBoxMan->Create(320, 32, 0, 1, 0, 65);
+    g_feBoxMan->CornerSet(box, 160, 68);
+    g_feBoxMan->SoundClear(box);
+    g_feBoxMan->FadeStart(box, 0, 255, 0, kFade, 0, nullptr, 0, 0);
+  }
+  objects[2] = Clump(19, 320, 128, 75, 2.2f);
+  ClumpFade(objects[0], 0, 255, kFade, 0, 0);
+  ClumpFade(objects[1], 0, 255, kFade, 0, 0);
+  ClumpFade(objects[2], 0, 200, kFade, 0, 0);
+  // His line of this game: what the contest has booked so far.
+  PlayerStats::SetSelect(2);
+  const PlayerRecord* p = EntrantPlayer(entrant);
+  char name[128] = "";
+  PlayerNameFormat(p, 0, 2, name, 0.0f);
+  char line[192];
+  std::snprintf(line, sizeof line, "%d^m36^^c%d^^j%d^%s", p != nullptr ? p->b[PlayerRecord::kUniform] : 0, 10, 0, name);
+  texts[0] = Text(line, 188, 118, 1, 2, 0, 60);
+  PlayerStats* stats = p != nullptr ? PlayerStats::Get(p) : nullptr;
+  ContestCardStatsFormat(line, sizeof line, stats ? stats->Batting(23) : 0, stats ? stats->Batting(31) : 0,
+                         stats ? stats->BattingRatio(0) : 0.0f);
+  texts[1] = Text(line, 188, 73, 0, 1, 2, 60);
+  for (int s : texts) TextFadeIn(s, kFade, 0);
+  shown = 1;
+}
+
+void ContestBatterCard::Fade(int out, int freeWhenDone) {
+  if (!shown) return;
+  const int from = out ? 255 : 0, to = out ? 0 : 255;
+  const int free = out && freeWhenDone ? 1 : 0;
+  if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, from, to, 8, 0, nullptr, 0, free);
+  for (int i = 0; i < 3; ++i) ClumpFade(objects[i], i == 2 ? from * 200 / 255 : from, i == 2 ? to * 200 / 255 : to, 8, 0, free);
+  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->FadeStart(box, from, to, 0, 8, 0, nullptr, 0, free);
+  for (int s : texts) TextFade(s, from, to, 8, 0, free);
+  if (free) {
+    rod = box = -1;
+    for (int& c : objects) c = -1;
+    for (int& s : texts) s = -1;
+    shown = 0;
+  }
+}
+
+void ContestBatterCard::Hide() { Fade(1, 1); }
+
+void ContestPanels::Dim(const HomeRunContest& contest, const uint8_t* settings, int dim) {
+  const int side = ContestPanelSide(settings != nullptr ? settings[9] : 0, contest.battingSide);
+  card->Fade(dim, 0);
+  panel->Fade(contest, dim, 0, side);
+  meter->Fade(dim, 0, side);
+}
+
+void ContestPanels::Hide() {
+  card->Hide();
+  panel->Hide();
+  meter->Hide();
 }

@@ -4,6 +4,8 @@
 // other side builds it anew there.
 #pragma once
 
+#include <cstdint>
+
 class HomeRunContest;
 
 // The side of the screen the panels take: the right (1) for a batter whose batting-side
@@ -16,6 +18,8 @@ struct ContestBatterPanel {
   void Show(const HomeRunContest& contest, int entrant, int side);
   void Update(const HomeRunContest& contest);
   void Hide();
+  // Out (1): faded away, freed when asked. In (0): back, built anew when `side` differs.
+  void Fade(const HomeRunContest& contest, int out, int freeWhenDone, int side);
 
   int shown = 0;
   int side = 0;
@@ -34,6 +38,7 @@ struct ContestDistanceMeter {
   void TextSet(float readout);
   void DigitsHide(int hidden);
   void Hide();
+  void Fade(int out, int freeWhenDone, int side);
 
   int shown = 0;
   int side = 0;
@@ -46,3 +51,30 @@ struct ContestDistanceMeter {
 // The batter card's statistics line: HR, RBI and Avg labels in colour 2, each followed by
 // its value in colour 0, the average without its leading zero.
 void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn, float average);
+
+// The card of the entrant coming up: his league's logo, number, name and his line of the
+// contest so far.
+struct ContestBatterCard {
+  void Show(const HomeRunContest& contest, const uint8_t* settings, int entrant);
+  void Fade(int out, int freeWhenDone);
+  void Hide();
+
+  int shown = 0;
+  int rod = -1;
+  int objects[3] = {-1, -1, -1};  // league logo, contest logo, backdrop
+  int box = -1;
+  int texts[2] = {-1, -1};        // number and name, statistics
+};
+
+// The overlay object of a league's logo: 37 for the second league (1), 38 for the first.
+int ContestLeagueLogo(int league);
+
+// The three panels dimmed while a menu is up (1) and brought back (0) on the batter's side.
+struct ContestPanels {
+  ContestBatterCard* card;
+  ContestBatterPanel* panel;
+  ContestDistanceMeter* meter;
+  void Dim(const HomeRunContest& contest, const uint8_t* settings, int dim);
+  // Closes all three.
+  void Hide();
+};

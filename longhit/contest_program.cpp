@@ -11,13 +11,16 @@
 #include "director/director.h"
 #include "longhit/contest_board.h"
 #include "longhit/contest_board_screen.h"
+#include "longhit/contest_overlay.h"
 #include "longhit/contest_director.h"
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
+#include "osd/fe_button_bar.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
+#include "osd/osd_graphics.h"
 #include "scene/camera.h"
 #include "motion/player_motion.h"
 #include "scene/ball_object.h"
@@ -30,41 +33,16 @@ extern PhysicsWorld g_physicsWorlds[2];
 
 namespace {
 
-constexpr int kContestShown = 19;
 constexpr int kPlateUmpire = 0;
+constexpr int kWinnerState = 17;
 
 ContestDirector g_contestDirector;
-ContestStandingsBoard g_board;
-ContestWinnerScreen g_winner;
-
-// Newly pressed buttons of either controller.
-int PressedEither() {
-  int pressed = 0;
-  for (int pad = 0; pad < 2; ++pad)
-    if (const PadRecord* r = Pad::Record(pad)) pressed |= r->pressed;
-  return pressed;
-}
-
-// The board and the winner screen read the controllers while they are up. No announcer
-// speaks in the contest yet, so the board's introductions follow one another at once.
-void ScreensStep() {
-  const int pressed = PressedEither();
-  // The match's overlay update, which answers its message boxes, does not run in the
-  // contest: the board's replay notice is answered here.
-  if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) g_feMessageBox->Input(uint32_t(pressed));
-  if (g_board.shown) {
-    g_board.Update(pressed, 1, g_feMessageBox != nullptr ? g_feMessageBox->result : 0);
-    g_board.announce = -1;
-  }
-  if (g_winner.shown) g_winner.Update(pressed);
-}
+ContestOverlay g_overlay;
 
 // The winner once the contest is over: the last entrant still in it.
 void WinnerPrint() {
   const HomeRunContest& c = g_managerTest.contest;
-  int winner = -1;
-  for (int i = 0; i < c.entrantCount; ++i)
-    if (c.entrants[i].active) winner = i;
+  const int winner = ContestWinnerGet(c);
   std::printf("Home-run contest over: the winner is entrant %d", winner);
   if (winner >= 0) {
     std::printf(" (%d home runs, longest %.1f ft)", c.entrants[winner].totalHomeRuns,
@@ -73,9 +51,81 @@ void WinnerPrint() {
   std::printf("\n");
 }
 
+// The overlay's view of the program: the controllers, the contest and its flow, the
+// message box, the match's batting view.
+class ProgramOverlayHost : public ContestOverlayHost {
+ public:
+  int PadConnectedBool(int pad) override { return Pad::ConnectedBool(pad); }
+  int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
+  int PadHeldGet(int pad) override {
+    const PadRecord* r = Pad::ConnectedBool(pad) ? Pad::Record(pad) : nullptr;
+    return r != nullptr ? r->buttons : 0;
+  }
+  void PadRepeatSet(int on) override {
+    if (on) Pad::RepeatSetAll(20, 2, 0xFFFF);
+    else Pad::RepeatClearAll();
+  }
+  int BatterPadGet() override {
+    const int pad = g_managerTest.contest.pad;
+    return pad == 1 ? 1 : 0;
+  }
+  int WinnerStateBool() override { return g_contestDirector.state == kWinnerState ? 1 : 0; }
+  // No announcer speaks in the contest yet: each entrant the board introduces is given
+  // the time his introduction would take, so the board can be read.
+  int AnnouncerIdleBool() override {
+    if (g_overlay.board.announce >= 0) {
+      g_overlay.board.announce = -1;
+      quietFrames = 0;
+    }
+    return ++quietFrames > kIntroductionFrames ? 1 : 0;
+  }
+  int ReplayFlagGet() override { return g_managerTest.replay; }
+  const HomeRunContest& ContestGet() override { return g_managerTest.contest; }
+  uint8_t* SettingsGet() override { return LowMem_Settings(); }
+  void ButtonBarSet(int up) override {
+    if (g_feButtonBar == nullptr) return;
+    if (up) g_feButtonBar->Init(1);
+    else g_feButtonBar->Shutdown();
+  }
+  void MessageOpen(int number) override {
+    if (g_feMessageBox != nullptr) g_feMessageBox->Open(number, 0, 0, 0);
+  }
+  int MessageAnswerGet() override {
+    FeMessageBox* box = g_feMessageBox;
+    if (box == nullptr) return 0;
+    if (box->state != 0) {
+      box->Input(uint32_t(Pad::PressedGet(0) | Pad::PressedGet(1)));
+      return 0;
+    }
+    // A box's answer is taken once.
+    const int answer = box->result;
+    box->result = 0;
+    return answer;
+  }
+  int MessageWaitingBool() override { return g_feMessageBox != nullptr && g_feMessageBox->state == 5 ? 1 : 0; }
+  void MessageClose() override {
+    if (g_feMessageBox != nullptr) g_feMessageBox->CloseStart();
+  }
+  void PanelsDim(int dim) override { g_contestDirector.PanelsDim(dim, LowMem_Settings()); }
+  void OverlayHide(int hide) override { OSDGraphics::AllHide(hide); }
+  void QuitStart() override { g_contestDirector.QuitStart(); }
+  void Restart(int selectHeld) override {
+    Game_FatigueCarryOver();
+    g_contestDirector.Restart(selectHeld);
+  }
+  void BattingViewOpen(int pad) override { OSDGraphics::BattingViewEnter(pad); }
+  int BattingViewUpdate() override { return OSDGraphics::BattingViewUpdate(); }
+
+ private:
+  static constexpr int kIntroductionFrames = 90;
+  int quietFrames = 0;
+};
+
+ProgramOverlayHost g_overlayHost;
+
 // The contest's flow over the program: the motion layer's idle flag, the plate umpire, the
-// fades, the standings board and the winner screen, and the way out. The batter card, the
-// end menu, the contest's cameras and its replay are not built yet: those calls do nothing.
+// fades, the overlay's screens and the way out. The contest's cameras and its replay are
+// not built yet: those calls do nothing.
 class ProgramStage : public ContestStage {
  public:
   void IdleAllowedSet(int allowed) override { g_idleResetFlag = allowed; }
@@ -84,15 +134,15 @@ class ProgramStage : public ContestStage {
   int IntroOverBool() override { return 1; }
   void FadeIn() override { FeSystem::FadeStart(0, nullptr, 0, 19, 1.0f); }
   void FadeOut(int32_t* done, int32_t value) override { FeSystem::FadeStart(1, done, value, 10, 1.0f); }
-  void BoardOpen(int afterRound, int replay) override {
-    g_board.Show(g_managerTest.contest, -1,
-                 afterRound ? ContestStandingsBoard::kModeAfterRound : ContestStandingsBoard::kModeIntroduction, replay);
+  void BoardOpen(int afterRound, int) override { g_overlay.FlowStandingsOpen(afterRound); }
+  int WinnerShow() override {
+    WinnerPrint();
+    return g_overlay.WinnerShow();
   }
-  int WinnerShow() override { return g_winner.Show(g_managerTest.contest, LowMem_Settings(), -1); }
-  void WinnerClose() override { g_winner.Close(); }
-  void EndMenuOpen() override {}
-  void BatterCardShow(int) override {}
-  void BatterCardHide() override {}
+  void WinnerClose() override { g_overlay.WinnerClose(); }
+  void EndMenuOpen() override { g_overlay.EndMenuOpen(); }
+  void BatterCardShow(int entrant) override { g_contestDirector.card.Show(g_managerTest.contest, LowMem_Settings(), entrant); }
+  void BatterCardHide() override { g_contestDirector.card.Hide(); }
   int EntrantPlayerGet(int entrant) override {
     TeamRecord* team = LowMem_GameTeam(0);
     return team && entrant >= 0 ? team->roster.PlayerInGroup(0, entrant) : -1;
@@ -107,11 +157,11 @@ class ProgramStage : public ContestStage {
 };
 
 ProgramStage g_stage;
-int quitting = 0;
 
 }  // namespace
 
-int ContestProgram_OverlayScreenGet() { return g_board.shown ? 1 : 0; }
+int ContestProgram_OverlayScreenGet() { return g_overlay.screen; }
+int ContestProgram_PausedBool() { return g_overlay.paused; }
 
 void ContestProgram_Install() {
   g_program = kProgramContest;
@@ -122,22 +172,24 @@ void ContestProgram_Install() {
 void ContestProgram_Init() {
   g_managerTest.WorldSet(ContestWorld_Program());
   g_managerTest.Init();
-  quitting = 0;
-  g_board = ContestStandingsBoard{};
-  g_winner = ContestWinnerScreen{};
+  g_overlay.Bind(&g_overlayHost);
   // Start-up leaves the picture covered; the flow uncovers it as the contest begins.
   g_contestDirector.Bind(&g_managerTest, ContestWorld_Program(), &g_stage);
   g_contestDirector.Start();
 }
 
-void ContestProgram_Frame(float dt) {
+void ContestProgram_Frame(float frameDt) {
+  // While paused the frame runs with no game time; the frame's time comes back at its end.
+  const float dt = g_overlay.paused ? 0.0f : frameDt;
+  Game_FrameTime = dt;
+  // The time the contest has been played, which the way out reports.
+  g_director.gameTime += dt;
   // Until the contest has its own shots, one camera behind the plate looks out over the
   // batter, the pitcher and the park.
   g_mainCamera.SetViewWindow(0.5f);
   g_mainCamera.LookAt(Vec3{0.0f, 14.0f, 110.0f}, Vec3{0.0f, 3.0f, 30.0f});
-  g_managerTest.Update();
   g_contestDirector.Update(dt);
-  ScreensStep();
+  g_managerTest.Update();
   PlayerBodiesReset();
   g_physicsWorlds[0].Update(dt);
   g_physicsWorlds[1].Update(dt);
@@ -147,13 +199,8 @@ void ContestProgram_Frame(float dt) {
   g_ballManager.Update(dt);
   g_managerTest.contest.DistanceUpdate();
   EventMan::AnimEventsPost();
+  g_overlay.Update(dt);
   EventMan::FlushDeferred();
-  FeSystem::FadeUpdate(dt);
-  // The end menu is not built yet: once the contest's end is shown the program quits as
-  // the menu's Quit would, through the flow's fade.
-  if (g_managerTest.PlayStateGet() == kContestShown && !quitting) {
-    quitting = 1;
-    WinnerPrint();
-    g_contestDirector.QuitStart();
-  }
+  FeSystem::FadeUpdate(frameDt);
+  Game_FrameTime = frameDt;
 }

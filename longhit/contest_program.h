@@ -9,5 +9,7 @@ void ContestProgram_Init();
 // One frame's play: the play manager, the bodies, the physics worlds, the players, the bats
 // and the ball, the contest's distance; at the end of the contest, the way out.
 void ContestProgram_Frame(float dt);
-// 1 while one of the contest's full-screen views holds the play (the standings board).
+// The overlay's screen over the play: 0 when none holds it.
 int ContestProgram_OverlayScreenGet();
+// 1 while the pause menu or a pulled controller's notice holds the contest.
+int ContestProgram_PausedBool();

@@ -38,7 +38,7 @@ Vec3 V(const Vec4& v) { return Vec3{v.x, v.y, v.z}; }
 class ContestBatView : public BatMatchView {
  public:
   int SideHumanBool(int) override { return 1; }
-  int PausedBool() override { return 0; }
+  int PausedBool() override { return ContestProgram_PausedBool(); }
   int DirectorPhaseGet() override { return 0; }
   PadRecord* PadGet(int) override {
     const int pad = g_managerTest.contest.pad;
@@ -71,7 +71,7 @@ class ProgramContestWorld : public ContestWorld {
  public:
   const uint8_t* SettingsGet() override { return LowMem_Settings(); }
   float FrameStepGet() override { return Game_FrameTime; }
-  int PausedBool() override { return 0; }
+  int PausedBool() override { return ContestProgram_PausedBool(); }
   int OverlayScreenGet() override { return ContestProgram_OverlayScreenGet(); }
   // No commentary speaks in the contest yet: it is always idle.
   int CommentaryIdleBool() override { return 1; }

@@ -1,6 +1,7 @@
 // Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
-// built LONGHIT with controller 1 swinging at the pitches, and checks that it plays to a
-// winner, leaves for KZQP_431 with "warmboot" and parks the league block it was given.
+// built LONGHIT with controller 1 swinging at the pitches, pausing and choosing Quit on the
+// end menu, and checks that it plays to a winner, leaves for KZQP_431 with "warmboot" and
+// parks the league block it was given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/league_data.h"
+#include "longhit/contest_pad_script.h"
 #include "platform/hand_over.h"
 #include "platform/vram.h"
 #include "tools/shared_test_disc.h"
@@ -35,13 +37,6 @@ class WorkDirCleanup : public ::testing::Environment {
   void TearDown() override { fs::remove_all(WorkDir()); }
 };
 const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
-
-// The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
-// is timed from its pitch's release. The first entrant's first swing meets the ball and
-// leaves the park; every other swing comes a little early and misses, an out each, so the
-// first round ends with one home run and the contest with its winner. The standings board
-// introduces the entrants before the first batter steps in.
-const std::vector<int> kSwings = {419, 854, 1289, 1742, 2177};
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {
@@ -67,9 +62,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   const fs::path pads = state / "pads.txt";
   {
     std::ofstream p(pads);
-    p << "0 plug 0 digital\n";
-    for (int s : kSwings) p << s << " buttons 0 cross\n" << s + 3 << " buttons 0 none\n";
-    p << "run 2\n0 stop\n";
+    contestpads::Write(p);
   }
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() + "' ";
@@ -88,6 +81,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after 0.0 s of game time"), std::string::npos) << "the contest's time is counted\n" << out;
   // The front end was started with "warmboot": it restored the parked block (a cold start
   // reads the league files instead) and stopped at its first frame.
   EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;

@@ -248,6 +248,59 @@ RpClumpObj* OverlayModel(int n) {
       Fan(m, k, 0, -40, {{0, -40}, {18, -22}, {0, -4}, {-18, -22}}, 1, -0.02f);
       return Flat(m, {{40, 130, 50, 255}, {150, 100, 60, 255}});
     }
+    case 24: case 25: case 26: case 27: {
+      // The contest's standings rows at depth 55, from the row's anchor rightwards under its
+      // number, name, home runs and longest ball: the leader's plate has a gold face (24),
+      // the others a blue one (26), each on a darker back drawn at about two-thirds alpha.
+      const float k = 55.0f / 640.0f;
+      if (n == 25 || n == 27) {
+        Rect(m, k, 6, -28, 276, 10, 0, 0.02f);
+        return Flat(m, {n == 25 ? kGold : kPanelDark});
+      }
+      Rect(m, k, 10, -24, 272, 6, 0);
+      Rect(m, k, 10, 4, 272, 6, 1, -0.01f);
+      return Flat(m, {n == 24 ? kHighlight : kPanel, kGold});
+    }
+    case 29: case 30: {
+      // The contest's batter panel at depth 55 and scale 1.2, reaching in from the screen's
+      // right edge (turned half round on the left) behind the name, the number, the column
+      // header and the three value boxes; the back (30) is drawn dimmed.
+      const float k = 55.0f / 640.0f / 1.2f;
+      // The pieces do not overlap, so they look the same from either face.
+      if (n == 30) {
+        Rect(m, k, -172, -58, 0, -54, 0);
+        Rect(m, k, -172, 10, 0, 14, 0);
+        Rect(m, k, -172, -54, -168, 10, 0);
+        return Flat(m, {kPanelDark});
+      }
+      Rect(m, k, -168, -54, 0, 8, 0);
+      Rect(m, k, -168, 8, 0, 10, 1);
+      return Flat(m, {kPanel, kGold});
+    }
+    case 31: case 32: {  // a value box of the batter panel, depth 55 at scale 1.2, round its value
+      const float k = 55.0f / 640.0f / 1.2f;
+      if (n == 32) {
+        Rect(m, k, -20, -16, 20, 4, 0, 0.01f);
+        return Flat(m, {kGold});
+      }
+      Rect(m, k, -18, -14, 18, 2, 0);
+      return Flat(m, {kHighlight});
+    }
+    case 33: case 34: {  // the distance meter's bands at depth 31 and scale 0.69, over its title
+      const float k = 31.0f / 640.0f / 0.69f;
+      if (n == 33) Rect(m, k, -130, -8, 130, 8, 0, -0.01f);
+      else Rect(m, k, -136, -44, 136, 12, 0);
+      return Flat(m, {n == 33 ? kGold : kPanel});
+    }
+    case 35: case 36: {  // its plate under the distance, depth 30 at scale 0.69
+      const float k = 30.0f / 640.0f / 0.69f;
+      if (n == 35) Rect(m, k, -96, -90, 96, -52, 0, -0.01f);
+      else Rect(m, k, -102, -96, 102, -46, 0);
+      return Flat(m, {n == 35 ? kHighlight : kPanelDark});
+    }
+    case 37: case 38:
+      // The two leagues' logos: their all-star teams'.
+      return Logo(n == 37 ? 31 : 30);
     default: {
       // Models no panel of the match overlay shows: a small grey tile.
       Rect(m, 30.0f / 640.0f, -8, -8, 8, 8, 0);

@@ -1,7 +1,8 @@
-#include "longhit/contest_end_menu.h"
+#include "longhit/contest_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/event_man.h"
@@ -28,9 +29,9 @@ class EndMenu : public ::testing::Test {
   void TearDown() override { EventMan::Init(); }
   // Opens the menu and lets its items fade in; the menu takes input from then on.
   void Ready() {
-    menu.Build(-1);
-    for (int i = 0; i < ContestEndMenu::kOpenFrames; ++i) ASSERT_EQ(menu.Update(kConfirm, 0), 0);
-    ASSERT_EQ(menu.state, ContestEndMenu::kReady);
+    menu.Build(ContestMenu::kEnd, -1);
+    for (int i = 0; i < ContestMenu::kOpenFrames; ++i) ASSERT_EQ(menu.Update(kConfirm, 0), 0);
+    ASSERT_EQ(menu.state, ContestMenu::kReady);
   }
   // Frames until the menu reports closed, or -1 within `most`.
   int FramesToClose(int most = 30) {
@@ -38,7 +39,7 @@ class EndMenu : public ::testing::Test {
       if (menu.Update(kConfirm, 0)) return i;
     return -1;
   }
-  ContestEndMenu menu;
+  ContestMenu menu;
 };
 
 TEST_F(EndMenu, MovesWrapAroundTheFourItems) {
@@ -46,20 +47,20 @@ TEST_F(EndMenu, MovesWrapAroundTheFourItems) {
     std::vector<int> presses;
     int selected;
   } cases[] = {
-      {{kDown}, ContestEndMenu::kWinner},
-      {{kUp}, ContestEndMenu::kQuit},
-      {{kDown, kDown, kDown, kDown}, ContestEndMenu::kStandings},
-      {{kDown, kDown, kUp}, ContestEndMenu::kWinner},
+      {{kDown}, ContestMenu::kWinner},
+      {{kUp}, ContestMenu::kQuit},
+      {{kDown, kDown, kDown, kDown}, ContestMenu::kStandings},
+      {{kDown, kDown, kUp}, ContestMenu::kWinner},
       // Back and start do nothing here: the contest is over, there is no play to go back to.
-      {{kBack, kStart}, ContestEndMenu::kStandings},
+      {{kBack, kStart}, ContestMenu::kStandings},
   };
   for (const Case& c : cases) {
-    menu = ContestEndMenu{};
+    menu = ContestMenu{};
     Ready();
     g_sounds.clear();
     for (int p : c.presses) menu.Update(p, 0);
-    EXPECT_EQ(menu.selected, c.selected);
-    EXPECT_EQ(menu.state, ContestEndMenu::kReady);
+    EXPECT_EQ(menu.ChoiceGet(), c.selected);
+    EXPECT_EQ(menu.state, ContestMenu::kReady);
     int moves = 0;
     for (int p : c.presses) moves += (p & (kUp | kDown)) ? 1 : 0;
     EXPECT_EQ(g_sounds, std::vector<int>(moves, 1));
@@ -67,23 +68,23 @@ TEST_F(EndMenu, MovesWrapAroundTheFourItems) {
 }
 
 TEST_F(EndMenu, StandingsAndWinnerCloseAtOnceAndAreRemembered) {
-  for (int item : {ContestEndMenu::kStandings, ContestEndMenu::kWinner}) {
-    menu = ContestEndMenu{};
+  for (int item : {ContestMenu::kStandings, ContestMenu::kWinner}) {
+    menu = ContestMenu{};
     g_sounds.clear();
     Ready();
-    if (item == ContestEndMenu::kWinner) menu.Update(kDown, 0);
+    if (item == ContestMenu::kWinner) menu.Update(kDown, 0);
     menu.Update(kConfirm, 0);
-    EXPECT_EQ(menu.state, ContestEndMenu::kAnimating);
+    EXPECT_EQ(menu.state, ContestMenu::kAnimating);
     // Presses while the items fade out move nothing.
     menu.Update(kDown, 0);
-    EXPECT_EQ(FramesToClose(), ContestEndMenu::kCloseFrames - 1);
-    EXPECT_EQ(menu.selected, item);
+    EXPECT_EQ(FramesToClose(), ContestMenu::kCloseFrames - 1);
+    EXPECT_EQ(menu.ChoiceGet(), item);
     EXPECT_EQ(menu.Update(0, 0), 1) << "a closed menu keeps saying so";
     EXPECT_EQ(g_sounds.front(), 17);
     EXPECT_EQ(g_sounds.back(), 8);
     // Back from the board or the winner screen, the menu opens on the same item.
-    menu.Build(-1);
-    EXPECT_EQ(menu.selected, item);
+    menu.Build(ContestMenu::kEnd, -1);
+    EXPECT_EQ(menu.ChoiceGet(), item);
     EXPECT_EQ(menu.Update(0, 0), 0);
   }
 }
@@ -92,40 +93,41 @@ TEST_F(EndMenu, RestartAndQuitAskFirst) {
   struct Case {
     int downs;
     int box;
-  } cases[] = {{2, ContestEndMenu::kConfirmRestart}, {3, ContestEndMenu::kConfirmQuit}};
+  } cases[] = {{2, ContestMenu::kConfirmRestart}, {3, ContestMenu::kConfirmQuit}};
   for (const Case& c : cases) {
-    menu = ContestEndMenu{};
+    menu = ContestMenu{};
     Ready();
     for (int i = 0; i < c.downs; ++i) menu.Update(kDown, 0);
     menu.Update(kConfirm, 0);
-    ASSERT_EQ(menu.state, ContestEndMenu::kConfirming);
+    ASSERT_EQ(menu.state, ContestMenu::kConfirming);
     EXPECT_EQ(menu.confirm, c.box);
+    EXPECT_EQ(std::exchange(menu.asked, 0), c.box) << "the box to open, once";
     // While the box is up the menu's own buttons do nothing, and no answer is no answer.
     for (int i = 0; i < 20; ++i) EXPECT_EQ(menu.Update(kUp | kConfirm, 0), 0);
-    EXPECT_EQ(menu.state, ContestEndMenu::kConfirming);
+    EXPECT_EQ(menu.state, ContestMenu::kConfirming);
     EXPECT_EQ(menu.selected, c.downs);
     // Answered with back: the menu is back, nothing chosen.
     menu.Update(0, kBack);
-    EXPECT_EQ(menu.state, ContestEndMenu::kReady);
+    EXPECT_EQ(menu.state, ContestMenu::kReady);
     EXPECT_EQ(menu.confirm, 0);
     // Asked again and answered with confirm: the menu closes on the item.
     menu.Update(kConfirm, 0);
     menu.Update(0, kConfirm);
-    EXPECT_EQ(menu.state, ContestEndMenu::kAnimating);
-    EXPECT_EQ(FramesToClose(), ContestEndMenu::kCloseFrames);
+    EXPECT_EQ(menu.state, ContestMenu::kAnimating);
+    EXPECT_EQ(FramesToClose(), ContestMenu::kCloseFrames);
     EXPECT_EQ(menu.selected, c.downs);
   }
 }
 
 TEST_F(EndMenu, IgnoresInputUntilItsItemsHaveFadedIn) {
-  menu.Build(-1);
+  menu.Build(ContestMenu::kEnd, -1);
   EXPECT_EQ(g_sounds, std::vector<int>{17});
-  for (int i = 0; i < ContestEndMenu::kOpenFrames - 1; ++i) menu.Update(kDown | kConfirm, 0);
-  EXPECT_EQ(menu.selected, ContestEndMenu::kStandings);
+  for (int i = 0; i < ContestMenu::kOpenFrames - 1; ++i) menu.Update(kDown | kConfirm, 0);
+  EXPECT_EQ(menu.ChoiceGet(), ContestMenu::kStandings);
   menu.Update(0, 0);
-  EXPECT_EQ(menu.state, ContestEndMenu::kReady);
+  EXPECT_EQ(menu.state, ContestMenu::kReady);
   menu.Update(kDown, 0);
-  EXPECT_EQ(menu.selected, ContestEndMenu::kWinner);
+  EXPECT_EQ(menu.ChoiceGet(), ContestMenu::kWinner);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// One whole home-run contest, headless and as fast as the host allows: LONGHIT is run on
+// the sample disc (KORVO_DISC, else bin/disc.iso of this build) with two entrants parked
+// (mkleague --park --contest 2 --outs 2, KORVO_SEED 7) and the controller script that plays
+// it to its end and quits. Reports the contest's time, the wall time and their ratio, to
+// set beside whole_game_bench's for the match, and the most the contest held of main
+// memory's heap.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "longhit/contest_pad_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_ContestFrames(benchmark::State& state) {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  const fs::path build = n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
+  const char* discEnv = std::getenv("KORVO_DISC");
+  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  if (!fs::exists(disc)) {
+    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
+    return;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("contest_frame_bench_" + std::to_string(::getpid()));
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      std::ofstream p(dir / "pads.txt");
+      contestpads::Write(p);
+    }
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + dir.string() +
+                            "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + (dir / "pads.txt").string() +
+                            "' ";
+    const std::string cmd = "cd '" + (build / "bin").string() + "' && " + env +
+                            "./mkleague --park --contest 2 --outs 2 >/dev/null && " + env + "./LONGHIT 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    double played = -1.0;
+    long heap = -1;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      char line[1024];
+      while (std::fgets(line, sizeof line, p) != nullptr) {
+        std::sscanf(line, "Leaving for %*s after %lf s of game time", &played);
+        long used = 0, reserved = 0;
+        if (std::sscanf(line, "Heap Used : %ld Heap Reserved : %ld", &used, &reserved) == 2) heap = reserved;
+      }
+      ::pclose(p);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fs::remove_all(dir);
+    if (played <= 0.0) {
+      state.SkipWithError("the contest did not play to its end");
+      return;
+    }
+    state.counters["contest_s"] = played;
+    state.counters["wall_s"] = wall;
+    state.counters["ratio"] = played / wall;
+    std::printf("contest time %.1f s, wall time %.2f s, %.0f times real time, peak heap %ld bytes\n", played, wall,
+                played / wall, heap);
+  }
+}
+BENCHMARK(BM_ContestFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "longhit/contest_menu.h"
+
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/osd_graphics.h"
+#include "osd/osd_widgets.h"
+
+using osdw::Sound;
+
+namespace {
+
+constexpr int kUp = 0x1000;
+constexpr int kDown = 0x4000;
+constexpr int kConfirm = 0x0040;
+constexpr int kBack = 0x0010;
+constexpr int kStart = 0x0800;
+
+constexpr int kSoundMove = 1;
+constexpr int kSoundClose = 8;
+constexpr int kSoundOpen = 17;
+constexpr int kLegendPause = 29, kLegendEnd = 125;
+
+struct Item {
+  const char* label;
+  int choice;
+};
+const Item kPauseItems[] = {{"Resume Game", ContestMenu::kResume}, {"Standings", ContestMenu::kStandings},
+                            {"Batting View", ContestMenu::kBattingView}, {"Options", ContestMenu::kOptions},
+                            {"Restart", ContestMenu::kRestart},        {"Quit", ContestMenu::kQuit}};
+const Item kEndItems[] = {{"Standings", ContestMenu::kStandings},
+                          {"Winner", ContestMenu::kWinner},
+                          {"Restart", ContestMenu::kRestart},
+                          {"Quit", ContestMenu::kQuit}};
+
+const Item* Items(int kind) { return kind == ContestMenu::kPause ? kPauseItems : kEndItems; }
+
+}  // namespace
+
+int ContestMenu::ItemCount() const {
+  return kind == kPause ? int(sizeof kPauseItems / sizeof *kPauseItems) : int(sizeof kEndItems / sizeof *kEndItems);
+}
+
+int ContestMenu::ChoiceGet() const { return Items(kind)[selected].choice; }
+
+void ContestMenu::Build(int kindArg, int forPad) {
+  kind = kindArg == kPause ? kPause : kEnd;
+  pad = forPad;
+  confirm = 0;
+  const int count = ItemCount();
+  if (selected < 0 || selected >= count) selected = 0;
+  OSDGraphics::HeaderShow(380);
+  OSDGraphics::HeaderTitleShow("Home Run Derby");
+  for (int i = 0; i < count; ++i) {
+    const float y = 280.0f - 40.0f * float(i);
+    if (g_feBoxMan != nullptr) {
+      small[i] = g_feBoxMan->Create(300, 32, 0, 1, 0, 30);
+      large[i] = g_feBoxMan->Create(316, 40, 0, 1, 0, 30);
+      g_feBoxMan->HideSet(large[i], 1);
+      g_feBoxMan->GrowStart(small[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y);
+      g_feBoxMan->GrowStart(large[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y - 4);
+    }
+    const char* label = Items(kind)[i].label;
+    plain[i] = osdw::Text(label, 252, y + 6, 2, 1, 0, 25);
+    lit[i] = osdw::Text(label, 252, y, 2, 2, 4, 25);
+    if (g_feFontEngine != nullptr) g_feFontEngine->StringHideSet(lit[i], 1);
+    osdw::TextFadeIn(plain[i], 8, 8);
+    osdw::TextFadeIn(lit[i], 8, 8);
+  }
+  shown = 1;
+  Highlight(selected, -1);
+  if (g_feButtonBar != nullptr) {
+    if (kind == kEnd) g_feButtonBar->Init(1);
+    g_feButtonBar->LegendSet(kind == kPause ? kLegendPause : kLegendEnd);
+  }
+  state = kAnimating;
+  frames = kOpenFrames;
+  closedState = kReady;
+  Sound(kSoundOpen);
+}
+
+void ContestMenu::Highlight(int now, int old) {
+  auto show = [this](int item, int on) {
+    if (item < 0 || item >= ItemCount()) return;
+    if (g_feBoxMan != nullptr) {
+      g_feBoxMan->HideSet(large[item], on ? 0 : 1);
+      g_feBoxMan->HideSet(small[item], on ? 1 : 0);
+    }
+    if (g_feFontEngine != nullptr) {
+      g_feFontEngine->StringHideSet(lit[item], on ? 0 : 1);
+      g_feFontEngine->StringHideSet(plain[item], on ? 1 : 0);
+    }
+  };
+  if (!shown) return;
+  if (old >= 0) show(old, 0);
+  show(now, 1);
+}
+
+void ContestMenu::Close() {
+  if (shown) {
+    OSDGraphics::HeaderHide();
+    OSDGraphics::HeaderTitleHide();
+    for (int i = 0; i < kItemsMost; ++i) {
+      osdw::BoxFadeOut(small[i], kCloseFrames);
+      osdw::BoxFadeOut(large[i], kCloseFrames);
+      osdw::TextFadeOut(plain[i], kCloseFrames);
+      osdw::TextFadeOut(lit[i], kCloseFrames);
+    }
+    shown = 0;
+  }
+  state = kAnimating;
+  frames = kCloseFrames;
+  closedState = kClosed;
+  Sound(kSoundClose);
+}
+
+int ContestMenu::Update(int pressed, int answer) {
+  switch (state) {
+    case kAnimating:
+      if (--frames <= 0) state = closedState;
+      return state == kClosed ? 1 : 0;
+    case kReady:
+      if (kind == kPause && (pressed & (kBack | kStart))) {
+        // Back or Start leave the pause menu as Resume Game does.
+        Highlight(0, selected);
+        selected = 0;
+        Close();
+      } else if (pressed & (kUp | kDown)) {
+        const int old = selected;
+        selected = FeWrapIndex(selected, (pressed & kUp) ? -1 : 1, ItemCount(), 0);
+        Highlight(selected, old);
+        Sound(kSoundMove);
+      } else if (pressed & kConfirm) {
+        const int choice = ChoiceGet();
+        if (choice == kRestart || choice == kQuit) {
+          // Both end the contest as it stands, so the player is asked first.
+          confirm = asked = choice == kQuit ? kConfirmQuit : kConfirmRestart;
+          state = kConfirming;
+        } else {
+          Close();
+        }
+      }
+      return 0;
+    case kConfirming:
+      if (answer == kBack) {
+        confirm = 0;
+        state = kReady;
+      } else if (answer == kConfirm) {
+        confirm = 0;
+        Close();
+      }
+      return 0;
+    case kClosed:
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,154 @@
+#include "longhit/contest_options.h"
+
+#include <cstdio>
+
+#include "core/event_man.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
+
+namespace {
+
+constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kBack = 0x10, kConfirm = 0x40;
+constexpr int kEventVolume = 5;
+constexpr int kSoundChange = 3, kSoundRefused = 10, kSoundClose = 8;
+constexpr int kFirstVolume = 2;
+
+struct Row {
+  const char* label;
+  int byte;
+};
+const Row kOptionRows[ContestOptions::kRows] = {{"DISTANCE METER", 15}, {"VIBRATION", 42},        {"CROWD VOLUME", 30},
+                                          {"SOUND EFFECTS VOLUME", 31}, {"ANNOUNCER VOLUME", 32}, {"MUSIC VOLUME", 36}};
+constexpr int kVibrationToo = 43;  // both controllers vibrate or neither
+
+OSDHRDOptionscroll s_scroll;
+ContestOptions* s_shown = nullptr;
+
+}  // namespace
+
+ContestOptions* ContestOptionsShown() { return s_shown; }
+
+void OSDHRDOptionscroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  const ContestOptions* o = s_shown;
+  if (o != nullptr && row >= kFirstVolume && row < ContestOptions::kRows && g_feSliderMan != nullptr)
+    g_feSliderMan->HideSet(o->sliders[row - kFirstVolume], selected ? 0 : 1);
+  char value[16];
+  ContestOptions::ValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
+  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : 0,
+                row >= 0 && row < ContestOptions::kRows ? kOptionRows[row].label : "", 530, value);
+}
+
+void ContestOptions::ValueFormat(int r, const uint8_t* settings, char* out, int size) {
+  if (r < 0 || r >= kRows || settings == nullptr) {
+    std::snprintf(out, size_t(size), "BAD");
+  } else if (r < kFirstVolume) {
+    std::snprintf(out, size_t(size), "%s", settings[kOptionRows[r].byte] ? "On" : "Off");
+  } else {
+    std::snprintf(out, size_t(size), " ");
+  }
+}
+
+void ContestOptions::Open(int padArg, uint8_t* settingsArg) {
+  pad = padArg;
+  settings = settingsArg;
+  row = 0;
+  closing = 0;
+  open = 1;
+  s_shown = this;
+  if (g_feRodMan != nullptr) {
+    rod = g_feRodMan->Create("", 0, 330, 2, 80);
+    g_feRodMan->FadeStart(rod, 0, 255, 8, 0, nullptr, 0, 0);
+    g_feRodMan->PanelSet(rod, 0, 1, 8, 8, nullptr, 0, 35.0f, 180, 320, 0, 0);
+    g_feRodMan->PanelSet(rod, 1, 1, 8, 8, nullptr, 0, 145.0f, 60, 550, 1, 1);
+  }
+  title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
+  osdw::TextFadeIn(title, 8, 16);
+  // The sliders first: the list's rows show or hide them as they are formatted.
+  for (int k = 0; k < 4; ++k) {
+    const float at[2] = {490, 250.0f - 20.0f * float(k)};
+    sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, settings[kOptionRows[kFirstVolume + k].byte], 0, 110, 40) : -1;
+    if (g_feSliderMan != nullptr) {
+      g_feSliderMan->AlphaSet(sliders[k], 0, 0, 0, 0);
+      g_feSliderMan->FadeStart(sliders[k], 0, 255, 8, 16, nullptr, 0, 0);
+    }
+  }
+  if (g_feListMan != nullptr) {
+    list = g_feListMan->Create(kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
+    g_feListMan->FadeStart(list, 0, 255, 1, 8, 16, nullptr, 0, 0);
+    g_feListMan->HighlightSet(list, 1);
+  }
+  if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);
+}
+
+void ContestOptions::Toggle(int direction) {
+  if (settings == nullptr || row < 0 || row >= kRows) return;
+  const int byte = kOptionRows[row].byte;
+  const int old = settings[byte];
+  if (row < kFirstVolume) {
+    settings[byte] = old == 0 ? 1 : 0;
+    if (byte == kOptionRows[1].byte) settings[kVibrationToo] = settings[byte];
+    if (g_feListMan != nullptr) g_feListMan->RowCountSet(list, kRows, 0);
+    osdw::Sound(kSoundChange);
+    return;
+  }
+  int v = old;
+  if (direction < 0 ? old > 0 : old < 100) {
+    v = old + (direction < 0 ? -1 : 1);
+    osdw::Sound(kSoundChange);
+  } else {
+    osdw::Sound(kSoundRefused);
+  }
+  settings[byte] = uint8_t(v);
+  if (g_feSliderMan != nullptr) g_feSliderMan->ValueSet(sliders[row - kFirstVolume], v);
+  const int32_t words[2] = {byte, 0};
+  EventMan::Post(kEventVolume, words, 0, sizeof words);
+  if (g_feListMan != nullptr) g_feListMan->RowCountSet(list, kRows, 0);
+}
+
+int ContestOptions::Update(int pressed) {
+  if (closing > 0) {
+    if (--closing == 0) {
+      open = 0;
+      if (s_shown == this) s_shown = nullptr;
+      return 1;
+    }
+    return 0;
+  }
+  if (!open) return 1;
+  if (pressed & (kUp | kDown)) {
+    const FeList* l = g_feListMan != nullptr ? g_feListMan->Get(list) : nullptr;
+    if (l != nullptr) {
+      g_feListMan->SelectMove(list, (pressed & kUp) ? 0 : 1);
+      row = l->selected;
+    } else {
+      const int to = row + ((pressed & kUp) ? -1 : 1);
+      if (to >= 0 && to < kRows) row = to;
+    }
+  }
+  if (pressed & kLeft) Toggle(-1);
+  if (pressed & kRight) Toggle(1);
+  if (pressed & (kBack | kConfirm)) {
+    Close();
+    osdw::Sound(kSoundClose);
+  }
+  return 0;
+}
+
+void ContestOptions::Close() {
+  if (g_feRodMan != nullptr && rod >= 0) {
+    g_feRodMan->FadeStart(rod, 255, 0, 8, 16, nullptr, 0, 1);
+    g_feRodMan->PanelClose(rod, 0, 8, 8, nullptr, 0);
+    g_feRodMan->PanelClose(rod, 1, 8, 8, nullptr, 0);
+  }
+  rod = -1;
+  osdw::TextFadeOut(title, 8);
+  osdw::ListFadeOut(list, 8);
+  for (int& s : sliders) {
+    if (g_feSliderMan != nullptr && s >= 0) g_feSliderMan->FadeStart(s, 255, 0, 8, 0, nullptr, 0, 1);
+    s = -1;
+  }
+  closing = kCloseFrames;
+}
