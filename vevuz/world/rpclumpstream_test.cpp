@@ -1,6 +1,8 @@
 // Clump, atomic, geometry, material and light chunks read from files of our own.
 #include <cmath>
 
+#include "vevuz/src/baraster.h"
+#include "vevuz/src/batextur.h"
 #include "vevuz/world/rpworld_testkit.h"
 
 namespace {
@@ -147,6 +149,15 @@ TEST_F(WorldTest, BadIndexesAndLengthsFailTheRead) {
 }
 
 TEST_F(WorldTest, EveryModelReadsBackWhatWasWrittenByteForByte) {
+  // The bat names its wood picture: the reader finds it in the current dictionary, as a
+  // game finds it in the bat's own, or it would read the bat back untextured.
+  TextureDictionary* dictionary = RwTextureDictionaryMake();
+  ASSERT_NE(dictionary, nullptr);
+  Texture* wood = RwTextureMake(RwRasterMake(4, 4, 32, 4));
+  ASSERT_NE(wood, nullptr);
+  RwTextureNameAssign(wood, models::kBatTexture);
+  RwTextureDictionaryInsert(dictionary, wood);
+  RwTextureDictionaryCurrentSet(dictionary);
   RpClumpObj* (*makers[])() = {models::BallClump, models::BatClump, models::FigureClump};
   for (auto make : makers) {
     std::vector<uint8_t> first = Bytes(make());
@@ -156,6 +167,8 @@ TEST_F(WorldTest, EveryModelReadsBackWhatWasWrittenByteForByte) {
     std::vector<uint8_t> second = Bytes(clump);
     EXPECT_EQ(second, first);
   }
+  RwTextureDictionaryCurrentSet(nullptr);
+  RwTextureDictionaryFree(dictionary);
   // The figure: four limbs share one geometry, the light hangs on the head's frame.
   RpClumpObj* figure = worldtest::ClumpRead(clumpfile::ClumpBytes(models::FigureClump()));
   ASSERT_NE(figure, nullptr);
