@@ -13,6 +13,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/osd_bullpen.h"
+#include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
 #include "motion/player_motion.h"
 #include "core/pad.h"
@@ -421,7 +422,7 @@ int BullpenStep(Side& s, int frame, int side) {
         case kIdle: {
             CBPlayer& slot0 = t.slots[0];
             if (!t.fielding || slot0.role != ROLE_PITCHER || g_director.state != 7 || t.holderSlot != 0 ||
-                g_playBall.scorer.gameOver || menu.state != 3 || s.pressCount || frame < s.penNext)
+                g_playBall.scorer.gameOver || menu.state != 3 || OSDGraphics::pauseWord || s.pressCount || frame < s.penNext)
                 return 0;
             const float stamina = slot0.pitcher.StaminaGet();
             const int pitcher = slot0.playerId;
@@ -494,8 +495,9 @@ int BullpenStep(Side& s, int frame, int side) {
             }
             return 1;
         case kLeaving:
-            // Back through the pause menu (it opens again after the bullpen) to the game.
-            if (menu.state == 3 && pen.state == 5 && !asking) {
+            // Back through the pause menu (it opens again after the bullpen) to the game: he
+            // goes back (Triangle) until nothing pauses the game any more.
+            if (menu.state == 3 && pen.state == 5 && !asking && !OSDGraphics::pauseWord) {
                 if (s.penQuiet < 0) s.penQuiet = frame;
                 if (frame - s.penQuiet > second) {
                     s.pen = kIdle;
@@ -505,7 +507,8 @@ int BullpenStep(Side& s, int frame, int side) {
                 return 1;
             }
             s.penQuiet = -1;
-            if (asking || pen.state == 1 || menu.state == 1) press(kTriangle);
+            if (asking || pen.state == 1 || menu.state == 1 || (OSDGraphics::pauseWord && menu.state == 3 && pen.state == 5))
+                press(kTriangle);
             return 1;
         default:
             s.pen = kIdle;
