@@ -12,6 +12,7 @@
 #include "scene/camera.h"
 #include "scene/texture_kit.h"
 #include "scene/world.h"
+#include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bacamera.h"
@@ -164,7 +165,12 @@ void BigScreen::Render(EngineCamera* camera) {
     mode = 0;
     if (grandstand && grandstand->GetTexture()) Show(grandstand->GetTexture());
   }
-  if (mode == 0 && grandstand && grandstand->GetEngineCamera()) {
+  const FeMug* shown = World::selectingStadium ? nullptr : Mug();
+  const Raster* shownMug = shown && shown->state == 3 ? shown->raster : nullptr;
+  const bool still = frontEnd && stillDrawn && stillMug == shownMug && StillRaster() != nullptr;
+  if (mode == 0 && grandstand && grandstand->GetEngineCamera() && !still) {
+    stillDrawn = frontEnd;
+    stillMug = shownMug;
     if (camera) RwCameraDrawEnd(camera);
     grandstand->PassBegin();
     if (RwCameraDrawBegin(grandstand->GetEngineCamera())) {
@@ -196,5 +202,11 @@ void BigScreen::Render(EngineCamera* camera) {
     }
   }
   model->Render(camera);
-  if (grandstand) grandstand->PassEnd();
+  if (grandstand && !frontEnd) grandstand->PassEnd();
+}
+
+Raster* BigScreen::StillRaster() const {
+  if (!frontEnd || !grandstand || !grandstand->frameBuffer) return nullptr;
+  const Kv2RasterExt* e = RwKv2RasterExtGet(grandstand->frameBuffer);
+  return e != nullptr && e->pinned ? grandstand->frameBuffer : nullptr;
 }

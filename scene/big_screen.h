@@ -48,6 +48,14 @@ class BigScreen {
   int faceCount = 0;
   float liveBox[4] = {0, 0, 1, 1};  // the frame in the live texture: u0, v0, u1, v1
   int faceLive = 0;                 // the face is mapped onto the frame
+  // The front end's composed picture stands still: the mug raster it was last drawn with
+  // (null none) and whether one was drawn. Its raster then keeps its place in video memory
+  // (StillRaster), and it is drawn again only when what it shows changes or the raster lost
+  // that place: a pass empties the texture cache, and would send every texture again.
+  const Raster* stillMug = nullptr;
+  int stillDrawn = 0;
+  // The grandstand raster the front end keeps in video memory between frames, else null.
+  Raster* StillRaster() const;
 
   // The camera the picture is composed in (made by the stadium's load).
   static TextureCamera* grandstand;

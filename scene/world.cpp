@@ -915,7 +915,9 @@ void World::Render(void* engineCamera) {
   // 15. The pinned rasters are released, but the raster this render draws into (a texture
   // camera's: the picture-in-picture camera reads its backdrop back from video memory once
   // the park is drawn) stays where it is.
-  RwKv2TexCacheUnpinAllBut(camera != nullptr ? camera->frameBuffer : nullptr, nullptr);
+  // The front end's still big-screen picture keeps its place too.
+  RwKv2TexCacheUnpinAllBut(camera != nullptr ? camera->frameBuffer : nullptr,
+                           s_bigScreen != nullptr ? s_bigScreen->StillRaster() : nullptr);
   CullSet(1);
   // 16. - 18.
   if (s_bigScreen && s_drawMegavue) {

@@ -33,6 +33,7 @@
 #include "platform/host_start.h"
 #include "scene/bat_object.h"
 #include "scene/model_layer.h"
+#include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/batextur.h"
 #include "core/test_disc.h"
 // GCC 12 at -O2 takes a string concatenation in the disc helper for an overlapping copy.
@@ -241,6 +242,15 @@ void PlayerModelAndBalloonAreDrawn() {
   g_feHintPopup->TextSet("");
 }
 
+// Once the menu's textures are in video memory a drawn frame sends none again: the big
+// screen's still picture keeps its place instead of emptying the texture cache each frame.
+void DrawnFramesSendNoTextures() {
+  Drawn(4);
+  const uint32_t before = RwKv2TexCacheStateGet()->uploads;
+  Drawn(10);
+  EXPECT_EQ(RwKv2TexCacheStateGet()->uploads, before);
+}
+
 // A message box slid in stands in the middle of the screen: the columns it darkens run as
 // far left of the centre as right of it.
 void AMessageBoxStandsInTheMiddle() {
@@ -291,6 +301,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   ASSERT_EQ(Frontend::ProgressCount(), int(std::size(steps)));
   for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
 
+  DrawnFramesSendNoTextures();
   PlayerModelAndBalloonAreDrawn();
   AMessageBoxStandsInTheMiddle();
 
