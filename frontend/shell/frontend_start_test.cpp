@@ -160,9 +160,10 @@ void PlayerModelAndBalloonAreDrawn() {
   ASSERT_NE(g_feModelView, nullptr);
   ASSERT_TRUE(g_feModelView->PlayersBuilt()) << "the sample disc has the front end's animations and models";
   Drawn(4);
-  // The first created player, 6 ft 2 and 200 lb (this start's league block is empty).
+  // The first created player, 6 ft 2 and 200 lb (this start's league block is empty): his
+  // record's weight less 100 (bytes 38-39) and height (byte 40).
   auto* created = reinterpret_cast<uint8_t*>(LowMem_Player(FeModelView::kFirstCreated));
-  created[34] = 100, created[35] = 0, created[36] = 74;
+  created[38] = 100, created[39] = 0, created[40] = 74;
   g_feModelView->PlayerSet(0, LowMem_Player(FeModelView::kFirstCreated), 1);
   // Fifteen feet in front of the camera, his feet below the middle of the screen.
   const float at[3] = {0, -4.5f, 15};
