@@ -461,7 +461,13 @@ void Game_Init(int argc, char** argv) {
   RwResourceArenaSizeSet(3670016);
   World::MakePipBackdrops();
   World::CreateSnapShotCrowd(0);
+  // The stadium's movie takes its vertical blanks in every run (the computer's picks mix in
+  // the timer's count since power-on, so a shorter start-up would be another game), but in
+  // a window or a real-time run it passes unpaced and unseen behind the loading picture:
+  // the game's first frame comes seconds after start rather than after the movie's 12.
+  plat::PacingHold();
   g_director.UpdateIntroMovie();
+  plat::PacingRelease();
   RwResourceArenaSizeSet(2621440);
   // 34.
   if (EngineCamera* camera = g_mainCamera.GetEngineCamera(); camera && RwCameraDrawBegin(camera)) {
