@@ -14,6 +14,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/osd_graphics.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -94,6 +95,32 @@ TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
 }
 
 }  // namespace
+
+// The question box is drawn before the menu's boxes, nearer than they are: under the
+// overlay's widget states the nearer box stays whole, with no rim of the farther one drawn
+// after it running across its body.
+TEST_F(OverlayPixels, ANearerBoxDrawnFirstStaysOverAFartherOneDrawnAfterIt) {
+  FeBoxMan boxes;
+  const int nearer = boxes.Create(200, 100, 1, 1, 2, 18);
+  const int farther = boxes.Create(300, 40, 1, 1, 2, 30);
+  boxes.CornerSet(nearer, 100, 100);
+  boxes.CornerSet(farther, 50, 130);
+  Draw([&] {
+    OSDGraphics::WidgetStatesLoad();
+    ScreenMapping();
+    boxes.Render();
+  });
+  Png("/tmp/korvo_overlay_boxes.png");
+  // The farther box's rims cross the nearer box's body at y 130 and 170 (overlay rows up).
+  int lit = 0, rim = 0;
+  for (int y = 448 - 190; y < 448 - 110; ++y)
+    for (int x = 110; x < 290; ++x) lit += (Pixel(x, y) & 0xF0F0F0) != 0;
+  for (int y = 448 - 175; y < 448 - 125; ++y) rim += (Pixel(60, y) & 0xF0F0F0) != 0;
+  EXPECT_GT(rim, 0);  // the rims are drawn where nothing is nearer
+  EXPECT_EQ(lit, 0);
+  boxes.Release(nearer);
+  boxes.Release(farther);
+}
 
 // Every button picture of a legend shows its sign on the dark badge: without it a legend
 // reads as a row of dots and nobody can tell which key answers.

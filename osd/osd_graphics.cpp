@@ -705,6 +705,11 @@ static void ManagersDraw() {
   if (g_feMugMan != nullptr) g_feMugMan->Draw();
 }
 
+void OSDGraphics::WidgetStatesLoad() {
+  FeRender::LoadStates(nullptr);
+  FeRender::DepthStates(true);
+}
+
 void OSDGraphics::Render() {
   if (!available || camera == nullptr) return;
   if (!OverlayShows()) {
@@ -726,7 +731,7 @@ void OSDGraphics::Render() {
   if (g_fePalette != nullptr) g_fePalette->Update();
   Rt2dViewRectSet(0, 0, 640, 448);
   PipRender(camera);
-  FeRender::LoadStates(nullptr);
+  WidgetStatesLoad();
   ManagersDraw();
   Rt2dTransformPop();
   FeSystem::FadeDraw();

@@ -120,7 +120,7 @@ class OverlayScreens : public OverlayToolkit {
   void Frame(bool draw = false) {
     OSDGraphics::Update(phase_, 1.0f / 60.0f);
     auto managers = [&] {
-      FeRender::LoadStates(nullptr);
+      OSDGraphics::WidgetStatesLoad();
       ScreenMapping();
       palette_.Update();
       bars_.Draw();
