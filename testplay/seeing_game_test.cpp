@@ -110,7 +110,9 @@ TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
     EXPECT_NE(r.out.find("Leaving for cdrom0:\\KZQP_431.56;1 after"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(r.out.find("cannot go on"), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
-    if (c.relieved) EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
+    if (c.relieved) {
+      EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
+    }
     std::string line;
     const size_t at = r.totals.find("away-home");
     if (at != std::string::npos) line = r.totals.substr(at, r.totals.find('\n', at) - at);

@@ -234,7 +234,7 @@ void DerbyScreen::LineupBuild() {
   texts[1] = TextIn("HR DERBY LINEUP", 480, 358, 1, 1, 2, 0);
   const float line = static_cast<float>(FeFontEngine::FontHeightGet(1) + 2);
   for (int r = 0; r < 10; ++r) {
-    char n[8];
+    char n[16];
     std::snprintf(n, sizeof n, "%d.", r + 1);
     places[r] = TextIn(n, 390, 335 - line * static_cast<float>(r), 2, 1, 0, 0);
   }
