@@ -216,10 +216,7 @@ int OptionsScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       const uint32_t up = FePressed(-1, kFeUp), down = FePressed(-1, kFeDown);

@@ -599,10 +599,7 @@ int CreateScreen::Update() {
       state = FirstPage();
       return 0;
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: KindPageBuild(); return 0;
     case 3:

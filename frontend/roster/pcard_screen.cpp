@@ -158,10 +158,7 @@ int PcardScreen::Update() {
         faceDue = 0;
         card->FaceShow(CurrentPlayer(), club, item);
       }
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 3:
       MenuInput();

@@ -241,10 +241,7 @@ int AwardScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2:
       if (FePressed(-1, kLeft | kRight)) {

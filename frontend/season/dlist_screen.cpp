@@ -144,10 +144,7 @@ int DListScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       const int n = count[league == 1 ? 1 : 0];

@@ -109,10 +109,7 @@ int HallOfFameScreen::Update() {
       state = 1;
       return 0;
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       FeCardRenderer* card = FeCardRenderer_Instance();

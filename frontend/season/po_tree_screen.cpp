@@ -771,10 +771,7 @@ int PoTreeScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2:
       MessageWait();

@@ -554,10 +554,7 @@ int PostGameScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2:
       LineScorePageBuild();

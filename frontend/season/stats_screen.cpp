@@ -350,10 +350,7 @@ int StatsScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2:
       if (FePressed(-1, kLeft | kRight)) {

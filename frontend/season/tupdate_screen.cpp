@@ -154,10 +154,7 @@ int TUpdateScreen::Update() {
       return 0;
     }
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       FeListMan* lists = g_feListMan;

@@ -45,6 +45,15 @@ class FeBaseScreen : public FunctionHelper {
   // Writes the text the hint balloon shows for this screen (at most 63 characters).
   virtual void GetTitle(char* out) { out[0] = '\0'; }
 
+  // One frame of the pause a screen puts between its steps: counter frames and one more,
+  // then the screen goes on to nextState.
+  void WaitStep(int32_t& counter, int32_t nextState) {
+    if (--counter < 0) {
+      counter = 0;
+      state = nextState;
+    }
+  }
+
   int32_t spare = 0;  // the base leaves it alone
   int32_t state = 0;  // 0 while being entered, and again once the screen has exited
   int32_t cursor = 0;

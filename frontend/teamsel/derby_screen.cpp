@@ -290,10 +290,7 @@ int DerbyScreen::Update() {
       LineupBuild();
       return 0;
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 4: {
       if (FePressed(-1, kFeUp | kFeDown)) {

@@ -261,10 +261,7 @@ int Player2SelTeamScreen::Update() {
       state = 4;
       return 0;
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       Shuffle sh{shuffle};

@@ -163,10 +163,7 @@ int StadselScreen::Update() {
       Enter();
       return 0;
     case 1:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 2: {
       if (FePressed(-1, kLeft | kRight)) {

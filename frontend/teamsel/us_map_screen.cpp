@@ -155,10 +155,7 @@ int USMapScreen::Update() {
       Enter();
       return 0;
     case 3:
-      if (--counter < 0) {
-        counter = 0;
-        state = nextState;
-      }
+      WaitStep(counter, nextState);
       return 0;
     case 1:
       if (FePressed(-1, kFeUp | kFeDown)) {
