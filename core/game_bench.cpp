@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bench_disc.h"
 #include "core/file.h"
 #include "core/test_disc.h"
 #include "platform/disc.h"
@@ -32,21 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildDir() {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
-}
-
-// The disc the benchmarks play: KORVO_DISC, or this build's sample disc. Empty, with the
-// benchmark skipped, when there is none.
-std::string SampleDisc(const fs::path& build, benchmark::State& state) {
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
-  if (fs::exists(disc)) return disc;
-  state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-  return {};
-}
+using benchdisc::BuildDir;
+using benchdisc::SampleDisc;
 
 // Wall seconds of MAINPLAY playing `frames` frames of the parked game (seed 1); negative
 // when it did not stop cleanly at the frame limit.

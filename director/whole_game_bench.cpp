@@ -1,3 +1,4 @@
+
 // One whole ball game, headless and as fast as the host allows: MAINPLAY is run on the
 // sample disc (KORVO_DISC, else bin/disc.iso of this build, made by play.sh or
 // tools/make_sample_disc.sh) with the made-up exhibition parked, until it leaves for the
@@ -15,15 +16,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/bench_disc.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildDir() {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
-}
+using benchdisc::BuildDir;
 
 struct Run {
   int status = -1;
@@ -62,14 +61,10 @@ Run PlayOnce(const fs::path& build, const std::string& disc, const std::string& 
 
 void BM_WholeGame(benchmark::State& state) {
   const fs::path build = BuildDir();
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
+  const std::string disc = benchdisc::SampleDisc(build, state);
+  if (disc.empty()) return;
   const char* seedEnv = std::getenv("KORVO_SEED");
   const std::string seed = seedEnv != nullptr ? seedEnv : "1";
-  if (!fs::exists(disc)) {
-    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-    return;
-  }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const Run r = PlayOnce(build, disc, seed);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/bench_disc.h"
 #include "longhit/contest_pad_script.h"
 
 namespace {
@@ -21,15 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_ContestFrames(benchmark::State& state) {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  const fs::path build = n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
-  if (!fs::exists(disc)) {
-    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-    return;
-  }
+  const fs::path build = benchdisc::BuildDir();
+  const std::string disc = benchdisc::SampleDisc(build, state);
+  if (disc.empty()) return;
   const fs::path dir = fs::temp_directory_path() / ("contest_frame_bench_" + std::to_string(::getpid()));
   for (auto _ : state) {
     fs::remove_all(dir);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/bench_disc.h"
 #include "core/heap.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
@@ -35,15 +36,9 @@ void NoMovie(const char*, int) {}
 // One cold start per process: the front end's objects are built once.
 bool Start(benchmark::State& state) {
   if (s_started) return true;
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  const fs::path build = n > 0 ? fs::path(self).parent_path().parent_path() : fs::current_path();
-  const char* discEnv = std::getenv("KORVO_DISC");
-  const std::string disc = discEnv != nullptr ? discEnv : (build / "bin" / "disc.iso").string();
-  if (!fs::exists(disc)) {
-    state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
-    return false;
-  }
+  const fs::path build = benchdisc::BuildDir();
+  const std::string disc = benchdisc::SampleDisc(build, state);
+  if (disc.empty()) return false;
   const fs::path dir = fs::temp_directory_path() / ("frontend_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
