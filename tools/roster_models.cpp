@@ -1,5 +1,5 @@
-// The roster tools' models: the player card (66), the hit chart's field (76) and the front
-// end's idle decoration (85). Sizes are in
+// The roster tools' models: the player card (66), the hit chart's field (76), the line-up's
+// field diagram (63) and the front end's idle decoration (85). Sizes are in
 // overlay pixels at the depth and scale the card puts them at (depth 100, scale 1). The card
 // is a grey frame with league bands and a light panel on both faces, so that texts laid over
 // it read whichever way it has turned; the league bands start blue and the card recolours
@@ -50,6 +50,25 @@ RpClumpObj* HitChartField() {
   return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}}, nullptr, true);
 }
 
+// The line-up's field diagram at depth 50 and scale 0.7, its anchor a little behind the
+// pitcher: home plate about 100 pixels below it, the outfield wall about 90 above, so that
+// the nine fielders' numbers the screen lays over it stand on grass or dirt.
+RpClumpObj* FieldDiagram() {
+  const float k = 50.0f / 640.0f / 0.7f;
+  Mesh m;
+  std::vector<std::pair<float, float>> fan{{0, -104}};
+  for (int i = 0; i <= 16; ++i) {
+    const float a = 0.7853982f + 1.5707963f * float(i) / 16.0f;
+    fan.push_back({196.0f * std::cos(a), -104.0f + 196.0f * std::sin(a)});
+  }
+  Fan(m, k, 0, -20, fan, 0, 0);
+  Fan(m, k, 0, -50, {{0, -108}, {54, -50}, {0, 8}, {-54, -50}}, 1, -0.3f);
+  Fan(m, k, 0, -50, {{0, -88}, {36, -50}, {0, -12}, {-36, -50}}, 0, -0.6f);
+  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -104}, {50, -50}, {0, 4}, {-50, -50}})
+    Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
+  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}}, nullptr, true);
+}
+
 // The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to
 // 30 at depth 299, about 40 to 27 pixels across).
 RpClumpObj* IdleBall() {
@@ -78,6 +97,7 @@ RpClumpObj* RosterModel(int n) {
     case 85: return IdleBall();
     case 66: return PlayerCard();
     case 76: return HitChartField();
+    case 63: return FieldDiagram();
     default: return nullptr;
   }
 }

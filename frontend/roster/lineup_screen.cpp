@@ -10,6 +10,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
@@ -26,7 +27,18 @@ const char* const kFunctionTexts[6] = {"Batting Order with DH", "Batting Order w
 const char* const kMainTitles[6] = {"LINEUP (DH)", "LINEUP (NO DH)", "LINEUP (DH)", "POSITIONING", "PITCH  ROTATION",
                                     "PITCH  ROTATION"};
 
+constexpr int kFieldModel = 63;
+// Where each fielding slot's number stands on the field, catcher to designated hitter.
+constexpr float kSlotAt[9][2] = {{492, 62},  {550, 122}, {515, 150}, {430, 125}, {460, 150},
+                                 {399, 187}, {487, 223}, {584, 186}, {540, 70}};
+
 LineupScreen* s_shown = nullptr;
+
+// The overlay model of a club's logo: the club code its team record names.
+int LogoModel(int club) {
+  const TeamRecord* t = TeamTable_Get(club);
+  return t ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club;
+}
 
 }  // namespace
 
@@ -93,9 +105,55 @@ void LineupScreen::ListsRefresh() {
     if (club2 >= 0) ++legend;
     g_feButtonBar->LegendSet(legend);
   }
+  PicturesRefresh();
+}
+
+void LineupScreen::MenuListBuild() {
+  if (!g_feListMan || lists[kMenuList] >= 0) return;
+  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 300);
+  g_feListMan->SelectSetQuiet(lists[kMenuList], function);
+  g_feListMan->FadeStart(lists[kMenuList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
+}
+
+void LineupScreen::DiagramFree() {
+  if (g_feClumpMan && diagram >= 0) g_feClumpMan->Free(diagram);
+  diagram = -1;
+  for (int32_t& t : slotTexts) {
+    if (g_feFontEngine && g_feFontEngine->Live(t)) g_feFontEngine->StringFree(t);
+    t = -1;
+  }
+}
+
+void LineupScreen::PicturesRefresh() {
+  FeClumpMan* c = g_feClumpMan;
+  if (c && logo >= 0) c->ClumpSet(logo, LogoModel(clubShown));
+  // Positioning takes the menu's place with the field: each slot's uniform number where
+  // he stands, lit for the highlighted row, marked for the picked one.
+  if (function != kPositioning || state != 4) {
+    DiagramFree();
+    return;
+  }
+  if (c && diagram < 0) diagram = c->Add(kFieldModel, 0, 490, 161, 50, 0.7f);
+  FeFontEngine* fe = g_feFontEngine;
+  const Roster* r = RosterShown();
+  if (!fe || !r) return;
+  for (int slot = 1; slot <= 9; ++slot) {
+    int32_t& t = slotTexts[slot - 1];
+    if (!fe->Live(t)) t = fe->StringAdd(" ", kSlotAt[slot - 1], 1, 0, 0, 40);
+    const PlayerRecord* p = LowMem_Player(r->PlayerInGroup(0, slot));
+    const int row = slot - 1;
+    const int colour = row == picked ? 3 : (activeList == 0 && row == Selected(kMainList)) ? 4 : 0;
+    char text[24];
+    if (p) std::snprintf(text, sizeof text, "^c%d^%d", colour, p->b[PlayerRecord::kUniform]);
+    else std::snprintf(text, sizeof text, " ");
+    fe->StringTextSet(t, text);
+  }
 }
 
 void LineupScreen::PageLeave() {
+  DiagramFree();
+  if (g_feClumpMan && logo >= 0) g_feClumpMan->FadeStart(logo, 255, 0, kFade, 0, nullptr, 0, 1);
+  logo = -1;
   if (g_feFontEngine && g_feFontEngine->Live(title)) g_feFontEngine->StringFadeStart(title, 255, 0, kFade, 0, 0, nullptr, 0, 1);
   title = -1;
   for (int32_t& l : lists) osdw::ListFadeOut(l, kFade);
@@ -129,11 +187,12 @@ int LineupScreen::Update() {
           g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
         }
       }
+      MenuListBuild();
       if (lm) {
-        lists[kMenuList] = lm->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 300);
         lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &rowsSource, kMainList, 270, 3, 40, 300);
-        for (int i = 0; i < 2; ++i) lm->FadeStart(lists[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
+        lm->FadeStart(lists[kMainList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
+      if (g_feClumpMan) logo = g_feClumpMan->Add(LogoModel(clubShown), 0, 480, 330, 40, 0.4f);
       ListsRefresh();
       counter = kFade;
       nextState = 2;
@@ -155,6 +214,7 @@ int LineupScreen::Update() {
         }
         FeSoundPost(7);
         activeList = 0;
+        if (function == kPositioning) osdw::ListFadeOut(lists[kMenuList], kFade);
         subKind = SubKindFor(Selected(kMainList));
         if (lm && subKind != kNoSubList && subKind != kField) {
           lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &rowsSource, kSubList,
@@ -223,6 +283,7 @@ int LineupScreen::Update() {
           activeList = 2;
           FeSoundPost(9);
           state = 2;
+          MenuListBuild();
         }
       }
       ListsRefresh();

@@ -66,6 +66,9 @@ class LineupScreen : public FeBaseScreen {
   int32_t lists[3] = {-1, -1, -1};
   int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
   int32_t title = -1;
+  int32_t logo = -1;                  // the shown club's logo
+  int32_t diagram = -1;               // the field while positioning
+  int32_t slotTexts[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};  // its fielders' numbers
   LineupRowsScroll rowsSource;
 
  private:
@@ -73,4 +76,8 @@ class LineupScreen : public FeBaseScreen {
   int Selected(int list) const;
   void ListsRefresh();
   void PageLeave();
+  void MenuListBuild();
+  // The logo of the club shown, and the field with its numbers while positioning.
+  void PicturesRefresh();
+  void DiagramFree();
 };

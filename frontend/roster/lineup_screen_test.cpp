@@ -34,6 +34,15 @@ class LineupPage : public fescreens::Fixture {
     for (int i = 0; i < 40 && s->state != 2; ++i) Step();
   }
   Roster& R() { return LowMem_TeamA(7)->roster; }
+  // A string's laid-out text, its segments joined.
+  std::string Text(int string) {
+    if (!fonts_->Live(string)) return "";
+    const FeStringMetric& m = fonts_->strings[string].metric;
+    std::string out;
+    for (int i = 0; i < m.segmentCount; ++i) out += fonts_->StoreText(m.segmentText[i]);
+    return out;
+  }
+  std::string Uniform(int slot) { return std::to_string(LowMem_Player(R().PlayerInGroup(0, slot))->b[PlayerRecord::kUniform]); }
   std::unique_ptr<LineupScreen> s;
 };
 
@@ -80,6 +89,32 @@ TEST_F(LineupPage, SwapTwoBattingPlacesThenSubstitute) {
   for (int i = 0; i < 80 && code == 0; ++i) code = Step(s->state == 4 || s->state == 2 ? kFeBack : 0);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(s->NextScreen(code), 10);
+}
+
+// Positioning puts the field where the function menu stood: each fielding slot's uniform
+// number at its place, following an exchange; leaving the function brings the menu back.
+TEST_F(LineupPage, PositioningShowsTheFieldWithEachSlotsNumber) {
+  Settle();
+  for (int i = 0; i < 3; ++i) Step(kFeDown);
+  ASSERT_EQ(s->function, LineupScreen::kPositioning);
+  EXPECT_FALSE(fonts_->Live(s->slotTexts[0])) << "no field while the menu is up";
+  Step(kFeConfirm);
+  ASSERT_EQ(s->state, 4);
+  EXPECT_EQ(s->lists[0], -1) << "the menu gives way to the field";
+  // Lit for the highlighted row, the rest plain.
+  for (int slot = 1; slot <= 9; ++slot)
+    EXPECT_EQ(Text(s->slotTexts[slot - 1]), (slot == 1 ? "^c4^" : "^c0^") + Uniform(slot)) << "slot " << slot;
+  const std::string catcher = Uniform(1), first = Uniform(2);
+  Step(kFeConfirm);  // the catcher picked; the highlight moves on to the first baseman
+  EXPECT_EQ(Text(s->slotTexts[0]), "^c3^" + catcher);
+  EXPECT_EQ(Text(s->slotTexts[1]), "^c4^" + first);
+  Step(kFeConfirm);  // exchanged
+  EXPECT_EQ(Text(s->slotTexts[0]), "^c0^" + first);
+  EXPECT_EQ(Text(s->slotTexts[1]), "^c4^" + catcher);
+  Step(kFeBack);
+  EXPECT_EQ(s->state, 2);
+  EXPECT_GE(s->lists[0], 0) << "the menu is back";
+  for (int32_t t : s->slotTexts) EXPECT_FALSE(fonts_->Live(t));
 }
 
 }  // namespace
