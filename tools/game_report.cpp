@@ -484,4 +484,45 @@ std::string SeasonText(int playerId) {
   return out;
 }
 
+std::string RostersText() {
+  std::string out;
+  // Each club's roster group by group: the ten fixed places, the bench, the starters, the
+  // bullpen and the farm, "|" between groups.
+  for (int table = 0; table < 2; ++table) {
+    Add(&out, "team table %s\n", table == 0 ? "A (exhibition rosters)" : "B (league)");
+    for (int c = 0; c < kClubCount; ++c) {
+      const Roster& r = (table == 0 ? LowMem_TeamA(c) : LowMem_TeamB(c))->roster;
+      Add(&out, "  club %2d:", c);
+      for (int g = 0; g < 5; ++g) {
+        if (g > 0) out += " |";
+        for (int i = 0; i < r.Count(g); ++i) Add(&out, " %d", r.PlayerInGroup(g, i));
+      }
+      out += "\n";
+    }
+  }
+  // Trade updates, newest first; a record all -1 (or all 0, never written) is empty.
+  out += "trade updates\n";
+  for (int n = 0; n < kTradeCount; ++n) {
+    bool unset = true, zero = true;
+    for (int w = 0; w < 9; ++w) {
+      unset = unset && TradeList::Word(n, w) == -1;
+      zero = zero && TradeList::Word(n, w) == 0;
+    }
+    if (unset || zero) continue;
+    Add(&out, "  %2d: day %d  club %d [%d %d %d]  club %d [%d %d %d]\n", n, TradeList::Word(n, 0),
+        TradeList::Word(n, 1), TradeList::Word(n, 2), TradeList::Word(n, 3), TradeList::Word(n, 4),
+        TradeList::Word(n, 5), TradeList::Word(n, 6), TradeList::Word(n, 7), TradeList::Word(n, 8));
+  }
+  // The transaction log: kind, day, the players of each side, the two clubs.
+  const int count = std::clamp(LowMem_TransactionCountGet(), 0, 256);
+  Add(&out, "log: %d entries\n", count);
+  for (int n = 0; n < count; ++n) {
+    int32_t w[10];
+    std::memcpy(w, LowMem_Transaction(n), sizeof w);
+    Add(&out, "  %3d: kind %d  day %d  clubs %d %d  players %d %d %d | %d %d %d\n", n, w[0], w[1], w[8], w[9], w[2],
+        w[3], w[4], w[5], w[6], w[7]);
+  }
+  return out;
+}
+
 }  // namespace game_report

@@ -19,6 +19,8 @@ std::string SeasonText(int playerId);
 // appearances, each side (away-home) and both together (the line starting "game", which ends
 // with the innings played, INN).
 std::string TotalsText();
+// Both team tables club by club, the trade updates and the transaction log.
+std::string RostersText();
 // The game's books checked against each other: the line score, the batters' and the
 // pitchers' lines and the outs of the half-innings. One line per disagreement; empty when
 // the books agree.

@@ -107,6 +107,34 @@ TEST_F(GameReportTest, SeasonLinesOfOnePlayer) {
   EXPECT_NE(game_report::SeasonText(-5).find("no season lines"), std::string::npos);
 }
 
+// Both team tables group by group, the written trade updates alone, and the log with a
+// stored count beyond its 256 entries read as 256.
+TEST_F(GameReportTest, RostersTradeUpdatesAndTheLog) {
+  std::memset(LowMem() + lowmem::kTrades, 0xFF, lowmem::kTradesSize);
+  Roster& a = LowMem_TeamA(3)->roster;
+  a.Clear();
+  a.Insert(0, 84, 0);
+  a.Insert(1, 90, 0);
+  a.Insert(4, 111, 0);
+  LowMem_TeamB(3)->roster.Clear();
+  const int32_t mine[3] = {84, -1, -1}, theirs[3] = {30, 31, -1};
+  TradeList::PushFront(40, 3, mine, 1, theirs);
+  const int32_t entry[10] = {1, 12, 840, -1, -1, -1, -1, -1, 3, 32};
+  std::memcpy(LowMem_Transaction(0), entry, sizeof entry);
+  LowMem_TransactionCountSet(1);
+  std::string text = game_report::RostersText();
+  const size_t b = text.find("team table B");
+  ASSERT_NE(b, std::string::npos) << text;
+  EXPECT_NE(text.find("  club  3: 84 | 90 | | | 111\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  club  3: | | | |\n", b), std::string::npos) << text;
+  EXPECT_NE(text.find("trade updates\n   0: day 40  club 3 [84 -1 -1]  club 1 [30 31 -1]\nlog: 1 entries\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    0: kind 1  day 12  clubs 3 32  players 840 -1 -1 | -1 -1 -1\n"), std::string::npos) << text;
+  LowMem_TransactionCountSet(100000);
+  EXPECT_NE(game_report::RostersText().find("log: 256 entries"), std::string::npos);
+}
+
 // A one-inning game, 1-0 for the home side on a walk-off single, booked the way the match
 // books it: the away side goes down in order, the home side walks, doubles and singles.
 class BooksTest : public GameReportTest {

@@ -1,4 +1,4 @@
-// lgread [--totals] [--check] [PLAYER]
+// lgread [--totals] [--check] [--rosters] [PLAYER]
 //   prints the game of the league data block parked in the video memory that the last
 //   program handed over in the state folder (KORVO_STATE, its handover.bin) as a box score:
 //   the line score, each side's batters in batting order (a substitute after the man he
@@ -9,6 +9,8 @@
 //             appearances; the innings played)
 //   --check   only the check of the game's books against each other; the exit status is 1
 //             when they disagree (a parked game not played yet has nothing to check)
+//   --rosters both team tables club by club, the trade updates and the transaction log
+//             (after the box score)
 // It only reads: it neither makes the state folder nor takes its lock.
 #include <cstdio>
 #include <cstring>
@@ -24,14 +26,14 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: lgread [--totals] [--check] [PLAYER]\n");
+  std::fprintf(stderr, "usage: lgread [--totals] [--check] [--rosters] [PLAYER]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool totals = false, check = false;
+  bool totals = false, check = false, rosters = false;
   int player = -1;
   for (int i = 1; i < argc; ++i) {
     uint32_t id = 0;
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
       totals = true;
     } else if (std::strcmp(argv[i], "--check") == 0) {
       check = true;
+    } else if (std::strcmp(argv[i], "--rosters") == 0) {
+      rosters = true;
     } else if (argv[i][0] != '-' && player < 0) {
       const std::string problem = plat::DecimalProblem(argv[i], &id);
       if (!problem.empty() || id >= uint32_t(kPlayerCount)) {
@@ -83,6 +87,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!totals && !check) std::fputs(game_report::GameText().c_str(), stdout);
+  if (rosters) {
+    std::printf("\n");
+    std::fputs(game_report::RostersText().c_str(), stdout);
+  }
   if (player >= 0) {
     std::printf("\n");
     std::fputs(game_report::SeasonText(player).c_str(), stdout);
