@@ -1,14 +1,19 @@
 // A created player from boot, headless on the sample disc with its frames dumped sparsely:
 // GENERAL MANAGER, Create Player, a position player, "Al" and "Bo" typed on the keyboard,
-// ten R1 on Power, and Circle on the save question (he stays a free agent). Stopped by its
-// frame limit, the front end parks the block and lgread shows record 840.
+// ten R1 on Power, and Circle on the save question (he stays a free agent). Then Free
+// Agents signs him for club 0's first player, Trade Players swaps club 0's second player for
+// club 1's first and goes on to the line-up (two places swapped), and Player Cards turns to
+// him. Stopped by its frame limit, the front end parks the block and lgread shows record
+// 840 and the rosters.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,6 +46,24 @@ int Pixels(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
 int KeyboardRim(const fs::path& png) {
   return Pixels(png, 160, 292, 520, 300, [](int r, int g, int b) { return r > 190 && g > 140 && g < 215 && b < 90; });
 }
+// Red text in the trade screen's left list: its marked row.
+int MarkedRed(const fs::path& png) {
+  return Pixels(png, 60, 120, 290, 320, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
+}
+// The player card's red top band.
+int CardBand(const fs::path& png) {
+  return Pixels(png, 115, 78, 378, 108, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
+}
+// Whether a club's line of `lgread --rosters` (table "A" or "B") lists the player.
+bool Holds(const std::string& text, const char* table, int club, int player) {
+  const size_t at = text.find(std::string("team table ") + table);
+  char head[24];
+  std::snprintf(head, sizeof head, "  club %2d:", club);
+  const size_t line = at == std::string::npos ? at : text.find(head, at);
+  if (line == std::string::npos) return false;
+  const std::string row = text.substr(line + 10, text.find('\n', line) - line - 10) + " ";
+  return row.find(" " + std::to_string(player) + " ") != std::string::npos;
+}
 // The batting page's slider bars, red on the right of the screen.
 int SliderRed(const fs::path& png) {
   return Pixels(png, 430, 120, 600, 360, [](int r, int g, int b) { return r > 120 && g < 70 && b < 90; });
@@ -70,13 +93,31 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   for (int i = 0; i < 10; ++i) p.push_back({1910 + 10 * i, "r1"});
   p.push_back({2040, "cross"});
   p.push_back({2160, "circle"});
+  // Free Agents: him, club 0's first player, Circle, OK, back.
+  for (const auto& k : std::vector<std::pair<int, const char*>>{
+           {2300, "down"}, {2320, "down"}, {2340, "cross"}, {2480, "cross"}, {2500, "right"}, {2520, "cross"},
+           {2540, "circle"}, {2620, "cross"}, {2700, "triangle"}})
+    p.push_back(k);
+  // Trade Players: club 0's second player for club 1's first, then LINEUP: places 1 and 2
+  // swapped, back to the lists and out.
+  for (const auto& k : std::vector<std::pair<int, const char*>>{
+           {2820, "up"}, {2840, "up"}, {2860, "up"}, {2880, "cross"}, {3000, "down"}, {3020, "cross"},
+           {3040, "right"}, {3060, "cross"}, {3080, "circle"}, {3160, "square"}, {3300, "cross"}, {3320, "cross"},
+           {3340, "cross"}, {3400, "triangle"}, {3420, "triangle"}, {3560, "triangle"}})
+    p.push_back(k);
+  // Player Cards: club 10 back to club 0, then back through its players to him.
+  for (int i = 0; i < 4; ++i) p.push_back({3680 + 20 * i, "down"});
+  p.push_back({3760, "cross"});
+  p.push_back({3900, "cross"});
+  for (int i = 0; i < 10; ++i) p.push_back({3920 + 12 * i, "l1"});
+  for (int i = 0; i < 13; ++i) p.push_back({4060 + 12 * i, "left"});
   std::string script = "0 plug 0 digital\n";
   for (const auto& [at, button] : p)
     script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
   std::ofstream(dir / "create.pads") << script;
 
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
-                          "' KORVO_FRAMES=2300 KORVO_SEED=3 KORVO_PADS='" + (dir / "create.pads").string() +
+                          "' KORVO_FRAMES=4300 KORVO_SEED=3 KORVO_PADS='" + (dir / "create.pads").string() +
                           "' KORVO_FRAMEDUMP='" + (dir / "frames").string() + "' KORVO_FRAMEDUMP_EVERY=100 ";
   int status = -1;
   const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 2>&1", &status);
@@ -88,14 +129,27 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   EXPECT_EQ(KeyboardRim(frames / "frame_001600.png"), 0);
   EXPECT_GT(SliderRed(frames / "frame_002000.png"), 1000) << "no batting page";
   EXPECT_LT(SliderRed(frames / "frame_001600.png"), 100);
+  // The trade lists before and after club 0's second player is marked; his card.
+  EXPECT_EQ(MarkedRed(frames / "frame_003000.png"), 0);
+  EXPECT_GT(MarkedRed(frames / "frame_003100.png"), 80) << "no marked row in the trade lists";
+  EXPECT_EQ(CardBand(frames / "frame_003000.png"), 0);
+  EXPECT_GT(CardBand(frames / "frame_004300.png"), 3000) << "no player card";
 
-  const std::string player = Shell("KORVO_STATE='" + (dir / "state").string() + "' '" + bin + "/lgread' 840 2>&1", &status);
+  const std::string player =
+      Shell("KORVO_STATE='" + (dir / "state").string() + "' '" + bin + "/lgread' --rosters 840 2>&1", &status);
   EXPECT_EQ(status, 0) << player;
   EXPECT_NE(player.find("Al Bo (player 840)"), std::string::npos) << player;
-  // A first baseman with a recomputed overall, no recorded name, Power 40 + 10, on no club.
+  // A first baseman with a recomputed overall, no recorded name, Power 40 + 10, signed by club 0.
   EXPECT_NE(player.find("record    position 2  overall "), std::string::npos) << player;
   EXPECT_EQ(player.find("overall 0 "), std::string::npos) << player;
-  EXPECT_NE(player.find("speech -3  power 50  club A -1  club B -1"), std::string::npos) << player;
+  EXPECT_NE(player.find("speech -3  power 50  club A 0  club B -1"), std::string::npos) << player;
+  // The sample league's club 0 lists players 0 and 10 first, club 1 player 29: 0 released
+  // for him, 10 traded for 29, in the exhibition rosters alone. No trade update is written.
+  for (const auto& [table, club, id, held] : std::vector<std::tuple<const char*, int, int, bool>>{
+           {"A", 0, 840, true}, {"A", 0, 29, true}, {"A", 0, 0, false}, {"A", 0, 10, false}, {"A", 1, 10, true},
+           {"A", 1, 29, false}, {"B", 0, 0, true}, {"B", 0, 10, true}, {"B", 0, 840, false}, {"B", 1, 29, true}})
+    EXPECT_EQ(Holds(player, table, club, id), held) << "table " << table << " club " << club << " player " << id;
+  EXPECT_NE(player.find("trade updates\nlog: 0 entries"), std::string::npos) << player;
   fs::remove_all(dir);
 }
 
