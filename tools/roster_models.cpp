@@ -51,20 +51,20 @@ RpClumpObj* HitChartField() {
 }
 
 // The line-up's field diagram at depth 50 and scale 0.7, its anchor a little behind the
-// pitcher: home plate about 100 pixels below it, the outfield wall about 90 above, so that
-// the nine fielders' numbers the screen lays over it stand on grass or dirt.
+// pitcher: home plate about 80 pixels below it, the outfield wall about 100 above. The
+// screen lays the fielders' numbers over it, the catcher's just below the plate.
 RpClumpObj* FieldDiagram() {
   const float k = 50.0f / 640.0f / 0.7f;
   Mesh m;
-  std::vector<std::pair<float, float>> fan{{0, -104}};
+  std::vector<std::pair<float, float>> fan{{0, -78}};
   for (int i = 0; i <= 16; ++i) {
     const float a = 0.7853982f + 1.5707963f * float(i) / 16.0f;
-    fan.push_back({196.0f * std::cos(a), -104.0f + 196.0f * std::sin(a)});
+    fan.push_back({180.0f * std::cos(a), -78.0f + 180.0f * std::sin(a)});
   }
-  Fan(m, k, 0, -20, fan, 0, 0);
-  Fan(m, k, 0, -50, {{0, -108}, {54, -50}, {0, 8}, {-54, -50}}, 1, -0.3f);
-  Fan(m, k, 0, -50, {{0, -88}, {36, -50}, {0, -12}, {-36, -50}}, 0, -0.6f);
-  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -104}, {50, -50}, {0, 4}, {-50, -50}})
+  Fan(m, k, 0, 0, fan, 0, 0);
+  Fan(m, k, 0, -24, {{0, -82}, {56, -24}, {0, 34}, {-56, -24}}, 1, -0.3f);
+  Fan(m, k, 0, -24, {{0, -62}, {38, -24}, {0, 14}, {-38, -24}}, 0, -0.6f);
+  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -78}, {52, -24}, {0, 30}, {-52, -24}})
     Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
   return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}}, nullptr, true);
 }

@@ -10,6 +10,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
@@ -71,6 +72,10 @@ void MinorScreen::PageRefresh() {
     else g_feListMan->SelectedRowPlain(lists[i]);
   }
   if (g_feButtonBar) g_feButtonBar->LegendSet(club2 >= 0 ? 87 : 86);
+  if (g_feClumpMan && logo >= 0) g_feClumpMan->ClumpSet(logo, RosterClubLogo(clubShown));
+  const FeList* l = g_feListMan ? g_feListMan->Get(lists[activeSide]) : nullptr;
+  const int rows = activeSide == 0 ? majorRows : farmCount;
+  panel.Show(rows > 0 ? PlayerOfRow(activeSide, l ? l->selected : 0) : -1);
 }
 
 void MinorScreen::PageLeave() {
@@ -81,6 +86,9 @@ void MinorScreen::PageLeave() {
   }
   for (int32_t& l : lists) osdw::ListFadeOut(l, kFade);
   for (int32_t& b : backing) osdw::BoxRelease(b);
+  panel.Leave(kFade);
+  if (g_feClumpMan && logo >= 0) g_feClumpMan->FadeStart(logo, 255, 0, kFade, 0, nullptr, 0, 1);
+  logo = -1;
   counter = kFade + 1;
   nextState = 5;
   state = 1;
@@ -103,7 +111,7 @@ int MinorScreen::Update() {
       }
       if (g_feBoxMan) {
         // The major leaguers' long list on the left, the prospects' short one on the right.
-        const float at[2][2] = {{52, 60}, {402, 178}}, size[2][2] = {{240, 300}, {240, 182}};
+        const float at[2][2] = {{52, 60}, {402, 178}}, size[2][2] = {{226, 300}, {240, 182}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
@@ -115,6 +123,8 @@ int MinorScreen::Update() {
         lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &rowsSource, 1, 218, 3, 415, 300);
         for (int32_t l : lists) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
+      panel.Build(kFade);
+      if (g_feClumpMan) logo = g_feClumpMan->Add(RosterClubLogo(clubShown), 0, 514, 135, 40, 0.5f);
       PageRefresh();
       counter = kFade;
       nextState = hintDue ? 2 : 3;

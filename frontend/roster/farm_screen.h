@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frontend/roster/player_panel.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "osd/scroll_strings.h"
 
@@ -50,6 +51,8 @@ class MinorScreen : public FeBaseScreen {
   int32_t lists[2] = {-1, -1};
   int32_t texts[2] = {-1, -1};
   int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
+  int32_t logo = -1;               // the shown club's logo
+  RosterPlayerPanel panel;         // the highlighted player of the active list
   FarmRowsScroll rowsSource;
 
  private:

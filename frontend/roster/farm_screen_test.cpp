@@ -10,6 +10,7 @@
 
 #include "core/team_record.h"
 #include "frontend/roster/offseason_screen.h"
+#include "frontend/roster/trade_screen.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
@@ -36,6 +37,15 @@ class FarmPage : public fescreens::Fixture {
   }
   void Settle() {
     for (int i = 0; i < 40 && m->state != 3 && m->state != 4; ++i) Step();
+  }
+  // The panel's line i as laid out.
+  std::string Line(int i) {
+    const int s = m->panel.lines[i];
+    if (!fonts_->Live(s)) return "";
+    const FeStringMetric& metric = fonts_->strings[s].metric;
+    std::string out;
+    for (int k = 0; k < metric.segmentCount; ++k) out += fonts_->StoreText(metric.segmentText[k]);
+    return out;
   }
   std::unique_ptr<MinorScreen> m;
 };
@@ -81,6 +91,28 @@ TEST_F(FarmPage, FromTheOffseasonTheHintComesFirstOnce) {
   m->lastMessage = 0;
   Settle();
   EXPECT_EQ(m->lastMessage, 0);
+}
+
+// The panel beside the lists follows the highlight of the active list: a major leaguer's
+// lines, then, on the farm side, its first prospect's; leaving frees it.
+TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
+  Settle();
+  Step(kFeDown);
+  ASSERT_NE(LowMem_Player(m->PlayerOfRow(0, 1))->Position(), 0) << "the sample club's second row is a batter";
+  ASSERT_EQ(LowMem_Player(m->PlayerOfRow(1, 0))->Position(), 0) << "and its first prospect a pitcher";
+  // A batter's three lines (the sample league has played nothing), the fourth blank.
+  EXPECT_EQ(Line(0), "BA^c0^0.000");
+  EXPECT_EQ(Line(1), "RBI^c0^0");
+  EXPECT_EQ(Line(2), "HR^c0^0");
+  EXPECT_EQ(Line(3), " ");
+  Step(0x2000);  // right: the farm
+  EXPECT_EQ(Line(0), "W^c0^0");
+  EXPECT_EQ(Line(1), "L^c0^0");
+  EXPECT_EQ(Line(2).substr(0, 3), "ERA");
+  int code = 0;
+  for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);
+  EXPECT_EQ(code, -1);
+  for (int32_t l : m->panel.lines) EXPECT_FALSE(fonts_->Live(l));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "frontend/roster/lineup_screen.h"
+#include "frontend/roster/player_panel.h"
 #include "frontend/roster/roster_messages.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/team_tables.h"
@@ -34,11 +35,6 @@ constexpr float kSlotAt[9][2] = {{492, 62},  {550, 122}, {515, 150}, {430, 125},
 
 LineupScreen* s_shown = nullptr;
 
-// The overlay model of a club's logo: the club code its team record names.
-int LogoModel(int club) {
-  const TeamRecord* t = TeamTable_Get(club);
-  return t ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club;
-}
 
 }  // namespace
 
@@ -126,7 +122,7 @@ void LineupScreen::DiagramFree() {
 
 void LineupScreen::PicturesRefresh() {
   FeClumpMan* c = g_feClumpMan;
-  if (c && logo >= 0) c->ClumpSet(logo, LogoModel(clubShown));
+  if (c && logo >= 0) c->ClumpSet(logo, RosterClubLogo(clubShown));
   // Positioning takes the menu's place with the field: each slot's uniform number where
   // he stands, lit for the highlighted row, marked for the picked one.
   if (function != kPositioning || state != 4) {
@@ -192,7 +188,7 @@ int LineupScreen::Update() {
         lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &rowsSource, kMainList, 270, 3, 40, 300);
         lm->FadeStart(lists[kMainList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
-      if (g_feClumpMan) logo = g_feClumpMan->Add(LogoModel(clubShown), 0, 480, 330, 40, 0.4f);
+      if (g_feClumpMan) logo = g_feClumpMan->Add(RosterClubLogo(clubShown), 0, 480, 330, 40, 0.4f);
       ListsRefresh();
       counter = kFade;
       nextState = 2;

@@ -96,20 +96,8 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
 }
 
 void TradeScreen::PanelRefresh() {
-  FeFontEngine* fe = g_feFontEngine;
-  if (!fe) return;
-  char lines[4][64];
   const int side = activeSide;
-  const int n = rows[side - 1] > 0 ? PanelLines(PlayerOfRow(side, SelectedRow(side)), lines) : 0;
-  // The lines stand one font height and 3 apart, the first higher when there are four.
-  const float step = 13.0f, top = 102.0f + (n == 4 ? 3.0f : 2.5f) * step;
-  for (int i = 0; i < 4; ++i) {
-    if (!fe->Live(panel[i])) {
-      const float at[2] = {287, top - i * step};
-      panel[i] = fe->StringAdd(" ", at, 0, 0, 0, 100);
-    }
-    fe->StringTextSet(panel[i], i < n ? lines[i] : " ");
-  }
+  panel.Show(rows[side - 1] > 0 ? PlayerOfRow(side, SelectedRow(side)) : -1);
 }
 
 int TradeScreen::NextScreen(int) { return exitTarget != -1 ? exitTarget : previousScreen; }
@@ -128,7 +116,7 @@ void TradeScreen::PageBuild() {
   if (g_feBoxMan) {
     const float left[2] = {52, 402};
     for (int i = 0; i < 2; ++i) {
-      backing[i] = g_feBoxMan->Create(240, 322, 0, 1, 0, 110);
+      backing[i] = g_feBoxMan->Create(226, 322, 0, 1, 0, 110);
       g_feBoxMan->CornerSet(backing[i], left[i], 38);
       g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
     }
@@ -149,6 +137,7 @@ void TradeScreen::PageBuild() {
       g_feListMan->FadeStart(lists[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
   }
+  panel.Build(kFade);
   if (g_feButtonBar) g_feButtonBar->LegendSet(85);
   PageRefresh();
 }
@@ -175,7 +164,8 @@ void TradeScreen::PageRefresh() {
 
 void TradeScreen::PageLeave() {
   FeFontEngine* fe = g_feFontEngine;
-  for (int32_t* s : {&names[0], &names[1], &values[0], &values[1], &panel[0], &panel[1], &panel[2], &panel[3]}) {
+  panel.Leave(kFade);
+  for (int32_t* s : {&names[0], &names[1], &values[0], &values[1]}) {
     if (fe && fe->Live(*s)) fe->StringFadeStart(*s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
     *s = -1;
   }

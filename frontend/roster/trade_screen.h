@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "frontend/roster/player_panel.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "osd/scroll_strings.h"
 
@@ -99,7 +100,7 @@ class TradeScreen : public FeBaseScreen {
   int32_t lists[4] = {-1, -1, -1, -1};
   int32_t names[2] = {-1, -1};
   int32_t values[2] = {-1, -1};
-  int32_t panel[4] = {-1, -1, -1, -1};
+  RosterPlayerPanel panel;  // the highlighted player of the active side
   int32_t backing[2] = {-1, -1};  // a panel behind each side, so that its rows read over the park
   TradeRowsScroll rowsSource;
 

@@ -1,0 +1,70 @@
+#include "frontend/roster/player_panel.h"
+
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "frontend/roster/trade_screen.h"
+#include "frontend/season/team_tables.h"
+#include "osd/fe_box.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
+
+namespace {
+constexpr float kLeft = 279, kBottom = 102, kDepth = 100;
+constexpr float kLineStep = 13.0f;  // one font height and 3
+}  // namespace
+
+int RosterClubLogo(int club) {
+  const TeamRecord* t = TeamTable_Get(club);
+  return t ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club;
+}
+
+void RosterPlayerPanel::Build(int fadeFrames) {
+  if (g_feBoxMan) {
+    box = g_feBoxMan->Create(120, 240, 0, 1, 0, int32_t(kDepth + 10));
+    g_feBoxMan->CornerSet(box, kLeft, kBottom);
+    g_feBoxMan->FadeStart(box, 0, 255, 0, fadeFrames, 0, nullptr, 0, 0);
+  }
+  if (g_feMugMan) {
+    const float at[2] = {287, 178};
+    face = g_feMugMan->Add(0, at, kDepth);
+    g_feMugMan->SizeSet(face, 0.8f, 0.8f);
+    g_feMugMan->HideSet(face, 1);
+  }
+  if (FeFontEngine* fe = g_feFontEngine)
+    for (int32_t& l : lines) {
+      const float at[2] = {287, kBottom};
+      l = fe->StringAdd(" ", at, 0, 0, 0, kDepth);
+    }
+}
+
+void RosterPlayerPanel::Show(int player) {
+  char text[4][64];
+  const int n = player >= 0 ? TradeScreen::PanelLines(player, text) : 0;
+  if (g_feMugMan && face >= 0) {
+    if (n > 0) g_feMugMan->PlayerSet(face, player);
+    g_feMugMan->HideSet(face, n == 0);
+  }
+  FeFontEngine* fe = g_feFontEngine;
+  if (!fe) return;
+  // The first line higher when there are four, the others one step below each other.
+  const float top = kBottom + (n == 4 ? 3.0f : 2.5f) * kLineStep;
+  for (int i = 0; i < 4; ++i) {
+    if (!fe->Live(lines[i])) continue;
+    const float at[2] = {287, top - float(i) * kLineStep};
+    fe->StringPosSet(lines[i], at);
+    fe->StringTextSet(lines[i], i < n ? text[i] : " ");
+  }
+}
+
+void RosterPlayerPanel::Leave(int fadeFrames) {
+  if (FeFontEngine* fe = g_feFontEngine)
+    for (int32_t& l : lines) {
+      if (fe->Live(l)) fe->StringFadeStart(l, 255, 0, fadeFrames, 0, 0, nullptr, 0, 1);
+      l = -1;
+    }
+  if (g_feMugMan && face >= 0) g_feMugMan->Free(face);
+  face = -1;
+  osdw::BoxRelease(box);
+}
