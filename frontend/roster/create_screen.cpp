@@ -298,6 +298,7 @@ void CreateScreen::PageLeave(int wait, int next) {
   for (int32_t& l : lists) osdw::ListFadeOut(l, kFade);
   for (int32_t& r : rods) osdw::RodFadeOut(r, kFade);
   osdw::BoxRelease(box);
+  osdw::BoxRelease(columnBox);
   for (int32_t& s : sliders) {
     if (g_feSliderMan && s >= 0) g_feSliderMan->FadeStart(s, 255, 0, kFade, 0, nullptr, 0, 1);
     s = -1;

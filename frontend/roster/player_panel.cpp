@@ -13,6 +13,7 @@
 namespace {
 constexpr float kLeft = 279, kBottom = 102, kDepth = 100;
 constexpr float kLineStep = 13.0f;  // one font height and 3
+// The lines start a little left of the face so their right-justified values end inside the box.
 }  // namespace
 
 int RosterClubLogo(int club) {
@@ -34,7 +35,7 @@ void RosterPlayerPanel::Build(int fadeFrames) {
   }
   if (FeFontEngine* fe = g_feFontEngine)
     for (int32_t& l : lines) {
-      const float at[2] = {287, kBottom};
+      const float at[2] = {281, kBottom};
       l = fe->StringAdd(" ", at, 0, 0, 0, kDepth);
     }
 }
@@ -52,7 +53,7 @@ void RosterPlayerPanel::Show(int player) {
   const float top = kBottom + (n == 4 ? 3.0f : 2.5f) * kLineStep;
   for (int i = 0; i < 4; ++i) {
     if (!fe->Live(lines[i])) continue;
-    const float at[2] = {287, top - float(i) * kLineStep};
+    const float at[2] = {281, top - float(i) * kLineStep};
     fe->StringPosSet(lines[i], at);
     fe->StringTextSet(lines[i], i < n ? text[i] : " ");
   }

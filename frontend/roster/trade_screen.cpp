@@ -114,7 +114,7 @@ int TradeScreen::SelectedRow(int side) const {
 void TradeScreen::PageBuild() {
   FeFontEngine* fe = g_feFontEngine;
   if (g_feBoxMan) {
-    const float left[2] = {52, 402};
+    const float left[2] = {52, 406};
     for (int i = 0; i < 2; ++i) {
       backing[i] = g_feBoxMan->Create(226, 322, 0, 1, 0, 110);
       g_feBoxMan->CornerSet(backing[i], left[i], 38);
