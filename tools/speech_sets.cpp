@@ -2,14 +2,30 @@
 
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
+#include "frontend/roster/created_player.h"
 #include "tools/league_writer.h"
 
 namespace tools {
 namespace {
+
+// The recorded names a created player can be given: "last first" spoken as "first last".
+std::vector<std::pair<int, std::string>> CreatedNames() {
+  std::vector<std::pair<int, std::string>> out;
+  for (int i = 0; i < CreatedSpokenNameCount(); ++i) {
+    int id = 0;
+    const std::string name = CreatedSpokenName(i, &id);
+    const size_t gap = name.find(' ');
+    out.push_back({id, name.substr(gap + 1) + " " + name.substr(0, gap)});
+  }
+  return out;
+}
 
 // Parameter counts of the commentary's speech events 0-126 (-1: never requested).
 constexpr int kParams[127] = {
@@ -137,6 +153,11 @@ void Vocabulary(Writer& w, const std::string& v, bool names) {
     w.Sample(key, std::string(p->FirstName()) + " " + p->LastName(), v);
     const int speech = static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName));
     for (const char* sel : {"batter", "pitcher", "fielder"}) w.out << "leaf " << sel << " " << speech << " = " << key << "\n";
+  }
+  for (const auto& [id, spoken] : CreatedNames()) {
+    const std::string key = "cn" + std::to_string(id);
+    w.Sample(key, spoken, v);
+    for (const char* sel : {"batter", "pitcher", "fielder"}) w.out << "leaf " << sel << " " << id << " = " << key << "\n";
   }
 }
 
@@ -451,6 +472,7 @@ std::string Announcer() {
     const int speech = static_cast<int16_t>(p->Int16(PlayerRecord::kSpokenName));
     w.Keyed("pa_name", speech, "pa_pl" + std::to_string(id), std::string(p->FirstName()) + " " + p->LastName(), v);
   }
+  for (const auto& [id, spoken] : CreatedNames()) w.Keyed("pa_name", id, "pa_cn" + std::to_string(id), spoken, v);
   w.Phrase(1, w.Line("pa_now", "Now batting,", v) + " pa_name(0)");
   w.Phrase(2, w.Line("pa_enter", "Now entering the game,", v) + " pa_name(0)");
   w.Phrase(3, w.Line("pa_stretch", "Ladies and gentlemen, please rise for the seventh inning stretch.", v));

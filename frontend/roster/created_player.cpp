@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
@@ -143,6 +144,14 @@ int CreatedNameSpeechLookup(const char* first, const char* last) {
   for (const SpokenName& s : kCreatedNameSpeechTable)
     if (std::strcmp(s.name, name) == 0) return s.id;
   return kNoSpeechId;
+}
+
+int CreatedSpokenNameCount() { return int(std::size(kCreatedNameSpeechTable)); }
+
+const char* CreatedSpokenName(int i, int* speechId) {
+  if (i < 0 || i >= CreatedSpokenNameCount()) return nullptr;
+  if (speechId) *speechId = kCreatedNameSpeechTable[i].id;
+  return kCreatedNameSpeechTable[i].name;
 }
 
 int StyleRowFind(const StyleRow rows[25], int code) {

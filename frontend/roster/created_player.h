@@ -55,6 +55,10 @@ int CreatedPlayerSlotFind();
 int CreatedPlayerClubFind(int player);
 void CareerPlayerReset(int spring);
 int CreatedNameSpeechLookup(const char* first, const char* last);
+// The names the announcer has recordings for (the speech projects speak each under its id):
+// how many, and entry i as "last first" with its speech id (null outside the table).
+int CreatedSpokenNameCount();
+const char* CreatedSpokenName(int i, int* speechId);
 
 // The row whose code equals the code (the last such row); 0 when none does.
 int StyleRowFind(const StyleRow rows[25], int code);
