@@ -14,6 +14,7 @@
 #include "frontend/season/player_ratings.h"
 #include "platform/hand_over.h"
 #include "tools/file_out.h"
+#include "tools/overlay_art.h"
 
 namespace league {
 namespace {
@@ -225,8 +226,9 @@ void PlayerInvent(Lcg& rng, int id, int position, int role, int overall, int uni
   NameInvent(rng, id, p);
   // The commentary names a player by his speech id: the player id itself.
   p->Int16Set(PlayerRecord::kSpokenName, id);
-  // The mugs file holds one picture per player id: the big screen finds his here.
-  p->Int16Set(PlayerRecord::kFace, id);
+  // The mugs file holds one picture per player id after the created players' heads: the
+  // big screen and the cards find his there.
+  p->Int16Set(PlayerRecord::kFace, id + overlayart::kCreatedHeads);
   p->AttrSet(PlayerRecord::kUniform, uniform);
   p->AttrSet(PlayerRecord::kPosition, position);
   p->AttrSet(PlayerRecord::kPitcherRole, pitcher ? role : 0);

@@ -52,7 +52,11 @@ bool WidgetTexturesWrite(const std::string& root, std::string* error);
 // The player pictures: DISC/FRONTEND/ART/MUGS/MUGS.BIN, one 18,432-byte record per player
 // number (128 x 128 indices, then 256 RGBA colours).
 constexpr int kMugRecordBytes = 18432;
+// The player pictures: pictures 0-14 are the created players' heads (face x 5 + skin
+// colour), then one picture for each player id from kCreatedHeads on.
+constexpr int kCreatedHeads = 15;
 std::vector<uint8_t> MugRecord(int player);
+std::vector<uint8_t> CreatedHeadRecord(int head);
 bool MugsWrite(const std::string& discRoot, int players, std::string* error);
 
 // The front end's own art: the ground texture "backgnd/grd.tga" and the playoff league

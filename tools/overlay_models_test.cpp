@@ -130,4 +130,32 @@ TEST(OverlayMugs, TheFaceIsSkinWithTwoMatchingEyes) {
   }
 }
 
+// The created players' heads, pictures 0-14: face x 5 + skin colour. Each skin colour has
+// its own face shade; a bare face has no hair, the mustache stands above the mouth and the
+// goatee below it.
+TEST(OverlayMugs, CreatedHeadsShowTheirSkinAndFace) {
+  auto skinOf = [](const std::vector<uint8_t>& mug) {  // the brightest skin entry's red
+    return mug[16384 + 4 * 63];
+  };
+  auto hairRows = [](const std::vector<uint8_t>& mug) {
+    int top = 128, bottom = -1;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x)
+        if (mug[size_t(y * 128 + x)] == 129) top = std::min(top, y), bottom = std::max(bottom, y);
+    return std::pair{top, bottom};
+  };
+  for (int skin = 1; skin < 5; ++skin)
+    EXPECT_LT(skinOf(overlayart::CreatedHeadRecord(skin)), skinOf(overlayart::CreatedHeadRecord(skin - 1)))
+        << "skin " << skin << " is darker";
+  for (int head = 0; head < overlayart::kCreatedHeads; ++head) {
+    const auto [top, bottom] = hairRows(overlayart::CreatedHeadRecord(head));
+    switch (head / 5) {
+      case 0: EXPECT_EQ(bottom, -1) << "head " << head; break;
+      case 1: EXPECT_TRUE(top > 72 && bottom < 101) << "head " << head << ": a mustache below the eyes, above the mouth"; break;
+      default: EXPECT_TRUE(top > 103 && bottom < 115) << "head " << head << ": a goatee below the mouth"; break;
+    }
+    EXPECT_EQ(skinOf(overlayart::CreatedHeadRecord(head)), skinOf(overlayart::CreatedHeadRecord(head % 5)));
+  }
+}
+
 }  // namespace

@@ -71,24 +71,24 @@ bool WidgetTexturesWrite(const std::string& root, std::string* error) {
   return true;
 }
 
-std::vector<uint8_t> MugRecord(int player) {
+namespace {
+
+// A face under a cap: palette 0 the backdrop, 1-63 skin, 64-127 cap, 128 black, 129 hair.
+// Hair 1 adds a mustache, 2 a goatee.
+std::vector<uint8_t> FacePicture(const int skin[3], const int cap[3], const int backdrop[3], int hair) {
   std::vector<uint8_t> record(kMugRecordBytes, 0);
-  // Palette: 0 the backdrop in the player's shade, 1-63 skin, 64-127 cap, 128 black.
-  const int hue = player % 6;
-  static const int kCaps[6][3] = {{170, 30, 30}, {30, 60, 160}, {20, 110, 50}, {200, 120, 20}, {80, 80, 80}, {110, 40, 120}};
-  static const int kSkins[4][3] = {{235, 190, 160}, {200, 150, 110}, {150, 100, 70}, {100, 65, 45}};
-  const int* skin = kSkins[(player / 6) % 4];
   uint8_t* palette = record.data() + 16384;
   auto colour = [&](int i, int r, int g, int b) {
     palette[4 * i] = uint8_t(r), palette[4 * i + 1] = uint8_t(g), palette[4 * i + 2] = uint8_t(b), palette[4 * i + 3] = 255;
   };
-  colour(0, 40 + 20 * hue, 60, 90);
+  colour(0, backdrop[0], backdrop[1], backdrop[2]);
   for (int i = 0; i < 63; ++i) {
     const float k = 0.5f + 0.5f * float(i) / 62.0f;
     colour(1 + i, int(float(skin[0]) * k), int(float(skin[1]) * k), int(float(skin[2]) * k));
-    colour(64 + i, int(float(kCaps[hue][0]) * k), int(float(kCaps[hue][1]) * k), int(float(kCaps[hue][2]) * k));
+    colour(64 + i, int(float(cap[0]) * k), int(float(cap[1]) * k), int(float(cap[2]) * k));
   }
   colour(128, 10, 10, 10);
+  colour(129, 45, 30, 20);
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) {
       const float fx = (float(x) - 64) / 40, fy = (float(y) - 70) / 50;
@@ -100,11 +100,32 @@ std::vector<uint8_t> MugRecord(int player) {
       if (y < 50 && std::fabs(fx) < 1.05f && fy < -0.45f) c = uint8_t(64 + int(50 * (1.0f - float(y) / 50)));
       if (y >= 46 && y < 52 && x > 40 && x < 118) c = 70;  // the peak
       if ((std::fabs(x - 50) < 4 || std::fabs(x - 78) < 4) && std::fabs(y - 72) < 3) c = 128;  // eyes
+      if (hair == 1 && y >= 94 && y < 99 && std::fabs(x - 64) < 15) c = 129;  // mustache
+      if (hair == 2 && y >= 105 && y < 113 && std::fabs(x - 64) < 8) c = 129;  // goatee
       if (y > 100 && y < 104 && std::fabs(x - 64) < 12) c = 20;  // mouth
       if (y > 115) c = uint8_t(64 + 30);  // the jersey's collar
       record[size_t(y * 128 + x)] = c;
     }
   return record;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MugRecord(int player) {
+  // The cap in one of six colours, the skin one of four shades, by the player's id.
+  const int hue = player % 6;
+  static const int kCaps[6][3] = {{170, 30, 30}, {30, 60, 160}, {20, 110, 50}, {200, 120, 20}, {80, 80, 80}, {110, 40, 120}};
+  static const int kSkins[4][3] = {{235, 190, 160}, {200, 150, 110}, {150, 100, 70}, {100, 65, 45}};
+  const int backdrop[3] = {40 + 20 * hue, 60, 90};
+  return FacePicture(kSkins[(player / 6) % 4], kCaps[hue], backdrop, 0);
+}
+
+std::vector<uint8_t> CreatedHeadRecord(int head) {
+  // The create-player page's five skin colours, light to dark, and its three faces.
+  static const int kSkins[5][3] = {{240, 200, 170}, {220, 170, 130}, {190, 135, 95}, {140, 95, 65}, {95, 62, 42}};
+  static const int kCap[3] = {60, 60, 70}, kBackdrop[3] = {70, 80, 100};
+  const int h = head >= 0 && head < kCreatedHeads ? head : 0;
+  return FacePicture(kSkins[h % 5], kCap, kBackdrop, h / 5);
 }
 
 bool MugsWrite(const std::string& discRoot, int players, std::string* error) {
@@ -114,9 +135,10 @@ bool MugsWrite(const std::string& discRoot, int players, std::string* error) {
     return false;
   }
   std::vector<uint8_t> all;
-  all.reserve(size_t(players) * kMugRecordBytes);
-  for (int p = 0; p < players; ++p) {
-    const std::vector<uint8_t> r = MugRecord(p);
+  // The created players' heads first, then one picture per player id.
+  all.reserve(size_t(kCreatedHeads + players) * kMugRecordBytes);
+  for (int p = 0; p < kCreatedHeads + players; ++p) {
+    const std::vector<uint8_t> r = p < kCreatedHeads ? CreatedHeadRecord(p) : MugRecord(p - kCreatedHeads);
     all.insert(all.end(), r.begin(), r.end());
   }
   return tools::WriteFileWhole(folder + "/MUGS.BIN", all.data(), all.size(), error);
