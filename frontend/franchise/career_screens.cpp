@@ -10,6 +10,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/menu_screen.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
@@ -151,6 +152,11 @@ int CareerScreen::Update() {
         rod = g_feRodMan->Create(" ", 0, 350, 0, kDepth);
         g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
       }
+      if (g_feBoxMan != nullptr) {
+        panel = g_feBoxMan->Create(470, 290, 0, 1, 0, kDepth + 10);
+        g_feBoxMan->CornerSet(panel, 85, 50);
+        g_feBoxMan->FadeStart(panel, 0, 255, 0, kFade, 0, nullptr, 0, 0);
+      }
       counter = kFade;
       state = 1;
       return 0;
@@ -161,6 +167,7 @@ int CareerScreen::Update() {
       if (lm != nullptr) {
         list = lm->Create(InfoScroll::kRows, kVisible, 0, 1, kDepth, &rows, 0, 560, 0, 320, 322);
         lm->StyleSet(list, 1);
+        lm->RowCountSet(list, InfoScroll::kRows, 1);  // the rows again, centred
         lm->SelectedRowLit(list);
         lm->FadeStart(list, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
@@ -231,6 +238,8 @@ int CareerScreen::Update() {
     case 6:
       if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
       rod = -1;
+      if (g_feBoxMan != nullptr && panel >= 0) g_feBoxMan->Release(panel);
+      panel = -1;
       counter = kFade;
       state = 13;
       return 0;

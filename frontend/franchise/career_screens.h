@@ -30,6 +30,7 @@ class CareerScreen : public FeBaseScreen {
   int32_t choice = 1;  // 1 team, 0 player
   int32_t counter = 0;
   int32_t rod = -1;
+  int32_t panel = -1;  // behind the text, so that it reads over the ball park
   int32_t list = -1;
   int32_t questions[6] = {-1, -1, -1, -1, -1, -1};  // the question's words, TEAM (1) and PLAYER (3)
   int32_t number = -1;

@@ -107,7 +107,7 @@ TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {
     p.push_back(k);
   int status = -1;
   std::string out = Run("./KZQP_431", "0 plug 0 digital\nrun 1\n" + Presses(p) + "run 2\n0 stop\n",
-                        "KORVO_FRAMES=3000 KORVO_FRAMEDUMP='" + (dir / "frames").string() + "' KORVO_FRAMEDUMP_EVERY=100",
+                        "KORVO_FRAMES=3000",
                         &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_NE(out.find("About to call game."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
@@ -150,6 +150,16 @@ TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {
   ASSERT_NE(coach, std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_NE(points, std::string::npos);
   EXPECT_LT(coach, points);
+  // The coach's box over the page (its red title), then the page alone with its red slider
+  // bars, the box gone.
+  const fs::path warm = dir / "warm";
+  const auto titleRed = [](int r, int g, int b) { return r > 80 && g < 50 && b < 50; };
+  const int boxTitle = Pixels(warm / "frame_000150.png", 250, 128, 400, 152, titleRed);
+  const int afterBox = Pixels(warm / "frame_000400.png", 250, 128, 400, 152, titleRed);
+  const int sliders = Pixels(warm / "frame_000400.png", 168, 150, 240, 262, titleRed);
+  EXPECT_GT(boxTitle, 300) << "no ROOKIE UPDATE box";
+  EXPECT_LT(afterBox, 20);
+  EXPECT_GT(sliders, 1500) << "no ability sliders";
   ASSERT_TRUE(ParkedRead());
   EXPECT_EQ(Setting(kSettingDay), 1);
   EXPECT_EQ(Setting(61), 12);

@@ -100,7 +100,7 @@ void SpschedScreen::Build() {
   if (g_feBoxMan != nullptr) {
     boxes[0] = g_feBoxMan->Create(460, 160, 0, 1, 0, kDepth + 10);
     g_feBoxMan->CornerSet(boxes[0], 90, 156);
-    boxes[1] = g_feBoxMan->Create(392, 36, 0, 1, 0, kDepth + 10);
+    boxes[1] = g_feBoxMan->Create(440, 36, 0, 1, 0, kDepth + 10);
     g_feBoxMan->CornerSet(boxes[1], 124, 50);
     boxes[2] = g_feBoxMan->Create(130, 90, 0, 1, 0, kDepth + 10);
     g_feBoxMan->CornerSet(boxes[2], 174, 315);
@@ -129,7 +129,7 @@ void SpschedScreen::Build() {
     g_feListMan->FadeStart(list, 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (g_feRodMan != nullptr) {
-    rod = g_feRodMan->Create(" ", 100, 96, 0, kDepth);
+    rod = g_feRodMan->Create(" ", 100, 96, 0, kDepth + 5);
     g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
   }
   if (FeClumpMan* c = g_feClumpMan) {

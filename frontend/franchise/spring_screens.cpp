@@ -268,12 +268,16 @@ void SprnstatScreen::Build() {
     rm->MoveStart(rods[0], kFade, 0, nullptr, 0, 0, -400, 340, 0, 340);
     rods[1] = rm->Create(" ", 750, 340, 0, kDepth);
     rm->MoveStart(rods[1], kFade, 0, nullptr, 0, 0, 750, 340, 350, 340);
-    rods[2] = rm->Create(" ", 100, 96, 0, kDepth);
+    rods[2] = rm->Create(" ", 100, 96, 0, kDepth + 5);
     rm->FadeStart(rods[2], 0, 255, kFade, 0, nullptr, 0, 0);
   }
   if (g_feBoxMan != nullptr) {
-    box = g_feBoxMan->Create(392, 36, 0, 1, 0, kDepth + 10);
+    box = g_feBoxMan->Create(440, 36, 0, 1, 0, kDepth + 10);
     g_feBoxMan->CornerSet(box, 124, 50);
+    panels[0] = g_feBoxMan->Create(270, 176, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(panels[0], 36, 144);
+    panels[1] = g_feBoxMan->Create(262, 184, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(panels[1], 362, 136);
   }
   if (fe != nullptr) {
     const float abilities[2] = {190, 327}, stats[2] = {500, 327}, zor[2] = {224, 112}, scale1[2] = {128, 62},
@@ -290,6 +294,9 @@ void SprnstatScreen::Build() {
   if (FeListMan* lm = g_feListMan) {
     lists[0] = lm->Create(kAbilities, kAbilities, 0, 1, kDepth, &scrolls[0], 0, 150, 2, 159, 304);
     lists[1] = lm->Create(kStatRows, 8, 0, 1, kDepth, &scrolls[1], 0, 240, 2, 383, 304);
+    // The ability names end where their sliders begin.
+    lm->StyleSet(lists[0], 2);
+    lm->RowCountSet(lists[0], kAbilities, 1);
     for (int32_t l : lists) lm->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (FeSliderMan* sm = g_feSliderMan) {
@@ -350,6 +357,10 @@ void SprnstatScreen::Leave() {
   rods[0] = rods[1] = rods[2] = -1;
   if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->Release(box);
   box = -1;
+  for (int32_t& p : panels) {
+    if (g_feBoxMan != nullptr && p >= 0) g_feBoxMan->Release(p);
+    p = -1;
+  }
   counter = kFade;
 }
 
