@@ -71,7 +71,7 @@ class SpringRun : public ::testing::Test {
   std::string Run(const std::string& program, const std::string& pads, const std::string& extra, int* status) {
     std::ofstream(dir / "pads.txt") << pads;
     const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state + "' KORVO_SEED=3 KORVO_PADS='" +
-                            (dir / "pads.txt").string() + "' ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + extra + " ";
+                            (dir / "pads.txt").string() + "' " + extra + " ";
     return Shell("cd '" + bin + "' && " + env + program + " 2>&1", status);
   }
   static bool ParkedRead() {
@@ -105,9 +105,11 @@ TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {
            {2600, "cross"},                                   // PLAY GAME
            {2760, "cross"}})                                  // the first spring game
     p.push_back(k);
+  // The match program (run 2) stops before its first frame; stopped in its start-up it still
+  // holds what it loaded, which is not this test's subject, so the leak check is off there.
   int status = -1;
   std::string out = Run("./KZQP_431", "0 plug 0 digital\nrun 1\n" + Presses(p) + "run 2\n0 stop\n",
-                        "KORVO_FRAMES=3000",
+                        "KORVO_FRAMES=3000 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
                         &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_NE(out.find("About to call game."), std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
