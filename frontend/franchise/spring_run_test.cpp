@@ -5,7 +5,6 @@
 // a home run and 2 runs batted in, and starts the front end warm: it books the game, judges
 // it on the status page (messages 108 and 156) and parks the block at its frame limit.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,29 +23,13 @@
 #include "platform/hand_over.h"
 #include "platform/state_file.h"
 #include "platform/vram.h"
+#include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testdisc::Shell;
-
-template <typename Test>
-int Pixels(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return -1;
-  int n = 0;
-  for (int y = y0; y < y1 && y < int(image.height); ++y)
-    for (int x = x0; x < x1 && x < int(image.width); ++x) {
-      const uint8_t* p = &px[(size_t(y) * image.width + x) * 3];
-      n += test(p[0], p[1], p[2]) ? 1 : 0;
-    }
-  return n;
-}
 
 std::string Presses(const std::vector<std::pair<int, const char*>>& p) {
   std::string s;
@@ -156,9 +139,9 @@ TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {
   // bars, the box gone.
   const fs::path warm = dir / "warm";
   const auto titleRed = [](int r, int g, int b) { return r > 80 && g < 50 && b < 50; };
-  const int boxTitle = Pixels(warm / "frame_000150.png", 250, 128, 400, 152, titleRed);
-  const int afterBox = Pixels(warm / "frame_000400.png", 250, 128, 400, 152, titleRed);
-  const int sliders = Pixels(warm / "frame_000400.png", 168, 150, 240, 262, titleRed);
+  const int boxTitle = framekit::Count(warm / "frame_000150.png", 250, 128, 400, 152, titleRed);
+  const int afterBox = framekit::Count(warm / "frame_000400.png", 250, 128, 400, 152, titleRed);
+  const int sliders = framekit::Count(warm / "frame_000400.png", 168, 150, 240, 262, titleRed);
   EXPECT_GT(boxTitle, 300) << "no ROOKIE UPDATE box";
   EXPECT_LT(afterBox, 20);
   EXPECT_GT(sliders, 1500) << "no ability sliders";

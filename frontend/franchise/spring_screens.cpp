@@ -1,7 +1,6 @@
 #include "frontend/franchise/spring_screens.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/league_data.h"
 #include "core/player_record.h"
@@ -139,11 +138,8 @@ void SpringnScreen::SpringSetUp() {
   SettingSet(kStatus, 0);
   SettingSet(kAbilityPoints, 0);
   SettingSet(kSettingUser1Club, kNone);
-  for (int row = 0; row < SprnstatScreen::kAbilities; ++row) Ability(row, 70 - Ability(row, 0));
-  if (PlayerRecord* p = Rookie()) {
-    std::memset(p->b + PlayerRecord::kFirstName, 0, PlayerRecord::kNameSize);
-    std::memset(p->b + PlayerRecord::kLastName, 0, PlayerRecord::kNameSize);
-  }
+  // The rookie: no name, every ability at 70.
+  CareerPlayerReset(1);
 }
 
 int SpringnScreen::Update() {
