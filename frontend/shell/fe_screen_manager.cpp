@@ -8,6 +8,9 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/franchise/career_screens.h"
+#include "frontend/franchise/spring_sched_screen.h"
+#include "frontend/franchise/spring_screens.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/farm_screen.h"
 #include "frontend/roster/lineup_screen.h"
@@ -165,6 +168,13 @@ FeBaseScreen* ScreenMake(int id) {
     case 57: return new BlcSingleUserScreen();
     case 58: return new BlcOptionsScreen();
     case 59: return new BlcPreGameScreen();
+    case kScreenSpring: return new SpringScreen();
+    case 47: return new SpringnScreen();
+    case 48: return new SpringcScreen();
+    case kScreenSprnstat: return new SprnstatScreen();
+    case kScreenSpsched: return new SpschedScreen();
+    case 60: return new CareerScreen();
+    case 51: return new ContinueCareerScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }

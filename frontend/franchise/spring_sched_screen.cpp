@@ -1,0 +1,203 @@
+#include "frontend/franchise/spring_sched_screen.h"
+
+#include <cstdio>
+
+#include "core/league_data.h"
+#include "core/record_field.h"
+#include "core/team_record.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_pads.h"
+#include "frontend/shell/fe_screens.h"
+#include "osd/fe_box.h"
+#include "osd/fe_button_bar.h"
+#include "osd/fe_clump_man.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_list.h"
+#include "osd/fe_pools.h"
+
+namespace {
+
+constexpr int kFade = 15, kDepth = 100;
+constexpr int kPostGame = 40, kSpringMenu = 48;
+constexpr int kDivisionFirst[6] = {0, 5, 10, 14, 19, 25};
+constexpr int kDivisionClubs[6] = {5, 5, 4, 5, 6, 5};
+
+const char* Nickname(int club) {
+  static char name[20];
+  const TeamRecord* t = LowMem_TeamB(club);
+  std::snprintf(name, sizeof name, "%.16s", t != nullptr ? reinterpret_cast<const char*>(t->header + TeamRecord::kNickname) : "");
+  return name;
+}
+
+int LogoModel(int club) {
+  const TeamRecord* t = LowMem_TeamB(club);
+  return t != nullptr ? recfield::Get16(t->header + TeamRecord::kClubCode) : club;
+}
+
+}  // namespace
+
+void SpschedScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (screen != nullptr) screen->RowFormat(row, selected, text);
+  else std::snprintf(text, 128, " ");
+}
+
+bool SpschedScreen::GamesBuild(int club, SpringGame out[kGames]) {
+  for (int i = 0; i < kGames; ++i) out[i] = SpringGame{};
+  if (club < 0 || club >= kClubCount) return false;
+  const int d = ClubDivisionGet(club);
+  const int first = kDivisionFirst[d], n = kDivisionClubs[d];
+  int walk = 0;
+  for (int i = 0; i < kGames;) {
+    const int c = first + walk % n;
+    ++walk;
+    if (c == club) continue;
+    out[i].opponent = c;
+    out[i].home = i % 2;
+    ++i;
+  }
+  return true;
+}
+
+void SpschedScreen::GameSetUp(int club, int i, const SpringGame& game) {
+  SettingSet(kSettingGameDay, i);
+  SettingSet(41, 2);
+  const int home = game.home ? club : game.opponent, visitors = game.home ? game.opponent : club;
+  SettingSet(kSettingHomeClub, home);
+  SettingSet(kSettingAwayClub, visitors);
+  // The first controller plays the user's club; the second has no side.
+  SettingSet(40, game.home ? 1 : 0);
+  SettingSet(kSettingStadium, Stadium(club, i));
+  SettingSet(kSettingNight, i % 2);
+  TeamTable_Use(TeamTableId::kB);
+  GameTeamsPrepare(home, visitors, 0, 0, 1);
+  SettingSet(kSettingGameType, 4);
+}
+
+void SpschedScreen::RowFormat(int row, int selected, char* text) const {
+  if (row < 0 || row >= kGames || games[row].opponent < 0) {
+    std::snprintf(text, 128, " ");
+    return;
+  }
+  const int8_t* pair = ClubRecord::Pair(club, row + 1);
+  const int hour = row % 2 ? 7 : 1;
+  const char* name = Nickname(games[row].opponent);
+  if (pair == nullptr || pair[0] == pair[1]) {
+    std::snprintf(text, 128, "^c%d^3/%d^m90^%d^m140^%dPM^m210^%s", selected ? 4 : 0, 16 + row, row + 1, hour, name);
+  } else {
+    std::snprintf(text, 128, "3/%d^m90^%d^m140^%dPM^m210^%s^m410^%d-%d", 16 + row, row + 1, hour, name, pair[0], pair[1]);
+  }
+}
+
+bool SpschedScreen::Launchable() const { return played >= 0 && played < count && games[played].opponent >= 0; }
+
+void SpschedScreen::Build() {
+  TeamTable_Use(TeamTableId::kB);
+  club = Setting(kSettingUser1Club);
+  played = Setting(kSettingDay);
+  GamesBuild(club, games);
+  FeFontEngine* fe = g_feFontEngine;
+  if (g_feBoxMan != nullptr) {
+    boxes[0] = g_feBoxMan->Create(460, 160, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(boxes[0], 90, 156);
+    boxes[1] = g_feBoxMan->Create(440, 36, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(boxes[1], 124, 50);
+    boxes[2] = g_feBoxMan->Create(130, 90, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(boxes[2], 174, 315);
+    boxes[3] = g_feBoxMan->Create(130, 90, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(boxes[3], 408, 315);
+    boxes[4] = g_feBoxMan->Create(100, 30, 0, 1, 0, kDepth + 10);
+    g_feBoxMan->CornerSet(boxes[4], 306, 335);
+  }
+  if (fe != nullptr) {
+    const float header[2] = {102, 282}, zor[2] = {224, 112}, scale1[2] = {128, 62}, scale2[2] = {128, 50},
+                vs[2] = {356, 335};
+    strings[0] = fe->StringAdd("Date^m70^Game^m140^Time^m210^Opponent^m395^Result", header, 0, 1, 2, kDepth);
+    strings[1] = fe->StringAdd("ZOR STATUS", zor, 1, 1, 0, kDepth);
+    strings[2] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, 0, kDepth);
+    strings[3] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, 0, kDepth);
+    strings[4] = fe->StringAdd("VS", vs, 1, 1, 4, kDepth);
+  }
+  if (g_feListMan != nullptr) {
+    list = g_feListMan->Create(kGames, kGames, 0, 1, kDepth, &scroll, 0, 440, 2, 102, 260);
+    if (Launchable()) {
+      g_feListMan->SelectSetQuiet(list, played);
+      g_feListMan->SelectedRowLit(list);
+    } else {
+      g_feListMan->SelectedRowPlain(list);
+    }
+    g_feListMan->FadeStart(list, 0, 255, 1, kFade, 0, nullptr, 0, 0);
+  }
+  if (g_feRodMan != nullptr) {
+    rod = g_feRodMan->Create(" ", 100, 96, 0, kDepth + 5);
+    g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
+  }
+  if (FeClumpMan* c = g_feClumpMan) {
+    if (club >= 0 && club < kClubCount) logos[0] = c->Add(LogoModel(club), 0, 239, 370, 40, 0.5f);
+    // After the sixth game there is no next opponent to show.
+    if (Launchable()) logos[1] = c->Add(LogoModel(games[played].opponent), 0, 468, 352, 40, 0.5f);
+  }
+  if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(99);
+  counter = kFade;
+}
+
+void SpschedScreen::Leave() {
+  FeFontEngine* fe = g_feFontEngine;
+  for (int32_t& s : strings) {
+    if (fe != nullptr && fe->Live(s)) fe->StringFadeStart(s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+    s = -1;
+  }
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
+  list = -1;
+  for (int32_t& b : boxes) {
+    if (g_feBoxMan != nullptr && b >= 0) g_feBoxMan->Release(b);
+    b = -1;
+  }
+  for (int32_t& l : logos) {
+    if (g_feClumpMan != nullptr && l >= 0) g_feClumpMan->Free(l);
+    l = -1;
+  }
+  if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
+  rod = -1;
+  counter = kFade;
+}
+
+int SpschedScreen::Update() {
+  switch (state) {
+    case 0:
+      exitCode = 0;
+      Build();
+      state = 1;
+      return 0;
+    case 1:
+      WaitStep(counter, 2);
+      return 0;
+    case 2:
+      if (FePressed(-1, kFeConfirm) && Launchable()) {
+        GameSetUp(club, played, games[played]);
+        exitCode = 1;
+        FeSoundPost(6);
+        FeLaunch(0);
+        // A launch that returns (tests) leaves the screen for the post-game screen.
+        Leave();
+        state = 3;
+      } else if (FePressed(-1, kFeBack)) {
+        exitCode = -1;
+        HintTitleSet(-1);
+        FeSoundPost(8);
+        Leave();
+        state = 3;
+      }
+      return 0;
+    case 3:
+      WaitStep(counter, 4);
+      return 0;
+    default:
+      state = 0;
+      return exitCode;
+  }
+}
+
+int SpschedScreen::NextScreen(int code) { return code == 1 ? kPostGame : kSpringMenu; }
+
+void SpschedScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "SPRING SCHEDULE"); }

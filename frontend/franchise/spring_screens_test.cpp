@@ -1,0 +1,177 @@
+// The spring-training screens stepped by the screen manager: the menu's items and questions,
+// a new spring's set-up, the status page's ability points, the judging after a game and
+// what leaving the page does with the spring's outcome.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
+#include "frontend/franchise/spring_screens.h"
+#include "frontend/roster/create_screen.h"
+#include "frontend/roster/created_player.h"
+#include "frontend/roster/roster_fixture.h"
+#include "frontend/season/roster_ops.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_format.h"
+
+namespace {
+
+constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kRight = 0x2000;
+constexpr int kStatus = 61, kAbility = 62, kPowerRow = 5;
+
+class SpringPages : public fescreens::Fixture {
+ protected:
+  void SetUp() override {
+    fescreens::Fixture::SetUp();
+    rosterfix::League();
+  }
+  FeBaseScreen* At(int id) { return manager_->Screen(id); }
+  SprnstatScreen* Status() { return static_cast<SprnstatScreen*>(At(kScreenSprnstat)); }
+  // Frames until the shared menu waits for a choice.
+  void MenuUp() {
+    for (int i = 0; i < 200 && g_menuScreen->state != 4; ++i) BoxFrame();
+  }
+  void Answer(uint32_t button) {
+    box_->state = 0;
+    box_->result = int32_t(button);
+  }
+};
+
+TEST_F(SpringPages, TheMenuOffersContinueOnlyForAPlacedRookieAndAsksByMode) {
+  struct Case {
+    int mode, club;
+    int offered, modeAfter;
+  } cases[] = {{0, 255, 0, 0}, {1, 7, 1, 1}, {1, 255, 0, 0}, {2, 7, 0, 2}};
+  for (const Case& c : cases) {
+    SettingSet(kSettingGameMode, c.mode);
+    SettingSet(kSettingUser1Club, c.club);
+    manager_->currentScreen = kScreenSpring;
+    MenuUp();
+    EXPECT_EQ(g_menuScreen->items[1].enabled, c.offered) << "mode " << c.mode << " club " << c.club;
+    EXPECT_EQ(g_menuScreen->cursor, c.offered);
+    EXPECT_EQ(Setting(kSettingGameMode), c.modeAfter);
+    Frame(kFeBack);
+    for (int i = 0; i < 100 && manager_->currentScreen == kScreenSpring; ++i) Frame();
+    EXPECT_EQ(manager_->currentScreen, 1) << "back to the game select";
+  }
+  const int questions[10] = {-1, 107, 105, 42, 105, 42, 42, 42, 42, -1};
+  for (int mode = 0; mode < 10; ++mode) EXPECT_EQ(SpringScreen::NewSpringQuestion(mode), questions[mode]) << mode;
+
+  // A season in progress: New Spring asks 105 first.
+  SettingSet(kSettingGameMode, 2);
+  manager_->currentScreen = kScreenSpring;
+  MenuUp();
+  BoxFrame(kFeConfirm);
+  EXPECT_NE(box_->state, 0) << "the question";
+  Answer(kFeConfirm);
+  for (int i = 0; i < 100 && manager_->currentScreen == kScreenSpring; ++i) BoxFrame();
+  EXPECT_EQ(manager_->currentScreen, 47);
+}
+
+TEST_F(SpringPages, ANewSpringSetsUpTheModeAndTheRookie) {
+  SettingSet(kSettingGameMode, 0);
+  SettingSet(kStatus, 40);
+  SettingSet(kAbility, 5);
+  SettingSet(67, 4);
+  SettingSet(kSettingUser1Club, 3);
+  PlayerRecord* rookie = LowMem_Player(kRookieSlot);
+  PlayerRecord::FirstNameSet(rookie->NameBlock(), "Old");
+  manager_->currentScreen = 47;
+  manager_->Screen(47)->previousScreen = kScreenSpring;
+  BoxFrame();
+  ASSERT_NE(box_->state, 0) << "the spring's goal";
+  BoxFrame();
+  EXPECT_EQ(manager_->currentScreen, 47);
+  Answer(kFeConfirm);
+  for (int i = 0; i < 5; ++i) BoxFrame();
+  ASSERT_EQ(manager_->currentScreen, 11);
+  auto* create = static_cast<CreateScreen*>(At(11));
+  EXPECT_EQ(create->kind, CreateScreen::kSpringPlayer);
+  EXPECT_EQ(create->careerFlag, 0);
+  EXPECT_EQ(Setting(kSettingGameMode), 1);
+  EXPECT_EQ(Setting(67), 10);
+  EXPECT_EQ(Setting(kStatus), 0);
+  EXPECT_EQ(Setting(kAbility), 0);
+  EXPECT_EQ(Setting(kSettingUser1Club), 255);
+  for (int row = 0; row < SprnstatScreen::kAbilities; ++row) EXPECT_EQ(SprnstatScreen::AbilityValue(row), 70) << row;
+  EXPECT_STREQ(rookie->FirstName(), "");
+  EXPECT_STREQ(rookie->LastName(), "");
+}
+
+TEST_F(SpringPages, TheStatusPageSpendsAndTakesBackPointsWithinTheirLimits) {
+  SettingSet(kSettingGameMode, 1);
+  SettingSet(kSettingUser1Club, 7);
+  SettingSet(kSettingDay, 2);
+  SettingSet(kStatus, 30);
+  SettingSet(kAbility, 2);
+  // Power at 98.
+  PlayerRatingGet(LowMem_Player(kRookieSlot), 1, nullptr, 98 - SprnstatScreen::AbilityValue(kPowerRow));
+  const int run = SprnstatScreen::AbilityValue(0);
+  manager_->currentScreen = kScreenSprnstat;
+  Status()->previousScreen = 48;
+  Settle(30);
+  ASSERT_EQ(Status()->state, 4) << "opened from the menu: no message";
+  EXPECT_EQ(Status()->judged.coachMessage, -1);
+  EXPECT_EQ(Setting(kSettingDay), 2) << "nothing judged";
+  // L1 below the opening value changes nothing; R1 then L1 restores both.
+  Frame(kL1);
+  EXPECT_EQ(SprnstatScreen::AbilityValue(0), run);
+  EXPECT_EQ(Status()->points, 2);
+  Frame(kR1);
+  EXPECT_EQ(SprnstatScreen::AbilityValue(0), run + 1);
+  EXPECT_EQ(Status()->points, 1);
+  char text[64];
+  Status()->PointsText(text);
+  EXPECT_STREQ(text, "^c2^1 ^c0^Point Available");
+  Frame(kL1);
+  EXPECT_EQ(SprnstatScreen::AbilityValue(0), run);
+  EXPECT_EQ(Status()->points, 2);
+  // Power: 98 to 99, then 99 cannot rise.
+  for (int i = 0; i < kPowerRow; ++i) Frame(kFeDown);
+  Frame(kR1);
+  Frame(kR1);
+  EXPECT_EQ(SprnstatScreen::AbilityValue(kPowerRow), 99);
+  EXPECT_EQ(Status()->points, 1);
+  // The statistics take the focus: R1 does nothing there.
+  Frame(kRight);
+  Frame(kR1);
+  EXPECT_EQ(Status()->points, 1);
+  Frame(kFeBack);
+  Settle(30);
+  EXPECT_EQ(Setting(kAbility), 1) << "the points left are kept";
+  EXPECT_EQ(manager_->currentScreen, 48) << "the spring goes on";
+}
+
+TEST_F(SpringPages, AfterTheLastSpringGameLeavingAppliesTheOutcome) {
+  struct Case {
+    int status;
+    int mode, next;
+  } cases[] = {{55, 2, 20}, {30, 0, 0}};
+  for (const Case& c : cases) {
+    SettingSet(kSettingGameMode, 1);
+    SettingSet(kSettingUser1Club, 7);
+    SettingSet(kSettingSeasonLength, 0);
+    SettingSet(kSettingDay, 5);
+    SettingSet(kStatus, c.status);
+    manager_->currentScreen = kScreenSprnstat;
+    Status()->previousScreen = kScreenPostGame;
+    for (int i = 0; i < 40 && box_->state == 0; ++i) BoxFrame();
+    EXPECT_EQ(Setting(kSettingDay), 6) << "the sixth game counted";
+    EXPECT_EQ(Status()->judged.coachMessage, c.mode == 2 ? 123 : 125);
+    Answer(kFeConfirm);
+    for (int i = 0; i < 10; ++i) BoxFrame();
+    EXPECT_EQ(Status()->state, 4) << "no points message after an empty game";
+    BoxFrame(kFeBack);
+    for (int i = 0; i < 40 && manager_->currentScreen == kScreenSprnstat; ++i) BoxFrame();
+    EXPECT_EQ(Setting(kSettingGameMode), c.mode);
+    EXPECT_EQ(manager_->currentScreen, c.next);
+    if (c.mode == 0) {
+      EXPECT_EQ(Setting(kStatus), 0);
+    }
+  }
+}
+
+}  // namespace
