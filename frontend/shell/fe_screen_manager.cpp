@@ -8,6 +8,10 @@
 #include "frontend/card/memsave_screen.h"
 #include "frontend/card/options_screen.h"
 #include "frontend/card/user_screens.h"
+#include "frontend/franchise/draft_screen.h"
+#include "frontend/franchise/draft_select.h"
+#include "frontend/franchise/franchise_screens.h"
+#include "frontend/franchise/realign_screen.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/farm_screen.h"
 #include "frontend/roster/lineup_screen.h"
@@ -165,6 +169,13 @@ FeBaseScreen* ScreenMake(int id) {
     case 57: return new BlcSingleUserScreen();
     case 58: return new BlcOptionsScreen();
     case 59: return new BlcPreGameScreen();
+    case 12: return new DraftScreen();
+    case 49: return new DraftSelTeamScreen();
+    case 32: return new FranchiseTselScreen();
+    case 33: return new FranchisePoolScreen();
+    case 34: return new FranchiseInfoScreen();
+    case 43: return new FranchiseScreen();
+    case 22: return new RealignScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }
