@@ -293,4 +293,51 @@ TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {
   EXPECT_EQ(id(Setting(kSettingUser2Club)), entry2);
 }
 
+// The franchise as club 11 through the pads: started from the team select, the best starter
+// of the pool bought, then a random realignment.
+TEST_F(FranchisePads, AFranchiseStartedBoughtIntoAndRealigned) {
+  auto* tsel = ScreenOf<FranchiseTselScreen>(32);
+  auto* pool = ScreenOf<FranchisePoolScreen>(33);
+  auto* realign = ScreenOf<RealignScreen>(22);
+  tsel->previousScreen = 7;
+  Step(tsel);
+  Step(tsel, 0, kTriangle);  // the help ends on its first page
+  ASSERT_EQ(tsel->state, 2);
+  for (int k = 0; k < 31; ++k) Step(tsel, 0x08);  // R1 round to club 11
+  ASSERT_EQ(tsel->club, 11);
+  EXPECT_EQ(Leave(tsel, kCross), 1);
+  const int valueAtStart = FranchiseValueGet(11);
+
+  pool->previousScreen = 43;
+  for (int i = 0; i < 60 && pool->state != 2; ++i) Step(pool);
+  Step(pool, 0x2000);  // the pool side
+  for (int i = 0; i < 12 && pool->category != 0; ++i) Step(pool, 0x08);
+  ASSERT_EQ(pool->category, 0);
+  const int best = pool->SelectedPlayer(1);
+  ASSERT_GE(best, 0);
+  for (int k = 0; k < pool->pool->lists[0].count; ++k)
+    EXPECT_LE(LowMem_Player(pool->pool->lists[0].ids[k])->Overall(), LowMem_Player(best)->Overall());
+  ASSERT_LE(PlayerSalary(best), valueAtStart) << "a dealt club can afford the best starter";
+  Step(pool, kCross);
+  ASSERT_EQ(pool->lastMessage, 283);
+  Step(pool, 0, kCross);
+  Step(pool);
+  Step(pool, 0, kCross);  // the completed transaction's OK
+  EXPECT_EQ(Leave(pool, kTriangle), -1);
+
+  realign->previousScreen = 20;
+  for (int i = 0; i < 40 && realign->state != 4; ++i) Step(realign);
+  Step(realign, kCircle);
+  for (int i = 0; i < 40 && realign->state != 4; ++i) Step(realign);
+  EXPECT_EQ(Leave(realign, kTriangle), -1);
+
+  EXPECT_EQ(Setting(kSettingGameMode), 9);
+  const int place = Setting(kSettingUser1Club);
+  EXPECT_EQ(recfield::Get16(LowMem_TeamB(place)->header + TeamRecord::kClubCode), 11);
+  for (int club = 0; club < 30; ++club)
+    EXPECT_EQ(RosterRowCount(LowMem_TeamB(club)->roster), club == place ? 12 : 11) << club;
+  EXPECT_GE(LowMem_TeamB(place)->roster.SlotOf(best), 0);
+  EXPECT_EQ(FranchiseValueGet(place), valueAtStart - PlayerSalary(best));
+}
+
 }  // namespace
