@@ -211,6 +211,7 @@ int Draft::PickMake(int category, int row) {
   if (l.count <= 0 || row < 0 || row >= l.count) return 0;
   const int club = PickingClub();
   const int player = l.ids[row];
+  lastCategory = category;
   board->picks[club][round] = player;
   const int salary = PlayerSalary(player);
   board->points[club] = salary > board->points[club] ? 0 : board->points[club] - salary;

@@ -42,6 +42,7 @@ struct Draft {
   int32_t pointsOption[2] = {0, 0};
 
   int32_t pick = 0, round = 0, complete = 0;
+  int32_t lastCategory = -1;  // the category of the last pick made
   int32_t timer = kTimerFrames;
   int32_t clubShown = 0;
   DraftBoard* board = nullptr;

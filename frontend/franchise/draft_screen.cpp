@@ -7,6 +7,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "frontend/franchise/franchise_messages.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_box.h"
@@ -136,16 +137,18 @@ void DraftScreen::ViewLeave(int next) {
   osdw::TextFadeOut(title_, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
   osdw::BoxFadeOut(band_, kFade);
+  osdw::BoxFadeOut(panel_, kFade);
   view_ = kNone;
   Wait(kFade, next);
 }
 
 void DraftScreen::OrderViewBuild() {
   view_ = kOrder;
-  title_ = osdw::Text("DRAFT ORDER", 320, 70, 1, 1, 0, 100);
+  title_ = osdw::Text("DRAFT ORDER", 320, 350, 1, 1, 0, 100);
+  panel_ = FranchisePanel(30, 140, 580, 190, kFade);
   if (g_feListMan)
     for (int i = 0; i < 3; ++i) {
-      lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 110);
+      lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 315);
       g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
   if (g_feButtonBar) g_feButtonBar->LegendSet(boardShown ? 75 : 72);
@@ -154,10 +157,11 @@ void DraftScreen::OrderViewBuild() {
 
 void DraftScreen::BoardBuild() {
   view_ = kBoard;
-  texts_[0] = osdw::Text(" ", 50, 70, 0, 1, 0, 100);
-  texts_[1] = osdw::Text(" ", 50, 95, 0, 0, 0, 100);
-  texts_[2] = osdw::Text(" ", 50, 120, 0, 0, 2, 100);
-  texts_[3] = osdw::Text(" ", 590, 70, 2, 1, 0, 100);
+  texts_[0] = osdw::Text(" ", 50, 325, 0, 1, 0, 100);
+  texts_[1] = osdw::Text(" ", 50, 302, 0, 0, 0, 100);
+  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 2, 100);
+  texts_[3] = osdw::Text(" ", 590, 325, 2, 1, 0, 100);
+  panel_ = FranchisePanel(40, 60, 560, 285, kFade);
   if (g_feBoxMan) {
     band_ = g_feBoxMan->Create(640, 28, 0, 1, 0, 110);
     g_feBoxMan->CornerSet(band_, 0, 350);
@@ -165,7 +169,7 @@ void DraftScreen::BoardBuild() {
   }
   for (int i = 0; i < 3; ++i) tickers_[i] = osdw::Text(" ", 650, 364, 0, 0, 0, 90);
   if (g_feListMan) {
-    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &rows, 3, 540, 3, 50, 145);
+    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &rows, 3, 540, 3, 50, 250);
     g_feListMan->FadeStart(lists_[0], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   tickerRound = draft.round;
@@ -191,11 +195,12 @@ void DraftScreen::BoardRefresh() {
 
 void DraftScreen::RostersBuild() {
   view_ = kRosters;
-  texts_[0] = osdw::Text(" ", 320, 70, 1, 1, 0, 100);
-  texts_[4] = osdw::Text(" ", 320, 95, 1, 0, 0, 100);
+  texts_[0] = osdw::Text(" ", 320, 350, 1, 1, 0, 100);
+  texts_[4] = osdw::Text(" ", 320, 325, 1, 0, 0, 100);
+  panel_ = FranchisePanel(30, 60, 580, 245, kFade);
   if (g_feListMan) {
-    lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rows, 4, 260, 3, 40, 125);
-    lists_[2] = g_feListMan->Create(12, 12, 0, 0, 100, &rows, 5, 260, 3, 330, 125);
+    lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rows, 4, 260, 3, 40, 295);
+    lists_[2] = g_feListMan->Create(12, 12, 0, 0, 100, &rows, 5, 260, 3, 330, 295);
     for (int i = 1; i < 3; ++i) g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (g_feButtonBar) g_feButtonBar->LegendSet(draft.complete ? 76 : 74);
@@ -273,7 +278,7 @@ void DraftScreen::PickBegin() {
   const int club = draft.PickingClub();
   if (draft.board->controller[club] == 0) {
     draft.ComputerPick();
-    AfterPick(-1);
+    AfterPick(draft.lastCategory);
     return;
   }
   state = 4;
@@ -293,7 +298,7 @@ void DraftScreen::HumanPickInput() {
     FeSoundPost(3);
     state = 3;
     draft.ComputerPick();
-    AfterPick(-1);
+    AfterPick(draft.lastCategory);
   } else if (FePressed(-1, kTriangle)) {
     Pause();
     if (g_feButtonBar) g_feButtonBar->LegendSet(75);
@@ -423,7 +428,7 @@ int DraftScreen::Update() {
       draft.OrderShuffle();
       if (g_feListMan)
         for (int i = 0; i < 3; ++i) {
-          lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 110);
+          lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 315);
           g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
         }
       Wait(kFade, 5);

@@ -73,5 +73,6 @@ class DraftScreen : public FeBaseScreen {
   int32_t texts_[6] = {-1, -1, -1, -1, -1, -1};  // club, points, category, timer, totals, heading
   int32_t tickers_[3] = {-1, -1, -1};
   int32_t band_ = -1;
+  int32_t panel_ = -1;
   int32_t lists_[3] = {-1, -1, -1};
 };

@@ -127,6 +127,12 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
     if (!d.complete) {
       EXPECT_EQ(d.round * 30 + d.pick, made + 1);
     }
+    // The shown category's list follows the computer's picks from it.
+    if (frames == 300) {
+      const FeList* l = lists_->Get(0);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->rows, d.board->categories[draft_->category].count);
+    }
   }
   EXPECT_EQ(frames, 750 - before);
   EXPECT_EQ(d.clubShown, 11);

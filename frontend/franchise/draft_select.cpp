@@ -128,9 +128,9 @@ void DraftSelTeamScreen::Input() {
 void DraftSelTeamScreen::PanelsBuild() {
   for (int u = 0; u < 2; ++u) {
     const float x = u == 0 ? 170.0f : 470.0f;
-    headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 80, 1, 1, 2, 100);
-    for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 250.0f + 25.0f * r, 1, 0, 0, 100);
-    logos_[u] = osdw::Clump(club[u], x, 160, 100, 1.0f);
+    headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, 2, 100);
+    for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
+    logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);
   }
   PanelsRefresh();
 }

@@ -10,6 +10,7 @@
 #include "core/team_record.h"
 #include "frontend/franchise/draft_board.h"
 #include "frontend/franchise/franchise_messages.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/roster/roster_messages.h"
 #include "frontend/season/awards.h"
 #include "frontend/season/team_tables.h"
@@ -171,6 +172,7 @@ void FranchiseTselScreen::Leave(int code, int sound) {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   osdw::ListFadeOut(list_, kFade);
   osdw::ClumpFadeOut(logo_, kFade);
+  for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
   exitCode = code;
   HintTitleSet(code);
   counter = 45;
@@ -202,7 +204,7 @@ void FranchiseTselScreen::Input() {
     club = FePressed(-1, kR1) ? (club + 1) % kClubs : (club + kClubs - 1) % kClubs;
     if (logo_ >= 0) {
       osdw::ClumpFree(logo_);
-      logo_ = osdw::Clump(ClubModel(club), 170, 150, 100, 1.0f);
+      logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
     }
     if (g_feListMan) g_feListMan->RowCountSet(list_, kSquadRows, 1);
     FeSoundPost(3);
@@ -244,14 +246,16 @@ int FranchiseTselScreen::Update() {
       club = club >= 0 && club < kClubs ? club : 0;
       pool = FranchisePool::Of(FeWorkBuffer());
       FranchisePool::Deal(pool);
-      texts_[0] = osdw::Text(" ", 170, 230, 1, 1, 0, 100);
-      texts_[1] = osdw::Text(" ", 170, 255, 1, 0, 2, 100);
-      texts_[2] = osdw::Text(" ", 170, 290, 1, 0, 0, 100);
-      texts_[3] = osdw::Text(" ", 170, 315, 1, 0, 0, 100);
-      texts_[4] = osdw::Text(" ", 60, 345, 0, 0, 0, 100);
-      logo_ = osdw::Clump(ClubModel(club), 170, 150, 100, 1.0f);
+      texts_[0] = osdw::Text(" ", 170, 220, 1, 1, 0, 100);
+      texts_[1] = osdw::Text(" ", 170, 195, 1, 0, 2, 100);
+      texts_[2] = osdw::Text(" ", 170, 160, 1, 0, 0, 100);
+      texts_[3] = osdw::Text(" ", 170, 135, 1, 0, 0, 100);
+      texts_[4] = osdw::Text(" ", 60, 100, 0, 0, 0, 100);
+      logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
+      panels_[1] = FranchisePanel(320, 120, 300, 230, kFade);
       if (g_feListMan) {
-        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &rows, 0, 280, 3, 330, 110);
+        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &rows, 0, 280, 3, 330, 320);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(37);
@@ -342,6 +346,7 @@ void FranchisePoolScreen::MessageOpen(int message) {
 void FranchisePoolScreen::Leave(int code, int sound) {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
+  for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
   exitCode = code;
   HintTitleSet(code);
   counter = 45;
@@ -419,13 +424,15 @@ int FranchisePoolScreen::Update() {
       const int first = t ? PlayerCategoryOf(RosterRowPlayer(t->roster, 0)) : -1;
       category = first >= 0 ? first : 0;
       side = 0;
-      texts_[0] = osdw::Text(" ", 170, 70, 1, 1, 0, 100);
-      texts_[1] = osdw::Text(" ", 470, 70, 1, 1, 2, 100);
-      texts_[2] = osdw::Text(" ", 60, 95, 0, 0, 0, 100);
-      texts_[3] = osdw::Text(" ", 360, 95, 0, 0, 0, 100);
+      texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
+      texts_[1] = osdw::Text(" ", 470, 360, 1, 1, 2, 100);
+      texts_[2] = osdw::Text(" ", 60, 335, 0, 0, 0, 100);
+      texts_[3] = osdw::Text(" ", 360, 335, 0, 0, 0, 100);
+      panels_[0] = FranchisePanel(40, 140, 280, 180, kFade);
+      panels_[1] = FranchisePanel(330, 140, 280, 180, kFade);
       if (g_feListMan) {
-        lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &rows, 1, 260, 3, 50, 125);
-        lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &rows, 2, 260, 3, 340, 125);
+        lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &rows, 1, 260, 3, 50, 310);
+        lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &rows, 2, 260, 3, 340, 310);
         for (int32_t l : lists_) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(39);
@@ -548,12 +555,14 @@ int FranchiseInfoScreen::Update() {
       const int own = FranchiseClubOf(kSettingUser1Club);
       club = own >= 0 ? own : 0;
       exitCode = 0;
-      const float y[5] = {230, 260, 285, 310, 335};
+      const float y[5] = {220, 190, 165, 140, 115};
       for (int i = 0; i < 5; ++i) texts_[i] = osdw::Text(" ", 170, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
-      texts_[5] = osdw::Text("ROSTER", 470, 80, 1, 1, 2, 100);
-      logo_ = osdw::Clump(ClubModel(club), 170, 150, 100, 1.0f);
+      texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, 2, 100);
+      logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      panels_[0] = FranchisePanel(40, 90, 260, 150, kFade);
+      panels_[1] = FranchisePanel(320, 150, 300, 190, kFade);
       if (g_feListMan) {
-        list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rows, 3, 280, 3, 330, 110);
+        list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rows, 3, 280, 3, 330, 330);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(38);
@@ -571,7 +580,7 @@ int FranchiseInfoScreen::Update() {
         club = FePressed(-1, kR1) ? (club + 1) % kClubs : (club + kClubs - 1) % kClubs;
         if (logo_ >= 0) {
           osdw::ClumpFree(logo_);
-          logo_ = osdw::Clump(ClubModel(club), 170, 150, 100, 1.0f);
+          logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
         }
         Refresh();
         FeSoundPost(3);
@@ -579,6 +588,7 @@ int FranchiseInfoScreen::Update() {
         for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
         osdw::ListFadeOut(list_, kFade);
         osdw::ClumpFadeOut(logo_, kFade);
+        for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
         exitCode = -1;
         HintTitleSet(-1);
         counter = 60;

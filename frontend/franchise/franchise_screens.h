@@ -51,6 +51,7 @@ class FranchiseTselScreen : public FeBaseScreen {
   int32_t texts_[5] = {-1, -1, -1, -1, -1};  // name, division, skill, user, value
   int32_t list_ = -1;
   int32_t logo_ = -1;
+  int32_t panels_[2] = {-1, -1};
 };
 
 class FranchisePoolScreen : public FeBaseScreen {
@@ -76,6 +77,7 @@ class FranchisePoolScreen : public FeBaseScreen {
   void Leave(int code, int sound);
   int32_t texts_[4] = {-1, -1, -1, -1};  // club, category, team value, player value
   int32_t lists_[2] = {-1, -1};
+  int32_t panels_[2] = {-1, -1};
 };
 
 class FranchiseScreen : public FeBaseScreen {
@@ -102,4 +104,5 @@ class FranchiseInfoScreen : public FeBaseScreen {
   int32_t texts_[6] = {-1, -1, -1, -1, -1, -1};
   int32_t list_ = -1;
   int32_t logo_ = -1;
+  int32_t panels_[2] = {-1, -1};
 };

@@ -8,6 +8,7 @@
 #include "core/team_record.h"
 #include "frontend/franchise/draft_board.h"
 #include "frontend/franchise/franchise_messages.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_button_bar.h"
@@ -142,19 +143,21 @@ void RealignScreen::Wait(int frames, int next) {
 void RealignScreen::LeagueViewFree() {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
+  osdw::BoxFadeOut(panel_, kFade);
 }
 
 void RealignScreen::LeagueViewBuild() {
   const bool american = leagueLogo == 30;
   char text[64];
   std::snprintf(text, sizeof text, "^c%d^%s LEAGUE", american ? 17 : 18, american ? "AMERICAN" : "NATIONAL");
-  texts_[0] = osdw::Text(text, 320, 70, 1, 1, 0, 100);
+  texts_[0] = osdw::Text(text, 320, 360, 1, 1, 0, 100);
+  panel_ = FranchisePanel(10, 180, 620, 160, kFade);
   for (int d = 0; d < 3; ++d) {
     std::snprintf(text, sizeof text, "%s %s", american ? "AL" : "NL", kDivisionWords[d]);
-    texts_[1 + d] = osdw::Text(text, 110.0f + 210 * d, 110, 1, 0, 2, 100);
+    texts_[1 + d] = osdw::Text(text, 110.0f + 210 * d, 320, 1, 0, 2, 100);
     if (g_feListMan) {
       lists_[d] = g_feListMan->Create(kDivisionSize[d + (american ? 0 : 3)], 6, 0, 0, 100, &rows, d, 180, 3,
-                                      20.0f + 210 * d, 135);
+                                      20.0f + 210 * d, 295);
       g_feListMan->FadeStart(lists_[d], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
   }
@@ -163,11 +166,12 @@ void RealignScreen::LeagueViewBuild() {
 }
 
 void RealignScreen::CustomViewBuild() {
-  texts_[0] = osdw::Text(" ", 170, 80, 1, 1, 0, 100);
-  texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 80, 1, 1, 2, 100);
+  texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
+  texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 360, 1, 1, 2, 100);
+  panel_ = FranchisePanel(30, 150, 580, 195, kFade);
   if (g_feListMan) {
-    lists_[0] = g_feListMan->Create(kDivisionSize[division], 6, 0, 0, 100, &rows, 3, 240, 3, 50, 110);
-    lists_[1] = g_feListMan->Create(availableCount, 9, 0, 0, 100, &rows, 4, 240, 3, 350, 110);
+    lists_[0] = g_feListMan->Create(kDivisionSize[division], 6, 0, 0, 100, &rows, 3, 240, 3, 50, 330);
+    lists_[1] = g_feListMan->Create(availableCount, 9, 0, 0, 100, &rows, 4, 240, 3, 350, 330);
     for (int i = 0; i < 2; ++i) g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (g_feButtonBar) g_feButtonBar->LegendSet(102);

@@ -56,4 +56,5 @@ class RealignScreen : public FeBaseScreen {
   void Wait(int frames, int next);
   int32_t texts_[4] = {-1, -1, -1, -1};
   int32_t lists_[3] = {-1, -1, -1};
+  int32_t panel_ = -1;
 };
