@@ -39,6 +39,25 @@ inline Region Stats(const std::filesystem::path& png, int x0, int y0, int x1, in
   return r;
 }
 
+// Pixels of [x0, x1) x [y0, y1) whose colour passes `test`(r, g, b); -1 when the file is not
+// a readable PNG.
+template <typename Test>
+int Count(const std::filesystem::path& png, int x0, int y0, int x1, int y1, Test test) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return -1;
+  int n = 0;
+  for (int y = y0; y < y1 && y < int(image.height); ++y)
+    for (int x = x0; x < x1 && x < int(image.width); ++x) {
+      const uint8_t* p = &px[(size_t(y) * image.width + size_t(x)) * 3];
+      n += test(p[0], p[1], p[2]) ? 1 : 0;
+    }
+  return n;
+}
+
 // How far apart two regions' mean colours are (summed over the channels).
 inline double Distance(const Region& a, const Region& b) {
   double d = 0;
