@@ -201,4 +201,20 @@ TEST_F(DraftPads, APlayerDearerThanTheUsersPointsIsRefusedAndLeavingEarlyWritesN
   EXPECT_TRUE(TableB());
 }
 
+TEST_F(DraftPads, FromTheSeasonSetUpTheDraftTakesTheLeaguesUsersAndLevels) {
+  SettingSet(kSettingUser1Club, 7);
+  SettingSet(kSettingUser2Club, 255);
+  SettingSet(11, 0);  // user 1's level: the longest pick time, the most points
+  SettingSet(12, 2);
+  draft_->previousScreen = 20;
+  Step(draft_);
+  const Draft& d = draft_->draft;
+  EXPECT_EQ(d.seasonFlag, 1);
+  EXPECT_EQ(d.userClub[0], 7);
+  EXPECT_EQ(d.userClub[1], -1);
+  EXPECT_EQ(d.timerOption[0], 45 * 60);
+  EXPECT_EQ(d.board->points[7], 18000);
+  EXPECT_EQ(draft_->NextScreen(-1), 20);
+}
+
 }  // namespace

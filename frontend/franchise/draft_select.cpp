@@ -131,11 +131,19 @@ void DraftSelTeamScreen::PanelsBuild() {
     headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, 2, 100);
     for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);
+    logoClub_[u] = club[u];
   }
   PanelsRefresh();
 }
 
 void DraftSelTeamScreen::PanelsRefresh() {
+  // The logos follow their clubs.
+  for (int u = 0; u < 2; ++u)
+    if (logos_[u] >= 0 && logoClub_[u] != club[u]) {
+      osdw::ClumpFree(logos_[u]);
+      logos_[u] = osdw::Clump(club[u], u == 0 ? 170.0f : 470.0f, 265, 100, 1.0f);
+      logoClub_[u] = club[u];
+    }
   char text[64], coloured[80];
   for (int u = 0; u < 2; ++u)
     for (int r = 0; r < 4; ++r) {

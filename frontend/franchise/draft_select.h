@@ -36,4 +36,5 @@ class DraftSelTeamScreen : public FeBaseScreen {
   int32_t texts_[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
   int32_t headings_[2] = {-1, -1};
   int32_t logos_[2] = {-1, -1};
+  int32_t logoClub_[2] = {-1, -1};
 };
