@@ -12,23 +12,18 @@
 #include "core/league_data.h"
 #include "core/team_record.h"
 #include "frontend/franchise/draft_select.h"
-#include "frontend/roster/roster_fixture.h"
+#include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
-#include "frontend/shell/fe_test_widgets.h"
-#include "vevuz/plugin/random/rprandom.h"
-#include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace {
 
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kTriangle = 0x10, kL1 = 0x04, kR1 = 0x08, kRight = 0x2000;
 
-class DraftPads : public fescreens::Fixture {
+class DraftPads : public franchisefix::Pages {
  protected:
   void SetUp() override {
-    fescreens::Fixture::SetUp();
-    rosterfix::League();
-    rprandomkit::EnsureRandomEngine();
-    RpRandomSeedSet(5);
+    franchisefix::Pages::SetUp();
+    LeagueSet(5);
     draft_ = dynamic_cast<DraftScreen*>(manager_->Screen(12));
     select_ = dynamic_cast<DraftSelTeamScreen*>(manager_->Screen(49));
     ASSERT_NE(draft_, nullptr);
@@ -37,21 +32,6 @@ class DraftPads : public fescreens::Fixture {
                    reinterpret_cast<uint8_t*>(LowMem_TeamA(0)) + 35 * sizeof(TeamRecord));
     tableB_.assign(reinterpret_cast<uint8_t*>(LowMem_TeamB(0)),
                    reinterpret_cast<uint8_t*>(LowMem_TeamB(0)) + 35 * sizeof(TeamRecord));
-  }
-  // Steps one screen as the loop does, with the message box answering `answer` once open.
-  int Step(FeBaseScreen* s, uint32_t presses = 0, uint32_t answer = 0) {
-    FePressesSet(presses, 0);
-    if (box_->state != 0 && answer != 0) {
-      box_->Close();
-      box_->result = static_cast<int32_t>(answer);
-    }
-    const int code = s->Update();
-    Widgets();
-    return code;
-  }
-  int UntilState(FeBaseScreen* s, int wanted, int frames = 200) {
-    for (int i = 0; i < frames && s->state != wanted; ++i) Step(s);
-    return s->state;
   }
   bool TableA() const { return std::memcmp(tableA_.data(), LowMem_TeamA(0), tableA_.size()) == 0; }
   bool TableB() const { return std::memcmp(tableB_.data(), LowMem_TeamB(0), tableB_.size()) == 0; }
@@ -84,8 +64,7 @@ TEST_F(DraftPads, TheSelectKeepsTheClubsApartAndNeverSelectsUserOnesControl) {
   EXPECT_EQ(select_->state, 3);
   // User 2 on the computer: the draft gets user 1's club only.
   EXPECT_EQ(select_->control[1], 2);
-  int code = 0;
-  for (int i = 0; i < 80 && code == 0; ++i) code = Step(select_, i == 0 ? kCross : 0);
+  const int code = Leave(select_, kCross);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(select_->NextScreen(code), 12);
   EXPECT_EQ(draft_->draft.userClub[0], select_->club[0]);
@@ -139,8 +118,7 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
   ASSERT_EQ(UntilState(draft_, 15), 15) << "the rosters view";
   Step(draft_, kCross);
   EXPECT_EQ(draft_->lastMessage, 18);
-  int code = 0;
-  for (int i = 0; i < 80 && code == 0; ++i) code = Step(draft_, 0, kCross);
+  const int code = Leave(draft_, 0, kCross);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(draft_->NextScreen(code), 3);
 
@@ -194,9 +172,7 @@ TEST_F(DraftPads, APlayerDearerThanTheUsersPointsIsRefusedAndLeavingEarlyWritesN
   ASSERT_EQ(UntilState(draft_, 5), 5);
   Step(draft_, kTriangle);
   EXPECT_EQ(draft_->lastMessage, 15);
-  int code = 0;
-  for (int i = 0; i < 80 && code == 0; ++i) code = Step(draft_, 0, kTriangle);
-  EXPECT_EQ(code, -1);
+  EXPECT_EQ(Leave(draft_, 0, kTriangle), -1);
   EXPECT_TRUE(TableA());
   EXPECT_TRUE(TableB());
 }

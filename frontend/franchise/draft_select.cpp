@@ -5,6 +5,7 @@
 #include "core/team_record.h"
 #include "core/league_data.h"
 #include "frontend/franchise/draft_screen.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screen_manager.h"
@@ -85,12 +86,7 @@ void DraftSelTeamScreen::Leave(int code, int sound) {
     for (int32_t& s : user) osdw::TextFadeOut(s, kFade);
   for (int32_t& s : headings_) osdw::TextFadeOut(s, kFade);
   for (int32_t& c : logos_) osdw::ClumpFadeOut(c, kFade);
-  exitCode = code;
-  HintTitleSet(code);
-  counter = 60;
-  nextState = 4;
-  state = 1;
-  FeSoundPost(sound);
+  FranchiseLeaveStart(*this, code, sound, 60, 4, counter, nextState);
 }
 
 void DraftSelTeamScreen::Input() {

@@ -16,6 +16,7 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/menu_screen.h"
+#include "frontend/teamsel/side_users.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
@@ -162,7 +163,7 @@ void FranchiseTselScreen::Refresh() {
   osdw::TextSet(texts_[1], DivisionName(club));
   std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 0 ? 4 : 0, kSkills[skill]);
   osdw::TextSet(texts_[2], text);
-  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 1 ? 4 : 0, "---");
+  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 1 ? 4 : 0, teamsel::UserNameGet(teamsel::SideUserGet(0)));
   osdw::TextSet(texts_[3], text);
   std::snprintf(text, sizeof text, "^c%d^Value:^m180^^j2^^c%d^%d", 2, 0, pool ? static_cast<int>(pool->clubValue[club]) : 0);
   osdw::TextSet(texts_[4], text);
@@ -173,12 +174,7 @@ void FranchiseTselScreen::Leave(int code, int sound) {
   osdw::ListFadeOut(list_, kFade);
   osdw::ClumpFadeOut(logo_, kFade);
   for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
-  exitCode = code;
-  HintTitleSet(code);
-  counter = 45;
-  nextState = 4;
-  state = 1;
-  FeSoundPost(sound);
+  FranchiseLeaveStart(*this, code, sound, 45, 4, counter, nextState);
 }
 
 void FranchiseTselScreen::HelpInput() {
@@ -216,7 +212,8 @@ void FranchiseTselScreen::Input() {
       skill = (skill + (FePressed(-1, kRight) ? 1 : 2)) % 3;
       FeSoundPost(3);
     } else {
-      FeSoundPost(10);  // no user records to step through: the user stays
+      const int was = teamsel::SideUserGet(0);
+      FeSoundPost(teamsel::SideUserStep(0, FePressed(-1, kRight) ? 1 : -1) == was ? 10 : 3);
     }
   } else if (FePressed(-1, kSquare)) {
     if (g_feMessageBox) g_feMessageBox->Open(kHelpFirst + helpPage, 0, 0, 0);
@@ -246,6 +243,7 @@ int FranchiseTselScreen::Update() {
       club = club >= 0 && club < kClubs ? club : 0;
       pool = FranchisePool::Of(FeWorkBuffer());
       FranchisePool::Deal(pool);
+      teamsel::SideUserSet(1, -1);  // the franchise has one user
       texts_[0] = osdw::Text(" ", 170, 220, 1, 1, 0, 100);
       texts_[1] = osdw::Text(" ", 170, 195, 1, 0, 2, 100);
       texts_[2] = osdw::Text(" ", 170, 160, 1, 0, 0, 100);
@@ -347,12 +345,7 @@ void FranchisePoolScreen::Leave(int code, int sound) {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
   for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
-  exitCode = code;
-  HintTitleSet(code);
-  counter = 45;
-  nextState = 6;
-  state = 1;
-  FeSoundPost(sound);
+  FranchiseLeaveStart(*this, code, sound, 45, 6, counter, nextState);
 }
 
 void FranchisePoolScreen::Input() {
@@ -589,12 +582,7 @@ int FranchiseInfoScreen::Update() {
         osdw::ListFadeOut(list_, kFade);
         osdw::ClumpFadeOut(logo_, kFade);
         for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
-        exitCode = -1;
-        HintTitleSet(-1);
-        counter = 60;
-        nextState = 3;
-        state = 1;
-        FeSoundPost(8);
+        FranchiseLeaveStart(*this, -1, 8, 60, 3, counter, nextState);
       }
       return 0;
     default:

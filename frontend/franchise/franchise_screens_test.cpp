@@ -14,43 +14,23 @@
 #include "core/team_record.h"
 #include "frontend/franchise/draft_board.h"
 #include "frontend/franchise/realign_screen.h"
-#include "frontend/roster/roster_fixture.h"
+#include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
-#include "frontend/shell/fe_test_widgets.h"
-#include "vevuz/plugin/random/rprandom.h"
-#include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace {
 
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kTriangle = 0x10, kSquare = 0x80;
 
-class FranchisePads : public fescreens::Fixture {
+class FranchisePads : public franchisefix::Pages {
  protected:
   void SetUp() override {
-    fescreens::Fixture::SetUp();
-    rosterfix::League();
+    franchisefix::Pages::SetUp();
+    LeagueSet(9);
     std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), 35 * sizeof(TeamRecord));
-    rprandomkit::EnsureRandomEngine();
-    RpRandomSeedSet(9);
     TeamTable_Use(TeamTableId::kB);
     SettingSet(kSettingUser1Club, 11);
     SettingSet(kSettingUser2Club, 255);
     SettingSet(kSettingGameMode, 2);
-  }
-  int Step(FeBaseScreen* s, uint32_t presses = 0, uint32_t answer = 0) {
-    FePressesSet(presses, 0);
-    if (box_->state != 0 && answer != 0) {
-      box_->Close();
-      box_->result = static_cast<int32_t>(answer);
-    }
-    const int code = s->Update();
-    Widgets();
-    return code;
-  }
-  int Leave(FeBaseScreen* s, uint32_t presses, uint32_t answer = 0) {
-    int code = 0;
-    for (int i = 0; i < 100 && code == 0; ++i) code = Step(s, i == 0 ? presses : 0, answer);
-    return code;
   }
   // Club `club` of team table B holds exactly these players.
   static void RosterSet(int club, const std::vector<int>& ids) {
