@@ -390,15 +390,14 @@ void AllStarsPick(int firstClub, int lastClub, Roster* out) {
 
 // What the season logic reads of a player's career, taken from his id and overall rating
 // alone so that the league's random stream, and every game played from it, stays as it was:
-// salary (byte 72) rising steeply with the rating, from about 40 points for the weakest to
-// some 2,600 for a star; years of service (byte 46: a prospect none, a veteran 1-15, so some
+// salary (byte 72) near ten times the overall rating (95-105 %), so that a draft's budget or
+// a dealt franchise club's value buys some of the league's players and not all; years of service (byte 46: a prospect none, a veteran 1-15, so some
 // have the ten years retirement asks); contract years (byte 67: 1-6); injury proneness
 // (rating 15: 0 never hurt, 1-3 ever more often and longer).
 constexpr int kServiceByte = 46, kSalaryByte = 72, kProneness = 15;
 
 int SalaryOf(int id, int overall) {
-  const int above = overall > 50 ? overall - 50 : 0;
-  return (40 + above * above * above / 40) * (95 + id * 7 % 11) / 100;
+  return overall * 10 * (95 + id * 7 % 11) / 100;
 }
 
 void CareerBytesSet() {

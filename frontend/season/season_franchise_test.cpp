@@ -48,7 +48,9 @@ TEST(Franchise, TheDealGivesElevenWeakPlayersAndTheRestOfTheStartPoints) {
     }
     EXPECT_EQ(categories, 0xFFB);  // one of every category but the closers
     EXPECT_EQ(Pool()->clubValue[club], 10500 - salaries);
-    EXPECT_LT(salaries, 10500 / 2);  // a dealt squad leaves most of the points to spend
+    // A dealt squad leaves points for a few good players, not for a team of them.
+    EXPECT_GT(10500 - salaries, 2000);
+    EXPECT_LT(10500 - salaries, 10500 / 2);
   }
   FranchiseLeagueStart(Pool(), 7);
   EXPECT_EQ(Setting(kSettingGameMode), 9);
@@ -62,14 +64,12 @@ TEST(Franchise, TheDealGivesElevenWeakPlayersAndTheRestOfTheStartPoints) {
 
 TEST(Franchise, SalariesRiseWithTheRating) {
   seasonfix::NewSeason(21, 2);
-  int star = 0, weakest = 1 << 30;
+  // Near ten times the overall rating: what the draft's computer clubs reckon a player at.
   for (int id = 0; id < 840; ++id) {
-    const PlayerRecord* p = LowMem_Player(id);
-    if (p->Overall() >= 95) star = std::max(star, PlayerSalary(id));
-    if (p->Overall() <= 60) weakest = std::min(weakest, PlayerSalary(id));
+    const int overall = LowMem_Player(id)->Overall(), salary = PlayerSalary(id);
+    EXPECT_GE(salary * 100, overall * 10 * 95 - 100) << id;
+    EXPECT_LE(salary * 100, overall * 10 * 105) << id;
   }
-  EXPECT_GE(star, 2000);
-  EXPECT_LE(weakest, 200);
 }
 
 TEST(Franchise, AReleaseRefundsHalfTheSalaryRoundedDown) {

@@ -11,6 +11,10 @@
 #include "frontend/franchise/career_screens.h"
 #include "frontend/franchise/spring_sched_screen.h"
 #include "frontend/franchise/spring_screens.h"
+#include "frontend/franchise/draft_screen.h"
+#include "frontend/franchise/draft_select.h"
+#include "frontend/franchise/franchise_screens.h"
+#include "frontend/franchise/realign_screen.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/farm_screen.h"
 #include "frontend/roster/lineup_screen.h"
@@ -175,6 +179,13 @@ FeBaseScreen* ScreenMake(int id) {
     case kScreenSpsched: return new SpschedScreen();
     case 60: return new CareerScreen();
     case 51: return new ContinueCareerScreen();
+    case 12: return new DraftScreen();
+    case 49: return new DraftSelTeamScreen();
+    case 32: return new FranchiseTselScreen();
+    case 33: return new FranchisePoolScreen();
+    case 34: return new FranchiseInfoScreen();
+    case 43: return new FranchiseScreen();
+    case 22: return new RealignScreen();
     default: return new FeTitleScreen(info.className, info.getTitle);
   }
 }

@@ -112,6 +112,8 @@ TEST_F(ManagerFixture, OnlyAForwardExitWritesTheWayBack) {
 }
 
 TEST_F(ManagerFixture, ALeastFormScreenShowsItsTitleAndGoesBackOnTriangle) {
+  FeTitleScreen least("DraftScreen", "DRAFT");
+  manager->ScreenPut(12, &least);
   FeBaseScreen* rosters = manager->Screen(12);
   rosters->previousScreen = 0;
   manager->currentScreen = 12;

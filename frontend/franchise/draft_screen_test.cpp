@@ -1,0 +1,196 @@
+// The draft driven by the pads: the team select hands over its clubs, a user hands his club
+// to the computer, the computer drafts the league one pick a frame and Cross accepts; a
+// pick the points do not cover is refused; leaving early writes nothing.
+#include "frontend/franchise/draft_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "frontend/franchise/draft_select.h"
+#include "frontend/franchise/franchise_fixture.h"
+#include "frontend/season/team_tables.h"
+
+namespace {
+
+constexpr uint32_t kCircle = 0x20, kCross = 0x40, kTriangle = 0x10, kL1 = 0x04, kR1 = 0x08, kRight = 0x2000;
+
+class DraftPads : public franchisefix::Pages {
+ protected:
+  void SetUp() override {
+    franchisefix::Pages::SetUp();
+    LeagueSet(5);
+    draft_ = dynamic_cast<DraftScreen*>(manager_->Screen(12));
+    select_ = dynamic_cast<DraftSelTeamScreen*>(manager_->Screen(49));
+    ASSERT_NE(draft_, nullptr);
+    ASSERT_NE(select_, nullptr);
+    tableA_.assign(reinterpret_cast<uint8_t*>(LowMem_TeamA(0)),
+                   reinterpret_cast<uint8_t*>(LowMem_TeamA(0)) + 35 * sizeof(TeamRecord));
+    tableB_.assign(reinterpret_cast<uint8_t*>(LowMem_TeamB(0)),
+                   reinterpret_cast<uint8_t*>(LowMem_TeamB(0)) + 35 * sizeof(TeamRecord));
+  }
+  bool TableA() const { return std::memcmp(tableA_.data(), LowMem_TeamA(0), tableA_.size()) == 0; }
+  bool TableB() const { return std::memcmp(tableB_.data(), LowMem_TeamB(0), tableB_.size()) == 0; }
+  DraftScreen* draft_ = nullptr;
+  DraftSelTeamScreen* select_ = nullptr;
+  std::vector<uint8_t> tableA_, tableB_;
+};
+
+TEST_F(DraftPads, TheSelectKeepsTheClubsApartAndNeverSelectsUserOnesControl) {
+  select_->previousScreen = 3;
+  ASSERT_EQ(UntilState(select_, 3), 3);
+  EXPECT_EQ(select_->club[0], 29);
+  EXPECT_EQ(select_->club[1], 10);
+  // User 1 steps onto user 2's club: he passes over it.
+  for (int k = 0; k < 19; ++k) Step(select_, kL1);
+  EXPECT_EQ(select_->club[0], 9);
+  Step(select_, kR1);
+  EXPECT_EQ(select_->club[0], 11);
+  // Down from the club row in user 1's column skips his control row.
+  Step(select_, kFeDown);
+  EXPECT_EQ(select_->row, 2);
+  Step(select_, kFeUp);
+  EXPECT_EQ(select_->row, 0);
+  // Random clubs: four draws, never the same club.
+  Step(select_, kCircle);
+  for (int i = 0; i < 40 && select_->state == 2; ++i) {
+    Step(select_);
+    EXPECT_NE(select_->club[0], select_->club[1]);
+  }
+  EXPECT_EQ(select_->state, 3);
+  // User 2 on the computer: the draft gets user 1's club only.
+  EXPECT_EQ(select_->control[1], 2);
+  const int code = Leave(select_, kCross);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(select_->NextScreen(code), 12);
+  EXPECT_EQ(draft_->draft.userClub[0], select_->club[0]);
+  EXPECT_EQ(draft_->draft.userClub[1], -1);
+  EXPECT_EQ(draft_->draft.seasonFlag, 0);
+  // With controller 2 playing, his club goes along.
+  select_->control[1] = 1;
+  select_->NextScreen(1);
+  EXPECT_EQ(draft_->draft.userClub[1], select_->club[1]);
+}
+
+TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFrame) {
+  Draft& d = draft_->draft;
+  d.seasonFlag = 0;
+  d.userClub[0] = 11;
+  d.userClub[1] = -1;
+  draft_->previousScreen = 49;
+  ASSERT_EQ(UntilState(draft_, 5), 5) << "the order view";
+  Step(draft_, kCross);
+  ASSERT_EQ(UntilState(draft_, 4, 400), 4) << "user 1's first turn";
+  EXPECT_EQ(d.PickingClub(), 11);
+  const int before = d.round * 30 + d.pick;
+  EXPECT_EQ(before, [&] {
+    for (int k = 0; k < 30; ++k)
+      if (d.board->order[k] == 11) return k;
+    return -1;
+  }());
+  char line[128];
+  draft_->PointsLine(line);
+  EXPECT_NE(std::strstr(line, "^c2^Pts: ^c0^14000"), nullptr) << line;
+  Step(draft_, kCircle);
+  EXPECT_EQ(d.board->controller[11], 0);
+  // One pick a frame from here to the end.
+  int frames = 0;
+  while (!d.complete && frames < 1000) {
+    const int made = d.round * 30 + d.pick;
+    Step(draft_);
+    ++frames;
+    if (!d.complete) {
+      EXPECT_EQ(d.round * 30 + d.pick, made + 1);
+    }
+    // The shown category's list follows the computer's picks from it.
+    if (frames == 300) {
+      const FeList* l = lists_->Get(0);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->rows, d.board->categories[draft_->category].count);
+    }
+  }
+  EXPECT_EQ(frames, 750 - before);
+  EXPECT_EQ(d.clubShown, 11);
+  ASSERT_EQ(UntilState(draft_, 15), 15) << "the rosters view";
+  Step(draft_, kCross);
+  EXPECT_EQ(draft_->lastMessage, 18);
+  const int code = Leave(draft_, 0, kCross);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(draft_->NextScreen(code), 3);
+
+  std::set<int> ids;
+  for (int club = 0; club < 30; ++club) {
+    const Roster& r = LowMem_TeamA(club)->roster;
+    EXPECT_EQ(r.Count(0) + r.Count(1) + r.Count(2) + r.Count(3), 25) << club;
+    EXPECT_EQ(r.Count(4), 0) << club;
+    for (int g = 0; g < 4; ++g)
+      for (int i = 0; i < r.Count(g); ++i) {
+        const int id = r.PlayerInGroup(g, i);
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        EXPECT_NE(id, 864);
+        EXPECT_NE(LowMem_Player(id)->FirstName()[0], '\0') << id;
+      }
+  }
+  EXPECT_EQ(ids.size(), 750u);
+  EXPECT_TRUE(TableB());
+}
+
+TEST_F(DraftPads, APlayerDearerThanTheUsersPointsIsRefusedAndLeavingEarlyWritesNothing) {
+  Draft& d = draft_->draft;
+  d.seasonFlag = 0;
+  d.userClub[0] = 11;
+  d.userClub[1] = -1;
+  draft_->previousScreen = 49;
+  UntilState(draft_, 5);
+  Step(draft_, kCross);
+  ASSERT_EQ(UntilState(draft_, 4, 400), 4);
+  d.board->points[11] = PlayerSalary(d.board->categories[0].ids[0]) - 1;
+  Step(draft_, kCross);
+  EXPECT_EQ(draft_->lastMessage, 17);
+  EXPECT_EQ(d.board->picks[11][0], -1);
+  // OK gives the turn back with a full pick time.
+  Step(draft_, 0, kCross);
+  EXPECT_EQ(draft_->state, 3);
+  Step(draft_);
+  EXPECT_EQ(draft_->state, 4);
+  EXPECT_EQ(d.timer, d.timerOption[0]);
+  // Right shows the relievers; Cross takes the best one the points cover.
+  Step(draft_, kRight);
+  EXPECT_EQ(draft_->category, 1);
+  d.board->points[11] = 25000;
+  const int reliever = d.board->categories[1].ids[0];
+  Step(draft_, kCross);
+  EXPECT_EQ(d.board->picks[11][0], reliever);
+  // Back to the order, then quit the draft: both tables stay as they were.
+  ASSERT_EQ(UntilState(draft_, 4, 400), 4);
+  Step(draft_, kTriangle);
+  EXPECT_LT(d.timer, 0) << "the timer is paused";
+  ASSERT_EQ(UntilState(draft_, 5), 5);
+  Step(draft_, kTriangle);
+  EXPECT_EQ(draft_->lastMessage, 15);
+  EXPECT_EQ(Leave(draft_, 0, kTriangle), -1);
+  EXPECT_TRUE(TableA());
+  EXPECT_TRUE(TableB());
+}
+
+TEST_F(DraftPads, FromTheSeasonSetUpTheDraftTakesTheLeaguesUsersAndLevels) {
+  SettingSet(kSettingUser1Club, 7);
+  SettingSet(kSettingUser2Club, 255);
+  SettingSet(11, 0);  // user 1's level: the longest pick time, the most points
+  SettingSet(12, 2);
+  draft_->previousScreen = 20;
+  Step(draft_);
+  const Draft& d = draft_->draft;
+  EXPECT_EQ(d.seasonFlag, 1);
+  EXPECT_EQ(d.userClub[0], 7);
+  EXPECT_EQ(d.userClub[1], -1);
+  EXPECT_EQ(d.timerOption[0], 45 * 60);
+  EXPECT_EQ(d.board->points[7], 18000);
+  EXPECT_EQ(draft_->NextScreen(-1), 20);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The dark panel the draft's, franchise's and realignment's lists stand on, so that they read
+// over the turning ball park. Overlay pixels: x from the left, y up from the bottom.
+#pragma once
+
+#include "osd/fe_box.h"
+#include "osd/fe_library.h"
+
+#include "frontend/shell/fe_base_screen.h"
+#include "frontend/shell/fe_pads.h"
+
+// A page's way out once its widgets fade: the exit code and its hint, then `frames` frames of
+// the wait state 1 before state `next`; the sound of the button.
+inline void FranchiseLeaveStart(FeBaseScreen& screen, int code, int sound, int frames, int next, int32_t& counter,
+                                int32_t& nextState) {
+  screen.exitCode = code;
+  FunctionHelper::HintTitleSet(code);
+  counter = frames;
+  nextState = next;
+  screen.state = 1;
+  FeSoundPost(sound);
+}
+
+inline int FranchisePanel(float x, float y, int width, int height, int fade) {
+  if (g_feBoxMan == nullptr) return -1;
+  const int box = g_feBoxMan->Create(width, height, 0, 1, 0, 110);
+  g_feBoxMan->CornerSet(box, x, y);
+  g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
+  return box;
+}

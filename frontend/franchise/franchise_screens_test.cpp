@@ -1,0 +1,323 @@
+// Franchise mode's screens: the team select's deal and start, the pool's buy and sell rules
+// and their transactions, the info texts; and the realignment's alignments.
+#include "frontend/franchise/franchise_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/league_data.h"
+#include "core/record_field.h"
+#include "core/team_record.h"
+#include "frontend/franchise/draft_board.h"
+#include "frontend/franchise/realign_screen.h"
+#include "frontend/franchise/franchise_fixture.h"
+#include "frontend/season/team_tables.h"
+
+namespace {
+
+constexpr uint32_t kCircle = 0x20, kCross = 0x40, kTriangle = 0x10, kSquare = 0x80;
+
+class FranchisePads : public franchisefix::Pages {
+ protected:
+  void SetUp() override {
+    franchisefix::Pages::SetUp();
+    LeagueSet(9);
+    std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), 35 * sizeof(TeamRecord));
+    TeamTable_Use(TeamTableId::kB);
+    SettingSet(kSettingUser1Club, 11);
+    SettingSet(kSettingUser2Club, 255);
+    SettingSet(kSettingGameMode, 2);
+  }
+  // Club `club` of team table B holds exactly these players.
+  static void RosterSet(int club, const std::vector<int>& ids) {
+    Roster& r = LowMem_TeamB(club)->roster;
+    r.Clear();
+    for (int id : ids) r.Add(id);
+  }
+  // The first `n` players of the sample league by position byte (pitchers: position 0).
+  static std::vector<int> Players(int position, int n, int skip = 0) {
+    std::vector<int> out;
+    for (int id = 0; id < 840 && static_cast<int>(out.size()) < n; ++id)
+      if (LowMem_Player(id)->Position() == position && skip-- <= 0) out.push_back(id);
+    return out;
+  }
+  template <typename T>
+  T* ScreenOf(int id) {
+    return dynamic_cast<T*>(manager_->Screen(id));
+  }
+};
+
+TEST_F(FranchisePads, TriangleLeavesTheLeagueAloneAndCrossStartsTheFranchise) {
+  auto* s = ScreenOf<FranchiseTselScreen>(32);
+  ASSERT_NE(s, nullptr);
+  s->previousScreen = 7;
+  std::vector<uint8_t> tableB(reinterpret_cast<uint8_t*>(LowMem_TeamB(0)),
+                              reinterpret_cast<uint8_t*>(LowMem_TeamB(0)) + 35 * sizeof(TeamRecord));
+  Step(s);
+  EXPECT_EQ(s->state, 3) << "the help opens first";
+  // The first page cannot be left with Circle; Cross pages on, Triangle back; Cross after the
+  // last page ends the help.
+  for (uint32_t answer : {kCross, kTriangle, kCross, kCross, kCross, kCross}) {
+    box_->Close();
+    box_->result = static_cast<int32_t>(answer);
+    Step(s);
+  }
+  EXPECT_EQ(s->state, 3);
+  box_->Close();
+  box_->result = kCross;
+  Step(s);
+  EXPECT_EQ(s->state, 2);
+  EXPECT_EQ(s->helpPage, 0);
+  EXPECT_EQ(Leave(s, kTriangle), -1);
+  EXPECT_EQ(s->NextScreen(-1), 7);
+  EXPECT_EQ(std::memcmp(tableB.data(), LowMem_TeamB(0), tableB.size()), 0);
+  EXPECT_EQ(Setting(kSettingGameMode), 2);
+
+  // Again, as club 11: every club gets its eleven dealt players.
+  Step(s);
+  box_->Close();
+  box_->result = kTriangle;  // the first page's Triangle ends the help
+  Step(s);
+  ASSERT_EQ(s->state, 2);
+  s->club = 11;
+  std::vector<int> dealt11(s->pool->dealt[11], s->pool->dealt[11] + 11);
+  const int value11 = static_cast<int>(s->pool->clubValue[11]);
+  EXPECT_EQ(Leave(s, kCross), 1);
+  EXPECT_EQ(s->NextScreen(1), 20);
+  EXPECT_EQ(Setting(kSettingGameMode), 9);
+  EXPECT_EQ(Setting(kSettingUser1Club), 11);
+  EXPECT_EQ(Setting(kSettingUser2Club), 255);
+  EXPECT_EQ(FranchiseValueGet(11), value11);
+  for (int club = 0; club < 30; ++club) EXPECT_EQ(RosterRowCount(LowMem_TeamB(club)->roster), 11) << club;
+  for (int id : dealt11) EXPECT_GE(LowMem_TeamB(11)->roster.SlotOf(id), 0);
+}
+
+TEST_F(FranchisePads, TheBuyAndSellRulesNameTheirReason) {
+  const std::vector<int> pitchers = Players(0, 17), catchers = Players(1, 3);
+  auto withFielders = [&](int pitcherCount, int fielderCount) {
+    std::vector<int> ids(pitchers.begin(), pitchers.begin() + pitcherCount);
+    for (int position = 1, k = 0; k < fielderCount; ++k, position = position % 9 + 1)
+      ids.push_back(Players(position, 1, k / 9)[0]);
+    return ids;
+  };
+  const int freePitcher = pitchers[16], freeCatcher = Players(1, 1, 5)[0];
+  FranchiseValueSet(11, 20000);
+  struct Case {
+    int pitchers, fielders, player, message;
+  };
+  const Case buys[] = {
+      {12, 13, freeCatcher, 277}, {16, 8, freePitcher, 278}, {16, 8, freeCatcher, 283},
+      {5, 16, freeCatcher, 279},  {5, 16, freePitcher, 283},
+  };
+  for (const Case& c : buys) {
+    RosterSet(11, withFielders(c.pitchers, c.fielders));
+    EXPECT_EQ(FranchiseBuyCheck(11, c.player), c.message) << c.pitchers << "+" << c.fielders;
+  }
+  RosterSet(11, withFielders(5, 9));
+  FranchiseValueSet(11, PlayerSalary(freeCatcher) - 1);
+  EXPECT_EQ(FranchiseBuyCheck(11, freeCatcher), 280);
+  FranchiseValueSet(11, PlayerSalary(freeCatcher));
+  EXPECT_EQ(FranchiseBuyCheck(11, freeCatcher), 283);
+
+  RosterSet(11, withFielders(2, 9));
+  EXPECT_EQ(FranchiseSellCheck(11, pitchers[0]), 281);
+  RosterSet(11, withFielders(3, 9));
+  EXPECT_EQ(FranchiseSellCheck(11, pitchers[0]), 284);
+  const int onlyCatcher = LowMem_TeamB(11)->roster.PlayerAt(3);
+  ASSERT_EQ(LowMem_Player(onlyCatcher)->Position(), 1);
+  EXPECT_EQ(FranchiseSellCheck(11, onlyCatcher), 282);
+  LowMem_TeamB(11)->roster.Add(catchers[2]);
+  EXPECT_EQ(FranchiseSellCheck(11, onlyCatcher), 284);
+}
+
+TEST_F(FranchisePads, TheClubBuysAtItsValueAndSellsForHalfTheSalary) {
+  auto* s = ScreenOf<FranchisePoolScreen>(33);
+  ASSERT_NE(s, nullptr);
+  s->previousScreen = 43;
+  RosterSet(11, Players(0, 5));
+  for (int position = 1; position <= 9; ++position) LowMem_TeamB(11)->roster.Add(Players(position, 1, 3)[0]);
+  // Player 101 of the pool: a salary of 101.
+  Step(s);
+  for (int i = 0; i < 60 && s->state != 2; ++i) Step(s);
+  ASSERT_EQ(s->state, 2);
+  EXPECT_EQ(s->club, 11);
+  Step(s, 0x2000);  // the pool side
+  EXPECT_EQ(s->side, 1);
+  const int player = s->SelectedPlayer(1);
+  ASSERT_GE(player, 0);
+  FranchiseValueSet(11, PlayerSalary(player));
+  Step(s, kCross);
+  EXPECT_EQ(s->lastMessage, 283);
+  Step(s, 0, kCross);
+  EXPECT_GE(LowMem_TeamB(11)->roster.SlotOf(player), 0);
+  EXPECT_EQ(FranchiseValueGet(11), 0);
+  for (int k = 0; k < s->pool->lists[PlayerCategoryOf(player)].count; ++k)
+    EXPECT_NE(s->pool->lists[PlayerCategoryOf(player)].ids[k], player) << "a bought player leaves the pool";
+  Step(s);
+  EXPECT_EQ(s->lastMessage, 177);
+  Step(s, 0, kCross);
+  EXPECT_EQ(s->state, 2);
+
+  // Selling: half the salary, rounded toward zero, and he is a free agent again.
+  LowMem_Player(player)->Int16Set(72, 101);
+  Step(s, 0x8000);  // the roster side
+  while (s->SelectedPlayer(0) != player && s->state == 2) {
+    const int was = s->SelectedPlayer(0);
+    Step(s, kFeDown);
+    if (s->SelectedPlayer(0) == was) break;
+  }
+  ASSERT_EQ(s->SelectedPlayer(0), player);
+  Step(s, kCross);
+  EXPECT_EQ(s->lastMessage, 284);
+  Step(s, 0, kCross);
+  EXPECT_EQ(FranchiseValueGet(11), 50);
+  EXPECT_LT(LowMem_TeamB(11)->roster.SlotOf(player), 0);
+  bool listed = false;
+  for (int k = 0; k < s->pool->lists[PlayerCategoryOf(player)].count; ++k)
+    listed |= s->pool->lists[PlayerCategoryOf(player)].ids[k] == player;
+  EXPECT_TRUE(listed);
+  // LINEUP leads to the line-up screen.
+  Step(s);
+  EXPECT_EQ(Leave(s, 0, kSquare), 1);
+  EXPECT_EQ(s->NextScreen(1), 18);
+}
+
+TEST_F(FranchisePads, TheInfoShowsRecordStreakAndTheWholeRosterCount) {
+  auto* s = ScreenOf<FranchiseInfoScreen>(34);
+  ASSERT_NE(s, nullptr);
+  uint8_t* r = ClubRecord::Get(11);
+  r[ClubRecord::kGames] = 10;
+  r[ClubRecord::kWins] = 4;
+  r[ClubRecord::kStreak] = static_cast<uint8_t>(-3);
+  RosterSet(11, Players(0, 12));
+  Roster& roster = LowMem_TeamB(11)->roster;
+  for (int id : Players(1, 3)) roster.Insert(4, id, -1);  // three in the farm
+  // A hole in the fixed places: the rows still run to the last player.
+  roster.SlotClear(roster.SlotOf(roster.PlayerAt(2)));
+  Step(s);
+  char texts[5][128];
+  s->Texts(texts);
+  EXPECT_STREQ(texts[1], "^j1^^c2^W - ^c0^4^m125^^c2^L - ^c0^6");
+  EXPECT_STREQ(texts[2], "^c2^STREAK - ^c0^L 3");
+  EXPECT_STREQ(texts[4], "^c2^ROSTER COUNT - ^c0^14");
+  char row[128] = "";
+  s->RosterRow(13, 0, row);
+  EXPECT_NE(std::string(row), " ") << "the last player has a row";
+  r[ClubRecord::kGames] = r[ClubRecord::kWins] = r[ClubRecord::kStreak] = 0;
+  s->Texts(texts);
+  EXPECT_STREQ(texts[1], "^j1^^c2^W - ^c0^0^m125^^c2^L - ^c0^0");
+  EXPECT_STREQ(texts[2], "^c2^NO STREAK");
+  // Settings outside the table name no club.
+  SettingSet(kSettingUser1Club, 200);
+  EXPECT_EQ(FranchiseClubOf(kSettingUser1Club), -1);
+}
+
+TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {
+  auto* s = ScreenOf<RealignScreen>(22);
+  ASSERT_NE(s, nullptr);
+  auto id = [](int place) { return recfield::Get16(LowMem_TeamB(place)->header + TeamRecord::kClubCode); };
+  SettingSet(kSettingUser2Club, 3);
+  const int entry1 = id(11), entry2 = id(3);
+  Step(s);
+  for (int i = 0; i < 40 && s->state != 4; ++i) Step(s);
+  ASSERT_EQ(s->state, 4);
+  Step(s, kCircle);
+  std::set<int> ids;
+  for (int place = 0; place < 30; ++place) ids.insert(id(place));
+  EXPECT_EQ(ids.size(), 30u);
+  int moved = 0;
+  for (int place = 0; place < 30; ++place) moved += id(place) != place;
+  EXPECT_GT(moved, 20);
+  // The custom view: a full division takes nobody more; leaving with clubs unplaced and
+  // LOSE CHANGES keeps the alignment as it was.
+  for (int i = 0; i < 40 && s->state != 4; ++i) Step(s);
+  std::vector<int> before;
+  for (int place = 0; place < 30; ++place) before.push_back(id(place));
+  Step(s, kCross);
+  for (int i = 0; i < 60 && s->state != 7; ++i) Step(s);
+  ASSERT_EQ(s->state, 7);
+  for (int k = 0; k < 6; ++k) Step(s, kCross);
+  EXPECT_EQ(s->divisionCounts[0], 5);
+  EXPECT_EQ(s->availableCount, 25);
+  Step(s, kCircle);
+  EXPECT_EQ(s->availableCount, 26);
+  Step(s, kTriangle);
+  EXPECT_EQ(s->lastMessage, 84);
+  Step(s, 0, kTriangle);
+  for (int i = 0; i < 60 && s->state != 4; ++i) Step(s);
+  for (int place = 0; place < 30; ++place) EXPECT_EQ(id(place), before[place]);
+  // A complete custom alignment: clubs placed in the order offered fill the divisions in turn.
+  Step(s, kCross);
+  for (int i = 0; i < 60 && s->state != 7; ++i) Step(s);
+  for (int d = 0; d < 6; ++d) {
+    for (int k = 0; k < RealignScreen::kDivisionSize[d]; ++k) Step(s, kCross);
+    Step(s, 0x08);  // R1: the next division
+  }
+  EXPECT_EQ(s->availableCount, 0);
+  Step(s, kTriangle);
+  for (int i = 0; i < 60 && s->state != 4; ++i) Step(s);
+  for (int place = 0; place < 30; ++place) EXPECT_EQ(id(place), before[place]) << "placed in their own order";
+  // Standard: id n at place n; then at random again, and the users follow the clubs they
+  // had on entry to their new places.
+  Step(s, kSquare);
+  for (int place = 0; place < 30; ++place) EXPECT_EQ(id(place), place);
+  for (int i = 0; i < 40 && s->state != 4; ++i) Step(s);
+  Step(s, kCircle);
+  for (int i = 0; i < 40 && s->state != 4; ++i) Step(s);
+  EXPECT_EQ(Leave(s, kTriangle), -1);
+  EXPECT_EQ(id(Setting(kSettingUser1Club)), entry1);
+  EXPECT_EQ(id(Setting(kSettingUser2Club)), entry2);
+}
+
+// The franchise as club 11 through the pads: started from the team select, the best starter
+// of the pool bought, then a random realignment.
+TEST_F(FranchisePads, AFranchiseStartedBoughtIntoAndRealigned) {
+  auto* tsel = ScreenOf<FranchiseTselScreen>(32);
+  auto* pool = ScreenOf<FranchisePoolScreen>(33);
+  auto* realign = ScreenOf<RealignScreen>(22);
+  tsel->previousScreen = 7;
+  Step(tsel);
+  Step(tsel, 0, kTriangle);  // the help ends on its first page
+  ASSERT_EQ(tsel->state, 2);
+  for (int k = 0; k < 31; ++k) Step(tsel, 0x08);  // R1 round to club 11
+  ASSERT_EQ(tsel->club, 11);
+  EXPECT_EQ(Leave(tsel, kCross), 1);
+  const int valueAtStart = FranchiseValueGet(11);
+
+  pool->previousScreen = 43;
+  for (int i = 0; i < 60 && pool->state != 2; ++i) Step(pool);
+  Step(pool, 0x2000);  // the pool side
+  for (int i = 0; i < 12 && pool->category != 0; ++i) Step(pool, 0x08);
+  ASSERT_EQ(pool->category, 0);
+  const int best = pool->SelectedPlayer(1);
+  ASSERT_GE(best, 0);
+  for (int k = 0; k < pool->pool->lists[0].count; ++k)
+    EXPECT_LE(LowMem_Player(pool->pool->lists[0].ids[k])->Overall(), LowMem_Player(best)->Overall());
+  ASSERT_LE(PlayerSalary(best), valueAtStart) << "a dealt club can afford the best starter";
+  Step(pool, kCross);
+  ASSERT_EQ(pool->lastMessage, 283);
+  Step(pool, 0, kCross);
+  Step(pool);
+  Step(pool, 0, kCross);  // the completed transaction's OK
+  EXPECT_EQ(Leave(pool, kTriangle), -1);
+
+  realign->previousScreen = 20;
+  for (int i = 0; i < 40 && realign->state != 4; ++i) Step(realign);
+  Step(realign, kCircle);
+  for (int i = 0; i < 40 && realign->state != 4; ++i) Step(realign);
+  EXPECT_EQ(Leave(realign, kTriangle), -1);
+
+  EXPECT_EQ(Setting(kSettingGameMode), 9);
+  const int place = Setting(kSettingUser1Club);
+  EXPECT_EQ(recfield::Get16(LowMem_TeamB(place)->header + TeamRecord::kClubCode), 11);
+  for (int club = 0; club < 30; ++club)
+    EXPECT_EQ(RosterRowCount(LowMem_TeamB(club)->roster), club == place ? 12 : 11) << club;
+  EXPECT_GE(LowMem_TeamB(place)->roster.SlotOf(best), 0);
+  EXPECT_EQ(FranchiseValueGet(place), valueAtStart - PlayerSalary(best));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The realignment (screen 22): the clubs' places in the league team table make the six
+// divisions; the user looks at them league by league, deals them at random, puts them back
+// in the standard order or places every club himself division by division.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/shell/fe_base_screen.h"
+#include "osd/scroll_strings.h"
+
+class RealignRows : public ScrollStrings {
+ public:
+  void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
+};
+
+class RealignScreen : public FeBaseScreen {
+ public:
+  static constexpr int kDivisionStart[6] = {0, 5, 10, 14, 19, 25};
+  static constexpr int kDivisionSize[6] = {5, 5, 4, 5, 6, 5};
+
+  int Update() override;
+  int NextScreen(int code) override;
+  void GetTitle(char* out) override;
+
+  // The alignments (the league table current): at random, standard, and the custom one
+  // that the division slots name.
+  void RandomAlign();
+  void CustomReset();
+  bool Place(int availableRow);  // false when the division is full or nobody is left
+  bool Remove();                 // false when the division is empty
+  void CustomCommit();
+  // Settings 47 and 48 follow their clubs' ids to their new places.
+  void UsersFollow();
+  void UsersSave();
+  void RowFormat(int list, int row, int selected, char* text) const;
+
+  int32_t leagueLogo = 30;
+  int32_t availableCount = 0;
+  int32_t division = 0;
+  int32_t slots[30] = {};
+  int32_t available[30] = {};
+  int32_t divisionCounts[6] = {};
+  int32_t userIds[2] = {-1, -1};
+  int32_t counter = 0, nextState = 0;
+  int32_t lastMessage = 0;
+  RealignRows rows;
+
+ private:
+  void LeagueViewBuild();
+  void LeagueViewFree();
+  void CustomViewBuild();
+  void CustomRefresh();
+  void RecordsReorder(const int32_t* from);
+  void LeagueInput();
+  void CustomInput();
+  void Wait(int frames, int next);
+  int32_t texts_[4] = {-1, -1, -1, -1};
+  int32_t lists_[3] = {-1, -1, -1};
+  int32_t panel_ = -1;
+};
