@@ -18,6 +18,7 @@
 #include "motion/player_motion.h"
 #include "core/pad.h"
 #include "platform/pad.h"
+#include "scene/camera.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
@@ -548,10 +549,18 @@ Vec3 Intercept(const Vec3& from, const Vec3& a, const Vec3& v, float drag) {
     return p;
 }
 
+// The stick pushed fully toward the ground direction (dx, dz) as he sees it on the screen. Up
+// the stick runs the fielder the way the camera looks, so the push turns with the camera (a
+// fly followed toward a corner turns the view by as much as 50 degrees). The pad squares each
+// axis, which bends a push toward the nearer axis; he has learnt to push so that the fielder
+// runs where he means.
 void Stick(uint8_t sticks[4], float dx, float dz) {
-    const float a = std::atan2(dx, -dz);  // up the screen is toward the outfield (-z)
-    sticks[2] = static_cast<uint8_t>(128.0f + 127.0f * std::sin(a));
-    sticks[3] = static_cast<uint8_t>(128.0f - 127.0f * std::cos(a));
+    const float a = std::atan2(dx, -dz) + g_mainCamera.GetHeading();
+    const float x = std::sin(a), y = -std::cos(a);
+    const float m = std::fmax(std::fabs(x), std::fabs(y));
+    const float ux = std::copysign(std::sqrt(std::fabs(x) / m), x), uy = std::copysign(std::sqrt(std::fabs(y) / m), y);
+    sticks[2] = static_cast<uint8_t>(std::lround(128.0f + 127.0f * ux));
+    sticks[3] = static_cast<uint8_t>(std::lround(128.0f + 127.0f * uy));
 }
 
 void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
@@ -577,8 +586,8 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         const Vec3 to = Intercept(me, a.ball, v, a.ball.y > 2.5f || v.y > 5.0f ? drag : 0.0f);
         const float d = Dist2(me, to);
         if (std::getenv("SEEING_DEBUG") && frame % 3 == 0)
-            std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d\n", frame, k,
-                         me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k]);
+            std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d cam=%.2f\n", frame, k,
+                         me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k], g_mainCamera.GetHeading());
         // In the air: near where it comes down he lets go of the stick, and the fielder
         // settles under it by himself.
         const bool air = a.ball.y > 2.5f || v.y > 5.0f;
