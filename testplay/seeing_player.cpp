@@ -18,6 +18,7 @@
 #include "motion/player_motion.h"
 #include "core/pad.h"
 #include "platform/pad.h"
+#include "scene/camera.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
 #include "sim/bplayer.h"
@@ -35,7 +36,7 @@ float kFrame = 1.0f / 30.0f;
 constexpr int kHistory = 64;            // frames of what the eyes saw, for the delay
 constexpr float kGravity = 32.17f;
 
-constexpr uint16_t kR2 = 0x0002, kL1 = 0x0004, kR1 = 0x0008;
+constexpr uint16_t kL2 = 0x0001, kR2 = 0x0002, kL1 = 0x0004, kR1 = 0x0008;
 constexpr uint16_t kTriangle = 0x0010, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080;
 constexpr uint16_t kStart = 0x0800;
 constexpr uint16_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
@@ -81,6 +82,11 @@ struct Side {
     float drag = 0.0f;  // how fast he sees the batted ball slow
     int dragFor = -1;
     float meet = -1.0f;  // where on the cursor's height he means to meet the ball, 0 bottom to 1 top
+    // What he remembers of the pitcher he faces: the kinds the count panel named after each
+    // pitch, which side of the plate's middle they crossed, where the strikes came.
+    int facing = -1, seenCount = 0, kinds[4]{}, halves[2]{}, strikeCount = 0;
+    float strikeX = 0.0f, strikeY = 0.0f;
+    int pitchNo = 0, guessedFor = -1, setSince = -1, guessUntil = -1, swingAt = -1;
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
@@ -158,9 +164,59 @@ float Dist2(const Vec3& a, const Vec3& b) { return std::sqrt((a.x - b.x) * (a.x 
 
 // ---- the batter --------------------------------------------------------------------------
 
-void BatterStep(Side& s, int frame, uint16_t* held) {
-    CTeam& t = Team(s.playing == 1 ? 1 : 0);
-    (void)t;
+// Before the pitch, with the pitcher set, he guesses (L2 held, a face button for the kind, a
+// direction for the side of the plate) what he has seen this pitcher throw most: a right guess
+// widens his cursor, a wrong one narrows it, and two right ones lock it on the pitch. He names
+// a kind only when more than half of the pitches seen were of it, a side only when seven in
+// ten crossed there.
+void GuessStep(Side& s, int frame) {
+    if (g_director.state != 7) {
+        s.setSince = -1;
+        return;
+    }
+    if (s.setSince < 0) s.setSince = frame;
+    if (s.guessedFor == s.pitchNo || frame < s.setSince + s.delay || s.pressCount || s.seenCount < 10) return;
+    s.guessedFor = s.pitchNo;
+    int kind = 0;
+    for (int k = 1; k < 4; ++k)
+        if (s.kinds[k] > s.kinds[kind]) kind = k;
+    static constexpr uint16_t kKindButton[4] = {kCross, kSquare, kTriangle, kCircle};
+    const float n = static_cast<float>(s.seenCount);
+    uint16_t guess = static_cast<float>(s.kinds[kind]) > 0.5f * n ? kKindButton[kind] : 0;
+    if (static_cast<float>(s.halves[1]) >= 0.7f * n) guess |= kRight;
+    else if (static_cast<float>(s.halves[0]) >= 0.7f * n) guess |= kLeft;
+    if (!guess) return;
+    PressAdd(s, frame, 10, kL2);
+    PressAdd(s, frame + 2, 5, guess);
+    s.guessUntil = frame + 10;
+}
+
+// He remembers the pitch that just went by (a new pitcher starts a new memory).
+void PitchRemember(Side& s, int side) {
+    const CBPlayer& pitcher = Team(1 - side).slots[0];
+    if (pitcher.playerId != s.facing) {
+        s.facing = pitcher.playerId;
+        s.seenCount = s.strikeCount = 0;
+        s.kinds[0] = s.kinds[1] = s.kinds[2] = s.kinds[3] = s.halves[0] = s.halves[1] = 0;
+        s.strikeX = s.strikeY = 0.0f;
+    }
+    const BallTrack& zone = g_ballManager.strikeZone;
+    const int kind = pitcher.pitcher.pitch.pitchSlot;
+    if (std::getenv("SEEING_DEBUG"))
+        std::fprintf(stderr, "GUESS pitch %d kind %d x %.2f guesses %d %d lock %d\n", s.pitchNo, kind, s.predicted.x - zone.centre.x,
+                     g_ballManager.batTiming.pitchGuess, g_ballManager.batTiming.locationGuess, g_ballManager.batTiming.cursorLock);
+    if (kind >= 0 && kind < 4) s.kinds[kind]++;
+    s.halves[s.predicted.x > zone.centre.x ? 1 : 0]++;
+    s.seenCount++;
+    if (s.predicted.x > zone.lower.x && s.predicted.x < zone.upper.x && s.predicted.y > zone.lower.y &&
+        s.predicted.y < zone.upper.y) {
+        s.strikeX += s.predicted.x;
+        s.strikeY += s.predicted.y;
+        s.strikeCount++;
+    }
+}
+
+void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     const BallTrack& zone = g_ballManager.strikeZone;
     const Seen& a = Saw(frame, s.delay);
     const Seen& b = Saw(frame, s.delay + 1);
@@ -173,6 +229,10 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
                         a.ball.z < plateZ - 2.0f;
     if (!a.inPitch) {
         if (s.pitchSeen || s.meet < 0.0f) {
+            if (s.pitchSeen && s.judged) {
+                PitchRemember(s, side);
+                s.pitchNo++;
+            }
             s.pitchSeen = 0;
             s.swingPlanned = 0;
             s.judged = 0;
@@ -229,6 +289,7 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
             const bool sitting = strikes == 0 && gap > 0.6f * half;
             if (strike && !sitting) {
                 PressAdd(s, at, 10, kCross);
+                s.swingAt = at;
                 s.swingPlanned = 1;
                 s.tally.swings++;
             } else {
@@ -238,8 +299,18 @@ void BatterStep(Side& s, int frame, uint16_t* held) {
     }
     // The batting cursor follows where the ball is seen heading (the person knows where his
     // own cursor is going). The cursor is slow (a pitch is gone before it crosses the zone),
-    // so while the pitcher sets he holds it where a pitch down the middle would meet it high.
+    // so while the pitcher sets he holds it where a strike would meet it high: where this
+    // pitcher's strikes have come once he has seen a few, else the middle of the plate.
     if (s.pitchSeen && s.judged && s.predicted.z != 0.0f) target = s.predicted;
+    else if (s.strikeCount >= 4) target = Vec3{s.strikeX / s.strikeCount, s.strikeY / s.strikeCount, zone.centre.z};
+    GuessStep(s, frame);
+    if (frame == s.swingAt + 1 && std::getenv("SEEING_DEBUG")) {
+        const BatTiming& b = g_ballManager.batTiming;
+        const float hh = 0.5f * b.cursorHeight * b.cursorScale, hw = 0.5f * b.cursorWidth * b.cursorScale;
+        std::fprintf(stderr, "SWING k=%.2f kx=%.2f hh=%.2f hw=%.2f accepted=%d meet=%.2f\n", (s.predicted.y - (b.cursorPos.y - hh)) / (2 * hh),
+                     (s.predicted.x - (b.cursorPos.x - hw)) / (2 * hw), hh, hw, g_ballManager.contactAccepted, s.meet);
+    }
+    if (frame < s.guessUntil) return;  // the cursor stands while L2 is held
     const BatTiming& bt = g_ballManager.batTiming;
     target.y -= (s.meet - 0.5f) * bt.cursorHeight * bt.cursorScale;
     const Vec3 cur = bt.cursorPos;
@@ -427,8 +498,11 @@ int BullpenStep(Side& s, int frame, int side) {
             const float stamina = slot0.pitcher.StaminaGet();
             const int pitcher = slot0.playerId;
             int goal = 0;
-            if (stamina < 40.0f && s.penTried != pitcher) goal = kBringIn;
-            else if (stamina < 65.0f && !warming && s.penWarmed != pitcher) goal = kWarm;
+            // He brings the reliever in once the panel shows him READY (warmed half way), or
+            // whoever he can when his pitcher is spent.
+            const bool ready = warming && warming->level >= 50;
+            if (s.penTried != pitcher && ((stamina < 50.0f && ready) || stamina < 30.0f)) goal = kBringIn;
+            else if (stamina < 75.0f && !warming && s.penWarmed != pitcher) goal = kWarm;
             if (!goal) return 0;
             (goal == kBringIn ? s.penTried : s.penWarmed) = pitcher;
             s.penGoal = goal;
@@ -548,10 +622,18 @@ Vec3 Intercept(const Vec3& from, const Vec3& a, const Vec3& v, float drag) {
     return p;
 }
 
+// The stick pushed fully toward the ground direction (dx, dz) as he sees it on the screen. Up
+// the stick runs the fielder the way the camera looks, so the push turns with the camera (a
+// fly followed toward a corner turns the view by as much as 50 degrees). The pad squares each
+// axis, which bends a push toward the nearer axis; he has learnt to push so that the fielder
+// runs where he means.
 void Stick(uint8_t sticks[4], float dx, float dz) {
-    const float a = std::atan2(dx, -dz);  // up the screen is toward the outfield (-z)
-    sticks[2] = static_cast<uint8_t>(128.0f + 127.0f * std::sin(a));
-    sticks[3] = static_cast<uint8_t>(128.0f - 127.0f * std::cos(a));
+    const float a = std::atan2(dx, -dz) + g_mainCamera.GetHeading();
+    const float x = std::sin(a), y = -std::cos(a);
+    const float m = std::fmax(std::fabs(x), std::fabs(y));
+    const float ux = std::copysign(std::sqrt(std::fabs(x) / m), x), uy = std::copysign(std::sqrt(std::fabs(y) / m), y);
+    sticks[2] = static_cast<uint8_t>(std::lround(128.0f + 127.0f * ux));
+    sticks[3] = static_cast<uint8_t>(std::lround(128.0f + 127.0f * uy));
 }
 
 void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
@@ -577,8 +659,8 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         const Vec3 to = Intercept(me, a.ball, v, a.ball.y > 2.5f || v.y > 5.0f ? drag : 0.0f);
         const float d = Dist2(me, to);
         if (std::getenv("SEEING_DEBUG") && frame % 3 == 0)
-            std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d\n", frame, k,
-                         me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k]);
+            std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d cam=%.2f\n", frame, k,
+                         me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k], g_mainCamera.GetHeading());
         // In the air: near where it comes down he lets go of the stick, and the fielder
         // settles under it by himself.
         const bool air = a.ball.y > 2.5f || v.y > 5.0f;
@@ -704,7 +786,7 @@ void Play(int frame) {
                 PitcherStep(s, frame, side, &held);
                 FielderStep(s, frame, side, sticks);
             } else {
-                BatterStep(s, frame, &held);
+                BatterStep(s, frame, side, &held);
                 RunnerStep(s, frame, side);
             }
         }

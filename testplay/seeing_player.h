@@ -1,10 +1,10 @@
 // A test-only player that plays every controller side of a match as a person's eyes and hands
 // would: it sees the ball's and the players' positions (and what the screen shows: the count,
-// the batting cursor, its own pitch aim, who holds the ball), never the computer's hidden
-// values (no aim, swing or hit rolls, no predicted plate crossing), reacts after a person's
-// delay (150 to 250 ms, drawn per action from its own generator seeded by KORVO_SEED) with a
-// little timing noise, and presses the buttons through the host's pads (PadHostHold), as a
-// KORVO_PADS script does.
+// the batting cursor, its own pitch aim, who holds the ball, which way the camera looks, the
+// pitch kind the count panel names), never the computer's hidden values (no aim, swing or hit
+// rolls, no predicted plate crossing), reacts after a person's delay (150 to 250 ms, drawn per
+// action from its own generator seeded by KORVO_SEED) with a little timing noise, and presses
+// the buttons through the host's pads (PadHostHold), as a KORVO_PADS script does.
 //
 // As the batter it judges the pitch from its flight, steers the batting cursor toward where
 // it sees the ball heading, swings at pitches it judges strikes and takes the others; as the
