@@ -2178,7 +2178,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int32_t fba = p.fba ? 0x80 : 0;
   // Textured rows four pixels at a time, where TexQuadRow draws them.
   TexQuadRowFn texQuadRow = nullptr;
-  TexQuads texQuads{};
+  // Filled in only where its rows are drawn (it is large, and most triangles draw none).
+  TexQuads texQuads;
   if constexpr (F != kAnyPsm && (GsLayoutOf(F) == GsLayout::k32 || F == kPsmCt16 || F == kPsmCt16s) && (U & kUseTexture) != 0) {
     const bool depthOk = !depthUsed || p.zpsm == kPsmZ32 || p.zpsm == kPsmZ24;
     const bool blend = p.abe && !(p.sa == p.sb && p.sd == 0);
@@ -2193,6 +2194,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.spans = R.texSpans;
       t.spanCount = 0;
       t.sampler = Sampler4Make(p);
+      t.levels = nullptr;
       if (p.lodMatters) {
         for (int level = 0; level <= p.top; ++level) g_levelSamplers[level] = Sampler4Make(p, level);
         t.levels = g_levelSamplers;
@@ -2276,7 +2278,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     return f;
   };
   // The untextured rows of a 32-bit frame, several pixels at a time.
-  PlainQuads q [[maybe_unused]]{};
+  // Every field is set where its rows are drawn.
+  PlainQuads q [[maybe_unused]];
   PlainRowFn plainRow = nullptr;
   if constexpr (kQuads) {
     if (quads) {

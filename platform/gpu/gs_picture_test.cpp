@@ -1026,5 +1026,44 @@ TEST_F(GsPictures, FoggedMipMappedAndSixteenBitRowsDrawWhatThePixelRoutineDraws)
   GsTexRowLanesSet(0);
 }
 
+// Depth that changes steeply across a row, in rows that start anywhere in a group of
+// lanes: from mid-range to the top of a 32-bit buffer, and across the top of a 24-bit
+// one (where it is clamped), drawn twice so that the second draw's depth test passes on
+// one side of each triangle and fails on the other. Untextured and textured (UV and STQ),
+// fogged or not: every lane's depth must be the pixel routine's.
+TEST_F(GsPictures, SteepDepthRowsDrawWhatThePixelRoutineDraws) {
+  struct Range {
+    uint32_t zpsm, z0, z1, again0, again1;
+  };
+  constexpr Range kRanges[] = {{kPsmZ32, 0x80000000u, 0xFFFFFFF0u, 0x9000000Fu, 0xEFFFFF00u},
+                               {kPsmZ24, 0x00E00000u, 0x01200000u, 0x00F00003u, 0x01000000u}};
+  for (const Range& r : kRanges)
+    for (int texture = 0; texture < 3; ++texture)  // none, UV, STQ
+      for (bool fog : {false, true}) {
+        // A fogged vertex carries 24 bits of depth: a 32-bit buffer then sees the low ones.
+        uint64_t frame[3], depth[3];
+        const int widths[3] = {1, 4, 8};
+        for (int w = 0; w < 3; ++w) {
+          GsTexRowLanesSet(widths[w]);
+          Start();
+          W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(r.zpsm & 0xF) << 24);
+          W(kGsTest1, 1ull << 16 | 2ull << 17);
+          W(kGsFogCol, 0x3090E0);
+          if (texture) TexturesMake(kPsmCt32), W(kGsTex0_1, Tex0(kPsmCt32, 0, true)), W(kGsTex1_1, 1 << 5 | 1 << 6);
+          W(kGsPrim, kGsTriangle | 1 << 3 | uint64_t(texture != 0) << 4 | uint64_t(fog) << 5 | uint64_t(texture == 1) << 8);
+          Triangles(true, texture != 0, texture == 2, fog, r.z0, r.z1);
+          Triangles(true, texture != 0, texture == 2, fog, r.again0, r.again1);
+          Hashes(kPsmCt32, r.zpsm, &frame[w], &depth[w]);
+        }
+        for (int w = 1; w < 3; ++w) {
+          const std::string what = "depth " + std::to_string(r.zpsm) + ", texture " + std::to_string(texture) + ", fog " +
+                                   std::to_string(fog) + ", lanes " + std::to_string(widths[w]);
+          EXPECT_EQ(frame[w], frame[0]) << what;
+          EXPECT_EQ(depth[w], depth[0]) << what;
+        }
+      }
+  GsTexRowLanesSet(0);
+}
+
 }  // namespace
 }  // namespace plat
