@@ -1,5 +1,6 @@
 #include "director/director.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -143,7 +144,7 @@ void CDirector::SetState(int stateArg, float seconds) {
   previousState = state;
   state = stateArg;
   halfInningBreakEnded = 0;
-  if (!CatcherViewState(state)) CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  if (!CatcherViewState(state)) CatcherAlphaSet(CatcherRestAlpha());
   if (state >= DIRECTOR_INTRO && state <= DIRECTOR_END_OF_GAME_MENU) EntryActions();
 }
 
@@ -206,6 +207,7 @@ void CDirector::Update(float dt) {
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
   cameraDirector.Update(dt, matchStep, 0);
+  CatcherFollowCamera();
   StallCheck(dt);
 }
 
@@ -238,7 +240,7 @@ void CDirector::PanelsReset() {
   OSDGraphics::CountPanelHide();
   OSDGraphics::PlayerStatusHide();
   OSDGraphics::BatterIntroHide();
-  CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  CatcherAlphaSet(CatcherRestAlpha());
   g_idleResetFlag = 1;
 }
 
@@ -248,6 +250,25 @@ void CDirector::CatcherAlphaPick() {
   } else {
     g_catcherViewAlpha = world->SettingGet(9) == 4 ? g_catcherFullAlpha : 25.0f;
   }
+}
+
+int CDirector::CatcherRestAlpha() const {
+  const int full = static_cast<int>(g_catcherFullAlpha);
+  if (cameraDirector.mode != CAMERA_BATTING_VIEW) return full;
+  return std::clamp(static_cast<int>(g_catcherViewAlpha), 1, full);
+}
+
+void CDirector::CatcherFollowCamera() {
+  const int mode = cameraDirector.mode;
+  const int leftBattingView = catcherCameraMode == CAMERA_BATTING_VIEW && mode != CAMERA_BATTING_VIEW;
+  catcherCameraMode = mode;
+  // The pitch (7-9) and the ramp after it (10-12, while its time lasts) hold the alpha by
+  // the phase rules, and a replay keeps its own.
+  if (state >= DIRECTOR_PITCHERS_TURN && state <= DIRECTOR_PITCH) return;
+  if (state >= DIRECTOR_BALL_HIT && state <= DIRECTOR_BALL_IN_PLAY && timeLeft > 0.0f) return;
+  if (instantReplay.kind != 0) return;
+  const int rest = CatcherRestAlpha();
+  if (mode == CAMERA_BATTING_VIEW ? catcherAlpha != rest : leftBattingView) CatcherAlphaSet(rest);
 }
 
 void CDirector::CatcherAlphaSet(int alpha) {

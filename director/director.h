@@ -79,6 +79,13 @@ class CDirector {
   void PanelsReset();
   void CatcherAlphaPick();
   void CatcherAlphaSet(int alpha);
+  // The alpha the catcher takes between pitches: his full alpha, but the batting view's
+  // while the camera shows the batting view, which stands low behind him and looks past
+  // him (at least 1, so that he stays active). CatcherFollowCamera, every frame, keeps it
+  // between pitches while the camera shows the batting view and gives the full alpha back
+  // when the camera leaves it.
+  int CatcherRestAlpha() const;
+  void CatcherFollowCamera();
   void MarkersRender(void* engineCamera);
 
   int OffenseCpuBool();  // true when a controller plays the batting side
@@ -141,6 +148,7 @@ class CDirector {
   // every state change. The game flow's half-inning break waits for it.
   int halfInningBreakEnded = 0;
   int catcherAlpha = 255;  // the alpha last applied to the catcher
+  int catcherCameraMode = -1;  // the camera mode CatcherFollowCamera saw last frame
   float stallTime = 0.0f;
   float progressTime = 0.0f;  // seconds since the scoreboard, batter or half-inning changed
   float gameTime = 0.0f;  // seconds of frame time since start-up

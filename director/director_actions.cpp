@@ -89,7 +89,7 @@ void CDirector::EntryActions() {
     case DIRECTOR_CHANGE_OF_SIDES:
       OSDGraphics::PlayerStatusHide();
       OSDGraphics::BatterIntroHide();
-      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
       g_idleResetFlag = 1;
       break;
@@ -198,7 +198,7 @@ void CDirector::EntryActions() {
       OSDGraphics::PlayerStatusHide();
       OSDGraphics::BatterIntroHide();
       OSDGraphics::GuessPitchHide();
-      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
       g_idleResetFlag = 1;
       break;
@@ -212,7 +212,7 @@ void CDirector::EntryActions() {
       break;
     case DIRECTOR_LINE_SCORE:
       PanelsHide(true, true);
-      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
       g_idleResetFlag = 1;
       lineScoreShown = 0;
@@ -220,7 +220,7 @@ void CDirector::EntryActions() {
       break;
     case DIRECTOR_GAME_OVER:
       PanelsHide(true, true);
-      CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+      CatcherAlphaSet(CatcherRestAlpha());
       g_idleResetFlag = 1;
       OSDGraphics::LineScoreShow(0, 0, 1);
       world->TimingStreakUpdate(1);
@@ -284,7 +284,7 @@ void CDirector::BatterUpSteps() {
   OSDGraphics::CountPanelShow(PanelSide());
   OSDGraphics::DiamondShow(PanelSide());
   OSDGraphics::PlayerStatusHide();
-  CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
+  CatcherAlphaSet(CatcherRestAlpha());
   g_idleResetFlag = 1;
   OSDGraphics::LineScoreHide();
   // 6.

@@ -285,8 +285,81 @@ TEST_F(DirectorTest, CatcherAlphaFollowsThePhase) {
     EXPECT_EQ(d.catcherAlpha, c.viewAlpha);
     for (int i = 0; i < 15; ++i) d.Update(kDt);  // half way through the ramp
     EXPECT_NEAR(d.catcherAlpha, c.viewAlpha + (255 - c.viewAlpha) / 2, 5);
+    d.cameraDirector.SetPieceSet(8, 0, nullptr);  // the catch at the plate's shot
     d.SetState(DIRECTOR_PLAY_OVER, 0.0f);
     EXPECT_EQ(d.catcherAlpha, 255);
+  }
+}
+
+// The batting view stands low behind the plate: between pitches a catcher at his full
+// alpha would fill it, so while it is the shot he keeps the batting view's alpha (at least
+// 1, so that he stays in play), and he is whole again as soon as the camera cuts elsewhere.
+// During the pitch and the ramp after it the phase rules alone decide.
+TEST_F(DirectorTest, TheCatcherStaysSeeThroughWhileTheBattingViewLooksPastHimBetweenPitches) {
+  struct Case {
+    int catcherInView;
+    int restAlpha;  // between pitches, in the batting view
+  } cases[] = {{1, 25}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.catcherInView);
+    SetUp();
+    world.settings[71] = c.catcherInView;
+    world.settings[9] = 1;
+    d.CatcherAlphaPick();
+    Start();
+    CameraDirector& camera = d.cameraDirector;
+    auto elsewhere = [&] { camera.SetPieceSet(5, 0, nullptr); };
+    auto battingView = [&] { camera.BattingViewSet(1); };
+    auto pitchAlphaOf = [](int inView) { return inView ? 25 : 0; };
+    // Entering a state between pitches gives the alpha of the shot on screen.
+    for (int s : {DIRECTOR_CHANGE_OF_SIDES, DIRECTOR_BATTER_UP, DIRECTOR_PLAY_OVER, DIRECTOR_LINE_SCORE}) {
+      battingView();
+      d.SetState(DIRECTOR_PITCH, 0.0f);
+      d.SetState(s, 0.0f);
+      battingView();
+      d.Update(kDt);
+      EXPECT_EQ(d.catcherAlpha, c.restAlpha) << "state " << s << " in the batting view";
+      elsewhere();
+      d.SetState(DIRECTOR_PITCH, 0.0f);
+      d.SetState(s, 0.0f);
+      elsewhere();
+      d.Update(kDt);
+      EXPECT_EQ(d.catcherAlpha, 255) << "state " << s << " in another shot";
+    }
+    // Between pitches the alpha follows the camera's cuts both ways.
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    elsewhere();
+    d.Update(kDt);
+    EXPECT_EQ(d.catcherAlpha, 255);
+    battingView();
+    d.Update(kDt);
+    EXPECT_EQ(d.catcherAlpha, c.restAlpha);
+    elsewhere();
+    d.Update(kDt);
+    EXPECT_EQ(d.catcherAlpha, 255);
+    // After a caught pitch the ramp brings him back in whatever the shot; once it has run,
+    // the camera's return to the batting view makes him see-through until the next pitch.
+    elsewhere();
+    d.SetState(DIRECTOR_PITCH, 0.0f);
+    d.SetState(DIRECTOR_PITCH_CAUGHT, 0.5f);
+    battingView();
+    for (int i = 0; i < 15; ++i) d.Update(kDt);
+    EXPECT_NEAR(d.catcherAlpha, pitchAlphaOf(c.catcherInView) + (255 - pitchAlphaOf(c.catcherInView)) / 2, 5)
+        << "the ramp runs";
+    elsewhere();
+    for (int i = 0; i < 20; ++i) d.Update(kDt);
+    EXPECT_GT(d.catcherAlpha, 240) << "the ramp's end";
+    battingView();
+    d.Update(kDt);
+    EXPECT_EQ(d.catcherAlpha, c.restAlpha);
+    // During the pitch a cut changes nothing: the phase set the view alpha.
+    battingView();
+    d.SetState(DIRECTOR_PITCH, 0.0f);
+    const int pitchAlpha = pitchAlphaOf(c.catcherInView);
+    EXPECT_EQ(d.catcherAlpha, pitchAlpha);
+    elsewhere();
+    d.Update(kDt);
+    EXPECT_EQ(d.catcherAlpha, pitchAlpha);
   }
 }
 
