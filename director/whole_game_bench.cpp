@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,5 +87,51 @@ void BM_WholeGame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeGame)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The exhibition round trip as ./play.sh plays it headless: KZQP_431 cold, the pad script
+// scripts/exhibition.pads through the menus to Play Game, MAINPLAY plays the game, and
+// KZQP_431 warm stops at its top menu (frames undrawn). Reports the whole wall time, the
+// game's share (from the front end's "About to call game." to MAINPLAY's leaving line)
+// and the rest, which is what the front end adds to the game on either side of it.
+void BM_ExhibitionRoundTrip(benchmark::State& state) {
+  const fs::path build = BuildDir();
+  const std::string disc = benchdisc::SampleDisc(build, state);
+  if (disc.empty()) return;
+  const fs::path pads = fs::path(KORVO_SOURCE_DIR) / "scripts" / "exhibition.pads";
+  for (auto _ : state) {
+    const fs::path dir = fs::temp_directory_path() / ("round_trip_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cmd = "cd '" + (build / "bin").string() + "' && KORVO_DISC='" + disc + "' KORVO_STATE='" +
+                            dir.string() + "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_PADS='" + pads.string() +
+                            "' ./KZQP_431 2>&1";
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto since = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    double launched = -1.0, left = -1.0, gameSeconds = -1.0;
+    bool topMenu = false;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      if (launched < 0.0 && std::strncmp(line, "About to call game.", 19) == 0) launched = since();
+      if (std::sscanf(line, "Leaving for %*s after %lf s of game time", &gameSeconds) == 1) left = since();
+      if (left >= 0.0 && std::strncmp(line, "Resumed at screen 0", 19) == 0) topMenu = true;
+    }
+    const int st = ::pclose(p);
+    const double wall = since();
+    fs::remove_all(dir);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || launched < 0.0 || left < 0.0 || !topMenu) {
+      state.SkipWithError("the round trip did not reach the warm top menu");
+      return;
+    }
+    state.counters["wall_s"] = wall;
+    state.counters["game_s"] = left - launched;
+    state.counters["front_end_s"] = wall - (left - launched);
+    std::printf("round trip %.2f s of wall time: the game %.2f s (%.1f s of game time), the front end %.2f s\n", wall,
+                left - launched, gameSeconds, wall - (left - launched));
+  }
+}
+BENCHMARK(BM_ExhibitionRoundTrip)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

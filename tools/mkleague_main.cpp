@@ -8,11 +8,13 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
-// mkleague --park --season [--length G] [--innings N] [CLUB]
+// mkleague --park --season [--length G] [--innings N] [--status] [CLUB]
 //                               parks a new season of G (162, 29 or 14, the default) games
 //                               of one user (controller 1) on CLUB (default 0) as the season
 //                               menus leave it, nothing played or pending: KZQP_431 started
-//                               with "warmboot" opens its schedule; its games last N innings
+//                               with "warmboot" opens its schedule; its games last N innings;
+//                               --status shows the status page after each game (setting 61),
+//                               which leads back to the game's post-game report
 // mkleague --park --contest N [--outs K]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
@@ -32,7 +34,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--length 162|29|14] [--innings N] [CLUB]\n"
+               "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [CLUB]\n"
                "       mkleague --park --contest N [--outs K]\n");
   return 2;
 }
@@ -90,10 +92,15 @@ int main(int argc, char** argv) {
     int next = 2;
     int season = 0;
     long seasonGames = 14;
-    int padGiven = 0, lengthGiven = 0;
+    int padGiven = 0, lengthGiven = 0, status = 0;
     for (;;) {
       if (next < argc && std::strcmp(argv[next], "--season") == 0) {
         season = 1;
+        ++next;
+        continue;
+      }
+      if (next < argc && std::strcmp(argv[next], "--status") == 0) {
+        status = 1;
         ++next;
         continue;
       }
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
     }
     int userClub = 0;
     // The season's controllers follow what the schedule screen's launch finds plugged in.
-    if ((season && (padGiven || night)) || (!season && lengthGiven)) return Usage();
+    if ((season && (padGiven || night)) || (!season && (lengthGiven || status))) return Usage();
     if (season && argc == next + 1) {
       if (!ParseClub(argv[next], &userClub)) return Usage();
     } else if (season && argc != next) {
@@ -142,6 +149,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
+      if (status) SetGameSetting(LowMem_Settings(), 61, 1);
       if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;

@@ -16,6 +16,7 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/season/trade_finder.h"
 #include "frontend/season/transaction_log.h"
+#include "osd/fe_format.h"
 #include "vevuz/plugin/random/rprandom.h"
 
 namespace {
@@ -39,6 +40,17 @@ int InjuryKindOf(int id) {
 }
 
 bool Injured(int id) { return InjuryKindOf(id) != 0; }
+
+constexpr int kStatInjuryKind = 50, kStatInjuryDays = 51;
+
+// Writes one of a player's injury bytes in the season set, whichever set the screens
+// have selected.
+void InjuryStatSet(int id, int stat, int value) {
+  const int selected = PlayerStats::Selected();
+  PlayerStats::SetSelect(1);
+  PlayerStatSet(LowMem_Player(id), stat, value);
+  PlayerStats::SetSelect(selected);
+}
 
 // The overall index (the roster's packed order) of a fixed place.
 int OverallOfPlace(const Roster& r, int place) {
@@ -208,8 +220,8 @@ int SchedScreen::InjuryRoll(int club, const RosterCounts& c) {
     if (kind == 0) return 0;
     const int days = InjuryDaysOfKind(kind);
     if (Setting(kSettingDay) + days >= SeasonDays(SeasonLengthGames())) return 0;
-    s->BytePairAdd(0, kind);
-    s->BytePairAdd(1, days);
+    InjuryStatSet(id, kStatInjuryKind, kind);
+    InjuryStatSet(id, kStatInjuryDays, days);
     injuredPlayer = id;
     injuredClub = club;
     injuredDays = days;
@@ -237,8 +249,8 @@ int SchedScreen::InjuryRoll(int club, const RosterCounts& c) {
       }
     }
     if (swapWith < 0) {
-      s->BytePairAdd(0, -kind);
-      s->BytePairAdd(1, -days);
+      InjuryStatSet(id, kStatInjuryKind, 0);
+      InjuryStatSet(id, kStatInjuryDays, 0);
       injuredPlayer = -1;
       return 0;
     }
@@ -254,7 +266,7 @@ void SchedScreen::InjuryDaysCount() {
     if (!s) continue;
     const int days = s->BytePairAdd(1, 0);
     if (days == 0) continue;
-    s->BytePairAdd(1, -1);
-    if (days == 1) s->BytePairAdd(0, -s->BytePairAdd(0, 0));
+    InjuryStatSet(id, kStatInjuryDays, days - 1);
+    if (days == 1) InjuryStatSet(id, kStatInjuryKind, 0);
   }
 }

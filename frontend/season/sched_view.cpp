@@ -75,7 +75,10 @@ void TemplatesSet() {
   // moves the choices.
   b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 25);
   b->EntrySet(kMsgPlayed, "SIMULATE", "This game has already been played.\\Choose another game.\\", 9);
-  b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "\\\\\\\\\\\\\\\\\\\\\\\\", 9);
+  // The standings summary runs from its division labels at x 60 to the second league's
+  // column past x 520: the first blank line is an empty span wide enough that the box,
+  // centred, holds all of it.
+  b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\\\\\\\", 9);
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\", 67);
   b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 67);
   // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.

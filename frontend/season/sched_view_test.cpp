@@ -300,6 +300,20 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
   EXPECT_EQ(sched->state, 4);
   EXPECT_NE(Text(sched->lengthLine).find("5-7-7"), std::string::npos) << Text(sched->lengthLine);
   BoxOpened();
+  // The summary stands inside its box: the division labels at the left as well as the
+  // second league's column at the right.
+  const float boxLeft = box_->bodyBox.mover.x, boxRight = boxLeft + box_->bodyBox.w;
+  EXPECT_NEAR(boxLeft + boxRight, 640, 2) << "the box in the middle";
+  int inside = 0;
+  for (int s : sched->summary) {
+    if (s < 0 || !fonts_->Live(s)) continue;
+    const FeString& str = fonts_->strings[s];
+    const float left = str.mover.x - (str.justification == 1 ? str.width / 2 : 0);
+    EXPECT_GE(left, boxLeft + 10) << Text(s);
+    EXPECT_LE(left + str.width, boxRight - 10) << Text(s);
+    ++inside;
+  }
+  EXPECT_GE(inside, 6);
   Step(0x2000);
   EXPECT_EQ(Setting(57), 1);
   EXPECT_NE(Text(sched->lengthLine).find("1-1-1"), std::string::npos);

@@ -123,7 +123,9 @@ TEST(DayEvents, InjuriesRunDownAndLastTheirDays) {
   a->BytePairAdd(1, 1);
   b->BytePairAdd(0, 20);
   b->BytePairAdd(1, 3);
+  PlayerStats::SetSelect(0);  // the permanent set shown: the days still run in the season's
   Sched()->InjuryDaysCount();
+  EXPECT_EQ(PlayerStats::Selected(), 0);
   EXPECT_EQ(a->BytePairAdd(0, 0), 0);
   EXPECT_EQ(a->BytePairAdd(1, 0), 0);
   EXPECT_EQ(b->BytePairAdd(0, 0), 20);

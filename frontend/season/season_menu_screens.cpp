@@ -80,7 +80,10 @@ int MenuRun(FeBaseScreen* screen) {
 }
 
 int Chosen(const FeBaseScreen* screen, const List& list) {
-  return screen->cursor >= 0 && screen->cursor < list.count ? list.entries[screen->cursor].screen : list.entries[0].screen;
+  // While the menu runs (the hint balloon asks as an item is accepted) its cursor is the
+  // item; the screen keeps its own copy only once the menu has ended.
+  const int item = screen->state != 0 && g_menuScreen != nullptr ? g_menuScreen->cursor : screen->cursor;
+  return item >= 0 && item < list.count ? list.entries[item].screen : list.entries[0].screen;
 }
 
 bool CreatedPlayerWithUser() {

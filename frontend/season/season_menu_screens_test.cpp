@@ -2,6 +2,8 @@
 // of a finished season on the way to the playoffs.
 #include "frontend/season/season_menu_screens.h"
 
+#include <string>
+
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -31,9 +33,17 @@ class SeasonMenus : public fescreens::Fixture {
       }
       Frame(kFeConfirm);
     }
+    hint = g_feHintPopup->Text();
     for (int i = 0; i < 120 && manager_->currentScreen == id; ++i) Frame();
     return manager_->currentScreen;
   }
+  // The title of screen `id`, as the hint balloon shows it.
+  std::string TitleOf(int id) {
+    char text[FeBaseScreen::kTitleTextSize] = {};
+    manager_->Screen(id)->GetTitle(text);
+    return std::string(text).substr(0, FeHintPopup::kTextSize - 1);
+  }
+  std::string hint;  // the balloon's text just after the choice
 };
 
 TEST_F(SeasonMenus, ListsFollowTheSeasonsState) {
@@ -57,9 +67,12 @@ TEST_F(SeasonMenus, ItemsLeadToTheirScreens) {
   EXPECT_EQ(Choose(20, 0), 21);
   SchedScreen_Instance()->state = 0;
   EXPECT_EQ(Choose(20, 1), 18);
+  EXPECT_EQ(hint, TitleOf(18)) << "the balloon names the chosen item's screen, not the one the cursor left";
   EXPECT_EQ(Choose(20, -1), 7);
   SchedScreen_Instance()->justBooked = 1;
   EXPECT_EQ(Choose(35, 5), 28);
+  EXPECT_EQ(hint, TitleOf(28));
+  EXPECT_NE(TitleOf(28), TitleOf(21));
   EXPECT_EQ(SchedScreen_Instance()->justBooked, 0);
   EXPECT_EQ(Choose(35, -1), 7);
   EXPECT_EQ(Setting(kSettingGameMode), 2) << "a season under way stays";
