@@ -43,6 +43,7 @@
 #include "sim/ball_cs.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
+#include "scene/model_layer.h"
 #include "sim/physics_world.h"
 #include "sim/play_ball.h"
 #include "src/Audio/game_audio.h"
@@ -356,15 +357,14 @@ void Game_Init(int argc, char** argv) {
     LoadProgressSet(0.2f);
     Fireworks::Init();
   }
-  // 12. The contest loads no audio set yet: it plays silent.
-  if (g_program == kProgramContest) s_audioSilent = 1;
-  if (g_program != kProgramContest) {
+  // 12.
+  {
     Scope s("Audio::Init");
     LoadProgressSet(0.25f);
     GameAudio::Instance()->Init(1);
   }
   // 13.
-  if (g_program != kProgramContest) {
+  {
     Scope s("Audio::Load");
     LoadProgressSet(0.3f);
     SoundMan::LoadAudioSet();
@@ -481,6 +481,16 @@ void Game_Init(int argc, char** argv) {
   MemUsage::Report();
 }
 
+namespace {
+// The home-run contest's batting-practice net in front of the pitcher: its model, drawn
+// every frame, and the ball physics' rectangle it stands for. None in the ball game, nor
+// when the disc has no net model.
+constexpr const char* kPracticeNetPath = "data/stadiums/common/hrd_net.dff";
+RpClumpObj* s_practiceNet = nullptr;
+}  // namespace
+
+int Game_PracticeNetBool() { return s_practiceNet != nullptr; }
+
 void InitWorld(int stadium, int night) {
   Game_StadiumIndex = stadium;
   World::SetStadium(stadium);
@@ -492,6 +502,11 @@ void InitWorld(int stadium, int night) {
   World::ResetLayers();
   Scope s("World ");
   World::Load(path, nullptr, 0);
+  if (g_program == kProgramContest) {
+    s_practiceNet = static_cast<RpClumpObj*>(LoadClumpWithTextures(kPracticeNetPath, nullptr));
+    // Its strands keep their own colours under the park's lights.
+    if (s_practiceNet) ClumpSetLit(s_practiceNet, 0);
+  }
 }
 
 void InitCameras() {
@@ -634,6 +649,9 @@ void InitEquipment() {
     if (g_ballObject.body) g_ballObject.body->MatchSettingsApply();
   }
   g_ballManager.Setup(&g_ballObject);
+  // A ball hit back at the pitcher meets the net: 7 feet wide and 8 high, 19 feet in front
+  // of the rubber.
+  if (s_practiceNet) g_physicsWorlds[1].NetAdd(Vec3{0.5f, 3.0f, 19.0f}, 8.0f, 7.0f);
   ballPath.Clear();
   batPath.Clear();
 }
@@ -781,6 +799,7 @@ void Game_RenderFrame() {
     TimingBars::Begin(4);
     for (BatObject& bat : g_bats) bat.Render(camera);
     g_director.MarkersRender(camera);
+    if (s_practiceNet) RpClumpDraw(s_practiceNet);
     g_ballObject.Render(&g_mainCamera);
     // The contest's fielding side is always team 1; it has no ball game to ask.
     PlayerManager::shadowSide = g_program == kProgramContest ? 1 : g_playBall.OffenseGet()->side == 0 ? 1 : 0;

@@ -72,6 +72,8 @@ constexpr int kGameAudioLoadPolls = 1800;
 // a message and the game goes on without sound.
 void Game_WaitForAudioLoad();
 int Game_AudioSilent();
+// Whether the home-run contest's batting-practice net was loaded (its model and its body).
+int Game_PracticeNetBool();
 
 // ---- the frame ---------------------------------------------------------------------------
 // The measured step after the slow-motion, fixed-step and cap rules.

@@ -73,8 +73,8 @@ void CDirector::ExitSteps() {
   // The home-run contest books nothing: the block goes back as it came.
   const int over = gameFlow != nullptr ? gameFlow->gameOver : 0;
   if (g_program != kProgramContest) Game_EndSteps(restart ? 0 : over);
-  // 3. (The contest started no game audio.)
-  if (g_program != kProgramContest) GameAudio::DeInit(GameAudio::Instance());
+  // 3.
+  GameAudio::DeInit(GameAudio::Instance());
   // 4. - 5.
   if (OSDGraphics::available) FeSystem::LoadScreenShow(2, OSDGraphics::camera, 0, 0, 0);
   RwKv2DmaShutdown();

@@ -275,8 +275,10 @@ void CManagerTest::PitchEnd(int kind) {
     latch = kind;
     if (kind == kOut) contest.OutScore(contest.current);
     else if (kind == kHomeRun) contest.HomeRunScore(contest.current);
-    else if (kind == kNewBatter) contest.Stop();
   }
+  // The batter whose turn is over leaves the plate, even though his last pitch was scored:
+  // the latch keeps a pitch from being scored twice, not the next batter from coming up.
+  if (kind == kNewBatter) contest.Stop();
   // 3. The turn's last pitch: the contest's update sends the next batter.
   if (kind != kNewBatter &&
       (contest.command == 5 || contest.entrants[contest.current].outs >= contest.outsPerTurn)) {

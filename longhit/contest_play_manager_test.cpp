@@ -176,10 +176,12 @@ TEST_F(PlayManager, TheLastOutOfATurnLeavesTheNextBatterToTheContest) {
   // The swing ends: entrant 1 comes to the plate.
   world.batterTask = 5;
   world.batterTimerRunning = 1;
+  const int hidden = world.batterHidden;
   Frames(1);
   EXPECT_EQ(contest.current, 1);
   EXPECT_EQ(world.boundSlot, 1);
   EXPECT_EQ(manager.latch, 0);
+  EXPECT_EQ(world.batterHidden, hidden + 1) << "entrant 0 leaves the plate to entrant 1";
 }
 
 TEST_F(PlayManager, TheRoundBreakWaitsForTheOverlay) {

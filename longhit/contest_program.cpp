@@ -11,9 +11,11 @@
 #include "director/director.h"
 #include "longhit/contest_board.h"
 #include "longhit/contest_board_screen.h"
+#include "longhit/contest_commentary.h"
 #include "longhit/contest_overlay.h"
 #include "longhit/contest_director.h"
 #include "longhit/contest_play_manager.h"
+#include "longhit/contest_umpires.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
 #include "osd/fe_button_bar.h"
@@ -27,6 +29,11 @@
 #include "scene/bat_object.h"
 #include "sim/ball_manager.h"
 #include "sim/physics_world.h"
+#include "sim/play_ball.h"
+#include "sim/ump_world.h"
+#include "src/Audio/audio_query.h"
+#include "src/Audio/game_audio.h"
+#include "src/Audio/play_by_play.h"
 
 extern BallObject g_ballObject;
 extern PhysicsWorld g_physicsWorlds[2];
@@ -158,6 +165,82 @@ class ProgramStage : public ContestStage {
 
 ProgramStage g_stage;
 
+// The announcer's contest calls through the play-by-play's speech project; the batter
+// it speaks of is the entrant its batter-up handler stored (event 24 names him).
+class ProgramSpeech : public ContestSpeech {
+ public:
+  int Request(int event, const int32_t* words, int count, int after) override {
+    return PlayByPlay::Instance()->SayWords(event, words, count, after == 0 ? -1 : after);
+  }
+  void HistoryFill(int result) override {
+    PlayByPlay* p = PlayByPlay::Instance();
+    p->HistorySet(p->batterPosition, p->battingSide, p->batterPlayer, PlayByPlay::kLastResult, result);
+  }
+};
+
+ProgramSpeech g_speech;
+ContestCommentary g_commentary;
+
+int CommentaryEntrant() { return PlayByPlay::Instance()->batterPosition; }
+int CommentaryOutsGet() { return ContestAudioOutsGet(g_managerTest.contest, CommentaryEntrant()); }
+
+// Event 47: the batter is at the plate; event 15: the play is over.
+void CommentaryCall(int event, const void*) {
+  const HomeRunContest& contest = g_managerTest.contest;
+  if (event == 47) {
+    g_commentary.OutsAnnounce(contest, CommentaryEntrant(), &g_speech);
+    return;
+  }
+  const PlayByPlay* p = PlayByPlay::Instance();
+  ContestLastPlay play;
+  play.swing = p->swung;
+  play.homeRun = p->distanceClass == 4 ? 1 : 0;
+  play.record[0] = p->directionClass;
+  play.record[1] = p->distanceClass;
+  play.kind = p->resultKind;
+  play.hitType = p->ball.hitType;
+  play.result = p->resultKind;
+  g_commentary.PlayOver(contest, CommentaryEntrant(), play, LowMem_Settings()[6] != 0, &g_speech);
+}
+
+void CommentaryInit() {
+  g_commentary = ContestCommentary{};
+  PlayByPlay::Instance()->contestCall = &CommentaryCall;
+  AudioQuery::contestOutsGet = &CommentaryOutsGet;
+}
+
+// The crew's figures as the contest's judges move them: the crew's bodies, fades and
+// signal queues of the base umpires.
+class ProgramUmpireBodies : public ContestUmpireBodies {
+ public:
+  void PosSet(int u, float x, float y, float z, float heading) override {
+    UmpWorld_Program()->PosSet(u, Vec3{x, y, z}, heading * kRadToDeg);
+  }
+  int AlphaGet(int u) override { return g_playBall.umpires.fades[u].current; }
+  void FadeStart(int u, int to, float seconds) override { g_playBall.umpires.FadeStart(u, to, seconds); }
+  void SignalSet(int u, int signal) override { g_playBall.umpires.QueuePush(u, signal); }
+
+ private:
+  static constexpr float kRadToDeg = 57.29578f;
+};
+
+ProgramUmpireBodies g_umpireBodies;
+ContestUmpires g_judges;
+
+int JudgesOnEvent(int event, const void* payload, uint64_t) {
+  g_judges.OnEvent(event, static_cast<const int32_t*>(payload), &g_umpireBodies);
+  return 0;
+}
+
+// The crew with the contest's events: a round begins (14), the winner is shown (17), the
+// pitch is released (49), the batter swings (33), the pitch's result (52), the landing
+// foretold (37) and the ball's first contact (69).
+void JudgesInit() {
+  g_judges = ContestUmpires{};
+  g_playBall.umpires.Init();
+  for (int event : {14, 17, 49, 33, 52, 37, 69}) EventMan::Subscribe(event, &JudgesOnEvent, 0, 2);
+}
+
 }  // namespace
 
 int ContestProgram_OverlayScreenGet() { return g_overlay.screen; }
@@ -172,6 +255,8 @@ void ContestProgram_Install() {
 void ContestProgram_Init() {
   g_managerTest.WorldSet(ContestWorld_Program());
   g_managerTest.Init();
+  JudgesInit();
+  CommentaryInit();
   g_overlay.Bind(&g_overlayHost);
   // Start-up leaves the picture covered; the flow uncovers it as the contest begins.
   g_contestDirector.Bind(&g_managerTest, ContestWorld_Program(), &g_stage);
@@ -190,6 +275,7 @@ void ContestProgram_Frame(float frameDt) {
   g_mainCamera.LookAt(Vec3{0.0f, 14.0f, 110.0f}, Vec3{0.0f, 3.0f, 30.0f});
   g_contestDirector.Update(dt);
   g_managerTest.Update();
+  g_playBall.umpires.Update(dt);
   PlayerBodiesReset();
   g_physicsWorlds[0].Update(dt);
   g_physicsWorlds[1].Update(dt);
@@ -199,6 +285,7 @@ void ContestProgram_Frame(float frameDt) {
   g_ballManager.Update(dt);
   g_managerTest.contest.DistanceUpdate();
   EventMan::AnimEventsPost();
+  if (!Game_AudioSilent()) GameAudio::Instance()->Update(dt);
   g_overlay.Update(dt);
   EventMan::FlushDeferred();
   FeSystem::FadeUpdate(frameDt);

@@ -12,8 +12,11 @@ constexpr Spot kSpots[4] = {{0, 0, 0, 0}, {180, 0, -125, -45}, {-10, 0, -200, 0}
 
 }  // namespace
 
-void ContestUmpires::Signal(int signal) {
-  for (int u = 1; u <= 3; ++u) pending[u] = signal;
+void ContestUmpires::Signal(ContestUmpireBodies* bodies, int signal) {
+  for (int u = 1; u <= 3; ++u) {
+    pending[u] = signal;
+    bodies->SignalSet(u, signal);
+  }
   flags &= ~(signal == kSignalHomeRun ? kHomeRun : kInPark);
 }
 
@@ -25,6 +28,7 @@ void ContestUmpires::FadeStart(ContestUmpireBodies* bodies, int to) {
     f.timer = 0.0f;
     f.duration = 1.0f;
     f.active = 1;
+    bodies->FadeStart(u, to, f.duration);
   }
 }
 
@@ -46,14 +50,14 @@ void ContestUmpires::OnEvent(int event, const int32_t* payload, ContestUmpireBod
       flags |= kSwung;
       break;
     case 52:
-      if (flags & kSwung) Signal(kSignalOut);
+      if (flags & kSwung) Signal(bodies, kSignalOut);
       break;
     case 37:
       flags |= (payload != nullptr && payload[1] != 0) ? kHomeRun : kInPark;
       break;
     case 69:
-      if (flags & kInPark) Signal(kSignalOut);
-      if (flags & kHomeRun) Signal(kSignalHomeRun);
+      if (flags & kInPark) Signal(bodies, kSignalOut);
+      if (flags & kHomeRun) Signal(bodies, kSignalHomeRun);
       break;
     default:
       break;

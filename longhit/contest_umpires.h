@@ -12,6 +12,9 @@ class ContestUmpireBodies {
   // Places umpire u (1-3) at a ground point facing the heading (radians).
   virtual void PosSet(int u, float x, float y, float z, float heading) = 0;
   virtual int AlphaGet(int u) = 0;
+  // The figure's fade towards an alpha over some seconds, and the signal it is to give.
+  virtual void FadeStart(int /*u*/, int /*to*/, float /*seconds*/) {}
+  virtual void SignalSet(int /*u*/, int /*signal*/) {}
 };
 
 struct ContestUmpires {
@@ -33,6 +36,6 @@ struct ContestUmpires {
   Fade fades[4];
 
  private:
-  void Signal(int signal);
+  void Signal(ContestUmpireBodies* bodies, int signal);
   void FadeStart(ContestUmpireBodies* bodies, int to);
 };

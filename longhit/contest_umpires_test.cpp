@@ -9,8 +9,12 @@ namespace {
 struct Figures : public ContestUmpireBodies {
   void PosSet(int u, float x, float, float z, float heading) override { placed.push_back({float(u), x, z, heading}); }
   int AlphaGet(int u) override { return alpha[u]; }
+  void FadeStart(int u, int to, float seconds) override { fadedTo[u] = {float(to), seconds}; }
+  void SignalSet(int u, int signal) override { signalled[u] = signal; }
   std::vector<std::vector<float>> placed;
   int alpha[4] = {0, 0, 0, 0};
+  std::vector<float> fadedTo[4];
+  int signalled[4] = {0, 0, 0, 0};
 };
 
 TEST(ContestUmpires, EverySwingGetsTheJudgesSignal) {
@@ -30,8 +34,12 @@ TEST(ContestUmpires, EverySwingGetsTheJudgesSignal) {
     ContestUmpires umps;
     Figures figures;
     for (const auto& e : c.events) umps.OnEvent(e[0], e.size() > 1 ? e.data() + 1 : nullptr, &figures);
-    for (int u = 1; u <= 3; ++u) EXPECT_EQ(umps.pending[u], c.signal) << c.what << " umpire " << u;
+    for (int u = 1; u <= 3; ++u) {
+      EXPECT_EQ(umps.pending[u], c.signal) << c.what << " umpire " << u;
+      EXPECT_EQ(figures.signalled[u], c.signal) << c.what << ": the figure is given the signal, umpire " << u;
+    }
     EXPECT_EQ(umps.pending[0], 0) << c.what;
+    EXPECT_EQ(figures.signalled[0], 0) << c.what;
   }
 }
 
@@ -50,7 +58,9 @@ TEST(ContestUmpires, TheJudgesTakeTheOutfieldEachRoundAndLeaveAtTheEnd) {
     EXPECT_EQ(umps.fades[u].to, 255.0f);
     EXPECT_EQ(umps.fades[u].duration, 1.0f);
     EXPECT_EQ(umps.fades[u].active, 1);
+    EXPECT_EQ(figures.fadedTo[u], (std::vector<float>{255, 1.0f})) << "umpire " << u;
   }
+  EXPECT_TRUE(figures.fadedTo[0].empty());
   EXPECT_EQ(umps.fades[0].active, 0);  // the plate umpire is never shown
   EXPECT_EQ(ContestUmpires::BaseSituationGet(), 0);
 }

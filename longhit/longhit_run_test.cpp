@@ -1,10 +1,12 @@
 // Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
 // built LONGHIT with controller 1 swinging at the pitches, pausing and choosing Quit on the
-// end menu, and checks that it plays to a winner, leaves for KZQP_431 with "warmboot" and
-// parks the league block it was given.
+// end menu, and checks that it plays to a winner, shows the standings board and the winner
+// screen in its dumped frames, leaves for KZQP_431 with "warmboot" and parks the league
+// block it was given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "longhit/contest_pad_script.h"
 #include "platform/hand_over.h"
 #include "platform/vram.h"
+#include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -64,8 +67,12 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
+  // A sparse frame dump: every 254th picture falls once on the standings board that
+  // introduces the entrants (frame 254) and once on the winner screen (frame 2540).
+  const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() + "' ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=254 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -86,6 +93,25 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   // reads the league files instead) and stopped at its first frame.
   EXPECT_NE(out.find("Pad script: stop at frame 0"), std::string::npos) << out;
   EXPECT_EQ(out.find("Error!  There were too many"), std::string::npos) << out;
+
+  // The board's leading row: a blue plate with its entrant's name and figures over the
+  // infield, where a game frame shows grass.
+  const framekit::Region row = framekit::Stats(frames / "frame_000254.png", 290, 205, 555, 240);
+  ASSERT_TRUE(row.read);
+  EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
+  EXPECT_GT(row.spread, 20) << "with text on it";
+  // The winner screen: its grey title band across the stands, and the winner's face in the
+  // square beneath it.
+  const framekit::Region band = framekit::Stats(frames / "frame_002540.png", 0, 95, 640, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_002540.png", 175, 140, 300, 325);
+  ASSERT_TRUE(band.read);
+  EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
+  EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
+  EXPECT_GT(mug.mean[0], mug.mean[1] + 20) << "a face and a cap, not the field";
+  EXPECT_GT(mug.spread, 25);
+  // Two pictures later the board has given way to the game.
+  const framekit::Region game = framekit::Stats(frames / "frame_000508.png", 290, 205, 555, 240);
+  EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
 
   // The contest books nothing: outside the per-game lines the block is as it came, the
   // fielders' numbers 55 and 88 only on their models.

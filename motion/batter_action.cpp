@@ -1,5 +1,7 @@
 #include "motion/batter_action.h"
 
+#include "core/program.h"
+
 #include <cmath>
 
 #include "core/event_man.h"
@@ -353,11 +355,13 @@ int CActionBatter::InsidePitchStart(ActionDoneCallback cb, void* ownerArg, int f
 int CActionBatter::StanceStart(ActionDoneCallback cb, void* ownerArg) {
     Begin(bs::kStance, cb, ownerArg);
     const int stanceSlot = skeleton->stanceSlot;
-    if (SkelAnimatedBool(skeleton) && (stanceSlot < 0 || stanceSlot >= AnimMan::g_NumAnims[1])) {
+    const bool loaded = stanceSlot >= 0 && stanceSlot < AnimMan::g_NumAnims[1];
+    if (SkelAnimatedBool(skeleton) && !loaded && g_program != kProgramContest) {
         plat::Halt("CActionBatter::StanceStart() - stance slot %i outside the stance database (%i)\n", stanceSlot,
                    AnimMan::g_NumAnims[1]);
     }
-    ActionPlay(skeleton, stanceSlot, 1);
+    // A contest entrant whose stance was not loaded keeps the pose he has and bats all the same.
+    if (loaded || g_program != kProgramContest) ActionPlay(skeleton, stanceSlot, 1);
     duration = -1.0f;
     elapsed = 0.0f;
     KinControl::Release(&skeleton->controls.control, kControlRelease);

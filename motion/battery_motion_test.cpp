@@ -3,6 +3,8 @@
 // receive and catch, the batter's way into the box, run speeds and substitutions.
 #include <gtest/gtest.h>
 
+#include "core/program.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -386,6 +388,24 @@ TEST_F(BatteryMotionTest, AStanceOutsideTheStanceDatabaseHalts) {
     batter->skeleton.stanceSlot = AnimMan::g_NumAnims[1];
     EXPECT_EXIT(batter->batterTask.action.StanceStart(nullptr, nullptr), testing::ExitedWithCode(1),
                 "outside the stance database");
+}
+
+// The contest's batter with a stance slot on either side of the database still takes up his
+// stance: the action is entered, its timers cleared and its end armed, with nothing played.
+TEST_F(BatteryMotionTest, AContestStanceOutsideTheStanceDatabaseStillReadiesTheBatter) {
+    struct ProgramWord {
+        ~ProgramWord() { g_program = kProgramMatch; }
+    } restore;
+    g_program = kProgramContest;
+    for (int slot : {-1, AnimMan::g_NumAnims[1]}) {
+        CActionBatter& a = batter->batterTask.action;
+        batter->skeleton.stanceSlot = slot;
+        a.elapsed = 2.0f;
+        EXPECT_EQ(a.StanceStart(nullptr, nullptr), 1) << slot;
+        EXPECT_EQ(a.state, batter_state::kStance) << slot;
+        EXPECT_EQ(a.elapsed, 0.0f) << slot;
+        EXPECT_EQ(a.duration, -1.0f) << slot;
+    }
 }
 
 // Released bodies keep their binding but no figure: a role given afterwards (a match set

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/event_man.h"
+#include "core/program.h"
 #include "sim/field_spots.h"
 #include "sim/scorer.h"
 
@@ -43,9 +44,13 @@ void CUmp::Init() {
         delayed[ch] = Delayed{};
         QueueReset(ch);
     }
-    for (int e : kEvents) EventMan::Subscribe(e, &CUmp::OnEvent, reinterpret_cast<uintptr_t>(this), 2);
-    EventMan::Subscribe(EVENT_BATTER_UP, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
-    EventMan::Subscribe(EVENT_DEAD_BALL_END, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
+    // The home-run contest gives the crew its own few events (the judges in the outfield);
+    // none of the ball game's calls happen there.
+    if (g_program != kProgramContest) {
+        for (int e : kEvents) EventMan::Subscribe(e, &CUmp::OnEvent, reinterpret_cast<uintptr_t>(this), 2);
+        EventMan::Subscribe(EVENT_BATTER_UP, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
+        EventMan::Subscribe(EVENT_DEAD_BALL_END, &CUmp::OnReset, reinterpret_cast<uintptr_t>(this), 4);
+    }
     for (int u = 0; u < 4; ++u) world->AnimFactorsSet(u, kAnimFactor[u], 1.0f);
     flags |= FLAG_INIT;
 }

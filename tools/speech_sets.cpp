@@ -31,8 +31,8 @@ std::vector<std::pair<int, std::string>> CreatedNames() {
 constexpr int kParams[127] = {
     8,  1, 1,  11, 0, 2, 2, 1, 5, 4, 2,  3, 13, 3, 6, 5, 6,  4, 9, 4, 2, 0, 0, 6, 8, 1,  3,  10, 1, 8, 6, 3,
     3,  2, 7,  0,  0, 3, 4, 12, 4, 7, 1, 11, 11, 7, 0, 3, 1, 5, 4, 1, 1, 8, 3, 0, 0, 5,  3,  4,  1, 4, 0, 0,
-    3,  -1, 3, 1, 0, 2, 4, 4, 1, 1, 1, 0, 0, 3, 1, -1, 2, -1, 1, -1, 1, 1, 1, 1, 10, 1, -1, 1, 0, 1, 4, 0,
-    7,  2, 0,  3, 3, 1, 2, 0, 0, -1, 3, 0, 1, 3, 1, 0, 2, 1, 3, 2, 11, 5, 6, 1, 3, 0, 3, 2, 5, 3, 10};
+    3,  -1, 3, 1, 0, 2, 4, 4, 1, 1, 1, 0, 0, 3, 1, 2, 2, 2, 1, 5, 1, 1, 1, 1, 10, 1, -1, 1, 0, 1, 4, 0,
+    7,  2, 0,  3, 3, 1, 2, 0, 0, 3, 3, 0, 1, 3, 1, 0, 2, 1, 3, 2, 11, 5, 6, 1, 3, 0, 3, 2, 5, 3, 10};
 
 const char* kOnes[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
                        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
@@ -409,6 +409,21 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   w.Phrase(64, L("new_p", "A new pitcher for") + " club(0) pitcher(1)");
   w.Event(100, 74, 20000, false);
   w.Phrase(100, L("def_change", "A defensive change."));
+  // The home-run contest: the batter's outs left {left, outs}, then whether he stands to go
+  // on {left, 1 when he does not, 1 from two outs}; after a swing that leaves him outs, the
+  // home run {two words of the play} or the ball in the park {kind, word, night, hit type,
+  // lookup}.
+  w.Event(79, 72, 20000, false);
+  w.Phrase(79, L("hr_left", "Outs remaining,") + " num(0)");
+  w.out << "selector hr_chance depth 1\n";
+  w.Keyed("hr_chance", 0, "hr_on", "As it stands, he moves on to the next round.", v);
+  w.Keyed("hr_chance", 1, "hr_need", "He needs some home runs to move on.", v);
+  w.Event(105, 71, 20000, true);
+  w.Phrase(105, "hr_chance(1)");
+  w.Event(81, 73, 15000, false);
+  w.Phrase(81, L("hr_gone", "And that one is gone!"));
+  w.Event(83, 60, 8000, false);
+  w.Phrase(83, L("hr_short", "Not enough on that one."));
   return w.out.str();
 }
 

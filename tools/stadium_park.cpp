@@ -876,6 +876,30 @@ std::vector<uint8_t> Bases(Names& names) {
   return ClumpFile(m, {{nullptr, kWhite}}, names);
 }
 
+// The batting-practice net that shields the pitcher: a frame 7 feet wide and 8 feet high
+// (x -3 to 4, y -1 to 7, its foot sunk a foot into the ground) in the plane z = 19, strung
+// with a half-foot mesh, every bar and strand faced both ways so any camera sees it.
+std::vector<uint8_t> PracticeNet(Names& names) {
+  Mesh m;
+  constexpr float kLeft = -3.0f, kRight = 4.0f, kFoot = -1.0f, kTop = 7.0f, kZ = 19.0f;
+  const RwRGBA frame = Rgba(52, 54, 58), strand = Rgba(28, 28, 30);
+  auto bar = [&](float x0, float y0, float x1, float y1, RwRGBA colour) {
+    for (float facing : {1.0f, -1.0f}) {
+      const float z = kZ + 0.02f * facing;
+      const int a = m.Vertex({x0, y0, z}, 0, 0, colour), b = m.Vertex({x1, y0, z}, 0, 0, colour),
+                d = m.Vertex({x1, y1, z}, 0, 0, colour), e = m.Vertex({x0, y1, z}, 0, 0, colour);
+      m.Quad(a, b, d, e, 0, Vector3{0, 0, facing});
+    }
+  };
+  constexpr float kMesh = 0.5f, kStrand = 0.06f, kFrame = 0.25f;
+  for (float x = kLeft + kMesh; x < kRight - 0.01f; x += kMesh) bar(x - kStrand / 2, kFoot, x + kStrand / 2, kTop, strand);
+  for (float y = kFoot + kMesh; y < kTop - 0.01f; y += kMesh) bar(kLeft, y - kStrand / 2, kRight, y + kStrand / 2, strand);
+  bar(kLeft - kFrame, kFoot, kLeft, kTop + kFrame, frame);
+  bar(kRight, kFoot, kRight + kFrame, kTop + kFrame, frame);
+  bar(kLeft, kTop, kRight, kTop + kFrame, frame);
+  return ClumpFile(m, {{nullptr, kWhite}}, names);
+}
+
 // A fountain jet: two crossed upright panels of mist, 12 feet high above the jet's base.
 std::vector<uint8_t> FountainJet(Names& names) {
   Mesh m;
@@ -1400,6 +1424,7 @@ std::vector<File> Generator::SharedFiles(std::string* error) {
   Names names;
   files.push_back({"objects/bases.dff", Bases(names)});
   files.push_back({common + "ptxfountain.dff", FountainJet(names)});
+  files.push_back({common + "hrd_net.dff", PracticeNet(names)});
   files.push_back({common + "fountain.anim.bin", FountainAnimation()});
   const std::string crowd = "stadiums/crowd/";
   files.push_back({crowd + "crowd.dff", CrowdActor(names)});

@@ -1,5 +1,6 @@
 #include "src/Audio/audio_query.h"
 
+#include "core/program.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
 #include "sim/human.h"
@@ -7,11 +8,28 @@
 
 namespace AudioQuery {
 
-int OutsGet() { return g_playBall.scorer.outs; }
-int StrikesGet() { return g_playBall.scorer.strikes; }
-int BallsGet() { return g_playBall.scorer.balls; }
-int RunsGet(int team) { return team == 0 ? g_playBall.scorer.awayRuns : g_playBall.scorer.homeRuns; }
-int RunnersOnGet() { return BasePathBool(1, 2) + BasePathBool(3, 4) + BasePathBool(5, 7); }
+namespace {
+// The home-run contest has no ball game around it: no count, no runs, nobody on base and
+// no fielder in the play; its outs are the batting entrant's.
+bool Contest() { return g_program == kProgramContest; }
+}  // namespace
+
+int (*contestOutsGet)() = nullptr;
+
+int OutsGet() {
+  if (Contest()) return contestOutsGet != nullptr ? contestOutsGet() : 0;
+  return g_playBall.scorer.outs;
+}
+int StrikesGet() { return Contest() ? 0 : g_playBall.scorer.strikes; }
+int BallsGet() { return Contest() ? 0 : g_playBall.scorer.balls; }
+int RunsGet(int team) {
+  if (Contest()) return 0;
+  return team == 0 ? g_playBall.scorer.awayRuns : g_playBall.scorer.homeRuns;
+}
+int RunnersOnGet() {
+  if (Contest()) return 0;
+  return BasePathBool(1, 2) + BasePathBool(3, 4) + BasePathBool(5, 7);
+}
 int DefenseTeamGet() { return g_playBall.DefenseGet()->side; }
 int BasePathBool(int first, int last) { return g_playBall.OffenseGet()->BasePathBool(first, last) ? 1 : 0; }
 CBaserunner* BasePathPlayerGet(int first, int last) { return g_playBall.OffenseGet()->BasePathPlayerGet(first, last); }
@@ -35,10 +53,11 @@ int OnBaseBool(int slot) {
 
 int ForcedRunnerBool(int slot) { return g_playBall.scorer.RunnerForcedBool(slot); }
 int BallFielderGet() { return g_playBall.DefenseGet()->ballHandlerSlot; }
-CHuman* FielderGet(int slot) { return g_playBall.DefenseGet()->HumanGet(slot); }
+CHuman* FielderGet(int slot) { return Contest() ? nullptr : g_playBall.DefenseGet()->HumanGet(slot); }
 
 void FielderPosGet(int slot, float out[3]) {
-  const Vec3 p = FielderGet(slot)->PosGet();
+  const CHuman* h = FielderGet(slot);
+  const Vec3 p = h != nullptr ? h->PosGet() : Vec3{0, 0, 0};
   out[0] = p.x;
   out[1] = p.y;
   out[2] = p.z;
@@ -66,6 +85,7 @@ int RunnerPosFind(int slot, float out[3]) {
 }
 
 int RunnerBaseGet(int slot) {
+  if (Contest()) return 0;
   static constexpr int kRange[3][3] = {{4, 5, 3}, {2, 3, 2}, {1, 0, 1}};
   for (const auto& r : kRange) {
     const CBaserunner* runner = BasePathPlayerGet(r[0], r[1]);

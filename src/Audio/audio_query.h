@@ -7,6 +7,8 @@ class CBatter;
 class CHuman;
 
 namespace AudioQuery {
+// In the home-run contest: the outs of the entrant at the plate (set by the contest program).
+extern int (*contestOutsGet)();
 int OutsGet();
 int StrikesGet();
 int BallsGet();

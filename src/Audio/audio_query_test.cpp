@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/player_record.h"
+#include "core/program.h"
 #include "sim/match_test_fixture.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_crowd.h"
@@ -125,3 +126,37 @@ TEST_F(AudioQueryTest, CrowdPlayoffFlagsFromTheSeriesWins) {
 }
 
 }  // namespace
+
+// The home-run contest has no ball game: whatever the match's scorer and bases hold, the
+// audio hears no count, no runs, nobody on base and no fielder, and the outs of the entrant
+// at the plate.
+TEST_F(AudioQueryTest, TheContestAnswersForItsEntrantAndNothingOfTheBallGame) {
+  Scorer().outs = 2;
+  Scorer().strikes = 1;
+  Scorer().balls = 3;
+  Scorer().homeRuns = 4;
+  struct ProgramWord {
+    ~ProgramWord() {
+      g_program = kProgramMatch;
+      AudioQuery::contestOutsGet = nullptr;
+      g_playBall.scorer.outs = g_playBall.scorer.strikes = g_playBall.scorer.balls = g_playBall.scorer.homeRuns = 0;
+    }
+  } restore;
+  g_program = kProgramContest;
+  EXPECT_EQ(AudioQuery::OutsGet(), 0) << "no entrant's outs to ask for";
+  AudioQuery::contestOutsGet = [] { return 7; };
+  EXPECT_EQ(AudioQuery::OutsGet(), 7);
+  EXPECT_EQ(AudioQuery::StrikesGet(), 0);
+  EXPECT_EQ(AudioQuery::BallsGet(), 0);
+  EXPECT_EQ(AudioQuery::RunsGet(1), 0);
+  EXPECT_EQ(AudioQuery::RunnersOnGet(), 0);
+  EXPECT_EQ(AudioQuery::RunnerBaseGet(4), 0);
+  EXPECT_EQ(AudioQuery::FielderGet(3), nullptr);
+  float at[3] = {1, 2, 3};
+  AudioQuery::FielderPosGet(3, at);
+  EXPECT_EQ(at[0], 0.0f);
+  EXPECT_EQ(at[2], 0.0f);
+  g_program = kProgramMatch;
+  EXPECT_EQ(AudioQuery::OutsGet(), 2);
+  EXPECT_EQ(AudioQuery::RunsGet(1), 4);
+}

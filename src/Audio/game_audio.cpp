@@ -10,6 +10,8 @@
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/pad.h"
+#include "core/program.h"
+#include "motion/player_motion.h"
 #include "core/random_lcg.h"
 #include "platform/halt.h"
 #include "sim/ball_manager.h"
@@ -111,12 +113,17 @@ GameAudio* GameAudio::Instance() {
 
 void GameAudio::Init(int flag) {
   SoundMan::Init(1);
+  // The home-run contest has no stadium announcer and no umpire calls: they speak of a
+  // ball game. Its commentary is the contest's own (game type 3).
+  voices = g_program != kProgramContest;
   // The commentary loads its speech projects when the sound set has loaded.
   PlayByPlay::Instance()->Init();
   Music::Init();
   GameCrowdSound::Instance()->Init(0);
-  PA::Init(!flag);
-  UmpireAudio::Instance()->InitSubscribe(!flag);
+  if (voices) {
+    PA::Init(!flag);
+    UmpireAudio::Instance()->InitSubscribe(!flag);
+  }
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   for (const Subscription& s : kSubscriptions) EventMan::Subscribe(s.event, s.handler, me, 2);
   subscribed = 1;
@@ -128,8 +135,10 @@ void GameAudio::DeInit(GameAudio* a) {
   GameCrowdSound::Instance()->DeInit();
   SoundMan::DeInit();
   Music::DeInit();
-  PA::DeInit();
-  UmpireAudio::Instance()->DeInit();
+  if (a->voices) {
+    PA::DeInit();
+    UmpireAudio::Instance()->DeInit();
+  }
   if (a->subscribed) {
     for (const Subscription& s : kSubscriptions) EventMan::Unsubscribe(s.event, s.handler, -1);
   }
@@ -414,9 +423,17 @@ void GameAudio::OnEvent(int event, const void* p) {
         break;
       }
       if (trigger < 0 || e->player < 0) break;
-      CTeam& team = e->home ? g_playBall.homeTeam : g_playBall.awayTeam;
-      CHuman* h = team.HumanGet(e->player);
-      const Vec3 pos = h ? h->PosGet() : Vec3{};
+      Vec3 pos{};
+      if (g_program == kProgramContest) {
+        // No ball game's teams in the contest: the sound comes from the tagged body itself.
+        const CPlayerMotion* b = CPlayerMotion::GetPlayer(e->home ? 1 : 0, e->player);
+        const Matrix4& root = b->skeleton.skel.bones[0];
+        pos = Vec3{root.m[12], root.m[13], root.m[14]};
+      } else {
+        CTeam& team = e->home ? g_playBall.homeTeam : g_playBall.awayTeam;
+        CHuman* h = team.HumanGet(e->player);
+        pos = h ? h->PosGet() : Vec3{};
+      }
       PlayerSoundEvent s{e->player, e->home, pos.x, pos.y, pos.z, 0, trigger, 0};
       EventMan::Post(94, &s, 0);
       break;

@@ -296,6 +296,12 @@ int PlayByPlay::Say(int event, std::initializer_list<int32_t> words, int after) 
   return primary.Request(0, event, words.begin(), static_cast<int>(words.size() * 4), after);
 }
 
+int PlayByPlay::SayWords(int event, const int32_t* words, int count, int after) {
+  if (requestLog) requestLog->push_back({event, count * 4, std::vector<int32_t>(words, words + count)});
+  if (!projectLoaded) return event;
+  return primary.Request(0, event, words, count * 4, after);
+}
+
 int PlayByPlay::SayNothing(int event, int after) {
   if (requestLog) requestLog->push_back({event, 1, {}});
   const uint8_t none = 0;
@@ -445,7 +451,8 @@ void PlayByPlay::HistorySet(int position, int side, int player, int word, int va
 
 void PlayByPlay::FillLastAtBatHistory() {
   const int pos = batterPosition, side = battingSide, who = batterPlayer;
-  if (HistoryGet(pos, side, who, kLastResult) != 0) return;
+  // A contest entrant bats many times in one turn: his last swing is always the one kept.
+  if (!contestSet && HistoryGet(pos, side, who, kLastResult) != 0) return;
   HistorySet(pos, side, who, kLastRbi, runsThisPlay);
   const int kind = batterOut ? 1 : resultKind;
   int result = 0;
@@ -1750,8 +1757,14 @@ void PlayByPlay::OnContestEvent(int event, void* p) {
       announcerCuePending = 1;
       break;
     case 15:
+      if (contestCall) contestCall(event, p);
+      break;
     case 47:
-      break;  // the contest says nothing at a play's end or when the players are ready
+      // The batter is at the plate: the contest's own outs call, then ready for the pitch.
+      if (contestCall) contestCall(event, p);
+      PitchReset();
+      commentaryPhase = 4;
+      break;
     default: OnEvent(event, p); break;
   }
 }

@@ -52,6 +52,13 @@ class PlayByPlay {
   void HistorySet(int position, int side, int player, int word, int value);
   void FillLastAtBatHistory();
 
+  // A speech request with its words, chained after the request `after` (-1: none); returns
+  // the request's handle.
+  int SayWords(int event, const int32_t* words, int count, int after);
+  // The home-run contest program's own calls at the batter's turn at the plate (event 47)
+  // and at the end of a play (event 15); without one the contest says nothing then.
+  void (*contestCall)(int event, const void* payload) = nullptr;
+
   // Every request made, when a test asks for it.
   struct LoggedRequest {
     int event, bytes;

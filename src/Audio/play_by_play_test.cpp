@@ -648,6 +648,52 @@ TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
   g_posted.clear();
 }
 
+// In the contest the batter's turn at the plate (47) and the end of a play (15) are the
+// contest program's to speak of, with requests that fit the sample project; a contestant's
+// last swing always replaces the result his history holds (the match keeps the first).
+TEST_F(PlayByPlayTest, TheContestProgramSpeaksAtTheTurnAndThePlaysEnd) {
+  Load();
+  LowMem_Settings()[1] = 3;
+  p_.OnEvent(-1, nullptr);
+  ASSERT_EQ(p_.contestSet, 1);
+  static std::vector<int> calls;
+  calls.clear();
+  p_.contestCall = [](int event, const void*) { calls.push_back(event); };
+  for (int e : {47, 15}) {
+    const int32_t words[9] = {};
+    EventMan::Post(e, words, 0, 36);
+  }
+  EXPECT_EQ(calls, (std::vector<int>{47, 15}));
+  log_.clear();
+  const struct {
+    int event;
+    std::vector<int32_t> words;
+  } requests[] = {{79, {1, 1}}, {105, {1, 0, 0}}, {81, {3, 4}}, {83, {1, 3, 0, 2, 0}}};
+  for (const auto& q : requests) p_.SayWords(q.event, q.words.data(), int(q.words.size()), -1);
+  ASSERT_EQ(log_.size(), 4u);
+  for (const PlayByPlay::LoggedRequest& q : log_) {
+    EXPECT_EQ(q.bytes >> 2, tools::SpeechEventParams(q.event)) << "event " << q.event;
+  }
+  EXPECT_EQ(log_[1].words, (std::vector<int32_t>{1, 0, 0}));
+
+  const int batter = LowMem_GameTeam(0)->roster.PlayerAt(1);
+  p_.batterPosition = 1;
+  p_.battingSide = 0;
+  p_.batterPlayer = batter;
+  for (int contest : {1, 0}) {
+    p_.contestSet = contest;
+    p_.HistorySet(1, 0, batter, PlayByPlay::kLastResult, 4);
+    p_.batterOut = 1;
+    p_.ballDead = 1;
+    p_.FillLastAtBatHistory();
+    EXPECT_EQ(p_.HistoryGet(1, 0, batter, PlayByPlay::kLastResult), contest ? 11 : 4) << contest;
+  }
+  p_.contestCall = nullptr;
+  p_.contestSet = 1;
+  p_.DeInit();
+  LowMem_Settings()[1] = 5;
+}
+
 // A tag right after the catch is a close play for every later listener: 0.5 s after it,
 // yes; 0.66 s after it, no.
 TEST_F(PlayByPlayTest, ATagRightAfterTheCatchIsClose) {
