@@ -43,6 +43,20 @@ function(korvo_library name dir)
     list(APPEND lib_sources ${stub})
   endif()
   add_library(korvo_${name} STATIC ${lib_sources})
+  # The sanitizer build compiles a library's sources eight to a unit: each header is read
+  # once a unit instead of once a file, which takes about two fifths off the libraries'
+  # compile on two cores. Sources whose file-scope names meet another's in a unit (two
+  # anonymous namespaces' kPitchStamina, say) are compiled alone: cmake/unity_alone.txt,
+  # which scripts/unity_alone.sh writes anew when a new source meets such a name.
+  if(KORVO_UNITY)
+    set_target_properties(korvo_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(f IN LISTS lib_sources)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+      if(rel IN_LIST KORVO_UNITY_ALONE)
+        set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   list(APPEND KORVO_ALL_LIBS korvo_${name})
   if(all MATCHES "_fuzz\\.cpp(;|$)")
     set(KORVO_FUZZED_LIBS ${KORVO_FUZZED_LIBS} korvo_${name} CACHE INTERNAL "")
