@@ -415,6 +415,13 @@ int CPitcher::PickoffAllowedBool(int base) {
     if (!r || !r->body || r->body->activeTask != 5) {
         return 0;
     }
+    // A throw to second needs somebody to take it. With both middle infielders away (on their
+    // way back from a play, or playing deep) the pitcher himself is the nearest to the bag:
+    // he would be put on it and throw to himself, and the ball would hang at the end of its
+    // path with nobody to catch it, so the play could never end. No throw then.
+    if (base == 2 && team->ClosestGet(2) == 0) {
+        return 0;
+    }
     const int a = r->body->runner.actionNumber;
     return a == 3 || a == 6 ? 1 : 0;
 }

@@ -225,6 +225,30 @@ TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {
     EXPECT_EQ(p->PickoffAllowedBool(1), 0);
 }
 
+// A pickoff to second goes only to a fielder who is nearer the bag than the pitcher: with
+// the second baseman and the shortstop far off, the pitcher would be the one to take his own
+// throw.
+TEST_F(PitcherTest, PickoffToSecondNeedsAMiddleInfielderNearerTheBagThanThePitcher) {
+    const Vec3 second = g_playBall.BaseTargetGet(2, 0);
+    CBaserunner* r = match_test::RunnerPut(Offense(), 4, 3);
+    match_test::Place(r, second.x - 8.0f, second.z + 4.0f);
+    r->body->activeTask = 5;
+    r->body->runner.actionNumber = 3;  // off the base in his lead
+    // The pitcher on the mound, the others at their spots.
+    const float spots[9][2] = {{0.0f, 0.0f}, {0.0f, 70.0f}, {70.0f, 10.0f}, {0.0f, 0.0f}, {-70.0f, 10.0f},
+                               {0.0f, 0.0f}, {-150.0f, -200.0f}, {0.0f, -300.0f}, {150.0f, -200.0f}};
+    for (int k : {0, 1, 2, 4, 6, 7, 8}) match_test::Place(Defense()->slots[k].HumanGet(), spots[k][0], spots[k][1]);
+    struct Case {
+        float secondBaseman, shortstop;  // their distance from the bag, toward the outfield
+        int allowed;
+    } cases[] = {{6.0f, 140.0f, 1}, {140.0f, 10.0f, 1}, {140.0f, 140.0f, 0}};
+    for (const Case& c : cases) {
+        match_test::Place(Defense()->slots[3].HumanGet(), second.x + 20.0f, second.z - c.secondBaseman);
+        match_test::Place(Defense()->slots[5].HumanGet(), second.x - 20.0f, second.z - c.shortstop);
+        EXPECT_EQ(p->PickoffAllowedBool(2), c.allowed) << c.secondBaseman << " " << c.shortstop;
+    }
+}
+
 TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
     struct Case {
         uint16_t pressed;
@@ -239,6 +263,9 @@ TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
     BatterIn();
     p->computerControlled = 0;
     p->controller = 0;
+    // The second baseman plays near second base, to take a throw there.
+    const Vec3 second = g_playBall.BaseTargetGet(2, 0);
+    match_test::Place(Defense()->slots[3].HumanGet(), second.x + 6.0f, second.z + 6.0f);
     for (const Case& c : cases) {
         CBaserunner* r = match_test::RunnerPut(Offense(), 4, c.runnerIndex);
         const int base = (c.runnerIndex + 1) / 2;

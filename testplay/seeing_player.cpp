@@ -87,6 +87,7 @@ struct Side {
     int facing = -1, seenCount = 0, kinds[4]{}, halves[2]{}, strikeCount = 0;
     float strikeX = 0.0f, strikeY = 0.0f;
     int pitchNo = 0, guessedFor = -1, setSince = -1, guessUntil = -1, swingAt = -1;
+    int guessPressed = -1, guessesRight = 0, guessesWrong = 0;  // his guesses, as the cursor showed them
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
@@ -168,14 +169,17 @@ float Dist2(const Vec3& a, const Vec3& b) { return std::sqrt((a.x - b.x) * (a.x 
 // direction for the side of the plate) what he has seen this pitcher throw most: a right guess
 // widens his cursor, a wrong one narrows it, and two right ones lock it on the pitch. He names
 // a kind only when more than half of the pitches seen were of it, a side only when seven in
-// ten crossed there.
+// ten crossed there, and he gives up guessing once his guesses have gone wrong more often
+// than right (the cursor shrinking tells him).
 void GuessStep(Side& s, int frame) {
     if (g_director.state != 7) {
         s.setSince = -1;
         return;
     }
     if (s.setSince < 0) s.setSince = frame;
-    if (s.guessedFor == s.pitchNo || frame < s.setSince + s.delay || s.pressCount || s.seenCount < 10) return;
+    if (s.guessedFor == s.pitchNo || frame < s.setSince + s.delay || s.pressCount || s.seenCount < 10 ||
+        s.guessesWrong > s.guessesRight)
+        return;
     s.guessedFor = s.pitchNo;
     int kind = 0;
     for (int k = 1; k < 4; ++k)
@@ -189,6 +193,7 @@ void GuessStep(Side& s, int frame) {
     PressAdd(s, frame, 10, kL2);
     PressAdd(s, frame + 2, 5, guess);
     s.guessUntil = frame + 10;
+    s.guessPressed = s.pitchNo;
 }
 
 // He remembers the pitch that just went by (a new pitcher starts a new memory).
@@ -202,6 +207,13 @@ void PitchRemember(Side& s, int side) {
     }
     const BallTrack& zone = g_ballManager.strikeZone;
     const int kind = pitcher.pitcher.pitch.pitchSlot;
+    if (s.guessPressed == s.pitchNo) {
+        const BatTiming& bt = g_ballManager.batTiming;
+        for (int g : {bt.pitchGuess, bt.locationGuess}) {
+            if (g == BatTiming::GUESS_RIGHT) s.guessesRight++;
+            if (g == BatTiming::GUESS_WRONG) s.guessesWrong++;
+        }
+    }
     if (std::getenv("SEEING_DEBUG"))
         std::fprintf(stderr, "GUESS pitch %d kind %d x %.2f guesses %d %d lock %d\n", s.pitchNo, kind, s.predicted.x - zone.centre.x,
                      g_ballManager.batTiming.pitchGuess, g_ballManager.batTiming.locationGuess, g_ballManager.batTiming.cursorLock);
