@@ -35,6 +35,7 @@ class CreatePath : public fescreens::Fixture {
  public:
   int Shown() const { return manager_->currentScreen; }
   int ShownState() const { return manager_->Current()->state; }
+  bool BoxOpen() const { return box_->state != 0; }
 
  protected:
   void SetUp() override {
@@ -338,6 +339,33 @@ TEST_F(CreatePath, ASeasonsManagerTradesInBalanceAndMovesProspects) {
 
   EXPECT_TRUE(TableA() == tableA) << "the exhibition rosters changed";
   EXPECT_FALSE(TableB() == tableB);
+}
+
+// Reset Rosters asks first: cancelled it changes nothing; confirmed it brings back the
+// exhibition rosters and leaves the league's as they are.
+TEST_F(CreatePath, ResetRostersAsksThenResetsTheExhibitionRostersOnly) {
+  // The starting rosters the reset brings back: the sample league's.
+  TeamRecord* starting = TeamTableTemplate::Create();
+  const std::vector<uint8_t> kept = Bytes(starting, TeamTableTemplate::kBytes), startA = TableA();
+  std::memcpy(starting, LowMem_TeamA(0), TeamTableTemplate::kBytes);
+  LowMem_TeamA(0)->roster.Remove(LowMem_TeamA(0)->roster.PlayerAt(0));
+  LowMem_TeamB(0)->roster.Remove(LowMem_TeamB(0)->roster.PlayerAt(0));
+  const std::vector<uint8_t> changedA = TableA(), changedB = TableB();
+  Pick(6);
+  Until([](CreatePath* t) { return t->BoxOpen(); });
+  Answer(kFeBack);
+  Until(MenuWaits);
+  EXPECT_TRUE(TableA() == changedA) << "cancelled, nothing is reset";
+  Pick(6);
+  Until([](CreatePath* t) { return t->BoxOpen(); });
+  Answer(kSquare);
+  Until([](CreatePath* t) { return t->BoxOpen(); });
+  EXPECT_TRUE(TableA() == startA) << "the exhibition rosters are back";
+  EXPECT_TRUE(TableB() == changedB) << "the league's stay";
+  Answer(kFeConfirm);
+  Until(MenuWaits);
+  EXPECT_EQ(Shown(), kRosters);
+  std::memcpy(starting, kept.data(), kept.size());
 }
 
 }  // namespace
