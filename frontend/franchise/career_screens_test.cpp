@@ -146,13 +146,18 @@ TEST_F(ContinueCareer, TheLastSeasonOffersTheGreatsAndQuitsWithoutAsking) {
   EXPECT_EQ(Setting(kStatus), 0);
 
   // Item 4 leads to the off-season report in menu 0, the greats in menu 1.
+  // Continue Career sends the off-season report back to its beginning.
   for (int season : {0, 1}) {
     static_cast<ContinueCareerScreen*>(manager_->Screen(kContinue))->chosen = 6;
+    manager_->Screen(50)->state = 5;
     Show(season, 2);
     for (int i = 0; i < 2; ++i) BoxFrame(kFeUp);
     BoxFrame(kFeConfirm);
     Away();
     EXPECT_EQ(manager_->currentScreen, season == 0 ? 50 : 61);
+    if (season == 0) {
+      EXPECT_EQ(manager_->Screen(50)->state, 0);
+    }
   }
 }
 
