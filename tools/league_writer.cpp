@@ -391,9 +391,10 @@ void AllStarsPick(int firstClub, int lastClub, Roster* out) {
 // What the season logic reads of a player's career, taken from his id and overall rating
 // alone so that the league's random stream, and every game played from it, stays as it was:
 // salary (byte 72) near ten times the overall rating (95-105 %), so that a draft's budget or
-// a dealt franchise club's value buys some of the league's players and not all; years of service (byte 46: a prospect none, a veteran 1-15, so some
-// have the ten years retirement asks); contract years (byte 67: 1-6); injury proneness
-// (rating 15: 0 never hurt, 1-3 ever more often and longer).
+// a dealt franchise club's value buys some of the league's players and not all; years of
+// service (byte 46: a prospect none, a veteran 1-15, so some have the ten years retirement
+// asks); contract years (byte 67: 1-6); injury proneness (rating 15: 0 never hurt, 1-3 ever
+// more often and longer).
 constexpr int kServiceByte = 46, kSalaryByte = 72, kProneness = 15;
 
 int SalaryOf(int id, int overall) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kCircle = 0x20, kSquare = 0x80, kTriangle = 0x10, kCross = 0x40;
+constexpr uint32_t kSquare = 0x80, kTriangle = 0x10, kCross = 0x40;
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kClubs = 30, kSquadRows = 11;
 constexpr int kHelpFirst = 272, kHelpPages = 5;
