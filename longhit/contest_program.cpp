@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/league_data.h"
@@ -287,6 +288,8 @@ void ContestProgram_Frame(float frameDt) {
   EventMan::AnimEventsPost();
   if (!Game_AudioSilent()) GameAudio::Instance()->Update(dt);
   g_overlay.Update(dt);
+  // The tuning pages answer controller record 3 (a developer's pad), paced by the models' step.
+  DebugMenu::Update(&g_DebugMenuRoot, 3, dt);
   EventMan::FlushDeferred();
   FeSystem::FadeUpdate(frameDt);
   Game_FrameTime = frameDt;
