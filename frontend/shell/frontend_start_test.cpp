@@ -17,9 +17,13 @@
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_model_view.h"
+#include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/frontend.h"
+#include "frontend/season/team_tables.h"
+#include "frontend/teamsel/teamsel_rules.h"
+#include "frontend/teamsel/us_map_screen.h"
 #include "models/kinematics.h"
 #include "models/replay.h"
 #include "models/zor_player.h"
@@ -272,6 +276,59 @@ void AMessageBoxStandsInTheMiddle() {
   EXPECT_NEAR(right - left + 1, width, 8) << left << " to " << right;
 }
 
+// Pixels of the box around overlay point (x, y) (y up) whose colour `is` accepts.
+template <class Is>
+int Coloured(const std::vector<uint8_t>& rgb, float x, float y, Is is) {
+  int n = 0;
+  const int cx = int(x), cy = 448 - int(y);
+  for (int row = std::max(cy - 26, 0); row < std::min(cy + 8, 448); ++row)
+    for (int col = std::max(cx - 14, 0); col < std::min(cx + 15, 640); ++col) {
+      const uint8_t* p = &rgb[(size_t(row) * 640 + size_t(col)) * 3];
+      n += is(p[0], p[1], p[2]);
+    }
+  return n;
+}
+
+// The map team select draws its pins on the chosen clubs' cities: the away club's red one,
+// the home club's blue one, each where its club is and not on the other's city.
+void MapMarkersAreDrawnOnTheirCities() {
+  auto* map = static_cast<USMapScreen*>(g_feScreenManager->Screen(teamsel::kMapScreen));
+  const int screen = g_feScreenManager->currentScreen;
+  SetGameSetting(LowMem_Settings(), kSettingAwayClub, 20);
+  SetGameSetting(LowMem_Settings(), kSettingHomeClub, 5);
+  map->anyClub = 1;
+  map->edited = 0;
+  map->state = 0;
+  map->previousScreen = kScreenExhibitionSelTeam;
+  g_feScreenManager->currentScreen = teamsel::kMapScreen;
+  // One step of the screens with a press, as a frame that read it from the pads would.
+  auto Press = [](uint32_t buttons) {
+    FePressesSet(buttons, 0);
+    g_feScreenManager->Step();
+    FePressesSet(0, 0);
+  };
+  FeDrawEngine::drawEveryFrame = true;
+  // The map takes input once its widgets have come in and its pause has run.
+  for (int i = 0; i < 120 && map->state != 1; ++i) Frontend::Frame();
+  ASSERT_EQ(map->state, 1);
+  const std::vector<uint8_t> shown = Drawn(3);
+  auto red = [](int r, int g, int b) { return r > 170 && g < 110 && b < 100; };
+  auto blue = [](int r, int g, int b) { return b > 170 && r < 120 && g < 160; };
+  float ax = 0, ay = 0, hx = 0, hy = 0;
+  ASSERT_TRUE(USMapScreen::MapPosition(20, &ax, &ay));
+  ASSERT_TRUE(USMapScreen::MapPosition(5, &hx, &hy));
+  EXPECT_GT(Coloured(shown, ax, ay, red), 40) << "the away pin on club 20's city";
+  EXPECT_GT(Coloured(shown, hx, hy, blue), 40) << "the home pin on club 5's city";
+  EXPECT_LT(Coloured(shown, ax, ay, blue), 5);
+  EXPECT_LT(Coloured(shown, hx, hy, red), 5);
+  // Back: the map gives its widgets back on its way out.
+  Press(0x0010);
+  for (int i = 0; i < 100 && g_feScreenManager->currentScreen == teamsel::kMapScreen; ++i) Frontend::Frame();
+  EXPECT_EQ(g_feScreenManager->currentScreen, kScreenExhibitionSelTeam);
+  FeDrawEngine::drawEveryFrame = false;
+  g_feScreenManager->currentScreen = screen;
+}
+
 // A warm start reports its loading in the listed steps, and the launch's fade lasts one
 // second of frames, steps no screen and posts the sound fade (6), its end (8) and the stop
 // of the front end's audio (4), in that order.
@@ -304,6 +361,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   DrawnFramesSendNoTextures();
   PlayerModelAndBalloonAreDrawn();
   AMessageBoxStandsInTheMiddle();
+  MapMarkersAreDrawnOnTheirCities();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;
