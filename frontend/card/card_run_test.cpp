@@ -18,6 +18,7 @@
 
 #include "frontend/card/mem_card_request.h"
 #include "frontend/card/save_files.h"
+#include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -27,15 +28,7 @@ using testdisc::Shell;
 
 // Red pixels (the warning's cross) in a dumped frame.
 int RedPixels(const fs::path& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return -1;
-  int n = 0;
-  for (size_t i = 0; i + 2 < px.size(); i += 3) n += px[i] > 180 && px[i + 1] < 80 && px[i + 2] < 80;
-  return n;
+  return framekit::Count(png, 0, 0, 1 << 16, 1 << 16, [](int r, int g, int b) { return r > 180 && g < 80 && b < 80; });
 }
 
 // Dumped frames of a folder that show the on-screen keyboard's frame at its place in the

@@ -6,7 +6,6 @@
 // him. Stopped by its frame limit, the front end parks the block and lgread shows record
 // 840 and the rosters.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -24,35 +24,17 @@ namespace {
 namespace fs = std::filesystem;
 using testdisc::Shell;
 
-// Pixels of a region that pass a colour test.
-template <typename Test>
-int Pixels(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return -1;
-  int n = 0;
-  for (int y = y0; y < y1 && y < int(image.height); ++y)
-    for (int x = x0; x < x1 && x < int(image.width); ++x) {
-      const uint8_t* p = &px[(size_t(y) * image.width + x) * 3];
-      n += test(p[0], p[1], p[2]) ? 1 : 0;
-    }
-  return n;
-}
-
 // The keyboard frame's gold top rim, a line across the screen's lower half.
 int KeyboardRim(const fs::path& png) {
-  return Pixels(png, 160, 292, 520, 300, [](int r, int g, int b) { return r > 190 && g > 140 && g < 215 && b < 90; });
+  return framekit::Count(png, 160, 292, 520, 300, [](int r, int g, int b) { return r > 190 && g > 140 && g < 215 && b < 90; });
 }
 // Red text in the trade screen's left list: its marked row.
 int MarkedRed(const fs::path& png) {
-  return Pixels(png, 60, 120, 290, 320, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
+  return framekit::Count(png, 60, 120, 290, 320, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
 }
 // The player card's red top band.
 int CardBand(const fs::path& png) {
-  return Pixels(png, 115, 78, 378, 108, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
+  return framekit::Count(png, 115, 78, 378, 108, [](int r, int g, int b) { return r > g + 70 && r > b + 70; });
 }
 // Whether a club's line of `lgread --rosters` (table "A" or "B") lists the player.
 bool Holds(const std::string& text, const char* table, int club, int player) {
@@ -66,7 +48,7 @@ bool Holds(const std::string& text, const char* table, int club, int player) {
 }
 // The batting page's slider bars, red on the right of the screen.
 int SliderRed(const fs::path& png) {
-  return Pixels(png, 430, 120, 600, 360, [](int r, int g, int b) { return r > 120 && g < 70 && b < 90; });
+  return framekit::Count(png, 430, 120, 600, 360, [](int r, int g, int b) { return r > 120 && g < 70 && b < 90; });
 }
 
 TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
