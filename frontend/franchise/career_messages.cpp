@@ -1,5 +1,6 @@
 #include "frontend/franchise/career_messages.h"
 
+#include "frontend/teamsel/season_menus.h"
 #include "osd/fe_message_box.h"
 
 namespace {
@@ -81,15 +82,13 @@ constexpr Text kRookieTexts[] = {
 
 void CareerMessagesSet(FeMessageBox* box) {
   if (box == nullptr) return;
+  ModeConfirmTextsSet(box);
   box->EntrySet(7, "CONFIRM", "Are you sure you want to quit?\\All Career data will be erased.\\", kYesNo);
-  box->EntrySet(42, "CONFIRM", "The Playoffs are in progress.\\All Playoffs data will be lost.\\", kYesNo);
-  box->EntrySet(105, "CONFIRM", "A season is already in progress.\\All season data will be lost.\\", kYesNo);
   box->EntrySet(106, "SPRING TRAINING",
                 "^c8^Goal: ^c0^Create a top prospect and earn\\50 ZOR Status points to make the 25 man\\roster.  Use "
                 "ability points to improve your\\created player.\\\\^c8^Regular Season:^c0^ You must play good,\\"
                 "fundamental baseball to remain in the\\majors or it's back to the farm system.\\\\^c8^Bonus Goal:^c0^ "
                 "Earn 100 ZOR Status points\\before July 13th in a 162 game season\\to play in the All-Star game.\\",
                 kOk);
-  box->EntrySet(107, "CONFIRM", "Spring Training is in progress.\\All Spring Training Data will be lost.\\", kYesNo);
   for (const Text& t : kRookieTexts) box->EntrySet(t.index, "ROOKIE UPDATE", t.text, kOk);
 }

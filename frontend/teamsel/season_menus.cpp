@@ -32,13 +32,7 @@ const Choice kPlayoffChoices[4] = {{"1 Player Playoffs", kScreenPlayer1SelTeam, 
 
 // Every new mode asks first when a mode is in progress: its data would be lost.
 void ModeConfirmsSet() {
-  if (g_feMessageBox != nullptr) {
-    g_feMessageBox->EntrySet(285, "CONFIRM", "Franchise mode is in progress.\\All Franchise data will be lost.\\", 26);
-    g_feMessageBox->EntrySet(107, "CONFIRM",
-                             "Spring Training is in progress.\\All Spring Training Data will be lost.\\", 26);
-    g_feMessageBox->EntrySet(42, "CONFIRM", "The Playoffs are in progress.\\All Playoffs data will be lost.\\", 26);
-    g_feMessageBox->EntrySet(105, "CONFIRM", "A season is already in progress.\\All season data will be lost.\\", 26);
-  }
+  ModeConfirmTextsSet(g_feMessageBox);
   const int value = SeasonModeConfirmGet(GetGameSetting(LowMem_Settings(), 44));
   if (value == 255) {
     g_menuScreen->ItemConfirmSet(0, nullptr, nullptr);
@@ -90,6 +84,14 @@ int MenuNext(FeBaseScreen* screen, const Choice* choices, int code) {
 }
 
 }  // namespace
+
+void ModeConfirmTextsSet(FeMessageBox* box) {
+  if (box == nullptr) return;
+  box->EntrySet(285, "CONFIRM", "Franchise mode is in progress.\\All Franchise data will be lost.\\", 26);
+  box->EntrySet(107, "CONFIRM", "Spring Training is in progress.\\All Spring Training Data will be lost.\\", 26);
+  box->EntrySet(42, "CONFIRM", "The Playoffs are in progress.\\All Playoffs data will be lost.\\", 26);
+  box->EntrySet(105, "CONFIRM", "A season is already in progress.\\All season data will be lost.\\", 26);
+}
 
 int SeasonModeConfirmGet(int mode) {
   switch (mode) {

@@ -4,6 +4,8 @@
 
 #include "frontend/shell/fe_base_screen.h"
 
+class FeMessageBox;
+
 class SeasonMenuScreen : public FeBaseScreen {
  public:
   int Update() override;
@@ -19,3 +21,5 @@ class PlayoffsMenuScreen : public FeBaseScreen {
 // The question a new mode asks before it replaces the mode in progress (setting 44): the
 // message template, or 255 when nothing is in progress.
 int SeasonModeConfirmGet(int mode);
+// The questions a new mode asks when another is in progress (messages 42, 105, 107, 285).
+void ModeConfirmTextsSet(FeMessageBox* box);
