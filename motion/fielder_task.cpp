@@ -467,8 +467,13 @@ void CTaskFielder::ActionDone() {
             LookClear();
             tagVariant = 0;
             break;
-        case 4: case 29: case 25:
+        case 4: case 25:
             if (Holds()) action.ReadyStart(&DoneCallback, this, 2);
+            break;
+        case 29:
+            // Up from a dive: ready to go on. Without the ball he must not stay down in the
+            // get-up, where every move he is asked for is refused, for the rest of the game.
+            action.ReadyStart(&DoneCallback, this, Holds() ? 2 : 0);
             break;
         case 8: action.ReceiveStanceStart(&DoneCallback, this); break;
         case 12:

@@ -528,4 +528,15 @@ TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt)
     EXPECT_EQ(Words::Log().back().first, 2);  // event 60 from the first baseman's slot
 }
 
+// A fielder who dived and missed gets up into the ready stance. He used to stay in the
+// get-up for good, where every move asked of him is refused, so a ball he dived for could
+// lie in the outfield with nobody able to fetch it.
+TEST_F(FielderTaskTest, AFielderUpFromADiveWithoutTheBallIsReadyToRunAgain) {
+    motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+    t->action.DiveRecoverStart(&motion::CTaskFielder::DoneCallback, t);
+    ASSERT_EQ(t->action.state, 29);
+    for (int i = 0; i < 300 && t->action.state == 29; ++i) Step({t});
+    EXPECT_EQ(t->action.state, 5);
+}
+
 }  // namespace

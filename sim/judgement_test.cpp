@@ -381,6 +381,28 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
   EXPECT_EQ(scorer.RunnersHoldBool(), 0);
 }
 
+// A runner past home who waits there on his retouch is no play at the plate: the watch on
+// him ends, which frees the catcher to throw for the appeal or back to the pitcher (while a
+// lead runner is watched the catcher throws nowhere, and nothing else would move him).
+TEST_F(Judgement, ARunnerWaitingOnHisRetouchAtHomeIsNoPlayAtThePlate) {
+  match.BatterPut(6);
+  match.RunnerPut(3, 5);
+  scorer.PitchStart();
+  scorer.playPhase = 3;
+  scorer.BattedBallStart();
+  match.BatterRuns();
+  match.runnerIndex[3] = 7;  // across home when the ball is caught
+  match.holder = 8;
+  scorer.Update();
+  ASSERT_EQ(scorer.RetouchBool(3), 1);
+  match.holder = 1;
+  match.holdTime = 3.0f;
+  scorer.watchedLeadRunner = 3;
+  scorer.Update();
+  EXPECT_EQ(scorer.watchedLeadRunner, -1);
+  EXPECT_EQ(scorer.RetouchBool(3), 1);  // the appeal is still open
+}
+
 TEST_F(Judgement, RetouchDoneEndsTheObligation) {
   match.BatterPut(6);
   match.RunnerPut(2, 2);

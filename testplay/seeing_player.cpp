@@ -355,6 +355,24 @@ void RunnerStep(Side& s, int frame, int side) {
         }
         return;
     }
+    // A fly was caught while one of his runners had left his base, and the runner has not
+    // been back to it: he goes back (R1), or the play waits on him for ever.
+    const CScorer& sc = g_playBall.scorer;
+    bool retouch = false;
+    for (int k = 0; k < CTeam::kSlots; ++k) {
+        const CBPlayer& p = Team(side).slots[k];
+        const int path = p.runner.basePathIndex;
+        retouch = retouch || (p.role == ROLE_RUNNER && sc.RetouchBool(k) && path >= 1 && path <= 6 &&
+                              p.runner.onBase != sc.StartBaseGet(k));
+    }
+    if (retouch && a.holderSide >= 0) {
+        if (s.sharedSince < 0) s.sharedSince = frame;
+        if (frame - s.sharedSince > static_cast<int>(1.0f / kFrame) && s.pressCount == 0) {
+            PressAdd(s, frame, 6, kR1);
+            s.sharedSince = frame;
+        }
+        return;
+    }
     s.sharedSince = -1;
     if (!a.inHit || a.foul || a.homeRun) {
         s.landed = 0;
