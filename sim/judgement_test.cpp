@@ -385,12 +385,8 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
 // him ends, which frees the catcher to throw for the appeal or back to the pitcher (while a
 // lead runner is watched the catcher throws nowhere, and nothing else would move him).
 TEST_F(Judgement, ARunnerWaitingOnHisRetouchAtHomeIsNoPlayAtThePlate) {
-  match.BatterPut(6);
   match.RunnerPut(3, 5);
-  scorer.PitchStart();
-  scorer.playPhase = 3;
-  scorer.BattedBallStart();
-  match.BatterRuns();
+  BattedBall(match, scorer, 6);
   match.runnerIndex[3] = 7;  // across home when the ball is caught
   match.holder = 8;
   scorer.Update();
