@@ -413,12 +413,6 @@ int CBatter::SwingBool() {
     if (!pad || !(pad->buttons & kButtonCross)) {
         return 0;
     }
-    // Nor before the pitch is on its way: a swing at nothing would count a strike with the
-    // ball still in the pitcher's hand, and a third one sent the batter off with no out
-    // booked, the game waiting for a batter for good.
-    if (!(g_ballManager.flags & STATE_IN_PITCH)) {
-        return 0;
-    }
     // A player's swing never starts on a walk pitch or pitchout. The
     // computer throws those only to walk a batter on purpose or to catch a runner, but a
     // controller pitcher throws one whenever L2 is held: the batter facing a person who

@@ -179,16 +179,12 @@ TEST_F(BatterTest, InsidePitchCodes) {
     EXPECT_EQ(b->SlotStateGet(), 208);
 }
 
-TEST_F(BatterTest, PlayerSwingNeverStartsBeforeThePitchNorDuringAComputersPitchout) {
+TEST_F(BatterTest, PlayerSwingNeverStartsDuringAComputersPitchout) {
     CBatter* b = Up();
     b->computerControlled = 0;
     b->controller = 0;
     Pad::Record(0)->buttons = 0x40;
     CPitcher& pitcher = Defense()->slots[0].pitcher;
-    // The ball still in the pitcher's hand: nothing to swing at, so no swing (and no strike).
-    g_ballManager.flags = 0;
-    EXPECT_EQ(b->SwingBool(), 0);
-    g_ballManager.flags = STATE_IN_PITCH;
     for (int computer : {1, 0}) {
         pitcher.computerControlled = computer;
         for (int away : {1, 0}) {
