@@ -106,8 +106,6 @@ Side g_sides[2];
 CTeam& Team(int side) { return side == 1 ? g_playBall.homeTeam : g_playBall.awayTeam; }
 
 int DelayDraw() { return static_cast<int>(std::lround(g_rng.Range(0.150f, 0.250f) / kFrame)); }
-// A person's timing error: about +-30 ms.
-int Jitter() { return static_cast<int>(std::lround((g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.03f / kFrame)); }
 
 void PressAdd(Side& s, int from, int frames, uint16_t mask) {
     if (s.pressCount == 8) return;
@@ -228,6 +226,11 @@ void PitchRemember(Side& s, int side) {
     }
 }
 
+// The batter's timing and the part of the cursor he waits for (0 its bottom, 1 its top; the
+// band just above it still meets the ball).
+constexpr float kLead = 0.188f;
+constexpr float kLo = 0.4f, kHi = 1.15f;
+
 void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     const BallTrack& zone = g_ballManager.strikeZone;
     const Seen& a = Saw(frame, s.delay);
@@ -287,18 +290,27 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             if (std::getenv("SEEING_DEBUG"))
                 std::fprintf(stderr, "SEE frame %d judge p=(%.2f,%.2f) t=%.3f strike=%d zone x %.2f..%.2f y %.2f..%.2f ballz %.1f\n",
                              frame, p.x, p.y, tArrive, strike ? 1 : 0, zone.lower.x, zone.upper.x, zone.lower.y, zone.upper.y, a.ball.z);
-            // The swing starts about 0.18 s before the ball reaches the plate.
-            const int arrive = a.frame + static_cast<int>(std::lround(tArrive / kFrame));
-            int at = arrive - static_cast<int>(std::lround(0.18f / kFrame)) + Jitter();
+            // The swing starts about 0.19 s before the ball reaches the plate, from where he
+            // sees it will arrive (not rounded to a frame before his own error is added). A
+            // swing a few milliseconds early meets the ball early in the bat's sweep and pulls
+            // it, and only a pulled ball met high on the cursor carries for extra bases; one a
+            // frame late is met at the end of the sweep and hit weakly the other way.
+            const float arriveF = static_cast<float>(a.frame) + tArrive / kFrame;
+            const float jitter = (g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.03f / kFrame;
+            int at = static_cast<int>(std::lround(arriveF - kLead / kFrame + jitter));
             if (at < frame) at = frame;
-            // Where the cursor can be by then (it moves 2.25 feet a second): he lets a strike
-            // go by that he cannot meet on the cursor's upper half while he has no strike yet.
+            // Where the cursor can be by then (it moves 2.25 feet a second, and stays over the
+            // zone): with fewer than two strikes he lets a strike go by that he sees will miss
+            // the cursor or meet its lower part (a ground ball); with two he swings at it.
             const BatTiming& bt = g_ballManager.batTiming;
             const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
             const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
             const float reach = 2.25f * static_cast<float>(at - frame) * kFrame;
-            const float gap = std::fabs(wantY - bt.cursorPos.y) - reach;
-            const bool sitting = strikes == 0 && gap > 0.6f * half;
+            float curY = bt.cursorPos.y;
+            curY = wantY > curY ? std::fmin(wantY, curY + reach) : std::fmax(wantY, curY - reach);
+            curY = curY < zone.lower.y ? zone.lower.y : (curY > zone.upper.y ? zone.upper.y : curY);
+            const float kSeen = (jy - (curY - half)) / (2.0f * half);
+            const bool sitting = strikes < 2 && (kSeen < kLo || kSeen > kHi);
             if (strike && !sitting) {
                 PressAdd(s, at, 10, kCross);
                 s.swingAt = at;
