@@ -2409,10 +2409,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
     };
     auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) { return AlphaPasses4(p, alpha); };
-    auto depthStep = [&]() __attribute__((always_inline)) {
-      zq += stepQ, zr += stepR;
-      if (zr >= area) zr -= area, ++zq;
-    };
     if constexpr (kQuads16) {
       // The dither offsets of pixels with x & 3 = 0, 1, 2, 3.
       auto rowDither = [&]() __attribute__((always_inline)) {
@@ -2424,14 +2420,18 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
         return dither;
       };
-      if (quads16 && hi - lo >= 7) {
-        while (x & 3) one();
-        // The dither offsets of the four lanes (x is a multiple of 4 here).
+      if (quads16) {
+        // Groups of four 16-bit pixels side by side in a block's row from a multiple of 4
+        // (a short row too); the lanes outside the span are written back as they were. No
+        // depth is tested or written.
+        const int64_t x0 = lo & ~int64_t(3);
+        w0 -= ex[0] * (lo - x0), w1 -= ex[1] * (lo - x0);
+        const int64_t span = (hi | 3) - x0;
+        narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(w0 + ex[0] * span) && Fits32(w1 + ex[1] * span);
+        // The dither offsets of the four lanes.
         const V4i dither = rowDither();
-        // Four 16-bit pixels side by side in a block's row; no depth is tested or written.
-        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
-          if (depthUsed)
-            for (int i = 0; i < 4; ++i) depthStep();
+        const V4i lanes = {0, 1, 2, 3};
+        for (x = x0; x <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
           V4i px, alpha;
           if (gouraud && !p.dither) {
             // Without dither the clamp after the colour's is no change: one packed clamp.
@@ -2453,9 +2453,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
             alpha = c[3];
             px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
           }
-          const V4i apass = alphaPasses(alpha);
-          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : apass;
-          uint8_t* fp = Mem() + row.At(uint32_t(x), true) / 8;
+          const V4i at = int32_t(x) + lanes;
+          const V4i inside = (at >= int32_t(lo)) & (at <= int32_t(hi));
+          const V4i frameMask = inside & (p.afail == 1 ? V4i{} - 1 : alphaPasses(alpha));
+          uint8_t* fp = Mem() + row.At(uint32_t(x), x == x0) / 8;
           uint16_t old16[4];
           std::memcpy(old16, fp, 8);
           const V4i old = {old16[0], old16[1], old16[2], old16[3]};
@@ -2463,6 +2464,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           const uint16_t out16[4] = {uint16_t(out[0]), uint16_t(out[1]), uint16_t(out[2]), uint16_t(out[3])};
           std::memcpy(fp, out16, 8);
         }
+        continue;
       }
     }
     if constexpr (kQuads) {

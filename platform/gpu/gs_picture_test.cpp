@@ -1010,6 +1010,30 @@ TEST_F(GsPictures, FoggedMipMappedAndSixteenBitRowsDrawWhatThePixelRoutineDraws)
                        Triangles(true, true, true, s.fog);
                        Triangles(false, true, false, s.fog, 300, 300);
                      }});
+  // Untextured, unblended triangles into 16-bit frames with no depth written (shadow
+  // targets), large and small (rows of a pixel or a few, starting anywhere in a group):
+  // shaded, with dither, without the colour clamp, with alpha tests that drop the pixel or
+  // keep its frame write.
+  struct Plain16 {
+    uint32_t fpsm;
+    bool gouraud, dither, clamp;
+    uint64_t alphaTest;
+  };
+  for (Plain16 s : {Plain16{kPsmCt16, true, false, true, 0}, Plain16{kPsmCt16s, true, true, true, 1 | 5 << 1 | 0x70 << 4},
+                    Plain16{kPsmCt16, true, true, false, 1 | 2 << 1 | 0x90 << 4 | 1 << 12},
+                    Plain16{kPsmCt16s, false, true, true, 1 | 6 << 1 | 0x60 << 4 | 2 << 12}})
+    cases.push_back({"sixteen-bit frame, untextured, " + std::to_string(s.fpsm) + (s.gouraud ? " shaded" : "") +
+                         (s.dither ? " dithered" : ""),
+                     [=] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(s.fpsm) << 24);
+                       W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                       W(kGsTest1, s.alphaTest); W(kGsColClamp, s.clamp); W(kGsFba1, s.dither);
+                       W(kGsDthe, s.dither); W(kGsDimx, 0x4736251403172506ull);
+                       W(kGsPrim, kGsTriangle | uint64_t(s.gouraud) << 3);
+                       Triangles(s.gouraud, false, false);
+                       SmallTriangles(s.gouraud, 5 + s.fpsm);
+                       W(kGsColClamp, 1); W(kGsFba1, 0);
+                     }});
   for (const Case& c : cases) {
     uint64_t frame[3], depth[3];
     const int widths[3] = {1, 4, 8};
