@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -458,6 +459,16 @@ struct Pipe {
   const uint32_t* clut;  // the palette buffer as the primitive reads it
 };
 
+// The level of detail's settings of texture register 1.
+void LevelFieldsSet(Pipe& p, uint64_t t1) {
+  p.lodFixed = Bits(t1, 0, 1);
+  p.lodK = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
+  p.lodScale = float(1 << Bits(t1, 19, 2));
+  p.magLinear = Bits(t1, 5, 1) == 1;
+  p.mmin = Bits(t1, 6, 3);
+  p.top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
+}
+
 Pipe PipeMake(const Ctx& c, uint64_t prim) {
   Pipe p{};
   const uint64_t s = c.scissor;
@@ -475,12 +486,7 @@ Pipe PipeMake(const Ctx& c, uint64_t prim) {
     p.tfx = Bits(t, 35, 2);
     p.tpsm = Bits(t, 20, 6);
     p.umode = Bits(c.clamp, 0, 2), p.vmode = Bits(c.clamp, 2, 2);
-    p.lodFixed = Bits(t1, 0, 1);
-    p.lodK = float(int32_t(Bits(t1, 32, 12) << 20) >> 20) / 16.0f;
-    p.lodScale = float(1 << Bits(t1, 19, 2));
-    p.magLinear = Bits(t1, 5, 1) == 1;
-    p.mmin = Bits(t1, 6, 3);
-    p.top = int(std::min<uint32_t>(Bits(t1, 2, 3), 6));
+    LevelFieldsSet(p, t1);
     // Without mip levels and with the same filter both ways the level of detail changes
     // nothing: it is not worked out per pixel.
     const bool minLinear = p.mmin == 1 || p.mmin == 4 || p.mmin == 5;
@@ -721,40 +727,26 @@ struct LevelPick {
   return double(e) + series * 1.4426950408889634;
 }
 
-[[gnu::always_inline]] inline LevelPick LevelsFor(const Pipe& p, float q) {
+// log2 of a positive float (subnormals too) rounded to a float: for every positive finite
+// float it is the C library's log2f or one step from it (checked over all of them).
+[[gnu::always_inline]] inline float Log2Float(float x) {
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  if (bits >> 23 == 0) return float(Log2Near(x * 18446744073709551616.0f) - 64.0);  // 2^64
+  return float(Log2Near(x));
+}
+
+// The float one step below (-1) or above (+1) a finite float.
+[[gnu::always_inline]] inline float FloatStep(float x, int way) {
+  if (x == 0.0f) return std::bit_cast<float>(way < 0 ? 0x80000001u : 0x00000001u);
+  const int32_t bits = std::bit_cast<int32_t>(x);
+  return std::bit_cast<float>(x > 0.0f ? bits + way : bits - way);
+}
+
+// The levels for level of detail `lod`.
+[[gnu::always_inline]] inline LevelPick LevelsAt(const Pipe& p, float lod) {
   const uint32_t mode = p.mmin;
   const bool linear = mode == 1 || mode == 4 || mode == 5;
   const int top = p.top;
-  float lod = p.lodK;
-  if (!p.lodFixed && q != 1.0f) {
-    const float r = 1.0f / std::max(std::fabs(q), 1e-20f);
-    // The level follows from where the level of detail lies between the thresholds that
-    // choose it (0, and the whole or half levels): where the library's log2 (within an
-    // ulp of the true one) cannot put it on the other side of any of them, the level is
-    // had without it. Where it could, or where the fraction blends two levels, the
-    // library's value is taken, so the level and the blend are always its.
-    if (std::isnormal(r) && r < 3.0e38f) {
-      const double scaled = Log2Near(r) * double(p.lodScale), near = double(p.lodK) + scaled;
-      // Far more than the library's error, the product's and the sum's roundings.
-      const double slack = 1e-5 * (1.0 + std::fabs(scaled) + std::fabs(near));
-      const double lo = near - slack, hi = near + slack;
-      if (hi < 0.0) return {0, 0, p.magLinear, 0.0f};
-      if (lo > 0.0) {
-        if (mode < 2 || top == 0) return {0, 0, linear, 0.0f};
-        if (mode == 2 || mode == 4) {
-          // (lod + 0.5 rounds too: the slack again.)
-          const int64_t a = int64_t(lo - slack + 0.5), b = int64_t(hi + slack + 0.5);
-          if (lo - slack + 0.5 > 0.0 && (a == b || a >= top)) {
-            const int l = int(std::min<int64_t>(a, top));
-            return {l, l, linear, 0.0f};
-          }
-        } else if (lo >= double(top)) {
-          return {top, top, linear, 0.0f};  // one level: its blend fraction is not used
-        }
-      }
-    }
-    lod += std::log2(r) * p.lodScale;
-  }
   if (lod <= 0.0f) return {0, 0, p.magLinear, 0.0f};
   if (mode < 2 || top == 0) return {0, 0, linear, 0.0f};
   if (mode == 2 || mode == 4) {
@@ -763,6 +755,28 @@ struct LevelPick {
   }
   const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
   return {l0, l1, linear, lod - float(int(lod))};
+}
+
+// Whether two picks sample alike: the same levels and filter, and where two levels are
+// mixed, the same weight (Mix takes 1/256 steps).
+[[gnu::always_inline]] inline bool SamePick(const LevelPick& a, const LevelPick& b) {
+  return a.l0 == b.l0 && a.l1 == b.l1 && a.linear == b.linear && (a.l0 == a.l1 || int(a.mix * 256.0f) == int(b.mix * 256.0f));
+}
+
+[[gnu::always_inline]] inline LevelPick LevelsFor(const Pipe& p, float q) {
+  if (p.lodFixed || q == 1.0f) return LevelsAt(p, p.lodK);
+  const float r = 1.0f / std::max(std::fabs(q), 1e-20f);
+  auto lodOf = [&](float log2r) __attribute__((always_inline)) { return p.lodK + log2r * p.lodScale; };
+  // The level follows from log2(r) as the C library has it, which is Log2Float's value or a
+  // step either side: where all three give the same levels and blend, so does the library,
+  // and it is not called. Only a level of detail within a step of where the level or the
+  // blend's 1/256 changes needs it. (r is never infinite here, 1 / 1e-20 at most; at 0 the
+  // library gives minus infinity, and for a NaN a NaN, whose levels are any NaN's.)
+  if (!(r > 0.0f)) return LevelsAt(p, lodOf(r == 0.0f ? -std::numeric_limits<float>::infinity() : r));
+  const float c = Log2Float(r);
+  const LevelPick k = LevelsAt(p, lodOf(c));
+  if (SamePick(k, LevelsAt(p, lodOf(FloatStep(c, -1)))) && SamePick(k, LevelsAt(p, lodOf(FloatStep(c, 1))))) return k;
+  return LevelsAt(p, lodOf(std::log2(r)));
 }
 
 template <uint32_t T>
@@ -1222,24 +1236,37 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
   const uint32_t colourWord = sixteen ? (colour & 0xFFFF) * 0x10001u : colour;
   std::fill_n(colours, 64, colourWord);
   if (fillZ) std::fill_n(depths, 64, sixteen ? (z & 0xFFFF) * 0x10001u : z);
+  // Block (bx, by) of a buffer in format psm, blockW pixels of `size` bytes across.
+  auto fill = [&](uint32_t psm, uint32_t base, const uint32_t* words, int bx, int by, int blockW, uint32_t size) {
+    const int x0 = std::max(bx, px0), x1 = std::min(bx + blockW, px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
+    const uint8_t* pattern = reinterpret_cast<const uint8_t*>(words);
+    uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
+    if (x1 - x0 == blockW && y1 - y0 == 8) {
+      std::memcpy(block, pattern, 256);
+      return;
+    }
+    for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + size * uint32_t(x0 - bx), pattern, size_t(x1 - x0) * size);
+  };
   for (int by = py0 & ~7; by < py1; by += 8)
     for (int bx = px0 & ~int(blockW - 1); bx < px1; bx += int(blockW)) {
-      const int x0 = std::max(bx, px0), x1 = std::min(bx + int(blockW), px1), y0 = std::max(by, py0), y1 = std::min(by + 8, py1);
-      auto fill = [&](uint32_t psm, uint32_t base, const uint32_t* words) {
-        const uint8_t* pattern = reinterpret_cast<const uint8_t*>(words);
-        uint8_t* block = Mem() + PixelBit(psm, base, width, uint32_t(bx), uint32_t(by)) / 8;
-        if (x1 - x0 == int(blockW) && y1 - y0 == 8) {
-          std::memcpy(block, pattern, 256);
-          return;
-        }
-        for (int y = y0; y < y1; ++y) std::memcpy(block + 32 * (y - by) + bytes * uint32_t(x0 - bx), pattern, size_t(x1 - x0) * bytes);
-      };
-      if (!frameKept) fill(fpsm, fbase, colours);
-      if (fillZ) fill(zpsm, zbase, depths);
+      if (!frameKept) fill(fpsm, fbase, colours, bx, by, int(blockW), bytes);
+      if (fillZ) fill(zpsm, zbase, depths, bx, by, int(blockW), bytes);
     }
-  if (writeZ && !fillZ)
-    for (int y = py0; y < py1; ++y)
-      for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
+  if (writeZ && !fillZ) {
+    // A depth buffer laid out otherwise than the frame (a 32-bit one behind a 16-bit
+    // frame), after the frame as pixel by pixel: its own blocks, unless it keeps a byte of
+    // each word (24-bit).
+    if (zpsm == kPsmZ24) {
+      for (int y = py0; y < py1; ++y)
+        for (int x = px0; x < px1; ++x) Store(zpsm, zbase, width, uint32_t(x), uint32_t(y), z);
+    } else {
+      const bool zSixteen = BitsPerPixel(zpsm) == 16;
+      const int zBlockW = zSixteen ? 16 : 8;
+      std::fill_n(depths, 64, zSixteen ? (z & 0xFFFF) * 0x10001u : z);
+      for (int by = py0 & ~7; by < py1; by += 8)
+        for (int bx = px0 & ~(zBlockW - 1); bx < px1; bx += zBlockW) fill(zpsm, zbase, depths, bx, by, zBlockW, zSixteen ? 2 : 4);
+    }
+  }
   Rast().pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
   return true;
 }
@@ -2382,10 +2409,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
     };
     auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) { return AlphaPasses4(p, alpha); };
-    auto depthStep = [&]() __attribute__((always_inline)) {
-      zq += stepQ, zr += stepR;
-      if (zr >= area) zr -= area, ++zq;
-    };
     if constexpr (kQuads16) {
       // The dither offsets of pixels with x & 3 = 0, 1, 2, 3.
       auto rowDither = [&]() __attribute__((always_inline)) {
@@ -2397,14 +2420,18 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           }
         return dither;
       };
-      if (quads16 && hi - lo >= 7) {
-        while (x & 3) one();
-        // The dither offsets of the four lanes (x is a multiple of 4 here).
+      if (quads16) {
+        // Groups of four 16-bit pixels side by side in a block's row from a multiple of 4
+        // (a short row too); the lanes outside the span are written back as they were. No
+        // depth is tested or written.
+        const int64_t x0 = lo & ~int64_t(3);
+        w0 -= ex[0] * (lo - x0), w1 -= ex[1] * (lo - x0);
+        const int64_t span = (hi | 3) - x0;
+        narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(w0 + ex[0] * span) && Fits32(w1 + ex[1] * span);
+        // The dither offsets of the four lanes.
         const V4i dither = rowDither();
-        // Four 16-bit pixels side by side in a block's row; no depth is tested or written.
-        for (; x + 3 <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
-          if (depthUsed)
-            for (int i = 0; i < 4; ++i) depthStep();
+        const V4i lanes = {0, 1, 2, 3};
+        for (x = x0; x <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
           V4i px, alpha;
           if (gouraud && !p.dither) {
             // Without dither the clamp after the colour's is no change: one packed clamp.
@@ -2426,9 +2453,10 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
             alpha = c[3];
             px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
           }
-          const V4i apass = alphaPasses(alpha);
-          const V4i frameMask = p.afail == 1 ? V4i{} - 1 : apass;
-          uint8_t* fp = Mem() + row.At(uint32_t(x), true) / 8;
+          const V4i at = int32_t(x) + lanes;
+          const V4i inside = (at >= int32_t(lo)) & (at <= int32_t(hi));
+          const V4i frameMask = inside & (p.afail == 1 ? V4i{} - 1 : alphaPasses(alpha));
+          uint8_t* fp = Mem() + row.At(uint32_t(x), x == x0) / 8;
           uint16_t old16[4];
           std::memcpy(old16, fp, 8);
           const V4i old = {old16[0], old16[1], old16[2], old16[3]};
@@ -2436,6 +2464,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
           const uint16_t out16[4] = {uint16_t(out[0]), uint16_t(out[1]), uint16_t(out[2]), uint16_t(out[3])};
           std::memcpy(fp, out16, 8);
         }
+        continue;
       }
     }
     if constexpr (kQuads) {
@@ -3573,5 +3602,12 @@ double GsHelpersCpuMs() { return HelpersCpuMs(); }
 void GsDrawFinish() { BatchFinish(); }
 
 uint64_t GsRectsMerged() { return g.rectsMerged; }
+
+GsLevels GsLevelsOf(uint64_t tex1, float q) {
+  Pipe p{};
+  LevelFieldsSet(p, tex1);
+  const LevelPick k = LevelsFor(p, q);
+  return {k.l0, k.l1, k.linear, k.l0 == k.l1 ? 0 : int(k.mix * 256.0f)};
+}
 
 }  // namespace plat

@@ -17,6 +17,16 @@ uint64_t GsTexRowsDecoded();
 // for tests that must know the pairs were drawn so.
 uint64_t GsRectsMerged();
 
+// The mip levels a pixel with texture q samples under texture register 1 `tex1`: level
+// l0, or l0 and l1 mixed with l1's weight in 1/256 (0 for one level), with the filter
+// `linear`. For tests that hold the level of detail to its definition.
+struct GsLevels {
+  int l0, l1;
+  bool linear;
+  int weight;
+};
+GsLevels GsLevelsOf(uint64_t tex1, float q);
+
 // The threads the processor draws on, this one included (KORVO_THREADS until set here);
 // setting it finishes what is being drawn and starts the new threads. For tests and
 // benchmarks that draw the same packets on other counts of threads.

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1007,6 +1010,30 @@ TEST_F(GsPictures, FoggedMipMappedAndSixteenBitRowsDrawWhatThePixelRoutineDraws)
                        Triangles(true, true, true, s.fog);
                        Triangles(false, true, false, s.fog, 300, 300);
                      }});
+  // Untextured, unblended triangles into 16-bit frames with no depth written (shadow
+  // targets), large and small (rows of a pixel or a few, starting anywhere in a group):
+  // shaded, with dither, without the colour clamp, with alpha tests that drop the pixel or
+  // keep its frame write.
+  struct Plain16 {
+    uint32_t fpsm;
+    bool gouraud, dither, clamp;
+    uint64_t alphaTest;
+  };
+  for (Plain16 s : {Plain16{kPsmCt16, true, false, true, 0}, Plain16{kPsmCt16s, true, true, true, 1 | 5 << 1 | 0x70 << 4},
+                    Plain16{kPsmCt16, true, true, false, 1 | 2 << 1 | 0x90 << 4 | 1 << 12},
+                    Plain16{kPsmCt16s, false, true, true, 1 | 6 << 1 | 0x60 << 4 | 2 << 12}})
+    cases.push_back({"sixteen-bit frame, untextured, " + std::to_string(s.fpsm) + (s.gouraud ? " shaded" : "") +
+                         (s.dither ? " dithered" : ""),
+                     [=] {
+                       W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(s.fpsm) << 24);
+                       W(kGsZbuf1, uint64_t(kDepthPage) | 1ull << 32);
+                       W(kGsTest1, s.alphaTest); W(kGsColClamp, s.clamp); W(kGsFba1, s.dither);
+                       W(kGsDthe, s.dither); W(kGsDimx, 0x4736251403172506ull);
+                       W(kGsPrim, kGsTriangle | uint64_t(s.gouraud) << 3);
+                       Triangles(s.gouraud, false, false);
+                       SmallTriangles(s.gouraud, 5 + s.fpsm);
+                       W(kGsColClamp, 1); W(kGsFba1, 0);
+                     }});
   for (const Case& c : cases) {
     uint64_t frame[3], depth[3];
     const int widths[3] = {1, 4, 8};
@@ -1065,5 +1092,62 @@ TEST_F(GsPictures, SteepDepthRowsDrawWhatThePixelRoutineDraws) {
   GsTexRowLanesSet(0);
 }
 
+
+// The mip levels a pixel samples follow from its level of detail K + log2(1 / |q|) x 2^L,
+// with log2 as the C library's log2f gives it: the level, the filter and, where two levels
+// are mixed, the weight in 1/256. Held to that for q across the whole float range (both
+// signs, subnormals, zero, infinity) and for q whose level of detail falls on, or a few
+// steps either side of, each point where the level or the weight changes, in each
+// minification mode, with several K and L and a fixed level of detail.
+TEST(GsLevels, TheLevelOfDetailIsTheOneTheLibrarysLog2Gives) {
+  struct Case {
+    uint32_t mode, top, scaleLog2;
+    int k16;  // K in 1/16
+    bool magLinear, fixed;
+  };
+  const Case cases[] = {{5, 6, 0, 0, true, false},  {3, 4, 2, -24, false, false}, {5, 6, 1, -124, true, false},
+                        {4, 6, 3, 5, true, false},  {2, 2, 1, 32, false, false},  {1, 0, 0, 0, false, false},
+                        {5, 6, 0, 40, true, true},  {3, 6, 3, 2047, true, false}};
+  for (const Case& c : cases) {
+    const uint64_t tex1 = uint64_t(c.fixed) | uint64_t(c.top) << 2 | uint64_t(c.magLinear) << 5 | uint64_t(c.mode) << 6 |
+                          uint64_t(c.scaleLog2) << 19 | uint64_t(uint32_t(c.k16) & 0xFFF) << 32;
+    const float k = float(c.k16) / 16.0f, scale = float(1 << c.scaleLog2);
+    auto expected = [&](float q) {
+      float lod = k;
+      if (!c.fixed && q != 1.0f) lod += std::log2(1.0f / std::max(std::fabs(q), 1e-20f)) * scale;
+      const bool minLinear = c.mode == 1 || c.mode == 4 || c.mode == 5;
+      const int top = int(c.top);
+      if (lod <= 0.0f) return GsLevels{0, 0, c.magLinear, 0};
+      if (c.mode < 2 || top == 0) return GsLevels{0, 0, minLinear, 0};
+      if (c.mode == 2 || c.mode == 4) {
+        const int l = std::min(int(lod + 0.5f), top);
+        return GsLevels{l, l, minLinear, 0};
+      }
+      const int l0 = std::min(int(lod), top), l1 = std::min(l0 + 1, top);
+      return GsLevels{l0, l1, minLinear, l0 == l1 ? 0 : int((lod - float(int(lod))) * 256.0f)};
+    };
+    int wrong = 0;
+    auto check = [&](float q) {
+      const GsLevels got = GsLevelsOf(tex1, q), want = expected(q);
+      if (std::isnan(q)) return;  // (a NaN's levels are whatever a NaN converts to)
+      if (got.l0 != want.l0 || got.l1 != want.l1 || got.linear != want.linear || got.weight != want.weight) {
+        if (++wrong <= 5)
+          ADD_FAILURE() << "mode " << c.mode << " K " << k << " L " << c.scaleLog2 << " q " << q << ": " << got.l0 << "/" << got.l1
+                        << "/" << got.weight << " against " << want.l0 << "/" << want.l1 << "/" << want.weight;
+      }
+    };
+    // Across the float range, a step of 10,651 bit patterns at a time.
+    for (uint64_t bits = 0; bits < 0x80000000ull; bits += 10651) {
+      check(std::bit_cast<float>(uint32_t(bits)));
+      check(-std::bit_cast<float>(uint32_t(bits)));
+    }
+    check(0.0f), check(std::numeric_limits<float>::infinity()), check(1.0f);
+    // On and about each 1/256 of the level of detail from -1 to 8.
+    for (int n = -256; n <= 8 * 256; ++n) {
+      const float q = std::exp2(-(float(n) / 256.0f - k) / scale);
+      for (int step = -3; step <= 3; ++step) check(std::bit_cast<float>(std::bit_cast<uint32_t>(q) + uint32_t(step)));
+    }
+  }
+}
 }  // namespace
 }  // namespace plat

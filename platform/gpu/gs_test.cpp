@@ -269,6 +269,40 @@ TEST_F(Gs, PointsLinesStripsAndFans) {
 }
 
 // One texel per format, uploaded through the image path and drawn as a decal sprite.
+// A one-colour sprite writing depth fills frame and depth block by block, each in its own
+// arrangement: it must leave what the pixel routine leaves (the same sprite behind an alpha
+// test that always passes but is not "always"), where the depth buffer is laid out like the
+// frame or not, keeps a byte of each word (24-bit) or is 16-bit behind a 32-bit frame.
+TEST_F(Gs, ASolidSpriteWritesTheDepthThePixelRoutineWrites) {
+  struct Case {
+    uint32_t fpsm, zpsm;
+  };
+  for (Case c : {Case{kPsmCt16, kPsmZ32}, Case{kPsmCt16s, kPsmZ32}, Case{kPsmCt16s, kPsmZ24}, Case{kPsmCt16, kPsmZ16s},
+                 Case{kPsmCt16s, kPsmZ16s}, Case{kPsmCt32, kPsmZ16}, Case{kPsmCt32, kPsmZ24}, Case{kPsmCt32, kPsmZ32}}) {
+    SCOPED_TRACE(std::to_string(c.fpsm) + " " + std::to_string(c.zpsm));
+    std::vector<uint8_t> after[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      for (uint32_t i = 0; i < 8 * 8192; ++i) {
+        const uint32_t word = 0x9E3779B9u * (i + 1);
+        std::memcpy(VramBase() + 4 * i, &word, 4);
+      }
+      W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(c.fpsm) << 24);
+      W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(c.zpsm & 0xF) << 24);
+      // Always, or greater or equal to 0: the second is no fill.
+      W(kGsTest1, (pass == 0 ? 1 | 1 << 1 : 1 | 5 << 1) | 1ull << 16 | 1ull << 17);
+      W(kGsRgbaq, Rgba(200, 120, 30, 140));
+      W(kGsPrim, kGsSprite);
+      const uint32_t z = 0x12345678u;
+      Vertex(3, 5, z);
+      Vertex(45, 30, z);
+      Vertex(16, 32, z);  // whole blocks of either arrangement
+      Vertex(48, 48, z);
+      after[pass].assign(VramBase(), VramBase() + 32 * 8192);
+    }
+    EXPECT_TRUE(after[0] == after[1]);
+  }
+}
+
 TEST_F(Gs, TexturedSpriteInEveryPixelFormat) {
   struct Case {
     const char* name;
