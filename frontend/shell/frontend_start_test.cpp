@@ -289,6 +289,19 @@ int Coloured(const std::vector<uint8_t>& rgb, float x, float y, Is is) {
   return n;
 }
 
+// Pixels of the picture's box [x0, x1) x [y0, y1) (rows from the top) whose colour `is`
+// accepts.
+template <class Is>
+int CountIn(const std::vector<uint8_t>& rgb, int x0, int x1, int y0, int y1, Is is) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * 640 + size_t(x)) * 3];
+      n += is(p[0], p[1], p[2]);
+    }
+  return n;
+}
+
 // The map team select draws its pins on the chosen clubs' cities: the away club's red one,
 // the home club's blue one, each where its club is and not on the other's city.
 void MapMarkersAreDrawnOnTheirCities() {
@@ -341,19 +354,6 @@ void MapMarkersAreDrawnOnTheirCities() {
   g_feScreenManager->currentScreen = screen;
 }
 
-// Pixels of the picture's box [x0, x1) x [y0, y1) (rows from the top) whose colour `is`
-// accepts.
-template <class Is>
-int CountIn(const std::vector<uint8_t>& rgb, int x0, int x1, int y0, int y1, Is is) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = &rgb[(size_t(y) * 640 + size_t(x)) * 3];
-      n += is(p[0], p[1], p[2]);
-    }
-  return n;
-}
-
 // Steps the front end's frames, drawn, until screen `id` is current and takes input (its
 // state 2), then gives the picture.
 std::vector<uint8_t> ShownWhenReady(int id) {
@@ -400,6 +400,8 @@ void ChallengeScreensAreDrawn() {
   Press(0x0040);
   const std::vector<uint8_t> bracket = ShownWhenReady(56);
   EXPECT_GT(CountIn(bracket, 280, 400, 60, 90, blue), 100) << "the round's heading";
+  // The texts inside the bracket's boxes read in front of them: "DONE" on its box.
+  EXPECT_GT(CountIn(bracket, 250, 330, 376, 402, blue), 60) << "\"DONE\" on its box";
   Press(0x0010);
   ShownWhenReady(55);
   FeDrawEngine::drawEveryFrame = false;

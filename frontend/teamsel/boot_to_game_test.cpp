@@ -113,6 +113,10 @@ TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
   EXPECT_GT(away.spread, 15.0) << "no away logo";
   EXPECT_GT(home.spread, 15.0) << "no home logo";
   EXPECT_GT(Distance(away, home), 15.0) << "the two logos look alike";
+  // The panels' texts read on the boxes that frame them: each side's level, "Veteran".
+  auto text = [](int r, int g, int b) { return r > 100 && g > 100 && b > 100; };
+  EXPECT_GT(framekit::Count(panels, 130, 328, 300, 352, text), 120) << "the away side's level";
+  EXPECT_GT(framekit::Count(panels, 420, 328, 590, 352, text), 120) << "the home side's level";
   // The block handed to MAINPLAY: an exhibition between the first visit's clubs in the home
   // club's park, neither controller playing.
   ASSERT_TRUE(ParkedRead());
