@@ -42,6 +42,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_system.h"
+#include "platform/gpu/gs.h"
 #include "platform/hand_over.h"
 #include "platform/halt.h"
 #include "platform/program_change.h"
@@ -327,6 +328,11 @@ void Update(int cold) {
   FeSystem::FadeStart(0, nullptr, 0, kFadeColour, 2.0f);
   // 4.
   EventMan::Post(3, nullptr, 0, 0);
+  // A frame dump numbers its pictures from the program's start, loading pictures included,
+  // while a pad script counts the frames of this loop: the line ties the two together, so
+  // a dumped picture of a scripted run can be picked by the script's frame.
+  if (!plat::FrameDumpDir().empty())
+    std::printf("Frame dump: frame 0 is picture %u\n", unsigned(plat::GsCountersGet().presented + 1));
   // 5.
   const uint32_t limit = plat::FrameLimit();
   for (;;) {

@@ -289,6 +289,19 @@ int Coloured(const std::vector<uint8_t>& rgb, float x, float y, Is is) {
   return n;
 }
 
+// Pixels of the picture's box [x0, x1) x [y0, y1) (rows from the top) whose colour `is`
+// accepts.
+template <class Is>
+int CountIn(const std::vector<uint8_t>& rgb, int x0, int x1, int y0, int y1, Is is) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * 640 + size_t(x)) * 3];
+      n += is(p[0], p[1], p[2]);
+    }
+  return n;
+}
+
 // The map team select draws its pins on the chosen clubs' cities: the away club's red one,
 // the home club's blue one, each where its club is and not on the other's city.
 void MapMarkersAreDrawnOnTheirCities() {
@@ -321,10 +334,76 @@ void MapMarkersAreDrawnOnTheirCities() {
   EXPECT_GT(Coloured(shown, hx, hy, blue), 40) << "the home pin on club 5's city";
   EXPECT_LT(Coloured(shown, ax, ay, blue), 5);
   EXPECT_LT(Coloured(shown, hx, hy, red), 5);
+  // R1 steps the away club on: its pulsing pin moves to the next club's city, the screens
+  // stepping and every frame drawn as in a window.
+  Press(0x0008);  // R1
+  ASSERT_EQ(map->away, 21);
+  FeDrawEngine::drawEveryFrame = true;
+  for (int i = 0; i < 40; ++i) Frontend::Frame();
+  const std::vector<uint8_t> stepped = Drawn(3);
+  float nx = 0, ny = 0;
+  ASSERT_TRUE(USMapScreen::MapPosition(21, &nx, &ny));
+  EXPECT_GT(Coloured(stepped, nx, ny, red), 40) << "the away pin on club 21's city";
+  EXPECT_LT(Coloured(stepped, ax, ay, red), 5) << "no pin left on club 20's city";
+  EXPECT_GT(Coloured(stepped, hx, hy, blue), 40) << "the home pin stays";
   // Back: the map gives its widgets back on its way out.
   Press(0x0010);
   for (int i = 0; i < 100 && g_feScreenManager->currentScreen == teamsel::kMapScreen; ++i) Frontend::Frame();
   EXPECT_EQ(g_feScreenManager->currentScreen, kScreenExhibitionSelTeam);
+  FeDrawEngine::drawEveryFrame = false;
+  g_feScreenManager->currentScreen = screen;
+}
+
+// Steps the front end's frames, drawn, until screen `id` is current and takes input (its
+// state 2), then gives the picture.
+std::vector<uint8_t> ShownWhenReady(int id) {
+  FeDrawEngine::drawEveryFrame = true;
+  for (int i = 0; i < 200 && !(g_feScreenManager->currentScreen == id && g_feScreenManager->Current()->state == 2); ++i)
+    Frontend::Frame();
+  EXPECT_EQ(g_feScreenManager->currentScreen, id);
+  EXPECT_EQ(g_feScreenManager->Current()->state, 2) << "screen " << id << " takes input";
+  return Drawn(3);
+}
+
+// The challenge mode has no entry in the menus: its menu is entered here as a screen that
+// led to it would be, and the way from it to the one-on-one select and the tournament
+// bracket is walked by presses, each screen looked at in a drawn frame.
+void ChallengeScreensAreDrawn() {
+  const int screen = g_feScreenManager->currentScreen;
+  auto Press = [](uint32_t buttons) {
+    FePressesSet(buttons, 0);
+    g_feScreenManager->Step();
+    FePressesSet(0, 0);
+  };
+  auto white = [](int r, int g, int b) { return r > 225 && g > 225 && b > 210; };
+  auto skin = [](int r, int g, int b) { return r > 190 && g > 140 && g < 215 && b > 110 && b < 190 && r > b + 30; };
+  auto blue = [](int r, int g, int b) { return b > 150 && r < 120 && b > g + 20; };
+  FeBaseScreen* menu = g_feScreenManager->Screen(55);
+  menu->state = 0;
+  menu->previousScreen = 0;
+  g_feScreenManager->currentScreen = 55;
+  // The menu: the mode's emblem, a white ball, left of the two items.
+  const std::vector<uint8_t> items = ShownWhenReady(55);
+  EXPECT_GT(CountIn(items, 170, 275, 170, 280, white), 3000) << "the emblem";
+  EXPECT_GT(CountIn(items, 420, 580, 195, 225, blue), 150) << "the chosen item, \"Tournament\", in its colour";
+  // "One on One": the two sides' candidates' faces either side of the emblem's box.
+  Press(0x4000);
+  Press(0x0040);
+  const std::vector<uint8_t> single = ShownWhenReady(57);
+  EXPECT_GT(CountIn(single, 110, 210, 150, 295, skin), 1500) << "side 0's candidate";
+  EXPECT_GT(CountIn(single, 470, 570, 150, 295, skin), 1500) << "side 1's candidate";
+  EXPECT_GT(CountIn(single, 300, 380, 200, 290, white), 1000) << "the emblem in its box";
+  Press(0x0010);
+  ShownWhenReady(55);
+  // "Tournament": the bracket's first round under its heading.
+  Press(0x1000);
+  Press(0x0040);
+  const std::vector<uint8_t> bracket = ShownWhenReady(56);
+  EXPECT_GT(CountIn(bracket, 280, 400, 60, 90, blue), 100) << "the round's heading";
+  // The texts inside the bracket's boxes read in front of them: "DONE" on its box.
+  EXPECT_GT(CountIn(bracket, 250, 330, 376, 402, blue), 60) << "\"DONE\" on its box";
+  Press(0x0010);
+  ShownWhenReady(55);
   FeDrawEngine::drawEveryFrame = false;
   g_feScreenManager->currentScreen = screen;
 }
@@ -362,6 +441,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   PlayerModelAndBalloonAreDrawn();
   AMessageBoxStandsInTheMiddle();
   MapMarkersAreDrawnOnTheirCities();
+  ChallengeScreensAreDrawn();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;

@@ -113,6 +113,10 @@ TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
   EXPECT_GT(away.spread, 15.0) << "no away logo";
   EXPECT_GT(home.spread, 15.0) << "no home logo";
   EXPECT_GT(Distance(away, home), 15.0) << "the two logos look alike";
+  // The panels' texts read on the boxes that frame them: each side's level, "Veteran".
+  auto text = [](int r, int g, int b) { return r > 100 && g > 100 && b > 100; };
+  EXPECT_GT(framekit::Count(panels, 130, 328, 300, 352, text), 120) << "the away side's level";
+  EXPECT_GT(framekit::Count(panels, 420, 328, 590, 352, text), 120) << "the home side's level";
   // The block handed to MAINPLAY: an exhibition between the first visit's clubs in the home
   // club's park, neither controller playing.
   ASSERT_TRUE(ParkedRead());
@@ -152,6 +156,26 @@ TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 2);
 }
 
+// The dumped picture of a scripted front-end run that shows what its pad script's frames
+// `from` to `to` show. The run names the picture its frame 0 presented ("Frame dump: frame 0
+// is picture N"), since the pictures before it (loading, movies) depend on the wall clock.
+// A sparse dump draws only the frames around each dumped picture, and a picture may still
+// show the frames drawn around the dump before it: the picture is taken where both it and
+// that earlier dump fall between `from` and `to`. Empty when there is none.
+fs::path PictureOfFrames(const std::string& out, const fs::path& frames, const std::string& prefix, int every,
+                         int from, int to) {
+  const std::string key = "Frame dump: frame 0 is picture ";
+  const size_t at = out.find(key);
+  if (at == std::string::npos) return {};
+  const int first = std::atoi(out.c_str() + at + key.size());
+  int picture = first + from + every;
+  picture += (every - picture % every) % every;
+  if (picture - first > to) return {};
+  char name[32];
+  std::snprintf(name, sizeof name, "%06d.png", picture);
+  return frames / (prefix + name);
+}
+
 TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   // A new 14-game season of club 0 whose games last one inning, as the season menus leave
   // it; the season's pad script (scripts/season.pads, as ./play.sh --season plays it) launches
@@ -164,18 +188,57 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
   ASSERT_EQ(status, 0) << park;
   std::ifstream script(std::string(KORVO_SOURCE_DIR) + "/scripts/season.pads");
   const std::string pads((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(pads.empty());
-  const std::string out = Run("./KZQP_431 warmboot", pads, "", &status);
+  const size_t third = pads.find("run 3\n");
+  ASSERT_NE(third, std::string::npos);
+  // The schedule launches the game and MAINPLAY plays it; the front end it hands back to
+  // stops before its first frame. That front end is then started as the program change
+  // would start it (run 3), dumping a sparse set of its frames: the match program's frames
+  // are not this test's subject.
+  const std::string game = Run("./KZQP_431 warmboot", pads.substr(0, third) + "run 3\n0 stop\n", "", &status);
+  ASSERT_EQ(status, 0) << game.substr(game.size() > 4000 ? game.size() - 4000 : 0);
+  ASSERT_NE(game.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << game;
+  const fs::path frames = dir / "frames";
+  constexpr int kEvery = 50;
+  const std::string out = Run("./KZQP_431 warmboot", pads,
+                              "KORVO_RUN=3 KORVO_FRAMEDUMP='" + frames.string() +
+                                  "' KORVO_FRAMEDUMP_EVERY=" + std::to_string(kEvery),
+                              &status);
   ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  const std::string both = game + out;
   size_t at = 0;
   for (const char* line : {"Resumed at screen 21\n", "About to call game.", "Leaving for cdrom0:\\KZQP_431.56;1",
                            "Resumed at screen 21\n", "Round 0 Team 1 is", "Round 6 Team 1 is", "Round 6 Team 2 is",
                            "Pad script: stop at frame 3200"}) {
-    const size_t found = out.find(line, at);
+    const size_t found = both.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line;
     at = found + 1;
   }
-  EXPECT_EQ(out.find("About to call game.", out.find("Leaving for")), std::string::npos) << "one game launched";
+  EXPECT_EQ(both.find("About to call game.", both.find("Leaving for")), std::string::npos) << "one game launched";
+  // The screens the script opens, each in a picture taken while it stands (the script's
+  // frames): the standings' leading row in its colour, the league leaders' category over the
+  // leading row, the award's trophy and title, and the bracket's final with both places
+  // filled (their names in the final's two boxes, which stand empty before).
+  auto yellow = [](int r, int g, int b) { return r > 150 && g > 130 && b < r - 60; };
+  auto blue = [](int r, int g, int b) { return b > 150 && r < 130 && b > g + 20; };
+  struct Shown {
+    const char* what;
+    int from, to;
+    int x0, y0, x1, y1;
+    bool (*is)(int, int, int);
+    int least;
+  };
+  const Shown shown[] = {{"the standings' leading row", 1440, 1650, 90, 148, 480, 168, yellow, 200},
+                         {"the leaders' category", 1926, 2050, 390, 62, 540, 82, blue, 300},
+                         {"the leaders' first row", 1926, 2050, 330, 112, 600, 132, yellow, 150},
+                         {"the award's trophy", 2340, 2460, 140, 205, 200, 320, yellow, 1000},
+                         {"the award's title", 2340, 2460, 355, 85, 420, 100, blue, 100},
+                         {"the final's first place", 2880, 3190, 240, 205, 470, 230, yellow, 25},
+                         {"the final's second place", 2880, 3190, 240, 250, 470, 276, yellow, 25}};
+  for (const Shown& s : shown) {
+    const fs::path png = PictureOfFrames(out, frames, "run3_KZQP_431_", kEvery, s.from, s.to);
+    ASSERT_FALSE(png.empty()) << s.what;
+    EXPECT_GT(framekit::Count(png, s.x0, s.y0, s.x1, s.y1, s.is), s.least) << s.what << " in " << png;
+  }
   // The block MAINPLAY handed back holds the season's finished game.
   ASSERT_TRUE(ParkedRead());
   const uint8_t* line = LowMem_LineScore();
@@ -210,6 +273,35 @@ TEST_F(BootToGame, AContestOfThreeIsHandedToTheContestProgram) {
   EXPECT_EQ(GetGameSetting(s, 34), 10);
   EXPECT_EQ(GetGameSetting(s, kSettingStadium), 35);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s[73 + i], 1) << "controller of entrant " << i;
+
+  // The contest leaves for KZQP_431 "warmboot" with the block it was given (the contest's
+  // own run checks that). Here the block also holds user ABC on the away side, played by
+  // controller 1, whose last match game (3-2 for the away side) is still in the line score
+  // and already in his record: the warm start after the contest books nothing, and comes
+  // back to the top menu.
+  SetGameSetting(LowMem_Settings(), 40, 0);
+  SetGameSetting(LowMem_Settings(), 41, 2);
+  uint8_t* records = UserRecords::Block();
+  UserRecords::Init(records);
+  UserRecords::UserNameSet(records, 0, "ABC");
+  UserRecords::SideUserSet(records, 0, 0);
+  LowMem_LineScore()[61] = 3;
+  LowMem_LineScore()[127] = 2;
+  UserRecords::GameBook(records);
+  ASSERT_EQ(UserRecords::WinsTotal(records, 0), 1);
+  LowMemBlockDesc desc;
+  InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
+  ASSERT_TRUE(SaveLowMemBlock(&desc));
+  plat::HandOverWrite("cdrom0:\\KZQP_431.56;1");
+  const std::string back = Run("./KZQP_431 warmboot", "0 plug 0 digital\n", "KORVO_FRAMES=200", &status);
+  ASSERT_EQ(status, 0) << back.substr(back.size() > 4000 ? back.size() - 4000 : 0);
+  EXPECT_NE(back.find("Resumed at screen 0\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("Frame limit reached: 200 frames"), std::string::npos) << back;
+  ASSERT_TRUE(ParkedRead());
+  records = UserRecords::Block();
+  EXPECT_STREQ(UserRecords::UserNameGet(records, 0), "ABC");
+  EXPECT_EQ(UserRecords::WinsTotal(records, 0), 1) << "ABC's record is unchanged";
+  EXPECT_EQ(UserRecords::LossesTotal(records, 0), 0);
 }
 
 TEST_F(BootToGame, AUsersGameIsBookedInHisHeadToHeadRecord) {
