@@ -96,10 +96,12 @@ RpClumpObj* FieldDiagram() {
   }
   Fan(m, k, 0, 0, fan, 0, 0);
   Fan(m, k, 0, -24, {{0, -82}, {56, -24}, {0, 34}, {-56, -24}}, 1, -0.3f);
-  Fan(m, k, 0, -24, {{0, -68}, {46, -24}, {0, 20}, {-46, -24}}, 0, -0.6f);
+  // The infield grass a darker green, so that the light numbers on it read.
+  Fan(m, k, 0, -24, {{0, -68}, {46, -24}, {0, 20}, {-46, -24}}, 3, -0.6f);
   for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -78}, {52, -24}, {0, 30}, {-52, -24}})
     Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
-  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}}, nullptr, true);
+  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}, {22, 80, 30, 255}}, nullptr,
+                       true);
 }
 
 // The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to
