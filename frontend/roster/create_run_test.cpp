@@ -60,13 +60,27 @@ int SliderRed(const fs::path& png) {
   return framekit::Count(png, 430, 120, 600, 360, [](int r, int g, int b) { return r > 120 && g < 70 && b < 90; });
 }
 
+// The pad script of presses, each held two frames.
+std::string PadScript(const std::vector<std::pair<int, const char*>>& presses) {
+  std::string script = "0 plug 0 digital\n";
+  for (const auto& [at, button] : presses)
+    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
+  return script;
+}
+
+// A run's folder, made afresh, with its empty state folder.
+fs::path FreshFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  return dir;
+}
+
 TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const fs::path dir = fs::temp_directory_path() / ("create_run_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "state");
+  const fs::path dir = FreshFolder("create_run");
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
 
   // Each press held two frames; the pages take input once their widgets are in.
@@ -102,10 +116,7 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   p.push_back({3900, "cross"});
   for (int i = 0; i < 10; ++i) p.push_back({3920 + 12 * i, "l1"});
   for (int i = 0; i < 13; ++i) p.push_back({4060 + 12 * i, "left"});
-  std::string script = "0 plug 0 digital\n";
-  for (const auto& [at, button] : p)
-    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  std::ofstream(dir / "create.pads") << script;
+  std::ofstream(dir / "create.pads") << PadScript(p);
 
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_FRAMES=4300 KORVO_SEED=3 KORVO_PADS='" + (dir / "create.pads").string() +
@@ -144,21 +155,11 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   fs::remove_all(dir);
 }
 
-// The pad script of presses, each held two frames.
-std::string PadScript(const std::vector<std::pair<int, const char*>>& presses) {
-  std::string script = "0 plug 0 digital\n";
-  for (const auto& [at, button] : presses)
-    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  return script;
-}
-
 TEST(CreateRun, ASeasonsManagerTradesInBalanceAndMovesProspects) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const fs::path dir = fs::temp_directory_path() / ("manager_run_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "state");
+  const fs::path dir = FreshFolder("manager_run");
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string state = "KORVO_STATE='" + (dir / "state").string() + "' ";
   int status = -1;
