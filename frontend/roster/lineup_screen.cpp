@@ -17,6 +17,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
@@ -235,9 +236,26 @@ void LineupScreen::ListsRefresh() {
   PanelsRefresh();
 }
 
+void LineupScreen::RodIn(int which, const char* label, float y) {
+  if (!g_feRodMan || rods[which] >= 0) return;
+  rods[which] = g_feRodMan->Create(label, 745, y, 0, 104);
+  g_feRodMan->MoveStart(rods[which], kFade, 0, nullptr, 0, 0, 745, y, 345, y);
+}
+
+void LineupScreen::RodOut(int which) {
+  float x = 345, y = 0;
+  if (g_feRodMan && rods[which] >= 0) {
+    g_feRodMan->PosGet(rods[which], &x, &y);
+    g_feRodMan->MoveStart(rods[which], kFade, 0, nullptr, 0, 1, x, y, 745, y);
+  }
+  rods[which] = -1;
+}
+
 void LineupScreen::MenuListBuild() {
+  RodIn(0, "LINEUP CHANGES", 240);
   if (!g_feListMan || lists[kMenuList] >= 0) return;
-  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 300);
+  // The functions hang under their rod.
+  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 205);
   g_feListMan->SelectSetQuiet(lists[kMenuList], function);
   g_feListMan->FadeStart(lists[kMenuList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
 }
@@ -279,6 +297,8 @@ void LineupScreen::PicturesRefresh() {
 
 void LineupScreen::PageLeave() {
   DiagramFree();
+  RodOut(0);
+  RodOut(1);
   PanelFree(0);
   PanelFree(1);
   if (g_feClumpMan && logo >= 0) g_feClumpMan->FadeStart(logo, 255, 0, kFade, 0, nullptr, 0, 1);
@@ -347,6 +367,7 @@ int LineupScreen::Update() {
         // The menu gives way to the sub-list, its player's panel or the field; the logo
         // moves aside, higher and smaller where a sub-list follows.
         osdw::ListFadeOut(lists[kMenuList], kFade);
+        RodOut(0);
         const bool follows = function == kSubstitutions || function == kPositioning || function == kPitchingSubs;
         LogoPlace(follows ? 360.0f : 240.0f, follows ? 0.3f : 0.5f);
         subKind = SubKindFor(Selected(kMainList));
@@ -354,6 +375,7 @@ int LineupScreen::Update() {
           lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &rowsSource, kSubList,
                                        270, 3, 345, 130);
           lm->FadeStart(lists[kSubList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
+          RodIn(1, " ", 150);
         }
         state = 4;
       } else if ((FePressed(-1, kL1) || FePressed(-1, kR1)) && ClubSwitch()) {
@@ -417,6 +439,7 @@ int LineupScreen::Update() {
         } else {
           if (lm && lists[kSubList] >= 0) lm->FadeStart(lists[kSubList], 255, 0, 0, kFade, 0, nullptr, 0, 1);
           lists[kSubList] = -1;
+          RodOut(1);
           activeList = 2;
           FeSoundPost(9);
           state = 2;

@@ -181,6 +181,8 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   };
   EXPECT_EQ(his(0) + "|" + header(0), expected(s->PlayerOfRow(0), 0, false));
   EXPECT_FALSE(fonts_->Live(s->panels[1].texts[0])) << "no sub-list, no second panel";
+  EXPECT_GE(s->rods[0], 0) << "the functions' rod";
+  EXPECT_EQ(s->rods[1], -1);
   // Substitutions: the third batter highlighted, the bench's first player in the sub panel.
   Step(kFeDown);
   Step(kFeDown);
@@ -190,6 +192,8 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   Step(kFeDown);
   EXPECT_EQ(his(0) + "|" + header(0), expected(s->PlayerOfRow(2), 0, false));
   EXPECT_EQ(his(1) + "|" + header(1), expected(s->SubPlayer(LineupScreen::kBench, 0), 0, false));
+  EXPECT_EQ(s->rods[0], -1) << "the functions' rod goes with the menu";
+  EXPECT_GE(s->rods[1], 0) << "the sub-list's rod";
   Step(kSquare);
   EXPECT_EQ(header(0), "Attributes ^c0^^b2^");
   EXPECT_EQ(header(1), "2002 Stats ^c0^^b2^") << "only the active list's panel switches";
@@ -203,6 +207,8 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   for (int i = 0; i < 20; ++i) Step();
   EXPECT_FALSE(fonts_->Live(s->panels[1].texts[0]));
   EXPECT_EQ(s->panels[1].face, -1);
+  EXPECT_EQ(s->rods[1], -1);
+  EXPECT_GE(s->rods[0], 0) << "the functions' rod is back with the menu";
   int code = 0;
   for (int i = 0; i < 80 && code == 0; ++i) code = Step(s->state == 2 ? kFeBack : 0);
   EXPECT_EQ(code, -1);
