@@ -198,6 +198,13 @@ FeClumpMan::~FeClumpMan() {
   if (mainLightFrame != nullptr) RwFrameFree(mainLightFrame);
   for (RpClumpObj*& m : models)
     if (m != nullptr) RpClumpFree(m), m = nullptr;
+  // The pictures are borrowed: the carriers let go of them before they go themselves.
+  for (Texture*& t : pictureTextures) {
+    if (t == nullptr) continue;
+    t->raster = nullptr;
+    RwTextureRelease(t);
+    t = nullptr;
+  }
 }
 
 int FeClumpMan::LiveCount() const {

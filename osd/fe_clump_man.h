@@ -105,6 +105,10 @@ class FeClumpMan {
   // texture name starts with the first four characters of `name`.
   void TextureByName(int slot, const char* name, struct Texture* texture);
   void TextureByPrefix(int slot, const char* name, struct Texture* texture);
+  // Gives the materials whose texture is called `name` the picture as their raster (the
+  // player card's face). The picture stays its owner's: the texture that carries it only
+  // borrows it, one texture for each name, kept until the manager goes.
+  void MaterialTextureSet(int slot, const char* name, struct Raster* picture);
   // Gives every material of the slot's model whose colour is `from` (all four bytes, red in
   // the low byte) the colour `to`; material colours are switched on for its geometry.
   void MaterialColourSwap(int slot, uint32_t from, uint32_t to);
@@ -139,6 +143,8 @@ class FeClumpMan {
   RpLightObj* lights[kLights] = {};
   int32_t lightIn[kLights] = {};
   Frame* mainLightFrame = nullptr;
+  static constexpr int kPictureTextures = 4;
+  struct Texture* pictureTextures[kPictureTextures] = {};
   int32_t materialWalks = 0;  // recolourings done (the alpha cache keeps them rare)
   int32_t draws = 0;          // model draws asked of the engine
 

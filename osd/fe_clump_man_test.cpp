@@ -14,11 +14,14 @@
 #include "osd/fe_render.h"
 #include "tools/model_set.h"
 #include "tools/overlay_art.h"
+#include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/plcore/bafsys.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 #include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpgeometry.h"
+#include "vevuz/world/rpmaterial.h"
 #include "vevuz/world/rpworld.h"
 
 namespace {
@@ -341,6 +344,96 @@ TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegion) {
     }
   EXPECT_GT(inside, 180 * 85);
   EXPECT_EQ(outside, 0);
+}
+
+namespace {
+// Every texture a model asks for by name is made on the spot, a small blank picture of
+// that name, as the disc's pictures would give it.
+Texture* MadeTexture(const char* name, const char*) {
+  Texture* t = RwTextureMake(RwRasterMake(4, 4, 32, RwRasterTypeTexture | RwRasterFormat8888));
+  if (t != nullptr) RwTextureNameAssign(t, name);
+  return t;
+}
+// A 128 x 128 picture of one colour (red in the low byte), as the picture slots hold theirs.
+Raster* PlainPicture(uint32_t rgba) {
+  Raster* r = RwRasterMake(128, 128, 32, RwRasterTypeTexture | RwRasterFormat8888);
+  Image* image = RwImageMake(128, 128, 32);
+  if (r == nullptr || image == nullptr || RwImagePixelsAlloc(image) == nullptr) return r;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) std::memcpy(image->pixels + y * image->stride + x * 4, &rgba, 4);
+  RwRasterFromImage(r, image);
+  RwImageFree(image);
+  return r;
+}
+}  // namespace
+
+// The player card (front-end model 66) reads its picture and backing materials with their
+// textures, and wears the picture it is given on its front's upper left, over the backing;
+// a second picture replaces the first; the pictures stay their owner's when the manager goes.
+TEST_F(FeClumpModels, TheCardWearsThePictureItIsGiven) {
+  const RwTextureReadCallback had = RwTextureReadCallbackGet();
+  RwTextureReadCallbackSet(MadeTexture);
+  Raster* green = PlainPicture(0xFF00FF00u);
+  Raster* blue = PlainPicture(0xFFFF0000u);
+  ASSERT_TRUE(green != nullptr && blue != nullptr);
+  auto count = [this](auto near) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (!near(Pixel(x, y))) continue;
+        // The card stands at (245, 210); its picture on the upper left of its front.
+        if (x >= 115 && x < 250 && y >= 448 - 340 && y < 448 - 155) ++inside;
+        else ++outside;
+      }
+    return std::pair{inside, outside};
+  };
+  auto isGreen = [](uint32_t p) { return rt2dtest::Near(p, 0x00FF00, 40); };
+  auto isBlue = [](uint32_t p) { return rt2dtest::Near(p, 0xFF0000, 40); };
+  {
+    FeClumpMan man(world_, camera_, 0, 0, 0.5f);
+    ASSERT_NE(man.models[66], nullptr);
+    std::vector<std::string> textured;
+    RpClumpVisitAtomics(
+        man.models[66],
+        [](RpAtomicObj* a, void* data) {
+          for (int32_t i = 0; i < a->geometry->matList.numMaterials; ++i)
+            if (Texture* t = RpMaterialListGet(&a->geometry->matList, i)->texture)
+              static_cast<std::vector<std::string>*>(data)->push_back(t->name);
+          return a;
+        },
+        &textured);
+    EXPECT_EQ(textured, (std::vector<std::string>{"MugBkgd", "MugPict"}));
+    const int card = man.Add(66, 0, 245, 210, 100, 1);
+    ASSERT_GE(card, 0);
+    auto draw = [&] {
+      Draw([&] {
+        FeRender::LoadStates(nullptr);
+        man.Render(0);
+      });
+    };
+    man.MaterialTextureSet(card, "MugBkg", green);  // not a whole name: nothing changes
+    draw();
+    EXPECT_EQ(count(isGreen).first, 0);
+    man.MaterialTextureSet(card, "MugPict", green);
+    draw();
+    Png("/tmp/korvo_card_picture.png");
+    const auto [in, out] = count(isGreen);
+    EXPECT_GT(in, 15000) << "the picture on the card's front";
+    EXPECT_EQ(out, 0);
+    man.MaterialTextureSet(card, "MugPict", blue);
+    draw();
+    EXPECT_EQ(count(isGreen).first, 0);
+    EXPECT_GT(count(isBlue).first, 15000);
+    // Turned to its back, the card shows no picture.
+    man.AnglesSet(card, 0, 180, 0);
+    draw();
+    EXPECT_EQ(count(isBlue).first, 0);
+  }
+  RwTextureReadCallbackSet(had);
+  // Both pictures are still whole: the manager's carriers only borrowed them.
+  EXPECT_EQ(green->width, 128);
+  RwRasterFree(green);
+  RwRasterFree(blue);
 }
 
 // The batter introduction's banner (model 19 at (320, 128), depth 55, scale 1.61) lies

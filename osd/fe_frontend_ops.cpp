@@ -159,6 +159,26 @@ void FeClumpMan::TextureByPrefix(int slot, const char* name, Texture* texture) {
   RpClumpVisitAtomics(o->model, AtomicRetexture, &swap);
 }
 
+void FeClumpMan::MaterialTextureSet(int slot, const char* name, Raster* picture) {
+  FeClumpObject* o = Get(slot);
+  if (o == nullptr || o->model == nullptr || name == nullptr || picture == nullptr) return;
+  if (std::strlen(name) >= size_t(RwTextureNameLength)) return;
+  Texture* carrier = nullptr;
+  for (Texture*& t : pictureTextures) {
+    if (t != nullptr && std::strcmp(t->name, name) == 0) carrier = t;
+    if (carrier != nullptr) break;
+    if (t == nullptr) {
+      t = RwTextureMake(picture);
+      if (t != nullptr) RwTextureNameAssign(t, name);
+      carrier = t;
+      break;
+    }
+  }
+  if (carrier == nullptr) return;
+  carrier->raster = picture;
+  TextureByName(slot, name, carrier);
+}
+
 void FeListMan::Clear(int list) {
   FeList* l = Get(list);
   if (l == nullptr) return;

@@ -199,6 +199,8 @@ class FeMugMan {
   void Release(int slot);
   void Draw();
   int Found() const { return found_; }
+  // The slot's picture (128 x 128), which stays the pool's: a model may show it as a texture.
+  Raster* Picture(int slot) { return slot >= 0 && slot < kMugs ? mugs[slot].raster : nullptr; }
   FeMug mugs[kMugs];
   int reads = 0;  // pictures read (tests)
 

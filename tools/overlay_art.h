@@ -95,6 +95,11 @@ LogoLook LogoLookOf(int club);
 RpClumpObj* TeamSelectModel(int n);
 // The roster tools' models (the player card 66, the hit chart's field 76, the idle decoration 85); null for others.
 RpClumpObj* RosterModel(int n);
+// The player card's textured materials: the player's picture, which the card gives at run
+// time, and the panel behind it. OverlayModelsWrite puts both pictures beside the front
+// end's models ("Frontend/Art/Clumps/MugPict.tga", "MugBkgd.tga").
+inline constexpr const char* kCardPictureTexture = "MugPict";
+inline constexpr const char* kCardBackingTexture = "MugBkgd";
 bool OverlayModelsWrite(const std::string& root, std::string* error);
 
 }  // namespace overlayart

@@ -10,6 +10,7 @@
 #include "osd/fe_clump_man.h"
 #include "tools/model_set.h"
 #include "tools/overlay_art.h"
+#include "tools/texdict_writer.h"
 
 namespace overlayart {
 
@@ -433,6 +434,17 @@ bool OverlayModelsWrite(const std::string& root, std::string* error) {
   }
   if (!ModelFileWrite(osd + "/Clumps.bin", FeClumpMan::kModels, OverlayModel, error) ||
       !ModelFileWrite(fe + "/Clumps.bin", FeClumpMan::kModels, FrontEndModel, error))
+    return false;
+  // The player card's picture until the card gives the player's own, and the panel behind
+  // it: a dark frame round a sky fading to the horizon.
+  std::vector<uint32_t> picture(16 * 16, 0xFF686060u), backing(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool rim = x < 3 || x > 28 || y < 2 || y > 29;
+      backing[size_t(y * 32 + x)] = rim ? 0xFF3C221Eu : 0xFFD70000u | uint32_t(150 + 2 * y) << 8 | uint32_t(120 + 3 * y);
+    }
+  if (!FileWrite(fe + "/" + kCardPictureTexture + ".tga", texdict::TgaImage(16, 16, picture), error) ||
+      !FileWrite(fe + "/" + kCardBackingTexture + ".tga", texdict::TgaImage(32, 32, backing), error))
     return false;
   for (int club = 0; club < 32; ++club) {
     RpClumpObj* c = Logo(club);

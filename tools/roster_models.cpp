@@ -2,7 +2,8 @@
 // field diagram (63) and the front end's idle decoration (85). Sizes are in
 // overlay pixels at the depth and scale the card puts them at (depth 100, scale 1). The card
 // is a grey frame with league bands and a light panel on both faces, so that texts laid over
-// it read whichever way it has turned; the league bands start blue and the card recolours
+// it read whichever way it has turned, and the player's picture on a backing on its front
+// (textured materials "MugPict" and "MugBkgd"); the league bands start blue and the card recolours
 // them red for the other league, and its grey turns yellow while the card has focus, so
 // those colours are exactly the ones the card looks for.
 #include <cmath>
@@ -10,6 +11,9 @@
 
 #include "tools/model_set.h"
 #include "tools/overlay_art.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpgeometry.h"
+#include "vevuz/world/rpmaterial.h"
 
 namespace overlayart {
 
@@ -31,7 +35,36 @@ RpClumpObj* PlayerCard() {
     Quad(m, k, -127, 128, 127, 157, 1, side * 0.3f);
     Quad(m, k, -127, -124, 127, 124, 2, side * 0.3f);
   }
-  return models::Unlit(m, {{118, 119, 118, 255}, {34, 38, 137, 255}, {236, 232, 218, 255}}, nullptr, true);
+  // The front's picture, 2 wide by 3 high on the upper left, on a backing a little larger;
+  // the card clears both while it turns.
+  Quad(m, k, -126, -54, -5, 124, 3, -0.45f);
+  const uint16_t first = uint16_t(m.vertices.size());
+  Quad(m, k, -122, -50, -9, 120, 4, -0.6f);
+  // The fan's centre and four corners, in the order Quad gives them (lower left first):
+  // the picture's top row at the top of the card.
+  const RwTexCoords uv[5] = {{0.5f, 0.5f}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int i = 0; i < 5; ++i) m.uvs[first + size_t(i)] = uv[i];
+  RpClumpObj* card = models::Unlit(
+      m, {{118, 119, 118, 255}, {34, 38, 137, 255}, {236, 232, 218, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
+      nullptr, true);
+  // Their textures are named only: the card's owner gives the picture, and the backing
+  // shows the disc's plain texture of that name.
+  models::TextureNames names;
+  const char* const textures[2] = {kCardBackingTexture, kCardPictureTexture};
+  struct Binding {
+    models::TextureNames* names;
+    const char* const* textures;
+  } binding{&names, textures};
+  RpClumpVisitAtomics(
+      card,
+      [](RpAtomicObj* a, void* data) {
+        const Binding& b = *static_cast<const Binding*>(data);
+        for (int i = 0; i < 2 && a->geometry != nullptr && a->geometry->matList.numMaterials == 5; ++i)
+          RpMaterialTextureBind(a->geometry->matList.materials[3 + i], b.names->Get(b.textures[i]));
+        return a;
+      },
+      &binding);
+  return card;
 }
 
 // The hit chart's field: a fan of outfield grass with the infield diamond at its point,
@@ -63,10 +96,12 @@ RpClumpObj* FieldDiagram() {
   }
   Fan(m, k, 0, 0, fan, 0, 0);
   Fan(m, k, 0, -24, {{0, -82}, {56, -24}, {0, 34}, {-56, -24}}, 1, -0.3f);
-  Fan(m, k, 0, -24, {{0, -62}, {38, -24}, {0, 14}, {-38, -24}}, 0, -0.6f);
+  // The infield grass a darker green, so that the light numbers on it read.
+  Fan(m, k, 0, -24, {{0, -68}, {46, -24}, {0, 20}, {-46, -24}}, 3, -0.6f);
   for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -78}, {52, -24}, {0, 30}, {-52, -24}})
     Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
-  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}}, nullptr, true);
+  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}, {22, 80, 30, 255}}, nullptr,
+                       true);
 }
 
 // The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to

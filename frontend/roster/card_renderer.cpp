@@ -9,6 +9,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/roster/card_rows.h"
+#include "frontend/roster/player_panel.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_clump_man.h"
@@ -162,7 +163,7 @@ void FeCardRenderer::Open(int player_, int club_, int page_) {
   }
   if (g_feMugMan) {
     const float at[2] = {122, 152};
-    mug = g_feMugMan->Add(player_ >= 0 ? player_ : 0, at, kTextDepth);
+    mug = g_feMugMan->Add(RosterPicture(player_), at, kTextDepth);
     g_feMugMan->HideSet(mug, 1);
   }
   if (FeFontEngine* fe = g_feFontEngine) {
@@ -210,8 +211,10 @@ void FeCardRenderer::PlayerSet(int player_, int club_, int page_) {
   if (player_ == player) return;
   club = club_;
   player = player_;
-  if (g_feMugMan && mug >= 0) g_feMugMan->PlayerSet(mug, player);
+  if (g_feMugMan && mug >= 0) g_feMugMan->PlayerSet(mug, RosterPicture(player));
   if (FeClumpMan* c = g_feClumpMan) {
+    // The picture slot loads his face; the card wears it (the slot itself is never drawn).
+    if (g_feMugMan && mug >= 0) c->MaterialTextureSet(card, kPictureMaterial, g_feMugMan->Picture(mug));
     const TeamRecord* t = TeamTable_Get(club);
     const int field = t ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : 0;
     if (clubModel >= 0 && field >= 0 && field < 30) c->ClumpSet(clubModel, field + 32);
@@ -297,7 +300,6 @@ void FeCardRenderer::PageVisibleSet(int page_, int visible) {
   Hide(name, !visible);
   Hide(league, !visible);
   if (!visible || !focus) Hide(glyphs, 1);
-  if (g_feMugMan && mug >= 0) g_feMugMan->HideSet(mug, !(visible && page_ == kCardFront));
   if (c) {
     const float s = visible ? kClubScale : 0.0f;
     if (clubModel >= 0) c->ScaleSet(clubModel, s, s, s);

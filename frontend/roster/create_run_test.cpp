@@ -4,11 +4,15 @@
 // Agents signs him for club 0's first player, Trade Players swaps club 0's second player for
 // club 1's first and goes on to the line-up (two places swapped), and Player Cards turns to
 // him. Stopped by its frame limit, the front end parks the block and lgread shows record
-// 840 and the rosters.
+// 840 and the rosters. A one-player season's general manager, started warm on a parked
+// season of club 5, trades in balance with club 1 and moves a prospect up and a major
+// leaguer down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/league_data.h"
+#include "core/team_record.h"
+#include "frontend/roster/trade_screen.h"
+#include "frontend/season/trade_finder.h"
 #include "tools/frame_region_testkit.h"
+#include "tools/league_writer.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -51,13 +60,27 @@ int SliderRed(const fs::path& png) {
   return framekit::Count(png, 430, 120, 600, 360, [](int r, int g, int b) { return r > 120 && g < 70 && b < 90; });
 }
 
+// The pad script of presses, each held two frames.
+std::string PadScript(const std::vector<std::pair<int, const char*>>& presses) {
+  std::string script = "0 plug 0 digital\n";
+  for (const auto& [at, button] : presses)
+    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
+  return script;
+}
+
+// A run's folder, made afresh, with its empty state folder.
+fs::path FreshFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  return dir;
+}
+
 TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const fs::path dir = fs::temp_directory_path() / ("create_run_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "state");
+  const fs::path dir = FreshFolder("create_run");
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
 
   // Each press held two frames; the pages take input once their widgets are in.
@@ -93,10 +116,7 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
   p.push_back({3900, "cross"});
   for (int i = 0; i < 10; ++i) p.push_back({3920 + 12 * i, "l1"});
   for (int i = 0; i < 13; ++i) p.push_back({4060 + 12 * i, "left"});
-  std::string script = "0 plug 0 digital\n";
-  for (const auto& [at, button] : p)
-    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  std::ofstream(dir / "create.pads") << script;
+  std::ofstream(dir / "create.pads") << PadScript(p);
 
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_FRAMES=4300 KORVO_SEED=3 KORVO_PADS='" + (dir / "create.pads").string() +
@@ -132,6 +152,119 @@ TEST(CreateRun, APlayerTypedRatedAndSavedFromBoot) {
            {"A", 1, 29, false}, {"B", 0, 0, true}, {"B", 0, 10, true}, {"B", 0, 840, false}, {"B", 1, 29, true}})
     EXPECT_EQ(Holds(player, table, club, id), held) << "table " << table << " club " << club << " player " << id;
   EXPECT_NE(player.find("trade updates\nlog: 0 entries"), std::string::npos) << player;
+  fs::remove_all(dir);
+}
+
+TEST(CreateRun, ASeasonsManagerTradesInBalanceAndMovesProspects) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path dir = FreshFolder("manager_run");
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const std::string state = "KORVO_STATE='" + (dir / "state").string() + "' ";
+  int status = -1;
+  const std::string parked = Shell("cd '" + bin + "' && " + state + "./mkleague --park --season 5 2>&1", &status);
+  ASSERT_EQ(status, 0) << parked;
+
+  // The rows of the trade lists (league mode: the farm listed) whose players are worth 4 and
+  // 2, read from the sample league the season starts from.
+  league::Build();
+  auto rowWorth = [](int club, int value) {
+    const Roster& r = LowMem_TeamA(club)->roster;
+    for (int row = 0; row < TradeRowCount(r, 1); ++row)
+      if (PlayerTradeValue(TradeRowPlayer(r, 1, row)) == value) return row;
+    return -1;
+  };
+  const int mineRow = rowWorth(5, 4), twoRow = rowWorth(1, 2), fourRow = rowWorth(1, 4);
+  ASSERT_TRUE(mineRow >= 0 && twoRow >= 0 && fourRow >= 0);
+
+  // Back from the schedule to the season menu, General Manager, Trade Players.
+  std::vector<std::pair<int, const char*>> p = {{300, "triangle"}, {500, "down"}, {520, "down"}, {540, "down"},
+                                                {560, "down"},     {600, "cross"}, {760, "down"}, {800, "cross"}};
+  int at = 960;
+  auto press = [&](const char* button, int n = 1, int gap = 12) {
+    for (int i = 0; i < n; ++i, at += gap) p.push_back({at, button});
+  };
+  // His player worth 4; club 1's worth 2: refused (181), OK. Then the 2 unmarked and club
+  // 1's 4 marked: made (177), OK; back to the menu. Frames are dumped every 50th: the one
+  // 10 to 59 frames after the press that opens a box comes before the press that answers it.
+  auto shownAfter = [](int press) { return (press + 10 + 49) / 50 * 50; };
+  press("down", mineRow);
+  press("cross", 1, 20);
+  press("right", 1, 20);
+  press("down", twoRow);
+  press("cross", 1, 20);
+  const int refusedFrame = shownAfter(at);
+  press("circle", 1, 60);
+  press("cross", 1, 60);
+  press("cross", 1, 20);
+  press(fourRow > twoRow ? "down" : "up", std::abs(fourRow - twoRow));
+  press("cross", 1, 20);
+  press("circle", 1, 60);
+  press("cross", 1, 60);
+  press("triangle", 1, 140);
+  // Farm System: his first prospect up for his first major leaguer, OK, back.
+  press("down", 2, 20);
+  press("cross", 1, 160);
+  const int farmFrame = (at + 49) / 50 * 50;
+  press("right", 1, 20);
+  press("cross", 1, 20);
+  press("left", 1, 20);
+  press("cross", 1, 20);
+  press("circle", 1, 60);
+  press("cross", 1, 60);
+  press("triangle", 1, 100);
+  std::ofstream(dir / "manager.pads") << PadScript(p);
+  const std::string lgread = state + "'" + bin + "/lgread' --rosters 2>&1";
+  const std::string before = Shell(lgread, &status);
+  const std::string env = state + "KORVO_DISC='" + disc + "' KORVO_FRAMES=" + std::to_string(at) +
+                          " KORVO_SEED=3 KORVO_PADS='" + (dir / "manager.pads").string() + "' KORVO_FRAMEDUMP='" +
+                          (dir / "frames").string() + "' KORVO_FRAMEDUMP_EVERY=50 ";
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 warmboot 2>&1", &status);
+  ASSERT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+
+  // The refusal over the marked rows; the farm screen with the club's logo beside its lists,
+  // which the trade screen has not.
+  const fs::path frames = dir / "frames";
+  EXPECT_GT(MarkedRed(frames / ("frame_00" + std::to_string(refusedFrame) + ".png")), 20) << refusedFrame;
+  auto logo = [&frames](int frame) {
+    return framekit::Count(frames / ("frame_00" + std::to_string(frame) + ".png"), 470, 270, 560, 360,
+                           [](int r, int g, int b) { return r > 120 && g < 60 && b > 60; });
+  };
+  EXPECT_GT(logo(farmFrame), 1000) << "no farm screen at frame " << farmFrame;
+  EXPECT_EQ(logo(refusedFrame), 0);
+
+  const std::string after = Shell(lgread, &status);
+  EXPECT_EQ(status, 0) << after;
+  auto section = [](const std::string& text, const char* from, const char* to) {
+    const size_t a = text.find(from), b = text.find(to);
+    return a == std::string::npos || b == std::string::npos ? std::string() : text.substr(a, b - a);
+  };
+  EXPECT_EQ(section(before, "team table A", "team table B"), section(after, "team table A", "team table B"))
+      << "the exhibition rosters changed";
+  EXPECT_NE(section(before, "team table B", "trade updates"), section(after, "team table B", "trade updates"));
+  // Trade update 0: one of his players for one of club 1's, both worth 4, exchanged.
+  int n = -1, day = -1, c1 = -1, c2 = -1, p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+  const size_t u = after.find("trade updates\n");
+  ASSERT_NE(u, std::string::npos) << after;
+  ASSERT_EQ(std::sscanf(after.c_str() + u, "trade updates\n %d: day %d  club %d [%d %d %d]  club %d [%d %d %d]", &n, &day,
+                        &c1, &p1[0], &p1[1], &p1[2], &c2, &p2[0], &p2[1], &p2[2]),
+            10)
+      << after.substr(u);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(c1, 5);
+  EXPECT_EQ(c2, 1);
+  EXPECT_TRUE(p1[1] == -1 && p1[2] == -1 && p2[1] == -1 && p2[2] == -1) << after.substr(u);
+  EXPECT_EQ(PlayerTradeValue(p1[0]), 4);
+  EXPECT_EQ(PlayerTradeValue(p2[0]), 4);
+  EXPECT_TRUE(Holds(after, "B", 1, p1[0]) && Holds(after, "B", 5, p2[0])) << after;
+  // The farm: his first fixed place's player went down; three prospects still.
+  const size_t line = after.find("  club  5:", after.find("team table B"));
+  const std::string club5 = after.substr(line, after.find('\n', line) - line);
+  const std::string farm = club5.substr(club5.rfind('|') + 1) + " ";
+  const int first = LowMem_TeamA(5)->roster.PlayerInGroup(0, 0);
+  EXPECT_NE(farm.find(" " + std::to_string(first) + " "), std::string::npos) << club5;
+  EXPECT_EQ(std::count(farm.begin(), farm.end(), ' '), 4) << club5;
   fs::remove_all(dir);
 }
 

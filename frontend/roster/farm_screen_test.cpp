@@ -12,6 +12,8 @@
 #include "frontend/roster/offseason_screen.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/roster/roster_fixture.h"
+#include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -96,9 +98,17 @@ TEST_F(FarmPage, FromTheOffseasonTheHintComesFirstOnce) {
 // The panel beside the lists follows the highlight of the active list: a major leaguer's
 // lines, then, on the farm side, its first prospect's; leaving frees it.
 TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
+  FeMugMan mugs(1);
+  g_feMugMan = &mugs;
   Settle();
   Step(kFeDown);
   ASSERT_NE(LowMem_Player(m->PlayerOfRow(0, 1))->Position(), 0) << "the sample club's second row is a batter";
+  // His face is the picture his record names (the sample league's numbers run 15 past the
+  // ids), not the picture numbered as his id.
+  ASSERT_GE(m->panel.face, 0);
+  const int picture = LowMem_Player(m->PlayerOfRow(0, 1))->Int16(PlayerRecord::kFace);
+  EXPECT_NE(picture, m->PlayerOfRow(0, 1));
+  EXPECT_EQ(mugs.mugs[m->panel.face].player, picture);
   ASSERT_EQ(LowMem_Player(m->PlayerOfRow(1, 0))->Position(), 0) << "and its first prospect a pitcher";
   // A batter's three lines (the sample league has played nothing), the fourth blank.
   EXPECT_EQ(Line(0), "BA^c0^0.000");
@@ -113,6 +123,7 @@ TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);
   EXPECT_EQ(code, -1);
   for (int32_t l : m->panel.lines) EXPECT_FALSE(fonts_->Live(l));
+  g_feMugMan = nullptr;
 }
 
 }  // namespace

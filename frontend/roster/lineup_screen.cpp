@@ -17,11 +17,12 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
 
-constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
+constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kSquare = 0x80;
 constexpr int kFade = 15, kMenuList = 0, kMainList = 1, kSubList = 2;
 const char* const kFunctionTexts[6] = {"Batting Order with DH", "Batting Order without DH", "Substitutions",
                                        "Positioning",           "Pitching Rotation",        "Pitching Substitutions"};
@@ -34,6 +35,18 @@ constexpr float kSlotAt[9][2] = {{492, 62},  {550, 122}, {515, 150}, {430, 125},
                                  {399, 187}, {487, 223}, {584, 186}, {540, 70}};
 
 LineupScreen* s_shown = nullptr;
+
+// The panels: the main list's under it on the left, the sub-list's on the right where the
+// function menu stood. Box corner and size, then the face and the texts' column.
+struct PanelPlace {
+  float x, y, w, h;
+};
+constexpr PanelPlace kPanelAt[2] = {{28, 16, 294, 104}, {333, 178, 275, 110}};
+constexpr float kPanelDepth = 100, kLineStep = 17;
+
+void LineFormat(char* out, const char* label, const char* value) {
+  std::snprintf(out, 96, "^c2^%s^m90^^j2^^c0^%s", label, value);
+}
 
 
 }  // namespace
@@ -78,6 +91,124 @@ void LineupScreen::RowFormat(int user, int row, int selected, char* text) const 
   std::snprintf(text, 128, "^c%d^%s^m30^^c%d^%s^m236^%s", c, label, c == 4 ? 4 : 0, name, side);
 }
 
+int LineupScreen::PanelLines(int player, int mode, bool pitching, int league, char out[8][96]) {
+  PlayerRecord* p = player >= 0 ? LowMem_Player(player) : nullptr;
+  if (!p) return 0;
+  char name[64] = "";
+  PlayerNameFormat(p, 3, 0, name, 160);
+  std::snprintf(out[0], 96, "%d  %s %s", p->b[PlayerRecord::kUniform], PlayerPositionCodeGet(p, 1), name);
+  std::snprintf(out[1], 96, "%s ^c0^^b2^", mode == 1 ? "Attributes" : league ? "Season Stats" : "2002 Stats");
+  char value[64];
+  auto counted = [&](int i, const char* label, float v) {
+    std::snprintf(value, sizeof value, "%d", int(v));
+    LineFormat(out[2 + i], label, value);
+  };
+  auto fraction = [&](int i, const char* label, float v, const char* format) {
+    std::snprintf(value, sizeof value, format, v);
+    FeLeadingZeroStrip(value);
+    LineFormat(out[2 + i], label, value);
+  };
+  uint8_t* r = p->Ratings();
+  if (mode == 1 && !pitching) {
+    const char* const labels[6] = {"Power", "Speed", "Fielding", "Bat Avg.", "Arm", "Clutch"};
+    const int values[6] = {PlayerRecord::RatingGroupAAdd(r, 1, 0), PlayerRecord::RatingGroupCAdd(r, 0, 0),
+                           PlayerRecord::RatingGroupCAdd(r, 2, 0), PlayerRecord::RatingGroupAAdd(r, 0, 0),
+                           PlayerRecord::RatingGroupCAdd(r, 1, 0), PlayerRecord::RatingGroupAAdd(r, 3, 0)};
+    for (int i = 0; i < 6; ++i) counted(i, labels[i], float(values[i]));
+  } else if (mode == 1) {
+    const char* const labels[6] = {"ERA", "Stamina", "Clutch", "Ks per 9", "HR per 9", "Hits per 9"};
+    const int ids[6] = {2, 0, 1, 5, 4, 3};
+    for (int i = 0; i < 6; ++i) counted(i, labels[i], float(PlayerRecord::RatingGroupDAdd(r, ids[i], 0)));
+  } else if (!pitching) {
+    char unused[64];
+    fraction(0, "BA", PlayerBatStatFormat(p, 54, unused), "%0.3f");
+    const char* const labels[5] = {"RBI", "HR", "2B", "3B", "SB"};
+    const int ids[5] = {31, 23, 21, 22, 48};
+    for (int i = 0; i < 5; ++i) counted(1 + i, labels[i], PlayerBatStatFormat(p, ids[i], unused));
+  } else {
+    char unused[64];
+    counted(0, "W", PlayerPitchStatFormat(p, 4, unused));
+    counted(1, "L", PlayerPitchStatFormat(p, 7, unused));
+    std::snprintf(out[4], 96, " ");
+    fraction(3, "ERA", PlayerPitchStatFormat(p, 29, unused), "%0.2f");
+    counted(4, "S", PlayerPitchStatFormat(p, 10, unused));
+    std::snprintf(out[7], 96, " ");
+  }
+  return 8;
+}
+
+void LineupScreen::PanelBuild(int which) {
+  Panel& panel = panels[which];
+  if (panel.box >= 0 || panel.face >= 0 || panel.texts[0] >= 0) return;
+  const PanelPlace& at = kPanelAt[which];
+  if (g_feBoxMan) {
+    panel.box = g_feBoxMan->Create(int32_t(at.w), int32_t(at.h), 0, 1, 0, int32_t(kPanelDepth + 8));
+    g_feBoxMan->CornerSet(panel.box, at.x, at.y);
+    g_feBoxMan->FadeStart(panel.box, 0, 255, 0, kFade, 0, nullptr, 0, 0);
+  }
+  if (g_feMugMan) {
+    const float face[2] = {at.x + 8, at.y + 5};
+    panel.face = g_feMugMan->Add(0, face, kPanelDepth);
+    g_feMugMan->SizeSet(panel.face, 0.5f, 0.5f);
+    g_feMugMan->HideSet(panel.face, 1);
+  }
+  if (FeFontEngine* fe = g_feFontEngine)
+    for (int i = 0; i < 8; ++i) {
+      // His line and the header across the top, the six lines in two columns of three.
+      const float x = at.x + 78 + (i >= 5 ? 96.0f : 0.0f);
+      const float y = at.y + at.h - 22 - kLineStep * float(i < 2 ? i : 2 + (i - 2) % 3) - (i >= 2 ? 3.0f : 0.0f);
+      const float pos[2] = {x, y};
+      panel.texts[i] = fe->StringAdd(" ", pos, 0, 0, 0, kPanelDepth);
+    }
+  panel.shown = -2;
+}
+
+void LineupScreen::PanelFree(int which) {
+  Panel& panel = panels[which];
+  if (FeFontEngine* fe = g_feFontEngine)
+    for (int32_t& t : panel.texts) {
+      if (fe->Live(t)) fe->StringFadeStart(t, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+      t = -1;
+    }
+  if (g_feMugMan && panel.face >= 0) g_feMugMan->Free(panel.face);
+  panel.face = -1;
+  osdw::BoxRelease(panel.box);
+  panel.shown = -2;
+}
+
+void LineupScreen::PanelsRefresh() {
+  const bool pitching = function == kRotation || function == kPitchingSubs;
+  const bool subShown = state == 4 && lists[kSubList] >= 0;
+  if (!subShown) PanelFree(1);
+  for (int which = 0; which < 2; ++which) {
+    if (which == 1 && !subShown) continue;
+    PanelBuild(which);
+    Panel& panel = panels[which];
+    const int player = which == 0 ? PlayerOfRow(Selected(kMainList)) : SubPlayer(subKind, Selected(kSubList));
+    if (player == panel.shown && panelMode[which] == panel.shownMode && int(pitching) == panel.shownPitching) continue;
+    char text[8][96];
+    const int n = PanelLines(player, panelMode[which], pitching, leagueFlag, text);
+    if (g_feMugMan && panel.face >= 0) {
+      if (n > 0 && player != panel.shown) g_feMugMan->PlayerSet(panel.face, RosterPicture(player));
+      g_feMugMan->HideSet(panel.face, n == 0);
+    }
+    panel.shown = player;
+    panel.shownMode = panelMode[which];
+    panel.shownPitching = pitching;
+    FeFontEngine* fe = g_feFontEngine;
+    for (int i = 0; fe && i < 8; ++i)
+      if (fe->Live(panel.texts[i])) fe->StringTextSet(panel.texts[i], i < n ? text[i] : " ");
+  }
+}
+
+void LineupScreen::LogoPlace(float y, float scale) {
+  FeClumpMan* c = g_feClumpMan;
+  if (!c || logo < 0) return;
+  const float at[2] = {480, y};
+  c->PosSet(logo, at);
+  c->ScaleSet(logo, scale, scale, scale);
+}
+
 int LineupScreen::NextScreen(int) { return previousScreen; }
 
 void LineupScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "LINEUP"); }
@@ -102,11 +233,29 @@ void LineupScreen::ListsRefresh() {
     g_feButtonBar->LegendSet(legend);
   }
   PicturesRefresh();
+  PanelsRefresh();
+}
+
+void LineupScreen::RodIn(int which, const char* label, float y) {
+  if (!g_feRodMan || rods[which] >= 0) return;
+  rods[which] = g_feRodMan->Create(label, 745, y, 0, 104);
+  g_feRodMan->MoveStart(rods[which], kFade, 0, nullptr, 0, 0, 745, y, 345, y);
+}
+
+void LineupScreen::RodOut(int which) {
+  float x = 345, y = 0;
+  if (g_feRodMan && rods[which] >= 0) {
+    g_feRodMan->PosGet(rods[which], &x, &y);
+    g_feRodMan->MoveStart(rods[which], kFade, 0, nullptr, 0, 1, x, y, 745, y);
+  }
+  rods[which] = -1;
 }
 
 void LineupScreen::MenuListBuild() {
+  RodIn(0, "LINEUP CHANGES", 240);
   if (!g_feListMan || lists[kMenuList] >= 0) return;
-  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 300);
+  // The functions hang under their rod.
+  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 205);
   g_feListMan->SelectSetQuiet(lists[kMenuList], function);
   g_feListMan->FadeStart(lists[kMenuList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
 }
@@ -148,6 +297,10 @@ void LineupScreen::PicturesRefresh() {
 
 void LineupScreen::PageLeave() {
   DiagramFree();
+  RodOut(0);
+  RodOut(1);
+  PanelFree(0);
+  PanelFree(1);
   if (g_feClumpMan && logo >= 0) g_feClumpMan->FadeStart(logo, 255, 0, kFade, 0, nullptr, 0, 1);
   logo = -1;
   if (g_feFontEngine && g_feFontEngine->Live(title)) g_feFontEngine->StringFadeStart(title, 255, 0, kFade, 0, 0, nullptr, 0, 1);
@@ -170,13 +323,14 @@ int LineupScreen::Update() {
       picked = -1;
       activeList = 2;
       subKind = kNoSubList;
+      panelMode[0] = panelMode[1] = 0;
       if (g_feFontEngine) {
         const float at[2] = {180, 340};
         title = g_feFontEngine->StringAdd(" ", at, 1, 1, 0, 100);
       }
       if (g_feBoxMan) {
         // The line-up on the left; the functions and the substitutes' list on the right.
-        const float at[2][2] = {{28, 138}, {333, 30}}, size[2][2] = {{294, 222}, {275, 300}};
+        const float at[2][2] = {{28, 126}, {333, 30}}, size[2][2] = {{294, 234}, {275, 300}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
@@ -210,12 +364,18 @@ int LineupScreen::Update() {
         }
         FeSoundPost(7);
         activeList = 0;
-        if (function == kPositioning) osdw::ListFadeOut(lists[kMenuList], kFade);
+        // The menu gives way to the sub-list, its player's panel or the field; the logo
+        // moves aside, higher and smaller where a sub-list follows.
+        osdw::ListFadeOut(lists[kMenuList], kFade);
+        RodOut(0);
+        const bool follows = function == kSubstitutions || function == kPositioning || function == kPitchingSubs;
+        LogoPlace(follows ? 360.0f : 240.0f, follows ? 0.3f : 0.5f);
         subKind = SubKindFor(Selected(kMainList));
         if (lm && subKind != kNoSubList && subKind != kField) {
           lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &rowsSource, kSubList,
                                        270, 3, 345, 130);
           lm->FadeStart(lists[kSubList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
+          RodIn(1, " ", 150);
         }
         state = 4;
       } else if ((FePressed(-1, kL1) || FePressed(-1, kR1)) && ClubSwitch()) {
@@ -264,10 +424,13 @@ int LineupScreen::Update() {
           }
           picked = -1;
           activeList = 0;
+          panels[0].shown = panels[1].shown = -2;
           FeSoundPost(7);
         }
       } else if ((FePressed(-1, kL1) || FePressed(-1, kR1)) && picked < 0 && ClubSwitch()) {
         FeSoundPost(3);
+      } else if (FePressed(-1, kSquare)) {
+        panelMode[activeList == 1 ? 1 : 0] ^= 1;
       } else if (FePressed(-1, kFeBack)) {
         if (picked >= 0) {
           picked = -1;
@@ -276,9 +439,11 @@ int LineupScreen::Update() {
         } else {
           if (lm && lists[kSubList] >= 0) lm->FadeStart(lists[kSubList], 255, 0, 0, kFade, 0, nullptr, 0, 1);
           lists[kSubList] = -1;
+          RodOut(1);
           activeList = 2;
           FeSoundPost(9);
           state = 2;
+          LogoPlace(330, 0.4f);
           MenuListBuild();
         }
       }

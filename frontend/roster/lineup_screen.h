@@ -53,6 +53,12 @@ class LineupScreen : public FeBaseScreen {
   int NextScreen(int code) override;
   void GetTitle(char* out) override;
   void RowFormat(int user, int row, int selected, char* text) const;
+  // A player panel's texts: 0 "number  position name", 1 the header, 2-7 the six lines of
+  // statistics (mode 0) or attributes (mode 1), a pitcher's when `pitching`. The number of
+  // texts written: 8, or 0 for no player.
+  static int PanelLines(int player, int mode, bool pitching, int league, char out[8][96]);
+  // The panels of the main list and the sub-list.
+  void PanelsRefresh();
 
   int32_t club1 = 0, club2 = -1, clubShown = 0;
   int32_t leagueFlag = 1;
@@ -65,11 +71,22 @@ class LineupScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t lists[3] = {-1, -1, -1};
   int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
+  int32_t rods[2] = {-1, -1};     // the function menu's rod ("LINEUP CHANGES") and the sub-list's
   int32_t title = -1;
   int32_t logo = -1;                  // the shown club's logo
   int32_t diagram = -1;               // the field while positioning
   int32_t slotTexts[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};  // its fielders' numbers
   LineupRowsScroll rowsSource;
+  // The players' panels: 0 the main list's, 1 the sub-list's; Square switches the active
+  // list's panel between statistics (0) and attributes (1).
+  struct Panel {
+    int32_t box = -1, face = -1;
+    int32_t texts[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t shown = -2;  // what it shows: the player (-1 none), the mode and whether as a pitcher
+    int32_t shownMode = 0, shownPitching = 0;
+  };
+  Panel panels[2];
+  int32_t panelMode[2] = {0, 0};
 
  private:
   void MessageOpen(int index);
@@ -80,4 +97,10 @@ class LineupScreen : public FeBaseScreen {
   // The logo of the club shown, and the field with its numbers while positioning.
   void PicturesRefresh();
   void DiagramFree();
+  void PanelBuild(int which);
+  void PanelFree(int which);
+  void LogoPlace(float y, float scale);
+  // A rod slides in from the right to x 345 over its list, or slides out and goes.
+  void RodIn(int which, const char* label, float y);
+  void RodOut(int which);
 };

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/player_stats.h"
 #include "core/team_record.h"
+#include "osd/fe_format.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
@@ -115,6 +117,104 @@ TEST_F(LineupPage, PositioningShowsTheFieldWithEachSlotsNumber) {
   EXPECT_EQ(s->state, 2);
   EXPECT_GE(s->lists[0], 0) << "the menu is back";
   for (int32_t t : s->slotTexts) EXPECT_FALSE(fonts_->Live(t));
+}
+
+// A player panel's texts in each mode: his line, the header by mode and season, and the six
+// lines, the average and the earned-run average without their leading zero.
+TEST_F(LineupPage, PanelLinesByModeAndSeason) {
+  PlayerStats::SetSelect(1);
+  const int id = R().PlayerInGroup(0, 1);
+  PlayerRecord* p = LowMem_Player(id);
+  PlayerStats* st = PlayerStats::Get(p);
+  ASSERT_NE(st, nullptr);
+  // 12 hits in 40 at-bats, 17 runs batted in, 5 home runs, 9 doubles, 2 triples, 4 steals.
+  for (auto [stat, value] : std::vector<std::pair<int, int>>{{1, 40}, {11, 12}, {31, 17}, {23, 5}, {21, 9}, {22, 2}, {48, 4}})
+    PlayerStatSet(p, stat, value);
+  // 12 wins, 5 losses, 3 saves, 10 earned runs in 27 innings.
+  for (auto [stat, value] : std::vector<std::pair<int, int>>{{4, 12}, {7, 5}, {10, 3}, {18, 10}, {24, 81}})
+    st->PitchingAdd(stat, value - st->Pitching(stat));
+  uint8_t* r = p->Ratings();
+  auto rate = [r](int (*add)(uint8_t*, int, int), int rid, int value) { add(r, rid, value - add(r, rid, 0)); };
+  rate(PlayerRecord::RatingGroupAAdd, 1, 61);
+  rate(PlayerRecord::RatingGroupCAdd, 0, 72);
+  rate(PlayerRecord::RatingGroupDAdd, 2, 55);
+
+  char name[64];
+  PlayerNameFormat(p, 3, 0, name, 160);
+  const std::string his = std::to_string(p->b[PlayerRecord::kUniform]) + "  " + PlayerPositionCodeGet(p, 1) + " " + name;
+  auto line = [](const char* label, const std::string& value) { return std::string("^c2^") + label + "^m90^^j2^^c0^" + value; };
+  struct Case {
+    int mode;
+    bool pitching;
+    int league;
+    std::vector<std::string> texts;  // the header, then the six lines
+  };
+  const Case cases[] = {
+      {0, false, 1, {"Season Stats ^c0^^b2^", line("BA", ".300"), line("RBI", "17"), line("HR", "5"), line("2B", "9"),
+                     line("3B", "2"), line("SB", "4")}},
+      {0, false, 0, {"2002 Stats ^c0^^b2^", line("BA", ".300")}},
+      {0, true, 1, {"Season Stats ^c0^^b2^", line("W", "12"), line("L", "5"), " ", line("ERA", "3.33"), line("S", "3"), " "}},
+      {1, false, 1, {"Attributes ^c0^^b2^", line("Power", "61"), line("Speed", "72")}},
+      {1, true, 0, {"Attributes ^c0^^b2^", line("ERA", "55")}},
+  };
+  for (const Case& c : cases) {
+    char out[8][96];
+    ASSERT_EQ(LineupScreen::PanelLines(id, c.mode, c.pitching, c.league, out), 8);
+    EXPECT_EQ(out[0], his);
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      EXPECT_EQ(out[1 + i], c.texts[i]) << "mode " << c.mode << " pitching " << c.pitching << " text " << 1 + i;
+  }
+  char out[8][96];
+  EXPECT_EQ(LineupScreen::PanelLines(-1, 0, false, 1, out), 0);
+}
+
+// The main list's panel follows the highlight; Square switches the active list's panel; the
+// sub-list's panel comes with the sub-list and goes with it; leaving frees both.
+TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
+  constexpr uint32_t kSquare = 0x80;
+  Settle();
+  auto header = [this](int which) { return Text(s->panels[which].texts[1]); };
+  auto his = [this](int which) { return Text(s->panels[which].texts[0]); };
+  auto expected = [](int player, int mode, bool pitching) {
+    char out[8][96];
+    return LineupScreen::PanelLines(player, mode, pitching, 0, out) ? std::string(out[0]) + "|" + out[1] : "";
+  };
+  EXPECT_EQ(his(0) + "|" + header(0), expected(s->PlayerOfRow(0), 0, false));
+  EXPECT_FALSE(fonts_->Live(s->panels[1].texts[0])) << "no sub-list, no second panel";
+  EXPECT_GE(s->rods[0], 0) << "the functions' rod";
+  EXPECT_EQ(s->rods[1], -1);
+  // Substitutions: the third batter highlighted, the bench's first player in the sub panel.
+  Step(kFeDown);
+  Step(kFeDown);
+  Step(kFeConfirm);
+  ASSERT_EQ(s->state, 4);
+  Step(kFeDown);
+  Step(kFeDown);
+  EXPECT_EQ(his(0) + "|" + header(0), expected(s->PlayerOfRow(2), 0, false));
+  EXPECT_EQ(his(1) + "|" + header(1), expected(s->SubPlayer(LineupScreen::kBench, 0), 0, false));
+  EXPECT_EQ(s->rods[0], -1) << "the functions' rod goes with the menu";
+  EXPECT_GE(s->rods[1], 0) << "the sub-list's rod";
+  Step(kSquare);
+  EXPECT_EQ(header(0), "Attributes ^c0^^b2^");
+  EXPECT_EQ(header(1), "2002 Stats ^c0^^b2^") << "only the active list's panel switches";
+  Step(kFeConfirm);  // the bench takes the highlight
+  ASSERT_EQ(s->activeList, 1);
+  Step(kSquare);
+  EXPECT_EQ(header(1), "Attributes ^c0^^b2^");
+  Step(kFeBack);  // the pick cancelled
+  Step(kFeBack);  // the sub-list closed
+  EXPECT_EQ(s->state, 2);
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_FALSE(fonts_->Live(s->panels[1].texts[0]));
+  EXPECT_EQ(s->panels[1].face, -1);
+  EXPECT_EQ(s->rods[1], -1);
+  EXPECT_GE(s->rods[0], 0) << "the functions' rod is back with the menu";
+  int code = 0;
+  for (int i = 0; i < 80 && code == 0; ++i) code = Step(s->state == 2 ? kFeBack : 0);
+  EXPECT_EQ(code, -1);
+  for (int i = 0; i < 20; ++i) Widgets();
+  for (int32_t t : s->panels[0].texts) EXPECT_FALSE(fonts_->Live(t));
+  EXPECT_EQ(s->panels[0].face, -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "frontend/roster/player_panel.h"
 
 #include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/team_tables.h"
@@ -19,6 +20,11 @@ constexpr float kLineStep = 13.0f;  // one font height and 3
 int RosterClubLogo(int club) {
   const TeamRecord* t = TeamTable_Get(club);
   return t ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club;
+}
+
+int RosterPicture(int player) {
+  const PlayerRecord* p = player >= 0 ? LowMem_Player(player) : nullptr;
+  return p != nullptr ? p->Int16(PlayerRecord::kFace) : 0;
 }
 
 void RosterPlayerPanel::Build(int fadeFrames) {
@@ -44,7 +50,7 @@ void RosterPlayerPanel::Show(int player) {
   char text[4][64];
   const int n = player >= 0 ? TradeScreen::PanelLines(player, text) : 0;
   if (g_feMugMan && face >= 0) {
-    if (n > 0) g_feMugMan->PlayerSet(face, player);
+    if (n > 0) g_feMugMan->PlayerSet(face, RosterPicture(player));
     g_feMugMan->HideSet(face, n == 0);
   }
   FeFontEngine* fe = g_feFontEngine;

@@ -6,6 +6,8 @@
 
 // The overlay model of a club's logo: the club code its team record names.
 int RosterClubLogo(int club);
+// The number of a player's picture in the pictures file (his record names it), 0 for none.
+int RosterPicture(int player);
 
 class RosterPlayerPanel {
  public:

@@ -18,6 +18,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
@@ -113,8 +114,13 @@ int TradeScreen::SelectedRow(int side) const {
 
 void TradeScreen::PageBuild() {
   FeFontEngine* fe = g_feFontEngine;
+  const float left[2] = {52, 406};
+  if (g_feRodMan) {
+    rod = g_feRodMan->Create(" ", 0, 352, 0, 112);
+    g_feRodMan->RodLevelSet(rod, 640);
+    for (int i = 0; i < 2; ++i) g_feRodMan->PanelSet(rod, i, 1, kFade, 0, nullptr, 0, left[i], 226, 314, 1, 1);
+  }
   if (g_feBoxMan) {
-    const float left[2] = {52, 406};
     for (int i = 0; i < 2; ++i) {
       backing[i] = g_feBoxMan->Create(226, 322, 0, 1, 0, 110);
       g_feBoxMan->CornerSet(backing[i], left[i], 38);
@@ -171,6 +177,8 @@ void TradeScreen::PageLeave() {
   }
   for (int32_t& l : lists) osdw::ListFadeOut(l, kFade);
   for (int32_t& b : backing) osdw::BoxRelease(b);
+  if (g_feRodMan && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
+  rod = -1;
   counter = kFade + 1;
   nextState = 5;
   state = 4;

@@ -102,6 +102,7 @@ class TradeScreen : public FeBaseScreen {
   int32_t values[2] = {-1, -1};
   RosterPlayerPanel panel;  // the highlighted player of the active side
   int32_t backing[2] = {-1, -1};  // a panel behind each side, so that its rows read over the park
+  int32_t rod = -1;                // the backing rod across the top, a bar hanging behind each list
   TradeRowsScroll rowsSource;
 
  private:
