@@ -128,6 +128,7 @@ void DraftSelTeamScreen::PanelsBuild() {
     for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);
     logoClub_[u] = club[u];
+    logoWobbles_[u] = -1;
   }
   PanelsRefresh();
 }
@@ -139,7 +140,19 @@ void DraftSelTeamScreen::PanelsRefresh() {
       osdw::ClumpFree(logos_[u]);
       logos_[u] = osdw::Clump(club[u], u == 0 ? 170.0f : 470.0f, 265, 100, 1.0f);
       logoClub_[u] = club[u];
+      logoWobbles_[u] = -1;
     }
+  // The logo of the user whose club row is selected faces front and wobbles; the other spins.
+  for (int u = 0; u < 2; ++u) {
+    const int wobble = u == column && row == 0 ? 1 : 0;
+    if (logos_[u] < 0 || logoWobbles_[u] == wobble) continue;
+    logoWobbles_[u] = wobble;
+    FranchiseLogoSpin(logos_[u]);
+    if (wobble && g_feClumpMan != nullptr) {
+      g_feClumpMan->SwingSet(logos_[u], 0);
+      g_feClumpMan->WobbleParamsSet(logos_[u], 60, 60, 2, 0.8f, 0.8f, 1.2f);
+    }
+  }
   char text[64], coloured[80];
   for (int u = 0; u < 2; ++u)
     for (int r = 0; r < 4; ++r) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "osd/fe_box.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_library.h"
 
 #include "frontend/shell/fe_base_screen.h"
@@ -26,4 +27,15 @@ inline int FranchisePanel(float x, float y, int width, int height, int fade) {
   g_feBoxMan->CornerSet(box, x, y);
   g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
   return box;
+}
+
+// A club logo as the other pages show one: lit and faced front, spinning about its upright
+// axis three degrees a frame.
+inline void FranchiseLogoSpin(int logo) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr || c->Get(logo) == nullptr) return;
+  c->PulseStop(logo);
+  c->LightingSet(logo, 3);
+  c->AnglesSet(logo, 0, 180, 0);
+  c->RotateStart(logo, 1, 0, 0, 0, nullptr, 0, 3, 0, 0);
 }

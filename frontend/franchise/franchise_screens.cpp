@@ -201,6 +201,7 @@ void FranchiseTselScreen::Input() {
     if (logo_ >= 0) {
       osdw::ClumpFree(logo_);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      FranchiseLogoSpin(logo_);
     }
     if (g_feListMan) g_feListMan->RowCountSet(list_, kSquadRows, 1);
     FeSoundPost(3);
@@ -250,6 +251,7 @@ int FranchiseTselScreen::Update() {
       texts_[3] = osdw::Text(" ", 170, 135, 1, 0, 0, 100);
       texts_[4] = osdw::Text(" ", 60, 100, 0, 0, 0, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
       panels_[1] = FranchisePanel(320, 120, 300, 230, kFade);
       if (g_feListMan) {
@@ -552,6 +554,7 @@ int FranchiseInfoScreen::Update() {
       for (int i = 0; i < 5; ++i) texts_[i] = osdw::Text(" ", 170, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
       texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, 2, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 90, 260, 150, kFade);
       panels_[1] = FranchisePanel(320, 150, 300, 190, kFade);
       if (g_feListMan) {
@@ -574,6 +577,7 @@ int FranchiseInfoScreen::Update() {
         if (logo_ >= 0) {
           osdw::ClumpFree(logo_);
           logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+          FranchiseLogoSpin(logo_);
         }
         Refresh();
         FeSoundPost(3);
