@@ -8,6 +8,7 @@
 
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_pads.h"
+#include "frontend/shell/menu_screen.h"
 
 // A page's way out once its widgets fade: the exit code and its hint, then `frames` frames of
 // the wait state 1 before state `next`; the sound of the button.
@@ -38,4 +39,10 @@ inline void FranchiseLogoSpin(int logo) {
   c->LightingSet(logo, 3);
   c->AnglesSet(logo, 0, 180, 0);
   c->RotateStart(logo, 1, 0, 0, 0, nullptr, 0, 3, 0, 0);
+}
+
+// The item a menu page leads to: while its menu runs (state 1) the one under the menu's
+// cursor, which the hint balloon asks for before the page has stored it; else the one stored.
+inline int FranchiseMenuItem(const FeBaseScreen& screen, int stored) {
+  return screen.state == 1 && g_menuScreen != nullptr ? g_menuScreen->cursor : stored;
 }
