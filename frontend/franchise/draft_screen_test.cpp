@@ -14,7 +14,6 @@
 #include "frontend/franchise/draft_select.h"
 #include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
-#include "osd/fe_clump_man.h"
 
 namespace {
 
@@ -80,11 +79,8 @@ TEST_F(DraftPads, TheSelectKeepsTheClubsApartAndNeverSelectsUserOnesControl) {
 // The logo of the user whose club row is selected faces front and wobbles; every other logo
 // spins, and a logo made anew for a stepped club takes up its part.
 TEST_F(DraftPads, TheSelectedClubsLogoWobblesAndTheOtherSpins) {
-  FeClumpMan clumps(nullptr, nullptr, 0, 0, 0.5f);
-  g_feClumpMan = &clumps;
-  struct Unset {
-    ~Unset() { g_feClumpMan = nullptr; }
-  } unset;
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
   select_->previousScreen = 3;
   ASSERT_EQ(UntilState(select_, 3), 3);
   const auto wobbles = [&](int user) {

@@ -86,6 +86,7 @@ void DraftSelTeamScreen::Leave(int code, int sound) {
     for (int32_t& s : user) osdw::TextFadeOut(s, kFade);
   for (int32_t& s : headings_) osdw::TextFadeOut(s, kFade);
   for (int32_t& c : logos_) osdw::ClumpFadeOut(c, kFade);
+  for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
   FranchiseLeaveStart(*this, code, sound, 60, 4, counter, nextState);
 }
 
@@ -124,6 +125,8 @@ void DraftSelTeamScreen::Input() {
 void DraftSelTeamScreen::PanelsBuild() {
   for (int u = 0; u < 2; ++u) {
     const float x = u == 0 ? 170.0f : 470.0f;
+    // Each user's column on a dark panel: its rows stand over the stands and the grass.
+    panels_[u] = FranchisePanel(x - 135, 95, 270, 280, kFade);
     headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, 2, 100);
     for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);

@@ -37,6 +37,7 @@ class DraftSelTeamScreen : public FeBaseScreen {
   void Leave(int code, int sound);
   int32_t texts_[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
   int32_t headings_[2] = {-1, -1};
+  int32_t panels_[2] = {-1, -1};
   int32_t logos_[2] = {-1, -1};
   int32_t logoClub_[2] = {-1, -1};
   int32_t logoWobbles_[2] = {-1, -1};  // -1 until the logo is set going

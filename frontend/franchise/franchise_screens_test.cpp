@@ -16,7 +16,6 @@
 #include "frontend/franchise/realign_screen.h"
 #include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
-#include "osd/fe_clump_man.h"
 
 namespace {
 
@@ -220,11 +219,8 @@ TEST_F(FranchisePads, TheInfoShowsRecordStreakAndTheWholeRosterCount) {
 // The league view's logo is the shown league's (30 American, 31 National) and spins; the
 // custom view hides it, and leaving lets it go.
 TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeagues) {
-  FeClumpMan clumps(nullptr, nullptr, 0, 0, 0.5f);
-  g_feClumpMan = &clumps;
-  struct Unset {
-    ~Unset() { g_feClumpMan = nullptr; }
-  } unset;
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
   auto* s = ScreenOf<RealignScreen>(22);
   ASSERT_NE(s, nullptr);
   const auto logo = [&]() { return clumps.Get(s->Logo()); };

@@ -17,7 +17,7 @@ class RealignScreen : public FeBaseScreen {
  public:
   static constexpr int kDivisionStart[6] = {0, 5, 10, 14, 19, 25};
   static constexpr int kDivisionSize[6] = {5, 5, 4, 5, 6, 5};
-  static constexpr float kLogoAt[2] = {90, 372};  // the league logo, left of the league's name
+  static constexpr float kLogoAt[2] = {190, 368};  // the league logo, left of the league's name
 
   int Update() override;
   int NextScreen(int code) override;

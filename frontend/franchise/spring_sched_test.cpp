@@ -8,7 +8,7 @@
 
 #include "core/team_record.h"
 #include "frontend/franchise/spring_sched_screen.h"
-#include "osd/fe_clump_man.h"
+#include "frontend/franchise/franchise_fixture.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_screens.h"
@@ -56,11 +56,9 @@ class SpringSchedPage : public fescreens::Fixture {
     ClubsResultsReset();
     launched = 0;
     g_feLaunchHook = [](int) { ++launched; };
-    g_feClumpMan = &clumps;
     manager_->currentScreen = kScreenSpsched;
   }
   void TearDown() override {
-    g_feClumpMan = nullptr;
     g_feLaunchHook = nullptr;
     fescreens::Fixture::TearDown();
   }
@@ -71,7 +69,8 @@ class SpringSchedPage : public fescreens::Fixture {
     return text;
   }
   static int launched;
-  FeClumpMan clumps{nullptr, nullptr, 0, 0, 0.5f};
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
 };
 int SpringSchedPage::launched = 0;
 
