@@ -555,7 +555,7 @@ int FranchiseInfoScreen::Update() {
       const float y[5] = {220, 190, 165, 140, 115};
       // The name centred over the panel, the figures from its left margin.
       for (int i = 0; i < 5; ++i)
-        texts_[i] = osdw::Text(" ", i == 0 ? 170 : 60, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
+        texts_[i] = osdw::Text(" ", i == 0 ? 170 : 72, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
       texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, 2, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
