@@ -4,6 +4,7 @@
 
 #include "core/league_data.h"
 #include "frontend/franchise/career_messages.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/season/awards.h"
 #include "frontend/season/team_tables.h"
@@ -327,5 +328,6 @@ int ContinueCareerScreen::Update() {
 
 int ContinueCareerScreen::NextScreen(int code) {
   if (code != 1) return previousScreen;
-  return kMenuTargets[shownMenu][chosen >= 0 && chosen < kItems ? chosen : 0];
+  const int item = FranchiseMenuItem(*this, chosen);
+  return kMenuTargets[shownMenu][item >= 0 && item < kItems ? item : 0];
 }

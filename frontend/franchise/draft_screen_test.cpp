@@ -76,6 +76,44 @@ TEST_F(DraftPads, TheSelectKeepsTheClubsApartAndNeverSelectsUserOnesControl) {
   EXPECT_EQ(draft_->draft.userClub[1], select_->club[1]);
 }
 
+// The logo of the user whose club row is selected faces front and wobbles; every other logo
+// spins, and a logo made anew for a stepped club takes up its part.
+TEST_F(DraftPads, TheSelectedClubsLogoWobblesAndTheOtherSpins) {
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
+  select_->previousScreen = 3;
+  ASSERT_EQ(UntilState(select_, 3), 3);
+  const auto wobbles = [&](int user) {
+    const FeClumpObject* o = clumps.Get(select_->Logo(user));
+    return o != nullptr && (o->flags & FeClumpObject::kPulse) != 0;
+  };
+  const auto spins = [&](int user) {
+    const FeClumpObject* o = clumps.Get(select_->Logo(user));
+    return o != nullptr && (o->mover.flags & FeMover::kRotatingY) != 0 && !(o->flags & FeClumpObject::kPulse);
+  };
+  struct Case {
+    uint32_t press;
+    int row, column;
+    bool wobbles[2];
+  } const cases[] = {
+      {0, 0, 0, {true, false}},          // on the club row of user 1
+      {kRight, 0, 1, {false, true}},     // over to user 2
+      {kR1, 0, 1, {false, true}},        // his club stepped: the new logo wobbles
+      {kFeDown, 1, 1, {false, false}},   // his control row: both spin
+      {kRight, 1, 1, {false, false}},    // user 1 has no control row: the column stays
+      {kFeUp, 0, 1, {false, true}},
+  };
+  for (const Case& c : cases) {
+    Step(select_, c.press);
+    ASSERT_EQ(select_->row, c.row) << c.press;
+    ASSERT_EQ(select_->column, c.column) << c.press;
+    for (int u = 0; u < 2; ++u) {
+      EXPECT_EQ(wobbles(u), c.wobbles[u]) << "press " << c.press << " user " << u;
+      EXPECT_EQ(spins(u), !c.wobbles[u]) << "press " << c.press << " user " << u;
+    }
+  }
+}
+
 TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFrame) {
   Draft& d = draft_->draft;
   d.seasonFlag = 0;

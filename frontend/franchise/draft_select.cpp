@@ -86,6 +86,7 @@ void DraftSelTeamScreen::Leave(int code, int sound) {
     for (int32_t& s : user) osdw::TextFadeOut(s, kFade);
   for (int32_t& s : headings_) osdw::TextFadeOut(s, kFade);
   for (int32_t& c : logos_) osdw::ClumpFadeOut(c, kFade);
+  for (int32_t& b : panels_) osdw::BoxFadeOut(b, kFade);
   FranchiseLeaveStart(*this, code, sound, 60, 4, counter, nextState);
 }
 
@@ -124,10 +125,13 @@ void DraftSelTeamScreen::Input() {
 void DraftSelTeamScreen::PanelsBuild() {
   for (int u = 0; u < 2; ++u) {
     const float x = u == 0 ? 170.0f : 470.0f;
+    // Each user's column on a dark panel: its rows stand over the stands and the grass.
+    panels_[u] = FranchisePanel(x - 135, 95, 270, 280, kFade);
     headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, 2, 100);
     for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);
     logoClub_[u] = club[u];
+    logoWobbles_[u] = -1;
   }
   PanelsRefresh();
 }
@@ -139,7 +143,19 @@ void DraftSelTeamScreen::PanelsRefresh() {
       osdw::ClumpFree(logos_[u]);
       logos_[u] = osdw::Clump(club[u], u == 0 ? 170.0f : 470.0f, 265, 100, 1.0f);
       logoClub_[u] = club[u];
+      logoWobbles_[u] = -1;
     }
+  // The logo of the user whose club row is selected faces front and wobbles; the other spins.
+  for (int u = 0; u < 2; ++u) {
+    const int wobble = u == column && row == 0 ? 1 : 0;
+    if (logos_[u] < 0 || logoWobbles_[u] == wobble) continue;
+    logoWobbles_[u] = wobble;
+    FranchiseLogoSpin(logos_[u]);
+    if (wobble && g_feClumpMan != nullptr) {
+      g_feClumpMan->SwingSet(logos_[u], 0);
+      g_feClumpMan->WobbleParamsSet(logos_[u], 60, 60, 2, 0.8f, 0.8f, 1.2f);
+    }
+  }
   char text[64], coloured[80];
   for (int u = 0; u < 2; ++u)
     for (int r = 0; r < 4; ++r) {

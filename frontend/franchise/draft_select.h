@@ -21,6 +21,8 @@ class DraftSelTeamScreen : public FeBaseScreen {
   void ValueStep(int step);
   // The text of a user's row (0 club, 1 control, 2 timer, 3 points).
   void RowText(int user, int row, char* out) const;
+  // A user's club logo (a slot of the clump manager, -1 while none is shown).
+  int32_t Logo(int user) const { return logos_[user & 1]; }
 
   int32_t club[2] = {29, 10};
   int32_t control[2] = {0, 2};  // user 2: 1 controller 2, 2 the computer
@@ -35,6 +37,8 @@ class DraftSelTeamScreen : public FeBaseScreen {
   void Leave(int code, int sound);
   int32_t texts_[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
   int32_t headings_[2] = {-1, -1};
+  int32_t panels_[2] = {-1, -1};
   int32_t logos_[2] = {-1, -1};
   int32_t logoClub_[2] = {-1, -1};
+  int32_t logoWobbles_[2] = {-1, -1};  // -1 until the logo is set going
 };

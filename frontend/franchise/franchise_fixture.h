@@ -7,10 +7,21 @@
 
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_clump_man.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace franchisefix {
+
+// The front end's clump manager for a scope, without the engine: its objects keep their
+// places, motions and flags, and nothing is drawn.
+struct Clumps {
+  Clumps() { g_feClumpMan = &man; }
+  ~Clumps() { g_feClumpMan = nullptr; }
+  Clumps(const Clumps&) = delete;
+  Clumps& operator=(const Clumps&) = delete;
+  FeClumpMan man{nullptr, nullptr, 0, 0, 0.5f};
+};
 
 class Pages : public fescreens::Fixture {
  protected:

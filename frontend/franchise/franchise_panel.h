@@ -3,10 +3,12 @@
 #pragma once
 
 #include "osd/fe_box.h"
+#include "osd/fe_clump_man.h"
 #include "osd/fe_library.h"
 
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_pads.h"
+#include "frontend/shell/menu_screen.h"
 
 // A page's way out once its widgets fade: the exit code and its hint, then `frames` frames of
 // the wait state 1 before state `next`; the sound of the button.
@@ -26,4 +28,21 @@ inline int FranchisePanel(float x, float y, int width, int height, int fade) {
   g_feBoxMan->CornerSet(box, x, y);
   g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
   return box;
+}
+
+// A club logo as the other pages show one: lit and faced front, spinning about its upright
+// axis three degrees a frame.
+inline void FranchiseLogoSpin(int logo) {
+  FeClumpMan* c = g_feClumpMan;
+  if (c == nullptr || c->Get(logo) == nullptr) return;
+  c->PulseStop(logo);
+  c->LightingSet(logo, 3);
+  c->AnglesSet(logo, 0, 180, 0);
+  c->RotateStart(logo, 1, 0, 0, 0, nullptr, 0, 3, 0, 0);
+}
+
+// The item a menu page leads to: while its menu runs (state 1) the one under the menu's
+// cursor, which the hint balloon asks for before the page has stored it; else the one stored.
+inline int FranchiseMenuItem(const FeBaseScreen& screen, int stored) {
+  return screen.state == 1 && g_menuScreen != nullptr ? g_menuScreen->cursor : stored;
 }

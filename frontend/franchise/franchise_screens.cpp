@@ -201,6 +201,7 @@ void FranchiseTselScreen::Input() {
     if (logo_ >= 0) {
       osdw::ClumpFree(logo_);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      FranchiseLogoSpin(logo_);
     }
     if (g_feListMan) g_feListMan->RowCountSet(list_, kSquadRows, 1);
     FeSoundPost(3);
@@ -250,6 +251,7 @@ int FranchiseTselScreen::Update() {
       texts_[3] = osdw::Text(" ", 170, 135, 1, 0, 0, 100);
       texts_[4] = osdw::Text(" ", 60, 100, 0, 0, 0, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+      FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
       panels_[1] = FranchisePanel(320, 120, 300, 230, kFade);
       if (g_feListMan) {
@@ -421,8 +423,9 @@ int FranchisePoolScreen::Update() {
       texts_[1] = osdw::Text(" ", 470, 360, 1, 1, 2, 100);
       texts_[2] = osdw::Text(" ", 60, 335, 0, 0, 0, 100);
       texts_[3] = osdw::Text(" ", 360, 335, 0, 0, 0, 100);
-      panels_[0] = FranchisePanel(40, 140, 280, 180, kFade);
-      panels_[1] = FranchisePanel(330, 140, 280, 180, kFade);
+      // The panels reach above the titles: the sky behind them can be as light as the text.
+      panels_[0] = FranchisePanel(40, 140, 280, 248, kFade);
+      panels_[1] = FranchisePanel(330, 140, 280, 248, kFade);
       if (g_feListMan) {
         lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &rows, 1, 260, 3, 50, 310);
         lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &rows, 2, 260, 3, 340, 310);
@@ -486,7 +489,8 @@ int FranchisePoolScreen::Update() {
 const int FranchiseScreen::kTargets[5] = {33, 34, 42, 18, 17};
 
 int FranchiseScreen::NextScreen(int code) {
-  if (code == 1 && cursor >= 0 && cursor < 5) return kTargets[cursor];
+  const int item = FranchiseMenuItem(*this, cursor);
+  if (code == 1 && item >= 0 && item < 5) return kTargets[item];
   return previousScreen;
 }
 
@@ -549,11 +553,14 @@ int FranchiseInfoScreen::Update() {
       club = own >= 0 ? own : 0;
       exitCode = 0;
       const float y[5] = {220, 190, 165, 140, 115};
-      for (int i = 0; i < 5; ++i) texts_[i] = osdw::Text(" ", 170, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
+      // The name centred over the panel, the figures from its left margin.
+      for (int i = 0; i < 5; ++i)
+        texts_[i] = osdw::Text(" ", i == 0 ? 170 : 72, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
       texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, 2, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
-      panels_[0] = FranchisePanel(40, 90, 260, 150, kFade);
-      panels_[1] = FranchisePanel(320, 150, 300, 190, kFade);
+      FranchiseLogoSpin(logo_);
+      panels_[0] = FranchisePanel(40, 90, 260, 168, kFade);
+      panels_[1] = FranchisePanel(320, 150, 300, 238, kFade);
       if (g_feListMan) {
         list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rows, 3, 280, 3, 330, 330);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
@@ -574,6 +581,7 @@ int FranchiseInfoScreen::Update() {
         if (logo_ >= 0) {
           osdw::ClumpFree(logo_);
           logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
+          FranchiseLogoSpin(logo_);
         }
         Refresh();
         FeSoundPost(3);

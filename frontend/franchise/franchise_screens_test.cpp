@@ -216,6 +216,35 @@ TEST_F(FranchisePads, TheInfoShowsRecordStreakAndTheWholeRosterCount) {
   EXPECT_EQ(FranchiseClubOf(kSettingUser1Club), -1);
 }
 
+// The league view's logo is the shown league's (30 American, 31 National) and spins; the
+// custom view hides it, and leaving lets it go.
+TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeagues) {
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
+  auto* s = ScreenOf<RealignScreen>(22);
+  ASSERT_NE(s, nullptr);
+  const auto logo = [&]() { return clumps.Get(s->Logo()); };
+  ASSERT_EQ(UntilState(s, 4), 4);
+  ASSERT_NE(logo(), nullptr);
+  EXPECT_EQ(logo()->modelNumber, 30);
+  EXPECT_TRUE(logo()->mover.flags & FeMover::kRotatingY);
+  Step(s, 0x08);  // R1: the National League
+  ASSERT_EQ(UntilState(s, 4), 4);
+  EXPECT_EQ(logo()->modelNumber, 31);
+  EXPECT_FALSE(logo()->flags & FeClumpObject::kHidden);
+  Step(s, kCross);
+  ASSERT_EQ(UntilState(s, 7), 7);
+  EXPECT_TRUE(logo()->flags & FeClumpObject::kHidden);
+  Step(s, kTriangle);
+  Step(s, 0, kTriangle);  // LOSE CHANGES
+  ASSERT_EQ(UntilState(s, 4), 4);
+  EXPECT_FALSE(logo()->flags & FeClumpObject::kHidden);
+  const int slot = s->Logo();
+  EXPECT_EQ(Leave(s, kTriangle), -1);
+  ASSERT_NE(clumps.Get(slot), nullptr);
+  EXPECT_TRUE(clumps.Get(slot)->flags & FeClumpObject::kFreeOnFade);
+}
+
 TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {
   auto* s = ScreenOf<RealignScreen>(22);
   ASSERT_NE(s, nullptr);

@@ -148,6 +148,16 @@ void RealignScreen::LeagueViewFree() {
 
 void RealignScreen::LeagueViewBuild() {
   const bool american = leagueLogo == 30;
+  // The shown league's logo, spinning beside its title.
+  if (FeClumpMan* c = g_feClumpMan) {
+    if (logo_ < 0) {
+      logo_ = osdw::Clump(leagueLogo, kLogoAt[0], kLogoAt[1], 40, 0.4f);
+      FranchiseLogoSpin(logo_);
+    } else {
+      c->ClumpSet(logo_, leagueLogo);
+      c->HideSet(logo_, 0);
+    }
+  }
   char text[64];
   std::snprintf(text, sizeof text, "^c%d^%s LEAGUE", american ? 17 : 18, american ? "AMERICAN" : "NATIONAL");
   texts_[0] = osdw::Text(text, 320, 360, 1, 1, 0, 100);
@@ -166,6 +176,7 @@ void RealignScreen::LeagueViewBuild() {
 }
 
 void RealignScreen::CustomViewBuild() {
+  if (g_feClumpMan != nullptr && logo_ >= 0) g_feClumpMan->HideSet(logo_, 1);
   texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
   texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 360, 1, 1, 2, 100);
   panel_ = FranchisePanel(30, 150, 580, 195, kFade);
@@ -212,6 +223,7 @@ void RealignScreen::LeagueInput() {
   } else if (FePressed(-1, kTriangle)) {
     LeagueViewFree();
     UsersFollow();
+    osdw::ClumpFadeOut(logo_, kFade);
     exitCode = -1;
     HintTitleSet(-1);
     Wait(kFade, 9);

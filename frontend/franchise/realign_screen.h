@@ -17,6 +17,7 @@ class RealignScreen : public FeBaseScreen {
  public:
   static constexpr int kDivisionStart[6] = {0, 5, 10, 14, 19, 25};
   static constexpr int kDivisionSize[6] = {5, 5, 4, 5, 6, 5};
+  static constexpr float kLogoAt[2] = {190, 368};  // the league logo, left of the league's name
 
   int Update() override;
   int NextScreen(int code) override;
@@ -33,6 +34,8 @@ class RealignScreen : public FeBaseScreen {
   void UsersFollow();
   void UsersSave();
   void RowFormat(int list, int row, int selected, char* text) const;
+  // The league logo's slot in the clump manager (-1 while none is shown).
+  int32_t Logo() const { return logo_; }
 
   int32_t leagueLogo = 30;
   int32_t availableCount = 0;
@@ -57,4 +60,5 @@ class RealignScreen : public FeBaseScreen {
   int32_t texts_[4] = {-1, -1, -1, -1};
   int32_t lists_[3] = {-1, -1, -1};
   int32_t panel_ = -1;
+  int32_t logo_ = -1;  // the league logo of the league view
 };

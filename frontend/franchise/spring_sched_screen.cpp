@@ -5,6 +5,7 @@
 #include "core/league_data.h"
 #include "core/record_field.h"
 #include "core/team_record.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/fe_screens.h"
@@ -22,6 +23,11 @@ constexpr int kFade = 15, kDepth = 100;
 constexpr int kPostGame = 40, kSpringMenu = 48;
 constexpr int kDivisionFirst[6] = {0, 5, 10, 14, 19, 25};
 constexpr int kDivisionClubs[6] = {5, 5, 4, 5, 6, 5};
+// Leaving, every widget slides this far to the left while it fades.
+constexpr float kSlide = -420;
+constexpr float kLogoAt[2][2] = {{239, 370}, {468, 352}};
+constexpr float kBoxAt[5][2] = {{90, 156}, {124, 50}, {174, 315}, {408, 315}, {306, 335}};
+constexpr float kStringAt[5][2] = {{102, 282}, {224, 112}, {128, 62}, {128, 50}, {356, 335}};
 
 const char* Nickname(int club) {
   static char name[20];
@@ -98,25 +104,18 @@ void SpschedScreen::Build() {
   GamesBuild(club, games);
   FeFontEngine* fe = g_feFontEngine;
   if (g_feBoxMan != nullptr) {
-    boxes[0] = g_feBoxMan->Create(460, 160, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(boxes[0], 90, 156);
-    boxes[1] = g_feBoxMan->Create(440, 36, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(boxes[1], 124, 50);
-    boxes[2] = g_feBoxMan->Create(130, 90, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(boxes[2], 174, 315);
-    boxes[3] = g_feBoxMan->Create(130, 90, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(boxes[3], 408, 315);
-    boxes[4] = g_feBoxMan->Create(100, 30, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(boxes[4], 306, 335);
+    const int size[5][2] = {{460, 160}, {440, 36}, {130, 90}, {130, 90}, {100, 30}};
+    for (int i = 0; i < 5; ++i) {
+      boxes[i] = g_feBoxMan->Create(size[i][0], size[i][1], 0, 1, 0, kDepth + 10);
+      g_feBoxMan->CornerSet(boxes[i], kBoxAt[i][0], kBoxAt[i][1]);
+    }
   }
   if (fe != nullptr) {
-    const float header[2] = {102, 282}, zor[2] = {224, 112}, scale1[2] = {128, 62}, scale2[2] = {128, 50},
-                vs[2] = {356, 335};
-    strings[0] = fe->StringAdd("Date^m70^Game^m140^Time^m210^Opponent^m395^Result", header, 0, 1, 2, kDepth);
-    strings[1] = fe->StringAdd("ZOR STATUS", zor, 1, 1, 0, kDepth);
-    strings[2] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, 0, kDepth);
-    strings[3] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, 0, kDepth);
-    strings[4] = fe->StringAdd("VS", vs, 1, 1, 4, kDepth);
+    const char* const texts[5] = {"Date^m70^Game^m140^Time^m210^Opponent^m395^Result", "ZOR STATUS",
+                                  "Farm^m250^Major^m400^All-", "System^m250^League^m400^Star", "VS"};
+    const int justification[5] = {0, 1, 0, 0, 1}, colour[5] = {2, 0, 0, 0, 4};
+    for (int i = 0; i < 5; ++i)
+      strings[i] = fe->StringAdd(texts[i], kStringAt[i], justification[i], 1, colour[i], kDepth);
   }
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kGames, kGames, 0, 1, kDepth, &scroll, 0, 440, 2, 102, 260);
@@ -133,9 +132,15 @@ void SpschedScreen::Build() {
     g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
   }
   if (FeClumpMan* c = g_feClumpMan) {
-    if (club >= 0 && club < kClubCount) logos[0] = c->Add(LogoModel(club), 0, 239, 370, 40, 0.5f);
-    // After the sixth game there is no next opponent to show.
-    if (Launchable()) logos[1] = c->Add(LogoModel(games[played].opponent), 0, 468, 352, 40, 0.5f);
+    const int shown[2] = {club >= 0 && club < kClubCount ? club : -1,
+                          // After the sixth game there is no next opponent to show.
+                          Launchable() ? games[played].opponent : -1};
+    for (int i = 0; i < 2; ++i) {
+      if (shown[i] < 0) continue;
+      logos[i] = c->Add(LogoModel(shown[i]), 0, kLogoAt[i][0], kLogoAt[i][1], 40, 0.5f);
+      FranchiseLogoSpin(logos[i]);
+      c->FadeStart(logos[i], 0, 255, kFade, 0, nullptr, 0, 0);
+    }
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(99);
   counter = kFade;
@@ -143,21 +148,35 @@ void SpschedScreen::Build() {
 
 void SpschedScreen::Leave() {
   FeFontEngine* fe = g_feFontEngine;
-  for (int32_t& s : strings) {
-    if (fe != nullptr && fe->Live(s)) fe->StringFadeStart(s, 255, 0, kFade, 0, 0, nullptr, 0, 1);
-    s = -1;
+  for (int i = 0; i < 5; ++i) {
+    if (fe != nullptr && fe->Live(strings[i])) {
+      fe->StringMoveStart(strings[i], kFade, 0, nullptr, 0, 0, kStringAt[i][0], kStringAt[i][1],
+                          kStringAt[i][0] + kSlide, kStringAt[i][1]);
+      fe->StringFadeStart(strings[i], 255, 0, kFade, 0, 0, nullptr, 0, 1);
+    }
+    strings[i] = -1;
   }
   if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
   list = -1;
-  for (int32_t& b : boxes) {
-    if (g_feBoxMan != nullptr && b >= 0) g_feBoxMan->Release(b);
-    b = -1;
+  for (int i = 0; i < 5; ++i) {
+    if (g_feBoxMan != nullptr && boxes[i] >= 0) {
+      g_feBoxMan->MoveToStart(boxes[i], kFade, 0, nullptr, 0, 1, kBoxAt[i][0] + kSlide, kBoxAt[i][1]);
+      g_feBoxMan->SoundClear(boxes[i]);  // the page's own sound is the only one
+    }
+    boxes[i] = -1;
   }
-  for (int32_t& l : logos) {
-    if (g_feClumpMan != nullptr && l >= 0) g_feClumpMan->Free(l);
-    l = -1;
+  for (int i = 0; i < 2; ++i) {
+    if (FeClumpMan* c = g_feClumpMan; c != nullptr && logos[i] >= 0) {
+      c->MoveStart(logos[i], kFade, 0, nullptr, 0, 1, kLogoAt[i][0], kLogoAt[i][1], kLogoAt[i][0] + kSlide,
+                   kLogoAt[i][1]);
+      c->FadeStart(logos[i], 255, 0, kFade, 0, nullptr, 0, 0);
+    }
+    logos[i] = -1;
   }
-  if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
+  if (g_feRodMan != nullptr && rod >= 0) {
+    g_feRodMan->MoveStart(rod, kFade, 0, nullptr, 0, 0, 100, 96, 100 + kSlide, 96);
+    g_feRodMan->FadeStart(rod, 255, 0, kFade, 0, nullptr, 0, 1);
+  }
   rod = -1;
   counter = kFade;
 }

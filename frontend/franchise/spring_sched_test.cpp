@@ -8,6 +8,7 @@
 
 #include "core/team_record.h"
 #include "frontend/franchise/spring_sched_screen.h"
+#include "frontend/franchise/franchise_fixture.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_screens.h"
@@ -68,6 +69,8 @@ class SpringSchedPage : public fescreens::Fixture {
     return text;
   }
   static int launched;
+  franchisefix::Clumps scoped;
+  FeClumpMan& clumps = scoped.man;
 };
 int SpringSchedPage::launched = 0;
 
@@ -106,7 +109,28 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_NE(played.find("^m410^5-3"), std::string::npos) << played;
   EXPECT_EQ(next.rfind("^c4^3/17^m90^2^m140^7PM^m210^", 0), 0u) << next;
   EXPECT_EQ(later.rfind("^c0^3/18^m90^3^m140^1PM^m210^", 0), 0u) << later;
+  // Both logos spin; leaving, they slide out to the left with the texts and are let go.
+  const int logos[2] = {Page()->logos[0], Page()->logos[1]}, header = Page()->strings[0];
+  for (int logo : logos) {
+    const FeClumpObject* o = clumps.Get(logo);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->mover.flags & FeMover::kRotatingY);
+    EXPECT_EQ(o->mover.rotationStart[1], 3) << "three degrees a frame";
+  }
+  EXPECT_EQ(clumps.Get(logos[1])->modelNumber, 6) << "the next opponent, club 6";
   Frame(kFeBack);
+  for (int logo : logos) {
+    const FeClumpObject* o = clumps.Get(logo);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->mover.flags & FeMover::kMoving);
+    EXPECT_TRUE(o->flags & FeClumpObject::kFreeOnMove);
+    EXPECT_LT(o->mover.moveTargetX, o->mover.moveStartX - 200);
+  }
+  const FeString& text = fonts_->strings[header];
+  EXPECT_TRUE(text.mover.flags & FeMover::kMoving);
+  EXPECT_TRUE(text.mover.flags & FeMover::kFading);
+  EXPECT_TRUE(text.flags & FeString::kFreeOnFade);
+  EXPECT_LT(text.mover.moveTargetX, 0);
   Settle(30);
   EXPECT_EQ(manager_->currentScreen, 48);
 
@@ -117,6 +141,7 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   Settle(30);
   const FeList* list = lists_->Get(Page()->list);
   ASSERT_NE(list, nullptr);
+  EXPECT_GE(Page()->logos[0], 0);
   EXPECT_EQ(Page()->logos[1], -1) << "no next opponent";
   Frame(kFeConfirm);
   Settle(30);

@@ -6,6 +6,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "frontend/franchise/career_messages.h"
+#include "frontend/franchise/franchise_panel.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/created_player.h"
 #include "frontend/season/awards.h"
@@ -123,7 +124,7 @@ int SpringScreen::Update() {
 
 int SpringScreen::NextScreen(int code) {
   if (code != 1) return previousScreen;
-  return cursor == 1 ? 48 : 47;
+  return FranchiseMenuItem(*this, cursor) == 1 ? 48 : 47;
 }
 
 // ---- A new spring ----
@@ -195,7 +196,8 @@ int SpringcScreen::Update() {
 int SpringcScreen::NextScreen(int code) {
   static const int kTargets[5] = {46, 45, 18, 17, 6};
   if (code != 1) return 15;
-  return kTargets[cursor >= 0 && cursor < 5 ? cursor : 0];
+  const int item = FranchiseMenuItem(*this, cursor);
+  return kTargets[item >= 0 && item < 5 ? item : 0];
 }
 
 // ---- The status page ----

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kCareerScreen = 60;
+constexpr int kCareerScreen = 60, kFranchiseScreen = 32;
+constexpr int kChoices = 5;
 
 struct Choice {
   const char* text;
@@ -21,38 +22,39 @@ struct Choice {
   int kind;  // the set-up's kind or mode
 };
 
-const Choice kSeasonChoices[4] = {{"1 Player Season", kScreenPlayer1SelTeam, 0},
-                                  {"2 Player Season", kScreenPlayer2SelTeam, 0},
-                                  {"Career Mode", kCareerScreen, 0},
-                                  {"Manager Mode", kScreenPlayer1SelTeam, 1}};
-const Choice kPlayoffChoices[4] = {{"1 Player Playoffs", kScreenPlayer1SelTeam, 2},
+const Choice kSeasonChoices[kChoices] = {{"1 Player Season", kScreenPlayer1SelTeam, 0},
+                                         {"2 Player Season", kScreenPlayer2SelTeam, 0},
+                                         {"Career Mode", kCareerScreen, 0},
+                                         {"Franchise Mode", kFranchiseScreen, 0},
+                                         {"Manager Mode", kScreenPlayer1SelTeam, 1}};
+const Choice kPlayoffChoices[kChoices - 1] = {{"1 Player Playoffs", kScreenPlayer1SelTeam, 2},
                                    {"2 Player Playoffs", kScreenPlayer2SelTeam, 1},
                                    {"World Series", kScreenExhibitionSelTeam, 2},
                                    {"Manager Mode", kScreenPlayer1SelTeam, 3}};
 
 // Every new mode asks first when a mode is in progress: its data would be lost.
-void ModeConfirmsSet() {
+void ModeConfirmsSet(int count) {
   ModeConfirmTextsSet(g_feMessageBox);
   const int value = SeasonModeConfirmGet(GetGameSetting(LowMem_Settings(), 44));
   if (value == 255) {
     g_menuScreen->ItemConfirmSet(0, nullptr, nullptr);
     return;
   }
-  const int messages[4] = {value, value, value, value}, items[4] = {0, 1, 2, 3};
-  g_menuScreen->ItemConfirmSet(4, messages, items);
+  const int messages[kChoices] = {value, value, value, value, value}, items[kChoices] = {0, 1, 2, 3, 4};
+  g_menuScreen->ItemConfirmSet(count, messages, items);
 }
 
-int MenuRun(FeBaseScreen* screen, const Choice* choices, const char* heading) {
+int MenuRun(FeBaseScreen* screen, const Choice* choices, int count, const char* heading) {
   if (g_menuScreen == nullptr) return 0;
   if (screen->state == 0) {
-    MenuItem items[4];
-    for (int i = 0; i < 4; ++i) {
+    MenuItem items[kChoices];
+    for (int i = 0; i < count; ++i) {
       items[i] = MenuItem{};
       items[i].enabled = 1;
       std::snprintf(items[i].text, sizeof items[i].text, "%s", choices[i].text);
     }
-    g_menuScreen->ItemsSet(4, items, heading, screen->previousScreen, screen->cursor);
-    ModeConfirmsSet();
+    g_menuScreen->ItemsSet(count, items, heading, screen->previousScreen, screen->cursor);
+    ModeConfirmsSet(count);
     screen->state = 1;
     return 0;
   }
@@ -65,9 +67,9 @@ int MenuRun(FeBaseScreen* screen, const Choice* choices, const char* heading) {
 }
 
 // Sets the chosen set-up's kind (asked again by the manager: repeatable) and leads there.
-int MenuNext(FeBaseScreen* screen, const Choice* choices, int code) {
+int MenuNext(FeBaseScreen* screen, const Choice* choices, int count, int code) {
   if (code != 1) return screen->previousScreen;
-  const int item = g_menuScreen != nullptr && g_menuScreen->cursor >= 0 && g_menuScreen->cursor < 4
+  const int item = g_menuScreen != nullptr && g_menuScreen->cursor >= 0 && g_menuScreen->cursor < count
                        ? g_menuScreen->cursor
                        : 0;
   const Choice& c = choices[item];
@@ -103,7 +105,7 @@ int SeasonModeConfirmGet(int mode) {
   }
 }
 
-int SeasonMenuScreen::Update() { return MenuRun(this, kSeasonChoices, "SEASON"); }
-int SeasonMenuScreen::NextScreen(int code) { return MenuNext(this, kSeasonChoices, code); }
-int PlayoffsMenuScreen::Update() { return MenuRun(this, kPlayoffChoices, "PLAYOFFS"); }
-int PlayoffsMenuScreen::NextScreen(int code) { return MenuNext(this, kPlayoffChoices, code); }
+int SeasonMenuScreen::Update() { return MenuRun(this, kSeasonChoices, kChoices, "SEASON"); }
+int SeasonMenuScreen::NextScreen(int code) { return MenuNext(this, kSeasonChoices, kChoices, code); }
+int PlayoffsMenuScreen::Update() { return MenuRun(this, kPlayoffChoices, kChoices - 1, "PLAYOFFS"); }
+int PlayoffsMenuScreen::NextScreen(int code) { return MenuNext(this, kPlayoffChoices, kChoices - 1, code); }

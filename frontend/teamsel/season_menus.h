@@ -1,5 +1,6 @@
 // The season menu and the playoffs menu: each leads to the one- or two-user set-up (or the
-// final series alone) with the kind or mode that set-up serves.
+// final series alone) with the kind or mode that set-up serves; the season menu also to
+// career mode and to the franchise team select.
 #pragma once
 
 #include "frontend/shell/fe_base_screen.h"

@@ -21,7 +21,7 @@ class SeasonSelect : public teamselfix::Fixture {
   void MenuChoose(int menu, int item) {
     manager_->Screen(menu)->previousScreen = kScreenSelgame;
     manager_->currentScreen = menu;
-    Settle(60);
+    Settle(90);  // the menu's items fade in one after another
     for (int i = 0; i < item; ++i) {
       Frame(kFeDown);
       Settle(5);
@@ -50,7 +50,8 @@ TEST_F(SeasonSelect, MenusLeadToTheSetUpsWithTheirKinds) {
   } cases[] = {
       {kScreenSeason, 0, kScreenPlayer1SelTeam, 0, "SINGLE USER SEASON"},
       {kScreenSeason, 1, kScreenPlayer2SelTeam, 0, "MULTI USER SEASON"},
-      {kScreenSeason, 3, kScreenPlayer1SelTeam, 1, "SEASON MGR MODE"},
+      {kScreenSeason, 3, 32, 0, "FRANCHISE TEAM SELECT"},
+      {kScreenSeason, 4, kScreenPlayer1SelTeam, 1, "SEASON MGR MODE"},
       {kScreenPlayoffs, 0, kScreenPlayer1SelTeam, 2, "SINGLE USER PLAYOFF"},
       {kScreenPlayoffs, 1, kScreenPlayer2SelTeam, 1, "MULTI USER PLAYOFF"},
       {kScreenPlayoffs, 2, kScreenExhibitionSelTeam, 2, "WORLD SERIES"},
