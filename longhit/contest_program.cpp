@@ -162,8 +162,9 @@ class ProgramOverlayHost : public ContestOverlayHost {
 ProgramOverlayHost g_overlayHost;
 
 // The contest's flow over the program: the motion layer's idle flag, the plate umpire, the
-// fades, the overlay's screens and the way out. The contest's cameras and its replay are
-// not built yet: those calls do nothing.
+// fades, the overlay's screens and the way out. The cameras follow the contest's events by
+// themselves (the director's camera director); the follow flag, the markers and the replay
+// are not built: those calls do nothing.
 class ProgramStage : public ContestStage {
  public:
   void IdleAllowedSet(int allowed) override { g_idleResetFlag = allowed; }
