@@ -6,6 +6,7 @@
 
 #include "core/event_man.h"
 #include "core/game_events.h"
+#include "core/program.h"
 #include "director/director_world.h"
 #include "director/shot_bank.h"
 #include "osd/fe_system.h"
@@ -99,7 +100,15 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   Detach();
   for (int e : kEvents) EventMan::Subscribe(e, OnEvent, reinterpret_cast<uint64_t>(this), 2);
   s_listening = this;
-  SetPieceSet(0, 0, nullptr);
+  if (g_program == kProgramContest) {
+    // The contest has no set pieces (see SetPieceSet): it opens on the batting view.
+    ModeSet(CAMERA_BATTING_VIEW);
+    battingViewChoice = world ? world->SettingGet(kBattingViewByte) : 0;
+    if (battingViewChoice < 0 || battingViewChoice >= 5) battingViewChoice = 0;
+    TakeShot(g_batViewBank.Slot(battingViewChoice), -1);
+  } else {
+    SetPieceSet(0, 0, nullptr);
+  }
   StepCameraRig(0.0f, 0.0f);
 }
 
@@ -367,6 +376,12 @@ void CameraDirector::ModeStep(int paused) {
 // ---- shots --------------------------------------------------------------------------
 
 void CameraDirector::SetPieceSet(int group, int variantArg, const Vec3* tracked) {
+  // The contest has no walk to the plate, no line-up and no ball game's set pieces: where
+  // the match would cut to one, it only goes on with a batter-to-first shot under way.
+  if (g_program == kProgramContest) {
+    if (mode == CAMERA_BATTER_TO_FIRST) ModeStep(0);
+    return;
+  }
   ModeSet(CAMERA_SET_PIECE);
   setPieceIndex = group;
   variant = variantArg;
@@ -651,7 +666,8 @@ void CameraDirector::AngleShot(const int32_t* words) {
   Vec3 landing;
   std::memcpy(&landing, &words[2], sizeof(Vec3));
   const Vec3 h = world ? world->FieldPointGet(4) : Vec3{};
-  if (PlanarDistance(landing, h) <= 380.0f) return;
+  // The match keeps these shots for the long balls; the contest follows every batted ball.
+  if (g_program != kProgramContest && PlanarDistance(landing, h) <= 380.0f) return;
   // The line from the landing point back through the plate: 0 for a ball to centre field,
   // as the home-plate shot's azimuth reads it. Headings just past the foul lines (45 to
   // 47.5) stay as they are.
@@ -869,7 +885,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       TrackingTake(0, &ballPoint, -1);
       break;
     case EVENT_LANDING_ANNOUNCED:
-      if (w[0] == 0) AngleShot(w);
+      if (w[0] == 0 || g_program == kProgramContest) AngleShot(w);
       break;
     case EVENT_STEAL_START:
       stealFlag = 1;
@@ -943,6 +959,8 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_REPLAY_START:
     case EVENT_REPLAY_VIEWER_START:
+      // The contest's replays play back without the recorded camera path.
+      if (g_program == kProgramContest) break;
       ModeSet(CAMERA_REPLAY_PATH);
       break;
     case EVENT_FIREWORKS_STOP:

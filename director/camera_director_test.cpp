@@ -11,6 +11,7 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "director/director_world.h"
+#include "core/program.h"
 #include "director/shot_bank.h"
 #include "sim/coach.h"
 
@@ -434,5 +435,50 @@ TEST_F(CameraDirectorTest, ATrackedFlyBallStaysInThePicture) {
       }
       EXPECT_GT(framed, 60) << fly.what;
     }
+  }
+}
+
+// In the home-run contest the cameras follow every batted ball, short flies and fouls
+// too; there are no set pieces (the walk to the plate and the line-up leave the batting
+// view in place) and a replay plays back without the recorded path. The match's choices
+// beside them are the reference.
+TEST_F(CameraDirectorTest, TheContestFollowsEveryBattedBallAndKeepsNoSetPieces) {
+  struct Program {
+    GameProgram program;
+    int shortFlyFollowed, foulFollowed, walkUpLeavesBattingView, replayTakesPath;
+  } programs[] = {
+      {kProgramMatch, 0, 0, 1, 1},
+      {kProgramContest, 1, 1, 0, 0},
+  };
+  struct ProgramWord {
+    ~ProgramWord() { g_program = kProgramMatch; }
+  } restore;
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.program);
+    g_program = p.program;
+    d.Init(nullptr, &world);
+    if (p.program == kProgramContest) {
+      EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW) << "the contest opens on the batting view";
+    }
+    Post(EVENT_NEW_PITCH);
+    Post(EVENT_LANDING_ANNOUNCED, {0, 0, F(10.0f), F(0.0f), F(-100.0f)});  // 170 ft to centre
+    EXPECT_EQ(d.mode == CAMERA_HOME_RUN && d.subStep == 8, p.shortFlyFollowed == 1);
+    if (p.shortFlyFollowed) {
+      Frames(1);
+      EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.ballPoint) << "the ball is followed";
+    }
+    Post(EVENT_NEW_PITCH);
+    Post(EVENT_LANDING_ANNOUNCED, {1, 0, F(300.0f), F(0.0f), F(20.0f)});  // foul, down the line
+    EXPECT_EQ(d.mode == CAMERA_HOME_RUN, p.foulFollowed == 1);
+    if (p.foulFollowed) {
+      EXPECT_NEAR(std::fabs(d.angle), 47.5f, 1e-3f);
+    }
+    Post(EVENT_NEW_PITCH);
+    Post(EVENT_BATTER_UP, {0, 2, 0});
+    EXPECT_EQ(d.mode != CAMERA_BATTING_VIEW, p.walkUpLeavesBattingView == 1);
+    Post(EVENT_NEW_PITCH);
+    Post(EVENT_REPLAY_START);
+    EXPECT_EQ(d.mode == CAMERA_REPLAY_PATH, p.replayTakesPath == 1);
+    Frames(3);
   }
 }

@@ -1,6 +1,7 @@
 // A controller script that plays the contest mkleague parks with `--contest 2 --outs 2`
-// (KORVO_SEED 7) to its end in LONGHIT: controller 1 plugged in and swinging at the pitches,
-// a pause, then Quit on the end menu; the front end started next stops at its first frame.
+// (KORVO_SEED 7) to its end in LONGHIT: controller 1 plugged in, a restart from the pause
+// menu, swings at the pitches, a pause, then Quit on the end menu; the front end started
+// next stops at its first frame.
 #pragma once
 
 #include <ostream>
@@ -9,18 +10,22 @@
 
 namespace contestpads {
 
+// Before the first pitch Start pauses the contest, Down four times reaches Restart, and
+// Cross and Cross again on the confirmation start the contest over: the standings board
+// introduces the entrants once more.
 // The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
-// is timed from its pitch's release. The first entrant's first swing meets the ball and
-// leaves the park; every other swing comes a little early and misses, an out each, so the
-// first round ends with one home run and the contest with its winner. The notice of the
-// controller not yet plugged in holds the start, and the standings board introduces the
-// entrants, 1.5 s each, before the first batter steps in.
-inline const std::vector<int> kSwings = {631, 1057, 1483, 1936, 2362};
+// is timed from its pitch's release (the first pitch and every fourth after it come from
+// the stretch, a little sooner). The first entrant's first swing meets the ball and leaves
+// the park; every other swing comes a little early and misses, an out each, so the first
+// round ends with one home run and the contest with its winner. The standings board
+// introduces the entrants, 1.5 s each, before the first batter steps in.
+inline const std::vector<int> kSwings = {1369, 1795, 2221, 2674, 3098};
 // While the last pitch is in the air Start pauses the contest and Start again resumes it;
-// once the winner has been shown the end menu opens (frame 2544), and Up (to Quit), Cross
-// and Cross again on the confirmation leave the contest.
+// once the winner has been shown the end menu opens, and Up (to Quit), Cross and Cross
+// again on the confirmation leave the contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
-    {2370, "start"}, {2420, "start"}, {2570, "up"}, {2575, "cross"}, {2630, "cross"}};
+    {560, "start"},  {620, "down"},   {630, "down"}, {640, "down"},   {650, "down"},  {670, "cross"},
+    {730, "cross"},  {3106, "start"}, {3156, "start"}, {3306, "up"}, {3311, "cross"}, {3366, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

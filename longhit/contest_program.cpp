@@ -9,7 +9,9 @@
 #include "core/pad.h"
 #include "core/team_record.h"
 #include "core/program.h"
+#include "director/camera_director.h"
 #include "director/director.h"
+#include "director/director_world.h"
 #include "longhit/contest_board.h"
 #include "longhit/contest_board_screen.h"
 #include "longhit/contest_commentary.h"
@@ -29,6 +31,7 @@
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
 #include "sim/ball_manager.h"
+#include "sim/field_spots.h"
 #include "sim/physics_world.h"
 #include "sim/play_ball.h"
 #include "sim/ump_world.h"
@@ -46,6 +49,33 @@ constexpr int kWinnerState = 17;
 
 ContestDirector g_contestDirector;
 ContestOverlay g_overlay;
+
+// What the broadcast cameras see of the contest: the ball, the field's points and the
+// settings; no ball game around it, no runner, no fielder's hand to look at (the zero
+// point), nobody batting at home (so no fireworks show is asked for).
+class ContestCameraWorld : public DirectorWorldDefault {
+ public:
+  Vec3 BallPosGet() override { return g_ballManager.lastPosition; }
+  Vec3 BallLandingGet() override {
+    const Vec4& p = g_ballManager.predictedGroundPoint;
+    return Vec3{p.x, p.y, p.z};
+  }
+  float BallLandingTimeGet() override { return g_ballManager.predictedGroundPoint.w; }
+  Vec3 FieldPointGet(int index) override { return index >= 0 && index < 5 ? g_basePoints[index] : Vec3{}; }
+  // Nobody runs the bases: the home-run shots look back at the batter at the plate.
+  Vec3 BatterRunnerPosGet() override { return g_basePoints[4]; }
+  Vec3 FielderBoneGet(int) override { return Vec3{}; }
+};
+
+ContestCameraWorld g_cameraWorld;
+
+// The cameras' own draws: choosing a shot never moves the contest's pitches and swings,
+// which take theirs from the shared generator.
+uint32_t CameraRandom() {
+  static uint32_t state = 0x2545F491u;
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
 
 // The winner once the contest is over: the last entrant still in it.
 void WinnerPrint() {
@@ -132,8 +162,9 @@ class ProgramOverlayHost : public ContestOverlayHost {
 ProgramOverlayHost g_overlayHost;
 
 // The contest's flow over the program: the motion layer's idle flag, the plate umpire, the
-// fades, the overlay's screens and the way out. The contest's cameras and its replay are
-// not built yet: those calls do nothing.
+// fades, the overlay's screens and the way out. The cameras follow the contest's events by
+// themselves (the director's camera director); the follow flag, the markers and the replay
+// are not built: those calls do nothing.
 class ProgramStage : public ContestStage {
  public:
   void IdleAllowedSet(int allowed) override { g_idleResetFlag = allowed; }
@@ -254,6 +285,9 @@ void ContestProgram_Install() {
 }
 
 void ContestProgram_Init() {
+  // The director's cameras start after this, on the contest's view of the field.
+  g_director.WorldSet(&g_cameraWorld);
+  CameraDirector::random = &CameraRandom;
   g_managerTest.WorldSet(ContestWorld_Program());
   g_managerTest.Init();
   JudgesInit();
@@ -270,10 +304,7 @@ void ContestProgram_Frame(float frameDt) {
   Game_FrameTime = dt;
   // The time the contest has been played, which the way out reports.
   g_director.gameTime += dt;
-  // Until the contest has its own shots, one camera behind the plate looks out over the
-  // batter, the pitcher and the park.
-  g_mainCamera.SetViewWindow(0.5f);
-  g_mainCamera.LookAt(Vec3{0.0f, 14.0f, 110.0f}, Vec3{0.0f, 3.0f, 30.0f});
+  g_director.cameraDirector.Update(frameDt, dt, g_overlay.paused);
   g_contestDirector.Update(dt);
   g_managerTest.Update();
   g_playBall.umpires.Update(dt);

@@ -13,6 +13,7 @@
 #include "longhit/contest_program.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
+#include "motion/pitcher_action.h"
 #include "motion/player_motion.h"
 #include "scene/bat_object.h"
 #include "scene/world.h"
@@ -252,7 +253,13 @@ class ProgramContestWorld : public ContestWorld {
     if (catcher) CPlayerMotion::Update(catcher, dt);
   }
   void BatteryHide() override {}
-  void DeliverySelect(int selector) override { (void)selector; }
+  // The pitch comes from the windup (0) or the stretch (1); the chosen delivery's row is
+  // left holding no motion of its own (its first word cleared), so the pitcher's own
+  // pitching motions give it.
+  void DeliverySelect(int selector) override {
+    if (pitcher) pitcher->pitcherTask.action.stretch = selector;
+    if (ActionRow1R* row = PitcherDeliveryRowGet(selector)) row->animation = -1;
+  }
   void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
   void FieldingFlagsClear() override {}
 

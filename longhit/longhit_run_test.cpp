@@ -1,8 +1,8 @@
 // Parks a home-run contest of two entrants with two outs a turn (mkleague), plays it in the
-// built LONGHIT with controller 1 swinging at the pitches, pausing and choosing Quit on the
-// end menu, and checks that it plays to a winner, shows the standings board and the winner
-// screen in its dumped frames, leaves for KZQP_431 with "warmboot" and parks the league
-// block it was given.
+// built LONGHIT with controller 1 restarting it from the pause menu, swinging at the
+// pitches, pausing and choosing Quit on the end menu, and checks that it plays to a winner,
+// shows the standings board, the distance meter and the winner screen in its dumped
+// frames, leaves for KZQP_431 with "warmboot" and parks the league block it was given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,12 +67,13 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 254th picture falls once on the standings board that
-  // introduces the entrants (frame 254) and once on the winner screen (frame 2540).
+  // A sparse frame dump: every 470th picture falls on the standings board introducing the
+  // entrants after the restart (frame 940), the first ball in flight (1410) and the winner
+  // screen (3290).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=254 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=470 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -87,6 +88,8 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Home-run contest over: the winner is entrant 0 (1 home runs"), std::string::npos) << out;
+  // Restarted before its first pitch, the contest was played once: one winner.
+  EXPECT_EQ(out.find("Home-run contest over"), out.rfind("Home-run contest over")) << out;
   EXPECT_NE(out.find("Leaving for cdrom0:\\KZQP_431.56;1"), std::string::npos) << out;
   EXPECT_EQ(out.find("after 0.0 s of game time"), std::string::npos) << "the contest's time is counted\n" << out;
   // The front end was started with "warmboot": it restored the parked block (a cold start
@@ -96,22 +99,26 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
 
   // The board's leading row: a blue plate with its entrant's name and figures over the
   // infield, where a game frame shows grass.
-  const framekit::Region row = framekit::Stats(frames / "frame_000254.png", 290, 205, 555, 240);
+  const framekit::Region row = framekit::Stats(frames / "frame_000940.png", 290, 205, 555, 240);
   ASSERT_TRUE(row.read);
   EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey title band across the stands, and the winner's face in the
   // square beneath it.
-  const framekit::Region band = framekit::Stats(frames / "frame_002540.png", 0, 95, 640, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_002540.png", 175, 140, 300, 325);
+  const framekit::Region band = framekit::Stats(frames / "frame_003290.png", 0, 95, 640, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003290.png", 175, 140, 300, 325);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
   EXPECT_GT(mug.mean[0], mug.mean[1] + 20) << "a face and a cap, not the field";
   EXPECT_GT(mug.spread, 25);
-  // Two pictures later the board has given way to the game.
-  const framekit::Region game = framekit::Stats(frames / "frame_000508.png", 290, 205, 555, 240);
+  // The board has given way to the game once the ball is hit, and the distance meter at
+  // the top right counts its feet on its dark plate, the camera following the ball.
+  const framekit::Region game = framekit::Stats(frames / "frame_001410.png", 290, 205, 555, 240);
   EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
+  const framekit::Region digits = framekit::Stats(frames / "frame_001410.png", 480, 72, 560, 92);
+  EXPECT_GT(digits.mean[2], digits.mean[0] + 25) << "the meter's plate";
+  EXPECT_GT(digits.spread, 5) << "with its digits on it (a plain plate while they are hidden)";
 
   // The contest books nothing: outside the per-game lines the block is as it came, the
   // fielders' numbers 55 and 88 only on their models.

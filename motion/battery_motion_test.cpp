@@ -423,3 +423,31 @@ TEST_F(BatteryMotionTest, ReleasedBodiesAreNoLongerAnimated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The delivery selector picks the pitcher's motion: 0 the windup's delivery, 1 the
+// stretch's; the selector's table row is the one PitcherDeliveryRowGet hands out.
+class DeliverySelectorTest : public BatteryMotionTest {};
+
+TEST_F(DeliverySelectorTest, TheSelectorChoosesTheWindupOrTheStretchDelivery) {
+    EXPECT_EQ(PitcherDeliveryRowGet(0), pitcher_table::Delivery(0));
+    EXPECT_EQ(PitcherDeliveryRowGet(1), pitcher_table::Delivery(1));
+    EXPECT_NE(PitcherDeliveryRowGet(0), PitcherDeliveryRowGet(1));
+    EXPECT_EQ(PitcherDeliveryRowGet(-1), nullptr);
+    EXPECT_EQ(PitcherDeliveryRowGet(2), nullptr);
+
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    ASSERT_TRUE(pa.MotionsValidBool());
+    for (int selector : {1, 0}) {
+        SCOPED_TRACE(selector);
+        pa.stretch = selector;
+        pa.DeliveryStart(nullptr, nullptr);
+        int anim = -1, db = -1;
+        ASSERT_TRUE(AnimSkel::GetCurrentAnimId(&pitcher->skeleton.skel, &anim, &db));
+        EXPECT_EQ(db, 2);
+        EXPECT_EQ(anim, pitcher->skeleton.pitchingIndex + (selector ? 0 : 7) + 2);
+    }
+}
+
+}  // namespace

@@ -18,6 +18,9 @@ constexpr ActionTable<ActionRow2R, 2, 2> kFidget({334, 335, 351, 352});
 constexpr ActionTable<ActionRow1R, 3> kPickoff({342, 343, 344});
 // The fallbacks of the pitching motions hold no animation.
 constexpr ActionTable<ActionRow1R, 2> kNoMotion({-1, -1});
+// The two deliveries' rows (0 the windup, 1 the stretch); the contest's pitching writes
+// into them, so they are the program's own.
+ActionRow1R s_deliveryRows[2] = {*kNoMotion.Get(0), *kNoMotion.Get(1)};
 
 }  // namespace
 
@@ -30,13 +33,17 @@ const ActionRow2R* Fidget(int ws, int variant) { return kFidget.Get(ws, variant)
 const ActionRow1R* Pickoff(int direction) { return kPickoff.Get(direction); }
 const ActionRow1R* Set(int ws) { return kNoMotion.Get(ws); }
 const ActionRow1R* SetHold(int ws) { return kNoMotion.Get(ws); }
-const ActionRow1R* Delivery(int ws) { return kNoMotion.Get(ws); }
+const ActionRow1R* Delivery(int ws) { return &s_deliveryRows[ws == 1 ? 1 : 0]; }
 const ActionRow1R* PostPitch(int ws) { return kNoMotion.Get(ws); }
 const ActionRow1R* Receive(int ws) { return kNoMotion.Get(ws); }
 const ActionRow1R* CatchReady(int ws) { return kNoMotion.Get(ws); }
 const ActionRow1R* Catch(int ws) { return kNoMotion.Get(ws); }
 
 }  // namespace pitcher_table
+
+ActionRow1R* PitcherDeliveryRowGet(int selector) {
+    return selector == 0 || selector == 1 ? &pitcher_table::s_deliveryRows[selector] : nullptr;
+}
 
 namespace pt = pitcher_table;
 

@@ -88,9 +88,13 @@ const ActionRow2R* Fidget(int ws, int variant);
 const ActionRow1R* Pickoff(int direction);
 const ActionRow1R* Set(int ws);
 const ActionRow1R* SetHold(int ws);
-const ActionRow1R* Delivery(int ws);
+const ActionRow1R* Delivery(int ws);  // ws: the delivery selector, 1 the stretch
 const ActionRow1R* PostPitch(int ws);
 const ActionRow1R* Receive(int ws);
 const ActionRow1R* CatchReady(int ws);
 const ActionRow1R* Catch(int ws);
 }  // namespace pitcher_table
+
+// The row of the pitcher's delivery for a selector (0 the windup, 1 the stretch, as
+// CActionPitcher::stretch picks it); null for any other selector.
+ActionRow1R* PitcherDeliveryRowGet(int selector);

@@ -114,7 +114,8 @@ void FeModelView::Step(Timed& t, float* value, int components, int32_t& active) 
   if (t.left == 0 && t.endAction == 1) active = 0;
 }
 
-void FeModelView::Update(float, const bool animationEnded[kSlots]) {
+void FeModelView::Update(float frameTime, const bool animationEnded[kSlots]) {
+  s_frameTime = frameTime;
   for (int i = 0; i < kSlots; ++i) {
     Slot& s = slots[i];
     if (!s.active) continue;

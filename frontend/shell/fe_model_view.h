@@ -87,6 +87,9 @@ class FeModelView {
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).
   void Update(float frameTime, const bool animationEnded[kSlots] = nullptr);
+  // The frame time of the views' last step (0.016 before any), which paces the tuning
+  // pages' held buttons in the front end.
+  static float FrameTimeGet() { return s_frameTime; }
   // The frame's step with the stadium camera: the slots' steps (a sequence moves on when
   // its clip has run out), each player placed in front of the camera, animated and posed.
   void Update(Camera* camera, float frameTime);
@@ -102,6 +105,7 @@ class FeModelView {
 
  private:
   static void Step(Timed& t, float* value, int components, int32_t& active);
+  static inline float s_frameTime = 0.016f;
   void Play(int slot);
   void Place(int slot, Camera* camera);
 

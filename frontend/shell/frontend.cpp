@@ -311,7 +311,8 @@ void Frame() {
   FeSystem::FadeUpdate(kFrameSeconds);
   FEAudio::Update(FEAudio::Instance());
   EventMan::FlushDeferred();
-  // 8. (The tuning pages have no screen of their own yet.)
+  // 8. The tuning pages answer controller record 3 (a developer's pad).
+  DebugMenu::Update(&g_DebugMenuRoot, 3, FeModelView::FrameTimeGet());
   // 9.
   g_feDrawEngine->Render();
   ++s_framesRun;
