@@ -954,11 +954,11 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 8's one-inning game is short (314 s of play), so the five runs stay short under the
+// Seed 11's one-inning game is short (361 s of play), so the five runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen).
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 8;
+  constexpr int kSeed = 11;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));
