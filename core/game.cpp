@@ -16,13 +16,16 @@
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/pad.h"
+#include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/program.h"
+#include "core/team_record.h"
 #include "core/system.h"
 #include "core/timer.h"
 #include "director/director.h"
 #include "director/instant_replay.h"
 #include "models/kinematics.h"
+#include "motion/action_table.h"
 #include "models/player_manager.h"
 #include "models/zor_umpire.h"
 #include "motion/player_motion.h"
@@ -158,9 +161,15 @@ void AnimationSelectiveLoad(const char* path, int database, const int* list, int
   }
   Kinematics::LoadAnimBinSelective(path, database, requests, count, stances);
 }
-// The batting stance and delivery numbers of a line-up player (his player record).
-int SlotStance(int team, int slot) { return (void)team, (void)slot, 0; }
-int SlotDelivery(int team) { return (void)team, 0; }
+// The batting stance and delivery numbers of a line-up player (his player record): the
+// player in place `slot` of the game team's first roster group. A stance past the stance
+// database's last (25) takes the last, as the batter's set-up does.
+const PlayerRecord* SlotRecord(int team, int slot) {
+  const TeamRecord* t = LowMem_GameTeam(team);
+  return t ? LowMem_Player(t->roster.PlayerInGroup(0, slot)) : nullptr;
+}
+int SlotStance(int team, int slot) { return Game_SlotStance(team, slot); }
+int SlotDelivery(int team) { return Game_SlotDelivery(team); }
 // Places a line-up slot's character and starts a clip at once; a slot whose body has no
 // animated character yet is left alone.
 void SkeletonPlace(int team, int slot, const float position[3], float heading, int animation) {
@@ -177,6 +186,17 @@ void SkeletonPlace(int team, int slot, const float position[3], float heading, i
 int ScorerGameOver() { return g_playBall.scorer.gameOver; }
 
 }  // namespace
+
+int Game_SlotStance(int team, int slot) {
+  const PlayerRecord* p = SlotRecord(team, slot);
+  const int stance = p ? static_cast<int16_t>(p->Int16(player_setup_bytes::kStance)) : 0;
+  return stance < 0 ? 0 : stance > 25 ? 25 : stance;
+}
+
+int Game_SlotDelivery(int team) {
+  const PlayerRecord* p = SlotRecord(team, 0);
+  return p ? static_cast<int16_t>(p->Int16(player_setup_bytes::kPitchingMotion)) : 0;
+}
 
 int Game_AudioSilent() { return s_audioSilent; }
 uint32_t Game_FramesRun() { return s_framesRun; }

@@ -64,6 +64,10 @@ void InitLights();
 void InitTeams(int awayClub, int homeClub);
 void InitEquipment();
 void Game_PlaceBody(int slot, int active, int team, const float position[3], float heading);
+// The batting stance (0-25) a line-up slot's player loads and the delivery number of a
+// team's slot-0 player, from their player records in the league data block.
+int Game_SlotStance(int team, int slot);
+int Game_SlotDelivery(int team);
 void GameObjects_Construct(int construct, int check);
 
 // Polls of the audio load before start-up goes on without sound.

@@ -7,6 +7,9 @@
 
 #include "core/event_man.h"
 #include "core/pad.h"
+#include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/team_record.h"
 #include "core/timer.h"
 #include "director/director.h"
 #include "director/instant_replay.h"
@@ -230,3 +233,45 @@ TEST_F(GameFrameTest, ReplaySkipsTheMatchStep) {
 }
 
 }  // namespace
+
+// Each line-up player loads his own stance, and each team's pitching motions start at its
+// slot-0 player's delivery number: both from the player records of the game teams.
+TEST(GameStartup, StancesAndDeliveriesComeFromThePlayersRecords) {
+  struct Case {
+    int team, slot, player, stance, delivery;
+    int wantStance;
+  } cases[] = {
+      {0, 0, 101, 7, 28, 7},    // a pitcher in slot 0: stance and delivery of his own
+      {0, 4, 102, 25, 0, 25},   // the last stance of the database
+      {1, 0, 103, 40, 15, 25},  // a stance past the database takes its last
+      {1, 9, 104, -3, 0, 0},    // a negative stance takes the first
+  };
+  TeamRecord saved[2];
+  for (int t = 0; t < 2; ++t) {
+    saved[t] = *LowMem_GameTeam(t);
+    Roster& r = LowMem_GameTeam(t)->roster;
+    r.Clear();
+    for (int slot = 0; slot < 10; ++slot) {
+      int player = 200 + 10 * t + slot;
+      for (const Case& c : cases)
+        if (c.team == t && c.slot == slot) player = c.player;
+      r.Insert(0, player, slot);
+    }
+  }
+  PlayerRecord players[4];
+  for (int i = 0; i < 4; ++i) players[i] = *LowMem_Player(cases[i].player);
+  for (const Case& c : cases) {
+    PlayerRecord* p = LowMem_Player(c.player);
+    p->Int16Set(60, c.stance);
+    p->Int16Set(58, c.delivery);
+  }
+  for (const Case& c : cases) {
+    ASSERT_EQ(LowMem_GameTeam(c.team)->roster.PlayerInGroup(0, c.slot), c.player);
+    EXPECT_EQ(Game_SlotStance(c.team, c.slot), c.wantStance) << c.player;
+    if (c.slot == 0) {
+      EXPECT_EQ(Game_SlotDelivery(c.team), c.delivery) << c.player;
+    }
+  }
+  for (int t = 0; t < 2; ++t) *LowMem_GameTeam(t) = saved[t];
+  for (int i = 0; i < 4; ++i) *LowMem_Player(cases[i].player) = players[i];
+}

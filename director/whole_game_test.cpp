@@ -850,18 +850,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until the first batter is out, and at pad frame 2250 (the pitcher waits with the
+// rounds until the first batter is out, and at pad frame 6500 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 13's one-inning game (383 s of play; the starter gets the first two outs) then plays to its
+// Seed 13's one-inning game (425 s of play; the starter gets the first out) then plays to its
 // end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(2250, 720,
+  const std::string pads = HomePadScript(6500, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
@@ -954,11 +954,11 @@ TEST(WholeGame, APadSubstitutesFromTheLineupScreen) {
 // Triangle closes a screen a press chose too early). The presses start after the game
 // without a controller has left (Cross during play would skip the waits between plays and so
 // change the game). A controller that presses nothing during play changes nothing in the game.
-// Seed 8's one-inning game is short (314 s of play), so the five runs stay short under the
+// Seed 11's one-inning game is short (361 s of play), so the five runs stay short under the
 // sanitizers, and at the pause's pad frame its pitcher waits with the ball (the options can
 // be chosen).
 TEST(WholeGame, APluggedInControllerLetsAComputerGameEnd) {
-  constexpr int kSeed = 8;
+  constexpr int kSeed = 11;
   const Game none = Play("plug_none", kSeed, "--innings 1");
   ExpectFinished(none);
   ASSERT_TRUE(LoadParked(none));

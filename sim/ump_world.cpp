@@ -93,7 +93,12 @@ public:
             b.coachModel->SetAlpha(alpha);
             b.coachModel->active = alpha != 0 ? 1 : 0;
         }
-        if (b.umpireModel) b.umpireModel->active = alpha != 0 ? 1 : 0;
+        // An umpire is drawn with the crew's alpha (the plate umpire signals half see-through
+        // in the batting view), hidden at 0.
+        if (b.umpireModel) {
+            b.umpireModel->SetAlpha(alpha);
+            b.umpireModel->active = alpha != 0 ? 1 : 0;
+        }
     }
 
     int GameOverBool() override { return g_playBall.scorer.GameOverBool(); }

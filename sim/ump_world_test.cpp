@@ -11,6 +11,8 @@
 #include "models/anim_skel.h"
 #include "models/anim_test_fixture.h"
 #include "models/player_manager.h"
+#include "models/zor_umpire.h"
+#include "scene/model_layer.h"
 #include "motion/player_motion.h"
 #include "motion/ump_coach.h"
 #include "sim/match_test_fixture.h"
@@ -74,6 +76,29 @@ TEST_F(UmpWorldTest, PlacingPutsTheCharacterOnItsSpotWithItsFacing) {
     EXPECT_EQ(g_umpCoachBodies[0].coachModel->active, 0);
     w->ModelAlphaSet(4, 255);
     EXPECT_EQ(g_umpCoachBodies[0].coachModel->active, 1);
+}
+
+// The crew's alpha reaches the umpire's models as it reaches a coach's: the plate umpire's
+// call on a third-out strike-out fades him to 128, half see-through in the batting view,
+// not drawn solid in front of it.
+TEST_F(UmpWorldTest, AnUmpireIsDrawnWithTheCrewsAlpha) {
+    crew.Init();
+    UmpWorld* w = UmpWorld_Program();
+    for (int channel : {0, 1}) {
+        ZorUmpire* u = (channel == 0 ? g_umpCoachBodies[2] : g_umpCoachBodies[3]).umpireModel;
+        ASSERT_NE(u, nullptr) << channel;
+        // The test's umpires have no models loaded: stand-ins for their levels.
+        AttachedModel levels[ZorUmpire::kLevels];
+        AttachedModel* kept[ZorUmpire::kLevels];
+        for (int l = 0; l < ZorUmpire::kLevels; ++l) kept[l] = u->models[l], u->models[l] = &levels[l];
+        for (int alpha : {128, 255, 25, 0}) {
+            w->ModelAlphaSet(channel, alpha);
+            EXPECT_EQ(u->active, alpha != 0 ? 1 : 0) << channel << " " << alpha;
+            for (const AttachedModel& m : levels)
+                if (alpha != 0) EXPECT_EQ(m.alpha, alpha) << channel;
+        }
+        for (int l = 0; l < ZorUmpire::kLevels; ++l) u->models[l] = kept[l];
+    }
 }
 
 }  // namespace

@@ -140,12 +140,12 @@ inline std::pair<std::vector<uint8_t>, std::vector<uint8_t>> ToneProject(const s
 
 namespace audio_test {
 
-// A disc with the sample disc's announcer, umpire and music projects (tone samples) and
+// A disc with the sample disc's announcer, umpire, music and chants projects (tone samples) and
 // the game container holding their control data. The made-up league must be built.
 inline std::string VoicesDisc(const std::string& name, int ms = 20) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
   std::vector<tools::SwadEntry> container;
-  for (const char* project : {"PA", "UMPIRE", "MUSIC"}) {
+  for (const char* project : {"PA", "UMPIRE", "MUSIC", "CHANTS"}) {
     auto [skx, ctl] = ToneProject(tools::SpeechSetDescription(project), ms);
     files.push_back({std::string("SOUND/") + project + ".SKX", skx});
     container.push_back({std::string("SOUND\\") + project + ".CTL", ctl});

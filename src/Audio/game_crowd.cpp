@@ -17,6 +17,8 @@
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/crossfader.h"
+#include "src/Audio/music.h"
+#include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 
 float GameCrowdSound::stadiumBaseExcitement = 0.0f;
@@ -168,12 +170,14 @@ void GameCrowdSound::Update() {
     YellsStep();
     yells.Update(0);
   }
-  if (chantsLoaded) {
-    ChantsStep();
-    // The music and the public-address announcer are not built: both always idle, so the
-    // chants are stepped every frame.
-    chants.Update(0);
-  }
+  if (chantsLoaded) ChantsUpdate();
+}
+
+void GameCrowdSound::ChantsUpdate() {
+  ChantsStep();
+  // A queued chant waits while the music or the announcer speaks; one already under way
+  // plays on.
+  if (!ChantIdleBool() || (Music::IdleBool() && PA::IdleBool())) chants.Update(0);
 }
 
 namespace {

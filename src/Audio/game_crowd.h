@@ -48,6 +48,9 @@ class GameCrowdSound : public CrowdSound {
   // The yells' and chants' timers (Update steps the projects after them).
   void YellsStep();
   void ChantsStep();
+  // The chants' timer, then the chants project stepped unless a queued chant has to wait
+  // for the music or the announcer to fall silent.
+  void ChantsUpdate();
 
  private:
   void Chant(int event, std::initializer_list<int32_t> words);

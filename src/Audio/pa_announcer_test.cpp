@@ -1,6 +1,6 @@
 // The public-address announcer on the sample PA project (tone samples) against a driver
 // that answers at once: when idle announcements come, the seventh-inning call, player
-// announcements and the tuning values' floor.
+// announcements, the tuning values' floor, and the crowd's chants waiting for both voices.
 #include "src/Audio/pa_announcer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "core/player_record.h"
 #include "core/team_record.h"
 #include "platform/clock.h"
+#include "src/Audio/game_crowd.h"
 #include "src/Audio/music.h"
 #include "src/Audio/sound_man.h"
 #include "src/Audio/tuning_page_test.h"
@@ -159,6 +160,63 @@ TEST_F(PaAnnouncerTest, TheTuningPageKeepsTheIdleTimesAtZeroOrMore) {
   audio_test::Edit(audio_test::Line(page, "Idle msec max"), 45000);
   EXPECT_EQ(g_audioTuning.paMaxIdle, 45000);
   EXPECT_EQ(audio_test::Line(page, "Idle msec max")->intStep, 1000);
+}
+
+// A chant the crowd's timer asks for waits in its queue while the music or the announcer
+// speaks, and is served as soon as that voice has fallen silent.
+TEST_F(PaAnnouncerTest, AQueuedChantWaitsWhileTheMusicOrTheAnnouncerSpeaks) {
+  GameCrowdSound& crowd = *GameCrowdSound::Instance();
+  CaptureStdout();
+  Music::StateGet().requestLog = &log_;
+  Music::Init();
+  const int musicLoaded = Music::Load();
+  crowd.chantsLoaded = crowd.chants.LoadProject(1, 3, 30, nullptr, 4, SUBMIX_CROWD_CHANTS,
+                                                "cdrom0:\\SOUND\\CHANTS.SKX;1", "SOUND\\CHANTS.CTL", 4);
+  GetCapturedStdout();
+  ASSERT_EQ(musicLoaded, 1);
+  ASSERT_EQ(crowd.chantsLoaded, 1);
+  g_audioTuning.chantsMinTrigger = g_audioTuning.chantsMaxTrigger = 0;  // the timer asks at once
+  crowd.nextChantTime = 0;
+  // Steps music, announcer and chants every 100 ms for `ms`.
+  auto run = [&](int ms) {
+    for (int t = 0; t < ms; t += 100) {
+      plat::AdvanceBusCycles(plat::kBusClockHz / 10);
+      Music::Update();
+      PA::Update();
+      crowd.ChantsUpdate();
+      snd_Poll();
+    }
+    log_.clear();
+  };
+  struct Case {
+    const char* voice;
+    void (*speak)();
+    int (*idle)();
+  } cases[] = {
+      {"music", [] { Music::OnEvent(11, nullptr); }, Music::IdleBool},
+      {"announcer",
+       [] {
+         const int32_t half[2] = {7, 1};
+         PA::OnEvent(14, half);
+         PA::OnEvent(16, nullptr);
+       },
+       PA::IdleBool},
+  };
+  for (const Case& c : cases) {
+    t_.streamHandle = 500;
+    t_.queryAnswer = 500;  // the driver says the streams go on playing
+    c.speak();
+    run(3000);
+    ASSERT_EQ(c.idle(), 0) << c.voice;
+    EXPECT_EQ(crowd.chants.QueueLengthGet(0), 1) << "the chant did not wait for the " << c.voice;
+    EXPECT_TRUE(crowd.ChantIdleBool()) << c.voice;
+    t_.queryAnswer = 0;  // the voice has ended
+    run(1000);
+    EXPECT_EQ(c.idle(), 1) << c.voice;
+    EXPECT_EQ(crowd.chants.QueueLengthGet(0), 0) << "the chant was not served after the " << c.voice;
+  }
+  crowd.chants.UnloadProject();
+  crowd.chantsLoaded = 0;
 }
 
 }  // namespace
