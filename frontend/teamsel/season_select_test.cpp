@@ -17,13 +17,14 @@ class SeasonSelect : public teamselfix::Fixture {
     one = static_cast<Player1SelTeamScreen*>(manager_->Screen(kScreenPlayer1SelTeam));
     two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
   }
-  // Chooses item `item` of menu `menu` (7 or 9), as a user does from the game-type menu.
-  void MenuChoose(int menu, int item) {
+  // Chooses item `item` of menu `menu` (7 or 9), as a user does from the game-type menu,
+  // stepping from the item the menu starts on (`from`).
+  void MenuChoose(int menu, int item, int from = 0) {
     manager_->Screen(menu)->previousScreen = kScreenSelgame;
     manager_->currentScreen = menu;
     Settle(90);  // the menu's items fade in one after another
-    for (int i = 0; i < item; ++i) {
-      Frame(kFeDown);
+    for (int i = from; i != item; i += item > from ? 1 : -1) {
+      Frame(item > from ? kFeDown : kFeUp);
       Settle(5);
     }
     Frame(kFeConfirm);
@@ -77,8 +78,9 @@ TEST_F(SeasonSelect, NewModesAskBeforeReplacingTheModeInProgress) {
 
   // A season in progress: choosing a new one asks, and the menu waits for the answer.
   SettingPut(kSettingGameMode, 2);
+  SettingPut(47, 3);
   manager_->Screen(kScreenSeason)->cursor = 0;
-  MenuChoose(kScreenSeason, 0);
+  MenuChoose(kScreenSeason, 0, 5);  // the menu starts on "Continue Season"
   EXPECT_EQ(manager_->currentScreen, kScreenSeason);
   ASSERT_NE(box_->state, 0);
   EXPECT_EQ(Text(box_->lines[0]), "A season is already in progress.");
@@ -86,6 +88,55 @@ TEST_F(SeasonSelect, NewModesAskBeforeReplacingTheModeInProgress) {
   box_->result = kFeConfirm;  // "yes"
   for (int i = 0; i < 120 && manager_->currentScreen == kScreenSeason; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, kScreenPlayer1SelTeam);
+}
+
+// The last item continues the mode in progress: it starts selected when there is one, leads
+// into the season or playoff menus by the mode and whether it has started, and is greyed
+// (its remembered selection dropped) when there is none. A season without a user club is
+// forgotten. A new season run lasts ten seasons; continuing keeps the run's length.
+TEST_F(SeasonSelect, TheLastItemContinuesTheModeInProgress) {
+  struct Case {
+    int menu, mode, started, userClub;
+    int cursor, screen, modeAfter;
+  } cases[] = {
+      {kScreenSeason, 2, 0, 3, 5, kScreenSeasonn, 2},
+      {kScreenSeason, 4, 1, 3, 5, 35, 4},
+      {kScreenSeason, 9, 1, 3, 5, 35, 9},
+      {kScreenSeason, 6, 0, 3, 5, 36, 6},
+      {kScreenSeason, 7, 1, 3, 5, 37, 7},
+      {kScreenPlayoffs, 3, 0, 3, 4, 36, 3},
+      {kScreenPlayoffs, 8, 1, 255, 4, 37, 8},
+      {kScreenPlayoffs, 6, 1, 3, 4, 37, 6},
+  };
+  for (const Case& c : cases) {
+    SettingPut(kSettingGameMode, c.mode);
+    SettingPut(kSettingBooked, c.started);
+    SettingPut(47, c.userClub);
+    SettingPut(67, 4);
+    manager_->Screen(c.menu)->state = 0;
+    manager_->Screen(c.menu)->cursor = 0;
+    MenuChoose(c.menu, c.cursor, c.cursor);
+    EXPECT_EQ(manager_->currentScreen, c.screen) << "menu " << c.menu << " mode " << c.mode;
+    EXPECT_EQ(Setting(kSettingGameMode), c.modeAfter) << "mode " << c.mode;
+    EXPECT_EQ(Setting(67), 4) << "continuing changed the run's length";
+  }
+  // Nothing to continue: a remembered "Continue Season" falls back to the first item; a
+  // season no user club plays is forgotten first. The first item then starts a ten-season run.
+  const struct {
+    int mode, userClub;
+  } none[] = {{0, 3}, {4, 255}};
+  for (const auto& n : none) {
+    SettingPut(kSettingGameMode, n.mode);
+    SettingPut(47, n.userClub);
+    SettingPut(67, 4);
+    manager_->Screen(kScreenSeason)->state = 0;
+    manager_->Screen(kScreenSeason)->cursor = 5;
+    MenuChoose(kScreenSeason, 0);
+    EXPECT_EQ(Setting(kSettingGameMode), 0) << "mode " << n.mode;
+    ASSERT_EQ(manager_->currentScreen, kScreenPlayer1SelTeam) << "mode " << n.mode;
+    EXPECT_EQ(Setting(67), 10);
+    manager_->Current()->state = 0;
+  }
 }
 
 TEST_F(SeasonSelect, ManagerModeShowsItsMessageOnEveryVisitBeforeInput) {
