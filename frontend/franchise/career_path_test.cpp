@@ -16,6 +16,7 @@
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/created_player.h"
 #include "frontend/roster/putrook_screen.h"
+#include "frontend/roster/pages_fixture.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/roster_ops.h"
 #include "frontend/season/season_fixture.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20;
 constexpr int kCareer = 60, kCreate = 11, kPlace = 44, kSeasonMenu = 20, kSchedule = 21;
 constexpr int kStatus = 61, kPoints = 62, kPowerByte = 81;
 
-class CareerPath : public fescreens::Fixture {
+class CareerPath : public rosterfix::PagesFixture {
  public:
   int Shown() const { return manager_->currentScreen; }
   FeScreenManager* Manager() const { return manager_; }
@@ -40,27 +41,12 @@ class CareerPath : public fescreens::Fixture {
   }
   static bool Any(CareerPath*) { return true; }
 
-  FeKeyboard keyboard;
-  FeModelView models;
 
  protected:
   void SetUp() override {
-    fescreens::Fixture::SetUp();
-    rosterfix::League();
+    PagesFixture::SetUp();
     // The league table a new league is made from: the sample league's clubs.
     std::memcpy(TeamTableTemplate::Create(), LowMem_TeamA(0), TeamTableTemplate::kBytes);
-    g_feKeyboard = &keyboard;
-    g_feModelView = &models;
-  }
-  void TearDown() override {
-    g_feKeyboard = nullptr;
-    g_feModelView = nullptr;
-    fescreens::Fixture::TearDown();
-  }
-  void Step(uint32_t presses = 0) {
-    Frame(presses);
-    keyboard.Update();
-    models.Update(1.0f / 60);
   }
   // Frames until `ready` holds (at most `limit`); whether it does.
   bool Until(bool (*ready)(CareerPath*), int limit = 300) {

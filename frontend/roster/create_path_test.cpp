@@ -17,6 +17,7 @@
 #include "frontend/roster/pcard_screen.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/putrook_screen.h"
+#include "frontend/roster/pages_fixture.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/roster/trade_screen.h"
 #include "frontend/season/team_tables.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCir
 constexpr int kPowerByte = 81, kRosters = 3, kCreate = 11, kPlace = 44, kManager = 23;
 constexpr int kTrade = 10, kCard = 13, kLineup = 18, kFarm = 38;
 
-class CreatePath : public fescreens::Fixture {
+class CreatePath : public rosterfix::PagesFixture {
  public:
   int Shown() const { return manager_->currentScreen; }
   int ShownState() const { return manager_->Current()->state; }
@@ -39,21 +40,8 @@ class CreatePath : public fescreens::Fixture {
 
  protected:
   void SetUp() override {
-    fescreens::Fixture::SetUp();
-    rosterfix::League();
-    g_feKeyboard = &keyboard;
-    g_feModelView = &models;
+    PagesFixture::SetUp();
     manager_->currentScreen = kRosters;
-  }
-  void TearDown() override {
-    g_feKeyboard = nullptr;
-    g_feModelView = nullptr;
-    fescreens::Fixture::TearDown();
-  }
-  void Step(uint32_t presses = 0) {
-    Frame(presses);
-    keyboard.Update();
-    models.Update(1.0f / 60);
   }
   // Frames until the current screen reads the pads: a menu waiting, or a page's input state.
   void Until(bool (*ready)(CreatePath*), int limit = 300) {
@@ -125,8 +113,6 @@ class CreatePath : public fescreens::Fixture {
 
   int menu = kRosters;
 
-  FeKeyboard keyboard;
-  FeModelView models;
 };
 
 TEST_F(CreatePath, AFreeAgentIsSavedAndTheMenuComesBack) {
