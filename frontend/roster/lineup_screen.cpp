@@ -299,6 +299,8 @@ void LineupScreen::PageLeave() {
   DiagramFree();
   RodOut(0);
   RodOut(1);
+  if (g_feRodMan && backRod >= 0) g_feRodMan->MoveStart(backRod, kFade, 0, nullptr, 0, 1, 0, 352, 745, 352);
+  backRod = -1;
   PanelFree(0);
   PanelFree(1);
   if (g_feClumpMan && logo >= 0) g_feClumpMan->FadeStart(logo, 255, 0, kFade, 0, nullptr, 0, 1);
@@ -336,6 +338,11 @@ int LineupScreen::Update() {
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
           g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
         }
+      }
+      if (g_feRodMan) {  // slides in from the right, behind the title and the logo
+        backRod = g_feRodMan->Create(" ", 745, 352, 0, 112);
+        g_feRodMan->RodLevelSet(backRod, 640);
+        g_feRodMan->MoveStart(backRod, kFade, 0, nullptr, 0, 0, 745, 352, 0, 352);
       }
       MenuListBuild();
       if (lm) {

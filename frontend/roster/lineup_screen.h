@@ -71,6 +71,7 @@ class LineupScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t lists[3] = {-1, -1, -1};
   int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
+  int32_t backRod = -1;           // the backing rod across the top, behind the title and the logo
   int32_t rods[2] = {-1, -1};     // the function menu's rod ("LINEUP CHANGES") and the sub-list's
   int32_t title = -1;
   int32_t logo = -1;                  // the shown club's logo

@@ -183,6 +183,8 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   EXPECT_FALSE(fonts_->Live(s->panels[1].texts[0])) << "no sub-list, no second panel";
   EXPECT_GE(s->rods[0], 0) << "the functions' rod";
   EXPECT_EQ(s->rods[1], -1);
+  const int backRod = s->backRod;
+  EXPECT_GE(backRod, 0) << "the backing rod";
   // Substitutions: the third batter highlighted, the bench's first player in the sub panel.
   Step(kFeDown);
   Step(kFeDown);
@@ -209,9 +211,11 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   EXPECT_EQ(s->panels[1].face, -1);
   EXPECT_EQ(s->rods[1], -1);
   EXPECT_GE(s->rods[0], 0) << "the functions' rod is back with the menu";
+  EXPECT_EQ(s->backRod, backRod) << "the backing rod stays while the page does";
   int code = 0;
   for (int i = 0; i < 80 && code == 0; ++i) code = Step(s->state == 2 ? kFeBack : 0);
   EXPECT_EQ(code, -1);
+  EXPECT_EQ(s->backRod, -1) << "the backing rod slides out with the page";
   for (int i = 0; i < 20; ++i) Widgets();
   for (int32_t t : s->panels[0].texts) EXPECT_FALSE(fonts_->Live(t));
   EXPECT_EQ(s->panels[0].face, -1);
