@@ -330,6 +330,37 @@ TEST_F(BatteryMotionTest, AHitBatterGoesToFirstFromEveryStateInTheBox) {
     }
 }
 
+// After a pitch he took, a batter leaves his stride by himself and steps back into his
+// between-pitch cycle, however soon the ball is back in the pitcher's hand: a person never
+// needs a button to get out of it (his swing needs a pitch on its way).
+TEST_F(BatteryMotionTest, ABatterLeavesHisStrideAfterATakenPitchWithoutAButton) {
+    CTaskBatter& task = batter->batterTask;
+    for (const int heldFrames : {1, 20, 120}) {
+        SCOPED_TRACE(heldFrames);
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        task.action.cpuControlled = 0;
+        task.action.StanceStart(&CTaskBatter::DoneCallback, &task);
+        g_ballManager.holder = &pitcher->skeleton;
+        Frame({{batter, 200}});
+        ASSERT_EQ(task.action.state, batter_state::kStride);
+        std::vector<int> states;
+        auto frame = [&](Kinematics* holder, uint32_t flags) {
+            g_ballManager.holder = holder;
+            g_ballManager.flags = flags;
+            Frame({{batter, 0}});
+            task.action.cpuControlled = 0;
+            if (states.empty() || states.back() != task.action.state) states.push_back(task.action.state);
+        };
+        for (int f = 0; f < 15; ++f) frame(nullptr, STATE_IN_PITCH);           // the pitch on its way
+        for (int f = 0; f < heldFrames; ++f) frame(&catcher->skeleton, 0);     // in the catcher's glove
+        for (int f = 0; f < 60 * 10 && task.action.state != batter_state::kStepBack; ++f) {
+            frame(&pitcher->skeleton, 0);  // back in the pitcher's hand
+        }
+        EXPECT_EQ(task.action.state, batter_state::kStepBack) << ::testing::PrintToString(states);
+    }
+    g_ballManager.flags = 0;
+}
+
 TEST_F(BatteryMotionTest, RunSpeedsReachTheSkeleton) {
     CPlayerMotion* b = Body(0, 5);
     PlayerRecord* p = LowMem_Player(match_test::PlayerOf(0, 5));

@@ -413,6 +413,14 @@ int CBatter::SwingBool() {
     if (!pad || !(pad->buttons & kButtonCross)) {
         return 0;
     }
+    // Only at a pitch on its way, as the computer's: with the ball in the pitcher's hand or on
+    // its way back to him a swing would count a strike at nothing, and a third one sent the
+    // batter off with nobody out (the out is booked only while the catcher holds the ball),
+    // the game waiting for a batter for good. After a taken pitch the batter leaves his
+    // stride by himself, so no swing is needed to get him ready again.
+    if (!(g_ballManager.flags & STATE_IN_PITCH)) {
+        return 0;
+    }
     // A player's swing never starts on a walk pitch or pitchout. The
     // computer throws those only to walk a batter on purpose or to catch a runner, but a
     // controller pitcher throws one whenever L2 is held: the batter facing a person who

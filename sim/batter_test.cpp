@@ -184,6 +184,7 @@ TEST_F(BatterTest, PlayerSwingNeverStartsDuringAComputersPitchout) {
     b->computerControlled = 0;
     b->controller = 0;
     Pad::Record(0)->buttons = 0x40;
+    g_ballManager.flags = STATE_IN_PITCH;
     CPitcher& pitcher = Defense()->slots[0].pitcher;
     for (int computer : {1, 0}) {
         pitcher.computerControlled = computer;
@@ -198,6 +199,49 @@ TEST_F(BatterTest, PlayerSwingNeverStartsDuringAComputersPitchout) {
     // Not ready to swing: no swing whatever the button.
     b->body->batterTask.action.state = 32;
     EXPECT_EQ(b->SwingBool(), 0);
+}
+
+// A person holding Cross in his stride swings only at a pitch on its way. With the ball in
+// the pitcher's hand, or thrown back to him by the catcher, there is nothing to swing at:
+// a swing there counted a strike, and the third sent the batter off with nobody out (the
+// out is booked only while the catcher holds the ball), the game waiting for a batter.
+TEST_F(BatterTest, APlayersSwingNeedsAPitchOnItsWay) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int pitcherHolds;
+        int swings;
+    } cases[] = {
+        {"the pitcher holds the ball", 0, 1, 0},
+        {"the catcher's throw back to the pitcher", STATE_IN_THROW, 0, 0},
+        {"the pitch on its way", STATE_IN_PITCH, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CBatter* b = Up();
+        b->computerControlled = 0;
+        b->controller = 0;
+        Pad::Record(0)->buttons = 0x40;
+        g_ballManager.flags = c.flags;
+        Defense()->holderSlot = c.pitcherHolds ? 0 : -1;
+        Scorer().strikes = 2;
+        for (const int state : {33, 34}) {
+            b->body->batterTask.action.state = state;
+            EXPECT_EQ(b->SwingBool(), c.swings) << c.what << ", state " << state;
+        }
+        b->Update(1.0f / 60.0f);
+        EXPECT_EQ(Scorer().strikes, 2 + c.swings) << c.what;
+        EXPECT_EQ(b->SlotStateGet() == 202 || b->SlotStateGet() == 204, c.swings == 1) << c.what;
+        if (!c.swings) {
+            EXPECT_EQ(b->atBatOver, 0) << c.what;
+            EXPECT_EQ(b->inBox, 1) << c.what;
+        }
+        Pad::Reset(Pad::Record(0));
+        g_ballManager.flags = 0;
+        Defense()->holderSlot = -1;
+        Scorer().strikes = 0;
+        Scorer().strikeout = 0;
+        b->slot->BatterLeave();
+    }
 }
 
 TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {

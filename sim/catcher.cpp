@@ -102,6 +102,16 @@ void CCatcher::PadThrowCheck() {
     }
 }
 
+// Whether the caught pitch is held for the batting side's runners: one on a hold (a steal
+// under way) always; a runner only flagged to steal goes on the next delivery, and none can
+// come while the catcher keeps the ball, so for the computer the flag holds nothing (a
+// person's runner may ask for a steal with the pitch on its way; held for him, the catcher
+// and the pitcher waiting for the ball would wait for good). A person behind the plate
+// decides for himself, with the give-up of the pitch when nobody runs.
+int CCatcher::RunnersWaitBool(CTeam* offense) {
+    return offense->RunnerHoldBool() || (!computerControlled && offense->StealBool()) ? 1 : 0;
+}
+
 void CCatcher::HandBack() { slot->RoleChangeLater(ROLE_FIELDER); }
 
 void CCatcher::StealThrow(int receiver, int base, int fromStep7) {
@@ -165,7 +175,7 @@ void CCatcher::Update(float) {
                 }
             }
             const int t = body->catcherTask.action.state;
-            if ((t == 20 || t == 8) && !offense->RunnerHoldBool() && !offense->StealBool()) {
+            if ((t == 20 || t == 8) && !RunnersWaitBool(offense)) {
                 team->coach.CoversAssign(-1);
                 holdTimer = 0.0f;
                 scorerRecheck = 1;
@@ -218,7 +228,7 @@ void CCatcher::Update(float) {
 
     if (!scorer->throwPlay) {
         if (g_ballManager.holder == &body->skeleton) {
-            if (!offense->RunnerHoldBool() && !offense->StealBool() && pitcher.pitch.pitchAway == 0) {
+            if (!RunnersWaitBool(offense) && pitcher.pitch.pitchAway == 0) {
                 if (!pendingThrow && body->catcherTask.action.state == 1) {
                     s = 302;
                 }

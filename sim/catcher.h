@@ -51,4 +51,5 @@ private:
     int PadChoice(int* receiver, int* base, int* code);
     void StealThrow(int receiver, int base, int fromStep7);
     void HandBack();
+    int RunnersWaitBool(CTeam* offense);
 };

@@ -191,6 +191,39 @@ TEST_F(CatcherTest, ControllerSideWithoutAThrowButton) {
     EXPECT_EQ(g_playBall.scorer.throwPlay, 1);
 }
 
+// The computer catcher with the caught pitch in his glove: a runner on first who only asked
+// to steal (a person's runner may ask with the pitch on its way: he goes on the next
+// delivery) holds nothing, and the ball goes back to the pitcher as after any pitch; the
+// catcher used to keep it for that steal for good, and the pitcher waited for the ball. A
+// runner on a hold (a steal under way) still keeps it.
+TEST_F(CatcherTest, ComputerCatcherHoldsTheBallOnlyForASteal) {
+    struct Case {
+        const char* what;
+        int stealFlag, holdFlag, running;
+        int handsBack;
+    } cases[] = {
+        {"nobody asked to steal", 0, 0, 0, 1},
+        {"a runner asked to steal on the next delivery", 2, 0, 0, 1},
+        {"a steal under way", 0, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        CBaserunner* r = match_test::RunnerPut(Offense(), 4, 1);
+        r->runState = 5;
+        r->stealFlag = k.stealFlag;
+        r->holdFlag = k.holdFlag;
+        r->body->runner.actionNumber = k.running ? 15 : 3;
+        CatcherHolds();
+        c->body->catcherTask.action.state = 8;  // standing with the ball
+        c->Update(Game_FrameTime);
+        c->Update(Game_FrameTime);
+        EXPECT_EQ(c->phase, k.handsBack) << k.what;
+        EXPECT_EQ(c->slot->requestState == REQUEST_CHANGE_DUE && c->slot->pendingRole == ROLE_FIELDER, k.handsBack == 1)
+            << k.what;
+        EXPECT_EQ(g_playBall.scorer.throwPlay, k.handsBack) << k.what;  // the live ball back to the pitcher
+    }
+}
+
 TEST_F(CatcherTest, ControllerThrowChosenDuringTheDelivery) {
     c->controlledCopy = 0;
     c->controller = 0;
