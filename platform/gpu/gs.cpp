@@ -2648,8 +2648,11 @@ void StripeDraw(int s) {
   for (int i = 0; i < g_batchCount; ++i) {
     const DrawCmd& d = g_batch[i];
     if (d.y1 <= r0s || d.y0 >= r1s) continue;
-    const int r0 = std::max(d.y0, r0s), r1 = std::min(d.y1, r1s);
+    // The scissor's rows cut to the stripe's, not to the primitive's own (it draws nothing
+    // outside those anyway): the primitives of a model that share a context then share a
+    // scissor too, and with it the pipeline this thread made for the first of them.
     Ctx c = d.c;
+    const int r0 = std::max(int(Bits(c.scissor, 32, 11)), r0s), r1 = std::min(int(Bits(c.scissor, 48, 11)) + 1, r1s);
     c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
     CmdDraw(d.kind, d.prim, c, d.v);
   }
