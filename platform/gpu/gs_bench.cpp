@@ -328,9 +328,9 @@ void TexturedTriangles(benchmark::State& state) {
 BENCHMARK(TexturedTriangles)->ArgName("fog")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A model's small triangles as the game draws its stands and figures by day: 3,000 of about
-// 60 pixels each, 8-bit indices sampled nearest in perspective (q differs per vertex),
+// 60 pixels each, 8-bit indices sampled nearest with q differing per vertex (a projected texture),
 // fogged, blended, alpha-tested, depth-tested and written; time per triangle.
-void SmallPerspectiveTriangles(benchmark::State& state) {
+void SmallModelTriangles(benchmark::State& state) {
   Screen screen;
   GsRegisterWrite(kGsTex1_1, 0);
   GsRegisterWrite(kGsFogCol, 0xC0A080);
@@ -357,7 +357,7 @@ void SmallPerspectiveTriangles(benchmark::State& state) {
   state.counters["per_triangle"] =
       benchmark::Counter(double(state.iterations()) * kTriangles, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(SmallPerspectiveTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallModelTriangles)->Unit(benchmark::kMillisecond);
 
 void SpritesAndTrianglesInPlainLoops(benchmark::State& state) {
   Reference reference;
