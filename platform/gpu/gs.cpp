@@ -2342,12 +2342,16 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     if (lo > hi) continue;
     // Video memory is not laid out row by row, so the processor's own prefetch does not see
     // where the next rows go: for a wide span, ask for it two rows down, frame and depth, a
-    // line of each block at a time. A frame a few pages wide (a shadow's work raster) stays
-    // in the cache anyway.
-    if (F == kPsmCt32 && y + 2 < py1 && hi - lo >= 16 && p.fwidth64 > 2) {
+    // line of each block at a time; for textured rows drawn four pixels at a time, which are
+    // drawn only once every row's span and texture colours are had, for this row, however
+    // short (a small triangle's rows would otherwise each wait for their lines). A frame a
+    // few pages wide (a shadow's work raster) stays in the cache anyway.
+    const bool later = (U & kUseTexture) != 0 && texQuadRow != nullptr;
+    if (F == kPsmCt32 && p.fwidth64 > 2 && (later || (y + 2 < py1 && hi - lo >= 16))) {
       const uint8_t* mem = Mem();
+      const uint32_t ahead = later ? 0 : 2;
       for (int64_t x = lo & ~int64_t(7); x <= hi; x += 8) {
-        const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y + 2));
+        const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y) + ahead);
         __builtin_prefetch(mem + ((fbit / 8) & (kVramSize - 64)), 1);
         if (p.zte && p.zLikeFrame)
           __builtin_prefetch(mem + (((((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11) / 8 + (fbit & 0x7FFu) / 8) & (kVramSize - 64)), 1);
@@ -2648,8 +2652,11 @@ void StripeDraw(int s) {
   for (int i = 0; i < g_batchCount; ++i) {
     const DrawCmd& d = g_batch[i];
     if (d.y1 <= r0s || d.y0 >= r1s) continue;
-    const int r0 = std::max(d.y0, r0s), r1 = std::min(d.y1, r1s);
+    // The scissor's rows cut to the stripe's, not to the primitive's own (it draws nothing
+    // outside those anyway): the primitives of a model that share a context then share a
+    // scissor too, and with it the pipeline this thread made for the first of them.
     Ctx c = d.c;
+    const int r0 = std::max(int(Bits(c.scissor, 32, 11)), r0s), r1 = std::min(int(Bits(c.scissor, 48, 11)) + 1, r1s);
     c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
     CmdDraw(d.kind, d.prim, c, d.v);
   }

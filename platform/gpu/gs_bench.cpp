@@ -327,6 +327,38 @@ void TexturedTriangles(benchmark::State& state) {
 }
 BENCHMARK(TexturedTriangles)->ArgName("fog")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A model's small triangles as the game draws its stands and figures by day: 3,000 of about
+// 60 pixels each, 8-bit indices sampled nearest with q differing per vertex (a projected texture),
+// fogged, blended, alpha-tested, depth-tested and written; time per triangle.
+void SmallModelTriangles(benchmark::State& state) {
+  Screen screen;
+  GsRegisterWrite(kGsTex1_1, 0);
+  GsRegisterWrite(kGsFogCol, 0xC0A080);
+  constexpr int kTriangles = 3000;
+  const int fogs[3] = {200, 160, 120};
+  const float qs[3] = {0.9f, 1.1f, 1.3f};
+  for (auto _ : state) {
+    Clear();
+    GsRegisterWrite(kGsPrim, kGsTriangle | 1 << 4 | 1 << 5 | 1 << 6);
+    for (int i = 0; i < kTriangles; ++i) {
+      const SpriteAt p = TrianglePlace(i);
+      const int xs[3] = {p.x, p.x + 11, p.x + (i & 1) * 11}, ys[3] = {p.y, p.y + (i & 1) * 11, p.y + 11};
+      for (int k = 0; k < 3; ++k) {
+        const float u = float(xs[k] - p.x + 20) / 64.0f, v = float(ys[k] - p.y + 20) / 64.0f;
+        GsRegisterWrite(kGsRgbaq, (Rgba(128, 128, 128, 128) & 0xFFFFFFFFu) | uint64_t(std::bit_cast<uint32_t>(qs[k])) << 32);
+        GsRegisterWrite(kGsSt, uint64_t(std::bit_cast<uint32_t>(u * qs[k])) | uint64_t(std::bit_cast<uint32_t>(v * qs[k])) << 32);
+        const uint64_t xy = uint64_t(uint32_t((1728 + xs[k]) * 16)) | uint64_t(uint32_t((1824 + ys[k]) * 16)) << 16;
+        GsRegisterWrite(kGsXyzf2, xy | uint64_t(3000 + 10 * i + 7 * k) << 32 | uint64_t(fogs[k]) << 56);
+      }
+    }
+    GsPresent();
+  }
+  // Seconds per triangle (printed as, say, 2.5u for 2.5 us).
+  state.counters["per_triangle"] =
+      benchmark::Counter(double(state.iterations()) * kTriangles, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SmallModelTriangles)->Unit(benchmark::kMillisecond);
+
 void SpritesAndTrianglesInPlainLoops(benchmark::State& state) {
   Reference reference;
   for (auto _ : state) {
