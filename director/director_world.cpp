@@ -147,6 +147,8 @@ class ProgramDirectorWorld : public DirectorWorld {
     PlayerManager::SetPlayerAlpha(team, 1, alpha);
     PlayerManager::SetPlayerActive(team, 1, alpha != 0);
   }
+  int PlayerShownBool(int team, int slot) override { return PlayerManager::PlayerActive(team, slot); }
+  void PlayerShownSet(int team, int slot, int on) override { PlayerManager::SetPlayerActive(team, slot, on); }
 
   // The substitute takes over the line-up slot: the slot reads its player from the game
   // roster again and every role object of the slot re-reads his record.

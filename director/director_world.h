@@ -89,6 +89,10 @@ class DirectorWorld {
   // ---- bodies and models ----
   virtual int CatcherParkedBool() = 0;
   virtual void CatcherAlphaApply(int /*team*/, int /*alpha*/) = 0;
+  // Whether a team's line-up slot's player model is shown (a batter who has left the field
+  // is not); shows or hides it.
+  virtual int PlayerShownBool(int /*team*/, int /*slot*/) { return 1; }
+  virtual void PlayerShownSet(int /*team*/, int /*slot*/, int /*on*/) {}
   // Puts a substitute on the field in a line-up slot: his model, the slot's body and role
   // objects, which then read his record; false when the slot does not exist.
   virtual bool SubstituteOnField(int /*team*/, int /*slot*/, int /*player*/) = 0;

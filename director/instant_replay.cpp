@@ -193,6 +193,12 @@ void InstantReplay::PlayStart() {
     r.Start();
   }
   for (int i = 0; i < kFrames; ++i) ball[recordTake][i].time = bat[recordTake][i].time = -1.0f;
+  if (world) {
+    catcherTeam[recordTake] = world->DefenseSideGet();
+    for (int team = 0; team < 2; ++team) {
+      for (int slot = 0; slot < 10; ++slot) shownAtStart[recordTake][team][slot] = world->PlayerShownBool(team, slot) ? 1 : 0;
+    }
+  }
   framesRecorded = 0;
   frameRecorderOn = 1;
   candidatesCount = 0;
@@ -225,6 +231,8 @@ void InstantReplay::RecordFrame() {
   const float t = director ? director->cameraDirector.recorder.clock : 0.0f;
   ball[recordTake][framesRecorded] = Decompose(g_ballObject.WorldMatrix(), t);
   bat[recordTake][framesRecorded] = Decompose(g_bats[0].matrix, t);
+  catcherAlphas[recordTake][framesRecorded] = static_cast<int16_t>(director ? director->catcherAlpha : 255);
+  batShown[recordTake][framesRecorded] = g_bats[0].shown && g_bats[0].atomicVisible ? 1 : 0;
   if (++framesRecorded >= kFrames) frameRecorderOn = 0;
 }
 
@@ -269,6 +277,15 @@ bool InstantReplay::Interpolate(const ReplayObjectFrame* frames, float time, Mat
   return true;
 }
 
+int InstantReplay::RecordAt(const ReplayObjectFrame* frames, float time) {
+  int at = -1;
+  for (int i = 0; i < kFrames && frames[i].time != -1.0f; ++i) {
+    if (at >= 0 && frames[i].time > time) break;
+    at = i;
+  }
+  return at;
+}
+
 void InstantReplay::Pose() {
   // Posing at a time before the recording is a programming error (the clock stops at 0).
   MY_ASSERT(clock >= 0.0f);
@@ -277,6 +294,14 @@ void InstantReplay::Pose() {
     g_bats[0].matrix = batPose;
     g_bats[0].Update(0.0f);
   }
+  // The catcher as the live picture showed him at that moment: the recorded camera looks
+  // past him from the batting view as it did live, where a solid catcher fills the picture.
+  const int at = RecordAt(ball[take], clock);
+  if (at < 0) return;
+  g_bats[0].shown = batShown[take][at];
+  g_bats[0].SetAtomicVisible(0, batShown[take][at]);
+  // (Also when his body is parked, as at the end of the game for the highlight.)
+  if (world) world->CatcherAlphaApply(catcherTeam[take], catcherAlphas[take][at]);
 }
 
 // ---- judging ------------------------------------------------------------------------
@@ -465,6 +490,8 @@ void InstantReplay::StateSave() {
   saved.batDropTimer = b.dropTimer;
   saved.batLanded = b.landed;
   saved.batMatrix = b.matrix;
+  saved.batShown = b.shown;
+  saved.batAtomicVisible = b.atomicVisible;
   // The models are placed from their records alone while the replay runs.
   g_ballObject.HoldStill();
   b.holdMatrix = nullptr;
@@ -476,6 +503,16 @@ void InstantReplay::StateSave() {
     if (Kinematics::table[i]) s_positions[i] = Kinematics::table[i]->skel.position;
   }
   Kinematics::SuspendUpdates();
+  // The players shown when the play started are shown again (the batter and the runners
+  // then on base may have left the field since).
+  if (world) {
+    for (int team = 0; team < 2; ++team) {
+      for (int slot = 0; slot < 10; ++slot) {
+        shownSaved[team][slot] = world->PlayerShownBool(team, slot) ? 1 : 0;
+        world->PlayerShownSet(team, slot, shownAtStart[take][team][slot]);
+      }
+    }
+  }
   flags |= kFlagReplayMode;
   savedValid = 1;
 }
@@ -499,6 +536,18 @@ void InstantReplay::StateRestore() {
   b.dropTimer = saved.batDropTimer;
   b.landed = saved.batLanded;
   b.matrix = saved.batMatrix;
+  b.shown = saved.batShown;
+  b.SetAtomicVisible(0, saved.batAtomicVisible);
+  if (world) {
+    // The replayed play's catcher, when his side is no longer fielding or his body is
+    // parked, is at his full alpha again; the caller puts back a fielding catcher's alpha.
+    if (catcherTeam[take] != world->DefenseSideGet() || world->CatcherParkedBool()) {
+      world->CatcherAlphaApply(catcherTeam[take], 255);
+    }
+    for (int team = 0; team < 2; ++team) {
+      for (int slot = 0; slot < 10; ++slot) world->PlayerShownSet(team, slot, shownSaved[team][slot]);
+    }
+  }
   flags &= ~static_cast<uint64_t>(kFlagReplayMode);
 }
 

@@ -99,6 +99,9 @@ class InstantReplay {
   // and scale linearly, rotation spherically). False when no record lies beyond the
   // time's lower neighbour's search (an unwritten record ends it).
   static bool Interpolate(const ReplayObjectFrame* take, float time, Matrix4* out);
+  // The index of the last record at or before the time (the first when all are later);
+  // -1 when the take holds none.
+  static int RecordAt(const ReplayObjectFrame* take, float time);
   static ReplayObjectFrame Decompose(const Matrix4& m, float time);
 
   static int OnEvent(int event, const void* payload, uint64_t user);
@@ -121,6 +124,16 @@ class InstantReplay {
   int complete = 0;  // a recording was ended with frames in it
   ReplayObjectFrame ball[2][kFrames];
   ReplayObjectFrame bat[2][kFrames];
+  // What the live picture showed of the players, per take: the fielding side's catcher's
+  // alpha and the bat's visibility every recorded frame (the batting view looks past the
+  // catcher), the fielding side, and which
+  // players of both teams were shown when the play started (the batter and the runners
+  // then on base, who may have left the field by the time the replay plays).
+  int16_t catcherAlphas[2][kFrames] = {};
+  uint8_t batShown[2][kFrames] = {};  // the bat drawn (it is hidden once put away)
+  int32_t catcherTeam[2] = {0, 0};
+  uint8_t shownAtStart[2][2][10] = {};
+  uint8_t shownSaved[2][10] = {};
   Matrix4 ballPose{}, batPose{};
   ReplayHighlight highlight{};
   int autoPending = 0;
@@ -161,6 +174,7 @@ class InstantReplay {
     int batFree;
     float batDropTimer;
     int batLanded;
+    int batShown, batAtomicVisible;
     Matrix4 batMatrix;
     int catcherAlpha;
   } saved{};

@@ -17,6 +17,7 @@
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "scene/ball_object.h"
+#include "scene/bat_object.h"
 #include "sim/coach.h"
 #include "vevuz/src/rwtest_engine.h"
 
@@ -34,11 +35,18 @@ class ReplayWorld : public DirectorWorldDefault {
   int TeamBatterWordGet() override { return 412; }
   int BattingOrderPositionGet() override { return 3; }
   int BasePathPlaceGet(int path) override { return path == 1 ? 7 : -1; }
+  int CatcherParkedBool() override { return parked; }
+  void CatcherAlphaApply(int team, int alpha) override { catcherAlpha[team] = alpha; }
+  int PlayerShownBool(int team, int slot) override { return shown[team][slot]; }
+  void PlayerShownSet(int team, int slot, int on) override { shown[team][slot] = on; }
 
   std::map<int, int> settings{{InstantReplay::kAutoReplayByte, 1}};
   int offense = 1;
   int runs[2] = {0, 0};
   int pressed[2] = {0, 0};
+  int parked = 0;
+  int catcherAlpha[2] = {255, 255};
+  int shown[2][10] = {};
 };
 
 struct Posted {
@@ -326,4 +334,65 @@ TEST_F(InstantReplayTest, ARewindStopsAtTheStartOfTheRecording) {
   EXPECT_GT(r.clock, 0.0f);
   r.ViewerEnd();
   EXPECT_EQ(r.kind, 0);
+}
+
+// The replay shows the play as the live picture did: from the batting view the catcher is
+// as see-through as he was then (not solid, filling the picture), the batter who has since
+// left the field stands in his box again with his bat, and afterwards all is as before. At
+// the end of the game (the highlight) the catcher's body is parked, and the same holds.
+TEST_F(InstantReplayTest, AReplayShowsTheCatcherBatterAndBatAsTheLivePictureDid) {
+  const int fielding = world.DefenseSideGet(), batting = world.OffenseSideGet();
+  BatObject& bat = g_bats[0];
+  for (const bool parkedAfter : {false, true}) {
+    SCOPED_TRACE(parkedAfter ? "catcher parked after the play" : "catcher on the field");
+    world.parked = 0;
+    for (int slot = 0; slot < 10; ++slot) world.shown[fielding][slot] = 1;
+    world.shown[batting][3] = 1;  // the batter
+    bat.shown = 1;
+    bat.SetAtomicVisible(0, 1);
+    // The pitch from the batting view (catcher at 25), then the play moves on (full alpha)
+    // and the bat is put away.
+    d.CatcherAlphaSet(25);
+    EventMan::Post(EVENT_PITCH_RELEASE, nullptr, 0, 0);
+    for (int i = 0; i < 90; ++i) {
+      if (i == 30) d.CatcherAlphaSet(255);
+      if (i == 60) {
+        bat.shown = 0;
+        bat.SetAtomicVisible(0, 0);
+      }
+      const Matrix4 m = At(static_cast<float>(i), 3.0f, 0.0f);
+      g_ballObject.SetMatrix(&m);
+      Frame();
+    }
+    EventMan::Post(EVENT_PLAY_OVER, nullptr, 0, 0);
+    world.shown[batting][3] = 0;  // out, back in the dugout
+    d.CatcherAlphaSet(200);
+    world.parked = parkedAfter ? 1 : 0;
+
+    r.autoPending = 1;
+    r.Start(2, 0);
+    for (int i = 0; i < 100 && r.sequenceStep != 2; ++i) Frame();
+    ASSERT_EQ(r.sequenceStep, 2);
+    ASSERT_LT(r.clock, 0.4f);
+    EXPECT_EQ(world.catcherAlpha[fielding], 25) << "the catcher is solid in the replayed batting view";
+    EXPECT_EQ(world.shown[batting][3], 1) << "the batter is missing from his own play";
+    EXPECT_EQ(bat.atomicVisible, 1);
+    for (int i = 0; i < 200 && r.clock < 0.8f; ++i) Frame();
+    ASSERT_EQ(r.sequenceStep, 2);
+    EXPECT_EQ(world.catcherAlpha[fielding], 255);
+    EXPECT_EQ(bat.atomicVisible, 1);
+    for (int i = 0; i < 200 && r.clock < 1.1f; ++i) Frame();
+    ASSERT_EQ(r.sequenceStep, 2);
+    EXPECT_EQ(bat.atomicVisible, 0);
+
+    world.pressed[0] = 0x40;
+    Frame();
+    world.pressed[0] = 0;
+    for (int i = 0; i < 60 && r.kind != 0; ++i) Frame();
+    ASSERT_EQ(r.kind, 0);
+    EXPECT_EQ(world.catcherAlpha[fielding], parkedAfter ? 255 : 200);
+    EXPECT_EQ(world.shown[batting][3], 0);
+    EXPECT_EQ(bat.atomicVisible, 0);
+    EXPECT_EQ(bat.shown, 0);
+  }
 }
