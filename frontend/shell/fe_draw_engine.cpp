@@ -1,5 +1,6 @@
 #include "frontend/shell/fe_draw_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include "osd/fe_system.h"
 #include "platform/gpu/gs.h"
 #include "platform/settings.h"
+#include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
@@ -304,16 +306,38 @@ void FeDrawEngine::DrawStatesSet() {
   for (const auto& s : kDrawStates) RwDrawStatePut(s[0], reinterpret_cast<void*>(intptr_t(s[1])));
 }
 
+FeDrawEngine::DumpPlan FeDrawEngine::DumpPlanFromSettings() {
+  DumpPlan plan;
+  plan.watched = plat::RealTime() || plat::Window();
+  plan.dumped = !plat::FrameDumpDir().empty();
+  plan.every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
+  return plan;
+}
+
+FeDrawEngine::DumpPlan& FeDrawEngine::Plan() {
+  static DumpPlan plan = DumpPlanFromSettings();
+  return plan;
+}
+
+void FeDrawEngine::DumpPlanSet(const DumpPlan& plan) { Plan() = plan; }
+
+uint32_t FeDrawEngine::PictureOfThisFrame() {
+  // The engine queues each frame's flip behind the flips still waiting for their vertical
+  // blank (one per blank, in order), so what is drawn now is shown that many pictures on.
+  uint32_t ahead = 0;
+  if (const Kv2DeviceState* s = RwKv2DeviceStateGet(); s != nullptr && s->started)
+    ahead = uint32_t(std::max(0, int32_t(s->flipsQueued))) + (s->flipPending ? 1u : 0u);
+  return plat::GsCountersGet().presented + ahead + 1;
+}
+
 bool FeDrawEngine::FrameDrawn() {
-  static const bool watched = plat::RealTime() || plat::Window();
-  static const bool dumped = !plat::FrameDumpDir().empty();
-  static const uint32_t every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
-  if (watched || drawEveryFrame) return true;
-  if (!dumped) return false;
+  const DumpPlan& plan = Plan();
+  if (plan.watched || drawEveryFrame) return true;
+  if (!plan.dumped) return false;
   constexpr uint32_t kAround = 2;
-  if (every <= 2 * kAround + 1) return true;
-  const uint32_t k = (plat::GsCountersGet().presented + 1) % every;  // the number this frame will present as
-  return k <= kAround || k >= every - kAround;
+  if (plan.every <= 2 * kAround + 1) return true;
+  const uint32_t k = PictureOfThisFrame() % plan.every;
+  return k <= kAround || k >= plan.every - kAround;
 }
 
 void FeDrawEngine::Render() {
@@ -326,6 +350,10 @@ void FeDrawEngine::Render() {
   // dump alone looks only at every KORVO_FRAMEDUMP_EVERY-th presented frame: the few
   // frames around each are drawn.
   if (!FrameDrawn()) {
+    // The frame begins and ends its target as a drawn one does, with nothing in it: that
+    // waits for the display as drawing waits, so a frame takes the same blanks (and the
+    // game the same time) whether it is drawn or not.
+    if (RwCameraDrawBegin(camera) != nullptr) RwCameraDrawEnd(camera);
     if (stadiumLoaded) {
       BackdropTurn(&stadiumCamera);
       stadiumCamera.RemoveRoll();

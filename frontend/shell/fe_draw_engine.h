@@ -55,6 +55,18 @@ class FeDrawEngine {
 
   // Draws every frame whoever looks (benchmarks of the drawn frame).
   static inline bool drawEveryFrame = false;
+  // Who looks at the presented pictures: a window or real-time pacing sees every one, a
+  // frame dump every `every`-th (read from the host settings once; tests set their own).
+  struct DumpPlan {
+    bool watched = false;
+    bool dumped = false;
+    uint32_t every = 1;
+  };
+  static DumpPlan DumpPlanFromSettings();
+  static void DumpPlanSet(const DumpPlan& plan);
+  // The number of the picture that shows what this frame draws (the presented count it
+  // will have when this frame's flip reaches the display).
+  static uint32_t PictureOfThisFrame();
 
   int32_t txdFound = 0;
   EngineCamera* camera = nullptr;
@@ -75,6 +87,7 @@ class FeDrawEngine {
  private:
   int CameraMake();
   static bool FrameDrawn();
+  static DumpPlan& Plan();
   void WidgetLayers();
   void BackgroundStrip();
 };

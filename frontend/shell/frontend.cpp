@@ -330,10 +330,11 @@ void Update(int cold) {
   // 4.
   EventMan::Post(3, nullptr, 0, 0);
   // A frame dump numbers its pictures from the program's start, loading pictures included,
-  // while a pad script counts the frames of this loop: the line ties the two together, so
-  // a dumped picture of a scripted run can be picked by the script's frame.
+  // while a pad script counts the frames of this loop: the line names the picture that
+  // shows frame 0's drawing (flips already queued come first), so a dumped picture of a
+  // scripted run can be picked by the script's frame.
   if (!plat::FrameDumpDir().empty())
-    std::printf("Frame dump: frame 0 is picture %u\n", unsigned(plat::GsCountersGet().presented + 1));
+    std::printf("Frame dump: frame 0 is picture %u\n", unsigned(FeDrawEngine::PictureOfThisFrame()));
   // 5.
   const uint32_t limit = plat::FrameLimit();
   for (;;) {

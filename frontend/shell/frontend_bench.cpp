@@ -20,6 +20,7 @@
 #include "frontend/shell/fe_screen_manager.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/frontend.h"
+#include "osd/fe_system.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
 
@@ -58,6 +59,9 @@ bool Start(benchmark::State& state) {
     return false;
   }
   g_feScreenManager->Resume(1);
+  // The start's fade-in has run by the time the menu takes input: the picture is uncovered
+  // (Frontend::Update starts the fade from black, which this start leaves out).
+  FeSystem::CoverSet(0);
   // The top menu's rods slide in; its input state is state 1.
   while (!(g_feScreenManager->currentScreen == 0 && g_feScreenManager->Current()->state == 1) && s_startFrames < 1000) {
     Frontend::Frame();

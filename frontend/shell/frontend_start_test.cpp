@@ -32,6 +32,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
+#include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
@@ -276,6 +277,56 @@ void AMessageBoxStandsInTheMiddle() {
   EXPECT_NEAR(right - left + 1, width, 8) << left << " to " << right;
 }
 
+// Pixels of the whole picture darker than a dim grey.
+int Dark(const std::vector<uint8_t>& rgb) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] < 24 && rgb[i + 1] < 24 && rgb[i + 2] < 24;
+  return n;
+}
+
+// Whoever looks at the pictures (none, a dump of every picture, of every 50th), each frame
+// takes one vertical blank, so the screens and a pad script's presses meet alike; the first
+// drawn frame after the start's undrawn ones took two (it waited for the flips the loading
+// had queued). The backdrop is placed back where the start put it.
+void DrawnOrNotAFrameTakesOneBlank() {
+  for (const FeDrawEngine::DumpPlan plan :
+       {FeDrawEngine::DumpPlan{false, false, 1}, FeDrawEngine::DumpPlan{false, true, 1},
+        FeDrawEngine::DumpPlan{false, true, 50}}) {
+    FeDrawEngine::DumpPlanSet(plan);
+    for (int i = 0; i < 8; ++i) {
+      const uint64_t blanks = plat::VBlanks();
+      g_feDrawEngine->Render();
+      ASSERT_EQ(plat::VBlanks() - blanks, 1u)
+          << "frame " << i << (plan.dumped ? " with dumps every " + std::to_string(plan.every) : " undumped");
+    }
+  }
+  FeDrawEngine::DumpPlanSet(FeDrawEngine::DumpPlanFromSettings());
+  FeDrawEngine::BackdropPlace(&g_feDrawEngine->stadiumCamera);
+}
+
+// A dump of every 50th picture keeps a picture of its own frame: with the screen covered
+// black around one dumped picture and uncovered long before the next, the next is not black
+// (it showed the frames drawn around the dump before, the flips queued ahead of a frame
+// not counted).
+void ASparseDumpShowsItsOwnFrame() {
+  FeDrawEngine::DumpPlanSet({false, true, 50});
+  auto shownAt = [](uint32_t picture) {
+    for (int i = 0; i < 200 && plat::GsCountersGet().presented < picture; ++i) Frontend::Frame();
+    EXPECT_EQ(plat::GsCountersGet().presented, picture);
+    const plat::GsDisplay& d = plat::GsDisplayGet();
+    std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
+    plat::GsDisplayRgb(rgb.data());
+    return rgb;
+  };
+  FeSystem::CoverSet(255);
+  const uint32_t first = (plat::GsCountersGet().presented / 50 + 2) * 50;
+  EXPECT_GT(Dark(shownAt(first)), 640 * 448 * 9 / 10) << "covered";
+  shownAt(first + 15);
+  FeSystem::CoverSet(0);
+  EXPECT_LT(Dark(shownAt(first + 50)), 640 * 448 / 4) << "picture " << first + 50 << " shows an earlier frame";
+  FeDrawEngine::DumpPlanSet(FeDrawEngine::DumpPlanFromSettings());
+}
+
 // Pixels of the box around overlay point (x, y) (y up) whose colour `is` accepts.
 template <class Is>
 int Coloured(const std::vector<uint8_t>& rgb, float x, float y, Is is) {
@@ -437,11 +488,13 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   ASSERT_EQ(Frontend::ProgressCount(), int(std::size(steps)));
   for (int i = 0; i < int(std::size(steps)); ++i) EXPECT_EQ(Frontend::ProgressAt(i), steps[i]) << i;
 
+  DrawnOrNotAFrameTakesOneBlank();
   DrawnFramesSendNoTextures();
   PlayerModelAndBalloonAreDrawn();
   AMessageBoxStandsInTheMiddle();
   MapMarkersAreDrawnOnTheirCities();
   ChallengeScreensAreDrawn();
+  ASparseDumpShowsItsOwnFrame();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;

@@ -157,11 +157,10 @@ TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
 }
 
 // The dumped picture of a scripted front-end run that shows what its pad script's frames
-// `from` to `to` show. The run names the picture its frame 0 presented ("Frame dump: frame 0
-// is picture N"), since the pictures before it (loading, movies) depend on the wall clock.
-// A sparse dump draws only the frames around each dumped picture, and a picture may still
-// show the frames drawn around the dump before it: the picture is taken where both it and
-// that earlier dump fall between `from` and `to`. Empty when there is none.
+// `from` to `to` show. The run names the picture that shows its frame 0 ("Frame dump: frame
+// 0 is picture N"), since the pictures before it (loading, movies) depend on the wall clock.
+// The picture is taken a whole dump period into the range, clear of the screen's way in.
+// Empty when there is none.
 fs::path PictureOfFrames(const std::string& out, const fs::path& frames, const std::string& prefix, int every,
                          int from, int to) {
   const std::string key = "Frame dump: frame 0 is picture ";
