@@ -171,6 +171,7 @@ set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} longhit_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} create_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} spring_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} draft_run_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} franchise_run_test CACHE INTERNAL "")
 
 # Tests compiled into one unit share the GoogleTest header and the game's headers (see
 # cmake/test_unit.cmake); a unit holds at most this many tests, so that editing one test

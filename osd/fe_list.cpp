@@ -56,6 +56,7 @@ void FeListMan::Reset(int list) {
   l.downMask = 0x4000;
   l.depth = 0;
   l.freeWhenDone = 0;
+  l.freeWhenMoved = 0;
   l.font = 0;
   l.moveSound = 2;
   l.rowWidth = 0;
@@ -305,6 +306,33 @@ void FeListMan::HighlightFadeStart(int list, int from, int to, int length, int d
   l->freeWhenDone = freeWhenDone;
 }
 
+void FeListMan::MoveStart(int list, int length, int delay, int32_t* donePtr, int32_t doneValue, int freeWhenDone,
+                          float fromX, float fromY, float toX, float toY) {
+  FeList* l = Get(list);
+  if (l == nullptr) return;
+  const float x = l->mover.x, y = l->mover.y;
+  l->mover.MoveStart(length, delay, donePtr, doneValue, fromX, fromY, toX, toY);
+  l->freeWhenMoved = freeWhenDone ? 1 : 0;
+  Shift(*l, fromX - x, fromY - y);
+}
+
+void FeListMan::Shift(FeList& l, float dx, float dy) {
+  if (dx == 0 && dy == 0) return;
+  if (FeFontEngine* fe = Fe()) {
+    for (int32_t s : l.rowStrings) {
+      if (s < 0 || !fe->Live(s)) continue;
+      // A row still sliding from a scroll keeps sliding, within the moved list.
+      FeMover& m = fe->strings[s].mover;
+      m.x += dx, m.y += dy;
+      m.moveStartX += dx, m.moveStartY += dy;
+      m.moveTargetX += dx, m.moveTargetY += dy;
+    }
+  }
+  l.upArrow[0] += dx, l.upArrow[1] += dy;
+  l.downArrow[0] += dx, l.downArrow[1] += dy;
+  l.highlightX += dx, l.highlightY += dy;
+}
+
 void FeListMan::HighlightSet(int list, int colour) {
   FeList* l = Get(list);
   if (l == nullptr) return;
@@ -340,6 +368,16 @@ void FeListMan::Draw() {
   for (int i = 0; i < kLists; ++i) {
     FeList& l = lists[i];
     if (!l.inUse) continue;
+    if (l.mover.flags & FeMover::kMoving) {
+      const float x = l.mover.x, y = l.mover.y;
+      const int32_t arrived = l.mover.Update();
+      Shift(l, l.mover.x - x, l.mover.y - y);
+      if (arrived == 1 && l.freeWhenMoved) {
+        RowsFree(l);
+        Reset(i);
+        continue;
+      }
+    }
     const bool fading = l.fader.active != 0;
     if (fading) {
       const float t = l.fader.Step();

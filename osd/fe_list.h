@@ -36,6 +36,7 @@ struct FeList {
   uint32_t upMask, downMask;
   int32_t depth;
   int32_t freeWhenDone;
+  int32_t freeWhenMoved;
   int32_t font;
   int32_t moveSound;
   float rowWidth;
@@ -61,6 +62,11 @@ class FeListMan {
                  int freeWhenDone);
   void HighlightFadeStart(int list, int from, int to, int length, int delay, int32_t* donePtr, int32_t doneValue,
                           int freeWhenDone);
+  // Slides the whole list (its rows, highlight bar and arrows, a scroll under way included)
+  // from (fromX, fromY) to (toX, toY), the first row's text position, as the other widgets
+  // move; with freeWhenDone the list is let go when it arrives.
+  void MoveStart(int list, int length, int delay, int32_t* donePtr, int32_t doneValue, int freeWhenDone, float fromX,
+                 float fromY, float toX, float toY);
   void HighlightSet(int list, int colour);
   void HighlightGeometrySet(int list, float width, float height, int offsetX, int offsetY);
   void ArrowsShow(int list);
@@ -89,6 +95,7 @@ class FeListMan {
   void HighlightYUpdate(FeList& l);
   void HighlightXUpdate(FeList& l);
   void Scroll(FeList& l, bool newRowAtTop);
+  void Shift(FeList& l, float dx, float dy);
   int Step(FeList& l, int direction);
   float RowY(const FeList& l, int i) const { return l.mover.y - float(i) * (l.lineHeight + l.gap); }
 };

@@ -2,6 +2,7 @@
 // not run, so the widgets step their animations and keep their state only).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/game_events.h"
@@ -210,6 +211,56 @@ TEST_F(Widgets, ListsScrollByTheirMarginAndAskForWholeListRows) {
   lists.Create(3, 3, 0, 0, 30, nullptr, 0, 100, 0, 0, 0);
   lists.Create(3, 3, 0, 0, 30, nullptr, 0, 100, 0, 0, 0);
   EXPECT_EQ(lists.Create(3, 3, 0, 0, 30, nullptr, 0, 100, 0, 0, 0), -1);
+}
+
+// A list slides as a whole: its rows (one still sliding from a scroll), highlight bar and
+// arrows keep their places in it, and a list let go at the end frees its rows.
+TEST_F(Widgets, ListsSlideWholeAndMayBeLetGoWhenTheyArrive) {
+  const int before = LiveStrings();
+  FeListMan lists;
+  Rows rows;
+  const int kept = lists.Create(20, 5, 1, 1, 30, &rows, 0, 200, 2, 100, 300);
+  const int freed = lists.Create(3, 3, 0, 0, 30, &rows, 0, 100, 0, 400, 200);
+  ASSERT_GE(kept, 0);
+  ASSERT_GE(freed, 0);
+  lists.ArrowsShow(kept);
+  for (int i = 0; i < 4; ++i) lists.SelectMove(kept, 1);  // 3 -> 4 scrolls: the rows slide up for 6 frames
+  const FeList& k = lists.lists[kept];
+  const float step = k.lineHeight + k.gap, arrowOffset = k.upArrow[0] - k.mover.x;
+  const float highlightOffset = k.highlightX - k.mover.x, highlightY = k.highlightY - k.mover.y;
+  int32_t keptDone = 0, freedDone = 0;
+  lists.MoveStart(kept, 10, 0, &keptDone, 5, 0, 100, 300, -320, 340);
+  lists.MoveStart(freed, 10, 2, &freedDone, 6, 1, 400, 200, 400, -100);
+  auto rowsInPlace = [&](const char* when) {
+    for (int i = 0; i < k.visible; ++i) {
+      const FeString& row = fonts_.strings[k.rowStrings[i]];
+      EXPECT_NEAR(row.mover.x, k.mover.x, 0.01) << when << ", row " << i;
+    }
+    EXPECT_NEAR(k.highlightX - k.mover.x, highlightOffset, 1.0) << when;
+    EXPECT_NEAR(k.upArrow[0] - k.mover.x, arrowOffset, 0.01) << when;
+  };
+  for (int f = 0; f < 5; ++f) {
+    fonts_.Update();
+    lists.Draw();
+  }
+  EXPECT_GT(k.mover.x, -320.0f);
+  EXPECT_LT(k.mover.x, 100.0f) << "half-way";
+  rowsInPlace("half-way");
+  for (int f = 0; f < 10; ++f) {
+    fonts_.Update();
+    lists.Draw();
+  }
+  EXPECT_EQ(keptDone, 5);
+  EXPECT_EQ(freedDone, 6);
+  EXPECT_EQ(k.mover.x, -320.0f);
+  EXPECT_EQ(k.mover.y, 340.0f);
+  rowsInPlace("arrived");
+  for (int i = 0; i < k.visible; ++i)
+    EXPECT_NEAR(fonts_.strings[k.rowStrings[i]].mover.y, 340.0f - float(i) * step, 0.01) << "the scroll ended in the moved list";
+  EXPECT_NEAR(k.highlightY - k.mover.y, highlightY, 1.0);
+  EXPECT_TRUE(k.inUse);
+  EXPECT_FALSE(lists.lists[freed].inUse) << "let go when it arrived";
+  EXPECT_EQ(LiveStrings(), before + k.visible) << "the freed list's rows are gone";
 }
 
 TEST_F(Widgets, PoolsFadeAndFreeTheirSlots) {

@@ -31,7 +31,7 @@ constexpr uint32_t kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20;
 constexpr int kCareer = 60, kCreate = 11, kPlace = 44, kSeasonMenu = 20, kSchedule = 21;
 constexpr int kStatus = 61, kPoints = 62, kPowerByte = 81;
 
-class CareerPath : public rosterfix::PagesFixture {
+class CareerPath : public rosterfix::PagesWalk<CareerPath> {
  public:
   int Shown() const { return manager_->currentScreen; }
   FeScreenManager* Manager() const { return manager_; }
@@ -47,15 +47,6 @@ class CareerPath : public rosterfix::PagesFixture {
     PagesFixture::SetUp();
     // The league table a new league is made from: the sample league's clubs.
     std::memcpy(TeamTableTemplate::Create(), LowMem_TeamA(0), TeamTableTemplate::kBytes);
-  }
-  // Frames until `ready` holds (at most `limit`); whether it does.
-  bool Until(bool (*ready)(CareerPath*), int limit = 300) {
-    for (int i = 0; i < limit && !ready(this); ++i) Step();
-    return ready(this);
-  }
-  void Press(uint32_t presses, bool (*ready)(CareerPath*)) {
-    Step(presses);
-    ASSERT_TRUE(Until(ready)) << "screen " << Shown() << " state " << manager_->Current()->state;
   }
 };
 

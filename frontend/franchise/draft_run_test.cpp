@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/program_run_fixture.h"
 #include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
 
@@ -39,10 +41,7 @@ TEST(DraftRun, TheComputerDraftsTheLeagueFromBootAndTheRostersAreAccepted) {
       {950, "cross"},                                  // the order, then the board
       {1250, "circle"},                                // user 1's club to the computer
       {2100, "cross"}};                                // the rosters accepted
-  std::string script = "0 plug 0 digital\n";
-  for (const auto& [at, button] : presses)
-    script += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  std::ofstream(dir / "draft.pads") << script;
+  std::ofstream(dir / "draft.pads") << "0 plug 0 digital\n" + programrun::Presses(presses);
 
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() +
                           "' KORVO_FRAMES=2200 KORVO_PADS='" + (dir / "draft.pads").string() + "' KORVO_FRAMEDUMP='" +
@@ -66,6 +65,13 @@ TEST(DraftRun, TheComputerDraftsTheLeagueFromBootAndTheRostersAreAccepted) {
   });
   EXPECT_GT(text, 1000) << "rows of text";
   EXPECT_GT(framekit::Distance(ticker, tickerAtEnd), 30) << "the ticker band";
+  // The grey rod across the top, under the ticker's band where the sky would be, and behind
+  // the shown club's name in the rosters view.
+  const auto grey = [](int r, int g, int b) {
+    return r > 45 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20;
+  };
+  EXPECT_GT(framekit::Count(board, 5, 99, 35, 110, grey), 250) << "the rod under the ticker";
+  EXPECT_GT(framekit::Count(end, 530, 90, 630, 108, grey), 1500) << "the rod behind the club's name";
 
   // Players of clubs 0, 10 and 21: drafted into clubs of table A (most of them elsewhere),
   // and where they were in table B.

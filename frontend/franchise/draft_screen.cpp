@@ -15,6 +15,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_system.h"
 #include "osd/osd_widgets.h"
 
@@ -24,6 +25,7 @@ constexpr uint32_t kCircle = 0x20, kSquare = 0x80, kTriangle = 0x10, kCross = 0x
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kTickerFrames = 120, kTickerTravel = 300;
 constexpr int kUserColour = 4;
+constexpr float kRodY = 352, kRodDepth = 112;
 
 const char* ClubName(int club) {
   const TeamRecord* t = TeamTable_Get(club);
@@ -407,6 +409,12 @@ int DraftScreen::Update() {
       exitCode = 0;
       tickerString = 0;
       if (g_feButtonBar) g_feButtonBar->LegendSet(72);
+      // The rod across the top, behind the titles and the ticker, stays for the whole draft.
+      if (g_feRodMan != nullptr && rod_ < 0) {
+        rod_ = g_feRodMan->Create(" ", 0, kRodY, 0, kRodDepth);
+        g_feRodMan->RodLevelSet(rod_, 640);
+        g_feRodMan->FadeStart(rod_, 0, 255, kFade, 0, nullptr, 0, 0);
+      }
       Wait(kFade, 1);
       return 0;
     case 1:
@@ -436,6 +444,7 @@ int DraftScreen::Update() {
     case 8:
       exitCode = -1;
       HintTitleSet(-1);
+      osdw::RodFadeOut(rod_, kFade);
       ViewLeave(17);
       return 0;
     case 10:

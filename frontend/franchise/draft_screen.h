@@ -37,6 +37,8 @@ class DraftScreen : public FeBaseScreen {
   void CategoryLabel(char* out) const;
   void TimerText(char* out) const;
   void TickerItem(char* out) const;
+  // The rod across the top that the views' titles and the ticker stand on (-1 once let go).
+  int32_t Rod() const { return rod_; }
 
   Draft draft;
   int32_t messageKind = 0;
@@ -74,5 +76,6 @@ class DraftScreen : public FeBaseScreen {
   int32_t tickers_[3] = {-1, -1, -1};
   int32_t band_ = -1;
   int32_t panel_ = -1;
+  int32_t rod_ = -1;
   int32_t lists_[3] = {-1, -1, -1};
 };

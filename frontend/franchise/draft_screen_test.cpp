@@ -121,8 +121,13 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
   d.userClub[1] = -1;
   draft_->previousScreen = 49;
   ASSERT_EQ(UntilState(draft_, 5), 5) << "the order view";
+  // The rod across the top faded in before the order view, and stays for the whole draft.
+  const int rod = draft_->Rod();
+  ASSERT_GE(rod, 0);
+  EXPECT_EQ(rods_->rods[rod].mover.alpha[0], 255);
   Step(draft_, kCross);
   ASSERT_EQ(UntilState(draft_, 4, 400), 4) << "user 1's first turn";
+  EXPECT_EQ(draft_->Rod(), rod);
   EXPECT_EQ(d.PickingClub(), 11);
   const int before = d.round * 30 + d.pick;
   EXPECT_EQ(before, [&] {
@@ -159,6 +164,9 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
   const int code = Leave(draft_, 0, kCross);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(draft_->NextScreen(code), 3);
+  EXPECT_EQ(draft_->Rod(), -1);
+  Widgets();
+  EXPECT_EQ(LiveRods(), 0) << "the rod faded out with the page and was let go";
 
   std::set<int> ids;
   for (int club = 0; club < 30; ++club) {

@@ -217,14 +217,23 @@ TEST_F(FranchisePads, TheInfoShowsRecordStreakAndTheWholeRosterCount) {
 }
 
 // The league view's logo is the shown league's (30 American, 31 National) and spins; the
-// custom view hides it, and leaving lets it go.
-TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeagues) {
+// custom view hides it, and leaving lets it go. The rod across the top stays from entry to
+// leaving; its bar grows down behind the custom view's division list and goes back up with
+// that view.
+TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeaguesAndTheBarHangsInTheCustomView) {
   franchisefix::Clumps scoped;
   FeClumpMan& clumps = scoped.man;
   auto* s = ScreenOf<RealignScreen>(22);
   ASSERT_NE(s, nullptr);
   const auto logo = [&]() { return clumps.Get(s->Logo()); };
   ASSERT_EQ(UntilState(s, 4), 4);
+  const int rod = s->Rod();
+  ASSERT_GE(rod, 0);
+  const FeRod& r = rods_->rods[rod];
+  const FeRodPanel& bar = r.panels[0];
+  EXPECT_EQ(r.mover.alpha[0], 255) << "faded in";
+  EXPECT_EQ(r.length, 640.0f) << "across the page";
+  EXPECT_FALSE(bar.flags & FeRodPanel::kVisible) << "no bar over the league view's panel";
   ASSERT_NE(logo(), nullptr);
   EXPECT_EQ(logo()->modelNumber, 30);
   EXPECT_TRUE(logo()->mover.flags & FeMover::kRotatingY);
@@ -235,14 +244,25 @@ TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeagues) {
   Step(s, kCross);
   ASSERT_EQ(UntilState(s, 7), 7);
   EXPECT_TRUE(logo()->flags & FeClumpObject::kHidden);
+  EXPECT_EQ(s->Rod(), rod) << "the same rod";
+  EXPECT_TRUE(bar.flags & FeRodPanel::kVisible);
+  EXPECT_TRUE(bar.flags & FeRodPanel::kHanging);
+  EXPECT_EQ(bar.x, 9.0f);
+  EXPECT_EQ(bar.x + bar.width, 302.0f);
+  EXPECT_GT(bar.height, 150.0f) << "grown behind the division list";
   Step(s, kTriangle);
   Step(s, 0, kTriangle);  // LOSE CHANGES
   ASSERT_EQ(UntilState(s, 4), 4);
   EXPECT_FALSE(logo()->flags & FeClumpObject::kHidden);
+  EXPECT_FALSE(bar.flags & FeRodPanel::kVisible) << "the bar went back up";
+  EXPECT_EQ(s->Rod(), rod);
   const int slot = s->Logo();
   EXPECT_EQ(Leave(s, kTriangle), -1);
   ASSERT_NE(clumps.Get(slot), nullptr);
   EXPECT_TRUE(clumps.Get(slot)->flags & FeClumpObject::kFreeOnFade);
+  EXPECT_EQ(s->Rod(), -1);
+  Widgets();
+  EXPECT_EQ(LiveRods(), 0) << "the rod faded out with the page and was let go";
 }
 
 TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {

@@ -15,6 +15,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_system.h"
 #include "osd/osd_widgets.h"
 #include "vevuz/plugin/random/rprandom.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr uint32_t kCircle = 0x20, kSquare = 0x80, kTriangle = 0x10, kCross = 0x40, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kClubs = 30;
+// The rod runs across the top behind the titles; in the custom view its bar (x 9 to 302)
+// hangs behind the division list down to the available list's panel's foot.
+constexpr float kRodY = 352, kRodDepth = 112, kBarHeight = 186;
 const char* const kDivisionWords[3] = {"EAST", "CENTRAL", "WEST"};
 
 RealignScreen* s_shown = nullptr;
@@ -144,6 +148,16 @@ void RealignScreen::LeagueViewFree() {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
   osdw::BoxFadeOut(panel_, kFade);
+  // Leaving the custom view, its bar goes back up into the rod.
+  if (g_feRodMan != nullptr && rod_ >= 0 && (g_feRodMan->rods[rod_].panels[0].flags & FeRodPanel::kVisible))
+    g_feRodMan->BarGrowStart(rod_, 0, 0, kFade, 0, nullptr, 0, 0);
+}
+
+void RealignScreen::RodBuild() {
+  if (g_feRodMan == nullptr || rod_ >= 0) return;
+  rod_ = g_feRodMan->Create(" ", 0, kRodY, 0, kRodDepth);
+  g_feRodMan->RodLevelSet(rod_, 640);
+  g_feRodMan->FadeStart(rod_, 0, 255, kFade, 0, nullptr, 0, 0);
 }
 
 void RealignScreen::LeagueViewBuild() {
@@ -179,7 +193,9 @@ void RealignScreen::CustomViewBuild() {
   if (g_feClumpMan != nullptr && logo_ >= 0) g_feClumpMan->HideSet(logo_, 1);
   texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
   texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 360, 1, 1, 2, 100);
-  panel_ = FranchisePanel(30, 150, 580, 195, kFade);
+  // The division list stands on the rod's bar, the available clubs on a panel.
+  if (g_feRodMan != nullptr && rod_ >= 0) g_feRodMan->BarGrowStart(rod_, 0, 1, kFade, 0, nullptr, 0, kBarHeight);
+  panel_ = FranchisePanel(330, kRodY - 16 - kBarHeight, 280, 195, kFade);
   if (g_feListMan) {
     lists_[0] = g_feListMan->Create(kDivisionSize[division], 6, 0, 0, 100, &rows, 3, 240, 3, 50, 330);
     lists_[1] = g_feListMan->Create(availableCount, 9, 0, 0, 100, &rows, 4, 240, 3, 350, 330);
@@ -224,6 +240,7 @@ void RealignScreen::LeagueInput() {
     LeagueViewFree();
     UsersFollow();
     osdw::ClumpFadeOut(logo_, kFade);
+    osdw::RodFadeOut(rod_, kFade);
     exitCode = -1;
     HintTitleSet(-1);
     Wait(kFade, 9);
@@ -276,6 +293,7 @@ int RealignScreen::Update() {
       leagueLogo = 30;
       exitCode = 0;
       UsersSave();
+      RodBuild();
       LeagueViewBuild();
       Wait(kFade, 4);
       return 0;

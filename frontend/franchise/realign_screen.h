@@ -36,6 +36,9 @@ class RealignScreen : public FeBaseScreen {
   void RowFormat(int list, int row, int selected, char* text) const;
   // The league logo's slot in the clump manager (-1 while none is shown).
   int32_t Logo() const { return logo_; }
+  // The rod across the top (-1 once it is let go); its bar hangs behind the custom view's
+  // division list.
+  int32_t Rod() const { return rod_; }
 
   int32_t leagueLogo = 30;
   int32_t availableCount = 0;
@@ -49,6 +52,7 @@ class RealignScreen : public FeBaseScreen {
   RealignRows rows;
 
  private:
+  void RodBuild();
   void LeagueViewBuild();
   void LeagueViewFree();
   void CustomViewBuild();
@@ -61,4 +65,5 @@ class RealignScreen : public FeBaseScreen {
   int32_t lists_[3] = {-1, -1, -1};
   int32_t panel_ = -1;
   int32_t logo_ = -1;  // the league logo of the league view
+  int32_t rod_ = -1;
 };

@@ -18,54 +18,24 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/program_run_fixture.h"
 #include "frontend/roster/created_player.h"
 #include "frontend/season/team_tables.h"
 #include "platform/hand_over.h"
 #include "platform/state_file.h"
 #include "platform/vram.h"
 #include "tools/frame_region_testkit.h"
-#include "tools/shared_test_disc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testdisc::Shell;
 
-std::string Presses(const std::vector<std::pair<int, const char*>>& p) {
-  std::string s;
-  for (const auto& [at, button] : p)
-    s += std::to_string(at) + " buttons 0 " + button + "\n" + std::to_string(at + 2) + " buttons 0 none\n";
-  return s;
-}
+using programrun::Presses;
 
-class SpringRun : public ::testing::Test {
+class SpringRun : public programrun::Fixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
-    ASSERT_FALSE(disc.empty()) << error;
-    state = std::getenv("KORVO_STATE");
-    dir = fs::temp_directory_path() / ("spring_run_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    bin = std::string(KORVO_BUILD_DIR) + "/bin";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string Run(const std::string& program, const std::string& pads, const std::string& extra, int* status) {
-    std::ofstream(dir / "pads.txt") << pads;
-    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state + "' KORVO_SEED=3 KORVO_PADS='" +
-                            (dir / "pads.txt").string() + "' " + extra + " ";
-    return Shell("cd '" + bin + "' && " + env + program + " 2>&1", status);
-  }
-  static bool ParkedRead() {
-    plat::StateFilesReadOnly();
-    plat::VramRelease();
-    LowMemBlockDesc desc;
-    InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
-    return LoadLowMemBlock(&desc);
-  }
-  std::string disc, state, bin;
-  fs::path dir;
+  SpringRun() : Fixture("spring_run", "KORVO_SEED=3") {}
 };
 
 TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {

@@ -26,6 +26,7 @@ constexpr int kDivisionClubs[6] = {5, 5, 4, 5, 6, 5};
 // Leaving, every widget slides this far to the left while it fades.
 constexpr float kSlide = -420;
 constexpr float kLogoAt[2][2] = {{239, 370}, {468, 352}};
+constexpr float kListAt[2] = {102, 260};
 constexpr float kBoxAt[5][2] = {{90, 156}, {124, 50}, {174, 315}, {408, 315}, {306, 335}};
 constexpr float kStringAt[5][2] = {{102, 282}, {224, 112}, {128, 62}, {128, 50}, {356, 335}};
 
@@ -118,7 +119,7 @@ void SpschedScreen::Build() {
       strings[i] = fe->StringAdd(texts[i], kStringAt[i], justification[i], 1, colour[i], kDepth);
   }
   if (g_feListMan != nullptr) {
-    list = g_feListMan->Create(kGames, kGames, 0, 1, kDepth, &scroll, 0, 440, 2, 102, 260);
+    list = g_feListMan->Create(kGames, kGames, 0, 1, kDepth, &scroll, 0, 440, 2, kListAt[0], kListAt[1]);
     if (Launchable()) {
       g_feListMan->SelectSetQuiet(list, played);
       g_feListMan->SelectedRowLit(list);
@@ -156,7 +157,10 @@ void SpschedScreen::Leave() {
     }
     strings[i] = -1;
   }
-  if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
+  if (g_feListMan != nullptr && list >= 0) {
+    g_feListMan->MoveStart(list, kFade, 0, nullptr, 0, 0, kListAt[0], kListAt[1], kListAt[0] + kSlide, kListAt[1]);
+    g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
+  }
   list = -1;
   for (int i = 0; i < 5; ++i) {
     if (g_feBoxMan != nullptr && boxes[i] >= 0) {

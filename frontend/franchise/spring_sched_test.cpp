@@ -109,8 +109,9 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_NE(played.find("^m410^5-3"), std::string::npos) << played;
   EXPECT_EQ(next.rfind("^c4^3/17^m90^2^m140^7PM^m210^", 0), 0u) << next;
   EXPECT_EQ(later.rfind("^c0^3/18^m90^3^m140^1PM^m210^", 0), 0u) << later;
-  // Both logos spin; leaving, they slide out to the left with the texts and are let go.
-  const int logos[2] = {Page()->logos[0], Page()->logos[1]}, header = Page()->strings[0];
+  // Both logos spin; leaving, they slide out to the left with the texts and the list, and
+  // are let go.
+  const int logos[2] = {Page()->logos[0], Page()->logos[1]}, header = Page()->strings[0], rows = Page()->list;
   for (int logo : logos) {
     const FeClumpObject* o = clumps.Get(logo);
     ASSERT_NE(o, nullptr);
@@ -131,8 +132,16 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_TRUE(text.mover.flags & FeMover::kFading);
   EXPECT_TRUE(text.flags & FeString::kFreeOnFade);
   EXPECT_LT(text.mover.moveTargetX, 0);
+  const FeList& l = lists_->lists[rows];
+  const int firstRow = l.rowStrings[0];
+  EXPECT_TRUE(l.mover.flags & FeMover::kMoving) << "the list slides with the page";
+  for (int f = 0; f < 7; ++f) Widgets();
+  EXPECT_LT(l.mover.x, 102.0f - 100);
+  EXPECT_NEAR(fonts_->strings[firstRow].mover.x, l.mover.x, 0.01) << "its rows with it";
+  EXPECT_NEAR(fonts_->strings[firstRow].mover.x, text.mover.x, 0.01) << "in step with the header";
   Settle(30);
   EXPECT_EQ(manager_->currentScreen, 48);
+  EXPECT_FALSE(l.inUse) << "let go";
 
   // Six played: no row is lit and cross does nothing.
   for (int g = 1; g <= 6; ++g) ClubRecord::Pair(7, g)[0] = 2;

@@ -32,7 +32,7 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCir
 constexpr int kPowerByte = 81, kRosters = 3, kCreate = 11, kPlace = 44, kManager = 23;
 constexpr int kTrade = 10, kCard = 13, kLineup = 18, kFarm = 38;
 
-class CreatePath : public rosterfix::PagesFixture {
+class CreatePath : public rosterfix::PagesWalk<CreatePath> {
  public:
   int Shown() const { return manager_->currentScreen; }
   int ShownState() const { return manager_->Current()->state; }
@@ -42,14 +42,6 @@ class CreatePath : public rosterfix::PagesFixture {
   void SetUp() override {
     PagesFixture::SetUp();
     manager_->currentScreen = kRosters;
-  }
-  // Frames until the current screen reads the pads: a menu waiting, or a page's input state.
-  void Until(bool (*ready)(CreatePath*), int limit = 300) {
-    for (int i = 0; i < limit && !ready(this); ++i) Step();
-  }
-  void Press(uint32_t presses, bool (*ready)(CreatePath*)) {
-    Step(presses);
-    Until(ready);
   }
   CreateScreen* Create() const { return static_cast<CreateScreen*>(manager_->Screen(kCreate)); }
   static bool InCreate(CreatePath* t, int state) {

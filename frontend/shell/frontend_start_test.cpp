@@ -353,6 +353,13 @@ int CountIn(const std::vector<uint8_t>& rgb, int x0, int x1, int y0, int y1, Is 
   return n;
 }
 
+// One step of the screens with a press, as a frame that read it from the pads would.
+void Press(uint32_t buttons) {
+  FePressesSet(buttons, 0);
+  g_feScreenManager->Step();
+  FePressesSet(0, 0);
+}
+
 // The map team select draws its pins on the chosen clubs' cities: the away club's red one,
 // the home club's blue one, each where its club is and not on the other's city.
 void MapMarkersAreDrawnOnTheirCities() {
@@ -365,12 +372,6 @@ void MapMarkersAreDrawnOnTheirCities() {
   map->state = 0;
   map->previousScreen = kScreenExhibitionSelTeam;
   g_feScreenManager->currentScreen = teamsel::kMapScreen;
-  // One step of the screens with a press, as a frame that read it from the pads would.
-  auto Press = [](uint32_t buttons) {
-    FePressesSet(buttons, 0);
-    g_feScreenManager->Step();
-    FePressesSet(0, 0);
-  };
   FeDrawEngine::drawEveryFrame = true;
   // The map takes input once its widgets have come in and its pause has run.
   for (int i = 0; i < 120 && map->state != 1; ++i) Frontend::Frame();
@@ -406,13 +407,14 @@ void MapMarkersAreDrawnOnTheirCities() {
 }
 
 // Steps the front end's frames, drawn, until screen `id` is current and takes input (its
-// state 2), then gives the picture.
-std::vector<uint8_t> ShownWhenReady(int id) {
+// state `input`), then gives the picture.
+std::vector<uint8_t> ShownWhenReady(int id, int input = 2) {
   FeDrawEngine::drawEveryFrame = true;
-  for (int i = 0; i < 200 && !(g_feScreenManager->currentScreen == id && g_feScreenManager->Current()->state == 2); ++i)
+  for (int i = 0; i < 200 && !(g_feScreenManager->currentScreen == id && g_feScreenManager->Current()->state == input);
+       ++i)
     Frontend::Frame();
   EXPECT_EQ(g_feScreenManager->currentScreen, id);
-  EXPECT_EQ(g_feScreenManager->Current()->state, 2) << "screen " << id << " takes input";
+  EXPECT_EQ(g_feScreenManager->Current()->state, input) << "screen " << id << " takes input";
   return Drawn(3);
 }
 
@@ -421,11 +423,6 @@ std::vector<uint8_t> ShownWhenReady(int id) {
 // bracket is walked by presses, each screen looked at in a drawn frame.
 void ChallengeScreensAreDrawn() {
   const int screen = g_feScreenManager->currentScreen;
-  auto Press = [](uint32_t buttons) {
-    FePressesSet(buttons, 0);
-    g_feScreenManager->Step();
-    FePressesSet(0, 0);
-  };
   auto white = [](int r, int g, int b) { return r > 225 && g > 225 && b > 210; };
   auto skin = [](int r, int g, int b) { return r > 190 && g > 140 && g < 215 && b > 110 && b < 190 && r > b + 30; };
   auto blue = [](int r, int g, int b) { return b > 150 && r < 120 && b > g + 20; };
@@ -455,6 +452,40 @@ void ChallengeScreensAreDrawn() {
   EXPECT_GT(CountIn(bracket, 250, 330, 376, 402, blue), 60) << "\"DONE\" on its box";
   Press(0x0010);
   ShownWhenReady(55);
+  FeDrawEngine::drawEveryFrame = false;
+  g_feScreenManager->currentScreen = screen;
+}
+
+// The realignment as the season set-up opens it: the rod across the top over the league
+// view's panel; in the custom view the rod's bar hangs down the left behind the division
+// list, where the league view shows the park; leaving the custom view takes it back up.
+void RealignmentIsDrawn() {
+  const int screen = g_feScreenManager->currentScreen;
+  FeBaseScreen* realign = g_feScreenManager->Screen(22);
+  realign->state = 0;
+  realign->previousScreen = 20;
+  g_feScreenManager->currentScreen = 22;
+  // The rod is grey where the sky is blue; the bar is near black where the stands show.
+  auto grey = [](int r, int g, int b) { return r > 45 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20; };
+  auto dark = [](int r, int g, int b) { return std::max({r, g, b}) < 45; };
+  const std::vector<uint8_t> league = ShownWhenReady(22, 4);
+  EXPECT_GT(CountIn(league, 440, 630, 92, 108, grey), 2400) << "the rod across the top";
+  EXPECT_LT(CountIn(league, 15, 45, 272, 292, dark), 100) << "no bar over the league view";
+  Press(0x0040);  // CUSTOM ALIGNMENT
+  const std::vector<uint8_t> custom = ShownWhenReady(22, 7);
+  EXPECT_GT(CountIn(custom, 440, 630, 92, 108, grey), 2400) << "the same rod";
+  EXPECT_GT(CountIn(custom, 15, 45, 272, 292, dark), 480) << "the bar down the left";
+  Press(0x0010);  // BACK, then LOSE CHANGES
+  FeDrawEngine::drawEveryFrame = false;
+  for (int i = 0; i < 60 && g_feMessageBox->state == 0; ++i) Frontend::Frame();
+  g_feMessageBox->Close();
+  g_feMessageBox->result = 0x0010;
+  const std::vector<uint8_t> again = ShownWhenReady(22, 4);
+  EXPECT_LT(CountIn(again, 15, 45, 272, 292, dark), 100) << "the bar went back up with the custom view";
+  Press(0x0010);  // DONE
+  FeDrawEngine::drawEveryFrame = false;
+  for (int i = 0; i < 100 && g_feScreenManager->currentScreen == 22; ++i) Frontend::Frame();
+  EXPECT_EQ(g_feScreenManager->currentScreen, 20);
   FeDrawEngine::drawEveryFrame = false;
   g_feScreenManager->currentScreen = screen;
 }
@@ -495,6 +526,7 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   MapMarkersAreDrawnOnTheirCities();
   ChallengeScreensAreDrawn();
   ASparseDumpShowsItsOwnFrame();
+  RealignmentIsDrawn();
 
   for (int e : {4, 6, 8}) EventMan::Subscribe(e, Record, 0, 1);
   const int screen = g_feScreenManager->currentScreen;

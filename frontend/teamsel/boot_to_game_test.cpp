@@ -24,6 +24,7 @@
 
 #include "core/league_data.h"
 #include "core/team_record.h"
+#include "frontend/program_run_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/user_records.h"
 #include "platform/hand_over.h"
@@ -46,45 +47,13 @@ using framekit::Stats;
 // Exhibition, the away side's controller row, R1 (controller 2 is not plugged in: "CPU"),
 // continue, Play Game.
 std::string ExhibitionPads(int from) {
-  std::string s;
-  const std::pair<int, const char*> steps[] = {{0, "cross"}, {120, "cross"}, {240, "down"},
-                                               {260, "r1"},  {300, "cross"}, {460, "cross"}};
-  for (const auto& [at, button] : steps)
-    s += std::to_string(from + at) + " buttons 0 " + button + "\n" + std::to_string(from + at + 2) + " buttons 0 none\n";
-  return s;
+  return programrun::Presses(
+      {{0, "cross"}, {120, "cross"}, {240, "down"}, {260, "r1"}, {300, "cross"}, {460, "cross"}}, from);
 }
 
-class BootToGame : public ::testing::Test {
+class BootToGame : public programrun::Fixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
-    ASSERT_FALSE(disc.empty()) << error;
-    // The test's own state folder: the programs hand over there and the test reads it.
-    state = std::getenv("KORVO_STATE");
-    dir = fs::temp_directory_path() / ("boot_to_game_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    bin = std::string(KORVO_BUILD_DIR) + "/bin";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string Run(const std::string& program, const std::string& pads, const std::string& extra, int* status) {
-    std::ofstream(dir / "pads.txt") << pads;
-    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state +
-                            "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5 KORVO_PADS='" + (dir / "pads.txt").string() +
-                            "' " + extra + " ";
-    return Shell("cd '" + bin + "' && " + env + program + " 2>&1", status);
-  }
-  // The parked block's settings (as lgread reads the block).
-  bool ParkedRead() {
-    plat::StateFilesReadOnly();
-    plat::VramRelease();
-    LowMemBlockDesc desc;
-    InitLowMemBlock(&desc, 0, static_cast<int>(kLowMemSize), -1);
-    return LoadLowMemBlock(&desc);
-  }
-  std::string disc, state, bin;
-  fs::path dir;
+  BootToGame() : Fixture("boot_to_game", "KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=5") {}
 };
 
 TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
