@@ -19,13 +19,14 @@ namespace contestpads {
 // the park; every other swing comes a little early and misses, an out each, so the first
 // round ends with one home run and the contest with its winner. The standings board
 // introduces the entrants, 1.5 s each, before the first batter steps in.
-inline const std::vector<int> kSwings = {1369, 1795, 2221, 2674, 3098};
-// While the last pitch is in the air Start pauses the contest and Start again resumes it;
-// once the winner has been shown the end menu opens, and Up (to Quit), Cross and Cross
-// again on the confirmation leave the contest.
+inline const std::vector<int> kSwings = {1368, 1808, 2310, 2763, 3263};
+// While the last pitch is in the air Start pauses the contest and Start again resumes it
+// (a long pause, so that the winner is shown at a dumped picture); once the winner has been
+// shown the end menu opens, and Up (to Quit), Cross and Cross again on the confirmation
+// leave the contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
     {560, "start"},  {620, "down"},   {630, "down"}, {640, "down"},   {650, "down"},  {670, "cross"},
-    {730, "cross"},  {3106, "start"}, {3156, "start"}, {3306, "up"}, {3311, "cross"}, {3366, "cross"}};
+    {730, "cross"},  {3271, "start"}, {3646, "start"}, {3796, "up"}, {3801, "cross"}, {3856, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

@@ -69,7 +69,7 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   }
   // A sparse frame dump: every 470th picture falls on the standings board introducing the
   // entrants after the restart (frame 940), the first ball in flight (1410) and the winner
-  // screen (3290).
+  // screen (3760).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
@@ -105,8 +105,8 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey title band across the stands, and the winner's face in the
   // square beneath it.
-  const framekit::Region band = framekit::Stats(frames / "frame_003290.png", 0, 95, 640, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003290.png", 175, 140, 300, 325);
+  const framekit::Region band = framekit::Stats(frames / "frame_003760.png", 0, 95, 640, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003760.png", 175, 140, 300, 325);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
