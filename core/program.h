@@ -7,3 +7,12 @@ enum GameProgram : int { kProgramMatch = 0, kProgramContest = 1 };
 
 // Set by the program's main before start-up; the match program leaves it at kProgramMatch.
 extern int g_program;
+
+// Sets the program word for a scope and puts the match's back at its end (the tests play
+// the same code as either program).
+struct ProgramScope {
+    explicit ProgramScope(int program) { g_program = program; }
+    ~ProgramScope() { g_program = kProgramMatch; }
+    ProgramScope(const ProgramScope&) = delete;
+    ProgramScope& operator=(const ProgramScope&) = delete;
+};

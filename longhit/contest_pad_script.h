@@ -20,13 +20,13 @@ namespace contestpads {
 // little early and misses, an out each, so the first round ends with one home run and the
 // contest with its winner. Before the first batter the announcer welcomes everybody and the
 // standings board introduces the entrants as he names them.
-inline const std::vector<int> kSwings = {1483, 2136, 2567, 3020, 3451};
+inline const std::vector<int> kSwings = {1483, 2107, 2569, 3084, 3546};
 // While the last pitch is in the air Start pauses the contest and Start again resumes it;
 // once the winner has been shown the end menu opens, and Up (to Quit), Cross and Cross
 // again on the confirmation leave the contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
     {560, "start"},  {620, "down"},   {630, "down"},   {640, "down"}, {650, "down"},   {670, "cross"},
-    {730, "cross"},  {3459, "start"}, {3509, "start"}, {3659, "up"},  {3664, "cross"}, {3719, "cross"}};
+    {730, "cross"},  {3554, "start"}, {3604, "start"}, {3750, "up"},  {3755, "cross"}, {3810, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

@@ -393,10 +393,7 @@ TEST_F(BatteryMotionTest, AStanceOutsideTheStanceDatabaseHalts) {
 // The contest's batter with a stance slot on either side of the database still takes up his
 // stance: the action is entered, its timers cleared and its end armed, with nothing played.
 TEST_F(BatteryMotionTest, AContestStanceOutsideTheStanceDatabaseStillReadiesTheBatter) {
-    struct ProgramWord {
-        ~ProgramWord() { g_program = kProgramMatch; }
-    } restore;
-    g_program = kProgramContest;
+    ProgramScope contest(kProgramContest);
     for (int slot : {-1, AnimMan::g_NumAnims[1]}) {
         CActionBatter& a = batter->batterTask.action;
         batter->skeleton.stanceSlot = slot;
@@ -405,6 +402,37 @@ TEST_F(BatteryMotionTest, AContestStanceOutsideTheStanceDatabaseStillReadiesTheB
         EXPECT_EQ(a.state, batter_state::kStance) << slot;
         EXPECT_EQ(a.elapsed, 0.0f) << slot;
         EXPECT_EQ(a.duration, -1.0f) << slot;
+    }
+}
+
+// The contest's pitcher enters his stance and idle without playing them and with no end to
+// wait for, and no variation or fidget follows the idle; the match's pitcher plays both
+// and varies his idle after a second.
+TEST_F(BatteryMotionTest, TheContestPitcherRestsWithoutMotions) {
+    CActionPitcher& pa = pitcher->pitcherTask.action;
+    for (int program : {kProgramMatch, kProgramContest}) {
+        SCOPED_TRACE(program);
+        ProgramScope scope(program);
+        const bool contest = program == kProgramContest;
+        for (void (CActionPitcher::*start)(ActionDoneCallback, void*) :
+             {&CActionPitcher::StanceStart, &CActionPitcher::IdleStart}) {
+            AnimMan::PlayAnim(&pitcher->skeleton.skel, 334, 0, -1.0f);
+            pa.end.armed = 1;
+            (pa.*start)(nullptr, nullptr);
+            int anim = -1, db = -1;
+            AnimSkel::GetCurrentAnimId(&pitcher->skeleton.skel, &anim, &db);
+            const int row = start == &CActionPitcher::StanceStart ? pitcher_table::Stance(pa.stretch)->animation
+                                                                  : pitcher_table::Idle(pa.stretch)->animation;
+            EXPECT_EQ(anim, contest ? 334 : row);
+            EXPECT_EQ(pa.end.armed, contest ? 0 : 1);
+        }
+        EXPECT_EQ(pa.state, pitcher_state::kIdle);
+        bool varied = false;
+        for (int f = 0; f < 60 * 3; ++f) {
+            Frame({{pitcher, 0}});
+            varied = varied || pa.state == pitcher_state::kVariation || pa.state == pitcher_state::kFidget;
+        }
+        EXPECT_EQ(varied, !contest);
     }
 }
 

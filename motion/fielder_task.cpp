@@ -5,8 +5,10 @@
 
 #include "core/diamond.h"
 #include "core/game.h"
+#include "core/program.h"
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
+#include "platform/debug_log.h"
 #include "motion/field_ball.h"
 #include "motion/runner_task.h"
 #include "platform/rand.h"
@@ -24,6 +26,13 @@ namespace {
 enum CodeIndex { kRun = 0, kThrow, k402, kDive, kJump, kFace, kFirstReceive, kReceive, kTag, kTagTouch, k409, kTurn,
                  kTagStance, kStanceOne, kStanceZero, kStepOff };
 constexpr float kPiOver20 = 0.15707964f;
+
+// The home-run contest's fielders only chase and return balls that stay in the park: a
+// simpler task with no base plays around them (see the uses).
+bool FielderContestBool() { return g_program == kProgramContest; }
+
+// The last out word printed by a contest fielder holding the ball (one for the program).
+int32_t s_isoutPrinted = 0;
 
 // The main camera's heading: the pad's directions are the player's view of the field.
 float PadCameraHeading() { return g_mainCamera.GetHeading(); }
@@ -111,8 +120,9 @@ int32_t CTaskFielder::DoneCallback(void* owner) {
 void CTaskFielder::Start(Kinematics* k, CBallManager* b, const Vec3* start, int throwFlagArg, int mode) {
     action.skeleton = k;
     action.ball = b;
+    const bool contest = FielderContestBool();
     if (start) {
-        SkelFlagSet(k, SKEL_CARRY_BITS, false);
+        if (!contest) SkelFlagSet(k, SKEL_CARRY_BITS, false);
         SkeletonPlaceAt(k, *start);
     }
     action.Reset(throwFlagArg);
@@ -127,7 +137,7 @@ void CTaskFielder::Start(Kinematics* k, CBallManager* b, const Vec3* start, int 
         action.ReadyStart(&DoneCallback, this, 0);
         if (mode == 2) {
             k->skel.blendTime = 0.35f;
-            AnimSkel::SetAttachBone(&k->skel, 22, 0);
+            if (!contest) AnimSkel::SetAttachBone(&k->skel, 22, 0);
         }
     }
     DropLook(&lookAtBall);
@@ -150,7 +160,7 @@ int CTaskFielder::Idle() {
     action.ReadyStart(&DoneCallback, this, 0);
     AnimSkel::SetHeading(&Skel()->skel, action.wantedHeading, 1.0f);
     if (action.goal) SkeletonPlaceAt(Skel(), *action.goal);
-    SkelFlagSet(Skel(), SKEL_CARRY_BITS, false);
+    if (!FielderContestBool()) SkelFlagSet(Skel(), SKEL_CARRY_BITS, false);
     return 1;
 }
 
@@ -161,7 +171,7 @@ void CTaskFielder::ReadyHolding() {
     }
     const Vec3 home = HomePoint();
     const Vec3 pos = Pos();
-    const bool pitcherHome = Skel()->slot == 0 && VecDistSqXZ(&pos, &home) < 16.0f;
+    const bool pitcherHome = !FielderContestBool() && Skel()->slot == 0 && VecDistSqXZ(&pos, &home) < 16.0f;
     action.ReadyStart(&DoneCallback, this, pitcherHome ? 0 : 2);
 }
 
@@ -183,15 +193,18 @@ void CTaskFielder::Update(float dt) {
     }
     AnimSkel& s = k->skel;
     const int st0 = action.state;
+    const bool contest = FielderContestBool();
     // 1-2.
-    commandsOpen = st0 == 25 ? 0 : 1;
+    commandsOpen = st0 == 25 && !contest ? 0 : 1;
     if (command && *command != 0) throwPending = 0;
     // 3. another player holds the ball
     if (OtherHolds()) {
         throwPending = tagVariant = throwStyle = 0;
-        CatchCandidate::Clear(&action.plan);
-        action.planHeld = 0;
-        if (action.state == 1 || action.state == 27) action.catchTime = 1000.0f;
+        if (!contest) {
+            CatchCandidate::Clear(&action.plan);
+            action.planHeld = 0;
+            if (action.state == 1 || action.state == 27) action.catchTime = 1000.0f;
+        }
     }
     if (Holds()) firstBaseReceive = receive = 0;
     const uint32_t f = ball->flags;
@@ -199,7 +212,7 @@ void CTaskFielder::Update(float dt) {
     const bool inHit = (f & STATE_IN_HIT) != 0;
     const bool throwToMe = inThrow && ball->receiver == k;
     // 4. receive trigger
-    if ((firstBaseReceive || receive) && inThrow && (ball->receiver == k || !ball->receiver) &&
+    if ((firstBaseReceive || receive) && inThrow && (contest || ball->receiver == k || !ball->receiver) &&
         ball->endTime - ball->pathTime <= receiveLead) {
         if (running && action.goal) StopRunAt();
         action.ReceiveStart(&DoneCallback, this);
@@ -209,6 +222,12 @@ void CTaskFielder::Update(float dt) {
     if ((running || catchThenRun) && action.goal) {
         const Vec3& g = *action.goal;
         if (g.x != action.goalSeen.x || g.y != action.goalSeen.y || g.z != action.goalSeen.z) {
+            if (contest && throwToMe) {
+                plat::DebugPrint("ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR ERROR "
+                                 "ERROR ERROR ERROR ERROR ERROR ERROR !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n");
+                plat::DebugPrint("CTaskFielder::Update() - changing pursuit target for guy being thrown to after ball "
+                                 "airborne!!!");
+            }
             runStart = Row3(*AnimSkel::GetBoneMatrix(&s, 0));
             accelDistance = 0.0f;
             arriving = 0;
@@ -225,7 +244,8 @@ void CTaskFielder::Update(float dt) {
     // 6. run to the goal
     if (Present(kRun) && !running) {
         const int a = action.state;
-        if (a != 27 && a != 1 && a != 2 && a != 28 && a != 29 && a != 6 && a != 7 && a != 3) {
+        // The contest's fielder also answers a run order while he throws.
+        if (a != 27 && a != 1 && a != 2 && a != 28 && a != 29 && a != 6 && a != 7 && (a != 3 || contest)) {
             const float d = action.goal ? GroundDist(Pos(), *action.goal) : 0.0f;
             // A goal within the turn radius behind the fielder: a run turns toward its goal only
             // outside that radius, so it would carry him away from it and be judged past it at
@@ -301,7 +321,8 @@ void CTaskFielder::Update(float dt) {
         const int a = action.state;
         const bool hintClear = !(ball->countdown > 0.0f);
         const bool lateOther = inThrow && ball->receiver && ball->receiver != k && ball->pathTime > ball->endTime + 0.0666f;
-        if ((a == 20 || a == 21 || a == 5 || a == 18 || a == 14 || a == 19) && hintClear &&
+        const bool approachState = a == 20 || a == 21 || a == 5 || a == 14 || a == 19 || (a == 18 && !contest);
+        if (approachState && hintClear && (!contest || (!firstBaseReceive && !receive)) &&
             (inHit || (inThrow && (ball->receiver == k || !ball->receiver)) || lateOther)) {
             if (inThrow && action.planHeld) {
                 if (ball->pathTime >= action.plan.startDelay) {
@@ -313,7 +334,7 @@ void CTaskFielder::Update(float dt) {
                 }
             } else if (FielderCatchPlan(k, ball, plannerHighRows, plannerDiveRows) && g_catchCandidates.c[0].row) {
                 const CatchCandidate& c = g_catchCandidates.c[0];
-                if (c.startDelay <= 0.0333333f) {
+                if (c.startDelay <= (contest ? 0.0f : 0.0333333f)) {
                     running = 0;
                     DropLook(&lookAtBall);
                     tagRequest = 0;
@@ -329,17 +350,18 @@ void CTaskFielder::Update(float dt) {
                     DropLook(&lookAtRunner);
                     const float delay = c.startDelay;
                     action.PlanRunStart(&DoneCallback, this);
-                    if (delay < 10.0f) ball->countdown = delay + 0.06666f;
+                    if (delay < 10.0f && !contest) ball->countdown = delay + 0.06666f;
                 }
             }
         }
-        if (inHit && !(ball->countdown > 0.0f) && (action.state == 5 || action.state == 14 || action.state == 19)) {
+        if (inHit && (contest || !(ball->countdown > 0.0f)) &&
+            (action.state == 5 || action.state == 14 || action.state == 19)) {
             if (action.CatchReachBool(ball)) {
                 action.CatchStart(&DoneCallback, this);
-                PostHint();
+                if (!contest) PostHint();
             } else if (action.ReachCatchPick(ball)) {
                 action.ReachCatchStart(&DoneCallback, this);
-                PostHint();
+                if (!contest) PostHint();
             }
         }
     }
@@ -352,7 +374,7 @@ void CTaskFielder::Update(float dt) {
         if ((a == 1 || a == 6 || a == 7 || a == 28) && action.elapsed >= action.catchTime &&
             (ball->flags & (STATE_IN_HIT | STATE_IN_THROW)) && free) {
             ball->BallCatch(k, action.throwFlag, 1);
-        } else if (a == 1 && free && (ball->flags & STATE_IN_THROW) && (ball->flags & STATE_HIT_END)) {
+        } else if (a == 1 && free && !contest && (ball->flags & STATE_IN_THROW) && (ball->flags & STATE_HIT_END)) {
             ball->BallCatch(k, action.throwFlag, 1);
         }
     }
@@ -365,13 +387,13 @@ void CTaskFielder::Update(float dt) {
     // 12. receive completion
     const int caughtNow = ReceiveComplete();
     // 13. look-at requests
-    if (action.state == 5 || action.state == 14 || action.state == 22) {
+    if (action.state == 5 || action.state == 14 || (action.state == 22 && !contest)) {
         if (lookAtRunner && runner && runner->action.skeleton &&
             Dist(runner->action.skeleton->skel.position, Pos()) > 3.0f) {
             action.lookPoint = runner->action.skeleton->skel.position;
             action.looking = 1;
         }
-        if (lookAtBall && Dist(BallPos(ball), Pos()) > 10.0f) {
+        if (lookAtBall && Dist(BallPos(ball), Pos()) > (contest ? 2.0f : 10.0f)) {
             action.lookPoint = BallPos(ball);
             action.looking = 1;
         }
@@ -379,7 +401,7 @@ void CTaskFielder::Update(float dt) {
     // 14. tagging
     Tagging(caughtNow);
     // 15.
-    if (action.state == 8) action.FaceBallStart(BallPos(ball), &DoneCallback, this);
+    if (action.state == 8 && !contest) action.FaceBallStart(BallPos(ball), &DoneCallback, this);
     // 16.
     UpdateMessage(dt);
     // 17. keeping the look
@@ -391,15 +413,16 @@ void CTaskFielder::Update(float dt) {
         }
         if (lookAtBall && Holds()) DropLook(&lookAtBall);
     }
-    // 18. dropping the runner
-    if (!runner || (RunnerSettledBool() && !RunnerToMyBaseBool()) ||
+    // 18. dropping the runner (the contest's fielder keeps a runner he tracks)
+    if (contest) {
+    } else if (!runner || (RunnerSettledBool() && !RunnerToMyBaseBool()) ||
         (runner->action.skeleton && runner->action.skeleton->inactive)) {
         tagRequest = tagTouchRequest = 0;
         runner = nullptr;
         if (action.state == 22) action.ReadyStart(&DoneCallback, this, Holds() ? 2 : 0);
     }
     // 19. idle timer and fidget
-    if (inHit || inThrow) {
+    if ((inHit || inThrow) && !contest) {
         fidgetDue = 0;
         idleTimer = 3.0f;
     } else {
@@ -413,13 +436,19 @@ void CTaskFielder::Update(float dt) {
             const float u = static_cast<float>(plat::Rand()) / 2147483648.0f;
             if (action.elapsed >= 3.0f + 4.0f * u) fidgetDue = 1;
         }
-        if (action.state == 5 && action.readyVariant == 2 && !Holds()) action.ReadyStart(&DoneCallback, this, 0);
+        if (action.state == 5 && action.readyVariant == 2 && !Holds() && !contest) {
+            action.ReadyStart(&DoneCallback, this, 0);
+        }
     }
     // 20-24.
     if (action.state == 30) {
         action.lookPoint = HomePoint();
         action.looking = 1;
-        running = catchThenRun = 0;
+        if (!contest) running = catchThenRun = 0;
+    }
+    if (contest) {
+        action.Update(dt);
+        return;
     }
     if (runner && (action.state == 22 || action.state == 23 || action.state == 26)) {
         lookAtBall = 0;
@@ -489,7 +518,7 @@ void CTaskFielder::ActionDone() {
             else action.ReadyStart(&DoneCallback, this, 0);
             break;
         case 21:
-            if (Holds()) ReadyHolding();
+            if (Holds() || FielderContestBool()) ReadyHolding();
             break;
         case 23: action.TagStanceStart(&DoneCallback, this); break;
         case 24: action.ReadyStart(&DoneCallback, this, 2); break;
@@ -499,7 +528,12 @@ void CTaskFielder::ActionDone() {
             DropLook(&lookAtRunner);
             break;
         case 27:
-            if (ball && Free(ball)) {
+            if (FielderContestBool()) {
+                if (ball) {
+                    action.FieldStart(&DoneCallback, this);
+                    CatchTimeMiss();
+                }
+            } else if (ball && Free(ball)) {
                 action.FieldStart(&DoneCallback, this);
                 PostHint();
                 CatchTimeMiss();
@@ -522,13 +556,17 @@ void CTaskFielder::UpdateMessage(float) {
         if (!(running && d >= 25.0f)) {
             (first ? firstBaseReceive : receive) = 1;
             ReceivePrepare(first ? 1 : 0);
+        } else if (FielderContestBool()) {
+            plat::DebugPrint("CTaskFielder::UpdateMessage() - first base catch called while in loco!!!\n");
         }
     } else if (receiver && (throwPending || Present(kThrow)) && Holds()) {
         ThrowChoice();
     } else if (Present(kTurn)) {
         action.TurnStart(&DoneCallback, this, 0);
     } else if (Present(kTagStance)) {
-        if (action.state != 20 && action.state != 21) {
+        if (FielderContestBool()) {
+            action.TagStanceEnterStart(&DoneCallback, this);
+        } else if (action.state != 20 && action.state != 21) {
             action.TagStanceEnterStart(&DoneCallback, this);
             if (runner) {
                 lookAtBall = 0;
@@ -587,13 +625,14 @@ void CTaskFielder::ThrowChoice() {
     }
     if ((action.state == 28 || action.state == 29) && NearHome(&k->skel.position)) kind = 0;
     Vec3 r;
-    receiver->action.CatchPointGet(&r, BallPos(ball), 0.5f);
+    receiver->action.CatchPointGet(&r, BallPos(ball), FielderContestBool() ? -1.0f : 0.5f);
     action.DirectionOctantGet(r);
     const float distance = Dist(BallPos(ball), r);
     const float speed = action.SpeedMph();
     auto afterStart = [&]() {
         DropLook(&lookAtBall);
-        lookAtReceiver = 1;
+        // The contest's thrower does not follow his throw with his eyes.
+        if (!FielderContestBool()) lookAtReceiver = 1;
         ball->BallToHand(k, action.throwFlag);
         tagRequest = tagTouchRequest = 0;
         running = 0;
@@ -618,6 +657,9 @@ void CTaskFielder::ThrowChoice() {
 void CTaskFielder::ThrowRelease() {
     Kinematics* k = Skel();
     if (!Holds() || AnimSkel::GetAnimTime(&k->skel) < action.releaseTime) return;
+    if (FielderContestBool() && receiver && !receiver->enabled) {
+        plat::DebugPrint("CTaskFielder::Update() - throw target Can't catch!!!!!!!!\n");
+    }
     if (receiver && receiver->Skel()) {
         CActionFielder& ra = receiver->action;
         if (ra.state == 8 || ra.state == 9) {
@@ -684,14 +726,19 @@ int CTaskFielder::ReceiveComplete() {
 void CTaskFielder::Tagging(int caughtNow) {
     Kinematics* k = Skel();
     const Kinematics* rk = runner ? runner->action.skeleton : nullptr;
-    if (runner && rk && (tagRequest || tagTouchRequest) && action.state != 3 && action.state != 11 &&
+    // The contest's fielder plays a runner more readily: no base or facing tests.
+    const bool contest = FielderContestBool();
+    if (runner && rk && (tagRequest || tagTouchRequest) && (action.state != 3 || contest) && action.state != 11 &&
         action.state != 12 && Holds()) {
         Vec3 rroot = Row3(*AnimSkel::GetBoneMatrix(const_cast<AnimSkel*>(&rk->skel), 0));
         const float d = Dist(rroot, Pos());
         const Vec3 fw = Unit(k->skel.facing);
         const Vec3 u = Unit(Sub(rroot, Pos()));
         const int a = action.state;
-        if ((a == 5 || a == 19) && Field::NearestBase(&k->skel.position) == 0 && RunnerToMyBaseBool()) {
+        if (contest && a != 22 && a != 23 && Field::NearestBase(&k->skel.position) == 0) {
+            action.TagStanceEnterStart(&DoneCallback, this);
+        } else if (!contest && (a == 5 || a == 19) && Field::NearestBase(&k->skel.position) == 0 &&
+                   RunnerToMyBaseBool()) {
             action.TagStanceEnterStart(&DoneCallback, this);
             lookAtBall = 0;
             lookAtRunner = 1;
@@ -699,8 +746,10 @@ void CTaskFielder::Tagging(int caughtNow) {
             if (tagTouchRequest) runner->Reset();
             const Vec4* p3 = Field::BasePoint(3);
             const Vec3 v = Unit(Sub(Vec3{p3->x, p3->y, p3->z}, Pos()));
-            if (RunnerToMyBaseBool() && d < (tagTouchRequest ? 8.0f : 16.0f) && Angle(fw, u) < 0.87266463f &&
-                Angle(fw, v) < 0.87266463f) {
+            const bool near = contest ? d < 8.0f
+                                      : RunnerToMyBaseBool() && d < (tagTouchRequest ? 8.0f : 16.0f) &&
+                                            Angle(fw, u) < 0.87266463f && Angle(fw, v) < 0.87266463f;
+            if (near) {
                 tagState = -1;
                 if (tagTouchRequest) {
                     tagState = 0;
@@ -717,18 +766,22 @@ void CTaskFielder::Tagging(int caughtNow) {
             }
         } else {
             const int rs = runner->action.state;
-            if ((rs == 9 || rs == 10 || rs == 11 || rs == 23) && RunnerToMyBaseBool() && d < 32.0f &&
-                Angle(fw, u) < 0.7853982f) {
+            if ((rs == 9 || rs == 10 || rs == 11 || rs == 23) && d < 32.0f &&
+                (contest || (RunnerToMyBaseBool() && Angle(fw, u) < 0.7853982f))) {
                 if (caughtNow && tagVariant == 0) action.TagDirectionalStart(&DoneCallback, this);
                 else action.TagReachStart(&DoneCallback, this, tagVariant);
                 tagRequest = tagTouchRequest = 0;
                 tagState = -1;
                 tagVariant = 0;
+                if (contest) {
+                    lookAtBall = 0;
+                    lookAtRunner = 1;
+                }
             }
         }
     }
     const int a = action.state;
-    if ((a == 11 || a == 12 || a == 26) && !RunnerToMyBaseBool()) {
+    if ((a == 11 || a == 12 || a == 26) && !contest && !RunnerToMyBaseBool()) {
         if (a == 26) {
             action.TagStanceStart(&DoneCallback, this);
             if (runner) {
@@ -743,13 +796,17 @@ void CTaskFielder::Tagging(int caughtNow) {
         const int b = action.state;
         if (runner->action.baseContact == -1) {
             if ((b == 11 || b == 12 || b == 26) && !(k->skel.stateFlags & SKEL_TRANSITION) &&
-                (AnimSkel::GetAnimTime(&k->skel) >= action.markTime - 0.06666667f ||
+                (AnimSkel::GetAnimTime(&k->skel) >= action.markTime - (contest ? 0.0f : 0.06666667f) ||
                  (k->skel.stateFlags & SKEL_HOLD))) {
                 tagState = 1;
             }
         } else {
             tagState = 0;
         }
+    }
+    if (contest && Holds() && tagState != s_isoutPrinted) {
+        plat::DebugPrint("isout %i %x\n", tagState, static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+        s_isoutPrinted = tagState;
     }
     if (runner && (action.state == 11 || action.state == 12 || action.state == 26) &&
         (k->skel.stateFlags & SKEL_HOLD)) {
@@ -791,6 +848,7 @@ void CTaskFielder::PadControlUpdate(uint16_t buttons, float angle, float deflect
 
 namespace {
 bool PadState(int s) {
+    if (FielderContestBool()) return s == 20 || s == 21 || s == 5 || s == 14 || s == 19 || s >= 31;
     return s == 20 || s == 21 || s == 5 || s == 14 || s == 19 || s == 30 || s == 22 || s == 23 || s == 24;
 }
 }  // namespace
@@ -839,6 +897,8 @@ void CTaskFielder::PadMoveUpdate(uint16_t buttons, const Vec3& limit, float angl
         }
         PadSteer(heading, strength);
         runStart = Pos();
+    } else if (FielderContestBool()) {
+        if (Dot(toLimit, Sub(limit, runStart)) < 0.0f && Dist(Pos(), limit) < 2.0f) SkeletonPlaceAt(k, limit);
     } else if (action.state != 30) {
         if (Dot(toLimit, Sub(limit, runStart)) < 0.0f && GroundDist(Pos(), limit) < 2.0f) SkeletonPlaceAt(k, limit);
     }
@@ -849,7 +909,10 @@ void CTaskFielder::PadMoveUpdate(uint16_t buttons, const Vec3& limit, float angl
 int CTaskFielder::BaseReadyBool() {
     Kinematics* k = Skel();
     if (!k) return 0;
-    if (action.state == 2 && action.markTime > 0.0f && AnimSkel::GetAnimTime(&k->skel) < action.markTime) return 0;
+    if (!FielderContestBool() && action.state == 2 && action.markTime > 0.0f &&
+        AnimSkel::GetAnimTime(&k->skel) < action.markTime) {
+        return 0;
+    }
     Vec3 r = Row3(*AnimSkel::GetBoneMatrix(&k->skel, 0));
     r.y = 0.0f;
     if (Field::BaseWithin(&r, 1.0f) >= 0) return 1;

@@ -15,6 +15,7 @@
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/game_events.h"
+#include "core/program.h"
 #include "models/anim_skel.h"
 #include "motion/action.h"
 #include "motion/catch_plan.h"
@@ -537,6 +538,56 @@ TEST_F(FielderTaskTest, AFielderUpFromADiveWithoutTheBallIsReadyToRunAgain) {
     ASSERT_EQ(t->action.state, 29);
     for (int i = 0; i < 300 && t->action.state == 29; ++i) Step({t});
     EXPECT_EQ(t->action.state, 5);
+}
+
+// The contest's fielder only chases and returns balls: where the match's fielder would be in
+// the middle of a base play, the contest's answers. A run order reaches a fielder who is
+// throwing; the pad leaves a fielder in his tag stance where he is; the end of a pad run
+// without the ball leads back to the ready stance.
+TEST_F(FielderTaskTest, TheContestFielderAnswersWhereTheMatchsWouldNot) {
+    struct Case {
+        const char* what;
+        void (*arrange)(motion::CTaskFielder* t, int32_t* word, Vec3* goal);
+        int matchState, contestState;
+    } cases[] = {
+        {"a run order while throwing",
+         [](motion::CTaskFielder* t, int32_t* word, Vec3* goal) {
+             t->action.state = 3;
+             *goal = Vec3{0.0f, 0.0f, -120.0f};
+             t->action.goal = goal;
+             *word = 400;
+             t->Update(kDt);
+             *word = 0;
+         },
+         3, 20},
+        {"the pad in the tag stance",
+         [](motion::CTaskFielder* t, int32_t*, Vec3*) {
+             t->action.TagStanceStart(&motion::CTaskFielder::DoneCallback, t);
+             t->PadDirectionUpdate(0x2000, 0.0f, 1.0f);
+         },
+         21, 22},
+        {"the end of a pad run without the ball",
+         [](motion::CTaskFielder* t, int32_t*, Vec3*) {
+             t->action.PadMoveStart(&motion::CTaskFielder::DoneCallback, t);
+             t->ActionDone();
+         },
+         21, 5},
+    };
+    for (const Case& c : cases) {
+        for (int program : {kProgramMatch, kProgramContest}) {
+            ProgramScope scope(program);
+            motion::CTaskFielder* t = Fielder(0, kOutfield, 0.0f);
+            for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) t->commandCodes[i] = i == 0 ? 400 : -1;
+            int32_t word = 0;
+            t->command = &word;
+            Step({t});
+            Vec3 goal{};
+            c.arrange(t, &word, &goal);
+            EXPECT_EQ(t->action.state, program == kProgramContest ? c.contestState : c.matchState)
+                << c.what << " in program " << program;
+            t->action.goal = nullptr;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "motion/pitcher_action.h"
 
 #include "core/data.h"
+#include "core/program.h"
 #include "models/anim_man.h"
 
 namespace ps = pitcher_state;
@@ -125,14 +126,23 @@ void CActionPitcher::MoundPlace() {
 
 // ---- the rest cycle ---------------------------------------------------------------------
 
+// The contest's pitcher only serves balls: between pitches he holds the pose he has, with no
+// rest motions and no end to wait for, so nothing on the mound draws the eye from the batter.
+void CActionPitcher::RestEnter(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg) {
+    Begin(stateArg, cb, ownerArg);
+    if (g_program == kProgramContest) {
+        ActionEnd::Clear(&end);
+        return;
+    }
+    RowPlayToEnd(row);
+}
+
 void CActionPitcher::StanceStart(ActionDoneCallback cb, void* ownerArg) {
-    Begin(ps::kStance, cb, ownerArg);
-    RowPlayToEnd(pt::Stance(stretch));
+    RestEnter(ps::kStance, pt::Stance(stretch), cb, ownerArg);
 }
 
 void CActionPitcher::IdleStart(ActionDoneCallback cb, void* ownerArg) {
-    Begin(ps::kIdle, cb, ownerArg);
-    RowPlayToEnd(pt::Idle(stretch));
+    RestEnter(ps::kIdle, pt::Idle(stretch), cb, ownerArg);
 }
 
 void CActionPitcher::FidgetLeadStart(ActionDoneCallback cb, void* ownerArg) {
@@ -182,7 +192,8 @@ int32_t CActionPitcher::RestUpdate(float dt) {
             default: break;
         }
     }
-    if (state == ps::kIdle) {
+    // Without an idle motion there is no idle to vary or fidget from.
+    if (state == ps::kIdle && g_program != kProgramContest) {
         if (idleTime > 15.0f) {
             if (restTime > 20.0f && bothCpu == 0) {
                 if (stretch == 1) {

@@ -72,6 +72,7 @@ private:
     // Pitching motion k of the current set, or the fallback row of the state.
     Motion MotionGet(int k, const ActionRow* fallback) const;
     void Begin(int stateArg, ActionDoneCallback cb, void* ownerArg);
+    void RestEnter(int stateArg, const ActionRow* row, ActionDoneCallback cb, void* ownerArg);
     void PlayMotion(const Motion& m);
     void OnceStart(int stateArg, int k, const ActionRow* fallback, ActionDoneCallback cb, void* ownerArg);
     void ReceivePredict(Vec3* result, const Motion& played, const Motion& predicted);

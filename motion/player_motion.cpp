@@ -11,6 +11,7 @@
 #include "core/game_events.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "core/team_record.h"
 #include "director/director.h"
 #include "models/anim_man.h"
@@ -151,11 +152,14 @@ int32_t Event113Post(int32_t done) {
 // ---- binding ------------------------------------------------------------------------------
 
 CPlayerMotion* CPlayerMotion::GetPlayer(int team, int slot) {
+    const int contest = g_program == kProgramContest;
     if (team < 0 || team >= kTeams || slot < 0 || slot >= kSlots) {
+        if (contest) plat::Halt(" CPlayerMotion *GetPlayer() - WRONG!! team %i player %i STOPPING\n", team, slot);
         plat::Halt("CPlayerMotion::GetPlayer() - bad team %i or slot %i\n", team, slot);
     }
     CPlayerMotion* body = &g_playerBodies[team][slot];
     if (body->team != team || body->slot != slot) {
+        if (contest) plat::Halt("CPlayerMotion::GetPlayer() - team disalignment - STOPPING\n");
         plat::Halt("CPlayerMotion::GetPlayer() - body %i/%i is bound as %i/%i\n", team, slot, body->team, body->slot);
     }
     return body;
@@ -223,7 +227,8 @@ void MotionManager::Init(CBallManager* ballManager) {
     Release();
     g_Ball = ballManager;
     g_Pitcher = g_Catcher = g_Batter = nullptr;
-    EventMan::Subscribe(EVENT_BATTER_IN_BOX, &RunnerSnapHandler, 0, 2);
+    // The contest has no runners whose stance a batter stepping in would restart.
+    if (g_program != kProgramContest) EventMan::Subscribe(EVENT_BATTER_IN_BOX, &RunnerSnapHandler, 0, 2);
     for (int team = 0; team < CPlayerMotion::kTeams; ++team) {
         for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot) {
             CPlayerMotion& body = g_playerBodies[team][slot];
@@ -495,7 +500,9 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
         return;
     }
     const CTeam* team = TeamOfSide(body->team);
-    const int cpu = team && team->CpuBool() ? 1 : 0;
+    // In the contest nobody is the computer's: the pitcher comes set for the entrant's swing
+    // whoever controls the entrant's side.
+    const int cpu = g_program != kProgramContest && team && team->CpuBool() ? 1 : 0;
     // A plain skeleton (the match rules tested without the engine) plays nothing, so its
     // tasks are not stepped: such tests play the bodies by writing their words.
     if (task && SkelAnimatedBool(&body->skeleton)) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/program.h"
+
 #include "core/button_sequence.h"
+#include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/player_record.h"
 #include "sim/match_test_fixture.h"
 
@@ -44,6 +48,19 @@ TEST_F(BodyTest, InitBindsEveryBodyToItsTeamAndSlot) {
     }
     EXPECT_EQ(MotionManager::g_Pitcher, nullptr);
     EXPECT_EQ(MotionManager::g_Batter, nullptr);
+}
+
+// A batter stepping in restarts the runners' stances in the match; the contest has no
+// runners and leaves the event to the others who listen to it.
+TEST_F(BodyTest, OnlyTheMatchRestartsRunnersAsTheBatterStepsIn) {
+    int listeners[2] = {};
+    for (int program : {kProgramMatch, kProgramContest}) {
+        ProgramScope scope(program);
+        EventMan::Init();
+        MotionManager::Init(&g_ballManager);
+        listeners[program] = EventMan::ListenerCount(EVENT_BATTER_IN_BOX);
+    }
+    EXPECT_EQ(listeners[kProgramMatch], listeners[kProgramContest] + 1);
 }
 
 TEST_F(BodyTest, RunSpeedsFollowRoleSlotAndRating) {
@@ -157,6 +174,24 @@ TEST_F(BodyDeathTest, ABrokenBindingHalts) {
     EXPECT_EXIT(CPlayerMotion::Update(b, 0.0f), testing::ExitedWithCode(1), "not bound");
     EXPECT_EXIT(CPlayerMotion::AssignTask(b, BODY_FIELDER, nullptr, 0), testing::ExitedWithCode(1), "not bound");
     EXPECT_EXIT(CPlayerMotion::GetPlayer(0, 2), testing::ExitedWithCode(1), "bound as -1/-1");
+}
+
+// The contest's program stops on the same broken look-ups with its own messages.
+TEST_F(BodyDeathTest, TheContestNamesABrokenLookUpItsOwnWay) {
+    ProgramScope contest(kProgramContest);
+    const struct {
+        int team, slot;
+        const char* message;
+    } cases[] = {
+        {2, 0, "GetPlayer\\(\\) - WRONG!! team 2 player 0 STOPPING"},
+        {0, 10, "GetPlayer\\(\\) - WRONG!! team 0 player 10 STOPPING"},
+        {-1, 3, "WRONG!! team -1 player 3 STOPPING"},
+        {0, 2, "GetPlayer\\(\\) - team disalignment - STOPPING"},
+    };
+    CPlayerMotion::Clear(Body(0, 2));
+    for (const auto& c : cases) {
+        EXPECT_EXIT(CPlayerMotion::GetPlayer(c.team, c.slot), testing::ExitedWithCode(1), c.message);
+    }
 }
 
 TEST_F(BodyDeathTest, ARunnerWithoutStartPointStops) {

@@ -8,10 +8,12 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "platform/rand.h"
 #include "sim/ball_manager.h"
 #include "sim/ball_path.h"
 #include "sim/bat_timing.h"
+#include "sim/contest_bat_contact.h"
 
 float BatContact::maxSpeed = 168.67f;
 
@@ -275,6 +277,9 @@ struct CursorBox {
     float m;                         // the band around it
 };
 
+// A contest draw from the platform generator the match's models draw from.
+float ContestUniformDraw(float a, float b, void*) { return a + (b - a) * Uniform(); }
+
 CursorBox CursorBoxOf(const BatTiming& bt, float margin) {
     const float hw = bt.cursorWidth / 2.0f * bt.cursorScale;
     const float hh = bt.cursorHeight / 2.0f * bt.cursorScale;
@@ -310,6 +315,21 @@ float HitSpeedFactorBase(float power, float h, float v, float f, int sideFlag, i
 
 int BatTiming::HitModel(int sideFlag, float f, const Vec3& p, float* hOut, float* vOut, float* sOut) {
     BatMatchView* view = View();
+    if (g_program == kProgramContest) {
+        // Batting practice: the ball across the strike zone (widened by the margin) is met,
+        // and where it goes depends on the timing, the side and the entrant's power only.
+        if (!manager) return 0;
+        const BallTrack& zone = manager->strikeZone;
+        PlayerRecord* batter = LowMem_Player(view->BatterIdGet());
+        const int power = batter ? PlayerRecord::RatingGroupAAdd(batter->Ratings(), 1, 0) : 40;
+        const ContestSwing swing{p.x, zone.lower.x, zone.upper.x, cursorMargin, sideFlag, f, power, maxSpeedFactor};
+        ContestHit hit{};
+        if (!ContestHitResult(swing, &ContestUniformDraw, nullptr, &hit)) return 0;
+        *hOut = hit.horizontal;
+        *vOut = hit.vertical;
+        *sOut = hit.launch;
+        return 1;
+    }
     const int human = battingSide >= 0 && battingSide <= 1 && view->SideHumanBool(battingSide);
     const int bothRight = BothGuessesRightBool();
 
@@ -413,7 +433,8 @@ int BatTiming::BuntModel(const Vec3& t, float* hOut, float* vOut, float* sOut) {
     float h = MeanOfFive(16.875f, -8.4375f);
     float v, s;
 
-    if (human && CursorOptionBool() && !cursorLock) {
+    // The contest's bunt takes its angles from the aim alone, whatever the cursor option.
+    if (human && CursorOptionBool() && !cursorLock && g_program != kProgramContest) {
         h = 94.0f * g - 47.0f + MeanOfFive(16.875f, -8.4375f);
         const float m = cursorMargin / 4.0f;
         if (t.y >= box.bottom && t.y <= box.top) {

@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "platform/rand.h"
 #include "scene/ball_object.h"
 #include "sim/ball_manager.h"
@@ -475,6 +476,53 @@ TEST_F(HitModelTest, SpeedFactorIsCappedByTheModel) {
     }
 }
 
+// The contest's swing meets any ball across the zone widened by the margin, at any height,
+// and sends it by the timing, the side and the entrant's power: the same draws launch a
+// 100 hitter 1/0.7 times as hard as a 40 hitter, always between a tenth and 0.99 of the cap.
+TEST_F(HitModelTest, TheContestSendsTheBallByTimingSideAndPowerAlone) {
+    ProgramScope contest(kProgramContest);
+    struct Place {
+        float x, y;
+        int hit;
+    };
+    for (const Place p : {Place{-1.0f, 2.5f, 1}, Place{-1.001f, 2.5f, 0}, Place{0.999f, 2.5f, 1},
+                          Place{1.0f, 2.5f, 0}, Place{0.0f, 5.0f, 1}, Place{0.0f, 0.0f, 1}}) {
+        EXPECT_EQ(bt->HitModel(0, 0.5f, Vec3{p.x, p.y, 63}, &h, &v, &s), p.hit) << p.x << " " << p.y;
+    }
+    const int batter = 10;
+    view.batterId = batter;
+    float launch[2] = {}, vertical[2] = {};
+    const int powers[2] = {40, 100};
+    for (int i = 0; i < 2; ++i) {
+        LowMem_Player(batter)->Ratings()[1] = static_cast<uint8_t>(powers[i]);
+        plat::SRand(99);
+        ASSERT_EQ(bt->HitModel(0, 0.5f, kZoneCentre, &h, &v, &s), 1);
+        launch[i] = s;
+        vertical[i] = v;
+    }
+    EXPECT_EQ(vertical[0], vertical[1]);
+    EXPECT_NEAR(launch[1] / launch[0], 1.0f / 0.7f, 1e-4f);
+    // Early swings go one way, late ones the other, mirrored by the side flag.
+    struct Timing {
+        int side;
+        float f;
+        float lo, hi;
+    };
+    for (const Timing t : {Timing{0, 0.0f, -60.0f, -30.0f}, Timing{1, 0.0f, 30.0f, 60.0f}, Timing{0, 0.5f, -15.0f, 15.0f},
+                           Timing{1, 1.0f, -60.0f, -30.0f}}) {
+        SCOPED_TRACE(t.side * 10 + t.f);
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(bt->HitModel(t.side, t.f, kZoneCentre, &h, &v, &s), 1);
+            EXPECT_GE(h, t.lo);
+            EXPECT_LE(h, t.hi);
+            EXPECT_GE(v, -67.5f);
+            EXPECT_LE(v, 112.5f);
+            EXPECT_GE(s, 0.1f);
+            EXPECT_LE(s, 0.99f * bt->maxSpeedFactor);
+        }
+    }
+}
+
 // ---- Bunts -------------------------------------------------------------------------------
 
 TEST_F(HitModelTest, BuntStaysSlowAndInRange) {
@@ -506,6 +554,21 @@ TEST_F(HitModelTest, BuntStaysSlowAndInRange) {
     bm.targetPoint = Vec3{1.0f, 2.5f, 63};
     EXPECT_EQ(bm.batContact.BuntResolve(&bm, 0.42f), 0);
     EXPECT_EQ(bm.contactAccepted, 0);
+}
+
+// The contest's bunt ignores the cursor: its angles come from the aim, at any height the
+// match's cursor would refuse.
+TEST_F(HitModelTest, TheContestBuntTakesItsAnglesFromTheAimAlone) {
+    ProgramScope contest(kProgramContest);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(bt->BuntModel(Vec3{0, 2.865f + 0.07f, 63}, &h, &v, &s), 1);
+        EXPECT_GE(h, -33.75f);
+        EXPECT_LE(h, 33.75f);
+        EXPECT_GE(v, -5.0f);
+        EXPECT_LE(v, 30.0f);
+        EXPECT_GE(s, 0.1f);
+        EXPECT_LE(s, 0.25f);
+    }
 }
 
 TEST_F(HitModelTest, BuntCursorHeights) {

@@ -1,4 +1,4 @@
-#include "longhit/contest_bat_contact.h"
+#include "sim/contest_bat_contact.h"
 
 #include <cmath>
 
