@@ -68,8 +68,8 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     contestpads::Write(p);
   }
   // A sparse frame dump: every 530th picture falls on the standings board introducing the
-  // entrants after the restart (frame 1060), the first ball in flight (1590) and the winner
-  // screen (3710).
+  // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
+  // after the home run's replay (2120) and the winner screen (3710).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
@@ -112,9 +112,11 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
   EXPECT_GT(mug.mean[0], mug.mean[1] + 20) << "a face and a cap, not the field";
   EXPECT_GT(mug.spread, 25);
-  // The board has given way to the game once the ball is hit, and the distance meter at
-  // the top right counts its feet on its dark plate, the camera following the ball.
-  const framekit::Region game = framekit::Stats(frames / "frame_001590.png", 290, 205, 555, 240);
+  // The board has given way to the game: where its row stood, the infield behind the batter
+  // as the next pitch comes after the home run's replay (frame 2120). While the first ball
+  // flies the distance meter at the top right counts its feet on its dark plate, the camera
+  // following the ball.
+  const framekit::Region game = framekit::Stats(frames / "frame_002120.png", 290, 205, 555, 240);
   EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
   const framekit::Region digits = framekit::Stats(frames / "frame_001590.png", 480, 72, 560, 92);
   EXPECT_GT(digits.mean[2], digits.mean[0] + 25) << "the meter's plate";
