@@ -32,6 +32,10 @@ float PlanarDistance(const Vec3& a, const Vec3& b) {
 }
 const MotionPreset* Preset(int n) { return n >= 0 ? &g_motionPresets[n] : nullptr; }
 
+// How near the plate (feet along z) a replayed ball is when the contest's replay takes its
+// shots.
+constexpr float kReplayFollowReach = 8.0f;
+
 // The events the camera director listens to (all at priority 2).
 constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
                            47, 48, 49, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
@@ -69,6 +73,8 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   world = worldArg;
   recorder.Init();
   replayPathFlag = mode = variant = subStep = pending = 0;
+  followFlag = followReplay = 0;
+  for (int32_t& w : followLanding) w = 0;
   dollyIndex = pickOffIndex = setPieceIndex = homeRunIndex = 0;
   basePlayIndex = -1;
   battingViewChoice = 0;
@@ -178,6 +184,11 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     }
     fadeRequest = 0;
   }
+  // The contest's replay follows its ball from the bat, as it was followed in the play.
+  if (followReplay && world && ballPoint.z >= world->FieldPointGet(4).z - kReplayFollowReach) {
+    followReplay = 0;
+    AngleShot(followLanding);
+  }
   // 3.
   ModeStep(paused);
   if (mode != CAMERA_CUT_AWAY && cutAwayActive) {
@@ -204,7 +215,8 @@ void CameraDirector::StepCameraRig(float t, float playerStep) {
   Vec3 e = o.eyePoint.GetValue(), target = o.target.GetValue();
   float s = o.pushIn.value, w = o.viewWindow.value;
   if (recorder.recording) recorder.RecordFrame(e, target, s, w);
-  if (recorder.playing) recorder.Play(t, e, target, s, w);
+  // The contest's replays keep the cameras' own shots rather than the recorded path.
+  if (recorder.playing && g_program != kProgramContest) recorder.Play(t, e, target, s, w);
   if (!camera) return;
   camera->SetViewWindow(w);
   Vec3 rows[4];
@@ -885,6 +897,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       TrackingTake(0, &ballPoint, -1);
       break;
     case EVENT_LANDING_ANNOUNCED:
+      if (g_program == kProgramContest) std::memcpy(followLanding, w, sizeof followLanding);
       if (w[0] == 0 || g_program == kProgramContest) AngleShot(w);
       break;
     case EVENT_STEAL_START:
@@ -959,8 +972,12 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_REPLAY_START:
     case EVENT_REPLAY_VIEWER_START:
-      // The contest's replays play back without the recorded camera path.
-      if (g_program == kProgramContest) break;
+      // The contest's replays play back without the recorded camera path: the followed
+      // ball is followed again.
+      if (g_program == kProgramContest) {
+        if (event == EVENT_REPLAY_START && followFlag) followReplay = 1;
+        break;
+      }
       ModeSet(CAMERA_REPLAY_PATH);
       break;
     case EVENT_FIREWORKS_STOP:

@@ -114,6 +114,13 @@ class CameraDirector {
   int cutAwayActive = 0;  // a cut-away has started and not yet been left
   int angleDirection = 0;  // event 37's direction for the angle shots
   float angle = 0.0f;      // event 37's heading
+  // The contest's flow sets the follow flag as a ball is hit and clears it as the next
+  // pitch comes; while it is set, a replay of the play takes the home-run shots again on the
+  // landing last announced (`followLanding`, event 37's words), from the moment the replayed
+  // ball reaches the plate.
+  int followFlag = 0;
+  int32_t followLanding[5] = {};
+  int followReplay = 0;  // a replay waits for its ball to reach the plate
   // What the shots follow: copies refreshed every frame, so no shot holds a pointer into
   // the match.
   Vec3 ballPoint{}, runnerPoint{}, subjectPoint{}, heldPoint{}, playPoint{};

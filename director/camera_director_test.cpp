@@ -480,5 +480,20 @@ TEST_F(CameraDirectorTest, TheContestFollowsEveryBattedBallAndKeepsNoSetPieces) 
     Post(EVENT_REPLAY_START);
     EXPECT_EQ(d.mode == CAMERA_REPLAY_PATH, p.replayTakesPath == 1);
     Frames(3);
+    // In the contest a replay of a followed ball follows it again, towards the landing last
+    // announced (the foul down the line).
+    Post(EVENT_NEW_PITCH);
+    d.followFlag = 1;
+    Post(EVENT_REPLAY_START);
+    if (p.program == kProgramContest) {
+      world.ball = Vec3{0.0f, 5.0f, 10.0f};  // the replayed pitch on its way
+      Frames(2);
+      EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW) << "not before the ball reaches the bat";
+      world.ball = Vec3{0.0f, 3.0f, world.FieldPointGet(4).z - 2.0f};
+      Frames(1);
+      EXPECT_TRUE(d.mode == CAMERA_HOME_RUN && d.subStep == 8);
+      EXPECT_NEAR(std::fabs(d.angle), 47.5f, 1e-3f);
+      Frames(3);
+    }
   }
 }

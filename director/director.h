@@ -87,6 +87,8 @@ class CDirector {
   int CatcherRestAlpha() const;
   void CatcherFollowCamera();
   void MarkersRender(void* engineCamera);
+  // The controlled-player marker off and the ball's landing marker hidden.
+  void MarkersOff();
 
   int OffenseCpuBool();  // true when a controller plays the batting side
   int DefenseCpuBool();  // true when a controller plays the fielding side
@@ -160,7 +162,6 @@ class CDirector {
   void BatterUpSteps();
   void PitchersTurnSteps();
   void DefenceCardCheck();
-  void MarkersOff();
   void RevealFade();
   void CatcherRamp();
   void StallCheck(float dt);

@@ -180,6 +180,7 @@ void ContestDirector::Enter(int s) {
       stage->IdleAllowedSet(1);
       playOverSent = 0;
       followFlag = 0;
+      stage->CameraFollowSet(0);
       const int32_t w[1] = {0};
       Post(49, w, 1);
       break;
@@ -224,6 +225,8 @@ void ContestDirector::Enter(int s) {
       break;
     case 14:
       stage->ReplayStart();
+      // The replayed pitch is seen from behind the catcher, as it was when it came.
+      CatcherAlphaSet(kCatcherAlphaB);
       break;
     case 15: {
       panel.Hide();
@@ -269,7 +272,10 @@ void ContestDirector::Update(float dt) {
     return;
   }
   timer += dt;
-  TriggersPoll();
+  // While the last play is replayed the play manager's state is not followed (it stays at
+  // the play's end); the flow goes back to it once the replay has played out.
+  if (state != 14 || stage->ReplayDoneBool()) TriggersPoll();
+  stage->BallMarkerUpdate(dt);
   switch (state) {
     case 1:
       if (stage->IntroOverBool()) {
@@ -286,6 +292,9 @@ void ContestDirector::Update(float dt) {
       break;
     case 9:
       stage->TimingStep(dt);
+      break;
+    case 13:
+      if (stage->ReplayPendingBool()) SetState(14, 0.0f);
       break;
     case 12:
       CatcherFade(kCatcherAlphaB, kCatcherAlphaA);

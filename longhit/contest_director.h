@@ -5,7 +5,9 @@
 //
 // Director states: 1 intro, 2 contest starting, 5 next batter, 6 batter up, 7 at the plate,
 // 8 pitcher delivering, 9 pitch in flight, 11 pitch caught, 12 ball in play, 13 play over,
-// 14 replay, 15 round break, 17 contest over, 19 end menu, 20 leaving.
+// 14 replay, 15 round break, 17 contest over, 19 end menu, 20 leaving. A home run worth
+// showing again is replayed between its play's end and the next pitch: the flow goes from
+// 13 to 14 and back, and the contest stands still meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,14 @@ class ContestStage {
   virtual int EntrantPlayerGet(int entrant) = 0;  // player id, -1 for none
   virtual void CameraFollowSet(int follow) = 0;
   virtual void MarkersOff() = 0;
+  // The ball marker's frame: the landing marker while a batted ball is in the air, as the
+  // FIELDING AID setting asks, and the ball's shadow.
+  virtual void BallMarkerUpdate(float dt) = 0;
+  // The instant replay: whether the play just over deserves one, its start (mode 2, the
+  // automatic replay of the last play) and whether it has played out.
+  virtual int ReplayPendingBool() = 0;
   virtual void ReplayStart() = 0;
+  virtual int ReplayDoneBool() = 0;
   virtual void TimingStep(float dt) = 0;
   virtual Vec3 BallLaunchGet() = 0;
   virtual float PitchSpeedGet() = 0;

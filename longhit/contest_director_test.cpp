@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kCross = 0x40;
+
 class ScriptedStage : public ContestStage {
  public:
   void IdleAllowedSet(int allowed) override { idle = allowed; }
@@ -31,7 +33,14 @@ class ScriptedStage : public ContestStage {
   int EntrantPlayerGet(int entrant) override { return 100 + entrant; }
   void CameraFollowSet(int follow) override { this->follow = follow; }
   void MarkersOff() override { ++markersOff; }
-  void ReplayStart() override { ++replays; }
+  void BallMarkerUpdate(float) override { ++markerSteps; }
+  int ReplayPendingBool() override { return replayPending; }
+  void ReplayStart() override {
+    ++replays;
+    replayPending = 0;
+    replayDone = replayPlays ? 0 : 1;
+  }
+  int ReplayDoneBool() override { return replayDone; }
   void TimingStep(float) override { ++timingSteps; }
   Vec3 BallLaunchGet() override { return Vec3{1.0f, 3.0f, 60.0f}; }
   float PitchSpeedGet() override { return 62.0f; }
@@ -47,7 +56,9 @@ class ScriptedStage : public ContestStage {
   int winnerShown = 0, winnerClosed = 0, endMenus = 0;
   int card = -1;
   int follow = 0;
-  int markersOff = 0, replays = 0, timingSteps = 0, exits = 0;
+  int markersOff = 0, replays = 0, timingSteps = 0, exits = 0, markerSteps = 0;
+  int replayPending = 0, replayDone = 1;
+  int replayPlays = 1;  // 0: nothing was recorded, the replay is over as it starts
 };
 
 struct Director : public ::testing::Test {
@@ -94,7 +105,44 @@ TEST_F(Director, WaitsForTheIntroThenStartsTheContestAsRoundOne) {
   EXPECT_EQ(world.events[1].words, (std::vector<int32_t>{1, 1}));
 }
 
+TEST_F(Director, TheOpeningAndTheEndWaitForTheAnnouncerUnlessCrossIsHeld) {
+  // Frames of the play manager and the flow together, from the contest's start (play state
+  // 2) or its end (16); where the flow stands after 4 s, and after 4 s more with the
+  // announcer idle.
+  struct Case {
+    int from, idle, cross;
+    int after, then;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 2, 5},   // he is still welcoming: the board waits
+      {2, 1, 0, 5, 5},   // he is quiet: the board opens after 2 s
+      {2, 0, 1, 5, 5},   // cross held skips him
+      {16, 0, 0, 17, 19},
+      {16, 1, 0, 19, 19},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    director.Start();
+    manager.playState = c.from;
+    world.commentaryIdle = c.idle;
+    world.padHeld[0] = c.cross ? kCross : 0;
+    world.overlayScreen = 16;  // the board, once opened, holds the next batter back
+    auto run = [&](int frames) {
+      for (int f = 0; f < frames; ++f) {
+        manager.Update();
+        director.Update(world.step);
+      }
+    };
+    run(240);
+    EXPECT_EQ(director.state, c.after) << "from " << c.from << " idle " << c.idle << " cross " << c.cross;
+    world.commentaryIdle = 1;
+    run(240);
+    EXPECT_EQ(director.state, c.then) << "from " << c.from << " idle " << c.idle << " cross " << c.cross;
+  }
+}
+
 TEST_F(Director, EntersTheStateEachPlayStateTriggers) {
+  stage.replayPlays = 0;
   director.Start();
   struct Case {
     int play, state;
@@ -175,6 +223,47 @@ TEST_F(Director, DistanceDigitsShowOnABattedBallOnlyWithTheMeterSettingOn) {
     Play(13);
     EXPECT_EQ(director.meter.digitsHidden, 1);
   }
+}
+
+TEST_F(Director, AHomeRunWorthShowingIsReplayedBeforeTheNextPitch) {
+  director.Start();
+  Play(6);
+  Play(7);
+  Play(9);
+  EXPECT_EQ(stage.follow, 0);
+  Play(11);
+  EXPECT_EQ(stage.follow, 1) << "the cameras follow the batted ball";
+  // The play is over and the replay judged it worth showing.
+  stage.replayPending = 1;
+  Play(13);
+  EXPECT_EQ(director.state, 14);
+  EXPECT_EQ(stage.replays, 1);
+  EXPECT_EQ(world.EventCount(15), 1);
+  EXPECT_EQ(world.catcherAlpha, 25) << "the replayed pitch is seen past the catcher";
+  // While it plays the play manager's states are not followed, whatever they say.
+  for (int play : {13, 7, 8}) {
+    Play(play);
+    EXPECT_EQ(director.state, 14) << "play state " << play;
+  }
+  // Once it has played out the flow is back at the play's end, which is not replayed again
+  // nor announced twice, and the next pitch is followed.
+  stage.replayDone = 1;
+  Play(13);
+  EXPECT_EQ(director.state, 13);
+  EXPECT_EQ(world.catcherAlpha, 255);
+  Play(13);
+  EXPECT_EQ(stage.replays, 1);
+  EXPECT_EQ(world.EventCount(15), 1);
+  Play(9);
+  EXPECT_EQ(director.state, 9);
+  EXPECT_EQ(stage.follow, 0) << "the next pitch clears the follow flag";
+  // A play nobody needs to see again goes straight on.
+  Play(11);
+  Play(13);
+  Play(13);
+  EXPECT_EQ(director.state, 13);
+  EXPECT_EQ(stage.replays, 1);
+  EXPECT_GT(stage.markerSteps, 0) << "the ball marker is stepped every frame";
 }
 
 TEST_F(Director, ARoundBreakAnnouncesTheRoundAgainWhenNobodyHomered) {

@@ -16,17 +16,17 @@ namespace contestpads {
 // The frames at which controller 1 swings: the pitches come at a steady pace, so each swing
 // is timed from its pitch's release (the first pitch and every fourth after it come from
 // the stretch, a little sooner). The first entrant's first swing meets the ball and leaves
-// the park; every other swing comes a little early and misses, an out each, so the first
-// round ends with one home run and the contest with its winner. The standings board
-// introduces the entrants, 1.5 s each, before the first batter steps in.
-inline const std::vector<int> kSwings = {1368, 1808, 2310, 2763, 3263};
-// While the last pitch is in the air Start pauses the contest and Start again resumes it
-// (a long pause, so that the winner is shown at a dumped picture); once the winner has been
-// shown the end menu opens, and Up (to Quit), Cross and Cross again on the confirmation
-// leave the contest.
+// the park, and the home run is replayed before the next pitch; every other swing comes a
+// little early and misses, an out each, so the first round ends with one home run and the
+// contest with its winner. Before the first batter the announcer welcomes everybody and the
+// standings board introduces the entrants as he names them.
+inline const std::vector<int> kSwings = {1483, 2107, 2569, 3084, 3546};
+// While the last pitch is in the air Start pauses the contest and Start again resumes it;
+// once the winner has been shown the end menu opens, and Up (to Quit), Cross and Cross
+// again on the confirmation leave the contest.
 inline const std::vector<std::pair<int, const char*>> kMenuPresses = {
-    {560, "start"},  {620, "down"},   {630, "down"}, {640, "down"},   {650, "down"},  {670, "cross"},
-    {730, "cross"},  {3271, "start"}, {3646, "start"}, {3796, "up"}, {3801, "cross"}, {3856, "cross"}};
+    {560, "start"},  {620, "down"},   {630, "down"},   {640, "down"}, {650, "down"},   {670, "cross"},
+    {730, "cross"},  {3554, "start"}, {3604, "start"}, {3750, "up"},  {3755, "cross"}, {3810, "cross"}};
 
 inline void Write(std::ostream& p) {
   p << "0 plug 0 digital\n";

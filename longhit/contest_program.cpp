@@ -12,6 +12,7 @@
 #include "director/camera_director.h"
 #include "director/director.h"
 #include "director/director_world.h"
+#include "director/instant_replay.h"
 #include "longhit/contest_board.h"
 #include "longhit/contest_board_screen.h"
 #include "longhit/contest_commentary.h"
@@ -45,6 +46,7 @@ extern PhysicsWorld g_physicsWorlds[2];
 namespace {
 
 constexpr int kPlateUmpire = 0;
+constexpr int kFieldingAidSetting = 16;
 constexpr int kWinnerState = 17;
 
 ContestDirector g_contestDirector;
@@ -55,7 +57,12 @@ ContestOverlay g_overlay;
 // point), nobody batting at home (so no fireworks show is asked for).
 class ContestCameraWorld : public DirectorWorldDefault {
  public:
-  Vec3 BallPosGet() override { return g_ballManager.lastPosition; }
+  // While a play is replayed the cameras follow the replayed ball.
+  Vec3 BallPosGet() override {
+    if (g_instantReplay.kind == 0) return g_ballManager.lastPosition;
+    const Matrix4 m = g_ballObject.WorldMatrix();
+    return Vec3{m.m[12], m.m[13], m.m[14]};
+  }
   Vec3 BallLandingGet() override {
     const Vec4& p = g_ballManager.predictedGroundPoint;
     return Vec3{p.x, p.y, p.z};
@@ -65,6 +72,8 @@ class ContestCameraWorld : public DirectorWorldDefault {
   // Nobody runs the bases: the home-run shots look back at the batter at the plate.
   Vec3 BatterRunnerPosGet() override { return g_basePoints[4]; }
   Vec3 FielderBoneGet(int) override { return Vec3{}; }
+  // Cross on either controller cuts a replay short.
+  int PadPressedGet(int pad) override { return Pad::PressedGet(pad); }
 };
 
 ContestCameraWorld g_cameraWorld;
@@ -108,14 +117,14 @@ class ProgramOverlayHost : public ContestOverlayHost {
     return pad == 1 ? 1 : 0;
   }
   int WinnerStateBool() override { return g_contestDirector.state == kWinnerState ? 1 : 0; }
-  // No announcer speaks in the contest yet: each entrant the board introduces is given
-  // the time his introduction would take, so the board can be read.
+  // The board introduces its entrants as the announcer names them: it asks for the next
+  // one once he has finished the last.
   int AnnouncerIdleBool() override {
     if (g_overlay.board.announce >= 0) {
+      PlayByPlay::Instance()->AnnounceLineupBatter(g_overlay.board.announce, 0);
       g_overlay.board.announce = -1;
-      quietFrames = 0;
     }
-    return ++quietFrames > kIntroductionFrames ? 1 : 0;
+    return PlayByPlay::IdleBool();
   }
   int ReplayFlagGet() override { return g_managerTest.replay; }
   const HomeRunContest& ContestGet() override { return g_managerTest.contest; }
@@ -153,18 +162,14 @@ class ProgramOverlayHost : public ContestOverlayHost {
   }
   void BattingViewOpen(int pad) override { OSDGraphics::BattingViewEnter(pad); }
   int BattingViewUpdate() override { return OSDGraphics::BattingViewUpdate(); }
-
- private:
-  static constexpr int kIntroductionFrames = 90;
-  int quietFrames = 0;
 };
 
 ProgramOverlayHost g_overlayHost;
 
 // The contest's flow over the program: the motion layer's idle flag, the plate umpire, the
-// fades, the overlay's screens and the way out. The cameras follow the contest's events by
-// themselves (the director's camera director); the follow flag, the markers and the replay
-// are not built: those calls do nothing.
+// fades, the overlay's screens, the cameras' follow flag, the markers, the instant replay
+// and the way out. The cameras follow the contest's events by themselves (the director's
+// camera director).
 class ProgramStage : public ContestStage {
  public:
   void IdleAllowedSet(int allowed) override { g_idleResetFlag = allowed; }
@@ -186,9 +191,31 @@ class ProgramStage : public ContestStage {
     TeamRecord* team = LowMem_GameTeam(0);
     return team && entrant >= 0 ? team->roster.PlayerInGroup(0, entrant) : -1;
   }
-  void CameraFollowSet(int) override {}
-  void MarkersOff() override {}
-  void ReplayStart() override {}
+  void CameraFollowSet(int follow) override { g_director.cameraDirector.followFlag = follow; }
+  void MarkersOff() override { g_director.MarkersOff(); }
+  // As the match's fielding aid, for a ball nobody fields: while a batted ball is in the air
+  // and the FIELDING AID setting is on, the landing marker shows until the ball comes down.
+  void BallMarkerUpdate(float dt) override {
+    BallMarker& marker = g_director.ballMarker;
+    const uint32_t flags = g_ballManager.flags;
+    if ((flags & STATE_IN_HIT) && LowMem_Settings()[kFieldingAidSetting] != 0) {
+      const float landing = g_ballManager.predictedGroundPoint.w, path = g_ballManager.pathTime;
+      if (landing > path) marker.showMarker = 1;
+      else if (landing < path) marker.showMarker = 0;
+    }
+    // A replayed ball is nobody's: its shadow follows it.
+    marker.showShadow = g_instantReplay.kind != 0 || !g_ballObject.HeldBool() ? 1 : 0;
+    marker.Update(g_cameraWorld.BallPosGet(), g_cameraWorld.BallLandingGet(), dt);
+  }
+  int ReplayPendingBool() override { return g_instantReplay.AutoPendingBool(); }
+  // The automatic replay of the play just over, once: a replay that cannot start (nothing
+  // complete was recorded) counts as played out.
+  void ReplayStart() override {
+    g_instantReplay.Start(2, 0);
+    g_instantReplay.autoPending = 0;
+    if (g_instantReplay.kind == 0) g_instantReplay.done = 1;
+  }
+  int ReplayDoneBool() override { return g_instantReplay.DoneBool(); }
   void TimingStep(float) override {}
   Vec3 BallLaunchGet() override { return g_ballManager.batContact.launchVelocity; }
   float PitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
@@ -306,7 +333,9 @@ void ContestProgram_Frame(float frameDt) {
   g_director.gameTime += dt;
   g_director.cameraDirector.Update(frameDt, dt, g_overlay.paused);
   g_contestDirector.Update(dt);
-  g_managerTest.Update();
+  // While the last play is replayed the contest stands still.
+  const int replaying = g_instantReplay.kind != 0;
+  if (!replaying) g_managerTest.Update();
   g_playBall.umpires.Update(dt);
   PlayerBodiesReset();
   g_physicsWorlds[0].Update(dt);
@@ -315,7 +344,9 @@ void ContestProgram_Frame(float frameDt) {
   for (BatObject& bat : g_bats) bat.Update(dt);
   g_ballObject.Update(dt);
   g_ballManager.Update(dt);
-  g_managerTest.contest.DistanceUpdate();
+  if (!replaying) g_managerTest.contest.DistanceUpdate();
+  // Every frame, paused or not: the replay records each play and plays one back.
+  g_instantReplay.Update(frameDt);
   EventMan::AnimEventsPost();
   if (!Game_AudioSilent()) GameAudio::Instance()->Update(dt);
   g_overlay.Update(dt);

@@ -18,6 +18,7 @@
 #include "scene/bat_object.h"
 #include "scene/world.h"
 #include "sim/ball_manager.h"
+#include "src/Audio/play_by_play.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ class ProgramContestWorld : public ContestWorld {
   float FrameStepGet() override { return Game_FrameTime; }
   int PausedBool() override { return ContestProgram_PausedBool(); }
   int OverlayScreenGet() override { return ContestProgram_OverlayScreenGet(); }
-  // No commentary speaks in the contest yet: it is always idle.
-  int CommentaryIdleBool() override { return 1; }
+  // The opening and the end wait for the announcer to finish what he is saying.
+  int CommentaryIdleBool() override { return PlayByPlay::IdleBool(); }
   int PadHeldGet(int pad) override {
     const PadRecord* r = pad == 0 || pad == 1 ? Pad::Record(pad) : nullptr;
     return r ? r->buttons : 0;

@@ -67,13 +67,13 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 470th picture falls on the standings board introducing the
-  // entrants after the restart (frame 940), the first ball in flight (1410) and the winner
-  // screen (3760).
+  // A sparse frame dump: every 530th picture falls on the standings board introducing the
+  // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
+  // after the home run's replay (2120) and the winner screen (3710).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=470 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=530 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -99,24 +99,26 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
 
   // The board's leading row: a blue plate with its entrant's name and figures over the
   // infield, where a game frame shows grass.
-  const framekit::Region row = framekit::Stats(frames / "frame_000940.png", 290, 205, 555, 240);
+  const framekit::Region row = framekit::Stats(frames / "frame_001060.png", 290, 205, 555, 240);
   ASSERT_TRUE(row.read);
   EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey title band across the stands, and the winner's face in the
   // square beneath it.
-  const framekit::Region band = framekit::Stats(frames / "frame_003760.png", 0, 95, 640, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003760.png", 175, 140, 300, 325);
+  const framekit::Region band = framekit::Stats(frames / "frame_003710.png", 0, 95, 640, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003710.png", 175, 140, 300, 325);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
   EXPECT_GT(mug.mean[0], mug.mean[1] + 20) << "a face and a cap, not the field";
   EXPECT_GT(mug.spread, 25);
-  // The board has given way to the game once the ball is hit, and the distance meter at
-  // the top right counts its feet on its dark plate, the camera following the ball.
-  const framekit::Region game = framekit::Stats(frames / "frame_001410.png", 290, 205, 555, 240);
+  // The board has given way to the game: where its row stood, the infield behind the batter
+  // as the next pitch comes after the home run's replay (frame 2120). While the first ball
+  // flies the distance meter at the top right counts its feet on its dark plate, the camera
+  // following the ball.
+  const framekit::Region game = framekit::Stats(frames / "frame_002120.png", 290, 205, 555, 240);
   EXPECT_GT(framekit::Distance(row, game), 60) << "the board closes before the first pitch";
-  const framekit::Region digits = framekit::Stats(frames / "frame_001410.png", 480, 72, 560, 92);
+  const framekit::Region digits = framekit::Stats(frames / "frame_001590.png", 480, 72, 560, 92);
   EXPECT_GT(digits.mean[2], digits.mean[0] + 25) << "the meter's plate";
   EXPECT_GT(digits.spread, 5) << "with its digits on it (a plain plate while they are hidden)";
 

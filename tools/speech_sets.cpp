@@ -413,6 +413,9 @@ std::string PlayByPlay(const std::string& name, const std::string& v, bool full)
   // on {left, 1 when he does not, 1 from two outs}; after a swing that leaves him outs, the
   // home run {two words of the play} or the ball in the park {kind, word, night, hit type,
   // lookup}.
+  // The board names the entrants one by one {number, speech id, position}.
+  w.Event(114, 70, 30000, false);
+  w.Phrase(114, L("hr_entrant", "Contestant number") + " num(0) " + L("l_the", "the") + " pos(2) batter(1)");
   w.Event(79, 72, 20000, false);
   w.Phrase(79, L("hr_left", "Outs remaining,") + " num(0)");
   w.out << "selector hr_chance depth 1\n";
