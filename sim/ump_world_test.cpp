@@ -95,7 +95,9 @@ TEST_F(UmpWorldTest, AnUmpireIsDrawnWithTheCrewsAlpha) {
             w->ModelAlphaSet(channel, alpha);
             EXPECT_EQ(u->active, alpha != 0 ? 1 : 0) << channel << " " << alpha;
             for (const AttachedModel& m : levels)
-                if (alpha != 0) EXPECT_EQ(m.alpha, alpha) << channel;
+                if (alpha != 0) {
+                    EXPECT_EQ(m.alpha, alpha) << channel;
+                }
         }
         for (int l = 0; l < ZorUmpire::kLevels; ++l) u->models[l] = kept[l];
     }

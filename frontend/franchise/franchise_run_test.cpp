@@ -78,7 +78,9 @@ TEST_F(FranchiseRun, AClubStartedBuysThePoolsBestStarterAndFollowsARandomRealign
   std::vector<int32_t> pool(kPlayerCount);
   const int n = FreeAgentsCollect(pool.data());
   for (int i = 0; i < n; ++i)
-    if (PlayerCategoryOf(pool[i]) == 0) EXPECT_LE(LowMem_Player(pool[i])->Overall(), best) << pool[i];
+    if (PlayerCategoryOf(pool[i]) == 0) {
+      EXPECT_LE(LowMem_Player(pool[i])->Overall(), best) << pool[i];
+    }
 }
 
 }  // namespace
