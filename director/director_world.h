@@ -91,8 +91,8 @@ class DirectorWorld {
   virtual void CatcherAlphaApply(int /*team*/, int /*alpha*/) = 0;
   // Whether a team's line-up slot's player model is shown (a batter who has left the field
   // is not); shows or hides it.
-  virtual int PlayerShownBool(int /*team*/, int /*slot*/) { return 1; }
-  virtual void PlayerShownSet(int /*team*/, int /*slot*/, int /*on*/) {}
+  virtual int PlayerShownBool(int /*team*/, int /*slot*/) = 0;
+  virtual void PlayerShownSet(int /*team*/, int /*slot*/, int /*on*/) = 0;
   // Puts a substitute on the field in a line-up slot: his model, the slot's body and role
   // objects, which then read his record; false when the slot does not exist.
   virtual bool SubstituteOnField(int /*team*/, int /*slot*/, int /*player*/) = 0;
@@ -123,6 +123,8 @@ class DirectorWorld {
 class DirectorWorldDefault : public DirectorWorld {
  public:
   int InningGet() override { return 1; }
+  int PlayerShownBool(int /*team*/, int /*slot*/) override { return 1; }
+  void PlayerShownSet(int /*team*/, int /*slot*/, int /*on*/) override {}
   int HalfFlagGet() override { return 0; }
   int LastBatterGet() override { return -1; }
   void LastBatterSet(int /*word*/) override {}

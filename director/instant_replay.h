@@ -126,9 +126,9 @@ class InstantReplay {
   ReplayObjectFrame bat[2][kFrames];
   // What the live picture showed of the players, per take: the fielding side's catcher's
   // alpha and the bat's visibility every recorded frame (the batting view looks past the
-  // catcher), the fielding side, and which
-  // players of both teams were shown when the play started (the batter and the runners
-  // then on base, who may have left the field by the time the replay plays).
+  // catcher), the fielding side, and which players of both teams were shown when the play
+  // started (the batter and the runners then on base, who may have left the field by the
+  // time the replay plays).
   int16_t catcherAlphas[2][kFrames] = {};
   uint8_t batShown[2][kFrames] = {};  // the bat drawn (it is hidden once put away)
   int32_t catcherTeam[2] = {0, 0};
