@@ -174,12 +174,7 @@ void CDirector::Update(float dt) {
   const int defense = world->DefenseSideGet();
   if ((flags & STATE_IN_HIT) && world->SettingGet(16) != 0 && !world->AutoFieldingBool(defense) &&
       (flags & kBallMarkerFlag)) {
-    const float landing = world->BallLandingTimeGet(), path = world->BallPathTimeGet();
-    if (landing > path) {
-      ballMarker.showMarker = 1;
-    } else if (landing < path) {
-      ballMarker.showMarker = 0;
-    }
+    ballMarker.LandingFollow(world->BallLandingTimeGet(), world->BallPathTimeGet());
   }
   // 7.
   ballMarker.showShadow = world->BallHolderBool() ? 0 : 1;

@@ -199,9 +199,7 @@ class ProgramStage : public ContestStage {
     BallMarker& marker = g_director.ballMarker;
     const uint32_t flags = g_ballManager.flags;
     if ((flags & STATE_IN_HIT) && LowMem_Settings()[kFieldingAidSetting] != 0) {
-      const float landing = g_ballManager.predictedGroundPoint.w, path = g_ballManager.pathTime;
-      if (landing > path) marker.showMarker = 1;
-      else if (landing < path) marker.showMarker = 0;
+      marker.LandingFollow(g_ballManager.predictedGroundPoint.w, g_ballManager.pathTime);
     }
     // A replayed ball is nobody's: its shadow follows it.
     marker.showShadow = g_instantReplay.kind != 0 || !g_ballObject.HeldBool() ? 1 : 0;

@@ -44,6 +44,15 @@ class BallMarker {
   void Init();
   // Follows the ball and its predicted landing point.
   void Update(const Vec3& ball, const Vec3& landing, float dt);
+  // The landing marker shows while the ball is still on its way to the landing point and
+  // goes once it is past it; at the landing time itself it keeps what it shows.
+  void LandingFollow(float landingTime, float pathTime) {
+    if (landingTime > pathTime) {
+      showMarker = 1;
+    } else if (landingTime < pathTime) {
+      showMarker = 0;
+    }
+  }
   // The shadow's draw result, or 0.
   int Render(EngineCamera* camera);
 
