@@ -130,6 +130,13 @@ int FielderCatchPlan(Kinematics* k, CBallManager* b, int allowHigh, int allowDiv
     AnimMan::GetAnimDisplacement(&disp, &sk, 3, 0);
     const float runSpeed = static_cast<float>(static_cast<double>(Length(disp)) * sk.runPlayRate * 0.95);
 
+    // A batted ball lying still after the end of its recorded path: the path queries find no
+    // sample ahead and give no reach time, so every row would be dropped and nobody could ever
+    // pick the ball up. It stays where it lies: it is nearest the glove now, and a runner
+    // reaches it in the time his run over the ground takes.
+    const bool lying = !inThrow && s < 1.0f && !b->RecordedTo(b->pathTime);
+    const float lyingReach = runSpeed > 0.0f ? std::sqrt(VecDistSqXZ(&root0, &p0)) / runSpeed : -1.0f;
+
     FielderCatchRow* rows = FielderCatchTableRows();
     for (int i = 0; i < kFielderCatchRows; ++i) {
         FielderCatchRow& r = rows[i];
@@ -229,6 +236,7 @@ int FielderCatchPlan(Kinematics* k, CBallManager* b, int allowHigh, int allowDiv
         } else {
             a = b->CatchTimeFind(root0, runSpeed, pg.y + 3.5f, 0.0f);
         }
+        if (lying && a < 0.0f) a = !moves && r.group == 0 ? 0.0f : lyingReach;
         if (a < t) {
             Vec3 xb;
             b->PathPosGet(&xb, t);
@@ -243,6 +251,7 @@ int FielderCatchPlan(Kinematics* k, CBallManager* b, int allowHigh, int allowDiv
         } else {
             c.slack = 0.0f;
             c.catchTime = b->CatchTimeFind(root0, runSpeed, pg.y + 3.5f, t);
+            if (lying && c.catchTime < 0.0f) c.catchTime = a;
         }
         if (!(c.catchTime >= 0.0f && c.catchTime < 1.5f && c.catchTime < ts && c.catchTime < tl)) {
             CatchCandidate::Clear(&c);

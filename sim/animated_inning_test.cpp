@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "core/event_man.h"
+#include "core/game.h"
 #include "core/game_events.h"
 #include "core/pad.h"
 #include "core/player_stats.h"
@@ -18,6 +20,7 @@
 #include "director/director.h"
 #include "osd/osd_graphics.h"
 #include "scene/ball_object.h"
+#include "scene/camera.h"
 #include "motion/motion_test_fixture.h"
 #include "platform/rand.h"
 #include "sim/batter.h"
@@ -232,6 +235,99 @@ TEST_F(AnimatedInningTest, ControllerSideFieldersRunDownTheBallUnsteered) {
         // The play ended: somebody holds the ball and every runner stands.
         EXPECT_NE(g_ballManager.holder, nullptr);
         EXPECT_TRUE(Offense()->RunnersStillBool());
+    }
+}
+
+// The stick of the controller's pad pushed all the way toward a point on the ground, as a
+// person sees the field turned with the camera; a null point lets the stick go.
+void StickToward(PadRecord* pad, const Vec3& from, const Vec3* to) {
+    pad->kind = kPadKindAnalog;
+    pad->buttons = pad->pressed = 0;
+    if (!to) {
+        pad->leftMagnitude = pad->leftAngle = pad->leftX = pad->leftY = 0.0f;
+        return;
+    }
+    const float kPi = 3.14159265f;
+    float f = std::atan2(to->x - from.x, to->z - from.z) - g_mainCamera.GetHeading();
+    while (f > kPi) f -= 2.0f * kPi;
+    while (f < -kPi) f += 2.0f * kPi;
+    pad->leftAngle = f >= 0.0f ? kPi - f : -f - kPi;
+    pad->leftMagnitude = 1.0f;
+    pad->leftX = std::sin(pad->leftAngle);
+    pad->leftY = std::cos(pad->leftAngle);
+}
+
+// A ball that has rolled to a stop in the outfield and the controller's fielder who has
+// reached it. His glove takes a lying ball only from in front, a few feet ahead of him, so a
+// person steering straight at it from beside it circled it for good, and one who let go of
+// the stick next to it stood there: the play never ended. Now he picks it up either way.
+TEST_F(AnimatedInningTest, AControllersFielderPicksUpABallLyingInTheOutfield) {
+    Defense()->ControlSet(0, 0);
+    PadRecord* pad = Pad::Record(0);
+    *pad = PadRecord{};
+    Pad::Reset(pad);
+    struct Case {
+        const char* name;
+        float off;    // feet from the ball to the fielder's root as he is placed
+        float facing; // his heading against the line from him to the ball (0: at it)
+        bool push;    // the stick pushed at the ball every frame; else let go
+    } cases[] = {
+        {"pushed at it from beside it, running past", 2.5f, 1.5707964f, true},
+        {"let go beside it, his back to it", 1.2f, 3.1415926f, false},
+        {"let go with it at his side", 2.0f, 1.5707964f, false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) NextBatter();
+        first = false;
+        p->computerControlled = p->controlledCopy = 1;
+        plan = "H";
+        hit = {-30.0f, 20.0f, 70.0f};  // a blooper that drops in shallow right and rolls on
+        // Until the ball lies still, the stick keeps the fielder sent for it away from it.
+        Vec3 last{0.0f, -100.0f, 0.0f};
+        int still = 0;
+        for (int frame = 0; frame < 60 * 40 && still < 15; ++frame) {
+            CTeam* d = Defense();
+            const int k = d->coach.primary;
+            const Vec3 ball = g_ballManager.BallPosition();
+            if (swung && k >= 0 && k <= 8) {
+                const Vec3 me = d->slots[k].fielder.PosGet();
+                const Vec3 away{2.0f * me.x - ball.x, 0.0f, 2.0f * me.z - ball.z};
+                StickToward(pad, me, &away);
+            } else {
+                StickToward(pad, Vec3{}, nullptr);
+            }
+            Frame();
+            still = swung && ball.y < 1.0f && VecDistSq(&ball, &last) < 1.0e-6f ? still + 1 : 0;
+            last = ball;
+        }
+        ASSERT_EQ(still, 15) << "the ball never came to rest; fielder " << Defense()->holderSlot << " holds it";
+        ASSERT_EQ(g_ballManager.holder, nullptr) << "fielder " << Defense()->holderSlot << " took it rolling";
+        const Vec3 ball = g_ballManager.BallPosition();
+        ASSERT_LT(ball.z, -120.0f) << "it stopped in the infield";
+        const int k = Defense()->coach.primary;
+        ASSERT_GE(k, 6);
+        CFielder& f = Defense()->slots[k].fielder;
+        ASSERT_EQ(f.controlled, 1);
+        // He is put beside the ball, facing as the case says.
+        const float a = 0.7f;  // the side of the ball he stands on
+        const Vec3 at{ball.x + c.off * std::sin(a), 0.0f, ball.z + c.off * std::cos(a)};
+        f.body->skeleton.skel.SetPosition(at);
+        AnimSkel::SetHeading(&f.body->skeleton.skel, a + 3.1415926f + c.facing, 1.0f);
+        if (!c.push) AnimSkel::SetBlendWeight(&f.body->skeleton.skel, 0.0f);
+        int taken = -1;
+        for (int frame = 0; frame < 90 && taken < 0; ++frame) {
+            const Vec3 me = f.PosGet();
+            StickToward(pad, me, c.push ? &ball : nullptr);
+            Frame();
+            if (g_ballManager.holder) taken = frame;
+        }
+        StickToward(pad, Vec3{}, nullptr);
+        EXPECT_EQ(g_ballManager.holder, &f.body->skeleton);
+        EXPECT_GE(taken, 0) << "not picked up within 1.5 s";
+        inning_test::PlayAtBat(*this, "", hit);  // the play runs out
+        PlayOver();
     }
 }
 

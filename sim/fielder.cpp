@@ -489,6 +489,16 @@ int CFielder::PadSteersBool(const PadRecord& pad) const {
     return pad.leftMagnitude > stickThreshold || (pad.buttons & kBitsDirection) ? 1 : 0;
 }
 
+// 1 when the batted ball lies on the ground, still or all but still, and nobody holds it.
+int CFielder::BallLyingBool() {
+    if (ballManager->holder || !(ballManager->flags & STATE_IN_HIT) || !scorer->BallDownBool()) return 0;
+    const Vec3 at = ballManager->BallPosition();
+    if (at.y > 1.0f) return 0;
+    Vec3 v;
+    ballManager->PathVelocityGet(&v);
+    return v.x * v.x + v.y * v.y + v.z * v.z < 4.0f ? 1 : 0;
+}
+
 int CFielder::SteeredBool() const { return controlled && body && body->fielder.action.actionNumber == 21 ? 1 : 0; }
 
 // Step 2: 0 when the step ends here.
@@ -535,7 +545,18 @@ int CFielder::ControllerSteer(const PadRecord& pad) {
     const Vec3 me = PosGet();
     int steered = 0;
     if (!scorer->FirstTouchBool()) {
-        if (team->coach.kind[position] == 4) {
+        if (BallLyingBool()) {
+            // A ball lying still on the ground: the glove takes it only from in front, a few
+            // feet ahead, so a person steering straight at it from close by circles it, and one
+            // who lets go beside it stands there. Near it the computer picks it up for him, as
+            // it takes over near a fly's catch point.
+            const Vec3 ball = ballManager->BallPosition();
+            if (VecDistSqXZ(&me, &ball) <= catchReleaseRadiusSq) {
+                controlled = 0;
+                MoveToPoint(&ball, 0);
+                return 0;
+            }
+        } else if (team->coach.kind[position] == 4) {
             const Vec3 meet = team->coach.point[position];
             const float dsq = VecDistSqXZ(&me, &meet);
             if (dsq <= catchReleaseRadiusSq && deflection < stickThreshold && !scorer->BallDownBool() &&

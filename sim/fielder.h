@@ -146,6 +146,7 @@ public:
     // 1 when the pad asks for a direction (the stick past stickThreshold, or a direction held).
     int PadSteersBool(const PadRecord& pad) const;
     int ControllerSteer(const PadRecord& pad);
+    int BallLyingBool();
     static float StickPushGet(const PadRecord& pad);
     int ControllerThrow(const PadRecord& pad);
     void ReadyStanceStep();
