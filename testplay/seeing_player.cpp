@@ -229,7 +229,48 @@ void PitchRemember(Side& s, int side) {
 // The batter's timing and the part of the cursor he waits for (0 its bottom, 1 its top; the
 // band just above it still meets the ball).
 constexpr float kLead = 0.188f;
-constexpr float kLo = 0.4f, kHi = 1.15f;
+constexpr float kLo = 0.15f, kHi = 1.0f;
+
+// Where the strikes he has seen cross, in feet above the middle of the zone (the last ones
+// of the game, from every pitcher he has faced): a person learns where pitches come.
+struct StrikesSeen {
+    static constexpr int kKept = 40;
+    float y[kKept]{};
+    int count = 0, next = 0;
+    void Add(float h) {
+        y[next] = h;
+        next = (next + 1) % kKept;
+        if (count < kKept) count++;
+    }
+};
+StrikesSeen g_strikesSeen[2];
+
+// The cursor is slow: once he has seen where a pitch is going there is time for only a small
+// step before the swing starts. So before the pitch he holds the cursor, in height, where the
+// most of the strikes he has seen would have been met on its upper part, the part that lifts
+// the ball into a line drive (a ball met above the cursor's top is popped up). Until he has
+// seen a few, strikes spread evenly over the zone stand in for them.
+float CursorHeightBest(const StrikesSeen& seen, const BallTrack& zone, float half, float step) {
+    const float lo = zone.lower.y - zone.centre.y, hi = zone.upper.y - zone.centre.y;
+    auto met = [half, step](float c, float h) {
+        const float want = h - 0.3f * 2.0f * half;  // the ball met at 0.8 of the cursor
+        const float moved = c + std::fmax(-step, std::fmin(step, want - c));
+        const float k = (h - (moved - half)) / (2.0f * half);
+        return k >= 0.25f && k <= 0.98f ? 1.0f : 0.0f;
+    };
+    float best = 0.0f, bestScore = -1.0f;
+    for (int i = 0; i <= 36; ++i) {
+        const float c = lo + (hi - lo) * static_cast<float>(i) / 36.0f;
+        float score = 0.0f;
+        for (int j = 0; j < seen.count; ++j) score += met(c, seen.y[j]);
+        for (int j = 0; j < 7; ++j) score += 0.5f * met(c, lo + (hi - lo) * static_cast<float>(j) / 6.0f);
+        if (score > bestScore + 1e-4f) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    return zone.centre.y + best;
+}
 
 void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     const BallTrack& zone = g_ballManager.strikeZone;
@@ -242,6 +283,14 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     const float dzA = a.ball.z - b.ball.z, dzB = b.ball.z - c.ball.z;
     const bool flying = a.inPitch && b.inPitch && c.inPitch && dzB > 0.5f && std::fabs(dzA - dzB) < 0.2f * dzB &&
                         a.ball.z < plateZ - 2.0f;
+    // He sees where the pitch crosses the plate and remembers the strikes.
+    if (a.inPitch && b.inPitch && b.ball.z < plateZ && a.ball.z >= plateZ && s.pitchSeen) {
+        const float u = (plateZ - b.ball.z) / (a.ball.z - b.ball.z);
+        const float x = b.ball.x + u * (a.ball.x - b.ball.x), y = b.ball.y + u * (a.ball.y - b.ball.y);
+        constexpr float kBall = 0.12f;
+        if (x > zone.lower.x - kBall && x < zone.upper.x + kBall && y > zone.lower.y - kBall && y < zone.upper.y + kBall)
+            g_strikesSeen[side].Add(y - zone.centre.y);
+    }
     if (!a.inPitch) {
         if (s.pitchSeen || s.meet < 0.0f) {
             if (s.pitchSeen && s.judged) {
@@ -300,8 +349,9 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             int at = static_cast<int>(std::lround(arriveF - kLead / kFrame + jitter));
             if (at < frame) at = frame;
             // Where the cursor can be by then (it moves 2.25 feet a second, and stays over the
-            // zone): with fewer than two strikes he lets a strike go by that he sees will miss
-            // the cursor or meet its lower part (a ground ball); with two he swings at it.
+            // zone): with fewer than two strikes he swings at a strike he sees the cursor meet
+            // between its foot and its top (its foot makes a weak grounder, above its top a pop
+            // up) and lets the others go by.
             const BatTiming& bt = g_ballManager.batTiming;
             const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
             const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
@@ -310,8 +360,19 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             curY = wantY > curY ? std::fmin(wantY, curY + reach) : std::fmax(wantY, curY - reach);
             curY = curY < zone.lower.y ? zone.lower.y : (curY > zone.upper.y ? zone.upper.y : curY);
             const float kSeen = (jy - (curY - half)) / (2.0f * half);
-            const bool sitting = strikes < 2 && (kSeen < kLo || kSeen > kHi);
-            if (strike && !sitting) {
+            const float halfW = 0.5f * bt.cursorWidth * bt.cursorScale;
+            float curX = bt.cursorPos.x;
+            curX = p.x > curX ? std::fmin(p.x, curX + reach) : std::fmax(p.x, curX - reach);
+            curX = curX < zone.lower.x ? zone.lower.x : (curX > zone.upper.x ? zone.upper.x : curX);
+            const float kxSeen = (jx - (curX - halfW)) / (2.0f * halfW);
+            // With two strikes he swings at anything near the zone that the cursor can still
+            // meet, even on its rim; a strike it cannot meet he lets go (a swing would be the
+            // third strike for certain, a take only if the umpire calls it). With the cursor
+            // locked by two right guesses any strike is met.
+            const bool meets = bt.cursorLock ? true
+                             : strikes < 2 ? kSeen >= kLo && kSeen <= kHi && kxSeen >= 0.0f && kxSeen <= 1.0f
+                                           : kSeen >= -0.15f && kSeen <= 1.12f && kxSeen >= -0.08f && kxSeen <= 1.08f;
+            if (strike && meets) {
                 PressAdd(s, at, 10, kCross);
                 s.swingAt = at;
                 s.swingPlanned = 1;
@@ -322,11 +383,19 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
         }
     }
     // The batting cursor follows where the ball is seen heading (the person knows where his
-    // own cursor is going). The cursor is slow (a pitch is gone before it crosses the zone),
-    // so while the pitcher sets he holds it where a strike would meet it high: where this
-    // pitcher's strikes have come once he has seen a few, else the middle of the plate.
-    if (s.pitchSeen && s.judged && s.predicted.z != 0.0f) target = s.predicted;
-    else if (s.strikeCount >= 4) target = Vec3{s.strikeX / s.strikeCount, s.strikeY / s.strikeCount, zone.centre.z};
+    // own cursor is going). While the pitcher sets he holds it, across, where this pitcher's
+    // strikes have come once he has seen a few, and in height where the strikes he has seen
+    // would have been met best.
+    const BatTiming& bt = g_ballManager.batTiming;
+    const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
+    bool waiting = false;
+    if (s.pitchSeen && s.judged && s.predicted.z != 0.0f) {
+        target = s.predicted;
+    } else if (!flying) {
+        if (s.strikeCount >= 4) target.x = s.strikeX / s.strikeCount;
+        target.y = CursorHeightBest(g_strikesSeen[side], zone, half, 0.1f);
+        waiting = true;
+    }
     GuessStep(s, frame);
     if (frame == s.swingAt + 1 && std::getenv("SEEING_DEBUG")) {
         const BatTiming& b = g_ballManager.batTiming;
@@ -335,8 +404,7 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
                      (s.predicted.x - (b.cursorPos.x - hw)) / (2 * hw), hh, hw, g_ballManager.contactAccepted, s.meet);
     }
     if (frame < s.guessUntil) return;  // the cursor stands while L2 is held
-    const BatTiming& bt = g_ballManager.batTiming;
-    target.y -= (s.meet - 0.5f) * bt.cursorHeight * bt.cursorScale;
+    if (!waiting) target.y -= (s.meet - 0.5f) * 2.0f * half;
     const Vec3 cur = bt.cursorPos;
     if (g_director.state >= 7 && g_director.state <= 9) {
         if (target.y > cur.y + 0.06f) *held |= kUp;
