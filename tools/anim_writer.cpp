@@ -163,6 +163,54 @@ void Crouch(Pose* p, float t, float d, float depth) {
   p->root.y = 3.2f - 1.45f * (1.0f - std::cos(c));
 }
 
+// ---- The catcher ----
+// He waits, takes the pitch and gives the ball back squatting behind the plate, where the
+// cameras behind it look over him: thighs near level and spread, shins folded back, feet
+// flat, so his head is at about the height of a standing man's hips.
+constexpr float kCatcherSquat = 1.2f;  // hip and knee angle of the full squat, radians
+
+// The legs bent by angle c (0 standing, kCatcherSquat the squat) with the feet kept flat on
+// the ground under the hips.
+void CatcherLegs(Pose* p, float c) {
+  const float spread = 0.35f * c / kCatcherSquat;
+  for (int hip : {15, 19}) {
+    Turn(p, hip, 'y', hip == 15 ? spread : -spread);
+    Turn(p, hip, 'x', -c);
+    Turn(p, hip + 1, 'x', 2.0f * c);
+    Turn(p, hip + 2, 'x', -c);
+  }
+  // Hip 0.1 below the root, thigh and shin 1.45 each, the ankle 0.2 above the sole.
+  p->root.y = 0.3f + 2.9f * std::cos(c);
+}
+
+// The squat: the glove held up in front as the pitcher's target, the bare hand low behind it.
+void CatcherSquat(Pose* p, float t, float d) {
+  PoseRest(p);
+  CatcherLegs(p, kCatcherSquat * (0.98f + 0.02f * std::sin(2.0f * kPi * t / d)));
+  Turn(p, 1, 'x', 0.3f);
+  ArmPoint(p, 6, Swing(1.2f, 0.25f));
+  ArmPoint(p, 11, Swing(0.5f, -0.1f));
+}
+
+// The receive: still squatting (rising a little for a high pitch), the glove goes from the
+// target to the pitch's height and side, there at the tag time.
+void CatcherReceive(Pose* p, float t, float d, float tagTime, float height, float side) {
+  PoseRest(p);
+  const float w = Bump(t, tagTime, d);
+  CatcherLegs(p, kCatcherSquat * (1.0f - 0.35f * w * height));
+  Turn(p, 1, 'x', 0.3f);
+  ArmPoint(p, 6, Swing(1.2f + w * (2.0f * height - 0.6f), 0.25f + w * side));
+  Turn(p, 7, 'y', w * 0.3f);
+  ArmPoint(p, 11, Swing(0.5f, -0.1f));
+}
+
+// The return throw to the pitcher: he rises out of the squat as he throws, standing at the
+// release, and settles back into it.
+void CatcherReturn(Pose* p, float t, float d, float release) {
+  Throw(p, t, d, release, 0.0f);
+  CatcherLegs(p, kCatcherSquat * (1.0f - Bump(t, release, d)));
+}
+
 void Gesture(Pose* p, float t, float d, int bone, float amount);
 
 // ---- The batter's grip ----
@@ -621,17 +669,23 @@ std::vector<ClipDef> CoreClips() {
   FillRange(v, 90, 94, Once(0.9f, [](Pose* p, float t) { Slide(p, t, 0.9f, 0.4f, false); }, {}, 0.15f));
   Fill(v, {429}, BatStanceClip(1.5f, 0.3f));
   Fill(v, {449, 450, 451, 452, 72, 73}, RunClip(1.0f, 0.45f, 4.5f));
-  // Catcher: stances, receives by height (0 high, 1 middle, 2 low) and side, throws.
-  FillRange(v, 95, 101, StanceClip(1.5f, 0.7f));
-  Fill(v, {122, 123}, StanceClip(1.5f, 0.7f));
+  // Catcher: a new catcher's entry and idles and his stand with the ball are standing
+  // stances; the settle, default, prep, set-up and ready rows squat; receives by height
+  // (0 high, 1 middle, 2 low) and side from the squat; the return throw rises out of it
+  // and back; throws to the bases and the pitch-out's rows stand.
+  Fill(v, {95, 96, 122, 123}, StanceClip(1.5f, 0.2f));
+  FillRange(v, 97, 101, Loop(1.5f, [](Pose* p, float t) { CatcherSquat(p, t, 1.5f); }, 0.0f, 0.25f));
   for (int side = 0; side < 3; ++side) {
     for (int h = 0; h < 3; ++h) {
-      const float height = h == 0 ? 0.75f : h == 1 ? 0.45f : 0.15f;
-      v[size_t(108 - 3 * h + side)] = CatchClip(height, 0.5f * float(1 - side), 0.7f, 0.0f, 1.0f, 0.5f);
+      const float height = h == 0 ? 0.75f : h == 1 ? 0.45f : 0.15f, aside = 0.5f * float(1 - side);
+      ClipDef c = Once(1.0f, [=](Pose* p, float t) { CatcherReceive(p, t, 1.0f, 0.5f, height, aside); },
+                       {{2, SkeletonDesc::kLeftHand, 0.5f}});
+      c.blendIn = 0.15f;
+      v[size_t(108 - 3 * h + side)] = c;
     }
   }
-  v[111] = ThrowClip(1.4f, 0.9f, 0.0f);
-  v[111].tags.insert(v[111].tags.begin(), TagDef{6, SkeletonDesc::kRightHand, 0.5f});
+  v[111] = Once(1.4f, [](Pose* p, float t) { CatcherReturn(p, t, 1.4f, 0.9f); },
+                {{6, SkeletonDesc::kRightHand, 0.5f}, {3, SkeletonDesc::kRightHand, 0.9f}});
   Fill(v, {112, 113, 114, 115, 116, 117, 118}, ThrowClip(1.2f, 0.6f, 0.0f));
   // Fielders: catches by height band (0 low to 3 high), tags, throws, stances.
   struct Catch {

@@ -275,3 +275,58 @@ TEST(SampleSetBat, TheStanceHoldsTheBatUp) {
     }
   }
 }
+
+// The catcher squats behind the plate through the moments between pitches that the
+// cameras behind the plate show: waiting, setting up, taking the pitch, holding the ball
+// and settling again after the return throw. In each his head stays below a standing
+// man's hips and both soles stay on the ground; the return throw may rise only around its
+// release.
+TEST(SampleSetCatcher, HeSquatsBehindThePlateBetweenPitches) {
+  const std::vector<animset::ClipDef> core = animset::CoreClips();
+  struct Moment {
+    const char* what;
+    std::vector<int> ids;
+    float from, to;  // seconds into the clip; negative: that far before its end; `to` 0: its end
+    float head;      // his head's highest point, feet
+  } moments[] = {
+      {"settle, default crouch, prep, set-up, ready", {97, 98, 99, 100, 101}, 0.0f, 0.0f, 3.5f},
+      // He rises a little for a high pitch.
+      {"receives (high, middle, low; three sides)", {102, 103, 104, 105, 106, 107, 108, 109, 110}, 0.0f, 0.0f, 4.2f},
+      {"receives' start", {102, 103, 104, 105, 106, 107, 108, 109, 110}, 0.0f, 0.15f, 3.5f},
+      {"receives' end", {102, 103, 104, 105, 106, 107, 108, 109, 110}, -0.15f, 0.0f, 3.5f},
+      {"return throw's start", {111}, 0.0f, 0.15f, 3.7f},
+      {"return throw's end", {111}, -0.1f, 0.0f, 3.7f},
+  };
+  for (const Moment& m : moments) {
+    for (int id : m.ids) {
+      const animset::ClipDef& c = core[size_t(id)];
+      const float to = m.to < 0.0f ? c.duration + m.to : m.to > 0.0f ? m.to : c.duration;
+      const float from = m.from < 0.0f ? c.duration + m.from : m.from;
+      // The highest head and the toe farthest off the ground over the moment.
+      float head = -1e9f, toeOff = 0.0f, headAt = 0.0f;
+      for (float t = from; t <= to + 1e-4f; t += 0.05f) {
+        animset::Pose pose;
+        c.pose(&pose, t);
+        Vec3 b[kSkeletonBones];
+        animset::PoseBones(pose, b);
+        if (b[SkeletonDesc::kHead].y > head) head = b[SkeletonDesc::kHead].y, headAt = t;
+        for (int toe : {SkeletonDesc::kLeftFoot, SkeletonDesc::kRightFoot}) toeOff = std::max(toeOff, std::fabs(b[toe].y));
+      }
+      SCOPED_TRACE(std::string(m.what) + ": clip " + std::to_string(id));
+      EXPECT_LT(head, m.head) << "at " << headAt << " s";
+      EXPECT_LT(toeOff, 0.1f);
+    }
+  }
+  // He rises to throw the ball back.
+  animset::Pose pose;
+  core[111].pose(&pose, 0.9f);
+  Vec3 b[kSkeletonBones];
+  animset::PoseBones(pose, b);
+  EXPECT_GT(b[SkeletonDesc::kHead].y, 5.0f);
+  // A new catcher walks in and a catcher holding the ball for a play stands.
+  for (int id : {95, 96, 122, 123}) {
+    core[size_t(id)].pose(&pose, 0.0f);
+    animset::PoseBones(pose, b);
+    EXPECT_GT(b[SkeletonDesc::kHead].y, 4.8f) << id;
+  }
+}
