@@ -217,7 +217,12 @@ thread_local Raster* t_raster = nullptr;
 // between calls: tests release it and a new program maps it again).
 uint8_t* g_mem = nullptr;
 [[gnu::always_inline]] inline uint8_t* Mem() { return g_mem; }
-void MemRefresh() { g_mem = VramBaseDrawing(); }
+// Written only when it moves (video memory was released, and with it everything drawn
+// finished): the drawing threads read it while this thread decodes the next batch.
+void MemRefresh() {
+  uint8_t* m = VramBaseDrawing();
+  if (m != g_mem) g_mem = m;
+}
 
 [[gnu::always_inline]] inline uint32_t Load32(uint32_t at) {
   uint32_t v;
@@ -1561,7 +1566,7 @@ struct Sampler4 {
   TexRowCache* rows;            // decoded texel rows, or none (texels read lane by lane)
 };
 
-Sampler4 g_levelSamplers[7];  // a triangle's mip levels' (TexQuads::levels)
+thread_local Sampler4 t_levelSamplers[7];  // a triangle's mip levels' (TexQuads::levels), per drawing thread
 
 Sampler4 Sampler4Make(const Pipe& p, int level = 0) {
   const TexLevel& l = p.levels[level];
@@ -1657,7 +1662,7 @@ struct TexQuads {
   uint32_t* texels;
   Sampler4 sampler;
   // Each mip level's, where a level of detail is worked out per pixel (levels 0 to the top;
-  // kept apart, g_levelSamplers, as TexQuads is made afresh for every triangle).
+  // kept apart, t_levelSamplers, as TexQuads is made afresh for every triangle).
   const Sampler4* levels;
   // The affine texture coordinates (see TexAffine), and the texels by column where u
   // depends on the column alone and v on the row alone (else null).
@@ -2223,8 +2228,8 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       t.sampler = Sampler4Make(p);
       t.levels = nullptr;
       if (p.lodMatters) {
-        for (int level = 0; level <= p.top; ++level) g_levelSamplers[level] = Sampler4Make(p, level);
-        t.levels = g_levelSamplers;
+        for (int level = 0; level <= p.top; ++level) t_levelSamplers[level] = Sampler4Make(p, level);
+        t.levels = t_levelSamplers;
       }
       // Where q is the same at every vertex and v does not change along a row, a row's
       // pixels sample one or two texel rows: those are decoded once, in the columns the
@@ -2540,11 +2545,16 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
 //   they fold onto other rows), or that comes while an image transfer is open, is drawn
 //   alone, on this thread, after the batch;
 // - image transfers, palette loads, pixel reads and writes, the display's read-out, the
-//   counters, a reset and anyone else's use of video memory finish the batch first where
-//   they touch what it draws (or always, where that is simpler).
-// The batch is drawn while this thread waits for it (taking stripes as the others do, and
-// then waiting for the stripes still being drawn): nothing else runs beside it, so the
-// console's programs see one processor that draws at once.
+//   counters, a reset and anyone else's use of video memory finish the batches first where
+//   they touch what they draw (or always, where that is simpler).
+// A batch is handed to the other threads when the next primitive cannot join it, and this
+// thread goes on decoding packets and queuing the next batch beside it (two batches: one
+// drawn, one filled). The next batch is handed out only once the one before is drawn
+// whole (this thread then takes the stripes still left and waits for those being drawn),
+// so batches stay in order; what this thread does itself meanwhile (an image transfer, a
+// palette load) waits for the batch drawn where it touches its pages. Nothing a primitive
+// draws with is shared with this thread: its registers and palette are copies. To the
+// console's programs the processor draws at once.
 
 constexpr int kStripe = 16;       // rows; a multiple of 8, so a block's rows stay together
 constexpr int kThreadsMost = 64;
@@ -2561,18 +2571,25 @@ struct DrawCmd {
   Vertex v[3];
 };
 
-DrawCmd g_batch[kBatchMost];
-int g_batchCount = 0;
-int64_t g_batchArea = 0;  // the pixels of its primitives' boxes
-int g_batchY0 = 1 << 30, g_batchY1 = 0;  // the rows its primitives may draw, [y0, y1)
-constexpr int64_t kBatchAlone = 40000;
-alignas(64) uint32_t g_cluts[kClutsMost][256];
-int g_clutCount = 0;
-uint32_t g_clutCopied = ~0u;  // the palette's load count the last copy holds
-// Per page of video memory, what the batch does there: the arrangement it draws through
+// A batch of primitives with what they need beside them: the palettes they read, and per
+// page of video memory what the batch does there: the arrangement it draws through
 // (0: none) and whether it reads it as a texture.
-uint32_t g_pageKey[kPages];
-uint64_t g_pageRead[kPages / 64];
+struct Batch {
+  DrawCmd cmds[kBatchMost];
+  int count = 0;
+  int64_t area = 0;  // the pixels of its primitives' boxes
+  int y0 = 1 << 30, y1 = 0;  // the rows its primitives may draw, [y0, y1)
+  alignas(64) uint32_t cluts[kClutsMost][256];
+  int clutCount = 0;
+  uint32_t clutCopied = ~0u;  // the palette's load count the last copy holds
+  uint32_t pageKey[kPages];
+  uint64_t pageRead[kPages / 64];
+};
+constexpr int64_t kBatchAlone = 40000;
+Batch g_batches[2];
+Batch* g_fill = &g_batches[0];  // the primitives being queued
+Batch* g_drawn = nullptr;       // the batch the threads draw, if any (the other one)
+uint32_t g_drawnNumber = 0;     // its number (Pool::go)
 
 struct Pool {
   int threads = 0;  // drawing threads, this one included (0: not started)
@@ -2580,6 +2597,7 @@ struct Pool {
   std::atomic<int> busy{0};     // workers inside the batch (taking or drawing stripes)
   std::atomic<uint64_t> claim{0};  // the batch's number << 32 | its stripes << 16 | the next to take
   std::atomic<int> firstStripe{0};  // the batch's first stripe
+  const Batch* batch = nullptr;  // the batch: set before `claim` names it, read after taking from it
   std::atomic<bool> stopping{false};  // a thread may look after the batch it came for
   uint32_t first = 0;  // `go` when the workers began
   pthread_t ids[kThreadsMost];
@@ -2610,15 +2628,15 @@ template <typename Fn>
 void PagesEach(PageSpan s, Fn&& fn) {
   for (uint32_t i = 0; i < s.count; ++i) fn((s.first + i) % kPages);
 }
-bool PagesRead(PageSpan s) {
+bool PagesRead(const Batch& b, PageSpan s) {
   bool any = false;
-  PagesEach(s, [&](uint32_t at) { any = any || (g_pageRead[at / 64] >> (at % 64) & 1); });
+  PagesEach(s, [&](uint32_t at) { any = any || (b.pageRead[at / 64] >> (at % 64) & 1); });
   return any;
 }
 // Whether the batch draws on pages of `s` through an arrangement other than `key` (0: any).
-bool PagesDrawn(PageSpan s, uint32_t key) {
+bool PagesDrawn(const Batch& b, PageSpan s, uint32_t key) {
   bool any = false;
-  PagesEach(s, [&](uint32_t at) { any = any || (g_pageKey[at] != 0 && g_pageKey[at] != key); });
+  PagesEach(s, [&](uint32_t at) { any = any || (b.pageKey[at] != 0 && b.pageKey[at] != key); });
   return any;
 }
 bool SpansMeet(PageSpan a, PageSpan b) {
@@ -2643,14 +2661,14 @@ void CmdDraw(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
 
 // The stripes the batch touches are handed out one at a time to whichever thread asks
 // first, so a thread the machine leaves waiting (on a machine shared with other work)
-// holds back only the stripe it took, and the caller draws whatever no one else takes.
-// `claim` holds the batch's number in its top half, then its count of stripes and the
-// next stripe to hand out, 16 bits each: a thread that comes late for a batch takes
-// nothing of the next one.
-void StripeDraw(int s) {
+// holds back only the stripe it took, and the caller draws whatever no one else takes
+// once it has to wait for the batch. `claim` holds the batch's number in its top half,
+// then its count of stripes and the next stripe to hand out, 16 bits each: a thread that
+// comes late for a batch takes nothing of the next one.
+void StripeDraw(const Batch& b, int s) {
   const int r0s = s * kStripe, r1s = r0s + kStripe;
-  for (int i = 0; i < g_batchCount; ++i) {
-    const DrawCmd& d = g_batch[i];
+  for (int i = 0; i < b.count; ++i) {
+    const DrawCmd& d = b.cmds[i];
     if (d.y1 <= r0s || d.y0 >= r1s) continue;
     // The scissor's rows cut to the stripe's, not to the primitive's own (it draws nothing
     // outside those anyway): the primitives of a model that share a context then share a
@@ -2668,18 +2686,18 @@ void StripesTake(uint32_t batch) {
     uint64_t c = g_pool.claim.load(std::memory_order_seq_cst);
     if (uint32_t(c >> 32) != batch || (c & 0xFFFF) >= (c >> 16 & 0xFFFF)) return;
     if (!g_pool.claim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst)) continue;
-    StripeDraw(g_pool.firstStripe.load(std::memory_order_relaxed) + int(c & 0xFFFF));
+    StripeDraw(*g_pool.batch, g_pool.firstStripe.load(std::memory_order_relaxed) + int(c & 0xFFFF));
   }
 }
 
-void BatchReset() {
-  g_batchCount = 0;
-  g_batchArea = 0;
-  g_batchY0 = 1 << 30, g_batchY1 = 0;
-  g_clutCount = 0;
-  g_clutCopied = ~0u;
-  std::memset(g_pageKey, 0, sizeof g_pageKey);
-  std::memset(g_pageRead, 0, sizeof g_pageRead);
+void BatchReset(Batch& b) {
+  b.count = 0;
+  b.area = 0;
+  b.y0 = 1 << 30, b.y1 = 0;
+  b.clutCount = 0;
+  b.clutCopied = ~0u;
+  std::memset(b.pageKey, 0, sizeof b.pageKey);
+  std::memset(b.pageRead, 0, sizeof b.pageRead);
 }
 
 void* Worker(void*) {
@@ -2707,23 +2725,10 @@ void* Worker(void*) {
   }
 }
 
-// Draws the batch; returns when every thread has drawn its rows. A batch of a few pixels
-// (a jersey's or a shadow's pass between the reads of its target) is drawn here alone:
-// waking the other threads would cost more than it saves.
-void BatchFinish() {
-  if (g_batchCount == 0) return;
-  if (g_batchArea < kBatchAlone) {
-    for (int i = 0; i < g_batchCount; ++i) CmdDraw(g_batch[i].kind, g_batch[i].prim, g_batch[i].c, g_batch[i].v);
-    BatchReset();
-    return;
-  }
-  const uint32_t batch = g_pool.go.load(std::memory_order_relaxed) + 1;
-  g_pool.firstStripe.store(g_batchY0 / kStripe, std::memory_order_relaxed);
-  const uint64_t stripes = uint64_t((g_batchY1 - 1) / kStripe - g_batchY0 / kStripe + 1);
-  g_pool.claim.store(uint64_t(batch) << 32 | stripes << 16, std::memory_order_seq_cst);
-  g_pool.go.store(batch, std::memory_order_seq_cst);
-  g_pool.go.notify_all();
-  StripesTake(batch);
+// Waits until the batch the threads draw is drawn whole, taking the stripes still left.
+void DrawnWait() {
+  if (!g_drawn) return;
+  StripesTake(g_drawnNumber);
   // Every stripe is taken: wait for those still drawing theirs, looking only a short while
   // before sleeping (on a machine shared with other work the thread still drawing may not
   // be running, and spinning for it takes a core from it or from the others).
@@ -2738,7 +2743,40 @@ void BatchFinish() {
     }
     g_pool.busy.wait(left, std::memory_order_acquire);
   }
-  BatchReset();
+  BatchReset(*g_drawn);
+  g_drawn = nullptr;
+}
+
+// Hands the queued batch to the threads once the one before is drawn, and returns: the
+// queue starts afresh in the other batch.
+void BatchLaunch() {
+  DrawnWait();
+  Batch& b = *g_fill;
+  if (b.count == 0) return;
+  const uint32_t batch = g_pool.go.load(std::memory_order_relaxed) + 1;
+  g_pool.batch = &b;
+  g_pool.firstStripe.store(b.y0 / kStripe, std::memory_order_relaxed);
+  const uint64_t stripes = uint64_t((b.y1 - 1) / kStripe - b.y0 / kStripe + 1);
+  g_pool.claim.store(uint64_t(batch) << 32 | stripes << 16, std::memory_order_seq_cst);
+  g_pool.go.store(batch, std::memory_order_seq_cst);
+  g_pool.go.notify_all();
+  g_drawn = &b, g_drawnNumber = batch;
+  g_fill = &b == &g_batches[0] ? &g_batches[1] : &g_batches[0];
+}
+
+// Draws everything queued; returns when every thread has drawn its rows. A last batch of a
+// few pixels (a jersey's or a shadow's pass before its target is read back) is drawn here
+// alone: waking the other threads would cost more than it saves, as this thread waits anyway.
+void BatchFinish() {
+  if (g_fill->count > 0 && g_fill->area < kBatchAlone) {
+    DrawnWait();
+    Batch& b = *g_fill;
+    for (int i = 0; i < b.count; ++i) CmdDraw(b.cmds[i].kind, b.cmds[i].prim, b.cmds[i].c, b.cmds[i].v);
+    BatchReset(b);
+    return;
+  }
+  BatchLaunch();
+  DrawnWait();
 }
 
 void PoolStop() {
@@ -2856,34 +2894,46 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
       texels[levels++] = PagesOf(p.tpsm, l.baseBlock, l.widthIn64, p.umode >= 2 ? 1023 : l.tw - 1, 0,
                                  p.vmode >= 2 ? 1023 : l.th - 1);
     }
-  bool wait = g_batchCount == kBatchMost || PagesRead(frame) || PagesDrawn(frame, frameKey) ||
-              (depthUsed && (PagesRead(depth) || PagesDrawn(depth, depthKey)));
-  for (int i = 0; i < levels && !wait; ++i) wait = PagesDrawn(texels[i], 0);
+  // A primitive that cannot join the queued batch starts the next one: it is drawn after
+  // every primitive queued before it, whichever pages those touch.
+  const Batch& q = *g_fill;
+  bool wait = q.count == kBatchMost || PagesRead(q, frame) || PagesDrawn(q, frame, frameKey) ||
+              (depthUsed && (PagesRead(q, depth) || PagesDrawn(q, depth, depthKey)));
+  for (int i = 0; i < levels && !wait; ++i) wait = PagesDrawn(q, texels[i], 0);
   const bool paletted =
       p.textured && p.tpsm != kPsmCt32 && p.tpsm != kPsmCt24 && p.tpsm != kPsmCt16 && p.tpsm != kPsmCt16s;
-  if (paletted && g_clutCopied != g.clutVersion && g_clutCount == kClutsMost) wait = true;
-  if (wait) BatchFinish();
-  PagesEach(frame, [&](uint32_t at) { g_pageKey[at] = frameKey; });
-  if (depthUsed) PagesEach(depth, [&](uint32_t at) { g_pageKey[at] = depthKey; });
-  for (int i = 0; i < levels; ++i) PagesEach(texels[i], [&](uint32_t at) { g_pageRead[at / 64] |= 1ull << (at % 64); });
-  g_batchArea += int64_t(y1 - y0) * std::max(x1 - x0 + 1, 1);
-  g_batchY0 = std::min(g_batchY0, y0), g_batchY1 = std::max(g_batchY1, y1);
-  DrawCmd& d = g_batch[g_batchCount++];
+  if (paletted && q.clutCopied != g.clutVersion && q.clutCount == kClutsMost) wait = true;
+  if (wait) BatchLaunch();
+  Batch& b = *g_fill;
+  PagesEach(frame, [&](uint32_t at) { b.pageKey[at] = frameKey; });
+  if (depthUsed) PagesEach(depth, [&](uint32_t at) { b.pageKey[at] = depthKey; });
+  for (int i = 0; i < levels; ++i) PagesEach(texels[i], [&](uint32_t at) { b.pageRead[at / 64] |= 1ull << (at % 64); });
+  b.area += int64_t(y1 - y0) * std::max(x1 - x0 + 1, 1);
+  b.y0 = std::min(b.y0, y0), b.y1 = std::max(b.y1, y1);
+  DrawCmd& d = b.cmds[b.count++];
   d.kind = kind, d.prim = prim, d.y0 = y0, d.y1 = y1, d.c = c;
   for (int i = 0; i < nv; ++i) d.v[i] = v[i];
   if (paletted) {
-    if (g_clutCopied != g.clutVersion) {
-      std::memcpy(g_cluts[g_clutCount++], g.clut, sizeof g.clut);
-      g_clutCopied = g.clutVersion;
+    if (b.clutCopied != g.clutVersion) {
+      std::memcpy(b.cluts[b.clutCount++], g.clut, sizeof g.clut);
+      b.clutCopied = g.clutVersion;
     }
-    d.c.clut = g_cluts[g_clutCount - 1];
+    d.c.clut = b.cluts[b.clutCount - 1];
   }
 }
 
+// Whether this thread's own use of the pages (a read, or with `write` a write) must wait
+// for batch `b`: it draws there, or, for a write, reads there.
+bool BatchMeets(const Batch& b, PageSpan s, bool write) {
+  return b.count > 0 && (PagesDrawn(b, s, 0) || (write && PagesRead(b, s)));
+}
+
 void BatchBefore(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t y0, uint32_t y1, bool write) {
-  if (g_batchCount == 0) return;
+  if (g_fill->count == 0 && !g_drawn) return;
   const PageSpan s = PagesOf(psm, baseBlock, widthIn64, xmax, y0, y1);
-  if (PagesDrawn(s, 0) || (write && PagesRead(s))) BatchFinish();
+  // The queued batch comes after the one drawn: drawing it waits for both.
+  if (BatchMeets(*g_fill, s, write)) BatchFinish();
+  else if (g_drawn && BatchMeets(*g_drawn, s, write)) DrawnWait();
 }
 
 // The drawing threads' counts added to the processor's.
@@ -3152,39 +3202,57 @@ void TransferAdvance() {
 }
 
 // Whole pixels of host-to-local image bytes in a format textures and palettes come in
-// most, with its addressing and store made for that format: the same stores, in the same
-// order, as the general loop of TransferWrite. Returns the bytes taken (all of them, or
-// up to the end of the transfer).
+// most: the same stores, in the same order, as the general loop of TransferBytes, a run
+// of a block's row at a time. A block's row of 32- and 16-bit pixels lies side by side in
+// memory and is copied whole; 8- and 4-bit indices are placed through their block's table
+// with the block found once per run. Returns the bytes taken (all of them, or up to the
+// end of the transfer).
 template <uint32_t Psm>
 size_t TransferPixels(const uint8_t* p, size_t n) {
   Transfer& t = g.trx;
+  constexpr int kFamily = gsmem::kFamilyOf.v[Psm];
+  constexpr uint32_t kBlockW = 1u << gsmem::kFamilies[kFamily].blockW;
+  constexpr uint32_t bytes = Psm == kPsmT4 ? 0 : Psm == kPsmT8 ? 1 : Psm == kPsmCt16 || Psm == kPsmCt16s ? 2 : 4;
   const uint32_t baseBlock = t.base / kGsBlockBytes, widthIn64 = t.width / 64;
-  auto put = [&](uint32_t value) __attribute__((always_inline)) {
-    StoreAt(Psm, GsPixelBitAddress(Psm, baseBlock, widthIn64, t.x0 + t.x, t.y0 + t.y), value);
-    TransferAdvance();
-  };
-  size_t i = 0;
-  if constexpr (Psm == kPsmT4) {
-    // Two pixels a byte, the low half first.
-    for (; i < n && t.dir == 0; ++i) {
-      put(p[i] & 0xF);
-      if (t.dir == 0) put(uint32_t(p[i]) >> 4);
+  const uint64_t have = bytes == 0 ? uint64_t(n) * 2 : n / bytes;  // whole pixels in the bytes
+  uint8_t* const mem = Mem();
+  uint64_t k = 0;  // pixels taken
+  while (t.dir == 0 && k < have) {
+    const uint32_t x = t.x0 + t.x, y = t.y0 + t.y;
+    const uint32_t in = x & (kBlockW - 1);
+    const uint32_t run = uint32_t(std::min<uint64_t>({uint64_t(t.w - t.x), have - k, uint64_t(kBlockW - in)}));
+    const uint32_t bit = GsPixelBitAddress(Psm, baseBlock, widthIn64, x, y);
+    if constexpr (bytes >= 2) {
+      // A run stays inside its block: no wrap at the end of video memory within it.
+      std::memcpy(mem + bit / 8, p + k * bytes, size_t(run) * bytes);
+    } else if constexpr (bytes == 1) {
+      const uint32_t block = (bit >> 11) << 8;
+      const uint16_t* places = &gsmem::kIndex8.v[(y & 15) << 4 | in];
+      for (uint32_t j = 0; j < run; ++j) mem[block + places[j]] = p[k + j];
+    } else {
+      const uint32_t block = (bit >> 11) << 8;
+      const uint16_t* places = &gsmem::kIndex4.v[(y & 15) << 5 | in];
+      for (uint32_t j = 0; j < run; ++j) {
+        const uint64_t at = k + j;
+        const uint32_t value = (uint32_t(p[at / 2]) >> (4 * (at & 1))) & 0xF;
+        uint8_t& b = mem[block + (places[j] >> 1)];
+        b = (places[j] & 1) ? uint8_t((b & 0x0F) | value << 4) : uint8_t((b & 0xF0) | value);
+      }
     }
-  } else {
-    constexpr uint32_t bytes = Psm == kPsmT8 ? 1 : Psm == kPsmCt16 || Psm == kPsmCt16s ? 2 : 4;
-    for (; i + bytes <= n && t.dir == 0; i += bytes) {
-      uint32_t value = 0;
-      std::memcpy(&value, p + i, bytes);  // little-endian, as the carry assembles it
-      put(value);
+    k += run;
+    if ((t.x += run) == t.w) {
+      t.x = 0;
+      if (++t.y == t.h) t.dir = -1;
     }
   }
-  return i;
+  // A 4-bit transfer that ends on a byte's low half takes the byte.
+  return bytes == 0 ? size_t((k + 1) / 2) : size_t(k * bytes);
 }
 
-// Host-to-local image bytes, in the destination format's packing.
-bool TransferWrite(const uint8_t* p, size_t n) {
+// Host-to-local image bytes, in the destination format's packing: the bytes taken (all of
+// them, or up to the end of the transfer).
+size_t TransferBytes(const uint8_t* p, size_t n) {
   Transfer& t = g.trx;
-  if (t.dir != 0) return false;
   size_t i = 0;
   if (t.carried == 0) {
     switch (t.psm) {
@@ -3219,6 +3287,12 @@ bool TransferWrite(const uint8_t* p, size_t n) {
     Store(t.psm, t.base, t.width, t.x0 + t.x, t.y0 + t.y, value);
     TransferAdvance();
   }
+  return i;
+}
+
+bool TransferWrite(const uint8_t* p, size_t n) {
+  if (g.trx.dir != 0) return false;
+  TransferBytes(p, n);
   return true;
 }
 
@@ -3440,6 +3514,16 @@ bool PathFeed(const void* quadwords, size_t count, bool stop) {
       }
     } else {
       HeldDraw();
+      // The image's quadwords that come together go in at once: those up to the one the
+      // transfer ends in are taken, as they would be one by one.
+      if (g.trx.dir == 0 && p.loops > 1 && count - i > 1) {
+        const size_t most = std::min<size_t>(p.loops, count - i);
+        const size_t taken = (TransferBytes(q, most * 16) + 15) / 16;
+        g.counters.quadwords += taken - 1;
+        i += taken - 1, q += 16 * (taken - 1);
+        if ((p.loops -= uint32_t(taken)) == 0) p.active = false;
+        continue;
+      }
       const bool ok = TransferWrite(q, 16);
       if (--p.loops == 0) p.active = false;
       if (!ok) {

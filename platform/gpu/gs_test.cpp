@@ -803,48 +803,85 @@ TEST_F(Gs, TwentyFourBitPixelsStraddlingQuadwordsArriveWhole) {
     EXPECT_EQ(GsPixelFetch(kPsmCt24, kTexBlock, 1, x, 0), x | (x + 100) << 8 | (x + 200) << 16) << x;
 }
 
-// Host-to-local transfers fed a quadword at a time, in the formats textures and palettes
-// come in and two others: every pixel of the rectangle lands where its place in the
-// stream says (rows ending inside a quadword, the rectangle ending inside the last one)
-// and nothing around it changes.
+// Host-to-local transfers in the formats textures and palettes come in and two others,
+// fed a quadword at a time, all at once and in uneven pieces: every pixel of the rectangle
+// lands where its place in the stream says (rows ending inside a quadword, the rectangle
+// ending inside the last one, rows crossing blocks, pages and the buffer's width) and
+// nothing around it changes.
 TEST_F(Gs, ImageTransfersPlaceEveryPixelOfTheRectangle) {
   const struct {
     const char* name;
     uint32_t psm, bits;
-  } cases[] = {{"ct32", kPsmCt32, 32}, {"ct24", kPsmCt24, 24}, {"ct16", kPsmCt16, 16}, {"ct16s", kPsmCt16s, 16},
-               {"t8", kPsmT8, 8},      {"t4", kPsmT4, 4},      {"t8h", kPsmT8h, 8}};
-  constexpr uint32_t kX = 3, kY = 7, kW = 13, kH = 5;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1;
-    const uint32_t around = 0x5A5A5A5Au & mask;
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 20; ++x) GsPixelStore(c.psm, kTexBlock, 1, x, y, around);
-    auto value = [&](uint32_t i) { return (i * 0x9E3779B1u + 7) & mask; };
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 0; i < kW * kH; ++i) {
-      if (c.bits == 4) {
-        if (i % 2 == 0) bytes.push_back(uint8_t(value(i)));
-        else bytes.back() = uint8_t(bytes.back() | value(i) << 4);
-        continue;
+  } formats[] = {{"ct32", kPsmCt32, 32}, {"ct24", kPsmCt24, 24}, {"ct16", kPsmCt16, 16}, {"ct16s", kPsmCt16s, 16},
+                 {"t8", kPsmT8, 8},      {"t4", kPsmT4, 4},      {"t8h", kPsmT8h, 8}};
+  const struct {
+    const char* name;
+    uint32_t x, y, w, h, width64;  // the rectangle and the buffer's width
+    size_t piece;                   // quadwords fed at a time (0: all)
+  } shapes[] = {{"small, a quadword at a time", 3, 7, 13, 5, 1, 1},
+                {"small, at once", 3, 7, 13, 5, 1, 0},
+                {"past the buffer's width, at once", 37, 21, 150, 9, 2, 0},
+                {"past the buffer's width, in pieces of 7", 37, 21, 150, 9, 2, 7}};
+  for (const auto& c : formats)
+    for (const auto& sh : shapes) {
+      SCOPED_TRACE(std::string(c.name) + ", " + sh.name);
+      const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1;
+      const uint32_t around = 0x5A5A5A5Au & mask;
+      // The rows around the rectangle inside the buffer's width; the pixels of the rows
+      // past it lie in the pages of rows far below, which nothing here reads.
+      const uint32_t across = sh.width64 * 64, rows = sh.y + sh.h + 3;
+      for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t x = 0; x < across; ++x) GsPixelStore(c.psm, kTexBlock, sh.width64, x, y, around);
+      auto value = [&](uint32_t i) { return (i * 0x9E3779B1u + 7) & mask; };
+      std::vector<uint8_t> bytes;
+      for (uint32_t i = 0; i < sh.w * sh.h; ++i) {
+        if (c.bits == 4) {
+          if (i % 2 == 0) bytes.push_back(uint8_t(value(i)));
+          else bytes.back() = uint8_t(bytes.back() | value(i) << 4);
+          continue;
+        }
+        for (uint32_t b = 0; b < c.bits / 8; ++b) bytes.push_back(uint8_t(value(i) >> (8 * b)));
       }
-      for (uint32_t b = 0; b < c.bits / 8; ++b) bytes.push_back(uint8_t(value(i) >> (8 * b)));
+      bytes.resize((bytes.size() + 15) / 16 * 16, 0xEE);
+      W(kGsBitBltBuf, uint64_t(kTexBlock) << 32 | uint64_t(sh.width64) << 48 | uint64_t(c.psm) << 56);
+      W(kGsTrxPos, uint64_t(sh.x) << 32 | uint64_t(sh.y) << 48);
+      W(kGsTrxReg, uint64_t(sh.w) | uint64_t(sh.h) << 32);
+      W(kGsTrxDir, 0);
+      const uint64_t tag[2] = {uint64_t(bytes.size() / 16) | 1ull << 15 | 2ull << 58, 0};
+      ASSERT_TRUE(GsPathFeed(tag, 1));
+      const size_t piece = sh.piece ? sh.piece * 16 : bytes.size();
+      for (size_t q = 0; q < bytes.size(); q += piece)
+        ASSERT_TRUE(GsPathFeed(bytes.data() + q, std::min(piece, bytes.size() - q) / 16));
+      ASSERT_TRUE(GsPathIdle());
+      for (uint32_t i = 0; i < sh.w * sh.h; ++i)
+        ASSERT_EQ(GsPixelFetch(c.psm, kTexBlock, sh.width64, sh.x + i % sh.w, sh.y + i / sh.w), value(i)) << "pixel " << i;
+      for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t x = 0; x < across; ++x) {
+          const bool inside = x >= sh.x && x < sh.x + sh.w && y >= sh.y && y < sh.y + sh.h;
+          if (!inside) {
+            ASSERT_EQ(GsPixelFetch(c.psm, kTexBlock, sh.width64, x, y), around) << x << ", " << y;
+          }
+        }
     }
-    bytes.resize((bytes.size() + 15) / 16 * 16, 0xEE);
-    W(kGsBitBltBuf, uint64_t(kTexBlock) << 32 | uint64_t(1) << 48 | uint64_t(c.psm) << 56);
-    W(kGsTrxPos, uint64_t(kX) << 32 | uint64_t(kY) << 48);
-    W(kGsTrxReg, uint64_t(kW) | uint64_t(kH) << 32);
+}
+
+// Image quadwords beyond the end of the transfer are not taken, however they come.
+TEST_F(Gs, ImageQuadwordsPastTheTransferAreRefused) {
+  for (size_t piece : {size_t(1), size_t(20)}) {
+    SCOPED_TRACE(piece);
+    W(kGsBitBltBuf, uint64_t(kTexBlock) << 32 | uint64_t(1) << 48 | uint64_t(kPsmCt32) << 56);
+    W(kGsTrxPos, 0);
+    W(kGsTrxReg, uint64_t(8) | uint64_t(2) << 32);  // 16 pixels: 4 quadwords
     W(kGsTrxDir, 0);
-    const uint64_t tag[2] = {uint64_t(bytes.size() / 16) | 1ull << 15 | 2ull << 58, 0};
-    ASSERT_TRUE(GsPathFeed(tag, 1));
-    for (size_t q = 0; q < bytes.size(); q += 16) ASSERT_TRUE(GsPathFeed(bytes.data() + q, 1));
-    ASSERT_TRUE(GsPathIdle());
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 20; ++x) {
-        const bool inside = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
-        const uint32_t expect = inside ? value((y - kY) * kW + (x - kX)) : around;
-        ASSERT_EQ(GsPixelFetch(c.psm, kTexBlock, 1, x, y), expect) << x << ", " << y;
-      }
+    std::vector<uint64_t> packet(2 + 2 * 20, 0x0102030405060708ull);
+    packet[0] = 20 | 1ull << 15 | 2ull << 58, packet[1] = 0;
+    ASSERT_TRUE(GsPathFeed(packet.data(), 1));
+    bool refused = false;
+    for (size_t q = 0; q < 20 && !refused; q += piece) refused = !GsPathFeed(&packet[2 + 2 * q], std::min<size_t>(piece, 20 - q));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(GsPixelFetch(kPsmCt32, kTexBlock, 1, 6, 1), 0x05060708u);
+    EXPECT_EQ(GsPixelFetch(kPsmCt32, kTexBlock, 1, 7, 1), 0x01020304u);
+    GsPathAbort();
   }
 }
 

@@ -183,6 +183,81 @@ TEST(GsThreads, TargetsOverOneAnothersPagesDrawTheSamePixels) {
   });
 }
 
+// An image of w x h pixels of `bits` bits sent through the packet path, its bytes from `seed`.
+void Image(uint32_t block, uint32_t width64, uint32_t psm, uint32_t bits, uint32_t w, uint32_t h, uint32_t seed) {
+  W(kGsBitBltBuf, uint64_t(block) << 32 | uint64_t(width64) << 48 | uint64_t(psm) << 56);
+  W(kGsTrxPos, 0);
+  W(kGsTrxReg, w | uint64_t(h) << 32);
+  W(kGsTrxDir, 0);
+  const size_t quadwords = (size_t(w) * h * bits / 8 + 15) / 16;
+  std::vector<uint32_t> packet(4 + quadwords * 4);
+  packet[0] = uint32_t(quadwords) | 1u << 15, packet[1] = 2u << 26;
+  for (size_t i = 4; i < packet.size(); ++i) packet[i] = uint32_t(i) * 0x9E3779B1u ^ seed * 0x85EBCA6Bu;
+  ASSERT_TRUE(GsPacketRun(packet.data(), packet.size() * 4));
+}
+uint64_t Tex0(uint32_t block, uint32_t psm, uint32_t clutBlock, bool load) {
+  return block | uint64_t(1) << 14 | uint64_t(psm) << 20 | uint64_t(6) << 26 | uint64_t(6) << 30 |
+         uint64_t(clutBlock) << 37 | uint64_t(load) << 61;
+}
+
+// While the threads draw one batch this thread goes on with the next: a palette loaded from
+// pages the batch draws, a texture written over pages it reads, registers it drew with
+// changed, and a read-back all see what one thread would have drawn by then.
+TEST(GsThreads, WhatComesWhileABatchIsDrawnWaitsForTheBatchsPages) {
+  ExpectSameOnAnyThreads("beside a batch", [](std::vector<uint8_t>* readBack) {
+    GsReset();
+    std::memset(VramBase(), 0, kVramSize);
+    GsDisplaySet(GsDisplay{200, 10, kPsmCt32, 640, 448});
+    // Blocks: the palette inside the screen's pages, the textures and the depth buffer
+    // apart from both screens (a depth buffer over a frame's pages draws alone).
+    constexpr uint32_t kPalette = 100 * 32, kIndices = 500 * 32, kColours = 490 * 32;
+    Image(kPalette, 1, kPsmCt32, 32, 16, 16, 1);
+    Image(kIndices, 1, kPsmT8, 8, 64, 64, 2);
+    Image(kColours, 1, kPsmCt32, 32, 64, 64, 3);
+    W(kGsTest1, 0);
+    W(kGsZbuf1, 350 | uint64_t(1) << 32);
+    W(kGsTex1_1, 0);
+    // The screen through an 8-bit texture and its palette (whose pages the screen covers).
+    W(kGsTex0_1, Tex0(kIndices, kPsmT8, kPalette, true));
+    W(kGsFrame1, Frame(0, 10, kPsmCt32));
+    W(kGsScissor1, Scissor(0, 639, 0, 447));
+    Fan(640, 448, 1, true);
+    // A 16-bit target over the screen's top pages: the screen's batch is handed out.
+    W(kGsFrame1, Frame(0, 4, kPsmCt16));
+    W(kGsScissor1, Scissor(0, 255, 0, 255));
+    Fan(256, 256, 2, false);
+    // The palette loaded again from what the screen's batch draws, and the 32-bit texture
+    // drawn into the second screen through it.
+    W(kGsTex0_1, Tex0(kIndices, kPsmT8, kPalette, true));
+    W(kGsFrame1, Frame(200, 10, kPsmCt32));
+    W(kGsScissor1, Scissor(0, 639, 0, 447));
+    Fan(600, 440, 3, true);
+    W(kGsTex0_1, Tex0(kColours, kPsmCt32, 0, false));
+    W(kGsAlpha1, 0x44 | uint64_t(0x60) << 32);
+    W(kGsPrim, kGsSprite | 1 << 4 | 1 << 6 | 1 << 8);
+    W(kGsUv, 0);
+    W(kGsXyz2, Xyz(16 * 30, 16 * 20, 0));
+    W(kGsUv, uint64_t(64 * 16) | uint64_t(64 * 16) << 16);
+    W(kGsXyz2, Xyz(16 * 630, 16 * 430, 0));
+    // The first screen again: the batch with the sprite is handed out, and the 32-bit
+    // texture it reads is written over at once.
+    W(kGsAlpha1, 0);
+    W(kGsFrame1, Frame(0, 10, kPsmCt32));
+    Fan(640, 300, 4, false);
+    Image(kColours, 1, kPsmCt32, 32, 64, 64, 4);
+    // The registers the batches drew with, changed, and the new texture drawn.
+    W(kGsAlpha1, 0x48 | uint64_t(0x30) << 32);
+    W(kGsFrame1, Frame(200, 10, kPsmCt32));
+    Fan(500, 400, 5, true);
+    W(kGsBitBltBuf, uint64_t(200) * 32 | uint64_t(10) << 16 | uint64_t(kPsmCt32) << 24);
+    W(kGsTrxPos, uint64_t(20) | uint64_t(30) << 16);
+    W(kGsTrxReg, 300 | uint64_t(100) << 32);
+    W(kGsTrxDir, 1);
+    readBack->resize(300 * 100 * 4);
+    EXPECT_EQ(GsImageRead(readBack->data(), readBack->size()), readBack->size());
+  });
+}
+
 // A recording whose bytes are cut short or broken is refused with a reason; nothing past its
 // end is read.
 TEST(GsThreads, ABrokenRecordingIsRefused) {
