@@ -680,7 +680,9 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
             Start();
             W(kGsFogCol, 0x3090E0);
             TexturesMake(f.psm);
-            W(kGsTex0_1, Tex0(f.psm, blend ? 0 : 1, true, f.cpsm));
+            // A 4-bit palette at entry 17 x 16, which wraps to 16: its entries 0-15 are not
+            // the ones loaded.
+            W(kGsTex0_1, Tex0(f.psm, blend ? 0 : 1, true, f.cpsm) | (f.psm == kPsmT4 ? 17ull << 56 : 0));
             W(kGsTex1_1, linear ? 1 << 5 | 1 << 6 : 0);  // the same filter both ways
             W(kGsClamp1, clamp);
             W(kGsAlpha1, 0x44);
