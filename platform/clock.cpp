@@ -23,16 +23,22 @@ bool g_pace = false;
 std::chrono::steady_clock::time_point g_wallStart;
 int g_paceHolds = 0;
 void (*g_vblankListener)() = nullptr;
+void (*g_paceWaitListener)() = nullptr;
 
 // The presented frames' timing (FramePresented).
 struct FrameTiming {
   bool started = false, reported = false;
-  std::chrono::steady_clock::time_point first, last;
+  std::chrono::steady_clock::time_point last;
   std::chrono::steady_clock::duration waited{};  // pacing's waits since the last frame
-  uint64_t frames = 0, late = 0;
-  double behind = 0.0;  // how far the last frame came after its time, s
   FILE* times = nullptr;
   double cpu = 0.0;  // the main thread's processor time at the last frame, ms
+  // The report's figures: the frames presented while paced, and the wall and processor
+  // time between two such frames (what lies across a held stretch is left out).
+  bool pacedLast = false;  // the last frame was presented while paced
+  uint64_t frames = 0, late = 0, spans = 0;
+  std::chrono::steady_clock::duration wall{};
+  double mainCpu = 0.0, helpersCpu = 0.0;  // ms
+  double behind = 0.0;  // how far the last frame came after its time, s
 };
 // The calling thread's processor time in ms.
 double ThreadCpuMs() {
@@ -51,6 +57,8 @@ void PaceToWallClock() {
   }
   if (!g_pace || g_paceHolds > 0) return;
   auto due = g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+  if (std::chrono::steady_clock::now() >= due) return;
+  if (g_paceWaitListener) g_paceWaitListener();  // work, not waiting: done before the wait is timed
   const auto before = std::chrono::steady_clock::now();
   if (before >= due) return;
   std::this_thread::sleep_until(due);
@@ -95,6 +103,7 @@ void PacingRelease() {
 bool PacingHeld() { return g_paceHolds > 0 && (RealTime() || Window()); }
 
 void VBlankListenerSet(void (*listener)()) { g_vblankListener = listener; }
+void PacingWaitListenerSet(void (*listener)()) { g_paceWaitListener = listener; }
 
 void WaitForVBlank() { AdvanceBusCycles((g_vblanks + 1) * kBusCyclesPerVBlank - g_now); }
 
@@ -105,43 +114,67 @@ uint32_t CycleCounter() {
 void FramePresented(double helpersCpuMs) {
   FrameTiming& t = g_timing;
   const auto now = std::chrono::steady_clock::now();
+  const double cpu = ThreadCpuMs();
+  const bool paced = g_pace && g_paceHolds == 0;
   if (!t.started) {
     t.started = true;
-    t.first = t.last = now;
-    t.waited = {};
     const std::string file = FrameTimesFile();
     if (!file.empty()) t.times = std::fopen(file.c_str(), "w");
     if (RealTime() || Window()) std::atexit(FrameTimingReport);
   } else {
-    if (t.times) {
-      const double cpu = ThreadCpuMs();
+    if (t.times)
       std::fprintf(t.times, "%.3f %.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(),
                    cpu - t.cpu, helpersCpuMs);
+    if (paced && t.pacedLast) {
+      ++t.spans;
+      t.wall += now - t.last;
+      t.mainCpu += cpu - t.cpu;
+      t.helpersCpu += helpersCpuMs;
     }
   }
-  if (t.times) t.cpu = ThreadCpuMs();
-  ++t.frames;
-  // Late: presented more than a vertical blank after the time of the blank it follows.
-  const auto after = now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz));
-  if (g_pace && after > std::chrono::microseconds(16'667)) ++t.late;
-  t.behind = g_pace ? std::chrono::duration<double>(after).count() : 0.0;
+  if (paced) {
+    ++t.frames;
+    // Late: presented more than a vertical blank after the time of the blank it follows.
+    const auto after = now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz));
+    if (after > std::chrono::microseconds(16'667)) ++t.late;
+    t.behind = std::chrono::duration<double>(after).count();
+  }
+  t.pacedLast = paced;
+  t.cpu = cpu;
   t.last = now;
   t.waited = {};
 }
+
+namespace {
+std::string FrameTimingLine() {
+  const FrameTiming& t = g_timing;
+  const double wall = std::chrono::duration<double>(t.wall).count();
+  const double spans = double(t.spans);
+  char line[400];
+  std::snprintf(line, sizeof line,
+                "Frame timing: %llu frames presented in %.2f s of wall time, %.2f frames per second, %llu late "
+                "(%.1f %% on time), the last %.3f s after its time; processor time a frame: %.2f ms on the main "
+                "thread, %.2f ms on the busiest other drawing thread",
+                static_cast<unsigned long long>(t.frames), wall, wall > 0.0 ? spans / wall : 0.0,
+                static_cast<unsigned long long>(t.late),
+                t.frames ? 100.0 * double(t.frames - t.late) / double(t.frames) : 100.0, t.behind,
+                t.spans ? t.mainCpu / spans : 0.0, t.spans ? t.helpersCpu / spans : 0.0);
+  return line;
+}
+}  // namespace
 
 void FrameTimingReport() {
   FrameTiming& t = g_timing;
   if (t.times) std::fclose(t.times), t.times = nullptr;
   if (t.reported || !t.started || !(RealTime() || Window())) return;
   t.reported = true;
-  const double wall = std::chrono::duration<double>(t.last - t.first).count();
-  std::printf("Frame timing: %llu frames presented in %.2f s of wall time, %.2f frames per second, %llu late, the last %.3f s after its time\n",
-              static_cast<unsigned long long>(t.frames), wall, wall > 0.0 ? double(t.frames - 1) / wall : 0.0,
-              static_cast<unsigned long long>(t.late), t.behind);
+  std::printf("%s\n", FrameTimingLine().c_str());
   std::fflush(stdout);
 }
 
 void ClockReset() {
+  if (g_timing.times) std::fclose(g_timing.times);
+  g_timing = FrameTiming{};
   g_now = 0;
   g_vblanks = 0;
   g_paceChecked = false;

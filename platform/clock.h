@@ -21,6 +21,12 @@ void AdvanceBusCycles(uint64_t cycles);
 // sound driver mixes one vertical blank's samples there. One listener; null removes it.
 void VBlankListenerSet(void (*listener)());
 
+// Work a paced run does just before it waits for the wall clock: the host graphics
+// processor finishes what it has queued, so that the picture is ready at its blank and the
+// wait is not spent idle while the drawing waits for the present. One listener; null
+// removes it.
+void PacingWaitListenerSet(void (*listener)());
+
 // Moves virtual time to the next vertical blank and raises it.
 void WaitForVBlank();
 
@@ -48,9 +54,12 @@ bool PacingHeld();
 // thread's processor time in that while (steadier on a loaded machine), then
 // `helpersCpuMs`, the most processor time any other drawing thread used in it. With
 // KORVO_WINDOW or KORVO_REALTIME, FrameTimingReport prints how the run kept its pace (once,
-// when the program ends: the frame limit, a program change or the window closing): frames
-// presented, wall time, frames per second, the late frames (presented more than a
-// vertical blank after their time) and how late the last one was.
+// when the program ends: the frame limit, a program change or the window closing), over
+// the frames presented while paced (a held stretch's pictures, and the wall time across
+// it, are left out): frames, wall time, frames per second, the late frames (presented
+// more than a vertical blank after their time) and the share on time, how late the last
+// one was, and the processor time a frame of the main thread and of the busiest other
+// drawing thread.
 void FramePresented(double helpersCpuMs = 0.0);
 void FrameTimingReport();
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -187,6 +189,75 @@ TEST_F(Clock, AHeldStretchIsUnpacedAndPacingGoesOnFromItsEnd) {
   EXPECT_LT(held, 1.5);
   EXPECT_GE(after, 0.09);  // six blanks, paced
   EXPECT_LT(after, 1.5);   // not the held two seconds
+}
+
+// What is queued to be drawn is drawn before a paced run waits for its blank (the wait
+// would otherwise pass idle and the drawing come after it); an unpaced run, or a paced one
+// behind the wall clock, does not wait and has no call for it.
+int g_beforeWaits = 0;
+TEST_F(Clock, APacedRunDoesItsWorkBeforeEachWaitForTheWallClock) {
+  plat::PacingWaitListenerSet([] { ++g_beforeWaits; });
+  for (int i = 0; i < 3; ++i) plat::WaitForVBlank();
+  EXPECT_EQ(g_beforeWaits, 0) << "unpaced";
+  ::setenv("KORVO_REALTIME", "1", 1);
+  plat::ClockReset();
+  plat::WaitForVBlank();  // pacing starts here, on time
+  g_beforeWaits = 0;
+  for (int i = 0; i < 3; ++i) plat::WaitForVBlank();
+  EXPECT_EQ(g_beforeWaits, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // six blanks behind
+  g_beforeWaits = 0;
+  plat::WaitForVBlank();
+  EXPECT_EQ(g_beforeWaits, 0) << "behind: no wait";
+  ::unsetenv("KORVO_REALTIME");
+  plat::ClockReset();
+  plat::PacingWaitListenerSet(nullptr);
+}
+
+// The report at the end counts the frames presented while paced: the pictures of a held
+// stretch pass unpaced and are left out, and so is the wall time across it; a frame
+// presented more than a blank after its blank is late. Each frame's processor time is the
+// main thread's and the busiest other drawing thread's, averaged.
+TEST_F(Clock, TheTimingReportCountsThePacedFramesAndTheLateOnes) {
+  ::setenv("KORVO_REALTIME", "1", 1);
+  plat::ClockReset();
+  auto frame = [] {
+    plat::WaitForVBlank();
+    plat::WaitForVBlank();
+    plat::FramePresented(1.5);
+  };
+  for (int i = 0; i < 4; ++i) frame();
+  plat::PacingHold();
+  for (int i = 0; i < 100; ++i) frame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  plat::PacingRelease();
+  for (int i = 0; i < 3; ++i) frame();
+  plat::WaitForVBlank();
+  plat::WaitForVBlank();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  plat::FramePresented(1.5);
+  testing::internal::CaptureStdout();
+  plat::FrameTimingReport();
+  const std::string line = testing::internal::GetCapturedStdout();
+  ::unsetenv("KORVO_REALTIME");
+  plat::ClockReset();
+  unsigned frames = 0, late = 0;
+  double wall = 0, fps = 0, onTime = 0, behind = 0, mainMs = -1, helpersMs = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "Frame timing: %u frames presented in %lf s of wall time, %lf frames per second, %u late "
+                        "(%lf %% on time), the last %lf s after its time; processor time a frame: %lf ms on the main "
+                        "thread, %lf ms on the busiest other drawing thread",
+                        &frames, &wall, &fps, &late, &onTime, &behind, &mainMs, &helpersMs),
+            8)
+      << line;
+  EXPECT_EQ(frames, 8u) << "four before the held stretch, four after it";
+  EXPECT_GE(wall, 0.15) << "six spans between paced frames, one of them late";
+  EXPECT_LT(wall, 0.55) << "not the held stretch's";
+  EXPECT_GE(late, 1u);
+  EXPECT_GE(behind, 0.03) << "the last frame came 40 ms after its blank";
+  EXPECT_NEAR(onTime, 100.0 * (frames - late) / frames, 0.1);
+  EXPECT_GE(mainMs, 0.0);
+  EXPECT_EQ(helpersMs, 1.5);
 }
 
 TEST(FrameTiming, FrameTimesGetALinePerFrameAfterTheFirst) {

@@ -96,6 +96,9 @@ bool GsPngWrite(const char* path, const uint8_t* rgb, uint32_t width, uint32_t h
 }
 
 void GsPresent() {
+  // A paced run draws what it has queued while it waits for its blank, rather than after.
+  static const bool waitsDrawing = (PacingWaitListenerSet(&GsDrawFinish), true);
+  (void)waitsDrawing;
   GsCounters& c = GsCountersMutable();
   ++c.presented;
   GsCaptureOnPresent(c.presented);

@@ -69,5 +69,8 @@ class LivePads {
 void WindowEvent(const SDL_Event& event);
 SDL_Window* WindowHandle();
 uint32_t WindowSoundDevice();  // 0 when no sound device opened
+// Waits until the window shows the last picture presented and has answered its last
+// exposure or resize: a test changes the window only while the window's thread is idle.
+void WindowShown();
 
 }  // namespace plat

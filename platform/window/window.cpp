@@ -3,12 +3,16 @@
 #include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,18 +75,40 @@ class DeviceSink : public SoundSink {
   SDL_AudioDeviceID device_ = 0;
 };
 
+// A picture on its way to the window, as the display read-out gives it.
+struct Picture {
+  std::vector<uint8_t> rgb;
+  uint32_t width = 0, height = 0;
+};
+
+// The window is drawn on a thread of its own, the presenter: the game hands it each
+// presented picture and goes on with its next frame while the picture is scaled and put
+// to the X server, which on a busy machine may keep the putter waiting for milliseconds.
+// SDL's window and renderer are used by one thread at a time (`sdl`): the presenter while
+// it draws, the game's thread while it takes the window's events. The renderer is made,
+// used and kept by the presenter alone (an OpenGL context belongs to one thread).
 struct Screen {
   bool opened = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  uint32_t width = 0, height = 0;  // the texture's size: the last picture's
-  std::vector<uint8_t> picture;
+  SDL_Renderer* renderer = nullptr;  // the presenter's
+  SDL_Texture* texture = nullptr;    // the presenter's
+  uint32_t width = 0, height = 0;    // the texture's size: the last picture's
+  std::mutex sdl;
+  // Handed from the game's thread to the presenter under `handOver`: the newest picture
+  // not yet shown (an older one not yet taken gives way to it), and whether the window
+  // must be drawn again (exposed, resized).
+  std::mutex handOver;
+  std::condition_variable wake, idle;
+  Picture next;
+  bool fresh = false, redraw = false, busy = false;
+  bool ready = false, failed = false;  // the presenter made its renderer, or could not
+  Picture filling, shown;              // the game's thread's; the presenter's
   LivePads pads{OpenController};
   DeviceSink sound;
 };
 
-Screen w;
+// Never destroyed: the presenter may still be drawing while the process ends.
+Screen& w = *new Screen;
 
 std::string Title() {
   std::string name = "Korvo 2";
@@ -95,6 +121,7 @@ std::string Title() {
   return name;
 }
 
+// The presenter's: the last picture, scaled with its aspect kept, black around it.
 void Draw() {
   if (!w.renderer) return;
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -103,11 +130,86 @@ void Draw() {
   SDL_RenderPresent(w.renderer);
 }
 
+void Show(const Picture& picture) {
+  if (!w.texture || picture.width != w.width || picture.height != w.height) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(picture.width),
+                                  int(picture.height));
+    w.width = picture.width;
+    w.height = picture.height;
+    SDL_RenderSetLogicalSize(w.renderer, int(picture.width), int(picture.height));
+  }
+  if (w.texture) SDL_UpdateTexture(w.texture, nullptr, picture.rgb.data(), int(picture.width) * 3);
+}
+
 // A display nobody sees: SDL falls back to one when the X server does not take the
 // connection at once, as a busy machine's may not.
 bool UnseenDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether the window's X server can draw with a graphics card. One with no direct
+// rendering (a virtual frame buffer, a nested or remote server) offers OpenGL only through a
+// software rasteriser, which takes most of a second to start and a few milliseconds and
+// threads of its own every frame, on the cores the game draws on, to do what the plain
+// frame buffer does in a fraction of a millisecond. Not an X server: the card is assumed.
+bool DirectRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  int opcode = 0, event = 0, error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+  return false;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+// The presenter: makes the renderer, then shows each picture handed to it.
+void Presenter(int width, int height) {
+  pthread_setname_np(pthread_self(), "window");
+  {
+    std::lock_guard<std::mutex> lock(w.sdl);
+    // Without a graphics card the picture goes straight into the window's frame buffer
+    // (unless the user names a renderer or asks for the frame buffer's acceleration).
+    if (w.window && !std::getenv("SDL_RENDER_DRIVER") && !DirectRendering(w.window)) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (w.renderer) {
+      SDL_SetWindowTitle(w.window, Title().c_str());
+      // The picture keeps its aspect in a window of any shape, with black bars.
+      SDL_RenderSetLogicalSize(w.renderer, width, height);
+      Draw();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(w.handOver);
+    (w.renderer ? w.ready : w.failed) = true;
+  }
+  w.wake.notify_all();
+  if (!w.renderer) return;
+  for (;;) {
+    bool fresh = false;
+    {
+      std::unique_lock<std::mutex> lock(w.handOver);
+      w.busy = false;
+      w.idle.notify_all();
+      w.wake.wait(lock, [] { return w.fresh || w.redraw; });
+      if (w.fresh) std::swap(w.next, w.shown);
+      fresh = w.fresh;
+      w.fresh = w.redraw = false;
+      w.busy = true;
+    }
+    std::lock_guard<std::mutex> lock(w.sdl);
+    if (fresh) Show(w.shown);
+    Draw();
+  }
 }
 
 void Open() {
@@ -138,12 +240,12 @@ void Open() {
   // window list) never finds one about to go.
   w.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (!w.renderer) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
-  SDL_SetWindowTitle(w.window, Title().c_str());
-  // The picture keeps its aspect in a window of any shape, with black bars.
-  SDL_RenderSetLogicalSize(w.renderer, width, height);
-  Draw();
+  std::thread(Presenter, width, height).detach();
+  {
+    std::unique_lock<std::mutex> lock(w.handOver);
+    w.wake.wait(lock, [] { return w.ready || w.failed; });
+  }
+  if (w.failed) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
   w.sound.Open();
 }
 
@@ -178,7 +280,13 @@ void WindowEvent(const SDL_Event& e) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Draw();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        {
+          std::lock_guard<std::mutex> lock(w.handOver);
+          w.redraw = true;
+        }
+        w.wake.notify_all();
+      }
       return;
     default:
       break;
@@ -189,6 +297,7 @@ void WindowEvent(const SDL_Event& e) {
 void WindowVBlank() {
   if (!Window()) return;
   if (!w.opened) Open();
+  std::lock_guard<std::mutex> lock(w.sdl);
   SDL_Event e;
   while (SDL_PollEvent(&e)) WindowEvent(e);
 }
@@ -199,18 +308,24 @@ void WindowPresent() {
   if (PacingHeld()) return;  // an unpaced stretch: the picture before it stays
   const GsDisplay& d = GsDisplayGet();
   if (d.width == 0 || d.height == 0) return;
-  w.picture.resize(size_t(d.width) * d.height * 3);
-  GsDisplayRgb(w.picture.data());
-  if (!w.texture || d.width != w.width || d.height != w.height) {
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(d.width),
-                                  int(d.height));
-    w.width = d.width;
-    w.height = d.height;
-    SDL_RenderSetLogicalSize(w.renderer, int(d.width), int(d.height));
+  // The picture is read out here, before the next frame draws over the buffers; the
+  // presenter puts it in the window while the game goes on.
+  w.filling.rgb.resize(size_t(d.width) * d.height * 3);
+  w.filling.width = d.width;
+  w.filling.height = d.height;
+  GsDisplayRgb(w.filling.rgb.data());
+  {
+    std::lock_guard<std::mutex> lock(w.handOver);
+    std::swap(w.filling, w.next);
+    w.fresh = true;
   }
-  if (w.texture) SDL_UpdateTexture(w.texture, nullptr, w.picture.data(), int(d.width) * 3);
-  Draw();
+  w.wake.notify_all();
+}
+
+void WindowShown() {
+  if (!w.opened || !w.renderer) return;
+  std::unique_lock<std::mutex> lock(w.handOver);
+  w.idle.wait(lock, [] { return !w.fresh && !w.redraw && !w.busy; });
 }
 
 void WindowPadsGet(LivePad pads[kLivePads]) {

@@ -17,7 +17,8 @@ namespace plat {
 // events (keys, controllers plugged, pulled and moved, resizing, full screen, close).
 void WindowVBlank();
 
-// A frame is presented: shows the display read-out in the window.
+// A frame is presented: shows the display read-out in the window. The picture is read
+// out at once and put in the window by a thread of the window's own.
 void WindowPresent();
 
 // What the pad library reads of a pad fed by the window (pad 1: the keyboard and the

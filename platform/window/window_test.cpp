@@ -133,6 +133,7 @@ TEST_F(WindowTest, AResizedWindowKeepsThePicturesAspect) {
   const std::vector<uint8_t> dumped = PresentAndDump();
   ASSERT_EQ(dumped.size(), 640u * 448 * 3);
   // Twice as wide: the picture at 1:1 in the middle, black bars on both sides.
+  WindowShown();
   SDL_SetWindowPosition(WindowHandle(), 0, 0);
   SDL_SetWindowSize(WindowHandle(), 1280, 448);
   std::vector<uint8_t> want(size_t(1280) * 448 * 3, 0);
@@ -146,6 +147,7 @@ TEST_F(WindowTest, AResizedWindowKeepsThePicturesAspect) {
   }
   EXPECT_EQ(width, 1280);
   EXPECT_TRUE(shot == want) << "picture centred at 1:1 between black bars";
+  WindowShown();
   SDL_SetWindowSize(WindowHandle(), 640, 448);
   for (int tries = 0; tries < 50 && shot != dumped; ++tries) {
     GsPresent();
