@@ -22,7 +22,8 @@
 #                       a third of the rounds taken (no Cross)
 #               blind   the sample script of scripts/home_side_pads.sh
 # A game still running after 600 s of wall time is stopped and counted as not finished.
-# Each game's state folder is kept in ${KORVO_PADBENCH_STATE:-/tmp/korvo-pad-bench}.
+# Each game's state folder is kept in ${KORVO_PADBENCH_STATE:-/tmp/korvo-pad-bench}, with its log and
+# totals; its memory images (about 12 MB a game) are removed once the totals are read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -100,6 +101,7 @@ play_one() {
   if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
     "$bin/lgread" --totals >"$st/totals" 2>/dev/null || true
   fi
+  rm -f "$st"/*.bin
 }
 export -f play_one person_pads
 export bin states innings

@@ -91,15 +91,15 @@ Result PlayOne(const std::string& disc, const Case& c) {
   return r;
 }
 
-// Seeds 2 (at home), 1 (away) and 5 (both sides seeing) play three innings each. In the third
-// the home side's pitcher tires: the seeing player warms a reliever and brings him in through
-// the pause menu's bullpen, so the box score lists a second pitcher (no computer manager
-// changes a controller side's pitcher).
+// Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each. With both
+// sides seeing, each side's starter tires: the seeing player warms a reliever and brings him in
+// through the pause menu's bullpen, so the box score lists a second pitcher (no computer
+// manager changes a controller side's pitcher).
 TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 5, 1}};
+  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");

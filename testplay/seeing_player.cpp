@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/vector_math.h"
 #include "director/director.h"
+#include "osd/fe_button_bar.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/osd_bullpen.h"
@@ -35,6 +36,8 @@ namespace {
 float kFrame = 1.0f / 30.0f;
 constexpr int kHistory = 64;            // frames of what the eyes saw, for the delay
 constexpr float kGravity = 32.17f;
+constexpr float kReach = 9.0f;           // ft: the highest a fielder catches a ball without running under it
+constexpr float kFallFromReach = 25.0f;  // ft/s: about how fast a ball dropped from that height lands
 
 constexpr uint16_t kL2 = 0x0001, kR2 = 0x0002, kL1 = 0x0004, kR1 = 0x0008;
 constexpr uint16_t kTriangle = 0x0010, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080;
@@ -91,11 +94,19 @@ struct Side {
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
+    // Where his own pitches crossed the plate against where he aimed them, per pitch kind: a
+    // breaking pitch ends up a foot or so aside and every pitch a little above its marker, and
+    // he aims that much the other way once he has seen it.
+    int pitcherFor = -1, flightKind = -1, flightSeen = 0;
+    Vec3 flightAim{}, missBy[4]{};
+    int missSeen[4]{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
+    int penPitcher = -1;    // the pitcher he last saw on the mound, and his stamina then
+    float penEntry = 100.0f;
     Tally tally;
 };
 
@@ -503,6 +514,37 @@ void RunnerStep(Side& s, int frame, int side) {
 
 // ---- the pitcher -------------------------------------------------------------------------
 
+// He watches his own pitch: the aim marker as it stood when the ball left the hand, and where
+// the ball crossed the front of the plate (between two looks).
+void PitchWatch(Side& s, int frame, const CPitcher& p) {
+    const Seen& now = Saw(frame, 0);
+    const Seen& before = Saw(frame, 1);
+    const float plateZ = g_ballManager.strikeZone.centre.z;
+    if (!now.inPitch) {
+        s.flightSeen = 0;
+        return;
+    }
+    if (!s.flightSeen) {
+        s.flightSeen = 1;
+        s.flightAim = p.pitch.AimGet();
+        s.flightKind = p.pitch.pitchSlot;
+        return;
+    }
+    if (s.flightSeen != 1 || !before.inPitch || before.ball.z >= plateZ || now.ball.z < plateZ) return;
+    s.flightSeen = 2;
+    const int kind = s.flightKind;
+    if (kind < 0 || kind >= 4 || now.ball.z - before.ball.z < 0.5f) return;
+    const float u = (plateZ - before.ball.z) / (now.ball.z - before.ball.z);
+    const Vec3 miss{before.ball.x + (now.ball.x - before.ball.x) * u - s.flightAim.x,
+                    before.ball.y + (now.ball.y - before.ball.y) * u - s.flightAim.y, 0.0f};
+    // The last few pitches of a kind count most: a tiring arm moves them.
+    const int n = s.missSeen[kind] < 3 ? ++s.missSeen[kind] : 3;
+    s.missBy[kind].x += (miss.x - s.missBy[kind].x) / static_cast<float>(n);
+    s.missBy[kind].y += (miss.y - s.missBy[kind].y) / static_cast<float>(n);
+    if (std::getenv("SEEING_DEBUG"))
+        std::fprintf(stderr, "MISS kind %d by (%.2f,%.2f) mean (%.2f,%.2f)\n", kind, miss.x, miss.y, s.missBy[kind].x, s.missBy[kind].y);
+}
+
 void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
     CTeam& t = Team(side);
     CBPlayer& slot0 = t.slots[0];
@@ -513,6 +555,14 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
     const int batterState = batter && batter->body ? batter->body->batterTask.action.state : 0;
     const bool batterReady = batterState == 32 || batterState == 16 || batterState == 23 || batterState == 15;
     const int code = p.stateCode;
+    if (slot0.playerId != s.pitcherFor) {
+        s.pitcherFor = slot0.playerId;
+        for (int k = 0; k < 4; ++k) {
+            s.missBy[k] = Vec3{};
+            s.missSeen[k] = 0;
+        }
+    }
+    PitchWatch(s, frame, p);
     // Choose the pitch once he stands with the ball and the batter waits.
     if (code != 500 && code != 501 && g_director.state == 7 && t.holderSlot == 0 && batterReady &&
         !g_playBall.scorer.throwPlay) {
@@ -534,7 +584,7 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
             const Vec3 c = zone.centre;
             const float hw = zone.upper.x - c.x, hh = zone.upper.y - c.y;
             const int balls = g_playBall.scorer.balls, strikes = g_playBall.scorer.strikes;
-            float inZone = 0.55f + 0.12f * balls - 0.15f * strikes;
+            float inZone = 0.50f + 0.08f * balls - 0.15f * strikes;
             const float r = g_rng.Uniform();
             const float sx = g_rng.Uniform() < 0.5f ? -1.0f : 1.0f, sy = g_rng.Uniform() < 0.6f ? -1.0f : 1.0f;
             if (r < inZone * 0.25f) {
@@ -542,12 +592,29 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
             } else if (r < inZone) {
                 s.aimTarget = Vec3{c.x + sx * hw * g_rng.Range(0.55f, 0.9f), c.y + sy * hh * g_rng.Range(0.4f, 0.85f), c.z};
             } else {
+                // Off the plate: about a third just off (0.05-0.25 ft), where the computer's
+                // batter chases now and then, the rest 0.3-0.6 ft out, a ball he always takes;
+                // a pitcher who only nibbles never walks anybody.
                 const bool wide = g_rng.Uniform() < 0.5f;
-                s.aimTarget = wide ? Vec3{c.x + sx * (hw + g_rng.Range(0.15f, 0.6f)), c.y + sy * hh * g_rng.Range(0.0f, 0.8f), c.z}
-                                   : Vec3{c.x + sx * hw * g_rng.Range(0.0f, 0.8f), c.y - hh - g_rng.Range(0.15f, 0.6f), c.z};
+                const float off = g_rng.Uniform() < 0.35f ? g_rng.Range(0.05f, 0.25f) : g_rng.Range(0.3f, 0.6f);
+                s.aimTarget = wide ? Vec3{c.x + sx * (hw + off), c.y + sy * hh * g_rng.Range(0.0f, 0.8f), c.z}
+                                   : Vec3{c.x + sx * hw * g_rng.Range(0.0f, 0.8f), c.y - hh - off, c.z};
             }
-            // Effort: Cross held 12 to 54 frames (the meter runs 0.9 s).
-            PressAdd(s, frame, g_rng.Int(12, 54), kCross);
+            // Aimed off by what he has seen this kind do. His marker moves about a foot and a
+            // third from the middle before the ball goes, so a pitch that breaks a foot to one
+            // side cannot be put on that side's corner: he aims it at the other one.
+            const int kind = p.pitch.pitchSlot;
+            if (kind >= 0 && kind < 4 && s.missSeen[kind]) {
+                const Vec3 by = s.missBy[kind];
+                constexpr float kMarkerReach = 1.3f;
+                if (std::fabs(s.aimTarget.x - by.x - c.x) > kMarkerReach) s.aimTarget.x = 2.0f * c.x - s.aimTarget.x;
+                s.aimTarget.x -= by.x;
+                s.aimTarget.y -= by.y;
+            }
+            // Effort: Cross held 6 to 30 frames (the meter runs 0.9 s). He has learnt to keep
+            // it low: a hard pitch tires his arm twice as fast and is only a few miles an hour
+            // quicker.
+            PressAdd(s, frame, g_rng.Int(6, 30), kCross);
             s.tally.pitches++;
             s.delay = DelayDraw();
         }
@@ -586,6 +653,16 @@ int BullpenStep(Side& s, int frame, int side) {
         PressAdd(s, frame, 4, button);
         s.penNext = frame + 4 + DelayDraw() + second / 5;
     };
+    // "No" to a question, or the only answer a notice takes (its legend shows which).
+    auto dismiss = [&]() {
+        uint16_t button = kTriangle;
+        if (box && box->legend && box->legend->count > 0) {
+            button = static_cast<uint16_t>(box->legend->items[0].mask);
+            for (int i = 0; i < box->legend->count; ++i)
+                if (box->legend->items[i].mask & kTriangle) button = kTriangle;
+        }
+        press(button);
+    };
     // Who warms in a bullpen spot, and how warm (the spot panels show it).
     const OsdWarmup* warming = nullptr;
     for (const OsdWarmup& e : pen.table[t.side == 1 ? 1 : 0])
@@ -607,12 +684,20 @@ int BullpenStep(Side& s, int frame, int side) {
                 return 0;
             const float stamina = slot0.pitcher.StaminaGet();
             const int pitcher = slot0.playerId;
+            if (pitcher != s.penPitcher) {
+                s.penPitcher = pitcher;
+                s.penEntry = stamina;
+            }
             int goal = 0;
-            // He brings the reliever in once the panel shows him READY (warmed half way), or
-            // whoever he can when his pitcher is spent.
+            // A tired arm is hit hard (below 70 the computer's batters hit it more and more), so
+            // he warms a reliever early and brings him in once the panel shows him READY (warmed
+            // half way), or whoever he can when his pitcher is spent. A reliever who came in
+            // part warmed starts lower: he is judged by how far he has fallen since he came in
+            // (a pitcher must pitch before another can replace him).
             const bool ready = warming && warming->level >= 50;
-            if (s.penTried != pitcher && ((stamina < 50.0f && ready) || stamina < 30.0f)) goal = kBringIn;
-            else if (stamina < 75.0f && !warming && s.penWarmed != pitcher) goal = kWarm;
+            const float tired = std::fmin(70.0f, s.penEntry - 10.0f), spent = std::fmin(55.0f, s.penEntry - 20.0f);
+            if (s.penTried != pitcher && ((stamina < tired && ready) || stamina < spent)) goal = kBringIn;
+            else if (stamina < std::fmin(90.0f, s.penEntry - 5.0f) && !warming && s.penWarmed != pitcher) goal = kWarm;
             if (!goal) return 0;
             (goal == kBringIn ? s.penTried : s.penWarmed) = pitcher;
             s.penGoal = goal;
@@ -668,7 +753,7 @@ int BullpenStep(Side& s, int frame, int side) {
         case kAfter:
             // A double switch offered, or a change refused: no; then he closes the bullpen.
             if (asking) {
-                press(kTriangle);
+                dismiss();
             } else if (pen.state == 1) {
                 press(kTriangle);
                 if (s.pressCount) {
@@ -691,7 +776,8 @@ int BullpenStep(Side& s, int frame, int side) {
                 return 1;
             }
             s.penQuiet = -1;
-            if (asking || pen.state == 1 || menu.state == 1 || (OSDGraphics::pauseWord && menu.state == 3 && pen.state == 5))
+            if (asking) dismiss();
+            else if (pen.state == 1 || menu.state == 1 || (OSDGraphics::pauseWord && menu.state == 3 && pen.state == 5))
                 press(kTriangle);
             return 1;
         default:
@@ -766,14 +852,19 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         if (s.dragFor == s.playId) drag = 0.8f * s.drag + 0.2f * drag;  // steadier as he watches
         s.drag = drag;
         s.dragFor = s.playId;
-        const Vec3 to = Intercept(me, a.ball, v, a.ball.y > 2.5f || v.y > 5.0f ? drag : 0.0f);
+        // A ball that will not rise above a fielder's reach is one he cuts off along its line
+        // (a hopping grounder or a low liner); only one that climbs higher, or drops fast from
+        // high up, is run to where it comes down.
+        const bool air = a.ball.y + (v.y > 0.0f ? v.y * v.y / (2.0f * kGravity) : 0.0f) > kReach ||
+                         (a.ball.y > 2.5f && v.y < -kFallFromReach);
+        const Vec3 to = air ? Intercept(me, a.ball, v, drag)
+                            : Intercept(me, Vec3{a.ball.x, 0.0f, a.ball.z}, Vec3{v.x, 0.0f, v.z}, 0.0f);
         const float d = Dist2(me, to);
         if (std::getenv("SEEING_DEBUG") && frame % 3 == 0)
             std::fprintf(stderr, "FIELD frame %d k=%d me=(%.0f,%.0f) ball=(%.0f,%.1f,%.0f) v=(%.0f,%.0f,%.0f) to=(%.0f,%.0f) d=%.0f ctl=%d kind=%d cam=%.2f\n", frame, k,
                          me.x, me.z, a.ball.x, a.ball.y, a.ball.z, v.x, v.y, v.z, to.x, to.z, d, t.slots[k].fielder.controlled, t.coach.kind[k], g_mainCamera.GetHeading());
         // In the air: near where it comes down he lets go of the stick, and the fielder
         // settles under it by himself.
-        const bool air = a.ball.y > 2.5f || v.y > 5.0f;
         if (d > (air ? 6.0f : 1.5f)) {
             Stick(sticks, to.x - me.x, to.z - me.z);
             if (frame >= s.burstAt) {  // R2: a burst of speed, again once it has cooled down

@@ -8,8 +8,9 @@
 //
 // As the batter it judges the pitch from its flight, steers the batting cursor toward where
 // it sees the ball heading, swings at pitches it judges strikes and takes the others; as the
-// pitcher it mixes pitch kinds, aims at the corners, off the plate and now and then the
-// middle, and varies the effort (Cross held 12 to 54 frames); as the fielder it runs the
+// pitcher it mixes pitch kinds, aims at the corners, just off the plate and now and then the
+// middle, allowing for how far each kind has been seen to end up from its aim, and varies the
+// effort (Cross held 6 to 30 frames); as the fielder it runs the
 // fielder going for the ball to it and throws to the base the play needs; as the runner it
 // sends the runners on when a hit lands in the outfield and tags up on a deep fly. It quits
 // the post-game report by letting go of its pads (the report then leaves by itself).
