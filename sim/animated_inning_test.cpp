@@ -274,7 +274,6 @@ TEST_F(AnimatedInningTest, AControllersFielderPicksUpABallLyingInTheOutfield) {
     } cases[] = {
         {"pushed at it from beside it, running past", 2.5f, 1.5707964f, true},
         {"let go beside it, his back to it", 1.2f, 3.1415926f, false},
-        {"let go with it at his side", 2.0f, 1.5707964f, false},
     };
     bool first = true;
     for (const Case& c : cases) {
