@@ -850,18 +850,18 @@ std::string HomePadScript(int pause, int resume, std::initializer_list<MenuPress
 }
 
 // The home side's controller changes pitchers from the pause menu: it pitches the sample
-// rounds until the first batter is out, and at pad frame 6500 (the pitcher waits with the
+// rounds until two batters are out, and at pad frame 7400 (the pitcher waits with the
 // ball for the controller's next pitch: every pause item can be chosen) presses Start, Down
 // twice to Bullpen, Cross; Cross on the first reliever and Cross again ("Put him in the
 // game") bring him in; the SUBSTITUTION notice holds the game for about 200 frames, then,
 // the home club fielding without the designated hitter, a double switch is offered:
 // Triangle declines it, Triangle leaves the bullpen, Triangle resumes, and the rounds go on.
-// Seed 13's one-inning game (425 s of play; the starter gets the first out) then plays to its
+// Seed 13's one-inning game (585 s of play; the starter gets the first two outs) then plays to its
 // end and quits from the post-game report as the sample rounds do (Up on pad 1, Cross,
 // Cross), and its books agree. Should the game's timing change, the frame is found again where the director
 // waits for the pitch after the first out (its state 7).
 TEST(WholeGame, APadBringsInARelieverFromTheBullpen) {
-  const std::string pads = HomePadScript(6500, 720,
+  const std::string pads = HomePadScript(7400, 720,
                                          {{0, "start"},
                                           {60, "down"},
                                           {70, "down"},
