@@ -1716,6 +1716,32 @@ struct PlainQuads {
   int32_t fba;
 };
 
+// The index tables' entries (gsmem::kIndex8, kIndex4) worked out from the row and column
+// in the block with shifts and masks alone (the same steps IndexOrderMake takes, undone),
+// for an int or a vector of ints: many places at once without a look-up each. (In and out by reference: a vector
+// type wider than the default target's registers is then never passed by value.)
+template <bool Four, typename I>
+[[gnu::always_inline]] constexpr void IndexPlace(const I& row, const I& col, I& out) {
+  const I y = (row >> 2) << 1 | (row & 1);
+  const I j0 = row >> 1 & 1;
+  const I s = j0 ^ (row >> 2 & 1);
+  const I x = (col & 3) | (((col >> 2 & 1) ^ s) << 2) | (Four ? (col >> 4 & 1) << 3 : I{} & 0);
+  const I k = j0 | (col >> 3 & 1) << 1;
+  out = y << (Four ? 6 : 5) | x << 2 | k;
+}
+template <bool Four>
+constexpr bool IndexPlaceMatches() {
+  const auto& t = Four ? gsmem::kIndex4.v : gsmem::kIndex8.v;
+  const int across = Four ? 32 : 16;
+  for (int i = 0; i < (Four ? 512 : 256); ++i) {
+    int n = 0;
+    IndexPlace<Four>(i / across, i % across, n);
+    if (n != t[i]) return false;
+  }
+  return true;
+}
+static_assert(IndexPlaceMatches<false>() && IndexPlaceMatches<true>());
+
 namespace lanes4 {
 #define TEXROW_LANES 4
 #include "platform/gpu/gs_texrow.inc"

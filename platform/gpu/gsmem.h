@@ -108,32 +108,6 @@ constexpr IndexOrder<Four ? 512 : 256> IndexOrderMake() {
 inline constexpr IndexOrder<256> kIndex8 = IndexOrderMake<false>();
 inline constexpr IndexOrder<512> kIndex4 = IndexOrderMake<true>();
 
-// The tables' entries worked out from the row and column in the block with shifts and
-// masks alone (the same steps IndexOrderMake takes, undone), for an int or a vector of
-// ints: many places at once without a look-up each. (In and out by reference: a vector
-// type wider than the default target's registers is then never passed by value.)
-template <bool Four, typename I>
-[[gnu::always_inline]] constexpr void IndexPlace(const I& row, const I& col, I& out) {
-  const I y = (row >> 2) << 1 | (row & 1);
-  const I j0 = row >> 1 & 1;
-  const I s = j0 ^ (row >> 2 & 1);
-  const I x = (col & 3) | (((col >> 2 & 1) ^ s) << 2) | (Four ? (col >> 4 & 1) << 3 : I{} & 0);
-  const I k = j0 | (col >> 3 & 1) << 1;
-  out = y << (Four ? 6 : 5) | x << 2 | k;
-}
-template <bool Four>
-constexpr bool IndexPlaceMatches() {
-  const auto& t = Four ? kIndex4.v : kIndex8.v;
-  const int across = Four ? 32 : 16;
-  for (int i = 0; i < (Four ? 512 : 256); ++i) {
-    int n = 0;
-    IndexPlace<Four>(i / across, i % across, n);
-    if (n != t[i]) return false;
-  }
-  return true;
-}
-static_assert(IndexPlaceMatches<false>() && IndexPlaceMatches<true>());
-
 // The bit address in family L (see GsPixelBitAddress); pages of the 8- and 4-bit families
 // are two 64-pixel units wide, so a buffer of odd width ends with half a page.
 template <int L>
