@@ -102,6 +102,7 @@ struct Screen {
   Picture next;
   bool fresh = false, redraw = false, busy = false;
   bool ready = false, failed = false;  // the presenter made its renderer, or could not
+  std::string failure;                 // SDL's reason, kept per thread, passed to the game's
   Picture filling, shown;              // the game's thread's; the presenter's
   LivePads pads{OpenController};
   DeviceSink sound;
@@ -191,6 +192,7 @@ void Presenter(int width, int height) {
   {
     std::lock_guard<std::mutex> lock(w.handOver);
     (w.renderer ? w.ready : w.failed) = true;
+    if (!w.renderer) w.failure = SDL_GetError();
   }
   w.wake.notify_all();
   if (!w.renderer) return;
@@ -245,7 +247,8 @@ void Open() {
     std::unique_lock<std::mutex> lock(w.handOver);
     w.wake.wait(lock, [] { return w.ready || w.failed; });
   }
-  if (w.failed) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", SDL_GetError());
+  // The window itself failing leaves its reason on this thread, the renderer on the presenter's.
+  if (w.failed) Halt("KORVO_WINDOW=1, but no window can be opened: %s\n", w.window ? w.failure.c_str() : SDL_GetError());
   w.sound.Open();
 }
 
