@@ -4,7 +4,7 @@
 # controller player and prints, per kind, how the games ended and each side's line: R, H,
 # HR, BB and SO per game, AVG/OBP/SLG over the games that finished.
 #
-#   scripts/pad_bench.sh [-b BIN] [-j JOBS] [-i INNINGS] [-n SEEDS] [-p SIDES] [-k KINDS]
+#   scripts/pad_bench.sh [-b BIN] [-j JOBS] [-i INNINGS] [-n SEEDS] [-p SIDES] [-k KINDS] [-c CLUBS]
 #
 #   -b BIN      the bin folder of a Release build with disc.iso and SEEPLAY (default: build
 #               build/seeds as scripts/seed_scan.sh does)
@@ -21,14 +21,16 @@
 #                       chosen at random, an aim direction, Cross held 12 to 70 frames, about
 #                       a third of the rounds taken (no Cross)
 #               blind   the sample script of scripts/home_side_pads.sh
+#   -c CLUBS    the clubs by number, "AWAY HOME" as mkleague takes them (default mkleague's
+#               own, "1 0"); "0 1" swaps them, to tell a club's batting from a side's
 # A game still running after 600 s of wall time is stopped and counted as not finished.
 # Each game's state folder is kept in ${KORVO_PADBENCH_STATE:-/tmp/korvo-pad-bench}, with its log and
 # totals; its memory images (about 12 MB a game) are removed once the totals are read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bin="" jobs=$(nproc) innings=3 count=40 sides="home away" kinds="seeing person blind"
-while getopts "b:j:i:n:p:k:" opt; do
+bin="" jobs=$(nproc) innings=3 count=40 sides="home away" kinds="seeing person blind" clubs=""
+while getopts "b:j:i:n:p:k:c:" opt; do
   case "$opt" in
     b) bin="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
@@ -36,11 +38,13 @@ while getopts "b:j:i:n:p:k:" opt; do
     n) count="$OPTARG" ;;
     p) sides="$OPTARG" ;;
     k) kinds="$OPTARG" ;;
-    *) sed -n '7,25p' "$0" >&2; exit 2 ;;
+    c) clubs="$OPTARG" ;;
+    *) sed -n '7,27p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ "$count" =~ ^[1-9][0-9]*$ ]] || { echo "pad_bench.sh: -n \"$count\" is not a number of seeds" >&2; exit 2; }
 [[ "$innings" =~ ^[1-9]$ ]] || { echo "pad_bench.sh: -i \"$innings\" is not 1 to 9 innings" >&2; exit 2; }
+[[ -z "$clubs" || "$clubs" =~ ^[0-9]+\ [0-9]+$ ]] || { echo "pad_bench.sh: -c \"$clubs\" is not two club numbers" >&2; exit 2; }
 if [ -z "$bin" ]; then
   . scripts/setup.sh
   bin=$(korvo_seeds_build)
@@ -96,7 +100,7 @@ play_one() {
   # The front end the game hands over to runs for ever: its run (the second) stops at once.
   { [ -z "${KORVO_PADS:-}" ] || cat "$KORVO_PADS"; printf '\nrun 2\n0 stop\n'; } >"$st/game.pads"
   export KORVO_PADS="$st/game.pads"
-  "$bin/mkleague" --park --innings "$innings" $park >/dev/null
+  "$bin/mkleague" --park --innings "$innings" $park $clubs >/dev/null
   timeout 600 "$bin/$prog" >"$st/log" 2>&1 || status=$?
   if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
     "$bin/lgread" --totals >"$st/totals" 2>/dev/null || true
@@ -104,7 +108,7 @@ play_one() {
   rm -f "$st"/*.bin
 }
 export -f play_one person_pads
-export bin states innings
+export bin states innings clubs
 
 for kind in $kinds; do
   for side in $sides; do

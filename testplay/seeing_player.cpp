@@ -602,12 +602,15 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
             }
             // Aimed off by what he has seen this kind do. His marker moves about a foot and a
             // third from the middle before the ball goes, so a pitch that breaks a foot to one
-            // side cannot be put on that side's corner: he aims it at the other one.
+            // side cannot be put on that side's corner: he aims it at the other one. Every pitch
+            // crosses a third of a foot or so above the marker, so one meant under the zone ends
+            // at the batter's knees, a strike or nearly one: he throws that ball as far above it.
             const int kind = p.pitch.pitchSlot;
             if (kind >= 0 && kind < 4 && s.missSeen[kind]) {
                 const Vec3 by = s.missBy[kind];
                 constexpr float kMarkerReach = 1.3f;
                 if (std::fabs(s.aimTarget.x - by.x - c.x) > kMarkerReach) s.aimTarget.x = 2.0f * c.x - s.aimTarget.x;
+                if (std::fabs(s.aimTarget.y - by.y - c.y) > kMarkerReach) s.aimTarget.y = 2.0f * c.y - s.aimTarget.y;
                 s.aimTarget.x -= by.x;
                 s.aimTarget.y -= by.y;
             }
