@@ -85,12 +85,10 @@ struct Side {
     float drag = 0.0f;  // how fast he sees the batted ball slow
     int dragFor = -1;
     float meet = -1.0f;  // where on the cursor's height he means to meet the ball, 0 bottom to 1 top
-    // What he remembers of the pitcher he faces: the kinds the count panel named after each
-    // pitch, which side of the plate's middle they crossed, where the strikes came.
-    int facing = -1, seenCount = 0, kinds[4]{}, halves[2]{}, strikeCount = 0;
+    // What he remembers of the pitcher he faces: where his strikes came.
+    int facing = -1, strikeCount = 0;
     float strikeX = 0.0f, strikeY = 0.0f;
     int pitchNo = 0, guessedFor = -1, setSince = -1, guessUntil = -1, swingAt = -1;
-    int guessPressed = -1, guessesRight = 0, guessesWrong = 0;  // his guesses, as the cursor showed them
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
     Vec3 aimTarget{};
@@ -174,35 +172,62 @@ float Dist2(const Vec3& a, const Vec3& b) { return std::sqrt((a.x - b.x) * (a.x 
 
 // ---- the batter --------------------------------------------------------------------------
 
-// Before the pitch, with the pitcher set, he guesses (L2 held, a face button for the kind, a
-// direction for the side of the plate) what he has seen this pitcher throw most: a right guess
-// widens his cursor, a wrong one narrows it, and two right ones lock it on the pitch. He names
-// a kind only when more than half of the pitches seen were of it, a side only when seven in
-// ten crossed there, and he gives up guessing once his guesses have gone wrong more often
-// than right (the cursor shrinking tells him).
-void GuessStep(Side& s, int frame) {
+// Where the strikes he has seen cross, in feet above the middle of the zone (the last ones
+// of the game, from every pitcher he has faced), kept apart for two-strike counts, where pitchers
+// keep off the middle: a person learns where pitches come.
+struct StrikesSeen {
+    static constexpr int kKept = 40;
+    float y[kKept]{};
+    int count = 0, next = 0;
+    void Add(float h) {
+        y[next] = h;
+        next = (next + 1) % kKept;
+        if (count < kKept) count++;
+    }
+};
+StrikesSeen g_strikesSeen[2][2];  // [side][two strikes]
+
+// What he has seen thrown when he was ahead in the count (more balls than strikes, fewer
+// than two strikes), per pitch slot, over the whole game: a batter ahead sits on the pitch
+// he expects then, the fastball (the first slot) as every batter knows, until he has seen
+// something else come more often.
+struct AheadKinds {
+    int n[4] = {3, 0, 0, 0};
+    int judgedAhead = 0, judgedTwoStrikes = 0;  // the count in which he judged the last pitch
+};
+AheadKinds g_aheadKinds[2];
+
+bool AheadInCount() {
+    const CScorer& sc = g_playBall.scorer;
+    return sc.strikes < 2 && sc.balls > sc.strikes;
+}
+
+// Ahead in the count, with the pitcher set, he guesses (L2 held, a face button for the kind,
+// up or down for where it comes): a right guess widens his cursor, a wrong one narrows it,
+// and two right ones lock it on the pitch, which then comes down the middle. Behind or even
+// he does not guess: a narrowed cursor costs most there. The height he names is the half of
+// the zone where more of the strikes he has seen crossed (the zone is taller than it is
+// wide, so up and down are the likelier parts to name).
+void GuessStep(Side& s, int frame, int side) {
     if (g_director.state != 7) {
         s.setSince = -1;
         return;
     }
     if (s.setSince < 0) s.setSince = frame;
-    if (s.guessedFor == s.pitchNo || frame < s.setSince + s.delay || s.pressCount || s.seenCount < 10 ||
-        s.guessesWrong > s.guessesRight)
-        return;
+    if (s.guessedFor == s.pitchNo || frame < s.setSince + s.delay || s.pressCount || !AheadInCount()) return;
     s.guessedFor = s.pitchNo;
+    const AheadKinds& seen = g_aheadKinds[side];
     int kind = 0;
     for (int k = 1; k < 4; ++k)
-        if (s.kinds[k] > s.kinds[kind]) kind = k;
+        if (seen.n[k] > seen.n[kind]) kind = k;
     static constexpr uint16_t kKindButton[4] = {kCross, kSquare, kTriangle, kCircle};
-    const float n = static_cast<float>(s.seenCount);
-    uint16_t guess = static_cast<float>(s.kinds[kind]) > 0.5f * n ? kKindButton[kind] : 0;
-    if (static_cast<float>(s.halves[1]) >= 0.7f * n) guess |= kRight;
-    else if (static_cast<float>(s.halves[0]) >= 0.7f * n) guess |= kLeft;
-    if (!guess) return;
+    const StrikesSeen& heights = g_strikesSeen[side][0];
+    int above = 0;
+    for (int i = 0; i < heights.count; ++i) above += heights.y[i] > 0.0f ? 1 : 0;
+    const uint16_t where = 2 * above >= heights.count ? kUp : kDown;
     PressAdd(s, frame, 10, kL2);
-    PressAdd(s, frame + 2, 5, guess);
+    PressAdd(s, frame + 2, 5, static_cast<uint16_t>(kKindButton[kind] | where));
     s.guessUntil = frame + 10;
-    s.guessPressed = s.pitchNo;
 }
 
 // He remembers the pitch that just went by (a new pitcher starts a new memory).
@@ -210,25 +235,15 @@ void PitchRemember(Side& s, int side) {
     const CBPlayer& pitcher = Team(1 - side).slots[0];
     if (pitcher.playerId != s.facing) {
         s.facing = pitcher.playerId;
-        s.seenCount = s.strikeCount = 0;
-        s.kinds[0] = s.kinds[1] = s.kinds[2] = s.kinds[3] = s.halves[0] = s.halves[1] = 0;
+        s.strikeCount = 0;
         s.strikeX = s.strikeY = 0.0f;
     }
     const BallTrack& zone = g_ballManager.strikeZone;
     const int kind = pitcher.pitcher.pitch.pitchSlot;
-    if (s.guessPressed == s.pitchNo) {
-        const BatTiming& bt = g_ballManager.batTiming;
-        for (int g : {bt.pitchGuess, bt.locationGuess}) {
-            if (g == BatTiming::GUESS_RIGHT) s.guessesRight++;
-            if (g == BatTiming::GUESS_WRONG) s.guessesWrong++;
-        }
-    }
     if (std::getenv("SEEING_DEBUG"))
         std::fprintf(stderr, "GUESS pitch %d kind %d x %.2f guesses %d %d lock %d\n", s.pitchNo, kind, s.predicted.x - zone.centre.x,
                      g_ballManager.batTiming.pitchGuess, g_ballManager.batTiming.locationGuess, g_ballManager.batTiming.cursorLock);
-    if (kind >= 0 && kind < 4) s.kinds[kind]++;
-    s.halves[s.predicted.x > zone.centre.x ? 1 : 0]++;
-    s.seenCount++;
+    if (kind >= 0 && kind < 4 && g_aheadKinds[side].judgedAhead) g_aheadKinds[side].n[kind]++;
     if (s.predicted.x > zone.lower.x && s.predicted.x < zone.upper.x && s.predicted.y > zone.lower.y &&
         s.predicted.y < zone.upper.y) {
         s.strikeX += s.predicted.x;
@@ -242,32 +257,26 @@ void PitchRemember(Side& s, int side) {
 constexpr float kLead = 0.188f;
 constexpr float kLo = 0.15f, kHi = 1.0f;
 
-// Where the strikes he has seen cross, in feet above the middle of the zone (the last ones
-// of the game, from every pitcher he has faced): a person learns where pitches come.
-struct StrikesSeen {
-    static constexpr int kKept = 40;
-    float y[kKept]{};
-    int count = 0, next = 0;
-    void Add(float h) {
-        y[next] = h;
-        next = (next + 1) % kKept;
-        if (count < kKept) count++;
-    }
+// Where on the cursor he means to meet a strike before two strikes (high, to lift it) and
+// with two (anywhere it can be met: a miss is the third strike).
+struct MeetBand {
+    float at, lo, hi;
 };
-StrikesSeen g_strikesSeen[2];
+constexpr MeetBand kDrive{0.8f, 0.25f, 0.98f}, kProtect{0.5f, -0.1f, 1.1f};
 
 // The cursor is slow: once he has seen where a pitch is going there is time for only a small
 // step before the swing starts. So before the pitch he holds the cursor, in height, where the
-// most of the strikes he has seen would have been met on its upper part, the part that lifts
-// the ball into a line drive (a ball met above the cursor's top is popped up). Until he has
-// seen a few, strikes spread evenly over the zone stand in for them.
-float CursorHeightBest(const StrikesSeen& seen, const BallTrack& zone, float half, float step) {
+// most of the strikes he has seen in such counts would have been met in the band he wants:
+// before two strikes its upper part, the part that lifts the ball into a line drive (a ball
+// met above the cursor's top is popped up), with two strikes anywhere. Until he has seen a
+// few, strikes spread evenly over the zone stand in for them.
+float CursorHeightBest(const StrikesSeen& seen, const BallTrack& zone, float half, float step, const MeetBand& band) {
     const float lo = zone.lower.y - zone.centre.y, hi = zone.upper.y - zone.centre.y;
-    auto met = [half, step](float c, float h) {
-        const float want = h - 0.3f * 2.0f * half;  // the ball met at 0.8 of the cursor
+    auto met = [half, step, &band](float c, float h) {
+        const float want = h - (band.at - 0.5f) * 2.0f * half;
         const float moved = c + std::fmax(-step, std::fmin(step, want - c));
         const float k = (h - (moved - half)) / (2.0f * half);
-        return k >= 0.25f && k <= 0.98f ? 1.0f : 0.0f;
+        return k >= band.lo && k <= band.hi ? 1.0f : 0.0f;
     };
     float best = 0.0f, bestScore = -1.0f;
     for (int i = 0; i <= 36; ++i) {
@@ -300,7 +309,7 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
         const float x = b.ball.x + u * (a.ball.x - b.ball.x), y = b.ball.y + u * (a.ball.y - b.ball.y);
         constexpr float kBall = 0.12f;
         if (x > zone.lower.x - kBall && x < zone.upper.x + kBall && y > zone.lower.y - kBall && y < zone.upper.y + kBall)
-            g_strikesSeen[side].Add(y - zone.centre.y);
+            g_strikesSeen[side][g_aheadKinds[side].judgedTwoStrikes].Add(y - zone.centre.y);
     }
     if (!a.inPitch) {
         if (s.pitchSeen || s.meet < 0.0f) {
@@ -340,9 +349,12 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
         // eye misjudges by a little, more from far.
         if (!s.judged && a.ball.z > 8.0f) {
             s.judged = 1;
+            g_aheadKinds[side].judgedAhead = AheadInCount() ? 1 : 0;
+            g_aheadKinds[side].judgedTwoStrikes = g_playBall.scorer.strikes >= 2 ? 1 : 0;
             const float err = 0.08f + 0.12f * tArrive / 0.4f;
             const float jx = p.x + g_rng.Range(-err, err), jy = p.y + g_rng.Range(-err, err);
             const int strikes = g_playBall.scorer.strikes;
+            if (strikes >= 2) s.meet = kProtect.at;
             const float slack = strikes >= 2 ? 0.15f : 0.0f;
             const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
                                 jy < zone.upper.y + slack;
@@ -404,10 +416,11 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
         target = s.predicted;
     } else if (!flying) {
         if (s.strikeCount >= 4) target.x = s.strikeX / s.strikeCount;
-        target.y = CursorHeightBest(g_strikesSeen[side], zone, half, 0.1f);
+        const int two = g_playBall.scorer.strikes >= 2 ? 1 : 0;
+        target.y = CursorHeightBest(g_strikesSeen[side][two], zone, half, 0.1f, two ? kProtect : kDrive);
         waiting = true;
     }
-    GuessStep(s, frame);
+    GuessStep(s, frame, side);
     if (frame == s.swingAt + 1 && std::getenv("SEEING_DEBUG")) {
         const BatTiming& b = g_ballManager.batTiming;
         const float hh = 0.5f * b.cursorHeight * b.cursorScale, hw = 0.5f * b.cursorWidth * b.cursorScale;
@@ -415,6 +428,11 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
                      (s.predicted.x - (b.cursorPos.x - hw)) / (2 * hw), hh, hw, g_ballManager.contactAccepted, s.meet);
     }
     if (frame < s.guessUntil) return;  // the cursor stands while L2 is held
+    // Locked, the cursor stands on the pitch by itself: he pushes up, to lift the ball.
+    if (bt.cursorLock) {
+        if (g_director.state >= 7 && g_director.state <= 9) *held |= kUp;
+        return;
+    }
     if (!waiting) target.y -= (s.meet - 0.5f) * 2.0f * half;
     const Vec3 cur = bt.cursorPos;
     if (g_director.state >= 7 && g_director.state <= 9) {
