@@ -3684,6 +3684,18 @@ void GsTexRowLanesSet(int lanes) {
   BatchFinish();
   g_texRowLanesAsked = lanes;
 }
+int GsDepthLanes(const GsDepthStep& s, int64_t x, int64_t lo, int64_t hi, int64_t* zq, int64_t* zr, uint32_t* out) {
+  const int lanes = TexRowLanes();
+#if defined(KORVO_TEXROW_LANES8)
+  if (lanes == 8) {
+    lanes8::DepthLanesInto(x, lo, hi, s.cz, s.zmax, s.area, s.stepQ, s.stepR, zq, zr, out);
+    return 8;
+  }
+#endif
+  if (lanes < 4) return 0;
+  lanes4::DepthLanesInto(x, lo, hi, s.cz, s.zmax, s.area, s.stepQ, s.stepR, zq, zr, out);
+  return 4;
+}
 uint64_t GsTexRowsDecoded() {
   CountsGather();
   return g_texRowsDecoded;
