@@ -2520,8 +2520,23 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int qx0 = std::max(((minx + 15) >> 4) - 1, int(Bits(s, 0, 11))), qx1 = std::min((maxx + 15) >> 4, int(Bits(s, 16, 11)));
   const int qy0 = std::max(((miny + 15) >> 4) - 1, int(Bits(s, 32, 11))), qy1 = std::min((maxy + 15) >> 4, int(Bits(s, 48, 11)));
   static constexpr int kOffsets[4] = {-6, -2, 2, 6};  // 1/16 pixel
-  for (int y = qy0; y <= qy1; ++y)
-    for (int x = qx0; x <= qx1; ++x) {
+  if (qx0 > qx1 || qy0 > qy1) return;
+  // Only a row's pixels near every edge (within the offsets' reach, a span of their own)
+  // and outside the drawn span can be covered in part: the rest of the box is not visited.
+  int64_t needNear[3];
+  for (int i = 0; i < 3; ++i) needNear[i] = need[i] - (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16;
+  SpanEdges nearSpans, drawnSpans;
+  nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
+  drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
+  for (int y = qy0; y <= qy1; ++y) {
+    int64_t nearLo, nearHi, drawnLo, drawnHi;
+    nearSpans.Row(qx0, qx1, y, &nearLo, &nearHi);
+    drawnSpans.Row(qx0, qx1, y, &drawnLo, &drawnHi);
+    for (int x = int(nearLo); x <= nearHi; ++x) {
+      if (x >= drawnLo && x <= drawnHi) {
+        x = int(drawnHi);
+        continue;
+      }
       int64_t w[3];
       bool inside = true, near = true;
       for (int i = 0; i < 3; ++i) {
@@ -2543,6 +2558,7 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
       PlotAny(p, x, y, f, std::min(count, 15) * 8);
     }
+  }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
