@@ -2525,6 +2525,11 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   // and outside the drawn span can be covered in part: the rest of the box is not visited.
   int64_t needNear[3];
   for (int i = 0; i < 3; ++i) needNear[i] = need[i] - (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16;
+  // A sample point (ox, oy) is inside where w + (ex ox + ey oy) / 16 >= need for every
+  // edge: each edge's bound on w for each of the sixteen points, found once.
+  int64_t pointNeed[3][16];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 16; ++k) pointNeed[i][k] = need[i] - (ex[i] * kOffsets[k & 3] + ey[i] * kOffsets[k >> 2]) / 16;
   SpanEdges nearSpans, drawnSpans;
   nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
   drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
@@ -2542,16 +2547,11 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       for (int i = 0; i < 3; ++i) {
         w[i] = e0[i] + ey[i] * y + ex[i] * x;
         inside = inside && w[i] >= need[i];
-        near = near && w[i] + (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16 >= need[i];
+        near = near && w[i] >= needNear[i];
       }
       if (inside || !near) continue;
       int count = 0;
-      for (int oy : kOffsets)
-        for (int ox : kOffsets) {
-          bool in = true;
-          for (int i = 0; i < 3; ++i) in = in && w[i] + (ex[i] * ox + ey[i] * oy) / 16 >= need[i];
-          count += in;
-        }
+      for (int k = 0; k < 16; ++k) count += (w[0] >= pointNeed[0][k]) & (w[1] >= pointNeed[1][k]) & (w[2] >= pointNeed[2][k]);
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
