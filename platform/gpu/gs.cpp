@@ -2520,29 +2520,45 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   const int qx0 = std::max(((minx + 15) >> 4) - 1, int(Bits(s, 0, 11))), qx1 = std::min((maxx + 15) >> 4, int(Bits(s, 16, 11)));
   const int qy0 = std::max(((miny + 15) >> 4) - 1, int(Bits(s, 32, 11))), qy1 = std::min((maxy + 15) >> 4, int(Bits(s, 48, 11)));
   static constexpr int kOffsets[4] = {-6, -2, 2, 6};  // 1/16 pixel
-  for (int y = qy0; y <= qy1; ++y)
-    for (int x = qx0; x <= qx1; ++x) {
+  if (qx0 > qx1 || qy0 > qy1) return;
+  // Only a row's pixels near every edge (within the offsets' reach, a span of their own)
+  // and outside the drawn span can be covered in part: the rest of the box is not visited.
+  int64_t needNear[3];
+  for (int i = 0; i < 3; ++i) needNear[i] = need[i] - (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16;
+  // A sample point (ox, oy) is inside where w + (ex ox + ey oy) / 16 >= need for every
+  // edge: each edge's bound on w for each of the sixteen points, found once.
+  int64_t pointNeed[3][16];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 16; ++k) pointNeed[i][k] = need[i] - (ex[i] * kOffsets[k & 3] + ey[i] * kOffsets[k >> 2]) / 16;
+  SpanEdges nearSpans, drawnSpans;
+  nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
+  drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
+  for (int y = qy0; y <= qy1; ++y) {
+    int64_t nearLo, nearHi, drawnLo, drawnHi;
+    nearSpans.Row(qx0, qx1, y, &nearLo, &nearHi);
+    drawnSpans.Row(qx0, qx1, y, &drawnLo, &drawnHi);
+    for (int x = int(nearLo); x <= nearHi; ++x) {
+      if (x >= drawnLo && x <= drawnHi) {
+        x = int(drawnHi);
+        continue;
+      }
       int64_t w[3];
       bool inside = true, near = true;
       for (int i = 0; i < 3; ++i) {
         w[i] = e0[i] + ey[i] * y + ex[i] * x;
         inside = inside && w[i] >= need[i];
-        near = near && w[i] + (std::abs(ex[i]) + std::abs(ey[i])) * 6 / 16 >= need[i];
+        near = near && w[i] >= needNear[i];
       }
       if (inside || !near) continue;
       int count = 0;
-      for (int oy : kOffsets)
-        for (int ox : kOffsets) {
-          bool in = true;
-          for (int i = 0; i < 3; ++i) in = in && w[i] + (ex[i] * ox + ey[i] * oy) / 16 >= need[i];
-          count += in;
-        }
+      for (int k = 0; k < 16; ++k) count += (w[0] >= pointNeed[0][k]) & (w[1] >= pointNeed[1][k]) & (w[2] >= pointNeed[2][k]);
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
       PlotAny(p, x, y, f, std::min(count, 15) * 8);
     }
+  }
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {
@@ -3683,6 +3699,18 @@ GsCounters& GsCountersMutable() {
 void GsTexRowLanesSet(int lanes) {
   BatchFinish();
   g_texRowLanesAsked = lanes;
+}
+int GsDepthLanes(const GsDepthStep& s, int64_t x, int64_t lo, int64_t hi, int64_t* zq, int64_t* zr, uint32_t* out) {
+  const int lanes = TexRowLanes();
+#if defined(KORVO_TEXROW_LANES8)
+  if (lanes == 8) {
+    lanes8::DepthLanesInto(x, lo, hi, s.cz, s.zmax, s.area, s.stepQ, s.stepR, zq, zr, out);
+    return 8;
+  }
+#endif
+  if (lanes < 4) return 0;
+  lanes4::DepthLanesInto(x, lo, hi, s.cz, s.zmax, s.area, s.stepQ, s.stepR, zq, zr, out);
+  return 4;
 }
 uint64_t GsTexRowsDecoded() {
   CountsGather();

@@ -10,6 +10,19 @@ GsCounters& GsCountersMutable();
 // allows, 4 or 8 (at most what it allows), or 1 for the pixel routine. For tests that hold
 // the wider paths to the pixel routine.
 void GsTexRowLanesSet(int lanes);
+// A row's depth from pixel to pixel: the vertex's depth cz, then per pixel the quotient
+// stepQ and the remainder stepR over `area` (0 <= stepR < area), held to 0-zmax.
+struct GsDepthStep {
+  int64_t cz;
+  uint32_t zmax;
+  int64_t area, stepQ, stepR;
+};
+// The depths of the group of pixels from x (as many as the textured rows draw at a time)
+// that lie in the row's span [lo, hi], the others 0, into out; *zq and *zr (the depth's
+// quotient and remainder at the span's first pixel from x on) move on past them. Returns
+// the lanes (0 where the pixel routine draws). For tests that hold the rows' depths to
+// the pixel routine's.
+int GsDepthLanes(const GsDepthStep& s, int64_t x, int64_t lo, int64_t hi, int64_t* zq, int64_t* zr, uint32_t* out);
 // Texel rows the textured rows have decoded since the processor was reset (none where the
 // pixel routine draws), for tests that must know the decoded rows drew.
 uint64_t GsTexRowsDecoded();

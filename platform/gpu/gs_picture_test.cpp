@@ -1095,6 +1095,62 @@ TEST_F(GsPictures, SteepDepthRowsDrawWhatThePixelRoutineDraws) {
 }
 
 
+// A row's depths several pixels at a time are the ones stepped pixel by pixel: remainders
+// that fall a few units short of a whole area (or land on one) after several steps, where
+// a float quotient of a large area rounds the wrong way; rising and falling depths; depths
+// held at zero, at the top of a 24- and a 32-bit buffer; an area too large for 32 bits;
+// spans that start and end inside a group of lanes.
+TEST(GsDepthLanes, ARowsDepthsAreThePixelByPixelOnes) {
+  struct Case {
+    const char* name;
+    GsDepthStep step;
+    int64_t zq, zr, lo, hi;
+  };
+  constexpr int64_t kBig = (int64_t(1) << 27) - 1;
+  const Case cases[] = {
+      {"short of whole areas", {1000, 0xFFFFFFFFu, kBig, 5, kBig - 1}, 0, 3, 0, 40},
+      {"short of whole areas, mid-group", {1000, 0xFFFFFFFFu, kBig, 5, kBig - 1}, 0, 6, 3, 12},
+      {"short by two each step", {70000, 0xFFFFFFFFu, kBig - 2, -3, kBig - 4}, 0, 9, 1, 30},
+      {"onto whole areas", {1000, 0xFFFFFFFFu, kBig, 2, 1}, 7, kBig - 4, 0, 20},
+      {"a small area", {123456, 0xFFFFFFu, 7, 11, 5}, 0, 6, 2, 29},
+      {"flat in the quotient", {555, 0xFFFFFFFFu, 1000003, 0, 999999}, 0, 500000, 5, 37},
+      {"held at zero", {20, 0xFFFFFFFFu, 1000, -3, 500}, 0, 0, 0, 23},
+      {"held at the top of 24 bits", {0xFFFFF0, 0xFFFFFFu, 1000, 3, 700}, 0, 0, 1, 22},
+      {"held at the top of 32 bits", {0xFFFFFFF0ll, 0xFFFFFFFFu, 1000, 3, 700}, 0, 0, 0, 15},
+      {"an area past 32 bits", {5000, 0xFFFFFFFFu, int64_t(1) << 33, 1, (int64_t(1) << 33) - 1}, 0, 2, 0, 17},
+  };
+  for (const int width : {8, 4}) {
+    GsTexRowLanesSet(width);
+    for (const Case& c : cases) {
+      uint32_t lanes[8];
+      int64_t zq = c.zq, zr = c.zr;
+      const int n = GsDepthLanes(c.step, c.lo, c.lo, c.hi, &zq, &zr, lanes);
+      if (n != width) break;  // (not on this processor)
+      // Pixel by pixel, from the span's first.
+      int64_t q = c.zq, r = c.zr;
+      std::vector<uint32_t> want;
+      for (int64_t x = c.lo; x <= c.hi; ++x) {
+        const int64_t z = c.step.cz + q;
+        want.push_back(std::min(z <= 0 ? 0u : z >= 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(z), c.step.zmax));
+        q += c.step.stepQ, r += c.step.stepR;
+        if (r >= c.step.area) r -= c.step.area, ++q;
+      }
+      zq = c.zq, zr = c.zr;
+      for (int64_t x0 = c.lo & ~int64_t(n - 1); x0 <= c.hi; x0 += n) {
+        GsDepthLanes(c.step, x0, c.lo, c.hi, &zq, &zr, lanes);
+        for (int i = 0; i < n; ++i) {
+          const int64_t x = x0 + i;
+          const uint32_t expected = x < c.lo || x > c.hi ? 0u : want[size_t(x - c.lo)];
+          EXPECT_EQ(lanes[i], expected) << c.name << ", pixel " << x << ", " << n << " lanes";
+        }
+      }
+      EXPECT_EQ(zq, q) << c.name << ", " << n << " lanes";
+      EXPECT_EQ(zr, r) << c.name << ", " << n << " lanes";
+    }
+  }
+  GsTexRowLanesSet(0);
+}
+
 // The mip levels a pixel samples follow from its level of detail K + log2(1 / |q|) x 2^L,
 // with log2 as the C library's log2f gives it: the level, the filter and, where two levels
 // are mixed, the weight in 1/256. Held to that for q across the whole float range (both
