@@ -48,15 +48,22 @@ double ThreadCpuMs() {
 }
 FrameTiming g_timing;
 
+// Bus cycles as wall time. Whole seconds apart from the rest: cycles x 10^9 alone leaves
+// 64 bits after about two minutes, and the schedule would jump two minutes back.
+std::chrono::nanoseconds CyclesTime(uint64_t cycles) {
+  return std::chrono::seconds(cycles / kBusClockHz) +
+         std::chrono::nanoseconds(cycles % kBusClockHz * 1'000'000'000ull / kBusClockHz);
+}
+
 void PaceToWallClock() {
   if (!g_paceChecked) {
     g_paceChecked = true;
     g_pace = RealTime() || Window();
     g_wallStart = std::chrono::steady_clock::now() -
-                  std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+                  CyclesTime(g_now);
   }
   if (!g_pace || g_paceHolds > 0) return;
-  auto due = g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+  auto due = g_wallStart + CyclesTime(g_now);
   if (std::chrono::steady_clock::now() >= due) return;
   if (g_paceWaitListener) g_paceWaitListener();  // work, not waiting: done before the wait is timed
   const auto before = std::chrono::steady_clock::now();
@@ -97,7 +104,7 @@ void PacingRelease() {
   if (g_paceHolds == 0 || --g_paceHolds > 0) return;
   // The blanks that passed unpaced are behind us: the next one is due a blank from now.
   if (g_paceChecked)
-    g_wallStart = std::chrono::steady_clock::now() - std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz);
+    g_wallStart = std::chrono::steady_clock::now() - CyclesTime(g_now);
 }
 
 bool PacingHeld() { return g_paceHolds > 0 && (RealTime() || Window()); }
@@ -135,7 +142,7 @@ void FramePresented(double helpersCpuMs) {
   if (paced) {
     ++t.frames;
     // Late: presented more than a vertical blank after the time of the blank it follows.
-    const auto after = now - (g_wallStart + std::chrono::nanoseconds(g_now * 1'000'000'000ull / kBusClockHz));
+    const auto after = now - (g_wallStart + CyclesTime(g_now));
     if (after > std::chrono::microseconds(16'667)) ++t.late;
     t.behind = std::chrono::duration<double>(after).count();
   }

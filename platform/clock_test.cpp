@@ -191,6 +191,33 @@ TEST_F(Clock, AHeldStretchIsUnpacedAndPacingGoesOnFromItsEnd) {
   EXPECT_LT(after, 1.5);   // not the held two seconds
 }
 
+// A paced run keeps its schedule however long it has run: the blanks after two minutes and
+// five seconds of virtual time (where cycles counted in nanoseconds outgrow 64 bits) still
+// wait for their times, and a frame presented on time is not late.
+TEST_F(Clock, PacingKeepsItsScheduleAfterTwoMinutesOfPlay) {
+  ::setenv("KORVO_REALTIME", "1", 1);
+  plat::ClockReset();
+  plat::WaitForVBlank();  // pacing starts here
+  plat::PacingHold();     // most of the two minutes pass unpaced
+  const uint64_t twoMinutes = 125 * plat::kBusClockHz;
+  plat::AdvanceBusCycles(twoMinutes - plat::BusCycles());
+  plat::PacingRelease();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 18; ++i) plat::WaitForVBlank();  // 0.3 s, over the 125.09 s mark
+  const double paced = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  plat::FramePresented(0.0);
+  plat::WaitForVBlank();
+  plat::WaitForVBlank();
+  plat::FramePresented(0.0);
+  testing::internal::CaptureStdout();
+  plat::FrameTimingReport();
+  const std::string line = testing::internal::GetCapturedStdout();
+  ::unsetenv("KORVO_REALTIME");
+  plat::ClockReset();
+  EXPECT_GE(paced, 0.25) << "eighteen blanks paced, not rushed through";
+  EXPECT_NE(line.find(", 0 late"), std::string::npos) << line;
+}
+
 // What is queued to be drawn is drawn before a paced run waits for its blank (the wait
 // would otherwise pass idle and the drawing come after it); an unpaced run, or a paced one
 // behind the wall clock, does not wait and has no call for it.

@@ -3644,47 +3644,106 @@ void GsDisplaySet(const GsDisplay& display) {
 }
 const GsDisplay& GsDisplayGet() { return g.display; }
 
-void GsDisplayRgb(uint8_t* rgb) {
+namespace {
+
+// Reads the displayed picture out: `Bytes` bytes a pixel, rows `stride` bytes apart. Three
+// gives R, G, B; four gives the words 0x00RRGGBB (what a window's frame buffer holds, so
+// the window shows it without converting). A 32-bit buffer holds its pixels row by row in
+// a block: runs of eight side by side, one address lookup each.
+// Puts a run of `run` 32-bit pixels (R, G, B, A bytes) at `o`; `rowEnd`: the run ends its row.
+template <int Bytes>
+[[gnu::always_inline]] inline void RunPut(const uint8_t* p, uint8_t* o, uint32_t run, bool rowEnd) {
+  if constexpr (Bytes == 4) {
+#if defined(__SSE2__)
+    if (run == 8 && (reinterpret_cast<uintptr_t>(o) & 15) == 0) {
+      // Stored past the caches: the picture goes to another thread, and storing it through
+      // them would first read every line of it from memory.
+      const __m128i green = _mm_set1_epi32(0xFF00), low = _mm_set1_epi32(0xFF);
+      for (int h = 0; h < 2; ++h) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + h);
+        const __m128i x = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), _mm_slli_epi32(_mm_and_si128(v, low), 16)),
+                                       _mm_and_si128(_mm_srli_epi32(v, 16), low));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(o) + h, x);
+      }
+      return;
+    }
+#endif
+    uint32_t v[8], xrgb[8];
+    std::memcpy(v, p, 32);
+    for (int i = 0; i < 8; ++i) xrgb[i] = (v[i] & 0xFF00) | (v[i] & 0xFF) << 16 | (v[i] >> 16 & 0xFF);
+    std::memcpy(o, xrgb, size_t(run) * 4);
+  } else {
+    // Four bytes a pixel, the fourth overwritten by the next pixel; the last of a row
+    // takes its three alone (the row may end where the output does).
+    const uint32_t whole = rowEnd ? run - 1 : run;
+    for (uint32_t i = 0; i < whole; ++i, p += 4, o += 3) std::memcpy(o, p, 4);
+    if (whole < run) o[0] = p[0], o[1] = p[1], o[2] = p[2];
+  }
+}
+
+// Reads the displayed picture out: `Bytes` bytes a pixel, rows `stride` bytes apart. Three
+// gives R, G, B; four gives the words 0x00RRGGBB (what a window's frame buffer holds, so
+// the window shows it without converting).
+template <int Bytes>
+void DisplayReadOut(uint8_t* out, size_t stride) {
   MemRefresh();
   BatchFinish();
   const GsDisplay& d = g.display;
   const uint32_t width = std::max<uint32_t>(d.widthIn64, 1) * 64;
   const bool sixteen = d.psm == kPsmCt16 || d.psm == kPsmCt16s;
-  for (uint32_t y = 0; y < d.height; ++y) {
-    uint8_t* o = rgb + size_t(y) * d.width * 3;
-    for (uint32_t x = 0; x < d.width;) {
-      if (!sixteen && GsLayoutOf(d.psm) == GsLayout::k32) {
-        // A block holds 32-bit pixels row by row: runs of up to eight side by side.
-        const uint32_t run = std::min(d.width - x, 8 - (x & 7));
-        const uint8_t* p = Mem() + PixelBit(d.psm, d.page * kGsPageBytes, width, x, y) / 8;
-        // Four bytes a pixel, the fourth overwritten by the next pixel; the last of the
-        // picture takes its three alone.
-        const bool last = y + 1 == d.height && x + run == d.width;
-        const uint32_t whole = last ? run - 1 : run;
-        for (uint32_t i = 0; i < whole; ++i, p += 4, o += 3) std::memcpy(o, p, 4);
-        if (last) o[0] = p[0], o[1] = p[1], o[2] = p[2], o += 3;
-        x += run;
-        continue;
+  const uint8_t* mem = Mem();
+  if (!sixteen && GsLayoutOf(d.psm) == GsLayout::k32) {
+    // A block of 32-bit pixels is 8 x 8, row by row: its 256 bytes are read in one go into
+    // eight output rows. A page (64 pixels across) is whole blocks, so a band's blocks lie
+    // at the same places in every page of the band; the pages follow one another, wrapping
+    // at the end of video memory.
+    for (uint32_t y0 = 0; y0 < d.height; y0 += 8) {
+      uint32_t at[8];
+      for (uint32_t k = 0; k < 8; ++k) at[k] = PixelBit(d.psm, d.page * kGsPageBytes, width, k * 8, y0) / 8;
+      const uint32_t rows = std::min(d.height - y0, 8u);
+      for (uint32_t x = 0; x < d.width; x += 8) {
+        const uint32_t run = std::min(d.width - x, 8u);
+        const uint8_t* block = mem + ((at[x >> 3 & 7] + (x >> 6) * kGsPageBytes) & (kVramSize - 1));
+        uint8_t* o = out + size_t(y0) * stride + size_t(x) * Bytes;
+        for (uint32_t r = 0; r < rows; ++r) RunPut<Bytes>(block + r * 32, o + r * stride, run, x + run == d.width);
       }
-      uint32_t p = Fetch(d.psm, d.page * kGsPageBytes, width, x, y);
-      if (sixteen) p = From16(p);
-      o[0] = uint8_t(p), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p >> 16);
-      o += 3;
-      ++x;
+    }
+  } else {
+    for (uint32_t y = 0; y < d.height; ++y) {
+      uint8_t* o = out + size_t(y) * stride;
+      for (uint32_t x = 0; x < d.width; ++x, o += Bytes) {
+        uint32_t p = Fetch(d.psm, d.page * kGsPageBytes, width, x, y);
+        if (sixteen) p = From16(p);
+        if constexpr (Bytes == 4) {
+          const uint32_t xrgb = (p & 0xFF00) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+          std::memcpy(o, &xrgb, 4);
+        } else {
+          o[0] = uint8_t(p), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p >> 16);
+        }
+      }
     }
   }
+#if defined(__SSE2__)
+  if constexpr (Bytes == 4) _mm_sfence();  // the streamed stores are seen before the picture is handed on
+#endif
   if (d.blend == 0) return;
   // The second circuit's line y is buffer line y + readLine, which the first circuit
   // read into a lower row: mixing from the top down reads it before it is overwritten.
-  const size_t row = size_t(d.width) * 3;
+  // Each byte is mixed alone, so the words' unused byte stays 0.
+  const size_t row = size_t(d.width) * Bytes;
   const uint32_t weight = std::min<uint32_t>(d.blend, 256);
   for (uint32_t y = 0; y < d.height; ++y) {
-    uint8_t* o = rgb + y * row;
-    const uint8_t* second = uint64_t(y) + d.readLine < d.height ? rgb + (y + d.readLine) * row : nullptr;
+    uint8_t* o = out + y * stride;
+    const uint8_t* second = uint64_t(y) + d.readLine < d.height ? out + (y + d.readLine) * stride : nullptr;
     for (size_t i = 0; i < row; ++i)
       o[i] = uint8_t((o[i] * weight + (second ? second[i] : 0) * (256 - weight)) >> 8);
   }
 }
+
+}  // namespace
+
+void GsDisplayRgb(uint8_t* rgb) { DisplayReadOut<3>(rgb, size_t(g.display.width) * 3); }
+void GsDisplayXrgb(uint32_t* xrgb, size_t stride) { DisplayReadOut<4>(reinterpret_cast<uint8_t*>(xrgb), stride); }
 
 const GsCounters& GsCountersGet() {
   CountsGather();

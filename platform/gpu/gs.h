@@ -158,6 +158,9 @@ const GsDisplay& GsDisplayGet();
 // The displayed picture as 8-bit RGB rows (width x height x 3 bytes), read circuits and
 // their blend applied: the PNG dump and the window show exactly this.
 void GsDisplayRgb(uint8_t* rgb);
+// The same picture as words 0x00RRGGBB, rows `stride` bytes apart (a window's frame
+// buffer's own pixels).
+void GsDisplayXrgb(uint32_t* xrgb, size_t stride);
 
 // A frame is presented (the display moved to a finished buffer): counts it and, when
 // KORVO_FRAMEDUMP names a folder, writes the displayed picture there as PNG (every

@@ -1035,5 +1035,60 @@ TEST_F(Gs, PngFilesHoldTheDisplayAndRepeatByteForByte) {
   EXPECT_EQ(rgb, shown);
 }
 
+// The window shows the picture as words 0x00RRGGBB: the same picture the dump holds, for
+// every displayed format, a width that ends inside a block's run, a blended second read
+// circuit and rows with room after them.
+TEST_F(Gs, TheWindowsWordsHoldTheDumpedPicture) {
+  struct Case {
+    const char* name;
+    uint32_t psm, widthIn64, width, height, readLine, blend;
+  };
+  const Case cases[] = {
+      {"32-bit, whole runs", kPsmCt32, 2, 128, 40, 0, 0},
+      {"32-bit, a row ending inside a run", kPsmCt32, 2, 77, 37, 0, 0},
+      {"24-bit", kPsmCt24, 1, 61, 33, 0, 0},
+      {"16-bit", kPsmCt16, 1, 59, 70, 0, 0},
+      {"16-bit S", kPsmCt16s, 1, 64, 66, 0, 0},
+      {"32-bit, the second circuit mixed in", kPsmCt32, 2, 100, 48, 7, 0x50},
+      {"16-bit, the second circuit mixed in", kPsmCt16, 1, 63, 30, 1, 0x80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t page = 40;
+    uint32_t seed = 0x9E3779B9u;
+    for (uint32_t y = 0; y < c.height; ++y)
+      for (uint32_t x = 0; x < c.widthIn64 * 64; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        GsPixelStore(c.psm, page * 32, c.widthIn64, x, y, seed >> 3);
+      }
+    GsDisplaySet(GsDisplay{page, c.widthIn64, c.psm, c.width, c.height, c.readLine, c.blend});
+    std::vector<uint8_t> rgb(size_t(c.width) * c.height * 3);
+    GsDisplayRgb(rgb.data());
+    const size_t stride = size_t(c.width) + 5;  // words a row, five past the picture
+    std::vector<uint32_t> words(stride * c.height, 0xDEADBEEFu);
+    GsDisplayXrgb(words.data(), stride * 4);
+    int wrong = 0, spoilt = 0, unlike = 0;
+    for (uint32_t y = 0; y < c.height; ++y)
+      for (uint32_t x = 0; x < stride; ++x) {
+        const uint32_t v = words[y * stride + x];
+        if (x >= c.width) {
+          spoilt += v != 0xDEADBEEFu;
+          continue;
+        }
+        const uint8_t* p = &rgb[(size_t(y) * c.width + x) * 3];
+        wrong += v != (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        if (c.blend == 0) {
+          // Unmixed, each word is the buffer's pixel itself (a 16-bit one widened).
+          const uint32_t px = GsPixelFetch(c.psm, page * 32, c.widthIn64, x, y);
+          const uint32_t r = c.psm == kPsmCt16 || c.psm == kPsmCt16s ? (px & 0x1F) << 3 : px & 0xFF;
+          unlike += (v >> 16) != r;
+        }
+      }
+    EXPECT_EQ(wrong, 0) << "words unlike the dumped picture";
+    EXPECT_EQ(spoilt, 0) << "words written past a row's end";
+    EXPECT_EQ(unlike, 0) << "red unlike the buffer's";
+  }
+}
+
 }  // namespace
 }  // namespace plat

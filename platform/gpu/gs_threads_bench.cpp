@@ -58,3 +58,33 @@ BENCHMARK(DayFrame)->Apply(Settings);
 BENCHMARK(NightFrame)->Apply(Settings);
 
 }  // namespace
+
+// The displayed picture of the recorded day frame read out, as the PNG dump takes it
+// (R, G, B bytes) and as the window takes it (words 0x00RRGGBB), on the game's thread at
+// every presented frame of a window; with the caches warm, and cold as in a game.
+void ReadOut(benchmark::State& state) {
+  const std::vector<uint8_t> rec = Recording("day_frame");
+  std::string why;
+  plat::GsThreadsSet(1);
+  if (rec.empty() || !plat::GsCaptureReplay(rec.data(), rec.size(), &why, nullptr)) {
+    state.SkipWithError(rec.empty() ? "no recording" : why.c_str());
+    return;
+  }
+  const plat::GsDisplay& d = plat::GsDisplayGet();
+  std::vector<uint32_t> out(size_t(d.width) * d.height);
+  // Cold: the caches hold other things, as after a frame's drawing (the picture and the
+  // read-out's buffer come from memory).
+  std::vector<uint8_t> other(state.range(1) ? 64u << 20 : 0);
+  for (auto _ : state) {
+    if (!other.empty()) {
+      state.PauseTiming();
+      for (size_t i = 0; i < other.size(); i += 64) other[i] = uint8_t(other[i] + 1);
+      state.ResumeTiming();
+    }
+    if (state.range(0) == 3) plat::GsDisplayRgb(reinterpret_cast<uint8_t*>(out.data()));
+    else plat::GsDisplayXrgb(out.data(), size_t(d.width) * 4);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["pixels"] = double(d.width) * d.height;
+}
+BENCHMARK(ReadOut)->ArgsProduct({{3, 4}, {0, 1}})->ArgNames({"bytes", "cold"})->Unit(benchmark::kMicrosecond);

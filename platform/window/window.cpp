@@ -75,9 +75,10 @@ class DeviceSink : public SoundSink {
   SDL_AudioDeviceID device_ = 0;
 };
 
-// A picture on its way to the window, as the display read-out gives it.
+// A picture on its way to the window, as the display read-out gives it: words 0x00RRGGBB,
+// the window's frame buffer's own pixels, so neither side converts them.
 struct Picture {
-  std::vector<uint8_t> rgb;
+  std::vector<uint32_t> xrgb;
   uint32_t width = 0, height = 0;
 };
 
@@ -134,13 +135,13 @@ void Draw() {
 void Show(const Picture& picture) {
   if (!w.texture || picture.width != w.width || picture.height != w.height) {
     if (w.texture) SDL_DestroyTexture(w.texture);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(picture.width),
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, int(picture.width),
                                   int(picture.height));
     w.width = picture.width;
     w.height = picture.height;
     SDL_RenderSetLogicalSize(w.renderer, int(picture.width), int(picture.height));
   }
-  if (w.texture) SDL_UpdateTexture(w.texture, nullptr, picture.rgb.data(), int(picture.width) * 3);
+  if (w.texture) SDL_UpdateTexture(w.texture, nullptr, picture.xrgb.data(), int(picture.width) * 4);
 }
 
 // A display nobody sees: SDL falls back to one when the X server does not take the
@@ -313,10 +314,10 @@ void WindowPresent() {
   if (d.width == 0 || d.height == 0) return;
   // The picture is read out here, before the next frame draws over the buffers; the
   // presenter puts it in the window while the game goes on.
-  w.filling.rgb.resize(size_t(d.width) * d.height * 3);
+  w.filling.xrgb.resize(size_t(d.width) * d.height);
   w.filling.width = d.width;
   w.filling.height = d.height;
-  GsDisplayRgb(w.filling.rgb.data());
+  GsDisplayXrgb(w.filling.xrgb.data(), size_t(d.width) * 4);
   {
     std::lock_guard<std::mutex> lock(w.handOver);
     std::swap(w.filling, w.next);
