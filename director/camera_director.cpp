@@ -842,10 +842,11 @@ void CameraDirector::Event(int event, const int32_t* w) {
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
-      if (FastPlay() || (world && world->OutsGet() > 2) || RunnersOnBool()) {
+      if (FastPlay()) {
         BattingViewSet(choice);
         break;
       }
+      if ((world && world->OutsGet() > 2) || RunnersOnBool()) break;
       ModeSet(CAMERA_STRIKE_OUT);
       // A left-handed batter's strike-out is seen from the first-base side.
       const int firstBaseSide =
