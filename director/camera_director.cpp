@@ -842,10 +842,14 @@ void CameraDirector::Event(int event, const int32_t* w) {
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
-      if (FastPlay() || (world && world->OutsGet() > 2) || RunnersOnBool()) {
+      if (FastPlay()) {
         BattingViewSet(choice);
         break;
       }
+      // Any other strike-out has no shots of its own: the camera stays on the catch at the
+      // plate. The batting view's eye stands just behind the plate umpire, who stands up to
+      // call it.
+      if ((world && world->OutsGet() > 2) || RunnersOnBool()) break;
       ModeSet(CAMERA_STRIKE_OUT);
       // A left-handed batter's strike-out is seen from the first-base side.
       const int firstBaseSide =

@@ -166,6 +166,41 @@ TEST_F(CameraDirectorTest, StartUpShowsTheFirstSetPieceAndEventsPickModesAndShot
   }
 }
 
+// Strike three is caught with the camera at the plate. Only a strike-out with at most two
+// outs and nobody on base has its own sequence; any other one leaves the camera on the
+// catch at the plate. It does not cut back to the batting view, whose eye stands just
+// behind the plate umpire while he stands up to call it.
+TEST_F(CameraDirectorTest, AStrikeOutWithoutItsSequenceKeepsTheCatchAtThePlate) {
+  struct Case {
+    int outs;
+    int runnerOn;  // base-path index of a runner, -1 none
+    int mode;
+  } cases[] = {
+      {1, -1, CAMERA_STRIKE_OUT},
+      {2, -1, CAMERA_STRIKE_OUT},
+      {3, -1, CAMERA_CATCH_AT_PLATE},
+      {1, 1, CAMERA_CATCH_AT_PLATE},
+      {2, 5, CAMERA_CATCH_AT_PLATE},
+      {3, 3, CAMERA_CATCH_AT_PLATE},
+  };
+  for (const Case& c : cases) {
+    world.outs = c.outs;
+    std::fill(std::begin(world.bases), std::end(world.bases), 0);
+    if (c.runnerOn >= 0) world.bases[c.runnerOn] = 1;
+    Post(EVENT_NEW_PITCH);
+    Post(EVENT_CATCH);
+    ASSERT_EQ(d.mode, CAMERA_CATCH_AT_PLATE);
+    const CCameraView* caught = d.rig.view;
+    Post(EVENT_STRIKEOUT);
+    EXPECT_EQ(d.mode, c.mode) << c.outs << " outs, runner " << c.runnerOn;
+    if (c.mode == CAMERA_CATCH_AT_PLATE) {
+      EXPECT_EQ(d.rig.view, caught) << c.outs << " outs, runner " << c.runnerOn;
+      Frames(60);
+      EXPECT_EQ(d.mode, CAMERA_CATCH_AT_PLATE) << c.outs << " outs, runner " << c.runnerOn;
+    }
+  }
+}
+
 TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeSideLeads) {
   for (int lead : {0, 1}) {
     g_posted.clear();

@@ -348,7 +348,10 @@ void CUmp::EventTake(int event, const int32_t* w) {
             const int id = world->AnimIdGet(0);
             const bool quiet = world->OutsGet() < 3 && !world->RunnerOnPathBool();
             DelayedSet(0, id, 8, quiet ? 0 : 1);
-            if (plateAlpha == 0.0f) FadeStart(0, quiet ? 255 : 128, 0.2f);
+            // The call is seen from the strike-out's own shots. With FAST PLAY there are none:
+            // the camera goes back to the batting view, whose eye stands just behind him, so
+            // he stays hidden as in every batting view but "Pitcher Cam".
+            if (plateAlpha == 0.0f && !world->FastPlayBool()) FadeStart(0, quiet ? 255 : 128, 0.2f);
             break;
         }
         case EVENT_PITCH_RESULT:

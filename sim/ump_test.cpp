@@ -32,7 +32,7 @@ public:
     int busy[6] = {1, 1, 1, 1, 1, 1};
     int anim[6] = {};
     std::map<int, int> alpha;
-    int replay = 0, gameOver = 0, view = 0, strikes = 0, outs = 0, runnerOnPath = 0;
+    int replay = 0, gameOver = 0, view = 0, fastPlay = 0, strikes = 0, outs = 0, runnerOnPath = 0;
     float timeLeft = 0.0f, stateLength = 0.0f;
     std::vector<int> stillRunners;
     std::vector<Vec3> players = std::vector<Vec3>(20, Vec3{1000.0f, 0.0f, 1000.0f});
@@ -55,6 +55,7 @@ public:
     int ReplayBool() override { return replay; }
     int GameOverBool() override { return gameOver; }
     int BattingViewGet() override { return view; }
+    int FastPlayBool() override { return fastPlay; }
     float DirectorTimeLeftGet() override { return timeLeft; }
     float DirectorStateLengthGet() override { return stateLength; }
     int StrikesGet() override { return strikes; }
@@ -188,15 +189,18 @@ TEST_F(UmpTest, PlayStartMovesCrewAndStepsAside) {
 TEST_F(UmpTest, StrikeoutCallAndFade) {
     struct Case {
         const char* name;
-        int view, swung, outs, runner;
+        int view, swung, outs, runner, fastPlay;
         int command, fadeTarget, delayedFade;
     };
     const Case cases[] = {
-        {"looking, nobody on", 0, 0, 1, 0, 10, 255, 0},
-        {"swinging, nobody on", 0, 1, 2, 0, 9, 255, 0},
-        {"runner on", 0, 0, 1, 1, 10, 128, 1},
-        {"third out", 0, 0, 3, 0, 10, 128, 1},
-        {"Pitcher Cam: no fade", 4, 0, 1, 0, 10, -1, 0},
+        {"looking, nobody on", 0, 0, 1, 0, 0, 10, 255, 0},
+        {"swinging, nobody on", 0, 1, 2, 0, 0, 9, 255, 0},
+        {"runner on", 0, 0, 1, 1, 0, 10, 128, 1},
+        {"third out", 0, 0, 3, 0, 0, 10, 128, 1},
+        {"Pitcher Cam: no fade", 4, 0, 1, 0, 0, 10, -1, 0},
+        // FAST PLAY keeps the batting view: he calls it unseen.
+        {"FAST PLAY, nobody on: no fade", 0, 0, 1, 0, 1, 10, -1, 0},
+        {"FAST PLAY, third out: no fade", 0, 1, 3, 0, 1, 9, -1, 1},
     };
     for (const Case& c : cases) {
         EventMan::Init();
@@ -208,6 +212,7 @@ TEST_F(UmpTest, StrikeoutCallAndFade) {
         w.view = c.view;
         w.outs = c.outs;
         w.runnerOnPath = c.runner;
+        w.fastPlay = c.fastPlay;
         Post(0);  // batting view read
         if (c.swung) Post(33);
         w.anim[0] = 5;

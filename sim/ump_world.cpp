@@ -103,6 +103,7 @@ public:
 
     int GameOverBool() override { return g_playBall.scorer.GameOverBool(); }
     int BattingViewGet() override { return GetGameSetting(LowMem_Settings(), 9); }
+    int FastPlayBool() override { return GetGameSetting(LowMem_Settings(), 68) != 0 ? 1 : 0; }
     float DirectorTimeLeftGet() override { return g_director.timeLeft; }
     float DirectorStateLengthGet() override { return g_director.duration; }
     int StrikesGet() override { return g_playBall.scorer.strikes; }

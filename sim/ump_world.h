@@ -43,6 +43,7 @@ public:
     virtual int ReplayBool() = 0;
     virtual int GameOverBool() = 0;
     virtual int BattingViewGet() = 0;  // settings byte 9; 4 "Pitcher Cam"
+    virtual int FastPlayBool() = 0;    // settings byte 68
     virtual float DirectorTimeLeftGet() = 0;
     virtual float DirectorStateLengthGet() = 0;
     virtual int StrikesGet() = 0;
@@ -85,6 +86,7 @@ public:
     int ReplayBool() override { return 0; }
     int GameOverBool() override { return 0; }
     int BattingViewGet() override { return 0; }  // settings byte 9; 4 "Pitcher Cam"
+    int FastPlayBool() override { return 0; }    // settings byte 68
     float DirectorTimeLeftGet() override { return 0.0f; }
     float DirectorStateLengthGet() override { return 0.0f; }
     int StrikesGet() override { return 0; }
