@@ -95,6 +95,8 @@ LogoLook LogoLookOf(int club);
 RpClumpObj* TeamSelectModel(int n);
 // The roster tools' models (the player card 66, the hit chart's field 76, the idle decoration 85); null for others.
 RpClumpObj* RosterModel(int n);
+// Model `n` of the front end's "Frontend/Art/Clumps/Clumps.bin".
+RpClumpObj* FrontEndModel(int n);
 // The player card's textured materials: the player's picture, which the card gives at run
 // time, and the panel behind it. OverlayModelsWrite puts both pictures beside the front
 // end's models ("Frontend/Art/Clumps/MugPict.tga", "MugBkgd.tga").
@@ -110,9 +112,12 @@ namespace models {
 struct Mesh;
 }
 namespace overlayart {
-// A polygon fanned from (cx, cy) through the points, both faces, at height z.
+// A polygon fanned from (cx, cy) through the points at height z, both faces (`faces` 2) or
+// one. The overlay and the front end draw their models with no face culling, so one face
+// shows from either side; a model the front end keeps on screen has one, as a second would
+// draw each of its pixels twice and blend a fading copy of it twice over.
 void Fan(models::Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points,
-         uint16_t material, float z = 0);
+         uint16_t material, float z = 0, int faces = 2);
 // `segments` points round a circle.
 std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int segments);
 }  // namespace overlayart

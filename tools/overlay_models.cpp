@@ -36,9 +36,8 @@ void Rect(Mesh& m, float k, float x0, float y0, float x1, float y1, uint16_t mat
 
 }  // namespace
 
-// A flat polygon fan around (cx, cy) through the given points, both faces.
 void Fan(Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points, uint16_t material,
-         float z) {
+         float z, int faces) {
   const uint16_t c = uint16_t(m.vertices.size());
   auto put = [&](float x, float y) {
     m.vertices.push_back({-x * k, y * k, z});
@@ -51,7 +50,7 @@ void Fan(Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float
   for (int i = 0; i < n; ++i) {
     const uint16_t a = uint16_t(c + 1 + i), b = uint16_t(c + 1 + (i + 1) % n);
     m.triangles.push_back({{c, a, b}, material});
-    m.triangles.push_back({{c, b, a}, material});
+    if (faces == 2) m.triangles.push_back({{c, b, a}, material});
   }
 }
 
@@ -360,12 +359,13 @@ bool ModelFileWrite(const std::string& path, int count, RpClumpObj* (*make)(int)
 }
 
 // A baseball seen face on, `r` pixels across at depth `depth`: a white disc with two red
-// seams, on a gold ring when `ring`.
+// seams, on a gold ring when `ring`. One face: the front end keeps both of its balls on
+// screen (see Fan).
 RpClumpObj* FlatBall(float depth, float r, bool ring) {
   const float k = depth / 640.0f;
   Mesh m;
-  if (ring) Fan(m, k, 0, 0, Circle(0, 0, r * 1.25f, 32), 2);
-  Fan(m, k, 0, 0, Circle(0, 0, r, 32), 0, ring ? -0.02f * depth / 50 : 0.0f);
+  if (ring) Fan(m, k, 0, 0, Circle(0, 0, r * 1.25f, 32), 2, 0, 1);
+  Fan(m, k, 0, 0, Circle(0, 0, r, 32), 0, ring ? -0.02f * depth / 50 : 0.0f, 1);
   for (int side : {-1, 1}) {
     std::vector<std::pair<float, float>> seam;
     for (int i = 0; i <= 10; ++i) {
@@ -376,7 +376,7 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
       const float a = -1.1f + 2.2f * float(i) / 10.0f;
       seam.push_back({float(side) * (r * 1.35f - r * 0.9f * std::cos(a)), r * 0.85f * std::sin(a)});
     }
-    Fan(m, k, float(side) * r * 0.5f, 0, seam, 1, -0.04f * depth / 50);
+    Fan(m, k, float(side) * r * 0.5f, 0, seam, 1, -0.04f * depth / 50, 1);
   }
   return Flat(m, {kWhite, {200, 30, 30, 255}, kGold});
 }
@@ -405,6 +405,8 @@ RpClumpObj* HintPlate() {
   return Flat(m, {{25, 30, 55, 255}, kGold});
 }
 
+}  // namespace
+
 // The front end's models: the hint balloon's plate (65), its emblem (83, a ball on a gold
 // ring, depth 50), its spinning ball (67, depth 10) and the keyboard's frame (68); the rest
 // have no shape of their own yet.
@@ -423,8 +425,6 @@ RpClumpObj* FrontEndModel(int n) {
     }
   }
 }
-
-}  // namespace
 
 bool OverlayModelsWrite(const std::string& root, std::string* error) {
   const std::string osd = root + "/Frontend/Art/OSD", logos = osd + "/LogoSmal", fe = root + "/Frontend/Art/Clumps";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "osd/fe_clump_man.h"
 #include "tools/overlay_art.h"
@@ -106,6 +108,35 @@ TEST(OverlayReplayBanner, IsAFlatPlateWhoseLettersReadLeftToRight) {
   texdict::EngineStop();
 }
 
+// The balls the front end keeps on screen (the hint balloon's emblem 83 with its fading
+// echoes, its spinning ball 67, the idle decoration 85 with its trail of fading copies)
+// cover each pixel once: no triangle lies on the same three corners as another, as a
+// second face would (with no culling it draws every pixel again and blends a fading copy
+// twice over).
+TEST(FrontEndModels, TheBallsKeptOnScreenCoverEachPixelOnce) {
+  ASSERT_TRUE(texdict::EngineStart(true));
+  for (const int model : {67, 83, 85}) {
+    RpClumpObj* clump = overlayart::FrontEndModel(model);
+    ASSERT_NE(clump, nullptr) << model;
+    const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
+    const Vector3* v = g->morphTarget[0].verts;
+    std::vector<std::array<float, 9>> corners;
+    for (int32_t t = 0; t < g->numTriangles; ++t) {
+      std::array<std::array<float, 3>, 3> c;
+      for (int i = 0; i < 3; ++i) {
+        const Vector3& p = v[g->triangles[t].vertIndex[i]];
+        c[size_t(i)] = {p.x, p.y, p.z};
+      }
+      std::sort(c.begin(), c.end());
+      corners.push_back({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
+    }
+    ASSERT_GT(corners.size(), 20u) << model;
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(std::adjacent_find(corners.begin(), corners.end()), corners.end()) << "model " << model << " has a triangle twice";
+    RpClumpFree(clump);
+  }
+  texdict::EngineStop();
+}
 
 // A player's picture shows one face: below the cap's peak every pixel of the face is a skin
 // shade, the black eyes or the mouth, and the eyes mirror each other about the face's

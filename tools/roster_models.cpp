@@ -105,11 +105,12 @@ RpClumpObj* FieldDiagram() {
 }
 
 // The idle decoration: a ball with its seams, sized for the scales of its sweep (45 down to
-// 30 at depth 299, about 40 to 27 pixels across).
+// 30 at depth 299, about 40 to 27 pixels across). One face: it and its trail of fading
+// copies are on screen on every menu (see Fan).
 RpClumpObj* IdleBall() {
   const float k = 299.0f / 640.0f / 45.0f;
   Mesh m;
-  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 0, 0);
+  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 0, 0, 1);
   for (float side : {-1.0f, 1.0f}) {
     std::vector<std::pair<float, float>> seam;
     for (int i = 0; i <= 8; ++i) {
@@ -120,7 +121,7 @@ RpClumpObj* IdleBall() {
       const float a = -1.0f + 2.0f * float(i) / 8.0f;
       seam.push_back({side * (27.0f - 18.0f * std::cos(a)), 17.0f * std::sin(a)});
     }
-    Fan(m, k, side * 10.0f, 0, seam, 1, -0.05f);
+    Fan(m, k, side * 10.0f, 0, seam, 1, -0.05f, 1);
   }
   return models::Unlit(m, {{245, 245, 240, 255}, {200, 30, 30, 255}}, nullptr, true);
 }

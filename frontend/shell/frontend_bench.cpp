@@ -3,7 +3,8 @@
 // apart (they are skipped); then a frame of the top menu over the turning park, drawn (on
 // KORVO_THREADS drawing threads, 1 for one core) and undrawn (the front end's own work: the
 // screen, audio, events and the widgets' animation, nothing rasterised), with the
-// allocations made per frame (there should be none).
+// allocations made per frame (there should be none), and the primitives and pixels the
+// graphics processor drew per frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/frontend.h"
 #include "osd/fe_system.h"
+#include "platform/gpu/gs.h"
 #include "platform/heap.h"
 #include "platform/host_start.h"
 
@@ -89,12 +91,16 @@ void BM_TopMenuFrame(benchmark::State& state) {
   static_cast<TopScreen*>(g_feScreenManager->Current())->idle = TopScreen::kIdleFrames;
   for (int i = 0; i < 10; ++i) Frontend::Frame();
   const int64_t before = plat::HeapAllocations();
+  const plat::GsCounters gsBefore = plat::GsCountersGet();
   int64_t frames = 0;
   for (auto _ : state) {
     Frontend::Frame();
     ++frames;
   }
   state.counters["allocations_per_frame"] = double(plat::HeapAllocations() - before) / double(frames);
+  const plat::GsCounters& gs = plat::GsCountersGet();
+  state.counters["primitives_per_frame"] = double(gs.primitives - gsBefore.primitives) / double(frames);
+  state.counters["pixels_per_frame"] = double(gs.pixels - gsBefore.pixels) / double(frames);
   FeDrawEngine::drawEveryFrame = false;
 }
 BENCHMARK(BM_TopMenuFrame)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);

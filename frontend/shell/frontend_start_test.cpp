@@ -70,16 +70,31 @@ std::string SampleDisc(std::string* error) {
   return testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", error);
 }
 
-// The displayed picture after `frames` drawn frames.
+// The displayed picture after `frames` frames, no screen stepped. A frame's picture reaches
+// the display some flips after it is drawn (FeDrawEngine::PictureOfThisFrame). As in the
+// program, frames whose pictures nobody sees are stepped undrawn: drawn are those whose
+// pictures are the last three shown and those still to be shown, which a picture looked
+// at after fewer frames than that shows.
 std::vector<uint8_t> Drawn(int frames) {
   FeSystem::CoverSet(0);  // the start's fade-in has not run: no screen has stepped
-  FeDrawEngine::drawEveryFrame = true;
-  for (int i = 0; i < frames; ++i) g_feDrawEngine->Render();
+  constexpr uint32_t kAround = 2;
+  // Each frame presents one picture.
+  const uint32_t shown = plat::GsCountersGet().presented + uint32_t(frames);
+  for (int i = 0; i < frames; ++i) {
+    FeDrawEngine::drawEveryFrame = FeDrawEngine::PictureOfThisFrame() + kAround >= shown;
+    g_feDrawEngine->Render();
+  }
   FeDrawEngine::drawEveryFrame = false;
+  EXPECT_EQ(plat::GsCountersGet().presented, shown);
   const plat::GsDisplay& d = plat::GsDisplayGet();
   std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
   plat::GsDisplayRgb(rgb.data());
   return rgb;
+}
+
+// The displayed picture once what a frame draws now has reached the display.
+std::vector<uint8_t> ShownNow() {
+  return Drawn(int(FeDrawEngine::PictureOfThisFrame() - plat::GsCountersGet().presented) + 2);
 }
 
 // Pixels of the box [x0, x1) x [y0, y1) that differ clearly between two pictures.
@@ -372,11 +387,10 @@ void MapMarkersAreDrawnOnTheirCities() {
   map->state = 0;
   map->previousScreen = kScreenExhibitionSelTeam;
   g_feScreenManager->currentScreen = teamsel::kMapScreen;
-  FeDrawEngine::drawEveryFrame = true;
   // The map takes input once its widgets have come in and its pause has run.
   for (int i = 0; i < 120 && map->state != 1; ++i) Frontend::Frame();
   ASSERT_EQ(map->state, 1);
-  const std::vector<uint8_t> shown = Drawn(3);
+  const std::vector<uint8_t> shown = ShownNow();
   auto red = [](int r, int g, int b) { return r > 170 && g < 110 && b < 100; };
   auto blue = [](int r, int g, int b) { return b > 170 && r < 120 && g < 160; };
   float ax = 0, ay = 0, hx = 0, hy = 0;
@@ -406,16 +420,15 @@ void MapMarkersAreDrawnOnTheirCities() {
   g_feScreenManager->currentScreen = screen;
 }
 
-// Steps the front end's frames, drawn, until screen `id` is current and takes input (its
-// state `input`), then gives the picture.
+// Steps the front end's frames (undrawn, as nobody looks) until screen `id` is current and
+// takes input (its state `input`), then gives the picture.
 std::vector<uint8_t> ShownWhenReady(int id, int input = 2) {
-  FeDrawEngine::drawEveryFrame = true;
   for (int i = 0; i < 200 && !(g_feScreenManager->currentScreen == id && g_feScreenManager->Current()->state == input);
        ++i)
     Frontend::Frame();
   EXPECT_EQ(g_feScreenManager->currentScreen, id);
   EXPECT_EQ(g_feScreenManager->Current()->state, input) << "screen " << id << " takes input";
-  return Drawn(3);
+  return ShownNow();
 }
 
 // The challenge mode has no entry in the menus: its menu is entered here as a screen that
@@ -452,7 +465,6 @@ void ChallengeScreensAreDrawn() {
   EXPECT_GT(CountIn(bracket, 250, 330, 376, 402, blue), 60) << "\"DONE\" on its box";
   Press(0x0010);
   ShownWhenReady(55);
-  FeDrawEngine::drawEveryFrame = false;
   g_feScreenManager->currentScreen = screen;
 }
 
@@ -476,17 +488,14 @@ void RealignmentIsDrawn() {
   EXPECT_GT(CountIn(custom, 440, 630, 92, 108, grey), 2400) << "the same rod";
   EXPECT_GT(CountIn(custom, 15, 45, 272, 292, dark), 480) << "the bar down the left";
   Press(0x0010);  // BACK, then LOSE CHANGES
-  FeDrawEngine::drawEveryFrame = false;
   for (int i = 0; i < 60 && g_feMessageBox->state == 0; ++i) Frontend::Frame();
   g_feMessageBox->Close();
   g_feMessageBox->result = 0x0010;
   const std::vector<uint8_t> again = ShownWhenReady(22, 4);
   EXPECT_LT(CountIn(again, 15, 45, 272, 292, dark), 100) << "the bar went back up with the custom view";
   Press(0x0010);  // DONE
-  FeDrawEngine::drawEveryFrame = false;
   for (int i = 0; i < 100 && g_feScreenManager->currentScreen == 22; ++i) Frontend::Frame();
   EXPECT_EQ(g_feScreenManager->currentScreen, 20);
-  FeDrawEngine::drawEveryFrame = false;
   g_feScreenManager->currentScreen = screen;
 }
 
