@@ -1716,6 +1716,21 @@ struct PlainQuads {
   int32_t fba;
 };
 
+// A shaded triangle's rows into a 16-bit frame with no texture, fog, blending or depth (a
+// shadow target; see Shaded16Row): what they read, in plain values taken once per triangle.
+struct Shaded16 {
+  uint8_t* mem;
+  uint32_t fbase, fwidth64;
+  V4f colourA, colourB, colourC;
+  float invArea;
+  int64_t ex0, ex1;
+  bool dither, colClamp;
+  uint64_t dimx;
+  uint32_t atst, afail;
+  int aref;
+  int32_t fba;
+};
+
 // The index tables' entries (gsmem::kIndex8, kIndex4) worked out from the row and column
 // in the block with shifts and masks alone (the same steps IndexOrderMake takes, undone),
 // for an int or a vector of ints: many places at once without a look-up each. (In and out by reference: a vector
@@ -1839,6 +1854,14 @@ PlainRowFn PlainRowFor(bool z24, bool fog, bool blend) {
     return fog ? withBlend.template operator()<Z24, true>() : withBlend.template operator()<Z24, false>();
   };
   return z24 ? withFog.template operator()<true>() : withFog.template operator()<false>();
+}
+using Shaded16RowFn = void (*)(const Shaded16&, int, int64_t, int64_t, int64_t, int64_t);
+template <uint32_t F>
+Shaded16RowFn Shaded16RowFor() {
+#if defined(KORVO_TEXROW_LANES8)
+  if (TexRowLanes() == 8) return lanes8::Shaded16Row<F>;
+#endif
+  return lanes4::Shaded16Row<F>;
 }
 
 // A triangle's span on each row, from its edge functions w = e0 + ex X + ey Y (1/16 pixel
@@ -2296,10 +2319,6 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     }
   }
   const V4i flat = V4i{} + int32_t(Pack(v2.r, v2.g, v2.b, v2.a | fba));
-  // The edge functions' steps over four pixels, for rows whose values fit in 32 bits.
-  const bool rampsFit = Fits32(3 * ex[0]) && Fits32(3 * ex[1]);
-  const V4i ramp0 = rampsFit ? V4i{0, int32_t(ex[0]), int32_t(2 * ex[0]), int32_t(3 * ex[0])} : V4i{};
-  const V4i ramp1 = rampsFit ? V4i{0, int32_t(ex[1]), int32_t(2 * ex[1]), int32_t(3 * ex[1])} : V4i{};
   // A pixel's fragment from its edge functions w0, w1 and its depth's quotient zq.
   auto fragment = [&](int64_t w0, int64_t w1, int64_t zq, bool gouraud, int64_t x, int y) __attribute__((always_inline)) {
     Frag f;
@@ -2362,7 +2381,17 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       plainRow = PlainRowFor(Z == kPsmZ24, fog, blends);
     }
   }
-  // (A flat triangle into a 16-bit frame has had its rows drawn above.)
+  // A shaded triangle into a 16-bit frame (a flat one has had its rows drawn above).
+  Shaded16 shaded16 [[maybe_unused]];
+  Shaded16RowFn shaded16Row [[maybe_unused]] = nullptr;
+  if constexpr (kQuads16) {
+    if (quads16) {
+      shaded16 = Shaded16{Mem(), p.fbaseBlock, p.fwidth64, colourA, colourB, colourC, invArea, ex[0], ex[1], p.dither, p.colClamp,
+                          p.dimx, p.ate ? p.atst : 1, p.afail, p.aref, fba};
+      shaded16Row = Shaded16RowFor<F>();
+    }
+  }
+
   const int rowEnd = flat16 ? py0 : py1;
   SpanEdges spans;
   if (rowEnd > py0) spans.Start(e0, ex, ey, need, px0, py0, py1);
@@ -2381,11 +2410,16 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
     if (F == kPsmCt32 && p.fwidth64 > 2 && (later || (y + 2 < py1 && hi - lo >= 16))) {
       const uint8_t* mem = Mem();
       const uint32_t ahead = later ? 0 : 2;
+      // The row's share of each group's block and its line in the block are the same for
+      // every group: only the column's share is looked up per group.
+      const uint32_t at = uint32_t(y) + ahead;
+      const uint32_t rowBlock = p.fbaseBlock + RowShare<0>(p.fwidth64, at), line = (at & 7) * 32;
+      const bool depthToo = p.zte && p.zLikeFrame;
+      const uint32_t depthOffset = p.zbaseBlock - p.fbaseBlock;
       for (int64_t x = lo & ~int64_t(7); x <= hi; x += 8) {
-        const uint32_t fbit = GsPixelBitAddress(kPsmCt32, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y) + ahead);
-        __builtin_prefetch(mem + ((fbit / 8) & (kVramSize - 64)), 1);
-        if (p.zte && p.zLikeFrame)
-          __builtin_prefetch(mem + (((((p.zbaseBlock + (fbit >> 11) - p.fbaseBlock) & 0x3FFFu) << 11) / 8 + (fbit & 0x7FFu) / 8) & (kVramSize - 64)), 1);
+        const uint32_t block = (rowBlock + ColumnShare<0>(uint32_t(x))) & 0x3FFFu;
+        __builtin_prefetch(mem + ((block * 256 + line) & (kVramSize - 64)), 1);
+        if (depthToo) __builtin_prefetch(mem + ((((block + depthOffset) & 0x3FFFu) * 256 + line) & (kVramSize - 64)), 1);
       }
     }
     int64_t w0 = e0[0] + ey[0] * y + ex[0] * lo, w1 = e0[1] + ey[1] * y + ex[1] * lo;
@@ -2423,82 +2457,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
         continue;
       }
     }
-    // Where the row's edge functions fit in 32 bits, four of them become floats in one step
-    // (the same value as each converted on its own).
-    const int64_t wEnd0 = w0 + ex[0] * (hi - lo), wEnd1 = w1 + ex[1] * (hi - lo);
-    bool narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(wEnd0) && Fits32(wEnd1);
-    auto weights = [&](V4f* l0, V4f* l1) __attribute__((always_inline)) {
-      if (narrow) {
-        *l0 = __builtin_convertvector(int32_t(w0) + ramp0, V4f) * invArea;
-        *l1 = __builtin_convertvector(int32_t(w1) + ramp1, V4f) * invArea;
-        return;
-      }
-      for (int i = 0; i < 4; ++i) (*l0)[i] = float(w0 + i * ex[0]) * invArea, (*l1)[i] = float(w1 + i * ex[1]) * invArea;
-    };
-    // Four pixels' colour channels (r, g, b, a) lane by lane from their edge functions,
-    // as one pixel at a time would have them.
-    auto channels = [&](V4i* out) __attribute__((always_inline)) {
-      V4f l0, l1;
-      weights(&l0, &l1);
-      const V4f l2 = 1.0f - l0 - l1;
-      for (int c = 0; c < 4; ++c) out[c] = Clamp255(Round(colourA[c] * l0 + colourB[c] * l1 + colourC[c] * l2));
-    };
-    auto alphaPasses = [&](V4i alpha) __attribute__((always_inline)) { return AlphaPasses4(p, alpha); };
     if constexpr (kQuads16) {
-      // The dither offsets of pixels with x & 3 = 0, 1, 2, 3.
-      auto rowDither = [&]() __attribute__((always_inline)) {
-        V4i dither{};
-        if (p.dither)
-          for (int i = 0; i < 4; ++i) {
-            const int d = int(Bits(p.dimx, (y & 3) * 16 + i * 4, 3));
-            dither[i] = d & 4 ? d - 8 : d;
-          }
-        return dither;
-      };
       if (quads16) {
-        // Groups of four 16-bit pixels side by side in a block's row from a multiple of 4
-        // (a short row too); the lanes outside the span are written back as they were. No
-        // depth is tested or written.
-        const int64_t x0 = lo & ~int64_t(3);
-        w0 -= ex[0] * (lo - x0), w1 -= ex[1] * (lo - x0);
-        const int64_t span = (hi | 3) - x0;
-        narrow = rampsFit && Fits32(w0) && Fits32(w1) && Fits32(w0 + ex[0] * span) && Fits32(w1 + ex[1] * span);
-        // The dither offsets of the four lanes.
-        const V4i dither = rowDither();
-        const V4i lanes = {0, 1, 2, 3};
-        for (x = x0; x <= hi; x += 4, w0 += 4 * ex[0], w1 += 4 * ex[1]) {
-          V4i px, alpha;
-          if (gouraud && !p.dither) {
-            // Without dither the clamp after the colour's is no change: one packed clamp.
-            V4f l0, l1;
-            weights(&l0, &l1);
-            const V4f l2 = 1.0f - l0 - l1;
-            V4i c[4];
-            for (int ch = 0; ch < 4; ++ch) c[ch] = Round(colourA[ch] * l0 + colourB[ch] * l1 + colourC[ch] * l2);
-            const V4u packed = V4u(PackClamped(c));
-            alpha = V4i(packed >> 24);
-            px = V4i((packed >> 3 & 0x1F) | (packed >> 11 & 0x1F) << 5 | (packed >> 19 & 0x1F) << 10 | ((packed >> 16 | fba << 8) & 0x8000));
-          } else {
-            V4i c[4] = {V4i{} + v2.r, V4i{} + v2.g, V4i{} + v2.b, V4i{} + v2.a};
-            if (gouraud) channels(c);
-            for (int i = 0; i < 3; ++i) {
-              c[i] += dither;
-              c[i] = p.colClamp ? Clamp255(c[i]) : c[i] & 255;
-            }
-            alpha = c[3];
-            px = c[0] >> 3 | (c[1] >> 3) << 5 | (c[2] >> 3) << 10 | ((c[3] | fba) & 0x80) << 8;
-          }
-          const V4i at = int32_t(x) + lanes;
-          const V4i inside = (at >= int32_t(lo)) & (at <= int32_t(hi));
-          const V4i frameMask = inside & (p.afail == 1 ? V4i{} - 1 : alphaPasses(alpha));
-          uint8_t* fp = Mem() + row.At(uint32_t(x), x == x0) / 8;
-          uint16_t old16[4];
-          std::memcpy(old16, fp, 8);
-          const V4i old = {old16[0], old16[1], old16[2], old16[3]};
-          const V4i out = (px & frameMask) | (old & ~frameMask);
-          const uint16_t out16[4] = {uint16_t(out[0]), uint16_t(out[1]), uint16_t(out[2]), uint16_t(out[3])};
-          std::memcpy(fp, out16, 8);
-        }
+        shaded16Row(shaded16, y, lo, hi, w0, w1);
         continue;
       }
     }
@@ -2555,8 +2516,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
+      if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1 || !p.frameOk) continue;
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
-      PlotAny(p, x, y, f, std::min(count, 15) * 8);
+      // The frame and depth formats and the uses are this routine's own: the pixel routine
+      // made for them draws what the general one would.
+      ++R.pixels;
+      Plot<F, Z, U>(p, x, y, f, GsPixelBitAddress(F == kAnyPsm ? p.fpsm : F, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
+                    std::min(count, 15) * 8);
     }
   }
 }
