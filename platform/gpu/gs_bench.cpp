@@ -145,7 +145,8 @@ BENCHMARK(TexturedQuads)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // A shadow caster's texture: a 256 x 256 16-bit target cleared in eight strips 32 pixels
 // wide, as the device clears, then a figure of flat, untextured triangles without depth
 // drawn into it: arg 0 32 tall, narrow triangles of some 650 pixels (the sample figure's
-// shadow caster), arg 1 800 small ones of some 10 pixels. Time per caster.
+// shadow caster), arg 1 800 small ones of some 10 pixels, arg 2 the tall ones shaded, a
+// colour at each vertex. Time per caster.
 void ShadowCaster(benchmark::State& state) {
   Screen screen;
   constexpr uint64_t kPage = 496;
@@ -154,7 +155,7 @@ void ShadowCaster(benchmark::State& state) {
   GsRegisterWrite(kGsXyOffset1, 0);
   GsRegisterWrite(kGsScissor1, uint64_t(255) << 16 | uint64_t(255) << 48);
   GsRegisterWrite(kGsTest1, 0x30000);
-  const bool small = state.range(0) == 1;
+  const bool small = state.range(0) == 1, shaded = state.range(0) == 2;
   auto at = [](int x, int y) { GsRegisterWrite(kGsXyz2, uint64_t(uint32_t(x) & 0xFFFF) | uint64_t(uint32_t(y) & 0xFFFF) << 16); };
   for (auto _ : state) {
     GsRegisterWrite(kGsPrim, kGsSprite);
@@ -163,9 +164,17 @@ void ShadowCaster(benchmark::State& state) {
       at(x * 16, 0);
       at((x + 32) * 16, 256 * 16);
     }
-    GsRegisterWrite(kGsPrim, kGsTriangle);
+    GsRegisterWrite(kGsPrim, kGsTriangle | (shaded ? 1u << 3 : 0u));
     GsRegisterWrite(kGsRgbaq, Rgba(128, 128, 128, 128));
-    if (small) {
+    if (shaded) {
+      auto shade = [](int r, int g, int b) { GsRegisterWrite(kGsRgbaq, Rgba(r, g, b, 128)); };
+      for (int k = 0; k < 32; ++k) {
+        const int x = 60 + (k % 8) * 18, y = 40 + (k / 8) * 40;  // in pixels
+        shade(40, 60, 200), at(x * 16 + 7, y * 16 + 3);
+        shade(250, 30, 90), at(x * 16 + 290, y * 16 + 570);
+        shade(10, 220, 120), at(x * 16 + 50, y * 16 + 1150);
+      }
+    } else if (small) {
       for (int k = 0; k < 800; ++k) {
         const int x = 40 + (k % 40) * 4, y = 40 + (k / 40) * 8;  // in pixels
         at(x * 16 + 3, y * 16 + 5), at(x * 16 + 70, y * 16 + 19), at(x * 16 + 21, y * 16 + 77);
@@ -180,7 +189,7 @@ void ShadowCaster(benchmark::State& state) {
   state.counters["time_per_caster"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ShadowCaster)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShadowCaster)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The screen: 300 textured, blended sprites of 32 x 32 and 600 Gouraud triangles.
 struct SpriteAt {
