@@ -255,9 +255,9 @@ void PitchRemember(Side& s, int side) {
 }
 
 // The batter's timing and the part of the cursor he waits for (0 its bottom, 1 its top; the
-// band just above it still meets the ball).
+// band just above it still meets the ball, but pops it up, and so does its top edge).
 constexpr float kLead = 0.188f;
-constexpr float kLo = 0.15f, kHi = 1.0f;
+constexpr float kLo = 0.15f, kHi = 0.95f;
 
 // Where on the cursor he means to meet a strike before two strikes (high, to lift it) and
 // with two (anywhere it can be met: a miss is the third strike).
@@ -365,7 +365,10 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             const float jx = p.x + g_rng.Range(-err, err), jy = p.y + g_rng.Range(-err, err);
             const int strikes = g_playBall.scorer.strikes;
             if (strikes >= 2) s.meet = kProtect.at;
-            const float slack = strikes >= 2 ? 0.15f : 0.0f;
+            // With three balls he lets go anything not clearly over the plate (a ball is the
+            // walk), unless a called strike would be the third.
+            const int balls = g_playBall.scorer.balls;
+            const float slack = balls == 3 ? (strikes >= 2 ? 0.0f : -0.12f) : strikes >= 2 ? 0.15f : 0.0f;
             const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
                                 jy < zone.upper.y + slack;
             s.predicted = p;
@@ -383,8 +386,8 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             if (at < frame) at = frame;
             // Where the cursor can be by then (it moves 2.25 feet a second, and stays over the
             // zone): with fewer than two strikes he swings at a strike he sees the cursor meet
-            // between its foot and its top (its foot makes a weak grounder, above its top a pop
-            // up) and lets the others go by.
+            // between its foot and just under its top (its foot makes a weak grounder, its top
+            // and above a pop up) and lets the others go by.
             const BatTiming& bt = g_ballManager.batTiming;
             const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
             const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
