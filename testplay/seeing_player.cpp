@@ -88,6 +88,7 @@ struct Side {
     // What he remembers of the pitcher he faces: where his strikes came.
     int facing = -1, strikeCount = 0;
     float strikeX = 0.0f, strikeY = 0.0f;
+    float bend[4]{};  // ft/s/s: how he has seen each of this pitcher's kinds bend sideways
     int pitchNo = 0, guessedFor = -1, setSince = -1, guessUntil = -1, swingAt = -1;
     // pitcher
     int chooseAt = -1, deliverAt = -1, lastCode = -1;
@@ -237,6 +238,7 @@ void PitchRemember(Side& s, int side) {
         s.facing = pitcher.playerId;
         s.strikeCount = 0;
         s.strikeX = s.strikeY = 0.0f;
+        for (float& b : s.bend) b = 0.0f;
     }
     const BallTrack& zone = g_ballManager.strikeZone;
     const int kind = pitcher.pitcher.pitch.pitchSlot;
@@ -253,9 +255,9 @@ void PitchRemember(Side& s, int side) {
 }
 
 // The batter's timing and the part of the cursor he waits for (0 its bottom, 1 its top; the
-// band just above it still meets the ball).
+// band just above it still meets the ball, but pops it up, and so does its top edge).
 constexpr float kLead = 0.188f;
-constexpr float kLo = 0.15f, kHi = 1.0f;
+constexpr float kLo = 0.15f, kHi = 0.95f;
 
 // Where on the cursor he means to meet a strike before two strikes (high, to lift it) and
 // with two (anywhere it can be met: a miss is the third strike).
@@ -299,10 +301,13 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     const Seen& c = Saw(frame, s.delay + 2);
     const float plateZ = zone.centre.z;
     Vec3 target = zone.centre;
-    // Out of the hand and on its way: three looks a frame apart, evenly spaced.
+    // Out of the hand and on its way: two looks a frame apart give its speed (gravity's drop
+    // he knows); a third, evenly spaced, shows how it bends sideways. With only two he takes
+    // the bend he saw this pitcher's pitch of that kind take last: waiting for the third look
+    // costs a frame, and a fastball seen that late is swung at late and met low.
     const float dzA = a.ball.z - b.ball.z, dzB = b.ball.z - c.ball.z;
-    const bool flying = a.inPitch && b.inPitch && c.inPitch && dzB > 0.5f && std::fabs(dzA - dzB) < 0.2f * dzB &&
-                        a.ball.z < plateZ - 2.0f;
+    const bool flying = a.inPitch && b.inPitch && dzA > 0.5f && a.ball.z < plateZ - 2.0f;
+    const bool bendSeen = flying && c.inPitch && dzB > 0.5f && std::fabs(dzA - dzB) < 0.2f * dzB;
     // He sees where the pitch crosses the plate and remembers the strikes.
     if (a.inPitch && b.inPitch && b.ball.z < plateZ && a.ball.z >= plateZ && s.pitchSeen) {
         const float u = (plateZ - b.ball.z) / (a.ball.z - b.ball.z);
@@ -329,18 +334,23 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
     }
     if (flying) {
         s.pitchSeen = 1;
-        // The flight from the three looks: a parabola in time per axis.
+        // The flight from the looks: a parabola in time per axis.
         const float h = kFrame;
+        const int kind = Team(1 - side).slots[0].pitcher.pitch.pitchSlot;
+        float& bend = s.bend[kind >= 0 && kind < 4 ? kind : 0];
         Vec3 vel, acc;
-        vel.x = (a.ball.x - c.ball.x) / (2 * h);
-        vel.y = (a.ball.y - c.ball.y) / (2 * h);
-        vel.z = (a.ball.z - c.ball.z) / (2 * h);
-        acc.x = (a.ball.x - 2 * b.ball.x + c.ball.x) / (h * h);
-        // The drop is gravity's, which a batter knows; the sideways bend he sees.
         acc.y = -kGravity;
-        acc.x = acc.x > 20.0f ? 20.0f : (acc.x < -20.0f ? -20.0f : acc.x);
-        vel.x += acc.x * h;  // the speeds above are those of the middle look
-        vel.y += acc.y * h;
+        if (bendSeen) {
+            acc.x = (a.ball.x - 2 * b.ball.x + c.ball.x) / (h * h);
+            acc.x = acc.x > 20.0f ? 20.0f : (acc.x < -20.0f ? -20.0f : acc.x);
+            bend = acc.x;
+        } else {
+            acc.x = bend;
+        }
+        // The speeds between two looks are those half a frame before the last.
+        vel.x = (a.ball.x - b.ball.x) / h + 0.5f * acc.x * h;
+        vel.y = (a.ball.y - b.ball.y) / h + 0.5f * acc.y * h;
+        vel.z = (a.ball.z - b.ball.z) / h;
         const float tArrive = vel.z > 1.0f ? (plateZ - a.ball.z) / vel.z : 1.0f;
         Vec3 p{a.ball.x + vel.x * tArrive + 0.5f * acc.x * tArrive * tArrive,
                a.ball.y + vel.y * tArrive + 0.5f * acc.y * tArrive * tArrive, plateZ};
@@ -355,7 +365,10 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             const float jx = p.x + g_rng.Range(-err, err), jy = p.y + g_rng.Range(-err, err);
             const int strikes = g_playBall.scorer.strikes;
             if (strikes >= 2) s.meet = kProtect.at;
-            const float slack = strikes >= 2 ? 0.15f : 0.0f;
+            // With three balls he lets go anything not clearly over the plate (a ball is the
+            // walk), unless a called strike would be the third.
+            const int balls = g_playBall.scorer.balls;
+            const float slack = balls == 3 ? (strikes >= 2 ? 0.0f : -0.12f) : strikes >= 2 ? 0.15f : 0.0f;
             const bool strike = jx > zone.lower.x - slack && jx < zone.upper.x + slack && jy > zone.lower.y - slack &&
                                 jy < zone.upper.y + slack;
             s.predicted = p;
@@ -373,8 +386,8 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             if (at < frame) at = frame;
             // Where the cursor can be by then (it moves 2.25 feet a second, and stays over the
             // zone): with fewer than two strikes he swings at a strike he sees the cursor meet
-            // between its foot and its top (its foot makes a weak grounder, above its top a pop
-            // up) and lets the others go by.
+            // between its foot and just under its top (its foot makes a weak grounder, its top
+            // and above a pop up) and lets the others go by.
             const BatTiming& bt = g_ballManager.batTiming;
             const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
             const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
