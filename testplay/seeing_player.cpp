@@ -100,7 +100,7 @@ struct Side {
     int missSeen[4]{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
-    int thrownAt = -1;
+    int thrownAt = -1, readyFor = -1;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
@@ -894,6 +894,17 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
                 s.burstAt = frame + static_cast<int>(1.6f / kFrame);
             }
             if (s.tally.chases == 0 || s.thrownFor != s.playId) s.tally.chases += s.lastInHit ? 0 : 1;
+        }
+        // A grounder coming into an infielder's glove with nobody on base has one throw, to
+        // first: he holds Circle (which asks nothing of a fielder without the ball) as it
+        // arrives, so the throw goes as soon as the fielder has it, as a person readies it.
+        bool nobodyOn = true;
+        CTeam* offense = g_playBall.OffenseGet();
+        for (int r = 0; r < CTeam::kSlots; ++r)
+            if (offense->slots[r].role == ROLE_RUNNER && offense->slots[r].runner.basePathIndex >= 1) nobodyOn = false;
+        if (!air && k >= 3 && k <= 5 && nobodyOn && s.readyFor != s.playId && Dist2(me, a.ball) < 10.0f) {
+            PressAdd(s, frame, 45, kCircle);
+            s.readyFor = s.playId;
         }
         return;
     }
