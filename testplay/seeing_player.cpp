@@ -101,6 +101,7 @@ struct Side {
     int missSeen[4]{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
+    int thrownAt = -1, readyFor = -1;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
@@ -907,6 +908,17 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
             }
             if (s.tally.chases == 0 || s.thrownFor != s.playId) s.tally.chases += s.lastInHit ? 0 : 1;
         }
+        // A grounder coming into an infielder's glove with nobody on base has one throw, to
+        // first: he holds Circle (which asks nothing of a fielder without the ball) as it
+        // arrives, so the throw goes as soon as the fielder has it, as a person readies it.
+        bool nobodyOn = true;
+        CTeam* offense = g_playBall.OffenseGet();
+        for (int r = 0; r < CTeam::kSlots; ++r)
+            if (offense->slots[r].role == ROLE_RUNNER && offense->slots[r].runner.basePathIndex >= 1) nobodyOn = false;
+        if (!air && k >= 3 && k <= 5 && nobodyOn && s.readyFor != s.playId && Dist2(me, a.ball) < 10.0f) {
+            PressAdd(s, frame, 45, kCircle);
+            s.readyFor = s.playId;
+        }
         return;
     }
     // Still holding it long after the play: he gives it back to the pitcher (R1: an
@@ -921,7 +933,11 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         s.holdSince = -1;
     }
     // The ball in his hand: throw where the play needs it.
-    if (a.holderSide == side && a.holderSlot >= 0 && s.thrownFor != s.playId && t.slots[a.holderSlot].fielder.controlled) {
+    // Once he has thrown he waits for the play; only two of their runners left on one base
+    // have him try again if the ball stays in his hand a second and a half.
+    const bool again = s.thrownFor == s.playId && frame - s.thrownAt > static_cast<int>(1.5f / kFrame);
+    if (a.holderSide == side && a.holderSlot >= 0 && (s.thrownFor != s.playId || again) &&
+        t.slots[a.holderSlot].fielder.controlled) {
         CTeam* offense = g_playBall.OffenseGet();
         int lead = -1;
         float leadGap = 0.0f;
@@ -938,33 +954,42 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
                 leadGap = gap;
             }
         }
-        // Two of their runners on one base while nobody runs: somebody is forced on and the
-        // play waits on a force out. He throws to the base ahead of the last runner of the
-        // unbroken line of occupied bases from first (home with the bases full).
+        // Two of their runners on one base while nobody runs: the one who should have moved
+        // on is out once the ball is brought to that base. He throws it there, or carries it
+        // himself when he is nearer the base than anyone else of his side.
         int onBase[5] = {0, 0, 0, 0, 0};
         for (int r = 0; r < CTeam::kSlots; ++r) {
             const CBPlayer& p = offense->slots[r];
             if (p.role == ROLE_RUNNER && p.runner.onBase >= 1 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
         }
-        const bool crowded = onBase[1] > 1 || onBase[2] > 1 || onBase[3] > 1;
-        int forceBase = 0;
-        if (lead < 0 && crowded) {
-            forceBase = 2;
-            while (forceBase <= 3 && onBase[forceBase] > 0) forceBase++;
+        int crowdedBase = 0;
+        for (int b = 3; b >= 1; --b)
+            if (onBase[b] > 1) crowdedBase = b;
+        const int holder = a.holderSlot;
+        if (lead < 0 && crowdedBase) {
+            const Vec3& cb = g_playBall.BaseTargetGet(crowdedBase, 0);
+            const Vec3 me = a.pos[side][holder];
+            bool nearest = true;
+            for (int f = 0; f < 9; ++f)
+                if (f != holder && t.slots[f].body && Dist2(a.pos[side][f], cb) < Dist2(me, cb)) nearest = false;
+            if (nearest || Dist2(me, cb) < 25.0f) {
+                if (Dist2(me, cb) > 1.0f) Stick(sticks, cb.x - me.x, cb.z - me.z);
+                return;
+            }
         }
         uint16_t button = 0;
-        const int holder = a.holderSlot;
         if (lead == 6 && leadGap > 35.0f) button = kCross;
         else if (lead == 4 && leadGap > 25.0f) button = kSquare;
         else if (lead == 2 && leadGap > 25.0f) button = kTriangle;
         else if (lead == 0 && leadGap > 10.0f) button = holder >= 6 ? kTriangle : kCircle;
         else if (lead >= 0) button = lead == 6 ? kCross : lead == 4 ? kSquare : kTriangle;
-        else if (forceBase) button = forceBase == 4 ? kCross : forceBase == 3 ? kSquare : kTriangle;
+        else if (crowdedBase) button = crowdedBase == 3 ? kSquare : crowdedBase == 2 ? kTriangle : kCircle;
         else button = holder >= 6 ? kR1 : 0;
         if (std::getenv("SEEING_DEBUG"))
             std::fprintf(stderr, "THROW frame %d holder %d lead %d gap %.0f button %04x\n", frame, holder, lead, leadGap, button);
-        if (button == 0) return;
+        if (button == 0 || (s.thrownFor == s.playId && !(lead < 0 && crowdedBase))) return;
         s.thrownFor = s.playId;
+        s.thrownAt = frame;
         PressAdd(s, frame, 8, button);
         s.tally.throws++;
         s.delay = DelayDraw();
