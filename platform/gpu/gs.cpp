@@ -2599,7 +2599,7 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
 // its registers and palette are copies. To the console's programs the processor draws at
 // once.
 
-constexpr int kStripe = 16;       // rows; a multiple of 8, so a block's rows stay together
+constexpr int kStripe = 32;       // rows; a multiple of 8, so a block's rows stay together
 constexpr int kThreadsMost = 64;
 constexpr int kBatchMost = 4096;  // primitives
 constexpr int kClutsMost = 64;    // palette copies in a batch
