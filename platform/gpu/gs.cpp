@@ -2556,15 +2556,16 @@ void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b,
 //   counters, a reset and anyone else's use of video memory finish the batches first where
 //   they touch what they draw (or always, where that is simpler).
 // A batch is handed to the other threads when the next primitive cannot join it, and this
-// thread goes on decoding packets and queuing the next batch beside it (two batches: one
-// drawn, one filled). The next batch is handed out only once the one before is drawn
-// whole (this thread then takes the stripes still left and waits for those being drawn),
-// so batches stay in order; what this thread does itself meanwhile (an image transfer, a
-// palette load) waits for the batch drawn where it touches its pages. Nothing a primitive
-// draws with is shared with this thread: its registers and palette are copies. To the
-// console's programs the processor draws at once.
+// thread goes on decoding packets and queuing the next batch beside it. Batches handed over
+// wait in a ring of kRing and are drawn in order, each whole before the next begins: the
+// thread that draws a batch's last stripe starts the next, so the workers go from batch to
+// batch without this thread. It draws only when it has to wait anyway: for a free batch
+// in the ring, or for the batches that touch what it does itself (an image transfer, a
+// palette load, a read-back). Nothing a primitive draws with is shared with this thread:
+// its registers and palette are copies. To the console's programs the processor draws at
+// once.
 
-constexpr int kStripe = 16;       // rows; a multiple of 8, so a block's rows stay together
+constexpr int kStripe = 32;       // rows; a multiple of 8, so a block's rows stay together
 constexpr int kThreadsMost = 64;
 constexpr int kBatchMost = 4096;  // primitives
 constexpr int kClutsMost = 64;    // palette copies in a batch
@@ -2574,7 +2575,6 @@ enum class DrawKind : uint8_t { kPoint, kLine, kTriangle, kRect, kSprite };
 struct DrawCmd {
   DrawKind kind;
   uint64_t prim;
-  int y0, y1;  // the rows it may draw, [y0, y1), within its scissor
   Ctx c;
   Vertex v[3];
 };
@@ -2584,6 +2584,7 @@ struct DrawCmd {
 // (0: none) and whether it reads it as a texture.
 struct Batch {
   DrawCmd cmds[kBatchMost];
+  uint32_t rows[kBatchMost];  // each primitive's rows, y0 | y1 << 16: what a stripe looks through
   int count = 0;
   int64_t area = 0;  // the pixels of its primitives' boxes
   int y0 = 1 << 30, y1 = 0;  // the rows its primitives may draw, [y0, y1)
@@ -2592,21 +2593,28 @@ struct Batch {
   uint32_t clutCopied = ~0u;  // the palette's load count the last copy holds
   uint32_t pageKey[kPages];
   uint64_t pageRead[kPages / 64];
+  int firstStripe = 0, stripes = 0;  // set when it is handed over
+  alignas(64) std::atomic<int> left{0};  // its stripes not drawn yet
 };
 constexpr int64_t kBatchAlone = 40000;
-Batch g_batches[2];
-Batch* g_fill = &g_batches[0];  // the primitives being queued
-Batch* g_drawn = nullptr;       // the batch the threads draw, if any (the other one)
-uint32_t g_drawnNumber = 0;     // its number (Pool::go)
+constexpr uint32_t kRing = 4;
+// Batches are numbered from 1 as they are handed over; batch n lives in g_batches[n % kRing].
+Batch g_batches[kRing];
+uint32_t g_filling = 1;              // the number of the batch being queued
+Batch* g_fill = &g_batches[1];       // the primitives being queued
+
+// Whether batch number `a` comes at or after `b` (the numbers wrap).
+bool NotBefore(uint32_t a, uint32_t b) { return int32_t(a - b) >= 0; }
 
 struct Pool {
   int threads = 0;  // drawing threads, this one included (0: not started)
-  std::atomic<uint32_t> go{0};  // bumped when a batch is ready, or to stop the workers
-  std::atomic<int> busy{0};     // workers inside the batch (taking or drawing stripes)
-  std::atomic<uint64_t> claim{0};  // the batch's number << 32 | its stripes << 16 | the next to take
-  std::atomic<int> firstStripe{0};  // the batch's first stripe
-  const Batch* batch = nullptr;  // the batch: set before `claim` names it, read after taking from it
-  std::atomic<bool> stopping{false};  // a thread may look after the batch it came for
+  std::atomic<uint32_t> go{0};  // bumped when a batch is started, or to stop the workers
+  // The batch being drawn: its number << 32 | its stripes << 16 | the next stripe to take.
+  std::atomic<uint64_t> claim{0};
+  std::atomic<uint32_t> queued{0};   // the last batch handed over
+  std::atomic<uint32_t> started{0};  // the last batch started (named by `claim`)
+  std::atomic<uint32_t> done{0};     // the last batch drawn whole
+  std::atomic<bool> stopping{false};
   uint32_t first = 0;  // `go` when the workers began
   pthread_t ids[kThreadsMost];
   clockid_t clocks[kThreadsMost];  // each worker's processor-time clock
@@ -2667,17 +2675,16 @@ void CmdDraw(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   }
 }
 
-// The stripes the batch touches are handed out one at a time to whichever thread asks
-// first, so a thread the machine leaves waiting (on a machine shared with other work)
-// holds back only the stripe it took, and the caller draws whatever no one else takes
-// once it has to wait for the batch. `claim` holds the batch's number in its top half,
-// then its count of stripes and the next stripe to hand out, 16 bits each: a thread that
-// comes late for a batch takes nothing of the next one.
+// The stripes a batch touches are handed out one at a time to whichever thread asks first,
+// so a thread the machine leaves waiting (on a machine shared with other work) holds back
+// only the stripe it took. `claim` names the batch, its count of stripes and the next to
+// hand out: a thread that comes late takes from the batch being drawn then, whichever.
 void StripeDraw(const Batch& b, int s) {
   const int r0s = s * kStripe, r1s = r0s + kStripe;
   for (int i = 0; i < b.count; ++i) {
+    const uint32_t rows = b.rows[i];
+    if (int(rows >> 16) <= r0s || int(rows & 0xFFFF) >= r1s) continue;
     const DrawCmd& d = b.cmds[i];
-    if (d.y1 <= r0s || d.y0 >= r1s) continue;
     // The scissor's rows cut to the stripe's, not to the primitive's own (it draws nothing
     // outside those anyway): the primitives of a model that share a context then share a
     // scissor too, and with it the pipeline this thread made for the first of them.
@@ -2688,13 +2695,34 @@ void StripeDraw(const Batch& b, int s) {
   }
 }
 
-// Draws stripes of batch `batch` until none is left to take.
-void StripesTake(uint32_t batch) {
+// Starts batch `n` once batch n - 1 is drawn and n is handed over: whoever sees both first
+// (the thread drawing n - 1's last stripe, or this thread handing n over).
+void BatchStart(uint32_t n) {
+  uint32_t before = n - 1;
+  if (!g_pool.started.compare_exchange_strong(before, n, std::memory_order_seq_cst)) return;
+  const Batch& b = g_batches[n % kRing];
+  g_pool.claim.store(uint64_t(n) << 32 | uint64_t(b.stripes) << 16, std::memory_order_seq_cst);
+  g_pool.go.fetch_add(1, std::memory_order_seq_cst);
+  g_pool.go.notify_all();
+}
+
+// Draws stripes of the batches being drawn until none is left to take; returns whether it
+// drew any.
+bool StripesTake() {
+  bool drew = false;
   for (;;) {
     uint64_t c = g_pool.claim.load(std::memory_order_seq_cst);
-    if (uint32_t(c >> 32) != batch || (c & 0xFFFF) >= (c >> 16 & 0xFFFF)) return;
+    if ((c & 0xFFFF) >= (c >> 16 & 0xFFFF)) return drew;
     if (!g_pool.claim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst)) continue;
-    StripeDraw(*g_pool.batch, g_pool.firstStripe.load(std::memory_order_relaxed) + int(c & 0xFFFF));
+    drew = true;
+    const uint32_t n = uint32_t(c >> 32);
+    Batch& b = g_batches[n % kRing];
+    StripeDraw(b, b.firstStripe + int(c & 0xFFFF));
+    if (b.left.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
+    // The batch's last stripe: every pixel of it is drawn.
+    g_pool.done.store(n, std::memory_order_seq_cst);
+    g_pool.done.notify_all();
+    if (NotBefore(g_pool.queued.load(std::memory_order_seq_cst), n + 1)) BatchStart(n + 1);
   }
 }
 
@@ -2709,7 +2737,6 @@ void BatchReset(Batch& b) {
 }
 
 void* Worker(void*) {
-  // Batches drawn before this thread began are not its.
   uint32_t seen = g_pool.first;
   for (;;) {
     uint32_t now = g_pool.go.load(std::memory_order_acquire);
@@ -2726,50 +2753,52 @@ void* Worker(void*) {
     }
     seen = now;
     if (g_pool.stopping.load(std::memory_order_acquire)) return nullptr;
-    // Counted in before taking a stripe: the caller waits for every thread counted in.
-    g_pool.busy.fetch_add(1, std::memory_order_seq_cst);
-    StripesTake(now);
-    if (g_pool.busy.fetch_sub(1, std::memory_order_seq_cst) == 1) g_pool.busy.notify_one();
+    StripesTake();
   }
 }
 
-// Waits until the batch the threads draw is drawn whole, taking the stripes still left.
-void DrawnWait() {
-  if (!g_drawn) return;
-  StripesTake(g_drawnNumber);
-  // Every stripe is taken: wait for those still drawing theirs, looking only a short while
-  // before sleeping (on a machine shared with other work the thread still drawing may not
-  // be running, and spinning for it takes a core from it or from the others).
+// Waits until batch `n` and every one before it are drawn, drawing stripes meanwhile.
+void DrawnUntil(uint32_t n) {
   for (int spin = 0;; ++spin) {
-    const int left = g_pool.busy.load(std::memory_order_seq_cst);
-    if (left == 0) break;
+    const uint32_t done = g_pool.done.load(std::memory_order_acquire);
+    if (NotBefore(done, n)) return;
+    if (StripesTake()) {
+      spin = 0;
+      continue;
+    }
+    // Every stripe is taken: wait for those still drawing theirs, looking only a short
+    // while before sleeping (on a machine shared with other work the thread still drawing
+    // may not be running, and spinning for it takes a core from it or from the others).
+    // A batch is only started as the one before is done, so `done` moves first.
     if (spin < 2000) {
 #if defined(__SSE2__)
       _mm_pause();
 #endif
       continue;
     }
-    g_pool.busy.wait(left, std::memory_order_acquire);
+    g_pool.done.wait(done, std::memory_order_acquire);
   }
-  BatchReset(*g_drawn);
-  g_drawn = nullptr;
 }
 
-// Hands the queued batch to the threads once the one before is drawn, and returns: the
-// queue starts afresh in the other batch.
+// Waits until every batch handed over is drawn.
+void DrawnWait() { DrawnUntil(g_filling - 1); }
+
+// Hands the queued batch to the threads, and returns once the ring has room for the next
+// one: the queue starts afresh in it.
 void BatchLaunch() {
-  DrawnWait();
   Batch& b = *g_fill;
   if (b.count == 0) return;
-  const uint32_t batch = g_pool.go.load(std::memory_order_relaxed) + 1;
-  g_pool.batch = &b;
-  g_pool.firstStripe.store(b.y0 / kStripe, std::memory_order_relaxed);
-  const uint64_t stripes = uint64_t((b.y1 - 1) / kStripe - b.y0 / kStripe + 1);
-  g_pool.claim.store(uint64_t(batch) << 32 | stripes << 16, std::memory_order_seq_cst);
-  g_pool.go.store(batch, std::memory_order_seq_cst);
-  g_pool.go.notify_all();
-  g_drawn = &b, g_drawnNumber = batch;
-  g_fill = &b == &g_batches[0] ? &g_batches[1] : &g_batches[0];
+  const uint32_t n = g_filling;
+  b.firstStripe = b.y0 / kStripe;
+  b.stripes = (b.y1 - 1) / kStripe - b.firstStripe + 1;
+  b.left.store(b.stripes, std::memory_order_relaxed);
+  g_pool.queued.store(n, std::memory_order_seq_cst);
+  if (g_pool.done.load(std::memory_order_seq_cst) == n - 1) BatchStart(n);
+  g_filling = n + 1;
+  // Batch n + 1 - kRing, whose place the next one takes, must be drawn.
+  DrawnUntil(n + 1 - kRing);
+  g_fill = &g_batches[g_filling % kRing];
+  BatchReset(*g_fill);
 }
 
 // Draws everything queued; returns when every thread has drawn its rows. A last batch of a
@@ -2919,7 +2948,8 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   b.area += int64_t(y1 - y0) * std::max(x1 - x0 + 1, 1);
   b.y0 = std::min(b.y0, y0), b.y1 = std::max(b.y1, y1);
   DrawCmd& d = b.cmds[b.count++];
-  d.kind = kind, d.prim = prim, d.y0 = y0, d.y1 = y1, d.c = c;
+  b.rows[b.count - 1] = uint32_t(y0) | uint32_t(y1) << 16;
+  d.kind = kind, d.prim = prim, d.c = c;
   for (int i = 0; i < nv; ++i) d.v[i] = v[i];
   if (paletted) {
     if (b.clutCopied != g.clutVersion) {
@@ -2937,11 +2967,19 @@ bool BatchMeets(const Batch& b, PageSpan s, bool write) {
 }
 
 void BatchBefore(uint32_t psm, uint32_t baseBlock, uint32_t widthIn64, uint32_t xmax, uint32_t y0, uint32_t y1, bool write) {
-  if (g_fill->count == 0 && !g_drawn) return;
+  const uint32_t done = g_pool.done.load(std::memory_order_acquire);
+  if (g_fill->count == 0 && done == g_filling - 1) return;
   const PageSpan s = PagesOf(psm, baseBlock, widthIn64, xmax, y0, y1);
-  // The queued batch comes after the one drawn: drawing it waits for both.
-  if (BatchMeets(*g_fill, s, write)) BatchFinish();
-  else if (g_drawn && BatchMeets(*g_drawn, s, write)) DrawnWait();
+  // The queued batch comes after those handed over: drawing it waits for them all.
+  if (BatchMeets(*g_fill, s, write)) {
+    BatchFinish();
+    return;
+  }
+  for (uint32_t n = g_filling - 1; n != done; --n)
+    if (BatchMeets(g_batches[n % kRing], s, write)) {
+      DrawnUntil(n);
+      return;
+    }
 }
 
 // The drawing threads' counts added to the processor's.
