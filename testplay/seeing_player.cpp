@@ -101,7 +101,7 @@ struct Side {
     int missSeen[4]{};
     // fielder and runner
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
-    int thrownAt = -1, readyFor = -1;
+    int thrownAt = -1, readyFor = -1, extraAt = -1;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
@@ -255,10 +255,12 @@ void PitchRemember(Side& s, int side) {
     }
 }
 
-// The batter's timing and the part of the cursor he waits for (0 its bottom, 1 its top; the
-// band just above it still meets the ball, but pops it up, and so does its top edge).
+// The batter's timing, and the part of the cursor a strike must come to before he swings at
+// it with fewer than two strikes (0 its bottom, 1 its top; its rim, just outside, still meets
+// the ball): any part he can reach, as a person swings at a strike without picking the part
+// of the bat it meets.
 constexpr float kLead = 0.188f;
-constexpr float kLo = 0.15f, kHi = 0.95f;
+constexpr float kLo = -0.05f, kHi = 1.05f;
 
 // Where on the cursor he means to meet a strike before two strikes (high, to lift it) and
 // with two (anywhere it can be met: a miss is the third strike).
@@ -381,15 +383,14 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             // swing a few milliseconds early meets the ball early in the bat's sweep and pulls
             // it, and only a pulled ball met high on the cursor carries for extra bases; one a
             // frame late is met at the end of the sweep and hit weakly the other way. His thumb
-            // is off by up to 50 ms either way (about 20 ms typically), as a person's is.
+            // is off by up to 65 ms either way (about 25 ms typically), as a person's is.
             const float arriveF = static_cast<float>(a.frame) + tArrive / kFrame;
-            const float jitter = (g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.05f / kFrame;
+            const float jitter = (g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.065f / kFrame;
             int at = static_cast<int>(std::lround(arriveF - kLead / kFrame + jitter));
             if (at < frame) at = frame;
             // Where the cursor can be by then (it moves 2.25 feet a second, and stays over the
             // zone): with fewer than two strikes he swings at a strike he sees the cursor meet
-            // between its foot and just under its top (its foot makes a weak grounder, its top
-            // and above a pop up) and lets the others go by.
+            // and lets the others go by.
             const BatTiming& bt = g_ballManager.batTiming;
             const float half = 0.5f * bt.cursorHeight * bt.cursorScale;
             const float wantY = p.y - (s.meet - 0.5f) * 2.0f * half;
@@ -460,6 +461,58 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
 
 // ---- the runner --------------------------------------------------------------------------
 
+// The point of base 1-4 (4 is home again).
+Vec3 BaseAt(int base) {
+    const Vec4* b = Field::BasePoint(base % 4);
+    return Vec3{b->x, 0.0f, b->z};
+}
+
+// An extra base: once a runner of his nears the base he runs for, or stands on it, while the
+// ball is still out in the field, he judges whether the runner reaches the next base before
+// the ball could: the runner at the speed he sees him run, the ball picked up by the nearest
+// fielder and thrown in (or thrown by the fielder holding it). He sends the runners on (L1)
+// only when every runner it would send makes it with time to spare, as a person stretches a
+// hit into the gap into a double.
+void ExtraBaseStep(Side& s, int frame, int side, const Seen& a) {
+    if (a.holderSide == side || (!s.landed && a.holderSide < 0) || s.pressCount || frame < s.extraAt) return;
+    const Seen& b = Saw(frame, s.delay + 3);
+    const CTeam& def = Team(1 - side);
+    constexpr float kThrow = 110.0f, kFielderRun = 22.0f;  // ft/s, as he has seen them
+    auto ballTime = [&](const Vec3& to) {
+        if (a.holderSide >= 0) return Dist2(a.pos[1 - side][a.holderSlot], to) / kThrow + 0.3f;
+        float nearest = 1e9f;
+        for (int k = 0; k < CTeam::kSlots; ++k) {
+            const int role = def.slots[k].role;
+            if (role == ROLE_PITCHER || role == ROLE_CATCHER || role == ROLE_FIELDER)
+                nearest = std::fmin(nearest, Dist2(a.pos[1 - side][k], a.ball));
+        }
+        return nearest / kFielderRun + 0.6f + Dist2(a.ball, to) / kThrow + 0.3f;
+    };
+    float worst = 1e9f;
+    int judged = 0;
+    for (int k = 0; k < CTeam::kSlots; ++k) {
+        const CBPlayer& p = Team(side).slots[k];
+        const int path = p.runner.basePathIndex;
+        if (p.role != ROLE_RUNNER || path < 0 || path > 6 || p.runner.runningBack) continue;
+        const int base = path & 1 ? (path + 1) / 2 : path / 2 + 1;  // the base he stands on or runs for
+        if (base >= 4) continue;
+        const Vec3 at = a.pos[side][k], on = BaseAt(base);
+        const float left = (path & 1) ? 0.0f : Dist2(at, on);
+        if (left > 25.0f) continue;  // L1 sends only a runner at or near his base on
+        float speed = Dist2(at, b.pos[side][k]) / (3 * kFrame);
+        speed = speed < 18.0f ? 18.0f : (speed > 30.0f ? 30.0f : speed);
+        const float run = (left + 90.0f) / speed + ((path & 1) ? 0.4f : 0.0f);
+        worst = std::fmin(worst, ballTime(BaseAt(base + 1)) - run);
+        judged = 1;
+    }
+    if (judged && worst > g_rng.Range(0.2f, 0.6f)) {
+        PressAdd(s, frame, 6, kL1);
+        s.tally.sends++;
+        s.extraAt = frame + 15;
+        s.delay = DelayDraw();
+    }
+}
+
 void RunnerStep(Side& s, int frame, int side) {
     const Seen& a = Saw(frame, s.delay);
     // Two of his runners on one base while the fielders hold the ball: the one behind goes
@@ -511,6 +564,7 @@ void RunnerStep(Side& s, int frame, int side) {
         s.tally.sends++;
         s.delay = DelayDraw();
     }
+    ExtraBaseStep(s, frame, side, a);
     // The fielders hold the ball and a runner stands between bases: he goes back (R1).
     if (a.holderSide >= 0) {
         if (s.heldSince < 0) s.heldSince = frame;

@@ -12,7 +12,8 @@
 // middle, allowing for how far each kind has been seen to end up from its aim, and varies the
 // effort (Cross held 6 to 30 frames); as the fielder it runs the
 // fielder going for the ball to it and throws to the base the play needs; as the runner it
-// sends the runners on when a hit lands in the outfield and tags up on a deep fly. It quits
+// sends the runners on when a hit lands in the outfield, takes an extra base when he sees the
+// runner get there before the ball, and tags up on a deep fly. It quits
 // the post-game report by letting go of its pads (the report then leaves by itself).
 #pragma once
 #include <cstdint>
