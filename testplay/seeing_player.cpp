@@ -383,7 +383,7 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
             // swing a few milliseconds early meets the ball early in the bat's sweep and pulls
             // it, and only a pulled ball met high on the cursor carries for extra bases; one a
             // frame late is met at the end of the sweep and hit weakly the other way. His thumb
-            // is off by up to 65 ms either way (about 25 ms typically), as a person's is.
+            // is off by up to 65 ms either way (about 20 ms typically), as a person's is.
             const float arriveF = static_cast<float>(a.frame) + tArrive / kFrame;
             const float jitter = (g_rng.Uniform() + g_rng.Uniform() - 1.0f) * 0.065f / kFrame;
             int at = static_cast<int>(std::lround(arriveF - kLead / kFrame + jitter));
