@@ -461,6 +461,15 @@ void BatterStep(Side& s, int frame, int side, uint16_t* held) {
 
 // ---- the runner --------------------------------------------------------------------------
 
+// How many of a side's runners stand on first, second and third (onBase[1] to [3]).
+void RunnersPerBase(const CTeam& t, int onBase[4]) {
+    for (int b = 0; b < 4; ++b) onBase[b] = 0;
+    for (int k = 0; k < CTeam::kSlots; ++k) {
+        const CBPlayer& p = t.slots[k];
+        if (p.role == ROLE_RUNNER && p.runner.onBase >= 1 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
+    }
+}
+
 // The point of base 1-4 (4 is home again).
 Vec3 BaseAt(int base) {
     const Vec4* b = Field::BasePoint(base % 4);
@@ -518,11 +527,8 @@ void RunnerStep(Side& s, int frame, int side) {
     // Two of his runners on one base while the fielders hold the ball: the one behind goes
     // back to the base he came from (down with the button of that base), or the play waits
     // on them for ever.
-    int onBase[4] = {0, 0, 0, 0};
-    for (int k = 0; k < CTeam::kSlots; ++k) {
-        const CBPlayer& p = Team(side).slots[k];
-        if (p.role == ROLE_RUNNER && p.runner.onBase >= 2 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
-    }
+    int onBase[4];
+    RunnersPerBase(Team(side), onBase);
     const int shared = onBase[3] >= 2 ? 3 : onBase[2] >= 2 ? 2 : 0;
     if (shared && a.holderSide >= 0) {
         if (s.sharedSince < 0) s.sharedSince = frame;
@@ -1012,11 +1018,8 @@ void FielderStep(Side& s, int frame, int side, uint8_t sticks[4]) {
         // Two of their runners on one base while nobody runs: the one who should have moved
         // on is out once the ball is brought to that base. He throws it there, or carries it
         // himself when he is nearer the base than anyone else of his side.
-        int onBase[5] = {0, 0, 0, 0, 0};
-        for (int r = 0; r < CTeam::kSlots; ++r) {
-            const CBPlayer& p = offense->slots[r];
-            if (p.role == ROLE_RUNNER && p.runner.onBase >= 1 && p.runner.onBase <= 3) onBase[p.runner.onBase]++;
-        }
+        int onBase[4];
+        RunnersPerBase(*offense, onBase);
         int crowdedBase = 0;
         for (int b = 3; b >= 1; --b)
             if (onBase[b] > 1) crowdedBase = b;

@@ -1058,13 +1058,15 @@ template <uint32_t F, uint32_t Z, uint32_t U>
 
 // A pixel anywhere (points, lines, the edges of anti-aliased primitives): the scissor and
 // the frame looked at first.
+// A routine that knows its frame and depth formats and its uses (F, Z, U) passes them on.
+template <uint32_t F = kAnyPsm, uint32_t Z = kAnyPsm, uint32_t U = kUseAll>
 void PlotAny(const Pipe& p, int x, int y, Frag& f, int cover = 128) {
   // Scissor (inclusive) in window coordinates.
   if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1) return;
   if (!p.frameOk) return;
   ++Rast().pixels;
-  Plot<kAnyPsm, kAnyPsm, kUseAll>(p, x, y, f, GsPixelBitAddress(p.fpsm, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
-                                  cover);
+  Plot<F, Z, U>(p, x, y, f, GsPixelBitAddress(F == kAnyPsm ? p.fpsm : F, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
+                cover);
 }
 
 // The pipeline of a primitive with its specialised routines. It is made again only when a
@@ -2518,11 +2520,9 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
       if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1 || !p.frameOk) continue;
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
-      // The frame and depth formats and the uses are this routine's own: the pixel routine
-      // made for them draws what the general one would.
-      ++R.pixels;
-      Plot<F, Z, U>(p, x, y, f, GsPixelBitAddress(F == kAnyPsm ? p.fpsm : F, p.fbaseBlock, p.fwidth64, uint32_t(x), uint32_t(y)),
-                    std::min(count, 15) * 8);
+      // The pixel routine made for this routine's formats and uses draws what the general
+      // one would.
+      PlotAny<F, Z, U>(p, x, y, f, std::min(count, 15) * 8);
     }
   }
 }
