@@ -16,8 +16,9 @@ constexpr int kOff = kScorerOffense;
 constexpr int kDef = kScorerDefense;
 constexpr int kCatcher = 1;
 // Seconds the pitcher holds the ball back from a play before an appeal the fielders did
-// not make is given up.
+// not make is given up; a fielder who keeps the ball himself is given longer to throw for it.
 constexpr float kAppealLapse = 2.0f;
+constexpr float kAppealLapseFielder = 6.0f;
 
 
 
@@ -704,9 +705,11 @@ void CScorer::RetouchAppealCheck() {
     return;
   }
   // A runner who crossed home before a catch in the air can no longer go back to retouch;
-  // once the ball has been back in the pitcher's hand a while without an appeal, the fielders
-  // have let the chance go and his run stands. Without this the play waits on him for ever.
-  if (holder == 0 && world->HoldTimeGet() > kAppealLapse) {
+  // once the ball has been back in the pitcher's hand a while, or in a fielder's who does not
+  // throw it, without an appeal, the fielders have let the chance go and his run stands.
+  // Without this the play waits on him for ever (an infielder who has the ball with nobody
+  // running has no throw to make and keeps it).
+  if (world->HoldTimeGet() > (holder == 0 ? kAppealLapse : kAppealLapseFielder)) {
     for (int slot = 0; slot < kSlots; ++slot) {
       if (!RunnerRole(slot) || OutBool(slot) || !RetouchBool(slot) || world->RunnerIndexGet(slot) != 7) continue;
       RetouchDone(StartBaseGet(slot));

@@ -366,6 +366,9 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
   scorer.Update();
   EXPECT_EQ(scorer.RetouchBool(3), 1);
   EXPECT_EQ(scorer.RetouchBool(4), 1);
+  match.holdTime = 3.0f;  // the catching fielder may still throw for the appeal
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 1);
   match.holder = 0;
   match.holdTime = 1.0f;  // just thrown in: the fielders may still appeal
   scorer.Update();
@@ -379,6 +382,31 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
   match.runnerIndex[4] = 1;
   scorer.RetouchDone(1);
   EXPECT_EQ(scorer.RunnersHoldBool(), 0);
+}
+
+// The same runner when the fielder who has the ball keeps it (an infielder with nobody
+// running has no throw to make): once he has held it a good while with no appeal, the run
+// stands and the play can end.
+TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithAFieldersBall) {
+  match.BatterPut(6);
+  match.RunnerPut(3, 5);
+  scorer.PitchStart();
+  scorer.playPhase = 3;
+  scorer.BattedBallStart();
+  match.BatterRuns();
+  match.runnerIndex[3] = 7;  // across home when the ball is caught
+  match.holder = 4;
+  match.holdTime = 0.5f;
+  scorer.Update();
+  ASSERT_EQ(scorer.RetouchBool(3), 1);
+  match.holdTime = 5.0f;
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 1);
+  match.holdTime = 7.0f;
+  scorer.Update();
+  EXPECT_EQ(scorer.RetouchBool(3), 0);
+  EXPECT_EQ(scorer.OutBool(3), 0);
+  EXPECT_EQ(scorer.RetouchPendingBool(), 0);
 }
 
 // A runner past home who waits there on his retouch is no play at the plate: the watch on

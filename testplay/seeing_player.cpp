@@ -677,7 +677,11 @@ void PitcherStep(Side& s, int frame, int side, uint16_t* held) {
             const Vec3 c = zone.centre;
             const float hw = zone.upper.x - c.x, hh = zone.upper.y - c.y;
             const int balls = g_playBall.scorer.balls, strikes = g_playBall.scorer.strikes;
-            float inZone = 0.50f + 0.08f * balls - 0.15f * strikes;
+            // He means a strike a little under half the time on an even count (more behind in
+            // it, fewer ahead): the computer's batters then walk in about one plate appearance
+            // in ten, near a real league's rate (meaning one every other pitch, he walked one in
+            // fourteen).
+            float inZone = 0.45f + 0.08f * balls - 0.15f * strikes;
             const float r = g_rng.Uniform();
             const float sx = g_rng.Uniform() < 0.5f ? -1.0f : 1.0f, sy = g_rng.Uniform() < 0.6f ? -1.0f : 1.0f;
             if (r < inZone * 0.25f) {
