@@ -388,12 +388,8 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
 // running has no throw to make): once he has held it a good while with no appeal, the run
 // stands and the play can end.
 TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithAFieldersBall) {
-  match.BatterPut(6);
   match.RunnerPut(3, 5);
-  scorer.PitchStart();
-  scorer.playPhase = 3;
-  scorer.BattedBallStart();
-  match.BatterRuns();
+  BattedBall(match, scorer, 6);
   match.runnerIndex[3] = 7;  // across home when the ball is caught
   match.holder = 4;
   match.holdTime = 0.5f;
