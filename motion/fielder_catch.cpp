@@ -301,6 +301,10 @@ void CActionFielder::ReceiveStart(ActionDoneCallback cb, void* own) {
     owner = own;
     elapsed = 0.0f;
     state = 2;
+    // The team raises a receive for a fielder a throw is coming to without the throw's
+    // receive being prepared, so no row was picked. Without a motion to play the action never
+    // ended, and a body in it refuses every move: the plain receive (no draw) plays instead.
+    if (!receiveRow) receiveRow = FielderReceiveRowGet(0, 0);
     if (receiveRow) {
         ActionPlay(skeleton, receiveRow->animation, 0);
         AnimSkel::SetBlendWeight(&skeleton->skel, 0.0f);

@@ -529,6 +529,34 @@ TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt)
     EXPECT_EQ(Words::Log().back().first, 2);  // event 60 from the first baseman's slot
 }
 
+// The team can raise a receive for the fielder a throw is coming to without the throw's
+// receive being prepared, so no receive row was picked. He used to stay in a receive with
+// nothing to play after the catch, refusing every move, and a play waiting for him to carry
+// the ball to a base waited for good.
+TEST_F(FielderThrowTest, AReceiveRaisedWithoutAPreparedRowEndsOnceTheBallIsHeld) {
+    Arrange(60.0f);
+    thrower->throwAtRunner = 0;
+    thrower->runner = nullptr;
+    Kinematics* rk = receiver->action.skeleton;
+    ASSERT_EQ(receiver->action.receiveRow, nullptr);
+    receiver->receive = 1;
+    receiver->receiveLead = 1.0f;  // left from an earlier receive: this one starts at the release
+    g_ballManager.ThrowSetup(g_ballManager.BallPosition(), firstBase, rk, 17, 80.0f, 1.0f);
+    word = 401;
+    Step({thrower, receiver});
+    word = 0;
+    bool received = false;
+    int heldFrames = 0;
+    for (int f = 0; f < 60 * 6 && heldFrames < 60 * 2; ++f) {
+        Step({thrower, receiver});
+        received = received || receiver->action.state == 2;
+        if (g_ballManager.holder == rk) ++heldFrames;
+    }
+    EXPECT_TRUE(received);
+    ASSERT_EQ(g_ballManager.holder, rk);
+    EXPECT_EQ(receiver->action.state, 5);  // ready, free to run with the ball
+}
+
 // A fielder who dived and missed gets up into the ready stance. He used to stay in the
 // get-up for good, where every move asked of him is refused, so a ball he dived for could
 // lie in the outfield with nobody able to fetch it.
