@@ -707,8 +707,8 @@ void CScorer::RetouchAppealCheck() {
   // A runner who crossed home before a catch in the air can no longer go back to retouch;
   // once the ball has been back in the pitcher's hand a while, or in a fielder's who does not
   // throw it, without an appeal, the fielders have let the chance go and his run stands.
-  // Without this the play waits on him for ever when the fielder meant to carry the ball to
-  // the base himself cannot set off (a body left in its receive action refuses every run).
+  // Without this the play waits on him for ever when nobody makes the appeal (a person at the
+  // controller who keeps the ball, or a fielder who never gets to the base with it).
   if (world->HoldTimeGet() > (holder == 0 ? kAppealLapse : kAppealLapseFielder)) {
     for (int slot = 0; slot < kSlots; ++slot) {
       if (!RunnerRole(slot) || OutBool(slot) || !RetouchBool(slot) || world->RunnerIndexGet(slot) != 7) continue;

@@ -384,9 +384,9 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithThePitchersBall) {
   EXPECT_EQ(scorer.RunnersHoldBool(), 0);
 }
 
-// The same runner when the fielder who has the ball keeps it (one who means to carry it to
-// the base himself but never sets off): once he has held it a good while with no appeal, the
-// run stands and the play can end.
+// The same runner when the fielder who has the ball keeps it (a person at the controller who
+// does not throw it, or a fielder who never gets to the base): once he has held it a good
+// while with no appeal, the run stands and the play can end.
 TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithAFieldersBall) {
   match.RunnerPut(3, 5);
   BattedBall(match, scorer, 6);
