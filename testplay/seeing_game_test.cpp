@@ -43,6 +43,7 @@ struct Case {
   const char* pads;  // mkleague's --pad sides
   int seed;
   int relieved;  // 1: a seeing side's pitcher tires in this game and it brings in a reliever
+  const char* clubs = "";  // mkleague's AWAY HOME, when not its own pair
 };
 
 struct Result {
@@ -81,7 +82,7 @@ Result PlayOne(const std::string& disc, const Case& c) {
   std::ofstream(script) << "run 2\n0 stop\n";
   const std::string play = env + "KORVO_PADS='" + script.string() + "' ";
   Result r;
-  r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 3 --pad " + c.pads + " >/dev/null && " +
+  r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 3 --pad " + c.pads + " " + c.clubs + " >/dev/null && " +
                     play + "./SEEPLAY 2>&1",
                 &r.status);
   int st = 0;
@@ -94,12 +95,15 @@ Result PlayOne(const std::string& disc, const Case& c) {
 // Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each. With both
 // sides seeing, each side's starter tires: the seeing player warms a reliever and brings him in
 // through the pause menu's bullpen, so the box score lists a second pitcher (no computer
-// manager changes a controller side's pitcher).
+// manager changes a controller side's pitcher). In seed 30 between clubs 11 and 10 a hit sends
+// the runner leading off third to his hold point a step away: he has to stop there, not
+// circle it while the play waits on him.
 TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
-  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1}};
+  const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
+                        {"hold", "away", 30, 0, "11 10"}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
