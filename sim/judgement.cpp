@@ -709,11 +709,17 @@ void CScorer::RetouchAppealCheck() {
   // throw it, without an appeal, the fielders have let the chance go and his run stands.
   // Without this the play waits on him for ever when nobody makes the appeal (a person at the
   // controller who keeps the ball, or a fielder who never gets to the base with it).
+  // One who has left the field since (he walks off once across) is past any tag the same way.
   if (world->HoldTimeGet() > (holder == 0 ? kAppealLapse : kAppealLapseFielder)) {
-    for (int slot = 0; slot < kSlots; ++slot) {
-      if (!RunnerRole(slot) || OutBool(slot) || !RetouchBool(slot) || world->RunnerIndexGet(slot) != 7) continue;
-      RetouchDone(StartBaseGet(slot));
+    for (int base = 1; base <= 3; ++base) {
+      const int slot = mustRetouch[base - 1];
+      if (slot == -1 || OutBool(slot)) continue;
+      if (RunnerRole(slot) && world->RunnerIndexGet(slot) != 7) continue;
+      RetouchDone(base);
     }
+    // One who had crossed home and left before the catch holds the play open with nobody on
+    // the list at all.
+    if (RetouchCountGet() == 0) retouchPending = 0;
   }
 }
 

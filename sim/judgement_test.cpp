@@ -405,6 +405,36 @@ TEST_F(Judgement, RetouchByARunnerPastHomeLapsesWithAFieldersBall) {
   EXPECT_EQ(scorer.RetouchPendingBool(), 0);
 }
 
+// A runner who crossed home and walked off the field holds the play open for an appeal on
+// him that no tag can make: gone before the catch he is on no retouch list at all, gone after
+// it he is on the list but no longer a runner. The same lapse ends both (before, the play
+// waited on him for ever).
+TEST_F(Judgement, AnAppealOnARunnerWhoHasLeftTheFieldLapses) {
+  for (bool goneBeforeCatch : {true, false}) {
+    SCOPED_TRACE(goneBeforeCatch ? "gone before the catch" : "gone after the catch");
+    FreshCase();
+    match.RunnerPut(3, 5);
+    BattedBall(match, scorer, 6);
+    match.runnerIndex[3] = 7;
+    if (goneBeforeCatch) match.role[kScorerOffense][3] = 0;
+    match.holder = 8;
+    scorer.Update();
+    ASSERT_EQ(scorer.RetouchPendingBool(), 1);
+    ASSERT_EQ(scorer.RetouchCountGet(), goneBeforeCatch ? 0 : 1);
+    match.role[kScorerOffense][3] = 0;
+    match.holder = 0;
+    match.holdTime = 1.0f;
+    scorer.Update();
+    EXPECT_EQ(scorer.RetouchPendingBool(), 1);
+    match.holdTime = 3.0f;
+    scorer.Update();
+    EXPECT_EQ(scorer.RetouchPendingBool(), 0);
+    EXPECT_EQ(scorer.RunnersHoldBool(), 0);
+    EXPECT_EQ(scorer.OutBool(3), 0);
+    EXPECT_EQ(scorer.outs, 1);
+  }
+}
+
 // A runner past home who waits there on his retouch is no play at the plate: the watch on
 // him ends, which frees the catcher to throw for the appeal or back to the pitcher (while a
 // lead runner is watched the catcher throws nowhere, and nothing else would move him).
