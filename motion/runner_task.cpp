@@ -468,16 +468,16 @@ void CTaskRunner::Step(float dt) {
 void CTaskRunner::ArrivalCheck(float d, float angle) {
     const Vec3 pos = Pos();
     bool bypass = false;
-    if (readyCmd && d < 3.0f && action.elapsed > 1.0f / 15.0f) {
-        bypass = angle - lastAngle > 0.017453292f || d < triggerDistance ||
-                 Dot(Sub(target, lastPosition), Sub(target, pos)) < 0.0f;
-        if (action.elapsed > 20.0f) bypass = true;
+    if (d < 3.0f && action.elapsed > 1.0f / 15.0f) {
+        if (readyCmd) {
+            bypass = angle - lastAngle > 0.017453292f || d < triggerDistance ||
+                     Dot(Sub(target, lastPosition), Sub(target, pos)) < 0.0f || action.elapsed > 20.0f;
+        }
+        // At full speed his turning circle is wider than the arrival reach: a point a step or
+        // two away (a hold point off the base he leads from) is run past and then circled for
+        // good. Within a few feet, once he gets no closer, he has arrived.
+        if (!targetMoved && d >= GroundDist(lastPosition, target)) bypass = true;
     }
-    // At full speed his turning circle is wider than the arrival reach: a point a step or two
-    // away (a hold point off the base he leads from) is run past and then circled for good.
-    // Within a few feet, once he gets no closer, he has arrived.
-    if (d < 3.0f && action.elapsed > 1.0f / 15.0f && !targetMoved && d >= GroundDist(lastPosition, target))
-        bypass = true;
     if (!((d < triggerDistance && angle < 1.9198622f) || bypass)) return;
     if (slideForm1Cmd) {
         action.SlideStart(1, target, &DoneCallback, this);
