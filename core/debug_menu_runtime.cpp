@@ -105,22 +105,19 @@ void LineFormat(const DebugMenuItem* line, char marker, char* out) {
 void DebugMenu::Update(DebugMenuRoot* root, int pad, float modelFrameTime) {
   if (!root) return;
   s_modelFrameTime = modelFrameTime;
-  // 1.
   if (!root->active) {
     root->currentPage = root;
     root->active = 1;
   }
   const PadRecord* record = Pad::Record(pad);
   if (!record) return;
-  // 2. An analogue pad scales each step by how hard its button is pressed.
+  // An analogue pad scales each step by how hard its button is pressed.
   const int analogue = record->kind == 0x73 || record->kind == 0x79;
   for (int i = 0; i < kPressures; ++i) {
     s_multipliers[i] = analogue ? std::floor(record->pressure[i] / 255.0f * 10.0f) : 1.0f;
   }
-  // 3.
   if (record->pressed & kSelect) root->visible = !root->visible;
   if (!root->visible) return;
-  // 4.
   LineOut("");
   DebugMenu* page = root->currentPage ? root->currentPage : root;
   const unsigned held = record->buttons;
@@ -137,7 +134,7 @@ void DebugMenu::Update(DebugMenuRoot* root, int pad, float modelFrameTime) {
 
 void DebugMenu::PageInput(DebugMenu* page, unsigned held) {
   if (!page) return;
-  // 1. Repeats come about every 1/15 s whether the game runs at full speed or is paused.
+  // Repeats come about every 1/15 s whether the game runs at full speed or is paused.
   ++s_repeat;
   const int threshold = s_modelFrameTime > 0.016f ? 2 : 4;
   const auto repeat = [&]() {
@@ -145,7 +142,6 @@ void DebugMenu::PageInput(DebugMenu* page, unsigned held) {
     s_repeat = 0;
     return true;
   };
-  // 2.
   DebugMenuItem* line = Current(page);
   if ((held & kUp) && s_repeat > threshold) {
     s_repeat = 0;
@@ -155,7 +151,6 @@ void DebugMenu::PageInput(DebugMenu* page, unsigned held) {
     line = line->next ? line->next : line;
   }
   page->current = line;
-  // 3.
   const bool lower = held & kSquare;
   const bool raise = !lower && (held & kCircle);
   const float down = s_multipliers[kPressureSquare];
@@ -207,7 +202,6 @@ void DebugMenu::PageInput(DebugMenu* page, unsigned held) {
     default:
       break;
   }
-  // 4.
   DisplayBank(page);
 }
 

@@ -331,59 +331,47 @@ static void RefusePlayedBlock() {
 }
 
 void Game_Init(int argc, char** argv) {
-  // 1.
   Game_InitDone = 0;
   Heap::Report();
   Heap::Report();
   MemUsage::Init();
   MemUsage::Push(g_program == kProgramContest ? "LONGHIT" : "The Game");
-  // 2.
   std::snprintf(Game_FrontEndPath, sizeof Game_FrontEndPath, "%s", "cdrom0:\\KZQP_431.56;1");
-  // 3.
   System_ClearScreen(0);
-  // 4. The league data block left by the previous program; a failed restore goes on
+  // The league data block left by the previous program; a failed restore goes on
   // with what is there.
   InitLowMemBlock(&s_lowMemDesc, 0, 483040, -1);
   PlayerStats::SetsInit(0, 0);
   (void)LoadLowMemBlock(&s_lowMemDesc);
   RefusePlayedBlock();
-  // 5.
   {
     Scope s("InitSystem");
     InitSystem();
   }
-  // 6.
   std::snprintf(Game_AnimDbPath, sizeof Game_AnimDbPath, "%s", "data/models/ZorCore.xbn");
   std::snprintf(Game_StanceDbPath, sizeof Game_StanceDbPath, "%s", "data/models/ZorPbs.xbn");
   std::snprintf(Game_PitchDbPath, sizeof Game_PitchDbPath, "%s", "data/models/ZorPp.xbn");
   Game_ReadOptions(argc, argv);
-  // 7.
   if (g_program != kProgramContest) ButtonSequences_Setup();
-  // 8.
   {
     Scope s("EventMan::Init");
     EventMan::Init();
   }
-  // 9.
   AddGameTuning();
-  // 10.
   {
     Scope s("OSDGraphics::Enter()");
     OSDGraphics::Enter();
   }
-  // 11.
   {
     Scope s("Fireworks::Init");
     LoadProgressSet(0.2f);
     Fireworks::Init();
   }
-  // 12.
   {
     Scope s("Audio::Init");
     LoadProgressSet(0.25f);
     GameAudio::Instance()->Init(1);
   }
-  // 13.
   {
     Scope s("Audio::Load");
     LoadProgressSet(0.3f);
@@ -391,12 +379,10 @@ void Game_Init(int argc, char** argv) {
     LoadProgressSet(0.35f);
     Game_WaitForAudioLoad();
   }
-  // 14.
   {
     Scope s("InitWorld");
     InitWorld(Setting(27), Setting(6));
   }
-  // 15.
   LoadProgressSet(0.5f);
   World::AddTuning();
   PTXClump::AddTuning();
@@ -406,39 +392,31 @@ void Game_Init(int argc, char** argv) {
     PlayerManager::AddTuning();
     g_ballManager.BallSpeedPageAdd();
   }
-  // 16.
   {
     Scope s("Init Position Info");
     PosInfo::LinesCompute();
     PosInfo::Load(Setting(27));
   }
-  // 17.
   InitLights();
   LoadProgressSet(0.6f);
-  // 18.
   {
     Scope s("InitCameras");
     InitCameras();
   }
   LoadProgressSet(0.65f);
-  // 19.
   World::CameraSetup(&g_mainCamera);
   LoadProgressSet(0.7f);
-  // 20.
   {
     Scope s("InitTeams");
     InitTeams(Setting(2), Setting(3));
   }
   LoadProgressSet(0.8f);
-  // 21.
   {
     Scope s("InitEquipment");
     InitEquipment();
   }
   LoadProgressSet(0.9f);
-  // 22.
   OSDGraphics::ScreenFlagsClear();
-  // 23. - 24.
   if (g_program == kProgramContest) {
     Scope s("Game Flow Init");
     if (Game_ContestInit) Game_ContestInit();
@@ -454,16 +432,13 @@ void Game_Init(int argc, char** argv) {
   }
   // The start-up's loading ring ends before the director takes over the frames.
   LoadProgressEnd();
-  // 25.
   {
     Scope s("Director Init");
     g_director.Init();
     g_director.gameFlow = &g_gameFlowMan;
     g_director.SetState(1, 0.0f);
   }
-  // 26.
   ZorUmpire::AddTuning();
-  // 27.
   if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Ball Physics")) {
     static float unbound[3];
     BallCS* body = g_ballObject.body;
@@ -471,13 +446,11 @@ void Game_Init(int argc, char** argv) {
     DebugMenu_AddFloat(page, "Ball Damping", body ? &body->linearDrag : &unbound[1], nullptr, nullptr, 0.01f);
     DebugMenu_AddFloat(page, "Ball Surface Friction", body ? &body->friction : &unbound[2], nullptr, nullptr, 0.01f);
   }
-  // 28.
   if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Baserunner Positions")) {
     DebugMenu_AddVector(page, "First", s_baserunnerPositions[0], nullptr, nullptr, 0.01f);
     DebugMenu_AddVector(page, "Second", s_baserunnerPositions[1], nullptr, nullptr, 0.01f);
     DebugMenu_AddVector(page, "Third", s_baserunnerPositions[2], nullptr, nullptr, 0.01f);
   }
-  // 29. - 33.
   RwResourceArenaSizeSet(3670016);
   World::MakePipBackdrops();
   World::CreateSnapShotCrowd(0);
@@ -489,13 +462,11 @@ void Game_Init(int argc, char** argv) {
   g_director.UpdateIntroMovie();
   plat::PacingRelease();
   RwResourceArenaSizeSet(2621440);
-  // 34.
   if (EngineCamera* camera = g_mainCamera.GetEngineCamera(); camera && RwCameraDrawBegin(camera)) {
     Scope s("World Pre-Instance");
     World::PreInstance();
     RwCameraDrawEnd(camera);
   }
-  // 35. - 37.
   Game_InitDone = 1;
   MemUsage::Pop();
   MemUsage::Report();
@@ -553,17 +524,14 @@ void InitCameras() {
 }
 
 void InitLights() {
-  // 1.
   if (!Game_DayFlag) {
     Copy3(Game_PlayerAmbientRgb, kNightPlayerAmbient);
     Copy3(Game_PlayerDirectRgb, kNightPlayerDirect);
     Copy3(Game_Pl0Rgb, kNightPl0);
     Copy3(Game_Pl1Rgb, kNightPl1);
   }
-  // 2.
   LightRotationRows(Game_PlayerLight0Rot, s_playerLight0Matrix);
   LightRotationRows(Game_PlayerLight1Rot, s_playerLight1Matrix);
-  // 3.
   g_ambientLight.Create(2);
   g_ambientLight.SetWorldLighting(0);
   g_ambientLight.SetAtomicLighting(1);
@@ -576,7 +544,6 @@ void InitLights() {
     l->SetWorldLighting(0);
     l->SetAtomicLighting(Game_PlayerLighting == 1);
   }
-  // 4.
   const float* v = World::GetLightVector(Game_StadiumIndex);
   for (int i = 0; i < 3; ++i) Game_LightRot[i] = v[i];
   const float p0[3] = {-10, 180, 0};
@@ -587,10 +554,8 @@ void InitLights() {
   World::AddLight(g_directLight.EngineLight());
   World::AddLight(g_playerLight0.EngineLight());
   World::AddLight(g_playerLight1.EngineLight());
-  // 5.
   Copy3(Game_AmbientRgb, Game_DayFlag ? kDayAmbient : kNightAmbient);
   Copy3(Game_DirectRgb, Game_DayFlag ? kDayDirect : kNightDirect);
-  // 6.
   Game_LightRotationsApply(nullptr);
   Game_AmbientLightApply(nullptr);
   Game_DirectLightsApply(nullptr);
@@ -688,10 +653,8 @@ void Game_PreFrameHook(float) {}
 void Game_PostRenderHook(void*) {}
 
 void Game_Frame() {
-  // 1.
   float t = Game_StepFromMeasured(Timer::FrameDelta());
   Game_FrameTime = t;
-  // 2. - 6.
   Game_PreFrameHook(t);
   TimingBars::FrameStart();
   TimingBars::Begin(0);
@@ -704,7 +667,7 @@ void Game_Frame() {
     Game_RenderFrame();
     return;
   }
-  // 7. While paused the simulation gets no time (unless the game is over) and idle pads.
+  // While paused the simulation gets no time (unless the game is over) and idle pads.
   float realStep = Game_FrameTime;
   bool zeroed = false;
   if (OSDGraphics::pauseWord == 1) {
@@ -717,7 +680,6 @@ void Game_Frame() {
   } else if (OSDGraphics::fullScreenWord) {
     Pad::SaveAndClearAll();
   }
-  // 8. - 17.
   g_director.PreUpdate(Game_FrameTime);
   if (g_instantReplay.kind == 0) g_playBall.Update(Game_FrameTime);
   PlayerBodiesReset();
@@ -730,12 +692,10 @@ void Game_Frame() {
   g_ballObject.Update(Game_FrameTime);
   g_ballManager.Update(Game_FrameTime);
   Fireworks::Update(Game_FrameTime);
-  // 18.
   if (OSDGraphics::pauseWord != 0 || OSDGraphics::fullScreenWord) {
     Pad::RestoreAll();
     if (zeroed) Game_FrameTime = realStep;
   }
-  // 19. - 24.
   OSDGraphics::Update(g_director.state, Game_FrameTime);
   EventMan::AnimEventsPost();
   g_director.Update(Game_FrameTime);
@@ -781,7 +741,8 @@ static bool FrameDrawn() {
   return k <= kAround || k >= every - kAround;
 }
 
-// Steps 4 and 5 of the frame's drawing, which every frame runs, drawn or not.
+// The end of the frame's drawing, which every frame runs, drawn or not: the post-render
+// hook, and Select on pad 0 cycles the timing bars.
 static void PostRenderSteps(void* camera) {
   Game_PostRenderHook(camera);
   if (PadRecord* pad0 = Pad::Record(0); pad0 && (pad0->pressed & kPadSelect))
@@ -801,14 +762,12 @@ void Game_RenderFrame() {
     else RwKv2RasterShow(nullptr, nullptr, 0);
     return;
   }
-  // 1.
   TimingBars::Begin(2);
   TimingBars::Begin(3);
   World::MoveSkyToCamera(camera);
   const uint8_t* clear = g_mainCamera.GetClearColor();
   const uint32_t clearWord = uint32_t(clear[0]) | uint32_t(clear[1]) << 8 | uint32_t(clear[2]) << 16 | uint32_t(clear[3]) << 24;
   RwCameraTargetsClear(camera, &clearWord, RwCameraClearImage | RwCameraClearZ);
-  // 2.
   if (RwCameraDrawBegin(camera)) {
     const int* fog = World::GetFogColor();
     g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], 255);
@@ -838,22 +797,18 @@ void Game_RenderFrame() {
     if (g_program != kProgramContest) Fireworks::Render(camera);
     RwCameraDrawEnd(camera);
   }
-  // 3.
   TimingBars::End(6);
   TimingBars::End(2);
   TimingBars::Begin(7);
   OSDGraphics::Render();
   TimingBars::End(7);
   TimingBars::End(0);
-  // 4. - 5.
   PostRenderSteps(camera);
-  // 6.
   if (RwCameraDrawBegin(camera)) {
     RenderFogEnable(0);
     DebugText::Flush(&s_debugText, camera);
     RwCameraDrawEnd(camera);
   }
-  // 7. - 8.
   System_WaitVBlank(2);
   RwCameraRasterPresent(camera, nullptr, 0);
 }

@@ -175,9 +175,8 @@ int GameFlowMan::PlayOverBool() {
   int held = h != -1 ? 1 : 0;
   int batter = world->BatterPresentBool();
 
-  // 1.
   int runnerBusy = world->RunnerBusyBool();
-  // 2. A home-run ball lying in the stands is fetched after a while so the play can end.
+  // A home-run ball lying in the stands is fetched after a while so the play can end.
   float slowLimit = 15.0f;
   if (world->HomeRunDecisionGet()) {
     slowLimit = 45.0f;
@@ -185,16 +184,13 @@ int GameFlowMan::PlayOverBool() {
       world->BallToBattingPitcher();
     }
   }
-  // 3.
   if (world->DeadBallTimeoutBool() && (flags & (STATE_IN_HIT | STATE_IN_THROW)) &&
       world->BallSlowTimeGet() > slowLimit && world->RunnersSettledBool()) {
     return 1;
   }
-  // 4.
   if (!endPlayTimeout && held) {
     held = h == 0 ? 1 : 0;
   }
-  // 5.
   if (deadBallLatch) {
     if (!scorer->ballDead) {
       deadBallLatch = 0;
@@ -205,29 +201,26 @@ int GameFlowMan::PlayOverBool() {
     deadBallLatch = 1;
     return 0;
   }
-  // 6.
   if ((world->PitcherLivePlayGet() == 0 && scorer->throwPlay == 0 && batter) || !world->RunnersSettledBool() ||
       world->RunnerToScoreBool() || (batter && scorer->playPhase == 3 && playState != 10 && scorer->throwPlay == 0) ||
       runnerBusy || (!held && world->TrackedFielderSlotGet() >= 6)) {
     endPlayTimer = 0.0f;
     return 0;
   }
-  // 7.
   if (endPlayTimer > 0.0f || held) {
     endPlayTimer += world->TimerStep();
   }
-  // 8.
   if (h == 0 && scorer->basesAwarded && world->GroundRuleDoubleDecisionGet() == 0 && !scorer->FieldClearingBool()) {
     endPlayTimer = 4.0f;
     return 1;
   }
-  // 9. (Not while the catcher still has a throw of his own to make: a controller's
-  // throw to a base asked for during the pitch is thrown from the catch.)
+  // A throw play ends once the catcher holds the ball, but not while he still has a throw
+  // of his own to make: a controller's throw to a base asked for during the pitch is thrown
+  // from the catch.
   if (held && scorer->throwPlay && world->HolderTaskGet() == kTaskCatcher && !world->HolderThrowingBool()) {
     endPlayTimer = 4.0f;
     return 1;
   }
-  // 10.
   return endPlayTimer > 3.0f && held && (h == 0 || world->HolderTaskGet() != kTaskCatcher) ? 1 : 0;
 }
 

@@ -173,6 +173,6 @@ struct TradeList {
 bool Game_IsLeagueType(int gameType);  // 0, 1 and 4 keep statistics and stamina
 void Game_StatsUnbook();
 void Game_FatigueCarryOver();
-// Steps 1 and 2 of the way out, in their order: unbook for league games, then, unless the
+// The way out of a game, in this order: unbook for league games, then, unless the
 // game ended with a result, carry the fatigue over and clear the line score.
 void Game_EndSteps(int gameOverWord);

@@ -354,7 +354,7 @@ int Roster::AutoArrange(bool rebuild) {
   auto key2 = [](const PlayerRecord* p) {
     return p->Overall() + (IsPitcher(p) ? 100 : 0) + (IsPitcher(p) && p->PitcherRole() == 0 ? 100 : 0);
   };
-  // Step 2: the major-league players, starters first, then other pitchers, then the rest.
+  // The major-league players, starters first, then other pitchers, then the rest.
   Entry byKey[kMajorPlaces], byRating[kMajorPlaces];
   int n = 0;
   for (int place = 0; place < kMajorPlaces; ++place) {
@@ -378,14 +378,14 @@ int Roster::AutoArrange(bool rebuild) {
   };
   put(0, byKey[0].id, 0);
 
-  // Step 3: the best player of each position takes its place.
+  // The best player of each position takes its place.
   for (int position = 1; position <= 9; ++position)
     for (int i = 0; i < n; ++i)
       if (!marked(byRating[i].id) && pos(byRating[i].id) == position) {
         put(0, byRating[i].id, position);
         break;
       }
-  // Step 4: other position players fill the holes, the hardest places first.
+  // Other position players fill the holes, the hardest places first.
   static constexpr int kFillOrder[9] = {8, 1, 4, 6, 5, 3, 2, 7, 9};
   for (int i = 0; i < n; ++i) {
     int id = byRating[i].id;
@@ -396,7 +396,7 @@ int Roster::AutoArrange(bool rebuild) {
         break;
       }
   }
-  // Step 5: anyone fills what is still empty.
+  // Anyone fills what is still empty.
   if (Count(0) < 10)
     for (int i = 0; i < n; ++i) {
       int id = byRating[i].id;
@@ -407,7 +407,7 @@ int Roster::AutoArrange(bool rebuild) {
           break;
         }
     }
-  // Step 6: pitchers to the bullpen and the rotation by role, then across.
+  // Pitchers to the bullpen and the rotation by role, then across.
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < n; ++i) {
       int id = byKey[i].id;
@@ -417,7 +417,7 @@ int Roster::AutoArrange(bool rebuild) {
       if (toBullpen && Count(3) < 5) put(3, id, -1);
       else if (!toBullpen && Count(2) < 4) put(2, id, -1);
     }
-  // Step 7: position players to the bench, then wherever there is room.
+  // Position players to the bench, then wherever there is room.
   for (int i = 0; i < n; ++i) {
     int id = byRating[i].id;
     if (marked(id) || pos(id) == 0) continue;
@@ -425,11 +425,11 @@ int Roster::AutoArrange(bool rebuild) {
     else if (Count(3) < 5) put(3, id, -1);
     else if (Count(2) < 4) put(2, id, -1);
   }
-  // Step 8: whoever is left sits on the bench.
+  // Whoever is left sits on the bench.
   for (int i = 0; i < n; ++i)
     if (!marked(byRating[i].id) && Count(1) < 6) put(1, byRating[i].id, -1);
 
-  // Step 9: the best of the line-up pitcher and the rotation starts.
+  // The best of the line-up pitcher and the rotation starts.
   Entry staff[5];
   int ns = 0;
   for (int i = -1; i < Count(2); ++i) {
@@ -444,7 +444,7 @@ int Roster::AutoArrange(bool rebuild) {
     for (int i = 1; i < ns; ++i) Insert(2, staff[i].id, -1);
   }
 
-  // Steps 10 and 11: the two batting orders. The designated-hitter flag is the game's own
+  // The two batting orders. The designated-hitter flag is the game's own
   // setting byte, switched here as the league code does, and left on.
   Entry lineupByRating[9], lineupBySpeed[9];
   int nl = 0;

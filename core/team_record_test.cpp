@@ -350,8 +350,8 @@ TEST_F(ArrangeTest, RosterWithoutACatcher) {
   r.Add(230);
   r.Add(231);
   ASSERT_EQ(r.AutoArrange(false), 1);
-  // Step 4 fills the places in the order 8, 1, 4, ...: right field is taken, so the best
-  // remaining position player catches.
+  // Other position players fill the holes in the order 8, 1, 4, ...: right field is taken,
+  // so the best remaining position player catches.
   EXPECT_EQ(r.PlayerAtSlot(1), 230);
   EXPECT_EQ(r.Count(0), 10);
   EXPECT_EQ(r.Count(1), 6);

@@ -91,8 +91,8 @@ float Timer::SecondsSinceLastIndexed(int index) {
 float Timer::FrameDelta() {
   int32_t frame = System_FrameNumber();
   if (frame == s_lastFrame) {
-    // A second call in the same frame gives that frame's time again (the original
-    // converted the absolute stamp here, which is not a frame time).
+    // A second call in the same frame gives that frame's time again, not the time since
+    // the first call (an absolute stamp is not a frame time).
     return s_lastDelta;
   }
   s_lastFrame = frame;

@@ -172,9 +172,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     runnerPoint = world->BatterRunnerPosGet();
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
-  // 1.
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
-  // 2.
   if (fadeRequest != 0 && !paused) {
     if (fadeRequest == 2) {
       FeSystem::FadeStart(1, nullptr, 0, 10, 1.0f);
@@ -189,7 +187,6 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     followReplay = 0;
     AngleShot(followLanding);
   }
-  // 3.
   ModeStep(paused);
   if (mode != CAMERA_CUT_AWAY && cutAwayActive) {
     cutAwayActive = 0;
@@ -197,7 +194,6 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     chalkLineFade = 0;
     Post(76, nullptr, 0);
   }
-  // 4.
   if (mode != CAMERA_HOME_RUN && homeRunFlag) {
     if (bannerFlag) {
       const int32_t w[4] = {2, 0, 0, 0};

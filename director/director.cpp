@@ -86,18 +86,15 @@ int OnRumbleEvent(int event, const void*, uint64_t user) {
 }  // namespace
 
 void CDirector::Init() {
-  // 1.
   for (Watch& w : watches) w = Watch{-1, nullptr};
   state = previousState = 0;
   timeLeft = duration = 0.0f;
-  // 2.
   cameraDirector.Init(&g_mainCamera, world);
   instantReplay.Init(this);
   ballMarker.Init();
   OSDGraphics::PlayerMarkerInit(&playerMarker);
   battingInterface.Init(PlayerManager::DrawOrder());
   pitchHistory.Init();
-  // 3.
   currentBatter = nullptr;
   defenceCardShown = held = restart = pitcherWornOut = 0;
   gameFlow = nullptr;
@@ -108,9 +105,7 @@ void CDirector::Init() {
   progressTime = 0.0f;
   progressSignature = 0;
   pitchesThrown = 0;
-  // 4.
   CatcherAlphaPick();
-  // 5.
   const uint64_t self = reinterpret_cast<uint64_t>(this);
   EventMan::Subscribe(EVENT_BATTING_VIEW_CHANGED, OnBattingViewChanged, self, 2);
   EventMan::Subscribe(EVENT_CATCHER_IN_VIEW_CHANGED, OnCatcherInViewChanged, self, 2);
@@ -121,7 +116,7 @@ void CDirector::Init() {
   EventMan::Subscribe(EVENT_HIT_BY_PITCH, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCHER_WORN_OUT, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCH_RELEASE, OnPitchRelease, self, 2);
-  // 6. Every rostered player of the two game teams has played this game.
+  // Every rostered player of the two game teams has played this game.
   for (int team = 0; team < 2; ++team) {
     TeamRecord* t = LowMem_GameTeam(team);
     if (t == nullptr) continue;
@@ -152,12 +147,9 @@ void CDirector::PreUpdate(float) {}
 
 void CDirector::Update(float dt) {
   gameTime += dt;
-  // 1.
   timeLeft -= dt;
   if (timeLeft < 0.0f) timeLeft = 0.0f;
-  // 2.
   if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
-  // 3.
   if (OSDGraphics::pauseWord) {
     cameraDirector.Update(dt, 0.0f, 1);
     OSDGraphics::PlayerIndicatorStep();
@@ -166,20 +158,18 @@ void CDirector::Update(float dt) {
     PausedStallCheck(dt);
     return;
   }
-  // 4. - 5.
   TriggersPoll();
   BattingInterfaceUpdate();
-  // 6. The fielding aid: the landing marker while a batted ball is still in the air.
+  // The fielding aid: the landing marker while a batted ball is still in the air.
   const uint32_t flags = world->BallFlagsGet();
   const int defense = world->DefenseSideGet();
   if ((flags & STATE_IN_HIT) && world->SettingGet(16) != 0 && !world->AutoFieldingBool(defense) &&
       (flags & kBallMarkerFlag)) {
     ballMarker.LandingFollow(world->BallLandingTimeGet(), world->BallPathTimeGet());
   }
-  // 7.
   ballMarker.showShadow = world->BallHolderBool() ? 0 : 1;
-  // 8. (Only while the marker is on: the ball in play turns it on for a side a controller
-  // fields, and the end of the play turns it off.)
+  // Only while the marker is on: the ball in play turns it on for a side a controller
+  // fields, and the end of the play turns it off.
   if (OSDGraphics::PlayerMarkerOnBool()) {
     if (world->MarkerHiddenBool()) {
       OSDGraphics::PlayerMarkerModeSet(0);
@@ -191,13 +181,10 @@ void CDirector::Update(float dt) {
       OSDGraphics::PlayerMarkerModeSet(1);
     }
   }
-  // 9.
   StateStep(dt);
-  // 10.
   OSDGraphics::PlayerIndicatorStep();
   battingInterface.Update();
   instantReplay.Update(dt);
-  // 11. - 13.
   const float matchStep = dt * world->MatchTimeScaleGet();
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);

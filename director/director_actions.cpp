@@ -253,7 +253,6 @@ void CDirector::EntryActions() {
 }
 
 void CDirector::BatterUpSteps() {
-  // 1.
   bool newBatter = false;
   if (gameFlow != nullptr) {
     const void* b = world->BatterGet();
@@ -262,10 +261,9 @@ void CDirector::BatterUpSteps() {
       currentBatter = b;
     }
   }
-  // 2.
   world->PitchGuessClear();
   Post(EVENT_POWER_SWING, {0});
-  // 3. The computer's pinch hitter.
+  // The computer's pinch hitter.
   const int offense = world->OffenseSideGet();
   if (world->PinchHitWantedBool() && !OffenseCpuBool()) {
     TeamRecord* t = LowMem_GameTeam(offense);
@@ -278,30 +276,24 @@ void CDirector::BatterUpSteps() {
       OSDGraphics::BullpenWarmupEnd(pinch, 9);
     }
   }
-  // 4.
   if (newBatter && world->SettingGet(68) == 0) OSDGraphics::BatterIntroShow(offense);
-  // 5.
   OSDGraphics::CountPanelShow(PanelSide());
   OSDGraphics::DiamondShow(PanelSide());
   OSDGraphics::PlayerStatusHide();
   CatcherAlphaSet(CatcherRestAlpha());
   g_idleResetFlag = 1;
   OSDGraphics::LineScoreHide();
-  // 6.
   if (currentBatter != nullptr && newBatter) {
     Post(EVENT_BATTER_UP, {offense != 0 ? 1 : 0, world->BattingOrderPositionGet(), 0});
   }
-  // 7.
   pitchHistory.AtBatStart(offense, world->BattingOrderPositionGet(), BatterIdGet());
-  // 8.
   MarkersOff();
   RevealFade();
 }
 
 void CDirector::PitchersTurnSteps() {
-  // 1.
   pitcherWornOut = 0;
-  // 2. The computer's relief pitcher.
+  // The computer's relief pitcher.
   const int defense = world->DefenseSideGet();
   if (world->PitchingChangeWantedBool() && !DefenseCpuBool()) {
     TeamRecord* t = LowMem_GameTeam(defense);
@@ -314,20 +306,16 @@ void CDirector::PitchersTurnSteps() {
       OSDGraphics::BullpenWarmupEnd(reliever, 9);
     }
   }
-  // 3.
   world->ManagerNote();
-  // 4.
   OSDGraphics::PlayerStatusShow(PanelSide(), PitcherIdGet(), 1);
   if (world->SettingGet(1) != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), PanelSide());
   OSDGraphics::BatterIntroHide();
   CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
   world->TimingWindowCompute();
   g_idleResetFlag = 1;
-  // 5.
   Post(EVENT_NEW_PITCH, {world->PitcherDeliveryWordGet() == 1 ? 1 : 0});
-  // 6.
   MarkersOff();
-  // 7. Picture-in-picture windows on the runners.
+  // Picture-in-picture windows on the runners.
   if (world->SettingGet(70) != 0) {
     const int first = world->BasePathBool(1, 2), third = world->BasePathBool(5, 6);
     const int wide = world->SettingGet(9) != 4;
@@ -341,7 +329,6 @@ void CDirector::PitchersTurnSteps() {
       OSDGraphics::PipOpen(first, third, wide ? 0 : 1);  // laid out for Pitcher Cam or not
     }
   }
-  // 8.
   RevealFade();
 }
 
@@ -443,15 +430,13 @@ void CDirector::SubstitutionApply() {
 }
 
 void CDirector::ForcedPitchingChange() {
-  // 1.
   const int pitcher = PitcherIdGet();
   PlayerStats::SetSelect(2);
   if (PlayerStats* st = PlayerStats::Get(LowMem_Player(pitcher)); st != nullptr) {
     st->PitchingAdd(25, -st->Pitching(25));
   }
-  // 2.
   world->PitcherStaminaZero();
-  // 3. Whoever plays the fielding side: a worn-out pitcher must go.
+  // Whoever plays the fielding side: a worn-out pitcher must go.
   const int defense = world->DefenseSideGet();
   if (world->PitchingChangeWantedBool()) {
     TeamRecord* t = LowMem_GameTeam(defense);
@@ -463,7 +448,6 @@ void CDirector::ForcedPitchingChange() {
       OSDGraphics::BullpenWarmupEnd(reliever, 9);
     }
   }
-  // 4.
   pitcherWornOut = 0;
 }
 

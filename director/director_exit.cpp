@@ -45,17 +45,14 @@ bool CDirector::IntroMoviePath(int stadium, int night, char* out, int size) {
 }
 
 void CDirector::UpdateIntroMovie() {
-  // 1.
   if (cdSemaphore::Owner() != 0) plat::Halt("CDirector::UpdateIntroMovie() can't acquire cd subsystem\n");
-  // 2. - 3.
   cdSemaphore::Aquire(kMovieOwner);
   EventMan::Post(EVENT_INTRO_MOVIE_START, nullptr, 0, 0);
-  // 4. - 5. A stadium without a movie plays none.
+  // A stadium without a movie plays none.
   char path[64];
   if (IntroMoviePath(world->SettingGet(27), world->SettingGet(6), path, sizeof path)) {
     PlayMovieInArena(nullptr, path, 1, 1);
   }
-  // 6. - 7.
   cdSemaphore::Release(kMovieOwner);
   EventMan::Post(EVENT_INTRO_MOVIE_END, nullptr, 0, 0);
 }
@@ -66,21 +63,17 @@ CDirector::ExitRecord CDirector::ExitRecordGet() const {
 }
 
 void CDirector::ExitSteps() {
-  // 1. - 2. Statistics and fatigue are settled in the block before it is parked. A game
+  // Statistics and fatigue are settled in the block before it is parked. A game
   // restarted from the post-game report is played again from its start: like a game left
   // before its end, it leaves no line score or game lines behind, so the replay is booked
   // in their place rather than on top of them.
   // The home-run contest books nothing: the block goes back as it came.
   const int over = gameFlow != nullptr ? gameFlow->gameOver : 0;
   if (g_program != kProgramContest) Game_EndSteps(restart ? 0 : over);
-  // 3.
   GameAudio::DeInit(GameAudio::Instance());
-  // 4. - 5.
   if (OSDGraphics::available) FeSystem::LoadScreenShow(2, OSDGraphics::camera, 0, 0, 0);
   RwKv2DmaShutdown();
-  // 6.
   if (!SaveLowMemBlock(Game_LowMemDesc())) std::printf("CDirector::ExitToFrontEnd() - the league data was not parked\n");
-  // 7. - 8.
   Pad::CloseAll();
 }
 

@@ -322,7 +322,7 @@ void InstantReplay::Judge() {
       }
     }
   }
-  // 1. The highlight.
+  // The highlight.
   int priority = 0;
   if (flags & kFlagFair) priority = ((flags & kFlagOneRunLead) ? 10 : 9) + ((flags & kFlagHomeRun) ? 1 : 0);
   if (priority < 9 && highlight.priority < 9 && battingRuns < fieldingRuns) {
@@ -343,7 +343,7 @@ void InstantReplay::Judge() {
     for (int i = 0; i < 4; ++i) highlight.places[i] = i < candidatesCount ? candidates[i] : -1;
     becameHighlight = 1;
   }
-  // 2. The automatic replay.
+  // The automatic replay.
   const bool fair = flags & kFlagFair;
   int subjectSide = batting;
   subjectPlayer = log.batter;
@@ -455,17 +455,13 @@ void InstantReplay::ClockMove(float delta) {
 }
 
 void InstantReplay::Update(float dt) {
-  // 1.
   if (frameRecorderOn) RecordFrame();
   (void)dt;
-  // 2.
   if (kind == 0) {
     step = 0.0f;
     return;
   }
-  // 3.
   step = speed * 0.0333f * (direction == kBackward ? -1.0f : 1.0f);
-  // 4.
   if (kind == 2) {
     SequenceStep();
   } else {

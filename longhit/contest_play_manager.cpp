@@ -46,7 +46,6 @@ void ContestPitching::Update() {
   if (!setUp) return;
   HomeRunContest& contest = manager->contest;
   const uint32_t flags = world->BallFlagsGet();
-  // 1.
   const int batter = world->BatterMotionStateGet();
   const int pitcher = world->PitcherMotionStateGet();
   if (batter == 32) {
@@ -58,7 +57,6 @@ void ContestPitching::Update() {
     pitcherCommand = 1;
     catcherCommand = 1;
   }
-  // 2. - 4.
   if (flags & STATE_IN_PITCH) {
     if (flags & (STATE_HIT_END | STATE_PASSED_END)) catcherCommand = 10;
     if (flags & STATE_HEADS_UP) catcherCommand = 11;
@@ -67,9 +65,8 @@ void ContestPitching::Update() {
   }
   if (world->CatcherHoldsBallBool() && world->CatcherMotionStateGet() == 1) catcherCommand = 11;
   if ((flags & STATE_IN_THROW) && (flags & STATE_HIT_END)) pitcherCommand = 7;
-  // 6.
   if (world->PitcherDeliveryEndingBool() && batter != 33) contest.command = 1;
-  // 8. The catcher has the pitch and the pitcher is ready again: the pitch is over.
+  // The catcher has the pitch and the pitcher is ready again: the pitch is over.
   const int catcher = world->CatcherMotionStateGet();
   if (flags == STATE_BALL_HELD && world->CatcherHoldsBallBool() &&
       (catcher == 16 || catcher == 17 || (catcher == 1 && world->CatcherActionTimeGet() > 0.5f))) {
@@ -78,11 +75,10 @@ void ContestPitching::Update() {
       manager->PitchEnd(contest.swung ? CManagerTest::kOut : CManagerTest::kTaken);
     }
   }
-  // 7. - 9.
   world->BatteryUpdate(world->FrameStepGet());
   pitcherCommand = 0;
   catcherCommand = 0;
-  // 10. The catcher fades while the pitcher has the ball, so he never hides the batter.
+  // The catcher fades while the pitcher has the ball, so he never hides the batter.
   if (world->PitcherHoldsBallBool()) {
     if (manager->playState == 11 || manager->playState == 12) manager->playState = 13;
     catcherAlpha = catcherAlpha - 10 < 30 ? 30 : catcherAlpha - 10;
@@ -136,14 +132,12 @@ int CManagerTest::BatterUp() {
 }
 
 void CManagerTest::Update() {
-  // 1. - 2.
   if (playState != lastState) {
     stateTimer = 0.0f;
     lastState = playState;
   }
   if (!running) return;
   stateTimer += world->FrameStepGet();
-  // 3.
   const int skip = (world->PadHeldGet(contest.pad) & kButtonCross) || world->CommentaryIdleBool();
   switch (playState) {
     case 16:
@@ -169,10 +163,8 @@ void CManagerTest::Update() {
       }
       break;
   }
-  // 6. - 7.
   pitching.Update();
   if (playState == 16 || playState == 19) return;
-  // 8.
   if (pitching.setUp) {
     const int pitcher = world->PitcherMotionStateGet();
     if (pitcher == 9) {
@@ -186,12 +178,11 @@ void CManagerTest::Update() {
       if (contest.swung) contest.resultKind = HomeRunContest::kCaught;
     }
   }
-  // 9.
   if (world->BallFlagsGet() & STATE_IN_HIT) playState = 11;
   BallInPlay();
 }
 
-// Steps 10-16 of the frame: how a batted ball ends its pitch.
+// Each frame of a batted ball: how it ends its pitch.
 void CManagerTest::BallInPlay() {
   const uint32_t flags = world->BallFlagsGet();
   if (!(flags & kBattedBall)) return;
@@ -269,7 +260,6 @@ int CManagerTest::BatterHitPredictionDispatch() {
 }
 
 void CManagerTest::PitchEnd(int kind) {
-  // 1. - 2.
   if (playState == 16 || playState == 19) return;
   if (latch == 0) {
     latch = kind;
@@ -279,12 +269,11 @@ void CManagerTest::PitchEnd(int kind) {
   // The batter whose turn is over leaves the plate, even though his last pitch was scored:
   // the latch keeps a pitch from being scored twice, not the next batter from coming up.
   if (kind == kNewBatter) contest.Stop();
-  // 3. The turn's last pitch: the contest's update sends the next batter.
+  // The turn's last pitch: the contest's update sends the next batter.
   if (kind != kNewBatter &&
       (contest.command == 5 || contest.entrants[contest.current].outs >= contest.outsPerTurn)) {
     return;
   }
-  // 4.
   contest.resultKind = HomeRunContest::kNone;
   batterSlot = contest.current;
   latch = 0;
@@ -293,13 +282,12 @@ void CManagerTest::PitchEnd(int kind) {
   world->BallReset();
   world->PlayerActiveSet(0, batterSlot);
   running = 1;
-  // 5.
   if (kind == kNewBatter) {
     contest.BatterUp(0, batterSlot);
     world->BattingTeamFlagsClear();
     world->PlayerActiveSet(0, batterSlot);
   }
-  // 6. - 7. Every fourth pitch comes from the pitcher's second delivery.
+  // Every fourth pitch comes from the pitcher's second delivery.
   world->BallToPitcher();
   if (++pitchCounter >= 4) {
     pitchCounter = 0;
@@ -307,7 +295,6 @@ void CManagerTest::PitchEnd(int kind) {
   } else {
     world->DeliverySelect(0);
   }
-  // 8.
   world->FieldingFlagsClear();
   world->PlayerActiveSet(1, 0);
   world->PlayerActiveSet(1, 1);

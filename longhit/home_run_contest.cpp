@@ -139,30 +139,23 @@ void HomeRunContest::BallStateHook(uint32_t flags) {
 
 void HomeRunContest::Update() {
   if (!batterUp) return;
-  // 1.
   if (batterSlot < 0) MyAssertFail();
   if (!world->BatterRoleBool()) return;
-  // 2.
   world->BatterTimingCopy();
-  // 3.
   const int task = world->BatterTaskStateGet();
   if (task == 4 && play->PlayStateGet() == kPlayOver && play->StateTimerGet() > 1.0f) play->PlayStateSet(kPitchComing);
-  // 4.
   if (world->PausedBool()) return;
-  // 5.
   if ((world->PadHeldGet(pad) & kButtonCross) && play->StateTimerGet() > 1.0f) {
     if (task == 33 || task == 34) command = kCommandSkip;
     world->TasksIdle();
   }
-  // 6. The last swing of a turn waits until it is known whether it left the park.
+  // The last swing of a turn waits until it is known whether it left the park.
   if (command != kCommandSkip && entrants[current].outs + 1 >= outsPerTurn && swung) {
     if (resultKind == kCaught || resultKind == kInPlay) command = kCommandLastOut;
     else if (resultKind == kNone) return;
   }
-  // 7. - 8.
   world->BatterUpdate(world->FrameStepGet());
   command = 0;
-  // 9.
   const int state = play->PlayStateGet();
   if (state == kContestOver || state == kContestShown) return;
   const int after = world->BatterTaskStateGet();
@@ -243,10 +236,8 @@ int HomeRunContest::NextActiveEntrant() const {
 }
 
 void HomeRunContest::NextBatter() {
-  // 1. - 2.
   OutScore(current);
   current = NextActiveEntrant();
-  // 3.
   if (current == entrantCount) {
     RoundClose();
     if ((round >= 3 && entrantCount >= 7) || (round >= 2 && entrantCount < 7) || (round >= 1 && entrantCount < 3)) {
@@ -258,7 +249,6 @@ void HomeRunContest::NextBatter() {
     if (current == entrantCount) current = 0;
     play->RoundOverSet();
   }
-  // 4. - 6.
   BatterSetup();
   play->PitchEnd(4);
   world->MegavueShow(current);

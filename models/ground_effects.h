@@ -55,5 +55,5 @@ struct GroundFrame {
 // The first base 0-3 within 15 feet of the position, or -1.
 int BaseIndexNear(const Vec3& p);
 
-// One frame of effects for one player (steps 2 to 7; the caller checks the frame flags).
+// One frame of effects for one player (the caller checks the frame flags).
 void GroundEffectsUpdate(GroundTrack* track, ZorPlayerInfo* info, const GroundFrame& frame, GroundEmitters* out);

@@ -78,13 +78,13 @@ int FielderCatchPlan(Kinematics* k, CBallManager* b, int allowHigh, int allowDiv
     for (CatchCandidate& c : list.c) CatchCandidate::Clear(&c);
     list.count = 0;
 
-    // 2. the limit of a ball that leaves the park
+    // The limit of a ball that leaves the park
     float tl = 7171717171717.0f;
     if (b->flags & STATE_LEFT_PARK) {
         tl = LeftParkTime(b);
         if (tl <= 0.0f) return 0;
     }
-    // 3. the ball must pass within 40 ft during the next second
+    // The ball must pass within 40 ft during the next second
     const Vec3 p0 = BallPos(b);
     Vec3 p1;
     b->PathPosGet(&p1, 1.0f);

@@ -116,7 +116,7 @@ void CTaskCatcher::Step() {
     MY_ASSERT(ballManager != nullptr);
     const ActionDoneCallback cb = &DoneCallback;
     CBallManager* ball = ballManager;
-    // 2. Requests.
+    // Requests.
     if (CommandIs(cc::kStand)) {
         standPending = 1;
     } else if (CommandIs(cc::kThrowFirst)) {
@@ -132,7 +132,6 @@ void CTaskCatcher::Step() {
         standPending = 0;
         throwBase = 0;
     }
-    // 5.
     if (action.state == cs::kReceive) {
         action.catchPoint = Vec3{ball->endPoint.x, ball->endPoint.y, action.target.z - 1.47f};
     }
@@ -142,7 +141,7 @@ void CTaskCatcher::Step() {
     } else {
         Commands();
     }
-    // 8. A pitch in flight.
+    // A pitch in flight.
     const bool pitchOn = (ball->flags & STATE_IN_PITCH) && !(ball->flags & STATE_HIT_BATTER);
     const int s = action.state;
     if (pitchOn) {
@@ -173,7 +172,7 @@ void CTaskCatcher::Step() {
                (pitcherAction->state == pitcher_state::kCatchReady ||
                 (pitcherAction->state == pitcher_state::kReceive &&
                  pitcherAction->elapsed >= pitcherAction->releaseTime))) {
-        // 9. The return throw.
+        // The return throw.
         if (s == cs::kDefault) {
             action.ReturnWindupStart(0, cb, this);
         } else if (s == cs::kPitchoutRecover) {
@@ -181,11 +180,11 @@ void CTaskCatcher::Step() {
             ball->BallToHand(action.skeleton, 0);
         }
     }
-    // 10. The throw from standing.
+    // The throw from standing.
     if (action.state == cs::kStand && HoldsBool() && throwBase) {
         BaseThrowBegin(false);
     }
-    // 11. Releases.
+    // Releases.
     if (StateIn(action.state, {cs::kCatchThrow, cs::kBaseThrow, cs::kPitchoutReturn}) && HoldsBool() &&
         AnimSkel::GetAnimTime(&action.skeleton->skel) >= action.releaseTime) {
         ball->Release();

@@ -197,7 +197,7 @@ void CTaskFielder::Update(float dt) {
     // 1-2.
     commandsOpen = st0 == 25 && !contest ? 0 : 1;
     if (command && *command != 0) throwPending = 0;
-    // 3. another player holds the ball
+    // Another player holds the ball
     if (OtherHolds()) {
         throwPending = tagVariant = throwStyle = 0;
         if (!contest) {
@@ -211,14 +211,14 @@ void CTaskFielder::Update(float dt) {
     const bool inThrow = (f & STATE_IN_THROW) != 0;
     const bool inHit = (f & STATE_IN_HIT) != 0;
     const bool throwToMe = inThrow && ball->receiver == k;
-    // 4. receive trigger
+    // Receive trigger
     if ((firstBaseReceive || receive) && inThrow && (contest || ball->receiver == k || !ball->receiver) &&
         ball->endTime - ball->pathTime <= receiveLead) {
         if (running && action.goal) StopRunAt();
         action.ReceiveStart(&DoneCallback, this);
         firstBaseReceive = receive = 0;
     }
-    // 5. re-targeting of a run
+    // Re-targeting of a run
     if ((running || catchThenRun) && action.goal) {
         const Vec3& g = *action.goal;
         if (g.x != action.goalSeen.x || g.y != action.goalSeen.y || g.z != action.goalSeen.z) {
@@ -241,7 +241,7 @@ void CTaskFielder::Update(float dt) {
             }
         }
     }
-    // 6. run to the goal
+    // Run to the goal
     if (Present(kRun) && !running) {
         const int a = action.state;
         // The contest's fielder also answers a run order while he throws.
@@ -278,7 +278,7 @@ void CTaskFielder::Update(float dt) {
             }
         }
     }
-    // 7. running
+    // Running
     if (running) {
         const float step = AnimTimeStep * AnimTimeScale * 5.0f;
         float g = action.goal ? GroundDist(Pos(), *action.goal) : 0.0f;
@@ -316,7 +316,7 @@ void CTaskFielder::Update(float dt) {
         }
         lastDistance = g;
     }
-    // 8. ball-driven starts
+    // Ball-driven starts
     if (enabled) {
         const int a = action.state;
         const bool hintClear = !(ball->countdown > 0.0f);
@@ -365,9 +365,9 @@ void CTaskFielder::Update(float dt) {
             }
         }
     }
-    // 9. throw release
+    // Throw release
     if (action.state == 3) ThrowRelease();
-    // 10. automatic catch
+    // Automatic catch
     if (enabled) {
         const int a = action.state;
         const bool free = Free(ball) != 0;
@@ -378,15 +378,15 @@ void CTaskFielder::Update(float dt) {
             ball->BallCatch(k, action.throwFlag, 1);
         }
     }
-    // 11. resuming a run after a catch
+    // Resuming a run after a catch
     if (action.state == 1 && catchThenRun && runOrdered && Holds() && !running && ball->heldTime >= 0.0333f) {
         running = 1;
         catchThenRun = 0;
         action.MoveStart(&DoneCallback, this);
     }
-    // 12. receive completion
+    // Receive completion
     const int caughtNow = ReceiveComplete();
-    // 13. look-at requests
+    // Look-at requests
     if (action.state == 5 || action.state == 14 || (action.state == 22 && !contest)) {
         if (lookAtRunner && runner && runner->action.skeleton &&
             Dist(runner->action.skeleton->skel.position, Pos()) > 3.0f) {
@@ -398,13 +398,11 @@ void CTaskFielder::Update(float dt) {
             action.looking = 1;
         }
     }
-    // 14. tagging
+    // Tagging
     Tagging(caughtNow);
-    // 15.
     if (action.state == 8 && !contest) action.FaceBallStart(BallPos(ball), &DoneCallback, this);
-    // 16.
     UpdateMessage(dt);
-    // 17. keeping the look
+    // Keeping the look
     {
         const int a = action.state;
         if (action.looking && !lookAtBall && !lookAtRunner && a != 1 && a != 2 && a != 3 && a != 6 && a != 7 &&
@@ -413,7 +411,7 @@ void CTaskFielder::Update(float dt) {
         }
         if (lookAtBall && Holds()) DropLook(&lookAtBall);
     }
-    // 18. dropping the runner (the contest's fielder keeps a runner he tracks)
+    // Dropping the runner (the contest's fielder keeps a runner he tracks)
     if (contest) {
     } else if (!runner || (RunnerSettledBool() && !RunnerToMyBaseBool()) ||
         (runner->action.skeleton && runner->action.skeleton->inactive)) {
@@ -421,7 +419,7 @@ void CTaskFielder::Update(float dt) {
         runner = nullptr;
         if (action.state == 22) action.ReadyStart(&DoneCallback, this, Holds() ? 2 : 0);
     }
-    // 19. idle timer and fidget
+    // Idle timer and fidget
     if ((inHit || inThrow) && !contest) {
         fidgetDue = 0;
         idleTimer = 3.0f;
@@ -462,7 +460,6 @@ void CTaskFielder::Update(float dt) {
     if ((action.state == 8 || action.state == 9) && (ball->flags & STATE_IN_HIT)) {
         action.ReadyStart(&DoneCallback, this, 0);
     }
-    // 25.
     action.Update(dt);
 }
 

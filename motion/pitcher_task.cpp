@@ -65,15 +65,14 @@ void CTaskPitcher::Update(float dt) {
 
 void CTaskPitcher::Step() {
     const ActionDoneCallback cb = &DoneCallback;
-    // 1. Automatic pitch: a fixed pitch to the catcher on every frame of the delivery.
+    // Automatic pitch: a fixed pitch to the catcher on every frame of the delivery.
     if (autoPitch && ballManager && catcherAction && action.state == ps::kDelivery) {
         const float z = catcherAction->target.z;
         ballManager->PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 2.5f, 63.0f}, Vec3{0.0f, 2.5f, z - 1.47f}, 0, 0,
                                 kAutoPitchMph, 1.0f);
     }
-    // 2.
     action.bothCpu = batterAction && batterAction->cpuControlled && action.cpuControlled ? 1 : 0;
-    // 3. The catcher takes a pitch that hit the batter.
+    // The catcher takes a pitch that hit the batter.
     if (batterAction && catcherAction && ballManager &&
         (ballManager->flags & (STATE_HIT_BATTER | STATE_IN_PITCH)) == (STATE_HIT_BATTER | STATE_IN_PITCH)) {
         const int s = batterAction->state;
@@ -81,14 +80,14 @@ void CTaskPitcher::Step() {
             ballManager->BallCatch(catcherAction->skeleton, 0, 1);
         }
     }
-    // 4. Back to idle while a person at bat is being placed in the box.
+    // Back to idle while a person at bat is being placed in the box.
     if (batterAction && !batterAction->cpuControlled && batterAction->holdFrames != 0 && HoldsBool() &&
         batterAction->state == batter_state::kStance &&
         !(action.state >= ps::kSet && action.state <= ps::kReleaseWait)) {
         action.IdleStart(cb, this);
         action.MoundPlace();
     } else {
-        // 5. By state.
+        // By state.
         const int s = action.state;
         if (s >= ps::kStance && s <= ps::kFidget) {
             const bool allowed = !batterAction || BatterWaits(batterAction->state) || !action.cpuControlled;
@@ -141,7 +140,7 @@ void CTaskPitcher::Step() {
             }
         }
     }
-    // 6. Pick-off release.
+    // Pick-off release.
     if (action.state == ps::kPickoff && HoldsBool() && AnimSkel::GetAnimTime(&action.skeleton->skel) >= action.releaseTime) {
         ballManager->Release();
     }

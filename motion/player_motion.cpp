@@ -538,7 +538,7 @@ void CPlayerMotion::PitcherSubstituteRequest(CPlayerMotion* body, PlayerRecord* 
 
 namespace {
 
-// Refills the batter set-up from the record (step 4 of a substitution).
+// Refills the batter set-up from the substitute's record.
 void SetupRefill(CPlayerMotion* body, PlayerRecord* record) {
     CActionBatter& a = body->batterTask.action;
     if (!a.setup) {

@@ -94,7 +94,8 @@ public:
     void AlignRootToTarget();
 
 private:
-    // Common start steps 2 to 5; returns the row.
+    // The start every action shares: the new state, its callback, its row's animation played
+    // from the start; returns the row.
     const ActionRow* Begin(int newState, int key, int variant, ActionDoneCallback cb, void* own);
     void Arm();
     void SetPoint(const Vec3& p);

@@ -257,16 +257,16 @@ void CTaskRunner::Update(float dt) {
 void CTaskRunner::Step(float dt) {
     Kinematics* k = Skel();
     CBallManager* ball = &g_ballManager;
-    // 1. the lead when the pitcher comes set
+    // The lead when the pitcher comes set
     if (pitcherAction && (pitcherAction->state == 8 || pitcherAction->state == 9) && action.state != 3 &&
         action.state != 6) {
         LeadPlace();
     }
-    // 2. the target
+    // The target
     TargetResolve(&target, destination);
     action.target = target;
     SkelFlagSet(k, SKEL_MIRRORED, false);
-    // 3. measures
+    // Measures
     const Vec3 pos = Pos();
     const float d = GroundDist(pos, target);
     const int toBase = Field::NearestBase(&target);
@@ -277,7 +277,7 @@ void CTaskRunner::Step(float dt) {
     const Matrix4& bone0 = *AnimSkel::GetBoneMatrix(&k->skel, 0);
     const Vec3 forward{bone0.m[8], bone0.m[9], bone0.m[10]};
     const float angle = Angle(forward, Sub(target, pos));
-    // 4. an arrival armed for a target that is no longer a base
+    // An arrival armed for a target that is no longer a base
     const bool anyOfTen = slideForm1Cmd || slideForm0Cmd || haltSide1Cmd || haltSide0Cmd || brakeForm1Cmd ||
                           brakeForm0Cmd || arriveKind2Cmd || arriveKind1Cmd || arriveKind3Cmd || arriveKind5Cmd;
     const Vec3 toPoint = BasePoint(toBase);
@@ -285,7 +285,7 @@ void CTaskRunner::Step(float dt) {
         Reset();
         triggerDistance += 1.0f;
     }
-    // 5. the hold of an unanswered command 100
+    // The hold of an unanswered command 100
     const int32_t word = CommandValue();
     if (word < 1 || word == 100) {
         commandHold = std::max(0.0f, commandHold - dt);
@@ -299,7 +299,7 @@ void CTaskRunner::Step(float dt) {
                             arriveKind6Cmd || readyCmd);
         if (destination && VecDistSq(destination, &home) < 4.0f && none) ArriveKind6Command();
     };
-    // 6. command 100, or its hold
+    // Command 100, or its hold
     bool handled = false;
     if (Command(0) || commandHold > 0.0f) {
         const int s = action.state;
@@ -330,7 +330,7 @@ void CTaskRunner::Step(float dt) {
             handled = true;
         }
     }
-    // 7. the other commands
+    // The other commands
     if (!handled) {
         const int s = action.state;
         bool matched = true;
@@ -436,16 +436,16 @@ void CTaskRunner::Step(float dt) {
         }
         if (!matched && (s == 15 || s == 17 || s == 18)) ArrivalCheck(d, angle);
     }
-    // 9. the home hold cancel
+    // The home hold cancel
     if ((word == 110 || targetMoved) && arriveKind6Cmd && destination && VecDistSqXZ(destination, &home) > 8.0f) {
         FlagsClear();
         triggerDistance = action.ArriveReachGet(0);
         LineDrop();
     }
-    // 10. steering
+    // Steering
     const int s = action.state;
     if ((s >= 15 && s <= 18) || s == 4) Steer(GroundDist(Pos(), target));
-    // 11. home-run celebrations
+    // Home-run celebrations
     if (ball->homeRunDecision && action.state == 15) {
         if (!celebrateArmed) {
             const float r = static_cast<float>(plat::Rand());

@@ -361,7 +361,7 @@ void OSDGraphics::BullpenEnter(int controller) {
   B.result = 0;
   B.starters = 0;
   B.side = OsdControllerSide(controller);
-  // 3. Without the designated hitter a pitching change in the field may bring a double
+  // Without the designated hitter a pitching change in the field may bring a double
   // switch (the line-up screen then moves the new pitcher in the batting order).
   B.doubleSwitch = w->BattingSideGet() != B.side && w->SettingGet(22) == 0 ? 1 : 0;
   BullpenRowsBuild();
@@ -484,20 +484,19 @@ int OSDGraphics::PitchingChange() {
   if (t == nullptr) return 0;
   const int keep = PlayerStats::Selected();
   PlayerStats::SetSelect(kPerGameSet);
-  // 1. The pitcher in the game must have faced a batter.
+  // The pitcher in the game must have faced a batter.
   const int current = t->roster.PlayerAt(0);
   if (!PitcherChangeAllowed(current)) {
     MessageOpen(297, current, 6);
     PlayerStats::SetSelect(keep);
     return 0;
   }
-  // 2. Only while fielding when the pitcher bats.
+  // Only while fielding when the pitcher bats.
   if (w->BattingSideGet() == B.side && w->SettingGet(22) != 0) {
     MessageOpen(298, B.selected, 7);
     PlayerStats::SetSelect(keep);
     return 0;
   }
-  // 3.
   int group = -1, index = -1;
   for (int g : {kGroupRelievers, kGroupStarters})
     for (int i = 0; i < t->roster.Count(g) && group < 0; ++i)
@@ -506,7 +505,6 @@ int OSDGraphics::PitchingChange() {
     PlayerStats::SetSelect(keep);
     return 0;
   }
-  // 4.-5.
   const OsdWarmup* e = EntryOf(B.side, B.selected);
   BullpenStaminaSet(B.selected, e != nullptr ? e->level : 0);
   t->roster.SwapPositions(group, index, kGroupLineup, 0);

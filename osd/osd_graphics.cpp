@@ -373,10 +373,9 @@ void OSDGraphics::Update(int phase, float dt) {
   FeSystem::buttons0 = uint32_t(w->PadPressedGet(0));
   FeSystem::buttons1 = uint32_t(w->PadPressedGet(1));
   FeSystem::buttonsEither = uint32_t(both);
-  // 2. A message box takes the menu controller's buttons (either controller's on the report).
+  // A message box takes the menu controller's buttons (either controller's on the report).
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0)
     g_feMessageBox->Input(uint32_t(screen == OSD_SCREEN_POST_GAME_REPORT ? both : w->PadPressedGet(menuController)));
-  // 3.
   CountShow(1);
   RunnerDiamondUpdate();
   // The post-game report leaves as Quit does when no controller can answer it, whatever
@@ -386,14 +385,14 @@ void OSDGraphics::Update(int phase, float dt) {
     FeSystem::FadeUpdate(dt);
     return;
   }
-  // 4. While the fade covers the picture (and during an automatic replay) no screen advances;
+  // While the fade covers the picture (and during an automatic replay) no screen advances;
   // the replay viewer runs its own fades.
   if (screen != OSD_SCREEN_REPLAY_VIEWER &&
       (FeSystem::fadeActive || FeSystem::fadeCurrent != 0 || w->DirectorStateGet() == kDirectorAutoReplay)) {
     FeSystem::FadeUpdate(dt);
     return;
   }
-  // 5. The attract game ends on Start or Cross, and blinks its "Demo Mode".
+  // The attract game ends on Start or Cross, and blinks its "Demo Mode".
   if (w->SettingGet(1) == kAttractGame) {
     if (screen != OSD_SCREEN_LEAVING && (both & (kButtonStart | kButtonCross))) {
       w->SettingSet(1, 8);
@@ -406,7 +405,6 @@ void OSDGraphics::Update(int phase, float dt) {
       demoBlinkTimer = 0.0f;
     }
   }
-  // 6.
   switch (screen) {
     case OSD_SCREEN_IN_PLAY:
       // A side played from a controller that has been pulled out holds the game until it

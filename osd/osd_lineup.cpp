@@ -281,7 +281,6 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
       g_feListMan->RowCountSet(L.benchList, 5, 1);
     }
   }
-  // 3.
   if (L.mode == 0) {
     LineupFocusSet(0);
     const int b = w->BattingOrderPositionGet(L.side);
@@ -296,12 +295,11 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
       if (r != nullptr && r->LineupSlotOfPosition(i) == 0) L.pitcherIndex = i;
     L.endState = 6;
   }
-  // 5. The lists fade in row by row; the end of the reserves' fade opens the screen.
+  // The lists fade in row by row; the end of the reserves' fade opens the screen.
   if (g_feListMan != nullptr) {
     g_feListMan->FadeStart(L.lineupList, 0, 255, 1, 8, 16, nullptr, 0, 0);
     g_feListMan->FadeStart(L.benchList, 0, 255, 1, 8, 16, &L.state, L.endState, 0);
   }
-  // 6.
   L.lineupPlayer = IdAt(L.lineupIds, Selection(L.lineupList));
   L.benchPlayer = IdAt(L.benchIds, Selection(L.benchList));
   LineupCardShow(0);

@@ -95,7 +95,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
   const int seasonSet = w->SettingGet(1) == 5 ? 0 : 1;
   const int keep = PlayerStats::Selected();
 
-  // 1. The boxes slide in: the batter's at the bottom right, the pitcher's at the top left.
+  // The boxes slide in: the batter's at the bottom right, the pitcher's at the top left.
   if (g_feBoxMan != nullptr) {
     const struct {
       int w, h, side;
@@ -106,12 +106,11 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
       g_feBoxMan->GrowStart(C.boxes[i], boxes[i].side, 8, 0, nullptr, 0, 0, boxes[i].x, boxes[i].y);
     }
   }
-  // 2.-3.
   Str("BATTER", 452, 209, 0, 2, 1);
   Str("PITCHER", 188, 209, 2, 2, 1);
   C.logos[0] = Logo(batting, 324, 50);
   C.logos[1] = Logo(C.fielding, 56, 278);
-  // 4. Names, each with a rule beneath.
+  // Names, each with a rule beneath.
   char name[64] = "";
   if (batter != nullptr) PlayerNameFormat(batter, 0, 2, name, 420);
   Str(name, 371, 170, 0, 2, 4);
@@ -120,7 +119,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
   Str(name, 103, 398, 0, 2, 4);
   C.bars[0] = Bar(371, 164, 240, 2);
   C.bars[1] = Bar(103, 392, 240, 2);
-  // 5. The hit chart and the batter's spray values under it.
+  // The hit chart and the batter's spray values under it.
   if (g_feClumpMan != nullptr) {
     C.logos[2] = g_feClumpMan->Add(kHitChart, 0, 570, 75, 25, 0.9f);
     g_feClumpMan->LightingSet(C.logos[2], 2);
@@ -136,7 +135,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
     Str(text, 520, 125, 1, 0, 1);
   }
   C.bars[2] = Bar(500, 20, 3, 148);
-  // 6. The batter's lines.
+  // The batter's lines.
   char value[32] = "";
   PlayerStats::SetSelect(seasonSet);
   const struct {
@@ -161,7 +160,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
     std::snprintf(text, sizeof text, "Hit Streak^r0^^c%d^%d ^c%d^game%s", 1, streak, 0, streak >= 2 ? "s" : "");
   }
   Line(text, 371, 48, 1, 0);
-  // 7. The pitcher's lines: the record and earned-run average of the season, the rest of
+  // The pitcher's lines: the record and earned-run average of the season, the rest of
   // this game, with the pitch count.
   PlayerStats::SetSelect(seasonSet);
   PlayerStats* st = PlayerStats::Get(pitcher);
@@ -189,7 +188,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
     std::snprintf(text, sizeof text, p.format, 2, 1, p.value);
     Line(text, p.x, p.y, 1, 0);
   }
-  // 8. Rules, and the stamina meter.
+  // Rules, and the stamina meter.
   C.bars[3] = Bar(103, 366, 269, 2);
   C.bars[4] = Bar(103, 288, 269, 2);
   Str("Stamina", 103, 260, 0, 1, 0);
@@ -200,7 +199,7 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
     g_feSliderMan->FadeStart(C.meter, 0, 255, 8, 8, nullptr, 0, 0);
   }
   PlayerStats::SetSelect(keep);
-  // 9. The pictures; the end of the pitcher's fade opens the cards.
+  // The pictures; the end of the pitcher's fade opens the cards.
   C.state = 1;
   if (g_feMugMan != nullptr)
     for (int i = 0; i < 2; ++i) {

@@ -172,7 +172,8 @@ class ClumpInstance {
   int32_t nearTest;
 
  private:
-  // Steps 1-3 of every draw: false when there is nothing to draw or it is culled.
+  // The start of every draw (the frame's matrix, the cull): false when there is nothing to
+  // draw or it is culled.
   bool DrawPrepare(EngineCamera* camera);
   void MaskApply();
   // Calls fn for every entry that matches the name and atomic index; the count.

@@ -836,12 +836,11 @@ void World::MoveSkyToCamera(void* engineCamera) {
 void World::Render(void* engineCamera) {
   auto* camera = static_cast<EngineCamera*>(engineCamera);
   Frame* cf = camera ? RwCameraFrameGet(camera) : nullptr;
-  // 1.
   if (s_scoreboard && s_drawScoreboard) {
     Trace("scoreboard");
     s_scoreboard->Update();
   }
-  // 2. The environment map's frame turns with the camera.
+  // The environment map's frame turns with the camera.
   if (s_envFrame && cf) {
     const Matrix* m = RwFrameWorldMatrixGet(cf);
     RwFrameIdentityReset(s_envFrame);
@@ -855,15 +854,12 @@ void World::Render(void* engineCamera) {
     if (m->right.z > 0) angle = 360.0f - angle;
     RwFrameRotationApply(s_envFrame, &yAxis, angle, RwCombinePost);
   }
-  // 3.
   for (AnimTexture* t : {s_flagUsa, s_flagUsa2, s_flagZor, s_customAnim})
     if (t) t->Update();
-  // 4.
   DrawStatePut(kStateVertexAlpha, 1);
   DrawStatePut(kStateSourceBlend, 5);
   DrawStatePut(kStateDestBlend, 6);
   const intptr_t fog = DrawStateGet(kStateFog);
-  // 5.
   for (int i = 0; i <= kShadow; ++i) {
     if (i == kSky) FogSet(0);
     LayerDraw(i);
@@ -873,7 +869,6 @@ void World::Render(void* engineCamera) {
       FieldWear::Instance()->Render();
     }
   }
-  // 6. - 7.
   DepthSet(1);
   if (s_shell && s_drawBsp) {
     if (s_primAAWorld) Aa(1);
@@ -881,10 +876,8 @@ void World::Render(void* engineCamera) {
     RpWorldDraw(s_shell);
     if (s_primAAWorld) Aa(0);
   }
-  // 8. - 9.
   PropRender(&s_homeRunProp, camera, Game_FrameTime, false, "home-run prop");
   PropRender(&s_continuousProp, camera, Game_FrameTime, true, "continuous prop");
-  // 10.
   if (s_waterScroll && s_water) {
     const intptr_t cull = DrawStateGet(kStateCull);
     CullSet(2);
@@ -894,12 +887,9 @@ void World::Render(void* engineCamera) {
     s_waterScroll->End();
     CullSet(cull);
   }
-  // 11.
   if (s_drawCrowdFromWorld) RenderCrowd(camera);
-  // 12.
   LayerDraw(kAlpha);
   LayerDraw(kMoundColor);
-  // 13.
   if (s_bases) {
     const intptr_t cull = DrawStateGet(kStateCull);
     CullSet(2);
@@ -910,16 +900,14 @@ void World::Render(void* engineCamera) {
     CullSet(cull);
     DrawStatePut(kStateDepthWrite, 1);
   }
-  // 14.
   if (s_fountain) s_fountain->Render(camera);
-  // 15. The pinned rasters are released, but the raster this render draws into (a texture
+  // The pinned rasters are released, but the raster this render draws into (a texture
   // camera's: the picture-in-picture camera reads its backdrop back from video memory once
   // the park is drawn) stays where it is.
   // The front end's still big-screen picture keeps its place too.
   RwKv2TexCacheUnpinAllBut(camera != nullptr ? camera->frameBuffer : nullptr,
                            s_bigScreen != nullptr ? s_bigScreen->StillRaster() : nullptr);
   CullSet(1);
-  // 16. - 18.
   if (s_bigScreen && s_drawMegavue) {
     Trace("big screen");
     s_bigScreen->Render(camera);
@@ -932,7 +920,6 @@ void World::Render(void* engineCamera) {
     Trace("blooms");
     s_blooms->Render();
   }
-  // 19.
   FogSet(fog);
 }
 

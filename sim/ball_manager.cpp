@@ -209,21 +209,19 @@ void CBallManager::BallPlaceAtPath(float t) {
 }
 
 void CBallManager::Update(float dt) {
-    // 1. Held time runs only while a hand holds the ball and nothing else is going on.
+    // Held time runs only while a hand holds the ball and nothing else is going on.
     if (flags == STATE_BALL_HELD) {
         heldTime += dt;
     } else {
         holder = nullptr;
         heldTime = 0.0f;
     }
-    // 2.
     countdown -= dt;
     if (countdown < 0.0f) {
         countdown = 0.0f;
     }
-    // 3.
     batTiming.FrameStep(dt);
-    // 4. One flight step, chosen by the flags word.
+    // One flight step, chosen by the flags word.
     if (flags & STATE_IN_PITCH) {
         pathTime += dt;
         if (!(flags & STATE_HIT_BATTER)) {
@@ -241,11 +239,10 @@ void CBallManager::Update(float dt) {
         ThrowStep(old);
         ThrowArrival();
     }
-    // 5. A paused frame (dt 0) still gives a velocity, at the rate of a 0.033 s frame.
+    // A paused frame (dt 0) still gives a velocity, at the rate of a 0.033 s frame.
     const Vec3 pos = BallPosition();
     const float rate = dt != 0.0f ? 1.0f / dt : 30.30303f;
     velocity = VScale(VSub(pos, lastPosition), rate);
-    // 6.
     if (flags & (STATE_IN_HIT | STATE_IN_THROW)) {
         const Vec3 move = VSub(pos, lastPosition);
         if (VDot(move, move) < 1.0f) {
@@ -254,15 +251,13 @@ void CBallManager::Update(float dt) {
     } else {
         slowTime = 0.0f;
     }
-    // 7. The speed print goes to the debug print routine, which prints nothing here.
-    // 8.
+    // The speed print goes to the debug print routine, which prints nothing here.
     lastPosition = pos;
     previousFlags = flags;
-    // 9. The holder's model alpha comes with the player models; until then the ball is opaque.
+    // The holder's model alpha comes with the player models; until then the ball is opaque.
     if (ball) {
         ball->SetAlpha(255);
     }
-    // 10.
     smoothedPosition = VAdd(smoothedPosition, VScale(VSub(pos, smoothedPosition), 0.6f));
 }
 
@@ -389,12 +384,10 @@ Vec3* CBallManager::PitchBreakPredict(Vec3* out) {
 float CBallManager::PitchRelease() {
     BallCS* body = Body();
     PhysicsWorld* world = World();
-    // 1.
     if (ball && ball->HeldBool()) {
         startPoint = ball->Position();
     }
     lastPosition = startPoint;
-    // 2.
     if (fixedFastball) {
         jitter = 0;
         breakVelocity = Vec3{0, 0, 0};
@@ -414,7 +407,6 @@ float CBallManager::PitchRelease() {
             endPoint.x = Clamp(endPoint.x, -100.0f, 1.5f);
         }
     }
-    // 3.
     slowPathMark = 0.0f;
     // The plate point predicted at the pitch's set-up started from the ball in the glove;
     // the ball leaves the hand higher and to the side, so the flight is predicted again
@@ -424,7 +416,6 @@ float CBallManager::PitchRelease() {
         Vec3 plate;
         PitchPlatePredict(&plate);
     }
-    // 4.
     if (jitter) {
         Vec3 aim = endPoint;
         aim.x += 0.666f * Uniform() - 0.333f;
@@ -439,17 +430,14 @@ float CBallManager::PitchRelease() {
     } else {
         PredictionArm(kPredictBudgetThrow);
     }
-    // 5.
     if (ball) {
         ball->HoldStill();
         ball->SetAtomicVisible(0, 1);
     }
-    // 6.
     if (!jitter && body) {
         targetTime = BallLaunchToPoint(body, &startPoint, &targetPoint, nullptr, speed, 0.0f);
         BodyVelocityAdd(body, breakVelocity);
     }
-    // 7.
     pathTime = 0.0f;
     endTime = BallFlightTimeGet(&startPoint, &endPoint, speed);
     lastPitchSpeed = speed;
@@ -515,7 +503,6 @@ int CBallManager::FlightEnded(uint32_t inState) {
 }
 
 void CBallManager::PitchStep(float dt) {
-    // 1.-2.
     if (flags & (STATE_BALL_HELD | STATE_PASSED_END | STATE_HIT_BATTER)) {
         return;
     }
@@ -525,7 +512,7 @@ void CBallManager::PitchStep(float dt) {
     }
     const Vec3 a = lastPosition;
     const Vec3 b = BallPosition();
-    // 3. The batter's body windows come first: a hit batter is all that is reported.
+    // The batter's body windows come first: a hit batter is all that is reported.
     for (int i = 0; i < bodyWindowCount; ++i) {
         if (!bodyWindows[i].Cross(a, b, &crossingPoint)) {
             continue;
@@ -552,20 +539,18 @@ void CBallManager::PitchStep(float dt) {
     // STATE_BALL_HELD): the pitch is over, and no later step may add its bits to a held
     // ball, which would make the next update drop the holder.
     auto taken = [this] { return (flags & STATE_BALL_HELD) != 0; };
-    // 4.
     if (insideWindow.Cross(a, b, &crossingPoint) && !(flags & STATE_STRIKE_ZONE_IN)) {
         flags |= crossingPoint.y > insideWindow.centre.y ? STATE_INSIDE_PITCH_HIGH : STATE_INSIDE_PITCH_LOW;
         CallBack();
         if (taken()) return;
     }
-    // 5. An accepted swing launches the ball once the pitch reaches the contact time.
+    // An accepted swing launches the ball once the pitch reaches the contact time.
     if (contactAccepted && (flags & STATE_IN_PITCH) && (fixedLaunch || batContact.contactTime <= pathTime)) {
         flags = STATE_BATTER_HIT_BALL | STATE_IN_HIT;
         CallBack();
         HitLaunch();
         return;
     }
-    // 6.
     if (strikeZone.Cross(a, b, &crossingPoint)) {
         flags |= STATE_STRIKE_ZONE_IN;
         CallBack();
@@ -578,7 +563,6 @@ void CBallManager::PitchStep(float dt) {
         platePoint = crossingPoint;
     }
     if (taken()) return;
-    // 7.
     if (RecordedTo(targetTime)) {
         PathPosAt(&targetPoint, targetTime);
         if (!(flags & STATE_PASSED_TARGET) && PassesWithinArrival(a, b, targetPoint)) {
@@ -587,23 +571,19 @@ void CBallManager::PitchStep(float dt) {
         }
     }
     if (taken()) return;
-    // 8.
     if (RecordedTo(endTime)) {
         PathPosAt(&endPoint, endTime);
         EndArrivalCheck(a, b, STATE_IN_PITCH);
     }
     if (taken()) return;
-    // 9. and 10.
     if (FlightEnded(STATE_IN_PITCH)) {
         return;
     }
-    // 11.
     if (targetTime < pathTime && !(flags & STATE_STRIKE)) {
         flags |= STATE_STRIKE;
         CallBack();
         if (taken()) return;
     }
-    // 12.
     if (targetTime - headsUp <= pathTime && !(flags & STATE_HEADS_UP)) {
         flags |= STATE_HEADS_UP;
         CallBack();
@@ -646,14 +626,11 @@ int CBallManager::Release() {
     if (!body || (speed <= 0.0f && launchSpeedRequest <= 0.0f)) {
         return 0;
     }
-    // 1.
     if (ball->HeldBool()) {
         startPoint = ball->Position();
     }
     lastPosition = startPoint;
-    // 2.
     ReleaseFromHand();
-    // 3.
     elevationCapped = 0;
     const float cap = throwKind != 0 ? elevationCap : 0.0f;
     float t;
@@ -662,12 +639,9 @@ int CBallManager::Release() {
     } else {
         t = BallLaunchAtSpeed(body, &startPoint, &targetPoint, &elevationCapped, launchSpeedRequest, cap, &speed);
     }
-    // 4.
     BodyVelocityAdd(body, breakVelocity);
-    // 5.
     pathTime = 0.0f;
     endTime = targetTime = t;
-    // 6. and 7.
     ThrowLaunched();
     return 1;
 }
@@ -827,17 +801,15 @@ void CBallManager::DebugLaunch(const Vec3& start, float horizontal, float vertic
     BodyLaunchFrom(m, v);
 }
 
-// Steps 3 to 7 of the hit launch: the ball leaves the bat from matrix m with velocity v.
+// The hit launch: the ball leaves the bat from matrix m with velocity v.
 void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
     BallCS* body = Body();
     PhysicsWorld* world = World();
     if (!body || !world) {
         return;
     }
-    // 3.
     ball->FollowBody();
     ball->SetAtomicVisible(0, 1);
-    // 4.
     body->StatesReset(PosOf(m));
     for (BodyState& s : body->state) {
         s.pose = m;
@@ -852,15 +824,13 @@ void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
     // A pitch flies without drag until its first contact; the batted ball must not keep
     // that, or a ball hit early in the pitch's flight carries half as far again.
     body->dragOff = 0;
-    // 5. The first 0.04 s off the bat are simulated at once and not recorded.
+    // The first 0.04 s off the bat are simulated at once and not recorded.
     BallPlace(m);
     world->Step(0.04f);
     ball->Update(0.0f);
-    // 6.
     slowPathMark = 0.0f;
     PredictionArm(kPredictBudgetHit);
     ball->HoldStill();
-    // 7.
     pathTime = 0.0f;
     flags = STATE_IN_HIT;
     hitMarks = 0;
@@ -875,12 +845,11 @@ void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
 
 void CBallManager::HitStep(float oldTime) {
     BallPath* path = Path();
-    // 1.-2.
     BallPlaceAtPath(pathTime);
     const int wasSet = lowFlag;
     int becameSet = 0;
     LowFlagUpdate(&becameSet);
-    // 3. The first kind of contact that applies.
+    // The first kind of contact that applies.
     uint32_t f = 0;
     float impulse = 0.0f;
     int material = 0;
@@ -900,7 +869,7 @@ void CBallManager::HitStep(float oldTime) {
         e.foul = (flags & STATE_FOUL_BALL) ? 1 : 0;
         EventMan::Post(EVENT_BALL_LEFT_PARK, &e, 0);
     }
-    // 4. Once the recorded end has slowed to a roll the prediction needs little time.
+    // Once the recorded end has slowed to a roll the prediction needs little time.
     if (path && static_cast<float>(path->count) * kStep > 2.0f && slowPathMark == 0.0f) {
         const float end = static_cast<float>(path->count) * kStep;
         Vec3 p1, p0;
@@ -936,7 +905,7 @@ void CBallManager::HitScan() {
         return;
     }
     const int count = path->count;
-    // 1. Where the recorded flight first meets the ground and the stadium.
+    // Where the recorded flight first meets the ground and the stadium.
     if (!(hitMarks & (STATE_HIT_GROUND | STATE_HIT_STADIUM))) {
         for (int i = eventIndex < 0 ? 0 : eventIndex; i < count; ++i) {
             const BallPathSample& s = path->samples[i];
@@ -950,7 +919,7 @@ void CBallManager::HitScan() {
             }
         }
     }
-    // 2. The judgement, sample by sample, until the ball is decided.
+    // The judgement, sample by sample, until the ball is decided.
     if (!(flags & kDecided)) {
         for (int i = eventIndex < 0 ? 0 : eventIndex; i < count; ++i) {
             const BallPathSample& s = path->samples[i];
@@ -1008,9 +977,8 @@ void CBallManager::HitScan() {
             }
         }
     }
-    // 3. The last sample is looked at again next frame.
+    // The last sample is looked at again next frame.
     eventIndex = count > 0 ? count - 1 : 0;
-    // 4.
     const BallCS* body = Body();
     const Vec3 pos = body ? body->Position() : BallPosition();
     if (Field::InFairWedge(&pos)) {

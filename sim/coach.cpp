@@ -186,7 +186,7 @@ int CCoach::TurnedBool(int u, const Vec3& ground) const {
 }
 
 int CCoach::AssignFielders() {
-    // 1. How the flight ends.
+    // How the flight ends.
     const uint32_t flags = world->BallFlagsGet();
     const CoachBallLandings l = world->BallLandingsGet();
     homeRunTime = (flags & STATE_HOME_RUN) ? l.homeRun : kNoTime;
@@ -203,7 +203,7 @@ int CCoach::AssignFielders() {
     }
     landingPoint = world->BallPathPosAt(landingTime);
 
-    // 2. Clear the records.
+    // Clear the records.
     for (int u = 0; u < kFielders; ++u) {
         kind[u] = KIND_NONE;
         time[u] = kNoTime;
@@ -212,7 +212,7 @@ int CCoach::AssignFielders() {
         turned[u] = 0;
     }
 
-    // 3. Who takes part, from where the ball is 2 s into its flight.
+    // Who takes part, from where the ball is 2 s into its flight.
     int candidate[kFielders] = {1, 1, 0, 0, 0, 0, 1, 1, 1};
     const Vec3 p2 = world->BallPathPosAt(2.0f);
     const float dx = p2.x - kHomePlate.x;
@@ -232,7 +232,7 @@ int CCoach::AssignFielders() {
         }
     }
 
-    // 4. Reach models.
+    // Reach models.
     for (int u = 0; u < kFielders; ++u) {
         if (candidate[u] && world->FielderPresentBool(u)) {
             eligible[u] = 1;
@@ -240,7 +240,7 @@ int CCoach::AssignFielders() {
         }
     }
 
-    // 5. The race's bounds.
+    // The race's bounds.
     primary = -1;
     int count = 0;
     int graceOn = 0;
@@ -253,7 +253,7 @@ int CCoach::AssignFielders() {
         delay[u] = ReactionDelayGet(u);
     }
 
-    // 6. Step the path.
+    // Step the path.
     int fouled = 0;
     for (float g = 0.35f;; g += kStep) {
         if (g > limit) {
@@ -355,7 +355,7 @@ int CCoach::AssignFielders() {
             }
         }
 
-        // 7. Finish, or the next step.
+        // Finish, or the next step.
         if (count >= 10) {
             break;
         }
@@ -373,7 +373,7 @@ int CCoach::AssignFielders() {
         return 0;
     }
 
-    // 7. - 9. The catch and the runners.
+    // The catch and the runners.
     catchOnFly = kind[primary] >= 3 ? 1 : 0;
     if (fouled && foulTime <= 0.6f) {
         return 1;

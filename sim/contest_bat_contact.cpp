@@ -15,16 +15,14 @@ float MeanOfFive(float a, float b, ContestDraw draw, void* user) {
 float ContestPowerFactor(int power) { return 0.7f + (float(power) - 40.0f) * (0.3f / 60.0f); }
 
 int ContestHitResult(const ContestSwing& s, ContestDraw draw, void* user, ContestHit* out) {
-  // 1.
   if (!(s.across >= s.zoneLeft - s.ballSize && s.across < s.zoneRight + s.ballSize)) return 0;
-  // 2. Early swings pull the ball, late ones push it, by the batter's side.
+  // Early swings pull the ball, late ones push it, by the batter's side.
   float h = draw(-15.0f, 15.0f, user);
   const float lead = s.timing * 90.0f - 45.0f;
   h = s.sideFlag ? h - lead : h + lead;
-  // 3. A ball beaten into the ground gets one more chance to rise.
+  // A ball beaten into the ground gets one more chance to rise.
   float v = MeanOfFive(-67.5f, 112.5f, draw, user);
   if (v < 0.0f) v = MeanOfFive(-67.5f, 112.5f, draw, user);
-  // 4. - 6.
   float d = std::fabs(v - 11.8f);
   if (d > 90.0f) d = 90.0f;
   const bool low = v < 0.0f;

@@ -501,7 +501,8 @@ int CFielder::BallLyingBool() {
 
 int CFielder::SteeredBool() const { return controlled && body && body->fielder.action.actionNumber == 21 ? 1 : 0; }
 
-// Step 2: 0 when the step ends here.
+// Hands the fielder to the controller when a person may take him; 0 when the frame's
+// control ends here (Square asked the coach for another fielder).
 int CFielder::ControllerTakeOver(const PadRecord& pad) {
     if (controlled || moveState == 114 || moveState == 115 || OffFieldBool()) {
         return 1;
@@ -537,7 +538,8 @@ float CFielder::StickPushGet(const PadRecord& pad) {
     return std::fmax(pad.leftMagnitude, std::fmin(1.0f, push));
 }
 
-// Step 5: 0 when the step ends here (control handed back on an assigned catch).
+// Runs the controlled fielder by the stick; 0 when the frame's control ends here (control
+// handed back on an assigned catch).
 int CFielder::ControllerSteer(const PadRecord& pad) {
     const uint16_t held = pad.buttons;
     const float angle = pad.leftAngle;
@@ -617,7 +619,7 @@ int CFielder::ControllerSteer(const PadRecord& pad) {
     return 1;
 }
 
-// Step 7: 1 when a throw went out.
+// Throws to the base the buttons name; 1 when a throw went out.
 int CFielder::ControllerThrow(const PadRecord& pad) {
     int base = 0;
     if (padBase == 0) {

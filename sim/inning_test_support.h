@@ -192,13 +192,13 @@ void PlayInning(Fixture& t, const InningHits& hits) {
     CTeam* o = g_playBall.OffenseGet();
     ASSERT_EQ(o->side, 0);
 
-    // 1. A line drive into left-centre: a single, the batter stops at first.
+    // A line drive into left-centre: a single, the batter stops at first.
     t.AtBat("H", hits.single);
     EXPECT_EQ(sc.outs, 0);
     ASSERT_EQ(o->slots[0].role, ROLE_RUNNER);
     EXPECT_EQ(o->slots[0].runner.basePathIndex, 1);
 
-    // 2. A hard grounder to the shortstop: the runner from first forced at second, the
+    // A hard grounder to the shortstop: the runner from first forced at second, the
     // batter thrown out at first.
     t.NextBatter();
     t.AtBat("H", hits.grounder);
@@ -208,13 +208,13 @@ void PlayInning(Fixture& t, const InningHits& hits) {
     EXPECT_TRUE(o->slots[0].role != ROLE_RUNNER || sc.leavingPlayer == 0) << sc.leavingPlayer;
     EXPECT_NE(o->slots[1].role, ROLE_RUNNER);
 
-    // 3. Over the centre-field wall: the batter trots around and scores.
+    // Over the centre-field wall: the batter trots around and scores.
     t.NextBatter();
     t.AtBat("H", hits.homeRun);
     EXPECT_EQ(sc.outs, 2);
     EXPECT_EQ(sc.awayRuns, 1);
 
-    // 4. Three called strikes: the third out; after the pause the side is retired.
+    // Three called strikes: the third out; after the pause the side is retired.
     t.NextBatter();
     t.plan = "SSS";
     for (int frame = 0; frame < 60 * 60 && !g_gameFlowMan.sideRetired; ++frame) {

@@ -529,7 +529,7 @@ void CScorer::BasePlayJudge() {
     return;
   }
   Vec3 home = world->BaseTargetGet(4, 1);
-  // 1. The runner in a play at the plate. A runner who crossed home before a catch in the
+  // The runner in a play at the plate. A runner who crossed home before a catch in the
   // air and stands there waiting on his retouch is no play at the plate any more: watching
   // him would keep the catcher from throwing for the appeal or back to the pitcher, and
   // nothing else moves him, so the play would never end.

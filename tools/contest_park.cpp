@@ -51,11 +51,10 @@ int ClubOf(int player) {
 
 void ContestTeamsPrepare(const int* entrants) {
   uint8_t* settings = LowMem_Settings();
-  // 1. The all-star teams: the contest stadium and the first league's parks put team 30 at home.
+  // The all-star teams: the contest stadium and the first league's parks put team 30 at home.
   const int stadium = settings[27];
   const bool firstAtHome = stadium == kContestStadium || stadium < 14;
   const int visitors = firstAtHome ? 31 : 30, home = firstAtHome ? 30 : 31;
-  // 2. - 3.
   for (int side = 0; side < 2; ++side) {
     TeamRecord* slot = LowMem_GameTeam(side);
     std::memset(slot->header, 0, sizeof slot->header);
@@ -64,13 +63,11 @@ void ContestTeamsPrepare(const int* entrants) {
   for (int n = 0; n < 50; ++n) std::memset(LowMem_GameLine(n), 0, 108);
   std::memcpy(LowMem_GameTeam(0), LowMem_TeamA(visitors), sizeof(TeamRecord));
   std::memcpy(LowMem_GameTeam(1), LowMem_TeamA(home), sizeof(TeamRecord));
-  // 4.
   const int count = settings[33] > 10 ? 10 : settings[33];
   for (int k = 0; k < count; ++k) {
     if (PlayerRecord* p = LowMem_Player(entrants[k])) p->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(k)));
   }
   if (count < 50) LowMem_Player(kFiller)->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(49)));
-  // 5.
   RosterBuild(&LowMem_GameTeam(0)->roster, true, entrants, count);
   RosterBuild(&LowMem_GameTeam(1)->roster, false, entrants, count);
 }

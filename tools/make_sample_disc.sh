@@ -95,7 +95,7 @@ fi
 # SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
 [ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND" "${SPEECH_RESIDENT[@]}"
 
-# The movies, encoded here from ffmpeg's test sources (there are no original movies): a
+# The movies, encoded here from ffmpeg's test sources (our own stand-ins): a
 # colour-bar test card with a 1 kHz tone, muxed by mkpss. The stadium intros are one
 # 12-second 640 x 256 stream under every stadium's day and night name (hard links: the
 # disc holds it once); the front end's movies are two-second 640 x 480 ones.

@@ -1,6 +1,6 @@
-// The sample sound set. There is no original sound data: every sound is synthesised here
-// (noise and tones shaped by envelopes and simple filters), deterministically, so the
-// disc is the same every time it is built.
+// The sample sound set. Every sound is synthesised here (noise and tones shaped by
+// envelopes and simple filters), deterministically, so the disc is the same every time it
+// is built.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -563,7 +563,7 @@ void MemsaveScreen::Browser() {
     }
     if (sub == 0 && MemCardRequest::OpenFile(kNames[file], 0x203)) browserStep += 1;
     else if (sub == 1 && MemCardRequest::WriteFile(MemCardRequest::OpenHandle(), data[file], bytes[file])) browserStep += 1;
-    // The next file's open waits for this close; after the last file, step 18 waits for it.
+    // The next file's open waits for this close; after the last file, browser step 18 waits for it.
     else if (sub == 2 && MemCardRequest::CloseFile(MemCardRequest::OpenHandle())) browserStep += file == 2 ? 1 : 2;
     return;
   }

@@ -359,7 +359,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
   };
   auto faceNext = [&]() -> const StaffEntry& { return s[neediestPitcher(byCounter(pBattersFaced))]; };
 
-  // 1. The decision.
+  // The decision.
   if (won) {
     int winner = 0;
     if (pitchers > 1)
@@ -384,7 +384,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 2. Fielding.
+  // Fielding.
   auto field = [&](int id) {
     for (int kind : {kAssists, kErrors, kPutouts}) {
       float need = BatterNeed(id, kind);
@@ -395,7 +395,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     if (LowMem_Player(o[i].id)->Position() != 9) field(o[i].id);
   for (int i = 0; i < pitchers; ++i) field(s[i].id);
 
-  // 3. Strikeouts.
+  // Strikeouts.
   for (int i = 0; i < pitchers; ++i) {
     int n = static_cast<int>(PitcherNeed(s[i].id, pStrikeouts, 0));
     for (int k = 0; k < n; ++k) {
@@ -406,7 +406,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 4. Runs.
+  // Runs.
   for (int r = 0; r < runs; ++r) {
     int scorer = neediestBatter(kRuns);
     if (1.5f * BatterNeed(scorer, kHomeRuns) > 1.0f) {
@@ -443,7 +443,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 5. At bats.
+  // At bats.
   for (int i = 0; i < batters; ++i) {
     int b = o[i].id;
     int n = static_cast<int>(BatterNeed(b, kAtBats));
@@ -459,7 +459,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 6. Walks.
+  // Walks.
   for (int i = 0; i < pitchers; ++i) {
     float need = PitcherNeed(s[i].id, pWalks, 0);
     if (need <= 0.0f) continue;
@@ -471,7 +471,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 7. Hit by pitch.
+  // Hit by pitch.
   for (int i = 0; i < batters; ++i) {
     if (2.5f * BatterNeed(o[i].id, kHitByPitch) > 1.0f) {
       BatAdd(o[i].id, kHitByPitch);
@@ -479,7 +479,7 @@ void Simulate::StatLinesWrite(bool won, int staffSide, int orderSide, int runs, 
     }
   }
 
-  // 8. Double plays.
+  // Double plays.
   for (int i = 0; i < batters; ++i) {
     int n = static_cast<int>(BatterNeed(o[i].id, kDoublePlays));
     for (int k = 0; k < n; ++k) {

@@ -81,26 +81,21 @@ int FEAudio::FrontEndButtons(int event, const void* payload, uint64_t user) {
     std::printf("FEAudio::FrontEndButtons() Unhandled event: %d\n", event);
     return 0;
   }
-  // 1.
   if (a->repeat[code] != 0) {
     if (code == kScrollCode) a->repeat[code] = kScrollRepeat;
     return 0;
   }
-  // 2.
   a->repeat[code] = 1;
-  // 3.
   int sound = kSounds[code];
   if (code == kScrollCode) {
     if (a->lastCode == kScrollCode && EitherHeld(2)) sound = -1;
     else a->repeat[code] = kScrollRepeat;
   }
-  // 4.
   if (sound >= 0) {
     SoundMan::PlaySound(kSubmixButtons, 0, sound, nullptr);
     ++a->plays;
     if (code != 3 && code != kScrollCode) a->stopRequest = 1;
   }
-  // 5.
   a->lastCode = code;
   return 0;
 }

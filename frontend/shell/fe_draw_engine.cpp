@@ -196,17 +196,14 @@ void FeDrawEngine::PositionSet(::Camera* camera, const float position[3]) {
 }
 
 void FeDrawEngine::StadiumLoad() {
-  // 1.
   night = (RpRandomNext() & 1) ? 0 : 1;
   stadium = static_cast<int>(RpRandomNext() % 30);
-  // 2.
   char path[64];
   std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
   World::SetStadium(stadium);
   World::SetDayFlag(night ? 0 : 1);
   World::ResetLayers();
   if (World::Load(path, "fetexdict.tex", 1) == nullptr) return;
-  // 3.
   stadiumCamera.Create(640, 448, 32, 1);
   stadiumCamera.SetNearClip(0.1f);
   stadiumCamera.SetFarClip(1500.0f);
@@ -215,7 +212,6 @@ void FeDrawEngine::StadiumLoad() {
   World::CameraSetup(&stadiumCamera);
   World::SetMipKBias(-16);
   OrbitY(&stadiumCamera, kPivot, 180);
-  // 4.
   ambient.Create(2);
   ambient.SetWorldLighting(0);
   ambient.SetAtomicLighting(1);

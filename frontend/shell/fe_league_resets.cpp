@@ -27,10 +27,8 @@ uint8_t* Player(int id) { return LowMem_Player(id)->b; }
 }  // namespace
 
 void FunctionHelper::SeasonReset(int mode) {
-  // 1.
   PlayerStats::SetSelect(1);
   TeamTable_Use(TeamTableId::kB);
-  // 2.
   for (int id = 0; id < kPlayerCount; ++id) {
     PlayerRecord* p = LowMem_Player(id);
     PlayerStats* s = PlayerStats::Get(p);
@@ -38,15 +36,12 @@ void FunctionHelper::SeasonReset(int mode) {
     if (!(mode == 1 && static_cast<int8_t>(p->b[kContractYears]) < 0)) PlayerStats::Clear(s);
     s->PitchingAdd(25, 100 - s->Pitching(25));
   }
-  // 3.
   ClubsResultsReset();
-  // 4.
   SettingSet(50, 0);
   Simulate::SeasonFormSet();
   SettingSet(54, 0);
-  // 5. The trade updates start empty.
+  // The trade updates start empty.
   std::memset(LowMem() + lowmem::kTrades, 0, lowmem::kTradesSize);
-  // 6.
   for (int id = 0; id < kPlayerCount; ++id) Player(id)[kFlags] = 0;
 }
 

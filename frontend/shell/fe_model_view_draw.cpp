@@ -102,24 +102,21 @@ FeModelView::~FeModelView() = default;
 
 void FeModelView::Init() {
   if (RwEngineStateGet() != RwEngineStateRunning) return;
-  // 1. Without its animation set the view has nothing to play: the players stay unbuilt.
+  // Without its animation set the view has nothing to play: the players stay unbuilt.
   if (!File::Exists(kAnimations)) {
     std::printf("FeModelView::Init: no %s\n", kAnimations);
     return;
   }
   Kinematics::StaticInit();
   AnimMan::LoadBin(kAnimations, kDatabase);
-  // 2.
   uniforms_ = new ZorTeam;
   uniforms_->GameInit("data/uniforms", "custom", 1, 0);
-  // 3.
   ZorPlayer::GameLoadPlayerTextures();
   ZorPlayer::LoadModels();
   HeadVertexPoolBuild("data/heads/_BaseFacials/BaseFacials.dff");
   ZorUmpire::GameLoadUmpireTextures();
   ZorUmpire::LoadModels();
   if (!ZorPlayer::ModelsLoaded()) return;
-  // 4.
   const PlayerRecord* record = LowMem_Player(kFirstCreated);
   for (int i = 0; i < kSlots; ++i) {
     auto* figure = new SkeletonFigure{};
@@ -137,7 +134,6 @@ void FeModelView::Init() {
     kins_[i] = kin;
     players_[i] = player;
   }
-  // 5.
   bat_ = new BatObject(0);
   if (RpClumpObj* clump = ClumpLoad("data/objects/bat.dff", "data/objects/bat.tex/")) bat_->AttachClump(clump, nullptr);
   bat_->SetAtomicVisible(0, 0);
@@ -209,7 +205,7 @@ void FeModelView::Update(Camera* camera, float frameTime) {
     ended[i] = duration > 0 && ((k->skel.stateFlags & held) == held || time < clipTime_[i]);
     clipTime_[i] = time;
   }
-  // 1. The moves, turns and sequences; a new clip starts where the sequence changed it.
+  // The moves, turns and sequences; a new clip starts where the sequence changed it.
   Update(frameTime, ended);
   for (int i = 0; i < kSlots; ++i) {
     if (!slots[i].active || players_[i] == nullptr) continue;
@@ -221,7 +217,7 @@ void FeModelView::Update(Camera* camera, float frameTime) {
     if (!slots[i].animating) playing_[i] = false;
     Place(i, camera);
   }
-  // 2. - 3. The characters step and the players take their poses; the bat follows the hand.
+  // The characters step and the players take their poses; the bat follows the hand.
   for (int i = 0; i < kSlots; ++i) {
     ZorPlayer* p = players_[i];
     if (p == nullptr) continue;

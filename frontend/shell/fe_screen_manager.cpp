@@ -242,7 +242,6 @@ void FeScreenManager::Step() {
 }
 
 void FeScreenManager::Resume(int cold) {
-  // 1.
   auto* sched = static_cast<SchedScreen*>(table[kScreenSched]);
   auto* tree = static_cast<PoTreeScreen*>(table[kScreenPoTree]);
   FeBaseScreen* spring = table[kScreenSprnstat];
@@ -251,12 +250,10 @@ void FeScreenManager::Resume(int cold) {
   int seriesCode = 0;
   uint8_t* settings = LowMem_Settings();
   if (cold) {
-    // 2.
     FeMoviePlay("Frontend/Movies/INTRO.pss", 1);
     currentScreen = kScreenTop;
     FunctionHelper::NewLeagueInit();
   } else {
-    // 3.
     const uint8_t* line = LowMem_LineScore();
     const bool pending = line[61] != line[127];
     switch (GetGameSetting(settings, 1)) {
@@ -327,7 +324,6 @@ void FeScreenManager::Resume(int cold) {
         break;
     }
   }
-  // 4.
   char text[FeBaseScreen::kTitleTextSize] = {};
   table[currentScreen]->GetTitle(text);
   if (g_feHintPopup != nullptr) g_feHintPopup->TextSet(text);

@@ -89,16 +89,13 @@ void CardCheck() {
 }
 
 void LeagueFilesRead(int cold) {
-  // 1.
   RatioTable::Create();
   RatioTable::Load();
-  // 2. - 3.
   TeamTableTemplate::Load();
   // The schedule screen's three schedules, read once a run: the season's days need them
   // from the first frame of a warm start.
   SchedScreen_Instance()->SchedulesLoad();
   if (cold) {
-    // 4.
     if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))
       std::printf("Problem opening players.bin.\n");
     TeamTablesReset(1);
@@ -110,7 +107,7 @@ void LeagueFilesRead(int cold) {
     FeSystem::LoadScreenShow(1, g_feDrawEngine->Camera(), 0, 0, 0);
     UserRecords::Init();
   } else {
-    // 5. A finished game waits to be booked when the run totals differ. After the
+    // A finished game waits to be booked when the run totals differ. After the
     // home-run contest the line score is still the previous match game's: it was booked
     // when that game came back, so it is not booked again.
     const uint8_t* line = LowMem_LineScore();
@@ -153,11 +150,9 @@ uint32_t FramesRun() { return s_framesRun; }
 
 int Init(int cold) {
   s_progressCount = 0;
-  // 1.
   s_desc = new LowMemBlockDesc();
   InitLowMemBlock(s_desc, 0, static_cast<int>(kLowMemSize), -1);
   PlayerStats::SetsInit(0, 0);
-  // 2.
   if (!cold) {
     LoadLowMemBlock(s_desc);
     uint8_t* settings = LowMem_Settings();
@@ -167,12 +162,9 @@ int Init(int cold) {
       SetGameSetting(settings, kSettingHomeClub, 10);
     }
   }
-  // 3.
   MemUsage::Init();
   MemUsage::Push("FrontEnd System");
-  // 4.
   System_ClearScreen(cold ? 1 : 0);
-  // 5.
   RebootIop("\\MODULES\\", "cdrom0:");
   static const char* const kModules[5] = {"sio2man.irx", "mtapman.irx", "padman.irx", "mcman.irx", "mcserv.irx"};
   for (const char* m : kModules) {
@@ -181,47 +173,36 @@ int Init(int cold) {
       return 0;
     }
   }
-  // 6.
   if (!Pad::OpenAll()) {
     s_failedStep = "Pad::OpenAll";
     return 0;
   }
   MemCardRequestStart();
-  // 7. - 9.
   Timer::Init(Timer::kModeFrameClock);
   System_InitEngine(7864320);
   EventMan::Init();
   System_InitFileSystem("/ZOR2002.WAD", "cdrom0:");
   File::MountArchive(File::ArchivePath());
-  // 10.
   if (cold) SettingsDefaultsSet(LowMem_Settings());
-  // 11.
   DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
-  // 12.
   FEAudio::Init(FEAudio::Instance());
-  // 13.
   g_feDrawEngine = new FeDrawEngine();
   EngineCamera* camera = g_feDrawEngine->Camera();
-  // 14. The sound set loads before anything is drawn.
+  // The sound set loads before anything is drawn.
   SoundMan::LoadAudioSet();
   while (!SoundMan::LoadAudioSetDone()) SoundMan::Update();
-  // 15.
   Pad::RepeatSetAll(20, 2, 0xFFFF);
-  // 16.
   FeSystem::Construct();
-  // 17. - 18.
   if (cold) {
     CardCheck();
     FeMoviePlay("Frontend/Movies/717Intro.pss", 0);
   }
-  // 19. - 20.
   System_SeedRandom(0);
   g_feDrawEngine->BackgroundLoad(cold);
-  // 21.
   if (cold) LoadProgressEnd();
   else LoadProgressBegin(camera);
   Progress(0.03f);
-  // 22. Objects 5 to 28.
+  // The front end's managers, each a step of the loading bar.
   g_feScreenManager = new FeScreenManager();
   Progress(0.06f);
   g_feFontEngine = new FeFontEngine();
@@ -275,59 +256,47 @@ int Init(int cold) {
   Progress(0.78f);
   g_feButtonBar->Init(0);
   Progress(0.81f);
-  // 23.
   Timer::Init(Timer::kModeFrameClock);
-  // 24.
   LeagueFilesRead(cold);
-  // 25. - 26.
   Progress(0.96f);
   CreatedPlayersRecompute(RatioTable::Create());
-  // 27. The texture cache is written back once, where the start found none.
+  // The texture cache is written back once, where the start found none.
   if (!g_feDrawEngine->txdFound) FrontendTxdWrite();
-  // 28.
   g_feDrawEngine->StadiumLoad();
-  // 29. The player models, the created players' heads and faces first; the character
+  // The player models, the created players' heads and faces first; the character
   // code's replay control is cleared in the front end's form (it never replays).
   ReplayControl::frontEnd = 1;
   ReplayControl::Reset();
   CustomHeadsLoad();
   g_feModelView = new FeModelView();
   g_feModelView->Init();
-  // 30.
   MemUsage::Pop();
   MemUsage::Report();
   return 1;
 }
 
 void Frame() {
-  // 1. - 2.
   Pad::PollAll();
   FePadsRead();
-  // 3.
   if (g_feMessageBox != nullptr && g_feMessageBox->state != 0) g_feMessageBox->Input(FePressed(-1, 0xFFFF));
-  // 4. - 7.
   g_feScreenManager->Step();
   if (g_feIdleDecoration != nullptr) g_feIdleDecoration->Step();
   FeSystem::FadeUpdate(kFrameSeconds);
   FEAudio::Update(FEAudio::Instance());
   EventMan::FlushDeferred();
-  // 8. The tuning pages answer controller record 3 (a developer's pad).
+  // The tuning pages answer controller record 3 (a developer's pad).
   DebugMenu::Update(&g_DebugMenuRoot, 3, FeModelView::FrameTimeGet());
-  // 9.
   g_feDrawEngine->Render();
   ++s_framesRun;
 }
 
 void Update(int cold) {
   std::printf("Frontend::Update()\n");
-  // 2.
   g_feScreenManager->Resume(cold);
   std::printf("Resumed at screen %d\n", int(g_feScreenManager->currentScreen));
   LoadProgressEnd();
-  // 3.
   FeSystem::CoverSet(255);
   FeSystem::FadeStart(0, nullptr, 0, kFadeColour, 2.0f);
-  // 4.
   EventMan::Post(3, nullptr, 0, 0);
   // A frame dump numbers its pictures from the program's start, loading pictures included,
   // while a pad script counts the frames of this loop: the line names the picture that
@@ -335,7 +304,6 @@ void Update(int cold) {
   // scripted run can be picked by the script's frame.
   if (!plat::FrameDumpDir().empty())
     std::printf("Frame dump: frame 0 is picture %u\n", unsigned(FeDrawEngine::PictureOfThisFrame()));
-  // 5.
   const uint32_t limit = plat::FrameLimit();
   for (;;) {
     Frame();
@@ -386,22 +354,17 @@ void LaunchSidesSettle() {
 
 bool LaunchPrepare() {
   uint8_t* settings = LowMem_Settings();
-  // 1.
   LaunchSidesSettle();
-  // 2.
   LaunchFade();
-  // 3. - 5.
   std::printf("frame bit is %d\n", RwKv2DeviceStateGet() != nullptr ? RwKv2DeviceStateGet()->frameFormat : 0);
   EventMan::Post(4, nullptr, 0, 0);
   FEAudio::DeInit(FEAudio::Instance());
-  // 6.
   std::printf("About to display loading screen.\n");
   FeSystem::LoadScreenShow(4, g_feDrawEngine->Camera(), GetGameSetting(settings, kSettingStadium),
                            GetGameSetting(settings, kSettingNight) != 0 ? 1 : 0, 1);
-  // 7.
   std::printf("About to Suspend.\n");
   RwKv2DmaShutdown();
-  // 8. The last game was booked when the front end came back; a line score still holding it
+  // The last game was booked when the front end came back; a line score still holding it
   // would make the next program take the new game for that one, already played.
   LineScore::Clear();
   std::printf("About to save data.\n");
@@ -417,9 +380,7 @@ void LaunchGame(int program) {
   // A block that did not reach video memory would start the next program on whatever
   // video memory held: the launch stops instead.
   if (!LaunchPrepare()) plat::Exit(1);
-  // 9.
   Pad::CloseAll();
-  // 10.
   if (program == 1) {
     std::printf("About to call HR Derby.\n");
     plat::ProgramChange("cdrom0:\\LONGHIT.ELF;1", 0, nullptr);

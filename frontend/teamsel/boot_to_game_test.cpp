@@ -57,10 +57,10 @@ class BootToGame : public programrun::Fixture {
 };
 
 TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
-  // Run 1 (KZQP_431 cold): the start-up movies end by frame 300; the way to the game from
-  // 400. Frame 680 is the exhibition team select with both panels in. Run 2 (MAINPLAY) stops
-  // once its intro movie is over; a match program stopped mid-game still holds its game's
-  // objects, which are not this test's subject, so its leak check is off.
+  // Run 1 (KZQP_431 cold): the start-up movies end by frame 300; the way to the game starts
+  // at frame 400. Frame 680 is the exhibition team select with both panels in. Run 2
+  // (MAINPLAY) stops once its intro movie is over; a match program stopped mid-game still
+  // holds its game's objects, which are not this test's subject, so its leak check is off.
   const fs::path frames = dir / "frames";
   int status = -1;
   const std::string out = Run("./KZQP_431", "0 plug 0 digital\nrun 1\n" + ExhibitionPads(400) + "run 2\n1000 stop\n",

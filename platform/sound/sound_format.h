@@ -1,6 +1,6 @@
-// Our sound driver's data formats. There is no original sound data, so banks and stream
-// fragments are formats of our own; both are self-delimiting (a header gives the whole
-// size), because the commands that load them carry no length. Little-endian throughout.
+// Our sound driver's data formats. Banks and stream fragments are formats of our own, made
+// by our tools; both are self-delimiting (a header gives the whole size), because the
+// commands that load them carry no length. Little-endian throughout.
 //
 // Bank ("KSBK"), loaded whole into sound memory:
 //   0  "KSBK"            4  total bytes, header included

@@ -594,7 +594,6 @@ void DisplayStart() {
 void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
   bool displayStarted = false;
   while (toDemux > 4 && p.decoderState != kFinished) {
-    // 1. - 2.
     Pad::PollAll();
     if (p.skippable && p.pictures > kSkipPictures) {
       bool pressed = false;
@@ -610,7 +609,6 @@ void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
         break;
       }
     }
-    // 3.
     MovieReadRing& r = p.read;
     if (toRead > 0 && r.size - r.count > 0xFFFF) {
       const uint32_t n = FileRead(r.ring + r.put, std::min(toRead, kReadBytes));
@@ -624,9 +622,7 @@ void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
         toDemux = r.count;
       }
     }
-    // 4.
     plat::KernelRotateReadyQueue();
-    // 5.
     if (r.count > 0) {
       const uint32_t start = (r.put + r.size - r.count) % r.size;
       const uint32_t used = p.demux.Feed(r.ring, r.size, start, r.count);
@@ -637,11 +633,9 @@ void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
         toDemux = 0;
       }
     }
-    // 6. - 7.
     AudioPump();
     const int32_t pictures = p.pictures;
     EventMan::Post(92, &pictures, 0);
-    // 8.
     if (!displayStarted && p.output.count == 2 && DriverFilled()) {
       DisplayStart();
       displayStarted = true;
@@ -710,7 +704,6 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   s_report = MovieReport{};
   s_report.volume = -1;
   s_report.pcmHash = 1469598103934665603ull;
-  // 1.
   p = Player{};
   p.drawn = plat::PictureWatched() && !plat::PacingHeld();
   p.width = 640;
@@ -718,7 +711,7 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   p.shortPicture = shortPicture;
   p.skippable = skippable;
   MovieMemorySet(&p.memory, memory, size);
-  // 3. The pieces: without room nothing is shown and nothing is undone.
+  // The pieces: without room nothing is shown and nothing is undone.
   if (!PiecesTake()) return 0;
   char full[160];
   std::snprintf(full, sizeof full, "cdrom0:/%s", path);
@@ -729,7 +722,7 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
     plat::DiscFile found{};
     if (!plat::DiscSearch(("\\" + rest + ";1").c_str(), &found)) return 0;
   }
-  // 2. The graphics path for the movie: interlaced NTSC frames, both field buffers black.
+  // The graphics path for the movie: interlaced NTSC frames, both field buffers black.
   p.memoryAddress = plat::DmaMap(memory, size);
   plat::GsModeReset(true, plat::kGsOutputNtsc, false);
   DisplayClear();
@@ -778,7 +771,6 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
     plat::InterruptEnable(plat::kIntVBlankStart);
     plat::DmaIntEnable(plat::kDmaGif);
     s_report.opened = 1;
-    // 4.
     uint32_t toRead = p.file.size, toDemux = p.file.size;
     MainLoop(toRead, toDemux);
     EndOfInput();
@@ -808,18 +800,16 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
 }
 
 void PlayMovieInArena(void*, const char* path, int skippable, int shortPicture) {
-  // 1. - 2.
   RwKv2DmaShutdown();
   RwResourceArenaEmpty();
   const uint32_t size = shortPicture ? kMovieArenaShort : kMovieArenaFull;
   ResourceEntry* entry = RwResourceEntryAlloc(nullptr, nullptr, int32_t(size), nullptr);
-  // 3.
   if (entry == nullptr) {
     std::printf("There was not enough arena space for the movie player.\n");
     RwKv2GsReset();
     return;
   }
-  // 4. The movie memory starts past the entry's header.
+  // The movie memory starts past the entry's header.
   void* memory = RwResourceEntryData(entry);
   // (The address printed is the block's offset in the arena: the same in every run.)
   const ResourceArena* arena = RwResourceArenaGet();
@@ -827,7 +817,6 @@ void PlayMovieInArena(void*, const char* path, int skippable, int shortPicture) 
               arena ? int(static_cast<uint8_t*>(memory) - static_cast<uint8_t*>(arena->block)) : 0);
   System_RemoveVBlankHandler();
   PlayMovie(path, skippable, memory, size, shortPicture);
-  // 5.
   std::printf(RwResourceEntryFree(entry) ? "Arena memory freed.\n" : "Some kind of error freeing arena memory.\n");
   RwResourceArenaEmpty();
   RwKv2GsReset();

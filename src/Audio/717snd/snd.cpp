@@ -148,7 +148,7 @@ void snd_FlushIOPCommands() {
 
 int snd_Poll() {
   SoundDriverClient& c = g_client;
-  // 1. The awaited reply.
+  // The awaited reply.
   if (c.awaited) {
     if (ReplyArrived(kServer, c.awaited, c.awaitedCount)) {
       const int which = c.awaitedBuffer;
@@ -166,7 +166,7 @@ int snd_Poll() {
       Say("717snd.c: Sif says RPC isn't busy, but we still don't have returns from the IOP!\n");
     }
   }
-  // 2. The bank load.
+  // The bank load.
   if (c.loading && c.loadResult != -1) {
     SndCallback cb = c.loadCallback;
     const uint64_t user = c.loadUser;
@@ -177,9 +177,9 @@ int snd_Poll() {
     c.loading = false;
     if (cb) cb(result, user);
   }
-  // 3. The batch being filled goes as soon as nothing is awaited.
+  // The batch being filled goes as soon as nothing is awaited.
   if (!c.awaited && c.buffers[c.current].count > 0) snd_FlushIOPCommands();
-  // 4. A forwarded disc read.
+  // A forwarded disc read.
   if (c.cdPending && snd_CdSync(1) == 0) {
     c.cdPending = false;
     c.cdFinished = false;

@@ -88,7 +88,7 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
   Kv2VuDriverState* v = RwKv2VuStateGet();
   RpMaterialObj* material = m->mesh ? m->mesh->material : nullptr;
   const bool immediate = r->kind == 2;
-  // 1. The modulate flag and the morph factor (the data cache needs no write-back here).
+  // The modulate flag and the morph factor (the data cache needs no write-back here).
   bool modulate = false;
   float morph = 0;
   if (r->kind == 0) {
@@ -99,7 +99,7 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
     modulate = a->geometry && (a->geometry->flags & RpGeometryModulateMaterialColour);
     if (a->geometry && a->geometry->numMorphTargets >= 2) morph = a->interpolator.recipTime * a->interpolator.position;
   }
-  // 2. The program.
+  // The program.
   const uint32_t* array = settings->codeArray ? settings->codeArray : v->defaultCodeArray;
   uint32_t chain = array ? array[r->codeIndex & 31] : 0;
   if (!chain && v->defaultCodeArray) chain = v->defaultCodeArray[r->codeIndex & 31];
@@ -112,7 +112,7 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
       v->lastCodeChain = chain;
     }
   }
-  // 3. Texture and GS state.
+  // Texture and GS state.
   if (!settings->flag && (material || immediate)) {
     Texture* texture = immediate ? nullptr : material->texture;
     Raster* raster = immediate ? s->textureRaster : texture ? texture->raster : nullptr;
@@ -136,7 +136,7 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
     if (v->materialAlpha || v->rasterAlpha) s->primFlags |= 0x40;
     else s->primFlags &= ~uint64_t(0x40);
   }
-  // 4. Per-mesh constants and the call of the instanced packet.
+  // Per-mesh constants and the call of the instanced packet.
   if (!RwKv2VifPacketOpen(9)) return 1;
   const uint32_t tk = r->transformKind;
   uint32_t mode = tk & 7;
@@ -159,9 +159,9 @@ int32_t KV2MatBridgeMesh(KV2DMASessionRecord* r, KV2Mesh* m, const KV2MatBridgeN
   Q(F(clip[1][0]), F(clip[1][1]), F(clip[1][2]), F(clip[1][3]));
   Q(mode, 0, s->cullValue == 3 ? 0x20 : 0, 0);
   KV2InstanceHeader* h = KV2InstancePacketCall(m->slot, settings->vifOffset);
-  // 5. References.
+  // References.
   if (h && !immediate) KV2InstanceTransferCount(h);
-  // 6. An immediate-mode batch's memory goes back to the allocator after the transfer.
+  // An immediate-mode batch's memory goes back to the allocator after the transfer.
   if (h && immediate) {
     RwKv2DmaChainAppend(plat::DmaAddressOf(*m->slot), 0x88000083u);
     *m->slot = nullptr;
