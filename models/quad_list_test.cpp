@@ -75,7 +75,7 @@ TEST_F(QuadListTest, TextIsCentredAndSpacesStayEmpty) {
   };
   const Case cases[] = {
       {5, "AB", {1, 2}, {0, 1}},
-      {10, "Ruth", {3, 4, 5, 6}, {17, 20, 19, 7}},
+      {10, "Pord", {3, 4, 5, 6}, {15, 14, 17, 3}},
       {5, "A Z", {1, 3}, {0, 25}},
       {3, "ABCDEF", {0, 1, 2}, {0, 1, 2}},  // cut to the quads
   };

@@ -158,7 +158,7 @@ TEST_F(ZorTeamTest, NamesAreCentredOnTheirStrip) {
     ZorTeam::Strip strip;
     int firstCell, letters;
   };
-  const Case cases[] = {{"Ruth", ZorTeam::kName10, 3, 4}, {"Cobbs", ZorTeam::kName13, 4, 5},
+  const Case cases[] = {{"Pord", ZorTeam::kName10, 3, 4}, {"Tarvo", ZorTeam::kName13, 4, 5},
                         {"Wellingtonsbury", ZorTeam::kName13, 0, 13}};
   for (const Case& c : cases) {
     g_prims.clear();
@@ -206,7 +206,7 @@ TEST_F(ZorTeamTest, JerseyPassesNest) {
 TEST(ZorPlayerInfo, ProfilesFromThePlayerData) {
   uint8_t data[PlayerDataBytes::kSize] = {};
   std::memcpy(data + PlayerDataBytes::kFirstName, "J.D.", 4);
-  std::memcpy(data + PlayerDataBytes::kLastName, "../O'Neil:x\\", 12);
+  std::memcpy(data + PlayerDataBytes::kLastName, "../O'Dask:x\\", 12);
   data[PlayerDataBytes::kNumber] = 44;
   data[PlayerDataBytes::kPosition] = 6;
   data[PlayerDataBytes::kThrowsLeft] = 1;
@@ -216,11 +216,11 @@ TEST(ZorPlayerInfo, ProfilesFromThePlayerData) {
   data[PlayerDataBytes::kWeight] = 100;  // 200 lb
   ZorPlayerInfo info;
   info.GeneratePlayerProfile(data);
-  EXPECT_STREQ(info.name, "J.D. ../O'Neil:x\\");
-  EXPECT_STREQ(info.shortName, "../O'Neil:x\\");
+  EXPECT_STREQ(info.name, "J.D. ../O'Dask:x\\");
+  EXPECT_STREQ(info.shortName, "../O'Dask:x\\");
   EXPECT_EQ(info.shortNameOdd, 0);
   // Only letters and digits reach the folder's path.
-  EXPECT_STREQ(info.headFolder, "data/heads/ONeilx_JD/");
+  EXPECT_STREQ(info.headFolder, "data/heads/ODaskx_JD/");
   EXPECT_EQ(info.number, 44);
   EXPECT_EQ(info.position, 6);
   EXPECT_EQ(info.throwsLeft, 1);
