@@ -625,12 +625,21 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
+// Both games are parked as play.sh --innings 1 parks them. Seed 7's away side leads after the
+// first inning, so the game ends there; seed 35's is tied and goes on into extra innings,
+// which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed8", 8, "--innings 1");
+  const Game a = Play("seed7", 7, "--innings 1");
   const Game c = Play("seed35", 35, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);
   EXPECT_FALSE(a.vram == c.vram) << "two seeds played the same game";
+  for (const Game* g : {&a, &c}) {
+    ASSERT_TRUE(LoadParked(*g));
+    EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 1) << "the innings the game was parked with";
+    EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
+    if (g == &a) EXPECT_NE(game_report::TotalsText().find(" INN 1\n"), std::string::npos) << game_report::TotalsText();
+  }
 }
 
 // The books of a three-inning game: the line score, the batters' and the pitchers' lines and
