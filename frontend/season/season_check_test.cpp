@@ -174,6 +174,36 @@ TEST_F(SeasonCheck, AShortSeasonAddsUpFromTheBooksToTheChampion) {
   EXPECT_EQ(manager_->currentScreen, 51);
 }
 
+// Back from a page (the league leaders) the season menu takes Down only once it has come in
+// again: the page fades out and waits, the menu's title rod slides in, its panel opens after
+// the slide and its nine items fade in one after another. Until then Down is not taken.
+TEST_F(SeasonCheck, BackFromAPageTheMenuTakesDownOnceItsItemsHaveFadedIn) {
+  Play(14, 1, 0);
+  if (HasFatalFailure()) return;
+  // The bracket is left for the season menu of the next season, which offers the leaders too.
+  manager_->currentScreen = 35;
+  g_menuScreen->state = 0;
+  manager_->Screen(35)->state = 0;
+  ASSERT_TRUE(Until([&] { return g_menuScreen->state == 4; }));
+  const int start = g_menuScreen->cursor;
+  for (int k = 0; k < 3; ++k) Press(kDown);
+  Press(kCross);
+  ASSERT_TRUE(Until([&] { return manager_->currentScreen == 29 && manager_->Screen(29)->state == 2; }));
+  Step(kTriangle);
+  int frames = 1, itemsIn = -1;
+  for (; frames < 600 && g_menuScreen->cursor == (start + 3) % 9; ++frames) {
+    if (itemsIn < 0 && manager_->currentScreen == 35 && g_menuScreen->state == 4) itemsIn = frames;
+    Step(kDown);
+  }
+  EXPECT_EQ(g_menuScreen->cursor, (start + 4) % 9);
+  EXPECT_EQ(frames, itemsIn + 1) << "Down is taken in the first frame the menu takes input";
+  // The leaders' fade and wait (61 frames), then the menu's title rod, panel and the items'
+  // fades (2 x 8 + 12 frames): 133 frames, about 2.2 seconds.
+  EXPECT_GE(frames, 120);
+  EXPECT_LE(frames, 140);
+  std::printf("back from the leaders, the menu takes Down after %d frames\n", frames);
+}
+
 // The long seasons of scripts/season_check.sh: each length, seeds 1-5, user 1 on club 0.
 class DISABLED_SeasonCheckLong : public SeasonCheck, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
