@@ -1,5 +1,6 @@
 #include "frontend/season/leaders_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -7,6 +8,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/leader_lists.h"
+#include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
@@ -37,6 +39,16 @@ const char* ClubName(int club) {
 int Picture(int player) {
   const PlayerRecord* p = LowMem_Player(player);
   return p != nullptr ? p->Int16(PlayerRecord::kFace) : 0;
+}
+
+// The games played by the club (team table B) whose roster holds the player; 0 for a
+// player of no club.
+int ClubGamesOf(int player) {
+  for (int club = 0; club < kClubCount; ++club) {
+    const TeamRecord* t = LowMem_TeamB(club);
+    if (t != nullptr && t->roster.SlotOf(player) >= 0) return ClubRecord::Games(club);
+  }
+  return 0;
 }
 
 void Text(int32_t s, const char* text) {
@@ -101,7 +113,10 @@ bool LeaderScreen::Qualifies(int player, int category) {
   const bool pitcher = p->Position() == 0;
   if (c.batting) {
     if (pitcher || PlayerBatStatFormat(p, c.statistic, nullptr) <= 0.0f) return false;
-    const float appearances = PlayerBatStatFormat(p, 40, nullptr), games = PlayerBatStatFormat(p, 0, nullptr);
+    // 3.1 plate appearances a game of his club's season: counted against his own games
+    // alone, a player who batted four times in one game would lead the league at 1.000.
+    const float appearances = PlayerBatStatFormat(p, 40, nullptr);
+    const float games = std::max(PlayerBatStatFormat(p, 0, nullptr), float(ClubGamesOf(player)));
     return 10.0f * appearances > 31.0f * games;
   }
   if (category == kEra) {

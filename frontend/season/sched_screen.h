@@ -50,6 +50,10 @@ class SchedScreen : public FeBaseScreen {
   // Seeds the playoffs from the standings and opens the playoff-standings box with its
   // summary of the eight places and the user clubs' standing.
   void StandingsSummaryOpen();
+  // The clubs of the playoff tree's first round by place: AL East, Central, West, wild card,
+  // then the NL's; a division winner under the division it plays in, the club the tree
+  // flags as a wild card under its league's wild card (31 for an empty place).
+  static void PlayoffPlacesGet(int places[8]);
   // The standing line of a user club against its division leader (`wildcard` 0) or its
   // league's wild card (1): "First Place", "Wildcard Team", the games behind, or "" when
   // the club leads its division and the wild card is asked.

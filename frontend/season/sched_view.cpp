@@ -15,6 +15,7 @@
 #include "frontend/season/awards.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/playoff_seeding.h"
+#include "frontend/season/po_tree_screen.h"
 #include "frontend/season/roster_ops.h"
 #include "frontend/season/sched_screen.h"
 #include "frontend/season/team_tables.h"
@@ -79,8 +80,10 @@ void TemplatesSet() {
   // column past x 520: the first blank line is an empty span wide enough that the box,
   // centred, holds all of it.
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\\\\\\\", 9);
-  b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\", 67);
-  b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 67);
+  // A pitcher's injury (91) and a line-up player's (92) offer the line-up screen on Square
+  // (legend 63, OK and LINEUP); Cross closes them.
+  b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 63);
+  b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\A reserve has taken his place.\\", 63);
   // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.
   char text[64];
   for (int i = 0; i < 5; ++i) {
@@ -91,12 +94,12 @@ void TemplatesSet() {
   }
   b->EntrySet(kMsgSimToDay, "CONFIRM", "Simulate the rest of the\\league to this day?\\", 26);
   b->EntrySet(kMsgStaff, "DEPLETED PITCHING STAFF",
-              "The [ pitching staff\\is tired.\\More pitchers can be bought\\in the player pool.\\", 67);
+              "The [ pitching staff\\is tired.\\More pitchers can be bought\\in the player pool.\\", 103);
   b->EntrySet(kMsgProspect, "MANAGERS NOTICE", "} has come up from\\the farm system\\with a bright future.\\", 9);
-  b->EntrySet(kMsgFranchise, "FRANCHISE MODE", "More players can now be bought\\in the player pool.\\", 67);
+  b->EntrySet(kMsgFranchise, "FRANCHISE MODE", "More players can now be bought\\in the player pool.\\", 103);
   b->EntrySet(kMsgCareer, "CONGRATULATIONS", "Your player has completed the season\\and begins his career.\\", 9);
   b->EntrySet(kMsgFranchiseOver, "NOTICE", "Franchise mode is over.\\", 9);
-  b->EntrySet(kMsgTradeDone, "TRANSACTION COMPLETE", "The trade is complete.\\", 67);
+  b->EntrySet(kMsgTradeDone, "TRANSACTION COMPLETE", "The trade is complete.\\", 63);
 }
 
 }  // namespace
@@ -367,10 +370,25 @@ void SchedScreen::SummaryFree() {
   StringFree(lengthLine);
 }
 
+void SchedScreen::PlayoffPlacesGet(int places[8]) {
+  // The seeding orders the division winners by record; the places follow the divisions.
+  std::fill(places, places + 8, int(PoTreeScreen::kNobody));
+  for (int series = 0; series < 4; ++series) {
+    for (int side = 0; side < 2; ++side) {
+      const int club = PlayoffSeries::Field(series, 1 + side);
+      if (!IsClub(club)) continue;
+      const int division = ClubDivisionLookup(club);
+      const int league = division < 3 ? 0 : 1;
+      places[PlayoffSeries::Field(series, 8 + side) ? league * 4 + 3 : league * 4 + division % 3] = club;
+    }
+  }
+}
+
 void SchedScreen::StandingsSummaryOpen() {
   PlayoffTreeReset();
+  PlayoffSeedingBuild(nullptr);
   int seeds[8];
-  PlayoffSeedingBuild(seeds);
+  PlayoffPlacesGet(seeds);
   BoxOpen(kMsgStandings, 2);
   state = 4;
   SummaryFree();
@@ -401,7 +419,7 @@ void SchedScreen::StandingsSummaryOpen() {
   for (int u = 0; u < 2; ++u) {
     const int club = userClub[u];
     if (!IsClub(club)) continue;
-    const int division = ClubDivisionGet(club);
+    const int division = ClubDivisionLookup(club);
     const int league = division < 3 ? 0 : 1;
     const int leader = seeds[league * 4 + division % 3], wildcard = seeds[league * 4 + 3];
     std::snprintf(text, sizeof text, "^c9^%s", Nickname(club));
@@ -530,15 +548,15 @@ void SchedScreen::StepResultOpen(const DayStep& step) {
     case 4:
     case 5:
     case 6:
-      BoxOpen(kMsgInjury + step.event - 4, 3, injuredDays, 0, 0);
+      BoxOpen(kMsgInjury + step.event - 4, 3, injuredClub, injuredPlayer, injuredDays);
       return;
     case 7:
-      BoxOpen(kMsgProspect, 8);
+      BoxOpen(kMsgProspect, 8, 0, breakoutPlayer);
       return;
     default:
       break;
   }
-  if (step.warning) BoxOpen(kMsgStaff, 9);
+  if (step.warning) BoxOpen(kMsgStaff, 9, viewedClub);
 }
 
 int SchedScreen::TradeOfferShow() {
@@ -588,7 +606,7 @@ void SchedScreen::Simulating() {
     EntryGet(viewedClub, viewedDay, seasonGames, &e);
     if (!e.hasGame) return;
     SettingSet(kSettingGameDay, viewedDay);
-    if (ClubGameSimulate(viewedDay, 0, 1)) BoxOpen(kMsgStaff, 9);
+    if (ClubGameSimulate(viewedDay, 0, 1)) BoxOpen(kMsgStaff, 9, viewedClub);
     DayShow();
     if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, seasonDays, 0);
     return;

@@ -325,6 +325,92 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
   EXPECT_EQ(sched->lengthLine, -1) << "the summary goes with the box";
 }
 
+// The playoff standings show each first-round club under its own division's label: the
+// seeding orders the division winners by record, the summary must not.
+TEST_F(Sched, PlayoffStandingsPutEachDivisionWinnerUnderItsDivision) {
+  // Every club 5-5, except one winner per division, the best record in the Central and
+  // the West and the worst of the three in the East, and one wild card per league.
+  for (int club = 0; club < kClubCount; ++club) {
+    ClubRecord::Get(club)[ClubRecord::kGames] = 10;
+    ClubRecord::Get(club)[ClubRecord::kWins] = 5;
+  }
+  const struct {
+    int club, wins;
+    const char* label;
+    int league;
+  } cases[] = {
+      {2, 7, "East", 0},  {7, 9, "Central", 0}, {11, 8, "West", 0}, {3, 6, "Wildcard", 0},
+      {15, 7, "East", 1}, {20, 8, "Central", 1}, {27, 9, "West", 1}, {28, 6, "Wildcard", 1},
+  };
+  for (const auto& c : cases) ClubRecord::Get(c.club)[ClubRecord::kWins] = uint8_t(c.wins);
+  Enter();
+  Step(0x80);
+  ASSERT_EQ(sched->state, 4);
+  // The row of each label, and the column of each league.
+  auto stringAt = [&](const std::string& text) -> const FeString* {
+    for (int s : sched->summary)
+      if (s >= 0 && fonts_->Live(s) && Text(s) == text) return &fonts_->strings[s];
+    return nullptr;
+  };
+  for (const auto& c : cases) {
+    const FeString* label = stringAt(c.label);
+    ASSERT_NE(label, nullptr) << c.label;
+    const std::string nickname = reinterpret_cast<const char*>(LowMem_TeamB(c.club)->header + TeamRecord::kNickname);
+    char row[64];
+    std::snprintf(row, sizeof row, "%.16s (%d-%d)", nickname.c_str(), c.wins, 10 - c.wins);
+    const FeString* club = stringAt(row);
+    ASSERT_NE(club, nullptr) << row;
+    EXPECT_EQ(club->mover.y, label->mover.y) << row << " stands in the row of " << c.label;
+    EXPECT_EQ(club->mover.x, c.league == 0 ? 260.0f : 470.0f) << row;
+  }
+}
+
+// The league's messages name who and what they are about, and Cross answers them: an
+// injury names the club, the player and his days out; a prospect's breakout the prospect;
+// the tired staff the viewed club.
+TEST_F(Sched, LeagueMessagesNameTheirPlayerAndClubAndCrossClosesThem) {
+  Enter();
+  const int player = LowMem_TeamB(9)->roster.PlayerAtSlot(3);
+  const std::string name = [&] {
+    const PlayerRecord* p = LowMem_Player(player);
+    return std::string(p->FirstName()) + " " + p->LastName();
+  }();
+  const std::string club9 = reinterpret_cast<const char*>(LowMem_TeamB(9)->header + TeamRecord::kNickname);
+  const std::string mine = reinterpret_cast<const char*>(LowMem_TeamB(kClub)->header + TeamRecord::kNickname);
+  const struct {
+    int event, warning, box;
+    std::vector<std::string> says;
+  } cases[] = {
+      {4, 0, 90, {club9, name, "out 15 days"}},
+      {5, 0, 91, {club9, name, "out 15 days", "rotation"}},
+      {6, 0, 92, {club9, name, "out 15 days"}},
+      {7, 0, 101, {name, "bright future"}},
+      {0, 1, 100, {mine, "tired"}},
+  };
+  for (const auto& c : cases) {
+    sched->injuredPlayer = player;
+    sched->injuredClub = 9;
+    sched->injuredDays = 15;
+    sched->breakoutPlayer = player;
+    SchedScreen::DayStep step;
+    step.done = 1;
+    step.event = c.event;
+    step.warning = c.warning;
+    sched->state = 5;
+    sched->StepResultOpen(step);
+    EXPECT_EQ(sched->boxTemplate, c.box);
+    BoxOpened();
+    std::string said;
+    for (int i = 0; i < box_->lineCount; ++i) said += Text(box_->lines[i]) + "\n";
+    for (const std::string& word : c.says) EXPECT_NE(said.find(word), std::string::npos) << c.box << ": " << said;
+    Step(kFeConfirm);
+    for (int i = 0; i < 120 && box_->state != 0; ++i) Step();
+    EXPECT_EQ(box_->state, 0) << "Cross closes message " << c.box;
+    Step();
+    EXPECT_EQ(sched->state, 5) << "message " << c.box << " goes back to the simulation";
+  }
+}
+
 TEST_F(Sched, BackLeadsToTheSeasonMenuAndABookedGameAsksToCatchUp) {
   EXPECT_EQ(sched->NextScreen(-1), 20);
   SettingSet(kSettingBooked, 1);

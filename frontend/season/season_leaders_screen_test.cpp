@@ -66,6 +66,10 @@ TEST_F(Leaders, QualificationNeedsPlateAppearancesInningsAndStarts) {
   Batted(other, 10, 32, 1);
   Batted(idle, 10, 40, 0);
   Batted(pitcherBatting, 10, 40, 3);
+  // Four times up in the one game he played of his club's ten.
+  const int pinch = Rostered(2, false, 3);
+  Batted(pinch, 1, 4, 1);
+  ClubRecord::Get(2)[ClubRecord::kGames] = 10;
   ASSERT_EQ(PlayerBatStatFormat(LowMem_Player(batter), 40, nullptr), 31.0f) << "plate appearances of the fixture";
   Pitched(starter, 10, 9, 150, 10);   // 50.0 innings in 10 games, 9 starts
   Pitched(reliever, 10, 0, 300, 5);   // many innings, no starts
@@ -79,6 +83,7 @@ TEST_F(Leaders, QualificationNeedsPlateAppearancesInningsAndStarts) {
       {batter, 1, false, "31 plate appearances in 10 games"},
       {other, 1, true, "32 plate appearances in 10 games"},
       {idle, 1, false, "no home run"},
+      {pinch, 1, false, "4 plate appearances in one game of his club's 10"},
       {pitcherBatting, 1, false, "a pitcher never ranks as a batter"},
       {starter, 12, true, "five innings a game and starts"},
       {reliever, 12, false, "a reliever"},
