@@ -40,6 +40,14 @@ int RosterIndexOf(TeamRecord* t, int player) {
   return -1;
 }
 
+// A player's games pitched in this game's lines, -1 when he has no line (set 2 is left
+// selected).
+int GamesPitched(int player) {
+  PlayerStats::SetSelect(2);
+  PlayerStats* s = PlayerStats::Get(LowMem_Player(player));
+  return s != nullptr ? s->Pitching(0) : -1;
+}
+
 // The in-play panels a phase takes off: count, player status and batter introduction,
 // with the Guess Pitch legend and the inning-and-runners diamond where asked.
 void PanelsHide(bool guessPitch, bool diamond) {
@@ -295,6 +303,7 @@ void CDirector::PitchersTurnSteps() {
   pitcherWornOut = 0;
   // The computer's relief pitcher.
   const int defense = world->DefenseSideGet();
+  bool substituted = false;
   if (world->PitchingChangeWantedBool() && !DefenseCpuBool()) {
     TeamRecord* t = LowMem_GameTeam(defense);
     const int reliever = world->RelieverPick();
@@ -302,9 +311,16 @@ void CDirector::PitchersTurnSteps() {
     if (reliever != -1 && index >= 0) {
       const int old = t->roster.PlayerAt(0);
       t->roster.SwapIndices(0, index);
+      substituted = true;
       Substitute(defense, 0, reliever, old, 1);
       OSDGraphics::BullpenWarmupEnd(reliever, 9);
     }
+  }
+  // A man left in the pitcher's place after batting there pitches now: his game is booked
+  // once, as a reliever's is when he comes in.
+  if (!substituted) {
+    const int mound = PitcherIdGet();
+    if (GamesPitched(mound) == 0) Post(EVENT_STAT_PITCHING, {0, mound});
   }
   world->ManagerNote();
   OSDGraphics::PlayerStatusShow(PanelSide(), PitcherIdGet(), 1);
@@ -423,7 +439,10 @@ void CDirector::SubstitutionApply() {
   }
   Post(EVENT_STAT_BATTING, {0, s.player});
   if (s.slot == 0) {
-    Post(EVENT_STAT_PITCHING, {0, s.player});
+    // Only a man who takes the pitcher's place while his side fields comes in to pitch. A
+    // pinch hitter for the pitcher bats and gets no pitching line; should he still hold the
+    // place when his side takes the field, his game is booked at his first pitcher's turn.
+    if (s.team == world->DefenseSideGet() && GamesPitched(s.player) <= 0) Post(EVENT_STAT_PITCHING, {0, s.player});
     world->LastBatterSet(-1);
   }
   world->ManagerNote();

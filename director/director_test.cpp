@@ -533,6 +533,41 @@ TEST_F(DirectorTest, ASubstitutionSendsThePlayersUsedToTheBackOfTheirGroup) {
   EXPECT_EQ(r.PlayerInGroup(3, 2), kStarter);
 }
 
+// A pinch hitter for the pitcher bats and gets no pitching line; one who still holds the
+// pitcher's place when his side takes the field (a controller's side, which the computer does
+// not change) is booked his game at his first pitcher's turn, and only once.
+TEST_F(DirectorTest, APinchHitterForThePitcherIsBookedAGamePitchedOnlyWhenHePitches) {
+  constexpr int kStarter = 40, kPinch = 45;
+  Roster& r = LowMem_GameTeam(1)->roster;
+  ASSERT_EQ(r.Insert(0, kStarter, 0), 1);
+  ASSERT_EQ(r.Insert(1, kPinch, -1), 1);
+  int line = 0;
+  for (int id : {kStarter, kPinch}) {
+    LowMem_Player(id)->StatsLinkSet(2, LowMem_PtrToAddr(LowMem_GameLine(line)));
+    PlayerStats::Clear(LowMem_GameLine(line++));
+  }
+  auto gamesPitched = [](int id) { return PlayerStats::GetSet(LowMem_Player(id), 2)->Pitching(0); };
+  world.cpu[1] = 0;
+  world.offense = 1;
+  Start();
+  int bench = -1;
+  for (int n = 0; n < Roster::kPlaces; ++n) {
+    if (r.PlayerAt(n) == kPinch) bench = n;
+  }
+  ASSERT_GT(bench, 0);
+  r.SwapIndices(0, bench);
+  ASSERT_EQ(r.PlayerAt(0), kPinch);
+  d.Substitute(1, 0, kPinch, kStarter, 1);
+  d.SubstitutionApply();
+  EXPECT_EQ(gamesPitched(kPinch), 0);
+  EXPECT_EQ(PlayerStats::GetSet(LowMem_Player(kPinch), 2)->Batting(0), 1);
+  world.offense = 0;
+  d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+  EXPECT_EQ(gamesPitched(kPinch), 1);
+  d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+  EXPECT_EQ(gamesPitched(kPinch), 1);
+}
+
 // The umpire and the pitch-count panel read the strike word after the ball's four words.
 TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
   for (int strike : {1, 0}) {

@@ -2,7 +2,9 @@
 # How a side at the controller bats and pitches against the computer, as scripts/seeds.sh
 # shows computer games: plays one short game per seed on a Release build for each kind of
 # controller player and prints, per kind, how the games ended and each side's line: R, H,
-# HR, BB and SO per game, AVG/OBP/SLG over the games that finished.
+# HR, BB and SO per game, AVG/OBP/SLG over the games that finished. A game the controller
+# ends with Restart on the post-game report books nothing (its replay is booked in its place):
+# it is counted apart and left out of the lines.
 #
 #   scripts/pad_bench.sh [-b BIN] [-j JOBS] [-i INNINGS] [-n SEEDS] [-p SIDES] [-k KINDS] [-c CLUBS]
 #
@@ -39,7 +41,7 @@ while getopts "b:j:i:n:p:k:c:" opt; do
     p) sides="$OPTARG" ;;
     k) kinds="$OPTARG" ;;
     c) clubs="$OPTARG" ;;
-    *) sed -n '7,27p' "$0" >&2; exit 2 ;;
+    *) sed -n '9,29p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ "$count" =~ ^[1-9][0-9]*$ ]] || { echo "pad_bench.sh: -n \"$count\" is not a number of seeds" >&2; exit 2; }
@@ -102,7 +104,11 @@ play_one() {
   export KORVO_PADS="$st/game.pads"
   "$bin/mkleague" --park --innings "$innings" $park $clubs >/dev/null
   timeout 600 "$bin/$prog" >"$st/log" 2>&1 || status=$?
-  if [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
+  # Restart on the post-game report plays the game again and books the replay in its place,
+  # so the parked block holds no game: it is counted apart, with no totals.
+  if [ "$status" = 0 ] && grep -q '^Leaving for .*MAINPLAY' "$st/log"; then
+    touch "$st/restarted"
+  elif [ "$status" = 0 ] && grep -q '^Leaving for' "$st/log"; then
     "$bin/lgread" --totals >"$st/totals" 2>/dev/null || true
   fi
   rm -f "$st"/*.bin
@@ -119,7 +125,8 @@ done | xargs -P "$jobs" -L 1 bash -c 'play_one "$0" "$1" "$2"'
 # The lines: for each kind and side, the controller's side ("pad") and the computer's ("cpu").
 for kind in $kinds; do
   for side in $sides; do
-    { cat "$states/$kind-$side-"*/totals 2>/dev/null || true; } | awk -v kind="$kind" -v side="$side" -v n="$count" '
+    restarted=$(ls "$states/$kind-$side-"*/restarted 2>/dev/null | wc -l)
+    { cat "$states/$kind-$side-"*/totals 2>/dev/null || true; } | awk -v kind="$kind" -v side="$side" -v n="$count" -v restarted="$restarted" '
       /^away-home/ {
         games++
         for (k = 2; k < NF; k += 2) { split($(k + 1), v, "-"); a[$k] += v[1]; h[$k] += v[2] }
@@ -136,7 +143,8 @@ for kind in $kinds; do
           ab ? t["H"] / ab : 0, pa ? (t["H"] + t["BB"] + t["HBP"]) / pa : 0, ab ? tb / ab : 0
       }
       END {
-        printf "%s at %s: %d of %d games finished", kind, side, games, n
+        printf "%s at %s: %d of %d games finished", kind, side, games + restarted, n
+        if (restarted) printf ", %d of them ended by Restart on the post-game report (left out below)", restarted
         if (side != "both") printf ", the controller side won %d and scored in %d", won, scored
         printf "\n"
         if (!games) exit

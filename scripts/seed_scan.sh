@@ -3,8 +3,10 @@
 # whole-game tests build theirs, and prints one line per seed, shortest game first: the game
 # time, the pitches thrown, the final score and innings, whether the books agree, the walks
 # each side's pitchers gave, how many pitchers each side used and, heard, how far the
-# quietest bat crack stands over the 50 ms before it. It is the tool for picking the tests'
-# seeds again when a change moves every seeded game.
+# quietest bat crack stands over the 50 ms before it. A game a controller ends with Restart
+# on the post-game report books nothing (its replay is booked in its place), so it is listed
+# and counted apart. It is the tool for picking the tests' seeds again when a change moves
+# every seeded game.
 #
 #   scripts/seed_scan.sh [-b BIN] [-j JOBS] [-i INNINGS] [-p SIDES] [-w] [-x PADS] [-H] [-t SECONDS] SEED...
 #
@@ -38,12 +40,12 @@ while getopts "b:j:i:p:wx:Ht:" opt; do
     x) padsFile=$(cd "$(dirname "$OPTARG")" && pwd)/$(basename "$OPTARG") ;;
     H) heard=1 ;;
     t) limit="$OPTARG" ;;
-    *) sed -n '9,25p' "$0" >&2; exit 2 ;;
+    *) sed -n '11,26p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 seeds=("$@")
-[ ${#seeds[@]} -gt 0 ] || { sed -n '9,25p' "$0" >&2; exit 2; }
+[ ${#seeds[@]} -gt 0 ] || { sed -n '11,26p' "$0" >&2; exit 2; }
 for s in "${seeds[@]}"; do
   [[ "$s" =~ ^[0-9]+$ ]] && [ ${#s} -le 10 ] && [ "$s" -le 4294967295 ] ||
     { echo "seed_scan.sh: seed \"$s\" is not a decimal number from 0 to 4294967295" >&2; exit 2; }
@@ -128,6 +130,13 @@ play_one() {
   local time pitches totals books="books agree" used crack=""
   time=$(sed -n 's/^Leaving for .* after \([0-9.]*\) s of game time.*/\1/p' "$st/log")
   pitches=$(sed -n 's/^Pitches thrown: //p' "$st/log")
+  # Restart on the post-game report plays the game again from its start and books the replay
+  # in its place, so the parked block holds no game: its line is no 0-0 game of 0 innings.
+  if grep -q '^Leaving for .*MAINPLAY' "$st/log"; then
+    echo "$time seed $seed: $time s, $pitches pitches, ended by Restart on the post-game report (not booked)" >"$st/line"
+    rm -f "$st/game.wav"
+    return
+  fi
   totals=$("$bin/lgread" --totals --check 2>&1) || books="BOOKS DISAGREE"
   # Pitchers with a line in each side's pitching table (away first).
   # Pitchers with a line in each side's pitching table (away first).
@@ -147,3 +156,5 @@ export bin states innings park pads heard limit
 printf '%s\n' "${seeds[@]}" | xargs -P "$jobs" -I{} bash -c 'play_one {}'
 
 for seed in "${seeds[@]}"; do cat "$states/$seed/line"; done | sort -n -k1,1 | cut -d' ' -f2-
+restarted=$(for seed in "${seeds[@]}"; do cat "$states/$seed/line"; done | grep -c 'ended by Restart' || true)
+[ "$restarted" = 0 ] || echo "$restarted of ${#seeds[@]} games ended by Restart on the post-game report, apart from the others"

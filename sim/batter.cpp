@@ -453,6 +453,21 @@ int CBatter::SwingTimeCheck() {
     return 1;
 }
 
+float CBatter::HitChance(const PlayerRecord* me, const PlayerRecord* them, float stamina, int band, int memory) {
+    const float a0 = static_cast<float>(RatingA(me, 0));
+    const float b6 = static_cast<float>(RatingB(me, 6)) / 100.0f;
+    const int throws = them ? them->Attr(PlayerRecord::kThrows) : 0;
+    const float s = (throws == 0 ? b6 : 1.0f - b6) * 10.0f - 5.0f;
+    const int overall = me ? me->Overall() : 0;
+    const float g = 60.0f + 5.0f * static_cast<float>(overall - 40) / 59.0f + (overall >= 95 ? 10.0f : 0.0f);
+    const float h = Clamp100(20.0f + 5.0f * (a0 - 40.0f) / 60.0f + s + g + (band == 1 ? 5.0f : 0.0f));
+    const int pOverall = them ? them->Overall() : 0;
+    const float p = 15.0f * static_cast<float>(pOverall - 40) / 59.0f + (pOverall >= 95 ? 10.0f : 0.0f);
+    const float d2 = static_cast<float>(RatingD(them, 2));
+    const float f = stamina < 70.0f ? 55.0f - 55.0f * stamina / 70.0f : 0.0f;
+    return Clamp100(h - (10.0f * (d2 - 40.0f) / 59.0f + p) + f + static_cast<float>(memory));
+}
+
 void CBatter::SwingDecide() {
     const Vec3 plate = g_ballManager.platePoint;
     const BallTrack& zone = g_ballManager.strikeZone;
@@ -499,19 +514,7 @@ void CBatter::SwingDecide() {
 
     const PlayerRecord* me = LowMem_Player(batterPlayer);
     const PlayerRecord* them = pitcher ? LowMem_Player(pitcher->rosterPlayer) : nullptr;
-    const float a0 = static_cast<float>(RatingA(me, 0));
-    const float b6 = static_cast<float>(RatingB(me, 6)) / 100.0f;
-    const int throws = them ? them->Attr(PlayerRecord::kThrows) : 0;
-    const float s = (throws == 0 ? b6 : 1.0f - b6) * 10.0f - 5.0f;
-    const int overall = me ? me->Overall() : 0;
-    const float g = 60.0f + 5.0f * static_cast<float>(overall - 40) / 59.0f + (overall >= 95 ? 10.0f : 0.0f);
-    float h = Clamp100(20.0f + 5.0f * (a0 - 40.0f) / 60.0f + s + g + (band == 1 ? 5.0f : 0.0f));
-    const int pOverall = them ? them->Overall() : 0;
-    const float p = 15.0f * static_cast<float>(pOverall - 40) / 59.0f + (pOverall >= 95 ? 10.0f : 0.0f);
-    const float d2 = static_cast<float>(RatingD(them, 2));
-    const float e = pitcher ? pitcher->pitch.stamina : 100.0f;
-    const float f = e < 70.0f ? 55.0f - 55.0f * e / 70.0f : 0.0f;
-    h = Clamp100(h - (10.0f * (d2 - 40.0f) / 59.0f + p) + f + static_cast<float>(memory));
+    const float h = HitChance(me, them, pitcher ? pitcher->pitch.stamina : 100.0f, band, memory);
     willHit = RandomLcg_Range(0.0f, 100.0f) <= h ? 1 : 0;
 
     swingLead = 0.18f;

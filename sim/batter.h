@@ -14,6 +14,8 @@
 #include "core/vector_math.h"
 #include "sim/human.h"
 
+struct PlayerRecord;
+
 class CBatter : public CHuman {
 public:
     // Aim bits handed to the hit and bunt models.
@@ -47,6 +49,11 @@ public:
     int BuntBool();
     // The computer's swing decision for the current pitch (once per pitch).
     void SwingDecide();
+    // The computer batter's chance in 100 that a swing he decided on is meant to connect: his
+    // contact, his split against the pitcher's arm and his overall rating, less the pitcher's
+    // stuff and rating; a tired pitcher (stamina below 70) and pitches of the same kind seen
+    // near this one (memory) raise it; band 1 is a pitch in the zone, 2 one at its edge.
+    static float HitChance(const PlayerRecord* me, const PlayerRecord* them, float stamina, int band, int memory);
     // 1 when the computer has chosen aim for this pitch: he chooses it only for a swing
     // that will hit, and a bunt only when he squares to bunt.
     int AimChosen() const { return decided && willSwing && willHit; }

@@ -274,6 +274,41 @@ TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {
     }
 }
 
+// The chance that a computer batter's swing is meant to connect, worked out by hand from
+// the ratings: 20 + 5 (A0 - 40) / 60 + his split against the pitcher's arm (B6) + 60 +
+// 5 (overall - 40) / 59 (+10 at 95 or more) + 5 in the zone, held to 0..100; then less
+// 10 (D2 - 40) / 59 and 15 (pitcher overall - 40) / 59 (+10 at 95 or more), plus
+// 55 - 55 stamina / 70 for a pitcher below 70 and the memory score, held to 0..100 again.
+TEST_F(BatterTest, ComputerHitChanceFollowsTheRatingsOfBothMen) {
+    struct Case {
+        const char* what;
+        int a0, b6, overall;           // the batter
+        int throws, d2, pOverall;      // the pitcher
+        float stamina;
+        int band, memory;
+        float expected;
+    } cases[] = {
+        {"even men, in the zone", 70, 60, 70, 0, 70, 70, 100.0f, 1, 0, 78.3305f},
+        {"at the edge, other arm, tired ace, memory", 70, 60, 70, 1, 99, 99, 35.0f, 2, 10, 86.5424f},
+        {"star batter held to 100", 99, 100, 99, 0, 40, 40, 100.0f, 1, 20, 100.0f},
+        {"weak batter against an ace", 40, 0, 40, 0, 99, 99, 100.0f, 2, 0, 40.0f},
+    };
+    PlayerRecord* me = LowMem_Player(PlayerOf(Offense()->side, 2));
+    PlayerRecord* them = LowMem_Player(PlayerOf(Defense()->side, 0));
+    auto set = [](int (*add)(uint8_t*, int, int), PlayerRecord* p, int id, int value) {
+        add(p->Ratings(), id, value - add(p->Ratings(), id, 0));
+    };
+    for (const Case& c : cases) {
+        set(PlayerRecord::RatingGroupAAdd, me, 0, c.a0);
+        set(PlayerRecord::RatingGroupBAdd, me, 6, c.b6);
+        me->b[PlayerRecord::kOverall] = static_cast<uint8_t>(c.overall);
+        them->AttrSet(PlayerRecord::kThrows, c.throws);
+        set(PlayerRecord::RatingGroupDAdd, them, 2, c.d2);
+        them->b[PlayerRecord::kOverall] = static_cast<uint8_t>(c.pOverall);
+        EXPECT_NEAR(CBatter::HitChance(me, them, c.stamina, c.band, c.memory), c.expected, 0.001f) << c.what;
+    }
+}
+
 // The director's log of the at-bat is what the computer batter remembers: each earlier
 // pitch of the same kind that crossed near this one's plate point adds 10, and a pitch of
 // the kind just seen is swung at more often.
