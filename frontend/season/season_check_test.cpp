@@ -12,6 +12,7 @@
 
 #include "frontend/season/season_check.h"
 #include "frontend/season/season_fixture.h"
+#include "frontend/season/season_screens_fixture.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -49,30 +50,17 @@ bool Qualified(int id, int category) {
   return pitcher && PlayerPitchStatFormat(p, c.statistic, nullptr) > 0.0f;
 }
 
-class SeasonCheck : public fescreens::Fixture {
+class SeasonCheck : public seasonfix::ScreensFixture {
  protected:
-  void Step(uint32_t presses = 0) {
-    BoxFrame(presses);
-    // Each injury the day's events book is checked as it comes.
+  // Each injury the day's events book is checked as it comes.
+  void AfterFrame() override {
+    if (sched == nullptr) return;
     const int now[3] = {sched->injuredPlayer, sched->injuredClub, sched->injuredDays};
     if (now[0] >= 0 && (now[0] != injury[0] || now[1] != injury[1] || now[2] != injury[2])) {
       problems += seasoncheck::InjuryCheck(now[0], now[1], now[2]);
       ++figures.injuries;
     }
     for (int k = 0; k < 3; ++k) injury[k] = now[k];
-  }
-  template <typename Done>
-  bool Until(Done done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  bool BoxWaits() const { return box_->state == 5; }
-  void Press(uint32_t button) {
-    Step(button);
-    Step();
   }
   // Plays the season of `games` games (14, 29 or 162) of the made-up league with `seed`,
   // user 1 on `club`, through to the champion, and checks it.
@@ -147,7 +135,6 @@ class SeasonCheck : public fescreens::Fixture {
     for (int i = 0; i < m.segmentCount && i < 8; ++i) out.append(fonts_->StoreText(m.segmentText[i]));
     return out;
   }
-  SchedScreen* sched = nullptr;
   PoTreeScreen* tree = nullptr;
   std::string problems;
   seasoncheck::Figures figures;
@@ -224,8 +211,10 @@ TEST_P(DISABLED_SeasonCheckLong, AddsUp) {
 INSTANTIATE_TEST_SUITE_P(Seasons, DISABLED_SeasonCheckLong,
                          ::testing::Combine(::testing::Values(14, 29, 162), ::testing::Range(1, 6)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-                           return "G" + std::to_string(std::get<0>(info.param)) + "_seed" +
-                                  std::to_string(std::get<1>(info.param));
+                           char name[32];
+                           std::snprintf(name, sizeof name, "G%d_seed%d", std::get<0>(info.param),
+                                         std::get<1>(info.param));
+                           return std::string(name);
                          });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frontend/season/awards.h"
 #include "frontend/season/po_tree_screen.h"
 #include "frontend/season/season_fixture.h"
+#include "frontend/season/season_screens_fixture.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -17,10 +18,10 @@ namespace {
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kDown = 0x4000, kRight = 0x2000;
 constexpr int kPlayoffLength = 57;
 
-class SeasonThrough : public fescreens::Fixture {
+class SeasonThrough : public seasonfix::ScreensFixture {
  protected:
   void SetUp() override {
-    fescreens::Fixture::SetUp();
+    seasonfix::ScreensFixture::SetUp();
     seasonfix::NewSeason(7, 2);
     SettingSet(kSettingUser1Club, kClub);
     SettingSet(45, 0);
@@ -29,24 +30,7 @@ class SeasonThrough : public fescreens::Fixture {
     sched->state = 0;
     sched->justBooked = 0;
   }
-  void Step(uint32_t presses = 0) { BoxFrame(presses); }
-  // Frames without a press until `done` holds (at most `limit`); false when it never does.
-  template <typename Done>
-  bool Until(Done done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  bool BoxWaits() const { return box_->state == 5; }
-  // Presses a button once the open box waits for its answer, or once the screen takes input.
-  void Press(uint32_t button) {
-    Step(button);
-    Step();
-  }
   static constexpr int kClub = 8;  // a club that makes this season's playoffs
-  SchedScreen* sched = nullptr;
 };
 
 TEST_F(SeasonThrough, ASimulatedSeasonEndsInASimulatedOneGamePlayoff) {
