@@ -9,8 +9,10 @@
 // default). Both the wall time and the processor time are given: on a machine shared with
 // other work the wall time measures the others too, while a frame's processor time (the
 // main thread's, or the busiest other drawing thread's where that is more) is what the
-// frame costs on cores of its own.
+// frame costs on cores of its own. The processor time of the whole run over all its
+// threads, per presented frame, is given beside them (cpu_all_threads_ms).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +83,18 @@ BENCHMARK(BM_FrameLoop)->ArgName("drawn")->Arg(0)->Iterations(1)->Unit(benchmark
 
 struct FrameTimes {
   std::vector<double> wall, cpu;  // ms a frame
+  // The processor time of the whole run over all its threads (start-up, loading pictures
+  // and every drawing thread included), ms a presented frame.
+  double allThreadsMs = 0.0;
 };
+
+// The processor time (ms) the finished child processes used, theirs and their own children's.
+double ChildrenCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 // The times of the last `frames` frames (ms) of MAINPLAY drawing every frame of the parked
 // game (seed 1; `night` under the lights) with KORVO_THREADS `threads` (0: as the bench's
@@ -98,15 +111,18 @@ FrameTimes DrawnFrameTimes(const fs::path& build, const std::string& disc, uint3
   const std::string cmd = "cd '" + bin + "' && " + env + "./mkleague --park" + (night ? " --night" : "") + " >/dev/null && " + env +
                           threadsSet + "KORVO_FRAMETIMES='" + times.string() + "' ./MAINPLAY 2>&1";
   FrameTimes out;
+  const double cpuBefore = ChildrenCpuMs();
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return out;
   bool stopped = false;
   char line[1024];
   while (std::fgets(line, sizeof line, p) != nullptr) stopped = stopped || std::string(line).find("Frame limit reached") == 0;
   const int st = ::pclose(p);
+  const double cpuRun = ChildrenCpuMs() - cpuBefore;
   if (WIFEXITED(st) && WEXITSTATUS(st) == 0 && stopped) {
     std::ifstream in(times);
     for (double ms, cpu, helpers; in >> ms >> cpu >> helpers;) out.wall.push_back(ms), out.cpu.push_back(std::max(cpu, helpers));
+    if (!out.wall.empty()) out.allThreadsMs = cpuRun / double(out.wall.size() + 1);
     // The frames before the game's (the intro movie, the loading pictures) come first.
     if (out.wall.size() > frames) {
       out.wall.erase(out.wall.begin(), out.wall.end() - frames);
@@ -143,6 +159,7 @@ void BM_DrawnFrames(benchmark::State& state) {
     state.counters["cpu_median_ms"] = Percentile(t.cpu, 0.5);
     state.counters["cpu_p90_ms"] = Percentile(t.cpu, 0.9);
     state.counters["cpu_p99_ms"] = Percentile(t.cpu, 0.99);
+    state.counters["cpu_all_threads_ms"] = t.allThreadsMs;
   }
   const char* set = std::getenv("KORVO_THREADS");
   state.SetLabel(std::string(night ? "night" : "day") + ", " +

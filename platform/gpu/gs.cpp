@@ -1,6 +1,7 @@
 #include "platform/gpu/gs.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -221,7 +222,14 @@ uint8_t* g_mem = nullptr;
 // finished): the drawing threads read it while this thread decodes the next batch.
 void MemRefresh() {
   uint8_t* m = VramBaseDrawing();
-  if (m != g_mem) g_mem = m;
+  if (m == g_mem) return;
+  g_mem = m;
+  // Video memory is a shared mapping of a file in the state folder: where the machine runs
+  // short of memory, the kernel takes its pages back and every pixel drawn on one of them
+  // then waits for it to be read in again (on a busy machine most of a frame's processor
+  // time went there). Held in memory it is only written out now and then. Where the
+  // process may not lock that much it draws as before.
+  if (m) (void)::mlock(m, kVramSize);
 }
 
 [[gnu::always_inline]] inline uint32_t Load32(uint32_t at) {
