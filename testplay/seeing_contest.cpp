@@ -24,6 +24,9 @@ constexpr float kSwingToPlate = 0.13f;
 // How a ball he met tells him his timing: a ball sent out along the line to his pull side
 // came from a swing about 40 ms early, one along the other line from a swing as late.
 constexpr float kDegreesPerSecond = 45.0f / 0.04f;
+// A home-run hitter pulls: he means to send the ball out this far to his pull side of
+// straightaway centre field, toward the nearer fence.
+constexpr float kPullAim = 35.0f;
 constexpr int kPressFrames = 3;
 
 // His own generator (a small xorshift), so that his draws leave the game's rolls alone.
@@ -131,7 +134,7 @@ void PitchWatch(Player& p, int frame) {
     if (out > 30.0f) {
       p.judged = 1;
       const float degrees = std::atan2(ball.x * PullSign(), out) * 57.29578f;
-      p.bias += 0.5f * degrees / kDegreesPerSecond;
+      p.bias += 0.5f * (degrees - kPullAim) / kDegreesPerSecond;
       if (std::getenv("SEEING_DEBUG")) std::fprintf(stderr, "HIT degrees %.1f bias %.3f\n", degrees, p.bias);
     }
   }

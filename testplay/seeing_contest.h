@@ -5,8 +5,9 @@
 // to the plate, less the time his swing takes to bring the bat over the plate. His press is
 // off by a person's spread, drawn from his own generator (seeded by KORVO_SEED), evenly
 // between -spread and +spread. Where a ball he met goes tells him whether he was early (he
-// pulled it) or late (he pushed it), and he moves his next press by half of that; a miss
-// tells him the same from where the bat and the ball passed each other. Between turns and
+// pulled it more than he meant to; a home-run hitter means to pull it toward the nearer
+// fence) or late, and he moves his next press by half of that; a miss tells him the same from
+// where the bat and the ball passed each other. Between turns and
 // at the board he lets the contest go on by itself; at the end menu he chooses Quit and
 // confirms, as a person leaves.
 #pragma once
