@@ -15,7 +15,9 @@
 #include "sim/ball_manager.h"
 
 namespace seeing {
-namespace {
+// Named, not anonymous: the unity build compiles this file with the match's seeing player,
+// whose own names (kCross, Play...) would otherwise meet these.
+namespace contest_hands {
 
 constexpr uint16_t kCross = 0x0040, kUp = 0x1000;
 constexpr float kPlateZ = 63.0f;
@@ -206,14 +208,16 @@ void Play(int frame) {
   }
 }
 
-}  // namespace
+}  // namespace contest_hands
+
+using contest_hands::g_player;
 
 void ContestInstall(uint32_t seed, float spreadMs) {
-  Player& p = g_player;
+  contest_hands::Player& p = g_player;
   p.draw.s ^= static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1;
   for (int i = 0; i < 8; ++i) p.draw.Next();
   p.spread = spreadMs / 1000.0f;
-  plat::PadHostPlayerSet(&Play);
+  plat::PadHostPlayerSet(&contest_hands::Play);
 }
 
 const ContestTally& ContestTallyGet() { return g_player.tally; }
