@@ -16,7 +16,8 @@
 #   controllers' buttons come from the KORVO_PADS script; scripts/home_side_pads.sh writes an
 #   example). --night plays the game under the lights. --contest N plays a home-run contest
 #   of the N (1 to 10) best home-run hitters instead (LONGHIT), all on controller 1, with K
-#   outs a turn (--outs, 2 to 20, even; default 2). --season parks a new 14-game season of
+#   outs a turn (--outs, 2 to 20, even; default 2); headless, its batters swing only at the
+#   presses of a KORVO_PADS script, and without one it stops at once (status 2). --season parks a new 14-game season of
 #   one user on CLUB (0 to 29, default 0) and starts KZQP_431 warm on it: its schedule opens.
 #   Headless, scripts/season.pads (or KORVO_PADS) plays the season through the screens: the
 #   first game launched (the computer plays it), the rest simulated, the standings, leaders
@@ -34,7 +35,7 @@ contest=()
 season=()
 usage() {
   echo "usage: ./play.sh [--headless] [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]]" >&2
-  echo "       ./play.sh [--headless] --contest N [--outs K]" >&2
+  echo "       ./play.sh [--headless] --contest N [--outs K]   (headless: KORVO_PADS=script that swings)" >&2
   echo "       ./play.sh [--headless] --season [--innings N] [CLUB]" >&2
   exit 2
 }
@@ -80,6 +81,10 @@ if [ ${#season[@]} -gt 0 ] && { [ ${#contest[@]} -gt 0 ] || [ ${#pads[@]} -gt 0 
 fi
 if [ ${#contest[@]} -gt 0 ]; then
   case " ${contest[*]} " in *" --contest "*) ;; *) echo "play.sh: --outs goes with --contest" >&2; usage ;; esac
+fi
+if [ ${#contest[@]} -gt 0 ] && [ "$window" != 1 ] && [ -z "${KORVO_PADS:-}" ]; then
+  echo "play.sh: the home-run contest needs a controller script (KORVO_PADS) to be played headless" >&2
+  usage
 fi
 . scripts/setup.sh
 korvo_setup

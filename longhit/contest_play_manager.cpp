@@ -42,6 +42,8 @@ void ContestPitching::Clear() {
   world->BatteryHide();
 }
 
+void ContestPitching::PitchSetup() { world->PitchSetup(); }
+
 void ContestPitching::Update() {
   if (!setUp) return;
   HomeRunContest& contest = manager->contest;
@@ -52,7 +54,7 @@ void ContestPitching::Update() {
     world->PitcherReady();
   } else if (pitcher == 9) {
     pitcherCommand = 2;
-    world->PitchSetup();
+    PitchSetup();
   } else if (pitcher != 10 && world->PitcherHoldsBallBool()) {
     pitcherCommand = 1;
     catcherCommand = 1;

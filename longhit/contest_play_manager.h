@@ -21,6 +21,8 @@ struct ContestPitching {
   void Setup();
   void Clear();
   void Update();
+  // The same batting-practice pitch every time, with the batter's heads-up lead time.
+  void PitchSetup();
 
   int32_t pitcherCommand = 0;
   int32_t catcherCommand = 0;

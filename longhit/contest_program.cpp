@@ -27,6 +27,8 @@
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
+#include "platform/halt.h"
+#include "platform/pad.h"
 #include "scene/camera.h"
 #include "motion/player_motion.h"
 #include "scene/ball_object.h"
@@ -48,6 +50,8 @@ namespace {
 constexpr int kPlateUmpire = 0;
 constexpr int kFieldingAidSetting = 16;
 constexpr int kWinnerState = 17;
+constexpr int kPlayContestOver = 16;
+constexpr int kPlayContestShown = 19;
 
 ContestDirector g_contestDirector;
 ContestOverlay g_overlay;
@@ -298,6 +302,19 @@ void JudgesInit() {
   for (int event : {14, 17, 49, 33, 52, 37, 69}) EventMan::Subscribe(event, &JudgesOnEvent, 0, 2);
 }
 
+// Every swing and every choice of the contest comes from a controller: when no button can
+// come any more (a headless run whose script has ended, or that has none) before the
+// contest is over, it could only wait for ever.
+void NeedsControllerCheck() {
+  const int state = g_managerTest.playState;
+  if (state == kPlayContestOver || state == kPlayContestShown || !plat::PadHostInputEnded()) return;
+  std::printf(
+      "The home-run contest needs a controller script (KORVO_PADS) to be played headless: its batters swing "
+      "only when a controller's button is pressed, and no button can come any more.\n");
+  std::fflush(stdout);
+  plat::Exit(2);
+}
+
 }  // namespace
 
 int ContestProgram_OverlayScreenGet() { return g_overlay.screen; }
@@ -324,6 +341,7 @@ void ContestProgram_Init() {
 }
 
 void ContestProgram_Frame(float frameDt) {
+  NeedsControllerCheck();
   // While paused the frame runs with no game time; the frame's time comes back at its end.
   const float dt = g_overlay.paused ? 0.0f : frameDt;
   Game_FrameTime = dt;

@@ -9,6 +9,7 @@
 #include "core/pad.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
+#include "longhit/contest_pitch.h"
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_program.h"
 #include "longhit/contest_world.h"
@@ -27,9 +28,7 @@ void CodesNumber(int32_t* codes, int n) {
   for (int i = 0; i < n; ++i) codes[i] = i + 1;
 }
 
-// The batting-practice pitch: from the pitcher's hand height over the plate's middle into
-// the catcher's glove, at an easy speed.
-constexpr float kPitchSpeedMph = 62.0f;
+// Where the catcher crouches when his body gives no glove point.
 constexpr float kCatcherZ = 69.8f;
 
 Vec3 V(const Vec4& v) { return Vec3{v.x, v.y, v.z}; }
@@ -58,7 +57,7 @@ class ContestBatView : public BatMatchView {
     return 1;
   }
   int PitchSlotGet() override { return 0; }
-  Vec3 PitchAimGet() override { return Vec3{0.0f, 2.5f, 63.0f}; }
+  Vec3 PitchAimGet() override { return contest_pitch::ZoneCentre(); }
   int PitchAwayBool() override { return 0; }
   int BatterAimGet(int, uint16_t* bits) override {
     *bits = 0;
@@ -122,9 +121,8 @@ class ProgramContestWorld : public ContestWorld {
     g_ballManager.batTiming.BattingTeamSet(1);
   }
   void StrikeZoneAndBoxesSet(int positiveX) override {
-    (void)positiveX;
-    g_ballManager.StrikeZoneSet(Vec3{0.0f, 2.5f, 63.0f}, 1.5f, 2.0f);
-    g_ballManager.BodyWindowsClear();
+    contest_pitch::StrikeZoneSet(&g_ballManager);
+    contest_pitch::BatterBoxesSet(&g_ballManager, positiveX);
   }
   void BatContactArm(int side) override {
     const BatTiming& bt = g_ballManager.batTiming;
@@ -166,8 +164,12 @@ class ProgramContestWorld : public ContestWorld {
   int BatterRoleBool() override { return batter && batter->role == BODY_BATTER; }
   int BatterTaskStateGet() override { return batter ? batter->batterTask.action.state : 0; }
   int BatterMotionStateGet() override { return batter ? batter->batterTask.action.state : 0; }
+  // Our batter holds the end of his swing once its motion has played out, until he is sent
+  // back to his stance: the turn must be able to end then too, so the moment counts for as
+  // long as he stays in it.
   int BatterTimerRunningBool() override { return 1; }
-  void BatterTimingCopy() override {}
+  // As the match's batter does every frame: the swing plane follows the batting window.
+  void BatterTimingCopy() override { BatContactArm(g_managerTest.contest.battingSide == 0 ? 1 : 0); }
   void BatterUpdate(float dt) override {
     if (!batter) return;
     CPlayerMotion::Update(batter, dt);
@@ -187,8 +189,14 @@ class ProgramContestWorld : public ContestWorld {
       CPlayerMotion::TaskIdle(batter, 1);
     }
   }
-  void BattingTeamFlagsClear() override {}
-  void BatHide() override {}
+  void BattingTeamFlagsClear() override { TeamFlagsClear(0); }
+  // A bat nobody holds (one let go of on the field) is put away between pitches; the bat in
+  // the batter's hands stays, he swings it again at the next pitch.
+  void BatHide() override {
+    if (!g_bats[0].free) return;
+    g_bats[0].SetAtomicVisible(0, 0);
+    g_bats[0].shown = 0;
+  }
   void PlayerActiveSet(int team, int slot) override { PlayerManager::SetPlayerActive(team, slot, 1); }
   void MegavueShow(int slot) override {
     const TeamRecord* team = LowMem_GameTeam(0);
@@ -244,16 +252,17 @@ class ProgramContestWorld : public ContestWorld {
     if (!pitcher) return;
     // The batting model readies its window for the pitch on its way.
     g_ballManager.batTiming.NewPitch();
-    const float glove = catcher ? catcher->catcherTask.action.target.z : kCatcherZ;
-    g_ballManager.PitchSetup(Vec3{0.0f, 6.0f, 0.0f}, Vec3{0.0f, 2.5f, 63.0f}, Vec3{0.0f, 2.5f, glove - 1.47f}, 0, 0,
-                             kPitchSpeedMph, 1.0f);
+    contest_pitch::PitchSet(&g_ballManager, catcher ? catcher->catcherTask.action.target.z : kCatcherZ);
   }
   void BatteryUpdate(float dt) override {
     catcherSince += dt;
     if (pitcher) CPlayerMotion::Update(pitcher, dt);
     if (catcher) CPlayerMotion::Update(catcher, dt);
   }
-  void BatteryHide() override {}
+  void BatteryHide() override {
+    if (pitcher) CPlayerMotion::Hide(pitcher, 1);
+    if (catcher) CPlayerMotion::Hide(catcher, 1);
+  }
   // The pitch comes from the windup (0) or the stretch (1); the chosen delivery's row is
   // left holding no motion of its own (its first word cleared), so the pitcher's own
   // pitching motions give it.
@@ -262,7 +271,7 @@ class ProgramContestWorld : public ContestWorld {
     if (ActionRow1R* row = PitcherDeliveryRowGet(selector)) row->animation = -1;
   }
   void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
-  void FieldingFlagsClear() override {}
+  void FieldingFlagsClear() override { TeamFlagsClear(1); }
 
  private:
   // The batter of each turn faces the same pitcher and catcher: their tasks and his are
@@ -273,6 +282,12 @@ class ProgramContestWorld : public ContestWorld {
     batter->batterTask.catcherLink = &catcher->catcherTask.action;
     pitcher->pitcherTask.batterAction = &batter->batterTask.action;
     MotionManager::g_Batter = batter;
+  }
+  // The words the match's rules keep on each body of a team.
+  static void TeamFlagsClear(int team) {
+    for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot) {
+      if (CPlayerMotion* body = CPlayerMotion::GetPlayer(team, slot)) body->reactFlag = 0;
+    }
   }
   static int Point(uint32_t set, const Vec4& p, Vec3* at, float* time) {
     if (!set) return 0;

@@ -67,13 +67,13 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
     std::ofstream p(pads);
     contestpads::Write(p);
   }
-  // A sparse frame dump: every 530th picture falls on the standings board introducing the
+  // A sparse frame dump: every 53rd picture, among them the standings board introducing the
   // entrants after the restart (frame 1060), the first ball in flight (1590), the next pitch
-  // after the home run's replay (2120) and the winner screen (3710).
+  // after the home run's replay (2120) and the winner screen (3763).
   const fs::path frames = state / "frames";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
                           "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=7 KORVO_PADS='" + pads.string() +
-                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=530 ";
+                          "' KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=53 ";
   int status = -1;
   Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
   ASSERT_EQ(status, 0);
@@ -105,8 +105,8 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   EXPECT_GT(row.spread, 20) << "with text on it";
   // The winner screen: its grey title band across the stands, and the winner's face in the
   // square beneath it.
-  const framekit::Region band = framekit::Stats(frames / "frame_003710.png", 0, 95, 640, 125);
-  const framekit::Region mug = framekit::Stats(frames / "frame_003710.png", 175, 140, 300, 325);
+  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 640, 125);
+  const framekit::Region mug = framekit::Stats(frames / "frame_003763.png", 175, 140, 300, 325);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
@@ -138,6 +138,29 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
       break;
     }
   }
+}
+
+// Headless, every swing comes from a controller script: with none (or one that has run out
+// before the contest is over) nothing could ever end the contest, so it stops at once and
+// says what it needs.
+TEST(LonghitRun, HeadlessWithoutAControllerScriptStopsAndSaysSo) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const fs::path state = WorkDir() / "no_script";
+  fs::create_directories(state);
+  const fs::path pads = state / "pads.txt";
+  std::ofstream(pads) << "run 2\n0 stop\n";
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_PADS='" + pads.string() + "' ";
+  int status = -1;
+  Shell("cd '" + bin + "' && " + env + "./mkleague --park --contest 2 --outs 2", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = Shell("cd '" + bin + "' && " + env + "./LONGHIT 2>&1", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("The home-run contest needs a controller script (KORVO_PADS)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Leaving for"), std::string::npos) << out;
 }
 
 }  // namespace
