@@ -39,6 +39,11 @@ usage() {
   echo "       ./play.sh [--headless] --season [--innings N] [CLUB]" >&2
   exit 2
 }
+# An option's value that is missing or out of its range: named, then the usage.
+bad_value() {
+  if [ -z "$2" ]; then echo "play.sh: $1 needs $3" >&2; else echo "play.sh: $1 '$2' is not $3" >&2; fi
+  usage
+}
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
@@ -46,30 +51,41 @@ while [ $# -gt 0 ]; do
     --innings)
       case "${2:-}" in
         [1-9]) innings=(--innings "$2"); boot=0; shift ;;
-        *) echo "play.sh: --innings needs a number of innings from 1 to 9" >&2; usage ;;
+        *) bad_value --innings "${2:-}" "a number of innings from 1 to 9" ;;
       esac
       ;;
     --contest)
       case "${2:-}" in
         [1-9]|10) contest+=(--contest "$2"); shift ;;
-        *) echo "play.sh: --contest needs a number of entrants from 1 to 10" >&2; usage ;;
+        *) bad_value --contest "${2:-}" "a number of entrants from 1 to 10" ;;
       esac
       ;;
     --outs)
       case "${2:-}" in
         2|4|6|8|10|12|14|16|18|20) contest+=(--outs "$2"); shift ;;
-        *) echo "play.sh: --outs needs an even number of outs from 2 to 20" >&2; usage ;;
+        *) bad_value --outs "${2:-}" "an even number of outs from 2 to 20" ;;
       esac
       ;;
     --season)
       season=(--season)
-      case "${2:-}" in [0-9]|[12][0-9]) season+=("$2"); shift ;; esac
+      case "${2:-}" in
+        [0-9]|[12][0-9]) season+=("$2"); shift ;;
+        ''|--*) ;;
+        *) bad_value "--season's club" "$2" "a club from 0 to 29" ;;
+      esac
       ;;
     --pad)
-      pads=(--pad "${2:?--pad needs a side: away, home or cpu}")
+      case "${2:-}" in
+        away|home|cpu) pads=(--pad "$2") ;;
+        *) bad_value --pad "${2:-}" "a side: away, home or cpu" ;;
+      esac
       boot=0
       shift
-      case "${2:-}" in away|home|cpu) pads+=("$2"); shift ;; esac
+      case "${2:-}" in
+        away|home|cpu) pads+=("$2"); shift ;;
+        ''|--*) ;;
+        *) bad_value "--pad's second side" "$2" "a side: away, home or cpu" ;;
+      esac
       ;;
     *) echo "play.sh: unknown argument '$1'" >&2; usage ;;
   esac

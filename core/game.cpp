@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/asset_loading.h"
+#include "core/block_owner.h"
 #include "core/button_sequence.h"
 #include "core/debug_menu.h"
 #include "core/debug_text.h"
@@ -330,6 +331,40 @@ static void RefusePlayedBlock() {
              plat::HandOverPath().c_str(), Setting(2), away, Setting(3), home);
 }
 
+std::string Game_ForeignBlockMessage(int program, int gameType, const std::string& handedTo) {
+  constexpr int kContestType = 3;
+  const char* self = program == kProgramContest ? "LONGHIT" : "MAINPLAY";
+  const char* owner = nullptr;
+  if (handedTo == "cdrom0:\\KZQP_431.56;1") owner = "KZQP_431";
+  else if (gameType == kContestType && program != kProgramContest) owner = "LONGHIT";
+  else if (gameType != kContestType && program == kProgramContest) owner = "MAINPLAY";
+  if (owner == nullptr) return "";
+  const char* kind = gameType == kContestType ? "a home-run contest"
+                     : Game_IsLeagueType(gameType) ? "a league game (a season, playoffs or spring training)"
+                                                   : "a ball game";
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "%s does not run the league data block handed over in %s: it is %s (game type %d) handed over for "
+                "%s, which should run it (%s). Park a block for %s (mkleague --park%s) to run %s.\n",
+                self, plat::HandOverPath().c_str(), kind, gameType, owner,
+                std::strcmp(owner, "KZQP_431") == 0 ? "KZQP_431 warmboot" : owner, self,
+                program == kProgramContest ? " --contest N" : "", self);
+  return text;
+}
+
+// A block parked for another program is not played here: the wrong program would play it
+// as what it is not (a contest as a ball game, a season's day without its schedule) and
+// hand it on to be booked as that.
+static void RefuseForeignBlock() {
+  if (*LowMem_RestoreProblem()) return;
+  std::string from, to;
+  if (!plat::HandOverWho(&from, &to)) to.clear();
+  const std::string message = Game_ForeignBlockMessage(g_program, Setting(1), to);
+  if (message.empty()) return;
+  std::fputs(message.c_str(), stderr);
+  plat::Halt("%s", message.c_str());
+}
+
 void Game_Init(int argc, char** argv) {
   Game_InitDone = 0;
   Heap::Report();
@@ -344,6 +379,7 @@ void Game_Init(int argc, char** argv) {
   PlayerStats::SetsInit(0, 0);
   (void)LoadLowMemBlock(&s_lowMemDesc);
   RefusePlayedBlock();
+  RefuseForeignBlock();
   {
     Scope s("InitSystem");
     InitSystem();

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/block_owner.h"
 #include "core/event_man.h"
 #include "core/pad.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "core/program.h"
 #include "core/team_record.h"
 #include "core/timer.h"
 #include "director/director.h"
@@ -129,6 +131,37 @@ TEST(GameOptions, DatabasePathsAreBounded) {
   Game_ReadOptions(1, only);
   Game_ReadOptions(0, only);
   EXPECT_STREQ(Game_AnimDbPath, "data/models/ZorCore.xbn");
+}
+
+// Each program refuses at start the blocks meant for the other two, naming the block and
+// the program that should run it; its own blocks it runs.
+TEST(GameStartup, EachProgramRefusesTheOtherProgramsBlocks) {
+  const char* const kMain = "cdrom0:\\MAINPLAY.ELF;1";
+  const char* const kLong = "cdrom0:\\LONGHIT.ELF;1";
+  const char* const kFront = "cdrom0:\\KZQP_431.56;1";
+  const struct {
+    int program;
+    int gameType;
+    const char* handedTo;
+    const char* message;  // nullptr: run
+  } cases[] = {
+      {kProgramMatch, 5, kMain, nullptr},
+      {kProgramMatch, 0, "", nullptr},
+      {kProgramMatch, 3, kLong, "MAINPLAY does not run the league data block handed over in "},
+      {kProgramMatch, 3, kMain, "it is a home-run contest (game type 3) handed over for LONGHIT, which should run it"},
+      {kProgramMatch, 1, kFront, "it is a league game (a season, playoffs or spring training) (game type 1) handed "
+                                 "over for KZQP_431, which should run it (KZQP_431 warmboot)"},
+      {kProgramContest, 3, kLong, nullptr},
+      {kProgramContest, 5, kMain, "it is a ball game (game type 5) handed over for MAINPLAY, which should run it"},
+      {kProgramContest, 3, kFront, "LONGHIT does not run the league data block handed over in "},
+      {kProgramContest, 3, kFront, "handed over for KZQP_431, which should run it (KZQP_431 warmboot). Park a block "
+                                   "for LONGHIT (mkleague --park --contest N) to run LONGHIT."},
+  };
+  for (const auto& c : cases) {
+    const std::string m = Game_ForeignBlockMessage(c.program, c.gameType, c.handedTo);
+    if (c.message == nullptr) EXPECT_EQ(m, "") << c.program << " " << c.gameType;
+    else EXPECT_NE(m.find(c.message), std::string::npos) << m;
+  }
 }
 
 TEST(GameStartup, TheAudioWaitEndsAtOnceWithoutASoundManager) {

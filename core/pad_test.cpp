@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,9 @@ TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
       {"0 sticks 0 1 2 3\n", "wrong number of values for \"sticks\""},
       {"0 tap 2 on\n", "bad port \"2\""},
       {"0 analog 0 maybe\n", "expected on or off"},
+      {"0 stop extra\n", "pad script s line 1: expected FRAME stop, not \"extra\" after it"},
+      {"0 card 0-0 in free -5\n", "pad script s line 1: bad free space \"-5\""},
+      {"0 card 0-0 in free\n", "free needs the card's free kilobytes"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(plat::PadHostLoadScript(c.script, "s"), ::testing::ExitedWithCode(1), c.message) << c.script;
@@ -511,6 +515,22 @@ TEST(PadScriptDeathTest, BadScriptsStopWithTheLine) {
   std::string error;
   EXPECT_TRUE(plat::PadHostCheckScript("# a comment\n\n0 tap 1 on\n5 plug 5 pressure\n6 pressure 5 cross 9\n", &error))
       << error;
+}
+
+// A file far bigger than any pad script is refused by its name before it is read.
+TEST(PadScriptDeathTest, AScriptOverASaneSizeIsRefusedByName) {
+  const std::string path = ::testing::TempDir() + "huge.pads";
+  {
+    std::ofstream f(path, std::ios::binary);
+    const std::string line = "0 buttons 0 none\n";
+    for (size_t n = 0; n < (5u << 20); n += line.size()) f << line;
+  }
+  plat::PadHostReset();
+  setenv("KORVO_PADS", path.c_str(), 1);
+  EXPECT_EXIT(Pad::OpenAll(), ::testing::ExitedWithCode(1),
+              "pad script " + path + ": [0-9]+ bytes, more than a pad script may hold");
+  unsetenv("KORVO_PADS");
+  std::remove(path.c_str());
 }
 
 // Bytes that do not print are shown as escapes, so a byte-order mark or a binary file is

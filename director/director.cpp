@@ -13,6 +13,7 @@
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "platform/halt.h"
+#include "platform/hand_over.h"
 #include "platform/pad.h"
 #include "sim/ball_manager.h"
 
@@ -372,10 +373,21 @@ void CDirector::StallCheck(float dt) {
   }
   stallTime += dt;
   if (stallTime >= kStallSeconds) {
+    // A game that stands still after its final out was played all the same: it is handed
+    // over to the front end for booking before the program stops, as its Quit would.
+    std::string handed;
+    if ((state == DIRECTOR_END_OF_GAME_MENU || world->GameOverBool()) && !restart) {
+      ExitSteps();
+      const ExitRecord r = ExitRecordGet();
+      plat::HandOverWrite(r.path);
+      handed = std::string("The played game was handed over for ") + r.path + " to book (" + plat::HandOverPath() +
+               ").\n";
+    }
     plat::Halt("The game cannot go on: nothing has changed for %.0f s (director state %d, play state %d, "
-               "game state %d, inning %d, ball flags 0x%x, ball held %d)\n%s",
+               "game state %d, inning %d, ball flags 0x%x, ball held %d)\n%s%s",
                static_cast<double>(stallTime), state, gameFlow != nullptr ? gameFlow->playState : -1,
                gameFlow != nullptr ? gameFlow->breakState : -1, world->InningGet(),
-               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool(), StallCause(world).c_str());
+               static_cast<unsigned>(world->BallFlagsGet()), world->BallHolderBool(), StallCause(world).c_str(),
+               handed.c_str());
   }
 }

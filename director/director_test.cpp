@@ -435,6 +435,57 @@ TEST_F(DirectorTest, EndOfGameMenuWithAControllerLeavesOnQuitOrWhenNoButtonCanCo
   std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
 }
 
+// A person may read any page of the end-of-game menu (the report, line score, box score,
+// statistics, player of the game) for as long as he likes: ten minutes on one with the
+// controller's script still going is no stall, and once no button can come any more the
+// menu leaves by itself, on whichever page it stands, and the game goes to the front end.
+TEST_F(DirectorTest, EndOfGameMenuPagesWaitForAPersonWithoutLimit) {
+  constexpr int kTenMinutes = 60 * 600;
+  const struct {
+    const char* page;
+    int screen;
+    void (*enter)();
+  } cases[] = {
+      {"report", OSD_SCREEN_POST_GAME_REPORT, [] {}},
+      {"line score", OSD_SCREEN_LINE_SCORE, [] { OSDGraphics::LineScoreShow(0, 1, 1); }},
+      {"box score", OSD_SCREEN_BOX_SCORE, [] { OSDGraphics::BoxScoreEnter(-1); }},
+      {"statistics", OSD_SCREEN_STATISTICS, [] { OSDGraphics::StatScreenEnter(0); }},
+      {"player of the game", OSD_SCREEN_PLAYER_OF_THE_GAME, [] { OSDGraphics::PlayerOfGameShow(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const int scriptEnd = 60 + kTenMinutes + 600;
+    const std::string script = "0 plug 0 digital\n" + std::to_string(scriptEnd) + " buttons 0 none\n";
+    SetUp();
+    std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+    plat::PadHostReset();
+    plat::PadHostLoadScript(script.c_str(), "test");
+    ASSERT_EQ(Pad::OpenAll(), 1);
+    while (plat::PadHostFrame() < 60) Pad::PollAll();
+    Start();
+    flow.breakState = 7;
+    Frame();
+    ASSERT_EQ(d.state, DIRECTOR_END_OF_GAME_MENU);
+    c.enter();  // the page the person opened
+    OSDGraphics::screen = c.screen;
+    int left = -1;
+    while (left < 0 && plat::PadHostFrame() < scriptEnd + 600) {
+      Pad::PollAll();
+      Frame();
+      const int now = plat::PadHostFrame();
+      if (now < scriptEnd) ASSERT_EQ(OSDGraphics::screen, c.screen) << "frame " << now;
+      if (d.held) left = now;
+    }
+    EXPECT_GE(left, scriptEnd) << "left before the script ended";
+    EXPECT_LE(left, scriptEnd + 5);
+    EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_LEAVING);
+  }
+  plat::PadHostReset();
+  std::memset(Pad::Record(0), 0, sizeof(PadRecord) * Pad::kCount);
+}
+
+// A game stuck after its final out (its report never came) stops the program, but hands
+// the played game over first, as its Quit would have.
 TEST_F(DirectorTest, AGameStuckAfterItsFinalOutEndsTheProgram) {
   Start();
   flow.breakState = 7;
@@ -445,7 +496,9 @@ TEST_F(DirectorTest, AGameStuckAfterItsFinalOutEndsTheProgram) {
       {
         for (int i = 0; i < 60 * 400; ++i) d.Update(kDt);
       },
-      ::testing::ExitedWithCode(1), "The game cannot go on: nothing has changed for 300 s \\(director state 19");
+      ::testing::ExitedWithCode(1),
+      "The game cannot go on: nothing has changed for 300 s \\(director state 19(.|\n)*The played game was handed "
+      "over for cdrom0:.KZQP_431.56;1 to book");
 }
 
 // The computer brings in a reliever at the pitcher's turn only for a side it plays; a worn-out

@@ -164,3 +164,43 @@ TEST(LonghitRun, HeadlessWithoutAControllerScriptStopsAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each match program refuses at its start a block parked for another program: status 1,
+// the block's kind and the program that runs it, on standard error as well.
+TEST(LonghitRun, EachProgramRefusesABlockMeantForAnother) {
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  std::string error;
+  const std::string disc = testdisc::Shared(bin, "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const struct {
+    const char* park;
+    const char* program;
+    const char* message;
+  } cases[] = {
+      {"--park --contest 2", "MAINPLAY", "it is a home-run contest (game type 3) handed over for LONGHIT, which should run it"},
+      {"--park", "LONGHIT", "handed over for MAINPLAY, which should run it (MAINPLAY)"},
+      {"--park --season", "MAINPLAY", "handed over for KZQP_431, which should run it (KZQP_431 warmboot)"},
+      {"--park --season", "LONGHIT", "handed over for KZQP_431, which should run it (KZQP_431 warmboot)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " on mkleague " + c.park);
+    const fs::path state = WorkDir() / "refused";
+    fs::remove_all(state);
+    fs::create_directories(state);
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' KORVO_FRAMES=0 ";
+    int status = -1;
+    Shell("cd '" + bin + "' && " + env + "./mkleague " + c.park, &status);
+    ASSERT_EQ(status, 0);
+    const std::string err = Shell("cd '" + bin + "' && " + env + "./" + c.program + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find(std::string(c.program) + " does not run the league data block handed over in " +
+                       (state / "handover.bin").string()),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+}  // namespace

@@ -378,9 +378,10 @@ void OSDGraphics::Update(int phase, float dt) {
     g_feMessageBox->Input(uint32_t(screen == OSD_SCREEN_POST_GAME_REPORT ? both : w->PadPressedGet(menuController)));
   CountShow(1);
   RunnerDiamondUpdate();
-  // The post-game report leaves as Quit does when no controller can answer it, whatever
-  // the fade does, so that a game's timing does not depend on the overlay.
-  if (screen == OSD_SCREEN_POST_GAME_REPORT && !PostGameReportWaitsBool()) {
+  // The end-of-game menu, on whichever of its pages, leaves as Quit does when no controller
+  // can answer it, whatever the fade does, so that a game's timing does not depend on the
+  // overlay and the played game is handed over.
+  if (EndOfGameMenuOpenBool() && !PostGameReportWaitsBool()) {
     Leave();
     FeSystem::FadeUpdate(dt);
     return;
@@ -774,9 +775,23 @@ void OSDGraphics::PostGameReportOpen() {
   PostGameReportBuild();
 }
 
+int OSDGraphics::EndOfGameMenuOpenBool() {
+  if (!endOfGameMenu) return 0;
+  switch (screen) {
+    case OSD_SCREEN_POST_GAME_REPORT:
+    case OSD_SCREEN_LINE_SCORE:
+    case OSD_SCREEN_BOX_SCORE:
+    case OSD_SCREEN_STATISTICS:
+    case OSD_SCREEN_REPLAY_VIEWER:
+    case OSD_SCREEN_PLAYER_OF_THE_GAME:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 int OSDGraphics::PostGameReportWaitsBool() {
-  return screen == OSD_SCREEN_POST_GAME_REPORT && (PadConnected(0) || PadConnected(1)) &&
-                 !OverlayWorldGet()->PadInputEndedBool()
+  return EndOfGameMenuOpenBool() && (PadConnected(0) || PadConnected(1)) && !OverlayWorldGet()->PadInputEndedBool()
              ? 1
              : 0;
 }

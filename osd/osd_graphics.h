@@ -261,7 +261,11 @@ class OSDGraphics {
   static void PostGameReportClose();
   static int PostGameReportChoiceGet();
   static void PostGameChoiceApply();
-  // 1 while the post-game report waits for a controller's choice that can still come.
+  // 1 while the end-of-game menu (the post-game report or a page it opened: line score,
+  // box score, statistics, replays, player of the game) is up.
+  static int EndOfGameMenuOpenBool();
+  // 1 while the end-of-game menu, on any of its pages, waits for a controller's choice that
+  // can still come: however long a person reads a page, that is no stall.
   static int PostGameReportWaitsBool();
 
   // The bullpen (screen 5): the warm-up table of both sides, built at start-up and stepped

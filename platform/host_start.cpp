@@ -7,6 +7,7 @@
 
 #include "platform/disc.h"
 #include "platform/halt.h"
+#include "platform/memcard.h"
 #include "platform/settings.h"
 #include "platform/state_file.h"
 
@@ -27,6 +28,9 @@ void HostStart() {
          DiscImagePath().c_str(), problem.c_str());
   }
   StateFolderLock();
+  // The state folder is this program's now: what killed programs left half-written on the
+  // memory cards goes.
+  McHostSweep();
 }
 
 }  // namespace plat

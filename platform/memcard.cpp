@@ -2,7 +2,9 @@
 #include "platform/memcard.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -46,6 +49,7 @@ struct Handle {
   std::string temp;  // its temporary copy while it is being written
   FILE* out = nullptr;
   int64_t pos = 0;
+  int failed = 0;  // the code of a write that failed; its close answers it
 };
 
 // The one pending operation, run at the next McSync.
@@ -87,6 +91,11 @@ struct Host {
   int startAnswer = 0;  // the test seam's answer for the next operation started; 0 none
   int startCommand = 0;  // ... of that command only; 0 any
   int finishCommand = 0, finishAnswer = 0;  // the test seam's answer for a completion
+  bool faultArmed = false;  // the test seam's failing step
+  McStep faultStep = McStep::kTempOpen;
+  int faultError = 0;
+  bool faultEnds = false;
+  bool swept = false;  // the leftovers of killed processes were removed
 };
 
 Host host;
@@ -113,20 +122,137 @@ Card CardRead(int port, int slot) {
   return c;
 }
 
+// The test seam: the errno a step is to fail with (0: it runs); a kill ends the process here.
+int FaultAt(McStep step) {
+  if (!host.faultArmed || host.faultStep != step) return 0;
+  host.faultArmed = false;
+  if (host.faultEnds) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return host.faultError;
+}
+
+const char* StepName(McStep step) {
+  switch (step) {
+    case McStep::kTempOpen: return "creation of its temporary file";
+    case McStep::kWrite: return "write";
+    case McStep::kFlush: return "flush";
+    case McStep::kSync: return "sync to the disk";
+    case McStep::kClose: return "close";
+    case McStep::kRename: return "rename into place";
+    case McStep::kFolderSync: return "sync of its folder";
+  }
+  return "?";
+}
+
+// What a failed step answers: a disk that filled up is a card with no room.
+int FailureCode(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG ? kMcNoRoom : kMcNotFound; }
+
+// A new temporary file in the slot's tmp/ folder, locked for as long as this process holds
+// it open (and closed by an exec), so that a sweep never takes a live one.
+FILE* TempCreate(int port, int slot, const std::string& name, std::string* path, int* error) {
+  std::error_code ec;
+  fs::create_directories(SlotFolder(port, slot) + "/tmp", ec);
+  *path = SlotFolder(port, slot) + "/tmp/" + std::to_string(::getpid()) + "-" + name;
+  if ((*error = FaultAt(McStep::kTempOpen)) != 0) return nullptr;
+  const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  ::flock(fd, LOCK_EX);
+  FILE* f = ::fdopen(fd, "w+b");
+  if (f == nullptr) {
+    *error = errno;
+    ::close(fd);
+    ::unlink(path->c_str());
+  }
+  return f;
+}
+
+// Writes `n` bytes at the file's position and pushes them to the disk's cache, so that a
+// full disk shows at the write that fills it; 0 or the errno.
+int TempWrite(FILE* f, const void* data, size_t n) {
+  if (int e = FaultAt(McStep::kWrite)) return e;
+  errno = 0;
+  if (std::fwrite(data, 1, n, f) != n) return errno != 0 ? errno : EIO;
+  if (std::fflush(f) != 0) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+// Puts the temporary file `temp` (open as `f`, closed here) in the place of `target`: a
+// checked flush, sync and close of the file, the rename, and a sync of the folder that
+// holds the name. 0, or the errno of the step that failed (named in *failed); the temporary
+// file is then gone and `target` as it was.
+int TempCommit(FILE* f, const std::string& temp, const std::string& target, McStep* failed) {
+  int error = 0;
+  // Runs a step unless one failed before it; the test seam's fault comes before the step.
+  auto step = [&](McStep s, auto action) {
+    if (error != 0) return;
+    if (int e = FaultAt(s)) {
+      error = e;
+    } else {
+      errno = 0;
+      if (!action()) error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0) *failed = s;
+  };
+  step(McStep::kFlush, [&] { return std::fflush(f) == 0; });
+  step(McStep::kSync, [&] { return ::fsync(::fileno(f)) == 0; });
+  // The file is closed whatever came before; its close's failure counts only then.
+  errno = 0;
+  const bool closed = std::fclose(f) == 0;
+  const int closeError = errno;
+  step(McStep::kClose, [&] {
+    errno = closeError;
+    return closed;
+  });
+  step(McStep::kRename, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; });
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  // The rename is done: the new version is whole in place, and the folder's sync makes the
+  // name last. A sync refused by the disk is told but changes nothing more.
+  const std::string folder = fs::path(target).parent_path().string();
+  step(McStep::kFolderSync, [&] {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    const int e = errno;
+    if (dir >= 0) ::close(dir);
+    errno = e;
+    return synced;
+  });
+  return error;
+}
+
 void CardWrite(int port, int slot, const Card& c) {
   const std::string folder = SlotFolder(port, slot);
   std::error_code ec;
   fs::create_directories(folder + "/root", ec);
   fs::create_directories(folder + "/tmp", ec);
-  const std::string temp = folder + "/card.new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << "inserted " << (c.inserted ? 1 : 0) << "\nkind " << c.kind << "\nformatted " << (c.formatted ? 1 : 0)
-        << "\ncapacity " << c.capacity << "\n";
-  }
-  fs::rename(temp, folder + "/card", ec);
   host.cache[port][slot].card = c;
   host.cache[port][slot].loaded = true;
+  const std::string text = "inserted " + std::to_string(c.inserted ? 1 : 0) + "\nkind " + std::to_string(c.kind) +
+                           "\nformatted " + std::to_string(c.formatted ? 1 : 0) + "\ncapacity " +
+                           std::to_string(c.capacity) + "\n";
+  std::string temp;
+  int error = 0;
+  McStep failed = McStep::kTempOpen;
+  FILE* f = TempCreate(port, slot, "card", &temp, &error);
+  if (f != nullptr && (error = TempWrite(f, text.data(), text.size())) != 0) {
+    failed = McStep::kWrite;
+    std::fclose(f);
+    ::unlink(temp.c_str());
+  } else if (f != nullptr) {
+    error = TempCommit(f, temp, folder + "/card", &failed);
+  }
+  if (error != 0) {
+    std::fprintf(stderr, "memory card %d-%d: its description %s/card was not replaced: %s failed (%s)%s\n", port, slot,
+                 folder.c_str(), StepName(failed), std::strerror(error),
+                 failed == McStep::kFolderSync ? "" : "; it stays as it was");
+  }
 }
 
 // A slot seen for the first time holds a formatted card of this console.
@@ -170,6 +296,16 @@ uint64_t UsedBytes(int port, int slot, const Handle* writing, int64_t writingByt
     used += uint64_t(&h == writing ? writingBytes : int64_t(fs::file_size(h.temp, ec)));
   }
   return used;
+}
+
+// The kilobytes the disk under the slot's folder really has for the card: none on a
+// read-only disk or folder.
+uint64_t HostFreeKb(int port, int slot) {
+  const std::string root = RootFolder(port, slot);
+  struct statvfs vs {};
+  if (::statvfs(root.c_str(), &vs) != 0) return UINT64_MAX;
+  if ((vs.f_flag & ST_RDONLY) != 0 || ::access(root.c_str(), W_OK) != 0) return 0;
+  return uint64_t(vs.f_bavail) * uint64_t(vs.f_frsize) / 1024u;
 }
 
 bool NameValid(const std::string& n) {
@@ -238,6 +374,8 @@ void HandleDrop(Handle* h, bool keepTemp) {
   *h = Handle{};
 }
 
+void SaveFailed(const Handle& h, McStep step, int error);
+
 // ---- the operations, as McSync runs them ----
 
 int RunInfo(const Pending& p) {
@@ -251,7 +389,8 @@ int RunInfo(const Pending& p) {
   if (p.formatted) *p.formatted = c.formatted ? 1 : 0;
   if (p.freeKb) {
     const uint64_t used = UsedBytes(p.port, p.slot, nullptr, 0);
-    *p.freeKb = c.capacity > used ? int((c.capacity - used) / 1024) : 0;
+    const uint64_t cardKb = c.capacity > used ? (c.capacity - used) / 1024 : 0;
+    *p.freeKb = int(std::min({cardKb, HostFreeKb(p.port, p.slot), uint64_t(INT32_MAX)}));
   }
   if (known) return 0;
   known = true;
@@ -295,14 +434,22 @@ int RunOpen(const Pending& p) {
       ::close(fd);
     }
     // Creating an existing file starts it again, empty: the temporary copy starts empty.
-    h.temp = SlotFolder(p.port, p.slot) + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++);
-    h.out = std::fopen(h.temp.c_str(), "w+b");
+    int error = 0;
+    h.out = TempCreate(p.port, p.slot, std::to_string(host.tempSerial++), &h.temp, &error);
     if (h.out == nullptr) {
+      SaveFailed(h, McStep::kTempOpen, error);
       h = Handle{};
-      return kMcNoRoom;
+      return FailureCode(error);
     }
   }
   return free;
+}
+
+// Says on standard error that a file's new version was not written, and why.
+void SaveFailed(const Handle& h, McStep step, int error) {
+  std::fprintf(stderr, "memory card %d-%d: %s was not saved: %s failed (%s); %s\n", h.port, h.slot,
+               h.file.substr(RootFolder(h.port, h.slot).size()).c_str(), StepName(step), std::strerror(error),
+               step == McStep::kFolderSync ? "its new version is in place" : "the earlier version stays");
 }
 
 Handle* HandleAt(int n) { return n >= 0 && n < kHandles && host.handles[n].used ? &host.handles[n] : nullptr; }
@@ -314,17 +461,23 @@ int RunClose(const Pending& p) {
     HandleDrop(h, false);
     return kMcNoCard;
   }
+  if (h->failed != 0) {
+    const int code = h->failed;
+    HandleDrop(h, false);
+    return code;
+  }
   if (h->out != nullptr) {
     // Whole on the card's medium before it takes the name: a cut after this point leaves
     // the new version, before it the old one.
-    std::fflush(h->out);
-    ::fsync(::fileno(h->out));
-    std::fclose(h->out);
+    FILE* f = h->out;
     h->out = nullptr;
-    ::chmod(h->temp.c_str(), 0600);
-    if (::rename(h->temp.c_str(), h->file.c_str()) != 0) {
+    McStep failed = McStep::kFlush;
+    const int error = TempCommit(f, h->temp, h->file, &failed);
+    if (error != 0) SaveFailed(*h, failed, error);
+    if (error != 0 && failed != McStep::kFolderSync) {
+      h->temp.clear();
       HandleDrop(h, false);
-      return kMcNotFound;
+      return FailureCode(error);
     }
     h->temp.clear();
     UsedChanged(h->port, h->slot);
@@ -333,13 +486,27 @@ int RunClose(const Pending& p) {
   return 0;
 }
 
-// Starts the temporary copy of a file opened without creating: the old bytes first.
-bool TempFromFile(Handle* h) {
-  h->temp = SlotFolder(h->port, h->slot) + "/tmp/" + std::to_string(::getpid()) + "-" + std::to_string(host.tempSerial++);
-  std::error_code ec;
-  if (!fs::copy_file(h->file, h->temp, fs::copy_options::overwrite_existing, ec)) return false;
-  h->out = std::fopen(h->temp.c_str(), "r+b");
-  return h->out != nullptr;
+// Starts the temporary copy of a file opened without creating: the old bytes first. 0 or
+// the errno of the step that failed (in *step); the temporary file is then gone.
+int TempFromFile(Handle* h, McStep* step) {
+  std::ifstream in(h->file, std::ios::binary);
+  if (!in) {
+    *step = McStep::kTempOpen;
+    return ENOENT;
+  }
+  const std::vector<char> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int error = 0;
+  *step = McStep::kTempOpen;
+  h->out = TempCreate(h->port, h->slot, std::to_string(host.tempSerial++), &h->temp, &error);
+  if (h->out == nullptr) return error;
+  *step = McStep::kWrite;
+  if (!old.empty() && (error = TempWrite(h->out, old.data(), old.size())) != 0) {
+    std::fclose(h->out);
+    h->out = nullptr;
+    ::unlink(h->temp.c_str());
+    h->temp.clear();
+  }
+  return error;
 }
 
 int RunRead(const Pending& p) {
@@ -361,9 +528,16 @@ int RunRead(const Pending& p) {
 int RunWrite(const Pending& p) {
   Handle* h = HandleAt(p.handle);
   if (h == nullptr || !(h->mode & kMcWrite)) return kMcBadHandle;
+  if (h->failed != 0) return h->failed;
   if (int bad = CardProblem(h->port, h->slot)) return bad;
   if (p.bytes <= 0) return 0;
-  if (h->out == nullptr && !TempFromFile(h)) return kMcNotFound;
+  McStep step = McStep::kTempOpen;
+  if (h->out == nullptr) {
+    if (const int error = TempFromFile(h, &step)) {
+      SaveFailed(*h, step, error);
+      return h->failed = FailureCode(error);
+    }
+  }
   std::fseek(h->out, 0, SEEK_END);
   const int64_t size = std::ftell(h->out);
   const int64_t end = std::max<int64_t>(size, h->pos + p.bytes);
@@ -376,7 +550,16 @@ int RunWrite(const Pending& p) {
     endProcess = host.cutEnds;
   }
   std::fseek(h->out, long(h->pos), SEEK_SET);
-  const size_t moved = std::fwrite(p.data, 1, size_t(n), h->out);
+  if (const int error = TempWrite(h->out, p.data, size_t(n))) {
+    // The new version cannot be whole: its temporary file goes now, and the close says so.
+    SaveFailed(*h, McStep::kWrite, error);
+    std::fclose(h->out);
+    h->out = nullptr;
+    ::unlink(h->temp.c_str());
+    h->temp.clear();
+    return h->failed = FailureCode(error);
+  }
+  const size_t moved = size_t(n);
   h->pos += int64_t(moved);
   host.written += int64_t(moved);
   if (endProcess) {
@@ -467,6 +650,7 @@ int RunFormat(const Pending& p) {
 
 int McInit() {
   host.started = true;
+  if (!host.swept) McHostSweep();
   return 0;
 }
 
@@ -598,11 +782,8 @@ void McHostInsert(int port, int slot, const McCardDesc& desc) {
   c.inserted = true;
   c.kind = desc.kind;
   c.formatted = desc.formatted;
+  if (desc.freeKb >= 0) c.capacity = UsedBytes(port, slot, nullptr, 0) + uint64_t(desc.freeKb) * 1024u;
   CardWrite(port, slot, c);
-  if (desc.freeKb >= 0) {
-    c.capacity = UsedBytes(port, slot, nullptr, 0) + uint64_t(desc.freeKb) * 1024u;
-    CardWrite(port, slot, c);
-  }
   host.known[port][slot] = false;
 }
 
@@ -623,6 +804,30 @@ void McHostReset() {
   for (Handle& h : host.handles)
     if (h.used) HandleDrop(&h, true);
   host = Host{};
+}
+
+void McHostSweep() {
+  host.swept = true;
+  std::error_code ec;
+  for (int port = 0; port < kMcPorts; ++port)
+    for (int slot = 0; slot < kMcSlots; ++slot) {
+      const std::string folder = SlotFolder(port, slot);
+      ::unlink((folder + "/card.new").c_str());  // the description's temporary name of earlier versions
+      for (const auto& e : fs::directory_iterator(folder + "/tmp", ec)) {
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A file its writer still holds is locked; one nobody holds is a leftover.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(e.path().c_str());
+        ::close(fd);
+      }
+    }
+}
+
+void McHostFaultAt(McStep step, int error, bool endProcess) {
+  host.faultArmed = error != 0 || endProcess;
+  host.faultStep = step;
+  host.faultError = error;
+  host.faultEnds = endProcess;
 }
 
 void McHostCutAfter(int64_t bytes, bool endProcess) {

@@ -23,11 +23,19 @@
 // "/NAME/NAME" or, for listings, ends in "/*". Free space is the capacity less the bytes of
 // every file, in whole kilobytes rounded down; directories take no space.
 //
-// A file being written goes to a hidden temporary file outside root/ that is flushed and
-// renamed into place when the file is closed: until then listings and reads see the
-// earlier version. A file created new is listed at once, empty and without the closed-
-// properly attribute 0x80, until its close; a process that ends before the close leaves it
-// so, and the game's browser deletes such files.
+// A file being written goes to a temporary file in the slot's tmp/ folder (outside root/);
+// its close checks the flush, the sync to the disk and the close of that file, renames it
+// into place and syncs the folder: until then listings and reads see the earlier version.
+// Any step that fails removes the temporary file, says so on standard error and leaves the
+// earlier version (a disk that filled up answers -3, anything else -4). A file created new
+// is listed at once, empty and without the closed-properly attribute 0x80, until its close;
+// a process that ends before the close leaves it so, and the game's browser deletes such
+// files. The card's description "card" is replaced the same way.
+//
+// A temporary file is locked by the process writing it; the first card call of every
+// program (and McHostSweep) removes the ones no live process holds, the leftovers of a
+// process that was killed. The free space a card reports is never more than the disk under
+// the state folder really has.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -112,6 +120,16 @@ void McHostReset();
 void McHostCutAfter(int64_t bytes, bool endProcess);
 // Bytes written through McWrite since the process started (tests size their sweeps by it).
 int64_t McHostBytesWritten();
+// The steps of putting a file in place (a save at its writes and close, the description).
+enum class McStep { kTempOpen, kWrite, kFlush, kSync, kClose, kRename, kFolderSync };
+// The test seam for a disk that fails under a step: the next time `step` runs it fails with
+// `error` (ENOSPC for a full disk, EROFS for a read-only folder); with `endProcess` the
+// process instead ends there at once (status 0, as a kill would leave the card). An error
+// of 0 without `endProcess` removes it.
+void McHostFaultAt(McStep step, int error, bool endProcess = false);
+// Removes the temporary files of every slot that no live process holds (done by the first
+// card call of a program; a program that never touches the card calls it at its start).
+void McHostSweep();
 // The test seam for a library that answers at once: the next operation started (after the
 // checks of its arguments and of a pending one) is not started and answers `answer`
 // instead; with a `command`, the next operation of that command only (a card query of the

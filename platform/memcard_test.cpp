@@ -3,11 +3,15 @@
 #include "platform/memcard.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,6 +234,128 @@ TEST_F(MemCard, AProcessEndingMidWriteLeavesTheEarlierVersion) {
   std::vector<McDirEntry> list;
   List("/S/*", &list);
   EXPECT_EQ(Find(list, "G"), nullptr) << "the cut came before G was opened";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> TmpFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(McHostSlotFolder(0, 0) + "/tmp", ec))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Every step of putting a save or the card's description in place, failing (a full disk,
+// a read-only folder, an input/output error) or killed there: the earlier version stays
+// whole (only a kill after the rename leaves the new one, whole), a failure says so and
+// takes its temporary file with it, and the next program's start finds nothing in tmp/.
+TEST_F(MemCard, AFaultAtAnyStepLeavesTheEarlierSaveAndDescriptionWhole) {
+  const struct {
+    McStep step;
+    int error;  // 0: killed there
+    int code;   // the save's answer (at the open, write or close where the step runs)
+  } cases[] = {
+      {McStep::kTempOpen, ENOSPC, kMcNoRoom}, {McStep::kTempOpen, EROFS, kMcNotFound},
+      {McStep::kWrite, ENOSPC, kMcNoRoom},    {McStep::kFlush, ENOSPC, kMcNoRoom},
+      {McStep::kSync, EIO, kMcNotFound},      {McStep::kClose, EDQUOT, kMcNoRoom},
+      {McStep::kRename, EROFS, kMcNotFound},  {McStep::kTempOpen, 0, 0},
+      {McStep::kWrite, 0, 0},                 {McStep::kFlush, 0, 0},
+      {McStep::kSync, 0, 0},                  {McStep::kClose, 0, 0},
+      {McStep::kRename, 0, 0},                {McStep::kFolderSync, 0, 0},
+  };
+  const std::vector<uint8_t> old(4000, 0x33), fresh(6000, 0x44);
+  const std::string desc = McHostSlotFolder(0, 0) + "/card";
+  for (const auto& c : cases) {
+    const std::string what = std::string("step ") + std::to_string(int(c.step)) + (c.error ? " fails" : " killed");
+    SCOPED_TRACE(what);
+    SetUp();
+    ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+    ASSERT_EQ(WriteFile("/S/F", old), 4000);
+    McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, 5000});
+    const std::string descBefore = FileText(desc);
+    const bool newInPlace = c.error == 0 && c.step == McStep::kFolderSync;
+    if (c.error != 0) {
+      // The save: open, write, close; the step's failure answers where the step runs.
+      McHostFaultAt(c.step, c.error);
+      ::testing::internal::CaptureStderr();
+      const int h = Done(McOpen(0, 0, "/S/F", kMcRead | kMcWrite | kMcCreate));
+      int answer = h;
+      if (h >= 0) {
+        const int w = Done(McWrite(h, fresh.data(), int(fresh.size())));
+        const int closed = Done(McClose(h));
+        answer = w < 0 ? w : closed;
+        if (w < 0) EXPECT_EQ(closed, w) << "the close repeats the failed write's answer";
+      }
+      EXPECT_EQ(answer, c.code);
+      EXPECT_NE(::testing::internal::GetCapturedStderr().find("memory card 0-0: /S/F was not saved"), std::string::npos);
+      EXPECT_EQ(TmpFiles(), std::vector<std::string>{}) << "a failure takes its temporary file";
+      // The description: a card put in again with another free space.
+      McHostFaultAt(c.step, c.error);
+      ::testing::internal::CaptureStderr();
+      McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, 7000});
+      EXPECT_NE(::testing::internal::GetCapturedStderr().find("its description " + desc + " was not replaced"),
+                std::string::npos);
+      EXPECT_EQ(TmpFiles(), std::vector<std::string>{});
+    } else {
+      for (int which = 0; which < 2; ++which) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          McHostFaultAt(c.step, 0, true);
+          if (which == 0) WriteFile("/S/F", fresh);
+          else McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, 7000});
+          _exit(3);  // not reached: the kill comes first
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      }
+    }
+    McHostReset();  // the next program starts
+    McInit();
+    EXPECT_EQ(TmpFiles(), std::vector<std::string>{}) << "nothing left in tmp/";
+    EXPECT_EQ(ReadFile("/S/F", 8000), newInPlace ? fresh : old);
+    if (!newInPlace) EXPECT_EQ(FileText(desc), descBefore);
+    int kind = 0, freeKb = 0, formatted = 0;
+    Info(&kind, &freeKb, &formatted);
+    EXPECT_EQ(kind, kMcKindConsole);
+    EXPECT_EQ(formatted, 1);
+    EXPECT_EQ(freeKb, newInPlace ? 7000 : 5000);
+  }
+}
+
+// A sweep takes only what nobody holds: a save being written by a live program keeps its
+// temporary file, and its close still puts the save in place.
+TEST_F(MemCard, TheStartSweepLeavesALiveWritersFile) {
+  ASSERT_EQ(Done(McMkdir(0, 0, "/S")), 0);
+  const std::vector<uint8_t> data(3000, 0x21);
+  const int h = Done(McOpen(0, 0, "/S/F", kMcRead | kMcWrite | kMcCreate));
+  ASSERT_EQ(Done(McWrite(h, data.data(), 3000)), 3000);
+  std::ofstream(McHostSlotFolder(0, 0) + "/tmp/1-7") << "left by a killed program";
+  McHostSweep();
+  EXPECT_EQ(TmpFiles().size(), 1u);
+  EXPECT_EQ(Done(McClose(h)), 0);
+  EXPECT_EQ(ReadFile("/S/F", 4000), data);
+  EXPECT_EQ(TmpFiles(), std::vector<std::string>{});
+}
+
+// A card never offers more room than the disk under the state folder has.
+TEST_F(MemCard, FreeSpaceIsNeverMoreThanTheDiskHas) {
+  McHostInsert(0, 0, McCardDesc{kMcKindConsole, true, int64_t(1) << 40});
+  struct statvfs vs {};
+  ASSERT_EQ(::statvfs((McHostSlotFolder(0, 0) + "/root").c_str(), &vs), 0);
+  const int64_t diskKb = int64_t(vs.f_bavail) * int64_t(vs.f_frsize) / 1024;
+  int freeKb = 0;
+  Info(nullptr, &freeKb);
+  EXPECT_LE(freeKb, diskKb);
+  EXPECT_GE(freeKb, std::min<int64_t>(diskKb, INT32_MAX) / 2);  // other programs write to the disk meanwhile
 }
 
 TEST_F(MemCard, PadScriptPutsCardsInAndTakesThemOut) {

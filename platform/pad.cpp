@@ -229,6 +229,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
       section = n;
       continue;
     }
+    if (w.size() > 2 && w[1] == "stop") ScriptError(lineNo, "expected FRAME stop, not " + Quoted(w[2]) + " after it");
     if (w.size() == 2 && w[1] == "stop") {
       Change c{};
       if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
@@ -271,7 +272,12 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
           else if (w[i] == "foreign") c.value[1] = kMcKindForeign;
           else if (w[i] == "formatted") c.value[2] = 1;
           else if (w[i] == "unformatted") c.value[2] = 0;
-          else if (w[i] == "free" && i + 1 < w.size() && Number(w[i + 1], 0, 0x7FFFFFFF, &c.value[3])) ++i;
+          else if (w[i] == "free") {
+            if (i + 1 >= w.size()) ScriptError(lineNo, "free needs the card's free kilobytes");
+            if (!Number(w[i + 1], 0, 0x7FFFFFFF, &c.value[3]))
+              ScriptError(lineNo, "bad free space " + Quoted(w[i + 1]) + " (kilobytes, 0 or more)");
+            ++i;
+          }
           else ScriptError(lineNo, "unknown card word " + Quoted(w[i]));
         }
       } else {
@@ -366,6 +372,15 @@ void LoadScriptFile() {
   host.scripted = true;
   std::ifstream f(path, std::ios::binary);
   if (!f) Halt("pad script %s: cannot be read\n", path.c_str());
+  // A script is a few lines a press: hours of play are well under this. A file far over it
+  // is not a pad script, and read whole it would take the program's memory.
+  constexpr std::streamoff kScriptMax = 4 << 20;
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  if (size > kScriptMax)
+    Halt("pad script %s: %lld bytes, more than a pad script may hold (%lld)\n", path.c_str(),
+         static_cast<long long>(size), static_cast<long long>(kScriptMax));
+  f.seekg(0, std::ios::beg);
   std::ostringstream text;
   text << f.rdbuf();
   Parse(text.str(), path);

@@ -1,9 +1,12 @@
 // mcread [PORT-SLOT]
 //   lists the saves on a memory card of the state folder (KORVO_STATE; default slot 0-0):
 //   for each game file of the save directory its row, kind, type, name and size, and
-//   whether its byte sum checks ("good sum", "bad sum", or "wrong size" for a file that is
-//   not one record); then the support files and whether each is there. Files written but
-//   never closed are listed as "not closed". The exit status is 1 when a game file fails.
+//   whether the front end's load takes it: "good sum", or "refused: WHY" with the check it
+//   fails (its size, its sum, a saved field no league holds, a kind its name gives that its
+//   record is not); "wrong size" for a file that is not one record, "not a save name" for a
+//   name whose kind or type digit is none. Then the support files and whether each is
+//   there. Files written but never closed are listed as "not closed". The exit status is 1
+//   when a game file fails.
 // It only reads the card's folder: it neither makes the state folder nor takes its lock.
 #include <sys/stat.h>
 
@@ -55,22 +58,28 @@ int main(int argc, char** argv) {
       continue;
     }
     const SaveRowName row = SaveFileNameParse(name.c_str());
-    const uintmax_t size = fs::file_size(p, ec);
-    const char* verdict = "good sum";
-    if (!closed) {
+    // A special file (a pipe, a folder) has no size of its own.
+    const bool regular = fs::is_regular_file(p, ec);
+    const uintmax_t size = regular ? fs::file_size(p, ec) : 0;
+    std::string verdict = "good sum";
+    if (!regular) {
+      verdict = "not a file";
+    } else if (!closed) {
       verdict = "not closed";
+    } else if (row.kind == 0) {
+      verdict = "not a save name";
     } else if (size != uintmax_t(kSaveAllBytes)) {
       verdict = "wrong size";
     } else {
       std::ifstream in(p, std::ios::binary);
       std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-      uint32_t stored = 0;
-      std::memcpy(&stored, bytes.data() + kSaveSumOffset, 4);
-      if (SaveRecordSum(bytes.data(), kSaveAllBytes) != stored) verdict = "bad sum";
+      std::string why = SaveRecordProblem(bytes.data(), int(bytes.size()));
+      if (why.empty()) why = SaveKindProblem(bytes.data(), row.kind);
+      if (!why.empty()) verdict = "refused: " + why;
     }
-    if (std::strcmp(verdict, "good sum") != 0) ++bad;
+    if (verdict != "good sum") ++bad;
     std::printf("%d. %-8s %-15s kind %d %7ju bytes %s (%s)\n", row.row + 1, row.name, SaveTypeLabel(row.type),
-                row.kind, size, verdict, name.c_str());
+                row.kind, size, verdict.c_str(), name.c_str());
   }
   std::printf("support files: %s %s, %s %s, marker %s\n", kIconSysName, support[0] ? "present" : "MISSING",
               kIconFileName, support[1] ? "present" : "MISSING", support[2] ? "present" : "MISSING");

@@ -1,5 +1,6 @@
-// mcread over a card folder: a good save, a damaged one, one of another size and one never
-// closed, each with its verdict and the exit status that follows.
+// mcread over a card folder: a good save, the records the front end's load refuses (each
+// with the check it fails), one of another size, one never closed, a name that is no save's
+// and a special file, each with its verdict and the exit status that follows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,6 +40,10 @@ TEST(McRead, VerdictsByFile) {
   LowMem_ColdStart();
   std::vector<uint8_t> record(kSaveAllBytes);
   SaveRecordBuild(record.data());
+  // The cold-start block has no users yet: each gets initials, as the front end's records do.
+  for (int u = 0; u < 9; ++u) record[size_t(378296 + 8 + 44 * u + 4)] = 'A';
+  const uint32_t sum = SaveRecordSum(record.data(), kSaveAllBytes);
+  for (int i = 0; i < 4; ++i) record[size_t(kSaveSumOffset + i)] = uint8_t(sum >> (8 * i));
   auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   };
@@ -51,14 +56,33 @@ TEST(McRead, VerdictsByFile) {
   EXPECT_NE(out.find("good sum"), std::string::npos) << out;
   EXPECT_NE(out.find("marker present"), std::string::npos) << out;
 
-  record[100] ^= 0x10;
-  write("121Bad", record);
+  // Records the front end's load refuses, each with the check that refuses it.
+  auto resum = [](std::vector<uint8_t> r) {
+    const uint32_t sum = SaveRecordSum(r.data(), kSaveAllBytes);
+    for (int i = 0; i < 4; ++i) r[size_t(kSaveSumOffset + i)] = uint8_t(sum >> (8 * i));
+    return r;
+  };
+  std::vector<uint8_t> login = record, rosters = record, damaged = record;
+  login[378296] = 9;
+  rosters[956 + 44] = 0;  // saved in game mode 0: rosters
+  damaged[100] ^= 0x10;
+  write("121Bad", damaged);
   write("231Short", std::vector<uint8_t>(1000));
   write("341Open", record);
   ::chmod((dir / "341Open").c_str(), 0700);
+  write("411Login", resum(login));
+  write("511Zero", std::vector<uint8_t>(kSaveAllBytes));
+  write("655Career", resum(rosters));
+  write("8x1Odd", record);
+  ASSERT_EQ(::mkfifo((dir / "911Pipe").c_str(), 0600), 0);
   out = McReadRun(state.string(), &status);
   EXPECT_EQ(status, 1) << out;
-  for (const char* verdict : {"bad sum (121Bad)", "wrong size (231Short)", "not closed (341Open)"})
+  for (const char* verdict :
+       {"refused: bad sum (", "wrong size (231Short)", "not closed (341Open)",
+        "refused: controller 1's login 9 is not -1 to 8 (411Login)",
+        "refused: user 1's initials are not 1 to 3 printable characters (511Zero)",
+        "refused: its name says CAREER but its record was saved in game mode 0 (ROSTERS) (655Career)",
+        "not a save name (8x1Odd)", "      0 bytes not a file (911Pipe)"})
     EXPECT_NE(out.find(verdict), std::string::npos) << verdict << "\n" << out;
   fs::remove_all(state);
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "tools/anim_writer.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkanim", "usage: mkanim ROOT\n")) return 2;
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkanim ROOT\n");
     return 2;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "tools/card_art.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkcardart", "usage: mkcardart STAGE\n")) return 2;
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkcardart STAGE\n");
     return 2;

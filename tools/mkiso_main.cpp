@@ -3,8 +3,10 @@
 #include <string>
 
 #include "tools/iso_writer.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkiso", "usage: mkiso OUT.ISO FOLDER [VOLUME]\n")) return 2;
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr, "usage: mkiso OUT.ISO FOLDER [VOLUME]\n");
     return 2;

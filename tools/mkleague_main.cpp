@@ -55,6 +55,12 @@ int ParseSide(const char* text) {
   return -1;
 }
 
+// Names a value out of its range (or not a number), then the usage; status 2.
+int BadValue(const char* what, const char* value, const char* range) {
+  std::fprintf(stderr, "mkleague: %s '%s' is not %s\n", what, value, range);
+  return Usage();
+}
+
 // A whole number lo..hi, or -1.
 long ParseRange(const char* text, long lo, long hi) {
   char* end = nullptr;
@@ -68,9 +74,11 @@ int ParkContest(int argc, char** argv) {
   long outs = 2;
   if (argc == 6 && std::strcmp(argv[4], "--outs") == 0) outs = ParseRange(argv[5], 2, 20);
   else if (argc != 4) return Usage();
-  if (entrants < 0 || outs < 0 || outs % 2 != 0) return Usage();
+  if (entrants < 0) return BadValue("--contest", argv[3], "an entrants' count from 1 to 10");
+  if (outs < 0 || outs % 2 != 0) return BadValue("--outs", argv[5], "an even count of outs from 2 to 20");
   league::Build();
-  if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error) || !league::Park(&error)) {
+  if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error) ||
+      !league::Park(&error, "cdrom0:\\LONGHIT.ELF;1")) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());
     return 1;
   }
@@ -106,7 +114,7 @@ int main(int argc, char** argv) {
       }
       if (next + 1 < argc && std::strcmp(argv[next], "--length") == 0) {
         seasonGames = ParseRange(argv[next + 1], 14, 162);
-        if (seasonGames < 0) return Usage();
+        if (seasonGames < 0) return BadValue("--length", argv[next + 1], "a season of 14 to 162 games");
         lengthGiven = 1;
         next += 2;
         continue;
@@ -114,7 +122,7 @@ int main(int argc, char** argv) {
       if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
         char* end = nullptr;
         const long n = std::strtol(argv[next + 1], &end, 10);
-        if (!*argv[next + 1] || *end || n < 1 || n > 9) return Usage();
+        if (!*argv[next + 1] || *end || n < 1 || n > 9) return BadValue("--innings", argv[next + 1], "1 to 9");
         innings = static_cast<int>(n);
         next += 2;
       } else if (next < argc && std::strcmp(argv[next], "--night") == 0) {
@@ -122,7 +130,7 @@ int main(int argc, char** argv) {
         ++next;
       } else if (next + 1 < argc && std::strcmp(argv[next], "--pad") == 0) {
         sides[0] = ParseSide(argv[next + 1]);
-        if (sides[0] < 0) return Usage();
+        if (sides[0] < 0) return BadValue("--pad", argv[next + 1], "a side: away, home or cpu");
         padGiven = 1;
         next += 2;
         if (next < argc && ParseSide(argv[next]) >= 0) sides[1] = ParseSide(argv[next++]);
@@ -134,11 +142,12 @@ int main(int argc, char** argv) {
     // The season's controllers follow what the schedule screen's launch finds plugged in.
     if ((season && (padGiven || night)) || (!season && (lengthGiven || status))) return Usage();
     if (season && argc == next + 1) {
-      if (!ParseClub(argv[next], &userClub)) return Usage();
+      if (!ParseClub(argv[next], &userClub)) return BadValue("the club", argv[next], "a club from 0 to 29");
     } else if (season && argc != next) {
       return Usage();
     } else if (argc == next + 2) {
-      if (!ParseClub(argv[next], &away) || !ParseClub(argv[next + 1], &home)) return Usage();
+      if (!ParseClub(argv[next], &away)) return BadValue("the away club", argv[next], "a club from 0 to 29");
+      if (!ParseClub(argv[next + 1], &home)) return BadValue("the home club", argv[next + 1], "a club from 0 to 29");
     } else if (argc != next) {
       return Usage();
     }
@@ -175,7 +184,11 @@ int main(int argc, char** argv) {
                 away, home, kSideNames[sides[0]], kSideNames[sides[1]]);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '-') return Usage();
+  if (argc == 2 && argv[1][0] == '-') {
+    std::fprintf(stderr, "mkleague: unknown option '%s'\n", argv[1]);
+    return Usage();
+  }
+  if (argc != 2) return Usage();
   league::Build();
   if (!league::WriteFiles(argv[1], &error)) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());

@@ -15,6 +15,7 @@
 
 #include "tools/model_set.h"
 #include "tools/texdict_writer.h"
+#include "tools/tool_args.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "vevuz/plugin/userdata/rpusrdat.h"
 
@@ -68,6 +69,7 @@ bool SceneModelsOut(const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkmodels", "usage: mkmodels STAGE\n")) return 2;
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkmodels STAGE\n");
     return 2;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "tools/overlay_art.h"
+#include "tools/tool_args.h"
 #include "vevuz/world/rpworld.h"
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkoverlay", "usage: mkoverlay STAGE DISC\n")) return 2;
   if (argc != 3) {
     std::fprintf(stderr, "usage: mkoverlay STAGE DISC\n");
     return 2;

@@ -24,6 +24,7 @@
 #include "tools/player_models.h"
 #include "tools/player_set.h"
 #include "tools/texdict_writer.h"
+#include "tools/tool_args.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/skin/rpskin.h"
@@ -188,6 +189,7 @@ bool Heads(const std::string& data, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkplayers", "usage: mkplayers STAGE\n")) return 2;
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkplayers STAGE\n");
     return 2;

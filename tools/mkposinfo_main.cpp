@@ -3,8 +3,10 @@
 #include <string>
 
 #include "tools/posinfo_writer.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
+    if (!tools::ArgsPlain(argc, argv, 1, "mkposinfo", "usage: mkposinfo OUT\n")) return 2;
     if (argc != 2) {
         std::fprintf(stderr, "usage: mkposinfo OUT\n");
         return 2;

@@ -8,6 +8,7 @@
 
 #include "tools/file_out.h"
 #include "tools/pss_writer.h"
+#include "tools/tool_args.h"
 
 namespace {
 bool Read(const char* path, std::vector<uint8_t>* out) {
@@ -19,6 +20,7 @@ bool Read(const char* path, std::vector<uint8_t>* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkpss", "usage: mkpss VIDEO.M2V SOUND.PCM OUT.PSS\n")) return 2;
   if (argc != 4) {
     std::fprintf(stderr, "usage: mkpss VIDEO.M2V SOUND.PCM OUT.PSS\n");
     return 2;

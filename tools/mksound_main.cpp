@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/sound_set.h"
+#include "tools/tool_args.h"
 
 namespace {
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -19,6 +20,7 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mksound", "usage: mksound FOLDER [NAME=FILE ...]\n")) return 2;
   if (argc < 2) {
     std::fprintf(stderr, "usage: mksound FOLDER [NAME=FILE ...]\n");
     return 2;

@@ -17,6 +17,7 @@
 #include "tools/league_writer.h"
 #include "tools/speech_project.h"
 #include "tools/speech_sets.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ void Trim(std::vector<int16_t>* pcm, uint32_t rate) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (!tools::ArgsPlain(argc, argv, 1, "mkspeech",
+                        "usage: mkspeech describe NAME | lines FILE | build FILE WAVDIR OUTDIR\n"))
+    return 2;
   if (mode == "describe" && argc == 3) {
     league::Build();
     const std::string text = tools::SpeechSetDescription(argv[2]);

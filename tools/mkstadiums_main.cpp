@@ -17,6 +17,7 @@
 #include "scene/stadium_table.h"
 #include "tools/stadium_park.h"
 #include "tools/texdict_writer.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool WriteAll(const std::string& folder, const std::vector<park::File>& files, u
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkstadiums", "usage: mkstadiums STAGE [CODE...]\n")) return 2;
   if (argc < 2) {
     std::fprintf(stderr, "usage: mkstadiums STAGE [CODE...]\n");
     return 2;

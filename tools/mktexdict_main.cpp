@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/texdict_writer.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ std::vector<uint32_t> Checker(const std::string& name) {
 int main(int argc, char** argv) {
   bool sample = argc > 1 && std::strcmp(argv[1], "--sample") == 0;
   const int first = 3;  // the names follow OUT.tex and FOLDER, or --sample and OUT.tex
+  if (!tools::ArgsPlain(argc, argv, sample ? 2 : 1, "mktexdict",
+                        "usage: mktexdict OUT.tex FOLDER NAME[:mip] ...\n       mktexdict --sample OUT.tex NAME ...\n"))
+    return 2;
   if (argc < first + 1) {
     std::fprintf(stderr, "usage: mktexdict OUT.tex FOLDER NAME[:mip] ...\n       mktexdict --sample OUT.tex NAME ...\n");
     return 2;

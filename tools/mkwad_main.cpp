@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "tools/wad_writer.h"
+#include "tools/tool_args.h"
 
 int main(int argc, char** argv) {
+  if (!tools::ArgsPlain(argc, argv, 1, "mkwad", "usage: mkwad OUT.WAD ROOTDIR\n")) return 2;
   if (argc != 3) {
     std::fprintf(stderr, "usage: mkwad OUT.WAD ROOTDIR\n");
     return 2;

@@ -667,7 +667,8 @@ void MemsaveScreen::Browser() {
       return;
     case 29: {
       if (c != MC_CLOSED) return;
-      if (SaveRecordApply(work, recordSize) != 0) {
+      // A file renamed to another kind would open the wrong screens on this record.
+      if (!SaveKindProblem(work, rows[row].kind).empty() || SaveRecordApply(work, recordSize) != 0) {
         Notice(kLoadFailed, 1);
         return;
       }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/league_data.h"
 #include "core/player_stats.h"
@@ -56,22 +57,36 @@ bool TextOk(const uint8_t* p, int size, bool allowEmpty) {
 }
 
 // Fields after the sum that the front end indexes or prints: a record a league never
-// wrote (edited by hand, or from another program) is refused rather than trusted.
-bool SavedFieldsSound(const uint8_t* work) {
+// wrote (edited by hand, or from another program) is refused rather than trusted. Empty
+// when they are sound, else which one is not.
+std::string SavedFieldsProblem(const uint8_t* work) {
+  char why[128];
   const int32_t transactions = int32_t(Word(work + 378292));
-  if (transactions < 0 || transactions > kTransactionCount) return false;
+  if (transactions < 0 || transactions > kTransactionCount) {
+    std::snprintf(why, sizeof why, "its transaction count %d is not 0 to %d", transactions, kTransactionCount);
+    return why;
+  }
   const uint8_t* users = work + 378296;
   for (int side = 0; side < 2; ++side) {
     const int32_t login = int32_t(Word(users + 4 * side));
-    if (login < -1 || login > 8) return false;
+    if (login < -1 || login > 8) {
+      std::snprintf(why, sizeof why, "controller %d's login %d is not -1 to 8", side + 1, login);
+      return why;
+    }
   }
   for (int u = 0; u < 9; ++u)
-    if (!TextOk(users + 8 + 44 * u + 4, 4, false)) return false;
+    if (!TextOk(users + 8 + 44 * u + 4, 4, false)) {
+      std::snprintf(why, sizeof why, "user %d's initials are not 1 to 3 printable characters", u + 1);
+      return why;
+    }
   for (int e = 0; e < 16 * 10; ++e) {
     const uint8_t* entry = users + 404 + 32 * e;
-    if (!TextOk(entry, 24, true) || !TextOk(entry + 24, 4, true)) return false;
+    if (!TextOk(entry, 24, true) || !TextOk(entry + 24, 4, true)) {
+      std::snprintf(why, sizeof why, "user record entry %d holds text that does not print", e + 1);
+      return why;
+    }
   }
-  return true;
+  return "";
 }
 
 }  // namespace
@@ -92,10 +107,35 @@ int SaveRecordBuild(uint8_t* work) {
   return kSaveAllBytes;
 }
 
+std::string SaveRecordProblem(const uint8_t* work, int size) {
+  char why[96];
+  if (size != kSaveAllBytes) {
+    std::snprintf(why, sizeof why, "its size is %d bytes, not %d", size, kSaveAllBytes);
+    return why;
+  }
+  const uint32_t sum = SaveRecordSum(work, kSaveAllBytes);
+  if (sum != Word(work + kSaveSumOffset)) {
+    std::snprintf(why, sizeof why, "bad sum (%08x, stored %08x)", unsigned(sum), unsigned(Word(work + kSaveSumOffset)));
+    return why;
+  }
+  return SavedFieldsProblem(work);
+}
+
+std::string SaveKindProblem(const uint8_t* work, int kind) {
+  // Rosters are saved from the rosters screen and spring training from its schedule in any
+  // game mode; the other kinds follow the mode the record was saved in.
+  if (kind == 1 || kind == 4) return "";
+  const int mode = work[kSaveRegions[1].recordOffset + 44];  // setting 44 among the saved settings
+  const int byMode = mode <= 9 ? SaveKindForGameMode(mode) : 0;
+  if (byMode == kind) return "";
+  char why[128];
+  std::snprintf(why, sizeof why, "its name says %s but its record was saved in game mode %d (%s)", SaveTypeLabel(kind),
+                mode, byMode != 0 ? SaveTypeLabel(byMode) : "no save kind");
+  return why;
+}
+
 int SaveRecordApply(const uint8_t* work, int size) {
-  if (size != kSaveAllBytes) return 1;
-  if (SaveRecordSum(work, kSaveAllBytes) != Word(work + kSaveSumOffset)) return 1;
-  if (!SavedFieldsSound(work)) return 1;
+  if (!SaveRecordProblem(work, size).empty()) return 1;
   for (const SaveRegion& r : kSaveRegions) {
     if (r.blockOffset == lowmem::kTeamsB) TeamTable_Use(TeamTableId::kB);
     if (r.blockOffset == lowmem::kTeamsA) TeamTable_Use(TeamTableId::kA);

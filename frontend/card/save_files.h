@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int kSaveAllBytes = 383824;
 constexpr int kSaveCareerBytes = 379136;
@@ -34,6 +35,13 @@ int SaveRecordBuild(uint8_t* work);
 // Checks the record of `size` bytes in `work`: 0 good and copied into the block; 1 refused
 // (another size, a bad sum, or saved fields no league can hold), nothing copied.
 int SaveRecordApply(const uint8_t* work, int size);
+// Why SaveRecordApply refuses the record: its size, its sum or the saved field that no
+// league can hold; empty when it takes it.
+std::string SaveRecordProblem(const uint8_t* work, int size);
+// Why a record saved under `kind` (its file name's kind digit) is not of that kind: a
+// season, playoffs or career file whose saved game mode belongs to another kind (rosters
+// and spring training are saved in any mode). Empty when it is.
+std::string SaveKindProblem(const uint8_t* work, int kind);
 // The unsigned byte sum of the first length - 4 bytes; 0 for a length of 4 or less.
 uint32_t SaveRecordSum(const uint8_t* work, int length);
 

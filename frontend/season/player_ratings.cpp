@@ -76,6 +76,7 @@ bool RatioTable::Load() {
   static uint8_t buffer[kBytes];
   if (FeFileLoad("Frontend\\Stats\\ratios.bin", buffer, kBytes) != kBytes) {
     std::printf("Problem opening ratio file.\n");
+    std::fprintf(stderr, "KZQP_431: the disc has no whole Frontend\\Stats\\ratios.bin: players' ratings go without it\n");
     return false;
   }
   std::memcpy(g_ratios, buffer, kBytes);

@@ -98,6 +98,7 @@ int SchedScreen::SchedulesLoad() {
     } else {
       std::memset(dst, 0, bytes);
       std::printf("Problem opening %d day season.\n", kGames[i]);
+      std::fprintf(stderr, "KZQP_431: the disc has no whole %s: no %d-game season can be played\n", kSchedulePath[i], kGames[i]);
     }
   }
   return loaded;

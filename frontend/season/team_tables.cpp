@@ -61,6 +61,7 @@ bool TeamTableTemplate::Load() {
   TeamRecord* t = Create();
   if (FeFileLoad("Frontend\\Stats\\rosters.bin", buffer, kBytes) != kBytes) {
     std::printf("Problem opening rosters.bin.\n");
+    std::fprintf(stderr, "KZQP_431: the disc has no whole Frontend\\Stats\\rosters.bin: the clubs start without their rosters\n");
     return false;
   }
   std::memcpy(t, buffer, kBytes);

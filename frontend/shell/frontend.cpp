@@ -44,7 +44,9 @@
 #include "osd/fe_system.h"
 #include "platform/gpu/gs.h"
 #include "platform/hand_over.h"
+#include "platform/disc.h"
 #include "platform/halt.h"
+#include "platform/pad.h"
 #include "platform/program_change.h"
 #include "platform/settings.h"
 #include "src/Audio/sound_man.h"
@@ -88,6 +90,13 @@ void CardCheck() {
   FeSoundPost(6);
 }
 
+// A league file the disc does not give whole: the front end's own line, and on standard
+// error which file of which disc, and what the league will lack.
+void LeagueFileMissing(const char* line, const char* path, const char* lacking) {
+  std::printf("%s", line);
+  std::fprintf(stderr, "KZQP_431: the disc %s has no whole %s: %s\n", plat::DiscImagePath().c_str(), path, lacking);
+}
+
 void LeagueFilesRead(int cold) {
   RatioTable::Create();
   RatioTable::Load();
@@ -97,13 +106,15 @@ void LeagueFilesRead(int cold) {
   SchedScreen_Instance()->SchedulesLoad();
   if (cold) {
     if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))
-      std::printf("Problem opening players.bin.\n");
+      LeagueFileMissing("Problem opening players.bin.\n", "Frontend\\Stats\\players.bin",
+                        "the league starts without its players, and no game can be set up");
     TeamTablesReset(1);
     TeamTablesReset(2);
     PlayerStats::SetsInit(0, 0);
     PlayerStats::SetSelect(0);
     if (!FeLoadExact("Frontend\\Stats\\stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize))
-      std::printf("Problem opening stats.bin.\n");
+      LeagueFileMissing("Problem opening stats.bin.\n", "Frontend\\Stats\\stats.bin",
+                        "the players start without last season's statistics");
     FeSystem::LoadScreenShow(1, g_feDrawEngine->Camera(), 0, 0, 0);
     UserRecords::Init();
   } else {
@@ -305,8 +316,26 @@ void Update(int cold) {
   if (!plat::FrameDumpDir().empty())
     std::printf("Frame dump: frame 0 is picture %u\n", unsigned(FeDrawEngine::PictureOfThisFrame()));
   const uint32_t limit = plat::FrameLimit();
+  // A scripted run whose script has ended gets no button any more: a front end that has not
+  // launched a game within a while of that never will, and stops saying so.
+  constexpr uint32_t kScriptEndedFrames = 60 * 300;
+  uint32_t scriptEndedAt = 0;
+  const bool scripted = !plat::PadScript().empty();
   for (;;) {
     Frame();
+    if (scripted && plat::PadHostInputEnded()) {
+      if (scriptEndedAt == 0) scriptEndedAt = s_framesRun;
+      if (s_framesRun - scriptEndedAt >= kScriptEndedFrames) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "KZQP_431 cannot go on: its controllers' script %s ended at frame %u and nothing has launched "
+                      "a game in the %u s since (screen %d)\n",
+                      plat::PadScript().c_str(), unsigned(scriptEndedAt), kScriptEndedFrames / 60,
+                      int(g_feScreenManager->currentScreen));
+        std::fputs(text, stderr);
+        plat::Halt("%s", text);
+      }
+    }
     if (limit != 0 && s_framesRun >= limit) {
       std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
       // The league block is parked as a launch would park it, so that a run stopped here can
