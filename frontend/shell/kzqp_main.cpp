@@ -12,6 +12,12 @@ int main(int argc, char** argv) {
   plat::HostStart();
   plat::HeapLimitSet(Heap::kSize);
   const int cold = Frontend::ColdFlagFromArgs(argc, argv);
+  // The console passes one word at most; more, on the host, is a mistyped command line,
+  // refused after the front end's own line rather than started cold.
+  if (argc > 2) {
+    std::fprintf(stderr, "KZQP_431: too many arguments (%d)\nusage: KZQP_431 [warmboot]\n", argc - 1);
+    plat::Exit(2);
+  }
   // A front end that could not start its modules or controllers has nothing to run its
   // frames with: it stops, naming the step.
   if (!Frontend::Init(cold)) {
