@@ -257,6 +257,19 @@ Picture CrowdPicture() {
   return p;
 }
 
+// The front end's painted crowd: the same rows in dim, greyed colours, so that the menus'
+// text reads over the stands of the turning backdrop.
+Picture QuietCrowdPicture() {
+  Picture p = CrowdPicture();
+  for (uint32_t& c : p.rgba) {
+    const int r = int(c & 255), g = int(c >> 8 & 255), b = int(c >> 16 & 255);
+    const int grey = (r * 3 + g * 6 + b) / 10;
+    const auto quiet = [grey](int v) { return (v + 2 * grey) / 3 * 2 / 5 + 14; };
+    c = Pack(quiet(r), quiet(g), quiet(b), int(c >> 24));
+  }
+  return p;
+}
+
 Picture Flag(int frame, int frames, bool club) {
   Picture p = Solid(32, 16, 0);
   for (int y = 0; y < 16; ++y)
@@ -1322,8 +1335,17 @@ Generator::Generator(const std::string& scratch) {
   }
   std::vector<uint8_t> dictionary;
   if (!texdict::Build(scratch, sources, &dictionary, &error_)) return;
-  Names names;
   shared_.push_back({"texdict.tex", dictionary});
+  // The front end's copy of the dictionary ("fetexdict.tex") with the quiet crowd.
+  {
+    const std::vector<uint8_t> tga = Tga(QuietCrowdPicture());
+    std::ofstream out(scratch + "/crowd.tga", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+  }
+  std::vector<uint8_t> frontEnd;
+  if (!texdict::Build(scratch, sources, &frontEnd, &error_)) return;
+  shared_.push_back({"fetexdict.tex", frontEnd});
+  Names names;
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
