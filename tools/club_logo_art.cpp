@@ -103,7 +103,7 @@ bool LogoPictureMake(int club, std::vector<uint8_t>* indices, std::vector<uint32
   for (int i = 0; i < 256; ++i) {
     uint32_t rgb = 0;
     for (int c = 0; c < 3; ++c)
-      rgb |= uint32_t((look.disc[c] * (255 - i) + look.star[c] * i + 127) / 255) << (16 - 8 * c);
+      rgb |= uint32_t((look.disc[c] * (255 - i) + look.star[c] * i + 127) / 255) << (8 * c);
     (*palette)[size_t(i)] = rgb;
   }
   return true;

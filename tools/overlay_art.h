@@ -97,7 +97,7 @@ struct LogoText {
 };
 LogoText LogoTextOf(int club);
 // A logo's picture: kLogoPictureSize square, 8-bit indices from the club's colour (0) to its
-// letters' colour (255), with that ramp as its 256 colours (0xRRGGBB). The logo models' disc
+// letters' colour (255), with that ramp as its 256 colours (red in the low byte). The logo models' disc
 // wears it as the texture LogoTextureName(club) ("ClubLogo07"). False with a reason.
 constexpr int kLogoPictureSize = 128;
 std::string LogoTextureName(int club);
