@@ -301,6 +301,21 @@ Picture Glow(int w, int h, bool flare) {
   return p;
 }
 
+// A light tower's night glow. The game adds a glow of 200 feet square for every lamp of a
+// bank, many over one another, so each is faint: a hot core that falls away fast, a halo
+// of a few percent, and nothing at the square's edge.
+Picture BloomPicture(int size) {
+  Picture p = Solid(size, size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float cx = float(x) - float(size) / 2 + 0.5f, cy = float(y) - float(size) / 2 + 0.5f;
+      const float d = std::min(1.0f, std::sqrt(cx * cx + cy * cy) / (float(size) / 2));
+      const float a = std::pow(1 - d, 4.0f) * 0.25f;
+      p.rgba[size_t(y * size + x)] = Pack(255, 245, 215, int(a * 255 + 0.5f));
+    }
+  return p;
+}
+
 Picture Waterfall(int frame) {
   Picture p = Solid(16, 32, 0);
   for (int y = 0; y < 32; ++y)
@@ -1439,7 +1454,7 @@ std::vector<File> Generator::SharedFiles(std::string* error) {
     std::snprintf(name, sizeof name, "flagzor_%02d", f);
     add(name, Flag(f - 1, 6, true));
   }
-  add("LightBloom", Glow(32, 32, false));
+  add("LightBloom", BloomPicture(32));
   add("LightFlare", Glow(64, 32, true));
   add("MegavueMug", Noisy(32, 32, 30, 60, 130, 30, 13));
   add("ptxFountainMist", Glow(16, 16, false));
