@@ -50,18 +50,15 @@ void Annulus(Mesh& m, float k, float r0, float r1, int segments, uint16_t materi
   }
 }
 
-// A club logo about 130 pixels across at depth 40 and scale 0.8: a white rim, a wide band in
-// the club's colour and a centre in its second colour. The parts do not overlap: the
-// front end draws its models without sorting their faces.
+// A club logo about 130 pixels across at depth 40 and scale 0.8: a white rim round a disc
+// that wears the club's picture. The parts do not overlap: the front end draws its models
+// without sorting their faces.
 RpClumpObj* PanelLogo(int club) {
   const float k = (40.0f / 640.0f) / 0.8f * 65.0f / 26.0f;
-  const LogoLook look = LogoLookOf(club);
   Mesh m;
   Annulus(m, k, 22, 26, 32, 0);
-  Annulus(m, k, 10, 22, 32, 1);
-  // The centre: a polygon of the club's number of corners.
-  Poly(m, k, Circle(0, 0, 10, look.points), 2, 0);
-  return models::Unlit(m, {{255, 255, 255, 255}, Rgba(look.disc), Rgba(look.star)}, nullptr, true);
+  LogoDisc(m, k, 22, 1, 0);
+  return LogoWear(models::Unlit(m, {{255, 255, 255, 255}, {255, 255, 255, 255}}, nullptr, true), 1, club);
 }
 
 // A park's art about 90 pixels across at depth 40 and scale 0.75: a grass square turned on

@@ -47,13 +47,9 @@ done
 # Our own models: the ball, the bat, a jointed figure and the sample stadium's shell.
 [ -x "$BINDIR/mkmodels" ] && "$BINDIR/mkmodels" "$STAGE"
 # Our ball parks: data/stadiums/{d,n}/CODE/ for every stadium code, data/stadiums/common/
-# and data/objects/bases.dff.
+# and data/objects/bases.dff. Each park folder holds the game's texdict.tex and the front
+# end's fetexdict.tex (the same pictures with a quieter crowd behind the menus' text).
 [ -x "$BINDIR/mkstadiums" ] && "$BINDIR/mkstadiums" "$STAGE"
-# The front end's backdrop reads each park's textures as fetexdict.tex: ours are the park's
-# own dictionary.
-for dict in "$STAGE"/data/stadiums/[dn]/*/texdict.tex; do
-  [ -f "$dict" ] && cp "$dict" "$(dirname "$dict")/fetexdict.tex"
-done
 # The umpire's texture dictionary with the mask textures the game looks up in it.
 [ -x "$BINDIR/mktexdict" ] && mkdir -p "$STAGE/data/models/ump01.tex" &&
   "$BINDIR/mktexdict" --sample "$STAGE/data/models/ump01.tex/texdict.tex" UmpMask cmask2 strap cage
@@ -95,34 +91,6 @@ fi
 # SOUND/ZORGAME.SWD and SOUND/ZORFE.SWD.
 [ -x "$BINDIR/mksound" ] && "$BINDIR/mksound" "$DISC/SOUND" "${SPEECH_RESIDENT[@]}"
 
-# The movies, encoded here from ffmpeg's test sources (our own stand-ins): a
-# colour-bar test card with a 1 kHz tone, muxed by mkpss. The stadium intros are one
-# 12-second 640 x 256 stream under every stadium's day and night name (hard links: the
-# disc holds it once); the front end's movies are two-second 640 x 480 ones.
-if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
-  MOVIES="$WORK/movies"
-  mkdir -p "$MOVIES" "$DISC/FRONTEND/MOVIES"
-  make_movie() {  # OUT.PSS WIDTHxHEIGHT SECONDS
-    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "smptebars=s=$2:r=30:d=$3" \
-      -c:v mpeg2video -b:v 800k -bf 0 -g 15 -threads 2 -f mpeg2video "$MOVIES/movie.m2v"
-    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=$3" \
-      -ac 2 -f s16le -c:a pcm_s16le "$MOVIES/movie.pcm"
-    "$BINDIR/mkpss" "$MOVIES/movie.m2v" "$MOVIES/movie.pcm" "$1"
-  }
-  make_movie "$MOVIES/intro.pss" 640x256 12
-  for folder in DAY NIGHT SPDAY SPNIGHT; do mkdir -p "$DISC/FRONTEND/MOVIES/$folder"; done
-  for n in 51 61 67 70 72 62 63 64 65 66 59 68 69 71 74 78 82 83 92 75 76 79 81 84 85 73 77 80 86 87; do
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/DAY/${n}_DAY.PSS"
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/NIGHT/${n}_NIGHT.PSS"
-  done
-  for n in 90 88 89 94 91; do
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
-  done
-  for name in 717INTRO INTRO CREDITS ALDIV NLDIV ALCS NLCS WS; do
-    make_movie "$DISC/FRONTEND/MOVIES/$name.PSS" 640x480 2
-  done
-fi
 # The overlay's art: loading pictures, fonts and widget textures under Frontend/Art, and the
 # player pictures FRONTEND/ART/MUGS/MUGS.BIN on the disc itself.
 [ -x "$BINDIR/mkoverlay" ] && "$BINDIR/mkoverlay" "$STAGE" "$DISC"
@@ -140,6 +108,108 @@ if [ -x "$BINDIR/mkwad" ]; then
   "$BINDIR/mkwad" "$DISC/ZOR2002.WAD" "$STAGE"
 else
   echo "make_sample_disc: no mkwad in $BINDIR; the disc has no data archive" >&2
+fi
+
+# The movies, made here with ffmpeg and muxed by mkpss: the studio's logo movie (717INTRO),
+# and INTRO, the game's title over our ball park, whose pictures MAINPLAY draws itself: its
+# opening shot of a game parked by mkleague, played from a first image of this disc (the
+# archive, no movies) and dumped as frames. Without MAINPLAY the title stands over a park
+# drawn by ffmpeg. Both last two seconds, as the cold start's pad scripts count on. The
+# stadium intros are one 12-second 640 x 256 stream under every stadium's day and night
+# name (hard links: the disc holds it once); the front end's other movies are two-second
+# 640 x 480 ones. These two are still ffmpeg's colour-bar test card with a 1 kHz tone.
+FONT_BOLD=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+FONT_BOOK=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
+  MOVIES="$WORK/movies"
+  mkdir -p "$MOVIES" "$DISC/FRONTEND/MOVIES"
+  encode() {  # OUT.PSS: muxes $MOVIES/movie.m2v and $MOVIES/movie.pcm
+    "$BINDIR/mkpss" "$MOVIES/movie.m2v" "$MOVIES/movie.pcm" "$1"
+  }
+  video() {  # ffmpeg input and filter arguments..., then the stream $MOVIES/movie.m2v
+    ffmpeg -nostdin -hide_banner -loglevel error -y "$@" \
+      -c:v mpeg2video -b:v 800k -bf 0 -g 15 -threads 2 -pix_fmt yuv420p -f mpeg2video "$MOVIES/movie.m2v"
+  }
+  sound() {  # SECONDS FILTERGRAPH: 48 kHz stereo from a graph of sources
+    ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex "$2" -t "$1" -ac 2 -ar 48000 \
+      -f s16le -c:a pcm_s16le "$MOVIES/movie.pcm"
+  }
+  make_movie() {  # OUT.PSS WIDTHxHEIGHT SECONDS: the colour-bar card and its tone
+    video -f lavfi -i "smptebars=s=$2:r=30:d=$3"
+    sound "$3" "sine=frequency=1000:sample_rate=48000:duration=$3"
+    encode "$1"
+  }
+  # The studio's logo: a gold ring with the studio's initials, its name under it, fading in
+  # and out on a dark ground, with a two-note chime.
+  if [ -f "$FONT_BOLD" ] && [ -f "$FONT_BOOK" ]; then
+    video -f lavfi -i "color=c=0x0c1424:s=640x480:r=30:d=2" -vf "\
+drawbox=x=250:y=120:w=140:h=140:color=0xe0b040:t=10,\
+drawtext=fontfile=$FONT_BOLD:text='SB':fontsize=72:fontcolor=0xf4f0e6:x=(w-tw)/2:y=190-th/2,\
+drawtext=fontfile=$FONT_BOLD:text='SALTBOX STUDIO':fontsize=40:fontcolor=0xf4f0e6:x=(w-tw)/2:y=300,\
+drawtext=fontfile=$FONT_BOOK:text='presents':fontsize=22:fontcolor=0xc8c8d0:x=(w-tw)/2:y=360,\
+fade=t=in:st=0:d=0.4,fade=t=out:st=1.6:d=0.4"
+    sound 2 "sine=frequency=659:duration=2,volume=0.25,afade=t=out:st=0.1:d=1.8[a];\
+sine=frequency=988:duration=2,volume=0.2,adelay=350,afade=t=out:st=0.5:d=1.5[b];[a][b]amix=inputs=2"
+    encode "$DISC/FRONTEND/MOVIES/717INTRO.PSS"
+  else
+    make_movie "$DISC/FRONTEND/MOVIES/717INTRO.PSS" 640x480 2
+  fi
+  # INTRO: the park's pictures from MAINPLAY on a first image of the disc.
+  PARK="$MOVIES/park"
+  if [ -x "$BINDIR/MAINPLAY" ] && [ -x "$BINDIR/mkleague" ] && [ -x "$BINDIR/mkiso" ] && [ -f "$DISC/ZOR2002.WAD" ]; then
+    mkdir -p "$PARK" "$MOVIES/state"
+    "$BINDIR/mkiso" "$MOVIES/first.iso" "$DISC" KORVO >/dev/null &&
+      (cd "$BINDIR" && export KORVO_STATE="$MOVIES/state" KORVO_LOG="$MOVIES/mainplay.log" &&
+        ./mkleague --park >/dev/null &&
+        env -u KORVO_PADS -u KORVO_WINDOW -u KORVO_REALTIME -u KORVO_AUDIO KORVO_DISC="$MOVIES/first.iso" \
+          KORVO_SEED=1 KORVO_FRAMES=300 KORVO_FRAMEDUMP="$PARK" KORVO_FRAMEDUMP_EVERY=4 ./MAINPLAY >/dev/null 2>&1) ||
+      echo "make_sample_disc: MAINPLAY drew no park for INTRO; ffmpeg draws one" >&2
+    rm -f "$MOVIES/first.iso"
+    # The opening shot's last 60 pictures (two seconds, the shot's turn played twice as
+    # fast), cut above the match-up panel and the overlay's buttons.
+    n=0
+    for f in $(ls "$PARK"/frame_*.png 2>/dev/null | tail -n 60); do
+      mv "$f" "$PARK/park_$(printf %03d $n).png"
+      n=$((n + 1))
+    done
+    [ "$n" -eq 60 ] || rm -f "$PARK"/park_*.png
+  fi
+  if [ -f "$FONT_BOLD" ]; then
+    TITLE="drawbox=x=0:y=170:w=640:h=150:color=0x0c1424@0.6:t=fill,\
+drawtext=fontfile=$FONT_BOLD:text='KORVO BASEBALL':fontsize=54:fontcolor=0xf4f0e6:borderw=3:bordercolor=0x0c1424:x=(w-tw)/2:y=190,\
+drawtext=fontfile=$FONT_BOOK:text='a Saltbox Studio game':fontsize=24:fontcolor=0xe0b040:x=(w-tw)/2:y=275,\
+fade=t=in:st=0:d=0.3"
+  else
+    TITLE="fade=t=in:st=0:d=0.3"
+  fi
+  if [ -f "$PARK/park_000.png" ]; then
+    video -framerate 30 -i "$PARK/park_%03d.png" -vf "crop=380:285:140:0,scale=640:480,$TITLE"
+  else
+    # A park of our own drawing: sky, stands, grass and the infield's dirt.
+    video -f lavfi -i "color=c=0x6fa8dc:s=640x480:r=30:d=2" -vf "\
+drawbox=x=0:y=150:w=640:h=70:color=0x34405a:t=fill,drawbox=x=0:y=220:w=640:h=260:color=0x3c8c3c:t=fill,\
+drawbox=x=120:y=330:w=400:h=150:color=0xa87848:t=fill,$TITLE"
+  fi
+  # A crowd's murmur under a rising three-note organ call.
+  sound 2 "anoisesrc=color=pink:amplitude=0.12:duration=2,lowpass=f=900[c];\
+sine=frequency=523:duration=2,volume=0.2,afade=t=out:st=0.4:d=0.3[n1];\
+sine=frequency=659:duration=2,volume=0.2,adelay=600,afade=t=out:st=1.0:d=0.3[n2];\
+sine=frequency=784:duration=2,volume=0.2,adelay=1200,afade=t=out:st=1.5:d=0.5[n3];\
+[c][n1][n2][n3]amix=inputs=4:normalize=0"
+  encode "$DISC/FRONTEND/MOVIES/INTRO.PSS"
+  make_movie "$MOVIES/intro.pss" 640x256 12
+  for folder in DAY NIGHT SPDAY SPNIGHT; do mkdir -p "$DISC/FRONTEND/MOVIES/$folder"; done
+  for n in 51 61 67 70 72 62 63 64 65 66 59 68 69 71 74 78 82 83 92 75 76 79 81 84 85 73 77 80 86 87; do
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/DAY/${n}_DAY.PSS"
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/NIGHT/${n}_NIGHT.PSS"
+  done
+  for n in 90 88 89 94 91; do
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
+    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
+  done
+  for name in CREDITS ALDIV NLDIV ALCS NLCS WS; do
+    make_movie "$DISC/FRONTEND/MOVIES/$name.PSS" 640x480 2
+  done
 fi
 
 mkdir -p "$(dirname "$OUT")"

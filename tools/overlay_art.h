@@ -90,6 +90,21 @@ struct LogoLook {
   int points;
 };
 LogoLook LogoLookOf(int club);
+// What a logo says: the club's letters, large, over its nickname (clubs 0-29; the all-star
+// teams 30 and 31 their league's order over "ALL-STARS").
+struct LogoText {
+  std::string letters, name;
+};
+LogoText LogoTextOf(int club);
+// A logo's picture: kLogoPictureSize square, 8-bit indices from the club's colour (0) to its
+// letters' colour (255), with that ramp as its 256 colours (red in the low byte). The logo models' disc
+// wears it as the texture LogoTextureName(club) ("ClubLogo07"). False with a reason.
+constexpr int kLogoPictureSize = 128;
+std::string LogoTextureName(int club);
+bool LogoPictureMake(int club, std::vector<uint8_t>* indices, std::vector<uint32_t>* palette, std::string* error);
+// Writes every club's picture as LogoTextureName(club).tga beside each set of models that
+// wears it: ROOT/Frontend/Art/Clumps, ROOT/Frontend/Art/OSD and its LogoSmal folder.
+bool LogoPicturesWrite(const std::string& root, std::string* error);
 // The front end's models of the game set-up screens (logos 0-31, park art 32-61, 82, 86-88);
 // null for the other numbers.
 RpClumpObj* TeamSelectModel(int n);
@@ -118,6 +133,13 @@ namespace overlayart {
 // draw each of its pixels twice and blend a fading copy of it twice over.
 void Fan(models::Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float, float>>& points,
          uint16_t material, float z = 0, int faces = 2);
+// A disc of radius `r` whose texture coordinates spread a logo's picture over it, its top
+// row at the top and its left column on the left once the model is turned half round about
+// the vertical axis, as every screen shows a logo.
+void LogoDisc(models::Mesh& m, float k, float r, uint16_t material, float z);
+// Binds club `club`'s logo picture (LogoTextureName) to material `material` of every
+// atomic of `logo`; returns `logo`.
+RpClumpObj* LogoWear(RpClumpObj* logo, int material, int club);
 // `segments` points round a circle.
 std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int segments);
 }  // namespace overlayart

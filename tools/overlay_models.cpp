@@ -54,6 +54,37 @@ void Fan(Mesh& m, float k, float cx, float cy, const std::vector<std::pair<float
   }
 }
 
+void LogoDisc(Mesh& m, float k, float r, uint16_t material, float z) {
+  const size_t first = m.vertices.size();
+  Fan(m, k, 0, 0, Circle(0, 0, r, 32), material, z);
+  for (size_t i = first; i < m.vertices.size(); ++i) {
+    // The screens turn a logo half round about the vertical axis: its picture's left column
+    // lies at the model's +x.
+    const float x = m.vertices[i].x / k, y = m.vertices[i].y / k;
+    m.uvs[i] = {0.5f + x / (2 * r), 0.5f - y / (2 * r)};
+  }
+}
+
+RpClumpObj* LogoWear(RpClumpObj* logo, int material, int club) {
+  if (logo == nullptr) return nullptr;
+  models::TextureNames names;
+  const std::string name = LogoTextureName(club);
+  struct Binding {
+    Texture* texture;
+    int material;
+  } binding{names.Get(name.c_str()), material};
+  RpClumpVisitAtomics(
+      logo,
+      [](RpAtomicObj* a, void* data) {
+        const Binding& b = *static_cast<const Binding*>(data);
+        if (a->geometry != nullptr && b.material < a->geometry->matList.numMaterials)
+          RpMaterialTextureBind(a->geometry->matList.materials[b.material], b.texture);
+        return a;
+      },
+      &binding);
+  return logo;
+}
+
 std::vector<std::pair<float, float>> Circle(float cx, float cy, float r, int segments) {
   std::vector<std::pair<float, float>> p;
   for (int i = 0; i < segments; ++i) {
@@ -118,26 +149,18 @@ RpClumpObj* Ball(float radius) {
   return Flat(models::Lathe(radii, heights, 12), {kWhite});
 }
 
-// The club logos: a white ring round a disc in the club's own colour with a star of the
-// club's own number of points on it, about 24 pixels across at depth 40 and scale 1.2 (the
+// The club logos: a white ring round a disc that wears the club's picture (its letters
+// over its nickname on its colour), about 24 pixels across at depth 40 and scale 1.2 (the
 // box score shows it near 160 across at depth 25 and scale 3), facing the camera once
 // turned about the vertical axis.
 RpClumpObj* Logo(int club) {
   const float k = 0.75f * 40.0f / 640.0f / 1.2f;
-  const LogoLook look = LogoLookOf(club);
   // Every panel turns a logo half round about the vertical axis, so its layers stack
   // towards +z.
   Mesh m;
   Fan(m, k, 0, 0, Circle(0, 0, 26, 24), 0);
-  Fan(m, k, 0, 0, Circle(0, 0, 20, 24), 1, 0.02f);
-  std::vector<std::pair<float, float>> star;
-  for (int i = 0; i < 2 * look.points; ++i) {
-    const float a = 1.5707963f + 3.14159265f * float(i) / float(look.points), r = i % 2 ? 6.5f : 16.0f;
-    star.push_back({r * std::cos(a), r * std::sin(a)});
-  }
-  Fan(m, k, 0, 0, star, 2, 0.04f);
-  const RwRGBA disc{look.disc[0], look.disc[1], look.disc[2], 255}, mark{look.star[0], look.star[1], look.star[2], 255};
-  return Flat(m, {kWhite, disc, mark});
+  LogoDisc(m, k, 20, 1, 0.02f);
+  return LogoWear(Flat(m, {kWhite, kWhite}), 1, club);
 }
 
 // The replay banner, depth 10 at scale 1: "REPLAY" in white block letters on a dark plate
@@ -432,7 +455,7 @@ bool OverlayModelsWrite(const std::string& root, std::string* error) {
     *error = "cannot make " + logos + " or " + fe;
     return false;
   }
-  if (!ModelFileWrite(osd + "/Clumps.bin", FeClumpMan::kModels, OverlayModel, error) ||
+  if (!LogoPicturesWrite(root, error) || !ModelFileWrite(osd + "/Clumps.bin", FeClumpMan::kModels, OverlayModel, error) ||
       !ModelFileWrite(fe + "/Clumps.bin", FeClumpMan::kModels, FrontEndModel, error))
     return false;
   // The player card's picture until the card gives the player's own, and the panel behind

@@ -257,6 +257,19 @@ Picture CrowdPicture() {
   return p;
 }
 
+// The front end's painted crowd: the same rows in dim, greyed colours, so that the menus'
+// text reads over the stands of the turning backdrop.
+Picture QuietCrowdPicture() {
+  Picture p = CrowdPicture();
+  for (uint32_t& c : p.rgba) {
+    const int r = int(c & 255), g = int(c >> 8 & 255), b = int(c >> 16 & 255);
+    const int grey = (r * 3 + g * 6 + b) / 10;
+    const auto quiet = [grey](int v) { return (v + 2 * grey) / 3 * 2 / 5 + 14; };
+    c = Pack(quiet(r), quiet(g), quiet(b), int(c >> 24));
+  }
+  return p;
+}
+
 Picture Flag(int frame, int frames, bool club) {
   Picture p = Solid(32, 16, 0);
   for (int y = 0; y < 16; ++y)
@@ -284,6 +297,21 @@ Picture Glow(int w, int h, bool flare) {
       float a = d >= 1 ? 0 : 1 - d;
       if (flare && x < half) a = d >= 1 ? 0 : std::max(0.0f, 1 - std::fabs(d - 0.7f) * 5);
       p.rgba[size_t(y * w + x)] = Pack(255, 250, 225, int(a * a * 255));
+    }
+  return p;
+}
+
+// A light tower's night glow. The game adds a glow of 200 feet square for every lamp of a
+// bank, many over one another, so each is faint: a hot core that falls away fast, a halo
+// of a few percent, and nothing at the square's edge.
+Picture BloomPicture(int size) {
+  Picture p = Solid(size, size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float cx = float(x) - float(size) / 2 + 0.5f, cy = float(y) - float(size) / 2 + 0.5f;
+      const float d = std::min(1.0f, std::sqrt(cx * cx + cy * cy) / (float(size) / 2));
+      const float a = std::pow(1 - d, 4.0f) * 0.25f;
+      p.rgba[size_t(y * size + x)] = Pack(255, 245, 215, int(a * 255 + 0.5f));
     }
   return p;
 }
@@ -1322,8 +1350,17 @@ Generator::Generator(const std::string& scratch) {
   }
   std::vector<uint8_t> dictionary;
   if (!texdict::Build(scratch, sources, &dictionary, &error_)) return;
-  Names names;
   shared_.push_back({"texdict.tex", dictionary});
+  // The front end's copy of the dictionary ("fetexdict.tex") with the quiet crowd.
+  {
+    const std::vector<uint8_t> tga = Tga(QuietCrowdPicture());
+    std::ofstream out(scratch + "/crowd.tga", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+  }
+  std::vector<uint8_t> frontEnd;
+  if (!texdict::Build(scratch, sources, &frontEnd, &error_)) return;
+  shared_.push_back({"fetexdict.tex", frontEnd});
+  Names names;
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -1417,7 +1454,7 @@ std::vector<File> Generator::SharedFiles(std::string* error) {
     std::snprintf(name, sizeof name, "flagzor_%02d", f);
     add(name, Flag(f - 1, 6, true));
   }
-  add("LightBloom", Glow(32, 32, false));
+  add("LightBloom", BloomPicture(32));
   add("LightFlare", Glow(64, 32, true));
   add("MegavueMug", Noisy(32, 32, 30, 60, 130, 30, 13));
   add("ptxFountainMist", Glow(16, 16, false));

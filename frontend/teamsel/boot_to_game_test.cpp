@@ -31,6 +31,7 @@
 #include "platform/state_file.h"
 #include "platform/vram.h"
 #include "tools/frame_region_testkit.h"
+#include "tools/logo_frame_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -82,6 +83,14 @@ TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
   EXPECT_GT(away.spread, 15.0) << "no away logo";
   EXPECT_GT(home.spread, 15.0) << "no home logo";
   EXPECT_GT(Distance(away, home), 15.0) << "the two logos look alike";
+  // Each logo names its club: the away side's Highlanders (29), the home side's Harriers (10).
+  logokit::Frame frame;
+  ASSERT_TRUE(logokit::FrameRead(panels, &frame));
+  double match = 0;
+  EXPECT_EQ(logokit::LogoClub(frame, 120, 120, 290, 290, &match), 29) << "the away logo";
+  EXPECT_GT(match, 0.85) << "the away logo";
+  EXPECT_EQ(logokit::LogoClub(frame, 410, 120, 580, 290, &match), 10) << "the home logo";
+  EXPECT_GT(match, 0.85) << "the home logo";
   // The panels' texts read on the boxes that frame them: each side's level, "Veteran".
   auto text = [](int r, int g, int b) { return r > 100 && g > 100 && b > 100; };
   EXPECT_GT(framekit::Count(panels, 130, 328, 300, 352, text), 120) << "the away side's level";
@@ -98,6 +107,59 @@ TEST_F(BootToGame, AColdStartSetsUpAnExhibitionAndParksIt) {
   EXPECT_EQ(GetGameSetting(s, kSettingStadium), home10->header[TeamRecord::kClubCode]);
   EXPECT_EQ(GetGameSetting(s, 40), 2);
   EXPECT_EQ(GetGameSetting(s, 41), 2);
+}
+
+// The club a logo shows in the window on any of the dumped frames, with how well it shows
+// (logokit::LogoMatch): the best frame's.
+int ClubShown(const fs::path& frames, int x0, int y0, int x1, int y1, double* match) {
+  int club = -1;
+  *match = 0;
+  for (const auto& e : fs::directory_iterator(frames)) {
+    logokit::Frame f;
+    if (!logokit::FrameRead(e.path(), &f)) continue;
+    double m = 0;
+    const int c = logokit::LogoClub(f, x0, y0, x1, y1, &m);
+    if (m > *match) *match = m, club = c;
+  }
+  return club;
+}
+
+TEST_F(BootToGame, QuickStartAndTheSeasonSetUpNameTheirClubsByTheirLogos) {
+  const fs::path frames = dir / "frames";
+  int status = -1;
+  {
+    // QUICK START (second on the top menu) shows a random pair; Cross plays them at once,
+    // and the block parked for MAINPLAY names them.
+    SCOPED_TRACE("quick start");
+    const std::string out = Run("./KZQP_431",
+                                "0 plug 0 digital\nrun 1\n" + programrun::Presses({{0, "down"}, {40, "cross"}, {240, "cross"}}, 400) +
+                                    "run 2\n0 stop\n",
+                                "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=20 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
+                                &status);
+    ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    ASSERT_TRUE(ParkedRead());
+    const uint8_t* s = LowMem_Settings();
+    double match = 0;
+    EXPECT_EQ(ClubShown(frames, 90, 90, 280, 280, &match), GetGameSetting(s, kSettingAwayClub)) << "the away logo";
+    EXPECT_GT(match, 0.85) << "the away logo";
+    EXPECT_EQ(ClubShown(frames, 430, 90, 620, 280, &match), GetGameSetting(s, kSettingHomeClub)) << "the home logo";
+    EXPECT_GT(match, 0.85) << "the home logo";
+  }
+  fs::remove_all(frames);
+  {
+    // SELECT GAME, Season, 1 Player Season: the user's club on the set-up's panel, the
+    // Harriers (10) with this seed.
+    SCOPED_TRACE("season");
+    const std::string out = Run("./KZQP_431",
+                                "0 plug 0 digital\nrun 1\n" +
+                                    programrun::Presses({{0, "cross"}, {120, "down"}, {140, "cross"}, {280, "cross"}}, 400) +
+                                    "820 stop\n",
+                                "KORVO_FRAMEDUMP='" + frames.string() + "' KORVO_FRAMEDUMP_EVERY=20", &status);
+    ASSERT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    double match = 0;
+    EXPECT_EQ(ClubShown(frames, 100, 110, 290, 300, &match), 10) << "the user's logo";
+    EXPECT_GT(match, 0.85) << "the user's logo";
+  }
 }
 
 TEST_F(BootToGame, AWarmStartPlaysAnExhibitionToTheEndAndComesBack) {
