@@ -167,7 +167,7 @@ endfunction()
 # window test, which makes a whole sample disc and plays the intro movie in real time.
 set(KORVO_LONG_TESTS whole_game_test seeing_game_test stop_points_test simulate_test commentary_game_test mainplay_window_test stadium_voices_game_test frontend_run_test card_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} boot_to_game_test CACHE INTERNAL "")
-set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} longhit_run_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} longhit_run_test page_legibility_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} seeing_contest_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} create_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} spring_run_test CACHE INTERNAL "")

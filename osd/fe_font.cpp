@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/heap.h"
 #include "frontend/shell/fe_file_load.h"
 #include "osd/fe_library.h"
 #include "osd/fe_palette.h"
+#include "platform/text_notes.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
@@ -245,6 +247,8 @@ void FeFontEngine::StringMoveStart(int s, int length, int delay, int32_t* donePt
 void FeFontEngine::Update() {
   if (!textureLoaded_) return;
   vertexCount = 0;
+  const bool noting = plat::TextNotesOn();
+  if (noting) plat::TextNotesBegin();
   for (int s = 0; s < kStrings; ++s) {
     FeString& str = strings[s];
     if (!(str.flags & FeString::kLive)) continue;
@@ -257,9 +261,43 @@ void FeFontEngine::Update() {
       continue;
     }
     if (str.flags & FeString::kHidden) continue;
+    drawnBox_[0] = drawnBox_[1] = 1e9f;
+    drawnBox_[2] = drawnBox_[3] = -1e9f;
     for (int i = 0; i < str.metric.segmentCount; ++i) SegmentDraw(i, s, 0);
+    if (noting) NoteDrawn(s);
   }
   Flush();
+  if (noting) plat::TextNotesEnd();
+}
+
+void FeFontEngine::NoteDrawn(int s) {
+  if (drawnBox_[0] > drawnBox_[2]) return;  // no glyph
+  const FeString& str = strings[s];
+  std::string text;
+  for (int i = 0; i < str.metric.segmentCount; ++i) {
+    if (i > 0) text += " | ";
+    // The markup left out: the note names the string as a reader sees it.
+    for (const char* p = store + str.metric.segmentText[i]; p < store + kStoreBytes && *p != '\0'; ++p) {
+      if (*p == '^') {
+        if (p[1] == 'c' || p[1] == 't' || p[1] == 'b') {
+          const char* end = std::strchr(p + 2, '^');
+          if (end == nullptr) break;
+          p = end;
+        }
+        continue;
+      }
+      text += *p;
+    }
+  }
+  uint8_t c[4] = {128, 128, 128, 255};
+  if (g_fePalette != nullptr) g_fePalette->ColorGet(str.colourCode >= 0 && str.colourCode < 55 ? str.colourCode : 0, c);
+  const int alpha = std::max({str.mover.alpha[0], str.mover.alpha[1], str.mover.alpha[2], str.mover.alpha[3]});
+  // The glyph quads are laid out on the 640 by 448 screen with y upwards.
+  char head[96];
+  std::snprintf(head, sizeof head, "%d %d %d %d %d %d %d %d %d %d ", s, int(drawnBox_[0]), int(448.0f - drawnBox_[3]),
+                int(drawnBox_[2] + 0.999f), int(448.0f - drawnBox_[1] + 0.999f), c[0], c[1], c[2], alpha,
+                (str.flags & FeString::kShadow) ? 1 : 0);
+  plat::TextNoteAdd(head + text);
 }
 
 void FeFontEngine::PaletteColorUse(int colour, int s) {
@@ -302,6 +340,10 @@ float FeFontEngine::GlyphDraw(int character, float pen[3], int font, int measure
       }
       v[i].alpha = corners[i][3];
     }
+    if (!copy) {
+      drawnBox_[0] = std::min(drawnBox_[0], left), drawnBox_[1] = std::min(drawnBox_[1], top - h);
+      drawnBox_[2] = std::max(drawnBox_[2], left + w), drawnBox_[3] = std::max(drawnBox_[3], top);
+    }
     vertexCount += 4;
     if (vertexCount >= kBatchVertices) Flush();
   }
@@ -318,7 +360,8 @@ void FeFontEngine::Flush() {
   }
   ++batchesDrawn;
   // Outside a camera's drawing (tests of the layout alone) the batch is only counted.
-  if (RwEngineInstance->currentCamera == nullptr) {
+  // A run dumping its pictures without their text lays the strings out but draws none.
+  if (RwEngineInstance->currentCamera == nullptr || plat::TextDrawnOff()) {
     vertexCount = 0;
     return;
   }

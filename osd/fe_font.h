@@ -128,6 +128,8 @@ class FeFontEngine {
 
  private:
   int FreeSlotFind() const;
+  // Notes the string just drawn for the frame's text notes (see platform/text_notes.h).
+  void NoteDrawn(int s);
   int Set(int s, const char* text, const float position[2], int justification, int font, int colourCode, float depth);
 
   char store[kStoreBytes];
@@ -139,4 +141,6 @@ class FeFontEngine {
   Raster* raster_;
   Texture* texture_;
   int textureLoaded_;
+  // The screen box of the glyphs drawn since the string began (left, bottom, right, top).
+  float drawnBox_[4];
 };

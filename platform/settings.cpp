@@ -214,6 +214,8 @@ void CheckSettings() {
   (void)Threads();
   (void)FrameTimesFile();
   (void)Window();
+  (void)SettingFlag("KORVO_TEXTNOTES");
+  (void)SettingFlag("KORVO_TEXTOFF");
 }
 
 bool Window() { return SettingFlag("KORVO_WINDOW"); }

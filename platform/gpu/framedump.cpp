@@ -13,6 +13,7 @@
 #include "platform/gpu/gs_internal.h"
 #include "platform/gpu/gs_internal.h"
 #include "platform/settings.h"
+#include "platform/text_notes.h"
 #include "platform/window/window.h"
 
 namespace plat {
@@ -129,6 +130,7 @@ void GsPresent() {
     ok = std::filesystem::create_directories(dir, error) && GsPngWrite(path.c_str(), rgb.data(), d.width, d.height, true);
   }
   if (ok) ++c.dumped;
+  if (ok && TextNotesOn()) (void)TextNotesWrite(path.substr(0, path.size() - 4) + ".txt");
 }
 
 }  // namespace plat

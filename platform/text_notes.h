@@ -1,0 +1,26 @@
+// Notes of the text a frame shows, for measuring how well it reads.
+//
+// With KORVO_TEXTNOTES=1 the overlay's text drawing notes every string it draws (its box on
+// the screen, colour, alpha and text) and the frame dump writes the last complete set
+// beside each dumped picture ("frame_NNNNNN.txt" beside "frame_NNNNNN.png"). With
+// KORVO_TEXTOFF=1 the strings are laid out, moved and noted as usual but not drawn, so the
+// same run dumps each picture without its text; the two dumps side by side show which
+// pixels each string owns and what stands behind them. Neither changes what the game does.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+bool TextNotesOn();   // KORVO_TEXTNOTES=1
+bool TextDrawnOff();  // KORVO_TEXTOFF=1
+
+// The text drawing of one frame: Begin, a line per string, End publishes the set.
+void TextNotesBegin();
+void TextNoteAdd(const std::string& line);
+void TextNotesEnd();
+
+// Writes the last published set to `path` (one line per string); false when it cannot.
+bool TextNotesWrite(const std::string& path);
+
+}  // namespace plat

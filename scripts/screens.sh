@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The gallery: walks KZQP_431 headless through its pages with the pad routes of
+# scripts/screens.routes, dumps one picture of each page over the day and the night
+# backdrop, measures how well every string on it reads and writes a plain HTML index.
+#
+#   scripts/screens.sh [-b BIN] [-o OUT] [-j JOBS] [ROUTE...]     (default: every route)
+#
+#   -b BIN   the bin folder of a Release build that holds disc.iso (tools/make_sample_disc.sh
+#            BIN BIN/disc.iso); default build/rel/bin
+#   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
+#            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
+#   -j JOBS  runs at once (default 2)
+# Each route runs four times: day and night backdrop (KORVO_SEED 1 and 2), each with its text
+# and without it (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
+# A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
+# first; "hidden" is a string none of whose pixels is seen. The index lists per page the
+# lowest string and its ratio, marked when under 4.5.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin=build/rel/bin out=build/screens jobs=2
+while getopts "b:o:j:" opt; do
+  case "$opt" in
+    b) bin="$OPTARG" ;;
+    o) out="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "screens.sh: -j \"$jobs\" is not a number of runs" >&2; exit 2; }
+bin=$(cd "$bin" && pwd)
+[ -f "$bin/disc.iso" ] || { echo "screens.sh: no $bin/disc.iso (tools/make_sample_disc.sh $bin $bin/disc.iso)" >&2; exit 1; }
+routes_file=$PWD/scripts/screens.routes
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The routes file: "route NAME START" opens a route (START: top, the warm top menu after
+# an exhibition; season, a new season's schedule); then words, each a step of controller 1:
+# a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
+# "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
+# Writes per route NAME.pads, NAME.start and NAME.shots ("frame<TAB>page").
+awk -v dir="$work" -v want="$*" '
+  BEGIN { n = split(want, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
+  function close_route() {
+    if (route == "") return
+    printf "%d stop\n", f + 10 > pads
+    close(pads); close(shots)
+  }
+  { sub(/#.*/, "") }
+  $1 == "route" {
+    close_route()
+    route = ""
+    if (n > 0 && !($2 in wanted)) next
+    route = $2; f = 0
+    pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
+    print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
+    print "0 plug 0 digital" > pads
+    printf "" > shots
+    print route > (dir "/routes")
+    next
+  }
+  route == "" { next }
+  $1 == "shot" {
+    # Settled, on a dumped picture: a warm start shows frame F in picture 29 + F, and
+    # every 30th picture is dumped.
+    f += 60
+    f = int((f + 29 + 29) / 30) * 30 - 29
+    line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
+    printf "%d\t%s\n", f, line > shots
+    f += 40
+    next
+  }
+  {
+    for (i = 1; i <= NF; ++i) {
+      if ($i == "wait") { f += $(i + 1); ++i; continue }
+      printf "%d buttons 0 %s\n%d buttons 0 none\n", f, $i, f + 2 > pads
+      f += 40
+    }
+  }
+  END { close_route() }
+' "$routes_file"
+[ -f "$work/routes" ] || { echo "screens.sh: no such route: $*" >&2; exit 2; }
+
+# One run: route, backdrop (day or night), with or without its text.
+run_one() {
+  local route=$1 light=$2 text=$3
+  local st="$work/$route.$light.$text" seed=1
+  [ "$light" = night ] && seed=2
+  mkdir -p "$st/state"
+  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=$seed
+  export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames" KORVO_FRAMEDUMP_EVERY=30
+  export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
+  [ "$text" = bare ] && export KORVO_TEXTOFF=1
+  case "$(cat "$work/$route.start")" in
+    season) "$bin/mkleague" --park --season >/dev/null ;;
+    *) "$bin/mkleague" --park >/dev/null ;;
+  esac
+  "$bin/KZQP_431" warmboot >"$st/log" 2>&1 || echo "screens.sh: $route ($light, $text) ended with status $?" >&2
+}
+export -f run_one
+export bin work
+while read -r route; do
+  for light in day night; do
+    for text in text bare; do echo "$route $light $text"; done
+  done
+done <"$work/routes" | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
+
+# The pictures, their readings and the index.
+{
+  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>KZQP_431 pages</title>'
+  echo '<style>body{font-family:sans-serif}td{vertical-align:top;padding:4px}img{width:320px}.low{color:#b00}</style>'
+  echo '</head><body><h1>KZQP_431 pages</h1>'
+  echo '<p>Each string&apos;s contrast ratio against what stands behind it (WCAG); the lowest per picture, red under 4.5.</p>'
+  echo '<table><tr><th>page</th><th>day</th><th>night</th></tr>'
+} >"$out/index.html"
+: >"$out/lowest.txt"
+while read -r route; do
+  k=0
+  while IFS=$'\t' read -r frame page; do
+    k=$((k + 1))
+    printf '<tr><td>%s<br><small>%s %d</small></td>' "$page" "$route" "$k" >>"$out/index.html"
+    for light in day night; do
+      base="$route-$k-$light"
+      with="$work/$route.$light.text" bare="$work/$route.$light.bare"
+      first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
+      cell="no picture"
+      if [ -n "$first" ]; then
+        pic=$(( (first + frame + 29) / 30 * 30 ))
+        name=$(printf 'frame_%06d' "$pic")
+        if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
+          cp "$with/frames/$name.png" "$out/$base.png"
+          cp "$with/frames/$name.txt" "$out/$base.notes"
+          "$bin/legibility" "$out/$base.png" "$bare/frames/$name.png" "$out/$base.notes" >"$out/$base.txt"
+          low=$(head -n1 "$out/$base.txt")
+          if [ -z "$low" ]; then
+            cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br>no string"
+          else
+            ratio=${low%% *}
+            cls=""
+            awk -v r="$ratio" 'BEGIN { exit !(r < 4.5) }' && cls=' class="low"'
+            esc=$(printf '%s' "${low#* }" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
+            cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br><span$cls>$ratio</span> $esc <a href=\"$base.txt\">all</a>"
+          fi
+          printf '%s\t%s\t%s\n' "$base" "$page" "${low:-none}" >>"$out/lowest.txt"
+        fi
+      fi
+      printf '<td>%s</td>' "$cell" >>"$out/index.html"
+    done
+    echo '</tr>' >>"$out/index.html"
+  done <"$work/$route.shots"
+done <"$work/routes"
+echo '</table></body></html>' >>"$out/index.html"
+echo "screens.sh: $(wc -l <"$out/lowest.txt") pictures in $out/index.html"

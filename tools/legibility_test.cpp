@@ -1,0 +1,115 @@
+// The legibility measure on pictures made here: a text's ratio follows what stands behind
+// it, a drop shadow is not its backing, and a text drawn under something is hidden.
+#include "tools/legibility.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using legibility::Note;
+using legibility::Picture;
+
+Picture Filled(uint8_t r, uint8_t g, uint8_t b) {
+  Picture p;
+  p.width = 640, p.height = 448;
+  p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+  for (size_t i = 0; i < p.rgb.size(); i += 3) p.rgb[i] = r, p.rgb[i + 1] = g, p.rgb[i + 2] = b;
+  return p;
+}
+
+void Put(Picture* p, int x, int y, const uint8_t c[3]) {
+  uint8_t* at = &p->rgb[(size_t(y) * size_t(p->width) + size_t(x)) * 3];
+  at[0] = c[0], at[1] = c[1], at[2] = c[2];
+}
+
+// A busy crowd: rows of bright and dark seats.
+Picture Crowd() {
+  Picture p = Filled(0, 0, 0);
+  const uint8_t seat[3][3] = {{230, 90, 200}, {40, 40, 60}, {200, 200, 220}};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) Put(&p, x, y, seat[(x / 3 + y / 4) % 3]);
+  return p;
+}
+
+// A dark box over [x0, x1) x [y0, y1).
+void Box(Picture* p, int x0, int y0, int x1, int y1) {
+  const uint8_t dark[3] = {24, 24, 32};
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) Put(p, x, y, dark);
+}
+
+// Glyph-like strokes: vertical bars two pixels wide, with an optional drop shadow.
+void Strokes(Picture* p, const Note& n, const uint8_t c[3], bool shadow) {
+  const uint8_t grey[3] = {50, 50, 50};
+  for (int x = n.x0 + 1; x + 2 < n.x1; x += 5)
+    for (int y = n.y0 + 1; y < n.y1 - 1; ++y)
+      for (int d = 0; d < 2; ++d) {
+        if (shadow) Put(p, x + d + 1, y + 1, grey);
+        Put(p, x + d, y, c);
+      }
+}
+
+TEST(Legibility, RatioFollowsWhatStandsBehindTheText) {
+  struct Case {
+    const char* name;
+    uint8_t text[3];
+    Picture background;
+    bool boxed, shadow;
+    double low, high;
+  } cases[] = {
+      {"white on a dark box", {240, 240, 240}, Crowd(), true, false, 10.0, 21.0},
+      {"mid grey on a dark box", {128, 128, 128}, Crowd(), true, false, 3.5, 6.0},
+      {"white over the crowd", {240, 240, 240}, Crowd(), false, false, 1.0, 2.0},
+      {"white over the crowd with a drop shadow", {240, 240, 240}, Crowd(), false, true, 1.0, 2.0},
+      {"black on a light sky", {0, 0, 0}, Filled(170, 200, 240), false, false, 12.0, 21.0},
+      {"white on a light sky", {255, 255, 255}, Filled(170, 200, 240), false, false, 1.0, 1.8},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Note n;
+    n.x0 = 100, n.y0 = 100, n.x1 = 220, n.y1 = 116;
+    n.text = c.name;
+    Picture without = c.background;
+    if (c.boxed) Box(&without, 90, 92, 240, 124);
+    Picture with = without;
+    Strokes(&with, n, c.text, c.shadow);
+    const auto r = legibility::Measure(with, without, {n});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0].hidden);
+    EXPECT_GE(r[0].ratio, c.low);
+    EXPECT_LE(r[0].ratio, c.high);
+  }
+}
+
+TEST(Legibility, TextUnderABoxIsHiddenAndFadedOrOffScreenTextIsLeftOut) {
+  Picture without = Crowd();
+  Box(&without, 90, 92, 240, 124);
+  const Picture with = without;  // the text drawn behind the box: no pixel of it seen
+  Note under, faded, off;
+  under.x0 = 100, under.y0 = 100, under.x1 = 220, under.y1 = 116, under.text = "under";
+  faded = under, faded.alpha = 20, faded.text = "faded";
+  off = under, off.x0 = 700, off.x1 = 760, off.text = "off";
+  const auto r = legibility::Measure(with, without, {under, faded, off});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].note.text, "under");
+  EXPECT_TRUE(r[0].hidden);
+  EXPECT_EQ(r[0].ratio, 1.0);
+}
+
+TEST(Legibility, NotesParseAndTheWcagFigures) {
+  const auto notes = legibility::NotesParse("7 405 118 554 135 0 0 0 255 1 SELECT GAME\nnot a note\n"
+                                            "8 549 154 610 164 200 200 64 255 0 Season | 2003\n");
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].text, "SELECT GAME");
+  EXPECT_TRUE(notes[0].shadow);
+  EXPECT_EQ(notes[1].x1, 610);
+  EXPECT_EQ(notes[1].rgb[2], 64);
+  EXPECT_EQ(notes[1].text, "Season | 2003");
+  const uint8_t white[3] = {255, 255, 255}, black[3] = {0, 0, 0}, grey[3] = {118, 118, 118};
+  EXPECT_NEAR(legibility::Contrast(legibility::Luminance(white), legibility::Luminance(black)), 21.0, 1e-9);
+  EXPECT_NEAR(legibility::Contrast(legibility::Luminance(white), legibility::Luminance(grey)), 4.54, 0.02);
+}
+
+}  // namespace
