@@ -2,11 +2,14 @@
 // Where a benchmark finds its build and the disc it plays.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace benchdisc {
 
@@ -25,6 +28,21 @@ inline std::string SampleDisc(const std::filesystem::path& build, benchmark::Sta
   if (std::filesystem::exists(disc)) return disc;
   state.SkipWithError(("no sample disc at " + disc + " (run tools/make_sample_disc.sh)").c_str());
   return {};
+}
+
+// The processor time (ms) the finished child processes used, theirs and their own children's.
+inline double ChildrenCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The value at `share` (0-1) of the sorted values, the nearest rank.
+inline double Percentile(std::vector<double> v, double share) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(share * double(v.size() - 1) + 0.5))];
 }
 
 }  // namespace benchdisc

@@ -12,7 +12,6 @@
 // frame costs on cores of its own. The processor time of the whole run over all its
 // threads, per presented frame, is given beside them (cpu_all_threads_ms).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using benchdisc::BuildDir;
+using benchdisc::ChildrenCpuMs;
+using benchdisc::Percentile;
 using benchdisc::SampleDisc;
 
 // Wall seconds of MAINPLAY playing `frames` frames of the parked game (seed 1); negative
@@ -88,13 +89,6 @@ struct FrameTimes {
   double allThreadsMs = 0.0;
 };
 
-// The processor time (ms) the finished child processes used, theirs and their own children's.
-double ChildrenCpuMs() {
-  rusage u{};
-  ::getrusage(RUSAGE_CHILDREN, &u);
-  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-  return ms(u.ru_utime) + ms(u.ru_stime);
-}
 
 // The times of the last `frames` frames (ms) of MAINPLAY drawing every frame of the parked
 // game (seed 1; `night` under the lights) with KORVO_THREADS `threads` (0: as the bench's
@@ -131,12 +125,6 @@ FrameTimes DrawnFrameTimes(const fs::path& build, const std::string& disc, uint3
   }
   fs::remove_all(state);
   return out;
-}
-
-double Percentile(std::vector<double> v, double share) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(share * double(v.size() - 1) + 0.5))];
 }
 
 // Arguments: night (0 day, 1 night) and drawing threads (0 for KORVO_THREADS as set).
