@@ -774,7 +774,10 @@ void DIZU::EpochSet(int value) {
       float rate;
       std::memcpy(&rate, controlData + so + kSelRate, 4);
       const float a = rate * static_cast<float>(epoch - 1), b = rate * static_cast<float>(epoch);
-      remaining = static_cast<int32_t>(b - a);
+      // A rate read from the project file that is out of any budget's range (or not a
+      // number) is held to the 16-bit word it ends in, never converted past an int.
+      const float d = b - a;
+      remaining = std::isnan(d) ? 0 : d >= 32767.0f ? 32767 : d <= -32768.0f ? -32768 : static_cast<int32_t>(d);
       if ((a - std::trunc(a)) + (rate - std::trunc(rate)) >= 1.0f) ++remaining;
       if (remaining > 32767) remaining = 32767;
       if (resetCounter % period == 0) UsedMarksClear(so + kSelRoot, static_cast<int>(Rd32(controlData, so + kSelDepth)));
