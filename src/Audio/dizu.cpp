@@ -305,12 +305,14 @@ int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint3
   else if (sampleCount > entries - 1) sampleCount = entries > 0 ? entries - 1 : 0;
   if (sampleCount < 0) sampleCount = 0;
   std::string why;
+  // Offsets stay offsets here; the flag still tells a block that was attached before. It is
+  // set before the check, so that the check sees the block as it will be used (in a block
+  // that lies, the flag's byte may be part of an offset).
+  if (block != nullptr && size > kRelocated && block[kRelocated] == 0) block[kRelocated] = 1;
   // Without a sample table no sample is ever looked up, so no leaf index can overrun.
   if (!ControlDataCheck(block, size, table ? sampleCount : 0x7FFFFFFF, &why)) plat::Halt("DIZU: bad control data: %s\n", why.c_str());
   controlData = block;
   controlSize = size;
-  // Offsets stay offsets here; the flag still tells a block that was attached before.
-  if (controlData[kRelocated] == 0) controlData[kRelocated] = 1;
   size_t maxPhrases = 1, maxParts = 1;
   const uint32_t events = Rd32(controlData, kEventCount);
   for (uint32_t ev = 0; ev < events; ++ev) {

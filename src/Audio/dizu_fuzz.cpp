@@ -52,6 +52,9 @@ void Run(const std::vector<uint8_t>& ctlIn, const std::vector<uint8_t>& skx, con
   std::memcpy(groups, skx.data() + 28, sizeof groups);
   const int samples = int(tableSize / 12) - 1;
   std::vector<uint8_t> ctl = ctlIn;
+  // The attach marks the block (byte 8) before it checks it and stops the program on a
+  // block that fails: only blocks that pass the same check, marked, go in.
+  if (ctl.size() > 8 && ctl[8] == 0) ctl[8] = 1;
   std::string why;
   if (!DIZU::ControlDataCheck(ctl.data(), uint32_t(ctl.size()), samples, &why)) return;
   FuzzDizu d;
