@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_state = "/tmp/korvo_hand_over_fuzz_" + std::to_string(::getpid());
   ::setenv("KORVO_STATE", g_state.c_str(), 1);
   std::atexit([] { std::filesystem::remove_all(g_state); });
-  if (!std::freopen("/dev/null", "w", stderr)) return 0;
   plat::VramBase()[0] = 0x4B;
   plat::HandOverWrite("cdrom0:\\MAINPLAY.ELF;1");
   if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {

@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_state = "/tmp/korvo_memcard_fuzz_" + std::to_string(::getpid());
   ::setenv("KORVO_STATE", g_state.c_str(), 1);
   std::atexit([] { std::filesystem::remove_all(g_state); });
-  if (!std::freopen("/dev/null", "w", stderr)) return 0;
   return 0;
 }
 

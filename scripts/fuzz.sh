@@ -4,8 +4,8 @@
 # Prints one line per target (runs, coverage, result); the targets' own output goes to
 # build/fuzz/<target>.log, named on a failure.
 #   KORVO_FUZZ_SECONDS  seconds per target (default 20: the targets run side by side, one
-#                       per core, so nine of them fuzz for about a minute and a half on
-#                       two cores)
+#                       per core, so thirteen of them fuzz for about two and a half
+#                       minutes on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -305,12 +305,14 @@ int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint3
   else if (sampleCount > entries - 1) sampleCount = entries > 0 ? entries - 1 : 0;
   if (sampleCount < 0) sampleCount = 0;
   std::string why;
+  // Offsets stay offsets here; the flag still tells a block that was attached before. It is
+  // set before the check, so that the check sees the block as it will be used (in a block
+  // that lies, the flag's byte may be part of an offset).
+  if (block != nullptr && size > kRelocated && block[kRelocated] == 0) block[kRelocated] = 1;
   // Without a sample table no sample is ever looked up, so no leaf index can overrun.
   if (!ControlDataCheck(block, size, table ? sampleCount : 0x7FFFFFFF, &why)) plat::Halt("DIZU: bad control data: %s\n", why.c_str());
   controlData = block;
   controlSize = size;
-  // Offsets stay offsets here; the flag still tells a block that was attached before.
-  if (controlData[kRelocated] == 0) controlData[kRelocated] = 1;
   size_t maxPhrases = 1, maxParts = 1;
   const uint32_t events = Rd32(controlData, kEventCount);
   for (uint32_t ev = 0; ev < events; ++ev) {
@@ -774,7 +776,10 @@ void DIZU::EpochSet(int value) {
       float rate;
       std::memcpy(&rate, controlData + so + kSelRate, 4);
       const float a = rate * static_cast<float>(epoch - 1), b = rate * static_cast<float>(epoch);
-      remaining = static_cast<int32_t>(b - a);
+      // A rate read from the project file that is out of any budget's range (or not a
+      // number) is held to the 16-bit word it ends in, never converted past an int.
+      const float d = b - a;
+      remaining = std::isnan(d) ? 0 : d >= 32767.0f ? 32767 : d <= -32768.0f ? -32768 : static_cast<int32_t>(d);
       if ((a - std::trunc(a)) + (rate - std::trunc(rate)) >= 1.0f) ++remaining;
       if (remaining > 32767) remaining = 32767;
       if (resetCounter % period == 0) UsedMarksClear(so + kSelRoot, static_cast<int>(Rd32(controlData, so + kSelDepth)));
