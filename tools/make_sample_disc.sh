@@ -115,9 +115,10 @@ fi
 # opening shot of a game parked by mkleague, played from a first image of this disc (the
 # archive, no movies) and dumped as frames. Without MAINPLAY the title stands over a park
 # drawn by ffmpeg. Both last two seconds, as the cold start's pad scripts count on. The
+# front end's other movies (CREDITS and the playoff series') are two-second title cards. The
 # stadium intros are one 12-second 640 x 256 stream under every stadium's day and night
-# name (hard links: the disc holds it once); the front end's other movies are two-second
-# 640 x 480 ones. These two are still ffmpeg's colour-bar test card with a 1 kHz tone.
+# name (hard links: the disc holds it once): still ffmpeg's colour-bar test card with a
+# 1 kHz tone, whose bars a whole-game test looks for.
 FONT_BOLD=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 FONT_BOOK=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
@@ -207,9 +208,26 @@ sine=frequency=784:duration=2,volume=0.2,adelay=1200,afade=t=out:st=1.5:d=0.5[n3
     ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
     ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
   done
-  for name in CREDITS ALDIV NLDIV ALCS NLCS WS; do
-    make_movie "$DISC/FRONTEND/MOVIES/$name.PSS" 640x480 2
-  done
+  # The front end's other movies: a card naming what follows, two seconds with a chime.
+  card_movie() {  # OUT.PSS TITLE SUBTITLE
+    if [ -f "$FONT_BOLD" ] && [ -f "$FONT_BOOK" ]; then
+      video -f lavfi -i "color=c=0x0c1424:s=640x480:r=30:d=2" -vf "\
+drawbox=x=120:y=228:w=400:h=4:color=0xe0b040:t=fill,\
+drawtext=fontfile=$FONT_BOLD:text='$2':fontsize=34:fontcolor=0xf4f0e6:x=(w-tw)/2:y=170,\
+drawtext=fontfile=$FONT_BOOK:text='$3':fontsize=24:fontcolor=0xe0b040:x=(w-tw)/2:y=260,\
+fade=t=in:st=0:d=0.3,fade=t=out:st=1.7:d=0.3"
+      sound 2 "sine=frequency=784:duration=2,volume=0.2,afade=t=out:st=0.1:d=1.6"
+      encode "$1"
+    else
+      make_movie "$1" 640x480 2
+    fi
+  }
+  card_movie "$DISC/FRONTEND/MOVIES/CREDITS.PSS" "KORVO BASEBALL" "made by Saltbox Studio"
+  card_movie "$DISC/FRONTEND/MOVIES/ALDIV.PSS" "DIVISION SERIES" "First League"
+  card_movie "$DISC/FRONTEND/MOVIES/NLDIV.PSS" "DIVISION SERIES" "Second League"
+  card_movie "$DISC/FRONTEND/MOVIES/ALCS.PSS" "CHAMPIONSHIP SERIES" "First League"
+  card_movie "$DISC/FRONTEND/MOVIES/NLCS.PSS" "CHAMPIONSHIP SERIES" "Second League"
+  card_movie "$DISC/FRONTEND/MOVIES/WS.PSS" "THE FINAL SERIES" "First League against Second League"
 fi
 
 mkdir -p "$(dirname "$OUT")"

@@ -264,7 +264,9 @@ Picture QuietCrowdPicture() {
   for (uint32_t& c : p.rgba) {
     const int r = int(c & 255), g = int(c >> 8 & 255), b = int(c >> 16 & 255);
     const int grey = (r * 3 + g * 6 + b) / 10;
-    const auto quiet = [grey](int v) { return (v + 2 * grey) / 3 * 2 / 5 + 14; };
+    // 50 to about 120: darker and flatter than the game's, yet clear of the near-black
+    // of the menus' bars and panels.
+    const auto quiet = [grey](int v) { return 50 + (v + 2 * grey) / 3 * 3 / 10; };
     c = Pack(quiet(r), quiet(g), quiet(b), int(c >> 24));
   }
   return p;

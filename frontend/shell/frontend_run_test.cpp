@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/frame_region_testkit.h"
+#include "tools/logo_frame_testkit.h"
 #include "tools/shared_test_disc.h"
 
 namespace {
@@ -77,14 +78,16 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
   EXPECT_GT(a.spread, 8.0) << "the upper frame is flat: no ball park";
   EXPECT_GT(Distance(a, b) + std::fabs(a.spread - b.spread), 0.5) << "the backdrop does not turn";
   // The warm start after the attract game (game type 6, restored from the parked block)
-  // plays INTRO or CREDITS, the sample disc's test card, then shows the top menu over its
-  // park. (Video memory serves the front end's pictures once the block is restored, so the
-  // block itself is not read back after the run.)
-  const Region card = Stats(Frame(frames, 3, "KZQP_431", 75), 0, 0, 640, 150);
+  // plays INTRO or CREDITS, whose pictures are the movie's 640 x 240 fields, then shows the
+  // top menu over its park. (Video memory serves the front end's pictures once the block is
+  // restored, so the block itself is not read back after the run.)
+  const Region played = Stats(Frame(frames, 3, "KZQP_431", 75), 0, 0, 640, 150);
   const Region c = Stats(Frame(frames, 3, "KZQP_431", 525), 0, 0, 640, 150);
-  ASSERT_TRUE(card.read && c.read);
-  EXPECT_GT(card.spread, 40.0) << "no test card: the warm start played no movie";
-  EXPECT_GT(Distance(card, c), 20.0);
+  ASSERT_TRUE(played.read && c.read);
+  logokit::Frame movie;
+  ASSERT_TRUE(logokit::FrameRead(Frame(frames, 3, "KZQP_431", 75), &movie));
+  EXPECT_EQ(movie.height, 240) << "the warm start played no movie";
+  EXPECT_GT(Distance(played, c), 20.0);
   EXPECT_GT(c.spread, 8.0);
   fs::remove_all(dir);
 }
