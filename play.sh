@@ -162,8 +162,7 @@ if [ ${#season[@]} -gt 0 ]; then
   (cd "$build/bin" && ./KZQP_431 warmboot) | tee -a "$KORVO_LOG" || status=$?
   if [ "$status" = 0 ]; then
     echo
-    echo "The playoffs' last bracket ($KORVO_LOG):"
-    grep '^Round 6 Team' "$KORVO_LOG" | tail -2
+    grep '^Champions: ' "$KORVO_LOG" | tail -1 || echo "The season has no champion yet (its log: $KORVO_LOG)."
   fi
   exit "$status"
 fi
@@ -195,5 +194,6 @@ if [ "$status" = 0 ] && grep -q '^Leaving for' "$KORVO_LOG"; then
   echo
   echo "The parked league data block ($KORVO_STATE):"
   "$build/bin/lgread" | grep -v '^Size of the lowmem block'
+  grep '^Final score: ' "$KORVO_LOG" | tail -1 || true
 fi
 exit "$status"

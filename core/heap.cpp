@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/heap.h"
+#include "platform/debug_log.h"
 
 // The game's heap is main memory's: the engine's memory functions and the game's loaders
 // take their blocks from the same place, so Used and Free count everything they hold.
@@ -19,6 +20,6 @@ int32_t Heap::Size() { return kSize; }
 int32_t Heap::Reserved() { return int32_t(plat::HeapPeak()); }
 
 void Heap::Report() {
-  std::printf("Heap Size : %08d   Heap Free     : %08d\n", Size(), Free());
-  std::printf("Heap Used : %08d   Heap Reserved : %08d\n", Used(), Reserved());
+  plat::DebugPrint("Heap Size : %08d   Heap Free     : %08d\n", Size(), Free());
+  plat::DebugPrint("Heap Used : %08d   Heap Reserved : %08d\n", Used(), Reserved());
 }

@@ -9,6 +9,7 @@
 #include "core/team_record.h"
 #include "platform/gpu/gsmem.h"
 #include "platform/vram.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ LowMemBlockDesc* InitLowMemBlock(LowMemBlockDesc* desc, int allocate, int size, 
   std::memset(desc, 0, sizeof *desc);
   VramImage::Layout(desc, size, base);
   desc->blockAddress = kLowMemAddress;
-  std::printf("Size of the lowmem block is %d\n", static_cast<int>(kLowMemSize));
+  plat::DebugPrint("Size of the lowmem block is %d\n", static_cast<int>(kLowMemSize));
   return desc;
 }
 

@@ -503,6 +503,13 @@ void NoRoomMessage(int player, int to, int back) {
 }
 }  // namespace
 
+std::string TeamRecord::FullName() const {
+  char name[40];
+  std::snprintf(name, sizeof name, "the %.16s %.16s", reinterpret_cast<const char*>(header + kCity),
+                reinterpret_cast<const char*>(header + kNickname));
+  return name;
+}
+
 // A player taken off one roster must land on another. Where the receiving roster has no
 // room the move is refused and both rosters are put back exactly as they were, so nobody
 // ends up on no roster.

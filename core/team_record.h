@@ -3,6 +3,7 @@
 // replay of the league's transaction log.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct RosterCounts {
   int players;            // major-league places, unmarked players
@@ -71,6 +72,9 @@ struct TeamRecord {
   static constexpr int kCity = 0, kNickname = 16, kShortCode = 32, kLeague = 36, kClubCode = 38;
   uint8_t header[42];  // the front end's part: city, nickname, league, club code, ...
   Roster roster;
+
+  // "the City Nickname", as the programs name a club to the player.
+  std::string FullName() const;
 };
 static_assert(sizeof(TeamRecord) == 134);
 

@@ -1,5 +1,6 @@
 // The stadium's intro movie at the end of start-up, and the way out of the match program.
 #include <cstdio>
+#include <string>
 
 #include "core/cd_semaphore.h"
 #include "core/event_man.h"
@@ -10,6 +11,7 @@
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "core/program.h"
+#include "core/team_record.h"
 #include "director/director.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
@@ -78,10 +80,19 @@ void CDirector::ExitSteps() {
 }
 
 void CDirector::ExitToFrontEnd() {
+  // A game played to its end names its result: the clubs and their runs, away first.
+  std::string result;
+  const TeamRecord* away = LowMem_GameTeam(0);
+  const TeamRecord* home = LowMem_GameTeam(1);
+  if (g_program != kProgramContest && !restart && gameFlow != nullptr && gameFlow->gameOver && away && home) {
+    result = "Final score: " + away->FullName() + " " + std::to_string(LineScore::Get(0, 10, LineScore::kRuns)) +
+             " at " + home->FullName() + " " + std::to_string(LineScore::Get(1, 10, LineScore::kRuns)) + "\n";
+  }
   ExitSteps();
   const ExitRecord r = ExitRecordGet();
   std::printf("Leaving for %s after %.1f s of game time\n", r.path, static_cast<double>(gameTime));
   std::printf("Pitches thrown: %d\n", pitchesThrown);
+  std::fputs(result.c_str(), stdout);
   // What the game held of main memory's heap as it left, and the most it ever held.
   Heap::Report();
   std::fflush(stdout);

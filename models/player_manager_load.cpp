@@ -18,6 +18,7 @@
 #include "models/zor_umpire.h"
 #include "scene/particles.h"
 #include "scene/vec3_sort.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void Register(ZorPlayer* p, DrawCallback* draw, bool* registered) {
 void LoadLineup(int t) {
   TeamRecord* r = LowMem_GameTeam(t);
   if (!r) return;
-  std::printf("starting lineup...\n");
+  plat::DebugPrint("starting lineup...\n");
   // The contest's teams may list fewer than ten players (the contest team only its
   // entrants): every place still gets a model, player 1's beyond the roster.
   const int listed = std::min(r->roster.Count(0), 10);
@@ -111,13 +112,13 @@ void LoadLineup(int t) {
 void ChooseGumChewers(int t) {
   int lists[2][8] = {{0, 2, 3, 4, 5, 6, 8, 7}, {}};
   int n = 8, from = 0;
-  std::printf("Gum Chewers:\n");
+  plat::DebugPrint("Gum Chewers:\n");
   for (int pick = 0; pick < 4; ++pick, --n, from ^= 1) {
     const int at = int(ZorRandom() * float(n - 1));
     const int slot = lists[from][at];
     for (int i = 0, k = 0; i < n; ++i)
       if (i != at) lists[from ^ 1][k++] = lists[from][i];
-    std::printf("  %d\n", slot);
+    plat::DebugPrint("  %d\n", slot);
     PlayerManager::GetPlayer(t, slot)->info->gumChewer = 1;
   }
 }

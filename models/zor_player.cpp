@@ -135,7 +135,7 @@ void ZorPlayer::LoadModels() {
   char path[160];
   for (int n = 1; n <= kLevels; ++n) {
     ModelPath(path, sizeof path, "%s/body0%d.dff", n);
-    std::printf("Loading %s\n", path);
+    plat::DebugPrint("Loading %s\n", path);
     g_set.bodies[n - 1] = LoadFlagged(path, kTextureFolder, 0x40);
   }
   g_set.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(g_set.bodies[0]));

@@ -18,6 +18,7 @@
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/pipe/p2/p2im3d.h"
+#include "platform/debug_log.h"
 
 const char* const ZorTeam::kSlotNames[kSlotCount] = {
     "cap",        "helmet",     "jersey",  "letters",       "numbers",     "pants",     "pantshi",
@@ -134,7 +135,7 @@ void ZorTeam::SetupJersey() {
   smallNumber = 1;
   int placement = 0;
   if (std::strncmp(code, "cus", 3) == 0) {
-    std::printf("___________________________Custom team texture!\n");
+    plat::DebugPrint("___________________________Custom team texture!\n");
     placement = 16;
   } else {
     placement = PlacementFor(code, home, alternate);

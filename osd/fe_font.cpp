@@ -16,6 +16,7 @@
 #include "vevuz/src/plcore/baengine.h"
 #include "vevuz/src/pipe/p2/p2im3d.h"
 #include "vevuz/tool/2d/rt2d.h"
+#include "platform/debug_log.h"
 
 FeGlyphRecord FeFontTable::table[kFonts][kGlyphs] = {};
 
@@ -52,7 +53,7 @@ bool FeFontTable::LoadBytes(const uint8_t* bytes, int count) {
 void FeFontTable::Clear() { std::memset(table, 0, sizeof table); }
 
 void FeFontTable::Load() {
-  std::printf("Size of the tables are: %d\n", kBytes);
+  plat::DebugPrint("Size of the tables are: %d\n", kBytes);
   static uint8_t buffer[24576];
   const int n = FeFileLoad("Frontend\\Art\\fonts\\fefont.bin", buffer, int(sizeof buffer));
   // A short file would leave part of the table as whatever the buffer held before.
@@ -107,22 +108,22 @@ FeFontEngine::FeFontEngine()
 }
 
 void FeFontEngine::Init() {
-  std::printf("Current heap free is %i\n", int(Heap::Free()));
+  plat::DebugPrint("Current heap free is %i\n", int(Heap::Free()));
   RwImageSearchPathSet("Frontend\\Art\\");
   const int before = int(Heap::Free());
   texture_ = RwTextureObtain("fonts\\FeFont", nullptr);
   if (texture_ != nullptr) {
     TextureSet(texture_->raster);
-    std::printf("HeapUsed for Font texture is %i\n", before - int(Heap::Free()));
+    plat::DebugPrint("HeapUsed for Font texture is %i\n", before - int(Heap::Free()));
   }
   std::memset(store, 0, sizeof store);
   storeUsed = 0;
-  std::printf("Size of a FeMover is %d\n", int(sizeof(FeMover)));
-  std::printf("Size of a String Metric is %d\n", int(sizeof(FeStringMetric)));
-  std::printf("Size of a Basic String is %d\n", int(sizeof(FeString)));
-  std::printf("Size of font engine is %d\n", int(sizeof(FeFontEngine)));
-  std::printf("Size of a 3d vertex is %d\n", int(sizeof(RwIm3DVertexObj)));
-  std::printf("Size of a vertex index is %d\n", int(sizeof(uint16_t)));
+  plat::DebugPrint("Size of a FeMover is %d\n", int(sizeof(FeMover)));
+  plat::DebugPrint("Size of a String Metric is %d\n", int(sizeof(FeStringMetric)));
+  plat::DebugPrint("Size of a Basic String is %d\n", int(sizeof(FeString)));
+  plat::DebugPrint("Size of font engine is %d\n", int(sizeof(FeFontEngine)));
+  plat::DebugPrint("Size of a 3d vertex is %d\n", int(sizeof(RwIm3DVertexObj)));
+  plat::DebugPrint("Size of a vertex index is %d\n", int(sizeof(uint16_t)));
 }
 
 int FeFontEngine::FontHeightGet(int font) { return font >= 0 && font < 3 ? kLineHeight[font] : kLineHeight[0]; }

@@ -18,6 +18,7 @@
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/tool/2d/rt2d.h"
+#include "platform/debug_log.h"
 
 uint32_t FeSystem::buttonsEither = 0;
 uint32_t FeSystem::buttons0 = 0;
@@ -220,7 +221,7 @@ void NamedPictureShow(const char* name, EngineCamera* camera, int mode) {
     std::printf("Error reading frontend load screen %s.\n", name);
     return;
   }
-  std::printf("Reading frontend load screen.\n");
+  plat::DebugPrint("Reading frontend load screen.\n");
   // Nobody sees an undumped, unwindowed run: it begins, waits, ends and presents alike,
   // undrawn, so that the frames' timing (and with it the game) stays the same.
   const bool drawn = plat::PictureWatched();

@@ -10,6 +10,7 @@
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/pipe/p2/p2im3d.h"
+#include "platform/debug_log.h"
 
 int32_t Fireworks::active = 0;
 float Fireworks::launchPoint[3] = {};
@@ -192,7 +193,7 @@ bool Fireworks::ParticleStep(Particle* p, const uint8_t colour[4], bool move, in
 }
 
 void Fireworks::Init() {
-  std::printf("sizeof Fireworks is %d\n", int(sizeof(int32_t) + sizeof launchPoint + sizeof launchTimer + sizeof launchers));
+  plat::DebugPrint("sizeof Fireworks is %d\n", int(sizeof(int32_t) + sizeof launchPoint + sizeof launchTimer + sizeof launchers));
   active = 0;
   EventMan::Subscribe(111, OnStart, 0, 2);
   EventMan::Subscribe(112, OnStop, 0, 2);

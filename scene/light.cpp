@@ -6,6 +6,7 @@
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/world/rplight.h"
+#include "platform/debug_log.h"
 
 Light::~Light() {
   // Static lights outlive the engine at program exit; nothing is left to free then.
@@ -86,5 +87,5 @@ void Light::SetDirection(const float degrees[3]) {
   m.up = Vector3{r[1][0], r[1][1], r[1][2]};
   m.at = Vector3{-r[2][0], -r[2][1], -r[2][2]};
   RwFrameMatrixApply(f, &m, RwCombineReplace);
-  std::printf("Light Vector: %f, %f, %f\n", r[2][0], r[2][1], r[2][2]);
+  plat::DebugPrint("Light Vector: %f, %f, %f\n", r[2][0], r[2][1], r[2][2]);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "platform/debug_log.h"
 
 Vec3 g_basePoints[6];
 Vec3 g_baserunnerPositions[5];
@@ -281,7 +282,7 @@ void PosInfo::LinesCompute() {
         }
         g_baseLineNormals[i] = n;
     }
-    std::printf("0 = (%f %f %f)\n", g_baseLineNormals[0].x, g_baseLineNormals[0].y, g_baseLineNormals[0].z);
+    plat::DebugPrint("0 = (%f %f %f)\n", g_baseLineNormals[0].x, g_baseLineNormals[0].y, g_baseLineNormals[0].z);
     FieldSpots::Reset();
     FieldSpots::HoldClear();
 }

@@ -16,6 +16,7 @@
 #include "sim/human.h"
 #include "sim/play_ball.h"
 #include "sim/team.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -206,9 +207,9 @@ int PitchWork::PitchoutDecide() {
     if (!view->RunnerOnBool(5, 6) && view->RunnerSpeedGet(1, 2) < 90) return 0;
     if (view->BallsGet() >= 2) return 0;
     if (view->FieldingLeadGet() >= 3) return 0;
-    std::printf("Pitchout requirements are met, 25%% chance of a pitchout\n");
+    plat::DebugPrint("Pitchout requirements are met, 25%% chance of a pitchout\n");
     if ((plat::Rand() & 3) != 0) return 0;
-    std::printf("Pitchout succeded.\n");
+    plat::DebugPrint("Pitchout succeded.\n");
     view->BatterPitchoutSet(1);
     return 1;
 }

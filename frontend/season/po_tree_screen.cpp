@@ -24,6 +24,7 @@
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
 #include "vevuz/plugin/random/rprandom.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -171,6 +172,12 @@ int PoTreeScreen::SeriesUpdate(int* roundCode) {
     if (s == 6) {
       SettingSet(kSettingPlayoffSeries, 7);
       result = 7;
+      const bool a = winner == F(s, kClubA);
+      const TeamRecord* won = LowMem_TeamB(winner);
+      const TeamRecord* lost = LowMem_TeamB(F(s, a ? kClubB : kClubA));
+      if (won != nullptr && lost != nullptr)
+        std::printf("Champions: %s, who won the final series %d-%d against %s\n", won->FullName().c_str(),
+                    F(s, a ? kWinsA : kWinsB), F(s, a ? kWinsB : kWinsA), lost->FullName().c_str());
     } else {
       const int next = kNext[s];
       FSet(next, kNextSlot[s] == 0 ? kClubA : kClubB, winner);
@@ -450,7 +457,7 @@ void PoTreeScreen::BracketDraw() {
       char text[64];
       PlaceFormat(s, slot, text);
       if (fe != nullptr && fe->Live(names[s * 2 + slot])) fe->StringTextSet(names[s * 2 + slot], text);
-      if (club != kNobody) std::printf("Round %d Team %d is %d\n", s, slot + 1, club);
+      if (club != kNobody) plat::DebugPrint("Round %d Team %d is %d\n", s, slot + 1, club);
     }
 }
 

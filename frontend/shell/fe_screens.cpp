@@ -16,6 +16,7 @@
 #include "osd/fe_pools.h"
 #include "platform/rand.h"
 #include "vevuz/plugin/random/rprandom.h"
+#include "platform/debug_log.h"
 
 void (*g_feLaunchHook)(int program) = nullptr;
 
@@ -268,7 +269,7 @@ int PregameScreen::NextScreen(int code) {
       SetGameSetting(s, kSettingNight, time == 2 ? 1 : time);
       FeLaunch(1);
     } else {
-      std::printf("Joypads are set to: 1 - %d, 2 - %d\n", GetGameSetting(s, 40), GetGameSetting(s, 41));
+      plat::DebugPrint("Joypads are set to: 1 - %d, 2 - %d\n", GetGameSetting(s, 40), GetGameSetting(s, 41));
       FeSoundPost(6);
       TimeOfDayPick();
       GameTeamsPrepare(GetGameSetting(s, kSettingHomeClub), GetGameSetting(s, kSettingAwayClub), 0, 0, 0);

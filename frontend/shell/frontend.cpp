@@ -51,6 +51,7 @@
 #include "platform/settings.h"
 #include "src/Audio/sound_man.h"
 #include "vevuz/driver/kv2/kv2device.h"
+#include "platform/debug_log.h"
 
 uint8_t* g_saveIcon = nullptr;
 
@@ -302,9 +303,9 @@ void Frame() {
 }
 
 void Update(int cold) {
-  std::printf("Frontend::Update()\n");
+  plat::DebugPrint("Frontend::Update()\n");
   g_feScreenManager->Resume(cold);
-  std::printf("Resumed at screen %d\n", int(g_feScreenManager->currentScreen));
+  plat::DebugPrint("Resumed at screen %d\n", int(g_feScreenManager->currentScreen));
   LoadProgressEnd();
   FeSystem::CoverSet(255);
   FeSystem::FadeStart(0, nullptr, 0, kFadeColour, 2.0f);
@@ -385,23 +386,23 @@ bool LaunchPrepare() {
   uint8_t* settings = LowMem_Settings();
   LaunchSidesSettle();
   LaunchFade();
-  std::printf("frame bit is %d\n", RwKv2DeviceStateGet() != nullptr ? RwKv2DeviceStateGet()->frameFormat : 0);
+  plat::DebugPrint("frame bit is %d\n", RwKv2DeviceStateGet() != nullptr ? RwKv2DeviceStateGet()->frameFormat : 0);
   EventMan::Post(4, nullptr, 0, 0);
   FEAudio::DeInit(FEAudio::Instance());
-  std::printf("About to display loading screen.\n");
+  plat::DebugPrint("About to display loading screen.\n");
   FeSystem::LoadScreenShow(4, g_feDrawEngine->Camera(), GetGameSetting(settings, kSettingStadium),
                            GetGameSetting(settings, kSettingNight) != 0 ? 1 : 0, 1);
-  std::printf("About to Suspend.\n");
+  plat::DebugPrint("About to Suspend.\n");
   RwKv2DmaShutdown();
   // The last game was booked when the front end came back; a line score still holding it
   // would make the next program take the new game for that one, already played.
   LineScore::Clear();
-  std::printf("About to save data.\n");
+  plat::DebugPrint("About to save data.\n");
   if (!SaveLowMemBlock(s_desc)) {
     std::printf("Error writing low mem data to VRAM\n");
     return false;
   }
-  std::printf("Data loaded to VRAM.\n");
+  plat::DebugPrint("Data loaded to VRAM.\n");
   return true;
 }
 
@@ -414,7 +415,7 @@ void LaunchGame(int program) {
     std::printf("About to call HR Derby.\n");
     plat::ProgramChange("cdrom0:\\LONGHIT.ELF;1", 0, nullptr);
   }
-  std::printf("About to call game.\n");
+  plat::DebugPrint("About to call game.\n");
   plat::ProgramChange("cdrom0:\\MAINPLAY.ELF;1", 0, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "frontend/teamsel/us_map_screen.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "platform/debug_log.h"
 
 using namespace teamsel;
 
@@ -283,7 +284,7 @@ void ExhibitionSelTeamScreen::SettingsCommit() {
   }
   SetGameSetting(s, 37, GetGameSetting(s, 11) != 0);
   SetGameSetting(s, 38, GetGameSetting(s, 12) != 0);
-  std::printf("Joypads are set to: Joy0 - %d, Joy1 - %d\n", GetGameSetting(s, 40), GetGameSetting(s, 41));
+  plat::DebugPrint("Joypads are set to: Joy0 - %d, Joy1 - %d\n", GetGameSetting(s, 40), GetGameSetting(s, 41));
 }
 
 int ExhibitionSelTeamScreen::Update() {

@@ -11,6 +11,7 @@
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/random_mt.h"
 #include "src/Audio/sound_man.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   size_t got = 0;
   int allocated = 0;
   if (!SoundMan::ReadFile(sampleFile, &got, &allocated, 96, 0, header) || got != 96) {
-    std::printf("DIZU_Zor: Failed to read %s\n", sampleFile);
+    plat::DebugPrint("DIZU_Zor: Failed to read %s\n", sampleFile);
     return 0;
   }
   uint16_t mark, onDisk;
@@ -248,7 +249,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
     ownSampleTable = static_cast<uint8_t*>(
         SoundMan::ReadFile(sampleFile, &got, &sampleTableOwned, static_cast<int>(tableSize), static_cast<int>(tableOffset), nullptr));
     if (!ownSampleTable) {
-      std::printf("DIZU_Zor: Failed to read %s\n", sampleFile);
+      plat::DebugPrint("DIZU_Zor: Failed to read %s\n", sampleFile);
       return 0;
     }
   }
@@ -262,13 +263,13 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   }
   // No control data at all fails the load as an unreadable block does.
   if (!ownControlData) {
-    std::printf("DIZU_Zor: Failed to read %s\n", controlFrom);
+    plat::DebugPrint("DIZU_Zor: Failed to read %s\n", controlFrom);
     if (sampleTableOwned) Heap::Release(ownSampleTable);
     ownSampleTable = nullptr;
     sampleTableOwned = 0;
     return 0;
   }
-  std::printf("controlDataSize: %d, sampleTableSize: %d\n", static_cast<int>(controlBytes), static_cast<int>(tableSize));
+  plat::DebugPrint("controlDataSize: %d, sampleTableSize: %d\n", static_cast<int>(controlBytes), static_cast<int>(tableSize));
   if (controlDataOwned) SoundMan::audioMemory += static_cast<int32_t>(controlBytes);
   if (sampleTableOwned) SoundMan::audioMemory += static_cast<int32_t>(tableSize);
   ControlDataAttach(ownControlData, static_cast<uint32_t>(controlBytes), ownSampleTable, ownSampleTable ? tableSize : 0);
@@ -281,7 +282,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   } else {
     std::printf("vlxCdSearchFile fail:%s, error: %d\n", path, 19);
   }
-  std::printf("%s location %d\n", path, static_cast<int>(file.sector));
+  plat::DebugPrint("%s location %d\n", path, static_cast<int>(file.sector));
   return 1;
 }
 

@@ -24,6 +24,7 @@
 #include "src/Audio/sound_man.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baresour.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -813,11 +814,11 @@ void PlayMovieInArena(void*, const char* path, int skippable, int shortPicture) 
   void* memory = RwResourceEntryData(entry);
   // (The address printed is the block's offset in the arena: the same in every run.)
   const ResourceArena* arena = RwResourceArenaGet();
-  std::printf("<<<<<<<<<<<<<<<<<<<<Movie Memory starts at: %d>>>>>>>>>>>>>>>>>>>>>>\n",
+  plat::DebugPrint("<<<<<<<<<<<<<<<<<<<<Movie Memory starts at: %d>>>>>>>>>>>>>>>>>>>>>>\n",
               arena ? int(static_cast<uint8_t*>(memory) - static_cast<uint8_t*>(arena->block)) : 0);
   System_RemoveVBlankHandler();
   PlayMovie(path, skippable, memory, size, shortPicture);
-  std::printf(RwResourceEntryFree(entry) ? "Arena memory freed.\n" : "Some kind of error freeing arena memory.\n");
+  plat::DebugPrint(RwResourceEntryFree(entry) ? "Arena memory freed.\n" : "Some kind of error freeing arena memory.\n");
   RwResourceArenaEmpty();
   RwKv2GsReset();
   System_InstallVBlankHandler();

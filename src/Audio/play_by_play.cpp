@@ -471,7 +471,7 @@ void PlayByPlay::FillLastAtBatHistory() {
     case 3:
     case 4: result = errorsThisPlay ? 5 : 2; break;
     default:
-      std::printf("PlayByPlay::FillLastAtBatHistory() - Unhandled batterResult %d\n", kind);
+      plat::DebugPrint("PlayByPlay::FillLastAtBatHistory() - Unhandled batterResult %d\n", kind);
   }
   HistorySet(pos, side, who, kLastResult, result);
 }
@@ -551,7 +551,7 @@ void PlayByPlay::StoreSaveData(DIZU_PXP* project) {
   const int size = project->HistorySizeGet();
   const int total = size + 8;
   const uint32_t transfer = static_cast<uint32_t>((total + 15) & ~15);
-  std::printf("PXP Save size: %d\n", total);
+  plat::DebugPrint("PXP Save size: %d\n", total);
   std::vector<uint8_t> staging(transfer, 203);
   const int32_t head[2] = {47, size};
   std::memcpy(staging.data(), head, 8);
@@ -565,7 +565,7 @@ void PlayByPlay::StoreSaveData(DIZU_PXP* project) {
   const int moved = plat::VoiceTransfer(0, plat::kVoiceWrite, iop, kHistoryAddress, transfer);
   if (moved < total) std::printf("PlayByPlay::StoreSaveData() - sound memory transfer short (%d)\n", moved);
   plat::IopFree(iop);
-  std::printf("PlayByPlay::StoreSaveData() completed. \n");
+  plat::DebugPrint("PlayByPlay::StoreSaveData() completed. \n");
 }
 
 void PlayByPlay::RestoreSaveData(DIZU_PXP* project) {
@@ -580,13 +580,13 @@ void PlayByPlay::RestoreSaveData(DIZU_PXP* project) {
   int32_t head[2];
   std::memcpy(head, staging.data(), 8);
   if (head[0] != 47) {
-    std::printf("PXP DIZU Restore version mismatch - skipping restore.\n");
+    plat::DebugPrint("PXP DIZU Restore version mismatch - skipping restore.\n");
   } else if (head[1] != size) {
-    std::printf("PXP DIZU Restore size mismatch - skipping restore.\n");
+    plat::DebugPrint("PXP DIZU Restore size mismatch - skipping restore.\n");
   } else if (project->HistoryRestore(staging.data() + 8) != 0) {
-    std::printf(" PXP DIZU Restore Failed!\n");
+    plat::DebugPrint(" PXP DIZU Restore Failed!\n");
   } else {
-    std::printf("PXP DIZU Restore OK!\n");
+    plat::DebugPrint("PXP DIZU Restore OK!\n");
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/sound/sound_host.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_tuning.h"
+#include "platform/debug_log.h"
 
 SoundListener g_soundListener = {{0, 0, 0}, {0, 0, 1}};
 int32_t SoundMan::audioMemory = 0;
@@ -76,7 +77,7 @@ void PollUntilIdle() {
 void BankLoaded(int32_t result, uint64_t user) {
   SoundBankSlot& slot = s.slots[user];
   slot.handle = result;
-  std::printf(result ? "Done loading sound bank %s\n" : "Error loading sound bank %s\n", slot.name);
+  plat::DebugPrint(result ? "Done loading sound bank %s\n" : "Error loading sound bank %s\n", slot.name);
   slot.status = result ? SoundMan::kLoaded : SoundMan::kFailed;
   s.loadRunning = 0;
   s.loadSlot = -1;
@@ -88,7 +89,7 @@ void BankLoaded(int32_t result, uint64_t user) {
 
 void BankUnloaded(int32_t, uint64_t user) {
   SoundBankSlot& slot = s.slots[user];
-  std::printf("Done unloading sound bank %s\n", slot.name);
+  plat::DebugPrint("Done unloading sound bank %s\n", slot.name);
   slot.handle = 0;
   slot.status = SoundMan::kEmpty;
   slot.name[0] = 0;
@@ -114,9 +115,9 @@ void ProcessBankLoadTasks() {
     if (e >= 0) {
       const uint32_t offset = static_cast<uint32_t>(SNDWAD_GetOffset(&s.wad, e));
       started = snd_BankLoadByLoc(s.containerSector + offset / 2048, offset % 2048, BankLoaded, uint64_t(i));
-      std::printf("Loading from SWD by Loc: %s\n", slot.name);
+      plat::DebugPrint("Loading from SWD by Loc: %s\n", slot.name);
     } else {
-      std::printf("SoundMan::processBankLoadTasks - File not found in SWD: %s\n", slot.name);
+      plat::DebugPrint("SoundMan::processBankLoadTasks - File not found in SWD: %s\n", slot.name);
       started = snd_BankLoad_CB(path, 0, BankLoaded, uint64_t(i));
       std::printf("Loading : %s\n", path);
     }
@@ -412,7 +413,7 @@ void SoundMan::LoadAudioSet() {
   s.requested = 0;
   cdSemaphore::Aquire(3);
   ReadSWADFile(s.soundSet == 0 ? "Sound\\zorfe.swd" : "Sound\\ZORgame.swd");
-  std::printf("Loading tuning vars...\n");
+  plat::DebugPrint("Loading tuning vars...\n");
   size_t size = 0;
   int allocated = 0;
   const uint8_t* tun = static_cast<const uint8_t*>(ReadFile("SOUND\\ZORAUDIO.TUN", &size, &allocated, 0, 0, nullptr));
@@ -423,7 +424,7 @@ void SoundMan::LoadAudioSet() {
       std::printf("Bad ZORAUDIO.TUN version!  Ignoring file.\n");
     } else if (size == sizeof(AudioTuningBlock)) {
       std::memcpy(&g_audioTuning, tun, sizeof g_audioTuning);
-      std::printf("Tuning vars loaded OK\n");
+      plat::DebugPrint("Tuning vars loaded OK\n");
     }
   }
   if (allocated) Heap::Release(const_cast<uint8_t*>(tun));
@@ -463,7 +464,7 @@ int SoundMan::LoadAudioSetDone() {
   if (s.soundSet == 1 && audioMemory <= 614399 && !s.reservation) {
     const int32_t bytes = 614400 - audioMemory;
     s.reservation = Heap::Allocate(static_cast<size_t>(bytes));
-    std::printf("--- Reserving %d for Japanese version ---\n", bytes);
+    plat::DebugPrint("--- Reserving %d for Japanese version ---\n", bytes);
   }
   if (cdSemaphore::Owner() == 3) cdSemaphore::Release(3);
   snd_AfterBankLoad();
@@ -485,13 +486,13 @@ void SoundMan::DeInit() {
   SNDWAD_Reset(&s.wad);
   if (s.reservation) Heap::Release(s.reservation);
   s.reservation = nullptr;
-  std::printf("SoundMan::DeInit() - stopping sounds and streams\n");
+  plat::DebugPrint("SoundMan::DeInit() - stopping sounds and streams\n");
   snd_StopAllSounds();
   snd_StreamStopAll();
   PollUntilIdle();
   snd_StreamReleaseDisc(1);
   plat::DiscSync();
-  std::printf("SoundMan::DeInit() - stopping sound system\n");
+  plat::DebugPrint("SoundMan::DeInit() - stopping sound system\n");
   snd_Shutdown();
   EventMan::Unsubscribe(5, OnOptionChanged, -1);
   EventMan::Unsubscribe(6, OnFadeStart, -1);
@@ -499,7 +500,7 @@ void SoundMan::DeInit() {
   EventMan::Unsubscribe(8, OnFadeStep, -1);
   EventMan::Unsubscribe(4, OnRestoreGlobal, -1);
   EventMan::Unsubscribe(88, OnMenus, -1);
-  std::printf("SoundMan::DeInit() - Done\n");
+  plat::DebugPrint("SoundMan::DeInit() - Done\n");
   s.started = 0;
 }
 
@@ -662,7 +663,7 @@ int SoundMan::ReadSWADFile(const char* name) {
   SNDWAD_SetData(&s.wad, s.resident, s.residentSize);
   audioMemory += resident;
   s.containerSector = f.sector;
-  std::printf("%s location %d\n", path, static_cast<int>(f.sector));
+  plat::DebugPrint("%s location %d\n", path, static_cast<int>(f.sector));
   return 1;
 }
 
@@ -673,7 +674,7 @@ void* SoundMan::ReadFile(const char* name, size_t* size, int* allocated, int len
   if (!s.wad.image) return nullptr;
   const int e = SNDWAD_FindFile(&s.wad, name);
   if (e < 0) {
-    std::printf("SoundMan::ReadFile - File not found in SWD: %s\n", name);
+    plat::DebugPrint("SoundMan::ReadFile - File not found in SWD: %s\n", name);
     return nullptr;
   }
   const uint64_t at = static_cast<uint32_t>(SNDWAD_GetOffset(&s.wad, e));
@@ -688,7 +689,7 @@ void* SoundMan::ReadFile(const char* name, size_t* size, int* allocated, int len
   if (length <= 0 || offset < 0 || uint64_t(offset) + uint64_t(length) > entrySize)
     plat::Halt("SoundMan::ReadFile - Request to read past EOF\n");
   *size = static_cast<size_t>(length);
-  std::printf("SoundMan::ReadFile - File loaded from SWD: %s\n", name);
+  plat::DebugPrint("SoundMan::ReadFile - File loaded from SWD: %s\n", name);
   const uint8_t* src = s.resident + at + offset;
   if (destination) {
     std::memcpy(destination, src, static_cast<size_t>(length));
