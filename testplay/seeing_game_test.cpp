@@ -2,8 +2,9 @@
 // through SEEPLAY: it sees the game as a person does and presses through the host's pads. A
 // table of three-inning games, the seeing side at home, away, and on both sides: every game
 // finishes to its final out, parks its block with books that agree and hands over to
-// KZQP_431. How the seeing side bats and pitches is a benchmark's (scripts/pad_bench.sh), not
-// this test's.
+// KZQP_431; a one-inning game the seeing home side wins with a single books the run to the
+// runner who crossed the plate. How the seeing side bats and pitches is a benchmark's
+// (scripts/pad_bench.sh), not this test's.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,8 @@ struct Case {
   int seed;
   int relieved;  // 1: a seeing side's pitcher tires in this game and it brings in a reliever
   const char* clubs = "";  // mkleague's AWAY HOME, when not its own pair
+  int innings = 3;
+  int walkOff = 0;  // 1: the seeing home side wins it with a single in its last half-inning
 };
 
 struct Result {
@@ -82,8 +85,8 @@ Result PlayOne(const std::string& disc, const Case& c) {
   std::ofstream(script) << "run 2\n0 stop\n";
   const std::string play = env + "KORVO_PADS='" + script.string() + "' ";
   Result r;
-  r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings 3 --pad " + c.pads + " " + c.clubs + " >/dev/null && " +
-                    play + "./SEEPLAY 2>&1",
+  r.out = Shell("cd '" + bin + "' && " + env + "./mkleague --park --innings " + std::to_string(c.innings) + " --pad " +
+                    c.pads + " " + c.clubs + " >/dev/null && " + play + "./SEEPLAY 2>&1",
                 &r.status);
   int st = 0;
   r.totals = Shell("cd '" + bin + "' && " + env + "./lgread --totals 2>&1", &st);
@@ -92,18 +95,54 @@ Result PlayOne(const std::string& disc, const Case& c) {
   return r;
 }
 
+// The batting lines of the box score's second (home) batting list: the counters AB, R, H, 2B,
+// 3B, HR and RBI of each row, the name first.
+struct BattingRow {
+  std::string name;
+  int counts[7] = {};
+};
+std::vector<BattingRow> HomeBatting(const std::string& box) {
+  std::vector<BattingRow> rows;
+  size_t at = box.find(" batting ");
+  if (at != std::string::npos) at = box.find(" batting ", at + 1);
+  if (at == std::string::npos) return rows;
+  size_t line = box.find('\n', at);
+  while (line != std::string::npos && line + 1 < box.size()) {
+    const size_t end = box.find('\n', line + 1);
+    const std::string text = box.substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
+    if (text.find(" pitching ") != std::string::npos || text.empty()) break;
+    std::vector<std::string> words;
+    size_t w = 0;
+    while ((w = text.find_first_not_of(' ', w)) != std::string::npos) {
+      const size_t e = text.find(' ', w);
+      words.push_back(text.substr(w, e == std::string::npos ? std::string::npos : e - w));
+      w = e;
+    }
+    if (words.size() < 13) break;
+    BattingRow row;
+    const size_t first = words.size() - 10;  // AB R H 2B 3B HR RBI BB SO ID
+    for (size_t i = 1; i + 1 < first; ++i) row.name += (i > 1 ? " " : "") + words[i];
+    for (int k = 0; k < 7; ++k) row.counts[k] = std::stoi(words[first + k]);
+    rows.push_back(row);
+    line = end;
+  }
+  return rows;
+}
+
 // Seeds 2 (at home), 1 (away) and 3 (both sides seeing) play three innings each. With both
 // sides seeing, each side's starter tires: the seeing player warms a reliever and brings him in
 // through the pause menu's bullpen, so the box score lists a second pitcher (no computer
 // manager changes a controller side's pitcher). In seed 30 between clubs 11 and 10 a hit sends
 // the runner leading off third to his hold point a step away: he has to stop there, not
-// circle it while the play waits on him.
+// circle it while the play waits on him. In seed 37's one-inning game the seeing home side
+// wins it with a single: the runner who crossed the plate has the run, the batter the hit and
+// the run batted in, and no run of his own.
 TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
   const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                        {"hold", "away", 30, 0, "11 10"}};
+                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 37, 0, "", 1, 1}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
@@ -116,6 +155,24 @@ TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
     EXPECT_EQ(r.checkStatus, 0) << c.name << "\n" << r.check;
     if (c.relieved) {
       EXPECT_GE(PitchersMost(r.box), 2) << c.name << "\n" << r.box;
+    }
+    if (c.walkOff) {
+      enum { kR = 1, kH, kDouble, kTriple, kHr, kRbi };
+      const std::vector<BattingRow> rows = HomeBatting(r.box);
+      int runs = 0, batters = 0, scorers = 0;
+      for (const BattingRow& row : rows) {
+        runs += row.counts[kR];
+        if (row.counts[kRbi] > 0) {
+          ++batters;
+          EXPECT_EQ(row.counts[kH], 1) << row.name << "\n" << r.box;
+          EXPECT_EQ(row.counts[kDouble] + row.counts[kTriple] + row.counts[kHr], 0) << row.name << "\n" << r.box;
+          EXPECT_EQ(row.counts[kR], 0) << row.name << " scored on his own single\n" << r.box;
+        }
+        scorers += row.counts[kR] > 0 && row.counts[kRbi] == 0 ? 1 : 0;
+      }
+      EXPECT_EQ(runs, 1) << r.box;
+      EXPECT_EQ(batters, 1) << r.box;
+      EXPECT_EQ(scorers, 1) << r.box;
     }
     std::string line;
     const size_t at = r.totals.find("away-home");
