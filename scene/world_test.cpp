@@ -1089,8 +1089,7 @@ float ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 // From behind home plate over the mound: sky in the top band, the live crowd in the
 // stands (many colours, moving between two frames a second apart while the sky stays),
-// mown grass in the outfield, dirt on the mound, near-white along the left foul line; at
-// night the light towers flare.
+// mown grass in the outfield, dirt on the mound, near-white along the left foul line.
 TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
   const Region sky{100, 0, 170, 40}, stands{0, 90, 640, 140}, outfield{100, 160, 540, 200}, mound{280, 248, 360, 258},
       foulLine{0, 300, 200, 370}, towers[2] = {{0, 0, 60, 40}, {580, 0, 640, 40}};
@@ -1112,10 +1111,10 @@ TEST_F(ParkView, BehindHomePlateThePlayerSeesTheBallPark) {
     EXPECT_GT(StatsOf(a, mound).dirt, 0.9f);
     EXPECT_GT(StatsOf(a, foulLine).white, 0.03f) << "the chalk of the left foul line";
     if (!night) { EXPECT_GT(StatsOf(a, sky).sky, 0.9f); }
-    for (const Region& t : towers) EXPECT_GT(StatsOf(a, t).bright, night ? 0.2f : -1.0f) << "the towers flare at night";
-    if (!night) {
-      for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "and not by day";
-    }
+    // The towers' glows are faint halos: by day nothing flares, and at night the many glows of
+    // a bank leave the top of the picture readable rather than washed out white.
+    for (const Region& t : towers) EXPECT_LT(StatsOf(a, t).bright, 0.05f) << "the towers do not wash out the corners";
+    EXPECT_LT(StatsOf(a, Region{0, 0, 640, 150}).bright, 0.05f) << "the top third stays readable";
   }
 }
 
