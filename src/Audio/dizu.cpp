@@ -44,6 +44,22 @@ struct Checker {
   uint32_t samples;
   std::string* why;
   long budget = 1L << 20;  // node visits: shared subtrees cannot blow the check up
+  // What each byte is to the sequencer: read as the block's layout (offsets, counts,
+  // records) or written while it runs (an event's last play, a selector's budget left).
+  // A byte that is both would let a play rewrite the layout after this check.
+  static constexpr uint8_t kLayout = 1, kWritten = 2;
+  std::vector<uint8_t> use = std::vector<uint8_t>(size);
+
+  // `off`, `len` already fit the block.
+  void Mark(uint32_t off, uint32_t len, uint8_t what) {
+    for (uint32_t i = 0; i < len; ++i) use[off + i] |= what;
+  }
+  bool Overlap() {
+    for (uint32_t i = 0; i < size; ++i) {
+      if (use[i] == (kLayout | kWritten)) return Fail("a field written while speaking overlaps the block's layout", i);
+    }
+    return true;
+  }
 
   bool Fail(const char* what, uint32_t at) {
     if (why) {
@@ -57,14 +73,17 @@ struct Checker {
     if (--budget < 0) return Fail("selector trees too large", off);
     if (!Fits(size, off, 4)) return Fail("selector node outside the block", off);
     const uint32_t c = Rd32(b, off);
+    Mark(off, 4, kLayout);
     if (depth == 0) {
       if (!Fits(size, uint64_t(off) + 4, uint64_t(c) * 4)) return Fail("selector leaf outside the block", off);
+      Mark(off + 4, c * 4, kLayout);
       for (uint32_t i = 0; i < c; ++i) {
         if (Rd32(b, off + 4 + 4 * i) >= samples) return Fail("leaf sample index past the sample count", off + 4 + 4 * i);
       }
       return true;
     }
     if (!Fits(size, uint64_t(off) + 4, uint64_t(c) * 8)) return Fail("selector node entries outside the block", off);
+    Mark(off + 4, c * 8, kLayout);
     for (uint32_t i = 0; i < c; ++i) {
       const uint32_t e = off + 4 + 8 * i;
       if (i > 0 && RdS32(b, e) <= RdS32(b, e - 8)) return Fail("selector keys not in ascending order", e);
@@ -260,10 +279,16 @@ bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, st
   const uint32_t eventArray = Rd32(b, kEventArray), selectorArray = Rd32(b, kSelectorArray);
   if (!Fits(size, eventArray, uint64_t(events) * 4)) return c.Fail("event array outside the block", kEventArray);
   if (!Fits(size, selectorArray, uint64_t(selectors) * 4)) return c.Fail("selector array outside the block", kSelectorArray);
+  c.Mark(0, kHeaderBytes, Checker::kLayout);
+  c.Mark(eventArray, events * 4, Checker::kLayout);
+  c.Mark(selectorArray, selectors * 4, Checker::kLayout);
   std::vector<uint32_t> depth(selectors);
   for (uint32_t s = 0; s < selectors; ++s) {
     const uint32_t so = Rd32(b, selectorArray + 4 * s);
     if (!Fits(size, so, kSelectorBytes + 4)) return c.Fail("selector outside the block", selectorArray + 4 * s);
+    c.Mark(so, kSelRemaining, Checker::kLayout);
+    c.Mark(so + kSelRemaining, 2, Checker::kWritten);
+    c.Mark(so + kSelDepth, 4, Checker::kLayout);
     depth[s] = Rd32(b, so + kSelDepth);
     if (depth[s] > kMaxKeys) return c.Fail("selector deeper than 32 keys", so + kSelDepth);
     if (!c.Node(so + kSelRoot, depth[s])) return false;
@@ -271,13 +296,18 @@ bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, st
   for (uint32_t e = 0; e < events; ++e) {
     const uint32_t eo = Rd32(b, eventArray + 4 * e);
     if (!Fits(size, eo, kEventBytes)) return c.Fail("event outside the block", eventArray + 4 * e);
+    c.Mark(eo, kEventBytes - 4, Checker::kLayout);
+    c.Mark(eo + kEventBytes - 4, 4, Checker::kWritten);
     const uint32_t phrases = Rd16(b, eo + 8), params = Rd16(b, eo + 10);
     const uint32_t filters = Rd32(b, eo + 12), phraseArray = Rd32(b, eo + 16);
     if (!Fits(size, filters, uint64_t(params) * 4)) return c.Fail("filter ids outside the block", eo + 12);
     if (!Fits(size, phraseArray, uint64_t(phrases) * 4)) return c.Fail("phrase array outside the block", eo + 16);
+    c.Mark(filters, params * 4, Checker::kLayout);
+    c.Mark(phraseArray, phrases * 4, Checker::kLayout);
     for (uint32_t h = 0; h < phrases; ++h) {
       const uint32_t po = Rd32(b, phraseArray + 4 * h);
       if (!Fits(size, po, kPhraseBytes)) return c.Fail("phrase outside the block", phraseArray + 4 * h);
+      c.Mark(po, kPhraseBytes, Checker::kLayout);
       uint64_t part = uint64_t(po) + kPhraseBytes;
       for (uint32_t p = 0; p < b[po + 1]; ++p) {
         if (!Fits(size, part, 8)) return c.Fail("phrase part outside the block", po);
@@ -287,6 +317,7 @@ bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, st
         if (keys > kMaxKeys) return c.Fail("part with more than 32 keys", at + 4);
         if (keys != depth[sel]) return c.Fail("part key count differs from its selector's depth", at + 4);
         if (!Fits(size, uint64_t(at) + 8, uint64_t(keys) * 4)) return c.Fail("argument map outside the block", at);
+        c.Mark(at, 8 + keys * 4, Checker::kLayout);
         for (uint32_t k = 0; k < keys; ++k) {
           const int32_t map = RdS32(b, at + 8 + 4 * k);
           if (map >= 0 && static_cast<uint32_t>(map) >= params)
@@ -296,7 +327,7 @@ bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, st
       }
     }
   }
-  return true;
+  return c.Overlap();
 }
 
 int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint32_t tableSize) {

@@ -576,6 +576,8 @@ phrase 0 : s(0)
       {"unsorted keys", root + 4, 5, "ascending"},
       {"child offset", root + 8, 0xFFFFFFF0u, "selector node"},
       {"depth", selector + 16, 40, "deeper"},
+      // Filter ids read from the event's own last-play word, which each play rewrites.
+      {"filter ids over the last play", event + 12, event + 20, "overlaps the block's layout"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;
