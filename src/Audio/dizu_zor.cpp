@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "core/heap.h"
 #include "platform/disc.h"
+#include "platform/settings.h"
 #include "platform/rand.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_tuning.h"
@@ -205,6 +207,37 @@ void DIZU_Zor::GetPlayParams(const Fragment*, int* volume, int* p, int* extra, i
   if (extraStreamFlag) *flags |= 8;
 }
 
+namespace {
+
+// What a speech project that cannot be read takes with it, by its sample file's name.
+const char* ProjectLacking(const char* sampleFile) {
+  static const struct {
+    const char* name;
+    const char* lacking;
+  } kProjects[] = {{"\\JPXP.SKX", "the second commentary voice is not heard"},
+                   {"\\PXP.SKX", "the play-by-play commentary is not heard"},
+                   {"\\UMPIRE.SKX", "the umpire's calls are not heard"},
+                   {"\\PA.SKX", "the park announcer is not heard"},
+                   {"\\YELLS.SKX", "the crowd's yells are not heard"},
+                   {"\\CHANTS.SKX", "the crowd's chants are not heard"},
+                   {"\\MUSIC.SKX", "the park's music is not heard"}};
+  for (const auto& p : kProjects)
+    if (std::strstr(sampleFile, p.name) != nullptr) return p.lacking;
+  return "what that speech project says is not heard";
+}
+
+// The file's name without the device and version ("SOUND\\PXP.SKX").
+std::string DiscName(const char* file) {
+  const char* colon = std::strrchr(file, ':');
+  std::string name = colon ? colon + 1 : file;
+  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+  const size_t version = name.rfind(';');
+  if (version != std::string::npos) name.erase(version);
+  return name;
+}
+
+}  // namespace
+
 int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* logName, int streamArg, int sub,
                           const char* sampleFile, const char* controlFile, int version) {
   // The speech choices vary from game to game with the seeded game itself.
@@ -219,6 +252,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   int allocated = 0;
   if (!SoundMan::ReadFile(sampleFile, &got, &allocated, 96, 0, header) || got != 96) {
     plat::DebugPrint("DIZU_Zor: Failed to read %s\n", sampleFile);
+    SoundMan::DiscFileMissing(DiscName(sampleFile).c_str(), ProjectLacking(sampleFile));
     return 0;
   }
   uint16_t mark, onDisk;
@@ -250,6 +284,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
         SoundMan::ReadFile(sampleFile, &got, &sampleTableOwned, static_cast<int>(tableSize), static_cast<int>(tableOffset), nullptr));
     if (!ownSampleTable) {
       plat::DebugPrint("DIZU_Zor: Failed to read %s\n", sampleFile);
+      SoundMan::DiscFileMissing(DiscName(sampleFile).c_str(), ProjectLacking(sampleFile));
       return 0;
     }
   }
@@ -264,6 +299,7 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   // No control data at all fails the load as an unreadable block does.
   if (!ownControlData) {
     plat::DebugPrint("DIZU_Zor: Failed to read %s\n", controlFrom);
+    SoundMan::DiscFileMissing(DiscName(controlFrom).c_str(), ProjectLacking(sampleFile));
     if (sampleTableOwned) Heap::Release(ownSampleTable);
     ownSampleTable = nullptr;
     sampleTableOwned = 0;

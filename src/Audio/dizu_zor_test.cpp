@@ -361,9 +361,15 @@ TEST_F(DizuProjectTest, AMissingSampleFileOrControlFileFailsTheLoad) {
   Disc(kSmall);
   DIZU_Zor z;
   CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(z.LoadProject(1, 8, 100, nullptr, 4, 34, "cdrom0:\\SOUND\\NONE.SKX;1", "SOUND\\T.CTL", 5), 0);
   EXPECT_EQ(z.LoadProject(1, 8, 100, nullptr, 4, 34, "cdrom0:\\SOUND\\T.SKX;1", "SOUND\\NONE.CTL", 5), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
   const std::string out = GetCapturedStdout();
+  EXPECT_NE(err.find("has no whole SOUND\\NONE.SKX: what that speech project says is not heard\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("has no whole SOUND\\NONE.CTL: what that speech project says is not heard\n"), std::string::npos)
+      << err;
   EXPECT_NE(out.find("DIZU_Zor: Failed to read cdrom0:\\SOUND\\NONE.SKX;1"), std::string::npos) << out;
   EXPECT_NE(out.find("DIZU_Zor: Failed to read SOUND\\NONE.CTL"), std::string::npos) << out;
   EXPECT_FALSE(z.Attached());

@@ -721,7 +721,10 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
     std::string rest = path;
     for (char& c : rest) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
     plat::DiscFile found{};
-    if (!plat::DiscSearch(("\\" + rest + ";1").c_str(), &found)) return 0;
+    if (!plat::DiscSearch(("\\" + rest + ";1").c_str(), &found)) {
+      SoundMan::DiscFileMissing(path, "that movie is not shown");
+      return 0;
+    }
   }
   // The graphics path for the movie: interlaced NTSC frames, both field buffers black.
   p.memoryAddress = plat::DmaMap(memory, size);
@@ -774,6 +777,8 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
     s_report.opened = 1;
     uint32_t toRead = p.file.size, toDemux = p.file.size;
     MainLoop(toRead, toDemux);
+    // A file that reaches past the end of the disc's image stops being read.
+    if (p.failedReads >= kFailedReadsEnd) SoundMan::DiscFileMissing(path, "that movie stops where the disc's data ends");
     EndOfInput();
   }
   // Shut down.

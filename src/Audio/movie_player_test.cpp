@@ -325,7 +325,10 @@ TEST_F(MoviePlayerTest, MissingShortAndSilentMovies) {
   // A missing movie returns at once and leaves the display alone.
   const plat::GsOutput before = plat::GsOutputGet();
   const uint64_t blanks = plat::VBlanks();
+  testing::internal::CaptureStderr();
   Play("Frontend/Movies/ALCS.pss");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("has no whole Frontend/Movies/ALCS.pss: that movie is not shown\n"), std::string::npos) << err;
   EXPECT_EQ(MovieLastReport().opened, 0);
   EXPECT_EQ(plat::GsOutputGet().resets, before.resets);
   EXPECT_EQ(plat::VBlanks(), blanks);
@@ -351,7 +354,12 @@ TEST_F(MoviePlayerTest, ReadsThatKeepFailingEndTheInput) {
   std::vector<uint8_t> video = FixtureVideo();
   const std::vector<uint8_t> pss = Movie(video, Tone(1.2));
   Disc({{"FRONTEND/MOVIES/WS.PSS", pss}}, (pss.size() / 2048) / 2);
+  testing::internal::CaptureStderr();
   Play("Frontend/Movies/WS.pss", 0, 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("has no whole Frontend/Movies/WS.pss: that movie stops where the disc's data ends\n"),
+            std::string::npos)
+      << err;
   const MovieReport& r = MovieLastReport();
   EXPECT_EQ(r.opened, 1);
   EXPECT_GE(r.shortReads, 3);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 #include "core/cd_semaphore.h"
@@ -16,6 +18,7 @@
 #include "platform/disc.h"
 #include "platform/halt.h"
 #include "platform/iop.h"
+#include "platform/settings.h"
 #include "platform/sound/sound_host.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_tuning.h"
@@ -78,6 +81,7 @@ void BankLoaded(int32_t result, uint64_t user) {
   SoundBankSlot& slot = s.slots[user];
   slot.handle = result;
   plat::DebugPrint(result ? "Done loading sound bank %s\n" : "Error loading sound bank %s\n", slot.name);
+  if (!result) SoundMan::DiscFileMissing(slot.name, "the sounds of that bank are not heard");
   slot.status = result ? SoundMan::kLoaded : SoundMan::kFailed;
   s.loadRunning = 0;
   s.loadSlot = -1;
@@ -408,11 +412,23 @@ void SoundMan::RequestBank(int slot, const char* name) {
   s.slots[slot].status = kRequested;
 }
 
+void SoundMan::DiscFileMissing(const char* file, const char* lacking) {
+  // A bank asked for again and again (each half inning) is told of once.
+  static std::vector<std::string> told;
+  for (const std::string& t : told)
+    if (strcasecmp(t.c_str(), file) == 0) return;
+  told.push_back(file);
+  std::fprintf(stderr, "%s: the disc %s has no whole %s: %s\n", plat::ProgramFileName().c_str(),
+               plat::DiscImagePath().c_str(), file, lacking);
+}
+
 void SoundMan::LoadAudioSet() {
   if (!s.started) return;
   s.requested = 0;
   cdSemaphore::Aquire(3);
-  ReadSWADFile(s.soundSet == 0 ? "Sound\\zorfe.swd" : "Sound\\ZORgame.swd");
+  const char* container = s.soundSet == 0 ? "Sound\\zorfe.swd" : "Sound\\ZORgame.swd";
+  if (!ReadSWADFile(container))
+    DiscFileMissing(container, "its sound banks are looked for as files of their own, and its tuning goes without");
   plat::DebugPrint("Loading tuning vars...\n");
   size_t size = 0;
   int allocated = 0;

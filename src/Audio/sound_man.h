@@ -75,6 +75,10 @@ class SoundMan {
                               void* destination, int once);
   static int ReadSWADFile(const char* name);
   static void MakeDevicePath(const char* name, char* out);
+  // A sound file the disc does not give whole, said on standard error: which file of which
+  // disc, and what the program goes on without ("PROGRAM: the disc IMAGE has no whole
+  // FILE: LACKING"), once a file.
+  static void DiscFileMissing(const char* file, const char* lacking);
   static void DistanceAndPan(const float position[3], float* distance, int* pan);
   static int64_t NowMsec();
 

@@ -157,6 +157,39 @@ TEST_F(SoundManTest, BanksLoadFromTheContainerOrByPathAndWaitForTheDisc) {
   EXPECT_EQ(cdSemaphore::Owner(), 0) << "released when the set is ready";
 }
 
+// A disc cut short: what is not there is said on standard error, which file of which disc
+// and what goes missing, once a file however often it is asked for; the game goes on.
+TEST_F(SoundManTest, SoundFilesTheDiscLacksAreNamedOnStandardError) {
+  testing::internal::CaptureStderr();
+  Load(GameContainer({}, "Sound\\crowd.bnk"));
+  EXPECT_EQ(SoundMan::Slot(1)->status, SoundMan::kFailed);
+  EXPECT_EQ(SoundMan::Slot(2)->status, SoundMan::kLoaded);
+  SoundMan::RequestBank(1, "Sound\\crowd.bnk");
+  for (int i = 0; i < 100 && !SoundMan::LoadAudioSetDone(); ++i) {
+  }
+  SoundMan::DeInit();
+  std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = "the disc " + disc_ + " has no whole Sound\\crowd.bnk: the sounds of that bank are not heard\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "once: " << err;
+  EXPECT_EQ(err.find("ZORgame.swd"), std::string::npos) << err;
+  // No container at all: the banks are looked for on their own (and are not there either).
+  disc_ = audio_test::UseDisc("sm3", {});
+  testing::internal::CaptureStderr();
+  CaptureStdout();
+  ASSERT_EQ(SoundMan::Init(1), 1);
+  SoundMan::LoadAudioSet();
+  for (int i = 0; i < 100 && !SoundMan::LoadAudioSetDone(); ++i) {
+  }
+  GetCapturedStdout();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("the disc " + disc_ + " has no whole Sound\\ZORgame.swd: its sound banks are looked for as files "
+                     "of their own, and its tuning goes without\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("has no whole Sound\\gamefx.bnk: the sounds of that bank are not heard"), std::string::npos) << err;
+}
+
 TEST_F(SoundManTest, ContainerFilesAreServedOnlyFromTheResidentPart) {
   Load(GameContainer(tools::SoundSetTuning()));
   size_t size = 0;
