@@ -791,7 +791,9 @@ void DIZU::SampleGroupGet(int sample, int32_t* offset, int32_t* group) const {
   *group = g;
   if (g >= 1 && g <= 15) {
     const int first = groupFirstSample[g];
-    if (sampleTable && first >= 0 && first <= sampleCount) *offset -= RdS32(sampleTable, static_cast<uint32_t>(first) * kEntryBytes);
+    // Byte positions in the sample file: their difference wraps as a 32-bit word.
+    if (sampleTable && first >= 0 && first <= sampleCount)
+      *offset = static_cast<int32_t>(static_cast<uint32_t>(*offset) - Rd32(sampleTable, static_cast<uint32_t>(first) * kEntryBytes));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -486,6 +487,17 @@ phrase 0 : s
   std::memcpy(&at2, l.table.data() + 24, 4);
   EXPECT_EQ(d.played[0].group, 1);
   EXPECT_EQ(d.played[0].offset, static_cast<int32_t>(at2 - at1));
+
+  // A table that lies, its sample far below its group's start: the offset wraps as the
+  // 32-bit word it is (no signed overflow), as it does on the console.
+  const int32_t low = INT32_MIN + 184, start = 16777219;
+  std::memcpy(l.table.data() + 24, &low, 4);
+  std::memcpy(l.table.data() + 12, &start, 4);
+  d.played.clear();
+  d.Request(0, 0, nullptr, 0, -1);
+  d.ServiceRow(0, 0);
+  ASSERT_EQ(d.played.size(), 1u);
+  EXPECT_EQ(d.played[0].offset, static_cast<int32_t>(uint32_t(low) - uint32_t(start)));
 }
 
 // ---- history -------------------------------------------------------------------------
