@@ -361,7 +361,6 @@ static void RefuseForeignBlock() {
   if (!plat::HandOverWho(&from, &to)) to.clear();
   const std::string message = Game_ForeignBlockMessage(g_program, Setting(1), to);
   if (message.empty()) return;
-  std::fputs(message.c_str(), stderr);
   plat::Halt("%s", message.c_str());
 }
 

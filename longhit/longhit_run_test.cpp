@@ -168,7 +168,10 @@ TEST(LonghitRun, HeadlessWithoutAControllerScriptStopsAndSaysSo) {
 namespace {
 
 // Each match program refuses at its start a block parked for another program: status 1,
-// the block's kind and the program that runs it, on standard error as well.
+// the block's kind and the program that runs it, on standard error as well. The front end
+// refuses none: started warm it takes any match program's block as one handed back (an
+// exhibition or a contest not played books nothing and leads to the top menu), as it
+// takes a game its player left before the end.
 TEST(LonghitRun, EachProgramRefusesABlockMeantForAnother) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   std::string error;
@@ -200,6 +203,20 @@ TEST(LonghitRun, EachProgramRefusesABlockMeantForAnother) {
               std::string::npos)
         << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  for (const char* park : {"--park", "--park --contest 2"}) {
+    SCOPED_TRACE(std::string("KZQP_431 warmboot on mkleague ") + park);
+    const fs::path state = WorkDir() / "kept";
+    fs::remove_all(state);
+    fs::create_directories(state);
+    const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() + "' KORVO_FRAMES=30 ";
+    int status = -1;
+    Shell("cd '" + bin + "' && " + env + "./mkleague " + park, &status);
+    ASSERT_EQ(status, 0);
+    const std::string out = Shell("cd '" + bin + "' && " + env + "./KZQP_431 warmboot 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Resumed at screen 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("does not run"), std::string::npos) << out;
   }
 }
 

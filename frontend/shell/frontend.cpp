@@ -129,18 +129,6 @@ void LeagueFilesRead(int cold) {
 
 }  // namespace
 
-bool FeReadExact(File* file, void* destination, int size) {
-  return file != nullptr && file->Size() == size && File::Read(destination, 1, size, file) == size;
-}
-
-bool FeLoadExact(const char* path, void* destination, int size) {
-  File* f = File::Open(path, "rb");
-  if (f == nullptr) return false;
-  const bool ok = FeReadExact(f, destination, size);
-  File::Close(f);
-  return ok;
-}
-
 namespace Frontend {
 
 int ColdFlagFromArgs(int argc, const char* const* argv) {
@@ -333,7 +321,6 @@ void Update(int cold) {
                       "a game in the %u s since (screen %d)\n",
                       plat::PadScript().c_str(), unsigned(scriptEndedAt), kScriptEndedFrames / 60,
                       int(g_feScreenManager->currentScreen));
-        std::fputs(text, stderr);
         plat::Halt("%s", text);
       }
     }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,38 @@ TEST(FrontendRun, BootsPlaysAnAttractGameAndComesBack) {
   EXPECT_EQ(movie.height, 240) << "the warm start played no movie";
   EXPECT_GT(Distance(played, c), 20.0);
   EXPECT_GT(c.spread, 8.0);
+  fs::remove_all(dir);
+}
+
+// A scripted front end at the season's schedule, which launches nothing by itself, whose
+// controllers' script ends at once: 300 s of frames later it stops with status 1 and says
+// why, once on each of its outputs, rather than running for ever.
+TEST(FrontendRun, AScriptThatEndsWithoutALaunchStopsTheProgram) {
+  std::string error;
+  const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
+  ASSERT_FALSE(disc.empty()) << error;
+  const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
+  const fs::path dir = fs::temp_directory_path() / ("frontend_script_end_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "state");
+  std::ofstream(dir / "idle.pads") << "0 plug 0 digital\n";
+  const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + (dir / "state").string() + "' ";
+  int status = -1;
+  const std::string park = Shell("cd '" + bin + "' && " + env + "./mkleague --park --season 3 2>&1", &status);
+  ASSERT_EQ(status, 0) << park;
+  const std::string out = Shell("cd '" + bin + "' && " + env + "KORVO_PADS='" + (dir / "idle.pads").string() +
+                                    "' ./KZQP_431 warmboot 2>'" + (dir / "err").string() + "'",
+                                &status);
+  std::ifstream in(dir / "err");
+  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 1) << err;
+  const std::string line = "KZQP_431 cannot go on: its controllers' script " + (dir / "idle.pads").string() +
+                           " ended at frame 1 and nothing has launched a game in the 300 s since (screen 21)\n";
+  EXPECT_NE(out.find("Resumed at screen 21\n"), std::string::npos) << out.substr(0, 3000);
+  EXPECT_NE(out.find(line), std::string::npos) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "once: " << err;
+  EXPECT_EQ(out.find("Frame limit reached"), std::string::npos);
   fs::remove_all(dir);
 }
 
