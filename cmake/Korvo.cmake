@@ -117,12 +117,12 @@ function(korvo_link target)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>" m)
 endfunction()
 
-# The readers the fuzz targets drive reach the platform, the engine, the models, the sim
-# and the core (and through them a little of the rest), never the overlay, the director's
-# shots, the scene, the movie decoder, the long-hit game or the franchise screens: the fuzz
-# build does not compile those.
-# A target that comes to need one fails to link, naming what it misses.
-set(KORVO_UNFUZZED_LIBS korvo_osd korvo_scene korvo_director korvo_mpeg korvo_longhit korvo_fe_franchise CACHE INTERNAL "")
+# The readers the fuzz targets drive reach the platform, the engine, the models, the sim,
+# the core, the movie container, the overlay's font and mug shots and the season screens'
+# league files (and through the season screens the whole front end, the director and the
+# scene, linked in but barely run), never the long-hit game: the fuzz build does not
+# compile that. A target that comes to need it fails to link, naming what it misses.
+set(KORVO_UNFUZZED_LIBS korvo_longhit CACHE INTERNAL "")
 
 function(korvo_program name main)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${main})

@@ -3,14 +3,14 @@
 # system's own writers, and runs each target for a bounded time. Any crash fails.
 # Prints one line per target (runs, coverage, result); the targets' own output goes to
 # build/fuzz/<target>.log, named on a failure.
-#   KORVO_FUZZ_SECONDS  seconds per target (default 20: the targets run side by side, one
-#                       per core, so thirteen of them fuzz for about two and a half
-#                       minutes on two cores)
+#   KORVO_FUZZ_SECONDS  seconds per target (default 15: the targets run side by side, one
+#                       per core, so seventeen of them fuzz for about two minutes on two
+#                       cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/fuzz
-seconds=${KORVO_FUZZ_SECONDS:-20}
+seconds=${KORVO_FUZZ_SECONDS:-15}
 jobs=$(nproc 2>/dev/null || echo 2)
 # Undefined behaviour found while fuzzing stops the run like a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -25,3 +25,15 @@ int FeFileLoad(const char* path, void* buffer, int capacity) {
   File::Close(file);
   return got;
 }
+
+bool FeReadExact(File* file, void* destination, int size) {
+  return file != nullptr && file->Size() == size && File::Read(destination, 1, size, file) == size;
+}
+
+bool FeLoadExact(const char* path, void* destination, int size) {
+  File* f = File::Open(path, "rb");
+  if (f == nullptr) return false;
+  const bool ok = FeReadExact(f, destination, size);
+  File::Close(f);
+  return ok;
+}

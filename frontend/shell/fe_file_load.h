@@ -14,3 +14,8 @@ int FeFileLoad(const char* path, void* buffer, int capacity);
 
 // The same for a file already open; the file stays open.
 int FeFileRead(File* file, const char* path, void* buffer, int capacity);
+
+// Reads a file whole into a destination of exactly `size` bytes; a file of any other size
+// is refused (false) and nothing of it is read.
+bool FeLoadExact(const char* path, void* destination, int size);
+bool FeReadExact(File* file, void* destination, int size);

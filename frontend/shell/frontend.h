@@ -2,8 +2,9 @@
 // program), the long-lived front-end objects built once, the endless frame loop, and the
 // hand-over to MAINPLAY or LONGHIT.
 #pragma once
-
 #include <cstdint>
+
+#include "frontend/shell/fe_file_load.h"
 
 struct LowMemBlockDesc;
 
@@ -51,8 +52,3 @@ constexpr int kSaveIconOffset = 409600;
 constexpr int kSaveIconFileBytes = 89712;
 extern uint8_t* g_saveIcon;
 
-// Reads a file whole into a destination of exactly `size` bytes; a file of any other size
-// is refused (false) and nothing of it is read.
-bool FeLoadExact(const char* path, void* destination, int size);
-class File;
-bool FeReadExact(File* file, void* destination, int size);
