@@ -30,6 +30,14 @@ std::string ProgramName() {
 
 void StateFilesReadOnly() { g_readOnly = true; }
 
+std::string StateFolderHolder(int fd) {
+  char holder[256] = {};
+  ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+  std::string who = n > 0 ? std::string(holder, size_t(n)) : std::string("another program");
+  while (!who.empty() && who.back() == '\n') who.pop_back();
+  return who;
+}
+
 void StateFolderLock() {
   if (g_readOnly) return;
   // Locks this process holds, by folder (a test may use several folders in turn).
@@ -41,10 +49,7 @@ void StateFolderLock() {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) Halt("state folder %s: cannot open its lock file (%s)\n", dir.c_str(), std::strerror(errno));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    char holder[256] = {};
-    ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
-    std::string who = n > 0 ? std::string(holder, size_t(n)) : std::string("another program");
-    while (!who.empty() && who.back() == '\n') who.pop_back();
+    const std::string who = StateFolderHolder(fd);
     ::close(fd);
     Halt("state folder %s is in use by %s; one program at a time may use a state folder\n", dir.c_str(), who.c_str());
   }

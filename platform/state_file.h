@@ -25,6 +25,9 @@ bool StateFileRead(const uint8_t* base, size_t size, uint32_t offset, void* dst,
 // folder's lock (the file "lock" in it, naming the holder) until it ends or changes program.
 // A second program on the same folder stops with a message naming the holder.
 void StateFolderLock();
+// Who holds a state folder's lock, as its open lock file `fd` names the holder ("another
+// program" when it names none).
+std::string StateFolderHolder(int fd);
 
 // For a tool that only reads what programs left: state files are then memory of the tool's
 // own, without the lock and without creating anything; video and sound memory hold the
