@@ -4,8 +4,8 @@
 # Prints one line per target (runs, coverage, result); the targets' own output goes to
 # build/fuzz/<target>.log, named on a failure.
 #   KORVO_FUZZ_SECONDS  seconds per target (default 15: the targets run side by side, one
-#                       per core, so eighteen of them fuzz for about two and a quarter minutes on two
-#                       cores)
+#                       per core, so eighteen of them fuzz for about two and a quarter
+#                       minutes on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
