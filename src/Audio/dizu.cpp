@@ -1,5 +1,7 @@
 #include "src/Audio/dizu.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -553,14 +555,16 @@ bool DIZU::PlayEvent(int row, uint32_t channelMask, int event, const Event& e, c
     if ((dontCare | (bits ^ filterBits)) != 0xFFFFFFFFu || controlData[po + 1] == 0 ||
         (Rd32(controlData, po + 20) & mask) == 0)
       continue;
-    int32_t w = 0;
+    // The group bonus is a word of the file: weight and bonus are added wide and held to
+    // what a weight can be.
+    int64_t w = 0;
     if (weight >= 0) {
       w = weight;
       if (lastGroup[row] >= 0 && lastGroup[row] == RdS32(controlData, po + 4)) w += RdS32(controlData, po + 8);
-      if (w < 0) w = 0;
+      w = std::clamp<int64_t>(w, 0, INT32_MAX);
     }
     candidates[count] = po;
-    candidateWeights[count] = w;
+    candidateWeights[count] = static_cast<int32_t>(w);
     total += w;
     ++count;
   }
@@ -603,16 +607,16 @@ bool DIZU::PlayEvent(int row, uint32_t channelMask, int event, const Event& e, c
         --alive;
         continue;
       }
-      int32_t score = raw;
+      int64_t score = raw;
       if (lastGroup[row] >= 0 && lastGroup[row] == RdS32(controlData, po + 4)) score += RdS32(controlData, po + 8);
-      if (score > 0) score = 0;
+      score = std::clamp<int64_t>(score, INT32_MIN, 0);
       if (raw < bestScore) continue;
       if (raw == bestScore) {
         if (Random() & 1) best = i;
         continue;
       }
       best = i;
-      bestScore = score;
+      bestScore = static_cast<int32_t>(score);
     }
     if (best < 0) return false;
     const uint32_t po = candidates[best];

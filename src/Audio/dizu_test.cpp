@@ -306,6 +306,27 @@ phrase 0 weight 0 : k(*)
   d.Request(0, 0, nullptr, 0, -1);
   d.ServiceRow(0, 0);
   EXPECT_TRUE(d.played.empty());
+
+  // Group adjustments at the ends of their word, after a phrase of their group: the weight
+  // and the fallback's score are held to their ranges (no signed overflow) and both play.
+  const char* extremes = R"(
+project T version 1
+sample a tone 300 10
+selector k depth 0
+leaf k = a
+event 0 params 0
+phrase 0 weight 100 group 1 adjust 2147483647 : k
+event 1 params 0
+phrase 1 weight -10 group 1 adjust -2147483648 : k
+)";
+  TestDizu x;
+  Loaded lx = Attach(x, Parse(extremes));
+  for (int event : {0, 0, 1}) {
+    x.Request(0, event, nullptr, 0, -1);
+    x.ServiceRow(0, 0);
+  }
+  ASSERT_EQ(x.played.size(), 3u);
+  EXPECT_EQ(x.played[2].event, 1);
 }
 
 TEST(Dizu, FiltersChoosePhrases) {
