@@ -91,9 +91,9 @@ const char* const kProjects[][2] = {
              "event 0 params 0 prio 5 life 1000\nphrase 0 : s\n"},
 };
 
-// A block whose selector records overlap its event records: a play rewrote an offset after
-// the attach check and the next request read past the block. The check now refuses a
-// block whose written fields overlap its layout; kept so the fuzzing starts from it.
+// A block in which a word the sequencer rewrites while it speaks is also part of its
+// layout: a play rewrote an offset after the attach check and the next request read past
+// the block. The check now refuses such a block; kept so the fuzzing starts from it.
 const uint8_t kOverlappingFields[] = {
     0x74, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
