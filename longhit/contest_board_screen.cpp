@@ -212,6 +212,11 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   if (g_feRodMan != nullptr) {
     rod = g_feRodMan->Create("", 0, 335, 2, 50);
     if (rod >= 0) g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
+    // The title's bar on the rod and, hanging below it, the bar the name, the logo, the
+    // picture and the two figures stand on, lit along the rod.
+    g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 40, 145, 350, 0, 0);
+    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 210, 160, 320, 1, 1);
+    g_feRodMan->BarValueSet(rod, 1, 6, 0, 32);
   }
   title = Text("Home Run Derby Winner", 320, 356, 1, 2, 1, 35);
   char line[128] = "";
@@ -221,6 +226,7 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   if (g_feClumpMan != nullptr && logo >= 0) {
     g_feClumpMan->LightingSet(logo, 1);
     g_feClumpMan->AnglesSet(logo, 0, 180, 0);
+    g_feClumpMan->SpinSet(logo, 1, 1, 1);
     g_feClumpMan->WobbleParamsSet(logo, 40, 40, 2, 1.0f, 1.2f, 1.4f);
     ClumpFade(logo, 0, 255, kFade, kDelay, 0);
   }
@@ -254,6 +260,7 @@ void ContestWinnerScreen::Close() {
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, kFade, 0, nullptr, 0, 1);
   mug = -1;
   if (g_feRodMan != nullptr && rod >= 0) {
+    for (int bar = 0; bar < 2; ++bar) g_feRodMan->BarFadeStart(rod, bar, 255, 0, kFade, 0);
     g_feRodMan->FadeStart(rod, 255, 0, kFade, 16, &state, kClosed, 1);
   } else {
     state = kClosed;

@@ -61,8 +61,9 @@ void ContestOptions::Open(int padArg, uint8_t* settingsArg) {
   if (g_feRodMan != nullptr) {
     rod = g_feRodMan->Create("", 0, 330, 2, 80);
     g_feRodMan->FadeStart(rod, 0, 255, 8, 0, nullptr, 0, 0);
-    g_feRodMan->PanelSet(rod, 0, 1, 8, 8, nullptr, 0, 35.0f, 180, 320, 0, 0);
-    g_feRodMan->PanelSet(rod, 1, 1, 8, 8, nullptr, 0, 145.0f, 60, 550, 1, 1);
+    // The title's bar on the rod and the list's bar hanging below it.
+    g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
+    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 145, 60, 550, 1, 1);
   }
   title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
   osdw::TextFadeIn(title, 8, 16);

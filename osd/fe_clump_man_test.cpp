@@ -96,6 +96,27 @@ TEST(FeClumpRules, AnObjectFadedOutAndFreedIsNotDrawnInItsLastFrame) {
   EXPECT_EQ(man.draws, drawsBefore);
 }
 
+TEST(FeClumpRules, ASpinTurnsEachAxisByItsSpeedEveryFrameUntilStopped) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int s = man.Add(5, 0, 100, 100, 30, 1);
+  man.AnglesSet(s, 0, 180, 0);
+  man.RotateStart(s, 2, 10, 0, 1, nullptr, 0, 0, 90, 1);  // a turn that would free it
+  man.SpinSet(s, 1, 3.5f, 0.5f);
+  for (int frame = 0; frame < 200; ++frame) man.Render(0);
+  EXPECT_EQ(man.LiveCount(), 1) << "a spin never ends, so nothing frees the object";
+  const float* a = man.slots[s].mover.angle;
+  EXPECT_FLOAT_EQ(a[0], 200);
+  EXPECT_FLOAT_EQ(a[1], 180 + 700);
+  EXPECT_FLOAT_EQ(a[2], 100);
+  // Speed 0 stops that axis where it stands; the others go on.
+  man.SpinSet(s, 0, 3.5f, 0);
+  man.Render(0);
+  EXPECT_FLOAT_EQ(a[0], 200);
+  EXPECT_FLOAT_EQ(a[1], 180 + 703.5f);
+  EXPECT_FLOAT_EQ(a[2], 100);
+  man.SpinSet(-1, 1, 1, 1);  // ignored
+}
+
 TEST(FeClumpRules, TheAlphaCacheRewritesMaterialsOnlyWhenTheAlphaChanges) {
   FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
   const int a = man.Add(11, 0, 100, 100, 30, 1);
