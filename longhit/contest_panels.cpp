@@ -19,6 +19,7 @@ namespace {
 constexpr int kCameraBehindPitcher = 4;
 constexpr int kPanelLegend = 51;
 constexpr int kPlateLeft = 29, kPlateRight = 30, kBoxFront = 31, kBoxBack = 32;
+constexpr int kPaletteWhite = 19;
 constexpr int kMeterFrame = 3, kBandFront = 33, kBandBack = 34, kDigitsFront = 35, kDigitsBack = 36;
 
 const PlayerRecord* EntrantPlayer(int entrant) {
@@ -160,7 +161,8 @@ void ContestDistanceMeter::Show(int sideArg) {
   objects[3] = Clump(kDigitsFront, x - 1.0f, 400, 30, 0.69f);
   objects[4] = Clump(kDigitsBack, x - 1.0f, 400, 30, 0.69f);
   // The digits stay hidden until a ball in play has been measured.
-  text = Text("888 ft.", x, 356, 1, 1, 0);
+  // The distance in the palette's white (colour 19), to read on its blue plate.
+  text = Text("888 ft.", x, 356, 1, 1, kPaletteWhite);
   digitsHidden = 0;
   DigitsHide(1);
   title = Text("HOME RUN DERBY", x, 378, 1, 1, 0);
