@@ -40,7 +40,7 @@ void PlateMove(int c, float fromX, float y, float toX, int32_t* done, int value)
 
 // ---- standings board ------------------------------------------------------------------------
 
-void ContestStandingsBoard::Show(const HomeRunContest& contest, int padArg, int modeArg, int replayArg) {
+void ContestStandingsBoard::DerbyStandingsShow(const HomeRunContest& contest, int padArg, int modeArg, int replayArg) {
   if (shown) return;
   pad = padArg;
   mode = modeArg;
@@ -95,14 +95,14 @@ void ContestStandingsBoard::Show(const HomeRunContest& contest, int padArg, int 
   if (corner < 0) fadedIn = 1;
 }
 
-void ContestStandingsBoard::Highlight(int entrant, int previous) {
+void ContestStandingsBoard::DerbyStandingsHighlight(int entrant, int previous) {
   if (g_feFontEngine == nullptr) return;
   if (previous >= 0 && previous < 10 && entrantRow[previous] >= 0)
     g_feFontEngine->StringColorCodeSet(entrantRow[previous], 0);
   if (entrant >= 0 && entrant < 10 && entrantRow[entrant] >= 0) g_feFontEngine->StringColorCodeSet(entrantRow[entrant], 4);
 }
 
-void ContestStandingsBoard::Scroll(float by) {
+void ContestStandingsBoard::DerbyStandingsScroll(float by) {
   for (int r = 0; r < rows; ++r) {
     const float from = rowX[r] + offset, to = from + by;
     PlateMove(plates[r][0], from, rowY[r], to, nullptr, 0);
@@ -122,7 +122,7 @@ void ContestStandingsBoard::Scroll(float by) {
   if (g_feClumpMan == nullptr) state = kTaking;
 }
 
-int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResult) {
+int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, int noticeResult) {
   // The board stays shown until its closing fade has ended.
   if (!shown) return 0;
   if (state == kAnimating && fadedIn == 1) {
@@ -130,7 +130,7 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
     if (mode == kModeIntroduction) {
       state = kIntroducing;
       cursor = 0;
-      Highlight(0, -1);
+      DerbyStandingsHighlight(0, -1);
       announce = 0;
     } else if (mode == kModeAfterRound && replay) {
       state = kNotice;
@@ -146,22 +146,22 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
       const int next = ContestBoardPageTurn(page, pressed, &shift);
       if (next != page) {
         page = next;
-        Scroll(shift);
+        DerbyStandingsScroll(shift);
         return 0;
       }
       if (pressed & (kButtonBack | kButtonConfirm)) {
-        Close();
+        DerbyStandingsClose();
         return 1;
       }
       return 0;
     }
     case kIntroducing:
       if (pressed & kButtonConfirm || (announcerIdle && cursor + 1 >= entrants)) {
-        Close();
+        DerbyStandingsClose();
         if (state != kClosed) state = kAnimating;
       } else if (announcerIdle) {
         ++cursor;
-        Highlight(cursor, cursor - 1);
+        DerbyStandingsHighlight(cursor, cursor - 1);
         announce = cursor;
       }
       return 0;
@@ -176,7 +176,7 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
   }
 }
 
-void ContestStandingsBoard::Close() {
+void ContestStandingsBoard::DerbyStandingsClose() {
   if (!shown) return;
   for (int r = 0; r < rows; ++r) {
     ClumpFade(plates[r][0], 255, 0, kFade, 0, 1);
@@ -197,7 +197,7 @@ void ContestStandingsBoard::Close() {
 
 // ---- winner screen ---------------------------------------------------------------------------
 
-int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* settings, int padArg) {
+int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t* settings, int padArg) {
   if (shown) return player;
   pad = padArg;
   const int e = ContestWinnerGet(contest);
@@ -247,12 +247,12 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   return player;
 }
 
-int ContestWinnerScreen::Update(int pressed) {
-  if (state == kTaking && shown && (pressed & (kButtonBack | kButtonConfirm))) Close();
+int ContestWinnerScreen::WinnerUpdate(int pressed) {
+  if (state == kTaking && shown && (pressed & (kButtonBack | kButtonConfirm))) WinnerClose();
   return state == kClosed ? 1 : 0;
 }
 
-void ContestWinnerScreen::Close() {
+void ContestWinnerScreen::WinnerClose() {
   if (!shown) return;
   shown = 0;
   for (int* s : {&title, &name, &total, &longest}) TextFadeOut(*s, kFade);
