@@ -68,14 +68,14 @@ void BM_ContestBoardBuild(benchmark::State& state) {
     }
     ContestStandingsBoard board;
     for (auto _ : state) {
-      board.Show(contest, -1, ContestStandingsBoard::kModeMenu, 0);
+      board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeMenu, 0);
       state.PauseTiming();
-      board.Close();
+      board.DerbyStandingsClose();
       // Free what the close left fading.
       for (int i = 0; i < 30; ++i) {
         clumps.Render(0);
         fonts.Update();
-        board.Update(0, 1, 0);
+        board.DerbyStandingsUpdate(0, 1, 0);
       }
       board = ContestStandingsBoard{};
       state.ResumeTiming();

@@ -40,7 +40,7 @@ void PlateMove(int c, float fromX, float y, float toX, int32_t* done, int value)
 
 // ---- standings board ------------------------------------------------------------------------
 
-void ContestStandingsBoard::Show(const HomeRunContest& contest, int padArg, int modeArg, int replayArg) {
+void ContestStandingsBoard::DerbyStandingsShow(const HomeRunContest& contest, int padArg, int modeArg, int replayArg) {
   if (shown) return;
   pad = padArg;
   mode = modeArg;
@@ -95,14 +95,14 @@ void ContestStandingsBoard::Show(const HomeRunContest& contest, int padArg, int 
   if (corner < 0) fadedIn = 1;
 }
 
-void ContestStandingsBoard::Highlight(int entrant, int previous) {
+void ContestStandingsBoard::DerbyStandingsHighlight(int entrant, int previous) {
   if (g_feFontEngine == nullptr) return;
   if (previous >= 0 && previous < 10 && entrantRow[previous] >= 0)
     g_feFontEngine->StringColorCodeSet(entrantRow[previous], 0);
   if (entrant >= 0 && entrant < 10 && entrantRow[entrant] >= 0) g_feFontEngine->StringColorCodeSet(entrantRow[entrant], 4);
 }
 
-void ContestStandingsBoard::Scroll(float by) {
+void ContestStandingsBoard::DerbyStandingsScroll(float by) {
   for (int r = 0; r < rows; ++r) {
     const float from = rowX[r] + offset, to = from + by;
     PlateMove(plates[r][0], from, rowY[r], to, nullptr, 0);
@@ -122,7 +122,7 @@ void ContestStandingsBoard::Scroll(float by) {
   if (g_feClumpMan == nullptr) state = kTaking;
 }
 
-int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResult) {
+int ContestStandingsBoard::DerbyStandingsUpdate(int pressed, int announcerIdle, int noticeResult) {
   // The board stays shown until its closing fade has ended.
   if (!shown) return 0;
   if (state == kAnimating && fadedIn == 1) {
@@ -130,7 +130,7 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
     if (mode == kModeIntroduction) {
       state = kIntroducing;
       cursor = 0;
-      Highlight(0, -1);
+      DerbyStandingsHighlight(0, -1);
       announce = 0;
     } else if (mode == kModeAfterRound && replay) {
       state = kNotice;
@@ -146,22 +146,22 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
       const int next = ContestBoardPageTurn(page, pressed, &shift);
       if (next != page) {
         page = next;
-        Scroll(shift);
+        DerbyStandingsScroll(shift);
         return 0;
       }
       if (pressed & (kButtonBack | kButtonConfirm)) {
-        Close();
+        DerbyStandingsClose();
         return 1;
       }
       return 0;
     }
     case kIntroducing:
       if (pressed & kButtonConfirm || (announcerIdle && cursor + 1 >= entrants)) {
-        Close();
+        DerbyStandingsClose();
         if (state != kClosed) state = kAnimating;
       } else if (announcerIdle) {
         ++cursor;
-        Highlight(cursor, cursor - 1);
+        DerbyStandingsHighlight(cursor, cursor - 1);
         announce = cursor;
       }
       return 0;
@@ -176,7 +176,7 @@ int ContestStandingsBoard::Update(int pressed, int announcerIdle, int noticeResu
   }
 }
 
-void ContestStandingsBoard::Close() {
+void ContestStandingsBoard::DerbyStandingsClose() {
   if (!shown) return;
   for (int r = 0; r < rows; ++r) {
     ClumpFade(plates[r][0], 255, 0, kFade, 0, 1);
@@ -197,7 +197,7 @@ void ContestStandingsBoard::Close() {
 
 // ---- winner screen ---------------------------------------------------------------------------
 
-int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* settings, int padArg) {
+int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t* settings, int padArg) {
   if (shown) return player;
   pad = padArg;
   const int e = ContestWinnerGet(contest);
@@ -212,6 +212,11 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   if (g_feRodMan != nullptr) {
     rod = g_feRodMan->Create("", 0, 335, 2, 50);
     if (rod >= 0) g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
+    // The title's bar on the rod and, hanging below it, the bar the name, the logo, the
+    // picture and the two figures stand on, lit along the rod.
+    g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 40, 145, 350, 0, 0);
+    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 210, 160, 320, 1, 1);
+    g_feRodMan->BarValueSet(rod, 1, 6, 0, 32);
   }
   title = Text("Home Run Derby Winner", 320, 356, 1, 2, 1, 35);
   char line[128] = "";
@@ -221,6 +226,7 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   if (g_feClumpMan != nullptr && logo >= 0) {
     g_feClumpMan->LightingSet(logo, 1);
     g_feClumpMan->AnglesSet(logo, 0, 180, 0);
+    g_feClumpMan->SpinSet(logo, 1, 1, 1);
     g_feClumpMan->WobbleParamsSet(logo, 40, 40, 2, 1.0f, 1.2f, 1.4f);
     ClumpFade(logo, 0, 255, kFade, kDelay, 0);
   }
@@ -241,12 +247,12 @@ int ContestWinnerScreen::Show(const HomeRunContest& contest, const uint8_t* sett
   return player;
 }
 
-int ContestWinnerScreen::Update(int pressed) {
-  if (state == kTaking && shown && (pressed & (kButtonBack | kButtonConfirm))) Close();
+int ContestWinnerScreen::WinnerUpdate(int pressed) {
+  if (state == kTaking && shown && (pressed & (kButtonBack | kButtonConfirm))) WinnerClose();
   return state == kClosed ? 1 : 0;
 }
 
-void ContestWinnerScreen::Close() {
+void ContestWinnerScreen::WinnerClose() {
   if (!shown) return;
   shown = 0;
   for (int* s : {&title, &name, &total, &longest}) TextFadeOut(*s, kFade);
@@ -254,6 +260,7 @@ void ContestWinnerScreen::Close() {
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, kFade, 0, nullptr, 0, 1);
   mug = -1;
   if (g_feRodMan != nullptr && rod >= 0) {
+    for (int bar = 0; bar < 2; ++bar) g_feRodMan->BarFadeStart(rod, bar, 255, 0, kFade, 0);
     g_feRodMan->FadeStart(rod, 255, 0, kFade, 16, &state, kClosed, 1);
   } else {
     state = kClosed;

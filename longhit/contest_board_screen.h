@@ -14,12 +14,12 @@ struct ContestStandingsBoard {
   static constexpr int kRowsMax = 16;  // 10 + 4 + 2
 
   // Builds and fades in the board; nothing while it is shown.
-  void Show(const HomeRunContest& contest, int pad, int mode, int replay);
+  void DerbyStandingsShow(const HomeRunContest& contest, int pad, int mode, int replay);
   // One frame: `pressed` the newly pressed buttons of the board's pad, `announcerIdle` the
   // commentary's idle flag, `noticeResult` the message box's result word. 1 when the board
   // is done.
-  int Update(int pressed, int announcerIdle, int noticeResult);
-  void Close();
+  int DerbyStandingsUpdate(int pressed, int announcerIdle, int noticeResult);
+  void DerbyStandingsClose();
 
   int shown = 0;
   int32_t state = kClosed;
@@ -44,18 +44,18 @@ struct ContestStandingsBoard {
   int announce = -1;
 
  private:
-  void Highlight(int entrant, int previous);
-  void Scroll(float by);
+  void DerbyStandingsHighlight(int entrant, int previous);
+  void DerbyStandingsScroll(float by);
 };
 
 struct ContestWinnerScreen {
   enum { kTaking = 0, kAppearing = 1, kClosed = 2 };
 
   // Builds the screen; returns the winner's player id (the one remembered while shown).
-  int Show(const HomeRunContest& contest, const uint8_t* settings, int pad);
+  int WinnerShow(const HomeRunContest& contest, const uint8_t* settings, int pad);
   // One frame with the pad's newly pressed buttons; 1 once the screen has closed.
-  int Update(int pressed);
-  void Close();
+  int WinnerUpdate(int pressed);
+  void WinnerClose();
 
   int shown = 0;
   int32_t state = kClosed;

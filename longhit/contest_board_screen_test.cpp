@@ -28,7 +28,7 @@ class ContestScreens : public fetest::OverlayScreens {
   int BoardFrames(int n, int pressed = 0, int idle = 0, int notice = 0) {
     for (int i = 0; i < n; ++i) {
       Frame();
-      if (board.Update(i == n - 1 ? pressed : 0, idle, notice)) return i;
+      if (board.DerbyStandingsUpdate(i == n - 1 ? pressed : 0, idle, notice)) return i;
     }
     return -1;
   }
@@ -47,7 +47,7 @@ TEST_F(ContestScreens, TwoEntrantsFromAMenuShowOneColumnAndCloseOnConfirm) {
   Contest(2);
   contest.entrants[1].roundHomeRuns[0] = 3;
   contest.entrants[1].roundLongest[0] = 412.9f;
-  board.Show(contest, 0, ContestStandingsBoard::kModeMenu, 0);
+  board.DerbyStandingsShow(contest, 0, ContestStandingsBoard::kModeMenu, 0);
   ASSERT_EQ(board.rows, 2);
   EXPECT_FLOAT_EQ(board.rowX[0], 280.0f);
   EXPECT_FLOAT_EQ(board.rowX[1], 280.0f);
@@ -70,7 +70,7 @@ TEST_F(ContestScreens, TwoEntrantsFromAMenuShowOneColumnAndCloseOnConfirm) {
 
 TEST_F(ContestScreens, FiveEntrantsLeaveTheFinalsPlatesEmptyUntilItIsReached) {
   Contest(5);
-  board.Show(contest, -1, ContestStandingsBoard::kModeAfterRound, 0);
+  board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeAfterRound, 0);
   ASSERT_EQ(board.rows, 7);
   const float ys[] = {288, 252, 216, 180, 144};
   for (int i = 0; i < 5; ++i) {
@@ -89,7 +89,7 @@ TEST_F(ContestScreens, EightEntrantsInTheFinalOpenOnTheSecondPageAndTurnBack) {
   contest.round = 2;
   for (int e : {1, 5}) contest.entrants[e].roundsPassed = 2;
   for (int e : {2, 3}) contest.entrants[e].roundsPassed = 1;
-  board.Show(contest, 0, ContestStandingsBoard::kModeMenu, 0);
+  board.DerbyStandingsShow(contest, 0, ContestStandingsBoard::kModeMenu, 0);
   EXPECT_EQ(board.page, 2);
   EXPECT_EQ(buttons_.PendingLegend(), 121);
   ASSERT_TRUE(Taking());
@@ -110,12 +110,12 @@ TEST_F(ContestScreens, EightEntrantsInTheFinalOpenOnTheSecondPageAndTurnBack) {
 
 TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
   Contest(3);
-  board.Show(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
+  board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
   std::vector<int> announced;
   int done = -1;
   for (int i = 0; i < 60 && done < 0; ++i) {
     Frame();
-    if (board.Update(0, 1, 0)) done = i;
+    if (board.DerbyStandingsUpdate(0, 1, 0)) done = i;
     if (board.announce >= 0) {
       announced.push_back(board.announce);
       board.announce = -1;
@@ -126,7 +126,7 @@ TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
 
   // Confirm during the introductions ends them at once.
   board = ContestStandingsBoard{};
-  board.Show(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
+  board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
   for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kIntroducing; ++i) BoardFrames(1);
   ASSERT_EQ(board.state, ContestStandingsBoard::kIntroducing);
   EXPECT_EQ(BoardFrames(1, kConfirm, 0), -1);
@@ -136,7 +136,7 @@ TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
 
 TEST_F(ContestScreens, ARoundToReplayOpensTheNoticeFirst) {
   Contest(3);
-  board.Show(contest, -1, ContestStandingsBoard::kModeAfterRound, 1);
+  board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeAfterRound, 1);
   for (int i = 0; i < 30 && board.state != ContestStandingsBoard::kNotice; ++i) BoardFrames(1);
   ASSERT_EQ(board.state, ContestStandingsBoard::kNotice);
   EXPECT_NE(MessageText().find("The round needs to be replayed."), std::string::npos) << MessageText();
@@ -155,9 +155,9 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
   contest.entrants[1].totalHomeRuns = 7;
   contest.entrants[1].longestOverall = 455.8f;
   ContestWinnerScreen winner;
-  const int player = winner.Show(contest, world.settings, 0);
+  const int player = winner.WinnerShow(contest, world.settings, 0);
   EXPECT_EQ(player, 101);
-  EXPECT_EQ(winner.Show(contest, world.settings, 0), 101) << "shown again: the same player";
+  EXPECT_EQ(winner.WinnerShow(contest, world.settings, 0), 101) << "shown again: the same player";
   EXPECT_EQ(PlainTextOf(winner.title), "Home Run Derby Winner");
   EXPECT_NE(PlainTextOf(winner.name).find("Birch"), std::string::npos);
   EXPECT_NE(PlainTextOf(winner.total).find("7"), std::string::npos) << TextOf(winner.total);
@@ -165,10 +165,10 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
   int closed = 0;
   for (int i = 0; i < 60 && winner.state != ContestWinnerScreen::kTaking; ++i) Frame();
   ASSERT_EQ(winner.state, ContestWinnerScreen::kTaking);
-  EXPECT_EQ(winner.Update(kConfirm), 0);
+  EXPECT_EQ(winner.WinnerUpdate(kConfirm), 0);
   for (int i = 0; i < 60 && !closed; ++i) {
     Frame();
-    closed = winner.Update(0);
+    closed = winner.WinnerUpdate(0);
   }
   EXPECT_EQ(closed, 1);
 }

@@ -62,20 +62,20 @@ void ContestDirector::UmpireAlphaSet(float) { stage->UmpireMainAlphaSet(0); }
 void ContestDirector::QuitStart() { stage->FadeOut(&state, kStateLeaving); }
 
 void ContestDirector::PanelsDim(int dim, const uint8_t* settings) {
-  ContestPanels{&card, &panel, &meter}.Dim(manager->contest, settings, dim);
+  ContestPanels{&card, &panel, &meter}.ContestPanelsDim(manager->contest, settings, dim);
 }
 
 void ContestDirector::ContestBegin() {
   triggersInstalled = 1;
   manager->ContestStart();
-  panel.Hide();
-  meter.Hide();
+  panel.BatterPanelHide();
+  meter.DistanceMeterHide();
   Post(11, nullptr, 0);
 }
 
-void ContestDirector::Restart(int held) {
+void ContestDirector::RoundRestart(int held) {
   selectHeld = held;
-  ContestPanels{&card, &panel, &meter}.Hide();
+  ContestPanels{&card, &panel, &meter}.ContestPanelsHide();
   // The contest starts over as it first did, from whatever state it was in.
   previous = state;
   state = 2;
@@ -147,7 +147,7 @@ void ContestDirector::Enter(int s) {
     case 6: {
       currentPlayer = stage->EntrantPlayerGet(contest.current);
       stage->BatterCardShow(contest.current);
-      panel.Hide();
+      panel.BatterPanelHide();
       stage->IdleAllowedSet(1);
       const int32_t w[3] = {0, contest.current, 0};
       Post(24, w, 3);
@@ -155,9 +155,9 @@ void ContestDirector::Enter(int s) {
     }
     case 7: {
       const int side = ContestPanelSide(world->SettingsGet()[kCameraSetting], contest.battingSide);
-      panel.Show(contest, contest.current, side);
-      meter.Show(side);
-      panel.Update(contest);
+      panel.BatterPanelShow(contest, contest.current, side);
+      meter.DistanceMeterShow(side);
+      panel.BatterPanelUpdate(contest);
       stage->BatterCardHide();
       CatcherAlphaSet(kCatcherAlphaB);
       stage->IdleAllowedSet(1);
@@ -169,7 +169,7 @@ void ContestDirector::Enter(int s) {
       CatcherAlphaSet(kCatcherAlphaB);
       UmpireAlphaSet(255.0f);
       stage->IdleAllowedSet(1);
-      panel.Update(contest);
+      panel.BatterPanelUpdate(contest);
       const int32_t w[2] = {0, 0};
       Post(48, w, 2);
       break;
@@ -193,15 +193,15 @@ void ContestDirector::Enter(int s) {
       break;
     case 11: {
       stage->IdleAllowedSet(1);
-      panel.Update(contest);
+      panel.BatterPanelUpdate(contest);
       const Vec3 b = world->BallPositionGet();
       const int32_t w[5] = {Word(b.x), Word(b.y), Word(b.z), Word(stage->PitchSpeedGet()), 1};
       Post(52, w, 5);
       break;
     }
     case 12: {
-      panel.Hide();
-      if (world->SettingsGet()[kDistanceMeterSetting]) meter.DigitsHide(0);
+      panel.BatterPanelHide();
+      if (world->SettingsGet()[kDistanceMeterSetting]) meter.DistanceMeterDigitsHide(0);
       followFlag = 1;
       stage->CameraFollowSet(1);
       stage->IdleAllowedSet(0);
@@ -214,8 +214,8 @@ void ContestDirector::Enter(int s) {
     }
     case 13:
       UmpireAlphaSet(255.0f);
-      meter.DigitsHide(1);
-      panel.Update(contest);
+      meter.DistanceMeterDigitsHide(1);
+      panel.BatterPanelUpdate(contest);
       stage->MarkersOff();
       stage->IdleAllowedSet(1);
       if (!playOverSent) {
@@ -229,8 +229,8 @@ void ContestDirector::Enter(int s) {
       CatcherAlphaSet(kCatcherAlphaB);
       break;
     case 15: {
-      panel.Hide();
-      meter.Hide();
+      panel.BatterPanelHide();
+      meter.DistanceMeterHide();
       stage->BoardOpen(1, manager->replay);
       stage->MarkersOff();
       stage->IdleAllowedSet(1);
@@ -242,8 +242,8 @@ void ContestDirector::Enter(int s) {
     }
     case 17: {
       const int32_t result = stage->WinnerShow();
-      panel.Hide();
-      meter.Hide();
+      panel.BatterPanelHide();
+      meter.DistanceMeterHide();
       Post(17, nullptr, 0);
       Post(20, &result, 1);
       break;
@@ -298,7 +298,7 @@ void ContestDirector::Update(float dt) {
       break;
     case 12:
       CatcherFade(kCatcherAlphaB, kCatcherAlphaA);
-      meter.TextSet(manager->contest.distanceReadout);
+      meter.DistanceMeterTextSet(manager->contest.distanceReadout);
       break;
     default:
       break;

@@ -71,7 +71,7 @@ class ContestDirector {
   // The pause menu's and the end menu's Quit: a second's fade, then the way out.
   void QuitStart();
   // The menus' Restart: the contest from its first round, the panels closed.
-  void Restart(int selectHeld);
+  void RoundRestart(int selectHeld);
   void CatcherAlphaSet(float alpha);
   // The plate umpire is never shown, whatever he is given.
   void UmpireAlphaSet(float alpha);

@@ -345,7 +345,7 @@ TEST_F(Director, RestartStartsTheContestOverFromWhereverItWas) {
   Play(19);
   ASSERT_EQ(director.state, 19);
   world.events.clear();
-  director.Restart(1);
+  director.RoundRestart(1);
   EXPECT_EQ(director.state, 2);
   EXPECT_EQ(director.selectHeld, 1);
   EXPECT_EQ(manager.playState, 2);

@@ -57,7 +57,7 @@ void ContestMenu::Build(int kindArg, int forPad) {
     if (g_feBoxMan != nullptr) {
       small[i] = g_feBoxMan->Create(300, 32, 0, 1, 0, 30);
       large[i] = g_feBoxMan->Create(316, 40, 0, 1, 0, 30);
-      g_feBoxMan->HideSet(large[i], 1);
+      g_feBoxMan->StyleBitSet(large[i], 1);
       g_feBoxMan->GrowStart(small[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y);
       g_feBoxMan->GrowStart(large[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y - 4);
     }
@@ -84,8 +84,9 @@ void ContestMenu::Highlight(int now, int old) {
   auto show = [this](int item, int on) {
     if (item < 0 || item >= ItemCount()) return;
     if (g_feBoxMan != nullptr) {
-      g_feBoxMan->HideSet(large[item], on ? 0 : 1);
-      g_feBoxMan->HideSet(small[item], on ? 1 : 0);
+      // The style bit moves to the box the item does not show.
+      g_feBoxMan->StyleBitSet(large[item], on ? 0 : 1);
+      g_feBoxMan->StyleBitSet(small[item], on ? 1 : 0);
     }
     if (g_feFontEngine != nullptr) {
       g_feFontEngine->StringHideSet(lit[item], on ? 0 : 1);

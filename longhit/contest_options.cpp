@@ -36,12 +36,12 @@ void OSDHRDOptionscroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
   if (o != nullptr && row >= kFirstVolume && row < ContestOptions::kRows && g_feSliderMan != nullptr)
     g_feSliderMan->HideSet(o->sliders[row - kFirstVolume], selected ? 0 : 1);
   char value[16];
-  ContestOptions::ValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
+  ContestOptions::DerbyOptionValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
   std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : 0,
                 row >= 0 && row < ContestOptions::kRows ? kOptionRows[row].label : "", 530, value);
 }
 
-void ContestOptions::ValueFormat(int r, const uint8_t* settings, char* out, int size) {
+void ContestOptions::DerbyOptionValueFormat(int r, const uint8_t* settings, char* out, int size) {
   if (r < 0 || r >= kRows || settings == nullptr) {
     std::snprintf(out, size_t(size), "BAD");
   } else if (r < kFirstVolume) {
@@ -51,7 +51,7 @@ void ContestOptions::ValueFormat(int r, const uint8_t* settings, char* out, int 
   }
 }
 
-void ContestOptions::Open(int padArg, uint8_t* settingsArg) {
+void ContestOptions::DerbyOptionsOpen(int padArg, uint8_t* settingsArg) {
   pad = padArg;
   settings = settingsArg;
   row = 0;
@@ -61,8 +61,9 @@ void ContestOptions::Open(int padArg, uint8_t* settingsArg) {
   if (g_feRodMan != nullptr) {
     rod = g_feRodMan->Create("", 0, 330, 2, 80);
     g_feRodMan->FadeStart(rod, 0, 255, 8, 0, nullptr, 0, 0);
-    g_feRodMan->PanelSet(rod, 0, 1, 8, 8, nullptr, 0, 35.0f, 180, 320, 0, 0);
-    g_feRodMan->PanelSet(rod, 1, 1, 8, 8, nullptr, 0, 145.0f, 60, 550, 1, 1);
+    // The title's bar on the rod and the list's bar hanging below it.
+    g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
+    g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 145, 60, 550, 1, 1);
   }
   title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
   osdw::TextFadeIn(title, 8, 16);
@@ -83,7 +84,7 @@ void ContestOptions::Open(int padArg, uint8_t* settingsArg) {
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);
 }
 
-void ContestOptions::Toggle(int direction) {
+void ContestOptions::DerbyOptionToggle(int direction) {
   if (settings == nullptr || row < 0 || row >= kRows) return;
   const int byte = kOptionRows[row].byte;
   const int old = settings[byte];
@@ -108,7 +109,7 @@ void ContestOptions::Toggle(int direction) {
   if (g_feListMan != nullptr) g_feListMan->RowCountSet(list, kRows, 0);
 }
 
-int ContestOptions::Update(int pressed) {
+int ContestOptions::DerbyOptionsUpdate(int pressed) {
   if (closing > 0) {
     if (--closing == 0) {
       open = 0;
@@ -128,8 +129,8 @@ int ContestOptions::Update(int pressed) {
       if (to >= 0 && to < kRows) row = to;
     }
   }
-  if (pressed & kLeft) Toggle(-1);
-  if (pressed & kRight) Toggle(1);
+  if (pressed & kLeft) DerbyOptionToggle(-1);
+  if (pressed & kRight) DerbyOptionToggle(1);
   if (pressed & (kBack | kConfirm)) {
     Close();
     osdw::Sound(kSoundClose);

@@ -18,13 +18,13 @@ struct ContestOptions {
   static constexpr int kCloseFrames = 24;  // the closing fades, before the screen reports it
 
   // `settings` is the league block's settings bytes, changed in place.
-  void Open(int pad, uint8_t* settings);
+  void DerbyOptionsOpen(int pad, uint8_t* settings);
   // One frame with the pad's newly pressed buttons; 1 once the screen has closed.
-  int Update(int pressed);
+  int DerbyOptionsUpdate(int pressed);
   // Left (-1) or Right (+1) on the selected row.
-  void Toggle(int direction);
+  void DerbyOptionToggle(int direction);
   // The value text of a row: "On"/"Off", " " for a slider, "BAD" for no row.
-  static void ValueFormat(int row, const uint8_t* settings, char* out, int size);
+  static void DerbyOptionValueFormat(int row, const uint8_t* settings, char* out, int size);
   void Close();
 
   int open = 0;

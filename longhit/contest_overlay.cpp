@@ -34,18 +34,18 @@ int ContestOverlay::PressedBoth() { return host->PadPressedGet(0) | host->PadPre
 
 void ContestOverlay::FlowStandingsOpen(int mode) {
   if (mode == 0) {
-    board.Show(host->ContestGet(), -1, ContestStandingsBoard::kModeIntroduction, 0);
+    board.DerbyStandingsShow(host->ContestGet(), -1, ContestStandingsBoard::kModeIntroduction, 0);
     screen = kStandingsIntro;
     return;
   }
   host->ButtonBarSet(1);
-  board.Show(host->ContestGet(), -1, ContestStandingsBoard::kModeAfterRound, host->ReplayFlagGet());
+  board.DerbyStandingsShow(host->ContestGet(), -1, ContestStandingsBoard::kModeAfterRound, host->ReplayFlagGet());
   screen = kStandingsRound;
 }
 
-int ContestOverlay::WinnerShow() { return winner.Show(host->ContestGet(), host->SettingsGet(), -1); }
+int ContestOverlay::WinnerShow() { return winner.WinnerShow(host->ContestGet(), host->SettingsGet(), -1); }
 
-void ContestOverlay::WinnerClose() { winner.Close(); }
+void ContestOverlay::WinnerClose() { winner.WinnerClose(); }
 
 void ContestOverlay::EndMenuOpen() {
   endMenu.Build(ContestMenu::kEnd, -1);
@@ -87,7 +87,7 @@ void ContestOverlay::MenuChosen(int choice) {
       Post(kEventResumed, kResumed);
       break;
     case ContestMenu::kStandings:
-      board.Show(host->ContestGet(), menuPad, ContestStandingsBoard::kModeMenu, 0);
+      board.DerbyStandingsShow(host->ContestGet(), menuPad, ContestStandingsBoard::kModeMenu, 0);
       screen = kStandingsMenu;
       break;
     case ContestMenu::kBattingView:
@@ -95,11 +95,11 @@ void ContestOverlay::MenuChosen(int choice) {
       screen = kBattingView;
       break;
     case ContestMenu::kOptions:
-      options.Open(menuPad, host->SettingsGet());
+      options.DerbyOptionsOpen(menuPad, host->SettingsGet());
       screen = kOptions;
       break;
     case ContestMenu::kWinner:
-      winner.Show(host->ContestGet(), host->SettingsGet(), menuPad);
+      winner.WinnerShow(host->ContestGet(), host->SettingsGet(), menuPad);
       screen = kWinner;
       break;
     case ContestMenu::kRestart:
@@ -167,7 +167,7 @@ void ContestOverlay::Update(float) {
       if (host->BattingViewUpdate()) PauseMenuReopen();
       break;
     case kOptions:
-      if (options.Update(menuPressed)) PauseMenuReopen();
+      if (options.DerbyOptionsUpdate(menuPressed)) PauseMenuReopen();
       break;
     case kPauseMenu:
       if (!pauseMenu.Update(menuPressed, answer)) {
@@ -177,7 +177,7 @@ void ContestOverlay::Update(float) {
       MenuChosen(pauseMenu.ChoiceGet());
       break;
     case kWinner:
-      if (winner.Update(PressedBoth())) MenuReturn();
+      if (winner.WinnerUpdate(PressedBoth())) MenuReturn();
       break;
     case kEndMenu:
       if (!endMenu.Update(PressedBoth(), answer)) {
@@ -187,11 +187,11 @@ void ContestOverlay::Update(float) {
       MenuChosen(endMenu.ChoiceGet());
       break;
     case kStandingsMenu:
-      if (board.Update(menuPressed, host->AnnouncerIdleBool(), answer)) MenuReturn();
+      if (board.DerbyStandingsUpdate(menuPressed, host->AnnouncerIdleBool(), answer)) MenuReturn();
       break;
     case kStandingsIntro:
     case kStandingsRound:
-      if (board.Update(PressedBoth(), host->AnnouncerIdleBool(), answer)) {
+      if (board.DerbyStandingsUpdate(PressedBoth(), host->AnnouncerIdleBool(), answer)) {
         host->ButtonBarSet(0);
         screen = kPlay;
       }

@@ -323,7 +323,7 @@ TEST(ContestOptionValues, ReadTheirRowsBytes) {
     const char* text;
   } cases[] = {{0, "On"}, {1, "Off"}, {2, " "}, {5, " "}, {6, "BAD"}, {-1, "BAD"}};
   for (const Case& c : cases) {
-    ContestOptions::ValueFormat(c.row, s, out, sizeof out);
+    ContestOptions::DerbyOptionValueFormat(c.row, s, out, sizeof out);
     EXPECT_STREQ(out, c.text) << c.row;
   }
 }

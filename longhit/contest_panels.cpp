@@ -19,6 +19,7 @@ namespace {
 constexpr int kCameraBehindPitcher = 4;
 constexpr int kPanelLegend = 51;
 constexpr int kPlateLeft = 29, kPlateRight = 30, kBoxFront = 31, kBoxBack = 32;
+constexpr int kPaletteWhite = 19;
 constexpr int kMeterFrame = 3, kBandFront = 33, kBandBack = 34, kDigitsFront = 35, kDigitsBack = 36;
 
 const PlayerRecord* EntrantPlayer(int entrant) {
@@ -46,10 +47,10 @@ int ContestPanelSide(int cameraSetting, int battingSideFlag) {
 
 // ---- batter panel -------------------------------------------------------------------------
 
-void ContestBatterPanel::Show(const HomeRunContest& contest, int e, int sideArg) {
+void ContestBatterPanel::BatterPanelShow(const HomeRunContest& contest, int e, int sideArg) {
   if (shown) {
     if (sideArg == 2 || sideArg == side) return;
-    Hide();
+    BatterPanelHide();
   }
   if (sideArg != 2) side = sideArg;
   entrant = e;
@@ -93,10 +94,10 @@ void ContestBatterPanel::Show(const HomeRunContest& contest, int e, int sideArg)
   }
   shown = 1;
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(kPanelLegend);
-  Update(contest);
+  BatterPanelUpdate(contest);
 }
 
-void ContestBatterPanel::Update(const HomeRunContest& contest) {
+void ContestBatterPanel::BatterPanelUpdate(const HomeRunContest& contest) {
   if (!shown || entrant < 0 || entrant >= kContestEntrantsMax) return;
   const ContestEntrant& r = contest.entrants[entrant];
   const int round = contest.round < kContestRounds ? contest.round : kContestRounds - 1;
@@ -108,7 +109,7 @@ void ContestBatterPanel::Update(const HomeRunContest& contest) {
   }
 }
 
-void ContestBatterPanel::Hide() {
+void ContestBatterPanel::BatterPanelHide() {
   if (!shown) return;
   for (int& c : plates) ClumpFadeOut(c, 7);
   for (int& c : boxes) ClumpFadeOut(c, 7);
@@ -119,11 +120,11 @@ void ContestBatterPanel::Hide() {
   shown = 0;
 }
 
-void ContestBatterPanel::Fade(const HomeRunContest& contest, int out, int freeWhenDone, int sideArg) {
+void ContestBatterPanel::BatterPanelFade(const HomeRunContest& contest, int out, int freeWhenDone, int sideArg) {
   if (!shown) return;
   if (!out && sideArg != 2 && sideArg != side) {
-    Hide();
-    Show(contest, entrant, sideArg);
+    BatterPanelHide();
+    BatterPanelShow(contest, entrant, sideArg);
     return;
   }
   const int from = out ? 255 : 0, to = out ? 0 : 255;
@@ -142,10 +143,10 @@ void ContestBatterPanel::Fade(const HomeRunContest& contest, int out, int freeWh
 
 // ---- distance meter -----------------------------------------------------------------------------
 
-void ContestDistanceMeter::Show(int sideArg) {
+void ContestDistanceMeter::DistanceMeterShow(int sideArg) {
   if (shown) {
     if (sideArg == 2 || sideArg == side) return;
-    Hide();
+    DistanceMeterHide();
   }
   if (sideArg != 2) side = sideArg;
   const float x = side == 1 ? 520.0f : 120.0f;
@@ -160,29 +161,30 @@ void ContestDistanceMeter::Show(int sideArg) {
   objects[3] = Clump(kDigitsFront, x - 1.0f, 400, 30, 0.69f);
   objects[4] = Clump(kDigitsBack, x - 1.0f, 400, 30, 0.69f);
   // The digits stay hidden until a ball in play has been measured.
-  text = Text("888 ft.", x, 356, 1, 1, 0);
+  // The distance in the palette's white (colour 19), to read on its blue plate.
+  text = Text("888 ft.", x, 356, 1, 1, kPaletteWhite);
   digitsHidden = 0;
-  DigitsHide(1);
+  DistanceMeterDigitsHide(1);
   title = Text("HOME RUN DERBY", x, 378, 1, 1, 0);
   TextFadeIn(title, 7, 14);
   shown = 1;
 }
 
-void ContestDistanceMeter::TextSet(float readout) {
+void ContestDistanceMeter::DistanceMeterTextSet(float readout) {
   if (!shown) return;
   char line[32];
   std::snprintf(line, sizeof line, "%d ft.", static_cast<int>(readout));
   osdw::TextSet(text, line);
 }
 
-void ContestDistanceMeter::DigitsHide(int hidden) {
+void ContestDistanceMeter::DistanceMeterDigitsHide(int hidden) {
   TextHide(text, hidden);
   ClumpHide(objects[3], hidden);
   ClumpHide(objects[4], hidden);
   digitsHidden = hidden;
 }
 
-void ContestDistanceMeter::Hide() {
+void ContestDistanceMeter::DistanceMeterHide() {
   if (!shown) return;
   for (int& c : objects) ClumpFadeOut(c, 7);
   TextFadeOut(text, 7);
@@ -190,13 +192,13 @@ void ContestDistanceMeter::Hide() {
   shown = 0;
 }
 
-void ContestDistanceMeter::Fade(int out, int freeWhenDone, int sideArg) {
+void ContestDistanceMeter::DistanceMeterFade(int out, int freeWhenDone, int sideArg) {
   if (!shown) return;
   if (!out && sideArg != 2 && sideArg != side) {
     const int hidden = digitsHidden;
-    Hide();
-    Show(sideArg);
-    DigitsHide(hidden);
+    DistanceMeterHide();
+    DistanceMeterShow(sideArg);
+    DistanceMeterDigitsHide(hidden);
     return;
   }
   const int from = out ? 255 : 0, to = out ? 0 : 255;
@@ -233,7 +235,7 @@ void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn,
 
 int ContestLeagueLogo(int league) { return league == 1 ? 37 : 38; }
 
-void ContestBatterCard::Show(const HomeRunContest& contest, const uint8_t* settings, int entrant) {
+void ContestBatterCard::BatterCardShow(const HomeRunContest& contest, const uint8_t* settings, int entrant) {
   if (shown || entrant < 0 || entrant >= kContestEntrantsMax) return;
   (void)contest;
   constexpr int kFade = 8;
@@ -272,7 +274,7 @@ void ContestBatterCard::Show(const HomeRunContest& contest, const uint8_t* setti
   shown = 1;
 }
 
-void ContestBatterCard::Fade(int out, int freeWhenDone) {
+void ContestBatterCard::BatterCardFade(int out, int freeWhenDone) {
   if (!shown) return;
   const int from = out ? 255 : 0, to = out ? 0 : 255;
   const int free = out && freeWhenDone ? 1 : 0;
@@ -288,17 +290,17 @@ void ContestBatterCard::Fade(int out, int freeWhenDone) {
   }
 }
 
-void ContestBatterCard::Hide() { Fade(1, 1); }
+void ContestBatterCard::BatterCardHide() { BatterCardFade(1, 1); }
 
-void ContestPanels::Dim(const HomeRunContest& contest, const uint8_t* settings, int dim) {
+void ContestPanels::ContestPanelsDim(const HomeRunContest& contest, const uint8_t* settings, int dim) {
   const int side = ContestPanelSide(settings != nullptr ? settings[9] : 0, contest.battingSide);
-  card->Fade(dim, 0);
-  panel->Fade(contest, dim, 0, side);
-  meter->Fade(dim, 0, side);
+  card->BatterCardFade(dim, 0);
+  panel->BatterPanelFade(contest, dim, 0, side);
+  meter->DistanceMeterFade(dim, 0, side);
 }
 
-void ContestPanels::Hide() {
-  card->Hide();
-  panel->Hide();
-  meter->Hide();
+void ContestPanels::ContestPanelsHide() {
+  card->BatterCardHide();
+  panel->BatterPanelHide();
+  meter->DistanceMeterHide();
 }

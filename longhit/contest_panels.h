@@ -15,11 +15,11 @@ int ContestPanelSide(int cameraSetting, int battingSideFlag);
 
 struct ContestBatterPanel {
   // Side 0 or 1; 2 keeps the side last used.
-  void Show(const HomeRunContest& contest, int entrant, int side);
-  void Update(const HomeRunContest& contest);
-  void Hide();
+  void BatterPanelShow(const HomeRunContest& contest, int entrant, int side);
+  void BatterPanelUpdate(const HomeRunContest& contest);
+  void BatterPanelHide();
   // Out (1): faded away, freed when asked. In (0): back, built anew when `side` differs.
-  void Fade(const HomeRunContest& contest, int out, int freeWhenDone, int side);
+  void BatterPanelFade(const HomeRunContest& contest, int out, int freeWhenDone, int side);
 
   int shown = 0;
   int side = 0;
@@ -33,12 +33,12 @@ struct ContestBatterPanel {
 };
 
 struct ContestDistanceMeter {
-  void Show(int side);
+  void DistanceMeterShow(int side);
   // The distance readout in whole feet.
-  void TextSet(float readout);
-  void DigitsHide(int hidden);
-  void Hide();
-  void Fade(int out, int freeWhenDone, int side);
+  void DistanceMeterTextSet(float readout);
+  void DistanceMeterDigitsHide(int hidden);
+  void DistanceMeterHide();
+  void DistanceMeterFade(int out, int freeWhenDone, int side);
 
   int shown = 0;
   int side = 0;
@@ -55,9 +55,9 @@ void ContestCardStatsFormat(char* out, int size, int homeRuns, int runsBattedIn,
 // The card of the entrant coming up: his league's logo, number, name and his line of the
 // contest so far.
 struct ContestBatterCard {
-  void Show(const HomeRunContest& contest, const uint8_t* settings, int entrant);
-  void Fade(int out, int freeWhenDone);
-  void Hide();
+  void BatterCardShow(const HomeRunContest& contest, const uint8_t* settings, int entrant);
+  void BatterCardFade(int out, int freeWhenDone);
+  void BatterCardHide();
 
   int shown = 0;
   int rod = -1;
@@ -74,7 +74,7 @@ struct ContestPanels {
   ContestBatterCard* card;
   ContestBatterPanel* panel;
   ContestDistanceMeter* meter;
-  void Dim(const HomeRunContest& contest, const uint8_t* settings, int dim);
+  void ContestPanelsDim(const HomeRunContest& contest, const uint8_t* settings, int dim);
   // Closes all three.
-  void Hide();
+  void ContestPanelsHide();
 };

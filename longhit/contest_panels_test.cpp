@@ -40,47 +40,47 @@ class ContestPanels : public fetest::OverlayScreens {
 
 TEST_F(ContestPanels, TheBatterPanelShowsTheRoundsFiguresAndMovesWithTheSide) {
   ContestBatterPanel panel;
-  panel.Show(contest, 0, 1);
+  panel.BatterPanelShow(contest, 0, 1);
   ASSERT_EQ(panel.shown, 1);
   EXPECT_EQ(TextOf(panel.values[0]), "0");
   EXPECT_EQ(PlainTextOf(panel.name).find("Slugger") != std::string::npos, true);
   contest.entrants[0].roundHomeRuns[0] = 2;
   contest.entrants[0].outs = 1;
   contest.entrants[0].roundLongest[0] = 412.9f;
-  panel.Update(contest);
+  panel.BatterPanelUpdate(contest);
   EXPECT_EQ(TextOf(panel.values[0]), "2");
   EXPECT_EQ(TextOf(panel.values[1]), "1");
   EXPECT_EQ(TextOf(panel.values[2]), "412");
   // The same side again changes nothing; the other side builds it there.
   const int header = panel.header;
-  panel.Show(contest, 0, 1);
+  panel.BatterPanelShow(contest, 0, 1);
   EXPECT_EQ(panel.header, header);
-  panel.Show(contest, 0, 0);
+  panel.BatterPanelShow(contest, 0, 0);
   EXPECT_EQ(panel.side, 0);
   EXPECT_EQ(TextOf(panel.header, "|"), "^c4^BEST|^c3^OUT|^c2^HR");  // HR nearest the left edge
   EXPECT_EQ(TextOf(panel.values[2]), "412");
-  panel.Hide();
+  panel.BatterPanelHide();
   EXPECT_EQ(panel.shown, 0);
   EXPECT_EQ(panel.values[0], -1);
-  panel.Update(contest);  // an absent panel writes nothing
+  panel.BatterPanelUpdate(contest);  // an absent panel writes nothing
 }
 
 TEST_F(ContestPanels, TheMetersDigitsStayHiddenUntilTheyAreAskedFor) {
   ContestDistanceMeter meter;
-  meter.Show(1);
+  meter.DistanceMeterShow(1);
   EXPECT_TRUE(Hidden(meter.text));
   EXPECT_FALSE(Hidden(meter.title));
   EXPECT_EQ(TextOf(meter.title), "HOME RUN DERBY");
-  meter.TextSet(412.9f);
+  meter.DistanceMeterTextSet(412.9f);
   EXPECT_EQ(TextOf(meter.text), "412 ft.");
   EXPECT_TRUE(Hidden(meter.text));  // the meter setting off: nobody shows them
-  meter.DigitsHide(0);
+  meter.DistanceMeterDigitsHide(0);
   EXPECT_FALSE(Hidden(meter.text));
-  meter.DigitsHide(1);
+  meter.DistanceMeterDigitsHide(1);
   EXPECT_TRUE(Hidden(meter.text));
-  meter.Show(2);
+  meter.DistanceMeterShow(2);
   EXPECT_EQ(meter.side, 1);
-  meter.Hide();
+  meter.DistanceMeterHide();
   EXPECT_EQ(meter.shown, 0);
 }
 

@@ -162,7 +162,7 @@ class ProgramOverlayHost : public ContestOverlayHost {
   void QuitStart() override { g_contestDirector.QuitStart(); }
   void Restart(int selectHeld) override {
     Game_FatigueCarryOver();
-    g_contestDirector.Restart(selectHeld);
+    g_contestDirector.RoundRestart(selectHeld);
   }
   void BattingViewOpen(int pad) override { OSDGraphics::BattingViewEnter(pad); }
   int BattingViewUpdate() override { return OSDGraphics::BattingViewUpdate(); }
@@ -189,8 +189,8 @@ class ProgramStage : public ContestStage {
   }
   void WinnerClose() override { g_overlay.WinnerClose(); }
   void EndMenuOpen() override { g_overlay.EndMenuOpen(); }
-  void BatterCardShow(int entrant) override { g_contestDirector.card.Show(g_managerTest.contest, LowMem_Settings(), entrant); }
-  void BatterCardHide() override { g_contestDirector.card.Hide(); }
+  void BatterCardShow(int entrant) override { g_contestDirector.card.BatterCardShow(g_managerTest.contest, LowMem_Settings(), entrant); }
+  void BatterCardHide() override { g_contestDirector.card.BatterCardHide(); }
   int EntrantPlayerGet(int entrant) override {
     TeamRecord* team = LowMem_GameTeam(0);
     return team && entrant >= 0 ? team->roster.PlayerInGroup(0, entrant) : -1;

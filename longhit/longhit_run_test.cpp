@@ -103,15 +103,19 @@ TEST(LonghitRun, PlaysTheContestToAWinnerAndHandsTheBlockBackAsItCame) {
   ASSERT_TRUE(row.read);
   EXPECT_GT(row.mean[2], row.mean[1] + 25) << "a blue plate";
   EXPECT_GT(row.spread, 20) << "with text on it";
-  // The winner screen: its grey title band across the stands, and the winner's face in the
-  // square beneath it.
-  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 640, 125);
+  // The winner screen: its grey rod across the stands, the winner's face in the square
+  // beneath it, and his home runs standing on the dark bar that hangs from the rod, where
+  // the stadium's scoreboard stands behind.
+  const framekit::Region band = framekit::Stats(frames / "frame_003763.png", 0, 95, 140, 125);
   const framekit::Region mug = framekit::Stats(frames / "frame_003763.png", 175, 140, 300, 325);
+  const framekit::Region total = framekit::Stats(frames / "frame_003763.png", 330, 215, 440, 262);
   ASSERT_TRUE(band.read);
   EXPECT_LT(band.spread, 15) << "one flat band, not the crowd";
   EXPECT_LT(std::abs(band.mean[0] - band.mean[2]), 20) << "grey";
   EXPECT_GT(mug.mean[0], mug.mean[1] + 20) << "a face and a cap, not the field";
   EXPECT_GT(mug.spread, 25);
+  for (double c : total.mean) EXPECT_LT(c, 60) << "a dark backing, not the scoreboard";
+  EXPECT_GT(total.spread, 10) << "with the figures on it";
   // The board has given way to the game: where its row stood, the infield behind the batter
   // as the next pitch comes after the home run's replay (frame 2120). While the first ball
   // flies the distance meter at the top right counts its feet on its dark plate, the camera

@@ -321,6 +321,8 @@ void FeBoxMan::HideSet(int box, int hidden) {
   if (FeBox* b = Get(box)) b->flags = hidden ? (b->flags | FeBox::kHidden) : (b->flags & ~uint32_t(FeBox::kHidden));
 }
 
+void FeBoxMan::StyleBitSet(int box, int on) { HideSet(box, on); }
+
 void FeBoxMan::SoundClear(int box) {
   if (FeBox* b = Get(box)) b->mover.soundCode = 0;
 }

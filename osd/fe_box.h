@@ -77,6 +77,10 @@ class FeBoxMan {
   int Create(int32_t w, int32_t h, int32_t bodyKind, int32_t edgeKind, int32_t shadeKind, int32_t depth);
   void CornerSet(int box, float x, float y);
   void HideSet(int box, int hidden);
+  // Sets or clears bit 0 of the box's style flags, the bit that keeps a box from being
+  // drawn: a menu item of two boxes shows the one whose bit is clear, so the bit moves with
+  // the highlight.
+  void StyleBitSet(int box, int on);
   void SoundClear(int box);
   void GrowStart(int box, int32_t side, int32_t length, int32_t delay, int32_t* donePtr, int32_t doneValue,
                  int32_t freeWhenDone, float x, float y);

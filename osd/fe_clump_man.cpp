@@ -283,6 +283,16 @@ void FeClumpMan::ScaleSet(int slot, float x, float y, float z) {
   if (FeClumpObject* o = Get(slot)) o->mover.scaleX = x, o->mover.scaleY = y, o->mover.scaleZ = z;
 }
 
+void FeClumpMan::SpinSet(int slot, float x, float y, float z) {
+  FeClumpObject* o = Get(slot);
+  if (o == nullptr) return;
+  const float speeds[3] = {x, y, z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (speeds[axis] != 0) RotateStart(slot, axis, 0, 0, 0, nullptr, 0, speeds[axis], 0, 0);
+    else o->mover.flags &= ~uint32_t(FeMover::kRotatingX << axis);
+  }
+}
+
 void FeClumpMan::AnglesSet(int slot, float x, float y, float z) {
   if (FeClumpObject* o = Get(slot)) o->mover.angle[0] = x, o->mover.angle[1] = y, o->mover.angle[2] = z;
 }

@@ -92,6 +92,9 @@ class FeClumpMan {
                  int freeWhenDone);
   void RotateStart(int slot, int axis, int length, int delay, int eased, int32_t* donePtr, int32_t doneValue,
                    float start, float target, int freeWhenDone);
+  // Spins the object: each axis turns by its speed in degrees every frame, for good; a
+  // speed of 0 stops that axis's turn where it stands.
+  void SpinSet(int slot, float x, float y, float z);
   void PulseStart(int slot, int grow, int echoSpan, int echoes, float s0, float s1, float s2);
   void PulseStop(int slot);
   void TrailStart(int slot, int startAlpha, int endAlpha, int spacing, int life);

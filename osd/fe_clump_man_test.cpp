@@ -96,6 +96,27 @@ TEST(FeClumpRules, AnObjectFadedOutAndFreedIsNotDrawnInItsLastFrame) {
   EXPECT_EQ(man.draws, drawsBefore);
 }
 
+TEST(FeClumpRules, ASpinTurnsEachAxisByItsSpeedEveryFrameUntilStopped) {
+  FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
+  const int s = man.Add(5, 0, 100, 100, 30, 1);
+  man.AnglesSet(s, 0, 180, 0);
+  man.RotateStart(s, 2, 10, 0, 1, nullptr, 0, 0, 90, 1);  // a turn that would free it
+  man.SpinSet(s, 1, 3.5f, 0.5f);
+  for (int frame = 0; frame < 200; ++frame) man.Render(0);
+  EXPECT_EQ(man.LiveCount(), 1) << "a spin never ends, so nothing frees the object";
+  const float* a = man.slots[s].mover.angle;
+  EXPECT_FLOAT_EQ(a[0], 200);
+  EXPECT_FLOAT_EQ(a[1], 180 + 700);
+  EXPECT_FLOAT_EQ(a[2], 100);
+  // Speed 0 stops that axis where it stands; the others go on.
+  man.SpinSet(s, 0, 3.5f, 0);
+  man.Render(0);
+  EXPECT_FLOAT_EQ(a[0], 200);
+  EXPECT_FLOAT_EQ(a[1], 180 + 703.5f);
+  EXPECT_FLOAT_EQ(a[2], 100);
+  man.SpinSet(-1, 1, 1, 1);  // ignored
+}
+
 TEST(FeClumpRules, TheAlphaCacheRewritesMaterialsOnlyWhenTheAlphaChanges) {
   FeClumpMan man(nullptr, nullptr, 1, 0, 0.5f);
   const int a = man.Add(11, 0, 100, 100, 30, 1);
@@ -324,26 +345,49 @@ TEST_F(FeClumpModels, MaterialsAreRetexturedAndRecolouredByName) {
   RwTextureDictionaryFree(dictionary);
 }
 
-TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegion) {
+TEST_F(FeClumpModels, TheCountPanelsBodyFillsItsRegionAndTheFrameAloneIsARing) {
+  // The count panel at (100, 380): its frame (3) and its batting club's row with the body (13).
   FeClumpMan man(world_, camera_, 1, 0, 0.5f);
-  const int s = man.Add(3, 0, 100, 380, 30, 1);
-  ASSERT_GE(s, 0);
-  Draw([&] {
-    FeRender::LoadStates(nullptr);
-    man.Render(0);
-  }, 0xFF808080);
-  Png("/tmp/korvo_overlay_clump.png");
+  const int frame = man.Add(3, 0, 100, 380, 30, 1);
+  const int body = man.Add(13, 0, 100, 380, 30, 1);
+  ASSERT_GE(frame, 0);
+  ASSERT_GE(body, 0);
+  auto render = [&](const char* png) {
+    Draw([&] {
+      FeRender::LoadStates(nullptr);
+      man.Render(0);
+    }, 0xFF808080);
+    Png(png);
+  };
+  render("/tmp/korvo_overlay_clump.png");
   // The body spans 104 pixels left and 98 right of x 100, 58 below and 38 above y 380
-  // (rows counted downwards from the top).
-  int inside = 0, outside = 0;
+  // (rows counted downwards from the top); the frame behind it does not show.
+  int inside = 0, outside = 0, gold = 0;
   for (int y = 0; y < 448; ++y)
     for (int x = 0; x < 640; ++x) {
+      if (rt2dtest::Near(Pixel(x, y), 0x1EB4E6, 24)) ++gold;
       if (!rt2dtest::Near(Pixel(x, y), 0x3C1A0E, 24)) continue;
       if (x >= 0 && x < 200 && y >= 448 - 420 && y < 448 - 320) ++inside;
       else ++outside;
     }
   EXPECT_GT(inside, 180 * 85);
   EXPECT_EQ(outside, 0);
+  EXPECT_EQ(gold, 0) << "the frame lies behind the body";
+
+  // Alone, the frame is a thin gold ring 140 wide and 44 high round an empty middle, the
+  // distance meter's frame at scale 1.5.
+  man.Free(body);
+  render("/tmp/korvo_overlay_frame.png");
+  int ring = 0, middle = 0;
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (Pixel(x, y) == 0x808080u) continue;
+      if (x > 35 && x < 165 && y > 448 - 410 && y < 448 - 374) ++middle;
+      else ++ring;
+    }
+  EXPECT_GT(ring, 2 * 140);
+  EXPECT_LT(ring, 6 * (140 + 44));
+  EXPECT_EQ(middle, 0);
 }
 
 namespace {

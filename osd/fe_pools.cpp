@@ -345,7 +345,7 @@ void FeRodMan::SoundSet(int rod, int soundCode) {
 void FeRodMan::PanelSet(int rod, int panel, int open, int length, int delay, int32_t* donePtr, int32_t doneValue,
                         float x, float width, float height, int hanging, int behind) {
   FeRod* r = Get(rod);
-  if (r == nullptr || panel < 0 || panel > 2) return;
+  if (r == nullptr || panel < 0 || panel >= FeRod::kBars) return;
   FeRodPanel& p = r->panels[panel];
   p.flags = (open ? FeRodPanel::kOpening : FeRodPanel::kClosing) | FeRodPanel::kVisible |
             (hanging ? uint32_t(FeRodPanel::kHanging) : 0u) | (behind ? uint32_t(FeRodPanel::kBehind) : 0u) | (p.flags & FeRodPanel::kTab);
@@ -360,7 +360,7 @@ void FeRodMan::PanelSet(int rod, int panel, int open, int length, int delay, int
 
 void FeRodMan::PanelTabSet(int rod, int panel, int colour, int kind, float tabHeight) {
   FeRod* r = Get(rod);
-  if (r == nullptr || panel < 0 || panel > 2) return;
+  if (r == nullptr || panel < 0 || panel >= FeRod::kBars) return;
   FeRodPanel& p = r->panels[panel];
   p.flags |= FeRodPanel::kTab;
   p.tabColour = colour;
@@ -370,12 +370,36 @@ void FeRodMan::PanelTabSet(int rod, int panel, int colour, int kind, float tabHe
 
 void FeRodMan::PanelClose(int rod, int panel, int length, int delay, int32_t* donePtr, int32_t doneValue) {
   FeRod* r = Get(rod);
-  if (r == nullptr || panel < 0 || panel > 2) return;
+  if (r == nullptr || panel < 0 || panel >= FeRod::kBars) return;
   FeRodPanel& p = r->panels[panel];
   p.flags = (p.flags & ~uint32_t(FeRodPanel::kOpening | FeRodPanel::kAnnounced)) | FeRodPanel::kClosing;
   p.target = p.height;
   p.length = length, p.delay = delay, p.counter = 0;
   p.donePtr = donePtr, p.doneValue = doneValue;
+}
+
+void FeRodMan::BarSet(int rod, int bar, int kind, int length, int delay, int32_t* donePtr, int32_t doneValue,
+                      float height, float x, float width, int hanging, int behind) {
+  PanelSet(rod, bar, kind == 1 ? 1 : 0, length, delay, donePtr, doneValue, x, width, height, hanging, behind);
+}
+
+void FeRodMan::BarValueSet(int rod, int bar, int value, int maximum, float scale) {
+  PanelTabSet(rod, bar, value, maximum, scale);
+}
+
+void FeRodMan::BarFadeStart(int rod, int bar, int from, int to, int length, int delay) {
+  FeRod* r = Get(rod);
+  if (r == nullptr || bar < 0 || bar >= FeRod::kBars || r->panels[bar].width <= 0) return;
+  FeRodPanel& p = r->panels[bar];
+  if (to < from) {
+    if (p.flags & FeRodPanel::kVisible) PanelClose(rod, bar, length, delay, nullptr, 0);
+    return;
+  }
+  // A closed bar has dropped its lit band; it comes back lit as it was.
+  const bool lit = (p.flags & FeRodPanel::kTab) || p.tabHeight > 0;
+  PanelSet(rod, bar, 1, length, delay, nullptr, 0, p.x, p.width, p.target, (p.flags & FeRodPanel::kHanging) ? 1 : 0,
+           (p.flags & FeRodPanel::kBehind) ? 1 : 0);
+  if (lit) p.flags |= FeRodPanel::kTab;
 }
 
 void FeRodMan::Free(int rod) {

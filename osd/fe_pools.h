@@ -104,9 +104,10 @@ struct FeRodPanel {
 
 struct FeRod {
   enum : uint32_t { kInUse = 0x1, kHighlighted = 0x2, kScaling = 0x4, kFreeOnFade = 0x8, kFreeOnMove = 0x10 };
+  static constexpr int kBars = 9;  // the LED bars a rod carries
   FeMover mover;
   uint32_t flags;
-  FeRodPanel panels[3];
+  FeRodPanel panels[kBars];
   float anchorX, anchorY;
   int32_t style;
   float depth;
@@ -133,6 +134,18 @@ class FeRodMan {
                 float width, float height, int hanging, int behind);
   void PanelTabSet(int rod, int panel, int colour, int kind, float tabHeight);
   void PanelClose(int rod, int panel, int length, int delay, int32_t* donePtr, int32_t doneValue);
+  // The LED bars (0-8) as the screens lay them out. A bar of kind 1 grows open over
+  // `length` frames after `delay` (any other kind closes it), `height` pixels high from x
+  // to x + width; it stands on the rod (hanging 0) or hangs below it (1), and a bar
+  // `behind` is drawn behind the rod. The done word gets its value when the bar has grown.
+  void BarSet(int rod, int bar, int kind, int length, int delay, int32_t* donePtr, int32_t doneValue, float height,
+              float x, float width, int hanging, int behind);
+  // How a bar is lit: a band of palette colour `value` across it, along the rod (maximum
+  // 0) or along its far edge (1), `scale` pixels deep (at least 20).
+  void BarValueSet(int rod, int bar, int value, int maximum, float scale);
+  // Closes a bar (to 0) or grows it open again to the size it was set to, over `length`
+  // frames after `delay`.
+  void BarFadeStart(int rod, int bar, int from, int to, int length, int delay);
   void Free(int rod);
   void Draw();
   // The front end's rod operations. A panel (LED bar 0-2) grows from 0 to `length`

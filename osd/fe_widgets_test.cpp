@@ -323,6 +323,56 @@ TEST_F(Widgets, PoolsFadeAndFreeTheirSlots) {
   mugs.Free(-1);
 }
 
+// A rod's LED bars as the screens lay them out: height, left x and width, standing on the
+// rod or hanging below it; nine of them; a lit band; closed and grown open again.
+TEST_F(Widgets, ARodCarriesNineBarsThatOpenCloseAndLight) {
+  FeRodMan rods;
+  const int r = rods.Create("", 0, 335, 2, 50);
+  int32_t done = 0;
+  rods.BarSet(r, 0, 1, 8, 8, nullptr, 0, 40, 145, 350, 0, 0);
+  rods.BarSet(r, 1, 1, 8, 8, &done, 3, 210, 160, 320, 1, 1);
+  rods.BarValueSet(r, 1, 6, 0, 32);
+  rods.BarSet(r, 8, 1, 4, 0, nullptr, 0, 20, 0, 100, 0, 0);
+  rods.BarSet(r, 9, 1, 4, 0, nullptr, 0, 20, 0, 100, 0, 0);  // no tenth bar
+  rods.BarSet(-1, 0, 1, 4, 0, nullptr, 0, 20, 0, 100, 0, 0);
+  for (int f = 0; f < 16; ++f) rods.Draw();
+  const FeRodPanel* bars = rods.rods[r].panels;
+  struct Want {
+    float height, x, width;
+    bool hanging, behind;
+  };
+  const Want want[3] = {{40, 145, 350, false, false}, {210, 160, 320, true, true}, {20, 0, 100, false, false}};
+  const int index[3] = {0, 1, 8};
+  for (int i = 0; i < 3; ++i) {
+    const FeRodPanel& b = bars[index[i]];
+    EXPECT_EQ(b.height, want[i].height) << index[i];
+    EXPECT_EQ(b.x, want[i].x) << index[i];
+    EXPECT_EQ(b.width, want[i].width) << index[i];
+    EXPECT_EQ(bool(b.flags & FeRodPanel::kHanging), want[i].hanging) << index[i];
+    EXPECT_EQ(bool(b.flags & FeRodPanel::kBehind), want[i].behind) << index[i];
+    EXPECT_TRUE(b.flags & FeRodPanel::kVisible) << index[i];
+  }
+  EXPECT_EQ(done, 3) << "bar 1 grew after its delay";
+  EXPECT_TRUE(bars[1].flags & FeRodPanel::kTab);
+  EXPECT_EQ(bars[1].tabColour, 6);
+  EXPECT_EQ(bars[1].tabKind, 0);
+  EXPECT_EQ(bars[1].tabHeight, 32);
+
+  // Closed, a bar is gone; grown again it has its size and its lit band back.
+  rods.BarFadeStart(r, 1, 255, 0, 8, 0);
+  for (int f = 0; f < 8; ++f) rods.Draw();
+  EXPECT_FALSE(bars[1].flags & FeRodPanel::kVisible);
+  rods.BarFadeStart(r, 1, 0, 255, 8, 2);
+  for (int f = 0; f < 10; ++f) rods.Draw();
+  EXPECT_TRUE(bars[1].flags & FeRodPanel::kVisible);
+  EXPECT_TRUE(bars[1].flags & FeRodPanel::kTab);
+  EXPECT_EQ(bars[1].height, 210);
+  EXPECT_EQ(bars[1].x, 160);
+  rods.BarFadeStart(r, 5, 0, 255, 8, 0);  // never set: nothing
+  EXPECT_FALSE(bars[5].flags & FeRodPanel::kVisible);
+  rods.Free(r);
+}
+
 // The front end's own widget operations: a reversed slider reads 100 less its value; bars
 // take flags, places and sizes; a rod's bar end and drawn length; a list cleared of its
 // rows and its highlight; a picture released only after the read in progress; a string's

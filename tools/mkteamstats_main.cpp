@@ -1,7 +1,9 @@
 // Writes the club statistics table the team-select screens show: one season of the sample
 // league simulated and booked day by day, then each club's eleven figures as texts with its
 // rank among the 30 clubs (ties share a rank, the next rank skips; fewer losses and a lower
-// ERA rank first). The two all-star sides hold "-".
+// ERA rank first). The two all-star sides hold "-". Clubs 2 and 3 hold fixed rows
+// (kStoredRows), values and ranks written as they stand; the other clubs are ranked among
+// all the figures shown.
 //   mkteamstats [--seed N] OUT.inc
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,28 @@ int main(int argc, char** argv) {
       value[club][r] = std::atof(texts[r].c_str());
     }
   }
+  // The stored lines: values, then ranks.
+  struct StoredRow {
+    int club;
+    const char* values[kRows];
+    const char* ranks[kRows];
+  };
+  static const StoredRow kStoredRows[] = {
+      {2,
+       {"103", "58", ".275", "223", "857", ".455", "100", "3.87", ".640", "53", "5"},
+       {"1", "1", "3", "2", "1", "2", "11", "8", "1", "4", "2"}},
+      {3,
+       {"55", "106", ".253", "133", "640", ".390", "102", "5.29", ".342", "25", "1"},
+       {"29", "28", "23", "29", "25", "27", "10", "30", "29", "29", "6"}},
+  };
+  auto stored = [](int club) -> const StoredRow* {
+    for (const StoredRow& s : kStoredRows)
+      if (s.club == club) return &s;
+    return nullptr;
+  };
+  // The other clubs rank among the figures as shown, the fixed rows' among them.
+  for (const StoredRow& s : kStoredRows)
+    for (int r = 0; r < kRows; ++r) value[s.club][r] = std::atof(s.values[r]);
   FILE* f = std::fopen(out, "w");
   if (f == nullptr) {
     std::fprintf(stderr, "mkteamstats: cannot write %s\n", out);
@@ -96,7 +120,11 @@ int main(int argc, char** argv) {
   for (int club = 0; club < 32; ++club) {
     std::fprintf(f, "    {");
     for (int r = 0; r < kRows; ++r)
-      std::fprintf(f, "\"%s\"%s", club < kClubCount ? text[club][r].c_str() : "-", r + 1 < kRows ? ", " : "");
+      std::fprintf(f, "\"%s\"%s",
+                   stored(club)  ? stored(club)->values[r]
+                   : club < kClubCount ? text[club][r].c_str()
+                                       : "-",
+                   r + 1 < kRows ? ", " : "");
     std::fprintf(f, "},\n");
   }
   std::fprintf(f, "};\nconst char* const kTeamStatRanks[32][11] = {\n");
@@ -104,7 +132,9 @@ int main(int argc, char** argv) {
     std::fprintf(f, "    {");
     for (int r = 0; r < kRows; ++r) {
       std::string rank = "-";
-      if (club < kClubCount) {
+      if (stored(club)) {
+        rank = stored(club)->ranks[r];
+      } else if (club < kClubCount) {
         // Losses (row 1) and ERA (row 7) rank the smallest first.
         const bool low = r == 1 || r == 7;
         int better = 0;

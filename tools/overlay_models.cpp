@@ -105,15 +105,21 @@ constexpr RwRGBA kGold{230, 180, 30, 255};
 constexpr RwRGBA kHighlight{40, 80, 170, 255};
 constexpr RwRGBA kWhite{245, 245, 240, 255};
 
-// Count panel pieces at depth 30 around (X, 380): the body behind both club lines and
-// the count, its gold top edge, the batting club's row, the count row and its rule.
+// Count panel pieces at depth 30 around (X, 380): the frame (3), the body's gold top edge,
+// the batting club's row with the body behind both club lines and the count, the count
+// row and its rule.
 RpClumpObj* CountPiece(int n) {
   const float k = 30.0f / 640.0f;
   Mesh m;
   switch (n) {
     case 3:
-      Rect(m, k, -104, -58, 98, 38, 0);
-      return Flat(m, {kPanel});
+      // A thin gold ring with nothing inside: the distance meter shows it at scale 1.5 round
+      // its title band and readout. In the count panel it lies behind the body, which hides it.
+      Rect(m, k, -70, -10, 70, -8, 0, 0.01f);
+      Rect(m, k, -70, 32, 70, 34, 0, 0.01f);
+      Rect(m, k, -70, -8, -68, 32, 0, 0.01f);
+      Rect(m, k, 68, -8, 70, 32, 0, 0.01f);
+      return Flat(m, {kGold});
     case 12:
       Rect(m, k, -104, 38, 98, 42, 0, -0.01f);
       return Flat(m, {kGold});
@@ -124,16 +130,17 @@ RpClumpObj* CountPiece(int n) {
       Rect(m, k, -104, -24, 98, -21, 0, -0.02f);
       return Flat(m, {kGold});
     default: {
-      // 13-16: the batting club's row, away (top) or home (bottom), and the light cells the
-      // runs stand in (written dark), at the left-hand panel's club lines (15, 16) or the
-      // right-hand one's (13, 14).
+      // 13-16: the panel's body, and on it the batting club's row, away (top) or home
+      // (bottom), and the light cells the runs stand in (written dark), at the left-hand
+      // panel's club lines (15, 16) or the right-hand one's (13, 14).
       const bool home = n == 14 || n == 16, left = n >= 15;
       const float x0 = left ? -20 : -62, runs = left ? 36 : -6;
       const float y0 = home ? -25 : 1, y1 = home ? -2 : 24;
+      Rect(m, k, -104, -58, 98, 38, 2);
       Rect(m, k, x0, y0, runs - 2, y1, 0, -0.02f);
       Rect(m, k, runs, 1, runs + 24, 24, 1, -0.02f);
       Rect(m, k, runs, -25, runs + 24, -2, 1, -0.02f);
-      return Flat(m, {kHighlight, {225, 225, 215, 255}});
+      return Flat(m, {kHighlight, {225, 225, 215, 255}, kPanel});
     }
   }
 }
@@ -309,16 +316,21 @@ RpClumpObj* OverlayModel(int n) {
       Rect(m, k, -18, -14, 18, 2, 0);
       return Flat(m, {kHighlight});
     }
-    case 33: case 34: {  // the distance meter's bands at depth 31 and scale 0.69, over its title
+    case 33: case 34: {
+      // The distance meter's bands at depth 31 and scale 0.69, anchored 40 pixels above the
+      // meter's centre: the title's backing (34, inside the frame's upper half) under a gold
+      // rule along its top (33).
       const float k = 31.0f / 640.0f / 0.69f;
-      if (n == 33) Rect(m, k, -130, -8, 130, 8, 0, -0.01f);
-      else Rect(m, k, -136, -44, 136, 12, 0);
+      if (n == 33) Rect(m, k, -100, 3, 100, 6, 0, -0.01f);
+      else Rect(m, k, -100, -24, 100, 6, 0);
       return Flat(m, {n == 33 ? kGold : kPanel});
     }
-    case 35: case 36: {  // its plate under the distance, depth 30 at scale 0.69
+    case 35: case 36: {
+      // Its readout at depth 30 and scale 0.69, in the frame's lower half: the plate the
+      // distance stands on (35) over a darker surround (36).
       const float k = 30.0f / 640.0f / 0.69f;
-      if (n == 35) Rect(m, k, -96, -90, 96, -52, 0, -0.01f);
-      else Rect(m, k, -102, -96, 102, -46, 0);
+      if (n == 35) Rect(m, k, -62, -48, 62, -25, 0, -0.01f);
+      else Rect(m, k, -100, -50, 100, -24, 0);
       return Flat(m, {n == 35 ? kHighlight : kPanelDark});
     }
     case 37: case 38:

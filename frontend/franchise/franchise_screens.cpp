@@ -250,12 +250,16 @@ int FranchiseTselScreen::Update() {
       texts_[2] = osdw::Text(" ", 170, 160, 1, 0, 0, 100);
       texts_[3] = osdw::Text(" ", 170, 135, 1, 0, 0, 100);
       texts_[4] = osdw::Text(" ", 60, 100, 0, 0, 0, 100);
+      // The dealt squad under its label and a header whose columns stand over the rows'
+      // position codes and ranks.
+      texts_[5] = osdw::Text("Roster", 470, 358, 1, 1, 2, 100);
+      texts_[6] = osdw::Text("^m20^NAME^m160^^j1^POS^m220^^j1^RANK", 350, 334, 0, 0, 2, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
-      panels_[1] = FranchisePanel(320, 120, 300, 230, kFade);
+      panels_[1] = FranchisePanel(320, 90, 300, 290, kFade);
       if (g_feListMan) {
-        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &rows, 0, 280, 3, 330, 320);
+        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &rows, 0, 280, 3, 330, 314);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(37);

@@ -48,7 +48,8 @@ class FranchiseTselScreen : public FeBaseScreen {
  private:
   void Refresh();
   void Leave(int code, int sound);
-  int32_t texts_[5] = {-1, -1, -1, -1, -1};  // name, division, skill, user, value
+  // name, division, skill, user, value; the right panel's "Roster" and its column header
+  int32_t texts_[7] = {-1, -1, -1, -1, -1, -1, -1};
   int32_t list_ = -1;
   int32_t logo_ = -1;
   int32_t panels_[2] = {-1, -1};

@@ -77,5 +77,6 @@ class FeCardRenderer {
 };
 
 extern FeCardRenderer* g_feCardRenderer;
-// The one renderer, made on first use.
+// The one renderer: the front end builds it at start-up; made on first use where nothing
+// did (the screens' tests).
 FeCardRenderer* FeCardRenderer_Instance();

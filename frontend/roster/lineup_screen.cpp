@@ -227,6 +227,12 @@ void LineupScreen::ListsRefresh() {
     lm->RowCountSet(lists[kSubList], n > 0 ? n : 1, 0);
   }
   if (lm && lists[kMenuList] >= 0) lm->RowCountSet(lists[kMenuList], 6, 0);
+  const int subLabel = g_feRodMan && rods[1] >= 0 ? g_feRodMan->rods[rods[1]].label : -1;
+  if (g_feFontEngine && subLabel >= 0 && g_feFontEngine->Live(subLabel)) {
+    char text[64];
+    SubTitleFormat(text, sizeof text);
+    g_feFontEngine->StringTextSet(subLabel, text);
+  }
   if (g_feButtonBar) {
     int legend = activeList == 2 ? 77 : picked >= 0 ? (activeList == 1 ? 83 : 81) : 79;
     if (club2 >= 0) ++legend;
@@ -234,6 +240,17 @@ void LineupScreen::ListsRefresh() {
   }
   PicturesRefresh();
   PanelsRefresh();
+}
+
+void LineupScreen::SubTitleFormat(char* out, int size) const {
+  const char* name = subKind == kBench     ? "BENCH PLAYERS"
+                     : subKind == kBullpen  ? "BULLPEN"
+                     : subKind == kStarters ? "STARTING PITCHERS"
+                     : subKind == kField    ? "POSITIONING"
+                                            : " ";
+  // While the sub-list takes the pads, Left and Right step its kind: the arrows say so.
+  if (activeList == 1) std::snprintf(out, size_t(size), "^c0^^b11^ ^c%d^%s ^c0^^b12^", 4, name);
+  else std::snprintf(out, size_t(size), "%s", name);
 }
 
 void LineupScreen::RodIn(int which, const char* label, float y) {

@@ -102,6 +102,8 @@ class LineupScreen : public FeBaseScreen {
   void PanelFree(int which);
   void LogoPlace(float y, float scale);
   // A rod slides in from the right to x 345 over its list, or slides out and goes.
+  // The sub-list's title, framed by the arrow glyphs while the sub-list is active.
+  void SubTitleFormat(char* out, int size) const;
   void RodIn(int which, const char* label, float y);
   void RodOut(int which);
 };

@@ -80,8 +80,17 @@ TEST_F(LineupPage, SwapTwoBattingPlacesThenSubstitute) {
   const int at = g_feListMan->Get(s->lists[1])->selected;
   ASSERT_EQ(at, 2) << "the highlight stays where the swap left it";
   const int starter = s->PlayerOfRow(at), bench = s->SubPlayer(LineupScreen::kBench, 0);
+  // The sub-list's rod names it, framed by the arrows once it takes the pads.
+  auto subTitle = [this] { return Text(g_feRodMan->rods[s->rods[1]].label); };
+  ASSERT_GE(s->rods[1], 0);
+  EXPECT_EQ(subTitle(), "BENCH PLAYERS");
   Step(kFeConfirm);
   EXPECT_EQ(s->activeList, 1) << "the bench takes the highlight";
+  EXPECT_EQ(subTitle(), "^c0^^b11^ ^c4^BENCH PLAYERS ^c0^^b12^");
+  for (const char* kind : {"BULLPEN", "STARTING PITCHERS", "BENCH PLAYERS"}) {
+    Step(0x2000);  // Right
+    EXPECT_NE(subTitle().find(std::string("^c4^") + kind + " "), std::string::npos) << kind;
+  }
   Step(kFeConfirm);
   EXPECT_EQ(s->PlayerOfRow(at), bench);
   EXPECT_EQ(s->SubPlayer(LineupScreen::kBench, 0), starter);

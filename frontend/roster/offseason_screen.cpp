@@ -204,10 +204,16 @@ void OffseasScreen::TitleSet(const char* text) {
   fe->StringTextSet(title, text);
 }
 
+void OffseasScreen::HeadingFree() {
+  if (g_feFontEngine && g_feFontEngine->Live(heading)) g_feFontEngine->StringFree(heading);
+  heading = -1;
+}
+
 void OffseasScreen::Leave(int target) {
   exitTarget = target;
   exitCode = 1;
   HintTitleSet(1);
+  HeadingFree();
   for (int i = 0; i < 3; ++i) ListFree(i);
   if (g_feFontEngine && g_feFontEngine->Live(title)) g_feFontEngine->StringFadeStart(title, 255, 0, kFade, 0, 0, nullptr, 0, 1);
   title = -1;
@@ -390,6 +396,11 @@ int OffseasScreen::Update() {
       return 0;
     case 11:
       TitleSet("Retired Players");
+      if (g_feFontEngine && !g_feFontEngine->Live(heading)) {
+        const float at[2] = {120, 308};
+        heading = g_feFontEngine->StringAdd("Player^m300^Year Retired", at, 0, 1, 10, 100);
+        g_feFontEngine->StringShadowSet(heading, 1);
+      }
       ListFree(1);
       ListSet(2, kRetiredList, retiredCount, 9, 120, 290);
       state = 12;
@@ -399,7 +410,10 @@ int OffseasScreen::Update() {
         if (FePressed(-1, kFeUp)) g_feListMan->SelectMove(lists[2], 0);
         if (FePressed(-1, kFeDown)) g_feListMan->SelectMove(lists[2], 1);
       }
-      if (FePressed(-1, kFeBack)) state = 6;
+      if (FePressed(-1, kFeBack)) {
+        HeadingFree();
+        state = 6;
+      }
       return 0;
     default:
       state = 0;

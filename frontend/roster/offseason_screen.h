@@ -66,6 +66,7 @@ class OffseasScreen : public FeBaseScreen {
   int32_t afterBox = 4;
   int32_t lists[3] = {-1, -1, -1};
   int32_t title = -1;
+  int32_t heading = -1;  // the retired list's column heading
   int32_t retiredCount = 0;
   int32_t retired[865] = {};
   OffseasRowsScroll rowsSource;
@@ -74,6 +75,7 @@ class OffseasScreen : public FeBaseScreen {
   void ListSet(int slot, int user, int rows, int visible, float x, float y);
   void ListFree(int slot);
   void TitleSet(const char* text);
+  void HeadingFree();
   void Leave(int target);
   int Selected(int slot) const;
 };

@@ -106,4 +106,29 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   EXPECT_NE(t.find("Do you accept the trade?"), std::string::npos);
 }
 
+// The retired players' list stands under its title and its column heading; the heading
+// goes with the list when Triangle returns to the menu.
+TEST_F(OffseasonPage, TheRetiredListHasItsHeading) {
+  PlayerRecord* gone = LowMem_Player(LowMem_TeamB(3)->roster.PlayerInGroup(1, 0));
+  gone->b[PlayerRecord::kAvailability] = uint8_t(-1);
+  for (int i = 0; i < 5 && o->state != 7; ++i) Step();
+  ASSERT_EQ(o->state, 7);
+  for (int i = 0; i < 5; ++i) Step(kFeDown);
+  Step(kFeConfirm);
+  Step();
+  ASSERT_EQ(o->state, 12);
+  ASSERT_TRUE(fonts_->Live(o->heading));
+  const FeString& h = fonts_->strings[o->heading];
+  EXPECT_STREQ(fonts_->StoreText(h.metric.segmentText[0]), "Player");
+  EXPECT_EQ(h.mover.x, 120.0f);
+  EXPECT_EQ(h.mover.y, 308.0f);
+  std::string heading;
+  for (int i = 0; i < h.metric.segmentCount; ++i) heading += fonts_->StoreText(h.metric.segmentText[i]);
+  EXPECT_EQ(heading, "PlayerYear Retired");
+  Step(kFeBack);
+  EXPECT_FALSE(fonts_->Live(o->heading));
+  for (int i = 0; i < 5 && o->state != 7; ++i) Step();
+  EXPECT_EQ(o->state, 7);
+}
+
 }  // namespace

@@ -25,13 +25,15 @@ FeHintPopup::FeHintPopup() {
   decorations[0] = c->Add(65, 0, 300, -100, 50, 6.3f);
   decorations[1] = c->Add(67, 0, 75, 400, 10, 1.0f);
   c->LightingSet(decorations[1], 1);
-  for (int axis = 0; axis < 3; ++axis) c->RotateStart(decorations[1], axis, 0, 0, 0, nullptr, 0, 0.05f, 0, 0);
+  c->SpinSet(decorations[1], 0.05f, 0.05f, 0.05f);
   emblem = c->Add(kEmblem, 0, -200, 240, 50, 1.0f);
   c->LightingSet(emblem, 1);
   decorations[2] = c->Add(84, 0, 90, 224, 300, 1.0f);
   c->AnglesSet(decorations[2], 0, 180, 0);
+  c->SpinSet(decorations[2], 39, 39, 39);
   decorations[3] = c->Add(64, 0, 85, 224, 30, 0.12f);
   c->AnglesSet(decorations[3], 0, 180, 0);
+  c->SpinSet(decorations[3], 3.7f, 3.7f, 3.7f);
   state = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/system.h"
 #include "core/timer.h"
+#include "frontend/roster/card_renderer.h"
 #include "frontend/roster/idle_decoration.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/settings_defaults.h"
@@ -250,7 +251,7 @@ int Init(int cold) {
   Progress(0.63f);
   g_poSelectArt = new PoSelectArt();
   Progress(0.66f);
-  // The player-card renderer belongs to the player-card screen, not built yet.
+  (void)FeCardRenderer_Instance();
   Progress(0.72f);
   FeFontTable::Load();
   Progress(0.78f);

@@ -83,21 +83,35 @@ TEST(TeamselRules, StatisticsTableHoldsRanksAndDashesForTheAllStarSides) {
       EXPECT_STREQ(StatRank(club, r), "-");
     }
   EXPECT_STREQ(StatValue(32, 0), "-");
-  // Every club's ranks are 1-30, and in each row some club is first.
-  for (int r = 0; r < kStatRows; ++r) {
-    bool first = false;
-    for (int club = 0; club < 30; ++club) {
-      const int rank = std::stoi(StatRank(club, r));
-      EXPECT_GE(rank, 1);
-      EXPECT_LE(rank, 30);
-      first |= rank == 1;
-      EXPECT_STRNE(StatValue(club, r), "-");
+  // Clubs 2 and 3 show their fixed rows as they stand.
+  const char* const fixed[2][2][kStatRows] = {
+      {{"103", "58", ".275", "223", "857", ".455", "100", "3.87", ".640", "53", "5"},
+       {"1", "1", "3", "2", "1", "2", "11", "8", "1", "4", "2"}},
+      {{"55", "106", ".253", "133", "640", ".390", "102", "5.29", ".342", "25", "1"},
+       {"29", "28", "23", "29", "25", "27", "10", "30", "29", "29", "6"}}};
+  for (int k = 0; k < 2; ++k)
+    for (int r = 0; r < kStatRows; ++r) {
+      EXPECT_STREQ(StatValue(2 + k, r), fixed[k][0][r]) << 2 + k << " " << kStatLabels[r];
+      EXPECT_STREQ(StatRank(2 + k, r), fixed[k][1][r]) << 2 + k << " " << kStatLabels[r];
     }
-    EXPECT_TRUE(first) << kStatLabels[r];
+  // The other clubs rank 1-30 among the figures shown: one more than the clubs ahead of
+  // them (fewer losses and a lower ERA ahead), ties sharing a rank.
+  for (int r = 0; r < kStatRows; ++r) {
+    const bool low = r == 1 || r == 7;
+    for (int club = 0; club < 30; ++club) {
+      if (club == 2 || club == 3) continue;
+      const double v = std::stod(StatValue(club, r));
+      int ahead = 0;
+      for (int o = 0; o < 30; ++o) {
+        const double w = std::stod(StatValue(o, r));
+        ahead += low ? w < v : w > v;
+      }
+      EXPECT_EQ(std::stoi(StatRank(club, r)), ahead + 1) << club << " " << kStatLabels[r];
+    }
   }
-  // Wins and losses of a club add up to the season's games.
+  // Wins and losses of a simulated club add up to the season's games.
   for (int club = 0; club < 30; ++club)
-    EXPECT_EQ(std::stoi(StatValue(club, 0)) + std::stoi(StatValue(club, 1)), 162) << club;
+    if (club != 2 && club != 3) EXPECT_EQ(std::stoi(StatValue(club, 0)) + std::stoi(StatValue(club, 1)), 162) << club;
 }
 
 TEST(TeamselRules, DivisionsOfTheClubs) {
