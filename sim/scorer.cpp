@@ -664,6 +664,12 @@ void CScorer::GameEnd() {
   sideRetiredPause = 1;
   sideRetiredTimer = 1.5f;
   outs = 3;
+  // A batter who has left the box is booked before the batting side leaves the field: the
+  // hit counts the bases he reached on the play, and a batter who came round to score the
+  // winning run himself has a home run. Sent off, every runner's base-path index is gone.
+  if (!world->BatterInBoxBool()) {
+    AtBatEnd();
+  }
   world->PlayEndReaction(kDef);
   world->PlayEndReaction(kOff);
   world->PitcherPlayFinished();

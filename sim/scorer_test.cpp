@@ -275,6 +275,56 @@ TEST_F(Scorer, ExtraInningWalkOff) {
   }
 }
 
+// The winning run ends the game at once, and the batting side leaves the field as the match
+// sends it off: every runner heads for the dugout and his base-path index is gone. The hit is
+// the bases the batter-runner reached on the play; one who came round himself has a home run.
+TEST_F(Scorer, WalkOffHitCountsTheBasesTheBatterReached) {
+  struct SentOff : ScriptedMatch {
+    void PlayEndReaction(int side) override {
+      if (side != kScorerOffense) return;
+      for (int s = 0; s < 10; ++s)
+        if (role[kScorerOffense][s] == kRunner) runnerIndex[s] = -1;
+    }
+  };
+  struct Case {
+    const char* what;
+    int runnerFrom;  // base-path index of the runner on base at the pitch, -1 none
+    int batterAt;    // the batter-runner's base-path index when the run scores (7: he scores)
+    int extra;       // batting counter of the extra bases, 0 none
+  } cases[] = {{"single, the runner from third scores", 5, 1, 0},
+               {"double, the runner from first scores", 1, 3, 21},
+               {"the batter comes round himself", -1, 7, 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshCase(true);
+    SentOff sent;
+    sent.scorer = &scorer;
+    scorer.WorldSet(&sent);
+    scorer.halfInning = 17;  // bottom of the ninth, tied
+    scorer.awayRuns = scorer.homeRuns = 2;
+    sent.BatterPut(6);
+    if (c.runnerFrom >= 0) sent.RunnerPut(4, c.runnerFrom);
+    scorer.PitchStart();
+    scorer.BattedBallStart();
+    sent.BatterRuns();
+    sent.runnerIndex[6] = c.batterAt;
+    const int scorerSlot = c.runnerFrom >= 0 ? 4 : 6;
+    sent.runnerIndex[scorerSlot] = 7;
+    scorer.RunScore(scorerSlot);
+    EXPECT_EQ(scorer.gameOver, 1);
+    EXPECT_EQ(book->Get(book->batting, 1, 106), 1);
+    EXPECT_EQ(book->Get(book->batting, 11, 106), 1);
+    for (int extra : {21, 22, 23}) EXPECT_EQ(book->Get(book->batting, extra, 106), extra == c.extra ? 1 : 0) << extra;
+    EXPECT_EQ(book->Get(book->pitching, 20, 200), c.extra == 23 ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 30, 100 + scorerSlot), 1);
+    EXPECT_EQ(book->Get(book->batting, 31, 106), 1);
+    EXPECT_EQ(book->Count(103, 30), 1);
+    scorer.NextPlaySetup();  // the at-bat is booked once
+    EXPECT_EQ(book->Count(103, 1), 1);
+    EXPECT_EQ(book->Count(103, 11), 1);
+  }
+}
+
 TEST_F(Scorer, RunInTopHalfGoesToAwaySide) {
   match.RunnerPut(3, 7);
   scorer.RunScore(3);
