@@ -657,6 +657,13 @@ void CScorer::GameEndCheck() {
 }
 
 void CScorer::GameEnd() {
+  // A batter who has left the box is booked as the play stood when the winning run scored,
+  // before the outs read 3 and his side leaves the field: a fly caught for the second out is
+  // still a sacrifice fly, and the hit counts the bases he reached (one who came round to
+  // score himself has a home run). Sent off the field, a runner's base-path index is gone.
+  if (!world->BatterInBoxBool()) {
+    AtBatEnd();
+  }
   int winner = world->WinnerSideGet();
   int loser = world->LoserSideGet();
   flow->gameOver = 1;
@@ -664,12 +671,6 @@ void CScorer::GameEnd() {
   sideRetiredPause = 1;
   sideRetiredTimer = 1.5f;
   outs = 3;
-  // A batter who has left the box is booked before the batting side leaves the field: the
-  // hit counts the bases he reached on the play, and a batter who came round to score the
-  // winning run himself has a home run. Sent off, every runner's base-path index is gone.
-  if (!world->BatterInBoxBool()) {
-    AtBatEnd();
-  }
   world->PlayEndReaction(kDef);
   world->PlayEndReaction(kOff);
   world->PitcherPlayFinished();

@@ -276,9 +276,10 @@ TEST_F(Scorer, ExtraInningWalkOff) {
 }
 
 // The winning run ends the game at once, and the batting side leaves the field as the match
-// sends it off: every runner heads for the dugout and his base-path index is gone. The hit is
-// the bases the batter-runner reached on the play; one who came round himself has a home run.
-TEST_F(Scorer, WalkOffHitCountsTheBasesTheBatterReached) {
+// sends it off: every runner heads for the dugout and his base-path index is gone. The batter
+// is booked as the play stood when the run scored: his hit is the bases he reached (one who
+// came round himself has a home run), and a fly caught for the second out is a sacrifice fly.
+TEST_F(Scorer, WalkOffAtBatIsBookedAsThePlayStood) {
   struct SentOff : ScriptedMatch {
     void PlayEndReaction(int side) override {
       if (side != kScorerOffense) return;
@@ -290,10 +291,12 @@ TEST_F(Scorer, WalkOffHitCountsTheBasesTheBatterReached) {
     const char* what;
     int runnerFrom;  // base-path index of the runner on base at the pitch, -1 none
     int batterAt;    // the batter-runner's base-path index when the run scores (7: he scores)
-    int extra;       // batting counter of the extra bases, 0 none
-  } cases[] = {{"single, the runner from third scores", 5, 1, 0},
-               {"double, the runner from first scores", 1, 3, 21},
-               {"the batter comes round himself", -1, 7, 23}};
+    int caught;      // the ball is caught in the air with one out
+    int hit;         // batting counter of the hit's extra bases (11 a single), 0 no hit
+  } cases[] = {{"single, the runner from third scores", 5, 1, 0, 11},
+               {"double, the runner from first scores", 1, 3, 0, 21},
+               {"the batter comes round himself", -1, 7, 0, 23},
+               {"sacrifice fly", 5, 0, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshCase(true);
@@ -305,23 +308,31 @@ TEST_F(Scorer, WalkOffHitCountsTheBasesTheBatterReached) {
     sent.BatterPut(6);
     if (c.runnerFrom >= 0) sent.RunnerPut(4, c.runnerFrom);
     scorer.PitchStart();
+    scorer.OutsSet(c.caught);
     scorer.BattedBallStart();
+    scorer.playPhase = 3;
     sent.BatterRuns();
+    if (c.caught) {
+      sent.holder = 8;
+      scorer.Update();
+      ASSERT_EQ(scorer.outs, 2);
+    }
     sent.runnerIndex[6] = c.batterAt;
     const int scorerSlot = c.runnerFrom >= 0 ? 4 : 6;
     sent.runnerIndex[scorerSlot] = 7;
     scorer.RunScore(scorerSlot);
     EXPECT_EQ(scorer.gameOver, 1);
-    EXPECT_EQ(book->Get(book->batting, 1, 106), 1);
-    EXPECT_EQ(book->Get(book->batting, 11, 106), 1);
-    for (int extra : {21, 22, 23}) EXPECT_EQ(book->Get(book->batting, extra, 106), extra == c.extra ? 1 : 0) << extra;
-    EXPECT_EQ(book->Get(book->pitching, 20, 200), c.extra == 23 ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 1, 106), c.hit ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 11, 106), c.hit ? 1 : 0);
+    for (int extra : {21, 22, 23}) EXPECT_EQ(book->Get(book->batting, extra, 106), extra == c.hit ? 1 : 0) << extra;
+    EXPECT_EQ(book->Get(book->pitching, 20, 200), c.hit == 23 ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 41, 106), c.caught);
     EXPECT_EQ(book->Get(book->batting, 30, 100 + scorerSlot), 1);
     EXPECT_EQ(book->Get(book->batting, 31, 106), 1);
     EXPECT_EQ(book->Count(103, 30), 1);
-    scorer.NextPlaySetup();  // the at-bat is booked once
-    EXPECT_EQ(book->Count(103, 1), 1);
-    EXPECT_EQ(book->Count(103, 11), 1);
+    scorer.NextPlaySetup();  // nothing is booked twice
+    EXPECT_EQ(book->Count(103, 1), c.hit ? 1 : 0);
+    EXPECT_EQ(book->Count(103, 11), c.hit ? 1 : 0);
   }
 }
 
