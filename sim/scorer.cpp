@@ -657,6 +657,17 @@ void CScorer::GameEndCheck() {
 }
 
 void CScorer::GameEnd() {
+  // A batter who has left the box is booked as the play stood when the winning run scored,
+  // before the outs read 3 and his side leaves the field: a fly caught for the second out is
+  // still a sacrifice fly, and the hit counts the bases he reached (one who came round to
+  // score himself has a home run). Sent off the field, a runner's base-path index is gone.
+  // One still in the box (the runner stole home, or came in on a pitch or a throw that got
+  // away) has not finished his turn at bat, and leaving the field as a runner is no hit.
+  if (!world->BatterInBoxBool()) {
+    AtBatEnd();
+  } else if (!BatterOutBool()) {
+    atBatClosed = 1;
+  }
   int winner = world->WinnerSideGet();
   int loser = world->LoserSideGet();
   flow->gameOver = 1;

@@ -275,6 +275,77 @@ TEST_F(Scorer, ExtraInningWalkOff) {
   }
 }
 
+// The winning run ends the game at once, and the batting side leaves the field as the match
+// sends it off: every runner heads for the dugout and his base-path index is gone. The batter
+// is booked as the play stood when the run scored: his hit is the bases he reached (one who
+// came round himself has a home run), and a fly caught for the second out is a sacrifice fly.
+TEST_F(Scorer, WalkOffAtBatIsBookedAsThePlayStood) {
+  struct SentOff : ScriptedMatch {
+    void PlayEndReaction(int side) override {
+      if (side != kScorerOffense) return;
+      for (int s = 0; s < 10; ++s) {
+        if (role[kScorerOffense][s] == kRunner) runnerIndex[s] = -1;
+        // A batter still in the box turns runner and heads for the dugout too.
+        if (role[kScorerOffense][s] == kBatter && batterInBox && !scorer->BatterOutBool()) {
+          RunnerPut(s, -1);
+          batterInBox = 0;
+        }
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    int runnerFrom;  // base-path index of the runner on base at the pitch, -1 none
+    int batterAt;    // the batter-runner's base-path index when the run scores (7: he scores),
+                     // -1: he is still in the box (a steal of home, a pitch that got away)
+    int caught;      // the ball is caught in the air with one out
+    int hit;         // batting counter of the hit's extra bases (11 a single), 0 no hit
+  } cases[] = {{"single, the runner from third scores", 5, 1, 0, 11},
+               {"double, the runner from first scores", 1, 3, 0, 21},
+               {"the batter comes round himself", -1, 7, 0, 23},
+               {"sacrifice fly", 5, 0, 1, 0},
+               {"the runner from third scores while the batter is in the box", 5, -1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshCase(true);
+    SentOff sent;
+    sent.scorer = &scorer;
+    scorer.WorldSet(&sent);
+    scorer.halfInning = 17;  // bottom of the ninth, tied
+    scorer.awayRuns = scorer.homeRuns = 2;
+    sent.BatterPut(6);
+    if (c.runnerFrom >= 0) sent.RunnerPut(4, c.runnerFrom);
+    scorer.PitchStart();
+    scorer.OutsSet(c.caught);
+    if (c.batterAt >= 0) {
+      scorer.BattedBallStart();
+      scorer.playPhase = 3;
+      sent.BatterRuns();
+    }
+    if (c.caught) {
+      sent.holder = 8;
+      scorer.Update();
+      ASSERT_EQ(scorer.outs, 2);
+    }
+    if (c.batterAt >= 0) sent.runnerIndex[6] = c.batterAt;
+    const int scorerSlot = c.runnerFrom >= 0 ? 4 : 6;
+    sent.runnerIndex[scorerSlot] = 7;
+    scorer.RunScore(scorerSlot);
+    EXPECT_EQ(scorer.gameOver, 1);
+    EXPECT_EQ(book->Get(book->batting, 1, 106), c.hit ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 11, 106), c.hit ? 1 : 0);
+    for (int extra : {21, 22, 23}) EXPECT_EQ(book->Get(book->batting, extra, 106), extra == c.hit ? 1 : 0) << extra;
+    EXPECT_EQ(book->Get(book->pitching, 20, 200), c.hit == 23 ? 1 : 0);
+    EXPECT_EQ(book->Get(book->batting, 41, 106), c.caught);
+    EXPECT_EQ(book->Get(book->batting, 30, 100 + scorerSlot), 1);
+    EXPECT_EQ(book->Get(book->batting, 31, 106), c.batterAt >= 0 ? 1 : 0);
+    EXPECT_EQ(book->Count(103, 30), 1);
+    scorer.NextPlaySetup();  // nothing is booked twice, nor later
+    EXPECT_EQ(book->Count(103, 1), c.hit ? 1 : 0);
+    EXPECT_EQ(book->Count(103, 11), c.hit ? 1 : 0);
+  }
+}
+
 TEST_F(Scorer, RunInTopHalfGoesToAwaySide) {
   match.RunnerPut(3, 7);
   scorer.RunScore(3);

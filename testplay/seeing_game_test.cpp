@@ -3,7 +3,8 @@
 // table of three-inning games, the seeing side at home, away, and on both sides: every game
 // finishes to its final out, parks its block with books that agree and hands over to
 // KZQP_431; a one-inning game the seeing home side wins with a single books the run to the
-// runner who crossed the plate. How the seeing side bats and pitches is a benchmark's
+// runner who crossed the plate, and one it wins with a batter who runs round the bases on his
+// hit books him the home run. How the seeing side bats and pitches is a benchmark's
 // (scripts/pad_bench.sh), not this test's.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -46,7 +47,10 @@ struct Case {
   int relieved;  // 1: a seeing side's pitcher tires in this game and it brings in a reliever
   const char* clubs = "";  // mkleague's AWAY HOME, when not its own pair
   int innings = 3;
-  int walkOff = 0;  // 1: the seeing home side wins it with a single in its last half-inning
+  // The seeing home side wins it in its last half-inning: 1 with a single that scores a
+  // runner, 2 with a batter who comes round to score on his own hit.
+  int walkOff = 0;
+  const char* env = "";  // more of the seeing player's settings
 };
 
 struct Result {
@@ -78,7 +82,7 @@ Result PlayOne(const std::string& disc, const Case& c) {
   fs::create_directories(state);
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
   const std::string env = "KORVO_DISC='" + disc + "' KORVO_STATE='" + state.string() +
-                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(c.seed) + " ";
+                          "' KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=" + std::to_string(c.seed) + " " + c.env + " ";
   // The front end that SEEPLAY hands over to runs for ever: its run (the second) stops at its
   // first frame, with the parked block as the game left it.
   const fs::path script = state / "pads.txt";
@@ -136,13 +140,17 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 // the runner leading off third to his hold point a step away: he has to stop there, not
 // circle it while the play waits on him. In seed 37's one-inning game the seeing home side
 // wins it with a single: the runner who crossed the plate has the run, the batter the hit and
-// the run batted in, and no run of his own.
+// the run batted in, and no run of his own. In seed 9's the seeing player holds L1 (every
+// runner on) through each play, and with two out and nobody on a batter runs round the bases
+// on his hit and scores the only run: the game ends at his run, and his hit is the home run
+// he ran out, not a single.
 TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   std::string error;
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
   const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 37, 0, "", 1, 1}};
+                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 37, 0, "", 1, 1},
+                        {"round", "home", 9, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
@@ -160,19 +168,22 @@ TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
       enum { kR = 1, kH, kDouble, kTriple, kHr, kRbi };
       const std::vector<BattingRow> rows = HomeBatting(r.box);
       int runs = 0, batters = 0, scorers = 0;
+      const bool roundTrip = c.walkOff == 2;
       for (const BattingRow& row : rows) {
         runs += row.counts[kR];
         if (row.counts[kRbi] > 0) {
           ++batters;
           EXPECT_EQ(row.counts[kH], 1) << row.name << "\n" << r.box;
-          EXPECT_EQ(row.counts[kDouble] + row.counts[kTriple] + row.counts[kHr], 0) << row.name << "\n" << r.box;
-          EXPECT_EQ(row.counts[kR], 0) << row.name << " scored on his own single\n" << r.box;
+          EXPECT_EQ(row.counts[kDouble] + row.counts[kTriple], 0) << row.name << "\n" << r.box;
+          EXPECT_EQ(row.counts[kHr], roundTrip ? 1 : 0) << row.name << "\n" << r.box;
+          EXPECT_EQ(row.counts[kR], roundTrip ? 1 : 0)
+              << row.name << (roundTrip ? " did not come round" : " scored on his own single") << "\n" << r.box;
         }
         scorers += row.counts[kR] > 0 && row.counts[kRbi] == 0 ? 1 : 0;
       }
       EXPECT_EQ(runs, 1) << r.box;
       EXPECT_EQ(batters, 1) << r.box;
-      EXPECT_EQ(scorers, 1) << r.box;
+      EXPECT_EQ(scorers, roundTrip ? 0 : 1) << r.box;
     }
     std::string line;
     const size_t at = r.totals.find("away-home");

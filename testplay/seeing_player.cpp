@@ -103,6 +103,7 @@ struct Side {
     int thrownFor = -1, sentFor = -1, tagFor = -1, playId = 0, lastInHit = 0, landed = 0;
     int thrownAt = -1, readyFor = -1, extraAt = -1;
     int releasedAt = -1, burstAt = 0, holdSince = -1, heldSince = -1, sharedSince = -1;
+    int sendingAll = 0;  // KORVO_SEEING_SENDALL: L1 held through this play
     // changing pitchers through the pause menu's bullpen
     int pen = 0, penGoal = 0, penSince = 0, penNext = 0, penQuiet = -1, penTried = -1, penWarmed = -1;
     int penPitcher = -1;    // the pitcher he last saw on the mound, and his stamina then
@@ -522,7 +523,7 @@ void ExtraBaseStep(Side& s, int frame, int side, const Seen& a) {
     }
 }
 
-void RunnerStep(Side& s, int frame, int side) {
+void RunnerStep(Side& s, int frame, int side, uint16_t* held) {
     const Seen& a = Saw(frame, s.delay);
     // Two of his runners on one base while the fielders hold the ball: the one behind goes
     // back to the base he came from (down with the button of that base), or the play waits
@@ -557,6 +558,12 @@ void RunnerStep(Side& s, int frame, int side) {
         return;
     }
     s.sharedSince = -1;
+    // KORVO_SEEING_SENDALL=1: a person who runs hard on every ball in play holds L1 (every
+    // runner on) from the moment he sees it hit until the play is over.
+    static const bool sendAll = std::getenv("KORVO_SEEING_SENDALL") != nullptr;
+    if (sendAll && a.inHit && !a.foul && !a.homeRun) s.sendingAll = 1;
+    if (!sc.battedBall) s.sendingAll = 0;
+    if (s.sendingAll) *held |= kL1;
     if (!a.inHit || a.foul || a.homeRun) {
         s.landed = 0;
         return;
@@ -1109,7 +1116,7 @@ void Play(int frame) {
                 FielderStep(s, frame, side, sticks);
             } else {
                 BatterStep(s, frame, side, &held);
-                RunnerStep(s, frame, side);
+                RunnerStep(s, frame, side, &held);
             }
         }
         held |= PressesHeld(s, frame);
