@@ -2501,6 +2501,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   int64_t pointNeed[3][16];
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 16; ++k) pointNeed[i][k] = need[i] - (ex[i] * kOffsets[k & 3] + ey[i] * kOffsets[k >> 2]) / 16;
+  // The same bounds as sixteen 32-bit lanes, where every one fits: a pixel whose edge
+  // functions fit too has its sixteen points tested side by side (the same comparisons).
+  using Points = int32_t __attribute__((vector_size(64)));
+  Points pointNeed32[3];
+  bool pointsNarrow = true;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 16; ++k) pointsNarrow = pointsNarrow && Fits32(pointNeed[i][k]), pointNeed32[i][k] = int32_t(pointNeed[i][k]);
   SpanEdges nearSpans, drawnSpans;
   nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
   drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
@@ -2522,7 +2529,13 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       }
       if (inside || !near) continue;
       int count = 0;
-      for (int k = 0; k < 16; ++k) count += (w[0] >= pointNeed[0][k]) & (w[1] >= pointNeed[1][k]) & (w[2] >= pointNeed[2][k]);
+      if (pointsNarrow && Fits32(w[0]) && Fits32(w[1]) && Fits32(w[2])) {
+        const Points in = ((Points{} + int32_t(w[0])) >= pointNeed32[0]) & ((Points{} + int32_t(w[1])) >= pointNeed32[1]) &
+                          ((Points{} + int32_t(w[2])) >= pointNeed32[2]);
+        for (int k = 0; k < 16; ++k) count -= in[k];  // a point inside is -1
+      } else {
+        for (int k = 0; k < 16; ++k) count += (w[0] >= pointNeed[0][k]) & (w[1] >= pointNeed[1][k]) & (w[2] >= pointNeed[2][k]);
+      }
       if (count == 0) continue;
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);

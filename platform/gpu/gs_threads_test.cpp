@@ -54,7 +54,19 @@ int FirstPageApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
   return -1;
 }
 
-void ExpectSameOnAnyThreads(const char* name, const std::function<void(std::vector<uint8_t>*)>& draw) {
+// A fingerprint of bytes (FNV-1a over 64-bit words).
+uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, &bytes[i], 8);
+    h = (h ^ w) * 0x100000001B3ull;
+  }
+  return h;
+}
+
+// What `draw` leaves on one thread, once its pixels on 2, 3 and 8 threads were found the same.
+Drawn ExpectSameOnAnyThreads(const char* name, const std::function<void(std::vector<uint8_t>*)>& draw) {
   const int before = GsThreads();
   const Drawn one = DrawOn(1, draw);
   // Not a blank picture: a frame of the game has colours by the hundred.
@@ -69,16 +81,31 @@ void ExpectSameOnAnyThreads(const char* name, const std::function<void(std::vect
     EXPECT_TRUE(one.readBack == many.readBack) << name << " on " << threads << " threads: the read-back differs";
   }
   GsThreadsSet(before);
+  return one;
 }
 
+// The recorded frames draw the same pixels on any number of threads, and the very pixels
+// they drew when their fingerprints below were taken (video memory and the picture): a
+// faster way of drawing has to leave every byte as it was.
 TEST(GsThreads, RecordedFramesDrawTheSamePixelsOnAnyNumberOfThreads) {
-  for (const char* name : {"day_frame", "night_frame", "pip_frame"}) {
-    const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/" + name + ".kgsc");
-    ASSERT_FALSE(rec.empty()) << name;
-    ExpectSameOnAnyThreads(name, [&](std::vector<uint8_t>*) {
+  struct Case {
+    const char* name;
+    uint64_t vram, picture;
+  };
+  const Case cases[] = {
+      {"day_frame", 0x2DF9AAEE9129CE64, 0x12CEEE30CF949C8C},
+      {"night_frame", 0x1A5584282262E0FA, 0x2D710E8BAD261F0E},
+      {"pip_frame", 0xE660A2C1E0BDEF4E, 0xA0346AE6A0475AF3},
+  };
+  for (const Case& k : cases) {
+    const std::vector<uint8_t> rec = Slurp(std::string(KORVO_SOURCE_DIR) + "/platform/gpu/testdata/" + k.name + ".kgsc");
+    ASSERT_FALSE(rec.empty()) << k.name;
+    const Drawn one = ExpectSameOnAnyThreads(k.name, [&](std::vector<uint8_t>*) {
       std::string why;
-      ASSERT_TRUE(GsCaptureReplay(rec.data(), rec.size(), &why)) << name << ": " << why;
+      ASSERT_TRUE(GsCaptureReplay(rec.data(), rec.size(), &why)) << k.name << ": " << why;
     });
+    EXPECT_EQ(Fingerprint(one.vram), k.vram) << k.name << ": video memory is not what it was";
+    EXPECT_EQ(Fingerprint(one.picture), k.picture) << k.name << ": the picture is not what it was";
   }
 }
 
