@@ -11,12 +11,12 @@
 #include "frontend/shell/fe_keyboard.h"
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/frontend.h"
-#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_widgets.h"
 #include "platform/pad.h"
 
 namespace {
@@ -68,22 +68,6 @@ constexpr float kTitleY = 352;
 constexpr int kTitleBoxHeight = 40;
 constexpr int kFrameX = 86, kFrameY = 40, kFrameW = 540, kFrameH = 292;
 constexpr int kBoxDepth = 110;
-
-int FadingBoxIn(int w, int h, float x, float y) {
-  FeBoxMan* b = g_feBoxMan;
-  if (b == nullptr) return -1;
-  const int box = b->Create(w, h, 0, 1, 0, kBoxDepth);
-  if (box >= 0) {
-    b->CornerSet(box, x, y);
-    b->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
-  }
-  return box;
-}
-
-void FadingBoxOut(int32_t& box) {
-  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->FadeStart(box, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  box = -1;
-}
 
 }  // namespace
 
@@ -232,9 +216,9 @@ void MemsaveScreen::Enter() {
     g_feFontEngine->StringAlphaSet(titleText, 0, 0, 0, 0);
     g_feFontEngine->StringFadeStart(titleText, 0, 255, 15, 0, 0, nullptr, 0, 0);
     const int w = int(g_feFontEngine->TextWidthGet(SaveTitle(type), 2)) + 64;
-    if (titleBox < 0) titleBox = FadingBoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8);
+    if (titleBox < 0) titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15);
   }
-  if (frameBox < 0) frameBox = FadingBoxIn(kFrameW, kFrameH, kFrameX, kFrameY);
+  if (frameBox < 0) frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15);
   checkStep = purgeStep = browserStep = formatStep = 0;
   pendingFailure = 0;
   boxOpen = 0;
@@ -862,8 +846,8 @@ int MemsaveScreen::Update() {
       FeSoundPost(8);
       if (g_feFontEngine != nullptr && titleText >= 0) g_feFontEngine->StringFadeStart(titleText, 255, 0, 15, 0, 0, nullptr, 0, 1);
       titleText = -1;
-      FadingBoxOut(titleBox);
-      FadingBoxOut(frameBox);
+      osdw::BoxFadeOut(titleBox, 15);
+      osdw::BoxFadeOut(frameBox, 15);
       counter = 15;
       nextState = 19;
       state = 1;

@@ -12,6 +12,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -40,23 +41,6 @@ int32_t Text(const char* text, float x, float y, int justification = 1, int font
   int32_t s = g_feFontEngine->StringAdd(text, at, justification, font, kTextColour, 100);
   Fade(s, true);
   return s;
-}
-
-// A dark frame behind a page's texts and rows, fading in; FrameOut fades it out and frees it.
-int32_t FrameIn(int w, int h, float x, float y) {
-  FeBoxMan* b = g_feBoxMan;
-  if (b == nullptr) return -1;
-  const int box = b->Create(w, h, 0, 1, 0, 110);
-  if (box >= 0) {
-    b->CornerSet(box, x, y);
-    b->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
-  }
-  return box;
-}
-
-void FrameOut(int32_t& box) {
-  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->FadeStart(box, 255, 0, 0, 15, 0, nullptr, 0, 1);
-  box = -1;
 }
 
 void TextSet(int32_t s, const char* text) {
@@ -273,7 +257,7 @@ void UserStatsScreen::Refresh() {
 int UserStatsScreen::Update() {
   switch (state) {
     case 0:
-      frame = FrameIn(440, 324, 150, 60);
+      frame = osdw::BoxIn(440, 324, 150, 60, 110, 15);
       label = Text("", 320, 357);
       header = Text("", 180, 320, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(10, 11, 0, 1, 100, &rows, category, 400, 3, 180, 290);
@@ -289,7 +273,7 @@ int UserStatsScreen::Update() {
       } else if (FePressed(-1, kFeBack)) {
         Fade(label, false);
         Fade(header, false);
-        FrameOut(frame);
+        osdw::BoxFadeOut(frame, 15);
         if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
         list = -1;
         FeSoundPost(8);
@@ -357,7 +341,7 @@ int UserVsUserScreen::Update() {
   switch (state) {
     case 0:
       shown = ShownStep(shown, -1);
-      frame = FrameIn(440, 316, 150, 55);
+      frame = osdw::BoxIn(440, 316, 150, 55, 110, 15);
       title = Text("", 320, 342);
       header = Text("vs OPPONENT^m195^WINS^m310^LOSSES", 180, 305, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(8, 11, 0, 1, 100, &rows, shown, 400, 3, 180, 280);
@@ -374,7 +358,7 @@ int UserVsUserScreen::Update() {
       } else if (FePressed(-1, kFeBack)) {
         Fade(title, false);
         Fade(header, false);
-        FrameOut(frame);
+        osdw::BoxFadeOut(frame, 15);
         if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
         list = -1;
         FeSoundPost(8);
