@@ -199,6 +199,7 @@ struct LegendTable {
 const LegendTable kTable;
 
 constexpr float kY = 15.0f;
+constexpr int kWordColour = 19;
 
 }  // namespace
 
@@ -223,7 +224,8 @@ void FeButtonBar::Init(int) {
   legend = FeLegendGet(0);
   legendNumber = 0;
   depth = 40.0f;
-  state &= 1;
+  // The words in near-white over the dark strip; the button pictures keep colour 0.
+  state = (state & 1) | uint32_t(kWordColour) << 18;
   FeFontEngine* fe = g_feFontEngine;
   for (Entry& e : entries) {
     const float at[2] = {640.0f, kY};

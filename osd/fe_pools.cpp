@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr int kSoundPanelOpen = 17, kSoundPanelClose = 18, kSoundMug = 16;
+constexpr int kLabelPlain = 19, kLabelLit = 8;
 
 FeFontEngine* Fe() { return g_feFontEngine; }
 FePalette* Palette() { return g_fePalette; }
@@ -440,7 +441,10 @@ void FeRodMan::PanelDraw(const FeRod& r, const FeRodPanel& p) {
   if (!(p.flags & FeRodPanel::kVisible) || p.height <= 0 || p.height >= 448 || Palette() == nullptr) return;
   Rt2dBrushObj* brush = Palette()->Brush();
   const float y = (p.flags & FeRodPanel::kHanging) ? p.y - p.height - 18 : p.y;
-  const float depth = (p.flags & FeRodPanel::kBehind) ? r.depth - 3 : r.depth + 1;
+  // Smaller depths are nearer (the label sits at depth - 4 in front of the slab). A panel
+  // drawn behind the rod must lie farther than its slab, or it covers the slab's lower half
+  // and the label over it; it keeps its outline two nearer than its fill, as the others do.
+  const float depth = (p.flags & FeRodPanel::kBehind) ? r.depth + 3 : r.depth + 1;
   Rt2dPathObj* path = Palette()->RectPath();
   Rt2dPathClear(path);
   Rt2dPathRoundRectAdd(path, p.x, y, p.width, p.height + 18, std::min(p.height, 20.0f));
@@ -498,7 +502,9 @@ void FeRodMan::Draw() {
     }
     for (FeRodPanel& p : r.panels) PanelStep(p);
     if (Fe() != nullptr && r.label >= 0) {
-      Fe()->StringColorCodeSet(r.label, (r.flags & FeRod::kHighlighted) ? 8 : 10);
+      // The slab is dark metal: a plain label is near-white (black would sink into it), a lit
+      // one pulses in light blue.
+      Fe()->StringColorCodeSet(r.label, (r.flags & FeRod::kHighlighted) ? kLabelLit : kLabelPlain);
       const float at[2] = {r.mover.x + 160, r.mover.y - 13};
       Fe()->StringPosSet(r.label, at);
       Fe()->StringAlphaSet(r.label, r.mover.alpha[0], r.mover.alpha[1], r.mover.alpha[2], r.mover.alpha[3]);

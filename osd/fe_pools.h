@@ -153,7 +153,7 @@ class FeRodMan {
   // interface sound 17 or 18 goes with it.
   void BarGrowStart(int rod, int bar, int direction, int length, int delay, int32_t* donePtr, int32_t doneValue,
                     float barLength);
-  // A lit rod draws its label in colour code 8, otherwise 10.
+  // A lit rod draws its label in colour code 8, otherwise 19.
   void LabelLitSet(int rod);
   void LabelLitClear(int rod);
   void PosGet(int rod, float* x, float* y) const;

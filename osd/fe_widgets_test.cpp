@@ -117,6 +117,10 @@ TEST_F(Widgets, LegendsTickAndChangeOnce) {
   EXPECT_EQ(bar.LegendSet(57), 0);  // not initialised
   bar.Init(1);
   EXPECT_EQ(LiveStrings(), 6);
+  // An item: its button picture in colour 0, its word near-white over the dark strip.
+  bar.Update();
+  ASSERT_TRUE(bar.entries[0].active);
+  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[bar.entries[0].string].metric.segmentText[0]), "^c0^^b0^ ^c19^SELECT");
   EXPECT_EQ(bar.LegendSet(0), 0);  // already shown: nothing fades
   EXPECT_FALSE(fonts_.strings[bar.entries[0].string].mover.flags & FeMover::kFading);
   EXPECT_NE(bar.LegendSet(57), 0);
@@ -304,6 +308,12 @@ TEST_F(Widgets, PoolsFadeAndFreeTheirSlots) {
   }
   EXPECT_EQ(rods.rods[r].panels[0].height, 100.0f);
   EXPECT_EQ(done, 4);
+  // The label: near-white on the dark slab, light blue while lit.
+  const int label = rods.rods[r].label;
+  EXPECT_EQ(fonts_.strings[label].colourCode, 19);
+  rods.LabelLitSet(r);
+  rods.Draw();
+  EXPECT_EQ(fonts_.strings[label].colourCode, 8);
   rods.Free(r);
   rods.Free(99);
 

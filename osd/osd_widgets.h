@@ -74,6 +74,16 @@ inline void ClumpTurn(int c, float x, float y, float z) {
   if (g_feClumpMan != nullptr) g_feClumpMan->AnglesSet(c, x, y, z);
 }
 
+// A framed dark box (rounded, outlined) with its corner at (x, y), fading in over `length`.
+inline int BoxIn(int w, int h, float x, float y, int depth, int length) {
+  if (g_feBoxMan == nullptr) return -1;
+  const int b = g_feBoxMan->Create(w, h, 0, 1, 0, depth);
+  if (b >= 0) {
+    g_feBoxMan->CornerSet(b, x, y);
+    g_feBoxMan->FadeStart(b, 0, 255, 0, length, 0, nullptr, 0, 0);
+  }
+  return b;
+}
 inline void BoxFadeOut(int& b, int length, int32_t* done = nullptr, int value = 0) {
   if (g_feBoxMan != nullptr) g_feBoxMan->FadeStart(b, 255, 0, 0, length, 0, done, value, 1);
   b = -1;

@@ -55,11 +55,14 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       ASSERT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
       ASSERT_NE(out.find("Frame dump: frame 0 is picture 29"), std::string::npos) << "the pages' pictures moved";
     }
+  // Floors a little under today's lowest at this size: on the top menu the lit rod's label,
+  // pulsing light blue on the grey slab (1.7); on SELECT GAME the button bar's small words
+  // (2.5; the heading and the items read 3.5 and more).
   const Page pages[] = {
-      {"top menu, day", 240, 1, 1.3},
-      {"top menu, night", 240, 2, 1.3},
-      {"SELECT GAME menu, day", 360, 1, 1.0},
-      {"SELECT GAME menu, night", 360, 2, 1.0},
+      {"top menu, day", 240, 1, 1.5},
+      {"top menu, night", 240, 2, 1.5},
+      {"SELECT GAME menu, day", 360, 1, 2.2},
+      {"SELECT GAME menu, night", 360, 2, 2.2},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);

@@ -16,6 +16,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_widgets.h"
 #include "platform/pad.h"
 
 namespace {
@@ -56,12 +57,24 @@ void OptionChanged(int setting) {
   EventMan::Post(5, payload, 0, sizeof payload);
 }
 
+// The rows in near-white on the browser's dark frame, the selected one in colour 4; the
+// title and the column heads in light blue (the darker blue sinks into the frame).
+constexpr int kRowColour = 19;
+constexpr int kHeadingColour = 9;
+
+// The title sits in its box below the hint balloon; the frame behind the messages, the
+// header, the rows and the "Directory files" line keeps them off the stands.
+constexpr float kTitleY = 352;
+constexpr int kTitleBoxHeight = 40;
+constexpr int kFrameX = 86, kFrameY = 40, kFrameW = 540, kFrameH = 292;
+constexpr int kBoxDepth = 110;
+
 }  // namespace
 
 void FileScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   const MemsaveRow* r = s_browser != nullptr && row >= 0 && row < 10 ? &s_browser->rows[row] : nullptr;
   const bool used = r != nullptr && r->kind != 0;
-  std::snprintf(text, 128, "^c%d^%d.^m30^%s^m310^^j%d^%s^m437^%dKB", selected ? 4 : 0, row + 1,
+  std::snprintf(text, 128, "^c%d^%d.^m30^%s^m310^^j%d^%s^m437^%dKB", selected ? 4 : kRowColour, row + 1,
                 used ? r->name : "-EMPTY-", 1, used ? SaveTypeLabel(r->type) : "", used ? SaveListKb(r->size) : 0);
 }
 
@@ -198,11 +211,14 @@ void MemsaveScreen::Enter() {
   if (kind == 0 && !loadMode) kind = SaveKindForGameMode(GetGameSetting(LowMem_Settings(), 44));
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(loadMode ? 70 : 71);
   if (g_feFontEngine != nullptr) {
-    const float at[2] = {340, 390};
-    titleText = g_feFontEngine->StringAdd(SaveTitle(type), at, 1, 2, 2, 100);
+    const float at[2] = {340, kTitleY};
+    titleText = g_feFontEngine->StringAdd(SaveTitle(type), at, 1, 2, kHeadingColour, 100);
     g_feFontEngine->StringAlphaSet(titleText, 0, 0, 0, 0);
     g_feFontEngine->StringFadeStart(titleText, 0, 255, 15, 0, 0, nullptr, 0, 0);
+    const int w = int(g_feFontEngine->TextWidthGet(SaveTitle(type), 2)) + 64;
+    if (titleBox < 0) titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15);
   }
+  if (frameBox < 0) frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15);
   checkStep = purgeStep = browserStep = formatStep = 0;
   pendingFailure = 0;
   boxOpen = 0;
@@ -404,7 +420,7 @@ void MemsaveScreen::BrowserShow() {
     if (messageText >= 0) f->StringFree(messageText);
     messageText = -1;
     const float at[2] = {106, 310};
-    header = f->StringAdd("FILE NAME^m220^TYPE^m350^SIZE", at, 0, 1, 2, 100);
+    header = f->StringAdd("FILE NAME^m220^TYPE^m350^SIZE", at, 0, 1, kHeadingColour, 100);
     char line[64];
     std::snprintf(line, sizeof line, "Directory files^m418^^c%d^93KB", 0);
     const float lineAt[2] = {106, 60};
@@ -830,6 +846,8 @@ int MemsaveScreen::Update() {
       FeSoundPost(8);
       if (g_feFontEngine != nullptr && titleText >= 0) g_feFontEngine->StringFadeStart(titleText, 255, 0, 15, 0, 0, nullptr, 0, 1);
       titleText = -1;
+      osdw::BoxFadeOut(titleBox, 15);
+      osdw::BoxFadeOut(frameBox, 15);
       counter = 15;
       nextState = 19;
       state = 1;

@@ -51,6 +51,7 @@ class MemsaveScreen : public FeBaseScreen {
   int32_t pendingFailure = 0;  // 1 during a save, 2 during a load
   int32_t notice = 0;
   int32_t titleText = -1, messageText = -1, fileList = -1, directoryLine = -1, header = -1;
+  int32_t titleBox = -1, frameBox = -1;  // the title's box and the frame behind the browser
   int32_t counter = 0, nextState = 0;
   int32_t deleteOldAfter = 0;     // an overwrite that writes the new file first
   int32_t finishAfterDelete = 0;  // ... and then deletes the old one, which ends the job

@@ -141,7 +141,7 @@ TEST_F(Browser, FirstSaveWritesTheDirectoryThenTheGameFile) {
   EXPECT_EQ(s.rows[0].kind, 1);
   char text[128];
   FileScroll().FormatLine(0, 0, text, 0);
-  EXPECT_STREQ(text, "^c0^1.^m30^Test^m310^^j1^ROSTERS^m437^376KB");
+  EXPECT_STREQ(text, "^c19^1.^m30^Test^m310^^j1^ROSTERS^m437^376KB");
 
   // Overwriting row 1 under another name keeps the row and leaves one file.
   Save(s, "Again");

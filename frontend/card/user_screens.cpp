@@ -6,11 +6,13 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/menu_screen.h"
 #include "frontend/shell/user_records.h"
+#include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kSquare = 0x80;
 constexpr int kDeleteQuestion = 286;
 
 uint8_t* Records() { return UserRecords::Block(); }
+
+// The user pages' texts and rows: near-white on their dark frames and panel boxes.
+constexpr int kTextColour = 19;
 
 void Fade(int32_t& s, bool in) {
   if (g_feFontEngine == nullptr || s < 0) return;
@@ -33,7 +38,7 @@ void Fade(int32_t& s, bool in) {
 int32_t Text(const char* text, float x, float y, int justification = 1, int font = 1) {
   if (g_feFontEngine == nullptr) return -1;
   const float at[2] = {x, y};
-  int32_t s = g_feFontEngine->StringAdd(text, at, justification, font, 0, 100);
+  int32_t s = g_feFontEngine->StringAdd(text, at, justification, font, kTextColour, 100);
   Fade(s, true);
   return s;
 }
@@ -41,6 +46,9 @@ int32_t Text(const char* text, float x, float y, int justification = 1, int font
 void TextSet(int32_t s, const char* text) {
   if (g_feFontEngine != nullptr && s >= 0) g_feFontEngine->StringTextSet(s, text);
 }
+
+// A create-user panel's box.
+constexpr int kPanelBoxW = 180, kPanelBoxH = 40;
 
 // Counts frames down and then takes the next state: the screens' 45-frame waits.
 bool Waited(int32_t& counter) { return --counter < 0; }
@@ -97,7 +105,7 @@ void UserCreateScreen::PanelText(int panel) {
                   edit[1], mark == 2 ? 4 : 3, edit[2]);
     std::snprintf(text, sizeof text, "^c%d^%d : %s", colour, panel + 1, letters);
   } else if (panel == selected) {
-    std::snprintf(text, sizeof text, "^c%d^%d : ^c%d^%s", 4, panel + 1, 0, UserRecords::UserNameGet(Records(), panel));
+    std::snprintf(text, sizeof text, "^c%d^%d : ^c%d^%s", 4, panel + 1, kTextColour, UserRecords::UserNameGet(Records(), panel));
   } else {
     std::snprintf(text, sizeof text, "%d : %s", panel + 1, UserRecords::UserNameGet(Records(), panel));
   }
@@ -171,6 +179,12 @@ int UserCreateScreen::Update() {
         panels[p] = Text("", x, y);
         if (g_feFontEngine != nullptr && panels[p] >= 0)
           g_feFontEngine->StringMoveStart(panels[p], 30, 0, nullptr, 0, 0, left ? -100.0f : 740.0f, y, x, y);
+        // The panel's box slides in with its text from the same edge.
+        if (g_feBoxMan != nullptr && panelBoxes[p] < 0) {
+          panelBoxes[p] = g_feBoxMan->Create(kPanelBoxW, kPanelBoxH, 0, 1, 0, 110);
+          if (panelBoxes[p] >= 0)
+            g_feBoxMan->GrowStart(panelBoxes[p], left ? 0 : 1, 30, 0, nullptr, 0, 0, x - kPanelBoxW / 2, y - 12);
+        }
         PanelText(p);
       }
       if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(54);
@@ -197,6 +211,8 @@ int UserCreateScreen::Update() {
             g_feFontEngine->StringMoveStart(panels[p], 30, 0, nullptr, 0, 1, x, y, p < 4 ? -100.0f : 740.0f, y);
           }
           panels[p] = -1;
+          if (g_feBoxMan != nullptr && panelBoxes[p] >= 0) g_feBoxMan->MoveStart(panelBoxes[p], p < 4 ? 0 : 1, 30, 0, nullptr, 0, 1);
+          panelBoxes[p] = -1;
         }
         FeSoundPost(9);
         exitCode = -1;
@@ -217,7 +233,7 @@ int UserCreateScreen::Update() {
 // ---- feat tables ----
 
 void UserStatsScrollStrings::FormatLine(int32_t row, int32_t category, char* text, int32_t) {
-  std::snprintf(text, 128, "%s^m250^^j1^%s^m380^^j1^%d", UserRecords::FeatText(Records(), category, row),
+  std::snprintf(text, 128, "^c%d^%s^m250^^j1^%s^m380^^j1^%d", kTextColour, UserRecords::FeatText(Records(), category, row),
                 UserRecords::FeatInitials(Records(), category, row),
                 int(UserRecords::FeatValue(Records(), category, row)));
 }
@@ -241,6 +257,7 @@ void UserStatsScreen::Refresh() {
 int UserStatsScreen::Update() {
   switch (state) {
     case 0:
+      frame = osdw::BoxIn(440, 324, 150, 60, 110, 15);
       label = Text("", 320, 357);
       header = Text("", 180, 320, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(10, 11, 0, 1, 100, &rows, category, 400, 3, 180, 290);
@@ -256,6 +273,7 @@ int UserStatsScreen::Update() {
       } else if (FePressed(-1, kFeBack)) {
         Fade(label, false);
         Fade(header, false);
+        osdw::BoxFadeOut(frame, 15);
         if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
         list = -1;
         FeSoundPost(8);
@@ -297,7 +315,7 @@ int UserVsUserScreen::RowUser(int shownUser, int row) {
 
 void UserVsUserScrollStrings::FormatLine(int32_t row, int32_t shownUser, char* text, int32_t) {
   const int other = UserVsUserScreen::RowUser(shownUser, row);
-  std::snprintf(text, 128, "^m50^%s^m270^%d^m380^%d", UserRecords::UserNameGet(Records(), other),
+  std::snprintf(text, 128, "^c%d^^m50^%s^m270^%d^m380^%d", kTextColour, UserRecords::UserNameGet(Records(), other),
                 UserRecords::WinsAgainst(Records(), shownUser, other), UserRecords::WinsAgainst(Records(), other, shownUser));
 }
 
@@ -323,6 +341,7 @@ int UserVsUserScreen::Update() {
   switch (state) {
     case 0:
       shown = ShownStep(shown, -1);
+      frame = osdw::BoxIn(440, 316, 150, 55, 110, 15);
       title = Text("", 320, 342);
       header = Text("vs OPPONENT^m195^WINS^m310^LOSSES", 180, 305, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(8, 11, 0, 1, 100, &rows, shown, 400, 3, 180, 280);
@@ -339,6 +358,7 @@ int UserVsUserScreen::Update() {
       } else if (FePressed(-1, kFeBack)) {
         Fade(title, false);
         Fade(header, false);
+        osdw::BoxFadeOut(frame, 15);
         if (g_feListMan != nullptr && list >= 0) g_feListMan->FadeStart(list, 255, 0, 0, 15, 0, nullptr, 0, 1);
         list = -1;
         FeSoundPost(8);

@@ -29,6 +29,7 @@ class UserCreateScreen : public FeBaseScreen {
   int32_t mark = 0;
   int32_t asking = 0;  // the delete question is open
   int32_t panels[kPanels] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t panelBoxes[kPanels] = {-1, -1, -1, -1, -1, -1, -1, -1};  // the dark box behind each panel's text
   int32_t counter = 0;
   int32_t nextState = 0;
 
@@ -48,6 +49,7 @@ class UserStatsScreen : public FeBaseScreen {
   void GetTitle(char* out) override;
   int32_t category = 0;  // kept between visits
   int32_t label = -1, header = -1, list = -1;
+  int32_t frame = -1;  // the dark frame behind the label, header and rows
   int32_t counter = 0;
   UserStatsScrollStrings rows;
 
@@ -72,6 +74,7 @@ class UserVsUserScreen : public FeBaseScreen {
   static int RowUser(int shown, int row);
   int32_t shown = 0;
   int32_t title = -1, header = -1, list = -1;
+  int32_t frame = -1;  // the dark frame behind the title, header and rows
   int32_t counter = 0;
   UserVsUserScrollStrings rows;
 

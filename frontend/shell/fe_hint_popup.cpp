@@ -11,6 +11,8 @@ FeHintPopup* g_feHintPopup = nullptr;
 namespace {
 constexpr float kUp = 450, kDown = 520;
 constexpr int kEmblem = 83;
+// The next page's title in near-white on the dark balloon.
+constexpr int kTextColour = 19;
 }  // namespace
 
 FeHintPopup::FeHintPopup() {
@@ -18,7 +20,7 @@ FeHintPopup::FeHintPopup() {
   mover.x = 640, mover.y = 480;
   if (g_feFontEngine != nullptr) {
     const float at[2] = {640, 480};
-    string = g_feFontEngine->StringAdd(" ", at, 2, 0, 0, 20);
+    string = g_feFontEngine->StringAdd(" ", at, 2, 0, kTextColour, 20);
   }
   FeClumpMan* c = g_feClumpMan;
   if (c == nullptr) return;

@@ -94,7 +94,7 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
   (void)kCaptionFrom;
   p.label = TextIn(s == 0 ? "AWAY" : "HOME", x, 340, 1, 2, 2, 37);
-  p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, 10, 37);
+  p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
   if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
   p.controller = TextIn(kControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
   p.level = TextIn(kLevelNames[level[s]], x, 95, 1, 2, 0, 37);

@@ -61,8 +61,9 @@ void RodOut(int32_t& rod, float toX, float toY, int delay) {
 int32_t BoxIn(int w, int h, float x, float y, int length, int delay) {
   if (g_feBoxMan == nullptr) return -1;
   // The set-up screens' boxes frame texts, lists and pictures placed inside them: they
-  // stand behind those (depth 100) and in front of the rods (120).
-  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, 110);
+  // stand behind those (depth 100) and behind the rods (120), so that a rod crossing a
+  // box's top keeps the text written on it (the division name) on its light slab.
+  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, 125);
   if (box >= 0) {
     g_feBoxMan->CornerSet(box, x, y);
     g_feBoxMan->FadeStart(box, 0, 255, 0, length, delay, nullptr, 0, 0);

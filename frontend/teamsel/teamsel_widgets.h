@@ -20,6 +20,8 @@ class ScreenRows : public ScrollStrings {
 int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
 void TextSet(int32_t s, const char* text);
 void TextColour(int32_t s, int colour);
+// The colour of the division name written on a side panel's rod: near-white on its dark slab.
+constexpr int kDivisionColour = 19;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);
 // A rod with an empty label sliding over 15 frames.
