@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The gallery: walks KZQP_431 headless through its pages with the pad routes of
-# scripts/screens.routes, dumps one picture of each page over the day and the night
-# backdrop, measures how well every string on it reads and writes a plain HTML index.
+# The gallery: walks KZQP_431 headless through its pages, and MAINPLAY and LONGHIT through
+# their overlays' menus, with the pad routes of scripts/screens.routes, dumps one picture of
+# each page by day and by night, measures how well every string on it reads and writes a
+# plain HTML index.
 #
 #   scripts/screens.sh [-b BIN] [-o OUT] [-j JOBS] [ROUTE...]     (default: every route)
 #
@@ -10,8 +11,9 @@
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
 #            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
 #   -j JOBS  runs at once (default 2)
-# Each route runs four times: day and night backdrop (KORVO_SEED 1 and 2), each with its text
-# and without it (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
+# Each route runs four times: day and night (the front end's backdrop by KORVO_SEED 1 and 2,
+# a game or contest parked under the lights), each with its text and without it
+# (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
 # first; "hidden" is a string none of whose pixels is seen. The index lists per page the
 # lowest string and its ratio, marked when under 4.5.
@@ -24,7 +26,7 @@ while getopts "b:o:j:" opt; do
     b) bin="$OPTARG" ;;
     o) out="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -38,7 +40,10 @@ work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START" opens a route (START: top, the warm top menu after
-# an exhibition; season, a new season's schedule); then words, each a step of controller 1:
+# an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
+# exhibition of the computer's (seed 7: over after the first inning, about frame 10500),
+# its stadium intro first; contest, LONGHIT on a parked
+# two-man home-run contest); then words, each a step of controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
 # Writes per route NAME.pads, NAME.start and NAME.shots ("frame<TAB>page").
@@ -65,7 +70,8 @@ awk -v dir="$work" -v want="$*" '
   route == "" { next }
   $1 == "shot" {
     # Settled, on a dumped picture: a warm start shows frame F in picture 29 + F, and
-    # every 30th picture is dumped.
+    # every 30th picture is dumped (MAINPLAY and LONGHIT name the picture of their frame 0:
+    # their shot is the next dumped picture).
     f += 60
     f = int((f + 29 + 29) / 30) * 30 - 29
     line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
@@ -94,25 +100,42 @@ run_one() {
   export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames" KORVO_FRAMEDUMP_EVERY=30
   export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
   [ "$text" = bare ] && export KORVO_TEXTOFF=1
+  local night=() program=(KZQP_431 warmboot)
+  [ "$light" = night ] && night=(--night)
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
+    game)
+      "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
+      program=(MAINPLAY)
+      export KORVO_SEED=7
+      ;;
+    contest)
+      "$bin/mkleague" --park --contest 2 "${night[@]}" >/dev/null
+      program=(LONGHIT)
+      export KORVO_SEED=1
+      ;;
     *) "$bin/mkleague" --park >/dev/null ;;
   esac
-  "$bin/KZQP_431" warmboot >"$st/log" 2>&1 || echo "screens.sh: $route ($light, $text) ended with status $?" >&2
+  "$bin/${program[0]}" "${program[@]:1}" >"$st/log" 2>&1 || echo "screens.sh: $route ($light, $text) ended with status $?" >&2
 }
 export -f run_one
 export bin work
-while read -r route; do
-  for light in day night; do
-    for text in text bare; do echo "$route $light $text"; done
-  done
-done <"$work/routes" | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
+# The match programs' routes are the longest (a whole game): they start first, so that no
+# long run is left alone at the end.
+for kind in long short; do
+  while read -r route; do
+    case "$(cat "$work/$route.start")" in game | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
+    for light in day night; do
+      for text in text bare; do echo "$route $light $text"; done
+    done
+  done <"$work/routes"
+done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
 
 # The pictures, their readings and the index.
 {
-  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>KZQP_431 pages</title>'
+  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>KZQP_431, MAINPLAY and LONGHIT pages</title>'
   echo '<style>body{font-family:sans-serif}td{vertical-align:top;padding:4px}img{width:320px}.low{color:#b00}</style>'
-  echo '</head><body><h1>KZQP_431 pages</h1>'
+  echo '</head><body><h1>KZQP_431, MAINPLAY and LONGHIT pages</h1>'
   echo '<p>Each string&apos;s contrast ratio against what stands behind it (WCAG); the lowest per picture, red under 4.5.</p>'
   echo '<table><tr><th>page</th><th>day</th><th>night</th></tr>'
 } >"$out/index.html"
