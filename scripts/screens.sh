@@ -41,12 +41,15 @@ trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START" opens a route (START: top, the warm top menu after
 # an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's (seed 7: over after the first inning, about frame 10500),
+# exhibition of the computer's (seed 7: its post-game report stands from about frame 11300
+# by day, 17500 by night, and waits as long as the script goes on),
 # its stadium intro first; contest, LONGHIT on a parked
 # two-man home-run contest); then words, each a step of controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
-# Writes per route NAME.pads, NAME.start and NAME.shots ("frame<TAB>page").
+# Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
+# programs' pictures costs far more than playing them, so they dump every 300th, the front
+# end every 30th) and NAME.shots ("frame<TAB>page").
 awk -v dir="$work" -v want="$*" '
   BEGIN { n = split(want, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
   function close_route() {
@@ -60,8 +63,10 @@ awk -v dir="$work" -v want="$*" '
     route = ""
     if (n > 0 && !($2 in wanted)) next
     route = $2; f = 0
+    every = ($3 == "game" || $3 == "contest") ? 300 : 30
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
+    print every > (dir "/" route ".every"); close(dir "/" route ".every")
     print "0 plug 0 digital" > pads
     printf "" > shots
     print route > (dir "/routes")
@@ -69,14 +74,14 @@ awk -v dir="$work" -v want="$*" '
   }
   route == "" { next }
   $1 == "shot" {
-    # Settled, on a dumped picture: a warm start shows frame F in picture 29 + F, and
-    # every 30th picture is dumped (MAINPLAY and LONGHIT name the picture of their frame 0:
-    # their shot is the next dumped picture).
+    # Settled, on a dumped picture: a warm start of the front end shows frame F in picture
+    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run: their
+    # shot is the next dumped picture, so the page stands a whole period.
     f += 60
-    f = int((f + 29 + 29) / 30) * 30 - 29
+    if (every == 30) f = int((f + 29 + 29) / 30) * 30 - 29
     line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
     printf "%d\t%s\n", f, line > shots
-    f += 40
+    f += every == 30 ? 40 : every
     next
   }
   {
@@ -97,7 +102,8 @@ run_one() {
   [ "$light" = night ] && seed=2
   mkdir -p "$st/state"
   export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=$seed
-  export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames" KORVO_FRAMEDUMP_EVERY=30
+  export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames"
+  export KORVO_FRAMEDUMP_EVERY=$(cat "$work/$route.every")
   export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
   [ "$text" = bare ] && export KORVO_TEXTOFF=1
   local night=() program=(KZQP_431 warmboot)
@@ -142,6 +148,7 @@ done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
 : >"$out/lowest.txt"
 while read -r route; do
   k=0
+  every=$(cat "$work/$route.every")
   while IFS=$'\t' read -r frame page; do
     k=$((k + 1))
     printf '<tr><td>%s<br><small>%s %d</small></td>' "$page" "$route" "$k" >>"$out/index.html"
@@ -151,7 +158,7 @@ while read -r route; do
       first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
       cell="no picture"
       if [ -n "$first" ]; then
-        pic=$(( (first + frame + 29) / 30 * 30 ))
+        pic=$(( (first + frame + every - 1) / every * every ))
         name=$(printf 'frame_%06d' "$pic")
         if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
           cp "$with/frames/$name.png" "$out/$base.png"
