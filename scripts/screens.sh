@@ -41,10 +41,10 @@ trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START" opens a route (START: top, the warm top menu after
 # an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's (seed 7: its post-game report stands from about frame 11300
-# by day, 17500 by night, and waits as long as the script goes on),
-# its stadium intro first; contest, LONGHIT on a parked
-# two-man home-run contest); then words, each a step of controller 1:
+# exhibition of the computer's, its stadium intro first (seed 7: its post-game report stands
+# from about frame 11300 by day and 17500 by night, and waits as long as the script goes
+# on); contest, LONGHIT on a parked two-man home-run contest); then words, each a step of
+# controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
 # Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
