@@ -35,6 +35,7 @@
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
 #include "platform/hand_over.h"
+#include "platform/pad.h"
 #include "platform/settings.h"
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
@@ -743,6 +744,13 @@ void Game_Frame() {
 void Game_MainLoop() {
   Heap::Report();
   const uint32_t limit = plat::FrameLimit();
+  // A frame dump numbers its pictures from the program's start, the stadium's intro movie's
+  // among them, while a pad script counts the pad polls, the movie's too; from here every
+  // frame polls once and presents one picture. The line names the picture a script's frame
+  // 0 would be, so a scripted run's dumped picture can be picked by the script's frame.
+  if (!plat::FrameDumpDir().empty())
+    std::printf("Frame dump: frame 0 is picture %lld\n",
+                static_cast<long long>(plat::GsCountersGet().presented) + 1 - (plat::PadHostFrame() + 1));
   for (;;) {
     Game_Frame();
     ++s_framesRun;

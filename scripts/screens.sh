@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The gallery: walks KZQP_431 headless through its pages with the pad routes of
-# scripts/screens.routes, dumps one picture of each page over the day and the night
-# backdrop, measures how well every string on it reads and writes a plain HTML index.
+# The gallery: walks KZQP_431 headless through its pages, and MAINPLAY and LONGHIT through
+# their overlays' menus, with the pad routes of scripts/screens.routes, dumps one picture of
+# each page by day and by night, measures how well every string on it reads and writes a
+# plain HTML index.
 #
 #   scripts/screens.sh [-b BIN] [-o OUT] [-j JOBS] [ROUTE...]     (default: every route)
 #
@@ -10,8 +11,9 @@
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
 #            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
 #   -j JOBS  runs at once (default 2)
-# Each route runs four times: day and night backdrop (KORVO_SEED 1 and 2), each with its text
-# and without it (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
+# Each route runs four times: day and night (the front end's backdrop by KORVO_SEED 1 and 2,
+# a game or contest parked under the lights), each with its text and without it
+# (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
 # first; "hidden" is a string none of whose pixels is seen. The index lists per page the
 # lowest string and its ratio, marked when under 4.5.
@@ -24,7 +26,7 @@ while getopts "b:o:j:" opt; do
     b) bin="$OPTARG" ;;
     o) out="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -38,10 +40,16 @@ work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START" opens a route (START: top, the warm top menu after
-# an exhibition; season, a new season's schedule); then words, each a step of controller 1:
+# an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
+# exhibition of the computer's, its stadium intro first (seed 7: its post-game report stands
+# from about frame 11300 by day and 17500 by night, and waits as long as the script goes
+# on); contest, LONGHIT on a parked two-man home-run contest); then words, each a step of
+# controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
-# Writes per route NAME.pads, NAME.start and NAME.shots ("frame<TAB>page").
+# Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
+# programs' pictures costs far more than playing them, so they dump every 300th, the front
+# end every 30th) and NAME.shots ("frame<TAB>page").
 awk -v dir="$work" -v want="$*" '
   BEGIN { n = split(want, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
   function close_route() {
@@ -55,8 +63,10 @@ awk -v dir="$work" -v want="$*" '
     route = ""
     if (n > 0 && !($2 in wanted)) next
     route = $2; f = 0
+    every = ($3 == "game" || $3 == "contest") ? 300 : 30
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
+    print every > (dir "/" route ".every"); close(dir "/" route ".every")
     print "0 plug 0 digital" > pads
     printf "" > shots
     print route > (dir "/routes")
@@ -64,13 +74,14 @@ awk -v dir="$work" -v want="$*" '
   }
   route == "" { next }
   $1 == "shot" {
-    # Settled, on a dumped picture: a warm start shows frame F in picture 29 + F, and
-    # every 30th picture is dumped.
+    # Settled, on a dumped picture: a warm start of the front end shows frame F in picture
+    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run: their
+    # shot is the next dumped picture, so the page stands a whole period.
     f += 60
-    f = int((f + 29 + 29) / 30) * 30 - 29
+    if (every == 30) f = int((f + 29 + 29) / 30) * 30 - 29
     line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
     printf "%d\t%s\n", f, line > shots
-    f += 40
+    f += every == 30 ? 40 : every
     next
   }
   {
@@ -91,34 +102,53 @@ run_one() {
   [ "$light" = night ] && seed=2
   mkdir -p "$st/state"
   export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=$seed
-  export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames" KORVO_FRAMEDUMP_EVERY=30
+  export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames"
+  export KORVO_FRAMEDUMP_EVERY=$(cat "$work/$route.every")
   export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
   [ "$text" = bare ] && export KORVO_TEXTOFF=1
+  local night=() program=(KZQP_431 warmboot)
+  [ "$light" = night ] && night=(--night)
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
+    game)
+      "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
+      program=(MAINPLAY)
+      export KORVO_SEED=7
+      ;;
+    contest)
+      "$bin/mkleague" --park --contest 2 "${night[@]}" >/dev/null
+      program=(LONGHIT)
+      export KORVO_SEED=1
+      ;;
     *) "$bin/mkleague" --park >/dev/null ;;
   esac
-  "$bin/KZQP_431" warmboot >"$st/log" 2>&1 || echo "screens.sh: $route ($light, $text) ended with status $?" >&2
+  "$bin/${program[0]}" "${program[@]:1}" >"$st/log" 2>&1 || echo "screens.sh: $route ($light, $text) ended with status $?" >&2
 }
 export -f run_one
 export bin work
-while read -r route; do
-  for light in day night; do
-    for text in text bare; do echo "$route $light $text"; done
-  done
-done <"$work/routes" | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
+# The match programs' routes are the longest (a whole game): they start first, so that no
+# long run is left alone at the end.
+for kind in long short; do
+  while read -r route; do
+    case "$(cat "$work/$route.start")" in game | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
+    for light in day night; do
+      for text in text bare; do echo "$route $light $text"; done
+    done
+  done <"$work/routes"
+done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
 
 # The pictures, their readings and the index.
 {
-  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>KZQP_431 pages</title>'
+  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>KZQP_431, MAINPLAY and LONGHIT pages</title>'
   echo '<style>body{font-family:sans-serif}td{vertical-align:top;padding:4px}img{width:320px}.low{color:#b00}</style>'
-  echo '</head><body><h1>KZQP_431 pages</h1>'
+  echo '</head><body><h1>KZQP_431, MAINPLAY and LONGHIT pages</h1>'
   echo '<p>Each string&apos;s contrast ratio against what stands behind it (WCAG); the lowest per picture, red under 4.5.</p>'
   echo '<table><tr><th>page</th><th>day</th><th>night</th></tr>'
 } >"$out/index.html"
 : >"$out/lowest.txt"
 while read -r route; do
   k=0
+  every=$(cat "$work/$route.every")
   while IFS=$'\t' read -r frame page; do
     k=$((k + 1))
     printf '<tr><td>%s<br><small>%s %d</small></td>' "$page" "$route" "$k" >>"$out/index.html"
@@ -128,7 +158,7 @@ while read -r route; do
       first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
       cell="no picture"
       if [ -n "$first" ]; then
-        pic=$(( (first + frame + 29) / 30 * 30 ))
+        pic=$(( (first + frame + every - 1) / every * every ))
         name=$(printf 'frame_%06d' "$pic")
         if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
           cp "$with/frames/$name.png" "$out/$base.png"

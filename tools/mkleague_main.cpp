@@ -15,10 +15,11 @@
 //                               with "warmboot" opens its schedule; its games last N innings;
 //                               --status shows the status page after each game (setting 61),
 //                               which leads back to the game's post-game report
-// mkleague --park --contest N [--outs K]
+// mkleague --park --contest N [--outs K] [--night]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
-//                               outs a turn, every entrant on controller 1
+//                               outs a turn, every entrant on controller 1; --night holds
+//                               it under the lights (setting 6)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ int Usage() {
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
                "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [CLUB]\n"
-               "       mkleague --park --contest N [--outs K]\n");
+               "       mkleague --park --contest N [--outs K] [--night]\n");
   return 2;
 }
 
@@ -72,17 +73,32 @@ int ParkContest(int argc, char** argv) {
   std::string error;
   const long entrants = ParseRange(argv[3], 1, 10);
   long outs = 2;
-  if (argc == 6 && std::strcmp(argv[4], "--outs") == 0) outs = ParseRange(argv[5], 2, 20);
-  else if (argc != 4) return Usage();
+  int night = 0;
+  for (int next = 4; next < argc;) {
+    if (next + 1 < argc && std::strcmp(argv[next], "--outs") == 0) {
+      outs = ParseRange(argv[next + 1], 2, 20);
+      if (outs < 0 || outs % 2 != 0) return BadValue("--outs", argv[next + 1], "an even count of outs from 2 to 20");
+      next += 2;
+    } else if (std::strcmp(argv[next], "--night") == 0) {
+      night = 1;
+      ++next;
+    } else {
+      return Usage();
+    }
+  }
   if (entrants < 0) return BadValue("--contest", argv[3], "an entrants' count from 1 to 10");
-  if (outs < 0 || outs % 2 != 0) return BadValue("--outs", argv[5], "an even count of outs from 2 to 20");
   league::Build();
-  if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error) ||
-      !league::Park(&error, "cdrom0:\\LONGHIT.ELF;1")) {
+  if (!league::PrepareContest(static_cast<int>(entrants), static_cast<int>(outs), &error)) {
     std::fprintf(stderr, "mkleague: %s\n", error.c_str());
     return 1;
   }
-  std::printf("mkleague: a home-run contest of %ld entrants, %ld outs a turn, parked in video memory\n", entrants, outs);
+  if (night) SetGameSetting(LowMem_Settings(), 6, 1);
+  if (!league::Park(&error, "cdrom0:\\LONGHIT.ELF;1")) {
+    std::fprintf(stderr, "mkleague: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("mkleague: a home-run contest of %ld entrants, %ld outs a turn%s, parked in video memory\n", entrants, outs,
+              night ? ", under the lights" : "");
   return 0;
 }
 }  // namespace
