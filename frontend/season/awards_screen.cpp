@@ -43,8 +43,8 @@ const float kRowY[3] = {200, 180, 160};
 // The winner's picture (lower-left corner; 128 by 192): clear of the league logo, the award
 // model and the texts.
 const float kMugAt[2] = {10, 110};
-// The box behind the three places (lower-left corner, width, height).
-constexpr float kPlacesBox[4] = {298, 150, 310, 72};
+// The box behind the headings and the three places (lower-left corner, width, height).
+constexpr float kPlacesBox[4] = {298, 150, 310, 102};
 constexpr float kRuleY = 198;
 
 void Average(float v, char* out) {
@@ -211,7 +211,7 @@ int AwardScreen::Update() {
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
       }
       if (g_feBoxMan != nullptr) {
-        // The three places' light grey rows read on a box of their own, not on the crowd.
+        // The headings and the three places' rows read on a box of their own, not on the crowd.
         backing = g_feBoxMan->Create(int32_t(kPlacesBox[2]), int32_t(kPlacesBox[3]), 0, 1, 0, 110);
         g_feBoxMan->CornerSet(backing, kPlacesBox[0], kPlacesBox[1]);
         g_feBoxMan->FadeStart(backing, 0, 255, 0, 15, 0, nullptr, 0, 0);
