@@ -140,13 +140,20 @@ void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
         return d < 0.1f;
       });
       break;
+    case 8:
+      // The directional pad: every screen shows it for moving and scrolling ("Movement",
+      // "SCROLL", "CHANGE BRACKET", "LETTERS").
+      Shape(a, cx, cy, s, white, [](float x, float y) {
+        return (std::fabs(x) < 0.17f && std::fabs(y) < 0.62f) || (std::fabs(y) < 0.17f && std::fabs(x) < 0.62f);
+      });
+      break;
     case 4: arrow(1, 0); break;
     case 6: arrow(-1, 0); break;
     case 9: arrow(1, 0); break;
     case 10: arrow(0, 1); break;
     case 11: arrow(0, -1); break;
     default: {
-      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "L1", "", "", "", "R1", "ST", "SE", "L3", "R3", "L", "R"};
+      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "", "", "", "", "R1", "ST", "SE", "L3", "R3", "L", "R"};
       Label(a, bold, cx, cy, s, kLabels[n]);
       break;
     }

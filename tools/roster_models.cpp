@@ -29,11 +29,13 @@ RpClumpObj* PlayerCard() {
   const float k = 100.0f / 640.0f;
   Mesh m;
   // Layers stand off the frame on both faces, nearer the viewer than the frame.
+  // The back's statistics list (256 wide from 117 left of the card's middle) and its
+  // selection bar stay inside the light face.
   for (float side : {-1.0f, 1.0f}) {
-    Quad(m, k, -135, -165, 135, 165, 0, 0);
-    Quad(m, k, -127, -157, 127, -128, 1, side * 0.3f);
-    Quad(m, k, -127, 128, 127, 157, 1, side * 0.3f);
-    Quad(m, k, -127, -124, 127, 124, 2, side * 0.3f);
+    Quad(m, k, -147, -165, 147, 165, 0, 0);
+    Quad(m, k, -139, -157, 139, -128, 1, side * 0.3f);
+    Quad(m, k, -139, 128, 139, 157, 1, side * 0.3f);
+    Quad(m, k, -139, -124, 139, 124, 2, side * 0.3f);
   }
   // The front's picture, 2 wide by 3 high on the upper left, on a backing a little larger;
   // the card clears both while it turns.

@@ -31,6 +31,10 @@ constexpr int kDepth = 100, kTextDepth = 80;
 // of the card it stands as a badge of about 50 pixels.
 constexpr float kClubScale = 0.9f;
 constexpr float kCardX = 245, kCardY = 210, kOffX = -100;
+// The statistics list (its first row's lower-left corner): below the spinning club emblem,
+// which stands at (294, 285) on the back pages, with its eighth row still above the card's
+// lower band.
+constexpr float kStatsAt[2] = {128, 215};
 constexpr uint32_t Rgba(int r, int g, int b, int a = 255) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
@@ -190,7 +194,7 @@ void FeCardRenderer::BackCreate(int) {
   }
   if (FeListMan* l = g_feListMan) {
     seasonList = l->Create(CardSeasonRows(seasonCount), 3, 2, 0, kTextDepth, &seasonSource, 1, 256, 3, 118, 120);
-    statsList = l->Create(7, 8, 1, 0, kTextDepth, &statsSource, 0, 256, 2, 128, 300);
+    statsList = l->Create(7, 8, 1, 0, kTextDepth, &statsSource, 0, 256, 2, kStatsAt[0], kStatsAt[1]);
     l->HighlightSet(statsList, 3);
   }
   for (int p : {0, 5, 3, 1}) PageVisibleSet(p, 0);

@@ -19,11 +19,17 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
 constexpr uint32_t kCircle = 0x20, kSquare = 0x80;
 constexpr int kFade = 15;
+// The backing rod (its bars: x, width, height): the title stands above it, the lists' first
+// rows just under it.
+constexpr float kRodY = 322;
+constexpr float kTitleBar[3] = {200, 240, 40}, kListBar[3] = {40, 560, 262};
 constexpr int kReport = 0, kMenu = 1, kAcquired = 2, kRetiredList = 3;
 const char* const kMenuItems[7] = {"Lineup", "Free Agents", "Trade Players", "Farm System", "Off Season Trades",
                                    "Retired Players", "Play Next Season"};
@@ -185,7 +191,10 @@ int OffseasScreen::Selected(int slot) const {
 void OffseasScreen::ListSet(int slot, int user, int rows, int visible, float x, float y) {
   ListFree(slot);
   if (!g_feListMan) return;
-  lists[slot] = g_feListMan->Create(rows > 0 ? rows : 1, visible, 0, 0, 100, &rowsSource, user, 520, 3, x, y);
+  // A report or signing row breaks onto a second line (its "^r" part), so those rows stand
+  // a line and the gap apart; one a line apart, each ran into the next.
+  const float gap = user == kReport || user == kAcquired ? float(FeFontEngine::FontHeightGet(0)) + 3 : 3;
+  lists[slot] = g_feListMan->Create(rows > 0 ? rows : 1, visible, 0, 0, 100, &rowsSource, user, 520, gap, x, y);
   g_feListMan->FadeStart(lists[slot], 0, 255, 1, kFade, 0, nullptr, 0, 0);
 }
 
@@ -215,6 +224,7 @@ void OffseasScreen::Leave(int target) {
   HintTitleSet(1);
   HeadingFree();
   for (int i = 0; i < 3; ++i) ListFree(i);
+  osdw::RodFadeOut(rod, kFade, true);
   if (g_feFontEngine && g_feFontEngine->Live(title)) g_feFontEngine->StringFadeStart(title, 255, 0, kFade, 0, 0, nullptr, 0, 1);
   title = -1;
   counter = kFade + 1;
@@ -228,6 +238,13 @@ int OffseasScreen::Update() {
     case 0:
       s_shown = this;
       RosterMessagesSet(box);
+      if (g_feRodMan != nullptr) {
+        // The backing rod: a bar behind the title and one hanging behind the lists.
+        rod = g_feRodMan->Create("", 0, kRodY, 2, 120.0f);
+        g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
+        g_feRodMan->PanelSet(rod, 0, 1, kFade, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
+        g_feRodMan->PanelSet(rod, 1, 1, kFade, 0, nullptr, 0, kListBar[0], kListBar[1], kListBar[2], 1, 1);
+      }
       exitCode = 0;
       exitTarget = 20;
       framesPerRow = 20;

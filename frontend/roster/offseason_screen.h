@@ -67,6 +67,7 @@ class OffseasScreen : public FeBaseScreen {
   int32_t lists[3] = {-1, -1, -1};
   int32_t title = -1;
   int32_t heading = -1;  // the retired list's column heading
+  int32_t rod = -1;
   int32_t retiredCount = 0;
   int32_t retired[865] = {};
   OffseasRowsScroll rowsSource;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,6 +64,21 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
   EXPECT_EQ(SeasonLog::Word(1, 0), OffseasScreen::kDeclined);
   for (int i = 0; i < 10 && o->state != 4; ++i) Step();
   ASSERT_EQ(o->state, 4);
+  {
+    // The declined offer's row breaks onto a second line: the rows stand far enough apart
+    // for it to end above the next row.
+    const FeList* report = lists_->Get(o->lists[0]);
+    ASSERT_NE(report, nullptr);
+    const FeFontEngine& fe = *fonts_;
+    const int32_t upper = report->rowStrings[0], twoLines = report->rowStrings[1];
+    ASSERT_TRUE(fe.Live(upper) && fe.Live(twoLines));
+    const FeStringMetric& m = fe.strings[twoLines].metric;
+    float drop = 0;
+    for (int k = 0; k < m.segmentCount && k < 8; ++k) drop = std::max(drop, m.segmentY[k]);
+    EXPECT_GT(drop, 0.0f) << "two lines";
+    const float step = fe.strings[upper].mover.y - fe.strings[twoLines].mover.y;
+    EXPECT_GE(step, drop + float(FeFontEngine::FontHeightGet(0))) << "a row's second line runs into the next row";
+  }
   char row[128];
   o->RowFormat(0, 1, 0, row);
   EXPECT_NE(std::string(row).find("declined to trade"), std::string::npos) << row;

@@ -185,6 +185,11 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
   EXPECT_EQ(Text(c.league), "NATIONAL LEAGUE");
   EXPECT_NE(Text(c.front[4]).find("AVG"), std::string::npos);
   EXPECT_EQ(lists_->Get(c.seasonList)->rows, 3) << "at least three season rows";
+  // The back pages' statistics rows start below the club emblem, which spins at y 285
+  // there (a badge about 50 pixels high).
+  const FeList* stats = lists_->Get(c.statsList);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_LE(stats->mover.y + float(FeFontEngine::FontHeightGet(0)), 285.0f - 25.0f) << "first row under the emblem";
   const int fills = c.fills;
   c.PlayerSet(batter, 14, 0);
   EXPECT_EQ(c.fills, fills) << "the same player again fills nothing";

@@ -40,6 +40,12 @@ const Award kAwards[AwardScreen::kCategories] = {
 };
 const char* const kLeagues[2] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE"};
 const float kRowY[3] = {200, 180, 160};
+// The winner's picture (lower-left corner; 128 by 192): clear of the league logo, the award
+// model and the texts.
+const float kMugAt[2] = {10, 110};
+// The box behind the headings and the three places (lower-left corner, width, height).
+constexpr float kPlacesBox[4] = {298, 150, 310, 102};
+constexpr float kRuleY = 198;
 
 void Average(float v, char* out) {
   if (v == 1.0f) {
@@ -174,6 +180,7 @@ void AwardScreen::LegendCheck() {
 void AwardScreen::Leave() {
   if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, 15, 0, nullptr, 0, 1);
   rod = -1;
+  osdw::BoxFadeOut(backing, 15);
   for (int32_t* s : {&titleString, &arrows, &nameLine, &leagueString, &heading, &rows[0], &rows[1], &rows[2], &notice})
     osdw::TextFadeOut(*s, 15);
   if (g_feBarMan != nullptr && rule >= 0) g_feBarMan->FadeStart(rule, 255, 0, 15, 0, nullptr, 0, 1);
@@ -203,10 +210,18 @@ int AwardScreen::Update() {
         rod = g_feRodMan->Create("", 260, 320, 2, 120);
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
       }
+      if (g_feBoxMan != nullptr) {
+        // The headings and the three places' rows read on a box of their own, not on the crowd.
+        backing = g_feBoxMan->Create(int32_t(kPlacesBox[2]), int32_t(kPlacesBox[3]), 0, 1, 0, 110);
+        g_feBoxMan->CornerSet(backing, kPlacesBox[0], kPlacesBox[1]);
+        g_feBoxMan->FadeStart(backing, 0, 255, 0, 15, 0, nullptr, 0, 0);
+      }
       arrows = osdw::Text("^b11^^m340^^b12^", 280, 308, 0, 2, 0, 40);
       if (g_feFontEngine != nullptr && arrows >= 0) g_feFontEngine->StringShadowSet(arrows, 1);
       if (g_feBarMan != nullptr) {
-        rule = g_feBarMan->Create(19, 40, 310, 189, 290, 3, 0);
+        // Between the winner's row (y 200 up) and the second place's (its letters reach y 196);
+        // at 189 it struck through the second place.
+        rule = g_feBarMan->Create(19, 40, 310, kRuleY, 290, 3, 0);
         g_feBarMan->FadeStart(rule, 0, 255, 15, 30, nullptr, 0, 0);
       }
       if (g_feClumpMan != nullptr) {
@@ -227,7 +242,9 @@ int AwardScreen::Update() {
       for (int r = 0; r < 3; ++r) rows[r] = osdw::Text(" ", 310, kRowY[r], 0, 1, 0, 40);
       notice = osdw::Text("No players have qualified.", 450, 99, 1, 1, 0, 40);
       if (g_feMugMan != nullptr) {
-        const float at[2] = {420, 199};
+        // Left of the award, beside the texts: at the texts' own place the picture stood
+        // behind the name, the headings and the winner's numbers and none of them could be read.
+        const float at[2] = {kMugAt[0], kMugAt[1]};
         mug = g_feMugMan->Add(0, at, 100);
         g_feMugMan->FadeStart(mug, 0, 255, 15, 30, nullptr, 0, 0);
       }

@@ -28,7 +28,7 @@ class AwardScreen : public FeBaseScreen {
 
   int counter = 0, nextState = 0;
   int league = 0, category = 0, legendCategory = -1;
-  int32_t rod = -1, mug = -1, leagueModel = -1, awardModel = -1, titleString = -1, arrows = -1, nameLine = -1;
+  int32_t rod = -1, backing = -1, mug = -1, leagueModel = -1, awardModel = -1, titleString = -1, arrows = -1, nameLine = -1;
   int32_t leagueString = -1, heading = -1, rows[3] = {-1, -1, -1}, notice = -1, rule = -1;
 
  private:

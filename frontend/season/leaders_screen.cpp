@@ -24,6 +24,8 @@ namespace {
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kDown = 0x4000, kL1 = 0x04, kR1 = 0x08, kCross = 0x40;
 constexpr int kCountdown = 60;
 constexpr int kEra = 12, kFirstPitching = 9;
+// The list rod's hanging bar (x from the rod's left end, width, height): behind the twelve rows.
+constexpr float kRowsBar[3] = {5, 300, 250};
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -198,7 +200,7 @@ void LeaderScreen::LeagueShow() {
 void LeaderScreen::Leave() {
   for (int32_t* s : {&leagueName, &nameLine, &valueLine, &titleString, &glyphs, &notice}) osdw::TextFadeOut(*s, 15);
   osdw::ListFadeOut(list, 15);
-  for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15);
+  for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -223,6 +225,8 @@ int LeaderScreen::Update() {
         panelRod = g_feRodMan->Create("", 20, 320, 2, 120.0f);
         for (const int32_t r : {listRod, panelRod})
           if (r >= 0) g_feRodMan->FadeStart(r, 0, 255, 15, 0, nullptr, 0, 0);
+        // The list's rod carries a bar hanging behind all twelve rows.
+        g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
       if (g_feMugMan != nullptr) {
         const float at[2] = {132, 110};

@@ -31,6 +31,9 @@ namespace {
 constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kSimButton = 0x20, kScoresButton = 0x80;
 constexpr uint32_t kRight = 0x2000, kLeft = 0x8000;
 constexpr int kFade = 15, kSimDelay = 15;
+// The simulation choices and the score lines stand over an open message box: nearer than its
+// body (18).
+constexpr int kOverBox = 10;
 constexpr int kPlayoffLength = 57, kCareerSeasons = 67, kWorldSeriesOnly = 8;
 // Packed fields of a series.
 enum { kReady, kClubA, kClubB, kWinsA, kWinsB, kWinner, kPlayed, kHomeField };
@@ -96,9 +99,11 @@ void TemplatesSet() {
               9);
   // SELECT and BACK only: Down moves the choices and must not answer the box.
   b->EntrySet(kMsgSimulate, "SIMULATE", "\\\\\\\\", 25);
-  // One to seven score lines stand in the blank lines.
-  char text[32];
+  // One to seven score lines stand in the blank lines. The table keeps the texts'
+  // addresses, so each has storage of its own.
+  static char texts[7][8];
   for (int n = 1; n <= 7; ++n) {
+    char* text = texts[n - 1];
     int k = 0;
     for (int i = 0; i < n; ++i) text[k++] = '\\';
     text[k] = 0;
@@ -570,7 +575,7 @@ void PoTreeScreen::ScoresOpen() {
   if (FeFontEngine* fe = g_feFontEngine) {
     for (int i = 0; i < scoreLineCount; ++i) {
       const float at[2] = {320.0f, float(kFirstY[F(selected, kPlayed)] - 20 * i)};
-      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kOverBox);
       if (fe->Live(scoreLines[i])) fe->StringFadeStart(scoreLines[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
     }
   }
@@ -591,18 +596,20 @@ void PoTreeScreen::MessageWait() {
   int answer = kFeConfirm;
   if (box != nullptr) {
     if (box->state != 0) {
-      const bool pressed = FePressed(-1, kFeBack | kFeConfirm) != 0;
+      // The box has taken its answer (states 6 and up): a press while it is still opening
+      // is none, and the choices stay.
+      const bool answered = box->state >= 6;
       if (messageKind == 3 && g_feListMan != nullptr && simList >= 0 && !faded) {
         if (FePressed(-1, kFeUp)) g_feListMan->SelectMove(simList, 0);
         if (FePressed(-1, kFeDown)) g_feListMan->SelectMove(simList, 1);
-        if (pressed) {
+        if (answered) {
           simRow = g_feListMan->lists[simList].selected;
           g_feListMan->FadeStart(simList, 255, 0, 0, kFade, 0, nullptr, 0, 1);
           simList = -1;
           faded = 1;
         }
       }
-      if (messageKind == 4 && FePressed(-1, kFeConfirm) && !faded) {
+      if (messageKind == 4 && answered && !faded) {
         ScoresFade();
         faded = 1;
       }
@@ -735,7 +742,7 @@ void PoTreeScreen::Mode2() {
     MessageOpen(kMsgSimulate, 3);
     if (g_feListMan != nullptr) {
       // Centred on x 320: the rows start half their width to the left.
-      simList = g_feListMan->Create(PoSimScroll::kRows, PoSimScroll::kRows, 0, 1, 100, &simRows, 0, 250, 4, 195, 252);
+      simList = g_feListMan->Create(PoSimScroll::kRows, PoSimScroll::kRows, 0, 1, kOverBox, &simRows, 0, 250, 4, 195, 252);
       g_feListMan->FadeStart(simList, 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
     FeSoundPost(3);

@@ -39,6 +39,8 @@ constexpr uint32_t kRight = 0x2000, kLeft = 0x8000, kAlternative = 0x80;
 constexpr int kAllStarDay = 112;
 constexpr int kVisibleRows = 9;
 constexpr int kFade = 15;
+// Texts this screen writes over an open message box stand nearer than the box's body (18).
+constexpr float kOverBox = 10;
 
 // The message templates this screen opens.
 enum : int {
@@ -85,11 +87,13 @@ void TemplatesSet() {
   b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 63);
   b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\A reserve has taken his place.\\", 63);
   // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.
-  char text[64];
+  // The table keeps the texts' addresses, so each has storage of its own.
+  static char texts[5][64];
   for (int i = 0; i < 5; ++i) {
+    char* text = texts[i];
     int n = 0;
     for (int k = 0; k < 4 + i; ++k) text[n++] = '\\';
-    std::snprintf(text + n, sizeof text - size_t(n), "Accept the trade?\\");
+    std::snprintf(text + n, sizeof texts[i] - size_t(n), "Accept the trade?\\");
     b->EntrySet(kMsgTradeOffer + i, "TRADE REQUEST", text, 26);
   }
   b->EntrySet(kMsgSimToDay, "CONFIRM", "Simulate the rest of the\\league to this day?\\", 26);
@@ -398,7 +402,7 @@ void SchedScreen::StandingsSummaryOpen() {
   auto add = [&](const char* text, float x, float y, int justification) {
     if (n >= kSummaryStrings) return;
     const float at[2] = {x, y};
-    summary[n++] = fe->StringAdd(text, at, justification, 0, 0, 10);
+    summary[n++] = fe->StringAdd(text, at, justification, 0, 0, kOverBox);
   };
   add("American League", 260, 330, 1);
   add("National League", 470, 330, 1);
@@ -432,7 +436,7 @@ void SchedScreen::StandingsSummaryOpen() {
   }
   PlayoffLengthLineFormat(text);
   const float at[2] = {320, 110};
-  lengthLine = fe->StringAdd(text, at, 1, 0, 0, 10);
+  lengthLine = fe->StringAdd(text, at, 1, 0, 0, kOverBox);
 }
 
 // ---- States ----
@@ -458,7 +462,7 @@ void SchedScreen::Browse() {
   if (FePressed(-1, kSimButton)) {
     BoxOpen(kMsgSimulate, 1);
     if (g_feListMan != nullptr) {
-      simList = g_feListMan->Create(SimScroll::kRows, SimScroll::kRows, 0, 1, 10, &simRows, 0, 400, 3, 320, 250);
+      simList = g_feListMan->Create(SimScroll::kRows, SimScroll::kRows, 0, 1, int(kOverBox), &simRows, 0, 400, 3, 320, 250);
       g_feListMan->StyleSet(simList, 1);
       g_feListMan->FadeStart(simList, 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
@@ -579,7 +583,7 @@ int SchedScreen::TradeOfferShow() {
   if (FeFontEngine* fe = Fe()) {
     for (int i = 0; i < n; ++i) {
       const float at[2] = {320.0f, float(224 + n * 10 - i * 20)};
-      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kOverBox);
       fe->StringFadeStart(offerLine[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
     }
   }
@@ -654,8 +658,9 @@ void SchedScreen::BoxWait() {
   int answer = kFeConfirm;
   if (g_feMessageBox != nullptr) {
     if (g_feMessageBox->state != 0) {
-      // The trade offer's lines go with the box.
-      if (boxKind == 5 && FePressed(-1, kFeBack | kFeConfirm)) TradeOfferLinesFade();
+      // The trade offer's lines go with the box once it has taken its answer (a press
+      // while it is still opening is not one).
+      if (boxKind == 5 && g_feMessageBox->state >= 6) TradeOfferLinesFade();
       return;
     }
     answer = g_feMessageBox->result != 0 ? g_feMessageBox->result : int(kFeConfirm);

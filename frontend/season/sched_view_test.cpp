@@ -469,7 +469,16 @@ TEST_F(Sched, ATradeOfferIsWrittenLineByLineAndAcceptedCarriedOut) {
   }
   const int lines[5] = {sched->offerLine[0], sched->offerLine[1], sched->offerLine[2], sched->offerLine[3],
                         sched->offerLine[4]};
+  Step(kFeConfirm);  // while the box slides in: not an answer
   BoxOpened();
+  // The box holds a blank line for each of the offer's lines and its question, and the
+  // offer's lines stand over its body.
+  ASSERT_EQ(box_->lineCount, 6);
+  EXPECT_EQ(Text(box_->lines[5]), "Accept the trade?");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(sched->offerLine[i], lines[i]) << "the offer stays while the box opens";
+    EXPECT_LT(fonts_->strings[lines[i]].depth, float(box_->bodyBox.depth)) << i;
+  }
   Step(kFeConfirm);
   for (int i = 0; i < 120 && sched->boxTemplate != 177; ++i) Step();
   EXPECT_EQ(sched->boxTemplate, 177);

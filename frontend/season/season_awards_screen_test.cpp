@@ -112,4 +112,32 @@ TEST_F(AwardsScreen, TheFinalsAwardBelongsToItsWinnersLeagueAlone) {
   EXPECT_EQ(manager_->currentScreen, 7);
 }
 
+// The winner's picture stands clear of every text of the page: his name, the headings and
+// the three places' numbers.
+TEST_F(AwardsScreen, TheWinnersPictureCoversNoText) {
+  FeMugMan mugs(1);
+  g_feMugMan = &mugs;
+  Mode(2);
+  Place(0, 0, 0, 500, 3, 0.312f, 31, 90);
+  Place(0, 0, 1, 501, 4, 0.298f, 28, 85);
+  Place(0, 0, 2, 502, 5, 0.305f, 25, 80);
+  Enter();
+  ASSERT_GE(screen->mug, 0);
+  const FeMug& m = mugs.mugs[screen->mug];
+  const float mx0 = m.x, mx1 = m.x + 128 * m.scaleX, my0 = m.y, my1 = m.y + 192 * m.scaleY;
+  for (int32_t s : {screen->titleString, screen->nameLine, screen->leagueString, screen->heading, screen->rows[0],
+                    screen->rows[1], screen->rows[2]}) {
+    ASSERT_TRUE(fonts_->Live(s));
+    ASSERT_FALSE(Hidden(s));
+    const FeString& t = fonts_->strings[s];
+    const float w = fonts_->StringWidthGet(s), h = float(FeFontEngine::FontHeightGet(t.font));
+    const float x0 = t.mover.x - (t.justification == 1 ? w / 2 : t.justification == 2 ? w : 0), x1 = x0 + w;
+    const float y0 = t.mover.y - 4, y1 = t.mover.y + h;
+    EXPECT_TRUE(x1 <= mx0 || x0 >= mx1 || y1 <= my0 || y0 >= my1)
+        << Text(s) << " at " << x0 << "-" << x1 << ", " << y0 << "-" << y1 << " under the picture " << mx0 << "-" << mx1
+        << ", " << my0 << "-" << my1;
+  }
+  g_feMugMan = nullptr;
+}
+
 }  // namespace

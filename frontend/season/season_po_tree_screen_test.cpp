@@ -137,6 +137,48 @@ TEST_F(Bracket, ScoreLinesNameTheHomeClubWithAt) {
   EXPECT_EQ(std::string(lines[0]), "Game 1: " + name(7) + " 5, at " + name(3) + " 2");
 }
 
+// The SIMULATE box's choices and the score box's lines stand over the box's body and stay
+// while it opens; each score box has as many blank lines as the scores it frames.
+TEST_F(Bracket, TheSimulateChoicesAndTheScoresShowInTheirBoxes) {
+  SettingSet(kLength, 0);
+  SettingSet(kSettingGameMode, 6);
+  SettingSet(kSettingUser1Club, 3);
+  SettingSet(kSettingPlayoffSeries, 0);
+  int round = 0;
+  Game(0, 2, 5, &round);
+  Game(0, 4, 1, &round);
+  screen->state = 0;
+  manager_->currentScreen = 39;
+  for (int i = 0; i < 200 && !(screen->state == 3 && screen->mode == 2 && box_->state == 0); ++i)
+    BoxFrame(box_->state == 5 ? kFeConfirm : 0);
+  ASSERT_EQ(screen->state, 3);
+  ASSERT_EQ(screen->mode, 2);
+  screen->selected = 0;
+
+  BoxFrame(0x20);
+  ASSERT_GE(screen->simList, 0);
+  BoxFrame(kFeConfirm);  // while the box slides in: not an answer
+  for (int i = 0; i < 120 && box_->state != 5; ++i) BoxFrame();
+  ASSERT_EQ(box_->state, 5);
+  ASSERT_GE(screen->simList, 0) << "the choices stay while the box opens";
+  const FeList& list = lists_->lists[screen->simList];
+  EXPECT_LT(float(list.depth), float(box_->bodyBox.depth)) << "the choices stand over the box";
+  EXPECT_GE(box_->lineCount, 3) << "blank lines make room for the three choices";
+  BoxFrame(kFeBack);
+  for (int i = 0; i < 120 && screen->state != 3; ++i) BoxFrame();
+  ASSERT_EQ(screen->state, 3);
+
+  BoxFrame(0x80);
+  ASSERT_EQ(screen->scoreLineCount, 2);
+  for (int i = 0; i < 120 && box_->state != 5; ++i) BoxFrame();
+  ASSERT_EQ(box_->state, 5);
+  EXPECT_EQ(box_->lineCount, 2) << "one blank line a score";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(fonts_->Live(screen->scoreLines[i]));
+    EXPECT_LT(fonts_->strings[screen->scoreLines[i]].depth, float(box_->bodyBox.depth)) << i;
+  }
+}
+
 TEST_F(Bracket, AOneGameBracketSimulatedOutPlaysSevenGamesToAChampion) {
   seasonfix::SeasonPlay();
   PlayoffSeedingBuild();

@@ -21,6 +21,9 @@ namespace {
 
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kCountdown = 45;
+// The frame rod's bars (x, width, height): the title's, and the one under the rod behind the
+// column header, the eleven rows and the note.
+constexpr float kTitleBar[3] = {180, 320, 40}, kRowsBar[3] = {60, 580, 280};
 
 const char* const kViewTitles[StandingsScreen::kViews] = {
     "EAST REGULAR STANDINGS", "CENTRAL REGULAR STANDINGS", "WEST REGULAR STANDINGS", "DIVISION W-L BREAKDOWN",
@@ -181,6 +184,7 @@ void StandingsScreen::ViewShow(bool recount) {
 void StandingsScreen::Leave() {
   for (int32_t* s : {&titleString, &header, &note, &legend}) osdw::TextFadeOut(*s, 15);
   osdw::ListFadeOut(list, 15);
+  osdw::RodFadeOut(rod, 15, true);
   exitCode = -1;
   HintTitleSet(-1);
   FeSoundPost(8);
@@ -195,6 +199,14 @@ int StandingsScreen::Update() {
       s_shown = this;
       PlayoffSeedingBuild(seeds);
       RowsBuild();
+      if (g_feRodMan != nullptr) {
+        // The frame rod: a bar behind the title and one hanging behind the header, the rows
+        // and the note.
+        rod = g_feRodMan->Create("", 0, 330, 2, 120.0f);
+        g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
+        g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
+        g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
+      }
       FeFontEngine* fe = g_feFontEngine;
       if (fe != nullptr) {
         char text[64];
@@ -203,7 +215,8 @@ int StandingsScreen::Update() {
         legend = fe->StringAdd(text, legendAt, 0, 0, 0, 100);
         note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, 0, 100);
         titleString = fe->StringAdd(" ", titleAt, 1, 1, 0, 100);
-        header = fe->StringAdd(" ", headerAt, 0, 0, 5, 100);
+        // Light on the rod's dark bar.
+        header = fe->StringAdd(" ", headerAt, 0, 0, 9, 100);
       }
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(rowCount, 11, 0, 1, 100, &source, 0, 530, 3, 97, 280);

@@ -33,7 +33,7 @@ class StandingsScreen : public FeBaseScreen {
   int rowCount = 0;
   int seeds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   int counter = 0, nextState = 0;
-  int32_t titleString = -1, header = -1, note = -1, legend = -1, list = -1;
+  int32_t rod = -1, titleString = -1, header = -1, note = -1, legend = -1, list = -1;
   StandingsScroll source;
 
  private:

@@ -110,6 +110,12 @@ TEST_F(Standings, ViewsAndLeaguesStepRound) {
   manager_->currentScreen = 28;
   for (int i = 0; i < 60 && screen->state != 2; ++i) Frame();
   ASSERT_EQ(screen->state, 2);
+  // The frame rod backs the title, and its hanging bar the header and the rows.
+  ASSERT_EQ(LiveRods(), 1);
+  const FeRod& rod = rods_->rods[screen->rod];
+  EXPECT_TRUE(rod.panels[0].flags & FeRodPanel::kVisible);
+  EXPECT_TRUE(rod.panels[1].flags & FeRodPanel::kHanging);
+  EXPECT_GT(rod.panels[1].height, 0.0f);
   Frame(0x8000);
   EXPECT_EQ(screen->view, 6) << "left from the East";
   Frame(0x2000);
@@ -124,6 +130,7 @@ TEST_F(Standings, ViewsAndLeaguesStepRound) {
   Frame(kFeBack);
   for (int i = 0; i < 60 && manager_->currentScreen == 28; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, 35);
+  EXPECT_EQ(LiveRods(), 0) << "the rod goes with the screen";
 }
 
 }  // namespace

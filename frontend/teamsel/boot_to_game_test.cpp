@@ -257,7 +257,9 @@ TEST_F(BootToGame, ASeasonIsPlayedThroughItsScreensToAChampion) {
     bool (*is)(int, int, int);
     int least;
   };
-  const Shown shown[] = {{"the standings' leading row", 1440, 1650, 90, 148, 480, 168, yellow, 200},
+  // (The standings' rows stand on the frame rod's dark bar, where only the letters' cores
+  // count as yellow; over the sky their blended edges counted too.)
+  const Shown shown[] = {{"the standings' leading row", 1440, 1650, 90, 148, 480, 168, yellow, 80},
                          {"the leaders' category", 1926, 2050, 390, 62, 540, 82, blue, 300},
                          {"the leaders' first row", 1926, 2050, 330, 112, 600, 132, yellow, 150},
                          {"the award's trophy", 2340, 2460, 140, 205, 200, 320, yellow, 1000},
