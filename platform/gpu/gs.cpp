@@ -2757,22 +2757,50 @@ void BatchReset(Batch& b) {
   std::memset(b.pageRead, 0, sizeof b.pageRead);
 }
 
-void* Worker(void*) {
-  uint32_t seen = g_pool.first;
+int64_t MonotonicNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Looks at `a` for at most `lookNs` while it holds `old`, then sleeps until it changes;
+// returns its new value. The look is bounded in time, not in pauses (a pause takes from a
+// few to some fifty nanoseconds by processor): a thread waiting longer than that costs the
+// machine no processor time, which on two cores shared with other work is a core's worth.
+uint32_t ChangeWait(const std::atomic<uint32_t>& a, uint32_t old, int64_t lookNs) {
+  uint32_t now = a.load(std::memory_order_acquire);
+  if (now != old) return now;
+  const int64_t until = MonotonicNs() + lookNs;
   for (;;) {
-    uint32_t now = g_pool.go.load(std::memory_order_acquire);
-    // A batch follows a batch closely within a frame: look a while before sleeping.
-    for (int spin = 0; now == seen && spin < 4000; ++spin) {
+    for (int i = 0; i < 16; ++i) {
 #if defined(__SSE2__)
       _mm_pause();
 #endif
-      now = g_pool.go.load(std::memory_order_acquire);
+      now = a.load(std::memory_order_acquire);
+      if (now != old) return now;
     }
-    while (now == seen) {
-      g_pool.go.wait(seen, std::memory_order_acquire);
-      now = g_pool.go.load(std::memory_order_acquire);
-    }
-    seen = now;
+    if (MonotonicNs() >= until) break;
+  }
+  while (now == old) {
+    a.wait(old, std::memory_order_acquire);
+    now = a.load(std::memory_order_acquire);
+  }
+  return now;
+}
+
+// How long an idle drawing thread looks for the next batch before sleeping: within a frame
+// the next batch mostly follows within that, and a longer gap (the game's own work between
+// frames) is slept through. Waking from sleep takes some tens of microseconds, which the
+// thread handing a batch over does not wait for: it draws stripes itself meanwhile.
+constexpr int64_t kWorkerLookNs = 10000;
+// The thread waiting for the last stripes of a batch it needs looks longer: its wait is
+// the frame's.
+constexpr int64_t kDrawnLookNs = 50000;
+
+void* Worker(void*) {
+  uint32_t seen = g_pool.first;
+  for (;;) {
+    seen = ChangeWait(g_pool.go, seen, kWorkerLookNs);
     if (g_pool.stopping.load(std::memory_order_acquire)) return nullptr;
     StripesTake();
   }
@@ -2780,24 +2808,15 @@ void* Worker(void*) {
 
 // Waits until batch `n` and every one before it are drawn, drawing stripes meanwhile.
 void DrawnUntil(uint32_t n) {
-  for (int spin = 0;; ++spin) {
+  for (;;) {
     const uint32_t done = g_pool.done.load(std::memory_order_acquire);
     if (NotBefore(done, n)) return;
-    if (StripesTake()) {
-      spin = 0;
-      continue;
-    }
+    if (StripesTake()) continue;
     // Every stripe is taken: wait for those still drawing theirs, looking only a short
     // while before sleeping (on a machine shared with other work the thread still drawing
     // may not be running, and spinning for it takes a core from it or from the others).
     // A batch is only started as the one before is done, so `done` moves first.
-    if (spin < 2000) {
-#if defined(__SSE2__)
-      _mm_pause();
-#endif
-      continue;
-    }
-    g_pool.done.wait(done, std::memory_order_acquire);
+    ChangeWait(g_pool.done, done, kDrawnLookNs);
   }
 }
 
