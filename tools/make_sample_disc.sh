@@ -62,7 +62,7 @@ done
 # crowd), PA (the stadium announcer), UMPIRE (the plate umpire's calls) and MUSIC (pieces
 # mkspeech synthesises). espeak-ng speaks every sample once per build folder (kept in
 # BINDIR/speech-cache); without it the samples are tones. The .SKX files go to SOUND/, the .CTL files into the
-# game container's resident part.
+# game container's resident part (PXP and MUSIC into the front end's too).
 SPEECH_RESIDENT=()
 if [ -x "$BINDIR/mkspeech" ]; then
   CACHE="$BINDIR/speech-cache"

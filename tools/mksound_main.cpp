@@ -1,6 +1,7 @@
 // mksound FOLDER [NAME=FILE ...]: writes the sample sound set, ZORGAME.SWD and ZORFE.SWD,
 // into FOLDER (the disc's SOUND folder); each NAME=FILE adds FILE to the game container's
-// resident part under NAME (the speech projects' control data, "SOUND\PXP.CTL").
+// resident part under NAME (the speech projects' control data, "SOUND\PXP.CTL"), and to the
+// front-end container's when the front end loads that project (the announcer, the music).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(argv[1], ec);
   const std::string dir = argv[1];
-  if (!Write(dir + "/ZORGAME.SWD", tools::SoundSetGame(resident)) || !Write(dir + "/ZORFE.SWD", tools::SoundSetFrontEnd())) {
+  if (!Write(dir + "/ZORGAME.SWD", tools::SoundSetGame(resident)) || !Write(dir + "/ZORFE.SWD", tools::SoundSetFrontEnd(resident))) {
     std::fprintf(stderr, "mksound: cannot write into %s\n", argv[1]);
     return 1;
   }

@@ -261,12 +261,15 @@ std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident) {
   return SwadWrite(e);
 }
 
-std::vector<uint8_t> SoundSetFrontEnd() {
+std::vector<uint8_t> SoundSetFrontEnd(const std::vector<SwadEntry>& resident) {
+  std::vector<SwadEntry> e = {{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()}};
+  for (const SwadEntry& r : resident)
+    if (r.name == "SOUND\\PXP.CTL" || r.name == "SOUND\\MUSIC.CTL") e.push_back(r);
   // The menu's beeps, and sound 24: the crowd loop the crowd-volume option plays.
   std::vector<plat::BankSound> menu = Menu(520);
   menu.push_back(Crowd(3.25, 150, 900, 0.1, 0.15, 124, Steady, true));
-  return SwadWrite({{"SOUND\\ZORAUDIO.TUN", SoundSetTuning()},
-                    {"Sound\\FEMenu.bnk", plat::BankWrite("FEMenu", 0, menu)}});
+  e.push_back({"Sound\\FEMenu.bnk", plat::BankWrite("FEMenu", 0, menu)});
+  return SwadWrite(e);
 }
 
 }  // namespace tools

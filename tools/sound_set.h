@@ -13,8 +13,10 @@ namespace tools {
 // crowd, gamefx and Firework banks) and "SOUND\ZORFE.SWD" (tuning file, FEMenu bank).
 // `resident` files (the speech projects' control data) go with the tuning and crossfader
 // files into the part read into memory; one named "SOUND\ZORAUDIO.TUN" replaces the tuning.
+// The front end loads only two projects, the announcer ("SOUND\PXP.CTL") and the music
+// ("SOUND\MUSIC.CTL"), so its container takes just those of `resident`.
 std::vector<uint8_t> SoundSetGame(const std::vector<SwadEntry>& resident = {});
-std::vector<uint8_t> SoundSetFrontEnd();
+std::vector<uint8_t> SoundSetFrontEnd(const std::vector<SwadEntry>& resident = {});
 // The tuning file: the defaults plus ducker 0, dialog ducking crowds and music.
 std::vector<uint8_t> SoundSetTuning();
 // The crowd bed's crossfader file: three crowd layers crossfaded by excitement.

@@ -120,10 +120,12 @@ void FEAudio::Update(FEAudio* a) {
 
 void FEAudio::DeInit(FEAudio* a) {
   if (a->active) {
+    // The commentary's history is counted in the announcer's control data, which lies in the
+    // sound set's resident part: it is parked before the sound manager frees that part.
+    if (a->announcerLoaded) PlayByPlay::StoreSaveData(&a->announcer);
     SoundMan::DeInit();
     Music::DeInit();
     if (a->announcerLoaded) {
-      PlayByPlay::StoreSaveData(&a->announcer);
       a->announcer.UnloadProject();
       EventMan::Unsubscribe(kEventOption, OptionHandler, -1);
       a->announcerLoaded = 0;

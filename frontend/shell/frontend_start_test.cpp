@@ -14,6 +14,7 @@
 #include "core/heap.h"
 #include "core/league_data.h"
 #include "core/player_record.h"
+#include "frontend/shell/fe_audio.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_model_view.h"
@@ -38,6 +39,7 @@
 #include "platform/host_start.h"
 #include "scene/bat_object.h"
 #include "scene/model_layer.h"
+#include "src/Audio/music.h"
 #include "vevuz/driver/kv2/kv2texcache.h"
 #include "vevuz/src/batextur.h"
 #include "core/test_disc.h"
@@ -522,6 +524,10 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   EXPECT_EQ(out.find("Unable to"), std::string::npos) << out;
   EXPECT_EQ(out.find("Problem opening"), std::string::npos) << out;
   EXPECT_EQ(out.find("Writing Frontend Texture Dictionary"), std::string::npos) << "the disc has its cache";
+  // The front end's sound set carries the control data of the two speech projects the front
+  // end loads: the announcer (its history outlives the visit) and the menu music.
+  EXPECT_EQ(FEAudio::Instance()->announcerLoaded, 1) << out;
+  EXPECT_EQ(Music::StateGet().loaded, 1) << out;
 
   const float steps[] = {0.03f, 0.06f, 0.09f, 0.12f, 0.15f, 0.18f, 0.21f, 0.24f, 0.27f, 0.30f, 0.33f, 0.36f, 0.39f,
                          0.42f, 0.45f, 0.48f, 0.51f, 0.54f, 0.57f, 0.60f, 0.63f, 0.66f, 0.72f, 0.78f, 0.81f, 0.96f};
