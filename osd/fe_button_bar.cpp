@@ -1,5 +1,6 @@
 #include "osd/fe_button_bar.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -282,7 +283,7 @@ void FeButtonBar::Update() {
         e.x = 640.0f;
         fe->StringHideSet(e.string, 1);
       }
-      const float at[2] = {e.x, kY};
+      const float at[2] = {std::floor(e.x), kY};
       fe->StringPosSet(e.string, at);
       if (e.active && e.x + e.width + 64.0f > 640.0f) crowded = true;
     }

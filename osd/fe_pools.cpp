@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr int kSoundPanelOpen = 17, kSoundPanelClose = 18, kSoundMug = 16;
-constexpr int kLabelPlain = 19, kLabelLit = 8;
 
 FeFontEngine* Fe() { return g_feFontEngine; }
 FePalette* Palette() { return g_fePalette; }
@@ -504,7 +503,7 @@ void FeRodMan::Draw() {
     if (Fe() != nullptr && r.label >= 0) {
       // The slab is dark metal: a plain label is near-white (black would sink into it), a lit
       // one pulses in light blue.
-      Fe()->StringColorCodeSet(r.label, (r.flags & FeRod::kHighlighted) ? kLabelLit : kLabelPlain);
+      Fe()->StringColorCodeSet(r.label, (r.flags & FeRod::kHighlighted) ? kFeRodTextLit : kFeRodTextPlain);
       const float at[2] = {r.mover.x + 160, r.mover.y - 13};
       Fe()->StringPosSet(r.label, at);
       Fe()->StringAlphaSet(r.label, r.mover.alpha[0], r.mover.alpha[1], r.mover.alpha[2], r.mover.alpha[3]);

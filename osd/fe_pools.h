@@ -102,6 +102,10 @@ struct FeRodPanel {
   int32_t tabColour, tabKind;
 };
 
+// Colour codes of text on a rod's dark slab: plain (inactive) near-white, lit (active) light
+// blue. The rods' own labels use them, and so do the pages that write their texts over a rod.
+constexpr int kFeRodTextPlain = 19, kFeRodTextLit = 8;
+
 struct FeRod {
   enum : uint32_t { kInUse = 0x1, kHighlighted = 0x2, kScaling = 0x4, kFreeOnFade = 0x8, kFreeOnMove = 0x10 };
   static constexpr int kBars = 9;  // the LED bars a rod carries

@@ -210,9 +210,9 @@ void OSDGraphics::LineupFocusSet(int f) {
   OsdLineup& L = s_lineup;
   const int focused = f == 0 ? L.lineupList : L.benchList, other = f == 0 ? L.benchList : L.lineupList;
   if (g_feFontEngine != nullptr) {
-    if (g_feFontEngine->Live(L.orderTitle)) g_feFontEngine->StringColorCodeSet(L.orderTitle, f == 0 ? 8 : 10);
+    if (g_feFontEngine->Live(L.orderTitle)) g_feFontEngine->StringColorCodeSet(L.orderTitle, f == 0 ? kFeRodTextLit : kFeRodTextPlain);
     osdw::TextSet(L.benchTitle, f == 0 ? kTitles[L.selector] : kFocusTitles[L.selector]);
-    if (g_feFontEngine->Live(L.benchTitle)) g_feFontEngine->StringColorCodeSet(L.benchTitle, f == 0 ? 10 : 8);
+    if (g_feFontEngine->Live(L.benchTitle)) g_feFontEngine->StringColorCodeSet(L.benchTitle, f == 0 ? kFeRodTextPlain : kFeRodTextLit);
   }
   if (g_feListMan == nullptr) return;
   g_feListMan->ArrowsShow(focused);
@@ -264,8 +264,8 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
       g_feBarMan->UntexturedSet(L.rules[i], 1);
     }
   L.title = osdw::Text("SUBSTITUTIONS", 320, 371, 1, 2, 2, 40);
-  L.orderTitle = osdw::Text("BATTING ORDER", 136, 337, 1, 2, 10, 40);
-  L.benchTitle = osdw::Text(kTitles[0], 504, 337, 1, 2, 10, 40);
+  L.orderTitle = osdw::Text("BATTING ORDER", 136, 337, 1, 2, kFeRodTextPlain, 40);
+  L.benchTitle = osdw::Text(kTitles[0], 504, 337, 1, 2, kFeRodTextPlain, 40);
   if (g_feFontEngine != nullptr)
     for (int s : {L.orderTitle, L.benchTitle})
       if (g_feFontEngine->Live(s)) g_feFontEngine->StringShadowSet(s, 1);

@@ -142,6 +142,9 @@ std::vector<Reading> Measure(const Picture& with, const Picture& without, const 
     if (n.alpha < 64) continue;
     // Wholly off the screen: nothing a reader could see.
     if (n.x1 <= 0 || n.y1 <= 0 || n.x0 >= 640 || n.y0 >= 448) continue;
+    // Cut by a side edge: a string on its way in or out (the button bar's ticker enters at the
+    // right edge, button picture first); what shows of it is not yet a text to read.
+    if (n.x0 < 0 || n.x1 > 640) continue;
     out.push_back(MeasureOne(with, without, n));
   }
   return out;

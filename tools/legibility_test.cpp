@@ -83,15 +83,17 @@ TEST(Legibility, RatioFollowsWhatStandsBehindTheText) {
   }
 }
 
-TEST(Legibility, TextUnderABoxIsHiddenAndFadedOrOffScreenTextIsLeftOut) {
+TEST(Legibility, TextUnderABoxIsHiddenAndFadedOffScreenOrEdgeCutTextIsLeftOut) {
   Picture without = Crowd();
   Box(&without, 90, 92, 240, 124);
   const Picture with = without;  // the text drawn behind the box: no pixel of it seen
-  Note under, faded, off;
+  Note under, faded, off, entering, leaving;
   under.x0 = 100, under.y0 = 100, under.x1 = 220, under.y1 = 116, under.text = "under";
   faded = under, faded.alpha = 20, faded.text = "faded";
   off = under, off.x0 = 700, off.x1 = 760, off.text = "off";
-  const auto r = legibility::Measure(with, without, {under, faded, off});
+  entering = under, entering.x0 = 617, entering.x1 = 699, entering.text = "entering";
+  leaving = under, leaving.x0 = -30, leaving.x1 = 40, leaving.text = "leaving";
+  const auto r = legibility::Measure(with, without, {under, faded, off, entering, leaving});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].note.text, "under");
   EXPECT_TRUE(r[0].hidden);

@@ -322,7 +322,7 @@ void CreateScreen::PageTitle(const char* title, float x, int justification, int 
     rods[0] = g_feRodMan->Create(" ", -640, kRodY, 0, kDepth);
     g_feRodMan->MoveStart(rods[0], kFade, delay, nullptr, 0, 0, -640, kRodY, 0, kRodY);
   }
-  texts[0] = osdw::Text(title, x, kTitleY, justification, 1, 10, kDepth - 1);
+  texts[0] = osdw::Text(title, x, kTitleY, justification, 1, kFeRodTextPlain, kDepth - 1);
   osdw::TextFadeIn(texts[0], kFade, delay);
 }
 
@@ -337,7 +337,7 @@ void CreateScreen::Panel(float x, float y, int w, int h) {
 void CreateScreen::KindLabelsColour() {
   if (!g_feFontEngine) return;
   for (int i = 0; i < 2; ++i)
-    if (g_feFontEngine->Live(texts[i])) g_feFontEngine->StringColorCodeSet(texts[i], (kind == kPitcher) == (i == 0) ? 8 : 10);
+    if (g_feFontEngine->Live(texts[i])) g_feFontEngine->StringColorCodeSet(texts[i], (kind == kPitcher) == (i == 0) ? kFeRodTextLit : kFeRodTextPlain);
 }
 
 void CreateScreen::KindPageBuild() {
@@ -349,8 +349,8 @@ void CreateScreen::KindPageBuild() {
     rods[1] = g_feRodMan->Create(" ", 640, kRodY, 0, kDepth);
     g_feRodMan->MoveStart(rods[1], kFade, 0, nullptr, 0, 0, 640, kRodY, 355, kRodY);
   }
-  texts[0] = osdw::Text("Pitcher", 155, kTitleY, 1, 1, 10, kDepth - 1);
-  texts[1] = osdw::Text("Position Player", 405, kTitleY, 1, 1, 10, kDepth - 1);
+  texts[0] = osdw::Text("Pitcher", 155, kTitleY, 1, 1, kFeRodTextPlain, kDepth - 1);
+  texts[1] = osdw::Text("Position Player", 405, kTitleY, 1, 1, kFeRodTextPlain, kDepth - 1);
   for (int i = 0; i < 2; ++i) osdw::TextFadeIn(texts[i], kFade, 0);
   KindLabelsColour();
   ModelKindIn();

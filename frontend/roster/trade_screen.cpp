@@ -153,7 +153,7 @@ void TradeScreen::PageRefresh() {
   for (int i = 0; i < 2; ++i) {
     char text[48];
     if (fe && fe->Live(names[i])) {
-      std::snprintf(text, sizeof text, "^c%d^%s", activeSide == i + 1 ? 9 : 10, ClubName(club[i]));
+      std::snprintf(text, sizeof text, "^c%d^%s", activeSide == i + 1 ? 9 : kFeRodTextPlain, ClubName(club[i]));
       fe->StringTextSet(names[i], text);
     }
     if (fe && fe->Live(values[i])) fe->StringTextSet(values[i], valueText[i]);

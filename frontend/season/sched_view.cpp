@@ -204,7 +204,8 @@ void SchedScreen::Enter() {
     const float pitcherAt[2][2] = {{129, 288}, {541, 288}};
     const float lineAt[2][2] = {{129, 272}, {541, 272}};
     for (int side = 0; side < 2; ++side) {
-      teamLabel[side] = fe->StringAdd(side == 0 ? "Away Team" : "Home Team", labelAt[side], 1, 1, 0, 100);
+      // The club names sit on the rods' slabs.
+      teamLabel[side] = fe->StringAdd(side == 0 ? "Away Team" : "Home Team", labelAt[side], 1, 1, kFeRodTextPlain, 100);
       record[side] = fe->StringAdd(" ", recordAt[side], 1, 1, 0, 100);
       pitcher[side] = fe->StringAdd(" ", pitcherAt[side], 1, 0, 0, 100);
       pitcherLine[side] = fe->StringAdd(" ", lineAt[side], 1, 0, 0, 100);
@@ -248,7 +249,7 @@ void SchedScreen::DayShow() {
   char text[128];
   if (!game) {
     for (int side = 0; side < 2; ++side)
-      if (fe->Live(teamLabel[side])) fe->StringTextSet(teamLabel[side], "^c10^NO GAME");
+      if (fe->Live(teamLabel[side])) fe->StringTextSet(teamLabel[side], "NO GAME");
     return;
   }
   const int clubs[2] = {e.home ? e.opponent : viewedClub, e.home ? viewedClub : e.opponent};

@@ -130,8 +130,8 @@ TEST_F(Sched, PanelShowsTheDaysClubsOrNoGame) {
   const int off = DayOf(kClub, -1), home = DayOf(kClub, 1);
   SettingSet(kSettingDay, off);
   Enter();
-  EXPECT_EQ(Text(sched->teamLabel[0]), "^c10^NO GAME");
-  EXPECT_EQ(Text(sched->teamLabel[1]), "^c10^NO GAME");
+  EXPECT_EQ(Text(sched->teamLabel[0]), "NO GAME");
+  EXPECT_EQ(Text(sched->teamLabel[1]), "NO GAME");
   EXPECT_EQ(sched->list >= 0 ? lists_->lists[sched->list].rows : 0, 16) << "a 14-game season has 16 days";
   // Moving to the home game shows the two clubs, the viewed club on the home side.
   while (sched->viewedDay != home) Step(sched->viewedDay < home ? kFeDown : kFeUp);
