@@ -399,11 +399,15 @@ int CBatter::SwingBool() {
     const int state = body->batterTask.action.state;
     PadRecord* pad = computerControlled ? nullptr : Pad::Record(controller);
     if (state != batter_state::kStride && state != batter_state::kStanceTags) {
-        // Cross hurries the batter on to his stance, his ready action; once he stands in it
-        // there is nothing to return to (finishing the stance would step him out of the
-        // box, and a player pressing before every pitch would never be pitched to).
-        if (pad && (pad->pressed & kButtonCross) && state != batter_state::kStance) {
-            CPlayerMotion::TaskIdle(body, 1);
+        // Cross hurries the batter on to his stance, his ready action, and only between
+        // pitches: the return is not forced, so the task finishes his present action only
+        // while the pitcher holds the ball and he is short of his stance (finishing the
+        // stance would step him out of the box, and a player pressing before every pitch
+        // would never be pitched to). Forced, it finished whatever was under way: a bunt
+        // that the ball met a moment later was ended as a miss, and the batter, never done
+        // with his at-bat, stayed in the box with the ball in play, the play open for good.
+        if (pad && (pad->pressed & kButtonCross)) {
+            CPlayerMotion::TaskIdle(body, 0);
         }
         return 0;
     }

@@ -244,6 +244,64 @@ TEST_F(BatterTest, APlayersSwingNeedsAPitchOnItsWay) {
     }
 }
 
+// Cross pressed by a person whose batter is not ready to swing hurries him on to his stance,
+// but only between pitches. During a pitch a press used to end the action under way: a bunt
+// that the ball met a moment later was ended as a miss, and the batter never left the box
+// with the ball in play, the play open for good.
+TEST_F(BatterTest, APlayersCrossHurriesTheBatterOnlyBetweenPitches) {
+    struct Case {
+        const char* what;
+        int state;
+        uint32_t flags;
+        int pitcherHolds;
+        int stateAfter;
+    } cases[] = {
+        {"settling, the pitcher holds the ball", 2, 0, 1, 4},  // on to the practice swings
+        {"settling, the pitch on its way", 2, STATE_IN_PITCH, 0, 2},
+        {"bunting, the pitch on its way", 17, STATE_IN_PITCH, 0, 17},
+        {"squared to bunt, the pitch on its way", 15, STATE_IN_PITCH, 0, 15},
+    };
+    for (const Case& c : cases) {
+        CBatter* b = Up();
+        b->computerControlled = 0;
+        b->controller = 0;
+        CTaskBatter& task = b->body->batterTask;
+        ASSERT_NE(task.pitcherLink, nullptr);
+        Kinematics* pitcherBody = &Defense()->slots[0].body->skeleton;
+        task.pitcherLink->skeleton = pitcherBody;  // the pitcher's action plays on his body
+        task.action.state = c.state;
+        g_ballManager.flags = c.flags;
+        g_ballManager.holder = c.pitcherHolds ? pitcherBody : nullptr;
+        Pad::Record(0)->pressed = Pad::Record(0)->buttons = 0x40;
+        EXPECT_EQ(b->SwingBool(), 0) << c.what;
+        EXPECT_EQ(task.action.state, c.stateAfter) << c.what;
+        Pad::Reset(Pad::Record(0));
+        g_ballManager.flags = 0;
+        g_ballManager.holder = nullptr;
+        b->slot->BatterLeave();
+    }
+    // The bunt that the ball meets after the press is a bunt hit, and the batter runs.
+    CBatter* b = Up();
+    b->computerControlled = 0;
+    b->controller = 0;
+    CTaskBatter& task = b->body->batterTask;
+    task.pitcherLink->skeleton = &Defense()->slots[0].body->skeleton;
+    task.action.state = 17;
+    g_ballManager.flags = STATE_IN_PITCH;
+    Pad::Record(0)->pressed = Pad::Record(0)->buttons = 0x40;
+    b->Update(1.0f / 60.0f);
+    Pad::Reset(Pad::Record(0));
+    g_ballManager.flags = STATE_IN_HIT;
+    task.Step();
+    EXPECT_EQ(task.action.state, 19);
+    task.ActionDone();
+    b->Update(1.0f / 60.0f);
+    EXPECT_EQ(b->atBatOver, 1);
+    EXPECT_EQ(b->slot->requestState, REQUEST_CHANGE_DUE);
+    EXPECT_EQ(b->slot->pendingRole, ROLE_RUNNER);
+    g_ballManager.flags = 0;
+}
+
 TEST_F(BatterTest, ComputerNeverSwingsOutsideTheGrownZone) {
     CBatter* b = Up();
     const BallTrack& zone = g_ballManager.strikeZone;
