@@ -100,8 +100,10 @@ void OSDGraphics::OptionsOpen(int controller) {
   if (g_feRodMan != nullptr) {
     O.rod = g_feRodMan->Create("", 0, 330, 2, 80);
     g_feRodMan->FadeStart(O.rod, 0, 255, 8, 0, nullptr, 0, 0);
-    g_feRodMan->PanelSet(O.rod, 0, 1, 8, 8, nullptr, 0, 35.0f, 180, 320, 0, 0);
-    g_feRodMan->PanelSet(O.rod, 1, 1, 8, 8, nullptr, 0, 250.0f, 60, 550, 1, 1);
+    // A bar of height 35 behind the title (x 180-500) and a dark one hanging 250 px under
+    // the rod behind the list (x 60-610).
+    g_feRodMan->BarSet(O.rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
+    g_feRodMan->BarSet(O.rod, 1, 1, 8, 8, nullptr, 0, 250, 60, 550, 1, 1);
   }
   O.title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
   osdw::TextAlpha(O.title, 0);

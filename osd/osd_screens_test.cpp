@@ -193,6 +193,17 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   int frames = 0;
   while (OsdOptionsGet().state != 2 && frames < 100) Frame(), ++frames;
   EXPECT_EQ(frames, 25) << "24 frames of countdown while the screen fades in";
+  // The rod's bars have grown: a short one standing behind the centred title (x 340) and
+  // a tall dark one hanging behind the list (rows from x 70, 11 of 21 px under y 290).
+  const FeRodPanel* bars = rods_.rods[OsdOptionsGet().rod].panels;
+  EXPECT_EQ(bars[0].height, 35);
+  EXPECT_EQ(bars[0].x + bars[0].width / 2, 340) << "centred on the title";
+  EXPECT_FALSE(bars[0].flags & FeRodPanel::kHanging);
+  EXPECT_EQ(bars[1].height, 250);
+  EXPECT_LT(bars[1].x, 70);
+  EXPECT_GT(bars[1].height, 11 * 21) << "deep enough for the window of rows";
+  EXPECT_TRUE(bars[1].flags & FeRodPanel::kHanging);
+  EXPECT_TRUE(bars[1].flags & FeRodPanel::kBehind);
   const int list = OsdOptionsGet().list;
   ASSERT_NE(lists_.Get(list), nullptr);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("FAST PLAY"), std::string::npos);

@@ -44,13 +44,32 @@ inline int ColourDistance(const uint8_t* p, const uint8_t c[3]) {
 // club's colour is not there.
 inline double LogoMatch(const Frame& f, int x0, int y0, int x1, int y1, int club) {
   const overlayart::LogoLook look = overlayart::LogoLookOf(club);
-  int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1, ground = 0;
-  for (int y = std::max(0, y0); y < std::min(y1, f.height); ++y)
-    for (int x = std::max(0, x0); x < std::min(x1, f.width); ++x)
-      if (ColourDistance(f.At(x, y), look.disc) < 36) {
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        ++ground;
-      }
+  // The disc is the largest touching patch of the club's colour in the window: stray pixels
+  // of a near colour elsewhere (the soft edges of the scoreboard's lamps, of a text) would
+  // stretch a box drawn round every such pixel.
+  const int wx0 = std::max(0, x0), wy0 = std::max(0, y0), wx1 = std::min(x1, f.width), wy1 = std::min(y1, f.height);
+  if (wx1 <= wx0 || wy1 <= wy0) return 0;
+  const int ww = wx1 - wx0, wh = wy1 - wy0;
+  std::vector<int> patch(size_t(ww) * size_t(wh), -1);  // -1 not the colour, else its patch number
+  for (int y = 0; y < wh; ++y)
+    for (int x = 0; x < ww; ++x)
+      if (ColourDistance(f.At(wx0 + x, wy0 + y), look.disc) < 36) patch[size_t(y * ww + x)] = 0;
+  int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1, ground = 0, number = 0;
+  std::vector<int> stack;
+  for (int start = 0; start < ww * wh; ++start) {
+    if (patch[size_t(start)] != 0) continue;
+    patch[size_t(start)] = ++number;
+    stack.assign(1, start);
+    int l = ww, r = -1, t = wh, b = -1, size = 0;
+    while (!stack.empty()) {
+      const int at = stack.back(), x = at % ww, y = at / ww;
+      stack.pop_back();
+      ++size, l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+      for (const int next : {x > 0 ? at - 1 : -1, x + 1 < ww ? at + 1 : -1, y > 0 ? at - ww : -1, y + 1 < wh ? at + ww : -1})
+        if (next >= 0 && patch[size_t(next)] == 0) patch[size_t(next)] = number, stack.push_back(next);
+    }
+    if (size > ground) ground = size, left = wx0 + l, right = wx0 + r, top = wy0 + t, bottom = wy0 + b;
+  }
   if (ground < 200) return 0;
   const double cx = (left + right + 1) / 2.0, cy = (top + bottom + 1) / 2.0;
   const double r = (right - left + 1 + bottom - top + 1) / 4.0;

@@ -151,9 +151,11 @@ void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
     case 6: arrow(-1, 0); break;
     case 9: arrow(1, 0); break;
     case 10: arrow(0, 1); break;
-    case 11: arrow(0, -1); break;
+    // 11 and 12, a left and a right arrow, frame a title or a value that the player steps through.
+    case 11: arrow(-1, 0); break;
+    case 12: arrow(1, 0); break;
     default: {
-      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "", "", "", "", "R1", "ST", "SE", "L3", "R3", "L", "R"};
+      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "", "", "", "", "", "ST", "SE", "L3", "R3", "L", "R"};
       Label(a, bold, cx, cy, s, kLabels[n]);
       break;
     }

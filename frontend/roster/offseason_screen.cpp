@@ -55,7 +55,7 @@ void PlayerLine(int player, char* out, int size) {
   char name[64];
   NameOf(player, name);
   const PlayerRecord* p = LowMem_Player(player);
-  std::snprintf(out, size, "%s ^c2^(%s)\\", name, p ? PlayerPositionCodeGet(p, 1) : "");
+  std::snprintf(out, size, "%s ^c%d^(%s)", name, 2, p ? PlayerPositionCodeGet(p, 1) : "");
 }
 
 }  // namespace
@@ -65,59 +65,87 @@ void OffseasRowsScroll::FormatLine(int32_t row, int32_t user, char* text, int32_
   else std::snprintf(text, 128, " ");
 }
 
-void OffseasScreen::BoxTextCompose(int rec, int mode, char* out, int size) {
+int OffseasScreen::BoxLinesCompose(int rec, int mode, char lines[kBoxLines][128], int* middle) {
   const int clubA = SeasonLog::Word(rec, 8), clubB = SeasonLog::Word(rec, 9);
-  char a[4][96] = {}, b[4][96] = {};
-  std::string s;
-  auto players = [&](int from, char lines[4][96]) {
-    std::string text;
+  int n = 0;
+  *middle = -1;
+  auto line = [&](const char* format, auto... values) {
+    if (n < kBoxLines) std::snprintf(lines[n++], 128, format, values...);
+  };
+  auto players = [&](int from) {
     for (int k = 0; k < 3; ++k) {
       const int id = SeasonLog::Word(rec, from + k);
-      if (id == -1) continue;
-      PlayerLine(id, lines[k], 96);
-      text += lines[k];
+      if (id != -1 && n < kBoxLines) PlayerLine(id, lines[n++], 128);
     }
-    return text;
   };
-  char line[160];
+  auto heading = [&](const char* format, auto... values) {
+    *middle = n;
+    line(format, values...);
+  };
   char name[64];
   NameOf(SeasonLog::Word(rec, 2), name);
   switch (mode) {
     case 0:
-      std::snprintf(line, sizeof line, "The ^c9^%s^c4^ are offering\\", ClubName(clubB));
-      s = std::string(line) + players(5, b) + "In exchange for\\" + players(2, a) + "Do you accept the trade?\\";
+      line("The ^c%d^%s^c%d^ are offering", 9, ClubName(clubB), 4);
+      players(5);
+      heading("In exchange for");
+      players(2);
+      line("Do you accept the trade?");
       break;
     case 1:
-      std::snprintf(line, sizeof line, "^c4^%s^c0^ has reached the end of\\his contract with the ^c9^%s.\\", name,
-                    ClubName(clubA));
-      s = std::string(line) + "Would you like to resign him?\\";
+      line("^c%d^%s^c%d^ has reached the end of", 4, name, 0);
+      line("his contract with the ^c%d^%s.", 9, ClubName(clubA));
+      line("Would you like to resign him?");
       break;
     case 2:
-      std::snprintf(line, sizeof line, "The ^c9^%s^c0^ traded\\", ClubName(clubA));
-      s = line + players(2, a);
-      std::snprintf(line, sizeof line, "to the ^c9^%s.  ^c0^In exchange for\\", ClubName(clubB));
-      s += line + players(5, b);
+      line("The ^c%d^%s^c%d^ traded", 9, ClubName(clubA), 0);
+      players(2);
+      heading("to the ^c%d^%s.  ^c%d^In exchange for", 9, ClubName(clubB), 0);
+      players(5);
       break;
     case 3:
-      std::snprintf(line, sizeof line, "The ^c9^%s^c0^ opted not to\\sign ^c4^%s ^c0^to a new contract.\\", ClubName(clubA),
-                    name);
-      s = std::string(line) + "He is now a free agent.\\";
+      line("The ^c%d^%s^c%d^ opted not to", 9, ClubName(clubA), 0);
+      line("sign ^c%d^%s ^c%d^to a new contract.", 4, name, 0);
+      line("He is now a free agent.");
       break;
     case 4:
-      std::snprintf(line, sizeof line, "The ^c9^%s^c0^ offered\\", ClubName(clubB));
-      s = line + players(5, b);
-      std::snprintf(line, sizeof line, "to the ^c9^%s^c0^, in exchange for\\", ClubName(clubA));
-      s += line + players(2, a);
-      std::snprintf(line, sizeof line, "The ^c9^%s^c0^ rejected the trade.\\", ClubName(clubA));
-      s += line;
+      line("The ^c%d^%s^c%d^ offered", 9, ClubName(clubB), 0);
+      players(5);
+      heading("to the ^c%d^%s^c%d^, in exchange for", 9, ClubName(clubA), 0);
+      players(2);
+      line("The ^c%d^%s^c%d^ rejected the trade.", 9, ClubName(clubA), 0);
       break;
     default:
-      std::snprintf(line, sizeof line, "The ^c9^%s^c0^ re-signed\\^c4^%s ^c0^ to a %d year contract.\\", ClubName(clubA),
-                    name, SeasonLog::Word(rec, 3));
-      s = line;
+      line("The ^c%d^%s^c%d^ re-signed", 9, ClubName(clubA), 0);
+      line("^c%d^%s ^c%d^ to a %d year contract.", 4, name, 0, SeasonLog::Word(rec, 3));
       break;
   }
-  std::snprintf(out, size, "%s", s.c_str());
+  return n;
+}
+
+void OffseasScreen::BoxLinesShow(int rec, int mode) {
+  BoxLinesFade();
+  FeFontEngine* fe = g_feFontEngine;
+  if (fe == nullptr) return;
+  char lines[kBoxLines][128];
+  int middle = -1;
+  const int n = BoxLinesCompose(rec, mode, lines, &middle);
+  static constexpr float kTop[6] = {297, 255, 297, 255, 305, 245};
+  float y = kTop[mode >= 0 && mode < 6 ? mode : 5];
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) y -= float(FeFontEngine::FontHeightGet(1)) + (i == middle ? 23.0f : 0.0f);
+    const float at[2] = {320, y};
+    boxLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+    fe->StringFadeStart(boxLine[i], 0, 255, kFade, 0, 0, nullptr, 0, 0);
+  }
+}
+
+void OffseasScreen::BoxLinesFade() {
+  FeFontEngine* fe = g_feFontEngine;
+  for (int32_t& line : boxLine) {
+    if (fe != nullptr && fe->Live(line)) fe->StringFadeStart(line, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+    line = -1;
+  }
 }
 
 void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const {
@@ -272,12 +300,10 @@ int OffseasScreen::Update() {
       }
       const int message = RequestMessage(revealed);
       if (message != 0) {
-        // The question's lines are composed into its template.
-        static char text[1024];
-        BoxTextCompose(revealed, message == 44 ? 0 : 1, text, sizeof text);
+        // The question's lines stand over the template's blank lines.
         if (box) {
-          box->EntrySet(message, message == 44 ? "TRADE REQUEST" : "RESIGN PLAYER", text, 26);
           box->Open(message, 0, 0, 0);
+          BoxLinesShow(revealed, message == 44 ? 0 : 1);
         }
         record = revealed;
         afterBox = 3;
@@ -297,13 +323,10 @@ int OffseasScreen::Update() {
         const int rec = Selected(0);
         const int message = DetailsMessage(rec);
         if (message != 0 && box) {
-          static char text[1024];
           const int kind = SeasonLog::Word(rec, 0);
-          if (message == 46 || message == 47) {
-            BoxTextCompose(rec, kind == kTraded ? 2 : kind == kDeclined ? 4 : kind == kFreeAgent ? 3 : 5, text, sizeof text);
-            box->EntrySet(message, "DETAILS", text, 9);
-          }
           box->Open(message, SeasonLog::Word(rec, 2), SeasonLog::Word(rec, 8), 0);
+          if (message == 46 || message == 47)
+            BoxLinesShow(rec, kind == kTraded ? 2 : kind == kDeclined ? 4 : kind == kFreeAgent ? 3 : 5);
           afterBox = 4;
           state = 5;
         }
@@ -315,7 +338,10 @@ int OffseasScreen::Update() {
       return 0;
     }
     case 5: {  // a box is open
+      // Its answer closes the box; its own lines fade with it.
+      if (box && box->state >= 6) BoxLinesFade();
       if (box && (box->state != 0 || box->result == 0)) return 0;
+      BoxLinesFade();
       const int answer = box ? box->result : kFeConfirm;
       if (box) box->result = 0;
       if (afterBox == 3) {

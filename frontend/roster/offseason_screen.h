@@ -56,7 +56,15 @@ class OffseasScreen : public FeBaseScreen {
   void GetTitle(char* out) override;
   void RowFormat(int user, int row, int selected, char* text) const;
   // The text of a record's question or details box (mode 0-5) in the box's line breaks.
-  static void BoxTextCompose(int record, int mode, char* out, int size);
+  // A box's own lines for a record in a mode (0 trade request, 1 re-sign request, 2 traded,
+  // 3 became a free agent, 4 declined, 5 re-signed): the count; `middle` gets the line of
+  // the heading between the two clubs' players, or -1.
+  static constexpr int kBoxLines = 9;
+  static int BoxLinesCompose(int record, int mode, char lines[kBoxLines][128], int* middle);
+  // The lines as texts of their own over the template's blank lines, fading in; and out.
+  void BoxLinesShow(int record, int mode);
+  void BoxLinesFade();
+  int32_t boxLine[kBoxLines] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   int32_t signings = 0;
   int32_t revealed = 0, framesPerRow = 20, frameCounter = 0;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/team_record.h"
 #include "frontend/roster/roster_fixture.h"
@@ -59,8 +61,36 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
   for (int i = 0; i < 60 && o->state == 3; ++i) Step(kFeConfirm);
   ASSERT_EQ(o->state, 5) << "the report stops at the request";
   EXPECT_EQ(o->revealed, 1);
+  // The request's lines stand as texts of their own, centred over the box's blank lines one
+  // line apart from y 297, with room before "In exchange for", and fade in.
+  const int height = FeFontEngine::FontHeightGet(1);
+  const std::vector<std::pair<std::string, float>> want = {{"are offering", 297.0f},
+                                                           {"(", 297.0f - height},
+                                                           {"In exchange for", 297.0f - 2 * height - 23},
+                                                           {"(", 297.0f - 3 * height - 23},
+                                                           {"Do you accept the trade?", 297.0f - 4 * height - 23}};
+  for (size_t i = 0; i < OffseasScreen::kBoxLines; ++i) {
+    const int line = o->boxLine[i];
+    if (i >= want.size()) {
+      EXPECT_FALSE(fonts_->Live(line)) << i;
+      continue;
+    }
+    ASSERT_TRUE(fonts_->Live(line)) << i;
+    const FeString& s = fonts_->strings[line];
+    std::string text;
+    for (int k = 0; k < s.metric.segmentCount && k < 8; ++k) text += fonts_->StoreText(s.metric.segmentText[k]);
+    EXPECT_NE(text.find(want[i].first), std::string::npos) << i << ": " << text;
+    EXPECT_EQ(s.mover.x, 320.0f) << i;
+    EXPECT_EQ(s.mover.y, want[i].second) << i;
+  }
+  for (int i = 0; i < 15; ++i) Step();
+  EXPECT_EQ(fonts_->strings[o->boxLine[0]].mover.alpha[0], 255) << "faded in";
+  const int first = o->boxLine[0];
   BoxAnswer(kFeBack);  // NO
   Step();
+  EXPECT_EQ(o->boxLine[0], -1);
+  for (int i = 0; i < 16; ++i) Step();
+  EXPECT_FALSE(fonts_->Live(first)) << "faded out with the box";
   EXPECT_EQ(SeasonLog::Word(1, 0), OffseasScreen::kDeclined);
   for (int i = 0; i < 10 && o->state != 4; ++i) Step();
   ASSERT_EQ(o->state, 4);
@@ -113,13 +143,18 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   EXPECT_EQ(o->state, 6);
   SeasonLog::Append(OffseasScreen::kTradeRequest, 5, 2, 11, LowMem_TeamB(2)->roster.PlayerInGroup(1, 0), -1, -1,
                     LowMem_TeamB(11)->roster.PlayerInGroup(1, 0));
-  char text[1024];
-  OffseasScreen::BoxTextCompose(0, 0, text, sizeof text);
-  const std::string t = text;
-  EXPECT_EQ(t.find("The ^c9^"), 0u) << t;
-  EXPECT_NE(t.find("are offering"), std::string::npos);
-  EXPECT_NE(t.find("In exchange for"), std::string::npos);
-  EXPECT_NE(t.find("Do you accept the trade?"), std::string::npos);
+  // Mode 4 (a declined trade) and 2 (traded): the two clubs' players around their heading.
+  char lines[OffseasScreen::kBoxLines][128];
+  int middle = -2;
+  ASSERT_EQ(OffseasScreen::BoxLinesCompose(0, 4, lines, &middle), 5);
+  EXPECT_EQ(middle, 2);
+  EXPECT_EQ(std::string(lines[0]).find("The ^c9^"), 0u) << lines[0];
+  EXPECT_NE(std::string(lines[2]).find(", in exchange for"), std::string::npos) << lines[2];
+  EXPECT_NE(std::string(lines[4]).find("rejected the trade."), std::string::npos) << lines[4];
+  for (int i : {1, 3}) EXPECT_NE(std::string(lines[i]).find(" ^c2^("), std::string::npos) << lines[i];
+  ASSERT_EQ(OffseasScreen::BoxLinesCompose(0, 1, lines, &middle), 3);
+  EXPECT_EQ(middle, -1);
+  EXPECT_NE(std::string(lines[2]).find("Would you like to resign him?"), std::string::npos) << lines[2];
 }
 
 // The retired players' list stands under its title and its column heading; the heading

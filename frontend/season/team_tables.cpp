@@ -10,6 +10,7 @@
 #include "core/team_record.h"
 #include "frontend/season/roster_ops.h"
 #include "frontend/shell/fe_file_load.h"
+#include "src/Audio/random_mt.h"
 #include "vevuz/plugin/random/rprandom.h"
 
 namespace {
@@ -174,11 +175,11 @@ void RandomTeamsPick(int anyLeague, int* a, int* b) {
   int x, y;
   do {
     if (anyLeague) {
-      x = static_cast<int>(RpRandomNext() % 30u);
-      y = static_cast<int>(RpRandomNext() % 30u);
+      x = static_cast<int>(Random_Next() % 30u);
+      y = static_cast<int>(Random_Next() % 30u);
     } else {
-      x = static_cast<int>(RpRandomNext() % 14u);
-      y = 14 + static_cast<int>(RpRandomNext() & 15u);
+      x = static_cast<int>(Random_Next() % 14u);
+      y = 14 + static_cast<int>(Random_Next() & 15u);
     }
   } while (x == y);
   if (a) *a = x;

@@ -9,6 +9,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "src/Audio/random_mt.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace {
@@ -180,9 +181,23 @@ TEST(TeamTables, Divisions) {
   }
 }
 
+// The pairs come from the shared Mersenne twister, whatever the engine's own generator holds.
 TEST(TeamTables, RandomPairsOfClubs) {
   ASSERT_TRUE(rprandomkit::EnsureRandomEngine());
-  RpRandomSeedSet(11);
+  Random_Seed(11);
+  const uint32_t first = Random_Next(), second = Random_Next();
+  Random_Seed(11);
+  RpRandomSeedSet(3);
+  int x = -1, y = -1;
+  RandomTeamsPick(0, &x, &y);
+  EXPECT_EQ(x, int(first % 14u));
+  EXPECT_EQ(y, 14 + int(second & 15u));
+  Random_Seed(11);
+  RandomTeamsPick(1, &x, &y);
+  if (first % 30u != second % 30u) {
+    EXPECT_EQ(x, int(first % 30u));
+    EXPECT_EQ(y, int(second % 30u));
+  }
   for (int i = 0; i < 2000; ++i) {
     int a = -1, b = -1;
     RandomTeamsPick(0, &a, &b);
