@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -902,6 +903,53 @@ TEST_F(BallManagerTest, DebugLaunchPresetsAgainstTheSampleStadium) {
             EXPECT_EQ(bm.hitMarks & STATE_HIT_GROUND, STATE_HIT_GROUND);
             EXPECT_NEAR(bm.predictedGroundPoint.w, bm.firstGroundPoint.w, 1e-6f);
         }
+    }
+}
+
+// Choppers: balls hit down into the ground a few feet in front of the plate, 90 ft/s at 20 to
+// 65 degrees below level from 3 ft up, 30 degrees off the line to second base (clear of the
+// mound). The figures were worked by hand from the ball's physics in closed form: flight under
+// gravity (32 ft/s2) and linear drag (0.19 of the velocity every second) until the ball's
+// lowest point meets the ground; the ground's impulse gives back 35 % of the downward speed
+// (1.35 times that speed over the mass) and friction takes 0.25 ft/s off the sliding speed;
+// the hop climbs to its apex and comes down again. The recorded path steps 0.033 s at a time,
+// velocity before position, so its hop tops out up to half a foot lower and lands within a
+// foot and a half of the closed form. The steepest chopper comes down within the launch's
+// unrecorded first 0.04 s: its first sample carries that ground contact.
+TEST_F(BallManagerTest, ChoppersBounceAsWorkedByHand) {
+    struct Case {
+        float v;        // degrees below level
+        float impulse;  // of the first bounce over the ball's mass, ft/s
+        float apex;     // height of the hop's top, ft
+        float land2;    // the hop's landing, ft from the launch point along the ground
+    } cases[] = {
+        {-20, 1.35f * 33.12f, 2.13f, 62.51f},
+        {-35, 1.35f * 52.84f, 5.10f, 77.18f},
+        {-50, 1.35f * 69.73f, 8.61f, 75.17f},
+        {-65, 1.35f * 82.15f, 11.73f, 56.00f},
+    };
+    const Vec3 from{0, 3, 62};
+    auto along = [&](const Vec3& p) { return std::hypot(p.x - from.x, p.z - from.z); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.v);
+        SetUp();
+        bm.DebugLaunch(from, 30.0f * 0.017453292f, k.v * 0.017453292f, 90.0f / 1.4666667f);
+        for (int i = 0; i < 150; ++i) Frame();
+        const BallPath* path = bm.Path();
+        std::vector<const BallPathSample*> ground;
+        float top = 0.0f;
+        for (int i = 0; i < path->count && ground.size() < 2; ++i) {
+            const BallPathSample& q = path->samples[i];
+            if (!ground.empty()) top = std::max(top, q.position.y);
+            if (q.flags & BODY_HIT_FIELD) ground.push_back(&q);
+        }
+        ASSERT_EQ(ground.size(), 2u);
+        EXPECT_LT(ground[0]->time, 0.07f);
+        EXPECT_NEAR(ground[0]->impulse / kBallMass, k.impulse, 0.015f * k.impulse);
+        EXPECT_LE(top, k.apex);
+        EXPECT_GT(top, k.apex - 0.6f);
+        EXPECT_NEAR(along(ground[1]->position), k.land2, 1.5f);
+        EXPECT_EQ(bm.flags & STATE_HIT_GROUND, STATE_HIT_GROUND);
     }
 }
 
