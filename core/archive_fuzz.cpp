@@ -14,6 +14,7 @@
 #include "tools/anim_writer.h"
 #include "tools/iso_writer.h"
 #include "tools/wad_writer.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   g_image = "/tmp/korvo_archive_fuzz_" + std::to_string(::getpid()) + ".iso";
   std::atexit([] { std::remove(g_image.c_str()); });
   // The file layer's own lines are not the finding (the mount's refusals, on standard error,

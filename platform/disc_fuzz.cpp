@@ -13,6 +13,7 @@
 
 #include "platform/disc.h"
 #include "tools/iso_writer.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   g_image = "/tmp/korvo_disc_fuzz_" + std::to_string(::getpid()) + ".iso";
   std::atexit([] { std::remove(g_image.c_str()); });
   return 0;

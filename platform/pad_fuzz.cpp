@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/pad.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ alignas(plat::kPadDmaAlign) uint8_t g_dma[plat::kPadPorts * plat::kPadSlots][pla
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "core/league_data.h"
 #include "frontend/card/save_files.h"
 #include "tools/league_writer.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
   return 0;
 }

@@ -29,6 +29,7 @@
 #include "tools/game_report.h"
 #include "tools/iso_writer.h"
 #include "tools/league_writer.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -78,10 +79,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   g_state = "/tmp/korvo_league_files_fuzz_" + std::to_string(::getpid());
   g_image = g_state + ".iso";
   ::setenv("KORVO_STATE", g_state.c_str(), 1);

@@ -24,6 +24,7 @@
 #include "platform/disc.h"
 #include "tools/iso_writer.h"
 #include "tools/overlay_art.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -108,10 +109,7 @@ void Stadiums(uint8_t asks) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   g_image = "/tmp/korvo_fe_art_fuzz_" + std::to_string(::getpid()) + ".iso";
   std::atexit([] { std::remove(g_image.c_str()); });
   if (!std::freopen("/dev/null", "w", stdout)) return 0;

@@ -13,6 +13,7 @@
 
 #include "platform/mpeg/pss.h"
 #include "tools/pss_writer.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   return 0;
 }
 

@@ -17,6 +17,7 @@
 
 #include "src/Audio/dizu.h"
 #include "tools/speech_project.h"
+#include "platform/fuzz_seeds.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    WriteSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(WriteSeeds);
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fuzz_seeds.h"
 #include "vevuz/src/rwcore.h"
 
 namespace fuzztarget {
@@ -26,10 +27,7 @@ inline void SeedWrite(const std::string& folder, const char* name, uint8_t reade
 // Starts the engine; with KORVO_FUZZ_SEEDS=<folder> writes the seed corpus there and ends.
 inline int Initialize(void (*start)(), void (*writeSeeds)(const std::string&)) {
   start();
-  if (const char* folder = std::getenv("KORVO_FUZZ_SEEDS")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzseeds::WriteIfAsked(writeSeeds);
   return 0;
 }
 
