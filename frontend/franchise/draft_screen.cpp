@@ -39,6 +39,16 @@ void DraftRows::FormatLine(int32_t row, int32_t user, char* text, int32_t select
   else std::snprintf(text, 128, " ");
 }
 
+DraftScreen::DraftScreen() {
+  for (int list = 0; list < 6; ++list) RowSource(list)->screen = this;
+}
+
+DraftRows* DraftScreen::RowSource(int list) {
+  DraftRows* const sources[6] = {&order1Scroller, &order2Scroller, &order3Scroller,
+                                 &playerScroller, &rosters1Scroller, &rosters2Scroller};
+  return sources[list];
+}
+
 int DraftScreen::NextScreen(int) { return draft.seasonFlag ? kSeasonSetup : kRostersMenu; }
 
 void DraftScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "DRAFT"); }
@@ -150,7 +160,7 @@ void DraftScreen::OrderViewBuild() {
   panel_ = FranchisePanel(30, 140, 580, 190, kFade);
   if (g_feListMan)
     for (int i = 0; i < 3; ++i) {
-      lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 315);
+      lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, RowSource(i), i, 180, 3, 40 + 186 * i, 315);
       g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
   if (g_feButtonBar) g_feButtonBar->LegendSet(boardShown ? 75 : 72);
@@ -171,7 +181,7 @@ void DraftScreen::BoardBuild() {
   }
   for (int i = 0; i < 3; ++i) tickers_[i] = osdw::Text(" ", 650, 364, 0, 0, 0, 90);
   if (g_feListMan) {
-    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &rows, 3, 540, 3, 50, 250);
+    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &playerScroller, 3, 540, 3, 50, 250);
     g_feListMan->FadeStart(lists_[0], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   tickerRound = draft.round;
@@ -201,8 +211,8 @@ void DraftScreen::RostersBuild() {
   texts_[4] = osdw::Text(" ", 320, 325, 1, 0, 0, 100);
   panel_ = FranchisePanel(30, 60, 580, 245, kFade);
   if (g_feListMan) {
-    lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rows, 4, 260, 3, 40, 295);
-    lists_[2] = g_feListMan->Create(12, 12, 0, 0, 100, &rows, 5, 260, 3, 330, 295);
+    lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rosters1Scroller, 4, 260, 3, 40, 295);
+    lists_[2] = g_feListMan->Create(12, 12, 0, 0, 100, &rosters2Scroller, 5, 260, 3, 330, 295);
     for (int i = 1; i < 3; ++i) g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (g_feButtonBar) g_feButtonBar->LegendSet(draft.complete ? 76 : 74);
@@ -436,7 +446,7 @@ int DraftScreen::Update() {
       draft.OrderShuffle();
       if (g_feListMan)
         for (int i = 0; i < 3; ++i) {
-          lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, &rows, i, 180, 3, 40 + 186 * i, 315);
+          lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, RowSource(i), i, 180, 3, 40 + 186 * i, 315);
           g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
         }
       Wait(kFade, 5);

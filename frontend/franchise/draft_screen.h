@@ -19,12 +19,19 @@ class DraftRows : public ScrollStrings {
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
   DraftScreen* screen = nullptr;
 };
+// Each list's own source, in the order of their user values.
+class DraftOrder1Scroller final : public DraftRows {};
+class DraftOrder2Scroller final : public DraftRows {};
+class DraftOrder3Scroller final : public DraftRows {};
+class PlayerScroller final : public DraftRows {};
+class Rosters1Scroller final : public DraftRows {};
+class Rosters2Scroller final : public DraftRows {};
 
 class DraftScreen : public FeBaseScreen {
  public:
   static constexpr int kSeasonSetup = 20, kRostersMenu = 3;
 
-  DraftScreen() { rows.screen = this; }
+  DraftScreen();
   int Update() override;
   int NextScreen(int code) override;
   void GetTitle(char* out) override;
@@ -48,11 +55,17 @@ class DraftScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t tickerCountdown = 0, tickerRound = 0, tickerPick = -1, tickerString = 0;
   int32_t lastMessage = 0;
-  DraftRows rows;
+  DraftOrder1Scroller order1Scroller;
+  DraftOrder2Scroller order2Scroller;
+  DraftOrder3Scroller order3Scroller;
+  PlayerScroller playerScroller;
+  Rosters1Scroller rosters1Scroller;
+  Rosters2Scroller rosters2Scroller;
 
  private:
   enum View { kNone, kOrder, kBoard, kRosters };
   void Wait(int frames, int next);
+  DraftRows* RowSource(int list);
   void ViewLeave(int next);
   void OrderViewBuild();
   void BoardBuild();

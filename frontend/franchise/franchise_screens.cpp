@@ -259,7 +259,7 @@ int FranchiseTselScreen::Update() {
       panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
       panels_[1] = FranchisePanel(320, 90, 300, 290, kFade);
       if (g_feListMan) {
-        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &rows, 0, 280, 3, 330, 314);
+        list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &squadScroll, 0, 280, 3, 330, 314);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(37);
@@ -431,8 +431,8 @@ int FranchisePoolScreen::Update() {
       panels_[0] = FranchisePanel(40, 140, 280, 248, kFade);
       panels_[1] = FranchisePanel(330, 140, 280, 248, kFade);
       if (g_feListMan) {
-        lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &rows, 1, 260, 3, 50, 310);
-        lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &rows, 2, 260, 3, 340, 310);
+        lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &teamScroll, 1, 260, 3, 50, 310);
+        lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &poolScroll, 2, 260, 3, 340, 310);
         for (int32_t l : lists_) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(39);
@@ -566,7 +566,7 @@ int FranchiseInfoScreen::Update() {
       panels_[0] = FranchisePanel(40, 90, 260, 168, kFade);
       panels_[1] = FranchisePanel(320, 150, 300, 238, kFade);
       if (g_feListMan) {
-        list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rows, 3, 280, 3, 330, 330);
+        list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rosterScroll, 3, 280, 3, 330, 330);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feButtonBar) g_feButtonBar->LegendSet(38);

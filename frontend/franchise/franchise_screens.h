@@ -25,10 +25,17 @@ int FranchiseSellCheck(int club, int player);
 void FranchiseRecordText(int club, char* out);
 void FranchiseStreakText(int club, char* out);
 
+// Rows of the franchise screens' lists; the user value names the list: 0 the team select's
+// squad, 1 and 2 the player pool's roster and pool, 3 the info screen's roster.
 class FranchiseRows : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source.
+class FranchiseSelTeamScroll final : public FranchiseRows {};
+class FranchiseTeamScroll final : public FranchiseRows {};
+class FranchisePoolScroll final : public FranchiseRows {};
+class FranchiseInfoScroll final : public FranchiseRows {};
 
 class FranchiseTselScreen : public FeBaseScreen {
  public:
@@ -43,7 +50,7 @@ class FranchiseTselScreen : public FeBaseScreen {
   int32_t club = 10, skill = 0, optionRow = 0, helpPage = 0;
   int32_t counter = 0, nextState = 0;
   FranchisePool* pool = nullptr;
-  FranchiseRows rows;
+  FranchiseSelTeamScroll squadScroll;
 
  private:
   void Refresh();
@@ -70,7 +77,8 @@ class FranchisePoolScreen : public FeBaseScreen {
   int32_t lastMessage = 0;
   int32_t counter = 0, nextState = 0;
   FranchisePool* pool = nullptr;
-  FranchiseRows rows;
+  FranchiseTeamScroll teamScroll;
+  FranchisePoolScroll poolScroll;
 
  private:
   void Refresh(bool resetRows);
@@ -98,7 +106,7 @@ class FranchiseInfoScreen : public FeBaseScreen {
 
   int32_t club = 0;
   int32_t counter = 0, nextState = 0;
-  FranchiseRows rows;
+  FranchiseInfoScroll rosterScroll;
 
  private:
   void Refresh();

@@ -176,11 +176,12 @@ void RealignScreen::LeagueViewBuild() {
   std::snprintf(text, sizeof text, "^c%d^%s LEAGUE", american ? 17 : 18, american ? "AMERICAN" : "NATIONAL");
   texts_[0] = osdw::Text(text, 320, 360, 1, 1, 0, 100);
   panel_ = FranchisePanel(10, 180, 620, 160, kFade);
+  ScrollStrings* const sources[3] = {&eastScroll, &centralScroll, &westScroll};
   for (int d = 0; d < 3; ++d) {
     std::snprintf(text, sizeof text, "%s %s", american ? "AL" : "NL", kDivisionWords[d]);
     texts_[1 + d] = osdw::Text(text, 110.0f + 210 * d, 320, 1, 0, 2, 100);
     if (g_feListMan) {
-      lists_[d] = g_feListMan->Create(kDivisionSize[d + (american ? 0 : 3)], 6, 0, 0, 100, &rows, d, 180, 3,
+      lists_[d] = g_feListMan->Create(kDivisionSize[d + (american ? 0 : 3)], 6, 0, 0, 100, sources[d], d, 180, 3,
                                       20.0f + 210 * d, 295);
       g_feListMan->FadeStart(lists_[d], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }
@@ -197,8 +198,8 @@ void RealignScreen::CustomViewBuild() {
   if (g_feRodMan != nullptr && rod_ >= 0) g_feRodMan->BarGrowStart(rod_, 0, 1, kFade, 0, nullptr, 0, kBarHeight);
   panel_ = FranchisePanel(330, kRodY - 16 - kBarHeight, 280, 195, kFade);
   if (g_feListMan) {
-    lists_[0] = g_feListMan->Create(kDivisionSize[division], 6, 0, 0, 100, &rows, 3, 240, 3, 50, 330);
-    lists_[1] = g_feListMan->Create(availableCount, 9, 0, 0, 100, &rows, 4, 240, 3, 350, 330);
+    lists_[0] = g_feListMan->Create(kDivisionSize[division], 6, 0, 0, 100, &divisionsScroll, 3, 240, 3, 50, 330);
+    lists_[1] = g_feListMan->Create(availableCount, 9, 0, 0, 100, &availableTeamsScroll, 4, 240, 3, 350, 330);
     for (int i = 0; i < 2; ++i) g_feListMan->FadeStart(lists_[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   if (g_feButtonBar) g_feButtonBar->LegendSet(102);

@@ -8,10 +8,18 @@
 #include "frontend/shell/fe_base_screen.h"
 #include "osd/scroll_strings.h"
 
+// Rows of the realignment's lists; the user value names the list: 0-2 the shown league's
+// divisions, 3 the custom view's division, 4 the clubs still to place.
 class RealignRows : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source.
+class EastScroll final : public RealignRows {};
+class CentralScroll final : public RealignRows {};
+class WestScroll final : public RealignRows {};
+class DivisionsScroll final : public RealignRows {};
+class AvailableTeamsScroll final : public RealignRows {};
 
 class RealignScreen : public FeBaseScreen {
  public:
@@ -49,7 +57,11 @@ class RealignScreen : public FeBaseScreen {
   int32_t userIds[2] = {-1, -1};
   int32_t counter = 0, nextState = 0;
   int32_t lastMessage = 0;
-  RealignRows rows;
+  EastScroll eastScroll;
+  CentralScroll centralScroll;
+  WestScroll westScroll;
+  DivisionsScroll divisionsScroll;
+  AvailableTeamsScroll availableTeamsScroll;
 
  private:
   void RodBuild();

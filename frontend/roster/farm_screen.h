@@ -16,6 +16,9 @@ class FarmRowsScroll : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source: the major leaguers and the prospects.
+class MajorScroll final : public FarmRowsScroll {};
+class MinorScroll final : public FarmRowsScroll {};
 
 class MinorScreen : public FeBaseScreen {
  public:
@@ -53,7 +56,8 @@ class MinorScreen : public FeBaseScreen {
   int32_t backing[2] = {-1, -1};  // panels behind the lists, so that they read over the park
   int32_t logo = -1;               // the shown club's logo
   RosterPlayerPanel panel;         // the highlighted player of the active list
-  FarmRowsScroll rowsSource;
+  MajorScroll majorScroll;
+  MinorScroll minorScroll;
 
  private:
   void MessageOpen(int index);

@@ -272,7 +272,7 @@ void LineupScreen::MenuListBuild() {
   RodIn(0, "LINEUP CHANGES", 240);
   if (!g_feListMan || lists[kMenuList] >= 0) return;
   // The functions hang under their rod.
-  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &rowsSource, kMenuList, 250, 3, 345, 205);
+  lists[kMenuList] = g_feListMan->Create(6, 6, 0, 0, 100, &functionScroll, kMenuList, 250, 3, 345, 205);
   g_feListMan->SelectSetQuiet(lists[kMenuList], function);
   g_feListMan->FadeStart(lists[kMenuList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
 }
@@ -363,7 +363,7 @@ int LineupScreen::Update() {
       }
       MenuListBuild();
       if (lm) {
-        lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &rowsSource, kMainList, 270, 3, 40, 300);
+        lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &mainScroll, kMainList, 270, 3, 40, 300);
         lm->FadeStart(lists[kMainList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feClumpMan) logo = g_feClumpMan->Add(RosterClubLogo(clubShown), 0, 480, 330, 40, 0.4f);
@@ -396,7 +396,7 @@ int LineupScreen::Update() {
         LogoPlace(follows ? 360.0f : 240.0f, follows ? 0.3f : 0.5f);
         subKind = SubKindFor(Selected(kMainList));
         if (lm && subKind != kNoSubList && subKind != kField) {
-          lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &rowsSource, kSubList,
+          lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &subScroll, kSubList,
                                        270, 3, 345, 130);
           lm->FadeStart(lists[kSubList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
           RodIn(1, " ", 150);

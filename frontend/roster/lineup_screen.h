@@ -15,6 +15,11 @@ class LineupRowsScroll : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source: the batting order or staff, the bench or pitchers beside it, and
+// the function menu.
+class MainScroll final : public LineupRowsScroll {};
+class SubScroll final : public LineupRowsScroll {};
+class FunctionScroll final : public LineupRowsScroll {};
 
 class LineupScreen : public FeBaseScreen {
  public:
@@ -77,7 +82,9 @@ class LineupScreen : public FeBaseScreen {
   int32_t logo = -1;                  // the shown club's logo
   int32_t diagram = -1;               // the field while positioning
   int32_t slotTexts[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};  // its fielders' numbers
-  LineupRowsScroll rowsSource;
+  MainScroll mainScroll;
+  SubScroll subScroll;
+  FunctionScroll functionScroll;
   // The players' panels: 0 the main list's, 1 the sub-list's; Square switches the active
   // list's panel between statistics (0) and attributes (1).
   struct Panel {

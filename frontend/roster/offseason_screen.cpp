@@ -222,7 +222,8 @@ void OffseasScreen::ListSet(int slot, int user, int rows, int visible, float x, 
   // A report or signing row breaks onto a second line (its "^r" part), so those rows stand
   // a line and the gap apart; one a line apart, each ran into the next.
   const float gap = user == kReport || user == kAcquired ? float(FeFontEngine::FontHeightGet(0)) + 3 : 3;
-  lists[slot] = g_feListMan->Create(rows > 0 ? rows : 1, visible, 0, 0, 100, &rowsSource, user, 520, gap, x, y);
+  ScrollStrings* const sources[4] = {&reportScroll, &menuScroll, &freeagentsScroll, &retiredScroll};
+  lists[slot] = g_feListMan->Create(rows > 0 ? rows : 1, visible, 0, 0, 100, sources[user], user, 520, gap, x, y);
   g_feListMan->FadeStart(lists[slot], 0, 255, 1, kFade, 0, nullptr, 0, 0);
 }
 

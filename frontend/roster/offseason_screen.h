@@ -14,6 +14,11 @@ class OffseasRowsScroll : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source, in the order of their user values.
+class ReportScroll final : public OffseasRowsScroll {};
+class MenuScroll final : public OffseasRowsScroll {};
+class FreeagentsScroll final : public OffseasRowsScroll {};
+class RetiredScroll final : public OffseasRowsScroll {};
 
 class OffseasScreen : public FeBaseScreen {
  public:
@@ -78,7 +83,10 @@ class OffseasScreen : public FeBaseScreen {
   int32_t rod = -1;
   int32_t retiredCount = 0;
   int32_t retired[865] = {};
-  OffseasRowsScroll rowsSource;
+  ReportScroll reportScroll;
+  MenuScroll menuScroll;
+  FreeagentsScroll freeagentsScroll;
+  RetiredScroll retiredScroll;
 
  private:
   void ListSet(int slot, int user, int rows, int visible, float x, float y);

@@ -136,9 +136,10 @@ void TradeScreen::PageBuild() {
   }
   if (g_feListMan) {
     const float x[4] = {66, 415, 175, 524}, y[4] = {300, 300, 90, 90};
+    ScrollStrings* const sources[4] = {&team1Scroll, &team2Scroll, &selected1Scroll, &selected2Scroll};
     for (int i = 0; i < 4; ++i) {
       const int n = i < 2 ? (rows[i] > 0 ? rows[i] : kEmptyRows) : 3;
-      lists[i] = g_feListMan->Create(n, i < 2 ? kVisibleRows : 3, 0, 0, 100, &rowsSource, i + 1, i < 2 ? 218 : 160, 3,
+      lists[i] = g_feListMan->Create(n, i < 2 ? kVisibleRows : 3, 0, 0, 100, sources[i], i + 1, i < 2 ? 218 : 160, 3,
                                      x[i], y[i]);
       g_feListMan->FadeStart(lists[i], 0, 255, 1, kFade, 0, nullptr, 0, 0);
     }

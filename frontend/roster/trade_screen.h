@@ -26,6 +26,11 @@ class TradeRowsScroll : public ScrollStrings {
  public:
   void FormatLine(int32_t row, int32_t user, char* text, int32_t selected) override;
 };
+// Each list's own source: the sides' players and each side's marked players.
+class TradeTeam1Scroll final : public TradeRowsScroll {};
+class TradeTeam2Scroll final : public TradeRowsScroll {};
+class Selected1Scroll final : public TradeRowsScroll {};
+class Selected2Scroll final : public TradeRowsScroll {};
 
 class TradeScreen : public FeBaseScreen {
  public:
@@ -103,7 +108,10 @@ class TradeScreen : public FeBaseScreen {
   RosterPlayerPanel panel;  // the highlighted player of the active side
   int32_t backing[2] = {-1, -1};  // a panel behind each side, so that its rows read over the park
   int32_t rod = -1;                // the backing rod across the top, a bar hanging behind each list
-  TradeRowsScroll rowsSource;
+  TradeTeam1Scroll team1Scroll;
+  TradeTeam2Scroll team2Scroll;
+  Selected1Scroll selected1Scroll;
+  Selected2Scroll selected2Scroll;
 
  private:
   bool Pool(int side) const { return side == 1 && freeAgentFlag; }
