@@ -251,7 +251,7 @@ void BlcSingleUserScreen::Texts(int s) {
   char name[48] = "";
   if (d.count > 0) PlayerName(d.candidates[d.index], name, sizeof name);
   TextSet(d.name, name);
-  TextSet(d.controllerText, kControllerNames[d.controller]);
+  TextSet(d.controllerText, ControllerNames[d.controller]);
   TextColour(d.controllerText, s == active ? 4 : 0);
 }
 

@@ -79,8 +79,8 @@ void ExhibitionSelTeamScreen::SettingsLoad() {
 
 void ExhibitionSelTeamScreen::PanelTexts(int s) {
   TextSet(panels[s].division, DivisionText(club[s]));
-  TextSet(panels[s].controller, kControllerNames[controller[s]]);
-  TextSet(panels[s].level, kLevelNames[level[s]]);
+  TextSet(panels[s].controller, ControllerNames[controller[s]]);
+  TextSet(panels[s].level, LevelNames[level[s]]);
   TextSet(panels[s].login, UserNameGet(SideUserGet(s)));
   LogoClub(panels[s].logo, club[s]);
 }
@@ -96,8 +96,8 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.label = TextIn(s == 0 ? "AWAY" : "HOME", x, 340, 1, 2, 2, 37);
   p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
   if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
-  p.controller = TextIn(kControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
-  p.level = TextIn(kLevelNames[level[s]], x, 95, 1, 2, 0, 37);
+  p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
+  p.level = TextIn(LevelNames[level[s]], x, 95, 1, 2, 0, 37);
   p.login = TextIn(UserNameGet(SideUserGet(s)), x, 57, 1, 2, 0, 37);
   p.logo = LogoIn(club[s], x, 240, 0.8f, 37);
 }
@@ -195,13 +195,13 @@ void ExhibitionSelTeamScreen::ItemChange(int up) {
       controller[s] = ControllerStep(before, controller[s ^ 1], up);
       SideUserSet(s, -1);
       TextSet(panels[s].login, UserNameGet(-1));
-      TextSet(panels[s].controller, kControllerNames[controller[s]]);
+      TextSet(panels[s].controller, ControllerNames[controller[s]]);
       Sound(ChangeSound(before, controller[s]));
       return;
     }
     case 2:
       level[s] = LevelStep(level[s], up);
-      TextSet(panels[s].level, kLevelNames[level[s]]);
+      TextSet(panels[s].level, LevelNames[level[s]]);
       Sound(3);
       return;
     default: {
@@ -225,7 +225,7 @@ void ExhibitionSelTeamScreen::PadCheck() {
     controller[s] = ControllerStep(before, controller[s ^ 1], 0);
     SideUserSet(s, -1);
     TextSet(panels[s].login, UserNameGet(-1));
-    TextSet(panels[s].controller, kControllerNames[controller[s]]);
+    TextSet(panels[s].controller, ControllerNames[controller[s]]);
     Sound(ChangeSound(before, controller[s]));
   }
 }
@@ -366,7 +366,7 @@ int ExhibitionSelTeamScreen::Update() {
       } else if (FePressed(-1, kFeConfirm)) {
         if (mode == 2) {
           seriesBox = BoxIn(200, 40, 228, 160, 20, 0);
-          seriesText = TextIn(kSeriesLengthNames[seriesLength], 328, 164, 1, 2, 0, 0);
+          seriesText = TextIn(SeriesLengthNames[seriesLength], 328, 164, 1, 2, 0, 0);
           Legend(8);
           Wait(20, 7);
         } else {
@@ -432,7 +432,7 @@ int ExhibitionSelTeamScreen::Update() {
         Sound(6);
       } else if (FePressed(-1, kL1 | kR1)) {
         seriesLength ^= 1;
-        TextSet(seriesText, kSeriesLengthNames[seriesLength]);
+        TextSet(seriesText, SeriesLengthNames[seriesLength]);
         Sound(3);
       }
       PadCheck();

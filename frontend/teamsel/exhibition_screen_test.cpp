@@ -141,7 +141,7 @@ TEST_F(Exhibition, AnUnpluggedControllerLeavesItsSide) {
     teamsel::PadConnectedFix(0x1);
     Frame();
     EXPECT_EQ(screen->controller[1], c.homeWant) << "away on " << c.awayController;
-    EXPECT_EQ(Text(screen->panels[1].controller), teamsel::kControllerNames[c.homeWant]);
+    EXPECT_EQ(Text(screen->panels[1].controller), teamsel::ControllerNames[c.homeWant]);
     EXPECT_EQ(teamsel::SideUserGet(1), -1);
     LeaveWith(kFeBack);
   }

@@ -60,11 +60,11 @@ void Player1SelTeamScreen::Texts() {
                   StatRank(club, r));
     TextSet(rows[r], t);
   }
-  TextSet(levelText, kLevelNames[level]);
+  TextSet(levelText, LevelNames[level]);
   TextSet(loginText, UserNameGet(SideUserGet(0)));
   char t[64];
-  if (Playoffs()) std::snprintf(t, sizeof t, "PLAYOFF LENGTH^m250^%s", kPlayoffLengthNames[playoffLength & 1]);
-  else std::snprintf(t, sizeof t, "SEASON LENGTH^m250^%s", kSeasonLengthNames[seasonLength % 3]);
+  if (Playoffs()) std::snprintf(t, sizeof t, "PLAYOFF LENGTH^m250^%s", PlayoffLengthNames[playoffLength & 1]);
+  else std::snprintf(t, sizeof t, "SEASON LENGTH^m250^%s", SeasonLengthNames[seasonLength % 3]);
   TextSet(lengthText, t);
 }
 

@@ -54,14 +54,14 @@ void Player2SelTeamScreen::ClubsCheck() {
 void Player2SelTeamScreen::RowText(int list, int row, char* out, int selected) const {
   const int colour = selected ? 4 : 0;
   if (list == 2) {
-    if (kind == 1) std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, kPlayoffLengthNames[playoffLength & 1]);
-    else std::snprintf(out, 128, "^c%d^SEASON LENGTH^m250^%s", colour, kSeasonLengthNames[seasonLength % 3]);
+    if (kind == 1) std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, PlayoffLengthNames[playoffLength & 1]);
+    else std::snprintf(out, 128, "^c%d^SEASON LENGTH^m250^%s", colour, SeasonLengthNames[seasonLength % 3]);
     return;
   }
   const User& u = users[list & 1];
   const char* value = "";
-  if (row == 0) value = kLevelNames[u.level];
-  else if (row == 1) value = kOffOnNames[u.cursor & 1];
+  if (row == 0) value = LevelNames[u.level];
+  else if (row == 1) value = OffOnNames[u.cursor & 1];
   else if (row == 2) value = UserNameGet(SideUserGet(list & 1));
   std::snprintf(out, 128, "^m%d^^j1^^c%d^%s", 110, colour, value);
 }

@@ -47,9 +47,9 @@ void QstartScreen::Texts(int s) {
   LogoClub(d.logo, d.club);
   TextSet(d.division, DivisionText(d.club));
   for (int i = 0; i < 8; ++i) TextSet(d.values[i], StatValue(d.club, i));
-  TextSet(d.controllerText, kControllerNames[d.controller]);
-  TextSet(d.levelText, kLevelNames[d.level]);
-  TextSet(d.cursorText, kOffOnNames[d.cursor]);
+  TextSet(d.controllerText, ControllerNames[d.controller]);
+  TextSet(d.levelText, LevelNames[d.level]);
+  TextSet(d.cursorText, OffOnNames[d.cursor]);
   TextSet(d.loginText, UserNameGet(SideUserGet(s)));
 }
 

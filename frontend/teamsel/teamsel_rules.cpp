@@ -7,14 +7,14 @@
 
 namespace teamsel {
 
-const char* const kDivisionNames[8] = {"AL East", "AL Central", "AL West",     "NL East",
+const char* const DivisionNames[8] = {"AL East", "AL Central", "AL West",     "NL East",
                                        "NL Central", "NL West", "AL All-Star", "NL All-Star"};
-const char* const kControllerNames[3] = {"Controller 1", "Controller 2", "CPU"};
-const char* const kLevelNames[3] = {"Rookie", "Veteran", "All-Star"};
-const char* const kOffOnNames[2] = {"Off", "On"};
-const char* const kSeasonLengthNames[3] = {"162", "29", "14"};
-const char* const kPlayoffLengthNames[2] = {"5-7-7", "1-1-1"};
-const char* const kSeriesLengthNames[2] = {"7 game series", "1 game"};
+const char* const ControllerNames[3] = {"Controller 1", "Controller 2", "CPU"};
+const char* const LevelNames[3] = {"Rookie", "Veteran", "All-Star"};
+const char* const OffOnNames[2] = {"Off", "On"};
+const char* const SeasonLengthNames[3] = {"162", "29", "14"};
+const char* const PlayoffLengthNames[2] = {"5-7-7", "1-1-1"};
+const char* const SeriesLengthNames[2] = {"7 game series", "1 game"};
 
 const char* const kStatLabels[kStatRows] = {"WINS", "LOSSES", "BAT AVG", "HR",    "RBI",      "SLG %",
                                             "SB",   "ERA",    "WIN %",   "SAVES", "SHUT OUTS"};
@@ -38,7 +38,7 @@ int TeamDivision(int club) {
   return 5;
 }
 
-const char* DivisionText(int club) { return kDivisionNames[TeamDivision(club)]; }
+const char* DivisionText(int club) { return DivisionNames[TeamDivision(club)]; }
 
 int ClubCode(int club) {
   const TeamRecord* t = TeamTable_Get(club);

@@ -7,13 +7,14 @@
 
 namespace teamsel {
 
-extern const char* const kDivisionNames[8];
-extern const char* const kControllerNames[3];
-extern const char* const kLevelNames[3];
-extern const char* const kOffOnNames[2];
-extern const char* const kSeasonLengthNames[3];
-extern const char* const kPlayoffLengthNames[2];
-extern const char* const kSeriesLengthNames[2];
+// The name tables; the index is the stored value.
+extern const char* const DivisionNames[8];
+extern const char* const ControllerNames[3];
+extern const char* const LevelNames[3];
+extern const char* const OffOnNames[2];
+extern const char* const SeasonLengthNames[3];
+extern const char* const PlayoffLengthNames[2];
+extern const char* const SeriesLengthNames[2];
 
 // Club 0-31 -> division 0-7; clubs outside that range are given division 0.
 int TeamDivision(int club);
