@@ -26,6 +26,14 @@ class ContestMenu {
   // once the menu has closed.
   int Update(int pressed, int answer);
   void Close();
+  // Each menu's own entries: the pause menu for the controller that opened it, the end menu
+  // for `pad` (-1: any controller).
+  void DerbyMenuOpen(int forPad) { Build(kPause, forPad); }
+  int DerbyMenuUpdate(int pressed, int answer) { return Update(pressed, answer); }
+  void DerbyMenuClose() { Close(); }
+  void EndMenuBuild(int forPad) { Build(kEnd, forPad); }
+  int EndMenuUpdate(int pressed, int answer) { return Update(pressed, answer); }
+  void EndMenuClose() { Close(); }
   int ItemCount() const;
   // What the selected item does.
   int ChoiceGet() const;

@@ -68,14 +68,7 @@ void ContestOptions::DerbyOptionsOpen(int padArg, uint8_t* settingsArg) {
   title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
   osdw::TextFadeIn(title, 8, 16);
   // The sliders first: the list's rows show or hide them as they are formatted.
-  for (int k = 0; k < 4; ++k) {
-    const float at[2] = {490, 250.0f - 20.0f * float(k)};
-    sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, settings[kOptionRows[kFirstVolume + k].byte], 0, 110, 40) : -1;
-    if (g_feSliderMan != nullptr) {
-      g_feSliderMan->AlphaSet(sliders[k], 0, 0, 0, 0);
-      g_feSliderMan->FadeStart(sliders[k], 0, 255, 8, 16, nullptr, 0, 0);
-    }
-  }
+  DerbyOptionSliders(0);
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
     g_feListMan->FadeStart(list, 0, 255, 1, 8, 16, nullptr, 0, 0);
@@ -147,9 +140,24 @@ void ContestOptions::Close() {
   rod = -1;
   osdw::TextFadeOut(title, 8);
   osdw::ListFadeOut(list, 8);
-  for (int& s : sliders) {
-    if (g_feSliderMan != nullptr && s >= 0) g_feSliderMan->FadeStart(s, 255, 0, 8, 0, nullptr, 0, 1);
-    s = -1;
-  }
+  DerbyOptionSliders(2);
   closing = kCloseFrames;
+}
+
+void ContestOptions::DerbyOptionSliders(int mode) {
+  if (mode == 0) {
+    for (int k = 0; k < 4; ++k) {
+      const float at[2] = {490, 250.0f - 20.0f * float(k)};
+      sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, settings[kOptionRows[kFirstVolume + k].byte], 0, 110, 40) : -1;
+      if (g_feSliderMan != nullptr) {
+        g_feSliderMan->AlphaSet(sliders[k], 0, 0, 0, 0);
+        g_feSliderMan->FadeStart(sliders[k], 0, 255, 8, 16, nullptr, 0, 0);
+      }
+    }
+  } else if (mode == 2) {
+    for (int& s : sliders) {
+      if (g_feSliderMan != nullptr && s >= 0) g_feSliderMan->FadeStart(s, 255, 0, 8, 0, nullptr, 0, 1);
+      s = -1;
+    }
+  }
 }

@@ -25,6 +25,9 @@ struct ContestOptions {
   void DerbyOptionToggle(int direction);
   // The value text of a row: "On"/"Off", " " for a slider, "BAD" for no row.
   static void DerbyOptionValueFormat(int row, const uint8_t* settings, char* out, int size);
+  // The four volume sliders beside their rows: mode 0 makes them and fades them in, mode 2
+  // fades them out and lets them go.
+  void DerbyOptionSliders(int mode);
   void Close();
 
   int open = 0;

@@ -48,7 +48,7 @@ int ContestOverlay::WinnerShow() { return winner.WinnerShow(host->ContestGet(), 
 void ContestOverlay::WinnerClose() { winner.WinnerClose(); }
 
 void ContestOverlay::EndMenuOpen() {
-  endMenu.Build(ContestMenu::kEnd, -1);
+  endMenu.EndMenuBuild(-1);
   host->PadRepeatSet(1);
   endMenuOpened = 1;
   menuPad = -1;
@@ -56,14 +56,14 @@ void ContestOverlay::EndMenuOpen() {
 }
 
 void ContestOverlay::PauseMenuReopen() {
-  pauseMenu.Build(ContestMenu::kPause, menuPad);
+  pauseMenu.DerbyMenuOpen(menuPad);
   screen = kPauseMenu;
 }
 
 // A screen opened from a menu has closed: back to the menu it came from.
 void ContestOverlay::MenuReturn() {
   if (endMenuOpened) {
-    endMenu.Build(ContestMenu::kEnd, -1);
+    endMenu.EndMenuBuild(-1);
     screen = kEndMenu;
   } else {
     PauseMenuReopen();
@@ -154,7 +154,7 @@ void ContestOverlay::Update(float) {
         host->PadRepeatSet(1);
         menuPad = pad;
         pauseMenu.selected = 0;
-        pauseMenu.Build(ContestMenu::kPause, pad);
+        pauseMenu.DerbyMenuOpen(pad);
         host->PanelsDim(1);
         paused = 1;
         screen = kPauseMenu;
@@ -170,7 +170,7 @@ void ContestOverlay::Update(float) {
       if (options.DerbyOptionsUpdate(menuPressed)) PauseMenuReopen();
       break;
     case kPauseMenu:
-      if (!pauseMenu.Update(menuPressed, answer)) {
+      if (!pauseMenu.DerbyMenuUpdate(menuPressed, answer)) {
         ConfirmOpen(pauseMenu);
         break;
       }
@@ -180,7 +180,7 @@ void ContestOverlay::Update(float) {
       if (winner.WinnerUpdate(PressedBoth())) MenuReturn();
       break;
     case kEndMenu:
-      if (!endMenu.Update(PressedBoth(), answer)) {
+      if (!endMenu.EndMenuUpdate(PressedBoth(), answer)) {
         ConfirmOpen(endMenu);
         break;
       }
