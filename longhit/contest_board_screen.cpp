@@ -103,17 +103,19 @@ void ContestStandingsBoard::DerbyStandingsHighlight(int entrant, int previous) {
 }
 
 void ContestStandingsBoard::DerbyStandingsScroll(float by) {
+  // Everything moves on from where it stands now.
   for (int r = 0; r < rows; ++r) {
-    const float from = rowX[r] + offset, to = from + by;
-    PlateMove(plates[r][0], from, rowY[r], to, nullptr, 0);
-    PlateMove(plates[r][1], from, rowY[r], to, &state, kTaking);
-    if (g_feFontEngine != nullptr) {
-      if (texts[r] >= 0)
-        g_feFontEngine->StringMoveStart(texts[r], kFade, 0, nullptr, 0, 0, from + 37.0f, rowY[r] - 10.0f, to + 37.0f,
-                                        rowY[r] - 10.0f);
-      if (numbers[r] >= 0)
-        g_feFontEngine->StringMoveStart(numbers[r], kFade, 0, nullptr, 0, 0, from + 25.0f, rowY[r] - 5.0f, to + 25.0f,
-                                        rowY[r] - 5.0f);
+    for (int k = 0; k < 2; ++k) {
+      float at[2] = {rowX[r] + offset, rowY[r]};
+      if (g_feClumpMan != nullptr) g_feClumpMan->PosGet(plates[r][k], at);
+      PlateMove(plates[r][k], at[0], at[1], at[0] + by, k == 1 ? &state : nullptr, kTaking);
+    }
+    if (g_feFontEngine == nullptr) continue;
+    for (const int s : {texts[r], numbers[r]}) {
+      if (s < 0) continue;
+      float at[2] = {0, 0};
+      g_feFontEngine->StringPosGet(s, at);
+      g_feFontEngine->StringMoveStart(s, kFade, 0, nullptr, 0, 0, at[0], at[1], at[0] + by, at[1]);
     }
   }
   offset += by;

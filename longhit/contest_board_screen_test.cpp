@@ -96,15 +96,34 @@ TEST_F(ContestScreens, EightEntrantsInTheFinalOpenOnTheSecondPageAndTurnBack) {
   BoardFrames(1, kLeft);
   EXPECT_EQ(board.page, 2) << "Left on the second page does nothing";
   EXPECT_EQ(board.state, ContestStandingsBoard::kTaking);
+  // Where a row's name, number and two plates stand, as their engines report it.
+  auto rowAt = [&](int r) {
+    std::vector<float> at(8, -1.0f);
+    g_feFontEngine->StringPosGet(board.texts[r], &at[0]);
+    g_feFontEngine->StringPosGet(board.numbers[r], &at[2]);
+    g_feClumpMan->PosGet(board.plates[r][0], &at[4]);
+    g_feClumpMan->PosGet(board.plates[r][1], &at[6]);
+    return at;
+  };
+  const std::vector<float> before = rowAt(0);
+  EXPECT_FLOAT_EQ(before[0], board.rowX[0] + 37.0f);
+  EXPECT_FLOAT_EQ(before[4], board.rowX[0]);
   BoardFrames(1, kRight);
   EXPECT_EQ(board.page, 1);
   EXPECT_EQ(board.state, ContestStandingsBoard::kAnimating);
+  BoardFrames(3);
+  const float midway = rowAt(0)[0];
+  EXPECT_GT(midway, before[0]);
+  EXPECT_LT(midway, before[0] + 232.0f) << "read mid-slide, the name is on its way";
   ASSERT_TRUE(Taking()) << "the slide's end takes input again";
   EXPECT_FLOAT_EQ(board.offset, 232.0f);
+  const std::vector<float> slid = rowAt(0);
+  for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(slid[k], before[k] + (k % 2 == 0 ? 232.0f : 0.0f)) << k;
   BoardFrames(1, kLeft);
   EXPECT_EQ(board.page, 2);
   ASSERT_TRUE(Taking());
   EXPECT_FLOAT_EQ(board.offset, 0.0f);
+  EXPECT_EQ(rowAt(0), before) << "and back where they stood";
   EXPECT_EQ(BoardFrames(1, kBack), 0);
 }
 

@@ -270,6 +270,10 @@ void FeClumpMan::PosSet(int slot, const float position[2]) {
   if (FeClumpObject* o = Get(slot)) o->mover.x = position[0], o->mover.y = position[1];
 }
 
+void FeClumpMan::PosGet(int slot, float out[2]) const {
+  if (const FeClumpObject* o = Get(slot)) out[0] = o->mover.x, out[1] = o->mover.y;
+}
+
 void FeClumpMan::HideSet(int slot, int hidden) {
   if (FeClumpObject* o = Get(slot))
     o->flags = hidden ? o->flags | FeClumpObject::kHidden : o->flags & ~uint32_t(FeClumpObject::kHidden);

@@ -77,6 +77,9 @@ class FeClumpMan {
   void Free(int slot);
   void ClumpSet(int slot, int model);
   void PosSet(int slot, const float position[2]);
+  // Where the object stands now (mid-move too), as PosSet stores it; unchanged `out` for a
+  // slot not in use.
+  void PosGet(int slot, float out[2]) const;
   void HideSet(int slot, int hidden);
   void LightingSet(int slot, int set);
   void ScaleSet(int slot, float x, float y, float z);
@@ -132,6 +135,9 @@ class FeClumpMan {
   // Where an object at overlay (x, y) and depth d sits in front of the overlay camera.
   Vector3 Placement(float x, float y, float depth, int pass) const;
   FeClumpObject* Get(int slot) {
+    return slot >= 0 && slot < kSlots && (slots[slot].flags & FeClumpObject::kInUse) ? &slots[slot] : nullptr;
+  }
+  const FeClumpObject* Get(int slot) const {
     return slot >= 0 && slot < kSlots && (slots[slot].flags & FeClumpObject::kInUse) ? &slots[slot] : nullptr;
   }
   int LiveCount() const;

@@ -223,6 +223,12 @@ void FeFontEngine::StringPosSet(int s, const float position[2]) {
   strings[s].mover.y = position[1];
 }
 
+void FeFontEngine::StringPosGet(int s, float out[2]) const {
+  if (s < 0 || s >= kStrings) return;
+  out[0] = strings[s].mover.x;
+  out[1] = strings[s].mover.y;
+}
+
 void FeFontEngine::StringColorCodeSet(int s, int colourCode) {
   if (s >= 0 && s < kStrings) strings[s].colourCode = colourCode;
 }

@@ -92,6 +92,9 @@ class FeFontEngine {
   void StringHideSet(int s, int flag);
   void StringShadowSet(int s, int flag);
   void StringPosSet(int s, const float position[2]);
+  // Where the string stands now (mid-move too), as StringPosSet stores it; unchanged `out`
+  // for a handle out of range.
+  void StringPosGet(int s, float out[2]) const;
   void StringColorCodeSet(int s, int colourCode);
   void StringAlphaSet(int s, int a0, int a1, int a2, int a3);
   void StringFadeStart(int s, int from, int to, int length, int delay, int mode, int32_t* donePtr, int32_t doneValue,
