@@ -90,6 +90,26 @@ void ContestPitching::Update() {
   world->CatcherAlphaSet(catcherAlpha);
 }
 
+// ---- the fielding side's heading record -----------------------------------------------------
+
+void HeadingRecord::Init() {
+  int32_t kept[3];
+  std::memcpy(kept, spare, sizeof kept);
+  *this = HeadingRecord{};
+  std::memcpy(spare, kept, sizeof kept);
+  points[3].y = 5.0f;
+  reach = 20.0f;
+  range = 15.0f;
+  scale = 1.0f;
+  for (Matrix4& m : matrices) Matrix4Identity(&m);
+}
+
+void HeadingRecord::InitFor(uint8_t indexArg, const void* sourceArg) {
+  Init();
+  index = indexArg;
+  source = sourceArg;
+}
+
 // ---- the play manager ------------------------------------------------------------------------
 
 void CManagerTest::Init() {
@@ -100,6 +120,8 @@ void CManagerTest::Init() {
   pitching.world = world;
   pitching.manager = this;
   pitching.Init();
+  heading.InitFor(1, nullptr);
+  ModelsFlagSet(0);
   latch = 0;
   roundOver = 0;
   replay = 0;
@@ -109,17 +131,31 @@ void CManagerTest::Init() {
   pitchCounter = 0;
 }
 
-void CManagerTest::ContestStart() {
+void CManagerTest::Begin(int state) {
   battingTeam = 0;
   contest.Stop();
   pitching.Clear();
   running = 1;
-  playState = 2;
+  playState = state;
   world->BallReset();
   world->BattingTeamFlagsClear();
   world->FieldingFlagsClear();
   world->PlayerActiveSet(1, 0);
+}
+
+void CManagerTest::ContestStart() {
+  Begin(2);
   contest.Reset();
+}
+
+void CManagerTest::ContestResume() {
+  Begin(6);
+  fieldingTeam = 0;
+  world->PlayerActiveSet(1, 1);
+}
+
+void CManagerTest::ModelsFlagSet(int on) {
+  if (world != nullptr) world->ModelsMirrorSet(on);
 }
 
 int CManagerTest::BatterUp() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/game_flow.h"
+#include "core/vector_math.h"
 #include "longhit/home_run_contest.h"
 
 class ContestWorld;
@@ -32,6 +33,29 @@ struct ContestPitching {
   class CManagerTest* manager = nullptr;
 };
 
+// The fielding side's heading record: where its watching fielder looks from and turns to.
+struct HeadingRecord {
+  // Every field to its resting value: zeros, the fourth point 5 high, 20 and 15 and 1 for
+  // its three distances, identity matrices, no source.
+  void Init();
+  // Init, then the record's index and the object it follows.
+  void InitFor(uint8_t indexArg, const void* sourceArg);
+
+  int16_t index = 0;
+  int32_t words[6] = {};
+  Vec3 points[4] = {};
+  float angles[3] = {};
+  float reach = 0.0f;
+  float weights[7] = {};
+  uint8_t mode = 0;
+  float range = 0.0f;
+  float scale = 0.0f;
+  int32_t spare[3] = {};  // kept by Init
+  Matrix4 matrices[2] = {};
+  const void* source = nullptr;
+  int32_t last = 0;
+};
+
 class CManagerTest : public GameFlowBase, public ContestPlay {
  public:
   // How a pitch ended (PitchEnd's kind).
@@ -40,6 +64,11 @@ class CManagerTest : public GameFlowBase, public ContestPlay {
   void WorldSet(ContestWorld* worldArg) { world = worldArg; }
   void Init();
   void ContestStart();
+  // ContestStart with the contest's scores kept and the batter at the plate: the pitcher
+  // and the catcher made active, the fielding team 0. Nothing in the program calls it.
+  void ContestResume();
+  // The mirror bit of every loaded player model set (1) or cleared (0).
+  void ModelsFlagSet(int on);
   int BatterUp();
   void Update() override;
   CPlayerMotion* BatterBodyGet() override { return nullptr; }
@@ -67,8 +96,10 @@ class CManagerTest : public GameFlowBase, public ContestPlay {
   int32_t homeRunCallSent = 0;
   int32_t foulCallSent = 0;
   int32_t pitchCounter = 0;
+  HeadingRecord heading;  // the fielding side's
 
  private:
+  void Begin(int state);
   void BallInPlay();
   int lastState = -1;
   ContestWorld* world = nullptr;

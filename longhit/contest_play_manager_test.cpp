@@ -196,6 +196,50 @@ TEST_F(PlayManager, TheRoundBreakWaitsForTheOverlay) {
   EXPECT_EQ(manager.playState, 6);
 }
 
+TEST_F(PlayManager, ResumingKeepsTheScoresWhereStartingAgainClearsThem) {
+  contest.current = 1;
+  contest.entrants[0].totalHomeRuns = 3;
+  world.active.clear();
+  manager.ContestResume();
+  EXPECT_EQ(manager.playState, 6) << "the batter is at the plate";
+  EXPECT_EQ(manager.running, 1);
+  EXPECT_EQ(manager.fieldingTeam, 0);
+  EXPECT_EQ(contest.current, 1);
+  EXPECT_EQ(contest.entrants[0].totalHomeRuns, 3);
+  EXPECT_EQ(world.active, (std::vector<int>{10, 11})) << "the pitcher and the catcher";
+  world.active.clear();
+  manager.ContestStart();
+  EXPECT_EQ(manager.playState, 2);
+  EXPECT_EQ(contest.current, 0);
+  EXPECT_EQ(contest.entrants[0].totalHomeRuns, 0);
+  EXPECT_EQ(world.active, (std::vector<int>{10})) << "the pitcher alone";
+}
+
+TEST_F(PlayManager, InitClearsTheModelsMirrorBitAndResetsTheFieldersHeading) {
+  ScriptedContestWorld fresh;
+  fresh.modelsMirrored = 1;
+  CManagerTest m;
+  m.heading.index = 7;
+  m.heading.points[3].y = -1.0f;
+  m.heading.source = &fresh;
+  m.heading.spare[0] = 42;
+  m.WorldSet(&fresh);
+  m.Init();
+  EXPECT_EQ(fresh.modelsMirrored, 0);
+  const HeadingRecord& h = m.heading;
+  EXPECT_EQ(h.index, 1);
+  EXPECT_EQ(h.source, nullptr);
+  EXPECT_EQ(h.points[3].y, 5.0f);
+  EXPECT_EQ(h.points[0].y, 0.0f);
+  EXPECT_EQ(h.reach, 20.0f);
+  EXPECT_EQ(h.range, 15.0f);
+  EXPECT_EQ(h.scale, 1.0f);
+  EXPECT_EQ(h.matrices[1].m[0], 1.0f);
+  EXPECT_EQ(h.matrices[1].m[15], 1.0f);
+  EXPECT_EQ(h.matrices[1].m[1], 0.0f);
+  EXPECT_EQ(h.spare[0], 42) << "the words Init leaves alone";
+}
+
 TEST_F(PlayManager, AMissingBatteryStopsTheProgram) {
   world.batteryPresent = 0;
   CManagerTest fresh;

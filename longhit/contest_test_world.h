@@ -97,6 +97,7 @@ class ScriptedContestWorld : public ContestWorld {
   void DeliverySelect(int selector) override { deliveries.push_back(selector); }
   void CatcherAlphaSet(int alpha) override { catcherAlpha = alpha; }
   void FieldingFlagsClear() override {}
+  void ModelsMirrorSet(int on) override { modelsMirrored = on; }
 
   int EventCount(int event) const {
     int n = 0;
@@ -140,6 +141,7 @@ class ScriptedContestWorld : public ContestWorld {
   int batterHidden = 0;
   int tasksIdled = 0;
   std::vector<int> active;
+  int modelsMirrored = -1;  // the last ModelsMirrorSet, -1 before any
   std::vector<int> megavue;
 
   int batteryPresent = 1;

@@ -83,6 +83,8 @@ class ContestWorld {
   virtual void DeliverySelect(int selector) = 0;  // and the first word of that delivery row cleared
   virtual void CatcherAlphaSet(int alpha) = 0;
   virtual void FieldingFlagsClear() = 0;  // player flags of team 1
+  // The mirror bit of every loaded player model's skeleton set (1) or cleared (0).
+  virtual void ModelsMirrorSet(int on) = 0;
 };
 
 // The program's match as the contest sees it.

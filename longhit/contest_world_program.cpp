@@ -13,7 +13,10 @@
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_program.h"
 #include "longhit/contest_world.h"
+#include "models/anim_skel.h"
 #include "models/player_manager.h"
+#include "models/zor_player.h"
+#include "motion/action.h"
 #include "motion/pitcher_action.h"
 #include "motion/player_motion.h"
 #include "scene/bat_object.h"
@@ -272,6 +275,12 @@ class ProgramContestWorld : public ContestWorld {
   }
   void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
   void FieldingFlagsClear() override { TeamFlagsClear(1); }
+  void ModelsMirrorSet(int on) override {
+    for (int team = 0; team < 2; ++team)
+      for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot)
+        if (ZorPlayer* p = PlayerManager::GetPlayer(team, slot); p != nullptr && p->kin != nullptr)
+          SkelFlagSet(p->kin, SKEL_MIRRORED, on != 0);
+  }
 
  private:
   // The batter of each turn faces the same pitcher and catcher: their tasks and his are
