@@ -94,11 +94,15 @@ void ContestBatterPanel::BatterPanelShow(const HomeRunContest& contest, int e, i
   }
   shown = 1;
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(kPanelLegend);
-  BatterPanelUpdate(contest);
+  BatterPanelValuesSet(contest);
 }
 
 void ContestBatterPanel::BatterPanelUpdate(const HomeRunContest& contest) {
-  if (!shown || entrant < 0 || entrant >= kContestEntrantsMax) return;
+  if (shown) BatterPanelValuesSet(contest);
+}
+
+void ContestBatterPanel::BatterPanelValuesSet(const HomeRunContest& contest) {
+  if (entrant < 0 || entrant >= kContestEntrantsMax) return;
   const ContestEntrant& r = contest.entrants[entrant];
   const int round = contest.round < kContestRounds ? contest.round : kContestRounds - 1;
   const int figures[3] = {r.roundHomeRuns[round], r.outs, static_cast<int>(r.roundLongest[round])};

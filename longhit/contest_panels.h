@@ -17,6 +17,8 @@ struct ContestBatterPanel {
   // Side 0 or 1; 2 keeps the side last used.
   void BatterPanelShow(const HomeRunContest& contest, int entrant, int side);
   void BatterPanelUpdate(const HomeRunContest& contest);
+  // The entrant's home runs and outs and his longest ball of the round into their texts.
+  void BatterPanelValuesSet(const HomeRunContest& contest);
   void BatterPanelHide();
   // Out (1): faded away, freed when asked. In (0): back, built anew when `side` differs.
   void BatterPanelFade(const HomeRunContest& contest, int out, int freeWhenDone, int side);
