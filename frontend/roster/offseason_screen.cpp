@@ -131,11 +131,13 @@ void OffseasScreen::BoxLinesShow(int rec, int mode) {
   int middle = -1;
   const int n = BoxLinesCompose(rec, mode, lines, &middle);
   static constexpr float kTop[6] = {297, 255, 297, 255, 305, 245};
+  // In front of the box, at the depth of its own lines; behind it they were never seen.
+  static constexpr float kBoxLineDepth = 17;
   float y = kTop[mode >= 0 && mode < 6 ? mode : 5];
   for (int i = 0; i < n; ++i) {
     if (i > 0) y -= float(FeFontEngine::FontHeightGet(1)) + (i == middle ? 23.0f : 0.0f);
     const float at[2] = {320, y};
-    boxLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, 100);
+    boxLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kBoxLineDepth);
     fe->StringFadeStart(boxLine[i], 0, 255, kFade, 0, 0, nullptr, 0, 0);
   }
 }

@@ -82,6 +82,8 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
     EXPECT_NE(text.find(want[i].first), std::string::npos) << i << ": " << text;
     EXPECT_EQ(s.mover.x, 320.0f) << i;
     EXPECT_EQ(s.mover.y, want[i].second) << i;
+    ASSERT_GT(box_->lineCount, 0);
+    EXPECT_LE(s.depth, fonts_->strings[box_->lines[0]].depth) << i << ": in front of the box, as its own lines";
   }
   for (int i = 0; i < 15; ++i) Step();
   EXPECT_EQ(fonts_->strings[o->boxLine[0]].mover.alpha[0], 255) << "faded in";
