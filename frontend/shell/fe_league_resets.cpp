@@ -11,6 +11,7 @@
 #include "frontend/season/playoff_seeding.h"
 #include "frontend/season/simulate.h"
 #include "frontend/season/team_tables.h"
+#include "frontend/season/transaction_log.h"
 #include "frontend/shell/fe_base_screen.h"
 #include "vevuz/plugin/random/rprandom.h"
 
@@ -40,8 +41,9 @@ void FunctionHelper::SeasonReset(int mode) {
   SettingSet(50, 0);
   Simulate::SeasonFormSet();
   SettingSet(54, 0);
-  // The trade updates start empty.
-  std::memset(LowMem() + lowmem::kTrades, 0, lowmem::kTradesSize);
+  // The trade updates start empty: every word -1. Zeroed, each record read as a trade of
+  // club 0's first player to itself.
+  TradeUpdates::Reset();
   for (int id = 0; id < kPlayerCount; ++id) Player(id)[kFlags] = 0;
 }
 

@@ -232,7 +232,8 @@ TEST(ResumeMovies, APlayoffSeriesCodePicksItsMovie) {
 }
 
 // SeasonReset(1) keeps the statistics of players with a negative contract-years byte, 0
-// clears everyone's; pitching counter 25 ends at 100 for all.
+// clears everyone's; pitching counter 25 ends at 100 for all; the trade updates are left
+// with no trade (every word -1, which the trade updates page reads as no record).
 TEST(LeagueResets, SeasonResetClearsByModeAndRestsEveryPitcher) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
@@ -248,7 +249,11 @@ TEST(LeagueResets, SeasonResetClearsByModeAndRestsEveryPitcher) {
       st->PitchingAdd(25, 37 - st->Pitching(25));
     }
     LowMem_Player(kept)->b[68] = 5;
+    const int32_t players[3] = {40, -1, -1};
+    TradeList::PushFront(3, 1, players, 2, players);
     FunctionHelper::SeasonReset(mode);
+    for (int n : {0, 1, 31})
+      for (int w = 0; w < 9; ++w) EXPECT_EQ(TradeList::Word(n, w), -1) << n << "," << w;
     EXPECT_EQ(PlayerStats::Get(LowMem_Player(kept))->BattingAdd(11, 0), mode == 1 ? 40 : 0);
     EXPECT_EQ(PlayerStats::Get(LowMem_Player(cleared))->BattingAdd(11, 0), 0);
     for (int id : {kept, cleared, 0, 864}) EXPECT_EQ(PlayerStats::Get(LowMem_Player(id))->Pitching(25), 100) << id;
