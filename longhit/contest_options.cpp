@@ -148,7 +148,8 @@ void ContestOptions::DerbyOptionSliders(int mode) {
   if (mode == 0) {
     for (int k = 0; k < 4; ++k) {
       const float at[2] = {490, 250.0f - 20.0f * float(k)};
-      sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, settings[kOptionRows[kFirstVolume + k].byte], 0, 110, 40) : -1;
+      const int value = settings[kOptionRows[kFirstVolume + k].byte];
+      sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, value, 0, 110, 40) : -1;
       if (g_feSliderMan != nullptr) {
         g_feSliderMan->AlphaSet(sliders[k], 0, 0, 0, 0);
         g_feSliderMan->FadeStart(sliders[k], 0, 255, 8, 16, nullptr, 0, 0);

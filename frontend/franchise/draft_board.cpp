@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int kLastPoolPlayer = 863, kFirstCreatedSlot = 840;
-constexpr int kStyles[DraftBoard::kClubs] = {0, 0, 0, 3, 1, 2, 0, 3, 2, 3, 2, 3, 0, 0, 0,
-                                             2, 3, 1, 2, 1, 3, 1, 2, 3, 0, 2, 1, 1, 1, 1};
+constexpr int DraftStyle[DraftBoard::kClubs] = {0, 0, 0, 3, 1, 2, 0, 3, 2, 3, 2, 3, 0, 0, 0,
+                                                2, 3, 1, 2, 1, 3, 1, 2, 3, 0, 2, 1, 1, 1, 1};
 // Per style, the last roll of tiers 3, 2 and 1; the rest is tier 0.
 constexpr int kTierEnds[4][3] = {{4, 14, 24}, {19, 44, 59}, {24, 49, 74}, {49, 64, 79}};
 
@@ -43,7 +43,7 @@ uint8_t* FeWorkBuffer() {
   return g_saveIcon != nullptr ? g_saveIcon : own;
 }
 
-int DraftStyleOf(int club) { return club >= 0 && club < DraftBoard::kClubs ? kStyles[club] : 0; }
+int DraftStyleOf(int club) { return club >= 0 && club < DraftBoard::kClubs ? DraftStyle[club] : 0; }
 
 void Draft::OrderShuffle() {
   for (int k = 0; k < DraftBoard::kClubs; ++k) {

@@ -181,7 +181,8 @@ void DraftScreen::BoardBuild() {
   }
   for (int i = 0; i < 3; ++i) tickers_[i] = osdw::Text(" ", 650, 364, 0, 0, 0, 90);
   if (g_feListMan) {
-    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &playerScroller, 3, 540, 3, 50, 250);
+    lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &playerScroller, 3, 540, 3,
+                                    50, 250);
     g_feListMan->FadeStart(lists_[0], 0, 255, 1, kFade, 0, nullptr, 0, 0);
   }
   tickerRound = draft.round;

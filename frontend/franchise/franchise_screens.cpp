@@ -431,7 +431,8 @@ int FranchisePoolScreen::Update() {
       panels_[0] = FranchisePanel(40, 140, 280, 248, kFade);
       panels_[1] = FranchisePanel(330, 140, 280, 248, kFade);
       if (g_feListMan) {
-        lists_[0] = g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &teamScroll, 1, 260, 3, 50, 310);
+        lists_[0] =
+            g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &teamScroll, 1, 260, 3, 50, 310);
         lists_[1] = g_feListMan->Create(pool->lists[category].count, 9, 0, 0, 100, &poolScroll, 2, 260, 3, 340, 310);
         for (int32_t l : lists_) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }

@@ -119,8 +119,10 @@ int MinorScreen::Update() {
         }
       }
       if (g_feListMan) {
-        lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &majorScroll, 0, 218, 3, 66, 300);
-        lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &minorScroll, 1, 218, 3, 415, 300);
+        lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &majorScroll, 0, 218, 3,
+                                       66, 300);
+        lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &minorScroll, 1, 218, 3,
+                                       415, 300);
         for (int32_t l : lists) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       panel.Build(kFade);

@@ -18,7 +18,7 @@ constexpr int kService = 46;
 constexpr int kContract = PlayerRecord::kAvailability;
 constexpr int kFirstCreated = 840;
 
-bool IsProspect(int id) { return id % 28 >= 25; }
+bool PlayerIsProspect(int id) { return id % 28 >= 25; }
 
 bool OnUserClub(int club) {
   return club == Setting(kSettingUser1Club) || (Setting(kSettingUser2Club) != 255 && club == Setting(kSettingUser2Club));
@@ -99,7 +99,7 @@ void RetirementsChoose() {
     t->roster.CountByPosition(&counts);
     ForEachRostered(club, [&](int id) {
       PlayerRecord* p = LowMem_Player(id);
-      if (n >= 128 || id >= kFirstCreated || IsProspect(id) || p->Availability() < 0) return;
+      if (n >= 128 || id >= kFirstCreated || PlayerIsProspect(id) || p->Availability() < 0) return;
       if (static_cast<int8_t>(p->b[kService]) < 10) return;
       uint32_t bits = p->Word(76);
       float age;

@@ -54,8 +54,10 @@ void Player2SelTeamScreen::ClubsCheck() {
 void Player2SelTeamScreen::RowText(int list, int row, char* out, int selected) const {
   const int colour = selected ? 4 : 0;
   if (list == 2) {
-    if (kind == 1) std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, PlayoffLengthNames[playoffLength & 1]);
-    else std::snprintf(out, 128, "^c%d^SEASON LENGTH^m250^%s", colour, SeasonLengthNames[seasonLength % 3]);
+    if (kind == 1)
+      std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, PlayoffLengthNames[playoffLength & 1]);
+    else
+      std::snprintf(out, 128, "^c%d^SEASON LENGTH^m250^%s", colour, SeasonLengthNames[seasonLength % 3]);
     return;
   }
   const User& u = users[list & 1];
