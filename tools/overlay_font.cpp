@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "osd/fe_font.h"
 #include "tools/file_out.h"
 #include "tools/overlay_art.h"
 #include "tools/texdict_writer.h"
@@ -209,7 +210,10 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
         }
       const int lift = b.rows > 0 ? int(g->bitmap_top) - int(b.rows) : 0;
       const int advance = int(std::lround(double(g->advance.x) / 64.0));
-      Record(&out->table, font, c - 32, cx, cy, w, h, lift, advance - w - kExtra[font]);
+      // The engine adds its own per-character corrections to the file's adjustment; they
+      // are taken off here, so that the pen moves on by this face's own advance and words
+      // are not torn apart or squeezed by a pixel at fixed letters.
+      Record(&out->table, font, c - 32, cx, cy, w, h, lift, advance - w - kExtra[font] - FeFontTable::Correction(font, c - 32));
     }
     // The buttons: 0-10 as tall as the line, 11-18 a little smaller.
     for (int n = 0; n < 19 && fits; ++n) {
