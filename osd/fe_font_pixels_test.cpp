@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
@@ -52,6 +53,15 @@ class OverlayPixels : public fetest::OverlayToolkit {
         else ++*outside;
       }
   }
+  // Draws the live strings over a black frame and writes the picture to `png`.
+  void StringsDraw(const char* png) {
+    Draw([&] {
+      FeRender::LoadStates(nullptr);
+      ScreenMapping();
+      fonts_->Update();
+    });
+    Png(png);
+  }
   FePalette* palette_ = nullptr;
   FeFontEngine* fonts_ = nullptr;
 };
@@ -61,18 +71,52 @@ TEST_F(OverlayPixels, AStringLightsItsBoxInItsColour) {
   const int s = fonts_->StringAdd("^c20^HELLO overlay", at, 0, 2, 0, 25);
   ASSERT_GE(s, 0);
   const float w = fonts_->StringWidthGet(s);
-  Draw([&] {
-    FeRender::LoadStates(nullptr);
-    ScreenMapping();
-    fonts_->Update();
-  });
-  Png("/tmp/korvo_overlay_text.png");
+  StringsDraw("/tmp/korvo_overlay_text.png");
   // Colour 20 is (240, 200, 0); the line's box: 26 pixels high from the baseline's
   // quarter-line offset, the string's width across; rows count downwards.
   int inside = 0, outside = 0;
   Count(0x00C8F0, 200 - 2, 448 - (200 + 26 + 8), int(200 + w + 3), 448 - (200 - 2), &inside, &outside);
   EXPECT_GT(inside, 150);
   EXPECT_EQ(outside, 0);
+}
+
+// A light word over a dark backing shows its own colour in its strokes, not a dimmer shade
+// of it: the brightest third of its lit pixels comes near the colour wherever the word
+// stands, on whole pixels or between them (centred words and moving ones do).
+TEST_F(OverlayPixels, ALightWordsStrokesReachItsColour) {
+  struct Case {
+    const char* text;
+    int font;
+    float x, y;
+  } cases[] = {
+      {"SELECT", 0, 40, 400},       {"SCROLL", 0, 140.5f, 400},   {"BACK", 0, 240, 380.5f},
+      {"Season", 0, 340.5f, 380.5f}, {"All-Star Game", 1, 40, 330}, {"Position Player", 1, 240.5f, 330.5f},
+      {"AWAY HOME", 2, 40, 250},     {"Spring Training", 2, 300.5f, 250.5f},
+  };
+  int strings[8];
+  for (int i = 0; i < 8; ++i) {
+    const float at[2] = {cases[i].x, cases[i].y};
+    strings[i] = fonts_->StringAdd(cases[i].text, at, 0, cases[i].font, 19, 25);
+    ASSERT_GE(strings[i], 0);
+  }
+  StringsDraw("/tmp/korvo_overlay_strokes.png");
+  for (int i = 0; i < 8; ++i) {
+    const Case& c = cases[i];
+    const int lineHeight = FeFontEngine::FontHeightGet(c.font);
+    std::vector<int> lit;
+    for (int y = 448 - int(c.y) - lineHeight - 8; y < 448 - int(c.y) + 4; ++y)
+      for (int x = int(c.x) - 2; x < int(c.x + fonts_->StringWidthGet(strings[i])) + 3; ++x) {
+        const int g = int(Pixel(x, y) & 0xFF);
+        if (g > 8) lit.push_back(g);
+      }
+    ASSERT_GT(lit.size(), 30u) << c.text;
+    std::sort(lit.rbegin(), lit.rend());
+    double core = 0;
+    for (size_t k = 0; k < lit.size() / 3; ++k) core += lit[k];
+    core /= double(lit.size() / 3);
+    // Colour 19 is grey 240.
+    EXPECT_GE(core, 0.82 * 240) << c.text << " at (" << c.x << ", " << c.y << ")";
+  }
 }
 
 TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
@@ -133,12 +177,7 @@ TEST_F(OverlayPixels, EveryButtonPictureShowsItsSignOnItsBadge) {
     strings[n] = fonts_->StringAdd(text, at, 0, 0, 0, 25);
     ASSERT_GE(strings[n], 0);
   }
-  Draw([&] {
-    FeRender::LoadStates(nullptr);
-    ScreenMapping();
-    fonts_->Update();
-  });
-  Png("/tmp/korvo_overlay_buttons.png");
+  StringsDraw("/tmp/korvo_overlay_buttons.png");
   for (int n = 0; n < 19; ++n) {
     const int x0 = 40 + 30 * (n % 10), base = n < 10 ? 300 : 200;
     const int w = int(fonts_->StringWidthGet(strings[n]));

@@ -29,9 +29,10 @@ namespace overlayart {
 
 // The font table ("fefont.bin", 3 fonts x 114 records of 24 bytes) and its atlas
 // ("FeFont.tga", 32-bit): characters 32-126 of DejaVu Sans rasterised with FreeType at
-// the em sizes below, for line heights 16, 18 and 26, with their true metrics; 127-145
-// the 19 button pictures drawn here.
-constexpr int kFontEm[3] = {13, 15, 22};
+// the em sizes below (fonts 0 and 1 in its bold face), for line heights 16, 18 and 26,
+// with their true metrics; 127-145 the 19 button pictures drawn here.
+constexpr int kFontEm[3] = {12, 14, 22};
+constexpr bool kFontBold[3] = {true, true, false};
 constexpr int kAtlasWidth = 512, kAtlasHeight = 256;
 struct FontArt {
   std::vector<uint8_t> table;  // 8208 bytes

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "osd/fe_font.h"
 #include "tools/file_out.h"
 #include "tools/overlay_art.h"
 #include "tools/texdict_writer.h"
@@ -52,8 +53,12 @@ struct Atlas {
 
 void Record(std::vector<uint8_t>* table, int font, int glyph, int cx, int cy, int w, int h, int lift, int adjust) {
   uint8_t* r = table->data() + size_t((font * 114 + glyph) * 24);
-  const float u0 = float(cx) / kAtlasWidth, v0 = float(cy) / kAtlasHeight;
-  const float u1 = float(cx + w) / kAtlasWidth, v1 = float(cy + h) / kAtlasHeight;
+  // Font 0's quads stand on whole pixels (its quarter-line lift is 4, the others' 4.5 and
+  // 6.5), where the filter would read each screen row between two texel rows and smear every
+  // stroke over two rows: its rows are read half a texel higher, at their centres.
+  const float rowShift = font == 0 ? -0.5f : 0.0f;
+  const float u0 = float(cx) / kAtlasWidth, v0 = (float(cy) + rowShift) / kAtlasHeight;
+  const float u1 = float(cx + w) / kAtlasWidth, v1 = (float(cy + h) + rowShift) / kAtlasHeight;
   const float f[4] = {u0, v0, u1, v1};
   std::memcpy(r, f, 16);
   const int16_t m[4] = {int16_t(w), int16_t(h), int16_t(lift), int16_t(adjust)};
@@ -181,10 +186,14 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
   out->table.assign(8208, 0);
   bool fits = true;
   for (int font = 0; font < 3 && fits; ++font) {
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(kFontEm[font]));
+    // The two small fonts in the bold face: the regular face's strokes are about a pixel
+    // wide at these sizes, so the filter leaves them a shade darker than their colour and a
+    // light word over a dark backing reads dim; bold strokes keep a core of the full colour.
+    const FT_Face text = kFontBold[font] ? bold : face;
+    FT_Set_Pixel_Sizes(text, 0, FT_UInt(kFontEm[font]));
     for (int c = 32; c <= 126 && fits; ++c) {
-      if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
-      const FT_GlyphSlot g = face->glyph;
+      if (FT_Load_Char(text, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
+      const FT_GlyphSlot g = text->glyph;
       const FT_Bitmap& b = g->bitmap;
       // The quad starts at the pen: a positive left bearing is kept as clear columns.
       const int left = std::max(0, int(g->bitmap_left));
@@ -201,7 +210,10 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
         }
       const int lift = b.rows > 0 ? int(g->bitmap_top) - int(b.rows) : 0;
       const int advance = int(std::lround(double(g->advance.x) / 64.0));
-      Record(&out->table, font, c - 32, cx, cy, w, h, lift, advance - w - kExtra[font]);
+      // The engine adds its own per-character corrections to the file's adjustment; they
+      // are taken off here, so that the pen moves on by this face's own advance and words
+      // are not torn apart or squeezed by a pixel at fixed letters.
+      Record(&out->table, font, c - 32, cx, cy, w, h, lift, advance - w - kExtra[font] - FeFontTable::Correction(font, c - 32));
     }
     // The buttons: 0-10 as tall as the line, 11-18 a little smaller.
     for (int n = 0; n < 19 && fits; ++n) {

@@ -28,6 +28,10 @@ struct Page {
   int picture;
   int seed;  // 1: day backdrop, 2: night
   double floor;
+  // The lit rod label pulses between light and dark blue: at its dark end it cannot read as
+  // the other texts do on the slab, so it has a floor of its own.
+  const char* lit;
+  double litFloor;
 };
 
 TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
@@ -55,14 +59,14 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       ASSERT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
       ASSERT_NE(out.find("Frame dump: frame 0 is picture 29"), std::string::npos) << "the pages' pictures moved";
     }
-  // Floors a little under today's lowest at this size: on the top menu the lit rod's label,
-  // pulsing light blue on the grey slab (1.7); on SELECT GAME the button bar's small words
-  // (2.5; the heading and the items read 3.5 and more).
+  // Floors a little under today's lowest at this size: on the top menu the plain rod labels
+  // (4.45) and the lit one, caught near the dark end of its pulse (1.7); on SELECT GAME the
+  // heading (4.8).
   const Page pages[] = {
-      {"top menu, day", 240, 1, 1.5},
-      {"top menu, night", 240, 2, 1.5},
-      {"SELECT GAME menu, day", 360, 1, 2.2},
-      {"SELECT GAME menu, night", 360, 2, 2.2},
+      {"top menu, day", 240, 1, 4.2, "SELECT GAME", 1.5},
+      {"top menu, night", 240, 2, 4.2, "SELECT GAME", 1.5},
+      {"SELECT GAME menu, day", 360, 1, 4.5, nullptr, 0},
+      {"SELECT GAME menu, night", 360, 2, 4.5, nullptr, 0},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
@@ -79,7 +83,7 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
     ASSERT_GE(readings.size(), 5u) << "the page shows too few strings";
     for (const auto& r : readings) {
       EXPECT_FALSE(r.hidden) << "hidden: " << r.note.text;
-      EXPECT_GE(r.ratio, p.floor) << r.note.text;
+      EXPECT_GE(r.ratio, p.lit != nullptr && r.note.text == p.lit ? p.litFloor : p.floor) << r.note.text;
     }
   }
   fs::remove_all(dir);
