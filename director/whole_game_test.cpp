@@ -581,10 +581,11 @@ TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
   }
 }
 
-// The match opens with the stadium's intro movie (the sample disc's test card and 1 kHz
-// tone): its pictures are on the dumped frames, its sound track is what the WAV holds while
-// the cue list shows the movie's sound playing, at 85 % of the movie volume. The run stops
-// after the game's first frame.
+// The match opens with the stadium's intro movie (the sample disc's own: the park's opening
+// shot as MAINPLAY draws it, slowed to twelve seconds, over the crowd's murmur and a rising
+// four-note organ call): its pictures are on the dumped frames, its sound track is what the
+// WAV holds while the cue list shows the movie's sound playing, at 85 % of the movie volume.
+// The run stops after the game's first frame.
 TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   const fs::path frames = WorkDir() / "introframes";
   fs::remove_all(frames);
@@ -597,23 +598,32 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_NEAR(double(stop - start) / 48000.0, 12.0, 0.5) << "the twelve-second intro plays to its end";
   // SUBMIX_MOVIES (904) under MIX_MUSIC (964), then 85 %.
   EXPECT_NE(g.cue.find("pcm start volume 723 group 2"), std::string::npos) << g.cue;
-  // Until the crowd swells at the movie's end (pictures 200 to 320), the tone dominates.
-  for (int64_t at = start + 24000; at < start + 9 * 48000; at += 48000) {
-    EXPECT_GT(ToneShare(g.wav, at, at + 4800, 1000.0), 0.5) << "the tone dominates at sample " << at;
+  // The crowd is heard all through, and the organ's notes (392, 523, 659 and 784 Hz) come one
+  // a second from the first second on.
+  for (int64_t at = start + 24000; at < start + 8 * 48000; at += 48000)
+    EXPECT_GT(Db(MeanSquare(g.wav, at, at + 48000)), -45.0) << "a silent second at sample " << at;
+  const struct {
+    double hz, from, to;
+  } notes[] = {{392, 1.1, 1.5}, {523, 2.1, 2.5}, {659, 3.1, 3.5}, {784, 4.1, 4.9}};
+  for (const auto& n : notes) {
+    EXPECT_GT(ToneShare(g.wav, start + int64_t(n.from * 48000), start + int64_t(n.to * 48000), n.hz), 0.1)
+        << "the organ's " << n.hz << " Hz note";
+    EXPECT_LT(ToneShare(g.wav, start + int64_t(6.5 * 48000), start + int64_t(6.9 * 48000), n.hz), 0.05)
+        << n.hz << " Hz after the call";
   }
-  // Frames 100 to 600 fall inside the movie: the bars' grey left end and blue right end.
+  // Frames 200 to 600 fall inside the movie: the park under a day sky (blue over the stands)
+  // and its grass (green at the picture's foot), not a test card.
   int seen = 0;
-  for (int n = 100; n <= 600; n += 100) {
+  for (int n = 200; n <= 600; n += 100) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", n);
-    double left[3], right[3];
-    if (!MeanColour(frames / name, 10, 70, 80, 120, left) || !MeanColour(frames / name, 570, 70, 630, 120, right)) continue;
+    double sky[3], grass[3];
+    if (!MeanColour(frames / name, 0, 60, 640, 72, sky) || !MeanColour(frames / name, 0, 170, 640, 182, grass)) continue;
     ++seen;
-    EXPECT_NEAR(left[0], 191, 16) << name;
-    EXPECT_NEAR(left[1], 191, 16) << name;
-    EXPECT_NEAR(left[2], 191, 16) << name;
-    EXPECT_LT(right[0], 24) << name;
-    EXPECT_NEAR(right[2], 191, 16) << name;
+    EXPECT_GT(sky[2], 150) << name;
+    EXPECT_GT(sky[2], sky[0] + 30) << name;
+    EXPECT_GT(grass[1], grass[0] + 30) << name;
+    EXPECT_GT(grass[1], grass[2] + 30) << name;
     // The letterbox bands above and below the 640 x 256 picture are black.
     double above[3], below[3];
     ASSERT_TRUE(MeanColour(frames / name, 0, 0, 640, 50, above) && MeanColour(frames / name, 0, 190, 640, 240, below));

@@ -116,9 +116,10 @@ fi
 # archive, no movies) and dumped as frames. Without MAINPLAY the title stands over a park
 # drawn by ffmpeg. Both last two seconds, as the cold start's pad scripts count on. The
 # front end's other movies (CREDITS and the playoff series') are two-second title cards. The
-# stadium intros are one 12-second 640 x 256 stream under every stadium's day and night
-# name (hard links: the disc holds it once): still ffmpeg's colour-bar test card with a
-# 1 kHz tone, whose bars a whole-game test looks for.
+# stadium intros are two 12-second 640 x 256 streams, the day one under every stadium's day
+# name and the night one under every night name (hard links: the disc holds each once):
+# MAINPLAY's opening shot of a day game and of a night game, slowed to twelve seconds, with
+# the crowd's murmur and an organ call. Without ffmpeg the disc has no movies at all.
 FONT_BOLD=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 FONT_BOOK=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if command -v ffmpeg >/dev/null 2>&1 && [ -x "$BINDIR/mkpss" ]; then
@@ -155,25 +156,34 @@ sine=frequency=988:duration=2,volume=0.2,adelay=350,afade=t=out:st=0.5:d=1.5[b];
   else
     make_movie "$DISC/FRONTEND/MOVIES/717INTRO.PSS" 640x480 2
   fi
-  # INTRO: the park's pictures from MAINPLAY on a first image of the disc.
-  PARK="$MOVIES/park"
+  # The park's pictures from MAINPLAY on a first image of the disc: the opening shot of a
+  # day game (PARK) and of a night game (PARK_NIGHT), every second picture of its first ten
+  # seconds.
+  PARK="$MOVIES/park" PARK_NIGHT="$MOVIES/park_night"
   if [ -x "$BINDIR/MAINPLAY" ] && [ -x "$BINDIR/mkleague" ] && [ -x "$BINDIR/mkiso" ] && [ -f "$DISC/ZOR2002.WAD" ]; then
-    mkdir -p "$PARK" "$MOVIES/state"
-    "$BINDIR/mkiso" "$MOVIES/first.iso" "$DISC" KORVO >/dev/null &&
+    mkdir -p "$PARK" "$PARK_NIGHT" "$MOVIES/state"
+    shoot() {  # FOLDER MKLEAGUE-OPTIONS...: the opening shot's pictures
+      local folder=$1
+      shift
       (cd "$BINDIR" && export KORVO_STATE="$MOVIES/state" KORVO_LOG="$MOVIES/mainplay.log" &&
-        ./mkleague --park >/dev/null &&
+        ./mkleague --park "$@" >/dev/null &&
         env -u KORVO_PADS -u KORVO_WINDOW -u KORVO_REALTIME -u KORVO_AUDIO KORVO_DISC="$MOVIES/first.iso" \
-          KORVO_SEED=1 KORVO_FRAMES=300 KORVO_FRAMEDUMP="$PARK" KORVO_FRAMEDUMP_EVERY=4 ./MAINPLAY >/dev/null 2>&1) ||
-      echo "make_sample_disc: MAINPLAY drew no park for INTRO; ffmpeg draws one" >&2
+          KORVO_SEED=1 KORVO_FRAMES=300 KORVO_FRAMEDUMP="$folder" KORVO_FRAMEDUMP_EVERY=2 ./MAINPLAY >/dev/null 2>&1) ||
+        echo "make_sample_disc: MAINPLAY drew no park ($*); ffmpeg draws one" >&2
+    }
+    if "$BINDIR/mkiso" "$MOVIES/first.iso" "$DISC" KORVO >/dev/null; then
+      shoot "$PARK"
+      shoot "$PARK_NIGHT" --night
+    fi
     rm -f "$MOVIES/first.iso"
-    # The opening shot's last 60 pictures (two seconds, the shot's turn played twice as
-    # fast), cut above the match-up panel and the overlay's buttons.
+    # INTRO: the day shot's last 60 pictures of every fourth (the shot's turn played four
+    # times as fast).
     n=0
-    for f in $(ls "$PARK"/frame_*.png 2>/dev/null | tail -n 60); do
-      mv "$f" "$PARK/park_$(printf %03d $n).png"
+    for f in $(ls "$PARK"/frame_*.png 2>/dev/null | awk -F'[_.]' '$(NF - 1) % 4 == 0' | tail -n 60); do
+      cp "$f" "$PARK/intro_$(printf %03d $n).png"
       n=$((n + 1))
     done
-    [ "$n" -eq 60 ] || rm -f "$PARK"/park_*.png
+    [ "$n" -eq 60 ] || rm -f "$PARK"/intro_*.png
   fi
   if [ -f "$FONT_BOLD" ]; then
     TITLE="drawbox=x=0:y=170:w=640:h=150:color=0x0c1424@0.6:t=fill,\
@@ -183,8 +193,8 @@ fade=t=in:st=0:d=0.3"
   else
     TITLE="fade=t=in:st=0:d=0.3"
   fi
-  if [ -f "$PARK/park_000.png" ]; then
-    video -framerate 30 -i "$PARK/park_%03d.png" -vf "crop=380:285:140:0,scale=640:480,$TITLE"
+  if [ -f "$PARK/intro_000.png" ]; then
+    video -framerate 30 -i "$PARK/intro_%03d.png" -vf "crop=380:285:140:0,scale=640:480,$TITLE"
   else
     # A park of our own drawing: sky, stands, grass and the infield's dirt.
     video -f lavfi -i "color=c=0x6fa8dc:s=640x480:r=30:d=2" -vf "\
@@ -198,15 +208,41 @@ sine=frequency=659:duration=2,volume=0.2,adelay=600,afade=t=out:st=1.0:d=0.3[n2]
 sine=frequency=784:duration=2,volume=0.2,adelay=1200,afade=t=out:st=1.5:d=0.5[n3];\
 [c][n1][n2][n3]amix=inputs=4:normalize=0"
   encode "$DISC/FRONTEND/MOVIES/INTRO.PSS"
-  make_movie "$MOVIES/intro.pss" 640x256 12
+  # The stadium intros: a shot's 150 pictures over twelve seconds, the stands and the sky
+  # above the match-up panel's logos cut to the movie's 640 x 256; the crowd's murmur and a
+  # slower organ call under them.
+  stadium_movie() {  # OUT.PSS FOLDER SKY STANDS: the shot in FOLDER, else a park drawn by ffmpeg
+    local k=0
+    rm -f "$2"/shot_*.png
+    for f in $(ls "$2"/frame_*.png 2>/dev/null); do
+      ln -f "$f" "$2/shot_$(printf %03d $k).png"
+      k=$((k + 1))
+    done
+    if [ "$k" -ge 100 ]; then
+      video -framerate "$k/12" -i "$2/shot_%03d.png" -vf "crop=560:224:40:0,scale=640:256,fps=30,fade=t=in:st=0:d=0.5,fade=t=out:st=11.5:d=0.5" -t 12
+    else
+      video -f lavfi -i "color=c=$3:s=640x256:r=30:d=12" -vf "\
+drawbox=x=0:y=60:w=640:h=50:color=$4:t=fill,drawbox=x=0:y=110:w=640:h=146:color=0x3c8c3c:t=fill,\
+drawbox=x=160:y=170:w=320:h=86:color=0xa87848:t=fill,fade=t=in:st=0:d=0.5,fade=t=out:st=11.5:d=0.5"
+    fi
+    sound 12 "anoisesrc=color=pink:amplitude=0.12:duration=12,lowpass=f=900,afade=t=in:d=1,afade=t=out:st=11:d=1[c];\
+sine=frequency=392:duration=12,volume=0.18,adelay=1000,afade=t=out:st=1.6:d=0.4[n1];\
+sine=frequency=523:duration=12,volume=0.18,adelay=2000,afade=t=out:st=2.6:d=0.4[n2];\
+sine=frequency=659:duration=12,volume=0.18,adelay=3000,afade=t=out:st=3.6:d=0.4[n3];\
+sine=frequency=784:duration=12,volume=0.18,adelay=4000,afade=t=out:st=5.0:d=1.0[n4];\
+[c][n1][n2][n3][n4]amix=inputs=5:normalize=0"
+    encode "$1"
+  }
+  stadium_movie "$MOVIES/day.pss" "$PARK" 0x6fa8dc 0x34405a
+  stadium_movie "$MOVIES/night.pss" "$PARK_NIGHT" 0x0c1424 0x26304a
   for folder in DAY NIGHT SPDAY SPNIGHT; do mkdir -p "$DISC/FRONTEND/MOVIES/$folder"; done
   for n in 51 61 67 70 72 62 63 64 65 66 59 68 69 71 74 78 82 83 92 75 76 79 81 84 85 73 77 80 86 87; do
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/DAY/${n}_DAY.PSS"
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/NIGHT/${n}_NIGHT.PSS"
+    ln "$MOVIES/day.pss" "$DISC/FRONTEND/MOVIES/DAY/${n}_DAY.PSS"
+    ln "$MOVIES/night.pss" "$DISC/FRONTEND/MOVIES/NIGHT/${n}_NIGHT.PSS"
   done
   for n in 90 88 89 94 91; do
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
-    ln "$MOVIES/intro.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
+    ln "$MOVIES/day.pss" "$DISC/FRONTEND/MOVIES/SPDAY/${n}_DAY.PSS"
+    ln "$MOVIES/night.pss" "$DISC/FRONTEND/MOVIES/SPNIGHT/${n}_NIGHT.PSS"
   done
   # The front end's other movies: a card naming what follows, two seconds with a chime.
   card_movie() {  # OUT.PSS TITLE SUBTITLE

@@ -168,10 +168,14 @@ void InputWrite(const uint8_t* src, uint32_t bytes) {
 }
 
 // The decoder ran dry: the slots it has read are free again, whole slots written since go
-// on the chain, and the channel starts on them.
+// on the chain, and the channel starts on them. It gives the other threads their turn
+// first only when no whole slot is waiting (or the transfer is stopped): here a turn of the
+// idle thread is a whole vertical blank, so giving way with data at hand would make a
+// picture's time hang on how many slots its bytes fill, and the movie's pace (which the
+// crowd follows, and with it the game after the movie) on what the pictures show.
 int OnNoData(void*) {
-  plat::KernelRotateReadyQueue();
   VideoInput& in = p.input;
+  if (!in.active || in.partial < kSlotBytes) plat::KernelRotateReadyQueue();
   plat::KernelSemaWait(in.sema);
   if (!in.active) {
     // "DMA ADD not active": the message goes to the silenced printer.

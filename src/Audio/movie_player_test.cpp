@@ -92,9 +92,10 @@ Colour Centre() {
   return {rgb[c], rgb[c + 1], rgb[c + 2]};
 }
 
-// Picture counts of event 92 in order, and the colour at the screen's centre whenever a
-// new picture count arrives.
+// Picture counts of event 92 in order, the vertical blank of each, and the colour at the
+// screen's centre whenever a new picture count arrives.
 std::vector<int> g_counts;
+std::vector<uint64_t> g_turnBlanks;
 std::vector<Colour> g_centres;
 int g_skips = 0;
 
@@ -103,6 +104,7 @@ int OnMovieTurn(int, const void* payload, uint64_t) {
   std::memcpy(&n, payload, 4);
   if (g_counts.empty() || g_counts.back() != n) g_centres.push_back(Centre());
   g_counts.push_back(n);
+  g_turnBlanks.push_back(plat::VBlanks());
   return 0;
 }
 int OnSkip(int, const void*, uint64_t) { return ++g_skips, 0; }
@@ -130,6 +132,7 @@ class MoviePlayerTest : public ::testing::Test {
     cdSemaphore::Reset();
     plat::PadHostReset();
     g_counts.clear();
+    g_turnBlanks.clear();
     g_centres.clear();
     g_skips = 0;
     memory_.assign(kMovieArenaShort, 0);
@@ -287,6 +290,51 @@ TEST_F(MoviePlayerTest, AnUnwatchedMovieKeepsItsPaceAndDrawsNothing) {
   EXPECT_EQ(seen.transfers - unseen.transfers, 2u * 27) << "two fields drawn per picture, only when watched";
   EXPECT_GE(seen.decoded, seen.shown);
   EXPECT_EQ(unseen.decoded, 0) << "no pixels are made for a movie nobody sees";
+}
+
+// The same pictures with zero bytes stuffed before each (as an encoder may pad a stream):
+// their bytes fill more of the input's slots, and in other places, so the decoder runs
+// dry at other points of other pictures. While the file is read, a movie's pace is its
+// display's all the same: every picture count reaches the game (the crowd, which follows
+// the movie) on the same blank, whatever its pictures hold.
+TEST_F(MoviePlayerTest, HowManyBytesAPictureTakesLeavesItsTimeAlone) {
+  const std::vector<uint8_t> plain = FixtureVideo();
+  std::vector<uint8_t> stuffed;
+  int picture = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (i + 3 < plain.size() && plain[i] == 0 && plain[i + 1] == 0 && plain[i + 2] == 1 && plain[i + 3] == 0)
+      stuffed.insert(stuffed.end(), size_t(picture++ % 5) * 1700, 0);
+    stuffed.push_back(plain[i]);
+  }
+  ASSERT_EQ(picture, 27);
+  Disc({{"FRONTEND/MOVIES/PLAIN.PSS", Movie(plain, Tone(1.2))}, {"FRONTEND/MOVIES/STUFFED.PSS", Movie(stuffed, Tone(1.2))}});
+  struct Run {
+    std::vector<std::pair<int, uint64_t>> firstSeen;  // picture count, blank it was first posted on
+    int shown;
+  };
+  auto play = [&](const char* path) {
+    g_counts.clear();
+    g_turnBlanks.clear();
+    // Both start at the start of an even blank: the display waits for the even field.
+    plat::WaitForVBlank();
+    if (plat::VBlanks() % 2) plat::WaitForVBlank();
+    const uint64_t start = plat::VBlanks();
+    Play(path, 0, 1);
+    Run run{{}, MovieLastReport().shown};
+    for (size_t i = 0; i < g_counts.size(); ++i)
+      if (i == 0 || g_counts[i] != g_counts[i - 1]) run.firstSeen.push_back({g_counts[i], g_turnBlanks[i] - start});
+    return run;
+  };
+  const Run a = play("Frontend/Movies/PLAIN.pss"), b = play("Frontend/Movies/STUFFED.pss");
+  EXPECT_EQ(a.shown, 27);
+  EXPECT_EQ(b.shown, 27);
+  // The stuffed file takes longer to demultiplex, so its loop may post a few more counts.
+  ASSERT_GE(a.firstSeen.size(), 10u);
+  ASSERT_GE(b.firstSeen.size(), a.firstSeen.size());
+  for (size_t i = 0; i < a.firstSeen.size(); ++i) {
+    EXPECT_EQ(b.firstSeen[i].first, a.firstSeen[i].first) << "turn " << i;
+    EXPECT_EQ(b.firstSeen[i].second, a.firstSeen[i].second) << "picture count " << a.firstSeen[i].first;
+  }
 }
 
 TEST_F(MoviePlayerTest, SkipOnlyAfterTenPictures) {
