@@ -128,6 +128,9 @@ TEST(MemUsageOnTheHeap, ContainersAndArraysMadeInAScopeAreCountedByIt) {
     MemUsage::Node* load = MemUsage::Current();
     weights.resize(20000);
     matrices.reset(new float[16 * 500]);
+    // An optimiser may drop an allocation nothing reads; keep this one seen.
+    matrices[0] = 1.0f;
+    asm volatile("" : : "g"(matrices.get()) : "memory");
     {
         std::vector<char> scratch(300000);  // given back before the scope closes
         scratch[299999] = 1;
