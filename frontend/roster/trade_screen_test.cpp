@@ -90,6 +90,21 @@ TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
   EXPECT_EQ(t->club[1], 1);
 }
 
+// The bars hanging behind the lists end above the bottom strip, where the button bar's
+// words run: their outline (3 wide) would strike through the words.
+TEST_F(TradePage, TheListBarsEndAboveTheButtonBar) {
+  Settle();
+  ASSERT_EQ(t->state, 2);
+  const FeRod& rod = rods_->rods[t->rod];
+  for (int i = 0; i < 2; ++i) {
+    const FeRodPanel& bar = rod.panels[i];
+    ASSERT_TRUE(bar.flags & FeRodPanel::kHanging);
+    const float bottom = rod.mover.y - rod.anchorY - bar.target - 1.5f;
+    EXPECT_GE(bottom, 40.0f) << "bar " << i;
+    EXPECT_LE(bottom, 60.0f) << "bar " << i << " still backs the list's last rows";
+  }
+}
+
 TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   TradeScreen::freeAgentFlag = 1;
   Settle();
