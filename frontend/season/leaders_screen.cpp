@@ -87,7 +87,9 @@ void LeaderScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
     else PlayerNameFormat(LowMem_Player(id), 2, 1, name, 150);
     s->ValueFormat(id, value);
   }
-  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", selected ? 4 : 0, int(row + 1), name, 250, value);
+  // Plain rows light on the list rod's dark bar.
+  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", selected ? 4 : kFeRodTextPlain, int(row + 1), name, 250,
+                value);
 }
 
 int LeaderScreen::NextScreen(int) { return previousScreen; }

@@ -105,7 +105,7 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
   ASSERT_EQ(screen->count, 50);
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[0]), 23, nullptr), 60.0f) << "the most home runs lead";
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[49]), 23, nullptr), 11.0f);
-  EXPECT_NE(Row(0).find("^c0^1^m30^"), std::string::npos) << Row(0);
+  EXPECT_NE(Row(0).find("^c19^1^m30^"), std::string::npos) << "plain rows light on the dark bar: " << Row(0);
   EXPECT_NE(Row(0).find("^m250^^j2^60"), std::string::npos) << Row(0);
   screen->league = 1;
   screen->RankingBuild();

@@ -129,9 +129,9 @@ TEST_F(Stats, AFarmPlayersNameIsInColourOneUnlessSelected) {
   ASSERT_GE(farm, 0);
   ASSERT_GE(major, 0);
   EXPECT_EQ(Row(farm).rfind("^c1^", 0), 0u);
-  EXPECT_NE(Row(farm).find("^m205^^j1^^c0^"), std::string::npos);
+  EXPECT_NE(Row(farm).find("^m205^^j1^^c19^"), std::string::npos) << "his figures light on the dark bar";
   EXPECT_EQ(Row(farm, 1).rfind("^c4^", 0), 0u);
-  EXPECT_EQ(Row(major).rfind("^c0^", 0), 0u);
+  EXPECT_EQ(Row(major).rfind("^c19^", 0), 0u) << "a plain row light on the dark bar";
 }
 
 }  // namespace

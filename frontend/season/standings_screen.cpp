@@ -15,6 +15,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
@@ -84,7 +85,8 @@ void StandingsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selec
   const StandingsScreen* s = s_shown;
   char line[128] = "";
   if (s != nullptr && row >= 0 && row < s->rowCount) s->RowFormat(s->rows[row], line);
-  std::snprintf(text, 128, "^c%d^%.120s", selected ? 4 : 0, line);
+  // Plain rows light on the rod's dark hanging bar.
+  std::snprintf(text, 128, "^c%d^%.120s", selected ? 4 : kFeRodTextPlain, line);
 }
 
 int StandingsScreen::NextScreen(int) { return previousScreen; }
