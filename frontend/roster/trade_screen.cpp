@@ -72,7 +72,8 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
   int group = -1;
   if (!Pool(side))
     if (const TeamRecord* t = TeamTable_Get(club[side - 1])) TradeRowPlayer(t->roster, leagueFlag, row, &group);
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 2 : 0;
+  // A plain name light on the list's dark bar.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 2 : kFeRodTextPlain;
   PlayerNameFormat(p, 3, 0, name, 140);
   std::snprintf(text, 128, "^c%d^%s^m31^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
                 name, 198, 2, nameColour, p->Overall());

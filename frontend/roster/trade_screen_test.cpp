@@ -56,6 +56,8 @@ TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
   t->RowFormat(1, 1, 1, row);
   EXPECT_EQ(std::string(row).substr(0, 4), "^c3^") << row;
   EXPECT_NE(std::string(row).find("^c4^"), std::string::npos) << "the highlighted row of the active side";
+  t->RowFormat(2, 1, 0, row);
+  EXPECT_NE(std::string(row).find("^m31^^c19^"), std::string::npos) << "a plain name light on the dark bar: " << row;
   Step(0x2000);  // right
   EXPECT_EQ(t->activeSide, 2);
   Step(kFeConfirm);
