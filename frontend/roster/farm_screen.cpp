@@ -16,12 +16,16 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
 
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20, kSquare = 0x80;
 constexpr int kLineupScreen = 18, kFade = 15, kEmptyRows = 6;
+// The lists' first row: high enough that the fifteenth row of the long list stays above the
+// bottom strip, where the button bar's words run.
+constexpr float kListTop = 320;
 const char* const kEmptyTexts[kEmptyRows] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
 
 MinorScreen* s_shown = nullptr;
@@ -44,7 +48,8 @@ void MinorScreen::RowFormat(int side, int row, int selected, char* text) const {
     return;
   }
   const bool marked = side == 0 ? majorMarks[row] != 0 : farmMarks[row] != 0;
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 2 : 0;
+  // A plain major leaguer's name light on the dark backing.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 2 : kFeRodTextPlain;
   char name[64];
   PlayerNameFormat(p, 3, 0, name, 140);
   std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
@@ -111,7 +116,7 @@ int MinorScreen::Update() {
       }
       if (g_feBoxMan) {
         // The major leaguers' long list on the left, the prospects' short one on the right.
-        const float at[2][2] = {{52, 60}, {402, 178}}, size[2][2] = {{226, 300}, {240, 182}};
+        const float at[2][2] = {{52, 44}, {402, 178}}, size[2][2] = {{226, 316}, {240, 182}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
@@ -119,8 +124,8 @@ int MinorScreen::Update() {
         }
       }
       if (g_feListMan) {
-        lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &rowsSource, 0, 218, 3, 66, 300);
-        lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &rowsSource, 1, 218, 3, 415, 300);
+        lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &rowsSource, 0, 218, 3, 66, kListTop);
+        lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &rowsSource, 1, 218, 3, 415, kListTop);
         for (int32_t l : lists) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       panel.Build(kFade);
