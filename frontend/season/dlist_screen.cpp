@@ -84,8 +84,9 @@ void DListScreen::RowFormat(int r, char* out) const {
   const int kind = s != nullptr ? s->BytePairAdd(0, 0) : 0, left = s != nullptr ? s->BytePairAdd(1, 0) : 0;
   int month = 0, day = 0;
   SeasonDateGet(Setting(kSettingDay) + left, &month, &day);
-  std::snprintf(out, 128, "%s,%s^m320^^j1^^c%d^%s^c%d^(%d)^m475^^j0^%d-%d", name, shortName, 3, InjuryNameOfKind(kind), 0,
-                InjuryDaysOfKind(kind), month, day);
+  // Name, days and return date light on the rod's dark bar.
+  std::snprintf(out, 128, "^c%d^%s,%s^m320^^j1^^c%d^%s^c%d^(%d)^m475^^j0^%d-%d", kFeRodTextPlain, name, shortName, 3,
+                InjuryNameOfKind(kind), kFeRodTextPlain, InjuryDaysOfKind(kind), month, day);
 }
 
 void DListScreen::TitleShow() {
@@ -125,7 +126,8 @@ int DListScreen::Update() {
       if (FeFontEngine* fe = g_feFontEngine) {
         const float titleAt[2] = {335, 342}, headerAt[2] = {125, 310}, noticeAt[2] = {335, 270};
         title = fe->StringAdd(" ", titleAt, 1, 2, 0, 100);
-        header = fe->StringAdd("Name^m255^Injury(Days on DL)^m425^Return Date", headerAt, 1, 1, 10, 100);
+        // The header stands on the rod's slab.
+        header = fe->StringAdd("Name^m255^Injury(Days on DL)^m425^Return Date", headerAt, 1, 1, kFeRodTextPlain, 100);
         fe->StringShadowSet(header, 1);
         notice = fe->StringAdd("NO INJURIES HAVE BEEN REPORTED.", noticeAt, 1, 1, 2, 100);
         for (int32_t s : {title, header, notice})

@@ -64,12 +64,12 @@ TEST_F(TUpdate, TradesReadAsHeaderPlayerRowsAndSeparatorsBetween) {
     EXPECT_EQ(screen->rows[r].kind, want[r].kind) << r;
   }
   EXPECT_EQ(Row(0), "^c2^^m30^3-25^m115^^t3^" + Club(3) + "^m275^^c2^To^m325^^t7^" + Club(7));
-  EXPECT_EQ(Row(1), "^c0^^m115^" + Name(90) + "^m275^For^m325^" + Name(200));
+  EXPECT_EQ(Row(1), "^c19^^m115^" + Name(90) + "^m275^For^m325^" + Name(200));
   EXPECT_EQ(Row(2), " ");
   // A free-agent signing's club reads as the free agents, not a club.
-  EXPECT_NE(Row(3).find("^m325^^c0^Free Agents"), std::string::npos) << Row(3);
-  EXPECT_EQ(Row(5), "^c0^^m115^" + Name(231) + "^m325^ ");
-  EXPECT_EQ(Row(6), "^c0^^m115^" + Name(232) + "^m325^ ");
+  EXPECT_NE(Row(3).find("^m325^^c19^Free Agents"), std::string::npos) << Row(3);
+  EXPECT_EQ(Row(5), "^c19^^m115^" + Name(231) + "^m325^ ");
+  EXPECT_EQ(Row(6), "^c19^^m115^" + Name(232) + "^m325^ ");
   EXPECT_EQ(TradeList::Word(1, 5), 32) << "the stored club is kept";
 }
 
