@@ -26,6 +26,11 @@ constexpr int kCountdown = 60;
 constexpr int kEra = 12, kFirstPitching = 9;
 // The list rod's hanging bar (x from the rod's left end, width, height): behind the twelve rows.
 constexpr float kRowsBar[3] = {5, 300, 250};
+// The box framing the panel (lower-left corner, width, height): from under the value line
+// (y 84) up under the rods' slab (y 304 to 338, depth 120), round the name line (y 288) and
+// the mug shot; drawn behind the slab, so that its top edge hides under it.
+constexpr float kFrame[4] = {60, 68, 240, 250};
+constexpr int kFrameDepth = 125;
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -203,6 +208,7 @@ void LeaderScreen::Leave() {
   for (int32_t* s : {&leagueName, &nameLine, &valueLine, &titleString, &glyphs, &notice}) osdw::TextFadeOut(*s, 15);
   osdw::ListFadeOut(list, 15);
   for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
+  osdw::BoxFadeOut(frame, 15);
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -230,6 +236,7 @@ int LeaderScreen::Update() {
         // The list's rod carries a bar hanging behind all twelve rows.
         g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
+      frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
       if (g_feMugMan != nullptr) {
         const float at[2] = {132, 110};
         mug = g_feMugMan->Add(0, at, 100);
@@ -240,8 +247,9 @@ int LeaderScreen::Update() {
         leagueModel = g_feClumpMan->Add(kLeagueModels[league], 0, 210, 380, 100, 1);
       }
       leagueName = TextAdd(kLeagueNames[league], 470, 67, 1, 1, 2);
-      nameLine = TextAdd(" ", 180, 288, 1, 1, 0);
-      valueLine = TextAdd(" ", 180, 84, 1, 1, 0);
+      // Light on the frame's dark body.
+      nameLine = TextAdd(" ", 180, 288, 1, 1, kFeRodTextPlain);
+      valueLine = TextAdd(" ", 180, 84, 1, 1, kFeRodTextPlain);
       titleString = TextAdd(" ", 465, 365, 1, 1, 2);
       glyphs = TextAdd("^b11^^m310^^b12^", 305, 328, 0, 0, 0);
       notice = TextAdd(kNoEntries, 465, 305, 1, 1, 0);

@@ -8,7 +8,9 @@
 #include "core/player_record.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
 #include "osd/fe_format.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -129,6 +131,28 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
     screen->RankingBuild();
     EXPECT_EQ(screen->count, clubs[league]) << "every club, also those without a value";
   }
+}
+
+// A box frames the panel: the name line, the mug shot and the value line stand on it, light
+// on its dark body, and it goes with the screen.
+TEST_F(Leaders, ABoxFramesThePanel) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Enter(7);
+  const FeBox* frame = boxes.Get(screen->frame);
+  ASSERT_NE(frame, nullptr);
+  for (const int32_t s : {screen->nameLine, screen->valueLine}) {
+    const FeString& line = fonts_->strings[s];
+    EXPECT_EQ(line.colourCode, kFeRodTextPlain);
+    EXPECT_GT(line.mover.x, frame->x);
+    EXPECT_LT(line.mover.x, frame->x + frame->w);
+    EXPECT_GT(line.mover.y, frame->y);
+    EXPECT_LT(line.mover.y + 18, frame->y + frame->h) << "the line's glyphs inside the box";
+  }
+  const int box = screen->frame;
+  Frame(kFeBack);
+  EXPECT_EQ(boxes.boxes[box].state, 3) << "fading, to be freed, with the screen";
+  g_feBoxMan = nullptr;
 }
 
 TEST_F(Leaders, CategoriesLeaguesAndModesStepRoundAndStay) {
