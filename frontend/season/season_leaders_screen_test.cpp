@@ -160,6 +160,7 @@ TEST_F(Leaders, CategoriesLeaguesAndModesStepRoundAndStay) {
   // The list's rod holds up a bar behind the rows.
   ASSERT_GE(screen->listRod, 0);
   EXPECT_TRUE(rods_->rods[screen->listRod].panels[1].flags & FeRodPanel::kHanging);
+  EXPECT_TRUE(rods_->rods[screen->listRod].panels[0].flags & FeRodPanel::kVisible) << "and one behind the title";
   EXPECT_EQ(screen->count, 0);
   EXPECT_FALSE(fonts_->strings[screen->notice].flags & FeString::kHidden) << "nobody has qualified";
   Frame(0x8000);

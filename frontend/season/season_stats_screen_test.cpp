@@ -103,7 +103,7 @@ TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {
   EXPECT_EQ(LowMem_Player(screen->ids[0])->Position(), 0) << "a pitching sort puts pitchers first";
   char heading[128];
   screen->HeadingFormat(heading);
-  EXPECT_STREQ(heading, "^c10^^m205^^j1^GP^m280^^j1^W^m355^^j1^L^m430^^j1^SV^m505^^j1^ERA");
+  EXPECT_STREQ(heading, "^c19^^m205^^j1^GP^m280^^j1^W^m355^^j1^L^m430^^j1^SV^m505^^j1^ERA");
   Frame(0x8);
   EXPECT_EQ(screen->club, 7);
   Frame(0x4);

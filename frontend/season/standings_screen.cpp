@@ -215,8 +215,9 @@ int StandingsScreen::Update() {
         std::snprintf(text, sizeof text, "^b11^^m%d^^b12^", 548);
         const float legendAt[2] = {72, 318}, noteAt[2] = {352, 68}, titleAt[2] = {340, 355}, headerAt[2] = {300, 305};
         legend = fe->StringAdd(text, legendAt, 0, 0, 0, 100);
-        note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, 0, 100);
-        titleString = fe->StringAdd(" ", titleAt, 1, 1, 0, 100);
+        // The note on the hanging bar, the title on its own bar: light.
+        note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, kFeRodTextPlain, 100);
+        titleString = fe->StringAdd(" ", titleAt, 1, 1, 9, 100);
         // Light on the rod's dark bar.
         header = fe->StringAdd(" ", headerAt, 0, 0, 9, 100);
       }
