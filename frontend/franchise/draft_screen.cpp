@@ -164,7 +164,7 @@ void DraftScreen::BoardBuild() {
   view_ = kBoard;
   texts_[0] = osdw::Text(" ", 50, 325, 0, 1, kPlain, 100);
   texts_[1] = osdw::Text(" ", 50, 302, 0, 0, kPlain, 100);
-  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 2, 100);
+  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 9, 100);  // light blue on the dark panel
   texts_[3] = osdw::Text(" ", 590, 325, 2, 1, kPlain, 100);
   panel_ = FranchisePanel(40, 60, 560, 285, kFade);
   if (g_feBoxMan) {

@@ -93,7 +93,8 @@ void DListScreen::TitleShow() {
   FeFontEngine* fe = g_feFontEngine;
   if (fe == nullptr) return;
   char text[64];
-  std::snprintf(text, sizeof text, league == 1 ? "^c%d^N.L. DISABLED LIST" : "^c%d^A.L. DISABLED LIST", 2);
+  // Light blue on the rod's title bar.
+  std::snprintf(text, sizeof text, league == 1 ? "^c%d^N.L. DISABLED LIST" : "^c%d^A.L. DISABLED LIST", 9);
   if (fe->Live(title)) fe->StringTextSet(title, text);
   if (fe->Live(notice)) fe->StringHideSet(notice, count[league == 1 ? 1 : 0] != 0 ? 1 : 0);
 }
@@ -129,7 +130,7 @@ int DListScreen::Update() {
         // The header stands on the rod's slab.
         header = fe->StringAdd("Name^m255^Injury(Days on DL)^m425^Return Date", headerAt, 1, 1, kFeRodTextPlain, 100);
         fe->StringShadowSet(header, 1);
-        notice = fe->StringAdd("NO INJURIES HAVE BEEN REPORTED.", noticeAt, 1, 1, 2, 100);
+        notice = fe->StringAdd("NO INJURIES HAVE BEEN REPORTED.", noticeAt, 1, 1, 9, 100);
         for (int32_t s : {title, header, notice})
           if (fe->Live(s)) fe->StringFadeStart(s, 0, 255, kFade, 0, 0, nullptr, 0, 0);
       }

@@ -135,11 +135,12 @@ int TUpdateScreen::Update() {
       }
       if (FeFontEngine* fe = g_feFontEngine) {
         const float titleAt[2] = {320, 340}, headerAt[2] = {125, 310}, noticeAt[2] = {320, 220};
-        title = fe->StringAdd("TRADES", titleAt, 1, 2, 2, 100);
+        // Title and notice light blue on the rod's bars.
+        title = fe->StringAdd("TRADES", titleAt, 1, 2, 9, 100);
         // The header stands on the rod's slab.
         header = fe->StringAdd("DATE^m140^TEAM/PLAYER^m350^TEAM/PLAYER", headerAt, 1, 1, kFeRodTextPlain, 100);
         fe->StringShadowSet(header, 1);
-        if (rowCount == 0) notice = fe->StringAdd("No trades to report at this time.", noticeAt, 1, 1, 2, 100);
+        if (rowCount == 0) notice = fe->StringAdd("No trades to report at this time.", noticeAt, 1, 1, 9, 100);
         for (int32_t s : {title, header, notice})
           if (fe->Live(s)) fe->StringFadeStart(s, 0, 255, kFade, 0, 0, nullptr, 0, 0);
       }

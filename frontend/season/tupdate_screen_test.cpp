@@ -97,6 +97,10 @@ TEST_F(TUpdate, AnEmptyListSaysSoAndTwelveRowsScroll) {
   Enter(21);
   EXPECT_EQ(screen->rowCount, 0);
   ASSERT_TRUE(fonts_->Live(screen->notice));
+  // Light on the rod's dark bars: the notice and the title light blue, the header near-white.
+  EXPECT_EQ(fonts_->strings[screen->notice].colourCode, 9);
+  EXPECT_EQ(fonts_->strings[screen->title].colourCode, 9);
+  EXPECT_EQ(fonts_->strings[screen->header].colourCode, 19);
   Frame(kFeUp);
   Frame(kFeDown);
   Frame(kFeBack);
