@@ -48,8 +48,8 @@ void MinorScreen::RowFormat(int side, int row, int selected, char* text) const {
     return;
   }
   const bool marked = side == 0 ? majorMarks[row] != 0 : farmMarks[row] != 0;
-  // A plain major leaguer's name light on the dark backing.
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 2 : kFeRodTextPlain;
+  // Plain names light on the dark backing: a major leaguer's near-white, a prospect's light blue.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 9 : kFeRodTextPlain;
   char name[64];
   PlayerNameFormat(p, 3, 0, name, 140);
   std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,

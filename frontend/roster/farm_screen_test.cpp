@@ -98,7 +98,7 @@ TEST_F(FarmPage, FromTheOffseasonTheHintComesFirstOnce) {
 // The panel beside the lists follows the highlight of the active list: a major leaguer's
 // lines, then, on the farm side, its first prospect's; leaving frees it.
 // The long list's fifteen rows stand between the club's name (y 340) and the bottom strip
-// (y 40, the button bar's); a plain name is light on the dark backing.
+// (y 40, the button bar's); plain names are light on the dark backing.
 TEST_F(FarmPage, TheLongListFitsBetweenTheNameAndTheBottomStrip) {
   Settle();
   const FeList* major = lists_->Get(m->lists[0]);
@@ -111,6 +111,8 @@ TEST_F(FarmPage, TheLongListFitsBetweenTheNameAndTheBottomStrip) {
   char row[128];
   m->RowFormat(0, 1, 0, row);
   EXPECT_NE(std::string(row).find("^m29^^c19^"), std::string::npos) << row;
+  m->RowFormat(1, 0, 0, row);
+  EXPECT_NE(std::string(row).find("^m29^^c9^"), std::string::npos) << "a prospect light blue: " << row;
 }
 
 TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {

@@ -89,7 +89,8 @@ void TUpdateScreen::RowFormat(int r, char* out) const {
       else SeasonDateGet(TradeList::Word(rec, 0), &month, &day);
       ClubText(TradeList::Word(rec, 1), a, sizeof a);
       ClubText(TradeList::Word(rec, 5), b, sizeof b);
-      std::snprintf(out, 128, "^c%d^^m30^%d-%d^m115^%.32s^m275^^c%d^To^m325^%.32s", 2, month, day, a, 2, b);
+      // The date and "To" light blue on the rod's dark bar.
+      std::snprintf(out, 128, "^c%d^^m30^%d-%d^m115^%.32s^m275^^c%d^To^m325^%.32s", 9, month, day, a, 9, b);
       return;
     }
     case 1:
