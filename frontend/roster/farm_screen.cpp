@@ -111,8 +111,9 @@ int MinorScreen::Update() {
       exitCode = 0;
       if (FeFontEngine* fe = g_feFontEngine) {
         const float nameAt[2] = {165, 340}, farmAt[2] = {514, 340};
-        texts[0] = fe->StringAdd(" ", nameAt, 1, 1, 0, 100);
-        texts[1] = fe->StringAdd("Farm System", farmAt, 1, 1, 0, 100);
+        // Near-white at the top of their dark backing boxes, as the trade screen's names.
+        texts[0] = fe->StringAdd(" ", nameAt, 1, 1, kFeRodTextPlain, 100);
+        texts[1] = fe->StringAdd("Farm System", farmAt, 1, 1, kFeRodTextPlain, 100);
       }
       if (g_feBoxMan) {
         // The major leaguers' long list on the left, the prospects' short one on the right.

@@ -111,6 +111,7 @@ TEST_F(FarmPage, TheLongListFitsBetweenTheNameAndTheBottomStrip) {
   char row[128];
   m->RowFormat(0, 1, 0, row);
   EXPECT_NE(std::string(row).find("^m29^^c19^"), std::string::npos) << row;
+  for (const int32_t s : m->texts) EXPECT_EQ(fonts_->strings[s].colourCode, kFeRodTextPlain) << "the lists' names";
   m->RowFormat(1, 0, 0, row);
   EXPECT_NE(std::string(row).find("^m29^^c9^"), std::string::npos) << "a prospect light blue: " << row;
 }
