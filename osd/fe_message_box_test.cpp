@@ -40,6 +40,12 @@ class MessageBox : public ::testing::Test {
     g_feFontEngine = nullptr;
     FeFontTable::Clear();
   }
+  // Opens the quit question and steps the box until it waits for its answer.
+  static void OpenToWaiting(FeMessageBox& box, int& frames) {
+    box.Open(303, 0, 0, 0);
+    while (box.state != 5 && frames++ < 100) box.Update();
+    ASSERT_EQ(box.state, 5);
+  }
   std::string Line(const FeMessageBox& box, int i) const {
     return fonts_.StoreText(fonts_.strings[box.lines[i]].metric.segmentText[0]);
   }
@@ -81,10 +87,8 @@ TEST_F(MessageBox, OpensWaitsForItsLegendAndLeavesThePressedMask) {
 // Closed, it covers nothing.
 TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   FeMessageBox box;
-  box.Open(303, 0, 0, 0);
   int frames = 0;
-  while (box.state != 5 && frames++ < 100) box.Update();
-  ASSERT_EQ(box.state, 5);
+  OpenToWaiting(box, frames);
   const float bx = box.bodyBox.x, by = box.bodyBox.y, tx = box.titleBox.x, ty = box.titleBox.y;
   const float inBody[4] = {bx + 20, by + 20, bx + 80, by + 36};
   const float inTitleTop[4] = {tx + 10, ty + box.titleBox.h - 20, tx + 40, ty + box.titleBox.h - 4};
@@ -233,10 +237,8 @@ TEST_F(MessageBox, StatisticsAreSetInTheSelectedSet) {
 // second request while it closes changes nothing, in whichever closing state it is.
 TEST_F(MessageBox, ACloseRequestStartsTheClosingOnce) {
   FeMessageBox box;
-  box.Open(303, 0, 0, 0);
   int frames = 0;
-  while (box.state != 5 && frames++ < 100) box.Update();
-  ASSERT_EQ(box.state, 5);
+  OpenToWaiting(box, frames);
   box.CloseStart();
   EXPECT_EQ(box.state, 6);
   EXPECT_EQ(box.closingCounter, 0);
