@@ -277,9 +277,26 @@ void FeFontEngine::Update() {
   if (noting) plat::TextNotesEnd();
 }
 
+void FeFontEngine::ModalCoverSet(const float body[4], const float title[4], float depth) {
+  for (int k = 0; k < 4; ++k) modalCover_[0][k] = body[k], modalCover_[1][k] = title[k];
+  modalDepth_ = depth;
+  modalCovers_ = 2;
+}
+
+bool FeFontEngine::UnderModalCover(const float box[4], float depth) const {
+  if (depth <= modalDepth_) return false;
+  const float x = (box[0] + box[2]) / 2, y = (box[1] + box[3]) / 2;
+  for (int i = 0; i < modalCovers_; ++i) {
+    const float* r = modalCover_[i];
+    if (x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]) return true;
+  }
+  return false;
+}
+
 void FeFontEngine::NoteDrawn(int s) {
   if (drawnBox_[0] > drawnBox_[2]) return;  // no glyph
   const FeString& str = strings[s];
+  if (UnderModalCover(drawnBox_, str.depth)) return;
   std::string text;
   for (int i = 0; i < str.metric.segmentCount; ++i) {
     if (i > 0) text += " | ";

@@ -108,6 +108,14 @@ class FeFontEngine {
   void StringMoveLinearSet(int s);
   void Update();
 
+  // A modal box over the page (the message box while it shows), as rectangles of the screen
+  // (left, bottom, right, top; y upwards) and its farthest depth: a string farther than that
+  // whose middle lies inside a rectangle stands under the box and is not meant to be read
+  // then, so the text notes leave it out. Set each frame the box is drawn, before the text.
+  void ModalCoverSet(const float body[4], const float title[4], float depth);
+  void ModalCoverClear() { modalCovers_ = 0; }
+  bool UnderModalCover(const float box[4], float depth) const;
+
   // The markup's two routines.
   void Layout(int s, const char* text);
   float SegmentDraw(int segment, int s, int measure);
@@ -146,4 +154,7 @@ class FeFontEngine {
   int textureLoaded_;
   // The screen box of the glyphs drawn since the string began (left, bottom, right, top).
   float drawnBox_[4];
+  float modalCover_[2][4] = {};
+  float modalDepth_ = 0;
+  int modalCovers_ = 0;
 };

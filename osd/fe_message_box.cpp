@@ -82,6 +82,7 @@ const Text kTexts[] = {
 
 constexpr int kSoundAnswer = 9, kSoundSlideIn = 12, kSoundTitleUp = 22, kSoundTitleDown = 23, kSoundSlideOut = 13;
 constexpr float kLineStep = 23.0f;  // font 1's 18 and 5 between lines
+constexpr int kTitleDepth = 20;      // the title box, the farthest of the box's parts
 
 FeFontEngine* Fe() { return g_feFontEngine; }
 
@@ -163,7 +164,7 @@ void FeMessageBox::TitleSet(const char* title) {
   const float at[2] = {0, -26};
   titleString = Fe()->StringAdd(title, at, 1, 2, 15, 19);
   const float width = Fe()->StringWidthGet(titleString);
-  titleBox.Init(int32_t(width * 1.35f), 4 * 26, 0, 1, 0, 20);
+  titleBox.Init(int32_t(width * 1.35f), 4 * 26, 0, 1, 0, kTitleDepth);
   titleBox.x = 640;
 }
 
@@ -255,8 +256,24 @@ void FeMessageBox::Follow() {
 }
 
 void FeMessageBox::Update() {
-  if (state == 0) return;
+  if (state == 0) {
+    if (Fe() != nullptr) Fe()->ModalCoverClear();
+    return;
+  }
   Follow();
+  if (Fe() != nullptr) {
+    // Where the two boxes stand this frame, for the text notes: the page's strings under them.
+    float rect[2][4];
+    const FeBox* boxes[2] = {&bodyBox, &titleBox};
+    for (int i = 0; i < 2; ++i) {
+      const FeBox& b = *boxes[i];
+      float x = b.x, y = b.y;
+      if (b.mover.flags & FeMover::kMoving) b.mover.PosGet(&x, &y);
+      const float r[4] = {x, y, x + b.w, y + b.h};
+      for (int k = 0; k < 4; ++k) rect[i][k] = r[k];
+    }
+    Fe()->ModalCoverSet(rect[0], rect[1], kTitleDepth);
+  }
   switch (state) {
     case 1:
       bodyBox.x = 640;

@@ -40,6 +40,12 @@ class MessageBox : public ::testing::Test {
     g_feFontEngine = nullptr;
     FeFontTable::Clear();
   }
+  // Opens the quit question and steps the box until it waits for its answer.
+  static void OpenToWaiting(FeMessageBox& box, int& frames) {
+    box.Open(303, 0, 0, 0);
+    while (box.state != 5 && frames++ < 100) box.Update();
+    ASSERT_EQ(box.state, 5);
+  }
   std::string Line(const FeMessageBox& box, int i) const {
     return fonts_.StoreText(fonts_.strings[box.lines[i]].metric.segmentText[0]);
   }
@@ -74,6 +80,35 @@ TEST_F(MessageBox, OpensWaitsForItsLegendAndLeavesThePressedMask) {
   EXPECT_EQ(box.state, 0);
   EXPECT_EQ(box.result, 0x40);
   for (int i = 0; i < FeFontEngine::kStrings; ++i) EXPECT_FALSE(fonts_.Live(i)) << i;
+}
+
+// While it shows, the box stands over the page: a page string (farther) in the middle of its
+// body or its title box is under it; its own lines (nearer) and what lies beside it are not.
+// Closed, it covers nothing.
+TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
+  FeMessageBox box;
+  int frames = 0;
+  OpenToWaiting(box, frames);
+  const float bx = box.bodyBox.x, by = box.bodyBox.y, tx = box.titleBox.x, ty = box.titleBox.y;
+  const float inBody[4] = {bx + 20, by + 20, bx + 80, by + 36};
+  const float inTitleTop[4] = {tx + 10, ty + box.titleBox.h - 20, tx + 40, ty + box.titleBox.h - 4};
+  const float beside[4] = {bx - 120, by + 20, bx - 20, by + 36};
+  const struct {
+    const char* what;
+    const float* at;
+    float depth;
+    bool under;
+  } cases[] = {
+      {"a page row in the body", inBody, 100, true},
+      {"a page row under the risen title box", inTitleTop, 40, true},
+      {"the box's own line", inBody, 17, false},
+      {"a page row beside the box", beside, 100, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fonts_.UnderModalCover(c.at, c.depth), c.under) << c.what;
+  box.Input(0x40);
+  while (box.state != 0 && frames++ < 200) box.Update();
+  box.Update();
+  EXPECT_FALSE(fonts_.UnderModalCover(inBody, 100)) << "closed";
 }
 
 TEST_F(MessageBox, PutsNamesAndNumbersIntoItsLines) {
@@ -202,10 +237,8 @@ TEST_F(MessageBox, StatisticsAreSetInTheSelectedSet) {
 // second request while it closes changes nothing, in whichever closing state it is.
 TEST_F(MessageBox, ACloseRequestStartsTheClosingOnce) {
   FeMessageBox box;
-  box.Open(303, 0, 0, 0);
   int frames = 0;
-  while (box.state != 5 && frames++ < 100) box.Update();
-  ASSERT_EQ(box.state, 5);
+  OpenToWaiting(box, frames);
   box.CloseStart();
   EXPECT_EQ(box.state, 6);
   EXPECT_EQ(box.closingCounter, 0);

@@ -25,6 +25,9 @@ constexpr uint32_t kCircle = 0x20, kSquare = 0x80, kTriangle = 0x10, kCross = 0x
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kTickerFrames = 120, kTickerTravel = 300;
 constexpr int kUserColour = 4;
+// Every text of the draft's pages stands on a rod's slab or on a dark panel: the plain words
+// near-white, as the rods' own plain labels.
+constexpr int kPlain = kFeRodTextPlain;
 constexpr float kRodY = 352, kRodDepth = 112;
 
 const char* ClubName(int club) {
@@ -70,7 +73,7 @@ void DraftScreen::RowFormat(int list, int row, int selected, char* text) const {
     const int k = row + 10 * list;
     if (k < 0 || k >= DraftBoard::kClubs) return;
     const int club = b->order[k];
-    std::snprintf(text, 128, "%d. ^c%d^%s", k + 1, b->controller[club] ? kUserColour : 0, ClubName(club));
+    std::snprintf(text, 128, "^c%d^%d. ^c%d^%s", kPlain, k + 1, b->controller[club] ? kUserColour : kPlain, ClubName(club));
     return;
   }
   if (list == 3) {
@@ -85,7 +88,7 @@ void DraftScreen::RowFormat(int list, int row, int selected, char* text) const {
     const int pay = PlayerSalary(l.ids[row]);
     if (pay == 0) std::snprintf(salary, sizeof salary, "MIN");
     else std::snprintf(salary, sizeof salary, "%d", pay);
-    std::snprintf(text, 128, "^c%d^%s^m300^%d^m375^%s^m450^%s", selected ? kUserColour : 0, name, p->Overall(),
+    std::snprintf(text, 128, "^c%d^%s^m300^%d^m375^%s^m450^%s", selected ? kUserColour : kPlain, name, p->Overall(),
                   hand >= 0 && hand < 3 ? hands[hand] : "R", salary);
     return;
   }
@@ -94,19 +97,19 @@ void DraftScreen::RowFormat(int list, int row, int selected, char* text) const {
   const int club = draft.clubShown;
   const PlayerRecord* p = club >= 0 && club < DraftBoard::kClubs ? LowMem_Player(b->picks[club][pickIndex]) : nullptr;
   if (!p || b->picks[club][pickIndex] < 0) {
-    std::snprintf(text, 128, "^c%d^%d.", 0, pickIndex + 1);
+    std::snprintf(text, 128, "^c%d^%d.", kPlain, pickIndex + 1);
     return;
   }
   char name[64];
   PlayerNameFormat(p, 2, 0, name, 180);
-  std::snprintf(text, 128, "^c%d^%d. ^c%d^%s^m%d^^c%d^%s", 0, pickIndex + 1, 2, PlayerPositionCodeGet(p, 1),
-                pickIndex < 9 ? 52 : 61, 0, name);
+  std::snprintf(text, 128, "^c%d^%d. ^c%d^%s^m%d^^c%d^%s", kPlain, pickIndex + 1, 2, PlayerPositionCodeGet(p, 1),
+                pickIndex < 9 ? 52 : 61, kPlain, name);
 }
 
 void DraftScreen::PointsLine(char* out) const {
   const int club = draft.PickingClub();
-  std::snprintf(out, 128, "^c%d^Pts: ^c%d^%d^m130^^c%d^Pk: ^c%d^%d^m210^^c%d^Rnd: ^c%d^%d", 2, 0,
-                static_cast<int>(draft.board->points[club]), 2, 0, draft.round * 30 + draft.pick + 1, 2, 0,
+  std::snprintf(out, 128, "^c%d^Pts: ^c%d^%d^m130^^c%d^Pk: ^c%d^%d^m210^^c%d^Rnd: ^c%d^%d", 2, kPlain,
+                static_cast<int>(draft.board->points[club]), 2, kPlain, draft.round * 30 + draft.pick + 1, 2, kPlain,
                 draft.round + 1);
 }
 
@@ -127,8 +130,8 @@ void DraftScreen::TickerItem(char* out) const {
     return;
   }
   const int club = b->order[tickerPick];
-  const int n = std::snprintf(out, 128, "%d. ^c%d^%s-", tickerRound * 30 + tickerPick + 1,
-                              b->controller[club] ? kUserColour : 0, ClubName(club));
+  const int n = std::snprintf(out, 128, "^c%d^%d. ^c%d^%s-", kPlain, tickerRound * 30 + tickerPick + 1,
+                              b->controller[club] ? kUserColour : kPlain, ClubName(club));
   const PlayerRecord* p = LowMem_Player(b->picks[club][tickerRound]);
   if (p && b->picks[club][tickerRound] >= 0 && n > 0 && n < 128) {
     char name[64];
@@ -156,7 +159,7 @@ void DraftScreen::ViewLeave(int next) {
 
 void DraftScreen::OrderViewBuild() {
   view_ = kOrder;
-  title_ = osdw::Text("DRAFT ORDER", 320, 350, 1, 1, 0, 100);
+  title_ = osdw::Text("DRAFT ORDER", 320, 350, 1, 1, kPlain, 100);
   panel_ = FranchisePanel(30, 140, 580, 190, kFade);
   if (g_feListMan)
     for (int i = 0; i < 3; ++i) {
@@ -169,17 +172,17 @@ void DraftScreen::OrderViewBuild() {
 
 void DraftScreen::BoardBuild() {
   view_ = kBoard;
-  texts_[0] = osdw::Text(" ", 50, 325, 0, 1, 0, 100);
-  texts_[1] = osdw::Text(" ", 50, 302, 0, 0, 0, 100);
-  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 2, 100);
-  texts_[3] = osdw::Text(" ", 590, 325, 2, 1, 0, 100);
+  texts_[0] = osdw::Text(" ", 50, 325, 0, 1, kPlain, 100);
+  texts_[1] = osdw::Text(" ", 50, 302, 0, 0, kPlain, 100);
+  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 9, 100);  // light blue on the dark panel
+  texts_[3] = osdw::Text(" ", 590, 325, 2, 1, kPlain, 100);
   panel_ = FranchisePanel(40, 60, 560, 285, kFade);
   if (g_feBoxMan) {
     band_ = g_feBoxMan->Create(640, 28, 0, 1, 0, 110);
     g_feBoxMan->CornerSet(band_, 0, 350);
     g_feBoxMan->FadeStart(band_, 0, 255, 0, kFade, 0, nullptr, 0, 0);
   }
-  for (int i = 0; i < 3; ++i) tickers_[i] = osdw::Text(" ", 650, 364, 0, 0, 0, 90);
+  for (int i = 0; i < 3; ++i) tickers_[i] = osdw::Text(" ", 650, 364, 0, 0, kPlain, 90);
   if (g_feListMan) {
     lists_[0] = g_feListMan->Create(draft.board->categories[category].count, 11, 0, 0, 100, &playerScroller, 3, 540, 3,
                                     50, 250);
@@ -208,8 +211,8 @@ void DraftScreen::BoardRefresh() {
 
 void DraftScreen::RostersBuild() {
   view_ = kRosters;
-  texts_[0] = osdw::Text(" ", 320, 350, 1, 1, 0, 100);
-  texts_[4] = osdw::Text(" ", 320, 325, 1, 0, 0, 100);
+  texts_[0] = osdw::Text(" ", 320, 350, 1, 1, kPlain, 100);
+  texts_[4] = osdw::Text(" ", 320, 325, 1, 0, kPlain, 100);
   panel_ = FranchisePanel(30, 60, 580, 245, kFade);
   if (g_feListMan) {
     lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rosters1Scroller, 4, 260, 3, 40, 295);
@@ -224,7 +227,7 @@ void DraftScreen::RostersBuild() {
 void DraftScreen::RostersRefresh() {
   char text[128];
   osdw::TextSet(texts_[0], ClubName(draft.clubShown));
-  std::snprintf(text, sizeof text, "^c%d^Team Points Total: ^c%d^%d", 2, 0, draft.ClubPointsTotal(draft.clubShown));
+  std::snprintf(text, sizeof text, "^c%d^Team Points Total: ^c%d^%d", 2, kPlain, draft.ClubPointsTotal(draft.clubShown));
   osdw::TextSet(texts_[4], text);
   if (g_feListMan) {
     g_feListMan->RowCountSet(lists_[1], 13, 1);

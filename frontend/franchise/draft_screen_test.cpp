@@ -137,7 +137,7 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
   }());
   char line[128];
   draft_->PointsLine(line);
-  EXPECT_NE(std::strstr(line, "^c2^Pts: ^c0^14000"), nullptr) << line;
+  EXPECT_NE(std::strstr(line, "^c2^Pts: ^c19^14000"), nullptr) << line;
   Step(draft_, kCircle);
   EXPECT_EQ(d.board->controller[11], 0);
   // One pick a frame from here to the end.

@@ -90,7 +90,9 @@ void SpschedScreen::RowFormat(int row, int selected, char* text) const {
   const int hour = row % 2 ? 7 : 1;
   const char* name = Nickname(games[row].opponent);
   if (pair == nullptr || pair[0] == pair[1]) {
-    std::snprintf(text, 128, "^c%d^3/%d^m90^%d^m140^%dPM^m210^%s", selected ? 4 : 0, 16 + row, row + 1, hour, name);
+    // A plain row near-white on its dark box.
+    std::snprintf(text, 128, "^c%d^3/%d^m90^%d^m140^%dPM^m210^%s", selected ? 4 : kFeRodTextPlain, 16 + row, row + 1,
+                  hour, name);
   } else {
     std::snprintf(text, 128, "3/%d^m90^%d^m140^%dPM^m210^%s^m410^%d-%d", 16 + row, row + 1, hour, name, pair[0], pair[1]);
   }
@@ -114,7 +116,10 @@ void SpschedScreen::Build() {
   if (fe != nullptr) {
     const char* const texts[5] = {"Date^m70^Game^m140^Time^m210^Opponent^m395^Result", "ZOR STATUS",
                                   "Farm^m250^Major^m400^All-", "System^m250^League^m400^Star", "VS"};
-    const int justification[5] = {0, 1, 0, 0, 1}, colour[5] = {2, 0, 0, 0, 4};
+    // The header light blue on its box; "ZOR STATUS" over its rod and the scale's labels on
+    // their box near-white.
+    const int justification[5] = {0, 1, 0, 0, 1};
+    const int colour[5] = {9, kFeRodTextPlain, kFeRodTextPlain, kFeRodTextPlain, 4};
     for (int i = 0; i < 5; ++i)
       strings[i] = fe->StringAdd(texts[i], kStringAt[i], justification[i], 1, colour[i], kDepth);
   }

@@ -13,6 +13,7 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_EQ(played.rfind("3/16^m90^1^m140^1PM^m210^", 0), 0u) << played;
   EXPECT_NE(played.find("^m410^5-3"), std::string::npos) << played;
   EXPECT_EQ(next.rfind("^c4^3/17^m90^2^m140^7PM^m210^", 0), 0u) << next;
-  EXPECT_EQ(later.rfind("^c0^3/18^m90^3^m140^1PM^m210^", 0), 0u) << later;
+  EXPECT_EQ(later.rfind("^c19^3/18^m90^3^m140^1PM^m210^", 0), 0u) << later;
   // Both logos spin; leaving, they slide out to the left with the texts and the list, and
   // are let go.
   const int logos[2] = {Page()->logos[0], Page()->logos[1]}, header = Page()->strings[0], rows = Page()->list;
@@ -119,6 +120,8 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
     EXPECT_EQ(o->mover.rotationStart[1], 3) << "three degrees a frame";
   }
   EXPECT_EQ(clumps.Get(logos[1])->modelNumber, 6) << "the next opponent, club 6";
+  // "ZOR STATUS" over its rod and the scale's labels on their box read near-white.
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(fonts_->strings[Page()->strings[i]].colourCode, kFeRodTextPlain) << i;
   Frame(kFeBack);
   for (int logo : logos) {
     const FeClumpObject* o = clumps.Get(logo);

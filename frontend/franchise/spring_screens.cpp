@@ -282,9 +282,10 @@ void SprnstatScreen::Build() {
                 scale2[2] = {128, 50}, pts[2] = {190, 160};
     strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, 9, kDepth);
     strings[1] = fe->StringAdd("STATISTICS", stats, 1, 1, 10, kDepth);
-    strings[2] = fe->StringAdd("ZOR STATUS", zor, 1, 1, 0, kDepth);
-    strings[3] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, 0, kDepth);
-    strings[4] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, 0, kDepth);
+    // Over the status rod and on the scale's box: near-white.
+    strings[2] = fe->StringAdd("ZOR STATUS", zor, 1, 1, kFeRodTextPlain, kDepth);
+    strings[3] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, kFeRodTextPlain, kDepth);
+    strings[4] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, kFeRodTextPlain, kDepth);
     char text[64];
     PointsText(text);
     strings[5] = fe->StringAdd(text, pts, 1, 1, 0, kDepth);

@@ -16,12 +16,16 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
 
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20, kSquare = 0x80;
 constexpr int kLineupScreen = 18, kFade = 15, kEmptyRows = 6;
+// The lists' first row: high enough that the fifteenth row of the long list stays above the
+// bottom strip, where the button bar's words run.
+constexpr float kListTop = 320;
 const char* const kEmptyTexts[kEmptyRows] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
 
 MinorScreen* s_shown = nullptr;
@@ -44,7 +48,8 @@ void MinorScreen::RowFormat(int side, int row, int selected, char* text) const {
     return;
   }
   const bool marked = side == 0 ? majorMarks[row] != 0 : farmMarks[row] != 0;
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 2 : 0;
+  // Plain names light on the dark backing: a major leaguer's near-white, a prospect's light blue.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 9 : kFeRodTextPlain;
   char name[64];
   PlayerNameFormat(p, 3, 0, name, 140);
   std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
@@ -106,12 +111,13 @@ int MinorScreen::Update() {
       exitCode = 0;
       if (FeFontEngine* fe = g_feFontEngine) {
         const float nameAt[2] = {165, 340}, farmAt[2] = {514, 340};
-        texts[0] = fe->StringAdd(" ", nameAt, 1, 1, 0, 100);
-        texts[1] = fe->StringAdd("Farm System", farmAt, 1, 1, 0, 100);
+        // Near-white at the top of their dark backing boxes, as the trade screen's names.
+        texts[0] = fe->StringAdd(" ", nameAt, 1, 1, kFeRodTextPlain, 100);
+        texts[1] = fe->StringAdd("Farm System", farmAt, 1, 1, kFeRodTextPlain, 100);
       }
       if (g_feBoxMan) {
         // The major leaguers' long list on the left, the prospects' short one on the right.
-        const float at[2][2] = {{52, 60}, {402, 178}}, size[2][2] = {{226, 300}, {240, 182}};
+        const float at[2][2] = {{52, 44}, {402, 178}}, size[2][2] = {{226, 316}, {240, 182}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
@@ -120,9 +126,9 @@ int MinorScreen::Update() {
       }
       if (g_feListMan) {
         lists[0] = g_feListMan->Create(majorRows > 0 ? majorRows : kEmptyRows, 15, 0, 0, 100, &majorScroll, 0, 218, 3,
-                                       66, 300);
+                                       66, kListTop);
         lists[1] = g_feListMan->Create(farmCount > 0 ? farmCount : kEmptyRows, 7, 0, 0, 100, &minorScroll, 1, 218, 3,
-                                       415, 300);
+                                       415, kListTop);
         for (int32_t l : lists) g_feListMan->FadeStart(l, 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       panel.Build(kFade);

@@ -97,6 +97,25 @@ TEST_F(FarmPage, FromTheOffseasonTheHintComesFirstOnce) {
 
 // The panel beside the lists follows the highlight of the active list: a major leaguer's
 // lines, then, on the farm side, its first prospect's; leaving frees it.
+// The long list's fifteen rows stand between the club's name (y 340) and the bottom strip
+// (y 40, the button bar's); plain names are light on the dark backing.
+TEST_F(FarmPage, TheLongListFitsBetweenTheNameAndTheBottomStrip) {
+  Settle();
+  const FeList* major = lists_->Get(m->lists[0]);
+  ASSERT_NE(major, nullptr);
+  ASSERT_EQ(major->visible, 15);
+  const float step = major->lineHeight + major->gap;
+  const float first = major->mover.y, last = first - float(major->visible - 1) * step;
+  EXPECT_LE(first + major->lineHeight, 340.0f);
+  EXPECT_GE(last, 40.0f + major->lineHeight / 4) << "the last row's glyphs clear the strip";
+  char row[128];
+  m->RowFormat(0, 1, 0, row);
+  EXPECT_NE(std::string(row).find("^m29^^c19^"), std::string::npos) << row;
+  for (const int32_t s : m->texts) EXPECT_EQ(fonts_->strings[s].colourCode, kFeRodTextPlain) << "the lists' names";
+  m->RowFormat(1, 0, 0, row);
+  EXPECT_NE(std::string(row).find("^m29^^c9^"), std::string::npos) << "a prospect light blue: " << row;
+}
+
 TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   FeMugMan mugs(1);
   g_feMugMan = &mugs;

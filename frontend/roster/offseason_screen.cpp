@@ -150,15 +150,18 @@ void OffseasScreen::BoxLinesFade() {
   }
 }
 
+// The lists stand on the backing rod's dark bar: plain words near-white (the rod's plain
+// text colour), the report's dates light blue.
 void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const {
   char name[64];
+  const int plain = selected ? 4 : kFeRodTextPlain;
   switch (user) {
     case kMenu:
-      std::snprintf(text, 128, "^c%d^%.24s", selected ? 4 : 0, row >= 0 && row < 7 ? kMenuItems[row] : " ");
+      std::snprintf(text, 128, "^c%d^%.24s", plain, row >= 0 && row < 7 ? kMenuItems[row] : " ");
       return;
     case kRetiredList:
       NameOf(row >= 0 && row < retiredCount ? retired[row] : -1, name);
-      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", selected ? 4 : 0, name, selected ? 4 : 0,
+      std::snprintf(text, 128, "^c%d^%.24s ^m350^^c%d^%d", plain, name, plain,
                     2003 - (row >= 0 && row < retiredCount ? LowMem_Player(retired[row])->Availability() : 0));
       return;
     default:
@@ -171,7 +174,7 @@ void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const
   const int kind = SeasonLog::Word(row, 0), clubA = SeasonLog::Word(row, 8);
   NameOf(SeasonLog::Word(row, 2), name);
   if (user == kAcquired) {
-    const int h = selected ? 4 : 0;
+    const int h = plain;
     std::snprintf(text, 128, "^c%d^The ^c%d^%.24s ^c%d^signed ^c%d^%.24s^r0^^c%d^to a %d year contract.", h, selected ? 4 : 9,
                   ClubName(clubA), h, 4, name, h, SeasonLog::Word(row, 3));
     return;
@@ -180,7 +183,7 @@ void OffseasScreen::RowFormat(int user, int row, int selected, char* text) const
   char line[256];
   int month = 0, day = 0;
   OffseasonDateGet(SeasonLog::Word(row, 1), &month, &day);
-  const int a = selected ? 4 : 2, b = selected ? 4 : 0, c = selected ? 4 : 9;
+  const int a = selected ? 4 : 9, b = plain, c = selected ? 4 : 9;
   switch (kind) {
     case kTraded: {
       char other[64];
@@ -238,8 +241,9 @@ void OffseasScreen::TitleSet(const char* text) {
   FeFontEngine* fe = g_feFontEngine;
   if (!fe) return;
   if (!fe->Live(title)) {
+    // On the rod's title bar.
     const float at[2] = {320, 340};
-    title = fe->StringAdd(" ", at, 1, 1, 0, 100);
+    title = fe->StringAdd(" ", at, 1, 1, kFeRodTextPlain, 100);
   }
   fe->StringTextSet(title, text);
 }

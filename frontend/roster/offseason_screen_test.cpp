@@ -16,6 +16,7 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/season/transaction_log.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_pools.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
@@ -116,6 +117,11 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
   EXPECT_NE(std::string(row).find("declined to trade"), std::string::npos) << row;
   o->RowFormat(0, 0, 0, row);
   EXPECT_NE(std::string(row).find("became a free agent."), std::string::npos) << row;
+  // Light on the rod's dark bars: the title and the plain words near-white, the date light blue.
+  ASSERT_TRUE(fonts_->Live(o->title));
+  EXPECT_EQ(fonts_->strings[o->title].colourCode, kFeRodTextPlain);
+  EXPECT_EQ(std::string(row).rfind("^c9^", 0), 0u) << row;
+  EXPECT_NE(std::string(row).find("^c19^became"), std::string::npos) << row;
 
   Step(kFeConfirm);
   EXPECT_EQ(OffseasScreen::appliedFlag, 1);

@@ -25,6 +25,9 @@ namespace {
 
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20;
 constexpr int kLineupScreen = 18, kFade = 15, kVisibleRows = 10, kEmptyRows = 6;
+// Where the backing rod stands and how far its bars hang: they end above the bottom strip
+// (y 40), outline and all, clear of the button bar's words.
+constexpr float kRodY = 352, kListBarHeight = 294;
 const char* const kEmptyTexts[kEmptyRows] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
 
 TradeScreen* s_shown = nullptr;
@@ -69,7 +72,8 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
   int group = -1;
   if (!Pool(side))
     if (const TeamRecord* t = TeamTable_Get(club[side - 1])) TradeRowPlayer(t->roster, leagueFlag, row, &group);
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 2 : 0;
+  // A plain name light on the list's dark bar.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 2 : kFeRodTextPlain;
   PlayerNameFormat(p, 3, 0, name, 140);
   std::snprintf(text, 128, "^c%d^%s^m31^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
                 name, 198, 2, nameColour, p->Overall());
@@ -116,9 +120,10 @@ void TradeScreen::PageBuild() {
   FeFontEngine* fe = g_feFontEngine;
   const float left[2] = {52, 406};
   if (g_feRodMan) {
-    rod = g_feRodMan->Create(" ", 0, 352, 0, 112);
+    rod = g_feRodMan->Create(" ", 0, kRodY, 0, 112);
     g_feRodMan->RodLevelSet(rod, 640);
-    for (int i = 0; i < 2; ++i) g_feRodMan->PanelSet(rod, i, 1, kFade, 0, nullptr, 0, left[i], 226, 314, 1, 1);
+    for (int i = 0; i < 2; ++i)
+      g_feRodMan->PanelSet(rod, i, 1, kFade, 0, nullptr, 0, left[i], 226, kListBarHeight, 1, 1);
   }
   if (g_feBoxMan) {
     for (int i = 0; i < 2; ++i) {

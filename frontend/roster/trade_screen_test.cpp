@@ -56,6 +56,8 @@ TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
   t->RowFormat(1, 1, 1, row);
   EXPECT_EQ(std::string(row).substr(0, 4), "^c3^") << row;
   EXPECT_NE(std::string(row).find("^c4^"), std::string::npos) << "the highlighted row of the active side";
+  t->RowFormat(2, 1, 0, row);
+  EXPECT_NE(std::string(row).find("^m31^^c19^"), std::string::npos) << "a plain name light on the dark bar: " << row;
   Step(0x2000);  // right
   EXPECT_EQ(t->activeSide, 2);
   Step(kFeConfirm);
@@ -88,6 +90,21 @@ TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
   Settle();
   EXPECT_EQ(t->club[0], 0);
   EXPECT_EQ(t->club[1], 1);
+}
+
+// The bars hanging behind the lists end above the bottom strip, where the button bar's
+// words run: their outline (3 wide) would strike through the words.
+TEST_F(TradePage, TheListBarsEndAboveTheButtonBar) {
+  Settle();
+  ASSERT_EQ(t->state, 2);
+  const FeRod& rod = rods_->rods[t->rod];
+  for (int i = 0; i < 2; ++i) {
+    const FeRodPanel& bar = rod.panels[i];
+    ASSERT_TRUE(bar.flags & FeRodPanel::kHanging);
+    const float bottom = rod.mover.y - rod.anchorY - bar.target - 1.5f;
+    EXPECT_GE(bottom, 40.0f) << "bar " << i;
+    EXPECT_LE(bottom, 60.0f) << "bar " << i << " still backs the list's last rows";
+  }
 }
 
 TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {

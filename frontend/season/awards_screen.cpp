@@ -46,6 +46,9 @@ const float kMugAt[2] = {10, 110};
 // The box behind the headings and the three places (lower-left corner, width, height).
 constexpr float kPlacesBox[4] = {298, 150, 310, 102};
 constexpr float kRuleY = 198;
+// The rod's two bars (x from the rod's end, width, height): one above it behind the title,
+// one hanging from it behind the league, the headings and the three places.
+constexpr float kTitleBar[3] = {40, 300, 40}, kPlacesBar[3] = {38, 310, 160};
 
 void Average(float v, char* out) {
   if (v == 1.0f) {
@@ -178,8 +181,7 @@ void AwardScreen::LegendCheck() {
 }
 
 void AwardScreen::Leave() {
-  if (g_feRodMan != nullptr && rod >= 0) g_feRodMan->FadeStart(rod, 255, 0, 15, 0, nullptr, 0, 1);
-  rod = -1;
+  osdw::RodFadeOut(rod, 15, true);
   osdw::BoxFadeOut(backing, 15);
   for (int32_t* s : {&titleString, &arrows, &nameLine, &leagueString, &heading, &rows[0], &rows[1], &rows[2], &notice})
     osdw::TextFadeOut(*s, 15);
@@ -209,6 +211,8 @@ int AwardScreen::Update() {
       if (g_feRodMan != nullptr) {
         rod = g_feRodMan->Create("", 260, 320, 2, 120);
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
+        g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
+        g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kPlacesBar[0], kPlacesBar[1], kPlacesBar[2], 1, 1);
       }
       if (g_feBoxMan != nullptr) {
         // The headings and the three places' rows read on a box of their own, not on the crowd.
@@ -235,11 +239,13 @@ int AwardScreen::Update() {
         g_feClumpMan->AnglesSet(awardModel, -5, -15, 0);
         g_feClumpMan->ScaleStart(awardModel, 15, 30, nullptr, 0, 0, 0.0f, 1.0f);
       }
-      titleString = osdw::Text(" ", 450, 345, 1, 1, 2, 40);
-      nameLine = osdw::Text(" ", 450, 290, 1, 2, 10, 40);
-      leagueString = osdw::Text(" ", 450, 260, 1, 1, 2, 40);
-      heading = osdw::Text(" ", 310, 230, 0, 1, 2, 40);
-      for (int r = 0; r < 3; ++r) rows[r] = osdw::Text(" ", 310, kRowY[r], 0, 1, 0, 40);
+      // Light on the rod's slab and its dark bars: the name near-white on the slab, title,
+      // league and headings light blue, the places near-white.
+      titleString = osdw::Text(" ", 450, 345, 1, 1, 9, 40);
+      nameLine = osdw::Text(" ", 450, 290, 1, 2, kFeRodTextPlain, 40);
+      leagueString = osdw::Text(" ", 450, 260, 1, 1, 9, 40);
+      heading = osdw::Text(" ", 310, 230, 0, 1, 9, 40);
+      for (int r = 0; r < 3; ++r) rows[r] = osdw::Text(" ", 310, kRowY[r], 0, 1, kFeRodTextPlain, 40);
       notice = osdw::Text("No players have qualified.", 450, 99, 1, 1, 0, 40);
       if (g_feMugMan != nullptr) {
         // Left of the award, beside the texts: at the texts' own place the picture stood

@@ -84,15 +84,17 @@ void DListScreen::RowFormat(int r, char* out) const {
   const int kind = s != nullptr ? s->BytePairAdd(0, 0) : 0, left = s != nullptr ? s->BytePairAdd(1, 0) : 0;
   int month = 0, day = 0;
   SeasonDateGet(Setting(kSettingDay) + left, &month, &day);
-  std::snprintf(out, 128, "%s,%s^m320^^j1^^c%d^%s^c%d^(%d)^m475^^j0^%d-%d", name, shortName, 3, InjuryNameOfKind(kind), 0,
-                InjuryDaysOfKind(kind), month, day);
+  // Name, days and return date light on the rod's dark bar.
+  std::snprintf(out, 128, "^c%d^%s,%s^m320^^j1^^c%d^%s^c%d^(%d)^m475^^j0^%d-%d", kFeRodTextPlain, name, shortName, 3,
+                InjuryNameOfKind(kind), kFeRodTextPlain, InjuryDaysOfKind(kind), month, day);
 }
 
 void DListScreen::TitleShow() {
   FeFontEngine* fe = g_feFontEngine;
   if (fe == nullptr) return;
   char text[64];
-  std::snprintf(text, sizeof text, league == 1 ? "^c%d^N.L. DISABLED LIST" : "^c%d^A.L. DISABLED LIST", 2);
+  // Light blue on the rod's title bar.
+  std::snprintf(text, sizeof text, league == 1 ? "^c%d^N.L. DISABLED LIST" : "^c%d^A.L. DISABLED LIST", 9);
   if (fe->Live(title)) fe->StringTextSet(title, text);
   if (fe->Live(notice)) fe->StringHideSet(notice, count[league == 1 ? 1 : 0] != 0 ? 1 : 0);
 }
@@ -125,9 +127,10 @@ int DListScreen::Update() {
       if (FeFontEngine* fe = g_feFontEngine) {
         const float titleAt[2] = {335, 342}, headerAt[2] = {125, 310}, noticeAt[2] = {335, 270};
         title = fe->StringAdd(" ", titleAt, 1, 2, 0, 100);
-        header = fe->StringAdd("Name^m255^Injury(Days on DL)^m425^Return Date", headerAt, 1, 1, 10, 100);
+        // The header stands on the rod's slab.
+        header = fe->StringAdd("Name^m255^Injury(Days on DL)^m425^Return Date", headerAt, 1, 1, kFeRodTextPlain, 100);
         fe->StringShadowSet(header, 1);
-        notice = fe->StringAdd("NO INJURIES HAVE BEEN REPORTED.", noticeAt, 1, 1, 2, 100);
+        notice = fe->StringAdd("NO INJURIES HAVE BEEN REPORTED.", noticeAt, 1, 1, 9, 100);
         for (int32_t s : {title, header, notice})
           if (fe->Live(s)) fe->StringFadeStart(s, 0, 255, kFade, 0, 0, nullptr, 0, 0);
       }

@@ -26,6 +26,15 @@ constexpr int kCountdown = 60;
 constexpr int kEra = 12, kFirstPitching = 9;
 // The list rod's hanging bar (x from the rod's left end, width, height): behind the twelve rows.
 constexpr float kRowsBar[3] = {5, 300, 250};
+// The list rod's other bar (x from the rod's left end, width, height): above it, behind the
+// category's title (y 365 to 383), its top edge clear of the title and short of the screen's
+// title box.
+constexpr float kTitleBar[3] = {0, 290, 50};
+// The box framing the panel (lower-left corner, width, height): from under the value line
+// (y 84) up under the rods' slab (y 304 to 338, depth 120), round the name line (y 288) and
+// the mug shot; drawn behind the slab, so that its top edge hides under it.
+constexpr float kFrame[4] = {60, 68, 240, 250};
+constexpr int kFrameDepth = 125;
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -87,7 +96,9 @@ void LeaderScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
     else PlayerNameFormat(LowMem_Player(id), 2, 1, name, 150);
     s->ValueFormat(id, value);
   }
-  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", selected ? 4 : 0, int(row + 1), name, 250, value);
+  // Plain rows light on the list rod's dark bar.
+  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", selected ? 4 : kFeRodTextPlain, int(row + 1), name, 250,
+                value);
 }
 
 int LeaderScreen::NextScreen(int) { return previousScreen; }
@@ -201,6 +212,7 @@ void LeaderScreen::Leave() {
   for (int32_t* s : {&leagueName, &nameLine, &valueLine, &titleString, &glyphs, &notice}) osdw::TextFadeOut(*s, 15);
   osdw::ListFadeOut(list, 15);
   for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
+  osdw::BoxFadeOut(frame, 15);
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -225,9 +237,11 @@ int LeaderScreen::Update() {
         panelRod = g_feRodMan->Create("", 20, 320, 2, 120.0f);
         for (const int32_t r : {listRod, panelRod})
           if (r >= 0) g_feRodMan->FadeStart(r, 0, 255, 15, 0, nullptr, 0, 0);
-        // The list's rod carries a bar hanging behind all twelve rows.
+        // The list's rod carries a bar hanging behind all twelve rows and one behind the title.
+        g_feRodMan->PanelSet(listRod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
+      frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
       if (g_feMugMan != nullptr) {
         const float at[2] = {132, 110};
         mug = g_feMugMan->Add(0, at, 100);
@@ -237,10 +251,12 @@ int LeaderScreen::Update() {
         clubModel = g_feClumpMan->Add(32, 0, 180, 200, 100, 1);
         leagueModel = g_feClumpMan->Add(kLeagueModels[league], 0, 210, 380, 100, 1);
       }
-      leagueName = TextAdd(kLeagueNames[league], 470, 67, 1, 1, 2);
-      nameLine = TextAdd(" ", 180, 288, 1, 1, 0);
-      valueLine = TextAdd(" ", 180, 84, 1, 1, 0);
-      titleString = TextAdd(" ", 465, 365, 1, 1, 2);
+      // The league's name and the category's title light blue on the list rod's bars.
+      leagueName = TextAdd(kLeagueNames[league], 470, 67, 1, 1, 9);
+      // Light on the frame's dark body.
+      nameLine = TextAdd(" ", 180, 288, 1, 1, kFeRodTextPlain);
+      valueLine = TextAdd(" ", 180, 84, 1, 1, kFeRodTextPlain);
+      titleString = TextAdd(" ", 465, 365, 1, 1, 9);
       glyphs = TextAdd("^b11^^m310^^b12^", 305, 328, 0, 0, 0);
       notice = TextAdd(kNoEntries, 465, 305, 1, 1, 0);
       if (g_feListMan != nullptr) {

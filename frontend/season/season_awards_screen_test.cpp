@@ -9,6 +9,7 @@
 #include "frontend/season/awards.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -110,6 +111,27 @@ TEST_F(AwardsScreen, TheFinalsAwardBelongsToItsWinnersLeagueAlone) {
   Frame(kFeBack);
   for (int i = 0; i < 80 && manager_->currentScreen == 30; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, 7);
+}
+
+// The rod holds up a bar behind the title and one hanging behind the league, the headings
+// and the places; the texts on them are light.
+TEST_F(AwardsScreen, TheRodsBarsBackTheTextsInLightColours) {
+  Mode(2);
+  Place(0, 0, 0, 500, 3, 0.312f, 31, 90);
+  Enter();
+  ASSERT_GE(screen->rod, 0);
+  const FeRod& rod = rods_->rods[screen->rod];
+  EXPECT_TRUE(rod.panels[0].flags & FeRodPanel::kVisible);
+  EXPECT_FALSE(rod.panels[0].flags & FeRodPanel::kHanging) << "the title's bar stands above the rod";
+  EXPECT_TRUE(rod.panels[1].flags & FeRodPanel::kHanging);
+  const float barBottom = rod.mover.y - rod.anchorY - rod.panels[1].target;
+  EXPECT_LT(barBottom, fonts_->strings[screen->rows[2]].mover.y - 4) << "the third place stands on the bar";
+  const struct {
+    int32_t string;
+    int colour;
+  } light[] = {{screen->titleString, 9}, {screen->nameLine, kFeRodTextPlain}, {screen->leagueString, 9},
+               {screen->heading, 9},     {screen->rows[0], kFeRodTextPlain},  {screen->rows[2], kFeRodTextPlain}};
+  for (const auto& l : light) EXPECT_EQ(fonts_->strings[l.string].colourCode, l.colour) << Text(l.string);
 }
 
 // The winner's picture stands clear of every text of the page: his name, the headings and

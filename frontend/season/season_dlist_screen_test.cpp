@@ -73,8 +73,9 @@ TEST_F(DList, InjuredAreListedClubByClubInRosterOrderWithTheirReturnDates) {
   SeasonDateGet(115, &month, &day);
   const std::string row = Row(1);
   char tail[64];
-  std::snprintf(tail, sizeof tail, "^m320^^j1^^c3^Hernia^c0^(20)^m475^^j0^%d-%d", month, day);
+  std::snprintf(tail, sizeof tail, "^m320^^j1^^c3^Hernia^c19^(20)^m475^^j0^%d-%d", month, day);
   EXPECT_NE(row.find(tail), std::string::npos) << row;
+  EXPECT_EQ(row.rfind("^c19^", 0), 0u) << "the name light on the dark bar: " << row;
   const std::string code = reinterpret_cast<const char*>(LowMem_TeamB(2)->header + TeamRecord::kShortCode);
   EXPECT_NE(row.find("," + code.substr(0, 3) + "^m320^"), std::string::npos) << row;
   EXPECT_EQ(std::string(InjuryNameOfKind(3)), "Concussion");

@@ -8,7 +8,9 @@
 #include "core/player_record.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
 #include "osd/fe_format.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
   ASSERT_EQ(screen->count, 50);
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[0]), 23, nullptr), 60.0f) << "the most home runs lead";
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[49]), 23, nullptr), 11.0f);
-  EXPECT_NE(Row(0).find("^c0^1^m30^"), std::string::npos) << Row(0);
+  EXPECT_NE(Row(0).find("^c19^1^m30^"), std::string::npos) << "plain rows light on the dark bar: " << Row(0);
   EXPECT_NE(Row(0).find("^m250^^j2^60"), std::string::npos) << Row(0);
   screen->league = 1;
   screen->RankingBuild();
@@ -131,11 +133,34 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
   }
 }
 
+// A box frames the panel: the name line, the mug shot and the value line stand on it, light
+// on its dark body, and it goes with the screen.
+TEST_F(Leaders, ABoxFramesThePanel) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Enter(7);
+  const FeBox* frame = boxes.Get(screen->frame);
+  ASSERT_NE(frame, nullptr);
+  for (const int32_t s : {screen->nameLine, screen->valueLine}) {
+    const FeString& line = fonts_->strings[s];
+    EXPECT_EQ(line.colourCode, kFeRodTextPlain);
+    EXPECT_GT(line.mover.x, frame->x);
+    EXPECT_LT(line.mover.x, frame->x + frame->w);
+    EXPECT_GT(line.mover.y, frame->y);
+    EXPECT_LT(line.mover.y + 18, frame->y + frame->h) << "the line's glyphs inside the box";
+  }
+  const int box = screen->frame;
+  Frame(kFeBack);
+  EXPECT_EQ(boxes.boxes[box].state, 3) << "fading, to be freed, with the screen";
+  g_feBoxMan = nullptr;
+}
+
 TEST_F(Leaders, CategoriesLeaguesAndModesStepRoundAndStay) {
   Enter(7);
   // The list's rod holds up a bar behind the rows.
   ASSERT_GE(screen->listRod, 0);
   EXPECT_TRUE(rods_->rods[screen->listRod].panels[1].flags & FeRodPanel::kHanging);
+  EXPECT_TRUE(rods_->rods[screen->listRod].panels[0].flags & FeRodPanel::kVisible) << "and one behind the title";
   EXPECT_EQ(screen->count, 0);
   EXPECT_FALSE(fonts_->strings[screen->notice].flags & FeString::kHidden) << "nobody has qualified";
   Frame(0x8000);

@@ -103,7 +103,7 @@ TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {
   EXPECT_EQ(LowMem_Player(screen->ids[0])->Position(), 0) << "a pitching sort puts pitchers first";
   char heading[128];
   screen->HeadingFormat(heading);
-  EXPECT_STREQ(heading, "^c10^^m205^^j1^GP^m280^^j1^W^m355^^j1^L^m430^^j1^SV^m505^^j1^ERA");
+  EXPECT_STREQ(heading, "^c19^^m205^^j1^GP^m280^^j1^W^m355^^j1^L^m430^^j1^SV^m505^^j1^ERA");
   Frame(0x8);
   EXPECT_EQ(screen->club, 7);
   Frame(0x4);
@@ -129,9 +129,9 @@ TEST_F(Stats, AFarmPlayersNameIsInColourOneUnlessSelected) {
   ASSERT_GE(farm, 0);
   ASSERT_GE(major, 0);
   EXPECT_EQ(Row(farm).rfind("^c1^", 0), 0u);
-  EXPECT_NE(Row(farm).find("^m205^^j1^^c0^"), std::string::npos);
+  EXPECT_NE(Row(farm).find("^m205^^j1^^c19^"), std::string::npos) << "his figures light on the dark bar";
   EXPECT_EQ(Row(farm, 1).rfind("^c4^", 0), 0u);
-  EXPECT_EQ(Row(major).rfind("^c0^", 0), 0u);
+  EXPECT_EQ(Row(major).rfind("^c19^", 0), 0u) << "a plain row light on the dark bar";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 namespace {
@@ -84,7 +85,8 @@ void StandingsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selec
   const StandingsScreen* s = s_shown;
   char line[128] = "";
   if (s != nullptr && row >= 0 && row < s->rowCount) s->RowFormat(s->rows[row], line);
-  std::snprintf(text, 128, "^c%d^%.120s", selected ? 4 : 0, line);
+  // Plain rows light on the rod's dark hanging bar.
+  std::snprintf(text, 128, "^c%d^%.120s", selected ? 4 : kFeRodTextPlain, line);
 }
 
 int StandingsScreen::NextScreen(int) { return previousScreen; }
@@ -213,8 +215,9 @@ int StandingsScreen::Update() {
         std::snprintf(text, sizeof text, "^b11^^m%d^^b12^", 548);
         const float legendAt[2] = {72, 318}, noteAt[2] = {352, 68}, titleAt[2] = {340, 355}, headerAt[2] = {300, 305};
         legend = fe->StringAdd(text, legendAt, 0, 0, 0, 100);
-        note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, 0, 100);
-        titleString = fe->StringAdd(" ", titleAt, 1, 1, 0, 100);
+        // The note on the hanging bar, the title on its own bar: light.
+        note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, kFeRodTextPlain, 100);
+        titleString = fe->StringAdd(" ", titleAt, 1, 1, 9, 100);
         // Light on the rod's dark bar.
         header = fe->StringAdd(" ", headerAt, 0, 0, 9, 100);
       }

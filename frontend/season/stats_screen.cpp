@@ -177,12 +177,13 @@ void StatScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t sele
   char name[64] = "", values[StatsScreen::kShown][32];
   if (p != nullptr) PlayerNameFormat(p, 2, 1, name, 150);
   s->ValuesFormat(player, values);
-  // A farm player's name is drawn in colour 1 unless his row is selected.
+  // A farm player's name is drawn in colour 1 unless his row is selected; the rest of a plain
+  // row is light on the rod's dark bar and on the column highlight.
   const TeamRecord* t = LowMem_TeamB(s->club);
   const int place = t != nullptr ? t->roster.SlotOf(player) : -1;
   const bool farm = place >= Roster::kFirstPlace[4];
-  int n = !selected && farm ? std::snprintf(text, 128, "^c1^%.40s^m%d^^j1^^c0^%.24s", name, kX[0], values[0])
-                            : std::snprintf(text, 128, "^c%d^%.40s^m%d^^j1^%.24s", selected ? 4 : 0, name, kX[0], values[0]);
+  int n = !selected && farm ? std::snprintf(text, 128, "^c1^%.40s^m%d^^j1^^c%d^%.24s", name, kX[0], kFeRodTextPlain, values[0])
+                            : std::snprintf(text, 128, "^c%d^%.40s^m%d^^j1^%.24s", selected ? 4 : kFeRodTextPlain, name, kX[0], values[0]);
   for (int k = 1; k < StatsScreen::kShown && n >= 0 && n < 128; ++k)
     n += std::snprintf(text + n, size_t(128 - n), "^m%d^^j1^%.16s", kX[k], values[k]);
 }
@@ -214,7 +215,8 @@ void StatsScreen::ValuesFormat(int player, char values[kShown][32]) const {
 
 void StatsScreen::HeadingFormat(char* out) const {
   const int first = FirstShown();
-  int n = std::snprintf(out, 128, "^c%d^", 10);
+  // On the rod's slab.
+  int n = std::snprintf(out, 128, "^c%d^", kFeRodTextPlain);
   for (int k = 0; k < kShown && n >= 0 && n < 128; ++k)
     n += std::snprintf(out + n, size_t(128 - n), "^m%d^^j1^%s", kX[k], first + k < kColumns ? kColumn[first + k].label : "");
 }
@@ -327,9 +329,11 @@ int StatsScreen::Update() {
         g_feListMan->HighlightGeometrySet(selector, 75, 220, 235, 97);
         g_feListMan->HighlightFadeStart(selector, 0, 255, 15, 15, nullptr, 0, 0);
       }
-      playersLabel = osdw::Text("PLAYERS", 80, 320, 0, 1, 10, 40);
-      totalsLabel = osdw::Text("Team Totals", 80, 70, 0, 0, 10, 40);
-      clubName = osdw::Text(ClubName(club), 497, 348, 1, 2, 2, 40);
+      // "PLAYERS" and the heading on the rod's slab, the club's name on its title bar.
+      playersLabel = osdw::Text("PLAYERS", 80, 320, 0, 1, kFeRodTextPlain, 40);
+      // The totals stand at the foot of the dark bar: light, as its rows.
+      totalsLabel = osdw::Text("Team Totals", 80, 70, 0, 0, kFeRodTextPlain, 40);
+      clubName = osdw::Text(ClubName(club), 497, 348, 1, 2, 9, 40);
       if (g_feClumpMan != nullptr) {
         clubModel = g_feClumpMan->AddTilted(ClubModel(club), 0, 270, 390, 100, 0);
         g_feClumpMan->LightingSet(clubModel, 1);
@@ -339,8 +343,8 @@ int StatsScreen::Update() {
         list = g_feListMan->Create(count, 10, 2, 1, 40, &source, 0, 550, 3, 70, 290);
         g_feListMan->FadeStart(list, 0, 255, 1, 15, 15, nullptr, 0, 0);
       }
-      heading = osdw::Text("", 70, 320, 0, 1, 10, 40);
-      totals = osdw::Text("", 70, 70, 0, 1, 10, 40);
+      heading = osdw::Text("", 70, 320, 0, 1, kFeRodTextPlain, 40);
+      totals = osdw::Text("", 70, 70, 0, 1, kFeRodTextPlain, 40);
       ColumnsShow();
       for (int32_t s : {playersLabel, totalsLabel, clubName, heading, totals}) osdw::TextFadeIn(s, 15, 15);
       if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(34);

@@ -26,11 +26,11 @@ constexpr int kOffseasonScreen = 50;
 TUpdateScreen* s_shown = nullptr;
 
 // The club's name in its colour; a club outside the league (free-agent signings are stored
-// with 32) reads "Free Agents" in the plain colour.
+// with 32) reads "Free Agents" in the plain colour, light on the rod's dark bar.
 void ClubText(int club, char* out, size_t size) {
   const TeamRecord* t = club >= 0 && club < kClubCount ? TeamTable_Get(club) : nullptr;
   if (t == nullptr) {
-    std::snprintf(out, size, "^c0^Free Agents");
+    std::snprintf(out, size, "^c%d^Free Agents", kFeRodTextPlain);
     return;
   }
   std::snprintf(out, size, "^t%d^%.16s", club, reinterpret_cast<const char*>(t->header + TeamRecord::kNickname));
@@ -89,19 +89,20 @@ void TUpdateScreen::RowFormat(int r, char* out) const {
       else SeasonDateGet(TradeList::Word(rec, 0), &month, &day);
       ClubText(TradeList::Word(rec, 1), a, sizeof a);
       ClubText(TradeList::Word(rec, 5), b, sizeof b);
-      std::snprintf(out, 128, "^c%d^^m30^%d-%d^m115^%.32s^m275^^c%d^To^m325^%.32s", 2, month, day, a, 2, b);
+      // The date and "To" light blue on the rod's dark bar.
+      std::snprintf(out, 128, "^c%d^^m30^%d-%d^m115^%.32s^m275^^c%d^To^m325^%.32s", 9, month, day, a, 9, b);
       return;
     }
     case 1:
       PlayerText(TradeList::Word(rec, 2), a);
       PlayerText(TradeList::Word(rec, 6), b);
-      std::snprintf(out, 128, "^c%d^^m115^%.40s^m275^For^m325^%.40s", 0, a, b);
+      std::snprintf(out, 128, "^c%d^^m115^%.40s^m275^For^m325^%.40s", kFeRodTextPlain, a, b);
       return;
     case 2:
     case 3:
       PlayerText(TradeList::Word(rec, 1 + kind), a);
       PlayerText(TradeList::Word(rec, 5 + kind), b);
-      std::snprintf(out, 128, "^c%d^^m115^%.40s^m325^%.40s", 0, a, b);
+      std::snprintf(out, 128, "^c%d^^m115^%.40s^m325^%.40s", kFeRodTextPlain, a, b);
       return;
     default:
       std::snprintf(out, 128, " ");
@@ -135,10 +136,12 @@ int TUpdateScreen::Update() {
       }
       if (FeFontEngine* fe = g_feFontEngine) {
         const float titleAt[2] = {320, 340}, headerAt[2] = {125, 310}, noticeAt[2] = {320, 220};
-        title = fe->StringAdd("TRADES", titleAt, 1, 2, 2, 100);
-        header = fe->StringAdd("DATE^m140^TEAM/PLAYER^m350^TEAM/PLAYER", headerAt, 1, 1, 10, 100);
+        // Title and notice light blue on the rod's bars.
+        title = fe->StringAdd("TRADES", titleAt, 1, 2, 9, 100);
+        // The header stands on the rod's slab.
+        header = fe->StringAdd("DATE^m140^TEAM/PLAYER^m350^TEAM/PLAYER", headerAt, 1, 1, kFeRodTextPlain, 100);
         fe->StringShadowSet(header, 1);
-        if (rowCount == 0) notice = fe->StringAdd("No trades to report at this time.", noticeAt, 1, 1, 2, 100);
+        if (rowCount == 0) notice = fe->StringAdd("No trades to report at this time.", noticeAt, 1, 1, 9, 100);
         for (int32_t s : {title, header, notice})
           if (fe->Live(s)) fe->StringFadeStart(s, 0, 255, kFade, 0, 0, nullptr, 0, 0);
       }

@@ -63,25 +63,25 @@ TEST_F(TUpdate, TradesReadAsHeaderPlayerRowsAndSeparatorsBetween) {
     EXPECT_EQ(screen->rows[r].record, want[r].record) << r;
     EXPECT_EQ(screen->rows[r].kind, want[r].kind) << r;
   }
-  EXPECT_EQ(Row(0), "^c2^^m30^3-25^m115^^t3^" + Club(3) + "^m275^^c2^To^m325^^t7^" + Club(7));
-  EXPECT_EQ(Row(1), "^c0^^m115^" + Name(90) + "^m275^For^m325^" + Name(200));
+  EXPECT_EQ(Row(0), "^c9^^m30^3-25^m115^^t3^" + Club(3) + "^m275^^c9^To^m325^^t7^" + Club(7));
+  EXPECT_EQ(Row(1), "^c19^^m115^" + Name(90) + "^m275^For^m325^" + Name(200));
   EXPECT_EQ(Row(2), " ");
   // A free-agent signing's club reads as the free agents, not a club.
-  EXPECT_NE(Row(3).find("^m325^^c0^Free Agents"), std::string::npos) << Row(3);
-  EXPECT_EQ(Row(5), "^c0^^m115^" + Name(231) + "^m325^ ");
-  EXPECT_EQ(Row(6), "^c0^^m115^" + Name(232) + "^m325^ ");
+  EXPECT_NE(Row(3).find("^m325^^c19^Free Agents"), std::string::npos) << Row(3);
+  EXPECT_EQ(Row(5), "^c19^^m115^" + Name(231) + "^m325^ ");
+  EXPECT_EQ(Row(6), "^c19^^m115^" + Name(232) + "^m325^ ");
   EXPECT_EQ(TradeList::Word(1, 5), 32) << "the stored club is kept";
 }
 
 TEST_F(TUpdate, DayZeroIsTheOffseasonsFirstDayOnlyFromTheOffseasonScreen) {
   Trade(0, 0, 3, {90}, 7, {200});
   Enter(50);
-  EXPECT_EQ(Row(0).rfind("^c2^^m30^11-1^", 0), 0u) << Row(0);
+  EXPECT_EQ(Row(0).rfind("^c9^^m30^11-1^", 0), 0u) << Row(0);
   Frame(kFeBack);
   for (int i = 0; i < 60 && manager_->currentScreen == 41; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, 50) << "back where it came from";
   Enter(23);
-  EXPECT_EQ(Row(0).rfind("^c2^^m30^3-25^", 0), 0u) << Row(0);
+  EXPECT_EQ(Row(0).rfind("^c9^^m30^3-25^", 0), 0u) << Row(0);
 }
 
 TEST_F(TUpdate, TheOldestTradesThatDoNotFitAreLeftOutWhole) {
@@ -97,6 +97,10 @@ TEST_F(TUpdate, AnEmptyListSaysSoAndTwelveRowsScroll) {
   Enter(21);
   EXPECT_EQ(screen->rowCount, 0);
   ASSERT_TRUE(fonts_->Live(screen->notice));
+  // Light on the rod's dark bars: the notice and the title light blue, the header near-white.
+  EXPECT_EQ(fonts_->strings[screen->notice].colourCode, 9);
+  EXPECT_EQ(fonts_->strings[screen->title].colourCode, 9);
+  EXPECT_EQ(fonts_->strings[screen->header].colourCode, 19);
   Frame(kFeUp);
   Frame(kFeDown);
   Frame(kFeBack);
