@@ -736,6 +736,66 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
   GsTexRowLanesSet(0);
 }
 
+// Textured sprites (a 2D pass's blits and reductions) in every texture format, both
+// filters, each wrap mode, and in turn: plain into the 32-bit frame; blended through the
+// depth test with fog and depth writes; an alpha test that keeps the frame or the depth,
+// sampled from mip level 1 (a fixed level of detail); a 16-bit frame with dither and a
+// write mask over a 24-bit depth buffer, reduced more than 4:1 across. Four and eight
+// pixels at a time give the pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, TexturedSpritesDrawWhatThePixelRoutineDraws) {
+  struct Look {
+    const char* name;
+    uint32_t fpsm, zpsm, tfx;
+    uint64_t prim, test, tex1;
+    bool zmsk, dither;
+    uint32_t fbmsk;
+    int uvScale;
+  };
+  constexpr uint64_t kGequal = 1ull << 16 | 2ull << 17;
+  const Look looks[] = {
+      {"plain", kPsmCt32, kPsmZ32, 1, 0, 0, 0, true, false, 0, 1},
+      {"blended, depth tested, fogged", kPsmCt32, kPsmZ32, 0, 1 << 5 | 1 << 6, kGequal, 0, false, false, 0, 1},
+      {"alpha test keeps the frame, mip level 1", kPsmCt24, kPsmZ32, 2, 0, 1 | 5 << 1 | 0x70 << 4 | 1 << 12 | kGequal,
+       1 | 1 << 2 | 2 << 6 | 16ull << 32, false, false, 0, 1},
+      {"alpha test keeps the depth, mip level 1", kPsmCt32, kPsmZ24, 3, 1 << 6, 1 | 6 << 1 | 0x50 << 4 | 2 << 12 | kGequal,
+       1 | 1 << 2 | 1 << 5 | 4 << 6 | 16ull << 32, false, false, 0, 1},
+      {"sixteen-bit frame, dithered and masked, reduced", kPsmCt16s, kPsmZ24, 0, 1 << 6, kGequal, 0, false, true, 0x00F800F8, 3},
+  };
+  constexpr uint64_t kClamps[] = {0, 1 | 1 << 2, 2 | 2 << 2 | 3 << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
+                                  3 | 3 << 2 | 7 << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34};
+  for (uint32_t tpsm : {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
+    for (bool linear : {false, true})
+      for (uint64_t clamp : kClamps)
+        for (const Look& k : looks) {
+          uint64_t frame[3], depth[3];
+          const int widths[3] = {1, 4, 8};
+          for (int w = 0; w < 3; ++w) {
+            GsTexRowLanesSet(widths[w]);
+            Start();
+            W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24 | uint64_t(k.fbmsk) << 32);
+            W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(k.zpsm & 0xF) << 24 | uint64_t(k.zmsk) << 32);
+            W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
+            W(kGsDthe, k.dither), W(kGsDimx, 0x4736251403172506ull);
+            TexturesMake(tpsm);
+            W(kGsTex0_1, Tex0(tpsm, k.tfx, true, tpsm == kPsmT4 ? kPsmCt16 : kPsmCt32));
+            W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+            W(kGsTex1_1, k.tex1 | (linear ? 1 << 5 | 1 << 6 : 0));
+            W(kGsClamp1, clamp);
+            W(kGsPrim, kGsSprite | 1 << 4 | k.prim);
+            W(kGsFog, 90ull << 56);
+            Sprites(true, 500, k.uvScale);
+            Hashes(k.fpsm, k.zpsm, &frame[w], &depth[w]);
+          }
+          for (int w = 1; w < 3; ++w) {
+            EXPECT_EQ(frame[w], frame[0]) << "format " << tpsm << ", linear " << linear << ", clamp " << clamp << ", " << k.name
+                                          << ", lanes " << widths[w];
+            EXPECT_EQ(depth[w], depth[0]) << "format " << tpsm << ", linear " << linear << ", clamp " << clamp << ", " << k.name
+                                          << ", lanes " << widths[w];
+          }
+        }
+  GsTexRowLanesSet(0);
+}
+
 // Decoded texel rows against the pixel routine where what they hold could go stale or fall
 // short: a texture four times wider than a row holds drawn a narrow strip at a time (as a
 // font's strip is) and clamped at its far edge, a narrow one repeated and clamped across
