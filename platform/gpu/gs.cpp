@@ -158,13 +158,20 @@ struct Raster {
   float spanScratch[kSpanMost];  // a sprite's texture coordinate per column
   TexAxis spanColumns[kSpanMost];  // a sprite's texel places per column
   uint32_t spanTexels[kSpanMost];  // a row's texture colours
-  Frag spanFrags[kSpanMost];  // a triangle row's fragments
+  Frag spanFrags[kSpanMost];  // a triangle row's fragments, or its anti-aliased edge's
+  struct EdgePlace {
+    int x, y, cover;
+  } edgePlaces[kSpanMost];  // the anti-aliased edge's pixels and their coverage
   TexRowCache texRows;  // a triangle's decoded texel rows
   // The textured rows' scratch: a triangle's texels by column, its rows, and their texture
   // colours.
   TexColumns texColumns;
   TexSpan texSpans[2048];  // at most a scissor's rows
   alignas(32) uint32_t rowTexels[kTexelsHeld];
+  // The depths of those rows' pixels, and per group of pixels whether any passes the depth
+  // test, where that is tested first.
+  alignas(32) uint32_t rowDepths[kTexelsHeld];
+  uint8_t rowPassed[kTexelsHeld / 4];
   // Counts since they were last added to the processor's counters.
   uint64_t pixels = 0;
   uint64_t texRowsDecoded = 0;
@@ -1710,6 +1717,9 @@ struct TexQuads {
   const TexColumns* columns;
   // A sprite's texture, where the rows are a sprite's (else null).
   const SpriteForm* sprite;
+  // Per group of the rows sampled, whether any of its pixels passes the depth test, where
+  // that was tested first (else null): the others' texture colours are not needed.
+  const uint8_t* passed;
   // The triangle: vertex colours (A, B, C) and texture coordinates, the flat colour, and
   // the edge functions' steps.
   V4f colourA, colourB, colourC;
@@ -1879,6 +1889,23 @@ TexSampleRowFn SpriteSampleRowFor(uint32_t tpsm) {
       if (lanes == 8) return lanes8::SpriteSampleRow<T>;
 #endif
       return lanes4::SpriteSampleRow<T>;
+    } else {
+      return nullptr;
+    }
+  });
+}
+using FragsSampleFn = void (*)(const Pipe&, const Sampler4&, const Frag*, int, uint32_t*);
+// Fragments' texture colours without a level of detail by texture format, at the textured
+// rows' width (null where those are not drawn so).
+FragsSampleFn FragsSampleFor(uint32_t tpsm) {
+  const int lanes = TexRowLanes();
+  if (lanes < 4) return nullptr;
+  return ByTextureFormat(tpsm, [lanes]<uint32_t T>() -> FragsSampleFn {
+    if constexpr (T == kPsmCt32 || T == kPsmCt24 || T == kPsmCt16 || T == kPsmCt16s || T == kPsmT8 || T == kPsmT4) {
+#if defined(KORVO_TEXROW_LANES8)
+      if (lanes == 8) return lanes8::FragsSample<T>;
+#endif
+      return lanes4::FragsSample<T>;
     } else {
       return nullptr;
     }
@@ -2599,6 +2626,25 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   bool pointsNarrow = true;
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 16; ++k) pointsNarrow = pointsNarrow && Fits32(pointNeed[i][k]), pointNeed32[i][k] = int32_t(pointNeed[i][k]);
+  // A textured triangle's edge pixels, where its texture is not what it draws on: their
+  // fragments gathered, their texture colours sampled several at a time, then each drawn
+  // in its turn by the pixel routine with its colour.
+  FragsSampleFn fragsSample = nullptr;
+  if constexpr ((U & kUseTexture) != 0)
+    if (textured && rowTexels && !p.lodMatters) fragsSample = FragsSampleFor(p.tpsm);
+  int edges = 0;
+  auto edgesDraw = [&]() {
+    const Sampler4 sampler = Sampler4Make(p);
+    fragsSample(p, sampler, R.spanFrags, edges, R.spanTexels);
+    for (int k = 0; k < edges; ++k) {
+      const Raster::EdgePlace& e = R.edgePlaces[k];
+      ++R.pixels;
+      Plot<F, Z, U>(p, e.x, e.y, R.spanFrags[k],
+                    GsPixelBitAddress(F == kAnyPsm ? p.fpsm : F, p.fbaseBlock, p.fwidth64, uint32_t(e.x), uint32_t(e.y)), e.cover,
+                    R.spanTexels + k);
+    }
+    edges = 0;
+  };
   SpanEdges nearSpans, drawnSpans;
   nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
   drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
@@ -2631,12 +2677,19 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
       if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1 || !p.frameOk) continue;
+      if (fragsSample) {
+        R.spanFrags[edges] = fragment(w[0], w[1], zq, shaded, x, y);
+        R.edgePlaces[edges++] = Raster::EdgePlace{x, y, std::min(count, 15) * 8};
+        if (edges == kSpanMost) edgesDraw();
+        continue;
+      }
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
       // The pixel routine made for this routine's formats and uses draws what the general
       // one would.
       PlotAny<F, Z, U>(p, x, y, f, std::min(count, 15) * 8);
     }
   }
+  if (edges > 0) edgesDraw();
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {

@@ -796,6 +796,86 @@ TEST_F(GsPictures, TexturedSpritesDrawWhatThePixelRoutineDraws) {
   GsTexRowLanesSet(0);
 }
 
+// Anti-aliased textured triangles, large and small, in every texture format the rows
+// sample, both filters, with UV coordinates and with perspective (STQ), and in turn: plain;
+// blended through the depth test with fog; into a 16-bit frame with dither; mip-mapped (a
+// level of detail per pixel). The edge pixels' texture colours sampled several at a time
+// give the pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, AntiAliasedTexturedEdgesDrawWhatThePixelRoutineDraws) {
+  constexpr uint64_t kGequal = 1ull << 16 | 2ull << 17;
+  struct Look {
+    const char* name;
+    uint32_t fpsm;
+    uint64_t prim, test, tex1;
+    bool dither;
+  };
+  const Look looks[] = {
+      {"plain", kPsmCt32, 0, 0, 0, false},
+      {"blended, depth tested, fogged", kPsmCt32, 1 << 5 | 1 << 6, kGequal, 0, false},
+      {"sixteen-bit frame, dithered", kPsmCt16s, 1 << 6, 0, 0, true},
+      {"mip-mapped", kPsmCt32, 1 << 6, kGequal, 1 << 2 | 5 << 6, false},
+  };
+  for (uint32_t tpsm : {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
+    for (bool linear : {false, true})
+      for (bool stq : {false, true})
+        for (const Look& k : looks) {
+          uint64_t frame[3], depth[3];
+          const int widths[3] = {1, 4, 8};
+          for (int w = 0; w < 3; ++w) {
+            GsTexRowLanesSet(widths[w]);
+            Start();
+            W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24);
+            W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
+            W(kGsDthe, k.dither), W(kGsDimx, 0x4736251403172506ull);
+            TexturesMake(tpsm);
+            W(kGsTex0_1, Tex0(tpsm, 0, true, tpsm == kPsmT4 ? kPsmCt16 : kPsmCt32));
+            W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+            W(kGsTex1_1, k.tex1 | (linear ? 1 << 5 | 1 << 6 : 0));
+            W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 7 | uint64_t(!stq) << 8 | k.prim);
+            Triangles(true, true, stq, (k.prim & 1 << 5) != 0);
+            SmallTriangles(true, 7 + tpsm);
+            Hashes(k.fpsm, kPsmZ32, &frame[w], &depth[w]);
+          }
+          for (int w = 1; w < 3; ++w) {
+            EXPECT_EQ(frame[w], frame[0]) << "format " << tpsm << ", linear " << linear << ", stq " << stq << ", " << k.name
+                                          << ", lanes " << widths[w];
+            EXPECT_EQ(depth[w], depth[0]) << "format " << tpsm << ", linear " << linear << ", stq " << stq << ", " << k.name
+                                          << ", lanes " << widths[w];
+          }
+        }
+  GsTexRowLanesSet(0);
+}
+
+// A depth buffer over its frame's pages: the frame at page 2 and the depth buffer at page
+// 1, 64 pixels wide, so the depth pixels of rows 32-63 are the frame pixels of rows 0-31.
+// Those start at the largest depth, which fails every test, and textured triangles draw
+// colours there under their depths: the rows below must test the colours drawn above them,
+// as the pixel routine does, at every width.
+TEST_F(GsPictures, ADepthBufferOverItsFramesPagesTestsWhatWasDrawnThere) {
+  uint64_t frame[3];
+  const int widths[3] = {1, 4, 8};
+  for (int w = 0; w < 3; ++w) {
+    GsTexRowLanesSet(widths[w]);
+    Start();
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 64; ++x) GsPixelStore(kPsmCt32, 2 * 32, 1, x, y, 0xFFFFFFFFu);
+    W(kGsFrame1, 2 | 1ull << 16);
+    W(kGsZbuf1, 1);
+    W(kGsTest1, 1ull << 16 | 2ull << 17);
+    TexturesMake(kPsmCt32);
+    W(kGsTex0_1, Tex0(kPsmCt32, 0, true));
+    W(kGsTex1_1, 1 << 5 | 1 << 6);
+    W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4);
+    Triangles(true, true, true, false, 0xF0000000u, 0xF0001000u);
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) h = Fnv(h, GsPixelFetch(kPsmCt32, 2 * 32, 1, x, y));
+    frame[w] = h;
+  }
+  for (int w = 1; w < 3; ++w) EXPECT_EQ(frame[w], frame[0]) << "lanes " << widths[w];
+  GsTexRowLanesSet(0);
+}
+
 // Decoded texel rows against the pixel routine where what they hold could go stale or fall
 // short: a texture four times wider than a row holds drawn a narrow strip at a time (as a
 // font's strip is) and clamped at its far edge, a narrow one repeated and clamped across
