@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -376,6 +377,26 @@ class GsPictures : public ::testing::Test {
       }
     *frame = hf;
     *depth = hz;
+  }
+  // `draw` (after Start) by the pixel routine, then four and eight pixels at a time: what
+  // `look` hashes (the frame and the depth buffer) must be the same at each width.
+  static void ExpectSameAtEveryWidth(const std::string& what, const std::function<void()>& draw,
+                                     const std::function<std::array<uint64_t, 2>()>& look) {
+    std::array<uint64_t, 2> first{};
+    for (int lanes : {1, 4, 8}) {
+      GsTexRowLanesSet(lanes);
+      Start();
+      draw();
+      const std::array<uint64_t, 2> h = look();
+      if (lanes == 1) first = h;
+      else EXPECT_EQ(h, first) << what << ", lanes " << lanes;
+    }
+    GsTexRowLanesSet(0);
+  }
+  static std::array<uint64_t, 2> HashesOf(uint32_t fpsm, uint32_t zpsm) {
+    std::array<uint64_t, 2> h;
+    Hashes(fpsm, zpsm, &h[0], &h[1]);
+    return h;
   }
   std::string dir_;
 };
@@ -767,11 +788,9 @@ TEST_F(GsPictures, TexturedSpritesDrawWhatThePixelRoutineDraws) {
     for (bool linear : {false, true})
       for (uint64_t clamp : kClamps)
         for (const Look& k : looks) {
-          uint64_t frame[3], depth[3];
-          const int widths[3] = {1, 4, 8};
-          for (int w = 0; w < 3; ++w) {
-            GsTexRowLanesSet(widths[w]);
-            Start();
+          const std::string what = "format " + std::to_string(tpsm) + ", linear " + std::to_string(linear) + ", clamp " +
+                                   std::to_string(clamp) + ", " + k.name;
+          ExpectSameAtEveryWidth(what, [&] {
             W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24 | uint64_t(k.fbmsk) << 32);
             W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(k.zpsm & 0xF) << 24 | uint64_t(k.zmsk) << 32);
             W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
@@ -784,16 +803,8 @@ TEST_F(GsPictures, TexturedSpritesDrawWhatThePixelRoutineDraws) {
             W(kGsPrim, kGsSprite | 1 << 4 | k.prim);
             W(kGsFog, 90ull << 56);
             Sprites(true, 500, k.uvScale);
-            Hashes(k.fpsm, k.zpsm, &frame[w], &depth[w]);
-          }
-          for (int w = 1; w < 3; ++w) {
-            EXPECT_EQ(frame[w], frame[0]) << "format " << tpsm << ", linear " << linear << ", clamp " << clamp << ", " << k.name
-                                          << ", lanes " << widths[w];
-            EXPECT_EQ(depth[w], depth[0]) << "format " << tpsm << ", linear " << linear << ", clamp " << clamp << ", " << k.name
-                                          << ", lanes " << widths[w];
-          }
+          }, [&] { return HashesOf(k.fpsm, k.zpsm); });
         }
-  GsTexRowLanesSet(0);
 }
 
 // Anti-aliased textured triangles, large and small, in every texture format the rows
@@ -819,11 +830,9 @@ TEST_F(GsPictures, AntiAliasedTexturedEdgesDrawWhatThePixelRoutineDraws) {
     for (bool linear : {false, true})
       for (bool stq : {false, true})
         for (const Look& k : looks) {
-          uint64_t frame[3], depth[3];
-          const int widths[3] = {1, 4, 8};
-          for (int w = 0; w < 3; ++w) {
-            GsTexRowLanesSet(widths[w]);
-            Start();
+          const std::string what = "format " + std::to_string(tpsm) + ", linear " + std::to_string(linear) + ", stq " +
+                                   std::to_string(stq) + ", " + k.name;
+          ExpectSameAtEveryWidth(what, [&] {
             W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24);
             W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
             W(kGsDthe, k.dither), W(kGsDimx, 0x4736251403172506ull);
@@ -834,16 +843,8 @@ TEST_F(GsPictures, AntiAliasedTexturedEdgesDrawWhatThePixelRoutineDraws) {
             W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 7 | uint64_t(!stq) << 8 | k.prim);
             Triangles(true, true, stq, (k.prim & 1 << 5) != 0);
             SmallTriangles(true, 7 + tpsm);
-            Hashes(k.fpsm, kPsmZ32, &frame[w], &depth[w]);
-          }
-          for (int w = 1; w < 3; ++w) {
-            EXPECT_EQ(frame[w], frame[0]) << "format " << tpsm << ", linear " << linear << ", stq " << stq << ", " << k.name
-                                          << ", lanes " << widths[w];
-            EXPECT_EQ(depth[w], depth[0]) << "format " << tpsm << ", linear " << linear << ", stq " << stq << ", " << k.name
-                                          << ", lanes " << widths[w];
-          }
+          }, [&] { return HashesOf(k.fpsm, kPsmZ32); });
         }
-  GsTexRowLanesSet(0);
 }
 
 // A depth buffer over its frame's pages: the frame at page 2 and the depth buffer at page
@@ -852,11 +853,7 @@ TEST_F(GsPictures, AntiAliasedTexturedEdgesDrawWhatThePixelRoutineDraws) {
 // colours there under their depths: the rows below must test the colours drawn above them,
 // as the pixel routine does, at every width.
 TEST_F(GsPictures, ADepthBufferOverItsFramesPagesTestsWhatWasDrawnThere) {
-  uint64_t frame[3];
-  const int widths[3] = {1, 4, 8};
-  for (int w = 0; w < 3; ++w) {
-    GsTexRowLanesSet(widths[w]);
-    Start();
+  ExpectSameAtEveryWidth("frame at page 2, depth at page 1", [] {
     for (uint32_t y = 0; y < 32; ++y)
       for (uint32_t x = 0; x < 64; ++x) GsPixelStore(kPsmCt32, 2 * 32, 1, x, y, 0xFFFFFFFFu);
     W(kGsFrame1, 2 | 1ull << 16);
@@ -867,13 +864,13 @@ TEST_F(GsPictures, ADepthBufferOverItsFramesPagesTestsWhatWasDrawnThere) {
     W(kGsTex1_1, 1 << 5 | 1 << 6);
     W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4);
     Triangles(true, true, true, false, 0xF0000000u, 0xF0001000u);
+  }, [] {
+    // The frame's pages, the depth buffer's among them.
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint32_t y = 0; y < 64; ++y)
       for (uint32_t x = 0; x < 64; ++x) h = Fnv(h, GsPixelFetch(kPsmCt32, 2 * 32, 1, x, y));
-    frame[w] = h;
-  }
-  for (int w = 1; w < 3; ++w) EXPECT_EQ(frame[w], frame[0]) << "lanes " << widths[w];
-  GsTexRowLanesSet(0);
+    return std::array<uint64_t, 2>{h, 0};
+  });
 }
 
 // Decoded texel rows against the pixel routine where what they hold could go stale or fall
