@@ -158,13 +158,20 @@ struct Raster {
   float spanScratch[kSpanMost];  // a sprite's texture coordinate per column
   TexAxis spanColumns[kSpanMost];  // a sprite's texel places per column
   uint32_t spanTexels[kSpanMost];  // a row's texture colours
-  Frag spanFrags[kSpanMost];  // a triangle row's fragments
+  Frag spanFrags[kSpanMost];  // a triangle row's fragments, or its anti-aliased edge's
+  struct EdgePlace {
+    int x, y, cover;
+  } edgePlaces[kSpanMost];  // the anti-aliased edge's pixels and their coverage
   TexRowCache texRows;  // a triangle's decoded texel rows
   // The textured rows' scratch: a triangle's texels by column, its rows, and their texture
   // colours.
   TexColumns texColumns;
   TexSpan texSpans[2048];  // at most a scissor's rows
   alignas(32) uint32_t rowTexels[kTexelsHeld];
+  // The depths of those rows' pixels, and per group of pixels whether any passes the depth
+  // test, where that is tested first.
+  alignas(32) uint32_t rowDepths[kTexelsHeld];
+  uint8_t rowPassed[kTexelsHeld / 4];
   // Counts since they were last added to the processor's counters.
   uint64_t pixels = 0;
   uint64_t texRowsDecoded = 0;
@@ -818,6 +825,21 @@ template <int L>
   return (v >> s.pageH) * across * 32 + gsmem::kBlocks.v[L][((v & ((1u << s.pageH) - 1)) >> s.blockH) << s.across];
 }
 
+// Byte offsets in video memory of a texel row v (its level's base included) and of a
+// texel column u of a 32- or 16-bit format: the two add up to the texel's (their blocks
+// add up, their places in the block do not overlap).
+template <int L>
+[[gnu::always_inline]] inline uint32_t TexelRowBytes(const TexLevel& l, int v) {
+  return (l.baseBlock + RowShare<L>(l.widthIn64, uint32_t(v))) * 256 + uint32_t(v & 7) * 32;
+}
+inline int32_t TexelColumnBytes(GsLayout layout, int u) {
+  switch (layout) {
+    case GsLayout::k32: return int32_t(ColumnShare<0>(uint32_t(u)) * 256 + uint32_t(u & 7) * 4);
+    case GsLayout::k16: return int32_t(ColumnShare<1>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
+    default: return int32_t(ColumnShare<2>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
+  }
+}
+
 // One coordinate of a sprite's texel at a level, as Sample works it out.
 [[gnu::always_inline]] inline TexAxis AxisAt(float c, bool linear, int level, uint32_t mode, uint32_t size, uint32_t minv, uint32_t maxv) {
   if (level > 0) c *= 1.0f / float(1 << level);  // ldexp's value, without the call
@@ -1291,10 +1313,15 @@ bool SolidFill(uint64_t prim, const Ctx& c, const Vertex& v, int px0, int px1, i
 // `columns`, when given, are each column's texel places at the one level the sprite
 // samples (`level`, `linear`, `texture`); the row's texture colours are then sampled
 // first, a row at a time.
+template <uint32_t F>
+bool SpriteQuadRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT, float vB,
+                    const TexAxis* columns, int level, bool linear);
 template <uint32_t F, uint32_t Z, uint32_t U>
 void SpriteRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT,
                 float vB, const float* us, const TexAxis* columns, int level, bool linear, const SpriteTexture& texture) {
   const bool sampled = (U & kUseTexture) && p.textured && columns != nullptr;
+  if constexpr (F != kAnyPsm && (GsLayoutOf(F) == GsLayout::k32 || F == kPsmCt16 || F == kPsmCt16s) && (U & kUseTexture) != 0)
+    if (sampled && SpriteQuadRows<F>(p, b, px0, px1, py0, py1, y0, dy, vT, vB, columns, level, linear)) return;
   uint32_t* texels = nullptr;
   if (sampled) {
     texels = Rast().spanTexels;
@@ -1659,6 +1686,16 @@ struct TexAffine {
   }
 };
 
+// A sprite's texture (see SpriteRows) as its rows sample it: v down the rows, the level and
+// filter, and each column's texel places as byte offsets (TexelColumnBytes) and fraction,
+// for columns from x0 (a multiple of 8) on.
+struct SpriteForm {
+  float vT, vB, dy;
+  int y0, level;
+  int64_t x0;
+  const int32_t *a, *b, *frac;
+};
+
 // A textured triangle's row several pixels at a time (gs_texrow.inc), for a 32-, 24- or
 // 16-bit frame F, without destination alpha test or an alpha test that keeps only the
 // colour, and with a 32- or 24-bit depth buffer where depth is used. Each lane
@@ -1678,6 +1715,11 @@ struct TexQuads {
   // depends on the column alone and v on the row alone (else null).
   TexAffine affine;
   const TexColumns* columns;
+  // A sprite's texture, where the rows are a sprite's (else null).
+  const SpriteForm* sprite;
+  // Per group of the rows sampled, whether any of its pixels passes the depth test, where
+  // that was tested first (else null): the others' texture colours are not needed.
+  const uint8_t* passed;
   // The triangle: vertex colours (A, B, C) and texture coordinates, the flat colour, and
   // the edge functions' steps.
   V4f colourA, colourB, colourC;
@@ -1836,6 +1878,39 @@ TexSampleRowFn TexSampleRowOf(uint32_t tpsm) {
 // With `lod` the rows work out a level of detail per pixel (mip levels, or filters that
 // differ by it).
 TexSampleRowFn TexSampleRowFor(uint32_t tpsm, bool lod) { return lod ? TexSampleRowOf<true>(tpsm) : TexSampleRowOf<false>(tpsm); }
+// A sprite's rows' texture colours by texture format (32- and 16-bit texels; null for the
+// others, and where the rows are not drawn several pixels at a time).
+TexSampleRowFn SpriteSampleRowFor(uint32_t tpsm) {
+  const int lanes = TexRowLanes();
+  if (lanes < 4) return nullptr;
+  return ByTextureFormat(tpsm, [lanes]<uint32_t T>() -> TexSampleRowFn {
+    if constexpr (T == kPsmCt32 || T == kPsmCt24 || T == kPsmCt16 || T == kPsmCt16s) {
+#if defined(KORVO_TEXROW_LANES8)
+      if (lanes == 8) return lanes8::SpriteSampleRow<T>;
+#endif
+      return lanes4::SpriteSampleRow<T>;
+    } else {
+      return nullptr;
+    }
+  });
+}
+using FragsSampleFn = void (*)(const Pipe&, const Sampler4&, const Frag*, int, uint32_t*);
+// Fragments' texture colours without a level of detail by texture format, at the textured
+// rows' width (null where those are not drawn so).
+FragsSampleFn FragsSampleFor(uint32_t tpsm) {
+  const int lanes = TexRowLanes();
+  if (lanes < 4) return nullptr;
+  return ByTextureFormat(tpsm, [lanes]<uint32_t T>() -> FragsSampleFn {
+    if constexpr (T == kPsmCt32 || T == kPsmCt24 || T == kPsmCt16 || T == kPsmCt16s || T == kPsmT8 || T == kPsmT4) {
+#if defined(KORVO_TEXROW_LANES8)
+      if (lanes == 8) return lanes8::FragsSample<T>;
+#endif
+      return lanes4::FragsSample<T>;
+    } else {
+      return nullptr;
+    }
+  });
+}
 template <uint32_t F, bool Depth, bool Blend>
 TexQuadRowFn TexQuadRowOf() {
 #if defined(KORVO_TEXROW_LANES8)
@@ -2146,13 +2221,6 @@ bool TexColumnsMake(const Pipe& p, const TexAffine& a, const TexRowCache* rows, 
     return true;
   k->valid = false;
   k->x0 = x0, k->count = count, k->decoded = decoded;
-  auto bytes = [layout](int u) -> int32_t {
-    switch (layout) {
-      case GsLayout::k32: return int32_t(ColumnShare<0>(uint32_t(u)) * 256 + uint32_t(u & 7) * 4);
-      case GsLayout::k16: return int32_t(ColumnShare<1>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
-      default: return int32_t(ColumnShare<2>(uint32_t(u)) * 256 + uint32_t(u & 15) * 2);
-    }
-  };
   for (int i = 0; i < k->count; ++i) {
     const int x = std::clamp(k->x0 + i, px0, px1 - 1);
     const TexAxis t = AxisAt(a.U(x, a.uY), p.magLinear, 0, p.umode, l.tw, l.umin, l.umax);
@@ -2161,12 +2229,62 @@ bool TexColumnsMake(const Pipe& p, const TexAffine& a, const TexRowCache* rows, 
       k->a[i] = t.a - rows->first, k->b[i] = t.b - rows->first;
       if (k->a[i] < 0 || k->a[i] >= rows->width || k->b[i] < 0 || k->b[i] >= rows->width) return false;
     } else {
-      k->a[i] = bytes(t.a), k->b[i] = bytes(t.b);
+      k->a[i] = TexelColumnBytes(layout, t.a), k->b[i] = TexelColumnBytes(layout, t.b);
     }
   }
   k->valid = true;
   k->uRef = a.uRef, k->dudx = a.dudx, k->uX = a.uX, k->first = first, k->width = width;
   k->tpsm = p.tpsm, k->umode = p.umode, k->tw = l.tw, k->umin = l.umin, k->umax = l.umax, k->linear = p.magLinear;
+  return true;
+}
+
+// A sprite's rows several pixels at a time (TexQuadRow, as a triangle's textured rows
+// are drawn, each lane doing what the pixel routine does for its pixel), where its texture
+// is of 32- or 16-bit texels sampled at one level (`columns`: each column's texel places
+// there) and its pixels are what those rows draw. False where they are not: the caller
+// draws them pixel by pixel.
+template <uint32_t F>
+bool SpriteQuadRows(const Pipe& p, const Vertex& b, int px0, int px1, int py0, int py1, int y0, float dy, float vT, float vB,
+                    const TexAxis* columns, int level, bool linear) {
+  const bool alphaTest = p.ate && p.atst != 1;
+  const bool depthUsed = !p.zmsk || (p.zte && p.ztst != 1);
+  if (p.date || (alphaTest && p.afail > 2) || (depthUsed && p.zpsm != kPsmZ32 && p.zpsm != kPsmZ24)) return false;
+  const TexSampleRowFn sample = SpriteSampleRowFor(p.tpsm);
+  if (!sample) return false;
+  Raster& R = Rast();
+  // The columns' texel places as byte offsets, from a multiple of 8 (the columns outside
+  // the sprite take its first one's, never drawn), in the triangles' table, made again
+  // for the next triangle.
+  TexColumns& k = R.texColumns;
+  k.valid = false;
+  const GsLayout layout = GsLayoutOf(p.tpsm);
+  const int x0 = px0 & ~7, count = (((px1 - 1) | 7) + 1) - x0;
+  for (int i = 0; i < count; ++i) {
+    const TexAxis& c = columns[std::clamp(x0 + i, px0, px1 - 1) - px0];
+    k.a[i] = TexelColumnBytes(layout, c.a), k.b[i] = TexelColumnBytes(layout, c.b), k.frac[i] = c.frac;
+  }
+  const SpriteForm form{vT, vB, dy, y0, level, x0, k.a, k.b, k.frac};
+  TexQuads t{};
+  t.p = &p;
+  t.sample = sample;
+  t.texels = R.rowTexels;
+  t.sampler = Sampler4Make(p, level);
+  t.sampler.linear = linear;
+  t.sprite = &form;
+  // The flat colour of the second vertex, one depth, one fog value: as edge functions that
+  // do not change (0) weigh the third vertex's whole.
+  t.flatR = b.r, t.flatG = b.g, t.flatB = b.b, t.flatA = b.a;
+  const bool one = b.r == 128 && b.g == 128 && b.b == 128 && (!p.tcc || b.a == 128);
+  t.tfx = p.tfx == 0 && one ? 1 : p.tfx;
+  t.fog = p.fog, t.fogA = t.fogB = t.fogC = float(b.f);
+  t.invArea = 1.0f;
+  t.area = 1, t.cz = int64_t(b.z);
+  t.z24 = p.zpsm == kPsmZ24;
+  t.spans = R.texSpans;
+  t.spanCount = py1 - py0;
+  for (int y = py0; y < py1; ++y) R.texSpans[y - py0] = TexSpan{y, px0, px1 - 1, 0, 0, 0, 0};
+  TexQuadRowFor<F>(depthUsed, p.abe && !(p.sa == p.sb && p.sd == 0))(t);
+  R.pixels += uint64_t(px1 - px0) * uint64_t(py1 - py0);
   return true;
 }
 
@@ -2508,6 +2626,25 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
   bool pointsNarrow = true;
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 16; ++k) pointsNarrow = pointsNarrow && Fits32(pointNeed[i][k]), pointNeed32[i][k] = int32_t(pointNeed[i][k]);
+  // A textured triangle's edge pixels, where its texture is not what it draws on: their
+  // fragments gathered, their texture colours sampled several at a time, then each drawn
+  // in its turn by the pixel routine with its colour.
+  FragsSampleFn fragsSample = nullptr;
+  if constexpr ((U & kUseTexture) != 0)
+    if (textured && rowTexels && !p.lodMatters) fragsSample = FragsSampleFor(p.tpsm);
+  int edges = 0;
+  auto edgesDraw = [&]() {
+    const Sampler4 sampler = Sampler4Make(p);
+    fragsSample(p, sampler, R.spanFrags, edges, R.spanTexels);
+    for (int k = 0; k < edges; ++k) {
+      const Raster::EdgePlace& e = R.edgePlaces[k];
+      ++R.pixels;
+      Plot<F, Z, U>(p, e.x, e.y, R.spanFrags[k],
+                    GsPixelBitAddress(F == kAnyPsm ? p.fpsm : F, p.fbaseBlock, p.fwidth64, uint32_t(e.x), uint32_t(e.y)), e.cover,
+                    R.spanTexels + k);
+    }
+    edges = 0;
+  };
   SpanEdges nearSpans, drawnSpans;
   nearSpans.Start(e0, ex, ey, needNear, qx0, qy0, qy1 + 1);
   drawnSpans.Start(e0, ex, ey, need, qx0, qy0, qy1 + 1);
@@ -2540,12 +2677,19 @@ void TriangleDraw(uint64_t prim, const Ctx& c, const Pipe& p, const Vertex& a, c
       int64_t zq, zr;
       DivFloor(__int128(dzA) * w[0] + __int128(dzB) * w[1], area, &zq, &zr);
       if (x < p.sx0 || x > p.sx1 || y < p.sy0 || y > p.sy1 || !p.frameOk) continue;
+      if (fragsSample) {
+        R.spanFrags[edges] = fragment(w[0], w[1], zq, shaded, x, y);
+        R.edgePlaces[edges++] = Raster::EdgePlace{x, y, std::min(count, 15) * 8};
+        if (edges == kSpanMost) edgesDraw();
+        continue;
+      }
       Frag f = fragment(w[0], w[1], zq, shaded, x, y);
       // The pixel routine made for this routine's formats and uses draws what the general
       // one would.
       PlotAny<F, Z, U>(p, x, y, f, std::min(count, 15) * 8);
     }
   }
+  if (edges > 0) edgesDraw();
 }
 
 void DrawTriangle(uint64_t prim, const Ctx& c, const Vertex& a, const Vertex& b, const Vertex& v2) {

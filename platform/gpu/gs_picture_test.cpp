@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -377,6 +378,26 @@ class GsPictures : public ::testing::Test {
     *frame = hf;
     *depth = hz;
   }
+  // `draw` (after Start) by the pixel routine, then four and eight pixels at a time: what
+  // `look` hashes (the frame and the depth buffer) must be the same at each width.
+  static void ExpectSameAtEveryWidth(const std::string& what, const std::function<void()>& draw,
+                                     const std::function<std::array<uint64_t, 2>()>& look) {
+    std::array<uint64_t, 2> first{};
+    for (int lanes : {1, 4, 8}) {
+      GsTexRowLanesSet(lanes);
+      Start();
+      draw();
+      const std::array<uint64_t, 2> h = look();
+      if (lanes == 1) first = h;
+      else EXPECT_EQ(h, first) << what << ", lanes " << lanes;
+    }
+    GsTexRowLanesSet(0);
+  }
+  static std::array<uint64_t, 2> HashesOf(uint32_t fpsm, uint32_t zpsm) {
+    std::array<uint64_t, 2> h;
+    Hashes(fpsm, zpsm, &h[0], &h[1]);
+    return h;
+  }
   std::string dir_;
 };
 
@@ -734,6 +755,122 @@ TEST_F(GsPictures, TexturedRowsDrawWhatThePixelRoutineDraws) {
           }
         }
   GsTexRowLanesSet(0);
+}
+
+// Textured sprites (a 2D pass's blits and reductions) in every texture format, both
+// filters, each wrap mode, and in turn: plain into the 32-bit frame; blended through the
+// depth test with fog and depth writes; an alpha test that keeps the frame or the depth,
+// sampled from mip level 1 (a fixed level of detail); a 16-bit frame with dither and a
+// write mask over a 24-bit depth buffer, reduced more than 4:1 across. Four and eight
+// pixels at a time give the pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, TexturedSpritesDrawWhatThePixelRoutineDraws) {
+  struct Look {
+    const char* name;
+    uint32_t fpsm, zpsm, tfx;
+    uint64_t prim, test, tex1;
+    bool zmsk, dither;
+    uint32_t fbmsk;
+    int uvScale;
+  };
+  constexpr uint64_t kGequal = 1ull << 16 | 2ull << 17;
+  const Look looks[] = {
+      {"plain", kPsmCt32, kPsmZ32, 1, 0, 0, 0, true, false, 0, 1},
+      {"blended, depth tested, fogged", kPsmCt32, kPsmZ32, 0, 1 << 5 | 1 << 6, kGequal, 0, false, false, 0, 1},
+      {"alpha test keeps the frame, mip level 1", kPsmCt24, kPsmZ32, 2, 0, 1 | 5 << 1 | 0x70 << 4 | 1 << 12 | kGequal,
+       1 | 1 << 2 | 2 << 6 | 16ull << 32, false, false, 0, 1},
+      {"alpha test keeps the depth, mip level 1", kPsmCt32, kPsmZ24, 3, 1 << 6, 1 | 6 << 1 | 0x50 << 4 | 2 << 12 | kGequal,
+       1 | 1 << 2 | 1 << 5 | 4 << 6 | 16ull << 32, false, false, 0, 1},
+      {"sixteen-bit frame, dithered and masked, reduced", kPsmCt16s, kPsmZ24, 0, 1 << 6, kGequal, 0, false, true, 0x00F800F8, 3},
+  };
+  constexpr uint64_t kClamps[] = {0, 1 | 1 << 2, 2 | 2 << 2 | 3 << 4 | 20ull << 14 | 5ull << 24 | 27ull << 34,
+                                  3 | 3 << 2 | 7 << 4 | 16ull << 14 | 15ull << 24 | 2ull << 34};
+  for (uint32_t tpsm : {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
+    for (bool linear : {false, true})
+      for (uint64_t clamp : kClamps)
+        for (const Look& k : looks) {
+          const std::string what = "format " + std::to_string(tpsm) + ", linear " + std::to_string(linear) + ", clamp " +
+                                   std::to_string(clamp) + ", " + k.name;
+          ExpectSameAtEveryWidth(what, [&] {
+            W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24 | uint64_t(k.fbmsk) << 32);
+            W(kGsZbuf1, uint64_t(kDepthPage) | uint64_t(k.zpsm & 0xF) << 24 | uint64_t(k.zmsk) << 32);
+            W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
+            W(kGsDthe, k.dither), W(kGsDimx, 0x4736251403172506ull);
+            TexturesMake(tpsm);
+            W(kGsTex0_1, Tex0(tpsm, k.tfx, true, tpsm == kPsmT4 ? kPsmCt16 : kPsmCt32));
+            W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+            W(kGsTex1_1, k.tex1 | (linear ? 1 << 5 | 1 << 6 : 0));
+            W(kGsClamp1, clamp);
+            W(kGsPrim, kGsSprite | 1 << 4 | k.prim);
+            W(kGsFog, 90ull << 56);
+            Sprites(true, 500, k.uvScale);
+          }, [&] { return HashesOf(k.fpsm, k.zpsm); });
+        }
+}
+
+// Anti-aliased textured triangles, large and small, in every texture format the rows
+// sample, both filters, with UV coordinates and with perspective (STQ), and in turn: plain;
+// blended through the depth test with fog; into a 16-bit frame with dither; mip-mapped (a
+// level of detail per pixel). The edge pixels' texture colours sampled several at a time
+// give the pixel routine's frame and depth bit for bit.
+TEST_F(GsPictures, AntiAliasedTexturedEdgesDrawWhatThePixelRoutineDraws) {
+  constexpr uint64_t kGequal = 1ull << 16 | 2ull << 17;
+  struct Look {
+    const char* name;
+    uint32_t fpsm;
+    uint64_t prim, test, tex1;
+    bool dither;
+  };
+  const Look looks[] = {
+      {"plain", kPsmCt32, 0, 0, 0, false},
+      {"blended, depth tested, fogged", kPsmCt32, 1 << 5 | 1 << 6, kGequal, 0, false},
+      {"sixteen-bit frame, dithered", kPsmCt16s, 1 << 6, 0, 0, true},
+      {"mip-mapped", kPsmCt32, 1 << 6, kGequal, 1 << 2 | 5 << 6, false},
+  };
+  for (uint32_t tpsm : {kPsmCt32, kPsmCt24, kPsmCt16, kPsmCt16s, kPsmT8, kPsmT4})
+    for (bool linear : {false, true})
+      for (bool stq : {false, true})
+        for (const Look& k : looks) {
+          const std::string what = "format " + std::to_string(tpsm) + ", linear " + std::to_string(linear) + ", stq " +
+                                   std::to_string(stq) + ", " + k.name;
+          ExpectSameAtEveryWidth(what, [&] {
+            W(kGsFrame1, uint64_t(kFramePage) | 1ull << 16 | uint64_t(k.fpsm) << 24);
+            W(kGsTest1, k.test), W(kGsAlpha1, 0x44), W(kGsFogCol, 0x3090E0);
+            W(kGsDthe, k.dither), W(kGsDimx, 0x4736251403172506ull);
+            TexturesMake(tpsm);
+            W(kGsTex0_1, Tex0(tpsm, 0, true, tpsm == kPsmT4 ? kPsmCt16 : kPsmCt32));
+            W(kGsMipTbp1_1, uint64_t(kMipBlock) | 1ull << 14);
+            W(kGsTex1_1, k.tex1 | (linear ? 1 << 5 | 1 << 6 : 0));
+            W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4 | 1 << 7 | uint64_t(!stq) << 8 | k.prim);
+            Triangles(true, true, stq, (k.prim & 1 << 5) != 0);
+            SmallTriangles(true, 7 + tpsm);
+          }, [&] { return HashesOf(k.fpsm, kPsmZ32); });
+        }
+}
+
+// A depth buffer over its frame's pages: the frame at page 2 and the depth buffer at page
+// 1, 64 pixels wide, so the depth pixels of rows 32-63 are the frame pixels of rows 0-31.
+// Those start at the largest depth, which fails every test, and textured triangles draw
+// colours there under their depths: the rows below must test the colours drawn above them,
+// as the pixel routine does, at every width.
+TEST_F(GsPictures, ADepthBufferOverItsFramesPagesTestsWhatWasDrawnThere) {
+  ExpectSameAtEveryWidth("frame at page 2, depth at page 1", [] {
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 64; ++x) GsPixelStore(kPsmCt32, 2 * 32, 1, x, y, 0xFFFFFFFFu);
+    W(kGsFrame1, 2 | 1ull << 16);
+    W(kGsZbuf1, 1);
+    W(kGsTest1, 1ull << 16 | 2ull << 17);
+    TexturesMake(kPsmCt32);
+    W(kGsTex0_1, Tex0(kPsmCt32, 0, true));
+    W(kGsTex1_1, 1 << 5 | 1 << 6);
+    W(kGsPrim, kGsTriangle | 1 << 3 | 1 << 4);
+    Triangles(true, true, true, false, 0xF0000000u, 0xF0001000u);
+  }, [] {
+    // The frame's pages, the depth buffer's among them.
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) h = Fnv(h, GsPixelFetch(kPsmCt32, 2 * 32, 1, x, y));
+    return std::array<uint64_t, 2>{h, 0};
+  });
 }
 
 // Decoded texel rows against the pixel routine where what they hold could go stale or fall
