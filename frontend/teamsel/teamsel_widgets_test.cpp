@@ -11,17 +11,9 @@
 #include "frontend/teamsel/qstart_screen.h"
 #include "frontend/teamsel/teamsel_fixture.h"
 #include "osd/fe_box.h"
+#include "tools/legibility.h"
 
 namespace {
-
-double Luminance(const uint8_t rgb[3]) {
-  double l[3];
-  for (int i = 0; i < 3; ++i) {
-    const double c = rgb[i] / 255.0;
-    l[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  }
-  return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
-}
 
 class SideHeadings : public teamselfix::Fixture {
  protected:
@@ -105,7 +97,8 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       palette_->ColorGet(word.colourCode, colour);
       for (int i = 0; i < 3; ++i)
         behind[i] = uint8_t(std::lround(body[i] * b->shade / 255.0 + white[i] * (1 - b->shade / 255.0)));
-      EXPECT_GE((Luminance(colour) + 0.05) / (Luminance(behind) + 0.05), 4.5) << "colour " << word.colourCode;
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+          << "colour " << word.colourCode;
     }
     // Leaving takes the plates down with the words, frame by frame, and frees them.
     Step(kFeBack);
