@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/legibility.h"
 #include "tools/shared_test_disc.h"
@@ -20,8 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Top menu at frame 211 (picture 240), Cross at 241 opens SELECT GAME, its menu at frame
-// 331 (picture 360); a warm start shows frame F in picture 29 + F.
-constexpr const char* kPads = "0 plug 0 digital\n241 buttons 0 cross\n243 buttons 0 none\n361 stop\n";
+// 331 (picture 360), Cross at 361 opens the exhibition team select, settled at frame 571
+// (picture 600); a warm start shows frame F in picture 29 + F.
+constexpr const char* kPads =
+    "0 plug 0 digital\n241 buttons 0 cross\n243 buttons 0 none\n361 buttons 0 cross\n363 buttons 0 none\n581 stop\n";
 
 struct Page {
   const char* name;
@@ -32,6 +35,8 @@ struct Page {
   // the other texts do on the slab, so it has a floor of its own.
   const char* lit;
   double litFloor;
+  // The strings the floor holds for; empty: every string. The others must still be seen.
+  std::vector<std::string> held;
 };
 
 TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
@@ -61,12 +66,16 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
     }
   // Floors a little under today's lowest at this size: on the top menu the plain rod labels
   // (4.45) and the lit one, caught near the dark end of its pulse (1.7); on SELECT GAME the
-  // heading (4.8).
+  // heading (4.8); on the exhibition team select the sides' headings over the open backdrop,
+  // light sky on the away side and the scoreboard on the home side by day (4.4 on the sky at
+  // this size).
   const Page pages[] = {
-      {"top menu, day", 240, 1, 4.2, "SELECT GAME", 1.5},
-      {"top menu, night", 240, 2, 4.2, "SELECT GAME", 1.5},
-      {"SELECT GAME menu, day", 360, 1, 4.5, nullptr, 0},
-      {"SELECT GAME menu, night", 360, 2, 4.5, nullptr, 0},
+      {"top menu, day", 240, 1, 4.2, "SELECT GAME", 1.5, {}},
+      {"top menu, night", 240, 2, 4.2, "SELECT GAME", 1.5, {}},
+      {"SELECT GAME menu, day", 360, 1, 4.5, nullptr, 0, {}},
+      {"SELECT GAME menu, night", 360, 2, 4.5, nullptr, 0, {}},
+      {"exhibition team select, day", 600, 1, 4.2, nullptr, 0, {"AWAY", "HOME"}},
+      {"exhibition team select, night", 600, 2, 4.2, nullptr, 0, {"AWAY", "HOME"}},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
@@ -81,10 +90,14 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
     ASSERT_TRUE(legibility::NotesRead((with / name).string() + ".txt", &notes));
     const auto readings = legibility::Measure(legibility::Reduced(a, 2), legibility::Reduced(b, 2), notes);
     ASSERT_GE(readings.size(), 5u) << "the page shows too few strings";
+    size_t heldRead = 0;
     for (const auto& r : readings) {
       EXPECT_FALSE(r.hidden) << "hidden: " << r.note.text;
+      if (!p.held.empty() && std::find(p.held.begin(), p.held.end(), r.note.text) == p.held.end()) continue;
+      heldRead += !p.held.empty();
       EXPECT_GE(r.ratio, p.lit != nullptr && r.note.text == p.lit ? p.litFloor : p.floor) << r.note.text;
     }
+    EXPECT_EQ(heldRead, p.held.size()) << "a string the floor holds for is not on the page";
   }
   fs::remove_all(dir);
 }

@@ -93,7 +93,7 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.rowBox = BoxIn(180, 60, kRowBoxX[s], 55, 9, 28);
   p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
   (void)kCaptionFrom;
-  p.label = TextIn(s == 0 ? "AWAY" : "HOME", x, 340, 1, 2, 2, 37);
+  p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 37, &p.labelPlate);
   p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
   if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
   p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
@@ -109,6 +109,7 @@ void ExhibitionSelTeamScreen::PanelHide(int s) {
   BoxOut(p.rowBox, 30);
   BoxOut(p.caption, 30);
   TextOut(p.label);
+  BoxOut(p.labelPlate, 0);
   TextOut(p.division);
   TextOut(p.controller);
   TextOut(p.level);
