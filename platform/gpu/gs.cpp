@@ -8,12 +8,14 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -2737,10 +2739,13 @@ constexpr int kClutsMost = 64;    // palette copies in a batch
 constexpr uint32_t kPages = kVramSize / kGsPageBytes;
 
 enum class DrawKind : uint8_t { kPoint, kLine, kTriangle, kRect, kSprite };
+// A queued primitive. Its registers are one of its batch's contexts (Batch::ctxs): the
+// primitives of a model share theirs, so a stripe reads each set once, and the queued
+// primitive itself stays small.
 struct DrawCmd {
   DrawKind kind;
+  uint16_t ctx;
   uint64_t prim;
-  Ctx c;
   Vertex v[3];
 };
 
@@ -2751,6 +2756,8 @@ struct Batch {
   DrawCmd cmds[kBatchMost];
   uint32_t rows[kBatchMost];  // each primitive's rows, y0 | y1 << 16: what a stripe looks through
   int count = 0;
+  Ctx ctxs[kBatchMost];  // the registers its primitives draw with, each set once in a row
+  int ctxCount = 0;
   int64_t area = 0;  // the pixels of its primitives' boxes
   int y0 = 1 << 30, y1 = 0;  // the rows its primitives may draw, [y0, y1)
   alignas(64) uint32_t cluts[kClutsMost][256];
@@ -2846,6 +2853,8 @@ void CmdDraw(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
 // hand out: a thread that comes late takes from the batch being drawn then, whichever.
 void StripeDraw(const Batch& b, int s) {
   const int r0s = s * kStripe, r1s = r0s + kStripe;
+  Ctx c;
+  int at = -1;  // the context `c` is
   for (int i = 0; i < b.count; ++i) {
     const uint32_t rows = b.rows[i];
     if (int(rows >> 16) <= r0s || int(rows & 0xFFFF) >= r1s) continue;
@@ -2853,9 +2862,12 @@ void StripeDraw(const Batch& b, int s) {
     // The scissor's rows cut to the stripe's, not to the primitive's own (it draws nothing
     // outside those anyway): the primitives of a model that share a context then share a
     // scissor too, and with it the pipeline this thread made for the first of them.
-    Ctx c = d.c;
-    const int r0 = std::max(int(Bits(c.scissor, 32, 11)), r0s), r1 = std::min(int(Bits(c.scissor, 48, 11)) + 1, r1s);
-    c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
+    if (d.ctx != at) {
+      at = d.ctx;
+      c = b.ctxs[at];
+      const int r0 = std::max(int(Bits(c.scissor, 32, 11)), r0s), r1 = std::min(int(Bits(c.scissor, 48, 11)) + 1, r1s);
+      c.scissor = (c.scissor & ~((0x7FFull << 32) | (0x7FFull << 48))) | uint64_t(r0) << 32 | uint64_t(r1 - 1) << 48;
+    }
     CmdDraw(d.kind, d.prim, c, d.v);
   }
 }
@@ -2893,6 +2905,7 @@ bool StripesTake() {
 
 void BatchReset(Batch& b) {
   b.count = 0;
+  b.ctxCount = 0;
   b.area = 0;
   b.y0 = 1 << 30, b.y1 = 0;
   b.clutCount = 0;
@@ -2992,7 +3005,7 @@ void BatchFinish() {
   if (g_fill->count > 0 && g_fill->area < kBatchAlone) {
     DrawnWait();
     Batch& b = *g_fill;
-    for (int i = 0; i < b.count; ++i) CmdDraw(b.cmds[i].kind, b.cmds[i].prim, b.cmds[i].c, b.cmds[i].v);
+    for (int i = 0; i < b.count; ++i) CmdDraw(b.cmds[i].kind, b.cmds[i].prim, b.ctxs[b.cmds[i].ctx], b.cmds[i].v);
     BatchReset(b);
     return;
   }
@@ -3133,15 +3146,25 @@ void Emit(DrawKind kind, uint64_t prim, const Ctx& c, const Vertex* v) {
   b.y0 = std::min(b.y0, y0), b.y1 = std::max(b.y1, y1);
   DrawCmd& d = b.cmds[b.count++];
   b.rows[b.count - 1] = uint32_t(y0) | uint32_t(y1) << 16;
-  d.kind = kind, d.prim = prim, d.c = c;
+  d.kind = kind, d.prim = prim;
   for (int i = 0; i < nv; ++i) d.v[i] = v[i];
+  const uint32_t* clut = c.clut;
   if (paletted) {
     if (b.clutCopied != g.clutVersion) {
       std::memcpy(b.cluts[b.clutCount++], g.clut, sizeof g.clut);
       b.clutCopied = g.clutVersion;
     }
-    d.c.clut = b.cluts[b.clutCount - 1];
+    clut = b.cluts[b.clutCount - 1];
   }
+  // The context the primitive before took, where it is the same.
+  static_assert(std::has_unique_object_representations_v<Ctx>);
+  const Ctx* last = b.ctxCount > 0 ? &b.ctxs[b.ctxCount - 1] : nullptr;
+  if (!last || last->clut != clut || std::memcmp(last, &c, offsetof(Ctx, clut)) != 0 || last->epoch != c.epoch) {
+    Ctx& k = b.ctxs[b.ctxCount++];
+    k = c;
+    k.clut = clut;
+  }
+  d.ctx = uint16_t(b.ctxCount - 1);
 }
 
 // Whether this thread's own use of the pages (a read, or with `write` a write) must wait
