@@ -11,6 +11,7 @@
 #include "frontend/shell/po_select_art.h"
 #include "frontend/shell/fe_hint_popup.h"
 #include "frontend/shell/fe_keyboard.h"
+#include "frontend/shell/lineup_field_diagram.h"
 #include "osd/fe_box.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_clump_man.h"
@@ -275,6 +276,7 @@ void FeDrawEngine::BackgroundStrip() {
 }
 
 void FeDrawEngine::WidgetLayers() {
+  if (g_lineupFieldDiagram != nullptr) g_lineupFieldDiagram->Draw();
   if (g_poSelectArt != nullptr) g_poSelectArt->Render();
   if (g_feRodMan != nullptr) g_feRodMan->Draw();
   if (g_feSliderMan != nullptr) g_feSliderMan->Draw();

@@ -22,6 +22,7 @@
 #include "frontend/shell/fe_audio.h"
 #include "frontend/shell/fe_draw_engine.h"
 #include "frontend/shell/fe_hint_popup.h"
+#include "frontend/shell/lineup_field_diagram.h"
 #include "frontend/shell/fe_keyboard.h"
 #include "frontend/shell/fe_model_view.h"
 #include "frontend/shell/fe_movie.h"
@@ -221,6 +222,7 @@ int Init(int cold) {
   Progress(0.21f);
   g_menuScreen = new MenuScreen();
   Progress(0.24f);
+  g_lineupFieldDiagram = new LineupFieldDiagram();
   Progress(0.27f);
   g_feHintPopup = new FeHintPopup();
   Progress(0.30f);

@@ -1,0 +1,3 @@
+#include "frontend/shell/lineup_field_diagram.h"
+
+LineupFieldDiagram* g_lineupFieldDiagram = nullptr;
