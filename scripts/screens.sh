@@ -46,10 +46,14 @@ trap 'rm -rf "$work"' EXIT
 # on); contest, LONGHIT on a parked two-man home-run contest); then words, each a step of
 # controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
-# "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
+# "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture,
+# "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
+# decides, such as a game's end) and counts the steps after it from there.
 # Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
 # programs' pictures costs far more than playing them, so they dump every 300th, the front
-# end every 30th) and NAME.shots ("frame<TAB>page").
+# end every 30th) and NAME.shots ("stage<TAB>frame<TAB>page": the frame counted from the
+# stage's start, stage 0 the run's start, stage K the frame on which its Kth await's text
+# was seen, which the run prints).
 awk -v dir="$work" -v want="$*" '
   BEGIN { n = split(want, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
   function close_route() {
@@ -62,7 +66,7 @@ awk -v dir="$work" -v want="$*" '
     close_route()
     route = ""
     if (n > 0 && !($2 in wanted)) next
-    route = $2; f = 0
+    route = $2; f = 0; stage = 0
     every = ($3 == "game" || $3 == "contest") ? 300 : 30
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
@@ -73,15 +77,23 @@ awk -v dir="$work" -v want="$*" '
     next
   }
   route == "" { next }
+  $1 == "await" {
+    line = $0; sub(/^[ \t]*await[ \t]+/, "", line)
+    printf "%d await %s\n", f, line > pads
+    f = 0; ++stage
+    next
+  }
   $1 == "shot" {
     # Settled, on a dumped picture: a warm start of the front end shows frame F in picture
-    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run: their
-    # shot is the next dumped picture, so the page stands a whole period.
+    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run, and the
+    # frame an await meets is known only after the run: their shot is the next dumped picture, so
+    # the page stands a whole period.
     f += 60
-    if (every == 30) f = int((f + 29 + 29) / 30) * 30 - 29
+    known = every == 30 && stage == 0
+    if (known) f = int((f + 29 + 29) / 30) * 30 - 29
     line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
-    printf "%d\t%s\n", f, line > shots
-    f += every == 30 ? 40 : every
+    printf "%d\t%d\t%s\n", stage, f, line > shots
+    f += known ? 40 : every
     next
   }
   {
@@ -149,16 +161,19 @@ done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
 while read -r route; do
   k=0
   every=$(cat "$work/$route.every")
-  while IFS=$'\t' read -r frame page; do
+  while IFS=$'\t' read -r stage frame page; do
     k=$((k + 1))
     printf '<tr><td>%s<br><small>%s %d</small></td>' "$page" "$route" "$k" >>"$out/index.html"
     for light in day night; do
       base="$route-$k-$light"
       with="$work/$route.$light.text" bare="$work/$route.$light.bare"
       first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
+      # The frame on which the stage's await was met (0 for the run's start).
+      began=0
+      [ "$stage" -gt 0 ] && began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p")
       cell="no picture"
-      if [ -n "$first" ]; then
-        pic=$(( (first + frame + every - 1) / every * every ))
+      if [ -n "$first" ] && [ -n "$began" ]; then
+        pic=$(( (first + began + frame + every - 1) / every * every ))
         name=$(printf 'frame_%06d' "$pic")
         if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
           cp "$with/frames/$name.png" "$out/$base.png"
