@@ -39,15 +39,15 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The routes file: "route NAME START" opens a route (START: top, the warm top menu after
-# an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's, its stadium intro first (seed 7: its post-game report stands
-# from about frame 11300 by day and 17500 by night, and waits as long as the script goes
-# on); contest, LONGHIT on a parked two-man home-run contest); then words, each a step of
-# controller 1:
+# The routes file: "route NAME START [day]" opens a route ("day": shot by day only; START:
+# top, the warm top menu after an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
+# exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
+# as long as the script goes on); contest, LONGHIT on a parked two-man home-run contest of
+# two outs a turn, seed 7); then words, each a step of controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture,
-# "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
+# "at N" waits until frame N (of the run, or of the stage after an await), as a timed swing
+# needs; "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
 # decides, such as a game's end) and counts the steps after it from there.
 # Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
 # programs' pictures costs far more than playing them, so they dump every 300th, the front
@@ -71,6 +71,7 @@ awk -v dir="$work" -v want="$*" '
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
     print every > (dir "/" route ".every"); close(dir "/" route ".every")
+    print ($4 == "day" ? "day" : "day night") > (dir "/" route ".lights"); close(dir "/" route ".lights")
     print "0 plug 0 digital" > pads
     printf "" > shots
     print route > (dir "/routes")
@@ -99,12 +100,16 @@ awk -v dir="$work" -v want="$*" '
   {
     for (i = 1; i <= NF; ++i) {
       if ($i == "wait") { f += $(i + 1); ++i; continue }
+      if ($i == "at") {
+        if ($(i + 1) < f) { printf "screens.sh: route %s: at %d comes before frame %d\n", route, $(i + 1), f > "/dev/stderr"; bad = 1; exit 2 }
+        f = $(i + 1); ++i; continue
+      }
       printf "%d buttons 0 %s\n%d buttons 0 none\n", f, $i, f + 2 > pads
       f += 40
     }
   }
-  END { close_route() }
-' "$routes_file"
+  END { if (!bad) close_route() }
+' "$routes_file" || exit 2
 [ -f "$work/routes" ] || { echo "screens.sh: no such route: $*" >&2; exit 2; }
 
 # One run: route, backdrop (day or night), with or without its text.
@@ -125,12 +130,14 @@ run_one() {
     game)
       "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
       program=(MAINPLAY)
-      export KORVO_SEED=7
+      # A page awaited that never opens would hold the run for ever: it stops well after
+      # any game's end.
+      export KORVO_SEED=7 KORVO_FRAMES=60000
       ;;
     contest)
       "$bin/mkleague" --park --contest 2 "${night[@]}" >/dev/null
       program=(LONGHIT)
-      export KORVO_SEED=1
+      export KORVO_SEED=7 KORVO_FRAMES=60000
       ;;
     *) "$bin/mkleague" --park >/dev/null ;;
   esac
@@ -143,7 +150,7 @@ export bin work
 for kind in long short; do
   while read -r route; do
     case "$(cat "$work/$route.start")" in game | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
-    for light in day night; do
+    for light in $(cat "$work/$route.lights"); do
       for text in text bare; do echo "$route $light $text"; done
     done
   done <"$work/routes"
@@ -167,11 +174,13 @@ while read -r route; do
     for light in day night; do
       base="$route-$k-$light"
       with="$work/$route.$light.text" bare="$work/$route.$light.bare"
-      first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
+      first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" 2>/dev/null | head -n1 || true)
       # The frame on which the stage's await was met (0 for the run's start).
       began=0
-      [ "$stage" -gt 0 ] && began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p")
+      [ "$stage" -gt 0 ] && [ -n "$first" ] &&
+        began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p")
       cell="no picture"
+      grep -qw "$light" "$work/$route.lights" || cell="not shot by $light"
       if [ -n "$first" ] && [ -n "$began" ]; then
         pic=$(( (first + began + frame + every - 1) / every * every ))
         name=$(printf 'frame_%06d' "$pic")
@@ -179,14 +188,17 @@ while read -r route; do
           cp "$with/frames/$name.png" "$out/$base.png"
           cp "$with/frames/$name.txt" "$out/$base.notes"
           "$bin/legibility" "$out/$base.png" "$bare/frames/$name.png" "$out/$base.notes" >"$out/$base.txt"
-          low=$(head -n1 "$out/$base.txt")
+          # "RATIO PIXELS TEXT" or "RATIO hidden TEXT", the ratio right-aligned.
+          low=$(head -n1 "$out/$base.txt" | sed 's/^ *//')
           if [ -z "$low" ]; then
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br>no string"
           else
-            ratio=${low%% *}
+            ratio=${low%% *} seen=${low#* }
+            said=${seen#* }
+            [ "${seen%% *}" = hidden ] && said="(hidden) $said"
             cls=""
             awk -v r="$ratio" 'BEGIN { exit !(r < 4.5) }' && cls=' class="low"'
-            esc=$(printf '%s' "${low#* }" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
+            esc=$(printf '%s' "$said" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br><span$cls>$ratio</span> $esc <a href=\"$base.txt\">all</a>"
           fi
           printf '%s\t%s\t%s\n' "$base" "$page" "${low:-none}" >>"$out/lowest.txt"
