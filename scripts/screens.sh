@@ -40,7 +40,8 @@ work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START [day]" opens a route ("day": shot by day only; START:
-# top, the warm top menu after an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
+# top, the warm top menu after an exhibition; season, a new season's schedule; career, the
+# same season the first of a career of two; game, MAINPLAY on a parked one-inning
 # exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
 # as long as the script goes on); contest, LONGHIT on a parked two-man home-run contest of
 # two outs a turn, seed 7); then words, each a step of controller 1:
@@ -127,6 +128,7 @@ run_one() {
   [ "$light" = night ] && night=(--night)
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
+    career) "$bin/mkleague" --park --season --career 2 >/dev/null ;;
     game)
       "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
       program=(MAINPLAY)
@@ -178,7 +180,7 @@ while read -r route; do
       # The frame on which the stage's await was met (0 for the run's start).
       began=0
       [ "$stage" -gt 0 ] && [ -n "$first" ] &&
-        began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p")
+        began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p" || true)
       cell="no picture"
       grep -qw "$light" "$work/$route.lights" || cell="not shot by $light"
       if [ -n "$first" ] && [ -n "$began" ]; then
