@@ -11,8 +11,9 @@
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
 #            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
 #   -j JOBS  runs at once (default 2)
-# Each route runs four times: day and night (the front end's backdrop by KORVO_SEED 1 and 2,
-# a game or contest parked under the lights), each with its text and without it
+# Each route runs four times (twice when it is shot by day only): day and night (the front
+# end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
+# with its text and without it
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
 # first; "hidden" is a string none of whose pixels is seen. The index lists per page the
