@@ -27,7 +27,7 @@ while getopts "b:o:j:" opt; do
     b) bin="$OPTARG" ;;
     o) out="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
