@@ -11,7 +11,7 @@
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
 #            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
 #   -j JOBS  runs at once (default 2)
-# Each route runs four times (twice when it is shot by day only): day and night (the front
+# Each route runs four times (twice when it is shot by day or night only): day and night (the front
 # end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
 # with its text and without it
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
@@ -40,8 +40,8 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The routes file: "route NAME START [day]" opens a route ("day": shot by day only; START:
-# top, the warm top menu after an exhibition; season, a new season's schedule; career, the
+# The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
+# START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
 # same season the first of a career of two; game, MAINPLAY on a parked one-inning
 # exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
 # as long as the script goes on); contest, LONGHIT on a parked two-man home-run contest of
@@ -73,7 +73,7 @@ awk -v dir="$work" -v want="$*" '
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
     print every > (dir "/" route ".every"); close(dir "/" route ".every")
-    print ($4 == "day" ? "day" : "day night") > (dir "/" route ".lights"); close(dir "/" route ".lights")
+    print ($4 == "day" || $4 == "night" ? $4 : "day night") > (dir "/" route ".lights"); close(dir "/" route ".lights")
     print "0 plug 0 digital" > pads
     printf "" > shots
     print route > (dir "/routes")
