@@ -120,7 +120,9 @@ run_one() {
   local st="$work/$route.$light.$text" seed=1
   [ "$light" = night ] && seed=2
   mkdir -p "$st/state"
-  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=$seed
+  # A page awaited that never opens would hold the run for ever: every run stops well after
+  # the longest route's end.
+  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=60000 KORVO_REALTIME=0 KORVO_SEED=$seed
   export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames"
   export KORVO_FRAMEDUMP_EVERY=$(cat "$work/$route.every")
   export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
@@ -133,14 +135,12 @@ run_one() {
     game)
       "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
       program=(MAINPLAY)
-      # A page awaited that never opens would hold the run for ever: it stops well after
-      # any game's end.
-      export KORVO_SEED=7 KORVO_FRAMES=60000
+      export KORVO_SEED=7
       ;;
     contest)
       "$bin/mkleague" --park --contest 2 "${night[@]}" >/dev/null
       program=(LONGHIT)
-      export KORVO_SEED=7 KORVO_FRAMES=60000
+      export KORVO_SEED=7
       ;;
     *) "$bin/mkleague" --park >/dev/null ;;
   esac
