@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pad.h"
+#include "platform/text_notes.h"
 
 namespace {
 
@@ -577,6 +578,55 @@ TEST_F(PadTest, RunSectionsHoldOnlyInTheirRun) {
   EXPECT_FALSE(plat::PadHostCheckScript("run 0\n", &error));
   EXPECT_NE(error.find("line 1: expected run N"), std::string::npos) << error;
   EXPECT_TRUE(plat::PadHostCheckScript("run 2\n0 stop\n", &error)) << error;
+}
+
+// An "await" holds its lines back until a page's text is drawn, then times them from that
+// frame: a text shown before the await's own frame starts nothing, a later await counts
+// its frame from the stage before, and the numbers of a note (its box, colour, alpha) are
+// not its text.
+TEST_F(PadTest, AwaitTimesItsLinesFromThePageItWaitsFor) {
+  unsetenv("KORVO_RUN");
+  Start(
+      "0 plug 0 digital\n"
+      "3 buttons 0 cross\n"
+      "4 buttons 0 none\n"
+      "6 await POST GAME\n"
+      "1 buttons 0 triangle\n"
+      "2 buttons 0 none\n"
+      "2 await Quit\n"
+      "1 buttons 0 start\n"
+      "0 await 200\n"
+      "0 buttons 0 none\n");
+  // The drawn text of each frame, published after the frame's poll as the overlay does.
+  auto page = [](int frame) {
+    std::string text = "PAUSE";
+    if ((frame >= 2 && frame <= 3) || (frame >= 11 && frame <= 20)) text += " | POST GAME REPORT";
+    if (frame >= 12) text += " | Quit";
+    return text;
+  };
+  std::vector<uint16_t> held;
+  for (int frame = 0; frame <= 24; ++frame) {
+    Pad::PollAll();
+    held.push_back(R(0).buttons);
+    EXPECT_FALSE(plat::PadHostInputEnded()) << "frame " << frame << ": an await still to come is input to come";
+    plat::TextNotesBegin();
+    plat::TextNoteAdd("3 6 6 66 20 200 200 200 128 0 " + page(frame));
+    plat::TextNotesEnd();
+  }
+  // POST GAME, drawn from frame 11, is seen at 12: triangle at 13, released at 14. Quit,
+  // drawn from 12, is awaited 2 frames after 12: seen at 14, start at 15, and held for good.
+  for (int frame = 0; frame <= 24; ++frame) {
+    uint16_t want = 0;
+    if (frame == 3) want = kPadCross;
+    if (frame == 13) want = kPadTriangle;
+    if (frame >= 15) want = kPadStart;
+    EXPECT_EQ(held[frame], want) << "frame " << frame;
+  }
+  std::string error;
+  EXPECT_FALSE(plat::PadHostCheckScript("0 await\n", &error));
+  EXPECT_NE(error.find("line 1: expected FRAME await TEXT"), std::string::npos) << error;
+  EXPECT_FALSE(plat::PadHostCheckScript("x await PAGE\n", &error));
+  EXPECT_NE(error.find("line 1: bad frame"), std::string::npos) << error;
 }
 
 TEST(PadScriptDeathTest, StopEndsTheRunCleanlyAtItsFrame) {

@@ -254,7 +254,7 @@ void FeFontEngine::StringMoveStart(int s, int length, int delay, int32_t* donePt
 void FeFontEngine::Update() {
   if (!textureLoaded_) return;
   vertexCount = 0;
-  const bool noting = plat::TextNotesOn();
+  const bool noting = plat::TextNoting();
   if (noting) plat::TextNotesBegin();
   for (int s = 0; s < kStrings; ++s) {
     FeString& str = strings[s];

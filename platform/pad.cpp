@@ -4,6 +4,7 @@
 #include "platform/pad.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/halt.h"
 #include "platform/memcard.h"
 #include "platform/settings.h"
+#include "platform/text_notes.h"
 #include "platform/window/window.h"
 
 namespace plat {
@@ -44,6 +46,14 @@ struct Change {
   int value[4];  // card: in (1) or out (0), kind, formatted, free KB (-1 keeps the capacity)
 };
 
+// The lines after an "await": their frames count from the frame on which the awaited text
+// was first seen, at `frame` or later after the stage before began.
+struct Stage {
+  int frame;
+  std::string text;
+  std::vector<Change> changes;
+};
+
 struct Host {
   Unit units[kPadPorts * kPadSlots];
   bool tapPresent[kPadPorts] = {false, false};
@@ -52,6 +62,9 @@ struct Host {
   bool tapOpened[kTapPorts] = {false, false, false, false};
   std::vector<Change> script;
   size_t next = 0;  // first change not applied yet
+  std::vector<Stage> stages;
+  size_t nextStage = 0;  // first stage whose text has not been seen
+  int stageBegan = 0;    // the frame on which the last stage began (0: the script's start)
   bool scriptGiven = false;
   bool scripted = false;  // a script was read: it wins over the window's pads
   int frame = -1;
@@ -206,10 +219,14 @@ bool Number(const std::string& word, long lo, long hi, int* out) {
   return true;
 }
 
-// The script's changes in the order they apply; false with "line N: WHAT" in *error at
-// the first line that does not parse.
-bool ParseScript(const std::string& text, std::vector<Change>* out, std::string* error, uint32_t run) try {
+// The script's changes in the order they apply, those after an "await" in its stage;
+// false with "line N: WHAT" in *error at the first line that does not parse.
+bool ParseScript(const std::string& text, std::vector<Change>* out, std::vector<Stage>* stagesOut, std::string* error,
+                 uint32_t run) try {
   std::vector<Change> changes;
+  std::vector<Stage> stages;
+  // Where the next line goes: the script's own changes, or the last stage's.
+  bool staged = false;
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
@@ -227,6 +244,22 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
       int n = 0;
       if (w.size() != 2 || !Number(w[1], 1, 0x7FFFFFFF, &n)) ScriptError(lineNo, "expected run N (N from 1)");
       section = n;
+      staged = false;
+      continue;
+    }
+    const bool kept = section == 0 || section == long(run);
+    std::vector<Change>& into = staged ? stages.back().changes : changes;
+    if (w.size() >= 2 && w[1] == "await") {
+      Stage stage{};
+      if (!Number(w[0], 0, 0x7FFFFFFF, &stage.frame)) ScriptError(lineNo, "bad frame " + Quoted(w[0]));
+      if (w.size() < 3) ScriptError(lineNo, "expected FRAME await TEXT");
+      stage.text = w[2];
+      for (size_t i = 3; i < w.size(); ++i) stage.text += " " + w[i];
+      // A stage of another run is left out with its lines.
+      if (kept) {
+        stages.push_back(stage);
+        staged = true;
+      }
       continue;
     }
     if (w.size() > 2 && w[1] == "stop") ScriptError(lineNo, "expected FRAME stop, not " + Quoted(w[2]) + " after it");
@@ -234,7 +267,7 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
       Change c{};
       if (!Number(w[0], 0, 0x7FFFFFFF, &c.frame)) ScriptError(lineNo, "bad frame \"" + w[0] + "\"");
       c.command = kStop;
-      if (section == 0 || section == long(run)) changes.push_back(c);
+      if (kept) into.push_back(c);
       continue;
     }
     if (w.size() < 3) ScriptError(lineNo, "expected FRAME COMMAND TARGET ...");
@@ -338,11 +371,15 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
         ScriptError(lineNo, "unknown command " + Quoted(cmd));
       }
     }
-    if (section == 0 || section == long(run)) changes.push_back(c);
+    if (kept) into.push_back(c);
   }
-  std::stable_sort(changes.begin(), changes.end(),
-                   [](const Change& a, const Change& b) { return a.frame < b.frame; });
+  auto byFrame = [](std::vector<Change>* list) {
+    std::stable_sort(list->begin(), list->end(), [](const Change& a, const Change& b) { return a.frame < b.frame; });
+  };
+  byFrame(&changes);
+  for (Stage& stage : stages) byFrame(&stage.changes);
   *out = std::move(changes);
+  *stagesOut = std::move(stages);
   return true;
 } catch (const ScriptFault& f) {
   *error = "line " + std::to_string(f.line) + ": " + f.what;
@@ -353,8 +390,10 @@ bool ParseScript(const std::string& text, std::vector<Change>* out, std::string*
 // controllers other than the ones it asked for.
 void Parse(const std::string& text, const std::string& name) {
   std::vector<Change> changes;
+  std::vector<Stage> stages;
   std::string error;
-  if (!ParseScript(text, &changes, &error, RunNumber())) Halt("pad script %s %s\n", name.c_str(), error.c_str());
+  if (!ParseScript(text, &changes, &stages, &error, RunNumber()))
+    Halt("pad script %s %s\n", name.c_str(), error.c_str());
   // A card put in or taken out at frame 0 is there (or not) when the program starts: the
   // start-up card check comes before the first pad poll.
   std::vector<Change> rest;
@@ -364,6 +403,28 @@ void Parse(const std::string& text, const std::string& name) {
   }
   host.script = std::move(rest);
   host.next = 0;
+  host.stages = std::move(stages);
+  host.nextStage = 0;
+  host.stageBegan = 0;
+  if (!host.stages.empty()) TextNotesNeed();
+}
+
+// A stage begins on the first frame, from its own on, whose last drawn text holds its
+// text: its lines join those still to come, timed from this frame.
+void StagesBegin() {
+  while (host.nextStage < host.stages.size()) {
+    Stage& stage = host.stages[host.nextStage];
+    if (host.frame - host.stageBegan < stage.frame || !TextNotesHold(stage.text)) return;
+    std::printf("Pad script: %s seen at frame %d\n", stage.text.c_str(), host.frame);
+    host.stageBegan = host.frame;
+    for (Change c : stage.changes) {
+      c.frame += host.frame;
+      host.script.push_back(c);
+    }
+    std::stable_sort(host.script.begin() + static_cast<std::ptrdiff_t>(host.next), host.script.end(),
+                     [](const Change& a, const Change& b) { return a.frame < b.frame; });
+    ++host.nextStage;
+  }
 }
 
 void LoadScriptFile() {
@@ -455,6 +516,7 @@ bool PadClose(int port, int slot) {
 
 void PadFrameBegin() {
   ++host.frame;
+  StagesBegin();
   while (host.next < host.script.size() && host.script[host.next].frame <= host.frame) {
     Apply(host.script[host.next]);
     ++host.next;
@@ -571,7 +633,8 @@ void PadHostLoadScript(const std::string& text, const std::string& name) {
 
 bool PadHostCheckScript(const std::string& text, std::string* error) {
   std::vector<Change> changes;
-  return ParseScript(text, &changes, error, 1);
+  std::vector<Stage> stages;
+  return ParseScript(text, &changes, &stages, error, 1);
 }
 
 void PadHostReset() { host = Host(); }
@@ -583,7 +646,7 @@ bool PadHostInputEnded() {
     for (const Unit& u : host.units)
       if (u.type != kNone) return false;
   }
-  return !Live() && host.frame >= 0 && host.next >= host.script.size();
+  return !Live() && host.frame >= 0 && host.next >= host.script.size() && host.nextStage >= host.stages.size();
 }
 
 void PadHostPlayerSet(PadHostPlayer player) {

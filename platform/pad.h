@@ -33,6 +33,12 @@
 //                                      l1 r1 l2 r2
 //   FRAME fail PAD                     the pad's next mode request completes as failed
 //   FRAME stop                         the run ends cleanly at that frame (status 0)
+//   FRAME await TEXT...                waits for a page: from FRAME on (counted as the
+//                                      lines before it count theirs) the first frame
+//                                      whose overlay text (platform/text_notes.h) holds a
+//                                      string containing TEXT is frame 0 of the lines
+//                                      after it, up to the next "await" or "run" line;
+//                                      the run prints "Pad script: TEXT seen at frame N"
 //   FRAME card PORT-SLOT out           the memory card in that slot is pulled out
 //   FRAME card PORT-SLOT in [console|pocket|foreign] [formatted|unformatted] [free KB]
 //                                      a card goes in (default: this console's, formatted,

@@ -9,6 +9,10 @@ namespace plat {
 
 namespace {
 std::vector<std::string> g_building, g_published;
+bool g_needed = false;
+
+// A note's line is ten numbers (slot, box, colour, alpha, shadow), then the text.
+constexpr int kNoteNumbers = 10;
 }  // namespace
 
 bool TextNotesOn() {
@@ -19,6 +23,22 @@ bool TextNotesOn() {
 bool TextDrawnOff() {
   static const bool off = SettingFlag("KORVO_TEXTOFF");
   return off;
+}
+
+void TextNotesNeed() { g_needed = true; }
+
+bool TextNoting() { return g_needed || TextNotesOn(); }
+
+bool TextNotesHold(const std::string& text) {
+  for (const std::string& line : g_published) {
+    size_t at = 0;
+    for (int i = 0; i < kNoteNumbers && at != std::string::npos; ++i) {
+      at = line.find(' ', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos && line.find(text, at) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void TextNotesBegin() { g_building.clear(); }

@@ -15,10 +15,18 @@ namespace plat {
 bool TextNotesOn();   // KORVO_TEXTNOTES=1
 bool TextDrawnOff();  // KORVO_TEXTOFF=1
 
+// A pad script that waits for a page reads the notes too: once needed, strings are noted
+// whether or not the frame dump writes them.
+void TextNotesNeed();
+bool TextNoting();  // TextNotesOn() or needed
+
 // The text drawing of one frame: Begin, a line per string, End publishes the set.
 void TextNotesBegin();
 void TextNoteAdd(const std::string& line);
 void TextNotesEnd();
+
+// Whether a string of the last published set contains `text`.
+bool TextNotesHold(const std::string& text);
 
 // Writes the last published set to `path` (one line per string); false when it cannot.
 bool TextNotesWrite(const std::string& path);

@@ -11,8 +11,9 @@
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
 #            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
 #   -j JOBS  runs at once (default 2)
-# Each route runs four times: day and night (the front end's backdrop by KORVO_SEED 1 and 2,
-# a game or contest parked under the lights), each with its text and without it
+# Each route runs four times (twice when it is shot by day or night only): day and night (the front
+# end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
+# with its text and without it
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
 # first; "hidden" is a string none of whose pixels is seen. The index lists per page the
@@ -26,7 +27,7 @@ while getopts "b:o:j:" opt; do
     b) bin="$OPTARG" ;;
     o) out="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -39,17 +40,22 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/korvo-screens.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The routes file: "route NAME START" opens a route (START: top, the warm top menu after
-# an exhibition; season, a new season's schedule; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's, its stadium intro first (seed 7: its post-game report stands
-# from about frame 11300 by day and 17500 by night, and waits as long as the script goes
-# on); contest, LONGHIT on a parked two-man home-run contest); then words, each a step of
-# controller 1:
+# The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
+# START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
+# same season the first of a career of two; game, MAINPLAY on a parked one-inning
+# exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
+# as long as the script goes on); contest, LONGHIT on a parked two-man home-run contest of
+# two outs a turn, seed 7); then words, each a step of controller 1:
 # a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
-# "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture.
+# "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture,
+# "at N" waits until frame N (of the run, or of the stage after an await), as a timed swing
+# needs; "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
+# decides, such as a game's end) and counts the steps after it from there.
 # Writes per route NAME.pads, NAME.start, NAME.every (the dump's period: drawing the match
 # programs' pictures costs far more than playing them, so they dump every 300th, the front
-# end every 30th) and NAME.shots ("frame<TAB>page").
+# end every 30th) and NAME.shots ("stage<TAB>frame<TAB>page": the frame counted from the
+# stage's start, stage 0 the run's start, stage K the frame on which its Kth await's text
+# was seen, which the run prints).
 awk -v dir="$work" -v want="$*" '
   BEGIN { n = split(want, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
   function close_route() {
@@ -62,37 +68,50 @@ awk -v dir="$work" -v want="$*" '
     close_route()
     route = ""
     if (n > 0 && !($2 in wanted)) next
-    route = $2; f = 0
+    route = $2; f = 0; stage = 0
     every = ($3 == "game" || $3 == "contest") ? 300 : 30
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
     print every > (dir "/" route ".every"); close(dir "/" route ".every")
+    print ($4 == "day" || $4 == "night" ? $4 : "day night") > (dir "/" route ".lights"); close(dir "/" route ".lights")
     print "0 plug 0 digital" > pads
     printf "" > shots
     print route > (dir "/routes")
     next
   }
   route == "" { next }
+  $1 == "await" {
+    line = $0; sub(/^[ \t]*await[ \t]+/, "", line)
+    printf "%d await %s\n", f, line > pads
+    f = 0; ++stage
+    next
+  }
   $1 == "shot" {
     # Settled, on a dumped picture: a warm start of the front end shows frame F in picture
-    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run: their
-    # shot is the next dumped picture, so the page stands a whole period.
+    # 29 + F. MAINPLAY and LONGHIT name the picture of their frame 0 in their run, and the
+    # frame an await meets is known only after the run: their shot is the next dumped picture, so
+    # the page stands a whole period.
     f += 60
-    if (every == 30) f = int((f + 29 + 29) / 30) * 30 - 29
+    known = every == 30 && stage == 0
+    if (known) f = int((f + 29 + 29) / 30) * 30 - 29
     line = $0; sub(/^[ \t]*shot[ \t]+/, "", line)
-    printf "%d\t%s\n", f, line > shots
-    f += every == 30 ? 40 : every
+    printf "%d\t%d\t%s\n", stage, f, line > shots
+    f += known ? 40 : every
     next
   }
   {
     for (i = 1; i <= NF; ++i) {
       if ($i == "wait") { f += $(i + 1); ++i; continue }
+      if ($i == "at") {
+        if ($(i + 1) < f) { printf "screens.sh: route %s: at %d comes before frame %d\n", route, $(i + 1), f > "/dev/stderr"; bad = 1; exit 2 }
+        f = $(i + 1); ++i; continue
+      }
       printf "%d buttons 0 %s\n%d buttons 0 none\n", f, $i, f + 2 > pads
       f += 40
     }
   }
-  END { close_route() }
-' "$routes_file"
+  END { if (!bad) close_route() }
+' "$routes_file" || exit 2
 [ -f "$work/routes" ] || { echo "screens.sh: no such route: $*" >&2; exit 2; }
 
 # One run: route, backdrop (day or night), with or without its text.
@@ -101,7 +120,9 @@ run_one() {
   local st="$work/$route.$light.$text" seed=1
   [ "$light" = night ] && seed=2
   mkdir -p "$st/state"
-  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=0 KORVO_REALTIME=0 KORVO_SEED=$seed
+  # A page awaited that never opens would hold the run for ever: every run stops well after
+  # the longest route's end.
+  export KORVO_DISC="$bin/disc.iso" KORVO_STATE="$st/state" KORVO_FRAMES=60000 KORVO_REALTIME=0 KORVO_SEED=$seed
   export KORVO_THREADS=1 KORVO_PADS="$work/$route.pads" KORVO_FRAMEDUMP="$st/frames"
   export KORVO_FRAMEDUMP_EVERY=$(cat "$work/$route.every")
   export KORVO_TEXTNOTES=1 KORVO_TEXTOFF=0
@@ -110,6 +131,7 @@ run_one() {
   [ "$light" = night ] && night=(--night)
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
+    career) "$bin/mkleague" --park --season --career 2 >/dev/null ;;
     game)
       "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
       program=(MAINPLAY)
@@ -118,7 +140,7 @@ run_one() {
     contest)
       "$bin/mkleague" --park --contest 2 "${night[@]}" >/dev/null
       program=(LONGHIT)
-      export KORVO_SEED=1
+      export KORVO_SEED=7
       ;;
     *) "$bin/mkleague" --park >/dev/null ;;
   esac
@@ -131,7 +153,7 @@ export bin work
 for kind in long short; do
   while read -r route; do
     case "$(cat "$work/$route.start")" in game | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
-    for light in day night; do
+    for light in $(cat "$work/$route.lights"); do
       for text in text bare; do echo "$route $light $text"; done
     done
   done <"$work/routes"
@@ -149,29 +171,37 @@ done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
 while read -r route; do
   k=0
   every=$(cat "$work/$route.every")
-  while IFS=$'\t' read -r frame page; do
+  while IFS=$'\t' read -r stage frame page; do
     k=$((k + 1))
     printf '<tr><td>%s<br><small>%s %d</small></td>' "$page" "$route" "$k" >>"$out/index.html"
     for light in day night; do
       base="$route-$k-$light"
       with="$work/$route.$light.text" bare="$work/$route.$light.bare"
-      first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" | head -n1)
+      first=$(sed -n 's/^Frame dump: frame 0 is picture \([0-9]*\)$/\1/p' "$with/log" 2>/dev/null | head -n1 || true)
+      # The frame on which the stage's await was met (0 for the run's start).
+      began=0
+      [ "$stage" -gt 0 ] && [ -n "$first" ] &&
+        began=$(grep '^Pad script: .* seen at frame [0-9]*$' "$with/log" | sed -n "${stage}s/.* seen at frame //p" || true)
       cell="no picture"
-      if [ -n "$first" ]; then
-        pic=$(( (first + frame + every - 1) / every * every ))
+      grep -qw "$light" "$work/$route.lights" || cell="not shot by $light"
+      if [ -n "$first" ] && [ -n "$began" ]; then
+        pic=$(( (first + began + frame + every - 1) / every * every ))
         name=$(printf 'frame_%06d' "$pic")
         if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
           cp "$with/frames/$name.png" "$out/$base.png"
           cp "$with/frames/$name.txt" "$out/$base.notes"
           "$bin/legibility" "$out/$base.png" "$bare/frames/$name.png" "$out/$base.notes" >"$out/$base.txt"
-          low=$(head -n1 "$out/$base.txt")
+          # "RATIO PIXELS TEXT" or "RATIO hidden TEXT", the ratio right-aligned.
+          low=$(head -n1 "$out/$base.txt" | sed 's/^ *//')
           if [ -z "$low" ]; then
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br>no string"
           else
-            ratio=${low%% *}
+            ratio=${low%% *} seen=${low#* }
+            said=${seen#* }
+            [ "${seen%% *}" = hidden ] && said="(hidden) $said"
             cls=""
             awk -v r="$ratio" 'BEGIN { exit !(r < 4.5) }' && cls=' class="low"'
-            esc=$(printf '%s' "${low#* }" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
+            esc=$(printf '%s' "$said" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br><span$cls>$ratio</span> $esc <a href=\"$base.txt\">all</a>"
           fi
           printf '%s\t%s\t%s\n' "$base" "$page" "${low:-none}" >>"$out/lowest.txt"

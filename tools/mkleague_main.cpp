@@ -8,13 +8,16 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
-// mkleague --park --season [--length G] [--innings N] [--status] [CLUB]
+// mkleague --park --season [--length G] [--innings N] [--status] [--career S] [CLUB]
 //                               parks a new season of G (162, 29 or 14, the default) games
 //                               of one user (controller 1) on CLUB (default 0) as the season
 //                               menus leave it, nothing played or pending: KZQP_431 started
 //                               with "warmboot" opens its schedule; its games last N innings;
 //                               --status shows the status page after each game (setting 61),
-//                               which leads back to the game's post-game report
+//                               which leads back to the game's post-game report; --career
+//                               makes it the first of a career of S (2..10, default 10)
+//                               seasons (setting 67), whose last playoffs lead to the
+//                               "717 Career Greats"
 // mkleague --park --contest N [--outs K] [--night]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
@@ -35,7 +38,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [CLUB]\n"
+               "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [--career S] [CLUB]\n"
                "       mkleague --park --contest N [--outs K] [--night]\n");
   return 2;
 }
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     int season = 0;
     long seasonGames = 14;
     int padGiven = 0, lengthGiven = 0, status = 0;
+    long careerSeasons = 0;
     for (;;) {
       if (next < argc && std::strcmp(argv[next], "--season") == 0) {
         season = 1;
@@ -132,6 +136,12 @@ int main(int argc, char** argv) {
         seasonGames = ParseRange(argv[next + 1], 14, 162);
         if (seasonGames < 0) return BadValue("--length", argv[next + 1], "a season of 14 to 162 games");
         lengthGiven = 1;
+        next += 2;
+        continue;
+      }
+      if (next + 1 < argc && std::strcmp(argv[next], "--career") == 0) {
+        careerSeasons = ParseRange(argv[next + 1], 2, 10);
+        if (careerSeasons < 0) return BadValue("--career", argv[next + 1], "a career of 2 to 10 seasons");
         next += 2;
         continue;
       }
@@ -156,7 +166,7 @@ int main(int argc, char** argv) {
     }
     int userClub = 0;
     // The season's controllers follow what the schedule screen's launch finds plugged in.
-    if ((season && (padGiven || night)) || (!season && (lengthGiven || status))) return Usage();
+    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons))) return Usage();
     if (season && argc == next + 1) {
       if (!ParseClub(argv[next], &userClub)) return BadValue("the club", argv[next], "a club from 0 to 29");
     } else if (season && argc != next) {
@@ -175,6 +185,7 @@ int main(int argc, char** argv) {
       }
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
       if (status) SetGameSetting(LowMem_Settings(), 61, 1);
+      if (careerSeasons != 0) SetGameSetting(LowMem_Settings(), 67, static_cast<int>(careerSeasons));
       if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;
