@@ -83,7 +83,7 @@ void Player1SelTeamScreen::Enter() {
   frame = BoxIn(220, 240, 85, 90, 15, 15);
   caption = BoxIn(340, 40, -20, 130, 15, 0);
   userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
-  division = TextIn("", 195, 308, 1, 2, 10, 30);
+  division = TextIn("", 195, 308, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr && division >= 0) g_feFontEngine->StringShadowSet(division, 1);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
   levelText = TextIn("", 195, 135, 1, 2, 0, 30);

@@ -79,7 +79,7 @@ void Player2SelTeamScreen::ClubPanel(int u) {
   User& d = users[u];
   d.rods[0] = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
   d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110);
-  d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, 10, 30);
+  d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, kDivisionColour, 30);
   d.division = TextIn(DivisionText(d.club), kX[u], 98, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr) {
     if (d.label >= 0) g_feFontEngine->StringShadowSet(d.label, 1);

@@ -27,7 +27,8 @@ void TextColour(int32_t s, int colour);
 // down together (TextOut, BoxOut without delay).
 constexpr int kSideHeadingColour = 9;
 int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, int32_t* plate);
-// The colour of the division name written on a side panel's rod: near-white on its dark slab.
+// The colour of the texts written on a side panel's rod (the division name, the two player
+// season's "USER 1" / "USER 2"): near-white on its dark slab.
 constexpr int kDivisionColour = 19;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);

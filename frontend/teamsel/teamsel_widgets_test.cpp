@@ -155,4 +155,44 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
   }
 }
 
+// What a panel writes on its rod's dark slab (the division name, the two users' names) takes
+// the slab's own near-white, the one light colour that reads on the dark metal.
+TEST_F(SideHeadings, TextsOnTheRodsSlabAreWrittenInItsLightColour) {
+  auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
+  auto* qstart = static_cast<QstartScreen*>(manager_->Screen(kScreenQstart));
+  auto* one = static_cast<Player1SelTeamScreen*>(manager_->Screen(kScreenPlayer1SelTeam));
+  auto* two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
+  struct Case {
+    const char* name;
+    int screen;
+    int input;  // the state in which the screen reads input, its panels up
+    std::function<std::vector<int32_t>()> texts;
+  } cases[] = {
+      {"exhibition", kScreenExhibitionSelTeam, 3,
+       [&] { return std::vector<int32_t>{exhibition->panels[0].division, exhibition->panels[1].division}; }},
+      {"quick start", kScreenQstart, 3,
+       [&] { return std::vector<int32_t>{qstart->sides[0].division, qstart->sides[1].division}; }},
+      {"1 player season", kScreenPlayer1SelTeam, 4, [&] { return std::vector<int32_t>{one->division}; }},
+      {"2 player season", kScreenPlayer2SelTeam, 5,
+       [&] {
+         return std::vector<int32_t>{two->users[0].label, two->users[0].division, two->users[1].label,
+                                     two->users[1].division};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeBaseScreen* screen = manager_->Screen(c.screen);
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = c.screen;
+    for (int f = 0; f < 200 && screen->state != c.input; ++f) Step();
+    ASSERT_EQ(screen->state, c.input);
+    for (int32_t t : c.texts()) {
+      ASSERT_TRUE(fonts_->Live(t));
+      EXPECT_EQ(fonts_->strings[t].colourCode, kFeRodTextPlain) << Text(t);
+    }
+    Step(kFeBack);
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
+  }
+}
+
 }  // namespace
