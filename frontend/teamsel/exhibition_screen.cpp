@@ -93,7 +93,7 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.rowBox = BoxIn(180, 60, kRowBoxX[s], 55, 9, 28);
   p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
   (void)kCaptionFrom;
-  p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 37, &p.labelPlate);
+  p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 2, 37, &p.labelPlate);
   p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
   if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
   p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
@@ -132,7 +132,7 @@ void ExhibitionSelTeamScreen::StatsBuild() {
   const int half = side == 0 ? 1 : 0;
   stats.rod = RodIn(kRodFrom[half], 320, kRodTo[half], 320);
   stats.frame = BoxIn(240, 240, kFrameX[half], 90, 15, 15);
-  stats.heading = TextIn("02 STATS(RANK)", kTextX[half], 340, 1, 2, 2, 37);
+  stats.heading = SideHeadingIn("02 STATS(RANK)", kTextX[half], 340, 2, 37, &stats.headingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)
     stats.rows[r] = TextIn("", kFrameX[half] + 10, 280 - step * static_cast<float>(r), 0, 1, 0, 37);
@@ -144,6 +144,7 @@ void ExhibitionSelTeamScreen::StatsHide() {
   RodOut(stats.rod, kRodFrom[half], 320, 30);
   BoxOut(stats.frame, 30);
   TextOut(stats.heading);
+  BoxOut(stats.headingPlate, 0);
   for (int32_t& r : stats.rows) TextOut(r);
 }
 

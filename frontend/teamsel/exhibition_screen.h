@@ -21,7 +21,7 @@ class ExhibitionSelTeamScreen : public FeBaseScreen {
     int32_t label = -1, labelPlate = -1, division = -1, controller = -1, level = -1, login = -1, logo = -1;
   };
   struct Stats {
-    int32_t rod = -1, frame = -1, heading = -1;
+    int32_t rod = -1, frame = -1, heading = -1, headingPlate = -1;
     int32_t rows[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   };
 

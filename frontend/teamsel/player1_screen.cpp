@@ -82,15 +82,15 @@ void Player1SelTeamScreen::Enter() {
   rod = RodIn(-320, 320, 0, 320);
   frame = BoxIn(220, 240, 85, 90, 15, 15);
   caption = BoxIn(340, 40, -20, 130, 15, 0);
-  userText = TextIn("USER", 195, 338, 1, 2, 2, 30);
-  division = TextIn("", 195, 308, 1, 2, 10, 30);
+  userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
+  division = TextIn("", 195, 308, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr && division >= 0) g_feFontEngine->StringShadowSet(division, 1);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
   levelText = TextIn("", 195, 135, 1, 2, 0, 30);
   loginText = TextIn("", 195, 95, 1, 2, 0, 30);
   statsRod = RodIn(640, 320, 340, 320);
   statsFrame = BoxIn(250, 240, 355, 90, 15, 15);
-  heading = TextIn("02 STATS(RANK)", 480, 338, 1, 2, 2, 30);
+  heading = SideHeadingIn("02 STATS(RANK)", 480, 338, 2, 30, &headingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r) rows[r] = TextIn("", 365, 280 - step * static_cast<float>(r), 0, 1, 0, 30);
   lengthBox = BoxIn(330, 40, 160, 45, 15, 0);
@@ -107,6 +107,8 @@ void Player1SelTeamScreen::Hide() {
   BoxOut(statsFrame, 0);
   BoxOut(caption, 30);
   BoxOut(lengthBox, 30);
+  BoxOut(userPlate, 0);
+  BoxOut(headingPlate, 0);
   for (int32_t* t : {&userText, &division, &levelText, &loginText, &heading, &lengthText}) TextOut(*t);
   for (int32_t& r : rows) TextOut(r);
   LogoOut(logo);

@@ -79,7 +79,7 @@ void Player2SelTeamScreen::ClubPanel(int u) {
   User& d = users[u];
   d.rods[0] = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
   d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110);
-  d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, 10, 30);
+  d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, kDivisionColour, 30);
   d.division = TextIn(DivisionText(d.club), kX[u], 98, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr) {
     if (d.label >= 0) g_feFontEngine->StringShadowSet(d.label, 1);
@@ -113,7 +113,7 @@ void Player2SelTeamScreen::StatsBuild() {
   const int half = statsOwner ^ 1;
   statsRod = RodIn(kRodFrom[half], 320, kRodTo[half], 320);
   statsFrame = BoxIn(230, 240, half == 1 ? 355 : 80, 90, 15, 15);
-  statsHeading = TextIn("02 STATS(RANK)", half == 1 ? 470 : 195, 340, 1, 2, 2, 30);
+  statsHeading = SideHeadingIn("02 STATS(RANK)", half == 1 ? 470 : 195, 340, 2, 30, &statsHeadingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)
     statsRows[r] = TextIn("", half == 1 ? 365 : 90, 280 - step * static_cast<float>(r), 0, 1, 0, 30);
@@ -124,6 +124,7 @@ void Player2SelTeamScreen::StatsHide() {
   RodOut(statsRod, kRodFrom[statsOwner ^ 1], 320, 30);
   BoxOut(statsFrame, 0);
   TextOut(statsHeading);
+  BoxOut(statsHeadingPlate, 0);
   for (int32_t& r : statsRows) TextOut(r);
 }
 

@@ -41,7 +41,7 @@ class Player2SelTeamScreen : public FeBaseScreen {
   User users[2];
   Player2SelTeamScroll0 rows0;
   Player2SelTeamScroll1 rows1;
-  int32_t statsRod = -1, statsFrame = -1, statsHeading = -1;
+  int32_t statsRod = -1, statsFrame = -1, statsHeading = -1, statsHeadingPlate = -1;
   int32_t statsRows[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t lengthBox = -1, lengthText = -1;
   int32_t kind = 0;

@@ -59,8 +59,8 @@ void QstartScreen::Build(int s) {
   d.rod = RodIn(kRodFrom[s], 330, kRodTo[s], 330);
   d.box = BoxIn(180, 290, kBoxX[s], 50, 15, 15);
   d.caption = BoxIn(285, 40, kCaptionX[s], 155, 15, 0);
-  d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 30, &d.labelPlate);
-  d.division = TextIn("", x, 318, 1, 2, 10, 30);
+  d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 2, 30, &d.labelPlate);
+  d.division = TextIn("", x, 318, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr && d.division >= 0) g_feFontEngine->StringShadowSet(d.division, 1);
   d.logo = LogoIn(d.club, x, 260, 0.7f, 30);
   float y = 290;

@@ -25,15 +25,14 @@ int32_t TextIn(const char* text, float x, float y, int justification, int font, 
   return s;
 }
 
-int32_t SideHeadingIn(const char* text, float x, float y, int delay, int32_t* plate) {
-  constexpr int kFont = 2;
-  const int32_t s = TextIn(text, x, y, 1, kFont, kSideHeadingColour, delay);
+int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, int32_t* plate) {
+  const int32_t s = TextIn(text, x, y, 1, font, kSideHeadingColour, delay);
   *plate = -1;
   if (s < 0 || g_feFontEngine == nullptr) return s;
   // The word's cell spans y to y + the line height; the plate leaves a margin round it and
   // its foot goes behind the rod's slab.
-  const float w = g_feFontEngine->TextWidthGet(text, kFont) + 20;
-  const int h = FeFontEngine::FontHeightGet(kFont) + 6;
+  const float w = g_feFontEngine->TextWidthGet(text, font) + 20;
+  const int h = FeFontEngine::FontHeightGet(font) + 6;
   *plate = BoxIn(static_cast<int>(w), h, x - w / 2, y - 2, 15, delay);
   return s;
 }

@@ -20,14 +20,15 @@ class ScreenRows : public ScrollStrings {
 int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
 void TextSet(int32_t s, const char* text);
 void TextColour(int32_t s, int colour);
-// A side's heading ("AWAY", "HOME") written centred on x above its rod, where the open
-// backdrop behind it runs from light sky to the dark scoreboard and no one colour reads over
-// both: it stands on a dark box of its own (`plate`), sized to the word and fading in with it,
-// in the light colour of headings on dark panels. Take both down together (TextOut, BoxOut
-// without delay).
+// A panel's heading ("AWAY", "HOME", "USER", "02 STATS(RANK)") written centred on x above its
+// rod, where the open backdrop behind it runs from light sky to the dark scoreboard and no one
+// colour reads over both: it stands on a dark box of its own (`plate`), sized to the word in
+// its font and fading in with it, in the light colour of headings on dark panels. Take both
+// down together (TextOut, BoxOut without delay).
 constexpr int kSideHeadingColour = 9;
-int32_t SideHeadingIn(const char* text, float x, float y, int delay, int32_t* plate);
-// The colour of the division name written on a side panel's rod: near-white on its dark slab.
+int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, int32_t* plate);
+// The colour of the texts written on a side panel's rod (the division name, the two player
+// season's "USER 1" / "USER 2"): near-white on its dark slab.
 constexpr int kDivisionColour = 19;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);

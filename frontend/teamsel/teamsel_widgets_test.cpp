@@ -1,15 +1,20 @@
-// The sides' headings of the team selects stand over the open backdrop, light sky on one
+// The panels' headings of the team selects stand over the open backdrop, light sky on one
 // side and a dark scoreboard on the other: each must read on a dark plate of its own that
 // covers the word, lies behind it and comes and goes with it.
 #include "frontend/teamsel/teamsel_widgets.h"
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "frontend/shell/fe_screens.h"
 #include "frontend/teamsel/exhibition_screen.h"
+#include "frontend/teamsel/player1_screen.h"
+#include "frontend/teamsel/player2_screen.h"
 #include "frontend/teamsel/qstart_screen.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "frontend/teamsel/us_map_screen.h"
 #include "osd/fe_box.h"
 #include "tools/legibility.h"
 
@@ -41,20 +46,39 @@ class SideHeadings : public teamselfix::Fixture {
 TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
   auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
   auto* qstart = static_cast<QstartScreen*>(manager_->Screen(kScreenQstart));
+  auto* one = static_cast<Player1SelTeamScreen*>(manager_->Screen(kScreenPlayer1SelTeam));
+  auto* two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
+  auto* map = static_cast<USMapScreen*>(manager_->Screen(teamsel::kMapScreen));
+  constexpr uint32_t kSquare = 0x0080;
+  using Handles = std::function<void(int heading, int32_t* text, int32_t* plate)>;
+  const Handles sides = [&](int h, int32_t* t, int32_t* p) {
+    *t = exhibition->panels[h].label, *p = exhibition->panels[h].labelPlate;
+  };
   struct Case {
     const char* name;
     int screen;
     int mode;  // the exhibition screen's
-    std::function<void(int side, int32_t* text, int32_t* plate)> handles;
+    int input;  // the state in which the screen first reads input
+    uint32_t open;  // the press there that brings the headings up (0: they come with the screen)
+    int shown;  // the state that reads input once they are up
+    std::vector<std::string> words;
+    Handles handles;
   } cases[] = {
-      {"exhibition", kScreenExhibitionSelTeam, 0,
-       [&](int s, int32_t* t, int32_t* p) { *t = exhibition->panels[s].label, *p = exhibition->panels[s].labelPlate; }},
-      {"all-star game", kScreenExhibitionSelTeam, 1,
-       [&](int s, int32_t* t, int32_t* p) { *t = exhibition->panels[s].label, *p = exhibition->panels[s].labelPlate; }},
-      {"final series", kScreenExhibitionSelTeam, 2,
-       [&](int s, int32_t* t, int32_t* p) { *t = exhibition->panels[s].label, *p = exhibition->panels[s].labelPlate; }},
-      {"quick start", kScreenQstart, 0,
-       [&](int s, int32_t* t, int32_t* p) { *t = qstart->sides[s].label, *p = qstart->sides[s].labelPlate; }},
+      {"exhibition", kScreenExhibitionSelTeam, 0, 3, 0, 3, {"AWAY", "HOME"}, sides},
+      {"all-star game", kScreenExhibitionSelTeam, 1, 3, 0, 3, {"AWAY", "HOME"}, sides},
+      {"final series", kScreenExhibitionSelTeam, 2, 3, 0, 3, {"AWAY", "HOME"}, sides},
+      {"quick start", kScreenQstart, 0, 3, 0, 3, {"AWAY", "HOME"},
+       [&](int h, int32_t* t, int32_t* p) { *t = qstart->sides[h].label, *p = qstart->sides[h].labelPlate; }},
+      {"exhibition statistics", kScreenExhibitionSelTeam, 0, 3, kSquare, 5, {"02 STATS(RANK)"},
+       [&](int, int32_t* t, int32_t* p) { *t = exhibition->stats.heading, *p = exhibition->stats.headingPlate; }},
+      {"1 player season", kScreenPlayer1SelTeam, 0, 4, 0, 4, {"USER", "02 STATS(RANK)"},
+       [&](int h, int32_t* t, int32_t* p) {
+         *t = h == 0 ? one->userText : one->heading, *p = h == 0 ? one->userPlate : one->headingPlate;
+       }},
+      {"2 player season statistics", kScreenPlayer2SelTeam, 0, 5, kSquare, 9, {"02 STATS(RANK)"},
+       [&](int, int32_t* t, int32_t* p) { *t = two->statsHeading, *p = two->statsHeadingPlate; }},
+      {"U.S. map", teamsel::kMapScreen, 0, 1, 0, 1, {"AWAY", "HOME"},
+       [&](int h, int32_t* t, int32_t* p) { *t = map->texts[h * 2], *p = map->plates[h]; }},
   };
   uint8_t white[4] = {255, 255, 255, 255}, body[4];
   palette_->ColorGet(13, body);
@@ -64,29 +88,38 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
     FeBaseScreen* screen = manager_->Screen(c.screen);
     screen->previousScreen = kScreenTop;
     manager_->currentScreen = c.screen;
-    // Every frame of the coming in: the plate shows just when its word does.
+    const int n = static_cast<int>(c.words.size());
+    // Every frame of the coming in: a plate shows just when its word does.
     int32_t text[2] = {-1, -1}, plate[2] = {-1, -1};
-    for (int f = 0; f < 200 && screen->state != 3; ++f) {
-      Step();
-      for (int s = 0; s < 2; ++s) {
-        c.handles(s, &text[s], &plate[s]);
-        if (text[s] >= 0 && plate[s] >= 0) {
-          ASSERT_EQ(Alpha(text[s]) > 0, PlateAlpha(plate[s]) > 0) << "side " << s << ", frame " << f;
+    auto comeIn = [&](int state) {
+      for (int f = 0; f < 200 && screen->state != state; ++f) {
+        Step();
+        for (int h = 0; h < n; ++h) {
+          c.handles(h, &text[h], &plate[h]);
+          if (text[h] >= 0 && plate[h] >= 0) {
+            ASSERT_EQ(Alpha(text[h]) > 0, PlateAlpha(plate[h]) > 0) << c.words[h] << ", frame " << f;
+          }
         }
       }
+      ASSERT_EQ(screen->state, state);
+    };
+    comeIn(c.input);
+    if (c.open != 0) {
+      Step(c.open);
+      comeIn(c.shown);
     }
-    ASSERT_EQ(screen->state, 3);
-    for (int s = 0; s < 2; ++s) {
-      c.handles(s, &text[s], &plate[s]);
-      ASSERT_TRUE(fonts_->Live(text[s])) << "side " << s;
-      const FeBox* b = boxes_.Get(plate[s]);
-      ASSERT_NE(b, nullptr) << "side " << s;
-      const FeString& word = fonts_->strings[text[s]];
-      EXPECT_EQ(Text(text[s]), s == 0 ? "AWAY" : "HOME");
-      EXPECT_EQ(Alpha(text[s]), 255);
-      EXPECT_EQ(PlateAlpha(plate[s]), 255);
+    for (int h = 0; h < n; ++h) {
+      SCOPED_TRACE(c.words[h]);
+      c.handles(h, &text[h], &plate[h]);
+      ASSERT_TRUE(fonts_->Live(text[h]));
+      const FeBox* b = boxes_.Get(plate[h]);
+      ASSERT_NE(b, nullptr);
+      const FeString& word = fonts_->strings[text[h]];
+      EXPECT_EQ(Text(text[h]), c.words[h]);
+      EXPECT_EQ(Alpha(text[h]), 255);
+      EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
-      const float half = fonts_->StringWidthGet(text[s]) / 2;
+      const float half = fonts_->StringWidthGet(text[h]) / 2;
       EXPECT_LT(b->x, word.mover.x - half);
       EXPECT_GT(b->x + b->w, word.mover.x + half);
       EXPECT_LE(b->y, word.mover.y);
@@ -100,18 +133,65 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
           << "colour " << word.colourCode;
     }
-    // Leaving takes the plates down with the words, frame by frame, and frees them.
+    // Going back takes the plates down with the words, frame by frame, and frees each by the
+    // time its word is gone.
     Step(kFeBack);
-    bool freed[2] = {false, false};
-    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) {
-      for (int s = 0; s < 2; ++s) {
-        ASSERT_EQ(Alpha(text[s]) > 0, PlateAlpha(plate[s]) > 0) << "side " << s << ", frame " << f;
-        freed[s] = boxes_.boxes[plate[s]].state == 0;
+    bool gone[2] = {n < 1, n < 2};
+    for (int f = 0; f < 200 && !(gone[0] && gone[1]); ++f) {
+      for (int h = 0; h < n; ++h) {
+        if (gone[h]) continue;
+        if (!fonts_->Live(text[h])) {
+          EXPECT_EQ(boxes_.boxes[plate[h]].state, 0) << c.words[h];
+          gone[h] = true;
+          continue;
+        }
+        ASSERT_EQ(Alpha(text[h]) > 0, PlateAlpha(plate[h]) > 0) << c.words[h] << ", frame " << f;
       }
       Step();
     }
-    ASSERT_NE(manager_->currentScreen, c.screen);
-    EXPECT_TRUE(freed[0] && freed[1]);
+    EXPECT_TRUE(gone[0] && gone[1]);
+    // Let the screen finish its going, so that the next one starts from a quiet front end.
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen && screen->state != c.input; ++f) Step();
+  }
+}
+
+// What a panel writes on its rod's dark slab (the division name, the two users' names) takes
+// the slab's own near-white, the one light colour that reads on the dark metal.
+TEST_F(SideHeadings, TextsOnTheRodsSlabAreWrittenInItsLightColour) {
+  auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
+  auto* qstart = static_cast<QstartScreen*>(manager_->Screen(kScreenQstart));
+  auto* one = static_cast<Player1SelTeamScreen*>(manager_->Screen(kScreenPlayer1SelTeam));
+  auto* two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
+  struct Case {
+    const char* name;
+    int screen;
+    int input;  // the state in which the screen reads input, its panels up
+    std::function<std::vector<int32_t>()> texts;
+  } cases[] = {
+      {"exhibition", kScreenExhibitionSelTeam, 3,
+       [&] { return std::vector<int32_t>{exhibition->panels[0].division, exhibition->panels[1].division}; }},
+      {"quick start", kScreenQstart, 3,
+       [&] { return std::vector<int32_t>{qstart->sides[0].division, qstart->sides[1].division}; }},
+      {"1 player season", kScreenPlayer1SelTeam, 4, [&] { return std::vector<int32_t>{one->division}; }},
+      {"2 player season", kScreenPlayer2SelTeam, 5,
+       [&] {
+         return std::vector<int32_t>{two->users[0].label, two->users[0].division, two->users[1].label,
+                                     two->users[1].division};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeBaseScreen* screen = manager_->Screen(c.screen);
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = c.screen;
+    for (int f = 0; f < 200 && screen->state != c.input; ++f) Step();
+    ASSERT_EQ(screen->state, c.input);
+    for (int32_t t : c.texts()) {
+      ASSERT_TRUE(fonts_->Live(t));
+      EXPECT_EQ(fonts_->strings[t].colourCode, kFeRodTextPlain) << Text(t);
+    }
+    Step(kFeBack);
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
   }
 }
 

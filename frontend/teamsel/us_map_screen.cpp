@@ -107,9 +107,9 @@ void USMapScreen::Enter() {
   }
   logos[0] = LogoIn(away, 555, 275, 0.5f, 0);
   logos[1] = LogoIn(home, 555, 172.5f, 0.5f, 0);
-  texts[0] = TextIn("AWAY", 555, 355, 1, 1, 2, 0);
+  texts[0] = SideHeadingIn("AWAY", 555, 355, 1, 0, &plates[0]);
   texts[1] = TextIn("", 555, 323, 1, 1, 10, 0);
-  texts[2] = TextIn("HOME", 555, 57, 1, 1, 2, 0);
+  texts[2] = SideHeadingIn("HOME", 555, 57, 1, 0, &plates[1]);
   texts[3] = TextIn("", 555, 93, 1, 1, 10, 0);
   texts[4] = TextIn("", 280, 355, 1, 1, 0, 0);
   texts[5] = TextIn("", 280, 55, 1, 1, 0, 0);
@@ -143,6 +143,7 @@ void USMapScreen::Hide() {
   RodOut(rods[0], 640, 335, 0);
   RodOut(rods[1], 640, 105, 0);
   for (int32_t& b : boxes) BoxOut(b, 0);
+  for (int32_t& b : plates) BoxOut(b, 0);
   for (int32_t& t : texts) TextOut(t);
   for (int32_t& l : logos) LogoOut(l);
   for (int32_t& m : markers) LogoOut(m);

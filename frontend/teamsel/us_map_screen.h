@@ -25,6 +25,7 @@ class USMapScreen : public FeBaseScreen {
   int32_t boxes[3] = {-1, -1, -1};
   int32_t map = -1, markers[2] = {-1, -1}, logos[2] = {-1, -1};
   int32_t texts[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t plates[2] = {-1, -1};  // the dark boxes behind "AWAY" and "HOME"
 
  private:
   void Enter();
