@@ -96,8 +96,9 @@ void CareerScreen::PlayerCareerStart() {
 void CareerScreen::ChoiceColour() {
   FeFontEngine* fe = g_feFontEngine;
   if (fe == nullptr) return;
-  if (fe->Live(questions[1])) fe->StringColorCodeSet(questions[1], choice == 1 ? 4 : 5);
-  if (fe->Live(questions[3])) fe->StringColorCodeSet(questions[3], choice == 0 ? 4 : 5);
+  // The choice not taken stays readable on the dark panel: near-white beside the lit yellow.
+  if (fe->Live(questions[1])) fe->StringColorCodeSet(questions[1], choice == 1 ? 4 : kFeRodTextPlain);
+  if (fe->Live(questions[3])) fe->StringColorCodeSet(questions[3], choice == 0 ? 4 : kFeRodTextPlain);
 }
 
 void CareerScreen::NumberShow() {

@@ -2,11 +2,14 @@
 // league against a team career's none, and the end-of-season menu's two forms and its Quit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/franchise/career_screens.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -57,6 +60,32 @@ TEST_F(CareerPages, TheLengthWrapsBetweenTwoAndTen) {
     EXPECT_EQ(Setting(kLength), c.to) << c.from;
   }
   EXPECT_EQ(rosterfix::LastSound(), 3);
+}
+
+// The two choices differ by colour, and the one not taken still reads on the dark panel over
+// the lightest backdrop.
+TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
+  uint8_t body[4], behind[3];
+  palette_->ColorGet(13, body);
+  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * 196 / 255.0 + 255 * (1 - 196 / 255.0)));
+  const struct {
+    uint32_t press;
+    int taken, other;  // the question's strings
+  } cases[] = {{0, 1, 3}, {kRight, 3, 1}};
+  ToQuestion();
+  for (const auto& c : cases) {
+    Frame(c.press);
+    SCOPED_TRACE(c.taken);
+    const FeString& taken = fonts_->strings[Career()->questions[c.taken]];
+    const FeString& other = fonts_->strings[Career()->questions[c.other]];
+    EXPECT_NE(taken.colourCode, other.colourCode);
+    for (const FeString* word : {&taken, &other}) {
+      uint8_t colour[4];
+      palette_->ColorGet(word->colourCode, colour);
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+          << "colour " << word->colourCode;
+    }
+  }
 }
 
 TEST_F(CareerPages, APlayerCareerStartsANewLeagueATeamCareerNothing) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -16,6 +18,8 @@
 #include "frontend/franchise/realign_screen.h"
 #include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
+#include "osd/fe_box.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -263,6 +267,58 @@ TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeaguesAndTheBarHangsInTheCus
   EXPECT_EQ(s->Rod(), -1);
   Widgets();
   EXPECT_EQ(LiveRods(), 0) << "the rod faded out with the page and was let go";
+}
+
+// The league's name crosses the rod's top edge, over the sky and the rod's dark slab: on a
+// dark plate of its own, in a colour that reads there, for either league and until it goes.
+TEST_F(FranchisePads, TheRealignmentsLeagueTitleReadsOnADarkPlateInFrontOfTheRod) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  struct Unset {
+    ~Unset() { g_feBoxMan = nullptr; }
+  } unset;
+  auto* s = ScreenOf<RealignScreen>(22);
+  ASSERT_NE(s, nullptr);
+  uint8_t body[4];
+  palette_->ColorGet(13, body);
+  const struct {
+    uint32_t press;  // R1 shows the other league
+    const char* words;
+  } cases[] = {{0, "AMERICAN LEAGUE"}, {0x08, "NATIONAL LEAGUE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    if (c.press != 0) Step(s, c.press);
+    ASSERT_EQ(UntilState(s, 4), 4);
+    for (int f = 0; f < 30; ++f) boxes.Render();
+    const int t = s->Title();
+    ASSERT_TRUE(fonts_->Live(t));
+    const FeString& title = fonts_->strings[t];
+    const char* text = fonts_->StoreText(title.metric.segmentText[0]);
+    int code = -1, used = 0;
+    ASSERT_EQ(std::sscanf(text, "^c%d^%n", &code, &used), 1) << text;
+    EXPECT_STREQ(text + used, c.words);
+    const FeBox* plate = boxes.Get(s->TitlePlate());
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->mover.alpha[0], 255);
+    const float half = fonts_->StringWidthGet(t) / 2;
+    EXPECT_LT(plate->x, title.mover.x - half);
+    EXPECT_GT(plate->x + plate->w, title.mover.x + half);
+    EXPECT_LE(plate->y, title.mover.y);
+    EXPECT_GE(plate->y + plate->h, title.mover.y + FeFontEngine::FontHeightGet(title.font));
+    EXPECT_GT(plate->depth, title.depth) << "behind the words";
+    EXPECT_LT(plate->depth, rods_->rods[s->Rod()].depth) << "in front of the rod";
+    // Over the lightest sky the plate leaves the name reading at 4.5 or more.
+    uint8_t colour[4], behind[3];
+    palette_->ColorGet(code, colour);
+    for (int i = 0; i < 3; ++i)
+      behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+        << "colour " << code;
+  }
+  const int plate = s->TitlePlate();
+  EXPECT_EQ(Leave(s, kTriangle), -1);
+  for (int f = 0; f < 60; ++f) boxes.Render();
+  EXPECT_EQ(boxes.boxes[plate].state, 0) << "the plate went with the page";
 }
 
 TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {

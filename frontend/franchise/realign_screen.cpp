@@ -148,6 +148,7 @@ void RealignScreen::LeagueViewFree() {
   for (int32_t& s : texts_) osdw::TextFadeOut(s, kFade);
   for (int32_t& l : lists_) osdw::ListFadeOut(l, kFade);
   osdw::BoxFadeOut(panel_, kFade);
+  if (titlePlate_ >= 0) osdw::BoxFadeOut(titlePlate_, kFade);
   // Leaving the custom view, its bar goes back up into the rod.
   if (g_feRodMan != nullptr && rod_ >= 0 && (g_feRodMan->rods[rod_].panels[0].flags & FeRodPanel::kVisible))
     g_feRodMan->BarGrowStart(rod_, 0, 0, kFade, 0, nullptr, 0, 0);
@@ -173,8 +174,16 @@ void RealignScreen::LeagueViewBuild() {
     }
   }
   char text[64];
-  std::snprintf(text, sizeof text, "^c%d^%s LEAGUE", american ? 17 : 18, american ? "AMERICAN" : "NATIONAL");
+  // The title crosses the rod's top edge, half over the sky and half over the rod's dark
+  // slab: it stands on a dark plate in front of the rod (112) and behind the text (100), in
+  // the light blue of headings on dark panels; the leagues' dark red and dark blue cannot be
+  // read on either. The words and the logo tell the league.
+  std::snprintf(text, sizeof text, "^c%d^%s LEAGUE", kTitleColour, american ? "AMERICAN" : "NATIONAL");
   texts_[0] = osdw::Text(text, 320, 360, 1, 1, 0, 100);
+  if (g_feFontEngine != nullptr) {
+    const float w = g_feFontEngine->TextWidthGet(text, 1) + 20;
+    titlePlate_ = osdw::BoxIn(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 320 - w / 2, 358, 106, kFade);
+  }
   panel_ = FranchisePanel(10, 180, 620, 160, kFade);
   ScrollStrings* const sources[3] = {&eastScroll, &centralScroll, &westScroll};
   for (int d = 0; d < 3; ++d) {

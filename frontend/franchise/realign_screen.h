@@ -26,6 +26,7 @@ class RealignScreen : public FeBaseScreen {
   static constexpr int kDivisionStart[6] = {0, 5, 10, 14, 19, 25};
   static constexpr int kDivisionSize[6] = {5, 5, 4, 5, 6, 5};
   static constexpr float kLogoAt[2] = {190, 368};  // the league logo, left of the league's name
+  static constexpr int kTitleColour = 9;  // the league's name, light blue on its dark plate
 
   int Update() override;
   int NextScreen(int code) override;
@@ -47,6 +48,8 @@ class RealignScreen : public FeBaseScreen {
   // The rod across the top (-1 once it is let go); its bar hangs behind the custom view's
   // division list.
   int32_t Rod() const { return rod_; }
+  int32_t Title() const { return texts_[0]; }
+  int32_t TitlePlate() const { return titlePlate_; }
 
   int32_t leagueLogo = 30;
   int32_t availableCount = 0;
@@ -76,6 +79,7 @@ class RealignScreen : public FeBaseScreen {
   int32_t texts_[4] = {-1, -1, -1, -1};
   int32_t lists_[3] = {-1, -1, -1};
   int32_t panel_ = -1;
+  int32_t titlePlate_ = -1;  // the dark plate behind the league's title on the rod
   int32_t logo_ = -1;  // the league logo of the league view
   int32_t rod_ = -1;
 };

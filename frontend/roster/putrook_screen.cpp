@@ -76,8 +76,10 @@ void PutrookScreen::PageLeave() {
     if (g_feRodMan && r >= 0) g_feRodMan->FadeStart(r, 255, 0, kFade, 0, nullptr, 0, 1);
     r = -1;
   }
-  if (g_feBoxMan && box >= 0) g_feBoxMan->Release(box);
-  box = -1;
+  for (int32_t* b : {&box, &promptPlate}) {
+    if (g_feBoxMan && *b >= 0) g_feBoxMan->Release(*b);
+    *b = -1;
+  }
   if (g_feClumpMan && logo >= 0) g_feClumpMan->Free(logo);
   logo = -1;
   counter = kFade + 1;
@@ -103,7 +105,13 @@ int PutrookScreen::Update() {
       }
       if (FeFontEngine* fe = g_feFontEngine) {
         const float promptAt[2] = {320, 75}, nameAt[2] = {160, 300}, rookieAt[2] = {320, 340};
-        texts[0] = fe->StringAdd("Select a team and position for the player.", promptAt, 1, 1, 0, kDepth);
+        // The prompt stands over the grass above the lower rod: near-white on a dark plate.
+        texts[0] = fe->StringAdd("Select a team and position for the player.", promptAt, 1, 1, kFeRodTextPlain, kDepth);
+        if (g_feBoxMan) {
+          const float w = fe->TextWidthGet("Select a team and position for the player.", 1) + 20;
+          promptPlate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 0, 1, 0, kDepth + 10);
+          g_feBoxMan->CornerSet(promptPlate, promptAt[0] - w / 2, promptAt[1] - 2);
+        }
         texts[1] = fe->StringAdd(" ", nameAt, 1, 1, 17, kDepth);
         texts[2] = fe->StringAdd(" ", rookieAt, 1, 1, 0, kDepth);
       }

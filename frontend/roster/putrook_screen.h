@@ -50,6 +50,7 @@ class PutrookScreen : public FeBaseScreen {
   int32_t counter = 0, nextState = 0;
   int32_t rods[2] = {-1, -1};
   int32_t box = -1;
+  int32_t promptPlate = -1;  // the dark plate behind the prompt
   int32_t texts[3] = {-1, -1, -1};  // prompt, club name, rookie's line
   int32_t list = -1;
   int32_t logo = -1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -46,6 +49,38 @@ class RookiePage : public fescreens::Fixture {
   }
   std::unique_ptr<PutrookScreen> s;
 };
+
+// The prompt stands over the grass: on a dark plate behind it, in a colour that reads there
+// over the lightest backdrop, the plate let go with the page.
+TEST_F(RookiePage, ThePromptReadsOnADarkPlate) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  struct Unset {
+    ~Unset() { g_feBoxMan = nullptr; }
+  } unset;
+  Settle();
+  const FeBox* plate = boxes.Get(s->promptPlate);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(fonts_->Live(s->texts[0]));
+  const FeString& prompt = fonts_->strings[s->texts[0]];
+  const float half = fonts_->StringWidthGet(s->texts[0]) / 2;
+  EXPECT_LT(plate->x, prompt.mover.x - half);
+  EXPECT_GT(plate->x + plate->w, prompt.mover.x + half);
+  EXPECT_LE(plate->y, prompt.mover.y);
+  EXPECT_GE(plate->y + plate->h, prompt.mover.y + FeFontEngine::FontHeightGet(prompt.font));
+  EXPECT_GT(plate->depth, prompt.depth);
+  uint8_t body[4], colour[4], behind[3];
+  palette_->ColorGet(13, body);
+  palette_->ColorGet(prompt.colourCode, colour);
+  for (int i = 0; i < 3; ++i)
+    behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
+  EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+      << "colour " << prompt.colourCode;
+  const int32_t was = s->promptPlate;
+  Step(kFeBack);
+  Finish();
+  EXPECT_EQ(boxes.boxes[was].state, 0) << "let go with the page";
+}
 
 TEST_F(RookiePage, ACreatedPlayerIsPlacedTakenBackAndPlacedAgain) {
   s->rookie = 840;

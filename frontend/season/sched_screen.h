@@ -150,6 +150,8 @@ class SchedScreen : public FeBaseScreen {
   // The two rods that frame the screen and the day's two club logos (visitors, home).
   int32_t rods[2] = {-1, -1};
   int32_t frame = -1;  // the box behind the day list
+  // The dark plates behind each club's record and starting pitcher, which stand over the sky.
+  int32_t plates[2] = {-1, -1};
   int32_t logos[2] = {-1, -1};
   SchedScroll rows;
   SimScroll simRows;

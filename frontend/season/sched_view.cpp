@@ -41,6 +41,7 @@ constexpr int kVisibleRows = 9;
 constexpr int kFade = 15;
 // Texts this screen writes over an open message box stand nearer than the box's body (18).
 constexpr float kOverBox = 10;
+constexpr int kPlateSize[2] = {170, 64};  // behind each club's record and pitcher
 
 // The message templates this screen opens.
 enum : int {
@@ -206,9 +207,10 @@ void SchedScreen::Enter() {
     for (int side = 0; side < 2; ++side) {
       // The club names sit on the rods' slabs.
       teamLabel[side] = fe->StringAdd(side == 0 ? "Away Team" : "Home Team", labelAt[side], 1, 1, kFeRodTextPlain, 100);
-      record[side] = fe->StringAdd(" ", recordAt[side], 1, 1, 0, 100);
-      pitcher[side] = fe->StringAdd(" ", pitcherAt[side], 1, 0, 0, 100);
-      pitcherLine[side] = fe->StringAdd(" ", lineAt[side], 1, 0, 0, 100);
+      // The record and the pitcher stand on a dark plate, in the near-white of texts on rods.
+      record[side] = fe->StringAdd(" ", recordAt[side], 1, 1, kFeRodTextPlain, 100);
+      pitcher[side] = fe->StringAdd(" ", pitcherAt[side], 1, 0, kFeRodTextPlain, 100);
+      pitcherLine[side] = fe->StringAdd(" ", lineAt[side], 1, 0, kFeRodTextPlain, 100);
     }
     const float vsAt[2] = {335, 294};
     vs = fe->StringAdd("VS", vsAt, 1, 2, 0, 100);
@@ -220,6 +222,13 @@ void SchedScreen::Enter() {
     if (frame >= 0) {
       b->CornerSet(frame, 36, 38);
       b->FadeStart(frame, 0, 255, 0, kFade, 0, nullptr, 0, 0);
+    }
+    // From below the pitcher's line to above the record, between the page's edge and the logo.
+    for (int side = 0; side < 2; ++side) {
+      if (plates[side] < 0) plates[side] = b->Create(kPlateSize[0], kPlateSize[1], 0, 1, 0, 110);
+      if (plates[side] < 0) continue;
+      b->CornerSet(plates[side], (side == 0 ? 129 : 541) - kPlateSize[0] / 2.0f, 266);
+      b->FadeStart(plates[side], 0, 255, 0, kFade, 0, nullptr, 0, 0);
     }
   }
   if (FeRodMan* rm = g_feRodMan) {
@@ -246,6 +255,9 @@ void SchedScreen::DayShow() {
   const int32_t panel[7] = {vs, record[0], record[1], pitcher[0], pitcher[1], pitcherLine[0], pitcherLine[1]};
   for (int32_t s : panel)
     if (fe->Live(s)) fe->StringHideSet(s, game ? 0 : 1);
+  if (g_feBoxMan != nullptr)
+    for (int32_t b : plates)
+      if (b >= 0) g_feBoxMan->HideSet(b, game ? 0 : 1);
   char text[128];
   if (!game) {
     for (int side = 0; side < 2; ++side)
@@ -765,8 +777,11 @@ void SchedScreen::Leave(int code) {
     for (int32_t& l : logos)
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   rods[0] = rods[1] = logos[0] = logos[1] = -1;
-  if (g_feBoxMan != nullptr && frame >= 0) g_feBoxMan->FadeStart(frame, 255, 0, 0, kFade, 0, nullptr, 0, 1);
-  frame = -1;
+  if (g_feBoxMan != nullptr)
+    for (int32_t* b : {&frame, &plates[0], &plates[1]}) {
+      if (*b >= 0) g_feBoxMan->FadeStart(*b, 255, 0, 0, kFade, 0, nullptr, 0, 1);
+      *b = -1;
+    }
   counter = kFade + 1;
   nextState = 8;
   state = 1;

@@ -1,6 +1,7 @@
 // The schedule screen as a person uses it: the day rows, the game panel, the launch of the
 // viewed club's game, the simulation box's choices and the playoff-standings summary.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
 #include "osd/fe_test_events.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -140,6 +143,53 @@ TEST_F(Sched, PanelShowsTheDaysClubsOrNoGame) {
   const TeamRecord* mine = LowMem_TeamB(kClub);
   EXPECT_EQ(Text(sched->teamLabel[1]), std::string(reinterpret_cast<const char*>(mine->header + TeamRecord::kNickname)));
   EXPECT_EQ(Text(sched->record[1]), "0 - 0");
+}
+
+// Each club's record and starting pitcher stand over the sky: on a dark plate that shows with
+// them, in a colour that reads on it over the lightest sky, and goes with the page.
+TEST_F(Sched, TheClubsRecordsAndPitchersReadOnDarkPlates) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  struct Unset {
+    ~Unset() { g_feBoxMan = nullptr; }
+  } unset;
+  SettingSet(kSettingDay, DayOf(kClub, 1));
+  Enter();
+  for (int f = 0; f < 30; ++f) boxes.Render();
+  uint8_t body[4];
+  palette_->ColorGet(13, body);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const FeBox* plate = boxes.Get(sched->plates[side]);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FALSE(plate->flags & FeBox::kHidden);
+    EXPECT_EQ(plate->mover.alpha[0], 255);
+    for (int32_t s : {sched->record[side], sched->pitcher[side], sched->pitcherLine[side]}) {
+      ASSERT_TRUE(fonts_->Live(s));
+      const FeString& t = fonts_->strings[s];
+      SCOPED_TRACE(Text(s));
+      const float half = fonts_->StringWidthGet(s) / 2;
+      EXPECT_LT(plate->x, t.mover.x - half);
+      EXPECT_GT(plate->x + plate->w, t.mover.x + half);
+      EXPECT_LE(plate->y, t.mover.y);
+      EXPECT_GE(plate->y + plate->h, t.mover.y + FeFontEngine::FontHeightGet(t.font));
+      EXPECT_GT(plate->depth, t.depth);
+      uint8_t colour[4], behind[3];
+      palette_->ColorGet(t.colourCode, colour);
+      for (int i = 0; i < 3; ++i)
+        behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+          << "colour " << t.colourCode;
+    }
+  }
+  // A day without a game hides the plates with the texts.
+  const int off = DayOf(kClub, -1);
+  while (sched->viewedDay != off) Step(sched->viewedDay < off ? kFeDown : kFeUp);
+  for (int32_t b : sched->plates) EXPECT_TRUE(boxes.Get(b)->flags & FeBox::kHidden);
+  const int32_t plates[2] = {sched->plates[0], sched->plates[1]};
+  Step(kFeBack);
+  for (int f = 0; f < 60; ++f) Step(), boxes.Render();
+  for (int32_t b : plates) EXPECT_EQ(boxes.boxes[b].state, 0) << "freed with the page";
 }
 
 TEST_F(Sched, LaunchWritesTheGamesSettings) {

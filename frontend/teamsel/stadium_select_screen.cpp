@@ -12,6 +12,7 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/fe_pools.h"
 #include "vevuz/plugin/random/rprandom.h"
 
 namespace teamsel {
@@ -60,6 +61,8 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000;
 const char* const kPageNames[StadselScreen::kPages] = {"AL East", "AL Central", "AL West",   "NL East",
                                                        "NL Central", "NL West", "Minor Lge."};
 constexpr int kClubArtModel = 32, kGenericLogo = 83;
+// The facts' labels in the light blue of headings on dark panels, their values in near-white.
+constexpr int kLabel = 9, kValue = kFeRodTextPlain;
 }  // namespace
 
 const int StadselScreen::kFirstPark[kPages] = {0, 5, 10, 14, 19, 25, 30};
@@ -112,14 +115,14 @@ void StadselScreen::Facts(int first) {
   std::snprintf(t[0], sizeof t[0], "%s", kParkNames[q]);
   std::snprintf(t[1], sizeof t[1], "%s", kPageNames[page]);
   if (f != nullptr) {
-    std::snprintf(t[2], sizeof t[2], "^c%d^Capacity :^c%d^^m200^^j2^%s", 2, 0, f->capacity);
-    std::snprintf(t[3], sizeof t[3], "^c%d^Surface :^c%d^^m200^^j2^%s", 2, 0, f->grass ? "Grass" : "Turf");
-    std::snprintf(t[4], sizeof t[4], "^c%d^Elevation :^c%d^^m200^^j2^%s ft.", 2, 0, f->elevation);
-    std::snprintf(t[5], sizeof t[5], "^c%d^^m100^^j1^%s :^c%d^%d", 2, "CF", 0, f->fences[2]);
-    std::snprintf(t[6], sizeof t[6], "^c%d^^m10^%s :^c%d^%d^c%d^^m190^^j2^%s :^c%d^%d", 2, "LCF", 0, f->fences[1], 2,
-                  "RCF", 0, f->fences[3]);
-    std::snprintf(t[7], sizeof t[7], "^c%d^%s :^c%d^%d^c%d^^m200^^j2^%s :^c%d^%d", 2, "LF", 0, f->fences[0], 2, "RF",
-                  0, f->fences[4]);
+    std::snprintf(t[2], sizeof t[2], "^c%d^Capacity :^c%d^^m200^^j2^%s", kLabel, kValue, f->capacity);
+    std::snprintf(t[3], sizeof t[3], "^c%d^Surface :^c%d^^m200^^j2^%s", kLabel, kValue, f->grass ? "Grass" : "Turf");
+    std::snprintf(t[4], sizeof t[4], "^c%d^Elevation :^c%d^^m200^^j2^%s ft.", kLabel, kValue, f->elevation);
+    std::snprintf(t[5], sizeof t[5], "^c%d^^m100^^j1^%s :^c%d^%d", kLabel, "CF", kValue, f->fences[2]);
+    std::snprintf(t[6], sizeof t[6], "^c%d^^m10^%s :^c%d^%d^c%d^^m190^^j2^%s :^c%d^%d", kLabel, "LCF", kValue, f->fences[1], kLabel,
+                  "RCF", kValue, f->fences[3]);
+    std::snprintf(t[7], sizeof t[7], "^c%d^%s :^c%d^%d^c%d^^m200^^j2^%s :^c%d^%d", kLabel, "LF", kValue, f->fences[0], kLabel, "RF",
+                  kValue, f->fences[4]);
   }
   for (int i = 0; i < 8; ++i) TextSet(facts[i], t[i]);
 }
@@ -132,6 +135,9 @@ void StadselScreen::Enter() {
   selected = park - kFirstPark[page];
   rod = RodIn(0, 340, 0, 340);
   bar = BoxIn(110, 3, 445, 188, 15, 0);
+  // The park's facts stand over the stands and the grass: a dark plate from below the
+  // fences' line to the bar under the list keeps them readable.
+  factsPlate = BoxIn(220, 125, 390, 61, 15, 0);
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kPageParks[page], 6, 0, 1, 100, &rowsSource, 0, 220, 3, 500, 285);
     g_feListMan->StyleSet(list, 1);
@@ -151,6 +157,7 @@ void StadselScreen::Enter() {
 void StadselScreen::Hide() {
   RodOut(rod, 0, 340, 0);
   BoxOut(bar, 0);
+  BoxOut(factsPlate, 0);
   ListOut(list);
   for (int32_t& f : facts) TextOut(f);
   LogoOut(model);

@@ -1,9 +1,16 @@
 #include "frontend/teamsel/stadium_select_screen.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "core/team_record.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "osd/fe_box.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -24,6 +31,13 @@ class StadiumSelect : public teamselfix::Fixture {
   void LeaveWith(uint32_t press) {
     Frame(press);
     for (int i = 0; i < 100 && manager_->currentScreen == kScreenStadsel; ++i) Frame();
+  }
+  // The string's segments as stored, colour codes and all.
+  std::vector<std::string> Segments(int s) const {
+    const FeStringMetric& m = fonts_->strings[s].metric;
+    std::vector<std::string> out;
+    for (int i = 0; i < m.segmentCount && i < 8; ++i) out.emplace_back(fonts_->StoreText(m.segmentText[i]));
+    return out;
   }
   StadselScreen* screen = nullptr;
 };
@@ -104,6 +118,49 @@ TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
   LeaveWith(kFeBack);
   EXPECT_EQ(manager_->currentScreen, kScreenPregame);
   EXPECT_EQ(Setting(kSettingStadium), 7);
+}
+
+// The facts stand over the stands and the grass: every line on a dark plate behind it, each
+// of its colours reading there over the lightest backdrop, the plate going with the page.
+TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  struct Unset {
+    ~Unset() { g_feBoxMan = nullptr; }
+  } unset;
+  Open(26);
+  for (int f = 0; f < 30; ++f) boxes.Render();
+  const FeBox* plate = boxes.Get(screen->factsPlate);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->mover.alpha[0], 255);
+  uint8_t body[4], behind[3];
+  palette_->ColorGet(13, body);
+  for (int i = 0; i < 3; ++i)
+    behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
+  for (int i = 2; i < 8; ++i) {
+    const int s = screen->facts[i];
+    ASSERT_TRUE(fonts_->Live(s));
+    const FeString& line = fonts_->strings[s];
+    SCOPED_TRACE(Text(s));
+    EXPECT_LT(plate->x, line.mover.x);
+    EXPECT_GT(plate->x + plate->w, line.mover.x + 200);
+    EXPECT_LE(plate->y, line.mover.y);
+    EXPECT_GE(plate->y + plate->h, line.mover.y + FeFontEngine::FontHeightGet(line.font));
+    EXPECT_GT(plate->depth, line.depth);
+    int colours = 0;
+    for (const std::string& segment : Segments(s))
+      for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2), ++colours) {
+        uint8_t colour[4];
+        palette_->ColorGet(std::atoi(segment.c_str() + at + 2), colour);
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+            << segment.substr(at);
+      }
+    EXPECT_GE(colours, 2) << "labels and values";
+  }
+  const int32_t was = screen->factsPlate;
+  LeaveWith(kFeBack);
+  for (int f = 0; f < 60; ++f) boxes.Render();
+  EXPECT_EQ(boxes.boxes[was].state, 0) << "freed with the page";
 }
 
 TEST_F(StadiumSelect, ParkNamesAndFacts) {
