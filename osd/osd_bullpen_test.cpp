@@ -27,6 +27,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_test_screens.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_graphics.h"
@@ -349,12 +350,7 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
     const FeBox* b = C.sidePlates[side] >= 0 ? boxes_.Get(C.sidePlates[side]) : nullptr;
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->mover.alpha[0], 255);
-    const float half = fonts_.StringWidthGet(C.sideNames[side]) / 2;
-    EXPECT_LT(b->x, word.mover.x - half);
-    EXPECT_GT(b->x + b->w, word.mover.x + half);
-    EXPECT_LE(b->y, word.mover.y);
-    EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
-    EXPECT_GT(b->depth, word.depth);
+    fetest::ExpectPlateRoundWord(*b, word, fonts_.StringWidthGet(C.sideNames[side]));
     uint8_t colour[4], behind[3];
     palette_.ColorGet(word.colourCode, colour);
     for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
