@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "longhit/home_run_contest.h"
+#include "osd/fe_pools.h"
 
 ContestBoardLayout ContestBoardLayoutGet(int n, int round) {
   ContestBoardLayout l{};
@@ -57,8 +58,9 @@ int ContestBoardRowEntrant(const HomeRunContest& contest, int group, int row) {
 }
 
 void ContestBoardRowFormat(char* out, int size, const char* name, int homeRuns, float longest) {
-  std::snprintf(out, static_cast<size_t>(size), "%s^m%d^^j%d^^c%d^%d^m%d^^c%d^%d", name, 170, 1, 10, homeRuns, 203, 0,
-                static_cast<int>(longest));
+  // The figures stand on the plates' blues too: near-white, as the name.
+  std::snprintf(out, static_cast<size_t>(size), "%s^m%d^^j%d^^c%d^%d^m%d^^c%d^%d", name, 170, 1, kFeRodTextPlain, homeRuns,
+                203, kFeRodTextPlain, static_cast<int>(longest));
 }
 
 int ContestWinnerGet(const HomeRunContest& contest) {

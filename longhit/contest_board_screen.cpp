@@ -13,6 +13,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_widgets.h"
 
 using namespace osdw;
@@ -75,9 +76,10 @@ void ContestStandingsBoard::DerbyStandingsShow(const HomeRunContest& contest, in
       char line[192];
       ContestBoardRowFormat(line, sizeof line, name, contest.entrants[e].roundHomeRuns[g],
                             contest.entrants[e].roundLongest[g]);
-      texts[rows] = Text(line, x + 37.0f, y - 10.0f, 0, 1, 0, 40);
+      // Plain grey and black cannot be read on the plates' blues: both take the near-white.
+      texts[rows] = Text(line, x + 37.0f, y - 10.0f, 0, 1, kFeRodTextPlain, 40);
       std::snprintf(line, sizeof line, "%d", i + 1);
-      numbers[rows] = Text(line, x + 25.0f, y - 5.0f, 1, 0, 10, 40);
+      numbers[rows] = Text(line, x + 25.0f, y - 5.0f, 1, 0, kFeRodTextPlain, 40);
       TextFadeIn(texts[rows], kFade, 0);
       TextFadeIn(numbers[rows], kFade, 0);
       if (g == 0) entrantRow[e] = texts[rows];
@@ -98,7 +100,7 @@ void ContestStandingsBoard::DerbyStandingsShow(const HomeRunContest& contest, in
 void ContestStandingsBoard::DerbyStandingsHighlight(int entrant, int previous) {
   if (g_feFontEngine == nullptr) return;
   if (previous >= 0 && previous < 10 && entrantRow[previous] >= 0)
-    g_feFontEngine->StringColorCodeSet(entrantRow[previous], 0);
+    g_feFontEngine->StringColorCodeSet(entrantRow[previous], kFeRodTextPlain);
   if (entrant >= 0 && entrant < 10 && entrantRow[entrant] >= 0) g_feFontEngine->StringColorCodeSet(entrantRow[entrant], 4);
 }
 

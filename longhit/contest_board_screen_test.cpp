@@ -7,6 +7,7 @@
 
 #include "longhit/contest_test_world.h"
 #include "longhit/home_run_contest.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_test_screens.h"
 
 namespace {
@@ -142,6 +143,19 @@ TEST_F(ContestScreens, TheIntroductionWalksTheEntrantsWhileTheAnnouncerIsIdle) {
   }
   EXPECT_EQ(announced, (std::vector<int>{0, 1, 2}));
   EXPECT_GE(done, 0) << "the board closes after the last introduction";
+
+  // The names and places stand in near-white on the plates' blues; the entrant being
+  // introduced is lit and goes back to near-white when the next one is.
+  board = ContestStandingsBoard{};
+  board.DerbyStandingsShow(contest, -1, ContestStandingsBoard::kModeIntroduction, 0);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(fonts_.strings[board.texts[r]].colourCode, kFeRodTextPlain) << r;
+    EXPECT_EQ(fonts_.strings[board.numbers[r]].colourCode, kFeRodTextPlain) << r;
+  }
+  for (int i = 0; i < 60 && board.cursor < 1; ++i) BoardFrames(1, 0, 1);
+  ASSERT_EQ(board.cursor, 1);
+  EXPECT_EQ(fonts_.strings[board.entrantRow[0]].colourCode, kFeRodTextPlain);
+  EXPECT_NE(fonts_.strings[board.entrantRow[1]].colourCode, kFeRodTextPlain);
 
   // Confirm during the introductions ends them at once.
   board = ContestStandingsBoard{};

@@ -77,9 +77,9 @@ TEST(ContestBoard, RowsHoldTheEntrantsWhoReachedTheirRoundAndTheWinnerIsTheLastS
   EXPECT_EQ(ContestWinnerGet(contest), 1);
   char row[128];
   ContestBoardRowFormat(row, sizeof row, "J. Slugger", 0, 0.0f);
-  EXPECT_STREQ(row, "J. Slugger^m170^^j1^^c10^0^m203^^c0^0");
+  EXPECT_STREQ(row, "J. Slugger^m170^^j1^^c19^0^m203^^c19^0");
   ContestBoardRowFormat(row, sizeof row, "J. Slugger", 3, 412.9f);
-  EXPECT_STREQ(row, "J. Slugger^m170^^j1^^c10^3^m203^^c0^412");
+  EXPECT_STREQ(row, "J. Slugger^m170^^j1^^c19^3^m203^^c19^412");
 }
 
 }  // namespace

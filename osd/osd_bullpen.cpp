@@ -685,6 +685,11 @@ void SetupDisconnectCheck() {
 
 }  // namespace
 
+namespace {
+// The light blue of headings on dark panels.
+constexpr int kSideNameColour = 9;
+}  // namespace
+
 void OSDGraphics::ControllerSetupCursorShow() {
   OsdControllerSetup& C = s_setup;
   for (int side = 0; side < 2; ++side) {
@@ -694,7 +699,7 @@ void OSDGraphics::ControllerSetupCursorShow() {
       else g_feClumpMan->PulseStop(C.logos[side]);
     }
     char text[48];
-    std::snprintf(text, sizeof text, "^c%d^%s", on ? 8 : 10, OsdDivisionText(side));
+    std::snprintf(text, sizeof text, "^c%d^%s", on ? kFeRodTextLit : kFeRodTextPlain, OsdDivisionText(side));
     osdw::TextSet(C.divisions[side], text);
   }
 }
@@ -718,8 +723,19 @@ void OSDGraphics::ControllerSetupEnter(int controller) {
   }
   C.title = osdw::Text("Controller Setup", 320, 406, 1, 2, 0);
   C.vs = osdw::Text("VS", 320, 196, 1, 2, 1);
-  C.sideNames[0] = osdw::Text("AWAY", 140, 318, 1, 2, 1);
-  C.sideNames[1] = osdw::Text("HOME", 500, 318, 1, 2, 1);
+  // The side names stand over the open stands, light or dark by the hour: each is written in
+  // the light heading blue on a dark plate of its own, whose foot goes behind the rod.
+  C.sideNames[0] = osdw::Text("AWAY", 140, 318, 1, 2, kSideNameColour);
+  C.sideNames[1] = osdw::Text("HOME", 500, 318, 1, 2, kSideNameColour);
+  for (int side = 0; side < 2; ++side) {
+    if (g_feBoxMan == nullptr || g_feFontEngine == nullptr) break;
+    const float w = g_feFontEngine->TextWidthGet(side == 0 ? "AWAY" : "HOME", 2) + 20;
+    const int h = FeFontEngine::FontHeightGet(2) + 6;
+    C.sidePlates[side] = g_feBoxMan->Create(static_cast<int>(w), h, 0, 1, 0, 55);
+    if (C.sidePlates[side] < 0) continue;
+    g_feBoxMan->CornerSet(C.sidePlates[side], (side == 0 ? 140.0f : 500.0f) - w / 2, 316);
+    g_feBoxMan->FadeStart(C.sidePlates[side], 0, 255, 0, 8, 8, nullptr, 0, 0);
+  }
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? 140.0f : 500.0f;
     C.divisions[side] = osdw::Text(OsdDivisionText(side), x, 292, 1, 1, 10);
@@ -760,8 +776,11 @@ void OSDGraphics::ControllerSetupClose() {
   if (g_feBoxMan != nullptr) {
     g_feBoxMan->FadeStart(C.boxes[1], 255, 0, 0, 8, 8, nullptr, 0, 1);
     g_feBoxMan->MoveStart(C.boxes[0], 2, 8, 8, nullptr, 0, 1);
+    for (const int32_t plate : C.sidePlates)
+      if (plate >= 0) g_feBoxMan->FadeStart(plate, 255, 0, 0, 8, 0, nullptr, 0, 1);
   }
   C.boxes[0] = C.boxes[1] = -1;
+  C.sidePlates[0] = C.sidePlates[1] = -1;
 }
 
 int OSDGraphics::ControllerSetupUpdate() {

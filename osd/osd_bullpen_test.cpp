@@ -4,6 +4,7 @@
 // refusals, and which controller plays which side.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,11 +27,13 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_test_screens.h"
 #include "osd/osd_bullpen.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
+#include "tools/legibility.h"
 #include "tools/overlay_art.h"
 
 namespace {
@@ -336,6 +339,23 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   EXPECT_EQ(TextOf(C.names[1]), "CPU");
   EXPECT_EQ(TextOf(C.divisions[0]), "NL West");
   EXPECT_EQ(TextOf(C.divisions[1]), "AL All-Star");
+  // AWAY and HOME stand over the open stands: each on a dark plate round its cell and behind
+  // it, reading at 4.5 or more over the lightest backdrop.
+  uint8_t body[4];
+  palette_.ColorGet(13, body);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_TRUE(fonts_.Live(C.sideNames[side]));
+    const FeString& word = fonts_.strings[C.sideNames[side]];
+    const FeBox* b = C.sidePlates[side] >= 0 ? boxes_.Get(C.sidePlates[side]) : nullptr;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mover.alpha[0], 255);
+    fetest::ExpectPlateRoundWord(*b, word, fonts_.StringWidthGet(C.sideNames[side]));
+    uint8_t colour[4], behind[3];
+    palette_.ColorGet(word.colourCode, colour);
+    for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5);
+  }
   // A table of presses against who plays each side.
   const struct {
     int button, connected2, cursor, away, home;
@@ -356,6 +376,7 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
     EXPECT_EQ(C.home, s.home) << s.button;
   }
   EXPECT_EQ(TextOf(C.names[1]), "Controller 2");
+  const int32_t plates[2] = {C.sidePlates[0], C.sidePlates[1]};
   Frame(kCross);
   EXPECT_EQ(world_.settings[40], 0);
   EXPECT_EQ(world_.settings[41], 1);
@@ -363,6 +384,8 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   EXPECT_EQ(world_.control[0][1], 0);
   EXPECT_EQ(world_.control[1][0], 0);
   EXPECT_EQ(world_.control[1][1], 1);
+  EXPECT_TRUE(Until([&] { return boxes_.boxes[plates[0]].state == 0 && boxes_.boxes[plates[1]].state == 0; }))
+      << "the plates go with the set-up";
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
   // The division index is checked.
   LowMem_GameTeam(0)->header[36] = 7;

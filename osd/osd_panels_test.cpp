@@ -4,6 +4,7 @@
 // and the count panel drawn through the overlay camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "osd/osd_panels.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
+#include "tools/legibility.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baraster.h"
@@ -366,6 +368,25 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
     for (int i = 0; i < OsdPauseMenu::kItems; ++i)
       if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
     EXPECT_EQ(greyed, c.greyed) << c.directorState;
+    // Over the items' plates on the lightest backdrop a choice reads at 4.5 or more; a greyed
+    // one is dimmer but still reads at 3 or more over the plates on a black backdrop.
+    uint8_t body[4];
+    palette_.ColorGet(13, body);
+    for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
+      const FeBox* b = boxes_.Get(OsdPauseMenuGet().small[i]);
+      ASSERT_NE(b, nullptr);
+      uint8_t colour[4], onWhite[3], onBlack[3];
+      palette_.ColorGet(fonts_.strings[OsdPauseMenuGet().plain[i]].colourCode, colour);
+      for (int k = 0; k < 3; ++k) {
+        onBlack[k] = uint8_t(std::lround(body[k] * b->shade / 255.0));
+        onWhite[k] = uint8_t(std::lround(body[k] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+      }
+      const double word = legibility::Luminance(colour);
+      if (OsdPauseMenuGet().enabled[i])
+        EXPECT_GE(legibility::Contrast(word, legibility::Luminance(onWhite)), 4.5) << i;
+      else
+        EXPECT_GE(legibility::Contrast(word, legibility::Luminance(onBlack)), 3.0) << i;
+    }
     OSDGraphics::PauseMenuClose();
     for (int f = 0; f < 12; ++f) Frame();
   }

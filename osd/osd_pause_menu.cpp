@@ -12,6 +12,7 @@
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_system.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
@@ -63,8 +64,10 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     if (g_feFontEngine == nullptr) continue;
     const float x = left ? 252.0f : 388.0f;
     const float plainAt[2] = {x, y + 6}, litAt[2] = {x, y};
-    M.plain[i] = g_feFontEngine->StringAdd(kLabels[i], plainAt, left ? 2 : 0, 1, M.enabled[i] ? 0 : 5, 25);
-    M.lit[i] = g_feFontEngine->StringAdd(kLabels[i], litAt, left ? 2 : 0, 2, M.enabled[i] ? 4 : 5, 25);
+    // On the items' dark plates a choice reads in near-white and a greyed one in mid grey:
+    // dimmer, but still there to be read.
+    M.plain[i] = g_feFontEngine->StringAdd(kLabels[i], plainAt, left ? 2 : 0, 1, M.enabled[i] ? kFeRodTextPlain : 0, 25);
+    M.lit[i] = g_feFontEngine->StringAdd(kLabels[i], litAt, left ? 2 : 0, 2, M.enabled[i] ? 4 : 0, 25);
     g_feFontEngine->StringHideSet(M.lit[i], 1);
     for (int s : {M.plain[i], M.lit[i]}) {
       g_feFontEngine->StringAlphaSet(s, 0, 0, 0, 0);

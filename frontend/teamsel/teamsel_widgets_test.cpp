@@ -16,6 +16,7 @@
 #include "frontend/teamsel/teamsel_fixture.h"
 #include "frontend/teamsel/us_map_screen.h"
 #include "osd/fe_box.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -119,12 +120,7 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       EXPECT_EQ(Alpha(text[h]), 255);
       EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
-      const float half = fonts_->StringWidthGet(text[h]) / 2;
-      EXPECT_LT(b->x, word.mover.x - half);
-      EXPECT_GT(b->x + b->w, word.mover.x + half);
-      EXPECT_LE(b->y, word.mover.y);
-      EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
-      EXPECT_GT(b->depth, word.depth);
+      fetest::ExpectPlateRoundWord(*b, word, fonts_->StringWidthGet(text[h]));
       // Over the lightest backdrop the plate's body leaves the word reading at 4.5 or more.
       uint8_t colour[4], behind[3];
       palette_->ColorGet(word.colourCode, colour);
