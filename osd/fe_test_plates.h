@@ -5,8 +5,18 @@
 
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
+#include "osd/fe_library.h"
 
 namespace fetest {
+
+// A box pool the screens under test reach through `g_feBoxMan`, let go when the test ends.
+struct BoxesInstalled {
+  FeBoxMan boxes;
+  BoxesInstalled() { g_feBoxMan = &boxes; }
+  ~BoxesInstalled() { g_feBoxMan = nullptr; }
+  BoxesInstalled(const BoxesInstalled&) = delete;
+  BoxesInstalled& operator=(const BoxesInstalled&) = delete;
+};
 
 // The plate lies round the centred word's cell (`width` wide) and behind it.
 inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float width) {

@@ -20,6 +20,7 @@
 #include "frontend/season/team_tables.h"
 #include "osd/fe_box.h"
 #include "tools/legibility.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -272,11 +273,8 @@ TEST_F(FranchisePads, TheRealignmentsLogoIsTheShownLeaguesAndTheBarHangsInTheCus
 // The league's name crosses the rod's top edge, over the sky and the rod's dark slab: on a
 // dark plate of its own, in a colour that reads there, for either league and until it goes.
 TEST_F(FranchisePads, TheRealignmentsLeagueTitleReadsOnADarkPlateInFrontOfTheRod) {
-  FeBoxMan boxes;
-  g_feBoxMan = &boxes;
-  struct Unset {
-    ~Unset() { g_feBoxMan = nullptr; }
-  } unset;
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
   auto* s = ScreenOf<RealignScreen>(22);
   ASSERT_NE(s, nullptr);
   uint8_t body[4];

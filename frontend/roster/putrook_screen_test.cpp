@@ -16,6 +16,7 @@
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_box.h"
 #include "tools/legibility.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -53,11 +54,8 @@ class RookiePage : public fescreens::Fixture {
 // The prompt stands over the grass: on a dark plate behind it, in a colour that reads there
 // over the lightest backdrop, the plate let go with the page.
 TEST_F(RookiePage, ThePromptReadsOnADarkPlate) {
-  FeBoxMan boxes;
-  g_feBoxMan = &boxes;
-  struct Unset {
-    ~Unset() { g_feBoxMan = nullptr; }
-  } unset;
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
   Settle();
   const FeBox* plate = boxes.Get(s->promptPlate);
   ASSERT_NE(plate, nullptr);

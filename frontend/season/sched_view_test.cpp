@@ -12,6 +12,7 @@
 #include "osd/fe_box.h"
 #include "osd/fe_test_events.h"
 #include "tools/legibility.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -148,11 +149,8 @@ TEST_F(Sched, PanelShowsTheDaysClubsOrNoGame) {
 // Each club's record and starting pitcher stand over the sky: on a dark plate that shows with
 // them, in a colour that reads on it over the lightest sky, and goes with the page.
 TEST_F(Sched, TheClubsRecordsAndPitchersReadOnDarkPlates) {
-  FeBoxMan boxes;
-  g_feBoxMan = &boxes;
-  struct Unset {
-    ~Unset() { g_feBoxMan = nullptr; }
-  } unset;
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
   SettingSet(kSettingDay, DayOf(kClub, 1));
   Enter();
   for (int f = 0; f < 30; ++f) boxes.Render();

@@ -11,6 +11,7 @@
 #include "frontend/teamsel/teamsel_fixture.h"
 #include "osd/fe_box.h"
 #include "tools/legibility.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -123,11 +124,8 @@ TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
 // The facts stand over the stands and the grass: every line on a dark plate behind it, each
 // of its colours reading there over the lightest backdrop, the plate going with the page.
 TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
-  FeBoxMan boxes;
-  g_feBoxMan = &boxes;
-  struct Unset {
-    ~Unset() { g_feBoxMan = nullptr; }
-  } unset;
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
   Open(26);
   for (int f = 0; f < 30; ++f) boxes.Render();
   const FeBox* plate = boxes.Get(screen->factsPlate);

@@ -110,8 +110,11 @@ TEST(TeamselRules, StatisticsTableHoldsRanksAndDashesForTheAllStarSides) {
     }
   }
   // Wins and losses of a simulated club add up to the season's games.
-  for (int club = 0; club < 30; ++club)
-    if (club != 2 && club != 3) EXPECT_EQ(std::stoi(StatValue(club, 0)) + std::stoi(StatValue(club, 1)), 162) << club;
+  for (int club = 0; club < 30; ++club) {
+    if (club != 2 && club != 3) {
+      EXPECT_EQ(std::stoi(StatValue(club, 0)) + std::stoi(StatValue(club, 1)), 162) << club;
+    }
+  }
 }
 
 TEST(TeamselRules, DivisionsOfTheClubs) {
