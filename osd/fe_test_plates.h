@@ -6,6 +6,8 @@
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "tools/legibility.h"
 
 namespace fetest {
 
@@ -26,6 +28,17 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_LE(b.y, word.mover.y);
   EXPECT_GE(b.y + b.h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
   EXPECT_GT(b.depth, word.depth);
+}
+
+// The contrast of a palette colour over a plate (its body at its shade) laid on a backdrop
+// of one grey: 255 stands for the lightest sky, 0 for the darkest night.
+inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeBox& plate, int backdrop = 255) {
+  uint8_t body[4], colour[4], behind[3];
+  palette.ColorGet(13, body);
+  palette.ColorGet(colourCode, colour);
+  const double shade = plate.shade / 255.0;
+  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(body[i] * shade + backdrop * (1 - shade) + 0.5);
+  return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
 }
 
 }  // namespace fetest
