@@ -80,9 +80,7 @@ void CreateScreen::RatingPageBuild(int batting) {
     g_feBoxMan->CornerSet(columnBox, 352, 50);
     g_feBoxMan->FadeStart(columnBox, 0, 255, 0, kFade, kInDelay, nullptr, 0, 0);
     if (last[0] != ' ' && g_feFontEngine) {
-      const float w = g_feFontEngine->TextWidthGet(last, 1) + 20;
-      namePlate = g_feBoxMan->Create(int(w), FeFontEngine::FontHeightGet(1) + 6, 0, 1, 0, kDepth + 10);
-      g_feBoxMan->CornerSet(namePlate, kNameAt[0] - 10, kNameAt[1] - 2);
+      namePlate = osdw::PlateBehind(kNameAt[0], kNameAt[1], g_feFontEngine->TextWidthGet(last, 1), 1, kDepth + 10);
       g_feBoxMan->FadeStart(namePlate, 0, 255, 0, kFade, kInDelay, nullptr, 0, 0);
     }
   }

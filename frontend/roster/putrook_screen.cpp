@@ -16,6 +16,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -111,25 +112,18 @@ int PutrookScreen::Update() {
         const float promptAt[2] = {320, 75}, nameAt[2] = {160, 300}, rookieAt[2] = {440, 332};
         // The prompt stands over the grass above the lower rod: near-white on a dark plate.
         texts[0] = fe->StringAdd("Select a team and position for the player.", promptAt, 1, 1, kFeRodTextPlain, kDepth);
-        if (g_feBoxMan) {
-          const float w = fe->TextWidthGet("Select a team and position for the player.", 1) + 20;
-          promptPlate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 0, 1, 0, kDepth + 10);
-          g_feBoxMan->CornerSet(promptPlate, promptAt[0] - w / 2, promptAt[1] - 2);
-        }
+        const float w = fe->TextWidthGet("Select a team and position for the player.", 1);
+        promptPlate = osdw::PlateBehind(promptAt[0] - w / 2, promptAt[1], w, 1, kDepth + 10);
         // The club's name stands over the park: light blue on a dark plate as wide as the
         // widest name, so it holds whichever club is chosen.
         texts[1] = fe->StringAdd(" ", nameAt, 1, 1, 9, kDepth);
-        if (g_feBoxMan) {
-          float widest = 0;
-          for (int c = 0; c < 30; ++c) {
-            char line[96];
-            ClubName(c, line);
-            widest = std::max(widest, fe->TextWidthGet(line, 1));
-          }
-          const float w = widest + 20;
-          namePlate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 0, 1, 0, kDepth + 10);
-          g_feBoxMan->CornerSet(namePlate, nameAt[0] - w / 2, nameAt[1] - 2);
+        float widest = 0;
+        for (int c = 0; c < 30; ++c) {
+          char line[96];
+          ClubName(c, line);
+          widest = std::max(widest, fe->TextWidthGet(line, 1));
         }
+        namePlate = osdw::PlateBehind(nameAt[0] - widest / 2, nameAt[1], widest, 1, kDepth + 10);
         texts[2] = fe->StringAdd(" ", rookieAt, 1, 1, kFeRodTextPlain, kDepth);
       }
       if (g_feClumpMan) logo = g_feClumpMan->Add(club, 0, 160, 190, 40, 0.8f);
