@@ -30,8 +30,9 @@ namespace {
 
 constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kLeft = 0x8000, kRight = 0x2000;
 constexpr int kFade = 15, kDepth = 100;
-// The heading of the list without the focus, near-white on its rod (the focused one light blue).
-constexpr int kHeadingPlain = kFeRodTextPlain;
+// The lists' headings stand on their rods' grey slabs, where light blue falls short: the
+// focused list's heading lit yellow as its selected row, the other near-white.
+constexpr int kHeadingLit = 4, kHeadingPlain = kFeRodTextPlain;
 constexpr int kSpringMode = 1, kNone = 255;
 constexpr int kAbilityPoints = 62, kStatus = 61, kCareerLength = 67;
 constexpr int kPostGame = 40, kManager = 23, kSchedule = 21, kSeasonMenu = 20, kCreate = 11;
@@ -285,7 +286,7 @@ void SprnstatScreen::Build() {
   if (fe != nullptr) {
     const float abilities[2] = {190, 327}, stats[2] = {500, 327}, zor[2] = {224, 112}, scale1[2] = {128, 62},
                 scale2[2] = {128, 50}, pts[2] = {190, 160};
-    strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, 9, kDepth);
+    strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, kHeadingLit, kDepth);
     strings[1] = fe->StringAdd("STATISTICS", stats, 1, 1, kHeadingPlain, kDepth);
     // Over the status rod and on the scale's box: near-white.
     strings[2] = fe->StringAdd("ZOR STATUS", zor, 1, 1, kFeRodTextPlain, kDepth);
@@ -321,8 +322,8 @@ void SprnstatScreen::Build() {
 
 void SprnstatScreen::Refresh() {
   if (FeFontEngine* fe = g_feFontEngine) {
-    if (fe->Live(strings[0])) fe->StringColorCodeSet(strings[0], focus == 0 ? 9 : kHeadingPlain);
-    if (fe->Live(strings[1])) fe->StringColorCodeSet(strings[1], focus == 0 ? kHeadingPlain : 9);
+    if (fe->Live(strings[0])) fe->StringColorCodeSet(strings[0], focus == 0 ? kHeadingLit : kHeadingPlain);
+    if (fe->Live(strings[1])) fe->StringColorCodeSet(strings[1], focus == 0 ? kHeadingPlain : kHeadingLit);
     char text[64];
     PointsText(text);
     if (fe->Live(strings[5])) fe->StringTextSet(strings[5], text);
