@@ -20,6 +20,7 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
@@ -117,7 +118,7 @@ void TemplatesSet() {
 
 void PoSimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kText[kRows] = {"Sim one game.", "Sim this series.", "Sim entire playoffs."};
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, row >= 0 && row < kRows ? kText[row] : "");
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kText[row] : "");
 }
 
 void PoTreeScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "PLAYOFFS"); }
@@ -429,14 +430,16 @@ int PoTreeScreen::ScoresFormat(char lines[7][96]) const {
 void PoTreeScreen::PlaceFormat(int series, int slot, char* out) const {
   const int club = F(series, slot == 0 ? kClubA : kClubB);
   const int place = series * 2 + slot;
-  int colour = 0;
+  // The names stand on the bracket's dark boxes: plain ones near-white.
+  constexpr int kPlain = kFeRodTextPlain;
+  int colour = kPlain;
   if (mode == 0) {
-    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]) ? 4 : 0;
+    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]) ? 4 : kPlain;
   } else if (mode == 1) {
     const bool user = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]);
-    colour = place == cursorPlace ? 4 : (user ? 3 : 0);
+    colour = place == cursorPlace ? 4 : (user ? 3 : kPlain);
   } else {
-    colour = series == selected ? 4 : 0;
+    colour = series == selected ? 4 : kPlain;
   }
   if (club == kNobody) {
     std::snprintf(out, 64, " ");
@@ -575,7 +578,7 @@ void PoTreeScreen::ScoresOpen() {
   if (FeFontEngine* fe = g_feFontEngine) {
     for (int i = 0; i < scoreLineCount; ++i) {
       const float at[2] = {320.0f, float(kFirstY[F(selected, kPlayed)] - 20 * i)};
-      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kOverBox);
+      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, kFeRodTextPlain, kOverBox);  // near-white on the box
       if (fe->Live(scoreLines[i])) fe->StringFadeStart(scoreLines[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
     }
   }
