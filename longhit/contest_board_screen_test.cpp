@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "longhit/contest_menu.h"
 #include "longhit/contest_test_world.h"
 #include "longhit/home_run_contest.h"
 #include "osd/fe_pools.h"
 #include "osd/osd_test_screens.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -204,6 +207,31 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
     closed = winner.WinnerUpdate(0);
   }
   EXPECT_EQ(closed, 1);
+}
+
+// The contest's two menus stand over the bright park: over each item's box on the lightest
+// backdrop its plain label and its lit one read at 4.5 or more.
+TEST_F(ContestScreens, TheMenusLabelsReadOnTheirBoxes) {
+  uint8_t body[4];
+  palette_.ColorGet(13, body);
+  for (int kind : {ContestMenu::kPause, ContestMenu::kEnd}) {
+    ContestMenu menu;
+    menu.Build(kind, 0);
+    for (int f = 0; f < ContestMenu::kOpenFrames; ++f) Frame();
+    for (int i = 0; i < menu.ItemCount(); ++i)
+      for (const auto& [label, box] : {std::pair{menu.plain[i], menu.small[i]}, std::pair{menu.lit[i], menu.large[i]}}) {
+        const FeBox* b = boxes_.Get(box);
+        ASSERT_NE(b, nullptr);
+        uint8_t colour[4], onWhite[3];
+        palette_.ColorGet(fonts_.strings[label].colourCode, colour);
+        for (int k = 0; k < 3; ++k)
+          onWhite[k] = uint8_t(std::lround(body[k] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(onWhite)), 4.5)
+            << kind << " " << PlainTextOf(label);
+      }
+    menu.Close();
+    for (int f = 0; f < ContestMenu::kCloseFrames + 2; ++f) Frame();
+  }
 }
 
 }  // namespace
