@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,38 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
     closed = winner.WinnerUpdate(0);
   }
   EXPECT_EQ(closed, 1);
+}
+
+// The winner's title and figures stand on the rod's dark bars: every colour of theirs reads
+// at 4.5 or more over a bar on the lightest backdrop. The black name stands on the lit band
+// under the rod: its capitals (three quarters of its line) stay under the rod's lower edge,
+// and where it reaches the mug shot's top it is drawn in front of it.
+TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
+  Contest(2);
+  ContestWinnerScreen winner;
+  winner.WinnerShow(contest, world.settings, 0);
+  for (int i = 0; i < 40; ++i) Frame();
+  uint8_t body[4];
+  palette_.ColorGet(13, body);
+  uint8_t onWhite[3];
+  for (int k = 0; k < 3; ++k) onWhite[k] = uint8_t(std::lround(body[k] * body[3] / 255.0 + 255 * (1 - body[3] / 255.0)));
+  for (int s : {winner.title, winner.total, winner.longest}) {
+    std::vector<int> colours = {fonts_.strings[s].colourCode};
+    const std::string text = TextOf(s);
+    for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 2))
+      colours.push_back(std::atoi(text.c_str() + at + 2));
+    for (int c : colours) {
+      uint8_t colour[4];
+      palette_.ColorGet(c, colour);
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(onWhite)), 4.5)
+          << PlainTextOf(s) << " colour " << c;
+    }
+  }
+  const FeRod& rod = rods_.rods[winner.rod];
+  const FeString& name = fonts_.strings[winner.name];
+  EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
+  ASSERT_GE(winner.mug, 0);
+  EXPECT_LT(name.depth, mugs_->mugs[winner.mug].depth) << "the name in front of the mug shot";
 }
 
 // The contest's two menus stand over the bright park: over each item's box on the lightest
