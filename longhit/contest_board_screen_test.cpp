@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "longhit/contest_menu.h"
+#include "longhit/contest_options.h"
 #include "longhit/contest_test_world.h"
 #include "longhit/home_run_contest.h"
 #include "osd/fe_pools.h"
@@ -240,6 +241,33 @@ TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
   EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
   ASSERT_GE(winner.mug, 0);
   EXPECT_LT(name.depth, mugs_->mugs[winner.mug].depth) << "the name in front of the mug shot";
+}
+
+// The options stand on the rod's dark bars over the park: the title and every row read at
+// 4.5 or more over a bar on the lightest backdrop, the chosen row over its highlight.
+TEST_F(ContestScreens, TheOptionsReadOnTheRodsBars) {
+  uint8_t settings[104] = {};
+  ContestOptions options;
+  options.DerbyOptionsOpen(0, settings);
+  for (int i = 0; i < 40; ++i) Frame();
+  uint8_t body[4], onWhite[3];
+  palette_.ColorGet(13, body);
+  for (int k = 0; k < 3; ++k) onWhite[k] = uint8_t(std::lround(body[k] * body[3] / 255.0 + 255 * (1 - body[3] / 255.0)));
+  const double bar = legibility::Luminance(onWhite);
+  auto colourOf = [&](int code) {
+    uint8_t c[4];
+    palette_.ColorGet(code, c);
+    return legibility::Luminance(c);
+  };
+  EXPECT_GE(legibility::Contrast(colourOf(fonts_.strings[options.title].colourCode), bar), 4.5) << "the title";
+  const FeList& list = lists_.lists[options.list];
+  const double highlight = legibility::Luminance(list.highlightColour);
+  for (int r = 0; r < ContestOptions::kRows; ++r) {
+    const std::string text = TextOf(list.rowStrings[r]);
+    ASSERT_EQ(text.rfind("^c", 0), 0u) << text;
+    const double word = colourOf(std::atoi(text.c_str() + 2));
+    EXPECT_GE(legibility::Contrast(word, r == 0 ? highlight : bar), 4.5) << text;
+  }
 }
 
 // The contest's two menus stand over the bright park: over each item's box on the lightest
