@@ -26,6 +26,8 @@ constexpr int kFirstPlate = 24, kFirstPlateBack = 25, kPlate = 26, kPlateBack = 
 constexpr int kFade = 8;
 constexpr int kNoticeReplay = 307;
 constexpr int kSoundOpen = 17, kSoundScroll = 12, kSoundClose = 8;
+constexpr int kWinnerHeading = 9;
+constexpr float kWinnerNameY = 296;
 
 const PlayerRecord* EntrantPlayer(int entrant, int* id) {
   const TeamRecord* team = LowMem_GameTeam(0);
@@ -222,10 +224,15 @@ int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t
     g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 210, 160, 320, 1, 1);
     g_feRodMan->BarValueSet(rod, 1, 6, 0, 32);
   }
-  title = Text("Home Run Derby Winner", 320, 356, 1, 2, 1, 35);
+  // The title and the figures stand on the rod's dark bars: the heading and the values in
+  // light blue, the labels in near-white (dark blue and grey sink into the bars).
+  title = Text("Home Run Derby Winner", 320, 356, 1, 2, kWinnerHeading, 35);
   char line[128] = "";
   PlayerNameFormat(p, 0, 2, line, 320.0f);
-  name = Text(line, 320, 304, 1, 2, 10, 35);
+  // The name, in black, stands wholly on the lit band under the rod: at the height of the
+  // band's top its capitals crossed the rod's dark lower edge. So low, it reaches the top of
+  // the mug shot at its left, and stands in front of it.
+  name = Text(line, 320, kWinnerNameY, 1, 2, 10, 30);
   logo = Clump(ContestLeagueLogo(league), 386, 273, 35, 1.0f);
   if (g_feClumpMan != nullptr && logo >= 0) {
     g_feClumpMan->LightingSet(logo, 1);
@@ -234,10 +241,10 @@ int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t
     g_feClumpMan->WobbleParamsSet(logo, 40, 40, 2, 1.0f, 1.2f, 1.4f);
     ClumpFade(logo, 0, 255, kFade, kDelay, 0);
   }
-  std::snprintf(line, sizeof line, "^c%d^HR Total:^r0^^c%d^%d", 0, 1, homeRuns);
-  total = Text(line, 386, 207, 1, 2, 0, 35);
-  std::snprintf(line, sizeof line, "^c%d^Longest:^r0^^c%d^%d", 0, 1, far);
-  longest = Text(line, 386, 149, 1, 2, 0, 35);
+  std::snprintf(line, sizeof line, "^c%d^HR Total:^r0^^c%d^%d", kFeRodTextPlain, kWinnerHeading, homeRuns);
+  total = Text(line, 386, 207, 1, 2, kFeRodTextPlain, 35);
+  std::snprintf(line, sizeof line, "^c%d^Longest:^r0^^c%d^%d", kFeRodTextPlain, kWinnerHeading, far);
+  longest = Text(line, 386, 149, 1, 2, kFeRodTextPlain, 35);
   for (int s : {title, name, total, longest}) TextFadeIn(s, kFade, kDelay);
   state = kAppearing;
   if (g_feMugMan != nullptr && id >= 0) {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "longhit/contest_menu.h"
+#include "longhit/contest_options.h"
 #include "longhit/contest_test_world.h"
 #include "longhit/home_run_contest.h"
 #include "osd/fe_pools.h"
 #include "osd/osd_test_screens.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -204,6 +209,90 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
     closed = winner.WinnerUpdate(0);
   }
   EXPECT_EQ(closed, 1);
+}
+
+// The winner's title and figures stand on the rod's dark bars: every colour of theirs reads
+// at 4.5 or more over a bar on the lightest backdrop. The black name stands on the lit band
+// under the rod: its capitals (three quarters of its line) stay under the rod's lower edge,
+// and where it reaches the mug shot's top it is drawn in front of it.
+TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
+  Contest(2);
+  ContestWinnerScreen winner;
+  winner.WinnerShow(contest, world.settings, 0);
+  for (int i = 0; i < 40; ++i) Frame();
+  uint8_t body[4];
+  palette_.ColorGet(13, body);
+  uint8_t onWhite[3];
+  for (int k = 0; k < 3; ++k) onWhite[k] = uint8_t(std::lround(body[k] * body[3] / 255.0 + 255 * (1 - body[3] / 255.0)));
+  for (int s : {winner.title, winner.total, winner.longest}) {
+    std::vector<int> colours = {fonts_.strings[s].colourCode};
+    const std::string text = TextOf(s);
+    for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 2))
+      colours.push_back(std::atoi(text.c_str() + at + 2));
+    for (int c : colours) {
+      uint8_t colour[4];
+      palette_.ColorGet(c, colour);
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(onWhite)), 4.5)
+          << PlainTextOf(s) << " colour " << c;
+    }
+  }
+  const FeRod& rod = rods_.rods[winner.rod];
+  const FeString& name = fonts_.strings[winner.name];
+  EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
+  ASSERT_GE(winner.mug, 0);
+  EXPECT_LT(name.depth, mugs_->mugs[winner.mug].depth) << "the name in front of the mug shot";
+}
+
+// The options stand on the rod's dark bars over the park: the title and every row read at
+// 4.5 or more over a bar on the lightest backdrop, the chosen row over its highlight.
+TEST_F(ContestScreens, TheOptionsReadOnTheRodsBars) {
+  uint8_t settings[104] = {};
+  ContestOptions options;
+  options.DerbyOptionsOpen(0, settings);
+  for (int i = 0; i < 40; ++i) Frame();
+  uint8_t body[4], onWhite[3];
+  palette_.ColorGet(13, body);
+  for (int k = 0; k < 3; ++k) onWhite[k] = uint8_t(std::lround(body[k] * body[3] / 255.0 + 255 * (1 - body[3] / 255.0)));
+  const double bar = legibility::Luminance(onWhite);
+  auto colourOf = [&](int code) {
+    uint8_t c[4];
+    palette_.ColorGet(code, c);
+    return legibility::Luminance(c);
+  };
+  EXPECT_GE(legibility::Contrast(colourOf(fonts_.strings[options.title].colourCode), bar), 4.5) << "the title";
+  const FeList& list = lists_.lists[options.list];
+  const double highlight = legibility::Luminance(list.highlightColour);
+  for (int r = 0; r < ContestOptions::kRows; ++r) {
+    const std::string text = TextOf(list.rowStrings[r]);
+    ASSERT_EQ(text.rfind("^c", 0), 0u) << text;
+    const double word = colourOf(std::atoi(text.c_str() + 2));
+    EXPECT_GE(legibility::Contrast(word, r == 0 ? highlight : bar), 4.5) << text;
+  }
+}
+
+// The contest's two menus stand over the bright park: over each item's box on the lightest
+// backdrop its plain label and its lit one read at 4.5 or more.
+TEST_F(ContestScreens, TheMenusLabelsReadOnTheirBoxes) {
+  uint8_t body[4];
+  palette_.ColorGet(13, body);
+  for (int kind : {ContestMenu::kPause, ContestMenu::kEnd}) {
+    ContestMenu menu;
+    menu.Build(kind, 0);
+    for (int f = 0; f < ContestMenu::kOpenFrames; ++f) Frame();
+    for (int i = 0; i < menu.ItemCount(); ++i)
+      for (const auto& [label, box] : {std::pair{menu.plain[i], menu.small[i]}, std::pair{menu.lit[i], menu.large[i]}}) {
+        const FeBox* b = boxes_.Get(box);
+        ASSERT_NE(b, nullptr);
+        uint8_t colour[4], onWhite[3];
+        palette_.ColorGet(fonts_.strings[label].colourCode, colour);
+        for (int k = 0; k < 3; ++k)
+          onWhite[k] = uint8_t(std::lround(body[k] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(onWhite)), 4.5)
+            << kind << " " << PlainTextOf(label);
+      }
+    menu.Close();
+    for (int f = 0; f < ContestMenu::kCloseFrames + 2; ++f) Frame();
+  }
 }
 
 }  // namespace

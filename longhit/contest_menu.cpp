@@ -4,6 +4,7 @@
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_widgets.h"
 
@@ -62,7 +63,9 @@ void ContestMenu::Build(int kindArg, int forPad) {
       g_feBoxMan->GrowStart(large[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y - 4);
     }
     const char* label = Items(kind)[i].label;
-    plain[i] = osdw::Text(label, 252, y + 6, 2, 1, 0, 25);
+    // On the items' dark boxes a plain label reads in near-white (grey sinks into them over
+    // the bright park), as the match's pause menu writes its own.
+    plain[i] = osdw::Text(label, 252, y + 6, 2, 1, kFeRodTextPlain, 25);
     lit[i] = osdw::Text(label, 252, y, 2, 2, 4, 25);
     if (g_feFontEngine != nullptr) g_feFontEngine->StringHideSet(lit[i], 1);
     osdw::TextFadeIn(plain[i], 8, 8);

@@ -15,6 +15,7 @@ constexpr int kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kBa
 constexpr int kEventVolume = 5;
 constexpr int kSoundChange = 3, kSoundRefused = 10, kSoundClose = 8;
 constexpr int kFirstVolume = 2;
+constexpr int kHighlight = 18;  // dark blue: the chosen row's yellow reads on it
 
 struct Row {
   const char* label;
@@ -37,7 +38,7 @@ void OSDHRDOptionscroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
     g_feSliderMan->HideSet(o->sliders[row - kFirstVolume], selected ? 0 : 1);
   char value[16];
   ContestOptions::DerbyOptionValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
-  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : 0,
+  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : kFeRodTextPlain,
                 row >= 0 && row < ContestOptions::kRows ? kOptionRows[row].label : "", 530, value);
 }
 
@@ -65,14 +66,16 @@ void ContestOptions::DerbyOptionsOpen(int padArg, uint8_t* settingsArg) {
     g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
     g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 145, 60, 550, 1, 1);
   }
-  title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
+  // The title and the rows stand on the rod's dark bars: the title in the light blue of
+  // headings, the rows in near-white, the chosen one in yellow on a dark blue highlight.
+  title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 9, 40);
   osdw::TextFadeIn(title, 8, 16);
   // The sliders first: the list's rows show or hide them as they are formatted.
   DerbyOptionSliders(0);
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
     g_feListMan->FadeStart(list, 0, 255, 1, 8, 16, nullptr, 0, 0);
-    g_feListMan->HighlightSet(list, 1);
+    g_feListMan->HighlightSet(list, kHighlight);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/game_events.h"
 #include "osd/fe_palette.h"
@@ -77,12 +78,18 @@ TEST(FePalette, PulsesAndKeepsFixedColours) {
   EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0);
   palette.ColorGet(13, c);
   EXPECT_EQ(c[3], 196);
-  for (int i = 0; i < 60; ++i) palette.Update();
+  // The lit label's colour pulses from light blue towards a paler blue and back: it never
+  // falls below its light blue, so a lit label reads on the rods' dark slab all the while.
+  uint8_t base[4];
+  palette.ColorGet(8, base);
+  for (int i = 1; i <= 120; ++i) {
+    palette.Update();
+    palette.ColorGet(8, c);
+    for (int k = 0; k < 3; ++k) EXPECT_GE(c[k], base[k]) << "step " << i;
+    if (i == 60) EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{180, 200, 255, 255}));
+  }
   palette.ColorGet(8, c);
-  EXPECT_EQ(c[0], 40);
-  EXPECT_EQ(c[1], 100);
-  EXPECT_EQ(c[2], 200);
-  EXPECT_EQ(c[3], 255);
+  EXPECT_EQ(c[0], base[0]) << "one period: back to its start";
   palette.BrushColorSet(13, -1, 0, 0, 0);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(palette.BrushCorners()[i].a, 196);
   palette.BrushColorSet(0, 1, 2, 3, 4);

@@ -282,13 +282,15 @@ RpClumpObj* OverlayModel(int n) {
       // The contest's standings rows at depth 55, from the row's anchor rightwards under its
       // number, name, home runs and longest ball: the leader's plate has a gold face (24),
       // the others a blue one (26), each on a darker back drawn at about two-thirds alpha.
+      // The face stands round the row's texts (from 6 under the anchor to 8 over it) with
+      // room to spare, so that the gold edge along its top runs clear over the small number.
       const float k = 55.0f / 640.0f;
       if (n == 25 || n == 27) {
-        Rect(m, k, 6, -28, 276, 10, 0, 0.02f);
+        Rect(m, k, 6, -20, 276, 18, 0, 0.02f);
         return Flat(m, {n == 25 ? kGold : kPanelDark});
       }
-      Rect(m, k, 10, -24, 272, 6, 0);
-      Rect(m, k, 10, 4, 272, 6, 1, -0.01f);
+      Rect(m, k, 10, -16, 272, 14, 0);
+      Rect(m, k, 10, 12, 272, 14, 1, -0.01f);
       return Flat(m, {n == 24 ? kHighlight : kPanel, kGold});
     }
     case 29: case 30: {

@@ -189,4 +189,29 @@ TEST(OverlayMugs, CreatedHeadsShowTheirSkinAndFace) {
   }
 }
 
+// The contest's standings rows: the texts stand from 6 under the row's anchor to 8 over it
+// (the small place number highest). The face spans them with room to spare, and its gold top
+// edge runs clear above them, so that it never crosses the place number.
+TEST(OverlayStandingsPlates, TheFaceSpansTheTextsAndItsGoldEdgeRunsAboveThem) {
+  ASSERT_TRUE(texdict::EngineStart(true));
+  const float k = 55.0f / 640.0f;
+  for (int model : {24, 26}) {
+    RpClumpObj* clump = overlayart::OverlayModel(model);
+    ASSERT_NE(clump, nullptr) << model;
+    const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
+    const Vector3* v = g->morphTarget[0].verts;
+    float faceBottom = 1e9f, faceTop = -1e9f, edgeBottom = 1e9f;
+    for (int32_t t = 0; t < g->numTriangles; ++t)
+      for (uint16_t i : g->triangles[t].vertIndex) {
+        if (g->triangles[t].matIndex == 0) faceBottom = std::min(faceBottom, v[i].y), faceTop = std::max(faceTop, v[i].y);
+        else edgeBottom = std::min(edgeBottom, v[i].y);
+      }
+    EXPECT_LE(faceBottom, -10 * k) << model;
+    EXPECT_GE(faceTop, 12 * k) << model;
+    EXPECT_GE(edgeBottom, 10 * k) << model << ": the gold edge crosses the texts";
+    RpClumpFree(clump);
+  }
+  texdict::EngineStop();
+}
+
 }  // namespace

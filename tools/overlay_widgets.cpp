@@ -60,7 +60,8 @@ bool WidgetTexturesWrite(const std::string& root, std::string* error) {
          const bool in = v > 0.2f && v < 0.85f && std::fabs(u - 0.5f) < (v - 0.2f) * 0.75f;
          return in ? Rgba(255, 255, 255, 255) : Rgba(255, 255, 255, 0);
        }},
-      {"/rods/RodCap.tga", 128, 64, [](float u, float v) { return u < 0.75f ? Band(v, 200, 60, 50) : Band(v, 150, 150, 165); }},
+      // The rod's slab is dark metal, so that near-white and light-blue labels read on it.
+      {"/rods/RodCap.tga", 128, 64, [](float u, float v) { return u < 0.75f ? Band(v, 200, 60, 50) : Band(v, 100, 100, 110); }},
       {"/rods/LEDBar1.tga", 128, 16,
        [](float u, float v) { return std::fmod(u * 40, 1.0f) < 0.7f ? Band(v, int(40 + 215 * u), int(230 - 150 * u), 40) : Rgba(10, 10, 10, 255); }},
       {"/rods/BoxRod.tga", 64, 16, [](float, float v) { return Band(v, 190, 190, 205); }},

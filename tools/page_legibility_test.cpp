@@ -31,10 +31,6 @@ struct Page {
   int picture;
   int seed;  // 1: day backdrop, 2: night
   double floor;
-  // The lit rod label pulses between light and dark blue: at its dark end it cannot read as
-  // the other texts do on the slab, so it has a floor of its own.
-  const char* lit;
-  double litFloor;
   // The strings the floor holds for; empty: every string. The others must still be seen.
   std::vector<std::string> held;
 };
@@ -64,18 +60,17 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       ASSERT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
       ASSERT_NE(out.find("Frame dump: frame 0 is picture 29"), std::string::npos) << "the pages' pictures moved";
     }
-  // Floors a little under today's lowest at this size: on the top menu the plain rod labels
-  // (4.45) and the lit one, caught near the dark end of its pulse (1.7); on SELECT GAME the
-  // heading (4.8); on the exhibition team select the sides' headings over the open backdrop,
-  // light sky on the away side and the scoreboard on the home side by day (4.4 on the sky at
-  // this size).
+  // Floors a little under today's lowest at this size: on the top menu the rod labels, the
+  // lit one lowest (4.26 here; its pulse never dims it below its light blue); on SELECT GAME the heading (4.8); on the
+  // exhibition team select the sides' headings over the open backdrop, light sky on the away
+  // side and the scoreboard on the home side by day (4.4 on the sky at this size).
   const Page pages[] = {
-      {"top menu, day", 240, 1, 4.2, "SELECT GAME", 1.5, {}},
-      {"top menu, night", 240, 2, 4.2, "SELECT GAME", 1.5, {}},
-      {"SELECT GAME menu, day", 360, 1, 4.5, nullptr, 0, {}},
-      {"SELECT GAME menu, night", 360, 2, 4.5, nullptr, 0, {}},
-      {"exhibition team select, day", 600, 1, 4.2, nullptr, 0, {"AWAY", "HOME"}},
-      {"exhibition team select, night", 600, 2, 4.2, nullptr, 0, {"AWAY", "HOME"}},
+      {"top menu, day", 240, 1, 4.0, {}},
+      {"top menu, night", 240, 2, 4.0, {}},
+      {"SELECT GAME menu, day", 360, 1, 4.5, {}},
+      {"SELECT GAME menu, night", 360, 2, 4.5, {}},
+      {"exhibition team select, day", 600, 1, 4.2, {"AWAY", "HOME"}},
+      {"exhibition team select, night", 600, 2, 4.2, {"AWAY", "HOME"}},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
@@ -95,7 +90,7 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       EXPECT_FALSE(r.hidden) << "hidden: " << r.note.text;
       if (!p.held.empty() && std::find(p.held.begin(), p.held.end(), r.note.text) == p.held.end()) continue;
       heldRead += !p.held.empty();
-      EXPECT_GE(r.ratio, p.lit != nullptr && r.note.text == p.lit ? p.litFloor : p.floor) << r.note.text;
+      EXPECT_GE(r.ratio, p.floor) << r.note.text;
     }
     EXPECT_EQ(heldRead, p.held.size()) << "a string the floor holds for is not on the page";
   }

@@ -67,8 +67,9 @@ TEST(DraftRun, TheComputerDraftsTheLeagueFromBootAndTheRostersAreAccepted) {
   EXPECT_GT(framekit::Distance(ticker, tickerAtEnd), 30) << "the ticker band";
   // The grey rod across the top, under the ticker's band where the sky would be, and behind
   // the shown club's name in the rosters view.
+  // (The slab is dark metal: grey 27 at its edges to 50 along its middle.)
   const auto grey = [](int r, int g, int b) {
-    return r > 45 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20;
+    return r > 22 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20;
   };
   EXPECT_GT(framekit::Count(board, 5, 99, 35, 110, grey), 250) << "the rod under the ticker";
   EXPECT_GT(framekit::Count(end, 530, 90, 630, 108, grey), 1500) << "the rod behind the club's name";

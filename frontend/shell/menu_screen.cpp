@@ -18,6 +18,9 @@ constexpr int kConfirmAnswer = 0x40, kBackAnswer = 0x10, kOtherAnswer = 128;
 // An enabled item in the palette's white: the plain colour 0 leaves the font's grey, which
 // reads at about 2:1 over the dark panel where the stands show through it.
 constexpr int kItemColour = 19;
+// A greyed item in mid grey, as the pause menu writes its own: dimmer than an item to
+// choose, but still there to be read (the darker grey all but vanishes on the panel).
+constexpr int kGreyedColour = 0;
 }
 
 void MenuScreen::ItemsSet(int count, const MenuItem* list, const char* title, int closeOnBack, int selected) {
@@ -104,7 +107,7 @@ int MenuScreen::Update() {
         strings[i] = -1;
         if (font == nullptr) continue;
         const float at[2] = {x + 290, y - 18 - 4 - rowHeight - static_cast<float>(i) * (rowHeight + rowGap) + 8};
-        strings[i] = font->StringAdd(items[i].text, at, 2, 0, items[i].enabled ? kItemColour : 5, 45);
+        strings[i] = font->StringAdd(items[i].text, at, 2, 0, items[i].enabled ? kItemColour : kGreyedColour, 45);
         font->StringAlphaSet(strings[i], 0, 0, 0, 0);
         font->StringFadeStart(strings[i], 0, 255, 12, 2 * i, 0, i == itemCount - 1 ? &state : nullptr, 4, 0);
         if (i == cursor) font->StringColorCodeSet(strings[i], 4);
@@ -116,7 +119,7 @@ int MenuScreen::Update() {
       const uint32_t up = FePressed(-1, kFeUp), down = FePressed(-1, kFeDown);
       if (up || down) {
         if (font != nullptr && strings[cursor] >= 0)
-          font->StringColorCodeSet(strings[cursor], items[cursor].enabled ? kItemColour : 5);
+          font->StringColorCodeSet(strings[cursor], items[cursor].enabled ? kItemColour : kGreyedColour);
         cursor = NextEnabled(cursor, up ? -1 : 1);
         if (font != nullptr && strings[cursor] >= 0) font->StringColorCodeSet(strings[cursor], 4);
         FeSoundPost(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/shell/fe_test_widgets.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -69,6 +70,24 @@ TEST_F(Menu, DownAndUpMoveTheHighlightOverEnabledItems) {
   Frame(kFeUp);
   Frame(kFeUp);
   EXPECT_EQ(g_menuScreen->cursor, 4);
+  // On the panel an item to choose reads in near-white and a greyed one dimmer, yet at 3 or
+  // more where the panel stands over black.
+  uint8_t body[4], white[4];
+  palette_->ColorGet(13, body);
+  palette_->ColorGet(19, white);
+  uint8_t panel[3];
+  for (int k = 0; k < 3; ++k) panel[k] = uint8_t(body[k] * body[3] / 255);
+  for (int i : {0, 1, 2, 3}) {
+    uint8_t colour[4];
+    palette_->ColorGet(fonts_->strings[g_menuScreen->strings[i]].colourCode, colour);
+    const double word = legibility::Luminance(colour);
+    if (five[i].enabled) {
+      EXPECT_EQ(word, legibility::Luminance(white)) << i;
+    } else {
+      EXPECT_LT(word, legibility::Luminance(white)) << i;
+      EXPECT_GE(legibility::Contrast(word, legibility::Luminance(panel)), 3.0) << i;
+    }
+  }
 }
 
 // Back hands the title rod to the screen gone back to when closeTitleOnBack is 0; with 1

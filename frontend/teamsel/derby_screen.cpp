@@ -17,6 +17,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/fe_pools.h"
 
 using namespace teamsel;
 
@@ -33,6 +34,10 @@ void DerbyEntrants::Clear() {
 namespace {
 
 constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kContinue = 0x0020, kLeftRight = 0xA000;
+
+// The page's lists and card stand on dark plates: plain words in near-white, labels and
+// headings in the light blue of headings (dark blue and grey sink into the plates).
+constexpr int kPlain = kFeRodTextPlain, kLabel = 9;
 
 int HomeRuns(int player) {
   PlayerStats* s = PlayerStats::Get(LowMem_Player(player));
@@ -74,7 +79,7 @@ void DerbyTeamScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selec
   if (screen == nullptr || row < 0 || row >= screen->candidateCount) return;
   char name[64];
   Name(screen->candidates[row], 2, 175, name);
-  std::snprintf(text, 128, "^c%d^%s^m220^^j2^%d", selected && screen->focus == 0 ? 4 : 0, name,
+  std::snprintf(text, 128, "^c%d^%s^m220^^j2^%d", selected && screen->focus == 0 ? 4 : kPlain, name,
                 HomeRuns(screen->candidates[row]));
 }
 
@@ -82,7 +87,7 @@ void DerbyLineupScroll::FormatLine(int32_t row, int32_t, char* text, int32_t sel
   if (screen == nullptr || row < 0 || row >= screen->entrantCount) return;
   char name[64];
   Name(g_derbyEntrants.player[row], 2, 150, name);
-  std::snprintf(text, 128, "^c%d^%s^m200^^j2^%d", selected && screen->focus == 1 ? 4 : 0, name,
+  std::snprintf(text, 128, "^c%d^%s^m200^^j2^%d", selected && screen->focus == 1 ? 4 : kPlain, name,
                 HomeRuns(g_derbyEntrants.player[row]));
 }
 
@@ -90,7 +95,7 @@ void DerbyControllerScroll::FormatLine(int32_t row, int32_t, char* text, int32_t
   if (screen == nullptr || row < 0 || row >= screen->entrantCount) return;
   char name[64];
   Name(g_derbyEntrants.player[row], 1, 0, name);
-  std::snprintf(text, 128, "^c%d^%s  (%d)^m350^^j2^%d", selected ? 4 : 0, name, HomeRuns(g_derbyEntrants.player[row]),
+  std::snprintf(text, 128, "^c%d^%s  (%d)^m350^^j2^%d", selected ? 4 : kPlain, name, HomeRuns(g_derbyEntrants.player[row]),
                 g_derbyEntrants.controller[row]);
 }
 
@@ -121,7 +126,7 @@ void DerbyScreen::Refresh() {
   ListShow(clubList, candidateCount, clubRow);
   ListShow(lineupList, entrantCount, controllers ? controllerRow : lineupRow);
   char t[64];
-  std::snprintf(t, sizeof t, "^c%d^OUTS PER ROUND^m275^^j2^^c%d^%d", 2, 0, outs);
+  std::snprintf(t, sizeof t, "^c%d^OUTS PER ROUND^m275^^j2^^c%d^%d", kLabel, kPlain, outs);
   TextSet(texts[3], t);
   LogoClub(logo, club);
   if (state != 6 && nextState != 6) CardShow();
@@ -136,8 +141,8 @@ void DerbyScreen::CardShow() {
   char t[5][128] = {};
   char name[64] = "";
   if (p != nullptr) {
-    std::snprintf(t[0], sizeof t[0], "^c%d^POS: ^c%d^%s", 2, 0, FePositionName(p->Position()));
-    std::snprintf(t[1], sizeof t[1], "^c%d^02 SEASON", 2);
+    std::snprintf(t[0], sizeof t[0], "^c%d^POS: ^c%d^%s", kLabel, kPlain, FePositionName(p->Position()));
+    std::snprintf(t[1], sizeof t[1], "^c%d^02 SEASON", kLabel);
     // Batting average and doubles, runs batted in and triples, home runs and steals.
     static constexpr struct {
       const char* left;
@@ -149,8 +154,8 @@ void DerbyScreen::CardShow() {
       char a[32] = "", b[32] = "";
       PlayerBatStatFormat(p, kLines[i].leftKind, a);
       PlayerBatStatFormat(p, kLines[i].rightKind, b);
-      std::snprintf(t[2 + i], sizeof t[2 + i], "^c%d^%s^m70^^j2^^c%d^%s^m90^^j0^^c%d^%s^m155^^j2^^c%d^%s", 2,
-                    kLines[i].left, 0, a, 2, kLines[i].right, 0, b);
+      std::snprintf(t[2 + i], sizeof t[2 + i], "^c%d^%s^m70^^j2^^c%d^%s^m90^^j0^^c%d^%s^m155^^j2^^c%d^%s", kLabel,
+                    kLines[i].left, kPlain, a, kLabel, kLines[i].right, kPlain, b);
     }
     PlayerNameFormat(p, 2, 1, name, 250);
   }
@@ -223,7 +228,10 @@ void DerbyScreen::LineupBuild() {
   TeamTable_Use(TeamTableId::kA);
   PlayerStats::SetSelect(0);
   rods[0] = RodIn(-340, 310, 0, 310);
-  texts[0] = TextIn("^m30^NAME^m190^HR", 85, 298, 0, 1, 2, 0);
+  // The plates reach up under their rods and down to the last rows, clear of the bottom strip.
+  plates[0] = BoxIn(250, 266, 72, 34, 15, 0);
+  plates[1] = BoxIn(276, 310, 356, 50, 15, 0);
+  texts[0] = TextIn("^m30^NAME^m190^HR", 85, 298, 0, 1, kLabel, 0);
   logo = LogoIn(club, 210, 380, 0.6f, 0);
   LogoHighlight(logo, 1);
   if (g_feListMan != nullptr) {
@@ -231,20 +239,20 @@ void DerbyScreen::LineupBuild() {
     g_feListMan->FadeStart(clubList, 0, 255, 1, 15, 0, nullptr, 0, 0);
   }
   rods[1] = RodIn(640, 370, 340, 370);
-  texts[1] = TextIn("HR DERBY LINEUP", 480, 358, 1, 1, 2, 0);
+  texts[1] = TextIn("HR DERBY LINEUP", 480, 358, 1, 1, kLabel, 0);
   const float line = static_cast<float>(FeFontEngine::FontHeightGet(1) + 2);
   for (int r = 0; r < 10; ++r) {
     char n[16];
     std::snprintf(n, sizeof n, "%d.", r + 1);
-    places[r] = TextIn(n, 390, 335 - line * static_cast<float>(r), 2, 1, 0, 0);
+    places[r] = TextIn(n, 390, 335 - line * static_cast<float>(r), 2, 1, kPlain, 0);
   }
   if (g_feListMan != nullptr) {
     lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &lineupRows, 0, 200, 2, 395, 335);
     g_feListMan->FadeStart(lineupList, 0, 255, 1, 15, 0, nullptr, 0, 0);
   }
   bar = BoxIn(200, 3, 380, 170, 15, 0);
-  texts[2] = TextIn("", 385, 152, 0, 1, 0, 0);
-  for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 132 - 18 * static_cast<float>(i), 0, 1, 0, 0);
+  texts[2] = TextIn("", 385, 152, 0, 1, kPlain, 0);
+  for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 132 - 18 * static_cast<float>(i), 0, 1, kPlain, 0);
   mug = MugIn(-1, 560, 62, 0.5f, 0);
   entrantCount = Recount();
   CandidatesBuild();
@@ -256,9 +264,9 @@ void DerbyScreen::ControllerBuild() {
   TeamTable_Use(TeamTableId::kA);
   PlayerStats::SetSelect(0);
   rods[0] = RodIn(0, 340, 0, 340);
-  texts[0] = TextIn("CONTROLLER SELECT", 320, 356, 1, 2, 2, 0);
-  texts[1] = TextIn("NAME, HR^m225^CONTROLLER", 165, 315, 0, 1, 2, 0);
-  texts[3] = TextIn("", 184, 65, 0, 1, 0, 0);
+  texts[0] = TextIn("CONTROLLER SELECT", 320, 356, 1, 2, kLabel, 0);
+  texts[1] = TextIn("NAME, HR^m225^CONTROLLER", 165, 315, 0, 1, kLabel, 0);
+  texts[3] = TextIn("", 184, 65, 0, 1, kPlain, 0);
   bar = BoxIn(440, 230, 100, 60, 15, 0);
   if (g_feListMan != nullptr)
     lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &controllerRows, 0, 420, 3, 110, 285);
@@ -279,6 +287,7 @@ void DerbyScreen::Hide() {
   for (int32_t& t : texts) TextOut(t);
   for (int32_t& t : card) TextOut(t);
   BoxOut(bar, 0);
+  for (int32_t& b : plates) BoxOut(b, 0);
   MugOut(mug);
   LogoOut(logo);
 }

@@ -78,6 +78,9 @@ class DerbyScreen : public FeBaseScreen {
   int32_t card[5] = {-1, -1, -1, -1, -1};
   int32_t mug = -1;
   int32_t bar = -1;
+  // The dark plates behind the club's list and behind the line-up with its card: both
+  // stand over the open ball park.
+  int32_t plates[2] = {-1, -1};
   // The player the card shows (-1 none).
   int32_t cardPlayer = -1;
 

@@ -1,10 +1,18 @@
 #include "frontend/teamsel/derby_screen.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "osd/fe_box.h"
 #include "osd/fe_format.h"
+#include "osd/fe_test_plates.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -95,9 +103,9 @@ TEST_F(Derby, TheCardShowsThePlayerUnderTheActiveList) {
     EXPECT_NE(Text(screen->card[0]).find(FePositionName(p->Position())), std::string::npos) << Text(screen->card[0]);
     char hr[32];
     PlayerBatStatFormat(p, 23, hr);
-    EXPECT_NE(Text(screen->card[4]).find(std::string("HR|^c0^") + hr + "|"), std::string::npos) << Text(screen->card[4]);
+    EXPECT_NE(Text(screen->card[4]).find(std::string("HR|^c19^") + hr + "|"), std::string::npos) << Text(screen->card[4]);
   }
-  EXPECT_EQ(Text(screen->card[1]), "^c2^02 SEASON");
+  EXPECT_EQ(Text(screen->card[1]), "^c9^02 SEASON");
   EXPECT_NE(RowText(screen->clubList, 1).find(LastName(screen->candidates[1])), std::string::npos);
   // A club whose roster is empty leaves the card blank.
   TeamTable_Get(11)->roster.GroupsEmpty(false);
@@ -164,6 +172,65 @@ TEST_F(Derby, OutsAndTheAcceptedContest) {
   for (int i = 86; i <= 92; ++i) EXPECT_EQ(bytes[i], 77) << i;
   EXPECT_EQ(Setting(kSettingStadium), 35);
   EXPECT_EQ(Setting(kSettingGameType), 3);
+}
+
+// The lists, the place numbers and the card stand over the open ball park: each on a dark
+// plate behind it, every colour of its text reading there over the lightest backdrop, the
+// plates going with the page.
+TEST_F(Derby, TheListsAndTheCardReadOnDarkPlates) {
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
+  Open();
+  Frame(kFeConfirm);  // an entrant, so that the line-up list has a row
+  for (int f = 0; f < 30; ++f) boxes.Render();
+  uint8_t body[4];
+  palette_->ColorGet(13, body);
+  struct Onto {
+    int plate;
+    std::vector<int32_t> strings;
+  } ontos[2] = {{screen->plates[0], {}}, {screen->plates[1], {screen->texts[2]}}};
+  const FeList& club = lists_->lists[screen->clubList];
+  for (int r = 0; r < DerbyScreen::kVisible; ++r) ontos[0].strings.push_back(club.rowStrings[r]);
+  ontos[1].strings.push_back(lists_->lists[screen->lineupList].rowStrings[0]);
+  for (int32_t s : screen->places) ontos[1].strings.push_back(s);
+  for (int32_t s : screen->card) ontos[1].strings.push_back(s);
+  for (const Onto& o : ontos) {
+    const FeBox* plate = boxes.Get(o.plate);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->mover.alpha[0], 255);
+    uint8_t behind[3];
+    for (int i = 0; i < 3; ++i)
+      behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
+    for (int32_t s : o.strings) {
+      ASSERT_TRUE(fonts_->Live(s));
+      const FeString& line = fonts_->strings[s];
+      SCOPED_TRACE(Text(s));
+      EXPECT_LT(plate->x, line.mover.x);
+      EXPECT_GT(plate->x + plate->w, line.mover.x);
+      EXPECT_LE(plate->y, line.mover.y);
+      EXPECT_GE(plate->y + plate->h, line.mover.y + FeFontEngine::FontHeightGet(line.font));
+      EXPECT_GT(plate->depth, line.depth);
+      // The string's own colour, unless its text starts with a colour of its own.
+      std::vector<int> colours;
+      const FeStringMetric& m = line.metric;
+      if (m.segmentCount < 1 || std::string(fonts_->StoreText(m.segmentText[0])).rfind("^c", 0) != 0)
+        colours.push_back(line.colourCode);
+      for (int i = 0; i < m.segmentCount && i < 8; ++i) {
+        const std::string segment = fonts_->StoreText(m.segmentText[i]);
+        for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2))
+          colours.push_back(std::atoi(segment.c_str() + at + 2));
+      }
+      for (int c : colours) {
+        uint8_t colour[4];
+        palette_->ColorGet(c, colour);
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5) << c;
+      }
+    }
+  }
+  const int32_t was[2] = {screen->plates[0], screen->plates[1]};
+  Frame(kFeBack);
+  for (int f = 0; f < 60; ++f) boxes.Render();
+  for (int32_t b : was) EXPECT_EQ(boxes.boxes[b].state, 0) << "freed with the page";
 }
 
 }  // namespace
