@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "tools/legibility.h"
 
 namespace fetest {
 
@@ -26,6 +31,16 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_LE(b.y, word.mover.y);
   EXPECT_GE(b.y + b.h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
   EXPECT_GT(b.depth, word.depth);
+}
+
+// The contrast of palette colour `code` on a dark box (the body colour 13 at `shade`) laid
+// over white, the brightest thing a box stands over: 4.5 here reads over any backdrop.
+inline double RatioOnBox(const FePalette& palette, int code, float shade = 196) {
+  uint8_t body[4], colour[4], behind[3];
+  palette.ColorGet(13, body);
+  palette.ColorGet(code, colour);
+  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * shade / 255.0 + 255 * (1 - shade / 255.0)));
+  return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
 }
 
 }  // namespace fetest
