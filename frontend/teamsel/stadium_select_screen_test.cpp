@@ -1,7 +1,10 @@
 #include "frontend/teamsel/stadium_select_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,54 @@ TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
   LeaveWith(kFeBack);
   for (int f = 0; f < 60; ++f) boxes.Render();
   EXPECT_EQ(boxes.boxes[was].state, 0) << "freed with the page";
+}
+
+// The park's name over the sky and the division's parks over the stands stand on dark
+// plates too: each plate lies round its texts and behind them, the texts' colours read on
+// it (the chosen park's yellow as well), and both plates go with the page.
+TEST_F(StadiumSelect, TheParkNameAndTheListReadOnDarkPlates) {
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
+  Open(26);
+  for (int f = 0; f < 30; ++f) boxes.Render();
+  const FeBox* list = boxes.Get(screen->listPlate);
+  const FeBox* name = boxes.Get(screen->namePlate);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(name, nullptr);
+  // The longest park name stands within its plate.
+  size_t longest = 0;
+  for (int q = 0; q < 35; ++q)
+    if (std::strlen(teamsel::kParkNames[q]) > std::strlen(teamsel::kParkNames[longest])) longest = size_t(q);
+  fonts_->StringTextSet(screen->facts[0], teamsel::kParkNames[longest]);
+  const struct {
+    const FeBox* plate;
+    int32_t text;
+  } texts[] = {{name, screen->facts[0]}, {list, screen->facts[1]}};
+  for (const auto& t : texts) {
+    ASSERT_TRUE(fonts_->Live(t.text));
+    SCOPED_TRACE(Text(t.text));
+    fetest::ExpectPlateRoundWord(*t.plate, fonts_->strings[t.text], fonts_->StringWidthGet(t.text));
+    EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[t.text].colourCode, t.plate->shade), 4.5);
+  }
+  const FeList* rows = lists_->Get(screen->list);
+  ASSERT_NE(rows, nullptr);
+  const int shown = std::min(rows->visible, rows->rows);
+  EXPECT_LE(list->y, rows->mover.y - float(shown - 1) * (rows->lineHeight + rows->gap)) << "under the last park";
+  EXPECT_GE(list->y + list->h, rows->mover.y + rows->lineHeight) << "over the first";
+  // The rows are centred: a name of fifteen letters, their most, is under 200 pixels wide.
+  EXPECT_LE(list->x, rows->mover.x - 100);
+  EXPECT_GE(list->x + list->w, rows->mover.x + 100);
+  for (int selected : {0, 1}) {
+    char text[128];
+    screen->rowsSource.FormatLine(0, 0, text, selected);
+    int code = -1;
+    ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+    EXPECT_GE(fetest::RatioOnBox(*palette_, code, list->shade), 4.5) << text;
+  }
+  const int32_t plates[2] = {screen->listPlate, screen->namePlate};
+  LeaveWith(kFeBack);
+  for (int f = 0; f < 60; ++f) boxes.Render();
+  for (int32_t b : plates) EXPECT_EQ(boxes.boxes[b].state, 0) << "freed with the page";
 }
 
 TEST_F(StadiumSelect, ParkNamesAndFacts) {
