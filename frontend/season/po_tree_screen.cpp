@@ -22,6 +22,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_system.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "platform/debug_log.h"
@@ -429,14 +430,18 @@ int PoTreeScreen::ScoresFormat(char lines[7][96]) const {
 void PoTreeScreen::PlaceFormat(int series, int slot, char* out) const {
   const int club = F(series, slot == 0 ? kClubA : kClubB);
   const int place = series * 2 + slot;
-  int colour = 0;
+  // The places stand on the rods' dark slabs: the plain ones in its near-white (grey reads
+  // under 3 there), a user's or the chosen series' in yellow.
+  int colour = kFeRodTextPlain;
   if (mode == 0) {
-    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]) ? 4 : 0;
+    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1])
+                 ? 4
+                 : kFeRodTextPlain;
   } else if (mode == 1) {
     const bool user = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]);
     colour = place == cursorPlace ? 4 : (user ? 3 : 0);
   } else {
-    colour = series == selected ? 4 : 0;
+    colour = series == selected ? 4 : kFeRodTextPlain;
   }
   if (club == kNobody) {
     std::snprintf(out, 64, " ");
