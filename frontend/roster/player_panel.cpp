@@ -42,7 +42,8 @@ void RosterPlayerPanel::Build(int fadeFrames) {
   if (FeFontEngine* fe = g_feFontEngine)
     for (int32_t& l : lines) {
       const float at[2] = {281, kBottom};
-      l = fe->StringAdd(" ", at, 0, 0, 0, kDepth);
+      // Near-white on the dark box; grey reads under 4.5 on it.
+      l = fe->StringAdd(" ", at, 0, 0, kFeRodTextPlain, kDepth);
     }
 }
 

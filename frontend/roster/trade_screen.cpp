@@ -83,18 +83,19 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
   const PlayerRecord* p = LowMem_Player(player);
   PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
   if (!st) return 0;
+  // The values near-white, as the labels (the line's own colour): the panel's box is dark.
   auto whole = [](char* out, const char* label, int value) {
-    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, 0, value);
+    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, kFeRodTextPlain, value);
   };
   if (p->Position() == 0) {
     whole(lines[0], "W", st->PitchingAdd(4, 0));
     whole(lines[1], "L", st->PitchingAdd(7, 0));
-    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, 0, st->PitchingRatio(3));
+    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, kFeRodTextPlain, st->PitchingRatio(3));
     if (p->PitcherRole() == 0) return 3;
     whole(lines[3], "S", st->PitchingAdd(10, 0));
     return 4;
   }
-  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, 0, st->BattingRatio(0));
+  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, kFeRodTextPlain, st->BattingRatio(0));
   whole(lines[1], "RBI", st->BattingAdd(31, 0));
   whole(lines[2], "HR", st->BattingAdd(23, 0));
   return 3;

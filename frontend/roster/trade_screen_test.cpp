@@ -144,7 +144,7 @@ TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
   EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
   p->AttrSet(PlayerRecord::kPosition, 5);
   EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
-  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c0^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
+  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
 }
 
 }  // namespace
