@@ -13,7 +13,6 @@
 #include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_fixture.h"
 #include "osd/fe_box.h"
-#include "tools/legibility.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -31,6 +30,11 @@ class StadiumSelect : public teamselfix::Fixture {
     screen->previousScreen = kScreenPregame;
     manager_->currentScreen = kScreenStadsel;
     SettleTo(screen, 2);
+  }
+  // The page opened with its boxes faded in.
+  void OpenFaded(int park, FeBoxMan& boxes) {
+    Open(park);
+    for (int f = 0; f < 30; ++f) boxes.Render();
   }
   void LeaveWith(uint32_t press) {
     Frame(press);
@@ -129,15 +133,10 @@ TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
 TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
   fetest::BoxesInstalled installed;
   FeBoxMan& boxes = installed.boxes;
-  Open(26);
-  for (int f = 0; f < 30; ++f) boxes.Render();
+  OpenFaded(26, boxes);
   const FeBox* plate = boxes.Get(screen->factsPlate);
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->mover.alpha[0], 255);
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  for (int i = 0; i < 3; ++i)
-    behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
   for (int i = 2; i < 8; ++i) {
     const int s = screen->facts[i];
     ASSERT_TRUE(fonts_->Live(s));
@@ -150,12 +149,9 @@ TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
     EXPECT_GT(plate->depth, line.depth);
     int colours = 0;
     for (const std::string& segment : Segments(s))
-      for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2), ++colours) {
-        uint8_t colour[4];
-        palette_->ColorGet(std::atoi(segment.c_str() + at + 2), colour);
-        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+      for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2), ++colours)
+        EXPECT_GE(fetest::RatioOnBox(*palette_, std::atoi(segment.c_str() + at + 2), plate->shade), 4.5)
             << segment.substr(at);
-      }
     EXPECT_GE(colours, 2) << "labels and values";
   }
   const int32_t was = screen->factsPlate;
@@ -170,8 +166,7 @@ TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
 TEST_F(StadiumSelect, TheParkNameAndTheListReadOnDarkPlates) {
   fetest::BoxesInstalled installed;
   FeBoxMan& boxes = installed.boxes;
-  Open(26);
-  for (int f = 0; f < 30; ++f) boxes.Render();
+  OpenFaded(26, boxes);
   const FeBox* list = boxes.Get(screen->listPlate);
   const FeBox* name = boxes.Get(screen->namePlate);
   ASSERT_NE(list, nullptr);
