@@ -399,7 +399,10 @@ void SchedScreen::StandingLineFormat(int club, int leader, int wildcard, int lea
 }
 
 void SchedScreen::PlayoffLengthLineFormat(char* out) {
-  std::snprintf(out, 128, "^c0^^b11^Playoff Length ^c5^%s ^c0^^b12^", Setting(57) == 0 ? "5-7-7" : "1-1-1");
+  // On the message box's dark body: the words near-white, the length the choice's light blue
+  // (grey and dark grey read under 3.5 there).
+  std::snprintf(out, 128, "^c%d^^b11^Playoff Length ^c%d^%s ^c%d^^b12^", kFeRodTextPlain, kHeaderColour,
+                Setting(57) == 0 ? "5-7-7" : "1-1-1", kFeRodTextPlain);
 }
 
 void SchedScreen::SummaryFree() {
@@ -435,7 +438,7 @@ void SchedScreen::StandingsSummaryOpen() {
   auto add = [&](const char* text, float x, float y, int justification) {
     if (n >= kSummaryStrings) return;
     const float at[2] = {x, y};
-    summary[n++] = fe->StringAdd(text, at, justification, 0, 0, kOverBox);
+    summary[n++] = fe->StringAdd(text, at, justification, 0, kFeRodTextPlain, kOverBox);
   };
   add("American League", 260, 330, 1);
   add("National League", 470, 330, 1);
@@ -469,7 +472,7 @@ void SchedScreen::StandingsSummaryOpen() {
   }
   PlayoffLengthLineFormat(text);
   const float at[2] = {320, 110};
-  lengthLine = fe->StringAdd(text, at, 1, 0, 0, kOverBox);
+  lengthLine = fe->StringAdd(text, at, 1, 0, kFeRodTextPlain, kOverBox);
 }
 
 // ---- States ----
