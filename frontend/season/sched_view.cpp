@@ -123,7 +123,8 @@ void SchedScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected)
 
 void SimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kRowsText[kRows] = {"Sim this game only.", "Sim league to this day.", "Sim entire season."};
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, row >= 0 && row < kRows ? kRowsText[row] : "");
+  // Near-white on the message box's dark body, the chosen choice yellow.
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kRowsText[row] : "");
 }
 
 void SchedScreen::DayLineFormat(int club, int day, int selected, char* out) const {

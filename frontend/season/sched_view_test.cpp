@@ -2,11 +2,14 @@
 // viewed club's game, the simulation box's choices and the playoff-standings summary.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/record_field.h"
+#include "frontend/season/po_tree_screen.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
@@ -353,6 +356,21 @@ TEST_F(Sched, SimulatingToADayBooksEveryGameUpToIt) {
   if (e.hasGame) {
     EXPECT_FALSE(sched->GameBooked(kClub, 3));
   }
+}
+
+// The simulation choices, the season's and the playoffs', stand on a message box's dark
+// body: plain and chosen, their colours read there.
+TEST_F(Sched, TheSimulationChoicesReadOnTheBox) {
+  SimScroll season;
+  PoSimScroll playoffs;
+  for (ScrollStrings* rows : std::initializer_list<ScrollStrings*>{&season, &playoffs})
+    for (int selected : {0, 1}) {
+      char text[128];
+      rows->FormatLine(0, 0, text, selected);
+      int code = -1;
+      ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+      EXPECT_GE(fetest::RatioOnBox(*palette_, code), 4.5) << text;
+    }
 }
 
 TEST_F(Sched, StandingLines) {
