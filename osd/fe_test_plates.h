@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
@@ -30,15 +33,21 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_GT(b.depth, word.depth);
 }
 
-// The contrast of a palette colour over a plate (its body at its shade) laid on a backdrop
-// of one grey: 255 stands for the lightest sky, 0 for the darkest night.
-inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeBox& plate, int backdrop = 255) {
+// The contrast of palette colour `code` on a dark box (the body colour 13 at `shade`) laid
+// over a backdrop of one grey: 255 stands for the lightest sky, the brightest thing a box
+// stands over (4.5 there reads over any backdrop), 0 for the darkest night.
+inline double RatioOnBox(const FePalette& palette, int code, float shade = 196, int backdrop = 255) {
   uint8_t body[4], colour[4], behind[3];
   palette.ColorGet(13, body);
-  palette.ColorGet(colourCode, colour);
-  const double shade = plate.shade / 255.0;
-  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(body[i] * shade + backdrop * (1 - shade) + 0.5);
+  palette.ColorGet(code, colour);
+  for (int i = 0; i < 3; ++i)
+    behind[i] = uint8_t(std::lround(body[i] * shade / 255.0 + backdrop * (1 - shade / 255.0)));
   return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
+}
+
+// The same over a plate, at the plate's own shade.
+inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeBox& plate, int backdrop = 255) {
+  return RatioOnBox(palette, colourCode, plate.shade, backdrop);
 }
 
 }  // namespace fetest

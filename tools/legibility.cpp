@@ -135,6 +135,8 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
 
 }  // namespace
 
+bool GlyphsOnly(const std::string& text) { return text.find_first_not_of(" |") == std::string::npos; }
+
 std::vector<Reading> Measure(const Picture& with, const Picture& without, const std::vector<Note>& notes) {
   std::vector<Reading> out;
   if (with.width != without.width || with.height != without.height || with.rgb.empty()) return out;
@@ -145,6 +147,8 @@ std::vector<Reading> Measure(const Picture& with, const Picture& without, const 
     // Cut by a side edge: a string on its way in or out (the button bar's ticker enters at the
     // right edge, button picture first); what shows of it is not yet a text to read.
     if (n.x0 < 0 || n.x1 > 640) continue;
+    // Button pictures alone (a page's arrows at a rod's ends): pictures, not text to read.
+    if (GlyphsOnly(n.text)) continue;
     out.push_back(MeasureOne(with, without, n));
   }
   return out;

@@ -53,9 +53,16 @@ struct Reading {
   bool hidden = false;
 };
 
+// Whether a noted text is picture glyphs alone: a note leaves the markup out (a button
+// picture among it) and joins a string's segments with " | ", so such a string's text is
+// nothing but spaces and those bars (a note's reader takes the spaces before the text with
+// the numbers). A picture carries its own contrast; it is not text.
+bool GlyphsOnly(const std::string& text);
+
 // Measures every noted string of a picture drawn with and without its text (pictures of
 // the same size; a note's box is scaled from the 640 by 448 screen to the picture). Strings
-// drawn nearly transparent (alpha under 64: fading in or out) are left out.
+// drawn nearly transparent (alpha under 64: fading in or out) are left out, and so are strings
+// made only of picture glyphs (see GlyphsOnly).
 std::vector<Reading> Measure(const Picture& with, const Picture& without, const std::vector<Note>& notes);
 
 // The picture at half or a quarter of its size (each pixel the mean of the block): the

@@ -100,6 +100,32 @@ TEST(Legibility, TextUnderABoxIsHiddenAndFadedOffScreenOrEdgeCutTextIsLeftOut) {
   EXPECT_EQ(r[0].ratio, 1.0);
 }
 
+// The leaders' category arrows are two button pictures and nothing else: noted as " | ", a
+// picture dark on a dark rod reads 1 yet is no text. A string with a picture and words is
+// still text, and so is one of dashes.
+TEST(Legibility, StringsOfPictureGlyphsAloneAreLeftOut) {
+  const struct {
+    const char* text;
+    bool glyphs;
+  } texts[] = {{" | ", true}, {"| ", true}, {"", true}, {" |  | ", true}, {" CATEGORIES", false},
+               {"|  OK", false}, {"---", false}, {"1 | Zeke Quinridge | .250", false}};
+  for (const auto& t : texts) EXPECT_EQ(legibility::GlyphsOnly(t.text), t.glyphs) << '"' << t.text << '"';
+  const Picture without = Filled(40, 40, 48);
+  Picture with = without;
+  // As the leaders' page notes them: the two arrow pictures, then a legend's picture and word.
+  const auto notes = legibility::NotesParse("11 100 100 220 116 128 128 128 255 0  | \n"
+                                            "1 100 200 220 216 128 128 128 255 0  CATEGORIES\n");
+  ASSERT_EQ(notes.size(), 2u);
+  const Note &arrows = notes[0], &words = notes[1];
+  const uint8_t dark[3] = {30, 30, 30};
+  Strokes(&with, arrows, dark, false);
+  Strokes(&with, words, dark, false);
+  const auto r = legibility::Measure(with, without, {arrows, words});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].note.text, "CATEGORIES");
+  EXPECT_LT(r[0].ratio, 1.5);
+}
+
 TEST(Legibility, NotesParseAndTheWcagFigures) {
   const auto notes = legibility::NotesParse("7 405 118 554 135 0 0 0 255 1 SELECT GAME\nnot a note\n"
                                             "8 549 154 610 164 200 200 64 255 0 Season | 2003\n");

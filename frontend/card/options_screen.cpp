@@ -95,7 +95,8 @@ const char* OptionsScreen::ValueText(int row) {
 }
 
 void OptionScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
-  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : 0, OptionsScreen::Label(row), 530,
+  // Near-white on the panel's dark box, where grey reads under 4.5; the chosen row in yellow.
+  std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : kFeRodTextPlain, OptionsScreen::Label(row), 530,
                 OptionsScreen::ValueText(row));
 }
 
@@ -191,7 +192,8 @@ int OptionsScreen::Update() {
       }
       if (g_feFontEngine != nullptr) {
         const float at[2] = {340, 350};
-        heading = g_feFontEngine->StringAdd("EDIT OPTIONS", at, 1, 1, 2, 100);
+        // The light blue of headings: the dark blue is lost on the box.
+        heading = g_feFontEngine->StringAdd("EDIT OPTIONS", at, 1, 1, 9, 100);
       }
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(kRows, kVisible, 0, 1, 100, &rows, 0, 550, 3, 70, 290);

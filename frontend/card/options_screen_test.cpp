@@ -91,12 +91,14 @@ TEST_F(Options, VolumeRows) {
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
 // The dark panel lies behind every visible row, from the labels' left to the values' right
-// end and from the first row's top to the last row's foot (it once covered half of them).
-TEST_F(Options, PanelCoversEveryVisibleRow) {
+// end and from the first row's top to the last row's foot (it once covered half of them);
+// the heading and the rows, chosen or not, read on it.
+TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
   std::vector<uint8_t> table(FeFontTable::kBytes, 0);
   for (int i = 0; i < 3 * 114; ++i) {
     FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
@@ -105,8 +107,13 @@ TEST_F(Options, PanelCoversEveryVisibleRow) {
   FeFontTable::LoadBytes(table.data(), int(table.size()));
   FeBoxMan boxes;
   FeListMan lists;
+  FePalette palette;
+  FeFontEngine fonts;
+  fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
   g_feBoxMan = &boxes;
   g_feListMan = &lists;
+  g_fePalette = &palette;
+  g_feFontEngine = &fonts;
   OptionsScreen screen;
   screen.Update();
   const FeBox* box = boxes.Get(screen.box);
@@ -119,8 +126,19 @@ TEST_F(Options, PanelCoversEveryVisibleRow) {
   EXPECT_GE(box->x + box->w, right);
   EXPECT_LE(box->y, foot);
   EXPECT_GE(box->y + box->h, top);
+  ASSERT_TRUE(fonts.Live(screen.heading));
+  EXPECT_GE(fetest::RatioOnBox(palette, fonts.strings[screen.heading].colourCode, box->shade), 4.5) << "heading";
+  for (int selected : {0, 1}) {
+    char text[128];
+    screen.rows.FormatLine(1, 0, text, selected);
+    int code = -1;
+    ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+    EXPECT_GE(fetest::RatioOnBox(palette, code, box->shade), 4.5) << text;
+  }
   g_feBoxMan = nullptr;
   g_feListMan = nullptr;
+  g_fePalette = nullptr;
+  g_feFontEngine = nullptr;
 }
 
 }  // namespace

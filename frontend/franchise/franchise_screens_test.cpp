@@ -319,6 +319,32 @@ TEST_F(FranchisePads, TheRealignmentsLeagueTitleReadsOnADarkPlateInFrontOfTheRod
   EXPECT_EQ(boxes.boxes[plate].state, 0) << "the plate went with the page";
 }
 
+// The divisions' headings and clubs stand on the page's dark panel: their colours read on
+// it, and so do the custom view's rows (its division list on the rod's bar, the chosen club).
+TEST_F(FranchisePads, TheRealignmentsDivisionsReadOnTheirPanel) {
+  fetest::BoxesInstalled installed;
+  auto* s = ScreenOf<RealignScreen>(22);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(UntilState(s, 4), 4);
+  const FeBox* panel = installed.boxes.Get(s->Panel());
+  ASSERT_NE(panel, nullptr);
+  for (int d = 0; d < 3; ++d) {
+    ASSERT_TRUE(fonts_->Live(s->Heading(d)));
+    const FeString& heading = fonts_->strings[s->Heading(d)];
+    EXPECT_GE(fetest::RatioOnBox(*palette_, heading.colourCode, panel->shade), 4.5) << "division " << d;
+  }
+  s->CustomReset();
+  s->slots[0] = 0;
+  for (int list = 0; list < 5; ++list)
+    for (int selected : {0, 1}) {
+      char text[128];
+      s->RowFormat(list, 0, selected, text);
+      int code = -1;
+      ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << "list " << list << ": " << text;
+      EXPECT_GE(fetest::RatioOnBox(*palette_, code, panel->shade), 4.5) << text;
+    }
+}
+
 TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {
   auto* s = ScreenOf<RealignScreen>(22);
   ASSERT_NE(s, nullptr);

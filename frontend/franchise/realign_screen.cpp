@@ -58,18 +58,21 @@ int RealignScreen::NextScreen(int) { return previousScreen; }
 
 void RealignScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "REALIGN"); }
 
+// The clubs in the near-white of texts on dark panels and the rod's bar, the chosen one in
+// yellow; grey reads under 4.5 on them.
 void RealignScreen::RowFormat(int list, int row, int selected, char* text) const {
   std::snprintf(text, 128, " ");
   if (list <= 2) {
     const int d = list + (leagueLogo == 31 ? 3 : 0);
-    if (row >= 0 && row < kDivisionSize[d]) std::snprintf(text, 128, "%s", ClubName(kDivisionStart[d] + row));
+    if (row >= 0 && row < kDivisionSize[d])
+      std::snprintf(text, 128, "^c%d^%s", kFeRodTextPlain, ClubName(kDivisionStart[d] + row));
   } else if (list == 3) {
     if (row < 0 || row >= kDivisionSize[division]) return;
     const int slot = slots[kDivisionStart[division] + row];
-    if (slot < 0) std::snprintf(text, 128, "%d.", row + 1);
-    else std::snprintf(text, 128, "%d. %s", row + 1, ClubName(slot));
+    if (slot < 0) std::snprintf(text, 128, "^c%d^%d.", kFeRodTextPlain, row + 1);
+    else std::snprintf(text, 128, "^c%d^%d. %s", kFeRodTextPlain, row + 1, ClubName(slot));
   } else if (row >= 0 && row < availableCount) {
-    std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, ClubName(available[row]));
+    std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, ClubName(available[row]));
   }
 }
 
@@ -188,7 +191,7 @@ void RealignScreen::LeagueViewBuild() {
   ScrollStrings* const sources[3] = {&eastScroll, &centralScroll, &westScroll};
   for (int d = 0; d < 3; ++d) {
     std::snprintf(text, sizeof text, "%s %s", american ? "AL" : "NL", kDivisionWords[d]);
-    texts_[1 + d] = osdw::Text(text, 110.0f + 210 * d, 320, 1, 0, 2, 100);
+    texts_[1 + d] = osdw::Text(text, 110.0f + 210 * d, 320, 1, 0, kHeadingColour, 100);
     if (g_feListMan) {
       lists_[d] = g_feListMan->Create(kDivisionSize[d + (american ? 0 : 3)], 6, 0, 0, 100, sources[d], d, 180, 3,
                                       20.0f + 210 * d, 295);
@@ -202,7 +205,7 @@ void RealignScreen::LeagueViewBuild() {
 void RealignScreen::CustomViewBuild() {
   if (g_feClumpMan != nullptr && logo_ >= 0) g_feClumpMan->HideSet(logo_, 1);
   texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
-  texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 360, 1, 1, 2, 100);
+  texts_[1] = osdw::Text("AVAILABLE TEAMS", 470, 360, 1, 1, kHeadingColour, 100);
   // The division list stands on the rod's bar, the available clubs on a panel.
   if (g_feRodMan != nullptr && rod_ >= 0) g_feRodMan->BarGrowStart(rod_, 0, 1, kFade, 0, nullptr, 0, kBarHeight);
   panel_ = FranchisePanel(330, kRodY - 16 - kBarHeight, 280, 195, kFade);

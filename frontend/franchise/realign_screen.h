@@ -27,6 +27,9 @@ class RealignScreen : public FeBaseScreen {
   static constexpr int kDivisionSize[6] = {5, 5, 4, 5, 6, 5};
   static constexpr float kLogoAt[2] = {190, 368};  // the league logo, left of the league's name
   static constexpr int kTitleColour = 9;  // the league's name, light blue on its dark plate
+  // The divisions' and the available clubs' headings on the panel: the light blue of headings
+  // (the dark blue of plain headings is lost on it).
+  static constexpr int kHeadingColour = 9;
 
   int Update() override;
   int NextScreen(int code) override;
@@ -49,6 +52,8 @@ class RealignScreen : public FeBaseScreen {
   // division list.
   int32_t Rod() const { return rod_; }
   int32_t Title() const { return texts_[0]; }
+  int32_t Heading(int i) const { return texts_[1 + i]; }  // the league view's divisions, 0-2
+  int32_t Panel() const { return panel_; }
   int32_t TitlePlate() const { return titlePlate_; }
 
   int32_t leagueLogo = 30;

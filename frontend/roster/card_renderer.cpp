@@ -112,7 +112,8 @@ int FeCardRenderer::StatRows(int p) const {
 
 void FeCardRenderer::StatRowFormat(int row, char* out, int selected) const {
   PlayerRecord* p = Shown(player);
-  const int colour = selected && focus ? 4 : 0;
+  // The chosen row lit on the league's dark bar, the others dark on the card's face.
+  const int colour = selected && focus ? 4 : kCardFaceText;
   char value[64] = "";
   const char* label = nullptr;
   if (p && (page == kCardStats || page == kCardLastStats) && row >= 0 && row < StatRows(page)) {
@@ -172,8 +173,9 @@ void FeCardRenderer::Open(int player_, int club_, int page_) {
   }
   if (FeFontEngine* fe = g_feFontEngine) {
     const float leagueAt[2] = {249, 51}, nameAt[2] = {109, 343}, glyphAt[2] = {245, 378};
-    league = fe->StringAdd(" ", leagueAt, 1, 1, 0, kTextDepth);
-    name = fe->StringAdd(" ", nameAt, 0, 1, 0, kTextDepth);
+    // The league and the name on the card's league bands, the lines on its face.
+    league = fe->StringAdd(" ", leagueAt, 1, 1, kCardBandText, kTextDepth);
+    name = fe->StringAdd(" ", nameAt, 0, 1, kCardBandText, kTextDepth);
     glyphs = fe->StringAdd("^m15^^j0^^c0^^b11^^m140^^m247^^j0^^c0^^b12^", glyphAt, 1, 0, 0, kTextDepth);
     fe->StringHideSet(glyphs, 1);
   }
@@ -187,7 +189,7 @@ void FeCardRenderer::BackCreate(int) {
     for (int i = 0; i < 5; ++i) {
       // Overlay y counts upward: the lines go down the card, the heading under them on the left.
       const float at[2] = {i < 4 ? 259.0f : 129.0f, 227.0f - 17.0f * float(i < 4 ? i : 3) - (i == 4 ? 38.0f : 0.0f)};
-      front[i] = fe->StringAdd(" ", at, 0, 0, 0, kTextDepth);
+      front[i] = fe->StringAdd(" ", at, 0, 0, kCardFaceText, kTextDepth);
     }
     const float chartAt[2] = {95, 180};
     chartText = fe->StringAdd(" ", chartAt, 0, 1, 0, kTextDepth);
@@ -238,7 +240,7 @@ void FeCardRenderer::PageFill(int player_, int club_, int page_) {
   char text[160], value[64] = "";
   if (fe && name >= 0) {
     if (p) PlayerNameFormat(p, 2, 1, value, 128);
-    std::snprintf(text, sizeof text, "^m15^^m140^^j1^^c%d^%s", 10, value);
+    std::snprintf(text, sizeof text, "^m15^^m140^^j1^^c%d^%s", kCardBandText, value);
     fe->StringTextSet(name, text);
   }
   if (page == kCardFront && p) {

@@ -6,11 +6,15 @@
 
 constexpr int kCardSeasonLines = 10;
 
+// The card's colours of text: black on its light face (grey reads under 3 there), near-white
+// on its league band (the band's red, 204 0 0, leaves black under 4).
+constexpr int kCardFaceText = 10, kCardBandText = 19;
+
 // The season list's row count for a season count: at least 3, at most the ten lines a
 // record carries.
 int CardSeasonRows(int seasonCount);
-// Row r of the season list (year 2003 + r) of a player, as "^c0^..." (at most 127
-// characters).
+// Row r of the season list (year 2003 + r) of a player, as "^c10^..." in the face's colour
+// (at most 127 characters).
 void CardSeasonRowFormat(int player, int row, int seasonCount, char* out);
 
 struct CardTurn {

@@ -38,16 +38,16 @@ TEST_F(Card, SeasonRows) {
   CareerYear::BattingAdd(batter->History(0), 3, 66);
   CareerYear::BattingAdd(batter->History(1), 0, 3);
   CareerYear::BattingAdd(batter->History(1), 1, 3);
-  EXPECT_EQ(Row(5, 0, 1), "^c0^2003^m90^^j1^400^m140^^j1^17^m190^^j1^66^m240^^j1^.300");
-  EXPECT_EQ(Row(5, 1, 1), "^c0^2004^m90^^j1^3^m140^^j1^0^m190^^j1^0^m240^^j1^1.000");
-  EXPECT_EQ(Row(5, 2, 1), "^c0^2005^m85^-^m140^-^m185^-^m230^-");
-  EXPECT_EQ(Row(5, 3, 5), "^c0^2006^m90^^j1^0^m140^^j1^0^m190^^j1^0^m240^^j1^.000") << "no at-bats";
-  EXPECT_EQ(Row(5, 12, 40), "^c0^2015^m85^-^m140^-^m185^-^m230^-") << "past the ten lines";
+  EXPECT_EQ(Row(5, 0, 1), "^c10^2003^m90^^j1^400^m140^^j1^17^m190^^j1^66^m240^^j1^.300");
+  EXPECT_EQ(Row(5, 1, 1), "^c10^2004^m90^^j1^3^m140^^j1^0^m190^^j1^0^m240^^j1^1.000");
+  EXPECT_EQ(Row(5, 2, 1), "^c10^2005^m85^-^m140^-^m185^-^m230^-");
+  EXPECT_EQ(Row(5, 3, 5), "^c10^2006^m90^^j1^0^m140^^j1^0^m190^^j1^0^m240^^j1^.000") << "no at-bats";
+  EXPECT_EQ(Row(5, 12, 40), "^c10^2015^m85^-^m140^-^m185^-^m230^-") << "past the ten lines";
 
   // Retired after season index 1 (the contract byte holds its complement): dashes after it.
   batter->AttrSet(PlayerRecord::kAvailability, ~1);
   EXPECT_EQ(Row(5, 1, 5).find("-^m140"), std::string::npos);
-  EXPECT_EQ(Row(5, 2, 5), "^c0^2005^m85^-^m140^-^m185^-^m230^-");
+  EXPECT_EQ(Row(5, 2, 5), "^c10^2005^m85^-^m140^-^m185^-^m230^-");
 
   PlayerRecord* pitcher = LowMem_Player(6);
   pitcher->AttrSet(PlayerRecord::kPosition, 0);
@@ -57,9 +57,9 @@ TEST_F(Card, SeasonRows) {
   CareerYear::PitchingAdd(y, 0, 12);
   CareerYear::PitchingAdd(y, 1, 7);
   CareerYear::PitchingAdd(y, 3, 4);
-  EXPECT_EQ(Row(6, 0, 1), "^c0^2003^m90^^j1^12^m140^^j1^7^m190^^j1^0^m240^^j1^27.00") << "earned runs without outs";
+  EXPECT_EQ(Row(6, 0, 1), "^c10^2003^m90^^j1^12^m140^^j1^7^m190^^j1^0^m240^^j1^27.00") << "earned runs without outs";
   CareerYear::PitchingAdd(y, 4, 27);
-  EXPECT_EQ(Row(6, 0, 1), "^c0^2003^m90^^j1^12^m140^^j1^7^m190^^j1^0^m240^^j1^4.00");
+  EXPECT_EQ(Row(6, 0, 1), "^c10^2003^m90^^j1^12^m140^^j1^7^m190^^j1^0^m240^^j1^4.00");
 }
 
 TEST_F(Card, TurnsAndStepping) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_test_plates.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
 
@@ -119,6 +121,8 @@ TEST_F(FarmPage, TheLongListFitsBetweenTheNameAndTheBottomStrip) {
 TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   FeMugMan mugs(1);
   g_feMugMan = &mugs;
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
   Settle();
   Step(kFeDown);
   ASSERT_NE(LowMem_Player(m->PlayerOfRow(0, 1))->Position(), 0) << "the sample club's second row is a batter";
@@ -138,6 +142,16 @@ TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   EXPECT_EQ(Line(0), "W^c19^0");
   EXPECT_EQ(Line(1), "L^c19^0");
   EXPECT_EQ(Line(2).substr(0, 3), "ERA");
+  // Labels (the lines' own colour) and values read on the panel's dark box.
+  const FeBox* box = boxes.Get(m->panel.box);
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(fonts_->Live(m->panel.lines[i]));
+    const std::string line = Line(i);
+    EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[m->panel.lines[i]].colourCode, box->shade), 4.5) << line;
+    ASSERT_NE(line.find("^c"), std::string::npos) << line;
+    EXPECT_GE(fetest::RatioOnBox(*palette_, std::atoi(line.c_str() + line.find("^c") + 2), box->shade), 4.5) << line;
+  }
   int code = 0;
   for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);
   EXPECT_EQ(code, -1);

@@ -11,6 +11,7 @@
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void PcardScreen::MenuBuild() {
     }
     if (fe) {
       const float at[2] = {425, ItemY(i) + 5}, raisedAt[2] = {415, ItemY(i) - 1};
-      labels[i] = fe->StringAdd(kCardPageLabels[i], at, 0, 1, 0, kDepth - 2);
+      // Near-white on the item's dark box; grey reads under 4.5 there.
+      labels[i] = fe->StringAdd(kCardPageLabels[i], at, 0, 1, kFeRodTextPlain, kDepth - 2);
       raisedLabels[i] = fe->StringAdd(kCardPageLabels[i], raisedAt, 0, 2, 4, kDepth - 7);
     }
     MenuRaise(i, i == item);

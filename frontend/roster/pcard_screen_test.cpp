@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -204,7 +207,7 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
     EXPECT_EQ(c.StatRows(k.page), k.rows);
     char row[128];
     c.StatRowFormat(0, row, 0);
-    EXPECT_EQ(std::string(row).rfind(std::string("^c0^") + k.firstLabel + "^m234^", 0), 0u) << row;
+    EXPECT_EQ(std::string(row).rfind(std::string("^c10^") + k.firstLabel + "^m234^", 0), 0u) << row;
   }
   PlayerStats::SetSelect(1);
   c.PageFill(batter, 14, 2);
@@ -214,6 +217,65 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
   c.PageFill(batter, 3, 3);
   EXPECT_EQ(Text(c.league), "AMERICAN LEAGUE");
   EXPECT_NE(Text(c.chartText), "");
+  c.Close(0);
+}
+
+// What the card's texts stand on: the league and the name on its league bands (red 204 0 0
+// for the American League, the card model's blue 34 38 137 for the National), the lines,
+// the heading and the rows on its light face (236 232 218, the sample card model's), the
+// focused statistics row on the league's selection bar (17 or 18). Each reads at 4.5 or more
+// (the name was black, 3.6 on the red; the rest grey, under 3 on the face).
+TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
+  FeCardRenderer& c = Card();
+  int32_t ids[32];
+  ASSERT_GT(CardPlayerList(3, ids), 0);
+  c.Open(ids[0], 3, 0);
+  const uint8_t red[3] = {204, 0, 0}, blue[3] = {34, 38, 137}, face[3] = {236, 232, 218};
+  auto ratio = [&](int code, const uint8_t behind[3]) {
+    uint8_t colour[4];
+    palette_->ColorGet(code, colour);
+    return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
+  };
+  // A string's colour: its own code, or the last "^c" its text sets.
+  auto code = [&](int string) {
+    const FeString& t = fonts_->strings[string];
+    int colour = t.colourCode;
+    for (int i = 0; i < t.metric.segmentCount; ++i) {
+      const std::string text = fonts_->StoreText(t.metric.segmentText[i]);
+      for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 1))
+        colour = std::atoi(text.c_str() + at + 2);
+    }
+    return colour;
+  };
+  for (int string : {c.league, c.name}) {
+    ASSERT_TRUE(fonts_->Live(string));
+    EXPECT_GE(ratio(code(string), red), 4.5) << Text(string);
+    EXPECT_GE(ratio(code(string), blue), 4.5) << Text(string);
+  }
+  for (int string : c.front) {
+    ASSERT_TRUE(fonts_->Live(string));
+    EXPECT_GE(ratio(code(string), face), 4.5) << Text(string);
+  }
+  char row[128];
+  int colour = -1;
+  CardSeasonRowFormat(ids[0], 0, 1, row);
+  ASSERT_EQ(std::sscanf(row, "^c%d^", &colour), 1) << row;
+  EXPECT_GE(ratio(colour, face), 4.5) << row;
+  c.PageFill(ids[0], 3, 4);
+  for (int focus : {0, 1}) {
+    c.focus = focus;
+    for (int selected : {0, 1}) {
+      c.StatRowFormat(0, row, selected);
+      ASSERT_EQ(std::sscanf(row, "^c%d^", &colour), 1) << row;
+      if (focus && selected)
+        for (int bar : {17, 18}) {
+          uint8_t behind[4];
+          palette_->ColorGet(bar, behind);
+          EXPECT_GE(ratio(colour, behind), 4.5) << row << " on bar " << bar;
+        }
+      else EXPECT_GE(ratio(colour, face), 4.5) << row;
+    }
+  }
   c.Close(0);
 }
 

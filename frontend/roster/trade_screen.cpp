@@ -83,6 +83,7 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
   const PlayerRecord* p = LowMem_Player(player);
   PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
   if (!st) return 0;
+  // The values near-white, as the labels (the line's own colour): the panel's box is dark.
   auto whole = [](char* out, const char* label, int value) {
     std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, kFeRodTextPlain, value);
   };

@@ -96,9 +96,10 @@ void LeaderScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
     else PlayerNameFormat(LowMem_Player(id), 2, 1, name, 150);
     s->ValueFormat(id, value);
   }
-  // Plain rows light on the list rod's dark bar.
-  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", selected ? 4 : kFeRodTextPlain, int(row + 1), name, 250,
-                value);
+  // Plain rows light on the list rod's dark bar; the chosen row gold, which reads on the
+  // rod's lighter slab behind the first row as well (the list's yellow 4 falls under 4.5 there).
+  const int colour = selected ? LeaderScreen::kChosenRow : kFeRodTextPlain;
+  std::snprintf(text, 128, "^c%d^%d^m30^%.60s^m%d^^j2^%.24s", colour, int(row + 1), name, 250, value);
 }
 
 int LeaderScreen::NextScreen(int) { return previousScreen; }

@@ -31,6 +31,7 @@ class LeaderScreen : public FeBaseScreen {
  public:
   static constexpr int kCategories = 19;
   static constexpr int kMostPlayers = 50;  // qualified players listed at most
+  static constexpr int kChosenRow = 20;    // the chosen row's colour: gold
   static const LeaderCategory kCategory[kCategories];
 
   int Update() override;

@@ -118,6 +118,7 @@ void TemplatesSet() {
 
 void PoSimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kText[kRows] = {"Sim one game.", "Sim this series.", "Sim entire playoffs."};
+  // Near-white on the message box's dark body, the chosen choice yellow.
   std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kText[row] : "");
 }
 

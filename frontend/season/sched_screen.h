@@ -152,6 +152,9 @@ class SchedScreen : public FeBaseScreen {
   int32_t frame = -1;  // the box behind the day list
   // The dark plates behind each club's record and starting pitcher, which stand over the sky.
   int32_t plates[2] = {-1, -1};
+  // The list's header stands half above the frame, over the stands, and "VS" over the park
+  // between the logos: each on a dark plate of its own.
+  int32_t headerPlate = -1, vsPlate = -1;
   int32_t logos[2] = {-1, -1};
   SchedScroll rows;
   SimScroll simRows;

@@ -42,6 +42,7 @@ constexpr int kFade = 15;
 // Texts this screen writes over an open message box stand nearer than the box's body (18).
 constexpr float kOverBox = 10;
 constexpr int kPlateSize[2] = {170, 64};  // behind each club's record and pitcher
+constexpr int kHeaderColour = 9;  // the light blue of headings
 
 // The message templates this screen opens.
 enum : int {
@@ -122,13 +123,15 @@ void SchedScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected)
 
 void SimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kRowsText[kRows] = {"Sim this game only.", "Sim league to this day.", "Sim entire season."};
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, row >= 0 && row < kRows ? kRowsText[row] : "");
+  // Near-white on the message box's dark body, the chosen choice yellow.
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kRowsText[row] : "");
 }
 
 void SchedScreen::DayLineFormat(int club, int day, int selected, char* out) const {
   int month = 0, dayOfMonth = 0;
   SeasonDateGet(day, &month, &dayOfMonth);
-  const int colour = selected ? 4 : 0;
+  // Near-white on the list's dark frame (grey reads under 4.5 there); the chosen day in yellow.
+  const int colour = selected ? 4 : kFeRodTextPlain;
   const int games = SeasonLengthGames();
   ScheduleEntry e;
   EntryGet(club, day, games, &e);
@@ -199,7 +202,8 @@ void SchedScreen::Enter() {
   }
   if (fe != nullptr) {
     const float headAt[2] = {74, 232};
-    header = fe->StringAdd("Date^m80^Game^m165^Time^m260^Opponent^m450^Result", headAt, 0, 1, 5, 100);
+    // In the light blue of headings: the dark grey of a column header is lost on the frame.
+    header = fe->StringAdd("Date^m80^Game^m165^Time^m260^Opponent^m450^Result", headAt, 0, 1, kHeaderColour, 100);
     const float labelAt[2][2] = {{179, 348}, {491, 348}};
     const float recordAt[2][2] = {{129, 310}, {541, 310}};
     const float pitcherAt[2][2] = {{129, 288}, {541, 288}};
@@ -213,7 +217,7 @@ void SchedScreen::Enter() {
       pitcherLine[side] = fe->StringAdd(" ", lineAt[side], 1, 0, kFeRodTextPlain, 100);
     }
     const float vsAt[2] = {335, 294};
-    vs = fe->StringAdd("VS", vsAt, 1, 2, 0, 100);
+    vs = fe->StringAdd("VS", vsAt, 1, 2, kFeRodTextPlain, 100);
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(IsClub(userClub[1]) ? 92 : 91);
   if (FeBoxMan* b = g_feBoxMan) {
@@ -229,6 +233,23 @@ void SchedScreen::Enter() {
       if (plates[side] < 0) continue;
       b->CornerSet(plates[side], (side == 0 ? 129 : 541) - kPlateSize[0] / 2.0f, 266);
       b->FadeStart(plates[side], 0, 255, 0, kFade, 0, nullptr, 0, 0);
+    }
+    // A plate from four pixels below a string's foot to clear above its tallest glyphs (its
+    // light edge off them), eight pixels to either side; in front of the frame (110), whose
+    // light top edge would run through the header, and behind the texts (100).
+    const struct {
+      int32_t* plate;
+      int32_t text;
+      int font;
+    } marked[2] = {{&headerPlate, header, 1}, {&vsPlate, vs, 2}};
+    for (const auto& m : marked) {
+      if (fe == nullptr || !fe->Live(m.text)) continue;
+      const FeString& t = fe->strings[m.text];
+      const float w = fe->StringWidthGet(m.text) + 16;
+      if (*m.plate < 0) *m.plate = b->Create(int(w), FeFontEngine::FontHeightGet(m.font) + 14, 0, 1, 0, 106);
+      if (*m.plate < 0) continue;
+      b->CornerSet(*m.plate, t.mover.x - (t.justification == 1 ? w / 2 : 8), t.mover.y - 4);
+      b->FadeStart(*m.plate, 0, 255, 0, kFade, 0, nullptr, 0, 0);
     }
   }
   if (FeRodMan* rm = g_feRodMan) {
@@ -256,7 +277,7 @@ void SchedScreen::DayShow() {
   for (int32_t s : panel)
     if (fe->Live(s)) fe->StringHideSet(s, game ? 0 : 1);
   if (g_feBoxMan != nullptr)
-    for (int32_t b : plates)
+    for (int32_t b : {plates[0], plates[1], vsPlate})
       if (b >= 0) g_feBoxMan->HideSet(b, game ? 0 : 1);
   char text[128];
   if (!game) {
@@ -379,7 +400,10 @@ void SchedScreen::StandingLineFormat(int club, int leader, int wildcard, int lea
 }
 
 void SchedScreen::PlayoffLengthLineFormat(char* out) {
-  std::snprintf(out, 128, "^c0^^b11^Playoff Length ^c5^%s ^c0^^b12^", Setting(57) == 0 ? "5-7-7" : "1-1-1");
+  // On the message box's dark body: the words near-white, the length the choice's light blue
+  // (grey and dark grey read under 3.5 there).
+  std::snprintf(out, 128, "^c%d^^b11^Playoff Length ^c%d^%s ^c%d^^b12^", kFeRodTextPlain, kHeaderColour,
+                Setting(57) == 0 ? "5-7-7" : "1-1-1", kFeRodTextPlain);
 }
 
 void SchedScreen::SummaryFree() {
@@ -415,7 +439,7 @@ void SchedScreen::StandingsSummaryOpen() {
   auto add = [&](const char* text, float x, float y, int justification) {
     if (n >= kSummaryStrings) return;
     const float at[2] = {x, y};
-    summary[n++] = fe->StringAdd(text, at, justification, 0, 0, kOverBox);
+    summary[n++] = fe->StringAdd(text, at, justification, 0, kFeRodTextPlain, kOverBox);
   };
   add("American League", 260, 330, 1);
   add("National League", 470, 330, 1);
@@ -449,7 +473,7 @@ void SchedScreen::StandingsSummaryOpen() {
   }
   PlayoffLengthLineFormat(text);
   const float at[2] = {320, 110};
-  lengthLine = fe->StringAdd(text, at, 1, 0, 0, kOverBox);
+  lengthLine = fe->StringAdd(text, at, 1, 0, kFeRodTextPlain, kOverBox);
 }
 
 // ---- States ----
@@ -778,7 +802,7 @@ void SchedScreen::Leave(int code) {
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   rods[0] = rods[1] = logos[0] = logos[1] = -1;
   if (g_feBoxMan != nullptr)
-    for (int32_t* b : {&frame, &plates[0], &plates[1]}) {
+    for (int32_t* b : {&frame, &plates[0], &plates[1], &headerPlate, &vsPlate}) {
       if (*b >= 0) g_feBoxMan->FadeStart(*b, 255, 0, 0, kFade, 0, nullptr, 0, 1);
       *b = -1;
     }

@@ -2,16 +2,19 @@
 // viewed club's game, the simulation box's choices and the playoff-standings summary.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/record_field.h"
+#include "frontend/season/po_tree_screen.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_box.h"
 #include "osd/fe_test_events.h"
-#include "tools/legibility.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -130,6 +133,54 @@ TEST_F(Sched, RowsShowResultsFromTheViewedClubsSide) {
   EXPECT_NE(Row(kClub, 111).find("^m80^OFF"), std::string::npos);
 }
 
+// The list's rows stand on the day list's dark frame, its header half above it over the
+// stands and "VS" over the park between the logos: the rows' colours read on the frame (the
+// chosen day's yellow as well), the header and "VS" read on dark plates of their own; the
+// plate of "VS" goes with it on a day without a game, and both with the page.
+TEST_F(Sched, TheListHeaderRowsAndVsReadOnDarkBoxes) {
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
+  SettingSet(kSettingDay, DayOf(kClub, 1));
+  Enter();
+  for (int f = 0; f < 30; ++f) boxes.Render();
+  const FeBox* frame = boxes.Get(sched->frame);
+  ASSERT_NE(frame, nullptr);
+  const int day = DayOf(kClub, 1), off = DayOf(kClub, -1);
+  for (int selected : {0, 1})
+    for (int d : {day, off}) {
+      char text[128];
+      sched->DayLineFormat(kClub, d, selected, text);
+      int code = -1;
+      ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+      EXPECT_GE(fetest::RatioOnBox(*palette_, code, frame->shade), 4.5) << text;
+    }
+  ASSERT_TRUE(fonts_->Live(sched->header));
+  const FeString& header = fonts_->strings[sched->header];
+  const FeBox* plate = boxes.Get(sched->headerPlate);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->mover.alpha[0], 255);
+  EXPECT_LT(plate->x, header.mover.x);
+  EXPECT_GT(plate->x + plate->w, header.mover.x + fonts_->StringWidthGet(sched->header));
+  EXPECT_LE(plate->y, header.mover.y);
+  EXPECT_GE(plate->y + plate->h, header.mover.y + FeFontEngine::FontHeightGet(header.font));
+  EXPECT_GT(plate->depth, header.depth);
+  EXPECT_GE(fetest::RatioOnBox(*palette_, header.colourCode, plate->shade), 4.5) << "header";
+  ASSERT_TRUE(fonts_->Live(sched->vs));
+  const FeString& vs = fonts_->strings[sched->vs];
+  const FeBox* vsPlate = boxes.Get(sched->vsPlate);
+  ASSERT_NE(vsPlate, nullptr);
+  EXPECT_FALSE(vsPlate->flags & FeBox::kHidden);
+  fetest::ExpectPlateRoundWord(*vsPlate, vs, fonts_->StringWidthGet(sched->vs));
+  EXPECT_GE(fetest::RatioOnBox(*palette_, vs.colourCode, vsPlate->shade), 4.5) << "VS";
+  while (sched->viewedDay != off) Step(sched->viewedDay < off ? kFeDown : kFeUp);
+  EXPECT_TRUE(vsPlate->flags & FeBox::kHidden);
+  EXPECT_FALSE(plate->flags & FeBox::kHidden) << "the header stays";
+  const int32_t plates[2] = {sched->headerPlate, sched->vsPlate};
+  Step(kFeBack);
+  for (int f = 0; f < 60; ++f) Step(), boxes.Render();
+  for (int32_t b : plates) EXPECT_EQ(boxes.boxes[b].state, 0) << "freed with the page";
+}
+
 TEST_F(Sched, PanelShowsTheDaysClubsOrNoGame) {
   const int off = DayOf(kClub, -1), home = DayOf(kClub, 1);
   SettingSet(kSettingDay, off);
@@ -154,8 +205,6 @@ TEST_F(Sched, TheClubsRecordsAndPitchersReadOnDarkPlates) {
   SettingSet(kSettingDay, DayOf(kClub, 1));
   Enter();
   for (int f = 0; f < 30; ++f) boxes.Render();
-  uint8_t body[4];
-  palette_->ColorGet(13, body);
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     const FeBox* plate = boxes.Get(sched->plates[side]);
@@ -172,12 +221,7 @@ TEST_F(Sched, TheClubsRecordsAndPitchersReadOnDarkPlates) {
       EXPECT_LE(plate->y, t.mover.y);
       EXPECT_GE(plate->y + plate->h, t.mover.y + FeFontEngine::FontHeightGet(t.font));
       EXPECT_GT(plate->depth, t.depth);
-      uint8_t colour[4], behind[3];
-      palette_->ColorGet(t.colourCode, colour);
-      for (int i = 0; i < 3; ++i)
-        behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
-      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
-          << "colour " << t.colourCode;
+      EXPECT_GE(fetest::RatioOnBox(*palette_, t.colourCode, plate->shade), 4.5) << "colour " << t.colourCode;
     }
   }
   // A day without a game hides the plates with the texts.
@@ -314,6 +358,21 @@ TEST_F(Sched, SimulatingToADayBooksEveryGameUpToIt) {
   }
 }
 
+// The simulation choices, the season's and the playoffs', stand on a message box's dark
+// body: plain and chosen, their colours read there.
+TEST_F(Sched, TheSimulationChoicesReadOnTheBox) {
+  SimScroll season;
+  PoSimScroll playoffs;
+  for (ScrollStrings* rows : std::initializer_list<ScrollStrings*>{&season, &playoffs})
+    for (int selected : {0, 1}) {
+      char text[128];
+      rows->FormatLine(0, 0, text, selected);
+      int code = -1;
+      ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+      EXPECT_GE(fetest::RatioOnBox(*palette_, code), 4.5) << text;
+    }
+}
+
 TEST_F(Sched, StandingLines) {
   auto record = [](int club, int wins, int losses) {
     uint8_t* r = ClubRecord::Get(club);
@@ -362,6 +421,16 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
     ++inside;
   }
   EXPECT_GE(inside, 6);
+  // Every colour the summary writes in (a string's own and those its text sets) reads on the
+  // box's dark body.
+  for (int s : sched->summary)
+    for (int t : {s, sched->lengthLine}) {
+      if (t < 0 || !fonts_->Live(t)) continue;
+      const std::string text = Text(t);
+      EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[t].colourCode, box_->bodyBox.shade), 4.5) << text;
+      for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 2))
+        EXPECT_GE(fetest::RatioOnBox(*palette_, std::atoi(text.c_str() + at + 2), box_->bodyBox.shade), 4.5) << text;
+    }
   Step(0x2000);
   EXPECT_EQ(Setting(57), 1);
   EXPECT_NE(Text(sched->lengthLine).find("1-1-1"), std::string::npos);

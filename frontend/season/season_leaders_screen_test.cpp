@@ -3,6 +3,7 @@
 // (Named season_* so that it runs after the schedule-file tests of this program.)
 #include "frontend/season/leaders_screen.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/player_record.h"
@@ -11,6 +12,7 @@
 #include "osd/fe_box.h"
 #include "osd/fe_format.h"
 #include "osd/fe_pools.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -108,6 +110,18 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[0]), 23, nullptr), 60.0f) << "the most home runs lead";
   EXPECT_EQ(PlayerBatStatFormat(LowMem_Player(screen->ids[49]), 23, nullptr), 11.0f);
   EXPECT_NE(Row(0).find("^c19^1^m30^"), std::string::npos) << "plain rows light on the dark bar: " << Row(0);
+  // The first row stands on the list rod's slab, whose light middle is about grey 80 (the
+  // sample disc's rod): the chosen row's colour reads there.
+  {
+    char lit[128];
+    screen->source.FormatLine(0, 0, lit, 1);
+    int code = -1;
+    ASSERT_EQ(std::sscanf(lit, "^c%d^", &code), 1) << lit;
+    uint8_t colour[4];
+    const uint8_t slab[3] = {80, 80, 88};
+    palette_->ColorGet(code, colour);
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(slab)), 4.5) << lit;
+  }
   EXPECT_NE(Row(0).find("^m250^^j2^60"), std::string::npos) << Row(0);
   screen->league = 1;
   screen->RankingBuild();

@@ -5,6 +5,7 @@
 // an engine for its generator, and the disc can no longer be mounted once one runs.)
 #include "frontend/season/po_tree_screen.h"
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/season/awards.h"
@@ -12,6 +13,7 @@
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_test_plates.h"
+#include "osd/fe_pools.h"
 
 namespace {
 
@@ -121,6 +123,23 @@ TEST_F(Bracket, TheSelectionOnlyStopsOnReadySeries) {
     }
   EXPECT_EQ(PoTreeScreen::SelectionMove(0, 3), 1) << "down from 0 passes the unready championship";
   EXPECT_EQ(PoTreeScreen::SelectionMove(0, 1), 2);
+}
+
+// The places stand on the rods' dark slabs: a plain place in the slab's near-white, a
+// user's place (while placing) and the chosen series' in yellow.
+TEST_F(Bracket, PlacesAreWrittenInTheSlabsColours) {
+  const struct {
+    int mode, selected, series, slot, colour;
+  } cases[] = {{2, 0, 1, 0, kFeRodTextPlain}, {2, 0, 0, 1, 4}, {0, 0, 0, 0, 4}, {0, 0, 2, 1, kFeRodTextPlain}};
+  screen->userSeries[0] = 0, screen->userSlot[0] = 0;
+  for (const auto& c : cases) {
+    screen->mode = c.mode, screen->selected = c.selected;
+    char text[64];
+    screen->PlaceFormat(c.series, c.slot, text);
+    int colour = -1;
+    ASSERT_EQ(std::sscanf(text, "^c%d^", &colour), 1) << text;
+    EXPECT_EQ(colour, c.colour) << "mode " << c.mode << ", series " << c.series << ", slot " << c.slot << ": " << text;
+  }
 }
 
 TEST_F(Bracket, ScoreLinesNameTheHomeClubWithAt) {

@@ -61,7 +61,8 @@ constexpr uint32_t kLeft = 0x8000, kRight = 0x2000;
 const char* const kPageNames[StadselScreen::kPages] = {"AL East", "AL Central", "AL West",   "NL East",
                                                        "NL Central", "NL West", "Minor Lge."};
 constexpr int kClubArtModel = 32, kGenericLogo = 83;
-// The facts' labels in the light blue of headings on dark panels, their values in near-white.
+// On the page's dark plates: the facts' labels and the division's name in the light blue of
+// headings, the values, the park's name and the unchosen parks in near-white.
 constexpr int kLabel = 9, kValue = kFeRodTextPlain;
 }  // namespace
 
@@ -90,7 +91,7 @@ void StadiumSelectScreenScroll::FormatLine(int32_t row, int32_t, char* text, int
   const TeamRecord* team = screen->page < 6 ? TeamTable_Get(park) : nullptr;
   const char* name =
       team != nullptr ? reinterpret_cast<const char*>(team->header + TeamRecord::kNickname) : kParkNames[park];
-  std::snprintf(text, 128, "^c%d^^j1^%.15s", selected ? 4 : 0, name);
+  std::snprintf(text, 128, "^c%d^^j1^%.15s", selected ? 4 : kValue, name);
 }
 
 void StadselScreen::Rows() { ListShow(list, kPageParks[page], selected); }
@@ -138,12 +139,16 @@ void StadselScreen::Enter() {
   // The park's facts stand over the stands and the grass: a dark plate from below the
   // fences' line to the bar under the list keeps them readable.
   factsPlate = BoxIn(220, 125, 390, 61, 15, 0);
+  // So do the division and its parks (from the facts' plate to above the division's name) and the park's name over the sky above the rod: each on a plate of its own, the
+  // name's wide enough for the longest.
+  listPlate = BoxIn(220, 152, 390, 186, 15, 0);
+  namePlate = BoxIn(260, 32, 210, 361, 15, 0);
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kPageParks[page], 6, 0, 1, 100, &rowsSource, 0, 220, 3, 500, 285);
     g_feListMan->StyleSet(list, 1);
   }
-  facts[0] = TextIn("", 340, 365, 1, 2, 0, 0);
-  facts[1] = TextIn("", 500, 315, 1, 1, 10, 0);
+  facts[0] = TextIn("", 340, 365, 1, 2, kValue, 0);
+  facts[1] = TextIn("", 500, 315, 1, 1, kLabel, 0);
   for (int i = 2; i < 8; ++i) facts[i] = TextIn("", 400, 165 - 20 * static_cast<float>(i - 2), 0, 1, 0, 0);
   Legend(64);
   Rows();
@@ -158,6 +163,8 @@ void StadselScreen::Hide() {
   RodOut(rod, 0, 340, 0);
   BoxOut(bar, 0);
   BoxOut(factsPlate, 0);
+  BoxOut(listPlate, 0);
+  BoxOut(namePlate, 0);
   ListOut(list);
   for (int32_t& f : facts) TextOut(f);
   LogoOut(model);

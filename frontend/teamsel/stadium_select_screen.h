@@ -49,6 +49,8 @@ class StadselScreen : public FeBaseScreen {
   int32_t selected = 0;
   int32_t rod = -1, bar = -1, model = -1;
   int32_t factsPlate = -1;  // the dark plate behind the park's facts
+  int32_t listPlate = -1;   // behind the division's name and its parks
+  int32_t namePlate = -1;   // behind the park's name
   int32_t list = -1;  // the park list (a list widget)
   StadiumSelectScreenScroll rowsSource;
   int32_t facts[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

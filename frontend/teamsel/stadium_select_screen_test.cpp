@@ -1,7 +1,10 @@
 #include "frontend/teamsel/stadium_select_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +13,6 @@
 #include "frontend/shell/fe_picture_file.h"
 #include "frontend/teamsel/teamsel_fixture.h"
 #include "osd/fe_box.h"
-#include "tools/legibility.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -28,6 +30,11 @@ class StadiumSelect : public teamselfix::Fixture {
     screen->previousScreen = kScreenPregame;
     manager_->currentScreen = kScreenStadsel;
     SettleTo(screen, 2);
+  }
+  // The page opened with its boxes faded in.
+  void OpenFaded(int park, FeBoxMan& boxes) {
+    Open(park);
+    for (int f = 0; f < 30; ++f) boxes.Render();
   }
   void LeaveWith(uint32_t press) {
     Frame(press);
@@ -126,15 +133,10 @@ TEST_F(StadiumSelect, ConfirmWritesTheParkBackWritesNothing) {
 TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
   fetest::BoxesInstalled installed;
   FeBoxMan& boxes = installed.boxes;
-  Open(26);
-  for (int f = 0; f < 30; ++f) boxes.Render();
+  OpenFaded(26, boxes);
   const FeBox* plate = boxes.Get(screen->factsPlate);
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->mover.alpha[0], 255);
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  for (int i = 0; i < 3; ++i)
-    behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
   for (int i = 2; i < 8; ++i) {
     const int s = screen->facts[i];
     ASSERT_TRUE(fonts_->Live(s));
@@ -147,18 +149,62 @@ TEST_F(StadiumSelect, TheFactsReadOnADarkPlate) {
     EXPECT_GT(plate->depth, line.depth);
     int colours = 0;
     for (const std::string& segment : Segments(s))
-      for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2), ++colours) {
-        uint8_t colour[4];
-        palette_->ColorGet(std::atoi(segment.c_str() + at + 2), colour);
-        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+      for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2), ++colours)
+        EXPECT_GE(fetest::RatioOnBox(*palette_, std::atoi(segment.c_str() + at + 2), plate->shade), 4.5)
             << segment.substr(at);
-      }
     EXPECT_GE(colours, 2) << "labels and values";
   }
   const int32_t was = screen->factsPlate;
   LeaveWith(kFeBack);
   for (int f = 0; f < 60; ++f) boxes.Render();
   EXPECT_EQ(boxes.boxes[was].state, 0) << "freed with the page";
+}
+
+// The park's name over the sky and the division's parks over the stands stand on dark
+// plates too: each plate lies round its texts and behind them, the texts' colours read on
+// it (the chosen park's yellow as well), and both plates go with the page.
+TEST_F(StadiumSelect, TheParkNameAndTheListReadOnDarkPlates) {
+  fetest::BoxesInstalled installed;
+  FeBoxMan& boxes = installed.boxes;
+  OpenFaded(26, boxes);
+  const FeBox* list = boxes.Get(screen->listPlate);
+  const FeBox* name = boxes.Get(screen->namePlate);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(name, nullptr);
+  // The longest park name stands within its plate.
+  size_t longest = 0;
+  for (int q = 0; q < 35; ++q)
+    if (std::strlen(teamsel::kParkNames[q]) > std::strlen(teamsel::kParkNames[longest])) longest = size_t(q);
+  fonts_->StringTextSet(screen->facts[0], teamsel::kParkNames[longest]);
+  const struct {
+    const FeBox* plate;
+    int32_t text;
+  } texts[] = {{name, screen->facts[0]}, {list, screen->facts[1]}};
+  for (const auto& t : texts) {
+    ASSERT_TRUE(fonts_->Live(t.text));
+    SCOPED_TRACE(Text(t.text));
+    fetest::ExpectPlateRoundWord(*t.plate, fonts_->strings[t.text], fonts_->StringWidthGet(t.text));
+    EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[t.text].colourCode, t.plate->shade), 4.5);
+  }
+  const FeList* rows = lists_->Get(screen->list);
+  ASSERT_NE(rows, nullptr);
+  const int shown = std::min(rows->visible, rows->rows);
+  EXPECT_LE(list->y, rows->mover.y - float(shown - 1) * (rows->lineHeight + rows->gap)) << "under the last park";
+  EXPECT_GE(list->y + list->h, rows->mover.y + rows->lineHeight) << "over the first";
+  // The rows are centred: a name of fifteen letters, their most, is under 200 pixels wide.
+  EXPECT_LE(list->x, rows->mover.x - 100);
+  EXPECT_GE(list->x + list->w, rows->mover.x + 100);
+  for (int selected : {0, 1}) {
+    char text[128];
+    screen->rowsSource.FormatLine(0, 0, text, selected);
+    int code = -1;
+    ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+    EXPECT_GE(fetest::RatioOnBox(*palette_, code, list->shade), 4.5) << text;
+  }
+  const int32_t plates[2] = {screen->listPlate, screen->namePlate};
+  LeaveWith(kFeBack);
+  for (int f = 0; f < 60; ++f) boxes.Render();
+  for (int32_t b : plates) EXPECT_EQ(boxes.boxes[b].state, 0) << "freed with the page";
 }
 
 TEST_F(StadiumSelect, ParkNamesAndFacts) {
