@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
@@ -26,6 +31,31 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_LE(b.y, word.mover.y);
   EXPECT_GE(b.y + b.h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
   EXPECT_GT(b.depth, word.depth);
+}
+
+// The palette colours a marked-up text paints letters in, starting from `base`: a "^cN^"
+// code counts once a letter or figure follows it; button pictures ("^bN^") and spaces do not.
+inline std::set<int> LetterColours(const char* text, int base) {
+  std::set<int> colours;
+  int colour = base;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '^') {
+      const char code = p[1];
+      const char* end = p + 1;
+      while (*end != '\0' && *end != '^') ++end;
+      if (code == 'c') colour = std::atoi(p + 2);
+      if (*end == '\0') break;
+      p = end;
+      continue;
+    }
+    if (*p != ' ') colours.insert(colour);
+  }
+  return colours;
+}
+
+// The colour a panel of palette `body` at `shade` (0-255) shows over a white backdrop.
+inline void PanelOverWhite(const uint8_t body[4], float shade, uint8_t out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(body[k] * shade / 255.0 + 255 * (1 - shade / 255.0)));
 }
 
 }  // namespace fetest

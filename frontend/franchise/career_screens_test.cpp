@@ -9,6 +9,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -62,12 +63,12 @@ TEST_F(CareerPages, TheLengthWrapsBetweenTwoAndTen) {
   EXPECT_EQ(rosterfix::LastSound(), 3);
 }
 
-// The two choices differ by colour, and the one not taken still reads on the dark panel over
-// the lightest backdrop.
+// The two choices differ by colour, and every word of the question, the choice not taken
+// too, reads on the dark panel over the lightest backdrop.
 TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
   uint8_t body[4], behind[3];
   palette_->ColorGet(13, body);
-  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * 196 / 255.0 + 255 * (1 - 196 / 255.0)));
+  fetest::PanelOverWhite(body, 196, behind);
   const struct {
     uint32_t press;
     int taken, other;  // the question's strings
@@ -79,11 +80,29 @@ TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
     const FeString& taken = fonts_->strings[Career()->questions[c.taken]];
     const FeString& other = fonts_->strings[Career()->questions[c.other]];
     EXPECT_NE(taken.colourCode, other.colourCode);
-    for (const FeString* word : {&taken, &other}) {
+    for (int s : Career()->questions) {
+      ASSERT_TRUE(fonts_->Live(s));
       uint8_t colour[4];
-      palette_->ColorGet(word->colourCode, colour);
+      palette_->ColorGet(fonts_->strings[s].colourCode, colour);
       EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
-          << "colour " << word->colourCode;
+          << fonts_->StoreText(fonts_->strings[s].metric.segmentText[0]);
+    }
+  }
+}
+
+// The introduction's rows, plain and headed, read on the same panel.
+TEST_F(CareerPages, TheIntroductionReadsOnItsPanel) {
+  uint8_t body[4], behind[3];
+  palette_->ColorGet(13, body);
+  fetest::PanelOverWhite(body, 196, behind);
+  InfoScroll rows;
+  for (int r = 0; r < InfoScroll::kRows; ++r) {
+    char text[128];
+    rows.FormatLine(r, 0, text, 0);
+    for (int colour : fetest::LetterColours(text, 0)) {
+      uint8_t rgb[4];
+      palette_->ColorGet(colour, rgb);
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(rgb), legibility::Luminance(behind)), 4.5) << text;
     }
   }
 }
