@@ -2,8 +2,6 @@
 // league against a team career's none, and the end-of-season menu's two forms and its Quit.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "frontend/franchise/career_screens.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/roster_fixture.h"
