@@ -16,7 +16,6 @@
 #include "osd/fe_library.h"
 #include "osd/fe_test_events.h"
 #include "osd/fe_test_plates.h"
-#include "tools/legibility.h"
 
 namespace {
 
@@ -137,17 +136,11 @@ TEST_F(MessageBox, ItsTextsReadOnItsBodyOverTheLightestBackdrop) {
     int checked = 0;
     for (const auto& [s, under] : all) {
       ASSERT_TRUE(fonts_.Live(s));
-      uint8_t body[4], behind[3];
-      palette_.ColorGet(13, body);
-      fetest::PanelOverWhite(body, under->shade, behind);
       const FeString& str = fonts_.strings[s];
       for (int k = 0; k < str.metric.segmentCount; ++k) {
         const char* text = fonts_.StoreText(str.metric.segmentText[k]);
         for (int colour : fetest::LetterColours(text, str.colourCode)) {
-          uint8_t rgb[4];
-          palette_.ColorGet(colour, rgb);
-          EXPECT_GE(legibility::Contrast(legibility::Luminance(rgb), legibility::Luminance(behind)), 4.5)
-              << "colour " << colour << " in \"" << text << "\"";
+          EXPECT_GE(fetest::ReadsOverPlate(palette_, colour, *under), 4.5) << "colour " << colour << " in \"" << text << "\"";
           ++checked;
         }
       }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -11,6 +10,8 @@
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "tools/legibility.h"
 
 namespace fetest {
 
@@ -53,9 +54,20 @@ inline std::set<int> LetterColours(const char* text, int base) {
   return colours;
 }
 
-// The colour a panel of palette `body` at `shade` (0-255) shows over a white backdrop.
-inline void PanelOverWhite(const uint8_t body[4], float shade, uint8_t out[3]) {
-  for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(body[k] * shade / 255.0 + 255 * (1 - shade / 255.0)));
+// The contrast of a palette colour over a dark panel (body colour 13 at `shade`, 0-255) laid
+// on a backdrop of one grey: 255 stands for the lightest sky, 0 for the darkest night.
+inline double ReadsOnPanel(const FePalette& palette, int colourCode, float shade, int backdrop = 255) {
+  uint8_t body[4], colour[4], behind[3];
+  palette.ColorGet(13, body);
+  palette.ColorGet(colourCode, colour);
+  const double s = shade / 255.0;
+  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(body[i] * s + backdrop * (1 - s) + 0.5);
+  return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
+}
+
+// The same over a plate (its body at its shade).
+inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeBox& plate, int backdrop = 255) {
+  return ReadsOnPanel(palette, colourCode, plate.shade, backdrop);
 }
 
 }  // namespace fetest

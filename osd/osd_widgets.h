@@ -106,6 +106,15 @@ inline void BoxRelease(int& b) {
   if (g_feBoxMan != nullptr && b >= 0) g_feBoxMan->Release(b);
   b = -1;
 }
+// A dark plate behind one line of text: a box round the text's cell (`width` wide from
+// `left`, font `font`'s line high from `y`), at `depth` behind the text. What a text standing
+// over the open park needs to read.
+inline int PlateBehind(float left, float y, float width, int font, int depth) {
+  if (g_feBoxMan == nullptr) return -1;
+  const int b = g_feBoxMan->Create(int(width) + 20, FeFontEngine::FontHeightGet(font) + 6, 0, 1, 0, depth);
+  g_feBoxMan->CornerSet(b, left - 10, y - 2);
+  return b;
+}
 inline void BarFadeOut(int& b, int length) {
   if (g_feBarMan != nullptr) g_feBarMan->FadeStart(b, 255, 0, length, 0, nullptr, 0, 1);
   b = -1;

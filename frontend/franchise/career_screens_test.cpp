@@ -8,7 +8,6 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_test_plates.h"
-#include "tools/legibility.h"
 
 namespace {
 
@@ -64,9 +63,6 @@ TEST_F(CareerPages, TheLengthWrapsBetweenTwoAndTen) {
 // The two choices differ by colour, and every word of the question, the choice not taken
 // too, reads on the dark panel over the lightest backdrop.
 TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  fetest::PanelOverWhite(body, 196, behind);
   const struct {
     uint32_t press;
     int taken, other;  // the question's strings
@@ -80,9 +76,7 @@ TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
     EXPECT_NE(taken.colourCode, other.colourCode);
     for (int s : Career()->questions) {
       ASSERT_TRUE(fonts_->Live(s));
-      uint8_t colour[4];
-      palette_->ColorGet(fonts_->strings[s].colourCode, colour);
-      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
+      EXPECT_GE(fetest::ReadsOnPanel(*palette_, fonts_->strings[s].colourCode, 196), 4.5)
           << fonts_->StoreText(fonts_->strings[s].metric.segmentText[0]);
     }
   }
@@ -90,18 +84,11 @@ TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
 
 // The introduction's rows, plain and headed, read on the same panel.
 TEST_F(CareerPages, TheIntroductionReadsOnItsPanel) {
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  fetest::PanelOverWhite(body, 196, behind);
   InfoScroll rows;
   for (int r = 0; r < InfoScroll::kRows; ++r) {
     char text[128];
     rows.FormatLine(r, 0, text, 0);
-    for (int colour : fetest::LetterColours(text, 0)) {
-      uint8_t rgb[4];
-      palette_->ColorGet(colour, rgb);
-      EXPECT_GE(legibility::Contrast(legibility::Luminance(rgb), legibility::Luminance(behind)), 4.5) << text;
-    }
+    for (int colour : fetest::LetterColours(text, 0)) EXPECT_GE(fetest::ReadsOnPanel(*palette_, colour, 196), 4.5) << text;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ void SpschedScreen::Build() {
     const int colour[5] = {9, kFeRodTextPlain, kFeRodTextPlain, kFeRodTextPlain, 4};
     for (int i = 0; i < 5; ++i)
       strings[i] = fe->StringAdd(texts[i], kStringAt[i], justification[i], 1, colour[i], kDepth);
+    // "ZOR STATUS" stands half over the grass: a dark plate behind it, behind the rod too.
+    const float w = fe->TextWidthGet(texts[1], 1);
+    boxes[5] = osdw::PlateBehind(kStringAt[1][0] - w / 2, kStringAt[1][1], w, 1, kDepth + 10);
   }
   if (g_feListMan != nullptr) {
     list = g_feListMan->Create(kGames, kGames, 0, 1, kDepth, &scroll, 0, 440, 2, kListAt[0], kListAt[1]);
@@ -167,12 +171,12 @@ void SpschedScreen::Leave() {
     g_feListMan->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
   }
   list = -1;
-  for (int i = 0; i < 5; ++i) {
-    if (g_feBoxMan != nullptr && boxes[i] >= 0) {
-      g_feBoxMan->MoveToStart(boxes[i], kFade, 0, nullptr, 0, 1, kBoxAt[i][0] + kSlide, kBoxAt[i][1]);
-      g_feBoxMan->SoundClear(boxes[i]);  // the page's own sound is the only one
+  for (int32_t& box : boxes) {
+    if (const FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) {
+      g_feBoxMan->MoveToStart(box, kFade, 0, nullptr, 0, 1, b->x + kSlide, b->y);
+      g_feBoxMan->SoundClear(box);  // the page's own sound is the only one
     }
-    boxes[i] = -1;
+    box = -1;
   }
   for (int i = 0; i < 2; ++i) {
     if (FeClumpMan* c = g_feClumpMan; c != nullptr && logos[i] >= 0) {

@@ -48,7 +48,8 @@ class SpschedScreen : public FeBaseScreen {
   int32_t played = 0;
   SpschedScroll scroll;
   int32_t counter = 0;
-  int32_t boxes[5] = {-1, -1, -1, -1, -1};  // the list's, the status scale's, the two logos', the VS
+  int32_t boxes[6] = {-1, -1, -1, -1, -1, -1};  // the list's, the status scale's, the two logos', the VS,
+                                                // the plate behind "ZOR STATUS"
   int32_t strings[5] = {-1, -1, -1, -1, -1};  // header, ZOR STATUS, two scale lines, VS
   int32_t list = -1;
   int32_t rod = -1;

@@ -14,6 +14,7 @@
 #include "frontend/shell/fe_screens.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -169,6 +170,27 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_EQ(Row(0, 1), " ");
   Frame(kFeConfirm);
   EXPECT_EQ(launched, 0);
+}
+
+// "ZOR STATUS" stands half over the grass: on a dark plate behind it (and behind the rod), in
+// a colour that reads there over the lightest park; leaving, the plate slides out with it
+// and is let go.
+TEST_F(SpringSchedPage, ZorStatusReadsOnADarkPlateThatLeavesWithIt) {
+  fetest::BoxesInstalled installed;
+  Settle(30);
+  const int32_t plateId = Page()->boxes[5];
+  const FeBox* plate = installed.boxes.Get(plateId);
+  ASSERT_NE(plate, nullptr);
+  const FeString& word = fonts_->strings[Page()->strings[1]];
+  fetest::ExpectPlateRoundWord(*plate, word, fonts_->StringWidthGet(Page()->strings[1]));
+  EXPECT_GE(fetest::ReadsOverPlate(*palette_, word.colourCode, *plate), 4.5);
+  EXPECT_GT(plate->depth, rods_->rods[Page()->rod].depth) << "behind the rod";
+  const float x = plate->x;
+  Frame(kFeBack);
+  EXPECT_TRUE(plate->mover.flags & FeMover::kMoving);
+  EXPECT_NEAR(plate->mover.moveTargetX, x - 420, 1) << "slides out with the page's texts";
+  for (int i = 0; i < 60; ++i) Frame(0), installed.boxes.Render();
+  EXPECT_EQ(installed.boxes.boxes[plateId].state, 0) << "let go";
 }
 
 }  // namespace

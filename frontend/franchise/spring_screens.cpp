@@ -23,12 +23,16 @@
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 #include "vevuz/plugin/random/rprandom.h"
 
 namespace {
 
 constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kLeft = 0x8000, kRight = 0x2000;
 constexpr int kFade = 15, kDepth = 100;
+// The lists' headings stand on their rods' grey slabs, where light blue falls short: the
+// focused list's heading lit yellow as its selected row, the other near-white.
+constexpr int kHeadingLit = 4, kHeadingPlain = kFeRodTextPlain;
 constexpr int kSpringMode = 1, kNone = 255;
 constexpr int kAbilityPoints = 62, kStatus = 61, kCareerLength = 67;
 constexpr int kPostGame = 40, kManager = 23, kSchedule = 21, kSeasonMenu = 20, kCreate = 11;
@@ -236,10 +240,11 @@ bool SprnstatScreen::AbilityLower(int row) {
   return true;
 }
 
+// The rows stand on the page's dark panels: plain rows near-white, the lit one yellow.
 void SprnstatScreen::RowFormat(int which, int row, int sel, char* text) const {
   const bool lit = sel != 0 && focus == which;
   if (which == 0) {
-    std::snprintf(text, 128, "^c%d^%s", lit ? 4 : 0, row >= 0 && row < kAbilities ? kAbilityLabels[row] : "");
+    std::snprintf(text, 128, "^c%d^%s", lit ? 4 : kFeRodTextPlain, row >= 0 && row < kAbilities ? kAbilityLabels[row] : "");
     return;
   }
   const int kind = row >= 0 && row < kStatRows ? kStatKinds[row] : 0;
@@ -248,11 +253,12 @@ void SprnstatScreen::RowFormat(int which, int row, int sel, char* text) const {
   PlayerStats::SetSelect(1);
   PlayerBatStatFormat(Rookie(), kind, value);
   PlayerStats::SetSelect(keep);
-  std::snprintf(text, 128, "^c%d^%s^m230^^j%d^%s", lit ? 4 : 0, StatLabel(kind), 2, value);
+  std::snprintf(text, 128, "^c%d^%s^m230^^j%d^%s", lit ? 4 : kFeRodTextPlain, StatLabel(kind), 2, value);
 }
 
 void SprnstatScreen::PointsText(char* text) const {
-  std::snprintf(text, 64, points == 1 ? "^c%d^%d ^c%d^Point Available" : "^c%d^%d ^c%d^Points Available", 2, points, 0);
+  std::snprintf(text, 64, points == 1 ? "^c%d^%d ^c%d^Point Available" : "^c%d^%d ^c%d^Points Available", 9, points,
+                kFeRodTextPlain);
 }
 
 void SprnstatScreen::Build() {
@@ -280,10 +286,13 @@ void SprnstatScreen::Build() {
   if (fe != nullptr) {
     const float abilities[2] = {190, 327}, stats[2] = {500, 327}, zor[2] = {224, 112}, scale1[2] = {128, 62},
                 scale2[2] = {128, 50}, pts[2] = {190, 160};
-    strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, 9, kDepth);
-    strings[1] = fe->StringAdd("STATISTICS", stats, 1, 1, 10, kDepth);
+    strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, kHeadingLit, kDepth);
+    strings[1] = fe->StringAdd("STATISTICS", stats, 1, 1, kHeadingPlain, kDepth);
     // Over the status rod and on the scale's box: near-white.
     strings[2] = fe->StringAdd("ZOR STATUS", zor, 1, 1, kFeRodTextPlain, kDepth);
+    // Its top half stands over the grass: a dark plate behind it, behind the rod too.
+    const float w = fe->TextWidthGet("ZOR STATUS", 1);
+    zorPlate = osdw::PlateBehind(zor[0] - w / 2, zor[1], w, 1, kDepth + 10);
     strings[3] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, kFeRodTextPlain, kDepth);
     strings[4] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, kFeRodTextPlain, kDepth);
     char text[64];
@@ -302,6 +311,8 @@ void SprnstatScreen::Build() {
     for (int row = 0; row < kAbilities; ++row) {
       const float at[2] = {167, 306.0f - 20.0f * static_cast<float>(row)};
       sliders[row] = sm->Create(at, 0, 100, opened[row], 0, 100, kDepth);
+      // The figure stands on the slider's dark red fill: near-white reads there.
+      if (fe != nullptr && sliders[row] >= 0) fe->StringColorCodeSet(sm->sliders[sliders[row]].valueString, kFeRodTextPlain);
     }
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(98);
@@ -311,8 +322,8 @@ void SprnstatScreen::Build() {
 
 void SprnstatScreen::Refresh() {
   if (FeFontEngine* fe = g_feFontEngine) {
-    if (fe->Live(strings[0])) fe->StringColorCodeSet(strings[0], focus == 0 ? 9 : 10);
-    if (fe->Live(strings[1])) fe->StringColorCodeSet(strings[1], focus == 0 ? 10 : 9);
+    if (fe->Live(strings[0])) fe->StringColorCodeSet(strings[0], focus == 0 ? kHeadingLit : kHeadingPlain);
+    if (fe->Live(strings[1])) fe->StringColorCodeSet(strings[1], focus == 0 ? kHeadingPlain : kHeadingLit);
     char text[64];
     PointsText(text);
     if (fe->Live(strings[5])) fe->StringTextSet(strings[5], text);
@@ -354,8 +365,8 @@ void SprnstatScreen::Leave() {
     if (rods[2] >= 0) rm->FadeStart(rods[2], 255, 0, kFade, 0, nullptr, 0, 1);
   }
   rods[0] = rods[1] = rods[2] = -1;
-  if (g_feBoxMan != nullptr && box >= 0) g_feBoxMan->Release(box);
-  box = -1;
+  osdw::BoxRelease(box);
+  osdw::BoxRelease(zorPlate);
   for (int32_t& p : panels) {
     if (g_feBoxMan != nullptr && p >= 0) g_feBoxMan->Release(p);
     p = -1;

@@ -76,6 +76,7 @@ class SprnstatScreen : public FeBaseScreen {
   int32_t rods[3] = {-1, -1, -1};
   int32_t strings[6] = {-1, -1, -1, -1, -1, -1};  // ABILITIES, STATISTICS, ZOR STATUS, two scale lines, points
   int32_t box = -1;
+  int32_t zorPlate = -1;  // the dark plate behind "ZOR STATUS"
   int32_t panels[2] = {-1, -1};  // behind the two lists, so that they read over the ball park
   int32_t lists[2] = {-1, -1};
   int32_t sliders[kAbilities] = {-1, -1, -1, -1, -1, -1, -1};

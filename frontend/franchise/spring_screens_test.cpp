@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/player_record.h"
 #include "core/player_stats.h"
@@ -16,6 +17,7 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_format.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ TEST_F(SpringPages, TheStatusPageSpendsAndTakesBackPointsWithinTheirLimits) {
   EXPECT_EQ(Status()->points, 1);
   char text[64];
   Status()->PointsText(text);
-  EXPECT_STREQ(text, "^c2^1 ^c0^Point Available");
+  EXPECT_STREQ(text, "^c9^1 ^c19^Point Available");
   Frame(kL1);
   EXPECT_EQ(SprnstatScreen::AbilityValue(0), run);
   EXPECT_EQ(Status()->points, 2);
@@ -143,6 +145,54 @@ TEST_F(SpringPages, TheStatusPageSpendsAndTakesBackPointsWithinTheirLimits) {
   Settle(30);
   EXPECT_EQ(Setting(kAbility), 1) << "the points left are kept";
   EXPECT_EQ(manager_->currentScreen, 48) << "the spring goes on";
+}
+
+// The status page's texts stand on its dark panels and rods, "ZOR STATUS" half over the
+// grass on a dark plate: every colour they show, the heading without the focus too, reads
+// there over the lightest park, and the sliders' figures read on their dark red fill.
+TEST_F(SpringPages, TheStatusPageTextsReadOnTheirPanels) {
+  fetest::BoxesInstalled installed;
+  FeSliderMan sliders;
+  g_feSliderMan = &sliders;
+  struct Unset {
+    ~Unset() { g_feSliderMan = nullptr; }
+  } unset;
+  SettingSet(kSettingGameMode, 1);
+  SettingSet(kSettingUser1Club, 7);
+  SettingSet(kAbility, 3);
+  manager_->currentScreen = kScreenSprnstat;
+  Status()->previousScreen = 48;
+  Settle(30);
+  ASSERT_EQ(Status()->state, 4);
+  const FeBox* plate = installed.boxes.Get(Status()->zorPlate);
+  ASSERT_NE(plate, nullptr);
+  const FeString& zor = fonts_->strings[Status()->strings[2]];
+  fetest::ExpectPlateRoundWord(*plate, zor, fonts_->StringWidthGet(Status()->strings[2]));
+  EXPECT_GE(fetest::ReadsOverPlate(*palette_, zor.colourCode, *plate), 4.5);
+  for (int focus = 0; focus < 2; ++focus) {
+    SCOPED_TRACE(focus ? "statistics focused" : "abilities focused");
+    std::string texts;
+    char text[128];
+    for (int which = 0; which < 2; ++which)
+      for (int selected = 0; selected < 2; ++selected) Status()->RowFormat(which, 0, selected, text), texts += text;
+    Status()->PointsText(text);
+    texts += text;
+    for (int i : {0, 1}) texts += "^c" + std::to_string(fonts_->strings[Status()->strings[i]].colourCode) + "^";
+    for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1))
+      EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *plate), 4.5) << texts;
+    Frame(kRight);
+  }
+  uint8_t fill[4], figure[4];
+  palette_->ColorGet(12, fill);
+  for (int32_t slider : Status()->sliders) {
+    ASSERT_GE(slider, 0);
+    palette_->ColorGet(fonts_->strings[sliders.sliders[slider].valueString].colourCode, figure);
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(figure), legibility::Luminance(fill)), 4.5);
+  }
+  const int32_t was = Status()->zorPlate;
+  Frame(kFeBack);
+  Settle(30);
+  EXPECT_EQ(installed.boxes.boxes[was].state, 0) << "the plate went with the page";
 }
 
 TEST_F(SpringPages, AfterTheLastSpringGameLeavingAppliesTheOutcome) {

@@ -20,6 +20,8 @@ constexpr int kFade = 15, kInDelay = 30, kDepth = 100;
 constexpr float kOut[3] = {20, -3.9f, 180};
 constexpr float kBatterRight = 4.6f, kBatterLeft = 1.8f;
 constexpr int kHeightByte = 40;
+constexpr float kNameAt[2] = {348, 363};
+constexpr int kNameColour = 9;
 constexpr float kBatShine = 0.3f;  // a light shine on the bat
 
 // The model's equipment kinds and animation sets.
@@ -62,7 +64,9 @@ void CreateScreen::RatingPageBuild(int batting) {
   }
   CreatePointsCompute(&editor, batting);
   PageTitle(batting ? "Modify Batting Attributes" : "Modify Pitching Attributes", 350, 2, kInDelay);
-  texts[1] = osdw::Text(Name(1)[0] ? Name(1) : " ", 348, 363, 0, 1, 2, kDepth - 1);
+  // The last name stands over the sky past the rod's end: light blue on a dark plate.
+  const char* last = Name(1)[0] ? Name(1) : " ";
+  texts[1] = osdw::Text(last, kNameAt[0], kNameAt[1], 0, 1, kNameColour, kDepth - 1);
   char points[128];
   PointsFormat(batting, points);
   texts[2] = batting ? osdw::Text(points, 480, 70, 0, 1, 0, kDepth - 1) : osdw::Text(points, 490, 75, 0, 1, 0, kDepth - 1);
@@ -75,6 +79,10 @@ void CreateScreen::RatingPageBuild(int batting) {
     columnBox = g_feBoxMan->Create(283, 284, 0, 1, 0, kDepth + 10);
     g_feBoxMan->CornerSet(columnBox, 352, 50);
     g_feBoxMan->FadeStart(columnBox, 0, 255, 0, kFade, kInDelay, nullptr, 0, 0);
+    if (last[0] != ' ' && g_feFontEngine) {
+      namePlate = osdw::PlateBehind(kNameAt[0], kNameAt[1], g_feFontEngine->TextWidthGet(last, 1), 1, kDepth + 10);
+      g_feBoxMan->FadeStart(namePlate, 0, 255, 0, kFade, kInDelay, nullptr, 0, 0);
+    }
   }
   if (g_feListMan) {
     if (batting) {
@@ -105,6 +113,8 @@ void CreateScreen::RatingPageBuild(int batting) {
     }
     for (int32_t s : sliders)
       if (s >= 0) {
+        // The figure stands on the slider's dark red fill: near-white reads there.
+        if (g_feFontEngine) g_feFontEngine->StringColorCodeSet(g_feSliderMan->sliders[s].valueString, kFeRodTextPlain);
         g_feSliderMan->AlphaSet(s, 0, 0, 0, 0);
         g_feSliderMan->FadeStart(s, 0, 255, kFade, kInDelay, nullptr, 0, 0);
       }

@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08, kCircle = 0x20;
 constexpr int kFade = 15, kPageWait = 45, kMessageWait = 15, kDepth = 100;
 constexpr float kRodY = 345, kTitleY = 333;
+constexpr int kNameListY = 300;  // the name list's first row
 constexpr int kHeightByte = 40;
 
 const char* const kPositions[10] = {"P", "C", "1B", "2B", "3B", "SS", "LF", "CF", "RF", "DH"};
@@ -51,10 +52,13 @@ int RowsOf(int scroll) {
   return scroll >= 1 && scroll <= 8 ? kRows[scroll] : 0;
 }
 
-// Value colours: 4 selected, else the given plain colour.
+// Value colours: 4 selected, else the given plain colour. The rows stand on the page's dark
+// panels, so labels take the light blue of headings and values near-white; a value the player
+// may not change stays grey, dimmer than the rest yet readable on the panel.
+constexpr int kLabel = 9, kValue = kFeRodTextPlain, kFixed = 0;
 int Lit(int selected, int plain) { return selected ? 4 : plain; }
 
-void Wrap(int selected, const char* row, char* text) { std::snprintf(text, 128, "^c%d^%.120s", Lit(selected, 0), row); }
+void Wrap(int selected, const char* row, char* text) { std::snprintf(text, 128, "^c%d^%.120s", Lit(selected, kValue), row); }
 
 void StyleName(int model, char* out) {
   out[0] = '\0';
@@ -111,13 +115,13 @@ void CreateScreen::RowFormat(int scroll, int row, int selected, char* text) cons
   const uint8_t* r = editor.copy;
   char row_[128] = "";
   char name[64] = "";
-  const int label = Lit(selected, 2), value = Lit(selected, 0);
+  const int label = Lit(selected, kLabel), value = Lit(selected, kValue);
   switch (scroll) {
     case kListScroll: {
       const PlayerRecord* slot = LowMem_Player(kFirstCreatedSlot + row);
       const bool named = slot && CreatedSlotEditable(kFirstCreatedSlot + row);
       if (named) PlayerNameFormat(slot, 2, 0, name, 240);
-      std::snprintf(text, 128, "^c%d^%d^m35^%s %s^m280^%s", Lit(selected, 0), row + 1, named ? name : "-------",
+      std::snprintf(text, 128, "^c%d^%d^m35^%s %s^m280^%s", Lit(selected, kValue), row + 1, named ? name : "-------",
                     named ? "" : "-------", named ? Pick(kPositions, 10, slot->Position()) : "--");
       return;
     }
@@ -131,7 +135,7 @@ void CreateScreen::RowFormat(int scroll, int row, int selected, char* text) cons
       const int position = p->Position();
       switch (row) {
         case 0:
-          std::snprintf(row_, sizeof row_, "^c%d^Position :^c%d^^m230^^j2^%s", label, position == 0 ? 5 : value,
+          std::snprintf(row_, sizeof row_, "^c%d^Position :^c%d^^m230^^j2^%s", label, position == 0 ? kFixed : value,
                         Pick(kPositions, 10, position));
           break;
         case 1:
@@ -147,7 +151,7 @@ void CreateScreen::RowFormat(int scroll, int row, int selected, char* text) cons
                         CreateValueGet(&editor, CreateValue::kJersey, 0));
           break;
         case 4:
-          std::snprintf(row_, sizeof row_, "^c%d^Throw Hand :^c%d^^m230^^j2^%s", label, position == 1 ? 5 : value,
+          std::snprintf(row_, sizeof row_, "^c%d^Throw Hand :^c%d^^m230^^j2^%s", label, position == 1 ? kFixed : value,
                         Pick(kHands, 2, CreateValueGet(&editor, CreateValue::kThrows, 0)));
           break;
         default: {
@@ -218,7 +222,7 @@ void CreateScreen::RowFormat(int scroll, int row, int selected, char* text) cons
 }
 
 void CreateScreen::PointsFormat(int batting, char* text) const {
-  std::snprintf(text, 128, "^c%d^Points available :^c%d^^r^^j1^%d", 2, 0, CreatePointsGet(&editor, batting));
+  std::snprintf(text, 128, "^c%d^Points available :^c%d^^r^^j1^%d", kLabel, kValue, CreatePointsGet(&editor, batting));
 }
 
 // ---- widgets shared by the pages ----
@@ -299,6 +303,7 @@ void CreateScreen::PageLeave(int wait, int next) {
   for (int32_t& r : rods) osdw::RodFadeOut(r, kFade);
   osdw::BoxRelease(box);
   osdw::BoxRelease(columnBox);
+  osdw::BoxRelease(namePlate);
   for (int32_t& s : sliders) {
     if (g_feSliderMan && s >= 0) g_feSliderMan->FadeStart(s, 255, 0, kFade, 0, nullptr, 0, 1);
     s = -1;
@@ -375,9 +380,10 @@ void CreateScreen::ListPageBuild() {
 
 void CreateScreen::GeneralPageBuild() {
   PageTitle("Modify General Attributes", 350, 2, 0);
-  Panel(360, 50, 275, 260);
+  // The panel reaches above the first name row, so no row stands half over the sky.
+  Panel(360, 50, 275, kNameListY + FeFontEngine::FontHeightGet(1) + 8 - 50);
   if (g_feListMan) {
-    lists[0] = g_feListMan->Create(2, 2, 0, 0, kDepth, &scrolls[kNameScroll - 1], 0, 255, 3, 370, 300);
+    lists[0] = g_feListMan->Create(2, 2, 0, 0, kDepth, &scrolls[kNameScroll - 1], 0, 255, 3, 370, kNameListY);
     lists[1] = g_feListMan->Create(kGeneralRows, kGeneralRows, 0, 0, kDepth, &scrolls[kGeneralScroll - 1], 0, 255, 3,
                                    370, 258);
     listScroll[0] = kNameScroll;

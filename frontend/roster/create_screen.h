@@ -111,6 +111,7 @@ class CreateScreen : public FeBaseScreen {
   int32_t listScroll[3] = {};  // the row source shown by each list
   int32_t box = -1;
   int32_t columnBox = -1;  // behind a rating page's right-hand column, so it reads over the park
+  int32_t namePlate = -1;  // behind a rating page's last name, which stands over the sky
   int32_t sliders[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // four splits, seven attributes
   CreateScroll scrolls[8];
 

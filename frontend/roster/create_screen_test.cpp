@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/team_record.h"
@@ -16,6 +17,7 @@
 #include "frontend/shell/fe_keyboard.h"
 #include "frontend/shell/fe_model_view.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -105,6 +107,104 @@ class CreatePage : public fescreens::Fixture {
   FeSliderMan sliders;
   std::unique_ptr<CreateScreen> s;
 };
+
+// The colour codes a row's visible characters are drawn in (control codes "^...^" skipped).
+std::set<int> ShownColours(const std::string& row) {
+  std::set<int> shown;
+  int colour = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '^') {
+      const size_t end = row.find('^', i + 1);
+      if (row[i + 1] == 'c') colour = std::stoi(row.substr(i + 2, end - i - 2));
+      i = end;
+    } else if (row[i] != ' ') {
+      shown.insert(colour);
+    }
+  }
+  return shown;
+}
+
+// Every row of every list stands on a dark panel: each colour it shows reads there over the
+// lightest park, plain or selected; a value the player may not change is dimmer, yet reads
+// over the panel on a dark park.
+TEST_F(CreatePage, EveryRowReadsOnItsPanel) {
+  fetest::BoxesInstalled boxes;
+  rosterfix::NameSet(kFirstCreatedSlot, "Dan", "Ellis");
+  LowMem_Player(kFirstCreatedSlot)->b[PlayerRecord::kPosition] = 1;  // a catcher: the hand is fixed
+  Settle();
+  Press(kCircle);
+  Press(kFeConfirm);
+  ASSERT_EQ(s->state, 11);
+  const FeBox* panel = boxes.boxes.Get(s->box);
+  ASSERT_NE(panel, nullptr);
+  const int fixed = 0, value = kFeRodTextPlain;
+  for (int scroll = CreateScreen::kListScroll; scroll <= CreateScreen::kNameScroll; ++scroll) {
+    for (int row = 0; row < 16; ++row) {
+      for (int selected = 0; selected < 2; ++selected) {
+        for (int code : ShownColours(Row(scroll, row, selected))) {
+          SCOPED_TRACE(Row(scroll, row, selected));
+          if (code == fixed) {
+            EXPECT_LT(fetest::ReadsOverPlate(*palette_, fixed, *panel), fetest::ReadsOverPlate(*palette_, value, *panel));
+            EXPECT_GE(fetest::ReadsOverPlate(*palette_, fixed, *panel, 0), 4.5);
+          } else {
+            EXPECT_GE(fetest::ReadsOverPlate(*palette_, code, *panel), 4.5) << "colour " << code;
+          }
+        }
+      }
+    }
+  }
+  std::string points(128, '\0');
+  s->PointsFormat(1, points.data());
+  for (int code : ShownColours(points.c_str())) EXPECT_GE(fetest::ReadsOverPlate(*palette_, code, *panel), 4.5);
+}
+
+// The general page's panel holds both name rows and the whole general list; a rating page's
+// last name, over the sky past the rod, stands on a plate of its own that goes with the page;
+// the sliders' figures read on the sliders' dark fill.
+TEST_F(CreatePage, NamesAndFiguresStandOnTheirPanels) {
+  fetest::BoxesInstalled boxes;
+  s->kind = CreateScreen::kSpringPlayer;
+  s->previousScreen = 47;
+  Settle();
+  ASSERT_EQ(s->state, 11);
+  const FeBox* panel = boxes.boxes.Get(s->box);
+  ASSERT_NE(panel, nullptr);
+  for (int32_t l : s->lists) {
+    const FeList* list = lists_->Get(l);
+    if (list == nullptr) continue;
+    for (int32_t row : list->rowStrings) {
+      if (!fonts_->Live(row)) continue;
+      const FeString& text = fonts_->strings[row];
+      EXPECT_GE(text.mover.y, panel->y);
+      EXPECT_LE(text.mover.y + FeFontEngine::FontHeightGet(text.font), panel->y + panel->h) << "a row over the panel's top";
+    }
+  }
+  NamesType("Sam", "Adler");
+  Press(kFeConfirm);
+  ASSERT_EQ(s->state, 9);
+  const FeBox* plate = boxes.boxes.Get(s->namePlate);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(fonts_->Live(s->texts[1]));
+  const FeString& name = fonts_->strings[s->texts[1]];
+  const float width = fonts_->StringWidthGet(s->texts[1]);
+  EXPECT_LT(plate->x, name.mover.x);
+  EXPECT_GT(plate->x + plate->w, name.mover.x + width);
+  EXPECT_LE(plate->y, name.mover.y);
+  EXPECT_GE(plate->y + plate->h, name.mover.y + FeFontEngine::FontHeightGet(name.font));
+  EXPECT_GT(plate->depth, name.depth);
+  EXPECT_GE(fetest::ReadsOverPlate(*palette_, name.colourCode, *plate), 4.5) << "colour " << name.colourCode;
+  uint8_t fill[4], figure[4];
+  palette_->ColorGet(12, fill);
+  for (int32_t slider : s->sliders) {
+    if (slider < 0) continue;
+    const int code = fonts_->strings[sliders.sliders[slider].valueString].colourCode;
+    palette_->ColorGet(code, figure);
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(figure), legibility::Luminance(fill)), 4.5) << "colour " << code;
+  }
+  Press(kFeBack);
+  EXPECT_EQ(s->namePlate, -1);
+  EXPECT_EQ(boxes.boxes.Get(plate - boxes.boxes.boxes), nullptr) << "the plate went with the page";
+}
 
 TEST_F(CreatePage, SpringPlayerTypedRatedAndSavedAtOnce) {
   s->kind = CreateScreen::kSpringPlayer;
@@ -298,7 +398,7 @@ TEST_F(CreatePage, PitchingPageTypesChangeWithoutPointsRatingsDoNot) {
   const int type = s->editor.copy[102];
   Press(kR1);
   EXPECT_NE(s->editor.copy[102], type) << "a type costs nothing";
-  EXPECT_EQ(Row(6, 0).substr(0, 18), "^c0^^j0^^c2^Pitch ");
+  EXPECT_EQ(Row(6, 0).substr(0, 19), "^c19^^j0^^c9^Pitch ");
   Press(kFeDown);
   rosterfix::Sounds().clear();
   Press(kR1);
@@ -330,9 +430,9 @@ TEST_F(CreatePage, GeneralRowsAndTheModelFollowTheSelection) {
   EXPECT_EQ(models.slots[1].set, 2);
   EXPECT_EQ(models.slots[1].row, 4) << "a catcher's fielding pose";
   EXPECT_EQ(Row(2, 0, 1), "^c4^^c4^Position :^c4^^m230^^j2^C");
-  EXPECT_EQ(Row(2, 1), "^c0^^c2^Height :^c0^^m230^^j2^6' 2''");
-  EXPECT_EQ(Row(2, 4), "^c0^^c2^Throw Hand :^c5^^m230^^j2^Right") << "a catcher's hand is fixed";
-  EXPECT_EQ(Row(8, 1), "^c0^^c2^Last :^c0^^m230^^j2^Ellis");
+  EXPECT_EQ(Row(2, 1), "^c19^^c9^Height :^c19^^m230^^j2^6' 2''");
+  EXPECT_EQ(Row(2, 4), "^c19^^c9^Throw Hand :^c0^^m230^^j2^Right") << "a catcher's hand is fixed";
+  EXPECT_EQ(Row(8, 1), "^c19^^c9^Last :^c19^^m230^^j2^Ellis");
   Press(kFeUp);
   ASSERT_EQ(s->focus, 0);
   Press(kFeConfirm);  // the keyboard zooms on the face

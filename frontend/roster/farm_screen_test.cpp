@@ -130,13 +130,13 @@ TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   EXPECT_EQ(mugs.mugs[m->panel.face].player, picture);
   ASSERT_EQ(LowMem_Player(m->PlayerOfRow(1, 0))->Position(), 0) << "and its first prospect a pitcher";
   // A batter's three lines (the sample league has played nothing), the fourth blank.
-  EXPECT_EQ(Line(0), "BA^c0^0.000");
-  EXPECT_EQ(Line(1), "RBI^c0^0");
-  EXPECT_EQ(Line(2), "HR^c0^0");
+  EXPECT_EQ(Line(0), "BA^c19^0.000");
+  EXPECT_EQ(Line(1), "RBI^c19^0");
+  EXPECT_EQ(Line(2), "HR^c19^0");
   EXPECT_EQ(Line(3), " ");
   Step(0x2000);  // right: the farm
-  EXPECT_EQ(Line(0), "W^c0^0");
-  EXPECT_EQ(Line(1), "L^c0^0");
+  EXPECT_EQ(Line(0), "W^c19^0");
+  EXPECT_EQ(Line(1), "L^c19^0");
   EXPECT_EQ(Line(2).substr(0, 3), "ERA");
   int code = 0;
   for (int i = 0; i < 60 && code == 0; ++i) code = Step(i == 0 ? kFeBack : 0);

@@ -44,8 +44,12 @@ struct PanelPlace {
 constexpr PanelPlace kPanelAt[2] = {{28, 16, 294, 104}, {333, 178, 275, 110}};
 constexpr float kPanelDepth = 100, kLineStep = 17;
 
+// The page's texts stand on its dark boxes: labels and positions in the light blue of
+// headings, names, values and plain words near-white.
+constexpr int kLabel = 9, kPlain = kFeRodTextPlain;
+
 void LineFormat(char* out, const char* label, const char* value) {
-  std::snprintf(out, 96, "^c2^%s^m90^^j2^^c0^%s", label, value);
+  std::snprintf(out, 96, "^c%d^%s^m90^^j2^^c%d^%s", kLabel, label, kPlain, value);
 }
 
 
@@ -59,7 +63,7 @@ void LineupRowsScroll::FormatLine(int32_t row, int32_t user, char* text, int32_t
 void LineupScreen::RowFormat(int user, int row, int selected, char* text) const {
   char name[64] = "";
   if (user == kMenuList) {
-    std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, row >= 0 && row < 6 ? kFunctionTexts[row] : " ");
+    std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kPlain, row >= 0 && row < 6 ? kFunctionTexts[row] : " ");
     return;
   }
   const bool pitching = function == kRotation || function == kPitchingSubs;
@@ -67,7 +71,7 @@ void LineupScreen::RowFormat(int user, int row, int selected, char* text) const 
     const int player = PlayerOfRow(row);
     const PlayerRecord* p = LowMem_Player(player);
     if (p) PlayerNameFormat(p, 3, 0, name, 160);
-    int a = 2, b = 0;
+    int a = kLabel, b = kPlain;
     if (row == picked) a = b = 3;
     else if (selected && activeList == 0) a = b = 4;
     if (function == kPositioning) {
@@ -87,8 +91,8 @@ void LineupScreen::RowFormat(int user, int row, int selected, char* text) const 
   PlayerNameFormat(p, 3, 0, name, 160);
   const char* label = subKind == kBench ? PlayerPositionCodeGet(p, 1) : subKind == kBullpen ? "RP" : "SP";
   const char* side = subKind == kBench ? PlayerBatsText(player, 0) : PlayerThrowsText(player, 0);
-  const int c = (selected && activeList == 1) ? 4 : 2;
-  std::snprintf(text, 128, "^c%d^%s^m30^^c%d^%s^m236^%s", c, label, c == 4 ? 4 : 0, name, side);
+  const int c = (selected && activeList == 1) ? 4 : kLabel;
+  std::snprintf(text, 128, "^c%d^%s^m30^^c%d^%s^m236^%s", c, label, c == 4 ? 4 : kPlain, name, side);
 }
 
 int LineupScreen::PanelLines(int player, int mode, bool pitching, int league, char out[8][96]) {
@@ -158,7 +162,7 @@ void LineupScreen::PanelBuild(int which) {
       const float x = at.x + 78 + (i >= 5 ? 96.0f : 0.0f);
       const float y = at.y + at.h - 22 - kLineStep * float(i < 2 ? i : 2 + (i - 2) % 3) - (i >= 2 ? 3.0f : 0.0f);
       const float pos[2] = {x, y};
-      panel.texts[i] = fe->StringAdd(" ", pos, 0, 0, 0, kPanelDepth);
+      panel.texts[i] = fe->StringAdd(" ", pos, 0, 0, kPlain, kPanelDepth);
     }
   panel.shown = -2;
 }
@@ -345,7 +349,7 @@ int LineupScreen::Update() {
       panelMode[0] = panelMode[1] = 0;
       if (g_feFontEngine) {
         const float at[2] = {180, 340};
-        title = g_feFontEngine->StringAdd(" ", at, 1, 1, 0, 100);
+        title = g_feFontEngine->StringAdd(" ", at, 1, 1, kPlain, 100);
       }
       if (g_feBoxMan) {
         // The line-up on the left; the functions and the substitutes' list on the right.

@@ -14,6 +14,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -47,6 +48,31 @@ class LineupPage : public fescreens::Fixture {
   std::string Uniform(int slot) { return std::to_string(LowMem_Player(R().PlayerInGroup(0, slot))->b[PlayerRecord::kUniform]); }
   std::unique_ptr<LineupScreen> s;
 };
+
+// The page's texts stand on its dark boxes: the menu, the line-up and the bench rows, plain
+// and lit, the player panel's lines, the title: every colour they show reads there over the
+// lightest park (a picked player's red aside).
+TEST_F(LineupPage, TheTextsReadOnTheirBoxes) {
+  fetest::BoxesInstalled installed;
+  Settle();
+  const FeBox* box = installed.boxes.Get(s->backing[0]);
+  ASSERT_NE(box, nullptr);
+  s->subKind = LineupScreen::kBench;
+  std::string texts;
+  char row[128];
+  for (int list = 0; list < 3; ++list)
+    for (int selected = 0; selected < 2; ++selected) s->RowFormat(list, 0, selected, row), texts += row;
+  EXPECT_NE(texts.find("Batting Order"), std::string::npos);
+  char lines[8][96];
+  for (int mode = 0; mode < 2; ++mode)
+    for (int i = 0, n = LineupScreen::PanelLines(s->PlayerOfRow(0), mode, false, 1, lines); i < n; ++i)
+      texts += i == 1 ? "" : lines[i];  // the header's ^c0^ colours the Square glyph, a picture
+  texts += "^c" + std::to_string(fonts_->strings[s->title].colourCode) + "^";
+  for (int32_t t : s->panels[0].texts)
+    if (fonts_->Live(t)) texts += "^c" + std::to_string(fonts_->strings[t].colourCode) + "^";
+  for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1))
+    EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *box), 4.5) << texts;
+}
 
 TEST_F(LineupPage, SwapTwoBattingPlacesThenSubstitute) {
   Settle();
@@ -151,7 +177,7 @@ TEST_F(LineupPage, PanelLinesByModeAndSeason) {
   char name[64];
   PlayerNameFormat(p, 3, 0, name, 160);
   const std::string his = std::to_string(p->b[PlayerRecord::kUniform]) + "  " + PlayerPositionCodeGet(p, 1) + " " + name;
-  auto line = [](const char* label, const std::string& value) { return std::string("^c2^") + label + "^m90^^j2^^c0^" + value; };
+  auto line = [](const char* label, const std::string& value) { return std::string("^c9^") + label + "^m90^^j2^^c19^" + value; };
   struct Case {
     int mode;
     bool pitching;

@@ -19,7 +19,6 @@
 #include "osd/fe_message_box.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_test_plates.h"
-#include "tools/legibility.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
@@ -168,18 +167,11 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   EXPECT_NE(std::string(lines[2]).find("Would you like to resign him?"), std::string::npos) << lines[2];
   // The lines stand in the message box: every letter of every kind reads on its body over
   // the lightest backdrop.
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  fetest::PanelOverWhite(body, 196, behind);
   for (int mode = 0; mode < 6; ++mode) {
     const int n = OffseasScreen::BoxLinesCompose(0, mode, lines, &middle);
     for (int i = 0; i < n; ++i)
-      for (int colour : fetest::LetterColours(lines[i], FeMessageBox::kTextColour)) {
-        uint8_t rgb[4];
-        palette_->ColorGet(colour, rgb);
-        EXPECT_GE(legibility::Contrast(legibility::Luminance(rgb), legibility::Luminance(behind)), 4.5)
-            << "mode " << mode << ": " << lines[i];
-      }
+      for (int colour : fetest::LetterColours(lines[i], FeMessageBox::kTextColour))
+        EXPECT_GE(fetest::ReadsOnPanel(*palette_, colour, 196), 4.5) << "mode " << mode << ": " << lines[i];
   }
 }
 

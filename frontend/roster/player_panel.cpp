@@ -42,7 +42,8 @@ void RosterPlayerPanel::Build(int fadeFrames) {
   if (FeFontEngine* fe = g_feFontEngine)
     for (int32_t& l : lines) {
       const float at[2] = {281, kBottom};
-      l = fe->StringAdd(" ", at, 0, 0, 0, kDepth);
+      // The lines stand on the panel's dark box: near-white.
+      l = fe->StringAdd(" ", at, 0, 0, kFeRodTextPlain, kDepth);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/roster/putrook_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/league_data.h"
@@ -15,6 +16,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_list.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 namespace {
 
@@ -36,20 +38,22 @@ void PutrookScreen::RowFormat(int row, int selected, char* text) const {
   char name[64] = "";
   if (p) PlayerNameFormat(p, 3, 0, name, 160);
   const char* code = rosterView ? (p ? PlayerPositionCodeGet(p, 1) : "") : (row >= 0 && row < 8 ? kPlaces[row] : "");
-  std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s", selected ? 4 : 2, code, selected ? 4 : 0, name);
+  // On the list's dark panel: the place in the light blue of headings, the name near-white.
+  std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s", selected ? 4 : 9, code, selected ? 4 : kFeRodTextPlain, name);
+}
+
+void PutrookScreen::ClubName(int c, char line[96]) {
+  const TeamRecord* t = TeamTable_Get(c);
+  std::snprintf(line, 96, "%.15s %.15s", t ? reinterpret_cast<const char*>(t->header + TeamRecord::kCity) : "",
+                t ? reinterpret_cast<const char*>(t->header + TeamRecord::kNickname) : "");
 }
 
 void PutrookScreen::PageRefresh() {
   if (g_feClumpMan && logo >= 0) g_feClumpMan->ClumpSet(logo, club);
   if (FeFontEngine* fe = g_feFontEngine) {
-    const TeamRecord* t = TeamTable_Get(club);
     char line[96];
-    std::snprintf(line, sizeof line, "%.15s %.15s", t ? reinterpret_cast<const char*>(t->header + TeamRecord::kCity) : "",
-                  t ? reinterpret_cast<const char*>(t->header + TeamRecord::kNickname) : "");
-    if (texts[1] >= 0) {
-      fe->StringTextSet(texts[1], line);
-      fe->StringColorCodeSet(texts[1], club <= 13 ? 17 : 18);
-    }
+    ClubName(club, line);
+    if (texts[1] >= 0) fe->StringTextSet(texts[1], line);
     line[0] = '\0';
     if (const PlayerRecord* p = placed ? nullptr : LowMem_Player(rookie)) {
       char name[64];
@@ -76,7 +80,7 @@ void PutrookScreen::PageLeave() {
     if (g_feRodMan && r >= 0) g_feRodMan->FadeStart(r, 255, 0, kFade, 0, nullptr, 0, 1);
     r = -1;
   }
-  for (int32_t* b : {&box, &promptPlate}) {
+  for (int32_t* b : {&box, &promptPlate, &namePlate}) {
     if (g_feBoxMan && *b >= 0) g_feBoxMan->Release(*b);
     *b = -1;
   }
@@ -104,16 +108,23 @@ int PutrookScreen::Update() {
         g_feBoxMan->CornerSet(box, 290, 105);
       }
       if (FeFontEngine* fe = g_feFontEngine) {
-        const float promptAt[2] = {320, 75}, nameAt[2] = {160, 300}, rookieAt[2] = {320, 340};
+        // The rookie's line stands inside the list's panel, clear of its rim.
+        const float promptAt[2] = {320, 75}, nameAt[2] = {160, 300}, rookieAt[2] = {440, 332};
         // The prompt stands over the grass above the lower rod: near-white on a dark plate.
         texts[0] = fe->StringAdd("Select a team and position for the player.", promptAt, 1, 1, kFeRodTextPlain, kDepth);
-        if (g_feBoxMan) {
-          const float w = fe->TextWidthGet("Select a team and position for the player.", 1) + 20;
-          promptPlate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 0, 1, 0, kDepth + 10);
-          g_feBoxMan->CornerSet(promptPlate, promptAt[0] - w / 2, promptAt[1] - 2);
+        const float w = fe->TextWidthGet("Select a team and position for the player.", 1);
+        promptPlate = osdw::PlateBehind(promptAt[0] - w / 2, promptAt[1], w, 1, kDepth + 10);
+        // The club's name stands over the park: light blue on a dark plate as wide as the
+        // widest name, so it holds whichever club is chosen.
+        texts[1] = fe->StringAdd(" ", nameAt, 1, 1, 9, kDepth);
+        float widest = 0;
+        for (int c = 0; c < 30; ++c) {
+          char line[96];
+          ClubName(c, line);
+          widest = std::max(widest, fe->TextWidthGet(line, 1));
         }
-        texts[1] = fe->StringAdd(" ", nameAt, 1, 1, 17, kDepth);
-        texts[2] = fe->StringAdd(" ", rookieAt, 1, 1, 0, kDepth);
+        namePlate = osdw::PlateBehind(nameAt[0] - widest / 2, nameAt[1], widest, 1, kDepth + 10);
+        texts[2] = fe->StringAdd(" ", rookieAt, 1, 1, kFeRodTextPlain, kDepth);
       }
       if (g_feClumpMan) logo = g_feClumpMan->Add(club, 0, 160, 190, 40, 0.8f);
       if (g_feListMan) {

@@ -51,6 +51,7 @@ class PutrookScreen : public FeBaseScreen {
   int32_t rods[2] = {-1, -1};
   int32_t box = -1;
   int32_t promptPlate = -1;  // the dark plate behind the prompt
+  int32_t namePlate = -1;    // the dark plate behind the club's name
   int32_t texts[3] = {-1, -1, -1};  // prompt, club name, rookie's line
   int32_t list = -1;
   int32_t logo = -1;
@@ -58,5 +59,7 @@ class PutrookScreen : public FeBaseScreen {
 
  private:
   void PageRefresh();
+  // The club's name as the page shows it ("city nickname").
+  static void ClubName(int club, char line[96]);
   void PageLeave();
 };

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
 #include "osd/fe_box.h"
-#include "tools/legibility.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -51,33 +50,49 @@ class RookiePage : public fescreens::Fixture {
   std::unique_ptr<PutrookScreen> s;
 };
 
-// The prompt stands over the grass: on a dark plate behind it, in a colour that reads there
-// over the lightest backdrop, the plate let go with the page.
-TEST_F(RookiePage, ThePromptReadsOnADarkPlate) {
+// The prompt and the club's name stand over the park: each on a dark plate behind it, in a
+// colour that reads there over the lightest backdrop; the name's plate holds every club's
+// name. The rookie's line and the rows stand inside the list's panel and read on it. The
+// plates go with the page.
+TEST_F(RookiePage, TheTextsReadOnDarkPlates) {
   fetest::BoxesInstalled installed;
   FeBoxMan& boxes = installed.boxes;
   Settle();
-  const FeBox* plate = boxes.Get(s->promptPlate);
-  ASSERT_NE(plate, nullptr);
-  ASSERT_TRUE(fonts_->Live(s->texts[0]));
-  const FeString& prompt = fonts_->strings[s->texts[0]];
-  const float half = fonts_->StringWidthGet(s->texts[0]) / 2;
-  EXPECT_LT(plate->x, prompt.mover.x - half);
-  EXPECT_GT(plate->x + plate->w, prompt.mover.x + half);
-  EXPECT_LE(plate->y, prompt.mover.y);
-  EXPECT_GE(plate->y + plate->h, prompt.mover.y + FeFontEngine::FontHeightGet(prompt.font));
-  EXPECT_GT(plate->depth, prompt.depth);
-  uint8_t body[4], colour[4], behind[3];
-  palette_->ColorGet(13, body);
-  palette_->ColorGet(prompt.colourCode, colour);
-  for (int i = 0; i < 3; ++i)
-    behind[i] = uint8_t(std::lround(body[i] * plate->shade / 255.0 + 255 * (1 - plate->shade / 255.0)));
-  EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
-      << "colour " << prompt.colourCode;
-  const int32_t was = s->promptPlate;
+  struct Case {
+    const char* what;
+    int32_t plate, text;
+  } cases[] = {{"prompt", s->promptPlate, s->texts[0]}, {"club", s->namePlate, s->texts[1]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FeBox* plate = boxes.Get(c.plate);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_TRUE(fonts_->Live(c.text));
+    const FeString& text = fonts_->strings[c.text];
+    for (int club = 0; club < 30; ++club) {
+      s->club = club;
+      Step(kL1), Step(kR1);
+      fetest::ExpectPlateRoundWord(*plate, text, fonts_->StringWidthGet(c.text));
+      EXPECT_GE(fetest::ReadsOverPlate(*palette_, text.colourCode, *plate), 4.5) << "colour " << text.colourCode;
+    }
+  }
+  const FeBox* panel = boxes.Get(s->box);
+  ASSERT_NE(panel, nullptr);
+  const FeString& rookie = fonts_->strings[s->texts[2]];
+  const float half = fonts_->StringWidthGet(s->texts[2]) / 2;
+  EXPECT_GT(rookie.mover.x - half, panel->x + 10) << "clear of the panel's rim";
+  EXPECT_LT(rookie.mover.x + half, panel->x + panel->w - 10);
+  EXPECT_LT(rookie.mover.y + FeFontEngine::FontHeightGet(rookie.font), panel->y + panel->h - 2);
+  EXPECT_GE(fetest::ReadsOverPlate(*palette_, rookie.colourCode, *panel), 4.5);
+  for (int selected = 0; selected < 2; ++selected) {
+    char row[128];
+    s->RowFormat(0, selected, row);
+    for (const char* c = std::strstr(row, "^c"); c != nullptr; c = std::strstr(c + 1, "^c"))
+      EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::atoi(c + 2), *panel), 4.5) << row;
+  }
+  const int32_t were[2] = {s->promptPlate, s->namePlate};
   Step(kFeBack);
   Finish();
-  EXPECT_EQ(boxes.boxes[was].state, 0) << "let go with the page";
+  for (int32_t was : were) EXPECT_EQ(boxes.boxes[was].state, 0) << "let go with the page";
 }
 
 TEST_F(RookiePage, ACreatedPlayerIsPlacedTakenBackAndPlacedAgain) {

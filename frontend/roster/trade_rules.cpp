@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_pools.h"
 
 int32_t TradeScreen::leagueFlag = 0;
 int32_t TradeScreen::freeAgentFlag = 0;
@@ -111,7 +112,7 @@ int TradeScreen::SideValueShow(int side) {
   int sum = 0;
   for (int row = 0; row < rows[side - 1] && row < MarkLimitRows(side); ++row)
     if (marks[row]) sum += PlayerTradeValue(PlayerOfRow(side, row));
-  std::snprintf(valueText[side - 1], sizeof valueText[0], "TradeValue: ^c%d^%d", 0, sum);
+  std::snprintf(valueText[side - 1], sizeof valueText[0], "TradeValue: ^c%d^%d", kFeRodTextPlain, sum);
   value[side - 1] = sum;
   return sum;
 }

@@ -52,7 +52,7 @@ TEST_F(Trade, ValuesOfMarkedPlayers) {
     OverallSet(1, 0, overall[i]);
     t->MarkToggle(1, 0);
     EXPECT_EQ(t->value[0], worth[i]) << overall[i];
-    EXPECT_STREQ(t->valueText[0], (std::string("TradeValue: ^c0^") + std::to_string(worth[i])).c_str());
+    EXPECT_STREQ(t->valueText[0], (std::string("TradeValue: ^c19^") + std::to_string(worth[i])).c_str());
     t->MarkToggle(1, 0);
     EXPECT_EQ(t->value[0], 0);
   }

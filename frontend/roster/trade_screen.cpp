@@ -55,12 +55,12 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
     for (int r = 0; r < rows[side - 1] && r < MarkLimitRows(side); ++r)
       if (Marks(side)[r] && n++ == row) player = PlayerOfRow(side, r);
     if (const PlayerRecord* p = LowMem_Player(player)) PlayerNameFormat(p, 0, 0, name, 200);
-    std::snprintf(text, 128, "^c0^%s", player >= 0 ? name : "---");
+    std::snprintf(text, 128, "^c%d^%s", kFeRodTextPlain, player >= 0 ? name : "---");
     return;
   }
   const int side = user;
   if (rows[side - 1] == 0) {
-    std::snprintf(text, 128, "^c%d^^m%d^%s", 2, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
+    std::snprintf(text, 128, "^c%d^^m%d^%s", 9, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
     return;
   }
   const PlayerRecord* p = LowMem_Player(PlayerOfRow(side, row));
@@ -72,10 +72,10 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
   int group = -1;
   if (!Pool(side))
     if (const TeamRecord* t = TeamTable_Get(club[side - 1])) TradeRowPlayer(t->roster, leagueFlag, row, &group);
-  // A plain name light on the list's dark bar.
-  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 2 : kFeRodTextPlain;
+  // A plain name light on the list's dark bar; the position and a name set apart in light blue.
+  const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : group == 4 ? 9 : kFeRodTextPlain;
   PlayerNameFormat(p, 3, 0, name, 140);
-  std::snprintf(text, 128, "^c%d^%s^m31^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
+  std::snprintf(text, 128, "^c%d^%s^m31^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 9, PlayerPositionCodeGet(p, 1), nameColour,
                 name, 198, 2, nameColour, p->Overall());
 }
 
@@ -84,17 +84,17 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
   PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
   if (!st) return 0;
   auto whole = [](char* out, const char* label, int value) {
-    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, 0, value);
+    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, kFeRodTextPlain, value);
   };
   if (p->Position() == 0) {
     whole(lines[0], "W", st->PitchingAdd(4, 0));
     whole(lines[1], "L", st->PitchingAdd(7, 0));
-    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, 0, st->PitchingRatio(3));
+    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, kFeRodTextPlain, st->PitchingRatio(3));
     if (p->PitcherRole() == 0) return 3;
     whole(lines[3], "S", st->PitchingAdd(10, 0));
     return 4;
   }
-  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, 0, st->BattingRatio(0));
+  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, kFeRodTextPlain, st->BattingRatio(0));
   whole(lines[1], "RBI", st->BattingAdd(31, 0));
   whole(lines[2], "HR", st->BattingAdd(23, 0));
   return 3;
@@ -136,7 +136,7 @@ void TradeScreen::PageBuild() {
     const float nameAt[2][2] = {{165, 340}, {514, 340}}, valueAt[2][2] = {{70, 50}, {425, 50}};
     for (int i = 0; i < 2; ++i) {
       names[i] = fe->StringAdd(" ", nameAt[i], 1, 1, 0, 100);
-      values[i] = fe->StringAdd(" ", valueAt[i], 0, 0, 0, 100);
+      values[i] = fe->StringAdd(" ", valueAt[i], 0, 0, kFeRodTextPlain, 100);  // near-white on the bar
     }
   }
   if (g_feListMan) {

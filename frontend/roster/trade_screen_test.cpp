@@ -13,6 +13,7 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ TEST_F(TradePage, MarkTradeAndGoToTheLineup) {
   EXPECT_EQ(t->activeSide, 2);
   Step(kFeConfirm);
   t->RowFormat(4, 0, 0, row);
-  EXPECT_STRNE(row, "^c0^---");
+  EXPECT_STRNE(row, "^c19^---");
   t->RowFormat(4, 1, 0, row);
-  EXPECT_STREQ(row, "^c0^---");
+  EXPECT_STREQ(row, "^c19^---");
   Step(0x20);  // circle
   EXPECT_EQ(t->state, 3);
   EXPECT_EQ(t->lastMessage, 177);
@@ -107,6 +108,32 @@ TEST_F(TradePage, TheListBarsEndAboveTheButtonBar) {
   }
 }
 
+// Every text of the page stands on a dark bar or box (entry 13 at 196 over the park): the
+// rows plain and lit, the marked list's dashes, an empty pool's notice, the player panel's
+// lines and the trade values all read there over the lightest park (a marked player's red
+// aside).
+TEST_F(TradePage, TheTextsReadOnTheirDarkBars) {
+  TradeScreen::freeAgentFlag = 1;
+  fetest::BoxesInstalled installed;
+  Settle();
+  const FeBox* bar = installed.boxes.Get(t->backing[1]);
+  ASSERT_NE(bar, nullptr);
+  std::string texts;
+  char row[128];
+  for (int selected = 0; selected < 2; ++selected) {
+    t->RowFormat(2, 0, selected, row), texts += row;  // a club's row
+    t->RowFormat(1, 1, selected, row), texts += row;  // an empty pool's notice
+    t->RowFormat(4, 0, selected, row), texts += row;  // the marked list: dashes
+  }
+  char lines[4][64];
+  for (int i = 0, n = TradeScreen::PanelLines(t->PlayerOfRow(2, 0), lines); i < n; ++i) texts += lines[i];
+  texts += t->valueText[1];
+  for (int32_t s : {t->values[0], t->values[1], t->panel.lines[0]})
+    texts += "^c" + std::to_string(fonts_->strings[s].colourCode) + "^";
+  for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1))
+    EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *bar), 4.5) << texts;
+}
+
 TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   TradeScreen::freeAgentFlag = 1;
   Settle();
@@ -116,7 +143,7 @@ TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   const char* want[6] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
   for (int r = 0; r < 6; ++r) {
     t->RowFormat(1, r, 0, row);
-    EXPECT_EQ(std::string(row), std::string("^c2^^m95^") + want[r]);
+    EXPECT_EQ(std::string(row), std::string("^c9^^m95^") + want[r]);
   }
   Step(0x8000);  // left
   EXPECT_EQ(t->activeSide, 2);
@@ -144,7 +171,7 @@ TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
   EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
   p->AttrSet(PlayerRecord::kPosition, 5);
   EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
-  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c0^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
+  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "osd/fe_clump_man.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
@@ -429,14 +430,16 @@ int PoTreeScreen::ScoresFormat(char lines[7][96]) const {
 void PoTreeScreen::PlaceFormat(int series, int slot, char* out) const {
   const int club = F(series, slot == 0 ? kClubA : kClubB);
   const int place = series * 2 + slot;
-  int colour = 0;
+  // The names stand on the bracket's dark boxes: plain ones near-white.
+  constexpr int kPlain = kFeRodTextPlain;
+  int colour = kPlain;
   if (mode == 0) {
-    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]) ? 4 : 0;
+    colour = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]) ? 4 : kPlain;
   } else if (mode == 1) {
     const bool user = (series == userSeries[0] && slot == userSlot[0]) || (series == userSeries[1] && slot == userSlot[1]);
-    colour = place == cursorPlace ? 4 : (user ? 3 : 0);
+    colour = place == cursorPlace ? 4 : (user ? 3 : kPlain);
   } else {
-    colour = series == selected ? 4 : 0;
+    colour = series == selected ? 4 : kPlain;
   }
   if (club == kNobody) {
     std::snprintf(out, 64, " ");

@@ -11,6 +11,7 @@
 #include "frontend/season/playoff_seeding.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -176,6 +177,35 @@ TEST_F(Bracket, TheSimulateChoicesAndTheScoresShowInTheirBoxes) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(fonts_->Live(screen->scoreLines[i]));
     EXPECT_LT(fonts_->strings[screen->scoreLines[i]].depth, float(box_->bodyBox.depth)) << i;
+    EXPECT_GE(fetest::ReadsOverPlate(*palette_, fonts_->strings[screen->scoreLines[i]].colourCode, box_->bodyBox), 4.5);
+  }
+}
+
+// The clubs' names stand on the bracket's dark boxes, the simulate choices and the score
+// lines on the message box: plain or lit, in every mode, they read there over the lightest
+// park (the user's own club in red while placing aside).
+TEST_F(Bracket, TheNamesChoicesAndScoresReadOnTheirBoxes) {
+  fetest::BoxesInstalled installed;
+  SettingSet(kSettingGameMode, 6);
+  SettingSet(kSettingUser1Club, 3);
+  screen->state = 0;
+  manager_->currentScreen = 39;
+  for (int i = 0; i < 60; ++i) BoxFrame(box_->state == 5 ? kFeConfirm : 0);
+  const FeBox* box = installed.boxes.Get(screen->boxes[0]);
+  ASSERT_NE(box, nullptr);
+  std::string texts;
+  char text[128];
+  for (int mode = 0; mode < 3; ++mode) {
+    screen->mode = mode;
+    for (int place = 0; place < 8; ++place)
+      screen->PlaceFormat(place / 2, place % 2, text), texts += text;
+  }
+  PoSimScroll choices;
+  for (int selected = 0; selected < 2; ++selected) choices.FormatLine(0, 0, text, selected), texts += text;
+  EXPECT_NE(texts.find("Sim one game."), std::string::npos);
+  for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1)) {
+    const int code = std::stoi(texts.substr(c + 2));
+    if (code != 3) EXPECT_GE(fetest::ReadsOverPlate(*palette_, code, *box), 4.5) << texts;
   }
 }
 
