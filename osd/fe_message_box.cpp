@@ -54,7 +54,7 @@ struct Text {
 const Text kTexts[] = {
     {43, 26, "The < season is over.\\Would you like to continue on\\to the > season?\\"},
     {72, 9, "The [ and\\the ] may be placed\\in any bracket in their league.\\\\Use ^b8^ to change brackets.\\"},
-    {90, 9, "^c8^[\\^c5^}^c0^ injured - out ~ days\\Consider promoting a prospect from\\the [ farm system.\\"},
+    {90, 9, "^c8^[\\^c5^}^c19^ injured - out ~ days\\Consider promoting a prospect from\\the [ farm system.\\"},
     {287, 26, "Pull { from the game\\and send in }?\\"},
     {288, 9, "{ has already\\played in the game.\\He can not be put in.\\"},
     {289, 9, "{ is injured.\\He can not be put in.\\"},
@@ -119,7 +119,8 @@ bool FeMessageBox::LinesExpand(int index, int n1, int n2, int n3, char out[][128
     const TeamRecord* t = TeamTable_Get(n);
     if (t == nullptr) return false;
     char name[64];
-    std::snprintf(name, sizeof name, "^c%d^%.18s^c%d^", 9, reinterpret_cast<const char*>(t->header + TeamRecord::kNickname), 0);
+    std::snprintf(name, sizeof name, "^c%d^%.18s^c%d^", kClubColour, reinterpret_cast<const char*>(t->header + TeamRecord::kNickname),
+                  kTextColour);
     append(name);
     return true;
   };
@@ -128,7 +129,7 @@ bool FeMessageBox::LinesExpand(int index, int n1, int n2, int n3, char out[][128
     if (p == nullptr) return false;
     char name[64], text[80];
     PlayerNameFormat(p, 1, 1, name, 1000.0f);
-    std::snprintf(text, sizeof text, "^c%d^%s^c%d^", 4, name, 0);
+    std::snprintf(text, sizeof text, "^c%d^%s^c%d^", kPlayerColour, name, kTextColour);
     append(text);
     return true;
   };
@@ -162,7 +163,7 @@ bool FeMessageBox::LinesExpand(int index, int n1, int n2, int n3, char out[][128
 
 void FeMessageBox::TitleSet(const char* title) {
   const float at[2] = {0, -26};
-  titleString = Fe()->StringAdd(title, at, 1, 2, 15, 19);
+  titleString = Fe()->StringAdd(title, at, 1, 2, kTitleColour, 19);
   const float width = Fe()->StringWidthGet(titleString);
   titleBox.Init(int32_t(width * 1.35f), 4 * 26, 0, 1, 0, kTitleDepth);
   titleBox.x = 640;
@@ -177,7 +178,7 @@ void FeMessageBox::LinesBuild(int index, int n1, int n2, int n3) {
   for (int i = 0; i < count; ++i) {
     const float w = Fe()->TextWidthGet(text[i], 1);
     const float at[2] = {w + 10 + 640, 0};
-    const int s = Fe()->StringAdd(text[i], at, 1, 1, 0, 17);
+    const int s = Fe()->StringAdd(text[i], at, 1, 1, kTextColour, 17);
     // A line without a free string is left out.
     if (s < 0) continue;
     lines[lineCount++] = int8_t(s);
@@ -194,7 +195,7 @@ void FeMessageBox::LegendBuild(int legendNumber, float depth) {
   float x = 0;
   for (int i = 0; legend != nullptr && i < legend->count; ++i) {
     char item[96];
-    std::snprintf(item, sizeof item, "^c0^%s ^c0^%s", legend->items[i].picture, legend->items[i].word);
+    std::snprintf(item, sizeof item, "^c0^%s ^c%d^%s", legend->items[i].picture, kTextColour, legend->items[i].word);
     used += size_t(std::snprintf(line + used, sizeof line - used, "^m%f^%s", double(x), item));
     if (used >= sizeof line) used = sizeof line - 1;
     x += Fe()->TextWidthGet(item, 0) + 16;

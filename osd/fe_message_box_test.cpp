@@ -15,6 +15,7 @@
 #include "osd/fe_format.h"
 #include "osd/fe_library.h"
 #include "osd/fe_test_events.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -111,13 +112,51 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   EXPECT_FALSE(fonts_.UnderModalCover(inBody, 100)) << "closed";
 }
 
+// Every letter the box writes, its title, its lines (a player's name among them) and its
+// legend's words, reads at 4.5 or more on its translucent body over the brightest sky.
+TEST_F(MessageBox, ItsTextsReadOnItsBodyOverTheLightestBackdrop) {
+  FeMessageBox box;
+  const struct {
+    int index;
+    const char* what;
+  } cases[] = {{303, "the quit question"}, {287, "a question naming players"}, {288, "an error naming a player"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int frames = 0;
+    box.Open(c.index, 12, 12, 0);
+    while (box.state != 5 && frames++ < 100) box.Update();
+    ASSERT_EQ(box.state, 5);
+    const struct {
+      int string;
+      const FeBox* under;
+    } texts[] = {{box.titleString, &box.titleBox}, {box.legendString, &box.bodyBox}};
+    std::vector<std::pair<int, const FeBox*>> all;
+    for (const auto& t : texts) all.emplace_back(t.string, t.under);
+    for (int i = 0; i < box.lineCount; ++i) all.emplace_back(box.lines[i], &box.bodyBox);
+    int checked = 0;
+    for (const auto& [s, under] : all) {
+      ASSERT_TRUE(fonts_.Live(s));
+      const FeString& str = fonts_.strings[s];
+      for (int k = 0; k < str.metric.segmentCount; ++k) {
+        const char* text = fonts_.StoreText(str.metric.segmentText[k]);
+        for (int colour : fetest::LetterColours(text, str.colourCode)) {
+          EXPECT_GE(fetest::ReadsOverPlate(palette_, colour, *under), 4.5) << "colour " << colour << " in \"" << text << "\"";
+          ++checked;
+        }
+      }
+    }
+    EXPECT_GE(checked, 4);
+    box.Close();
+  }
+}
+
 TEST_F(MessageBox, PutsNamesAndNumbersIntoItsLines) {
   FeMessageBox box;
   char lines[FeMessageBox::kMostLines][128];
   int count = 0;
   ASSERT_TRUE(box.LinesExpand(295, 12, 0, 0, lines, &count));
   ASSERT_EQ(count, 4);
-  EXPECT_STREQ(lines[2], "^c4^Ann Tillery^c0^ into");
+  EXPECT_STREQ(lines[2], "^c4^Ann Tillery^c19^ into");
   EXPECT_STREQ(lines[3], " the game?");
   ASSERT_TRUE(box.LinesExpand(43, 2001, 2002, 0, lines, &count));
   EXPECT_STREQ(lines[0], "The 2001 season is over.");

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <set>
 
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
@@ -31,6 +33,26 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_LE(b.y, word.mover.y);
   EXPECT_GE(b.y + b.h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
   EXPECT_GT(b.depth, word.depth);
+}
+
+// The palette colours a marked-up text paints letters in, starting from `base`: a "^cN^"
+// code counts once a letter or figure follows it; button pictures ("^bN^") and spaces do not.
+inline std::set<int> LetterColours(const char* text, int base) {
+  std::set<int> colours;
+  int colour = base;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '^') {
+      const char code = p[1];
+      const char* end = p + 1;
+      while (*end != '\0' && *end != '^') ++end;
+      if (code == 'c') colour = std::atoi(p + 2);
+      if (*end == '\0') break;
+      p = end;
+      continue;
+    }
+    if (*p != ' ') colours.insert(colour);
+  }
+  return colours;
 }
 
 // The contrast of palette colour `code` on a dark box (the body colour 13 at `shade`) laid

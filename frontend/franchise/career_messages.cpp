@@ -85,9 +85,9 @@ void CareerMessagesSet(FeMessageBox* box) {
   ModeConfirmTextsSet(box);
   box->EntrySet(7, "CONFIRM", "Are you sure you want to quit?\\All Career data will be erased.\\", kYesNo);
   box->EntrySet(106, "SPRING TRAINING",
-                "^c8^Goal: ^c0^Create a top prospect and earn\\50 ZOR Status points to make the 25 man\\roster.  Use "
-                "ability points to improve your\\created player.\\\\^c8^Regular Season:^c0^ You must play good,\\"
-                "fundamental baseball to remain in the\\majors or it's back to the farm system.\\\\^c8^Bonus Goal:^c0^ "
+                "^c8^Goal: ^c19^Create a top prospect and earn\\50 ZOR Status points to make the 25 man\\roster.  Use "
+                "ability points to improve your\\created player.\\\\^c8^Regular Season:^c19^ You must play good,\\"
+                "fundamental baseball to remain in the\\majors or it's back to the farm system.\\\\^c8^Bonus Goal:^c19^ "
                 "Earn 100 ZOR Status points\\before July 13th in a 162 game season\\to play in the All-Star game.\\",
                 kOk);
   for (const Text& t : kRookieTexts) box->EntrySet(t.index, "ROOKIE UPDATE", t.text, kOk);

@@ -47,14 +47,14 @@ const char* const kInfo[InfoScroll::kRows] = {
     "players will also have a chance to make the",
     "717 Career Greats team.",
     " ",
-    "^c2^Option 1:",
+    "^c9^Option 1:",
     "Choose a team to manage and take it through",
     "a career.  Try to build the best team you",
     "can over the years and see how many of your",
     "players are inducted into the",
     "717 Career Greats team.",
     " ",
-    "^c2^Option 2:",
+    "^c9^Option 2:",
     "If you think you're good enough to have a",
     "career in the big leagues, we give you the",
     "opportunity to 'create a player', place him",
@@ -71,7 +71,10 @@ const char* const kInfo[InfoScroll::kRows] = {
 
 const char* InfoScroll::Row(int row) { return row >= 0 && row < kRows ? kInfo[row] : " "; }
 
-void InfoScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) { std::snprintf(text, 128, "%s", Row(row)); }
+// Plain rows in near-white on the dark panel; a row's own colour code follows and holds.
+void InfoScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
+  std::snprintf(text, 128, "^c%d^%s", kFeRodTextPlain, Row(row));
+}
 
 // ---- The career's choice ----
 
@@ -121,7 +124,7 @@ void CareerScreen::QuestionShow() {
                                    {"through a career?", 320, 250},        {"Number of years in career:", 305, 210}};
     for (int i = 0; i < 6; ++i) {
       const float at[2] = {kWords[i].x, kWords[i].y};
-      questions[i] = fe->StringAdd(kWords[i].text, at, 1, 1, 0, kDepth);
+      questions[i] = fe->StringAdd(kWords[i].text, at, 1, 1, kFeRodTextPlain, kDepth);
       fe->StringFadeStart(questions[i], 0, 255, kFade, 0, 0, nullptr, 0, 0);
     }
     const float at[2] = {490, 210};

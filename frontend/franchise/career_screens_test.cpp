@@ -2,14 +2,12 @@
 // league against a team career's none, and the end-of-season menu's two forms and its Quit.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "frontend/franchise/career_screens.h"
 #include "frontend/roster/create_screen.h"
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
-#include "tools/legibility.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -62,12 +60,9 @@ TEST_F(CareerPages, TheLengthWrapsBetweenTwoAndTen) {
   EXPECT_EQ(rosterfix::LastSound(), 3);
 }
 
-// The two choices differ by colour, and the one not taken still reads on the dark panel over
-// the lightest backdrop.
+// The two choices differ by colour, and every word of the question, the choice not taken
+// too, reads on the dark panel over the lightest backdrop.
 TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
-  uint8_t body[4], behind[3];
-  palette_->ColorGet(13, body);
-  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * 196 / 255.0 + 255 * (1 - 196 / 255.0)));
   const struct {
     uint32_t press;
     int taken, other;  // the question's strings
@@ -79,12 +74,21 @@ TEST_F(CareerPages, BothChoicesReadAndTheTakenOneStandsOut) {
     const FeString& taken = fonts_->strings[Career()->questions[c.taken]];
     const FeString& other = fonts_->strings[Career()->questions[c.other]];
     EXPECT_NE(taken.colourCode, other.colourCode);
-    for (const FeString* word : {&taken, &other}) {
-      uint8_t colour[4];
-      palette_->ColorGet(word->colourCode, colour);
-      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5)
-          << "colour " << word->colourCode;
+    for (int s : Career()->questions) {
+      ASSERT_TRUE(fonts_->Live(s));
+      EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[s].colourCode, 196), 4.5)
+          << fonts_->StoreText(fonts_->strings[s].metric.segmentText[0]);
     }
+  }
+}
+
+// The introduction's rows, plain and headed, read on the same panel.
+TEST_F(CareerPages, TheIntroductionReadsOnItsPanel) {
+  InfoScroll rows;
+  for (int r = 0; r < InfoScroll::kRows; ++r) {
+    char text[128];
+    rows.FormatLine(r, 0, text, 0);
+    for (int colour : fetest::LetterColours(text, 0)) EXPECT_GE(fetest::RatioOnBox(*palette_, colour, 196), 4.5) << text;
   }
 }
 

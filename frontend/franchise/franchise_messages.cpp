@@ -28,26 +28,26 @@ constexpr Template kTemplates[] = {
      "unchanged.\\",
      kAssignLose},
     {272, "FRANCHISE MODE",
-     "^j1^^c2^Goal:\\^c0^Start with the weakest players\\and build a winning team.\\^j1^^c2^Player Pool:\\^c0^Go to "
+     "^j1^^c9^Goal:\\^c19^Start with the weakest players\\and build a winning team.\\^j1^^c9^Player Pool:\\^c19^Go to "
      "player pool to acquire or\\release players.\\\\",
      kContinueExit},
     {273, "FRANCHISE MODE",
-     "^j1^^c2^Releasing acquired players:\\^c0^Players are released at 1/2 the\\points of their original point "
-     "value.\\^j1^^c2^Franchise Info:\\^c0^This screen shows who's been\\acquired around the league.\\^j1^^c2^Trades:\\^c0^"
+     "^j1^^c9^Releasing acquired players:\\^c19^Players are released at 1/2 the\\points of their original point "
+     "value.\\^j1^^c9^Franchise Info:\\^c19^This screen shows who's been\\acquired around the league.\\^j1^^c9^Trades:\\^c19^"
      "Trades are not permitted in Franchise\\Mode.\\\\",
      kContinueBackExit},
     {274, "FRANCHISE MODE",
-     "^j1^^c2^Injuries:\\^c0^Injuries can occur so your roster should\\be closely watched.\\^j1^^c2^Earn Points:\\^c0^"
+     "^j1^^c9^Injuries:\\^c19^Injuries can occur so your roster should\\be closely watched.\\^j1^^c9^Earn Points:\\^c19^"
      "Every game you win earns you\\points, allowing you to acquire\\franchise players. Losing games\\will deduct "
      "points from your pool.\\\\",
      kContinueBackExit},
     {275, "FRANCHISE MODE",
-     "^j1^^c2^Point Totals:\\^c0^Points are added and subtracted\\to team point totals every game.\\\\Every loss can "
+     "^j1^^c9^Point Totals:\\^c19^Points are added and subtracted\\to team point totals every game.\\\\Every loss can "
      "deduct 75 points,\\5 losses in a row is 150 point deduction,\\and 10 losses in a row is a 300 point\\deduction."
      "\\\\Every win gives you 150 points,\\\\",
      kContinueBackExit},
     {276, "FRANCHISE MODE",
-     "^c0^5 wins in a row gives you 300 points,\\and 10 wins in a row gives you a 600\\point bonus.\\\\Every played "
+     "^c19^5 wins in a row gives you 300 points,\\and 10 wins in a row gives you a 600\\point bonus.\\\\Every played "
      "game awards points for\\the following : Home runs 20 pts.,\\triples 10 pts., doubles 5 pts.,\\and stolen bases 5 "
      "pts.\\\\",
      kContinueBackExit},

@@ -105,14 +105,15 @@ TEST_F(SpringRun, ARookieMadeAndPlacedIsJudgedAfterHisFirstSpringGame) {
   ASSERT_NE(coach, std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   ASSERT_NE(points, std::string::npos);
   EXPECT_LT(coach, points);
-  // The coach's box over the page (its red title), then the page alone with its red slider
-  // bars, the box gone.
+  // The coach's box over the page (its near-white title; the region stops short of the
+  // statistics rod's rows), then the page alone with its red slider bars, the box gone.
   const fs::path warm = dir / "warm";
-  const auto titleRed = [](int r, int g, int b) { return r > 80 && g < 50 && b < 50; };
-  const int boxTitle = framekit::Count(warm / "frame_000150.png", 250, 128, 400, 152, titleRed);
-  const int afterBox = framekit::Count(warm / "frame_000400.png", 250, 128, 400, 152, titleRed);
-  const int sliders = framekit::Count(warm / "frame_000400.png", 168, 150, 240, 262, titleRed);
-  EXPECT_GT(boxTitle, 300) << "no ROOKIE UPDATE box";
+  const auto titleLight = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+  const auto red = [](int r, int g, int b) { return r > 80 && g < 50 && b < 50; };
+  const int boxTitle = framekit::Count(warm / "frame_000150.png", 250, 128, 370, 152, titleLight);
+  const int afterBox = framekit::Count(warm / "frame_000400.png", 250, 128, 370, 152, titleLight);
+  const int sliders = framekit::Count(warm / "frame_000400.png", 168, 150, 240, 262, red);
+  EXPECT_GT(boxTitle, 150) << "no ROOKIE UPDATE box";
   EXPECT_LT(afterBox, 20);
   EXPECT_GT(sliders, 1500) << "no ability sliders";
   ASSERT_TRUE(ParkedRead());

@@ -51,11 +51,14 @@ void NameOf(int player, char* out) {
 }
 
 // One player line of a box: name and position code.
+// The lines written into the message box take its colours.
+constexpr int kText = FeMessageBox::kTextColour;
+
 void PlayerLine(int player, char* out, int size) {
   char name[64];
   NameOf(player, name);
   const PlayerRecord* p = LowMem_Player(player);
-  std::snprintf(out, size, "%s ^c%d^(%s)", name, 2, p ? PlayerPositionCodeGet(p, 1) : "");
+  std::snprintf(out, size, "%s ^c%d^(%s)", name, FeMessageBox::kClubColour, p ? PlayerPositionCodeGet(p, 1) : "");
 }
 
 }  // namespace
@@ -93,31 +96,31 @@ int OffseasScreen::BoxLinesCompose(int rec, int mode, char lines[kBoxLines][128]
       line("Do you accept the trade?");
       break;
     case 1:
-      line("^c%d^%s^c%d^ has reached the end of", 4, name, 0);
+      line("^c%d^%s^c%d^ has reached the end of", 4, name, kText);
       line("his contract with the ^c%d^%s.", 9, ClubName(clubA));
       line("Would you like to resign him?");
       break;
     case 2:
-      line("The ^c%d^%s^c%d^ traded", 9, ClubName(clubA), 0);
+      line("The ^c%d^%s^c%d^ traded", 9, ClubName(clubA), kText);
       players(2);
-      heading("to the ^c%d^%s.  ^c%d^In exchange for", 9, ClubName(clubB), 0);
+      heading("to the ^c%d^%s.  ^c%d^In exchange for", 9, ClubName(clubB), kText);
       players(5);
       break;
     case 3:
-      line("The ^c%d^%s^c%d^ opted not to", 9, ClubName(clubA), 0);
-      line("sign ^c%d^%s ^c%d^to a new contract.", 4, name, 0);
+      line("The ^c%d^%s^c%d^ opted not to", 9, ClubName(clubA), kText);
+      line("sign ^c%d^%s ^c%d^to a new contract.", 4, name, kText);
       line("He is now a free agent.");
       break;
     case 4:
-      line("The ^c%d^%s^c%d^ offered", 9, ClubName(clubB), 0);
+      line("The ^c%d^%s^c%d^ offered", 9, ClubName(clubB), kText);
       players(5);
-      heading("to the ^c%d^%s^c%d^, in exchange for", 9, ClubName(clubA), 0);
+      heading("to the ^c%d^%s^c%d^, in exchange for", 9, ClubName(clubA), kText);
       players(2);
-      line("The ^c%d^%s^c%d^ rejected the trade.", 9, ClubName(clubA), 0);
+      line("The ^c%d^%s^c%d^ rejected the trade.", 9, ClubName(clubA), kText);
       break;
     default:
-      line("The ^c%d^%s^c%d^ re-signed", 9, ClubName(clubA), 0);
-      line("^c%d^%s ^c%d^ to a %d year contract.", 4, name, 0, SeasonLog::Word(rec, 3));
+      line("The ^c%d^%s^c%d^ re-signed", 9, ClubName(clubA), kText);
+      line("^c%d^%s ^c%d^ to a %d year contract.", 4, name, kText, SeasonLog::Word(rec, 3));
       break;
   }
   return n;
@@ -137,7 +140,7 @@ void OffseasScreen::BoxLinesShow(int rec, int mode) {
   for (int i = 0; i < n; ++i) {
     if (i > 0) y -= float(FeFontEngine::FontHeightGet(1)) + (i == middle ? 23.0f : 0.0f);
     const float at[2] = {320, y};
-    boxLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kBoxLineDepth);
+    boxLine[i] = fe->StringAdd(lines[i], at, 1, 1, kText, kBoxLineDepth);
     fe->StringFadeStart(boxLine[i], 0, 255, kFade, 0, 0, nullptr, 0, 0);
   }
 }

@@ -16,7 +16,9 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/season/transaction_log.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_message_box.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_test_plates.h"
 #include "vevuz/plugin/random/rprandom.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
@@ -159,10 +161,18 @@ TEST_F(OffseasonPage, AnEmptyLogOpensOnTheMenuAndTheBoxesSayTheirRecords) {
   EXPECT_EQ(std::string(lines[0]).find("The ^c9^"), 0u) << lines[0];
   EXPECT_NE(std::string(lines[2]).find(", in exchange for"), std::string::npos) << lines[2];
   EXPECT_NE(std::string(lines[4]).find("rejected the trade."), std::string::npos) << lines[4];
-  for (int i : {1, 3}) EXPECT_NE(std::string(lines[i]).find(" ^c2^("), std::string::npos) << lines[i];
+  for (int i : {1, 3}) EXPECT_NE(std::string(lines[i]).find(" ^c9^("), std::string::npos) << lines[i];
   ASSERT_EQ(OffseasScreen::BoxLinesCompose(0, 1, lines, &middle), 3);
   EXPECT_EQ(middle, -1);
   EXPECT_NE(std::string(lines[2]).find("Would you like to resign him?"), std::string::npos) << lines[2];
+  // The lines stand in the message box: every letter of every kind reads on its body over
+  // the lightest backdrop.
+  for (int mode = 0; mode < 6; ++mode) {
+    const int n = OffseasScreen::BoxLinesCompose(0, mode, lines, &middle);
+    for (int i = 0; i < n; ++i)
+      for (int colour : fetest::LetterColours(lines[i], FeMessageBox::kTextColour))
+        EXPECT_GE(fetest::RatioOnBox(*palette_, colour, 196), 4.5) << "mode " << mode << ": " << lines[i];
+  }
 }
 
 // The retired players' list stands under its title and its column heading; the heading

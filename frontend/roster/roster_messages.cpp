@@ -118,7 +118,7 @@ void RosterMessagesSet(FeMessageBox* box) {
   // The table keeps the texts' addresses: the retirement texts are composed once.
   static char retirements[20][160];
   for (int r = 0; r < 20; ++r) {
-    std::snprintf(retirements[r], sizeof retirements[r], "^c7^{ ^c0^retired from the ].\\%s", kRetirementReasons[r]);
+    std::snprintf(retirements[r], sizeof retirements[r], "^c7^{ ^c19^retired from the ].\\%s", kRetirementReasons[r]);
     box->EntrySet(49 + r, "DETAILS", retirements[r], kOk);
   }
 }

@@ -118,8 +118,7 @@ void TemplatesSet() {
 
 void PoSimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kText[kRows] = {"Sim one game.", "Sim this series.", "Sim entire playoffs."};
-  // Near-white on the message box's dark body, the chosen choice yellow.
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kText[row] : "");
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : FeMessageBox::kTextColour, row >= 0 && row < kRows ? kText[row] : "");
 }
 
 void PoTreeScreen::GetTitle(char* out) { std::snprintf(out, kTitleTextSize, "PLAYOFFS"); }
@@ -579,7 +578,7 @@ void PoTreeScreen::ScoresOpen() {
   if (FeFontEngine* fe = g_feFontEngine) {
     for (int i = 0; i < scoreLineCount; ++i) {
       const float at[2] = {320.0f, float(kFirstY[F(selected, kPlayed)] - 20 * i)};
-      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, kFeRodTextPlain, kOverBox);  // near-white on the box
+      scoreLines[i] = fe->StringAdd(lines[i], at, 1, 1, FeMessageBox::kTextColour, kOverBox);
       if (fe->Live(scoreLines[i])) fe->StringFadeStart(scoreLines[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
     }
   }

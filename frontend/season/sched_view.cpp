@@ -86,8 +86,8 @@ void TemplatesSet() {
   b->EntrySet(kMsgStandings, "PLAYOFF STANDINGS", "^m500^ \\\\\\\\\\\\\\\\\\\\\\\\", 9);
   // A pitcher's injury (91) and a line-up player's (92) offer the line-up screen on Square
   // (legend 63, OK and LINEUP); Cross closes them.
-  b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\Your rotation needs a new starter.\\", 63);
-  b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c0^ injured - out ~ days\\A reserve has taken his place.\\", 63);
+  b->EntrySet(91, "INJURY UPDATE", "^c8^[\\^c5^}^c19^ injured - out ~ days\\Your rotation needs a new starter.\\", 63);
+  b->EntrySet(92, "INJURY UPDATE", "^c8^[\\^c5^}^c19^ injured - out ~ days\\A reserve has taken his place.\\", 63);
   // The offer's own lines stand in the blank lines: one template per line count, 4 to 8.
   // The table keeps the texts' addresses, so each has storage of its own.
   static char texts[5][64];
@@ -123,8 +123,7 @@ void SchedScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected)
 
 void SimScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   static const char* const kRowsText[kRows] = {"Sim this game only.", "Sim league to this day.", "Sim entire season."};
-  // Near-white on the message box's dark body, the chosen choice yellow.
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kFeRodTextPlain, row >= 0 && row < kRows ? kRowsText[row] : "");
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : FeMessageBox::kTextColour, row >= 0 && row < kRows ? kRowsText[row] : "");
 }
 
 void SchedScreen::DayLineFormat(int club, int day, int selected, char* out) const {
@@ -400,10 +399,8 @@ void SchedScreen::StandingLineFormat(int club, int leader, int wildcard, int lea
 }
 
 void SchedScreen::PlayoffLengthLineFormat(char* out) {
-  // On the message box's dark body: the words near-white, the length the choice's light blue
-  // (grey and dark grey read under 3.5 there).
-  std::snprintf(out, 128, "^c%d^^b11^Playoff Length ^c%d^%s ^c%d^^b12^", kFeRodTextPlain, kHeaderColour,
-                Setting(57) == 0 ? "5-7-7" : "1-1-1", kFeRodTextPlain);
+  std::snprintf(out, 128, "^c0^^b11^^c%d^Playoff Length ^c%d^%s ^c0^^b12^", FeMessageBox::kTextColour, FeMessageBox::kClubColour,
+                Setting(57) == 0 ? "5-7-7" : "1-1-1");
 }
 
 void SchedScreen::SummaryFree() {
@@ -439,7 +436,7 @@ void SchedScreen::StandingsSummaryOpen() {
   auto add = [&](const char* text, float x, float y, int justification) {
     if (n >= kSummaryStrings) return;
     const float at[2] = {x, y};
-    summary[n++] = fe->StringAdd(text, at, justification, 0, kFeRodTextPlain, kOverBox);
+    summary[n++] = fe->StringAdd(text, at, justification, 0, FeMessageBox::kTextColour, kOverBox);
   };
   add("American League", 260, 330, 1);
   add("National League", 470, 330, 1);
@@ -473,7 +470,7 @@ void SchedScreen::StandingsSummaryOpen() {
   }
   PlayoffLengthLineFormat(text);
   const float at[2] = {320, 110};
-  lengthLine = fe->StringAdd(text, at, 1, 0, kFeRodTextPlain, kOverBox);
+  lengthLine = fe->StringAdd(text, at, 1, 0, FeMessageBox::kTextColour, kOverBox);
 }
 
 // ---- States ----
@@ -612,15 +609,17 @@ int SchedScreen::TradeOfferShow() {
     PlayerNameFormat(p, 1, 1, name, 1000.0f);
     std::snprintf(lines[n++], 128, "^c%d^%s", 4, name);
   };
-  std::snprintf(lines[n++], 128, "The ^c%d^%s^c0^ are offering", 9, Nickname(SeasonLog::Word(0, 8)));
+  std::snprintf(lines[n++], 128, "The ^c%d^%s^c%d^ are offering", FeMessageBox::kClubColour, Nickname(SeasonLog::Word(0, 8)),
+                FeMessageBox::kTextColour);
   for (int w = 2; w <= 4; ++w) playerLine(SeasonLog::Word(0, w));
-  std::snprintf(lines[n++], 128, "to the ^c%d^%s^c0^, in exchange for", 9, Nickname(SeasonLog::Word(0, 9)));
+  std::snprintf(lines[n++], 128, "to the ^c%d^%s^c%d^, in exchange for", FeMessageBox::kClubColour, Nickname(SeasonLog::Word(0, 9)),
+                FeMessageBox::kTextColour);
   for (int w = 5; w <= 7; ++w) playerLine(SeasonLog::Word(0, w));
   offerLineCount = n;
   if (FeFontEngine* fe = Fe()) {
     for (int i = 0; i < n; ++i) {
       const float at[2] = {320.0f, float(224 + n * 10 - i * 20)};
-      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, 0, kOverBox);
+      offerLine[i] = fe->StringAdd(lines[i], at, 1, 1, FeMessageBox::kTextColour, kOverBox);
       fe->StringFadeStart(offerLine[i], 0, 255, kFade, kFade, 0, nullptr, 0, 0);
     }
   }

@@ -29,8 +29,8 @@ void ManagerModeMessageOpen() {
   if (box == nullptr) return;
   box->EntrySet(kManagerModeMessage, "MANAGER MODE",
                 "In this mode you are no longer a player.\\You will become the manager of whatever\\team you "
-                "choose and will be in charge\\of all managerial decisions such as :\\^j0^^m-180^^c2^- Starting "
-                "lineups^m+40^- Bunting\\^j0^^m-180^^c2^- Pitching decisions^m+40^- Stealing\\^j0^^m-180^^c2^- "
+                "choose and will be in charge\\of all managerial decisions such as :\\^j0^^m-180^^c9^- Starting "
+                "lineups^m+40^- Bunting\\^j0^^m-180^^c9^- Pitching decisions^m+40^- Stealing\\^j0^^m-180^^c9^- "
                 "Substitutions^m+40^- Hit and Run\\",
                 9);
   box->Open(kManagerModeMessage, 0, 0, 0);
