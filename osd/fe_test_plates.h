@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "tools/legibility.h"
 
 namespace fetest {
 
@@ -26,6 +33,28 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_LE(b.y, word.mover.y);
   EXPECT_GE(b.y + b.h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
   EXPECT_GT(b.depth, word.depth);
+}
+
+// The colour codes string `s` is written in: its own and each "^cN^" of its stored segments.
+inline std::vector<int> ColourCodes(const FeFontEngine& fonts, int s) {
+  std::vector<int> out{fonts.strings[s].colourCode};
+  const FeStringMetric& m = fonts.strings[s].metric;
+  for (int i = 0; i < m.segmentCount && i < 8; ++i) {
+    const std::string segment = fonts.StoreText(m.segmentText[i]);
+    for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2))
+      out.push_back(std::atoi(segment.c_str() + at + 2));
+  }
+  return out;
+}
+
+// How palette colour `code` reads on a panel whose body (entry 13 at `shade`) lies over white,
+// the lightest backdrop a panel stands over.
+inline double ContrastOnPanelOverWhite(const FePalette& palette, int code, float shade) {
+  uint8_t colour[4], body[4], behind[3];
+  palette.ColorGet(code, colour);
+  palette.ColorGet(13, body);
+  for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * shade / 255.0 + 255 * (1 - shade / 255.0)));
+  return legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind));
 }
 
 }  // namespace fetest

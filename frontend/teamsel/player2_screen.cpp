@@ -52,7 +52,7 @@ void Player2SelTeamScreen::ClubsCheck() {
 }
 
 void Player2SelTeamScreen::RowText(int list, int row, char* out, int selected) const {
-  const int colour = selected ? 4 : 0;
+  const int colour = selected ? 4 : kPanelTextColour;
   if (list == 2) {
     if (kind == 1)
       std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, PlayoffLengthNames[playoffLength & 1]);
@@ -102,7 +102,7 @@ void Player2SelTeamScreen::StatsRows() {
   const int club = users[statsOwner].club;
   for (int r = 0; r < kStatRows; ++r) {
     char t[128];
-    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m210^^j2^^c%d^%s(%s)", 2, kStatLabels[r], 0, StatValue(club, r),
+    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m210^^j2^^c%d^%s(%s)", kPanelLabelColour, kStatLabels[r], kPanelTextColour, StatValue(club, r),
                   StatRank(club, r));
     TextSet(statsRows[r], t);
   }
@@ -116,7 +116,7 @@ void Player2SelTeamScreen::StatsBuild() {
   statsHeading = SideHeadingIn("02 STATS(RANK)", half == 1 ? 470 : 195, 340, 2, 30, &statsHeadingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)
-    statsRows[r] = TextIn("", half == 1 ? 365 : 90, 280 - step * static_cast<float>(r), 0, 1, 0, 30);
+    statsRows[r] = TextIn("", half == 1 ? 365 : 90, 280 - step * static_cast<float>(r), 0, 1, kPanelTextColour, 30);
   StatsRows();
 }
 
@@ -150,7 +150,7 @@ void Player2SelTeamScreen::OptionsBuild() {
     User& d = users[u];
     d.optionRod = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
     for (int r = 0; r < 3; ++r)
-      d.labels[r] = TextIn(kOptionLabels[r], kX[u], 270 - 62 * static_cast<float>(r), 1, 1, 2, 30);
+      d.labels[r] = TextIn(kOptionLabels[r], kX[u], 270 - 62 * static_cast<float>(r), 1, 1, kPanelLabelColour, 30);
     if (g_feListMan != nullptr) {
       ScrollStrings* source = u == 0 ? static_cast<ScrollStrings*>(&rows0) : static_cast<ScrollStrings*>(&rows1);
       d.options = g_feListMan->Create(4, 4, 0, 2, 100, source, u, 220, 36, kX[u] - 110, 238);
@@ -160,7 +160,7 @@ void Player2SelTeamScreen::OptionsBuild() {
     if (g_feListMan != nullptr) g_feListMan->FadeStart(d.options, 0, 255, 1, 15, 30, nullptr, 0, 0);
   }
   lengthBox = BoxIn(330, 40, 160, 50, 15, 0);
-  lengthText = TextIn("", 170, 55, 0, 2, 0, 30);
+  lengthText = TextIn("", 170, 55, 0, 2, kPanelTextColour, 30);
   LengthText();
   Legend(kind == 1 ? 14 : 13);
 }

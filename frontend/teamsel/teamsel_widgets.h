@@ -30,6 +30,13 @@ int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, i
 // The colour of the texts written on a side panel's rod (the division name, the two player
 // season's "USER 1" / "USER 2"): near-white on its dark slab.
 constexpr int kDivisionColour = 19;
+// The texts written in the panels' boxes (controller, level, login, the statistics' figures,
+// "VS", the lengths) and the labels beside them. The boxes' body lets a quarter of the
+// backdrop through, light sky in places, and a box's outline may cross a line: grey and the
+// dark blue of labels read under 3 there, the near-white and the light blue of texts on dark
+// panels at 5 or more. A selected item is lit in yellow (4) instead.
+constexpr int kPanelTextColour = 19;
+constexpr int kPanelLabelColour = 9;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);
 // A rod with an empty label sliding over 15 frames.

@@ -3,8 +3,10 @@
 // covers the word, lies behind it and comes and goes with it.
 #include "frontend/teamsel/teamsel_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,61 @@ TEST_F(SideHeadings, TextsOnTheRodsSlabAreWrittenInItsLightColour) {
       ASSERT_TRUE(fonts_->Live(t));
       EXPECT_EQ(fonts_->strings[t].colourCode, kFeRodTextPlain) << Text(t);
     }
+    Step(kFeBack);
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
+  }
+}
+
+// What the panels write in their boxes (controller, level, login, the statistics, "VS", the
+// lengths, the map's club names) stands on the boxes' see-through body, over light sky in
+// places and crossed by a box's outline: each colour a text of these screens is written in
+// reads on the most see-through of the screen's boxes over white at 4.5 or more.
+TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
+  auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
+  constexpr uint32_t kSquare = 0x0080;
+  struct Case {
+    const char* name;
+    int screen;
+    int mode;  // the exhibition screen's
+    int input;  // the state in which the screen first reads input
+    uint32_t open;  // the press there that opens the statistics (0: none)
+    int shown;  // the state that reads input once they are up
+  } cases[] = {
+      {"exhibition", kScreenExhibitionSelTeam, 0, 3, 0, 3},
+      {"all-star game", kScreenExhibitionSelTeam, 1, 3, 0, 3},
+      {"exhibition statistics", kScreenExhibitionSelTeam, 0, 3, kSquare, 5},
+      {"quick start", kScreenQstart, 0, 3, 0, 3},
+      {"1 player season", kScreenPlayer1SelTeam, 0, 4, 0, 4},
+      {"2 player season statistics", kScreenPlayer2SelTeam, 0, 5, kSquare, 9},
+      {"U.S. map", teamsel::kMapScreen, 0, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<int> before;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_->Live(s)) before.insert(s);
+    exhibition->mode = c.mode;
+    FeBaseScreen* screen = manager_->Screen(c.screen);
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = c.screen;
+    for (int f = 0; f < 200 && screen->state != c.input; ++f) Step();
+    if (c.open != 0) {
+      Step(c.open);
+      for (int f = 0; f < 200 && screen->state != c.shown; ++f) Step();
+    }
+    ASSERT_EQ(screen->state, c.shown);
+    float shade = 256;
+    for (const FeBox& b : boxes_.boxes)
+      if (b.state != 0) shade = std::min(shade, b.shade);
+    ASSERT_LT(shade, 256) << "the screen's boxes";
+    int texts = 0;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s) {
+      if (!fonts_->Live(s) || before.count(s) != 0 || Text(s).empty() || Text(s) == " ") continue;
+      ++texts;
+      for (int code : fetest::ColourCodes(*fonts_, s))
+        EXPECT_GE(fetest::ContrastOnPanelOverWhite(*palette_, code, shade), 4.5) << Text(s) << ", colour " << code;
+    }
+    EXPECT_GE(texts, 5);
     Step(kFeBack);
     for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
   }
