@@ -35,10 +35,18 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_GT(b.depth, word.depth);
 }
 
-// The colour codes string `s` is written in: its own and each "^cN^" of its stored segments.
+// The colour codes string `s` is written in: each "^cN^" of its stored segments, and its own
+// unless a code comes before its first letter.
 inline std::vector<int> ColourCodes(const FeFontEngine& fonts, int s) {
-  std::vector<int> out{fonts.strings[s].colourCode};
+  std::vector<int> out;
   const FeStringMetric& m = fonts.strings[s].metric;
+  const std::string first = m.segmentCount > 0 ? fonts.StoreText(m.segmentText[0]) : "";
+  size_t at = 0;
+  while (at < first.size() && first[at] == '^' && first.compare(at, 2, "^c") != 0) {
+    const size_t end = first.find('^', at + 1);
+    at = end == std::string::npos ? first.size() : end + 1;
+  }
+  if (first.compare(at, 2, "^c") != 0) out.push_back(fonts.strings[s].colourCode);
   for (int i = 0; i < m.segmentCount && i < 8; ++i) {
     const std::string segment = fonts.StoreText(m.segmentText[i]);
     for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2))
