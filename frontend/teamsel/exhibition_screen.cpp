@@ -94,8 +94,7 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
   (void)kCaptionFrom;
   p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 2, 37, &p.labelPlate);
-  p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
-  if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
+  p.division = DivisionNameIn(DivisionText(club[s]), x, 308, 37, &p.divisionPlate);
   p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, kPanelTextColour, 37);
   p.level = TextIn(LevelNames[level[s]], x, 95, 1, 2, kPanelTextColour, 37);
   p.login = TextIn(UserNameGet(SideUserGet(s)), x, 57, 1, 2, kPanelTextColour, 37);
@@ -111,6 +110,7 @@ void ExhibitionSelTeamScreen::PanelHide(int s) {
   TextOut(p.label);
   BoxOut(p.labelPlate, 0);
   TextOut(p.division);
+  BoxOut(p.divisionPlate, 0);
   TextOut(p.controller);
   TextOut(p.level);
   TextOut(p.login);

@@ -83,8 +83,7 @@ void Player1SelTeamScreen::Enter() {
   frame = BoxIn(220, 240, 85, 90, 15, 15);
   caption = BoxIn(340, 40, -20, 130, 15, 0);
   userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
-  division = TextIn("", 195, 308, 1, 2, kDivisionColour, 30);
-  if (g_feFontEngine != nullptr && division >= 0) g_feFontEngine->StringShadowSet(division, 1);
+  division = DivisionNameIn("", 195, 308, 30, &divisionPlate);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
   levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30);
   loginText = TextIn("", 195, 95, 1, 2, kPanelTextColour, 30);
@@ -109,6 +108,7 @@ void Player1SelTeamScreen::Hide() {
   BoxOut(lengthBox, 30);
   BoxOut(userPlate, 0);
   BoxOut(headingPlate, 0);
+  BoxOut(divisionPlate, 0);
   for (int32_t* t : {&userText, &division, &levelText, &loginText, &heading, &lengthText}) TextOut(*t);
   for (int32_t& r : rows) TextOut(r);
   LogoOut(logo);

@@ -30,6 +30,14 @@ int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, i
 // The colour of the texts written on a side panel's rod (the division name, the two player
 // season's "USER 1" / "USER 2"): near-white on its dark slab.
 constexpr int kDivisionColour = 19;
+// A division name written on the rod's slab right above a club's logo, in that colour, with
+// a drop shadow. The highlighted logo's pulse sends fading copies of it out to 1.2 times its
+// size, over the name: the name stands on a dark plate of its own (`plate`) in front of the
+// logo (the logo at depth 40, the plate at `kFrontPlateDepth`, the name in front of it), as
+// wide as the widest division name, fading in with it. Take both down together.
+constexpr int kFrontPlateDepth = 30;
+constexpr float kLogoDepth = 40;
+int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate);
 // The texts written in the panels' boxes (controller, level, login, the statistics' figures,
 // "VS", the lengths) and the labels beside them. The boxes' body lets a quarter of the
 // backdrop through, light sky in places, and a box's outline may cross a line: grey and the

@@ -1,5 +1,6 @@
 // The panels' headings of the team selects stand over the open backdrop, light sky on one
-// side and a dark scoreboard on the other: each must read on a dark plate of its own that
+// side and a dark scoreboard on the other, and the division names above the club logos are
+// crossed by the highlighted logo's pulse: each must read on a dark plate of its own that
 // covers the word, lies behind it and comes and goes with it.
 #include "frontend/teamsel/teamsel_widgets.h"
 
@@ -66,6 +67,7 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
     int shown;  // the state that reads input once they are up
     std::vector<std::string> words;
     Handles handles;
+    bool front = false;  // the plate stands in front of the club logo it borders
   } cases[] = {
       {"exhibition", kScreenExhibitionSelTeam, 0, 3, 0, 3, {"AWAY", "HOME"}, sides},
       {"all-star game", kScreenExhibitionSelTeam, 1, 3, 0, 3, {"AWAY", "HOME"}, sides},
@@ -82,6 +84,13 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
        [&](int, int32_t* t, int32_t* p) { *t = two->statsHeading, *p = two->statsHeadingPlate; }},
       {"U.S. map", teamsel::kMapScreen, 0, 1, 0, 1, {"AWAY", "HOME"},
        [&](int h, int32_t* t, int32_t* p) { *t = map->texts[h * 2], *p = map->plates[h]; }},
+      {"exhibition divisions", kScreenExhibitionSelTeam, 0, 3, 0, 3, {"NL West", "AL West"},
+       [&](int h, int32_t* t, int32_t* p) {
+         *t = exhibition->panels[h].division, *p = exhibition->panels[h].divisionPlate;
+       },
+       true},
+      {"1 player season division", kScreenPlayer1SelTeam, 0, 4, 0, 4, {"AL West"},
+       [&](int, int32_t* t, int32_t* p) { *t = one->division, *p = one->divisionPlate; }, true},
   };
   uint8_t white[4] = {255, 255, 255, 255}, body[4];
   palette_->ColorGet(13, body);
@@ -123,6 +132,8 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
       fetest::ExpectPlateRoundWord(*b, word, fonts_->StringWidthGet(text[h]));
+      // A division name's plate keeps the highlighted logo's pulse off it.
+      if (c.front) EXPECT_LT(b->depth, teamsel::kLogoDepth);
       // Over the lightest backdrop the plate's body leaves the word reading at 4.5 or more.
       uint8_t colour[4], behind[3];
       palette_->ColorGet(word.colourCode, colour);
