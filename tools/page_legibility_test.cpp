@@ -68,7 +68,11 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
   // (4.45) and the lit one, caught near the dark end of its pulse (1.7); on SELECT GAME the
   // heading (4.8); on the exhibition team select the sides' headings over the open backdrop,
   // light sky on the away side and the scoreboard on the home side by day (4.4 on the sky at
-  // this size).
+  // this size), and the texts of both panels, the lowest the level "Veteran" (3.4 at this
+  // size: its row box's outline crosses the thin glyphs and blends into them when halved;
+  // 5.9 at full size).
+  const std::vector<std::string> kPanelTexts = {"AL East", "AL East", "VS",      "Controller 1", "CPU",
+                                                "Veteran", "Veteran", "---"};
   const Page pages[] = {
       {"top menu, day", 240, 1, 4.2, "SELECT GAME", 1.5, {}},
       {"top menu, night", 240, 2, 4.2, "SELECT GAME", 1.5, {}},
@@ -76,6 +80,8 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       {"SELECT GAME menu, night", 360, 2, 4.5, nullptr, 0, {}},
       {"exhibition team select, day", 600, 1, 4.2, nullptr, 0, {"AWAY", "HOME"}},
       {"exhibition team select, night", 600, 2, 4.2, nullptr, 0, {"AWAY", "HOME"}},
+      {"exhibition team select's panels, day", 600, 1, 3.2, nullptr, 0, kPanelTexts},
+      {"exhibition team select's panels, night", 600, 2, 3.2, nullptr, 0, kPanelTexts},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
