@@ -21,6 +21,11 @@ namespace {
 constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kCircle = 0x0020, kSquare = 0x0080;
 constexpr float kX[2] = {195, 465};
 constexpr float kRodFrom[2] = {-320, 640}, kRodTo[2] = {0, 340};
+// The statistics panel takes the half of the screen the other club panel left, and the lower
+// rod of the club panel that stays runs on under it, across its last rows: the panel's box
+// stands in front of that rod (and behind the upper rods), so its rows read on the box.
+constexpr float kLowerRodDepth = 123;
+constexpr int kStatsFrameDepth = 122;
 const char* const kOptionLabels[3] = {"LEVEL", "BAT CURSOR", "LOGIN"};
 }  // namespace
 
@@ -78,7 +83,7 @@ void Player2SelTeamScreen::ClubTexts() {
 void Player2SelTeamScreen::ClubPanel(int u) {
   User& d = users[u];
   d.rods[0] = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
-  d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110);
+  d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110, kLowerRodDepth);
   d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, kDivisionColour, 30);
   d.division = TextIn(DivisionText(d.club), kX[u], 98, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr) {
@@ -112,7 +117,7 @@ void Player2SelTeamScreen::StatsBuild() {
   // User 1's club on the right, user 2's on the left, where the other panel was.
   const int half = statsOwner ^ 1;
   statsRod = RodIn(kRodFrom[half], 320, kRodTo[half], 320);
-  statsFrame = BoxIn(230, 240, half == 1 ? 355 : 80, 90, 15, 15);
+  statsFrame = BoxIn(230, 240, half == 1 ? 355 : 80, 90, 15, 15, kStatsFrameDepth);
   statsHeading = SideHeadingIn("02 STATS(RANK)", half == 1 ? 470 : 195, 340, 2, 30, &statsHeadingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)

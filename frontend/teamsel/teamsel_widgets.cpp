@@ -37,11 +37,6 @@ int32_t TextIn(const char* text, float x, float y, int justification, int font, 
 
 namespace {
 
-// The set-up screens' boxes frame texts, lists and pictures placed inside them: they stand
-// behind those (depth 100) and behind the rods (120), so that a rod crossing a box's top
-// keeps the text written on it (the division name) on its light slab.
-constexpr int kBoxDepth = 125;
-
 int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth) {
   if (g_feBoxMan == nullptr) return -1;
   const int box = g_feBoxMan->Create(w, h, 0, 1, 0, depth);
@@ -96,9 +91,9 @@ void TextOut(int32_t& s) {
   s = -1;
 }
 
-int32_t RodIn(float fromX, float fromY, float toX, float toY) {
+int32_t RodIn(float fromX, float fromY, float toX, float toY, float depth) {
   if (g_feRodMan == nullptr) return -1;
-  const int rod = g_feRodMan->Create("", fromX, fromY, 2, 120.0f);
+  const int rod = g_feRodMan->Create("", fromX, fromY, 2, depth);
   if (rod >= 0) {
     g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, fromX, fromY, toX, toY);
     g_feRodMan->SoundSet(rod, 14);
@@ -116,8 +111,8 @@ void RodOut(int32_t& rod, float toX, float toY, int delay) {
   rod = -1;
 }
 
-int32_t BoxIn(int w, int h, float x, float y, int length, int delay) {
-  return BoxAt(w, h, x, y, length, delay, kBoxDepth);
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay, int depth) {
+  return BoxAt(w, h, x, y, length, delay, depth);
 }
 
 void BoxOut(int32_t& box, int delay) {

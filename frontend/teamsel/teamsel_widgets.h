@@ -47,11 +47,15 @@ constexpr int kPanelTextColour = 19;
 constexpr int kPanelLabelColour = 9;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);
+// The stacking of the panels: texts in front (100), then the rods (120), then the boxes (125),
+// so that a rod crossing a box's top keeps the text written on it on its light slab.
+constexpr float kRodDepth = 120;
+constexpr int kBoxDepth = 125;
 // A rod with an empty label sliding over 15 frames.
-int32_t RodIn(float fromX, float fromY, float toX, float toY);
+int32_t RodIn(float fromX, float fromY, float toX, float toY, float depth = kRodDepth);
 void RodOut(int32_t& rod, float toX, float toY, int delay);
 // A framed box of half sizes (w, h) with its corner at (x, y), fading in.
-int32_t BoxIn(int w, int h, float x, float y, int length, int delay);
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay, int depth = kBoxDepth);
 void BoxOut(int32_t& box, int delay);
 void BoxMove(int32_t box, float toX, float toY, int length, int delay);
 // A club's logo (model = its club code), scaling from 0 to `scale`.

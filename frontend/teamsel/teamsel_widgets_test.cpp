@@ -259,4 +259,34 @@ TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
   }
 }
 
+// The two player season's statistics take the half the other club panel left; the lower rod
+// of the panel that stays runs on under them, across their last rows. The statistics' box
+// stands in front of that rod, so those rows read on the box, and behind the upper rods.
+TEST_F(SideHeadings, TheTwoPlayerStatisticsBoxStandsInFrontOfTheLowerRodUnderIt) {
+  auto* two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
+  two->previousScreen = kScreenTop;
+  manager_->currentScreen = kScreenPlayer2SelTeam;
+  for (int f = 0; f < 200 && two->state != 5; ++f) Step();
+  ASSERT_EQ(two->state, 5);
+  Step(0x0080);  // controller 1's square: user 1's club's statistics on the right
+  for (int f = 0; f < 200 && two->state != 9; ++f) Step();
+  ASSERT_EQ(two->state, 9);
+  const FeBox* box = boxes_.Get(two->statsFrame);
+  ASSERT_NE(box, nullptr);
+  const FeRod& lower = rods_->rods[two->users[0].rods[1]];
+  const FeRod& upper = rods_->rods[two->users[0].rods[0]];
+  const FeRod& stats = rods_->rods[two->statsRod];
+  float lowerX = 0, lowerY = 0;
+  rods_->PosGet(two->users[0].rods[1], &lowerX, &lowerY);
+  EXPECT_GT(lowerY, box->y);
+  EXPECT_LT(lowerY, box->y + box->h) << "the lower rod runs across the box";
+  EXPECT_LT(box->depth, lower.depth) << "in front of the lower rod";
+  EXPECT_GT(box->depth, upper.depth);
+  EXPECT_GT(box->depth, stats.depth);
+  Step(kFeBack);
+  for (int f = 0; f < 200 && two->state != 5; ++f) Step();
+  Step(kFeBack);
+  for (int f = 0; f < 200 && manager_->currentScreen == kScreenPlayer2SelTeam; ++f) Step();
+}
+
 }  // namespace
