@@ -60,8 +60,7 @@ void QstartScreen::Build(int s) {
   d.box = BoxIn(180, 290, kBoxX[s], 50, 15, 15);
   d.caption = BoxIn(285, 40, kCaptionX[s], 155, 15, 0);
   d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 2, 30, &d.labelPlate);
-  d.division = TextIn("", x, 318, 1, 2, kDivisionColour, 30);
-  if (g_feFontEngine != nullptr && d.division >= 0) g_feFontEngine->StringShadowSet(d.division, 1);
+  d.division = DivisionNameIn("", x, 318, 30, &d.divisionPlate);
   d.logo = LogoIn(d.club, x, 260, 0.7f, 30);
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep())
@@ -82,6 +81,7 @@ void QstartScreen::Hide() {
     BoxOut(d.box, 0);
     BoxOut(d.caption, 30);
     BoxOut(d.labelPlate, 0);
+    BoxOut(d.divisionPlate, 0);
     for (int32_t* t : {&d.label, &d.division, &d.controllerText, &d.levelText, &d.cursorText, &d.loginText})
       TextOut(*t);
     for (int32_t& v : d.values) TextOut(v);

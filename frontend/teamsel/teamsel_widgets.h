@@ -34,7 +34,8 @@ constexpr int kDivisionColour = 19;
 // a drop shadow. The highlighted logo's pulse sends fading copies of it out to 1.2 times its
 // size, over the name: the name stands on a dark plate of its own (`plate`) in front of the
 // logo (the logo at depth 40, the plate at `kFrontPlateDepth`, the name in front of it), as
-// wide as the widest division name, fading in with it. Take both down together.
+// wide as the widest division name, fading in with it (on the quick start, whose logos sit
+// closer, a highlighted logo's top edge passes under it). Take both down together.
 constexpr int kFrontPlateDepth = 30;
 constexpr float kLogoDepth = 40;
 int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate);

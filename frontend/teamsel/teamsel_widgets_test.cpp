@@ -65,7 +65,7 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
     int input;  // the state in which the screen first reads input
     uint32_t open;  // the press there that brings the headings up (0: they come with the screen)
     int shown;  // the state that reads input once they are up
-    std::vector<std::string> words;
+    std::vector<std::string> words;  // "*": a club drawn at random, its division any
     Handles handles;
     bool front = false;  // the plate stands in front of the club logo it borders
   } cases[] = {
@@ -91,6 +91,9 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
        true},
       {"1 player season division", kScreenPlayer1SelTeam, 0, 4, 0, 4, {"AL West"},
        [&](int, int32_t* t, int32_t* p) { *t = one->division, *p = one->divisionPlate; }, true},
+      {"quick start divisions", kScreenQstart, 0, 3, 0, 3, {"*", "*"},
+       [&](int h, int32_t* t, int32_t* p) { *t = qstart->sides[h].division, *p = qstart->sides[h].divisionPlate; },
+       true},
   };
   uint8_t white[4] = {255, 255, 255, 255}, body[4];
   palette_->ColorGet(13, body);
@@ -127,7 +130,7 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       const FeBox* b = boxes_.Get(plate[h]);
       ASSERT_NE(b, nullptr);
       const FeString& word = fonts_->strings[text[h]];
-      EXPECT_EQ(Text(text[h]), c.words[h]);
+      if (c.words[h] != "*") EXPECT_EQ(Text(text[h]), c.words[h]);
       EXPECT_EQ(Alpha(text[h]), 255);
       EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
