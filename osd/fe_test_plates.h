@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
@@ -70,6 +72,26 @@ inline double RatioOnBox(const FePalette& palette, int code, float shade = 196, 
 // The same over a plate, at the plate's own shade.
 inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeBox& plate, int backdrop = 255) {
   return RatioOnBox(palette, colourCode, plate.shade, backdrop);
+}
+
+// The colour codes string `s` is written in: each "^cN^" of its stored segments, and its own
+// unless a code comes before its first letter.
+inline std::vector<int> ColourCodes(const FeFontEngine& fonts, int s) {
+  std::vector<int> out;
+  const FeStringMetric& m = fonts.strings[s].metric;
+  const std::string first = m.segmentCount > 0 ? fonts.StoreText(m.segmentText[0]) : "";
+  size_t at = 0;
+  while (at < first.size() && first[at] == '^' && first.compare(at, 2, "^c") != 0) {
+    const size_t end = first.find('^', at + 1);
+    at = end == std::string::npos ? first.size() : end + 1;
+  }
+  if (first.compare(at, 2, "^c") != 0) out.push_back(fonts.strings[s].colourCode);
+  for (int i = 0; i < m.segmentCount && i < 8; ++i) {
+    const std::string segment = fonts.StoreText(m.segmentText[i]);
+    for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2))
+      out.push_back(std::atoi(segment.c_str() + at + 2));
+  }
+  return out;
 }
 
 }  // namespace fetest

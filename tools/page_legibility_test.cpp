@@ -82,8 +82,12 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
   // lit one lowest (4.26 here; its pulse never dims it below its light blue); on SELECT GAME the
   // heading (4.8); on the exhibition team select the sides' headings over the open backdrop,
   // light sky on the away side and the scoreboard on the home side by day (4.4 on the sky at
-  // this size). The WARNING box over the general manager's menu: its title, lines and legend
-  // (6.6 and up at this size).
+  // this size), and the texts of both panels, the lowest the level "Veteran" (3.4 at this
+  // size: its row box's outline crosses the thin glyphs and blends into them when halved;
+  // 5.9 at full size). The WARNING box over the general manager's menu: its title, lines and
+  // legend (6.6 and up at this size).
+  const std::vector<std::string> kPanelTexts = {"AL East", "AL East", "VS",      "Controller 1", "CPU",
+                                                "Veteran", "Veteran", "---"};
   const std::vector<std::string> kWarningBox = {"WARNING", "Rosters will be reset.", "All trades will be lost.",
                                                 "|  RESET ROSTERS |  CANCEL"};
   const Page pages[] = {
@@ -93,6 +97,8 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       {"SELECT GAME menu, night", "pages", 360, 2, 4.5, {}},
       {"exhibition team select, day", "pages", 600, 1, 4.2, {"AWAY", "HOME"}},
       {"exhibition team select, night", "pages", 600, 2, 4.2, {"AWAY", "HOME"}},
+      {"exhibition team select's panels, day", "pages", 600, 1, 3.2, kPanelTexts},
+      {"exhibition team select's panels, night", "pages", 600, 2, 3.2, kPanelTexts},
       {"reset rosters WARNING box, day", "box", 720, 1, 4.5, kWarningBox},
       {"reset rosters WARNING box, night", "box", 720, 2, 4.5, kWarningBox},
   };

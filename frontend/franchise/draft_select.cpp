@@ -127,8 +127,8 @@ void DraftSelTeamScreen::PanelsBuild() {
     const float x = u == 0 ? 170.0f : 470.0f;
     // Each user's column on a dark panel: its rows stand over the stands and the grass.
     panels_[u] = FranchisePanel(x - 135, 95, 270, 280, kFade);
-    headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, 2, 100);
-    for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, 0, 100);
+    headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, kFranchiseLabelColour, 100);
+    for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, kFranchiseTextColour, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);
     logoClub_[u] = club[u];
     logoWobbles_[u] = -1;
@@ -160,7 +160,7 @@ void DraftSelTeamScreen::PanelsRefresh() {
   for (int u = 0; u < 2; ++u)
     for (int r = 0; r < 4; ++r) {
       RowText(u, r, text);
-      std::snprintf(coloured, sizeof coloured, "^c%d^%s", u == column && r == row ? 4 : 0, text);
+      std::snprintf(coloured, sizeof coloured, "^c%d^%s", u == column && r == row ? 4 : kFranchiseTextColour, text);
       osdw::TextSet(texts_[u][r], coloured);
     }
 }

@@ -22,6 +22,12 @@ inline void FranchiseLeaveStart(FeBaseScreen& screen, int code, int sound, int f
   FeSoundPost(sound);
 }
 
+// The colours of what stands on such a panel: its body lets a quarter of the park through,
+// light sky among it, where grey and dark blue read under 3. Plain words and figures are
+// near-white, labels and titles light blue; a selected row is lit yellow (4) instead.
+constexpr int kFranchiseTextColour = 19;
+constexpr int kFranchiseLabelColour = 9;
+
 inline int FranchisePanel(float x, float y, int width, int height, int fade) {
   if (g_feBoxMan == nullptr) return -1;
   const int box = g_feBoxMan->Create(width, height, 0, 1, 0, 110);

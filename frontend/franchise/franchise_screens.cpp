@@ -71,7 +71,7 @@ void PlayerLine(int player, int selected, int nameWidth, char* out) {
   }
   char name[64];
   PlayerNameFormat(p, 2, 0, name, static_cast<float>(nameWidth));
-  std::snprintf(out, 128, "^c%d^%s^m%d^^j1^%s^m%d^^j2^%d", selected ? 4 : 0, name, 180, PositionCode(p), 230, p->Overall());
+  std::snprintf(out, 128, "^c%d^%s^m%d^^j1^%s^m%d^^j2^%d", selected ? 4 : kFranchiseTextColour, name, 180, PositionCode(p), 230, p->Overall());
 }
 
 }  // namespace
@@ -123,14 +123,14 @@ void FranchiseRecordText(int club, char* out) {
   const uint8_t* r = ClubRecord::Get(club);
   const int wins = r ? r[ClubRecord::kWins] : 0;
   const int losses = r ? static_cast<uint8_t>(r[ClubRecord::kGames] - r[ClubRecord::kWins]) : 0;
-  std::snprintf(out, 128, "^j1^^c%d^W - ^c%d^%d^m125^^c%d^L - ^c%d^%d", 2, 0, wins, 2, 0, losses);
+  std::snprintf(out, 128, "^j1^^c%d^W - ^c%d^%d^m125^^c%d^L - ^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, wins, kFranchiseLabelColour, kFranchiseTextColour, losses);
 }
 
 void FranchiseStreakText(int club, char* out) {
   const uint8_t* r = ClubRecord::Get(club);
   const int streak = r ? static_cast<int8_t>(r[ClubRecord::kStreak]) : 0;
-  if (streak == 0) std::snprintf(out, 128, "^c%d^NO STREAK", 2);
-  else std::snprintf(out, 128, "^c%d^STREAK - ^c%d^%c %d", 2, 0, streak > 0 ? 'W' : 'L', std::abs(streak));
+  if (streak == 0) std::snprintf(out, 128, "^c%d^NO STREAK", kFranchiseLabelColour);
+  else std::snprintf(out, 128, "^c%d^STREAK - ^c%d^%c %d", kFranchiseLabelColour, kFranchiseTextColour, streak > 0 ? 'W' : 'L', std::abs(streak));
 }
 
 void FranchiseRows::FormatLine(int32_t row, int32_t user, char* text, int32_t selected) {
@@ -154,18 +154,18 @@ void FranchiseTselScreen::SquadRow(int row, char* out) const {
   if (!p || id < 0) return;
   char name[64];
   PlayerNameFormat(p, 2, 0, name, 150);
-  std::snprintf(out, 128, "%s^m%d^^j1^%s^m%d^^j2^%d", name, 180, PositionCode(p), 230, p->Overall());
+  std::snprintf(out, 128, "^c%d^%s^m%d^^j1^%s^m%d^^j2^%d", kFranchiseTextColour, name, 180, PositionCode(p), 230, p->Overall());
 }
 
 void FranchiseTselScreen::Refresh() {
   char text[128];
   osdw::TextSet(texts_[0], ClubName(club));
   osdw::TextSet(texts_[1], DivisionName(club));
-  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 0 ? 4 : 0, kSkills[skill]);
+  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 0 ? 4 : kFranchiseTextColour, kSkills[skill]);
   osdw::TextSet(texts_[2], text);
-  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 1 ? 4 : 0, teamsel::UserNameGet(teamsel::SideUserGet(0)));
+  std::snprintf(text, sizeof text, "^c%d^%s", optionRow == 1 ? 4 : kFranchiseTextColour, teamsel::UserNameGet(teamsel::SideUserGet(0)));
   osdw::TextSet(texts_[3], text);
-  std::snprintf(text, sizeof text, "^c%d^Value:^m180^^j2^^c%d^%d", 2, 0, pool ? static_cast<int>(pool->clubValue[club]) : 0);
+  std::snprintf(text, sizeof text, "^c%d^Value:^m180^^j2^^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, pool ? static_cast<int>(pool->clubValue[club]) : 0);
   osdw::TextSet(texts_[4], text);
 }
 
@@ -245,15 +245,15 @@ int FranchiseTselScreen::Update() {
       pool = FranchisePool::Of(FeWorkBuffer());
       FranchisePool::Deal(pool);
       teamsel::SideUserSet(1, -1);  // the franchise has one user
-      texts_[0] = osdw::Text(" ", 170, 220, 1, 1, 0, 100);
-      texts_[1] = osdw::Text(" ", 170, 195, 1, 0, 2, 100);
-      texts_[2] = osdw::Text(" ", 170, 160, 1, 0, 0, 100);
-      texts_[3] = osdw::Text(" ", 170, 135, 1, 0, 0, 100);
-      texts_[4] = osdw::Text(" ", 60, 100, 0, 0, 0, 100);
+      texts_[0] = osdw::Text(" ", 170, 220, 1, 1, kFranchiseTextColour, 100);
+      texts_[1] = osdw::Text(" ", 170, 195, 1, 0, kFranchiseLabelColour, 100);
+      texts_[2] = osdw::Text(" ", 170, 160, 1, 0, kFranchiseTextColour, 100);
+      texts_[3] = osdw::Text(" ", 170, 135, 1, 0, kFranchiseTextColour, 100);
+      texts_[4] = osdw::Text(" ", 60, 100, 0, 0, kFranchiseTextColour, 100);
       // The dealt squad under its label and a header whose columns stand over the rows'
       // position codes and ranks.
-      texts_[5] = osdw::Text("Roster", 470, 358, 1, 1, 2, 100);
-      texts_[6] = osdw::Text("^m20^NAME^m160^^j1^POS^m220^^j1^RANK", 350, 334, 0, 0, 2, 100);
+      texts_[5] = osdw::Text("Roster", 470, 358, 1, 1, kFranchiseLabelColour, 100);
+      texts_[6] = osdw::Text("^m20^NAME^m160^^j1^POS^m220^^j1^RANK", 350, 334, 0, 0, kFranchiseLabelColour, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 80, 260, 250, kFade);
@@ -309,7 +309,7 @@ void FranchisePoolScreen::RosterRow(int row, int selected, char* out) const {
   if (!p || id < 0) return;
   char name[64];
   PlayerNameFormat(p, 2, 0, name, 140);
-  std::snprintf(out, 128, "^c%d^%s^m%d^^j1^%s", selected && side == 0 ? 4 : 0, name, 160, PositionCode(p));
+  std::snprintf(out, 128, "^c%d^%s^m%d^^j1^%s", selected && side == 0 ? 4 : kFranchiseTextColour, name, 160, PositionCode(p));
 }
 
 void FranchisePoolScreen::PoolRow(int row, int selected, char* out) const {
@@ -322,11 +322,11 @@ void FranchisePoolScreen::Refresh(bool resetRows) {
   char text[128];
   osdw::TextSet(texts_[0], ClubName(club));
   osdw::TextSet(texts_[1], kDraftCategoryNames[category]);
-  std::snprintf(text, sizeof text, "^c%d^TEAM - ^c%d^%d", 2, 0, FranchiseValueGet(club));
+  std::snprintf(text, sizeof text, "^c%d^TEAM - ^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, FranchiseValueGet(club));
   osdw::TextSet(texts_[2], text);
   const int player = SelectedPlayer(side);
   const int salary = player >= 0 ? PlayerSalary(player) : 0;
-  std::snprintf(text, sizeof text, "^c%d^PLAYER - ^c%d^%d", 2, 0, side == 1 ? salary : salary / 2);
+  std::snprintf(text, sizeof text, "^c%d^PLAYER - ^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, side == 1 ? salary : salary / 2);
   osdw::TextSet(texts_[3], text);
   if (g_feListMan && resetRows) {
     const TeamRecord* t = TeamTable_Get(club);
@@ -423,10 +423,10 @@ int FranchisePoolScreen::Update() {
       const int first = t ? PlayerCategoryOf(RosterRowPlayer(t->roster, 0)) : -1;
       category = first >= 0 ? first : 0;
       side = 0;
-      texts_[0] = osdw::Text(" ", 170, 360, 1, 1, 0, 100);
-      texts_[1] = osdw::Text(" ", 470, 360, 1, 1, 2, 100);
-      texts_[2] = osdw::Text(" ", 60, 335, 0, 0, 0, 100);
-      texts_[3] = osdw::Text(" ", 360, 335, 0, 0, 0, 100);
+      texts_[0] = osdw::Text(" ", 170, 360, 1, 1, kFranchiseTextColour, 100);
+      texts_[1] = osdw::Text(" ", 470, 360, 1, 1, kFranchiseLabelColour, 100);
+      texts_[2] = osdw::Text(" ", 60, 335, 0, 0, kFranchiseTextColour, 100);
+      texts_[3] = osdw::Text(" ", 360, 335, 0, 0, kFranchiseTextColour, 100);
       // The panels reach above the titles: the sky behind them can be as light as the text.
       panels_[0] = FranchisePanel(40, 140, 280, 248, kFade);
       panels_[1] = FranchisePanel(330, 140, 280, 248, kFade);
@@ -531,9 +531,9 @@ void FranchiseInfoScreen::Texts(char out[5][128]) const {
   std::snprintf(out[0], 128, "%s", ClubName(club));
   FranchiseRecordText(club, out[1]);
   FranchiseStreakText(club, out[2]);
-  std::snprintf(out[3], 128, "^c%d^VALUE - ^c%d^%d", 2, 0, FranchiseValueGet(club));
+  std::snprintf(out[3], 128, "^c%d^VALUE - ^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, FranchiseValueGet(club));
   const TeamRecord* t = TeamTable_Get(club);
-  std::snprintf(out[4], 128, "^c%d^ROSTER COUNT - ^c%d^%d", 2, 0, t ? RosterRowCount(t->roster) : 0);
+  std::snprintf(out[4], 128, "^c%d^ROSTER COUNT - ^c%d^%d", kFranchiseLabelColour, kFranchiseTextColour, t ? RosterRowCount(t->roster) : 0);
 }
 
 void FranchiseInfoScreen::RosterRow(int row, int selected, char* out) const {
@@ -560,8 +560,8 @@ int FranchiseInfoScreen::Update() {
       const float y[5] = {220, 190, 165, 140, 115};
       // The name centred over the panel, the figures from its left margin.
       for (int i = 0; i < 5; ++i)
-        texts_[i] = osdw::Text(" ", i == 0 ? 170 : 72, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, 0, 100);
-      texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, 2, 100);
+        texts_[i] = osdw::Text(" ", i == 0 ? 170 : 72, y[i], i == 0 ? 1 : 0, i == 0 ? 1 : 0, kFranchiseTextColour, 100);
+      texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, kFranchiseLabelColour, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
       panels_[0] = FranchisePanel(40, 90, 260, 168, kFade);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -206,16 +207,16 @@ TEST_F(FranchisePads, TheInfoShowsRecordStreakAndTheWholeRosterCount) {
   Step(s);
   char texts[5][128];
   s->Texts(texts);
-  EXPECT_STREQ(texts[1], "^j1^^c2^W - ^c0^4^m125^^c2^L - ^c0^6");
-  EXPECT_STREQ(texts[2], "^c2^STREAK - ^c0^L 3");
-  EXPECT_STREQ(texts[4], "^c2^ROSTER COUNT - ^c0^14");
+  EXPECT_STREQ(texts[1], "^j1^^c9^W - ^c19^4^m125^^c9^L - ^c19^6");
+  EXPECT_STREQ(texts[2], "^c9^STREAK - ^c19^L 3");
+  EXPECT_STREQ(texts[4], "^c9^ROSTER COUNT - ^c19^14");
   char row[128] = "";
   s->RosterRow(13, 0, row);
   EXPECT_NE(std::string(row), " ") << "the last player has a row";
   r[ClubRecord::kGames] = r[ClubRecord::kWins] = r[ClubRecord::kStreak] = 0;
   s->Texts(texts);
-  EXPECT_STREQ(texts[1], "^j1^^c2^W - ^c0^0^m125^^c2^L - ^c0^0");
-  EXPECT_STREQ(texts[2], "^c2^NO STREAK");
+  EXPECT_STREQ(texts[1], "^j1^^c9^W - ^c19^0^m125^^c9^L - ^c19^0");
+  EXPECT_STREQ(texts[2], "^c9^NO STREAK");
   // Settings outside the table name no club.
   SettingSet(kSettingUser1Club, 200);
   EXPECT_EQ(FranchiseClubOf(kSettingUser1Club), -1);
@@ -343,6 +344,47 @@ TEST_F(FranchisePads, TheRealignmentsDivisionsReadOnTheirPanel) {
       ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << "list " << list << ": " << text;
       EXPECT_GE(fetest::RatioOnBox(*palette_, code, panel->shade), 4.5) << text;
     }
+}
+
+// The franchise's team select, pool and info and the draft's team select write on dark
+// panels that let a quarter of the park through, light sky among it: each colour their
+// texts and list rows are written in reads on the most see-through of them over white at 4.5
+// or more (grey and dark blue read under 3 there).
+TEST_F(FranchisePads, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
+  fetest::BoxesInstalled installed;
+  const struct {
+    const char* name;
+    int screen;
+    int input;  // the state that reads input once the page is up
+  } cases[] = {{"team select", 32, 2}, {"pool", 33, 2}, {"info", 34, 2}, {"draft team select", 49, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeBaseScreen* s = manager_->Screen(c.screen);
+    ASSERT_NE(s, nullptr);
+    s->previousScreen = 7;
+    std::set<int> before;
+    for (int t = 0; t < FeFontEngine::kStrings; ++t)
+      if (fonts_->Live(t)) before.insert(t);
+    Step(s);
+    if (box_->state != 0) Step(s, 0, kTriangle);  // the team select's help, closed at once
+    ASSERT_EQ(UntilState(s, c.input), c.input);
+    for (int f = 0; f < 30; ++f) Step(s);
+    float shade = 256;
+    for (const FeBox& b : installed.boxes.boxes)
+      if (b.state != 0) shade = std::min(shade, b.shade);
+    ASSERT_LT(shade, 256) << "the page's panels";
+    int texts = 0;
+    for (int t = 0; t < FeFontEngine::kStrings; ++t) {
+      if (!fonts_->Live(t) || before.count(t) != 0 || fonts_->strings[t].mover.alpha[0] == 0) continue;
+      const std::string text = fonts_->StoreText(fonts_->strings[t].metric.segmentText[0]);
+      if (text.empty() || text == " ") continue;
+      ++texts;
+      for (int code : fetest::ColourCodes(*fonts_, t))
+        EXPECT_GE(fetest::RatioOnBox(*palette_, code, shade), 4.5) << text << ", colour " << code;
+    }
+    EXPECT_GE(texts, 8);
+    Leave(s, kTriangle, kTriangle);
+  }
 }
 
 TEST_F(FranchisePads, RealignmentsMoveWholeRecordsAndTheUsersFollowTheirClubs) {

@@ -421,15 +421,14 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
     ++inside;
   }
   EXPECT_GE(inside, 6);
-  // Every colour the summary writes in (a string's own and those its text sets) reads on the
-  // box's dark body.
+  // Every colour the summary's letters take (a string's own and those its text sets) reads on
+  // the box's dark body.
   for (int s : sched->summary)
     for (int t : {s, sched->lengthLine}) {
       if (t < 0 || !fonts_->Live(t)) continue;
       const std::string text = Text(t);
-      EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[t].colourCode, box_->bodyBox.shade), 4.5) << text;
-      for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 2))
-        EXPECT_GE(fetest::RatioOnBox(*palette_, std::atoi(text.c_str() + at + 2), box_->bodyBox.shade), 4.5) << text;
+      for (int colour : fetest::LetterColours(text.c_str(), fonts_->strings[t].colourCode))
+        EXPECT_GE(fetest::RatioOnBox(*palette_, colour, box_->bodyBox.shade), 4.5) << text;
     }
   Step(0x2000);
   EXPECT_EQ(Setting(57), 1);

@@ -94,11 +94,10 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
   (void)kCaptionFrom;
   p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 2, 37, &p.labelPlate);
-  p.division = TextIn(DivisionText(club[s]), x, 308, 1, 2, kDivisionColour, 37);
-  if (g_feFontEngine != nullptr && p.division >= 0) g_feFontEngine->StringShadowSet(p.division, 1);
-  p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, 0, 37);
-  p.level = TextIn(LevelNames[level[s]], x, 95, 1, 2, 0, 37);
-  p.login = TextIn(UserNameGet(SideUserGet(s)), x, 57, 1, 2, 0, 37);
+  p.division = DivisionNameIn(DivisionText(club[s]), x, 308, 37, &p.divisionPlate);
+  p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, kPanelTextColour, 37);
+  p.level = TextIn(LevelNames[level[s]], x, 95, 1, 2, kPanelTextColour, 37);
+  p.login = TextIn(UserNameGet(SideUserGet(s)), x, 57, 1, 2, kPanelTextColour, 37);
   p.logo = LogoIn(club[s], x, 240, 0.8f, 37);
 }
 
@@ -111,6 +110,7 @@ void ExhibitionSelTeamScreen::PanelHide(int s) {
   TextOut(p.label);
   BoxOut(p.labelPlate, 0);
   TextOut(p.division);
+  BoxOut(p.divisionPlate, 0);
   TextOut(p.controller);
   TextOut(p.level);
   TextOut(p.login);
@@ -121,7 +121,7 @@ void ExhibitionSelTeamScreen::StatsRows() {
   const int c = club[side];
   for (int r = 0; r < kStatRows; ++r) {
     char t[128];
-    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m220^^j2^^c%d^%s (%s)", 2, kStatLabels[r], 0, StatValue(c, r),
+    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m220^^j2^^c%d^%s (%s)", kPanelLabelColour, kStatLabels[r], kPanelTextColour, StatValue(c, r),
                   StatRank(c, r));
     TextSet(stats.rows[r], t);
   }
@@ -135,7 +135,7 @@ void ExhibitionSelTeamScreen::StatsBuild() {
   stats.heading = SideHeadingIn("02 STATS(RANK)", kTextX[half], 340, 2, 37, &stats.headingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)
-    stats.rows[r] = TextIn("", kFrameX[half] + 10, 280 - step * static_cast<float>(r), 0, 1, 0, 37);
+    stats.rows[r] = TextIn("", kFrameX[half] + 10, 280 - step * static_cast<float>(r), 0, 1, kPanelTextColour, 37);
   StatsRows();
 }
 
@@ -162,7 +162,7 @@ void ExhibitionSelTeamScreen::Highlight(int on) {
   const Panel& p = panels[side];
   const int32_t texts[4] = {-1, p.controller, p.level, p.login};
   if (row == 0) LogoHighlight(p.logo, on);
-  else TextColour(texts[row], on ? 4 : 0);
+  else TextColour(texts[row], on ? 4 : kPanelTextColour);
 }
 
 void ExhibitionSelTeamScreen::RowMove(int up) {
@@ -248,7 +248,7 @@ void ExhibitionSelTeamScreen::Enter() {
   PanelBuild(0);
   PanelBuild(1);
   vsBox = BoxIn(100, 40, 298, 220, 54, 28);
-  vsText = TextIn("VS", 350, 225, 1, 2, 0, 28);
+  vsText = TextIn("VS", 350, 225, 1, 2, kPanelTextColour, 28);
   Wait(54, 3);
 }
 
@@ -368,7 +368,7 @@ int ExhibitionSelTeamScreen::Update() {
       } else if (FePressed(-1, kFeConfirm)) {
         if (mode == 2) {
           seriesBox = BoxIn(200, 40, 228, 160, 20, 0);
-          seriesText = TextIn(SeriesLengthNames[seriesLength], 328, 164, 1, 2, 0, 0);
+          seriesText = TextIn(SeriesLengthNames[seriesLength], 328, 164, 1, 2, kPanelTextColour, 0);
           Legend(8);
           Wait(20, 7);
         } else {
@@ -416,7 +416,7 @@ int ExhibitionSelTeamScreen::Update() {
     case 6:
       PanelBuild(side ^ 1);
       BoxMove(vsBox, 298, 220, 54, 0);
-      vsText = TextIn("VS", 350, 225, 1, 2, 0, 30);
+      vsText = TextIn("VS", 350, 225, 1, 2, kPanelTextColour, 30);
       Legend(RowLegend());
       Wait(54, 3);
       return 0;

@@ -18,7 +18,7 @@ class ExhibitionSelTeamScreen : public FeBaseScreen {
 
   struct Panel {
     int32_t rod = -1, frame = -1, rowBox = -1, caption = -1;
-    int32_t label = -1, labelPlate = -1, division = -1, controller = -1, level = -1, login = -1, logo = -1;
+    int32_t label = -1, labelPlate = -1, division = -1, divisionPlate = -1, controller = -1, level = -1, login = -1, logo = -1;
   };
   struct Stats {
     int32_t rod = -1, frame = -1, heading = -1, headingPlate = -1;

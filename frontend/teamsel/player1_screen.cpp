@@ -56,7 +56,7 @@ void Player1SelTeamScreen::Texts() {
   TextSet(division, DivisionText(club));
   for (int r = 0; r < kStatRows; ++r) {
     char t[128];
-    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m230^^j2^^c%d^%s (%s)", 2, kStatLabels[r], 0, StatValue(club, r),
+    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m230^^j2^^c%d^%s (%s)", kPanelLabelColour, kStatLabels[r], kPanelTextColour, StatValue(club, r),
                   StatRank(club, r));
     TextSet(rows[r], t);
   }
@@ -71,7 +71,7 @@ void Player1SelTeamScreen::Texts() {
 void Player1SelTeamScreen::Highlight(int on) {
   const int32_t texts[4] = {-1, levelText, loginText, lengthText};
   if (row == 0) LogoHighlight(logo, on);
-  else TextColour(texts[row], on ? 4 : 0);
+  else TextColour(texts[row], on ? 4 : kPanelTextColour);
 }
 
 void Player1SelTeamScreen::Enter() {
@@ -83,18 +83,17 @@ void Player1SelTeamScreen::Enter() {
   frame = BoxIn(220, 240, 85, 90, 15, 15);
   caption = BoxIn(340, 40, -20, 130, 15, 0);
   userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
-  division = TextIn("", 195, 308, 1, 2, kDivisionColour, 30);
-  if (g_feFontEngine != nullptr && division >= 0) g_feFontEngine->StringShadowSet(division, 1);
+  division = DivisionNameIn("", 195, 308, 30, &divisionPlate);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
-  levelText = TextIn("", 195, 135, 1, 2, 0, 30);
-  loginText = TextIn("", 195, 95, 1, 2, 0, 30);
+  levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30);
+  loginText = TextIn("", 195, 95, 1, 2, kPanelTextColour, 30);
   statsRod = RodIn(640, 320, 340, 320);
   statsFrame = BoxIn(250, 240, 355, 90, 15, 15);
   heading = SideHeadingIn("02 STATS(RANK)", 480, 338, 2, 30, &headingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
-  for (int r = 0; r < kStatRows; ++r) rows[r] = TextIn("", 365, 280 - step * static_cast<float>(r), 0, 1, 0, 30);
+  for (int r = 0; r < kStatRows; ++r) rows[r] = TextIn("", 365, 280 - step * static_cast<float>(r), 0, 1, kPanelTextColour, 30);
   lengthBox = BoxIn(330, 40, 160, 45, 15, 0);
-  lengthText = TextIn("", Playoffs() ? 170 : 180, 50, 0, 2, 0, 30);
+  lengthText = TextIn("", Playoffs() ? 170 : 180, 50, 0, 2, kPanelTextColour, 30);
   Texts();
   if (row == 0) LogoHighlight(logo, 1);
   Wait(45, kind == 1 || kind == 3 ? 2 : 4);
@@ -109,6 +108,7 @@ void Player1SelTeamScreen::Hide() {
   BoxOut(lengthBox, 30);
   BoxOut(userPlate, 0);
   BoxOut(headingPlate, 0);
+  BoxOut(divisionPlate, 0);
   for (int32_t* t : {&userText, &division, &levelText, &loginText, &heading, &lengthText}) TextOut(*t);
   for (int32_t& r : rows) TextOut(r);
   LogoOut(logo);

@@ -17,7 +17,7 @@ class Player1SelTeamScreen : public FeBaseScreen {
 
   int32_t kind = 0;
   int32_t rod = -1, frame = -1, caption = -1, statsRod = -1, statsFrame = -1, lengthBox = -1;
-  int32_t logo = -1, userText = -1, heading = -1, lengthText = -1, division = -1;
+  int32_t logo = -1, userText = -1, heading = -1, lengthText = -1, division = -1, divisionPlate = -1;
   int32_t userPlate = -1, headingPlate = -1;  // the dark boxes behind "USER" and "02 STATS(RANK)"
   int32_t rows[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t levelText = -1, loginText = -1;

@@ -21,6 +21,11 @@ namespace {
 constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kCircle = 0x0020, kSquare = 0x0080;
 constexpr float kX[2] = {195, 465};
 constexpr float kRodFrom[2] = {-320, 640}, kRodTo[2] = {0, 340};
+// The statistics panel takes the half of the screen the other club panel left, and the lower
+// rod of the club panel that stays runs on under it, across its last rows: the panel's box
+// stands in front of that rod (and behind the upper rods), so its rows read on the box.
+constexpr float kLowerRodDepth = 123;
+constexpr int kStatsFrameDepth = 122;
 const char* const kOptionLabels[3] = {"LEVEL", "BAT CURSOR", "LOGIN"};
 }  // namespace
 
@@ -52,7 +57,7 @@ void Player2SelTeamScreen::ClubsCheck() {
 }
 
 void Player2SelTeamScreen::RowText(int list, int row, char* out, int selected) const {
-  const int colour = selected ? 4 : 0;
+  const int colour = selected ? 4 : kPanelTextColour;
   if (list == 2) {
     if (kind == 1)
       std::snprintf(out, 128, "^c%d^PLAYOFF LENGTH^m250^%s", colour, PlayoffLengthNames[playoffLength & 1]);
@@ -78,7 +83,7 @@ void Player2SelTeamScreen::ClubTexts() {
 void Player2SelTeamScreen::ClubPanel(int u) {
   User& d = users[u];
   d.rods[0] = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
-  d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110);
+  d.rods[1] = RodIn(kRodFrom[u], 110, kRodTo[u], 110, kLowerRodDepth);
   d.label = TextIn(u == 0 ? "USER 1" : "USER 2", kX[u], 308, 1, 2, kDivisionColour, 30);
   d.division = TextIn(DivisionText(d.club), kX[u], 98, 1, 2, kDivisionColour, 30);
   if (g_feFontEngine != nullptr) {
@@ -102,7 +107,7 @@ void Player2SelTeamScreen::StatsRows() {
   const int club = users[statsOwner].club;
   for (int r = 0; r < kStatRows; ++r) {
     char t[128];
-    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m210^^j2^^c%d^%s(%s)", 2, kStatLabels[r], 0, StatValue(club, r),
+    std::snprintf(t, sizeof t, "^j0^^c%d^%s^m210^^j2^^c%d^%s(%s)", kPanelLabelColour, kStatLabels[r], kPanelTextColour, StatValue(club, r),
                   StatRank(club, r));
     TextSet(statsRows[r], t);
   }
@@ -112,11 +117,11 @@ void Player2SelTeamScreen::StatsBuild() {
   // User 1's club on the right, user 2's on the left, where the other panel was.
   const int half = statsOwner ^ 1;
   statsRod = RodIn(kRodFrom[half], 320, kRodTo[half], 320);
-  statsFrame = BoxIn(230, 240, half == 1 ? 355 : 80, 90, 15, 15);
+  statsFrame = BoxIn(230, 240, half == 1 ? 355 : 80, 90, 15, 15, kStatsFrameDepth);
   statsHeading = SideHeadingIn("02 STATS(RANK)", half == 1 ? 470 : 195, 340, 2, 30, &statsHeadingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r)
-    statsRows[r] = TextIn("", half == 1 ? 365 : 90, 280 - step * static_cast<float>(r), 0, 1, 0, 30);
+    statsRows[r] = TextIn("", half == 1 ? 365 : 90, 280 - step * static_cast<float>(r), 0, 1, kPanelTextColour, 30);
   StatsRows();
 }
 
@@ -150,7 +155,7 @@ void Player2SelTeamScreen::OptionsBuild() {
     User& d = users[u];
     d.optionRod = RodIn(kRodFrom[u], 320, kRodTo[u], 320);
     for (int r = 0; r < 3; ++r)
-      d.labels[r] = TextIn(kOptionLabels[r], kX[u], 270 - 62 * static_cast<float>(r), 1, 1, 2, 30);
+      d.labels[r] = TextIn(kOptionLabels[r], kX[u], 270 - 62 * static_cast<float>(r), 1, 1, kPanelLabelColour, 30);
     if (g_feListMan != nullptr) {
       ScrollStrings* source = u == 0 ? static_cast<ScrollStrings*>(&rows0) : static_cast<ScrollStrings*>(&rows1);
       d.options = g_feListMan->Create(4, 4, 0, 2, 100, source, u, 220, 36, kX[u] - 110, 238);
@@ -160,7 +165,7 @@ void Player2SelTeamScreen::OptionsBuild() {
     if (g_feListMan != nullptr) g_feListMan->FadeStart(d.options, 0, 255, 1, 15, 30, nullptr, 0, 0);
   }
   lengthBox = BoxIn(330, 40, 160, 50, 15, 0);
-  lengthText = TextIn("", 170, 55, 0, 2, 0, 30);
+  lengthText = TextIn("", 170, 55, 0, 2, kPanelTextColour, 30);
   LengthText();
   Legend(kind == 1 ? 14 : 13);
 }

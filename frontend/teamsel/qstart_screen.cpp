@@ -60,18 +60,17 @@ void QstartScreen::Build(int s) {
   d.box = BoxIn(180, 290, kBoxX[s], 50, 15, 15);
   d.caption = BoxIn(285, 40, kCaptionX[s], 155, 15, 0);
   d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 2, 30, &d.labelPlate);
-  d.division = TextIn("", x, 318, 1, 2, kDivisionColour, 30);
-  if (g_feFontEngine != nullptr && d.division >= 0) g_feFontEngine->StringShadowSet(d.division, 1);
+  d.division = DivisionNameIn("", x, 318, 30, &d.divisionPlate);
   d.logo = LogoIn(d.club, x, 260, 0.7f, 30);
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep())
-    d.values[i] = TextIn("", s == 0 ? 317 : 392.5f, y, s == 0 ? 2 : 0, 0, 0, 30);
+    d.values[i] = TextIn("", s == 0 ? 317 : 392.5f, y, s == 0 ? 2 : 0, 0, kPanelTextColour, 30);
   y -= 14;
-  d.controllerText = TextIn("", x, y, 1, 2, 0, 30);
+  d.controllerText = TextIn("", x, y, 1, 2, kPanelTextColour, 30);
   y -= 12 + 26;
-  d.levelText = TextIn("", x, y, 1, 2, 0, 30);
-  d.cursorText = TextIn("", x, y - 26, 1, 2, 0, 30);
-  d.loginText = TextIn("", x, y - 52, 1, 2, 0, 30);
+  d.levelText = TextIn("", x, y, 1, 2, kPanelTextColour, 30);
+  d.cursorText = TextIn("", x, y - 26, 1, 2, kPanelTextColour, 30);
+  d.loginText = TextIn("", x, y - 52, 1, 2, kPanelTextColour, 30);
   Texts(s);
 }
 
@@ -82,6 +81,7 @@ void QstartScreen::Hide() {
     BoxOut(d.box, 0);
     BoxOut(d.caption, 30);
     BoxOut(d.labelPlate, 0);
+    BoxOut(d.divisionPlate, 0);
     for (int32_t* t : {&d.label, &d.division, &d.controllerText, &d.levelText, &d.cursorText, &d.loginText})
       TextOut(*t);
     for (int32_t& v : d.values) TextOut(v);
@@ -95,7 +95,7 @@ void QstartScreen::Highlight(int on) {
   Side& d = sides[side];
   const int32_t texts[5] = {-1, d.controllerText, d.levelText, d.cursorText, d.loginText};
   if (row == 0) LogoHighlight(d.logo, on);
-  else TextColour(texts[row], on ? 4 : 0);
+  else TextColour(texts[row], on ? 4 : kPanelTextColour);
 }
 
 void QstartScreen::Enter() {
@@ -114,9 +114,9 @@ void QstartScreen::Enter() {
   Build(1);
   centreBox = BoxIn(190, 270, 260, 60, 15, 0);
   float y = 290;
-  for (int i = 0; i < 8; ++i, y -= ValueStep()) labels[i] = TextIn(kCentreLabels[i], 355, y, 1, 0, 2, 30);
+  for (int i = 0; i < 8; ++i, y -= ValueStep()) labels[i] = TextIn(kCentreLabels[i], 355, y, 1, 0, kPanelLabelColour, 30);
   y -= 18;
-  for (int i = 8; i < 11; ++i, y -= 26) labels[i] = TextIn(kCentreLabels[i], 355, y, 1, 1, 2, 30);
+  for (int i = 8; i < 11; ++i, y -= 26) labels[i] = TextIn(kCentreLabels[i], 355, y, 1, 1, kPanelLabelColour, 30);
   Legend(row == 0 ? 20 : 21);
   Wait(45, 3);
 }

@@ -16,7 +16,7 @@ class QstartScreen : public FeBaseScreen {
   void SettingsCommit();
 
   struct Side {
-    int32_t rod = -1, box = -1, caption = -1, label = -1, labelPlate = -1, logo = -1, division = -1;
+    int32_t rod = -1, box = -1, caption = -1, label = -1, labelPlate = -1, logo = -1, division = -1, divisionPlate = -1;
     int32_t values[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int32_t controllerText = -1, levelText = -1, cursorText = -1, loginText = -1;
     int32_t club = 0, controller = 0, level = 1, cursor = 1;

@@ -1,5 +1,7 @@
 #include "frontend/teamsel/teamsel_widgets.h"
 
+#include <algorithm>
+
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "frontend/shell/fe_pads.h"
@@ -14,16 +16,46 @@
 
 namespace teamsel {
 
-int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay) {
+namespace {
+
+int32_t TextAt(const char* text, float x, float y, int justification, int font, int colour, int delay, float depth) {
   FeFontEngine* f = g_feFontEngine;
   if (f == nullptr) return -1;
   const float at[2] = {x, y};
-  const int s = f->StringAdd(text, at, justification, font, colour, 100);
+  const int s = f->StringAdd(text, at, justification, font, colour, depth);
   if (s < 0) return -1;
   f->StringAlphaSet(s, 0, 0, 0, 0);
   f->StringFadeStart(s, 0, 255, 15, delay, 0, nullptr, 0, 0);
   return s;
 }
+
+}  // namespace
+
+int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay) {
+  return TextAt(text, x, y, justification, font, colour, delay, 100);
+}
+
+namespace {
+
+int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth) {
+  if (g_feBoxMan == nullptr) return -1;
+  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, depth);
+  if (box >= 0) {
+    g_feBoxMan->CornerSet(box, x, y);
+    g_feBoxMan->FadeStart(box, 0, 255, 0, length, delay, nullptr, 0, 0);
+  }
+  return box;
+}
+
+// A plate round a line of `width` centred on x, its cell from y to y + the font's line
+// height, with a margin round it; its foot goes behind the rod's slab.
+int32_t PlateIn(float width, float x, float y, int font, int delay, int depth) {
+  const float w = width + 20;
+  const int h = FeFontEngine::FontHeightGet(font) + 6;
+  return BoxAt(static_cast<int>(w), h, x - w / 2, y - 2, 15, delay, depth);
+}
+
+}  // namespace
 
 int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, int32_t* plate) {
   const int32_t s = TextIn(text, x, y, 1, font, kSideHeadingColour, delay);
@@ -31,9 +63,18 @@ int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, i
   if (s < 0 || g_feFontEngine == nullptr) return s;
   // The word's cell spans y to y + the line height; the plate leaves a margin round it and
   // its foot goes behind the rod's slab.
-  const float w = g_feFontEngine->TextWidthGet(text, font) + 20;
-  const int h = FeFontEngine::FontHeightGet(font) + 6;
-  *plate = BoxIn(static_cast<int>(w), h, x - w / 2, y - 2, 15, delay);
+  *plate = PlateIn(g_feFontEngine->TextWidthGet(text, font), x, y, font, delay, kBoxDepth);
+  return s;
+}
+
+int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate) {
+  const int32_t s = TextAt(text, x, y, 1, 2, kDivisionColour, delay, kFrontPlateDepth - 5);
+  *plate = -1;
+  if (s < 0 || g_feFontEngine == nullptr) return s;
+  g_feFontEngine->StringShadowSet(s, 1);
+  float widest = 0;
+  for (const char* name : DivisionNames) widest = std::max(widest, g_feFontEngine->TextWidthGet(name, 2));
+  *plate = PlateIn(widest, x, y, 2, delay, kFrontPlateDepth);
   return s;
 }
 
@@ -50,9 +91,9 @@ void TextOut(int32_t& s) {
   s = -1;
 }
 
-int32_t RodIn(float fromX, float fromY, float toX, float toY) {
+int32_t RodIn(float fromX, float fromY, float toX, float toY, float depth) {
   if (g_feRodMan == nullptr) return -1;
-  const int rod = g_feRodMan->Create("", fromX, fromY, 2, 120.0f);
+  const int rod = g_feRodMan->Create("", fromX, fromY, 2, depth);
   if (rod >= 0) {
     g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, fromX, fromY, toX, toY);
     g_feRodMan->SoundSet(rod, 14);
@@ -70,17 +111,8 @@ void RodOut(int32_t& rod, float toX, float toY, int delay) {
   rod = -1;
 }
 
-int32_t BoxIn(int w, int h, float x, float y, int length, int delay) {
-  if (g_feBoxMan == nullptr) return -1;
-  // The set-up screens' boxes frame texts, lists and pictures placed inside them: they
-  // stand behind those (depth 100) and behind the rods (120), so that a rod crossing a
-  // box's top keeps the text written on it (the division name) on its light slab.
-  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, 125);
-  if (box >= 0) {
-    g_feBoxMan->CornerSet(box, x, y);
-    g_feBoxMan->FadeStart(box, 0, 255, 0, length, delay, nullptr, 0, 0);
-  }
-  return box;
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay, int depth) {
+  return BoxAt(w, h, x, y, length, delay, depth);
 }
 
 void BoxOut(int32_t& box, int delay) {
@@ -96,7 +128,7 @@ void BoxMove(int32_t box, float toX, float toY, int length, int delay) {
 
 int32_t LogoIn(int club, float x, float y, float scale, int delay) {
   if (g_feClumpMan == nullptr) return -1;
-  const int logo = g_feClumpMan->Add(ClubCode(club), 0, x, y, 40, 0);
+  const int logo = g_feClumpMan->Add(ClubCode(club), 0, x, y, kLogoDepth, 0);
   if (logo >= 0) {
     g_feClumpMan->LightingSet(logo, 3);
     g_feClumpMan->AnglesSet(logo, 0, 180, 0);
@@ -108,7 +140,7 @@ int32_t LogoIn(int club, float x, float y, float scale, int delay) {
 int32_t ModelIn(int model, float x, float y, float scale, int swing, float peak) {
   FeClumpMan* c = g_feClumpMan;
   if (c == nullptr) return -1;
-  const int slot = c->Add(model, 0, x, y, 40, 0);
+  const int slot = c->Add(model, 0, x, y, kLogoDepth, 0);
   if (slot >= 0) {
     c->LightingSet(slot, 3);
     c->AnglesSet(slot, 0, 180, 0);

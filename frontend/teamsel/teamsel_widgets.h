@@ -30,13 +30,33 @@ int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, i
 // The colour of the texts written on a side panel's rod (the division name, the two player
 // season's "USER 1" / "USER 2"): near-white on its dark slab.
 constexpr int kDivisionColour = 19;
+// A division name written on the rod's slab right above a club's logo, in that colour, with
+// a drop shadow. The highlighted logo's pulse sends fading copies of it out to 1.2 times its
+// size, over the name: the name stands on a dark plate of its own (`plate`) in front of the
+// logo (the logo at depth 40, the plate at `kFrontPlateDepth`, the name in front of it), as
+// wide as the widest division name, fading in with it (on the quick start, whose logos sit
+// closer, a highlighted logo's top edge passes under it). Take both down together.
+constexpr int kFrontPlateDepth = 30;
+constexpr float kLogoDepth = 40;
+int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate);
+// The texts written in the panels' boxes (controller, level, login, the statistics' figures,
+// "VS", the lengths) and the labels beside them. The boxes' body lets a quarter of the
+// backdrop through, light sky in places, and a box's outline may cross a line: grey and the
+// dark blue of labels read under 3 there, the near-white and the light blue of texts on dark
+// panels at 5 or more. A selected item is lit in yellow (4) instead.
+constexpr int kPanelTextColour = 19;
+constexpr int kPanelLabelColour = 9;
 // Fades a text out over 15 frames, then frees it.
 void TextOut(int32_t& s);
+// The stacking of the panels: texts in front (100), then the rods (120), then the boxes (125),
+// so that a rod crossing a box's top keeps the text written on it on its light slab.
+constexpr float kRodDepth = 120;
+constexpr int kBoxDepth = 125;
 // A rod with an empty label sliding over 15 frames.
-int32_t RodIn(float fromX, float fromY, float toX, float toY);
+int32_t RodIn(float fromX, float fromY, float toX, float toY, float depth = kRodDepth);
 void RodOut(int32_t& rod, float toX, float toY, int delay);
 // A framed box of half sizes (w, h) with its corner at (x, y), fading in.
-int32_t BoxIn(int w, int h, float x, float y, int length, int delay);
+int32_t BoxIn(int w, int h, float x, float y, int length, int delay, int depth = kBoxDepth);
 void BoxOut(int32_t& box, int delay);
 void BoxMove(int32_t box, float toX, float toY, int length, int delay);
 // A club's logo (model = its club code), scaling from 0 to `scale`.

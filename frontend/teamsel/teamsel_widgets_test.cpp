@@ -1,10 +1,13 @@
 // The panels' headings of the team selects stand over the open backdrop, light sky on one
-// side and a dark scoreboard on the other: each must read on a dark plate of its own that
+// side and a dark scoreboard on the other, and the division names above the club logos are
+// crossed by the highlighted logo's pulse: each must read on a dark plate of its own that
 // covers the word, lies behind it and comes and goes with it.
 #include "frontend/teamsel/teamsel_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,8 +65,9 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
     int input;  // the state in which the screen first reads input
     uint32_t open;  // the press there that brings the headings up (0: they come with the screen)
     int shown;  // the state that reads input once they are up
-    std::vector<std::string> words;
+    std::vector<std::string> words;  // "*": a club drawn at random, its division any
     Handles handles;
+    bool front = false;  // the plate stands in front of the club logo it borders
   } cases[] = {
       {"exhibition", kScreenExhibitionSelTeam, 0, 3, 0, 3, {"AWAY", "HOME"}, sides},
       {"all-star game", kScreenExhibitionSelTeam, 1, 3, 0, 3, {"AWAY", "HOME"}, sides},
@@ -80,6 +84,16 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
        [&](int, int32_t* t, int32_t* p) { *t = two->statsHeading, *p = two->statsHeadingPlate; }},
       {"U.S. map", teamsel::kMapScreen, 0, 1, 0, 1, {"AWAY", "HOME"},
        [&](int h, int32_t* t, int32_t* p) { *t = map->texts[h * 2], *p = map->plates[h]; }},
+      {"exhibition divisions", kScreenExhibitionSelTeam, 0, 3, 0, 3, {"NL West", "AL West"},
+       [&](int h, int32_t* t, int32_t* p) {
+         *t = exhibition->panels[h].division, *p = exhibition->panels[h].divisionPlate;
+       },
+       true},
+      {"1 player season division", kScreenPlayer1SelTeam, 0, 4, 0, 4, {"AL West"},
+       [&](int, int32_t* t, int32_t* p) { *t = one->division, *p = one->divisionPlate; }, true},
+      {"quick start divisions", kScreenQstart, 0, 3, 0, 3, {"*", "*"},
+       [&](int h, int32_t* t, int32_t* p) { *t = qstart->sides[h].division, *p = qstart->sides[h].divisionPlate; },
+       true},
   };
   uint8_t white[4] = {255, 255, 255, 255}, body[4];
   palette_->ColorGet(13, body);
@@ -116,11 +130,13 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       const FeBox* b = boxes_.Get(plate[h]);
       ASSERT_NE(b, nullptr);
       const FeString& word = fonts_->strings[text[h]];
-      EXPECT_EQ(Text(text[h]), c.words[h]);
+      if (c.words[h] != "*") EXPECT_EQ(Text(text[h]), c.words[h]);
       EXPECT_EQ(Alpha(text[h]), 255);
       EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
       fetest::ExpectPlateRoundWord(*b, word, fonts_->StringWidthGet(text[h]));
+      // A division name's plate keeps the highlighted logo's pulse off it.
+      if (c.front) EXPECT_LT(b->depth, teamsel::kLogoDepth);
       // Over the lightest backdrop the plate's body leaves the word reading at 4.5 or more.
       uint8_t colour[4], behind[3];
       palette_->ColorGet(word.colourCode, colour);
@@ -189,6 +205,91 @@ TEST_F(SideHeadings, TextsOnTheRodsSlabAreWrittenInItsLightColour) {
     Step(kFeBack);
     for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
   }
+}
+
+// What the panels write in their boxes (controller, level, login, the statistics, "VS", the
+// lengths, the map's club names) stands on the boxes' see-through body, over light sky in
+// places and crossed by a box's outline: each colour a text of these screens is written in
+// reads on the most see-through of the screen's boxes over white at 4.5 or more.
+TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
+  auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
+  constexpr uint32_t kSquare = 0x0080;
+  struct Case {
+    const char* name;
+    int screen;
+    int mode;  // the exhibition screen's
+    int input;  // the state in which the screen first reads input
+    uint32_t open;  // the press there that opens the statistics (0: none)
+    int shown;  // the state that reads input once they are up
+  } cases[] = {
+      {"exhibition", kScreenExhibitionSelTeam, 0, 3, 0, 3},
+      {"all-star game", kScreenExhibitionSelTeam, 1, 3, 0, 3},
+      {"exhibition statistics", kScreenExhibitionSelTeam, 0, 3, kSquare, 5},
+      {"quick start", kScreenQstart, 0, 3, 0, 3},
+      {"1 player season", kScreenPlayer1SelTeam, 0, 4, 0, 4},
+      {"2 player season statistics", kScreenPlayer2SelTeam, 0, 5, kSquare, 9},
+      {"U.S. map", teamsel::kMapScreen, 0, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<int> before;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_->Live(s)) before.insert(s);
+    exhibition->mode = c.mode;
+    FeBaseScreen* screen = manager_->Screen(c.screen);
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = c.screen;
+    for (int f = 0; f < 200 && screen->state != c.input; ++f) Step();
+    if (c.open != 0) {
+      Step(c.open);
+      for (int f = 0; f < 200 && screen->state != c.shown; ++f) Step();
+    }
+    ASSERT_EQ(screen->state, c.shown);
+    float shade = 256;
+    for (const FeBox& b : boxes_.boxes)
+      if (b.state != 0) shade = std::min(shade, b.shade);
+    ASSERT_LT(shade, 256) << "the screen's boxes";
+    int texts = 0;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s) {
+      if (!fonts_->Live(s) || before.count(s) != 0 || Text(s).empty() || Text(s) == " ") continue;
+      ++texts;
+      for (int code : fetest::ColourCodes(*fonts_, s))
+        EXPECT_GE(fetest::RatioOnBox(*palette_, code, shade), 4.5) << Text(s) << ", colour " << code;
+    }
+    EXPECT_GE(texts, 5);
+    Step(kFeBack);
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
+  }
+}
+
+// The two player season's statistics take the half the other club panel left; the lower rod
+// of the panel that stays runs on under them, across their last rows. The statistics' box
+// stands in front of that rod, so those rows read on the box, and behind the upper rods.
+TEST_F(SideHeadings, TheTwoPlayerStatisticsBoxStandsInFrontOfTheLowerRodUnderIt) {
+  auto* two = static_cast<Player2SelTeamScreen*>(manager_->Screen(kScreenPlayer2SelTeam));
+  two->previousScreen = kScreenTop;
+  manager_->currentScreen = kScreenPlayer2SelTeam;
+  for (int f = 0; f < 200 && two->state != 5; ++f) Step();
+  ASSERT_EQ(two->state, 5);
+  Step(0x0080);  // controller 1's square: user 1's club's statistics on the right
+  for (int f = 0; f < 200 && two->state != 9; ++f) Step();
+  ASSERT_EQ(two->state, 9);
+  const FeBox* box = boxes_.Get(two->statsFrame);
+  ASSERT_NE(box, nullptr);
+  const FeRod& lower = rods_->rods[two->users[0].rods[1]];
+  const FeRod& upper = rods_->rods[two->users[0].rods[0]];
+  const FeRod& stats = rods_->rods[two->statsRod];
+  float lowerX = 0, lowerY = 0;
+  rods_->PosGet(two->users[0].rods[1], &lowerX, &lowerY);
+  EXPECT_GT(lowerY, box->y);
+  EXPECT_LT(lowerY, box->y + box->h) << "the lower rod runs across the box";
+  EXPECT_LT(box->depth, lower.depth) << "in front of the lower rod";
+  EXPECT_GT(box->depth, upper.depth);
+  EXPECT_GT(box->depth, stats.depth);
+  Step(kFeBack);
+  for (int f = 0; f < 200 && two->state != 5; ++f) Step();
+  Step(kFeBack);
+  for (int f = 0; f < 200 && manager_->currentScreen == kScreenPlayer2SelTeam; ++f) Step();
 }
 
 }  // namespace

@@ -74,8 +74,16 @@ void USMapScreen::Refresh() {
 }
 
 void USMapScreen::SideHighlight() {
-  LogoHighlight(logos[edited], 1);
-  LogoHighlight(logos[edited ^ 1], 0);
+  // The edited side's logo turns and is lit, at its own size: the team selects' pulse to
+  // 0.8-1.2 would swell this half-size logo over its division text just above it.
+  if (FeClumpMan* c = g_feClumpMan) {
+    for (int s = 0; s < 2; ++s) {
+      if (logos[s] < 0) continue;
+      const int on = s == edited ? 1 : 0;
+      c->LightingSet(logos[s], on ? 1 : 3);
+      c->SwingSet(logos[s], on);
+    }
+  }
   Refresh();
 }
 
@@ -108,11 +116,11 @@ void USMapScreen::Enter() {
   logos[0] = LogoIn(away, 555, 275, 0.5f, 0);
   logos[1] = LogoIn(home, 555, 172.5f, 0.5f, 0);
   texts[0] = SideHeadingIn("AWAY", 555, 355, 1, 0, &plates[0]);
-  texts[1] = TextIn("", 555, 323, 1, 1, 10, 0);
+  texts[1] = TextIn("", 555, 323, 1, 1, kDivisionColour, 0);
   texts[2] = SideHeadingIn("HOME", 555, 57, 1, 0, &plates[1]);
-  texts[3] = TextIn("", 555, 93, 1, 1, 10, 0);
-  texts[4] = TextIn("", 280, 355, 1, 1, 0, 0);
-  texts[5] = TextIn("", 280, 55, 1, 1, 0, 0);
+  texts[3] = TextIn("", 555, 93, 1, 1, kDivisionColour, 0);
+  texts[4] = TextIn("", 280, 355, 1, 1, kPanelTextColour, 0);
+  texts[5] = TextIn("", 280, 55, 1, 1, kPanelTextColour, 0);
   SideHighlight();
   Legend(113);
   counter = 45;

@@ -2,6 +2,7 @@
 
 #include "frontend/season/team_tables.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "osd/fe_clump_man.h"
 
 namespace {
 
@@ -81,6 +82,28 @@ TEST_F(MapSelect, ConfirmWritesTheClubsAndParkBackWritesNothing) {
   EXPECT_EQ(manager_->currentScreen, kScreenExhibitionSelTeam);
   EXPECT_EQ(Setting(kSettingHomeClub), 11);
   EXPECT_EQ(Setting(kSettingStadium), 99);
+}
+
+// The edited side's logo turns and is lit at its own half size, the other faces front: the
+// team selects' pulse (to 0.8, echoes to 1.2) would swell it over its division text.
+TEST_F(MapSelect, TheEditedSidesLogoTurnsWithoutSwelling) {
+  FeClumpMan clumps(nullptr, nullptr, 0, 0, 0.5f);
+  g_feClumpMan = &clumps;
+  Open(20, 5, 1, 0);
+  for (int edited = 0; edited < 2; ++edited) {
+    SCOPED_TRACE(edited);
+    if (edited == 1) Frame(kFeDown);
+    ASSERT_EQ(map->edited, edited);
+    for (int s = 0; s < 2; ++s) {
+      const FeClumpObject* logo = clumps.Get(map->logos[s]);
+      ASSERT_NE(logo, nullptr);
+      EXPECT_EQ((logo->flags & FeClumpObject::kSwing) != 0, s == edited) << "side " << s;
+      EXPECT_EQ(logo->lighting, s == edited ? 1 : 3) << "side " << s;
+      EXPECT_EQ(logo->flags & FeClumpObject::kPulse, 0u) << "side " << s;
+    }
+  }
+  LeaveWith(kFeBack);
+  g_feClumpMan = nullptr;
 }
 
 }  // namespace
