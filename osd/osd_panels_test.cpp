@@ -25,6 +25,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_test_screens.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
@@ -178,6 +179,12 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   EXPECT_NE(TextOf(L.extra[0]).find("Win: "), std::string::npos);
   EXPECT_NE(TextOf(L.extra[0]).find("NONE"), std::string::npos) << "no winner yet";
   EXPECT_EQ(TextOf(L.extra[2]), "Save: NONE");
+  // The header's title on its rod, the cells and the pitchers' lines read on the dark boxes.
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
+  for (const auto& row : L.cells)
+    for (const int cell : row)
+      if (cell >= 0) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, cell);
+  for (const int line : L.extra) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
   OSDGraphics::LineScoreClose();
   for (int f = 0; f < 6; ++f) Frame();
   // The winner on his club's roster is named; a loser who is not on the losing club's is not.
@@ -227,6 +234,10 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   OSDGraphics::PostGameReportBuild();
   for (int f = 0; f < 20; ++f) Frame();
   ASSERT_EQ(OsdPostGameGet().state, 0);
+  // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
+  for (const auto& item : OsdPostGameGet().strings)
+    for (const int s : item) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
   auto press = [&](int buttons) {
     OSDGraphics::PostGameReportUpdate(buttons);
     world_.pressed[0] = buttons;  // the message box takes the controller's buttons
