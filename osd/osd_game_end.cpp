@@ -311,7 +311,7 @@ void OSDGraphics::PostGameReportBuild() {
   if (Fonts() == nullptr) P.state = 0;
   PostGameReportHighlight(P.choice, -1);
   Sound(17);
-  if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+  ButtonBarUp();
   Pad::RepeatSetAll(20, 2, 0xFFFF);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(125);
 }

@@ -325,6 +325,25 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   for (int f = 0; f < 20; ++f) Frame();
   ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  // The button bar's words glide over the field on a dark strip, from edge to edge, behind
+  // them and round their line (the button pictures sit 4 below it); they read on it.
+  const int strip = OSDGraphics::buttonStrip;
+  const FeBox* b = strip >= 0 ? boxes_.Get(strip) : nullptr;
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mover.alpha[0], 255);
+  EXPECT_LE(b->x, 0.0f);
+  EXPECT_GE(b->x + b->w, 640.0f);
+  int words = 0;
+  for (const auto& e : buttons_.entries) {
+    if (!e.active) continue;
+    ++words;
+    const FeString& word = fonts_.strings[e.string];
+    EXPECT_LE(b->y, word.mover.y - 4);
+    EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
+    EXPECT_GT(b->depth, word.depth);
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, e.string);
+  }
+  EXPECT_GT(words, 0);
   // Moves within and across the columns (the first controller is not read).
   const struct {
     int from, buttons, to;
@@ -345,6 +364,9 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
   EXPECT_EQ(OSDGraphics::pauseWord, 0);
   EXPECT_EQ(g_closed, std::vector<int>({0}));
+  EXPECT_EQ(OSDGraphics::buttonStrip, -1);
+  for (int f = 0; f < 8; ++f) Frame();
+  EXPECT_EQ(boxes_.boxes[strip].state, 0) << "the strip goes with the bar";
   // Restart asks, then posts 23 {2} and 23 {1} and restores the teams.
   press(0, 0x800);
   for (int f = 0; f < 20; ++f) Frame();
