@@ -173,7 +173,7 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
     if (Clumps() != nullptr) Clumps()->PulseStart(L.logos[side], 40, 40, 2, 0.75f, 1.0f, 1.25f);
     const TeamRecord* team = LowMem_GameTeam(side);
     std::snprintf(t, sizeof t, "Due Up: %.15s", team != nullptr ? reinterpret_cast<const char*>(team->header + TeamRecord::kNickname) : "");
-    L.extra[0] = Text(t, 320, 191, 1, 2, 0, 30);
+    L.extra[0] = Text(t, 320, 191, 1, 2, kTextPlain, 30);
     TextFadeIn(L.extra[0], 4, 4);
     int position = W()->DueUpPositionGet(side);
     for (int j = 0; j < 3; ++j, ++position) {
@@ -185,14 +185,15 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
       PlayerStats* st = p != nullptr ? PlayerStats::GetSet(p, 2) : nullptr;
       char name[64] = "", line[128];
       PlayerNameFormat(p, 0, 0, name, -1);
-      std::snprintf(line, sizeof line, "^c%d^%d^m91^^c%d^%s", 0, j + 1, 10, name);
-      L.dueUp[j][0] = Text(line, x - 75, y + 55, 1, 0, 0, 30);
+      // The batter's lines stand on his dark card: near-white, the number line yellow.
+      std::snprintf(line, sizeof line, "^c%d^%d^m91^^c%d^%s", kTextPlain, j + 1, kTextPlain, name);
+      L.dueUp[j][0] = Text(line, x - 75, y + 55, 1, 0, kTextPlain, 30);
       std::snprintf(line, sizeof line, "%d for %d^r0^%d HR^r0^%d RBI^r0^%d K", st ? st->Batting(11) : 0,
                     st ? st->Batting(1) : 0, st ? st->Batting(23) : 0, st ? st->Batting(31) : 0, st ? st->Batting(36) : 0);
       L.dueUp[j][1] = Text(line, x + 25, y + 18, 0, 0, 19, 30);
       char average[16];
       std::snprintf(average, sizeof average, "%.3f", st != nullptr ? double(st->BattingRatio(0)) : 0.0);
-      std::snprintf(line, sizeof line, "^c%d^%d^m39^^c%d^%s^m98^^c%d^%s BA", 4, p ? p->b[PlayerRecord::kUniform] : 0, 10,
+      std::snprintf(line, sizeof line, "^c%d^%d^m39^^c%d^%s^m98^^c%d^%s BA", 4, p ? p->b[PlayerRecord::kUniform] : 0, kTextPlain,
                     FePositionCode(team != nullptr ? const_cast<TeamRecord*>(team)->roster.LineupSlotOfPosition(position) : -1), 4,
                     average);
       FeLeadingZeroStrip(line);

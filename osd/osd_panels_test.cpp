@@ -202,6 +202,26 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   EXPECT_EQ(OSDGraphics::LineScoreUpdate(), 1);
 }
 
+// Between half-innings the three batters due up stand over the field, each on a dark card
+// behind his name, picture, figures and number line; every line reads on it.
+TEST_F(OverlayPanels, TheBattersDueUpReadOnTheirCards) {
+  fetest::ColdLeague();
+  for (int i = 0; i < 9; ++i) fetest::GamePlayer(0, i, "Avery", {{40, 1}, {1, 3}, {11, 1}}, {}, i);
+  OSDGraphics::LineScoreFill(0, 0);  // the bottom of the first: the away side is due up
+  OSDGraphics::LineScoreShow(1, 0, 0);
+  for (int f = 0; f < 10; ++f) Frame();
+  const OsdLineScore& L = OsdLineScoreGet();
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.extra[0]);
+  for (int j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    for (const int s : L.dueUp[j]) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+    ASSERT_GE(L.dueUpClumps[j][1], 0);
+  }
+  EXPECT_NE(PlainTextOf(L.dueUp[0][0]).find("Avery"), std::string::npos) << PlainTextOf(L.dueUp[0][0]);
+  OSDGraphics::LineScoreClose();
+  for (int f = 0; f < 6; ++f) Frame();
+}
+
 TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutControllers) {
   // No controller: the report leaves as Quit does in its first update.
   OSDGraphics::PostGameReportOpen();
