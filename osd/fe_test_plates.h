@@ -1,4 +1,5 @@
-// Test support: the checks a dark plate set behind one word must meet.
+// Test support: the checks a dark plate set behind one word must meet, and the colours a
+// string's letters are drawn in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,24 +38,39 @@ inline void ExpectPlateRoundWord(const FeBox& b, const FeString& word, float wid
   EXPECT_GT(b.depth, word.depth);
 }
 
-// The palette colours a marked-up text paints letters in, starting from `base`: a "^cN^"
-// code counts once a letter or figure follows it; button pictures ("^bN^") and spaces do not.
-inline std::set<int> LetterColours(const char* text, int base) {
-  std::set<int> colours;
+// The palette colour of each letter of a marked-up text, in order, starting from `base`: a
+// "^cN^" code sets the colour of the letters after it; button pictures ("^bN^") and blanks are
+// not letters.
+inline std::vector<int> LetterColourRun(const std::string& text, int base) {
+  std::vector<int> out;
   int colour = base;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '^') {
-      const char code = p[1];
-      const char* end = p + 1;
-      while (*end != '\0' && *end != '^') ++end;
-      if (code == 'c') colour = std::atoi(p + 2);
-      if (*end == '\0') break;
-      p = end;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^') {
+      const size_t end = text.find('^', i + 1);
+      if (i + 1 < text.size() && text[i + 1] == 'c') colour = std::atoi(text.c_str() + i + 2);
+      if (end == std::string::npos) break;
+      i = end;
       continue;
     }
-    if (*p != ' ') colours.insert(colour);
+    if (text[i] != ' ') out.push_back(colour);
   }
-  return colours;
+  return out;
+}
+
+// The palette colours a marked-up text paints letters in.
+inline std::set<int> LetterColours(const char* text, int base) {
+  const std::vector<int> run = LetterColourRun(text, base);
+  return std::set<int>(run.begin(), run.end());
+}
+
+// The colours of a live string's letters, in order: its own colour until a code of its text
+// changes it.
+inline std::vector<int> LetterColours(const FeFontEngine& fonts, int s) {
+  if (!fonts.Live(s)) return {};
+  const FeString& str = fonts.strings[s];
+  std::string text;
+  for (int k = 0; k < str.metric.segmentCount; ++k) text += fonts.StoreText(str.metric.segmentText[k]);
+  return LetterColourRun(text, str.colourCode);
 }
 
 // The contrast of palette colour `code` on a dark box (the body colour 13 at `shade`) laid
@@ -74,24 +90,15 @@ inline double ReadsOverPlate(const FePalette& palette, int colourCode, const FeB
   return RatioOnBox(palette, colourCode, plate.shade, backdrop);
 }
 
-// The colour codes string `s` is written in: each "^cN^" of its stored segments, and its own
-// unless a code comes before its first letter.
-inline std::vector<int> ColourCodes(const FeFontEngine& fonts, int s) {
-  std::vector<int> out;
-  const FeStringMetric& m = fonts.strings[s].metric;
-  const std::string first = m.segmentCount > 0 ? fonts.StoreText(m.segmentText[0]) : "";
-  size_t at = 0;
-  while (at < first.size() && first[at] == '^' && first.compare(at, 2, "^c") != 0) {
-    const size_t end = first.find('^', at + 1);
-    at = end == std::string::npos ? first.size() : end + 1;
-  }
-  if (first.compare(at, 2, "^c") != 0) out.push_back(fonts.strings[s].colourCode);
-  for (int i = 0; i < m.segmentCount && i < 8; ++i) {
-    const std::string segment = fonts.StoreText(m.segmentText[i]);
-    for (size_t at = segment.find("^c"); at != std::string::npos; at = segment.find("^c", at + 2))
-      out.push_back(std::atoi(segment.c_str() + at + 2));
-  }
-  return out;
+// Every letter of a live string reads at 4.5 or more over the screens' dark panel (palette
+// entry 13 at its alpha) laid on a white backdrop, the lightest the field can show.
+inline void ExpectReadsOnDarkPanel(const FePalette& palette, const FeFontEngine& fonts, int s) {
+  ASSERT_TRUE(fonts.Live(s));
+  uint8_t panel[4];
+  palette.ColorGet(13, panel);
+  for (const int code : LetterColours(fonts, s))
+    EXPECT_GE(RatioOnBox(palette, code, panel[3]), 4.5)
+        << "colour " << code << " in \"" << fonts.StoreText(fonts.strings[s].metric.segmentText[0]) << "\"";
 }
 
 }  // namespace fetest

@@ -2,6 +2,7 @@
 // both sides that game events step whether the bullpen is open or not.
 #include "osd/osd_bullpen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -688,6 +689,16 @@ void SetupDisconnectCheck() {
 namespace {
 // The light blue of headings on dark panels.
 constexpr int kSideNameColour = 9;
+
+// A dark plate `w` wide centred on x with its foot at y, one font 2 line high, behind the
+// texts (25) and the rods (50); it fades in with the page's words.
+int32_t SetupPlate(float x, float y, float w) {
+  const int32_t plate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(2) + 6, 0, 1, 0, 55);
+  if (plate < 0) return plate;
+  g_feBoxMan->CornerSet(plate, x - w / 2, y);
+  g_feBoxMan->FadeStart(plate, 0, 255, 0, 8, 8, nullptr, 0, 0);
+  return plate;
+}
 }  // namespace
 
 void OSDGraphics::ControllerSetupCursorShow() {
@@ -721,20 +732,21 @@ void OSDGraphics::ControllerSetupEnter(int controller) {
     g_feBoxMan->CornerSet(C.boxes[1], 242, 194);
     g_feBoxMan->FadeStart(C.boxes[1], 0, 255, 0, 8, 8, nullptr, 0, 0);
   }
-  C.title = osdw::Text("Controller Setup", 320, 406, 1, 2, 0);
-  C.vs = osdw::Text("VS", 320, 196, 1, 2, 1);
+  C.title = osdw::Text("Controller Setup", 320, 406, 1, 2, osdw::kTextPlain);
+  C.vs = osdw::Text("VS", 320, 196, 1, 2, osdw::kTextHeading);
   // The side names stand over the open stands, light or dark by the hour: each is written in
   // the light heading blue on a dark plate of its own, whose foot goes behind the rod.
   C.sideNames[0] = osdw::Text("AWAY", 140, 318, 1, 2, kSideNameColour);
   C.sideNames[1] = osdw::Text("HOME", 500, 318, 1, 2, kSideNameColour);
+  // The controllers' names stand over the field, on plates as wide as the widest name.
+  float nameWidth = 0;
+  for (int c = 0; c < 3 && g_feFontEngine != nullptr; ++c)
+    nameWidth = std::max(nameWidth, g_feFontEngine->TextWidthGet(ControllerName(c), 2));
   for (int side = 0; side < 2; ++side) {
     if (g_feBoxMan == nullptr || g_feFontEngine == nullptr) break;
-    const float w = g_feFontEngine->TextWidthGet(side == 0 ? "AWAY" : "HOME", 2) + 20;
-    const int h = FeFontEngine::FontHeightGet(2) + 6;
-    C.sidePlates[side] = g_feBoxMan->Create(static_cast<int>(w), h, 0, 1, 0, 55);
-    if (C.sidePlates[side] < 0) continue;
-    g_feBoxMan->CornerSet(C.sidePlates[side], (side == 0 ? 140.0f : 500.0f) - w / 2, 316);
-    g_feBoxMan->FadeStart(C.sidePlates[side], 0, 255, 0, 8, 8, nullptr, 0, 0);
+    const float x = side == 0 ? 140.0f : 500.0f;
+    C.sidePlates[side] = SetupPlate(x, 316, g_feFontEngine->TextWidthGet(side == 0 ? "AWAY" : "HOME", 2) + 20);
+    C.namePlates[side] = SetupPlate(x, 106, nameWidth + 20);
   }
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? 140.0f : 500.0f;
@@ -776,11 +788,12 @@ void OSDGraphics::ControllerSetupClose() {
   if (g_feBoxMan != nullptr) {
     g_feBoxMan->FadeStart(C.boxes[1], 255, 0, 0, 8, 8, nullptr, 0, 1);
     g_feBoxMan->MoveStart(C.boxes[0], 2, 8, 8, nullptr, 0, 1);
-    for (const int32_t plate : C.sidePlates)
+    for (const int32_t plate : {C.sidePlates[0], C.sidePlates[1], C.namePlates[0], C.namePlates[1]})
       if (plate >= 0) g_feBoxMan->FadeStart(plate, 255, 0, 0, 8, 0, nullptr, 0, 1);
   }
   C.boxes[0] = C.boxes[1] = -1;
   C.sidePlates[0] = C.sidePlates[1] = -1;
+  C.namePlates[0] = C.namePlates[1] = -1;
 }
 
 int OSDGraphics::ControllerSetupUpdate() {

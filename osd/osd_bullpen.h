@@ -56,6 +56,7 @@ struct OsdControllerSetup {
   int32_t title = -1, vs = -1, sideNames[2] = {-1, -1}, divisions[2] = {-1, -1}, logos[2] = {-1, -1};
   int32_t names[2] = {-1, -1};
   int32_t sidePlates[2] = {-1, -1};  // the dark plates behind AWAY and HOME
+  int32_t namePlates[2] = {-1, -1};  // the dark plates behind the controllers' names
 };
 
 OsdBullpen& OsdBullpenGet();

@@ -339,23 +339,30 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   EXPECT_EQ(TextOf(C.names[1]), "CPU");
   EXPECT_EQ(TextOf(C.divisions[0]), "NL West");
   EXPECT_EQ(TextOf(C.divisions[1]), "AL All-Star");
-  // AWAY and HOME stand over the open stands: each on a dark plate round its cell and behind
-  // it, reading at 4.5 or more over the lightest backdrop.
+  // AWAY and HOME stand over the open stands, the controllers' names over the field: each on
+  // a dark plate round its cell and behind it, reading at 4.5 or more over the lightest
+  // backdrop; so do the title and "VS" on their boxes.
   uint8_t body[4];
   palette_.ColorGet(13, body);
-  for (int side = 0; side < 2; ++side) {
-    SCOPED_TRACE(side);
-    ASSERT_TRUE(fonts_.Live(C.sideNames[side]));
-    const FeString& word = fonts_.strings[C.sideNames[side]];
-    const FeBox* b = C.sidePlates[side] >= 0 ? boxes_.Get(C.sidePlates[side]) : nullptr;
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->mover.alpha[0], 255);
-    fetest::ExpectPlateRoundWord(*b, word, fonts_.StringWidthGet(C.sideNames[side]));
-    uint8_t colour[4], behind[3];
-    palette_.ColorGet(word.colourCode, colour);
-    for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
-    EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5);
-  }
+  auto onPlates = [&](const int32_t (&words)[2], const int32_t (&plates)[2]) {
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side);
+      ASSERT_TRUE(fonts_.Live(words[side]));
+      const FeString& word = fonts_.strings[words[side]];
+      const FeBox* b = plates[side] >= 0 ? boxes_.Get(plates[side]) : nullptr;
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->mover.alpha[0], 255);
+      fetest::ExpectPlateRoundWord(*b, word, fonts_.StringWidthGet(words[side]));
+      uint8_t colour[4], behind[3];
+      palette_.ColorGet(word.colourCode, colour);
+      for (int i = 0; i < 3; ++i) behind[i] = uint8_t(std::lround(body[i] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+      EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(behind)), 4.5);
+    }
+  };
+  onPlates(C.sideNames, C.sidePlates);
+  onPlates(C.names, C.namePlates);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, C.title);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, C.vs);
   // A table of presses against who plays each side.
   const struct {
     int button, connected2, cursor, away, home;
@@ -376,7 +383,8 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
     EXPECT_EQ(C.home, s.home) << s.button;
   }
   EXPECT_EQ(TextOf(C.names[1]), "Controller 2");
-  const int32_t plates[2] = {C.sidePlates[0], C.sidePlates[1]};
+  onPlates(C.names, C.namePlates);  // the longest name still on its plate
+  const int32_t plates[4] = {C.sidePlates[0], C.sidePlates[1], C.namePlates[0], C.namePlates[1]};
   Frame(kCross);
   EXPECT_EQ(world_.settings[40], 0);
   EXPECT_EQ(world_.settings[41], 1);
@@ -384,8 +392,11 @@ TEST_F(Bullpen, TheControllerSetUpAssignsTheControllersToTheSides) {
   EXPECT_EQ(world_.control[0][1], 0);
   EXPECT_EQ(world_.control[1][0], 0);
   EXPECT_EQ(world_.control[1][1], 1);
-  EXPECT_TRUE(Until([&] { return boxes_.boxes[plates[0]].state == 0 && boxes_.boxes[plates[1]].state == 0; }))
-      << "the plates go with the set-up";
+  EXPECT_TRUE(Until([&] {
+    for (const int32_t p : plates)
+      if (boxes_.boxes[p].state != 0) return false;
+    return true;
+  })) << "the plates go with the set-up";
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
   // The division index is checked.
   LowMem_GameTeam(0)->header[36] = 7;

@@ -58,6 +58,7 @@ int OnRoster(int side, int player) {
 }  // namespace
 
 const OsdLineScore& OsdLineScoreGet() { return s_line; }
+const OsdHeader& OsdHeaderGet() { return s_header; }
 const OsdPostGame& OsdPostGameGet() { return s_post; }
 void OsdGameEndReset() {
   s_header = OsdHeader{};
@@ -87,7 +88,8 @@ void OSDGraphics::HeaderHide() {
 }
 
 void OSDGraphics::HeaderTitleShow(const char* text) {
-  const int s = s_header.title = Text(text, 580, float(s_header.y - 14), 2, 2, 9, 40);
+  // On the header's rod: the rods' near-white, light blue does not read on its grey.
+  const int s = s_header.title = Text(text, 580, float(s_header.y - 14), 2, 2, kFeRodTextPlain, 40);
   if (Fonts() != nullptr && s >= 0) Fonts()->StringShadowSet(s, 1);
   TextFadeIn(s, 8, 8);
 }
@@ -139,7 +141,7 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
   for (int c = 0; c < 13; ++c) {
     if (c < 10) std::snprintf(t, sizeof t, "%d", 10 * (n / 10) + c + 1);
     else std::snprintf(t, sizeof t, "%s", c == 10 ? "R" : c == 11 ? "H" : "E");
-    L.cells[0][c] = Text(t, 103.0f + 42.0f * float(c), 307, 1, 2, 0, 30);
+    L.cells[0][c] = Text(t, 103.0f + 42.0f * float(c), 307, 1, 2, kTextPlain, 30);
   }
   const int filled[2] = {n % 10 + 1, L.top == 0 ? n % 10 + 1 : n % 10};
   for (int side = 0; side < 2; ++side) {
@@ -149,7 +151,7 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
       else
         std::snprintf(t, sizeof t, "%d",
                       LineScore::Get(side, 10, c == 10 ? LineScore::kRuns : c == 11 ? LineScore::kHits : LineScore::kErrors));
-      L.cells[1 + side][c] = Text(t, 103.0f + 42.0f * float(c), side == 0 ? 271 : 235, 1, 2, 0, 30);
+      L.cells[1 + side][c] = Text(t, 103.0f + 42.0f * float(c), side == 0 ? 271 : 235, 1, 2, kTextPlain, 30);
     }
   }
   for (auto& row : L.cells)
@@ -171,7 +173,7 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
     if (Clumps() != nullptr) Clumps()->PulseStart(L.logos[side], 40, 40, 2, 0.75f, 1.0f, 1.25f);
     const TeamRecord* team = LowMem_GameTeam(side);
     std::snprintf(t, sizeof t, "Due Up: %.15s", team != nullptr ? reinterpret_cast<const char*>(team->header + TeamRecord::kNickname) : "");
-    L.extra[0] = Text(t, 320, 191, 1, 2, 0, 30);
+    L.extra[0] = Text(t, 320, 191, 1, 2, kTextPlain, 30);
     TextFadeIn(L.extra[0], 4, 4);
     int position = W()->DueUpPositionGet(side);
     for (int j = 0; j < 3; ++j, ++position) {
@@ -183,14 +185,15 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
       PlayerStats* st = p != nullptr ? PlayerStats::GetSet(p, 2) : nullptr;
       char name[64] = "", line[128];
       PlayerNameFormat(p, 0, 0, name, -1);
-      std::snprintf(line, sizeof line, "^c%d^%d^m91^^c%d^%s", 0, j + 1, 10, name);
-      L.dueUp[j][0] = Text(line, x - 75, y + 55, 1, 0, 0, 30);
+      // The batter's lines stand on his dark card: near-white, the number line yellow.
+      std::snprintf(line, sizeof line, "^c%d^%d^m91^^c%d^%s", kTextPlain, j + 1, kTextPlain, name);
+      L.dueUp[j][0] = Text(line, x - 75, y + 55, 1, 0, kTextPlain, 30);
       std::snprintf(line, sizeof line, "%d for %d^r0^%d HR^r0^%d RBI^r0^%d K", st ? st->Batting(11) : 0,
                     st ? st->Batting(1) : 0, st ? st->Batting(23) : 0, st ? st->Batting(31) : 0, st ? st->Batting(36) : 0);
       L.dueUp[j][1] = Text(line, x + 25, y + 18, 0, 0, 19, 30);
       char average[16];
       std::snprintf(average, sizeof average, "%.3f", st != nullptr ? double(st->BattingRatio(0)) : 0.0);
-      std::snprintf(line, sizeof line, "^c%d^%d^m39^^c%d^%s^m98^^c%d^%s BA", 4, p ? p->b[PlayerRecord::kUniform] : 0, 10,
+      std::snprintf(line, sizeof line, "^c%d^%d^m39^^c%d^%s^m98^^c%d^%s BA", 4, p ? p->b[PlayerRecord::kUniform] : 0, kTextPlain,
                     FePositionCode(team != nullptr ? const_cast<TeamRecord*>(team)->roster.LineupSlotOfPosition(position) : -1), 4,
                     average);
       FeLeadingZeroStrip(line);
@@ -222,10 +225,10 @@ void OSDGraphics::LineScoreShow(int dueUpMode, int, int footer) {
     L.extra[0] = Text(t, 320, 128, 1, 2, 4, 30);
     NameOrNone(loseSide < 0 ? -1 : OnRoster(loseSide, W()->LosingPitcherGet()), name);
     std::snprintf(t, sizeof t, "Loss: %s", name);
-    L.extra[1] = Text(t, 320, 96, 1, 2, 0, 30);
+    L.extra[1] = Text(t, 320, 96, 1, 2, kTextPlain, 30);
     NameOrNone(winSide < 0 ? -1 : OnRoster(winSide, W()->SavePitcherGet()), name);
     std::snprintf(t, sizeof t, "Save: %s", name);
-    L.extra[2] = Text(t, 320, 64, 1, 2, 0, 30);
+    L.extra[2] = Text(t, 320, 64, 1, 2, kTextPlain, 30);
     for (int s : L.extra) TextFadeIn(s, 4, 4);
   }
   if (g_feBoxMan != nullptr && L.extraBox >= 0) g_feBoxMan->FadeStart(L.extraBox, 0, 255, 0, 4, 0, nullptr, 0, 0);
@@ -300,7 +303,7 @@ void OSDGraphics::PostGameReportBuild() {
       g_feBoxMan->GrowStart(P.boxes[i][1], 0, 8, 0, nullptr, 0, 0, -32, y - 4);
       g_feBoxMan->HideSet(P.boxes[i][1], 1);
     }
-    P.strings[i][0] = Text(kItems[i], 252, y + 6, 2, 1, 0, 25);
+    P.strings[i][0] = Text(kItems[i], 252, y + 6, 2, 1, kTextPlain, 25);
     P.strings[i][1] = Text(kItems[i], 273, y, 2, 2, 4, 25);
     if (Fonts() != nullptr) Fonts()->StringHideSet(P.strings[i][1], 1);
     TextFadeIn(P.strings[i][0], 8, 8, i == 5 ? &P.state : nullptr, 0);
@@ -309,7 +312,7 @@ void OSDGraphics::PostGameReportBuild() {
   if (Fonts() == nullptr) P.state = 0;
   PostGameReportHighlight(P.choice, -1);
   Sound(17);
-  if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+  ButtonBarUp();
   Pad::RepeatSetAll(20, 2, 0xFFFF);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(125);
 }

@@ -52,6 +52,7 @@ struct OsdPreGameLineup {
   int extraBox = -1, blank = -1;
 };
 
+const OsdHeader& OsdHeaderGet();
 const OsdLineScore& OsdLineScoreGet();
 const OsdPlayerOfGame& OsdPlayerOfGameGet();
 const OsdPreGameLineup& OsdPreGameLineupGet();

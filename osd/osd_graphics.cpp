@@ -65,6 +65,7 @@ int OSDGraphics::countRedraws = 0;
 int OSDGraphics::demoText = -1;
 float OSDGraphics::demoBlinkTimer = 0.0f;
 int OSDGraphics::demoHidden = 0;
+int OSDGraphics::buttonStrip = -1;
 
 namespace {
 
@@ -205,6 +206,25 @@ bool OverlayShows() {
 
 }  // namespace
 
+// The button bar's words glide along the bottom over the field, light or dark by the hour:
+// while the bar is up a dark strip lies behind them (behind the words at 40, in front of the
+// rods and panels, which end well above it), its ends off the screen's sides.
+void OSDGraphics::ButtonBarUp() {
+  if (g_feButtonBar == nullptr) return;
+  g_feButtonBar->Init(1);
+  if (buttonStrip >= 0 || g_feBoxMan == nullptr) return;
+  buttonStrip = g_feBoxMan->Create(680, 30, 0, 1, 0, 45);
+  if (buttonStrip < 0) return;
+  g_feBoxMan->CornerSet(buttonStrip, -20, 7);
+  g_feBoxMan->FadeStart(buttonStrip, 0, 255, 0, 8, 0, nullptr, 0, 0);
+}
+
+void OSDGraphics::ButtonBarDown() {
+  if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+  if (buttonStrip >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(buttonStrip, 255, 0, 0, 6, 0, nullptr, 0, 1);
+  buttonStrip = -1;
+}
+
 void OSDGraphics::Enter() {
   Reset();
   FeSystem::Construct();
@@ -339,6 +359,7 @@ void OSDGraphics::Reset() {
   demoText = -1;
   demoBlinkTimer = 0.0f;
   demoHidden = 0;
+  buttonStrip = -1;
   OsdPanelsReset();
   OsdSubstitutionNoticeReset();
   OsdStatusPanelsReset();
@@ -433,7 +454,7 @@ void OSDGraphics::Update(int phase, float dt) {
           menuController = pad;
           lineScoreWasUp = panels.lineScore;
           if (lineScoreWasUp) LineScoreClose();
-          if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+          ButtonBarUp();
           Pad::RepeatSetAll(20, 2, 0xFFFF);
           PauseMenuOpen(pad);
           if (!fullScreenWord) AllHide(1);
@@ -503,7 +524,7 @@ void OSDGraphics::Update(int phase, float dt) {
       break;
     case OSD_SCREEN_REPLAY_VIEWER:
       if (ReplayMenuUpdate(menuController)) {
-        if (g_feButtonBar != nullptr) g_feButtonBar->Init(1);
+        ButtonBarUp();
         MenuReturn(1);
       }
       break;
@@ -575,7 +596,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
     case 0:
       AllHide(0);
       pauseWord = 0;
-      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      ButtonBarDown();
       Pad::RepeatClearAll();
       if (lineScoreWasUp) LineScoreShow(1, 0, 0);
       EventMan::Post(EVENT_PAUSE_CLOSED, &word, 0);
@@ -598,7 +619,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
       screen = OSD_SCREEN_CONTROLLER_SETUP;
       break;
     case 3:
-      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      ButtonBarDown();
       ReplayMenuOpen(0);
       screen = OSD_SCREEN_REPLAY_VIEWER;
       break;
@@ -630,7 +651,7 @@ void OSDGraphics::PostGameChoiceApply() {
       screen = OSD_SCREEN_BOX_SCORE;
       break;
     case 2:
-      if (g_feButtonBar != nullptr) g_feButtonBar->Shutdown();
+      ButtonBarDown();
       ReplayMenuOpen(1);
       screen = OSD_SCREEN_REPLAY_VIEWER;
       break;

@@ -89,6 +89,9 @@ class OSDGraphics {
   static void ScreenFlagsClear();
   static void Reset();  // the state of a fresh start (tests)
 
+  // Puts the button bar up with the dark strip behind its words, and takes both down.
+  static void ButtonBarUp();
+  static void ButtonBarDown();
   // 1 takes the in-play panels off the screen, 0 brings them back.
   static void AllHide(int hide);
   // Copies the game-team records saved at start-up back and asks the director to restart.
@@ -366,6 +369,7 @@ class OSDGraphics {
   static int demoText;        // the attract game's "Demo Mode", shown and hidden in turn
   static float demoBlinkTimer;
   static int demoHidden;
+  static int buttonStrip;  // the box behind the button bar's words, -1 while the bar is down
 };
 
 #include "osd/fe_system.h"  // LoadProgressSet and the fade

@@ -141,52 +141,56 @@ const char* const kControlCategories[7] = {"Defense Fielder Without Ball", "Defe
                                            "Defense Pitcher Stage 1",      "Defense Pitcher Stage 2",
                                            "Offense Batter",               "Offense Batter (Baserunner)",
                                            "Offense Baserunner"};
+// The words after the button pictures are near-white; the pictures keep the lines' plain
+// colour, which shows them as drawn.
 const char* const kControlLines[7][10] = {
-    {"^b8^^m42^Movement", "^b5^^m42^Sprint", "^b3^^m42^Jump Catch", "^b0^^m42^Dive Catch",
-     "^b2^^m42^Switch Player", "^b7^^m42^Auto Catch and Throw", "^b7^^m42^^b1^^m73^Auto Catch and Throw 1B",
-     "^b7^^m42^^b3^^m73^Auto Catch and Throw 2B", "^b7^^m42^^b2^^m73^Auto Catch and Throw 3B",
-     "^b7^^m42^^b0^^m73^Auto Catch and Throw H"},
-    {" ", "^b8^^m42^Movement", "^b5^^m42^Sprint", "^b1^^m42^Throw 1B", "^b3^^m42^Throw 2B", "^b2^^m42^Throw 3B",
-     "^b0^^m42^Throw Home", "^b4^^m42^Throw Relay", " ", " "},
-    {" ", "^b3^^m42^Select Pitch Type 1", "^b0^^m42^Select Pitch Type 2", "^b2^^m42^Select Pitch Type 3",
-     "^b1^^m42^Select Pitch Type 4", "^b5^^m42^Infield Information Select", "^b4^^m42^Outfield Information Select",
-     "^b6^^m42^Quick Menu", "^b7^^m42^Position Player View", " "},
-    {" ", "^b1^^m42^Pickoff 1B", "^b3^^m42^Pickoff 2B", "^b2^^m42^Pickoff 3B", "^b0^^m31^^b8^^m73^Pitch Ball",
-     "^b7^^m42^^b0^^m73^Pitchout (Int. Walk)", "^b5^^m42^Infield Information Select",
-     "^b4^^m42^Outfield Information Select", " ", " "},
-    {"^b8^^m42^Bat cursor/hit direction", "^b0^^m42^Swing Bat", "^b1^^m42^Hold For Bunt",
-     "^b2^^m42^Select Normal/Power Hitting", "^b7^^m42^Pitch History", "^b7^^m42^^b3^^m73^Guess Pitch Type 1",
-     "^b7^^m42^^b0^^m73^Guess Pitch Type 2", "^b7^^m42^^b2^^m73^Guess Pitch Type 3",
-     "^b7^^m42^^b1^^m73^Guess Pitch Type 4", "^b7^^m42^^b8^^m73^Guess Pitch Location"},
-    {"^b3^^m42^Hit & Run", "^b6^^m42^Lead Off All Runners", "^b4^^m42^Lead Return",
-     "^b6^^m42^^b8^^m73^Lead Off Selected Runner", "^b4^^m42^^b8^^m73^Lead Off Return",
-     "^b5^^m42^^b3^^m73^Steal Runner 2B", "^b5^^m42^^b2^^m73^Steal Runner 3B", "^b5^^m42^^b0^^m73^Steal Runner Home",
-     " ", " "},
-    {"^b4^^m42^Return All", "^b5^^m42^Sprint", "^b6^^m42^Advance All Runners", "^b3^^m42^^b13^^m73^Advance Runner To 2B",
-     "^b2^^m42^^b13^^m73^Advance Runner To 3B", "^b0^^m42^^b13^^m73^Advance Runner To Home",
-     "^b1^^m42^^b14^^m73^Return Runner To 1B", "^b3^^m42^^b14^^m73^Return Runner To 2B",
-     "^b2^^m42^^b14^^m73^Return Runner To 3B", ""},
+    {"^b8^^m42^^c19^Movement", "^b5^^m42^^c19^Sprint", "^b3^^m42^^c19^Jump Catch", "^b0^^m42^^c19^Dive Catch",
+     "^b2^^m42^^c19^Switch Player", "^b7^^m42^^c19^Auto Catch and Throw",
+     "^b7^^m42^^b1^^m73^^c19^Auto Catch and Throw 1B", "^b7^^m42^^b3^^m73^^c19^Auto Catch and Throw 2B",
+     "^b7^^m42^^b2^^m73^^c19^Auto Catch and Throw 3B", "^b7^^m42^^b0^^m73^^c19^Auto Catch and Throw H"},
+    {" ", "^b8^^m42^^c19^Movement", "^b5^^m42^^c19^Sprint", "^b1^^m42^^c19^Throw 1B", "^b3^^m42^^c19^Throw 2B",
+     "^b2^^m42^^c19^Throw 3B", "^b0^^m42^^c19^Throw Home", "^b4^^m42^^c19^Throw Relay", " ", " "},
+    {" ", "^b3^^m42^^c19^Select Pitch Type 1", "^b0^^m42^^c19^Select Pitch Type 2", "^b2^^m42^^c19^Select Pitch Type 3",
+     "^b1^^m42^^c19^Select Pitch Type 4", "^b5^^m42^^c19^Infield Information Select",
+     "^b4^^m42^^c19^Outfield Information Select", "^b6^^m42^^c19^Quick Menu", "^b7^^m42^^c19^Position Player View",
+     " "},
+    {" ", "^b1^^m42^^c19^Pickoff 1B", "^b3^^m42^^c19^Pickoff 2B", "^b2^^m42^^c19^Pickoff 3B",
+     "^b0^^m31^^b8^^m73^^c19^Pitch Ball", "^b7^^m42^^b0^^m73^^c19^Pitchout (Int. Walk)",
+     "^b5^^m42^^c19^Infield Information Select", "^b4^^m42^^c19^Outfield Information Select", " ", " "},
+    {"^b8^^m42^^c19^Bat cursor/hit direction", "^b0^^m42^^c19^Swing Bat", "^b1^^m42^^c19^Hold For Bunt",
+     "^b2^^m42^^c19^Select Normal/Power Hitting", "^b7^^m42^^c19^Pitch History",
+     "^b7^^m42^^b3^^m73^^c19^Guess Pitch Type 1", "^b7^^m42^^b0^^m73^^c19^Guess Pitch Type 2",
+     "^b7^^m42^^b2^^m73^^c19^Guess Pitch Type 3", "^b7^^m42^^b1^^m73^^c19^Guess Pitch Type 4",
+     "^b7^^m42^^b8^^m73^^c19^Guess Pitch Location"},
+    {"^b3^^m42^^c19^Hit & Run", "^b6^^m42^^c19^Lead Off All Runners", "^b4^^m42^^c19^Lead Return",
+     "^b6^^m42^^b8^^m73^^c19^Lead Off Selected Runner", "^b4^^m42^^b8^^m73^^c19^Lead Off Return",
+     "^b5^^m42^^b3^^m73^^c19^Steal Runner 2B", "^b5^^m42^^b2^^m73^^c19^Steal Runner 3B",
+     "^b5^^m42^^b0^^m73^^c19^Steal Runner Home", " ", " "},
+    {"^b4^^m42^^c19^Return All", "^b5^^m42^^c19^Sprint", "^b6^^m42^^c19^Advance All Runners",
+     "^b3^^m42^^b13^^m73^^c19^Advance Runner To 2B", "^b2^^m42^^b13^^m73^^c19^Advance Runner To 3B",
+     "^b0^^m42^^b13^^m73^^c19^Advance Runner To Home", "^b1^^m42^^b14^^m73^^c19^Return Runner To 1B",
+     "^b3^^m42^^b14^^m73^^c19^Return Runner To 2B", "^b2^^m42^^b14^^m73^^c19^Return Runner To 3B", ""},
 };
 
 const char* const kTipCategories[7] = {"Total Control Batting", "Total Control Fielding", "Guess Pitch Location",
                                        "Guess Pitch Type",      "Pitch Location & Type",  "Power Pitching",
                                        "View Pitch History"};
 const char* const kTipLines[7][11] = {
-    {"^c2^Controls", "Hold L2 button before the pitch", "for special batting functions.", " ",
+    {"^c9^Controls", "Hold L2 button before the pitch", "for special batting functions.", " ",
      "Pitcher cannot pitch while L2", "button is pressed.", " ", " ", " ", " ", " "},
-    {"^c2^Controls", "Hold L2 button when the ball", "approaches the user-controlled", "fielder.", " ", "^c2^Result",
+    {"^c9^Controls", "Hold L2 button when the ball", "approaches the user-controlled", "fielder.", " ", "^c9^Result",
      "Automatic special moves like bare", "handed pickups, twists, crow", "hops and backhanded stabs.",
      "Throws to the appropriate", "base/fielder are automatic."},
-    {"^c2^Controls", "L2 button + directional buttons.", " ", "^c2^Guess Correct", "Batting cursor size increases.", " ",
-     " ", " ", "^c2^Guess Wrong", "Batting cursor size decreases.", " "},
-    {"^c2^Controls", "L2 button + pitch icon button.", " ", "^c2^Guess Correct", "Batting cursor size increases.", " ",
-     "^c2^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
-    {"^c2^Controls", "L2 button + directional buttons.", "+ pitch icon button.", "^c2^Guess Correct",
+    {"^c9^Controls", "L2 button + directional buttons.", " ", "^c9^Guess Correct", "Batting cursor size increases.", " ",
+     " ", " ", "^c9^Guess Wrong", "Batting cursor size decreases.", " "},
+    {"^c9^Controls", "L2 button + pitch icon button.", " ", "^c9^Guess Correct", "Batting cursor size increases.", " ",
+     "^c9^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
+    {"^c9^Controls", "L2 button + directional buttons.", "+ pitch icon button.", "^c9^Guess Correct",
      "'Double lock-on' cursor", "(extra power). Use directional", "buttons to hit to any",
-     "field, fly balls or grounders.", "^c2^Guess Wrong", "Batting cursor size decreases.", "two-fold."},
-    {"^c2^Controls", "Hold X button when pitching the", "ball.", "^c2^Positive", "Increases speed when any pitch is",
-     "selected.", "^c2^Negative", "Uses more pitcher stamina than", "regular pitching.", " ", " "},
-    {"^c2^Controls", " ", "L2 button", " ", " ", " ", " ", " ", " ", " ", " "},
+     "field, fly balls or grounders.", "^c9^Guess Wrong", "Batting cursor size decreases.", "two-fold."},
+    {"^c9^Controls", "Hold X button when pitching the", "ball.", "^c9^Positive", "Increases speed when any pitch is",
+     "selected.", "^c9^Negative", "Uses more pitcher stamina than", "regular pitching.", " ", " "},
+    {"^c9^Controls", " ", "L2 button", " ", " ", " ", " ", " ", " ", " ", " "},
 };
 
 struct HelpSpec {
@@ -200,14 +204,17 @@ struct HelpSpec {
   int listFont;
   float listY;
   int length, delay, countdown;
+  // The lines' own colour: the controls' button pictures keep the plain code (their words
+  // turn near-white in the table), the tips' words are near-white throughout.
+  int lineColour;
 };
 
 constexpr HelpSpec kControlsSpec{kControlCategories, &kControlLines[0][0], 10, 0, 294, 345, 29, 395, 375,
                                  {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {315, 270, 360, 1, 1}},
-                                 0, 290, 15, 30, 45};
+                                 0, 290, 15, 30, 45, 0};
 constexpr HelpSpec kTipsSpec{kTipCategories, &kTipLines[0][0], 11, 1, 450, 300, 22, 355, 335,
                              {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {265, 270, 360, 1, 1}},
-                             1, 250, 8, 16, 24};
+                             1, 250, 8, 16, 24, kTextPlain};
 
 void HelpEnter(OsdHelpScreen& H, const HelpSpec& spec, ScrollStrings* rows, int controller) {
   H.controller = controller;
@@ -222,11 +229,12 @@ void HelpEnter(OsdHelpScreen& H, const HelpSpec& spec, ScrollStrings* rows, int 
       Rods()->PanelSet(H.rod, p, 1, n, n, nullptr, 0, q[1], q[2], q[0], int(q[3]), int(q[4]));
     }
   }
-  H.title = Text(spec.categories[0], 340, spec.titleY, 1, 2, 2, 100);
+  // The category's name on the tab over the sky: near-white, the body's headings are blue.
+  H.title = Text(spec.categories[0], 340, spec.titleY, 1, 2, kTextPlain, 100);
   TextAlpha(H.title, 0);
   TextFade(H.title, 0, 255, n, d, 0);
   for (int i = 0; i < spec.lineCount; ++i) {
-    H.lines[i] = Text(spec.lines[i], spec.lineX, spec.lineY - spec.lineStep * float(i), spec.lineJustification, 1, 0, 100);
+    H.lines[i] = Text(spec.lines[i], spec.lineX, spec.lineY - spec.lineStep * float(i), spec.lineJustification, 1, spec.lineColour, 100);
     TextAlpha(H.lines[i], 0);
     TextFade(H.lines[i], 0, 255, n, d, 0);
   }
@@ -356,12 +364,12 @@ void FieldingViewScroll::FormatLine(int32_t row, int32_t, char* text, int32_t se
 
 void OSDControlsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   if (row < 0 || row >= 7) return;
-  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : 0, kControlCategories[row]);
+  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : kTextPlain, kControlCategories[row]);
 }
 
 void OSDTipsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   if (row < 0 || row >= 7) return;
-  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : 0, kTipCategories[row]);
+  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : kTextPlain, kTipCategories[row]);
 }
 
 void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
@@ -374,49 +382,49 @@ void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
   switch (kind) {
     case BOX_BATTING_HEADER:
       ClubName(side, club);
-      std::snprintf(text, 128, "^c%d^%s^m170^^j1^AB^m205^R^m240^H^m285^RBI^m325^BB^m365^SO^m410^AVG", 1, club);
+      std::snprintf(text, 128, "^c%d^%s^m170^^j1^AB^m205^R^m240^H^m285^RBI^m325^BB^m365^SO^m410^AVG", kTextHeading, club);
       break;
     case BOX_BATTER: {
       const PlayerRecord* p = LowMem_Player(value);
       PlayerNameFormat(p, 2, 1, name, 150);
       const int kinds[7] = {1, 30, 11, 31, 37, 36, 54};
       for (int i = 0; i < 7; ++i) PlayerBatStatFormat(p, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m410^%.7s", 0, name, v[0],
+      std::snprintf(text, 128, "^c%d^ %.26s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m410^%.7s", kTextPlain, name, v[0],
                     v[1], v[2], v[3], v[4], v[5], v[6]);
       break;
     }
     case BOX_BATTING_TOTALS: {
       const int kinds[6] = {1, 30, 11, 31, 37, 36};
       for (int i = 0; i < 6; ++i) SideTotal(side, true, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", 1, "Totals", 0,
+      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", kTextHeading, "Totals", kTextPlain,
                     v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
     case BOX_PITCHING_HEADER:
-      std::snprintf(text, 128, "^c%d^Pitching^m170^^j1^IP^m205^H^m240^R^m285^ER^m325^BB^m365^SO^m420^ERA", 1);
+      std::snprintf(text, 128, "^c%d^Pitching^m170^^j1^IP^m205^H^m240^R^m285^ER^m325^BB^m365^SO^m420^ERA", kTextHeading);
       break;
     case BOX_PITCHER: {
       const PlayerRecord* p = LowMem_Player(value);
       PlayerNameFormat(p, 2, 1, name, 150);
       const int kinds[7] = {24, 15, 19, 18, 21, 22, 29};
       for (int i = 0; i < 7; ++i) PlayerPitchStatFormat(p, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %.27s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m420^%.7s", 0, name, v[0],
+      std::snprintf(text, 128, "^c%d^ %.26s^m170^^j1^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s^m420^%.7s", kTextPlain, name, v[0],
                     v[1], v[2], v[3], v[4], v[5], v[6]);
       break;
     }
     case BOX_PITCHING_TOTALS: {
       const int kinds[6] = {24, 15, 19, 18, 21, 22};
       for (int i = 0; i < 6; ++i) SideTotal(side, false, kinds[i], v[i]);
-      std::snprintf(text, 128, "^c%d^ %.27s^^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", 1, "Totals", 0,
+      std::snprintf(text, 128, "^c%d^ %.27s^^m170^^j1^^c%d^%.7s^m205^%.7s^m240^%.7s^m285^%.7s^m325^%.7s^m365^%.7s", kTextHeading, "Totals", kTextPlain,
                     v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
     case BOX_HIGHLIGHTS_HEADER:
       ClubName(side, club);
-      std::snprintf(text, 128, "^c%d^%s Highlights", 1, club);
+      std::snprintf(text, 128, "^c%d^%s Highlights", kTextHeading, club);
       break;
     case BOX_HIGHLIGHT:
-      if (value >= 0 && value < s_box.lineCount[side]) std::snprintf(text, 128, "%s", s_box.lines[side][value]);
+      if (value >= 0 && value < s_box.lineCount[side]) std::snprintf(text, 128, "^c%d^%s", kTextPlain, s_box.lines[side][value]);
       break;
     default:
       std::snprintf(text, 128, " ");
@@ -426,6 +434,9 @@ void OSDBoxScoreScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
 
 // A highlight of one category: the label, then every player with the figure and his count,
 // wrapping onto unlabelled lines where a piece would reach 461 pixels.
+// The bytes of the colour code ("^c19^") a highlight line's row puts before it.
+constexpr size_t kHighlightColourBytes = 5;
+
 void OSDGraphics::BoxScoreHighlightsAdd(const int* players, int count, int side, int category, int batting) {
   if (side < 0 || side > 1) return;
   GameStatsSelected game;
@@ -453,8 +464,9 @@ void OSDGraphics::BoxScoreHighlightsAdd(const int* players, int count, int side,
     }
     std::snprintf(piece, sizeof piece, "^m%d^, %s(%s)", int(Width(line)), name, value);
     width = Width(piece);
-    // A line also wraps where the piece would not fit its 128 bytes.
-    if (width < 461 && std::strlen(line) + std::strlen(piece) < sizeof line) {
+    // A line also wraps where the piece would not fit its 128 bytes, with room left for the
+    // colour code its row puts before it.
+    if (width < 461 && std::strlen(line) + std::strlen(piece) + kHighlightColourBytes < sizeof line) {
       std::strncat(line, piece, sizeof line - std::strlen(line) - 1);
     } else {
       LineStore(side, line);
@@ -573,7 +585,7 @@ void OSDGraphics::BoxScoreEnter(int controller) {
     Clumps()->AlphaSet(B.logo, 0, 0, 0, 0);
     Clumps()->FadeStart(B.logo, 0, 255, 8, 0, nullptr, 0, 0);
   }
-  B.title = Text("BOX SCORE", 260, 378, 1, 2, 2, 25);
+  B.title = Text("BOX SCORE", 260, 378, 1, 2, kTextHeading, 25);
   TextAlpha(B.title, 0);
   TextFade(B.title, 0, 255, 8, 16, 0);
   B.state = 1;

@@ -16,6 +16,7 @@
 #include "core/team_record.h"
 #include "osd/fe_list.h"
 #include "osd/fe_test_events.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_list_screens.h"
 #include "osd/osd_pause_menu.h"
@@ -164,7 +165,7 @@ TEST_F(ListScreens, TheControlsHelpAndTipsWaitThenPageThroughTheirCategories) {
     const char* second;      // the title after Down
     const char* secondLine;  // its first line
   } cases[] = {{10, OSD_SCREEN_CONTROLS_HELP, 45, "Defense Fielder With Ball", " "},
-               {11, OSD_SCREEN_TIPS, 24, "Total Control Fielding", "^c2^Controls"}};
+               {11, OSD_SCREEN_TIPS, 24, "Total Control Fielding", "^c9^Controls"}};
   for (const auto& c : cases) {
     Choose(c.item);
     ASSERT_EQ(OSDGraphics::screen, c.screen);
@@ -179,6 +180,12 @@ TEST_F(ListScreens, TheControlsHelpAndTipsWaitThenPageThroughTheirCategories) {
     EXPECT_EQ(lists_.Get(H.list)->selected, 1);
     EXPECT_EQ(TextOf(H.title), c.second);
     EXPECT_EQ(TextOf(H.lines[0]), c.secondLine);
+    // The title, every line and every category read on the dark panels.
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, H.title);
+    for (const int line : H.lines)
+      if (fonts_.Live(line)) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
+    for (int i = 0; i < lists_.Get(H.list)->visible && i < lists_.Get(H.list)->rows; ++i)
+      fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.Get(H.list)->rowStrings[i]);
     Press(0, kUp);
     EXPECT_EQ(lists_.Get(H.list)->selected, 0);
     Press(0, kTriangle);
@@ -216,23 +223,26 @@ TEST_F(ListScreens, TheBoxScoreReadsTheGamesBooks) {
   EXPECT_LE(l->highlightX + float(l->highlightOffsetX) + l->highlightW, page.x + page.width);
   EXPECT_GE(l->highlightX + float(l->highlightOffsetX), page.x);
   EXPECT_EQ(Rows(B.list),
-            std::vector<std::string>({"^c1^Visitors|AB|R|H|RBI|BB|SO|AVG", "^c0^ Jo Avery|4|0|2|1|0|0|.500",
-                                      "^c0^ Jo Brook|3|0|0|0|0|0|.000", "^c1^ Totals|^c0^7|0|2|1|0|0", " ",
-                                      "^c1^Pitching|IP|H|R|ER|BB|SO|ERA", "^c0^ Jo Cole|8.0|6|3|3|0|0|3.38",
-                                      "^c1^ Totals|^c0^8.0|6|3|3|0|0", " ", "^c1^Visitors Highlights",
-                                      "RBI :  Avery(1)", "L :  Cole(1)"}));
+            std::vector<std::string>({"^c9^Visitors|AB|R|H|RBI|BB|SO|AVG", "^c19^ Jo Avery|4|0|2|1|0|0|.500",
+                                      "^c19^ Jo Brook|3|0|0|0|0|0|.000", "^c9^ Totals|^c19^7|0|2|1|0|0", " ",
+                                      "^c9^Pitching|IP|H|R|ER|BB|SO|ERA", "^c19^ Jo Cole|8.0|6|3|3|0|0|3.38",
+                                      "^c9^ Totals|^c19^8.0|6|3|3|0|0", " ", "^c9^Visitors Highlights",
+                                      "^c19^RBI :  Avery(1)", "^c19^L :  Cole(1)"}));
+  // The title on its tab and every row read on the dark page, whatever shows through it.
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, B.title);
+  for (int i = 0; i < l->visible && i < l->rows; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, l->rowStrings[i]);
   // R1 turns to the home side: the starter is listed before the reliever, and the highlights
   // name the double, the home run and the winner.
   Press(0, kR1);
   EXPECT_EQ(B.side, 1);
   const std::vector<std::string> home = Rows(B.list);
   ASSERT_EQ(home.size(), 14u);
-  EXPECT_EQ(home[6], "^c0^ Jo Gray|7.0|3|1|1|0|0|1.29");
-  EXPECT_EQ(home[7], "^c0^ Jo Ford|2.0|1|0|0|0|0|0.00");
-  EXPECT_EQ(home[10], "^c1^Hosts Highlights");
-  EXPECT_EQ(home[11], "2B :  Dent(1)");
-  EXPECT_EQ(home[12], "HR :  Bell(1)");
-  EXPECT_EQ(home[13], "RBI :  Bell(2)");
+  EXPECT_EQ(home[6], "^c19^ Jo Gray|7.0|3|1|1|0|0|1.29");
+  EXPECT_EQ(home[7], "^c19^ Jo Ford|2.0|1|0|0|0|0|0.00");
+  EXPECT_EQ(home[10], "^c9^Hosts Highlights");
+  EXPECT_EQ(home[11], "^c19^2B :  Dent(1)");
+  EXPECT_EQ(home[12], "^c19^HR :  Bell(1)");
+  EXPECT_EQ(home[13], "^c19^RBI :  Bell(2)");
   EXPECT_EQ(B.winner, OsdBoxScoreGet().pitchers[1][0]);
   // L1 goes back; Triangle closes and the pause menu returns.
   Press(0, kL1);
@@ -320,7 +330,7 @@ TEST_F(ListScreens, LongHighlightsWrapWithoutTheirLabel) {
   for (int i = 0; i < B.lineCount[0]; ++i) {
     const std::string line = B.lines[0][i];
     EXPECT_LT(fonts_.TextWidthGet(line.c_str(), 1), 461.0f) << line;
-    EXPECT_LT(line.size(), 128u);
+    EXPECT_LT(line.size(), 123u);  // its row puts a colour code before it
     if (i > 0) { EXPECT_EQ(line.find("2B :"), std::string::npos) << line; }
     all += line;
   }

@@ -64,7 +64,7 @@ const OsdOptions& OsdOptionsGet() { return s_options; }
 void OsdOptionsReset() { s_options = OsdOptions{}; }
 
 void OSDOptionScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
-  const int c = selected ? 4 : 0;
+  const int c = selected ? 4 : osdw::kTextPlain;
   if (row >= kFirstVolume && row < OsdOptions::kRows && g_feSliderMan != nullptr)
     g_feSliderMan->HighlightSet(s_options.sliders[row - kFirstVolume], selected ? 1 : 0);
   char value[16];
@@ -105,13 +105,15 @@ void OSDGraphics::OptionsOpen(int controller) {
     g_feRodMan->BarSet(O.rod, 0, 1, 8, 8, nullptr, 0, 35, 180, 320, 0, 0);
     g_feRodMan->BarSet(O.rod, 1, 1, 8, 8, nullptr, 0, 250, 60, 550, 1, 1);
   }
-  O.title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, 2, 40);
+  O.title = osdw::Text("GAME OPTIONS", 340, 350, 1, 2, osdw::kTextHeading, 40);
   osdw::TextAlpha(O.title, 0);
   osdw::TextFade(O.title, 0, 255, 8, 16, 0);
   if (g_feListMan != nullptr) {
     O.list = g_feListMan->Create(OsdOptions::kRows, 11, 1, 1, 40, &s_scroll, 0, 550, 3, 70, 290);
     g_feListMan->FadeStart(O.list, 0, 255, 1, 8, 16, nullptr, 0, 0);
-    g_feListMan->HighlightSet(O.list, 1);
+    // The bar behind the chosen row is dark grey, as the front end's lists have it: the
+    // chosen row's yellow does not read on a blue one.
+    g_feListMan->HighlightSet(O.list, 5);
   }
   OptionSlidersStep(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);

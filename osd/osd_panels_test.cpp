@@ -25,6 +25,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_test_screens.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
@@ -178,6 +179,12 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   EXPECT_NE(TextOf(L.extra[0]).find("Win: "), std::string::npos);
   EXPECT_NE(TextOf(L.extra[0]).find("NONE"), std::string::npos) << "no winner yet";
   EXPECT_EQ(TextOf(L.extra[2]), "Save: NONE");
+  // The header's title on its rod, the cells and the pitchers' lines read on the dark boxes.
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
+  for (const auto& row : L.cells)
+    for (const int cell : row)
+      if (cell >= 0) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, cell);
+  for (const int line : L.extra) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
   OSDGraphics::LineScoreClose();
   for (int f = 0; f < 6; ++f) Frame();
   // The winner on his club's roster is named; a loser who is not on the losing club's is not.
@@ -193,6 +200,26 @@ TEST_F(OverlayPanels, TheLineScoreOfTheTwelfthAndThePitchersOfRecord) {
   for (int f = 0; f < 6; ++f) Frame();
   EXPECT_EQ(OsdLineScoreGet().state, 1);
   EXPECT_EQ(OSDGraphics::LineScoreUpdate(), 1);
+}
+
+// Between half-innings the three batters due up stand over the field, each on a dark card
+// behind his name, picture, figures and number line; every line reads on it.
+TEST_F(OverlayPanels, TheBattersDueUpReadOnTheirCards) {
+  fetest::ColdLeague();
+  for (int i = 0; i < 9; ++i) fetest::GamePlayer(0, i, "Avery", {{40, 1}, {1, 3}, {11, 1}}, {}, i);
+  OSDGraphics::LineScoreFill(0, 0);  // the bottom of the first: the away side is due up
+  OSDGraphics::LineScoreShow(1, 0, 0);
+  for (int f = 0; f < 10; ++f) Frame();
+  const OsdLineScore& L = OsdLineScoreGet();
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.extra[0]);
+  for (int j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    for (const int s : L.dueUp[j]) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+    ASSERT_GE(L.dueUpClumps[j][1], 0);
+  }
+  EXPECT_NE(PlainTextOf(L.dueUp[0][0]).find("Avery"), std::string::npos) << PlainTextOf(L.dueUp[0][0]);
+  OSDGraphics::LineScoreClose();
+  for (int f = 0; f < 6; ++f) Frame();
 }
 
 TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutControllers) {
@@ -227,6 +254,10 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   OSDGraphics::PostGameReportBuild();
   for (int f = 0; f < 20; ++f) Frame();
   ASSERT_EQ(OsdPostGameGet().state, 0);
+  // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
+  for (const auto& item : OsdPostGameGet().strings)
+    for (const int s : item) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
   auto press = [&](int buttons) {
     OSDGraphics::PostGameReportUpdate(buttons);
     world_.pressed[0] = buttons;  // the message box takes the controller's buttons
@@ -314,6 +345,25 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   for (int f = 0; f < 20; ++f) Frame();
   ASSERT_EQ(OsdPauseMenuGet().state, 1);
+  // The button bar's words glide over the field on a dark strip, from edge to edge, behind
+  // them and round their line (the button pictures sit 4 below it); they read on it.
+  const int strip = OSDGraphics::buttonStrip;
+  const FeBox* b = strip >= 0 ? boxes_.Get(strip) : nullptr;
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mover.alpha[0], 255);
+  EXPECT_LE(b->x, 0.0f);
+  EXPECT_GE(b->x + b->w, 640.0f);
+  int words = 0;
+  for (const auto& e : buttons_.entries) {
+    if (!e.active) continue;
+    ++words;
+    const FeString& word = fonts_.strings[e.string];
+    EXPECT_LE(b->y, word.mover.y - 4);
+    EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
+    EXPECT_GT(b->depth, word.depth);
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, e.string);
+  }
+  EXPECT_GT(words, 0);
   // Moves within and across the columns (the first controller is not read).
   const struct {
     int from, buttons, to;
@@ -334,6 +384,9 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_IN_PLAY);
   EXPECT_EQ(OSDGraphics::pauseWord, 0);
   EXPECT_EQ(g_closed, std::vector<int>({0}));
+  EXPECT_EQ(OSDGraphics::buttonStrip, -1);
+  for (int f = 0; f < 8; ++f) Frame();
+  EXPECT_EQ(boxes_.boxes[strip].state, 0) << "the strip goes with the bar";
   // Restart asks, then posts 23 {2} and 23 {1} and restores the teams.
   press(0, 0x800);
   for (int f = 0; f < 20; ++f) Frame();

@@ -76,7 +76,7 @@ int OSDGraphics::PlayerOfGameShow() {
     g_feRodMan->PanelSet(G.rod, 1, 1, 8, 8, nullptr, 0, 160, 320, 260, 1, 1);
     g_feRodMan->PanelTabSet(G.rod, 1, 6, 0, 32);
   }
-  G.title = Text("Player Of The Game", 320, 356, 1, 2, 1);
+  G.title = Text("Player Of The Game", 320, 356, 1, 2, kTextHeading);
   PlayerStats::SetSelect(2);
   BoxScoreBuild();
   const OsdBoxScore& B = OsdBoxScoreGet();
@@ -112,7 +112,7 @@ int OSDGraphics::PlayerOfGameShow() {
   G.lineCount = p != nullptr ? ResultLines(p, G.batter, lines) : 0;
   for (int i = 0; i < G.lineCount; ++i) {
     const float y = 173.0f + 20.0f * float(G.lineCount - 1) - 40.0f * float(i);
-    G.lines[i] = Text(lines[i], 400, y, 1, 2, 2);
+    G.lines[i] = Text(lines[i], 400, y, 1, 2, kTextPlain);
     TextFadeIn(G.lines[i], 8, 16);
     if (i > 0 && g_feBarMan != nullptr) {
       G.bars[i] = g_feBarMan->Create(0, 25, 320, y + 33, 160, 3, 0);

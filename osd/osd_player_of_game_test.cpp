@@ -12,6 +12,7 @@
 #include "core/team_record.h"
 #include "osd/fe_clump_man.h"
 #include "osd/fe_pools.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_game_end.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_test_screens.h"
@@ -80,6 +81,9 @@ TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
     EXPECT_EQ(PlainTextOf(G.name), c.name) << c.what;
     EXPECT_EQ(PlainTextOf(G.title), "Player Of The Game");
     EXPECT_EQ(Lines(), c.lines) << c.what;
+    // The title on its tab and the lines on the page read on the dark panels.
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, G.title);
+    for (int i = 0; i < G.lineCount; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, G.lines[i]);
     // The first line stands highest, 20 above 173 for each further line; 40 between lines,
     // a bar above every line but the first.
     const int n = int(c.lines.size());

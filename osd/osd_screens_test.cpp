@@ -17,6 +17,7 @@
 #include "core/game_events.h"
 #include "core/pad.h"
 #include "director/instant_replay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_options.h"
 #include "osd/osd_pause_menu.h"
@@ -208,6 +209,14 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   ASSERT_NE(lists_.Get(list), nullptr);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("FAST PLAY"), std::string::npos);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("Off"), std::string::npos);
+  // The title and the rows read on the dark panels, the chosen row's yellow on its bar too.
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdOptionsGet().title);
+  for (int i = 0; i < lists_.lists[list].visible; ++i)
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[list].rowStrings[i]);
+  uint8_t chosen[4];
+  palette_.ColorGet(fetest::LetterColours(fonts_, lists_.lists[list].rowStrings[0]).at(0), chosen);
+  EXPECT_GE(legibility::Contrast(legibility::Luminance(chosen), legibility::Luminance(lists_.lists[list].highlightColour)),
+            4.5);
   auto to = [&](int row) {
     while (lists_.lists[list].selected < row) Press(1, kDown);
     while (lists_.lists[list].selected > row) Press(1, kUp);
@@ -290,8 +299,8 @@ TEST(OsdOptionTexts, RowsReadTheirValues) {
   const struct {
     int row;
     const char* text;
-  } rows[] = {{0, "^c0^FAST PLAY^m530^^j2^Off"}, {2, "^c0^PLAYER 2 LEVEL^m530^^j2^Veteran"},
-              {10, "^c0^RADAR GUN^m530^^j2^On"}, {18, "^c0^MUSIC VOLUME^m530^^j2^ "}, {19, "^c0^^m530^^j2^BAD"}};
+  } rows[] = {{0, "^c19^FAST PLAY^m530^^j2^Off"}, {2, "^c19^PLAYER 2 LEVEL^m530^^j2^Veteran"},
+              {10, "^c19^RADAR GUN^m530^^j2^On"}, {18, "^c19^MUSIC VOLUME^m530^^j2^ "}, {19, "^c19^^m530^^j2^BAD"}};
   OSDOptionScroll scroll;
   for (const auto& r : rows) {
     char text[128];

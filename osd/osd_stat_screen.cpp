@@ -84,7 +84,8 @@ void HeaderAndTotalsSet() {
     const int c = first + k;
     std::snprintf(headers[k], 32, "%s", c < kOsdStatCategories ? kOsdStatCategory[c].header : "");
   }
-  ColumnsFormat(line, sizeof line, "^c10^", headers);
+  // The column headings stand with "PLAYERS" on the rod's dark slab: near-white.
+  ColumnsFormat(line, sizeof line, "^c19^", headers);
   osdw::TextSet(s_stats.header, line);
   OSDGraphics::StatScreenTotalsFormat(line);
   osdw::TextSet(s_stats.totals, line);
@@ -117,13 +118,13 @@ void OSDStatScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t s
   const int first = FirstCategory();
   for (int k = 0; k < 5; ++k) StatText(p, first + k, values[k]);
   PlayerStats::SetSelect(keep);
-  // A player of the farm group shows his name in colour 1.
+  // A player of the farm group shows his name in the heading blue, the others near-white.
   const TeamRecord* t = LowMem_GameTeam(s_stats.side);
   const int place = t != nullptr ? t->roster.SlotOf(player) : -1;
   const bool farm = place >= Roster::kFirstPlace[4];
   char lead[128];
-  if (!selected && farm) std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^^c0^%s", 1, name, 205, values[0]);
-  else std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^%s", selected ? 4 : 0, name, 205, values[0]);
+  if (!selected && farm) std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^^c%d^%s", osdw::kTextHeading, name, 205, osdw::kTextPlain, values[0]);
+  else std::snprintf(lead, sizeof lead, "^c%d^%s^m%d^^j1^%s", selected ? 4 : osdw::kTextPlain, name, 205, values[0]);
   char rest[4][32];
   std::memcpy(rest, values + 1, sizeof rest);
   int n = std::snprintf(text, 128, "%s", lead);
@@ -175,7 +176,7 @@ void OSDGraphics::StatScreenTotalsFormat(char* out) {
 
 void OSDGraphics::StatScreenTeamBuild() {
   OsdStatScreen& S = s_stats;
-  S.teamName = osdw::Text(TeamName(S.side), 497, 348, 1, 2, 2, 40);
+  S.teamName = osdw::Text(TeamName(S.side), 497, 348, 1, 2, osdw::kTextHeading, 40);
   osdw::TextFadeIn(S.teamName, 8, 16);
   if (g_feClumpMan != nullptr) {
     S.logo = g_feClumpMan->AddTilted(S.cursor == 0 ? FeClumpMan::kAwayLogo : FeClumpMan::kHomeLogo, 0, 270, 390, 100, 0);
@@ -189,7 +190,7 @@ void OSDGraphics::StatScreenTeamBuild() {
     S.playerList = g_feListMan->Create(S.count, 10, 2, 1, 40, &s_rows, 0, 550, 3, 70, 290);
     g_feListMan->FadeStart(S.playerList, 0, 255, 1, 8, 16, nullptr, 0, 0);
   }
-  S.header = osdw::Text("", 70, 320, 0, 1, 10, 40);
+  S.header = osdw::Text("", 70, 320, 0, 1, osdw::kTextPlain, 40);
   S.totals = osdw::Text("", 70, 70, 0, 1, 10, 40);
   if (g_feFontEngine != nullptr && g_feFontEngine->Live(S.header)) g_feFontEngine->StringShadowSet(S.header, 1);
   HeaderAndTotalsSet();
@@ -227,7 +228,7 @@ void OSDGraphics::StatScreenEnter(int) {
     g_feListMan->HighlightGeometrySet(S.categoryList, 75, 220, 235, 97);
     g_feListMan->HighlightFadeStart(S.categoryList, 0, 255, 8, 16, nullptr, 0, 0);
   }
-  S.playersLabel = osdw::Text("PLAYERS", 80, 320, 0, 1, 10, 40);
+  S.playersLabel = osdw::Text("PLAYERS", 80, 320, 0, 1, osdw::kTextPlain, 40);
   if (g_feFontEngine != nullptr && g_feFontEngine->Live(S.playersLabel)) g_feFontEngine->StringShadowSet(S.playersLabel, 1);
   S.totalsLabel = osdw::Text("Team Totals", 80, 70, 0, 0, 10, 40);
   osdw::TextFadeIn(S.playersLabel, 8, 16);

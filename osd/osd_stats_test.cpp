@@ -14,6 +14,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_stats.h"
@@ -136,9 +137,14 @@ TEST_F(Stats, TheCategoryWindowScrollsAndJumps) {
   const OsdStatScreen& S = OsdStatScreenGet();
   EXPECT_EQ(Headers(), "AB|H|HR|RBI|Avg|");
   // The rows: name, then the five values at their columns; the totals sum the club.
-  EXPECT_EQ(Row(0), "^c0^Al Player101^m205^^j1^1^m280^^j1^0^m355^^j1^0^m430^^j1^0^m505^^j1^.000");
-  EXPECT_EQ(Row(2), "^c0^Al Player103^m205^^j1^1^m280^^j1^1^m355^^j1^0^m430^^j1^0^m505^^j1^1.000");
+  EXPECT_EQ(Row(0), "^c19^Al Player101^m205^^j1^1^m280^^j1^0^m355^^j1^0^m430^^j1^0^m505^^j1^.000");
+  EXPECT_EQ(Row(2), "^c19^Al Player103^m205^^j1^1^m280^^j1^1^m355^^j1^0^m430^^j1^0^m505^^j1^1.000");
   EXPECT_EQ(Segments(S.totals), "|10|3|0|0|.300|");
+  // The club's name, the players' label and column headings on the rod's slab and the rows
+  // on the page read on the dark panels.
+  for (const int s : {S.teamName, S.playersLabel, S.header}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  const FeList& rows = lists_.lists[S.playerList];
+  for (int i = 0; i < rows.visible && i < rows.rows; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, rows.rowStrings[i]);
   const struct {
     int button, times;
     const char* headers;
@@ -164,7 +170,7 @@ TEST_F(Stats, TheCategoryWindowScrollsAndJumps) {
   Frame(kR1);  // the home club, whose pitcher has won today
   EXPECT_EQ(S.side, 1);
   EXPECT_EQ(PlainTextOf(S.teamName), "Hosts");
-  EXPECT_EQ(Row(8).substr(0, 44), "^c0^Al Player200^m205^^j1^1^m280^^j1^1^m355^") << Row(8);
+  EXPECT_EQ(Row(8).substr(0, 45), "^c19^Al Player200^m205^^j1^1^m280^^j1^1^m355^") << Row(8);
   Frame(kL1);
   EXPECT_EQ(S.side, 0);
   Frame(kL1);

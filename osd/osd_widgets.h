@@ -16,6 +16,11 @@
 
 namespace osdw {
 
+// Colour codes of the full screens' texts over their dark panels and tabs: plain words
+// near-white, headings and titles light blue. The panels let the field show through, so the
+// grey and dark blue of plain and heading text would not read over a light backdrop.
+constexpr int kTextPlain = kFeRodTextPlain, kTextHeading = 9;
+
 inline void Sound(int code) {
   const int32_t words[2] = {code, 0};
   EventMan::Post(EVENT_INTERFACE_SOUND, words, 0, sizeof words);

@@ -215,6 +215,16 @@ RpClumpObj* OverlayModel(int n) {
       return ReplayBanner();
     case 3: case 9: case 10: case 12: case 13: case 14: case 15: case 16:
       return CountPiece(n);
+    case 1: case 2: {
+      // A batter's card of the line score's due-up row at depth 41 and scale 5.5, turned half
+      // round, centred on the batter's anchor: a grey rim round his picture (1) and the dark
+      // card (2, shown at about two-thirds alpha) behind his name, picture, figures and
+      // number line, so that they read over the field.
+      const float k = 41.0f / 640.0f / 5.5f;
+      if (n == 1) Rect(m, k, -17, -49, 64, 55, 0);  // the turn puts it left of the anchor
+      else Rect(m, k, -88, -72, 88, 78, 0, -0.02f);
+      return Flat(m, {n == 1 ? RwRGBA{128, 128, 128, 255} : kPanelDark});
+    }
     case 4: {  // the runners diamond, depth 25, turned half round about the vertical axis
       const float k = 25.0f / 640.0f;
       Fan(m, k, 0, 0, {{0, -22}, {22, 0}, {0, 22}, {-22, 0}}, 0);

@@ -379,7 +379,7 @@ TEST_F(FranchisePads, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
       const std::string text = fonts_->StoreText(fonts_->strings[t].metric.segmentText[0]);
       if (text.empty() || text == " ") continue;
       ++texts;
-      for (int code : fetest::ColourCodes(*fonts_, t))
+      for (int code : fetest::LetterColours(*fonts_, t))
         EXPECT_GE(fetest::RatioOnBox(*palette_, code, shade), 4.5) << text << ", colour " << code;
     }
     EXPECT_GE(texts, 8);

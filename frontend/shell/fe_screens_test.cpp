@@ -12,6 +12,7 @@
 #include "frontend/shell/fe_least_screens.h"
 #include "frontend/shell/fe_tips_screen.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -182,6 +183,11 @@ TEST_F(Screens, TheTipsFollowTheListAndGoBack) {
   EXPECT_EQ(lists_->lists[t->list].selected, 2);
   const std::string shown = fonts_->StoreText(fonts_->strings[t->titleString].metric.segmentText[0]);
   EXPECT_EQ(shown.rfind("Guess Pitch Location", 0), 0u) << shown;
+  // The tip's name, its lines and the list read on the rod's dark panels.
+  fetest::ExpectReadsOnDarkPanel(*palette_, *fonts_, t->titleString);
+  for (const int32_t line : t->lines) fetest::ExpectReadsOnDarkPanel(*palette_, *fonts_, line);
+  for (int i = 0; i < lists_->lists[t->list].visible && i < lists_->lists[t->list].rows; ++i)
+    fetest::ExpectReadsOnDarkPanel(*palette_, *fonts_, lists_->lists[t->list].rowStrings[i]);
   Frame(kFeBack);
   int frames = 0;
   while (manager_->currentScreen == kScreenTips && frames < 100) {

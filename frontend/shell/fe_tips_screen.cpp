@@ -15,26 +15,28 @@ const char* const TipsScreen::kTitles[kTips] = {"Total Control Batting", "Total 
                                                 "View Pitch History"};
 
 const char* const TipsScreen::kText[kTips][kLines] = {
-    {"^c2^Controls", "Hold L2 button before the pitch", "for special batting functions.", " ",
+    {"^c9^Controls", "Hold L2 button before the pitch", "for special batting functions.", " ",
      "Pitcher cannot pitch while L2", "button is pressed.", " ", " ", " ", " ", " "},
-    {"^c2^Controls", "Hold L2 button when the ball", "approaches the user-controlled", "fielder.", " ", "^c2^Result",
+    {"^c9^Controls", "Hold L2 button when the ball", "approaches the user-controlled", "fielder.", " ", "^c9^Result",
      "Automatic special moves like bare", "handed pickups, twists, crow", "hops and backhanded stabs.",
      "Throws to the appropriate", "base/fielder are automatic."},
-    {"^c2^Controls", "L2 button + directional buttons.", " ", "^c2^Guess Correct", "Batting cursor size increases.", " ",
-     "^c2^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
-    {"^c2^Controls", "L2 button + pitch icon button.", " ", "^c2^Guess Correct", "Batting cursor size increases.", " ",
-     "^c2^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
-    {"^c2^Controls", "L2 button + directional buttons", "+ pitch icon button.", "^c2^Guess Correct",
+    {"^c9^Controls", "L2 button + directional buttons.", " ", "^c9^Guess Correct", "Batting cursor size increases.", " ",
+     "^c9^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
+    {"^c9^Controls", "L2 button + pitch icon button.", " ", "^c9^Guess Correct", "Batting cursor size increases.", " ",
+     "^c9^Guess Wrong", "Batting cursor size decreases.", " ", " ", " "},
+    {"^c9^Controls", "L2 button + directional buttons", "+ pitch icon button.", "^c9^Guess Correct",
      "'Double lock-on' cursor", "(extra power). Use directional", "buttons to hit to any",
-     "field, fly balls or grounders.", "^c2^Guess Wrong", "Batting cursor size decreases", "two-fold."},
-    {"^c2^Controls", "Hold X button when pitching the", "ball.", "^c2^Positive", "Increases speed when any pitch is",
-     "selected.", "^c2^Negative", "Uses more pitcher stamina than", "regular pitching.", " ", " "},
-    {"^c2^Controls", " ", "L2 button", " ", " ", " ", " ", " ", " ", " ", " "},
+     "field, fly balls or grounders.", "^c9^Guess Wrong", "Batting cursor size decreases", "two-fold."},
+    {"^c9^Controls", "Hold X button when pitching the", "ball.", "^c9^Positive", "Increases speed when any pitch is",
+     "selected.", "^c9^Negative", "Uses more pitcher stamina than", "regular pitching.", " ", " "},
+    {"^c9^Controls", " ", "L2 button", " ", " ", " ", " ", " ", " ", " ", " "},
 };
 
+// The tips stand on the rod's dark panels: the words and the tip's name near-white, the
+// headings in the text light blue (their own colour code).
 void TipsScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   const char* title = row >= 0 && row < TipsScreen::kTips ? TipsScreen::kTitles[row] : "";
-  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : 0, title);
+  std::snprintf(text, 128, "^j2^^c%d^%s", selected ? 4 : kFeRodTextPlain, title);
 }
 
 TipsScreen::TipsScreen() {
@@ -85,12 +87,12 @@ int TipsScreen::Update() {
       }
       if (g_feFontEngine != nullptr) {
         const float at[2] = {340, 355};
-        titleString = g_feFontEngine->StringAdd(kTitles[0], at, 2, 1, 2, 100);
+        titleString = g_feFontEngine->StringAdd(kTitles[0], at, 2, 1, kFeRodTextPlain, 100);
         g_feFontEngine->StringAlphaSet(titleString, 0, 0, 0, 0);
         g_feFontEngine->StringFadeStart(titleString, 0, 255, 15, 30, 0, nullptr, 0, 0);
         for (int i = 0; i < kLines; ++i) {
           const float p[2] = {450, 300.0f - 22.0f * static_cast<float>(i)};
-          lines[i] = g_feFontEngine->StringAdd(kText[0][i], p, 1, 1, 0, 100);
+          lines[i] = g_feFontEngine->StringAdd(kText[0][i], p, 1, 1, kFeRodTextPlain, 100);
           g_feFontEngine->StringAlphaSet(lines[i], 0, 0, 0, 0);
           g_feFontEngine->StringFadeStart(lines[i], 0, 255, 15, 30, 0, nullptr, 0, 0);
         }

@@ -253,7 +253,7 @@ TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
     for (int s = 0; s < FeFontEngine::kStrings; ++s) {
       if (!fonts_->Live(s) || before.count(s) != 0 || Text(s).empty() || Text(s) == " ") continue;
       ++texts;
-      for (int code : fetest::ColourCodes(*fonts_, s))
+      for (int code : fetest::LetterColours(*fonts_, s))
         EXPECT_GE(fetest::RatioOnBox(*palette_, code, shade), 4.5) << Text(s) << ", colour " << code;
     }
     EXPECT_GE(texts, 5);
