@@ -84,8 +84,8 @@ RpClumpObj* LogoBackAdd(RpClumpObj* logo, float k, float r, float z, const RwRGB
   // Added to the front of the logo's atomics, the back is drawn before the face.
   RpAtomicObj* a = RpAtomicFromClumpLink(back->atomicList.next);
   RpClumpAtomicRemove(back, a);
-  RpClumpFree(back);
   RpAtomicFrameSet(a, RpClumpFrameGet(logo));
+  RpClumpFree(back);
   RpClumpAtomicAdd(logo, a);
   return logo;
 }
