@@ -231,9 +231,10 @@ TEST_F(FeClumpModels, TheToolsModelsAndLogosLoadWithoutAMessage) {
     EXPECT_EQ(man.modelCount, 93);
     for (int i = 0; i < 93; ++i) EXPECT_NE(man.models[i], nullptr) << i;
     // The two logos replaced the file's models 37 and 38 (a tile of one material there):
-    // a logo is a rim round a disc that wears the club's lettered picture, two materials.
-    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kAwayLogo]), 2);
-    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kHomeLogo]), 2);
+    // a logo is a rim round a disc that wears the club's lettered picture, two materials,
+    // and the picture's back, an atomic of its own with the same two.
+    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kAwayLogo]), 4);
+    EXPECT_EQ(MaterialCount(man.models[FeClumpMan::kHomeLogo]), 4);
     EXPECT_EQ(MaterialCount(man.models[36]), 1);
     FeClumpMan frontEnd(nullptr, camera_, 0, 0, 0.5f);
     EXPECT_EQ(frontEnd.modelCount, 93);

@@ -51,14 +51,17 @@ void Annulus(Mesh& m, float k, float r0, float r1, int segments, uint16_t materi
 }
 
 // A club logo about 130 pixels across at depth 40 and scale 0.8: a white rim round a disc
-// that wears the club's picture. The parts do not overlap: the front end draws its models
-// without sorting their faces.
+// that wears the club's picture on both faces. The rim and the disc do not overlap: the
+// front end draws its models without sorting their faces. The picture's back lies behind
+// the disc (LogoBackAdd).
 RpClumpObj* PanelLogo(int club) {
   const float k = (40.0f / 640.0f) / 0.8f * 65.0f / 26.0f;
   Mesh m;
   Annulus(m, k, 22, 26, 32, 0);
   LogoDisc(m, k, 22, 1, 0);
-  return LogoWear(models::Unlit(m, {{255, 255, 255, 255}, {255, 255, 255, 255}}, nullptr, true), 1, club);
+  return LogoWear(LogoBackAdd(models::Unlit(m, {{255, 255, 255, 255}, {255, 255, 255, 255}}, nullptr, true), k, 22,
+                              -0.05f, {255, 255, 255, 255}),
+                  1, club);
 }
 
 // A park's art about 90 pixels across at depth 40 and scale 0.75: a grass square turned on

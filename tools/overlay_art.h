@@ -75,6 +75,7 @@ bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* err
 }  // namespace overlayart
 
 struct RpClumpObj;
+struct RwRGBA;
 
 namespace overlayart {
 
@@ -138,6 +139,13 @@ void Fan(models::Mesh& m, float k, float cx, float cy, const std::vector<std::pa
 // row at the top and its left column on the left once the model is turned half round about
 // the vertical axis, as every screen shows a logo.
 void LogoDisc(models::Mesh& m, float k, float r, uint16_t material, float z);
+// Gives `logo` the back of its LogoDisc of radius `r`: a disc at height z, further from the
+// screens' view than the face, whose picture (bound as material 1 by LogoWear, in `colour`)
+// reads the right way round from behind, for the half of a spin that shows it. It is an
+// atomic of its own, drawn before the face, so that where the two meet at one depth (a logo
+// a screen grows from nothing across has no depth) the face shows. Returns `logo`, or null
+// (with `logo` gone) when the back cannot be made.
+RpClumpObj* LogoBackAdd(RpClumpObj* logo, float k, float r, float z, const RwRGBA& colour);
 // Binds club `club`'s logo picture (LogoTextureName) to material `material` of every
 // atomic of `logo`; returns `logo`.
 RpClumpObj* LogoWear(RpClumpObj* logo, int material, int club);

@@ -65,6 +65,31 @@ void LogoDisc(Mesh& m, float k, float r, uint16_t material, float z) {
   }
 }
 
+RpClumpObj* LogoBackAdd(RpClumpObj* logo, float k, float r, float z, const RwRGBA& colour) {
+  if (logo == nullptr) return nullptr;
+  // The back's picture runs the other way across x, so that it reads left to right from
+  // its own side.
+  Mesh m;
+  Fan(m, k, 0, 0, Circle(0, 0, r, 32), 1, z);
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    const float x = m.vertices[i].x / k, y = m.vertices[i].y / k;
+    m.uvs[i] = {0.5f - x / (2 * r), 0.5f - y / (2 * r)};
+  }
+  RpClumpObj* back = models::Unlit(m, {colour, colour}, nullptr, true);
+  if (back == nullptr || back->atomicList.next == &back->atomicList) {
+    if (back != nullptr) RpClumpFree(back);
+    RpClumpFree(logo);
+    return nullptr;
+  }
+  // Added to the front of the logo's atomics, the back is drawn before the face.
+  RpAtomicObj* a = RpAtomicFromClumpLink(back->atomicList.next);
+  RpClumpAtomicRemove(back, a);
+  RpAtomicFrameSet(a, RpClumpFrameGet(logo));
+  RpClumpFree(back);
+  RpClumpAtomicAdd(logo, a);
+  return logo;
+}
+
 RpClumpObj* LogoWear(RpClumpObj* logo, int material, int club) {
   if (logo == nullptr) return nullptr;
   models::TextureNames names;
@@ -167,7 +192,7 @@ RpClumpObj* Logo(int club) {
   Mesh m;
   Fan(m, k, 0, 0, Circle(0, 0, 26, 24), 0);
   LogoDisc(m, k, 20, 1, 0.02f);
-  return LogoWear(Flat(m, {kWhite, kWhite}), 1, club);
+  return LogoWear(LogoBackAdd(Flat(m, {kWhite, kWhite}), k, 20, -0.02f, kWhite), 1, club);
 }
 
 // The replay banner, depth 10 at scale 1: "REPLAY" in white block letters on a dark plate
