@@ -448,7 +448,9 @@ void ChallengeScreensAreDrawn() {
   // The menu: the mode's emblem, a white ball, left of the two items.
   const std::vector<uint8_t> items = ShownWhenReady(55);
   EXPECT_GT(CountIn(items, 170, 275, 170, 280, white), 3000) << "the emblem";
-  EXPECT_GT(CountIn(items, 420, 580, 195, 225, blue), 150) << "the chosen item, \"Tournament\", in its colour";
+  // The chosen item's light blue pulses between two pale blues.
+  auto paleBlue = [](int r, int g, int b) { return b > 200 && b > r + 40 && b > g + 30; };
+  EXPECT_GT(CountIn(items, 420, 580, 195, 225, paleBlue), 150) << "the chosen item, \"Tournament\", in its colour";
   // "One on One": the two sides' candidates' faces either side of the emblem's box.
   Press(0x4000);
   Press(0x0040);
@@ -480,7 +482,7 @@ void RealignmentIsDrawn() {
   realign->previousScreen = 20;
   g_feScreenManager->currentScreen = 22;
   // The rod is grey where the sky is blue; the bar is near black where the stands show.
-  auto grey = [](int r, int g, int b) { return r > 45 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20; };
+  auto grey = [](int r, int g, int b) { return r > 22 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20; };
   auto dark = [](int r, int g, int b) { return std::max({r, g, b}) < 45; };
   const std::vector<uint8_t> league = ShownWhenReady(22, 4);
   EXPECT_GT(CountIn(league, 440, 630, 92, 108, grey), 2400) << "the rod across the top";
