@@ -119,6 +119,37 @@ TEST_F(OverlayPixels, ALightWordsStrokesReachItsColour) {
   }
 }
 
+// A dash (an empty row's "---", a blank name's "---------") and an underscore are bars a row
+// or two high: wherever the line stands between pixels, the bar's brightest row shows the
+// full colour, not a faint grey line.
+TEST_F(OverlayPixels, ADashsBarReachesItsColourWhereverItStands) {
+  const char* const texts[2] = {"---", "___"};
+  const float fractions[4] = {0, 0.25f, 0.5f, 0.75f};
+  struct Drawn {
+    const char* text;
+    int string, font;
+    float x, y;
+  };
+  std::vector<Drawn> drawn;
+  for (int font = 0; font < 3; ++font)
+    for (int t = 0; t < 2; ++t)
+      for (int f = 0; f < 4; ++f) {
+        const float at[2] = {40.0f + 150 * font + 70 * t + fractions[f], 60.0f + 90 * f + fractions[f]};
+        const int s = fonts_->StringAdd(texts[t], at, 0, font, 19, 25);
+        ASSERT_GE(s, 0);
+        drawn.push_back({texts[t], s, font, at[0], at[1]});
+      }
+  StringsDraw("/tmp/korvo_overlay_dashes.png");
+  for (const Drawn& d : drawn) {
+    int brightest = 0;
+    for (int y = 448 - int(d.y) - FeFontEngine::FontHeightGet(d.font) - 8; y < 448 - int(d.y) + 4; ++y)
+      for (int x = int(d.x) - 2; x < int(d.x + fonts_->StringWidthGet(d.string)) + 3; ++x)
+        brightest = std::max(brightest, int(Pixel(x, y) & 0xFF));
+    // Colour 19 is grey 240.
+    EXPECT_GE(brightest, 0.9 * 240) << d.text << " font " << d.font << " at (" << d.x << ", " << d.y << ")";
+  }
+}
+
 TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
   FeBoxMan boxes;
   const int b = boxes.Create(200, 100, 1, 0, 2, 30);

@@ -167,6 +167,59 @@ void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
   }
 }
 
+// A glyph's coverage, row by row from the top; `below` rows were added under the face's own.
+struct GlyphRows {
+  int width = 0, height = 0, below = 0;
+  std::vector<uint8_t> coverage;
+};
+
+GlyphRows FaceRows(const FT_Bitmap& b) {
+  GlyphRows r;
+  r.width = int(b.width), r.height = int(b.rows);
+  r.coverage.resize(size_t(r.width * r.height));
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) r.coverage[size_t(y * r.width + x)] = b.buffer[y * b.pitch + x];
+  return r;
+}
+
+// A lone bar (the hyphen, the underscore) is a stroke only a row or two high that the face
+// leaves partly covered across rows, and a quad that tight loses its edge rows to the filter:
+// the dash placeholder of an empty list row read as a faint grey line. The bar is laid on
+// whole rows at full coverage, at least two rows thick (the bold faces' other horizontal
+// strokes at these sizes), with a clear row above it inside the quad and `clearBelow` under it
+// (none under the underscore, which stands on the line's foot).
+GlyphRows BarRows(const FT_Bitmap& b, int clearBelow) {
+  GlyphRows face = FaceRows(b);
+  if (face.width == 0 || face.height == 0) return face;
+  std::vector<int> across(size_t(face.width), 0);
+  double mass = 0, centre = 0;
+  for (int y = 0; y < face.height; ++y) {
+    int widest = 0;
+    for (int x = 0; x < face.width; ++x) {
+      const int v = face.coverage[size_t(y * face.width + x)];
+      across[size_t(x)] = std::max(across[size_t(x)], v);
+      widest = std::max(widest, v);
+    }
+    mass += widest / 255.0;
+    centre += (y + 0.5) * widest / 255.0;
+  }
+  centre /= mass;
+  const int thick = std::max(2, int(std::lround(mass)));
+  const int top = std::clamp(int(std::lround(centre - thick / 2.0)), 0, std::max(0, face.height - thick));
+  GlyphRows bar;
+  bar.width = face.width;
+  // The bar's own rows keep the face's place on the line.
+  bar.height = std::max(face.height, top + thick) + 1 + clearBelow;
+  bar.below = bar.height - 1 - face.height;
+  bar.coverage.assign(size_t(bar.width * bar.height), 0);
+  for (int y = top; y < top + thick; ++y)
+    for (int x = 0; x < bar.width; ++x) {
+      // The bar's ends keep the face's soft columns; its body is whole.
+      bar.coverage[size_t((y + 1) * bar.width + x)] = uint8_t(across[size_t(x)] >= 192 ? 255 : across[size_t(x)]);
+    }
+  return bar;
+}
+
 }  // namespace
 
 bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontArt* out, std::string* error) {
@@ -195,20 +248,21 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
       if (FT_Load_Char(text, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
       const FT_GlyphSlot g = text->glyph;
       const FT_Bitmap& b = g->bitmap;
+      GlyphRows rows = c == '-' ? BarRows(b, 1) : c == '_' ? BarRows(b, 0) : FaceRows(b);
       // The quad starts at the pen: a positive left bearing is kept as clear columns.
       const int left = std::max(0, int(g->bitmap_left));
-      const int w = std::max(1, left + int(b.width)), h = std::max(1, int(b.rows));
+      const int w = std::max(1, left + rows.width), h = std::max(1, rows.height);
       int cx, cy;
       if (!atlas.Take(w, h, &cx, &cy)) {
         fits = false;
         break;
       }
-      for (unsigned y = 0; y < b.rows; ++y)
-        for (unsigned x = 0; x < b.width; ++x) {
-          const int v = b.buffer[y * unsigned(b.pitch) + x];
-          if (v) atlas.Put(cx + left + int(x), cy + int(y), Rgb(255, 255, 255), v);
+      for (int y = 0; y < rows.height; ++y)
+        for (int x = 0; x < rows.width; ++x) {
+          const int v = rows.coverage[size_t(y * rows.width + x)];
+          if (v) atlas.Put(cx + left + x, cy + y, Rgb(255, 255, 255), v);
         }
-      const int lift = b.rows > 0 ? int(g->bitmap_top) - int(b.rows) : 0;
+      const int lift = b.rows > 0 ? int(g->bitmap_top) - int(b.rows) - rows.below : 0;
       const int advance = int(std::lround(double(g->advance.x) / 64.0));
       // The engine adds its own per-character corrections to the file's adjustment; they
       // are taken off here, so that the pen moves on by this face's own advance and words
