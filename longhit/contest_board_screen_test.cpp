@@ -295,4 +295,26 @@ TEST_F(ContestScreens, TheMenusLabelsReadOnTheirBoxes) {
   }
 }
 
+// The button bar's words glide over the park along the bottom: with either menu up (the
+// pause menu's bar put up by the overlay, the end menu's by the menu itself) a dark strip
+// lies behind them from edge to edge, and it goes with the bar.
+TEST_F(ContestScreens, TheButtonBarsWordsReadOnADarkStripWhileTheBarIsUp) {
+  for (int kind : {ContestMenu::kPause, ContestMenu::kEnd}) {
+    SCOPED_TRACE(kind);
+    buttons_.Shutdown();
+    if (kind == ContestMenu::kPause) OSDGraphics::ButtonBarUp();
+    ContestMenu menu;
+    menu.Build(kind, 0);
+    for (int f = 0; f < 20; ++f) Frame();
+    const int strip = ExpectButtonWordsOnStrip();
+    ASSERT_GE(strip, 0);
+    // The menu closes and the overlay takes the bar down: the strip fades with it.
+    menu.Close();
+    OSDGraphics::ButtonBarDown();
+    EXPECT_EQ(OSDGraphics::buttonStrip, -1);
+    for (int f = 0; f < ContestMenu::kCloseFrames + 8; ++f) Frame();
+    EXPECT_EQ(boxes_.boxes[strip].state, 0) << "the strip goes with the bar";
+  }
+}
+
 }  // namespace

@@ -73,10 +73,10 @@ void ContestMenu::Build(int kindArg, int forPad) {
   }
   shown = 1;
   Highlight(selected, -1);
-  if (g_feButtonBar != nullptr) {
-    if (kind == kEnd) g_feButtonBar->Init(1);
-    g_feButtonBar->LegendSet(kind == kPause ? kLegendPause : kLegendEnd);
-  }
+  // The pause menu's bar is already up (the overlay put it up with the menu); the end menu
+  // puts up its own, with the dark strip its words read on over the field.
+  if (kind == kEnd) OSDGraphics::ButtonBarUp();
+  if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(kind == kPause ? kLegendPause : kLegendEnd);
   state = kAnimating;
   frames = kOpenFrames;
   closedState = kReady;

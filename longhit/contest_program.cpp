@@ -22,7 +22,6 @@
 #include "longhit/contest_umpires.h"
 #include "longhit/contest_world.h"
 #include "models/player_manager.h"
-#include "osd/fe_button_bar.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_system.h"
@@ -133,10 +132,10 @@ class ProgramOverlayHost : public ContestOverlayHost {
   int ReplayFlagGet() override { return g_managerTest.replay; }
   const HomeRunContest& ContestGet() override { return g_managerTest.contest; }
   uint8_t* SettingsGet() override { return LowMem_Settings(); }
+  // As the match's, the bar comes with a dark strip behind its words.
   void ButtonBarSet(int up) override {
-    if (g_feButtonBar == nullptr) return;
-    if (up) g_feButtonBar->Init(1);
-    else g_feButtonBar->Shutdown();
+    if (up) OSDGraphics::ButtonBarUp();
+    else OSDGraphics::ButtonBarDown();
   }
   void MessageOpen(int number) override {
     if (g_feMessageBox != nullptr) g_feMessageBox->Open(number, 0, 0, 0);

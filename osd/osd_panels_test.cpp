@@ -345,25 +345,9 @@ TEST_F(OverlayPanels, StartOpensThePauseMenuOnlyWhereItShould) {
   EXPECT_EQ(OSDGraphics::pauseWord, 1);
   for (int f = 0; f < 20; ++f) Frame();
   ASSERT_EQ(OsdPauseMenuGet().state, 1);
-  // The button bar's words glide over the field on a dark strip, from edge to edge, behind
-  // them and round their line (the button pictures sit 4 below it); they read on it.
-  const int strip = OSDGraphics::buttonStrip;
-  const FeBox* b = strip >= 0 ? boxes_.Get(strip) : nullptr;
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->mover.alpha[0], 255);
-  EXPECT_LE(b->x, 0.0f);
-  EXPECT_GE(b->x + b->w, 640.0f);
-  int words = 0;
-  for (const auto& e : buttons_.entries) {
-    if (!e.active) continue;
-    ++words;
-    const FeString& word = fonts_.strings[e.string];
-    EXPECT_LE(b->y, word.mover.y - 4);
-    EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
-    EXPECT_GT(b->depth, word.depth);
-    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, e.string);
-  }
-  EXPECT_GT(words, 0);
+  // The button bar's words read on their dark strip.
+  const int strip = ExpectButtonWordsOnStrip();
+  ASSERT_GE(strip, 0);
   // Moves within and across the columns (the first controller is not read).
   const struct {
     int from, buttons, to;

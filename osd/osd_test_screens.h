@@ -27,6 +27,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
@@ -226,6 +227,30 @@ class OverlayScreens : public OverlayToolkit {
     return plain;
   }
   int AlphaOf(int s) { return fonts_.Live(s) ? fonts_.strings[s].mover.alpha[0] : -1; }
+  // The button bar's words glide over the field on a dark strip, from edge to edge, behind
+  // them and round their line (the button pictures sit 4 below it); they read on it. The
+  // strip's box, -1 when there is none.
+  int ExpectButtonWordsOnStrip() {
+    const int strip = OSDGraphics::buttonStrip;
+    const FeBox* b = strip >= 0 ? boxes_.Get(strip) : nullptr;
+    EXPECT_NE(b, nullptr);
+    if (b == nullptr) return -1;
+    EXPECT_EQ(b->mover.alpha[0], 255);
+    EXPECT_LE(b->x, 0.0f);
+    EXPECT_GE(b->x + b->w, 640.0f);
+    int words = 0;
+    for (const auto& e : buttons_.entries) {
+      if (!e.active) continue;
+      ++words;
+      const FeString& word = fonts_.strings[e.string];
+      EXPECT_LE(b->y, word.mover.y - 4);
+      EXPECT_GE(b->y + b->h, word.mover.y + FeFontEngine::FontHeightGet(word.font));
+      EXPECT_GT(b->depth, word.depth);
+      ExpectReadsOnDarkPanel(palette_, fonts_, e.string);
+    }
+    EXPECT_GT(words, 0);
+    return strip;
+  }
   bool Hidden(int s) { return fonts_.Live(s) && (fonts_.strings[s].flags & FeString::kHidden); }
 
   FePalette palette_;
