@@ -690,13 +690,11 @@ namespace {
 // The light blue of headings on dark panels.
 constexpr int kSideNameColour = 9;
 
-// A dark plate `w` wide centred on x with its foot at y, one font 2 line high, behind the
-// texts (25) and the rods (50); it fades in with the page's words.
-int32_t SetupPlate(float x, float y, float w) {
-  const int32_t plate = g_feBoxMan->Create(static_cast<int>(w), FeFontEngine::FontHeightGet(2) + 6, 0, 1, 0, 55);
-  if (plate < 0) return plate;
-  g_feBoxMan->CornerSet(plate, x - w / 2, y);
-  g_feBoxMan->FadeStart(plate, 0, 255, 0, 8, 8, nullptr, 0, 0);
+// A dark plate behind a font 2 text `width` wide centred on x, its line's foot at y + 2,
+// behind the texts (25) and the rods (50); it fades in with the page's words.
+int32_t SetupPlate(float x, float y, float width) {
+  const int32_t plate = osdw::PlateBehind(x - width / 2, y + 2, width, 2, 55);
+  if (plate >= 0) g_feBoxMan->FadeStart(plate, 0, 255, 0, 8, 8, nullptr, 0, 0);
   return plate;
 }
 }  // namespace
@@ -745,8 +743,8 @@ void OSDGraphics::ControllerSetupEnter(int controller) {
   for (int side = 0; side < 2; ++side) {
     if (g_feBoxMan == nullptr || g_feFontEngine == nullptr) break;
     const float x = side == 0 ? 140.0f : 500.0f;
-    C.sidePlates[side] = SetupPlate(x, 316, g_feFontEngine->TextWidthGet(side == 0 ? "AWAY" : "HOME", 2) + 20);
-    C.namePlates[side] = SetupPlate(x, 106, nameWidth + 20);
+    C.sidePlates[side] = SetupPlate(x, 316, g_feFontEngine->TextWidthGet(side == 0 ? "AWAY" : "HOME", 2));
+    C.namePlates[side] = SetupPlate(x, 106, nameWidth);
   }
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? 140.0f : 500.0f;
