@@ -405,24 +405,29 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
     for (int i = 0; i < OsdPauseMenu::kItems; ++i)
       if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
     EXPECT_EQ(greyed, c.greyed) << c.directorState;
-    // Over the items' plates on the lightest backdrop a choice reads at 4.5 or more; a greyed
-    // one is dimmer but still reads at 3 or more over the plates on a black backdrop.
+    // Over the items' plates on the lightest backdrop every item reads at 4.5 or more once the
+    // words have faded in; a greyed one, on opaque plates, in a dimmer white.
+    for (int f = 0; f < 20; ++f) Frame();
     uint8_t body[4];
     palette_.ColorGet(13, body);
     for (int i = 0; i < OsdPauseMenu::kItems; ++i) {
-      const FeBox* b = boxes_.Get(OsdPauseMenuGet().small[i]);
-      ASSERT_NE(b, nullptr);
-      uint8_t colour[4], onWhite[3], onBlack[3];
-      palette_.ColorGet(fonts_.strings[OsdPauseMenuGet().plain[i]].colourCode, colour);
-      for (int k = 0; k < 3; ++k) {
-        onBlack[k] = uint8_t(std::lround(body[k] * b->shade / 255.0));
-        onWhite[k] = uint8_t(std::lround(body[k] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+      const FeString& plain = fonts_.strings[OsdPauseMenuGet().plain[i]];
+      for (int box : {OsdPauseMenuGet().small[i], OsdPauseMenuGet().large[i]}) {
+        const FeBox* b = boxes_.Get(box);
+        ASSERT_NE(b, nullptr);
+        uint8_t colour[4], onWhite[3], word[3];
+        palette_.ColorGet(plain.colourCode, colour);
+        const double a = plain.mover.alpha[0] / 255.0;
+        for (int k = 0; k < 3; ++k) {
+          onWhite[k] = uint8_t(std::lround(body[k] * b->shade / 255.0 + 255 * (1 - b->shade / 255.0)));
+          word[k] = uint8_t(std::lround(colour[k] * a + onWhite[k] * (1 - a)));
+        }
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(word), legibility::Luminance(onWhite)), 4.5) << i;
+        if (!OsdPauseMenuGet().enabled[i]) {
+          EXPECT_EQ(b->shade, 255) << i;
+          EXPECT_LT(a, 0.7) << i;
+        }
       }
-      const double word = legibility::Luminance(colour);
-      if (OsdPauseMenuGet().enabled[i])
-        EXPECT_GE(legibility::Contrast(word, legibility::Luminance(onWhite)), 4.5) << i;
-      else
-        EXPECT_GE(legibility::Contrast(word, legibility::Luminance(onBlack)), 3.0) << i;
     }
     OSDGraphics::PauseMenuClose();
     for (int f = 0; f < 12; ++f) Frame();

@@ -23,6 +23,9 @@ using osdw::Sound;
 
 namespace {
 
+// How strong an item's words are drawn: a greyed item's at part strength.
+int ItemAlpha(const OsdPauseMenu& M, int item) { return M.enabled[item] ? 255 : 150; }
+
 constexpr uint32_t kStart = 0x800, kTriangle = 0x10, kCross = 0x40, kUp = 0x1000, kDown = 0x4000, kRight = 0x2000,
                    kLeft = 0x8000;
 
@@ -55,8 +58,12 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     const bool left = i < 7;
     const float y = 300.0f - 40.0f * float(i % 7);
     if (g_feBoxMan != nullptr) {
-      M.small[i] = g_feBoxMan->Create(300, 32, 0, 1, 0, 30);
-      M.large[i] = g_feBoxMan->Create(316, 40, 0, 1, 0, 30);
+      // A greyed item's plates are opaque and its words the items' white at part strength:
+      // dimmer than an item to choose, yet readable; the mid grey read at under 3:1 where the
+      // sky shows through a plate.
+      const int shade = M.enabled[i] ? 0 : 2;
+      M.small[i] = g_feBoxMan->Create(300, 32, 0, 1, shade, 30);
+      M.large[i] = g_feBoxMan->Create(316, 40, 0, 1, shade, 30);
       g_feBoxMan->HideSet(M.large[i], 1);
       g_feBoxMan->GrowStart(M.small[i], left ? 0 : 1, 8, 0, nullptr, 0, 0, left ? -32.0f : 372.0f, y);
       g_feBoxMan->GrowStart(M.large[i], left ? 0 : 1, 8, 0, nullptr, 0, 0, left ? -32.0f : 372.0f, y - 4);
@@ -66,12 +73,12 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     const float plainAt[2] = {x, y + 6}, litAt[2] = {x, y};
     // On the items' dark plates a choice reads in near-white and a greyed one in mid grey:
     // dimmer, but still there to be read.
-    M.plain[i] = g_feFontEngine->StringAdd(kLabels[i], plainAt, left ? 2 : 0, 1, M.enabled[i] ? kFeRodTextPlain : 0, 25);
-    M.lit[i] = g_feFontEngine->StringAdd(kLabels[i], litAt, left ? 2 : 0, 2, M.enabled[i] ? 4 : 0, 25);
+    M.plain[i] = g_feFontEngine->StringAdd(kLabels[i], plainAt, left ? 2 : 0, 1, kFeRodTextPlain, 25);
+    M.lit[i] = g_feFontEngine->StringAdd(kLabels[i], litAt, left ? 2 : 0, 2, M.enabled[i] ? 4 : kFeRodTextPlain, 25);
     g_feFontEngine->StringHideSet(M.lit[i], 1);
     for (int s : {M.plain[i], M.lit[i]}) {
       g_feFontEngine->StringAlphaSet(s, 0, 0, 0, 0);
-      g_feFontEngine->StringFadeStart(s, 0, 255, 8, 8, 0, s == M.lit[i] && !left ? &M.state : nullptr, 1, 0);
+      g_feFontEngine->StringFadeStart(s, 0, ItemAlpha(M, i), 8, 8, 0, s == M.lit[i] && !left ? &M.state : nullptr, 1, 0);
     }
   }
   if (g_feFontEngine == nullptr) M.state = 1;
@@ -171,8 +178,8 @@ void OSDGraphics::PauseMenuClose() {
       g_feBoxMan->FadeStart(M.large[i], 255, 0, 0, 8, 0, i >= 7 ? &M.state : nullptr, 3, 1);
     }
     if (g_feFontEngine != nullptr) {
-      g_feFontEngine->StringFadeStart(M.plain[i], 255, 0, 8, 0, 0, nullptr, 0, 1);
-      g_feFontEngine->StringFadeStart(M.lit[i], 255, 0, 8, 0, 0, nullptr, 0, 1);
+      g_feFontEngine->StringFadeStart(M.plain[i], ItemAlpha(M, i), 0, 8, 0, 0, nullptr, 0, 1);
+      g_feFontEngine->StringFadeStart(M.lit[i], ItemAlpha(M, i), 0, 8, 0, 0, nullptr, 0, 1);
     }
     M.small[i] = M.large[i] = M.plain[i] = M.lit[i] = -1;
   }

@@ -113,10 +113,10 @@ inline void BoxRelease(int& b) {
 }
 // A dark plate behind one line of text: a box round the text's cell (`width` wide from
 // `left`, font `font`'s line high from `y`), at `depth` behind the text. What a text standing
-// over the open park needs to read.
-inline int PlateBehind(float left, float y, float width, int font, int depth) {
+// over the open park needs to read. Shade kind 2 makes the plate opaque black.
+inline int PlateBehind(float left, float y, float width, int font, int depth, int shadeKind = 0) {
   if (g_feBoxMan == nullptr) return -1;
-  const int b = g_feBoxMan->Create(int(width) + 20, FeFontEngine::FontHeightGet(font) + 6, 0, 1, 0, depth);
+  const int b = g_feBoxMan->Create(int(width) + 20, FeFontEngine::FontHeightGet(font) + 6, 0, 1, shadeKind, depth);
   g_feBoxMan->CornerSet(b, left - 10, y - 2);
   return b;
 }

@@ -249,10 +249,13 @@ float FeDrawEngine::BackdropAngle(::Camera* camera) {
 }
 
 // The strip along the bottom of the screen: a grey outline, then the ground texture
-// repeated 80 times across and 8 down, darkened.
+// repeated 80 times across and 8 down, darkened. It lies just in front of the idle ball
+// (depth 299), which waits between its sweeps at the foot of the screen: behind the strip
+// the white ball no longer stands behind the button bar's white words, and the widgets,
+// all much nearer, still lie in front of the strip.
 void FeDrawEngine::BackgroundStrip() {
   if (brush == nullptr || stripPath == nullptr) return;
-  Rt2dDrawDepthSet(1000);
+  Rt2dDrawDepthSet(290);
   // The path is kept and built again each frame: a frame makes nothing.
   Rt2dPathObj* path = Rt2dPathClear(stripPath);
   Rt2dPathStartAt(path, 0, 0);

@@ -10,6 +10,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
 #include "osd/fe_pools.h"
+#include "osd/osd_widgets.h"
 
 MenuScreen* g_menuScreen = nullptr;
 
@@ -18,9 +19,11 @@ constexpr int kConfirmAnswer = 0x40, kBackAnswer = 0x10, kOtherAnswer = 128;
 // An enabled item in the palette's white: the plain colour 0 leaves the font's grey, which
 // reads at about 2:1 over the dark panel where the stands show through it.
 constexpr int kItemColour = 19;
-// A greyed item in mid grey, as the pause menu writes its own: dimmer than an item to
-// choose, but still there to be read (the darker grey all but vanishes on the panel).
-constexpr int kGreyedColour = 0;
+// A greyed item: the items' white at part strength on an opaque dark plate of its own, in
+// front of the panel (50) and behind the words (45). It reads dimmer than an item to
+// choose, yet at over 4.5:1; the palette's mid grey, the dimmest a text may be on the
+// panel, reads at under 4.5:1 even on black in the menu's small font.
+constexpr int kGreyedColour = kItemColour, kGreyedAlpha = 150, kGreyedPlateDepth = 47;
 }
 
 void MenuScreen::ItemsSet(int count, const MenuItem* list, const char* title, int closeOnBack, int selected) {
@@ -59,19 +62,28 @@ int MenuScreen::NextEnabled(int from, int step) const {
   return from;
 }
 
+int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kGreyedAlpha; }
+
+void MenuScreen::PlateFadeOut(int item, int length, int delay) {
+  if (plates[item] >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(plates[item], 255, 0, 0, length, delay, nullptr, 0, 1);
+  plates[item] = -1;
+}
+
 void MenuScreen::ItemsFadeOut(int except, int length, int delay) {
   if (g_feFontEngine == nullptr) return;
   for (int i = 0; i < itemCount; ++i) {
     if (i == except || strings[i] < 0) continue;
-    g_feFontEngine->StringFadeStart(strings[i], 255, 0, length, delay, 0, nullptr, 0, 1);
+    PlateFadeOut(i, length, delay);
+    g_feFontEngine->StringFadeStart(strings[i], ItemAlpha(i), 0, length, delay, 0, nullptr, 0, 1);
     strings[i] = -1;
   }
 }
 
 void MenuScreen::Accept(bool sound) {
   ItemsFadeOut(cursor, 6, 0);
+  PlateFadeOut(cursor, 6, 6);
   if (g_feFontEngine != nullptr && strings[cursor] >= 0)
-    g_feFontEngine->StringFadeStart(strings[cursor], 255, 0, 6, 6, 0, &state, 7, 1);
+    g_feFontEngine->StringFadeStart(strings[cursor], ItemAlpha(cursor), 0, 6, 6, 0, &state, 7, 1);
   else state = 7;
   strings[cursor] = -1;
   exitCode = 1;
@@ -109,7 +121,13 @@ int MenuScreen::Update() {
         const float at[2] = {x + 290, y - 18 - 4 - rowHeight - static_cast<float>(i) * (rowHeight + rowGap) + 8};
         strings[i] = font->StringAdd(items[i].text, at, 2, 0, items[i].enabled ? kItemColour : kGreyedColour, 45);
         font->StringAlphaSet(strings[i], 0, 0, 0, 0);
-        font->StringFadeStart(strings[i], 0, 255, 12, 2 * i, 0, i == itemCount - 1 ? &state : nullptr, 4, 0);
+        font->StringFadeStart(strings[i], 0, ItemAlpha(i), 12, 2 * i, 0, i == itemCount - 1 ? &state : nullptr, 4, 0);
+        plates[i] = -1;
+        if (!items[i].enabled) {
+          const float w = font->StringWidthGet(strings[i]);
+          plates[i] = osdw::PlateBehind(at[0] - w, at[1], w, 0, kGreyedPlateDepth, 2);
+          if (plates[i] >= 0) g_feBoxMan->FadeStart(plates[i], 0, 255, 0, 12, 2 * i, nullptr, 0, 0);
+        }
         if (i == cursor) font->StringColorCodeSet(strings[i], 4);
       }
       if (font == nullptr) state = 4;
@@ -129,7 +147,8 @@ int MenuScreen::Update() {
         if (font != nullptr) {
           for (int i = 0; i < itemCount; ++i) {
             if (strings[i] < 0) continue;
-            font->StringFadeStart(strings[i], 255, 0, 12, 0, 0, i == itemCount - 1 ? &state : nullptr, 7, 1);
+            PlateFadeOut(i, 12, 0);
+            font->StringFadeStart(strings[i], ItemAlpha(i), 0, 12, 0, 0, i == itemCount - 1 ? &state : nullptr, 7, 1);
             strings[i] = -1;
           }
         }

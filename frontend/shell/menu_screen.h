@@ -31,6 +31,8 @@ class MenuScreen : public FeBaseScreen {
   int32_t itemCount = 0;
   int32_t titleRod = -1;
   int32_t strings[kMaxItems] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The darker plate behind each greyed item's words; -1 for the others.
+  int32_t plates[kMaxItems] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
   char titleText[24] = {};
   MenuItem items[kMaxItems] = {};
   int32_t closeTitleOnBack = 0;
@@ -44,6 +46,9 @@ class MenuScreen : public FeBaseScreen {
  private:
   void Accept(bool sound);
   void ItemsFadeOut(int except, int length, int delay);
+  void PlateFadeOut(int item, int length, int delay);
+  // How strong an item's words are drawn: greyed items at part strength.
+  int ItemAlpha(int item) const;
 };
 
 extern MenuScreen* g_menuScreen;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -58,6 +61,7 @@ TEST_F(Menu, TheCursorSkipsDisabledItemsAndWraps) {
 }
 
 TEST_F(Menu, DownAndUpMoveTheHighlightOverEnabledItems) {
+  fetest::BoxesInstalled boxes;
   Driver d;
   const MenuItem five[5] = {Item("a", 1), Item("b", 0), Item("c", 0), Item("d", 1), Item("e", 1)};
   for (int i = 0; i < 5; ++i) d.items[i] = five[i];
@@ -70,22 +74,27 @@ TEST_F(Menu, DownAndUpMoveTheHighlightOverEnabledItems) {
   Frame(kFeUp);
   Frame(kFeUp);
   EXPECT_EQ(g_menuScreen->cursor, 4);
-  // On the panel an item to choose reads in near-white and a greyed one dimmer, yet at 3 or
-  // more where the panel stands over black.
-  uint8_t body[4], white[4];
-  palette_->ColorGet(13, body);
+  // An item to choose reads in near-white; a greyed one in the same white at part strength
+  // on an opaque plate of its own: dimmer, yet at 4.5 or more whatever stands behind.
+  uint8_t white[4], plate[4];
   palette_->ColorGet(19, white);
-  uint8_t panel[3];
-  for (int k = 0; k < 3; ++k) panel[k] = uint8_t(body[k] * body[3] / 255);
+  palette_->ColorGet(13, plate);
   for (int i : {0, 1, 2, 3}) {
+    const FeString& s = fonts_->strings[g_menuScreen->strings[i]];
     uint8_t colour[4];
-    palette_->ColorGet(fonts_->strings[g_menuScreen->strings[i]].colourCode, colour);
+    palette_->ColorGet(s.colourCode, colour);
+    const double a = s.mover.alpha[0] / 255.0;
+    for (int k = 0; k < 3; ++k) colour[k] = uint8_t(std::lround(colour[k] * a + plate[k] * (1 - a)));
     const double word = legibility::Luminance(colour);
     if (five[i].enabled) {
       EXPECT_EQ(word, legibility::Luminance(white)) << i;
+      EXPECT_EQ(g_menuScreen->plates[i], -1) << i;
     } else {
-      EXPECT_LT(word, legibility::Luminance(white)) << i;
-      EXPECT_GE(legibility::Contrast(word, legibility::Luminance(panel)), 3.0) << i;
+      EXPECT_LT(word, legibility::Luminance(white) * 0.7) << i;
+      const FeBox* b = boxes.boxes.Get(g_menuScreen->plates[i]);
+      ASSERT_NE(b, nullptr) << i;
+      EXPECT_EQ(b->shade, 255) << i;
+      EXPECT_GE(legibility::Contrast(word, legibility::Luminance(plate)), 4.5) << i;
     }
   }
 }
