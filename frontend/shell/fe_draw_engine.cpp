@@ -309,7 +309,9 @@ void FeDrawEngine::DrawStatesSet() {
 
 FeDrawEngine::DumpPlan FeDrawEngine::DumpPlanFromSettings() {
   DumpPlan plan;
-  plan.watched = plat::RealTime() || plat::Window();
+  // A run whose frames are timed draws every frame, as the match does: an undrawn frame's
+  // time says nothing of what a person waits for.
+  plan.watched = plat::RealTime() || plat::Window() || !plat::FrameTimesFile().empty();
   plan.dumped = !plat::FrameDumpDir().empty();
   plan.every = plat::FrameDumpEvery() ? plat::FrameDumpEvery() : 1;
   return plan;
