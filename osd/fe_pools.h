@@ -105,6 +105,10 @@ struct FeRodPanel {
 // Colour codes of text on a rod's dark slab: plain (inactive) near-white, lit (active) light
 // blue. The rods' own labels use them, and so do the pages that write their texts over a rod.
 constexpr int kFeRodTextPlain = 19, kFeRodTextLit = 8;
+// The strength (alpha) of a greyed-out menu item's near-white words, drawn on an opaque dark
+// plate: dimmer than the items that can be chosen, yet reading at 4.5:1 or more. The
+// palette's greys are too dark to read so in the menus' small fonts.
+constexpr int kFeGreyedTextAlpha = 150;
 
 struct FeRod {
   enum : uint32_t { kInUse = 0x1, kHighlighted = 0x2, kScaling = 0x4, kFreeOnFade = 0x8, kFreeOnMove = 0x10 };

@@ -24,7 +24,7 @@ using osdw::Sound;
 namespace {
 
 // How strong an item's words are drawn: a greyed item's at part strength.
-int ItemAlpha(const OsdPauseMenu& M, int item) { return M.enabled[item] ? 255 : 150; }
+int ItemAlpha(const OsdPauseMenu& M, int item) { return M.enabled[item] ? 255 : kFeGreyedTextAlpha; }
 
 constexpr uint32_t kStart = 0x800, kTriangle = 0x10, kCross = 0x40, kUp = 0x1000, kDown = 0x4000, kRight = 0x2000,
                    kLeft = 0x8000;
@@ -58,9 +58,8 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     const bool left = i < 7;
     const float y = 300.0f - 40.0f * float(i % 7);
     if (g_feBoxMan != nullptr) {
-      // A greyed item's plates are opaque and its words the items' white at part strength:
-      // dimmer than an item to choose, yet readable; the mid grey read at under 3:1 where the
-      // sky shows through a plate.
+      // A greyed item's plates are opaque: the sky showing through would sink its dimmer
+      // words under 4.5:1.
       const int shade = M.enabled[i] ? 0 : 2;
       M.small[i] = g_feBoxMan->Create(300, 32, 0, 1, shade, 30);
       M.large[i] = g_feBoxMan->Create(316, 40, 0, 1, shade, 30);
@@ -71,8 +70,8 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     if (g_feFontEngine == nullptr) continue;
     const float x = left ? 252.0f : 388.0f;
     const float plainAt[2] = {x, y + 6}, litAt[2] = {x, y};
-    // On the items' dark plates a choice reads in near-white and a greyed one in mid grey:
-    // dimmer, but still there to be read.
+    // On the items' dark plates a choice reads in near-white, a greyed one in the same white
+    // at part strength on its opaque plates.
     M.plain[i] = g_feFontEngine->StringAdd(kLabels[i], plainAt, left ? 2 : 0, 1, kFeRodTextPlain, 25);
     M.lit[i] = g_feFontEngine->StringAdd(kLabels[i], litAt, left ? 2 : 0, 2, M.enabled[i] ? 4 : kFeRodTextPlain, 25);
     g_feFontEngine->StringHideSet(M.lit[i], 1);

@@ -20,10 +20,8 @@ constexpr int kConfirmAnswer = 0x40, kBackAnswer = 0x10, kOtherAnswer = 128;
 // reads at about 2:1 over the dark panel where the stands show through it.
 constexpr int kItemColour = 19;
 // A greyed item: the items' white at part strength on an opaque dark plate of its own, in
-// front of the panel (50) and behind the words (45). It reads dimmer than an item to
-// choose, yet at over 4.5:1; the palette's mid grey, the dimmest a text may be on the
-// panel, reads at under 4.5:1 even on black in the menu's small font.
-constexpr int kGreyedColour = kItemColour, kGreyedAlpha = 150, kGreyedPlateDepth = 47;
+// front of the panel (50) and behind the words (45).
+constexpr int kGreyedColour = kItemColour, kGreyedPlateDepth = 47;
 }
 
 void MenuScreen::ItemsSet(int count, const MenuItem* list, const char* title, int closeOnBack, int selected) {
@@ -62,7 +60,7 @@ int MenuScreen::NextEnabled(int from, int step) const {
   return from;
 }
 
-int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kGreyedAlpha; }
+int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kFeGreyedTextAlpha; }
 
 void MenuScreen::PlateFadeOut(int item, int length, int delay) {
   if (plates[item] >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(plates[item], 255, 0, 0, length, delay, nullptr, 0, 1);
