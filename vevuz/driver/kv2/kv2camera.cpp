@@ -376,6 +376,20 @@ int32_t RwKv2VBlankHandler(int cause) {
     for (int c = 0; c < 2; ++c) plat::GsHalfOffsetSet(&db->draw[pair][c], 2048, 2048, field);
   }
   if (s.modeRecord && (s.modeRecord->flags & 0x8)) SupersampleStep();
+  if (s.modeRecord && (s.modeRecord->flags & 0x10)) {
+    // The display blend: the first read circuit shows the buffer as first set up. The
+    // host's display settings hold both read circuits' registers in one record (the second
+    // circuit is the first's buffer from its read line, blended in), so its frame-buffer
+    // position and display area are written there, just before the swap puts them.
+    const int buffer = s.displayIndex & 1;
+    plat::GsDispEnv& first = db->disp[buffer];
+    const plat::GsDispEnv& saved = s.savedDisplay[buffer];
+    first.page = saved.page;
+    first.widthIn64 = saved.widthIn64;
+    first.psm = saved.psm;
+    first.width = saved.width;
+    first.height = saved.height;
+  }
   plat::GsDoubleBufferSwap(db, s.displayIndex & 1);
   s.flipPending = 0;
   s.displayIndex = s.displayIndex ^ 1;

@@ -367,6 +367,51 @@ TEST_F(DisplayBlend, TheGameModeShowsEachLineMixedHalfAndHalfWithTheNext) {
   for (const auto& c : cases) EXPECT_EQ(Pixel(s.readOut, c.x, c.y), c.rgb) << c.x << "," << c.y;
 }
 
+// In the blend mode every flip puts the first read circuit back on the shown buffer as it
+// was first set up, whatever the pair's display settings came to hold; the second circuit
+// keeps its read line and blend. A mode without the blend leaves the settings as they are.
+class DisplayBlendFlip : public DisplayBlend {
+ protected:
+  // Moves both pairs' display settings off their buffers, presents one frame and answers
+  // the display shown and the buffer pair it shows.
+  std::pair<plat::GsDisplay, int> FlipAfterDisturbing(int32_t mode) {
+    if (!Start(mode)) return {plat::GsDisplay{}, -1};
+    plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
+    for (plat::GsDispEnv& d : db->disp) {
+      d.page += 9;
+      d.height -= 16;
+    }
+    const uint8_t black[4] = {0, 0, 0, 255};
+    RwKv2TargetClear(RwKv2ScreenTarget(), black, 3);
+    RwKv2RasterShow(nullptr, nullptr, 0);
+    plat::WaitForVBlank();
+    plat::WaitForVBlank();
+    return {plat::GsDisplayGet(), (RwKv2DeviceStateGet()->displayIndex ^ 1) & 1};
+  }
+};
+
+TEST_F(DisplayBlendFlip, TheBlendModeShowsTheBufferAsFirstSetUp) {
+  const auto [shown, pair] = FlipAfterDisturbing(82);
+  ASSERT_GE(pair, 0);
+  const plat::GsDispEnv& saved = RwKv2DeviceStateGet()->savedDisplay[pair];
+  EXPECT_EQ(shown.page, saved.page);
+  EXPECT_EQ(shown.widthIn64, saved.widthIn64);
+  EXPECT_EQ(shown.psm, saved.psm);
+  EXPECT_EQ(shown.width, 640u);
+  EXPECT_EQ(shown.height, 448u);
+  EXPECT_EQ(shown.readLine, 1u);
+  EXPECT_EQ(shown.blend, 0x80u);
+}
+
+TEST_F(DisplayBlendFlip, AModeWithoutTheBlendKeepsThePairsSettings) {
+  const auto [shown, pair] = FlipAfterDisturbing(77);
+  ASSERT_GE(pair, 0);
+  const plat::GsDispEnv& settings = RwKv2DoubleBufferGet()->disp[pair];
+  EXPECT_EQ(shown.page, settings.page);
+  EXPECT_EQ(shown.height, 448u - 16u);
+  EXPECT_EQ(shown.readLine, 0u);
+}
+
 TEST_F(DisplayBlend, AModeWithoutTheBlendShowsTheLinesAsDrawn) {
   const Shown s = Show(77);  // 640 x 448, flags 0x3: field rendering only
   ASSERT_EQ(s.readOut.size(), 640u * 448 * 3);
