@@ -7,6 +7,7 @@
 #include "core/pad.h"
 #include "director/director.h"
 #include "director/instant_replay.h"
+#include "models/anim_skel.h"
 #include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "osd/osd_graphics.h"
@@ -29,7 +30,9 @@ int GameFlowWorld::SkipBool() {
   return 0;
 }
 
-float GameFlowWorld::TimerStep() { return Game_FrameTime; }
+// The players' frame (the step the player manager last stepped with, 0 while paused) at
+// the animation's time scale.
+float GameFlowWorld::TimerStep() { return PlayerManager::animStep * AnimTimeScale; }
 
 int GameFlowWorld::FastPlayGet() { return GetGameSetting(LowMem_Settings(), 68); }
 

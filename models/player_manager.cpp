@@ -114,6 +114,11 @@ void PlayerManager::SetUmpireMainAlpha(int umpire, int alpha) {
   if (u && u->models[0]) u->models[0]->alpha = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
 }
 
+void PlayerManager::SetUmpireAlpha(int umpire, int alpha) {
+  if (!alphaRequests) return;
+  if (ZorUmpire* u = Umpire(umpire)) u->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+}
+
 // The fielding team is team 1 while the batting-side flag is 1.
 void PlayerManager::SetCatcherAlpha(int alpha) { SetPlayerAlpha(shadowSide ? 1 : 0, 1, alpha); }
 
@@ -174,7 +179,7 @@ void PlayerManager::ApplyCoachScale(int coach) {
   ZorPlayer::SkeletonScaleSet(c.kin, coachBody[coach], std::trunc(coachHeight[coach]), coachHead[coach], c.headHeight);
 }
 
-float PlayerManager::animStep = 0.016f;
+float& PlayerManager::animStep = AnimTimeStep;
 int PlayerManager::shadowSide = 0;
 int PlayerManager::lod = -1;
 
@@ -259,7 +264,6 @@ void PlayerManager::RefreshNames() {
 
 void PlayerManager::Update(float dt) {
   animStep = dt;
-  AnimTimeStep = dt;
   ZorPlayer* people[22];
   int n = 0;
   for (auto& team : s_players)

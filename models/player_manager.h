@@ -84,6 +84,9 @@ class PlayerManager {
   static void SetPlayerAlpha(int team, int slot, int alpha);
   // The alpha of an umpire's first model (0-3; others and unbuilt umpires: nothing).
   static void SetUmpireMainAlpha(int umpire, int alpha);
+  // The alpha (0-255) of all of an umpire's models, when "Alpha requests" is on (0-3;
+  // others: nothing).
+  static void SetUmpireAlpha(int umpire, int alpha);
   // The fielding team's catcher (slot 1): his alpha set; his model 0's alpha (255 without one).
   static void SetCatcherAlpha(int alpha);
   static int GetCatcherAlpha();
@@ -101,7 +104,11 @@ class PlayerManager {
   static void ApplyCoachScale(int coach);
   static float coachHeight[2], coachHead[2], coachBody[2];  // "BaseCoach0/1 Height, Head, Body"
 
-  static float animStep;   // the player animation step of this frame (0.016 before the first)
+  // The player animation step: the time step Update was last given (0.016 before the
+  // first frame). It is the animation's own step (AnimTimeStep), the one every reader of
+  // the frame's step for players takes: the animations, the game flow's timers, the
+  // particles, the ball manager's path velocity, the batting cursor and the pitcher's aim.
+  static float& animStep;
   static int shadowSide;   // 1 when the batting team's side number is 0
   static int lod;          // "Player LOD "
 };

@@ -255,6 +255,10 @@ int ZorUmpire::SetMaskStyle(int style) {
   return 1;
 }
 
+void ZorUmpire::DrawModeSet(int mode) {
+  if (mode == 0 || mode == 1) SetMaskStyle(mode);
+}
+
 void ZorUmpire::SetMatrix(const Matrix* matrix, int index) {
   for (int l = 0; l < kLevels; ++l)
     if (models[l] && (index == -1 || index == l)) models[l]->SetMatrix(matrix);

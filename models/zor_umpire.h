@@ -51,6 +51,10 @@ class ZorUmpire {
   int ChooseLOD(Camera* camera);
   void SetAlpha(int a);
   int SetMaskStyle(int style);
+  // The umpire crew's drawing mode: 1 a base umpire (mask style 1, no cage), 0 the plate
+  // umpire behind his cage mask (mask style 0, the cage shining where the stadium has its
+  // map). Other modes change nothing.
+  void DrawModeSet(int mode);
   void SetMatrix(const Matrix* matrix, int index);
   const Matrix* GetBoneMatrices() const { return pose; }
   const float* RootPosition() const { return rootPosition; }

@@ -8,19 +8,18 @@
 #include "core/debug_menu.h"
 #include "core/diamond.h"
 #include "core/event_man.h"
+#include "director/instant_replay.h"
 #include "models/kinematics.h"
+#include "models/player_manager.h"
 #include "platform/rand.h"
 #include "scene/ball_object.h"
 #include "sim/ball_cs.h"
 #include "sim/ball_path.h"
 #include "sim/physics_world.h"
+#include "sim/play_ball.h"
 #include "sim/vec_ops.h"
 
 CBallManager g_ballManager;
-
-// The player manager's stored animation step; it stays 0.016 until the player manager
-// steps (it is the look-ahead of PathVelocityGet).
-float g_playerAnimStep = 0.016f;
 
 namespace {
 
@@ -144,8 +143,8 @@ void CBallManager::Setup(BallObject* ballModel) {
         body->held = 1;  // the ball rests until a release launches it
     }
     Matrix4Identity(&handFrame);
-    // The batting side comes from the match object once it exists; the away side bats first.
-    batTiming.Setup(this, 0);
+    // The cursor times the match's batting side.
+    batTiming.Setup(this, g_playBall.OffenseGet()->side);
 }
 
 void CBallManager::BallSpeedPageAdd() {
@@ -254,11 +253,23 @@ void CBallManager::Update(float dt) {
     // The speed print goes to the debug print routine, which prints nothing here.
     lastPosition = pos;
     previousFlags = flags;
-    // The holder's model alpha comes with the player models; until then the ball is opaque.
+    // A held ball fades with the player who holds it (a batter hidden for a play at the
+    // plate, a fielder fading out); a loose ball, an umpire's or a coach's, and every ball of
+    // an instant replay are opaque.
     if (ball) {
-        ball->SetAlpha(255);
+        ball->SetAlpha(HolderAlphaGet());
     }
     smoothedPosition = VAdd(smoothedPosition, VScale(VSub(pos, smoothedPosition), 0.6f));
+}
+
+int CBallManager::HolderAlphaGet() const {
+    if (g_instantReplay.kind != 0 || !holder) {
+        return 255;
+    }
+    // Umpires and coaches (team and slot -1) have no line-up player.
+    ZorPlayer* player = PlayerManager::GetPlayer(holder->team, holder->slot);
+    const AttachedModel* model = player ? player->GetModel(0) : nullptr;
+    return model ? model->alpha : 255;
 }
 
 // ---- holding --------------------------------------------------------------------------
@@ -1060,7 +1071,8 @@ Vec3* CBallManager::PathApexGet(Vec3* out) {
 }
 
 Vec3* CBallManager::PathVelocityGet(Vec3* out) {
-    const float t = g_playerAnimStep;
+    // Over the players' frame: the step the player manager last stepped with.
+    const float t = PlayerManager::animStep;
     Vec3 ahead, now;
     PathPosAt(&ahead, pathTime + t);
     PathPosAt(&now, pathTime);

@@ -167,6 +167,7 @@ public:
     Vec3* PathPosGet(Vec3* out, float dt);
     int TargetPosGet(Vec3* out);
     Vec3* PathApexGet(Vec3* out);
+    // The velocity over the players' frame (PlayerManager::animStep) ahead of the path time.
     Vec3* PathVelocityGet(Vec3* out);
     float ClosestApproachTime(const Vec3& point);
     float CatchTimeFind(const Vec3& point, float runnerSpeed, float heightLimit, float earliest);
@@ -179,6 +180,9 @@ public:
     Vec3 BallPosition() const;
     // Path time up to which the path is recorded.
     int RecordedTo(float t) const;
+    // The alpha the ball is drawn with: its holding player's (his first model's), 255 with
+    // no holder, a holder who is no line-up player or has no model, or in an instant replay.
+    int HolderAlphaGet() const;
 
     // ---- the record ----
     BallObject* ball;
@@ -273,7 +277,3 @@ private:
 
 // The match's one ball manager (a static object built before main).
 extern CBallManager g_ballManager;
-
-// The player manager's stored frame time (0.016 until it first steps); the look-ahead
-// of CBallManager::PathVelocityGet.
-extern float g_playerAnimStep;

@@ -10,12 +10,16 @@
 
 #include "core/event_man.h"
 #include "core/league_data.h"
+#include "director/instant_replay.h"
 #include "models/kinematics.h"
+#include "models/player_manager.h"
+#include "scene/model_layer.h"
 #include "platform/rand.h"
 #include "scene/ball_object.h"
 #include "sim/ball_path.h"
 #include "sim/bat_timing.h"
 #include "sim/physics_world.h"
+#include "sim/play_ball.h"
 #include "sim/pitch_setup.h"
 #include "vevuz/plugin/collision/rpcoll.h"
 #include "sim/stadium_testkit.h"
@@ -213,6 +217,77 @@ TEST_F(BallManagerTest, HeldTimeCountdownAndPausedVelocity) {
     ball.SetMatrix(&m);
     bm.Update(0.0f);
     EXPECT_NEAR(bm.velocity.x, 30.30303f, 1e-4f);
+}
+
+// A held ball is drawn with its holder's alpha: a batter or fielder fading out does not
+// hold an opaque ball. A ball nobody holds, one an umpire holds, one whose holder has no
+// model and every ball of an instant replay are opaque.
+TEST_F(BallManagerTest, AHeldBallFadesWithItsHolder) {
+    Kinematics k;
+    Kinematics::TableReset();
+    k.Init(1, 4);  // the home side's third baseman
+    ZorPlayer* player = PlayerManager::GetPlayer(1, 4);
+    // The test's players have no models loaded: stand-ins for their levels.
+    AttachedModel levels[ZorPlayer::kLevels];
+    AttachedModel* kept[ZorPlayer::kLevels];
+    for (int l = 0; l < ZorPlayer::kLevels; ++l) kept[l] = player->models[l], player->models[l] = &levels[l];
+    ASSERT_EQ(bm.BallToHand(&k, 0), 1);
+    for (int alpha : {255, 200, 128, 40, 0, 255}) {
+        player->SetAlpha(alpha);
+        bm.Update(kFrame);
+        EXPECT_EQ(ball.alpha, alpha);
+    }
+    player->SetAlpha(90);
+    g_instantReplay.kind = 1;
+    bm.Update(kFrame);
+    EXPECT_EQ(ball.alpha, 255) << "an instant replay";
+    g_instantReplay.kind = 0;
+    bm.Update(kFrame);
+    EXPECT_EQ(ball.alpha, 90);
+    // Thrown: the holder goes with the release.
+    bm.flags = STATE_IN_THROW;
+    bm.Update(kFrame);
+    EXPECT_EQ(bm.holder, nullptr);
+    EXPECT_EQ(ball.alpha, 255) << "a ball in flight";
+    // A holder whose player has no model, and an umpire (no team, no slot).
+    for (int l = 0; l < ZorPlayer::kLevels; ++l) player->models[l] = kept[l];
+    ASSERT_EQ(bm.BallToHand(&k, 0), 1);
+    bm.Update(kFrame);
+    EXPECT_EQ(ball.alpha, 255) << "no model";
+    Kinematics umpire;
+    umpire.Init(-1, -1);
+    ASSERT_EQ(bm.BallToHand(&umpire, 0), 1);
+    bm.Update(kFrame);
+    EXPECT_EQ(ball.alpha, 255) << "an umpire";
+    player->SetAlpha(255);
+}
+
+// The batting cursor is set up for the side the match has batting: in a home half the home
+// side's controller, options and difficulty time the swing.
+TEST_F(BallManagerTest, SetupTimesTheMatchsBattingSide) {
+    const int difficulties[2] = {GetGameSetting(LowMem_Settings(), 11), GetGameSetting(LowMem_Settings(), 12)};
+    SetGameSetting(LowMem_Settings(), 11, 0);  // the away side's difficulty
+    SetGameSetting(LowMem_Settings(), 12, 2);  // the home side's
+    CTeam& away = g_playBall.awayTeam;
+    CTeam& home = g_playBall.homeTeam;
+    const int kept[4] = {away.side, away.fielding, home.side, home.fielding};
+    away.side = 0;
+    home.side = 1;
+    struct Case {
+        int homeBats;
+        int side, difficulty;
+    } cases[] = {{1, 1, 2}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        home.fielding = c.homeBats ? 0 : 1;
+        away.fielding = c.homeBats ? 1 : 0;
+        bm.Setup(&ball);
+        EXPECT_EQ(bm.batTiming.battingSide, c.side) << c.homeBats;
+        EXPECT_EQ(bm.batTiming.DifficultyGet(), c.difficulty) << c.homeBats;
+        EXPECT_EQ(bm.batTiming.manager, &bm);
+    }
+    away.side = kept[0], away.fielding = kept[1], home.side = kept[2], home.fielding = kept[3];
+    SetGameSetting(LowMem_Settings(), 11, difficulties[0]);
+    SetGameSetting(LowMem_Settings(), 12, difficulties[1]);
 }
 
 TEST_F(BallManagerTest, HandOperationsOnSkeletonWithoutBones) {

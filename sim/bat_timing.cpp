@@ -11,6 +11,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "director/director.h"
+#include "models/player_manager.h"
 #include "osd/osd_graphics.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
@@ -442,15 +443,12 @@ uint16_t BatTiming::HumanAimBits() const {
     return bits;
 }
 
-void BatTiming::FrameStep(float dt) {
+void BatTiming::FrameStep(float) {
     BatMatchView* view = View();
     if (view->PausedBool()) return;
-    // The cursor moves 2.25 feet a second over the frame time the player manager stores each
-    // frame. Nothing stores it in g_playerAnimStep (it stays at 0.016, which other readers
-    // keep for now), so at the game's 30 frames a second the cursor crept at half its speed
-    // and a person could not bring it to a pitch in flight; the frame's own time is that
-    // stored step.
-    const float step = dt * 1.0f * 30.0f * 0.075f;
+    // The cursor moves 2.25 feet a second over the players' frame: the step the player
+    // manager stored when it stepped this frame, before the ball manager.
+    const float step = PlayerManager::animStep * 1.0f * 30.0f * 0.075f;
     const int phase = view->DirectorPhaseGet();
     PadRecord* pad = view->PadGet(battingSide);
     const uint16_t held = pad ? pad->buttons : 0;

@@ -60,6 +60,8 @@ public:
     void Init();
     void Setup(CBallManager* managerArg, int side);
     void BattingTeamSet(int side);
+    // The per-frame input step from the ball manager's update; the cursor moves over the
+    // players' frame (the player manager's stored step), whatever dt the caller has.
     void FrameStep(float dt);
     void WindowCompute();
     void MatchupCompute();

@@ -11,6 +11,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "models/player_manager.h"
 #include "sim/ball_manager.h"
 
 namespace {
@@ -378,7 +379,7 @@ TEST_F(BatTimingTest, PitchGuessWaitsForThePitch) {
 // ---- Per-frame input ---------------------------------------------------------------------
 
 TEST_F(BatTimingTest, CursorSteersInsideTheWindow) {
-    g_playerAnimStep = 0.016f;
+    PlayerManager::animStep = 0.016f;
     const float step = 0.016f * 2.25f;
     bt->cursorPos = kCentre;
     view.pad.buttons = kPadUp | kPadRight;

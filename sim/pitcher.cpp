@@ -13,6 +13,7 @@
 #include "core/random_lcg.h"
 #include "core/team_record.h"
 #include "director/director.h"
+#include "models/player_manager.h"
 #include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/batter.h"
@@ -466,7 +467,8 @@ void CPitcher::AimSteer() {
     const Vec3 c = zone.centre;
     Vec3 aim = pitch.AimGet();
     const float d = std::sqrt(VecDistSq(&c, &aim));
-    const float step = (d / 25.0f + 0.075f) * 30.0f * g_playerAnimStep;
+    // Over the players' frame: the step the player manager last stepped with.
+    const float step = (d / 25.0f + 0.075f) * 30.0f * PlayerManager::animStep;
     const float reachX = g_ballManager.BodyWindowReach();
     const float reachY = 3.0f * (zone.upper.y - c.y);
     const PadRecord* pad = Pad::Record(controller);

@@ -6,6 +6,8 @@
 #include "core/pad.h"
 #include "core/random_lcg.h"
 #include "director/director.h"
+#include "models/kinematics.h"
+#include "models/player_manager.h"
 #include "sim/match_test_fixture.h"
 
 namespace {
@@ -180,7 +182,7 @@ TEST_F(PitcherTest, HumanDeliveryRunsThePitchMeter) {
 TEST_F(PitcherTest, AimSteerFollowsTheButtonsAndTheSwapSetting) {
     PadRecord* pad = Pad::Record(0);
     p->controller = 0;
-    g_playerAnimStep = 1.0f / 60.0f;
+    PlayerManager::animStep = 1.0f / 60.0f;
     g_ballManager.StrikeZoneSet(Vec3{0.0f, 2.5f, 63.0f}, 1.5f, 2.0f);
     const Vec3 c = g_ballManager.strikeZone.centre;
     struct Case {
@@ -211,6 +213,40 @@ TEST_F(PitcherTest, AimSteerFollowsTheButtonsAndTheSwapSetting) {
     const BallTrack& zone = g_ballManager.strikeZone;
     EXPECT_FLOAT_EQ(p->AimGet().x, c.x + g_ballManager.BodyWindowReach());
     EXPECT_FLOAT_EQ(p->AimGet().y, c.y + 3.0f * (zone.upper.y - c.y));
+    PlayerManager::animStep = 0.016f;
+}
+
+// The aim moves over the players' frame, the step the player manager was stepped with: a
+// second of a held direction carries it as far at the game's 30 frames a second as at 60.
+// Its speed grows with its distance from the centre (1.2 x distance + 2.25 feet a second),
+// so a second from the centre ends 1.875 (e^1.2 - 1) = 4.35 feet out.
+TEST_F(PitcherTest, AimMovesAsFarInASecondAtThirtyAsAtSixtyFramesASecond) {
+    PadRecord* pad = Pad::Record(0);
+    p->controller = 0;
+    SetGameSetting(LowMem_Settings(), 9, 0);
+    g_ballManager.StrikeZoneSet(Vec3{0.0f, 2.5f, 63.0f}, 1.5f, 2.0f);
+    g_ballManager.BodyWindowsClear();  // the aim may go 5 feet to either side
+    const Vec3 c = g_ballManager.strikeZone.centre;
+    // The player manager steps no character here (the test's bodies have no animations to
+    // play): it only stores its step, as it does every frame.
+    const int characters = Kinematics::count;
+    Kinematics::count = 0;
+    float moved[2] = {};
+    const int rates[2] = {30, 60};
+    for (int r = 0; r < 2; ++r) {
+        p->AimReset();
+        pad->buttons = CPitcher::kRight;
+        for (int f = 0; f < rates[r]; ++f) {
+            PlayerManager::Update(1.0f / static_cast<float>(rates[r]));
+            p->AimSteer();
+        }
+        moved[r] = p->AimGet().x - c.x;
+        EXPECT_NEAR(moved[r], 4.35f, 0.2f) << rates[r] << " frames a second";
+        EXPECT_FLOAT_EQ(p->AimGet().y, c.y) << rates[r];
+    }
+    EXPECT_NEAR(moved[0], moved[1], 0.1f);
+    Kinematics::count = characters;
+    PlayerManager::animStep = 0.016f;
 }
 
 TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {

@@ -84,8 +84,23 @@ public:
         }
     }
     int ReplayBool() override { return g_instantReplay.kind != 0 ? 1 : 0; }
+    // Every umpire hidden (not drawn, his first model and then all three at alpha 0, until
+    // his body's task shows him and the crew fades him in) and drawn as a base
+    // umpire, in mode 1, his animation state word cleared; then the plate umpire back in
+    // mode 0, behind his cage mask. Both coaches hidden.
     void ModelsPrepare() override {
-        for (int ch = 0; ch < 6; ++ch) ModelAlphaSet(ch, 0);
+        for (int u = 0; u < 4; ++u) {
+            PlayerManager::SetUmpireMainAlpha(u, 0);
+            ZorUmpire* model = PlayerManager::GetUmpire(u);
+            if (model) model->DrawModeSet(1);
+            PlayerManager::SetUmpireAlpha(u, 0);
+            if (model) {
+                model->animState = 0;
+                model->active = 0;
+            }
+        }
+        if (ZorUmpire* plate = PlayerManager::GetUmpire(0)) plate->DrawModeSet(0);
+        for (int ch : {4, 5}) ModelAlphaSet(ch, 0);
     }
     void ModelAlphaSet(int channel, int alpha) override {
         UmpCoachBody& b = Body(channel);

@@ -103,4 +103,43 @@ TEST_F(UmpWorldTest, AnUmpireIsDrawnWithTheCrewsAlpha) {
     }
 }
 
+// At the start of the game the crew hides every umpire and dresses the base umpires for
+// their bases (drawing mode 1: cap, no mask) and the plate umpire behind his cage mask
+// (mode 0), all at alpha 0 until the crew fades them in; both coaches are hidden too.
+TEST_F(UmpWorldTest, BaseUmpiresAreDrawnInModeOneAndThePlateUmpireBehindHisMask) {
+    // The test's umpires have no models loaded: stand-ins for their levels and their heads,
+    // whose atomics show and hide through the instance's mask.
+    AttachedModel levels[4][ZorUmpire::kLevels];
+    ClumpInstance heads[4][ZorUmpire::kLevels];
+    AttachedModel* keptModels[4][ZorUmpire::kLevels];
+    ClumpInstance* keptHeads[4][ZorUmpire::kLevels];
+    int someClump = 0;
+    for (int u = 0; u < 4; ++u) {
+        ZorUmpire* umpire = PlayerManager::GetUmpire(u);
+        ASSERT_NE(umpire, nullptr) << u;
+        for (int l = 0; l < ZorUmpire::kLevels; ++l) {
+            heads[u][l].clump = reinterpret_cast<RpClumpObj*>(&someClump);
+            heads[u][l].hasMatrixCopy = 1;
+            keptModels[u][l] = umpire->models[l], umpire->models[l] = &levels[u][l];
+            keptHeads[u][l] = umpire->heads[l], umpire->heads[l] = &heads[u][l];
+        }
+    }
+    crew.Init();
+    for (int u = 0; u < 4; ++u) {
+        ZorUmpire* umpire = PlayerManager::GetUmpire(u);
+        // Head atomics shown: 0, 1 and 4 behind the mask; 0, 3 and 4 with the cap.
+        const uint32_t shown = u == 0 ? 0x13 : 0x19;
+        for (int l = 0; l < ZorUmpire::kLevels; ++l) {
+            EXPECT_EQ(heads[u][l].atomicMask & 0x3F, shown) << u << " " << l;
+            EXPECT_EQ(levels[u][l].alpha, 0) << u << " " << l;
+        }
+        EXPECT_EQ(umpire->animState, 0) << u;
+        for (int l = 0; l < ZorUmpire::kLevels; ++l) {
+            umpire->models[l] = keptModels[u][l];
+            umpire->heads[l] = keptHeads[u][l];
+        }
+    }
+    for (int coach : {0, 1}) EXPECT_EQ(g_umpCoachBodies[coach].coachModel->alpha, 0) << coach;
+}
+
 }  // namespace
