@@ -75,6 +75,7 @@ void InstantReplay::Init(CDirector* directorArg) {
   subjectTeam = subjectPlace = 0;
   subjectPlayer = -1;
   candidatesCount = becameHighlight = starts = 0;
+  playTake = -1;
   savedValid = 0;
   Detach();
   for (const Listen& l : kEvents) EventMan::Subscribe(l.event, OnEvent, reinterpret_cast<uint64_t>(this), l.priority);
@@ -174,11 +175,11 @@ void InstantReplay::PlayStart() {
   if (recording) return;
   flags &= ~static_cast<uint64_t>(kFlagHomeRun | kFlagGroundRuleDouble | kFlagFair | kFlagOneRunLead);
   becameHighlight = 0;
-  judged = 0;
   recording = 1;
   complete = 0;
   // New plays go into the take that does not hold the highlight.
   recordTake = highlight.has ? 1 - highlight.take : recordTake;
+  playTake = recordTake;
   CharacterTakeSet(recordTake);
   // The character replay holds every character of the match (the players, umpires and
   // coaches); any past its capacity records nothing and stays live while a replay plays.
@@ -307,9 +308,8 @@ void InstantReplay::Pose() {
 // ---- judging ------------------------------------------------------------------------
 
 void InstantReplay::Judge() {
-  // A play is judged once, at the first of its end events.
-  if (judged) return;
-  judged = 1;
+  // A play is judged at each of its end events; a later one may find more (a one-run lead
+  // booked after the play's first end) and only ever raises its priority.
   const int batting = world ? world->OffenseSideGet() : 0, fielding = 1 - batting;
   const int battingRuns = world ? world->RunsGet(batting) : 0, fieldingRuns = world ? world->RunsGet(fielding) : 0;
   // A fielder who both fielded and tagged (or caught) in this play.
@@ -333,9 +333,12 @@ void InstantReplay::Judge() {
     }
   }
   if ((flags & kFlagOneRunLead) && highlight.priority < 1) highlight.priority = 1;
-  if (priority > highlight.priority && recording) {
+  // The highlight keeps the take this play was recorded into: after a first judgement made
+  // it the highlight, new plays go into the other take, which a later judgement must not
+  // take for this play's.
+  if (priority > highlight.priority && playTake >= 0) {
     highlight.has = 1;
-    highlight.take = recordTake;
+    highlight.take = playTake;
     highlight.priority = priority;
     highlight.fieldingTeam = fielding;
     highlight.battingTeam = batting;

@@ -148,7 +148,7 @@ class InstantReplay {
   int candidatesCount = 0;
   int32_t candidates[4] = {};
   int becameHighlight = 0;  // the last judged play became the highlight
-  int judged = 0;           // the play since the last start has been judged
+  int playTake = -1;        // the take the last play was recorded into (-1: none yet)
   float endTime = 0.0f;
 
  private:

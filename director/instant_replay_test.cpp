@@ -316,6 +316,29 @@ TEST_F(InstantReplayTest, TheHighlightKeepsItsTakeInAllThreeRecordersAcrossLater
   EXPECT_GE(g_ballObject.matrix.m[12], 1000.0f);
 }
 
+// A play is judged at each of its end events: a one-run lead booked after its first end
+// makes it a go-ahead hit, and as the highlight it keeps its own take although new plays
+// already go into the other.
+TEST_F(InstantReplayTest, ALaterEndOfThePlayRaisesItsJudgementInItsOwnTake) {
+  Play(60, false);  // a single: priority 9, the highlight, and no automatic replay
+  ASSERT_TRUE(r.highlight.has);
+  const int kept = r.highlight.take;
+  EXPECT_EQ(r.highlight.priority, 9);
+  EXPECT_EQ(r.reason, 0);
+  EXPECT_EQ(r.recordTake, 1 - kept) << "new plays go into the other take";
+  world.runs[1] = 1;  // the home side bats and now leads by one
+  const int32_t booked[1] = {19};
+  EventMan::Post(EVENT_STAT_PITCHING, booked, 0, int(sizeof booked));
+  EventMan::Post(EVENT_DEAD_BALL_END, nullptr, 0, 0);
+  EXPECT_EQ(r.highlight.priority, 10);
+  EXPECT_EQ(r.highlight.take, kept);
+  EXPECT_EQ(r.reason, 1);
+  EXPECT_EQ(r.shotCode, 11);
+  EXPECT_EQ(r.AutoPendingBool(), 1);
+  r.Start(2, 0);
+  EXPECT_EQ(r.take, kept) << "the automatic replay shows this play";
+}
+
 // A viewer rewind used to carry the clock below 0, which posing turns into a halt.
 TEST_F(InstantReplayTest, ARewindStopsAtTheStartOfTheRecording) {
   Play(60, false);

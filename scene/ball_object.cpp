@@ -67,7 +67,17 @@ int BallObject::AttachClump(RpClumpObj* clump) {
 void BallObject::HoldIn(const Matrix4* bone) {
     holdMatrix = bone;
     mode = bone ? MODE_HELD : MODE_FOLLOW_BODY;
+    if (bone) {
+        // The hand carries the ball: its body stays where it is until the next launch.
+        if (body) body->held = 1;
+        // The ball moves to the hand: the camera distance of the last draw changes with it.
+        const float dx = bone->m[12] - matrix.m[12], dy = bone->m[13] - matrix.m[13], dz = bone->m[14] - matrix.m[14];
+        cameraDistance -= std::sqrt(dx * dx + dy * dy + dz * dz);
+        // The hand's matrix belongs to the holder's skeleton and is not scaled here: the
+        // ball's own drawn matrix carries the draw scale (Update).
+    }
     matrix = WorldMatrix();
+    Update(0.0f);
 }
 
 void BallObject::FollowBody() {

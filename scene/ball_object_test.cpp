@@ -99,6 +99,36 @@ TEST_F(SceneObjectsTest, AFullPhysicsWorldLeavesTheModelsBodiless) {
   EXPECT_EQ(missing.Object::Render(nullptr), 255);
 }
 
+// Taken into a hand, the ball's body stops where it is until the next launch, and the
+// camera distance of its last draw shrinks by the way the ball moved to the hand.
+TEST_F(SceneObjectsTest, AHandTakingTheBallFreezesItsBodyAndShortensTheCameraDistance) {
+  PhysicsWorld world;
+  world.Init();
+  BallObject ball;
+  ASSERT_TRUE(ball.Create(&world));
+  ASSERT_TRUE(ball.AttachClump(models::BallClump()));
+  ball.body->held = 0;
+  ball.HoldStill();
+  Matrix4 lying;
+  Matrix4Identity(&lying);
+  lying.m[13] = 5.0f;
+  ball.SetMatrix(&lying);
+  ball.cameraDistance = 100.0f;
+  Matrix4 hand;
+  Matrix4Identity(&hand);
+  hand.m[12] = 3.0f, hand.m[13] = 9.0f;  // 5 feet from the ball
+  ball.HoldIn(&hand);
+  EXPECT_EQ(ball.body->held, 1);
+  EXPECT_FLOAT_EQ(ball.cameraDistance, 95.0f);
+  const Vector3 drawn = ball.ClumpFrame()->modelling.pos;
+  EXPECT_FLOAT_EQ(drawn.x, 3.0f) << "the model is at the hand at once";
+  EXPECT_FLOAT_EQ(drawn.y, 9.0f);
+  EXPECT_EQ(hand.m[0], 1.0f) << "the holder's matrix is left as it is";
+  // Let go without a launch, the ball follows its body, which stays where it stopped.
+  ball.HoldIn(nullptr);
+  EXPECT_EQ(ball.body->held, 1);
+}
+
 class BallDrawTest : public SceneObjectsTest {
  protected:
   void SetUp() override {

@@ -1,12 +1,15 @@
 #include "scene/bat_object.h"
 
 #include "core/event_man.h"
+#include "scene/world.h"
 #include "sim/physics_world.h"
 #include "sim/rigid_body.h"
 
 namespace {
 constexpr int kEventBatLands = 94;
 constexpr float kDropSeconds = 2.0f;
+constexpr int kMatFxEnvMap = 2;
+constexpr float kEnvMapCoefficient = 0.5f;
 }  // namespace
 
 int BatObject::Init() {
@@ -28,6 +31,16 @@ int BatObject::AttachClump(RpClumpObj* clump, PhysicsWorld* world) {
   if (body) {
     body->SetBox(0.3f, 0.4f, 1.1f, 10.0f);
     body->held = 1;  // nobody drops it before a holder lets go
+  }
+  // The bat shines with the stadium's environment map, where the park has one.
+  if (Texture* env = World::EnvMapTexture()) {
+    ClumpSetAtomicFlags(instance->clump, RpGeometryModulateMaterialColour);
+    instance->SetMatFxEffect(kMatFxEnvMap, nullptr, -1);
+    instance->SetEnvMapTexture(env, nullptr, -1);
+    instance->SetEnvMapFrame(World::EnvMapFrame(), nullptr, -1);
+    instance->SetEnvMapCoefficient(nullptr, -1, kEnvMapCoefficient);
+    instance->SetEnvMapFrameBufferAlpha(0, nullptr, -1);
+    instance->EnableMatFx(-1);
   }
   instance->SetAtomicVisible(0, shownNow);
   return 1;

@@ -98,9 +98,38 @@ int ReactionEvent(int, const void* payload, uint64_t user) {
 }
 
 // Tuning.
-int s_oneTexture = 0, s_clip = 1, s_genMip = 1, s_clear = 1, s_drawSeats = 1, s_drawBorders = 1;
+int s_zBlit = 1, s_oneTexture = 0, s_clip = 1, s_genMip = 1, s_clear = 1, s_drawSeats = 1, s_drawBorders = 1;
 int s_postIntensity = 1;
 float s_lastPost = -10.0f;
+
+// The clip pages: every clip of a group can be played on the whole crowd at once.
+struct ClipGroup {
+  const char* page;
+  const char* item;
+  int first, last;
+};
+constexpr ClipGroup kClipGroups[] = {{"Idle Anims...", "Play Idle%2d", 0, 14},
+                                     {"Pos Anims...", "Play Pos%2d", 15, 23},
+                                     {"Neg Anims...", "Play Neg%2d", 24, 31},
+                                     {"Dis Anims...", "Play Dis%2d", 32, 37},
+                                     {"Ant Anims...", "Play Ant%2d", 38, 41}};
+struct ClipAction {
+  ProCrowd* crowd;
+  int clip;
+};
+ClipAction s_clipActions[CrowdController::kClips];
+
+const char* ClipTypeName(int type) {
+  return type == CrowdClip::kLoop ? "Loop" : type == CrowdClip::kHold ? "Hold" : "Oneshot";
+}
+
+void PlayOnEveryActor(void* user) {
+  const auto* action = static_cast<const ClipAction*>(user);
+  CrowdController& c = action->crowd->controller;
+  CrowdClip* clip = &c.clips[action->clip];
+  for (int i = 0; i < c.actorCount; ++i) c.actors[i].PlayClip(clip, R() * 0.1f + 0.95f, clip->weight);
+  DebugPrintf("LoopStart: %d, NumFrames: %d, Type:%s\n", int(clip->loopStart), int(clip->length), ClipTypeName(clip->type));
+}
 
 }  // namespace
 
@@ -551,6 +580,7 @@ void ProCrowd::SnapShot() {
 void ProCrowd::AddTuning(DebugMenu* parent) {
   DebugMenu* page = DebugMenu_AddSubMenu(parent, "Crowd");
   if (!page) return;
+  DebugMenu_AddToggle(page, "ZBlit", &s_zBlit);
   DebugMenu_AddToggle(page, "One Texture", &s_oneTexture);
   DebugMenu_AddToggle(page, "Clip", &s_clip);
   DebugMenu_AddToggle(page, "Gen Mip", &s_genMip);
@@ -578,4 +608,15 @@ void ProCrowd::AddTuning(DebugMenu* parent) {
                           EventMan::Post(86, payload, 0, int(sizeof payload));
                         },
                         const_cast<intptr_t*>(&kTypes[i]));
+  // Pages are kept flat under the root: the clip pages follow the crowd's own.
+  for (const ClipGroup& g : kClipGroups) {
+    DebugMenu* clips = DebugMenu_AddSubMenu(parent, g.page);
+    if (!clips) continue;
+    for (int i = g.first; i <= g.last; ++i) {
+      s_clipActions[i] = ClipAction{this, i};
+      char label[32];
+      std::snprintf(label, sizeof label, g.item, i);
+      DebugMenu_AddAction(clips, label, PlayOnEveryActor, &s_clipActions[i]);
+    }
+  }
 }

@@ -96,7 +96,10 @@ class ProCrowd {
   void Load(const char* folder);
   void SetCharacterCount(int count);
   void Update(float dt);
-  void ZBlitBegin() {}  // the crowd texture camera has its own depth buffer here
+  // "ZBlit" saves and restores the part of the frame's depth buffer that the crowd render
+  // overwrites. The crowd texture camera draws into a depth buffer of its own here, so
+  // nothing of the frame's is overwritten and there is nothing to save, on or off.
+  void ZBlitBegin() {}
   void ZBlitEnd() {}
   void RenderActors(EngineCamera* camera, int bank);
   void Unpin();

@@ -569,6 +569,7 @@ RpClumpObj* World::LayerClump(int layer) { return layer >= 0 && layer < kLayerCo
 int World::LayerFlag(int layer) { return layer >= 0 && layer < kLayerCount ? s_layerFlags[layer] : 0; }
 int World::ChalkVertexCount() { return int(s_chalkColours.size()); }
 Texture* World::EnvMapTexture() { return s_envMap; }
+ProCrowd* World::ProCrowdGet() { return s_proCrowd; }
 Frame* World::EnvMapFrame() { return s_envFrame; }
 Scoreboard* World::GetScoreboard() { return s_scoreboard; }
 BigScreen* World::GetBigScreen() { return s_bigScreen; }
@@ -620,6 +621,8 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
   Forget(s_waterScroll), Forget(s_fountain), Forget(s_flagUsa), Forget(s_flagUsa2), Forget(s_flagZor);
   Forget(s_customAnim), Forget(s_blooms), Forget(s_flares), Forget(s_scoreboard), Forget(s_bigScreen);
   Forget(s_grandstand), Forget(s_pipCamera), Forget(s_proCrowd);
+  s_envMap = nullptr;
+  s_envFrame = nullptr;
   s_homeRunProp = Prop{}, s_continuousProp = Prop{};
   s_chalkColours.clear();
   s_chalkGeometry = nullptr;

@@ -11,6 +11,7 @@
 class MainCamera;
 class Scoreboard;
 class BigScreen;
+class ProCrowd;
 struct Frame;
 struct Matrix;
 struct RpWorldObj;
@@ -85,6 +86,8 @@ class World {
   static RpClumpObj* LayerClump(int layer);
   static int LayerFlag(int layer);
   static int ChalkVertexCount();
+  // The stadium's animated crowd (none in front-end mode or before a stadium loads).
+  static ProCrowd* ProCrowdGet();
   static Texture* EnvMapTexture();
   static Frame* EnvMapFrame();
   static Scoreboard* GetScoreboard();

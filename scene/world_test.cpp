@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/debug_menu.h"
 #include "core/event_man.h"
 #include "core/game.h"
 #include "core/league_data.h"
@@ -23,6 +24,7 @@
 #include "core/mem_usage_sources.h"
 #include "platform/heap.h"
 #include "scene/ball_object.h"
+#include "scene/bat_object.h"
 #include "scene/big_screen.h"
 #include "scene/camera.h"
 #include "scene/crowd.h"
@@ -40,6 +42,9 @@
 #include "scene/stadium_table.h"
 #include "scene/stadium_testkit.h"
 #include "scene/texture_kit.h"
+#include "sim/match_test_fixture.h"
+#include "src/Audio/game_crowd.h"
+#include "vevuz/plugin/matfx/rpmatfx.h"
 #include "platform/gpu/gs.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/driver/kv2/kv2dma.h"
@@ -765,6 +770,166 @@ TEST_F(CrowdLogic, ActorsPlayTheirClipsAndStandUpAndSitDown) {
   // Clips keep following one another.
   for (int i = 0; i < 30 * 20; ++i) actor.Update(1.0f / 30);
   EXPECT_NE(actor.current, nullptr);
+}
+
+// The stadium's crowd cheers with the crowd sound: every update of the crowd-sound logic
+// writes its base excitement into the stadium crowd, and between reactions its actors pick
+// cheering clips the more often the tenser the game. Runs that tie the game in the bottom
+// of the last inning, the winning run on base, make most of the picks cheers.
+TEST_F(WorldLoad, TheCrowdCheersAsTheCrowdSoundGrowsExcited) {
+  ASSERT_NE(LoadPark("data/stadiums/d/ANA", 0), nullptr);
+  ProCrowd* stands = World::ProCrowdGet();
+  ASSERT_NE(stands, nullptr);
+  ASSERT_TRUE(stands->controller.clips[15].Playable());
+  testing::internal::CaptureStdout();  // the match set-up's notes on the absent animations
+  match_test::MatchSetUp();
+  testing::internal::GetCapturedStdout();
+  g_playBall.homeTeam.fielding = 0;  // the home side bats
+  g_playBall.awayTeam.fielding = 1;
+  GameCrowdSound* sound = GameCrowdSound::Instance();
+  sound->Reset();
+  struct Case {
+    const char* name;
+    int inning, runs, onBase;
+    float excitement, low, high;
+  } cases[] = {{"top of the first", 1, 0, 0, 0.2f / 9, 0.0f, 0.0f},
+               {"bottom of the ninth, 0-0, two on", 9, 0, 1, 0.48f, 0.45f, 0.72f},
+               {"bottom of the ninth, 2-2, two on", 9, 2, 1, 0.84f, 0.66f, 0.87f}};
+  float last = -1.0f;
+  for (const Case& c : cases) {
+    sound->inning = c.inning;
+    sound->topHalf = c.inning == 1;
+    if (c.onBase) {
+      match_test::RunnerPut(g_playBall.OffenseGet(), 2, 1);
+      match_test::RunnerPut(g_playBall.OffenseGet(), 3, 3);
+    }
+    g_playBall.scorer.outs = c.onBase ? 2 : 0;
+    g_playBall.scorer.homeRuns = g_playBall.scorer.awayRuns = c.runs;
+    int picks = 0, cheers = 0;
+    CrowdController& crowd = stands->controller;
+    std::vector<CrowdClip*> playing(size_t(crowd.actorCount), nullptr);
+    for (int frame = 0; frame < 30 * 90; ++frame) {
+      sound->ExcitementGet();
+      stands->Update(1.0f / 30);
+      ASSERT_EQ(crowd.mood, CrowdController::kNone) << "no reactions: only the base excitement";
+      for (int i = 0; i < crowd.actorCount; ++i) {
+        CrowdClip* now = crowd.actors[i].current;
+        if (frame > 0 && now != playing[size_t(i)] && crowd.actors[i].clipTime == 0.0f) {
+          ++picks;
+          const long clip = now - crowd.clips;
+          cheers += clip >= 15 && clip <= 23;
+        }
+        playing[size_t(i)] = now;
+      }
+    }
+    EXPECT_NEAR(crowd.baseExcitement, c.excitement, 1e-5f) << c.name;
+    ASSERT_GT(picks, 100) << c.name;
+    const float share = float(cheers) / float(picks);
+    EXPECT_GE(share, c.low) << c.name;
+    EXPECT_LE(share, c.high) << c.name;
+    EXPECT_GT(share, last) << c.name;
+    last = share;
+  }
+  sound->Reset();
+}
+
+// The crowd's tuning page and its five clip pages: each clip can be played on the whole
+// crowd at once.
+TEST_F(WorldLoad, TheCrowdPagesPlayTheirClipsOnEveryActor) {
+  ASSERT_NE(LoadPark("data/stadiums/d/ANA", 0), nullptr);
+  ProCrowd* stands = World::ProCrowdGet();
+  ASSERT_NE(stands, nullptr);
+  DebugMenuRoot root;
+  DebugMenu_CreateRoot(&root, "T");
+  stands->AddTuning(&root);
+  auto page = [&](const char* title) -> DebugMenu* {
+    for (DebugMenu* p = root.next; p != &root; p = p->next)
+      if (std::strcmp(p->title.label, title) == 0) return p;
+    return nullptr;
+  };
+  // A page's lines after its separator.
+  auto lines = [](DebugMenu* p) {
+    std::vector<DebugMenuItem*> out;
+    for (DebugMenuItem* l = p->title.next; l != &p->title; l = l->next)
+      if (l->kind != kDebugMenuLabel) out.push_back(l);
+    return out;
+  };
+  DebugMenu* crowdPage = page("Crowd");
+  ASSERT_NE(crowdPage, nullptr);
+  ASSERT_FALSE(lines(crowdPage).empty());
+  EXPECT_STREQ(lines(crowdPage)[0]->label, "ZBlit");
+  EXPECT_EQ(lines(crowdPage)[0]->kind, kDebugMenuToggle);
+  struct Case {
+    const char* page;
+    int first, last;
+    const char* firstItem;
+  } cases[] = {{"Idle Anims...", 0, 14, "Play Idle 0"},
+               {"Pos Anims...", 15, 23, "Play Pos15"},
+               {"Neg Anims...", 24, 31, "Play Neg24"},
+               {"Dis Anims...", 32, 37, "Play Dis32"},
+               {"Ant Anims...", 38, 41, "Play Ant38"}};
+  CrowdController& crowd = stands->controller;
+  for (const Case& c : cases) {
+    DebugMenu* clips = page(c.page);
+    ASSERT_NE(clips, nullptr) << c.page;
+    const std::vector<DebugMenuItem*> items = lines(clips);
+    ASSERT_FALSE(items.empty());
+    EXPECT_STREQ(items[0]->label, c.firstItem);
+    int clip = c.first;
+    for (DebugMenuItem* l : items) {
+      ASSERT_EQ(l->kind, kDebugMenuAction) << l->label;
+      for (int i = 0; i < crowd.actorCount; ++i) crowd.actors[i].Update(0.5f);
+      l->callback(l->user);
+      for (int i = 0; i < crowd.actorCount && crowd.clips[clip].Playable(); ++i) {
+        const ActorAnimControl& a = crowd.actors[i];
+        ASSERT_EQ(a.current, &crowd.clips[clip]) << l->label << " actor " << i;
+        EXPECT_EQ(a.clipState, 0);
+        EXPECT_EQ(a.clipTime, 0.0f);
+        EXPECT_GE(a.clipSpeed, 0.95f);
+        EXPECT_LT(a.clipSpeed, 1.05f);
+        EXPECT_EQ(a.repeat, crowd.clips[clip].weight);
+      }
+      ++clip;
+    }
+    EXPECT_EQ(clip, c.last + 1) << c.page;
+  }
+}
+
+// The bat shines with the park's environment map: every material takes the park's map and
+// environment frame at half strength, and the bat's atomics draw their material effects.
+// Without a map (no park loaded) the bat stays plain.
+TEST_F(WorldLoad, TheBatTakesTheParksEnvironmentMap) {
+  ASSERT_NE(LoadPark("data/stadiums/d/ANA", 0), nullptr);
+  for (const bool park : {true, false}) {
+    if (!park) {
+      World::Load(nullptr, nullptr, 0);
+      ASSERT_EQ(World::EnvMapTexture(), nullptr);
+    } else {
+      ASSERT_NE(World::EnvMapTexture(), nullptr);
+    }
+    BatObject bat(0);
+    ASSERT_TRUE(bat.AttachClump(models::BatClump(), nullptr));
+    const ClumpInstance* i = bat.instance;
+    int materials = 0;
+    for (int a = 0; a < i->atomics.count; ++a) {
+      auto* atomic = static_cast<RpAtomicObj*>(i->atomics.items[a]);
+      EXPECT_EQ(RpMatFXAtomicQueryEffects(atomic), park);
+      if (park) EXPECT_NE(atomic->geometry->flags & RpGeometryModulateMaterialColour, 0u);
+      for (int m = 0; m < i->entryCounts[a]; ++m, ++materials) {
+        const RpMaterialObj* mat = i->entries[a][m].material;
+        if (!park) {
+          EXPECT_EQ(RpMatFXEffectsGet(mat), uint32_t(rpMATFXEFFECTNULL));
+          continue;
+        }
+        EXPECT_EQ(RpMatFXEffectsGet(mat), uint32_t(rpMATFXEFFECTENVMAP));
+        EXPECT_EQ(RpMatFXEnvMapTextureGet(mat), World::EnvMapTexture());
+        EXPECT_EQ(RpMatFXEnvMapFrameGet(mat), World::EnvMapFrame());
+        EXPECT_FLOAT_EQ(RpMatFXEnvMapCoefGet(mat), 0.5f);
+        EXPECT_FALSE(RpMatFXEnvMapFBAlphaGet(mat));
+      }
+    }
+    EXPECT_GT(materials, 0);
+  }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(AudioQueryTest, CrowdExcitementBottomOfTheLastWithTheWinningRunOnBase) {
     Scorer().homeRuns = c.home;
     Scorer().awayRuns = c.away;
     crowd->ExcitementGet();
-    EXPECT_NEAR(GameCrowdSound::stadiumBaseExcitement, c.b, 1e-5) << c.home << "-" << c.away;
+    EXPECT_NEAR(crowd->baseExcitement, c.b, 1e-5) << c.home << "-" << c.away;  // unfaded: not paused
   }
   crowd->Reset();
 }

@@ -13,6 +13,8 @@
 #include "core/random_lcg.h"
 #include "core/team_record.h"
 #include "platform/rand.h"
+#include "scene/crowd.h"
+#include "scene/world.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
@@ -21,7 +23,6 @@
 #include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 
-float GameCrowdSound::stadiumBaseExcitement = 0.0f;
 
 namespace {
 
@@ -139,7 +140,8 @@ int GameCrowdSound::ExcitementGet() {
   if (!topHalf) b *= W14;
   b = std::min(b, 1.0f);
   reactionExcitement = std::min(reactionExcitement, 1.0f);
-  stadiumBaseExcitement = b;
+  // The stadium's animated crowd cheers more between reactions as the game grows tense.
+  if (ProCrowd* stands = World::ProCrowdGet()) stands->controller.baseExcitement = b;
   if (paused || idleCamera) crowdFade = std::max(0.0f, crowdFade - 1.0f / 240.0f);
   else crowdFade = std::min(1.0f, crowdFade + 1.0f / 240.0f);
   baseExcitement = b * crowdFade;

@@ -42,8 +42,6 @@ class GameCrowdSound : public CrowdSound {
   void TestReaction(int category);
   struct DebugMenu* tuningPage = nullptr;
   int testIntensity = 1, testCooldown = 0, chantLogging = 0;
-  // Where the base excitement goes: the stadium's animated crowd reads it once it exists.
-  static float stadiumBaseExcitement;
 
   // The yells' and chants' timers (Update steps the projects after them).
   void YellsStep();
