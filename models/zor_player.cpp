@@ -708,7 +708,9 @@ int ZorPlayer::SetEquipment(int role, int force) {
   const int side = info->firstTeam ? 0 : 1;  // the team of the player: 0 for the first team
   if (role == kRoleCatcher) {
     int glove = data ? data[PlayerDataBytes::kGlove] >> 4 : 0;
-    // Three catcher's gloves exist: any other colour is the first.
+    // Three catcher's gloves exist: any other colour is the first. Colours from 4 up are
+    // the fielders' red ones, which a catcher's record should never carry.
+    if (glove >= 4) plat::DebugPrint("Catcher can't have a RED GLOVE assigned!\n");
     if (glove >= 3) glove = 0;
     for (int l = 0; l < kLevels && Built(); ++l) {
       ClumpInstance* left = g_set.catcherMittInstances[l][0][side];
