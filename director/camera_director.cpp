@@ -12,6 +12,8 @@
 #include "osd/fe_system.h"
 #include "sim/ball_manager.h"
 #include "scene/camera.h"
+#include "scene/texture_kit.h"
+#include "scene/world.h"
 #include "src/Audio/random_mt.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/bamatrix.h"
@@ -191,7 +193,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
   if (mode != CAMERA_CUT_AWAY && cutAwayActive) {
     cutAwayActive = 0;
     LookOff();
-    chalkLineFade = 0;
+    ChalkLineFadeSet(0);
     Post(76, nullptr, 0);
   }
   if (mode != CAMERA_HOME_RUN && homeRunFlag) {
@@ -431,7 +433,7 @@ void CameraDirector::DollySet() {
   static_cast<CCameraViewDolly*>(g_dollyBank.Shot(dollyIndex, 1))->tracked = nullptr;
   TakeShot(g_dollyBank.Shot(dollyIndex, 0), -1);
   pending = 2;
-  chalkLineAlpha = 43;
+  ChalkLineAlphaSet(43);
 }
 
 void CameraDirector::SubjectShuffle() {
@@ -474,7 +476,7 @@ void CameraDirector::CloseUpTake(int group, int variantArg, int preset) {
 void CameraDirector::CutAwayStart() {
   ModeSet(CAMERA_CUT_AWAY);
   LookOn(1);
-  chalkLineFade = 1;
+  ChalkLineFadeSet(1);
   cutAwayActive = 1;
   Post(74, nullptr, 0);
   CutAwayPick();
@@ -498,17 +500,33 @@ void CameraDirector::CutAwayPick() {
   Post(75, w, 1);
 }
 
+// The close-up look sharpens the stadium's textures and the crowd's: both mipmap biases
+// go 16 levels toward the finest mipmap while it lasts.
 void CameraDirector::LookOn(int biasFlag) {
   if (biasFlag) {
     mipBias = -16;
     crowdBias = -16;
+    World::SetMipKBias(float(mipBias));
+    MipTextureCamera::SetKValue(float(crowdBias));
   }
   lookFlag = 1;
 }
 
 void CameraDirector::LookOff() {
   mipBias = crowdBias = 0;
+  World::RestoreMipK();
+  MipTextureCamera::ResetKValue();
   lookFlag = 0;
+}
+
+void CameraDirector::ChalkLineAlphaSet(int alpha) {
+  chalkLineAlpha = alpha;
+  World::SetChalkLineAlpha(alpha);
+}
+
+void CameraDirector::ChalkLineFadeSet(int flag) {
+  chalkLineFade = flag;
+  World::SetChalkLineFade(flag);
 }
 
 bool CameraDirector::CameraPosGet(Vec3* out) const {
@@ -789,12 +807,12 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_HALF_INNING_START:
       ModeSet(CAMERA_PRE_GAME);
-      chalkLineAlpha = 255;
+      ChalkLineAlphaSet(255);
       subStep = 1;
       break;
     case EVENT_LINEUP_SHOWN:
       ModeSet(CAMERA_PRE_GAME);
-      chalkLineAlpha = 255;
+      ChalkLineAlphaSet(255);
       subStep = 3;
       break;
     case EVENT_PLAY_OVER:

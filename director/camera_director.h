@@ -69,6 +69,9 @@ class CameraDirector {
   int RunnersOnBool();
   void LookOn(int biasFlag);
   void LookOff();
+  // The stadium's chalk lines: their alpha, and their fade to the tuned alpha.
+  void ChalkLineAlphaSet(int alpha);
+  void ChalkLineFadeSet(int flag);
   // The position and at rows of the main camera's frame; the out vector stays as it is
   // without a frame. Returns false then.
   bool CameraPosGet(Vec3* out) const;
@@ -128,8 +131,8 @@ class CameraDirector {
   // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
   // base the ball goes to.
   int playStored = 0, playThrower = 0, playType = 0, playBase = 0;
-  // What the world's look would take: chalk-line alpha and fade, the mipmap and crowd
-  // biases (the stadium does not read them yet).
+  // The look last given to the stadium: chalk-line alpha and fade, the mipmap bias of its
+  // textures and of the crowd's.
   int chalkLineAlpha = 255, chalkLineFade = 0, mipBias = 0, crowdBias = 0;
 
  private:

@@ -13,6 +13,8 @@
 #include "director/director_world.h"
 #include "core/program.h"
 #include "director/shot_bank.h"
+#include "scene/texture_kit.h"
+#include "scene/world.h"
 #include "sim/coach.h"
 
 namespace {
@@ -298,6 +300,10 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
   EXPECT_EQ(Count(74), 1);
   EXPECT_EQ(Count(75), 1);
   EXPECT_EQ(d.lookFlag, 1);
+  // The close-up look sharpens the stadium's and the crowd's textures while it lasts.
+  EXPECT_EQ(World::MipKBias(), -16.0f);
+  EXPECT_EQ(MipTextureCamera::kValue, -22.0f);
+  EXPECT_EQ(d.chalkLineFade, 1);
   // A new pick every 8 seconds.
   Frames(8 * 60 + 2);
   EXPECT_EQ(Count(75), 2);
@@ -308,6 +314,9 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
   EXPECT_EQ(Count(76), 1);
   EXPECT_EQ(Count(EVENT_CAMERA_IDLE), 1);
   EXPECT_EQ(d.lookFlag, 0);
+  EXPECT_EQ(World::MipKBias(), -1.0f);
+  EXPECT_EQ(MipTextureCamera::kValue, -6.0f);
+  EXPECT_EQ(d.chalkLineFade, 0);
   // A held button keeps restarting the 30 seconds.
   Frames(40 * 60);
   EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW);

@@ -130,8 +130,9 @@ class ProgramDirectorWorld : public DirectorWorld {
   void TimingStreakUpdate(int endOfGame) override { g_ballManager.batTiming.StreakUpdate(endOfGame); }
   Vec3 TimingCursorGet() override { return g_ballManager.batTiming.cursorPos; }
   int TimingPitchGuessGet() override { return g_ballManager.batTiming.pitchGuess; }
-  // The pitch history shows while the batting side's controller holds L2; eight pitches
-  // with the legend: the model keeps no choice of length or legend yet.
+  // The pitch history shows while the batting side's controller holds L2. The batting
+  // cursor's model has no setting that shortens the history or hides its legend: its
+  // length word and legend word stay 0, eight pitches with the legend.
   int TimingHistoryModeGet() override {
     const PadRecord* r = Pad::Record(Offense()->controller);
     return r != nullptr && r->read && (r->buttons & kPadL2) != 0 ? 1 : 0;

@@ -1,12 +1,15 @@
 #include "models/anim_channel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/data.h"
 #include "models/anim_man.h"
 #include "models/replay.h"
 #include "models/skeleton_desc.h"
+#include "vevuz/plugin/skin/rpskin.h"
+#include "vevuz/world/rpclump.h"
 
 CompressedKeyCharacter* g_CompressedKeyCharacter = nullptr;
 
@@ -231,6 +234,29 @@ RpHAnimHierarchyObj* RenderInfo::FindHierarchy(Frame* frame) {
   RpHAnimHierarchyObj* found = nullptr;
   if (frame) RwFrameVisitChildren(frame, FindVisit, &found);
   return found;
+}
+
+RpHAnimHierarchyObj* RenderInfo::FindHierarchy(const RenderInfo* info) {
+  return info && info->clump ? FindHierarchy(RpClumpFrameGet(info->clump)) : nullptr;
+}
+
+bool RenderInfo::Init(RenderInfo* info, RpAtomicObj* atomic, RpClumpObj* clump) {
+  MY_ASSERT(info != nullptr && atomic != nullptr && clump != nullptr);
+  Clear(info);
+  info->atomic = atomic;
+  info->clump = clump;
+  RpGeometryObj* geometry = atomic->geometry;
+  info->skin = geometry ? RpSkinGeometrySkinGet(geometry) : nullptr;
+  if (!info->skin) return false;
+  info->geometry = geometry;
+  info->hierarchy = FindHierarchy(info);
+  if (!info->hierarchy) {
+    std::printf("RenderInfo::Init() - No Hierarchy exported.\n possible old converter.\n possible wrong export settings.\n");
+    MyAssertFail();
+  }
+  RpSkinAtomicHierarchyBind(atomic, info->hierarchy);
+  RpHAnimKeySchemeSelect(info->hierarchy, rpHANIMSTDKEYTYPEID);
+  return true;
 }
 
 void Vec3Copy(Vec3* dest, const Vec3* src) { *dest = *src; }

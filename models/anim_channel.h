@@ -10,6 +10,10 @@
 #include "vevuz/plugin/hanim/rphanim.h"
 
 struct AnimWrap;
+struct RpAtomicObj;
+struct RpClumpObj;
+struct RpGeometryObj;
+struct RpSkinObj;
 
 // ---- Compressed keys ----
 // Layout: previous key (u32), time (f32), mode byte; mode 0: 20-bit x and z (/524),
@@ -42,15 +46,25 @@ struct CompressedKeyCharacter {
 extern CompressedKeyCharacter* g_CompressedKeyCharacter;
 
 // ---- Render info ----
+// Ties one atomic of a character's model to its skin and to the animation hierarchy
+// exported with the model.
 struct RenderInfo {
-  void* atomic;
-  void* clump;
-  void* skin;
-  void* geometry;
+  RpAtomicObj* atomic;
+  RpClumpObj* clump;
+  RpSkinObj* skin;
+  RpGeometryObj* geometry;
   RpHAnimHierarchyObj* hierarchy;
   int32_t spare[2];
 
   static void Clear(RenderInfo* info);
+  // Keeps the atomic and clump; false for an atomic whose geometry has no skin (nothing
+  // more is kept). A skinned atomic takes the clump's hierarchy, bound to the atomic with
+  // the standard keys selected; a clump without one is a model exported wrongly, and the
+  // program stops with a message that says so.
+  static bool Init(RenderInfo* info, RpAtomicObj* atomic, RpClumpObj* clump);
+  // The first hierarchy on a frame below the clump's own frame, depth first; null when
+  // none.
+  static RpHAnimHierarchyObj* FindHierarchy(const RenderInfo* info);
   // Searches the frames below `frame` depth first for the first one with a hierarchy.
   static RpHAnimHierarchyObj* FindHierarchy(Frame* frame);
 };

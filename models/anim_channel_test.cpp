@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "models/skeleton_desc.h"
+#include "tools/player_models.h"
+#include "vevuz/plugin/skin/rpskin.h"
+#include "vevuz/plugin/skin/rpskin_testkit.h"
 #include "vevuz/src/rwtest_engine.h"
+#include "vevuz/world/rpclump.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -185,3 +193,87 @@ TEST_F(ChannelTest, MirroringCompressedKeysTwiceRestoresThePose) {
 }
 
 }  // namespace
+
+// Render infos over the sample disc's models: the skinned body (the hierarchy on the pelvis
+// frame), a rigid hand, and a skinned bar exported without a hierarchy.
+class RenderInfoTest : public rwtest::RunningEngineTest {
+ protected:
+  void RegisterPlugins() override {
+    ASSERT_TRUE(RpHAnimInstall());
+    ASSERT_TRUE(RpWorldModulesInstall());
+    ASSERT_TRUE(RpSkinInstall());
+  }
+  static std::vector<RpAtomicObj*> Atomics(RpClumpObj* clump) {
+    std::vector<RpAtomicObj*> out;
+    RpClumpVisitAtomics(
+        clump,
+        [](RpAtomicObj* a, void* data) {
+          static_cast<std::vector<RpAtomicObj*>*>(data)->push_back(a);
+          return a;
+        },
+        &out);
+    return out;
+  }
+};
+
+TEST_F(RenderInfoTest, EverySkinnedAtomicIsBoundToTheHierarchyExportedWithTheModel) {
+  RpClumpObj* body = playerset::BodyClump(0);
+  ASSERT_NE(body, nullptr);
+  // The hierarchy hangs on the pelvis, below the clump's own frame.
+  Frame* pelvis = RpClumpFrameGet(body)->child;
+  ASSERT_NE(pelvis, nullptr);
+  RpHAnimHierarchyObj* exported = RpHAnimFrameHierarchyGet(pelvis);
+  ASSERT_NE(exported, nullptr);
+  const std::vector<RpAtomicObj*> atomics = Atomics(body);
+  ASSERT_FALSE(atomics.empty());
+  for (size_t i = 0; i < atomics.size(); ++i) {
+    RpAtomicObj* a = atomics[i];
+    EXPECT_EQ(RpSkinAtomicHierarchyGet(a), nullptr) << "atomic " << i << " bound before";
+    RenderInfo info;
+    ASSERT_TRUE(RenderInfo::Init(&info, a, body)) << "atomic " << i;
+    EXPECT_EQ(info.atomic, a);
+    EXPECT_EQ(info.clump, body);
+    EXPECT_EQ(info.geometry, a->geometry);
+    EXPECT_EQ(info.skin, RpSkinGeometrySkinGet(a->geometry));
+    EXPECT_EQ(RpSkinBoneCountGet(info.skin), kSkeletonBones);
+    EXPECT_EQ(info.hierarchy, exported);
+    EXPECT_EQ(RpSkinAtomicHierarchyGet(a), exported) << "atomic " << i;
+    EXPECT_EQ(info.spare[0], 0);
+    EXPECT_EQ(info.spare[1], 0);
+  }
+  EXPECT_EQ(exported->currentKeySize, int32_t(sizeof(RpHAnimStdKey)));
+  RpClumpFree(body);
+}
+
+TEST_F(RenderInfoTest, AnAtomicWithoutSkinKeepsOnlyItsAtomicAndClump) {
+  RpClumpObj* hand = playerset::HandClump(playerset::kRightHand, 0);
+  ASSERT_NE(hand, nullptr);
+  RpAtomicObj* a = Atomics(hand).at(0);
+  RenderInfo info;
+  std::memset(&info, 0x5A, sizeof info);
+  EXPECT_FALSE(RenderInfo::Init(&info, a, hand));
+  EXPECT_EQ(info.atomic, a);
+  EXPECT_EQ(info.clump, hand);
+  EXPECT_EQ(info.skin, nullptr);
+  EXPECT_EQ(info.geometry, nullptr);
+  EXPECT_EQ(info.hierarchy, nullptr);
+  RpClumpFree(hand);
+}
+
+TEST_F(RenderInfoTest, ASkinnedModelWithoutHierarchyIsRefused) {
+  RpClumpObj* bar = skintest::ClumpFromBytes(skintest::BarClumpBytes(RwRGBA{200, 200, 200, 255}));
+  ASSERT_NE(bar, nullptr);
+  RpAtomicObj* a = Atomics(bar).at(0);
+  ASSERT_NE(RpSkinGeometrySkinGet(a->geometry), nullptr);
+  RenderInfo info;
+  // The message goes to the console's output: the death test reads it on the error stream.
+  EXPECT_EXIT(
+      {
+        ::dup2(2, 1);
+        RenderInfo::Init(&info, a, bar);
+      },
+      testing::ExitedWithCode(1),
+      "RenderInfo::Init\\(\\) - No Hierarchy exported.\n possible old converter.\n possible wrong export "
+      "settings.\n(.|\n)*data.h - MY_ASSERT got a release mode assertion");
+  RpClumpFree(bar);
+}

@@ -9,6 +9,7 @@
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
 #include "sim/char_collision.h"
+#include "vevuz/world/rpclump.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void AnimSkel::SetPosition(AnimSkel* s, const Vec4* position) {
     s->bones[0].m[14] = p.z;
     return;
   }
-  MY_ASSERT(s->owner != nullptr && s->owner->figure != nullptr);
+  MY_ASSERT(s->owner != nullptr && s->owner->clump != nullptr);
   const Vec3 old = Position(s);
   SetPositionRows(s, p);
   s->stateFlags |= SKEL_MOVED;
@@ -213,10 +214,10 @@ void AnimSkel::UpdateTransform(AnimSkel* s, float dt) {
   Matrix4InverseScaled(&s->headingMatrix, &s->headingInverse, s->horizontalScale, s->verticalScale, s->horizontalScale);
   Matrix4InverseScaled(&s->orientation, &s->worldToLocal, s->horizontalScale, s->verticalScale, s->horizontalScale);
   s->facing = Flat(Row(s->headingMatrix, 2));
-  if (s->owner && s->owner->figure && s->owner->figure->root) {
+  if (s->owner && s->owner->clump && RpClumpFrameGet(s->owner->clump)) {
     Matrix m{};
     EngineMatrixSet(&m, s->orientation);
-    RwFrameMatrixApply(s->owner->figure->root, &m, RwCombineReplace);
+    RwFrameMatrixApply(RpClumpFrameGet(s->owner->clump), &m, RwCombineReplace);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "models/kinematics.h"
 #include "models/replay.h"
 #include "vevuz/src/plcore/bamemory.h"
+#include "vevuz/plugin/skin/rpskin.h"
 
 float AnimTimeStep = 0.016f;
 float AnimTimeScale = 1.0f;
@@ -127,11 +128,16 @@ void AnimSkel::ClearCallbacks(AnimSkel* s) {
 }
 
 void AnimSkel::Init(AnimSkel* s, Kinematics* owner) {
-  MY_ASSERT(owner != nullptr && owner->figure != nullptr && owner->figure->hierarchy != nullptr);
+  MY_ASSERT(owner != nullptr && owner->renderInfos != nullptr && owner->renderInfoCount > 0);
+  bool skinned = false;
+  for (int i = 0; i < owner->renderInfoCount; ++i) skinned = skinned || owner->renderInfos[i].skin != nullptr;
+  MY_ASSERT(skinned);
+  const RpHAnimHierarchyObj* model = RpSkinAtomicHierarchyGet(owner->renderInfos[0].atomic);
+  MY_ASSERT(model != nullptr);
   Release(s);
   *s = AnimSkel();
   s->owner = owner;
-  for (int i = 0; i < kSkelChannels; ++i) AnimChannel::Create(&s->channels[i], owner->figure->hierarchy, i);
+  for (int i = 0; i < kSkelChannels; ++i) AnimChannel::Create(&s->channels[i], model, i);
   s->outgoing = &s->channels[2];
   s->incoming = &s->channels[3];
   s->mix = &s->channels[1];

@@ -13,7 +13,6 @@ class SkelTest : public animtest::AnimSampleTest {
  protected:
   void RegisterPlugins() override {
     AnimSampleTest::RegisterPlugins();
-    ASSERT_TRUE(RpWorldModulesInstall());
     ASSERT_TRUE(stadiumkit::PluginsInstall());
   }
  protected:

@@ -1,6 +1,8 @@
 // Test support: a disc whose data archive holds the sample animation set, the engine
-// running with the animation hierarchy plugin, and the three databases loaded the way
-// start-up loads them (core whole, 20 stance and 28 pitching requests selectively).
+// running with the world library, the animation hierarchy and skin plugins, the sample
+// disc's level-0 player and umpire bodies in place (the models every character is made
+// from), and the three databases loaded the way start-up loads them (core whole, 20
+// stance and 28 pitching requests selectively).
 //
 //   class MyTest : public animtest::AnimSampleTest {};
 //   TEST_F(MyTest, ...) { Kinematics* k = MakeCharacter(0, 1); ... }
@@ -16,8 +18,12 @@
 #include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
 #include "models/player_manager.h"
+#include "models/zor_umpire.h"
+#include "tools/player_models.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/rwtest_engine.h"
+#include "vevuz/world/rpworld.h"
 
 namespace animtest {
 
@@ -56,7 +62,11 @@ inline void LoadSampleDatabases() {
 // The engine with the hierarchy plugin, the sample disc and its databases.
 class AnimSampleTest : public rwtest::RunningEngineTest {
  protected:
-  void RegisterPlugins() override { ASSERT_TRUE(RpHAnimInstall()); }
+  void RegisterPlugins() override {
+    ASSERT_TRUE(RpHAnimInstall());
+    ASSERT_TRUE(RpWorldModulesInstall());
+    ASSERT_TRUE(RpSkinInstall());
+  }
   // The disc the test runs on.
   virtual const std::string& Disc() { return SampleDisc(); }
   void SetUp() override {
@@ -64,32 +74,34 @@ class AnimSampleTest : public rwtest::RunningEngineTest {
     rwtest::EngineDown();
     ASSERT_TRUE(MountSampleDisc(Disc()));
     rwtest::RunningEngineTest::SetUp();
+    ZorPlayer::BodySet(0, playerset::BodyClump(0));
+    ZorUmpire::BodySet(0, playerset::UmpireBodyClump(0));
+    ASSERT_NE(ZorPlayer::BodyClump(0), nullptr);
     LoadSampleDatabases();
     AnimTimeStep = 1.0f / 60.0f;
     AnimTimeScale = 1.0f;
   }
   void TearDown() override {
     for (auto& c : characters_) AnimSkel::Release(&c->kin.skel);
-    for (auto& c : characters_) SkeletonFigure::Destroy(&c->figure);
     characters_.clear();
-    // The umpires and coaches a test made stand on figures of this engine, which goes down.
+    // The umpires and coaches a test made stand on bodies of this engine, which goes down.
     PlayerManager::ReleaseSupportCast();
+    ZorPlayer::BodySet(0, nullptr);
+    ZorUmpire::BodySet(0, nullptr);
     Kinematics::TableReset();
     File::Unmount();
     rwtest::RunningEngineTest::TearDown();
   }
 
-  // A character on a figure of its own, registered and playing the idle clip.
+  // A character made from the player body, registered and playing the idle clip.
   Kinematics* MakeCharacter(int lineup = -1, int firstTeam = -1) {
     auto c = std::make_unique<Character>();
-    EXPECT_TRUE(SkeletonFigure::Build(&c->figure));
-    EXPECT_EQ(Kinematics::Init(&c->kin, &c->figure, lineup, firstTeam, 1.0f), 1);
+    EXPECT_EQ(Kinematics::Init(&c->kin, ZorPlayer::BodyClump(0), lineup, firstTeam, 1.0f), 1);
     characters_.push_back(std::move(c));
     return &characters_.back()->kin;
   }
 
   struct Character {
-    SkeletonFigure figure;
     Kinematics kin;
   };
   std::vector<std::unique_ptr<Character>> characters_;

@@ -10,6 +10,8 @@
 #include "core/event_man.h"
 #include "models/replay.h"
 #include "platform/halt.h"
+#include "vevuz/plugin/skin/rpskin.h"
+#include "vevuz/world/rpclump.h"
 #include "vevuz/src/plcore/bamemory.h"
 
 int Kinematics::count = 0;
@@ -323,13 +325,15 @@ void KinControls::Update(KinControls* c, float dt) {
 
 // ---- Kinematics ----
 
-Kinematics::Kinematics() : magic(0), figure(nullptr), characterNumber(0), boneCount(0), scale(1.0f) {
+Kinematics::Kinematics()
+    : magic(0), clump(nullptr), renderInfos(nullptr), renderInfoCount(0), characterNumber(0), boneCount(0), scale(1.0f) {
   controls.owner = this;
   KinControls::Clear(&controls);
   Reset(this);
 }
 
 Kinematics::~Kinematics() {
+  delete[] renderInfos;
   if (g_CompressedKeyCharacter == &keyCharacter) g_CompressedKeyCharacter = nullptr;
   if (currentCharacter == this) currentCharacter = nullptr;
   for (int i = 0; i < count; ++i) {
@@ -345,7 +349,10 @@ Kinematics::~Kinematics() {
 
 void Kinematics::Reset(Kinematics* k) {
   k->magic = 0;
-  k->figure = nullptr;
+  k->clump = nullptr;
+  delete[] k->renderInfos;
+  k->renderInfos = nullptr;
+  k->renderInfoCount = 0;
   for (Vec3& p : k->basePose) p = Vec3{0, 0, 0};
   k->boneCount = 0;
   k->scale = 1.0f;
@@ -390,8 +397,19 @@ int Kinematics::Init(int teamArg, int slotArg) {
   return Register(this) ? 1 : 0;
 }
 
-int Kinematics::Init(Kinematics* k, SkeletonFigure* fig, int lineupPosition, int firstTeam, float scaleArg) {
-  MY_ASSERT(k != nullptr && fig != nullptr && fig->hierarchy != nullptr);
+namespace {
+
+// The bone's translation in the model's own pose: the node's frame, once the hierarchy's
+// frames are bound.
+Vec3 ModelTranslation(const RpHAnimHierarchyObj* h, int node) {
+  const Frame* f = h && node < h->numNodes && h->nodes ? h->nodes[node].frame : nullptr;
+  return f ? Vec3{f->modelling.pos.x, f->modelling.pos.y, f->modelling.pos.z} : Vec3{0, 0, 0};
+}
+
+}  // namespace
+
+int Kinematics::Init(Kinematics* k, RpClumpObj* clump, int lineupPosition, int firstTeam, float scaleArg) {
+  MY_ASSERT(k != nullptr && clump != nullptr);
   if (Kinematics::count >= kTableMax) {
     bool known = false;
     for (int i = 0; i < count; ++i) known = known || table[i] == k;
@@ -404,11 +422,32 @@ int Kinematics::Init(Kinematics* k, SkeletonFigure* fig, int lineupPosition, int
   k->scale = scaleArg;
   k->slot = lineupPosition;
   k->team = firstTeam;
-  k->figure = fig;
+  k->clump = clump;
   k->magic = kMagic;
-  // Base pose: the loaded database's, else clip 0's first keys, else the figure's own.
-  k->boneCount = fig->hierarchy->numNodes;
-  MY_ASSERT(k->boneCount <= kSkeletonBones);
+  // One render info per atomic: each skinned atomic is bound to the model's hierarchy.
+  const int atomics = RpClumpAtomicCount(clump);
+  MY_ASSERT(atomics > 0);
+  k->renderInfos = new RenderInfo[size_t(atomics)];
+  struct Visit {
+    Kinematics* k;
+    int capacity;
+    static RpAtomicObj* One(RpAtomicObj* atomic, void* data) {
+      auto* v = static_cast<Visit*>(data);
+      MY_ASSERT(v->k->renderInfos != nullptr && v->k->renderInfoCount < v->capacity);
+      RenderInfo::Init(&v->k->renderInfos[v->k->renderInfoCount++], atomic, v->k->clump);
+      return atomic;
+    }
+  } visit{k, atomics};
+  RpClumpVisitAtomics(clump, Visit::One, &visit);
+  const RenderInfo* skinned = nullptr;
+  for (int i = 0; i < k->renderInfoCount && !skinned; ++i)
+    if (k->renderInfos[i].skin) skinned = &k->renderInfos[i];
+  MY_ASSERT(skinned != nullptr);
+  // The base pose, read by the compressed keys as soon as a clip plays: the loaded
+  // database's, else clip 0's first keys; a model played without any clip stands in its
+  // own pose.
+  k->boneCount = RpSkinBoneCountGet(skinned->skin);
+  MY_ASSERT(k->boneCount > 0 && k->boneCount <= kSkeletonBones);
   if (AnimMan::g_BasePose) {
     MY_ASSERT(AnimMan::g_BasePoseCount == k->boneCount);
     std::memcpy(k->basePose, AnimMan::g_BasePose, sizeof(Vec3) * size_t(k->boneCount));
@@ -416,7 +455,7 @@ int Kinematics::Init(Kinematics* k, SkeletonFigure* fig, int lineupPosition, int
              AnimMan::g_Anims[0][0].anim->scheme->typeId == rpHANIMSTDKEYTYPEID) {
     AnimWrap::CopyBaseTranslations(&AnimMan::g_Anims[0][0], k->basePose, k->boneCount);
   } else {
-    std::memcpy(k->basePose, fig->basePose, sizeof(Vec3) * size_t(k->boneCount));
+    for (int b = 0; b < k->boneCount; ++b) k->basePose[b] = ModelTranslation(skinned->hierarchy, b);
   }
   k->keyCharacter = CompressedKeyCharacter{k->basePose, k->boneCount};
   CompressedKeyCharacter* saved = g_CompressedKeyCharacter;
@@ -428,7 +467,7 @@ int Kinematics::Init(Kinematics* k, SkeletonFigure* fig, int lineupPosition, int
   }
   AnimSkel::Init(&k->skel, k);
   if (AnimMan::g_NumAnims[0] > 0) AnimSkel::PlayAnimImmediate(&k->skel, 0, 0);
-  Replay::MakeScratchChannels(fig->hierarchy);
+  Replay::MakeScratchChannels(RpSkinAtomicHierarchyGet(k->renderInfos[0].atomic));
   KinControls::Init(&k->controls, k, k->skel.output);
   Matrix4 identity;
   Matrix4Identity(&identity);

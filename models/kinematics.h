@@ -1,9 +1,10 @@
-// The animation state of one character (player, base coach or umpire): its figure, the
-// base pose of its bones, its play-back record and the limb controls that bend arms and
-// legs toward targets and turn the head. Every character is registered in one table,
-// which the replay and the animation-event posting walk.
+// The animation state of one character (player, base coach or umpire): the model clump it
+// was made from with one render info per atomic, the base pose of its bones, its play-back
+// record and the limb controls that bend arms and legs toward targets and turn the head.
+// Every character is registered in one table, which the replay and the animation-event
+// posting walk.
 //
-// A Kinematics made with Init(team, slot) has no figure: its bone matrices are plain
+// A Kinematics made with Init(team, slot) has no model: its bone matrices are plain
 // records (`skel.bones`) that whoever places the character writes.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 #include "core/vector_math.h"
 #include "models/anim_skel.h"
-#include "models/skeleton_figure.h"
+#include "models/skeleton_desc.h"
 
 class Kinematics;
 
@@ -93,7 +94,9 @@ class Kinematics {
   Kinematics& operator=(const Kinematics&) = delete;
 
   uint32_t magic;
-  SkeletonFigure* figure;
+  RpClumpObj* clump;        // the model it was made from (null: not animated)
+  RenderInfo* renderInfos;  // one per atomic of the clump
+  int renderInfoCount;
   int characterNumber;
   Vec3 basePose[kSkeletonBones];
   int boneCount;
@@ -109,9 +112,11 @@ class Kinematics {
   CompressedKeyCharacter keyCharacter;
 
   static void Reset(Kinematics* k);
-  // Binds the character to a figure and registers it; 0 when the table is full.
-  static int Init(Kinematics* k, SkeletonFigure* figure, int lineupPosition, int firstTeam, float scale);
-  // A character without figure: identity bone matrices, registered.
+  // Makes the character from a model clump (a render info per atomic, the play-back
+  // channels from the hierarchy exported with it, the bone count from its skin) and
+  // registers it; 0 when the table is full.
+  static int Init(Kinematics* k, RpClumpObj* clump, int lineupPosition, int firstTeam, float scale);
+  // A character without model: identity bone matrices, registered.
   int Init(int teamArg, int slotArg);
   static void Update(Kinematics* k);
   static void StaticInit();
@@ -129,6 +134,8 @@ class Kinematics {
   static int StanceLoadCount();
   static int PitchingLoadCount();
 
+  // Whether a model animates the character (false for one made with Init(team, slot)).
+  bool Animated() const { return clump != nullptr; }
   const Matrix4* GetBoneMatrix(int bone) const;
   static const Matrix4* GetBoneMatrix(Kinematics* k, int bone) { return k->GetBoneMatrix(bone); }
   static void SetBlendSet1(Kinematics* k, int a, int b, int c, int d, int database);

@@ -12,8 +12,11 @@
 #include "models/anim_sample_disc.h"
 #include "models/kinematics.h"
 #include "models/replay.h"
+#include "tools/player_models.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ void* CountZero(size_t c, size_t n) { return ++g_allocations, std::calloc(c, n);
 constexpr int kCharacters = 26;
 
 struct Match {
-  SkeletonFigure figures[kCharacters];
+  RpClumpObj* body = nullptr;
   Kinematics characters[kCharacters];
   bool ok = false;
 
@@ -36,12 +39,15 @@ struct Match {
     if (image.empty() || !animtest::MountSampleDisc(image)) return;
     static const MemoryFunctions counting{CountAlloc, CountFree, CountResize, CountZero};
     uint8_t params[16] = {};
-    if (!RwEngineSetup(&counting, 0, 2048) || !RpHAnimInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) return;
+    if (!RwEngineSetup(&counting, 0, 2048) || !RpHAnimInstall() || !RpWorldModulesInstall() ||
+        !RpSkinInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) return;
     Kinematics::StaticInit();
     Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
+    // Every character is made from the one player body, as in a match.
+    body = playerset::BodyClump(0);
+    if (!body) return;
     for (int i = 0; i < kCharacters; ++i) {
-      if (!SkeletonFigure::Build(&figures[i])) return;
-      if (!Kinematics::Init(&characters[i], &figures[i], i % 10, i < 10 ? 1 : 0, 1.0f)) return;
+      if (!Kinematics::Init(&characters[i], body, i % 10, i < 10 ? 1 : 0, 1.0f)) return;
       const Vec4 at{float(i % 6) * 20.0f - 50.0f, 0.0f, float(i / 6) * 20.0f - 40.0f, 1.0f};
       AnimSkel::SetPosition(&characters[i].skel, &at);
       AnimSkel::SetHeading(&characters[i].skel, float(i) * 0.7f, 1.0f);

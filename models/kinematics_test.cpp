@@ -7,6 +7,8 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "models/anim_test_fixture.h"
+#include "vevuz/plugin/skin/rpskin.h"
+#include "vevuz/world/rpclump.h"
 
 namespace {
 
@@ -108,6 +110,38 @@ TEST_F(KinematicsTest, TheHeadTurnsTowardItsTargetUpToFortyFiveDegrees) {
   }
 }
 
+// Every character is made from the one shared player body: a render info per atomic, each
+// skinned atomic bound to the body's hierarchy, the bone count from the skin, and channels
+// of its own, so that two characters placed apart keep their own poses although both were
+// made from (and place) the same model.
+TEST_F(KinematicsTest, CharactersMadeFromOneBodyKeepTheirOwnPoses) {
+  RpClumpObj* body = ZorPlayer::BodyClump(0);
+  Kinematics* a = MakeCharacter(0, 1);
+  Kinematics* b = MakeCharacter(1, 1);
+  EXPECT_EQ(a->clump, body);
+  ASSERT_EQ(a->renderInfoCount, RpClumpAtomicCount(body));
+  const RpHAnimHierarchyObj* model = RenderInfo::FindHierarchy(RpClumpFrameGet(body));
+  ASSERT_NE(model, nullptr);
+  for (int i = 0; i < a->renderInfoCount; ++i) {
+    const RenderInfo& info = a->renderInfos[i];
+    ASSERT_NE(info.skin, nullptr) << i;
+    EXPECT_EQ(info.hierarchy, model) << i;
+    EXPECT_EQ(RpSkinAtomicHierarchyGet(info.atomic), model) << i;
+  }
+  EXPECT_EQ(a->boneCount, RpSkinBoneCountGet(a->renderInfos[0].skin));
+  EXPECT_NE(a->skel.output->hierarchy, model);
+  EXPECT_NE(a->skel.output->hierarchy, b->skel.output->hierarchy);
+  const Vec4 left{10.0f, 0.0f, 0.0f, 1.0f}, right{-10.0f, 0.0f, 0.0f, 1.0f};
+  AnimSkel::SetPosition(&a->skel, &left);
+  AnimSkel::SetPosition(&b->skel, &right);
+  for (int i = 0; i < 3; ++i) {
+    Kinematics::Update(a);
+    Kinematics::Update(b);
+  }
+  EXPECT_NEAR(a->GetBoneMatrix(0)->m[12], 10.0f, 1.0f);
+  EXPECT_NEAR(b->GetBoneMatrix(0)->m[12], -10.0f, 1.0f);
+}
+
 TEST_F(KinematicsTest, TheTableRefusesMoreCharactersThanItHolds) {
   Kinematics::TableReset();
   static Kinematics extra[Kinematics::kTableMax + 1];
@@ -116,15 +150,12 @@ TEST_F(KinematicsTest, TheTableRefusesMoreCharactersThanItHolds) {
   EXPECT_EQ(extra[Kinematics::kTableMax].Init(0, 0), 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("more than 100 characters"), std::string::npos);
   EXPECT_EQ(Kinematics::count, Kinematics::kTableMax);
-  SkeletonFigure f;
-  ASSERT_TRUE(SkeletonFigure::Build(&f));
   Kinematics k;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Kinematics::Init(&k, &f, 0, 0, 1.0f), 0);
+  EXPECT_EQ(Kinematics::Init(&k, ZorPlayer::BodyClump(0), 0, 0, 1.0f), 0);
   testing::internal::GetCapturedStdout();
   EXPECT_NE(k.magic, Kinematics::kMagic);
   AnimSkel::Release(&k.skel);
-  SkeletonFigure::Destroy(&f);
   Kinematics::TableReset();
 }
 

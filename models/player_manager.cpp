@@ -10,7 +10,6 @@
 #include "core/player_record.h"
 #include "core/random_person_name.h"
 #include "models/kinematics.h"
-#include "models/skeleton_figure.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
@@ -42,9 +41,9 @@ ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
 
 namespace {
 
-// The umpires' and coaches' characters on figures of their own, made on first use.
+// The umpires' and coaches' characters, made on first use from the level-0 umpire body
+// and the level-0 player body.
 struct SupportCast {
-  SkeletonFigure figure;
   Kinematics kin;
   bool tried = false;
 };
@@ -55,13 +54,11 @@ ZorPlayer s_coaches[2];
 Kinematics* Animate(int index) {
   SupportCast& c = s_cast[index];
   if (!c.tried) {
-    // Without a running engine nothing is built and a later call tries again.
-    if (!SkeletonFigure::Build(&c.figure)) return nullptr;
+    // Before the bodies are loaded nothing is made and a later call tries again.
+    RpClumpObj* body = index < 4 ? ZorUmpire::BodyClump(0) : ZorPlayer::BodyClump(0);
+    if (!body) return nullptr;
     c.tried = true;
-    if (!Kinematics::Init(&c.kin, &c.figure, -1, -1, 1.0f)) {
-      SkeletonFigure::Destroy(&c.figure);
-      return nullptr;
-    }
+    if (!Kinematics::Init(&c.kin, body, -1, -1, 1.0f)) return nullptr;
   }
   return c.kin.magic == Kinematics::kMagic ? &c.kin : nullptr;
 }
@@ -74,7 +71,6 @@ void PlayerManager::ReleaseSupportCast() {
   for (SupportCast& c : s_cast) {
     if (!c.tried) continue;
     if (c.kin.magic == Kinematics::kMagic) Kinematics::Reset(&c.kin);
-    SkeletonFigure::Destroy(&c.figure);
     c.tried = false;
   }
   for (ZorUmpire& u : s_umpires) u.kin = nullptr;

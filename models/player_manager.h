@@ -27,8 +27,8 @@ class PlayerManager {
   // Frees what Load made (the engine is going down).
   static void Unload();
   static void ReleaseModels();
-  // The umpires' and coaches' characters, made on first use, go with the engine's figures
-  // they stand on; the next use makes them again.
+  // The umpires' and coaches' characters, made on first use, go with the bodies they were
+  // made from (the engine is going down); the next use makes them again.
   static void ReleaseSupportCast();
   // The coach's and the umpire's model records without making their characters (0-1 and
   // 0-3; null outside).
@@ -74,7 +74,8 @@ class PlayerManager {
   static ZorPlayer* FindByRosterId(int rosterId);
   // The umpire's model (0-3; null outside). Its character is made on the first call
   // (umpires and coaches register after the players, so that the players keep the
-  // replay's character numbers 0-19); null while the engine cannot build figures.
+  // replay's character numbers 0-19); its character stays null until the umpire bodies are
+  // loaded.
   static ZorUmpire* GetUmpire(int umpire);
   static Kinematics* GetUmpireKinematics(int umpire);
   // The base coaches' models (0-1), each with its character once CoachModel made it.

@@ -122,7 +122,6 @@ bool PlayerFiles(std::vector<animset::File>* out) {
 
 struct Match {
   static constexpr int kPlayers = 20;
-  SkeletonFigure figures[kPlayers];
   Kinematics characters[kPlayers];
   MainCamera camera;
   ShadowCamera shadow;
@@ -152,11 +151,11 @@ struct Match {
       for (int j = 0; j < 10; ++j) team->roster.Insert(0, 20 * t + j, j);
     }
     PlayerManager::Load();
-    // The players on the field and in the dugouts' direction, each on its own character.
+    // The players on the field and in the dugouts' direction, each on its own character
+    // made from the player body.
     for (int i = 0; i < kPlayers; ++i) {
       ZorPlayer* p = PlayerManager::GetPlayer(i / 10, i % 10);
-      if (!p->Built() || !SkeletonFigure::Build(&figures[i]) ||
-          !Kinematics::Init(&characters[i], &figures[i], i % 10, i < 10 ? 1 : 0, 1.0f)) {
+      if (!p->Built() || !Kinematics::Init(&characters[i], ZorPlayer::BodyClump(0), i % 10, i < 10 ? 1 : 0, 1.0f)) {
         failed = "a player was not built";
         return;
       }

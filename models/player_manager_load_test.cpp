@@ -440,14 +440,19 @@ TEST_F(PlayerManagerDiscTest, GlovesAndSkinTonesPastTheirTexturesTakeTheFirst) {
     int role, nibble;
     const char* base;
     const char* shown;
+    bool warned;  // a catcher given a fielder's red glove is reported
   };
-  const Case cases[] = {{2, 5, "GloveCtch00", "GloveCtch00"}, {2, 3, "GloveCtch00", "GloveCtch00"},
-                        {2, 2, "GloveCtch00", "GloveCtch02"}, {0, 3, "Glove00", "Glove00"},
-                        {0, 15, "Glove00", "Glove00"},         {1, 1, "Glove00", "Glove01"}};
+  const Case cases[] = {{2, 5, "GloveCtch00", "GloveCtch00", true}, {2, 3, "GloveCtch00", "GloveCtch00", false},
+                        {2, 2, "GloveCtch00", "GloveCtch02", false}, {0, 3, "Glove00", "Glove00", false},
+                        {0, 15, "Glove00", "Glove00", false},        {1, 1, "Glove00", "Glove01", false}};
   for (const Case& c : cases) {
     data[PlayerDataBytes::kGlove] = uint8_t(c.nibble << 4);
+    testing::internal::CaptureStdout();
     p->SetEquipment(c.role, 1);
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Showing(p->GetModel(0)->GetAttachment(4)->instance, c.base), c.shown) << c.role << " " << c.nibble;
+    EXPECT_EQ(said.find("Catcher can't have a RED GLOVE assigned!\n") != std::string::npos, c.warned)
+        << c.role << " " << c.nibble;
   }
   for (int tone : {3, 5, -1, 4}) {
     p->SetSkin(tone);

@@ -12,6 +12,7 @@
 #include "models/kinematics.h"
 #include "platform/halt.h"
 #include "vevuz/src/plcore/bamemory.h"
+#include "vevuz/world/rpclump.h"
 
 int Replay::s_contextCharacter = 0;
 AnimChannel* Replay::s_contextChannels = nullptr;
@@ -505,7 +506,7 @@ void Replay::RestoreCharacters() {
 // ---- Skeleton side ----
 
 void AnimSkel::ApplyReplayPose(AnimSkel* s, float time) {
-  MY_ASSERT(s->owner != nullptr && s->owner->figure != nullptr);
+  MY_ASSERT(s->owner != nullptr && s->owner->clump != nullptr);
   // A character the recording does not hold stays as it is live.
   if (!s->recordEvents || s->owner->characterNumber < 0 || s->owner->characterNumber >= kReplayCharacters) return;
   Matrix4 root;
@@ -522,7 +523,7 @@ void AnimSkel::ApplyReplayPose(AnimSkel* s, float time) {
   s->position = Vec3{root.m[12], root.m[13], root.m[14]};
   Matrix m{};
   EngineMatrixSet(&m, s->orientation);
-  RwFrameMatrixApply(s->owner->figure->root, &m, RwCombineReplace);
+  RwFrameMatrixApply(RpClumpFrameGet(s->owner->clump), &m, RwCombineReplace);
   AnimChannel::MatricesUpdate(s->output);
   for (int b = 0; b < s->owner->boneCount; ++b) GetBoneMatrix(s, b);
 }

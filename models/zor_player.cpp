@@ -136,10 +136,8 @@ void ZorPlayer::LoadModels() {
   for (int n = 1; n <= kLevels; ++n) {
     ModelPath(path, sizeof path, "%s/body0%d.dff", n);
     plat::DebugPrint("Loading %s\n", path);
-    g_set.bodies[n - 1] = LoadFlagged(path, kTextureFolder, 0x40);
+    BodySet(n - 1, LoadFlagged(path, kTextureFolder, 0x40));
   }
-  g_set.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(g_set.bodies[0]));
-  if (g_set.skeleton && !RpHAnimHierarchyMatricesGet(g_set.skeleton)) g_set.skeleton = nullptr;
   static const char* const kHands[5] = {nullptr, "%s/hand_r0%d.dff", "%s/mitt_r0%d.dff", "%s/hand_l0%d.dff",
                                         "%s/mitt_l0%d.dff"};
   for (int n = 1; n <= kLevels; ++n) {
@@ -165,6 +163,17 @@ void ZorPlayer::LoadModels() {
   g_set.shadows[1] = LoadFlagged("data/models/shadow02.dff", nullptr, 0x20);
   g_set.farHead = LoadFlagged("data/models/head03.dff", kTextureFolder, 0x40);
   RwImageSearchPathSet("");
+}
+
+RpClumpObj* ZorPlayer::BodyClump(int level) { return level >= 0 && level < kLevels ? g_set.bodies[level] : nullptr; }
+
+void ZorPlayer::BodySet(int level, RpClumpObj* clump) {
+  if (level < 0 || level >= kLevels) return;
+  if (g_set.bodies[level] && g_set.bodies[level] != clump) RpClumpFree(g_set.bodies[level]);
+  g_set.bodies[level] = clump;
+  if (level != 0) return;
+  g_set.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(clump));
+  if (g_set.skeleton && !RpHAnimHierarchyMatricesGet(g_set.skeleton)) g_set.skeleton = nullptr;
 }
 
 RpClumpObj* ZorPlayer::GetHandClump(int level, int slot) {
@@ -699,7 +708,9 @@ int ZorPlayer::SetEquipment(int role, int force) {
   const int side = info->firstTeam ? 0 : 1;  // the team of the player: 0 for the first team
   if (role == kRoleCatcher) {
     int glove = data ? data[PlayerDataBytes::kGlove] >> 4 : 0;
-    // Three catcher's gloves exist: any other colour is the first.
+    // Three catcher's gloves exist: any other colour is the first. Colours from 4 up are
+    // the fielders' red ones, which a catcher's record should never carry.
+    if (glove >= 4) plat::DebugPrint("Catcher can't have a RED GLOVE assigned!\n");
     if (glove >= 3) glove = 0;
     for (int l = 0; l < kLevels && Built(); ++l) {
       ClumpInstance* left = g_set.catcherMittInstances[l][0][side];

@@ -53,6 +53,12 @@ class ZorPlayer {
   static RpClumpObj* GetHandClump(int level, int slot);
   // True once the bodies are loaded and their skeleton found.
   static bool ModelsLoaded();
+  // The body of a level of detail 0-2 (null before it is loaded): body 0 is the model every
+  // player's and coach's character is made from.
+  static RpClumpObj* BodyClump(int level);
+  // Takes a body clump for a level (freeing the one it replaces); body 0's hierarchy is
+  // the shared skeleton.
+  static void BodySet(int level, RpClumpObj* clump);
   // The bat colour's texture of the shared dictionary ("Bat00" to "Bat03"; null outside
   // 0-3 or before the dictionary is loaded).
   static Texture* BatTexture(int colour);

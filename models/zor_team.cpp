@@ -172,7 +172,7 @@ void ZorTeam::SetupJersey() {
       delete g_target;
       g_target = nullptr;
     } else {
-      g_target->FilterSet(2);
+      g_target->SetFilterMode(2);
     }
   }
   // The scoreboard's name plates of this side (empty plates without a dictionary).
@@ -308,12 +308,12 @@ Texture* JerseyTexture() { return g_target ? g_target->GetTexture() : nullptr; }
 // Between passes the target is not pinned and the cache may give its memory to other
 // textures: a pass starts from no picture.
 void JerseyPassBegin() {
-  if (g_passes++ == 0 && g_target) g_target->PassBegin(), g_painted = nullptr;
+  if (g_passes++ == 0 && g_target) g_target->Pin(), g_painted = nullptr;
 }
 
 void JerseyPassEnd() {
   if (g_passes <= 0) return;
-  if (--g_passes == 0 && g_target) g_target->PassEnd(), g_painted = nullptr;
+  if (--g_passes == 0 && g_target) g_target->Unpin(), g_painted = nullptr;
 }
 
 int JerseyPassDepth() { return g_passes; }

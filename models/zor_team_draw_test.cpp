@@ -216,8 +216,8 @@ TEST_F(JerseyDrawTest, TheFlushBeforeAPlayerKeepsTheRasterHeIsDrawnInto) {
   TextureCamera window, other;
   ASSERT_NE(window.Create(128, 64, 16, "Window", 2), nullptr);
   ASSERT_NE(other.Create(64, 64, 16, "Other", 2), nullptr);
-  ASSERT_EQ(window.PassBegin(), 1);
-  ASSERT_EQ(other.PassBegin(), 1);
+  ASSERT_EQ(window.Pin(), 1);
+  ASSERT_EQ(other.Pin(), 1);
   auto pinned = [](TextureCamera& c) { return RwKv2RasterExtGet(c.frameBuffer)->pinned != 0; };
   ASSERT_TRUE(pinned(window) && pinned(other));
   JerseyTexFlush(window.frameBuffer);

@@ -82,7 +82,7 @@ void ZorUmpire::LoadModels() {
   for (int l = 1; l <= kLevels; ++l) {
     char path[64];
     std::snprintf(path, sizeof path, "data/models/ump%02d.dff", l);
-    g_umps.bodies[l - 1] = ClumpLoad(path, nullptr);
+    BodySet(l - 1, ClumpLoad(path, nullptr));
     std::snprintf(path, sizeof path, "data/models/umphead%02d.dff", l);
     RpClumpObj* head = ClumpLoad(path, nullptr);
     g_umps.heads[l - 1] = head;
@@ -102,8 +102,6 @@ void ZorUmpire::LoadModels() {
       HeadShine(i, "cage", 5, catcherSpecular);
     }
   }
-  g_umps.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(g_umps.bodies[0]));
-  if (g_umps.skeleton && !RpHAnimHierarchyMatricesGet(g_umps.skeleton)) g_umps.skeleton = nullptr;
   g_umps.shadow = ClumpLoad("data/models/shadow.dff", nullptr);
 }
 
@@ -111,6 +109,17 @@ bool ZorUmpire::ModelsLoaded() {
   for (RpClumpObj* c : g_umps.bodies)
     if (!c) return false;
   return g_umps.skeleton != nullptr;
+}
+
+RpClumpObj* ZorUmpire::BodyClump(int level) { return level >= 0 && level < kLevels ? g_umps.bodies[level] : nullptr; }
+
+void ZorUmpire::BodySet(int level, RpClumpObj* clump) {
+  if (level < 0 || level >= kLevels) return;
+  if (g_umps.bodies[level] && g_umps.bodies[level] != clump) RpClumpFree(g_umps.bodies[level]);
+  g_umps.bodies[level] = clump;
+  if (level != 0) return;
+  g_umps.skeleton = static_cast<RpHAnimHierarchyObj*>(ClumpFindHierarchy(clump));
+  if (g_umps.skeleton && !RpHAnimHierarchyMatricesGet(g_umps.skeleton)) g_umps.skeleton = nullptr;
 }
 
 ClumpInstance* ZorUmpire::CatcherHead(int lv, int side) {

@@ -12,6 +12,7 @@
 class Camera;
 class Kinematics;
 class ShadowCamera;
+struct RpClumpObj;
 struct Texture;
 
 class ZorUmpire {
@@ -27,6 +28,12 @@ class ZorUmpire {
   static void GameLoadUmpireTextures();
   static void LoadModels();
   static bool ModelsLoaded();
+  // The umpire body of a level of detail 0-2 (null before it is loaded): body 0 is the
+  // model the umpires' characters are made from.
+  static RpClumpObj* BodyClump(int level);
+  // Takes an umpire body clump for a level (freeing the one it replaces); body 0's
+  // hierarchy is the umpires' shared skeleton.
+  static void BodySet(int level, RpClumpObj* clump);
   static void SharedRelease();
   // The masked head of a catcher: level 0-2, side 0 (team 0's catcher) or 1; null outside
   // or when the heads are not loaded.

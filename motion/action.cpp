@@ -105,7 +105,7 @@ float AnimDurationGet(const Kinematics* k, int animation, int database) {
     return slot->anim->duration;
 }
 
-int SkelAnimatedBool(const Kinematics* k) { return k->figure != nullptr ? 1 : 0; }
+int SkelAnimatedBool(const Kinematics* k) { return k->Animated() ? 1 : 0; }
 
 TagPrediction* TagPredict(TagPrediction* out, Kinematics* k, int tag, int animation, int database) {
     if (SkelAnimatedBool(k)) {

@@ -467,8 +467,8 @@ TEST_F(BatteryMotionTest, TheContestPitcherRestsWithoutMotions) {
     }
 }
 
-// Released bodies keep their binding but no figure: a role given afterwards (a match set
-// up again without the engine) plays nothing on the figure that was destroyed.
+// Released bodies keep their binding but no model: a role given afterwards (a match set
+// up again without the engine) plays nothing on a body that may be gone.
 TEST_F(BatteryMotionTest, ReleasedBodiesAreNoLongerAnimated) {
     ASSERT_EQ(SkelAnimatedBool(&Body(1, 5)->skeleton), 1);
     MotionManager::Release();

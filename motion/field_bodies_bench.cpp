@@ -22,8 +22,11 @@
 #include "sim/ball_manager.h"
 #include "sim/physics_world.h"
 #include "sim/stadium_collision.h"
+#include "tools/player_models.h"
 #include "vevuz/plugin/hanim/rphanim.h"
+#include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/badevice.h"
+#include "vevuz/world/rpworld.h"
 
 namespace {
 
@@ -34,7 +37,6 @@ motion::CTaskFielder g_fielders[10];
 motion::CTaskRunner g_runners[10];
 
 struct Field {
-    SkeletonFigure figures[kPlayers + kUmpCoachBodies];
     Kinematics characters[kPlayers + kUmpCoachBodies];
     PhysicsWorld world;
     BallObject ball;
@@ -48,14 +50,17 @@ struct Field {
         const std::string image = animtest::WriteSampleDisc(testdisc::TempDir("field_bodies_bench"), {}, &error);
         if (image.empty() || !animtest::MountSampleDisc(image)) return;
         uint8_t params[16] = {};
-        if (!RwEngineSetup(nullptr, 0, 2048) || !RpHAnimInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
+        if (!RwEngineSetup(nullptr, 0, 2048) || !RpHAnimInstall() || !RpWorldModulesInstall() ||
+            !RpSkinInstall() || !RwEngineDeviceOpen(params) || !RwEngineRun()) {
             return;
         }
         Kinematics::StaticInit();
         Kinematics::LoadAnimBin("data/models/ZorCore.xbn", 0);
+        // Every character is made from the one player body, as in a match.
+        RpClumpObj* body = playerset::BodyClump(0);
+        if (!body) return;
         for (int i = 0; i < kPlayers + kUmpCoachBodies; ++i) {
-            if (!SkeletonFigure::Build(&figures[i])) return;
-            if (!Kinematics::Init(&characters[i], &figures[i], i % 10, i < 10 ? 1 : 0, 1.0f)) return;
+            if (!Kinematics::Init(&characters[i], body, i % 10, i < 10 ? 1 : 0, 1.0f)) return;
         }
         StadiumCollisionWorldSet(nullptr);
         world.Init();

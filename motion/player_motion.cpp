@@ -16,7 +16,6 @@
 #include "director/director.h"
 #include "models/anim_man.h"
 #include "models/player_manager.h"
-#include "models/skeleton_figure.h"
 #include "motion/ump_coach.h"
 #include "platform/halt.h"
 #include "platform/rand.h"
@@ -124,22 +123,21 @@ void ModelActivate(CPlayerMotion* body, bool alpha, int equipment) {
 }
 
 constexpr int kBodies = CPlayerMotion::kTeams * CPlayerMotion::kSlots;
-SkeletonFigure s_figures[kBodies];
-bool s_figureBuilt[kBodies];
+bool s_animated[kBodies];
 
-// The slot's character: on a figure of its own while the engine runs. Without a running
-// engine (the match rules tested alone) it is a plain skeleton whose bone matrices
-// whoever places it writes, and the actions play nothing on it.
+// The slot's character: made from the players' level-0 body while the engine runs.
+// Without a running engine (the match rules tested alone) it is a plain skeleton whose
+// bone matrices whoever places it writes, and the actions play nothing on it.
 void SkeletonBind(Kinematics* k, int team, int slot) {
     if (RwEngineStateGet() != RwEngineStateRunning) {
         k->Init(team, slot);
         return;
     }
-    const int i = team * CPlayerMotion::kSlots + slot;
-    if (!SkeletonFigure::Build(&s_figures[i]) || Kinematics::Init(k, &s_figures[i], slot, team == 0 ? 1 : 0, 1.0f) != 1) {
+    RpClumpObj* body = ZorPlayer::BodyClump(0);
+    if (!body || Kinematics::Init(k, body, slot, team == 0 ? 1 : 0, 1.0f) != 1) {
         plat::Halt("MotionManager::Init() - no character for team %i slot %i\n", team, slot);
     }
-    s_figureBuilt[i] = true;
+    s_animated[team * CPlayerMotion::kSlots + slot] = true;
 }
 
 int32_t Event113Post(int32_t done) {
@@ -213,12 +211,12 @@ void MotionManager::Release() {
         }
     }
     for (int i = 0; i < kBodies; ++i) {
-        if (s_figureBuilt[i]) {
+        if (s_animated[i]) {
             CPlayerMotion& body = g_playerBodies[i / CPlayerMotion::kSlots][i % CPlayerMotion::kSlots];
             AnimSkel::Release(&body.skeleton.skel);
-            SkeletonFigure::Destroy(&s_figures[i]);
-            body.skeleton.figure = nullptr;  // no longer animated: nothing plays on a destroyed figure
-            s_figureBuilt[i] = false;
+            // No longer animated: nothing plays on a body that may go with the engine.
+            body.skeleton.clump = nullptr;
+            s_animated[i] = false;
         }
     }
 }

@@ -189,13 +189,24 @@ float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out) {
   return Print(v, rate, false, innings, out);
 }
 
-int PlayerStatGet(const PlayerRecord* player, int id, int delta) {
+int PlayerBatStatAdd(const PlayerRecord* player, int kind, int delta) {
   PlayerStats* s = player != nullptr ? PlayerStats::Get(player) : nullptr;
-  if (s == nullptr || id < 0 || id > 51) return 0;
-  if (id <= 43) return s->BattingAdd(id, delta);
-  if (id <= 47) return s->FieldingAdd(id - 44, delta);
-  if (id <= 49) return s->PairAdd(id - 48, delta);
-  return s->BytePairAdd(id - 50, delta);
+  if (s == nullptr || kind < 0 || kind > 53) return 0;
+  if (kind <= 43) return s->BattingAdd(kind, delta);
+  if (kind <= 47) return s->FieldingAdd(kind - 44, delta);
+  if (kind <= 49) return s->PairAdd(kind - 48, delta);
+  if (kind <= 51) return s->BytePairAdd(kind - 50, delta);
+  return s->BattingAdd(kind - 8, delta);
+}
+
+int PlayerPitchStatAdd(const PlayerRecord* player, int kind, int delta) {
+  PlayerStats* s = player != nullptr ? PlayerStats::Get(player) : nullptr;
+  if (s == nullptr || kind < 0 || kind > 25) return 0;
+  return s->PitchingAdd(kind, delta);
+}
+
+int PlayerStatGet(const PlayerRecord* player, int id, int delta) {
+  return id >= 0 && id <= 51 ? PlayerBatStatAdd(player, id, delta) : 0;
 }
 
 void PlayerStatSet(const PlayerRecord* player, int id, int value) {

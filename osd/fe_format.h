@@ -16,6 +16,13 @@ const char* PlayerPositionCodeGet(const PlayerRecord* player, int kind);
 int PlayerRatingGet(PlayerRecord* player, int id, char* out, int delta);
 int PlayerPitchInfoGet(const PlayerRecord* player, int id, char* out);
 float PlayerBatStatFormat(const PlayerRecord* player, int kind, char* out);
+// Adds delta to the counter a batting kind of PlayerBatStatFormat names (0-53: batting,
+// fielding, pair and byte-pair counters) in the player's selected statistics set and
+// returns it; the rate kinds and a player without statistics give 0. Kinds worked out from
+// other counters (singles) take no delta and give their figure.
+int PlayerBatStatAdd(const PlayerRecord* player, int kind, int delta);
+// The same for the pitching counters 0-25.
+int PlayerPitchStatAdd(const PlayerRecord* player, int kind, int delta);
 // A counter of the player's selected statistics set by id (0-43 batting, 44-47 fielding,
 // 48-49 the pair counters, 50-51 the injury kind and days), `delta` added first (0 only
 // reads); 0 for ids outside 0-51 or without statistics. Counters worked out from others

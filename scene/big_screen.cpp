@@ -172,7 +172,7 @@ void BigScreen::Render(EngineCamera* camera) {
     stillDrawn = frontEnd;
     stillMug = shownMug;
     if (camera) RwCameraDrawEnd(camera);
-    grandstand->PassBegin();
+    grandstand->Pin();
     if (RwCameraDrawBegin(grandstand->GetEngineCamera())) {
       const intptr_t fog = DrawStateGet(kStateFog), depthTest = DrawStateGet(kStateDepthTest),
                      depthWrite = DrawStateGet(kStateDepthWrite);
@@ -202,7 +202,7 @@ void BigScreen::Render(EngineCamera* camera) {
     }
   }
   model->Render(camera);
-  if (grandstand && !frontEnd) grandstand->PassEnd();
+  if (grandstand && !frontEnd) grandstand->Unpin();
 }
 
 Raster* BigScreen::StillRaster() const {

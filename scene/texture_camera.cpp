@@ -15,23 +15,30 @@ EngineCamera* TextureCamera::Create(int width, int height, int depth, const char
   if (!Camera::Create(width, height, depth, flagsArg) || !frameBuffer) return nullptr;
   texture = RwTextureMake(frameBuffer);
   if (!texture) return nullptr;
-  RwTextureNameAssign(texture, name);
+  RwTextureNameAssign(texture, name ? name : "CAMERATEXTURE");
   return engineCamera;
 }
 
-Texture* TextureCamera::FilterSet(int filterMode) {
+Texture* TextureCamera::SetTextureName(const char* name) {
+  if (texture) RwTextureNameAssign(texture, name);
+  return texture;
+}
+
+Texture* TextureCamera::SetFilterMode(int filterMode) {
   if (!texture) return nullptr;
   texture->filterAddressing = (texture->filterAddressing & ~RwTextureFilterMask) | (uint32_t(filterMode) & 0xFF);
   return texture;
 }
 
-int TextureCamera::PassBegin() {
-  if (!frameBuffer) return 0;
+int TextureCamera::Pin() {
+  if (!texture || !frameBuffer) return 0;
   RwKv2TexCacheFlush();
   RwKv2TexCacheRasterPin(frameBuffer, 1);
   return 1;
 }
 
-void TextureCamera::PassEnd() {
-  if (frameBuffer) RwKv2TexCacheRasterPin(frameBuffer, 0);
+int TextureCamera::Unpin() {
+  if (!texture || !frameBuffer) return 0;
+  RwKv2TexCacheRasterPin(frameBuffer, 0);
+  return 1;
 }

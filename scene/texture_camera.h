@@ -10,14 +10,17 @@ struct Texture;
 class TextureCamera : public Camera {
  public:
   ~TextureCamera() override;
-  // flags as Camera::Create (bit 1 makes the colour raster a camera texture); the engine
-  // camera, or null when the camera or its texture cannot be made.
+  // flags as Camera::Create (bit 1 makes the colour raster a camera texture); the texture
+  // is named `name` ("CAMERATEXTURE" for null). The engine camera, or null when the camera
+  // or its texture cannot be made.
   EngineCamera* Create(int width, int height, int depth, const char* name, int flags);
+  Texture* SetTextureName(const char* name);
   // Sets the texture's filter mode (low byte of its filter and addressing word).
-  Texture* FilterSet(int filterMode);
-  // Flushes the texture cache and pins the raster; non-zero when begun.
-  int PassBegin();
-  void PassEnd();
+  Texture* SetFilterMode(int filterMode);
+  // Flushes the texture cache and pins the raster; 1 when pinned, 0 without a texture.
+  int Pin();
+  // Lets the raster go from the cache (0 without a texture).
+  int Unpin();
   Texture* GetTexture() const { return texture; }
 
   Texture* texture = nullptr;

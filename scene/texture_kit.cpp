@@ -252,7 +252,7 @@ EngineCamera* FxScrollTexture::Create(Texture* src, const char* name, int dir, i
 
 void FxScrollTexture::Update(EngineCamera* drawing, float dt) {
   if (!camera || !camera->GetEngineCamera()) return;
-  camera->PassBegin();
+  camera->Pin();
   if (drawing) RwCameraDrawEnd(drawing);
   const uint32_t clear = 0;
   RwCameraTargetsClear(camera->GetEngineCamera(), &clear, RwCameraClearImage);
@@ -284,7 +284,7 @@ void FxScrollTexture::Update(EngineCamera* drawing, float dt) {
 }
 
 void FxScrollTexture::End() {
-  if (camera) camera->PassEnd();
+  if (camera) camera->Unpin();
 }
 
 // ---- AnimTexture ------------------------------------------------------------------------

@@ -435,7 +435,7 @@ void InternalLoad(const char* folder) {
   // The grandstand camera, the big screen and the home-run listener.
   s_grandstand = new TextureCamera;
   if (s_grandstand->Create(128, 128, 16, "GrandstandTexture", 2)) {
-    s_grandstand->FilterSet(2);
+    s_grandstand->SetFilterMode(2);
     s_grandstand->SetNearClip(0.1f);
     s_grandstand->SetFarClip(200.0f);
     World::AddCamera(s_grandstand->GetEngineCamera());
@@ -1021,7 +1021,7 @@ void PipViewSet(int view) {
 void World::MakePipBackdrops() {
   if (!s_pipCamera || !s_pipCamera->GetEngineCamera()) return;
   s_pipCamera->SetViewWindow(0.17f);
-  s_pipCamera->PassBegin();
+  s_pipCamera->Pin();
   for (int view = 0; view < 2; ++view) {
     PipViewSet(view);
     EngineCamera* camera = s_pipCamera->GetEngineCamera();
@@ -1038,7 +1038,7 @@ void World::MakePipBackdrops() {
     // The picture, opaque, as a texture of its own.
     if (Texture* still = CameraRasterStill(camera->frameBuffer, 128, 64, 0x8000)) s_pipBackdrops[view] = still;
   }
-  s_pipCamera->PassEnd();
+  s_pipCamera->Unpin();
 }
 
 // The still picture of the base is the window's backdrop; the players near the base are
@@ -1049,7 +1049,7 @@ Raster* World::RenderPipBaseView(void* engineCamera, int battingSide, int firstB
   PipViewSet(view);
   auto* drawing = static_cast<EngineCamera*>(engineCamera);
   if (drawing != nullptr) RwCameraDrawEnd(drawing);
-  s_pipCamera->PassBegin();
+  s_pipCamera->Pin();
   EngineCamera* camera = s_pipCamera->GetEngineCamera();
   const intptr_t source = DrawStateGet(kStateSourceBlend), dest = DrawStateGet(kStateDestBlend),
                  fog = DrawStateGet(kStateFog);
@@ -1071,5 +1071,5 @@ Raster* World::RenderPipBaseView(void* engineCamera, int battingSide, int firstB
 }
 
 void World::UnpinPipCamera() {
-  if (s_pipCamera) s_pipCamera->PassEnd();
+  if (s_pipCamera) s_pipCamera->Unpin();
 }

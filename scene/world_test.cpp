@@ -594,9 +594,14 @@ TEST_F(WorldLoad, PixelTestsAndTheColourOnlyWriteMask) {
 
   // Colour written, alpha kept: a white quad over a frame cleared to alpha 0x40.
   TextureCamera target;
-  ASSERT_NE(target.Create(64, 64, 32, "MaskTest", 2), nullptr);
+  EXPECT_EQ(target.Pin(), 0) << "nothing to pin before the camera is made";
+  EXPECT_EQ(target.Unpin(), 0);
+  ASSERT_NE(target.Create(64, 64, 32, nullptr, 2), nullptr);
+  EXPECT_STREQ(target.GetTexture()->name, "CAMERATEXTURE") << "a texture camera made without a name";
+  EXPECT_EQ(target.SetTextureName("MaskTest"), target.GetTexture());
+  EXPECT_STREQ(target.GetTexture()->name, "MaskTest");
   EngineCamera* e = target.GetEngineCamera();
-  ASSERT_EQ(target.PassBegin(), 1) << "a texture camera draws while its raster is resident";
+  ASSERT_EQ(target.Pin(), 1) << "a texture camera draws while its raster is resident";
   const uint32_t clear = 0x40102030u;
   RwCameraTargetsClear(e, &clear, RwCameraClearImage | RwCameraClearZ);
   ASSERT_TRUE(RwCameraDrawBegin(e));
@@ -622,7 +627,7 @@ TEST_F(WorldLoad, PixelTestsAndTheColourOnlyWriteMask) {
                               x, 32);
   };
   const uint32_t masked = at(16), written = at(48);
-  target.PassEnd();
+  target.Unpin();
   // Colour written on both halves; the alpha the clear put (0x40, kept as 0x20) stays under
   // the mask, the quad's own alpha lands without it.
   EXPECT_EQ(masked & 0xFFFFFFu, 0xFFFFFFu) << std::hex << masked;

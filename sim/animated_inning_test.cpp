@@ -44,8 +44,7 @@ class AnimatedInningTest : public motiontest::MotionTest {
 public:  // the inning is played through these
     void RegisterPlugins() override {
         MotionTest::RegisterPlugins();
-        ASSERT_TRUE(RpWorldModulesInstall());
-        ASSERT_TRUE(stadiumkit::PluginsInstall());
+            ASSERT_TRUE(stadiumkit::PluginsInstall());
     }
     void SetUp() override {
         MotionTest::SetUp();

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <map>
 
-#include "models/skeleton_figure.h"
+#include "tools/skeleton_figure.h"
 #include "models/zor_player_info.h"
 #include "tools/clump_writer.h"
 #include "tools/texdict_writer.h"

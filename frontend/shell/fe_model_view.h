@@ -13,7 +13,6 @@ class Camera;
 class Kinematics;
 class ZorPlayer;
 class ZorTeam;
-struct SkeletonFigure;
 
 class FeModelView {
  public:
@@ -110,7 +109,6 @@ class FeModelView {
   void Place(int slot, Camera* camera);
 
   ZorTeam* uniforms_ = nullptr;
-  SkeletonFigure* figures_[kSlots] = {};
   Kinematics* kins_[kSlots] = {};
   ZorPlayer* players_[kSlots] = {};
   BatObject* bat_ = nullptr;

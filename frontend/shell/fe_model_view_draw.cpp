@@ -13,7 +13,6 @@
 #include "models/anim_skel.h"
 #include "models/dmorph_object.h"
 #include "models/kinematics.h"
-#include "models/skeleton_figure.h"
 #include "models/zor_player.h"
 #include "models/zor_player_files.h"
 #include "models/zor_team.h"
@@ -119,9 +118,8 @@ void FeModelView::Init() {
   if (!ZorPlayer::ModelsLoaded()) return;
   const PlayerRecord* record = LowMem_Player(kFirstCreated);
   for (int i = 0; i < kSlots; ++i) {
-    auto* figure = new SkeletonFigure{};
     auto* kin = new Kinematics;
-    if (!SkeletonFigure::Build(figure) || !Kinematics::Init(kin, figure, -1, -1, 1.0f)) {
+    if (!Kinematics::Init(kin, ZorPlayer::BodyClump(0), -1, -1, 1.0f)) {
       std::printf("FeModelView::Init: no character for slot %d\n", i);
       return;
     }
@@ -130,7 +128,6 @@ void FeModelView::Init() {
     if (!player->Build()) return;
     player->Init(CharacterData(record), uniforms_, 1, -1);
     player->active = 0;  // not drawn until a screen sets the slot up
-    figures_[i] = figure;
     kins_[i] = kin;
     players_[i] = player;
   }

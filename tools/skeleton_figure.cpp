@@ -1,4 +1,4 @@
-#include "models/skeleton_figure.h"
+#include "tools/skeleton_figure.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-// A character figure built in code from the skeleton description, used until character
-// models are read: a root frame (the model's frame, placed by the skeleton), one frame
-// per bone with its node id, and the animation hierarchy on the first bone's frame.
-// Needs the engine running with the animation hierarchy plugin installed.
+// The frames a skinned model of the sample disc is authored on, built from the skeleton
+// description: a root frame (the clump's frame), one frame per bone with its node id, and
+// the animation hierarchy on the first bone's frame. Needs the engine running with the
+// animation hierarchy plugin installed.
 #pragma once
 
 #include "models/skeleton_desc.h"
