@@ -738,7 +738,8 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   for (auto& pair : p.db.draw)
     for (plat::GsDrawEnv& env : pair) env.zbuf |= 1ull << 32;  // no depth buffer: depth writes masked
   plat::GsDoubleBufferPut(&p.db, 0);
-  // 3.1 - 3.6
+  // The decoder, its input ring and the sound stream are made before any file is opened:
+  // the reader's first sectors need somewhere to go, and the pictures somewhere to land.
   plat::DmaStatusClear(plat::kDmaGif);
   p.decoder = new plat::MpegDecoder();
   plat::MpegCallbacks callbacks;
@@ -768,12 +769,14 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   OutputReset();
   p.idleThread = plat::KernelThreadCreate(IdleThread, nullptr);
   p.decoderThread = plat::KernelThreadCreate(DecoderThread, nullptr);
-  // 3.8
+  // The file opens only once the threads that read and decode it exist; a file that does
+  // not open leaves them unstarted and goes straight to the shut-down.
   const bool open = FileOpen(full);
   if (open) {
     plat::KernelThreadStart(p.idleThread);
     plat::KernelThreadStart(p.decoderThread);
-    // 3.9
+    // The pictures are shown at the vertical blank and the graphics transfer's end: both
+    // handlers go in only while a movie runs, and come out before the threads are ended.
     p.vblankHandler = plat::InterruptHandlerAdd(plat::kIntVBlankStart, OnVBlank);
     p.dmaHandler = plat::DmaHandlerAdd(plat::kDmaGif, OnGraphicsDma);
     plat::InterruptEnable(plat::kIntVBlankStart);
