@@ -462,7 +462,9 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       }
       break;
     case 24:
-      batterId = Word(p, 1);
+      if (TeamRecord* team = LowMem_GameTeam(Word(p, 0) ? 1 : 0)) {
+        batterId = team->roster.PlayerAtPosition(Word(p, 1));
+      }
       recentAction = 1;
       if (!topHalf) Post(POSITIVE, 2);
       else if (Word(p, 2)) Post(NEGATIVE, 3);

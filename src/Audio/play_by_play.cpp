@@ -677,7 +677,7 @@ void PlayByPlay::OnEvent(int event, void* p) {
       if (In(p, 0) == 32) SayNothing(46);
       break;
     case 73:
-      Say(56, {}, SayNothing(55) | 0x40000000);
+      SayNothing(56, SayNothing(55) | kFollow);
       break;
     case 70:
       Say(93, {SpeechIdOf(PlayerAt(battingSide, In(p, 2)))});
@@ -948,6 +948,7 @@ void PlayByPlay::PitcherUp() {
 void PlayByPlay::BatterUp(const int32_t* p) {
   const int selected = PlayerStats::Selected();
   filter16Said = 0;
+  BatterSideFlag();
   const int side = p ? p[0] : battingSide;
   const int index = p ? p[1] : 0;
   TeamRecord* team = LowMem_GameTeam(side);
@@ -1180,6 +1181,11 @@ void PlayByPlay::PitchTriggered(int event, int word) {
     PitchReset();
   }
   pitchInProgress = 1;
+  // Where the fielders stand as the ball leaves: how far each then goes for it.
+  for (int i = 0; i < 9; ++i) {
+    float at[3];
+    if (AudioQuery::FielderPosFind(i, at)) std::memcpy(fielderSpot[i], at, sizeof at);
+  }
   if (event == 49) {
     pitchWord = word;
     Say(10, {readyWord != 0 ? 1 : 0, runnersAtPitch});

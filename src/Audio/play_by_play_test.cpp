@@ -1187,6 +1187,56 @@ TEST_F(PlayByPlayTest, TheCrowdYellsAndChants) {
   EXPECT_EQ(crowd.yellsLoaded + crowd.chantsLoaded, 0);
 }
 
+// The crowd measures a batted ball from home plate, wherever the field's origin lies; a
+// walk-off home run is the game's end for it, and the result (event 17) ends that moment
+// and any home run's celebration with its own reaction.
+TEST_F(PlayByPlayTest, TheCrowdHearsTheBallFromHomeAndTheGamesEnd) {
+  GameCrowdSound* crowd = GameCrowdSound::Instance();
+  const Vec3 keepHome = g_basePoints[0];
+  g_basePoints[0] = Vec3{0.0f, 0.0f, 120.0f};
+  EventMan::Subscribe(86, Posted, 0, 2);
+  struct Case {
+    float z;  // the landing point straight out from home plate
+    int category, intensity;
+  } cases[] = {{120.0f - 150.0f, POSITIVE, 2}, {120.0f - 250.0f, POSITIVE, 3}, {120.0f - 320.0f, ANTICIPATION, 1}};
+  for (const Case& c : cases) {
+    g_posted.clear();
+    crowd->hitReacted = 0;
+    const float landing[8] = {0, 0, 0.0f, 0.0f, c.z, 0, 0, 0};
+    crowd->OnEvent(37, landing);
+    ASSERT_EQ(g_posted.size(), 1u) << c.z;
+    EXPECT_EQ(g_posted[0][1], c.category) << c.z;
+    EXPECT_EQ(g_posted[0][2], c.intensity) << c.z;
+  }
+  g_basePoints[0] = keepHome;
+
+  // A go-ahead home run in the home half of the last inning.
+  Load();
+  crowd->gameOverMoment = 0;
+  p_.inning = 9;
+  p_.battingSide = 1;
+  p_.runnersAtPitch = 0;
+  p_.OnEvent(66, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{33, 75}));
+  EXPECT_EQ(crowd->gameOverMoment, 1);
+  crowd->homeRunCelebration = 1;
+  g_playBall.scorer.homeRuns = 1;
+  g_posted.clear();
+  crowd->OnEvent(17, nullptr);
+  EXPECT_EQ(crowd->gameOverMoment, 0);
+  EXPECT_EQ(crowd->homeRunCelebration, 0);
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, POSITIVE, 5, 1}));
+  LowMem_Settings()[1] = 3;
+  g_posted.clear();
+  crowd->OnEvent(17, nullptr);
+  EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, POSITIVE, 4, 1})) << "the contest's winner";
+  LowMem_Settings()[1] = 5;
+  EventMan::Unsubscribe(86, Posted, -1);
+  g_posted.clear();
+  g_playBall.scorer.homeRuns = 0;
+}
+
 TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {
   Load();
   p_.primary.EpochSet(9);
