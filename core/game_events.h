@@ -71,7 +71,7 @@ enum GameEventId : int {
     EVENT_BALL_CONTACT = 69,              // {x, y, z, speed, surface, kind}
     EVENT_CAMERA_IDLE = 77,
     EVENT_DEAD_BALL_WARN = 78,
-    EVENT_SUBSTITUTION = 79,              // {home, old id, slot, new id, slot, forced}
+    EVENT_SUBSTITUTION = 79,              // {home, old id, slot, new id, unannounced, forced}
     EVENT_INFIELD_FLY = 84,
     EVENT_ANIM_TAG = 85,
     EVENT_CROWD_REACTION = 86,            // {type, intensity, 1}

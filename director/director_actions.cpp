@@ -423,7 +423,9 @@ void CDirector::StateStep(float dt) {
 void CDirector::Substitute(int team, int slot, int newPlayer, int oldPlayer, int mode) {
   pendingSubstitution = Substitution{team, slot, newPlayer};
   OSDGraphics::SubstitutionNoticeShow(slot, newPlayer, oldPlayer, mode);
-  Post(EVENT_SUBSTITUTION, {team == 1 ? 1 : 0, oldPlayer, slot, newPlayer, slot, mode == 2 ? 1 : 0});
+  // Word 4 keeps the stadium announcer quiet when set: every substitution made here is
+  // announced, so it stays 0; the slot the new man takes is word 2.
+  Post(EVENT_SUBSTITUTION, {team == 1 ? 1 : 0, oldPlayer, slot, newPlayer, 0, mode == 2 ? 1 : 0});
   // The side's game roster is re-sorted by this game's lines: the players already used go
   // to the back of the bench, the bullpen and the rotation.
   PlayerStats::SetSelect(2);

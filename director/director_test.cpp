@@ -621,6 +621,20 @@ TEST_F(DirectorTest, APinchHitterForThePitcherIsBookedAGamePitchedOnlyWhenHePitc
   EXPECT_EQ(gamesPitched(kPinch), 1);
 }
 
+// A substitution's event names the new man's slot in word 2 and leaves word 4, the stadium
+// announcer's quiet flag, clear: every substitution is announced, the third baseman's too.
+TEST_F(DirectorTest, ASubstitutionNamesItsSlotAndIsAnnounced) {
+  Start();
+  g_posted.clear();
+  d.Substitute(1, 4, 51, 50, 0);
+  ASSERT_EQ(Count(EVENT_SUBSTITUTION), 1);
+  const int32_t words[6] = {1, 50, 4, 51, 0, 0};
+  for (const Posted& p : g_posted) {
+    if (p.event != EVENT_SUBSTITUTION) continue;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p.words[i], words[i]) << i;
+  }
+}
+
 // The umpire and the pitch-count panel read the strike word after the ball's four words.
 TEST_F(DirectorTest, PitchCaughtTellsAStrikeFromABall) {
   for (int strike : {1, 0}) {

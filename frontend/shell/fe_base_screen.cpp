@@ -35,7 +35,7 @@ int FeTitleScreen::Update() {
     case 0: {
       if (!said_) {
         said_ = 1;
-        std::printf("%s: this page is not built yet (it shows its title; triangle goes back)\n", className_);
+        std::printf("%s: this page has no screen of its own (it shows its title; triangle goes back)\n", className_);
       }
       char text[kTitleTextSize] = {};
       GetTitle(text);

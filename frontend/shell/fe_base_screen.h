@@ -62,9 +62,10 @@ class FeBaseScreen : public FunctionHelper {
   int32_t exitCode = 0;
 };
 
-// The least form of a screen whose own page is not built yet: it shows its GetTitle text
-// (its table name when that is empty) in the middle of the screen and goes back on
-// triangle. The first visit prints once that the page is not built.
+// The least form of a screen: it shows its GetTitle text (its table name when that is
+// empty) in the middle of the screen and goes back on triangle. The screen manager makes it
+// only for a table entry without a page of its own, which every one of the 63 has; the
+// first visit of such an entry would print that it has none.
 class FeTitleScreen : public FeBaseScreen {
  public:
   explicit FeTitleScreen(const char* className = "", const char* titleText = "");

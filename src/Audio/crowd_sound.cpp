@@ -25,11 +25,11 @@ const ReactionCell kReactions[8][5] = {
     {{21, 0.70f}, {21, 0.70f}, {21, 0.70f}, {21, 0.70f}, {21, 0.70f}},
 };
 
-int OnReaction(int, const void* payload, uint64_t user) {
+int ReactionHandler(int, const void* payload, uint64_t user) {
   reinterpret_cast<CrowdSound*>(user)->Reaction(*static_cast<const ReactionEvent*>(payload));
   return 0;
 }
-int OnMixLevel(int, const void* payload, uint64_t user) {
+int MixLevelHandler(int, const void* payload, uint64_t user) {
   reinterpret_cast<CrowdSound*>(user)->MixLevelChanged(*static_cast<const int32_t*>(payload));
   return 0;
 }
@@ -62,8 +62,8 @@ void CrowdSound::Init(int mode) {
   CrossFader_Init(1, 6, 1);
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   EventMan::Subscribe(89, OnSetLoaded, me, 2);
-  EventMan::Subscribe(86, OnReaction, me, 2);
-  EventMan::Subscribe(87, OnMixLevel, me, 2);
+  EventMan::Subscribe(86, ReactionHandler, me, 2);
+  EventMan::Subscribe(87, MixLevelHandler, me, 2);
 }
 
 void CrowdSound::DeInit() {
@@ -73,8 +73,8 @@ void CrowdSound::DeInit() {
   crowdFileOwned = 0;
   crowdHandle = -1;
   EventMan::Unsubscribe(89, OnSetLoaded, -1);
-  EventMan::Unsubscribe(86, OnReaction, -1);
-  EventMan::Unsubscribe(87, OnMixLevel, -1);
+  EventMan::Unsubscribe(86, ReactionHandler, -1);
+  EventMan::Unsubscribe(87, MixLevelHandler, -1);
 }
 
 void CrowdSound::Update() {

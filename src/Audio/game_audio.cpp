@@ -113,17 +113,15 @@ GameAudio* GameAudio::Instance() {
 
 void GameAudio::Init(int flag) {
   SoundMan::Init(1);
-  // The home-run contest has no stadium announcer and no umpire calls: they speak of a
-  // ball game. Its commentary is the contest's own (game type 3).
-  voices = g_program != kProgramContest;
-  // The commentary loads its speech projects when the sound set has loaded.
+  // The commentary loads its speech projects when the sound set has loaded. The contest
+  // starts the announcer and the umpire as a ball game does: the announcer introduces its
+  // entrants, and the umpire, who has no calls to make there, declines to load when the
+  // sound set arrives.
   PlayByPlay::Instance()->Init();
   Music::Init();
   GameCrowdSound::Instance()->Init(0);
-  if (voices) {
-    PA::Init(!flag);
-    UmpireAudio::Instance()->InitSubscribe(!flag);
-  }
+  PA::Init(!flag);
+  UmpireAudio::Instance()->InitSubscribe(!flag);
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   for (const Subscription& s : kSubscriptions) EventMan::Subscribe(s.event, s.handler, me, 2);
   subscribed = 1;
@@ -135,10 +133,8 @@ void GameAudio::DeInit(GameAudio* a) {
   GameCrowdSound::Instance()->DeInit();
   SoundMan::DeInit();
   Music::DeInit();
-  if (a->voices) {
-    PA::DeInit();
-    UmpireAudio::Instance()->DeInit();
-  }
+  PA::DeInit();
+  UmpireAudio::Instance()->DeInit();
   if (a->subscribed) {
     for (const Subscription& s : kSubscriptions) EventMan::Unsubscribe(s.event, s.handler, -1);
   }

@@ -42,7 +42,6 @@ class GameAudio {
   float bounceQuietUntil = 0.0f;
   int effectsUsable = 1;
   int subscribed = 0;
-  int voices = 1;  // the stadium announcer and the umpire's calls started
   struct DebugMenu* tuningPage = nullptr;
   float now = 0.0f;  // program seconds as the audio sees them
 };

@@ -15,6 +15,7 @@
 #include "platform/rand.h"
 #include "scene/crowd.h"
 #include "scene/world.h"
+#include "sim/field_spots.h"
 #include "src/Audio/717snd/snd.h"
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
@@ -30,7 +31,7 @@ constexpr float W0 = 0.2f, W1 = 0.05f, W2 = 0.10f, W3 = 0.15f, W4 = 0.05f, W5 = 
                 W8 = 0.20f, W9 = 0.30f, W10 = 0.10f, W11 = 0.10f, W12 = 0.5f, W13 = 1.0f, W14 = 1.2f;
 
 const int kEvents[] = {14, 16, 24, 47, 48, 49, 52, 51, 55, 30, 31, 36, 37, 69, 60, 68, 66, 110, 67, 28,
-                       61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 21, 22, 23, 74, 76, 9, 92, 93, 11, 88};
+                       61, 43, 95, 44, 39, 29, 101, 79, 38, 46, 64, 17, 21, 22, 23, 74, 76, 9, 92, 93, 11, 88};
 
 int OnGameEvent(int event, const void* payload, uint64_t user) {
   reinterpret_cast<GameCrowdSound*>(user)->OnEvent(event, payload);
@@ -297,6 +298,34 @@ void GameCrowdSound::GameOverOut() {
   }
 }
 
+// Event 17, the result: the contest's crowd cheers its winner; a ball game's home crowd
+// cheers or groans, the louder home-run calls when the game ends a playoff series. The
+// moment is over either way, and so is any home run's celebration.
+void GameCrowdSound::ContestResult() {
+  gameOverMoment = 0;
+  homeRunCelebration = 0;
+  const uint8_t* settings = LowMem_Settings();
+  if (settings[1] == 3) {
+    Post(POSITIVE, 4);
+    return;
+  }
+  const int home = AudioQuery::RunsGet(1), away = AudioQuery::RunsGet(0);
+  bool seriesOver = false;
+  if (settings[1] == 1) {
+    if (settings[57] != 0) {
+      seriesOver = true;
+    } else if (const uint8_t* record = LowMem_PlayoffSeries(settings[58])) {
+      uint32_t word;
+      std::memcpy(&word, record, 4);
+      const int club = settings[home >= away ? 2 : 3];
+      const int wins = PackedFields::Get(word, 1) == club ? PackedFields::Get(word, 3) : PackedFields::Get(word, 4);
+      seriesOver = wins + 1 >= (settings[58] <= 3 ? 3 : 4);
+    }
+  }
+  if (home > away) Post(seriesOver ? HR_POSITIVE : POSITIVE, 5);
+  else Post(seriesOver ? HR_NEGATIVE : NEGATIVE, 5);
+}
+
 void GameCrowdSound::PlayoffFlagsSet() {
   finalDecider = seriesDecider = 0;
   const uint8_t* settings = LowMem_Settings();
@@ -435,7 +464,9 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       }
       break;
     case 24:
-      batterId = Word(p, 1);
+      if (TeamRecord* team = LowMem_GameTeam(Word(p, 0) ? 1 : 0)) {
+        batterId = team->roster.PlayerAtPosition(Word(p, 1));
+      }
       recentAction = 1;
       if (!topHalf) Post(POSITIVE, 2);
       else if (Word(p, 2)) Post(NEGATIVE, 3);
@@ -480,7 +511,7 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
     case 37: {
       if (hitReacted) break;
       hitReacted = 1;
-      const float x = Float(p, 2), z = Float(p, 4);
+      const float x = Float(p, 2) - g_basePoints[0].x, z = Float(p, 4) - g_basePoints[0].z;
       const float D = std::sqrt(x * x + z * z);
       if (Word(p, 1)) Post(ANTICIPATION, LowMem_Settings()[1] == 3 ? 1 : 5);
       else if (D > 300.0f) Post(ANTICIPATION, 1);
@@ -622,6 +653,9 @@ void GameCrowdSound::OnEvent(int event, const void* p) {
       break;
     case 64:
       PostHalf(NEGATIVE, 3, POSITIVE, 4);
+      break;
+    case 17:
+      ContestResult();
       break;
     case 21:
       gameEnded = 1;

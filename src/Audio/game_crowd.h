@@ -24,6 +24,7 @@ class GameCrowdSound : public CrowdSound {
   void BedStart(int volume);
   // Event 11: whether this playoff game can decide its series (or the final).
   void PlayoffFlagsSet();
+  void ContestResult();
 
   DIZU_Yells yells;
   DIZU_Zor chants;

@@ -62,7 +62,7 @@ struct TimeStamp {
 static_assert(sizeof(TimeStamp) == 24);
 
 // The decoder's input ring, its tag chain and its stamps, under one semaphore.
-struct VideoInput {
+struct MovieVideoInput {
   uint8_t* ring;
   uint8_t* tags;  // 257 tags of 16 bytes
   uint32_t ringAddress, tagsAddress;
@@ -74,13 +74,13 @@ struct VideoInput {
   int stampCount, stampWrite;
 };
 
-struct Output {
+struct MovieOutput {
   uint8_t* entry[2];   // status word, then the two prebuilt packets
   uint8_t* picture[2];
   int writeIndex, readIndex, count;
 };
 
-struct Audio {
+struct MovieAudio {
   int state;  // 0 header, 1 pre-filling the driver's buffer, 2 playing
   uint8_t header[plat::kPssPcmHeaderBytes];
   uint32_t headerBytes;
@@ -90,7 +90,7 @@ struct Audio {
   uint32_t driverWrite, sent;
 };
 
-struct File {
+struct MovieFile {
   int onDisc;
   uint32_t size, sector;
   uint32_t iopBuffer;
@@ -102,10 +102,10 @@ struct Player {
   uint32_t memoryAddress;  // console address of the whole block
   uint8_t* decoderWork;
   MovieReadRing read;
-  VideoInput input;
-  Output output;
-  Audio audio;
-  File file;
+  MovieVideoInput input;
+  MovieOutput output;
+  MovieAudio audio;
+  MovieFile file;
   plat::MpegDecoder* decoder;
   plat::PssDemux demux;
   volatile int decoderState;
@@ -137,7 +137,7 @@ void PutTag(uint8_t* at, uint32_t qwc, uint32_t id, uint32_t address) {
 }
 
 void InputReset() {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   for (int i = 0; i < kSlots; ++i) PutTag(in.tags + i * 16, kSlotBytes / 16, plat::kTagRef, in.ringAddress + i * kSlotBytes);
   PutTag(in.tags + kSlots * 16, 0, plat::kTagNext, in.tagsAddress);
   in.firstSlot = in.filled = 0;
@@ -151,14 +151,14 @@ void InputReset() {
 }
 
 uint32_t InputFree() {
-  const VideoInput& in = p.input;
+  const MovieVideoInput& in = p.input;
   const int64_t free = int64_t(kSlots - in.filled - 2) * kSlotBytes - in.partial;
   return free > 0 ? uint32_t(free) : 0;
 }
 
 // Copies bytes behind the data already in the ring (split at its end).
 void InputWrite(const uint8_t* src, uint32_t bytes) {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   uint32_t at = (uint32_t(in.firstSlot + in.filled) * kSlotBytes + in.partial) % kVideoRingBytes;
   const uint32_t first = std::min(bytes, kVideoRingBytes - at);
   std::memcpy(in.ring + at, src, first);
@@ -174,7 +174,7 @@ void InputWrite(const uint8_t* src, uint32_t bytes) {
 // picture's time hang on how many slots its bytes fill, and the movie's pace (which the
 // crowd follows, and with it the game after the movie) on what the pictures show.
 int OnNoData(void*) {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   if (!in.active || in.partial < kSlotBytes) plat::KernelRotateReadyQueue();
   plat::KernelSemaWait(in.sema);
   if (!in.active) {
@@ -213,7 +213,7 @@ void OnRestartTransfer(void*) { p.input.active = 1; }
 // The stamps of the packet the decoder reads now: the first entry whose range holds the
 // start of the slot being decoded.
 int OnTimeStamp(void*, int64_t* pts, int64_t* dts) {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   plat::KernelSemaWait(in.sema);
   const plat::MpegInputChannel& c = p.decoder->Input();
   const uint32_t reading = (c.madr - in.ringAddress + kVideoRingBytes - kSlotBytes) % kVideoRingBytes;
@@ -241,7 +241,7 @@ int OnDecodeError(void*) { return 1; }
 // ---- demultiplexer callbacks ---------------------------------------------------------
 
 int OnVideo(const plat::PssPacket& packet, void*) {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   const uint32_t bytes = packet.bytes[0] + packet.bytes[1];
   plat::KernelSemaWait(in.sema);
   if (bytes > InputFree()) {
@@ -265,7 +265,7 @@ int OnVideo(const plat::PssPacket& packet, void*) {
 // Sound: the sub-header is skipped; the stream's first 40 bytes are its header, the rest
 // goes to the audio ring. A packet the ring has no room for waits a turn.
 int OnAudio(const plat::PssPacket& packet, void*) {
-  Audio& a = p.audio;
+  MovieAudio& a = p.audio;
   if (a.driverBuffer < 0) return 1;  // a silent movie: the sound is dropped
   uint32_t skip = 4;
   uint32_t total = packet.bytes[0] + packet.bytes[1];
@@ -301,7 +301,7 @@ int OnAudio(const plat::PssPacket& packet, void*) {
 bool DriverFilled() { return p.audio.driverBuffer < 0 || p.audio.sent >= kDriverBufferBytes; }
 
 void AudioPump() {
-  Audio& a = p.audio;
+  MovieAudio& a = p.audio;
   if (a.state == 0 || a.driverBuffer < 0) return;
   uint32_t target;
   if (a.state == 1) {
@@ -511,8 +511,8 @@ void DecoderThread(void*) {
 // ---- the file ------------------------------------------------------------------------
 
 bool FileOpen(const char* path) {
-  File& f = p.file;
-  f = File{};
+  MovieFile& f = p.file;
+  f = MovieFile{};
   std::string name = path;
   const size_t colon = name.find(':');
   if (colon != std::string::npos && name.substr(0, colon) == "cdrom0") {
@@ -542,12 +542,12 @@ bool FileOpen(const char* path) {
 }
 
 void FileClose() {
-  File& f = p.file;
+  MovieFile& f = p.file;
   if (f.onDisc) {
     plat::DiscStreamStop();
     plat::IopFree(f.iopBuffer);
   }
-  f = File{};
+  f = MovieFile{};
 }
 
 // One read of 64 KB into the ring at its put offset; the bytes read.
@@ -649,7 +649,7 @@ void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
 }
 
 void EndOfInput() {
-  VideoInput& in = p.input;
+  MovieVideoInput& in = p.input;
   static const uint8_t kEnd[4] = {0, 0, 1, 0xB7};
   for (;;) {
     plat::KernelSemaWait(in.sema);
@@ -738,7 +738,8 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   for (auto& pair : p.db.draw)
     for (plat::GsDrawEnv& env : pair) env.zbuf |= 1ull << 32;  // no depth buffer: depth writes masked
   plat::GsDoubleBufferPut(&p.db, 0);
-  // 3.1 - 3.6
+  // The decoder, its input ring and the sound stream are made before any file is opened:
+  // the reader's first sectors need somewhere to go, and the pictures somewhere to land.
   plat::DmaStatusClear(plat::kDmaGif);
   p.decoder = new plat::MpegDecoder();
   plat::MpegCallbacks callbacks;
@@ -768,12 +769,14 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
   OutputReset();
   p.idleThread = plat::KernelThreadCreate(IdleThread, nullptr);
   p.decoderThread = plat::KernelThreadCreate(DecoderThread, nullptr);
-  // 3.8
+  // The file opens only once the threads that read and decode it exist; a file that does
+  // not open leaves them unstarted and goes straight to the shut-down.
   const bool open = FileOpen(full);
   if (open) {
     plat::KernelThreadStart(p.idleThread);
     plat::KernelThreadStart(p.decoderThread);
-    // 3.9
+    // The pictures are shown at the vertical blank and the graphics transfer's end: both
+    // handlers go in only while a movie runs, and come out before the threads are ended.
     p.vblankHandler = plat::InterruptHandlerAdd(plat::kIntVBlankStart, OnVBlank);
     p.dmaHandler = plat::DmaHandlerAdd(plat::kDmaGif, OnGraphicsDma);
     plat::InterruptEnable(plat::kIntVBlankStart);

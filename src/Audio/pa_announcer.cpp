@@ -77,59 +77,78 @@ void IdleTuningChanged(void*) {
   if (g_audioTuning.paMaxIdle < 0) g_audioTuning.paMaxIdle = 0;
 }
 
-void OnEvent(int event, const void* p) {
+// The handlers, one a game event (their names as the event table gives them).
+void RowFlush() {
+  Project().FlushRow(0);
+  g_state.suppressIdle = 0;
+}
+
+void InningSet(const void* p) {
+  g_state.inning = SpeechWord(p, 0);
+  g_state.topHalf = SpeechWord(p, 1);
+}
+
+void InningTrigger() {
+  if (g_state.inning == 7 && g_state.topHalf == 1) Say(3, {});
+}
+
+void IdleSuppress() { g_state.suppressIdle = 1; }
+
+// The pause menu (22, 23) and the idle cut-away camera (74, 76) open and close the windows
+// in which the announcer fills the quiet; opening one brings the first fill within 10 s.
+void WindowChange(int event) {
   State& s = g_state;
   const int64_t now = SoundMan::NowMsec();
   switch (event) {
-    case 11:
-      Project().FlushRow(0);
-      s.suppressIdle = 0;
-      break;
-    case 14:
-      s.inning = SpeechWord(p, 0);
-      s.topHalf = SpeechWord(p, 1);
-      break;
-    case 16:
-      if (s.inning == 7 && s.topHalf == 1) Say(3, {});
-      break;
-    case 17:
-      s.suppressIdle = 1;
-      break;
     case 22:
       s.pauseWindow = 1;
       s.idleDue = now + plat::Rand() % 10000;
       break;
-    case 23:
-      s.pauseWindow = 0;
-      break;
+    case 23: s.pauseWindow = 0; break;
     case 74:
       s.cameraWindow = 1;
       if (!s.pauseWindow) s.idleDue = now + plat::Rand() % 10000;
       break;
-    case 76:
-      s.cameraWindow = 0;
-      break;
-    case 24: {
-      TeamRecord* t = LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1);
-      if (!t) break;
-      const int position = SpeechWord(p, 1);
-      const int slot = t->roster.LineupSlotOfPosition(position);
-      const int player = t->roster.PlayerAtPosition(position);
-      Say(1, {SpeechIdOf(player), slot, SpeechWord(p, 2) != 0 ? 1 : 0});
-      break;
-    }
-    case 79:
-      if ((SpeechWord(p, 0) != 0) == (s.topHalf != 0) && SpeechWord(p, 4) == 0) Say(2, {SpeechIdOf(SpeechWord(p, 3))});
-      break;
-    case 88:
-      if (!s.tuningPage) {
-        s.tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio PA Announcer");
-        DebugMenu_AddIntStep(s.tuningPage, "Idle msec min", &g_audioTuning.paMinIdle, 1000, IdleTuningChanged, nullptr);
-        DebugMenu_AddIntStep(s.tuningPage, "Idle msec max", &g_audioTuning.paMaxIdle, 1000, IdleTuningChanged, nullptr);
-      }
-      break;
-    default:
-      break;
+    case 76: s.cameraWindow = 0; break;
+    default: break;
+  }
+}
+
+void BatterIntroduce(const void* p) {
+  TeamRecord* t = LowMem_GameTeam(SpeechWord(p, 0) == 0 ? 0 : 1);
+  if (!t) return;
+  const int position = SpeechWord(p, 1);
+  const int slot = t->roster.LineupSlotOfPosition(position);
+  const int player = t->roster.PlayerAtPosition(position);
+  Say(1, {SpeechIdOf(player), slot, SpeechWord(p, 2) != 0 ? 1 : 0});
+}
+
+void PlayerAnnounce(const void* p) {
+  if ((SpeechWord(p, 0) != 0) == (g_state.topHalf != 0) && SpeechWord(p, 4) == 0) Say(2, {SpeechIdOf(SpeechWord(p, 3))});
+}
+
+void TuningPageCreate() {
+  State& s = g_state;
+  if (s.tuningPage) return;
+  s.tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio PA Announcer");
+  DebugMenu_AddIntStep(s.tuningPage, "Idle msec min", &g_audioTuning.paMinIdle, 1000, IdleTuningChanged, nullptr);
+  DebugMenu_AddIntStep(s.tuningPage, "Idle msec max", &g_audioTuning.paMaxIdle, 1000, IdleTuningChanged, nullptr);
+}
+
+void OnEvent(int event, const void* p) {
+  switch (event) {
+    case 11: RowFlush(); break;
+    case 14: InningSet(p); break;
+    case 16: InningTrigger(); break;
+    case 17: IdleSuppress(); break;
+    case 22:
+    case 23:
+    case 74:
+    case 76: WindowChange(event); break;
+    case 24: BatterIntroduce(p); break;
+    case 79: PlayerAnnounce(p); break;
+    case 88: TuningPageCreate(); break;
+    default: break;  // 21: the end-of-game menu asks nothing of the announcer
   }
 }
 

@@ -32,6 +32,19 @@ int IdleBool();
 void Update();
 void GameEndAnnounce();
 void OnEvent(int event, const void* payload);
+// The handlers: the game's first half-inning empties the queue and lets idle announcements
+// come; a half-inning start sets the inning; the line score of the seventh's top calls the
+// stretch; the game's result stops idle announcements; the pause menu and the idle camera
+// open and close their windows; a batter up is introduced; a substitution is announced;
+// the first sound-manager step builds the tuning page.
+void RowFlush();
+void InningSet(const void* payload);
+void InningTrigger();
+void IdleSuppress();
+void WindowChange(int event);
+void BatterIntroduce(const void* payload);
+void PlayerAnnounce(const void* payload);
+void TuningPageCreate();
 // The tuning values' change: a negative idle time is stored as 0.
 void IdleTuningChanged(void* user);
 

@@ -110,7 +110,8 @@ TEST_F(PaAnnouncerTest, InningAndPlayerAnnouncements) {
     EXPECT_EQ(Events(), c.said ? std::vector<int>{3} : std::vector<int>{}) << c.inning << " " << c.top;
     PA::Project().FlushRow(0);
   }
-  // Event 79: the side must match the half, word 4 must be 0.
+  // Event 79 (here the third baseman's slot, 4, in word 2): the side must match the half,
+  // word 4 must be 0.
   const int player = LowMem_GameTeam(1)->roster.PlayerAtPosition(2);
   const int speech = static_cast<int16_t>(LowMem_Player(player)->Int16(PlayerRecord::kSpokenName));
   struct Sub {
@@ -120,7 +121,7 @@ TEST_F(PaAnnouncerTest, InningAndPlayerAnnouncements) {
   for (const Sub& c : subs) {
     const int32_t half[2] = {3, c.top};
     PA::OnEvent(14, half);
-    const int32_t sub[6] = {c.home, 0, 0, player, c.word4, 0};
+    const int32_t sub[6] = {c.home, 0, 4, player, c.word4, 0};
     PA::OnEvent(79, sub);
     if (c.said) {
       ASSERT_EQ(log_.size(), 1u);

@@ -15,9 +15,14 @@
 #include "core/team_record.h"
 #include "platform/iop.h"
 #include "platform/rand.h"
+#include "platform/settings.h"
 #include "platform/sound/voice_transfer.h"
+#include "models/player_manager.h"
+#include "models/zor_player.h"
+#include "motion/player_motion.h"
 #include "sim/ball_manager.h"
 #include "sim/baserunner.h"
+#include "sim/batter.h"
 #include "sim/char_collision.h"
 #include "sim/field_spots.h"
 #include "sim/fielder.h"
@@ -25,6 +30,7 @@
 #include "src/Audio/audio_query.h"
 #include "src/Audio/audio_tuning.h"
 #include "src/Audio/game_audio.h"
+#include "src/Audio/game_crowd.h"
 #include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 #include "platform/debug_log.h"
@@ -66,6 +72,19 @@ int PositionCheck(int position) {
   return -2;
 }
 int Runs(int side) { return AudioQuery::RunsGet(side); }
+// The packed first word of a playoff series record.
+uint32_t SeriesWord(const uint8_t* record) {
+  uint32_t word;
+  std::memcpy(&word, record, 4);
+  return word;
+}
+// Which game of its series a playoff game is (1 the first); 0 outside a series the tree
+// follows (any other game type, or a playoff set up on its own).
+int SeriesGame() {
+  if (Setting(1) != 1 || Setting(57) != 0) return 0;
+  const uint8_t* record = LowMem_PlayoffSeries(Setting(58));
+  return record ? PackedFields::Get(SeriesWord(record), 6) + 1 : 0;
+}
 int RunnersMask() {
   return AudioQuery::BasePathBool(1, 2) | AudioQuery::BasePathBool(3, 4) << 1 | AudioQuery::BasePathBool(5, 7) << 2;
 }
@@ -104,10 +123,28 @@ int OnEventTrampoline(int event, const void* payload, uint64_t user) {
   return 0;
 }
 
+// Event 69's later handlers, each a listener of its own so that it runs at its own place
+// among the bounce's listeners.
+int BounceCallTrampoline(int, const void* payload, uint64_t user) {
+  reinterpret_cast<PlayByPlay*>(user)->BounceCall(payload);
+  return 0;
+}
+int CrowdApproachTrampoline(int, const void* payload, uint64_t user) {
+  reinterpret_cast<PlayByPlay*>(user)->CrowdApproach(payload);
+  return 0;
+}
+int ContestBounceTrampoline(int, const void*, uint64_t user) {
+  reinterpret_cast<PlayByPlay*>(user)->ContestBounce();
+  return 0;
+}
+
 struct Subscription {
   int event, priority;
+  EventHandler handler = OnEventTrampoline;
 };
-// Common handlers, then the match set (the contest's set is the home-run contest's).
+// Common handlers, then the match set (the contest's set is the home-run contest's). The
+// bounce is counted first (priority 4); in the match the bounce call then runs before the
+// crowd's approach (the newer of two equal listeners runs first).
 const Subscription kCommon[] = {{5, 2},   {73, 2},  {70, 2},  {88, 2},  {48, 2}, {103, 2}, {105, 2}, {101, 2}, {36, 2},
                                 {14, 2},  {21, 2},  {20, 2},  {33, 2},  {102, 2}, {69, 4}, {22, 2},  {23, 2}};
 const Subscription kMatch[] = {{11, 4}, {12, 2}, {30, 2}, {24, 4}, {34, 2}, {35, 2}, {37, 2}, {85, 2}, {38, 2},
@@ -115,12 +152,13 @@ const Subscription kMatch[] = {{11, 4}, {12, 2}, {30, 2}, {24, 4}, {34, 2}, {35,
                                {66, 2}, {67, 2}, {47, 2}, {49, 2}, {52, 2}, {28, 2}, {29, 2}, {51, 2}, {79, 2},
                                {81, 2}, {80, 2}, {96, 2}, {97, 2}, {43, 4}, {95, 2}, {44, 2}, {40, 2},
                                {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 2}, {62, 2}, {63, 2}, {64, 2},
+                               {69, 2, CrowdApproachTrampoline}, {69, 2, BounceCallTrampoline},
                                {65, 2}, {84, 2}};
-// The home-run contest's set (game type 3); its bounces are counted by the common handler.
+// The home-run contest's set (game type 3).
 const Subscription kContest[] = {{11, 4}, {49, 2}, {12, 2}, {24, 2}, {37, 2}, {66, 2},
-                                 {17, 2}, {15, 2}, {47, 2}, {52, 2}};
+                                 {69, 2, ContestBounceTrampoline}, {17, 2}, {15, 2}, {47, 2}, {52, 2}};
 
-int SoundSetLoaded(int, const void*, uint64_t user) {
+int SoundSetLoadedHandler(int, const void*, uint64_t user) {
   PlayByPlay* me = reinterpret_cast<PlayByPlay*>(user);
   me->projectLoaded = me->LoadProjects();
   if (!me->projectLoaded) return 0;
@@ -150,12 +188,12 @@ int PlayByPlay::IdleBool() { return Instance()->Idle(); }
 
 void PlayByPlay::Init() {
   Reset();
-  EventMan::Subscribe(90, SoundSetLoaded, reinterpret_cast<uint64_t>(this), 2);
+  EventMan::Subscribe(90, SoundSetLoadedHandler, reinterpret_cast<uint64_t>(this), 2);
   soundSetSubscribed = 1;
 }
 
 void PlayByPlay::DeInit() {
-  if (soundSetSubscribed) EventMan::Unsubscribe(90, SoundSetLoaded, -1);
+  if (soundSetSubscribed) EventMan::Unsubscribe(90, SoundSetLoadedHandler, -1);
   soundSetSubscribed = 0;
   if (!projectLoaded) return;
   StoreSaveData(&primary);
@@ -191,8 +229,8 @@ void PlayByPlay::Subscribe(bool on) {
   const uint64_t me = reinterpret_cast<uint64_t>(this);
   auto apply = [&](const Subscription* list, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (on) EventMan::Subscribe(list[i].event, OnEventTrampoline, me, list[i].priority);
-      else EventMan::Unsubscribe(list[i].event, OnEventTrampoline, -1);
+      if (on) EventMan::Subscribe(list[i].event, list[i].handler, me, list[i].priority);
+      else EventMan::Unsubscribe(list[i].event, list[i].handler, -1);
     }
   };
   if (on == static_cast<bool>(subscribed)) return;
@@ -288,25 +326,62 @@ void PlayByPlay::PitchReset() {
   swung = 0;
 }
 
+// ---- who bats and throws from which side ---------------------------------------------------
+
+int PlayByPlay::BatterSideFlag() {
+  const CBatter* batter = AudioQuery::BatterGet();
+  if (batter && batter->body) batterSide = batter->body->setup.battingSide == 0 ? 1 : 0;
+  return batterSide;
+}
+
+int PlayByPlay::PitcherHandFlag() const {
+  const ZorPlayer* pitcher = PlayerManager::GetPlayer(1 - battingSide, 0);
+  return pitcher && pitcher->info && pitcher->info->throwsLeft != 0 ? 1 : 0;
+}
+
+bool PlayByPlay::RunnersGoing() const {
+  for (const RunningRecord& r : running) {
+    if (r.targetBase >= 0) return true;
+  }
+  return false;
+}
+
 // ---- requests ----------------------------------------------------------------------------
 
+// Each request, with the half-inning it was made in, is a debug line for the developer
+// following a game's commentary. A request is made several times a pitch: the lines go to a
+// debug log file only, never to the console's output.
+void PlayByPlay::RequestNote(int event, const int32_t* words, int count, int after, int handle) const {
+  static const bool toFile = !plat::DebugLogPath().empty();
+  if (!toFile) return;
+  char text[400];
+  int n = std::snprintf(text, sizeof text, "PXP %s %d: request %d {", battingSide ? "bottom" : "top", inning, event);
+  for (int i = 0; i < count && n < int(sizeof text) - 40; ++i) {
+    n += std::snprintf(text + n, sizeof text - n, i ? ", %d" : "%d", words[i]);
+  }
+  std::snprintf(text + n, sizeof text - n, "} after %d -> %d\n", after, handle);
+  plat::DebugPrint("%s", text);
+}
+
 int PlayByPlay::Say(int event, std::initializer_list<int32_t> words, int after) {
-  if (requestLog) requestLog->push_back({event, static_cast<int>(words.size() * 4), std::vector<int32_t>(words)});
-  if (!projectLoaded) return event;
-  return primary.Request(0, event, words.begin(), static_cast<int>(words.size() * 4), after);
+  return SayWords(event, words.begin(), static_cast<int>(words.size()), after);
 }
 
 int PlayByPlay::SayWords(int event, const int32_t* words, int count, int after) {
   if (requestLog) requestLog->push_back({event, count * 4, std::vector<int32_t>(words, words + count)});
   if (!projectLoaded) return event;
-  return primary.Request(0, event, words, count * 4, after);
+  const int handle = primary.Request(0, event, words, count * 4, after);
+  RequestNote(event, words, count, after, handle);
+  return handle;
 }
 
 int PlayByPlay::SayNothing(int event, int after) {
   if (requestLog) requestLog->push_back({event, 1, {}});
   const uint8_t none = 0;
   if (!projectLoaded) return event;
-  return primary.Request(0, event, &none, 1, after);
+  const int handle = primary.Request(0, event, &none, 1, after);
+  RequestNote(event, nullptr, 0, after, handle);
+  return handle;
 }
 
 // ---- idle test and the per-frame step ---------------------------------------------------
@@ -351,7 +426,7 @@ void PlayByPlay::Update() {
   const PadRecord* p1 = Pad::Record(1);
   const int pressed = (p0 ? p0->pressed : 0) + (p1 ? p1->pressed : 0);
   if (pauseMenuOpen || pressed != 0) idleChatterDeadline = 0;
-  IdleChatter();
+  IdleChatterUpdate();
   BaseCallWatch();
   if (stealWatchArmed) StealWatch();
   dizuTimer = static_cast<int>(primary.clock);
@@ -364,7 +439,7 @@ void PlayByPlay::Update() {
   secondary.Update(0);
 }
 
-void PlayByPlay::IdleChatter() {
+void PlayByPlay::IdleChatterUpdate() {
   if (!Idle()) {
     idleChatterDeadline = 0;
     return;
@@ -602,7 +677,7 @@ void PlayByPlay::OnEvent(int event, void* p) {
       if (In(p, 0) == 32) SayNothing(46);
       break;
     case 73:
-      Say(56, {}, SayNothing(55) | 0x40000000);
+      SayNothing(56, SayNothing(55) | kFollow);
       break;
     case 70:
       Say(93, {SpeechIdOf(PlayerAt(battingSide, In(p, 2)))});
@@ -696,6 +771,8 @@ void PlayByPlay::OnEvent(int event, void* p) {
         batterIntroduced = 0;
         batterOut = 1;
       }
+      // A runner put out is no longer a call at the plate waiting for its run.
+      if (In(p, 1) == homeCallCandidate) homeCallCandidate = -1;
       ++outsThisPlay;
       outs = In(p, 0);
       runnersAfterOut = RunnersMask();
@@ -703,8 +780,6 @@ void PlayByPlay::OnEvent(int event, void* p) {
     case 69:
       ++bounces;
       ballInAir = 0;
-      BounceCall(p);
-      CrowdApproach(p);
       break;
     // The batted ball.
     case 36: Contact(static_cast<const float*>(p)); break;
@@ -814,21 +889,40 @@ void PlayByPlay::GameStart() {
                      : 1;
   const int type = pxp::GameTypeCode(Setting(1));
   const int series = type == 3 ? Setting(58) : -2;
+  const int seriesGame = SeriesGame();
   int sameLeague = 1;
   if (type < 2) {
-    const TeamRecord* a = LowMem_GameTeam(0);
-    const TeamRecord* h = LowMem_GameTeam(1);
+    const TeamRecord* h = TeamTable_Get(Setting(2));
+    const TeamRecord* a = TeamTable_Get(Setting(3));
     if (a && h && a->header[TeamRecord::kLeague] != h->header[TeamRecord::kLeague]) sameLeague = 0;
+  }
+  // A playoff game that can end its series.
+  int deciding = 0;
+  if (type == 3) {
+    if (Setting(57) != 0) {
+      deciding = 1;
+    } else if (const uint8_t* record = LowMem_PlayoffSeries(series)) {
+      const uint32_t word = SeriesWord(record);
+      const int played = PackedFields::Get(word, 3) + PackedFields::Get(word, 4);
+      deciding = played >= (series <= 3 ? 4 : 6) ? 1 : 0;
+    }
+  }
+  // The season's first week is spoken of as its opening.
+  int notOpeningWeek = 1;
+  if (Setting(1) == 0) {
+    const uint8_t* club = LowMem_ClubResults(Setting(2));
+    if (club && club[0] == 0 && Setting(51) < 7) notOpeningWeek = 0;
   }
   int mismatch = 0;
   if (TeamRecord* a = LowMem_GameTeam(0)) {
     if (TeamRecord* h = LowMem_GameTeam(1)) mismatch = std::abs(a->roster.RatingAverage() - h->roster.RatingAverage()) > 8;
   }
   const int code29 = Setting(29) != 0 ? -1 : -2;
-  const int h0 = Say(0, {Night(), stadium, away, home, type, series, 0, sameLeague});
+  const int h0 = Say(0, {Night(), stadium, away, home, type, series, seriesGame, sameLeague});
   const int h1 = Say(1, {Night()}, h0);
   const int h2 = Say(2, {Night()}, h1);
-  const int h3 = Say(3, {home, type, 0, series, 0, Night(), 1, mismatch, code29, code29, stadium}, h2);
+  const int h3 = Say(3, {home, type, seriesGame, series, deciding, Night(), notOpeningWeek, mismatch, code29, code29, stadium},
+                     h2);
   const int h4 = SayNothing(4, h3);
   if (Setting(1) == 7) Say(119, {Night()}, h4);
   else Say(5, {stadium, 0}, h4);
@@ -854,6 +948,7 @@ void PlayByPlay::PitcherUp() {
 void PlayByPlay::BatterUp(const int32_t* p) {
   const int selected = PlayerStats::Selected();
   filter16Said = 0;
+  BatterSideFlag();
   const int side = p ? p[0] : battingSide;
   const int index = p ? p[1] : 0;
   TeamRecord* team = LowMem_GameTeam(side);
@@ -944,6 +1039,29 @@ void PlayByPlay::GameOver() {
   const int home = Runs(1), away = Runs(0);
   if (home == away) return;
   const int winner = home > away ? 1 : 0, loser = 1 - winner;
+  if (Setting(1) == 1) {
+    // A playoff game ends with the series: who won it, and whether that took the series.
+    const int series = Setting(58);
+    int clinched = 1, seriesGame = 0;
+    if (Setting(57) == 0) {
+      clinched = 0;
+      // The series is the winner's when this win is the one he needed; the tree has not
+      // booked it yet. (Counting the loser's wins instead would call a series clinched
+      // by the side that just lost a game of it.)
+      if (const uint8_t* record = LowMem_PlayoffSeries(series)) {
+        const uint32_t word = SeriesWord(record);
+        const int winnerClub = Setting(winner == 1 ? 2 : 3);
+        const int wins = PackedFields::Get(word, 1) == winnerClub ? PackedFields::Get(word, 3) : PackedFields::Get(word, 4);
+        clinched = wins + 1 >= (series <= 3 ? 3 : 4) ? 1 : 0;
+        seriesGame = PackedFields::Get(word, 6) + 1;
+      }
+    }
+    const int h41 = Say(41, {series, TeamSpeechId(winner), clinched, seriesGame, TeamSpeechId(loser),
+                             pxp::Cap101(Runs(winner)), pxp::Cap101(Runs(loser))},
+                        walkOffHandle);
+    Say(70, {seriesGame, series, pxp::ScoreStateCode(home, away), clinched}, h41);
+    return;
+  }
   const int h40 = Say(40, {TeamSpeechId(winner), pxp::Cap101(Runs(winner)), TeamSpeechId(loser), pxp::Cap101(Runs(loser))},
                       walkOffHandle);
   Say(71, {pxp::ScoreStateCode(home, away), trailingAtHalf[winner] == 0 ? 1 : 0, pxp::GameTypeCode(Setting(1)),
@@ -951,16 +1069,20 @@ void PlayByPlay::GameOver() {
       h40);
 }
 
+// The substitution's payload names the slot the new man takes in word 2; a slot other than
+// the pitcher's is the kind flag that tells a fielder from a new pitcher.
 void PlayByPlay::Substitution(const int32_t* p) {
   if (!p) return;
   const int side = p[0] ? 1 : 0;
   const int newPlayer = p[3];
-  const int position = PositionCheck(p[4]);
+  const int position = PositionCheck(p[2]);
   if (position < 0) return;
+  const bool fielder = p[2] != 0;
   if (side == battingSide) {
     HistorySet(position, side, newPlayer, kEnteredAsSub, 1);
     if (position == batterPosition && batterIntroduced) {
       if (AudioQuery::BatterGet()) {
+        batterPosition = batterSpeechPosition = position;
         batterPlayer = newPlayer;
         HistorySet(position, side, newPlayer, kIntroduced, 1);
         HistorySet(position, side, newPlayer, kEnteredAsSub, 0);
@@ -969,14 +1091,23 @@ void PlayByPlay::Substitution(const int32_t* p) {
         batterIntroduced = 0;
       }
     }
-  } else if (position == 0) {
+  } else if (fielder) {
+    const int fromScreen = lineupScreenMark ? 0 : 1;
+    Say(101, {fromScreen}, Say(100, {position, SpeechIdOf(newPlayer), fromScreen}));
+  } else {
     HistorySet(0, side, newPlayer, kEnteredInRelief, 1);
     const int id = SpeechIdOf(newPlayer);
     const int h64 = Say(64, {TeamSpeechId(side), id, 1});
     Say(102, {1, id}, h64);
     if (!HistoryGet(0, side, newPlayer, kPitcherSaid)) Say(108, {id});
-  } else {
-    Say(101, {lineupScreenMark ? 0 : 1}, Say(100, {position, SpeechIdOf(newPlayer), lineupScreenMark ? 0 : 1}));
+    if (Setting(1) == 0) {
+      const int selected = PlayerStats::Selected();
+      PlayerStats::SetSelect(1);
+      if (PlayerStats* s = PlayerStats::GetSet(LowMem_Player(newPlayer), 1)) {
+        Say(77, {pxp::EraClass(s->Pitching(0), s->PitchingRatio(3)), pxp::CapAt(s->Pitching(4), 31), id}, h64);
+      }
+      PlayerStats::SetSelect(selected);
+    }
   }
   lineupScreenMark = 0;
 }
@@ -1001,7 +1132,7 @@ void PlayByPlay::Replay(int reason) {
       const bool homer = playResultCode == 4 && distanceClass == 4;
       const bool say = reason == 10 ? !(playResultCode == 4 && distanceClass != 4)
                                     : homer || (playResultCode != 4 && fielderPosition >= 6);
-      if (say) Say(94, {playResultCode, directionClass, 0, pxp::WallCode(carry, wall)});
+      if (say) Say(94, {playResultCode, directionClass, BatterSideFlag(), pxp::WallCode(carry, wall)});
       return;
     }
     case 12: plat::DebugPrint("PlayByPlay::ReplayHandler() - Unhandled replayReason: replayReasonDoublePlay\n"); return;
@@ -1018,7 +1149,8 @@ void PlayByPlay::PlayersReady(int word) {
   const int home = Runs(1), away = Runs(0);
   if (balls + strikes != 0) {
     const int h12 = Say(12, {balls, strikes, battingOrder, RunnersMask(), pxp::ScoreStateCode(home, away),
-                             AudioQuery::OutsGet(), pitchFlags, InningsLeft(inning), 0, 0, pxp::Cap10(inning),
+                             AudioQuery::OutsGet(), pitchFlags, InningsLeft(inning), BatterSideFlag(), PitcherHandFlag(),
+                             pxp::Cap10(inning),
                              SwingWord(), swingTiming});
     Say(11, {word != 0 ? 1 : 0, balls, strikes}, h12);
   } else {
@@ -1049,6 +1181,11 @@ void PlayByPlay::PitchTriggered(int event, int word) {
     PitchReset();
   }
   pitchInProgress = 1;
+  // Where the fielders stand as the ball leaves: how far each then goes for it.
+  for (int i = 0; i < 9; ++i) {
+    float at[3];
+    if (AudioQuery::FielderPosFind(i, at)) std::memcpy(fielderSpot[i], at, sizeof at);
+  }
   if (event == 49) {
     pitchWord = word;
     Say(10, {readyWord != 0 ? 1 : 0, runnersAtPitch});
@@ -1070,24 +1207,33 @@ void PlayByPlay::PitchResult(const float* b, int strike) {
   int side = 0;
   const BallTrack& z = g_ballManager.strikeZone;
   pitchFlags = pxp::PitchLocationFlags(b ? b[0] : 0.0f, b ? b[1] : 0.0f, z.centre.x, z.centre.y, z.lower.x, z.upper.x,
-                                       z.lower.y, z.upper.y, 0, &side);
+                                       z.lower.y, z.upper.y, BatterSideFlag(), &side);
+  // A runner on the move is the story of the pitch: the call stands alone, without the
+  // pitch's description or the batter's name after it.
+  const bool going = RunnersGoing();
   const int balls = AudioQuery::BallsGet(), strikes = AudioQuery::StrikesGet();
   const int speedWord = (b && b[3] >= 90.0f) ? 0 : -2;
+  const int fielding = 1 - battingSide;
+  const int pitcher = PlayerAt(fielding, 0);
   int said = -1;
   if (strike) {
     if (!swung && !bunting) pitchFlags = side;
     if (strikes != 0 && strikes != 3) {
       said = Say(16, {strikes, pitchType, SwingWord(), pitchFlags, swingTiming, speedWord});
-      Say(14, {pitchType, pitchFlags, SwingWord(), swingTiming, speedWord, 0}, said);
+      if (!going && !tagFollowed) {
+        Say(14, {pitchType, pitchFlags, SwingWord(), swingTiming, speedWord,
+                 HistoryGet(0, fielding, pitcher, kPitcherHalfMark)},
+            said);
+      }
     }
   } else if (balls != 0 && balls != 4 && pitchWord == 0) {
     said = Say(13, {balls, pitchType, pitchFlags});
-    const int fielding = 1 - battingSide;
-    Say(15, {pitchType, pitchFlags, pxp::CapAt(HistoryGet(0, fielding, PlayerAt(fielding, 0), kOnBaseStreak), 4), balls,
-             strikes},
-        said);
+    if (!going && !tagFollowed) {
+      Say(15, {pitchType, pitchFlags, pxp::CapAt(HistoryGet(0, fielding, pitcher, kOnBaseStreak), 4), balls, strikes},
+          said);
+    }
   }
-  if (balls + strikes == 1 && said >= 0 && !HistoryGet(batterPosition, battingSide, batterPlayer, kBatterSaid)) {
+  if (balls + strikes == 1 && !going && !HistoryGet(batterPosition, battingSide, batterPlayer, kBatterSaid)) {
     Say(28, {SpeechIdOf(batterPlayer)}, said);
   }
 }
@@ -1109,13 +1255,36 @@ void PlayByPlay::Strikeout() {
     Say(86, {noHit});
     return;
   }
-  const int h17 = Say(17, {SwingWord(), outsWord, pitchType, 0});
-  PlayerStats* s = PlayerStats::GetSet(LowMem_Player(pitcher), 2);
-  const int h18 = Say(18, {SwingWord(), pitchType, runnersAtPitch, 0, 0, pxp::Cap10(s ? s->Pitching(24) : 0),
-                           pxp::Cap101(s ? s->Pitching(19) : 0), pxp::Cap10(s ? s->Pitching(21) : 0), swingTiming},
-                      h17);
-  if (outsWord == 1 || outsWord == 2) SayNothing(62, h18 | 0x40000000);
+  const bool going = RunnersGoing();
+  const int pitcherId = SpeechIdOf(pitcher);
+  const int h17 = Say(17, {SwingWord(), outsWord, pitchType, HistoryGet(0, fielding, pitcher, kPitcherHalfMark)});
+  // In the middle innings a starter who has not been talked about yet gets his word.
+  if ((outsWord == 1 || outsWord == 2) && inning >= 4 && inning <= 6 && !going &&
+      !HistoryGet(0, fielding, pitcher, kEnteredInRelief) && !HistoryGet(0, fielding, pitcher, kPitcherSaid)) {
+    Say(108, {pitcherId}, h17);
+  }
+  if (!going) {
+    PlayerStats* s = PlayerStats::GetSet(LowMem_Player(pitcher), 2);
+    const int h18 = Say(18, {SwingWord(), pitchType, runnersAtPitch, BatterSideFlag(), PitcherHandFlag(),
+                             pxp::Cap10(s ? s->Pitching(24) : 0), pxp::Cap101(s ? s->Pitching(19) : 0),
+                             pxp::Cap10(s ? s->Pitching(21) : 0), swingTiming},
+                        h17);
+    if (outsWord == 1 || outsWord == 2) SayNothing(62, h18 | kFollow);
+  }
   HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, (swung || bunting) ? 9 : 10);
+}
+
+// A walk or a hit batter moves up only the runners it forces: their running records are
+// over. Returns whether a runner who was not forced is still on the move.
+bool PlayByPlay::ForcedRunnersClear() {
+  bool going = false;
+  for (int slot = 0; slot < 10; ++slot) {
+    RunningRecord& r = running[slot];
+    if (r.targetBase < 0) continue;
+    if (AudioQuery::RunnerForcedBool(slot)) r = RunningRecord{};
+    else going = true;
+  }
+  return going;
 }
 
 void PlayByPlay::Walk() {
@@ -1127,6 +1296,7 @@ void PlayByPlay::Walk() {
   HistorySet(0, fielding, pitcher, kWalkStreak, HistoryGet(0, fielding, pitcher, kWalkStreak) + 1);
   const int streak = HistoryGet(0, fielding, pitcher, kOnBaseStreak) + 1;
   HistorySet(0, fielding, pitcher, kOnBaseStreak, streak);
+  const bool going = ForcedRunnersClear();
   const int loaded = runnersAtPitch == 7 ? 1 : 0;
   if (inning >= ScheduledInnings() && battingSide == 1 && loaded && Runs(0) == Runs(1)) {
     SayNothing(63);
@@ -1134,11 +1304,12 @@ void PlayByPlay::Walk() {
     return;
   }
   const int h19 = Say(19, {loaded, battersThisHalf <= 1 ? 0 : 1, pxp::CapAt(streak, 4), pitchWord != 0 ? 0 : 1});
-  if (pitchWord == 0) Say(20, {pxp::CapAt(runsThisHalf + loaded, 11), loaded}, h19);
+  if (!going && pitchWord == 0) Say(20, {pxp::CapAt(runsThisHalf + loaded, 11), loaded}, h19);
   HistorySet(batterPosition, battingSide, batterPlayer, kLastResult, 15);
 }
 
 void PlayByPlay::HitByPitch() {
+  ForcedRunnersClear();
   batterIntroduced = 0;
   const int fielding = 1 - battingSide;
   const int pitcher = PlayerAt(fielding, 0);
@@ -1167,7 +1338,7 @@ void PlayByPlay::Contact(const float* p) {
   int side = 0;
   const BallTrack& z = g_ballManager.strikeZone;
   pitchFlags = pxp::PitchLocationFlags(p ? p[0] : 0.0f, p ? p[1] : 0.0f, z.centre.x, z.centre.y, z.lower.x, z.upper.x,
-                                       z.lower.y, z.upper.y, 0, &side);
+                                       z.lower.y, z.upper.y, BatterSideFlag(), &side);
 }
 
 // The batted ball's hit type, hard-hit and flight flags from its launch and how it came down;
@@ -1219,7 +1390,7 @@ void PlayByPlay::Landing(const void* p) {
   const int kind = In(p, 5);
   if (In(p, 0)) {
     FoulZoneSet(at);
-    Say(32, {foulZone, ball.hitType, 0});
+    Say(32, {foulZone, ball.hitType, BatterSideFlag()});
     ballDead = 1;
     return;
   }
@@ -1231,8 +1402,9 @@ void PlayByPlay::Landing(const void* p) {
   } else if (!(kind >= 6 && kind <= 8) && (shallow || kind == 0)) {
     Say(30, {ball.hitType, directionClass, kind, ball.hardHit, ball.flight, location});
   } else {
-    Say(29, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, 0, kind, location});
-    Say(118, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, 0});
+    const int batterFlag = BatterSideFlag();
+    Say(29, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, batterFlag, kind, location});
+    Say(118, {ball.hitType, directionClass, distanceClass, ball.hardHit, ball.flight, batterFlag});
   }
 }
 
@@ -1246,9 +1418,12 @@ void PlayByPlay::HomeRun() {
   const bool goAhead = mine <= theirs && mine + runs > theirs;
   if (goAhead && inning >= ScheduledInnings() && battingSide == 1) {
     SayNothing(75, h33);
+    // The crowd's game is over the moment the ball is gone.
+    GameCrowdSound::Instance()->gameOverMoment = 1;
     return;
   }
-  const int h34 = Say(34, {runs, pxp::WallCode(carry, wall), ball.hitType, pitchType, goAhead ? 0 : 1, directionClass, 0},
+  const int h34 = Say(34, {runs, pxp::WallCode(carry, wall), ball.hitType, pitchType, goAhead ? 0 : 1, directionClass,
+                           BatterSideFlag()},
                       h33);
   Say(61, {4, runs, ball.hitType, pxp::WallCode(carry, wall)}, h34 | 0x40000000);
 }
@@ -1330,7 +1505,7 @@ void PlayByPlay::PlayOver() {
       const int outfielder = fielderPosition > 5 ? 1 : (fielderPosition >= 0 ? 0 : -2);
       const int lead = pxp::LeadCode(battingSide, Runs(1), Runs(0));
       const int h = Say(43, {ball.hitType, code, runsThisPlay, directionClass, bounceCallMade, distanceClass, ball.hardHit,
-                             0, lead, pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags), outfielder});
+                             BatterSideFlag(), lead, pxp::PitchLocationCode(pitchFlags < 0 ? 0 : pitchFlags), outfielder});
       Say(61, {code, runsThisPlay, ball.hitType, pxp::WallCode(carry, wall)}, h | kFollow);
     }
   }
@@ -1703,7 +1878,7 @@ void PlayByPlay::ContestLanding(const void* p) {
   if (In(p, 0)) {
     distanceClass = pxp::NearFoulDistanceClass(g, carry, wall, m, &shallow);
     FoulZoneSet(at);
-    Say(32, {foulZone, ball.hitType, 0});
+    Say(32, {foulZone, ball.hitType, BatterSideFlag()});
     ballDead = 1;
     return;
   }
@@ -1744,11 +1919,6 @@ void PlayByPlay::OnContestEvent(int event, void* p) {
     case 66:
       ballInAir = followingBattedBall = 0;
       Say(52, {pxp::WallCode(carry, wall)}, Say(51, {directionClass}));
-      break;
-    case 69:
-      ++bounces;
-      ballInAir = 0;
-      ContestBounce();
       break;
     case 17: commentaryPhase = 3; break;
     case 20: Say(84, {Night()}, Say(85, {SpeechIdOf(In(p, 0))})); break;

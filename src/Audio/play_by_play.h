@@ -35,6 +35,11 @@ class PlayByPlay {
   void Reset();
   void PitchReset();
   void OnEvent(int event, void* payload);
+  // Event 69's handlers after the bounce count (priority 4): the bounce call and the
+  // crowd's rise as a fielder closes in, each a listener of its own at priority 2.
+  void BounceCall(const void* payload);
+  void CrowdApproach(const void* payload);
+  void ContestBounce();
   // The home-run contest's handlers where they differ from the match's; the rest are shared.
   void OnContestEvent(int event, void* payload);
 
@@ -98,6 +103,15 @@ class PlayByPlay {
   int batterPlayer = -1, batterPosition = 0, batterSpeechPosition = 0, battingOrder = 0, batterIntroduced = 0;
   int pitchType = -2, swung = 0, bunting = 0, swingTiming = 0, runnersAtPitch = -2, resultKind = 0, batterOut = 0;
   int readyWord = 0;
+  // Which way the batter faces the pitcher: 1 for a left-handed stance. Refreshed from his
+  // body whenever it is asked for, kept while no batter has a body.
+  int batterSide = 0;
+  int BatterSideFlag();
+  // 1 when the fielding side's pitcher throws left-handed.
+  int PitcherHandFlag() const;
+  // A runner has taken off on this pitch (a running record with a target base).
+  bool RunnersGoing() const;
+  bool ForcedRunnersClear();
 
   // Play state.
   pxp::BallClass ball;
@@ -158,6 +172,7 @@ class PlayByPlay {
  private:
   int Say(int event, std::initializer_list<int32_t> words, int after = -1);
   int SayNothing(int event, int after = -1);  // one argument byte that carries no value
+  void RequestNote(int event, const int32_t* words, int count, int after, int handle) const;
   void Subscribe(bool on);
   void EpochNext();
   void GameStart();
@@ -182,7 +197,6 @@ class PlayByPlay {
   void ContestStart();
   void ContestBatterUp(const int32_t* payload);
   void ContestLanding(const void* payload);
-  void ContestBounce();
   void HomeRun();
   void RunScored(int position);
   void PlayOver();
@@ -198,15 +212,13 @@ class PlayByPlay {
   void CatcherThrow(const void* payload);
   void TagThrow(int base);
   void BasePlay(int event, void* payload);
-  void BounceCall(const void* payload);
-  void CrowdApproach(const void* payload);
   void BaseCallWatch();
   void BaseStatesReset();
   int RunnerCount() const;
   int FieldingSpeechId(int position) const;
   void PostCrowd(int reaction);
   void PostBaseCall(int position, int base, int close);
-  void IdleChatter();
+  void IdleChatterUpdate();
   void RunnerLeadWatch();
   int SwingWord() const { return bunting ? -2 : swung; }
 

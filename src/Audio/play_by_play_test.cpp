@@ -17,6 +17,10 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "core/timer.h"
+#include "models/player_manager.h"
+#include "models/zor_player.h"
+#include "motion/player_motion.h"
+#include "sim/batter.h"
 #include "platform/sound_memory.h"
 #include "platform/timer0.h"
 #include "sim/ball_manager.h"
@@ -206,7 +210,7 @@ TEST_F(PlayByPlayTest, APinchHitterIsIntroducedOnce) {
   ASSERT_GE(bench, 0);
   const int team = TeamSpeechId(0);
   const int32_t up[3] = {0, order, 0};
-  const int32_t sub[5] = {0, 0, 0, bench, 5};  // the away side (batting) sends in the bench player
+  const int32_t sub[5] = {0, 0, 5, bench, 0};  // the away side (batting) sends in the bench player
   CBPlayer& slot = g_playBall.OffenseGet()->slots[g_playBall.LineupFirstGet(1)];
   const int keepRole = slot.role, keepFreeze = g_playBall.freeze;
   g_playBall.freeze = 0;
@@ -270,6 +274,269 @@ TEST_F(PlayByPlayTest, APinchHitterIsIntroducedOnce) {
 // The at-bat history: a record belongs to whoever is read or written through it; a walk's
 // result survives the play's end; home runs and triples are long hits; a new half-inning
 // hands the pitcher's record to player 0 until the pitcher's next access.
+// What the commentary posts on the bus (events 86 and 95), for the tests to read.
+std::vector<std::vector<int32_t>> g_posted;
+int Posted(int event, const void* payload, uint64_t) {
+  const int32_t* w = static_cast<const int32_t*>(payload);
+  std::vector<int32_t> v{event};
+  v.insert(v.end(), w, w + (event == 95 ? 9 : 3));
+  g_posted.push_back(v);
+  return 0;
+}
+
+// Who bats from which side against whom: the batter's stance (his body's batting side) and
+// the pitcher's throwing hand reach every request that carries them, and the pitch's
+// inside and outside are his.
+TEST_F(PlayByPlayTest, LeftAndRightHandedBattersAgainstLeftAndRightHandedPitchers) {
+  Load();
+  CBPlayer& slot = g_playBall.OffenseGet()->slots[g_playBall.LineupFirstGet(1)];
+  CBatter* batter = slot.BatterGet();
+  ASSERT_NE(batter, nullptr);
+  const int keepRole = slot.role, keepFreeze = g_playBall.freeze;
+  CPlayerMotion* keepBody = batter->body;
+  static CPlayerMotion stance;  // the batter's body: only its batting side is read
+  CPlayerMotion* body = &stance;
+  ZorPlayerInfo* pitcherInfo = PlayerManager::GetPlayer(1, 0)->info;
+  const int32_t keepHand = pitcherInfo->throwsLeft;
+  const BallTrack keepZone = g_ballManager.strikeZone;
+  g_ballManager.strikeZone.Set(Vec3{0.0f, 2.5f, 0.0f}, 1.7f, 2.0f);
+  slot.role = ROLE_BATTER;
+  g_playBall.freeze = 0;
+  batter->body = body;
+  ASSERT_EQ(AudioQuery::BatterGet(), batter);
+
+  auto find = [&](int event) -> std::vector<int32_t> {
+    for (const PlayByPlay::LoggedRequest& r : log_) {
+      if (r.event == event) return r.words;
+    }
+    ADD_FAILURE() << "no request " << event;
+    return std::vector<int32_t>(12, -99);
+  };
+  struct Case {
+    int stance;     // the body's batting side: 1 bats right, 0 bats left
+    int throwsLeft;
+    int batterFlag, handFlag;
+    int outsideHalf;  // the pitch's class half a zone past the plate's +x edge
+  } cases[] = {{1, 0, 0, 0, 8}, {1, 1, 0, 1, 8}, {0, 0, 1, 0, 4}, {0, 1, 1, 1, 4}};
+  const float contact[8] = {0.0f, 2.5f, 0.0f, 0.0f, -60.0f, 40.0f, -60.0f, 0.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stance " << c.stance << " throws left " << c.throwsLeft);
+    body->setup.battingSide = c.stance;
+    pitcherInfo->throwsLeft = c.throwsLeft;
+    log_.clear();
+    // The count's call between pitches, and a ball off the +x side of the plate.
+    g_playBall.scorer.balls = 1;
+    g_playBall.scorer.strikes = 0;
+    p_.OnEvent(47, std::vector<int32_t>{0}.data());
+    EXPECT_EQ(find(12)[8], c.batterFlag);
+    EXPECT_EQ(find(12)[9], c.handFlag);
+    const PitchResultEvent ball{{1.2f, 2.5f, 0.0f, 80.0f}, 0};
+    g_playBall.scorer.balls = 2;
+    p_.OnEvent(52, const_cast<PitchResultEvent*>(&ball));
+    EXPECT_EQ(find(13)[2], c.outsideHalf);
+    // A strikeout in the second inning with one out.
+    g_playBall.scorer.outs = 1;
+    p_.inning = 2;
+    p_.OnEvent(28, nullptr);
+    EXPECT_EQ(find(18)[3], c.batterFlag);
+    EXPECT_EQ(find(18)[4], c.handFlag);
+    // A fair ball deep to the left side, then a foul.
+    p_.PitchReset();
+    p_.OnEvent(36, const_cast<float*>(contact));
+    const float fair[8] = {0, 0, -200.0f, 0.0f, -250.0f, 1, 0, 40.0f};
+    p_.OnEvent(37, const_cast<float*>(fair));
+    EXPECT_EQ(find(29)[5], c.batterFlag);
+    EXPECT_EQ(find(118)[5], c.batterFlag);
+    p_.PitchReset();
+    p_.OnEvent(36, const_cast<float*>(contact));
+    const float foul[8] = {1, 0, 60.0f, 0.0f, 20.0f, 0, 0, 40.0f};
+    p_.OnEvent(37, const_cast<float*>(foul));
+    EXPECT_EQ(find(32)[2], c.batterFlag);
+  }
+  // Without a batter at the plate the side of the last one is kept.
+  slot.role = ROLE_FIELDER;
+  ASSERT_EQ(AudioQuery::BatterGet(), nullptr);
+  body->setup.battingSide = 1;
+  EXPECT_EQ(p_.BatterSideFlag(), 1);
+  slot.role = keepRole;
+  g_playBall.freeze = keepFreeze;
+  batter->body = keepBody;
+  pitcherInfo->throwsLeft = keepHand;
+  g_ballManager.strikeZone = keepZone;
+  g_playBall.scorer.balls = g_playBall.scorer.strikes = g_playBall.scorer.outs = 0;
+}
+
+// A runner on the move takes over the pitch: the call on the pitch stands alone (no
+// description of it, no name for the batter), and a strikeout is a plain 17; without one a
+// middle-innings strikeout also names the pitcher not yet talked about (108).
+TEST_F(PlayByPlayTest, AStrikeoutWithRunnersGoing) {
+  Load();
+  struct Case {
+    bool going;
+    std::vector<int> pitch, strikeout;
+  } cases[] = {{false, {16, 14, 28}, {17, 108, 18, 62}}, {true, {16}, {17}}};
+  for (const Case& c : cases) {
+    CaptureStdout();
+    p_.OnEvent(11, nullptr);
+    GetCapturedStdout();
+    p_.OnEvent(24, std::vector<int32_t>{0, 0, 0}.data());
+    p_.inning = 5;
+    p_.PitchReset();
+    if (c.going) p_.OnEvent(44, std::vector<int32_t>{4, 0, 0, 0, 1, 2}.data());
+    Events();
+    g_playBall.scorer.strikes = 1;
+    const PitchResultEvent strike{{0.0f, 2.5f, 0.0f, 80.0f}, 1};
+    p_.OnEvent(52, const_cast<PitchResultEvent*>(&strike));
+    EXPECT_EQ(Events(), c.pitch) << c.going;
+    g_playBall.scorer.strikes = 3;
+    g_playBall.scorer.outs = 1;
+    p_.OnEvent(28, nullptr);
+    EXPECT_EQ(Events(), c.strikeout) << c.going;
+    p_.primary.FlushRow(0);
+  }
+  // A reliever, or a pitcher already talked about, is not named again.
+  const int pitcher = LowMem_GameTeam(1)->roster.PlayerInGroup(0, 0);
+  for (int word : {int(PlayByPlay::kEnteredInRelief), int(PlayByPlay::kPitcherSaid)}) {
+    p_.PitchReset();
+    p_.HistorySet(0, 1, pitcher, word, 1);
+    p_.OnEvent(28, nullptr);
+    EXPECT_EQ(Events(), (std::vector<int>{17, 18, 62})) << word;
+    p_.HistorySet(0, 1, pitcher, word, 0);
+    p_.primary.FlushRow(0);
+  }
+  g_playBall.scorer.strikes = g_playBall.scorer.outs = 0;
+}
+
+// A walk with the bases loaded forces a run in: 19 with the bases-loaded word, then 20 with
+// the half-inning's runs and that one; a runner still going after the walk (one it does not
+// force) keeps 20 back; tied in the home half of the last inning it is the walk-off (63).
+TEST_F(PlayByPlayTest, AWalkWithTheBasesLoaded) {
+  Load();
+  struct Case {
+    int inning, battingSide, homeRuns;
+    bool going;
+    std::vector<int> events;
+  } cases[] = {{5, 0, 0, false, {19, 20}}, {5, 0, 0, true, {19}}, {9, 1, 0, false, {63}}, {9, 1, 1, false, {19, 20}}};
+  for (const Case& c : cases) {
+    p_.PitchReset();
+    p_.inning = c.inning;
+    p_.battingSide = c.battingSide;
+    p_.runnersAtPitch = 7;
+    p_.runsThisHalf = 2;
+    p_.battersThisHalf = 4;
+    g_playBall.scorer.homeRuns = c.homeRuns;
+    if (c.going) p_.running[6] = PlayByPlay::RunningRecord{2, 3, -1, 0, 0, 0, 0.0f};
+    p_.OnEvent(29, nullptr);
+    const std::vector<PlayByPlay::LoggedRequest> said = log_;
+    EXPECT_EQ(Events(), c.events) << c.inning << " " << c.going;
+    if (c.events.size() == 2) {
+      EXPECT_EQ(said[0].words[0], 1) << "bases loaded";
+      EXPECT_EQ(said[1].words, (std::vector<int32_t>{3, 1})) << "the forced run counted";
+    }
+    p_.primary.FlushRow(0);
+  }
+  g_playBall.scorer.homeRuns = 0;
+}
+
+// A playoff game ends with its series: 41 (series, winner, clinched, which game, loser and
+// the runs) after the walk-off line, then 70; a game set up on its own (setting 57) always
+// clinches. The home crowd cheers the series' end louder than a plain win.
+TEST_F(PlayByPlayTest, APlayoffGamesEnd) {
+  Load();
+  uint8_t* settings = LowMem_Settings();
+  const uint8_t keep[4] = {settings[1], settings[2], settings[3], settings[57]};
+  const uint8_t keep58 = settings[58];
+  settings[1] = 1;
+  settings[2] = 7;  // the home club
+  settings[3] = 12;  // the visitors'
+  EventMan::Subscribe(86, Posted, 0, 2);
+  struct Case {
+    int lone, series, homeWins, awayWins, gamesState, home, away;
+    int clinched, seriesGame;
+    int crowd;  // the crowd's reaction category
+  } cases[] = {
+      {1, 6, 0, 0, 0, 5, 2, 1, 0, HR_POSITIVE},   // a lone game decides
+      {0, 4, 3, 2, 5, 5, 2, 1, 6, HR_POSITIVE},   // the home side's fourth win
+      {0, 4, 1, 2, 3, 5, 2, 0, 4, POSITIVE},      // the series goes on
+      {0, 1, 0, 2, 2, 2, 5, 1, 3, HR_NEGATIVE},   // the visitors' third win in a short series
+  };
+  for (const Case& c : cases) {
+    settings[57] = uint8_t(c.lone);
+    settings[58] = uint8_t(c.series);
+    uint8_t* record = LowMem_PlayoffSeries(c.series);
+    uint32_t word = 0;
+    PackedFields::Set(&word, 1, 7);  // club A is the home club
+    PackedFields::Set(&word, 2, 12);
+    PackedFields::Set(&word, 3, c.homeWins);
+    PackedFields::Set(&word, 4, c.awayWins);
+    PackedFields::Set(&word, 6, c.gamesState);
+    std::memcpy(record, &word, 4);
+    g_playBall.scorer.homeRuns = c.home;
+    g_playBall.scorer.awayRuns = c.away;
+    const int winner = c.home > c.away ? 1 : 0;
+    p_.walkOffHandle = -1;
+    p_.OnEvent(17, nullptr);
+    ASSERT_EQ(log_.size(), 2u) << c.series;
+    EXPECT_EQ(log_[0].event, 41);
+    EXPECT_EQ(log_[0].words, (std::vector<int32_t>{c.series, TeamSpeechId(winner), c.clinched, c.seriesGame,
+                                                   TeamSpeechId(1 - winner), std::max(c.home, c.away),
+                                                   std::min(c.home, c.away)}))
+        << c.series;
+    EXPECT_EQ(log_[1].event, 70);
+    EXPECT_EQ(log_[1].words, (std::vector<int32_t>{c.seriesGame, c.series,
+                                                   pxp::ScoreStateCode(c.home, c.away), c.clinched}));
+    EXPECT_EQ(p_.commentaryPhase, 3);
+    log_.clear();
+    p_.primary.FlushRow(0);
+    g_posted.clear();
+    GameCrowdSound::Instance()->ContestResult();
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0][1], c.crowd) << c.series;
+    EXPECT_EQ(g_posted[0][2], 5);
+  }
+  // A ball game's start speaks of the same series: which game and whether it can decide it.
+  settings[57] = 0;
+  settings[58] = 4;
+  CaptureStdout();
+  p_.OnEvent(11, nullptr);
+  GetCapturedStdout();
+  ASSERT_GE(log_.size(), 4u);
+  EXPECT_EQ(log_[0].words[6], 4) << "the fourth game";
+  EXPECT_EQ(log_[3].words[2], 4);
+  EXPECT_EQ(log_[3].words[4], 0) << "1 and 2 wins cannot decide a seven-game series";
+  EventMan::Unsubscribe(86, Posted, -1);
+  g_posted.clear();
+  settings[1] = keep[0], settings[2] = keep[1], settings[3] = keep[2], settings[57] = keep[3], settings[58] = keep58;
+  g_playBall.scorer.homeRuns = g_playBall.scorer.awayRuns = 0;
+}
+
+// A substitution names the slot its man takes in word 2: the fielding side's man at third
+// base (slot 4) is announced with his place (100, then 101); the pitcher's slot is a new
+// pitcher (64, 102, 108; and in a season game his ERA line, 77, after 64).
+TEST_F(PlayByPlayTest, ASubstitutionInSlotFourIsAnnounced) {
+  Load();
+  const int bench = LowMem_GameTeam(1)->roster.PlayerInGroup(1, 0);
+  ASSERT_GE(bench, 0);
+  p_.battingSide = 0;  // the home side fields
+  p_.OnEvent(79, std::vector<int32_t>{1, 0, 4, bench, 0, 0}.data());
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0].event, 100);
+  EXPECT_EQ(log_[0].words, (std::vector<int32_t>{4, SpeechId(bench), 1}));
+  EXPECT_EQ(log_[1].event, 101);
+  log_.clear();
+  p_.OnEvent(80, nullptr);
+  p_.OnEvent(79, std::vector<int32_t>{1, 0, 4, bench, 0, 0}.data());
+  EXPECT_EQ(log_[0].words[2], 0) << "made on the line-up screen";
+  log_.clear();
+  for (int type : {5, 0}) {
+    LowMem_Settings()[1] = uint8_t(type);
+    p_.OnEvent(79, std::vector<int32_t>{1, 0, 0, bench, 0, 0}.data());
+    EXPECT_EQ(Events(), type == 0 ? (std::vector<int>{64, 102, 108, 77}) : (std::vector<int>{64, 102, 108}));
+    EXPECT_EQ(p_.HistoryGet(0, 1, bench, PlayByPlay::kEnteredInRelief), 1);
+  }
+  LowMem_Settings()[1] = 5;
+}
+
 TEST_F(PlayByPlayTest, TheAtBatHistoryCases) {
   Load();
   p_.HistorySet(3, 1, 40, PlayByPlay::kLastResult, 6);
@@ -481,15 +748,6 @@ TEST_F(PlayByPlayTest, EveryRequestFitsTheSampleProject) {
   EXPECT_GT(seen.size(), 30u);
 }
 
-// What the commentary posts on the bus (events 86 and 95), for the tests to read.
-std::vector<std::vector<int32_t>> g_posted;
-int Posted(int event, const void* payload, uint64_t) {
-  const int32_t* w = static_cast<const int32_t*>(payload);
-  std::vector<int32_t> v{event};
-  v.insert(v.end(), w, w + (event == 95 ? 9 : 3));
-  g_posted.push_back(v);
-  return 0;
-}
 
 // The home-run contest (game type 3) subscribes its own set: a scripted contest, posted on
 // the bus, says the contest's welcome, each contestant, the pitch and its result with the
@@ -927,6 +1185,56 @@ TEST_F(PlayByPlayTest, TheCrowdYellsAndChants) {
   crowd.DeInit();
   GetCapturedStdout();
   EXPECT_EQ(crowd.yellsLoaded + crowd.chantsLoaded, 0);
+}
+
+// The crowd measures a batted ball from home plate, wherever the field's origin lies; a
+// walk-off home run is the game's end for it, and the result (event 17) ends that moment
+// and any home run's celebration with its own reaction.
+TEST_F(PlayByPlayTest, TheCrowdHearsTheBallFromHomeAndTheGamesEnd) {
+  GameCrowdSound* crowd = GameCrowdSound::Instance();
+  const Vec3 keepHome = g_basePoints[0];
+  g_basePoints[0] = Vec3{0.0f, 0.0f, 120.0f};
+  EventMan::Subscribe(86, Posted, 0, 2);
+  struct Case {
+    float z;  // the landing point straight out from home plate
+    int category, intensity;
+  } cases[] = {{120.0f - 150.0f, POSITIVE, 2}, {120.0f - 250.0f, POSITIVE, 3}, {120.0f - 320.0f, ANTICIPATION, 1}};
+  for (const Case& c : cases) {
+    g_posted.clear();
+    crowd->hitReacted = 0;
+    const float landing[8] = {0, 0, 0.0f, 0.0f, c.z, 0, 0, 0};
+    crowd->OnEvent(37, landing);
+    ASSERT_EQ(g_posted.size(), 1u) << c.z;
+    EXPECT_EQ(g_posted[0][1], c.category) << c.z;
+    EXPECT_EQ(g_posted[0][2], c.intensity) << c.z;
+  }
+  g_basePoints[0] = keepHome;
+
+  // A go-ahead home run in the home half of the last inning.
+  Load();
+  crowd->gameOverMoment = 0;
+  p_.inning = 9;
+  p_.battingSide = 1;
+  p_.runnersAtPitch = 0;
+  p_.OnEvent(66, nullptr);
+  EXPECT_EQ(Events(), (std::vector<int>{33, 75}));
+  EXPECT_EQ(crowd->gameOverMoment, 1);
+  crowd->homeRunCelebration = 1;
+  g_playBall.scorer.homeRuns = 1;
+  g_posted.clear();
+  crowd->OnEvent(17, nullptr);
+  EXPECT_EQ(crowd->gameOverMoment, 0);
+  EXPECT_EQ(crowd->homeRunCelebration, 0);
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, POSITIVE, 5, 1}));
+  LowMem_Settings()[1] = 3;
+  g_posted.clear();
+  crowd->OnEvent(17, nullptr);
+  EXPECT_EQ(g_posted[0], (std::vector<int32_t>{86, POSITIVE, 4, 1})) << "the contest's winner";
+  LowMem_Settings()[1] = 5;
+  EventMan::Unsubscribe(86, Posted, -1);
+  g_posted.clear();
+  g_playBall.scorer.homeRuns = 0;
 }
 
 TEST_F(PlayByPlayTest, TheHistoryCrossesInSoundMemory) {

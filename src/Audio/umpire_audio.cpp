@@ -126,7 +126,7 @@ void UmpireAudio::OnEvent(int event, const void* p) {
       if (SpeechWord(p, 0) == 0) Call(8, 10);
       break;
     case 88:
-      if (!tuningPage) tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Umpire");
+      TuningPageCreate();
       break;
     case 91:
       PreloadAll();
@@ -134,6 +134,11 @@ void UmpireAudio::OnEvent(int event, const void* p) {
     default:
       break;
   }
+}
+
+// The umpire's page under the tuning root, made once: it has no items of its own.
+void UmpireAudio::TuningPageCreate() {
+  if (!tuningPage) tuningPage = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Audio Umpire");
 }
 
 void UmpireAudio::PlayCall(int slot) {

@@ -34,6 +34,7 @@ class UmpireAudio : public DIZU_Zor {
   void PlayCall(int slot);
   // Event 91: serves the slots until every one is loaded, empty or failed (not in the contest).
   void PreloadAll();
+  void TuningPageCreate();
   void OnEvent(int event, const void* payload);
 
   static void FragmentNote(const Fragment* fragment, void* user);
