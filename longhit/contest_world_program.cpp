@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/pad.h"
@@ -60,16 +61,23 @@ class ContestBatView : public BatMatchView {
     return 1;
   }
   int PitchSlotGet() override { return 0; }
-  Vec3 PitchAimGet() override { return contest_pitch::ZoneCentre(); }
+  Vec3 PitchAimGet() override { return target; }
   int PitchAwayBool() override { return 0; }
   int BatterAimGet(int, uint16_t* bits) override {
     *bits = 0;
     return 0;
   }
   int OppositeFieldBool() override { return 0; }
+  // Where the batting model aims: the play manager sets it every frame.
+  Vec3 target = contest_pitch::ZoneCentre();
   // The entrant's controller options set his swing window, whichever side is batting.
   int BattingSideGet(int) override { return ContestBattingSide(g_managerTest.contest); }
 };
+
+ContestBatView& BatView() {
+  static ContestBatView view;
+  return view;
+}
 
 class ProgramContestWorld : public ContestWorld {
  public:
@@ -85,6 +93,9 @@ class ProgramContestWorld : public ContestWorld {
   }
   void EventPost(int event, const int32_t* words, int count) override {
     EventMan::Post(event, words, 0, count * 4);
+  }
+  void SwingListen(HomeRunContest* contest) override {
+    EventMan::Subscribe(EVENT_SWING, &SwingEvent, reinterpret_cast<uintptr_t>(contest), 2);
   }
 
   uint32_t BallFlagsGet() override { return g_ballManager.flags; }
@@ -136,10 +147,10 @@ class ProgramContestWorld : public ContestWorld {
   void BallToPitcher() override {
     if (pitcher) g_ballManager.BallToHand(&pitcher->skeleton, 0);
   }
+  void TimingTargetSet() override { BatView().target = g_ballManager.strikeZone.centre; }
 
   int BatterBind(int slot, int32_t* command) override {
-    static ContestBatView view;
-    BatTiming::ViewSet(&view);
+    BatTiming::ViewSet(&BatView());
     batter = slot >= 0 && slot < CPlayerMotion::kSlots ? CPlayerMotion::GetPlayer(0, slot) : nullptr;
     if (!batter) return 0;
     batter->batterTask.command = command;
@@ -167,30 +178,32 @@ class ProgramContestWorld : public ContestWorld {
   int BatterRoleBool() override { return batter && batter->role == BODY_BATTER; }
   int BatterTaskStateGet() override { return batter ? batter->batterTask.action.state : 0; }
   int BatterMotionStateGet() override { return batter ? batter->batterTask.action.state : 0; }
-  // Our batter holds the end of his swing once its motion has played out, until he is sent
-  // back to his stance: the turn must be able to end then too, so the moment counts for as
-  // long as he stays in it.
+  // The task's two timers are the play time and the length of his swing's end. A turn's
+  // last out is often scored after that motion has played out (a ball in play two seconds
+  // after it lands), and the batter then holds his follow-through until he is sent back to
+  // his stance: tested by the timers, such a turn would never end and the contest would
+  // stand still with the batter at the plate. The moment counts for as long as he holds it.
   int BatterTimerRunningBool() override { return 1; }
-  // As the match's batter does every frame: the swing plane follows the batting window.
-  void BatterTimingCopy() override { BatContactArm(g_managerTest.contest.battingSide == 0 ? 1 : 0); }
-  void BatterUpdate(float dt) override {
+  void BatterTimingCopy() override {
+    const BatTiming& bt = g_ballManager.batTiming;
+    const int sideZero = g_managerTest.contest.battingSide == 0;
+    // The swing plane follows the batting window, as the match's batter's does.
+    BatContactArm(sideZero ? 1 : 0);
     if (!batter) return;
-    CPlayerMotion::Update(batter, dt);
-    if (batter->batterTask.action.state == batter_state::kSwing) g_managerTest.contest.SwingHandler();
+    // The swing's corner blend reads these two every frame: the swing follows the window.
+    AnimSkel& skel = batter->skeleton.skel;
+    skel.direction = sideZero ? 1.0f - bt.aimX : bt.aimX;
+    skel.speed = 1.0f - bt.aimY;
+  }
+  void BatterUpdate(float dt) override {
+    if (batter) CPlayerMotion::Update(batter, dt);
   }
   void BatterHide() override {
     if (batter) CPlayerMotion::Hide(batter, 1);
   }
   void TasksIdle() override {
-    // Cross hurries a batter who is between pitches into his stance; a swing or a stride
-    // is never cut short.
-    if (!batter) return;
-    namespace bs = batter_state;
-    const int s = batter->batterTask.action.state;
-    if ((s >= bs::kApproach && s <= bs::kPracticeSwing) || s == bs::kRecover || s == bs::kSwingRecover ||
-        s == bs::kStepBack) {
-      CPlayerMotion::TaskIdle(batter, 1);
-    }
+    if (batter) CPlayerMotion::TaskIdle(batter, 0);
+    if (pitcher) CPlayerMotion::TaskIdle(pitcher, 0);
   }
   void BattingTeamFlagsClear() override { TeamFlagsClear(0); }
   // A bat nobody holds (one let go of on the field) is put away between pitches; the bat in
@@ -275,6 +288,11 @@ class ProgramContestWorld : public ContestWorld {
   }
   void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
   void FieldingFlagsClear() override { TeamFlagsClear(1); }
+  CPlayerMotion* FielderBodyGet(int slot) override {
+    if (slot < 0 || slot >= CPlayerMotion::kSlots) return nullptr;
+    CPlayerMotion* body = &g_playerBodies[1][slot];
+    return body->magic == CPlayerMotion::kMagic && body->team == 1 && body->slot == slot ? body : nullptr;
+  }
   void ModelsMirrorSet(int on) override {
     for (int team = 0; team < 2; ++team)
       for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot)
@@ -305,6 +323,10 @@ class ProgramContestWorld : public ContestWorld {
     return 1;
   }
   static void FlagHook(int64_t) { g_managerTest.contest.BallStateHook(g_ballManager.flags); }
+  static int SwingEvent(int, const void*, uint64_t user) {
+    reinterpret_cast<HomeRunContest*>(static_cast<uintptr_t>(user))->SwingHandler();
+    return 0;
+  }
 
   CPlayerMotion* batter = nullptr;
   CPlayerMotion* pitcher = nullptr;
