@@ -600,6 +600,11 @@ void InitLights() {
   Game_DirectLightsApply(nullptr);
 }
 
+void Game_TeamPlayersFlagClear(GameFlowBase*, int team) {
+  if (team < 0 || team >= CPlayerMotion::kTeams) return;
+  for (CPlayerMotion& body : g_playerBodies[team]) body.reactFlag = 0;
+}
+
 void Game_PlaceBody(int slot, int active, int team, const float position[3], float heading) {
   PlayerManager::SetPlayerActive(team, slot, active);
   SkeletonPlace(team, slot, position, heading, 0);

@@ -67,6 +67,7 @@ void ContestPitching::Update() {
   }
   if (world->CatcherHoldsBallBool() && world->CatcherMotionStateGet() == 1) catcherCommand = 11;
   if ((flags & STATE_IN_THROW) && (flags & STATE_HIT_END)) pitcherCommand = 7;
+  world->BatteryTargetsSet((flags & STATE_IN_PITCH) != 0, world->PitcherMotionStateGet() == 9);
   if (world->PitcherDeliveryEndingBool() && batter != 33) contest.command = 1;
   // The catcher has the pitch and the pitcher is ready again: the pitch is over.
   const int catcher = world->CatcherMotionStateGet();

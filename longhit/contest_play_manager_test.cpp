@@ -269,6 +269,25 @@ TEST_F(PlayManager, ASuspendedPitchingSideResumesAfterThePitcherHoldsTheBall) {
   EXPECT_EQ(manager.holdTimer, 0.0f);
 }
 
+// The battery's throw targets: the catcher's return while the pitch flies, the pitcher's
+// target while he comes set, neither otherwise.
+TEST_F(PlayManager, TheBatteryAimsAtEachOtherAsThePitchGoes) {
+  struct Case {
+    uint32_t flags;
+    int pitcherMotion;
+    int expected;
+  };
+  const Case cases[] = {{STATE_IN_PITCH, 10, 1}, {0, 9, 2}, {STATE_IN_PITCH, 9, 1}, {0, 2, 0}};
+  for (const Case& c : cases) {
+    world.flags = c.flags;
+    world.pitcherMotion = c.pitcherMotion;
+    world.targetsSet.clear();
+    Frames(1);
+    ASSERT_FALSE(world.targetsSet.empty());
+    EXPECT_EQ(world.targetsSet.back(), c.expected) << c.flags << " " << c.pitcherMotion;
+  }
+}
+
 TEST_F(PlayManager, AMissingBatteryStopsTheProgram) {
   world.batteryPresent = 0;
   CManagerTest fresh;

@@ -95,6 +95,7 @@ class ScriptedContestWorld : public ContestWorld {
   void PitcherReady() override {}
   void PitchSetup() override { ++pitchSetups; }
   void BatteryUpdate(float) override {}
+  void BatteryTargetsSet(int inPitch, int pitchSet) override { targetsSet.push_back(inPitch ? 1 : pitchSet ? 2 : 0); }
   void BatteryHide() override {}
   void DeliverySelect(int selector) override { deliveries.push_back(selector); }
   void CatcherAlphaSet(int alpha) override { catcherAlpha = alpha; }
@@ -161,6 +162,7 @@ class ScriptedContestWorld : public ContestWorld {
   int deliveryEnding = 0;
   int pitchSetups = 0;
   std::vector<int> deliveries;
+  std::vector<int> targetsSet;  // per frame: 1 the catcher's throw, 2 the pitcher's, 0 none
   int catcherAlpha = 255;
 
  private:

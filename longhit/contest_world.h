@@ -91,6 +91,9 @@ class ContestWorld {
   virtual void PitcherReady() = 0;
   virtual void PitchSetup() = 0;  // the same batting-practice pitch every time
   virtual void BatteryUpdate(float dt) = 0;
+  // While a pitch is in flight the catcher's throw back is aimed where the pitcher takes it;
+  // while the pitcher sets (pitchSet), his target is where the catcher takes the pitch.
+  virtual void BatteryTargetsSet(int inPitch, int pitchSet) = 0;
   virtual void BatteryHide() = 0;
   virtual void DeliverySelect(int selector) = 0;  // and the first word of that delivery row cleared
   virtual void CatcherAlphaSet(int alpha) = 0;

@@ -234,6 +234,9 @@ class ProgramContestWorld : public ContestWorld {
     PlayerManager::SetPlayerActive(1, 1, 1);
     CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
     CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
+    // A served pitch, never one of his own choosing; his target until the catcher's is known.
+    pitcher->pitcherTask.autoPitch = 0;
+    pitcher->pitcherTask.catchPoint = Vec3{0.0f, 20.0f, 11.14f};
     BatteryLink();
     return 1;
   }
@@ -275,6 +278,12 @@ class ProgramContestWorld : public ContestWorld {
     if (pitcher) CPlayerMotion::Update(pitcher, dt);
     if (catcher) CPlayerMotion::Update(catcher, dt);
   }
+  void BatteryTargetsSet(int inPitch, int pitchSet) override {
+    if (!pitcher || !catcher) return;
+    Vec3 at;
+    if (inPitch) CPlayerMotion::CatcherTargetSet(&at, catcher, pitcher);
+    else if (pitchSet) CPlayerMotion::PitcherTargetSet(&at, pitcher, catcher);
+  }
   void BatteryHide() override {
     if (pitcher) CPlayerMotion::Hide(pitcher, 1);
     if (catcher) CPlayerMotion::Hide(catcher, 1);
@@ -310,12 +319,7 @@ class ProgramContestWorld : public ContestWorld {
     pitcher->pitcherTask.batterAction = &batter->batterTask.action;
     MotionManager::g_Batter = batter;
   }
-  // The words the match's rules keep on each body of a team.
-  static void TeamFlagsClear(int team) {
-    for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot) {
-      if (CPlayerMotion* body = CPlayerMotion::GetPlayer(team, slot)) body->reactFlag = 0;
-    }
-  }
+  static void TeamFlagsClear(int team) { Game_TeamPlayersFlagClear(&g_managerTest, team); }
   static int Point(uint32_t set, const Vec4& p, Vec3* at, float* time) {
     if (!set) return 0;
     if (at) *at = V(p);
