@@ -10,6 +10,7 @@
 #include "core/pad.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
+#include "director/director.h"
 #include "longhit/contest_pitch.h"
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_program.h"
@@ -98,8 +99,27 @@ class ProgramContestWorld : public ContestWorld {
     EventMan::Subscribe(EVENT_SWING, &SwingEvent, reinterpret_cast<uintptr_t>(contest), 2);
   }
 
-  uint32_t BallFlagsGet() override { return g_ballManager.flags; }
-  float BallClockGet() override { return g_ballManager.pathTime; }
+  // A fielder who takes the batted ball (a catch, a pick-up, his throw-in) leaves the ball
+  // manager's flag word at STATE_BALL_HELD or STATE_IN_THROW and its path clock stopped or
+  // restarted for the throw: the contest would never learn how the pitch ended and would
+  // wait for ever. It goes on seeing the batted ball it was, on a clock that keeps running,
+  // until the next pitch is set up.
+  uint32_t BallFlagsGet() override {
+    const uint32_t f = g_ballManager.flags;
+    if (f & kBattedBall) {
+      batted = f;
+      battedClock = g_ballManager.pathTime;
+      battedSince = g_director.gameTime;
+      return f;
+    }
+    return batted != 0 && (f & (STATE_BALL_HELD | STATE_IN_THROW)) ? batted : f;
+  }
+  float BallClockGet() override {
+    const uint32_t f = g_ballManager.flags;
+    if (batted != 0 && !(f & kBattedBall) && (f & (STATE_BALL_HELD | STATE_IN_THROW)))
+      return battedClock + (g_director.gameTime - battedSince);
+    return g_ballManager.pathTime;
+  }
   Vec3 BallPositionGet() override { return g_ballManager.BallPosition(); }
   int PredictedGroundGet(Vec3* at, float* time) override {
     return Point(g_ballManager.hitMarks & STATE_HIT_GROUND, g_ballManager.predictedGroundPoint, at, time);
@@ -108,18 +128,18 @@ class ProgramContestWorld : public ContestWorld {
     return Point(g_ballManager.hitMarks & STATE_HIT_STADIUM, g_ballManager.predictedStadiumPoint, at, time);
   }
   int FirstGroundGet(Vec3* at) override {
-    return Point(g_ballManager.flags & STATE_HIT_GROUND, g_ballManager.firstGroundPoint, at, nullptr);
+    return Point(BallFlagsGet() & STATE_HIT_GROUND, g_ballManager.firstGroundPoint, at, nullptr);
   }
   int FirstStadiumGet(Vec3* at) override {
-    return Point(g_ballManager.flags & STATE_HIT_STADIUM, g_ballManager.firstStadiumPoint, at, nullptr);
+    return Point(BallFlagsGet() & STATE_HIT_STADIUM, g_ballManager.firstStadiumPoint, at, nullptr);
   }
   int HomeRunTimeGet(float* time) override {
-    if (!(g_ballManager.flags & STATE_HOME_RUN)) return 0;
+    if (!(BallFlagsGet() & STATE_HOME_RUN)) return 0;
     *time = g_ballManager.homeRunPoint.w;
     return 1;
   }
   int FoulTimeGet(float* time) override {
-    if (!(g_ballManager.flags & STATE_FOUL_BALL)) return 0;
+    if (!(BallFlagsGet() & STATE_FOUL_BALL)) return 0;
     *time = g_ballManager.foulPoint.w;
     return 1;
   }
@@ -129,6 +149,7 @@ class ProgramContestWorld : public ContestWorld {
     return apex;
   }
   void BallReset() override {
+    batted = 0;
     g_ballManager.flags = 0;
     g_ballManager.hitMarks = 0;
     g_ballManager.holder = nullptr;
@@ -332,6 +353,11 @@ class ProgramContestWorld : public ContestWorld {
     return 0;
   }
 
+  static constexpr uint32_t kBattedBall = STATE_FAIR_BALL | STATE_FOUL_BALL | STATE_GROUND_RULE_DOUBLE | STATE_HOME_RUN;
+  // The batted ball of this pitch (its flag word, 0 none) and its clock when last seen.
+  uint32_t batted = 0;
+  float battedClock = 0.0f;
+  float battedSince = 0.0f;
   CPlayerMotion* batter = nullptr;
   CPlayerMotion* pitcher = nullptr;
   CPlayerMotion* catcher = nullptr;

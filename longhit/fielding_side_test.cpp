@@ -9,6 +9,7 @@
 
 #include "core/event_man.h"
 #include "core/program.h"
+#include "director/director.h"
 #include "longhit/contest_test_world.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
@@ -141,6 +142,31 @@ TEST_F(FieldingSideTest, NobodyChasesAFoulBallOrAHomeRun) {
       EXPECT_EQ(side.chaser, -1);
     }
   }
+}
+
+// A fielder's catch leaves the ball manager's flag word at STATE_BALL_HELD and stops its
+// path clock; the contest still sees the batted ball, on a running clock, until the next
+// pitch is set up, so the pitch ends as the Part's clock gives it.
+TEST_F(FieldingSideTest, AFieldedBallIsStillTheBattedBallToTheContest) {
+  ContestWorld* w = ContestWorld_Program();
+  w->BallReset();
+  const uint32_t batted = STATE_IN_HIT | STATE_FAIR_BALL | STATE_HIT_GROUND;
+  g_ballManager.flags = batted;
+  g_ballManager.pathTime = 3.0f;
+  EXPECT_EQ(w->BallFlagsGet(), batted);
+  EXPECT_EQ(w->BallClockGet(), 3.0f);
+  ASSERT_TRUE(g_ballManager.BallCatch(&Body(1, 6)->skeleton, 0, 0));
+  ASSERT_EQ(g_ballManager.flags, static_cast<uint32_t>(STATE_BALL_HELD));
+  g_director.gameTime += 1.5f;
+  EXPECT_EQ(w->BallFlagsGet(), batted);
+  EXPECT_NEAR(w->BallClockGet(), 4.5f, 1.0e-4f);
+  Vec3 at;
+  EXPECT_EQ(w->FirstGroundGet(&at), 1);
+  // The next pitch: the ball is only held again.
+  w->BallReset();
+  ASSERT_TRUE(g_ballManager.BallCatch(&Body(1, 6)->skeleton, 0, 0));
+  EXPECT_EQ(w->BallFlagsGet(), static_cast<uint32_t>(STATE_BALL_HELD));
+  EXPECT_EQ(w->BallClockGet(), g_ballManager.pathTime);
 }
 
 }  // namespace
