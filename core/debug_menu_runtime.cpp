@@ -37,12 +37,6 @@ void Call(const DebugMenuItem* line) {
 
 DebugMenuItem* Current(DebugMenu* page) { return page->current ? page->current : &page->title; }
 
-int StringEquals(const t_string& s, const char* text) {
-  if (!text) return 0;
-  const int n = static_cast<int>(std::strlen(text));
-  return s.Length() == n && std::memcmp(s.Text(), text, static_cast<size_t>(n)) == 0;
-}
-
 // The choice index limited to the choices there are, and its text.
 void ChoiceClamp(DebugMenuItem* line) {
   if (!line->stepValue) return;
@@ -219,7 +213,7 @@ void DisplayBank(DebugMenu* page) {
   DebugMenuItem* l = first;
   do {
     if (l->kind == kDebugMenuChoice && l->stepValue &&
-        !StringEquals(l->choiceText, l->choices.SubString(*l->stepValue))) {
+        !l->choiceText.Equals(l->choices.SubString(*l->stepValue))) {
       ChoiceClamp(l);
     }
     LineFormat(l, l == current ? '>' : ' ', out);

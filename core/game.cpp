@@ -524,6 +524,8 @@ void InitWorld(int stadium, int night) {
   World::SetStadium(stadium);
   char path[256];
   std::snprintf(path, sizeof path, night ? "data/stadiums/n/%s" : "data/stadiums/d/%s", World::StadiumFolder(stadium));
+  // Day lighting only by day, in the contest too: a night contest is lit as a night game
+  // (its park's night lights, fog and shadows), never as a day park in the dark.
   Game_DayFlag = night ? 0 : 1;
   World::selectingStadium = 0;
   World::SetDayFlag(Game_DayFlag);
@@ -598,10 +600,20 @@ void InitLights() {
   Game_DirectLightsApply(nullptr);
 }
 
+void Game_TeamPlayersFlagClear(GameFlowBase*, int team) {
+  if (team < 0 || team >= CPlayerMotion::kTeams) return;
+  for (CPlayerMotion& body : g_playerBodies[team]) body.reactFlag = 0;
+}
+
 void Game_PlaceBody(int slot, int active, int team, const float position[3], float heading) {
   PlayerManager::SetPlayerActive(team, slot, active);
   SkeletonPlace(team, slot, position, heading, 0);
 }
+
+namespace {
+// The first of the contest pitcher's 14 pitching animations in the pitching database.
+constexpr int kContestDelivery = 784;
+}  // namespace
 
 void InitTeams(int awayClub, int homeClub) {
   (void)awayClub, (void)homeClub;
@@ -621,26 +633,34 @@ void InitTeams(int awayClub, int homeClub) {
   AnimationSelectiveLoad(Game_StanceDbPath, 1, stances, 20);
   int pitching[28];
   for (int team = 0; team < 2; ++team) {
-    int d = SlotDelivery(team);
+    // The contest's batting-practice pitcher throws the fixed entries 784-797, whoever he is.
+    int d = g_program == kProgramContest ? kContestDelivery : SlotDelivery(team);
     if (d % 14 != 0) d = 0;
     for (int j = 0; j < 14; ++j) pitching[team * 14 + j] = d + j;
   }
   AnimationSelectiveLoad(Game_PitchDbPath, 2, pitching, 28);
   PlayerManager::Load();
-  const float team1Spot[3] = {-32.5f, 0, 63}, team0Spot[3] = {32.5f, 0, 63};
-  for (int slot = 2; slot <= 9; ++slot) {
-    Game_PlaceBody(slot, 0, 1, team1Spot, 0);
-    Game_PlaceBody(slot, 0, 0, team0Spot, 0);
-  }
-  { Scope s("SetTeamOffense/Defense"); }
   static const float kStartSpots[10][3] = {
       {0, 0, 0},           {0, 0, 69.8f},     {72.9f, 0, -26.4f},  {42.4f, 0, -66.8f}, {-72.9f, 0, -26.4f},
       {-42.4f, 0, -66.8f}, {-140.3f, 0, -136.8f}, {0, 0, -208.3f}, {140.3f, 0, -136.8f}, {0, 0, 180},
   };
   static const float kStartHeadings[10] = {0, 180, -45, -22, 45, 22, 30, 0, -30, 0};
+  const float team1Spot[3] = {-32.5f, 0, 63}, team0Spot[3] = {32.5f, 0, 63};
+  for (int slot = 2; slot <= 9; ++slot) {
+    // The contest's fielders (team 1, slots 2-8) stand in the field from the start; its
+    // fielding side gives each his place and his task.
+    const int fielder = g_program == kProgramContest && slot <= 8;
+    Game_PlaceBody(slot, fielder, 1, fielder ? kStartSpots[slot] : team1Spot, fielder ? kStartHeadings[slot] * kDegToRad : 0);
+    Game_PlaceBody(slot, 0, 0, team0Spot, 0);
+  }
+  { Scope s("SetTeamOffense/Defense"); }
   PlayerManager::SetPlayerActive(1, 0, 1);
   SkeletonPlace(1, 0, kStartSpots[0], kStartHeadings[0] * kDegToRad, 207);
-  // The contest's computer throws batting practice to his own catcher.
+  // The contest's computer throws batting practice to his own catcher: the pitcher on the
+  // mound facing the plate, the catcher behind it facing out, as in the ball game. (A
+  // pitcher set beside the plate, turned to first base, with his catcher out by first
+  // base, would have to walk back to the mound for his first pitch, and the first frames
+  // of every contest would show the battery out of place.)
   if (g_program == kProgramContest) {
     PlayerManager::SetPlayerActive(1, 1, 1);
     SkeletonPlace(1, 1, kStartSpots[1], kStartHeadings[1] * kDegToRad, 207);
@@ -648,7 +668,8 @@ void InitTeams(int awayClub, int homeClub) {
   PlayerManager::EquipBattingTeam(0, 0);
   PlayerManager::EquipFieldingTeam(1);
   for (int slot = 0; slot < 10; ++slot) {
-    PlayerManager::SetPlayerActive(0, slot, 0);
+    // The contest's first entrant (slot 0) stands ready to bat; the rest wait unseen.
+    PlayerManager::SetPlayerActive(0, slot, g_program == kProgramContest && slot == 0 ? 1 : 0);
     SkeletonPlace(0, slot, kStartSpots[slot], kStartHeadings[slot] * kDegToRad, 207);
   }
   Scope s("MotionManager::Init");

@@ -64,6 +64,8 @@ void InitLights();
 void InitTeams(int awayClub, int homeClub);
 void InitEquipment();
 void Game_PlaceBody(int slot, int active, int team, const float position[3], float heading);
+// Clears the word the game flow keeps on each of a team's ten bodies (their react flag).
+void Game_TeamPlayersFlagClear(class GameFlowBase* flow, int team);
 // The batting stance (0-25) a line-up slot's player loads and the delivery number of a
 // team's slot-0 player, from their player records in the league data block.
 int Game_SlotStance(int team, int slot);

@@ -259,9 +259,9 @@ int SettingByte(int index) {
 }
 }  // namespace
 
-int GetGameSetting(const uint8_t* settings, int index) {
+int GetGameSetting(const uint8_t* settings, int index, int, int fallback) {
   int at = SettingByte(index);
-  return at < 0 ? 0 : settings[at];
+  return at < 0 ? fallback : settings[at];
 }
 
 void SetGameSetting(uint8_t* settings, int index, int value) {

@@ -145,7 +145,10 @@ struct VramImage {
 };
 
 // ---- Game settings ----
-int GetGameSetting(const uint8_t* settings, int index);
+// One settings byte by index: 0-72 that byte, 76 byte 93, 77 byte 94. Any other index
+// (73-75, 78 and above, negative) addresses no byte and gives back the caller's fallback
+// unchanged; the third argument is taken and not used, as every caller passes one.
+int GetGameSetting(const uint8_t* settings, int index, int unused = 0, int fallback = 0);
 void SetGameSetting(uint8_t* settings, int index, int value);
 extern const uint8_t kColdStartSettings[104];
 

@@ -75,6 +75,8 @@ TEST_F(LowMemTest, SettingIndexesMapToTheirBytes) {
     uint8_t before[104];
     std::memcpy(before, settings, sizeof before);
     EXPECT_EQ(GetGameSetting(settings, c.index), c.byte < 0 ? 0 : c.byte + 100);
+    // An index that addresses no byte gives back the caller's default, whatever it is.
+    EXPECT_EQ(GetGameSetting(settings, c.index, 0, -7), c.byte < 0 ? -7 : c.byte + 100);
     SetGameSetting(settings, c.index, 0x1234);  // the low byte is stored
     if (c.byte >= 0) before[c.byte] = 0x34;
     EXPECT_EQ(0, std::memcmp(before, settings, sizeof before));

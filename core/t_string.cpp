@@ -62,6 +62,12 @@ int t_string::Release() {
     return hadText;
 }
 
+int t_string::Equals(const char* other) const {
+    if (!other) return 0;
+    const int n = static_cast<int>(std::strlen(other));
+    return length == n && (n == 0 || std::memcmp(text, other, static_cast<size_t>(n)) == 0) ? 1 : 0;
+}
+
 int t_string::SeparatorCount() const {
     int n = 0;
     for (int i = 0; i < length; ++i) n += text[i] == '|';

@@ -21,6 +21,8 @@ public:
     // one. The result lives in a pool of 1000 strings used in rotation, so it stays valid
     // for 1000 further calls. Without separators the string's own text comes back.
     const char* SubString(int index) const;
+    // 1 when a text is given and the string holds the same characters, as many of them.
+    int Equals(const char* other) const;
 
     const char* Text() const { return text != nullptr ? text : ""; }
     int Length() const { return length; }

@@ -78,3 +78,16 @@ TEST(TString, SetRangeAndRelease) {
 }
 
 }  // namespace
+
+TEST(TString, EqualsWantsTheSameCharactersAndLength) {
+    t_string s;
+    s.Set("ON|OFF");
+    struct Case {
+        const char* text;
+        int equal;
+    } cases[] = {{"ON|OFF", 1}, {"ON|OF", 0}, {"ON|OFFX", 0}, {"on|off", 0}, {nullptr, 0}};
+    for (const Case& c : cases) EXPECT_EQ(s.Equals(c.text), c.equal) << (c.text ? c.text : "(none)");
+    t_string empty;
+    EXPECT_EQ(empty.Equals(""), 1);
+    EXPECT_EQ(empty.Equals(nullptr), 0);
+}

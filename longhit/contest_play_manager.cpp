@@ -45,7 +45,7 @@ void ContestPitching::Clear() {
 void ContestPitching::PitchSetup() { world->PitchSetup(); }
 
 void ContestPitching::Update() {
-  if (!setUp) return;
+  if (!setUp || suspended) return;
   HomeRunContest& contest = manager->contest;
   const uint32_t flags = world->BallFlagsGet();
   const int batter = world->BatterMotionStateGet();
@@ -67,6 +67,7 @@ void ContestPitching::Update() {
   }
   if (world->CatcherHoldsBallBool() && world->CatcherMotionStateGet() == 1) catcherCommand = 11;
   if ((flags & STATE_IN_THROW) && (flags & STATE_HIT_END)) pitcherCommand = 7;
+  world->BatteryTargetsSet((flags & STATE_IN_PITCH) != 0, world->PitcherMotionStateGet() == 9);
   if (world->PitcherDeliveryEndingBool() && batter != 33) contest.command = 1;
   // The catcher has the pitch and the pitcher is ready again: the pitch is over.
   const int catcher = world->CatcherMotionStateGet();
@@ -90,26 +91,6 @@ void ContestPitching::Update() {
   world->CatcherAlphaSet(catcherAlpha);
 }
 
-// ---- the fielding side's heading record -----------------------------------------------------
-
-void HeadingRecord::Init() {
-  int32_t kept[3];
-  std::memcpy(kept, spare, sizeof kept);
-  *this = HeadingRecord{};
-  std::memcpy(spare, kept, sizeof kept);
-  points[3].y = 5.0f;
-  reach = 20.0f;
-  range = 15.0f;
-  scale = 1.0f;
-  for (Matrix4& m : matrices) Matrix4Identity(&m);
-}
-
-void HeadingRecord::InitFor(uint8_t indexArg, const void* sourceArg) {
-  Init();
-  index = indexArg;
-  source = sourceArg;
-}
-
 // ---- the play manager ------------------------------------------------------------------------
 
 void CManagerTest::Init() {
@@ -120,7 +101,13 @@ void CManagerTest::Init() {
   pitching.world = world;
   pitching.manager = this;
   pitching.Init();
-  heading.InitFor(1, nullptr);
+  pitching.suspended = 0;
+  holdTimer = 0.0f;
+  // The nine of team 1 take the field; the pitcher and the catcher are then the pitching
+  // side's.
+  fielding.Init(world, Vec3{0.0f, 0.0f, 0.0f});
+  world->BattingTeamFlagsClear();
+  world->FieldingFlagsClear();
   ModelsFlagSet(0);
   latch = 0;
   roundOver = 0;
@@ -201,7 +188,22 @@ void CManagerTest::Update() {
       }
       break;
   }
+  // The batting model aims its window at the middle of the zone: every pitch goes there.
+  world->TimingTargetSet();
+  if (pitching.suspended && world->PitcherHoldsBallBool()) {
+    holdTimer += world->FrameStepGet();
+    if (holdTimer > 1.5f) {
+      holdTimer = 0.0f;
+      pitching.suspended = 0;
+      contest.Stop();
+      pitching.Clear();
+      BatterUp();
+    }
+  }
   pitching.Update();
+  // The fielders chase what stays in the park and go back to their places after it. They
+  // step here, after the battery, as the match steps its fielding team's bodies.
+  fielding.Update(world->FrameStepGet());
   if (playState == 16 || playState == 19) return;
   if (pitching.setUp) {
     const int pitcher = world->PitcherMotionStateGet();

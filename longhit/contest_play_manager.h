@@ -12,6 +12,7 @@
 
 #include "core/game_flow.h"
 #include "core/vector_math.h"
+#include "longhit/fielding_side.h"
 #include "longhit/home_run_contest.h"
 
 class ContestWorld;
@@ -25,35 +26,15 @@ struct ContestPitching {
   // The same batting-practice pitch every time, with the batter's heads-up lead time.
   void PitchSetup();
 
+  // While 1 the pitching side does nothing; the play manager resumes it once the pitcher
+  // has held the ball for a moment.
+  int32_t suspended = 0;
   int32_t pitcherCommand = 0;
   int32_t catcherCommand = 0;
   int32_t setUp = 0;
   int32_t catcherAlpha = 255;
   ContestWorld* world = nullptr;
   class CManagerTest* manager = nullptr;
-};
-
-// The fielding side's heading record: where its watching fielder looks from and turns to.
-struct HeadingRecord {
-  // Every field to its resting value: zeros, the fourth point 5 high, 20 and 15 and 1 for
-  // its three distances, identity matrices, no source.
-  void Init();
-  // Init, then the record's index and the object it follows.
-  void InitFor(uint8_t indexArg, const void* sourceArg);
-
-  int16_t index = 0;
-  int32_t words[6] = {};
-  Vec3 points[4] = {};
-  float angles[3] = {};
-  float reach = 0.0f;
-  float weights[7] = {};
-  uint8_t mode = 0;
-  float range = 0.0f;
-  float scale = 0.0f;
-  int32_t spare[3] = {};  // kept by Init
-  Matrix4 matrices[2] = {};
-  const void* source = nullptr;
-  int32_t last = 0;
 };
 
 class CManagerTest : public GameFlowBase, public ContestPlay {
@@ -96,7 +77,9 @@ class CManagerTest : public GameFlowBase, public ContestPlay {
   int32_t homeRunCallSent = 0;
   int32_t foulCallSent = 0;
   int32_t pitchCounter = 0;
-  HeadingRecord heading;  // the fielding side's
+  FieldingSide fielding;
+  // How long the pitcher has held the ball while the pitching side was suspended.
+  float holdTimer = 0.0f;
 
  private:
   void Begin(int state);

@@ -219,14 +219,14 @@ TEST_F(PlayManager, InitClearsTheModelsMirrorBitAndResetsTheFieldersHeading) {
   ScriptedContestWorld fresh;
   fresh.modelsMirrored = 1;
   CManagerTest m;
-  m.heading.index = 7;
-  m.heading.points[3].y = -1.0f;
-  m.heading.source = &fresh;
-  m.heading.spare[0] = 42;
+  m.fielding.heading.index = 7;
+  m.fielding.heading.points[3].y = -1.0f;
+  m.fielding.heading.source = &fresh;
+  m.fielding.heading.spare[0] = 42;
   m.WorldSet(&fresh);
   m.Init();
   EXPECT_EQ(fresh.modelsMirrored, 0);
-  const HeadingRecord& h = m.heading;
+  const HeadingRecord& h = m.fielding.heading;
   EXPECT_EQ(h.index, 1);
   EXPECT_EQ(h.source, nullptr);
   EXPECT_EQ(h.points[3].y, 5.0f);
@@ -238,6 +238,54 @@ TEST_F(PlayManager, InitClearsTheModelsMirrorBitAndResetsTheFieldersHeading) {
   EXPECT_EQ(h.matrices[1].m[15], 1.0f);
   EXPECT_EQ(h.matrices[1].m[1], 0.0f);
   EXPECT_EQ(h.spare[0], 42) << "the words Init leaves alone";
+}
+
+// Every frame the batting model is aimed at the zone's centre and the contest hears every
+// swing; a suspended pitching side waits until the pitcher has held the ball for 1.5 s,
+// then the batter is sent up again with the side resumed.
+TEST_F(PlayManager, ASuspendedPitchingSideResumesAfterThePitcherHoldsTheBall) {
+  EXPECT_EQ(world.swingListener, &contest);
+  const int aimed = world.timingTargets;
+  Frames(5);
+  EXPECT_EQ(world.timingTargets, aimed + 5);
+  manager.pitching.suspended = 1;
+  world.pitcherMotion = 9;  // would start a pitch if the side were stepped
+  const int setups = world.pitchSetups;
+  world.pitcherHolds = 0;
+  Frames(120);  // the hold timer waits for the pitcher to have the ball
+  EXPECT_EQ(manager.pitching.suspended, 1);
+  world.pitcherHolds = 1;
+  const int placed = world.batterPlaced;
+  Frames(89);  // 1.48 s
+  EXPECT_EQ(manager.pitching.suspended, 1);
+  EXPECT_EQ(world.pitchSetups, setups) << "a suspended side does nothing";
+  world.pitcherHolds = 0;
+  Frames(30);  // the timer keeps what it had
+  world.pitcherHolds = 1;
+  Frames(2);
+  EXPECT_EQ(manager.pitching.suspended, 0);
+  EXPECT_EQ(world.batterPlaced, placed + 1) << "the batter sent up again";
+  EXPECT_EQ(manager.pitching.setUp, 1);
+  EXPECT_EQ(manager.holdTimer, 0.0f);
+}
+
+// The battery's throw targets: the catcher's return while the pitch flies, the pitcher's
+// target while he comes set, neither otherwise.
+TEST_F(PlayManager, TheBatteryAimsAtEachOtherAsThePitchGoes) {
+  struct Case {
+    uint32_t flags;
+    int pitcherMotion;
+    int expected;
+  };
+  const Case cases[] = {{STATE_IN_PITCH, 10, 1}, {0, 9, 2}, {STATE_IN_PITCH, 9, 1}, {0, 2, 0}};
+  for (const Case& c : cases) {
+    world.flags = c.flags;
+    world.pitcherMotion = c.pitcherMotion;
+    world.targetsSet.clear();
+    Frames(1);
+    ASSERT_FALSE(world.targetsSet.empty());
+    EXPECT_EQ(world.targetsSet.back(), c.expected) << c.flags << " " << c.pitcherMotion;
+  }
 }
 
 TEST_F(PlayManager, AMissingBatteryStopsTheProgram) {

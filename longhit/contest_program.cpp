@@ -217,6 +217,10 @@ class ProgramStage : public ContestStage {
     if (g_instantReplay.kind == 0) g_instantReplay.done = 1;
   }
   int ReplayDoneBool() override { return g_instantReplay.DoneBool(); }
+  // The batting-timing model is stepped by the ball manager's own update every frame
+  // (BatTiming::FrameStep), in this state as in every other, as in the ball game, whose
+  // director does not step it either: a second step here would run its clock at twice
+  // the pitch's speed while the pitch is in flight.
   void TimingStep(float) override {}
   Vec3 BallLaunchGet() override { return g_ballManager.batContact.launchVelocity; }
   float PitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }

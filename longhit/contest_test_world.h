@@ -32,6 +32,7 @@ class ScriptedContestWorld : public ContestWorld {
   void EventPost(int event, const int32_t* words, int count) override {
     events.push_back({event, std::vector<int32_t>(words, words + count)});
   }
+  void SwingListen(HomeRunContest* contest) override { swingListener = contest; }
 
   uint32_t BallFlagsGet() override { return flags; }
   float BallClockGet() override { return clock; }
@@ -52,6 +53,7 @@ class ScriptedContestWorld : public ContestWorld {
   void StrikeZoneAndBoxesSet(int positiveX) override { boxesPositive = positiveX; }
   void BatContactArm(int side) override { contactSide = side; }
   void BallToPitcher() override { ++ballsToPitcher; }
+  void TimingTargetSet() override { ++timingTargets; }
 
   int BatterBind(int slot, int32_t* command) override {
     boundSlot = slot;
@@ -67,7 +69,7 @@ class ScriptedContestWorld : public ContestWorld {
   int BatterTaskStateGet() override { return batterTask; }
   int BatterMotionStateGet() override { return batterMotion; }
   int BatterTimerRunningBool() override { return batterTimerRunning; }
-  void BatterTimingCopy() override {}
+  void BatterTimingCopy() override { ++timingCopies; }
   void BatterUpdate(float) override {
     ++batterUpdates;
     commandsSeen.push_back(batterCommand ? *batterCommand : -1);
@@ -93,10 +95,12 @@ class ScriptedContestWorld : public ContestWorld {
   void PitcherReady() override {}
   void PitchSetup() override { ++pitchSetups; }
   void BatteryUpdate(float) override {}
+  void BatteryTargetsSet(int inPitch, int pitchSet) override { targetsSet.push_back(inPitch ? 1 : pitchSet ? 2 : 0); }
   void BatteryHide() override {}
   void DeliverySelect(int selector) override { deliveries.push_back(selector); }
   void CatcherAlphaSet(int alpha) override { catcherAlpha = alpha; }
   void FieldingFlagsClear() override {}
+  CPlayerMotion* FielderBodyGet(int) override { return nullptr; }
   void ModelsMirrorSet(int on) override { modelsMirrored = on; }
 
   int EventCount(int event) const {
@@ -112,6 +116,8 @@ class ScriptedContestWorld : public ContestWorld {
   int commentaryIdle = 1;
   int padHeld[2] = {0, 0};
   std::vector<PostedEvent> events;
+  HomeRunContest* swingListener = nullptr;
+  int timingCopies = 0;
 
   uint32_t flags = 0;
   float clock = 0.0f;
@@ -125,6 +131,7 @@ class ScriptedContestWorld : public ContestWorld {
   int boxesPositive = -1;
   int contactSide = -1;
   int ballsToPitcher = 0;
+  int timingTargets = 0;
 
   int batterPresent = 1;
   int32_t* batterCommand = nullptr;
@@ -155,6 +162,7 @@ class ScriptedContestWorld : public ContestWorld {
   int deliveryEnding = 0;
   int pitchSetups = 0;
   std::vector<int> deliveries;
+  std::vector<int> targetsSet;  // per frame: 1 the catcher's throw, 2 the pitcher's, 0 none
   int catcherAlpha = 255;
 
  private:

@@ -9,6 +9,9 @@
 
 #include "core/vector_math.h"
 
+class CPlayerMotion;
+class HomeRunContest;
+
 class ContestWorld {
  public:
   virtual ~ContestWorld() = default;
@@ -21,6 +24,8 @@ class ContestWorld {
   virtual int CommentaryIdleBool() = 0;  // PlayByPlay::IdleBool
   virtual int PadHeldGet(int pad) = 0;   // buttons held on controller pad (0 or 1); 0 when none
   virtual void EventPost(int event, const int32_t* words, int count) = 0;
+  // Every swing (event 33) marks the contest's pitch as swung at.
+  virtual void SwingListen(HomeRunContest* contest) = 0;
 
   // ---- ball manager ----
   virtual uint32_t BallFlagsGet() = 0;
@@ -45,6 +50,8 @@ class ContestWorld {
   // Arms the bat contact for the batter on that side with the default contact values.
   virtual void BatContactArm(int side) = 0;
   virtual void BallToPitcher() = 0;
+  // The batting model's target point: the strike zone's centre.
+  virtual void TimingTargetSet() = 0;
 
   // ---- the batter (team 0) ----
   // Takes the body of (0, slot) as the batter, wires its batter task's command source to
@@ -58,10 +65,15 @@ class ContestWorld {
   virtual int BatterTaskStateGet() = 0;
   virtual int BatterMotionStateGet() = 0;
   virtual int BatterTimerRunningBool() = 0;  // the task's first timer is below its second
-  virtual void BatterTimingCopy() = 0;       // the timing window into the batter's model
+  // The timing window into the batter's model, as the match's batter role does every
+  // frame: A = window start, B = 1 - window end, A mirrored (1 - A) for a batter whose
+  // batting-side flag is 0; the swing plane follows the same window.
+  virtual void BatterTimingCopy() = 0;
   virtual void BatterUpdate(float dt) = 0;
   virtual void BatterHide() = 0;
-  virtual void TasksIdle() = 0;  // the batter's and pitcher's tasks back to their ready action
+  // The batter's and the pitcher's tasks back to their ready action (each task refuses
+  // while its pitch is under way, and nothing happens while the flow allows no idling).
+  virtual void TasksIdle() = 0;
   virtual void BattingTeamFlagsClear() = 0;
   virtual void BatHide() = 0;
   virtual void PlayerActiveSet(int team, int slot) = 0;
@@ -79,10 +91,15 @@ class ContestWorld {
   virtual void PitcherReady() = 0;
   virtual void PitchSetup() = 0;  // the same batting-practice pitch every time
   virtual void BatteryUpdate(float dt) = 0;
+  // While a pitch is in flight the catcher's throw back is aimed where the pitcher takes it;
+  // while the pitcher sets (pitchSet), his target is where the catcher takes the pitch.
+  virtual void BatteryTargetsSet(int inPitch, int pitchSet) = 0;
   virtual void BatteryHide() = 0;
   virtual void DeliverySelect(int selector) = 0;  // and the first word of that delivery row cleared
   virtual void CatcherAlphaSet(int alpha) = 0;
   virtual void FieldingFlagsClear() = 0;  // player flags of team 1
+  // The body of team 1's line-up slot, null where there is none to place.
+  virtual CPlayerMotion* FielderBodyGet(int slot) = 0;
   // The mirror bit of every loaded player model's skeleton set (1) or cleared (0).
   virtual void ModelsMirrorSet(int on) = 0;
 };

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "core/event_man.h"
+#include "core/game_events.h"
 #include "core/game.h"
 #include "core/league_data.h"
 #include "core/pad.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
+#include "director/director.h"
 #include "longhit/contest_pitch.h"
 #include "longhit/contest_play_manager.h"
 #include "longhit/contest_program.h"
@@ -60,16 +62,23 @@ class ContestBatView : public BatMatchView {
     return 1;
   }
   int PitchSlotGet() override { return 0; }
-  Vec3 PitchAimGet() override { return contest_pitch::ZoneCentre(); }
+  Vec3 PitchAimGet() override { return target; }
   int PitchAwayBool() override { return 0; }
   int BatterAimGet(int, uint16_t* bits) override {
     *bits = 0;
     return 0;
   }
   int OppositeFieldBool() override { return 0; }
+  // Where the batting model aims: the play manager sets it every frame.
+  Vec3 target = contest_pitch::ZoneCentre();
   // The entrant's controller options set his swing window, whichever side is batting.
   int BattingSideGet(int) override { return ContestBattingSide(g_managerTest.contest); }
 };
+
+ContestBatView& BatView() {
+  static ContestBatView view;
+  return view;
+}
 
 class ProgramContestWorld : public ContestWorld {
  public:
@@ -86,9 +95,31 @@ class ProgramContestWorld : public ContestWorld {
   void EventPost(int event, const int32_t* words, int count) override {
     EventMan::Post(event, words, 0, count * 4);
   }
+  void SwingListen(HomeRunContest* contest) override {
+    EventMan::Subscribe(EVENT_SWING, &SwingEvent, reinterpret_cast<uintptr_t>(contest), 2);
+  }
 
-  uint32_t BallFlagsGet() override { return g_ballManager.flags; }
-  float BallClockGet() override { return g_ballManager.pathTime; }
+  // A fielder who takes the batted ball (a catch, a pick-up, his throw-in) leaves the ball
+  // manager's flag word at STATE_BALL_HELD or STATE_IN_THROW and its path clock stopped or
+  // restarted for the throw: the contest would never learn how the pitch ended and would
+  // wait for ever. It goes on seeing the batted ball it was, on a clock that keeps running,
+  // until the next pitch is set up.
+  uint32_t BallFlagsGet() override {
+    const uint32_t f = g_ballManager.flags;
+    if (f & kBattedBall) {
+      batted = f;
+      battedClock = g_ballManager.pathTime;
+      battedSince = g_director.gameTime;
+      return f;
+    }
+    return batted != 0 && (f & (STATE_BALL_HELD | STATE_IN_THROW)) ? batted : f;
+  }
+  float BallClockGet() override {
+    const uint32_t f = g_ballManager.flags;
+    if (batted != 0 && !(f & kBattedBall) && (f & (STATE_BALL_HELD | STATE_IN_THROW)))
+      return battedClock + (g_director.gameTime - battedSince);
+    return g_ballManager.pathTime;
+  }
   Vec3 BallPositionGet() override { return g_ballManager.BallPosition(); }
   int PredictedGroundGet(Vec3* at, float* time) override {
     return Point(g_ballManager.hitMarks & STATE_HIT_GROUND, g_ballManager.predictedGroundPoint, at, time);
@@ -97,18 +128,18 @@ class ProgramContestWorld : public ContestWorld {
     return Point(g_ballManager.hitMarks & STATE_HIT_STADIUM, g_ballManager.predictedStadiumPoint, at, time);
   }
   int FirstGroundGet(Vec3* at) override {
-    return Point(g_ballManager.flags & STATE_HIT_GROUND, g_ballManager.firstGroundPoint, at, nullptr);
+    return Point(BallFlagsGet() & STATE_HIT_GROUND, g_ballManager.firstGroundPoint, at, nullptr);
   }
   int FirstStadiumGet(Vec3* at) override {
-    return Point(g_ballManager.flags & STATE_HIT_STADIUM, g_ballManager.firstStadiumPoint, at, nullptr);
+    return Point(BallFlagsGet() & STATE_HIT_STADIUM, g_ballManager.firstStadiumPoint, at, nullptr);
   }
   int HomeRunTimeGet(float* time) override {
-    if (!(g_ballManager.flags & STATE_HOME_RUN)) return 0;
+    if (!(BallFlagsGet() & STATE_HOME_RUN)) return 0;
     *time = g_ballManager.homeRunPoint.w;
     return 1;
   }
   int FoulTimeGet(float* time) override {
-    if (!(g_ballManager.flags & STATE_FOUL_BALL)) return 0;
+    if (!(BallFlagsGet() & STATE_FOUL_BALL)) return 0;
     *time = g_ballManager.foulPoint.w;
     return 1;
   }
@@ -118,6 +149,7 @@ class ProgramContestWorld : public ContestWorld {
     return apex;
   }
   void BallReset() override {
+    batted = 0;
     g_ballManager.flags = 0;
     g_ballManager.hitMarks = 0;
     g_ballManager.holder = nullptr;
@@ -136,10 +168,10 @@ class ProgramContestWorld : public ContestWorld {
   void BallToPitcher() override {
     if (pitcher) g_ballManager.BallToHand(&pitcher->skeleton, 0);
   }
+  void TimingTargetSet() override { BatView().target = g_ballManager.strikeZone.centre; }
 
   int BatterBind(int slot, int32_t* command) override {
-    static ContestBatView view;
-    BatTiming::ViewSet(&view);
+    BatTiming::ViewSet(&BatView());
     batter = slot >= 0 && slot < CPlayerMotion::kSlots ? CPlayerMotion::GetPlayer(0, slot) : nullptr;
     if (!batter) return 0;
     batter->batterTask.command = command;
@@ -167,30 +199,32 @@ class ProgramContestWorld : public ContestWorld {
   int BatterRoleBool() override { return batter && batter->role == BODY_BATTER; }
   int BatterTaskStateGet() override { return batter ? batter->batterTask.action.state : 0; }
   int BatterMotionStateGet() override { return batter ? batter->batterTask.action.state : 0; }
-  // Our batter holds the end of his swing once its motion has played out, until he is sent
-  // back to his stance: the turn must be able to end then too, so the moment counts for as
-  // long as he stays in it.
+  // The task's two timers are the play time and the length of his swing's end. A turn's
+  // last out is often scored after that motion has played out (a ball in play two seconds
+  // after it lands), and the batter then holds his follow-through until he is sent back to
+  // his stance: tested by the timers, such a turn would never end and the contest would
+  // stand still with the batter at the plate. The moment counts for as long as he holds it.
   int BatterTimerRunningBool() override { return 1; }
-  // As the match's batter does every frame: the swing plane follows the batting window.
-  void BatterTimingCopy() override { BatContactArm(g_managerTest.contest.battingSide == 0 ? 1 : 0); }
-  void BatterUpdate(float dt) override {
+  void BatterTimingCopy() override {
+    const BatTiming& bt = g_ballManager.batTiming;
+    const int sideZero = g_managerTest.contest.battingSide == 0;
+    // The swing plane follows the batting window, as the match's batter's does.
+    BatContactArm(sideZero ? 1 : 0);
     if (!batter) return;
-    CPlayerMotion::Update(batter, dt);
-    if (batter->batterTask.action.state == batter_state::kSwing) g_managerTest.contest.SwingHandler();
+    // The swing's corner blend reads these two every frame: the swing follows the window.
+    AnimSkel& skel = batter->skeleton.skel;
+    skel.direction = sideZero ? 1.0f - bt.aimX : bt.aimX;
+    skel.speed = 1.0f - bt.aimY;
+  }
+  void BatterUpdate(float dt) override {
+    if (batter) CPlayerMotion::Update(batter, dt);
   }
   void BatterHide() override {
     if (batter) CPlayerMotion::Hide(batter, 1);
   }
   void TasksIdle() override {
-    // Cross hurries a batter who is between pitches into his stance; a swing or a stride
-    // is never cut short.
-    if (!batter) return;
-    namespace bs = batter_state;
-    const int s = batter->batterTask.action.state;
-    if ((s >= bs::kApproach && s <= bs::kPracticeSwing) || s == bs::kRecover || s == bs::kSwingRecover ||
-        s == bs::kStepBack) {
-      CPlayerMotion::TaskIdle(batter, 1);
-    }
+    if (batter) CPlayerMotion::TaskIdle(batter, 0);
+    if (pitcher) CPlayerMotion::TaskIdle(pitcher, 0);
   }
   void BattingTeamFlagsClear() override { TeamFlagsClear(0); }
   // A bat nobody holds (one let go of on the field) is put away between pitches; the bat in
@@ -221,6 +255,9 @@ class ProgramContestWorld : public ContestWorld {
     PlayerManager::SetPlayerActive(1, 1, 1);
     CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
     CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
+    // A served pitch, never one of his own choosing; his target until the catcher's is known.
+    pitcher->pitcherTask.autoPitch = 0;
+    pitcher->pitcherTask.catchPoint = Vec3{0.0f, 20.0f, 11.14f};
     BatteryLink();
     return 1;
   }
@@ -262,6 +299,12 @@ class ProgramContestWorld : public ContestWorld {
     if (pitcher) CPlayerMotion::Update(pitcher, dt);
     if (catcher) CPlayerMotion::Update(catcher, dt);
   }
+  void BatteryTargetsSet(int inPitch, int pitchSet) override {
+    if (!pitcher || !catcher) return;
+    Vec3 at;
+    if (inPitch) CPlayerMotion::CatcherTargetSet(&at, catcher, pitcher);
+    else if (pitchSet) CPlayerMotion::PitcherTargetSet(&at, pitcher, catcher);
+  }
   void BatteryHide() override {
     if (pitcher) CPlayerMotion::Hide(pitcher, 1);
     if (catcher) CPlayerMotion::Hide(catcher, 1);
@@ -275,6 +318,11 @@ class ProgramContestWorld : public ContestWorld {
   }
   void CatcherAlphaSet(int alpha) override { PlayerManager::SetPlayerAlpha(1, 1, alpha); }
   void FieldingFlagsClear() override { TeamFlagsClear(1); }
+  CPlayerMotion* FielderBodyGet(int slot) override {
+    if (slot < 0 || slot >= CPlayerMotion::kSlots) return nullptr;
+    CPlayerMotion* body = &g_playerBodies[1][slot];
+    return body->magic == CPlayerMotion::kMagic && body->team == 1 && body->slot == slot ? body : nullptr;
+  }
   void ModelsMirrorSet(int on) override {
     for (int team = 0; team < 2; ++team)
       for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot)
@@ -292,12 +340,7 @@ class ProgramContestWorld : public ContestWorld {
     pitcher->pitcherTask.batterAction = &batter->batterTask.action;
     MotionManager::g_Batter = batter;
   }
-  // The words the match's rules keep on each body of a team.
-  static void TeamFlagsClear(int team) {
-    for (int slot = 0; slot < CPlayerMotion::kSlots; ++slot) {
-      if (CPlayerMotion* body = CPlayerMotion::GetPlayer(team, slot)) body->reactFlag = 0;
-    }
-  }
+  static void TeamFlagsClear(int team) { Game_TeamPlayersFlagClear(&g_managerTest, team); }
   static int Point(uint32_t set, const Vec4& p, Vec3* at, float* time) {
     if (!set) return 0;
     if (at) *at = V(p);
@@ -305,7 +348,16 @@ class ProgramContestWorld : public ContestWorld {
     return 1;
   }
   static void FlagHook(int64_t) { g_managerTest.contest.BallStateHook(g_ballManager.flags); }
+  static int SwingEvent(int, const void*, uint64_t user) {
+    reinterpret_cast<HomeRunContest*>(static_cast<uintptr_t>(user))->SwingHandler();
+    return 0;
+  }
 
+  static constexpr uint32_t kBattedBall = STATE_FAIR_BALL | STATE_FOUL_BALL | STATE_GROUND_RULE_DOUBLE | STATE_HOME_RUN;
+  // The batted ball of this pitch (its flag word, 0 none) and its clock when last seen.
+  uint32_t batted = 0;
+  float battedClock = 0.0f;
+  float battedSince = 0.0f;
   CPlayerMotion* batter = nullptr;
   CPlayerMotion* pitcher = nullptr;
   CPlayerMotion* catcher = nullptr;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/data.h"
+#include "core/debug_menu.h"
+#include "core/league_data.h"
 #include "longhit/contest_world.h"
 #include "sim/ball_manager.h"
 
@@ -47,12 +49,12 @@ int EntrantSelectionGet(const uint8_t* settings, int kind, int i) {
 }
 
 int ContestEntrantCountGet(const uint8_t* settings) {
-  const int n = settings[33];
+  const int n = GetGameSetting(settings, 33, 0, 1);
   return n < 1 ? 1 : n > kContestEntrantsMax ? kContestEntrantsMax : n;
 }
 
 int ContestOutsPerTurnGet(const uint8_t* settings) {
-  const int n = settings[34];
+  const int n = GetGameSetting(settings, 34, 0, 2);
   return n < 2 ? 2 : n > 20 ? 20 : n;
 }
 
@@ -79,6 +81,7 @@ void HomeRunContest::Init() {
     leagues[i] = static_cast<int8_t>(ContestLeagueGet(settings, i));
   }
   Reset();
+  world->SwingListen(this);
 }
 
 void HomeRunContest::Reset() {
@@ -133,6 +136,38 @@ void HomeRunContest::BallStateHook(uint32_t flags) {
   if (flags & STATE_INSIDE_PITCH_HIGH) command = kCommandInsideHigh;
   if (flags & STATE_INSIDE_PITCH_LOW) command = kCommandInsideLow;
   if (flags & (STATE_STRIKE | STATE_HIT_END | STATE_PASSED_END)) command = kCommandPitchOver;
+  BallStateTrace(flags);
+}
+
+void HomeRunContest::BallStateTrace(uint32_t flags) {
+  static const struct {
+    uint32_t bit;
+    const char* name;
+  } kNames[] = {
+      {STATE_IN_PITCH, "STATE_IN_PITCH"},
+      {STATE_IN_THROW, "STATE_IN_THROW"},
+      {STATE_HIT_BATTER, "STATE_HIT_BATTER"},
+      {STATE_INSIDE_PITCH_HIGH, "STATE_INSIDE_PITCH_HIGH"},
+      {STATE_INSIDE_PITCH_LOW, "STATE_INSIDE_PITCH_LOW"},
+      {STATE_HEADS_UP, "STATE_HEADS_UP"},
+      {STATE_PASSED_TARGET, "STATE_PASSED_TARGET"},
+      {STATE_STRIKE, "STATE_STRIKE"},
+      {STATE_HIT_END, "STATE_HIT_END"},
+      {STATE_PASSED_END, "STATE_PASSED_END"},
+      {STATE_IN_HIT, "STATE_IN_HIT"},
+      {STATE_FAIR_BALL, "STATE_FAIR_BALL"},
+      {STATE_SITTING_FAIR, "STATE_SITTING_FAIR"},
+      {STATE_FOUL_BALL, "STATE_FOUL_BALL"},
+      {STATE_SITTING_FOUL, "STATE_SITTING_FOUL"},
+      {STATE_GROUND_RULE_DOUBLE, "STATE_GROUND_RULE_DOUBLE"},
+      {STATE_HOME_RUN, "STATE_HOME_RUN"},
+      {STATE_HIT_GROUND, "STATE_HIT_GROUND"},
+      {STATE_HIT_STADIUM, "STATE_HIT_STADIUM"},
+      {STATE_BALL_HELD, "STATE_BALL_HELD"},
+  };
+  for (const auto& n : kNames) {
+    if (flags & n.bit) DebugPrintf("%s\n", n.name);
+  }
 }
 
 // ---- per frame --------------------------------------------------------------------------------

@@ -59,7 +59,11 @@ class HomeRunContest {
   void BatterPlace();
   // The ball manager's state-change hook: the command the batter's task reads.
   void BallStateHook(uint32_t flags);
+  // Event 33: the batter swung at this pitch.
   void SwingHandler() { swung = 1; }
+  // The names of the set ball flags to the debug output (which prints nothing in this
+  // build); nothing else.
+  static void BallStateTrace(uint32_t flags);
   void Update();
   void DistanceUpdate();
   void HomeRunScore(int e);

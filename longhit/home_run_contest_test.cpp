@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/league_data.h"
 #include "longhit/contest_board.h"
 #include "longhit/contest_test_world.h"
 #include "sim/ball_manager.h"
@@ -305,6 +306,8 @@ TEST(ContestSettings, EntrantBytesAreReadAndMadeSafe) {
   EXPECT_EQ(EntrantSelectionGet(s, 73, 9), 19);
   EXPECT_EQ(EntrantSelectionGet(s, 74, 0), 20);
   EXPECT_EQ(EntrantSelectionGet(s, 75, 0), 0);
+  // The shared getter never reaches the entrants' bytes: it gives back the caller's default.
+  for (int kind : {73, 74, 75}) EXPECT_EQ(GetGameSetting(s, kind, 0, 42), 42) << kind;
   struct Case {
     int byte, value;
     int (*get)(const uint8_t*);

@@ -1343,9 +1343,13 @@ void PlayByPlay::Contact(const float* p) {
 
 // The batted ball's hit type, hard-hit and flight flags from its launch and how it came down;
 // returns where it came down.
-Vec3 PlayByPlay::BallClassify(const void* p) {
+Vec3 PlayByPlay::BallClassify(const void* p, int byDistance) {
   const Vec3 at{InF(p, 2), InF(p, 3), InF(p, 4)};
-  const int kind = In(p, 5), caught = In(p, 6);
+  int kind = In(p, 5);
+  const int caught = In(p, 6);
+  // The contest's landing names no fielder: a ball coming down more than 90 feet from the
+  // field's centre reaches the outfield, as one an outfielder goes for does in the match.
+  if (byDistance) kind = std::sqrt(at.x * at.x + at.z * at.z) > 90.0f ? kOutfieldKind : -1;
   const float flightValue = InF(p, 7);
   const float speed = std::sqrt(launch[0] * launch[0] + launch[1] * launch[1] + launch[2] * launch[2]) * 0.6818182f;
   const float horizontal = std::sqrt(launch[0] * launch[0] + launch[2] * launch[2]);
@@ -1872,7 +1876,7 @@ void PlayByPlay::ContestBatterUp(const int32_t* p) {
 // carried.
 void PlayByPlay::ContestLanding(const void* p) {
   if (ball.hitType != -2) return;
-  const Vec3 at = BallClassify(p);
+  const Vec3 at = BallClassify(p, 1);
   const float g = LineFromHome(at);
   const float m = g_basePoints[0].z + 96.0f;
   if (In(p, 0)) {

@@ -190,7 +190,10 @@ class PlayByPlay {
   void Walk();
   void HitByPitch();
   void Contact(const float* payload);
-  Vec3 BallClassify(const void* landing);
+  // With byDistance the landing point, not the event's fielder, tells an outfield ball.
+  Vec3 BallClassify(const void* landing, int byDistance = 0);
+  // The fielder position the classification takes for an outfield ball (centre field).
+  static constexpr int kOutfieldKind = 7;
   void FoulZoneSet(const Vec3& at);
   float LineFromHome(const Vec3& at);
   void Landing(const void* payload);

@@ -909,6 +909,41 @@ TEST_F(PlayByPlayTest, AScriptedHomeRunContest) {
 // In the contest the batter's turn at the plate (47) and the end of a play (15) are the
 // contest program's to speak of, with requests that fit the sample project; a contestant's
 // last swing always replaces the result his history holds (the match keeps the first).
+// The contest's landing names no fielder: how far from the field's centre the ball comes
+// down tells a fly to the outfield (type 3) from a pop-up (type 5).
+TEST_F(PlayByPlayTest, AContestFlyIsAnOutfieldBallPastNinetyFeetFromTheCentre) {
+  Load();
+  LowMem_Settings()[1] = 3;
+  p_.OnEvent(-1, nullptr);
+  ASSERT_EQ(p_.contestSet, 1);
+  CaptureStdout();
+  auto f = [](float v) {
+    int32_t w;
+    std::memcpy(&w, &v, 4);
+    return w;
+  };
+  struct Case {
+    float x, z;
+    int hitType;
+  };
+  // Struck at 80 mph, 30 degrees up, with a low flight value.
+  const Case cases[] = {{0.0f, -89.0f, 5}, {64.0f, -64.0f, 3}, {0.0f, -91.0f, 3}, {-40.0f, 20.0f, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    p_.PitchReset();  // a new pitch: nothing classified yet
+    const float v = 80.0f / 0.6818182f, up = 30.0f / 57.29578f;
+    std::vector<int32_t> contact{0, f(2.5f), 0, 0, 0, f(v * std::sin(up)), f(-v * std::cos(up)), 0, 0};
+    EventMan::Post(36, contact.data(), 0, 36);
+    std::vector<int32_t> landing{0, 0, f(c.x), 0, f(c.z), -1, 0, f(10.0f), 0};
+    log_.clear();
+    EventMan::Post(37, landing.data(), 0, 36);
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.back().event, 50);
+    EXPECT_EQ(log_.back().words[0], c.hitType);
+  }
+  (void)GetCapturedStdout();
+}
+
 TEST_F(PlayByPlayTest, TheContestProgramSpeaksAtTheTurnAndThePlaysEnd) {
   Load();
   LowMem_Settings()[1] = 3;
