@@ -241,6 +241,9 @@ TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
   EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
   ASSERT_GE(winner.mug, 0);
   EXPECT_LT(name.depth, mugs_->mugs[winner.mug].depth) << "the name in front of the mug shot";
+  // Centred over the band right of the mug shot (which ends at x 300), clear of its frame.
+  const float half = fonts_.TextWidthGet(PlainTextOf(winner.name).c_str(), name.font) / 2;
+  EXPECT_GE(name.mover.x - half, 300.0f) << PlainTextOf(winner.name);
 }
 
 // The options stand on the rod's dark bars over the park: the title and every row read at
