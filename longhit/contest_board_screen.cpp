@@ -28,6 +28,7 @@ constexpr int kNoticeReplay = 307;
 constexpr int kSoundOpen = 17, kSoundScroll = 12, kSoundClose = 8;
 constexpr int kWinnerHeading = 9;
 constexpr float kWinnerNameY = 296;
+constexpr float kWinnerNameX = 390, kWinnerNameWidth = 170;
 
 const PlayerRecord* EntrantPlayer(int entrant, int* id) {
   const TeamRecord* team = LowMem_GameTeam(0);
@@ -228,11 +229,12 @@ int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t
   // light blue, the labels in near-white (dark blue and grey sink into the bars).
   title = Text("Home Run Derby Winner", 320, 356, 1, 2, kWinnerHeading, 35);
   char line[128] = "";
-  PlayerNameFormat(p, 0, 2, line, 320.0f);
+  PlayerNameFormat(p, 0, 2, line, kWinnerNameWidth);
   // The name, in black, stands wholly on the lit band under the rod: at the height of the
-  // band's top its capitals crossed the rod's dark lower edge. So low, it reaches the top of
-  // the mug shot at its left, and stands in front of it.
-  name = Text(line, 320, kWinnerNameY, 1, 2, 10, 30);
+  // band's top its capitals crossed the rod's dark lower edge. So low, it reaches down to the
+  // top of the mug shot, so it is centred over the band right of the mug (x 300 to 480) and
+  // fitted to that width: centred on the screen its initial stood over the mug's frame.
+  name = Text(line, kWinnerNameX, kWinnerNameY, 1, 2, 10, 30);
   logo = Clump(ContestLeagueLogo(league), 386, 273, 35, 1.0f);
   if (g_feClumpMan != nullptr && logo >= 0) {
     g_feClumpMan->LightingSet(logo, 1);

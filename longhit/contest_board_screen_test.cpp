@@ -241,6 +241,9 @@ TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
   EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
   ASSERT_GE(winner.mug, 0);
   EXPECT_LT(name.depth, mugs_->mugs[winner.mug].depth) << "the name in front of the mug shot";
+  // Centred over the band right of the mug shot (which ends at x 300), clear of its frame.
+  const float half = fonts_.TextWidthGet(PlainTextOf(winner.name).c_str(), name.font) / 2;
+  EXPECT_GE(name.mover.x - half, 300.0f) << PlainTextOf(winner.name);
 }
 
 // The options stand on the rod's dark bars over the park: the title and every row read at
@@ -268,6 +271,37 @@ TEST_F(ContestScreens, TheOptionsReadOnTheRodsBars) {
     const double word = colourOf(std::atoi(text.c_str() + 2));
     EXPECT_GE(legibility::Contrast(word, r == 0 ? highlight : bar), 4.5) << text;
   }
+}
+
+// Every volume row shows its value: the four sliders fade in with their numbers beside
+// their rows whichever row is chosen, the chosen one framed, and a change shows at once.
+TEST_F(ContestScreens, EveryVolumeRowShowsItsValue) {
+  uint8_t settings[104] = {};
+  const int bytes[4] = {30, 31, 32, 36}, values[4] = {80, 65, 100, 0};
+  for (int k = 0; k < 4; ++k) settings[bytes[k]] = uint8_t(values[k]);
+  ContestOptions options;
+  options.DerbyOptionsOpen(0, settings);
+  for (int i = 0; i < 40; ++i) Frame();
+  auto expectShown = [&](int chosen) {
+    for (int k = 0; k < 4; ++k) {
+      const FeSlider& slider = sliders_.sliders[options.sliders[k]];
+      EXPECT_FALSE(slider.flags & FeSlider::kHidden) << k;
+      EXPECT_EQ(bool(slider.flags & FeSlider::kHighlighted), k + 2 == chosen) << k;
+      ASSERT_TRUE(fonts_.Live(slider.valueString)) << k;
+      EXPECT_EQ(PlainTextOf(slider.valueString), std::to_string(settings[bytes[k]])) << k;
+      EXPECT_EQ(fonts_.strings[slider.valueString].mover.alpha[0], 255) << k << " faded in";
+    }
+  };
+  expectShown(0);
+  options.DerbyOptionsUpdate(0x4000);
+  options.DerbyOptionsUpdate(0x4000);
+  options.DerbyOptionsUpdate(0x4000);
+  Frame();
+  ASSERT_EQ(options.row, 3);
+  options.DerbyOptionsUpdate(kLeft);
+  Frame();
+  EXPECT_EQ(settings[31], 64);
+  expectShown(3);
 }
 
 // The contest's two menus stand over the bright park: over each item's box on the lightest

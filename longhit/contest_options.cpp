@@ -34,8 +34,11 @@ ContestOptions* ContestOptionsShown() { return s_shown; }
 
 void OSDHRDOptionscroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   const ContestOptions* o = s_shown;
+  // A volume's value is its slider: each stays shown so that every volume row reads its
+  // value (hidden beside the rows not chosen they left those rows without one), and the
+  // chosen row's slider is framed.
   if (o != nullptr && row >= kFirstVolume && row < ContestOptions::kRows && g_feSliderMan != nullptr)
-    g_feSliderMan->HideSet(o->sliders[row - kFirstVolume], selected ? 0 : 1);
+    g_feSliderMan->HighlightSet(o->sliders[row - kFirstVolume], selected ? 1 : 0);
   char value[16];
   ContestOptions::DerbyOptionValueFormat(row, o != nullptr ? o->settings : nullptr, value, sizeof value);
   std::snprintf(text, 128, "^c%d^%s^m%d^^j2^%s", selected ? 4 : kFeRodTextPlain,

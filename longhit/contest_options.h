@@ -1,5 +1,5 @@
 // The contest's options: DISTANCE METER, VIBRATION and the four volumes, one row each in a
-// short list with the volume sliders fixed beside their rows. Left and Right change the
+// short list with the volume sliders fixed beside their rows, the chosen one framed. Left and Right change the
 // selected row's settings byte at once.
 #pragma once
 

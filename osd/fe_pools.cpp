@@ -155,7 +155,11 @@ void FeSliderMan::Draw() {
       Free(i);
       continue;
     }
-    if (s.flags & FeSlider::kHidden) continue;
+    if (s.flags & FeSlider::kHidden) {
+      // The value goes with its bar.
+      if (Fe() != nullptr && s.valueString >= 0) Fe()->StringAlphaSet(s.valueString, 0, 0, 0, 0);
+      continue;
+    }
     const float fill = Fill(i);
     const int32_t* a = s.mover.alpha;
     if (drawing) {

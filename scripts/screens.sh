@@ -15,9 +15,11 @@
 # end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
 # with its text and without it
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
-# A reading is the WCAG contrast ratio of a string against what stands behind it, lowest
-# first; "hidden" is a string none of whose pixels is seen. The index lists per page the
-# lowest string and its ratio, marked when under 4.5.
+# A reading is the WCAG contrast ratio of a string's worst letter against what stands behind
+# that letter, lowest first; "hidden" is a string none of whose pixels is seen; then the strings
+# cut by their panel's edge, standing outside any panel, or overlapping another. The index
+# lists per page the lowest string and its ratio, marked when under 4.5, and those flags;
+# OUT/flagged.txt lists every flagged string, and the last line counts the pictures that pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -168,6 +170,7 @@ done | xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _
   echo '<table><tr><th>page</th><th>day</th><th>night</th></tr>'
 } >"$out/index.html"
 : >"$out/lowest.txt"
+: >"$out/flagged.txt"
 while read -r route; do
   k=0
   every=$(cat "$work/$route.every")
@@ -192,7 +195,9 @@ while read -r route; do
           cp "$with/frames/$name.txt" "$out/$base.notes"
           "$bin/legibility" "$out/$base.png" "$bare/frames/$name.png" "$out/$base.notes" >"$out/$base.txt"
           # "RATIO PIXELS TEXT" or "RATIO hidden TEXT", the ratio right-aligned.
-          low=$(head -n1 "$out/$base.txt" | sed 's/^ *//')
+          low=$(grep -v '^\(cut\|outside\|overlap\):' "$out/$base.txt" | head -n1 | sed 's/^ *//' || true)
+          flags=$(grep '^\(cut\|outside\|overlap\):' "$out/$base.txt" || true)
+          [ -z "$flags" ] || printf '%s\n' "$flags" | sed "s|^|$base\t|" >>"$out/flagged.txt"
           if [ -z "$low" ]; then
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br>no string"
           else
@@ -204,6 +209,10 @@ while read -r route; do
             esc=$(printf '%s' "$said" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
             cell="<a href=\"$base.png\"><img src=\"$base.png\"></a><br><span$cls>$ratio</span> $esc <a href=\"$base.txt\">all</a>"
           fi
+          if [ -n "$flags" ]; then
+            said=$(printf '%s\n' "$flags" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g' | paste -sd'|' | sed 's/|/<br>/g')
+            cell="$cell<br><span class=\"low\">$said</span>"
+          fi
           printf '%s\t%s\t%s\n' "$base" "$page" "${low:-none}" >>"$out/lowest.txt"
         fi
       fi
@@ -213,4 +222,9 @@ while read -r route; do
   done <"$work/$route.shots"
 done <"$work/routes"
 echo '</table></body></html>' >>"$out/index.html"
-echo "screens.sh: $(wc -l <"$out/lowest.txt") pictures in $out/index.html"
+pictures=$(wc -l <"$out/lowest.txt")
+low=$(awk -F'\t' '{ split($3, w, " "); if ($3 == "none" || w[1] + 0 >= 4.5) next; ++n } END { print n + 0 }' "$out/lowest.txt")
+flagged=$(cut -f1 "$out/flagged.txt" | sort -u | wc -l)
+passing=$(awk -F'\t' 'NR == FNR { bad[$1] = 1; next } { split($3, w, " "); if (!($1 in bad) && ($3 == "none" || w[1] + 0 >= 4.5)) ++n } END { print n + 0 }' \
+  "$out/flagged.txt" "$out/lowest.txt")
+echo "screens.sh: $pictures pictures in $out/index.html: $low under 4.5, $flagged flagged (cut, outside or overlapping), $passing passing"

@@ -64,7 +64,7 @@ void LogoTextDraw(FT_Face face, const std::string& text, int cx, int cy, int max
 }  // namespace
 
 LogoText LogoTextOf(int club) {
-  if (club == 30 || club == 31) return {club == 30 ? "1ST" : "2ND", "ALL-STARS"};
+  if (club == 30 || club == 31) return {club == 30 ? "AL" : "NL", club == 30 ? "AMERICAN" : "NATIONAL"};
   return {Upper(league::ClubShortCode(club)), Upper(league::ClubNickname(club))};
 }
 

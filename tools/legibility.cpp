@@ -71,65 +71,146 @@ double Quantile(std::vector<double> v, double q) {
   return v[at];
 }
 
+// The picture-pixel box of a note: its box scaled to the picture, one pixel wider each way
+// (glyph edges are blended), cut to the picture.
+struct Span {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Span BoxOf(const Picture& p, const Note& note) {
+  const double sx = p.width / 640.0, sy = p.height / 448.0;
+  Span b;
+  b.x0 = std::max(0, int(std::floor(note.x0 * sx)) - 1), b.y0 = std::max(0, int(std::floor(note.y0 * sy)) - 1);
+  b.x1 = std::min(p.width, int(std::ceil(note.x1 * sx)) + 1);
+  b.y1 = std::min(p.height, int(std::ceil(note.y1 * sy)) + 1);
+  return b;
+}
+
+int Change(const Picture& with, const Picture& without, int x, int y) {
+  const uint8_t* a = with.At(x, y);
+  const uint8_t* b = without.At(x, y);
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+constexpr int kSeen = 16;  // a pixel changed by more than this is the string's
+
+// A backdrop's brightness on the 0-255 scale of its pixels (for evenness, which the eye
+// judges on that scale rather than on luminance).
+double Luma(const uint8_t* rgb) { return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]; }
+
+// A backdrop is even (a panel, a plate or the sky) when its middle four fifths lie within
+// this many steps of brightness; the crowd, the stands and the grass's stripes are not.
+constexpr double kEven = 40.0;
+// Two even backdrops are the same panel when their middles lie this close.
+constexpr double kSamePanel = 24.0;
+
+struct Letter {
+  double ratio = 1.0;
+  bool even = false;
+  double backdrop = 0.0;  // the middle brightness behind it
+};
+
 Reading MeasureOne(const Picture& with, const Picture& without, const Note& note) {
   Reading r;
   r.note = note;
-  const double sx = with.width / 640.0, sy = with.height / 448.0;
-  // The box, one pixel wider each way (glyph edges are blended), and two more for the surround.
-  const int bx0 = std::max(0, int(std::floor(note.x0 * sx)) - 1), by0 = std::max(0, int(std::floor(note.y0 * sy)) - 1);
-  const int bx1 = std::min(with.width, int(std::ceil(note.x1 * sx)) + 1);
-  const int by1 = std::min(with.height, int(std::ceil(note.y1 * sy)) + 1);
-  if (bx0 >= bx1 || by0 >= by1) return r;
-  const int ox0 = std::max(0, bx0 - 2), oy0 = std::max(0, by0 - 2);
-  const int ox1 = std::min(with.width, bx1 + 2), oy1 = std::min(with.height, by1 + 2);
+  const Span b = BoxOf(with, note);
+  if (b.Empty()) return r;
+  const int ox0 = std::max(0, b.x0 - 2), oy0 = std::max(0, b.y0 - 2);
+  const int ox1 = std::min(with.width, b.x1 + 2), oy1 = std::min(with.height, b.y1 + 2);
   const int w = ox1 - ox0, h = oy1 - oy0;
-  std::vector<double> lum(size_t(w) * size_t(h));
+  std::vector<double> lum(size_t(w) * size_t(h)), back(size_t(w) * size_t(h));
   std::vector<int> change(size_t(w) * size_t(h), 0);
   for (int y = oy0; y < oy1; ++y)
     for (int x = ox0; x < ox1; ++x) {
       const size_t i = size_t(y - oy0) * size_t(w) + size_t(x - ox0);
-      const uint8_t* a = with.At(x, y);
-      const uint8_t* b = without.At(x, y);
-      lum[i] = Luminance(a);
-      if (x >= bx0 && x < bx1 && y >= by0 && y < by1)
-        change[i] = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+      lum[i] = Luminance(with.At(x, y));
+      back[i] = Luminance(without.At(x, y));
+      if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) change[i] = Change(with, without, x, y);
     }
-  std::vector<size_t> seen;
-  for (size_t i = 0; i < change.size(); ++i)
-    if (change[i] > 16) seen.push_back(i);
-  r.pixels = int(seen.size());
-  if (seen.size() < 3) {
+  std::vector<int> columns(size_t(w), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (change[size_t(y) * size_t(w) + size_t(x)] > kSeen) ++columns[size_t(x)], ++r.pixels;
+  if (r.pixels < 3) {
     r.hidden = true;
     return r;
   }
-  // The glyphs' colour as drawn: the most changed third of the string's pixels.
-  std::sort(seen.begin(), seen.end(), [&](size_t a, size_t b) { return change[a] > change[b]; });
-  std::vector<double> top;
-  for (size_t k = 0; k < std::max<size_t>(1, seen.size() / 3); ++k) top.push_back(lum[seen[k]]);
-  const double text = Quantile(top, 0.5);
-  std::vector<uint8_t> core(lum.size(), 0);
-  for (size_t i : seen)
-    if (Contrast(lum[i], text) < 1.25) core[i] = 1;
-  // What stands behind: the picture without the text, under the glyphs and two pixels round them.
-  std::vector<double> around;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      bool near = false;
-      for (int dy = -2; dy <= 2 && !near; ++dy)
-        for (int dx = -2; dx <= 2 && !near; ++dx) {
-          const int u = x + dx, v = y + dy;
-          near = u >= 0 && v >= 0 && u < w && v < h && core[size_t(v) * size_t(w) + size_t(u)];
-        }
-      if (near) around.push_back(Luminance(without.At(ox0 + x, oy0 + y)));
+  // The letters: runs of columns holding the string's pixels, cut again where a run is wider
+  // than the box is tall.
+  const int widest = std::max(4, b.y1 - b.y0);
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < w;) {
+    if (columns[size_t(x)] == 0) {
+      ++x;
+      continue;
     }
-  if (around.empty()) {
+    int end = x;
+    while (end < w && columns[size_t(end)] > 0) ++end;
+    for (int a = x; a < end; a += widest) runs.emplace_back(a, std::min(end, a + widest));
+    x = end;
+  }
+  std::vector<Letter> letters;
+  for (const auto& [cx0, cx1] : runs) {
+    std::vector<size_t> seen;
+    for (int y = 0; y < h; ++y)
+      for (int x = cx0; x < cx1; ++x) {
+        const size_t i = size_t(y) * size_t(w) + size_t(x);
+        if (change[i] > kSeen) seen.push_back(i);
+      }
+    // A dot or a blended edge alone is too small to judge.
+    if (seen.size() < 4) continue;
+    // The letter's colour as drawn: the most changed third of its pixels.
+    std::sort(seen.begin(), seen.end(), [&](size_t a, size_t c) { return change[a] > change[c]; });
+    std::vector<double> top;
+    for (size_t k = 0; k < std::max<size_t>(1, seen.size() / 3); ++k) top.push_back(lum[seen[k]]);
+    const double text = Quantile(top, 0.5);
+    std::vector<uint8_t> core(lum.size(), 0);
+    for (size_t i : seen)
+      if (Contrast(lum[i], text) < 1.25) core[i] = 1;
+    // What stands behind: the picture without the text, under the strokes and two pixels
+    // round them.
+    std::vector<double> around, bright;
+    const int lx0 = std::max(0, cx0 - 2), lx1 = std::min(w, cx1 + 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = lx0; x < lx1; ++x) {
+        bool near = false;
+        for (int dy = -2; dy <= 2 && !near; ++dy)
+          for (int dx = -2; dx <= 2 && !near; ++dx) {
+            const int u = x + dx, v = y + dy;
+            near = u >= cx0 && u < cx1 && v >= 0 && v < h && core[size_t(v) * size_t(w) + size_t(u)];
+          }
+        if (!near) continue;
+        around.push_back(back[size_t(y) * size_t(w) + size_t(x)]);
+        bright.push_back(Luma(without.At(ox0 + x, oy0 + y)));
+      }
+    if (around.empty()) continue;
+    Letter l;
+    // The fifth of the backdrop nearest the letter's brightness.
+    const double median = Quantile(around, 0.5);
+    l.ratio = Contrast(text, Quantile(around, text >= median ? 0.8 : 0.2));
+    l.backdrop = Quantile(bright, 0.5);
+    l.even = Quantile(bright, 0.9) - Quantile(bright, 0.1) <= kEven;
+    letters.push_back(l);
+  }
+  r.letters = int(letters.size());
+  if (letters.empty()) {
+    // Pixels seen but none makes a letter: what shows is a sliver of a string.
     r.ratio = 1.0;
     return r;
   }
-  // The fifth of the background nearest the glyphs' brightness.
-  const double median = Quantile(around, 0.5);
-  const double worst = Quantile(around, text >= median ? 0.8 : 0.2);
-  r.ratio = Contrast(text, worst);
+  r.ratio = 21.0;
+  for (const Letter& l : letters) r.ratio = std::min(r.ratio, l.ratio);
+  // The string's panel: the even backdrop that the most letters share.
+  int best = 0;
+  for (const Letter& a : letters) {
+    if (!a.even) continue;
+    int n = 0;
+    for (const Letter& c : letters) n += c.even && std::abs(c.backdrop - a.backdrop) <= kSamePanel;
+    best = std::max(best, n);
+  }
+  r.outside = best == 0;
+  r.cut = best > 0 && best < int(letters.size());
   return r;
 }
 
@@ -151,6 +232,23 @@ std::vector<Reading> Measure(const Picture& with, const Picture& without, const 
     if (GlyphsOnly(n.text)) continue;
     out.push_back(MeasureOne(with, without, n));
   }
+  // Two strings overlap where their boxes, each one pixel narrower than drawn, share pixels
+  // of text.
+  for (size_t i = 0; i < out.size(); ++i)
+    for (size_t j = i + 1; j < out.size(); ++j) {
+      if (out[i].hidden || out[j].hidden) continue;
+      const Span a = BoxOf(with, out[i].note), c = BoxOf(with, out[j].note);
+      Span both;
+      both.x0 = std::max(a.x0, c.x0) + 2, both.y0 = std::max(a.y0, c.y0) + 2;
+      both.x1 = std::min(a.x1, c.x1) - 2, both.y1 = std::min(a.y1, c.y1) - 2;
+      if (both.Empty()) continue;
+      int shared = 0;
+      for (int y = both.y0; y < both.y1; ++y)
+        for (int x = both.x0; x < both.x1; ++x) shared += Change(with, without, x, y) > kSeen;
+      if (shared < 3) continue;
+      if (out[i].overlaps.empty()) out[i].overlaps = out[j].note.text;
+      if (out[j].overlaps.empty()) out[j].overlaps = out[i].note.text;
+    }
   return out;
 }
 

@@ -1,16 +1,25 @@
 // How well each string of a dumped frame reads: the contrast ratio (the WCAG formula, 1 to
-// 21) between a string's pixels and what stands around them.
+// 21) between a string's letters and what stands behind each of them, and whether a string
+// keeps to the panel it stands on.
 //
 // A run with KORVO_TEXTNOTES=1 dumps each picture with a note of the strings drawn on it
 // (their boxes and texts); the same run with KORVO_TEXTOFF=1 as well dumps each picture
 // without its text. In a string's box the pixels that differ between the two are the
-// string's; the most changed of them are its glyphs' colour as drawn. Around the glyph
-// strokes (two pixels out, in the picture with the text) stands what the reader sees the
-// text against: a box, a rod, the text's own shadow, or the ball park. The string's ratio
-// is the contrast between the glyphs' colour and that surround taken at its worst fifth
-// (the fifth of the surround nearest the glyphs' brightness), so a text over a busy park
-// is judged by the parts of the park that come nearest to it. A string none of whose
-// pixels differ is hidden (a box or a picture drawn over it): ratio 1.
+// string's. They are cut into letters where a column of the box holds none of them (a run
+// longer than the box is tall is cut again at that width, so joined or shadowed letters are
+// still judged a few at a time). A letter's colour is the colour of its most changed pixels
+// as drawn, whatever colour run of the string it belongs to; around its strokes (two pixels
+// out, in the picture without the text) stands what the reader sees it against: a box, a
+// rod, or the ball park. A letter's ratio is the contrast between its colour and that
+// surround taken at its worst fifth (the fifth nearest the letter's brightness), and a
+// string reads only as well as its worst letter. A string none of whose pixels differ is
+// hidden (a box or a picture drawn over it): ratio 1.
+//
+// The panel behind a letter is what stands behind it when that is even: a box, a rod's bar,
+// a plate or the sky, not the crowd or the stands. A string whose letters stand partly on
+// one panel and partly off it (on another backdrop) is cut by the panel's edge; one none of
+// whose letters stands on an even backdrop stands outside any panel; two strings whose
+// drawn letters share pixels overlap.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +57,13 @@ double Contrast(double a, double b);
 
 struct Reading {
   Note note;
-  double ratio = 1.0;
-  int pixels = 0;  // the string's pixels seen
+  double ratio = 1.0;  // the worst letter's
+  int pixels = 0;      // the string's pixels seen
+  int letters = 0;     // the letters judged
   bool hidden = false;
+  bool cut = false;      // partly on its panel, partly off it
+  bool outside = false;  // on no even backdrop at all
+  std::string overlaps;  // the text of a string it overlaps, if any
 };
 
 // Whether a noted text is picture glyphs alone: a note leaves the markup out (a button

@@ -1,6 +1,8 @@
 // legibility WITH.png WITHOUT.png NOTES.txt: the contrast ratio of every string noted on a
-// dumped picture (see tools/legibility.h), lowest first, one a line:
+// dumped picture (see tools/legibility.h), its worst letter's, lowest first, one a line:
 //   ratio  pixels-seen  text       ("hidden" in place of the pixels when none is seen)
+// then a line for each string that keeps not to its panel or overlaps another:
+//   cut: TEXT / outside: TEXT / overlap: TEXT / OTHER
 // Status 0 when read, 1 when a file cannot be read, 2 on wrong arguments.
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
   for (const legibility::Reading& r : readings) {
     if (r.hidden) std::printf("%5.2f hidden %s\n", r.ratio, r.note.text.c_str());
     else std::printf("%5.2f %d %s\n", r.ratio, r.pixels, r.note.text.c_str());
+  }
+  for (const legibility::Reading& r : readings) {
+    if (r.cut) std::printf("cut: %s\n", r.note.text.c_str());
+    if (r.outside) std::printf("outside: %s\n", r.note.text.c_str());
+    if (!r.overlaps.empty()) std::printf("overlap: %s / %s\n", r.note.text.c_str(), r.overlaps.c_str());
   }
   return 0;
 }

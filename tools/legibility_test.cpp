@@ -1,5 +1,7 @@
 // The legibility measure on pictures made here: a text's ratio follows what stands behind
-// it, a drop shadow is not its backing, and a text drawn under something is hidden.
+// each of its letters, its worst letter's colour run counts, a drop shadow is not its
+// backing, a text drawn under something is hidden, and a string that leaves its panel or
+// overlaps another is told.
 #include "tools/legibility.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,84 @@ TEST(Legibility, StringsOfPictureGlyphsAloneAreLeftOut) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].note.text, "CATEGORIES");
   EXPECT_LT(r[0].ratio, 1.5);
+}
+
+// A string reads as well as its worst letter: a bright name whose label is dark blue on the
+// dark box reads at the label's ratio, however well the rest reads; and a string lying
+// half over a light sky is judged by the letters there.
+TEST(Legibility, TheWorstLetterDecides) {
+  const uint8_t white[3] = {240, 240, 240}, navy[3] = {30, 40, 120};
+  Note n;
+  n.x0 = 100, n.y0 = 100, n.x1 = 220, n.y1 = 116, n.text = "Pts: 1234";
+  Picture without = Crowd();
+  Box(&without, 90, 92, 240, 124);
+  Picture with = without;
+  Note bright = n, label = n;
+  bright.x0 = 160, label.x1 = 160;
+  Strokes(&with, bright, white, false);
+  auto r = legibility::Measure(with, without, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_GE(r[0].ratio, 10.0) << "the bright part alone";
+  Strokes(&with, label, navy, false);
+  r = legibility::Measure(with, without, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_LT(r[0].ratio, 2.5) << "the dark-blue label on the dark box";
+  EXPECT_GE(r[0].letters, 20);
+
+  // Dark text on a box whose right end gives way to a light sky.
+  Picture sky = Filled(170, 200, 240);
+  Box(&sky, 90, 92, 160, 124);
+  Picture over = sky;
+  Strokes(&over, n, white, false);
+  r = legibility::Measure(over, sky, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_LT(r[0].ratio, 2.0);
+}
+
+// The panel a string stands on: wholly on a box it keeps to it; half on it and half over
+// the crowd (or the sky) it is cut by the box's edge; wholly over the crowd it stands
+// outside any panel. Two strings drawn into each other overlap; two side by side do not.
+TEST(Legibility, StringsCutByTheirPanelOutsideItOrOverlapping) {
+  const uint8_t white[3] = {240, 240, 240};
+  struct Case {
+    const char* name;
+    int boxRight;  // the box's right edge; 0: no box
+    Picture backdrop;
+    bool cut, outside;
+  } cases[] = {
+      {"on the box", 240, Crowd(), false, false},
+      {"half over the crowd", 160, Crowd(), true, false},
+      {"half over the sky", 160, Filled(170, 200, 240), true, false},
+      {"over the crowd", 0, Crowd(), false, true},
+      {"on the sky", 0, Filled(170, 200, 240), false, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Note n;
+    n.x0 = 100, n.y0 = 100, n.x1 = 220, n.y1 = 116, n.text = c.name;
+    Picture without = c.backdrop;
+    if (c.boxRight > 0) Box(&without, 90, 92, c.boxRight, 124);
+    Picture with = without;
+    Strokes(&with, n, white, false);
+    const auto r = legibility::Measure(with, without, {n});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cut, c.cut);
+    EXPECT_EQ(r[0].outside, c.outside);
+    EXPECT_TRUE(r[0].overlaps.empty());
+  }
+
+  Picture without = Filled(24, 24, 32);
+  Picture with = without;
+  Note number, name, next;
+  number.x0 = 100, number.y0 = 100, number.x1 = 130, number.y1 = 116, number.text = "10";
+  name = number, name.x0 = 122, name.x1 = 220, name.text = "Reed Corsky";
+  next = number, next.y0 = 120, next.y1 = 136, next.text = "11";
+  for (const Note* s : {&number, &name, &next}) Strokes(&with, *s, white, false);
+  const auto r = legibility::Measure(with, without, {number, name, next});
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].overlaps, "Reed Corsky");
+  EXPECT_EQ(r[1].overlaps, "10");
+  EXPECT_TRUE(r[2].overlaps.empty()) << "the row below stands clear";
 }
 
 TEST(Legibility, NotesParseAndTheWcagFigures) {

@@ -71,6 +71,11 @@ bool FrontendArtWrite(const std::string& root, std::string* error);
 constexpr int kStadiumPhotoBytes = 256 * 256 + 256 * 4;
 constexpr int kStadiumPhotoStride = (kStadiumPhotoBytes + 2047) / 2048 * 2048;
 bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* error);
+// One park photo (kStadiumPhotoBytes at `photo`): the park seen from behind home plate
+// (view 0), from high behind it (1) or from off the first-base line (2): sky, the stands in
+// the park's colour with their fence, the outfield grass in mowing stripes, the infield's
+// dirt, grass square, mound, bases and the chalked foul lines.
+void StadiumPhoto(int park, int view, uint8_t* photo);
 
 }  // namespace overlayart
 
@@ -92,8 +97,9 @@ struct LogoLook {
   int points;
 };
 LogoLook LogoLookOf(int club);
-// What a logo says: the club's letters, large, over its nickname (clubs 0-29; the all-star
-// teams 30 and 31 their league's order over "ALL-STARS").
+// What a logo says: the club's letters, large, over its nickname (clubs 0-29). Logos 30 and
+// 31 stand for the two leagues (the league pages, the bracket, realignment) and for their
+// all-star teams alike: the league's letters over its name.
 struct LogoText {
   std::string letters, name;
 };

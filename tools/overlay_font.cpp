@@ -152,15 +152,16 @@ void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
         return (std::fabs(x) < 0.17f && std::fabs(y) < 0.62f) || (std::fabs(y) < 0.17f && std::fabs(x) < 0.62f);
       });
       break;
-    case 4: arrow(1, 0); break;
-    case 6: arrow(-1, 0); break;
+    // 4 and 6 are the shoulder buttons R1 and L1 (a legend's "^b6^^b4^" pair pages teams,
+    // leagues or values with them): labelled, not arrows, which would send the player to the
+    // directional pad.
     case 9: arrow(1, 0); break;
     case 10: arrow(0, 1); break;
     // 11 and 12, a left and a right arrow, frame a title or a value that the player steps through.
     case 11: arrow(-1, 0); break;
     case 12: arrow(1, 0); break;
     default: {
-      static const char* const kLabels[19] = {"", "", "", "", "", "R2", "", "L2", "", "", "", "", "", "ST", "SE", "L3", "R3", "L", "R"};
+      static const char* const kLabels[19] = {"", "", "", "", "R1", "R2", "L1", "L2", "", "", "", "", "", "ST", "SE", "L3", "R3", "L", "R"};
       Label(a, bold, cx, cy, s, kLabels[n]);
       break;
     }

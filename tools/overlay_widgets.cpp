@@ -209,6 +209,122 @@ bool FrontendArtWrite(const std::string& root, std::string* error) {
   return ok && tools::WriteFileWhole(art + "/frontend.txd", bytes.data(), bytes.size(), error);
 }
 
+void StadiumPhoto(int park, int view, uint8_t* photo) {
+  // The palette: sky 0-47 (top to horizon), the stands' seats in the park's colour 48-79
+  // (by height) and their dark rows 80-95, the grass's two mowing shades 96-111 and 112-127
+  // and the infield's dirt 128-143 (each by distance, darker far off), then the chalk, the
+  // fence and the bases.
+  enum : uint8_t { kSky = 0, kSeats = 48, kRows = 80, kGrassA = 96, kGrassB = 112, kDirt = 128, kChalk = 144,
+                   kFence = 145, kRoof = 146 };
+  uint8_t* palette = photo + 256 * 256;
+  auto set = [&](int i, float r, float g, float b) {
+    const uint8_t c[4] = {uint8_t(std::clamp(r, 0.0f, 255.0f)), uint8_t(std::clamp(g, 0.0f, 255.0f)),
+                          uint8_t(std::clamp(b, 0.0f, 255.0f)), 255};
+    std::memcpy(palette + 4 * i, c, 4);
+  };
+  const float seat[3] = {float(60 + 6 * (park % 30)), float(40 + 30 * (park % 7)), float(120 - 3 * (park % 30))};
+  for (int i = 0; i < 48; ++i) {
+    const float k = 0.75f + 0.25f * float(i) / 47.0f;
+    set(kSky + i, 90 * k + 60 * (1 - k), 150 * k + 40 * (1 - k), 235 * k);
+  }
+  for (int i = 0; i < 32; ++i) {
+    const float k = 0.55f + 0.45f * float(i) / 31.0f;
+    set(kSeats + i, seat[0] * k, seat[1] * k, seat[2] * k);
+  }
+  for (int i = 0; i < 16; ++i) {
+    const float k = 0.35f + 0.25f * float(i) / 15.0f;
+    set(kRows + i, seat[0] * k, seat[1] * k, seat[2] * k);
+  }
+  for (int i = 0; i < 16; ++i) {
+    const float k = 1.0f - 0.35f * float(i) / 15.0f;
+    set(kGrassA + i, 70 * k, 165 * k, 65 * k);
+    set(kGrassB + i, 55 * k, 140 * k, 50 * k);
+    set(kDirt + i, 180 * k, 130 * k, 85 * k);
+  }
+  set(kChalk, 245, 245, 240);
+  set(kFence, 25, 70, 45);
+  set(kRoof, 70, 70, 80);
+  for (int i = kRoof + 1; i < 256; ++i) set(i, 0, 0, 0);
+
+  // The camera: behind home plate (view 0), high behind it (1), or off the first-base line
+  // (2), looking out to centre field. Ground point (x, y) in feet: home plate at the origin,
+  // centre field along +y.
+  const float height[3] = {45, 95, 35}, back[3] = {90, 170, 110}, yaw[3] = {0.0f, 0.0f, 0.45f};
+  const float h = height[view % 3], d = back[view % 3], turn = yaw[view % 3];
+  const float camX = std::sin(turn) * d * 1.2f, camY = -std::cos(turn) * d;
+  constexpr float kFocal = 190.0f;
+  const int horizon = view % 3 == 1 ? 45 : 70;
+  // The fences: down the lines and to centre, a little different in every park.
+  const float lines = 320.0f + float(park % 5) * 6.0f, centre = 395.0f + float(park % 4) * 8.0f;
+  auto fence = [&](float angle) { return lines + (centre - lines) * std::cos(2.0f * angle); };
+  constexpr float kQuarter = 0.7853982f;
+  // How far from the camera, along a ground ray in direction (dx, dy), the stands begin.
+  auto standsAt = [&](float dx, float dy) {
+    for (float t = 1.0f; t < 2000.0f; t += 2.0f) {
+      const float x = camX + dx * t, y = camY + dy * t;
+      const float r = std::sqrt(x * x + y * y), angle = std::atan2(x, y);
+      // Behind the plate (where the camera stands) there are no stands to meet.
+      if (y <= 0.0f) continue;
+      if (std::fabs(angle) <= kQuarter) {
+        if (r >= fence(angle)) return t;
+      } else if (r * std::sin(std::fabs(angle) - kQuarter) > 45.0f + 0.2f * r) {
+        return t;
+      }
+    }
+    return 2000.0f;
+  };
+  for (int sx = 0; sx < 256; ++sx) {
+    // The column's ray on the ground, turned by the camera's yaw.
+    const float across = (float(sx) - 128.0f) / kFocal;
+    const float dx = std::sin(turn) * -1.0f + across * std::cos(turn), dy = std::cos(turn) + across * std::sin(turn);
+    // Unnormalised: a step of 1 along it is a foot of depth, as the picture's rows measure.
+    const float ux = dx, uy = dy;
+    const float wall = standsAt(ux, uy);
+    // The stands rise from the fence: taller far off, in rows, under a roof line.
+    const float standHeight = 55.0f + wall * 0.1f;
+    for (int sy = 0; sy < 256; ++sy) {
+      uint8_t& px = photo[sy * 256 + sx];
+      const float below = float(sy - horizon);
+      // The height at which the pixel's ray passes the stands.
+      const float z = h - below * wall / kFocal;
+      if (below <= 0.0f || z >= 0.0f) {
+        // Seen from above the stands (a ray falling past their top row) the seats go on.
+        if (z >= 0.0f && (z <= standHeight || below > 0.0f)) {
+          if (z < 3.0f) px = kFence;
+          else if (z > standHeight - 3.0f && z <= standHeight) px = kRoof;
+          else if (z > standHeight) px = uint8_t(kRows + (int(z / 4.0f) % 2 ? 4 : 10));
+          else if (int(z / 2.5f) % 3 == 0) px = uint8_t(kRows + std::min(15, int(15.0f * z / standHeight)));
+          else px = uint8_t(kSeats + std::min(31, int(31.0f * z / standHeight)));
+        } else {
+          px = uint8_t(kSky + std::clamp(sy * 47 / std::max(1, horizon + 40), 0, 47));
+        }
+        continue;
+      }
+      // On the ground short of the stands.
+      const float t = h * kFocal / below;
+      const float x = camX + ux * t, y = camY + uy * t;
+      const int far = std::clamp(int(t / 40.0f), 0, 15);
+      const float r = std::sqrt(x * x + y * y), angle = std::atan2(x, y);
+      const float u = (y + x) * 0.7071068f, v = (y - x) * 0.7071068f;  // along the first- and third-base lines
+      const float chalk = std::max(0.6f, t / 250.0f);
+      const bool fair = std::fabs(angle) <= kQuarter;
+      const float mx = x, my = y - 60.5f;
+      if ((std::fabs(v) < chalk && u > 0.0f) || (std::fabs(u) < chalk && v > 0.0f)) {
+        px = kChalk;  // the foul lines
+      } else if ((std::fabs(u - 90.0f) < 1.5f && std::fabs(v) < 1.5f) || (std::fabs(u - 90.0f) < 1.5f && std::fabs(v - 90.0f) < 1.5f) ||
+                 (std::fabs(u) < 1.5f && std::fabs(v - 90.0f) < 1.5f) || (r < 1.5f)) {
+        px = kChalk;  // the bases and the plate
+      } else if (mx * mx + my * my < 81.0f) {
+        px = uint8_t(kDirt + far);  // the mound
+      } else if ((fair && r < 95.0f && !(u > 4.0f && v > 4.0f && u < 86.0f && v < 86.0f)) || r < 13.0f) {
+        px = uint8_t(kDirt + far);  // the infield's dirt round the grass square, and round the plate
+      } else {
+        px = uint8_t(((int(std::floor(y / 18.0f)) & 1) ? kGrassA : kGrassB) + far);
+      }
+    }
+  }
+}
+
 bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* error) {
   const std::string folder = discRoot + "/FRONTEND/ART/MUGS";
   if (!MakeDirs(folder)) {
@@ -217,28 +333,7 @@ bool StadiumPhotosWrite(const std::string& discRoot, int parks, std::string* err
   }
   // Three views of every park: photo n shows park n % parks from view n / parks.
   std::vector<uint8_t> all(size_t(3 * parks) * kStadiumPhotoStride, 0);
-  for (int n = 0; n < 3 * parks; ++n) {
-    const int p = n % parks, view = n / parks;
-    uint8_t* photo = all.data() + size_t(n) * kStadiumPhotoStride;
-    // Sky above, stands in the park's shade, grass below: 0-63 sky, 64-127 stands, 128-191 grass.
-    uint8_t* palette = photo + 256 * 256;
-    for (int i = 0; i < 64; ++i) {
-      const float k = 0.6f + 0.4f * float(i) / 63.0f;
-      const uint8_t sky[4] = {uint8_t(90 * k), uint8_t(150 * k), uint8_t(230 * k), 255};
-      const uint8_t stands[4] = {uint8_t((60 + 6 * (p % 30)) * k), uint8_t((40 + 3 * (p % 7) * 10) * k),
-                                 uint8_t((120 - 3 * (p % 30)) * k), 255};
-      const uint8_t grass[4] = {uint8_t(50 * k), uint8_t(150 * k), uint8_t(60 * k), 255};
-      std::memcpy(palette + 4 * i, sky, 4);
-      std::memcpy(palette + 4 * (64 + i), stands, 4);
-      std::memcpy(palette + 4 * (128 + i), grass, 4);
-    }
-    for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        const int shade = (x * 63) / 255;
-        const int stands = 90 - 20 * view, grass = 160 - 10 * view;
-        photo[y * 256 + x] = uint8_t((y < stands ? 0 : y < grass ? 64 : 128) + shade);
-      }
-  }
+  for (int n = 0; n < 3 * parks; ++n) StadiumPhoto(n % parks, n / parks, all.data() + size_t(n) * kStadiumPhotoStride);
   return tools::WriteFileWhole(folder + "/STADIUMS.BIN", all.data(), all.size(), error);
 }
 

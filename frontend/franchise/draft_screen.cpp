@@ -24,6 +24,9 @@ namespace {
 constexpr uint32_t kCircle = 0x20, kSquare = 0x80, kTriangle = 0x10, kCross = 0x40;
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
 constexpr int kFade = 15, kTickerFrames = 120, kTickerTravel = 300;
+// Labels, positions and the ticker's picks in the light blue of headings: the headings' dark
+// blue read at about 2 to 1 on the rod's dark bars.
+constexpr int kLabel = 9;
 constexpr int kUserColour = 4;
 // Every text of the draft's pages stands on a rod's slab or on a dark panel: the plain words
 // near-white, as the rods' own plain labels.
@@ -102,14 +105,14 @@ void DraftScreen::RowFormat(int list, int row, int selected, char* text) const {
   }
   char name[64];
   PlayerNameFormat(p, 2, 0, name, 180);
-  std::snprintf(text, 128, "^c%d^%d. ^c%d^%s^m%d^^c%d^%s", kPlain, pickIndex + 1, 2, PlayerPositionCodeGet(p, 1),
+  std::snprintf(text, 128, "^c%d^%d. ^c%d^%s^m%d^^c%d^%s", kPlain, pickIndex + 1, kLabel, PlayerPositionCodeGet(p, 1),
                 pickIndex < 9 ? 52 : 61, kPlain, name);
 }
 
 void DraftScreen::PointsLine(char* out) const {
   const int club = draft.PickingClub();
-  std::snprintf(out, 128, "^c%d^Pts: ^c%d^%d^m130^^c%d^Pk: ^c%d^%d^m210^^c%d^Rnd: ^c%d^%d", 2, kPlain,
-                static_cast<int>(draft.board->points[club]), 2, kPlain, draft.round * 30 + draft.pick + 1, 2, kPlain,
+  std::snprintf(out, 128, "^c%d^Pts: ^c%d^%d^m130^^c%d^Pk: ^c%d^%d^m210^^c%d^Rnd: ^c%d^%d", kLabel, kPlain,
+                static_cast<int>(draft.board->points[club]), kLabel, kPlain, draft.round * 30 + draft.pick + 1, kLabel, kPlain,
                 draft.round + 1);
 }
 
@@ -126,7 +129,7 @@ void DraftScreen::TimerText(char* out) const {
 void DraftScreen::TickerItem(char* out) const {
   const DraftBoard* b = draft.board;
   if (tickerPick < 0) {
-    std::snprintf(out, 128, "^c%d^ROUND %d", 2, tickerRound + 1);
+    std::snprintf(out, 128, "^c%d^ROUND %d", kLabel, tickerRound + 1);
     return;
   }
   const int club = b->order[tickerPick];
@@ -136,7 +139,7 @@ void DraftScreen::TickerItem(char* out) const {
   if (p && b->picks[club][tickerRound] >= 0 && n > 0 && n < 128) {
     char name[64];
     PlayerNameFormat(p, 1, 0, name, 0);
-    std::snprintf(out + n, 128 - size_t(n), "^c%d^%s ^c%d^%s", 2, PlayerPositionCodeGet(p, 0), 2, name);
+    std::snprintf(out + n, 128 - size_t(n), "^c%d^%s ^c%d^%s", kLabel, PlayerPositionCodeGet(p, 0), kLabel, name);
   }
 }
 

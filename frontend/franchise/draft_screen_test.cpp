@@ -14,6 +14,7 @@
 #include "frontend/franchise/draft_select.h"
 #include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
+#include "osd/fe_test_plates.h"
 
 namespace {
 
@@ -137,7 +138,13 @@ TEST_F(DraftPads, AUserHandsHisClubToTheComputerWhichDraftsTheLeagueOnePickAFram
   }());
   char line[128];
   draft_->PointsLine(line);
-  EXPECT_NE(std::strstr(line, "^c2^Pts: ^c19^14000"), nullptr) << line;
+  EXPECT_NE(std::strstr(line, "^c9^Pts: ^c19^14000"), nullptr) << line;
+  // Every colour run of the points line and of the ticker's picks reads on the rod's dark
+  // bars over the lightest backdrop.
+  char ticker[128];
+  draft_->TickerItem(ticker);
+  for (const char* text : {static_cast<const char*>(line), static_cast<const char*>(ticker)})
+    for (const int code : fetest::LetterColours(text, 0)) EXPECT_GE(fetest::RatioOnBox(*palette_, code), 4.5) << text;
   Step(draft_, kCircle);
   EXPECT_EQ(d.board->controller[11], 0);
   // One pick a frame from here to the end.

@@ -39,7 +39,7 @@ void FarmRowsScroll::FormatLine(int32_t row, int32_t user, char* text, int32_t s
 
 void MinorScreen::RowFormat(int side, int row, int selected, char* text) const {
   if (side == 1 && farmCount == 0) {
-    std::snprintf(text, 128, "^c%d^^m%d^%s", 2, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
+    std::snprintf(text, 128, "^c%d^^m%d^%s", 9, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
     return;
   }
   const PlayerRecord* p = LowMem_Player(PlayerOfRow(side, row));
@@ -52,7 +52,8 @@ void MinorScreen::RowFormat(int side, int row, int selected, char* text) const {
   const int nameColour = (selected && activeSide == side) ? 4 : marked ? 3 : side == 1 ? 9 : kFeRodTextPlain;
   char name[64];
   PlayerNameFormat(p, 3, 0, name, 140);
-  std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 2, PlayerPositionCodeGet(p, 1), nameColour,
+  // The position in the light blue of headings: their dark blue read at about 2 to 1 here.
+  std::snprintf(text, 128, "^c%d^%s^m29^^c%d^%s^m%d^^j%d^^c%d^%d", marked ? 3 : 9, PlayerPositionCodeGet(p, 1), nameColour,
                 name, 198, 2, nameColour, p->Overall());
 }
 

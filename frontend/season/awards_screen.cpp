@@ -231,6 +231,9 @@ int AwardScreen::Update() {
       if (g_feClumpMan != nullptr) {
         leagueModel = g_feClumpMan->Add(30 + league, 0, 200, 370, 100, 0);
         g_feClumpMan->LightingSet(leagueModel, 1);
+        // Turned half round as every screen shows a logo: unturned its back faces the viewer
+        // and its letters read mirrored.
+        g_feClumpMan->AnglesSet(leagueModel, 0, 180, 0);
         g_feClumpMan->ScaleStart(leagueModel, 15, 30, nullptr, 0, 0, 0.0f, 0.8f);
         g_feClumpMan->PulseStart(leagueModel, 60, 60, 2, 0.8f, 0.8f, 1.2f);
         awardModel = g_feClumpMan->Add(kAwards[category >= 0 && category < kCategories ? category : 0].models[league], 0,

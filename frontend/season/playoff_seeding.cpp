@@ -68,6 +68,10 @@ float ClubWinPercentGet(int club) {
 int PlayoffSeedCompare(int a, int b) {
   float pa = ClubWinPercentGet(a), pb = ClubWinPercentGet(b);
   if (pa != pb) return pa > pb ? -1 : 1;
+  // Equal percentages (a club without games reads .000 like one that lost them all): the club
+  // further above its losses stands higher, so no club stands ahead of one it trails in games.
+  const int ma = ClubRecord::Wins(a) * 2 - ClubRecord::Games(a), mb = ClubRecord::Wins(b) * 2 - ClubRecord::Games(b);
+  if (ma != mb) return ma > mb ? -1 : 1;
   auto user = [](int club) {
     return club == Setting(kSettingUser1Club) || club == Setting(kSettingUser2Club);
   };

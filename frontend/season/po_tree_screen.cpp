@@ -1,5 +1,6 @@
 #include "frontend/season/po_tree_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -467,6 +468,37 @@ void PoTreeScreen::BracketDraw() {
       if (fe != nullptr && fe->Live(names[s * 2 + slot])) fe->StringTextSet(names[s * 2 + slot], text);
       if (club != kNobody) plat::DebugPrint("Round %d Team %d is %d\n", s, slot + 1, club);
     }
+  ChampionShow();
+}
+
+void PoTreeScreen::ChampionShow() {
+  const int club = F(kSeries - 1, kWinner);
+  if (club == kNobody || club < 0 || club >= kClubCount || club == champion) return;
+  champion = club;
+  // The champion's logo where the playoffs logo stood, a little higher to leave room for
+  // the name's box between it and the first round's top places.
+  constexpr float kLogoAt[2] = {350, 372}, kBoxAt[2] = {240, 298}, kBoxSize[2] = {220, 30};
+  if (FeClumpMan* c = g_feClumpMan; c != nullptr && logos[2] >= 0) {
+    const TeamRecord* t = TeamTable_Get(club);
+    c->ClumpSet(logos[2], t != nullptr ? (t->header[TeamRecord::kClubCode] | t->header[TeamRecord::kClubCode + 1] << 8) : club);
+    c->PosSet(logos[2], kLogoAt);
+    c->WobbleParamsSet(logos[2], 60, 60, 2, 0.5f, 0.5f * 1.05f, 0.5f * 1.02f);
+  }
+  if (FeBoxMan* b = g_feBoxMan; b != nullptr && championBox < 0) {
+    championBox = b->Create(int32_t(kBoxSize[0]), int32_t(kBoxSize[1]), 0, 1, 0, 110);
+    if (championBox >= 0) b->GrowStart(championBox, 0, kFade, 0, nullptr, 0, 0, kBoxAt[0], kBoxAt[1]);
+  }
+  if (FeFontEngine* fe = g_feFontEngine) {
+    char text[40];
+    std::snprintf(text, sizeof text, "^c4^%s", Nickname(club));
+    const float at[2] = {kBoxAt[0] + kBoxSize[0] / 2, kBoxAt[1] + 7};
+    if (fe->Live(championName)) {
+      fe->StringTextSet(championName, text);
+    } else {
+      championName = fe->StringAdd(text, at, 1, 1, 0, 100);
+      if (fe->Live(championName)) fe->StringFadeStart(championName, 0, 255, kFade, 0, 0, nullptr, 0, 0);
+    }
+  }
 }
 
 void PoTreeScreen::WidgetsBuild() {
@@ -516,10 +548,16 @@ void PoTreeScreen::Leave(int code, int sound) {
     for (int32_t& l : logos)
       if (l >= 0) c->FadeStart(l, 255, 0, kFade, 0, nullptr, 0, 1);
   for (int32_t& l : logos) l = -1;
-  if (FeBoxMan* b = g_feBoxMan)
+  if (fe != nullptr && fe->Live(championName)) fe->StringFadeStart(championName, 255, 0, kFade, 0, 0, nullptr, 0, 1);
+  championName = -1;
+  champion = -1;
+  if (FeBoxMan* b = g_feBoxMan) {
     for (int i = 0; i < 14; ++i)
       if (boxes[i] >= 0) b->MoveStart(boxes[i], kBoxAt[i][0] < 200 ? 0 : 1, kFade, 0, nullptr, 0, 1);
+    if (championBox >= 0) b->MoveStart(championBox, 0, kFade, 0, nullptr, 0, 1);
+  }
   for (int32_t& b : boxes) b = -1;
+  championBox = -1;
   MarkersFade();
   FeSoundPost(18);
   FeSoundPost(sound);
@@ -566,7 +604,8 @@ void PoTreeScreen::MessageOpen(int templateNumber, int kind) {
   faded = 0;
   if (g_feMessageBox != nullptr) {
     g_feMessageBox->Close();
-    g_feMessageBox->Open(templateNumber, 0, 0, 0);
+    // "[" and "]" in the texts name user 1's and user 2's clubs.
+    g_feMessageBox->Open(templateNumber, std::max(UserClub(0), 0), std::max(UserClub(1), 0), 0);
   }
   state = 2;
 }

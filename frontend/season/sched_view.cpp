@@ -110,8 +110,10 @@ void TemplatesSet() {
 
 }  // namespace
 
+// Signed: a club that has won more or lost fewer games than the leader is behind by less.
+// Taken as absolute differences a 0-0 club stood half a game behind a 0-1 leader.
 int FunctionHelper::GamesBehind(int club, int leader) {
-  return (std::abs(Wins(leader) - Wins(club)) + std::abs(Losses(club) - Losses(leader))) * 5;
+  return ((Wins(leader) - Wins(club)) + (Losses(club) - Losses(leader))) * 5;
 }
 
 // ---- Rows ----
@@ -392,7 +394,7 @@ void SchedScreen::StandingLineFormat(int club, int leader, int wildcard, int lea
       return;
     }
   }
-  const int tenths = GamesBehind(club, leader);
+  const int tenths = std::max(0, GamesBehind(club, leader));
   const char* what = wildcard ? "behind wildcard" : "back in division";
   if (tenths % 10 != 0) std::snprintf(out, 128, "%d.%d game(s) %s", tenths / 10, tenths % 10, what);
   else std::snprintf(out, 128, "%d game(s) %s", tenths / 10, what);

@@ -39,6 +39,21 @@ class Bracket : public fescreens::Fixture {
     return static_cast<PoTreeScreen*>(g_feScreenManager->Screen(39))->SeriesUpdate(round);
   }
   static int F(int s, int f) { return PlayoffSeries::Field(s, f); }
+  static std::string Nick(int club) {
+    return reinterpret_cast<const char*>(LowMem_TeamB(club)->header + TeamRecord::kNickname);
+  }
+  std::string Text(int s) const {
+    if (s < 0 || !fonts_->Live(s)) return "";
+    const FeStringMetric& m = fonts_->strings[s].metric;
+    std::string out;
+    for (int i = 0; i < m.segmentCount && i < 8; ++i) out.append(fonts_->StoreText(m.segmentText[i]));
+    return out;
+  }
+  std::string BoxText() const {
+    std::string out;
+    for (int i = 0; i < box_->lineCount; ++i) out += Text(box_->lines[i]) + "\n";
+    return out;
+  }
   PoTreeScreen* screen = nullptr;
 };
 
@@ -155,6 +170,47 @@ TEST_F(Bracket, ScoreLinesNameTheHomeClubWithAt) {
     return std::string(reinterpret_cast<const char*>(LowMem_TeamB(club)->header + TeamRecord::kNickname));
   };
   EXPECT_EQ(std::string(lines[0]), "Game 1: " + name(7) + " 5, at " + name(3) + " 2");
+}
+
+// Placing the clubs: the first message names the users' own clubs, whichever they are.
+TEST_F(Bracket, ThePlacingMessageNamesTheUsersClubs) {
+  const struct {
+    int user1, user2;
+  } cases[] = {{9, 255}, {20, 4}};
+  for (const auto& c : cases) {
+    SettingSet(kSettingGameMode, 6);
+    SettingSet(kSettingUser1Club, c.user1);
+    SettingSet(kSettingUser2Club, c.user2);
+    PlayoffSeries::FieldSet(0, kReady, 0);  // not under way: the clubs are placed first
+    screen->state = 0;
+    screen->introShown = 0;
+    manager_->currentScreen = 39;
+    for (int i = 0; i < 120 && box_->state != 5; ++i) BoxFrame();
+    ASSERT_EQ(box_->state, 5) << c.user1;
+    const std::string said = BoxText();
+    EXPECT_NE(said.find(Nick(c.user1)), std::string::npos) << said;
+    if (c.user2 < 30) {
+      EXPECT_NE(said.find(Nick(c.user2)), std::string::npos) << said;
+    }
+    EXPECT_EQ(said.find(Nick(0)), std::string::npos) << "club 0 is nobody's here: " << said;
+    box_->Close();
+  }
+}
+
+// The decided final puts its champion's name on the bracket, on a box of its own.
+TEST_F(Bracket, TheDecidedFinalShowsItsChampion) {
+  fetest::BoxesInstalled installed;
+  screen->BracketDraw();
+  EXPECT_FALSE(fonts_->Live(screen->championName)) << "no champion before the final is decided";
+  PlayoffSeries::FieldSet(6, kClubA, 15);
+  PlayoffSeries::FieldSet(6, kClubB, 3);
+  PlayoffSeries::FieldSet(6, kWinner, 15);
+  screen->BracketDraw();
+  ASSERT_TRUE(fonts_->Live(screen->championName));
+  EXPECT_NE(Text(screen->championName).find(Nick(15)), std::string::npos) << Text(screen->championName);
+  const FeBox* box = installed.boxes.Get(screen->championBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(fetest::ReadsOverPlate(*palette_, 4, *box), 4.5);
 }
 
 // The SIMULATE box's choices and the score box's lines stand over the box's body and stay

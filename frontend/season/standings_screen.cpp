@@ -57,8 +57,10 @@ void Percent(int club, char* out) {
 }
 
 void Behind(int club, int leader, char* out) {
+  // Level with the first row or ahead of it in games (a better record at a lower
+  // percentage): not behind.
   const int g = leader < 0 ? 0 : FunctionHelper::GamesBehind(club, leader);
-  if (g == 0) std::snprintf(out, 16, "-");
+  if (g <= 0) std::snprintf(out, 16, "-");
   else std::snprintf(out, 16, "%d.%d", g / 10, g % 10);
 }
 

@@ -68,6 +68,34 @@ TEST_F(Standings, DivisionRowsReadPercentGamesBehindAndStreak) {
   EXPECT_NE(Columns(0).find("^m395^^j1^-^"), std::string::npos);
 }
 
+TEST_F(Standings, ClubsLevelInPercentStandByTheirRecordAndNoneTrailsAClubBehindIt) {
+  // Early in a season: one club has lost its only game, the others have not played. All read
+  // .000; the clubs without a loss stand first and the loser half a game behind them.
+  Record(2, 0, 1, -1);
+  screen->league = 0;
+  screen->view = 0;
+  screen->RowsBuild();
+  ASSERT_EQ(screen->rowCount, 5);
+  EXPECT_EQ(screen->rows[4], 2);
+  EXPECT_NE(screen->rows[0], 2);
+  EXPECT_NE(Columns(screen->rows[1]).find("^m395^^j1^-^"), std::string::npos) << Columns(screen->rows[1]);
+  EXPECT_NE(Columns(2).find("^m395^^j1^0.5^"), std::string::npos) << Columns(2);
+  // Same percentage, further above its losses: 4-2 stands above 2-1, half a game ahead.
+  Record(0, 2, 1, 1);
+  Record(1, 4, 2, 1);
+  screen->RowsBuild();
+  EXPECT_EQ(screen->rows[0], 1);
+  EXPECT_EQ(screen->rows[1], 0);
+  EXPECT_NE(Columns(0).find("^m395^^j1^0.5^"), std::string::npos) << Columns(0);
+  // A club ahead in games at a lower percentage (9-1 below 1-0) is not shown behind.
+  Record(0, 1, 0, 1);
+  Record(1, 9, 1, 9);
+  screen->RowsBuild();
+  EXPECT_EQ(screen->rows[0], 0);
+  EXPECT_NE(Columns(1).find("^m395^^j1^-^"), std::string::npos) << Columns(1);
+  EXPECT_EQ(FunctionHelper::GamesBehind(1, 0), -35);
+}
+
 TEST_F(Standings, WildCardMarksAndBreakdowns) {
   for (int c = 0; c < 14; ++c) Record(c, 7 - c % 7, 7 + c % 7, 0);
   screen->league = 0;

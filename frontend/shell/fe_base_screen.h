@@ -21,7 +21,8 @@ class FunctionHelper {
   static void PlayoffTreeReset();
   static void PlayerYearsAdvance();
   static int TravelDistance(int clubA, int clubB);
-  // Games behind the leader in tenths of a game (the standings' "2.5").
+  // Games behind the leader in tenths of a game (the standings' "2.5"); under 0 when the
+  // club has the better record in games though not in percentage.
   static int GamesBehind(int club, int leader);
 };
 

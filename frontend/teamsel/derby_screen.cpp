@@ -250,9 +250,11 @@ void DerbyScreen::LineupBuild() {
     lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &lineupRows, 0, 200, 2, 395, 335);
     g_feListMan->FadeStart(lineupList, 0, 255, 1, 15, 0, nullptr, 0, 0);
   }
-  bar = BoxIn(200, 3, 380, 170, 15, 0);
-  texts[2] = TextIn("", 385, 152, 0, 1, kPlain, 0);
-  for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 132 - 18 * static_cast<float>(i), 0, 1, kPlain, 0);
+  // The card starts under the tenth place (its row reaches down to 335 less nine lines) and
+  // keeps its lines above the bottom strip: at 152 its name ran into "10." and its row.
+  bar = BoxIn(200, 3, 380, 151, 15, 0);
+  texts[2] = TextIn("", 385, 134, 0, 1, kPlain, 0);
+  for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 117 - 16 * static_cast<float>(i), 0, 1, kPlain, 0);
   mug = MugIn(-1, 560, 62, 0.5f, 0);
   entrantCount = Recount();
   CandidatesBuild();
@@ -267,7 +269,9 @@ void DerbyScreen::ControllerBuild() {
   texts[0] = TextIn("CONTROLLER SELECT", 320, 356, 1, 2, kLabel, 0);
   texts[1] = TextIn("NAME, HR^m225^CONTROLLER", 165, 315, 0, 1, kLabel, 0);
   texts[3] = TextIn("", 184, 65, 0, 1, kPlain, 0);
-  bar = BoxIn(440, 230, 100, 60, 15, 0);
+  // The frame reaches up behind the title, the header and the first row: they stood above it,
+  // on the sky and the stands.
+  bar = BoxIn(440, 322, 100, 60, 15, 0);
   if (g_feListMan != nullptr)
     lineupList = g_feListMan->Create(0, 10, 0, 1, 100, &controllerRows, 0, 420, 3, 110, 285);
   entrantCount = Recount();

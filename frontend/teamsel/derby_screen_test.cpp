@@ -234,3 +234,33 @@ TEST_F(Derby, TheListsAndTheCardReadOnDarkPlates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller page's frame stands behind its title, its header, the first row and the
+// outs line (they stood above it, on the sky); on the line-up page the card begins under the
+// tenth place, so "10." and its row keep clear of the card's name.
+TEST_F(Derby, ThePagesKeepTheirTextsOnTheirPlatesAndApart) {
+  fetest::BoxesInstalled installed;
+  Open();
+  const FeString& tenth = fonts_->strings[screen->places[9]];
+  const FeString& name = fonts_->strings[screen->texts[2]];
+  EXPECT_GE(tenth.mover.y, name.mover.y + FeFontEngine::FontHeightGet(name.font));
+  Frame(kFeConfirm);
+  Frame(kContinue);
+  SettleTo(screen, 6);
+  for (int f = 0; f < 30; ++f) installed.boxes.Render();
+  const FeBox* frame = installed.boxes.Get(screen->bar);
+  ASSERT_NE(frame, nullptr);
+  std::vector<int32_t> held = {screen->texts[0], screen->texts[1], screen->texts[3],
+                               lists_->lists[screen->lineupList].rowStrings[0]};
+  for (int32_t s : held) {
+    ASSERT_TRUE(fonts_->Live(s));
+    const FeString& line = fonts_->strings[s];
+    SCOPED_TRACE(Text(s));
+    EXPECT_LE(frame->y, line.mover.y);
+    EXPECT_GE(frame->y + frame->h, line.mover.y + FeFontEngine::FontHeightGet(line.font));
+  }
+}
+
+}  // namespace
