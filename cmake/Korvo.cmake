@@ -174,6 +174,7 @@ set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} create_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} spring_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} draft_run_test CACHE INTERNAL "")
 set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} franchise_run_test CACHE INTERNAL "")
+set(KORVO_LONG_TESTS ${KORVO_LONG_TESTS} damaged_disc_test cold_start_card_test CACHE INTERNAL "")
 
 # Tests compiled into one unit share the GoogleTest header and the game's headers (see
 # cmake/test_unit.cmake); a unit holds at most this many tests, so that editing one test
@@ -354,6 +355,8 @@ function(korvo_tests_and_benches)
       add_executable(${stem} ${z})
       korvo_link(${stem} WITHOUT ${KORVO_UNFUZZED_LIBS})
       target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+      # Seeds may come from the source tree's fixtures.
+      target_compile_definitions(${stem} PRIVATE KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     endforeach()
   endif()

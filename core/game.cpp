@@ -34,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/gpu/gs.h"
 #include "platform/halt.h"
+#include "platform/disc.h"
 #include "platform/hand_over.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
@@ -256,7 +257,13 @@ void InitSystem() {
   System_RegisterImageReaders();
   // The contest leaves the engine's generator unseeded.
   if (g_program != kProgramContest) System_SeedRandom(0);
-  File::MountArchive(File::ArchivePath());
+  // Nearly every file the game reads lies in the data archive: without it the game would
+  // start without its league files, models and parks. The mount has said why on standard
+  // error.
+  if (!File::MountArchive(File::ArchivePath()))
+    plat::Halt("%s cannot start: the disc %s has no data archive it can read (%s)\n",
+               g_program == kProgramContest ? "LONGHIT" : "MAINPLAY", plat::DiscImagePath().c_str(),
+               File::ArchivePath());
   TimingBars::Init(1, 640.0f);
   DebugText::Init(&s_debugText);
   RwKv2StartupHook(1);
@@ -365,6 +372,27 @@ static void RefuseForeignBlock() {
   plat::Halt("%s", message.c_str());
 }
 
+// A line-up of players without records (their names empty) is what a league without its
+// player file parks: the game would play on for ever with nobody in the field. The players
+// reach the block from the disc's player file through the front end, which names that file
+// when it cannot read it; a block that got here so is refused, naming it too.
+static void RefuseEmptyLineups() {
+  if (*LowMem_RestoreProblem() || g_program == kProgramContest) return;
+  for (int team = 0; team < 2; ++team) {
+    const TeamRecord* t = LowMem_GameTeam(team);
+    int named = 0;
+    for (int slot = 0; t != nullptr && slot < 9; ++slot) {
+      const PlayerRecord* p = LowMem_Player(t->roster.PlayerInGroup(0, slot));
+      named += p != nullptr && p->LastName()[0] != '\0';
+    }
+    if (named < 9)
+      plat::Halt("MAINPLAY cannot play the game handed over in %s: the line-up of the %s club holds %d players "
+                 "with a record of their own, not nine. The league's players come from the disc's "
+                 "Frontend\\Stats\\players.bin: park a league whose players were read whole (mkleague --park).\n",
+                 plat::HandOverPath().c_str(), team == 0 ? "away" : "home", named);
+  }
+}
+
 void Game_Init(int argc, char** argv) {
   Game_InitDone = 0;
   Heap::Report();
@@ -380,6 +408,7 @@ void Game_Init(int argc, char** argv) {
   (void)LoadLowMemBlock(&s_lowMemDesc);
   RefusePlayedBlock();
   RefuseForeignBlock();
+  RefuseEmptyLineups();
   {
     Scope s("InitSystem");
     InitSystem();
@@ -778,6 +807,13 @@ void Game_MainLoop() {
     // The host ends the run cleanly after KORVO_FRAMES frames.
     if (limit != 0 && s_framesRun >= limit) {
       std::printf("Frame limit reached: %u frames\n", unsigned(s_framesRun));
+      // A game over whose post-game report still waits for a button is handed over only
+      // when that button comes: stopped here, its result reaches no one.
+      if (g_program != kProgramContest && ScorerGameOver())
+        std::printf("The game's result was not handed over: the game was over and its post-game report was waiting "
+                    "for a button when the frame limit (KORVO_FRAMES=%u) ended the run; the hand-over still holds "
+                    "the league as it was before the game\n",
+                    unsigned(limit));
       plat::LeakCheckAtStop();
       return;
     }

@@ -56,11 +56,13 @@ std::string WithoutTimes(const std::string& s) {
 std::string MainplayExe() { return (std::filesystem::path(KORVO_BUILD_DIR) / "bin" / "MAINPLAY").string(); }
 
 // A small disc in dir: start-up loads the animation databases and base-path lines of the
-// sample set.
+// sample set, and the overlay's font table, without which the program does not start (any
+// table that places its glyphs somewhere: no text of this run is looked at).
 std::string MakeDisc(const std::string& dir) {
   std::vector<uint8_t> wadImage;
   std::string error;
-  std::vector<wad::Entry> entries = {{"data/readme.txt", {'o', 'k'}}};
+  std::vector<wad::Entry> entries = {{"data/readme.txt", {'o', 'k'}},
+                                     {"Frontend/Art/fonts/fefont.bin", std::vector<uint8_t>(8208, 1)}};
   for (const animset::File& f : animset::SampleSet()) entries.push_back({f.path, f.bytes});
   EXPECT_TRUE(wad::Build(entries, &wadImage, &error)) << error;
   std::vector<testdisc::DiscEntry> files = {

@@ -311,10 +311,10 @@ void JudgesInit() {
 void NeedsControllerCheck() {
   const int state = g_managerTest.playState;
   if (state == kPlayContestOver || state == kPlayContestShown || !plat::PadHostInputEnded()) return;
-  std::printf(
-      "The home-run contest needs a controller script (KORVO_PADS) to be played headless: its batters swing "
-      "only when a controller's button is pressed, and no button can come any more.\n");
   std::fflush(stdout);
+  std::fprintf(stderr,
+               "The home-run contest needs a controller script (KORVO_PADS) to be played headless: its batters swing "
+               "only when a controller's button is pressed, and no button can come any more.\n");
   plat::Exit(2);
 }
 

@@ -52,12 +52,20 @@ bool FeFontTable::LoadBytes(const uint8_t* bytes, int count) {
 
 void FeFontTable::Clear() { std::memset(table, 0, sizeof table); }
 
-void FeFontTable::Load() {
+bool FeFontTable::Load() {
   plat::DebugPrint("Size of the tables are: %d\n", kBytes);
   static uint8_t buffer[24576];
   const int n = FeFileLoad("Frontend\\Art\\fonts\\fefont.bin", buffer, int(sizeof buffer));
   // A short file would leave part of the table as whatever the buffer held before.
-  if (!LoadBytes(buffer, n)) std::printf("Unable to read font table.\n");
+  if (!LoadBytes(buffer, n)) {
+    std::printf("Unable to read font table.\n");
+    return false;
+  }
+  // A table of nothing but zeros places every glyph nowhere: no text would show.
+  for (int i = 0; i < kBytes; ++i)
+    if (buffer[i] != 0) return true;
+  std::printf("The font table Frontend\\Art\\fonts\\fefont.bin holds nothing but zeros.\n");
+  return false;
 }
 
 int FeFontTable::Correction(int font, int glyph) {

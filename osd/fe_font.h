@@ -29,8 +29,9 @@ class FeFontTable {
   static constexpr int kBytes = kFonts * kGlyphs * 24;  // 8208
 
   // Reads "Frontend\Art\fonts\fefont.bin"; a file shorter than the table is refused and
-  // leaves the table as it was.
-  static void Load();
+  // leaves the table as it was. False when the file is missing, short or all zeros (a table
+  // that lays no glyph anywhere).
+  static bool Load();
   // Takes a table from memory (tests, tools); false when it is too short.
   static bool LoadBytes(const uint8_t* bytes, int count);
   static void Clear();

@@ -32,6 +32,8 @@
 #include "osd/osd_replay_viewer.h"
 #include "osd/osd_panels.h"
 #include "osd/overlay_world.h"
+#include "platform/disc.h"
+#include "platform/halt.h"
 #include "platform/pad.h"
 #include "platform/settings.h"
 #include "scene/markers.h"
@@ -155,7 +157,11 @@ void ManagersMake() {
   g_feFontEngine = s_fonts.Make();
   g_feFontEngine->Init();
   LoadProgressSet(0.02f);
-  FeFontTable::Load();
+  // Without its glyphs the overlay shows no text: the score, the count, the menus.
+  if (!FeFontTable::Load())
+    plat::Halt("%s cannot start: the disc %s has no usable Frontend\\Art\\fonts\\fefont.bin (missing, cut short or "
+               "zeros: the overlay would show no text)\n",
+               plat::ProgramFileName().c_str(), plat::DiscImagePath().c_str());
   LoadProgressSet(0.03f);
   g_feRodMan = s_rods.Make();
   LoadProgressSet(0.04f);

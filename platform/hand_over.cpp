@@ -171,6 +171,14 @@ void HandOverWrite(const char* forProgram) {
   }
 }
 
+void HandOverSweep() {
+  const std::string dir = StateDirIfPresent();
+  if (dir.empty()) return;
+  const std::string temp = dir + "/" + kHandOverName + ".new";
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
+}
+
 bool HandOverRestore(HandOverPart part, uint8_t* dst, size_t n) {
   std::memset(dst, 0, n);
   if (StateDirIfPresent().empty()) return false;

@@ -21,6 +21,10 @@ constexpr const char* kHandOverName = "handover.bin";
 // the file when it cannot be written whole; the previous hand-over then stays as it was.
 void HandOverWrite(const char* forProgram);
 
+// Removes the temporary file of a hand-over whose writer was killed before its rename (call
+// it holding the state folder's lock): nothing reads it, and it is 6 MB of nothing.
+void HandOverSweep();
+
 // The parts of a hand-over.
 enum class HandOverPart { kVideoMemory, kSoundMemory };
 

@@ -135,6 +135,11 @@ TEST_F(HandOver, AWriteStoppedHalfWayLeavesTheOneBefore) {
       EXPECT_FALSE(std::filesystem::exists(dir_ + "/handover.bin.new"));
     } else {
       EXPECT_EQ(status, 128 + SIGXFSZ);
+      // The killed writer's part of a hand-over goes when the next program starts.
+      EXPECT_TRUE(std::filesystem::exists(dir_ + "/handover.bin.new"));
+      EXPECT_EQ(AsProgram([] { plat::HandOverSweep(); }), 0);
+      EXPECT_FALSE(std::filesystem::exists(dir_ + "/handover.bin.new"));
+      EXPECT_EQ(Found(), "first/first");
     }
   }
   std::filesystem::remove(err);

@@ -7,6 +7,7 @@
 
 #include "platform/disc.h"
 #include "platform/halt.h"
+#include "platform/hand_over.h"
 #include "platform/memcard.h"
 #include "platform/settings.h"
 #include "platform/state_file.h"
@@ -29,8 +30,9 @@ void HostStart() {
   }
   StateFolderLock();
   // The state folder is this program's now: what killed programs left half-written on the
-  // memory cards goes.
+  // memory cards and a hand-over cut off before its rename go.
   McHostSweep();
+  HandOverSweep();
 }
 
 }  // namespace plat

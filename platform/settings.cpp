@@ -148,6 +148,17 @@ std::string PadScript() {
   if (p.empty()) return p;
   if (!Exists(p)) SettingRefused("KORVO_PADS", p, "no such file");
   if (IsFolder(p)) SettingRefused("KORVO_PADS", p, "is a folder, not a pad script");
+  // The script is read whole at the start: a device never ends (or ends in a heap's worth of
+  // nothing) and a pipe waits for a writer, so only a plain file is one.
+  struct stat st {};
+  if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const char* kind = S_ISFIFO(st.st_mode)  ? "a named pipe"
+                       : S_ISCHR(st.st_mode) ? "a character device"
+                       : S_ISBLK(st.st_mode) ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "not a plain file";
+    SettingRefused("KORVO_PADS", p, std::string("is ") + kind + ", not a pad script");
+  }
   if (::access(p.c_str(), R_OK) != 0) SettingRefused("KORVO_PADS", p, "cannot be read");
   return p;
 }

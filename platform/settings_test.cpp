@@ -85,6 +85,7 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
   std::filesystem::create_directories(dir + "/locked");
   { std::ofstream(dir + "/file") << "x"; }
   ::chmod((dir + "/locked").c_str(), 0555);
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
   const bool root = ::geteuid() == 0;  // root writes into read-only folders
   struct Case {
     const char* name;
@@ -102,6 +103,8 @@ TEST(SettingsDeathTest, BadSettingsStopTheProgramNamingTheVariable) {
       {"KORVO_FRAMEDUMP_EVERY", "x", "KORVO_FRAMEDUMP_EVERY=x: not a decimal number"},
       {"KORVO_PADS", dir + "/folder", "KORVO_PADS=.*/folder: is a folder, not a pad script"},
       {"KORVO_PADS", dir + "/missing", "KORVO_PADS=.*/missing: no such file"},
+      {"KORVO_PADS", "/dev/zero", "KORVO_PADS=/dev/zero: is a character device, not a pad script"},
+      {"KORVO_PADS", dir + "/fifo", "KORVO_PADS=.*/fifo: is a named pipe, not a pad script"},
       {"KORVO_FRAMEDUMP", dir + "/file", "KORVO_FRAMEDUMP=.*/file: is a file, not a folder"},
       {"KORVO_FRAMEDUMP", dir + "/file/sub", "KORVO_FRAMEDUMP=.*/file/sub: cannot be made"},
       {"KORVO_AUDIO", dir + "/folder", "KORVO_AUDIO=.*/folder: is a folder, not a file"},

@@ -125,7 +125,8 @@ done | xargs -P "$jobs" -L 1 bash -c 'play_one "$0" "$1" "$2"'
 # The lines: for each kind and side, the controller's side ("pad") and the computer's ("cpu").
 for kind in $kinds; do
   for side in $sides; do
-    restarted=$(ls "$states/$kind-$side-"*/restarted 2>/dev/null | wc -l)
+    # No game restarted: ls finds nothing and fails, which pipefail would make the script's end.
+    restarted=$( { ls "$states/$kind-$side-"*/restarted 2>/dev/null || true; } | wc -l)
     { cat "$states/$kind-$side-"*/totals 2>/dev/null || true; } | awk -v kind="$kind" -v side="$side" -v n="$count" -v restarted="$restarted" '
       /^away-home/ {
         games++

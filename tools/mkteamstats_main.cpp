@@ -5,6 +5,7 @@
 // (kStoredRows), values and ranks written as they stand; the other clubs are ranked among
 // all the figures shown.
 //   mkteamstats [--seed N] OUT.inc
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,18 @@ int main(int argc, char** argv) {
   const char* out = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
-      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+      // A seed that is not a whole decimal number would be read as whatever digits lead it
+      // (none: 0) and write a table nobody asked for.
+      const char* text = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long v = std::strtoul(text, &end, 10);
+      if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || v > 0xFFFFFFFFul) {
+        std::fprintf(stderr, "mkteamstats: --seed '%s' is not a decimal number that fits in 32 bits\n"
+                     "usage: mkteamstats [--seed N] OUT.inc\n", text);
+        return 2;
+      }
+      seed = static_cast<uint32_t>(v);
     } else if (argv[i][0] != '-' && out == nullptr) {
       out = argv[i];
     } else {

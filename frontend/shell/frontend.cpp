@@ -9,6 +9,7 @@
 #include "core/league_data.h"
 #include "core/mem_usage.h"
 #include "core/pad.h"
+#include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/system.h"
 #include "core/timer.h"
@@ -48,6 +49,7 @@
 #include "platform/hand_over.h"
 #include "platform/disc.h"
 #include "platform/halt.h"
+#include "platform/memcard.h"
 #include "platform/pad.h"
 #include "platform/program_change.h"
 #include "platform/settings.h"
@@ -75,49 +77,114 @@ void Progress(float fraction) {
 
 // The card check of a cold start: a warning picture and sound 17 for every new state
 // of the card until it is acceptable (or confirm is pressed), then sound 6.
+// What a warning picture tells the user about the card in the front end's slot.
+const char* CardWarningText(const char* picture) {
+  if (std::strcmp(picture, "NuNoMem") == 0) return "no memory card is in it";
+  if (std::strcmp(picture, "NuPocket") == 0) return "the card in it is a pocket station, not a memory card";
+  if (std::strcmp(picture, "NuInvMem") == 0) return "the card in it is not a memory card this console can use";
+  if (std::strcmp(picture, "NuLowMem") == 0)
+    return "the card in it has too little free space for a save (the card's space is never more than the disk "
+           "under the state folder has)";
+  return "the card in it cannot be used";
+}
+
+// The card check of a cold start: a warning picture and sound 17 for every new state
+// of the card until it is acceptable (or confirm is pressed), then sound 6. The console
+// waits on the user for as long as it takes; a host run that no press and no card can reach
+// any more (its controllers' script has ended, or there is none and no window), or that has
+// used its frame limit, would wait for ever: it stops instead, naming the card.
 void CardCheck() {
   char picture[16] = {};
   if (MemCardCheck(1, picture) == 0) return;
   FeSystem::PictureShow(picture, g_feDrawEngine->Camera());
   FeSoundPost(17);
+  const uint32_t limit = plat::FrameLimit();
+  uint32_t frames = 0;
   for (;;) {
     Pad::PollAll();
     System_WaitVBlank(1);
+    ++frames;
     const int r = MemCardCheck(0, picture);
     if (r == 0) break;
     if (r == 1) {
       FeSystem::PictureShow(picture, g_feDrawEngine->Camera());
       FeSoundPost(17);
     }
+    const bool ended = plat::PadHostInputEnded();
+    if (ended || (limit != 0 && frames >= limit)) {
+      char why[96];
+      if (ended) std::snprintf(why, sizeof why, "no button and no card can come any more");
+      else std::snprintf(why, sizeof why, "its frame limit of %u frames was reached", unsigned(limit));
+      plat::Halt("KZQP_431 cannot go on: the memory card check of the start waits on the memory card in slot 0-0 "
+                 "(%s): %s; %s while it waited\n",
+                 plat::McHostSlotFolder(0, 0).c_str(), CardWarningText(picture), why);
+    }
   }
   FeSoundPost(6);
 }
 
-// A league file the disc does not give whole: the front end's own line, and on standard
-// error which file of which disc, and what the league will lack.
-void LeagueFileMissing(const char* line, const char* path, const char* lacking) {
+// A disc file the front end cannot do without, which it cannot read whole or make sense of:
+// it names the file and stops, rather than run menus without text over a league without
+// players and launch games that cannot be set up.
+[[noreturn]] void NeedsFile(const char* path, const char* what) {
+  plat::Halt("KZQP_431 cannot start: the disc %s has no usable %s (%s)\n", plat::DiscImagePath().c_str(), path, what);
+}
+
+bool AllZero(const uint8_t* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+// A league file the disc does not give whole: the front end's own line, then the stop that
+// names it.
+[[noreturn]] void LeagueFileMissing(const char* line, const char* path, const char* lacking) {
   std::printf("%s", line);
-  std::fprintf(stderr, "KZQP_431: the disc %s has no whole %s: %s\n", plat::DiscImagePath().c_str(), path, lacking);
+  NeedsFile(path, lacking);
+}
+
+// Players with a name: a player file of zeros (a damaged copy) holds none.
+bool PlayersNamed() {
+  for (int id = 0; id < kPlayerCount; ++id)
+    if (const PlayerRecord* p = LowMem_Player(id); p != nullptr && p->LastName()[0] != '\0') return true;
+  return false;
 }
 
 void LeagueFilesRead(int cold) {
   RatioTable::Create();
-  RatioTable::Load();
-  TeamTableTemplate::Load();
+  if (!RatioTable::Load())
+    NeedsFile("Frontend\\Stats\\ratios.bin", "missing or cut short: the players' ratings cannot be worked out");
+  if (AllZero(RatioTable::Create(), RatioTable::kBytes))
+    NeedsFile("Frontend\\Stats\\ratios.bin", "nothing but zeros: the players' ratings cannot be worked out");
+  if (!TeamTableTemplate::Load())
+    NeedsFile("Frontend\\Stats\\rosters.bin", "missing or cut short: the clubs would have no rosters");
+  if (AllZero(reinterpret_cast<const uint8_t*>(TeamTableTemplate::Get()), TeamTableTemplate::kBytes))
+    NeedsFile("Frontend\\Stats\\rosters.bin", "nothing but zeros: the clubs would have no rosters");
   // The schedule screen's three schedules, read once a run: the season's days need them
-  // from the first frame of a warm start.
-  SchedScreen_Instance()->SchedulesLoad();
+  // from the first frame of a warm start. A missing one has been named above.
+  if (SchedScreen_Instance()->SchedulesLoad() != 3)
+    NeedsFile("season schedule (Frontend\\Schedule, named above)", "missing or cut short: a season could not be played");
+  for (int games : {162, 29, 14})
+    if (const uint16_t* days = SchedScreen_Instance()->Schedule(games);
+        days == nullptr || AllZero(reinterpret_cast<const uint8_t*>(days), size_t(30) * 2))
+      NeedsFile(games == 162 ? "Frontend\\Schedule\\162.bin" : games == 29 ? "Frontend\\Schedule\\29.bin" : "Frontend\\Schedule\\14.bin",
+                "nothing but zeros: a season could not be played");
   if (cold) {
     if (!FeLoadExact("Frontend\\Stats\\players.bin", LowMem() + lowmem::kPlayers, lowmem::kPlayersSize))
       LeagueFileMissing("Problem opening players.bin.\n", "Frontend\\Stats\\players.bin",
-                        "the league starts without its players, and no game can be set up");
+                        "missing or cut short: the league would start without its players, and no game could be set up");
+    if (!PlayersNamed())
+      NeedsFile("Frontend\\Stats\\players.bin",
+                "no player in it has a name: the league would start without its players, and no game could be set up");
     TeamTablesReset(1);
     TeamTablesReset(2);
     PlayerStats::SetsInit(0, 0);
     PlayerStats::SetSelect(0);
     if (!FeLoadExact("Frontend\\Stats\\stats.bin", LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize))
       LeagueFileMissing("Problem opening stats.bin.\n", "Frontend\\Stats\\stats.bin",
-                        "the players start without last season's statistics");
+                        "missing or cut short: the players would start without last season's statistics");
+    if (AllZero(LowMem() + lowmem::kPermStats, lowmem::kStatsTableSize))
+      NeedsFile("Frontend\\Stats\\stats.bin", "nothing but zeros: the players would start without last season's statistics");
     FeSystem::LoadScreenShow(1, g_feDrawEngine->Camera(), 0, 0, 0);
     UserRecords::Init();
   } else {
@@ -184,7 +251,9 @@ int Init(int cold) {
   System_InitEngine(7864320);
   EventMan::Init();
   System_InitFileSystem("/ZOR2002.WAD", "cdrom0:");
-  File::MountArchive(File::ArchivePath());
+  // The league files, fonts, models and parks lie in the data archive (the mount has said
+  // on standard error why it cannot be read).
+  if (!File::MountArchive(File::ArchivePath())) NeedsFile(File::ArchivePath(), "the data archive cannot be read");
   if (cold) SettingsDefaultsSet(LowMem_Settings());
   DebugMenu_CreateRoot(&g_DebugMenuRoot, kDebugMenuRootTitle);
   FEAudio::Init(FEAudio::Instance());
@@ -239,8 +308,12 @@ int Init(int cold) {
   g_feBarMan = new FeBarMan();
   Progress(0.48f);
   g_saveIcon = new uint8_t[kSaveIconBytes]();
+  // Saves can go without their icon: the front end says so and goes on.
   if (!FeLoadExact("Frontend\\Art\\SaveIcon\\slime1.ico", g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
     std::printf("Problem opening save icon file.\n");
+  else if (AllZero(g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
+    std::printf("The save icon file Frontend\\Art\\SaveIcon\\slime1.ico holds nothing but zeros: saves go without "
+                "their icon.\n");
   Progress(0.51f);
   g_feMugMan = new FeMugMan(0);
   Progress(0.54f);
@@ -254,7 +327,7 @@ int Init(int cold) {
   Progress(0.66f);
   (void)FeCardRenderer_Instance();
   Progress(0.72f);
-  FeFontTable::Load();
+  if (!FeFontTable::Load()) NeedsFile("Frontend\\Art\\fonts\\fefont.bin", "missing, cut short or zeros: the menus would show no text");
   Progress(0.78f);
   g_feButtonBar->Init(0);
   Progress(0.81f);

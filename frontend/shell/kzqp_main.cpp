@@ -1,6 +1,7 @@
 // KZQP_431: the front end, the program the console starts from the disc and the one the
 // match programs start again ("warmboot") when a game ends.
 #include <cstdio>
+#include <cstring>
 
 #include "core/heap.h"
 #include "frontend/shell/frontend.h"
@@ -9,15 +10,18 @@
 #include "platform/host_start.h"
 
 int main(int argc, char** argv) {
+  // The console passes no word (a cold start) or "warmboot"; anything else on the host is a
+  // mistyped command line, refused before the program takes the state folder rather than
+  // started cold without a word.
+  if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "warmboot") != 0)) {
+    if (argc > 2) std::fprintf(stderr, "KZQP_431: too many arguments (%d)\n", argc - 1);
+    else std::fprintf(stderr, "KZQP_431: unknown argument '%s'\n", argv[1]);
+    std::fprintf(stderr, "usage: KZQP_431 [warmboot]\n");
+    return 2;
+  }
   plat::HostStart();
   plat::HeapLimitSet(Heap::kSize);
   const int cold = Frontend::ColdFlagFromArgs(argc, argv);
-  // The console passes one word at most; more, on the host, is a mistyped command line,
-  // refused after the front end's own line rather than started cold.
-  if (argc > 2) {
-    std::fprintf(stderr, "KZQP_431: too many arguments (%d)\nusage: KZQP_431 [warmboot]\n", argc - 1);
-    plat::Exit(2);
-  }
   // A front end that could not start its modules or controllers has nothing to run its
   // frames with: it stops, naming the step.
   if (!Frontend::Init(cold)) {

@@ -28,7 +28,7 @@ void SNDWAD_Reset(SNDWAD* r) {
 
 // The container's own counts and offsets are checked against the bytes held: a count or
 // a name offset that points past them would otherwise be read blindly.
-int SNDWAD_SetData(SNDWAD* r, const void* image, uint32_t size) {
+bool SNDWAD_Valid(const void* image, uint32_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(image);
   bool ok = p && size >= 8 && std::memcmp(p, "SWAD", 4) == 0;
   const uint32_t n = ok ? Le32(p + 4) : 0;
@@ -37,7 +37,12 @@ int SNDWAD_SetData(SNDWAD* r, const void* image, uint32_t size) {
     const uint32_t name = Le32(p + 8 + 16 * i);
     ok = name < size && std::memchr(p + name, 0, size - name) != nullptr;
   }
-  if (!ok) {
+  return ok;
+}
+
+int SNDWAD_SetData(SNDWAD* r, const void* image, uint32_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(image);
+  if (!SNDWAD_Valid(image, size)) {
     SNDWAD_Reset(r);
     plat::Halt("<SNDWAD> Not a valid SWAD file!\n");
   }

@@ -13,6 +13,8 @@ struct SNDWAD {
 // otherwise the reader is reset, "<SNDWAD> Not a valid SWAD file!\n" is printed and the
 // program stops.
 int SNDWAD_SetData(SNDWAD* reader, const void* image, uint32_t size);
+// The same checks without a stop: true when SNDWAD_SetData would take the bytes.
+bool SNDWAD_Valid(const void* image, uint32_t size);
 void SNDWAD_Reset(SNDWAD* reader);
 uint32_t SNDWAD_GetCount(const SNDWAD* reader);
 const char* SNDWAD_GetName(const SNDWAD* reader, int i);

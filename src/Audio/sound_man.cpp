@@ -663,6 +663,9 @@ int SoundMan::ReadSWADFile(const char* name) {
   int allocated = 0;
   const int headLength = static_cast<int>(f.size < 2048 ? f.size : 2048);
   if (!ReadDeviceFile(name, &got, &allocated, headLength, 0, header, 0)) return 0;
+  // A container that is not one is named: the same words on the console said nothing of
+  // which disc file they meant.
+  if (!SNDWAD_Valid(header, static_cast<uint32_t>(got))) plat::Halt("<SNDWAD> Not a valid SWAD file! (%s)\n", path);
   SNDWAD head;
   SNDWAD_SetData(&head, header, static_cast<uint32_t>(got));
   int bank = -1;
@@ -670,12 +673,13 @@ int SoundMan::ReadSWADFile(const char* name) {
     const char* ext = SNDWAD_GetExtension(&head, static_cast<int>(i));
     if (ext && strcasecmp(ext, "BNK") == 0) bank = static_cast<int>(i);
   }
-  if (bank < 0) plat::Halt("SoundMan::ReadSWADFile - cannot locate .bnk files in SWD\n");
+  if (bank < 0) plat::Halt("SoundMan::ReadSWADFile - cannot locate .bnk files in SWD (%s)\n", path);
   const int32_t resident = SNDWAD_GetOffset(&head, bank);
-  if (resident < 8 || static_cast<uint32_t>(resident) > f.size) plat::Halt("<SNDWAD> Not a valid SWAD file!\n");
+  if (resident < 8 || static_cast<uint32_t>(resident) > f.size) plat::Halt("<SNDWAD> Not a valid SWAD file! (%s)\n", path);
   s.resident = static_cast<uint8_t*>(ReadDeviceFile(name, &got, &allocated, resident, 0, nullptr, 0));
   if (!s.resident) return 0;
   s.residentSize = static_cast<uint32_t>(got);
+  if (!SNDWAD_Valid(s.resident, s.residentSize)) plat::Halt("<SNDWAD> Not a valid SWAD file! (%s)\n", path);
   SNDWAD_SetData(&s.wad, s.resident, s.residentSize);
   audioMemory += resident;
   s.containerSector = f.sector;
