@@ -24,7 +24,6 @@
 #include "src/Audio/pa_announcer.h"
 #include "src/Audio/sound_man.h"
 
-
 namespace {
 
 constexpr float W0 = 0.2f, W1 = 0.05f, W2 = 0.10f, W3 = 0.15f, W4 = 0.05f, W5 = 0.10f, W6 = 0.20f, W7 = 0.10f,
