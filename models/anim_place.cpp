@@ -126,7 +126,7 @@ void AnimSkel::SetPosition(const Vec3& p) {
 void AnimSkel::SetPosition(AnimSkel* s, const Vec4* position) {
   Vec3 p{position->x, position->y, position->z};
   if (!s->HasChannels()) {
-    // A character without figure: the root bone carries the position.
+    // A character without model: the root bone carries the position.
     SetPositionRows(s, p);
     s->bones[0].m[12] = p.x;
     s->bones[0].m[13] = p.y;

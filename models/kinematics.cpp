@@ -427,6 +427,8 @@ int Kinematics::Init(Kinematics* k, RpClumpObj* clump, int lineupPosition, int f
   // One render info per atomic: each skinned atomic is bound to the model's hierarchy.
   const int atomics = RpClumpAtomicCount(clump);
   MY_ASSERT(atomics > 0);
+  // From the program heap, not the engine's: the static bodies free their records when the
+  // program ends, after the engine has gone.
   k->renderInfos = new RenderInfo[size_t(atomics)];
   struct Visit {
     Kinematics* k;

@@ -73,7 +73,7 @@ int SkelPlayNearEnd(const Kinematics* k);
 // Duration of an animation in seconds from its slot (0 for no animation or a plain
 // skeleton); a slot without engine animation is a broken invariant.
 float AnimDurationGet(const Kinematics* k, int animation, int database);
-// 1 for a character on a figure; a plain skeleton (the match rules tested without the
+// 1 for a character made from a model; a plain skeleton (the match rules tested without the
 // engine) plays nothing.
 int SkelAnimatedBool(const Kinematics* k);
 // Plays the animation with its own blend-in time (on an animated character).

@@ -125,16 +125,17 @@ void ModelActivate(CPlayerMotion* body, bool alpha, int equipment) {
 constexpr int kBodies = CPlayerMotion::kTeams * CPlayerMotion::kSlots;
 bool s_animated[kBodies];
 
-// The slot's character: made from the players' level-0 body while the engine runs.
-// Without a running engine (the match rules tested alone) it is a plain skeleton whose
-// bone matrices whoever places it writes, and the actions play nothing on it.
+// The slot's character: made from the players' level-0 body. Without a running engine
+// (the match rules tested alone) or without a body on the disc (nothing to draw either) it
+// is a plain skeleton whose bone matrices whoever places it writes, and the actions play
+// nothing on it.
 void SkeletonBind(Kinematics* k, int team, int slot) {
-    if (RwEngineStateGet() != RwEngineStateRunning) {
+    RpClumpObj* body = RwEngineStateGet() == RwEngineStateRunning ? ZorPlayer::BodyClump(0) : nullptr;
+    if (!body) {
         k->Init(team, slot);
         return;
     }
-    RpClumpObj* body = ZorPlayer::BodyClump(0);
-    if (!body || Kinematics::Init(k, body, slot, team == 0 ? 1 : 0, 1.0f) != 1) {
+    if (Kinematics::Init(k, body, slot, team == 0 ? 1 : 0, 1.0f) != 1) {
         plat::Halt("MotionManager::Init() - no character for team %i slot %i\n", team, slot);
     }
     s_animated[team * CPlayerMotion::kSlots + slot] = true;

@@ -126,7 +126,7 @@ public:
     // Binds every body (team-major) to its team, slot, skeleton and model; the ball
     // manager is kept for the bodies.
     static void Init(CBallManager* ballManager);
-    // Lets the bodies' engine objects go (figures, play-back channels, bat frames); the
+    // Lets the bodies' engine objects go (play-back channels, bat frames; the model stays); the
     // match program never does, tests do before the engine stops.
     static void Release();
     static int RunnerSnapHandler(int event, const void* payload, uint64_t user);
