@@ -892,8 +892,10 @@ void PlayByPlay::GameStart() {
   const int seriesGame = SeriesGame();
   int sameLeague = 1;
   if (type < 2) {
-    const TeamRecord* h = TeamTable_Get(Setting(2));
-    const TeamRecord* a = TeamTable_Get(Setting(3));
+    // The two game teams are the records of the clubs settings 2 and 3 name: their league
+    // byte is the clubs' own (the match's team table holds only these two).
+    const TeamRecord* a = LowMem_GameTeam(0);
+    const TeamRecord* h = LowMem_GameTeam(1);
     if (a && h && a->header[TeamRecord::kLeague] != h->header[TeamRecord::kLeague]) sameLeague = 0;
   }
   // A playoff game that can end its series.
