@@ -10,7 +10,9 @@
 #include "core/event_man.h"
 #include "core/program.h"
 #include "director/director.h"
+#include "longhit/contest_play_manager.h"
 #include "longhit/contest_test_world.h"
+#include "longhit/contest_world.h"
 #include "motion/motion_test_fixture.h"
 #include "sim/ball_manager.h"
 #include "sim/field_spots.h"
@@ -55,6 +57,17 @@ class FieldingSideTest : public motiontest::MotionTest {
     world.Update(kDt);
     g_ballManager.Update(kDt);
     EventMan::FlushDeferred();  // the frame loop delivers them
+  }
+  // A frame of the contest: the play manager (which steps the battery and the fielders),
+  // then the animation, the ball and the clock the program keeps.
+  void Frame(CManagerTest* m) {
+    m->Update();
+    PlayerManager::Update(kDt);
+    PlayerBodiesReset();
+    world.Update(kDt);
+    g_ballManager.Update(kDt);
+    EventMan::FlushDeferred();
+    g_director.gameTime += kDt;
   }
   int HolderSlot() const {
     for (int slot = 0; slot < FieldingSide::kFielders; ++slot)
@@ -167,6 +180,34 @@ TEST_F(FieldingSideTest, AFieldedBallIsStillTheBattedBallToTheContest) {
   ASSERT_TRUE(g_ballManager.BallCatch(&Body(1, 6)->skeleton, 0, 0));
   EXPECT_EQ(w->BallFlagsGet(), static_cast<uint32_t>(STATE_BALL_HELD));
   EXPECT_EQ(w->BallClockGet(), g_ballManager.pathTime);
+}
+
+// The whole pitch with the play manager over the program's answers: a ball that stays in
+// the park is chased and fielded, the pitch ends as an out on its clock, and the next pitch
+// comes: the ball back in the pitcher's hand and the fielders home again.
+TEST_F(FieldingSideTest, AFieldedBallEndsItsPitchAndTheNextPitchComes) {
+  CManagerTest m;
+  m.WorldSet(ContestWorld_Program());
+  m.Init();
+  m.pitching.Setup();
+  m.running = 1;
+  m.playState = 9;
+  for (int f = 0; f < 30; ++f) Frame(&m);
+  // A high fly to centre field.
+  g_ballManager.holder = nullptr;
+  g_ballManager.DebugLaunch(Vec3{0.0f, 3.0f, 60.0f}, 0.05f, 0.75f, 85.0f);
+  int fielded = 0, ended = 0;
+  for (int f = 0; f < 60 * 20 && !ended; ++f) {
+    Frame(&m);
+    const int h = HolderSlot();
+    fielded = fielded || h >= 2;
+    ended = m.contest.entrants[0].outs == 1;
+  }
+  EXPECT_TRUE(fielded) << "a fielder had the ball";
+  ASSERT_TRUE(ended) << "the pitch ended as an out";
+  EXPECT_EQ(HolderSlot(), 0) << "the next pitch: the ball in the pitcher's hand";
+  for (int f = 0; f < 60 * 20; ++f) Frame(&m);
+  for (int slot = 2; slot < FieldingSide::kFielders; ++slot) EXPECT_LT(FromSpot(slot), 3.0f) << slot;
 }
 
 }  // namespace
