@@ -160,6 +160,19 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
       }
     // A dot or a blended edge alone is too small to judge.
     if (seen.size() < 4) continue;
+    // A button picture among the words (a dark badge about as tall as the whole line,
+    // capitals and descenders together, and filled for the most part) is a picture with its
+    // own contrast, not a letter.
+    int high = h, bottom = -1;
+    std::vector<double> drawn;
+    for (size_t i : seen) {
+      high = std::min(high, int(i / size_t(w))), bottom = std::max(bottom, int(i / size_t(w)));
+      drawn.push_back(lum[i]);
+    }
+    const int tall = bottom - high + 1, wide = cx1 - cx0;
+    if (tall * 4 >= (b.y1 - b.y0) * 3 && wide >= tall * 7 / 10 && tall >= 8 &&
+        double(seen.size()) > 0.4 * double(wide * tall) && Quantile(drawn, 0.5) < 0.05)
+      continue;
     // The letter's colour as drawn: the most changed third of its pixels.
     std::sort(seen.begin(), seen.end(), [&](size_t a, size_t c) { return change[a] > change[c]; });
     std::vector<double> top;
@@ -201,16 +214,29 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
   }
   r.ratio = 21.0;
   for (const Letter& l : letters) r.ratio = std::min(r.ratio, l.ratio);
-  // The string's panel: the even backdrop that the most letters share.
+  // The string's panel: the even backdrop that the most letters share. The string is cut by
+  // its edge when its letters leave it at one end (a panel seen through in the middle of a
+  // string is no edge), and stands outside any panel when no letter stands on an even one.
   int best = 0;
+  double panel = 0.0;
   for (const Letter& a : letters) {
     if (!a.even) continue;
     int n = 0;
     for (const Letter& c : letters) n += c.even && std::abs(c.backdrop - a.backdrop) <= kSamePanel;
-    best = std::max(best, n);
+    if (n > best) best = n, panel = a.backdrop;
   }
   r.outside = best == 0;
-  r.cut = best > 0 && best < int(letters.size());
+  if (best > 0 && best < int(letters.size())) {
+    std::vector<bool> on;
+    for (const Letter& l : letters) on.push_back(l.even && std::abs(l.backdrop - panel) <= kSamePanel);
+    const size_t n = on.size();
+    size_t first = 0, last = n;
+    while (first < n && !on[first]) ++first;
+    while (last > 0 && !on[last - 1]) --last;
+    bool inside = true;  // every letter between the first and the last on the panel is on it
+    for (size_t i = first; i < last; ++i) inside = inside && on[i];
+    r.cut = inside && (first > 0 || last < n);
+  }
   return r;
 }
 

@@ -150,6 +150,19 @@ TEST(Legibility, TheWorstLetterDecides) {
   EXPECT_LT(r[0].ratio, 2.5) << "the dark-blue label on the dark box";
   EXPECT_GE(r[0].letters, 20);
 
+  // A button picture before the words (a badge nearly as dark as the box, as tall as the
+  // whole line) is no letter: the words alone decide.
+  Picture button = without;
+  const uint8_t badge[3] = {40, 40, 48};
+  for (int y = 100; y < 116; ++y)
+    for (int x = 101; x < 116; ++x) Put(&button, x, y, badge);
+  Note words = n;
+  words.x0 = 120;
+  Strokes(&button, words, white, false);
+  r = legibility::Measure(button, without, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_GE(r[0].ratio, 10.0);
+
   // Dark text on a box whose right end gives way to a light sky.
   Picture sky = Filled(170, 200, 240);
   Box(&sky, 90, 92, 160, 124);
