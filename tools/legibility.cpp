@@ -111,6 +111,37 @@ struct Letter {
   double backdrop = 0.0;  // the middle brightness behind it
 };
 
+// The string taken whole: its glyphs' colour (the most changed third of all its pixels)
+// against the worst fifth of what stands round all its strokes.
+double WholeRatio(const std::vector<double>& lum, const std::vector<double>& back, const std::vector<int>& change, int w,
+                  int h) {
+  std::vector<size_t> seen;
+  for (size_t i = 0; i < change.size(); ++i)
+    if (change[i] > kSeen) seen.push_back(i);
+  if (seen.size() < 3) return 1.0;
+  std::sort(seen.begin(), seen.end(), [&](size_t a, size_t b) { return change[a] > change[b]; });
+  std::vector<double> top;
+  for (size_t k = 0; k < std::max<size_t>(1, seen.size() / 3); ++k) top.push_back(lum[seen[k]]);
+  const double text = Quantile(top, 0.5);
+  std::vector<uint8_t> core(lum.size(), 0);
+  for (size_t i : seen)
+    if (Contrast(lum[i], text) < 1.25) core[i] = 1;
+  std::vector<double> around;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < w && v < h && core[size_t(v) * size_t(w) + size_t(u)];
+        }
+      if (near) around.push_back(back[size_t(y) * size_t(w) + size_t(x)]);
+    }
+  if (around.empty()) return 1.0;
+  const double median = Quantile(around, 0.5);
+  return Contrast(text, Quantile(around, text >= median ? 0.8 : 0.2));
+}
+
 Reading MeasureOne(const Picture& with, const Picture& without, const Note& note) {
   Reading r;
   r.note = note;
@@ -136,6 +167,7 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     r.hidden = true;
     return r;
   }
+  r.stringRatio = WholeRatio(lum, back, change, w, h);
   // The letters: runs of columns holding the string's pixels, cut again where a run is wider
   // than the box is tall.
   const int widest = std::max(4, b.y1 - b.y0);

@@ -148,6 +148,7 @@ TEST(Legibility, TheWorstLetterDecides) {
   r = legibility::Measure(with, without, {n});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_LT(r[0].ratio, 2.5) << "the dark-blue label on the dark box";
+  EXPECT_GT(r[0].stringRatio, 5.0) << "taken whole, the bright part hid the label";
   EXPECT_GE(r[0].letters, 20);
 
   // A button picture before the words (a badge nearly as dark as the box, as tall as the
