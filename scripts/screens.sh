@@ -9,7 +9,8 @@
 #   -b BIN   the bin folder of a Release build that holds disc.iso (tools/make_sample_disc.sh
 #            BIN BIN/disc.iso); default build/rel/bin
 #   -o OUT   the gallery's folder (default build/screens): index.html, the pictures
-#            (ROUTE-N-day.png, ROUTE-N-night.png) and each picture's readings (.txt)
+#            (ROUTE-N-day.png, ROUTE-N-night.png), each without its text (.bare.png), its
+#            notes (.notes) and its readings (.txt)
 #   -j JOBS  runs at once (default 2)
 # Each route runs four times (twice when it is shot by day or night only): day and night (the front
 # end's backdrop by KORVO_SEED 1 and 2, a game or contest parked under the lights), each
@@ -193,6 +194,8 @@ while read -r route; do
         if [ -f "$with/frames/$name.png" ] && [ -f "$bare/frames/$name.png" ]; then
           cp "$with/frames/$name.png" "$out/$base.png"
           cp "$with/frames/$name.txt" "$out/$base.notes"
+          # Kept so that the measure can be run again on the same pictures.
+          cp "$bare/frames/$name.png" "$out/$base.bare.png"
           "$bin/legibility" "$out/$base.png" "$bare/frames/$name.png" "$out/$base.notes" >"$out/$base.txt"
           # "RATIO PIXELS TEXT" or "RATIO hidden TEXT", the ratio right-aligned.
           low=$(grep -v '^\(cut\|outside\|overlap\):' "$out/$base.txt" | head -n1 | sed 's/^ *//' || true)

@@ -111,6 +111,37 @@ struct Letter {
   double backdrop = 0.0;  // the middle brightness behind it
 };
 
+// The string taken whole: its glyphs' colour (the most changed third of all its pixels)
+// against the worst fifth of what stands round all its strokes.
+double WholeRatio(const std::vector<double>& lum, const std::vector<double>& back, const std::vector<int>& change, int w,
+                  int h) {
+  std::vector<size_t> seen;
+  for (size_t i = 0; i < change.size(); ++i)
+    if (change[i] > kSeen) seen.push_back(i);
+  if (seen.size() < 3) return 1.0;
+  std::sort(seen.begin(), seen.end(), [&](size_t a, size_t b) { return change[a] > change[b]; });
+  std::vector<double> top;
+  for (size_t k = 0; k < std::max<size_t>(1, seen.size() / 3); ++k) top.push_back(lum[seen[k]]);
+  const double text = Quantile(top, 0.5);
+  std::vector<uint8_t> core(lum.size(), 0);
+  for (size_t i : seen)
+    if (Contrast(lum[i], text) < 1.25) core[i] = 1;
+  std::vector<double> around;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < w && v < h && core[size_t(v) * size_t(w) + size_t(u)];
+        }
+      if (near) around.push_back(back[size_t(y) * size_t(w) + size_t(x)]);
+    }
+  if (around.empty()) return 1.0;
+  const double median = Quantile(around, 0.5);
+  return Contrast(text, Quantile(around, text >= median ? 0.8 : 0.2));
+}
+
 Reading MeasureOne(const Picture& with, const Picture& without, const Note& note) {
   Reading r;
   r.note = note;
@@ -136,6 +167,7 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     r.hidden = true;
     return r;
   }
+  r.stringRatio = WholeRatio(lum, back, change, w, h);
   // The letters: runs of columns holding the string's pixels, cut again where a run is wider
   // than the box is tall.
   const int widest = std::max(4, b.y1 - b.y0);
@@ -160,6 +192,19 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
       }
     // A dot or a blended edge alone is too small to judge.
     if (seen.size() < 4) continue;
+    // A button picture among the words (a dark badge about as tall as the whole line,
+    // capitals and descenders together, and filled for the most part) is a picture with its
+    // own contrast, not a letter.
+    int high = h, bottom = -1;
+    std::vector<double> drawn;
+    for (size_t i : seen) {
+      high = std::min(high, int(i / size_t(w))), bottom = std::max(bottom, int(i / size_t(w)));
+      drawn.push_back(lum[i]);
+    }
+    const int tall = bottom - high + 1, wide = cx1 - cx0;
+    if (tall * 4 >= (b.y1 - b.y0) * 3 && wide >= tall * 7 / 10 && tall >= 8 &&
+        double(seen.size()) > 0.4 * double(wide * tall) && Quantile(drawn, 0.5) < 0.05)
+      continue;
     // The letter's colour as drawn: the most changed third of its pixels.
     std::sort(seen.begin(), seen.end(), [&](size_t a, size_t c) { return change[a] > change[c]; });
     std::vector<double> top;
@@ -201,16 +246,29 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
   }
   r.ratio = 21.0;
   for (const Letter& l : letters) r.ratio = std::min(r.ratio, l.ratio);
-  // The string's panel: the even backdrop that the most letters share.
+  // The string's panel: the even backdrop that the most letters share. The string is cut by
+  // its edge when its letters leave it at one end (a panel seen through in the middle of a
+  // string is no edge), and stands outside any panel when no letter stands on an even one.
   int best = 0;
+  double panel = 0.0;
   for (const Letter& a : letters) {
     if (!a.even) continue;
     int n = 0;
     for (const Letter& c : letters) n += c.even && std::abs(c.backdrop - a.backdrop) <= kSamePanel;
-    best = std::max(best, n);
+    if (n > best) best = n, panel = a.backdrop;
   }
   r.outside = best == 0;
-  r.cut = best > 0 && best < int(letters.size());
+  if (best > 0 && best < int(letters.size())) {
+    std::vector<bool> on;
+    for (const Letter& l : letters) on.push_back(l.even && std::abs(l.backdrop - panel) <= kSamePanel);
+    const size_t n = on.size();
+    size_t first = 0, last = n;
+    while (first < n && !on[first]) ++first;
+    while (last > 0 && !on[last - 1]) --last;
+    bool inside = true;  // every letter between the first and the last on the panel is on it
+    for (size_t i = first; i < last; ++i) inside = inside && on[i];
+    r.cut = inside && (first > 0 || last < n);
+  }
   return r;
 }
 

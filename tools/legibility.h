@@ -57,7 +57,8 @@ double Contrast(double a, double b);
 
 struct Reading {
   Note note;
-  double ratio = 1.0;  // the worst letter's
+  double ratio = 1.0;        // the worst letter's
+  double stringRatio = 1.0;  // the string taken whole: its glyphs' colour against all round it
   int pixels = 0;      // the string's pixels seen
   int letters = 0;     // the letters judged
   bool hidden = false;

@@ -148,7 +148,21 @@ TEST(Legibility, TheWorstLetterDecides) {
   r = legibility::Measure(with, without, {n});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_LT(r[0].ratio, 2.5) << "the dark-blue label on the dark box";
+  EXPECT_GT(r[0].stringRatio, 5.0) << "taken whole, the bright part hid the label";
   EXPECT_GE(r[0].letters, 20);
+
+  // A button picture before the words (a badge nearly as dark as the box, as tall as the
+  // whole line) is no letter: the words alone decide.
+  Picture button = without;
+  const uint8_t badge[3] = {40, 40, 48};
+  for (int y = 100; y < 116; ++y)
+    for (int x = 101; x < 116; ++x) Put(&button, x, y, badge);
+  Note words = n;
+  words.x0 = 120;
+  Strokes(&button, words, white, false);
+  r = legibility::Measure(button, without, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_GE(r[0].ratio, 10.0);
 
   // Dark text on a box whose right end gives way to a light sky.
   Picture sky = Filled(170, 200, 240);

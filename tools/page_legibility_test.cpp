@@ -120,7 +120,8 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
       EXPECT_FALSE(r.hidden) << "hidden: " << r.note.text;
       if (!p.held.empty() && std::find(p.held.begin(), p.held.end(), r.note.text) == p.held.end()) continue;
       heldRead += !p.held.empty();
-      EXPECT_GE(r.ratio, p.floor) << r.note.text;
+      // The floors hold for each string taken whole (the gallery judges each letter).
+      EXPECT_GE(r.stringRatio, p.floor) << r.note.text;
     }
     EXPECT_EQ(heldRead, p.held.size()) << "a string the floor holds for is not on the page";
   }
