@@ -68,6 +68,7 @@ void MpegDecoder::Reset() {
   dec_ = DecoderMake();
   width_ = height_ = 0;
   ended_ = false;
+  inputEnded_ = false;
   held_ = 0;
   pictures_ = 0;
   if (dec_ && skip_) mpeg2_skip(dec_, 1);
@@ -148,14 +149,39 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
     switch (state) {
       case STATE_BUFFER:
         while (!Feed()) {
-          if (callbacks_.noData) callbacks_.noData(callbacks_.user);
+          if (inputEnded_ || !callbacks_.noData) {
+            ended_ = true;
+            held_ = 0;
+            return 0;
+          }
+          callbacks_.noData(callbacks_.user);
         }
         break;
       case STATE_SEQUENCE:
+        // A second sequence of other parameters (the same ones come back as repeated) makes
+        // the decoder free the pictures it converted, the one still to be shown among them:
+        // the stream is taken as ending here, as with a change of picture size.
+        if (width_ > 0) {
+          if (callbacks_.error) callbacks_.error(callbacks_.user);
+          ended_ = true;
+          held_ = 0;
+          return 0;
+        }
         // Bytes R, G, B, (unused) in memory: the graphics processor's 32-bit texel order.
         mpeg2_convert(dec_, mpeg2convert_bgr32, nullptr);
         width_ = int(info->sequence->width);
         height_ = int(info->sequence->height);
+        break;
+      case STATE_SEQUENCE_MODIFIED:
+        // A later sequence header of another picture size: the pictures already converted
+        // are of the first size, which the macroblocks are cut from, so the stream is taken
+        // as ending here rather than read past its pictures.
+        if (int(info->sequence->width) != width_ || int(info->sequence->height) != height_) {
+          if (callbacks_.error) callbacks_.error(callbacks_.user);
+          ended_ = true;
+          held_ = 0;
+          return 0;
+        }
         break;
       case STATE_PICTURE: {
         int64_t pts = -1, dts = -1;
@@ -176,6 +202,12 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
           // Skipping marks every picture skipped: each still counts as one shown.
           if (skip_) return std::min(maxMacroblocks, (width_ / 16) * (height_ / 16));
           if (info->display_picture && (info->display_picture->flags & PIC_FLAG_SKIP)) {
+            if (callbacks_.error) callbacks_.error(callbacks_.user);
+            return -1;
+          }
+          // A picture decoded before any sequence header set the conversion up has no
+          // converted pixels: it is a broken picture.
+          if (info->display_fbuf->buf[0] == nullptr) {
             if (callbacks_.error) callbacks_.error(callbacks_.user);
             return -1;
           }
