@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 extern "C" {
 #include <mpeg2dec/mpeg2.h>
@@ -33,16 +34,31 @@ bool TagRead(uint32_t address, uint32_t* qwc, uint32_t* id, uint32_t* data) {
 // The decoder's buffers come from main memory's heap, as the console's library decoded in
 // memory the game gave it. A block the heap cannot give stops the program: the decoder would
 // take it from the host instead, and its free could then not tell the two apart.
-void* DecoderAlloc(unsigned size, mpeg2_alloc_t) {
+// The converted pictures the decoder holds now, and their sizes: a picture is emitted only
+// from one of them, whole. A broken stream can leave the decoder's picture to be shown
+// pointing at one it has let go.
+std::map<const void*, unsigned>& Converted() {
+  static std::map<const void*, unsigned> blocks;
+  return blocks;
+}
+
+void* DecoderAlloc(unsigned size, mpeg2_alloc_t kind) {
   if (size == 0) return nullptr;
   void* block = HeapAllocAligned(size, 64);
   if (block == nullptr) Halt("MPEG decoder: main memory's heap cannot give %u bytes\n", size);
+  if (kind == MPEG2_ALLOC_CONVERTED) Converted()[block] = size;
   return block;
 }
 
 int DecoderFree(void* block) {
+  Converted().erase(block);
   HeapFree(block);
   return 1;
+}
+
+bool ConvertedWhole(const void* block, uint64_t bytes) {
+  const auto it = Converted().find(block);
+  return it != Converted().end() && it->second >= bytes;
 }
 
 mpeg2dec_t* DecoderMake() {
@@ -173,16 +189,13 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
         height_ = int(info->sequence->height);
         break;
       case STATE_SEQUENCE_MODIFIED:
-        // A later sequence header of another picture size: the pictures already converted
-        // are of the first size, which the macroblocks are cut from, so the stream is taken
-        // as ending here rather than read past its pictures.
-        if (int(info->sequence->width) != width_ || int(info->sequence->height) != height_) {
-          if (callbacks_.error) callbacks_.error(callbacks_.user);
-          ended_ = true;
-          held_ = 0;
-          return 0;
-        }
-        break;
+        // A later sequence header with other parameters: the decoder lets the pictures it
+        // converted go (the one still to be shown among them) and may change their size, so
+        // the stream is taken as ending here rather than read from freed pictures.
+        if (callbacks_.error) callbacks_.error(callbacks_.user);
+        ended_ = true;
+        held_ = 0;
+        return 0;
       case STATE_PICTURE: {
         int64_t pts = -1, dts = -1;
         if (callbacks_.timeStamp && callbacks_.timeStamp(callbacks_.user, &pts, &dts)) {
@@ -206,8 +219,9 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
             return -1;
           }
           // A picture decoded before any sequence header set the conversion up has no
-          // converted pixels: it is a broken picture.
-          if (info->display_fbuf->buf[0] == nullptr) {
+          // converted pixels, and one a broken stream left pointing at a picture the decoder
+          // let go has none any more: it is a broken picture.
+          if (!ConvertedWhole(info->display_fbuf->buf[0], uint64_t(width_) * uint64_t(height_) * 4)) {
             if (callbacks_.error) callbacks_.error(callbacks_.user);
             return -1;
           }
