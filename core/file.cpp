@@ -321,6 +321,8 @@ int File::MountArchive(const char* discPath) {
   }
   uint32_t n = ReadLe32(first);
   LayerFree(first);
+  // An archive of no entries holds nothing a program could read: a zeroed copy looks so.
+  if (n == 0) return MountRefused(name, "its directory holds no entries");
 
   // The directory must lie inside the archive; this also bounds the allocation below.
   uint64_t dirBytes = 16ull * n + 4;

@@ -180,6 +180,7 @@ TEST_F(FileTest, MountRefusesBrokenDirectories) {
       {"entry sectors past the end", put(good, 16, 1000), "ZOR2002.WAD: entry 0 runs past the end of the archive\n"},
       {"second entry past the end", put(good, 32, 2), "ZOR2002.WAD: entry 1 runs past the end of the archive\n"},
       {"entry size past its sectors", put(good, 8, 3 * 2048 + 1), "ZOR2002.WAD: entry 0 is larger than its sectors\n"},
+      {"all zeros", std::vector<uint8_t>(good.size(), 0), "ZOR2002.WAD: its directory holds no entries\n"},
   };
   for (const Case& c : cases) {
     std::string image = dir_ + "/broken.iso";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/debug_menu.h"
 #include "core/file.h"
@@ -282,7 +283,8 @@ bool AnimAnimation::Load(const char* path) {
   }
   Reader r{file};
   int32_t n = 0;
-  if (!r.Count(&n, kMinCurveBlock + kMinHierarchyRecord)) {
+  // An animation of no nodes (a zeroed file says so) animates nothing: not one.
+  if (!r.Count(&n, kMinCurveBlock + kMinHierarchyRecord) || n <= 0) {
     File::Close(file);
     return false;
   }
@@ -295,6 +297,11 @@ bool AnimAnimation::Load(const char* path) {
     if (!ReadCurves(r, &matrices[i], &duration)) ok = false;
   }
   root = n > 0 ? &nodes[0] : nullptr;
+  // The walks over the tree follow children without a bound: a node named as a child a
+  // second time, or the root named as one, would make the hierarchy a loop, so such a link
+  // is left out and the file is refused.
+  std::vector<bool> linked(size_t(n), false);
+  if (n > 0) linked[0] = true;
   char name[AnimMatrix::kNameSize];
   for (int i = 0; i < n && !r.failed; ++i) {
     int32_t parents = 0, children = 0;
@@ -311,7 +318,15 @@ bool AnimAnimation::Load(const char* path) {
     int count = 0;
     for (int c = 0; c < children; ++c) {
       if (!r.Bytes(name, sizeof name)) break;
-      if (AnimNode* child = FindNode(name)) found[count++] = child;
+      AnimNode* child = FindNode(name);
+      if (child == nullptr) continue;
+      if (linked[size_t(child - nodes)]) {
+        std::printf("AnimAnimation::Load() ERROR node %.24s is a child twice, or the root\n", name);
+        ok = false;
+        continue;
+      }
+      linked[size_t(child - nodes)] = true;
+      found[count++] = child;
     }
     delete[] node->children;
     node->children = found;

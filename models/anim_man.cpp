@@ -229,7 +229,7 @@ std::string AnimMan::BinProblem(const uint8_t* file, uint64_t size, bool compres
   BinBlock a;
   if (const char* why = CheckBlock(&a, file, size)) return bad(why);
   if (a.count > uint32_t(AM_MAX_ANIMS)) return bad("more clips than a database holds");
-  if (a.count == 0) return "AnimMan::LoadBin() - lSectionB\n";
+  if (a.count == 0) return bad("it holds no clips (AnimMan::LoadBin() - lSectionB)");
   BinBlock b;
   const uint32_t bStart = a.End();
   if (const char* why = CheckBlock(&b, file + bStart, size - bStart)) return bad(why);
@@ -307,7 +307,8 @@ int AnimMan::LoadBinSelective(const char* path, int database, int* indexList, in
   uint32_t n = 0;
   if (!MyFile::Read(file, &n, 4, 1)) BadDatabase("AnimMan::LoadBinSelective()", path, "no clip count");
   if (n == 0 || n > uint32_t(kLoaderBytes / 16)) BadDatabase("AnimMan::LoadBinSelective()", path, "clip count out of range");
-  MY_ASSERT(n >= uint32_t(count));
+  // A database of fewer clips than the loaders ask for is not the one they were made for.
+  if (n < uint32_t(count)) BadDatabase("AnimMan::LoadBinSelective()", path, "fewer clips than asked for");
   auto* entries = static_cast<uint32_t*>(Allocator::Alloc(&s_loader, int(n) * 8));
   if (!MyFile::Read(file, entries, 8, int(n))) BadDatabase("AnimMan::LoadBinSelective()", path, "entry table cut short");
   auto* requests = static_cast<Request*>(Allocator::Alloc(&s_loader, int(sizeof(Request)) * count));
@@ -347,7 +348,7 @@ int AnimMan::LoadBinSelective(const char* path, int database, int* indexList, in
   MyFile::Seek(file, int(bStart), 0);
   uint32_t bCount = 0;
   if (!MyFile::Read(file, &bCount, 4, 1)) BadDatabase("AnimMan::LoadBinSelective()", path, "no file-info count");
-  MY_ASSERT(bCount == n);
+  if (bCount != n) BadDatabase("AnimMan::LoadBinSelective()", path, "file-info count differs from the clip count");
   if (!MyFile::Read(file, entries, 8, int(n))) BadDatabase("AnimMan::LoadBinSelective()", path, "file-info table cut short");
   for (int j = 0; j < count; ++j) {
     Request& r = requests[j];

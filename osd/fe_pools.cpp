@@ -569,6 +569,25 @@ FeMugMan::FeMugMan(int smallBuffer) {
   if (take) cdSemaphore::Release(1);
   sector_ = file.sector;
   size_ = file.size;
+  // The pictures are read one at a time as they are shown, and a program shows none it
+  // cannot read; one that could show none of them says so once.
+  static bool told = false;
+  if (!told) {
+    const char* why = nullptr;
+    uint8_t first[2048] = {};
+    if (!found_) why = "is not on the disc";
+    else if (size_ % kRecordBytes != 0) why = "is cut short (not a whole number of pictures)";
+    // The first picture's colours (after its 128 x 128 indices): a picture's palette is
+    // never all black and clear.
+    else if (size_ == 0 || !plat::DiscRead(sector_ + 8, 1, first) ||
+             std::all_of(first, first + 1024, [](uint8_t b) { return b == 0; }))
+      why = "holds nothing but zeros where its first picture's colours lie";
+    if (why != nullptr) {
+      told = true;
+      std::printf("The players' pictures FRONTEND\\ART\\MUGS\\MUGS.BIN %s: the players are shown without their "
+                  "pictures.\n", why);
+    }
+  }
   if (FeRender::EngineRunning())
     for (FeMug& m : mugs) m.raster = RwRasterMake(128, 128, 32, RwRasterTypeTexture | RwRasterFormat8888);
   bufferBytes_ = smallBuffer ? kRecordBytes : 67584;

@@ -146,7 +146,11 @@ void CrowdClip::Load(const char* folder, const char* file, int clipType, float s
   std::snprintf(path, sizeof path, "%s%s.anim.bin", folder, file);
   animation = new AnimAnimation;
   owned = true;
-  if (!animation->Load(path)) DebugPrintf("Crowd: Anim %s didn't load.", file);
+  // The crowd goes on without a clip it cannot read; the run says which.
+  if (!animation->Load(path)) {
+    DebugPrintf("Crowd: Anim %s didn't load.", file);
+    std::printf("Crowd: the animation %s cannot be read whole: the crowd goes without that clip\n", path);
+  }
 }
 
 void CrowdClip::CopyFrom(const CrowdClip& other, float clipWeight) {

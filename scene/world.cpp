@@ -476,23 +476,7 @@ void LoadFinish(const char* folder) {
         if (c) ClumpSetTextureByName(c, "crowd", fe, 1, 0);
     RwImageSearchPathSet("");
   }
-  // The surface map: exactly 8,192 bytes or none.
-  const std::string path = Path(folder, "/PhysMtl.bin");
-  if (File* f = File::Open(path.c_str(), "rb")) {
-    s_surfaceMap = static_cast<uint32_t*>(EngineMemAlloc(8192));
-    File::Seek(f, 0, 2);
-    const int size = File::Tell(f);
-    File::Seek(f, 0, 0);
-    const int read = s_surfaceMap ? File::Read(s_surfaceMap, 4, 2048, f) : 0;
-    File::Close(f);
-    if (read != 2048 || size != 8192) {
-      std::printf("World: %s is %d bytes, not 8192; no surface map\n", path.c_str(), size);
-      EngineMemFree(s_surfaceMap);
-      s_surfaceMap = nullptr;
-    }
-  } else {
-    DebugPrintf("No PhysMtl.bin file located.");
-  }
+  World::SurfaceMapLoad(Path(folder, "/PhysMtl.bin").c_str());
   s_pipCamera = new TextureCamera;
   if (s_pipCamera->Create(128, 64, 16, "PIPCamera", 2)) {
     s_pipCamera->SetNearClip(0.1f);
@@ -556,6 +540,40 @@ const float* World::GetLightVector(int index) {
 }
 void* World::EngineWorld() { return s_shell; }
 const uint32_t* World::SurfaceMap() { return s_surfaceMap; }
+// The surface map: exactly 8,192 bytes or none.
+bool World::SurfaceMapLoad(const char* path) {
+  // An earlier stadium's map belongs to the engine session it was loaded in.
+  s_surfaceMap = nullptr;
+  // The park plays without its map (no dust or grass stains where the players run): the
+  // run says so once.
+  File* f = File::Open(path, "rb");
+  if (f == nullptr) {
+    DebugPrintf("No PhysMtl.bin file located.");
+    std::printf("World: %s is missing; no surface map\n", path);
+    return false;
+  }
+  s_surfaceMap = static_cast<uint32_t*>(EngineMemAlloc(8192));
+  File::Seek(f, 0, 2);
+  const int size = File::Tell(f);
+  File::Seek(f, 0, 0);
+  const int read = s_surfaceMap ? File::Read(s_surfaceMap, 4, 2048, f) : 0;
+  File::Close(f);
+  if (read != 2048 || size != 8192) {
+    std::printf("World: %s is %d bytes, not 8192; no surface map\n", path, size);
+    EngineMemFree(s_surfaceMap);
+    s_surfaceMap = nullptr;
+    return false;
+  }
+  bool zeros = true;
+  for (int i = 0; i < 2048 && zeros; ++i) zeros = s_surfaceMap[i] == 0;
+  if (zeros) {
+    std::printf("World: %s holds nothing but zeros; no surface map\n", path);
+    EngineMemFree(s_surfaceMap);
+    s_surfaceMap = nullptr;
+    return false;
+  }
+  return true;
+}
 void World::SurfaceMapSet(const uint32_t* words) {
   EngineMemFree(s_surfaceMap);
   s_surfaceMap = nullptr;

@@ -77,6 +77,9 @@ class World {
   static void* EngineWorld();
   // The surface map's 2,048 words (a set bit is dirt), or null without a map.
   static const uint32_t* SurfaceMap();
+  // Reads the stadium's surface map file ("PhysMtl.bin", exactly 8,192 bytes) in place of the
+  // one held; false, with none held, when the file is missing or of another size.
+  static bool SurfaceMapLoad(const char* path);
   // A copy of 2,048 words becomes the surface map; null leaves none.
   static void SurfaceMapSet(const uint32_t* words);
   // The stadium's folder code ("BAL" .. "HRD"); "" outside the table.

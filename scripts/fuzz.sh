@@ -3,9 +3,10 @@
 # system's own writers, and runs each target for a bounded time. Any crash fails.
 # Prints one line per target (runs, coverage, result); the targets' own output goes to
 # build/fuzz/<target>.log, named on a failure.
+#   scripts/fuzz.sh [TARGET...]   the targets named (e.g. mpeg_picture_fuzz), or all
 #   KORVO_FUZZ_SECONDS  seconds per target (default 15: the targets run side by side, one
-#                       per core, so eighteen of them fuzz for about two and a quarter
-#                       minutes on two cores)
+#                       per core, so twenty-five of them fuzz for about three minutes on
+#                       two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,15 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCH=OFF >/dev/null
 
 targets=$(find . -path ./build -prune -o -name '*_fuzz.cpp' -print | sed 's|.*/||; s|\.cpp$||' | sort)
+if [ $# -gt 0 ]; then
+  for t in "$@"; do
+    if ! grep -qx -- "$t" <<<"$targets"; then
+      echo "fuzz: no target $t (the targets: $(echo $targets))" >&2
+      exit 2
+    fi
+  done
+  targets=$(printf '%s\n' "$@" | sort -u)
+fi
 if [ -z "$targets" ]; then
   echo "fuzz: no targets"
   exit 0
@@ -44,7 +54,9 @@ fuzz_one() {
   KORVO_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -runs=0 -artifact_prefix="$build/seeds-$t-" >/dev/null 2>&1 || true
   local seeds status=0 runs cov
   seeds=$(ls "$corpus" | wc -l)
-  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  # An input that runs a minute is a hang: it fails the target like a crash (the total time
+  # is only looked at between inputs).
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/$t-" "$corpus" >"$log" 2>&1 || status=$?
   # A run that ended before its first status line has no coverage to grep.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -250,6 +250,13 @@ int PosInfo::LoadFrom(File* file, const char* name, int n) {
     }
     PosInfoRecord record;
     std::memcpy(&record, records + n * kRecordSize, sizeof(record));
+    // A record of zeros puts every spot on the plate: what a zeroed copy of the file holds.
+    bool zeros = true;
+    for (int i = 0; i < kRecordSize && zeros; ++i) zeros = records[n * kRecordSize + i] == 0;
+    if (zeros) {
+        std::printf("ERROR -> %s: stadium %d's record is all zeros!\n", name, n);
+        return 0;
+    }
     const struct {
         const char* what;
         const float* v;

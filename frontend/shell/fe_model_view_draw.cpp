@@ -1,6 +1,7 @@
 // The front end's player models in the picture: loading the character data, placing each
 // slot's player in front of the stadium camera, animating and drawing him with the bat.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/file.h"
@@ -36,20 +37,48 @@ const CustomHeadFile kNone{};
 // record's own first word), as the match program hands them over.
 const uint8_t* CharacterData(const PlayerRecord* record) { return record != nullptr ? record->b + 4 : nullptr; }
 
-void ReadWhole(const char* path, const char* mode, CustomHeadFile* out) {
-  File* f = File::Open(path, mode);
-  if (f == nullptr) return;
-  const int size = f->Size();
-  if (size > 0) {
-    auto* bytes = new uint8_t[size_t(size)];
-    if (File::Read(bytes, 1, size, f) == size) {
-      out->bytes = bytes;
-      out->size = uint32_t(size);
-    } else {
-      delete[] bytes;
-    }
+int32_t Word(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// A head vertex file whole: its magic (99), its atomic count and each atomic's vertices,
+// 32 bytes a vertex, ending where the file does.
+bool HeadFileWhole(const uint8_t* b, uint32_t size) {
+  if (size < 8 || Word(b) != 99 || Word(b + 4) < 1 || Word(b + 4) > 64) return false;
+  uint64_t at = 8;
+  for (int32_t i = 0; i < Word(b + 4); ++i) {
+    if (at + 4 > size) return false;
+    const int32_t n = Word(b + at);
+    if (n < 0 || n > 65536) return false;
+    at += 4 + uint64_t(n) * 32;
   }
-  File::Close(f);
+  return at == size;
+}
+
+// A face picture whole: 128 by 128 after its width, height and row stride, a palette of
+// 256 colours, then the rows.
+bool FaceFileWhole(const uint8_t* b, uint32_t size) {
+  return size >= 12 && Word(b) == 128 && Word(b + 4) == 128 && Word(b + 8) >= 128 && Word(b + 8) <= 1024 &&
+         size == 12u + 1024u + uint32_t(Word(b + 8)) * 128u;
+}
+
+// Reads a created players' file whole, when it is one (`whole`). One that is missing, cut
+// short or not of its kind is named once here: the created players it serves go without it
+// (their heads keep the base model's shape, their faces the error face).
+void ReadWhole(const char* path, const char* mode, CustomHeadFile* out, bool (*whole)(const uint8_t*, uint32_t)) {
+  File* f = File::Open(path, mode);
+  const int size = f != nullptr ? f->Size() : 0;
+  uint8_t* bytes = size > 0 ? new uint8_t[size_t(size)] : nullptr;
+  const bool read = bytes != nullptr && File::Read(bytes, 1, size, f) == size;
+  if (f != nullptr) File::Close(f);
+  if (read && whole(bytes, uint32_t(size))) {
+    out->bytes = bytes;
+    out->size = uint32_t(size);
+    return;
+  }
+  delete[] bytes;
+  std::printf("The disc's %s is %s: the created players go without it.\n", path,
+              f == nullptr ? "missing" : "cut short or not whole");
 }
 
 // The character code's created players' files, from the tables.
@@ -75,14 +104,14 @@ void CustomHeadsLoad() {
     for (int tone = 0; tone < 5; ++tone) {
       if (s_heads[head][tone].bytes != nullptr) continue;
       std::snprintf(path, sizeof path, "data/heads/Custom/Head%02d_s%d.bin", head + 1, tone);
-      ReadWhole(path, "r", &s_heads[head][tone]);
+      ReadWhole(path, "r", &s_heads[head][tone], HeadFileWhole);
     }
   static const char* const kParts[3] = {"n", "m", "g"};
   for (int tone = 0; tone < 5; ++tone)
     for (int part = 0; part < 3; ++part) {
       if (s_faces[tone][part].bytes != nullptr) continue;
       std::snprintf(path, sizeof path, "data/heads/Custom/face_s%d_%s.raw", tone, kParts[part]);
-      ReadWhole(path, "rb", &s_faces[tone][part]);
+      ReadWhole(path, "rb", &s_faces[tone][part], FaceFileWhole);
     }
   g_zorCustomFileBytes = CustomFileBytes;
 }

@@ -1,5 +1,7 @@
 #include "frontend/shell/fe_picture_file.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/cd_semaphore.h"
@@ -22,6 +24,25 @@ FePictureFile::FePictureFile(int slotNumber) : slot(slotNumber) {
   sector = found ? file.sector : 0;
   size = found ? file.size : 0;
   sectors = size / 2048;
+  // The photos are read one at a time as they are shown, and none the file does not hold
+  // whole is shown: a file that can show none says so once.
+  static bool told = false;
+  if (!told) {
+    const char* why = nullptr;
+    uint8_t first[2048] = {};
+    if (!found) why = "is not on the disc";
+    else if (size % (uint32_t(kPhotoSectors) * 2048u) != 0) why = "is cut short (not a whole number of photographs)";
+    // The first photo's colours (after its indices): a photo's palette is never all black
+    // and clear.
+    else if (size == 0 || !plat::DiscRead(sector + uint32_t(kSide * kSide / 2048), 1, first) ||
+             std::all_of(first, first + 1024, [](uint8_t b) { return b == 0; }))
+      why = "holds nothing but zeros where its first photograph's colours lie";
+    if (why != nullptr) {
+      told = true;
+      std::printf("The park photographs FRONTEND\\ART\\MUGS\\STADIUMS.BIN %s: the parks are shown without them.\n",
+                  why);
+    }
+  }
   buffer_ = new uint8_t[size_t(kPhotoSectors) * 2048];
   if (FeRender::EngineRunning()) raster_ = RwRasterMake(kSide, kSide, 32, RwRasterTypeTexture | RwRasterFormat8888);
 }

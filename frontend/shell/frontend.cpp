@@ -310,10 +310,14 @@ int Init(int cold) {
   g_saveIcon = new uint8_t[kSaveIconBytes]();
   // Saves can go without their icon: the front end says so and goes on.
   if (!FeLoadExact("Frontend\\Art\\SaveIcon\\slime1.ico", g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
+  {
     std::printf("Problem opening save icon file.\n");
-  else if (AllZero(g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
+    std::fflush(stdout);
+    std::fprintf(stderr, "KZQP_431: the disc %s has no whole Frontend\\Art\\SaveIcon\\slime1.ico: saves go without their "
+                 "save icon\n", plat::DiscImagePath().c_str());
+  } else if (AllZero(g_saveIcon + kSaveIconOffset, kSaveIconFileBytes))
     std::printf("The save icon file Frontend\\Art\\SaveIcon\\slime1.ico holds nothing but zeros: saves go without "
-                "their icon.\n");
+                "their save icon.\n");
   Progress(0.51f);
   g_feMugMan = new FeMugMan(0);
   Progress(0.54f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 extern "C" {
 #include <mpeg2dec/mpeg2.h>
@@ -33,16 +34,31 @@ bool TagRead(uint32_t address, uint32_t* qwc, uint32_t* id, uint32_t* data) {
 // The decoder's buffers come from main memory's heap, as the console's library decoded in
 // memory the game gave it. A block the heap cannot give stops the program: the decoder would
 // take it from the host instead, and its free could then not tell the two apart.
-void* DecoderAlloc(unsigned size, mpeg2_alloc_t) {
+// The converted pictures the decoder holds now, and their sizes: a picture is emitted only
+// from one of them, whole. A broken stream can leave the decoder's picture to be shown
+// pointing at one it has let go.
+std::map<const void*, unsigned>& Converted() {
+  static std::map<const void*, unsigned> blocks;
+  return blocks;
+}
+
+void* DecoderAlloc(unsigned size, mpeg2_alloc_t kind) {
   if (size == 0) return nullptr;
   void* block = HeapAllocAligned(size, 64);
   if (block == nullptr) Halt("MPEG decoder: main memory's heap cannot give %u bytes\n", size);
+  if (kind == MPEG2_ALLOC_CONVERTED) Converted()[block] = size;
   return block;
 }
 
 int DecoderFree(void* block) {
+  Converted().erase(block);
   HeapFree(block);
   return 1;
+}
+
+bool ConvertedWhole(const void* block, uint64_t bytes) {
+  const auto it = Converted().find(block);
+  return it != Converted().end() && it->second >= bytes;
 }
 
 mpeg2dec_t* DecoderMake() {
@@ -68,6 +84,7 @@ void MpegDecoder::Reset() {
   dec_ = DecoderMake();
   width_ = height_ = 0;
   ended_ = false;
+  inputEnded_ = false;
   held_ = 0;
   pictures_ = 0;
   if (dec_ && skip_) mpeg2_skip(dec_, 1);
@@ -148,15 +165,37 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
     switch (state) {
       case STATE_BUFFER:
         while (!Feed()) {
-          if (callbacks_.noData) callbacks_.noData(callbacks_.user);
+          if (inputEnded_ || !callbacks_.noData) {
+            ended_ = true;
+            held_ = 0;
+            return 0;
+          }
+          callbacks_.noData(callbacks_.user);
         }
         break;
       case STATE_SEQUENCE:
+        // A second sequence of other parameters (the same ones come back as repeated) makes
+        // the decoder free the pictures it converted, the one still to be shown among them:
+        // the stream is taken as ending here, as with a change of picture size.
+        if (width_ > 0) {
+          if (callbacks_.error) callbacks_.error(callbacks_.user);
+          ended_ = true;
+          held_ = 0;
+          return 0;
+        }
         // Bytes R, G, B, (unused) in memory: the graphics processor's 32-bit texel order.
         mpeg2_convert(dec_, mpeg2convert_bgr32, nullptr);
         width_ = int(info->sequence->width);
         height_ = int(info->sequence->height);
         break;
+      case STATE_SEQUENCE_MODIFIED:
+        // A later sequence header with other parameters: the decoder lets the pictures it
+        // converted go (the one still to be shown among them) and may change their size, so
+        // the stream is taken as ending here rather than read from freed pictures.
+        if (callbacks_.error) callbacks_.error(callbacks_.user);
+        ended_ = true;
+        held_ = 0;
+        return 0;
       case STATE_PICTURE: {
         int64_t pts = -1, dts = -1;
         if (callbacks_.timeStamp && callbacks_.timeStamp(callbacks_.user, &pts, &dts)) {
@@ -176,6 +215,13 @@ int MpegDecoder::GetPicture(uint8_t* out, int maxMacroblocks) {
           // Skipping marks every picture skipped: each still counts as one shown.
           if (skip_) return std::min(maxMacroblocks, (width_ / 16) * (height_ / 16));
           if (info->display_picture && (info->display_picture->flags & PIC_FLAG_SKIP)) {
+            if (callbacks_.error) callbacks_.error(callbacks_.user);
+            return -1;
+          }
+          // A picture decoded before any sequence header set the conversion up has no
+          // converted pixels, and one a broken stream left pointing at a picture the decoder
+          // let go has none any more: it is a broken picture.
+          if (!ConvertedWhole(info->display_fbuf->buf[0], uint64_t(width_) * uint64_t(height_) * 4)) {
             if (callbacks_.error) callbacks_.error(callbacks_.user);
             return -1;
           }

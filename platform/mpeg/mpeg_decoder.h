@@ -57,6 +57,11 @@ class MpegDecoder {
   uint32_t Buffered() const { return held_; }
   // Back to the start of a stream (the channel is left as it is).
   void Reset();
+  // Nothing more will come through the channel (the program's no-data callback says so
+  // when its input is used up): once the channel is dry the stream has ended, pictures or
+  // not. A stream without a sequence header, whose end code the decoder passes over, would
+  // otherwise wait for data for ever.
+  void InputEnded() { inputEnded_ = true; }
   int pictures() const { return pictures_; }
   // Pictures whose pixels were made since the decoder was made (a reset keeps the count).
   int decoded() const { return decoded_; }
@@ -77,6 +82,7 @@ class MpegDecoder {
   int pictures_ = 0;
   int decoded_ = 0;
   bool skip_ = false;
+  bool inputEnded_ = false;
 };
 
 }  // namespace plat

@@ -258,7 +258,11 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   uint16_t mark, onDisk;
   std::memcpy(&mark, header + 4, 2);
   std::memcpy(&onDisk, header + 6, 2);
-  if (std::memcmp(header, "SKEX", 4) != 0 || mark != 4208) return 0;
+  if (std::memcmp(header, "SKEX", 4) != 0 || mark != 4208) {
+    // Not a speech project (a zeroed or foreign file): named as one that cannot be read.
+    SoundMan::DiscFileMissing(DiscName(sampleFile).c_str(), ProjectLacking(sampleFile));
+    return 0;
+  }
   uint32_t controlOffset, controlSize, tableOffset, tableSize, count;
   std::memcpy(&controlOffset, header + 8, 4);
   std::memcpy(&controlSize, header + 12, 4);
@@ -284,6 +288,19 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
         SoundMan::ReadFile(sampleFile, &got, &sampleTableOwned, static_cast<int>(tableSize), static_cast<int>(tableOffset), nullptr));
     if (!ownSampleTable) {
       plat::DebugPrint("DIZU_Zor: Failed to read %s\n", sampleFile);
+      SoundMan::DiscFileMissing(DiscName(sampleFile).c_str(), ProjectLacking(sampleFile));
+      return 0;
+    }
+    // The table's end entry gives where the samples end: a file cut short before it would
+    // have its samples read from whatever follows it on the disc.
+    const char* colon = std::strrchr(sampleFile, ':');
+    plat::DiscFile disc{};
+    uint32_t end = 0;
+    if (got >= size_t(count + 1) * 12) std::memcpy(&end, ownSampleTable + size_t(count) * 12, 4);
+    if (colon != nullptr && plat::DiscSearch(colon + 1, &disc) && end > disc.size) {
+      if (sampleTableOwned) Heap::Release(ownSampleTable);
+      ownSampleTable = nullptr;
+      sampleTableOwned = 0;
       SoundMan::DiscFileMissing(DiscName(sampleFile).c_str(), ProjectLacking(sampleFile));
       return 0;
     }

@@ -192,6 +192,10 @@ int OnNoData(void*) {
   }
   in.filled = whole;
   in.partial -= uint32_t(whole) * kSlotBytes;
+  // The input has ended (its end code written) and all of it went through the channel:
+  // nothing more comes, which the decoder must hear of when the stream gave it no sequence
+  // to end (a movie file of zeros).
+  if (whole == 0 && in.partial == 0 && p.decoderState == kInputEnded) p.decoder->InputEnded();
   if (whole > 0) {
     plat::MpegInputChannel& c = p.decoder->Input();
     c.tadr = in.tagsAddress + uint32_t(in.firstSlot) * 16;
@@ -596,7 +600,11 @@ void DisplayStart() {
   }
 }
 
+// The input ended without the file's end code: it was cut short, or held no packet.
+bool s_inputCut = false;
+
 void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
+  s_inputCut = false;
   bool displayStarted = false;
   while (toDemux > 4 && p.decoderState != kFinished) {
     Pad::PollAll();
@@ -633,8 +641,11 @@ void MainLoop(uint32_t& toRead, uint32_t& toDemux) {
       const uint32_t used = p.demux.Feed(r.ring, r.size, start, r.count);
       r.count -= used;
       toDemux -= std::min(toDemux, used);
-      // The end code, or input cut short that ends inside a packet: nothing more comes.
-      if (p.demux.Ended() || (toRead == 0 && !p.demux.Refused() && used == 0 && p.failedReads >= kFailedReadsEnd)) {
+      // The end code, or input that ends inside a packet or holds no packet at all (cut
+      // short, or zeros): everything is read, or the ring is full, and the demultiplexer
+      // takes nothing more of it, so nothing more comes.
+      if (p.demux.Ended() || (!p.demux.Refused() && used == 0 && (toRead == 0 || r.size - r.count <= 0xFFFF))) {
+        s_inputCut = !p.demux.Ended();
         toDemux = 0;
       }
     }
@@ -787,6 +798,12 @@ int PlayMovie(const char* path, int skippable, void* memory, uint32_t size, int 
     // A file that reaches past the end of the disc's image stops being read.
     if (p.failedReads >= kFailedReadsEnd) SoundMan::DiscFileMissing(path, "that movie stops where the disc's data ends");
     EndOfInput();
+    // A file read whole that gave no picture at all (zeros, or not a movie) was no movie;
+    // one that ends without its end code stops where its file does.
+    if (p.failedReads < kFailedReadsEnd && s_report.skipped == 0) {
+      if (p.pictures == 0) SoundMan::DiscFileMissing(path, "it holds no picture: that movie is not shown");
+      else if (s_inputCut) SoundMan::DiscFileMissing(path, "it ends before its end code: that movie stops there");
+    }
   }
   // Shut down.
   plat::KernelThreadTerminate(p.decoderThread);

@@ -605,9 +605,11 @@ void* SoundMan::ReadDeviceFile(const char* name, size_t* size, int* allocated, i
   for (int attempt = 0; attempt < attempts; ++attempt) {
     plat::DiscFile f{};
     if (std::strncmp(path, "cdrom0:", 7) != 0 || !plat::DiscSearch(path + 7, &f)) {
+      // Each attempt goes to the debug lines: the reader's caller names the file once to
+      // the user, with what goes without it.
       if (!once) {
-        std::printf("SoundMan::ReadDeviceFile (VLXxxxx version) - '%s' wouldn't load - %s\n", path,
-                    attempt + 1 < attempts ? "retrying..." : "giving up");
+        plat::DebugPrint("SoundMan::ReadDeviceFile (VLXxxxx version) - '%s' wouldn't load - %s\n", path,
+                         attempt + 1 < attempts ? "retrying..." : "giving up");
       }
       continue;
     }
@@ -655,7 +657,8 @@ int SoundMan::ReadSWADFile(const char* name) {
   MakeDevicePath(name, path);
   plat::DiscFile f{};
   if (!plat::DiscSearch(path + 7, &f)) {
-    std::printf("vlxCdSearchFile fail:%s, error: %d\n", path + 7, 19);
+    // The caller names the container once to the user, with what goes without it.
+    plat::DebugPrint("vlxCdSearchFile fail:%s, error: %d\n", path + 7, 19);
     return 0;
   }
   uint8_t header[2048];
@@ -674,6 +677,14 @@ int SoundMan::ReadSWADFile(const char* name) {
     if (ext && strcasecmp(ext, "BNK") == 0) bank = static_cast<int>(i);
   }
   if (bank < 0) plat::Halt("SoundMan::ReadSWADFile - cannot locate .bnk files in SWD (%s)\n", path);
+  // A container cut short holds directory entries for banks it no longer has: the driver
+  // would read their sectors from whatever follows on the disc.
+  for (uint32_t i = 0; i < SNDWAD_GetCount(&head); ++i) {
+    const int32_t at = SNDWAD_GetOffset(&head, static_cast<int>(i));
+    if (at < 0 || uint64_t(uint32_t(at)) + SNDWAD_GetSize(&head, static_cast<int>(i)) > f.size)
+      plat::Halt("<SNDWAD> Not a valid SWAD file! (%s: its entry %u runs past the file's %u bytes)\n", path, i,
+                 unsigned(f.size));
+  }
   const int32_t resident = SNDWAD_GetOffset(&head, bank);
   if (resident < 8 || static_cast<uint32_t>(resident) > f.size) plat::Halt("<SNDWAD> Not a valid SWAD file! (%s)\n", path);
   s.resident = static_cast<uint8_t*>(ReadDeviceFile(name, &got, &allocated, resident, 0, nullptr, 0));
