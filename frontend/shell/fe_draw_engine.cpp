@@ -173,6 +173,12 @@ int FeDrawEngine::Open() {
     return 0;
   }
   RpWorldCameraInsert(world, camera);
+  // The screen camera stands at the world's reference point.
+  if (cameraFrame != nullptr) {
+    const Vector3 here = cameraFrame->modelling.pos;
+    const Vector3 to{world->worldOrigin.x - here.x, world->worldOrigin.y - here.y, world->worldOrigin.z - here.z};
+    RwFrameTranslationApply(cameraFrame, &to, RwCombinePost);
+  }
   if (!Rt2dToolkitOpen(camera) || !Rt2dTargetCameraSet(camera)) return 0;
   Rt2dCurveToleranceSet(0.5f);
   return 1;
