@@ -92,7 +92,8 @@ bool DriveRead(uint32_t sector, uint32_t count, void* dst) {
     if (!snd_CdRead(sector, count, dst, nullptr)) return false;
     while (snd_CdSync(0)) {
     }
-    return true;
+    // A read the driver could not make leaves its error: the sectors are not there.
+    return snd_CdGetError() == 0;
   }
   bool ok = plat::DiscRead(sector, count, dst);
   plat::DiscSync();

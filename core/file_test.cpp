@@ -16,6 +16,9 @@
 #include "core/test_disc.h"
 #include "platform/disc.h"
 #include "platform/heap.h"
+#include "platform/sound/sound_driver.h"
+#include "platform/sound_memory.h"
+#include "src/Audio/717snd/snd.h"
 #include "tools/wad_writer.h"
 #include "vevuz/src/badevice.h"
 #include "vevuz/src/plcore/baerror.h"
@@ -425,6 +428,29 @@ TEST_F(FileTest, ReadsThroughTheSoundDriver) {
   EXPECT_EQ(ReadInChunks(f, 3000), kBig);
   File::Close(f);
   EXPECT_EQ(File::SetDiscReadViaSound(0), 1);
+}
+
+// While the sound driver owns the drive a read it cannot make reads nothing: the file's
+// bytes are not taken from a buffer the driver never filled.
+TEST_F(FileTest, AReadTheSoundDriverCannotMakeReadsNothing) {
+  Mount();
+  File* f = File::Open("data/big.bin", "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> memory(plat::kSoundMemorySize);
+  plat::SoundDisc disc;
+  disc.read = [](uint32_t, uint32_t, void*) { return false; };
+  plat::SoundDriverReset(memory.data(), disc, 0);
+  snd_Init(0);
+  ASSERT_EQ(snd_StreamInit(8, 65536, 1, 1), 1);
+  File::SetDiscReadViaSound(1);
+  std::vector<uint8_t> part(3000, 0xEE);
+  EXPECT_EQ(File::Read(part.data(), 1, 3000, f), 0);
+  EXPECT_EQ(part, std::vector<uint8_t>(3000, 0xEE));
+  File::SetDiscReadViaSound(0);
+  snd_Shutdown();
+  snd_Reset();
+  plat::SoundDriverReset(nullptr, {}, 0);
+  File::Close(f);
 }
 
 TEST_F(FileTest, HostFilesStayInTheStateFolder) {

@@ -123,12 +123,28 @@ FeDrawEngine::FeDrawEngine() {
   }
 }
 
+Raster* FeDrawEngine::SubRasterMake(Raster* whole) {
+  if (whole == nullptr) return nullptr;
+  Raster* view = RwRasterMake(whole->width, whole->height, 0, RwRasterDontAllocate | RwRasterTypeCameraTexture);
+  if (view == nullptr) {
+    std::printf("Error creating raster\n");
+    return nullptr;
+  }
+  if (RwRasterSubRegionSet(view, whole, 0, 0, whole->width, whole->height) == nullptr) {
+    std::printf("Error subrastering\n");
+    RwRasterFree(view);
+    return nullptr;
+  }
+  return view;
+}
+
 int FeDrawEngine::CameraMake() {
   camera = RwCameraMake();
   cameraFrame = RwFrameMake();
   if (camera != nullptr && cameraFrame != nullptr) RwObjectFrameSet(camera, cameraFrame);
   cameraRaster = RwRasterMake(640, 448, 0, RwRasterTypeCamera);
   depthRaster = RwRasterMake(640, 448, 0, RwRasterTypeZBuffer);
+  subRaster = SubRasterMake(cameraRaster);
   if (camera == nullptr || cameraRaster == nullptr || depthRaster == nullptr) {
     std::printf("*** Unable to create camera ***\n");
     return 0;
@@ -157,6 +173,12 @@ int FeDrawEngine::Open() {
     return 0;
   }
   RpWorldCameraInsert(world, camera);
+  // The screen camera stands at the world's reference point.
+  if (cameraFrame != nullptr) {
+    const Vector3 here = cameraFrame->modelling.pos;
+    const Vector3 to{world->worldOrigin.x - here.x, world->worldOrigin.y - here.y, world->worldOrigin.z - here.z};
+    RwFrameTranslationApply(cameraFrame, &to, RwCombinePost);
+  }
   if (!Rt2dToolkitOpen(camera) || !Rt2dTargetCameraSet(camera)) return 0;
   Rt2dCurveToleranceSet(0.5f);
   return 1;

@@ -41,6 +41,9 @@ class FeDrawEngine {
   static float BackdropAngle(::Camera* camera);
 
   EngineCamera* Camera() const { return camera; }
+  // A view of the whole camera raster (a camera-texture shell over its pixels), or null
+  // with the engine's message when it cannot be made or cut.
+  static Raster* SubRasterMake(Raster* whole);
   // The draw states of the 2D pass (state, value), put in this order.
   static constexpr int kDrawStateCount = 11;
   static const int32_t kDrawStates[kDrawStateCount][2];

@@ -53,6 +53,30 @@ TEST_F(Backdrop, SixtyFramesTurnTheParkByOneDegreeAndNinetyEightHundredths) {
   EXPECT_NEAR((m.at.x * -dx + m.at.z * -dz) / len, 1.0f, 1e-3f);
 }
 
+// ---- the screen camera's sub-raster ----
+
+class ScreenRasters : public rwtest::ConsoleEngineTest {};
+
+// The sub-raster views the whole camera raster, sharing its pixels; without a camera
+// raster there is nothing to cut and nothing is made.
+TEST_F(ScreenRasters, TheSubRasterViewsTheWholeCameraRaster) {
+  Raster* whole = RwRasterMake(64, 32, 0, RwRasterTypeCamera);
+  ASSERT_NE(whole, nullptr);
+  Raster* view = FeDrawEngine::SubRasterMake(whole);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parent, whole);
+  EXPECT_EQ(view->width, 64);
+  EXPECT_EQ(view->height, 32);
+  EXPECT_EQ(view->pixels, whole->pixels);
+  int16_t x = -1, y = -1;
+  RwRasterOffsetGet(view, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(FeDrawEngine::SubRasterMake(nullptr), nullptr);
+  RwRasterFree(view);
+  RwRasterFree(whole);
+}
+
 // ---- the texture cache ----
 
 class TextureCache : public rwtest::ConsoleEngineTest {

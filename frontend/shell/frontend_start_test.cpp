@@ -32,6 +32,7 @@
 #include "models/zor_team.h"
 #include "osd/fe_library.h"
 #include "osd/fe_message_box.h"
+#include "vevuz/src/baraster.h"
 #include "osd/fe_system.h"
 #include "platform/clock.h"
 #include "platform/gpu/gs.h"
@@ -526,6 +527,14 @@ TEST(FrontendStartUp, LoadingStepsAndTheLaunchFade) {
   EXPECT_EQ(out.find("Unable to"), std::string::npos) << out;
   EXPECT_EQ(out.find("Problem opening"), std::string::npos) << out;
   EXPECT_EQ(out.find("Writing Frontend Texture Dictionary"), std::string::npos) << "the disc has its cache";
+  EXPECT_EQ(out.find("Error creating raster"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Error subrastering"), std::string::npos) << out;
+  ASSERT_NE(g_feDrawEngine->subRaster, nullptr) << "the screen camera's sub-raster";
+  EXPECT_EQ(g_feDrawEngine->subRaster->parent, g_feDrawEngine->cameraRaster);
+  EXPECT_EQ(g_feDrawEngine->subRaster->pixels, g_feDrawEngine->cameraRaster->pixels);
+  // A texture view of display memory spans whole powers of two: it covers the picture.
+  EXPECT_GE(g_feDrawEngine->subRaster->width, g_feDrawEngine->cameraRaster->width);
+  EXPECT_GE(g_feDrawEngine->subRaster->height, g_feDrawEngine->cameraRaster->height);
   // The front end's sound set carries the control data of the two speech projects the front
   // end loads: the announcer (its history outlives the visit) and the menu music.
   EXPECT_EQ(FEAudio::Instance()->announcerLoaded, 1) << out;

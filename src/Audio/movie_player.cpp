@@ -61,6 +61,12 @@ struct TimeStamp {
 };
 static_assert(sizeof(TimeStamp) == 24);
 
+// The stamps of the video packets in the input ring, oldest first; -1 marks no stamp.
+struct MovieTimeStamps {
+  TimeStamp* entries;
+  int count, write;
+};
+
 // The decoder's input ring, its tag chain and its stamps, under one semaphore.
 struct MovieVideoInput {
   uint8_t* ring;
@@ -70,8 +76,7 @@ struct MovieVideoInput {
   uint32_t partial, total;
   int sema;
   int active;
-  TimeStamp* stamps;
-  int stampCount, stampWrite;
+  MovieTimeStamps stamps;
 };
 
 struct MovieOutput {
@@ -143,8 +148,8 @@ void InputReset() {
   in.firstSlot = in.filled = 0;
   in.partial = in.total = 0;
   in.active = 1;
-  in.stampCount = in.stampWrite = 0;
-  for (int i = 0; i < kStamps; ++i) in.stamps[i] = TimeStamp{-1, -1, 0, 0};
+  in.stamps.count = in.stamps.write = 0;
+  for (int i = 0; i < kStamps; ++i) in.stamps.entries[i] = TimeStamp{-1, -1, 0, 0};
   plat::MpegInputChannel& c = p.decoder->Input();
   c = plat::MpegInputChannel{};
   c.tadr = in.tagsAddress;  // loaded, not started
@@ -223,9 +228,9 @@ int OnTimeStamp(void*, int64_t* pts, int64_t* dts) {
   const uint32_t reading = (c.madr - in.ringAddress + kVideoRingBytes - kSlotBytes) % kVideoRingBytes;
   *pts = *dts = -1;
   int found = 0;
-  for (int k = 0; k < in.stampCount && !found; ++k) {
-    const int i = (in.stampWrite - in.stampCount + k + kStamps) % kStamps;
-    TimeStamp& t = in.stamps[i];
+  for (int k = 0; k < in.stamps.count && !found; ++k) {
+    const int i = (in.stamps.write - in.stamps.count + k + kStamps) % kStamps;
+    TimeStamp& t = in.stamps.entries[i];
     const uint32_t from = uint32_t(t.offset), to = from + uint32_t(t.length);
     const uint32_t r = reading < from ? reading + kVideoRingBytes : reading;
     if (t.pts >= 0 && r < to + kSlotBytes) {
@@ -235,7 +240,9 @@ int OnTimeStamp(void*, int64_t* pts, int64_t* dts) {
       found = 1;
     }
   }
-  while (in.stampCount > 0 && in.stamps[(in.stampWrite - in.stampCount + kStamps) % kStamps].pts < 0) --in.stampCount;
+  while (in.stamps.count > 0 &&
+         in.stamps.entries[(in.stamps.write - in.stamps.count + kStamps) % kStamps].pts < 0)
+    --in.stamps.count;
   plat::KernelSemaSignal(in.sema);
   return found;
 }
@@ -256,10 +263,10 @@ int OnVideo(const plat::PssPacket& packet, void*) {
   InputWrite(packet.data[0], packet.bytes[0]);
   InputWrite(packet.data[1], packet.bytes[1]);
   if (packet.pts >= 0) {
-    if (in.stampCount < kStamps) {
-      in.stamps[in.stampWrite] = TimeStamp{packet.pts, packet.dts, int32_t(offset), int32_t(bytes)};
-      in.stampWrite = (in.stampWrite + 1) % kStamps;
-      ++in.stampCount;
+    if (in.stamps.count < kStamps) {
+      in.stamps.entries[in.stamps.write] = TimeStamp{packet.pts, packet.dts, int32_t(offset), int32_t(bytes)};
+      in.stamps.write = (in.stamps.write + 1) % kStamps;
+      ++in.stamps.count;
     }  // else "pts buffer overflow": the stamp is dropped
   }
   plat::KernelSemaSignal(in.sema);
@@ -574,12 +581,12 @@ bool PiecesTake() {
   uint8_t* output = static_cast<uint8_t*>(MovieMemoryAlloc(&m, 2 * kOutputEntryBytes));
   p.input.ring = static_cast<uint8_t*>(MovieMemoryAlloc(&m, kVideoRingBytes));
   uint8_t* decoderStack = static_cast<uint8_t*>(MovieMemoryAlloc(&m, 0x4000));
-  p.input.stamps = static_cast<TimeStamp*>(MovieMemoryAlloc(&m, kStampBytes));
+  p.input.stamps.entries = static_cast<TimeStamp*>(MovieMemoryAlloc(&m, kStampBytes));
   uint8_t* unused = static_cast<uint8_t*>(MovieMemoryAlloc(&m, 256));
   p.output.picture[0] = static_cast<uint8_t*>(MovieMemoryAlloc(&m, w * h * 4));
   p.output.picture[1] = static_cast<uint8_t*>(MovieMemoryAlloc(&m, w * h * 4));
   if (!p.decoderWork || !idleStack || !readRing || !p.audio.ring || !output || !p.input.ring || !decoderStack ||
-      !p.input.stamps || !unused || !p.output.picture[0] || !p.output.picture[1]) {
+      !p.input.stamps.entries || !unused || !p.output.picture[0] || !p.output.picture[1]) {
     return false;
   }
   // The host's threads keep their own stacks; the decoder keeps its work area itself.

@@ -58,6 +58,8 @@ struct SoundDriverClient {
   uint32_t cdMapped;
   bool ownsDisc;
   bool quiet;
+  // The disc library's error code of the last read it made (the drive not streaming).
+  int libraryError;
 };
 
 SoundDriverClient g_client;
@@ -377,7 +379,11 @@ int snd_SoundRamLargestFree() { return Call(75, {}); }
 
 int snd_CdRead(uint32_t sector, uint32_t count, void* buffer, const void*) {
   SoundDriverClient& c = g_client;
-  if (!c.ownsDisc) return plat::DiscRead(sector, count, buffer) ? 1 : 0;
+  if (!c.ownsDisc) {
+    const bool read = plat::DiscRead(sector, count, buffer);
+    c.libraryError = read ? 0 : plat::kDiscErrorRead;
+    return read ? 1 : 0;
+  }
   if (c.cdPending && StatusWord(0) != 0) return 0;
   if (c.cdMapped) plat::IopMainUnmap(c.cdMapped);
   c.cdMapped = plat::IopMainMap(buffer, count * 2048);
@@ -400,7 +406,7 @@ int snd_CdSync(int mode) {
   return 0;
 }
 
-int snd_CdGetError() { return g_client.ownsDisc ? StatusWord(4) : 0; }
+int snd_CdGetError() { return g_client.ownsDisc ? StatusWord(4) : g_client.libraryError; }
 
 int snd_OwnsDisc() { return g_client.ownsDisc ? 1 : 0; }
 int snd_BatchCount() { return g_client.buffers[g_client.current].count; }

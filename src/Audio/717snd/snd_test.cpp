@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "core/test_disc.h"
+#include "platform/disc.h"
 #include "platform/iop.h"
 #include "platform/sound/sound_driver.h"
 #include "platform/sound_memory.h"
@@ -212,6 +215,31 @@ TEST(SndClient, TheHostDriverAnswersAForwardedReadAndClearsTheBusyWord) {
   snd_Shutdown();
   snd_Reset();
   plat::SoundDriverReset(nullptr, {}, 0);
+}
+
+// Without the streaming driver the reads are the disc library's, and so is the error a
+// failed one leaves.
+TEST(SndClient, TheDiscLibrarysReadsAndTheirErrorWhileTheDriverDoesNotOwnTheDisc) {
+  snd_Reset();
+  std::vector<uint8_t> image(3 * 2048, 0);
+  image[2048] = 0x5C;
+  const std::string path = ::testing::TempDir() + "snd_library_read.iso";
+  std::string error;
+  ASSERT_TRUE(testdisc::WriteDisc(path, {{"A.BIN", image}}, &error)) << error;
+  plat::DiscUseImage(path.c_str());
+  plat::DiscFile file{};
+  ASSERT_TRUE(plat::DiscSearch("\\A.BIN;1", &file));
+  uint8_t buffer[2048] = {};
+  EXPECT_EQ(snd_CdRead(file.sector + 1, 1, buffer, nullptr), 1);
+  EXPECT_EQ(snd_CdSync(1), 0);
+  EXPECT_EQ(snd_CdGetError(), 0);
+  EXPECT_EQ(buffer[0], 0x5C);
+  EXPECT_EQ(snd_CdRead(file.sector + 5000, 1, buffer, nullptr), 0) << "a sector past the disc";
+  EXPECT_EQ(snd_CdGetError(), plat::kDiscErrorRead);
+  EXPECT_EQ(snd_CdRead(file.sector, 1, buffer, nullptr), 1);
+  EXPECT_EQ(snd_CdGetError(), 0) << "the next good read clears it";
+  plat::DiscUseImage(nullptr);
+  snd_Reset();
 }
 
 TEST_F(SndClientTest, BankLoadsRunOneAtATimeAndAFailureReachesTheCallback) {
