@@ -46,7 +46,7 @@ constexpr int kHeaderColour = 9;  // the light blue of headings
 
 // The message templates this screen opens.
 enum : int {
-  kMsgSimulate = 87, kMsgPlayed = 88, kMsgStandings = 89, kMsgInjury = 90, kMsgTradeOffer = 94,
+  kMsgSimulate = 87, kMsgPlayed = SchedScreen::kPlayedMessage, kMsgStandings = 89, kMsgInjury = 90, kMsgTradeOffer = 94,
   kMsgSimToDay = 99, kMsgStaff = 100, kMsgProspect = 101, kMsgFranchise = 102, kMsgCareer = 103,
   kMsgFranchiseOver = 104, kMsgTradeDone = 177,
 };
@@ -626,6 +626,11 @@ int SchedScreen::TradeOfferShow() {
   return n;
 }
 
+void SchedScreen::ListRefresh() {
+  DayShow();
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, seasonDays, 0);
+}
+
 void SchedScreen::TradeOfferLinesFade() {
   FeFontEngine* fe = Fe();
   for (int32_t& s : offerLine) {
@@ -638,17 +643,7 @@ void SchedScreen::Simulating() {
   if (simMode == 1) {
     simMode = 0;
     state = 2;
-    if (GameBooked(viewedClub, viewedDay)) {
-      BoxOpen(kMsgPlayed, 0);
-      return;
-    }
-    ScheduleEntry e;
-    EntryGet(viewedClub, viewedDay, seasonGames, &e);
-    if (!e.hasGame) return;
-    SettingSet(kSettingGameDay, viewedDay);
     if (ClubGameSimulate(viewedDay, 0, 1)) BoxOpen(kMsgStaff, 9, viewedClub);
-    DayShow();
-    if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, seasonDays, 0);
     return;
   }
   if (simMode != 2 || FePressed(-1, kFeBack)) {

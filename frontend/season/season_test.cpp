@@ -143,8 +143,18 @@ TEST(Season, TheViewedClubsGameIsSimulatedOnce) {
   EXPECT_TRUE(sched->GameBooked(3, 0));
   EXPECT_TRUE(sched->GameBooked(e.opponent, 0));
   std::vector<uint8_t> after = Block();
+  sched->boxTemplate = 0;
   EXPECT_EQ(sched->ClubGameSimulate(0, 1, 0), 0);  // booked already: nothing happens
   EXPECT_TRUE(after == Block());
+  EXPECT_NE(sched->boxTemplate, SchedScreen::kPlayedMessage);
+
+  // Asked for by the user (not silent), the booked game is refused with its box.
+  sched->state = 5;
+  EXPECT_EQ(sched->ClubGameSimulate(0, 0, 1), 0);
+  EXPECT_TRUE(after == Block());
+  EXPECT_EQ(sched->boxTemplate, SchedScreen::kPlayedMessage);
+  EXPECT_EQ(sched->boxKind, 0);
+  EXPECT_EQ(sched->state, 6);
 }
 
 TEST(Season, DepletedStaffWarnsAtOnceThenEveryFifthTime) {
