@@ -47,6 +47,9 @@ class SchedScreen : public FeBaseScreen {
   // Writes the game settings of the viewed club's game and hands over to the match program.
   void UserGameLaunch(int club, int day, const ScheduleEntry& entry);
   void AllStarGameLaunch();
+  // Puts the career player of star standing into the All-Star team `stars` (30 or 31) of
+  // team table B at the place of his position.
+  static void CareerAllStarPlace(int stars);
   // Seeds the playoffs from the standings and opens the playoff-standings box with its
   // summary of the eight places and the user clubs' standing.
   void StandingsSummaryOpen();

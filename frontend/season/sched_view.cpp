@@ -361,6 +361,17 @@ void SchedScreen::UserGameLaunch(int club, int day, const ScheduleEntry& entry) 
   FeLaunch(0);
 }
 
+void SchedScreen::CareerAllStarPlace(int stars) {
+  // A career player whose status stands above 90 has earned his league's All-Star game: he
+  // takes the stars' place of his own position.
+  constexpr int kStatusPoints = 61, kCareerPlayer = 864;
+  if (Setting(kStatusPoints) <= 90) return;
+  TeamRecord* team = LowMem_TeamB(stars);
+  const PlayerRecord* p = LowMem_Player(kCareerPlayer);
+  if (team == nullptr || p == nullptr) return;
+  Roster_PlayerAtIndexSet(&team->roster, p->Position(), kCareerPlayer);
+}
+
 void SchedScreen::AllStarGameLaunch() {
   SettingSet(kSettingGameDay, viewedDay);
   SettingSet(41, 2);
@@ -370,6 +381,7 @@ void SchedScreen::AllStarGameLaunch() {
   SettingSet(kSettingNight, 1);
   SettingSet(kSettingHomeClub, 30);
   SettingSet(kSettingAwayClub, 31);
+  CareerAllStarPlace(american ? 30 : 31);
   GameTeamsPrepare(30, 31, 0, 0, 1);
   SettingSet(kSettingGameType, 7);
   FeSoundPost(6);
