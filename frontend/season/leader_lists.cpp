@@ -45,7 +45,9 @@ int ClubNameCompare(int a, int b) {
   const TeamRecord* ta = TeamTable_Get(a);
   const TeamRecord* tb = TeamTable_Get(b);
   if (!ta || !tb) return (ta != nullptr) - (tb != nullptr);
-  return std::strncmp(reinterpret_cast<const char*>(ta->header), reinterpret_cast<const char*>(tb->header), 16);
+  // The club's name (the text every list shows), not the city before it.
+  return std::strncmp(reinterpret_cast<const char*>(ta->header + TeamRecord::kNickname),
+                      reinterpret_cast<const char*>(tb->header + TeamRecord::kNickname), 16);
 }
 
 void LeaderListFinish(int count, int32_t* out, int statistic, LeaderPair* pairs, int playerFlag) {

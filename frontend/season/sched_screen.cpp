@@ -247,12 +247,15 @@ void SchedScreen::GameSimulateAndBook(int club, int day, const ScheduleEntry& en
 }
 
 int SchedScreen::ClubGameSimulate(int day, int silent, int refresh) {
-  (void)silent;
-  (void)refresh;
   ScheduleEntry e;
   EntryGet(viewedClub, day, SeasonLengthGames(), &e);
-  if (!e.hasGame || GameBooked(viewedClub, day)) return 0;
+  if (!e.hasGame) return 0;
+  if (GameBooked(viewedClub, day)) {
+    if (!silent) BoxOpen(kPlayedMessage, 0);
+    return 0;
+  }
   GameSimulateAndBook(viewedClub, day, e);
+  if (refresh) ListRefresh();
   if (Setting(kSettingGameMode) != 9) return 0;
   const TeamRecord* t = LowMem_TeamB(viewedClub);
   PlayerStats* s = PlayerStats::GetSet(LowMem_Player(t->roster.PlayerAtSlot(0)), 1);

@@ -47,6 +47,9 @@ class SchedScreen : public FeBaseScreen {
   // Writes the game settings of the viewed club's game and hands over to the match program.
   void UserGameLaunch(int club, int day, const ScheduleEntry& entry);
   void AllStarGameLaunch();
+  // Puts the career player of star standing into the All-Star team `stars` (30 or 31) of
+  // team table B at the place of his position.
+  static void CareerAllStarPlace(int stars);
   // Seeds the playoffs from the standings and opens the playoff-standings box with its
   // summary of the eight places and the user clubs' standing.
   void StandingsSummaryOpen();
@@ -82,7 +85,10 @@ class SchedScreen : public FeBaseScreen {
   void ResultBook(int spring, int apply);
   void GameSimulateAndBook(int club, int day, const ScheduleEntry& entry);
   // Simulates the viewed club's game of a day; 1 when the depleted-staff warning is due.
+  // A game booked already is not played again: unless silent, the box saying so opens.
+  // With refresh the list's rows and the day's panel are drawn again after the booking.
   int ClubGameSimulate(int day, int silent, int refresh);
+  static constexpr int kPlayedMessage = 88;
 
   // ---- The day loop ----
   // What one call of the day loop did: the day finished (setting 50 moved on), the
@@ -166,6 +172,8 @@ class SchedScreen : public FeBaseScreen {
   const uint16_t* ScheduleOf(int seasonLength) const;
   void Enter();
   void DayShow();
+  // Draws the list's rows and the viewed day again (after a booking changed them).
+  void ListRefresh();
   void LogosShow(bool game, const ScheduleEntry& e);
   void Browse();
   void SimMenu();

@@ -46,7 +46,7 @@ constexpr int kHeaderColour = 9;  // the light blue of headings
 
 // The message templates this screen opens.
 enum : int {
-  kMsgSimulate = 87, kMsgPlayed = 88, kMsgStandings = 89, kMsgInjury = 90, kMsgTradeOffer = 94,
+  kMsgSimulate = 87, kMsgPlayed = SchedScreen::kPlayedMessage, kMsgStandings = 89, kMsgInjury = 90, kMsgTradeOffer = 94,
   kMsgSimToDay = 99, kMsgStaff = 100, kMsgProspect = 101, kMsgFranchise = 102, kMsgCareer = 103,
   kMsgFranchiseOver = 104, kMsgTradeDone = 177,
 };
@@ -363,6 +363,17 @@ void SchedScreen::UserGameLaunch(int club, int day, const ScheduleEntry& entry) 
   FeLaunch(0);
 }
 
+void SchedScreen::CareerAllStarPlace(int stars) {
+  // A career player whose status stands above 90 has earned his league's All-Star game: he
+  // takes the stars' place of his own position.
+  constexpr int kStatusPoints = 61, kCareerPlayer = 864;
+  if (Setting(kStatusPoints) <= 90) return;
+  TeamRecord* team = LowMem_TeamB(stars);
+  const PlayerRecord* p = LowMem_Player(kCareerPlayer);
+  if (team == nullptr || p == nullptr) return;
+  Roster_PlayerAtIndexSet(&team->roster, p->Position(), kCareerPlayer);
+}
+
 void SchedScreen::AllStarGameLaunch() {
   SettingSet(kSettingGameDay, viewedDay);
   SettingSet(41, 2);
@@ -372,6 +383,7 @@ void SchedScreen::AllStarGameLaunch() {
   SettingSet(kSettingNight, 1);
   SettingSet(kSettingHomeClub, 30);
   SettingSet(kSettingAwayClub, 31);
+  CareerAllStarPlace(american ? 30 : 31);
   GameTeamsPrepare(30, 31, 0, 0, 1);
   SettingSet(kSettingGameType, 7);
   FeSoundPost(6);
@@ -628,6 +640,11 @@ int SchedScreen::TradeOfferShow() {
   return n;
 }
 
+void SchedScreen::ListRefresh() {
+  DayShow();
+  if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, seasonDays, 0);
+}
+
 void SchedScreen::TradeOfferLinesFade() {
   FeFontEngine* fe = Fe();
   for (int32_t& s : offerLine) {
@@ -640,17 +657,7 @@ void SchedScreen::Simulating() {
   if (simMode == 1) {
     simMode = 0;
     state = 2;
-    if (GameBooked(viewedClub, viewedDay)) {
-      BoxOpen(kMsgPlayed, 0);
-      return;
-    }
-    ScheduleEntry e;
-    EntryGet(viewedClub, viewedDay, seasonGames, &e);
-    if (!e.hasGame) return;
-    SettingSet(kSettingGameDay, viewedDay);
     if (ClubGameSimulate(viewedDay, 0, 1)) BoxOpen(kMsgStaff, 9, viewedClub);
-    DayShow();
-    if (g_feListMan != nullptr && list >= 0) g_feListMan->RowCountSet(list, seasonDays, 0);
     return;
   }
   if (simMode != 2 || FePressed(-1, kFeBack)) {

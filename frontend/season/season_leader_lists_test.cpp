@@ -111,3 +111,25 @@ TEST_F(LeaderLists, NamesSortByLastThenFirstName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clubs are ordered by the name the lists show (the club's name, not its city).
+TEST_F(LeaderLists, ClubsAreOrderedByTheirNames) {
+  auto named = [](int club, const char* city, const char* name) {
+    TeamRecord* t = TeamTable_Get(club);
+    std::memset(t->header + TeamRecord::kCity, 0, 16);
+    std::memset(t->header + TeamRecord::kNickname, 0, 16);
+    std::strncpy(reinterpret_cast<char*>(t->header + TeamRecord::kCity), city, 15);
+    std::strncpy(reinterpret_cast<char*>(t->header + TeamRecord::kNickname), name, 15);
+  };
+  named(3, "Avon", "Zephyrs");
+  named(4, "Zurich", "Anchors");
+  named(5, "Mill", "Anchors");
+  EXPECT_GT(ClubNameCompare(3, 4), 0);
+  EXPECT_LT(ClubNameCompare(4, 3), 0);
+  EXPECT_EQ(ClubNameCompare(4, 5), 0);
+  EXPECT_EQ(ClubNameCompare(3, 3), 0);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "core/player_record.h"
 #include "frontend/season/season_fixture.h"
 
 namespace {
@@ -143,8 +145,18 @@ TEST(Season, TheViewedClubsGameIsSimulatedOnce) {
   EXPECT_TRUE(sched->GameBooked(3, 0));
   EXPECT_TRUE(sched->GameBooked(e.opponent, 0));
   std::vector<uint8_t> after = Block();
+  sched->boxTemplate = 0;
   EXPECT_EQ(sched->ClubGameSimulate(0, 1, 0), 0);  // booked already: nothing happens
   EXPECT_TRUE(after == Block());
+  EXPECT_NE(sched->boxTemplate, SchedScreen::kPlayedMessage);
+
+  // Asked for by the user (not silent), the booked game is refused with its box.
+  sched->state = 5;
+  EXPECT_EQ(sched->ClubGameSimulate(0, 0, 1), 0);
+  EXPECT_TRUE(after == Block());
+  EXPECT_EQ(sched->boxTemplate, SchedScreen::kPlayedMessage);
+  EXPECT_EQ(sched->boxKind, 0);
+  EXPECT_EQ(sched->state, 6);
 }
 
 TEST(Season, DepletedStaffWarnsAtOnceThenEveryFifthTime) {
@@ -167,6 +179,36 @@ TEST(Season, DepletedStaffWarnsAtOnceThenEveryFifthTime) {
   ASSERT_GE(warnings.size(), 11u);
   EXPECT_EQ(warnings[0], 1);
   for (size_t i = 1; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], i % 5 == 0 ? 1 : 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The career player of star standing (status above 90) plays the All-Star game for his
+// league's stars at the place of his position; below that the stars stay as they are.
+TEST(Season, ACareerStarTakesHisPositionInTheAllStarTeam) {
+  struct Case {
+    int status, position, stars;
+    bool placed;
+  } cases[] = {{91, 3, 30, true}, {100, 0, 31, true}, {90, 3, 30, false}, {0, 7, 31, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    seasonfix::NewSeason(8, 2);
+    SettingSet(61, c.status);
+    PlayerRecord* career = LowMem_Player(864);
+    ASSERT_NE(career, nullptr);
+    career->b[PlayerRecord::kPosition] = static_cast<uint8_t>(c.position);
+    const Roster before = LowMem_TeamB(c.stars)->roster;
+    const Roster other = LowMem_TeamB(61 - c.stars)->roster;
+    SchedScreen::CareerAllStarPlace(c.stars);
+    const Roster& after = LowMem_TeamB(c.stars)->roster;
+    EXPECT_EQ(after.PlayerAtSlot(c.position), c.placed ? 864 : before.PlayerAtSlot(c.position));
+    for (int place = 0; place < Roster::kPlaces; ++place)
+      if (place != c.position) EXPECT_EQ(after.PlayerAtSlot(place), before.PlayerAtSlot(place)) << place;
+    for (int g = 0; g < Roster::kGroups; ++g) EXPECT_EQ(after.Count(g), before.Count(g));
+    EXPECT_EQ(std::memcmp(&LowMem_TeamB(61 - c.stars)->roster, &other, sizeof other), 0);
+  }
 }
 
 }  // namespace
