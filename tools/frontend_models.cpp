@@ -70,14 +70,11 @@ RpClumpObj* ParkArt(int club) {
   const float k = (40.0f / 640.0f) / 0.75f;
   const LogoLook look = LogoLookOf(club);
   Mesh m;
-  // Each layer stands a unit in front of the one below: half a unit apart the
-  // frame's depth won over the grass and the dirt, and the art showed as a plain diamond of
-  // the club's colour with its bases.
   Poly(m, k, {{0, -50}, {50, 0}, {0, 50}, {-50, 0}}, 0, 0);
-  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, -2.0f);
-  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, -3.0f);
+  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, -0.5f);
+  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, -1.0f);
   for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -30}, {22, -8}, {0, 14}, {-22, -8}})
-    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, -4.0f);
+    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, -1.5f);
   return models::Unlit(m, {Rgba(look.disc), {40, 130, 50, 255}, {170, 120, 70, 255}, {250, 250, 250, 255}},
                        nullptr, true);
 }
