@@ -111,9 +111,6 @@ LowMemBlockDesc s_lowMemDesc;
 DebugText s_debugText;
 float s_playerLight0Matrix[3][3];
 float s_playerLight1Matrix[3][3];
-// The three consecutive baserunner position vectors (first, second, third) that the
-// "Baserunner Positions" page edits; the runner code reads them when it is built.
-float s_baserunnerPositions[3][3];
 
 // The day and night values of the light triples.
 const int kNightPlayerAmbient[3] = {80, 80, 85};
@@ -143,7 +140,7 @@ struct Scope {
   Scope& operator=(const Scope&) = delete;
 };
 
-// ---- services whose owners are not built yet, each kept in one spot --------------------
+// ---- the start-up's ways into the animation system, the line-up records and the scorer --
 
 // The animation system and its databases.
 void AnimationStaticInit() { Kinematics::StaticInit(); }
@@ -512,9 +509,11 @@ void Game_Init(int argc, char** argv) {
     DebugMenu_AddFloat(page, "Ball Surface Friction", body ? &body->friction : &unbound[2], nullptr, nullptr, 0.01f);
   }
   if (DebugMenu* page = DebugMenu_AddSubMenu(&g_DebugMenuRoot, "Baserunner Positions")) {
-    DebugMenu_AddVector(page, "First", s_baserunnerPositions[0], nullptr, nullptr, 0.01f);
-    DebugMenu_AddVector(page, "Second", s_baserunnerPositions[1], nullptr, nullptr, 0.01f);
-    DebugMenu_AddVector(page, "Third", s_baserunnerPositions[2], nullptr, nullptr, 0.01f);
+    // The runners read these points live; the match object keeps the copy it took when it
+    // was built.
+    DebugMenu_AddVector(page, "First", &g_baserunnerPositions[1].x, nullptr, nullptr, 0.01f);
+    DebugMenu_AddVector(page, "Second", &g_baserunnerPositions[2].x, nullptr, nullptr, 0.01f);
+    DebugMenu_AddVector(page, "Third", &g_baserunnerPositions[3].x, nullptr, nullptr, 0.01f);
   }
   RwResourceArenaSizeSet(3670016);
   World::MakePipBackdrops();

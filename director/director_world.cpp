@@ -44,8 +44,10 @@ class ProgramDirectorWorld : public DirectorWorld {
 
   int InningGet() override { return g_playBall.scorer.InningGet(); }
   int HalfFlagGet() override { return g_playBall.scorer.halfInning & 1; }
-  int LastBatterGet() override { return lastBatter; }
-  void LastBatterSet(int word) override { lastBatter = word; }
+  // The scorer's announcement marker: the batter the pitcher's batters-faced count was last
+  // booked for.
+  int LastBatterGet() override { return g_playBall.scorer.announcementMarker; }
+  void LastBatterSet(int word) override { g_playBall.scorer.announcementMarker = word; }
   int GameOverBool() override { return g_playBall.scorer.gameOver; }
   int LastPitchGet() override { return g_playBall.scorer.lastPitchStrike; }
   // A pitch that hit the batter is no called ball or strike.
@@ -225,9 +227,6 @@ class ProgramDirectorWorld : public DirectorWorld {
     }
     return -1;
   }
-
- private:
-  int lastBatter = -1;
 };
 
 }  // namespace

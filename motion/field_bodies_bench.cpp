@@ -109,7 +109,7 @@ struct Field {
     void Frame(long frame) {
         if (frame % 180 == 0) Hit(frame);
         for (motion::CTaskFielder& f : g_fielders) {
-            g_ballManager.countdown = 0.0f;  // every ready fielder plans
+            g_ballManager.catchHint = 0.0f;  // every ready fielder plans
             f.Update(kDt);
         }
         for (int i = 0; i < 10; ++i) {

@@ -62,7 +62,7 @@ void CTaskFielder::DropLook(int32_t* request) {
 }
 
 void CTaskFielder::PostHint() {
-    if (ball && action.catchTime < 10.0f) ball->countdown = action.catchTime + 0.06666f;
+    if (ball && action.catchTime < 10.0f) ball->catchHint = action.catchTime + 0.06666f;
 }
 
 void CTaskFielder::CatchTimeMiss() {
@@ -319,7 +319,7 @@ void CTaskFielder::Update(float dt) {
     // Ball-driven starts
     if (enabled) {
         const int a = action.state;
-        const bool hintClear = !(ball->countdown > 0.0f);
+        const bool hintClear = !(ball->catchHint > 0.0f);
         const bool lateOther = inThrow && ball->receiver && ball->receiver != k && ball->pathTime > ball->endTime + 0.0666f;
         const bool approachState = a == 20 || a == 21 || a == 5 || a == 14 || a == 19 || (a == 18 && !contest);
         if (approachState && hintClear && (!contest || (!firstBaseReceive && !receive)) &&
@@ -350,11 +350,11 @@ void CTaskFielder::Update(float dt) {
                     DropLook(&lookAtRunner);
                     const float delay = c.startDelay;
                     action.PlanRunStart(&DoneCallback, this);
-                    if (delay < 10.0f && !contest) ball->countdown = delay + 0.06666f;
+                    if (delay < 10.0f && !contest) ball->catchHint = delay + 0.06666f;
                 }
             }
         }
-        if (inHit && (contest || !(ball->countdown > 0.0f)) &&
+        if (inHit && (contest || !(ball->catchHint > 0.0f)) &&
             (action.state == 5 || action.state == 14 || action.state == 19)) {
             if (action.CatchReachBool(ball)) {
                 action.CatchStart(&DoneCallback, this);

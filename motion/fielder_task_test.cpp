@@ -174,7 +174,7 @@ TEST_F(FielderTaskTest, AFielderInReachCatchesAtTheGlovesCatchPointAtTheTagTime)
     ASSERT_GE(caught, 0.0f);
     EXPECT_NEAR(caught - fieldStarted, catchTime, 1.5f * kDt);
     EXPECT_LT(std::sqrt(VecDistSq(&ballAtCatch, &glove)), 1.5f);
-    EXPECT_GT(g_ballManager.countdown + catchTime, 0.0f);
+    EXPECT_GT(g_ballManager.catchHint + catchTime, 0.0f);
     EXPECT_EQ(EventLog::Numbers(), (std::vector<int>{EVENT_FIELD_START, EVENT_CATCH}));
 }
 
@@ -214,14 +214,14 @@ TEST_F(FielderTaskTest, TheCatchHintKeepsASecondFielderOffTheBall) {
         bool bCommitted = false;
         for (int f = 0; f < 30; ++f) {
             a->Update(kDt);
-            if (hintCleared) g_ballManager.countdown = 0.0f;
+            if (hintCleared) g_ballManager.catchHint = 0.0f;
             b->Update(kDt);
             bCommitted = bCommitted || b->action.state == 1 || b->action.state == 27;
             Step({});
         }
         EXPECT_NE(a->action.state, 5);
         EXPECT_EQ(bCommitted, hintCleared);
-        g_ballManager.countdown = 0.0f;
+        g_ballManager.catchHint = 0.0f;
     }
 }
 

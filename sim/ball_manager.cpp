@@ -215,9 +215,9 @@ void CBallManager::Update(float dt) {
         holder = nullptr;
         heldTime = 0.0f;
     }
-    countdown -= dt;
-    if (countdown < 0.0f) {
-        countdown = 0.0f;
+    catchHint -= dt;
+    if (catchHint < 0.0f) {
+        catchHint = 0.0f;
     }
     batTiming.FrameStep(dt);
     // One flight step, chosen by the flags word.
@@ -703,7 +703,7 @@ void CBallManager::LowFlagUpdate(int* becameSet) {
     }
     const Vec3 pos = BallPosition();
     if (pos.y < 0.5f ||
-        (countdown == 0.0f && (flags & STATE_HIT_GROUND) && pathTime > firstGroundPoint.w + 0.0333333f)) {
+        (catchHint == 0.0f && (flags & STATE_HIT_GROUND) && pathTime > firstGroundPoint.w + 0.0333333f)) {
         lowFlag = 1;
         *becameSet = 1;
         if (pendingValid) {

@@ -226,7 +226,7 @@ public:
     float slowTime;
     float elevationCap;
     float slowPathMark;
-    float countdown;
+    float catchHint;  // seconds while a fielder who committed to the ball keeps the others off it
     int elevationCapped;
     int contactAccepted;
     int fixedFastball;

@@ -194,11 +194,11 @@ TEST_F(BallManagerTest, HeldTimeCountdownAndPausedVelocity) {
     ASSERT_EQ(bm.BallToHand(&k, 1), 1);
     EXPECT_EQ(bm.flags, STATE_BALL_HELD);
     EXPECT_EQ(bm.holder, &k);
-    bm.countdown = 0.02f;
+    bm.catchHint = 0.02f;
     bm.Update(0.016f);
     bm.Update(0.016f);
     EXPECT_NEAR(bm.heldTime, 0.032f, 1e-6f);
-    EXPECT_FLOAT_EQ(bm.countdown, 0.0f);
+    EXPECT_FLOAT_EQ(bm.catchHint, 0.0f);
     // The grip offset: x +0.35 in the hand bone (identity at the origin here).
     EXPECT_NEAR(ball.Position().x, 0.35f, 1e-6f);
 

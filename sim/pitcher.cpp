@@ -56,8 +56,9 @@ void CPitcher::Init(int index, int playerId, CTeam* teamArg, CBPlayer* slotPtr, 
     }
     catcherBody = team ? CPlayerMotion::GetPlayer(team->side, 1) : nullptr;
     StaminaRead();
-    // The director's batter announcement marker belongs to the scorer, which does not
-    // keep one yet.
+    // A new pitcher faces the batter at the plate anew: the director books him that
+    // batter faced at the next pitch.
+    g_playBall.scorer.announcementMarker = -1;
 }
 
 void CPitcher::Reset() {

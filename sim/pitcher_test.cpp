@@ -407,3 +407,12 @@ TEST(PitcherDeathTest, InitOutsideSlotZeroStops) {
 }
 
 }  // namespace
+
+// A pitcher set up in the slot (a new game or a reliever) clears the scorer's announcement
+// marker, so the director books him the batter at the plate as one faced.
+TEST_F(PitcherTest, InitClearsTheAnnouncementMarker) {
+    CTeam* d = Defense();
+    g_playBall.scorer.announcementMarker = 1234;
+    p->Init(0, p->rosterPlayer, d, &d->slots[0], p->body);
+    EXPECT_EQ(g_playBall.scorer.announcementMarker, -1);
+}

@@ -173,6 +173,8 @@ class CScorer {
   int putoutCredited = 0;
   int stealWatch[4][2] = {{0, -1}, {0, -1}, {0, -1}, {0, -1}};  // {flag, slot}
   int chasedIndex = 0;
+  // The batter the director last booked a batter faced for; -1 makes it book the next one.
+  int announcementMarker = -1;
 
   // Per-frame step counters, read by the match's update-order checks.
   int updateCount = 0;
