@@ -121,7 +121,7 @@ int BlcPreGameScreen::NextScreen(int code) {
 // ---- options ----
 
 BlcOptionsScreen::BlcOptionsScreen() {
-  ChallengeStateReset();
+  BlcDefaultsSet();
   rowsSource.screen = this;
 }
 
@@ -326,11 +326,10 @@ int BlcSingleUserScreen::Update() {
 
 BlcTourneyScreen::BlcTourneyScreen() {
   rowsSource.screen = this;
-  // The challenge set-up's defaults: players 0-7, controllers 1, 2, CPU, 2, 1, CPU, 1, 2.
-  static const int32_t kControllers[8] = {0, 1, 2, 1, 0, 2, 0, 1};
+  // The bracket's own copy starts from the challenge set-up's defaults.
   for (int i = 0; i < 8; ++i) {
-    order[i] = i;
-    controllers[i] = kControllers[i];
+    order[i] = kBlcDefaults.order[i];
+    controllers[i] = kBlcDefaults.sides[i];
   }
 }
 

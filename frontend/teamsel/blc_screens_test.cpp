@@ -13,7 +13,7 @@ class Challenge : public teamselfix::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    ChallengeStateReset();
+    BlcDefaultsSet();
   }
   void Open(int id, int from) {
     manager_->Screen(id)->previousScreen = from;
@@ -43,6 +43,27 @@ TEST_F(Challenge, MenusLeadByTheChosenItem) {
     LeaveWith(c.screen, c.press);
     EXPECT_EQ(manager_->currentScreen, c.want) << "screen " << c.screen << " downs " << c.downs;
     manager_->Current()->state = 0;
+  }
+}
+
+TEST_F(Challenge, TheSetUpAndTheBracketStartFromTheDefaults) {
+  ChallengeState* c = ChallengeStateGet();
+  c->order[5] = 40;
+  c->sides[2] = 0;
+  c->values[0] = 4;
+  c->values[4] = 1;
+  BlcOptionsScreen options;  // made at the front end's start: the set-up's defaults
+  const int32_t wantOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7}, wantSides[8] = {0, 1, 2, 1, 0, 2, 0, 1};
+  const int32_t wantValues[5] = {9, 3, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(c->order[i], wantOrder[i]) << i;
+    EXPECT_EQ(c->sides[i], wantSides[i]) << i;
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(c->values[i], wantValues[i]) << i;
+  BlcTourneyScreen bracket;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(bracket.order[i], wantOrder[i]) << i;
+    EXPECT_EQ(bracket.controllers[i], wantSides[i]) << i;
   }
 }
 
