@@ -1,5 +1,7 @@
 #include "frontend/teamsel/blc_screens.h"
 
+#include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "frontend/season/settings_defaults.h"
 #include "frontend/teamsel/teamsel_fixture.h"
@@ -90,6 +92,34 @@ TEST_F(Challenge, OptionsStepAndWrap) {
   EXPECT_NE(RowText(options->list, 3).find("Fast Ball"), std::string::npos) << RowText(options->list, 3);
   LeaveWith(kOptions, kFeBack);
   EXPECT_EQ(manager_->currentScreen, kPreGame);
+}
+
+// The bracket names its places in full; the one-on-one sides by the initial and the last
+// name, and a player without a first name by his last name alone.
+TEST_F(Challenge, PlayersAreNamedInTheirScreensStyles) {
+  PlayerRecord* p = LowMem_Player(1);
+  ASSERT_NE(p, nullptr);
+  PlayerRecord::FirstNameSet(p->NameBlock(), "Ann");
+  PlayerRecord::LastNameSet(p->NameBlock(), "Tillery");
+  auto* bracket = static_cast<BlcTourneyScreen*>(manager_->Screen(kTourney));
+  Open(kTourney, kMenu);
+  const std::string place = Text(bracket->texts[1]);
+  EXPECT_NE(place.find("Ann Tillery"), std::string::npos) << place;
+  LeaveWith(kTourney, kFeBack);
+  manager_->Current()->state = 0;
+
+  auto* one = static_cast<BlcSingleUserScreen*>(manager_->Screen(kSingle));
+  Open(kSingle, kMenu);
+  const int shown = one->sides[0].candidates[one->sides[0].index];
+  PlayerRecord* q = LowMem_Player(shown);
+  ASSERT_NE(q, nullptr);
+  PlayerRecord::FirstNameSet(q->NameBlock(), "Bo");
+  PlayerRecord::LastNameSet(q->NameBlock(), "Quill");
+  Frame();
+  EXPECT_EQ(Text(one->sides[0].name), "B. Quill");
+  PlayerRecord::FirstNameSet(q->NameBlock(), "");
+  Frame();
+  EXPECT_EQ(Text(one->sides[0].name), "Quill");
 }
 
 TEST_F(Challenge, BracketDoneCopiesTheEightPlaces) {
