@@ -689,7 +689,8 @@ void MemsaveScreen::Browser() {
         return;
       }
       pendingFailure = 0;
-      if (g_feMessageBox != nullptr) g_feMessageBox->Close();
+      // The wait box slides away while the screen fades out; nothing follows it here.
+      if (g_feMessageBox != nullptr) g_feMessageBox->CloseStart();
       boxOpen = 0;
       for (int setting : {30, 32, 36, 31}) OptionChanged(setting);
       CreatedPlayersRecompute(RatioTable::Create());

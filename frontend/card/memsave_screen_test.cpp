@@ -22,6 +22,7 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/frontend.h"
 #include "frontend/shell/user_records.h"
+#include "osd/fe_message_box.h"
 #include "platform/memcard.h"
 
 namespace {
@@ -155,6 +156,20 @@ TEST_F(Browser, FirstSaveWritesTheDirectoryThenTheGameFile) {
   EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 3);
   EXPECT_EQ(g_optionEvents, (std::vector<int>{30, 32, 36, 31}));
   EXPECT_EQ(s.NextScreen(1), 0);
+}
+
+// A good load asks the wait box to slide away (the front end's frame steps it closed while
+// the next screen comes), rather than tearing it down under the fading screen.
+TEST_F(Browser, ALoadAsksTheWaitBoxToClose) {
+  MemsaveScreen s;
+  Save(s, "Keep");
+  NoticeOk(s);
+  FeMessageBox box;  // without a font engine it opens nothing and every question is a yes
+  g_feMessageBox = &box;
+  EXPECT_EQ(Load(s, 0), 1);
+  EXPECT_EQ(box.state, 6) << "the closing slide has begun";
+  EXPECT_EQ(box.closingCounter, 0);
+  g_feMessageBox = nullptr;
 }
 
 TEST_F(Browser, SpaceRuleDecidesAFirstSave) {

@@ -1,5 +1,6 @@
 #include "frontend/card/save_files.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,23 +150,22 @@ int SaveRecordApply(const uint8_t* work, int size) {
 }
 
 void IconSysBuild(uint8_t* out) {
-  std::memset(out, 0, kIconSysBytes);
-  std::memcpy(out, "KV2D", 4);
-  out[6] = 16;
-  PutWord(out + 12, 96);
-  const int32_t corners[16] = {128, 0, 0, 0, 0, 128, 0, 0, 0, 0, 128, 0, 128, 128, 128, 0};
-  for (int i = 0; i < 16; ++i) PutWord(out + 16 + 4 * i, uint32_t(corners[i]));
-  const float floats[28] = {0.5f,  0.5f,  0.5f,  0, 0,     -0.4f, -0.1f, 0, -0.5f, -0.5f, 0.5f,  0, 0.48f, 0.48f,
-                            0.03f, 0,     0.5f,  0.33f, 0.2f, 0, 0.14f, 0.14f, 0.38f, 0, 0.5f,  0.5f,  0.5f,  0};
-  for (int i = 0; i < 28; ++i) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &floats[i], 4);
-    PutWord(out + 80 + 4 * i, bits);
-  }
-  MemCardRequest::TitleToCard("ZOR 2004", out + 192);
-  std::memcpy(out + 260, kIconFileName, std::strlen(kIconFileName));
-  std::memcpy(out + 324, kIconFileName, std::strlen(kIconFileName));
-  std::memcpy(out + 388, kIconFileName, std::strlen(kIconFileName));
+  static_assert(std::endian::native == std::endian::little, "the card's records are little-endian");
+  IconSysRecord r{};
+  std::memcpy(r.magic, "KV2D", 4);
+  r.secondLineOffset = 16;  // "ZOR 2004" fills the first line; the second stays empty
+  r.transparency = 96;
+  const int32_t corners[4][4] = {{128, 0, 0, 0}, {0, 128, 0, 0}, {0, 0, 128, 0}, {128, 128, 128, 0}};
+  std::memcpy(r.corners, corners, sizeof corners);
+  const float directions[3][4] = {{0.5f, 0.5f, 0.5f, 0}, {0, -0.4f, -0.1f, 0}, {-0.5f, -0.5f, 0.5f, 0}};
+  const float colours[3][4] = {{0.48f, 0.48f, 0.03f, 0}, {0.5f, 0.33f, 0.2f, 0}, {0.14f, 0.14f, 0.38f, 0}};
+  const float ambient[4] = {0.5f, 0.5f, 0.5f, 0};
+  std::memcpy(r.lightDirections, directions, sizeof directions);
+  std::memcpy(r.lightColours, colours, sizeof colours);
+  std::memcpy(r.ambient, ambient, sizeof ambient);
+  MemCardRequest::TitleToCard("ZOR 2004", r.title);
+  for (char* icon : {r.listIcon, r.copyIcon, r.deleteIcon}) std::memcpy(icon, kIconFileName, std::strlen(kIconFileName));
+  std::memcpy(out, &r, kIconSysBytes);
 }
 
 uint8_t* IconSysRecordBytes() {

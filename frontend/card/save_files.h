@@ -45,6 +45,27 @@ std::string SaveKindProblem(const uint8_t* work, int kind);
 // The unsigned byte sum of the first length - 4 bytes; 0 for a length of 4 or less.
 uint32_t SaveRecordSum(const uint8_t* work, int length);
 
+// The console's icon description, "icon.sys": how the card's browser shows the save
+// directory (background, lights, title and the icon model for each of its views). Laid
+// out as the card holds it, little-endian.
+struct IconSysRecord {
+  char magic[4];               // "KV2D"
+  uint16_t reserved0;
+  uint16_t secondLineOffset;   // byte offset of the title's second line
+  uint32_t reserved1;
+  uint32_t transparency;       // of the background
+  int32_t corners[4][4];       // the background's four corner colours {r, g, b, a}
+  float lightDirections[3][4];
+  float lightColours[3][4];
+  float ambient[4];
+  uint8_t title[68];           // up to 34 full-width characters, zero-terminated
+  char listIcon[64];           // the icon model in the list view,
+  char copyIcon[64];           // while copying
+  char deleteIcon[64];         // and while deleting
+  uint8_t reserved2[512];
+};
+static_assert(sizeof(IconSysRecord) == 964, "icon.sys is 964 bytes");
+
 // The 964-byte icon description.
 void IconSysBuild(uint8_t* out);
 uint8_t* IconSysRecordBytes();  // the one built at the card layer's start

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,23 @@ TEST(SaveFiles, IconDescription) {
   std::memcpy(&light, icon + 80 + 20, 4);
   EXPECT_FLOAT_EQ(light, -0.4f);
   for (int i = 452; i < kIconSysBytes; ++i) ASSERT_EQ(icon[i], 0) << i;
+  int32_t corner = 0;
+  std::memcpy(&corner, icon + 16 + 4 * 13, 4);  // the fourth corner's green
+  EXPECT_EQ(corner, 128);
+  std::memcpy(&light, icon + 176, 4);
+  EXPECT_FLOAT_EQ(light, 0.5f) << "ambient";
+  // The record's fields stand where the card's browser reads them.
+  EXPECT_EQ(offsetof(IconSysRecord, secondLineOffset), 6u);
+  EXPECT_EQ(offsetof(IconSysRecord, transparency), 12u);
+  EXPECT_EQ(offsetof(IconSysRecord, corners), 16u);
+  EXPECT_EQ(offsetof(IconSysRecord, lightDirections), 80u);
+  EXPECT_EQ(offsetof(IconSysRecord, lightColours), 128u);
+  EXPECT_EQ(offsetof(IconSysRecord, ambient), 176u);
+  EXPECT_EQ(offsetof(IconSysRecord, title), 192u);
+  EXPECT_EQ(offsetof(IconSysRecord, listIcon), 260u);
+  EXPECT_EQ(offsetof(IconSysRecord, copyIcon), 324u);
+  EXPECT_EQ(offsetof(IconSysRecord, deleteIcon), 388u);
+  EXPECT_EQ(offsetof(IconSysRecord, reserved2), 452u);
 }
 
 TEST(SaveFiles, NamesKindsAndTypes) {

@@ -10,7 +10,10 @@
 
 namespace {
 
-void KeyboardStart(FeKeyboard& keyboard) { keyboard.Open(340, 50, PlayerRecord::kNameSize - 1, 640, 0); }
+// A name takes letters, spaces and no digits, as wide as the card's name field shows. The
+// keyboard stands where the card browser's does: its slide ends at the point it opens at, and
+// further left its keys would leave the screen.
+void KeyboardStart(FeKeyboard& keyboard) { keyboard.Open(340, 50, PlayerRecord::kNameSize - 1, 160, 1); }
 
 PlayerRecord* Copy(CreateEditor& e) { return reinterpret_cast<PlayerRecord*>(e.copy); }
 const PlayerRecord* Copy(const CreateEditor& e) { return reinterpret_cast<const PlayerRecord*>(e.copy); }

@@ -123,11 +123,17 @@ TEST_F(Create, BothNamesInTurnThroughTheKeyboard) {
   s.KeyboardOpen(k);
   EXPECT_EQ(s.keyboardMode, 2);
   EXPECT_EQ(k.maxLength, 15);
+  EXPECT_EQ(k.maxWidth, 160);
+  EXPECT_EQ(k.digitsLocked, 1) << "a name has no digits";
+  k.cursor = 13;  // N: down passes the digits' row and lands on A
+  k.Input(0x4000);
+  EXPECT_EQ(k.cursor, 0);
   EXPECT_EQ(s.KeyboardDone(k), CreateScreen::KeyDone::kRefused) << "message 12, typing goes on";
   Type(s, k, "sam");
   EXPECT_STREQ(s.Name(0), "Sam");
   EXPECT_EQ(s.KeyboardDone(k), CreateScreen::KeyDone::kNextName);
   EXPECT_STREQ(k.text, "") << "the keyboard is cleared for the last name";
+  EXPECT_EQ(k.digitsLocked, 1);
   Type(s, k, "ad");
   EXPECT_STREQ(s.Name(1), "Ad");
   s.KeyboardCancel(k);

@@ -21,8 +21,4 @@ void EntrantSelectionSet(uint8_t* settings, int kind, int i, int value) {
 
 ChallengeState* ChallengeStateGet() { return &g_challenge; }
 
-void ChallengeStateReset() {
-  static constexpr ChallengeState kFresh = {
-      {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 1, 0, 2, 0, 1}, {9, 3, 0, 0, 0}};
-  g_challenge = kFresh;
-}
+void BlcDefaultsSet() { g_challenge = kBlcDefaults; }

@@ -37,7 +37,7 @@ TEST(SettingsDefaults, EntrantSelection) {
 
 TEST(SettingsDefaults, ChallengeState) {
   std::memset(ChallengeStateGet(), 0x7F, sizeof(ChallengeState));
-  ChallengeStateReset();
+  BlcDefaultsSet();
   const ChallengeState* s = ChallengeStateGet();
   const int32_t sides[8] = {0, 1, 2, 1, 0, 2, 0, 1}, values[5] = {9, 3, 0, 0, 0};
   for (int i = 0; i < 8; ++i) {

@@ -1,6 +1,7 @@
 #include "frontend/shell/user_records.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -19,7 +20,14 @@ const char* const kCategoryLabels[kCategories] = {
 
 namespace {
 
-constexpr int kUserBase = 8, kUserSize = 44, kFeatBase = 404, kFeatSize = 32;
+// The block: the two logins, users 0-8 (`UserRecord`), then the sixteen tables of ten
+// `UserFeatEntry`. The records are read and written through their byte offsets, as the
+// block may stand anywhere in memory.
+constexpr int kUserBase = 8, kUserSize = int(sizeof(UserRecord));
+constexpr int kFeatBase = kUserBase + kUsers * kUserSize, kFeatSize = int(sizeof(UserFeatEntry));
+constexpr int kInitials = int(offsetof(UserRecord, initials)), kWins = int(offsetof(UserRecord, wins));
+constexpr int kFeatInitials = int(offsetof(UserFeatEntry, initials)), kFeatValue = int(offsetof(UserFeatEntry, value));
+static_assert(kFeatBase == 404 && kFeatBase + kCategories * kEntries * kFeatSize == kBytes, "the block's layout");
 int s_booked = 0;
 
 int32_t Int(const uint8_t* p) {
@@ -95,14 +103,14 @@ void Init(uint8_t* r) {
   std::memset(r, 0, kBytes);
   IntSet(r, -1);
   IntSet(r + 4, -1);
-  for (int u = 0; u < kUsers; ++u) std::memcpy(User(r, u) + 4, "---", 4);
+  for (int u = 0; u < kUsers; ++u) std::memcpy(User(r, u) + kInitials, "---", 4);
   for (int c = 0; c < kCategories; ++c)
     for (int n = 0; n < kEntries; ++n) {
       const float empty = -1.0f;
-      std::memcpy(Feat(r, c, n) + 28, &empty, 4);
+      std::memcpy(Feat(r, c, n) + kFeatValue, &empty, 4);
     }
   IntSet(User(r, kComputer), 1);
-  std::memcpy(User(r, kComputer) + 4, "CPU", 4);
+  std::memcpy(User(r, kComputer) + kInitials, "CPU", 4);
 }
 void Init() { Init(Block()); }
 
@@ -129,8 +137,8 @@ void UserClear(uint8_t* r, int user) {
   if (!UserValid(user) || user == kComputer) return;
   uint8_t* p = User(r, user);
   std::memset(p, 0, kUserSize);
-  std::memcpy(p + 4, "---", 4);
-  for (int u = 0; u < kUsers; ++u) IntSet(User(r, u) + 8 + 4 * user, 0);
+  std::memcpy(p + kInitials, "---", 4);
+  for (int u = 0; u < kUsers; ++u) IntSet(User(r, u) + kWins + 4 * user, 0);
   // A login left on a deleted user would pass his wins to whoever is made there next.
   for (int side = 0; side < 2; ++side)
     if (SideUserGet(r, side) == user) SideUserSet(r, side, -1);
@@ -138,7 +146,7 @@ void UserClear(uint8_t* r, int user) {
 
 const char* UserNameGet(const uint8_t* r, int user) {
   if (!UserValid(user)) return "---";
-  return reinterpret_cast<const char*>(User(r, user) + 4);
+  return reinterpret_cast<const char*>(User(r, user) + kInitials);
 }
 
 void UserNameSet(uint8_t* r, int user, const char* text) {
@@ -147,7 +155,7 @@ void UserNameSet(uint8_t* r, int user, const char* text) {
   IntSet(p, 1);
   char initials[4] = {};
   std::strncpy(initials, text, 3);
-  std::memcpy(p + 4, initials, 4);
+  std::memcpy(p + kInitials, initials, 4);
 }
 
 int UserInUse(const uint8_t* r, int user) { return UserValid(user) && Int(User(r, user)) != 0 ? 1 : 0; }
@@ -159,7 +167,7 @@ int UsersInUse(const uint8_t* r) {
 }
 
 int WinsAgainst(const uint8_t* r, int user, int other) {
-  return UserValid(user) && UserValid(other) ? Int(User(r, user) + 8 + 4 * other) : 0;
+  return UserValid(user) && UserValid(other) ? Int(User(r, user) + kWins + 4 * other) : 0;
 }
 
 int WinsTotal(const uint8_t* r, int user) {
@@ -176,14 +184,14 @@ int LossesTotal(const uint8_t* r, int user) {
 
 void WinAdd(uint8_t* r, int winner, int loser) {
   if (!UserValid(winner) || !UserValid(loser)) return;
-  uint8_t* p = User(r, winner) + 8 + 4 * loser;
+  uint8_t* p = User(r, winner) + kWins + 4 * loser;
   IntSet(p, Int(p) + 1);
 }
 
 int FeatCount(const uint8_t* r, int category) {
   if (category < 0 || category >= kCategories) return 0;
   int n = 0;
-  for (int i = 0; i < kEntries; ++i) n += FloatAt(Feat(r, category, i) + 28) != -1.0f;
+  for (int i = 0; i < kEntries; ++i) n += FloatAt(Feat(r, category, i) + kFeatValue) != -1.0f;
   return n;
 }
 
@@ -194,27 +202,27 @@ const char* FeatText(const uint8_t* r, int category, int n) {
 
 const char* FeatInitials(const uint8_t* r, int category, int n) {
   if (category < 0 || category >= kCategories || n < 0 || n >= kEntries) return "";
-  return reinterpret_cast<const char*>(Feat(r, category, n) + 24);
+  return reinterpret_cast<const char*>(Feat(r, category, n) + kFeatInitials);
 }
 
 float FeatValue(const uint8_t* r, int category, int n) {
   if (category < 0 || category >= kCategories || n < 0 || n >= kEntries) return -1.0f;
-  return FloatAt(Feat(r, category, n) + 28);
+  return FloatAt(Feat(r, category, n) + kFeatValue);
 }
 
 void FeatOffer(uint8_t* r, int category, const char* text, const char* initials, float value) {
   if (category < 0 || category >= kCategories || value == 0.0f) return;
   uint8_t* lowest = Feat(r, category, kEntries - 1);
-  if (!(value > FloatAt(lowest + 28))) return;
+  if (!(value > FloatAt(lowest + kFeatValue))) return;
   std::memset(lowest, 0, kFeatSize);
   std::strncpy(reinterpret_cast<char*>(lowest), text, kFeatTextSize - 1);
-  std::strncpy(reinterpret_cast<char*>(lowest) + 24, initials, 3);
-  std::memcpy(lowest + 28, &value, 4);
+  std::strncpy(reinterpret_cast<char*>(lowest) + kFeatInitials, initials, 3);
+  std::memcpy(lowest + kFeatValue, &value, 4);
   // Highest first; the new entry moves up past every lower one.
   for (int i = kEntries - 1; i > 0; --i) {
     uint8_t* a = Feat(r, category, i - 1);
     uint8_t* b = Feat(r, category, i);
-    if (FloatAt(a + 28) >= FloatAt(b + 28)) break;
+    if (FloatAt(a + kFeatValue) >= FloatAt(b + kFeatValue)) break;
     uint8_t t[kFeatSize];
     std::memcpy(t, a, kFeatSize);
     std::memcpy(a, b, kFeatSize);

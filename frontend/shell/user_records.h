@@ -4,7 +4,26 @@
 // single-game feats. User 8 is the computer: always in use, named "CPU".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// One user (44 bytes): in use (0/1), initials (up to 3 characters and a zero; "---" when
+// free), and his wins against users 0-8.
+struct UserRecord {
+  int32_t inUse;
+  char initials[4];
+  int32_t wins[9];
+};
+static_assert(sizeof(UserRecord) == 44, "a user is 44 bytes");
+
+// One entry of a feat table (32 bytes): the player's or club's name, the user's initials and
+// the value (-1 when empty).
+struct UserFeatEntry {
+  char text[24];
+  char initials[4];
+  float value;
+};
+static_assert(sizeof(UserFeatEntry) == 32, "a feat entry is 32 bytes");
 
 namespace UserRecords {
 

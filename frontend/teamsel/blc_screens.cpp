@@ -37,15 +37,6 @@ int HomeRuns(int player) {
 // Challenge values: 0 innings, 1 outs, 2 pitch hand, 3 pitch type, 4 mode flag.
 int32_t* Values() { return ChallengeStateGet()->values; }
 
-void PlayerName(int player, char* out, size_t size) {
-  const PlayerRecord* p = LowMem_Player(player);
-  if (p == nullptr) {
-    out[0] = '\0';
-    return;
-  }
-  std::snprintf(out, size, "%.1s. %.15s", p->FirstName(), p->LastName());
-}
-
 int StepWrap(int v, int lo, int hi, int d) {
   v += d;
   if (v < lo) v = hi;
@@ -121,7 +112,7 @@ int BlcPreGameScreen::NextScreen(int code) {
 // ---- options ----
 
 BlcOptionsScreen::BlcOptionsScreen() {
-  ChallengeStateReset();
+  BlcDefaultsSet();
   rowsSource.screen = this;
 }
 
@@ -248,8 +239,9 @@ void BlcSingleUserScreen::AllOut() {
 
 void BlcSingleUserScreen::Texts(int s) {
   const Side& d = sides[s];
-  char name[48] = "";
-  if (d.count > 0) PlayerName(d.candidates[d.index], name, sizeof name);
+  // The initial and the last name, a player known by one name by that name.
+  char name[64] = "";
+  if (d.count > 0) PlayerNameFormat(LowMem_Player(d.candidates[d.index]), 0, 1, name, 180);
   TextSet(d.name, name);
   TextSet(d.controllerText, ControllerNames[d.controller]);
   TextColour(d.controllerText, s == active ? 4 : 0);
@@ -326,11 +318,10 @@ int BlcSingleUserScreen::Update() {
 
 BlcTourneyScreen::BlcTourneyScreen() {
   rowsSource.screen = this;
-  // The challenge set-up's defaults: players 0-7, controllers 1, 2, CPU, 2, 1, CPU, 1, 2.
-  static const int32_t kControllers[8] = {0, 1, 2, 1, 0, 2, 0, 1};
+  // The bracket's own copy starts from the challenge set-up's defaults.
   for (int i = 0; i < 8; ++i) {
-    order[i] = i;
-    controllers[i] = kControllers[i];
+    order[i] = kBlcDefaults.order[i];
+    controllers[i] = kBlcDefaults.sides[i];
   }
 }
 
@@ -406,8 +397,9 @@ int BlcTourneyScreen::NextScreen(int code) { return code == 1 ? kBlcPreGame : pr
 
 void BlcTourneyScreen::Texts() {
   for (int i = 0; i < 8; ++i) {
-    char name[48], t[128];
-    PlayerName(order[i], name, sizeof name);
+    // The places under the pair boxes carry the players' whole names.
+    char name[64] = "", t[128];
+    PlayerNameFormat(LowMem_Player(order[i]), 1, 0, name, 175);
     const bool lit = row < 2 && Pair() == i / 2 && (state != 3 || place == i % 2);
     std::snprintf(t, sizeof t, "^c%d^^m10^%s^m%d^%s", lit ? 4 : 0, name, 191, kControllerLabels[controllers[i] % 3]);
     TextSet(texts[i], t);

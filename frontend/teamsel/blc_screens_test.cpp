@@ -1,5 +1,7 @@
 #include "frontend/teamsel/blc_screens.h"
 
+#include "core/league_data.h"
+#include "core/player_record.h"
 #include "core/team_record.h"
 #include "frontend/season/settings_defaults.h"
 #include "frontend/teamsel/teamsel_fixture.h"
@@ -13,7 +15,7 @@ class Challenge : public teamselfix::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    ChallengeStateReset();
+    BlcDefaultsSet();
   }
   void Open(int id, int from) {
     manager_->Screen(id)->previousScreen = from;
@@ -46,6 +48,27 @@ TEST_F(Challenge, MenusLeadByTheChosenItem) {
   }
 }
 
+TEST_F(Challenge, TheSetUpAndTheBracketStartFromTheDefaults) {
+  ChallengeState* c = ChallengeStateGet();
+  c->order[5] = 40;
+  c->sides[2] = 0;
+  c->values[0] = 4;
+  c->values[4] = 1;
+  BlcOptionsScreen options;  // made at the front end's start: the set-up's defaults
+  const int32_t wantOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7}, wantSides[8] = {0, 1, 2, 1, 0, 2, 0, 1};
+  const int32_t wantValues[5] = {9, 3, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(c->order[i], wantOrder[i]) << i;
+    EXPECT_EQ(c->sides[i], wantSides[i]) << i;
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(c->values[i], wantValues[i]) << i;
+  BlcTourneyScreen bracket;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(bracket.order[i], wantOrder[i]) << i;
+    EXPECT_EQ(bracket.controllers[i], wantSides[i]) << i;
+  }
+}
+
 TEST_F(Challenge, OptionsStepAndWrap) {
   Open(kOptions, kPreGame);
   Frame(kR1);  // innings 9 -> 1
@@ -69,6 +92,34 @@ TEST_F(Challenge, OptionsStepAndWrap) {
   EXPECT_NE(RowText(options->list, 3).find("Fast Ball"), std::string::npos) << RowText(options->list, 3);
   LeaveWith(kOptions, kFeBack);
   EXPECT_EQ(manager_->currentScreen, kPreGame);
+}
+
+// The bracket names its places in full; the one-on-one sides by the initial and the last
+// name, and a player without a first name by his last name alone.
+TEST_F(Challenge, PlayersAreNamedInTheirScreensStyles) {
+  PlayerRecord* p = LowMem_Player(1);
+  ASSERT_NE(p, nullptr);
+  PlayerRecord::FirstNameSet(p->NameBlock(), "Ann");
+  PlayerRecord::LastNameSet(p->NameBlock(), "Tillery");
+  auto* bracket = static_cast<BlcTourneyScreen*>(manager_->Screen(kTourney));
+  Open(kTourney, kMenu);
+  const std::string place = Text(bracket->texts[1]);
+  EXPECT_NE(place.find("Ann Tillery"), std::string::npos) << place;
+  LeaveWith(kTourney, kFeBack);
+  manager_->Current()->state = 0;
+
+  auto* one = static_cast<BlcSingleUserScreen*>(manager_->Screen(kSingle));
+  Open(kSingle, kMenu);
+  const int shown = one->sides[0].candidates[one->sides[0].index];
+  PlayerRecord* q = LowMem_Player(shown);
+  ASSERT_NE(q, nullptr);
+  PlayerRecord::FirstNameSet(q->NameBlock(), "Bo");
+  PlayerRecord::LastNameSet(q->NameBlock(), "Quill");
+  Frame();
+  EXPECT_EQ(Text(one->sides[0].name), "B. Quill");
+  PlayerRecord::FirstNameSet(q->NameBlock(), "");
+  Frame();
+  EXPECT_EQ(Text(one->sides[0].name), "Quill");
 }
 
 TEST_F(Challenge, BracketDoneCopiesTheEightPlaces) {
