@@ -865,7 +865,9 @@ void CameraDirector::Event(int event, const int32_t* w) {
       // call it.
       if ((world && world->OutsGet() > 2) || RunnersOnBool()) break;
       ModeSet(CAMERA_STRIKE_OUT);
-      // A left-handed batter's strike-out is seen from the first-base side.
+      // A left-handed batter's strike-out is seen from the first-base side, facing him. The
+      // strike-out's own first word is always the booking code 36, so taking the first-base
+      // view whenever it is not 0 would never show the third-base looks at all.
       const int firstBaseSide =
           world && BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1;
       setPieceIndex = (swingFlag ? 22 : 20) - firstBaseSide;
