@@ -176,10 +176,23 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
   if (fadeRequest != 0 && !paused) {
+    // The sound hears the camera's own fades as the director's (kind word 2): a cover from
+    // clear to opaque in a second, a reveal already at its end.
     if (fadeRequest == 2) {
       FeSystem::FadeStart(1, nullptr, 0, 10, 1.0f);
+      const struct {
+        int32_t milliseconds;
+        float start, target;
+        int32_t kind;
+      } started{1000, 0.0f, 1.0f, 2};
+      EventMan::Post(EVENT_FADE_STARTED, &started, 0);
     } else {
       FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
+      const struct {
+        float level;
+        int32_t kind;
+      } ended{1.0f, 2};
+      EventMan::Post(EVENT_FADE_ENDED, &ended, 0);
       if (hardHitFlag) Post(EVENT_PITCHER_WORN_OUT, nullptr, 0);
     }
     fadeRequest = 0;

@@ -58,7 +58,8 @@ struct Posted {
 std::vector<Posted> g_posted;
 int Log(int event, const void* payload, uint64_t) {
   Posted p{event, {}};
-  if (payload && (event == 75 || event == 111 || event == 112)) std::memcpy(p.words, payload, 16);
+  if (payload && (event == 6 || event == 8 || event == 75 || event == 111 || event == 112))
+    std::memcpy(p.words, payload, 16);
   g_posted.push_back(p);
   return 0;
 }
@@ -324,6 +325,37 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
 
 // A paused game used to be sent to the cut-aways, which leave at once while paused: the
 // modes flipped and 74 and 76 went out every paused frame.
+// The camera's own fades tell the sound they are the director's: a cover posts its start
+// from clear to opaque in a second, a reveal its end at once; neither while paused.
+TEST_F(CameraDirectorTest, TheCamerasFadesPostTheirStartAndEndForTheSound) {
+  for (int e : {6, 8}) EventMan::Subscribe(e, Log, 0, 0);
+  auto last = [&](int event) {
+    const Posted* found = nullptr;
+    for (const Posted& p : g_posted)
+      if (p.event == event) found = &p;
+    return found;
+  };
+  g_posted.clear();
+  d.fadeRequest = 2;
+  Frames(1, 1);
+  EXPECT_EQ(Count(6), 0);
+  EXPECT_EQ(d.fadeRequest, 2);
+  Frames(1);
+  // The fade posts its own start too; the director's follows it.
+  ASSERT_EQ(Count(6), 2);
+  EXPECT_EQ(last(6)->words[0], 1000);
+  EXPECT_EQ(last(6)->words[1], F(0.0f));
+  EXPECT_EQ(last(6)->words[2], F(1.0f));
+  EXPECT_EQ(last(6)->words[3], 2);
+  EXPECT_EQ(d.fadeRequest, 0);
+  g_posted.clear();
+  d.fadeRequest = 1;
+  Frames(1);
+  ASSERT_EQ(Count(8), 1);
+  EXPECT_EQ(last(8)->words[0], F(1.0f));
+  EXPECT_EQ(last(8)->words[1], 2);
+}
+
 TEST_F(CameraDirectorTest, APausedBattingViewStartsNoCutAway) {
   Post(EVENT_NEW_PITCH);
   g_posted.clear();
