@@ -11,14 +11,13 @@
 #include "director/shot_bank.h"
 #include "osd/fe_system.h"
 #include "sim/ball_manager.h"
+#include "sim/field_spots.h"
 #include "scene/camera.h"
 #include "scene/texture_kit.h"
 #include "scene/world.h"
 #include "src/Audio/random_mt.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/bamatrix.h"
-
-const float PositionFacingTable[9] = {0.0f, 180.0f, -45.0f, -22.0f, 45.0f, 22.0f, 30.0f, 0.0f, -30.0f};
 
 uint32_t (*CameraDirector::random)() = Random_Next;
 
@@ -481,7 +480,9 @@ void CameraDirector::CloseUpTake(int group, int variantArg, int preset) {
   auto* shot = static_cast<CCameraViewCloseUps*>(g_closeUpBank.Shot(group, variant));
   if (world) subjectPoint = world->FielderBoneGet(subject >= 0 ? subject : 0);
   shot->tracked = &subjectPoint;
-  shot->azimuthOffset = PositionFacingTable[subject >= 0 && subject < 9 ? subject : 0];
+  // The close-up sees the fielder from the side he faces: the fielders' own default
+  // facings, the first baseman's turned while he holds a runner.
+  shot->azimuthOffset = g_defaultFacings[subject >= 0 && subject < 9 ? subject : 0];
   AngleOffset(group, shot);
   TakeShot(shot, preset);
 }

@@ -1,5 +1,7 @@
 #include "director/camera_director.h"
 
+#include "sim/field_spots.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "scene/texture_kit.h"
 #include "scene/world.h"
 #include "sim/coach.h"
+#include "sim/field_spots.h"
 
 namespace {
 
@@ -377,7 +380,12 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
     EXPECT_GE(s, 0);
     EXPECT_LE(s, 8);
   }
-  // Subject 0 takes close-up group 5 and leaves the close-up bag where it was.
+  // Subject 0 takes close-up group 5 and leaves the close-up bag where it was. Every
+  // close-up sees its fielder from the side he faces: the fielders' own facings, the first
+  // baseman's (subject 2) turned while he holds a runner.
+  const float heldFacing = g_defaultFacings[2];
+  g_defaultFacings[2] = 75.0f;
+  int firstBasemen = 0;
   for (int i = 0; i < 40; ++i) {
     g_script = {static_cast<uint32_t>(i) * 7 + 1};
     const int position = g_closeUpBank.positions[0];
@@ -389,7 +397,13 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
       EXPECT_TRUE(d.rig.view == g_closeUpBank.Shot(5, 0) || d.rig.view == g_closeUpBank.Shot(5, 1));
       EXPECT_EQ(g_closeUpBank.positions[0], position);
     }
+    if (d.subject >= 0) {
+      EXPECT_EQ(static_cast<CCameraViewCloseUps*>(d.rig.view)->azimuthOffset, g_defaultFacings[d.subject]);
+      firstBasemen += d.subject == 2;
+    }
   }
+  g_defaultFacings[2] = heldFacing;
+  EXPECT_GT(firstBasemen, 0);
   // Elevations: group 3 never below 0; groups 0-2 from -20 to 20 in steps of 5.
   for (uint32_t r = 0; r < 40; ++r) {
     g_script = {r, r + 1};
