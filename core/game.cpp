@@ -571,7 +571,7 @@ void InitCameras() {
   g_mainCamera.Create(640, 448, 32, 1);
   g_mainCamera.SetNearClip(0.5f);
   g_mainCamera.SetFarClip(1500.0f);
-  g_mainCamera.Orbit(220.0f, 10.0f, -120.0f);
+  g_mainCamera.Rotate(220.0f, 10.0f, -120.0f);
   g_mainCamera.SetClearColor(0, 0, 0, 255);
   g_mainCamera.SetFogOn(Game_DayFlag);
   const int* fog = World::GetFogColor();

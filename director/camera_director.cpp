@@ -11,14 +11,13 @@
 #include "director/shot_bank.h"
 #include "osd/fe_system.h"
 #include "sim/ball_manager.h"
+#include "sim/field_spots.h"
 #include "scene/camera.h"
 #include "scene/texture_kit.h"
 #include "scene/world.h"
 #include "src/Audio/random_mt.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/plcore/bamatrix.h"
-
-const float PositionFacingTable[9] = {0.0f, 180.0f, -45.0f, -22.0f, 45.0f, 22.0f, 30.0f, 0.0f, -30.0f};
 
 uint32_t (*CameraDirector::random)() = Random_Next;
 
@@ -176,10 +175,23 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
   if (fadeRequest != 0 && !paused) {
+    // The sound hears the camera's own fades as the director's (kind word 2): a cover from
+    // clear to opaque in a second, a reveal already at its end.
     if (fadeRequest == 2) {
       FeSystem::FadeStart(1, nullptr, 0, 10, 1.0f);
+      const struct {
+        int32_t milliseconds;
+        float start, target;
+        int32_t kind;
+      } started{1000, 0.0f, 1.0f, 2};
+      EventMan::Post(EVENT_FADE_STARTED, &started, 0);
     } else {
       FeSystem::FadeStart(0, nullptr, 0, 10, 1.0f);
+      const struct {
+        float level;
+        int32_t kind;
+      } ended{1.0f, 2};
+      EventMan::Post(EVENT_FADE_ENDED, &ended, 0);
       if (hardHitFlag) Post(EVENT_PITCHER_WORN_OUT, nullptr, 0);
     }
     fadeRequest = 0;
@@ -468,7 +480,9 @@ void CameraDirector::CloseUpTake(int group, int variantArg, int preset) {
   auto* shot = static_cast<CCameraViewCloseUps*>(g_closeUpBank.Shot(group, variant));
   if (world) subjectPoint = world->FielderBoneGet(subject >= 0 ? subject : 0);
   shot->tracked = &subjectPoint;
-  shot->azimuthOffset = PositionFacingTable[subject >= 0 && subject < 9 ? subject : 0];
+  // The close-up sees the fielder from the side he faces: the fielders' own default
+  // facings, the first baseman's turned while he holds a runner.
+  shot->azimuthOffset = g_defaultFacings[subject >= 0 && subject < 9 ? subject : 0];
   AngleOffset(group, shot);
   TakeShot(shot, preset);
 }
@@ -865,7 +879,9 @@ void CameraDirector::Event(int event, const int32_t* w) {
       // call it.
       if ((world && world->OutsGet() > 2) || RunnersOnBool()) break;
       ModeSet(CAMERA_STRIKE_OUT);
-      // A left-handed batter's strike-out is seen from the first-base side.
+      // A left-handed batter's strike-out is seen from the first-base side, facing him. The
+      // strike-out's own first word is always the booking code 36, so taking the first-base
+      // view whenever it is not 0 would never show the third-base looks at all.
       const int firstBaseSide =
           world && BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1;
       setPieceIndex = (swingFlag ? 22 : 20) - firstBaseSide;

@@ -33,9 +33,6 @@ enum CameraMode : int {
   CAMERA_GAME_OVER = 14,
 };
 
-// The fielders' default facing by position 0-8, in degrees.
-extern const float PositionFacingTable[9];
-
 class CameraDirector {
  public:
   // Settings bytes the cameras read.

@@ -1,5 +1,7 @@
 #include "director/camera_director.h"
 
+#include "sim/field_spots.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "scene/texture_kit.h"
 #include "scene/world.h"
 #include "sim/coach.h"
+#include "sim/field_spots.h"
 
 namespace {
 
@@ -58,7 +61,8 @@ struct Posted {
 std::vector<Posted> g_posted;
 int Log(int event, const void* payload, uint64_t) {
   Posted p{event, {}};
-  if (payload && (event == 75 || event == 111 || event == 112)) std::memcpy(p.words, payload, 16);
+  if (payload && (event == 6 || event == 8 || event == 75 || event == 111 || event == 112))
+    std::memcpy(p.words, payload, 16);
   g_posted.push_back(p);
   return 0;
 }
@@ -324,6 +328,37 @@ TEST_F(CameraDirectorTest, CutAwaysComeAfterThirtyIdleSecondsAndAHeldButtonEndsT
 
 // A paused game used to be sent to the cut-aways, which leave at once while paused: the
 // modes flipped and 74 and 76 went out every paused frame.
+// The camera's own fades tell the sound they are the director's: a cover posts its start
+// from clear to opaque in a second, a reveal its end at once; neither while paused.
+TEST_F(CameraDirectorTest, TheCamerasFadesPostTheirStartAndEndForTheSound) {
+  for (int e : {6, 8}) EventMan::Subscribe(e, Log, 0, 0);
+  auto last = [&](int event) {
+    const Posted* found = nullptr;
+    for (const Posted& p : g_posted)
+      if (p.event == event) found = &p;
+    return found;
+  };
+  g_posted.clear();
+  d.fadeRequest = 2;
+  Frames(1, 1);
+  EXPECT_EQ(Count(6), 0);
+  EXPECT_EQ(d.fadeRequest, 2);
+  Frames(1);
+  // The fade posts its own start too; the director's follows it.
+  ASSERT_EQ(Count(6), 2);
+  EXPECT_EQ(last(6)->words[0], 1000);
+  EXPECT_EQ(last(6)->words[1], F(0.0f));
+  EXPECT_EQ(last(6)->words[2], F(1.0f));
+  EXPECT_EQ(last(6)->words[3], 2);
+  EXPECT_EQ(d.fadeRequest, 0);
+  g_posted.clear();
+  d.fadeRequest = 1;
+  Frames(1);
+  ASSERT_EQ(Count(8), 1);
+  EXPECT_EQ(last(8)->words[0], F(1.0f));
+  EXPECT_EQ(last(8)->words[1], 2);
+}
+
 TEST_F(CameraDirectorTest, APausedBattingViewStartsNoCutAway) {
   Post(EVENT_NEW_PITCH);
   g_posted.clear();
@@ -345,7 +380,12 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
     EXPECT_GE(s, 0);
     EXPECT_LE(s, 8);
   }
-  // Subject 0 takes close-up group 5 and leaves the close-up bag where it was.
+  // Subject 0 takes close-up group 5 and leaves the close-up bag where it was. Every
+  // close-up sees its fielder from the side he faces: the fielders' own facings, the first
+  // baseman's (subject 2) turned while he holds a runner.
+  const float heldFacing = g_defaultFacings[2];
+  g_defaultFacings[2] = 75.0f;
+  int firstBasemen = 0;
   for (int i = 0; i < 40; ++i) {
     g_script = {static_cast<uint32_t>(i) * 7 + 1};
     const int position = g_closeUpBank.positions[0];
@@ -357,7 +397,13 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
       EXPECT_TRUE(d.rig.view == g_closeUpBank.Shot(5, 0) || d.rig.view == g_closeUpBank.Shot(5, 1));
       EXPECT_EQ(g_closeUpBank.positions[0], position);
     }
+    if (d.subject >= 0) {
+      EXPECT_EQ(static_cast<CCameraViewCloseUps*>(d.rig.view)->azimuthOffset, g_defaultFacings[d.subject]);
+      firstBasemen += d.subject == 2;
+    }
   }
+  g_defaultFacings[2] = heldFacing;
+  EXPECT_GT(firstBasemen, 0);
   // Elevations: group 3 never below 0; groups 0-2 from -20 to 20 in steps of 5.
   for (uint32_t r = 0; r < 40; ++r) {
     g_script = {r, r + 1};

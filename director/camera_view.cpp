@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-Vec3 CCameraViewTracking::homePlate{0.0f, 0.0f, 63.6f};
+#include "core/diamond.h"
+
+Vec3 CCameraViewTracking::HomePlate() {
+  const Vec4& h = Field::Points[Field::kHome];
+  return Vec3{h.x, h.y, h.z};
+}
 
 float HeadingOf(Vec3 d) {
   const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -64,7 +69,7 @@ void CCameraViewTracking::Place(CPhysic8d& f) {
 
 void CCameraViewTracking::HitBallOrbit(CPhysic8d& f, Vec3& orbit) {
   const Vec3 t = f.target.GetValue();
-  const Vec3& h = homePlate;
+  const Vec3 h = HomePlate();
   workElevation = eye.x;
   workDistance = eye.z;
   // Pull back once the ball is deep.
@@ -79,7 +84,7 @@ void CCameraViewTracking::HitBallOrbit(CPhysic8d& f, Vec3& orbit) {
 
 void CCameraViewTracking::FieldingOrbit(CPhysic8d& f, Vec3& orbit) {
   const Vec3 t = f.target.GetValue();
-  const Vec3& h = homePlate;
+  const Vec3 h = HomePlate();
   workElevation = eye.x;
   workDistance = eye.z;
   const float az = HeadingOf(Vec3{h.x - t.x, h.y - t.y, h.z - t.z});

@@ -78,8 +78,8 @@ class CCameraViewTracking : public CCameraView {
   void Place(CPhysic8d& follower) override;
   void SetTracked(const Vec3* position) { trackedPoint = position; }
 
-  // Home plate, the point both orbits turn about (the field's home-plate point).
-  static Vec3 homePlate;
+  // Home plate, the point both orbits turn about: the field's own home-plate point.
+  static Vec3 HomePlate();
 
   Vec3 defaultPoint{0.0f, 0.0f, 63.0f};
   const Vec3* trackedPoint;

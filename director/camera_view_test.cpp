@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/diamond.h"
+
 namespace {
 CPhysic8d OrbitFollower(const Vec3& target) {
   CPhysic8d f;
@@ -70,10 +72,10 @@ TEST(CameraView, PlacesTheEyeByTheFollowersForm) {
   EXPECT_FLOAT_EQ(base.eye.y, 90.0f);
 }
 
-// Target points are placed about home plate (0, 0, 63.6) so that the heading toward it is
-// the one wanted.
+// Target points are placed about home plate (the field's point, near (0, 0, 63.6)) so that
+// the heading toward it is the one wanted.
 TEST(CameraView, HitBallOrbitPullsBackDeepAndWidensWideHeadings) {
-  const Vec3 h = CCameraViewTracking::homePlate;
+  const Vec3 h = CCameraViewTracking::HomePlate();
   CCameraViewTracking view;
   view.kind = 3;
   view.eye = Vec3{12, 0, 80};
@@ -93,6 +95,14 @@ TEST(CameraView, HitBallOrbitPullsBackDeepAndWidensWideHeadings) {
     EXPECT_FLOAT_EQ(f.eyeOrbit.GetGoal().z, 80.0f);
     EXPECT_FLOAT_EQ(f.eyeOrbit.y.gain, 0.025f);
   }
+  // The orbit measures from the field's own home plate: 274.98 feet behind it is not yet
+  // deep, though it lies more than 275 feet from (0, 0, 63.6).
+  const Vec4& home = Field::Points[Field::kHome];
+  {
+    CPhysic8d f = OrbitFollower(Vec3{home.x, 0, home.z + 274.98f});
+    view.Place(f);
+    EXPECT_FLOAT_EQ(view.pushIn, 0.0f);
+  }
   // A heading of 44 stays 44 (toward home plate + (0, 0, 2)).
   const float r = 100.0f, a = 44.0f * 3.14159265f / 180.0f;
   CPhysic8d f = OrbitFollower(Vec3{h.x - r * std::sin(a), 0, h.z + 2.0f - r * std::cos(a)});
@@ -101,7 +111,7 @@ TEST(CameraView, HitBallOrbitPullsBackDeepAndWidensWideHeadings) {
 }
 
 TEST(CameraView, FieldingOrbitKeepsTheCameraBehindHomeUnlessTheHeadingIsWide) {
-  const Vec3 h = CCameraViewTracking::homePlate;
+  const Vec3 h = CCameraViewTracking::HomePlate();
   CCameraViewTracking view;
   view.kind = 4;
   view.eye = Vec3{20, 0, 60};

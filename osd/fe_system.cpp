@@ -65,7 +65,7 @@ const float kSegments[13][4][2] = {
 };
 const Rt2dRGBA kSegmentColour{56, 70, 253, 255};
 
-void SegmentDraw(int i) {
+void LoadProgressSegmentDraw(int i) {
   Rt2dBrushObj* brush = Rt2dBrushMake();
   Rt2dPathObj* path = Rt2dPathMake();
   if (brush != nullptr && path != nullptr) {
@@ -306,7 +306,7 @@ bool LoadProgressRingDraw(EngineCamera* camera, float fraction) {
   FeRender::LoadStates(nullptr);
   Rt2dViewRectSet(0, 0, 640, 448);
   const int shown = LoadProgressSegmentsShown(fraction);
-  for (int i = 0; i < shown; ++i) SegmentDraw(i);
+  for (int i = 0; i < shown; ++i) LoadProgressSegmentDraw(i);
   RwCameraDrawEnd(camera);
   return true;
 }

@@ -574,8 +574,8 @@ void OSDGraphics::Update(int phase, float dt) {
   FeSystem::FadeUpdate(dt);
 }
 
-// Acts on the pause menu's chosen item. The screens behind the items not handled here are
-// not built: choosing one brings the menu back.
+// Acts on the pause menu's chosen item: each of the fourteen opens its screen, resumes,
+// restarts or leaves; any other selection brings the menu back.
 void OSDGraphics::PauseMenuChoiceApply() {
   int word = 0;
   switch (PauseMenuSelectionGet()) {

@@ -51,6 +51,7 @@ int ResultLines(const PlayerRecord* p, int batter, char lines[6][32]) {
   std::snprintf(lines[n++], 32, "%.28s IP", value);
   if (st != nullptr && st->Pitching(15) != 0) {
     PlayerPitchStatFormat(p, 15, value);
+    // Hits allowed read "H": written "IP" like the line above they would pass for innings.
     std::snprintf(lines[n++], 32, "%.29s H", value);
   } else {
     std::snprintf(lines[n++], 32, "Shut Out");

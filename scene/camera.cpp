@@ -172,7 +172,7 @@ float Camera::GetHeading() const {
   return std::atan2(-at.x, -at.z);
 }
 
-void Camera::Orbit(float yawDegrees, float pitchDegrees, float distance) {
+void MainCamera::Rotate(float yawDegrees, float pitchDegrees, float distance) {
   Frame* f = GetFrame();
   if (!f) return;
   const Vector3 p = f->modelling.pos;

@@ -1,6 +1,6 @@
 // The scene's render cameras: the game's owner of one engine camera with its frame, its
 // frame-buffer and depth rasters, its clear colour and fog. The main camera is the one
-// the scene is seen through (turned by Orbit, levelled once a frame); the shadow camera
+// the scene is seen through (turned by Rotate, levelled once a frame); the shadow camera
 // (scene/shadow_camera.h) is another kind.
 #pragma once
 
@@ -54,9 +54,6 @@ class Camera {
   // The heading of the camera's view in radians: atan2(-at.x, -at.z) of its frame (of
   // the kept at vector while the camera has no frame).
   float GetHeading() const;
-  // Turns the camera about its own position: yaw degrees about world up, then pitch
-  // about its right axis, then moves distance feet along its new at axis.
-  void Orbit(float yawDegrees, float pitchDegrees, float distance);
   // Places the camera at eye looking at target, level (no roll).
   void LookAt(const Vec3& eye, const Vec3& target);
 
@@ -77,7 +74,10 @@ class Camera {
 
 class MainCamera : public Camera {
  public:
-  // Levels a camera turned by Orbit (right.y = 0), keeping its at axis.
+  // Turns the camera about its own position: yaw degrees about world up, then pitch
+  // about its right axis, then moves distance feet along its new at axis.
+  void Rotate(float yawDegrees, float pitchDegrees, float distance);
+  // Levels a camera turned by Rotate (right.y = 0), keeping its at axis.
   void RemoveRoll();
 };
 

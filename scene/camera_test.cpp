@@ -65,13 +65,13 @@ TEST_F(CameraTest, WidescreenGivesAViewWindowOfNineSixteenths) {
   }
 }
 
-TEST_F(CameraTest, OrbitEqualsTurningByHand) {
+TEST_F(CameraTest, RotateEqualsTurningByHand) {
   MainCamera c;
   ASSERT_NE(c.Create(64, 64, 0, 0), nullptr);
   Frame* f = c.GetFrame();
   const Vector3 start{3, 4, 5};
   RwFrameTranslationApply(f, &start, RwCombineReplace);
-  c.Orbit(220, 10, -120);
+  c.Rotate(220, 10, -120);
   // By hand: about the camera's own position, yaw about world up, pitch about the turned
   // right axis, then 120 feet back along the new at axis.
   Matrix m{};

@@ -433,16 +433,7 @@ void InternalLoad(const char* folder) {
   PropsLoad(folder);
   WaterLoad(folder);
   // The grandstand camera, the big screen and the home-run listener.
-  s_grandstand = new TextureCamera;
-  if (s_grandstand->Create(128, 128, 16, "GrandstandTexture", 2)) {
-    s_grandstand->SetFilterMode(2);
-    s_grandstand->SetNearClip(0.1f);
-    s_grandstand->SetFarClip(200.0f);
-    World::AddCamera(s_grandstand->GetEngineCamera());
-    TextureCameraPlace(s_grandstand, Vector3{0, 12, 5});
-    s_grandstand->SetEngineViewWindow(10, 12);
-    s_grandstand->SetProjection(2);
-  }
+  World::CreateGrandstandCamera();
   BigScreen::grandstand = s_grandstand;
   s_bigScreen = new BigScreen;
   if (!s_bigScreen->Load(folder, s_frontEnd)) {
@@ -673,6 +664,19 @@ RpWorldObj* World::Load(const char* folder, const char* dictionaryName, int fron
 void World::AddCamera(void* engineCamera) {
   if (engineCamera && s_shell) RpWorldCameraInsert(s_shell, static_cast<EngineCamera*>(engineCamera));
 }
+
+void World::CreateGrandstandCamera() {
+  s_grandstand = new TextureCamera;
+  if (!s_grandstand->Create(128, 128, 16, "GrandstandTexture", 2)) return;
+  s_grandstand->SetFilterMode(2);
+  s_grandstand->SetNearClip(0.1f);
+  s_grandstand->SetFarClip(200.0f);
+  World::AddCamera(s_grandstand->GetEngineCamera());
+  TextureCameraPlace(s_grandstand, Vector3{0, 12, 5});
+  s_grandstand->SetEngineViewWindow(10, 12);
+  s_grandstand->SetProjection(2);
+}
+
 void World::AddLight(void* engineLight) {
   if (engineLight && s_shell) RpWorldLightInsert(s_shell, static_cast<RpLightObj*>(engineLight));
 }

@@ -44,6 +44,8 @@ class World {
   // Loads the stadium of the folder ("data/stadiums/d/KC"); returns the shell world.
   static RpWorldObj* Load(const char* folder, const char* dictionaryName, int frontEnd);
   static void AddCamera(void* engineCamera);
+  // The parallel camera the big screen shows the grandstand through (made by the load).
+  static void CreateGrandstandCamera();
   static void AddLight(void* engineLight);
   static void CameraSetup(MainCamera* camera);
   static void SetLayerVisible(int layer, int hidden);
