@@ -16,6 +16,7 @@
 
 #include "core/file.h"
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
 #include "tools/wad_writer.h"
 
 namespace {
@@ -25,20 +26,8 @@ using testdisc::Shell;
 
 constexpr uint32_t kSector = 2048;
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("damaged_disc_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("damaged_disc_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 

@@ -20,26 +20,15 @@
 #include "platform/vram.h"
 #include "tools/frame_region_testkit.h"
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testdisc::Shell;
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("longhit_run_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("longhit_run_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 // The parked league data block of a state folder, read back as the next program would.
 std::vector<uint8_t> Parked(const fs::path& state) {

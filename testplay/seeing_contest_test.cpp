@@ -12,21 +12,15 @@
 
 #include "testplay/seeing_contest_run.h"
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path WorkDir() {
-  static const fs::path dir = fs::temp_directory_path() / ("seeing_contest_test_" + std::to_string(::getpid()));
-  return dir;
-}
-
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+// The discs and state folders go when the test program ends.
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("seeing_contest_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 constexpr int kContests = 4;
 

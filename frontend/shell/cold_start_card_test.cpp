@@ -9,26 +9,15 @@
 #include <string>
 
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testdisc::Shell;
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("cold_start_card_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("cold_start_card_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 struct Outcome {
   int status = -1;
