@@ -23,11 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/wad_writer.h"
 #include "core/league_data.h"
-#include "core/team_record.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
+#include "core/team_record.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_lineup.h"
 #include "platform/vram.h"
@@ -35,6 +34,8 @@
 #include "tools/league_writer.h"
 #include "tools/player_set.h"
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
+#include "tools/wad_writer.h"
 
 namespace {
 
@@ -43,21 +44,9 @@ namespace fs = std::filesystem;
 // Plate appearances, a batting counter of the per-game lines.
 constexpr int kPlateAppearances = 40;
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("whole_game_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
 // The discs and state folders go when the test program ends.
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("whole_game_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 using testdisc::Shell;
 
@@ -478,23 +467,23 @@ Game Heard(const std::string& name, int seed) {
 }
 
 // One seed played twice, heard both times, plays and mixes the same game whether its frames
-// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 35 is
-// decided in the first inning, 358 s of play after the stadium's intro movie, with the
+// are drawn or not. A one-inning game keeps the runs short under the sanitizers (seed 22 is
+// decided in the first inning, 377 s of play after the stadium's intro movie, with the
 // commentary holding the game while it speaks; a tie would go on into extra innings). The
 // second run dumps a frame every 2000 (drawing the few frames around each: under the
 // sanitizers a drawn frame of the ball park costs over a second) on four threads; the first
 // draws nothing.
 // Both park the same block, take the same time of play and pitches, and mix the same sound
 // byte for byte; and what is heard is the game: the crowd bed from the first half-inning on,
-// a crack at every ball put in play (seed 35's nine stand 8.0 dB or more over the 50 ms
+// a crack at every ball put in play (seed 22's six stand 8.4 dB or more over the 50 ms
 // before them).
 TEST(WholeGame, TheSameSeedPlaysAndMixesTheSameGameDrawnOrNot) {
-  const fs::path dumpDir = WorkDir() / "heard35frames";
+  const fs::path dumpDir = WorkDir() / "heard22frames";
   fs::remove_all(dumpDir);
-  const Game a = Heard("heard35a", 35);
-  const Game b = Play("heard35b", 35, "--innings 1",
+  const Game a = Heard("heard22a", 22);
+  const Game b = Play("heard22b", 22, "--innings 1",
                       "KORVO_THREADS=4 KORVO_FRAMEDUMP='" + dumpDir.string() + "' KORVO_FRAMEDUMP_EVERY=2000 KORVO_AUDIO='" +
-                          (WorkDir() / "heard35b" / "game.wav").string() + "'");
+                          (WorkDir() / "heard22b" / "game.wav").string() + "'");
   ExpectFinished(a);
   ExpectFinished(b);
   // The game is played and its block parked for the front end to book: MAINPLAY does not
@@ -635,11 +624,11 @@ TEST(WholeGame, TheIntroMovieIsSeenAndHeard) {
   EXPECT_GE(seen, 5);
 }
 
-// Both games are parked as play.sh --innings 1 parks them. Seed 7's away side leads after the
-// first inning, so the game ends there; seed 35's is tied and goes on into extra innings,
+// Both games are parked as play.sh --innings 1 parks them. Seed 9's home side leads at the end
+// of the first inning, so the game ends there; seed 35's is tied and goes on into extra innings,
 // which the books check allows only after a tie at the end of the game's innings.
 TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
-  const Game a = Play("seed7", 7, "--innings 1");
+  const Game a = Play("seed9", 9, "--innings 1");
   const Game c = Play("seed35", 35, "--innings 1");
   ExpectFinished(a);
   ExpectFinished(c);

@@ -18,25 +18,14 @@
 #include <vector>
 
 #include "tools/shared_test_disc.h"
+#include "tools/test_work_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("seeing_game_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-class WorkDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(WorkDir()); }
-};
-const bool g_cleanupAdded = (::testing::AddGlobalTestEnvironment(new WorkDirCleanup), true);
+testdisc::WorkDir* const g_workDir = testdisc::WorkDirAdd("seeing_game_test");
+const fs::path& WorkDir() { return g_workDir->Path(); }
 
 using testdisc::Shell;
 
@@ -138,9 +127,9 @@ std::vector<BattingRow> HomeBatting(const std::string& box) {
 // through the pause menu's bullpen, so the box score lists a second pitcher (no computer
 // manager changes a controller side's pitcher). In seed 30 between clubs 11 and 10 a hit sends
 // the runner leading off third to his hold point a step away: he has to stop there, not
-// circle it while the play waits on him. In seed 37's one-inning game the seeing home side
+// circle it while the play waits on him. In seed 88's one-inning game the seeing home side
 // wins it with a single: the runner who crossed the plate has the run, the batter the hit and
-// the run batted in, and no run of his own. In seed 9's the seeing player holds L1 (every
+// the run batted in, and no run of his own. In seed 83's the seeing player holds L1 (every
 // runner on) through each play, and with two out and nobody on a batter runs round the bases
 // on his hit and scores the only run: the game ends at his run, and his hit is the home run
 // he ran out, not a single.
@@ -149,8 +138,8 @@ TEST(SeeingGame, ThreeInningGamesAtTheControllerFinishAndHandOver) {
   const std::string disc = testdisc::Shared(fs::path(KORVO_BUILD_DIR) / "bin", "sample", &error);
   ASSERT_FALSE(disc.empty()) << error;
   const Case cases[] = {{"home", "home", 2, 0}, {"away", "away", 1, 0}, {"both", "home away", 3, 1},
-                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 37, 0, "", 1, 1},
-                        {"round", "home", 9, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
+                        {"hold", "away", 30, 0, "11 10"}, {"walkoff", "home", 88, 0, "", 1, 1},
+                        {"round", "home", 83, 0, "", 1, 2, "KORVO_SEEING_SENDALL=1"}};
   std::vector<std::future<Result>> runs;
   for (const Case& c : cases) runs.push_back(std::async(std::launch::async, PlayOne, disc, c));
   std::printf("%-6s %-5s %s\n", "seeing", "seed", "totals (away-home)");
