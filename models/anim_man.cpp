@@ -339,6 +339,9 @@ int AnimMan::LoadBinSelective(const char* path, int database, int* indexList, in
     MY_ASSERT(buffer != nullptr);
     if (!MyFile::Read(file, buffer, int(r.size), 1)) BadDatabase("AnimMan::LoadBinSelective()", path, "clip cut short");
     if (const char* why = CheckClip(buffer, r.size, compressed)) BadDatabase("AnimMan::LoadBinSelective()", path, why);
+    // Checked here too, where the file's name is known: the slot's own check cannot name it.
+    if (TypeProblem(Word(buffer), compressed) != nullptr)
+      BadDatabase("AnimMan::LoadBinSelective()", path, "a clip's keys are not of the file's kind");
     AnimWrap::InitByMem(&g_Anims[database][r.position], buffer, int(r.size), compressed, 1, allocs[r.position]);
     g_FileFlags[database][r.position] = 0;
     g_RootVelocity[database][r.position] = Vec3{0, 0, 0};
