@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/league_data.h"
 #include "tools/league_writer.h"
 #include "tools/model_set.h"
 #include "tools/texdict_writer.h"
@@ -66,11 +67,14 @@ Picture Strip(const uint8_t (*glyphs)[5], int count, int cell, int height, uint3
 }
 
 // The scoreboard's three name plates of a club hang side by side: one sign with the club's
-// nickname in capitals, cut in three (plate 0 on the left), in `ink` on `ground`.
+// nickname in capitals, cut in three (plate 0 on the left), in `ink` on `ground`. The two
+// all-star teams share their nickname, so theirs lead with their league's code ("AL STARS",
+// "NL STARS"): the home-run contest, played between them, tells its two rows apart.
 std::array<Picture, 3> NamePlates(int club, uint32_t ground, uint32_t ink) {
   constexpr int kSide = 32, kSx = 2, kSy = 3, kAdvance = 4 * kSx;
   Picture sign(3 * kSide, kSide, {ground, ink});
-  const std::string name = league::ClubNickname(club);
+  std::string name = league::ClubNickname(club);
+  if (club >= kClubCount) name = std::string(league::ClubShortCode(club)) + " " + name;
   const int letters = std::min(int(name.size()), 3 * kSide / kAdvance);
   const int y0 = (kSide - 5 * kSy) / 2;
   for (int i = 0, x0 = (3 * kSide - letters * kAdvance + kSx) / 2; i < letters; ++i, x0 += kAdvance) {

@@ -1,5 +1,7 @@
 #include "frontend/franchise/career_screens.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "core/league_data.h"
@@ -185,7 +187,14 @@ int CareerScreen::Update() {
       return 0;
     case 3:
       if (FePressed(-1, kFeUp) || FePressed(-1, kFeDown)) {
-        if (lm != nullptr && list >= 0) lm->SelectMove(list, FePressed(-1, kFeDown) ? 1 : 0);
+        // The text reads as a page, not a menu: the selection first goes to the edge it moves
+        // towards, so every press scrolls a line instead of walking down the rows shown.
+        const bool down = FePressed(-1, kFeDown) != 0;
+        if (const FeList* l = lm != nullptr ? lm->Get(list) : nullptr) {
+          lm->SelectedRowPlain(list);
+          lm->SelectSetQuiet(list, down ? std::min(l->top + kVisible - 1, l->rows - 1) : l->top);
+          lm->SelectMove(list, down ? 1 : 0);
+        }
       } else if (FePressed(-1, kFeConfirm)) {
         if (lm != nullptr && list >= 0) lm->FadeStart(list, 255, 0, 0, kFade, 0, nullptr, 0, 1);
         list = -1;

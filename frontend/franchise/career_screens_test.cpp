@@ -92,6 +92,26 @@ TEST_F(CareerPages, TheIntroductionReadsOnItsPanel) {
   }
 }
 
+// The introduction is longer than its panel: each Down brings the next line in at the
+// bottom, Up takes it back, and the last line can be reached.
+TEST_F(CareerPages, TheIntroductionScrollsALineAPress) {
+  manager_->currentScreen = kCareer;
+  Career()->previousScreen = kScreenSeason;
+  Settle(40);
+  ASSERT_EQ(Career()->state, 3);
+  const FeList* l = lists_->Get(Career()->list);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->top, 0);
+  Frame(kFeDown);
+  EXPECT_EQ(l->top, 1);
+  Frame(kFeDown);
+  EXPECT_EQ(l->top, 2);
+  Frame(kFeUp);
+  EXPECT_EQ(l->top, 1);
+  for (int i = 0; i < InfoScroll::kRows; ++i) Frame(kFeDown);
+  EXPECT_EQ(l->top + CareerScreen::kVisible, InfoScroll::kRows);
+}
+
 TEST_F(CareerPages, APlayerCareerStartsANewLeagueATeamCareerNothing) {
   Busy();
   ToQuestion();

@@ -12,6 +12,7 @@
 #include "frontend/shell/menu_screen.h"
 #include "frontend/teamsel/derby_screen.h"
 #include "osd/fe_button_bar.h"
+#include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_pools.h"
 #include "platform/rand.h"
@@ -83,6 +84,10 @@ void TopScreen::Enter() {
     state = 1;
   } else if (handed >= 0) {
     rods[cursor] = handed;
+    // The rod comes back labelled with the title of the menu the user left ("CONTINUE CAREER",
+    // "SEASON"): as the choice's rod again it reads the choice's label.
+    if (g_feFontEngine != nullptr && handed < FeRodMan::kRods && r->rods[handed].label >= 0)
+      g_feFontEngine->StringTextSet(r->rods[handed].label, kTopLabels[cursor]);
     float x = 320, y = 320;
     r->PosGet(handed, &x, &y);
     r->MoveStart(handed, 30, 0, nullptr, 0, 0, x, y, x, TopY(cursor));

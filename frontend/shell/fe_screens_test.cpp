@@ -96,6 +96,35 @@ TEST_F(Screens, TheTopScreensChoicesLeadOnWithOrWithoutTheirRod) {
   }
 }
 
+// A rod handed back by the menu the user left carries that menu's title; on the top screen it
+// is the choice's rod again and reads the choice's label.
+TEST_F(Screens, AHandedBackRodReadsItsChoicesLabel) {
+  const char* const labels[TopScreen::kChoices] = {"SELECT GAME", "QUICK START", "GENERAL MANAGER", "USER RECORDS",
+                                                   "LOAD GAME"};
+  const struct {
+    int cursor;
+    const char* menuTitle;
+  } cases[] = {{0, "CONTINUE CAREER"}, {4, "SEASON"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuTitle);
+    TopScreen* top = static_cast<TopScreen*>(manager_->Screen(0));
+    top->state = 0;
+    top->cursor = c.cursor;
+    manager_->currentScreen = 0;
+    const int handed = rods_->Create(c.menuTitle, 320, 320, 0, 50.0f);
+    ASSERT_GE(handed, 0);
+    manager_->TitleRodSet(handed);
+    Frame();
+    ASSERT_EQ(top->rods[c.cursor], handed);
+    for (int i = 0; i < TopScreen::kChoices; ++i) {
+      const FeString& s = fonts_->strings[rods_->rods[top->rods[i]].label];
+      EXPECT_EQ(std::string(fonts_->StoreText(s.metric.segmentText[0])), labels[i]) << i;
+    }
+    for (int& r : top->rods) rods_->Free(r);
+    manager_->TitleRodSet(-1);
+  }
+}
+
 TEST_F(Screens, TheGameTypeItemsSetTheExhibitionMode) {
   const int targets[6] = {24, 7, 24, 15, 9, 16};
   const int modes[6] = {0, 0, 1, 0, 2, 0};

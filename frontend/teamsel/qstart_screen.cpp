@@ -65,7 +65,9 @@ void QstartScreen::Build(int s) {
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep())
     d.values[i] = TextIn("", s == 0 ? 317 : 392.5f, y, s == 0 ? 2 : 0, 0, kPanelTextColour, 30);
-  y -= 14;
+  // The controller stands 14 above the line after the last value, so the rows under it sit
+  // level with the centre's labels and the login row clears the button strip.
+  y += 14;
   d.controllerText = TextIn("", x, y, 1, 2, kPanelTextColour, 30);
   y -= 12 + 26;
   d.levelText = TextIn("", x, y, 1, 2, kPanelTextColour, 30);

@@ -70,6 +70,21 @@ TEST_F(Qstart, FirstVisitAndANewPairEachVisitButBackFromLogin) {
   EXPECT_EQ(screen->sides[0].level, 0);
 }
 
+// Each side's skill, cursor and login rows stand level with the centre's labels that name
+// them, inside the panels and above the button strip.
+TEST_F(Qstart, TheItemRowsStandLevelWithTheirLabels) {
+  Open();
+  for (int s = 0; s < 2; ++s) {
+    const QstartScreen::Side& d = screen->sides[s];
+    const int32_t rows[3] = {d.levelText, d.cursorText, d.loginText};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(Text(screen->labels[8 + i]));
+      ASSERT_TRUE(fonts_->Live(rows[i]));
+      EXPECT_NEAR(fonts_->strings[rows[i]].mover.y, fonts_->strings[screen->labels[8 + i]].mover.y, 8.0f) << s;
+    }
+  }
+}
+
 TEST_F(Qstart, CrossLaunchesTheGameAtOnce) {
   SettingPut(kSettingTimeOfDay, 1);
   SettingPut(45, 1);  // a manager-mode season before: left as it is
