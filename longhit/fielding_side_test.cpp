@@ -159,7 +159,7 @@ TEST_F(FieldingSideTest, NobodyChasesAFoulBallOrAHomeRun) {
 
 // A fielder's catch leaves the ball manager's flag word at STATE_BALL_HELD and stops its
 // path clock; the contest still sees the batted ball, on a running clock, until the next
-// pitch is set up, so the pitch ends as the Part's clock gives it.
+// pitch is set up, so the pitch ends on the contest's own clock.
 TEST_F(FieldingSideTest, AFieldedBallIsStillTheBattedBallToTheContest) {
   ContestWorld* w = ContestWorld_Program();
   w->BallReset();
