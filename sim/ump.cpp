@@ -272,8 +272,9 @@ void CUmp::EventTake(int event, const int32_t* w) {
         case EVENT_HALF_INNING_BREAK:
             // The pitcher warms up on the mound in the break: the crew and the coaches take
             // their spots for empty bases now, not first at the line-up or the first batter
-            // (until then they stood where the last play or the start left them, the plate
-            // umpire at the field's origin inside the pitcher). Only the bodies move.
+            // (otherwise they would stand through the break where the last play or the start
+            // left them, the plate umpire at the field's origin inside the pitcher). Only the
+            // bodies move.
             for (int u = 0; u < 4; ++u) UmpirePlace(u, 0, 0);
             CoachesPlace(0);
             break;

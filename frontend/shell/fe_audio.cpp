@@ -26,7 +26,8 @@ int OptionHandler(int, const void* payload, uint64_t user) {
   if (setting == 32) {
     a->announcer.Request(0, 46, nullptr, 0, -1);
   } else if (setting == 30 && a->testSound == 0) {
-    // The handle is written back when the sound manager has one: -1 until then.
+    // The sound driver answers the play request with the voice's handle a little later;
+    // -1 marks the sound as asked for while that answer is on its way.
     a->testSound = -1;
     SoundMan::PlaySound(kSubmixCrowdLoops, 0, 24, &a->testSound);
     a->stopRequest = 0;
