@@ -91,11 +91,11 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   chalkLineFade = mipBias = crowdBias = 0;
   ballPoint = runnerPoint = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
-  g_dollyBank.Init();
-  g_closeUpBank.Init();
-  g_homeRunBank.Init();
+  DollyBank.Init();
+  CloseUpBank.Init();
+  HomeRunBank.Init();
   g_baseCamBank.Init();
-  g_stepInBank.Init();
+  StepInBank.Init();
   for (int i = 0; i < 9; ++i) subjectBag[i] = i;
   subjectPosition = 0;
   SubjectShuffle();
@@ -112,7 +112,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
     ModeSet(CAMERA_BATTING_VIEW);
     battingViewChoice = world ? world->SettingGet(kBattingViewByte) : 0;
     if (battingViewChoice < 0 || battingViewChoice >= 5) battingViewChoice = 0;
-    TakeShot(g_batViewBank.Slot(battingViewChoice), -1);
+    TakeShot(BatViewBank.Slot(battingViewChoice), -1);
   } else {
     SetPieceSet(0, 0, nullptr);
   }
@@ -266,7 +266,7 @@ void CameraDirector::ModeStep(int paused) {
       if (pending) {
         variant ^= 1;
         pending = 0;
-        TakeShot(g_dollyBank.Shot(dollyIndex, variant), 1);
+        TakeShot(DollyBank.Shot(dollyIndex, variant), 1);
       } else if (inShot > 20.0f) {
         DollySet();
       }
@@ -286,12 +286,12 @@ void CameraDirector::ModeStep(int paused) {
         }
       } else if (subStep == 3) {
         variant = static_cast<int>(random() % 2);
-        TakeShot(g_setPieceBank.Shot(5, variant), -1);
+        TakeShot(SetPieceBank.Shot(5, variant), -1);
         pending = 1;
         subStep = 4;
       } else if (subStep == 4 && pending) {
         pending = 0;
-        TakeShot(g_setPieceBank.Shot(15, variant), 2);
+        TakeShot(SetPieceBank.Shot(15, variant), 2);
       }
       break;
     case CAMERA_CUT_AWAY:
@@ -303,7 +303,7 @@ void CameraDirector::ModeStep(int paused) {
           CloseUpTake(closeUpGroup, variant ^ 1, 3);
         } else {
           variant ^= 1;
-          TakeShot(g_dollyBank.Shot(dollyIndex, variant), 1);
+          TakeShot(DollyBank.Shot(dollyIndex, variant), 1);
         }
       } else if (inShot > 8.0f) {
         CutAwayPick();
@@ -338,18 +338,18 @@ void CameraDirector::ModeStep(int paused) {
     case CAMERA_CATCH_AT_PLATE:
       if (subStep == 1) {
         subStep = 2;
-        TakeShot(g_setPieceBank.Shot(8, 0), 6);
+        TakeShot(SetPieceBank.Shot(8, 0), 6);
       }
       break;
     case CAMERA_BATTER_TO_FIRST:
     case CAMERA_STRIKE_OUT:
       if (pending == 1) {
         pending = 0;
-        TakeShot(g_setPieceBank.Shot(setPieceIndex, 1), subStep == 2 ? 1 : 2);
+        TakeShot(SetPieceBank.Shot(setPieceIndex, 1), subStep == 2 ? 1 : 2);
       } else if (subStep == 1 && inMode >= 3.0f) {
         subStep = 2;
         setPieceIndex = 5;
-        TakeShot(g_setPieceBank.Shot(5, 0), -1);
+        TakeShot(SetPieceBank.Shot(5, 0), -1);
         pending = 1;
       } else if (mode == CAMERA_BATTER_TO_FIRST && subStep == 2 && inMode >= 6.0f) {
         subStep = 3;
@@ -366,17 +366,17 @@ void CameraDirector::ModeStep(int paused) {
       if (subStep == 0 && inMode >= 0.25f) {
         subStep = 1;
         variant = hardHitFlag ? 0 : static_cast<int>(random() % 2);
-        TakeShot(g_setPieceBank.Shot(3, variant), -1);
+        TakeShot(SetPieceBank.Shot(3, variant), -1);
       } else if (subStep == 1 && inMode >= 3.75f) {
         subStep = 2;
         if (hardHitFlag) {
-          TakeShot(g_setPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
+          TakeShot(SetPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
         } else {
           ModeSet(CAMERA_BATTER_TO_FIRST);
           subStep = 1;
           const uint32_t r = random() % 3;
           setPieceIndex = (r == 1 || (r == 2 && hitByPitchFlag)) ? 17 : 16;
-          TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+          TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
           pending = 1;
         }
       }
@@ -407,7 +407,7 @@ void CameraDirector::SetPieceSet(int group, int variantArg, const Vec3* tracked)
   ModeSet(CAMERA_SET_PIECE);
   setPieceIndex = group;
   variant = variantArg;
-  auto* shot = static_cast<CCameraViewFixed*>(g_setPieceBank.Shot(group, variantArg));
+  auto* shot = static_cast<CCameraViewFixed*>(SetPieceBank.Shot(group, variantArg));
   shot->tracked = tracked;
   TakeShot(shot, -1);
 }
@@ -423,7 +423,7 @@ void CameraDirector::BattingViewSet(int choice) {
   ModeSet(CAMERA_BATTING_VIEW);
   battingViewChoice = choice >= 0 && choice < 5 ? choice : 0;
   batViewStart = clock;
-  CCameraView* shot = g_batViewBank.Slot(battingViewChoice);
+  CCameraView* shot = BatViewBank.Slot(battingViewChoice);
   if (battingViewChoice == 3 && world) {
     shot->eye.y = BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1 ? -4.0f : 4.0f;
   }
@@ -439,11 +439,11 @@ void CameraDirector::BattingViewBlend(int choice) {
 void CameraDirector::DollySet() {
   ModeSet(CAMERA_DOLLY_IDLE);
   subject = -1;
-  dollyIndex = g_dollyBank.Next(0);
+  dollyIndex = DollyBank.Next(0);
   variant = 0;
-  static_cast<CCameraViewDolly*>(g_dollyBank.Shot(dollyIndex, 0))->tracked = nullptr;
-  static_cast<CCameraViewDolly*>(g_dollyBank.Shot(dollyIndex, 1))->tracked = nullptr;
-  TakeShot(g_dollyBank.Shot(dollyIndex, 0), -1);
+  static_cast<CCameraViewDolly*>(DollyBank.Shot(dollyIndex, 0))->tracked = nullptr;
+  static_cast<CCameraViewDolly*>(DollyBank.Shot(dollyIndex, 1))->tracked = nullptr;
+  TakeShot(DollyBank.Shot(dollyIndex, 0), -1);
   pending = 2;
   ChalkLineAlphaSet(43);
 }
@@ -477,7 +477,7 @@ void CameraDirector::AngleOffset(int group, CCameraView* shot) {
 void CameraDirector::CloseUpTake(int group, int variantArg, int preset) {
   closeUpGroup = group;
   variant = variantArg & 1;
-  auto* shot = static_cast<CCameraViewCloseUps*>(g_closeUpBank.Shot(group, variant));
+  auto* shot = static_cast<CCameraViewCloseUps*>(CloseUpBank.Shot(group, variant));
   if (world) subjectPoint = world->FielderBoneGet(subject >= 0 ? subject : 0);
   shot->tracked = &subjectPoint;
   // The close-up sees the fielder from the side he faces: the fielders' own default
@@ -500,14 +500,14 @@ void CameraDirector::CutAwayPick() {
   shotStart = clock;
   if (random() % 3 != 0) {
     subject = SubjectNext();
-    const int group = subject == 0 ? 5 : g_closeUpBank.Next(0);
+    const int group = subject == 0 ? 5 : CloseUpBank.Next(0);
     CloseUpTake(group, static_cast<int>(random() & 1), -1);
     pending = 5;
   } else {
     subject = -1;
-    dollyIndex = g_dollyBank.Next(0);
+    dollyIndex = DollyBank.Next(0);
     variant = static_cast<int>(random() % 2);
-    TakeShot(g_dollyBank.Shot(dollyIndex, variant), -1);
+    TakeShot(DollyBank.Shot(dollyIndex, variant), -1);
     pending = 2;
   }
   const int32_t w[1] = {subject};
@@ -585,7 +585,7 @@ void CameraDirector::PostPoint(int event, int kind, const Vec3& p) {
 
 void CameraDirector::TrackingTake(int row, const Vec3* point, int preset) {
   const int column = world ? world->SettingGet(kFieldingViewByte) : 0;
-  auto* shot = static_cast<CCameraViewTracking*>(g_trackingBank.Slot(3 * row + (column >= 0 && column < 3 ? column : 0)));
+  auto* shot = static_cast<CCameraViewTracking*>(TrackingBank.Slot(3 * row + (column >= 0 && column < 3 ? column : 0)));
   shot->SetTracked(point);
   TakeShot(shot, preset);
 }
@@ -607,8 +607,8 @@ void CameraDirector::HomeRunStep() {
       }
       break;
     case 2: {
-      homeRunIndex = g_homeRunBank.Next(0);
-      auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 0));
+      homeRunIndex = HomeRunBank.Next(0);
+      auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0));
       shot->SetTracked(&runnerPoint);
       TakeShot(shot, -1);
       pending = 1;
@@ -618,7 +618,7 @@ void CameraDirector::HomeRunStep() {
     case 3:
       if (pending) {
         pending = 0;
-        auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 1));
+        auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1));
         shot->SetTracked(&runnerPoint);
         TakeShot(shot, 4);
       }
@@ -640,14 +640,14 @@ void CameraDirector::HomeRunStep() {
       }
       break;
     case 4: {
-      int group = g_homeRunBank.Next(1);
+      int group = HomeRunBank.Next(1);
       if (homeBatting) {
         const SpecialStadium* s = SpecialFind(specialStadium);
-        group = s ? s->homeRunGroup : g_homeRunBank.Next(3);
+        group = s ? s->homeRunGroup : HomeRunBank.Next(3);
       }
       homeRunIndex = group;
-      static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(group, 0))->SetTracked(&runnerPoint);
-      TakeShot(g_homeRunBank.Shot(group, 0), -1);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerPoint);
+      TakeShot(HomeRunBank.Shot(group, 0), -1);
       pending = 1;
       subStep = 5;
       break;
@@ -656,8 +656,8 @@ void CameraDirector::HomeRunStep() {
     case 7:
       if (pending) {
         pending = 0;
-        static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerPoint);
-        TakeShot(g_homeRunBank.Shot(homeRunIndex, 1), 4);
+        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerPoint);
+        TakeShot(HomeRunBank.Shot(homeRunIndex, 1), 4);
       }
       if (subStep == 5 && a > 75.0f) subStep = 6;
       if (subStep == 7) {
@@ -674,9 +674,9 @@ void CameraDirector::HomeRunStep() {
       }
       break;
     case 6:
-      homeRunIndex = g_homeRunBank.Next(2);
-      static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerPoint);
-      TakeShot(g_homeRunBank.Shot(homeRunIndex, 0), -1);
+      homeRunIndex = HomeRunBank.Next(2);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerPoint);
+      TakeShot(HomeRunBank.Shot(homeRunIndex, 0), -1);
       pending = 1;
       subStep = 7;
       break;
@@ -685,13 +685,13 @@ void CameraDirector::HomeRunStep() {
         const uint32_t ra = random() % 100 / 26, rb = random() % 100;
         const int v = rb < 50 ? 0 : 1;
         if (std::fabs(angle) > 40.0f) {
-          auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(18, v));
+          auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(18, v));
           shot->SetAzimuth(angle);
           shot->SetTracked(nullptr);
           TakeShot(shot, 5);
         } else {
           const int group = (ra == 0 ? 19 : ra == 1 ? 21 : 23) + (angleDirection > 0 ? 1 : 0);
-          auto* shot = static_cast<CCameraViewHomeRun*>(g_homeRunBank.Shot(group, v));
+          auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, v));
           shot->SetTracked(&ballPoint);
           TakeShot(shot, -1);
         }
@@ -835,7 +835,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       if (mode == CAMERA_BASE_PLAYS && subStep == 0 && rig.view) {
         auto* shot = static_cast<CCameraViewTracking*>(rig.view);
         for (int i = 0; i < 9; ++i) {
-          if (g_trackingBank.Slot(i) == rig.view) {
+          if (TrackingBank.Slot(i) == rig.view) {
             heldPoint = *shot->trackedPoint;
             shot->SetTracked(&heldPoint);
           }
@@ -846,8 +846,8 @@ void CameraDirector::Event(int event, const int32_t* w) {
       ModeSet(CAMERA_GAME_OVER);
       setPieceIndex = 11;
       variant = 0;
-      static_cast<CCameraViewFixed*>(g_setPieceBank.Shot(11, 0))->tracked = nullptr;
-      TakeShot(g_setPieceBank.Shot(11, 0), -1);
+      static_cast<CCameraViewFixed*>(SetPieceBank.Shot(11, 0))->tracked = nullptr;
+      TakeShot(SetPieceBank.Shot(11, 0), -1);
       pending = 1;
       subStep = 1;
       break;
@@ -885,7 +885,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       const int firstBaseSide =
           world && BatterSideGet(world->OffenseSideGet(), world->BattingOrderPositionGet()) == 1;
       setPieceIndex = (swingFlag ? 22 : 20) - firstBaseSide;
-      TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+      TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
       pending = 1;
       subStep = 1;
       break;
@@ -897,7 +897,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
         ModeSet(CAMERA_BATTER_TO_FIRST);
         const uint32_t r = random() % 3;
         setPieceIndex = (r == 1 || (r == 2 && hitByPitchFlag)) ? 17 : 16;
-        TakeShot(g_setPieceBank.Shot(setPieceIndex, 0), -1);
+        TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
         pending = 1;
         subStep = 1;
       }
@@ -968,11 +968,11 @@ void CameraDirector::Event(int event, const int32_t* w) {
         const int pitcherView = battingViewChoice == 4;
         ModeSet(CAMERA_CATCH_AT_PLATE);
         if (pitcherView) {
-          TakeShot(g_batViewBank.Slot(1), -1);
+          TakeShot(BatViewBank.Slot(1), -1);
           subStep = 1;
         } else {
           subStep = 2;
-          TakeShot(g_setPieceBank.Shot(8, 0), 6);
+          TakeShot(SetPieceBank.Shot(8, 0), 6);
         }
         break;
       }

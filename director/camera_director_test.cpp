@@ -84,8 +84,8 @@ class CameraDirectorTest : public ::testing::Test {
     // batting view follows the batter's side, close-ups get new elevations); the other
     // tests of the program read them as built.
     savedViews.clear();
-    for (ShotBank* bank : {&g_stepInBank, &g_pickOffBank, &g_homeRunBank, &g_setPieceBank, &g_batViewBank,
-                           &g_baseCamBank, &g_trackingBank, &g_dollyBank, &g_closeUpBank})
+    for (ShotBank* bank : {&StepInBank, &g_pickOffBank, &HomeRunBank, &SetPieceBank, &BatViewBank,
+                           &g_baseCamBank, &TrackingBank, &DollyBank, &CloseUpBank})
       for (int s = 0; s < ShotBank::kMaxSlots && bank->Slot(s); ++s) {
         const CCameraView& v = *bank->Slot(s);
         savedViews.push_back({bank->Slot(s), v.kind, v.eyeForm, v.method, v.eye, v.target, v.pushIn, v.viewWindow, v.gain});
@@ -137,7 +137,7 @@ class CameraDirectorTest : public ::testing::Test {
 
 TEST_F(CameraDirectorTest, StartUpShowsTheFirstSetPieceAndEventsPickModesAndShots) {
   EXPECT_EQ(d.mode, CAMERA_SET_PIECE);
-  EXPECT_EQ(d.rig.view, g_setPieceBank.Slot(0));
+  EXPECT_EQ(d.rig.view, SetPieceBank.Slot(0));
 
   // Events and the mode and shot they leave.
   world.settings[CameraDirector::kFieldingViewByte] = 2;
@@ -146,10 +146,10 @@ TEST_F(CameraDirectorTest, StartUpShowsTheFirstSetPieceAndEventsPickModesAndShot
     int mode;
     CCameraView* shot;
   } cases[] = {
-      {EVENT_BATTER_IN_BOX, CAMERA_BATTING_VIEW, g_batViewBank.Slot(1)},
-      {EVENT_BALL_IN_PLAY, CAMERA_BASE_PLAYS, g_trackingBank.Slot(2)},  // row 0, column 2
-      {EVENT_GAME_OVER, CAMERA_GAME_OVER, g_setPieceBank.Slot(22)},
-      {EVENT_NEW_PITCH, CAMERA_BATTING_VIEW, g_batViewBank.Slot(1)},
+      {EVENT_BATTER_IN_BOX, CAMERA_BATTING_VIEW, BatViewBank.Slot(1)},
+      {EVENT_BALL_IN_PLAY, CAMERA_BASE_PLAYS, TrackingBank.Slot(2)},  // row 0, column 2
+      {EVENT_GAME_OVER, CAMERA_GAME_OVER, SetPieceBank.Slot(22)},
+      {EVENT_NEW_PITCH, CAMERA_BATTING_VIEW, BatViewBank.Slot(1)},
       {EVENT_GAME_START, CAMERA_DOLLY_IDLE, nullptr},
       {EVENT_HIT_BY_PITCH, CAMERA_HIT_BY_PITCH, nullptr},
       {EVENT_HOME_RUN, CAMERA_HOME_RUN, nullptr},
@@ -168,7 +168,7 @@ TEST_F(CameraDirectorTest, StartUpShowsTheFirstSetPieceAndEventsPickModesAndShot
     Post(EVENT_GAME_START);
     Post(e);
     EXPECT_EQ(d.mode, CAMERA_BATTING_VIEW) << e;
-    EXPECT_EQ(d.rig.view, g_batViewBank.Slot(1)) << e;
+    EXPECT_EQ(d.rig.view, BatViewBank.Slot(1)) << e;
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeS
     world.runs[1] = lead ? 5 : 2;
     world.runs[0] = 3;
     Post(EVENT_GAME_OVER);
-    EXPECT_EQ(d.rig.view, g_setPieceBank.Slot(22));
+    EXPECT_EQ(d.rig.view, SetPieceBank.Slot(22));
     Frames(30);
     EXPECT_EQ(Count(EVENT_HOME_RUN_SHOW), 0);
     Frames(40);
@@ -287,7 +287,7 @@ TEST_F(CameraDirectorTest, TheLandingAngleShotClampsItsHeadingAndIgnoresShortFli
     // Beyond 40 degrees the home-plate shot turns to the heading; inside it an angle shot
     // follows the ball.
     if (std::fabs(expect) > 40.0f) {
-      EXPECT_TRUE(d.rig.view == g_homeRunBank.Shot(18, 0) || d.rig.view == g_homeRunBank.Shot(18, 1));
+      EXPECT_TRUE(d.rig.view == HomeRunBank.Shot(18, 0) || d.rig.view == HomeRunBank.Shot(18, 1));
       EXPECT_FLOAT_EQ(d.rig.view->eye.y, expect);
     } else {
       EXPECT_NE(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, nullptr);
@@ -388,14 +388,14 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
   int firstBasemen = 0;
   for (int i = 0; i < 40; ++i) {
     g_script = {static_cast<uint32_t>(i) * 7 + 1};
-    const int position = g_closeUpBank.positions[0];
+    const int position = CloseUpBank.positions[0];
     Post(EVENT_NEW_PITCH);
     d.clock += 31.0f;
     Frames(1);
     ASSERT_EQ(d.mode, CAMERA_CUT_AWAY);
     if (d.subject == 0) {
-      EXPECT_TRUE(d.rig.view == g_closeUpBank.Shot(5, 0) || d.rig.view == g_closeUpBank.Shot(5, 1));
-      EXPECT_EQ(g_closeUpBank.positions[0], position);
+      EXPECT_TRUE(d.rig.view == CloseUpBank.Shot(5, 0) || d.rig.view == CloseUpBank.Shot(5, 1));
+      EXPECT_EQ(CloseUpBank.positions[0], position);
     }
     if (d.subject >= 0) {
       EXPECT_EQ(static_cast<CCameraViewCloseUps*>(d.rig.view)->azimuthOffset, g_defaultFacings[d.subject]);
@@ -408,7 +408,7 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
   for (uint32_t r = 0; r < 40; ++r) {
     g_script = {r, r + 1};
     for (int group = 0; group < 5; ++group) {
-      CCameraView* shot = g_closeUpBank.Shot(group, 0);
+      CCameraView* shot = CloseUpBank.Shot(group, 0);
       const float before = shot->eye.x;
       d.AngleOffset(group, shot);
       if (group == 4) {
@@ -433,8 +433,8 @@ TEST_F(CameraDirectorTest, WalkUpAndBattingViewFollowTheBattersSide) {
     world.stance = s.stance;
     world.pitcherHand = s.pitcherHand;
     Post(EVENT_BATTER_IN_BOX);
-    EXPECT_EQ(d.rig.view, g_batViewBank.Slot(3));
-    EXPECT_FLOAT_EQ(g_batViewBank.Slot(3)->eye.y, s.azimuth);
+    EXPECT_EQ(d.rig.view, BatViewBank.Slot(3));
+    EXPECT_FLOAT_EQ(BatViewBank.Slot(3)->eye.y, s.azimuth);
   }
   // The walk-up: never group 0 or 1 in variant B while the batter's side is 1.
   for (int side : {0, 1}) {
@@ -484,7 +484,7 @@ TEST_F(CameraDirectorTest, AnInfieldThrowToFirstTakesTheTrackingEyeByItsHeading)
   Post(EVENT_BALL_IN_PLAY);
   Post(EVENT_FIELDER_THROW, {3, 2, 2});  // the second baseman to second, nobody on
   Post(EVENT_THROW_RELEASE);
-  EXPECT_EQ(d.rig.view, g_trackingBank.Slot(5));
+  EXPECT_EQ(d.rig.view, TrackingBank.Slot(5));
 }
 
 // A fly ball followed by the tracking shot stays in the picture all the way up and down:

@@ -110,10 +110,10 @@ void CDirector::Init() {
   const uint64_t self = reinterpret_cast<uint64_t>(this);
   EventMan::Subscribe(EVENT_BATTING_VIEW_CHANGED, OnBattingViewChanged, self, 2);
   EventMan::Subscribe(EVENT_CATCHER_IN_VIEW_CHANGED, OnCatcherInViewChanged, self, 2);
-  EventMan::Subscribe(EVENT_STAT_BATTING, Director_OnBattingStat, self, 2);
-  EventMan::Subscribe(EVENT_STAT_FIELDING, Director_OnFieldingStat, self, 2);
-  EventMan::Subscribe(EVENT_STAT_STEAL, Director_OnFieldingPairStat, self, 2);
-  EventMan::Subscribe(EVENT_STAT_PITCHING, Director_OnPitchingStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_BATTING, CDirector::OnBattingStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_FIELDING, CDirector::OnFieldingStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_STEAL, CDirector::OnFieldingPairStat, self, 2);
+  EventMan::Subscribe(EVENT_STAT_PITCHING, CDirector::OnPitchingStat, self, 2);
   EventMan::Subscribe(EVENT_HIT_BY_PITCH, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCHER_WORN_OUT, OnRumbleEvent, self, 2);
   EventMan::Subscribe(EVENT_PITCH_RELEASE, OnPitchRelease, self, 2);

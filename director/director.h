@@ -68,6 +68,12 @@ class CDirector {
     const char* const* argv;
   };
 
+  // Statistic events 103-106 as the director books them (also used by the tests).
+  static int OnBattingStat(int event, const void* payload, uint64_t user);
+  static int OnPitchingStat(int event, const void* payload, uint64_t user);
+  static int OnFieldingStat(int event, const void* payload, uint64_t user);
+  static int OnFieldingPairStat(int event, const void* payload, uint64_t user);
+
   // ---- phase machine ----
   void Init();
   void SetState(int stateArg, float duration);
@@ -179,8 +185,3 @@ extern int32_t g_idleResetFlag;
 
 extern CDirector g_director;
 
-// Statistic events 103-106 as the director books them (also used by the tests).
-int Director_OnBattingStat(int event, const void* payload, uint64_t user);
-int Director_OnPitchingStat(int event, const void* payload, uint64_t user);
-int Director_OnFieldingStat(int event, const void* payload, uint64_t user);
-int Director_OnFieldingPairStat(int event, const void* payload, uint64_t user);

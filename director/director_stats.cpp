@@ -48,7 +48,7 @@ const int32_t* Words(const void* payload) { return static_cast<const int32_t*>(p
 
 }  // namespace
 
-int Director_OnBattingStat(int, const void* payload, uint64_t user) {
+int CDirector::OnBattingStat(int, const void* payload, uint64_t user) {
   const CDirector* d = reinterpret_cast<const CDirector*>(user);
   const int id = Words(payload)[0], player = Words(payload)[1];
   if (id < 0 || id > 43) return 0;
@@ -81,7 +81,7 @@ int Director_OnBattingStat(int, const void* payload, uint64_t user) {
   return 0;
 }
 
-int Director_OnPitchingStat(int, const void* payload, uint64_t user) {
+int CDirector::OnPitchingStat(int, const void* payload, uint64_t user) {
   const CDirector* d = reinterpret_cast<const CDirector*>(user);
   const int id = Words(payload)[0], player = Words(payload)[1];
   int split = -1, flag = 0;
@@ -104,7 +104,7 @@ int Director_OnPitchingStat(int, const void* payload, uint64_t user) {
   return 0;
 }
 
-int Director_OnFieldingStat(int, const void* payload, uint64_t user) {
+int CDirector::OnFieldingStat(int, const void* payload, uint64_t user) {
   const CDirector* d = reinterpret_cast<const CDirector*>(user);
   const int id = Words(payload)[0], player = Words(payload)[1];
   DirectorWorld* w = d->WorldGet();
@@ -116,7 +116,7 @@ int Director_OnFieldingStat(int, const void* payload, uint64_t user) {
   return 0;
 }
 
-int Director_OnFieldingPairStat(int, const void* payload, uint64_t user) {
+int CDirector::OnFieldingPairStat(int, const void* payload, uint64_t user) {
   const CDirector* d = reinterpret_cast<const CDirector*>(user);
   const int id = Words(payload)[0], player = Words(payload)[1];
   EachSet(d, player, [&](PlayerStats* st, bool) { st->PairAdd(id, 1); });

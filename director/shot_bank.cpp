@@ -46,15 +46,15 @@ int BaseGroup(int base, int catcherThrew) {
 }
 }  // namespace PickOffBank
 
-ShotBank g_stepInBank(3, 1, 3);
+ShotBank StepInBank(3, 1, 3);
 ShotBank g_pickOffBank(12, 0, 0);
-ShotBank g_homeRunBank(25, 4, 3);
-ShotBank g_setPieceBank(23, 0, 0);
-ShotBank g_batViewBank(3, 0, 0);  // five slots, one shot each
+ShotBank HomeRunBank(25, 4, 3);
+ShotBank SetPieceBank(23, 0, 0);
+ShotBank BatViewBank(3, 0, 0);  // five slots, one shot each
 ShotBank g_baseCamBank(6, 1, 5);    // twelve entries, one shot each; bag 0 holds entries 0-4
-ShotBank g_trackingBank(5, 0, 0);   // nine slots, one shot each
-ShotBank g_dollyBank(19, 1, 19);
-ShotBank g_closeUpBank(10, 1, 10);
+ShotBank TrackingBank(5, 0, 0);   // nine slots, one shot each
+ShotBank DollyBank(19, 1, 19);
+ShotBank CloseUpBank(10, 1, 10);
 
 Vec3 BaseCamBank::trackingEyeOne{100.0f, 12.5f, 40.0f};
 Vec3 BaseCamBank::trackingEyeTwo{130.0f, 12.5f, -15.0f};
@@ -332,7 +332,7 @@ void ShotBanksInit() {
   if (built) return;
   built = true;
   Fill<CCameraStepInOneLeftHanded, CCameraStepInOneRightHanded, CCameraStepInTwoLeftHanded,
-       CCameraStepInTwoRightHanded, CCameraStepInThreeLeftHanded, CCameraStepInThreeRightHanded>(g_stepInBank);
+       CCameraStepInTwoRightHanded, CCameraStepInThreeLeftHanded, CCameraStepInThreeRightHanded>(StepInBank);
   Fill<CCameraPickOffPitcherFirstFrontMedium, CCameraPickOffPitcherFirstBackMedium,
        CCameraPickOffPitcherSecondFrontMedium, CCameraPickOffPitcherSecondBackMedium,
        CCameraPickOffPitcherThirdFrontMedium, CCameraPickOffPitcherThirdBackMedium,
@@ -360,7 +360,7 @@ void ShotBanksInit() {
        CCameraKV1HomeRunLeftOneHigh, CCameraKV1HomeRunRightOneLow, CCameraKV1HomeRunRightOneHigh,
        CCameraKV1HomeRunLeftTwoLow, CCameraKV1HomeRunLeftTwoHigh, CCameraKV1HomeRunRightTwoLow,
        CCameraKV1HomeRunRightTwoHigh, CCameraKV1HomeRunLeftThreeLow, CCameraKV1HomeRunLeftThreeHigh,
-       CCameraKV1HomeRunRightThreeLow, CCameraKV1HomeRunRightThreeHigh>(g_homeRunBank);
+       CCameraKV1HomeRunRightThreeLow, CCameraKV1HomeRunRightThreeHigh>(HomeRunBank);
   Fill<CCameraBatViewWalkUpLeftOne, CCameraBatViewWalkUpRightOne, CCameraBatViewWalkUpLeftTwo,
        CCameraBatViewWalkUpRightTwo, CCameraBatViewWalkAroundLeft, CCameraBatViewWalkAroundRight,
        CCameraBatterReactionToHitByPitchDefault, CCameraBatterReactionToHitByPitchOption,
@@ -375,15 +375,15 @@ void ShotBanksInit() {
        CCameraBatterWalkedViewThreePointA, CCameraBatterWalkedViewThreePointB, CCameraKOLook1BViewOnePointA,
        CCameraKOLook1BViewOnePointB, CCameraKOLook3BViewOnePointA, CCameraKOLook3BViewOnePointB,
        CCameraKOSwing1BViewOnePointA, CCameraKOSwing1BViewOnePointB, CCameraKOSwing3BViewOnePointA,
-       CCameraKOSwing3BViewOnePointB>(g_setPieceBank);
+       CCameraKOSwing3BViewOnePointB>(SetPieceBank);
   Fill<CCameraBatViewLow, CCameraBatViewMedium, CCameraBatViewHigh, CCameraBatViewOffset, CCameraBatViewPitcher>(
-      g_batViewBank);
+      BatViewBank);
   Fill<CCameraFirstBase, CCameraHighCamFirstBase, CCameraLowCamFirstBase, CCameraTrackingFirstBase,
        CCameraBehindFielderToFirstBase, CCameraSecondBase, CCameraDoublePlayOne, CCameraDoublePlayViewFirstBase,
        CCameraDoublePlayViewSecondBase, CCameraThirdBase, CCameraHomeBase, CCameraCrossHomePlate>(g_baseCamBank);
   Fill<CCameraTrackBallHitLow, CCameraTrackBallHitMedium, CCameraTrackBallHitHigh, CCameraTrackBallThrownLow,
        CCameraTrackBallThrownMedium, CCameraTrackBallThrownHigh, CCameraTrackFielderLow, CCameraTrackFielderMedium,
-       CCameraTrackFielderHigh>(g_trackingBank);
+       CCameraTrackFielderHigh>(TrackingBank);
   Fill<CCameraDollyThirdBaseLinePointA, CCameraDollyThirdBaseLinePointB, CCameraDollyFirstBaseLinePointA,
        CCameraDollyFirstBaseLinePointB, CCameraDollyHomePlatePanPointA, CCameraDollyHomePlatePanPointB,
        CCameraDollySecondBasePanPointA, CCameraDollySecondBasePanPointB, CCameraDollyThirdBasePanPointA,
@@ -396,14 +396,14 @@ void ShotBanksInit() {
        CCameraDollyFlyInTwoPointA, CCameraDollyFlyInTwoPointB, CCameraDollyFlyInThreePointA,
        CCameraDollyFlyInThreePointB, CCameraDollyFlyInFourPointA, CCameraDollyFlyInFourPointB,
        CCameraDollyFlyInFivePointA, CCameraDollyFlyInFivePointB, CCameraDollyFlyInSixPointA,
-       CCameraDollyFlyInSixPointB, CCameraDollyFlyInSevenPointA, CCameraDollyFlyInSevenPointB>(g_dollyBank);
+       CCameraDollyFlyInSixPointB, CCameraDollyFlyInSevenPointA, CCameraDollyFlyInSevenPointB>(DollyBank);
   Fill<CCameraCloseUpMediumCloseShotPointA, CCameraCloseUpMediumCloseShotPointB, CCameraCloseUpMediumShotPointA,
        CCameraCloseUpMediumShotPointB, CCameraCloseUpMediumFullShotPointA, CCameraCloseUpMediumFullShotPointB,
        CCameraCloseUpFullShotPointA, CCameraCloseUpFullShotPointB, CCameraCloseUpHeroShotPointA,
        CCameraCloseUpHeroShotPointB, CCameraCloseUpClassicShotPointA, CCameraCloseUpClassicShotPointB,
        CCameraCloseUpLeftShotOnePointA, CCameraCloseUpLeftShotOnePointB, CCameraCloseUpLeftShotTwoPointA,
        CCameraCloseUpLeftShotTwoPointB, CCameraCloseUpRightShotOnePointA, CCameraCloseUpRightShotOnePointB,
-       CCameraCloseUpRightShotTwoPointA, CCameraCloseUpRightShotTwoPointB>(g_closeUpBank);
+       CCameraCloseUpRightShotTwoPointA, CCameraCloseUpRightShotTwoPointB>(CloseUpBank);
 }
 
 namespace {

@@ -39,27 +39,28 @@ class ShotBank {
 };
 
 // The batter stepping in: A left-handed, B right-handed; one bag of three groups.
-extern ShotBank g_stepInBank;
-// Pick-off throws: A front view, B back view; no bag.
+extern ShotBank StepInBank;
+// Pick-off throws: A front view, B back view; no bag. (Its group rules hold the bank's
+// name below, as the base-play bank's tracking eyes do.)
 extern ShotBank g_pickOffBank;
 // Home runs: A start shot, B end shot; four bags of three groups (0-11), the club groups
 // 12-17 and the director's own groups 18-24.
-extern ShotBank g_homeRunBank;
+extern ShotBank HomeRunBank;
 // The scripted pictures around the pitches, taken by number.
-extern ShotBank g_setPieceBank;
+extern ShotBank SetPieceBank;
 // The five batting views (slot c is choice c).
-extern ShotBank g_batViewBank;
+extern ShotBank BatViewBank;
 
 // Base plays: twelve entries (slot e is entry e); bag 0 gives the first shot of a throw
 // to first base (entries 0-4).
 extern ShotBank g_baseCamBank;
 // Tracking: slot 3 x row + column; row 0 the batted ball, 1 a thrown ball, 2 a fielder;
 // column the fielding view (settings byte 10).
-extern ShotBank g_trackingBank;
+extern ShotBank TrackingBank;
 // Dolly moves over the field, 19 groups (A start, B end), one bag of all groups.
-extern ShotBank g_dollyBank;
+extern ShotBank DollyBank;
 // Close-ups of one fielder, 10 groups (A one side, B the other), one bag of all groups.
-extern ShotBank g_closeUpBank;
+extern ShotBank CloseUpBank;
 
 namespace BaseCamBank {
 // The two places of entry 3's eye.

@@ -31,7 +31,7 @@ bool SameValues(const CCameraView& a, const CCameraView& b) {
 }  // namespace
 
 TEST_F(ShotBankTest, EveryBagGivesEachOfItsGroupsOncePerCycle) {
-  ShotBank* banks[] = {&g_stepInBank, &g_homeRunBank, &g_baseCamBank, &g_dollyBank, &g_closeUpBank};
+  ShotBank* banks[] = {&StepInBank, &HomeRunBank, &g_baseCamBank, &DollyBank, &CloseUpBank};
   for (ShotBank* bank : banks) {
     bank->Init();
     for (int b = 0; b < bank->bagCount; ++b) {
@@ -48,15 +48,15 @@ TEST_F(ShotBankTest, EveryBagGivesEachOfItsGroupsOncePerCycle) {
 
 TEST_F(ShotBankTest, ShufflesSwapByTheRemainderOfSuccessiveDraws) {
   g_script = {4, 7};  // 4 mod 3 = 1 and 7 mod 3 = 1: every swap leaves the bag as it is
-  g_stepInBank.Init();
-  EXPECT_EQ(g_stepInBank.bags[0][0], 0);
-  EXPECT_EQ(g_stepInBank.bags[0][1], 1);
-  EXPECT_EQ(g_stepInBank.bags[0][2], 2);
+  StepInBank.Init();
+  EXPECT_EQ(StepInBank.bags[0][0], 0);
+  EXPECT_EQ(StepInBank.bags[0][1], 1);
+  EXPECT_EQ(StepInBank.bags[0][2], 2);
   g_script = {0, 2, 0, 0};  // swaps 0 and 2, then nothing, 13 times: an odd number of swaps
   g_next = 0;
-  g_stepInBank.Shuffle(0);
-  EXPECT_EQ(g_stepInBank.bags[0][0], 2);
-  EXPECT_EQ(g_stepInBank.bags[0][2], 0);
+  StepInBank.Shuffle(0);
+  EXPECT_EQ(StepInBank.bags[0][0], 2);
+  EXPECT_EQ(StepInBank.bags[0][2], 0);
 }
 
 TEST(PickOffBank, GroupsByThrowerAndBase) {
@@ -74,7 +74,7 @@ TEST(PickOffBank, GroupsByThrowerAndBase) {
 
 TEST(ShotBanks, SlotsHoldOneObjectEachAndEndWithNone) {
   const struct { const ShotBank* bank; int slots; } cases[] = {
-      {&g_stepInBank, 6}, {&g_pickOffBank, 24}, {&g_homeRunBank, 50}, {&g_setPieceBank, 46}, {&g_batViewBank, 5}};
+      {&StepInBank, 6}, {&g_pickOffBank, 24}, {&HomeRunBank, 50}, {&SetPieceBank, 46}, {&BatViewBank, 5}};
   std::set<const CCameraView*> all;
   for (const auto& c : cases) {
     for (int s = 0; s < c.slots; ++s) {
@@ -85,30 +85,30 @@ TEST(ShotBanks, SlotsHoldOneObjectEachAndEndWithNone) {
     EXPECT_EQ(c.bank->Slot(c.slots), nullptr);
   }
   // Slots 26 to 29 of the set pieces: four objects with equal values.
-  for (int s = 27; s <= 29; ++s) EXPECT_TRUE(SameValues(*g_setPieceBank.Slot(26), *g_setPieceBank.Slot(s)));
+  for (int s = 27; s <= 29; ++s) EXPECT_TRUE(SameValues(*SetPieceBank.Slot(26), *SetPieceBank.Slot(s)));
 }
 
 TEST(ShotBanks, TablesAsTheDirectorReadsThem) {
   // The game-over picture is the high celebration view.
-  const CCameraView& high = *g_setPieceBank.Shot(11, 0);
+  const CCameraView& high = *SetPieceBank.Shot(11, 0);
   EXPECT_FLOAT_EQ(high.eye.y, 8.0f);
   EXPECT_FLOAT_EQ(high.target.y, 25.0f);
-  EXPECT_FLOAT_EQ(g_setPieceBank.Shot(11, 1)->eye.x, -15.0f);
+  EXPECT_FLOAT_EQ(SetPieceBank.Shot(11, 1)->eye.x, -15.0f);
   // Step-in: A left-handed, B right-handed.
-  EXPECT_FLOAT_EQ(g_stepInBank.Shot(0, 0)->eye.y, -90.0f);
-  EXPECT_FLOAT_EQ(g_stepInBank.Shot(0, 1)->eye.y, 90.0f);
+  EXPECT_FLOAT_EQ(StepInBank.Shot(0, 0)->eye.y, -90.0f);
+  EXPECT_FLOAT_EQ(StepInBank.Shot(0, 1)->eye.y, 90.0f);
   // The home-run rows: round-first start shots cut at gain 0.5, end shots glide at 0.05.
-  EXPECT_FLOAT_EQ(g_homeRunBank.Slot(0)->gain, 0.5f);
-  EXPECT_FLOAT_EQ(g_homeRunBank.Slot(1)->gain, 0.05f);
-  EXPECT_FLOAT_EQ(g_homeRunBank.Slot(31)->pushIn, 10.0f);
+  EXPECT_FLOAT_EQ(HomeRunBank.Slot(0)->gain, 0.5f);
+  EXPECT_FLOAT_EQ(HomeRunBank.Slot(1)->gain, 0.05f);
+  EXPECT_FLOAT_EQ(HomeRunBank.Slot(31)->pushIn, 10.0f);
   for (int s = 38; s < 50; ++s) {
-    const CCameraView& v = *g_homeRunBank.Slot(s);
+    const CCameraView& v = *HomeRunBank.Slot(s);
     const float d = std::sqrt(v.eye.x * v.eye.x + v.eye.y * v.eye.y + v.eye.z * v.eye.z);
     EXPECT_EQ(v.eyeForm, 0);
     EXPECT_GE(d, 65.0f);
     EXPECT_LE(d, 310.0f);
   }
   // Batting views: the offset and the medium shot are built alike; the pitcher's is tight.
-  EXPECT_TRUE(SameValues(*g_batViewBank.Slot(1), *g_batViewBank.Slot(3)));
-  EXPECT_FLOAT_EQ(g_batViewBank.Slot(4)->viewWindow, 0.065f);
+  EXPECT_TRUE(SameValues(*BatViewBank.Slot(1), *BatViewBank.Slot(3)));
+  EXPECT_FLOAT_EQ(BatViewBank.Slot(4)->viewWindow, 0.065f);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "osd/fe_box.h"
@@ -18,6 +19,7 @@
 #include "osd/osd_graphics.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/baimage.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/src/baraster.h"
 #include "vevuz/src/batextur.h"
 #include "vevuz/src/rwtest_objects.h"
@@ -170,6 +172,24 @@ TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
 }
 
 }  // namespace
+
+// The overlay's frame starts from whatever the 3D picture left: its states turn the depth
+// buffer on, drop the texture and filter bilinearly, and the alpha blend stands (the
+// source-colour blend it asks for is one the device refuses).
+TEST_F(OverlayPixels, TheOverlayFrameStatesTurnTheDepthBufferOnAndKeepTheAlphaBlend) {
+  const struct {
+    int32_t state;
+    int32_t want;
+  } cases[] = {{8, 1}, {6, 1}, {7, 2}, {9, 2}, {2, 1}, {12, 1}, {10, 5}, {11, 6}};
+  int32_t got[std::size(cases)] = {};
+  Draw([&] {
+    FeRender::LoadStates(nullptr);  // depth off, as full-screen drawing leaves it
+    RwDrawStatePut(7, reinterpret_cast<void*>(intptr_t(1)));
+    OSDGraphics::WidgetStatesLoad();
+    for (size_t i = 0; i < std::size(cases); ++i) RwDrawStateFetch(cases[i].state, &got[i]);
+  });
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << "state " << cases[i].state;
+}
 
 // The question box is drawn before the menu's boxes, nearer than they are: under the
 // overlay's widget states the nearer box stays whole, with no rim of the farther one drawn

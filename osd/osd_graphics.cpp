@@ -234,6 +234,9 @@ void OSDGraphics::ButtonBarDown() {
 void OSDGraphics::Enter() {
   Reset();
   FeSystem::Construct();
+  // The players come into this game as the block left them: per-game lines empty, with the
+  // stamina (and, in league games, the availability) they had before it.
+  Game_FatigueCarryOver();
   for (int side = 0; side < 2; ++side)
     if (const TeamRecord* t = LowMem_GameTeam(side)) std::memcpy(s_savedTeams[side], t, sizeof(TeamRecord));
   if (!CameraInit()) {
@@ -732,8 +735,19 @@ static void ManagersDraw() {
 }
 
 void OSDGraphics::WidgetStatesLoad() {
-  FeRender::LoadStates(nullptr);
-  FeRender::DepthStates(true);
+  auto put = [](int32_t state, intptr_t value) { RwDrawStatePut(state, reinterpret_cast<void*>(value)); };
+  put(8, 1);   // depth write
+  put(6, 1);   // depth test
+  put(7, 2);   // shading
+  put(9, 2);   // texture filter
+  put(1, 0);   // no texture
+  put(2, 1);   // texture addressing
+  put(5, 0);   // no perspective correction
+  put(12, 1);  // vertex alpha
+  put(19, 0);
+  // A source-colour blend the device cannot do: it keeps the alpha blend every drawing
+  // before the overlay leaves behind (and the device starts with).
+  put(10, 3);
 }
 
 void OSDGraphics::Render() {
@@ -751,13 +765,14 @@ void OSDGraphics::Render() {
   const uint32_t black = 0;
   RwCameraTargetsClear(camera, &black, 2);
   if (RwCameraDrawBegin(camera) == nullptr) return;
-  FeRender::LoadStates(nullptr);
+  WidgetStatesLoad();
   Rt2dTransformPush();
   Rt2dTransformReset();
   if (g_fePalette != nullptr) g_fePalette->Update();
   Rt2dViewRectSet(0, 0, 640, 448);
   PipRender(camera);
-  WidgetStatesLoad();
+  // The windows' pictures are drawn without the depth buffer; the widgets sort by it.
+  FeRender::DepthStates(true);
   ManagersDraw();
   Rt2dTransformPop();
   FeSystem::FadeDraw();

@@ -71,9 +71,9 @@ class OSDGraphics {
   static void Update(int directorState, float dt);
   // After the 3D scene: the widget managers in their drawing order, the full-screen fade last.
   static void Render();
-  // The draw states the widget managers are drawn with: depth tested and written, so that a
+  // The draw states the overlay's frame starts with: depth tested and written, so that a
   // nearer widget (the question box at depth 18-20) stays over a farther one drawn after it
-  // (the menu's boxes at 30).
+  // (the menu's boxes at 30); untextured, filtered, with vertex alpha.
   static void WidgetStatesLoad();
   // The overlay's camera (640 x 448, view window 0.5 by 0.35, near 1, far 1024) at the
   // origin of a world of its own, with the 2D toolkit opened on it; 0 when it cannot be made.

@@ -40,12 +40,18 @@ void Post108(int kind, const float p[3]) {
 void Flush() {
   if (s_count == 0) return;
   auto put = [](int32_t state, intptr_t v) { RwDrawStatePut(state, reinterpret_cast<void*>(v)); };
+  // Sparks are untextured, alpha-blended and depth-tested but never hide what is drawn
+  // after them. The states are left as they are: whatever draws next sets its own.
   put(8, 0);   // depth write off
   put(6, 1);   // depth test on
+  put(7, 2);   // shading
+  put(9, 2);   // texture filter
   put(1, 0);   // no texture
+  put(2, 1);   // texture addressing
+  put(5, 0);   // no perspective correction
   put(12, 1);  // vertex alpha
-  put(10, 5);
-  put(11, 6);
+  put(10, 5);  // source blend
+  put(11, 6);  // destination blend
   put(14, 0);  // fog off
   RwIm2DPrimDraw(RwPrimTypeTriList, s_vertices, s_count);
   s_lastDrawn += s_count;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/event_man.h"
 #include "platform/rand.h"
+#include "scene/model_layer.h"
+#include "vevuz/src/pipe/p2/p2test_device.h"
 
 namespace {
 
@@ -92,6 +96,48 @@ TEST_F(FireworksTest, ARingLeavesNoTrailButItsSparksStillFadeOut) {
   int steps = 1;
   while (Fireworks::ParticleStep(&p, colour, false, 1, 0.1f, before)) ++steps;
   EXPECT_EQ(steps, 10);
+}
+
+// A rising shell in front of the recording device's camera (camera space is world space):
+// one triangle for its head, drawn with the states sparks need, which are left in place.
+class FireworksDrawTest : public p2test::DeviceTest {
+ protected:
+  void SetUp() override {
+    p2test::DeviceTest::SetUp();
+    for (Fireworks::Launcher& l : Fireworks::launchers) l = Fireworks::Launcher{};
+  }
+  void TearDown() override {
+    for (Fireworks::Launcher& l : Fireworks::launchers) l = Fireworks::Launcher{};
+    p2test::DeviceTest::TearDown();
+  }
+};
+
+TEST_F(FireworksDrawTest, AShellHeadIsOneTriangleDrawnWithTheSparkStates) {
+  Fireworks::Launcher& l = Fireworks::launchers[2];
+  l.inUse = 1;
+  l.state = 1;
+  const uint8_t white[4] = {255, 255, 255, 255};
+  std::memcpy(l.current, white, 4);
+  const float at[3] = {5, 4, 10};
+  std::memcpy(l.shell.position, at, sizeof at);
+  p2test::Rec().puts.clear();
+  Fireworks::Render(&camera);
+  ASSERT_EQ(p2test::Rec().prims.size(), 1u);
+  EXPECT_EQ(Fireworks::LastVertexCount(), 3);
+  const std::vector<std::pair<int32_t, intptr_t>> want = {{8, 0}, {6, 1}, {7, 2},  {9, 2},  {1, 0}, {2, 1},
+                                                          {5, 0}, {12, 1}, {10, 5}, {11, 6}, {14, 0}};
+  EXPECT_EQ(p2test::Rec().puts, want);
+  // The head's legs are 250 / depth pixels long from (640 x / z, 448 y / z).
+  const Im2DVertex* v = reinterpret_cast<const Im2DVertex*>(p2test::Rec().prims[0].vertices.data());
+  EXPECT_FLOAT_EQ(v[0].x, 320.0f - 25.0f);
+  EXPECT_FLOAT_EQ(v[1].x, 320.0f + 25.0f);
+  EXPECT_FLOAT_EQ(v[2].y, 179.2f + 25.0f);
+  // Nothing in use, nothing drawn and no state touched.
+  l.inUse = 0;
+  p2test::Rec().puts.clear();
+  Fireworks::Render(&camera);
+  EXPECT_TRUE(p2test::Rec().puts.empty());
+  EXPECT_EQ(p2test::Rec().prims.size(), 1u);
 }
 
 }  // namespace

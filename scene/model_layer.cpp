@@ -582,17 +582,28 @@ bool ClumpInstance::RenderAlpha(EngineCamera* camera, int alpha) {
   return true;
 }
 
+MaterialEntry* ClumpInstance::NextMaterialEntry(int* atomic, int* index) {
+  int i = *atomic, j = *index + 1;
+  for (; i < atomics.count; ++i, j = 0)
+    if (j < entryCounts[i]) {
+      *atomic = i;
+      *index = j;
+      return &entries[i][j];
+    }
+  *atomic = atomics.count;
+  *index = 0;
+  return nullptr;
+}
+
 template <class Fn>
 int ClumpInstance::ForMatching(const char* name, int atomic, Fn fn) {
   int n = 0;
-  for (int i = 0; i < atomics.count; ++i) {
+  int i = 0, j = -1;
+  while (MaterialEntry* e = NextMaterialEntry(&i, &j)) {
     if (atomic != -1 && atomic != i) continue;
-    for (int j = 0; j < entryCounts[i]; ++j) {
-      MaterialEntry& e = entries[i][j];
-      if (name && !NameMatches(e.base, name, 1)) continue;
-      fn(e);
-      ++n;
-    }
+    if (name && !NameMatches(e->base, name, 1)) continue;
+    fn(*e);
+    ++n;
   }
   return n;
 }
@@ -687,34 +698,46 @@ bool AttachedModel::AllocAttachments(int count) {
   return attachments != nullptr;
 }
 
-bool AttachedModel::AttachmentMake(int index, ClumpInstance* instance, int bone) {
-  if (!attachments || index < 0 || index >= attachmentCount || !instance) return false;
-  auto* a = new Attachment;
-  a->instance = instance;
+void Attachment::BoneBind(const AttachedModel* model, int bone) {
   instance->worldSphere.radius *= 2.0f;
-  if (hierarchy) {
-    Matrix* nodes = HierarchyNodeMatrices(hierarchy);
-    if (nodes) {
-      a->boneMatrix = nodes + bone;
-      a->enabled = 1;
-    }
+  if (!model->hierarchy) return;
+  if (Matrix* nodes = HierarchyNodeMatrices(model->hierarchy)) {
+    boneMatrix = nodes + bone;
+    enabled = 1;
   }
+}
+
+void Attachment::Create(const AttachedModel* model, RpClumpObj* clump, int bone) {
+  if (!clump || !model) return;
+  auto* i = new ClumpInstance;
+  if (!i->Create(clump, 0)) {
+    delete i;
+    return;
+  }
+  instance = i;
+  BoneBind(model, bone);
+}
+
+void Attachment::CreateFromInstance(const AttachedModel* model, ClumpInstance* given, int bone) {
+  if (!given || !model) return;
+  instance = given;
+  BoneBind(model, bone);
+}
+
+bool AttachedModel::Attach(int index, RpClumpObj* clump, int bone) {
+  if (!attachments || index < 0 || index >= attachmentCount) return false;
+  auto* a = new Attachment;
+  a->Create(this, clump, bone);
   attachments[index] = a;
   return true;
 }
 
-bool AttachedModel::Attach(int index, RpClumpObj* clump, int bone) {
-  if (!clump || !attachments || index < 0 || index >= attachmentCount) return false;
-  auto* i = new ClumpInstance;
-  if (!i->Create(clump, 0)) {
-    delete i;
-    return false;
-  }
-  return AttachmentMake(index, i, bone);
-}
-
 bool AttachedModel::AttachInstance(int index, ClumpInstance* instance, int bone) {
-  return AttachmentMake(index, instance, bone);
+  if (!attachments || index < 0 || index >= attachmentCount) return false;
+  auto* a = new Attachment;
+  a->CreateFromInstance(this, instance, bone);
+  attachments[index] = a;
+  return true;
 }
 
 Attachment* AttachedModel::GetAttachment(int index) const {

@@ -176,10 +176,15 @@ class ClumpInstance {
   // draw or it is culled.
   bool DrawPrepare(EngineCamera* camera);
   void MaskApply();
+  // The entry after (atomic, index), atomic by atomic and in material order inside one;
+  // start from (0, -1). Null past the last.
+  MaterialEntry* NextMaterialEntry(int* atomic, int* index);
   // Calls fn for every entry that matches the name and atomic index; the count.
   template <class Fn>
   int ForMatching(const char* name, int atomic, Fn fn);
 };
+
+class AttachedModel;
 
 struct Attachment {
   ClumpInstance* instance = nullptr;
@@ -192,6 +197,14 @@ struct Attachment {
   void SetInstance(ClumpInstance* i) {
     if (i) instance = i;
   }
+  // A new instance shared from the clump (nothing without a clump or a model), or the given
+  // one; its world radius doubled, and tied to the bone of the model's hierarchy when it has
+  // one (the attachment is then enabled).
+  void Create(const AttachedModel* model, RpClumpObj* clump, int bone);
+  void CreateFromInstance(const AttachedModel* model, ClumpInstance* given, int bone);
+
+ private:
+  void BoneBind(const AttachedModel* model, int bone);
 };
 
 class AttachedModel {
@@ -226,7 +239,6 @@ class AttachedModel {
 
  private:
   void Attachment0Scale();
-  bool AttachmentMake(int index, ClumpInstance* instance, int bone);
 };
 
 // The frame-buffer write mask the faded character draw switches (kind 3: 0 colour off,

@@ -241,4 +241,36 @@ TEST_F(ModelLayerSkinTest, BindingAHierarchyReachesOnlyTheSkinnedAtomics) {
   RpHAnimHierarchyFree(h);
 }
 
+// An attachment wraps a new shared instance of a clump or the very instance it is given, with
+// its world radius doubled; without a hierarchy it has no bone to follow and stays disabled.
+TEST_F(ModelLayerTest, AttachmentsWrapTheirInstanceAndFollowABoneOnlyWithAHierarchy) {
+  RpClumpObj* clump = ClumpOf(1);
+  AttachedModel model;
+  ASSERT_TRUE(model.CreateMain(clump));
+  EXPECT_FALSE(model.Attach(0, clump, 4)) << "no table yet";
+  ASSERT_TRUE(model.AllocAttachments(3));
+  EXPECT_FALSE(model.Attach(3, clump, 4)) << "past the table";
+  EXPECT_TRUE(model.Attach(0, nullptr, 4)) << "a clump-less attachment is an empty one";
+  ASSERT_NE(model.GetAttachment(0), nullptr);
+  EXPECT_EQ(model.GetAttachment(0)->instance, nullptr);
+  ClumpInstance given;
+  ASSERT_TRUE(given.Create(clump, 0));
+  const float radius = given.worldSphere.radius;
+  EXPECT_TRUE(model.AttachInstance(1, &given, 9));
+  EXPECT_EQ(model.GetAttachment(1)->instance, &given) << "the instance is not copied";
+  EXPECT_FLOAT_EQ(given.worldSphere.radius, 2 * radius);
+  EXPECT_EQ(model.GetAttachment(1)->boneMatrix, nullptr);
+  EXPECT_EQ(model.GetAttachment(1)->enabled, 0);
+  EXPECT_TRUE(model.Attach(2, clump, 9));
+  ClumpInstance* made = model.GetAttachment(2)->instance;
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, &given);
+  EXPECT_EQ(made->clump, clump) << "shared, not cloned";
+  EXPECT_EQ(model.GetAttachment(2)->Render(Camera({0, 0, 0})), 0) << "disabled";
+  delete made;
+  for (int i = 0; i < 3; ++i) delete model.GetAttachment(i);
+  delete model.main;
+  RpClumpFree(clump);
+}
+
 }  // namespace

@@ -99,3 +99,9 @@ private:
     int SwingTimeCheck();
     int AfterSwingBlocks();
 };
+
+// The computer-decision class of the batter; the decisions themselves live in CBatter.
+class CBatterAI : public CHumanAI {
+public:
+    ~CBatterAI() override {}
+};

@@ -53,3 +53,9 @@ private:
     void HandBack();
     int RunnersWaitBool(CTeam* offense);
 };
+
+// The computer-decision class of the catcher; the decisions themselves live in CCatcher.
+class CCatcherAI : public CHumanAI {
+public:
+    ~CCatcherAI() override {}
+};

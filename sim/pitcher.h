@@ -91,3 +91,9 @@ private:
     int SetBool() const;
     int ActionGet() const;
 };
+
+// The computer-decision class of the pitcher; the pitch decisions live in CPitcher.
+class CPitcherAI : public CHumanAI {
+public:
+    ~CPitcherAI() override {}
+};
