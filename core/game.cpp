@@ -57,6 +57,7 @@
 #include "vevuz/src/baresour.h"
 #include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/bacamera.h"
+#include "vevuz/src/plcore/bamatrix.h"
 #include "vevuz/world/rpworld.h"
 
 // ---- program-wide values ------------------------------------------------------------
@@ -109,8 +110,9 @@ int s_audioSilent = 0;
 uint32_t s_framesRun = 0;
 LowMemBlockDesc s_lowMemDesc;
 DebugText s_debugText;
-float s_playerLight0Matrix[3][3];
-float s_playerLight1Matrix[3][3];
+// The player lights' matrices: the tuning callback turns them, the render step puts them
+// into the lights' frames.
+Matrix s_playerLightMatrix[2];
 
 // The day and night values of the light triples.
 const int kNightPlayerAmbient[3] = {80, 80, 85};
@@ -597,8 +599,7 @@ void InitLights() {
     Copy3(Game_Pl0Rgb, kNightPl0);
     Copy3(Game_Pl1Rgb, kNightPl1);
   }
-  LightRotationRows(Game_PlayerLight0Rot, s_playerLight0Matrix);
-  LightRotationRows(Game_PlayerLight1Rot, s_playerLight1Matrix);
+  for (Matrix& m : s_playerLightMatrix) RwMatrixSetIdentity(&m);
   g_ambientLight.Create(2);
   g_ambientLight.SetWorldLighting(0);
   g_ambientLight.SetAtomicLighting(1);
@@ -869,6 +870,7 @@ void Game_RenderFrame() {
   const uint32_t clearWord = uint32_t(clear[0]) | uint32_t(clear[1]) << 8 | uint32_t(clear[2]) << 16 | uint32_t(clear[3]) << 24;
   RwCameraTargetsClear(camera, &clearWord, RwCameraClearImage | RwCameraClearZ);
   if (RwCameraDrawBegin(camera)) {
+    Game_PlayerLightFramesApply();
     const int* fog = World::GetFogColor();
     g_mainCamera.SetFogColor(fog[0], fog[1], fog[2], 255);
     g_mainCamera.SetFogDistance(World::GetFogDistance());
@@ -920,8 +922,15 @@ void Game_LightRotationsApply(void*) {
   if (s_camerasReady) g_shadowCamera.CopyMatrixFrom(&g_directLight);
   const float* stadium = World::GetLightVector(Game_StadiumIndex);
   float p0[3] = {Game_PlayerLight0Rot[0], Game_PlayerLight0Rot[1] + stadium[1], Game_PlayerLight0Rot[2] + stadium[2]};
-  g_playerLight0.SetDirection(p0);
-  g_playerLight1.SetDirection(Game_PlayerLight1Rot);
+  LightMatrixFromAngles(p0, &s_playerLightMatrix[0]);
+  LightMatrixFromAngles(Game_PlayerLight1Rot, &s_playerLightMatrix[1]);
+}
+
+void Game_PlayerLightFramesApply() {
+  // Without player lighting the two lights light nothing; their frames are left alone.
+  if (Game_PlayerLighting != 1) return;
+  g_playerLight0.ApplyMatrix(s_playerLightMatrix[0]);
+  g_playerLight1.ApplyMatrix(s_playerLightMatrix[1]);
 }
 
 void Game_AmbientLightApply(void*) {

@@ -89,6 +89,9 @@ void Game_Frame();
 // The frame loop. On the host it returns once KORVO_FRAMES frames have run.
 void Game_MainLoop();
 void Game_RenderFrame();
+// The render step's first drawing: with player lighting on, the player lights' frames take
+// the matrices the rotation callback made.
+void Game_PlayerLightFramesApply();
 void Game_PreFrameHook(float dt);
 void Game_PostRenderHook(void* engineCamera);
 uint32_t Game_FramesRun();

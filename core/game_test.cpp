@@ -19,8 +19,10 @@
 #include "osd/osd_graphics.h"
 #include "scene/bat_object.h"
 #include "scene/light.h"
+#include "scene/world.h"
 #include "sim/play_ball.h"
 #include "src/Audio/sound_man.h"
+#include "vevuz/src/baframe.h"
 #include "vevuz/src/rwtest_engine.h"
 #include "vevuz/world/rpworld.h"
 
@@ -202,6 +204,47 @@ TEST_F(GameLightsTest, LightsByTimeOfDay) {
     EXPECT_EQ(Flags(g_ambientLight) & RpLightLightWorld, 0);
     EXPECT_EQ(Flags(g_ambientLight) & RpLightLightAtomics, RpLightLightAtomics);
   }
+}
+
+// The rotation callback turns the player lights' matrices; the render step puts them into
+// the lights' frames, and only while player lighting is on. Player light 0 turns with the
+// stadium's light, player light 1 by its own angles alone.
+TEST_F(GameLightsTest, PlayerLightsTurnInTheRenderStep) {
+  InitWorld(0, 0);
+  InitLights();
+  const float* stadium = World::GetLightVector(Game_StadiumIndex);
+  auto at = [](const Light& l) { return RwFrameWorldMatrixGet(l.GetFrame())->at; };
+  struct Case {
+    const char* what;
+    int lighting;
+    float rot0[3], rot1[3];
+    Vector3 at0, at1;  // the frames' at vectors after the render step
+  } cases[] = {
+      {"lighting on: both lights turn", 1, {90, -stadium[1], -stadium[2]}, {0, 90, 0}, {0, 1, 0}, {-1, 0, 0}},
+      {"lighting on again, other angles", 1, {0, -stadium[1], -stadium[2]}, {90, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+      {"lighting off: the frames stay as they were", 0, {90, -stadium[1], -stadium[2]}, {0, 90, 0}, {0, 0, -1},
+       {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    Game_PlayerLighting = c.lighting;
+    Game_PlayerLightingChanged(nullptr);
+    for (int i = 0; i < 3; ++i) {
+      Game_PlayerLight0Rot[i] = c.rot0[i];
+      Game_PlayerLight1Rot[i] = c.rot1[i];
+    }
+    Game_LightRotationsApply(nullptr);
+    Game_PlayerLightFramesApply();
+    const Vector3 a0 = at(g_playerLight0), a1 = at(g_playerLight1);
+    EXPECT_NEAR(a0.x, c.at0.x, 1e-4f) << c.what;
+    EXPECT_NEAR(a0.y, c.at0.y, 1e-4f) << c.what;
+    EXPECT_NEAR(a0.z, c.at0.z, 1e-4f) << c.what;
+    EXPECT_NEAR(a1.x, c.at1.x, 1e-4f) << c.what;
+    EXPECT_NEAR(a1.y, c.at1.y, 1e-4f) << c.what;
+    EXPECT_NEAR(a1.z, c.at1.z, 1e-4f) << c.what;
+    EXPECT_NEAR(RwFrameWorldMatrixGet(g_playerLight0.GetFrame())->pos.x, 0.0f, 1e-6f) << c.what;
+  }
+  Game_PlayerLighting = 1;
+  Game_PlayerLightingChanged(nullptr);
 }
 
 TEST(GameRender, SelectOnPadZeroCyclesTheTimingBars) {

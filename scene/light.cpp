@@ -77,15 +77,24 @@ void LightRotationRows(const float degrees[3], float m[3][3]) {
     for (int c = 0; c < 3; ++c) m[r][c] = rows[r][c];
 }
 
-void Light::SetDirection(const float degrees[3]) {
-  Frame* f = GetFrame();
-  if (!f) return;
+void LightMatrixFromAngles(const float degrees[3], Matrix* m) {
   float r[3][3];
   LightRotationRows(degrees, r);
-  Matrix m = f->modelling;
-  m.right = Vector3{-r[0][0], -r[0][1], -r[0][2]};
-  m.up = Vector3{r[1][0], r[1][1], r[1][2]};
-  m.at = Vector3{-r[2][0], -r[2][1], -r[2][2]};
-  RwFrameMatrixApply(f, &m, RwCombineReplace);
-  plat::DebugPrint("Light Vector: %f, %f, %f\n", r[2][0], r[2][1], r[2][2]);
+  *m = Matrix{};
+  m->right = Vector3{-r[0][0], -r[0][1], -r[0][2]};
+  m->up = Vector3{r[1][0], r[1][1], r[1][2]};
+  m->at = Vector3{-r[2][0], -r[2][1], -r[2][2]};
+  m->pos = Vector3{0, 0, 0};
+}
+
+void Light::ApplyMatrix(const Matrix& m) {
+  if (Frame* f = GetFrame()) RwFrameMatrixApply(f, &m, RwCombineReplace);
+}
+
+void Light::SetDirection(const float degrees[3]) {
+  if (!GetFrame()) return;
+  Matrix m;
+  LightMatrixFromAngles(degrees, &m);
+  ApplyMatrix(m);
+  plat::DebugPrint("Light Vector: %f, %f, %f\n", -m.at.x, -m.at.y, -m.at.z);
 }

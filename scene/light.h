@@ -6,6 +6,7 @@
 
 struct RpLightObj;
 struct Frame;
+struct Matrix;
 
 class Light {
  public:
@@ -26,6 +27,8 @@ class Light {
   // Points the light by angles in degrees: right = -R0, up = R1, at = -R2 of the rotation
   // R; prints the light vector R2.
   void SetDirection(const float degrees[3]);
+  // Replaces the light's frame with a matrix made by LightMatrixFromAngles.
+  void ApplyMatrix(const Matrix& m);
   RpLightObj* EngineLight() const { return light; }
   Frame* GetFrame() const;
 
@@ -34,3 +37,6 @@ class Light {
 
 // The rotation rows of angles in degrees (x, then y, then z): rows right, up, at.
 void LightRotationRows(const float degrees[3], float m[3][3]);
+// The matrix a light takes from angles in degrees: right = -R0, up = R1, at = -R2, at the
+// origin.
+void LightMatrixFromAngles(const float degrees[3], Matrix* m);

@@ -143,13 +143,13 @@ void CPlayBall::BaseTargetCompute(int type) {
     float z = 0.0f;
     float angle = 0.0f;
     switch (type) {
-        case 0:
-        case 4:
+        case BASE_HOME:
+        case BASE_HOME_END:
             x = 0.201f;
             z = 60.604f;
             angle = -142.0f;
             break;
-        case 1: {
+        case BASE_FIRST: {
             CTeam* offense = OffenseGet();
             bool hold;
             bool backToFirst = false;
@@ -184,12 +184,12 @@ void CPlayBall::BaseTargetCompute(int type) {
             }
             break;
         }
-        case 2:
+        case BASE_SECOND:
             x = coverSide > 0.0f ? 1.233f : -1.233f;
             z = -63.909f;
             angle = coverSide > 0.0f ? -45.0f : 45.0f;
             break;
-        case 3:
+        case BASE_THIRD:
             x = -64.269f;
             z = -0.228f;
             angle = 90.0f;

@@ -3,8 +3,6 @@
 // rules' step of every frame, and everyone asks it which team bats and which fields and
 // where the bases are to be covered.
 //
-// Base types: 0 home plate, 1 first, 2 second, 3 third, 4 home plate again (the end of
-// the base path, treated exactly like 0).
 #pragma once
 #include <cstdint>
 
@@ -13,6 +11,10 @@
 #include "sim/scorer.h"
 #include "sim/team.h"
 #include "sim/ump.h"
+
+// The bases as the match's base target points number them. The end of the base path is
+// home plate again and is treated exactly like it.
+enum BaseType { BASE_HOME = 0, BASE_FIRST = 1, BASE_SECOND = 2, BASE_THIRD = 3, BASE_HOME_END = 4 };
 
 class CPlayBall {
 public:
