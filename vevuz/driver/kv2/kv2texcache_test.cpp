@@ -451,10 +451,10 @@ TEST_F(Cache, APreparedChainFollowsTheVectorUnitChainItRunsBeside) {
   Raster* packed = RwRasterMake(16, 16, 0, 0x0504);
   made_.push_back(packed);
   kv2test::Drain();
-  Kv2DmaUseCounter waiting{1, 1};
-  ASSERT_NE(RwKv2DeferredListPush(&waiting), nullptr);
   ASSERT_EQ(RwKv2DmaPacketKindSwitch(Kv2PacketVif, 1), 1);
   ASSERT_TRUE(RwKv2DmaPacketWrite(0xF0000000ull, 0));
+  Kv2DmaUseCounter waiting{1, 1};  // a use made by the open packet
+  ASSERT_NE(RwKv2DeferredListPush(&waiting), nullptr);
   RwKv2TexCachePrepare(packed);
   ASSERT_TRUE(RwKv2RasterExtGet(packed)->cacheLink);
   EXPECT_EQ(RwKv2DmaStateGet()->deferredSuppressed, 0) << "held back only while the chain is made";
