@@ -637,7 +637,9 @@ TEST(WholeGame, AnotherSeedPlaysAnotherGame) {
     ASSERT_TRUE(LoadParked(*g));
     EXPECT_EQ(GetGameSetting(LowMem_Settings(), 5), 1) << "the innings the game was parked with";
     EXPECT_EQ(game_report::BooksCheck(), "") << game_report::GameText();
-    if (g == &a) EXPECT_NE(game_report::TotalsText().find(" INN 1\n"), std::string::npos) << game_report::TotalsText();
+    if (g == &a) {
+      EXPECT_NE(game_report::TotalsText().find(" INN 1\n"), std::string::npos) << game_report::TotalsText();
+    }
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "vevuz/src/plcore/baengine.h"
 
-enum RwStandardFunctionIndex : int32_t {
+enum StandardFunctionIndex : int32_t {
   RwStdCameraBeginUpdate = 1,   // (null, EngineCamera*, 0)
   RwStdRgbToPixel = 2,          // (uint32_t* pixel, const uint8_t rgba[4], format flags)
   RwStdPixelToRgb = 3,          // (uint8_t rgba[4], const uint32_t* pixel, format flags)

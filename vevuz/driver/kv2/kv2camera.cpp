@@ -315,14 +315,14 @@ namespace {
 struct alignas(64) SupersamplePacket {
   uint8_t bytes[18 * 16];
 };
-SupersamplePacket g_super[4];
+SupersamplePacket supersamplePackets[4];
 uint32_t g_superAddress[4];
 
 void SupersamplePacketBuild(int32_t k) {
   Kv2DeviceState& s = S();
   const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
   const plat::GsDrawEnv& draw = db->draw[0][0];
-  uint8_t* p = g_super[k].bytes;
+  uint8_t* p = supersamplePackets[k].bytes;
   auto put = [&p](uint64_t lo, uint64_t hi) {
     std::memcpy(p, &lo, 8);
     std::memcpy(p + 8, &hi, 8);
@@ -349,8 +349,8 @@ void SupersamplePacketBuild(int32_t k) {
   put(s.offsetImage, Kv2RegOffset1);
   put(draw.frame, Kv2RegFrame1);
   put(draw.zbuf, Kv2RegZbuf1);
-  if (!g_superAddress[k] || plat::DmaHost(g_superAddress[k], sizeof g_super[k]) != g_super[k].bytes)
-    g_superAddress[k] = plat::DmaMap(g_super[k].bytes, sizeof g_super[k]);
+  if (!g_superAddress[k] || plat::DmaHost(g_superAddress[k], sizeof supersamplePackets[k]) != supersamplePackets[k].bytes)
+    g_superAddress[k] = plat::DmaMap(supersamplePackets[k].bytes, sizeof supersamplePackets[k]);
 }
 
 void SupersampleStep() {
@@ -418,7 +418,7 @@ int32_t Log2(int32_t v) {
   return n;
 }
 
-Raster* DisplayRasterMake() {
+Raster* RwKv2DisplayRasterMake() {
   Kv2DeviceState& s = S();
   const VideoModeInfo* m = s.modeRecord;
   if (!m) return nullptr;
@@ -448,8 +448,8 @@ int32_t RwKv2DisplayRastersMake() {
   const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
   s.displayRecords[0].baseWords = uint32_t(db->draw[0][0].frame & 0x1FF) * 2048;
   s.displayRecords[1].baseWords = uint32_t(db->draw[1][0].frame & 0x1FF) * 2048;
-  s.displayRasters[0] = DisplayRasterMake();
-  s.displayRasters[1] = s.displayRasters[0] ? DisplayRasterMake() : nullptr;
+  s.displayRasters[0] = RwKv2DisplayRasterMake();
+  s.displayRasters[1] = s.displayRasters[0] ? RwKv2DisplayRasterMake() : nullptr;
   if (!s.displayRasters[1]) {
     if (s.displayRasters[0]) RwRasterFree(s.displayRasters[0]);
     s.displayRasters[0] = nullptr;

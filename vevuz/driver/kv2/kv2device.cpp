@@ -77,17 +77,18 @@ alignas(64) uint8_t g_startChain[8 * 16];
 uint32_t g_startAddress = 0;
 int32_t g_textureExtOffset = -1;
 
-DeviceBlock block{1.0f,
-                  RwKv2SystemHandler,
-                  65535.0f,
-                  0.0f,
-                  RwKv2DrawStatePut,
-                  RwKv2DrawStateGet,
-                  nullptr,
-                  nullptr,
-                  nullptr,
-                  nullptr,
-                  {nullptr, nullptr, nullptr, nullptr}};
+// The device slot block that request 4 copies into the engine record.
+DeviceBlock Kv2Device{1.0f,
+                      RwKv2SystemHandler,
+                      65535.0f,
+                      0.0f,
+                      RwKv2DrawStatePut,
+                      RwKv2DrawStateGet,
+                      nullptr,
+                      nullptr,
+                      nullptr,
+                      nullptr,
+                      {nullptr, nullptr, nullptr, nullptr}};
 
 int32_t FrameFormatFor(int32_t index) { return modes[size_t(index)].depth == 32 ? 0x500 : 0x100; }
 
@@ -249,7 +250,7 @@ void Layout(const VideoModeInfo& m) {
 
 Kv2DeviceState* RwKv2DeviceStateGet() { return &state; }
 plat::GsDoubleBuffer* RwKv2DoubleBufferGet() { return &g_db; }
-DeviceBlock* RwKv2DeviceBlockGet() { return &block; }
+DeviceBlock* RwKv2DeviceBlockGet() { return &Kv2Device; }
 
 const VideoModeInfo* RwKv2ModeRow(int32_t index) {
   return index >= 0 && index < RwKv2ModeCount ? &modes[size_t(index)] : nullptr;
@@ -352,7 +353,7 @@ void* ExtCopy(void* dest, const void* src, int32_t offset, int32_t size) {
   return dest;
 }
 
-Stream* LodBiasRead(Stream* stream, int32_t length, void* object, int32_t, int32_t) {
+Stream* RwKv2TextureLodBiasRead(Stream* stream, int32_t length, void* object, int32_t, int32_t) {
   auto* texture = static_cast<Texture*>(object);
   Kv2RasterExt* ext = texture ? RwKv2RasterExtGet(texture->raster) : nullptr;
   if (!ext || length != 4) return nullptr;
@@ -361,14 +362,14 @@ Stream* LodBiasRead(Stream* stream, int32_t length, void* object, int32_t, int32
   ext->lodBias = uint16_t(body[0] | body[1] << 8);
   return stream;
 }
-Stream* LodBiasWrite(Stream* stream, int32_t, const void* object, int32_t, int32_t) {
+Stream* RwKv2TextureLodBiasWrite(Stream* stream, int32_t, const void* object, int32_t, int32_t) {
   auto* texture = static_cast<const Texture*>(object);
   Kv2RasterExt* ext = texture ? RwKv2RasterExtGet(texture->raster) : nullptr;
   if (!ext) return nullptr;
   const uint8_t body[4] = {uint8_t(ext->lodBias), uint8_t(ext->lodBias >> 8), 0, 0};
   return RwStreamBytesPut(stream, body, 4);
 }
-int32_t LodBiasSize(const void*, int32_t, int32_t) { return 4; }
+int32_t RwKv2TextureLodBiasSize(const void*, int32_t, int32_t) { return 4; }
 
 struct StandardPair {
   int32_t index;
@@ -384,7 +385,7 @@ int32_t Register() {
   if (state.cameraExtOffset < 0) return 0;
   g_textureExtOffset = RwTextureExtensionRegister(0, RwKv2TextureLodPluginId, nullptr, nullptr, nullptr);
   if (g_textureExtOffset < 0) return 0;
-  if (RwTextureExtensionStreamSet(RwKv2TextureLodPluginId, LodBiasRead, LodBiasWrite, LodBiasSize) < 0) return 0;
+  if (RwTextureExtensionStreamSet(RwKv2TextureLodPluginId, RwKv2TextureLodBiasRead, RwKv2TextureLodBiasWrite, RwKv2TextureLodBiasSize) < 0) return 0;
   return 1;
 }
 
@@ -402,7 +403,7 @@ int32_t RwKv2SystemHandler(int32_t request, void* out, void* in, int32_t number)
       state.started = 0;
       return 1;
     case RwDeviceRegister:
-      *static_cast<DeviceBlock*>(out) = block;
+      *static_cast<DeviceBlock*>(out) = Kv2Device;
       return Register();
     case RwDeviceModeCount:
       *static_cast<int32_t*>(out) = RwKv2ModeCount;
@@ -516,7 +517,7 @@ int32_t RwKv2DepthBufferBitsSet(int32_t flag) {
   if (state.started) return 0;
   state.depthBits = flag ? 32 : 16;
   float nearValue = flag ? 16777215.0f : 65535.0f;
-  block.depthNear = nearValue;
+  Kv2Device.depthNear = nearValue;
   RwEngineInstance->device.depthNear = nearValue;
   return 1;
 }

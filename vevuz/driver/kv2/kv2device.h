@@ -100,6 +100,9 @@ struct alignas(16) Kv2FogTable {
   uint8_t bytes[224];
 };
 
+// The frame counter whose bit 0 chooses which buffer pair is drawn and which is shown.
+typedef uint32_t Kv2FrameParity;
+
 struct Kv2DeviceState {
   int32_t modeIndex;
   const VideoModeInfo* modeRecord;
@@ -109,7 +112,7 @@ struct Kv2DeviceState {
   int32_t depthBits;
   int32_t halfWidth;
   int32_t modeWidth, modeHeight;
-  uint32_t frameParity;
+  Kv2FrameParity frameParity;
   uint32_t texMemStart;
   int32_t interlaceHalfLine;
   uint64_t frameImage, depthImage, testImage, alphaImage, clampImage, filterImage, fogColourImage, offsetImage;

@@ -182,6 +182,16 @@ bool TableSend(Raster* r, uint32_t base, bool preparing) {
   if (!block) return false;
   const uint32_t data = block + uint32_t(RwKv2PackedDataArea(r) - r->basePixels);
   const int32_t n = RwKv2PackedUploadCount(r);
+  // A chain made while preparing runs beside the vector-unit chain queued directly before
+  // it; decrement entries flushed in between would part the two, so the deferred list is
+  // held back until this packet is closed. The next packet appends it first, then flushes.
+  Kv2DmaState* d = RwKv2DmaStateGet();
+  struct Hold {
+    Kv2DmaState* d;
+    int32_t was;
+    ~Hold() { d->deferredSuppressed = was; }
+  } hold{d, d->deferredSuppressed};
+  if (preparing) d->deferredSuppressed = 1;
   if (!sweOpenLocalPkt(int32_t(preparing ? kChainGifPreparing : kChainGif), 4 * n + 3)) return false;
   for (int32_t i = 0; i < n; ++i) {
     const uint8_t* entry = RwKv2PackedEntry(r, i);

@@ -443,6 +443,36 @@ TEST_F(Cache, UploadsAreQueuedAsTheirChains) {
   EXPECT_EQ(RwKv2RasterExtGet(plain)->uploadCount, 0);
 }
 
+// A packed texture prepared while a vector-unit packet is open is queued directly after
+// that packet's entry, so that the kick can start the two side by side; a use counter
+// waiting on the deferred list is turned into its decrement entry only after both.
+TEST_F(Cache, APreparedChainFollowsTheVectorUnitChainItRunsBeside) {
+  RwKv2TexCacheOpen(start_, 250 * kPage);
+  Raster* packed = RwRasterMake(16, 16, 0, 0x0504);
+  made_.push_back(packed);
+  kv2test::Drain();
+  ASSERT_EQ(RwKv2DmaPacketKindSwitch(Kv2PacketVif, 1), 1);
+  ASSERT_TRUE(RwKv2DmaPacketWrite(0xF0000000ull, 0));
+  Kv2DmaUseCounter waiting{1, 1};  // a use made by the open packet
+  ASSERT_NE(RwKv2DeferredListPush(&waiting), nullptr);
+  RwKv2TexCachePrepare(packed);
+  ASSERT_TRUE(RwKv2RasterExtGet(packed)->cacheLink);
+  EXPECT_EQ(RwKv2DmaStateGet()->deferredSuppressed, 0) << "held back only while the chain is made";
+  ASSERT_EQ(sweOpenLocalPkt(Kv2PacketGs, 1), 1);  // the next packet queues the prepared chain
+  const std::vector<Kv2ChainEntry> queued = Queued();
+  size_t at = 0;
+  while (at < queued.size() && queued[at].tag != 0x88000142u) ++at;
+  ASSERT_LT(at, queued.size());
+  ASSERT_GT(at, 0u);
+  EXPECT_EQ(queued[at - 1].tag & 0xFF, Kv2EntryVif) << "the entry before the prepared chain";
+  size_t decrements = 0;
+  for (size_t i = at + 1; i < queued.size(); ++i) decrements += (queued[i].tag & 0xFF) == Kv2EntryDecrement;
+  EXPECT_GE(decrements, 1u) << "the waiting use is queued after the pair";
+  kv2test::Drain();
+  EXPECT_EQ(waiting.inUse, 0);
+  EXPECT_EQ(RwKv2RasterExtGet(packed)->uploadCount, 0);
+}
+
 // A plain level without a reusable packet goes by reference row by row: a one-off
 // GS-interface chain with, per row, a tag for the row's image-mode GIF tag and a
 // reference to the row, TEXFLUSH last; it samples back as the written pixels.

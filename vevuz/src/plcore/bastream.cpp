@@ -23,7 +23,7 @@ MemoryFunctions& Memory() { return RwEngineInstance->memoryFunctions; }
 
 void Post(int32_t code) { RwErrorPostCode(RwCoreId, code); }
 
-bool Init(Stream* s, int32_t kind, int32_t access, const void* data) {
+bool RwStreamInit(Stream* s, int32_t kind, int32_t access, const void* data) {
   s->kind = kind;
   s->access = access;
   s->file = nullptr;
@@ -106,7 +106,7 @@ Stream* RwStreamBind(int32_t kind, int32_t access, const void* data) {
   }
   auto* s = static_cast<Stream*>(RwEngineInstance->entryTake(list));
   if (!s) return nullptr;
-  if (!Init(s, kind, access, data)) {
+  if (!RwStreamInit(s, kind, access, data)) {
     RwEngineInstance->entryGive(list, s);
     return nullptr;
   }
