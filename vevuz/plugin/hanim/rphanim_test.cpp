@@ -401,17 +401,17 @@ TEST_F(HAnimTest, AReadHierarchyGivesBackAllItsMemory) {
   for (int32_t flags : {0, rpHANIMSUBHIERARCHY, rpHANIMSUBHIERARCHY | rpHANIMNOMATRICES}) {
     std::vector<uint8_t> body = Body({0x100, 3, 2, flags, 36, 3, 0, 0, 4, 1, rpHANIMPOPPARENTMATRIX});
     Frame* f = RwFrameMake();
+    Stream* r = rwtest::ReadBytes(body);
     MemoryFunctions* mem = RwMemoryFunctionsGet();
     g_saved = *mem;
     g_liveBlocks = 0;
     mem->alloc = CountedAlloc;
     mem->free = CountedFree;
-    Stream* r = rwtest::ReadBytes(body);
     const bool read = RpHAnimFrameStreamRead(r, int32_t(body.size()), f, offset, 8) != nullptr;
     const bool kept = RpHAnimFrameHierarchyGet(f) != nullptr;
-    RwStreamUnbind(r, nullptr);
-    RwFrameFree(f);
+    RwFrameFree(f);  // the hierarchy's parent frame: it goes with it
     *mem = g_saved;
+    RwStreamUnbind(r, nullptr);
     EXPECT_TRUE(read) << flags;
     EXPECT_TRUE(kept) << flags;
     EXPECT_EQ(g_liveBlocks, 0) << flags;
