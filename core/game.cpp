@@ -274,7 +274,7 @@ static void AddGameTuning() {
   if (page == nullptr) return;
   DebugMenu_AddFloat(page, "SlowmotionSpeed", &Game_SlowMotionSpeed, Game_SlowMotionSpeedChanged, nullptr, 0.001f);
   DebugMenu_AddToggle(page, "SlowMotion ", &Game_SlowMotion);
-  DebugMenu_AddIntStep(page, "Player LOD ", &PlayerManager::lod, 1, PlayerManager::LodChanged, nullptr);
+  DebugMenu_AddIntStep(page, "Player LOD ", &PlayerManager::lod, 1, PlayerManager::PlayerLODClamp, nullptr);
   DebugMenu_AddIntStep(page, "Timing Bars", &Game_TimingBars, 1, nullptr, nullptr);
   DebugMenu_AddFloat(page, "Light Rot X", &Game_LightRot[0], Game_LightRotationsApply, nullptr, 1.0f);
   DebugMenu_AddFloat(page, "Light Rot Y", &Game_LightRot[1], Game_LightRotationsApply, nullptr, 1.0f);

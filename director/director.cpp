@@ -94,7 +94,8 @@ void CDirector::Init() {
   instantReplay.Init(this);
   ballMarker.Init();
   OSDGraphics::PlayerMarkerInit(&playerMarker);
-  battingInterface.Init(PlayerManager::DrawOrder());
+  battingInterface.Init();
+  PlayerManager::AddRenderDelegate(&battingInterface.defaultPosition.x, &battingInterface.callback);
   pitchHistory.Init();
   currentBatter = nullptr;
   defenceCardShown = held = restart = pitcherWornOut = 0;

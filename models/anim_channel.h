@@ -18,7 +18,15 @@ struct RpSkinObj;
 // ---- Compressed keys ----
 // Layout: previous key (u32), time (f32), mode byte; mode 0: 20-bit x and z (/524),
 // s16 y (/640), s16 w, x, y, z (/4096); mode n: rotation-only key of bone n, 24-bit w
-// (/262144) in the upper bytes of the word at 8, f32 x, y, z.
+// (/262144) in the upper bytes of the word at 8, f32 x, y, z. The same bytes in clip
+// files and in a hierarchy's key buffers, so the packed part is kept as bytes and read
+// with the operations below.
+struct CompressedKey {
+  RpHAnimKeyHeader header;
+  uint8_t packed[16];  // the mode byte first
+};
+static_assert(sizeof(CompressedKey) == 24, "clip files hold compressed keys of 24 bytes");
+
 struct CompressedKeyDecoded {
   Quat q;
   Vec3 t;
@@ -26,7 +34,7 @@ struct CompressedKeyDecoded {
 void CompressedKeyDecode(const void* key, int mode, CompressedKeyDecoded* out);
 // Writes q (and t for mode 0) into the key with truncation toward zero; keeps its mode.
 void CompressedKeyEncode(void* key, int mode, const CompressedKeyDecoded& value);
-inline int CompressedKeyMode(const void* key) { return static_cast<const uint8_t*>(key)[8]; }
+inline int CompressedKeyMode(const void* key) { return static_cast<const CompressedKey*>(key)->packed[0]; }
 
 void CompressedKeyToMatrix(Matrix* out, const void* key);
 void CompressedKeyBlend(void* out, void* a, void* b, float fraction);

@@ -61,6 +61,10 @@ struct BinBlock {
 
 // Reads and checks a bin-data block at `base` with `size` bytes available: the count,
 // the entry table, and every entry within the bytes and 4-byte aligned.
+// An entry whose data does not lie in its block, whole and word-aligned, has no start
+// to bind the clip or file info to.
+constexpr const char* kNoEntryStart = "entry outside its block";
+
 const char* CheckBlock(BinBlock* b, const uint8_t* base, uint64_t size) {
   if (size < 4) return "block shorter than its count";
   b->base = base;
@@ -69,8 +73,7 @@ const char* CheckBlock(BinBlock* b, const uint8_t* base, uint64_t size) {
   if (uint64_t(b->count) * 8u + 4u > size) return "entry table runs past the end";
   for (uint32_t i = 0; i < b->count; ++i) {
     const uint64_t off = b->EntryOffset(i), sz = b->EntrySize(i);
-    if (off + sz > size || off < 4 + uint64_t(b->count) * 8u) return "entry outside its block";
-    if (off % 4 != 0) return "entry not aligned";
+    if (off + sz > size || off < 4 + uint64_t(b->count) * 8u || off % 4 != 0) return kNoEntryStart;
   }
   return nullptr;
 }
@@ -225,7 +228,10 @@ int AnimMan::LoadBin(const char* path, int database) {
 }
 
 std::string AnimMan::BinProblem(const uint8_t* file, uint64_t size, bool compressed, const char* path) {
-  auto bad = [path](const char* why) { return std::string("AnimMan::LoadBin() - bad animation database '") + path + "': " + why + "\n"; };
+  auto bad = [path](const char* why) {
+    std::string message = why == kNoEntryStart ? "AnimMan::LoadBin() - ldataStart\n" : "";
+    return message + "AnimMan::LoadBin() - bad animation database '" + path + "': " + why + "\n";
+  };
   BinBlock a;
   if (const char* why = CheckBlock(&a, file, size)) return bad(why);
   if (a.count > uint32_t(AM_MAX_ANIMS)) return bad("more clips than a database holds");

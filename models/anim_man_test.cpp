@@ -46,9 +46,12 @@ std::vector<Broken> BrokenDatabases() {
   const size_t clip1 = ClipAt(good, 1);
   const size_t info1 = b + Word(good, b + 8 + 8);
   const char* bad = "bad animation database";
+  const char* noStart =
+      "AnimMan::LoadBin\\(\\) - ldataStart\nAnimMan::LoadBin\\(\\) - bad animation database .*: entry outside its block";
   return {
       {"count.xbn", Put(good, 0, 5000), bad},
-      {"offset.xbn", Put(good, 8, 0x7FFFFFF0u), bad},
+      {"offset.xbn", Put(good, 8, 0x7FFFFFF0u), noStart},
+      {"infooffset.xbn", Put(good, b + 8, 2), noStart},
       {"keys.xbn", Put(good, clip1 + 4, 100000), bad},
       {"previous.xbn", Put(good, clip1 + 16 + 24 * 30, 24 * 100000), bad},
       {"tags.xbn", Put(good, info1 + 20, 1000), bad},

@@ -30,11 +30,11 @@ ZorPlayer* PlayerManager::GetPlayer(int team, int slot) {
   return &s_players[team][slot];
 }
 
-ZorPlayer* PlayerManager::FindByRosterId(int rosterId) {
+ZorPlayer* PlayerManager::FindPlayerByDataId(int dataId) {
   for (auto& team : s_players)
     for (ZorPlayer& p : team) {
       const uint8_t* d = p.info->playerData;
-      if (d && (d[0] | d[1] << 8) == (rosterId & 0xFFFF)) return &p;
+      if (d && (d[0] | d[1] << 8) == (dataId & 0xFFFF)) return &p;
     }
   return nullptr;
 }
@@ -103,6 +103,10 @@ ZorPlayer* PlayerManager::CoachModel(int coach) {
 void PlayerManager::SetPlayerAlpha(int team, int slot, int alpha) {
   if (!alphaRequests) return;
   if (ZorPlayer* p = GetPlayer(team, slot)) p->SetAlpha(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+}
+
+void PlayerManager::SetUmpireActive(int umpire, int flag) {
+  if (ZorUmpire* u = Umpire(umpire)) u->active = flag;
 }
 
 void PlayerManager::SetUmpireMainAlpha(int umpire, int alpha) {
@@ -234,7 +238,7 @@ void PlayerManager::AddTuning() {
   ZorPlayer::AddTuning();
 }
 
-void PlayerManager::LodChanged(void*) { lod = lod < -1 ? -1 : lod > 2 ? 2 : lod; }
+void PlayerManager::PlayerLODClamp(void*) { lod = lod < -1 ? -1 : lod > 2 ? 2 : lod; }
 int PlayerManager::alphaRequests = 1;
 int PlayerManager::drawCoaches = 1;
 int PlayerManager::renderJerseys = 1;
@@ -303,6 +307,10 @@ int PlayerManager::updateDMorph = 1;
 Vec3Sort* PlayerManager::DrawOrder() {
   static Vec3Sort order;
   return &order;
+}
+
+void PlayerManager::AddRenderDelegate(const float* position, DrawCallback* delegate) {
+  DrawOrder()->Add(position, delegate);
 }
 
 void PlayerManager::Render(MainCamera* camera) {

@@ -10,6 +10,7 @@ class Kinematics;
 class MainCamera;
 class ShadowCamera;
 class Vec3Sort;
+struct DrawCallback;
 class ZorUmpire;
 struct PlayerRecord;
 
@@ -41,7 +42,7 @@ class PlayerManager {
   static const char* UniformFolder(int league);
   // The tuning page "Player Manager".
   static void AddTuning();
-  static void LodChanged(void* user);  // the "Player LOD " tuning item's callback: -1 to 2
+  static void PlayerLODClamp(void* user);  // the "Player LOD " tuning item's callback: -1 to 2
   // Steps and poses every character, serves the hidden modes' scale and name refresh
   // requests, then pushes apart the active players closer than 2 feet.
   static void Update(float dt);
@@ -53,6 +54,10 @@ class PlayerManager {
   static void Render(MainCamera* camera);
   // The draw-order list drawables register in.
   static Vec3Sort* DrawOrder();
+  // Registers a drawable that is no player (the batting interface) in the draw order: it
+  // is drawn with the characters, at its place in the order from its position (read
+  // anew every frame). The delegate must outlive the match.
+  static void AddRenderDelegate(const float* position, DrawCallback* delegate);
   static int sortedDraw;  // "Sort Players", default on
   static int drawAll;     // "Draw All Players", default on
   static int alphaRequests;  // "Alpha requests", default on
@@ -70,8 +75,9 @@ class PlayerManager {
 
   // The slot's player (never null for team 0-1, slot 0-9; null outside).
   static ZorPlayer* GetPlayer(int team, int slot);
-  // The player whose info holds that roster player, or null.
-  static ZorPlayer* FindByRosterId(int rosterId);
+  // The first player (team 0 slots 0-9, then team 1) whose player data starts with that
+  // 16-bit id, or null.
+  static ZorPlayer* FindPlayerByDataId(int dataId);
   // The umpire's model (0-3; null outside). Its character is made on the first call
   // (umpires and coaches register after the players, so that the players keep the
   // replay's character numbers 0-19); its character stays null until the umpire bodies are
@@ -83,6 +89,8 @@ class PlayerManager {
   static ZorPlayer* CoachModel(int coach);
   // The alpha (0-255) of a player's models.
   static void SetPlayerAlpha(int team, int slot, int alpha);
+  // Shows (1) or hides (0) an umpire (0-3; others: nothing).
+  static void SetUmpireActive(int umpire, int flag);
   // The alpha of an umpire's first model (0-3; others and unbuilt umpires: nothing).
   static void SetUmpireMainAlpha(int umpire, int alpha);
   // The alpha (0-255) of all of an umpire's models, when "Alpha requests" is on (0-3;

@@ -73,7 +73,7 @@ DrawCallback s_umpireDraws[4];
 // Builds the player's models and puts him in the draw order (once).
 void Register(ZorPlayer* p, DrawCallback* draw, bool* registered) {
   *draw = DrawCallback{p, ZorPlayer::RenderDelegate};
-  if (!*registered) PlayerManager::DrawOrder()->Add(p->RootPosition(), draw);
+  if (!*registered) PlayerManager::AddRenderDelegate(p->RootPosition(), draw);
   *registered = true;
 }
 
@@ -258,7 +258,7 @@ void PlayerManager::Load() {
       ZorUmpire* umpire = PlayerManager::Umpire(u);
       if (!umpire->Build()) continue;
       s_umpireDraws[u] = DrawCallback{umpire, ZorUmpire::RenderDelegate};
-      if (!s_umpireRegistered[u]) DrawOrder()->Add(umpire->RootPosition(), &s_umpireDraws[u]);
+      if (!s_umpireRegistered[u]) AddRenderDelegate(umpire->RootPosition(), &s_umpireDraws[u]);
       s_umpireRegistered[u] = true;
     }
   }

@@ -7,6 +7,7 @@
 #include "core/diamond.h"
 #include "models/anim_test_fixture.h"
 #include "models/zor_umpire.h"
+#include "scene/vec3_sort.h"
 #include "sim/char_collision.h"
 
 namespace {
@@ -113,6 +114,50 @@ TEST(PlayerManagerBaseView, TheFielderOfTheBaseAndThePlayersNearIt) {
   }
   for (int t = 0; t < 2; ++t)
     for (int s = 0; s < 10; ++s) PlayerManager::GetPlayer(t, s)->frameFlags = 0;
+}
+
+// The accessors the match reaches characters through: a player found by the id his data
+// starts with (team 0 before team 1, slot order), an umpire shown or hidden (other indices
+// do nothing), and a drawable that is no player put in the draw order, newest first.
+TEST(PlayerManagerAccess, PlayersByDataIdUmpiresShownAndOtherDrawables) {
+  const uint8_t idA[2] = {0x34, 0x12}, idB[2] = {0x78, 0x56};
+  const uint8_t* kept[3] = {PlayerManager::GetPlayer(0, 4)->info->playerData,
+                            PlayerManager::GetPlayer(1, 2)->info->playerData,
+                            PlayerManager::GetPlayer(1, 7)->info->playerData};
+  PlayerManager::GetPlayer(0, 4)->info->playerData = idA;
+  PlayerManager::GetPlayer(1, 2)->info->playerData = idB;
+  PlayerManager::GetPlayer(1, 7)->info->playerData = idA;
+  const struct {
+    int id;
+    ZorPlayer* found;
+  } players[] = {
+      {0x1234, PlayerManager::GetPlayer(0, 4)},   // team 0 comes first
+      {0x5678, PlayerManager::GetPlayer(1, 2)},
+      {0x11234, PlayerManager::GetPlayer(0, 4)},  // only 16 bits count
+      {0x4321, nullptr},
+  };
+  for (const auto& c : players) EXPECT_EQ(PlayerManager::FindPlayerByDataId(c.id), c.found) << c.id;
+  PlayerManager::GetPlayer(0, 4)->info->playerData = kept[0];
+  PlayerManager::GetPlayer(1, 2)->info->playerData = kept[1];
+  PlayerManager::GetPlayer(1, 7)->info->playerData = kept[2];
+
+  for (int u = 0; u < 4; ++u) {
+    PlayerManager::SetUmpireActive(u, 1);
+    EXPECT_EQ(PlayerManager::Umpire(u)->active, 1) << u;
+    PlayerManager::SetUmpireActive(u, 0);
+    EXPECT_EQ(PlayerManager::Umpire(u)->active, 0) << u;
+  }
+  PlayerManager::SetUmpireActive(4, 1);
+  PlayerManager::SetUmpireActive(-1, 1);
+  for (int u = 0; u < 4; ++u) EXPECT_EQ(PlayerManager::Umpire(u)->active, 0) << u;
+
+  static const float where[3] = {1.0f, 2.0f, 3.0f};
+  static DrawCallback other{nullptr, nullptr};
+  PlayerManager::AddRenderDelegate(where, &other);
+  const Vec3SortNode* newest = PlayerManager::DrawOrder()->registered;
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->payload, &other);
+  EXPECT_EQ(newest->position, where);
 }
 
 }  // namespace

@@ -360,15 +360,7 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
     if (head1Clump) ZorHeadFileLoad(*info, 2, head1Clump, nullptr);
     ZorFaceLoad(*info, face);
   }
-  // The body scale file; a created player, or one whose file is missing, takes 0.96 and
-  // then the scales of his height and weight (a coach has none and keeps 0.96).
-  heightScale = -1.0f;
-  if (info->created || !ZorBodyScaleLoad(*info, &bodyScale, &heightScale)) {
-    SetBodyScale(bodyScale = 0.96f);
-    ComputeScale();
-  } else {
-    SetBodyScale(bodyScale);
-  }
+  LoadBodyScale();
   if (teamArg) {
     team = teamArg;
     team->ApplyToPlayer(this);
@@ -387,6 +379,17 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
   ApplyScaleToKinematics();
   BindBones();
   info->chewsWhileBatting = ZorRandom() > 0.5f ? 1 : 0;
+}
+
+void ZorPlayer::LoadBodyScale() {
+  Verify();
+  heightScale = -1.0f;
+  if (info->created || !ZorBodyScaleLoad(*info, &bodyScale, &heightScale)) {
+    SetBodyScale(bodyScale = 0.96f);
+    ComputeScale();
+  } else {
+    SetBodyScale(bodyScale);
+  }
 }
 
 void ZorPlayer::ComputeScale() {

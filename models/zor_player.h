@@ -83,6 +83,10 @@ class ZorPlayer {
   void ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* team);
   // ComputeScale, then ApplyScaleToKinematics.
   void RefreshScale();
+  // The body and height scales from the player's scale file; a created player, or one
+  // whose file is missing, takes 0.96 and then the scales of his height and weight (a
+  // coach has none and keeps 0.96).
+  void LoadBodyScale();
   // The scales from height and weight (the hidden modes' giants and dwarves included);
   // a player without data keeps his.
   void ComputeScale();

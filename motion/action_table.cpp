@@ -92,7 +92,7 @@ void PlayerSetup::FromRoster(PlayerSetup* s, const PlayerRecord* record) {
     const int kind = kindByte == 0 || kindByte == 1 ? kindByte : 2;
     Set(s, stance, &onDeck, build, record->Attr(pb::kExtra), side, kind);
     s->rosterId = static_cast<int16_t>(record->Int16(pb::kId));
-    ZorPlayer* model = PlayerManager::FindByRosterId(s->rosterId);
+    ZorPlayer* model = PlayerManager::FindPlayerByDataId(s->rosterId);
     if (model && model->info) {
         model->info->SetBatHand(side == 0 ? 1 : 0);
     }

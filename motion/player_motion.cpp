@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/game_events.h"
 #include "core/league_data.h"
+#include "core/mem_usage.h"
 #include "core/player_record.h"
 #include "core/program.h"
 #include "core/team_record.h"
@@ -135,6 +136,7 @@ void SkeletonBind(Kinematics* k, int team, int slot) {
         k->Init(team, slot);
         return;
     }
+    MemUsageScope scope("Player Kinematics");
     if (Kinematics::Init(k, body, slot, team == 0 ? 1 : 0, 1.0f) != 1) {
         plat::Halt("MotionManager::Init() - no character for team %i slot %i\n", team, slot);
     }

@@ -919,7 +919,9 @@ TEST_F(WorldLoad, TheBatTakesTheParksEnvironmentMap) {
     for (int a = 0; a < i->atomics.count; ++a) {
       auto* atomic = static_cast<RpAtomicObj*>(i->atomics.items[a]);
       EXPECT_EQ(RpMatFXAtomicQueryEffects(atomic), park);
-      if (park) EXPECT_NE(atomic->geometry->flags & RpGeometryModulateMaterialColour, 0u);
+      if (park) {
+        EXPECT_NE(atomic->geometry->flags & RpGeometryModulateMaterialColour, 0u);
+      }
       for (int m = 0; m < i->entryCounts[a]; ++m, ++materials) {
         const RpMaterialObj* mat = i->entries[a][m].material;
         if (!park) {

@@ -94,10 +94,8 @@ public:
             ZorUmpire* model = PlayerManager::GetUmpire(u);
             if (model) model->DrawModeSet(1);
             PlayerManager::SetUmpireAlpha(u, 0);
-            if (model) {
-                model->animState = 0;
-                model->active = 0;
-            }
+            if (model) model->animState = 0;
+            PlayerManager::SetUmpireActive(u, 0);
         }
         if (ZorUmpire* plate = PlayerManager::GetUmpire(0)) plate->DrawModeSet(0);
         for (int ch : {4, 5}) ModelAlphaSet(ch, 0);

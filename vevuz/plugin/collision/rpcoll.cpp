@@ -22,16 +22,16 @@ RpCollDataObj* DataAt(const void* object, int32_t offset) {
 
 // ---- Extension callbacks
 
-void* DataInit(void* object, int32_t offset, int32_t) {
+void* RpCollDataInit(void* object, int32_t offset, int32_t) {
   *DataSlot(object, offset) = nullptr;
   return object;
 }
-void* DataDeinit(void* object, int32_t offset, int32_t) {
+void* RpCollDataDeinit(void* object, int32_t offset, int32_t) {
   RpCollDataFree(*DataSlot(object, offset));
   *DataSlot(object, offset) = nullptr;
   return object;
 }
-void* AtomicInit(void* object, int32_t offset, int32_t) {
+void* RpCollAtomicInit(void* object, int32_t offset, int32_t) {
   *reinterpret_cast<int32_t*>(static_cast<uint8_t*>(object) + offset) = 0;
   return object;
 }
@@ -154,11 +154,11 @@ Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t offse
   *DataSlot(object, offset) = data;
   return stream;
 }
-Stream* DataStreamWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
+Stream* RpCollDataStreamWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
   const RpCollDataObj* data = DataAt(object, offset);
   return !data || DataWrite(stream, data) ? stream : nullptr;
 }
-int32_t DataStreamSize(const void* object, int32_t offset, int32_t) {
+int32_t RpCollDataStreamSize(const void* object, int32_t offset, int32_t) {
   return RpCollDataStreamBodySize(DataAt(object, offset));
 }
 
@@ -166,12 +166,12 @@ struct CollStatics {
   int32_t stamp;
 };
 
-void* Open(void* engine, int32_t offset, int32_t) {
+void* RpCollOpen(void* engine, int32_t offset, int32_t) {
   ++s_openCount;
   reinterpret_cast<CollStatics*>(static_cast<uint8_t*>(engine) + offset)->stamp = 0;
   return engine;
 }
-void* Close(void* engine, int32_t, int32_t) {
+void* RpCollClose(void* engine, int32_t, int32_t) {
   if (s_openCount > 0) --s_openCount;
   return engine;
 }
@@ -267,12 +267,12 @@ SegmentChoice LineSplit(const Gradients& g, const Vector3& s, const Vector3& e, 
 bool RpCollInstall() {
   const int32_t id = rwID_COLLISPLUGIN;
   const int32_t slot = int32_t(sizeof(RpCollDataObj*));
-  return RwEngineExtensionRegister(int32_t(sizeof(CollStatics)), id, Open, Close) >= 0 &&
-         RpWorldSectorExtensionRegister(slot, id, DataInit, DataDeinit, nullptr) >= 0 &&
-         RpWorldSectorExtensionStreamRegister(id, SectorRead, DataStreamWrite, DataStreamSize) >= 0 &&
-         RpAtomicExtensionRegister(4, id, AtomicInit, nullptr, nullptr) >= 0 &&
-         RpGeometryExtensionRegister(slot, id, DataInit, DataDeinit, nullptr) >= 0 &&
-         RpGeometryExtensionStreamRegister(id, GeometryRead, DataStreamWrite, DataStreamSize) >= 0;
+  return RwEngineExtensionRegister(int32_t(sizeof(CollStatics)), id, RpCollOpen, RpCollClose) >= 0 &&
+         RpWorldSectorExtensionRegister(slot, id, RpCollDataInit, RpCollDataDeinit, nullptr) >= 0 &&
+         RpWorldSectorExtensionStreamRegister(id, SectorRead, RpCollDataStreamWrite, RpCollDataStreamSize) >= 0 &&
+         RpAtomicExtensionRegister(4, id, RpCollAtomicInit, nullptr, nullptr) >= 0 &&
+         RpGeometryExtensionRegister(slot, id, RpCollDataInit, RpCollDataDeinit, nullptr) >= 0 &&
+         RpGeometryExtensionStreamRegister(id, GeometryRead, RpCollDataStreamWrite, RpCollDataStreamSize) >= 0;
 }
 
 RpCollDataObj* RpCollSectorDataGet(const RpWorldSectorObj* sector) {

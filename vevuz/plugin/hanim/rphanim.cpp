@@ -158,7 +158,12 @@ RpHAnimHierarchyObj* RpHAnimHierarchyMakeFromTables(int32_t numNodes, const int3
 
 RpHAnimHierarchyObj* RpHAnimHierarchyFree(RpHAnimHierarchyObj* hierarchy) {
   if (!hierarchy) return nullptr;
-  if (!(hierarchy->flags & rpHANIMSUBHIERARCHY)) {
+  // A sub-hierarchy shares its parent's node table and matrices, which the parent frees;
+  // one whose parent is itself (its flags read from a stream) was given tables of its
+  // own, and they go with it.
+  const bool ownsTables =
+      !(hierarchy->flags & rpHANIMSUBHIERARCHY) || hierarchy->parentHierarchy == hierarchy;
+  if (ownsTables) {
     if (!(hierarchy->flags & rpHANIMNOMATRICES)) Free(hierarchy->matrixAlloc);
     Free(hierarchy->nodes);
   }

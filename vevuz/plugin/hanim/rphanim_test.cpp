@@ -381,4 +381,41 @@ TEST_F(HAnimTest, FreeingTheRootFrameUnbindsAndFreesItsHierarchy) {
   RwFrameFree(f);
 }
 
+// Blocks the engine's memory table handed out and has not taken back.
+int g_liveBlocks = 0;
+MemoryFunctions g_saved{};
+void* CountedAlloc(size_t bytes) {
+  void* b = g_saved.alloc(bytes);
+  if (b) ++g_liveBlocks;
+  return b;
+}
+void CountedFree(void* block) {
+  if (block) --g_liveBlocks;
+  g_saved.free(block);
+}
+
+// A frame read with a hierarchy whose flags word claims a sub-hierarchy has no parent
+// hierarchy to share tables with: the tables it was given go when the frame goes.
+TEST_F(HAnimTest, AReadHierarchyGivesBackAllItsMemory) {
+  const int32_t offset = RwExtensionOffsetFind(RwFrameRegistryGet(), rwID_HANIMPLUGIN);
+  for (int32_t flags : {0, rpHANIMSUBHIERARCHY, rpHANIMSUBHIERARCHY | rpHANIMNOMATRICES}) {
+    std::vector<uint8_t> body = Body({0x100, 3, 2, flags, 36, 3, 0, 0, 4, 1, rpHANIMPOPPARENTMATRIX});
+    Frame* f = RwFrameMake();
+    Stream* r = rwtest::ReadBytes(body);
+    MemoryFunctions* mem = RwMemoryFunctionsGet();
+    g_saved = *mem;
+    g_liveBlocks = 0;
+    mem->alloc = CountedAlloc;
+    mem->free = CountedFree;
+    const bool read = RpHAnimFrameStreamRead(r, int32_t(body.size()), f, offset, 8) != nullptr;
+    const bool kept = RpHAnimFrameHierarchyGet(f) != nullptr;
+    RwFrameFree(f);  // the hierarchy's parent frame: it goes with it
+    *mem = g_saved;
+    RwStreamUnbind(r, nullptr);
+    EXPECT_TRUE(read) << flags;
+    EXPECT_TRUE(kept) << flags;
+    EXPECT_EQ(g_liveBlocks, 0) << flags;
+  }
+}
+
 }  // namespace

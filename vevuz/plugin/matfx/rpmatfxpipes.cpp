@@ -242,7 +242,7 @@ const RpMeshHeaderObj* HeaderOf(const KV2DMASessionRecord* session) {
 }
 
 // The per-mesh step of pipeline `which` (the KV2Manager mesh callback).
-int32_t MeshCallback(int32_t which, void** arguments) {
+int32_t MatFXMeshCallback(int32_t which, void** arguments) {
   auto* mesh = static_cast<KV2Mesh*>(arguments[0]);
   auto* session = static_cast<KV2DMASessionRecord*>(arguments[1]);
   KV2BuiltInCodeArray();  // maps the code chains again after a reset of the DMA controller
@@ -289,11 +289,11 @@ int32_t MeshCallback(int32_t which, void** arguments) {
 }
 
 template <int Which>
-int32_t MeshCallbackOf(void** arguments, int32_t) {
-  return MeshCallback(Which, arguments);
+int32_t MatFXMeshCallbackOf(void** arguments, int32_t) {
+  return MatFXMeshCallback(Which, arguments);
 }
-constexpr KV2ManagerMeshCallback kCallbacks[rpMATFXPIPECOUNT] = {MeshCallbackOf<0>, MeshCallbackOf<1>,
-                                                                 MeshCallbackOf<2>, MeshCallbackOf<3>};
+constexpr KV2ManagerMeshCallback kCallbacks[rpMATFXPIPECOUNT] = {MatFXMeshCallbackOf<0>, MatFXMeshCallbackOf<1>,
+                                                                 MatFXMeshCallbackOf<2>, MatFXMeshCallbackOf<3>};
 
 // After an object's last mesh: the first context's blending, alpha test and fog colour
 // as the device keeps them.

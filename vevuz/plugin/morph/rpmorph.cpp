@@ -24,19 +24,19 @@ void ArrayFree(RpMorphGeometryData* d) {
   d->count = 0;
 }
 
-void* GeometryInit(void* object, int32_t offset, int32_t) {
+void* RpMorphGeometryInit(void* object, int32_t offset, int32_t) {
   RpMorphGeometryData* d = At<RpMorphGeometryData>(object, offset);
   d->count = 0;
   d->endCallback = RpMorphInterpolatorNext;
   d->interpolators = nullptr;
   return object;
 }
-void* GeometryDeinit(void* object, int32_t offset, int32_t) {
+void* RpMorphGeometryDeinit(void* object, int32_t offset, int32_t) {
   ArrayFree(At<RpMorphGeometryData>(object, offset));
   return object;
 }
 // The copy's records are the source's, their links turned to the copy's own array.
-void* GeometryCopy(void* dest, const void* src, int32_t offset, int32_t) {
+void* RpMorphGeometryCopy(void* dest, const void* src, int32_t offset, int32_t) {
   const RpMorphGeometryData* s = At<RpMorphGeometryData>(src, offset);
   RpMorphGeometryData* d = At<RpMorphGeometryData>(dest, offset);
   if (s->count <= 0) return dest;
@@ -51,7 +51,7 @@ void* GeometryCopy(void* dest, const void* src, int32_t offset, int32_t) {
   return dest;
 }
 
-void* AtomicInit(void* object, int32_t offset, int32_t) {
+void* RpMorphAtomicInit(void* object, int32_t offset, int32_t) {
   std::memset(At<RpMorphAtomicData>(object, offset), 0, sizeof(RpMorphAtomicData));
   return object;
 }
@@ -65,7 +65,7 @@ void InterpolatorSet(RpAtomicObj* atomic, Set set) {
   if (!(atomic->interpolator.flags & 4) && RpAtomicFrameGet(atomic)) RwFrameDirtyMark(RpAtomicFrameGet(atomic));
 }
 
-void* AtomicCopy(void* dest, const void* src, int32_t offset, int32_t) {
+void* RpMorphAtomicCopy(void* dest, const void* src, int32_t offset, int32_t) {
   const auto* source = static_cast<const RpAtomicObj*>(src);
   auto* atomic = static_cast<RpAtomicObj*>(dest);
   const RpMorphAtomicData* s = At<RpMorphAtomicData>(src, offset);
@@ -87,7 +87,7 @@ void* AtomicCopy(void* dest, const void* src, int32_t offset, int32_t) {
   return dest;
 }
 
-Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t, int32_t) {
+Stream* RpMorphGeometryStreamRead(Stream* stream, int32_t length, void* object, int32_t, int32_t) {
   auto* g = static_cast<RpGeometryObj*>(object);
   int32_t n = 0;
   if (length < 4 || !RwStreamWordsGet(stream, &n, 4)) {
@@ -127,7 +127,7 @@ Stream* GeometryRead(Stream* stream, int32_t length, void* object, int32_t, int3
   return stream;
 }
 
-Stream* GeometryWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
+Stream* RpMorphGeometryStreamWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
   const RpMorphGeometryData* d = At<RpMorphGeometryData>(object, offset);
   const int32_t n = d->count > 0 ? d->count : 0;
   if (!RwStreamBlockPut(stream, &n, 4)) return nullptr;
@@ -161,10 +161,12 @@ void* Close(void* engine, int32_t, int32_t) {
 bool RpMorphInstall() {
   const int32_t id = rwID_MORPHPLUGIN;
   return RwEngineExtensionRegister(0, id, Open, Close) >= 0 &&
-         RpAtomicExtensionRegister(int32_t(sizeof(RpMorphAtomicData)), id, AtomicInit, AtomicInit, AtomicCopy) >= 0 &&
-         RpGeometryExtensionRegister(int32_t(sizeof(RpMorphGeometryData)), id, GeometryInit, GeometryDeinit,
-                                     GeometryCopy) >= 0 &&
-         RpGeometryExtensionStreamRegister(id, GeometryRead, GeometryWrite, GeometrySize) >= 0;
+         RpAtomicExtensionRegister(int32_t(sizeof(RpMorphAtomicData)), id, RpMorphAtomicInit, RpMorphAtomicInit,
+                                   RpMorphAtomicCopy) >= 0 &&
+         RpGeometryExtensionRegister(int32_t(sizeof(RpMorphGeometryData)), id, RpMorphGeometryInit,
+                                     RpMorphGeometryDeinit, RpMorphGeometryCopy) >= 0 &&
+         RpGeometryExtensionStreamRegister(id, RpMorphGeometryStreamRead, RpMorphGeometryStreamWrite,
+                                           GeometrySize) >= 0;
 }
 
 RpMorphGeometryData* RpMorphGeometryDataGet(const RpGeometryObj* geometry) {

@@ -300,7 +300,7 @@ int32_t RpSkinGeometryStreamSize(const RpGeometryObj* geometry) {
   return 4 + 20 * geometry->numVertices + 68 * skin->boneCount;
 }
 
-int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
+int32_t SkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out) {
   const RpSkinObj* skin = atomic ? RpSkinGeometrySkinGet(atomic->geometry) : nullptr;
   if (!skin) return 0;
   const RpHAnimHierarchyObj* h = RpSkinAtomicHierarchyGet(atomic);

@@ -63,4 +63,4 @@ int32_t RpSkinGeometryStreamSize(const RpGeometryObj* geometry);
 // times the inverse of the atomic's world matrix); bones without a node, and every bone
 // when no hierarchy is bound, get the identity. Returns the number written (the
 // skin's bone count), 0 for an atomic without a skin.
-int32_t RpSkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out);
+int32_t SkinMatricesUpdate(RpAtomicObj* atomic, Matrix* out);

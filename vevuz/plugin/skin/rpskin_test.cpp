@@ -119,7 +119,7 @@ TEST_F(SkinTest, CopiesAndSkinMatrices) {
   RpAtomicGeometrySet(atomic, g, 0);
   Matrix out[rpSKINMAXBONES];
   // No hierarchy: identity matrices, one per bone.
-  ASSERT_EQ(RpSkinMatricesUpdate(atomic, out), 3);
+  ASSERT_EQ(SkinMatricesUpdate(atomic, out), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i].pos.x, 0.0f) << i;
   // A hierarchy of two nodes with local matrices: bone i is inverse i x matrix i; the third
   // bone has no node and stays the identity.
@@ -132,7 +132,7 @@ TEST_F(SkinTest, CopiesAndSkinMatrices) {
   }
   RpSkinAtomicHierarchyBind(atomic, h);
   EXPECT_EQ(RpSkinAtomicHierarchyGet(atomic), h);
-  ASSERT_EQ(RpSkinMatricesUpdate(atomic, out), 3);
+  ASSERT_EQ(SkinMatricesUpdate(atomic, out), 3);
   EXPECT_FLOAT_EQ(out[1].pos.x, 1.0f);
   EXPECT_FLOAT_EQ(out[1].pos.y, 20.0f);
   EXPECT_FLOAT_EQ(out[2].pos.x, 0.0f);

@@ -63,7 +63,7 @@ int32_t SkinInstance(KV2AllObjectRecord* r, void** data, uint32_t count) {
 int32_t SkinBridge(KV2AllObjectRecord* r) {
   SkinCodes();  // maps the code chains again after a reset of the DMA controller
   auto* atomic = static_cast<RpAtomicObj*>(r->object);
-  const int32_t bones = FirstMesh(r->meshHeader, r->mesh) ? RpSkinMatricesUpdate(atomic, g_work) : 0;
+  const int32_t bones = FirstMesh(r->meshHeader, r->mesh) ? SkinMatricesUpdate(atomic, g_work) : 0;
   if (bones <= 0) return KV2AllMatBridge(r);
   alignas(16) const uint32_t codes[4] = {0, 0, kStcycl, UnpackCode(bones)};
   return KV2AllMatBridgeWith(r, codes, g_work, uint32_t(4 * bones));
@@ -146,7 +146,7 @@ int32_t SkinManagerMeshCallback(void** arguments, int32_t count) {
   }
   // The matrices go once per object, with its first mesh.
   if (!FirstMesh(g->mesh, mesh->mesh)) return 1;
-  const int32_t bones = RpSkinMatricesUpdate(atomic, g_work);
+  const int32_t bones = SkinMatricesUpdate(atomic, g_work);
   if (bones <= 0 || !RwKv2VifPacketOpen(4 * bones + 2)) return 1;
   RwKv2DmaPacketWrite(0x10000000ull | uint64_t(4 * bones), uint64_t(kStcycl) | uint64_t(UnpackCode(bones)) << 32);
   for (int32_t q = 0; q < 4 * bones; ++q) {

@@ -65,7 +65,7 @@ void Release() {
   s_statics.tables = nullptr;
 }
 
-void* Open(void* engine, int32_t, int32_t) {
+void* RpSplineOpen(void* engine, int32_t, int32_t) {
   if (s_statics.opens > 0) {
     ++s_statics.opens;
     return engine;
@@ -123,7 +123,7 @@ void* Open(void* engine, int32_t, int32_t) {
   return engine;
 }
 
-void* Close(void* engine, int32_t, int32_t) {
+void* RpSplineClose(void* engine, int32_t, int32_t) {
   if (s_statics.opens > 0 && --s_statics.opens == 0) Release();
   return engine;
 }
@@ -181,7 +181,7 @@ bool SolveClosed(RpSplineObj* s, int32_t n, const Vector3* p) {
 
 }  // namespace
 
-bool RpSplineInstall() { return RwEngineExtensionRegister(0, rwID_SPLINEPLUGIN, Open, Close) >= 0; }
+bool RpSplineInstall() { return RwEngineExtensionRegister(0, rwID_SPLINEPLUGIN, RpSplineOpen, RpSplineClose) >= 0; }
 
 RpSplineObj* RpSplineMake(int32_t numPoints, int32_t kind, const Vector3* points) {
   int32_t k;

@@ -115,26 +115,28 @@ bool PutInt(Stream* stream, int32_t v) {
 
 // ---- Extension callbacks
 
-void* Init(void* object, int32_t offset, int32_t) {
+void* RpUserDataInit(void* object, int32_t offset, int32_t) {
   *ListAt(object, offset) = RpUserDataList{};
   return object;
 }
-void* Deinit(void* object, int32_t offset, int32_t) {
+void* RpUserDataDeinit(void* object, int32_t offset, int32_t) {
   RpUserDataListFree(ListAt(object, offset));
   return object;
 }
-void* Copy(void* destination, const void* source, int32_t offset, int32_t) {
+void* RpUserDataCopy(void* destination, const void* source, int32_t offset, int32_t) {
   RpUserDataListCopy(ListAt(destination, offset), ListAt(source, offset));
   return destination;
 }
-Stream* Read(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+Stream* RpUserDataStreamRead(Stream* stream, int32_t length, void* object, int32_t offset, int32_t) {
   RpUserDataListStreamRead(stream, length, ListAt(object, offset));
   return stream;
 }
-Stream* Write(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
+Stream* RpUserDataStreamWrite(Stream* stream, int32_t, const void* object, int32_t offset, int32_t) {
   return RpUserDataListStreamWrite(stream, ListAt(object, offset)) ? stream : nullptr;
 }
-int32_t Size(const void* object, int32_t offset, int32_t) { return RpUserDataListStreamSize(ListAt(object, offset)); }
+int32_t RpUserDataStreamSize(const void* object, int32_t offset, int32_t) {
+  return RpUserDataListStreamSize(ListAt(object, offset));
+}
 
 void* Open(void* engine, int32_t, int32_t) {
   ++s_openCount;
@@ -152,20 +154,23 @@ constexpr int32_t kListSize = int32_t(sizeof(RpUserDataList));
 bool RpUserDataInstall() {
   if (RwEngineExtensionRegister(0, rwID_USERDATAPLUGIN, Open, Close) < 0) return false;
   const int32_t id = rwID_USERDATAPLUGIN;
-  return RpGeometryExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RpGeometryExtensionStreamRegister(id, Read, Write, Size) >= 0 &&
-         RpWorldSectorExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RpWorldSectorExtensionStreamRegister(id, Read, Write, Size) >= 0 &&
-         RwFrameExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RwFrameExtensionStreamSet(id, Read, Write, Size) >= 0 &&
-         RwCameraExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RwCameraExtensionStreamSet(id, Read, Write, Size) >= 0 &&
-         RpLightExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RpLightExtensionStreamRegister(id, Read, Write, Size) >= 0 &&
-         RpMaterialExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RpMaterialExtensionStreamRegister(id, Read, Write, Size) >= 0 &&
-         RwTextureExtensionRegister(kListSize, id, Init, Deinit, Copy) >= 0 &&
-         RwTextureExtensionStreamSet(id, Read, Write, Size) >= 0;
+  const auto read = RpUserDataStreamRead;
+  const auto write = RpUserDataStreamWrite;
+  const auto size = RpUserDataStreamSize;
+  return RpGeometryExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RpGeometryExtensionStreamRegister(id, read, write, size) >= 0 &&
+         RpWorldSectorExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RpWorldSectorExtensionStreamRegister(id, read, write, size) >= 0 &&
+         RwFrameExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RwFrameExtensionStreamSet(id, read, write, size) >= 0 &&
+         RwCameraExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RwCameraExtensionStreamSet(id, read, write, size) >= 0 &&
+         RpLightExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RpLightExtensionStreamRegister(id, read, write, size) >= 0 &&
+         RpMaterialExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RpMaterialExtensionStreamRegister(id, read, write, size) >= 0 &&
+         RwTextureExtensionRegister(kListSize, id, RpUserDataInit, RpUserDataDeinit, RpUserDataCopy) >= 0 &&
+         RwTextureExtensionStreamSet(id, read, write, size) >= 0;
 }
 
 int32_t RpUserDataElementSizeGet(int32_t format) {
