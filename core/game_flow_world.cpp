@@ -150,7 +150,7 @@ class ProgramFlowWorld : public GameFlowWorld {
   }
   float BallSlowTimeGet() override { return g_ballManager.slowTime; }
   float BallHeldTimeGet() override { return g_ballManager.heldTime; }
-  int HomeRunDecisionGet() override { return g_ballManager.homeRunDecision; }
+  int HomeRunDecisionGet() override { return g_ballManager.homeRunWord; }
   int GroundRuleDoubleDecisionGet() override { return g_ballManager.groundRuleDoubleDecision; }
   int HolderNumberGet() override { return g_ballManager.holder != nullptr ? g_ballManager.holder->slot : -1; }
   int HolderTaskGet() override {

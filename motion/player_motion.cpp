@@ -402,7 +402,7 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
 
 int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
     MagicCheck(body, "TaskIdle");
-    if (!force && g_idleResetFlag == 0) {
+    if (!force && DirectorIdleFlag == 0) {
         return 0;
     }
     body->idleCount += 1;

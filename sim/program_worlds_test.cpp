@@ -182,9 +182,9 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     EXPECT_EQ(gw->CatcherHoldsBallBool(), 0);
     EXPECT_EQ(gw->PitcherReceiverHoldsBallBool(), 0);
     g_ballManager.holder = nullptr;
-    g_ballManager.homeRunDecision = 1;
+    g_ballManager.homeRunWord = 1;
     EXPECT_EQ(gw->HomeRunDecisionGet(), 1);
-    g_ballManager.homeRunDecision = 0;
+    g_ballManager.homeRunWord = 0;
 
     struct Case {
         int task, action, parked;
