@@ -89,8 +89,8 @@ class ProgramFlowWorld : public GameFlowWorld {
     CTeam* t = Offense();
     for (int s = t->LineupFirstGet(1); s <= t->LineupLastGet(1); ++s) {
       const CPlayerMotion* b = t->slots[s].body;
-      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runner.actionNumber >= 11 &&
-          b->runner.actionNumber <= 13) {
+      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runnerTask.actionNumber >= 11 &&
+          b->runnerTask.actionNumber <= 13) {
         return 1;
       }
     }

@@ -38,7 +38,7 @@ protected:
         CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
         CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
         CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
-        for (int i = 0; i < pitcher_command::kCount; ++i) {
+        for (int i = 0; i < PitcherCommand::kCount; ++i) {
             pitcher->pitcherTask.codes[i] = kPitcherCodes[i];
         }
         catcher->catcherTask.codes[1] = 301;

@@ -10,7 +10,7 @@
 #include "sim/ball_manager.h"
 
 namespace cs = catcher_state;
-namespace cc = catcher_command;
+using cc = CatcherCommand;
 
 namespace {
 
