@@ -89,8 +89,8 @@ class ProgramFlowWorld : public GameFlowWorld {
     CTeam* t = Offense();
     for (int s = t->LineupFirstGet(1); s <= t->LineupLastGet(1); ++s) {
       const CPlayerMotion* b = t->slots[s].body;
-      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runner.actionNumber >= 11 &&
-          b->runner.actionNumber <= 13) {
+      if (b != nullptr && !b->parked && b->activeTask == 5 && b->runnerTask.actionNumber >= 11 &&
+          b->runnerTask.actionNumber <= 13) {
         return 1;
       }
     }
@@ -150,7 +150,7 @@ class ProgramFlowWorld : public GameFlowWorld {
   }
   float BallSlowTimeGet() override { return g_ballManager.slowTime; }
   float BallHeldTimeGet() override { return g_ballManager.heldTime; }
-  int HomeRunDecisionGet() override { return g_ballManager.homeRunDecision; }
+  int HomeRunDecisionGet() override { return g_ballManager.homeRunWord; }
   int GroundRuleDoubleDecisionGet() override { return g_ballManager.groundRuleDoubleDecision; }
   int HolderNumberGet() override { return g_ballManager.holder != nullptr ? g_ballManager.holder->slot : -1; }
   int HolderTaskGet() override {

@@ -19,7 +19,7 @@
 
 float g_catcherFullAlpha = 255.0f;
 float g_catcherViewAlpha = 25.0f;
-int32_t g_idleResetFlag = 1;
+int32_t DirectorIdleFlag = 1;
 
 CDirector g_director;
 
@@ -225,7 +225,7 @@ void CDirector::PanelsReset() {
   OSDGraphics::PlayerStatusHide();
   OSDGraphics::BatterIntroHide();
   CatcherAlphaSet(CatcherRestAlpha());
-  g_idleResetFlag = 1;
+  DirectorIdleFlag = 1;
 }
 
 void CDirector::CatcherAlphaPick() {

@@ -181,7 +181,7 @@ class CDirector {
 // The two catcher alphas and the idle-reset flag that player motion reads.
 extern float g_catcherFullAlpha;
 extern float g_catcherViewAlpha;
-extern int32_t g_idleResetFlag;
+extern int32_t DirectorIdleFlag;
 
 extern CDirector g_director;
 

@@ -76,7 +76,7 @@ void CDirector::EntryActions() {
   switch (state) {
     case DIRECTOR_INTRO:
       PanelsHide(false, false);
-      g_idleResetFlag = 0;
+      DirectorIdleFlag = 0;
       break;
     case DIRECTOR_HALF_INNING_BREAK: {
       const int inning = world->InningGet(), half = world->HalfFlagGet();
@@ -99,7 +99,7 @@ void CDirector::EntryActions() {
       OSDGraphics::BatterIntroHide();
       CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       break;
     case DIRECTOR_HALF_INNING_START:
       OSDGraphics::LineScoreHide();
@@ -132,7 +132,7 @@ void CDirector::EntryActions() {
         battingInterface.ShowElement(3, nullptr, nullptr, &ballScale);
       }
       CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       MarkersOff();
       const int slot = world->PitcherSlotGet();
       const PlayerRecord* p = LowMem_Player(PitcherIdGet());
@@ -153,7 +153,7 @@ void CDirector::EntryActions() {
       if (gameType != kAttractGame) OSDGraphics::GuessPitchShow(BatterIdGet(), 2);
       OSDGraphics::PipClose();
       CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       pitchFlightTimer = 0.9f;
       pitchTimerExpired = 0;
       PitchSituationCompute();
@@ -168,12 +168,12 @@ void CDirector::EntryActions() {
       OSDGraphics::DefenceCardsHide();
       OSDGraphics::DiamondShow(2);
       CatcherAlphaSet(static_cast<int>(g_catcherFullAlpha));
-      g_idleResetFlag = 0;
+      DirectorIdleFlag = 0;
       RevealFade();
       break;
     case DIRECTOR_PITCH_CAUGHT:
       OSDGraphics::BatterIntroHide();
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       if (world->PitchResultGet() == 0) {
         // The listeners tell a strike from a ball by the word after the four the event
         // names: the scorer's last-pitch word. The ball's position is where the pitch
@@ -190,7 +190,7 @@ void CDirector::EntryActions() {
     case DIRECTOR_BALL_IN_PLAY: {
       PanelsHide(true, false);
       if (!world->AutoFieldingBool(world->DefenseSideGet())) OSDGraphics::PlayerMarkerModeSet(1);
-      g_idleResetFlag = 0;
+      DirectorIdleFlag = 0;
       struct {
         float x, y, z;
         uint32_t model;  // the ball model's position is not a 32-bit address on the host
@@ -208,7 +208,7 @@ void CDirector::EntryActions() {
       OSDGraphics::GuessPitchHide();
       CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       break;
     case DIRECTOR_AUTO_REPLAY:
       if (instantReplay.AutoPendingBool()) {
@@ -222,14 +222,14 @@ void CDirector::EntryActions() {
       PanelsHide(true, true);
       CatcherAlphaSet(CatcherRestAlpha());
       MarkersOff();
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       lineScoreShown = 0;
       Post(EVENT_LINE_SCORE, {OSDGraphics::dueUp[0], OSDGraphics::dueUp[1], OSDGraphics::dueUp[2]});
       break;
     case DIRECTOR_GAME_OVER:
       PanelsHide(true, true);
       CatcherAlphaSet(CatcherRestAlpha());
-      g_idleResetFlag = 1;
+      DirectorIdleFlag = 1;
       OSDGraphics::LineScoreShow(0, 0, 1);
       world->TimingStreakUpdate(1);
       MarkersOff();
@@ -289,7 +289,7 @@ void CDirector::BatterUpSteps() {
   OSDGraphics::DiamondShow(PanelSide());
   OSDGraphics::PlayerStatusHide();
   CatcherAlphaSet(CatcherRestAlpha());
-  g_idleResetFlag = 1;
+  DirectorIdleFlag = 1;
   OSDGraphics::LineScoreHide();
   if (currentBatter != nullptr && newBatter) {
     Post(EVENT_BATTER_UP, {offense != 0 ? 1 : 0, world->BattingOrderPositionGet(), 0});
@@ -328,7 +328,7 @@ void CDirector::PitchersTurnSteps() {
   OSDGraphics::BatterIntroHide();
   CatcherAlphaSet(static_cast<int>(g_catcherViewAlpha));
   world->TimingWindowCompute();
-  g_idleResetFlag = 1;
+  DirectorIdleFlag = 1;
   Post(EVENT_NEW_PITCH, {world->PitcherDeliveryWordGet() == 1 ? 1 : 0});
   MarkersOff();
   // Picture-in-picture windows on the runners.

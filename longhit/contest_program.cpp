@@ -175,7 +175,7 @@ ProgramOverlayHost g_overlayHost;
 // camera director).
 class ProgramStage : public ContestStage {
  public:
-  void IdleAllowedSet(int allowed) override { g_idleResetFlag = allowed; }
+  void IdleAllowedSet(int allowed) override { DirectorIdleFlag = allowed; }
   void UmpireMainAlphaSet(int alpha) override { PlayerManager::SetUmpireMainAlpha(kPlateUmpire, alpha); }
   // No intro movie is played before the contest.
   int IntroOverBool() override { return 1; }

@@ -244,11 +244,11 @@ class ProgramContestWorld : public ContestWorld {
     pitcher = CPlayerMotion::GetPlayer(1, 0);
     catcher = CPlayerMotion::GetPlayer(1, 1);
     if (!pitcher || !catcher) return 0;
-    CodesNumber(pitcher->pitcherTask.codes, pitcher_command::kCount);
+    CodesNumber(pitcher->pitcherTask.codes, PitcherCommand::kCount);
     // The catcher is only told to set and to take the delivery; he catches the pitch and
     // returns it on his own (the play manager's end-of-pitch words name no code of his).
-    CodesNumber(catcher->catcherTask.codes, catcher_command::kCount);
-    for (int i = catcher_command::kDeliver + 1; i < catcher_command::kCount; ++i) catcher->catcherTask.codes[i] = -1;
+    CodesNumber(catcher->catcherTask.codes, CatcherCommand::kCount);
+    for (int i = CatcherCommand::kDeliver + 1; i < CatcherCommand::kCount; ++i) catcher->catcherTask.codes[i] = -1;
     pitcher->pitcherTask.command = pitcherCommand;
     catcher->catcherTask.command = catcherCommand;
     pitcherCommandWord = pitcherCommand;

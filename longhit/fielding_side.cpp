@@ -85,7 +85,7 @@ void FieldingSide::Place(const Vec3& origin) {
 void FieldingSide::TurnToHeading(CPlayerMotion* body, int32_t* command, float degrees, float fraction,
                                  int readyState, int turnCode) {
   if (body == nullptr) return;
-  CActionFielder& a = body->fielder.action;
+  CActionFielder& a = body->fielderTask.action;
   const float wanted = degrees * kDegToRad;
   a.wantedHeading = wanted;
   AnimSkel& s = body->skeleton.skel;
@@ -94,7 +94,7 @@ void FieldingSide::TurnToHeading(CPlayerMotion* body, int32_t* command, float de
   // A turn the fielder can play (he stands ready and it is more than a step round) is his
   // own motion; anything less he is blended round by.
   if (a.state == readyState && std::fabs(remaining) > 0.15707964 && command != nullptr) {
-    *command = body->fielder.commandCodes[turnCode];
+    *command = body->fielderTask.commandCodes[turnCode];
   } else {
     AnimSkel::SetHeading(&s, static_cast<float>(static_cast<double>(s.heading) + remaining * fraction), 1.0f);
   }
@@ -122,7 +122,7 @@ void FieldingSide::Init(ContestWorld* worldArg, const Vec3& origin) {
     CPlayerMotion* body = bodies[slot];
     // The pitcher and the catcher are the pitching side's.
     if (body == nullptr || slot < 2) continue;
-    CTaskFielder& task = body->fielder;
+    CTaskFielder& task = body->fielderTask;
     CPlayerMotion::AssignTask(body, BODY_FIELDER, &spots[slot], 1);
     task.command = &commands[slot];
     for (int i = 0; i < CTaskFielder::kCodes; ++i) task.commandCodes[i] = i < kCodesWired ? i + 1 : -1;
@@ -151,7 +151,7 @@ void FieldingSide::ThrowIn(int slot) {
   Vec3 target;
   CPlayerMotion::ThrowTargetGet(&target, rb);
   ball->ThrowSetup(ball->BallPosition(), target, &rb->skeleton, kThrowInKind, kThrowInMph, 1.0f);
-  commands[slot] = body->fielder.commandCodes[kThrowCode];
+  commands[slot] = body->fielderTask.commandCodes[kThrowCode];
   thrower = slot;
   receiver = to;
 }
@@ -179,7 +179,7 @@ void FieldingSide::Update(float dt) {
   for (int slot = 2; slot < kFielders; ++slot) {
     if (!FielderBool(slot)) continue;
     CPlayerMotion* body = bodies[slot];
-    CTaskFielder& task = body->fielder;
+    CTaskFielder& task = body->fielderTask;
     if (dead) {
       task.action.goal = &spots[slot];
       task.action.wantedHeading = kHeadings[slot] * kDegToRad;
@@ -232,10 +232,10 @@ void FieldingSide::ChaseUpdate(CBallManager* ball, int holder) {
   }
   if (nearest < 0) return;
   if (chaser < 0 || (!inAir && nearest != chaser && best + kTakeOver < current)) {
-    if (chaser >= 0) bodies[chaser]->fielder.action.goal = &spots[chaser];
+    if (chaser >= 0) bodies[chaser]->fielderTask.action.goal = &spots[chaser];
     chaser = nearest;
   }
-  CTaskFielder& task = bodies[chaser]->fielder;
+  CTaskFielder& task = bodies[chaser]->fielderTask;
   const int a = task.action.state;
   // Fielding it already (the catch plan, a catch, a pick-up) or on his way: let him be.
   if (a != kReadyState && a != 14 && a != 19 && a != 20) return;

@@ -97,8 +97,8 @@ TEST_F(FieldingSideTest, TheNineStandAtTheirPlacesTurnedToTheirPositionsHeadings
       continue;
     }
     EXPECT_EQ(body->role, BODY_FIELDER);
-    EXPECT_EQ(body->fielder.command, &side.commands[slot]);
-    for (int i = 0; i < CTaskFielder::kCodes; ++i) EXPECT_EQ(body->fielder.commandCodes[i], i < 14 ? i + 1 : -1);
+    EXPECT_EQ(body->fielderTask.command, &side.commands[slot]);
+    for (int i = 0; i < CTaskFielder::kCodes; ++i) EXPECT_EQ(body->fielderTask.commandCodes[i], i < 14 ? i + 1 : -1);
   }
   EXPECT_EQ(side.watcher, 7);
   EXPECT_EQ(side.watchDistance, 80.0f);

@@ -12,6 +12,7 @@
 #include "core/event_man.h"
 #include "core/game_events.h"
 #include "core/player_record.h"
+#include "director/director.h"
 #include "models/anim_man.h"
 #include "motion/action.h"
 #include "scene/bat_object.h"
@@ -37,7 +38,7 @@ protected:
         CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
         CPlayerMotion::AssignTask(pitcher, BODY_PITCHER, nullptr, 1);
         CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
-        for (int i = 0; i < pitcher_command::kCount; ++i) {
+        for (int i = 0; i < PitcherCommand::kCount; ++i) {
             pitcher->pitcherTask.codes[i] = kPitcherCodes[i];
         }
         catcher->catcherTask.codes[1] = 301;
@@ -464,6 +465,34 @@ TEST_F(BatteryMotionTest, TheContestPitcherRestsWithoutMotions) {
             varied = varied || pa.state == pitcher_state::kVariation || pa.state == pitcher_state::kFidget;
         }
         EXPECT_EQ(varied, !contest);
+    }
+}
+
+// A catcher who comes in after a foul ball settles at once, half seen, even when the ball
+// is already back in a fielder's glove and its flags no longer say foul; the foul word
+// is what tells, and a new pitch or hit clears it.
+TEST_F(BatteryMotionTest, ACatcherAssignedAfterAFoulSettlesAtOnceHalfSeen) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int foulWord;
+        int state;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"foul ball still rolling", STATE_IN_HIT | STATE_FOUL_BALL, 1, catcher_state::kSettle, 25},
+        {"foul ball back in a glove", STATE_BALL_HELD, 1, catcher_state::kSettle, 25},
+        {"no foul since the last pitch", STATE_BALL_HELD, 0, catcher_state::kEntry, 255},
+        {"foul flag left over, word cleared", STATE_FOUL_BALL, 0, catcher_state::kEntry, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_director.CatcherAlphaSet(100);
+        g_ballManager.flags = c.flags;
+        g_ballManager.foulWord = c.foulWord;
+        CPlayerMotion::AssignTask(catcher, BODY_CATCHER, nullptr, 1);
+        EXPECT_EQ(catcher->catcherTask.action.state, c.state);
+        EXPECT_EQ(g_director.catcherAlpha, c.alpha);
     }
 }
 

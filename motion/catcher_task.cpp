@@ -10,7 +10,7 @@
 #include "sim/ball_manager.h"
 
 namespace cs = catcher_state;
-namespace cc = catcher_command;
+using cc = CatcherCommand;
 
 namespace {
 
@@ -49,7 +49,9 @@ void CTaskCatcher::Start(Kinematics* skeleton, CActionPitcher* pitcher, CBallMan
     action.Init();
     action.skeleton = skeleton;
     action.Reset();
-    if (ball && (ball->flags & STATE_FOUL_BALL)) {
+    // The foul word outlives the flag: once a fielder has the ball back the flags say only
+    // that it is held, and the catcher who comes in then still settles at once, half seen.
+    if (ball && ball->foulWord) {
         g_director.CatcherAlphaSet(25);
         action.SettleStart(&DoneCallback, this);
     } else {

@@ -14,10 +14,10 @@ class CActionPitcher;
 class CBallManager;
 
 // Slots of the catcher's command codes.
-namespace catcher_command {
-constexpr int kSet = 0, kDeliver = 1, kStand = 3, kThrowFirst = 4, kThrowSecond = 5, kThrowThird = 6;
-constexpr int kSettle = 9, kCount = 10;
-}  // namespace catcher_command
+struct CatcherCommand {
+    static constexpr int kSet = 0, kDeliver = 1, kStand = 3, kThrowFirst = 4, kThrowSecond = 5, kThrowThird = 6;
+    static constexpr int kSettle = 9, kCount = 10;
+};
 
 class CTaskCatcher : public CTask {
 public:
@@ -40,7 +40,7 @@ public:
     Vec3 throwTarget{0.0f, 0.0f, 0.0f};
     float throwSpeed = 80.0f;
     int32_t* command = nullptr;
-    int32_t codes[catcher_command::kCount] = {};
+    int32_t codes[CatcherCommand::kCount] = {};
 
 private:
     int CommandIs(int slot) const;

@@ -9,8 +9,8 @@
 
 namespace {
 
-FielderCatchRow g_catch[kFielderCatchRows];
-FielderThrowRow g_throw[kFielderThrowRows];
+FielderCatchRow FielderCatchTable[kFielderCatchRows];
+FielderThrowRow FielderThrowTable[kFielderThrowRows];
 
 constexpr int kAny = 0;
 constexpr int k23 = 4;
@@ -86,7 +86,7 @@ struct Filler {
         for (int group = 0; group < 11; ++group) {
             for (int band = 0; band < 4; ++band) {
                 for (int dir = 0; dir < 4; ++dir) {
-                    FielderCatchRow& r = g_catch[dir + 4 * (band + 4 * group)];
+                    FielderCatchRow& r = FielderCatchTable[dir + 4 * (band + 4 * group)];
                     r = FielderCatchRow{};
                     r.animation = -1;
                     r.priority = kGroupPriority[group];
@@ -99,7 +99,7 @@ struct Filler {
         }
         for (const CatchLine& l : kCatchLines) {
             for (int dir = 0; dir < 4; ++dir) {
-                FielderCatchRow& r = g_catch[dir + 4 * (l.storedBand + 4 * l.group)];
+                FielderCatchRow& r = FielderCatchTable[dir + 4 * (l.storedBand + 4 * l.group)];
                 r.animation = l.anim[dir];
                 r.priority = l.priority;
                 r.band = l.keyBand;
@@ -112,7 +112,7 @@ struct Filler {
         for (int kind = 0; kind < 17; ++kind) {
             for (int oct = 0; oct < 8; ++oct) {
                 const ThrowKind& k = kThrowKinds[kind];
-                g_throw[oct + 8 * kind] = FielderThrowRow{k.anim[oct], 1, kind, kind == 15 && oct == 0 ? 6 : k.speedClass,
+                FielderThrowTable[oct + 8 * kind] = FielderThrowRow{k.anim[oct], 1, kind, kind == 15 && oct == 0 ? 6 : k.speedClass,
                                                           oct, k.lo, k.hi};
             }
         }
@@ -121,28 +121,28 @@ struct Filler {
 const Filler g_filler;
 
 // Small tables.
-constexpr ActionTable<ActionRow1, 4> kState4({323, 320, 321, 322});
-constexpr ActionTable<ActionRow1, 3> kState5({0, 213, 214});
-constexpr ActionTable<ActionRow1, 1> kState6({206});
-constexpr ActionTable<ActionRow1, 3> kState7({426, 427, 428});
-constexpr ActionTable<ActionRow1, 8> kState8({193, 193, 194, 192, 191, 195, 197, 196});
-constexpr ActionTable<ActionRow1, 8> kState9({198, 201, 202, 200, 199, 203, 205, 204});
-constexpr ActionTable<ActionRow1, 8> kCatchPoint({175, 178, 179, 177, 176, 180, 182, 181});
-constexpr ActionTable<ActionRow1, 8> kState11({183, 186, 187, 185, 184, 188, 190, 189});
-constexpr ActionTable<ActionRow1, 2> kState12Side({162, 163});
-constexpr ActionTable<ActionRow1, 2> kState12({183, -1});
-constexpr ActionTable<ActionRow1, 4> kState14({207, 208, 209, 210});
+constexpr ActionTable<ActionRow1, 4> FielderState4Table({323, 320, 321, 322});
+constexpr ActionTable<ActionRow1, 3> FielderState5Table({0, 213, 214});
+constexpr ActionTable<ActionRow1, 1> FielderState6Table({206});
+constexpr ActionTable<ActionRow1, 3> FielderState7Table({426, 427, 428});
+constexpr ActionTable<ActionRow1, 8> FielderState8Table({193, 193, 194, 192, 191, 195, 197, 196});
+constexpr ActionTable<ActionRow1, 8> FielderState9Table({198, 201, 202, 200, 199, 203, 205, 204});
+constexpr ActionTable<ActionRow1, 8> FielderCatchPointTable({175, 178, 179, 177, 176, 180, 182, 181});
+constexpr ActionTable<ActionRow1, 8> FielderState11Table({183, 186, 187, 185, 184, 188, 190, 189});
+constexpr ActionTable<ActionRow1, 2> FielderState12SideTable({162, 163});
+constexpr ActionTable<ActionRow1, 2> FielderState12Table({183, -1});
+constexpr ActionTable<ActionRow1, 4> FielderState14Table({207, 208, 209, 210});
 // Stance change: first key the ready variant it leaves (fastest), second the one it enters.
-constexpr ActionTable<ActionRow2, 3, 3> kState18({-1, 324, -1, 314, -1, -1, 329, -1, -1});
+constexpr ActionTable<ActionRow2, 3, 3> FielderState18Table({-1, 324, -1, 314, -1, -1, 329, -1, -1});
 // Turn: first key the class (fastest), second the direction, third always 0.
-constexpr ActionTable<ActionRow3, 3, 2, 2> kTurn({325, 315, 330, 327, 317, 332, 326, 316, 331, 328, 318, 333});
-constexpr ActionTable<ActionRow1, 1> kState22({120});
-constexpr ActionTable<ActionRow1, 1> kState23({125});
-constexpr ActionTable<ActionRow1, 1> kState25({119});
-constexpr ActionTable<ActionRow1, 1> kState26({124});
-constexpr ActionTable<ActionRow1, 1> kState30({430});
+constexpr ActionTable<ActionRow3, 3, 2, 2> FielderTurnTable({325, 315, 330, 327, 317, 332, 326, 316, 331, 328, 318, 333});
+constexpr ActionTable<ActionRow1, 1> FielderState22Table({120});
+constexpr ActionTable<ActionRow1, 1> FielderState23Table({125});
+constexpr ActionTable<ActionRow1, 1> FielderState25Table({119});
+constexpr ActionTable<ActionRow1, 1> FielderState26Table({124});
+constexpr ActionTable<ActionRow1, 1> FielderState30Table({430});
 // Receive: variant fastest, then the first-base flag.
-constexpr ActionTable<ActionRow2, 4, 2> kReceive({164, 170, 165, 166, 167, 167, 168, 169});
+constexpr ActionTable<ActionRow2, 4, 2> FielderReceiveTable({164, 170, 165, 166, 167, 167, 168, 169});
 
 template <class Row>
 const Row* NullTest(const Row* r) {
@@ -153,18 +153,18 @@ const Row* NullTest(const Row* r) {
 
 FielderThrowList g_fielderThrowList;
 
-FielderCatchRow* FielderCatchTableRows() { return g_catch; }
-const FielderThrowRow* FielderThrowTableRows() { return g_throw; }
+FielderCatchRow* FielderCatchTableRows() { return FielderCatchTable; }
+const FielderThrowRow* FielderThrowTableRows() { return FielderThrowTable; }
 
 FielderCatchRow* FielderCatchRowGet(int direction, int band, int group) {
     auto match = [&](const FielderCatchRow& r) {
         return r.direction == direction && r.band == band && r.group == group;
     };
     FielderCatchRow* found = nullptr;
-    if (direction < 4 && band < 4 && group < 11 && match(g_catch[direction + 4 * (band + 4 * group)])) {
-        found = &g_catch[direction + 4 * (band + 4 * group)];
+    if (direction < 4 && band < 4 && group < 11 && match(FielderCatchTable[direction + 4 * (band + 4 * group)])) {
+        found = &FielderCatchTable[direction + 4 * (band + 4 * group)];
     } else {
-        for (FielderCatchRow& r : g_catch) {
+        for (FielderCatchRow& r : FielderCatchTable) {
             if (match(r)) {
                 found = &r;
                 break;
@@ -179,10 +179,10 @@ const FielderThrowRow* FielderThrowRowGet(int octant, int kind, float distance) 
         return r.octant == octant && r.kind == kind && r.minDistance <= distance && distance <= r.maxDistance;
     };
     const FielderThrowRow* found = nullptr;
-    if (octant < 8 && kind < 17 && match(g_throw[octant + 8 * kind])) {
-        found = &g_throw[octant + 8 * kind];
+    if (octant < 8 && kind < 17 && match(FielderThrowTable[octant + 8 * kind])) {
+        found = &FielderThrowTable[octant + 8 * kind];
     } else {
-        for (const FielderThrowRow& r : g_throw) {
+        for (const FielderThrowRow& r : FielderThrowTable) {
             if (match(r)) {
                 found = &r;
                 break;
@@ -192,27 +192,27 @@ const FielderThrowRow* FielderThrowRowGet(int octant, int kind, float distance) 
     return found && found->animation == -1 ? nullptr : found;
 }
 
-const ActionRow2* FielderReceiveRowGet(int variant, int firstBase) { return kReceive.Get(variant, firstBase); }
-const ActionRow1* FielderState4RowGet(int k) { return NullTest(kState4.Get(k)); }
-const ActionRow1* FielderState5RowGet(int k) { return NullTest(kState5.Get(k)); }
-const ActionRow1* FielderState6RowGet(int k) { return NullTest(kState6.Get(k)); }
-const ActionRow1* FielderState7RowGet(int k) { return kState7.Get(k); }
-const ActionRow1* FielderState8RowGet(int o) { return NullTest(kState8.Get(o)); }
-const ActionRow1* FielderState9RowGet(int o) { return NullTest(kState9.Get(o)); }
-const ActionRow1* FielderState12SideRowGet(int k) { return kState12Side.Get(k); }
-const ActionRow1* FielderCatchPointRowGet(int o) { return NullTest(kCatchPoint.Get(o)); }
-const ActionRow1* FielderState11RowGet(int o) { return NullTest(kState11.Get(o)); }
-const ActionRow1* FielderState12RowGet(int k) { return NullTest(kState12.Get(k)); }
-const ActionRow1* FielderState14RowGet(int k) { return kState14.Get(k); }
-const ActionRow2* FielderState18RowGet(int second, int first) { return NullTest(kState18.Get(first, second)); }
+const ActionRow2* FielderReceiveRowGet(int variant, int firstBase) { return FielderReceiveTable.Get(variant, firstBase); }
+const ActionRow1* FielderState4RowGet(int k) { return NullTest(FielderState4Table.Get(k)); }
+const ActionRow1* FielderState5RowGet(int k) { return NullTest(FielderState5Table.Get(k)); }
+const ActionRow1* FielderState6RowGet(int k) { return NullTest(FielderState6Table.Get(k)); }
+const ActionRow1* FielderState7RowGet(int k) { return FielderState7Table.Get(k); }
+const ActionRow1* FielderState8RowGet(int o) { return NullTest(FielderState8Table.Get(o)); }
+const ActionRow1* FielderState9RowGet(int o) { return NullTest(FielderState9Table.Get(o)); }
+const ActionRow1* FielderState12SideRowGet(int k) { return FielderState12SideTable.Get(k); }
+const ActionRow1* FielderCatchPointRowGet(int o) { return NullTest(FielderCatchPointTable.Get(o)); }
+const ActionRow1* FielderState11RowGet(int o) { return NullTest(FielderState11Table.Get(o)); }
+const ActionRow1* FielderState12RowGet(int k) { return NullTest(FielderState12Table.Get(k)); }
+const ActionRow1* FielderState14RowGet(int k) { return FielderState14Table.Get(k); }
+const ActionRow2* FielderState18RowGet(int second, int first) { return NullTest(FielderState18Table.Get(first, second)); }
 const ActionRow3* FielderTurnRowGet(int third, int second, int first) {
-    return NullTest(kTurn.Get(first, second, third));
+    return NullTest(FielderTurnTable.Get(first, second, third));
 }
-const ActionRow1* FielderState22RowGet(int k) { return kState22.Get(k); }
-const ActionRow1* FielderState23RowGet(int k) { return kState23.Get(k); }
-const ActionRow1* FielderState25RowGet(int k) { return kState25.Get(k); }
-const ActionRow1* FielderState26RowGet(int k) { return kState26.Get(k); }
-const ActionRow1* FielderState30RowGet(int k) { return kState30.Get(k); }
+const ActionRow1* FielderState22RowGet(int k) { return FielderState22Table.Get(k); }
+const ActionRow1* FielderState23RowGet(int k) { return FielderState23Table.Get(k); }
+const ActionRow1* FielderState25RowGet(int k) { return FielderState25Table.Get(k); }
+const ActionRow1* FielderState26RowGet(int k) { return FielderState26Table.Get(k); }
+const ActionRow1* FielderState30RowGet(int k) { return FielderState30Table.Get(k); }
 
 int FielderThrowListBuild(const int* octant, int kind, const Kinematics* fielder, float distance, float speedMph) {
     FielderThrowList& list = g_fielderThrowList;
@@ -226,7 +226,7 @@ int FielderThrowListBuild(const int* octant, int kind, const Kinematics* fielder
         list.rows[list.count++] = &r;
     };
     if (kind >= 0 && kind <= 16) {
-        for (int o = 0; o < 8; ++o) append(g_throw[o + 8 * kind], false);
+        for (int o = 0; o < 8; ++o) append(FielderThrowTable[o + 8 * kind], false);
     } else {
         const bool near = fielder && fieldball::NearHome(&fielder->skel.position);
         for (int k = 0; k <= 16; ++k) {
@@ -236,18 +236,18 @@ int FielderThrowListBuild(const int* octant, int kind, const Kinematics* fielder
                 if (near && k == 2) continue;
                 if (near && distance < 25.0f && k != 14 && k != 16) continue;
             }
-            for (int o = 0; o < 8; ++o) append(g_throw[o + 8 * k], true);
+            for (int o = 0; o < 8; ++o) append(FielderThrowTable[o + 8 * k], true);
         }
     }
     if (list.count > 0) return 1;
     if (kind == 0) return 0;
     int fallback = 11;
-    if (distance <= g_throw[8 * 16].maxDistance) fallback = 16;
-    else if (distance <= g_throw[8 * 15].maxDistance) fallback = 15;
-    else if (distance <= g_throw[8 * 11].maxDistance) fallback = 11;
-    else if (distance <= g_throw[8 * 12].maxDistance) fallback = 12;
+    if (distance <= FielderThrowTable[8 * 16].maxDistance) fallback = 16;
+    else if (distance <= FielderThrowTable[8 * 15].maxDistance) fallback = 15;
+    else if (distance <= FielderThrowTable[8 * 11].maxDistance) fallback = 11;
+    else if (distance <= FielderThrowTable[8 * 12].maxDistance) fallback = 12;
     for (int o = 0; o < 8; ++o) {
-        const FielderThrowRow& r = g_throw[o + 8 * fallback];
+        const FielderThrowRow& r = FielderThrowTable[o + 8 * fallback];
         if (r.animation != -1 && r.octant == oct) {
             list.rows[list.count++] = &r;
             break;

@@ -9,6 +9,7 @@
 #include "models/anim_skel.h"
 #include "models/kinematics.h"
 #include "platform/debug_log.h"
+#include "motion/catch_plan.h"
 #include "motion/field_ball.h"
 #include "motion/runner_task.h"
 #include "platform/rand.h"
@@ -23,8 +24,20 @@ using namespace fieldball;
 namespace motion {
 
 namespace {
-enum CodeIndex { kRun = 0, kThrow, k402, kDive, kJump, kFace, kFirstReceive, kReceive, kTag, kTagTouch, k409, kTurn,
-                 kTagStance, kStanceOne, kStanceZero, kStepOff };
+// The commands in the order of their entries in commandCodes.
+constexpr FielderCommand kCodeOrder[CTaskFielder::kCodes] = {
+    FielderCommand::RunToGoal, FielderCommand::Throw,       FielderCommand::Reserved402, FielderCommand::Dive,
+    FielderCommand::Jump,      FielderCommand::FaceBall,    FielderCommand::FirstBaseReceive,
+    FielderCommand::Receive,   FielderCommand::Tag,         FielderCommand::TagTouch,    FielderCommand::Reserved409,
+    FielderCommand::Turn,      FielderCommand::TagStance,   FielderCommand::StanceOne,   FielderCommand::StanceZero,
+    FielderCommand::StepOff};
+
+constexpr int CodeIndex(FielderCommand c) {
+    for (int i = 0; i < CTaskFielder::kCodes; ++i) {
+        if (kCodeOrder[i] == c) return i;
+    }
+    return -1;
+}
 constexpr float kPiOver20 = 0.15707964f;
 
 // The home-run contest's fielders only chase and return balls that stay in the park: a
@@ -47,7 +60,8 @@ Vec3 CTaskFielder::Pos() const { return Skel()->skel.position; }
 bool CTaskFielder::Holds() const { return ball && Skel() && ball->holder == Skel(); }
 bool CTaskFielder::OtherHolds() const { return ball && ball->holder && ball->holder != Skel(); }
 
-int CTaskFielder::Present(int index) const {
+int CTaskFielder::Present(FielderCommand c) const {
+    const int index = CodeIndex(c);
     return command && commandsOpen && commandCodes[index] != -1 && *command == commandCodes[index] ? 1 : 0;
 }
 
@@ -177,7 +191,8 @@ void CTaskFielder::ReadyHolding() {
 
 void CTaskFielder::HolderReset(CPlayerMotion*, int slotStateCode) {
     DropLook(&lookAtBall);
-    if (slotStateCode != FIELDER_TAG && slotStateCode != FIELDER_TAG_TOUCH) {
+    if (slotStateCode != static_cast<int>(FielderCommand::Tag) &&
+        slotStateCode != static_cast<int>(FielderCommand::TagTouch)) {
         tagRequest = tagTouchRequest = 0;
         if (!lookAtRunner && !lookAtBall && !lookAtReceiver) LookClear();
     }
@@ -242,7 +257,7 @@ void CTaskFielder::Update(float dt) {
         }
     }
     // Run to the goal
-    if (Present(kRun) && !running) {
+    if (Present(FielderCommand::RunToGoal) && !running) {
         const int a = action.state;
         // The contest's fielder also answers a run order while he throws.
         if (a != 27 && a != 1 && a != 2 && a != 28 && a != 29 && a != 6 && a != 7 && (a != 3 || contest)) {
@@ -544,11 +559,11 @@ void CTaskFielder::ActionDone() {
 // ---- commands, throws, receives and tags ----
 
 void CTaskFielder::UpdateMessage(float) {
-    if (Present(kFace) && !running) {
+    if (Present(FielderCommand::FaceBall) && !running) {
         running = 0;
         action.FaceBallStart(BallPos(ball), &DoneCallback, this);
-    } else if (Present(kFirstReceive) || Present(kReceive)) {
-        const bool first = Present(kFirstReceive);
+    } else if (Present(FielderCommand::FirstBaseReceive) || Present(FielderCommand::Receive)) {
+        const bool first = Present(FielderCommand::FirstBaseReceive);
         const float d = action.goal ? GroundDist(Pos(), *action.goal) : 0.0f;
         if (!(running && d >= 25.0f)) {
             (first ? firstBaseReceive : receive) = 1;
@@ -556,11 +571,11 @@ void CTaskFielder::UpdateMessage(float) {
         } else if (FielderContestBool()) {
             plat::DebugPrint("CTaskFielder::UpdateMessage() - first base catch called while in loco!!!\n");
         }
-    } else if (receiver && (throwPending || Present(kThrow)) && Holds()) {
+    } else if (receiver && (throwPending || Present(FielderCommand::Throw)) && Holds()) {
         ThrowChoice();
-    } else if (Present(kTurn)) {
+    } else if (Present(FielderCommand::Turn)) {
         action.TurnStart(&DoneCallback, this, 0);
-    } else if (Present(kTagStance)) {
+    } else if (Present(FielderCommand::TagStance)) {
         if (FielderContestBool()) {
             action.TagStanceEnterStart(&DoneCallback, this);
         } else if (action.state != 20 && action.state != 21) {
@@ -570,32 +585,32 @@ void CTaskFielder::UpdateMessage(float) {
                 lookAtRunner = 1;
             }
         }
-    } else if (Present(kStanceOne) && !running &&
+    } else if (Present(FielderCommand::StanceOne) && !running &&
                (action.state == 5 || action.state == 14 || action.state == 15 || action.state == 22)) {
         action.StanceChangeStart(&DoneCallback, this, Holds() ? 2 : 1);
-    } else if (Present(kStanceZero) && !running &&
+    } else if (Present(FielderCommand::StanceZero) && !running &&
                (action.state == 5 || action.state == 14 || action.state == 15 || action.state == 22)) {
         action.StanceChangeStart(&DoneCallback, this, Holds() && Skel()->slot != 0 ? 2 : 0);
-    } else if (Present(kDive)) {
+    } else if (Present(FielderCommand::Dive)) {
         action.DiveStart(&DoneCallback, this);
         running = 0;
         if (missCatch) {
             missCatch = 0;
             action.catchTime = 1000.0f;
         }
-    } else if (Present(kJump)) {
+    } else if (Present(FielderCommand::Jump)) {
         action.JumpCatchStart(&DoneCallback, this);
         running = 0;
         if (missCatch) {
             missCatch = 0;
             action.catchTime = 1000.0f;
         }
-    } else if (Present(kStepOff)) {
+    } else if (Present(FielderCommand::StepOff)) {
         action.StepOffStart(&DoneCallback, this);
         tagRequest = tagTouchRequest = 0;
     }
-    if (Present(kTag)) tagRequest = 1;
-    if (Present(kTagTouch)) tagTouchRequest = 1;
+    if (Present(FielderCommand::Tag)) tagRequest = 1;
+    if (Present(FielderCommand::TagTouch)) tagTouchRequest = 1;
 }
 
 void CTaskFielder::ThrowChoice() {
@@ -678,6 +693,13 @@ void CTaskFielder::ThrowRelease() {
             Vec3 p;
             ra.ReceivePlan(&p, BallPos(ball), 1, flight);
             ball->targetPoint = ball->endPoint = p;
+            // A long throw to a receiver on the move is not stopped a foot short of the
+            // planned point (no radius reaches below zero): it flies on past its end, and
+            // the receiver, who is still closing in, takes it there. A short throw, or one
+            // to a receiver who stands, ends at the point as usual.
+            const Vec3 d = Sub(ball->targetPoint, ball->startPoint);
+            const bool still = Length(catchplan::Velocity(ra.skeleton)) == 0.0f;
+            ball->arrivalRadius = still || Dot(d, d) < 400.0f ? 1.0f : -1.0f;
             if (ra.state == 19) receiver->ActionDone();
         }
         DropLook(&receiver->lookAtBall);
@@ -708,7 +730,7 @@ int CTaskFielder::ReceiveComplete() {
             action.ReadyStart(&DoneCallback, this, 2);
             return 1;
         }
-        if ((f & STATE_IN_THROW) && ball->elevationCapped) {
+        if ((f & STATE_IN_THROW) && ball->shortThrow) {
             action.ReadyStart(&DoneCallback, this, 1);
             lookAtBall = 1;
             lookAtRunner = 0;

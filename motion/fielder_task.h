@@ -22,23 +22,23 @@ namespace motion {
 
 class CTaskRunner;
 
-enum FielderCommand : int32_t {
-    FIELDER_RUN_TO_GOAL = 400,
-    FIELDER_THROW = 401,
-    FIELDER_RESERVED_402 = 402,
-    FIELDER_DIVE = 403,
-    FIELDER_FACE_BALL = 404,
-    FIELDER_FIRST_BASE_RECEIVE = 405,
-    FIELDER_RECEIVE = 406,
-    FIELDER_TAG = 407,
-    FIELDER_TAG_TOUCH = 408,
-    FIELDER_RESERVED_409 = 409,
-    FIELDER_TURN = 410,
-    FIELDER_JUMP = 411,
-    FIELDER_TAG_STANCE = 412,
-    FIELDER_STANCE_ONE = 413,
-    FIELDER_STANCE_ZERO = 414,
-    FIELDER_STEP_OFF = 415,
+enum class FielderCommand : int32_t {
+    RunToGoal = 400,
+    Throw = 401,
+    Reserved402 = 402,
+    Dive = 403,
+    FaceBall = 404,
+    FirstBaseReceive = 405,
+    Receive = 406,
+    Tag = 407,
+    TagTouch = 408,
+    Reserved409 = 409,
+    Turn = 410,
+    Jump = 411,
+    TagStance = 412,
+    StanceOne = 413,
+    StanceZero = 414,
+    StepOff = 415,
 };
 
 // Alternates the two throw kinds (6, 7) of a throw to first that is to retire a runner.
@@ -154,7 +154,8 @@ public:
     float PadHeading(uint16_t buttons, float angle, float deflection, float* heading);
 
 private:
-    int Present(int index) const;
+    // The command's entry in commandCodes (held in the line-up slot's order) is present.
+    int Present(FielderCommand c) const;
     bool Holds() const;
     bool OtherHolds() const;
     void DropLook(int32_t* request);

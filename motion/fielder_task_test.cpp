@@ -529,6 +529,54 @@ TEST_F(FielderThrowTest, AThrowIsReleasedAtItsReleaseTagAndTheReceiverCatchesIt)
     EXPECT_EQ(Words::Log().back().first, 2);  // event 60 from the first baseman's slot
 }
 
+// A throw to a receiver who has no receive prepared is planned onto his path at the
+// release. It ends at the planned point (arrival within a foot) when he stands or the
+// throw is short; a long throw to a receiver on the move has no such end and flies on
+// past it. Either way the receiver takes it.
+TEST_F(FielderThrowTest, ALongThrowToAMovingReceiverHasNoArrivalRadius) {
+    struct Case {
+        const char* what;
+        float gap;    // feet from the thrower to the receiver
+        float speed;  // the receiver's root speed, feet per second
+        float radius;
+    };
+    const Case cases[] = {
+        {"long throw, receiver standing", 90.0f, 0.0f, 1.0f},
+        {"long throw, receiver moving", 90.0f, 6.0f, -1.0f},
+        {"short throw, receiver moving", 15.0f, 6.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (motion::CTaskFielder& t : g_tasks) t.Init();
+        g_ballManager.Init();
+        g_ballManager.Setup(&ball);
+        const Vec3 from{-c.gap * 0.5f, 0.0f, 60.0f};
+        const Vec3 to{c.gap * 0.5f, 0.0f, 60.0f};
+        thrower = Fielder(0, from, 1.5707964f, 5);
+        receiver = Fielder(1, to, -1.5707964f, 3);
+        thrower->receiver = receiver;
+        for (int i = 0; i < motion::CTaskFielder::kCodes; ++i) thrower->commandCodes[i] = kCodes[i];
+        thrower->command = &word;
+        Kinematics* rk = receiver->action.skeleton;
+        g_ballManager.BallCatch(thrower->action.skeleton, 0, 0);
+        for (int f = 0; f < 10; ++f) Step({thrower, receiver});
+        g_ballManager.ThrowSetup(g_ballManager.BallPosition(), to, rk, 17, 80.0f, 0.5f);
+        word = 401;
+        Step({thrower, receiver});
+        word = 0;
+        ASSERT_EQ(thrower->action.state, 3);
+        for (int f = 0; f < 60 * 4 && g_ballManager.holder == thrower->action.skeleton; ++f) {
+            rk->skel.rootVelocity = Vec3{0.0f, 0.0f, c.speed};
+            rk->skel.playRate = rk->skel.runPlayRate = 1.0f;
+            Step({thrower});
+        }
+        ASSERT_NE(g_ballManager.holder, thrower->action.skeleton);
+        EXPECT_FLOAT_EQ(g_ballManager.arrivalRadius, c.radius);
+        for (int f = 0; f < 60 * 4 && g_ballManager.holder != rk; ++f) Step({thrower, receiver});
+        EXPECT_EQ(g_ballManager.holder, rk);
+    }
+}
+
 // The team can raise a receive for the fielder a throw is coming to without the throw's
 // receive being prepared, so no receive row was picked. He used to stay in a receive with
 // nothing to play after the catch, refusing every move, and a play waiting for him to carry

@@ -6,7 +6,7 @@
 #include "sim/ball_manager.h"
 
 namespace ps = pitcher_state;
-namespace pc = pitcher_command;
+using pc = PitcherCommand;
 
 namespace {
 

@@ -15,10 +15,10 @@ class CActionCatcher;
 class CBallManager;
 
 // Slots of the pitcher's command codes.
-namespace pitcher_command {
-constexpr int kSet = 0, kDeliver = 1, kReceive = 5, kCatch = 6, kPickoffFirst = 9, kPickoffSecond = 10;
-constexpr int kPickoffThird = 11, kCount = 12;
-}  // namespace pitcher_command
+struct PitcherCommand {
+    static constexpr int kSet = 0, kDeliver = 1, kReceive = 5, kCatch = 6, kPickoffFirst = 9, kPickoffSecond = 10;
+    static constexpr int kPickoffThird = 11, kCount = 12;
+};
 
 class CTaskPitcher : public CTask {
 public:
@@ -47,7 +47,7 @@ public:
     float throwSpeed = 0.0f;
     uint32_t autoPitch = 0;
     int32_t* command = nullptr;
-    int32_t codes[pitcher_command::kCount] = {};
+    int32_t codes[PitcherCommand::kCount] = {};
 
 private:
     int CommandIs(int slot) const;

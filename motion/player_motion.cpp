@@ -174,11 +174,11 @@ void CPlayerMotion::Clear(CPlayerMotion* body) {
     body->stepped = body->parked = body->reshowPending = 0;
     body->pitcherSubPending = body->playerSubPending = nullptr;
     body->savedDatabase = body->savedAnimation = 0;
-    body->fielder.Init();
+    body->fielderTask.Init();
     body->pitcherTask.Init();
     body->catcherTask.Init();
     body->batterTask.Init();
-    body->runner.Init();
+    body->runnerTask.Init();
     body->pitcherStart[1] = body->pitcherStart[2] = 0;
     body->ballManager = nullptr;
     body->model = nullptr;
@@ -256,19 +256,19 @@ void PlayerBodiesReset() {
 
 CTask* CPlayerMotion::TaskGet() {
     switch (role) {
-        case BODY_FIELDER: return &fielder;
+        case BODY_FIELDER: return &fielderTask;
         case BODY_PITCHER: return &pitcherTask;
         case BODY_CATCHER: return &catcherTask;
         case BODY_BATTER: return &batterTask;
-        case BODY_RUNNER: return &runner;
+        case BODY_RUNNER: return &runnerTask;
         default: return nullptr;
     }
 }
 
 CAction* CPlayerMotion::ActionGet() {
     switch (role) {
-        case BODY_FIELDER: return &fielder.action;
-        case BODY_RUNNER: return &runner.action;
+        case BODY_FIELDER: return &fielderTask.action;
+        case BODY_RUNNER: return &runnerTask.action;
         case BODY_PITCHER: return &pitcherTask.action;
         case BODY_CATCHER: return &catcherTask.action;
         case BODY_BATTER: return &batterTask.action;
@@ -278,8 +278,8 @@ CAction* CPlayerMotion::ActionGet() {
 
 int CPlayerMotion::ActionStateGet() const {
     switch (role) {
-        case BODY_FIELDER: return fielder.action.state;
-        case BODY_RUNNER: return runner.action.state;
+        case BODY_FIELDER: return fielderTask.action.state;
+        case BODY_RUNNER: return runnerTask.action.state;
         case BODY_PITCHER: return pitcherTask.action.state;
         case BODY_CATCHER: return catcherTask.action.state;
         case BODY_BATTER: return batterTask.action.state;
@@ -328,7 +328,7 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
             } else if (oldRole == BODY_CATCHER && wasActive) {
                 mode = 2;
             }
-            body->fielder.Start(k, body->ballManager, start, throwFlag, mode);
+            body->fielderTask.Start(k, body->ballManager, start, throwFlag, mode);
             if (oldRole == BODY_PITCHER) {
                 AnimSkel::SetAttachBone(&k->skel, 18, 0);
             }
@@ -388,8 +388,8 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
             MY_ASSERT(start != nullptr);
             MY_ASSERT(pitcher != nullptr);
             // The destination stays the runner role's: the task keeps its address.
-            body->runner.Start(k, start, &body->batterTask);
-            body->runner.pitcherAction = &pitcher->pitcherTask.action;
+            body->runnerTask.Start(k, start, &body->batterTask);
+            body->runnerTask.pitcherAction = &pitcher->pitcherTask.action;
             if (equip) {
                 ModelActivate(body, true, kEquipOther);
             }
@@ -404,17 +404,17 @@ intptr_t CPlayerMotion::AssignTask(CPlayerMotion* body, int role, const Vec3* st
 
 int CPlayerMotion::TaskIdle(CPlayerMotion* body, int force) {
     MagicCheck(body, "TaskIdle");
-    if (!force && g_idleResetFlag == 0) {
+    if (!force && DirectorIdleFlag == 0) {
         return 0;
     }
     body->idleCount += 1;
     switch (body->role) {
         // A plain skeleton (the rules tested alone) is idled by its rules, not by its task.
-        case BODY_FIELDER: return SkelAnimatedBool(&body->skeleton) ? body->fielder.Idle() : (force ? 1 : 0);
+        case BODY_FIELDER: return SkelAnimatedBool(&body->skeleton) ? body->fielderTask.Idle() : (force ? 1 : 0);
         case BODY_PITCHER: return body->pitcherTask.Idle();
         case BODY_CATCHER: body->catcherTask.Idle(); return 1;
         case BODY_BATTER: body->batterTask.Idle(force); return 1;
-        case BODY_RUNNER: return SkelAnimatedBool(&body->skeleton) ? body->runner.Idle(force) : (force ? 1 : 0);
+        case BODY_RUNNER: return SkelAnimatedBool(&body->skeleton) ? body->runnerTask.Idle(force) : (force ? 1 : 0);
         default: return 0;
     }
 }
@@ -474,8 +474,8 @@ void CPlayerMotion::Update(CPlayerMotion* body, float dt) {
     // The fielder's command is noted whenever the body is stepped (even hidden or a second
     // time in a frame): the rules read the last one taken.
     CTask* task = body->TaskGet();
-    if (body->role == BODY_FIELDER && body->fielder.command && *body->fielder.command != 0) {
-        body->fielder.lastTaken = *body->fielder.command;
+    if (body->role == BODY_FIELDER && body->fielderTask.command && *body->fielderTask.command != 0) {
+        body->fielderTask.lastTaken = *body->fielderTask.command;
     }
     if (body->stepped) {
         return;
@@ -647,7 +647,7 @@ int MotionManager::RunnerSnapHandler(int, const void*, uint64_t) {
 
 void CPlayerMotion::RunnerSnap(CPlayerMotion* body) {
     if (body->magic == kMagic && !body->parked && body->role == BODY_RUNNER && SkelAnimatedBool(&body->skeleton)) {
-        body->runner.Settle(1);
+        body->runnerTask.Settle(1);
     }
 }
 
@@ -657,7 +657,7 @@ namespace {
 // not fielded yet (or a plain skeleton) takes it where he stands.
 Vec3* ReceiverCatchPoint(Vec3* out, CPlayerMotion* receiver) {
     MY_ASSERT(receiver != nullptr);
-    CActionFielder& a = receiver->fielder.action;
+    CActionFielder& a = receiver->fielderTask.action;
     if (a.skeleton && a.ball && SkelAnimatedBool(a.skeleton)) {
         return a.CatchPointGet(out, a.ball->BallPosition(), -1.0f);
     }
@@ -671,7 +671,7 @@ Vec3* CPlayerMotion::ThrowTargetGet(Vec3* out, CPlayerMotion* receiver) { return
 
 void CPlayerMotion::ThrowReceiverSet(CPlayerMotion* body, CPlayerMotion* receiver) {
     MY_ASSERT(receiver != nullptr);
-    body->fielder.receiver = &receiver->fielder;
+    body->fielderTask.receiver = &receiver->fielderTask;
 }
 
 Vec3* CPlayerMotion::CatcherTargetSet(Vec3* out, CPlayerMotion* body, CPlayerMotion* receiver) {

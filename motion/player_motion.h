@@ -96,11 +96,11 @@ public:
     int32_t savedDatabase = 0;
     int32_t savedAnimation = 0;
     float runSpeed = 0.0f;  // miles per hour, set when the body becomes a fielder or runner
-    CTaskFielder fielder;
+    CTaskFielder fielderTask;
     CTaskPitcher pitcherTask;
     CTaskCatcher catcherTask;
     CTaskBatter batterTask;
-    CTaskRunner runner;
+    CTaskRunner runnerTask;
     CBallManager* ballManager = nullptr;
     int32_t pitcherStart[3] = {};
     PlayerSetup setup{};

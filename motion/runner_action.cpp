@@ -18,6 +18,8 @@ using namespace fieldball;
 
 namespace {
 
+// The runner's action table: one sub-table per state whose start reads it.
+namespace RunnerActionTable {
 constexpr ActionTable<ActionRow1, 1> kReady({353});
 constexpr ActionTable<ActionRow1, 1> kLeadStance({357});
 constexpr ActionTable<ActionRow2, 2, 2> kBreak({373, 359, 373, 361});          // variant fastest, then key
@@ -39,6 +41,7 @@ constexpr ActionTable<ActionRow1, 1> kOnBase({368});
 constexpr ActionTable<ActionRow1, 1> kBrake({370});
 constexpr ActionTable<ActionRow1, 2> kBrakeTurn({372, 371});
 constexpr ActionTable<ActionRow1, 2> kReturn({364, 363});
+}  // namespace RunnerActionTable
 
 // The recover start's last variant, shared by every runner.
 int32_t g_recoverPick = 0;
@@ -49,27 +52,27 @@ constexpr float kPi = 3.14159265f;
 
 const ActionRow* RunnerActionRowGet(int state, int key, int variant) {
     switch (state) {
-        case 1: return kReady.Get(key);
-        case 3: return kLeadStance.Get(key);
-        case 4: return kBreak.Get(variant, key);
-        case 5: return kLeadStep.Get(key);
-        case 6: return kLeadShuffle.Get(variant, key);
-        case 7: return kTurnBack.Get(key);
-        case 8: return kTurnBackStop.Get(key);
-        case 9: return kArrive.Get(key);
-        case 10: return kHalt.Get(key);
-        case 11: return kSlide.Get(key);
-        case 12: return kTaggedOut.Get(key);
-        case 13: return kGetUp.Get(key);
-        case 14: return kRecover.Get(key);
-        case 15: return kIdle.Get(key);
-        case 16: return kCelebrate.Get(key);
-        case 17: return kWait.Get(key);
-        case 18: return kRun.Get(key);
-        case 20: return kOnBase.Get(key);
-        case 21: return kBrake.Get(key);
-        case 22: return kBrakeTurn.Get(key);
-        case 23: return kReturn.Get(key);
+        case 1: return RunnerActionTable::kReady.Get(key);
+        case 3: return RunnerActionTable::kLeadStance.Get(key);
+        case 4: return RunnerActionTable::kBreak.Get(variant, key);
+        case 5: return RunnerActionTable::kLeadStep.Get(key);
+        case 6: return RunnerActionTable::kLeadShuffle.Get(variant, key);
+        case 7: return RunnerActionTable::kTurnBack.Get(key);
+        case 8: return RunnerActionTable::kTurnBackStop.Get(key);
+        case 9: return RunnerActionTable::kArrive.Get(key);
+        case 10: return RunnerActionTable::kHalt.Get(key);
+        case 11: return RunnerActionTable::kSlide.Get(key);
+        case 12: return RunnerActionTable::kTaggedOut.Get(key);
+        case 13: return RunnerActionTable::kGetUp.Get(key);
+        case 14: return RunnerActionTable::kRecover.Get(key);
+        case 15: return RunnerActionTable::kIdle.Get(key);
+        case 16: return RunnerActionTable::kCelebrate.Get(key);
+        case 17: return RunnerActionTable::kWait.Get(key);
+        case 18: return RunnerActionTable::kRun.Get(key);
+        case 20: return RunnerActionTable::kOnBase.Get(key);
+        case 21: return RunnerActionTable::kBrake.Get(key);
+        case 22: return RunnerActionTable::kBrakeTurn.Get(key);
+        case 23: return RunnerActionTable::kReturn.Get(key);
         default: return nullptr;
     }
 }

@@ -281,7 +281,7 @@ void CTaskRunner::Step(float dt) {
     const bool anyOfTen = slideForm1Cmd || slideForm0Cmd || haltSide1Cmd || haltSide0Cmd || brakeForm1Cmd ||
                           brakeForm0Cmd || arriveKind2Cmd || arriveKind1Cmd || arriveKind3Cmd || arriveKind5Cmd;
     const Vec3 toPoint = BasePoint(toBase);
-    if (anyOfTen && VecDistSqXZ(&target, &toPoint) > 8.0f && ball->homeRunDecision == 0) {
+    if (anyOfTen && VecDistSqXZ(&target, &toPoint) > 8.0f && ball->homeRunWord == 0) {
         Reset();
         triggerDistance += 1.0f;
     }
@@ -446,7 +446,7 @@ void CTaskRunner::Step(float dt) {
     const int s = action.state;
     if ((s >= 15 && s <= 18) || s == 4) Steer(GroundDist(Pos(), target));
     // Home-run celebrations
-    if (ball->homeRunDecision && action.state == 15) {
+    if (ball->homeRunWord && action.state == 15) {
         if (!celebrateArmed) {
             const float r = static_cast<float>(plat::Rand());
             if (action.elapsed >= r / 2147483648.0f * 7.0f + 3.0f) celebrateArmed = 1;
@@ -668,13 +668,13 @@ void CTaskRunner::LinesChoose() {
     const CBallManager* ball = &g_ballManager;
     const int s = action.state;
     const Vec3 pos = Pos();
-    if (aiLine == -1 && destination && linesOn && ball->foulDecision == 0 && s >= 15 && s <= 18) {
+    if (aiLine == -1 && destination && linesOn && ball->foulWord == 0 && s >= 15 && s <= 18) {
         const int t = Field::NearestBase(destination);
         const Vec3 tp = BasePoint(t);
         if (VecDistSqXZ(destination, &tp) < 8.0f) {
             const int b = Field::NextBase(&pos);
             const int p = b == 0 ? 3 : b - 1;
-            if (ball->homeRunDecision && (s == 15 || s == 16)) {
+            if (ball->homeRunWord && (s == 15 || s == 16)) {
                 aiLine = 2;
                 AnimSkel::FindNearestAiLinePoint(&k->skel, 2);
             } else if (t != b && t != p && (t == 0 || (b != 0 && b <= t))) {

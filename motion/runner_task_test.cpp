@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) EventMan::Unsubscribe(kEvents[i], &Record, slots[i]);
-        g_ballManager.homeRunDecision = 0;
+        g_ballManager.homeRunWord = 0;
         MotionTest::TearDown();
     }
     // A runner at the point, running for the destination.
@@ -153,7 +153,7 @@ TEST_F(RunnerTaskTest, ASlideIntoHomePostsEventFortyWithBaseFour) {
 }
 
 TEST_F(RunnerTaskTest, AHomeRunTrotFollowsTheLineAroundTheBasesAndCelebrates) {
-    g_ballManager.homeRunDecision = 1;
+    g_ballManager.homeRunWord = 1;
     const Vec3 first = Base(1);
     Kinematics* k = Runner(first, Base(0));
     Frame(101);  // the trot

@@ -453,7 +453,7 @@ float CBallManager::PitchRelease() {
     endTime = BallFlightTimeGet(&startPoint, &endPoint, speed);
     lastPitchSpeed = speed;
     holder = nullptr;
-    homeRunDecision = foulDecision = groundRuleDoubleDecision = 0;
+    homeRunWord = foulWord = groundRuleDoubleDecision = 0;
     lowFlag = 0;
     pendingValid = 0;
     flags = STATE_IN_PITCH;
@@ -642,13 +642,13 @@ int CBallManager::Release() {
     }
     lastPosition = startPoint;
     ReleaseFromHand();
-    elevationCapped = 0;
+    shortThrow = 0;
     const float cap = throwKind != 0 ? elevationCap : 0.0f;
     float t;
     if (speed > 0.0f) {
-        t = BallLaunchToPoint(body, &startPoint, &targetPoint, &elevationCapped, speed, cap);
+        t = BallLaunchToPoint(body, &startPoint, &targetPoint, &shortThrow, speed, cap);
     } else {
-        t = BallLaunchAtSpeed(body, &startPoint, &targetPoint, &elevationCapped, launchSpeedRequest, cap, &speed);
+        t = BallLaunchAtSpeed(body, &startPoint, &targetPoint, &shortThrow, launchSpeedRequest, cap, &speed);
     }
     BodyVelocityAdd(body, breakVelocity);
     pathTime = 0.0f;
@@ -669,7 +669,7 @@ void CBallManager::ThrowLaunched() {
     flags = STATE_IN_THROW;
     holder = nullptr;
     eventIndex = 0;
-    homeRunDecision = foulDecision = groundRuleDoubleDecision = 0;
+    homeRunWord = foulWord = groundRuleDoubleDecision = 0;
     lowFlag = 0;
 }
 
@@ -687,8 +687,8 @@ float CBallManager::FielderRelease(const Vec3& start, const Vec3& target, Kinema
     arrivalRadius = arrivalRadiusArg;
     lastPosition = startPoint;
     ReleaseFromHand();
-    elevationCapped = 0;
-    const float t = BallLaunchToPoint(body, &startPoint, &targetPoint, &elevationCapped, speed, elevationCap);
+    shortThrow = 0;
+    const float t = BallLaunchToPoint(body, &startPoint, &targetPoint, &shortThrow, speed, elevationCap);
     pathTime = 0.0f;
     endTime = targetTime = t;
     receiver = receiverArg;
@@ -846,7 +846,7 @@ void CBallManager::BodyLaunchFrom(const Matrix4& m, const Vec3& v) {
     flags = STATE_IN_HIT;
     hitMarks = 0;
     holder = nullptr;
-    homeRunDecision = foulDecision = groundRuleDoubleDecision = 0;
+    homeRunWord = foulWord = groundRuleDoubleDecision = 0;
     lowFlag = 0;
     pendingValid = 0;
     eventIndex = 0;
@@ -906,7 +906,7 @@ void CBallManager::Decide(const Vec4& sample, uint32_t sampleFlags) {
     } else {
         flags |= STATE_FOUL_BALL;
         foulPoint = sample;
-        foulDecision = 1;
+        foulWord = 1;
     }
 }
 
@@ -955,7 +955,7 @@ void CBallManager::HitScan() {
                 if (!(flags & (STATE_FAIR_BALL | STATE_FOUL_BALL)) && !(sf & BODY_FAIR_WEDGE)) {
                     flags |= STATE_FOUL_BALL;
                     foulPoint = at;
-                    foulDecision = 1;
+                    foulWord = 1;
                 }
                 CallBack();
             }
@@ -974,7 +974,7 @@ void CBallManager::HitScan() {
                     } else {
                         flags |= STATE_HOME_RUN;
                         homeRunPoint = at;
-                        homeRunDecision = 1;
+                        homeRunWord = 1;
                     }
                 }
                 CallBack();

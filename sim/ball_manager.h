@@ -203,8 +203,8 @@ public:
     Vec4 leftParkPoint;
     Vec4 predictedGroundPoint;
     Vec4 predictedStadiumPoint;
-    int homeRunDecision;
-    int foulDecision;
+    int homeRunWord;
+    int foulWord;
     int groundRuleDoubleDecision;
     int64_t callbackUser;
     BallCallback callback;
@@ -227,7 +227,7 @@ public:
     float elevationCap;
     float slowPathMark;
     float catchHint;  // seconds while a fielder who committed to the ball keeps the others off it
-    int elevationCapped;
+    int shortThrow;
     int contactAccepted;
     int fixedFastball;
     int jitter;

@@ -890,7 +890,7 @@ TEST_F(BallManagerTest, FielderReleaseIsCappedAndStoresTheReceiver) {
     EXPECT_GT(t, 0.0f);
     EXPECT_EQ(bm.receiver, &receiver);
     EXPECT_EQ(bm.flags, STATE_IN_THROW);
-    EXPECT_EQ(bm.elevationCapped, 1);  // a long throw flattened to 15 degrees
+    EXPECT_EQ(bm.shortThrow, 1);  // a long throw flattened to 15 degrees
     BallThrowEvent e;
     std::memcpy(&e, Find(59)->payload, sizeof(e));
     EXPECT_EQ(e.team1, 1);  // no holder
@@ -959,10 +959,10 @@ TEST_F(BallManagerTest, DebugLaunchPresetsAgainstTheSampleStadium) {
             EXPECT_TRUE(bm.flags & STATE_LEFT_PARK);
             const Vec4& at = k.homeRun ? bm.homeRunPoint : bm.groundRuleDoublePoint;
             EXPECT_LT(at.z, -250.0f);
-            EXPECT_EQ(k.homeRun ? bm.homeRunDecision : bm.groundRuleDoubleDecision, 1);
+            EXPECT_EQ(k.homeRun ? bm.homeRunWord : bm.groundRuleDoubleDecision, 1);
         } else {
             EXPECT_EQ(Count(68), 0);
-            EXPECT_EQ(bm.foulDecision, (k.decided & STATE_FOUL_BALL) ? 1 : 0);
+            EXPECT_EQ(bm.foulWord, (k.decided & STATE_FOUL_BALL) ? 1 : 0);
             EXPECT_TRUE(bm.flags & ((k.decided & STATE_FOUL_BALL) ? STATE_SITTING_FOUL : STATE_SITTING_FAIR));
         }
         if (k.decided & STATE_HIT_GROUND) {

@@ -221,7 +221,7 @@ void CBatter::OutOfTheWayUpdate() {
     CBaserunner* runner = team->LeadRunnerGet(6);
     const int catcherHolds = fielding->holderSlot == 1;
     if (outOfTheWay) {
-        const int runnerComing = runner && runner->body && runner->body->runner.actionNumber == 12;
+        const int runnerComing = runner && runner->body && runner->body->runnerTask.actionNumber == 12;
         if (!runnerComing && !catcherHolds) {
             outOfTheWay = 0;
             if (CBatter* b = team->CurrentBatterGet()) {

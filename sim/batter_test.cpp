@@ -569,12 +569,12 @@ TEST_F(BatterTest, OutOfTheWayForAPlayAtThePlate) {
     Defense()->holderSlot = 1;
     CBaserunner* r = match_test::RunnerPut(Offense(), 5, 6);
     Scorer().runnersAtPitch[3] = 5;  // he started on third
-    r->body->runner.actionNumber = 12;
+    r->body->runnerTask.actionNumber = 12;
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->outOfTheWay, 1);
     EXPECT_FLOAT_EQ(b->body->batterTask.fadeTimer, 1000.0f);  // hidden at once
     // While the runner comes home or the catcher holds the ball, the batter stays hidden.
-    r->body->runner.actionNumber = 0;
+    r->body->runnerTask.actionNumber = 0;
     b->Update(1.0f / 60.0f);
     EXPECT_EQ(b->outOfTheWay, 1);
     // Play over at the plate: he fades back in over 2 seconds.

@@ -26,7 +26,7 @@ GameFlowMan* GameFlowRequired() {
 }
 
 bool RunnerRunning(const CBaserunner* r) {
-    const int a = r->body ? r->body->runner.actionNumber : 0;
+    const int a = r->body ? r->body->runnerTask.actionNumber : 0;
     return a == 15 || a == 16 || a == 18;
 }
 
@@ -54,11 +54,11 @@ void CBPlayer::Init(int indexArg, int roleArg, int playerIdArg, CTeam* teamArg) 
     body->skeleton.team = teamArg->side;
     CPlayerMotion::Show(body);
 
-    body->fielder.stateCode = &stateCode;
+    body->fielderTask.stateCode = &stateCode;
     body->pitcherTask.command = &stateCode;
     body->catcherTask.command = &stateCode;
     body->batterTask.command = &stateCode;
-    body->runner.stateCode = &stateCode;
+    body->runnerTask.stateCode = &stateCode;
     FielderCodesSet();
 
     runner.CHuman::Init(indexArg, playerIdArg, teamArg, this, body);
@@ -416,6 +416,6 @@ void CBPlayer::PlayersRefresh() {
 
 void CBPlayer::FielderCodesSet() {
     for (int i = 0; i < CTaskFielder::kCodes; ++i) {
-        body->fielder.codes[i] = kFielderStateCodes[i];
+        body->fielderTask.codes[i] = kFielderStateCodes[i];
     }
 }

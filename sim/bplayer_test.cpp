@@ -145,18 +145,18 @@ TEST_F(BPlayerTest, CatcherWithTheBallCoversHomeForARunnerComingIn) {
     for (const Case& k : cases) {
         c.role = ROLE_CATCHER;
         c.fielder.moveState = 1;
-        c.body->fielder.action.actionNumber = 5;
-        c.body->fielder.moveWord = 0;
+        c.body->fielderTask.action.actionNumber = 5;
+        c.body->fielderTask.moveWord = 0;
         match_test::Place(&c.fielder, 0.0f, 30.0f);
         d->holderSlot = k.holder;
         d->coach.primary = k.primary;
         g_ballManager.flags = k.inHit ? uint32_t(STATE_IN_HIT) : 0u;
         CBaserunner* r = match_test::RunnerPut(Offense(), 4, 6);
-        r->body->runner.actionNumber = k.runnerAction;
+        r->body->runnerTask.actionNumber = k.runnerAction;
         c.RoleChange(ROLE_FIELDER);
         EXPECT_EQ(c.fielder.moveState == 2, k.covers) << k.what;
         if (k.covers) {
-            EXPECT_FLOAT_EQ(c.body->fielder.action.steeringTarget.z, 60.604f) << k.what;
+            EXPECT_FLOAT_EQ(c.body->fielderTask.action.steeringTarget.z, 60.604f) << k.what;
         }
         Offense()->slots[4].role = ROLE_FIELDER;
     }
@@ -260,10 +260,10 @@ TEST_F(BPlayerTest, InitBindsTheBodyAndItsTasks) {
     EXPECT_EQ(b.body, CPlayerMotion::GetPlayer(1, 7));
     EXPECT_EQ(b.body->skeleton.slot, 7);
     EXPECT_EQ(b.body->skeleton.team, 1);
-    EXPECT_EQ(b.body->runner.stateCode, &b.stateCode);
+    EXPECT_EQ(b.body->runnerTask.stateCode, &b.stateCode);
     EXPECT_EQ(b.body->pitcherTask.command, &b.stateCode);
-    EXPECT_EQ(b.body->fielder.codes[4], 411);
-    EXPECT_EQ(b.body->fielder.codes[15], 415);
+    EXPECT_EQ(b.body->fielderTask.codes[4], 411);
+    EXPECT_EQ(b.body->fielderTask.codes[15], 415);
     EXPECT_EQ(b.playerId, match_test::PlayerOf(1, 7));
     EXPECT_EQ(b.fielder.rosterPlayer, match_test::PlayerOf(1, 7));
 }
@@ -304,7 +304,7 @@ TEST_F(BPlayerTest, ASlotOffTheFieldIsPutOnABaseAtOnce) {
         const Vec3 at = b.runner.PosGet(), want = g_playBall.BaseTargetGet(base, 1);
         EXPECT_NEAR(at.x, want.x, 1e-3f) << base;
         EXPECT_NEAR(at.z, want.z, 1e-3f) << base;
-        EXPECT_EQ(b.body->runner.commandCodes[0], 100) << base;
+        EXPECT_EQ(b.body->runnerTask.commandCodes[0], 100) << base;
         EXPECT_EQ(Offense()->BasePathBool(2 * base - 1, 0), 1) << base;
     }
     // The batter, a runner and a base outside 1-3 are refused.

@@ -22,7 +22,7 @@ constexpr int kButtonTriangle = 0x10, kButtonCircle = 0x20, kButtonSquare = 0x80
 CTeam* Offense() { return g_playBall.OffenseGet(); }
 
 bool Running(const CBaserunner* r) {
-    const int a = r && r->body ? r->body->runner.actionNumber : 0;
+    const int a = r && r->body ? r->body->runnerTask.actionNumber : 0;
     return a == 15 || a == 16 || a == 18;
 }
 
@@ -49,8 +49,8 @@ void CCatcher::RoleStart(int) {
     slot->role = ROLE_CATCHER;
     // Codes 300-306 fill the first seven slots (throws to second and third swapped), 307
     // and 308 the ninth and tenth; the eighth is never read.
-    static constexpr int32_t kCodes[catcher_command::kCount] = {300, 301, 302, 303, 304, 306, 305, -1, 307, 308};
-    for (int i = 0; i < catcher_command::kCount; ++i) {
+    static constexpr int32_t kCodes[CatcherCommand::kCount] = {300, 301, 302, 303, 304, 306, 305, -1, 307, 308};
+    for (int i = 0; i < CatcherCommand::kCount; ++i) {
         if (i != 7) {
             body->catcherTask.codes[i] = kCodes[i];
         }

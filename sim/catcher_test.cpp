@@ -35,7 +35,7 @@ protected:
     // A runner of the batting team on a base-path index, running on the pitch.
     CBaserunner* Stealer(int slot, int index) {
         CBaserunner* r = match_test::RunnerPut(Offense(), slot, index);
-        r->body->runner.actionNumber = 15;
+        r->body->runnerTask.actionNumber = 15;
         r->stealFlag = 1;
         return r;
     }
@@ -212,7 +212,7 @@ TEST_F(CatcherTest, ComputerCatcherHoldsTheBallOnlyForASteal) {
         r->runState = 5;
         r->stealFlag = k.stealFlag;
         r->holdFlag = k.holdFlag;
-        r->body->runner.actionNumber = k.running ? 15 : 3;
+        r->body->runnerTask.actionNumber = k.running ? 15 : 3;
         CatcherHolds();
         c->body->catcherTask.action.state = 8;  // standing with the ball
         c->Update(Game_FrameTime);

@@ -173,7 +173,7 @@ public:
     }
     int CatcherActionGet() override {
         if (own == nullptr || own->slots[1].body == nullptr) return 0;
-        return own->slots[1].body->fielder.action.actionNumber;
+        return own->slots[1].body->fielderTask.action.actionNumber;
     }
     void CatcherToFielder() override {
         if (own && own->slots[1].RoleGet() == ROLE_CATCHER) {

@@ -91,7 +91,7 @@ void CFielder::Init(int positionArg, int slotArg, CTeam* teamArg, CBPlayer* slot
     exitRequested = 0;
     readyTaken = 0;
     CHuman::Init(positionArg, slotArg, teamArg, slotPtr, bodyArg);
-    body->fielder.controlWords[0] = body->fielder.controlWords[1] = computerControlled;
+    body->fielderTask.controlWords[0] = body->fielderTask.controlWords[1] = computerControlled;
     dropRunner = -1;
     decisionDelay = 0.0f;
     fielderFlag = 0;
@@ -102,7 +102,7 @@ void CFielder::Init(int positionArg, int slotArg, CTeam* teamArg, CBPlayer* slot
 void CFielder::Reset(int side, int index) {
     body = CPlayerMotion::GetPlayer(side, index);
     MY_ASSERT(body != nullptr);
-    body->fielder.controlWords[0] = body->fielder.controlWords[1] = computerControlled;
+    body->fielderTask.controlWords[0] = body->fielderTask.controlWords[1] = computerControlled;
     active = 1;
     moveState = -1;
     controlled = 0;
@@ -193,7 +193,7 @@ void CFielder::Update(float) {
         const Vec3 now = PosGet();
         const float moved = VecDistSq(&now, &lastPosition);
         if (Game_FrameTime > 0.0f && moved / Game_FrameTime < 2.0f) {
-            body->fielder.action.BallHeadingGet(body, &lastPosition);
+            body->fielderTask.action.BallHeadingGet(body, &lastPosition);
             Body_StallClear(body);
             fielderFlag = 1;
             return;
@@ -202,7 +202,7 @@ void CFielder::Update(float) {
     computerControlled = GetGameSetting(LowMem_Settings(), kSettingAutoFielding) != 0 ? 1 : controlledCopy;
     frameStep = g_playBall.frameTimeStep;
     if (atSpotWide) {
-        if (body->fielder.moveWord) {
+        if (body->fielderTask.moveWord) {
             atSpotWide = 0;
         } else if (moveState != 3) {
             SpotReturn();
@@ -281,7 +281,7 @@ void CFielder::DugoutWatch() {
 }
 
 void CFielder::HomeCollision() {
-    const int action = body->fielder.action.actionNumber;
+    const int action = body->fielderTask.action.actionNumber;
     if (action == 25 && team->holderSlot == 1 && !dropArmed) {
         dropArmed = 1;
         CHuman* r = opponent->RunnerOnPathGet(7);
@@ -302,7 +302,7 @@ void CFielder::HomeCollision() {
     if (!dropArmed) {
         return;
     }
-    if (body->fielder.action.actionNumber != 25) {
+    if (body->fielderTask.action.actionNumber != 25) {
         dropArmed = dropPending = loosePending = 0;
     }
     if (dropPending) {
@@ -342,7 +342,7 @@ void CFielder::IdleStep() {
     if (!team->fielding || readyTaken) {
         return;
     }
-    const int action = body->fielder.action.actionNumber;
+    const int action = body->fielderTask.action.actionNumber;
     if (position == 2 && team->holderSlot == 0) {
         const int pitcherAction = team->slots[0].body->pitcherTask.action.state;
         if ((pitcherAction == 8 || pitcherAction == 9) && action != 8 && !opponent->BasePathBool(3, 4) &&
@@ -372,7 +372,7 @@ void CFielder::HoldingStep() {
 }
 
 void CFielder::AfterThrowStep() {
-    if (body->fielder.action.actionNumber == 3) {
+    if (body->fielderTask.action.actionNumber == 3) {
         moveState = 114;
     } else if (scorer->outs == 3) {
         moveState = 1;
@@ -499,7 +499,7 @@ int CFielder::BallLyingBool() {
     return v.x * v.x + v.y * v.y + v.z * v.z < 4.0f ? 1 : 0;
 }
 
-int CFielder::SteeredBool() const { return controlled && body && body->fielder.action.actionNumber == 21 ? 1 : 0; }
+int CFielder::SteeredBool() const { return controlled && body && body->fielderTask.action.actionNumber == 21 ? 1 : 0; }
 
 // Hands the fielder to the controller when a person may take him; 0 when the frame's
 // control ends here (Square asked the coach for another fielder).
@@ -592,7 +592,7 @@ int CFielder::ControllerSteer(const PadRecord& pad) {
                 }
                 CHuman* h = b.HumanGet();
                 const Vec3 his = BodyPos(b.body);
-                const Vec3& steer = b.body->fielder.action.steeringTarget;
+                const Vec3& steer = b.body->fielderTask.action.steeringTarget;
                 const float hisDist = GroundDist(his, target);
                 // Sent back when he is not clearly nearer the base than the holder.
                 const bool headingThere = h->moveState == 2 && VecDistSq(&steer, &target) < 16.0f && hisDist > 5.0f &&
@@ -784,7 +784,7 @@ int CFielder::ThrowToFirst(int stretch) {
 }
 
 int CFielder::BusyBool() const {
-    const int a = body ? body->fielder.action.actionNumber : 0;
+    const int a = body ? body->fielderTask.action.actionNumber : 0;
     if (a == 22 || a == 23 || a == 25 || a == 26) {
         return 1;
     }
@@ -829,7 +829,7 @@ void CFielder::RunnerDone(int runnerSlot) {
     }
     if (scorer->outs == 3) {
         controlled = 0;
-        const int a = body->fielder.action.actionNumber;
+        const int a = body->fielderTask.action.actionNumber;
         if (a == 5 || a == 14 || a == 15 || a == 19 || a == 20 || a == 21) {
             ExitCheck();
         } else {
@@ -870,7 +870,7 @@ void CFielder::WalkOffStart() {
 }
 
 void CFielder::ExitCheck() {
-    const int a = body->fielder.action.actionNumber;
+    const int a = body->fielderTask.action.actionNumber;
     if (a == 5 || a == 14 || a == 15 || a == 19 || a == 20 || a == 21) {
         DugoutReturn();
         exitRequested = 0;

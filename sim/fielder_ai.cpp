@@ -80,7 +80,7 @@ void CFielder::Decide(int controllerCall) {
         team->holderSlot != team->previousHolderSlot) {
         return;
     }
-    const int action = body->fielder.action.actionNumber;
+    const int action = body->fielderTask.action.actionNumber;
     if (scorer->NoForceNoRunnerBool()) {
         if (position < 6) {
             const FielderTaskWords& w = FielderWords(body);
@@ -264,7 +264,7 @@ void CFielder::RundownEvaluate() {
 
 void CFielder::FinalChoice() {
     const int outs = scorer->outs;
-    const int action = body->fielder.action.actionNumber;
+    const int action = body->fielderTask.action.actionNumber;
     if (doublePlay.base1 != 0) {
         const int b = RecordChoice(doublePlay, outs == 1);
         if (b != 0) {
@@ -433,7 +433,7 @@ void CFielder::OthersSendBack(int base) {
             continue;
         }
         CHuman* h = b.HumanGet();
-        if (h->moveState == 2 && GroundDist(b.body->fielder.action.steeringTarget, target) <= 2.0f) {
+        if (h->moveState == 2 && GroundDist(b.body->fielderTask.action.steeringTarget, target) <= 2.0f) {
             h->SpotReturn();
         }
     }

@@ -112,7 +112,7 @@ TEST_F(FielderAiTest, FinalChoiceTable) {
     for (const Case& c : cases) {
         CFielder* f = Holder(c.holder, c.holder == 7 ? 0.0f : -30.0f, c.holder == 7 ? -250.0f : -20.0f);
         g_playBall.scorer.outs = c.outs;
-        f->body->fielder.action.actionNumber = c.action;
+        f->body->fielderTask.action.actionNumber = c.action;
         f->doublePlay = c.doublePlay;
         f->force = c.force;
         f->rundown = c.rundown;
@@ -181,20 +181,20 @@ TEST_F(FielderAiTest, HolderWhoCoversTheBaseRunsThereAndOthersTurnBack) {
     Place(b, second.x + 40.0f, second.z - 20.0f);
     b->MoveToBase(2, 0);
     ASSERT_EQ(b->moveState, 2);
-    b->body->fielder.action.steeringTarget = Vec3{second.x + 1.0f, 0.0f, second.z};
+    b->body->fielderTask.action.steeringTarget = Vec3{second.x + 1.0f, 0.0f, second.z};
     CFielder* c = Defense()->slots[7].FielderGet();
     Place(c, 0.0f, -200.0f);
     const Vec3 far{0.0f, 0.0f, -150.0f};
     c->MoveToPoint(&far, 0);
     ASSERT_EQ(c->moveState, 2);
-    c->body->fielder.action.steeringTarget = far;
+    c->body->fielderTask.action.steeringTarget = far;
 
     s->decisionCode = 2;
     s->DecisionCarryOut(0);
     EXPECT_EQ(s->moveState, 2);            // the holder runs to the base
     EXPECT_EQ(s->SlotStateGet(), 400);     // a move, no throw (401)
     // Heading for the same base: he turns back to his spot.
-    const Vec3& bt = b->body->fielder.action.steeringTarget;
+    const Vec3& bt = b->body->fielderTask.action.steeringTarget;
     EXPECT_GT(VecDistSqXZ(&bt, &second), 100.0f);
     EXPECT_EQ(c->moveState, 2);            // elsewhere: untouched
     EXPECT_FLOAT_EQ(s->decisionDelay, 0.0f);

@@ -35,7 +35,7 @@ void SteerHome(FielderTaskWords& w) {
 
 // A body in the fielder role whose character is animated: its fielder task answers.
 bool Animated(CPlayerMotion* body) {
-    return body && body->role == BODY_FIELDER && body->fielder.action.skeleton && SkelAnimatedBool(&body->skeleton);
+    return body && body->role == BODY_FIELDER && body->fielderTask.action.skeleton && SkelAnimatedBool(&body->skeleton);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void Body_ThrowReceiverSet(CPlayerMotion* thrower, CPlayerMotion* receiver) {
     if (receiver) {
         CPlayerMotion::ThrowReceiverSet(thrower, receiver);
     } else {
-        thrower->fielder.receiver = nullptr;
+        thrower->fielderTask.receiver = nullptr;
     }
 }
 
@@ -72,10 +72,10 @@ void Body_TagLink(CPlayerMotion* body, CPlayerMotion* runner) {
     FielderTaskWords& w = FielderWords(body);
     w.tagRunner = runner;
     // The fielder task tags the runner's task; a new link starts a new tag.
-    body->fielder.runner = runner ? &runner->runner : nullptr;
-    body->fielder.tagState = -1;
+    body->fielderTask.runner = runner ? &runner->runnerTask : nullptr;
+    body->fielderTask.tagState = -1;
     if (!runner) {
-        body->fielder.tagRequest = body->fielder.tagTouchRequest = 0;
+        body->fielderTask.tagRequest = body->fielderTask.tagTouchRequest = 0;
         SteerHome(w);
     }
 }
@@ -90,7 +90,7 @@ void Body_TagReceiveExpect(CPlayerMotion* body) {
 // The tag-reach test: an animated fielder stands on the base (he covers it for a force), or
 // his tag reached its mark while the runner touched no base.
 int Body_TagReachBool(CPlayerMotion* body, int) {
-    if (Animated(body)) return body->fielder.BaseReadyBool() || body->fielder.tagState == 1 ? 1 : 0;
+    if (Animated(body)) return body->fielderTask.BaseReadyBool() || body->fielderTask.tagState == 1 ? 1 : 0;
     return FielderWords(body).tagReach != 0 ? 1 : 0;
 }
 
@@ -104,16 +104,16 @@ void Body_StallClear(CPlayerMotion* body) {
 
 void Body_ReadyStart(CPlayerMotion* body) {
     if (Animated(body)) {
-        body->fielder.action.ReadyStart(&CTaskFielder::DoneCallback, &body->fielder, 0);
+        body->fielderTask.action.ReadyStart(&CTaskFielder::DoneCallback, &body->fielderTask, 0);
     } else {
-        body->fielder.action.actionNumber = 5;
+        body->fielderTask.action.actionNumber = 5;
     }
 }
 
 int Body_ArrivedBool(CPlayerMotion* body) { return FielderWords(body).arrived != 0 ? 1 : 0; }
 
 int Body_CatchingBool(CPlayerMotion* body) {
-    const int a = body->fielder.action.actionNumber;
+    const int a = body->fielderTask.action.actionNumber;
     return a == 28 || (a == 1 && FielderWords(body).catchWord != 0) ? 1 : 0;
 }
 
@@ -122,20 +122,20 @@ void Body_PadSteer(CPlayerMotion* body, uint16_t held, const Vec3* point, float 
     w.padSteerCount += 1;
     w.padSteerPoint = *point;
     PadWordsStore(w, held, angle, deflection);
-    body->fielder.action.steeringTarget = *point;
-    if (Animated(body)) body->fielder.PadMoveUpdate(held, *point, angle, deflection, 0.5f, 1.5707964f);
+    body->fielderTask.action.steeringTarget = *point;
+    if (Animated(body)) body->fielderTask.PadMoveUpdate(held, *point, angle, deflection, 0.5f, 1.5707964f);
 }
 
 void Body_PadDirectionUpdate(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padDirectionCount += 1;
     PadWordsStore(w, held, angle, deflection);
-    if (Animated(body)) body->fielder.PadDirectionUpdate(held, angle, deflection);
+    if (Animated(body)) body->fielderTask.PadDirectionUpdate(held, angle, deflection);
 }
 
 void Body_PadActionStart(CPlayerMotion* body, uint16_t held, float angle, float deflection) {
     FielderTaskWords& w = FielderWords(body);
     w.padActionCount += 1;
     PadWordsStore(w, held, angle, deflection);
-    if (Animated(body)) body->fielder.PadControlUpdate(held, angle, deflection);
+    if (Animated(body)) body->fielderTask.PadControlUpdate(held, angle, deflection);
 }

@@ -39,35 +39,35 @@ protected:
 
 TEST_F(FielderBodyTest, TheRolesCallsReachTheFielderTask) {
     Body_ThrowReceiverSet(thrower, receiver);
-    EXPECT_EQ(thrower->fielder.receiver, &receiver->fielder);
+    EXPECT_EQ(thrower->fielderTask.receiver, &receiver->fielderTask);
     Body_ThrowReceiverSet(thrower, nullptr);
-    EXPECT_EQ(thrower->fielder.receiver, nullptr);
+    EXPECT_EQ(thrower->fielderTask.receiver, nullptr);
 
     // The throw target is where the receiver's catch animation puts his glove.
     Vec3 expected;
-    receiver->fielder.action.CatchPointGet(&expected, g_ballManager.BallPosition(), -1.0f);
+    receiver->fielderTask.action.CatchPointGet(&expected, g_ballManager.BallPosition(), -1.0f);
     const Vec3 target = Body_ThrowTargetGet(receiver);
     EXPECT_FLOAT_EQ(target.x, expected.x);
     EXPECT_FLOAT_EQ(target.z, expected.z);
 
     // The tag link and its result.
-    thrower->fielder.tagRequest = 1;
+    thrower->fielderTask.tagRequest = 1;
     Body_TagLink(thrower, runner);
-    EXPECT_EQ(thrower->fielder.runner, &runner->runner);
-    EXPECT_EQ(thrower->fielder.tagState, -1);
+    EXPECT_EQ(thrower->fielderTask.runner, &runner->runnerTask);
+    EXPECT_EQ(thrower->fielderTask.tagState, -1);
     EXPECT_EQ(Body_TagReachBool(thrower, 2), 0);
-    thrower->fielder.tagState = 1;  // the tag reached its mark off the base
+    thrower->fielderTask.tagState = 1;  // the tag reached its mark off the base
     EXPECT_EQ(Body_TagReachBool(thrower, 2), 1);
     // A fielder standing on his base covers it (a force needs no tag).
-    EXPECT_EQ(receiver->fielder.tagState, -1);
+    EXPECT_EQ(receiver->fielderTask.tagState, -1);
     EXPECT_EQ(Body_TagReachBool(receiver, 1), 1);
     Body_TagUnlink(thrower);
-    EXPECT_EQ(thrower->fielder.runner, nullptr);
-    EXPECT_EQ(thrower->fielder.tagRequest, 0);
+    EXPECT_EQ(thrower->fielderTask.runner, nullptr);
+    EXPECT_EQ(thrower->fielderTask.tagRequest, 0);
 
-    thrower->fielder.action.TurnStart(&CTaskFielder::DoneCallback, &thrower->fielder, 0);
+    thrower->fielderTask.action.TurnStart(&CTaskFielder::DoneCallback, &thrower->fielderTask, 0);
     Body_ReadyStart(thrower);
-    EXPECT_EQ(thrower->fielder.action.state, 5);
+    EXPECT_EQ(thrower->fielderTask.action.state, 5);
 }
 
 TEST_F(FielderBodyTest, TheScorerReadsTheTagResultAndBlocksThePlateThroughTheBodies) {
@@ -79,7 +79,7 @@ TEST_F(FielderBodyTest, TheScorerReadsTheTagResultAndBlocksThePlateThroughTheBod
     const Vec3 towardSecond{30.0f, 0.0f, -30.0f};
     CPlayerMotion::AssignTask(fielder, BODY_FIELDER, &spot, 1);
     CPlayerMotion::AssignTask(runnerBody, BODY_RUNNER, &towardSecond, 1);
-    fielder->fielder.runner = &runnerBody->runner;
+    fielder->fielderTask.runner = &runnerBody->runnerTask;
     ScorerWorld* w = ScorerWorld_Program();
     struct Case {
         int tagState, runnerState, result;
@@ -91,8 +91,8 @@ TEST_F(FielderBodyTest, TheScorerReadsTheTagResultAndBlocksThePlateThroughTheBod
         {0, 20, 0, "the runner was on his base"},
     };
     for (const Case& c : cases) {
-        fielder->fielder.tagState = c.tagState;
-        runnerBody->runner.action.state = c.runnerState;
+        fielder->fielderTask.tagState = c.tagState;
+        runnerBody->runnerTask.action.state = c.runnerState;
         EXPECT_EQ(w->TagResultGet(5), c.result) << c.what;
     }
     w->CatcherBodyStateSet(408);

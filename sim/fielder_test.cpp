@@ -139,7 +139,7 @@ TEST_F(FielderTest, RefusedThrowsChangeNothing) {
     EXPECT_EQ(t->moveState, 1);
 
     CFielder* c = Fielder(1);
-    c->body->fielder.action.actionNumber = 25;  // the catcher takes the ball at the plate
+    c->body->fielderTask.action.actionNumber = 25;  // the catcher takes the ball at the plate
     EXPECT_EQ(c->Throw(3, 2), 0);
     EXPECT_EQ(c->SlotStateGet(), 0);
     EXPECT_EQ(g_posted.throwCount, 0);
@@ -254,7 +254,7 @@ TEST_F(FielderTest, BusyWhileTakingTheBallAtThePlate) {
     } cases[] = {{5, 0, -1, 0}, {22, 0, -1, 1}, {23, 0, -1, 1}, {25, 0, -1, 1}, {26, 0, -1, 1},
                  {24, 0, -1, 0}, {5, 408, -1, 1}, {5, 0, 3, 1}};
     for (const Case& k : cases) {
-        c->body->fielder.action.actionNumber = k.action;
+        c->body->fielderTask.action.actionNumber = k.action;
         c->SlotStateSet(k.state);
         g_playBall.scorer.watchedLeadRunner = k.watched;
         EXPECT_EQ(c->BusyBool(), k.busy) << k.action << " " << k.state << " " << k.watched;
@@ -273,7 +273,7 @@ TEST_F(FielderTest, CollisionAtHomeKnocksTheBallLooseOnceInFive) {
     for (int i = 0; i < kTrials; ++i) {
         c->dropArmed = c->dropPending = c->loosePending = 0;
         c->dropRunner = -1;
-        c->body->fielder.action.actionNumber = 25;
+        c->body->fielderTask.action.actionNumber = 25;
         RunnerPut(Offense(), 5, i % 2 ? 6 : 7);
         g_playBall.scorer.runnersAtPitch[3] = 5;  // he started from third
         c->HomeCollision();
@@ -307,7 +307,7 @@ TEST_F(FielderTest, CollisionAtHomeKnocksTheBallLooseOnceInFive) {
 TEST_F(FielderTest, LooseBallSequence) {
     CFielder* c = Fielder(1);
     Hold(c);
-    c->body->fielder.action.actionNumber = 25;
+    c->body->fielderTask.action.actionNumber = 25;
     c->dropArmed = 1;
     c->dropPending = 1;
     c->dropTimer = 0.001f;
@@ -323,7 +323,7 @@ TEST_F(FielderTest, LooseBallSequence) {
     EXPECT_EQ(c->chasing, c->computerControlled);
     // The catcher's action changes: the sequence ends.
     c->loosePending = 1;
-    c->body->fielder.action.actionNumber = 5;
+    c->body->fielderTask.action.actionNumber = 5;
     c->HomeCollision();
     EXPECT_EQ(c->dropArmed, 0);
     EXPECT_EQ(c->loosePending, 0);
@@ -538,7 +538,7 @@ TEST_F(FielderTest, ComputerHolderDecidesInItsFrameStep) {
     // The body's task takes the code; the throw's action ends with the ball gone.
     o->SlotStateSet(0);
     g_ballManager.holder = nullptr;
-    o->body->fielder.action.actionNumber = 3;
+    o->body->fielderTask.action.actionNumber = 3;
     o->Update(Game_FrameTime);
     EXPECT_EQ(o->moveState, 114);
     o->Update(Game_FrameTime);
@@ -595,11 +595,11 @@ TEST_F(FielderTest, StalledFielderStopsWhereHeStands) {
     f->lastPosition = f->PosGet();
     f->TagTargetSet(5);
     FielderWords(f->body).arrived = 1;
-    f->body->fielder.action.steeringTarget = Vec3{0.0f, 0.0f, 0.0f};
+    f->body->fielderTask.action.steeringTarget = Vec3{0.0f, 0.0f, 0.0f};
     f->Update(Game_FrameTime);
     EXPECT_EQ(f->fielderFlag, 1);
-    EXPECT_FLOAT_EQ(f->body->fielder.action.steeringTarget.x, -50.0f);
-    EXPECT_FLOAT_EQ(f->body->fielder.action.steeringTarget.z, -30.0f);
+    EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.x, -50.0f);
+    EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.z, -30.0f);
     EXPECT_EQ(FielderWords(f->body).tagRunner, nullptr);
     // A fielder still on the move is not stalled.
     f->fielderFlag = 0;
@@ -622,7 +622,7 @@ TEST_F(FielderPadTest, BeforeTheBallArrivesThePrimaryCanAskForActionsOrHandTheBa
     } cases[] = {{0x10, 0, 411}, {0x40, 0, 403}, {0x10 | 0x40, 0, 403}, {0x10, 1, 0}, {0, 0, 0}};
     for (const Case& c : cases) {
         f->SlotStateSet(0);
-        f->body->fielder.action.actionNumber = c.catching ? 28 : 5;
+        f->body->fielderTask.action.actionNumber = c.catching ? 28 : 5;
         pad->pressed = c.pressed;
         f->ControllerStep();
         EXPECT_EQ(f->SlotStateGet(), c.code) << c.pressed << " " << c.catching;

@@ -47,9 +47,9 @@ int FielderFacingSet(CPlayerMotion* body, float heading) {
         return 0;
     }
     const float h = HeadingWrap(heading);
-    body->fielder.action.arrivalHeading = h;
+    body->fielderTask.action.arrivalHeading = h;
     const float diff = HeadingWrap(HeadingWrap(body->heading) - h);
-    return (std::fabs(diff) > 0.31415927f && body->fielder.action.turnBlock == 0) ? 1 : 0;
+    return (std::fabs(diff) > 0.31415927f && body->fielderTask.action.turnBlock == 0) ? 1 : 0;
 }
 
 // ---- set-up ----------------------------------------------------------------------------
@@ -184,7 +184,7 @@ int CHuman::PathsCrossBool(const CHuman* other) const {
 }
 
 int CHuman::MoveFreeBool() const {
-    return body->fielder.action.actionNumber != 20 && SlotStateGet() != 400 && body->fielder.moveWord == 0 ? 1 : 0;
+    return body->fielderTask.action.actionNumber != 20 && SlotStateGet() != 400 && body->fielderTask.moveWord == 0 ? 1 : 0;
 }
 
 void CHuman::SlotStateSet(int code) {
@@ -238,7 +238,7 @@ int CHuman::MoveTo(const Vec3* target, float heading, float pace, float tol1, fl
         }
     }
     const bool fielderBody = body->RoleWord() == 1;
-    CTaskFielder& task = body->fielder;
+    CTaskFielder& task = body->fielderTask;
     CActionFielder& action = task.action;
     if (fielderBody) {
         const int a = action.actionNumber;
@@ -482,10 +482,10 @@ void CHuman::SlowMoveSet() {
     if (body->RoleWord() != 1) {
         return;
     }
-    body->fielder.goFlag = 1;
-    body->fielder.pace = 0.6f;
-    body->fielder.tolerance1 = moveTolerance1;
-    body->fielder.tolerance2 = moveTolerance2;
+    body->fielderTask.goFlag = 1;
+    body->fielderTask.pace = 0.6f;
+    body->fielderTask.tolerance1 = moveTolerance1;
+    body->fielderTask.tolerance2 = moveTolerance2;
 }
 
 void CHuman::StopNow() {
@@ -504,7 +504,7 @@ void CHuman::StopNow() {
         SkeletonPosSet(&body->skeleton, &p);
         body->heading = HeadingWrap(heading);
         if (body->RoleWord() == 1) {
-            body->fielder.action.DirectionOctantGet(body, &target);
+            body->fielderTask.action.DirectionOctantGet(body, &target);
             FielderFacingSet(body, heading);
         }
         CPlayerMotion::TaskIdle(body, 1);

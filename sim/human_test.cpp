@@ -60,17 +60,17 @@ TEST_F(HumanTest, MoveToStartsRefusesAndKnowsWhenItIsThere) {
     EXPECT_EQ(f->MoveTo(&near, CHuman::kNoHeading, 1.0f, 0.1f, 0.1f), 1);
     EXPECT_EQ(f->moveState, 1);
 
-    f->body->fielder.action.actionNumber = 10;  // a throw
+    f->body->fielderTask.action.actionNumber = 10;  // a throw
     const Vec3 far{40.0f, 0.0f, -20.0f};
     EXPECT_EQ(f->MoveTo(&far, CHuman::kNoHeading, 0.7f, 0.1f, 0.2f), 101);
     EXPECT_EQ(f->moveState, 101);
     EXPECT_EQ(f->SlotStateGet(), 0);
 
-    f->body->fielder.action.actionNumber = 5;
+    f->body->fielderTask.action.actionNumber = 5;
     EXPECT_EQ(f->MoveTo(&far, CHuman::kNoHeading, 0.7f, 0.1f, 0.2f), 2);
     EXPECT_EQ(f->moveState, 2);
     EXPECT_EQ(f->SlotStateGet(), 400);
-    const CTaskFielder& task = f->body->fielder;
+    const CTaskFielder& task = f->body->fielderTask;
     EXPECT_EQ(task.goFlag, 1);
     EXPECT_FLOAT_EQ(task.pace, 0.7f);
     EXPECT_FLOAT_EQ(task.tolerance2, 0.2f);
@@ -80,7 +80,7 @@ TEST_F(HumanTest, MoveToStartsRefusesAndKnowsWhenItIsThere) {
     // The body's step takes the one-frame command; the slot clears it.
     CPlayerMotion::Show(f->body);
     Defense()->slots[3].BodyUpdate(0.016f);
-    EXPECT_EQ(f->body->fielder.lastTaken, 400);
+    EXPECT_EQ(f->body->fielderTask.lastTaken, 400);
     EXPECT_EQ(f->SlotStateGet(), 0);
 }
 
@@ -99,17 +99,17 @@ TEST_F(HumanTest, ARequestRestartsARunThatStoppedShort) {
         Place(f, 60.0f, 0.0f);
         CPlayerMotion::Show(f->body);
         f->moveState = 2;
-        f->body->fielder.action.state = 20;  // the run action
-        f->body->fielder.running = c.bodyRunning;
-        f->body->fielder.lastTaken = 0;
+        f->body->fielderTask.action.state = 20;  // the run action
+        f->body->fielderTask.running = c.bodyRunning;
+        f->body->fielderTask.lastTaken = 0;
         f->SlotStateSet(0);
         const Vec3 spot{0.0f, 0.0f, -20.0f};
         EXPECT_EQ(f->MoveTo(&spot, CHuman::kNoHeading, 1.0f, 0.1f, 0.1f), 2) << c.name;
         EXPECT_EQ(f->moveState, 2) << c.name;
-        EXPECT_FLOAT_EQ(f->body->fielder.action.steeringTarget.z, -20.0f) << c.name;
+        EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.z, -20.0f) << c.name;
         PlayerBodiesReset();  // a new frame: the body may step
         Defense()->slots[3].BodyUpdate(0.016f);
-        EXPECT_EQ(f->body->fielder.lastTaken, c.order) << c.name;
+        EXPECT_EQ(f->body->fielderTask.lastTaken, c.order) << c.name;
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(HumanTest, BallHandlingStatesIgnoreRequests) {
 
 TEST_F(HumanTest, BusyCatcherIsNotMoved) {
     CFielder* c = Fielder(1);
-    c->body->fielder.action.actionNumber = 23;  // taking the pitch
+    c->body->fielderTask.action.actionNumber = 23;  // taking the pitch
     const Vec3 far{0.0f, 0.0f, 0.0f};
     Place(c, 0.0f, 60.0f);
     EXPECT_EQ(c->MoveTo(&far, CHuman::kNoHeading, 1.0f, 0.1f, 0.1f), 1);
@@ -205,7 +205,7 @@ TEST_F(HumanTest, DelayedMovesWaitThenStart) {
     f->PendingBaseMoveUpdate();
     EXPECT_EQ(f->moveState, 2);
     const Vec3& cover = g_playBall.BaseTargetGet(2, 0);
-    EXPECT_FLOAT_EQ(f->body->fielder.action.steeringTarget.z, cover.z);
+    EXPECT_FLOAT_EQ(f->body->fielderTask.action.steeringTarget.z, cover.z);
 }
 
 TEST_F(HumanTest, StopNowCompletesAWaitingMoveAtOnce) {
@@ -267,8 +267,8 @@ TEST_F(HumanTest, FielderFacingSetAsksForATurnOnlyBeyondATenthOfPi) {
     EXPECT_EQ(FielderFacingSet(f->body, 0.3f), 0);
     EXPECT_EQ(FielderFacingSet(f->body, 0.32f), 1);
     EXPECT_EQ(FielderFacingSet(f->body, 2.0f * 3.14159265f + 0.1f), 0);  // wraps to 0.1
-    EXPECT_NEAR(f->body->fielder.action.arrivalHeading, 0.1f, 1e-4f);
-    f->body->fielder.action.turnBlock = 1;
+    EXPECT_NEAR(f->body->fielderTask.action.arrivalHeading, 0.1f, 1e-4f);
+    f->body->fielderTask.action.turnBlock = 1;
     EXPECT_EQ(FielderFacingSet(f->body, 2.0f), 0);
     f->body->activeTask = 2;
     EXPECT_EQ(FielderFacingSet(f->body, 2.0f), 0);
@@ -313,18 +313,18 @@ TEST_F(HumanTest, MoveToBasePacesAFielderToTheBallWhileJudging) {
     Place(f, second.x + 10.0f, second.z);
     EXPECT_EQ(f->MoveToBase(2, 0), 2);
     // 10 ft at 11.7 ft/s is well inside 3 s: r = 10 / 2.3 / 11.7 is held to 0.5.
-    EXPECT_NEAR(f->body->fielder.pace, 1.2f * (0.6f * 0.5f + 0.4f), 1e-5f);
-    EXPECT_NEAR(f->body->fielder.action.arrivalHeading, -45.0f * CHuman::kDegToRad, 1e-5f);
+    EXPECT_NEAR(f->body->fielderTask.pace, 1.2f * (0.6f * 0.5f + 0.4f), 1e-5f);
+    EXPECT_NEAR(f->body->fielderTask.action.arrivalHeading, -45.0f * CHuman::kDegToRad, 1e-5f);
     f->moveState = 1;
     const Vec3 first = g_playBall.BaseTargetGet(1, 0);
     Place(f, first.x - 40.0f, first.z);
     f->MoveToBase(1, 1);
-    EXPECT_FLOAT_EQ(f->body->fielder.pace, 1.0f);  // first base always at full pace
+    EXPECT_FLOAT_EQ(f->body->fielderTask.pace, 1.0f);  // first base always at full pace
     g_playBall.scorer.playPhase = 4;
     f->moveState = 1;
     Place(f, second.x + 10.0f, second.z);
     f->MoveToBase(2, 0);
-    EXPECT_FLOAT_EQ(f->body->fielder.pace, Defense()->paceFactor);
+    EXPECT_FLOAT_EQ(f->body->fielderTask.pace, Defense()->paceFactor);
 }
 
 }  // namespace

@@ -111,13 +111,13 @@ public:
             CBPlayer& sl = o->slots[s];
             if (sl.role != ROLE_RUNNER) continue;
             n += std::snprintf(key + n, sizeof key - n, " r%d:i%d st%d t%d a%d", s, sl.runner.basePathIndex,
-                               sl.runner.runState, sl.runner.targetBase, sl.body->runner.action.state);
+                               sl.runner.runState, sl.runner.targetBase, sl.body->runnerTask.action.state);
             m += std::snprintf(pos + m, sizeof pos - m, " r%d(%.0f,%.0f)", s, sl.body->skeleton.skel.position.x,
                                sl.body->skeleton.skel.position.z);
         }
         for (int s = 0; s < 9; ++s) {
             CPlayerMotion* body = d->slots[s].body;
-            if (body->activeTask == 1) n += std::snprintf(key + n, sizeof key - n, " f%d:%d", s, body->fielder.action.state);
+            if (body->activeTask == 1) n += std::snprintf(key + n, sizeof key - n, " f%d:%d", s, body->fielderTask.action.state);
         }
         const int pr = d->coach.primary;
         if (pr >= 0 && pr < 10) {

@@ -84,8 +84,8 @@ TEST_F(ManagerTest, AlignmentSendsTheFieldersToTheirNewSpots) {
     for (int s = 0; s <= 8; ++s) {
         CFielder& f = d->slots[s].fielder;
         f.moveState = 1;
-        f.body->fielder.action.actionNumber = 5;
-        f.body->fielder.moveWord = 0;
+        f.body->fielderTask.action.actionNumber = 5;
+        f.body->fielderTask.moveWord = 0;
         match_test::Place(&f, 300.0f, 300.0f);
     }
     d->manager.Alignment(0);

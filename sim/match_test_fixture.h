@@ -101,8 +101,8 @@ protected:
     CFielder* Fielder(int slot) {
         CFielder* f = Defense()->slots[slot].FielderGet();
         f->moveState = 1;
-        f->body->fielder.moveWord = 0;
-        f->body->fielder.action.actionNumber = 5;
+        f->body->fielderTask.moveWord = 0;
+        f->body->fielderTask.action.actionNumber = 5;
         return f;
     }
 };

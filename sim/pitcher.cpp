@@ -94,7 +94,7 @@ void CPitcher::PitchPrepare(int, int style) {
     spare = 8.0f;
     done = 0;
     slot->role = ROLE_PITCHER;
-    for (int i = 0; i < pitcher_command::kCount; ++i) {
+    for (int i = 0; i < PitcherCommand::kCount; ++i) {
         body->pitcherTask.codes[i] = kPitcherCodes[i];
     }
     CPlayerMotion::Show(body);
@@ -201,7 +201,7 @@ void CPitcher::Update(float) {
             done = 1;
             if (body) {
                 // The fielder task forgets the moves it was asked for before the play.
-                CTaskFielder& f = body->fielder;
+                CTaskFielder& f = body->fielderTask;
                 f.requestWords[3] = 0;
                 f.requestWords[4] = 0;
                 if (f.requestWords[1] == 0 && f.requestWords[2] == 0) {
@@ -424,7 +424,7 @@ int CPitcher::PickoffAllowedBool(int base) {
     if (base == 2 && team->ClosestGet(2) == 0) {
         return 0;
     }
-    const int a = r->body->runner.actionNumber;
+    const int a = r->body->runnerTask.actionNumber;
     return a == 3 || a == 6 ? 1 : 0;
 }
 

@@ -254,7 +254,7 @@ TEST_F(PitcherTest, PickoffNeedsARunnerInHisLead) {
     match_test::Place(r, 63.6f, 0.0f);
     r->body->activeTask = 5;
     for (int action : {1, 3, 6, 15}) {
-        r->body->runner.actionNumber = action;
+        r->body->runnerTask.actionNumber = action;
         EXPECT_EQ(p->PickoffAllowedBool(1), action == 3 || action == 6 ? 1 : 0) << action;
     }
     Offense()->slots[4].role = ROLE_FIELDER;
@@ -269,7 +269,7 @@ TEST_F(PitcherTest, PickoffToSecondNeedsAMiddleInfielderNearerTheBagThanThePitch
     CBaserunner* r = match_test::RunnerPut(Offense(), 4, 3);
     match_test::Place(r, second.x - 8.0f, second.z + 4.0f);
     r->body->activeTask = 5;
-    r->body->runner.actionNumber = 3;  // off the base in his lead
+    r->body->runnerTask.actionNumber = 3;  // off the base in his lead
     // The pitcher on the mound, the others at their spots.
     const float spots[9][2] = {{0.0f, 0.0f}, {0.0f, 70.0f}, {70.0f, 10.0f}, {0.0f, 0.0f}, {-70.0f, 10.0f},
                                {0.0f, 0.0f}, {-150.0f, -200.0f}, {0.0f, -300.0f}, {150.0f, -200.0f}};
@@ -308,7 +308,7 @@ TEST_F(PitcherTest, HumanPickoffButtonsInTheSet) {
         const Vec3& bag = g_basePoints[base];
         match_test::Place(r, bag.x, bag.z);
         r->body->activeTask = 5;
-        r->body->runner.actionNumber = 3;  // off the base in his lead
+        r->body->runnerTask.actionNumber = 3;  // off the base in his lead
         g_playBall.scorer.throwPlay = 0;
         p->stateCode = 500;
         Task().action.state = 8;

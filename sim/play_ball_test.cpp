@@ -222,8 +222,8 @@ TEST_F(PlayBallTest, NextPlayResetsTheFieldersUnlessFrozen) {
         g_playBall.freeze = frozen;
         f.moveState = 1;
         f.atSpotWide = 0;
-        f.body->fielder.action.actionNumber = 5;
-        f.body->fielder.moveWord = 0;
+        f.body->fielderTask.action.actionNumber = 5;
+        f.body->fielderTask.moveWord = 0;
         match_test::Place(&f, 200.0f, 200.0f);
         g_playBall.NextPlay();
         EXPECT_EQ(f.moveState, frozen ? 1 : 2) << frozen;

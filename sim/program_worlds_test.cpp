@@ -182,9 +182,9 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     EXPECT_EQ(gw->CatcherHoldsBallBool(), 0);
     EXPECT_EQ(gw->PitcherReceiverHoldsBallBool(), 0);
     g_ballManager.holder = nullptr;
-    g_ballManager.homeRunDecision = 1;
+    g_ballManager.homeRunWord = 1;
     EXPECT_EQ(gw->HomeRunDecisionGet(), 1);
-    g_ballManager.homeRunDecision = 0;
+    g_ballManager.homeRunWord = 0;
 
     struct Case {
         int task, action, parked;
@@ -193,12 +193,12 @@ TEST_F(ProgramWorldsTest, GameFlowSeesTheBallHolderAndBusyRunners) {
     CPlayerMotion* body = Offense()->slots[4].body;
     for (const Case& k : cases) {
         body->activeTask = k.task;
-        body->runner.actionNumber = k.action;
+        body->runnerTask.actionNumber = k.action;
         body->parked = k.parked;
         EXPECT_EQ(gw->RunnerBusyBool(), k.busy) << k.task << " " << k.action << " " << k.parked;
     }
     body->activeTask = 0;
-    body->runner.actionNumber = 0;
+    body->runnerTask.actionNumber = 0;
     body->parked = 0;
 }
 
@@ -313,7 +313,7 @@ TEST_F(ProgramWorldsTest, QueriesReadTheBodiesRunnersCoachPauseAndReplay) {
     catcher->catcherTask.action.state = 1;
     EXPECT_EQ(gw->CatcherTaskWordGet(), 1);
     catcher->role = BODY_FIELDER;
-    catcher->fielder.action.state = 5;
+    catcher->fielderTask.action.state = 5;
     EXPECT_EQ(w->BodyMotionStateGet(kScorerDefense, 1), 5);
 
     CBaserunner* r = match_test::RunnerPut(Offense(), 6, 2);

@@ -45,7 +45,7 @@ class ProgramRunnerWorld : public RunnerWorld {
     static void Command(CBaserunner* r, void (*command)(CTaskRunner*)) {
         if (BodyWords* w = WordsOf(r)) w->turnIndex = -1;
         CPlayerMotion* b = r->body;
-        if (b && b->runner.action.skeleton) command(&b->runner);
+        if (b && b->runnerTask.action.skeleton) command(&b->runnerTask);
     }
 
 public:
@@ -100,12 +100,12 @@ public:
     }
     void TaskCodesSet(CBaserunner* r, const int32_t* codes, int count) override {
         if (!r->body) return;
-        for (int i = 0; i < CTaskRunner::kCodes; ++i) r->body->runner.commandCodes[i] = i < count ? codes[i] : -1;
+        for (int i = 0; i < CTaskRunner::kCodes; ++i) r->body->runnerTask.commandCodes[i] = i < count ? codes[i] : -1;
     }
-    int RunnerActionGet(CBaserunner* r) override { return r->body ? r->body->runner.actionNumber : 0; }
+    int RunnerActionGet(CBaserunner* r) override { return r->body ? r->body->runnerTask.actionNumber : 0; }
     int TouchedBaseGet(CBaserunner* r) override {
         if (Animated(r)) {
-            const int b = r->body->runner.action.baseContact;
+            const int b = r->body->runnerTask.action.baseContact;
             return b == 0 ? 4 : b;  // home plate is base 4 here
         }
         // A plain skeleton: the base whose runner point is within 5 feet.
@@ -120,13 +120,13 @@ public:
         if (BodyWords* w = WordsOf(r)) w->advancing = value;
     }
     int TurnIndexGet(CBaserunner* r) override {
-        if (Animated(r)) return r->body->runner.aiLine;
+        if (Animated(r)) return r->body->runnerTask.aiLine;
         BodyWords* w = WordsOf(r);
         return w ? w->turnIndex : -1;
     }
     void TurnIndexSet(CBaserunner* r, int turn) override {
         if (Animated(r)) {
-            r->body->runner.aiLine = turn;
+            r->body->runnerTask.aiLine = turn;
             AnimSkel::FindNearestAiLinePoint(&r->body->skeleton.skel, turn);
         }
         if (BodyWords* w = WordsOf(r)) w->turnIndex = turn;

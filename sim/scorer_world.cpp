@@ -250,7 +250,7 @@ class ProgramScorerWorld : public ScorerWorld {
     CBPlayer* p = Slot(kScorerDefense, holder);
     CPlayerMotion* b = p != nullptr ? p->body : nullptr;
     if (b == nullptr || b->role != BODY_FIELDER || !SkelAnimatedBool(&b->skeleton)) return -1;
-    const CTaskFielder& f = b->fielder;
+    const CTaskFielder& f = b->fielderTask;
     if (f.tagState == 1) return 1;
     // 0: the runner reacts, either tagged out by a touch tag or safe on a base.
     if (f.tagState == 0) return f.runner != nullptr && f.runner->action.state == 12 ? 1 : 0;

@@ -90,8 +90,8 @@ public:  // the inning is played through these
         // Between plays the fielders walk back to their spots; the script puts them there.
         for (int s = 2; s <= 8; ++s) {
             d->slots[s].FielderGet()->SpotPlace();
-            d->slots[s].body->fielder.goFlag = 0;
-            d->slots[s].body->fielder.moveWord = 0;
+            d->slots[s].body->fielderTask.goFlag = 0;
+            d->slots[s].body->fielderTask.moveWord = 0;
         }
         if (d->slots[1].role != ROLE_CATCHER) d->slots[1].RoleChange(ROLE_CATCHER);
         if (d->slots[0].role != ROLE_PITCHER) d->slots[0].RoleChange(ROLE_PITCHER);
@@ -177,7 +177,7 @@ public:  // the inning is played through these
             CPlayerMotion* body = d->slots[s].body;
             HandsFollow(body);
             if (body->activeTask != 1) continue;
-            CTaskFielder& task = body->fielder;
+            CTaskFielder& task = body->fielderTask;
             FielderTaskWords& w = FielderWords(body);
             if (fieldCode[s] == 401 && throwTimer[s] <= 0.0f) throwTimer[s] = 0.15f;
             if (task.goFlag && task.action.steeringSet) {
@@ -216,13 +216,13 @@ public:  // the inning is played through these
             if (lastBase[s] == -1) lastBase[s] = r.basePathIndex > 0 ? (r.basePathIndex + 1) / 2 : 0;
             const int st = r.runState;
             if (st == 5 || st == 6 || st == 17 || st == 18 || st == 21) {
-                body->runner.actionNumber = 1;  // leads are the body's own small steps
+                body->runnerTask.actionNumber = 1;  // leads are the body's own small steps
                 continue;
             }
             Vec3 target = r.TargetPointGet();
             const int next = lastBase[s] + 1;
             if (!r.runningBack && next < r.targetBase && next <= 3) target = g_playBall.BaseTargetGet(next, 1);
-            body->runner.actionNumber = StepToward(body, target, kRunSpeed) && target.x == r.TargetPointGet().x ? 1 : 15;
+            body->runnerTask.actionNumber = StepToward(body, target, kRunSpeed) && target.x == r.TargetPointGet().x ? 1 : 15;
         }
         // Throws leave the hand a moment after the throwing code.
         for (int s = 0; s < 9; ++s) {
@@ -230,7 +230,7 @@ public:  // the inning is played through these
                 throwTimer[s] -= kDt;
                 if (throwTimer[s] <= 0.0f && g_ballManager.holder == &d->slots[s].body->skeleton) {
                     g_ballManager.Release();
-                    d->slots[s].body->fielder.action.actionNumber = 3;  // after a throw
+                    d->slots[s].body->fielderTask.action.actionNumber = 3;  // after a throw
                 }
             }
         }
@@ -269,7 +269,7 @@ public:  // the inning is played through these
         const int batterCode = bb->lastCommand;
         pb->lastCommand = bb->lastCommand = 0;
         for (int s = 0; s < 9; ++s) {
-            CTaskFielder& task = Defense()->slots[s].body->fielder;
+            CTaskFielder& task = Defense()->slots[s].body->fielderTask;
             fieldCode[s] = task.lastTaken;
             task.lastTaken = 0;
         }

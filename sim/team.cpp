@@ -103,7 +103,7 @@ void CTeam::Update(float dt) {
                 holdTime += Game_FrameTime;
             } else {
                 CPlayerMotion* b = slots[h].body;
-                b->fielder.HolderReset(b, slots[h].stateCode);
+                b->fielderTask.HolderReset(b, slots[h].stateCode);
                 holdTime = 0.0f;
                 throwerSlot = -1;
                 ballHandlerSlot = h;
@@ -706,7 +706,7 @@ int CTeam::ClosestCoverGet(int base) {
             bestDist = d;
             best = s;
         }
-        const CTaskFielder& task = slots[s].body->fielder;
+        const CTaskFielder& task = slots[s].body->fielderTask;
         if (task.moveFlag && VecDistSqXZ(&task.moveTarget, &point) <= 4.0f && d <= candidateDist &&
             (candidate == -1 || d < candidateDist)) {
             candidateDist = d;
@@ -847,7 +847,7 @@ void CTeam::FacingsApply() {
             f->StanceRequestA();
         }
         if (f->state == 1 && slots[s].body->RoleWord() == 1) {
-            slots[s].body->fielder.action.arrivalHeading = HeadingWrap(g_defaultFacings[s] * CHuman::kDegToRad);
+            slots[s].body->fielderTask.action.arrivalHeading = HeadingWrap(g_defaultFacings[s] * CHuman::kDegToRad);
         }
     }
 }
@@ -923,7 +923,7 @@ void CTeam::ThrowTargetSet(int slotArg, int base, int kind) {
     }
     slots[slotArg].ReactSet(1);
     CFielder* f = slots[slotArg].FielderGet();
-    CTaskFielder& task = slots[slotArg].body->fielder;
+    CTaskFielder& task = slots[slotArg].body->fielderTask;
     CTeam* offense = g_playBall.OffenseGet();
     if (kind == 3) {
         const int r = offense->RunnerNearBaseGet(base);

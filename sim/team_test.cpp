@@ -190,7 +190,7 @@ TEST_F(TeamTest, ClosestCoverPrefersAFielderAlreadyRunningThere) {
         FieldersAway();
         Place(&d->slots[3].fielder, second.x + 7.0f, second.z);
         Place(&d->slots[5].fielder, second.x - c.runnerDistance, second.z);
-        CTaskFielder& task = d->slots[5].body->fielder;
+        CTaskFielder& task = d->slots[5].body->fielderTask;
         task.moveFlag = 1;
         task.moveTarget = Vec3{second.x + 1.0f, 0.0f, second.z};
         EXPECT_EQ(d->ClosestCoverGet(2), c.expected) << c.runnerDistance;
@@ -199,7 +199,7 @@ TEST_F(TeamTest, ClosestCoverPrefersAFielderAlreadyRunningThere) {
     }
     // Within 6 ft the nearest keeps the base.
     Place(&d->slots[3].fielder, second.x + 5.0f, second.z);
-    d->slots[5].body->fielder.moveFlag = 1;
+    d->slots[5].body->fielderTask.moveFlag = 1;
     Place(&d->slots[5].fielder, second.x - 6.0f, second.z);
     EXPECT_EQ(d->ClosestCoverGet(2), 3);
 }
@@ -272,7 +272,7 @@ TEST_F(TeamTest, RunToDefaultSendsEveryFielderAfterItsOwnDelay) {
     for (int s = 0; s <= 8; ++s) {
         CFielder* f = d->slots[s].FielderGet();
         f->moveState = 1;
-        d->slots[s].body->fielder.moveWord = 0;
+        d->slots[s].body->fielderTask.moveWord = 0;
         Place(f, 300.0f, 300.0f);
     }
     d->ballHandlerSlot = -1;
@@ -384,7 +384,7 @@ TEST_F(TeamTest, ThrowTargetSetAimsTheHandler) {
     EXPECT_EQ(d->targetBase, 2);
     EXPECT_EQ(d->slots[4].fielder.tagTarget, 6);  // kind 1 chases the runner
     d->ThrowTargetSet(4, 2, 2);
-    EXPECT_EQ(d->slots[4].body->fielder.runToBaseRequest, 1);
+    EXPECT_EQ(d->slots[4].body->fielderTask.runToBaseRequest, 1);
 }
 
 TEST_F(TeamTest, BatterStatesFromHisBodysTask) {
@@ -455,7 +455,7 @@ TEST_F(TeamTest, ThrowTargetKindsZeroAndThree) {
     // Kind 0 without a runner near his base: the fielder runs to the base unless he is its
     // coverer standing on it.
     o->slots[7].role = ROLE_FIELDER;
-    CTaskFielder& task = d->slots[4].body->fielder;
+    CTaskFielder& task = d->slots[4].body->fielderTask;
     Place(&d->slots[4].fielder, third.x + 2.0f, third.z);
     d->coach.cover[3] = 4;
     task.runToBaseRequest = 0;
