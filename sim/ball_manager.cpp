@@ -532,6 +532,12 @@ void CBallManager::PitchStep(float dt) {
         CallBack();
         BallHitBatterEvent e{crossingPoint};
         EventMan::Post(EVENT_HIT_BY_PITCH, &e, 0);
+        // The pitch's recording ends here: the ball drops off the batter as a free body in
+        // real time, and a prediction still running would fly the reset body ahead of
+        // the frame and write a path nobody plays back.
+        if (PhysicsWorld* world = World()) {
+            world->PredictionStop();
+        }
         if (BallCS* body = Body()) {
             ball->FollowBody();
             body->StatesReset(crossingPoint);

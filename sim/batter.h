@@ -99,3 +99,11 @@ private:
     int SwingTimeCheck();
     int AfterSwingBlocks();
 };
+
+// The computer-decision class of the batter; the computer's swing and bunt choices live in
+// CBatter.
+class CBatterAI : public CHumanAI {
+public:
+    ~CBatterAI() override {}
+};
+
