@@ -434,8 +434,7 @@ float CBallManager::PitchRelease() {
         const float breakFactor = 0.5f * Uniform() + 0.3f;
         MY_ASSERT(world && world->bodyCount >= 1);
         // A laid-down path replaces any prediction still running.
-        world->predictedBody = nullptr;
-        world->predictionBudget = 0.0f;
+        world->PredictionStop();
         targetTime = CannedPitchPath(Path(), &startPoint, &aim, speed * kMphToFps, breakFactor);
         PlatePointFromPath();
     } else {
