@@ -55,6 +55,10 @@ std::chrono::nanoseconds CyclesTime(uint64_t cycles) {
          std::chrono::nanoseconds(cycles % kBusClockHz * 1'000'000'000ull / kBusClockHz);
 }
 
+// How many blanks a paced run may fall behind the wall clock and still catch up by running
+// its next blanks unpaced: a frame or two late is caught up unseen, a stall is not.
+constexpr uint64_t kPaceBehindBlanks = 4;
+
 void PaceToWallClock() {
   if (!g_paceChecked) {
     g_paceChecked = true;
@@ -64,7 +68,15 @@ void PaceToWallClock() {
   }
   if (!g_pace || g_paceHolds > 0) return;
   auto due = g_wallStart + CyclesTime(g_now);
-  if (std::chrono::steady_clock::now() >= due) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= due) {
+    // A blank far behind the wall clock (a long load, a machine busy elsewhere) is counted
+    // late, not made up: rushing through the blanks it missed would run the pages' slides
+    // and a person's presses through frames nobody sees. The schedule starts again here.
+    if (now - due > CyclesTime(kPaceBehindBlanks * kBusCyclesPerVBlank))
+      g_wallStart = now - CyclesTime(g_now);
+    return;
+  }
   if (g_paceWaitListener) g_paceWaitListener();  // work, not waiting: done before the wait is timed
   const auto before = std::chrono::steady_clock::now();
   if (before >= due) return;

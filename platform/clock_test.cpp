@@ -191,6 +191,23 @@ TEST_F(Clock, AHeldStretchIsUnpacedAndPacingGoesOnFromItsEnd) {
   EXPECT_LT(after, 1.5);   // not the held two seconds
 }
 
+// A paced run that falls far behind the wall clock (a stall of a fifth of a second, twelve
+// blanks) does not rush through the blanks it missed: the blanks after the stall wait for
+// their times again.
+TEST_F(Clock, AFrameFarBehindTheWallClockIsNotMadeUpByRushing) {
+  ::setenv("KORVO_REALTIME", "1", 1);
+  plat::ClockReset();
+  plat::WaitForVBlank();  // pacing starts here
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) plat::WaitForVBlank();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::unsetenv("KORVO_REALTIME");
+  plat::ClockReset();
+  EXPECT_GE(took, 0.07) << "six blanks paced after the stall, not rushed through";
+  EXPECT_LT(took, 1.0);
+}
+
 // A paced run keeps its schedule however long it has run: the blanks after two minutes and
 // five seconds of virtual time (where cycles counted in nanoseconds outgrow 64 bits) still
 // wait for their times, and a frame presented on time is not late.

@@ -26,6 +26,37 @@ void Poly(Mesh& m, float k, const std::vector<std::pair<float, float>>& points, 
   Fan(m, k, cx, cy, points, material, z);
 }
 
+using Points = std::vector<std::pair<float, float>>;
+
+// The part of a convex polygon on the left of the line from a to b (y up): how a model's
+// pieces are cut apart so that no two overlap. The front end draws its models with the
+// depth test on and turned half round, so of two overlapping pieces the one meant on top
+// would lie behind, and pieces a fraction apart fight over the depth buffer's steps.
+Points LeftOf(const Points& poly, std::pair<float, float> a, std::pair<float, float> b) {
+  auto side = [&](std::pair<float, float> p) {
+    return (b.first - a.first) * (p.second - a.second) - (b.second - a.second) * (p.first - a.first);
+  };
+  Points out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto p = poly[i], q = poly[(i + 1) % poly.size()];
+    const float sp = side(p), sq = side(q);
+    if (sp >= 0) out.push_back(p);
+    if ((sp >= 0) != (sq >= 0)) {
+      const float t = sp / (sp - sq);
+      out.push_back({p.first + t * (q.first - p.first), p.second + t * (q.second - p.second)});
+    }
+  }
+  return out;
+}
+
+// The ring between two convex outlines of as many corners, the inner inside the outer: a
+// quadrilateral between each pair of corresponding sides.
+void Ring(Mesh& m, float k, const Points& outer, const Points& inner, uint16_t material) {
+  for (size_t i = 0; i < outer.size(); ++i) {
+    const size_t j = (i + 1) % outer.size();
+    Poly(m, k, {outer[i], outer[j], inner[j], inner[i]}, material, 0);
+  }
+}
 
 RwRGBA Rgba(const uint8_t c[3]) { return RwRGBA{c[0], c[1], c[2], 255}; }
 
@@ -65,16 +96,31 @@ RpClumpObj* PanelLogo(int club) {
 }
 
 // A park's art about 90 pixels across at depth 40 and scale 0.75: a grass square turned on
-// its point, the infield dirt and the bases, framed in the club's colour.
+// its point, framed in the club's colour, with the infield's dirt and a base at each of its
+// corners. The pieces lie side by side in one plane.
 RpClumpObj* ParkArt(int club) {
   const float k = (40.0f / 640.0f) / 0.75f;
   const LogoLook look = LogoLookOf(club);
   Mesh m;
-  Poly(m, k, {{0, -50}, {50, 0}, {0, 50}, {-50, 0}}, 0, 0);
-  Poly(m, k, {{0, -42}, {42, 0}, {0, 42}, {-42, 0}}, 1, -0.5f);
-  Poly(m, k, {{0, -30}, {22, -8}, {0, 14}, {-22, -8}}, 2, -1.0f);
-  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -30}, {22, -8}, {0, 14}, {-22, -8}})
-    Poly(m, k, {{x, y - 3}, {x + 3, y}, {x, y + 3}, {x - 3, y}}, 3, -1.5f);
+  const Points frame{{0, -50}, {50, 0}, {0, 50}, {-50, 0}}, grass{{0, -42}, {42, 0}, {0, 42}, {-42, 0}},
+      infield{{0, -30}, {22, -8}, {0, 14}, {-22, -8}};
+  Ring(m, k, frame, grass, 0);
+  Ring(m, k, grass, infield, 1);
+  // Each base is the corner of the infield cut off 5 pixels along its two sides; the dirt is
+  // what is left.
+  Points dirt;
+  for (size_t i = 0; i < infield.size(); ++i) {
+    const auto c = infield[i], prev = infield[(i + 3) % 4], next = infield[(i + 1) % 4];
+    auto along = [&](std::pair<float, float> to) {
+      const float dx = to.first - c.first, dy = to.second - c.second, len = std::sqrt(dx * dx + dy * dy);
+      return std::pair<float, float>{c.first + 5 * dx / len, c.second + 5 * dy / len};
+    };
+    const auto a = along(prev), b = along(next);
+    Poly(m, k, {a, c, b}, 3, 0);
+    dirt.push_back(a);
+    dirt.push_back(b);
+  }
+  Poly(m, k, dirt, 2, 0);
   return models::Unlit(m, {Rgba(look.disc), {40, 130, 50, 255}, {170, 120, 70, 255}, {250, 250, 250, 255}},
                        nullptr, true);
 }
@@ -100,12 +146,15 @@ RpClumpObj* Marker(bool home) {
   return models::Unlit(m, {home ? RwRGBA{60, 110, 240, 255} : RwRGBA{230, 50, 40, 255}}, nullptr, true);
 }
 
-// The challenge emblem: a ball with a crossed bat, about 40 pixels across at depth 40.
+// The challenge emblem: a ball with a crossed bat, about 40 pixels across at depth 40. The
+// ball is cut along the bat's two sides, so the bat lies between its halves.
 RpClumpObj* Emblem() {
   const float k = 40.0f / 640.0f;
   Mesh m;
-  Poly(m, k, Circle(0, 0, 20, 24), 0, 0);
-  Poly(m, k, {{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, 1, -0.5f);
+  const Points bat{{-24, -20}, {-18, -24}, {24, 20}, {18, 24}}, ball = Circle(0, 0, 20, 24);
+  Poly(m, k, LeftOf(ball, bat[0], bat[3]), 0, 0);
+  Poly(m, k, LeftOf(ball, bat[2], bat[1]), 0, 0);
+  Poly(m, k, bat, 1, 0);
   return models::Unlit(m, {{245, 245, 235, 255}, {150, 100, 50, 255}}, nullptr, true);
 }
 
@@ -179,8 +228,11 @@ RpClumpObj* Trophy(RwRGBA metal, RwRGBA band) {
   Mesh m;
   Poly(m, k, {{-30, -60}, {30, -60}, {24, -48}, {-24, -48}}, 2, 0);
   Poly(m, k, {{-5, -48}, {5, -48}, {5, -10}, {-5, -10}}, 0, 0);
-  Poly(m, k, {{-32, 60}, {32, 60}, {14, -10}, {-14, -10}}, 0, 0);
-  Poly(m, k, {{-26, 38}, {26, 38}, {22, 24}, {-22, 24}}, 1, -0.5f);
+  // The cup is cut in three across, its middle the band.
+  const Points cup{{-32, 60}, {32, 60}, {14, -10}, {-14, -10}};
+  Poly(m, k, LeftOf(cup, {-1, 38}, {1, 38}), 0, 0);
+  Poly(m, k, LeftOf(LeftOf(cup, {1, 38}, {-1, 38}), {-1, 24}, {1, 24}), 1, 0);
+  Poly(m, k, LeftOf(cup, {1, 24}, {-1, 24}), 0, 0);
   return models::Unlit(m, {metal, band, {60, 40, 30, 255}}, nullptr, true);
 }
 

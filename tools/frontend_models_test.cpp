@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +126,52 @@ TEST_F(LogoSides, EachSideOfAClubsLogoReadsTheRightWayRound) {
     RpClumpFree(logo);
   }
   RwTextureRelease(picture);
+}
+
+// The pixels of `frame` within 12 of `colour` in every channel.
+int CountColour(const logokit::Frame& frame, RwRGBA colour) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3)
+    if (std::abs(frame.rgb[i] - colour.red) <= 12 && std::abs(frame.rgb[i + 1] - colour.green) <= 12 &&
+        std::abs(frame.rgb[i + 2] - colour.blue) <= 12)
+      ++n;
+  return n;
+}
+
+// The front end's flat models of several colours (a park's art, the challenge emblem, an
+// award's trophy), drawn as the screens place them and from behind: every piece shows, none
+// hidden behind another, however the model is turned.
+TEST_F(LogoSides, EveryPieceOfAFlatModelShowsFromBothSides) {
+  const int club = 7;
+  const overlayart::LogoLook look = overlayart::LogoLookOf(club);
+  const struct {
+    const char* what;
+    int model;
+    float depth, scale;
+    std::vector<std::pair<RwRGBA, int>> least;  // a colour and the fewest pixels it shows in
+  } cases[] = {
+      {"park art",
+       32 + club,
+       40,
+       0.75f,
+       {{{look.disc[0], look.disc[1], look.disc[2], 255}, 400},  // the frame
+        {{40, 130, 50, 255}, 1500},                              // the grass
+        {{170, 120, 70, 255}, 400},                              // the infield's dirt
+        {{250, 250, 250, 255}, 12}}},                            // the bases
+      {"challenge emblem", 82, 40, 1, {{{245, 245, 235, 255}, 500}, {{150, 100, 50, 255}, 150}}},
+      {"trophy", 69, 100, 1, {{{225, 185, 60, 255}, 800}, {{200, 30, 40, 255}, 150}}},
+  };
+  for (const auto& c : cases) {
+    for (const float degrees : {180.0f, 0.0f}) {
+      RpClumpObj* model = overlayart::TeamSelectModel(c.model);
+      ASSERT_NE(model, nullptr) << c.what;
+      const logokit::Frame frame = Drawn(model, degrees, c.depth, c.scale, c.scale);
+      for (size_t i = 0; i < c.least.size(); ++i)
+        EXPECT_GE(CountColour(frame, c.least[i].first), c.least[i].second)
+            << c.what << " turned " << degrees << ", colour " << i;
+      RpClumpFree(model);
+    }
+  }
 }
 
 }  // namespace

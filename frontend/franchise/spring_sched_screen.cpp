@@ -29,7 +29,9 @@ constexpr float kSlide = -420;
 constexpr float kLogoAt[2][2] = {{239, 370}, {468, 352}};
 constexpr float kListAt[2] = {102, 260};
 constexpr float kBoxAt[5][2] = {{90, 156}, {124, 50}, {174, 315}, {408, 315}, {306, 335}};
-constexpr float kStringAt[5][2] = {{102, 282}, {224, 112}, {128, 62}, {128, 50}, {356, 335}};
+// The scale's two lines stand a line of font 1 apart (18) on their box: 12 apart they
+// overlapped.
+constexpr float kStringAt[5][2] = {{102, 282}, {224, 112}, {128, 68}, {128, 50}, {356, 335}};
 
 const char* Nickname(int club) {
   static char name[20];

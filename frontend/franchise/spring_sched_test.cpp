@@ -123,6 +123,10 @@ TEST_F(SpringSchedPage, RowsShowResultsAndSixGamesPlayedLaunchNothing) {
   EXPECT_EQ(clumps.Get(logos[1])->modelNumber, 6) << "the next opponent, club 6";
   // "ZOR STATUS" over its rod and the scale's labels on their box read near-white.
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(fonts_->strings[Page()->strings[i]].colourCode, kFeRodTextPlain) << i;
+  // The scale's two lines stand a line apart.
+  EXPECT_GE(fonts_->strings[Page()->strings[2]].mover.y - fonts_->strings[Page()->strings[3]].mover.y,
+            FeFontEngine::FontHeightGet(1))
+      << "the scale's lines overlap";
   Frame(kFeBack);
   for (int logo : logos) {
     const FeClumpObject* o = clumps.Get(logo);

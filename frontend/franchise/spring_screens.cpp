@@ -284,7 +284,7 @@ void SprnstatScreen::Build() {
     g_feBoxMan->CornerSet(panels[1], 362, 136);
   }
   if (fe != nullptr) {
-    const float abilities[2] = {190, 327}, stats[2] = {500, 327}, zor[2] = {224, 112}, scale1[2] = {128, 62},
+    const float abilities[2] = {190, 327}, stats[2] = {500, 327}, zor[2] = {224, 112}, scale1[2] = {128, 68},
                 scale2[2] = {128, 50}, pts[2] = {190, 160};
     strings[0] = fe->StringAdd("ABILITIES", abilities, 1, 1, kHeadingLit, kDepth);
     strings[1] = fe->StringAdd("STATISTICS", stats, 1, 1, kHeadingPlain, kDepth);
@@ -293,6 +293,7 @@ void SprnstatScreen::Build() {
     // Its top half stands over the grass: a dark plate behind it, behind the rod too.
     const float w = fe->TextWidthGet("ZOR STATUS", 1);
     zorPlate = osdw::PlateBehind(zor[0] - w / 2, zor[1], w, 1, kDepth + 10);
+    // The scale's two lines a line of font 1 apart on their box: 12 apart they overlapped.
     strings[3] = fe->StringAdd("Farm^m250^Major^m400^All-", scale1, 0, 1, kFeRodTextPlain, kDepth);
     strings[4] = fe->StringAdd("System^m250^League^m400^Star", scale2, 0, 1, kFeRodTextPlain, kDepth);
     char text[64];

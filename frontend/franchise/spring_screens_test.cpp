@@ -169,6 +169,9 @@ TEST_F(SpringPages, TheStatusPageTextsReadOnTheirPanels) {
   const FeString& zor = fonts_->strings[Status()->strings[2]];
   fetest::ExpectPlateRoundWord(*plate, zor, fonts_->StringWidthGet(Status()->strings[2]));
   EXPECT_GE(fetest::ReadsOverPlate(*palette_, zor.colourCode, *plate), 4.5);
+  EXPECT_GE(fonts_->strings[Status()->strings[3]].mover.y - fonts_->strings[Status()->strings[4]].mover.y,
+            FeFontEngine::FontHeightGet(1))
+      << "the scale's two lines overlap";
   for (int focus = 0; focus < 2; ++focus) {
     SCOPED_TRACE(focus ? "statistics focused" : "abilities focused");
     std::string texts;

@@ -63,7 +63,7 @@ void CreateScreen::RatingPageBuild(int batting) {
     reinterpret_cast<PlayerRecord*>(editor.copy)->Int16Set(58, kDeliveryRows[editor.deliveryRow].code);
   }
   CreatePointsCompute(&editor, batting);
-  PageTitle(batting ? "Modify Batting Attributes" : "Modify Pitching Attributes", 350, 2, kInDelay);
+  PageTitle(batting ? "Modify Batting Attributes" : "Modify Pitching Attributes", kTitleEnd, 2, kInDelay);
   // The last name stands over the sky past the rod's end: light blue on a dark plate.
   const char* last = Name(1)[0] ? Name(1) : " ";
   texts[1] = osdw::Text(last, kNameAt[0], kNameAt[1], 0, 1, kNameColour, kDepth - 1);

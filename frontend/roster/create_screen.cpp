@@ -355,7 +355,9 @@ void CreateScreen::KindPageBuild() {
     g_feRodMan->MoveStart(rods[1], kFade, 0, nullptr, 0, 0, 640, kRodY, 355, kRodY);
   }
   texts[0] = osdw::Text("Pitcher", 155, kTitleY, 1, 1, kFeRodTextPlain, kDepth - 1);
-  texts[1] = osdw::Text("Position Player", 405, kTitleY, 1, 1, kFeRodTextPlain, kDepth - 1);
+  // The right rod starts at 355: the label begins on it, where a centred one would start
+  // over the sky before it.
+  texts[1] = osdw::Text("Position Player", 405, kTitleY, 0, 1, kFeRodTextPlain, kDepth - 1);
   for (int i = 0; i < 2; ++i) osdw::TextFadeIn(texts[i], kFade, 0);
   KindLabelsColour();
   ModelKindIn();
@@ -379,7 +381,7 @@ void CreateScreen::ListPageBuild() {
 }
 
 void CreateScreen::GeneralPageBuild() {
-  PageTitle("Modify General Attributes", 350, 2, 0);
+  PageTitle("Modify General Attributes", kTitleEnd, 2, 0);
   // The panel reaches above the first name row, so no row stands half over the sky.
   Panel(360, 50, 275, kNameListY + FeFontEngine::FontHeightGet(1) + 8 - 50);
   if (g_feListMan) {

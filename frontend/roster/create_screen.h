@@ -31,6 +31,9 @@ class CreateScreen : public FeBaseScreen {
                 kPitcherScroll, kNameScroll };
   static constexpr int kGeneralRows = 9, kSplitRows = 4, kAttributeRows = 7, kLooksRows = 3, kPitchRows = 16,
                        kPitcherRows = 4;
+  // Where a right-justified page title ends: just short of the end of its rod (320 long from
+  // x 0). At 350 its last letters stood past the rod, over the scoreboard.
+  static constexpr float kTitleEnd = 316;
 
   CreateScreen();
 

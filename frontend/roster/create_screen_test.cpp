@@ -206,6 +206,41 @@ TEST_F(CreatePage, NamesAndFiguresStandOnTheirPanels) {
   EXPECT_EQ(boxes.boxes.Get(plate - boxes.boxes.boxes), nullptr) << "the plate went with the page";
 }
 
+// Every label and title of the pages stands on its rod once the rods have slid in: the kind
+// page's two labels on the left and right rods, the general and rating pages' titles on the
+// left one, none of their letters over the sky or the scoreboard past a rod's end.
+TEST_F(CreatePage, LabelsAndTitlesStandOnTheirRods) {
+  auto onRod = [&](int32_t text, int32_t rod, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_GE(rod, 0);
+    const FeRod* r = &rods_->rods[rod];
+    ASSERT_TRUE(r->flags & FeRod::kInUse);
+    ASSERT_TRUE(fonts_->Live(text));
+    const FeString& str = fonts_->strings[text];
+    const float width = fonts_->StringWidthGet(text);
+    const float left = str.justification == 1 ? str.mover.x - width / 2
+                       : str.justification == 2 ? str.mover.x - width
+                                                : str.mover.x;
+    EXPECT_GE(left, r->mover.x);
+    EXPECT_LE(left + width, r->mover.x + r->length);
+  };
+  s->previousScreen = 3;
+  Settle();
+  ASSERT_EQ(s->state, 3);
+  Frames(30);  // the rods slide in
+  onRod(s->texts[0], s->rods[0], "Pitcher");
+  onRod(s->texts[1], s->rods[1], "Position Player");
+  Press(kFeConfirm);
+  ASSERT_EQ(s->state, 11);
+  Frames(30);
+  onRod(s->texts[0], s->rods[0], "general page's title");
+  NamesType("Sam", "Adler");
+  Press(kFeConfirm);
+  ASSERT_EQ(s->state, 9);
+  Frames(30);
+  onRod(s->texts[0], s->rods[0], "rating page's title");
+}
+
 TEST_F(CreatePage, SpringPlayerTypedRatedAndSavedAtOnce) {
   s->kind = CreateScreen::kSpringPlayer;
   s->previousScreen = 47;

@@ -79,10 +79,12 @@ void LivePads::Event(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
         keys_[size_t(e.key.keysym.scancode)] = e.type == SDL_KEYDOWN;
-        // A key let go within the frame it went down in still reaches the game once.
-        if (e.type == SDL_KEYDOWN)
+        // A key let go within the frame it went down in still reaches the game once. The
+        // keyboard's own repeats of a held key are not presses: the pages repeat a held
+        // direction at their own pace.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat)
           for (const KeyButton& k : kKeyButtons)
-            if (k.key == e.key.keysym.scancode) latched_[0] |= k.button;
+            if (k.key == e.key.keysym.scancode) Press(0, k.button);
       }
       return;
     case SDL_CONTROLLERDEVICEADDED: {
@@ -118,9 +120,9 @@ void LivePads::Event(const SDL_Event& e) {
       if (Controller* c = Find(e.cbutton.which); c && e.cbutton.button < 32) {
         const uint32_t bit = 1u << e.cbutton.button;
         c->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? (c->buttons | bit) : (c->buttons & ~bit);
-        if (e.type == SDL_CONTROLLERBUTTONDOWN) Latch(c->id, [&](uint16_t* latched) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) Latch(c->id, [&](int pad) {
             for (const PadButton& b : kPadButtons)
-              if (b.button == e.cbutton.button) *latched |= b.bit;
+              if (b.button == e.cbutton.button) Press(pad, b.bit);
           });
       }
       return;
@@ -131,7 +133,7 @@ void LivePads::Event(const SDL_Event& e) {
         const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
         if ((left || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) && was < kTriggerHeld &&
             e.caxis.value >= kTriggerHeld)
-          Latch(c->id, [&](uint16_t* latched) { *latched |= left ? kL2 : kR2; });
+          Latch(c->id, [&](int pad) { Press(pad, left ? kL2 : kR2); });
       }
       return;
     default:
@@ -142,7 +144,35 @@ void LivePads::Event(const SDL_Event& e) {
 template <typename F>
 void LivePads::Latch(int id, F&& f) {
   for (int pad = 0; pad < kLivePads; ++pad)
-    if (place_[pad] == id) f(&latched_[pad]);
+    if (place_[pad] == id) f(pad);
+}
+
+void LivePads::Press(int pad, uint16_t bits) {
+  for (int b = 0; b < 16; ++b) {
+    const uint16_t bit = uint16_t(1u << b);
+    if (!(bits & bit)) continue;
+    if ((latched_[pad] | gap_[pad]) & bit) {
+      if (waiting_[pad][b] < 255) ++waiting_[pad][b];
+    } else {
+      latched_[pad] |= bit;
+    }
+  }
+}
+
+void LivePads::PressesTaken() {
+  for (int pad = 0; pad < kLivePads; ++pad) {
+    // A button read let go between two presses is pressed again now.
+    const uint16_t again = gap_[pad];
+    gap_[pad] = 0;
+    latched_[pad] = again;
+    for (int b = 0; b < 16; ++b) {
+      const uint16_t bit = uint16_t(1u << b);
+      if (!(again & bit) && waiting_[pad][b] > 0) {
+        --waiting_[pad][b];
+        gap_[pad] |= bit;
+      }
+    }
+  }
 }
 
 int LivePads::ControllerOf(int pad) const { return pad >= 0 && pad < kLivePads ? place_[pad] : -1; }
@@ -184,7 +214,11 @@ LivePad LivePads::Pad(int pad) const {
       if (p.sticks[s] == 128) p.sticks[s] = StickByte(c->axes[kStickAxes[s]]);
     p.buttons |= held;
   }
-  for (int i = 0; i < 12; ++i) p.pressure[i] = std::max(fromKeys[i], fromPad[i]);
+  for (int i = 0; i < 12; ++i)
+    p.pressure[i] = (gap_[pad] & kPressureButton[i]) ? 0 : std::max(fromKeys[i], fromPad[i]);
+  // Between two presses of one button the pad reads it let go for a take, so the game sees
+  // the second press as a press of its own even while the button is held again.
+  p.buttons &= uint16_t(~gap_[pad]);
   return p;
 }
 
@@ -192,7 +226,9 @@ void LivePads::Clear() {
   controllers_.clear();
   place_[0] = place_[1] = -1;
   std::fill(keys_.begin(), keys_.end(), false);
-  PressesTaken();
+  std::fill(std::begin(latched_), std::end(latched_), uint16_t(0));
+  std::fill(std::begin(gap_), std::end(gap_), uint16_t(0));
+  for (auto& w : waiting_) std::fill(std::begin(w), std::end(w), uint8_t(0));
 }
 
 }  // namespace plat

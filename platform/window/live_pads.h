@@ -43,8 +43,9 @@ class LivePads {
   // Forgets held keys and controllers.
   void Clear();
   // The pads' presses have been taken: a press that came and went since the last take
-  // is not reported again.
-  void PressesTaken() { std::fill(std::begin(latched_), std::end(latched_), uint16_t(0)); }
+  // is not reported again. A button pressed more than once since the last take reads let
+  // go at the next take and pressed at the one after, once for each press.
+  void PressesTaken();
 
  private:
   struct Controller {
@@ -53,15 +54,20 @@ class LivePads {
     int16_t axes[SDL_CONTROLLER_AXIS_MAX];
   };
   Controller* Find(int id);
-  // Applies f to the press latch of the pad the controller feeds, if any.
+  // Applies f to the pad the controller feeds, if any.
   template <typename F>
   void Latch(int id, F&& f);
+  // A press of the button bits on a pad: the first since the last take is latched, a further
+  // one waits its turn.
+  void Press(int pad, uint16_t bits);
 
   Opener opener_;
   std::vector<Controller> controllers_;  // every open controller
   int place_[kLivePads] = {-1, -1};      // the instance id feeding each pad
   std::vector<bool> keys_ = std::vector<bool>(SDL_NUM_SCANCODES, false);
   uint16_t latched_[kLivePads] = {};  // buttons pressed since the last take, per pad
+  uint8_t waiting_[kLivePads][16] = {};  // per pad and button bit: presses after the latched one
+  uint16_t gap_[kLivePads] = {};         // buttons read let go at the next take, between presses
 };
 
 // The window's event handling (what every vertical blank does with each event taken)

@@ -268,10 +268,11 @@ class Pads : public WindowTest {
     ASSERT_TRUE(PadSetMainMode(port, 0, 1, 0));
     ASSERT_TRUE(PadEnterPressureMode(port, 0));
   }
-  static void Key(SDL_Scancode key, bool down) {
+  static void Key(SDL_Scancode key, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = key;
+    e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
   alignas(64) uint8_t buffers_[2][kPadDmaSize];
@@ -379,6 +380,35 @@ TEST_F(Pads, APressWithinAFrameIsReadOnce) {
   ExpectPad(Read(0), none, "triangle let go");
   a.Unplug();
   Read(0);
+}
+
+// Every press reaches the game as a press of its own, however quickly they come: two taps
+// within one frame read pressed, let go, pressed; a tap and a press held read the same and
+// stay held. The keyboard's repeats of a held key are no presses: the key reads held
+// throughout, with no let-go between (the pages repeat a held direction themselves).
+TEST_F(Pads, EveryPressIsReadAsAPressOfItsOwn) {
+  Read(0);
+  Pressure(0);
+  const Want down{0x4000, {128, 128, 128, 128}, {3}}, none{0x0000, {128, 128, 128, 128}, {}};
+  const struct {
+    const char* what;
+    std::vector<std::pair<bool, bool>> events;  // (down, repeat) of the Down key, all in one frame
+    std::vector<Want> reads;                    // the frames after
+    bool letGoAfter;
+  } cases[] = {
+      {"two taps", {{true, false}, {false, false}, {true, false}, {false, false}}, {down, none, down, none}, false},
+      {"three taps", {{true, false}, {false, false}, {true, false}, {false, false}, {true, false}, {false, false}},
+       {down, none, down, none, down, none}, false},
+      {"a tap, then held", {{true, false}, {false, false}, {true, false}}, {down, none, down, down}, true},
+      {"held with repeats", {{true, false}, {true, true}, {true, true}}, {down, down, down}, true},
+  };
+  for (const auto& c : cases) {
+    for (auto [isDown, repeat] : c.events) Key(SDL_SCANCODE_DOWN, isDown, repeat);
+    for (size_t i = 0; i < c.reads.size(); ++i)
+      ExpectPad(Read(0), c.reads[i], std::string(c.what) + ", read " + std::to_string(i));
+    if (c.letGoAfter) Key(SDL_SCANCODE_DOWN, false);
+    ExpectPad(Read(0), none, std::string(c.what) + ", at the end");
+  }
 }
 
 TEST_F(Pads, ControllersArePadsOneAndTwoAndRumble) {
