@@ -148,6 +148,10 @@ public:
     int32_t& targetFlag = action.looking;
     int32_t controlWords[2] = {};
     int32_t lastTaken = 0;
+    // The coach's chase words: before it sends the fielder after the ball it clears the
+    // request and raises the flag; the move itself comes through the movement requests.
+    int32_t chaseRequest = 0;
+    int32_t chaseFlag = 0;
 
     // The pad's strength (0 when it asks for no movement) and its world heading, turned by
     // the main camera's heading.

@@ -434,8 +434,7 @@ float CBallManager::PitchRelease() {
         const float breakFactor = 0.5f * Uniform() + 0.3f;
         MY_ASSERT(world && world->bodyCount >= 1);
         // A laid-down path replaces any prediction still running.
-        world->predictedBody = nullptr;
-        world->predictionBudget = 0.0f;
+        world->PredictionStop();
         targetTime = CannedPitchPath(Path(), &startPoint, &aim, speed * kMphToFps, breakFactor);
         PlatePointFromPath();
     } else {
@@ -532,6 +531,12 @@ void CBallManager::PitchStep(float dt) {
         CallBack();
         BallHitBatterEvent e{crossingPoint};
         EventMan::Post(EVENT_HIT_BY_PITCH, &e, 0);
+        // The pitch's recording ends here: the ball drops off the batter as a free body in
+        // real time, and a prediction still running would fly the reset body ahead of
+        // the frame and write a path nobody plays back.
+        if (PhysicsWorld* world = World()) {
+            world->PredictionStop();
+        }
         if (BallCS* body = Body()) {
             ball->FollowBody();
             body->StatesReset(crossingPoint);

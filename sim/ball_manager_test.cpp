@@ -418,12 +418,20 @@ TEST_F(BallManagerTest, HitBatterReportsOnlyTheHit) {
     for (uint32_t f : g_callbacks) {
         EXPECT_EQ(f & STATE_STRIKE_ZONE_IN, 0u);
     }
-    // The ball is a free body moving back toward the pitcher.
+    // The ball is a free body moving back toward the pitcher, in real time: the pitch's
+    // prediction stopped with the hit, so after the frame it rests on the batter each
+    // frame moves it one frame's way, no further.
     EXPECT_FLOAT_EQ(ball.body->Current().velocity.z, -10.0f);
     EXPECT_EQ(ball.body->held, 0);
+    EXPECT_EQ(world.predictedBody, nullptr);
+    const int recorded = world.paths[0].count;
     const size_t seen = g_callbacks.size();
     Frame();
+    const Vec3 before = ball.body->Position();
+    Frame();
     EXPECT_EQ(g_callbacks.size(), seen);
+    EXPECT_NEAR(ball.body->Position().z - before.z, -10.0f * kFrame, 0.05f);
+    EXPECT_EQ(world.paths[0].count, recorded);
 }
 
 TEST_F(BallManagerTest, InsideWindowHighOrLow) {

@@ -145,9 +145,11 @@ void CBatter::StanceSetup() {
     stanceFlag = 0;
 }
 
+// The side flag is set for batting side 0, the batter at positive x, as his swing action
+// sets it when it resolves the swing: the bat sweeps the plate from his side.
 void CBatter::SwingPlaneSet() {
     const BatTiming& bt = g_ballManager.batTiming;
-    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, body->setup.battingSide != 0 ? 1 : 0, swingStart, swingEnd, 0.066f,
+    g_ballManager.batContact.SwingPlaneSet(&g_ballManager, body->setup.battingSide == 0 ? 1 : 0, swingStart, swingEnd, 0.066f,
                                            bt.aimX, 1.0f - bt.aimY);
 }
 

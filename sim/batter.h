@@ -100,7 +100,8 @@ private:
     int AfterSwingBlocks();
 };
 
-// The computer-decision class of the batter; the decisions themselves live in CBatter.
+// The computer-decision class of the batter; the computer's swing and bunt choices live in
+// CBatter.
 class CBatterAI : public CHumanAI {
 public:
     ~CBatterAI() override {}

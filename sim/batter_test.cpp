@@ -57,6 +57,9 @@ TEST_F(BatterTest, StanceFollowsHeightAndBattingSide) {
         EXPECT_FLOAT_EQ(g_ballManager.bodyWindows[0].centre.x, 2.8f * sign);
         EXPECT_FLOAT_EQ(g_ballManager.bodyWindows[1].centre.x, 3.2f * sign);
         EXPECT_FLOAT_EQ(g_ballManager.insideWindow.centre.x, 2.2f * sign);
+        // The bat's plane starts on his side of the plate: its first corner lies at his x.
+        EXPECT_EQ(g_ballManager.batContact.side, c.plusX);
+        EXPECT_EQ(g_ballManager.batContact.quad[0].x > g_ballManager.batContact.quad[1].x, c.plusX == 1);
         EXPECT_EQ(b->inBox, 1);
         EXPECT_EQ(g_ballManager.callbackUser, reinterpret_cast<int64_t>(b));
         EXPECT_EQ(b->body->batterTask.codes[9], 209);

@@ -132,9 +132,13 @@ public:
     void FielderStartDelaySet(int u, float delay) override {
         if (Person(u)) own->slots[u].ReactDelaySet(delay);
     }
-    void FielderChaseSet(int /*u*/) override {
-        // Waits on the body's fielder task: its chase-request word is cleared and its
-        // chase flag set before a chase move.
+    // Before a chase move the body's fielder task has its chase request cleared and its
+    // chase flag raised.
+    void FielderChaseSet(int u) override {
+        CHuman* h = Person(u);
+        if (h == nullptr || h->body == nullptr) return;
+        h->body->fielder.chaseRequest = 0;
+        h->body->fielder.chaseFlag = 1;
     }
     void FielderMoveToPoint(int u, const Vec3& p, int walk) override {
         if (CHuman* h = Person(u)) h->MoveToPoint(&p, walk);

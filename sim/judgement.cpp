@@ -545,7 +545,7 @@ void CScorer::BasePlayJudge() {
     }
   }
   for (int i = 0; i <= 7; ++i) {
-    int runner = world->RunnerOnIndexGet(i);
+    int runner = world->BaseOccupantGet(i);
     if (runner == -1 || OutBool(runner)) continue;
     int b = world->RunnerBaseGet(runner);
     int covering = world->TagRangeBool(holder, b);

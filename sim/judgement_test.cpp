@@ -194,21 +194,30 @@ TEST_F(Judgement, ForceOutAtSecond) {
 }
 
 // A tag: the runner on his base is safe, between bases he is out.
+// The tag is judged at the runner's base: the one he stands on, or the one he runs to,
+// which for a runner heading back is the base he left.
 TEST_F(Judgement, TagOnTheBaseIsSafeBetweenBasesOut) {
   struct Case {
+    const char* what;
     int index;
+    int base;  // the runner's base; the covering fielder stands there
     int out;
-  } cases[] = {{3, 0}, {4, 1}};
+  } cases[] = {
+      {"standing on second", 3, 2, 0},
+      {"running on to third", 4, 3, 1},
+      {"heading back to second", 4, 2, 1},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.index);
+    SCOPED_TRACE(c.what);
     FreshCase();
     match.RunnerPut(3, c.index);
+    match.runnerBase[3] = c.base;
     scorer.PitchStart();
     scorer.ThrowPlayStart();  // a pick-off throw: nothing is forced
     match.holder = 5;
     match.holdTime = 0.2f;
-    match.tagRange[5][c.index / 2 + 1] = 1;
-    match.pos[0][3] = match.BaseTargetGet(c.index / 2 + 1, 1);
+    match.tagRange[5][c.base] = 1;
+    match.pos[0][3] = match.BaseTargetGet(c.base, 1);
     match.pos[0][3].x += 3.0f;
     scorer.Update();  // the fielder goes for the tag
     EXPECT_EQ(scorer.chasedIndex, c.index);
@@ -218,7 +227,7 @@ TEST_F(Judgement, TagOnTheBaseIsSafeBetweenBasesOut) {
     EXPECT_EQ(scorer.chasedIndex, 0);
     EXPECT_EQ(book->Count(43), c.out);
     if (c.out) {
-      EXPECT_EQ((*book->Last(43))[5], c.index / 2 + 1);
+      EXPECT_EQ((*book->Last(43))[5], c.base);
       EXPECT_EQ((*book->Last(43))[6], 0);
     }
   }
@@ -278,17 +287,41 @@ TEST_F(Judgement, HitBatterWalkEndsWhenRunnersAreOnTheirBases) {
   EXPECT_EQ(match.ballToPitcher, 1);
 }
 
+// Of two runners on second, the one who must go back after a catch is out, else the one
+// who arrived last; the other keeps the base.
 TEST_F(Judgement, TwoRunnersOnSecondTheQueriedOneIsOut) {
-  match.RunnerPut(3, 3);
-  match.RunnerPut(4, 3);
-  scorer.PitchStart();
-  scorer.ThrowPlayStart();
-  match.holder = 5;
-  match.tagRange[5][2] = 1;
-  scorer.Update();
-  EXPECT_EQ(scorer.OutBool(3), 1);
-  EXPECT_EQ(scorer.OutBool(4), 0);
-  EXPECT_EQ(book->Count(43), 1);
+  struct Case {
+    const char* what;
+    float time3, time4;
+    int retouch;  // the runner who must retouch first, -1 none
+    int out;
+  } cases[] = {
+      {"slot 4 arrived last", 5.0f, 0.5f, -1, 4},
+      {"slot 3 arrived last", 0.5f, 5.0f, -1, 3},
+      {"slot 4 must go back to first", 0.5f, 5.0f, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshCase();
+    match.RunnerPut(3, 3);
+    match.RunnerPut(4, 3);
+    match.timeOnBase[3] = c.time3;
+    match.timeOnBase[4] = c.time4;
+    scorer.PitchStart();
+    scorer.ThrowPlayStart();
+    if (c.retouch != -1) {
+      scorer.mustRetouch[0] = c.retouch;
+      scorer.retouchPending = 1;
+    }
+    match.holder = 5;
+    match.tagRange[5][2] = 1;
+    scorer.Update();
+    EXPECT_EQ(scorer.OutBool(c.out), 1);
+    EXPECT_EQ(scorer.OutBool(c.out == 3 ? 4 : 3), 0);
+    ASSERT_GE(book->Count(43), 1);
+    EXPECT_EQ((*book->Last(43))[0], c.out);
+    EXPECT_EQ((*book->Last(43))[5], 2);
+  }
 }
 
 TEST_F(Judgement, InfieldFlyPostsItsEventAndPutsTheBatterOut) {

@@ -67,12 +67,16 @@ void PhysicsWorld::PredictionArm(RigidBody* body, float budget) {
     paths[0].Clear();
 }
 
+void PhysicsWorld::PredictionStop() {
+    predictedBody = nullptr;
+    predictionBudget = 0.0f;
+    predictionPath = 0;
+}
+
 void PhysicsWorld::Update(float dt) {
     if (predictedBody) {
         if (!Predict()) {
-            predictedBody = nullptr;
-            predictionBudget = 0.0f;
-            predictionPath = 0;
+            PredictionStop();
         }
         return;
     }

@@ -45,6 +45,9 @@ public:
     int Predict();
     // Arms a prediction of `body` into path 0 (emptied) with a per-frame budget.
     void PredictionArm(RigidBody* body, float budget);
+    // Stops the armed prediction where it stands: the recorded path keeps what it holds and
+    // the world steps in real time again.
+    void PredictionStop();
 
     void ApplyForces();
     // Contact detection of one sub-step (ball_contacts.cpp).

@@ -11,6 +11,7 @@
 #include "osd/osd_graphics.h"
 #include "scene/scoreboard.h"
 #include "sim/baserunner.h"
+#include "sim/coach_world.h"
 #include "sim/batter.h"
 #include "sim/field_spots.h"
 #include "sim/fielder_body.h"
@@ -123,6 +124,45 @@ TEST_F(ProgramWorldsTest, TagHooksLinkTheHoldersFielder) {
     match_test::Place(&f, 0.0f, 0.0f);
     f.lastPosition = f.PosGet();
     EXPECT_EQ(w->TagRangeBool(4, 1), 0);
+}
+
+// The judgement reads a runner's base from the runner himself: the base he touches, or
+// the one he runs to, which may be the base he left; of two on one base, the later.
+TEST_F(ProgramWorldsTest, RunnerBaseAndTheOccupantOfASharedBase) {
+    struct Case {
+        const char* what;
+        int index, onBase, targetBase;
+        int base;
+    } cases[] = {
+        {"on second", 3, 2, 2, 2},
+        {"running on to third", 4, 0, 3, 3},
+        {"heading back to second", 4, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBaserunner* r = match_test::RunnerPut(Offense(), 3, c.index);
+        r->onBase = c.onBase;
+        r->targetBase = c.targetBase;
+        EXPECT_EQ(w->RunnerBaseGet(3), c.base);
+    }
+    CBaserunner* a = match_test::RunnerPut(Offense(), 3, 3);
+    CBaserunner* b = match_test::RunnerPut(Offense(), 4, 3);
+    a->timeAtBase = 4.0f;
+    b->timeAtBase = 0.5f;
+    EXPECT_EQ(w->BaseOccupantGet(3), 4);
+    a->timeAtBase = 0.2f;
+    EXPECT_EQ(w->BaseOccupantGet(3), 3);
+}
+
+// The coach's chase words reach the fielder's body task before his chase move.
+TEST_F(ProgramWorldsTest, TheCoachsChaseWordsReachTheFieldersTask) {
+    CoachWorld* cw = CoachWorld_ForTeam(Defense(), Offense());
+    CTaskFielder& task = Defense()->slots[5].body->fielder;
+    task.chaseRequest = 7;
+    task.chaseFlag = 0;
+    cw->FielderChaseSet(5);
+    EXPECT_EQ(task.chaseRequest, 0);
+    EXPECT_EQ(task.chaseFlag, 1);
 }
 
 TEST_F(ProgramWorldsTest, PitchersOfRecordPassThroughTheGameRosters) {

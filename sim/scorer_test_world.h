@@ -24,6 +24,8 @@ class ScriptedMatch : public ScorerWorldDefault {
   int role[2][10] = {};
   int runnerIndex[10];
   int runnerState[10] = {};
+  int runnerBase[10] = {};      // 0: the base the index runs to
+  float timeOnBase[10] = {};
   int batterSlot = -1;
   int batterInBox = 0;
   int holder = -1;
@@ -100,10 +102,25 @@ class ScriptedMatch : public ScorerWorldDefault {
     for (int s = 0; s < 10; ++s) n += role[0][s] == kRunner && runnerIndex[s] == index && !scorer->OutBool(s);
     return n;
   }
+  // Two on one base: the must-retouch runner, else the one who came last (least time there).
+  int BaseOccupantGet(int index) override {
+    int best = -1;
+    for (int s = 0; s < 10; ++s) {
+      if (role[0][s] != kRunner || runnerIndex[s] != index || scorer->OutBool(s)) continue;
+      if (!(index & 1) || RunnerCountOnIndex(index) < 2) return s;
+      if (scorer->RetouchBool(s)) return s;
+      if (best == -1 || timeOnBase[s] < timeOnBase[best]) best = s;
+    }
+    return best;
+  }
+  // Touched base, or the target base when between bases; runnerBase overrides the forward
+  // base the index gives (a runner heading back).
   int RunnerBaseGet(int slot) override {
-    int i = runnerIndex[slot];  // touched base, or the target base when between bases
+    if (runnerBase[slot] != 0) return runnerBase[slot];
+    int i = runnerIndex[slot];
     return i < 0 ? 0 : i / 2 + 1;
   }
+  float RunnerTimeOnBaseGet(int slot) override { return timeOnBase[slot]; }
   int RunnerHeadedForBool(int, int) override { return 1; }
   int RunnerStateGet(int slot) override { return runnerState[slot]; }
   void RunnerSendTo(int slot, int base) override { sentTo.push_back({slot, base}); }

@@ -128,6 +128,10 @@ class ProgramScorerWorld : public ScorerWorld {
     CBaserunner* r = Team(kScorerOffense)->BasePathPlayerGet(index, index);
     return r != nullptr && r->slot != nullptr ? r->slot->index : -1;
   }
+  int BaseOccupantGet(int index) override {
+    CBaserunner* r = Team(kScorerOffense)->BaseOccupantGet(index, 0);
+    return r != nullptr && r->slot != nullptr ? r->slot->index : -1;
+  }
   int RunnerCountOnIndex(int index) override {
     int n = 0;
     for (int s = 0; s < CTeam::kSlots; ++s) {
@@ -136,9 +140,14 @@ class ProgramScorerWorld : public ScorerWorld {
     }
     return n;
   }
+  // The base he touches, or the one he runs to between bases: a runner heading back to
+  // the base he left is judged there, not at the next one.
   int RunnerBaseGet(int slot) override {
-    int i = RunnerIndexGet(slot);
-    return i < 0 ? 0 : i / 2 + 1;
+    CBaserunner* r = Runner(slot);
+    if (r == nullptr) return 0;
+    if (r->onBase != 0) return r->onBase;
+    if (r->targetBase >= 1 && r->targetBase <= 4) return r->targetBase;
+    return r->basePathIndex < 0 ? 0 : r->basePathIndex / 2 + 1;
   }
   int RunnerStateGet(int slot) override { return RunnerWord(slot, &CBaserunner::runState); }
   int RunnerOnPitchBool(int slot) override { return RunnerWord(slot, &CBaserunner::stealFlag); }

@@ -45,6 +45,8 @@ class ScorerWorld {
   virtual int RunnerBool(int /*slot*/) = 0;        // the slot has a runner object
   virtual int RunnerIndexGet(int /*slot*/) = 0;   // base-path index, -1 none
   virtual int RunnerOnIndexGet(int /*index*/) = 0;  // BasePathPlayerGet
+  // The runner on the index; of two on one base, the must-retouch runner, else the later.
+  virtual int BaseOccupantGet(int /*index*/) = 0;
   virtual int RunnerCountOnIndex(int /*index*/) = 0;
   virtual int RunnerBaseGet(int /*slot*/) = 0;     // touched base, or target when between
   virtual int RunnerHeadedForBool(int /*slot*/, int /*base*/) = 0;
@@ -161,6 +163,7 @@ class ScorerWorldDefault : public ScorerWorld {
   int RunnerBool(int /*slot*/) override { return 0; }        // the slot has a runner object
   int RunnerIndexGet(int /*slot*/) override { return -1; }   // base-path index, -1 none
   int RunnerOnIndexGet(int /*index*/) override { return -1; }  // BasePathPlayerGet
+  int BaseOccupantGet(int /*index*/) override { return -1; }
   int RunnerCountOnIndex(int /*index*/) override { return 0; }
   int RunnerBaseGet(int /*slot*/) override { return 0; }     // touched base, or target when between
   int RunnerHeadedForBool(int /*slot*/, int /*base*/) override { return 0; }
