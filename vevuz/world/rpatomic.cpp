@@ -140,8 +140,7 @@ bool RpAtomicInstanceAhead(RpAtomicObj* a) {
   RpGeometryObj* g = a->geometry;
   if (!g || g->numMorphTargets != 1) return false;
   if (g->flags & RpGeometryNative) return true;
-  RpResourceEntryFree(g->repEntry);
-  g->repEntry = nullptr;
+  RpGeometryInstanceDataDrop(g);
   g->flags |= RpGeometryNativeInstance;
   a->renderCallBack(a);
   g->flags &= ~RpGeometryNativeInstance;

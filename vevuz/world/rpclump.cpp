@@ -175,8 +175,12 @@ RpClumpObj* RpClumpDraw(RpClumpObj* c) {
   RpClumpObj* result = c;
   for (RwLink* link = c->atomicList.next; link != &c->atomicList; link = link->next) {
     RpAtomicObj* a = RpAtomicFromClumpLink(link);
+    if (!(a->object.header.flags & RpAtomicRender)) continue;
+    // The callback reads the frame's world matrix as it stands: bring a moved hierarchy
+    // up to date first.
+    if (Frame* frame = RpAtomicFrameGet(a)) RwFrameWorldMatrixGet(frame);
     // A failing atomic fails the draw, but the others are still drawn.
-    if ((a->object.header.flags & RpAtomicRender) && !a->renderCallBack(a)) result = nullptr;
+    if (!a->renderCallBack(a)) result = nullptr;
   }
   return result;
 }

@@ -103,6 +103,34 @@ TEST_F(WorldTest, ClumpDrawCallsTheRenderCallbackOfDrawnAtomicsOnly) {
   }
 }
 
+// A callback that reads the world matrix as it stands (as the console pipelines do) sees
+// where the frame was moved to, not where it last stood.
+TEST_F(WorldTest, ClumpDrawBringsAMovedFrameUpToDateBeforeTheCallback) {
+  RpClumpObj* clump = CountedClump(2);
+  static std::vector<std::pair<int32_t, float>> seen;  // stale matrices flag and world x per call
+  seen.clear();
+  RpClumpVisitAtomics(
+      clump,
+      [](RpAtomicObj* a, void*) {
+        a->renderCallBack = [](RpAtomicObj* atomic) {
+          Frame* f = RpAtomicFrameGet(atomic);
+          seen.emplace_back(f->root->header.privateFlags & RwFrameHierarchyStale, f->world.pos.x);
+          return atomic;
+        };
+        return a;
+      },
+      nullptr);
+  const Vector3 offset{7, 0, 0};
+  RwFrameTranslationApply(RpClumpFrameGet(clump), &offset, RwCombineReplace);
+  EXPECT_EQ(RpClumpDraw(clump), clump);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& [stale, x] : seen) {
+    EXPECT_EQ(stale, 0);
+    EXPECT_FLOAT_EQ(x, 7.0f);
+  }
+  RpClumpFree(clump);
+}
+
 TEST_F(WorldTest, WorldSphereFollowsTheFrameAndNeedsNone) {
   struct Case {
     Vector3 scale;

@@ -21,8 +21,10 @@ MeshStatics mesh;
 RpMeshHeaderObj emptyHeader{0, 0, 0, 0, 0};
 
 // The strip builder slot of the module: always the default, with join parity on.
-RpMeshHeaderObj* StripBuildDefault(RpMeshBuilder* builder, void*) { return RpMeshHeaderStripBuild(builder, true); }
-RpMeshHeaderObj* (*stripBuild)(RpMeshBuilder*, void*) = StripBuildDefault;
+RpMeshHeaderObj* RpMeshStripBuildDefault(RpMeshBuilder* builder, void*) {
+  return RpMeshHeaderStripBuild(builder, true);
+}
+RpMeshHeaderObj* (*stripBuild)(RpMeshBuilder*, void*) = RpMeshStripBuildDefault;
 
 const void* RasterOf(const RpMaterialObj* m) { return m ? RpTextureRasterGet(m->texture) : nullptr; }
 const void* PipelineOf(const RpMaterialObj* m) { return m ? static_cast<const void*>(m->pipeline) : nullptr; }

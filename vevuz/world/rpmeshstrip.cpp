@@ -62,7 +62,7 @@ class RunStripper {
   }
 
   // Finds every strip of the run, newest first.
-  std::vector<Strip> Strips() {
+  std::vector<Strip> RpMeshStripsFind() {
     std::vector<Strip> strips;
     size_t left = nodes_.size();
     while (left > 0) {
@@ -85,10 +85,10 @@ class RunStripper {
         Strip f{t->v[r], t->v[(r + 1) % 3], t->v[(r + 2) % 3]};
         Take(t);
         left -= 1;
-        left -= size_t(Extend(f, t->edge[(r + 1) % 3]));
+        left -= size_t(RpMeshStripExtend(f, t->edge[(r + 1) % 3]));
         if (Free(Across(t, t->edge[r]))) {
           Strip b{t->v[(r + 1) % 3], t->v[r]};
-          left -= size_t(Extend(b, t->edge[r]));
+          left -= size_t(RpMeshStripExtend(b, t->edge[r]));
           if (b.size() % 2 == 1) b.push_back(b[b.size() - 2]);
           s.assign(b.rbegin(), b.rend() - 2);
           s.insert(s.end(), f.begin(), f.end());
@@ -150,7 +150,7 @@ class RunStripper {
   }
 
   // Grows the strip across the edge as long as it can; returns the triangles added.
-  int Extend(Strip& s, Edge* e) {
+  int RpMeshStripExtend(Strip& s, Edge* e) {
     int added = 0;
     for (;;) {
       size_t len = s.size();
@@ -204,7 +204,7 @@ class RunStripper {
 };
 
 // One strip of all the run's strips, joined by degenerate triangles.
-Strip Join(std::vector<Strip>& strips, bool parity) {
+Strip RpMeshStripsJoin(std::vector<Strip>& strips, bool parity) {
   Strip r = strips.front();
   strips.erase(strips.begin());
   while (!strips.empty()) {
@@ -248,8 +248,8 @@ RpMeshHeaderObj* RpMeshHeaderStripBuild(RpMeshBuilder* b, bool joinParity) {
     int32_t end = start + 1;
     while (end < n && sorted[size_t(end)]->material == sorted[size_t(start)]->material) ++end;
     RunStripper stripper(sorted.data() + start, end - start);
-    std::vector<Strip> strips = stripper.Strips();
-    meshes.push_back(Join(strips, joinParity));
+    std::vector<Strip> strips = stripper.RpMeshStripsFind();
+    meshes.push_back(RpMeshStripsJoin(strips, joinParity));
     materials.push_back(sorted[size_t(start)]->material);
     total += meshes.back().size();
     start = end;

@@ -150,6 +150,8 @@ void* WorldClose(void* engine, int32_t, int32_t) {
 }
 
 bool (*consoleInstall)() = nullptr;
+int32_t (*geometryInstanceFree)(RpGeometryObj*) = nullptr;
+int32_t (*sectorInstanceFree)(RpWorldSectorObj*) = nullptr;
 
 // Pipeline rights (0x1F): pending pairs of the three kinds that carry them.
 RpPipelineRights pendingRights[3];
@@ -305,6 +307,23 @@ void RpPipelineRightsApply(int32_t kind, ExtensionRegistry* registry, void* obje
 
 void RpWorldConsoleInstallSet(bool (*install)()) { consoleInstall = install; }
 
+void RpWorldInstanceDataFreeSet(int32_t (*geometry)(RpGeometryObj*), int32_t (*sector)(RpWorldSectorObj*)) {
+  geometryInstanceFree = geometry;
+  sectorInstanceFree = sector;
+}
+
+void RpGeometryInstanceDataDrop(RpGeometryObj* g) {
+  RpResourceEntryFree(g->repEntry);
+  g->repEntry = nullptr;
+  if (geometryInstanceFree) geometryInstanceFree(g);
+}
+
+void RpWorldSectorInstanceDataDrop(RpWorldSectorObj* s) {
+  RpResourceEntryFree(s->repEntry);
+  s->repEntry = nullptr;
+  if (sectorInstanceFree) sectorInstanceFree(s);
+}
+
 bool RpWorldModulesInstall() {
   constexpr int32_t p = int32_t(sizeof(void*));
   struct Module {
@@ -327,6 +346,7 @@ bool RpWorldModulesInstall() {
   if (!ok) return false;
   if (!RpWorldObjectTiesInstall()) return false;
   if (!RpClumpLinksInstall()) return false;
+  RpWorldInstanceDataFreeSet(nullptr, nullptr);
   return consoleInstall ? consoleInstall() : true;
 }
 

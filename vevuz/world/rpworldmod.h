@@ -48,6 +48,16 @@ bool RpClumpLinksInstall();
 // code puts its own step here before the install (null = nothing to install).
 void RpWorldConsoleInstallSet(bool (*install)());
 
+// The console keeps its instanced data in per-object tables of its own; pre-instancing
+// drops them through these steps before it draws the object again. The console install
+// sets them; every module install clears them first, so an engine without the console
+// pipelines drops only the world library's own entry.
+struct RpGeometryObj;
+struct RpWorldSectorObj;
+void RpWorldInstanceDataFreeSet(int32_t (*geometry)(RpGeometryObj*), int32_t (*sector)(RpWorldSectorObj*));
+void RpGeometryInstanceDataDrop(RpGeometryObj* geometry);
+void RpWorldSectorInstanceDataDrop(RpWorldSectorObj* sector);
+
 // Registries of the scene-object kinds; the first word is the whole record size.
 ExtensionRegistry* RpWorldRegistryGet();
 ExtensionRegistry* RpWorldSectorRegistryGet();

@@ -250,8 +250,7 @@ bool RpWorldInstanceAll(RpWorldObj* w) {
   w->flags |= RpGeometryNativeInstance;
   auto* current = static_cast<RpWorldObj*>(RwEngineInstance->currentWorld);
   SectorsWalk(w->rootSector, [current](RpWorldSectorObj* s) {
-    RpResourceEntryFree(s->repEntry);
-    s->repEntry = nullptr;
+    RpWorldSectorInstanceDataDrop(s);
     if (current) current->renderCallBack(s);
     return true;
   });

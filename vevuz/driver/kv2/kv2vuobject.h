@@ -18,6 +18,7 @@ struct Kv2VuDriverState {
   float clip[2][2][4];      // the normal and the alternate pair: (near, far, 0, 0), (0, 0, 0, 0)
   float camera[4][4];       // vector-unit 0x3F6-0x3F9: fog and far, size and depth scale, depth shift, centre
   const uint32_t* defaultCodeArray;  // 32 chain addresses (the console pipelines install it)
+  float lightingMaterial[4];         // ambient, specular, diffuse x 255 of the object last lit
 };
 
 Kv2VuDriverState* RwKv2VuStateGet();

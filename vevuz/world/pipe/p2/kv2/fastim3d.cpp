@@ -294,7 +294,7 @@ int32_t KV2AllIm3DRestore(KV2AllObjectRecord*) {
 
 namespace {
 
-int32_t FastTransformBody(RxPipelineNodeObj*, const RxPipelineParams* params) {
+int32_t KV2Im3DFastTransformNodeBody(RxPipelineNodeObj*, const RxPipelineParams* params) {
   auto* state = static_cast<RwIm3DStateObj*>(params->data);
   if (!state || state->numVertices == 0) return 0;
   state->object.numVertices = state->numVertices;
@@ -305,8 +305,8 @@ int32_t FastTransformBody(RxPipelineNodeObj*, const RxPipelineParams* params) {
   return 1;
 }
 
-RxNodeDefObj g_fastTransform{"KV2Im3DFastTransform.csl", FastTransformBody, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, 0};
+RxNodeDefObj g_fastTransform{"KV2Im3DFastTransform.csl", KV2Im3DFastTransformNodeBody, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, 0};
 
 RxPipelineObj* Fail(RxPipelineObj* p) {
   RxPipelineFree(p);

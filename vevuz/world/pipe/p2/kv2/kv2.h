@@ -306,6 +306,9 @@ void KV2RasterSend(Raster* raster);
 // The filter bits of TEX1 and the CLAMP image from the texture's filter and addressing.
 void KV2TextureRegistersSet(const Texture* texture);
 void KV2InstanceDestroy(ResourceEntry* entry);
+// The destroy callback of the entries the material-instance node and the native-data
+// reader make: the same wait for pending transfers.
+void KV2InstanceEntryRelease(ResourceEntry* entry);
 // Fills the head of an instance entry that lives outside the resource arena (heap or
 // circular DMA memory) and puts it in its slot; null memory gives null.
 ResourceEntry* KV2EntryHeadSet(void* memory, uint32_t size, void* owner, ResourceEntry** ownerRef,
@@ -324,9 +327,10 @@ struct EngineCamera;
 struct RwSphere;
 struct BoundingBox;
 // The lights of an atomic (global lights, then those of its sectors, each once per
-// lighting pass) and of a world sector, through the lights writer.
-void KV2AtomicLightsWrite(RpAtomicObj* atomic);
-void KV2SectorLightsWrite(RpWorldSectorObj* sector);
+// lighting pass) and of a world sector, through the lights writer; the first light
+// written sets the driver's lighting material from `surface` (null leaves it).
+void KV2AtomicLightsWrite(RpAtomicObj* atomic, const RpSurfaceProperties* surface);
+void KV2SectorLightsWrite(RpWorldSectorObj* sector, const RpSurfaceProperties* surface);
 bool KV2SphereCrossesFrustum(const EngineCamera* camera, const RwSphere& sphere);
 bool KV2BoxCrossesFrustum(const EngineCamera* camera, const BoundingBox& box);
 

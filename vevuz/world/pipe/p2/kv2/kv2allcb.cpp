@@ -76,10 +76,18 @@ void KindsFromMesh(KV2AllObjectRecord* r, uint32_t flags) {
   r->transformKind = tk;
 }
 
+// What every light of one atomic is written with: the inverse of its world matrix, its
+// scale and reciprocal, and the surface the lighting material is taken from.
+struct AtomicLighting {
+  Matrix inverse;
+  float scale, reciprocal;
+  const RpSurfaceProperties* surface;
+};
+
 RpLightObj* AtomicGlobalLight(RpLightObj* light, void* data) {
   if (light->object.header.flags & RpLightLightAtomics) {
-    const auto* m = static_cast<const float*>(data);
-    KV2LightWrite(light, reinterpret_cast<const Matrix*>(m), nullptr, m[16], m[17]);
+    const auto* l = static_cast<const AtomicLighting*>(data);
+    KV2LightWrite(light, &l->inverse, l->surface, l->scale, l->reciprocal);
   }
   return light;
 }
@@ -96,27 +104,36 @@ RpWorldSectorObj* AtomicSectorLights(RpWorldSectorObj* sector, void* data) {
   return sector;
 }
 
-void AtomicLightsSetup(RpAtomicObj* atomic) {
+void KV2AllAtomicLightsSetup(RpAtomicObj* atomic, const RpSurfaceProperties* surface) {
   if (!RwEngineInstance->currentWorld) return;
   ++RwEngineInstance->lightFrameNumber;
-  alignas(16) float block[20];
-  auto* inverse = reinterpret_cast<Matrix*>(block);
+  alignas(16) AtomicLighting lighting;
   const Matrix* world = RwFrameWorldMatrixGet(RpAtomicFrameGet(atomic));
-  RwMatrixInverseGet(inverse, world);
+  RwMatrixInverseGet(&lighting.inverse, world);
   float s = 1.0f;
   if ((world->flags & RwMatrixOrthonormal) != RwMatrixOrthonormal) {
-    const Vector3& a = inverse->at;
+    const Vector3& a = lighting.inverse.at;
     s = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
   }
-  block[16] = s;
-  block[17] = s != 0.0f ? 1.0f / s : 0.0f;
-  RpWorldVisitGlobalLights(AtomicGlobalLight, block);
-  RpAtomicVisitSectors(atomic, AtomicSectorLights, block);
+  lighting.scale = s;
+  lighting.reciprocal = s != 0.0f ? 1.0f / s : 0.0f;
+  lighting.surface = surface;
+  RpWorldVisitGlobalLights(AtomicGlobalLight, &lighting);
+  RpAtomicVisitSectors(atomic, AtomicSectorLights, &lighting);
 }
 
-RpLightObj* SectorLight(RpLightObj* light, void*) {
-  if (light->object.header.flags & RpLightLightWorld) KV2LightWrite(light, nullptr, nullptr, 1.0f, 1.0f);
+RpLightObj* SectorLight(RpLightObj* light, void* surface) {
+  if (light->object.header.flags & RpLightLightWorld)
+    KV2LightWrite(light, nullptr, static_cast<const RpSurfaceProperties*>(surface), 1.0f, 1.0f);
   return light;
+}
+
+// The surface an object's lights are written with: a sector takes its world's, an atomic
+// the material of its first mesh, as the packet-driven openers do.
+const RpSurfaceProperties* FirstMeshSurface(const RpMeshHeaderObj* header) {
+  if (!header || header->numMeshes == 0) return nullptr;
+  const RpMaterialObj* material = RpMeshHeaderMeshes(header)[0].material;
+  return material ? &material->surfaceProps : nullptr;
 }
 
 bool SphereCrosses(const EngineCamera* camera, const RwSphere& sphere) {
@@ -196,11 +213,14 @@ void KV2TextureRegistersSet(const Texture* texture) {
                   (((texture->filterAddressing >> 12) & 0xF) == 3 ? 4u : 0u);
 }
 
-void KV2AtomicLightsWrite(RpAtomicObj* atomic) { AtomicLightsSetup(atomic); }
+void KV2AtomicLightsWrite(RpAtomicObj* atomic, const RpSurfaceProperties* surface) {
+  KV2AllAtomicLightsSetup(atomic, surface);
+}
 
-void KV2SectorLightsWrite(RpWorldSectorObj* sector) {
-  RpWorldVisitGlobalLights(SectorLight, nullptr);
-  RpWorldSectorVisitLights(sector, SectorLight, nullptr);
+void KV2SectorLightsWrite(RpWorldSectorObj* sector, const RpSurfaceProperties* surface) {
+  void* data = const_cast<RpSurfaceProperties*>(surface);
+  RpWorldVisitGlobalLights(SectorLight, data);
+  RpWorldSectorVisitLights(sector, SectorLight, data);
 }
 
 bool KV2SphereCrossesFrustum(const EngineCamera* camera, const RwSphere& sphere) {
@@ -257,7 +277,7 @@ int32_t KV2AtomicObjectSetup(KV2AllObjectRecord* r, Matrix** transform, bool kee
   if (sphere && SphereCrosses(camera, *sphere)) r->transformKind |= 0x02;
   KindsFromMesh(r, g->mesh->flags);
   r->modulate = (g->flags & RpGeometryModulateMaterialColour) ? 1 : 0;
-  if (g->flags & RpGeometryLight) AtomicLightsSetup(atomic);
+  if (g->flags & RpGeometryLight) KV2AllAtomicLightsSetup(atomic, FirstMeshSurface(g->mesh));
   return 1;
 }
 
@@ -283,10 +303,7 @@ int32_t KV2AllSectorObjectSetup(KV2AllObjectRecord* r, Matrix** transform) {
   if (BoxCrosses(camera, sector->boundingBox)) r->transformKind |= 0x02;
   KindsFromMesh(r, sector->mesh->flags);
   r->modulate = (world->flags & RpGeometryModulateMaterialColour) ? 1 : 0;
-  if (world->flags & RpGeometryLight) {
-    RpWorldVisitGlobalLights(SectorLight, nullptr);
-    RpWorldSectorVisitLights(sector, SectorLight, nullptr);
-  }
+  if (world->flags & RpGeometryLight) KV2SectorLightsWrite(sector, &world->surfaceProps);
   return 1;
 }
 

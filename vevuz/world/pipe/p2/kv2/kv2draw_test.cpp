@@ -20,6 +20,7 @@
 #include "tools/world_writer.h"
 #include "vevuz/driver/kv2/kv2dma.h"
 #include "vevuz/driver/kv2/kv2test.h"
+#include "vevuz/driver/kv2/kv2vuobject.h"
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
@@ -223,6 +224,63 @@ TEST_F(KV2DrawTest, AMeshThatDidNotChangeCostsOnlyTheSendStep) {
   RxKV2AllMatCallbackSet(node, KV2CbSend, reinterpret_cast<void*>(KV2AllMatBridge));
 }
 
+// Instancing ahead drops the packets an earlier draw left in the resource arena and
+// makes new ones outside it, which no later arena pressure can evict.
+TEST_F(KV2DrawTest, InstancingAheadReplacesArenaPacketsWithPermanentOnes) {
+  Draw(false);
+  ResourceEntry* arena = (*KV2GeometryTable(atomic_->geometry))[1];
+  ASSERT_NE(arena, nullptr);
+  ASSERT_NE(arena->next, nullptr) << "a plain draw instances into the arena";
+  EXPECT_EQ(RwCameraDrawBegin(camera_), camera_);
+  EXPECT_TRUE(RpAtomicInstanceAhead(atomic_));
+  RwCameraDrawEnd(camera_);
+  ResourceEntry* permanent = (*KV2GeometryTable(atomic_->geometry))[1];
+  ASSERT_NE(permanent, nullptr);
+  EXPECT_EQ(permanent->next, nullptr);
+  EXPECT_EQ(permanent->prev, nullptr);
+  EXPECT_EQ(permanent->owner, atomic_->geometry);
+  EXPECT_EQ(atomic_->geometry->flags & (RpGeometryNative | RpGeometryNativeInstance), RpGeometryNative);
+  EXPECT_GT(Draw(false).size(), 10000u) << "the permanent packet draws the cube";
+
+  RpWorldObj* floor = wptest::FloorWorld();
+  ASSERT_NE(floor, nullptr);
+  EngineCamera* camera = RwCameraMake();
+  Frame* frame = FrameLookingAlongZ(camera, Vector3{0, 0, -5});
+  RwCameraFarPlaneSet(camera, 100);
+  camera->frameBuffer = raster_;
+  RpWorldCameraInsert(floor, camera);
+  BeginCleared(camera);
+  EXPECT_EQ(RpWorldDraw(floor), floor);
+  RwCameraDrawEnd(camera);
+  std::vector<RpWorldSectorObj*> sectors;
+  RpWorldVisitSectors(
+      floor,
+      [](RpWorldSectorObj* s, void* out) {
+        static_cast<std::vector<RpWorldSectorObj*>*>(out)->push_back(s);
+        return s;
+      },
+      &sectors);
+  ResourceEntry* drawn = nullptr;
+  for (RpWorldSectorObj* s : sectors)
+    if (*KV2SectorTable(s) && (*KV2SectorTable(s))[1]) drawn = (*KV2SectorTable(s))[1];
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(drawn->next, nullptr);
+  BeginCleared(camera);
+  EXPECT_TRUE(RpWorldInstanceAll(floor));
+  RwCameraDrawEnd(camera);
+  for (RpWorldSectorObj* s : sectors) {
+    ResourceEntry** table = *KV2SectorTable(s);
+    if (!table || !s->mesh) continue;
+    for (uint32_t i = 0; i < s->mesh->numMeshes; ++i) {
+      ASSERT_NE(table[i + 1], nullptr);
+      EXPECT_EQ(table[i + 1]->next, nullptr) << "sector meshes are instanced outside the arena";
+    }
+  }
+  RwCameraFree(camera);
+  RwFrameFree(frame);
+  RpWorldFree(floor);
+}
+
 TEST_F(KV2DrawTest, TheManagerAndPacketDrivenPipelinesDrawTheCubeAsKV2AllDoes) {
   const auto all = Draw(false);
   const uint64_t uploads = plat::Vu1CountersGet().uploads;
@@ -373,6 +431,27 @@ TEST_F(KV2DrawTest, ALitCubeThroughKV2AllHasTheColoursOfTheGenericPath) {
   EXPECT_GT(compared, generic.size() * 95 / 100);
   EXPECT_GT(bright, compared / 10) << "faces turned to the light";
   EXPECT_GT(dim, compared / 10) << "faces turned away: the ambient light alone, 0.3 x (200, 100, 50)";
+}
+
+// The first light an object writes takes the lighting material from the object's surface:
+// an atomic's first material, through each pipeline that lights atomics.
+TEST_F(KV2DrawTest, TheLightsOfAnAtomicCarryItsFirstMaterialsSurface) {
+  RpMaterialObj* material = RpMeshHeaderMeshes(atomic_->geometry->mesh)[0].material;
+  ASSERT_NE(material, nullptr);
+  atomic_->geometry->flags |= RpGeometryLight;
+  const char* pipelines[] = {nullptr, "AllInOneAtomic", "KV2ManagerAtomic"};
+  float level = 0.25f;
+  for (const char* name : pipelines) {
+    SCOPED_TRACE(name ? name : "KV2AllAtomic");
+    material->surfaceProps = RpSurfaceProperties{level, level / 2, level * 3};
+    float* lit = RwKv2VuStateGet()->lightingMaterial;
+    lit[0] = lit[1] = lit[2] = -1;
+    Draw(false, name ? KV2PipelineGet(name) : nullptr);
+    EXPECT_FLOAT_EQ(lit[0], level * 255.0f);
+    EXPECT_FLOAT_EQ(lit[1], level / 2 * 255.0f);
+    EXPECT_FLOAT_EQ(lit[2], level * 3 * 255.0f);
+    level += 0.05f;
+  }
 }
 
 TEST_F(KV2DrawTest, TheBridgeBlendsEveryTranslucentMeshEvenOnTheRasterOfAnOpaqueOne) {

@@ -247,5 +247,6 @@ void KV2PlatformPipesDestroy() {
 bool KV2ConsoleInstall() {
   if (!KV2InstanceExtensionsAttach() || !KV2NativeStreamAttach()) return false;
   RxWorldPlatformPipesSet(KV2PlatformPipesCreate, KV2PlatformPipesDestroy);
+  RpWorldInstanceDataFreeSet(KV2GeometryInstanceDataFree, KV2SectorInstanceDataFree);
   return true;
 }

@@ -99,7 +99,7 @@ void* Read(Stream* stream, void* object, bool sector) {
     e->size = int32_t(size);
     e->owner = object;
     e->ownerRef = &(*table)[1 + i];
-    e->destroy = KV2InstanceDestroy;
+    e->destroy = KV2InstanceEntryRelease;
     if ((*table)[1 + i]) RwResourceEntryFree((*table)[1 + i]);
     (*table)[1 + i] = e;
     KV2InstanceHeader* h = KV2InstanceOf(e);

@@ -29,7 +29,7 @@ KV2ManagerNodeData* Data(RxPipelineNodeObj* node) {
   return node ? static_cast<KV2ManagerNodeData*>(node->privateData) : nullptr;
 }
 
-int32_t ManagerInit(RxPipelineNodeObj* node) {
+int32_t KV2ManagerPipelineNodeInit(RxPipelineNodeObj* node) {
   KV2ManagerNodeData* d = Data(node);
   if (!d) return 0;
   KV2ObjAllInOneInit(&d->object);
@@ -162,7 +162,7 @@ bool PassFits(KV2AllMatNodeData* layout, RpMeshHeaderObj* header, uint32_t verti
   return KV2InstanceSizeGet(&q, vertices) + sizeof(ResourceEntry) <= kCircularBytes;
 }
 
-int32_t Im3DBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+int32_t KV2ManagerIm3DNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
   KV2ManagerNodeData* d = Data(node);
   auto* area = p ? static_cast<RwIm3DObjectArea*>(p->data) : nullptr;
   if (!d || !area || area->primType < RwPrimTypeLineList || area->primType > RwPrimTypePointList) return 0;
@@ -222,15 +222,20 @@ int32_t Im3DBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
   return 1;
 }
 
-int32_t SectorBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Draw(node, 0, p ? p->data : nullptr); }
-int32_t AtomicBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Draw(node, 1, p ? p->data : nullptr); }
+int32_t KV2ManagerWorldSectorNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+  return Draw(node, 0, p ? p->data : nullptr);
+}
+int32_t KV2ManagerAtomicNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+  return Draw(node, 1, p ? p->data : nullptr);
+}
 
-RxNodeDefObj g_sector{"KV2ManagerWorldSector.csl", SectorBody, nullptr, nullptr, ManagerInit, nullptr, nullptr,
-                      nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
-RxNodeDefObj g_atomic{"KV2ManagerAtomic.csl", AtomicBody, nullptr, nullptr, ManagerInit, nullptr, nullptr,
-                      nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
-RxNodeDefObj g_im3d{"KV2ManagerIm3D.csl", Im3DBody, nullptr, nullptr, ManagerInit, nullptr, nullptr,
-                    nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
+RxNodeDefObj g_sector{"KV2ManagerWorldSector.csl", KV2ManagerWorldSectorNodeBody, nullptr, nullptr,
+                      KV2ManagerPipelineNodeInit, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
+                      sizeof(KV2ManagerNodeData), 0, 0};
+RxNodeDefObj g_atomic{"KV2ManagerAtomic.csl", KV2ManagerAtomicNodeBody, nullptr, nullptr, KV2ManagerPipelineNodeInit,
+                      nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
+RxNodeDefObj g_im3d{"KV2ManagerIm3D.csl", KV2ManagerIm3DNodeBody, nullptr, nullptr, KV2ManagerPipelineNodeInit,
+                    nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, sizeof(KV2ManagerNodeData), 0, 0};
 
 // Runs a bridge setter on the bridge settings inside the node's private data.
 template <typename Setter>

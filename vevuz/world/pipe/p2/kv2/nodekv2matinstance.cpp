@@ -49,7 +49,7 @@ void VisibleAttach(KV2MatInstanceNodeData* settings, const KV2InstanceHeader* h)
 
 enum : uint32_t { kSession, kMesh };
 
-int32_t InstanceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
+int32_t KV2MatInstanceNodeBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
   RxPacketObj* packet = RxPacketFetch(node);
   if (!packet) return 1;
   RxClusterObj* session = RxClusterRead(packet, kSession);
@@ -65,7 +65,7 @@ int32_t InstanceBody(RxPipelineNodeObj* node, const RxPipelineParams*) {
   return 1;
 }
 
-int32_t InstanceInit(RxPipelineNodeObj* node) {
+int32_t _rwKV2MatInstancePipelineNodeInit(RxPipelineNodeObj* node) {
   return KV2MatInstanceSettingsInit(node, static_cast<KV2MatInstanceNodeData*>(node->privateData));
 }
 
@@ -73,12 +73,15 @@ RxClusterRefObj g_clusters[] = {{&RxClKV2DMASessionRecord, 0, 0}, {&RxClKV2Mesh,
 uint32_t g_requirements[] = {RxClusterRequired, RxClusterRequired};
 const uint32_t g_valid[] = {1, 1};
 RxOutputSpecObj g_outputs[] = {{"DefaultOutput", g_valid, 0}};
-RxNodeDefObj g_definition{"KV2MatInstance.csl", InstanceBody, nullptr, nullptr, InstanceInit, nullptr, nullptr,
-                          nullptr, 2, g_clusters, g_requirements, 1, g_outputs, sizeof(KV2MatInstanceNodeData), 0, 0};
+RxNodeDefObj g_definition{"KV2MatInstance.csl", KV2MatInstanceNodeBody, nullptr, nullptr,
+                          _rwKV2MatInstancePipelineNodeInit, nullptr, nullptr, nullptr, 2, g_clusters,
+                          g_requirements, 1, g_outputs, sizeof(KV2MatInstanceNodeData), 0, 0};
 
 }  // namespace
 
 RxNodeDefObj* RxKV2MatInstanceNodeDefGet() { return &g_definition; }
+
+void KV2InstanceEntryRelease(ResourceEntry* entry) { KV2InstanceDestroy(entry); }
 
 RxPipelineNodeObj* RxKV2MatInstanceGenerateCluster(RxPipelineNodeObj* node, RxClusterDefObj* def, uint32_t kind) {
   if (!node || !def) {
@@ -239,9 +242,9 @@ int32_t KV2MatInstanceMesh(KV2DMASessionRecord* session, KV2Mesh* m, KV2MatInsta
     e = KV2Im3DCircularAlloc(session->object, m->slot, size, nullptr);
   } else if (ahead) {
     e = KV2EntryHeadSet(RwEngineInstance->memoryFunctions.alloc(size + sizeof(ResourceEntry)), size, owner, m->slot,
-                        KV2InstanceDestroy, m->slot);
+                        KV2InstanceEntryRelease, m->slot);
   } else {
-    e = RwResourceEntryAlloc(owner, m->slot, int32_t(size), KV2InstanceDestroy);
+    e = RwResourceEntryAlloc(owner, m->slot, int32_t(size), KV2InstanceEntryRelease);
   }
   if (!e) return 0;
   session->serial = uint16_t(header->serialNum - 1);

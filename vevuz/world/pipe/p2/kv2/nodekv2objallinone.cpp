@@ -75,10 +75,14 @@ int32_t Body(RxPipelineNodeObj* node, uint32_t kind, void* object) {
   return 1;
 }
 
-int32_t SectorBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Body(node, 0, p ? p->data : nullptr); }
-int32_t AtomicBody(RxPipelineNodeObj* node, const RxPipelineParams* p) { return Body(node, 1, p ? p->data : nullptr); }
+int32_t KV2ObjAllInOneSectorNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+  return Body(node, 0, p ? p->data : nullptr);
+}
+int32_t KV2ObjAllInOneAtomicNodeBody(RxPipelineNodeObj* node, const RxPipelineParams* p) {
+  return Body(node, 1, p ? p->data : nullptr);
+}
 
-int32_t Init(RxPipelineNodeObj* node) {
+int32_t KV2ObjAllInOnePipelineNodeInit(RxPipelineNodeObj* node) {
   if (!Data(node)) return 0;
   KV2ObjAllInOneInit(Data(node));
   return 1;
@@ -89,10 +93,12 @@ uint32_t g_requirements[] = {RxClusterNotWanted, RxClusterNotWanted};
 const uint32_t g_valid[] = {1, 1};
 RxOutputSpecObj g_sectorOut[] = {{"KV2ObjWorldSectorAllInOneOut", g_valid, 0}};
 RxOutputSpecObj g_atomicOut[] = {{"KV2ObjAtomicAllInOneOut", g_valid, 0}};
-RxNodeDefObj g_sector{"KV2ObjWorldSectorAllInOne.csl", SectorBody, nullptr, nullptr, Init, nullptr, nullptr, nullptr,
-                      2, g_clusters, g_requirements, 1, g_sectorOut, sizeof(KV2ObjAllInOneNodeData), 0, 0};
-RxNodeDefObj g_atomic{"KV2ObjAtomicAllInOne.csl", AtomicBody, nullptr, nullptr, Init, nullptr, nullptr, nullptr,
-                      2, g_clusters, g_requirements, 1, g_atomicOut, sizeof(KV2ObjAllInOneNodeData), 0, 0};
+RxNodeDefObj g_sector{"KV2ObjWorldSectorAllInOne.csl", KV2ObjAllInOneSectorNodeBody, nullptr, nullptr,
+                      KV2ObjAllInOnePipelineNodeInit, nullptr, nullptr, nullptr, 2, g_clusters, g_requirements, 1,
+                      g_sectorOut, sizeof(KV2ObjAllInOneNodeData), 0, 0};
+RxNodeDefObj g_atomic{"KV2ObjAtomicAllInOne.csl", KV2ObjAllInOneAtomicNodeBody, nullptr, nullptr,
+                      KV2ObjAllInOnePipelineNodeInit, nullptr, nullptr, nullptr, 2, g_clusters, g_requirements, 1,
+                      g_atomicOut, sizeof(KV2ObjAllInOneNodeData), 0, 0};
 
 }  // namespace
 

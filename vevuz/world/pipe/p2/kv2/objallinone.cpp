@@ -45,8 +45,6 @@ void SetKinds(KV2DMASessionRecord* r, const KV2ObjAllInOneNodeData* settings, ui
 
 }  // namespace
 
-float g_kv2LightingMaterial[4];
-
 int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSurfaceProperties* surface, float axisW,
                       float positionW) {
   int32_t& count = KV2LightsCount();
@@ -71,9 +69,10 @@ int32_t KV2LightWrite(const RpLightObj* light, const Matrix* matrix, const RpSur
     at += 64;
     count = 4;
     if (surface) {
-      g_kv2LightingMaterial[0] = surface->ambient * 255.0f;
-      g_kv2LightingMaterial[1] = surface->specular * 255.0f;
-      g_kv2LightingMaterial[2] = surface->diffuse * 255.0f;
+      float* material = RwKv2VuStateGet()->lightingMaterial;
+      material[0] = surface->ambient * 255.0f;
+      material[1] = surface->specular * 255.0f;
+      material[2] = surface->diffuse * 255.0f;
     }
   }
   Vector3 pos{0, 0, 0}, dir{0, 0, 1};
@@ -115,9 +114,9 @@ void KV2ObjAllInOneInit(KV2ObjAllInOneNodeData* d) {
   d->codeIndexMode = 0;
 }
 
-int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfaceProperties*) {
-  if (kind == 0) KV2SectorLightsWrite(static_cast<RpWorldSectorObj*>(object));
-  else if (kind == 1) KV2AtomicLightsWrite(static_cast<RpAtomicObj*>(object));
+int32_t KV2ObjAllInOneLightsSetup(int32_t kind, void* object, const RpSurfaceProperties* surface) {
+  if (kind == 0) KV2SectorLightsWrite(static_cast<RpWorldSectorObj*>(object), surface);
+  else if (kind == 1) KV2AtomicLightsWrite(static_cast<RpAtomicObj*>(object), surface);
   return 1;
 }
 
