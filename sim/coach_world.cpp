@@ -137,8 +137,8 @@ public:
     void FielderChaseSet(int u) override {
         CHuman* h = Person(u);
         if (h == nullptr || h->body == nullptr) return;
-        h->body->fielder.chaseRequest = 0;
-        h->body->fielder.chaseFlag = 1;
+        h->body->fielderTask.chaseRequest = 0;
+        h->body->fielderTask.chaseFlag = 1;
     }
     void FielderMoveToPoint(int u, const Vec3& p, int walk) override {
         if (CHuman* h = Person(u)) h->MoveToPoint(&p, walk);

@@ -157,7 +157,7 @@ TEST_F(ProgramWorldsTest, RunnerBaseAndTheOccupantOfASharedBase) {
 // The coach's chase words reach the fielder's body task before his chase move.
 TEST_F(ProgramWorldsTest, TheCoachsChaseWordsReachTheFieldersTask) {
     CoachWorld* cw = CoachWorld_ForTeam(Defense(), Offense());
-    CTaskFielder& task = Defense()->slots[5].body->fielder;
+    CTaskFielder& task = Defense()->slots[5].body->fielderTask;
     task.chaseRequest = 7;
     task.chaseFlag = 0;
     cw->FielderChaseSet(5);
