@@ -15,6 +15,7 @@
 #include "osd/osd_graphics.h"
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
+#include "scene/world.h"
 
 extern BallObject g_ballObject;
 
@@ -512,6 +513,8 @@ void InstantReplay::StateSave() {
       }
     }
   }
+  // The park leaves its crowd-shot texture bias and its second crowd bank for the replay.
+  World::BeginReplay();
   flags |= kFlagReplayMode;
   savedValid = 1;
 }
@@ -547,6 +550,7 @@ void InstantReplay::StateRestore() {
       for (int slot = 0; slot < 10; ++slot) world->PlayerShownSet(team, slot, shownSaved[team][slot]);
     }
   }
+  World::EndReplay();
   flags &= ~static_cast<uint64_t>(kFlagReplayMode);
 }
 

@@ -18,6 +18,7 @@
 #include "osd/osd_graphics.h"
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
+#include "scene/world.h"
 #include "sim/coach.h"
 #include "vevuz/src/rwtest_engine.h"
 
@@ -242,10 +243,16 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   ASSERT_TRUE(r.AutoPendingBool() == 0);  // a plain fair ball is no reason
   r.autoPending = 1;
   ASSERT_TRUE(r.AutoPendingBool());
+  // A crowd shot had sharpened the park and both crowd banks were drawn: the replay shows
+  // the park unbiased with one bank, and gets both back when it ends.
+  World::SetMipKBias(-16.0f);
+  World::SetDualCrowd(1);
   r.Start(2, 0);
   EXPECT_EQ(r.kind, 2);
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(Count(EVENT_REPLAY_START), 1);
+  EXPECT_EQ(World::DualCrowd(), 0);
+  EXPECT_EQ(World::MipKBias(), -1.0f);
   EXPECT_EQ(d.cameraDirector.mode, CAMERA_REPLAY_PATH);
   // The banner takes 40 frames; then the clock runs and the ball passes its records.
   for (int i = 0; i < 60; ++i) Frame();
@@ -271,6 +278,9 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   EXPECT_EQ(r.done, 1);
   EXPECT_EQ(r.kind, 0);
   EXPECT_EQ(d.cameraDirector.replayPathFlag, 0);
+  EXPECT_EQ(World::DualCrowd(), 1);
+  EXPECT_EQ(World::MipKBias(), -16.0f);
+  World::SetDualCrowd(0);
 }
 
 TEST_F(InstantReplayTest, WithoutAutoReplayTheHighlightStillPlaysAfterTheGame) {

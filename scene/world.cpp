@@ -414,6 +414,8 @@ void InternalLoad(const char* folder) {
     RwFrameTranslationApply(RpClumpFrameGet(s_layers[i]), &zero, RwCombineReplace);
   }
   ChalkCollect();
+  // A loaded park reads the clubs' own team records (table A).
+  TeamTable_Use(TeamTableId::kA);
   FlagsLoad();
   if (!s_day) {
     const int blooms = stadium::kBloomCount[s_stadium], flares = stadium::kFlareCount[s_stadium];
@@ -607,7 +609,9 @@ void World::SetDualCrowd(int on) { s_dualCrowd = on; }
 int World::SurfaceAt(float x, float z) {
   if (!s_surfaceMap) return 2;
   const float c = (x + 1.0f) * 0.512f + 128.0f, r = (z + 113.0f) * 0.512f + 128.0f;
-  if (!(c >= 0 && c < 256) || !(r >= 0 && r < 256)) return 2;
+  // The map's cells are read at their whole column and row, 0 to 255: a point past 255
+  // (into the last cell's far half) counts as off the map, as the ball's bounce test has it.
+  if (!(c >= 0 && c <= 255) || !(r >= 0 && r <= 255)) return 2;
   const int ci = int(c), ri = int(r);
   return s_surfaceMap[ri * 8 + ci / 32] & (1u << (31 - ci % 32)) ? 0 : 1;
 }

@@ -162,6 +162,8 @@ TEST_F(WorldLoad, ReadsTheParkAndItsSurfaceMap) {
       {0, -250, 1},    // the outfield
       {20, 20, 1},     // the infield grass
       {250, 0, 2},     // column 256.512: off the map
+      {247.5f, 0, 2},  // column 255.232: past 255, off the map
+      {246.5f, 0, 1},  // column 254.72: on the map (grass)
       {0, 400, 2},     // off the map behind home plate
   };
   for (const Case& c : cases) EXPECT_EQ(World::SurfaceAt(c.x, c.z), c.surface) << c.x << ", " << c.z;
@@ -192,6 +194,12 @@ void MadeOnTheHeap(const char* name) {
   delete object;
   EXPECT_EQ(plat::HeapUsed(), before);
   MemUsage::Pop();
+}
+
+TEST_F(WorldLoad, LoadingAParkPointsTheTeamTableAtTheClubs) {
+  TeamTable_Use(TeamTableId::kGameTeams);
+  ASSERT_NE(LoadPark("data/stadiums/d/BAL", 0), nullptr);
+  EXPECT_EQ(TeamTable_InUse(), TeamTableId::kA);
 }
 
 TEST_F(WorldLoad, TheParksObjectsComeFromTheHeapAndTheirScopesCountThem) {
