@@ -251,13 +251,13 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   EXPECT_EQ(r.kind, 2);
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(Count(EVENT_REPLAY_START), 1);
-  EXPECT_EQ(World::DualCrowd(), 0);
-  EXPECT_EQ(World::MipKBias(), -1.0f);
   EXPECT_EQ(d.cameraDirector.mode, CAMERA_REPLAY_PATH);
   // The banner takes 40 frames; then the clock runs and the ball passes its records.
   for (int i = 0; i < 60; ++i) Frame();
   ASSERT_EQ(r.sequenceStep, 2);
   EXPECT_EQ(d.cameraDirector.replayPathFlag, 1);
+  EXPECT_EQ(World::DualCrowd(), 0);
+  EXPECT_EQ(World::MipKBias(), -1.0f);
   const float x = g_ballObject.matrix.m[12];
   Matrix4 expected;
   ASSERT_TRUE(InstantReplay::Interpolate(r.ball[r.take], r.clock, &expected));
