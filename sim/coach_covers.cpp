@@ -239,6 +239,8 @@ void CCoach::RelaySend(int f, int base) {
     const Vec3 t = {p.x + 120.0f * u.x, 0.0f, p.z + 120.0f * u.z};
     const Vec3 centre = {0.0f, 0.0f, 0.0f};
     Vec3 entry{};
+    // From a point already inside the circle the line's entry lies behind the ball, away
+    // from the base; the relay man then takes the point 120 ft down the line instead.
     const bool outside = p.x * p.x + p.z * p.z > 100.0f * 100.0f;
     if (outside && Vec3SegmentSphereEntry(&entry, &p, &t, &centre, 100.0f)) {
         cutoffPoint[f] = entry;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/data.h"
+#include "core/debug_menu.h"
 #include "core/diamond.h"
 #include "core/game.h"
 #include "core/league_data.h"
@@ -462,6 +463,9 @@ CBaserunner* CTeam::BasePathPlayerGet(int a, int b) {
 }
 
 CBaserunner* CTeam::BaseOccupantGet(int a, int b) {
+    if (Frozen()) {
+        return nullptr;
+    }
     if ((a & 1) && b == 0 && scorer->IndexSharedBool(a)) {
         CBaserunner* best = nullptr;
         float bestTime = kFar;
@@ -833,7 +837,11 @@ float CTeam::ThrowTimeBetweenBases(int a, int b) {
 Vec3 CTeam::DugoutLocGet() const {
     const float* box = away ? PosInfo::stadium.awayDugout : PosInfo::stadium.homeDugout;
     // A box that crosses the line through home and second base is bad data; the debug
-    // message that would say so prints nothing, and the midpoint serves all the same.
+    // message that says so prints nothing, and the midpoint serves all the same.
+    if (box[0] > 0.0f && box[3] < 0.0f) {
+        DebugPrintf(away ? "CTeam::DugoutLocGet() - bad Dugout location data on Away team\n"
+                         : "CTeam::DugoutLocGet() - bad Dugout location data on Home team\n");
+    }
     return Vec3{(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f};
 }
 

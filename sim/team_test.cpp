@@ -105,6 +105,10 @@ TEST_F(TeamTest, TwoRunnersOnOneBase) {
     g_playBall.scorer.retouchPending = 1;
     g_playBall.scorer.mustRetouch[1] = 6;  // caught fly: the runner from second must go back
     EXPECT_EQ(o->BaseOccupantGet(3, 0), fromSecond);
+    // While the match is frozen the shared base has no occupant either.
+    g_playBall.freeze = 1;
+    EXPECT_EQ(o->BaseOccupantGet(3, 0), nullptr);
+    g_playBall.freeze = 0;
 
     EXPECT_EQ(o->LeadRunnerGet(3), fromSecond);
     EXPECT_EQ(o->RunnerOnPathGet(3), fromSecond);
