@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/debug_menu.h"
+#include "core/league_data.h"
 #include "osd/osd_graphics.h"
 #include "osd/overlay_world.h"
 #include "sim/match_test_fixture.h"
@@ -87,6 +88,31 @@ TEST_F(DebugPages, SetOutsStateAlternatesTheScorersCountingOfOuts) {
     EXPECT_EQ(s.outsCounted, want);
     EXPECT_EQ(OsdDebugPagesGet().setOutsState, want);
   }
+}
+
+// SET SCORER puts the page's count, inning and score into the scorer, and the count panel
+// reads the scorer's runs: the score set here, and a run in the frame the scorer counts it
+// (before any statistics event has booked it on the line score).
+TEST_F(DebugPages, SetScorerScoresAreWhatTheCountPanelReads) {
+  OverlayWorldSet(nullptr);  // the program's own reading of the match
+  LineScore::Clear();
+  CScorer& s = g_playBall.scorer;
+  OsdDebugPages& p = OsdDebugPagesGet();
+  p.balls = 3, p.strikes = 1, p.outs = 2, p.innings = 3, p.awayScore = 2, p.homeScore = 5;
+  const int half = s.halfInning & 1;
+  Choose("EDIT CSCORER", "SET SCORER");
+  EXPECT_EQ(s.balls, 3);
+  EXPECT_EQ(s.strikes, 1);
+  EXPECT_EQ(s.outs, 2);
+  EXPECT_EQ(s.halfInning, 4 + half);
+  OverlayWorld* w = OverlayWorldGet();
+  EXPECT_EQ(w->RunsGet(0), 2);
+  EXPECT_EQ(w->RunsGet(1), 5);
+  const int batting = w->BattingSideGet();
+  const int before = w->RunsGet(batting);
+  s.RunScore(3);
+  EXPECT_EQ(w->RunsGet(batting), before + 1);
+  EXPECT_EQ(w->RunsGet(1 - batting), batting == 0 ? 5 : 2);
 }
 
 // A runner is put on a free base from the batters before the one at the plate (the latest

@@ -253,6 +253,7 @@ void OSDGraphics::Enter() {
   screen = OSD_SCREEN_IN_PLAY;
   pauseWord = endOfGameMenu = 0;
   BullpenReset();
+  DiamondScaleInit();
   DebugMenusInit();
   LineScore::Clear();
   // The attract game says so on the screen.
@@ -502,7 +503,7 @@ void OSDGraphics::Update(int phase, float dt) {
           MenuReturn(0);
           break;
         case 2:
-          LineupScreenEnter(menuController, 2);
+          LineupScreenEnter(menuController, LINEUP_DOUBLE_SWITCH);
           screen = OSD_SCREEN_LINEUP;
           break;
         default:
@@ -612,7 +613,7 @@ void OSDGraphics::PauseMenuChoiceApply() {
       screen = OSD_SCREEN_IN_PLAY;
       break;
     case 1:
-      LineupScreenEnter(menuController, 0);
+      LineupScreenEnter(menuController, LINEUP_SUBSTITUTION);
       screen = OSD_SCREEN_LINEUP;
       break;
     case 2:

@@ -108,6 +108,8 @@ class OSDGraphics {
   // Tick 0 rewrites the club lines and the count from the scorer, tick 1 counts the call
   // text's time down.
   static void CountShow(int tick);
+  // The club lines with their runs and the count string, on the panel as it stands.
+  static void CountPanelRefresh(int runsAway, int runsHome, int balls, int strikes, int outs);
   static void CountTextFormat(char* out, int balls, int strikes, int outs);
   static int FoulTextHandler(int event, const void* payload, uint64_t user);
   static int OutTextHandler(int event, const void* payload, uint64_t user);
@@ -134,6 +136,8 @@ class OSDGraphics {
   static void InningOrdinalFormat(char* out, int inning);
   static void RunnerDiamondShow(int side);
   static void RunnerDiamondUpdate();
+  // Feet on the field to overlay pixels on the diamond: set once at start-up.
+  static void DiamondScaleInit();
   static void RunnerDiamondFade(int out, int freeWhenDone, int side);
   static void RunnerDiamondHide();
   static void DiamondShow(int side);

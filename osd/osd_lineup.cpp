@@ -142,7 +142,7 @@ void OSDGraphics::LineupRowFormat(int row, char* out, int selected, int bench) {
   } else {
     if (bench && GameCounter(player, false) != 0) a = b = 5;
     if (GameCounter(player, true) != 0) b = 15;
-    if (!bench && row == Selection(L.lineupList) && (L.state == 3 || (L.state == 5 && L.mode == 2))) a = b = 4;
+    if (!bench && row == Selection(L.lineupList) && (L.state == 3 || (L.state == 5 && L.mode == LINEUP_DOUBLE_SWITCH))) a = b = 4;
   }
   const int hand = p != nullptr ? p->b[PlayerRecord::kBats] : 0;
   std::snprintf(out, 128, "^c%d^%s^m27^^c%d^%s^m185^%s^m205^%d", a, code, b, name,
@@ -229,7 +229,7 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
   L = OsdLineup{};
   L.controller = controller;
   L.side = OsdControllerSide(controller);
-  L.mode = mode == 2 ? 2 : 0;
+  L.mode = mode == LINEUP_DOUBLE_SWITCH ? LINEUP_DOUBLE_SWITCH : LINEUP_SUBSTITUTION;
   TeamTable_Use(TeamTableId::kGameTeams);
   L.selector = 0;
   Roster* r = RosterGet();
@@ -281,7 +281,7 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
       g_feListMan->RowCountSet(L.benchList, 5, 1);
     }
   }
-  if (L.mode == 0) {
+  if (L.mode == LINEUP_SUBSTITUTION) {
     LineupFocusSet(0);
     const int b = w->BattingOrderPositionGet(L.side);
     const bool batting = w->BattingSideGet() == L.side || (w->InningGet() == 1 && w->HalfFlagGet() == 0);
@@ -344,10 +344,10 @@ static void SubstitutionMake() {
   if (r->SwapPositions(0, L.chosenSlot, OsdLineupGroup(L.selector), L.chosenRow)) {
     const int now = r->PlayerInGroup(0, L.chosenSlot);
     OSDGraphics::BullpenWarmupEnd(now, L.chosenSlot == 0 ? 0 : 9);
-    if (L.mode == 2) EventMan::Post(kEventDoubleSwitch, nullptr, 0);
+    if (L.mode == LINEUP_DOUBLE_SWITCH) EventMan::Post(kEventDoubleSwitch, nullptr, 0);
     OverlayWorldGet()->Substitute(L.side, L.chosenSlot, now, old, 0);
   }
-  if (L.mode == 0) {
+  if (L.mode == LINEUP_SUBSTITUTION) {
     if (g_feListMan != nullptr) g_feListMan->RowCountSet(L.lineupList, 9, 1);
     BenchRowsSet();
     L.lineupPlayer = IdAt(L.lineupIds, Selection(L.lineupList));
@@ -384,7 +384,7 @@ int OSDGraphics::LineupScreenUpdate() {
       if (pressed & kCross) {
         Roster* r = RosterGet();
         const int slot = r != nullptr ? r->LineupSlotOfPosition(row) : -1;
-        if (L.mode == 2) {
+        if (L.mode == LINEUP_DOUBLE_SWITCH) {
           if (row == L.pitcherIndex) {
             Ask(6, 302, 0, 0);
           } else {
@@ -419,7 +419,7 @@ int OSDGraphics::LineupScreenUpdate() {
         Sound(7);
         Legend(115);
       } else if (pressed & kTriangle) {
-        if (L.mode == 0) LineupScreenClose();
+        if (L.mode == LINEUP_SUBSTITUTION) LineupScreenClose();
         else Ask(5, 300, 0, 0);
       }
       break;
@@ -450,7 +450,7 @@ int OSDGraphics::LineupScreenUpdate() {
       }
       if (pressed & kTriangle) {
         LineupFocusSet(0);
-        if (L.mode == 0) {
+        if (L.mode == LINEUP_SUBSTITUTION) {
           L.state = 2;
           Legend(29);
           Sound(9);

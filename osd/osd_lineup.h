@@ -9,13 +9,17 @@
 
 #include "osd/scroll_strings.h"
 
+// How the line-up screen was opened: free substitutions from the pause menu, or the double
+// switch the bullpen asks for after a pitching change without the designated hitter.
+enum LineupMode : int32_t { LINEUP_SUBSTITUTION = 0, LINEUP_DOUBLE_SWITCH = 2 };
+
 struct OsdLineup {
   static constexpr int kIds = 10;
   // 2 the batting order has the focus, 3 the reserves, 4 closed (the update says so once),
   // 5 a question is open, 6 a double switch starts, 7 fading in or out; 0 not open.
   int32_t state = 0;
   int32_t controller = 0;
-  int32_t mode = 0;  // 0 substitutions, 2 double switch
+  LineupMode mode = LINEUP_SUBSTITUTION;
   int32_t side = 0;
   int32_t chosenSlot = 0;   // the line-up slot (0-9) to be replaced
   int32_t chosenRow = 0;    // the reserve chosen

@@ -27,7 +27,9 @@ using namespace osdw;
 namespace {
 
 constexpr int kPitcherCam = 4;
-constexpr float kDiamondScale = 24.0f / 62.757f;
+// A runner's field position to a dot on the diamond: 24 pixels for the 62.757 feet from
+// the middle of the diamond to a base (set again at start-up by DiamondScaleInit).
+float s_diamondScale = 24.0f / 62.757f;
 
 OsdCountPanel s_count;
 OsdDiamond s_diamond;
@@ -159,19 +161,25 @@ void OSDGraphics::CountShow(int tick) {
   if (tick == 0) ++countRedraws;
   if (!s_count.shown) return;
   if (tick == 0) {
-    char line[64];
-    for (int j = 0; j < 2; ++j) {
-      ClubLineFormat(line, sizeof line, j, W()->RunsGet(j));
-      TextSet(s_count.clubs[j], line);
-    }
-    CountTextFormat(line, W()->BallsGet(), W()->StrikesGet(), W()->OutsGet());
-    TextSet(s_count.count, line);
+    CountPanelRefresh(W()->RunsGet(0), W()->RunsGet(1), W()->BallsGet(), W()->StrikesGet(), W()->OutsGet());
     return;
   }
   if (s_count.idle == 0 && --s_count.timer <= 0) {
     TextFade(s_count.call, 255, 0, 7, 0, 0);
     s_count.idle = 1;
   }
+}
+
+void OSDGraphics::CountPanelRefresh(int runsAway, int runsHome, int balls, int strikes, int outs) {
+  if (!s_count.shown) return;
+  char line[64];
+  const int runs[2] = {runsAway, runsHome};
+  for (int j = 0; j < 2; ++j) {
+    ClubLineFormat(line, sizeof line, j, runs[j]);
+    TextSet(s_count.clubs[j], line);
+  }
+  CountTextFormat(line, balls, strikes, outs);
+  TextSet(s_count.count, line);
 }
 
 void OSDGraphics::CountPanelFade(int out, int freeWhenDone, int side) {
@@ -287,6 +295,8 @@ void OSDGraphics::RunnerDiamondShow(int side) {
   panels.diamondMode = side + 1;
 }
 
+void OSDGraphics::DiamondScaleInit() { s_diamondScale = 24.0f / 62.757f; }
+
 void OSDGraphics::RunnerDiamondUpdate() {
   if (!s_diamond.shown || Clumps() == nullptr) return;
   const float centre = s_diamond.side == 1 ? 590.0f : 50.0f;
@@ -295,8 +305,8 @@ void OSDGraphics::RunnerDiamondUpdate() {
   float x = centre, y = 380;
   for (int i = 0; i < 4; ++i) {
     if (i < n) {
-      x = xz[2 * i] * kDiamondScale + centre;
-      y = -xz[2 * i + 1] * kDiamondScale + 380;
+      x = xz[2 * i] * s_diamondScale + centre;
+      y = -xz[2 * i + 1] * s_diamondScale + 380;
     } else {
       x += 700;
       y += 600;

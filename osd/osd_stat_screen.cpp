@@ -21,7 +21,7 @@
 
 using osdw::Sound;
 
-const OsdStatCategory kOsdStatCategory[kOsdStatCategories] = {
+const StatCategory kOsdStatCategory[kOsdStatCategories] = {
     {"AB", 1},       {"H", 11},       {"HR", 23},       {"RBI", 31},    {"Avg", 54},     {"2B", 21},
     {"3B", 22},      {"R", 30},       {"BB", 37},       {"K", 36},      {"Slg %", 64},   {"OBP", 65},
     {"TB", 39},      {"TPA", 40},     {"SB", 48},       {"CS", 49},     {"SB %", 66},    {"Sac F", 41},

@@ -8,12 +8,12 @@
 
 #include "osd/scroll_strings.h"
 
-struct OsdStatCategory {
+struct StatCategory {
   const char* header;
   int32_t kind;  // the batting formatters' statistic below 64, the pitching ones' from 64
 };
 inline constexpr int kOsdStatCategories = 87, kOsdFirstPitchingCategory = 64;
-extern const OsdStatCategory kOsdStatCategory[kOsdStatCategories];
+extern const StatCategory kOsdStatCategory[kOsdStatCategories];
 
 struct OsdStatScreen {
   static constexpr int kIds = 32;

@@ -39,7 +39,12 @@ class ProgramOverlayWorld : public OverlayWorld {
   int BallsGet() override { return g_playBall.scorer.balls; }
   int StrikesGet() override { return g_playBall.scorer.strikes; }
   int OutsGet() override { return g_playBall.scorer.outs; }
-  int RunsGet(int side) override { return side == 0 || side == 1 ? LineScore::Get(side, 10, LineScore::kRuns) : 0; }
+  // The scorer's runs: a run shows on the count panel in the frame the scorer counts it
+  // (the line score books it only from the statistics event that follows), and a score set
+  // on the EDIT CSCORER page shows too.
+  int RunsGet(int side) override {
+    return side == 0 ? g_playBall.scorer.awayRuns : side == 1 ? g_playBall.scorer.homeRuns : 0;
+  }
   int GameOverBool() override { return g_playBall.scorer.gameOver; }
   int BattingSideGet() override { return Offense() != nullptr ? Offense()->side : 0; }
   int BatterIdGet() override { return g_director.BatterIdGet(); }

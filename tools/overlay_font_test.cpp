@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/overlay_art.h"
 
@@ -38,4 +39,38 @@ TEST(OverlayFont, EveryGlyphStandsInsideItsLine) {
     }
 }
 
+
+// The pictures a legend's "^b6^^b4^" pair draws are the shoulder buttons L1 and R1 that the
+// box score, the statistics screen and the set-up screens page with: two pictures unlike each
+// other and unlike the arrows of the directional pad (button 9 right, its mirror image left,
+// button 10 up), which those screens read for other things.
+TEST(OverlayFont, TheShoulderButtonPicturesAreNotArrows) {
+  overlayart::FontArt art;
+  std::string error;
+  ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art, &error))
+      << error;
+  for (int font = 0; font < 3; ++font) {
+    // A picture's pixels row by row, or mirrored left to right (the buttons 0-10 share one
+    // size per font).
+    auto picture = [&](int button, bool mirrored = false) {
+      const Glyph g = GlyphOf(art, font, 127 + button);
+      const int x0 = int(g.u0 * overlayart::kAtlasWidth + 0.5f), y0 = int(g.v0 * overlayart::kAtlasHeight + 0.5f);
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+          const int column = mirrored ? g.width - 1 - x : x;
+          pixels.push_back(art.atlas[size_t((y0 + y) * overlayart::kAtlasWidth + x0 + column)]);
+        }
+      return pixels;
+    };
+    const auto r1 = picture(4), l1 = picture(6);
+    EXPECT_NE(r1, l1) << "font " << font;
+    const std::vector<uint32_t> arrows[3] = {picture(9), picture(9, true), picture(10)};
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NE(r1, arrows[a]) << "font " << font << ": R1 drawn as arrow " << a;
+      EXPECT_NE(l1, arrows[a]) << "font " << font << ": L1 drawn as arrow " << a;
+    }
+  }
+}
 }  // namespace
