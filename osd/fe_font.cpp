@@ -153,7 +153,7 @@ int FeFontEngine::Set(int s, const char* text, const float position[2], int just
   str.colourCode = colourCode;
   str.depth = depth;
   str.AlphaSet(255, 255, 255, 255);
-  Layout(s, text != nullptr ? text : "");
+  str.Layout(*this, text != nullptr ? text : "");
   return s;
 }
 
@@ -206,7 +206,7 @@ void FeFontEngine::StringTextSet(int s, const char* text) {
     return;
   }
   ArenaRemove(s);
-  Layout(s, text != nullptr ? text : "");
+  strings[s].Relayout(*this, text != nullptr ? text : "");
 }
 
 void FeFontEngine::StringFree(int s) {

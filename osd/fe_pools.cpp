@@ -187,11 +187,13 @@ void FeSliderMan::Draw() {
         FeRender::Quad3D(s.mover.x, s.mover.y, s.mover.x + float(s.width) + 4, s.mover.y + 8, s.depth, s.depth, q, nullptr);
         uint8_t c[4];
         Palette()->ColorGet((s.flags & FeSlider::kHighlighted) ? 4 : 0, c);
-        const FeRender::QuadCorner p[4] = {{c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0},
-                                           {c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0}};
-        // The pointer: a narrow quad standing on the fill's end.
-        FeRender::Quad3D(s.mover.x + fill - 4, s.mover.y + 8, s.mover.x + fill + 4, s.mover.y + 16, s.depth, s.depth, p,
-                         nullptr);
+        const FeRender::QuadCorner p[3] = {{c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0},
+                                           {c[0], c[1], c[2], alpha, 0, 0}};
+        // The pointer: a triangle whose tip touches the bar at the fill's end.
+        const float tip[3][2] = {{s.mover.x + fill, s.mover.y + 8},
+                                 {s.mover.x + fill + 8, s.mover.y + 16},
+                                 {s.mover.x + fill - 8, s.mover.y + 16}};
+        FeRender::Triangle3D(tip, s.depth, s.depth, p, nullptr);
       } else {
         Palette()->BrushColorSet(0, a[0], a[1], a[2], a[3]);
         Rt2dBrushWidthSet(brush, 1);
