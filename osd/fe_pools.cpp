@@ -462,7 +462,9 @@ void FeRodMan::PanelDraw(const FeRod& r, const FeRodPanel& p) {
   Palette()->BrushColorSet(13, -1, 0, 0, 0);
   Rt2dPathFillDraw(path, brush);
   // The tab: a band of its colour across the panel where it meets the rod (kind 0), or
-  // along its far edge, growing with the panel.
+  // along its far edge, growing with the panel. A hanging panel's upper 18 pixels lie behind
+  // the slab, so its band near the rod starts where the panel shows under the slab: a band
+  // at the panel's very edge would stand mostly hidden, and the words set on it unreadable.
   if ((p.flags & FeRodPanel::kTab) && p.tabHeight > 0) {
     const float band = std::min(p.tabHeight, p.height);
     const bool nearRod = p.tabKind == 0;
