@@ -397,6 +397,9 @@ void FeFontEngine::Flush() {
     vertexCount = 0;
     return;
   }
+  // Depth write and test on, the font raster, vertex alpha, bilinear filtering, and the
+  // glyphs blended by their alpha over what lies behind (this device's source-alpha and
+  // inverse-source-alpha blend numbers).
   RwDrawStatePut(8, V(1));
   RwDrawStatePut(6, V(1));
   RwDrawStatePut(1, raster_);

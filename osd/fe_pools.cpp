@@ -669,6 +669,8 @@ void FeMugMan::Load(FeMug& m) {
     m.state = 4;
     return;
   }
+  // The drive of this host answers at once: the read is started and waited for within the
+  // frame, so a picture passes its loading state (2) in the frame that asked for it.
   cdSemaphore::Aquire(1);
   const int started = snd_CdRead(sector_ + 9 * uint32_t(offset / kRecordBytes), 9, buffer_, nullptr);
   snd_CdSync(0);
