@@ -153,7 +153,7 @@ int FeFontEngine::Set(int s, const char* text, const float position[2], int just
   str.colourCode = colourCode;
   str.depth = depth;
   str.AlphaSet(255, 255, 255, 255);
-  Layout(s, text != nullptr ? text : "");
+  str.Layout(*this, text != nullptr ? text : "");
   return s;
 }
 
@@ -206,7 +206,7 @@ void FeFontEngine::StringTextSet(int s, const char* text) {
     return;
   }
   ArenaRemove(s);
-  Layout(s, text != nullptr ? text : "");
+  strings[s].Relayout(*this, text != nullptr ? text : "");
 }
 
 void FeFontEngine::StringFree(int s) {
@@ -397,6 +397,9 @@ void FeFontEngine::Flush() {
     vertexCount = 0;
     return;
   }
+  // Depth write and test on, the font raster, vertex alpha, bilinear filtering, and the
+  // glyphs blended by their alpha over what lies behind (this device's source-alpha and
+  // inverse-source-alpha blend numbers).
   RwDrawStatePut(8, V(1));
   RwDrawStatePut(6, V(1));
   RwDrawStatePut(1, raster_);

@@ -68,6 +68,10 @@ struct FeString {
 
   void Reset();
   void AlphaSet(int a0, int a1, int a2, int a3);
+  // The markup's layout (fe_markup.cpp): appends the text's segments at the end of the
+  // engine's store and fills the metric, the stored length and the width.
+  void Layout(FeFontEngine& engine, const char* text);
+  void Relayout(FeFontEngine& engine, const char* text);
 };
 
 class FeFontEngine {
@@ -117,8 +121,7 @@ class FeFontEngine {
   void ModalCoverClear() { modalCovers_ = 0; }
   bool UnderModalCover(const float box[4], float depth) const;
 
-  // The markup's two routines.
-  void Layout(int s, const char* text);
+  // The markup's segment drawing (the layout is FeString's).
   float SegmentDraw(int segment, int s, int measure);
   float GlyphDraw(int character, float pen[3], int font, int measure, int shadow);
   void PaletteColorUse(int colour, int s);
@@ -139,6 +142,7 @@ class FeFontEngine {
   int batchesDrawn;
 
  private:
+  friend struct FeString;
   int FreeSlotFind() const;
   // Notes the string just drawn for the frame's text notes (see platform/text_notes.h).
   void NoteDrawn(int s);

@@ -13,6 +13,7 @@
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_palette.h"
+#include "osd/fe_pools.h"
 #include "osd/fe_render.h"
 #include "osd/fe_system.h"
 #include "osd/fe_test_overlay.h"
@@ -169,6 +170,41 @@ TEST_F(OverlayPixels, AnOpaqueBoxFillsItsRectangle) {
   EXPECT_GT(inside, 190 * 90);
   EXPECT_EQ(outside, 0);
   boxes.Release(b);
+}
+
+// The two-sided slider points at its value with a triangle: its tip touches the bar at the
+// fill's end and it widens to 16 pixels eight rows above it.
+TEST_F(OverlayPixels, TheTwoSidedSlidersPointerNarrowsToItsTipAtTheValue) {
+  FeSliderMan sliders;
+  const float at[2] = {200, 200};
+  const int s = sliders.Create(at, 0, 100, 25, 1, 200, 25);
+  ASSERT_GE(s, 0);
+  palette_->Entry(0)->colour[0] = palette_->Entry(0)->colour[1] = palette_->Entry(0)->colour[2] = 255;
+  Draw([&] {
+    FeRender::LoadStates(nullptr);
+    ScreenMapping();
+    sliders.Draw();
+  });
+  // Rows of the screen run down: overlay y 204 (on the bar) is row 244, y 209 (a row above
+  // the tip) row 239, y 215 (near the base) row 233. The fill is 50 of its 200.
+  auto span = [&](int row, bool whiteOnly, int* left, int* right) {
+    int n = 0;
+    *left = 640, *right = -1;
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t p = Pixel(x, row);
+      if (whiteOnly ? !rt2dtest::Near(p, 0xFFFFFF, 40) : p == 0) continue;
+      ++n, *left = std::min(*left, x), *right = std::max(*right, x);
+    }
+    return n;
+  };
+  int barLeft = 0, barRight = 0, left = 0, right = 0;
+  ASSERT_GT(span(448 - 204, false, &barLeft, &barRight), 190) << "the bar";
+  const double value = barLeft + 50.0;  // the bar is the slider 4 wider, from its left
+  EXPECT_LE(span(448 - 209, true, &left, &right), 4) << "a pointer one row from its tip is narrow";
+  if (right >= 0) EXPECT_NEAR((left + right) / 2.0, value, 2);
+  EXPECT_GE(span(448 - 215, true, &left, &right), 12) << "its base is wide";
+  EXPECT_NEAR((left + right) / 2.0, value, 2);
+  EXPECT_EQ(span(448 - 205, true, &left, &right), 0) << "nothing white on the bar below the tip";
 }
 
 }  // namespace

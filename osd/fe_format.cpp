@@ -290,16 +290,24 @@ float TeamPitchStatFormat(int club, int kind, char* out) {
     });
     return Print(sum, false, false, kind == 24, out);
   }
-  // A club's ratios are not sums of its players' ratios: the players' own figures are used.
-  float sum = 0;
-  int n = 0;
+  // A club's ratio divides the club's sums of the counters the player ratio divides (the
+  // earned-run average: earned runs x 27 over outs), 0 when the sum it divides by is 0.
+  struct Ratio {
+    int numerator, denominator[2];
+    float scale;
+  };
+  static const Ratio kRatios[5] = {{15, {12, -1}, 1.0f}, {16, {13, -1}, 1.0f}, {17, {14, -1}, 1.0f},
+                                   {18, {24, -1}, 27.0f}, {4, {4, 7}, 1.0f}};
+  const Ratio& r = kRatios[kind == 29 ? 3 : kind == 30 ? 4 : kind - 26];
+  float top = 0, bottom = 0;
   ForRoster(club, [&](const PlayerRecord* p) {
     PlayerStats* s = PlayerStats::Get(p);
-    if (s == nullptr || s->PitchingAdd(24, 0) == 0) return;
-    sum += PlayerPitchStatFormat(p, kind, nullptr);
-    ++n;
+    if (s == nullptr) return;
+    top += float(s->PitchingAdd(r.numerator, 0));
+    for (int d : r.denominator)
+      if (d >= 0) bottom += float(s->PitchingAdd(d, 0));
   });
-  return Print(n != 0 ? sum / float(n) : 0.0f, true, kind == 29, false, out);
+  return Print(bottom != 0 ? r.scale * top / bottom : 0.0f, true, kind == 29, false, out);
 }
 
 void PlayerOverallCompute(PlayerRecord* player) {

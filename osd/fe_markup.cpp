@@ -41,9 +41,13 @@ int TeamColour(int team) {
 
 }  // namespace
 
-void FeFontEngine::Layout(int s, const char* text) {
-  FeString& str = strings[s];
+void FeString::Layout(FeFontEngine& engine, const char* text) {
+  const int s = int(this - engine.strings);
+  FeString& str = *this;
   FeStringMetric& m = str.metric;
+  char* const store = engine.store;
+  int& storeUsed = engine.storeUsed;
+  constexpr int kStoreBytes = FeFontEngine::kStoreBytes;
   const int start = storeUsed;
   m = FeStringMetric{};
   m.segmentText[0] = start;
@@ -92,7 +96,7 @@ void FeFontEngine::Layout(int s, const char* text) {
       if (n == 7) continue;
       close();
       ++n;
-      if (code == 'r') line += float(FontHeightGet(str.font));
+      if (code == 'r') line += float(FeFontEngine::FontHeightGet(str.font));
       m.segmentText[n] = storeUsed;
       m.segmentX[n] = float(value);
       m.segmentY[n] = line;
@@ -112,12 +116,16 @@ void FeFontEngine::Layout(int s, const char* text) {
   if (full || storeUsed >= kStoreBytes) std::printf("ERROR!!!  Ran out of buffer space in the font engine!!!\n");
   float right = 0.0f, left = 640.0f;
   for (int i = 0; i < m.segmentCount; ++i) {
-    m.segmentWidth[i] = SegmentDraw(i, s, 1);
+    m.segmentWidth[i] = engine.SegmentDraw(i, s, 1);
     if (m.segmentX[i] + m.segmentWidth[i] > right) right = m.segmentX[i] + m.segmentWidth[i];
     if (m.segmentX[i] < left) left = m.segmentX[i];
   }
   str.width = right - left;
 }
+
+// A new text for a live string, whose old text has left the store: laid out at the store's
+// end with the string's position, font, colours and animations unchanged.
+void FeString::Relayout(FeFontEngine& engine, const char* text) { Layout(engine, text); }
 
 float FeFontEngine::SegmentDraw(int segment, int s, int measure) {
   FeString& str = strings[s];

@@ -10,6 +10,7 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/player_stats.h"
+#include "core/team_record.h"
 #include "osd/fe_button_bar.h"
 #include "osd/fe_font.h"
 #include "osd/fe_format.h"
@@ -291,6 +292,45 @@ TEST_F(MessageBox, StatisticsAreSetInTheSelectedSet) {
   }
   EXPECT_EQ(PlayerBatStatAdd(unlinked, 0, 5), 0);
   EXPECT_EQ(PlayerPitchStatAdd(unlinked, 0, 5), 0);
+  PlayerStats::SetSelect(before);
+}
+
+// A club's pitching ratios divide the club's sums, as a player's divide his own counters:
+// two pitchers with 9 earned runs in 27 outs and 1 in 54 give the club 10 x 27 / 81, not
+// the mean of their averages; a club whose pitchers threw no out has an average of 0.
+TEST_F(MessageBox, AClubsPitchingRatiosDivideItsSums) {
+  const int before = PlayerStats::Selected();
+  PlayerStats::SetsInit(0, 0);
+  ASSERT_TRUE(PlayerStats::SetSelect(1));
+  TeamRecord* club = TeamTable_Get(3);
+  ASSERT_NE(club, nullptr);
+  const Roster kept = club->roster;
+  club->roster.Clear();
+  struct Pitcher {
+    int id, earned, outs, wins, losses;
+  } pitchers[] = {{40, 9, 27, 3, 1}, {41, 1, 54, 0, 4}};
+  for (const Pitcher& q : pitchers) {
+    PlayerRecord* p = LowMem_Player(q.id);
+    ASSERT_NE(p, nullptr);
+    p->StatsLinkSet(1, LowMem_PtrToAddr(LowMem_SeasonStats(q.id)));
+    PlayerStats* s = LowMem_SeasonStats(q.id);
+    PlayerStats::Clear(s);
+    s->PitchingAdd(18, q.earned);
+    s->PitchingAdd(24, q.outs);
+    s->PitchingAdd(4, q.wins);
+    s->PitchingAdd(7, q.losses);
+    ASSERT_TRUE(club->roster.Insert(2, q.id, -1));
+  }
+  char out[64];
+  EXPECT_FLOAT_EQ(TeamPitchStatFormat(3, 29, out), 10.0f * 27 / 81);
+  EXPECT_STREQ(out, "3.33");
+  EXPECT_FLOAT_EQ(TeamPitchStatFormat(3, 30, out), 3.0f / 8);
+  EXPECT_STREQ(out, ".375");
+  TeamPitchStatFormat(3, 24, out);
+  EXPECT_STREQ(out, "27.0");
+  for (const Pitcher& q : pitchers) LowMem_SeasonStats(q.id)->PitchingAdd(24, -q.outs);
+  EXPECT_EQ(TeamPitchStatFormat(3, 29, out), 0.0f);
+  club->roster = kept;
   PlayerStats::SetSelect(before);
 }
 

@@ -187,11 +187,13 @@ void FeSliderMan::Draw() {
         FeRender::Quad3D(s.mover.x, s.mover.y, s.mover.x + float(s.width) + 4, s.mover.y + 8, s.depth, s.depth, q, nullptr);
         uint8_t c[4];
         Palette()->ColorGet((s.flags & FeSlider::kHighlighted) ? 4 : 0, c);
-        const FeRender::QuadCorner p[4] = {{c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0},
-                                           {c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0}};
-        // The pointer: a narrow quad standing on the fill's end.
-        FeRender::Quad3D(s.mover.x + fill - 4, s.mover.y + 8, s.mover.x + fill + 4, s.mover.y + 16, s.depth, s.depth, p,
-                         nullptr);
+        const FeRender::QuadCorner p[3] = {{c[0], c[1], c[2], alpha, 0, 0}, {c[0], c[1], c[2], alpha, 0, 0},
+                                           {c[0], c[1], c[2], alpha, 0, 0}};
+        // The pointer: a triangle whose tip touches the bar at the fill's end.
+        const float tip[3][2] = {{s.mover.x + fill, s.mover.y + 8},
+                                 {s.mover.x + fill + 8, s.mover.y + 16},
+                                 {s.mover.x + fill - 8, s.mover.y + 16}};
+        FeRender::Triangle3D(tip, s.depth, s.depth, p, nullptr);
       } else {
         Palette()->BrushColorSet(0, a[0], a[1], a[2], a[3]);
         Rt2dBrushWidthSet(brush, 1);
@@ -460,7 +462,9 @@ void FeRodMan::PanelDraw(const FeRod& r, const FeRodPanel& p) {
   Palette()->BrushColorSet(13, -1, 0, 0, 0);
   Rt2dPathFillDraw(path, brush);
   // The tab: a band of its colour across the panel where it meets the rod (kind 0), or
-  // along its far edge, growing with the panel.
+  // along its far edge, growing with the panel. A hanging panel's upper 18 pixels lie behind
+  // the slab, so its band near the rod starts where the panel shows under the slab: a band
+  // at the panel's very edge would stand mostly hidden, and the words set on it unreadable.
   if ((p.flags & FeRodPanel::kTab) && p.tabHeight > 0) {
     const float band = std::min(p.tabHeight, p.height);
     const bool nearRod = p.tabKind == 0;
@@ -665,6 +669,8 @@ void FeMugMan::Load(FeMug& m) {
     m.state = 4;
     return;
   }
+  // The drive of this host answers at once: the read is started and waited for within the
+  // frame, so a picture passes its loading state (2) in the frame that asked for it.
   cdSemaphore::Aquire(1);
   const int started = snd_CdRead(sector_ + 9 * uint32_t(offset / kRecordBytes), 9, buffer_, nullptr);
   snd_CdSync(0);

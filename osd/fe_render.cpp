@@ -61,6 +61,25 @@ void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const Quad
   RwDrawStatePut(1, nullptr);
 }
 
+void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner colours[3], Raster* raster) {
+  RwIm3DVertexObj v[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i] = RwIm3DVertexObj{};
+    v[i].x = (corners[i][0] - 320.0f) * k;
+    v[i].y = (corners[i][1] - 224.0f) * k;
+    v[i].z = z;
+    v[i].red = colours[i].r, v[i].green = colours[i].g, v[i].blue = colours[i].b, v[i].alpha = colours[i].a;
+    v[i].u = colours[i].u, v[i].v = colours[i].v;
+  }
+  RwDrawStatePut(1, raster);
+  RwDrawStatePut(12, V(1));
+  if (RwIm3DVerticesPrepare(v, 3, Rt2dDeviceTransformGet(), raster != nullptr ? 1u : 16u) != nullptr) {
+    RwIm3DPrimDraw(3);
+    RwIm3DFinish();
+  }
+  RwDrawStatePut(1, nullptr);
+}
+
 Texture* TextureObtain(const char* name) {
   if (RwEngineStateGet() != RwEngineStateRunning) return nullptr;
   RwImageSearchPathSet("Frontend\\Art\\");

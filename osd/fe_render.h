@@ -34,6 +34,8 @@ struct QuadCorner {
   float u, v;
 };
 void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const QuadCorner corners[4], Raster* raster);
+// A triangle of the overlay frame through corners (x, y) at depth k, drawn as Quad3D draws.
+void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner colours[3], Raster* raster);
 // A texture of the image folder "Frontend\Art\" (null when missing, or while the engine
 // is not running: tests of the widgets' rules run without it).
 Texture* TextureObtain(const char* name);

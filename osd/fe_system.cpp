@@ -111,11 +111,12 @@ void FeSystem::Reset() {
   CoverSet(0);
 }
 
+// The word the widgets step by: the buttons newly pressed this frame, auto-repeats included
+// (a held button would move a list every frame), 0 for a pad that is not plugged in. The
+// match overlay writes the same words from its own view of the pads each update.
 void FeSystem::PadsRead() {
-  const PadRecord* p0 = Pad::Record(0);
-  const PadRecord* p1 = Pad::Record(1);
-  buttons0 = p0 != nullptr && p0->read ? p0->buttons : 0;
-  buttons1 = p1 != nullptr && p1->read ? p1->buttons : 0;
+  buttons0 = uint32_t(Pad::PressedGet(0));
+  buttons1 = uint32_t(Pad::PressedGet(1));
   buttonsEither = buttons0 | buttons1;
 }
 

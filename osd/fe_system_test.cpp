@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_events.h"
+#include "core/pad.h"
 #include "osd/fe_palette.h"
 #include "osd/fe_test_events.h"
 
@@ -47,6 +48,23 @@ TEST(FeSystem, TheProgramStartsCoveredSoItsFirstRevealRuns) {
   EXPECT_EQ(FeSystem::fadeActive, 1);
   FeSystem::CoverSet(255);
   EXPECT_EQ(FeSystem::fadeTarget, 255);
+}
+
+// The widgets step by newly pressed buttons: a button pressed on either controller is seen
+// through -1, one only held is not, and an unplugged controller gives nothing.
+TEST(FeSystem, PadsReadTheNewlyPressedButtonsOfEitherController) {
+  PadRecord* p0 = Pad::Record(0);
+  PadRecord* p1 = Pad::Record(1);
+  const PadRecord kept0 = *p0, kept1 = *p1;
+  p0->read = 0, p0->pressed = 0x0040, p0->buttons = 0x0040;
+  p1->read = 1, p1->pressed = 0x1000, p1->buttons = 0x5000;
+  FeSystem::PadsRead();
+  EXPECT_EQ(FeSystem::PadButtonsGet(-1, 0x1000), 0x1000u);
+  EXPECT_EQ(FeSystem::PadButtonsGet(1, 0xFFFF), 0x1000u) << "the held Down is not a step";
+  EXPECT_EQ(FeSystem::PadButtonsGet(0, 0xFFFF), 0u) << "controller 1 is not plugged in";
+  EXPECT_EQ(FeSystem::PadButtonsGet(-1, 0x0040), 0u);
+  *p0 = kept0, *p1 = kept1;
+  FeSystem::PadsRead();
 }
 
 TEST(FeSystem, WrapsCursorsAndNamesLoadingPictures) {

@@ -112,11 +112,14 @@ TEST_F(Stats, MovingTheColumnKeepsTheOrderUntilASort) {
   Frame(0x20);
   EXPECT_EQ(screen->state, 3) << "the definition is up";
   EXPECT_NE(box_->state, 0);
+  // The column's name titles the box; its lines say what the column counts.
+  ASSERT_GE(box_->titleString, 0);
+  EXPECT_STREQ(fonts_->StoreText(fonts_->strings[box_->titleString].metric.segmentText[0]), "GP - Games Pitched");
   char lines[8][128];
   int n = 0;
   ASSERT_TRUE(box_->LinesExpand(StatsScreen::kFirstDefinition + StatsScreen::kFirstPitching - 2, 0, 0, 0, lines, &n));
-  ASSERT_GE(n, 2);
-  EXPECT_STREQ(lines[0], "HR Day - Home Runs in Day Games");
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(lines[0], "Home runs in day games.");
 }
 
 TEST_F(Stats, AFarmPlayersNameIsInColourOneUnlessSelected) {

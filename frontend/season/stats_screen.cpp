@@ -1,6 +1,7 @@
 #include "frontend/season/stats_screen.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/league_data.h"
@@ -55,7 +56,8 @@ void StatText(const PlayerRecord* p, int club, int column, char* out) {
   }
 }
 
-// What the definition box of each column says: its name, then what it counts.
+// What the definition box of each column says: its name (the box's title), then what it
+// counts.
 const char* const kDefinition[StatsScreen::kColumns] = {
     "G - Games\\Total games played in.\\",
     "AB - At Bats\\Total official at bats.\\",
@@ -84,8 +86,8 @@ const char* const kDefinition[StatsScreen::kColumns] = {
     "E - Errors\\Total errors made in the field.\\",
     "Field % - Fielding Percentage\\Chances handled cleanly divided\\by total chances.\\",
     "IN - Innings\\Total innings played in the field.\\",
-    "vs. RHP - Average vs. Righty\\Batting average against\\right handed pitchers.\\",
-    "vs. LHP - Average vs. Lefty\\Batting average against\\left handed pitchers.\\",
+    "Avg vs. RHP\\Batting average against\\right handed pitchers.\\",
+    "Avg vs. LHP\\Batting average against\\left handed pitchers.\\",
     "RSP - Average with RISP\\Batting average with runners\\in scoring position.\\",
     "Home - Average at Home\\Batting average in home games.\\",
     "Away - Average Away\\Batting average in away games.\\",
@@ -303,8 +305,16 @@ int StatsScreen::Update() {
       TeamTable_Use(TeamTableId::kB);
       PlayerStats::SetSelect(1);
       CompetitionBuild();
-      if (g_feMessageBox != nullptr)
-        for (int c = 0; c < kColumns; ++c) g_feMessageBox->EntrySet(kFirstDefinition + c, "STATISTIC", kDefinition[c], 9);
+      if (g_feMessageBox != nullptr) {
+        // The name up to the first line break titles the box; the lines after it are its text.
+        static char titles[kColumns][48];
+        for (int c = 0; c < kColumns; ++c) {
+          const char* cut = std::strchr(kDefinition[c], '\\');
+          const int n = cut != nullptr ? int(cut - kDefinition[c]) : 0;
+          std::snprintf(titles[c], sizeof titles[c], "%.*s", n, kDefinition[c]);
+          g_feMessageBox->EntrySet(kFirstDefinition + c, titles[c], cut != nullptr ? cut + 1 : kDefinition[c], 9);
+        }
+      }
       if (g_feRodMan != nullptr) {
         rod = g_feRodMan->Create("", 0, 330, 2, 80);
         g_feRodMan->FadeStart(rod, 0, 255, 15, 0, nullptr, 0, 0);
