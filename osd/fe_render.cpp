@@ -40,44 +40,48 @@ void RectFill(Rt2dPathObj* path, float x, float y, float w, float h, Rt2dBrushOb
   Rt2dPathFillDraw(path, brush);
 }
 
-void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const QuadCorner corners[4], Raster* raster) {
-  const float px[4] = {x0, x0, x1, x1}, py[4] = {y0, y1, y1, y0};
-  RwIm3DVertexObj v[4];
-  for (int i = 0; i < 4; ++i) {
-    v[i] = RwIm3DVertexObj{};
-    v[i].x = (px[i] - 320.0f) * k;
-    v[i].y = (py[i] - 224.0f) * k;
-    v[i].z = z;
-    v[i].red = corners[i].r, v[i].green = corners[i].g, v[i].blue = corners[i].b, v[i].alpha = corners[i].a;
-    v[i].u = corners[i].u, v[i].v = corners[i].v;
-  }
+namespace {
+// The screen point (x, y) at depth z, scaled by k about the screen's centre, in the corner's
+// colour and texture position.
+RwIm3DVertexObj ScreenVertex(float x, float y, float k, float z, const QuadCorner& c) {
+  RwIm3DVertexObj v{};
+  v.x = (x - 320.0f) * k;
+  v.y = (y - 224.0f) * k;
+  v.z = z;
+  v.red = c.r, v.green = c.g, v.blue = c.b, v.alpha = c.a;
+  v.u = c.u, v.v = c.v;
+  return v;
+}
+
+// Draws n prepared vertices as triangles (through the index list when there is one), with
+// the raster or untextured, and leaves no texture set.
+void Im3DDraw(RwIm3DVertexObj* v, int n, uint16_t* indices, int indexCount, Raster* raster) {
   RwDrawStatePut(1, raster);
   RwDrawStatePut(12, V(1));
-  if (RwIm3DVerticesPrepare(v, 4, Rt2dDeviceTransformGet(), raster != nullptr ? 1u : 16u) != nullptr) {
-    static uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-    RwIm3DIndexedPrimDraw(3, kIndices, 6);
+  if (RwIm3DVerticesPrepare(v, n, Rt2dDeviceTransformGet(), raster != nullptr ? 1u : 16u) != nullptr) {
+    if (indices != nullptr) {
+      RwIm3DIndexedPrimDraw(3, indices, indexCount);
+    } else {
+      RwIm3DPrimDraw(3);
+    }
     RwIm3DFinish();
   }
   RwDrawStatePut(1, nullptr);
 }
+}  // namespace
+
+void Quad3D(float x0, float y0, float x1, float y1, float k, float z, const QuadCorner corners[4], Raster* raster) {
+  const float px[4] = {x0, x0, x1, x1}, py[4] = {y0, y1, y1, y0};
+  RwIm3DVertexObj v[4];
+  for (int i = 0; i < 4; ++i) v[i] = ScreenVertex(px[i], py[i], k, z, corners[i]);
+  static uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+  Im3DDraw(v, 4, kIndices, 6, raster);
+}
 
 void Triangle3D(const float corners[3][2], float k, float z, const QuadCorner colours[3], Raster* raster) {
   RwIm3DVertexObj v[3];
-  for (int i = 0; i < 3; ++i) {
-    v[i] = RwIm3DVertexObj{};
-    v[i].x = (corners[i][0] - 320.0f) * k;
-    v[i].y = (corners[i][1] - 224.0f) * k;
-    v[i].z = z;
-    v[i].red = colours[i].r, v[i].green = colours[i].g, v[i].blue = colours[i].b, v[i].alpha = colours[i].a;
-    v[i].u = colours[i].u, v[i].v = colours[i].v;
-  }
-  RwDrawStatePut(1, raster);
-  RwDrawStatePut(12, V(1));
-  if (RwIm3DVerticesPrepare(v, 3, Rt2dDeviceTransformGet(), raster != nullptr ? 1u : 16u) != nullptr) {
-    RwIm3DPrimDraw(3);
-    RwIm3DFinish();
-  }
-  RwDrawStatePut(1, nullptr);
+  for (int i = 0; i < 3; ++i) v[i] = ScreenVertex(corners[i][0], corners[i][1], k, z, colours[i]);
+  Im3DDraw(v, 3, nullptr, 0, raster);
 }
 
 Texture* TextureObtain(const char* name) {
