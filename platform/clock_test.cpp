@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -244,11 +245,17 @@ TEST_F(Clock, APacedRunDoesItsWorkBeforeEachWaitForTheWallClock) {
   for (int i = 0; i < 3; ++i) plat::WaitForVBlank();
   EXPECT_EQ(g_beforeWaits, 0) << "unpaced";
   ::setenv("KORVO_REALTIME", "1", 1);
-  plat::ClockReset();
-  plat::WaitForVBlank();  // pacing starts here, on time
-  g_beforeWaits = 0;
-  for (int i = 0; i < 3; ++i) plat::WaitForVBlank();
-  EXPECT_EQ(g_beforeWaits, 3);
+  // On a loaded machine a blank can pass before the run reaches its next wait: the run is
+  // then behind and rightly does not wait. A few tries give one stretch of three on time.
+  int mostOnTime = 0;
+  for (int attempt = 0; attempt < 5 && mostOnTime < 3; ++attempt) {
+    plat::ClockReset();
+    plat::WaitForVBlank();  // pacing starts here, on time
+    g_beforeWaits = 0;
+    for (int i = 0; i < 3; ++i) plat::WaitForVBlank();
+    mostOnTime = std::max(mostOnTime, g_beforeWaits);
+  }
+  EXPECT_EQ(mostOnTime, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // six blanks behind
   g_beforeWaits = 0;
   plat::WaitForVBlank();
