@@ -85,7 +85,9 @@ Rt2dFontObj* ImmediateDraw(Rt2dFontObj* font, const char* text, float position[2
     float x = 0;
     for (size_t i = 0; i < n; ++i) {
       const Rt2dFontGlyph& g = font->glyphs[s[i]];
-      if (g.page != page || pending >= 63) {
+      // The pending quads go out on a change of page or once more than 378 indices (the
+      // 64 quads the brush's 256 vertices hold) wait.
+      if (g.page != page || 6 * pending > 378) {
         flush();
         if (g.page != page) RwDrawStatePut(1, g.page);
         page = g.page;
