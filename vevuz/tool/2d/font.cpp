@@ -177,7 +177,9 @@ bool Blank(const char* name) { return !name || !*name; }
 Raster* PageMake(Rt2dFontObj* font, const char* imageName, const char* maskName, int page, float scale[2]) {
   Image* image = RwImageFileLoad(imageName);
   if (!image) return nullptr;
-  // A mask that is not there leaves the page as it is.
+  // A mask that is not there leaves the page as it is. The mask's brightness becomes the
+  // page's alpha: a mask whose alpha were all made opaque before it is applied would only
+  // make the page opaque, and every glyph would draw as a solid box.
   if (!Blank(maskName)) {
     if (Image* mask = RwImageFileLoad(maskName)) {
       if (RwImageMaskMake(mask)) RwImageMaskApply(image, mask);
