@@ -63,7 +63,7 @@ int DmorphObject::AttachClump(RpClumpObj* clump) {
   return 1;
 }
 
-void DmorphObject::SetAnimation(RpDMorphAnimation* animation, int force) {
+void DmorphObject::SetAnimation(DMorphAnimation* animation, int force) {
   if (animation) {
     if (currentAnimation && !force) return;
     currentAnimation = animation;
@@ -239,7 +239,7 @@ void HeadObject::PlayFacial(int index, int force) {
     StopFacial();
     return;
   }
-  if (RpDMorphAnimation* a = g_heads.facials[index]) SetAnimation(a, force);
+  if (DMorphAnimation* a = g_heads.facials[index]) SetAnimation(a, force);
 }
 
 void HeadObject::StopFacial() {
@@ -320,7 +320,7 @@ RpClumpObj* HeadVertexPoolBuildFrom(RpClumpObj* clump) {
   return clump;
 }
 
-void HeadFacialRegister(RpDMorphAnimation* animation, int index) {
+void HeadFacialRegister(DMorphAnimation* animation, int index) {
   if (index == -1) {
     // The table has twenty places: a registration past them is refused.
     if (g_heads.registered >= HeadStatics::kFacials) return;

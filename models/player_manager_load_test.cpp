@@ -431,6 +431,33 @@ TEST_F(PlayerManagerDiscTest, EachRoleShowsItsGearGlovesAndHeadgear) {
   EXPECT_FALSE(Shows(p->GetModel(0)->main, 9));
 }
 
+TEST_F(PlayerManagerDiscTest, AChangeOfHandReEquipsOnlyTheRoleItShows) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 3);
+  ASSERT_EQ(p->info->owner, p);
+  ClumpInstance* head0 = p->head->GetBase()->instance;
+  // A switch-hitter who steps in from the other side turns his helmet (headgear 1 left, 2 right).
+  p->info->batsLeft = 0;
+  p->SetEquipment(kRoleBatter, 1);
+  ASSERT_TRUE(Shows(head0, 2));
+  p->info->SetBatHand(1);
+  EXPECT_TRUE(Shows(head0, 1));
+  EXPECT_FALSE(Shows(head0, 2));
+  // A fielder's glove hand moves to the other side with his throwing hand.
+  p->info->throwsLeft = 0;
+  p->SetEquipment(kRoleFielder, 1);
+  ASSERT_TRUE(p->GetModel(0)->GetAttachment(4)->enabled);
+  p->info->SetThrowHand(1);
+  EXPECT_TRUE(p->GetModel(0)->GetAttachment(2)->enabled);
+  EXPECT_FALSE(p->GetModel(0)->GetAttachment(4)->enabled);
+  // The batting hand of a fielder is only stored: his gear does not show it.
+  p->GetModel(0)->SetAtomicVisible(9, 1);
+  p->info->SetBatHand(0);
+  EXPECT_EQ(p->info->batsLeft, 0);
+  EXPECT_TRUE(Shows(p->GetModel(0)->main, 9));
+}
+
 TEST_F(PlayerManagerDiscTest, GlovesAndSkinTonesPastTheirTexturesTakeTheFirst) {
   SetGameSetting(LowMem_Settings(), 39, 0);
   Load();

@@ -353,6 +353,7 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
   const int keptRole = info->role;
   const int firstTeam = info->firstTeam;
   info->CopyFrom(templ);
+  info->owner = this;
   info->firstTeam = firstTeam;
   if (Built()) {
     if (Object* base = head ? head->GetBase() : nullptr; base && base->instance)
