@@ -317,6 +317,17 @@ void PlayerManager::Render(MainCamera* camera) {
   Vec3Sort* order = DrawOrder();
   Frame* eye = camera ? camera->GetFrame() : nullptr;
   if (!eye || !drawAll) return;
+  // Characters are drawn with both faces of their triangles, fogged like the stadium, depth
+  // tested and written; the cull mode the stadium uses comes back at the end.
+  int32_t cullMode = 0;
+  RwDrawStateFetch(20, &cullMode);
+  const auto put = [](int32_t state, intptr_t value) { RwDrawStatePut(state, reinterpret_cast<void*>(value)); };
+  put(20, 1);
+  camera->ApplyFog();
+  put(7, 2);
+  put(5, 1);
+  put(6, 1);
+  put(8, 1);
   // The base coaches wear the batting team's uniform (the fielding team is team 1 while
   // the batting-side flag is 1).
   if (drawCoaches && s_coaches[0].Built() && s_coaches[1].Built()) {
@@ -365,6 +376,7 @@ void PlayerManager::Render(MainCamera* camera) {
       if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(animStep);
     }
   }
+  put(20, cullMode);
 }
 int PlayerManager::drawShadows = 1;
 

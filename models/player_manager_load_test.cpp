@@ -31,6 +31,8 @@
 #include "tools/wad_writer.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/batextur.h"
@@ -629,6 +631,34 @@ TEST_F(PlayerManagerDiscTest, LevelsOfDetailKeepABandRoundTheirEdges) {
   p->RenderShadow(&camera, nullptr, nullptr);
   EXPECT_TRUE(Has(testing::internal::GetCapturedStdout(), "ZorPlayer::RenderShadow(), rendered without updating!\n"));
   EXPECT_EQ(ZorPlayer::shadowSuspensions, 0);
+}
+
+// The player pass draws both faces of the characters' triangles, depth tested and written,
+// and gives the stadium its cull mode back; with "Draw All Players" off it touches nothing.
+TEST_F(PlayerManagerDiscTest, ThePlayerPassDrawsBothFacesAndRestoresTheCullMode) {
+  Load();
+  MainCamera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  const auto fetch = [](int32_t state) {
+    int32_t v = -1;
+    RwDrawStateFetch(state, &v);
+    return v;
+  };
+  ASSERT_NE(RwCameraDrawBegin(camera.GetEngineCamera()), nullptr);
+  for (int drawAll : {1, 0}) {
+    PlayerManager::drawAll = drawAll;
+    RwDrawStatePut(20, reinterpret_cast<void*>(intptr_t(2)));
+    RwDrawStatePut(6, reinterpret_cast<void*>(intptr_t(0)));
+    RwDrawStatePut(8, reinterpret_cast<void*>(intptr_t(0)));
+    testing::internal::CaptureStdout();
+    PlayerManager::Render(&camera);  // nobody posed this frame: nothing is drawn
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fetch(20), 2) << drawAll;
+    EXPECT_EQ(fetch(6), drawAll) << drawAll;
+    EXPECT_EQ(fetch(8), drawAll) << drawAll;
+  }
+  RwCameraDrawEnd(camera.GetEngineCamera());
+  PlayerManager::drawAll = 1;
 }
 
 // The fielding team's catcher fades, the batting team's chewer starts chewing, and the

@@ -136,6 +136,9 @@ void ZorPlayer::LoadModels() {
   for (int n = 1; n <= kLevels; ++n) {
     ModelPath(path, sizeof path, "%s/body0%d.dff", n);
     plat::DebugPrint("Loading %s\n", path);
+    // The bodies keep their "jersey" material as loaded: materials are found by their
+    // texture's name, and each player's models put the jersey target on it when they are
+    // dressed (ZorTeam::ApplyToPlayer), which a target already on the shared body would hide.
     BodySet(n - 1, LoadFlagged(path, kTextureFolder, 0x40));
   }
   static const char* const kHands[5] = {nullptr, "%s/hand_r0%d.dff", "%s/mitt_r0%d.dff", "%s/hand_l0%d.dff",
