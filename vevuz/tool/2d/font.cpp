@@ -226,16 +226,20 @@ Raster* PageMake(Rt2dFontObj* font, const char* imageName, const char* maskName,
   return raster;
 }
 
-// Image and mask names of a page line; the mask defaults to "m" + the image's name.
+// Image and mask names of a page line (the count of names read, 3 for more than two); the
+// mask defaults to "m" + the image's name.
 int PageNames(const char* line, char* image, char* mask) {
-  const int n = std::sscanf(line, "%127s %127s", image, mask);
+  char extra[128];
+  const int n = std::sscanf(line, "%127s %127s %127s", image, mask, extra);
   if (n == 1) std::snprintf(mask, 128, "m%.126s", image);
   return n;
 }
 
 Rt2dFontObj* ReadMetrics1(Rt2dFontObj* font, Metrics& m) {
   char image[128] = {}, mask[128] = {};
-  if (!m.Next() || PageNames(m.line, image, mask) < 1) return font;
+  if (!m.Next()) return font;
+  const int names = PageNames(m.line, image, mask);
+  if (names < 1 || names > 2) return font;
   int baseline = 0;
   if (!m.Next() || std::sscanf(m.line, "%d", &baseline) != 1) return font;
   Raster* page = PageMake(font, image, mask, 0, nullptr);

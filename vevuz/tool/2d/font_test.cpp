@@ -65,6 +65,13 @@ TEST_F(Fonts, Metrics1TakesItsHeightFromTheLastBoxAndSkipsBoxesWithoutHeight) {
   EXPECT_EQ(Rt2dFontFind("one"), f);
   EXPECT_EQ(Rt2dFontLoadsGet(), 1u) << "found twice, loaded once";
   EXPECT_EQ(Rt2dFontFind("missing"), nullptr);
+  // A picture line of three names is no page: the font stays empty.
+  Write("three.met", "METRICS1\npage1.tga mpage1.tga page1.tga\n12\n65 0 0 8 16\n");
+  Rt2dFontObj* empty = Rt2dFontLoad("three");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->kind, Rt2dFontOutline);
+  EXPECT_EQ(empty->glyphs['A'].page, nullptr);
+  Rt2dFontFree(empty);
 }
 
 TEST_F(Fonts, Metrics2FindsGlyphCellsBetweenMarkersAndTwoAdjacentMarkersEndABand) {
