@@ -273,8 +273,10 @@ void HeadObject::UpdateMorph() {
   int drawn = baseHead.instance && baseHead.instance->lastVisible ? 1 : 0;
   if (drawnBefore && !drawn) {
     ReleaseVertexPool();
-  } else if (drawn && (!drawnBefore || !poolBuffer)) {
-    if (!poolBuffer) ObtainVertexPool(this);
+  } else if (drawn && !drawnBefore) {
+    ObtainVertexPool(this);
+  } else if (drawn && !poolBuffer) {
+    ObtainVertexPool(this);  // the pool was exhausted: asked again on every pass
   }
   drawnBefore = drawn;
   if (drawn && poolBuffer) ApplyMorphs(poolBuffer);
