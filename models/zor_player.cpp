@@ -102,9 +102,12 @@ int ZorPlayer::visTest = 1;
 
 void ZorPlayer::GameLoadPlayerTextures() {
   // The dictionary's pictures carry their own levels: none are generated on load.
+  const bool autoMip = RwTextureAutoMipGet();
+  RwTextureAutoMipSet(false);
   g_set.dictionary = TexDictionaryLoad("data/models/Player.tex/TexDict.tex");
   if (!g_set.dictionary) {
     std::printf("ERROR!!!! ZorPLayer::GameLoadPlayerTextures () data/models/Player.tex/TexDict.tex not found!\n");
+    RwTextureAutoMipSet(autoMip);
     return;
   }
   RwTextureDictionaryCurrentSet(g_set.dictionary);
@@ -126,6 +129,7 @@ void ZorPlayer::GameLoadPlayerTextures() {
     g_set.skins[i] = Lookup(name);
   }
   g_set.face = Lookup("face");
+  RwTextureAutoMipSet(autoMip);
 }
 
 Texture* ZorPlayer::BatTexture(int colour) { return colour >= 0 && colour < 4 ? g_set.bats[colour] : nullptr; }
