@@ -296,6 +296,7 @@ bool ZorPlayer::Build() {
     }
   }
   LoadHeadModels();
+  for (AttachedModel* m : models) m->SetTextureByName("Face", face);
   BindBones();
   return true;
 }
