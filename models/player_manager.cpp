@@ -208,7 +208,7 @@ void PlayerManager::AddTuning() {
   DebugMenu_AddToggle(page, "UpdateDMorph", &updateDMorph);
   DebugMenu_AddToggle(page, "player vis test", &ZorPlayer::visTest);
   DebugMenu_AddToggle(page, "player texFlush", &ZorPlayer::texFlush);
-  DebugMenu_AddToggle(page, "player PTX system", &GroundTuning::enablePtx);
+  DebugMenu_AddToggle(page, "player PTX system", &ptxSystem);
   DebugMenu_AddToggle(page, "Draw All Players", &drawAll);
   DebugMenu_AddToggle(page, "Draw Coaches", &drawCoaches);
   DebugMenu_AddToggle(page, "Draw Umpires", &ZorUmpire::drawUmpires);
@@ -303,6 +303,7 @@ void PlayerManager::Update(float dt) {
 int PlayerManager::sortedDraw = 1;
 int PlayerManager::drawAll = 1;
 int PlayerManager::updateDMorph = 1;
+int PlayerManager::ptxSystem = 1;
 
 Vec3Sort* PlayerManager::DrawOrder() {
   static Vec3Sort order;
@@ -369,8 +370,9 @@ void PlayerManager::Render(MainCamera* camera) {
       if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->RenderAttachments(camera);
     }
   }
-  // The ground effects of the players drawn, in the same order.
-  if (GroundTuning::enablePtx) {
+  // The ground effects of the players drawn, in the same order ("Enable Ptx" of the players'
+  // own page switches them off inside).
+  if (ptxSystem) {
     for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
       auto* record = static_cast<const DrawCallback*>(n->payload);
       if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(animStep);
