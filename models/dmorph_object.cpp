@@ -63,7 +63,7 @@ int DmorphObject::AttachClump(RpClumpObj* clump) {
   return 1;
 }
 
-void DmorphObject::SetAnimation(RpDMorphAnimation* animation, int force) {
+void DmorphObject::SetAnimation(DMorphAnimation* animation, int force) {
   if (animation) {
     if (currentAnimation && !force) return;
     currentAnimation = animation;
@@ -239,7 +239,7 @@ void HeadObject::PlayFacial(int index, int force) {
     StopFacial();
     return;
   }
-  if (RpDMorphAnimation* a = g_heads.facials[index]) SetAnimation(a, force);
+  if (DMorphAnimation* a = g_heads.facials[index]) SetAnimation(a, force);
 }
 
 void HeadObject::StopFacial() {
@@ -273,8 +273,10 @@ void HeadObject::UpdateMorph() {
   int drawn = baseHead.instance && baseHead.instance->lastVisible ? 1 : 0;
   if (drawnBefore && !drawn) {
     ReleaseVertexPool();
-  } else if (drawn && (!drawnBefore || !poolBuffer)) {
-    if (!poolBuffer) ObtainVertexPool(this);
+  } else if (drawn && !drawnBefore) {
+    ObtainVertexPool(this);
+  } else if (drawn && !poolBuffer) {
+    ObtainVertexPool(this);  // the pool was exhausted: asked again on every pass
   }
   drawnBefore = drawn;
   if (drawn && poolBuffer) ApplyMorphs(poolBuffer);
@@ -320,7 +322,7 @@ RpClumpObj* HeadVertexPoolBuildFrom(RpClumpObj* clump) {
   return clump;
 }
 
-void HeadFacialRegister(RpDMorphAnimation* animation, int index) {
+void HeadFacialRegister(DMorphAnimation* animation, int index) {
   if (index == -1) {
     // The table has twenty places: a registration past them is refused.
     if (g_heads.registered >= HeadStatics::kFacials) return;

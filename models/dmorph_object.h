@@ -24,7 +24,7 @@ class DmorphObject : public Object {
 
   // Binds (or with null stops) an animation on every atomic with delta targets; a running
   // one goes on unless `force`.
-  void SetAnimation(RpDMorphAnimation* animation, int force);
+  void SetAnimation(DMorphAnimation* animation, int force);
   // Makes the base's geometries receive this model's deltas (same atomics, same order).
   void ReterofitBaseGeometry(Object* base);
   Object* GetBase() { return base ? base : this; }
@@ -35,7 +35,7 @@ class DmorphObject : public Object {
   void RestoreFromVertexPool(const float* buffer);
 
   int32_t valid = 0;
-  RpDMorphAnimation* currentAnimation = nullptr;
+  DMorphAnimation* currentAnimation = nullptr;
   int32_t* targetCounts = nullptr;
   Object* base = nullptr;
   float** requestedWeights = nullptr;
@@ -82,7 +82,7 @@ RpClumpObj* HeadVertexPoolBuild(const char* path);
 RpClumpObj* HeadVertexPoolBuildFrom(RpClumpObj* clump);
 // Puts a facial animation into the shared table: -1 at the next free place (refused on a
 // full table), 0-19 at that place.
-void HeadFacialRegister(RpDMorphAnimation* animation, int index);
+void HeadFacialRegister(DMorphAnimation* animation, int index);
 
 // The shared statics, for the player manager's loader and tests.
 struct HeadStatics {
@@ -92,7 +92,7 @@ struct HeadStatics {
   int32_t poolVertexCount;
   float* pool[kPoolSlots];
   int32_t inUse[kPoolSlots];
-  RpDMorphAnimation* facials[kFacials];
+  DMorphAnimation* facials[kFacials];
   int32_t registered;
 };
 HeadStatics& HeadStaticsGet();

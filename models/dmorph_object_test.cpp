@@ -84,7 +84,7 @@ class HeadTest : public scenetest::SceneTest {
     h->baseHead.instance->lastVisible = 1;
     h->UpdateMorph();
   }
-  RpDMorphAnimation* smile_ = nullptr;
+  DMorphAnimation* smile_ = nullptr;
   std::vector<RpClumpObj*> clumps_;
   std::vector<std::unique_ptr<HeadObject>> heads_;
 };
@@ -177,7 +177,7 @@ TEST_F(HeadTest, TheFacialTableCountsRegistrations) {
   HeadFacialRegister(smile_, 20);  // no such place
   EXPECT_EQ(HeadStaticsGet().registered, 20);
   // A running animation goes on unless forced.
-  RpDMorphAnimation* other = RpDMorphAnimationMake(1);
+  DMorphAnimation* other = RpDMorphAnimationMake(1);
   HeadStaticsGet().facials[3] = other;
   h->PlayFacial(0, 0);
   h->PlayFacial(3, 0);

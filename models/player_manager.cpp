@@ -208,7 +208,7 @@ void PlayerManager::AddTuning() {
   DebugMenu_AddToggle(page, "UpdateDMorph", &updateDMorph);
   DebugMenu_AddToggle(page, "player vis test", &ZorPlayer::visTest);
   DebugMenu_AddToggle(page, "player texFlush", &ZorPlayer::texFlush);
-  DebugMenu_AddToggle(page, "player PTX system", &GroundTuning::enablePtx);
+  DebugMenu_AddToggle(page, "player PTX system", &ptxSystem);
   DebugMenu_AddToggle(page, "Draw All Players", &drawAll);
   DebugMenu_AddToggle(page, "Draw Coaches", &drawCoaches);
   DebugMenu_AddToggle(page, "Draw Umpires", &ZorUmpire::drawUmpires);
@@ -303,6 +303,7 @@ void PlayerManager::Update(float dt) {
 int PlayerManager::sortedDraw = 1;
 int PlayerManager::drawAll = 1;
 int PlayerManager::updateDMorph = 1;
+int PlayerManager::ptxSystem = 1;
 
 Vec3Sort* PlayerManager::DrawOrder() {
   static Vec3Sort order;
@@ -317,6 +318,17 @@ void PlayerManager::Render(MainCamera* camera) {
   Vec3Sort* order = DrawOrder();
   Frame* eye = camera ? camera->GetFrame() : nullptr;
   if (!eye || !drawAll) return;
+  // Characters are drawn with both faces of their triangles, fogged like the stadium, depth
+  // tested and written; the cull mode the stadium uses comes back at the end.
+  int32_t cullMode = 0;
+  RwDrawStateFetch(20, &cullMode);
+  const auto put = [](int32_t state, intptr_t value) { RwDrawStatePut(state, reinterpret_cast<void*>(value)); };
+  put(20, 1);
+  camera->ApplyFog();
+  put(7, 2);
+  put(5, 1);
+  put(6, 1);
+  put(8, 1);
   // The base coaches wear the batting team's uniform (the fielding team is team 1 while
   // the batting-side flag is 1).
   if (drawCoaches && s_coaches[0].Built() && s_coaches[1].Built()) {
@@ -358,13 +370,15 @@ void PlayerManager::Render(MainCamera* camera) {
       if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->RenderAttachments(camera);
     }
   }
-  // The ground effects of the players drawn, in the same order.
-  if (GroundTuning::enablePtx) {
+  // The ground effects of the players drawn, in the same order ("Enable Ptx" of the players'
+  // own page switches them off inside).
+  if (ptxSystem) {
     for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
       auto* record = static_cast<const DrawCallback*>(n->payload);
       if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(animStep);
     }
   }
+  put(20, cullMode);
 }
 int PlayerManager::drawShadows = 1;
 

@@ -64,6 +64,7 @@ class PlayerManager {
   static int drawCoaches;    // "Draw Coaches", default on: the coaches wear the batting team's uniform
   static int coachUniform;   // which team the coaches wear: -1 not chosen, 1 team 0, 0 team 1
   static int updateDMorph;  // "UpdateDMorph", default on
+  static int ptxSystem;     // "player PTX system", default on: the render pass runs the ground effects
   static int renderJerseys;  // "Render Jerseys", default on: each player's jersey is painted
   // The shadow pass: every shown character's shadow, the camera's drawing suspended around it.
   static void RenderShadows(MainCamera* camera, ShadowCamera* shadow, void* engineWorld);

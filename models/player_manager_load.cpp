@@ -53,7 +53,7 @@ void LoadFacials() {
     if (f.index == 4 && idleLongFound) continue;
     char path[96];
     std::snprintf(path, sizeof path, "data/heads/_Basefacials/%s", f.file);
-    RpDMorphAnimation* a = RpDMorphAnimationLoad(path);
+    DMorphAnimation* a = RpDMorphAnimationLoad(path);
     if (!a) {
       DebugPrintf("%s", f.missing);
       continue;

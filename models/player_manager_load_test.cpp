@@ -31,6 +31,8 @@
 #include "tools/wad_writer.h"
 #include "vevuz/driver/kv2/kv2test.h"
 #include "vevuz/plugin/dmorph/rpdmorph.h"
+#include "vevuz/src/bacamera.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/skin/rpskin.h"
 #include "vevuz/src/batextur.h"
@@ -431,6 +433,33 @@ TEST_F(PlayerManagerDiscTest, EachRoleShowsItsGearGlovesAndHeadgear) {
   EXPECT_FALSE(Shows(p->GetModel(0)->main, 9));
 }
 
+TEST_F(PlayerManagerDiscTest, AChangeOfHandReEquipsOnlyTheRoleItShows) {
+  SetGameSetting(LowMem_Settings(), 39, 0);
+  Load();
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 3);
+  ASSERT_EQ(p->info->owner, p);
+  ClumpInstance* head0 = p->head->GetBase()->instance;
+  // A switch-hitter who steps in from the other side turns his helmet (headgear 1 left, 2 right).
+  p->info->batsLeft = 0;
+  p->SetEquipment(kRoleBatter, 1);
+  ASSERT_TRUE(Shows(head0, 2));
+  p->info->SetBatHand(1);
+  EXPECT_TRUE(Shows(head0, 1));
+  EXPECT_FALSE(Shows(head0, 2));
+  // A fielder's glove hand moves to the other side with his throwing hand.
+  p->info->throwsLeft = 0;
+  p->SetEquipment(kRoleFielder, 1);
+  ASSERT_TRUE(p->GetModel(0)->GetAttachment(4)->enabled);
+  p->info->SetThrowHand(1);
+  EXPECT_TRUE(p->GetModel(0)->GetAttachment(2)->enabled);
+  EXPECT_FALSE(p->GetModel(0)->GetAttachment(4)->enabled);
+  // The batting hand of a fielder is only stored: his gear does not show it.
+  p->GetModel(0)->SetAtomicVisible(9, 1);
+  p->info->SetBatHand(0);
+  EXPECT_EQ(p->info->batsLeft, 0);
+  EXPECT_TRUE(Shows(p->GetModel(0)->main, 9));
+}
+
 TEST_F(PlayerManagerDiscTest, GlovesAndSkinTonesPastTheirTexturesTakeTheFirst) {
   SetGameSetting(LowMem_Settings(), 39, 0);
   Load();
@@ -602,6 +631,34 @@ TEST_F(PlayerManagerDiscTest, LevelsOfDetailKeepABandRoundTheirEdges) {
   p->RenderShadow(&camera, nullptr, nullptr);
   EXPECT_TRUE(Has(testing::internal::GetCapturedStdout(), "ZorPlayer::RenderShadow(), rendered without updating!\n"));
   EXPECT_EQ(ZorPlayer::shadowSuspensions, 0);
+}
+
+// The player pass draws both faces of the characters' triangles, depth tested and written,
+// and gives the stadium its cull mode back; with "Draw All Players" off it touches nothing.
+TEST_F(PlayerManagerDiscTest, ThePlayerPassDrawsBothFacesAndRestoresTheCullMode) {
+  Load();
+  MainCamera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  const auto fetch = [](int32_t state) {
+    int32_t v = -1;
+    RwDrawStateFetch(state, &v);
+    return v;
+  };
+  ASSERT_NE(RwCameraDrawBegin(camera.GetEngineCamera()), nullptr);
+  for (int drawAll : {1, 0}) {
+    PlayerManager::drawAll = drawAll;
+    RwDrawStatePut(20, reinterpret_cast<void*>(intptr_t(2)));
+    RwDrawStatePut(6, reinterpret_cast<void*>(intptr_t(0)));
+    RwDrawStatePut(8, reinterpret_cast<void*>(intptr_t(0)));
+    testing::internal::CaptureStdout();
+    PlayerManager::Render(&camera);  // nobody posed this frame: nothing is drawn
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fetch(20), 2) << drawAll;
+    EXPECT_EQ(fetch(6), drawAll) << drawAll;
+    EXPECT_EQ(fetch(8), drawAll) << drawAll;
+  }
+  RwCameraDrawEnd(camera.GetEngineCamera());
+  PlayerManager::drawAll = 1;
 }
 
 // The fielding team's catcher fades, the batting team's chewer starts chewing, and the

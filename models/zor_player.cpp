@@ -102,9 +102,12 @@ int ZorPlayer::visTest = 1;
 
 void ZorPlayer::GameLoadPlayerTextures() {
   // The dictionary's pictures carry their own levels: none are generated on load.
+  const bool autoMip = RwTextureAutoMipGet();
+  RwTextureAutoMipSet(false);
   g_set.dictionary = TexDictionaryLoad("data/models/Player.tex/TexDict.tex");
   if (!g_set.dictionary) {
     std::printf("ERROR!!!! ZorPLayer::GameLoadPlayerTextures () data/models/Player.tex/TexDict.tex not found!\n");
+    RwTextureAutoMipSet(autoMip);
     return;
   }
   RwTextureDictionaryCurrentSet(g_set.dictionary);
@@ -126,6 +129,7 @@ void ZorPlayer::GameLoadPlayerTextures() {
     g_set.skins[i] = Lookup(name);
   }
   g_set.face = Lookup("face");
+  RwTextureAutoMipSet(autoMip);
 }
 
 Texture* ZorPlayer::BatTexture(int colour) { return colour >= 0 && colour < 4 ? g_set.bats[colour] : nullptr; }
@@ -136,6 +140,9 @@ void ZorPlayer::LoadModels() {
   for (int n = 1; n <= kLevels; ++n) {
     ModelPath(path, sizeof path, "%s/body0%d.dff", n);
     plat::DebugPrint("Loading %s\n", path);
+    // The bodies keep their "jersey" material as loaded: materials are found by their
+    // texture's name, and each player's models put the jersey target on it when they are
+    // dressed (ZorTeam::ApplyToPlayer), which a target already on the shared body would hide.
     BodySet(n - 1, LoadFlagged(path, kTextureFolder, 0x40));
   }
   static const char* const kHands[5] = {nullptr, "%s/hand_r0%d.dff", "%s/mitt_r0%d.dff", "%s/hand_l0%d.dff",
@@ -289,6 +296,7 @@ bool ZorPlayer::Build() {
     }
   }
   LoadHeadModels();
+  for (AttachedModel* m : models) m->SetTextureByName("Face", face);
   BindBones();
   return true;
 }
@@ -353,6 +361,7 @@ void ZorPlayer::ApplyInfo(const ZorPlayerInfo& templ, ZorTeam* teamArg) {
   const int keptRole = info->role;
   const int firstTeam = info->firstTeam;
   info->CopyFrom(templ);
+  info->owner = this;
   info->firstTeam = firstTeam;
   if (Built()) {
     if (Object* base = head ? head->GetBase() : nullptr; base && base->instance)

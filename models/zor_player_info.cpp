@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/player_record.h"
+#include "models/zor_player.h"
 #include "platform/debug_log.h"
 
 namespace {
@@ -47,8 +48,11 @@ void ZorPlayerInfo::CopyFrom(const ZorPlayerInfo& o) {
   SetName(o.name);
   SetShortName(o.shortName);
   SetHeadFolder(o.headFolder);
-  SetBatHand(o.batsLeft);
-  SetThrowHand(o.throwsLeft);
+  // The hands are taken as they are: the owner re-equips itself once the whole info is in
+  // (ZorPlayer::ApplyInfo), and re-equipping from a half-copied info would dress the model
+  // from what it wore before (its old club among them).
+  batsLeft = o.batsLeft;
+  throwsLeft = o.throwsLeft;
   position = o.position;
   firstTeam = o.firstTeam;
   created = o.created;
@@ -109,10 +113,17 @@ void ZorPlayerInfo::GeneratePlayerProfile(const uint8_t* data) {
   maskStyle = data[PlayerDataBytes::kMaskStyle] != 0;
 }
 
-// Without a player model to re-equip, a change of hand is stored; the player model
-// re-equips itself when it reads the info.
-void ZorPlayerInfo::SetBatHand(int left) { batsLeft = left; }
-void ZorPlayerInfo::SetThrowHand(int left) { throwsLeft = left; }
+void ZorPlayerInfo::SetBatHand(int left) {
+  const bool changed = batsLeft != left;
+  batsLeft = left;
+  if (changed && role == kRoleBatter && owner) owner->SetEquipment(kRoleBatter, 1);
+}
+
+void ZorPlayerInfo::SetThrowHand(int left) {
+  const bool changed = throwsLeft != left;
+  throwsLeft = left;
+  if (changed && (role == kRoleFielder || role == kRolePitcher) && owner) owner->SetEquipment(role, 1);
+}
 
 void ZorPlayerInfo::AddDirt(float amount) {
   dirt += int32_t(amount * 255.0f);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct PlayerRecord;
+class ZorPlayer;
 
 // Offsets in the player's part of the league data block (the player record from its byte 4).
 struct PlayerDataBytes {
@@ -34,6 +35,8 @@ struct ZorPlayerInfo {
   // Names, number, handedness, position, head folder, skin tone and mask style from the
   // player's part of the league data block.
   void GeneratePlayerProfile(const uint8_t* playerData);
+  // A change of hand re-equips the owner when the new hand shows: a current batter's side
+  // (SetBatHand), a current fielder's or pitcher's glove hand (SetThrowHand).
   void SetBatHand(int left);
   void SetThrowHand(int left);
   void AddDirt(float amount);
@@ -65,6 +68,7 @@ struct ZorPlayerInfo {
   int32_t fieldingHelmet = 0;
   int32_t gumChewer = 0;
   int32_t chewsWhileBatting = 0;
+  ZorPlayer* owner = nullptr;           // the player model wearing this info (set by ApplyInfo)
   const uint8_t* playerData = nullptr;  // null for coaches
   int32_t dirt = 0;
   int32_t grass = 0;

@@ -267,10 +267,10 @@ void* AtomicCopy(void* dest, const void* src, int32_t offset, int32_t) {
 
 // The animation state for `targets` targets, its two arrays in the same block.
 RpDMorphAnimState* MakeState(uint32_t targets) {
-  size_t bytes = sizeof(RpDMorphAnimState) + targets * (sizeof(RpDMorphFrame*) + sizeof(float));
+  size_t bytes = sizeof(RpDMorphAnimState) + targets * (sizeof(DMorphFrame*) + sizeof(float));
   auto* s = static_cast<RpDMorphAnimState*>(Alloc(bytes));
   if (!s) return nullptr;
-  s->current = reinterpret_cast<RpDMorphFrame**>(s + 1);
+  s->current = reinterpret_cast<DMorphFrame**>(s + 1);
   s->frameTime = reinterpret_cast<float*>(s->current + targets);
   return s;
 }
@@ -362,7 +362,7 @@ RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic) {
   return e ? e->state : nullptr;
 }
 
-RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, RpDMorphAnimation* animation) {
+RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation) {
   AtomicExt* e = Ext(atomic);
   if (!e) return nullptr;
   uint32_t targets = RpDMorphGeometryGetNumTargets(atomic->geometry);
@@ -387,7 +387,7 @@ RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, RpDMorphAnimation* 
   return atomic;
 }
 
-RpDMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic) {
+DMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic) {
   AtomicExt* e = Ext(atomic);
   return e && e->state ? e->state->animation : nullptr;
 }
@@ -396,12 +396,12 @@ RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step) {
   AtomicExt* e = Ext(atomic);
   if (!e || !e->state || !e->state->animation) return atomic;
   RpDMorphAnimState* s = e->state;
-  RpDMorphAnimation* anim = s->animation;
+  DMorphAnimation* anim = s->animation;
   uint32_t targets = RpDMorphGeometryGetNumTargets(atomic->geometry);
   s->totalTime += step;
   bool looped = false;
   for (uint32_t i = 0; i < targets; ++i) {
-    RpDMorphFrame* f = s->current[i];
+    DMorphFrame* f = s->current[i];
     if (!f) continue;
     const RpDMorphAnimTarget& at = anim->targets[i];
     s->frameTime[i] += step;
@@ -412,7 +412,7 @@ RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step) {
         break;
       }
       s->frameTime[i] -= f->duration;
-      RpDMorphFrame* next = &at.frames[f->next];
+      DMorphFrame* next = &at.frames[f->next];
       if (next < f) looped = true;
       f = next;
     }
@@ -433,17 +433,17 @@ RpAtomicObj* RpDMorphAtomicSetAnimLoopCallback(RpAtomicObj* atomic, RpDMorphAnim
 
 // ---- animations -----------------------------------------------------------------------
 
-RpDMorphAnimation* RpDMorphAnimationMake(uint32_t targetCount) {
-  auto* a = static_cast<RpDMorphAnimation*>(Alloc(sizeof(RpDMorphAnimation) + sizeof(RpDMorphAnimTarget) * targetCount));
+DMorphAnimation* RpDMorphAnimationMake(uint32_t targetCount) {
+  auto* a = static_cast<DMorphAnimation*>(Alloc(sizeof(DMorphAnimation) + sizeof(RpDMorphAnimTarget) * targetCount));
   if (!a) return nullptr;
   a->targetCount = targetCount;
   a->targets = reinterpret_cast<RpDMorphAnimTarget*>(a + 1);
   return a;
 }
 
-RpDMorphAnimation* RpDMorphAnimationFramesMake(RpDMorphAnimation* a, uint32_t target, uint32_t frameCount) {
+DMorphAnimation* RpDMorphAnimationFramesMake(DMorphAnimation* a, uint32_t target, uint32_t frameCount) {
   if (!a || target >= a->targetCount) return nullptr;
-  auto* frames = static_cast<RpDMorphFrame*>(Alloc(sizeof(RpDMorphFrame) * (frameCount ? frameCount : 1)));
+  auto* frames = static_cast<DMorphFrame*>(Alloc(sizeof(DMorphFrame) * (frameCount ? frameCount : 1)));
   if (!frames) return nullptr;
   for (uint32_t i = 0; i < frameCount; ++i) frames[i].next = -1;
   Free(a->targets[target].frames);
@@ -453,13 +453,13 @@ RpDMorphAnimation* RpDMorphAnimationFramesMake(RpDMorphAnimation* a, uint32_t ta
   return a;
 }
 
-void RpDMorphAnimationFree(RpDMorphAnimation* a) {
+void RpDMorphAnimationFree(DMorphAnimation* a) {
   if (!a) return;
   for (uint32_t i = 0; i < a->targetCount; ++i) Free(a->targets[i].frames);
   Free(a);
 }
 
-RpDMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream) {
+DMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream) {
   uint32_t length = 0, version = 0;
   if (!RwStreamChunkSeek(stream, 1, &length, &version)) return nullptr;
   uint32_t left = length;
@@ -486,14 +486,14 @@ RpDMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream) {
     RwErrorPostCode(RwCoreId, RwErrReadShort);
     return nullptr;
   }
-  RpDMorphAnimation* a = RpDMorphAnimationMake(targets);
+  DMorphAnimation* a = RpDMorphAnimationMake(targets);
   if (!a) return nullptr;
   for (uint32_t t = 0; t < targets; ++t) {
     uint32_t frames = 0;
     bool ok = word(&frames) && uint64_t(frames) * 20 <= left;
     ok = ok && RpDMorphAnimationFramesMake(a, t, frames);
     for (uint32_t f = 0; ok && f < frames; ++f) {
-      RpDMorphFrame& fr = a->targets[t].frames[f];
+      DMorphFrame& fr = a->targets[t].frames[f];
       ok = word(reinterpret_cast<uint32_t*>(&fr.startWeight)) && word(reinterpret_cast<uint32_t*>(&fr.endWeight)) &&
            word(reinterpret_cast<uint32_t*>(&fr.duration)) && word(reinterpret_cast<uint32_t*>(&fr.recipDuration)) &&
            word(reinterpret_cast<uint32_t*>(&fr.next));
@@ -515,10 +515,10 @@ RpDMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream) {
   return a;
 }
 
-RpDMorphAnimation* RpDMorphAnimationLoad(const char* fileName) {
+DMorphAnimation* RpDMorphAnimationLoad(const char* fileName) {
   Stream* stream = RwStreamBind(RwStreamKindFileName, RwStreamRead, fileName);
   if (!stream) return nullptr;
-  RpDMorphAnimation* a = nullptr;
+  DMorphAnimation* a = nullptr;
   if (RwStreamChunkSeek(stream, rwID_DMORPHANIMATION, nullptr, nullptr)) a = RpDMorphAnimationChunkRead(stream);
   RwStreamUnbind(stream, nullptr);
   return a;

@@ -40,21 +40,21 @@ struct RpDMorphTargetSet {
   int32_t borrowed;       // 1: the target records belong to another geometry's set
 };
 
-struct RpDMorphFrame {
+struct DMorphFrame {
   float startWeight;
   float endWeight;
   float duration;
   float recipDuration;
   int32_t next;  // -1: none; an index before this frame's loops
 };
-static_assert(sizeof(RpDMorphFrame) == 20);
+static_assert(sizeof(DMorphFrame) == 20);
 
 struct RpDMorphAnimTarget {
   uint32_t frameCount;
-  RpDMorphFrame* frames;
+  DMorphFrame* frames;
 };
 
-struct RpDMorphAnimation {
+struct DMorphAnimation {
   uint32_t targetCount;
   RpDMorphAnimTarget* targets;
 };
@@ -62,9 +62,9 @@ struct RpDMorphAnimation {
 typedef RpAtomicObj* (*RpDMorphAnimLoopCallback)(RpAtomicObj* atomic, void* data, float step);
 
 struct RpDMorphAnimState {
-  RpDMorphAnimation* animation;
+  DMorphAnimation* animation;
   float totalTime;
-  RpDMorphFrame** current;  // per target, or null
+  DMorphFrame** current;  // per target, or null
   float* frameTime;         // per target
   RpDMorphAnimLoopCallback loopCallback;
   void* loopData;
@@ -84,17 +84,17 @@ int32_t RpDMorphGeometryStreamSize(const RpGeometryObj* geometry);
 
 // The atomic's weights (one per target of its geometry), or null.
 float* RpDMorphAtomicWeightsGet(const RpAtomicObj* atomic);
-RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, RpDMorphAnimation* animation);
-RpDMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic);
+RpAtomicObj* RpDMorphAtomicAnimationSet(RpAtomicObj* atomic, DMorphAnimation* animation);
+DMorphAnimation* RpDMorphAtomicAnimationGet(const RpAtomicObj* atomic);
 RpDMorphAnimState* RpDMorphAtomicAnimStateGet(const RpAtomicObj* atomic);
 RpAtomicObj* RpDMorphAtomicTimeAdd(RpAtomicObj* atomic, float step);
 RpAtomicObj* RpDMorphAtomicSetAnimLoopCallback(RpAtomicObj* atomic, RpDMorphAnimLoopCallback callback, void* data);
 
-RpDMorphAnimation* RpDMorphAnimationMake(uint32_t targetCount);
-RpDMorphAnimation* RpDMorphAnimationFramesMake(RpDMorphAnimation* animation, uint32_t target, uint32_t frameCount);
-void RpDMorphAnimationFree(RpDMorphAnimation* animation);
-RpDMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream);
-RpDMorphAnimation* RpDMorphAnimationLoad(const char* fileName);
+DMorphAnimation* RpDMorphAnimationMake(uint32_t targetCount);
+DMorphAnimation* RpDMorphAnimationFramesMake(DMorphAnimation* animation, uint32_t target, uint32_t frameCount);
+void RpDMorphAnimationFree(DMorphAnimation* animation);
+DMorphAnimation* RpDMorphAnimationChunkRead(Stream* stream);
+DMorphAnimation* RpDMorphAnimationLoad(const char* fileName);
 
 // Adds weight x each position delta of the target to the vertices its map names.
 void RpDMorphTargetApplyPositions(const RpDMorphTarget* target, float weight, Vector3* vertices, int32_t vertexCount);

@@ -86,9 +86,9 @@ std::vector<uint8_t> Dma(const std::vector<std::vector<FrameDef>>& targets, uint
   return out;
 }
 
-RpDMorphAnimation* ReadDma(std::vector<uint8_t> bytes) {
+DMorphAnimation* ReadDma(std::vector<uint8_t> bytes) {
   Stream* s = rwtest::ReadBytes(bytes);
-  RpDMorphAnimation* a = nullptr;
+  DMorphAnimation* a = nullptr;
   if (RwStreamChunkSeek(s, rwID_DMORPHANIMATION, nullptr, nullptr)) a = RpDMorphAnimationChunkRead(s);
   RwStreamUnbind(s, nullptr);
   return a;
@@ -136,7 +136,7 @@ TEST_F(DMorphTest, AnimationsStepTheirFramesAndWeights) {
   RpAtomicGeometrySet(atomic, g, 0);
   // Target 0: three frames of 0.5 s ramping 0 -> 1, 1 -> 0, 0 -> 1, the last looping to the
   // first; target 1: one frame that ends; target 2 has no curve (the animation is shorter).
-  RpDMorphAnimation* a = ReadDma(Dma({{{0, 1, 0.5f, 1}, {1, 0, 0.5f, 2}, {0, 1, 0.5f, 0}}, {{0.25f, 0.75f, 1.0f, -1}}}));
+  DMorphAnimation* a = ReadDma(Dma({{{0, 1, 0.5f, 1}, {1, 0, 0.5f, 2}, {0, 1, 0.5f, 0}}, {{0.25f, 0.75f, 1.0f, -1}}}));
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(RpDMorphAtomicAnimationSet(atomic, a), atomic);
   float* w = RpDMorphAtomicWeightsGet(atomic);

@@ -85,7 +85,9 @@ Rt2dFontObj* ImmediateDraw(Rt2dFontObj* font, const char* text, float position[2
     float x = 0;
     for (size_t i = 0; i < n; ++i) {
       const Rt2dFontGlyph& g = font->glyphs[s[i]];
-      if (g.page != page || pending >= 63) {
+      // The pending quads go out on a change of page or once more than 378 indices (the
+      // 64 quads the brush's 256 vertices hold) wait.
+      if (g.page != page || 6 * pending > 378) {
         flush();
         if (g.page != page) RwDrawStatePut(1, g.page);
         page = g.page;
@@ -175,7 +177,9 @@ bool Blank(const char* name) { return !name || !*name; }
 Raster* PageMake(Rt2dFontObj* font, const char* imageName, const char* maskName, int page, float scale[2]) {
   Image* image = RwImageFileLoad(imageName);
   if (!image) return nullptr;
-  // A mask that is not there leaves the page as it is.
+  // A mask that is not there leaves the page as it is. The mask's brightness becomes the
+  // page's alpha: a mask whose alpha were all made opaque before it is applied would only
+  // make the page opaque, and every glyph would draw as a solid box.
   if (!Blank(maskName)) {
     if (Image* mask = RwImageFileLoad(maskName)) {
       if (RwImageMaskMake(mask)) RwImageMaskApply(image, mask);
@@ -222,16 +226,20 @@ Raster* PageMake(Rt2dFontObj* font, const char* imageName, const char* maskName,
   return raster;
 }
 
-// Image and mask names of a page line; the mask defaults to "m" + the image's name.
+// Image and mask names of a page line (the count of names read, 3 for more than two); the
+// mask defaults to "m" + the image's name.
 int PageNames(const char* line, char* image, char* mask) {
-  const int n = std::sscanf(line, "%127s %127s", image, mask);
+  char extra[128];
+  const int n = std::sscanf(line, "%127s %127s %127s", image, mask, extra);
   if (n == 1) std::snprintf(mask, 128, "m%.126s", image);
   return n;
 }
 
 Rt2dFontObj* ReadMetrics1(Rt2dFontObj* font, Metrics& m) {
   char image[128] = {}, mask[128] = {};
-  if (!m.Next() || PageNames(m.line, image, mask) < 1) return font;
+  if (!m.Next()) return font;
+  const int names = PageNames(m.line, image, mask);
+  if (names < 1 || names > 2) return font;
   int baseline = 0;
   if (!m.Next() || std::sscanf(m.line, "%d", &baseline) != 1) return font;
   Raster* page = PageMake(font, image, mask, 0, nullptr);

@@ -65,6 +65,13 @@ TEST_F(Fonts, Metrics1TakesItsHeightFromTheLastBoxAndSkipsBoxesWithoutHeight) {
   EXPECT_EQ(Rt2dFontFind("one"), f);
   EXPECT_EQ(Rt2dFontLoadsGet(), 1u) << "found twice, loaded once";
   EXPECT_EQ(Rt2dFontFind("missing"), nullptr);
+  // A picture line of three names is no page: the font stays empty.
+  Write("three.met", "METRICS1\npage1.tga mpage1.tga page1.tga\n12\n65 0 0 8 16\n");
+  Rt2dFontObj* empty = Rt2dFontLoad("three");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->kind, Rt2dFontOutline);
+  EXPECT_EQ(empty->glyphs['A'].page, nullptr);
+  Rt2dFontFree(empty);
 }
 
 TEST_F(Fonts, Metrics2FindsGlyphCellsBetweenMarkersAndTwoAdjacentMarkersEndABand) {
@@ -154,6 +161,38 @@ TEST_F(Fonts, BitmapTextIsDrawnThroughTheFontPipe) {
   EXPECT_EQ(Pixel(572, 330), 0xFFFFFFu) << "the last glyph";
   EXPECT_EQ(Pixel(590, 330), 0u);
   Rt2dBrushFree(brush);
+}
+
+TEST_F(Fonts, AMadeFontDrawsImmediatelyAcrossAFullBatchOfQuads) {
+  std::vector<uint32_t> page(32 * 16, 0xFF000000);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) page[size_t(y * 32 + x)] = 0xFFFFFFFF;
+  Picture("pagei.tga", 32, 16, page);
+  Write("imm.met", "METRICS1\npagei.tga\n0\n65 0 0 8 16\n66 8 0 16 16\n");
+  Rt2dFontObj* read = Rt2dFontFind("imm");
+  ASSERT_NE(read, nullptr);
+  // A made font keeps the immediate-mode drawing; it takes the read font's glyphs.
+  Rt2dFontObj* f = Rt2dFontMake();
+  ASSERT_NE(f, nullptr);
+  std::memcpy(f->glyphs, read->glyphs, sizeof f->glyphs);
+  f->height = read->height;
+  Rt2dBrushObj* brush = Rt2dBrushMake();
+  brush->flags |= Rt2dBrushFromStream;  // the vertices take the brush's (white) colours
+  // 66 glyphs of 4 pixels: one more than a full batch of 64, the 65th a 'B' (dark).
+  std::string text(66, 'A');
+  text[64] = 'B';
+  float position[2] = {100, 100};
+  Draw([&] {
+    ScreenMapping();
+    EXPECT_EQ(Rt2dFontTextDraw(f, text.c_str(), position, brush, 8), f);
+  });
+  EXPECT_FLOAT_EQ(position[0], 100 + 66 * 4);
+  EXPECT_NE(Pixel(102, 344), 0u) << "the first glyph";
+  EXPECT_NE(Pixel(100 + 63 * 4 + 2, 344), 0u) << "the last glyph of the first batch";
+  EXPECT_EQ(Pixel(100 + 64 * 4 + 2, 344), 0u) << "the B";
+  EXPECT_NE(Pixel(100 + 65 * 4 + 2, 344), 0u) << "the glyph after the B";
+  Rt2dBrushFree(brush);
+  Rt2dFontFree(f);
 }
 
 }  // namespace
