@@ -119,7 +119,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   Vec3 BallPlatePointGet() override { return g_ballManager.platePoint; }
   float BallPitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
   float BallPitchValueGet() override { return g_ballManager.lastPitchSpeed; }
-  float MatchTimeScaleGet() override { return 1.0f; }
+  float PlayerTimeStepGet(float) override { return PlayerManager::animStep; }
 
   int PinchHitWantedBool() override { return CManagerAI::PinchHitBool(); }
   int PinchHitterPick() override { return CManagerAI::PinchHitterChoose(); }
@@ -157,8 +157,12 @@ class ProgramDirectorWorld : public DirectorWorld {
   // roster again and every role object of the slot re-reads his record.
   bool SubstituteOnField(int team, int slot, int player) override {
     if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
+    // The model becomes the new man: his profile, head, face and scale (a created player's
+    // computed), in the slot's uniform.
     if (ZorPlayer* model = PlayerManager::GetPlayer(team, slot); model != nullptr && model->info != nullptr) {
-      model->info->SetRecord(LowMem_Player(player));
+      PlayerRecord* record = LowMem_Player(player);
+      model->Init(record != nullptr ? record->b + 4 : nullptr, PlayerManager::GetTeam(team), player >= 840 ? 1 : 0,
+                  slot);
     }
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;

@@ -68,7 +68,9 @@ class DirectorWorld {
   virtual Vec3 BallPlatePointGet() = 0;
   virtual float BallPitchSpeedGet() = 0;
   virtual float BallPitchValueGet() = 0;  // what a pitch result carries after the position
-  virtual float MatchTimeScaleGet() = 0;
+  // The time step the players were last updated with (0 while the game is paused, unless
+  // it is over); frameTime is this frame's time, which a match without players passes on.
+  virtual float PlayerTimeStepGet(float /*frameTime*/) = 0;
 
   // ---- computer manager and batting timing ----
   virtual int PinchHitWantedBool() = 0;
@@ -164,7 +166,7 @@ class DirectorWorldDefault : public DirectorWorld {
   Vec3 BallPlatePointGet() override { return Vec3{}; }
   float BallPitchSpeedGet() override { return 0.0f; }
   float BallPitchValueGet() override { return 0.0f; }
-  float MatchTimeScaleGet() override { return 1.0f; }
+  float PlayerTimeStepGet(float frameTime) override { return frameTime; }
   int PinchHitWantedBool() override { return 0; }
   int PinchHitterPick() override { return -1; }
   int PitchingChangeWantedBool() override { return 0; }
