@@ -273,8 +273,10 @@ void CameraDirector::ModeStep(int paused) {
       break;
     case CAMERA_PRE_GAME:
       if (subStep == 1) {
-        CloseUpTake(5, static_cast<int>(random() & 1), -1);
+        // The pitcher's close-up: he is the subject before the shot is aimed, not after
+        // (the last cut-away's fielder would give the first half his bone and facing).
         subject = 0;
+        CloseUpTake(5, static_cast<int>(random() & 1), -1);
         pending = 5;
         subStep = 2;
       } else if (subStep == 2) {

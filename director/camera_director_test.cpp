@@ -422,6 +422,20 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
   }
 }
 
+// The pre-game close-up is the pitcher's from its first frame, whoever the last cut-away
+// showed: his facing and his bone, not the other fielder's.
+TEST_F(CameraDirectorTest, ThePreGameCloseUpAimsAtThePitcherAfterACutAwayOnAnother) {
+  d.subject = 4;
+  Post(EVENT_HALF_INNING_START);
+  Frames(1);
+  ASSERT_EQ(d.mode, CAMERA_PRE_GAME);
+  auto* shot = static_cast<CCameraViewCloseUps*>(d.rig.view);
+  ASSERT_TRUE(shot == CloseUpBank.Shot(5, 0) || shot == CloseUpBank.Shot(5, 1));
+  EXPECT_EQ(d.subject, 0);
+  EXPECT_EQ(shot->azimuthOffset, g_defaultFacings[0]);
+  EXPECT_EQ(shot->tracked, &d.subjectPoint);
+}
+
 TEST_F(CameraDirectorTest, WalkUpAndBattingViewFollowTheBattersSide) {
   // The offset view stands 4 degrees to the side the batter does not bat from.
   world.settings[CameraDirector::kBattingViewByte] = 3;
