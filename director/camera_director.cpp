@@ -39,7 +39,7 @@ constexpr float kReplayFollowReach = 8.0f;
 
 // The events the camera director listens to (all at priority 2).
 constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
-                           47, 48, 49, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
+                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
 
 // Special stadiums: the home-run sequence's own fireworks shot and point.
 struct SpecialStadium {
@@ -783,6 +783,11 @@ void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
 
 // ---- events -------------------------------------------------------------------------
 
+void CameraDirector::EventFlagsClear() {
+  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
+  fireworksStopFlag = 0;
+}
+
 void CameraDirector::WalkUp(const int32_t* words) {
   if (FastPlay()) {
     BattingViewSet(world->SettingGet(kBattingViewByte));
@@ -942,9 +947,14 @@ void CameraDirector::Event(int event, const int32_t* w) {
     case EVENT_PITCH_THROWN:
       pitchFlag = 1;
       break;
+    case EVENT_PITCH_RELEASE:
+      // Each play starts with clean flags: what the last pitch brought (a swing, a hit
+      // batter) says nothing about this one.
+      EventFlagsClear();
+      break;
     case EVENT_PICKOFF:
     case EVENT_CATCHER_THROW:
-      swingFlag = hitByPitchFlag = stealFlag = pitchFlag = 0;
+      EventFlagsClear();
       ModeSet(CAMERA_PICK_OFF);
       playBase = w[0];
       playType = event == EVENT_CATCHER_THROW ? 1 : 0;

@@ -146,6 +146,9 @@ class CameraDirector {
   void BasePlayPick(const int32_t* words);
   void TrackingTake(int row, const Vec3* point, int preset);
   void WalkUp(const int32_t* words);
+  // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
+  // and pick-off.
+  void EventFlagsClear();
   int FastPlay();
   int ButtonHeld();
   void Post(int event, const int32_t* words, int count);

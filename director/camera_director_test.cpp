@@ -207,6 +207,27 @@ TEST_F(CameraDirectorTest, AStrikeOutWithoutItsSequenceKeepsTheCatchAtThePlate) 
   }
 }
 
+// The strike-out look is the last pitch's: a swing earlier in the at-bat (a foul) does not
+// make a called third strike a swinging one, nor does a swing before a pick-off count.
+TEST_F(CameraDirectorTest, TheStrikeOutLookIsTheLastPitchs) {
+  const struct {
+    const char* what;
+    std::vector<int> events;  // after the batter is up, before the strike-out
+    int group;
+  } cases[] = {
+      {"swinging", {EVENT_PITCH_RELEASE, EVENT_SWING}, 22},
+      {"looking after a foul", {EVENT_PITCH_RELEASE, EVENT_SWING, EVENT_PITCH_RELEASE}, 20},
+      {"looking after a swing and a pick-off", {EVENT_PITCH_RELEASE, EVENT_SWING, EVENT_PICKOFF, EVENT_PITCH_RELEASE}, 20},
+  };
+  for (const auto& c : cases) {
+    Post(EVENT_BATTER_UP, {0, 3, 0});
+    for (int e : c.events) Post(e, {1});
+    Post(EVENT_STRIKEOUT, {36, 0});
+    ASSERT_EQ(d.mode, CAMERA_STRIKE_OUT) << c.what;
+    EXPECT_EQ(d.setPieceIndex, c.group) << c.what;
+  }
+}
+
 TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeSideLeads) {
   for (int lead : {0, 1}) {
     g_posted.clear();
