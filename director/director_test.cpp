@@ -94,6 +94,7 @@ class ScriptedWorld : public DirectorWorldDefault {
   Vec3 BallLandingGet() override { return landing; }
   float BallLandingTimeGet() override { return landingTime; }
   float BallPathTimeGet() override { return pathTime; }
+  const void* BatterGet() override { return batter; }
   float PlayerTimeStepGet(float frameTime) override { return playerStep >= 0.0f ? playerStep : frameTime; }
   bool SubstituteOnField(int, int, int) override {
     const int viaSound = File::SetDiscReadViaSound(0);
@@ -103,6 +104,7 @@ class ScriptedWorld : public DirectorWorldDefault {
   }
 
   int settings[128] = {};
+  const void* batter = nullptr;  // the game flow's batter object
   float playerStep = -1.0f;  // the players' time step; below 0 the frame's
   int substituteReadsViaSound = -1;  // the disc-read setting while the substitute was put on
   int inning = 1, half = 0, offense = 0;
@@ -629,6 +631,34 @@ TEST_F(DirectorTest, APinchHitterForThePitcherIsBookedAGamePitchedOnlyWhenHePitc
   EXPECT_EQ(gamesPitched(kPinch), 1);
   d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
   EXPECT_EQ(gamesPitched(kPinch), 1);
+}
+
+// A new batter is introduced (unless FAST PLAY is on) and announced with event 24; the
+// same batter up again after a pitcher's turn is neither.
+TEST_F(DirectorTest, ANewBatterIsIntroducedAndAnnouncedOnce) {
+  const int batters[2] = {};
+  for (const int fastPlay : {0, 1}) {
+    SCOPED_TRACE(fastPlay ? "FAST PLAY" : "normal play");
+    SetUp();
+    world.settings[68] = fastPlay;
+    world.batter = &batters[0];
+    Start();
+    g_posted.clear();
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(d.currentBatter, &batters[0]);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, fastPlay ? 0 : 1);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 1);
+    OSDGraphics::BatterIntroHide();
+    d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, 0);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 1);
+    world.batter = &batters[1];
+    d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, fastPlay ? 0 : 1);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 2);
+  }
 }
 
 // The camera path's clock goes with the players' time step, not the frame's: in slow
