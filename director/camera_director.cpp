@@ -89,7 +89,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   playStored = playThrower = playType = playBase = 0;
   chalkLineAlpha = 255;
   chalkLineFade = mipBias = crowdBias = 0;
-  ballPoint = runnerPoint = subjectPoint = heldPoint = playPoint = Vec3{};
+  ballPoint = runnerPoint = runnerBone = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
   DollyBank.Init();
   CloseUpBank.Init();
@@ -171,6 +171,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
   if (world) {
     ballPoint = world->BallPosGet();
     runnerPoint = world->BatterRunnerPosGet();
+    runnerBone = world->BatterRunnerBoneGet();
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
@@ -611,7 +612,7 @@ void CameraDirector::HomeRunStep() {
     case 2: {
       homeRunIndex = HomeRunBank.Next(0);
       auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0));
-      shot->SetTracked(&runnerPoint);
+      shot->SetTracked(&runnerBone);
       TakeShot(shot, -1);
       pending = 1;
       subStep = 3;
@@ -621,7 +622,7 @@ void CameraDirector::HomeRunStep() {
       if (pending) {
         pending = 0;
         auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1));
-        shot->SetTracked(&runnerPoint);
+        shot->SetTracked(&runnerBone);
         TakeShot(shot, 4);
       }
       if (a > -60.0f && !bannerFlag && homeBatting) {
@@ -648,7 +649,7 @@ void CameraDirector::HomeRunStep() {
         group = s ? s->homeRunGroup : HomeRunBank.Next(3);
       }
       homeRunIndex = group;
-      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerPoint);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerBone);
       TakeShot(HomeRunBank.Shot(group, 0), -1);
       pending = 1;
       subStep = 5;
@@ -658,7 +659,7 @@ void CameraDirector::HomeRunStep() {
     case 7:
       if (pending) {
         pending = 0;
-        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerPoint);
+        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerBone);
         TakeShot(HomeRunBank.Shot(homeRunIndex, 1), 4);
       }
       if (subStep == 5 && a > 75.0f) subStep = 6;
@@ -677,7 +678,7 @@ void CameraDirector::HomeRunStep() {
       break;
     case 6:
       homeRunIndex = HomeRunBank.Next(2);
-      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerPoint);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerBone);
       TakeShot(HomeRunBank.Shot(homeRunIndex, 0), -1);
       pending = 1;
       subStep = 7;

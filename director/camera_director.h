@@ -123,7 +123,7 @@ class CameraDirector {
   int followReplay = 0;  // a replay waits for its ball to reach the plate
   // What the shots follow: copies refreshed every frame, so no shot holds a pointer into
   // the match.
-  Vec3 ballPoint{}, runnerPoint{}, subjectPoint{}, heldPoint{}, playPoint{};
+  Vec3 ballPoint{}, runnerPoint{}, runnerBone{}, subjectPoint{}, heldPoint{}, playPoint{};
   Vec3 defaultShowPoint{0.0f, 100.0f, -400.0f};
   // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
   // base the ball goes to.

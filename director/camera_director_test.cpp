@@ -42,6 +42,7 @@ class CameraWorld : public DirectorWorldDefault {
   }
   Vec3 BallPosGet() override { return ball; }
   Vec3 BatterRunnerPosGet() override { return runner; }
+  Vec3 BatterRunnerBoneGet() override { return Vec3{runner.x, runner.y + 3.0f, runner.z}; }
   int LineupRecordByteGet(int, int, int byte) override { return byte == 53 ? stance : 0; }
   int PitcherRecordByteGet(int byte) override { return byte == 52 ? pitcherHand : 0; }
   float DugoutCornerXGet(int box) override { return dugoutX[box]; }
@@ -257,6 +258,10 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
     Post(EVENT_HOME_RUN);
     Frames(130);
     ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
+    // The shots follow the batter's bone, at half its height.
+    ASSERT_EQ(d.mode, CAMERA_HOME_RUN);
+    EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
+    EXPECT_FLOAT_EQ(d.rig.shotFollower.target.GetGoal().y, 1.5f);
     const Posted& show = g_posted[0];
     ASSERT_EQ(show.event, EVENT_HOME_RUN_SHOW);
     float p[3];

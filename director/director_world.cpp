@@ -196,6 +196,13 @@ class ProgramDirectorWorld : public DirectorWorld {
     const CHuman* h = o->slots[slot].HumanGet();
     return h != nullptr && h->body != nullptr ? o->SlotPosGet(slot) : Vec3{};
   }
+  Vec3 BatterRunnerBoneGet() override {
+    CTeam* o = Offense();
+    const int slot = o->BatterSlotGet();
+    const CPlayerMotion* body = slot >= 0 && slot < CTeam::kSlots ? o->slots[slot].body : nullptr;
+    const Matrix4* m = body != nullptr ? body->skeleton.GetBoneMatrix(2) : nullptr;
+    return m != nullptr ? Vec3{m->m[12], m->m[13], m->m[14]} : BatterRunnerPosGet();
+  }
   int LineupRecordByteGet(int team, int battingPosition, int byte) override {
     if (team < 0 || team > 1 || byte < 0 || byte >= static_cast<int>(sizeof(PlayerRecord::b))) return 0;
     TeamTable_Use(TeamTableId::kGameTeams);

@@ -108,6 +108,9 @@ class DirectorWorld {
   virtual Vec3 FielderBoneGet(int /*index*/) = 0;
   // Where the batter (now running the bases) is.
   virtual Vec3 BatterRunnerPosGet() = 0;
+  // Bone 2 of the batter's skeleton while he runs the bases (the home-run shots follow it);
+  // his position when he has none.
+  virtual Vec3 BatterRunnerBoneGet() = 0;
   // A byte of the player record of a team's batting-order place (53 the batting side).
   virtual int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) = 0;
   // A byte of the fielding pitcher's record (52 the throwing hand).
@@ -188,6 +191,7 @@ class DirectorWorldDefault : public DirectorWorld {
   float DugoutCornerXGet(int box) override { return box == 0 ? -100.0f : 100.0f; }
   Vec3 FielderBoneGet(int /*index*/) override { return Vec3{}; }
   Vec3 BatterRunnerPosGet() override { return Vec3{0.0f, 0.0f, 63.0f}; }
+  Vec3 BatterRunnerBoneGet() override { return BatterRunnerPosGet(); }
   int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) override { return 0; }
   int PitcherRecordByteGet(int /*byte*/) override { return 0; }
   int RunsGet(int /*side*/) override { return 0; }
