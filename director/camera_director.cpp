@@ -784,6 +784,18 @@ void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
 
 // ---- events -------------------------------------------------------------------------
 
+// While the first tracking shot of a play is current, the camera stops following the
+// moving object: it keeps looking where it was.
+void CameraDirector::TrackingHold() {
+  if (mode != CAMERA_BASE_PLAYS || subStep != 0 || !rig.view) return;
+  for (int i = 0; i < 9; ++i) {
+    if (TrackingBank.Slot(i) != rig.view) continue;
+    auto* shot = static_cast<CCameraViewTracking*>(rig.view);
+    heldPoint = *shot->trackedPoint;
+    shot->SetTracked(&heldPoint);
+  }
+}
+
 void CameraDirector::EventFlagsClear() {
   swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
   fireworksStopFlag = 0;
@@ -839,16 +851,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_PLAY_OVER:
     case EVENT_OUT:
-      // The camera stops following the moving object: it keeps looking where it was.
-      if (mode == CAMERA_BASE_PLAYS && subStep == 0 && rig.view) {
-        auto* shot = static_cast<CCameraViewTracking*>(rig.view);
-        for (int i = 0; i < 9; ++i) {
-          if (TrackingBank.Slot(i) == rig.view) {
-            heldPoint = *shot->trackedPoint;
-            shot->SetTracked(&heldPoint);
-          }
-        }
-      }
+      TrackingHold();
       break;
     case EVENT_GAME_OVER:
       ModeSet(CAMERA_GAME_OVER);
@@ -1006,6 +1009,9 @@ void CameraDirector::Event(int event, const int32_t* w) {
         BattingViewSet(choice);
         break;
       }
+      // The tracking shot stays on until the sequence's first shot, looking where the ball
+      // was as the home run was called.
+      TrackingHold();
       ModeSet(CAMERA_HOME_RUN);
       homeRunFlag = 1;
       stadiumShowDone = 0;

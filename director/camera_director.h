@@ -149,6 +149,7 @@ class CameraDirector {
   // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
   // and pick-off.
   void EventFlagsClear();
+  void TrackingHold();
   int FastPlay();
   int ButtonHeld();
   void Post(int event, const int32_t* words, int count);

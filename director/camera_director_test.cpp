@@ -229,6 +229,25 @@ TEST_F(CameraDirectorTest, TheStrikeOutLookIsTheLastPitchs) {
   }
 }
 
+// The end of the play, an out and a home run stop the batted ball's tracking shot where
+// the ball was: it no longer follows it.
+TEST_F(CameraDirectorTest, TheTrackingShotStopsFollowingAtThePlaysEndAnOutOrAHomeRun) {
+  for (const int event : {EVENT_PLAY_OVER, EVENT_OUT, EVENT_HOME_RUN}) {
+    world.ball = Vec3{10, 20, -30};
+    Post(EVENT_BALL_IN_PLAY);
+    Frames(1);
+    auto* shot = static_cast<CCameraViewTracking*>(TrackingBank.Slot(0));
+    ASSERT_EQ(d.rig.view, shot) << event;
+    ASSERT_EQ(shot->trackedPoint, &d.ballPoint) << event;
+    Post(event);
+    world.ball = Vec3{50, 60, -200};
+    Frames(1);
+    EXPECT_EQ(d.rig.view, shot) << event;
+    EXPECT_EQ(shot->trackedPoint, &d.heldPoint) << event;
+    EXPECT_FLOAT_EQ(d.rig.shotFollower.target.GetGoal().x, 10.0f) << event;
+  }
+}
+
 TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeSideLeads) {
   for (int lead : {0, 1}) {
     g_posted.clear();
