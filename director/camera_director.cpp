@@ -39,7 +39,7 @@ constexpr float kReplayFollowReach = 8.0f;
 
 // The events the camera director listens to (all at priority 2).
 constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
-                           47, 48, 49, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
+                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
 
 // Special stadiums: the home-run sequence's own fireworks shot and point.
 struct SpecialStadium {
@@ -89,7 +89,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   playStored = playThrower = playType = playBase = 0;
   chalkLineAlpha = 255;
   chalkLineFade = mipBias = crowdBias = 0;
-  ballPoint = runnerPoint = subjectPoint = heldPoint = playPoint = Vec3{};
+  ballPoint = runnerPoint = runnerBone = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
   DollyBank.Init();
   CloseUpBank.Init();
@@ -171,6 +171,7 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
   if (world) {
     ballPoint = world->BallPosGet();
     runnerPoint = world->BatterRunnerPosGet();
+    runnerBone = world->BatterRunnerBoneGet();
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
@@ -273,8 +274,10 @@ void CameraDirector::ModeStep(int paused) {
       break;
     case CAMERA_PRE_GAME:
       if (subStep == 1) {
-        CloseUpTake(5, static_cast<int>(random() & 1), -1);
+        // The pitcher's close-up: he is the subject before the shot is aimed, not after
+        // (the last cut-away's fielder would give the first half his bone and facing).
         subject = 0;
+        CloseUpTake(5, static_cast<int>(random() & 1), -1);
         pending = 5;
         subStep = 2;
       } else if (subStep == 2) {
@@ -609,7 +612,7 @@ void CameraDirector::HomeRunStep() {
     case 2: {
       homeRunIndex = HomeRunBank.Next(0);
       auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0));
-      shot->SetTracked(&runnerPoint);
+      shot->SetTracked(&runnerBone);
       TakeShot(shot, -1);
       pending = 1;
       subStep = 3;
@@ -619,7 +622,7 @@ void CameraDirector::HomeRunStep() {
       if (pending) {
         pending = 0;
         auto* shot = static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1));
-        shot->SetTracked(&runnerPoint);
+        shot->SetTracked(&runnerBone);
         TakeShot(shot, 4);
       }
       if (a > -60.0f && !bannerFlag && homeBatting) {
@@ -646,7 +649,7 @@ void CameraDirector::HomeRunStep() {
         group = s ? s->homeRunGroup : HomeRunBank.Next(3);
       }
       homeRunIndex = group;
-      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerPoint);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(group, 0))->SetTracked(&runnerBone);
       TakeShot(HomeRunBank.Shot(group, 0), -1);
       pending = 1;
       subStep = 5;
@@ -656,7 +659,7 @@ void CameraDirector::HomeRunStep() {
     case 7:
       if (pending) {
         pending = 0;
-        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerPoint);
+        static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 1))->SetTracked(&runnerBone);
         TakeShot(HomeRunBank.Shot(homeRunIndex, 1), 4);
       }
       if (subStep == 5 && a > 75.0f) subStep = 6;
@@ -675,7 +678,7 @@ void CameraDirector::HomeRunStep() {
       break;
     case 6:
       homeRunIndex = HomeRunBank.Next(2);
-      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerPoint);
+      static_cast<CCameraViewHomeRun*>(HomeRunBank.Shot(homeRunIndex, 0))->SetTracked(&runnerBone);
       TakeShot(HomeRunBank.Shot(homeRunIndex, 0), -1);
       pending = 1;
       subStep = 7;
@@ -781,6 +784,23 @@ void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
 
 // ---- events -------------------------------------------------------------------------
 
+// While the first tracking shot of a play is current, the camera stops following the
+// moving object: it keeps looking where it was.
+void CameraDirector::TrackingHold() {
+  if (mode != CAMERA_BASE_PLAYS || subStep != 0 || !rig.view) return;
+  for (int i = 0; i < 9; ++i) {
+    if (TrackingBank.Slot(i) != rig.view) continue;
+    auto* shot = static_cast<CCameraViewTracking*>(rig.view);
+    heldPoint = *shot->trackedPoint;
+    shot->SetTracked(&heldPoint);
+  }
+}
+
+void CameraDirector::EventFlagsClear() {
+  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
+  fireworksStopFlag = 0;
+}
+
 void CameraDirector::WalkUp(const int32_t* words) {
   if (FastPlay()) {
     BattingViewSet(world->SettingGet(kBattingViewByte));
@@ -831,16 +851,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_PLAY_OVER:
     case EVENT_OUT:
-      // The camera stops following the moving object: it keeps looking where it was.
-      if (mode == CAMERA_BASE_PLAYS && subStep == 0 && rig.view) {
-        auto* shot = static_cast<CCameraViewTracking*>(rig.view);
-        for (int i = 0; i < 9; ++i) {
-          if (TrackingBank.Slot(i) == rig.view) {
-            heldPoint = *shot->trackedPoint;
-            shot->SetTracked(&heldPoint);
-          }
-        }
-      }
+      TrackingHold();
       break;
     case EVENT_GAME_OVER:
       ModeSet(CAMERA_GAME_OVER);
@@ -940,9 +951,14 @@ void CameraDirector::Event(int event, const int32_t* w) {
     case EVENT_PITCH_THROWN:
       pitchFlag = 1;
       break;
+    case EVENT_PITCH_RELEASE:
+      // Each play starts with clean flags: what the last pitch brought (a swing, a hit
+      // batter) says nothing about this one.
+      EventFlagsClear();
+      break;
     case EVENT_PICKOFF:
     case EVENT_CATCHER_THROW:
-      swingFlag = hitByPitchFlag = stealFlag = pitchFlag = 0;
+      EventFlagsClear();
       ModeSet(CAMERA_PICK_OFF);
       playBase = w[0];
       playType = event == EVENT_CATCHER_THROW ? 1 : 0;
@@ -993,6 +1009,9 @@ void CameraDirector::Event(int event, const int32_t* w) {
         BattingViewSet(choice);
         break;
       }
+      // The tracking shot stays on until the sequence's first shot, looking where the ball
+      // was as the home run was called.
+      TrackingHold();
       ModeSet(CAMERA_HOME_RUN);
       homeRunFlag = 1;
       stadiumShowDone = 0;

@@ -123,7 +123,7 @@ class CameraDirector {
   int followReplay = 0;  // a replay waits for its ball to reach the plate
   // What the shots follow: copies refreshed every frame, so no shot holds a pointer into
   // the match.
-  Vec3 ballPoint{}, runnerPoint{}, subjectPoint{}, heldPoint{}, playPoint{};
+  Vec3 ballPoint{}, runnerPoint{}, runnerBone{}, subjectPoint{}, heldPoint{}, playPoint{};
   Vec3 defaultShowPoint{0.0f, 100.0f, -400.0f};
   // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
   // base the ball goes to.
@@ -146,6 +146,10 @@ class CameraDirector {
   void BasePlayPick(const int32_t* words);
   void TrackingTake(int row, const Vec3* point, int preset);
   void WalkUp(const int32_t* words);
+  // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
+  // and pick-off.
+  void EventFlagsClear();
+  void TrackingHold();
   int FastPlay();
   int ButtonHeld();
   void Post(int event, const int32_t* words, int count);

@@ -42,6 +42,7 @@ class CameraWorld : public DirectorWorldDefault {
   }
   Vec3 BallPosGet() override { return ball; }
   Vec3 BatterRunnerPosGet() override { return runner; }
+  Vec3 BatterRunnerBoneGet() override { return Vec3{runner.x, runner.y + 3.0f, runner.z}; }
   int LineupRecordByteGet(int, int, int byte) override { return byte == 53 ? stance : 0; }
   int PitcherRecordByteGet(int byte) override { return byte == 52 ? pitcherHand : 0; }
   float DugoutCornerXGet(int box) override { return dugoutX[box]; }
@@ -207,6 +208,46 @@ TEST_F(CameraDirectorTest, AStrikeOutWithoutItsSequenceKeepsTheCatchAtThePlate) 
   }
 }
 
+// The strike-out look is the last pitch's: a swing earlier in the at-bat (a foul) does not
+// make a called third strike a swinging one, nor does a swing before a pick-off count.
+TEST_F(CameraDirectorTest, TheStrikeOutLookIsTheLastPitchs) {
+  const struct {
+    const char* what;
+    std::vector<int> events;  // after the batter is up, before the strike-out
+    int group;
+  } cases[] = {
+      {"swinging", {EVENT_PITCH_RELEASE, EVENT_SWING}, 22},
+      {"looking after a foul", {EVENT_PITCH_RELEASE, EVENT_SWING, EVENT_PITCH_RELEASE}, 20},
+      {"looking after a swing and a pick-off", {EVENT_PITCH_RELEASE, EVENT_SWING, EVENT_PICKOFF, EVENT_PITCH_RELEASE}, 20},
+  };
+  for (const auto& c : cases) {
+    Post(EVENT_BATTER_UP, {0, 3, 0});
+    for (int e : c.events) Post(e, {1});
+    Post(EVENT_STRIKEOUT, {36, 0});
+    ASSERT_EQ(d.mode, CAMERA_STRIKE_OUT) << c.what;
+    EXPECT_EQ(d.setPieceIndex, c.group) << c.what;
+  }
+}
+
+// The end of the play, an out and a home run stop the batted ball's tracking shot where
+// the ball was: it no longer follows it.
+TEST_F(CameraDirectorTest, TheTrackingShotStopsFollowingAtThePlaysEndAnOutOrAHomeRun) {
+  for (const int event : {EVENT_PLAY_OVER, EVENT_OUT, EVENT_HOME_RUN}) {
+    world.ball = Vec3{10, 20, -30};
+    Post(EVENT_BALL_IN_PLAY);
+    Frames(1);
+    auto* shot = static_cast<CCameraViewTracking*>(TrackingBank.Slot(0));
+    ASSERT_EQ(d.rig.view, shot) << event;
+    ASSERT_EQ(shot->trackedPoint, &d.ballPoint) << event;
+    Post(event);
+    world.ball = Vec3{50, 60, -200};
+    Frames(1);
+    EXPECT_EQ(d.rig.view, shot) << event;
+    EXPECT_EQ(shot->trackedPoint, &d.heldPoint) << event;
+    EXPECT_FLOAT_EQ(d.rig.shotFollower.target.GetGoal().x, 10.0f) << event;
+  }
+}
+
 TEST_F(CameraDirectorTest, GameOverShowsTheHighCelebrationAndTheShowWhenTheHomeSideLeads) {
   for (int lead : {0, 1}) {
     g_posted.clear();
@@ -236,6 +277,10 @@ TEST_F(CameraDirectorTest, TheHomeRunSequencePostsTheShowAtTheStadiumsPointThenE
     Post(EVENT_HOME_RUN);
     Frames(130);
     ASSERT_GE(Count(EVENT_HOME_RUN_SHOW), 1) << c.stadium;
+    // The shots follow the batter's bone, at half its height.
+    ASSERT_EQ(d.mode, CAMERA_HOME_RUN);
+    EXPECT_EQ(static_cast<CCameraViewHomeRun*>(d.rig.view)->tracked, &d.runnerBone);
+    EXPECT_FLOAT_EQ(d.rig.shotFollower.target.GetGoal().y, 1.5f);
     const Posted& show = g_posted[0];
     ASSERT_EQ(show.event, EVENT_HOME_RUN_SHOW);
     float p[3];
@@ -420,6 +465,20 @@ TEST_F(CameraDirectorTest, CloseUpsNeverShowSubjectOneAndSubjectZeroUsesTheClass
       EXPECT_EQ(std::fmod(shot->eye.x, 5.0f), 0.0f);
     }
   }
+}
+
+// The pre-game close-up is the pitcher's from its first frame, whoever the last cut-away
+// showed: his facing and his bone, not the other fielder's.
+TEST_F(CameraDirectorTest, ThePreGameCloseUpAimsAtThePitcherAfterACutAwayOnAnother) {
+  d.subject = 4;
+  Post(EVENT_HALF_INNING_START);
+  Frames(1);
+  ASSERT_EQ(d.mode, CAMERA_PRE_GAME);
+  auto* shot = static_cast<CCameraViewCloseUps*>(d.rig.view);
+  ASSERT_TRUE(shot == CloseUpBank.Shot(5, 0) || shot == CloseUpBank.Shot(5, 1));
+  EXPECT_EQ(d.subject, 0);
+  EXPECT_EQ(shot->azimuthOffset, g_defaultFacings[0]);
+  EXPECT_EQ(shot->tracked, &d.subjectPoint);
 }
 
 TEST_F(CameraDirectorTest, WalkUpAndBattingViewFollowTheBattersSide) {

@@ -153,7 +153,7 @@ void CDirector::Update(float dt) {
   if (timeLeft < 0.0f) timeLeft = 0.0f;
   if (state == DIRECTOR_LEAVE) ExitToFrontEnd();
   if (OSDGraphics::pauseWord) {
-    cameraDirector.Update(dt, 0.0f, 1);
+    cameraDirector.Update(dt, world->PlayerTimeStepGet(0.0f), 1);
     OSDGraphics::PlayerIndicatorStep();
     battingInterface.Update();
     instantReplay.Update(dt);
@@ -187,7 +187,8 @@ void CDirector::Update(float dt) {
   OSDGraphics::PlayerIndicatorStep();
   battingInterface.Update();
   instantReplay.Update(dt);
-  const float matchStep = dt * world->MatchTimeScaleGet();
+  // The markers and the camera path's clock go with the players' time.
+  const float matchStep = world->PlayerTimeStepGet(dt);
   ballMarker.Update(world->BallPosGet(), world->BallLandingGet(), matchStep);
   OSDGraphics::PlayerMarkerUpdate(world->ControlledPlayerPosGet(), matchStep);
   cameraDirector.Update(dt, matchStep, 0);

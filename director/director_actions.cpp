@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/event_man.h"
+#include "core/file.h"
 #include "core/game_events.h"
 #include "core/game_flow.h"
 #include "core/league_data.h"
@@ -436,6 +437,9 @@ void CDirector::Substitute(int team, int slot, int newPlayer, int oldPlayer, int
 
 void CDirector::SubstitutionApply() {
   const Substitution s = pendingSubstitution;
+  // The new man's head, face and body load while the sound driver may own the drive: his
+  // reads go through it meanwhile.
+  const int discViaSound = File::SetDiscReadViaSound(1);
   if (!world->SubstituteOnField(s.team, s.slot, s.player)) {
     plat::Halt("data.h - MY_ASSERT got a release mode assertion\n");
   }
@@ -448,6 +452,7 @@ void CDirector::SubstitutionApply() {
     world->LastBatterSet(-1);
   }
   world->ManagerNote();
+  File::SetDiscReadViaSound(discViaSound);
 }
 
 void CDirector::ForcedPitchingChange() {

@@ -16,6 +16,7 @@
 
 #include "core/cd_semaphore.h"
 #include "core/event_man.h"
+#include "core/file.h"
 #include "core/game.h"
 #include "core/game_events.h"
 #include "core/game_flow.h"
@@ -93,8 +94,19 @@ class ScriptedWorld : public DirectorWorldDefault {
   Vec3 BallLandingGet() override { return landing; }
   float BallLandingTimeGet() override { return landingTime; }
   float BallPathTimeGet() override { return pathTime; }
+  const void* BatterGet() override { return batter; }
+  float PlayerTimeStepGet(float frameTime) override { return playerStep >= 0.0f ? playerStep : frameTime; }
+  bool SubstituteOnField(int, int, int) override {
+    const int viaSound = File::SetDiscReadViaSound(0);
+    File::SetDiscReadViaSound(viaSound);
+    substituteReadsViaSound = viaSound;
+    return true;
+  }
 
   int settings[128] = {};
+  const void* batter = nullptr;  // the game flow's batter object
+  float playerStep = -1.0f;  // the players' time step; below 0 the frame's
+  int substituteReadsViaSound = -1;  // the disc-read setting while the substitute was put on
   int inning = 1, half = 0, offense = 0;
   int cpu[2] = {1, 1};
   int lastBatter = -1, teamBatter = -1;
@@ -619,6 +631,66 @@ TEST_F(DirectorTest, APinchHitterForThePitcherIsBookedAGamePitchedOnlyWhenHePitc
   EXPECT_EQ(gamesPitched(kPinch), 1);
   d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
   EXPECT_EQ(gamesPitched(kPinch), 1);
+}
+
+// A new batter is introduced (unless FAST PLAY is on) and announced with event 24; the
+// same batter up again after a pitcher's turn is neither.
+TEST_F(DirectorTest, ANewBatterIsIntroducedAndAnnouncedOnce) {
+  const int batters[2] = {};
+  for (const int fastPlay : {0, 1}) {
+    SCOPED_TRACE(fastPlay ? "FAST PLAY" : "normal play");
+    SetUp();
+    world.settings[68] = fastPlay;
+    world.batter = &batters[0];
+    Start();
+    g_posted.clear();
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(d.currentBatter, &batters[0]);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, fastPlay ? 0 : 1);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 1);
+    OSDGraphics::BatterIntroHide();
+    d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, 0);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 1);
+    world.batter = &batters[1];
+    d.SetState(DIRECTOR_PITCHERS_TURN, 0.0f);
+    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+    EXPECT_EQ(OSDGraphics::panels.batterIntro, fastPlay ? 0 : 1);
+    EXPECT_EQ(Count(EVENT_BATTER_UP), 2);
+  }
+}
+
+// The camera path's clock goes with the players' time step, not the frame's: in slow
+// motion it runs slow, and it stands while the paused players do (the game over, they move).
+TEST_F(DirectorTest, TheCameraPathClockGoesWithThePlayersTime) {
+  Start();
+  const struct {
+    int paused;
+    float playerStep;
+  } cases[] = {{0, 0.004f}, {1, 0.0f}, {1, 0.02f}};
+  for (const auto& c : cases) {
+    OSDGraphics::pauseWord = c.paused;
+    world.playerStep = c.playerStep;
+    const float before = d.cameraDirector.recorder.clock;
+    for (int i = 0; i < 3; ++i) d.Update(kDt);
+    EXPECT_NEAR(d.cameraDirector.recorder.clock - before, 3.0f * c.playerStep, 1e-6f) << c.paused;
+  }
+  OSDGraphics::pauseWord = 0;
+}
+
+// The substitute's model loads while the sound driver may own the drive: his reads go
+// through it, and the setting is as it was afterwards.
+TEST_F(DirectorTest, ASubstituteIsLoadedThroughTheSoundDriver) {
+  Start();
+  for (const int before : {0, 1}) {
+    File::SetDiscReadViaSound(before);
+    world.substituteReadsViaSound = -1;
+    d.Substitute(1, 4, 51, 50, 1);
+    d.SubstitutionApply();
+    EXPECT_EQ(world.substituteReadsViaSound, 1) << before;
+    EXPECT_EQ(File::SetDiscReadViaSound(0), before);
+  }
 }
 
 // A substitution's event names the new man's slot in word 2 and leaves word 4, the stadium

@@ -119,7 +119,7 @@ class ProgramDirectorWorld : public DirectorWorld {
   Vec3 BallPlatePointGet() override { return g_ballManager.platePoint; }
   float BallPitchSpeedGet() override { return g_ballManager.lastPitchSpeed; }
   float BallPitchValueGet() override { return g_ballManager.lastPitchSpeed; }
-  float MatchTimeScaleGet() override { return 1.0f; }
+  float PlayerTimeStepGet(float) override { return PlayerManager::animStep; }
 
   int PinchHitWantedBool() override { return CManagerAI::PinchHitBool(); }
   int PinchHitterPick() override { return CManagerAI::PinchHitterChoose(); }
@@ -157,8 +157,12 @@ class ProgramDirectorWorld : public DirectorWorld {
   // roster again and every role object of the slot re-reads his record.
   bool SubstituteOnField(int team, int slot, int player) override {
     if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
+    // The model becomes the new man: his profile, head, face and scale (a created player's
+    // computed), in the slot's uniform.
     if (ZorPlayer* model = PlayerManager::GetPlayer(team, slot); model != nullptr && model->info != nullptr) {
-      model->info->SetRecord(LowMem_Player(player));
+      PlayerRecord* record = LowMem_Player(player);
+      model->Init(record != nullptr ? record->b + 4 : nullptr, PlayerManager::GetTeam(team), player >= 840 ? 1 : 0,
+                  slot);
     }
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;
@@ -191,6 +195,13 @@ class ProgramDirectorWorld : public DirectorWorld {
     if (slot < 0 || slot >= CTeam::kSlots) return Vec3{};
     const CHuman* h = o->slots[slot].HumanGet();
     return h != nullptr && h->body != nullptr ? o->SlotPosGet(slot) : Vec3{};
+  }
+  Vec3 BatterRunnerBoneGet() override {
+    CTeam* o = Offense();
+    const int slot = o->BatterSlotGet();
+    const CPlayerMotion* body = slot >= 0 && slot < CTeam::kSlots ? o->slots[slot].body : nullptr;
+    const Matrix4* m = body != nullptr ? body->skeleton.GetBoneMatrix(2) : nullptr;
+    return m != nullptr ? Vec3{m->m[12], m->m[13], m->m[14]} : BatterRunnerPosGet();
   }
   int LineupRecordByteGet(int team, int battingPosition, int byte) override {
     if (team < 0 || team > 1 || byte < 0 || byte >= static_cast<int>(sizeof(PlayerRecord::b))) return 0;

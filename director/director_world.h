@@ -68,7 +68,9 @@ class DirectorWorld {
   virtual Vec3 BallPlatePointGet() = 0;
   virtual float BallPitchSpeedGet() = 0;
   virtual float BallPitchValueGet() = 0;  // what a pitch result carries after the position
-  virtual float MatchTimeScaleGet() = 0;
+  // The time step the players were last updated with (0 while the game is paused, unless
+  // it is over); frameTime is this frame's time, which a match without players passes on.
+  virtual float PlayerTimeStepGet(float /*frameTime*/) = 0;
 
   // ---- computer manager and batting timing ----
   virtual int PinchHitWantedBool() = 0;
@@ -106,6 +108,9 @@ class DirectorWorld {
   virtual Vec3 FielderBoneGet(int /*index*/) = 0;
   // Where the batter (now running the bases) is.
   virtual Vec3 BatterRunnerPosGet() = 0;
+  // Bone 2 of the batter's skeleton while he runs the bases (the home-run shots follow it);
+  // his position when he has none.
+  virtual Vec3 BatterRunnerBoneGet() = 0;
   // A byte of the player record of a team's batting-order place (53 the batting side).
   virtual int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) = 0;
   // A byte of the fielding pitcher's record (52 the throwing hand).
@@ -164,7 +169,7 @@ class DirectorWorldDefault : public DirectorWorld {
   Vec3 BallPlatePointGet() override { return Vec3{}; }
   float BallPitchSpeedGet() override { return 0.0f; }
   float BallPitchValueGet() override { return 0.0f; }
-  float MatchTimeScaleGet() override { return 1.0f; }
+  float PlayerTimeStepGet(float frameTime) override { return frameTime; }
   int PinchHitWantedBool() override { return 0; }
   int PinchHitterPick() override { return -1; }
   int PitchingChangeWantedBool() override { return 0; }
@@ -186,6 +191,7 @@ class DirectorWorldDefault : public DirectorWorld {
   float DugoutCornerXGet(int box) override { return box == 0 ? -100.0f : 100.0f; }
   Vec3 FielderBoneGet(int /*index*/) override { return Vec3{}; }
   Vec3 BatterRunnerPosGet() override { return Vec3{0.0f, 0.0f, 63.0f}; }
+  Vec3 BatterRunnerBoneGet() override { return BatterRunnerPosGet(); }
   int LineupRecordByteGet(int /*team*/, int /*battingPosition*/, int /*byte*/) override { return 0; }
   int PitcherRecordByteGet(int /*byte*/) override { return 0; }
   int RunsGet(int /*side*/) override { return 0; }

@@ -513,7 +513,8 @@ void InstantReplay::StateSave() {
       }
     }
   }
-  // The park leaves its crowd-shot texture bias and its second crowd bank for the replay.
+  // The stadium plays back without the close-up look's sharpened textures and with one
+  // crowd; its own settings come back with the state.
   World::BeginReplay();
   flags |= kFlagReplayMode;
   savedValid = 1;
@@ -550,7 +551,7 @@ void InstantReplay::StateRestore() {
       for (int slot = 0; slot < 10; ++slot) world->PlayerShownSet(team, slot, shownSaved[team][slot]);
     }
   }
-  World::EndReplay();
+  if (flags & kFlagReplayMode) World::EndReplay();
   flags &= ~static_cast<uint64_t>(kFlagReplayMode);
 }
 
@@ -575,6 +576,8 @@ void InstantReplay::SequenceStep() {
         director->cameraDirector.replayPathFlag = 1;
         director->CatcherAlphaSet(255);
       }
+      // The crowd is a still picture while the play is shown again.
+      World::UseSnapShotCrowd(1);
       Replay::ResetTime();
       clock = 0.0f;
       ClockMove(startTime);
@@ -621,6 +624,7 @@ void InstantReplay::SequenceStep() {
       sequenceStep = 5;
       done = 1;
       kind = 0;
+      World::UseSnapShotCrowd(0);
       if (director) director->CatcherAlphaSet(saved.catcherAlpha);
       break;
     default:  // 0 waits for the banner, 3 for the fade

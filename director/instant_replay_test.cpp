@@ -283,6 +283,38 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   World::SetDualCrowd(0);
 }
 
+// The stadium plays the replay in its replay mode (no sharpened close-up textures, one
+// crowd) and gets its own settings back at the end, in the sequence and in the viewer.
+TEST_F(InstantReplayTest, AReplayPutsTheStadiumInItsReplayModeAndGivesItsSettingsBack) {
+  Play(120, false);
+  for (const int kind : {2, 1}) {
+    SCOPED_TRACE(kind == 2 ? "sequence" : "viewer");
+    World::SetMipKBias(-16.0f);
+    World::SetDualCrowd(1);
+    r.autoPending = 1;
+    r.Start(kind, 0);
+    for (int i = 0; i < 60 && kind == 2 && r.sequenceStep != 2; ++i) Frame();
+    Frame();
+    EXPECT_EQ(World::MipKBias(), -1.0f);
+    EXPECT_EQ(World::DualCrowd(), 0);
+    EXPECT_NE(r.flags & InstantReplay::kFlagReplayMode, 0u);
+    if (kind == 2) {
+      world.pressed[0] = 0x40;
+      Frame();
+      world.pressed[0] = 0;
+      for (int i = 0; i < 60 && r.kind != 0; ++i) Frame();
+    } else {
+      r.ViewerEnd();
+    }
+    ASSERT_EQ(r.kind, 0);
+    EXPECT_EQ(World::MipKBias(), -16.0f);
+    EXPECT_EQ(World::DualCrowd(), 1);
+    EXPECT_EQ(r.flags & InstantReplay::kFlagReplayMode, 0u);
+  }
+  World::RestoreMipK();
+  World::SetDualCrowd(0);
+}
+
 TEST_F(InstantReplayTest, WithoutAutoReplayTheHighlightStillPlaysAfterTheGame) {
   world.settings[InstantReplay::kAutoReplayByte] = 0;
   d.Init();
