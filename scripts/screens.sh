@@ -228,6 +228,8 @@ echo '</table></body></html>' >>"$out/index.html"
 pictures=$(wc -l <"$out/lowest.txt")
 low=$(awk -F'\t' '{ split($3, w, " "); if ($3 == "none" || w[1] + 0 >= 4.5) next; ++n } END { print n + 0 }' "$out/lowest.txt")
 flagged=$(cut -f1 "$out/flagged.txt" | sort -u | wc -l)
-passing=$(awk -F'\t' 'NR == FNR { bad[$1] = 1; next } { split($3, w, " "); if (!($1 in bad) && ($3 == "none" || w[1] + 0 >= 4.5)) ++n } END { print n + 0 }' \
+# The flagged list told from the readings by its name: when it is empty, NR == FNR would hold
+# all through the readings and count none of them.
+passing=$(awk -F'\t' 'FILENAME == ARGV[1] { bad[$1] = 1; next } { split($3, w, " "); if (!($1 in bad) && ($3 == "none" || w[1] + 0 >= 4.5)) ++n } END { print n + 0 }' \
   "$out/flagged.txt" "$out/lowest.txt")
 echo "screens.sh: $pictures pictures in $out/index.html: $low under 4.5, $flagged flagged (cut, outside or overlapping), $passing passing"
