@@ -17,8 +17,10 @@
 //                               which leads back to the game's post-game report; --career
 //                               makes it the first of a career of S (2..10, default 10)
 //                               seasons (setting 67), whose last playoffs lead to the
-//                               "717 Career Greats"; --greats retires K (1..5) players of
-//                               other clubs before it, each inducted among those greats
+//                               "717 Career Greats"; --greats makes it the career's second
+//                               season, after a first (every player's last season's
+//                               figures) that K (1..5) players of other clubs retired after,
+//                               each inducted among those greats
 // mkleague --park --contest N [--outs K] [--night]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
     }
     int userClub = 0;
     // The season's controllers follow what the schedule screen's launch finds plugged in.
-    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons || greats))) return Usage();
+    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons || greats)) || (greats && !careerSeasons)) return Usage();
     if (season && argc == next + 1) {
       if (!ParseClub(argv[next], &userClub)) return BadValue("the club", argv[next], "a club from 0 to 29");
     } else if (season && argc != next) {
@@ -197,6 +199,7 @@ int main(int argc, char** argv) {
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
       if (status) SetGameSetting(LowMem_Settings(), 61, 1);
       if (careerSeasons != 0) SetGameSetting(LowMem_Settings(), 67, static_cast<int>(careerSeasons));
+      if (greats != 0) SetGameSetting(LowMem_Settings(), 52, 1);  // the season number
       if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;

@@ -51,7 +51,28 @@ bool PrepareNewSeason(int club, int games, std::string* error) {
   return true;
 }
 
+namespace {
+// A player's line of last season (the permanent statistics) as his history line `row`.
+void HistoryLineSet(int id, int row) {
+  PlayerRecord* p = LowMem_Player(id);
+  PlayerStats* s = LowMem_PermStats(id);
+  CareerYear* line = p != nullptr ? p->History(row) : nullptr;
+  if (s == nullptr || line == nullptr) return;
+  SeasonLine::Clear(line);
+  CareerYear::BattingAdd(line, 0, s->Batting(1));
+  CareerYear::BattingAdd(line, 1, s->Batting(11));
+  CareerYear::BattingAdd(line, 2, s->Batting(23));
+  CareerYear::BattingAdd(line, 3, s->Batting(31));
+  CareerYear::PitchingAdd(line, 0, s->Pitching(4));
+  CareerYear::PitchingAdd(line, 1, s->Pitching(7));
+  CareerYear::PitchingAdd(line, 2, s->Pitching(10));
+  CareerYear::PitchingAdd(line, 3, s->Pitching(18));
+  CareerYear::PitchingAdd(line, 4, s->Pitching(24));
+}
+}  // namespace
+
 int RetireGreats(int count, int keepClub) {
+  for (int id = 0; id < kPlayerCount; ++id) HistoryLineSet(id, 0);
   int retired = 0;
   for (int club = 0; club < kClubCount && retired < count; ++club) {
     if (club == keepClub) continue;
@@ -61,23 +82,10 @@ int RetireGreats(int count, int keepClub) {
       const int id = roster.PlayerAtSlot(place);
       if (id < 0 || id >= kPlayerCount) continue;
       PlayerRecord* p = LowMem_Player(id);
-      PlayerStats* s = LowMem_PermStats(id);
-      CareerYear* line = p->History(0);
-      if (p == nullptr || s == nullptr || line == nullptr) continue;
-      SeasonLine::Clear(line);
-      CareerYear::BattingAdd(line, 0, s->Batting(1));
-      CareerYear::BattingAdd(line, 1, s->Batting(11));
-      CareerYear::BattingAdd(line, 2, s->Batting(23));
-      CareerYear::BattingAdd(line, 3, s->Batting(31));
-      CareerYear::PitchingAdd(line, 0, s->Pitching(4));
-      CareerYear::PitchingAdd(line, 1, s->Pitching(7));
-      CareerYear::PitchingAdd(line, 2, s->Pitching(10));
-      CareerYear::PitchingAdd(line, 3, s->Pitching(18));
-      CareerYear::PitchingAdd(line, 4, s->Pitching(24));
+      // Retired after one season, judged on it as the off-season's retirement judges him.
       p->AttrSet(PlayerRecord::kAvailability, -1);
       if (!PlayerRecord::CareerStandard(id)) {
         p->AttrSet(PlayerRecord::kAvailability, 0);
-        SeasonLine::Clear(line);
         continue;
       }
       p->AttrSet(PlayerRecord::kRetiredClub, club);

@@ -10,10 +10,10 @@ namespace seasonpark {
 // or a length the season does not have.
 bool PrepareNewSeason(int club, int games, std::string* error);
 
-// Call after league::Build(), before PrepareNewSeason(). Up to `count` players of clubs other
-// than `keepClub` retire as a season's off-season retires them, that season their last
-// season's figures: each leaves his club, keeps the season as his one history line and is
-// inducted among the 717 Career Greats when that line meets the standard, which only players
-// whose line meets it are picked for. Returns how many retired.
+// Call after league::Build(), before PrepareNewSeason(): the league as a run of seasons
+// leaves it after its first season, that season every player's last season's figures (his
+// first history line). Up to `count` players of clubs other than `keepClub` retired after it,
+// each one whose line meets the standard of the 717 Career Greats and so was inducted; each
+// has left his club. Returns how many retired.
 int RetireGreats(int count, int keepClub);
 }  // namespace seasonpark
