@@ -45,7 +45,8 @@ trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
 # START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
-# same season the first of a career of two; game, MAINPLAY on a parked one-inning
+# same season the first of a career of two; greats, the same season the second and last of a
+# career of two, three players of other clubs inducted among its greats after the first; game, MAINPLAY on a parked one-inning
 # exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
 # as long as the script goes on); fielding, the same with controller 1 on the home club, which
 # fields first and waits for its pitches; contest, LONGHIT on a parked two-man home-run contest of
@@ -138,6 +139,7 @@ run_one() {
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
     career) "$bin/mkleague" --park --season --career 2 >/dev/null ;;
+    greats) "$bin/mkleague" --park --season --career 2 --greats 3 >/dev/null ;;
     game | fielding)
       local side=()
       [ "$(cat "$work/$route.start")" = fielding ] && side=(--pad home)
