@@ -46,13 +46,14 @@ trap 'rm -rf "$work"' EXIT
 # The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
 # START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
 # same season the first of a career of two; greats, the same season the second and last of a
-# career of two, three players of other clubs inducted among its greats after the first; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
-# as long as the script goes on); fielding, the same with controller 1 on the home club, which
-# fields first and waits for its pitches; contest, LONGHIT on a parked two-man home-run contest of
-# two outs a turn, seed 7); then words, each a step of controller 1:
-# a button name presses it for two frames and waits 40 frames, "hold BUTTON" presses it and
-# keeps it down until the next press (a page shown while a button is held), "wait N" waits N frames,
+# career of two, three players of other clubs inducted among its greats after the first; game,
+# MAINPLAY on a parked one-inning exhibition of the computer's, its stadium intro first (seed
+# 7: its post-game report waits as long as the script goes on); fielding, the same with
+# controller 1 on the home club, which fields first and waits for its pitches; contest, LONGHIT
+# on a parked two-man home-run contest of two outs a turn, seed 7); then words, each a step of
+# controller 1: a button name presses it for two frames and waits 40 frames, "hold BUTTON"
+# presses it and keeps it down until the next press (a page shown while a button is held),
+# "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture,
 # "at N" waits until frame N (of the run, or of the stage after an await), as a timed swing
 # needs; "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
@@ -158,11 +159,11 @@ run_one() {
 }
 export -f run_one
 export bin work
-# The match programs' routes are the longest (a whole game): they start first, so that no
-# long run is left alone at the end.
+# The match programs' routes (a whole game) and the careers' (seasons simulated) are the
+# longest: they start first, so that no long run is left alone at the end.
 for kind in long short; do
   while read -r route; do
-    case "$(cat "$work/$route.start")" in game | fielding | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
+    case "$(cat "$work/$route.start")" in game | fielding | contest | career | greats) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
     for light in $(cat "$work/$route.lights"); do
       for text in text bare; do echo "$route $light $text"; done
     done
