@@ -41,6 +41,7 @@
 #include "vevuz/src/bacamera.h"
 #include "vevuz/src/baframe.h"
 #include "vevuz/src/baraster.h"
+#include "vevuz/src/baimmedi.h"
 #include "vevuz/tool/2d/rt2d.h"
 #include "vevuz/world/rpworld.h"
 

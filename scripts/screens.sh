@@ -45,11 +45,15 @@ trap 'rm -rf "$work"' EXIT
 
 # The routes file: "route NAME START [day|night]" opens a route (shot by day or night only;
 # START: top, the warm top menu after an exhibition; season, a new season's schedule; career, the
-# same season the first of a career of two; game, MAINPLAY on a parked one-inning
-# exhibition of the computer's, its stadium intro first (seed 7: its post-game report waits
-# as long as the script goes on); contest, LONGHIT on a parked two-man home-run contest of
-# two outs a turn, seed 7); then words, each a step of controller 1:
-# a button name presses it for two frames and waits 40 frames, "wait N" waits N frames,
+# same season the first of a career of two; greats, the same season the second and last of a
+# career of two, three players of other clubs inducted among its greats after the first; game,
+# MAINPLAY on a parked one-inning exhibition of the computer's, its stadium intro first (seed
+# 7: its post-game report waits as long as the script goes on); fielding, the same with
+# controller 1 on the home club, which fields first and waits for its pitches; contest, LONGHIT
+# on a parked two-man home-run contest of two outs a turn, seed 7); then words, each a step of
+# controller 1: a button name presses it for two frames and waits 40 frames, "hold BUTTON"
+# presses it and keeps it down until the next press (a page shown while a button is held),
+# "wait N" waits N frames,
 # "shot TEXT..." (the rest of the line) lets the page settle 60 frames and takes its picture,
 # "at N" waits until frame N (of the run, or of the stage after an await), as a timed swing
 # needs; "await TEXT..." waits until a string holding TEXT is drawn (a page whose time the run
@@ -72,7 +76,7 @@ awk -v dir="$work" -v want="$*" '
     route = ""
     if (n > 0 && !($2 in wanted)) next
     route = $2; f = 0; stage = 0
-    every = ($3 == "game" || $3 == "contest") ? 300 : 30
+    every = ($3 == "game" || $3 == "fielding" || $3 == "contest") ? 300 : 30
     pads = dir "/" route ".pads"; shots = dir "/" route ".shots"
     print $3 > (dir "/" route ".start"); close(dir "/" route ".start")
     print every > (dir "/" route ".every"); close(dir "/" route ".every")
@@ -105,6 +109,7 @@ awk -v dir="$work" -v want="$*" '
   {
     for (i = 1; i <= NF; ++i) {
       if ($i == "wait") { f += $(i + 1); ++i; continue }
+      if ($i == "hold") { printf "%d buttons 0 %s\n", f, $(i + 1) > pads; f += 40; ++i; continue }
       if ($i == "at") {
         if ($(i + 1) < f) { printf "screens.sh: route %s: at %d comes before frame %d\n", route, $(i + 1), f > "/dev/stderr"; bad = 1; exit 2 }
         f = $(i + 1); ++i; continue
@@ -135,8 +140,11 @@ run_one() {
   case "$(cat "$work/$route.start")" in
     season) "$bin/mkleague" --park --season >/dev/null ;;
     career) "$bin/mkleague" --park --season --career 2 >/dev/null ;;
-    game)
-      "$bin/mkleague" --park --innings 1 "${night[@]}" >/dev/null
+    greats) "$bin/mkleague" --park --season --career 2 --greats 3 >/dev/null ;;
+    game | fielding)
+      local side=()
+      [ "$(cat "$work/$route.start")" = fielding ] && side=(--pad home)
+      "$bin/mkleague" --park --innings 1 "${side[@]}" "${night[@]}" >/dev/null
       program=(MAINPLAY)
       export KORVO_SEED=7
       ;;
@@ -151,11 +159,11 @@ run_one() {
 }
 export -f run_one
 export bin work
-# The match programs' routes are the longest (a whole game): they start first, so that no
-# long run is left alone at the end.
+# The match programs' routes (a whole game) and the careers' (seasons simulated) are the
+# longest: they start first, so that no long run is left alone at the end.
 for kind in long short; do
   while read -r route; do
-    case "$(cat "$work/$route.start")" in game | contest) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
+    case "$(cat "$work/$route.start")" in game | fielding | contest | career | greats) [ "$kind" = long ] || continue ;; *) [ "$kind" = short ] || continue ;; esac
     for light in $(cat "$work/$route.lights"); do
       for text in text bare; do echo "$route $light $text"; done
     done
@@ -228,6 +236,8 @@ echo '</table></body></html>' >>"$out/index.html"
 pictures=$(wc -l <"$out/lowest.txt")
 low=$(awk -F'\t' '{ split($3, w, " "); if ($3 == "none" || w[1] + 0 >= 4.5) next; ++n } END { print n + 0 }' "$out/lowest.txt")
 flagged=$(cut -f1 "$out/flagged.txt" | sort -u | wc -l)
-passing=$(awk -F'\t' 'NR == FNR { bad[$1] = 1; next } { split($3, w, " "); if (!($1 in bad) && ($3 == "none" || w[1] + 0 >= 4.5)) ++n } END { print n + 0 }' \
+# The flagged list told from the readings by its name: when it is empty, NR == FNR would hold
+# all through the readings and count none of them.
+passing=$(awk -F'\t' 'FILENAME == ARGV[1] { bad[$1] = 1; next } { split($3, w, " "); if (!($1 in bad) && ($3 == "none" || w[1] + 0 >= 4.5)) ++n } END { print n + 0 }' \
   "$out/flagged.txt" "$out/lowest.txt")
 echo "screens.sh: $pictures pictures in $out/index.html: $low under 4.5, $flagged flagged (cut, outside or overlapping), $passing passing"

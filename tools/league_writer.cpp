@@ -12,6 +12,7 @@
 #include "core/player_stats.h"
 #include "core/team_record.h"
 #include "frontend/season/player_ratings.h"
+#include "frontend/shell/user_records.h"
 #include "platform/hand_over.h"
 #include "tools/file_out.h"
 #include "tools/overlay_art.h"
@@ -492,6 +493,10 @@ void Build() {
   PlayerRecord::FlagsClearAll();
   std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), sizeof(TeamRecord) * kTeamTableCount);
   PlayerStats::SetsInit(0, 0);
+  // The user records as the front end's cold start leaves them (nobody logged in, every user
+  // "---"): a parked league whose records stayed zero would be saved on the card with
+  // initials no load takes back.
+  UserRecords::Init();
 }
 
 namespace {

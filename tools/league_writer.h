@@ -12,7 +12,8 @@ constexpr int kDefaultHome = 0;
 
 // Fills the league data block with the cold-start settings and the made-up league:
 // players with names, positions, ratings and pitches, clubs with arranged rosters in team
-// tables A and B, last season's figures in the permanent statistics, an empty season.
+// tables A and B, last season's figures in the permanent statistics, an empty season, the
+// user records of a cold start.
 void Build();
 
 // Writes ROOT/Frontend/Stats/players.bin (the 865 player records), rosters.bin (the 35 team

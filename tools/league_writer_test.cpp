@@ -17,6 +17,7 @@
 #include "core/player_record.h"
 #include "core/player_stats.h"
 #include "core/team_record.h"
+#include "frontend/card/save_files.h"
 #include "frontend/season/player_ratings.h"
 
 namespace {
@@ -382,6 +383,11 @@ TEST_F(LeagueWriterTest, ExhibitionIsParkedForTheMatchProgram) {
     }
   }
   EXPECT_EQ(lines.size(), 50u);
+
+  // Saved on the card as the front end saves it, the parked league loads back.
+  std::vector<uint8_t> record(kSaveAllBytes);
+  ASSERT_EQ(SaveRecordBuild(record.data()), kSaveAllBytes);
+  EXPECT_EQ(SaveRecordProblem(record.data(), kSaveAllBytes), "");
 
   ASSERT_TRUE(league::Park(&error)) << error;
   std::vector<uint8_t> parked(LowMem(), LowMem() + kLowMemSize);

@@ -8,7 +8,7 @@
 //                               side: away, home or cpu (settings 40 and 41); a side no
 //                               controller plays is the computer's; --night plays
 //                               the game under the lights (setting 6)
-// mkleague --park --season [--length G] [--innings N] [--status] [--career S] [CLUB]
+// mkleague --park --season [--length G] [--innings N] [--status] [--career S] [--greats K] [CLUB]
 //                               parks a new season of G (162, 29 or 14, the default) games
 //                               of one user (controller 1) on CLUB (default 0) as the season
 //                               menus leave it, nothing played or pending: KZQP_431 started
@@ -17,7 +17,10 @@
 //                               which leads back to the game's post-game report; --career
 //                               makes it the first of a career of S (2..10, default 10)
 //                               seasons (setting 67), whose last playoffs lead to the
-//                               "717 Career Greats"
+//                               "717 Career Greats"; --greats makes it the career's second
+//                               season, after a first (every player's last season's
+//                               figures) that K (1..5) players of other clubs retired after,
+//                               each inducted among those greats
 // mkleague --park --contest N [--outs K] [--night]
 //                               parks the league set up for a home-run contest of the N
 //                               (1..10) best home-run hitters, K (2..20, even; default 2)
@@ -38,7 +41,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mkleague ROOT\n"
                "       mkleague --park [--innings N] [--night] [--pad away|home|cpu [away|home|cpu]] [AWAY HOME]\n"
-               "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [--career S] [CLUB]\n"
+               "       mkleague --park --season [--length 162|29|14] [--innings N] [--status] [--career S] [--greats K] [CLUB]\n"
                "       mkleague --park --contest N [--outs K] [--night]\n");
   return 2;
 }
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
     int season = 0;
     long seasonGames = 14;
     int padGiven = 0, lengthGiven = 0, status = 0;
-    long careerSeasons = 0;
+    long careerSeasons = 0, greats = 0;
     for (;;) {
       if (next < argc && std::strcmp(argv[next], "--season") == 0) {
         season = 1;
@@ -145,6 +148,12 @@ int main(int argc, char** argv) {
         next += 2;
         continue;
       }
+      if (next + 1 < argc && std::strcmp(argv[next], "--greats") == 0) {
+        greats = ParseRange(argv[next + 1], 1, 5);
+        if (greats < 0) return BadValue("--greats", argv[next + 1], "1 to 5 players");
+        next += 2;
+        continue;
+      }
       if (next + 1 < argc && std::strcmp(argv[next], "--innings") == 0) {
         char* end = nullptr;
         const long n = std::strtol(argv[next + 1], &end, 10);
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
     }
     int userClub = 0;
     // The season's controllers follow what the schedule screen's launch finds plugged in.
-    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons))) return Usage();
+    if ((season && (padGiven || night)) || (!season && (lengthGiven || status || careerSeasons || greats)) || (greats && !careerSeasons)) return Usage();
     if (season && argc == next + 1) {
       if (!ParseClub(argv[next], &userClub)) return BadValue("the club", argv[next], "a club from 0 to 29");
     } else if (season && argc != next) {
@@ -179,6 +188,10 @@ int main(int argc, char** argv) {
     }
     league::Build();
     if (season) {
+      if (greats != 0 && seasonpark::RetireGreats(static_cast<int>(greats), userClub) != greats) {
+        std::fprintf(stderr, "mkleague: fewer than %ld players meet the greats' standard\n", greats);
+        return 1;
+      }
       if (!seasonpark::PrepareNewSeason(userClub, static_cast<int>(seasonGames), &error)) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;
@@ -186,6 +199,7 @@ int main(int argc, char** argv) {
       if (innings != 0) SetGameSetting(LowMem_Settings(), 5, innings);
       if (status) SetGameSetting(LowMem_Settings(), 61, 1);
       if (careerSeasons != 0) SetGameSetting(LowMem_Settings(), 67, static_cast<int>(careerSeasons));
+      if (greats != 0) SetGameSetting(LowMem_Settings(), 52, 1);  // the season number
       if (!league::Park(&error, "cdrom0:\\KZQP_431.56;1")) {
         std::fprintf(stderr, "mkleague: %s\n", error.c_str());
         return 1;

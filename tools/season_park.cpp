@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "core/league_data.h"
+#include "core/player_record.h"
+#include "core/player_stats.h"
+#include "core/team_record.h"
 #include "frontend/season/awards.h"
 #include "frontend/season/player_ratings.h"
 #include "frontend/season/sched_screen.h"
@@ -46,6 +49,58 @@ bool PrepareNewSeason(int club, int games, std::string* error) {
   // Nothing pending: equal run totals tell the warm start there is no game to book.
   LineScore::Clear();
   return true;
+}
+
+namespace {
+// A player's line of last season (the permanent statistics) as his history line `row`.
+void HistoryLineSet(int id, int row) {
+  PlayerRecord* p = LowMem_Player(id);
+  PlayerStats* s = LowMem_PermStats(id);
+  CareerYear* line = p != nullptr ? p->History(row) : nullptr;
+  if (s == nullptr || line == nullptr) return;
+  SeasonLine::Clear(line);
+  CareerYear::BattingAdd(line, 0, s->Batting(1));
+  CareerYear::BattingAdd(line, 1, s->Batting(11));
+  CareerYear::BattingAdd(line, 2, s->Batting(23));
+  CareerYear::BattingAdd(line, 3, s->Batting(31));
+  CareerYear::PitchingAdd(line, 0, s->Pitching(4));
+  CareerYear::PitchingAdd(line, 1, s->Pitching(7));
+  CareerYear::PitchingAdd(line, 2, s->Pitching(10));
+  CareerYear::PitchingAdd(line, 3, s->Pitching(18));
+  CareerYear::PitchingAdd(line, 4, s->Pitching(24));
+}
+}  // namespace
+
+int RetireGreats(int count, int keepClub) {
+  for (int id = 0; id < kPlayerCount; ++id) HistoryLineSet(id, 0);
+  int retired = 0;
+  for (int club = 0; club < kClubCount && retired < count; ++club) {
+    if (club == keepClub) continue;
+    Roster& roster = LowMem_TeamA(club)->roster;
+    // One a club: a club short of more than one player would have to sign men mid-season.
+    for (int place = 0; place < Roster::kMajorPlaces; ++place) {
+      const int id = roster.PlayerAtSlot(place);
+      if (id < 0 || id >= kPlayerCount) continue;
+      PlayerRecord* p = LowMem_Player(id);
+      // Retired after one season, judged on it as the off-season's retirement judges him.
+      p->AttrSet(PlayerRecord::kAvailability, -1);
+      if (!PlayerRecord::CareerStandard(id)) {
+        p->AttrSet(PlayerRecord::kAvailability, 0);
+        continue;
+      }
+      p->AttrSet(PlayerRecord::kRetiredClub, club);
+      p->AttrSet(PlayerRecord::kCareerFlag, 1);
+      roster.Remove(id);
+      roster.AutoArrange(false);
+      // Nor does he stand on his league's all-star team any more.
+      for (int stars : {kClubCount, kClubCount + 1})
+        if (LowMem_TeamA(stars)->roster.Remove(id) > 0) LowMem_TeamA(stars)->roster.AutoArrange(false);
+      ++retired;
+      break;
+    }
+  }
+  std::memcpy(LowMem_TeamB(0), LowMem_TeamA(0), sizeof(TeamRecord) * kTeamTableCount);
+  return retired;
 }
 
 }  // namespace seasonpark
