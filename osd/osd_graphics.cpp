@@ -30,7 +30,6 @@
 #include "osd/osd_pause_menu.h"
 #include "osd/osd_pip.h"
 #include "osd/osd_replay_viewer.h"
-#include "vevuz/src/baimmedi.h"
 #include "osd/osd_panels.h"
 #include "osd/overlay_world.h"
 #include "platform/disc.h"
