@@ -53,7 +53,7 @@ TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
     bone.m[12] = 2, bone.m[13] = c.height, bone.m[14] = 60;
     bat.HoldMatrixSet(&bone);
     bat.Update(0.0f);
-    bat.Drop();
+    bat.UpdateFromBone();
     EXPECT_EQ(bat.free, 1);
     EXPECT_FLOAT_EQ(bat.dropTimer, 2.0f);
     for (int f = 0; f < 150; ++f) {
@@ -73,8 +73,12 @@ TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
   world.Init();
   BatObject bat(1);
   ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
-  bat.matrix.m[13] = 2.0f;
-  bat.Drop();
+  Matrix4 table;
+  Matrix4Identity(&table);
+  table.m[13] = 2.0f;
+  bat.HoldMatrixSet(&table);
+  bat.PlaceAtBone();
+  bat.UpdateFromBone();
   bat.body->held = 1;  // nothing moves it
   for (int f = 0; f < 150; ++f) bat.Update(1.0f / 60);
   EXPECT_TRUE(landings().empty());
@@ -88,7 +92,7 @@ TEST_F(SceneObjectsTest, AFullPhysicsWorldLeavesTheModelsBodiless) {
   BatObject bat(0);
   ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
   EXPECT_EQ(bat.body, nullptr);
-  bat.Drop();
+  bat.UpdateFromBone();
   bat.Update(0.1f);  // drawn where it was placed
   BallObject ball;
   EXPECT_EQ(ball.Create(&world), 0);
