@@ -53,9 +53,13 @@ TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
     bone.m[12] = 2, bone.m[13] = c.height, bone.m[14] = 60;
     bat.HoldMatrixSet(&bone);
     bat.Update(0.0f);
+    bone.m[12] = 7;  // the hand moved on after the bat was drawn
     bat.UpdateFromBone();
     EXPECT_EQ(bat.free, 1);
+    EXPECT_EQ(bat.holdMatrix, nullptr);
     EXPECT_FLOAT_EQ(bat.dropTimer, 2.0f);
+    EXPECT_EQ(bat.body->Current().pose.m[12], 2.0f) << "it falls from where it was drawn";
+    EXPECT_FLOAT_EQ(bat.body->Current().linearMomentum.z, 60.0f) << "mass 10 at 6 feet a second along z";
     for (int f = 0; f < 150; ++f) {
       world.Update(1.0f / 60);
       bat.Update(1.0f / 60);
