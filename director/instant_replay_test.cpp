@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,8 +20,11 @@
 #include "scene/ball_object.h"
 #include "scene/bat_object.h"
 #include "scene/world.h"
+#include "sim/physics_world.h"
+#include "tools/model_set.h"
 #include "sim/coach.h"
 #include "vevuz/src/rwtest_engine.h"
+#include "vevuz/world/rpworldmod.h"
 
 extern BallObject g_ballObject;
 
@@ -460,4 +464,70 @@ TEST_F(InstantReplayTest, AReplayShowsTheCatcherBatterAndBatAsTheLivePictureDid)
     EXPECT_EQ(bat.atomicVisible, 0);
     EXPECT_EQ(bat.shown, 0);
   }
+}
+
+// The bat model needs the engine's world modules.
+class InstantReplayBatTest : public InstantReplayTest {
+ protected:
+  void RegisterPlugins() override { ASSERT_TRUE(RpWorldModulesInstall()); }
+};
+
+// A bat let go of during the play is replayed as it fell live: the replay shows it in the
+// air and on the ground, and afterwards it lies where it came to rest, still free.
+TEST_F(InstantReplayBatTest, AReplayShowsADroppedBatFallingAsItFellLive) {
+  PhysicsWorld bats;
+  bats.Init();
+  BatObject& bat = g_bats[0];
+  struct Put {  // the bat of the other tests has no model and none of this world
+    BatObject& bat;
+    ~Put() {
+      delete bat.instance;
+      bat.Init();
+      bat.shown = bat.atomicVisible = 0;
+    }
+  } put{bat};
+  ASSERT_TRUE(bat.AttachClump(models::BatClump(), &bats));
+  bat.shown = 1;
+  bat.SetAtomicVisible(0, 1);
+  const Matrix4 hand = At(1.0f, 3.5f, 62.0f);
+  bat.HoldMatrixSet(&hand);
+  bat.Update(kDt);
+  // The frame loop steps the bats' world and the bats before the director.
+  auto frame = [&] {
+    bats.Update(kDt);
+    bat.Update(kDt);
+    Frame();
+  };
+  EventMan::Post(EVENT_PITCH_RELEASE, nullptr, 0, 0);
+  float liveLowest = 10.0f;
+  for (int i = 0; i < 150; ++i) {
+    if (i == 10) bat.UpdateFromBone();  // hit: he lets go of the bat (it lies still 2 s on)
+    const Matrix4 m = At(static_cast<float>(i), 3.0f, 0.0f);
+    g_ballObject.SetMatrix(&m);
+    frame();
+    liveLowest = std::min(liveLowest, bat.matrix.m[13]);
+  }
+  ASSERT_LT(liveLowest, 1.0f);
+  ASSERT_EQ(bat.dropTimer, 0.0f);
+  EventMan::Post(EVENT_PLAY_OVER, nullptr, 0, 0);
+  const Matrix4 lying = bat.matrix;
+
+  r.autoPending = 1;
+  r.Start(2, 0);
+  float highest = 0.0f, lowest = 10.0f;
+  bool fell = false;
+  for (int i = 0; i < 600 && r.kind != 0; ++i) {
+    frame();
+    if (r.sequenceStep != 2) continue;
+    const float y = bat.matrix.m[13];
+    if (y > 3.0f) highest = std::max(highest, y);
+    if (highest > 3.0f && y < 1.0f) fell = true;
+    lowest = std::min(lowest, y);
+  }
+  ASSERT_EQ(r.kind, 0) << "the replay ended";
+  EXPECT_GT(highest, 3.0f) << "the replay shows the bat in the hand's height";
+  EXPECT_TRUE(fell) << "and then on the ground";
+  EXPECT_NEAR(lowest, liveLowest, 0.2f);
+  EXPECT_EQ(bat.free, 1);
+  for (int k = 12; k < 15; ++k) EXPECT_NEAR(bat.matrix.m[k], lying.m[k], 1e-4f) << "lies where it lay, " << k;
 }

@@ -92,6 +92,8 @@ int CTaskBatter::PitcherHoldsBool() const {
     return pitcherLink && MotionManager::g_Ball->holder == pitcherLink->skeleton ? 1 : 0;
 }
 
+// The batter lets go of the bat (after contact, hit by the pitch, a bunt hit, backing
+// off): it falls where he let go of it and lies there until the next BatAttach takes it.
 void CTaskBatter::BatUpdate() {
     if (bat) {
         bat->UpdateFromBone();

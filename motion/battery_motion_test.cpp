@@ -237,7 +237,7 @@ TEST_F(BatteryMotionTest, TheBatterWalksInSettlesAndTakesHisStance) {
 // The bat hangs in the batter's hands: each frame, after the skeletons have stepped, the
 // bat takes the grip inside the held bone (as the frame loop updates it). Through the
 // walk-in, the practice swing and the stance it never leaves his hands; placing it
-// (UpdateFromBone) never drops it. The sample disc's bat model, placed where it is drawn,
+// (PlaceAtBone) never drops it. The sample disc's bat model, placed where it is drawn,
 // has its handle in the hand and its barrel out beyond it (a model laid along another
 // axis than the grip's, or not centred on it, floats a foot and more away).
 TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
@@ -252,7 +252,7 @@ TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
         Frame({{batter, 0}});
         a.cpuControlled = 1;
         bat.Update(kDt);
-        bat.UpdateFromBone();
+        bat.PlaceAtBone();
         ASSERT_NE(bat.holdMatrix, nullptr) << f;
         ASSERT_EQ(bat.free, 0) << f;
         const Matrix4 held = bat.HeldMatrix();
@@ -282,6 +282,101 @@ TEST_F(BatteryMotionTest, TheBatStaysInTheBattersHandsThroughHisSwing) {
     for (int g = 0; g < 30; ++g) step(f + g);
     EXPECT_GT(practice, 10) << "frames of the practice swing";
     EXPECT_EQ(bat.dropTimer, 0.0f) << "placing is not dropping";
+}
+
+// Where the batter's task lets go of the bat (hit by the pitch, backing off, following
+// through after contact), the bat falls from where it was drawn, posts its landing sound
+// once below a foot, lies still once its 2 seconds are out, and the batter who steps in
+// next holds it again.
+TEST_F(BatteryMotionTest, ABatLetGoOfFallsLandsOnceRestsAndIsHeldAgainAtTheNextAtBat) {
+    struct Case {
+        const char* name;
+        int32_t first;  // the command word of the first frame in the stance
+        int32_t then;   // the word from then on
+        int lets;       // the state in which he lets go
+    } cases[] = {
+        {"hit by the pitch", 206, 0, batter_state::kHitByPitch},
+        {"backing off", 205, 0, batter_state::kBackOff},
+        {"following through after contact", 202, 201, batter_state::kHitFollow},
+    };
+    static std::vector<Vec3> landings;
+    EventMan::Subscribe(94, [](int, const void* p, uint64_t) {
+        const float* w = static_cast<const float*>(p);
+        EXPECT_EQ(static_cast<const int32_t*>(p)[6], 2) << "the bat's sound trigger";
+        landings.push_back(Vec3{w[2], w[3], w[4]});
+        return 0;
+    }, 0, 2);
+    PhysicsWorld bats;
+    bats.Init();
+    BatObject& bat = g_bats[0];
+    // The bat model of the other tests has none of this test's world.
+    struct Put {
+        BatObject& bat;
+        ~Put() {
+            delete bat.instance;
+            bat.Init();
+        }
+    } put{bat};
+    ASSERT_TRUE(bat.AttachClump(models::BatClump(), &bats));
+    CActionBatter& a = batter->batterTask.action;
+    a.cpuControlled = 1;
+    auto frame = [&](int32_t word) {
+        Frame({{batter, word}});
+        a.cpuControlled = 1;
+        bats.Update(kDt);
+        bat.Update(kDt);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        landings.clear();
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        int f = 0;
+        for (; f < 60 * 30 && a.state != batter_state::kStance; ++f) frame(0);
+        ASSERT_EQ(a.state, batter_state::kStance);
+        ASSERT_EQ(bat.free, 0);
+        const Matrix4 drawn = bat.matrix;  // (he stands still in his stance)
+        // (A swing waits for the stance's blend to finish.)
+        for (int g = 0; g < 60 && a.state == batter_state::kStance; ++g) frame(c.first);
+        idleWord = c.then;  // also where the swing ends outside his own step
+        for (int g = 0; g < 120 && a.state != c.lets; ++g) frame(c.then);
+        idleWord = 0;
+        ASSERT_EQ(a.state, c.lets);
+        ASSERT_EQ(bat.free, 1) << "let go";
+        ASSERT_EQ(bat.holdMatrix, nullptr);
+        ASSERT_GT(bat.dropTimer, 1.9f);
+        if (c.first != 202) {
+            // Let go in the frame of the command: it falls from where it was last drawn.
+            for (int k = 12; k < 15; ++k) EXPECT_NEAR(bat.matrix.m[k], drawn.m[k], 0.1f) << k;
+        }
+        const Vec3 start{bat.matrix.m[12], bat.matrix.m[13], bat.matrix.m[14]};
+        ASSERT_GT(start.y, 1.0f) << "let go above a foot";
+        float lowest = start.y;
+        for (int g = 0; g < 150; ++g) {
+            frame(0);
+            lowest = std::min(lowest, bat.matrix.m[13]);
+        }
+        ASSERT_EQ(landings.size(), 1u) << "the landing is posted once";
+        EXPECT_LT(landings[0].y, 1.0f);
+        EXPECT_LT(lowest, 1.0f);
+        EXPECT_GE(lowest, 0.0f) << "it lies on the ground, not in it";
+        EXPECT_GT(bat.matrix.m[14] - start.z, 1.0f) << "thrown back along z as it falls";
+        EXPECT_EQ(bat.dropTimer, 0.0f);
+        EXPECT_EQ(bat.body->held, 1) << "frozen where it lies";
+        const Matrix4 lying = bat.matrix;
+        for (int g = 0; g < 30; ++g) frame(0);
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(bat.matrix.m[k], lying.m[k]) << "rests, element " << k;
+        EXPECT_EQ(landings.size(), 1u);
+
+        // The next at-bat: the bat is in his hands again, and stays there.
+        CPlayerMotion::AssignTask(batter, BODY_BATTER, nullptr, 1);
+        EXPECT_EQ(bat.free, 0);
+        EXPECT_EQ(bat.shown, 1);
+        ASSERT_NE(bat.holdMatrix, nullptr);
+        for (int g = 0; g < 10; ++g) frame(0);
+        const Matrix4 held = bat.HeldMatrix();
+        for (int k = 12; k < 15; ++k) EXPECT_NEAR(bat.matrix.m[k], held.m[k], 1e-4f) << "in his hands";
+        EXPECT_EQ(landings.size(), 1u);
+    }
 }
 
 TEST_F(BatteryMotionTest, APersonTakesOneToThreePracticeSwingsNeverTheSameCountTwice) {

@@ -53,9 +53,13 @@ TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
     bone.m[12] = 2, bone.m[13] = c.height, bone.m[14] = 60;
     bat.HoldMatrixSet(&bone);
     bat.Update(0.0f);
-    bat.Drop();
+    bone.m[12] = 7;  // the hand moved on after the bat was drawn
+    bat.UpdateFromBone();
     EXPECT_EQ(bat.free, 1);
+    EXPECT_EQ(bat.holdMatrix, nullptr);
     EXPECT_FLOAT_EQ(bat.dropTimer, 2.0f);
+    EXPECT_EQ(bat.body->Current().pose.m[12], 2.0f) << "it falls from where it was drawn";
+    EXPECT_FLOAT_EQ(bat.body->Current().linearMomentum.z, 60.0f) << "mass 10 at 6 feet a second along z";
     for (int f = 0; f < 150; ++f) {
       world.Update(1.0f / 60);
       bat.Update(1.0f / 60);
@@ -73,8 +77,12 @@ TEST_F(SceneObjectsTest, ADroppedBatPostsItsLandingOnceAndOnlyBelowAFoot) {
   world.Init();
   BatObject bat(1);
   ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
-  bat.matrix.m[13] = 2.0f;
-  bat.Drop();
+  Matrix4 table;
+  Matrix4Identity(&table);
+  table.m[13] = 2.0f;
+  bat.HoldMatrixSet(&table);
+  bat.PlaceAtBone();
+  bat.UpdateFromBone();
   bat.body->held = 1;  // nothing moves it
   for (int f = 0; f < 150; ++f) bat.Update(1.0f / 60);
   EXPECT_TRUE(landings().empty());
@@ -88,7 +96,7 @@ TEST_F(SceneObjectsTest, AFullPhysicsWorldLeavesTheModelsBodiless) {
   BatObject bat(0);
   ASSERT_TRUE(bat.AttachClump(models::BatClump(), &world));
   EXPECT_EQ(bat.body, nullptr);
-  bat.Drop();
+  bat.UpdateFromBone();
   bat.Update(0.1f);  // drawn where it was placed
   BallObject ball;
   EXPECT_EQ(ball.Create(&world), 0);

@@ -67,7 +67,7 @@ Matrix4 BatObject::HeldMatrix() const {
   return out;
 }
 
-void BatObject::UpdateFromBone() {
+void BatObject::PlaceAtBone() {
   placeCount += 1;
   if (!holdMatrix) return;
   matrix = HeldMatrix();
@@ -76,20 +76,31 @@ void BatObject::UpdateFromBone() {
   instance->SetMatrix(&m);
 }
 
-void BatObject::Drop() {
+void BatObject::Detach() {
+  HoldMatrixSet(nullptr);
+  free = 1;
+}
+
+void BatObject::UpdateFromBone() {
   if (!loaded) return;
   dropTimer = kDropSeconds;
-  holdMatrix = nullptr;
-  parentMatrix = nullptr;
-  free = 1;
+  Detach();
+  // The bat falls from where it was last drawn (the holder's skeleton may have moved on
+  // since, this frame's placing has not run yet).
+  if (Frame* f = ClumpFrame()) {
+    const Matrix& d = f->modelling;
+    matrix = Matrix4{{d.right.x, d.right.y, d.right.z, 0.0f, d.up.x, d.up.y, d.up.z, 0.0f, d.at.x, d.at.y, d.at.z,
+                      0.0f, d.pos.x, d.pos.y, d.pos.z, 1.0f}};
+  }
   if (body) {
     body->StatesReset(Vec3{matrix.m[12], matrix.m[13], matrix.m[14]});
     for (BodyState& s : body->state) {
       s.pose = matrix;
-      s.linearMomentum = Vec3{0.0f, 0.0f, body->mass * 6.0f};
+      s.linearMomentum = Vec3{0.0f, 0.0f, body->mass * 6.0f};  // 6 feet per second along z
       body->Derive(&s);
     }
-    body->held = body->asleep = 0;
+    body->held = body->asleep = body->dragOff = 0;
+    body->restTime = 0.0f;
     body->ContactsClear();
   }
   landed = 0;

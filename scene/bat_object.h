@@ -1,7 +1,9 @@
 // A bat model. Held, it hangs from the holder's bone matrix under the grip offset and
-// is placed there after every step of the holder's skeleton (UpdateFromBone). Dropped,
-// its rigid body in the bats' physics world falls for 2 seconds, the model follows the
-// body and a landing below 1 foot posts the bat's landing sound (event 94) once.
+// is placed there every frame (Update, or PlaceAtBone right after the holder's skeleton
+// stepped). Let go of (UpdateFromBone, the batter's "bat update"), its rigid body in the
+// bats' physics world falls for 2 seconds from where the bat was drawn, the model follows
+// the body, a landing below 1 foot posts the bat's landing sound (event 94) once, and the
+// body then lies frozen until a holder takes the bat again (HoldMatrixSet).
 #pragma once
 #include "core/vector_math.h"
 #include "scene/object.h"
@@ -29,9 +31,12 @@ class BatObject : public Object {
   bool SetAtomicVisible(int atomic, int on);
   void SetAlpha(int a) { alpha = a; }
   // Places the bat at the holder's bone after the holder's skeleton has moved.
+  void PlaceAtBone();
+  // The holder lets go: the bat falls from where it is drawn for 2 seconds. Nothing
+  // while the bat has no model.
   void UpdateFromBone();
-  // The holder lets go: the bat falls from where it is drawn for 2 seconds.
-  void Drop();
+  // Lets go of the holder's matrix (the bat is free; its body stays as it is).
+  void Detach();
   // The bat's placement as the holder gives it (grip offset inside the bone).
   Matrix4 HeldMatrix() const;
 

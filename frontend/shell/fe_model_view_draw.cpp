@@ -254,7 +254,7 @@ void FeModelView::Update(Camera* camera, float frameTime) {
     if (bat_ != nullptr && slots[i].batShown) {
       bat_->HoldMatrixSet(Kinematics::GetBoneMatrix(kins_[i], slots[i].batBone));
       bat_->SetParentMatrix(&batGrip_[i]);
-      bat_->UpdateFromBone();
+      bat_->PlaceAtBone();
     }
   }
   if (bat_ != nullptr) bat_->Update(frameTime);
