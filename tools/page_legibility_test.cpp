@@ -86,8 +86,9 @@ TEST(PageLegibility, PagesKeepTheirTextSeenAndReadable) {
   // size: its row box's outline crosses the thin glyphs and blends into them when halved;
   // 5.9 at full size). The WARNING box over the general manager's menu: its title, lines and
   // legend (6.6 and up at this size).
+  // Nobody is logged in on a parked league: both sides' user rows read "---".
   const std::vector<std::string> kPanelTexts = {"AL East", "AL East", "VS",      "Controller 1", "CPU",
-                                                "Veteran", "Veteran", "---"};
+                                                "Veteran", "Veteran", "---",     "---"};
   const std::vector<std::string> kWarningBox = {"WARNING", "Rosters will be reset.", "All trades will be lost.",
                                                 "|  RESET ROSTERS |  CANCEL"};
   const Page pages[] = {
