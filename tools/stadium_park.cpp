@@ -318,6 +318,19 @@ Picture BloomPicture(int size) {
   return p;
 }
 
+// The big screen's picture in the front end, which never shows a batter or the live view:
+// a quiet blue field, lighter at the top, so that the screen reads as a lit screen behind
+// the menus' panels rather than as a black hole in the stands.
+Picture FrontEndScreen() {
+  Picture p{32, 32, std::vector<uint32_t>(32 * 32)};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int d = int((Noise(x, y, 15) - 0.5f) * 16.0f), lift = (31 - y) * 40 / 31;
+      p.rgba[size_t(y * 32 + x)] = Pack(36 + lift / 2 + d, 72 + lift + d, 150 + lift + d / 2);
+    }
+  return p;
+}
+
 Picture Waterfall(int frame) {
   Picture p = Solid(16, 32, 0);
   for (int y = 0; y < 32; ++y)
@@ -1459,6 +1472,7 @@ std::vector<File> Generator::SharedFiles(std::string* error) {
   add("LightBloom", BloomPicture(32));
   add("LightFlare", Glow(64, 32, true));
   add("MegavueMug", Noisy(32, 32, 30, 60, 130, 30, 13));
+  add("FrontEndMegavue", FrontEndScreen());
   add("ptxFountainMist", Glow(16, 16, false));
   Names names;
   files.push_back({"objects/bases.dff", Bases(names)});

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "tools/sample_stadium.h"
 #include "tools/stadium_park.h"
+#include "tools/texdict_writer.h"
 
 namespace {
 
@@ -95,6 +99,39 @@ TEST(CrowdStands, TheFrontEdgeReadsOneUAtEachCorner) {
       EXPECT_LT(d, 0.002f) << "front corner at x " << c.x << " z " << c.z << ": u " << it->second << " and " << c.u;
     }
   EXPECT_GT(shared, 20);
+}
+
+// The big screen draws a background of its own in each program: the batter's backdrop in
+// the match, and in the front end, which never shows a batter or the live view, the front
+// end's picture. Without that picture the front end's screen stays black, a dark hole in the
+// stands behind the menus' panels; with it the screen is lit.
+TEST(SharedFiles, TheBigScreenHasABackgroundInEachProgram) {
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("stadium_park_shared_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  ASSERT_TRUE(texdict::EngineStart(true));
+  std::string error;
+  std::vector<park::File> files;
+  {
+    park::Generator generator(scratch.string());
+    files = generator.SharedFiles(&error);
+  }
+  texdict::EngineStop();
+  std::filesystem::remove_all(scratch);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const char* name : {"MegavueMug", "FrontEndMegavue"}) {
+    const std::string wanted = std::string("stadiums/common/") + name + ".tga";
+    const auto it = std::find_if(files.begin(), files.end(), [&](const park::File& f) { return f.name == wanted; });
+    ASSERT_NE(it, files.end()) << wanted;
+    const std::vector<uint8_t>& tga = it->bytes;
+    ASSERT_GT(tga.size(), 18u);
+    const int w = tga[12] | tga[13] << 8, h = tga[14] | tga[15] << 8;
+    ASSERT_EQ(tga.size(), 18u + size_t(w * h) * 4) << wanted;
+    double light = 0;  // mean of the brightest channel, 0-255
+    for (size_t i = 18; i + 3 < tga.size(); i += 4) light += std::max({tga[i], tga[i + 1], tga[i + 2]});
+    light /= double(w * h);
+    EXPECT_GT(light, 100.0) << wanted << ": a lit screen, not a black one";
+  }
 }
 
 }  // namespace

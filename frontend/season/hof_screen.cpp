@@ -19,6 +19,12 @@ namespace {
 
 constexpr uint32_t kDown = 0x4000;
 constexpr int kCountdown = 45;
+// The rod's two bars (x from the rod's left end, width, height): one standing above the rod
+// behind the title, and one hanging under it behind all eleven rows of the list, so that the
+// names read on the panel's dark body rather than on the stands. Both lie inside the
+// screen's right part, clear of the card on the left, and slide out with the rod.
+constexpr float kTitleBar[3] = {40, 160, 30};
+constexpr float kRowsBar[3] = {2, 236, 250};
 
 }  // namespace
 
@@ -28,8 +34,9 @@ void HallOfFameScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_
   if (s == nullptr || row < 0 || row >= s->count) return;
   char name[64] = "";
   PlayerNameFormat(LowMem_Player(s->players[row]), 2, 1, name, 210);
-  // The selected row shows in the focus colour while the card has the focus.
-  const int colour = selected ? (s->cardFocus ? 5 : 4) : 0;
+  // The selected row shows in the focus colour while the card has the focus; the others
+  // light on the rod's dark hanging bar (the mid grey of colour 0 sinks into it).
+  const int colour = selected ? (s->cardFocus ? 5 : 4) : kFeRodTextPlain;
   std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, colour, name, int(s->numbers[row]));
 }
 
@@ -96,8 +103,11 @@ int HallOfFameScreen::Update() {
       if (g_feRodMan != nullptr) {
         rod = g_feRodMan->Create("", 640, 320, 2, 120);
         g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, 640, 320, 400, 320);
+        g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
+        g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
-      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, 2, 100);
+      // Light blue on the title's dark bar.
+      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, osdw::kTextHeading, 100);
       osdw::TextFadeIn(titleString, 15, 0);
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(count, 11, 2, 1, 100, &source, 0, 200, 3, 410, 280);

@@ -62,7 +62,7 @@ TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
   char row[128];
   screen->source.FormatLine(1, 0, row, 0);
   const std::string s = row;
-  EXPECT_EQ(s.rfind("^m110^^j1^^c0^", 0), 0u) << s;
+  EXPECT_EQ(s.rfind("^m110^^j1^^c" + std::to_string(kFeRodTextPlain) + "^", 0), 0u) << s;
   EXPECT_EQ(s.substr(s.size() - 5), ", (1)") << "retired after the first season";
   screen->source.FormatLine(0, 0, row, 1);
   EXPECT_EQ(std::string(row).rfind("^m110^^j1^^c4^", 0), 0u) << row;
@@ -91,6 +91,42 @@ TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
   Frame(kFeBack);
   for (int i = 0; i < 80 && manager_->currentScreen == 61; ++i) Frame();
   EXPECT_EQ(manager_->currentScreen, 23);
+}
+
+// The rod that slides in holds up two bars: one behind the title and one hanging behind
+// every visible row of the list, so that no name stands on the stands. Both lie on the
+// screen, right of the card.
+TEST_F(HallOfFame, TheRodsBarsBackTheTitleAndEveryVisibleRow) {
+  for (int id = 0; id < 14; ++id) Retire(100 + id, 1, 1, 0);  // more than the 11 rows shown
+  Enter();
+  for (int i = 0; i < 80 && screen->state != 2; ++i) Frame();
+  ASSERT_EQ(screen->state, 2);
+  ASSERT_GE(screen->rod, 0);
+  const FeRod& rod = rods_->rods[screen->rod];
+  ASSERT_FLOAT_EQ(rod.mover.x, 400) << "the rod has slid in";
+  const FeRodPanel& title = rod.panels[0];
+  const FeRodPanel& rows = rod.panels[1];
+  ASSERT_TRUE(title.flags & FeRodPanel::kVisible);
+  EXPECT_FALSE(title.flags & FeRodPanel::kHanging) << "the title's bar stands above the rod";
+  ASSERT_TRUE(rows.flags & FeRodPanel::kVisible);
+  ASSERT_TRUE(rows.flags & FeRodPanel::kHanging);
+  for (const FeRodPanel* p : {&title, &rows}) {
+    EXPECT_GE(rod.mover.x + p->x, 392.0f) << "clear of the card";
+    EXPECT_LE(rod.mover.x + p->x + p->width, 640.0f) << "on the screen";
+  }
+  const float titleX = fonts_->strings[screen->titleString].mover.x;
+  EXPECT_GT(titleX, rod.mover.x + title.x);
+  EXPECT_LT(titleX, rod.mover.x + title.x + title.width);
+  const float slabTop = rod.mover.y - rod.anchorY + 34;
+  EXPECT_LE(slabTop, fonts_->strings[screen->titleString].mover.y) << "the title stands over the slab";
+  EXPECT_GE(slabTop + title.target, fonts_->strings[screen->titleString].mover.y + 16) << "and on its bar";
+  const FeList& l = lists_->lists[screen->list];
+  EXPECT_GE(l.mover.x, rod.mover.x + rows.x);
+  EXPECT_LE(l.mover.x + l.rowWidth, rod.mover.x + rows.x + rows.width);
+  const float lastRow = l.mover.y - float(l.visible - 1) * (l.lineHeight + l.gap);
+  EXPECT_LT(rod.mover.y - rod.anchorY - rows.target, lastRow - 4) << "the last visible row stands on the bar";
+  EXPECT_GT(rod.mover.y - rod.anchorY - rows.target, 31.0f) << "above the button bar";
+  EXPECT_EQ(fonts_->strings[screen->titleString].colourCode, 9) << "the title light blue on its bar";
 }
 
 TEST_F(HallOfFame, TheListHoldsTwoHundredFiftySixByIdOrder) {
