@@ -58,16 +58,7 @@ void HistoryLineSet(int id, int row) {
   PlayerStats* s = LowMem_PermStats(id);
   CareerYear* line = p != nullptr ? p->History(row) : nullptr;
   if (s == nullptr || line == nullptr) return;
-  SeasonLine::Clear(line);
-  CareerYear::BattingAdd(line, 0, s->Batting(1));
-  CareerYear::BattingAdd(line, 1, s->Batting(11));
-  CareerYear::BattingAdd(line, 2, s->Batting(23));
-  CareerYear::BattingAdd(line, 3, s->Batting(31));
-  CareerYear::PitchingAdd(line, 0, s->Pitching(4));
-  CareerYear::PitchingAdd(line, 1, s->Pitching(7));
-  CareerYear::PitchingAdd(line, 2, s->Pitching(10));
-  CareerYear::PitchingAdd(line, 3, s->Pitching(18));
-  CareerYear::PitchingAdd(line, 4, s->Pitching(24));
+  SeasonLine::FromStats(line, s);
 }
 }  // namespace
 

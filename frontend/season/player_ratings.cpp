@@ -152,17 +152,21 @@ void PlayerSeasonHistoryWrite(int season) {
     CareerYear* line = p->History(season);
     PlayerStats* s = PlayerStats::GetSet(p, 1);
     if (!line || !s) continue;
-    SeasonLine::Clear(line);
-    CareerYear::BattingAdd(line, 0, s->Batting(1));
-    CareerYear::BattingAdd(line, 1, s->Batting(11));
-    CareerYear::BattingAdd(line, 2, s->Batting(23));
-    CareerYear::BattingAdd(line, 3, s->Batting(31));
-    CareerYear::PitchingAdd(line, 0, s->Pitching(4));
-    CareerYear::PitchingAdd(line, 1, s->Pitching(7));
-    CareerYear::PitchingAdd(line, 2, s->Pitching(10));
-    CareerYear::PitchingAdd(line, 3, s->Pitching(18));
-    CareerYear::PitchingAdd(line, 4, s->Pitching(24));
+    SeasonLine::FromStats(line, s);
   }
+}
+
+void SeasonLine::FromStats(CareerYear* line, PlayerStats* s) {
+  Clear(line);
+  CareerYear::BattingAdd(line, 0, s->Batting(1));
+  CareerYear::BattingAdd(line, 1, s->Batting(11));
+  CareerYear::BattingAdd(line, 2, s->Batting(23));
+  CareerYear::BattingAdd(line, 3, s->Batting(31));
+  CareerYear::PitchingAdd(line, 0, s->Pitching(4));
+  CareerYear::PitchingAdd(line, 1, s->Pitching(7));
+  CareerYear::PitchingAdd(line, 2, s->Pitching(10));
+  CareerYear::PitchingAdd(line, 3, s->Pitching(18));
+  CareerYear::PitchingAdd(line, 4, s->Pitching(24));
 }
 
 void SeasonLine::Clear(CareerYear* line) {

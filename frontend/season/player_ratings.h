@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CareerYear;
+struct PlayerStats;
 
 // 865 records of 56 floats, one per player id, outside the league data block.
 struct RatioTable {
@@ -30,6 +31,9 @@ void PlayerSeasonHistoryWrite(int season);
 
 struct SeasonLine {
   static void Clear(CareerYear* line);
+  // The history line of a season's statistics: at-bats, hits, home runs and runs batted
+  // in; wins, losses, saves, strike-outs and earned-run average.
+  static void FromStats(CareerYear* line, PlayerStats* stats);
   static float AverageGet(CareerYear* line, int flag);
   static float EraGet(CareerYear* line, int flag);
 };
