@@ -66,7 +66,8 @@ void ContestBatterPanel::BatterPanelShow(const HomeRunContest& contest, int e, i
   const PlayerRecord* p = EntrantPlayer(e);
   char line[128] = "";
   PlayerNameFormat(p, 0, 1, line, 165.0f);
-  name = right ? Text(line, 731, 214, 0, 1, 10) : Text(line, -91, 214, 2, 1, 10);
+  // The name stands on the plate's dark blue: black sinks into it, near-white reads.
+  name = right ? Text(line, 731, 214, 0, 1, kPaletteWhite) : Text(line, -91, 214, 2, 1, kPaletteWhite);
   TextMove(name, right ? 731.0f : -91.0f, 214, right ? 475.0f : 165.0f, 214);
   std::snprintf(line, sizeof line, "%d", p != nullptr ? p->b[PlayerRecord::kUniform] : 0);
   number = Text(line, right ? 708.0f : -68.0f, 214, 1, 1, 0);

@@ -334,14 +334,15 @@ RpClumpObj* OverlayModel(int n) {
       // header and the three value boxes; the back (30) is drawn dimmed.
       const float k = 55.0f / 640.0f / 1.2f;
       // The pieces do not overlap, so they look the same from either face.
+      // The uniform number stands 188 pixels in from the edge, so the plate reaches past it.
       if (n == 30) {
-        Rect(m, k, -172, -58, 0, -54, 0);
-        Rect(m, k, -172, 10, 0, 14, 0);
-        Rect(m, k, -172, -54, -168, 10, 0);
+        Rect(m, k, -212, -58, 0, -54, 0);
+        Rect(m, k, -212, 10, 0, 14, 0);
+        Rect(m, k, -212, -54, -208, 10, 0);
         return Flat(m, {kPanelDark});
       }
-      Rect(m, k, -168, -54, 0, 8, 0);
-      Rect(m, k, -168, 8, 0, 10, 1);
+      Rect(m, k, -208, -54, 0, 8, 0);
+      Rect(m, k, -208, 8, 0, 10, 1);
       return Flat(m, {kPanel, kGold});
     }
     case 31: case 32: {  // a value box of the batter panel, depth 55 at scale 1.2, round its value
