@@ -683,7 +683,9 @@ void OSDGraphics::MatchupHeaderShow() {
     g_feBoxMan->CornerSet(M.box, 0, 0);
     g_feBoxMan->FadeStart(M.box, 0, 255, 0, 7, 0, nullptr, 0, 0);
   }
-  M.at = Text("at ", 129, 136, 2, 2, 0, 25);
+  // "at " floats over the crowd between the two emblems with nothing behind it: the plain
+  // grey melts into the stands, near-white reads.
+  M.at = Text("at ", 129, 136, 2, 2, 19, 25);
   M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, 0, 25);
   TextFadeIn(M.at, 7, 0);
   TextFadeIn(M.stadium, 7, 0);

@@ -126,8 +126,10 @@ void OSDGraphics::PlayerStatusShow(int side, int pitcher, int pitchoutAllowed) {
   char name[64] = "", line[160];
   if (p != nullptr) PlayerNameFormat(p, 0, 0, name, -1);
   std::snprintf(line, sizeof line, "%d^m%d^^c%d^^j%d^%s", p != nullptr ? p->b[PlayerRecord::kUniform] : 0,
-                side == 1 ? 25 : -25, 10, side == 1 ? 0 : 2, name);
-  P.strings[0] = Text(line, Off(side, S, 206), 234, 1, 1, 0);
+                side == 1 ? 25 : -25, 19, side == 1 ? 0 : 2, name);
+  // Number and name stand on the band's see-through blue over the crowd, where the plain grey
+  // and black do not read: both near-white.
+  P.strings[0] = Text(line, Off(side, S, 206), 234, 1, 1, 19);
   StringSlide(P.strings[0], Off(side, S, 206), Off(side, R, 206), 234);
   const char* pitches[4];
   for (int k = 0; k < 4; ++k) pitches[k] = FePitchShortName(p != nullptr ? p->b[PlayerRecord::kPitches + 4 * k] & 7 : 0);
