@@ -79,8 +79,10 @@ void OSDGraphics::PreGameLineupRowSet(int index, int current) {
   static const char kBats[3] = {'R', 'L', 'S'};
   char name[64] = "", bats[2] = {p != nullptr ? kBats[p->b[PlayerRecord::kBats] % 3] : ' ', 0}, line[128];
   if (p != nullptr) PlayerNameFormat(p, 3, 2, name, 284);
-  std::snprintf(line, sizeof line, "^c%d^%s^c%d^^m40^%s^m65^%s", current ? 4 : 1,
-                FePositionCode(team != nullptr ? team->roster.LineupSlotOfPosition(index) : -1), current ? 4 : 0, bats,
+  // The rows' boxes are see-through over the crowd: the plain blue and grey sink into it, so a
+  // row not being read out shows its position in light blue and the rest near-white.
+  std::snprintf(line, sizeof line, "^c%d^%s^c%d^^m40^%s^m65^%s", current ? 4 : 9,
+                FePositionCode(team != nullptr ? team->roster.LineupSlotOfPosition(index) : -1), current ? 4 : 19, bats,
                 name);
   TextSet(s_lineup.rows[index], line);
 }

@@ -62,8 +62,8 @@ TEST_F(PreGameLineup, EachBatterIsLitWhileTheCommentaryReadsHimOut) {
   EXPECT_EQ(L.side, 1);
   // Position, batting side and name in their columns (the tabs are not part of the text).
   EXPECT_EQ(TextOf(L.rows[0]), "^c4^1B^c4^LJ. Cedar");
-  EXPECT_EQ(TextOf(L.rows[1]), "^c1^C^c0^RJ. Birch");
-  EXPECT_EQ(TextOf(L.rows[8]), "^c1^P^c0^RJ. Alder");
+  EXPECT_EQ(TextOf(L.rows[1]), "^c9^C^c19^RJ. Birch");
+  EXPECT_EQ(TextOf(L.rows[8]), "^c9^P^c19^RJ. Alder");
   EXPECT_EQ(world_.announcements, 1);
   EXPECT_EQ(world_.announcedSide, 1);
   // While the commentary speaks, the lit row stays.
