@@ -185,12 +185,12 @@ TEST_F(LineupPage, PanelLinesByModeAndSeason) {
     std::vector<std::string> texts;  // the header, then the six lines
   };
   const Case cases[] = {
-      {0, false, 1, {"Season Stats ^c0^^b2^", line("BA", ".300"), line("RBI", "17"), line("HR", "5"), line("2B", "9"),
+      {0, false, 1, {"Season Stats ^c19^^b2^", line("BA", ".300"), line("RBI", "17"), line("HR", "5"), line("2B", "9"),
                      line("3B", "2"), line("SB", "4")}},
-      {0, false, 0, {"2002 Stats ^c0^^b2^", line("BA", ".300")}},
-      {0, true, 1, {"Season Stats ^c0^^b2^", line("W", "12"), line("L", "5"), " ", line("ERA", "3.33"), line("S", "3"), " "}},
-      {1, false, 1, {"Attributes ^c0^^b2^", line("Power", "61"), line("Speed", "72")}},
-      {1, true, 0, {"Attributes ^c0^^b2^", line("ERA", "55")}},
+      {0, false, 0, {"2002 Stats ^c19^^b2^", line("BA", ".300")}},
+      {0, true, 1, {"Season Stats ^c19^^b2^", line("W", "12"), line("L", "5"), " ", line("ERA", "3.33"), line("S", "3"), " "}},
+      {1, false, 1, {"Attributes ^c19^^b2^", line("Power", "61"), line("Speed", "72")}},
+      {1, true, 0, {"Attributes ^c19^^b2^", line("ERA", "55")}},
   };
   for (const Case& c : cases) {
     char out[8][96];
@@ -232,12 +232,12 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   EXPECT_EQ(s->rods[0], -1) << "the functions' rod goes with the menu";
   EXPECT_GE(s->rods[1], 0) << "the sub-list's rod";
   Step(kSquare);
-  EXPECT_EQ(header(0), "Attributes ^c0^^b2^");
-  EXPECT_EQ(header(1), "2002 Stats ^c0^^b2^") << "only the active list's panel switches";
+  EXPECT_EQ(header(0), "Attributes ^c19^^b2^");
+  EXPECT_EQ(header(1), "2002 Stats ^c19^^b2^") << "only the active list's panel switches";
   Step(kFeConfirm);  // the bench takes the highlight
   ASSERT_EQ(s->activeList, 1);
   Step(kSquare);
-  EXPECT_EQ(header(1), "Attributes ^c0^^b2^");
+  EXPECT_EQ(header(1), "Attributes ^c19^^b2^");
   Step(kFeBack);  // the pick cancelled
   Step(kFeBack);  // the sub-list closed
   EXPECT_EQ(s->state, 2);
