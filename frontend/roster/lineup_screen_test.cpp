@@ -66,12 +66,29 @@ TEST_F(LineupPage, TheTextsReadOnTheirBoxes) {
   char lines[8][96];
   for (int mode = 0; mode < 2; ++mode)
     for (int i = 0, n = LineupScreen::PanelLines(s->PlayerOfRow(0), mode, false, 1, lines); i < n; ++i)
-      texts += i == 1 ? "" : lines[i];  // the header's ^c0^ colours the Square glyph, a picture
+      texts += lines[i];  // the header's colour code is the Square glyph's: it too must read
   texts += "^c" + std::to_string(fonts_->strings[s->title].colourCode) + "^";
   for (int32_t t : s->panels[0].texts)
     if (fonts_->Live(t)) texts += "^c" + std::to_string(fonts_->strings[t].colourCode) + "^";
   for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1))
     EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *box), 4.5) << texts;
+}
+
+// The button bar's words run along the bottom of the screen (y 15 to 30): no box of the page,
+// the line-up's and the bench's backings nor either player panel, may reach down over them.
+TEST_F(LineupPage, TheBoxesStandClearOfTheButtonBar) {
+  fetest::BoxesInstalled installed;
+  Settle();
+  Step(kFeDown);
+  Step(kFeDown);
+  ASSERT_EQ(s->function, LineupScreen::kSubstitutions);
+  Step(kFeConfirm);
+  for (int i = 0; i < 60 && s->panels[1].box < 0; ++i) Step();
+  for (int box : {s->backing[0], s->backing[1], s->panels[0].box, s->panels[1].box}) {
+    const FeBox* b = installed.boxes.Get(box);
+    ASSERT_NE(b, nullptr) << box;
+    EXPECT_GE(b->y, 30.0f) << "box " << box << " at " << b->x << ", " << b->y;
+  }
 }
 
 TEST_F(LineupPage, SwapTwoBattingPlacesThenSubstitute) {
