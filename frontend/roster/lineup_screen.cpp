@@ -37,11 +37,13 @@ constexpr float kSlotAt[9][2] = {{492, 62},  {550, 122}, {515, 150}, {430, 125},
 LineupScreen* s_shown = nullptr;
 
 // The panels: the main list's under it on the left, the sub-list's on the right where the
-// function menu stood. Box corner and size, then the face and the texts' column.
+// function menu stood. Box corner and size, then the face and the texts' column. Both end at
+// y 30, clear of the button bar's words along the bottom (y 15 to 31), so the bar reads.
+// The left column (its box, title and list) stands high enough for its panel to do so.
 struct PanelPlace {
   float x, y, w, h;
 };
-constexpr PanelPlace kPanelAt[2] = {{28, 16, 294, 104}, {333, 178, 275, 110}};
+constexpr PanelPlace kPanelAt[2] = {{28, 30, 294, 104}, {333, 178, 275, 110}};
 constexpr float kPanelDepth = 100, kLineStep = 17;
 
 // The page's texts stand on its dark boxes: labels and positions in the light blue of
@@ -101,7 +103,9 @@ int LineupScreen::PanelLines(int player, int mode, bool pitching, int league, ch
   char name[64] = "";
   PlayerNameFormat(p, 3, 0, name, 160);
   std::snprintf(out[0], 96, "%d  %s %s", p->b[PlayerRecord::kUniform], PlayerPositionCodeGet(p, 1), name);
-  std::snprintf(out[1], 96, "%s ^c0^^b2^", mode == 1 ? "Attributes" : league ? "Season Stats" : "2002 Stats");
+  // The Square picture says which button turns the panel over. In the grey of colour 0 it
+  // sinks into the dark box (about 1.6 to 1); near-white, as the words before it, it reads.
+  std::snprintf(out[1], 96, "%s ^c%d^^b2^", mode == 1 ? "Attributes" : league ? "Season Stats" : "2002 Stats", kPlain);
   char value[64];
   auto counted = [&](int i, const char* label, float v) {
     std::snprintf(value, sizeof value, "%d", int(v));
@@ -348,12 +352,12 @@ int LineupScreen::Update() {
       subKind = kNoSubList;
       panelMode[0] = panelMode[1] = 0;
       if (g_feFontEngine) {
-        const float at[2] = {180, 340};
+        const float at[2] = {180, 354};
         title = g_feFontEngine->StringAdd(" ", at, 1, 1, kPlain, 100);
       }
       if (g_feBoxMan) {
         // The line-up on the left; the functions and the substitutes' list on the right.
-        const float at[2][2] = {{28, 126}, {333, 30}}, size[2][2] = {{294, 234}, {275, 300}};
+        const float at[2][2] = {{28, 140}, {333, 30}}, size[2][2] = {{294, 234}, {275, 300}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
@@ -367,7 +371,7 @@ int LineupScreen::Update() {
       }
       MenuListBuild();
       if (lm) {
-        lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &mainScroll, kMainList, 270, 3, 40, 300);
+        lists[kMainList] = lm->Create(Rows(), 10, 0, 0, 100, &mainScroll, kMainList, 270, 3, 40, 314);
         lm->FadeStart(lists[kMainList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
       }
       if (g_feClumpMan) logo = g_feClumpMan->Add(RosterClubLogo(clubShown), 0, 480, 330, 40, 0.4f);

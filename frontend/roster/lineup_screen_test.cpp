@@ -66,12 +66,29 @@ TEST_F(LineupPage, TheTextsReadOnTheirBoxes) {
   char lines[8][96];
   for (int mode = 0; mode < 2; ++mode)
     for (int i = 0, n = LineupScreen::PanelLines(s->PlayerOfRow(0), mode, false, 1, lines); i < n; ++i)
-      texts += i == 1 ? "" : lines[i];  // the header's ^c0^ colours the Square glyph, a picture
+      texts += lines[i];  // the header's colour code is the Square glyph's: it too must read
   texts += "^c" + std::to_string(fonts_->strings[s->title].colourCode) + "^";
   for (int32_t t : s->panels[0].texts)
     if (fonts_->Live(t)) texts += "^c" + std::to_string(fonts_->strings[t].colourCode) + "^";
   for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1))
     EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *box), 4.5) << texts;
+}
+
+// The button bar's words run along the bottom of the screen (y 15 to 30): no box of the page,
+// the line-up's and the bench's backings nor either player panel, may reach down over them.
+TEST_F(LineupPage, TheBoxesStandClearOfTheButtonBar) {
+  fetest::BoxesInstalled installed;
+  Settle();
+  Step(kFeDown);
+  Step(kFeDown);
+  ASSERT_EQ(s->function, LineupScreen::kSubstitutions);
+  Step(kFeConfirm);
+  for (int i = 0; i < 60 && s->panels[1].box < 0; ++i) Step();
+  for (int box : {s->backing[0], s->backing[1], s->panels[0].box, s->panels[1].box}) {
+    const FeBox* b = installed.boxes.Get(box);
+    ASSERT_NE(b, nullptr) << box;
+    EXPECT_GE(b->y, 30.0f) << "box " << box << " at " << b->x << ", " << b->y;
+  }
 }
 
 TEST_F(LineupPage, SwapTwoBattingPlacesThenSubstitute) {
@@ -185,12 +202,12 @@ TEST_F(LineupPage, PanelLinesByModeAndSeason) {
     std::vector<std::string> texts;  // the header, then the six lines
   };
   const Case cases[] = {
-      {0, false, 1, {"Season Stats ^c0^^b2^", line("BA", ".300"), line("RBI", "17"), line("HR", "5"), line("2B", "9"),
+      {0, false, 1, {"Season Stats ^c19^^b2^", line("BA", ".300"), line("RBI", "17"), line("HR", "5"), line("2B", "9"),
                      line("3B", "2"), line("SB", "4")}},
-      {0, false, 0, {"2002 Stats ^c0^^b2^", line("BA", ".300")}},
-      {0, true, 1, {"Season Stats ^c0^^b2^", line("W", "12"), line("L", "5"), " ", line("ERA", "3.33"), line("S", "3"), " "}},
-      {1, false, 1, {"Attributes ^c0^^b2^", line("Power", "61"), line("Speed", "72")}},
-      {1, true, 0, {"Attributes ^c0^^b2^", line("ERA", "55")}},
+      {0, false, 0, {"2002 Stats ^c19^^b2^", line("BA", ".300")}},
+      {0, true, 1, {"Season Stats ^c19^^b2^", line("W", "12"), line("L", "5"), " ", line("ERA", "3.33"), line("S", "3"), " "}},
+      {1, false, 1, {"Attributes ^c19^^b2^", line("Power", "61"), line("Speed", "72")}},
+      {1, true, 0, {"Attributes ^c19^^b2^", line("ERA", "55")}},
   };
   for (const Case& c : cases) {
     char out[8][96];
@@ -232,12 +249,12 @@ TEST_F(LineupPage, PanelsFollowTheHighlightAndSquareSwitchesThem) {
   EXPECT_EQ(s->rods[0], -1) << "the functions' rod goes with the menu";
   EXPECT_GE(s->rods[1], 0) << "the sub-list's rod";
   Step(kSquare);
-  EXPECT_EQ(header(0), "Attributes ^c0^^b2^");
-  EXPECT_EQ(header(1), "2002 Stats ^c0^^b2^") << "only the active list's panel switches";
+  EXPECT_EQ(header(0), "Attributes ^c19^^b2^");
+  EXPECT_EQ(header(1), "2002 Stats ^c19^^b2^") << "only the active list's panel switches";
   Step(kFeConfirm);  // the bench takes the highlight
   ASSERT_EQ(s->activeList, 1);
   Step(kSquare);
-  EXPECT_EQ(header(1), "Attributes ^c0^^b2^");
+  EXPECT_EQ(header(1), "Attributes ^c19^^b2^");
   Step(kFeBack);  // the pick cancelled
   Step(kFeBack);  // the sub-list closed
   EXPECT_EQ(s->state, 2);
