@@ -159,11 +159,7 @@ class ProgramDirectorWorld : public DirectorWorld {
     if (team < 0 || team > 1 || slot < 0 || slot >= CTeam::kSlots) return false;
     // The model becomes the new man: his profile, head, face and scale (a created player's
     // computed), in the slot's uniform.
-    if (ZorPlayer* model = PlayerManager::GetPlayer(team, slot); model != nullptr && model->info != nullptr) {
-      PlayerRecord* record = LowMem_Player(player);
-      model->Init(record != nullptr ? record->b + 4 : nullptr, PlayerManager::GetTeam(team), player >= 840 ? 1 : 0,
-                  slot);
-    }
+    PlayerManager::PlayerInit(team, slot, player);
     CBPlayer& b = Side(team)->slots[slot];
     b.playerId = player;
     b.PlayersRefresh();

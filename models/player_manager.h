@@ -76,6 +76,9 @@ class PlayerManager {
 
   // The slot's player (never null for team 0-1, slot 0-9; null outside).
   static ZorPlayer* GetPlayer(int team, int slot);
+  // The slot's model becomes player `id`: his profile, head, face and scale (a created
+  // player's computed) in the team's uniform. At load and for a substitute.
+  static void PlayerInit(int team, int slot, int id);
   // The first player (team 0 slots 0-9, then team 1) whose player data starts with that
   // 16-bit id, or null.
   static ZorPlayer* FindPlayerByDataId(int dataId);

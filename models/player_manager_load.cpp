@@ -87,18 +87,11 @@ void LoadLineup(int t) {
   const int count = g_program == kProgramContest ? 10 : listed;
   for (int j = 0; j < count; ++j) {
     const int id = j < listed ? r->roster.PlayerInGroup(0, j) : 1;
-    PlayerRecord* record = LowMem_Player(id);
     ZorPlayer* p = PlayerManager::GetPlayer(t, j);
     p->info->firstTeam = t == 0;
     // The profile is the player's whether or not his models could be built.
     const bool built = p->Build();
-    {
-      Scope s("GameSwapPlayer");
-      p->Init(record ? record->b + 4 : nullptr, PlayerManager::GetTeam(t), id >= 840, j);
-    }
-    p->info->firstTeam = t == 0;
-    if (id == 652) p->info->SetShortName("Ramiro");
-    if (id == 655) p->info->fieldingHelmet = 1;
+    PlayerManager::PlayerInit(t, j, id);
     // The contest's pitcher and catcher wear fixed numbers. They go on the models only: the
     // league's player records are parked back for the front end as they came.
     if (g_program == kProgramContest && t == 1) p->info->number = j == 0 ? 55 : 88;
@@ -204,6 +197,19 @@ const char* PlayerManager::UniformFolder(int league) {
 }
 
 ZorTeam* PlayerManager::GetTeam(int team) { return team >= 0 && team < 2 ? s_teams[team] : nullptr; }
+
+void PlayerManager::PlayerInit(int team, int slot, int id) {
+  ZorPlayer* p = GetPlayer(team, slot);
+  if (p == nullptr || p->info == nullptr) return;
+  PlayerRecord* record = LowMem_Player(id);
+  {
+    Scope s("GameSwapPlayer");
+    p->Init(record ? record->b + 4 : nullptr, GetTeam(team), id >= 840, slot);
+  }
+  p->info->firstTeam = team == 0;
+  if (id == 652) p->info->SetShortName("Ramiro");
+  if (id == 655) p->info->fieldingHelmet = 1;
+}
 
 void PlayerManager::Load() {
   Start();

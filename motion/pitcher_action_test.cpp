@@ -63,7 +63,9 @@ TEST_F(PitcherRest, TheIdleTimersChooseVariationFidgetOrLongFidget) {
         k.skel.stateFlags &= ~SKEL_HOLD;
         EXPECT_EQ(a.Update(0.001f), 0) << c.what;  // the rest cycle never reports to the task
         EXPECT_EQ(a.state, c.next) << c.what;
-        if (c.next == ps::kVariation) EXPECT_EQ(a.variationTime, 0.0f) << c.what;
+        if (c.next == ps::kVariation) {
+            EXPECT_EQ(a.variationTime, 0.0f) << c.what;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scene/bat_object.h"
 
 #include "core/event_man.h"
+#include "models/anim_channel.h"
 #include "scene/world.h"
 #include "sim/physics_world.h"
 #include "sim/rigid_body.h"
@@ -87,11 +88,7 @@ void BatObject::UpdateFromBone() {
   Detach();
   // The bat falls from where it was last drawn (the holder's skeleton may have moved on
   // since, this frame's placing has not run yet).
-  if (Frame* f = ClumpFrame()) {
-    const Matrix& d = f->modelling;
-    matrix = Matrix4{{d.right.x, d.right.y, d.right.z, 0.0f, d.up.x, d.up.y, d.up.z, 0.0f, d.at.x, d.at.y, d.at.z,
-                      0.0f, d.pos.x, d.pos.y, d.pos.z, 1.0f}};
-  }
+  if (Frame* f = ClumpFrame()) matrix = Matrix4FromEngine(f->modelling);
   if (body) {
     body->StatesReset(Vec3{matrix.m[12], matrix.m[13], matrix.m[14]});
     for (BodyState& s : body->state) {
