@@ -22,6 +22,7 @@ constexpr int kSoundMove = 1;
 constexpr int kSoundClose = 8;
 constexpr int kSoundOpen = 17;
 constexpr int kLegendPause = 29, kLegendEnd = 125;
+constexpr float kLabelRight = 246.0f;
 
 struct Item {
   const char* label;
@@ -65,8 +66,10 @@ void ContestMenu::Build(int kindArg, int forPad) {
     const char* label = Items(kind)[i].label;
     // On the items' dark boxes a plain label reads in near-white (grey sinks into them over
     // the bright park), as the match's pause menu writes its own.
-    plain[i] = osdw::Text(label, 252, y + 6, 2, 1, kFeRodTextPlain, 25);
-    lit[i] = osdw::Text(label, 252, y, 2, 2, 4, 25);
+    // The labels end at x 246, six short of the menu's own 252: a confirmation's title box
+    // opens at x 250 over the first item's row, and a label reaching it runs onto its rim.
+    plain[i] = osdw::Text(label, kLabelRight, y + 6, 2, 1, kFeRodTextPlain, 25);
+    lit[i] = osdw::Text(label, kLabelRight, y, 2, 2, 4, 25);
     if (g_feFontEngine != nullptr) g_feFontEngine->StringHideSet(lit[i], 1);
     osdw::TextFadeIn(plain[i], 8, 8);
     osdw::TextFadeIn(lit[i], 8, 8);

@@ -20,6 +20,11 @@ constexpr int kCameraBehindPitcher = 4;
 constexpr int kPanelLegend = 51;
 constexpr int kPlateLeft = 29, kPlateRight = 30, kBoxFront = 31, kBoxBack = 32;
 constexpr int kPaletteWhite = 19;
+// The column header's words in lighter shades: the blue and red of colours 2 and 3 sink into
+// the plate's dark blue in the header's thin small letters. HR takes the light blue, OUT the
+// orange red (the palette's light red still reads under 4.5 there); BEST's yellow reads as
+// it is.
+constexpr int kHeaderHomeRuns = 9, kHeaderOuts = 21, kHeaderBest = 4;
 constexpr int kMeterFrame = 3, kBandFront = 33, kBandBack = 34, kDigitsFront = 35, kDigitsBack = 36;
 
 const PlayerRecord* EntrantPlayer(int entrant) {
@@ -70,11 +75,16 @@ void ContestBatterPanel::BatterPanelShow(const HomeRunContest& contest, int e, i
   name = right ? Text(line, 731, 214, 0, 1, kPaletteWhite) : Text(line, -91, 214, 2, 1, kPaletteWhite);
   TextMove(name, right ? 731.0f : -91.0f, 214, right ? 475.0f : 165.0f, 214);
   std::snprintf(line, sizeof line, "%d", p != nullptr ? p->b[PlayerRecord::kUniform] : 0);
-  number = Text(line, right ? 708.0f : -68.0f, 214, 1, 1, 0);
+  // Near-white like the name: the grey of colour 0 does not read on the plate.
+  number = Text(line, right ? 708.0f : -68.0f, 214, 1, 1, kPaletteWhite);
   TextMove(number, right ? 708.0f : -68.0f, 214, right ? 452.0f : 188.0f, 214);
   // HR is always the column nearest the screen's edge.
-  if (right) std::snprintf(line, sizeof line, "^c%d^HR^m%d^^c%d^OUT^m%d^^c%d^BEST", 2, 52, 3, 104, 4);
-  else std::snprintf(line, sizeof line, "^c%d^BEST^m%d^^c%d^OUT^m%d^^c%d^HR", 4, 52, 3, 104, 2);
+  if (right)
+    std::snprintf(line, sizeof line, "^c%d^HR^m%d^^c%d^OUT^m%d^^c%d^BEST", kHeaderHomeRuns, 52, kHeaderOuts, 104,
+                  kHeaderBest);
+  else
+    std::snprintf(line, sizeof line, "^c%d^BEST^m%d^^c%d^OUT^m%d^^c%d^HR", kHeaderBest, 52, kHeaderOuts, 104,
+                  kHeaderHomeRuns);
   const float x0 = right ? 492.0f : 44.0f;
   header = Text(line, right ? 748.0f : -212.0f, 192, 1, 0, 10);
   TextMove(header, right ? 748.0f : -212.0f, 192, x0, 192);
@@ -90,7 +100,8 @@ void ContestBatterPanel::BatterPanelShow(const HomeRunContest& contest, int e, i
     ClumpMove(back, bx, 202, bx, 180, 7);
     // Left to right: HR, OUT, BEST on the right; BEST, OUT, HR on the left.
     const int value = right ? i : 2 - i;
-    values[value] = Text("", bx, 170, 1, 1, 0);
+    // Near-white on the box's blue, where the grey of colour 0 does not read.
+    values[value] = Text("", bx, 170, 1, 1, kPaletteWhite);
     TextFadeIn(values[value], 7, 14);
   }
   shown = 1;
@@ -170,7 +181,8 @@ void ContestDistanceMeter::DistanceMeterShow(int sideArg) {
   text = Text("888 ft.", x, 356, 1, 1, kPaletteWhite);
   digitsHidden = 0;
   DistanceMeterDigitsHide(1);
-  title = Text("HOME RUN DERBY", x, 378, 1, 1, 0);
+  // Near-white: the grey of colour 0 does not read on the band's dark blue.
+  title = Text("HOME RUN DERBY", x, 378, 1, 1, kPaletteWhite);
   TextFadeIn(title, 7, 14);
   shown = 1;
 }

@@ -345,13 +345,16 @@ RpClumpObj* OverlayModel(int n) {
       Rect(m, k, -208, 8, 0, 10, 1);
       return Flat(m, {kPanel, kGold});
     }
-    case 31: case 32: {  // a value box of the batter panel, depth 55 at scale 1.2, round its value
+    case 31: case 32: {
+      // A value box of the batter panel, depth 55 at scale 1.2, round its value: the value's
+      // figures stand from 4 to 15 pixels over their anchor, 10 under the box's, so the box
+      // reaches 9 above and below its anchor and holds them whole, on the gold of its back.
       const float k = 55.0f / 640.0f / 1.2f;
       if (n == 32) {
-        Rect(m, k, -20, -16, 20, 4, 0, 0.01f);
+        Rect(m, k, -20, -11, 20, 9, 0, 0.01f);
         return Flat(m, {kGold});
       }
-      Rect(m, k, -18, -14, 18, 2, 0);
+      Rect(m, k, -18, -9, 18, 9, 0);
       return Flat(m, {kHighlight});
     }
     case 33: case 34: {
