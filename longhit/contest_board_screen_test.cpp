@@ -329,6 +329,29 @@ TEST_F(ContestScreens, TheMenusLabelsReadOnTheirBoxes) {
   }
 }
 
+// A confirmation opens over the menu with its title box rising beside the first item: every
+// label ends clear of the title box's rim (a few pixels short of its left edge), so that no
+// label runs onto it; and the items' boxes are opaque, so that the park behind them (a
+// scoreboard half over the sky) never shows through one label.
+TEST_F(ContestScreens, TheMenusLabelsStayClearOfAConfirmationsTitle) {
+  for (int kind : {ContestMenu::kPause, ContestMenu::kEnd}) {
+    ContestMenu menu;
+    menu.Build(kind, 0);
+    for (int f = 0; f < ContestMenu::kOpenFrames; ++f) Frame();
+    message_.Open(304, 0, 0, 0);
+    ASSERT_TRUE(Until([&] { return message_.state == 5; }));
+    for (int i = 0; i < menu.ItemCount(); ++i) {
+      for (int label : {menu.plain[i], menu.lit[i]})
+        EXPECT_LE(fonts_.strings[label].mover.x + 4, message_.titleBox.x) << kind << " " << PlainTextOf(label);
+      for (int box : {menu.small[i], menu.large[i]}) EXPECT_EQ(boxes_.Get(box)->shade, 255) << kind << " " << i;
+    }
+    message_.Input(0x10);
+    ASSERT_TRUE(Until([&] { return message_.state == 0; }));
+    menu.Close();
+    for (int f = 0; f < ContestMenu::kCloseFrames + 2; ++f) Frame();
+  }
+}
+
 // The button bar's words glide over the park along the bottom: with either menu up (the
 // pause menu's bar put up by the overlay, the end menu's by the menu itself) a dark strip
 // lies behind them from edge to edge, and it goes with the bar.

@@ -23,6 +23,7 @@ constexpr int kSoundClose = 8;
 constexpr int kSoundOpen = 17;
 constexpr int kLegendPause = 29, kLegendEnd = 125;
 constexpr float kLabelRight = 246.0f;
+constexpr int kOpaque = 2;
 
 struct Item {
   const char* label;
@@ -57,8 +58,10 @@ void ContestMenu::Build(int kindArg, int forPad) {
   for (int i = 0; i < count; ++i) {
     const float y = 280.0f - 40.0f * float(i);
     if (g_feBoxMan != nullptr) {
-      small[i] = g_feBoxMan->Create(300, 32, 0, 1, 0, 30);
-      large[i] = g_feBoxMan->Create(316, 40, 0, 1, 0, 30);
+      // Opaque bodies (shade kind 2): through the see-through ones the park showed its
+      // scoreboard and sky behind one label, half dark and half light.
+      small[i] = g_feBoxMan->Create(300, 32, 0, 1, kOpaque, 30);
+      large[i] = g_feBoxMan->Create(316, 40, 0, 1, kOpaque, 30);
       g_feBoxMan->StyleBitSet(large[i], 1);
       g_feBoxMan->GrowStart(small[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y);
       g_feBoxMan->GrowStart(large[i], 0, 8, 0, nullptr, 0, 0, -32.0f, y - 4);

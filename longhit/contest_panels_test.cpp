@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "longhit/contest_test_world.h"
 #include "longhit/home_run_contest.h"
 #include "osd/osd_test_screens.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -57,7 +60,7 @@ TEST_F(ContestPanels, TheBatterPanelShowsTheRoundsFiguresAndMovesWithTheSide) {
   EXPECT_EQ(panel.header, header);
   panel.BatterPanelShow(contest, 0, 0);
   EXPECT_EQ(panel.side, 0);
-  EXPECT_EQ(TextOf(panel.header, "|"), "^c4^BEST|^c3^OUT|^c2^HR");  // HR nearest the left edge
+  EXPECT_EQ(TextOf(panel.header, "|"), "^c4^BEST|^c21^OUT|^c9^HR");  // HR nearest the left edge
   EXPECT_EQ(TextOf(panel.values[2]), "412");
   panel.BatterPanelHide();
   EXPECT_EQ(panel.shown, 0);
@@ -82,6 +85,43 @@ TEST_F(ContestPanels, TheMetersDigitsStayHiddenUntilTheyAreAskedFor) {
   EXPECT_EQ(meter.side, 1);
   meter.DistanceMeterHide();
   EXPECT_EQ(meter.shown, 0);
+}
+
+// The panel's words stand on the plate's dark blue and its figures on the value boxes' blue
+// (the disc's art: 14, 26, 60 and 40, 80, 170). Their thin small letters blend into what is
+// round them and read about a fifth darker than their colour, so each colour must read at
+// 6 or more there to read at 4.5 as drawn: the grey of colour 0 and the header's own blue
+// and red (colours 2 and 3) do not.
+TEST_F(ContestPanels, ThePanelsWordsReadOnTheirPlates) {
+  ContestBatterPanel panel;
+  ContestDistanceMeter meter;
+  for (int side : {0, 1}) {
+    panel.BatterPanelShow(contest, 0, side);
+    meter.DistanceMeterShow(side);
+    const uint8_t plate[3] = {14, 26, 60}, box[3] = {40, 80, 170};
+    auto expectReads = [&](int s, const uint8_t* on, const char* what) {
+      // A text that opens with a colour code never shows its string's own colour.
+      const std::string text = TextOf(s);
+      std::vector<int> colours;
+      if (text.rfind("^c", 0) != 0) colours.push_back(fonts_.strings[s].colourCode);
+      for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 2))
+        colours.push_back(std::atoi(text.c_str() + at + 2));
+      for (int c : colours) {
+        uint8_t colour[4];
+        palette_.ColorGet(c, colour);
+        EXPECT_GE(legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(on)), 6.0)
+            << what << " colour " << c << " side " << side;
+      }
+    };
+    expectReads(panel.name, plate, "name");
+    expectReads(panel.number, plate, "number");
+    expectReads(panel.header, plate, "header");
+    for (int v : panel.values) expectReads(v, box, "value");
+    expectReads(meter.title, plate, "meter title");
+    expectReads(meter.text, box, "distance");
+    panel.BatterPanelHide();
+    meter.DistanceMeterHide();
+  }
 }
 
 }  // namespace

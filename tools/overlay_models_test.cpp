@@ -214,4 +214,30 @@ TEST(OverlayStandingsPlates, TheFaceSpansTheTextsAndItsGoldEdgeRunsAboveThem) {
   texdict::EngineStop();
 }
 
+// The batter panel's value boxes: a value's figures stand from 4 to 15 over their anchor,
+// 10 under the box's, so from 6 under the box's anchor to 5 over it. The blue face holds
+// them whole with two to spare round them (what the eye takes as their backdrop), and the
+// gold back shows under it.
+TEST(OverlayBatterPanel, TheValueBoxHoldsItsFiguresWhole) {
+  ASSERT_TRUE(texdict::EngineStart(true));
+  const float k = 55.0f / 640.0f / 1.2f;
+  auto extent = [](int model, float* bottom, float* top) {
+    RpClumpObj* clump = overlayart::OverlayModel(model);
+    ASSERT_NE(clump, nullptr) << model;
+    const RpGeometryObj* g = RpAtomicFromClumpLink(clump->atomicList.next)->geometry;
+    const Vector3* v = g->morphTarget[0].verts;
+    *bottom = 1e9f, *top = -1e9f;
+    for (int32_t t = 0; t < g->numTriangles; ++t)
+      for (uint16_t i : g->triangles[t].vertIndex) *bottom = std::min(*bottom, v[i].y), *top = std::max(*top, v[i].y);
+    RpClumpFree(clump);
+  };
+  float faceBottom = 0, faceTop = 0, backBottom = 0, backTop = 0;
+  extent(31, &faceBottom, &faceTop);
+  extent(32, &backBottom, &backTop);
+  EXPECT_LE(faceBottom, -8 * k);
+  EXPECT_GE(faceTop, 7 * k);
+  EXPECT_LT(backBottom, faceBottom) << "the gold shows under the face";
+  texdict::EngineStop();
+}
+
 }  // namespace
