@@ -224,6 +224,9 @@ int ContestWinnerScreen::WinnerShow(const HomeRunContest& contest, const uint8_t
     g_feRodMan->BarSet(rod, 0, 1, 8, 8, nullptr, 0, 40, 145, 350, 0, 0);
     g_feRodMan->BarSet(rod, 1, 1, 8, 8, nullptr, 0, 210, 160, 320, 1, 1);
     g_feRodMan->BarValueSet(rod, 1, 6, 0, 32);
+    // Opaque bars: through the see-through ones the park (a scoreboard's edge against the
+    // sky) showed behind the figures, half dark and half light under one line.
+    g_feRodMan->PanelsOpaqueSet(rod);
   }
   // The title and the figures stand on the rod's dark bars: the heading and the values in
   // light blue, the labels in near-white (dark blue and grey sink into the bars).

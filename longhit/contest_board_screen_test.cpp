@@ -211,10 +211,11 @@ TEST_F(ContestScreens, TheWinnerScreenNamesTheLastEntrantStillIn) {
   EXPECT_EQ(closed, 1);
 }
 
-// The winner's title and figures stand on the rod's dark bars: every colour of theirs reads
-// at 4.5 or more over a bar on the lightest backdrop. The black name stands on the lit band
-// under the rod: its capitals (three quarters of its line) stay under the rod's lower edge,
-// and where it reaches the mug shot's top it is drawn in front of it.
+// The winner's title and figures stand on the rod's dark bars, filled opaque: every colour
+// of theirs reads at 4.5 or more over a bar (even on the lightest backdrop). The black name
+// stands on the lit band under the rod: its capitals (three quarters of its line) stay
+// under the rod's lower edge, and where it reaches the mug shot's top it is drawn in front
+// of it.
 TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
   Contest(2);
   ContestWinnerScreen winner;
@@ -237,6 +238,7 @@ TEST_F(ContestScreens, TheWinnersTextsReadOnTheBarsAndTheLitBand) {
     }
   }
   const FeRod& rod = rods_.rods[winner.rod];
+  EXPECT_TRUE(rod.flags & FeRod::kOpaquePanels) << "the park shows through the bars";
   const FeString& name = fonts_.strings[winner.name];
   EXPECT_LE(name.mover.y + 0.75f * FeFontEngine::FontHeightGet(name.font), rod.mover.y - rod.anchorY);
   ASSERT_GE(winner.mug, 0);
