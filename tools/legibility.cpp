@@ -168,8 +168,8 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     return r;
   }
   r.stringRatio = WholeRatio(lum, back, change, w, h);
-  // The letters: runs of columns holding the string's pixels, cut again where a run is wider
-  // than the box is tall.
+  // The letters: runs of columns holding the string's pixels, cut again into equal pieces
+  // where a run is wider than the box is tall.
   const int widest = std::max(4, b.y1 - b.y0);
   std::vector<std::pair<int, int>> runs;
   for (int x = 0; x < w;) {
@@ -179,7 +179,10 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     }
     int end = x;
     while (end < w && columns[size_t(end)] > 0) ++end;
-    for (int a = x; a < end; a += widest) runs.emplace_back(a, std::min(end, a + widest));
+    // Equal pieces, none wider than the box is tall: a last piece of a column or two would
+    // hold only the blended edge of a letter and be judged as one.
+    const int pieces = (end - x + widest - 1) / widest;
+    for (int k = 0; k < pieces; ++k) runs.emplace_back(x + (end - x) * k / pieces, x + (end - x) * (k + 1) / pieces);
     x = end;
   }
   std::vector<Letter> letters;

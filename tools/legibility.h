@@ -6,8 +6,8 @@
 // (their boxes and texts); the same run with KORVO_TEXTOFF=1 as well dumps each picture
 // without its text. In a string's box the pixels that differ between the two are the
 // string's. They are cut into letters where a column of the box holds none of them (a run
-// longer than the box is tall is cut again at that width, so joined or shadowed letters are
-// still judged a few at a time). A letter's colour is the colour of its most changed pixels
+// longer than the box is tall is cut again into equal pieces no wider, so joined or shadowed
+// letters are still judged a few at a time). A letter's colour is the colour of its most changed pixels
 // as drawn, whatever colour run of the string it belongs to; around its strokes (two pixels
 // out, in the picture without the text) stands what the reader sees it against: a box, a
 // rod, or the ball park. A letter's ratio is the contrast between its colour and that

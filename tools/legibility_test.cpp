@@ -164,6 +164,19 @@ TEST(Legibility, TheWorstLetterDecides) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_GE(r[0].ratio, 10.0);
 
+  // Letters joined into a run a column wider than the box is tall, that column the faint
+  // blended edge of the last stroke: the run is judged in equal pieces, so the edge is
+  // never a letter of its own.
+  Picture joined = without;
+  const uint8_t edge[3] = {70, 70, 80};
+  for (int y = 101; y < 115; ++y) {
+    for (int x = 110; x < 128; ++x) Put(&joined, x, y, white);  // the box is 18 tall as measured
+    Put(&joined, 128, y, edge);
+  }
+  r = legibility::Measure(joined, without, {n});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_GE(r[0].ratio, 10.0) << "the blended edge judged alone";
+
   // Dark text on a box whose right end gives way to a light sky.
   Picture sky = Filled(170, 200, 240);
   Box(&sky, 90, 92, 160, 124);
