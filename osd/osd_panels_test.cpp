@@ -311,7 +311,7 @@ TEST_F(OverlayPanels, TheCountPanelReadsOverTheGrass) {
 
 // The count panel and the diamond on either side in the second inning: every text reads.
 // The inning stands inside the diamond's rim; a club line is its name on the club's row and
-// its runs on their light cell, two plates that the Part puts side by side.
+// its runs on their light cell, two plates side by side (dark figures need the light one).
 TEST_F(OverlayPanels, TheCountAndTheInningRead) {
   world_.inning = 2, world_.runs[0] = 3, world_.balls = 1, world_.strikes = 2;
   for (int side : {0, 1}) {
