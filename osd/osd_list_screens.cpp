@@ -686,7 +686,8 @@ void OSDGraphics::MatchupHeaderShow() {
   // "at " floats over the crowd between the two emblems with nothing behind it: the plain
   // grey melts into the stands, near-white reads.
   M.at = Text("at ", 129, 136, 2, 2, 19, 25);
-  M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, 0, 25);
+  // The stadium's name on the black strip: near-white, where the plain grey reads too dim.
+  M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, 19, 25);
   TextFadeIn(M.at, 7, 0);
   TextFadeIn(M.stadium, 7, 0);
 }

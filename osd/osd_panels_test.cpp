@@ -309,6 +309,32 @@ TEST_F(OverlayPanels, TheCountPanelReadsOverTheGrass) {
   EXPECT_EQ(outside, 0);
 }
 
+// The count panel and the diamond on either side in the second inning: every text reads.
+// The inning stands inside the diamond's rim; a club line is its name on the club's row and
+// its runs on their light cell, two plates side by side (dark figures need the light one).
+TEST_F(OverlayPanels, TheCountAndTheInningRead) {
+  world_.inning = 2, world_.runs[0] = 3, world_.balls = 1, world_.strikes = 2;
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    OSDGraphics::CountPanelShow(side, 0, 0);
+    OSDGraphics::RunnerDiamondShow(side);
+    for (int f = 0; f < 40; ++f) Frame();
+    std::vector<std::string> read;
+    for (const auto& r : Readings()) {
+      read.push_back(r.note.text);
+      EXPECT_GE(r.ratio, 4.5) << r.note.text;
+      if (r.note.text == "2 nd" || r.note.text == "1 - 2 | 0  Outs") {
+        EXPECT_FALSE(r.cut) << r.note.text;
+        EXPECT_FALSE(r.outside) << r.note.text;
+      }
+    }
+    EXPECT_EQ(read.size(), 4u) << testing::PrintToString(read);
+    OSDGraphics::CountPanelHide();
+    OSDGraphics::RunnerDiamondHide();
+    for (int f = 0; f < 20; ++f) Frame();
+  }
+}
+
 // Event 23's words as posted, in order.
 std::vector<int> g_closed;
 int ClosedListener(int, const void* payload, uint64_t) {

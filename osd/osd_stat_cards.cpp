@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kPerGameSet = 2, kHitChart = 21;
+// The cards' labels and values are drawn near-white (19) and light blue (9) rather than the
+// plain grey (0) and steel blue (1): those two sink into the dark cards.
+constexpr int kLabel = 19, kValue = 9;
 
 OsdStatCards s_cards;
 
@@ -102,12 +105,14 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
       float x, y;
     } boxes[4] = {{420, 180, 1, 268, 20}, {260, 32, 1, 428, 208}, {420, 180, 0, -48, 248}, {260, 32, 0, -48, 208}};
     for (int i = 0; i < 4; ++i) {
-      C.boxes[i] = g_feBoxMan->Create(boxes[i].w, boxes[i].h, 0, 1, 0, 30);
+      // Opaque (shade kind 2): seen through, the cards take the sky, the scoreboard and the
+      // stands behind them, and a card's line crossing from one to the other reads on neither.
+      C.boxes[i] = g_feBoxMan->Create(boxes[i].w, boxes[i].h, 0, 1, 2, 30);
       g_feBoxMan->GrowStart(C.boxes[i], boxes[i].side, 8, 0, nullptr, 0, 0, boxes[i].x, boxes[i].y);
     }
   }
-  Str("BATTER", 452, 209, 0, 2, 1);
-  Str("PITCHER", 188, 209, 2, 2, 1);
+  Str("BATTER", 452, 209, 0, 2, kValue);
+  Str("PITCHER", 188, 209, 2, 2, kValue);
   C.logos[0] = Logo(batting, 324, 50);
   C.logos[1] = Logo(C.fielding, 56, 278);
   // Names, each with a rule beneath.
@@ -125,14 +130,14 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
     g_feClumpMan->LightingSet(C.logos[2], 2);
     g_feClumpMan->AnglesSet(C.logos[2], 10, 158, 0);
   }
-  Str("'03 Hit Chart", 570, 145, 1, 1, 0);
+  Str("'03 Hit Chart", 570, 145, 1, 1, kLabel);
   char text[128];
   {
     uint8_t* r = batter != nullptr ? batter->Ratings() : nullptr;
     std::snprintf(text, sizeof text, "%d^m50^%d^m100^%d", r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 8, 0) : 0,
                   r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 9, 0) : 0,
                   r != nullptr ? PlayerRecord::RatingGroupBAdd(r, 10, 0) : 0);
-    Str(text, 520, 125, 1, 0, 1);
+    Str(text, 520, 125, 1, 0, kValue);
   }
   C.bars[2] = Bar(500, 20, 3, 148);
   // The batter's lines.
@@ -146,31 +151,31 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
   for (const auto& b : batting3) {
     value[0] = '\0';
     if (batter != nullptr) PlayerBatStatFormat(batter, b.kind, value);
-    std::snprintf(text, sizeof text, "%s^m120^^j%d^^c%d^%s", b.label, 2, 1, value);
-    Line(text, 371, b.y, 1, 0);
+    std::snprintf(text, sizeof text, "%s^m120^^j%d^^c%d^%s", b.label, 2, kValue, value);
+    Line(text, 371, b.y, 1, kLabel);
   }
   PlayerStats::SetSelect(1);
   const int streak = batter != nullptr ? int(PlayerBatStatFormat(batter, 53, value)) : 0;
   if (w->SettingGet(1) == 5 || streak == 0) {
     PlayerStats::SetSelect(kPerGameSet);
     PlayerStats* st = PlayerStats::Get(batter);
-    std::snprintf(text, sizeof text, "Today^r120^^j%d^^c%d^%d for %d", 2, 1, st != nullptr ? st->BattingAdd(11, 0) : 0,
+    std::snprintf(text, sizeof text, "Today^r120^^j%d^^c%d^%d for %d", 2, kValue, st != nullptr ? st->BattingAdd(11, 0) : 0,
                   st != nullptr ? st->BattingAdd(1, 0) : 0);
   } else {
-    std::snprintf(text, sizeof text, "Hit Streak^r0^^c%d^%d ^c%d^game%s", 1, streak, 0, streak >= 2 ? "s" : "");
+    std::snprintf(text, sizeof text, "Hit Streak^r0^^c%d^%d ^c%d^game%s", kValue, streak, kLabel, streak >= 2 ? "s" : "");
   }
-  Line(text, 371, 48, 1, 0);
+  Line(text, 371, 48, 1, kLabel);
   // The pitcher's lines: the record and earned-run average of the season, the rest of
   // this game, with the pitch count.
   PlayerStats::SetSelect(seasonSet);
   PlayerStats* st = PlayerStats::Get(pitcher);
-  std::snprintf(text, sizeof text, "W - L^m120^^j%d^^c%d^%d - %d", 2, 1, st != nullptr ? st->PitchingAdd(4, 0) : 0,
+  std::snprintf(text, sizeof text, "W - L^m120^^j%d^^c%d^%d - %d", 2, kValue, st != nullptr ? st->PitchingAdd(4, 0) : 0,
                 st != nullptr ? st->PitchingAdd(7, 0) : 0);
-  Line(text, 103, 372, 1, 0);
+  Line(text, 103, 372, 1, kLabel);
   value[0] = '\0';
   if (pitcher != nullptr) PlayerPitchStatFormat(pitcher, 29, value);
-  std::snprintf(text, sizeof text, "ERA^m120^^j%d^^c%d^%s", 2, 1, value);
-  Line(text, 243, 372, 1, 0);
+  std::snprintf(text, sizeof text, "ERA^m120^^j%d^^c%d^%s", 2, kValue, value);
+  Line(text, 243, 372, 1, kLabel);
   PlayerStats::SetSelect(kPerGameSet);
   st = PlayerStats::Get(pitcher);
   const OsdPitchCount& pc = C.counts[C.fielding];
@@ -185,13 +190,13 @@ void OSDGraphics::StatCardsOpen(int controller, int fielding, int battingPositio
                    {"Balls^m120^^j%d^^c%d^%d", counted ? pc.balls : 0, 243, 316},
                    {"Pitch Count^m160^^j%d^^c%d^%d", counted ? pc.pitches : 0, 203, 292}};
   for (const auto& p : pitching) {
-    std::snprintf(text, sizeof text, p.format, 2, 1, p.value);
-    Line(text, p.x, p.y, 1, 0);
+    std::snprintf(text, sizeof text, p.format, 2, kValue, p.value);
+    Line(text, p.x, p.y, 1, kLabel);
   }
   // Rules, and the stamina meter.
   C.bars[3] = Bar(103, 366, 269, 2);
   C.bars[4] = Bar(103, 288, 269, 2);
-  Str("Stamina", 103, 260, 0, 1, 0);
+  Str("Stamina", 103, 260, 0, 1, kLabel);
   if (g_feSliderMan != nullptr) {
     const float at[2] = {190, 265};
     C.meter = g_feSliderMan->CreateMeter(at, 0, 100, st != nullptr ? st->PitchingAdd(25, 0) : 0, 100, 8, 25);

@@ -229,6 +229,17 @@ TEST_F(Stats, TheStatCardsShowThePitchCountWhileL1IsHeld) {
   for (int i = 0; i < 40; ++i) Frame(0, kL1);
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_STAT_CARDS);
   EXPECT_EQ(C.state, 0);
+  // Every line reads on its card, each on the card alone whatever stands behind it (the
+  // measure judges a string taken whole: its single letters' edges blend where they touch).
+  world_.held[0] = kL1;
+  const auto readings = Readings();
+  world_.held[0] = 0;
+  EXPECT_GE(readings.size(), 18u);
+  for (const auto& r : readings) {
+    EXPECT_GE(r.stringRatio, 4.5) << r.note.text;
+    EXPECT_FALSE(r.cut) << r.note.text;
+    EXPECT_FALSE(r.outside) << r.note.text;
+  }
   ASSERT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_IN_PLAY; }, 40));
   EXPECT_EQ(OSDGraphics::pauseWord, 0);
   EXPECT_EQ(C.stringCount, 0);

@@ -26,6 +26,10 @@ using namespace osdw;
 namespace {
 
 constexpr int kPitcherCam = 4;
+// The Guess Pitch legend's texts stand on its dark panel and blue band: near-white (19) in
+// place of the plain grey (0) and black (10), and POWER ON in a light red (53) in place of
+// the deep red (3), which the dark panel swallows.
+constexpr int kLegendText = 19, kPowerOn = 53;
 constexpr uint32_t kR1 = 0x8, kR2 = 0x2, kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
 
 OsdPlayerStatus s_status;
@@ -127,8 +131,8 @@ void OSDGraphics::PlayerStatusShow(int side, int pitcher, int pitchoutAllowed) {
   if (p != nullptr) PlayerNameFormat(p, 0, 0, name, -1);
   std::snprintf(line, sizeof line, "%d^m%d^^c%d^^j%d^%s", p != nullptr ? p->b[PlayerRecord::kUniform] : 0,
                 side == 1 ? 25 : -25, 19, side == 1 ? 0 : 2, name);
-  // Number and name stand on the band's see-through blue over the crowd, where the plain grey
-  // and black do not read: both near-white.
+  // Number and name stand on the band's blue, where the plain grey and black do not read:
+  // both near-white.
   P.strings[0] = Text(line, Off(side, S, 206), 234, 1, 1, 19);
   StringSlide(P.strings[0], Off(side, S, 206), Off(side, R, 206), 234);
   const char* pitches[4];
@@ -140,7 +144,8 @@ void OSDGraphics::PlayerStatusShow(int side, int pitcher, int pitchoutAllowed) {
   std::snprintf(line, sizeof line, "^b0^^m%d^^b2^^m%d^^b3^^m%d^^b1^", 37, 74, 111);
   P.strings[2] = Text(line, from, 181, 1, 1, 0);
   StringSlide(P.strings[2], from, to, 181);
-  P.strings[3] = Text("^b6^ Player Status", Off(side, R, 107), 151, 1, 0, 0);
+  // The label is drawn near-white: the plain grey sinks into the dark panel.
+  P.strings[3] = Text("^b6^ Player Status", Off(side, R, 107), 151, 1, 0, 19);
   TextFadeIn(P.strings[3], 7, 7);
   P.shown = 1;
   panels.playerStatus = 1;
@@ -209,17 +214,19 @@ int OSDGraphics::GuessPitchShow(int batter, int side) {
   const float R = side == 1 ? 640.0f : 0.0f, S = side == 1 ? 930.0f : -290.0f;
   static const int kModels[2] = {7, 8}, kAlphas[2] = {255, 200};
   PiecesAdd(G.clumps, kModels, kAlphas, S, R, 84, side);
-  G.strings[0] = Text(" ", side == 1 ? S - 44 : S + 44, 51, 0, 0, 0);
+  G.strings[0] = Text(" ", side == 1 ? S - 44 : S + 44, 51, 0, 0, kLegendText);
   StringSlide(G.strings[0], side == 1 ? S - 44 : S + 44, side == 1 ? R - 164 : R + 44, 51);
   const PlayerRecord* p = LowMem_Player(batter);
   char name[64] = "", number[16];
   if (p != nullptr) PlayerNameFormat(p, 0, 1, name, 256);
-  G.strings[1] = Text(name, Off(side, S, 180), 78, side == 1 ? 0 : 2, 1, 10);
+  // Name and number stand on the band's blue, where the plain black and grey do not read:
+  // both near-white, as on the pitcher's band.
+  G.strings[1] = Text(name, Off(side, S, 180), 78, side == 1 ? 0 : 2, 1, kLegendText);
   StringSlide(G.strings[1], Off(side, S, 180), Off(side, R, 180), 78);
   std::snprintf(number, sizeof number, "%d", p != nullptr ? p->b[PlayerRecord::kUniform] : 0);
-  G.strings[2] = Text(number, Off(side, S, 204), 78, 1, 1, 0);
+  G.strings[2] = Text(number, Off(side, S, 204), 78, 1, 1, kLegendText);
   StringSlide(G.strings[2], Off(side, S, 204), Off(side, R, 204), 78);
-  G.strings[3] = Text("^b7^Guess Pitch ", Off(side, S, 44), 24, 1, 0, 0);
+  G.strings[3] = Text("^b7^Guess Pitch ", Off(side, S, 44), 24, 1, 0, kLegendText);
   StringSlide(G.strings[3], Off(side, S, 44), Off(side, R, 104), 24);
   G.shown = 1;
   panels.guessPitch = 1;
@@ -235,8 +242,8 @@ int OSDGraphics::PowerEventHandler(int, const void* payload, uint64_t) {
   if (payload != nullptr) std::memcpy(&word, payload, sizeof word);
   G.power = word;
   char text[48];
-  if (word != 0) std::snprintf(text, sizeof text, "^b2^^c%d^ POWER ON", 3);
-  else std::snprintf(text, sizeof text, "^b2^^c%d^ POWER OFF", 0);
+  if (word != 0) std::snprintf(text, sizeof text, "^b2^^c%d^ POWER ON", kPowerOn);
+  else std::snprintf(text, sizeof text, "^b2^^c%d^ POWER OFF", kLegendText);
   TextSet(G.strings[0], text);
   return 0;
 }

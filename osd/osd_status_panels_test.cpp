@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,11 +102,39 @@ TEST_F(StatusPanels, ThePitchoutLegendAndThePowerText) {
   OSDGraphics::GuessPitchShow(batter_, 0);
   const OsdGuessPitch& G = OsdGuessPitchGet();
   EXPECT_EQ(PlainTextOf(G.strings[0]), " POWER ON");
-  EXPECT_NE(TextOf(G.strings[0]).find("^c3^"), std::string::npos);
+  EXPECT_NE(TextOf(G.strings[0]).find("^c53^"), std::string::npos) << "a light red";
   const int32_t off = 0;
   EventMan::Post(EVENT_POWER_SWING, &off, 0, sizeof off);
   EXPECT_EQ(PlainTextOf(G.strings[0]), " POWER OFF");
   EXPECT_EQ(G.power, 0);
+}
+
+// The pitcher's panel and the batter's legend on either side, with POWER on and off: every
+// text reads where it stands, each on one backdrop (the number and name on their band, the
+// pitches and labels on the panel).
+TEST_F(StatusPanels, TheirTextsReadWhereTheyStand) {
+  for (int side : {0, 1})
+    for (int power : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", power " << power);
+      world_.pitchGuess = power;
+      OSDGraphics::PlayerStatusShow(side, pitcher_, 1);
+      OSDGraphics::GuessPitchShow(batter_, side);
+      Frames(20);
+      std::set<std::string> read;
+      for (const auto& r : Readings()) {
+        read.insert(r.note.text);
+        EXPECT_GE(r.ratio, 4.5) << r.note.text;
+        EXPECT_FALSE(r.cut) << r.note.text;
+        EXPECT_FALSE(r.outside) << r.note.text;
+      }
+      // (A note's text starts at its first letter.)
+      for (const char* text : {"47 | J. Hurler", "FB | CB | SL | CH", "Player Status", "J. Slugger", "12",
+                               "Guess Pitch ", power ? "POWER ON" : "POWER OFF"})
+        EXPECT_EQ(read.count(text), 1u) << text;
+      OSDGraphics::PlayerStatusHide();
+      OSDGraphics::GuessPitchHide();
+      Frames(10);
+    }
 }
 
 TEST_F(StatusPanels, FadingBackInRebuildsForAnotherPitcherOrSide) {

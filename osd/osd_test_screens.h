@@ -3,7 +3,9 @@
 // program's, and one overlay frame (the update, then the managers in their drawing order).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +34,8 @@
 #include "osd/osd_pause_menu.h"
 #include "osd/overlay_world.h"
 #include "platform/settings.h"
+#include "platform/text_notes.h"
+#include "tools/legibility.h"
 #include "tools/overlay_art.h"
 
 namespace fetest {
@@ -75,6 +79,10 @@ class OverlayScreens : public OverlayToolkit {
     OverlayToolkit::SetUp();
     if (HasFatalFailure()) return;
     EventMan::Init();
+    // The palette made again now that the 2D toolkit is open: made with the fixture, before
+    // it, it has no brush, and the boxes, bars and rods are not drawn.
+    palette_.~FePalette();
+    new (&palette_) FePalette();
     g_fePalette = &palette_;
     g_feFontEngine = &fonts_;
     g_feBoxMan = &boxes_;
@@ -252,6 +260,36 @@ class OverlayScreens : public OverlayToolkit {
     return strip;
   }
   bool Hidden(int s) { return fonts_.Live(s) && (fonts_.strings[s].flags & FeString::kHidden); }
+  // The frame as drawn, for the legibility measure.
+  legibility::Picture Shot() const {
+    legibility::Picture p;
+    p.width = 640, p.height = 448;
+    p.rgb.resize(size_t(640 * 448 * 3));
+    for (int y = 0; y < 448; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t c = Pixel(x, y);
+        uint8_t* o = &p.rgb[size_t((y * 640 + x) * 3)];
+        o[0] = uint8_t(c), o[1] = uint8_t(c >> 8), o[2] = uint8_t(c >> 16);
+      }
+    return p;
+  }
+  // The strings on screen, each read as the gallery reads it (tools/legibility.h): the next
+  // frame drawn over the grass with its text and the one after with every string hidden.
+  std::vector<legibility::Reading> Readings() {
+    plat::TextNotesNeed();
+    Frame(true);
+    const legibility::Picture with = Shot();
+    const std::string path = testing::TempDir() + "korvo_overlay_notes.txt";
+    std::vector<legibility::Note> notes;
+    EXPECT_TRUE(plat::TextNotesWrite(path) && legibility::NotesRead(path, &notes));
+    std::vector<int> shown;
+    for (int s = 0; s < FeFontEngine::kStrings; ++s)
+      if (fonts_.Live(s) && !Hidden(s)) shown.push_back(s), fonts_.StringHideSet(s, 1);
+    Frame(true);
+    const legibility::Picture without = Shot();
+    for (int s : shown) fonts_.StringHideSet(s, 0);
+    return legibility::Measure(with, without, notes);
+  }
 
   FePalette palette_;
   FeFontEngine fonts_;

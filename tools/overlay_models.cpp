@@ -128,6 +128,10 @@ constexpr RwRGBA kPanel{14, 26, 60, 255};
 constexpr RwRGBA kPanelDark{6, 12, 30, 255};
 constexpr RwRGBA kGold{230, 180, 30, 255};
 constexpr RwRGBA kHighlight{40, 80, 170, 255};
+// The in-play panels' bands (the batting club's row, the pitcher's and the batter's name
+// bands): a deeper blue than the highlight, so that the club's yellow and the near-white
+// names on them read at 4.5 or more.
+constexpr RwRGBA kBand{28, 58, 130, 255};
 constexpr RwRGBA kWhite{245, 245, 240, 255};
 
 // Count panel pieces at depth 30 around (X, 380): the frame (3), the body's gold top edge,
@@ -165,7 +169,7 @@ RpClumpObj* CountPiece(int n) {
       Rect(m, k, x0, y0, runs - 2, y1, 0, -0.02f);
       Rect(m, k, runs, 1, runs + 24, 24, 1, -0.02f);
       Rect(m, k, runs, -25, runs + 24, -2, 1, -0.02f);
-      return Flat(m, {kHighlight, {225, 225, 215, 255}, kPanel});
+      return Flat(m, {kBand, {225, 225, 215, 255}, kPanel});
     }
   }
 }
@@ -251,22 +255,27 @@ RpClumpObj* OverlayModel(int n) {
       return Flat(m, {n == 1 ? RwRGBA{128, 128, 128, 255} : kPanelDark});
     }
     case 4: {  // the runners diamond, depth 25, turned half round about the vertical axis
+      // Its gold rim runs through the bases (the runners' dots stand 24 pixels out) and its
+      // inside holds the widest inning text of a game's regulation innings ("2 nd", 29 pixels
+      // by 9 at the centre) clear of the rim.
       const float k = 25.0f / 640.0f;
-      Fan(m, k, 0, 0, {{0, -22}, {22, 0}, {0, 22}, {-22, 0}}, 0);
-      Fan(m, k, 0, 0, {{0, -18}, {18, 0}, {0, 18}, {-18, 0}}, 1, 0.02f);  // turned half round
+      Fan(m, k, 0, 0, {{0, -27}, {27, 0}, {0, 27}, {-27, 0}}, 0);
+      Fan(m, k, 0, 0, {{0, -23}, {23, 0}, {0, 23}, {-23, 0}}, 1, 0.02f);  // turned half round
       return Flat(m, {kGold, kPanel});
     }
     case 5: case 6: {  // the player-status panel and its header band, depth 30, from its resting x rightwards
+      // The band reaches down under the pitcher's number and name (y 234, 6 under the
+      // anchor), above the pitch list (y 209).
       const float k = 30.0f / 640.0f;
       if (n == 5) Rect(m, k, 0, -96, 218, 34, 0);
-      else Rect(m, k, 0, 2, 218, 34, 0, -0.01f);
-      return Flat(m, {n == 5 ? kPanel : kHighlight});
+      else Rect(m, k, 0, -12, 218, 34, 0, -0.01f);
+      return Flat(m, {n == 5 ? kPanel : kBand});
     }
     case 7: case 8: {  // the Guess Pitch legend, depth 30
       const float k = 30.0f / 640.0f;
       if (n == 7) Rect(m, k, 0, -68, 226, 16, 0);
       else Rect(m, k, 0, -12, 226, 16, 0, -0.01f);
-      return Flat(m, {n == 7 ? kPanel : kHighlight});
+      return Flat(m, {n == 7 ? kPanel : kBand});
     }
     case 11: {  // a runner's dot, depth 23
       const float k = 23.0f / 640.0f;
