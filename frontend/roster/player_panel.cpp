@@ -14,9 +14,10 @@
 namespace {
 constexpr float kLeft = RosterPlayerPanel::kBoxX, kBottom = 102, kDepth = 100;
 constexpr float kLineStep = 13.0f;  // one font height and 3
-// The lines start a little left of the face, four pixels inside the box so that their labels
-// stand clear of its outline, and their right-justified values end inside it.
-constexpr float kLinesX = 283;
+// The lines start a little left of the face, seven pixels inside the box so that their
+// labels stand clear of its outline, the lowest clear of its rounded corner too, and their
+// right-justified values end inside it.
+constexpr float kLinesX = 286;
 }  // namespace
 
 int RosterClubLogo(int club) {

@@ -86,9 +86,10 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
   PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
   if (!st) return 0;
   // The values near-white, as the labels (the line's own colour): the panel's box is dark.
-  // Their column is two pixels short of 115, as the lines start two pixels further in (clear
-  // of the box's outline): the values end where they did, inside the box.
-  constexpr int kColumn = 113;
+  // Their column is ten pixels short of 115: the lines start five pixels further in and end
+  // five pixels sooner, so that the lowest line's label and value both stand clear of the
+  // box's rounded lower corners.
+  constexpr int kColumn = 105;
   auto whole = [](char* out, const char* label, int value) {
     std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, kColumn, 2, kFeRodTextPlain, value);
   };

@@ -155,8 +155,9 @@ TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   EXPECT_STREQ(title, "FREE AGENTS");
 }
 
-// The panel's lines stand inside its box, clear of the outline at both ends: the labels a
-// few pixels in from its left edge, the right-justified values ending before its right edge.
+// The panel's lines stand inside its box, clear of the outline at both ends: the labels far
+// enough in from its left edge, and the right-justified values far enough short of its right
+// edge, to clear its rounded lower corners beside the lowest line.
 TEST_F(TradePage, ThePanelLinesStandInsideTheirBox) {
   Settle();
   char lines[4][64];
@@ -167,8 +168,8 @@ TEST_F(TradePage, ThePanelLinesStandInsideTheirBox) {
   for (int i = 0; i < n; ++i) {
     float at[2];
     g_feFontEngine->StringPosGet(t->panel.lines[i], at);
-    EXPECT_GE(at[0], RosterPlayerPanel::kBoxX + 4) << "line " << i;
-    EXPECT_LE(at[0] + float(column), RosterPlayerPanel::kBoxX + RosterPlayerPanel::kBoxWidth - 3) << "line " << i;
+    EXPECT_GE(at[0], RosterPlayerPanel::kBoxX + 7) << "line " << i;
+    EXPECT_LE(at[0] + float(column), RosterPlayerPanel::kBoxX + RosterPlayerPanel::kBoxWidth - 7) << "line " << i;
   }
 }
 
@@ -191,7 +192,7 @@ TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
   EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
   p->AttrSet(PlayerRecord::kPosition, 5);
   EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
-  EXPECT_EQ(std::string(lines[1]), "RBI^m113^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
+  EXPECT_EQ(std::string(lines[1]), "RBI^m105^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
 }
 
 }  // namespace
