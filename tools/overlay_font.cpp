@@ -221,6 +221,45 @@ GlyphRows BarRows(const FT_Bitmap& b, int clearBelow) {
   return bar;
 }
 
+// A full stop or a colon's dot is a speck three pixels across that the face covers only at
+// its middle; drawn a little smaller than the atlas, the filter spreads it thinner still, and
+// the stop after a batting number showed as a grey smudge. Each dot (rows of the glyph between
+// clear rows) is laid as a square of whole pixels at full cover, as wide as the face's dot
+// (its cover's square root, at least two), standing where the face's dot stands.
+GlyphRows DotRows(const FT_Bitmap& b) {
+  GlyphRows face = FaceRows(b);
+  if (face.width == 0 || face.height == 0) return face;
+  GlyphRows dots = face;
+  dots.coverage.assign(face.coverage.size(), 0);
+  for (int y = 0; y < face.height;) {
+    auto rowMass = [&](int row) {
+      int sum = 0;
+      for (int x = 0; x < face.width; ++x) sum += face.coverage[size_t(row * face.width + x)];
+      return sum;
+    };
+    if (rowMass(y) == 0) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    double mass = 0, cx = 0, cy = 0;
+    for (; end < face.height && rowMass(end) > 0; ++end)
+      for (int x = 0; x < face.width; ++x) {
+        const double v = face.coverage[size_t(end * face.width + x)] / 255.0;
+        mass += v, cx += (x + 0.5) * v, cy += (end + 0.5) * v;
+      }
+    cx /= mass, cy /= mass;
+    const int side = std::max(2, int(std::ceil(std::sqrt(mass) - 0.05)));
+    const int sideX = std::min(side, face.width), sideY = std::min(side, end - y);
+    const int left = std::clamp(int(std::lround(cx - sideX / 2.0)), 0, face.width - sideX);
+    const int top = std::clamp(int(std::lround(cy - sideY / 2.0)), y, end - sideY);
+    for (int v = top; v < top + sideY; ++v)
+      for (int u = left; u < left + sideX; ++u) dots.coverage[size_t(v * face.width + u)] = 255;
+    y = end;
+  }
+  return dots;
+}
+
 }  // namespace
 
 bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontArt* out, std::string* error) {
@@ -249,7 +288,10 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
       if (FT_Load_Char(text, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
       const FT_GlyphSlot g = text->glyph;
       const FT_Bitmap& b = g->bitmap;
-      GlyphRows rows = c == '-' ? BarRows(b, 1) : c == '_' ? BarRows(b, 0) : FaceRows(b);
+      GlyphRows rows = c == '-'              ? BarRows(b, 1)
+                       : c == '_'            ? BarRows(b, 0)
+                       : c == '.' || c == ':' ? DotRows(b)
+                                              : FaceRows(b);
       // The quad starts at the pen: a positive left bearing is kept as clear columns.
       const int left = std::max(0, int(g->bitmap_left));
       const int w = std::max(1, left + rows.width), h = std::max(1, rows.height);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -72,5 +73,53 @@ TEST(OverlayFont, TheShoulderButtonPicturesAreNotArrows) {
       EXPECT_NE(l1, arrows[a]) << "font " << font << ": L1 drawn as arrow " << a;
     }
   }
+}
+
+// The full stop and the colon's dots are whole squares of full cover, at least two pixels
+// on a side, one per dot: drawn a shade smaller than the atlas, the face's speck of partial
+// cover came out a grey smudge after a batting number.
+TEST(OverlayFont, TheStopAndTheColonAreSolidDots) {
+  overlayart::FontArt art;
+  std::string error;
+  ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art, &error))
+      << error;
+  const struct {
+    char c;
+    int dots;
+  } cases[] = {{'.', 1}, {':', 2}};
+  for (int font = 0; font < 3; ++font)
+    for (const auto& k : cases) {
+      const Glyph g = GlyphOf(art, font, k.c);
+      const int x0 = int(g.u0 * overlayart::kAtlasWidth + 0.5f), y0 = int(g.v0 * overlayart::kAtlasHeight + 0.5f);
+      // Each run of inked rows is one dot: every inked pixel full, filling a box of at least
+      // two by two.
+      int dots = 0;
+      for (int y = 0; y < g.height;) {
+        auto inked = [&](int row, int* left, int* right) {
+          *left = g.width, *right = -1;
+          for (int x = 0; x < g.width; ++x) {
+            const uint32_t alpha = art.atlas[size_t((y0 + row) * overlayart::kAtlasWidth + x0 + x)] >> 24;
+            if (alpha == 0) continue;
+            EXPECT_EQ(alpha, 255u) << "font " << font << " '" << k.c << "' row " << row << " column " << x;
+            *left = std::min(*left, x), *right = std::max(*right, x);
+          }
+          return *right >= 0;
+        };
+        int left, right;
+        if (!inked(y, &left, &right)) {
+          ++y;
+          continue;
+        }
+        const int firstLeft = left, firstRight = right;
+        int rows = 0;
+        for (; y < g.height && inked(y, &left, &right); ++y, ++rows)
+          EXPECT_TRUE(left == firstLeft && right == firstRight) << "font " << font << " '" << k.c << "' row " << y;
+        EXPECT_GE(rows, 2) << "font " << font << " '" << k.c << "'";
+        EXPECT_GE(firstRight - firstLeft + 1, 2) << "font " << font << " '" << k.c << "'";
+        ++dots;
+      }
+      EXPECT_EQ(dots, k.dots) << "font " << font << " '" << k.c << "'";
+    }
 }
 }  // namespace

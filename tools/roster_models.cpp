@@ -87,7 +87,10 @@ RpClumpObj* HitChartField() {
 
 // The line-up's field diagram at depth 50 and scale 0.7, its anchor a little behind the
 // pitcher: home plate about 80 pixels below it, the outfield wall about 100 above. The
-// screen lays the fielders' numbers over it, the catcher's just below the plate.
+// screen lays the fielders' numbers over it, the catcher's just below the plate. Grass and
+// dirt are dark and of one brightness, so that the light numbers read wherever they stand
+// and a number across the infield's edge stands on one even ground; the diamond is small
+// enough that the corner infielders' numbers stand clear of the white bases.
 RpClumpObj* FieldDiagram() {
   const float k = 50.0f / 640.0f / 0.7f;
   Mesh m;
@@ -97,12 +100,16 @@ RpClumpObj* FieldDiagram() {
     fan.push_back({180.0f * std::cos(a), -78.0f + 180.0f * std::sin(a)});
   }
   Fan(m, k, 0, 0, fan, 0, 0);
-  Fan(m, k, 0, -24, {{0, -82}, {56, -24}, {0, 34}, {-56, -24}}, 1, -0.3f);
-  // The infield grass a darker green, so that the light numbers on it read.
-  Fan(m, k, 0, -24, {{0, -68}, {46, -24}, {0, 20}, {-46, -24}}, 3, -0.6f);
-  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, -78}, {52, -24}, {0, 30}, {-52, -24}})
-    Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
-  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}, {245, 245, 240, 255}, {22, 80, 30, 255}}, nullptr,
+  // The bases stand `base` from the diamond's middle, the dirt a little beyond them and the
+  // infield grass inside them.
+  const float middle = -34, base = 44;
+  auto diamond = [&](float r) {
+    return std::vector<std::pair<float, float>>{{0, middle - r}, {r, middle}, {0, middle + r}, {-r, middle}};
+  };
+  Fan(m, k, 0, middle, diamond(base + 4), 1, -0.3f);
+  Fan(m, k, 0, middle, diamond(base - 6), 3, -0.6f);
+  for (auto [x, y] : diamond(base)) Fan(m, k, x, y, {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}}, 2, -0.9f);
+  return models::Unlit(m, {{26, 84, 34, 255}, {100, 70, 42, 255}, {245, 245, 240, 255}, {20, 70, 28, 255}}, nullptr,
                        true);
 }
 

@@ -160,7 +160,8 @@ int CareerScreen::Update() {
         g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
       }
       if (g_feBoxMan != nullptr) {
-        panel = g_feBoxMan->Create(470, 290, 0, 1, 0, kDepth + 10);
+        // Solid: the park showed through a see-through body behind the lines.
+        panel = g_feBoxMan->Create(470, 290, 0, 1, 2, kDepth + 10);
         g_feBoxMan->CornerSet(panel, 85, 50);
         g_feBoxMan->FadeStart(panel, 0, 255, 0, kFade, 0, nullptr, 0, 0);
       }

@@ -28,9 +28,11 @@ inline void FranchiseLeaveStart(FeBaseScreen& screen, int code, int sound, int f
 constexpr int kFranchiseTextColour = 19;
 constexpr int kFranchiseLabelColour = 9;
 
-inline int FranchisePanel(float x, float y, int width, int height, int fade) {
+// A `solid` panel lets nothing of the park through: the franchise pages' rows stand over the
+// scoreboard and the stands' edge, which showed through in bands of light and dark.
+inline int FranchisePanel(float x, float y, int width, int height, int fade, bool solid = false) {
   if (g_feBoxMan == nullptr) return -1;
-  const int box = g_feBoxMan->Create(width, height, 0, 1, 0, 110);
+  const int box = g_feBoxMan->Create(width, height, 0, 1, solid ? 2 : 0, 110);
   g_feBoxMan->CornerSet(box, x, y);
   g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
   return box;

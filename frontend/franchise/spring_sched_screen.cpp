@@ -28,7 +28,9 @@ constexpr int kDivisionClubs[6] = {5, 5, 4, 5, 6, 5};
 constexpr float kSlide = -420;
 constexpr float kLogoAt[2][2] = {{239, 370}, {468, 352}};
 constexpr float kListAt[2] = {102, 260};
-constexpr float kBoxAt[5][2] = {{90, 156}, {124, 50}, {174, 315}, {408, 315}, {306, 335}};
+// The scale's box (the second) reaches 6 pixels below its corner at y 50, where its lower
+// line (at y 50 too) touched its outline.
+constexpr float kBoxAt[5][2] = {{90, 156}, {124, 44}, {174, 315}, {408, 315}, {306, 335}};
 // The scale's two lines stand a line of font 1 apart (18) on their box: 12 apart they
 // overlapped.
 constexpr float kStringAt[5][2] = {{102, 282}, {224, 112}, {128, 68}, {128, 50}, {356, 335}};
@@ -110,9 +112,12 @@ void SpschedScreen::Build() {
   GamesBuild(club, games);
   FeFontEngine* fe = g_feFontEngine;
   if (g_feBoxMan != nullptr) {
-    const int size[5][2] = {{460, 160}, {440, 36}, {130, 90}, {130, 90}, {100, 30}};
+    // The scale's box 10 pixels wider than its labels' "Star" needs, and 6 taller downwards.
+    const int size[5][2] = {{460, 160}, {450, 42}, {130, 90}, {130, 90}, {100, 30}};
+    // Solid bodies: the stands' edge and the scoreboard showed through a see-through one.
+    constexpr int kSolid = 2;
     for (int i = 0; i < 5; ++i) {
-      boxes[i] = g_feBoxMan->Create(size[i][0], size[i][1], 0, 1, 0, kDepth + 10);
+      boxes[i] = g_feBoxMan->Create(size[i][0], size[i][1], 0, 1, kSolid, kDepth + 10);
       g_feBoxMan->CornerSet(boxes[i], kBoxAt[i][0], kBoxAt[i][1]);
     }
   }

@@ -276,11 +276,16 @@ void SprnstatScreen::Build() {
     rm->FadeStart(rods[2], 0, 255, kFade, 0, nullptr, 0, 0);
   }
   if (g_feBoxMan != nullptr) {
-    box = g_feBoxMan->Create(440, 36, 0, 1, 0, kDepth + 10);
-    g_feBoxMan->CornerSet(box, 124, 50);
-    panels[0] = g_feBoxMan->Create(270, 176, 0, 1, 0, kDepth + 10);
+    // Solid bodies: the stands' edge and the scoreboard showed through a see-through one.
+    // The scale's box reaches 6 pixels below its corner at y 50 and 10 pixels past "Star",
+    // where its lower line (at y 50 too) touched its outline; the two panels reach up under
+    // the rods, clear of the lists' first rows, which touched their top edges.
+    constexpr int kSolid = 2;
+    box = g_feBoxMan->Create(450, 42, 0, 1, kSolid, kDepth + 10);
+    g_feBoxMan->CornerSet(box, 124, 44);
+    panels[0] = g_feBoxMan->Create(270, 183, 0, 1, kSolid, kDepth + 10);
     g_feBoxMan->CornerSet(panels[0], 36, 144);
-    panels[1] = g_feBoxMan->Create(262, 184, 0, 1, 0, kDepth + 10);
+    panels[1] = g_feBoxMan->Create(262, 191, 0, 1, kSolid, kDepth + 10);
     g_feBoxMan->CornerSet(panels[1], 362, 136);
   }
   if (fe != nullptr) {

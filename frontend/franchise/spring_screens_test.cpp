@@ -172,6 +172,21 @@ TEST_F(SpringPages, TheStatusPageTextsReadOnTheirPanels) {
   EXPECT_GE(fonts_->strings[Status()->strings[3]].mover.y - fonts_->strings[Status()->strings[4]].mover.y,
             FeFontEngine::FontHeightGet(1))
       << "the scale's two lines overlap";
+  // The scale's lower line and its "Star" stand inside its box, clear of the outline, and the
+  // lists' first rows below their panels' top edges.
+  const FeBox* scale = installed.boxes.Get(Status()->box);
+  ASSERT_NE(scale, nullptr);
+  const FeString& lower = fonts_->strings[Status()->strings[4]];
+  EXPECT_GE(lower.mover.y - scale->y, 4.0f) << "the lower line over the box's bottom edge";
+  EXPECT_LE(lower.mover.x + fonts_->StringWidthGet(Status()->strings[4]), scale->x + scale->w - 6)
+      << "\"Star\" over the box's right edge";
+  for (int i = 0; i < 2; ++i) {
+    const FeBox* panel = installed.boxes.Get(Status()->panels[i]);
+    const FeList* list = lists_->Get(Status()->lists[i]);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->mover.y + list->lineHeight, panel->y + panel->h - 4) << "list " << i;
+  }
   for (int focus = 0; focus < 2; ++focus) {
     SCOPED_TRACE(focus ? "statistics focused" : "abilities focused");
     std::string texts;

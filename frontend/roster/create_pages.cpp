@@ -76,7 +76,7 @@ void CreateScreen::RatingPageBuild(int batting) {
     Panel(60, 275, 300, 10);
     g_feBoxMan->BoxSet(box, 0, kFade, kInDelay, nullptr, 0, 0, 60, 275, 300, 10, 300, 70);
     // The right-hand column: the lists, their sliders and the points string.
-    columnBox = g_feBoxMan->Create(283, 284, 0, 1, 0, kDepth + 10);
+    columnBox = g_feBoxMan->Create(283, 284, 0, 1, kSolidBody, kDepth + 10);
     g_feBoxMan->CornerSet(columnBox, 352, 50);
     g_feBoxMan->FadeStart(columnBox, 0, 255, 0, kFade, kInDelay, nullptr, 0, 0);
     if (last[0] != ' ' && g_feFontEngine) {

@@ -333,7 +333,9 @@ void CreateScreen::PageTitle(const char* title, float x, int justification, int 
 
 void CreateScreen::Panel(float x, float y, int w, int h) {
   if (!g_feBoxMan) return;
-  box = g_feBoxMan->Create(w, h, 0, 1, 0, kDepth + 10);
+  // Solid bodies: the pages' lists stand over the scoreboard and the stands' edge, which
+  // showed through a see-through body in bands of light and dark behind the rows.
+  box = g_feBoxMan->Create(w, h, 0, 1, kSolidBody, kDepth + 10);
   g_feBoxMan->CornerSet(box, x, y);
 }
 

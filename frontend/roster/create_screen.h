@@ -34,6 +34,8 @@ class CreateScreen : public FeBaseScreen {
   // Where a right-justified page title ends: just short of the end of its rod (320 long from
   // x 0). At 350 its last letters stood past the rod, over the scoreboard.
   static constexpr float kTitleEnd = 316;
+  // The box kind of the pages' panels: solid, nothing of the park showing through.
+  static constexpr int kSolidBody = 2;
 
   CreateScreen();
 

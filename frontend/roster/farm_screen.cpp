@@ -118,9 +118,12 @@ int MinorScreen::Update() {
       }
       if (g_feBoxMan) {
         // The major leaguers' long list on the left, the prospects' short one on the right.
+        // Their bodies solid: through a see-through body the scoreboard and the stands showed
+        // in bands behind the rows.
         const float at[2][2] = {{52, 44}, {402, 178}}, size[2][2] = {{226, 316}, {240, 182}};
+        constexpr int kSolidBody = 2;
         for (int i = 0; i < 2; ++i) {
-          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
+          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, kSolidBody, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
           g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
         }

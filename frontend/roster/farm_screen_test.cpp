@@ -142,9 +142,15 @@ TEST_F(FarmPage, ThePanelShowsTheHighlightedPlayer) {
   EXPECT_EQ(Line(0), "W^c19^0");
   EXPECT_EQ(Line(1), "L^c19^0");
   EXPECT_EQ(Line(2).substr(0, 3), "ERA");
-  // Labels (the lines' own colour) and values read on the panel's dark box.
+  // Labels (the lines' own colour) and values read on the panel's dark box. It and the lists'
+  // backings are solid: nothing of the park shows through behind the rows.
   const FeBox* box = boxes.Get(m->panel.box);
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->shade, 255.0f);
+  for (int32_t b : m->backing) {
+    ASSERT_NE(boxes.Get(b), nullptr);
+    EXPECT_EQ(boxes.Get(b)->shade, 255.0f) << "backing " << b;
+  }
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(fonts_->Live(m->panel.lines[i]));
     const std::string line = Line(i);

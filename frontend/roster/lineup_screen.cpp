@@ -49,6 +49,10 @@ constexpr float kPanelDepth = 100, kLineStep = 17;
 // The page's texts stand on its dark boxes: labels and positions in the light blue of
 // headings, names, values and plain words near-white.
 constexpr int kLabel = 9, kPlain = kFeRodTextPlain;
+// The boxes' bodies are drawn solid: a see-through body let the sky, the scoreboard and the
+// stands show behind the rows in bands of light and dark, and the rows over the light bands
+// read dim.
+constexpr int kSolidBody = 2;
 
 void LineFormat(char* out, const char* label, const char* value) {
   std::snprintf(out, 96, "^c%d^%s^m90^^j2^^c%d^%s", kLabel, label, kPlain, value);
@@ -150,7 +154,7 @@ void LineupScreen::PanelBuild(int which) {
   if (panel.box >= 0 || panel.face >= 0 || panel.texts[0] >= 0) return;
   const PanelPlace& at = kPanelAt[which];
   if (g_feBoxMan) {
-    panel.box = g_feBoxMan->Create(int32_t(at.w), int32_t(at.h), 0, 1, 0, int32_t(kPanelDepth + 8));
+    panel.box = g_feBoxMan->Create(int32_t(at.w), int32_t(at.h), 0, 1, kSolidBody, int32_t(kPanelDepth + 8));
     g_feBoxMan->CornerSet(panel.box, at.x, at.y);
     g_feBoxMan->FadeStart(panel.box, 0, 255, 0, kFade, 0, nullptr, 0, 0);
   }
@@ -312,7 +316,9 @@ void LineupScreen::PicturesRefresh() {
     if (!fe->Live(t)) t = fe->StringAdd(" ", kSlotAt[slot - 1], 1, 0, 0, 40);
     const PlayerRecord* p = LowMem_Player(r->PlayerInGroup(0, slot));
     const int row = slot - 1;
-    const int colour = row == picked ? 3 : (activeList == 0 && row == Selected(kMainList)) ? 4 : 0;
+    // The others' numbers near-white, as the page's other plain words: the grey of colour 0
+    // sank into the grass.
+    const int colour = row == picked ? 3 : (activeList == 0 && row == Selected(kMainList)) ? 4 : kPlain;
     char text[24];
     if (p) std::snprintf(text, sizeof text, "^c%d^%d", colour, p->b[PlayerRecord::kUniform]);
     else std::snprintf(text, sizeof text, " ");
@@ -359,7 +365,7 @@ int LineupScreen::Update() {
         // The line-up on the left; the functions and the substitutes' list on the right.
         const float at[2][2] = {{28, 140}, {333, 30}}, size[2][2] = {{294, 234}, {275, 300}};
         for (int i = 0; i < 2; ++i) {
-          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, 0, 110);
+          backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, kSolidBody, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);
           g_feBoxMan->FadeStart(backing[i], 0, 255, 0, kFade, 0, nullptr, 0, 0);
         }
@@ -407,7 +413,9 @@ int LineupScreen::Update() {
           lists[kSubList] = lm->Create(SubRows(subKind) > 0 ? SubRows(subKind) : 1, 6, 0, 0, 100, &subScroll, kSubList,
                                        270, 3, 345, 130);
           lm->FadeStart(lists[kSubList], 0, 255, 1, kFade, 0, nullptr, 0, 0);
-          RodIn(1, " ", 150);
+          // The rod stands between the sub-list's panel and its first row, its big title
+          // clear of the row.
+          RodIn(1, " ", 160);
         }
         state = 4;
       } else if ((FePressed(-1, kL1) || FePressed(-1, kR1)) && ClubSwitch()) {

@@ -76,7 +76,9 @@ TEST_F(LineupPage, TheTextsReadOnTheirBoxes) {
 
 // The button bar's words run along the bottom of the screen (y 15 to 30): no box of the page,
 // the line-up's and the bench's backings nor either player panel, may reach down over them.
-TEST_F(LineupPage, TheBoxesStandClearOfTheButtonBar) {
+// Their bodies are solid: through a see-through body the sky, the scoreboard and the stands
+// showed in bands behind the rows.
+TEST_F(LineupPage, TheBoxesAreSolidAndStandClearOfTheButtonBar) {
   fetest::BoxesInstalled installed;
   Settle();
   Step(kFeDown);
@@ -88,6 +90,7 @@ TEST_F(LineupPage, TheBoxesStandClearOfTheButtonBar) {
     const FeBox* b = installed.boxes.Get(box);
     ASSERT_NE(b, nullptr) << box;
     EXPECT_GE(b->y, 30.0f) << "box " << box << " at " << b->x << ", " << b->y;
+    EXPECT_EQ(b->shade, 255.0f) << "box " << box;
   }
 }
 
@@ -155,15 +158,15 @@ TEST_F(LineupPage, PositioningShowsTheFieldWithEachSlotsNumber) {
   Step(kFeConfirm);
   ASSERT_EQ(s->state, 4);
   EXPECT_EQ(s->lists[0], -1) << "the menu gives way to the field";
-  // Lit for the highlighted row, the rest plain.
+  // Lit for the highlighted row, the rest plain near-white.
   for (int slot = 1; slot <= 9; ++slot)
-    EXPECT_EQ(Text(s->slotTexts[slot - 1]), (slot == 1 ? "^c4^" : "^c0^") + Uniform(slot)) << "slot " << slot;
+    EXPECT_EQ(Text(s->slotTexts[slot - 1]), (slot == 1 ? "^c4^" : "^c19^") + Uniform(slot)) << "slot " << slot;
   const std::string catcher = Uniform(1), first = Uniform(2);
   Step(kFeConfirm);  // the catcher picked; the highlight moves on to the first baseman
   EXPECT_EQ(Text(s->slotTexts[0]), "^c3^" + catcher);
   EXPECT_EQ(Text(s->slotTexts[1]), "^c4^" + first);
   Step(kFeConfirm);  // exchanged
-  EXPECT_EQ(Text(s->slotTexts[0]), "^c0^" + first);
+  EXPECT_EQ(Text(s->slotTexts[0]), "^c19^" + first);
   EXPECT_EQ(Text(s->slotTexts[1]), "^c4^" + catcher);
   Step(kFeBack);
   EXPECT_EQ(s->state, 2);

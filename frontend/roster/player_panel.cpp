@@ -12,9 +12,12 @@
 #include "osd/osd_widgets.h"
 
 namespace {
-constexpr float kLeft = 279, kBottom = 102, kDepth = 100;
+constexpr float kLeft = RosterPlayerPanel::kBoxX, kBottom = 102, kDepth = 100;
 constexpr float kLineStep = 13.0f;  // one font height and 3
-// The lines start a little left of the face so their right-justified values end inside the box.
+// The lines start a little left of the face, seven pixels inside the box so that their
+// labels stand clear of its outline, the lowest clear of its rounded corner too, and their
+// right-justified values end inside it.
+constexpr float kLinesX = 286;
 }  // namespace
 
 int RosterClubLogo(int club) {
@@ -29,7 +32,9 @@ int RosterPicture(int player) {
 
 void RosterPlayerPanel::Build(int fadeFrames) {
   if (g_feBoxMan) {
-    box = g_feBoxMan->Create(120, 240, 0, 1, 0, int32_t(kDepth + 10));
+    // A solid body: the park behind a see-through one showed through under the lines.
+    constexpr int kSolidBody = 2;
+    box = g_feBoxMan->Create(int32_t(RosterPlayerPanel::kBoxWidth), 240, 0, 1, kSolidBody, int32_t(kDepth + 10));
     g_feBoxMan->CornerSet(box, kLeft, kBottom);
     g_feBoxMan->FadeStart(box, 0, 255, 0, fadeFrames, 0, nullptr, 0, 0);
   }
@@ -41,7 +46,7 @@ void RosterPlayerPanel::Build(int fadeFrames) {
   }
   if (FeFontEngine* fe = g_feFontEngine)
     for (int32_t& l : lines) {
-      const float at[2] = {281, kBottom};
+      const float at[2] = {kLinesX, kBottom};
       // The lines stand on the panel's dark box: near-white.
       l = fe->StringAdd(" ", at, 0, 0, kFeRodTextPlain, kDepth);
     }
@@ -60,7 +65,7 @@ void RosterPlayerPanel::Show(int player) {
   const float top = kBottom + (n == 4 ? 3.0f : 2.5f) * kLineStep;
   for (int i = 0; i < 4; ++i) {
     if (!fe->Live(lines[i])) continue;
-    const float at[2] = {281, top - float(i) * kLineStep};
+    const float at[2] = {kLinesX, top - float(i) * kLineStep};
     fe->StringPosSet(lines[i], at);
     fe->StringTextSet(lines[i], i < n ? text[i] : " ");
   }

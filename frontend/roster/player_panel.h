@@ -11,6 +11,8 @@ int RosterPicture(int player);
 
 class RosterPlayerPanel {
  public:
+  // The box's left edge and width on the screen.
+  static constexpr float kBoxX = 279, kBoxWidth = 120;
   // The box, the face picture (hidden until a player is shown) and four blank lines.
   void Build(int fadeFrames);
   // The player's face and lines; -1 blanks them.

@@ -60,7 +60,9 @@ void TradeScreen::RowFormat(int user, int row, int selected, char* text) const {
   }
   const int side = user;
   if (rows[side - 1] == 0) {
-    std::snprintf(text, 128, "^c%d^^m%d^%s", 9, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
+    // Near-white on the list's dark box: in the light blue its wide letters' soft edges read
+    // dim.
+    std::snprintf(text, 128, "^c%d^^m%d^%s", kFeRodTextPlain, 95, row >= 0 && row < kEmptyRows ? kEmptyTexts[row] : " ");
     return;
   }
   const PlayerRecord* p = LowMem_Player(PlayerOfRow(side, row));
@@ -84,18 +86,22 @@ int TradeScreen::PanelLines(int player, char lines[4][64]) {
   PlayerStats* st = p ? PlayerStats::Get(p) : nullptr;
   if (!st) return 0;
   // The values near-white, as the labels (the line's own colour): the panel's box is dark.
+  // Their column is ten pixels short of 115: the lines start five pixels further in and end
+  // five pixels sooner, so that the lowest line's label and value both stand clear of the
+  // box's rounded lower corners.
+  constexpr int kColumn = 105;
   auto whole = [](char* out, const char* label, int value) {
-    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, 115, 2, kFeRodTextPlain, value);
+    std::snprintf(out, 64, "%s^m%d^^j%d^^c%d^%d", label, kColumn, 2, kFeRodTextPlain, value);
   };
   if (p->Position() == 0) {
     whole(lines[0], "W", st->PitchingAdd(4, 0));
     whole(lines[1], "L", st->PitchingAdd(7, 0));
-    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", 115, 2, kFeRodTextPlain, st->PitchingRatio(3));
+    std::snprintf(lines[2], 64, "%s^m%d^^j%d^^c%d^%0.3f", "ERA", kColumn, 2, kFeRodTextPlain, st->PitchingRatio(3));
     if (p->PitcherRole() == 0) return 3;
     whole(lines[3], "S", st->PitchingAdd(10, 0));
     return 4;
   }
-  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", 115, 2, kFeRodTextPlain, st->BattingRatio(0));
+  std::snprintf(lines[0], 64, "%s^m%d^^j%d^^c%d^%0.3f", "BA", kColumn, 2, kFeRodTextPlain, st->BattingRatio(0));
   whole(lines[1], "RBI", st->BattingAdd(31, 0));
   whole(lines[2], "HR", st->BattingAdd(23, 0));
   return 3;

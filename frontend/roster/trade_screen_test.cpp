@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -143,13 +146,31 @@ TEST_F(TradePage, AnEmptyPoolShowsItsRowsAndHandsOverToSide2) {
   const char* want[6] = {" ", "NONE", "AVAILABLE", "AT THIS TIME", " ", " "};
   for (int r = 0; r < 6; ++r) {
     t->RowFormat(1, r, 0, row);
-    EXPECT_EQ(std::string(row), std::string("^c9^^m95^") + want[r]);
+    EXPECT_EQ(std::string(row), std::string("^c19^^m95^") + want[r]);
   }
   Step(0x8000);  // left
   EXPECT_EQ(t->activeSide, 2);
   char title[64];
   t->GetTitle(title);
   EXPECT_STREQ(title, "FREE AGENTS");
+}
+
+// The panel's lines stand inside its box, clear of the outline at both ends: the labels far
+// enough in from its left edge, and the right-justified values far enough short of its right
+// edge, to clear its rounded lower corners beside the lowest line.
+TEST_F(TradePage, ThePanelLinesStandInsideTheirBox) {
+  Settle();
+  char lines[4][64];
+  const int n = TradeScreen::PanelLines(t->PlayerOfRow(1, 0), lines);
+  ASSERT_GT(n, 0);
+  int column = 0;
+  ASSERT_EQ(std::sscanf(std::strstr(lines[0], "^m"), "^m%d^", &column), 1) << lines[0];
+  for (int i = 0; i < n; ++i) {
+    float at[2];
+    g_feFontEngine->StringPosGet(t->panel.lines[i], at);
+    EXPECT_GE(at[0], RosterPlayerPanel::kBoxX + 7) << "line " << i;
+    EXPECT_LE(at[0] + float(column), RosterPlayerPanel::kBoxX + RosterPlayerPanel::kBoxWidth - 7) << "line " << i;
+  }
 }
 
 }  // namespace
@@ -171,7 +192,7 @@ TEST(TradePanel, ThreeLinesOrFourForARelieverOrCloser) {
   EXPECT_EQ(std::string(lines[3]).substr(0, 2), "S^");
   p->AttrSet(PlayerRecord::kPosition, 5);
   EXPECT_EQ(TradeScreen::PanelLines(30, lines), 3);
-  EXPECT_EQ(std::string(lines[1]), "RBI^m115^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
+  EXPECT_EQ(std::string(lines[1]), "RBI^m105^^j2^^c19^" + std::to_string(PlayerStats::Get(p)->BattingAdd(31, 0)));
 }
 
 }  // namespace
