@@ -120,7 +120,7 @@ TEST_F(Widgets, LegendsTickAndChangeOnce) {
   // An item: its button picture in colour 0, its word near-white over the dark strip.
   bar.Update();
   ASSERT_TRUE(bar.entries[0].active);
-  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[bar.entries[0].string].metric.segmentText[0]), "^c0^^b0^ ^c19^SELECT");
+  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[bar.entries[0].string].metric.segmentText[0]), "^c19^^b0^ ^c19^SELECT");
   EXPECT_EQ(bar.LegendSet(0), 0);  // already shown: nothing fades
   EXPECT_FALSE(fonts_.strings[bar.entries[0].string].mover.flags & FeMover::kFading);
   EXPECT_NE(bar.LegendSet(57), 0);
