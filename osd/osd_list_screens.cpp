@@ -141,8 +141,9 @@ const char* const kControlCategories[7] = {"Defense Fielder Without Ball", "Defe
                                            "Defense Pitcher Stage 1",      "Defense Pitcher Stage 2",
                                            "Offense Batter",               "Offense Batter (Baserunner)",
                                            "Offense Baserunner"};
-// The words after the button pictures are near-white; the pictures keep the lines' plain
-// colour, which shows them as drawn.
+// The words after the button pictures are near-white, and so is the lines' own colour in
+// which the pictures are drawn: the plain colour 0 halves a picture's colours on this
+// renderer, and its sign then sinks into the dark panel.
 const char* const kControlLines[7][10] = {
     {"^b8^^m42^^c19^Movement", "^b5^^m42^^c19^Sprint", "^b3^^m42^^c19^Jump Catch", "^b0^^m42^^c19^Dive Catch",
      "^b2^^m42^^c19^Switch Player", "^b7^^m42^^c19^Auto Catch and Throw",
@@ -204,14 +205,14 @@ struct HelpSpec {
   int listFont;
   float listY;
   int length, delay, countdown;
-  // The lines' own colour: the controls' button pictures keep the plain code (their words
-  // turn near-white in the table), the tips' words are near-white throughout.
+  // The lines' own colour: near-white, in which the controls' button pictures are drawn and
+  // the tips' words are written.
   int lineColour;
 };
 
 constexpr HelpSpec kControlsSpec{kControlCategories, &kControlLines[0][0], 10, 0, 294, 345, 29, 395, 375,
                                  {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {315, 270, 360, 1, 1}},
-                                 0, 290, 15, 30, 45, 0};
+                                 0, 290, 15, 30, 45, kTextPlain};
 constexpr HelpSpec kTipsSpec{kTipCategories, &kTipLines[0][0], 11, 1, 450, 300, 22, 355, 335,
                              {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {265, 270, 360, 1, 1}},
                              1, 250, 8, 16, 24, kTextPlain};
