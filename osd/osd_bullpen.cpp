@@ -380,11 +380,13 @@ void OSDGraphics::BullpenEnter(int controller) {
   if (g_feRodMan != nullptr) {
     B.rods[0] = g_feRodMan->Create("", -70, 380, 1, 50);
     g_feRodMan->MoveStart(B.rods[0], 8, 16, nullptr, 0, 0, -320, 380, -70, 380);
-    g_feRodMan->PanelSet(B.rods[0], 0, 1, 8, 8, nullptr, 0, 320, 86, 218, 1, 0);
+    // The drop-down panels are given as bars (height, x, width): the left one hangs 320 deep
+    // behind the list and the detail panel, the right ones back the spots and the title.
+    g_feRodMan->BarSet(B.rods[0], 0, 1, 8, 8, nullptr, 0, 320, 86, 218, 1, 0);
     B.rods[1] = g_feRodMan->Create("", 440, 380, 0, 50);
     g_feRodMan->MoveStart(B.rods[1], 8, 16, nullptr, 0, 0, 640, 380, 440, 380);
-    g_feRodMan->PanelSet(B.rods[1], 0, 1, 8, 8, nullptr, 0, 300, 20, 160, 1, 1);
-    g_feRodMan->PanelSet(B.rods[1], 1, 1, 8, 8, nullptr, 0, 32, 20, 160, 0, 0);
+    g_feRodMan->BarSet(B.rods[1], 0, 1, 8, 8, nullptr, 0, 300, 20, 160, 1, 1);
+    g_feRodMan->BarSet(B.rods[1], 1, 1, 8, 8, nullptr, 0, 32, 20, 160, 0, 0);
   }
   if (g_feBoxMan != nullptr) {
     B.box = g_feBoxMan->Create(100, 80, 0, 1, 0, 50);
