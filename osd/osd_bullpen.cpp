@@ -60,8 +60,8 @@ const OsdWarmup* SpotEntry(int side, int spot) {
   return found;
 }
 
-// The screen's panels are see-through over the field: its plain grey (0) and blue (1, 2) sink
-// into the grass, so plain words are drawn near-white and the headings light blue.
+// The plain grey (0) and blue (1, 2) are too dim on the screen's dark
+// panels: plain words are drawn near-white and the headings light blue.
 constexpr int kPenWhite = 19, kPenBlue = 9;
 
 void ThrowsText(const PlayerRecord* p, char* out) {
@@ -383,11 +383,13 @@ void OSDGraphics::BullpenEnter(int controller) {
   // Rods, box and logo.
   if (g_feRodMan != nullptr) {
     B.rods[0] = g_feRodMan->Create("", -70, 380, 1, 50);
+    g_feRodMan->PanelsOpaqueSet(B.rods[0]);
     g_feRodMan->MoveStart(B.rods[0], 8, 16, nullptr, 0, 0, -320, 380, -70, 380);
     // The drop-down panels are given as bars (height, x, width): the left one hangs 320 deep
     // behind the list and the detail panel, the right ones back the spots and the title.
     g_feRodMan->BarSet(B.rods[0], 0, 1, 8, 8, nullptr, 0, 320, 86, 218, 1, 0);
     B.rods[1] = g_feRodMan->Create("", 440, 380, 0, 50);
+    g_feRodMan->PanelsOpaqueSet(B.rods[1]);
     g_feRodMan->MoveStart(B.rods[1], 8, 16, nullptr, 0, 0, 640, 380, 440, 380);
     g_feRodMan->BarSet(B.rods[1], 0, 1, 8, 8, nullptr, 0, 300, 20, 160, 1, 1);
     g_feRodMan->BarSet(B.rods[1], 1, 1, 8, 8, nullptr, 0, 32, 20, 160, 0, 0);

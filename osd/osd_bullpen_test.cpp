@@ -320,6 +320,9 @@ TEST_F(Bullpen, ItsPanelsHangBehindItsWordsWhichRead) {
   EXPECT_FLOAT_EQ(page.target, 320);
   EXPECT_TRUE(page.flags & FeRodPanel::kHanging);
   const FeRod& right = rods_.rods[B.rods[1]];
+  // Opaque, so the grass does not show through behind the words.
+  EXPECT_TRUE(left.flags & FeRod::kOpaquePanels);
+  EXPECT_TRUE(right.flags & FeRod::kOpaquePanels);
   EXPECT_FLOAT_EQ(right.panels[0].target, 300);
   EXPECT_FLOAT_EQ(right.panels[0].width, 160);
   EXPECT_FLOAT_EQ(right.panels[1].target, 32);

@@ -36,8 +36,8 @@ constexpr int kEventDoubleSwitch = 80;
 constexpr int kGroups[3] = {1, 3, 2};
 constexpr const char* kPositions[10] = {"P", "C", "1B", "2B", "3B", "SS", "LF", "CF", "RF", "DH"};
 constexpr const char* kBats[3] = {"R", "L", "S"};
-// Light blue and near-white in place of the plain blue (1 and 2) and grey (0) on the screen's
-// see-through panels.
+// Light blue and near-white in place of the plain blue (1 and 2) and grey (0), which are too
+// dim on the screen's dark panels (the blue under 4.5:1, the grey's thin strokes about at it).
 constexpr int kBlueColour = 9, kLabelColour = 19;
 constexpr const char* kTitles[3] = {"BENCH PLAYERS", "RELIEF PITCHERS", "STARTING PITCHERS"};
 constexpr const char* kFocusTitles[3] = {"^b11^Bench Players^b12^", "^b11^Relief Pitchers^b12^",
@@ -97,8 +97,8 @@ void BenchRowsSet() {
 
 void CardStringsCreate(OsdLineup::Card& c, float dx) {
   c.name = osdw::Text("", 136 + dx, 55, 1, 1, 10, 40);
-  // The card's panel is see-through over the park: its labels are drawn near-white and its
-  // figures light blue, where the plain grey and blue would sink into the crowd behind.
+  // The card's labels are drawn near-white and its figures light blue: the plain grey and blue
+  // are too dim on the dark panel.
   c.labels[0] = osdw::Text("AVG.^m40^HR^m80^RBI", 94 + dx, 128, 0, 0, kLabelColour, 40);
   c.labels[1] = osdw::Text("PWR^m40^SPD^m80^ARM^m120^FLD", 94 + dx, 92, 0, 0, kLabelColour, 40);
   c.values[0] = osdw::Text("", 94 + dx, 116, 0, 0, kBlueColour, 40);
@@ -141,8 +141,8 @@ void OSDGraphics::LineupRowFormat(int row, char* out, int selected, int bench) {
   const PlayerRecord* p = LowMem_Player(player);
   char name[64] = "";
   if (p != nullptr) PlayerNameFormat(p, 0, 1, name, 180);
-  // A plain row shows its position in light blue and the name near-white: the rows stand on a
-  // see-through panel, where the plain blue and grey sink into the crowd behind.
+  // A plain row shows its position in light blue and the name near-white: the plain blue and
+  // grey are too dim on the dark panel.
   int a = kBlueColour, b = kLabelColour;
   if (selected) {
     a = b = 4;
@@ -245,6 +245,7 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
 
   if (g_feRodMan != nullptr) {
     L.rod = g_feRodMan->Create("", 0, 350, 2, 50);
+    g_feRodMan->PanelsOpaqueSet(L.rod);
     g_feRodMan->FadeStart(L.rod, 0, 255, 8, 0, nullptr, 0, 0);
     g_feRodMan->PanelSet(L.rod, 0, 1, 8, 8, nullptr, 0, 16, 240, 280, 1, 1);
     g_feRodMan->PanelSet(L.rod, 1, 1, 8, 8, nullptr, 0, 384, 240, 280, 1, 1);

@@ -363,11 +363,13 @@ TEST_F(Lineup, FullListPoolsAreNeverUsed) {
   EXPECT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
 }
 
-// The screen's panels are see-through: its title, the cards' labels and figures and a plain
-// row of each list (position and name alike) read on the dark panel over the lightest park.
-TEST_F(Lineup, ItsTextsReadOnTheSeeThroughPanels) {
+// The screen's panels are opaque, and its title, the cards' labels and figures and a plain row
+// of each list (position and name alike) would read even on a see-through one over the
+// lightest park.
+TEST_F(Lineup, ItsTextsReadOnItsPanels) {
   LineupOpen();
   const OsdLineup& L = OsdLineupGet();
+  EXPECT_TRUE(rods_.rods[L.rod].flags & FeRod::kOpaquePanels);
   fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.title);
   for (const auto& c : L.cards) {
     for (int s : c.labels) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
