@@ -366,6 +366,10 @@ void FeRodMan::PanelSet(int rod, int panel, int open, int length, int delay, int
   p.donePtr = donePtr, p.doneValue = doneValue;
 }
 
+void FeRodMan::PanelsOpaqueSet(int rod) {
+  if (FeRod* r = Get(rod)) r->flags |= FeRod::kOpaquePanels;
+}
+
 void FeRodMan::PanelTabSet(int rod, int panel, int colour, int kind, float tabHeight) {
   FeRod* r = Get(rod);
   if (r == nullptr || panel < 0 || panel >= FeRod::kBars) return;
@@ -461,7 +465,8 @@ void FeRodMan::PanelDraw(const FeRod& r, const FeRodPanel& p) {
   Rt2dBrushWidthSet(brush, 3);
   Rt2dPathStrokeDraw(path, brush);
   Rt2dDrawDepthSet(depth + 2);
-  Palette()->BrushColorSet(13, -1, 0, 0, 0);
+  if (r.flags & FeRod::kOpaquePanels) Palette()->BrushColorSet(13, 255, 255, 255, 255);
+  else Palette()->BrushColorSet(13, -1, 0, 0, 0);
   Rt2dPathFillDraw(path, brush);
   // The tab: a band of its colour across the panel where it meets the rod (kind 0), or
   // along its far edge, growing with the panel. A hanging panel's upper 18 pixels lie behind

@@ -111,7 +111,10 @@ constexpr int kFeRodTextPlain = 19, kFeRodTextLit = 8;
 constexpr int kFeGreyedTextAlpha = 150;
 
 struct FeRod {
-  enum : uint32_t { kInUse = 0x1, kHighlighted = 0x2, kScaling = 0x4, kFreeOnFade = 0x8, kFreeOnMove = 0x10 };
+  // kOpaquePanels: the drop-down panels are filled opaque rather than see-through (the match's
+  // full screens, whose panels hang over the moving park).
+  enum : uint32_t { kInUse = 0x1, kHighlighted = 0x2, kScaling = 0x4, kFreeOnFade = 0x8, kFreeOnMove = 0x10,
+                    kOpaquePanels = 0x20 };
   static constexpr int kBars = 9;  // the LED bars a rod carries
   FeMover mover;
   uint32_t flags;
@@ -140,6 +143,9 @@ class FeRodMan {
   void SoundSet(int rod, int soundCode);
   void PanelSet(int rod, int panel, int open, int length, int delay, int32_t* donePtr, int32_t doneValue, float x,
                 float width, float height, int hanging, int behind);
+  // The rod's drop-down panels filled opaque: over the live park the see-through body lets
+  // the stands, lights and players break the even dark behind the words on them.
+  void PanelsOpaqueSet(int rod);
   void PanelTabSet(int rod, int panel, int colour, int kind, float tabHeight);
   void PanelClose(int rod, int panel, int length, int delay, int32_t* donePtr, int32_t doneValue);
   // The LED bars (0-8) as the screens lay them out. A bar of kind 1 grows open over

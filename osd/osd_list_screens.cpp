@@ -80,6 +80,7 @@ void ViewEnter(OsdViewScreen& V, const ViewSpec& spec, ScrollStrings* rows, int 
   V.controller = controller;
   if (spec.batting) Post(EVENT_BATTING_VIEW_CHANGED, 0);
   V.rod = Rods() != nullptr ? Rods()->Create("", 640, spec.rodY, 0, 30) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(V.rod);
   if (Rods() != nullptr) {
     if (!spec.batting) Rods()->SoundSet(V.rod, 14);
     Rods()->MoveStart(V.rod, 8, 0, nullptr, 0, 0, 640, spec.rodY, 400, spec.rodY);
@@ -223,6 +224,7 @@ void HelpEnter(OsdHelpScreen& H, const HelpSpec& spec, ScrollStrings* rows, int 
   H.title = -1;
   const int n = spec.length, d = spec.delay;
   H.rod = Rods() != nullptr ? Rods()->Create("", 0, spec.rodY, 2, 120) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(H.rod);
   if (Rods() != nullptr) {
     Rods()->FadeStart(H.rod, 0, 255, n, 0, nullptr, 0, 0);
     for (int p = 0; p < 3; ++p) {
@@ -569,6 +571,7 @@ void OSDGraphics::BoxScoreEnter(int controller) {
   BoxScoreBuild();
   B.controller = controller;
   B.rod = Rods() != nullptr ? Rods()->Create("", 0, 360, 2, 30) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(B.rod);
   if (Rods() != nullptr) {
     Rods()->FadeStart(B.rod, 0, 255, 8, 8, nullptr, 0, 0);
     // The title's tab above the rod and the page behind the list below it.

@@ -99,6 +99,7 @@ void OSDGraphics::OptionsOpen(int controller) {
   O.controller = controller;
   if (g_feRodMan != nullptr) {
     O.rod = g_feRodMan->Create("", 0, 330, 2, 80);
+    g_feRodMan->PanelsOpaqueSet(O.rod);
     g_feRodMan->FadeStart(O.rod, 0, 255, 8, 0, nullptr, 0, 0);
     // A bar of height 35 behind the title (x 180-500) and a dark one hanging 250 px under
     // the rod behind the list (x 60-610).
