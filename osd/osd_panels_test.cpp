@@ -257,6 +257,12 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
   for (const auto& item : OsdPostGameGet().strings)
     for (const int s : item) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  // The plates are opaque, so nothing of the park breaks the dark behind the words.
+  for (const auto& plates : OsdPostGameGet().boxes)
+    for (const int b : plates) {
+      ASSERT_NE(boxes_.Get(b), nullptr);
+      EXPECT_EQ(boxes_.Get(b)->shade, 255);
+    }
   fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
   auto press = [&](int buttons) {
     OSDGraphics::PostGameReportUpdate(buttons);
