@@ -115,6 +115,9 @@ void OSDGraphics::OptionsOpen(int controller) {
     // The bar behind the chosen row is dark grey, as the front end's lists have it: the
     // chosen row's yellow does not read on a blue one.
     g_feListMan->HighlightSet(O.list, 5);
+    // Raised 4 so that it stands round the chosen row's letters: from where the list puts it
+    // their tops would stick out above the bar onto the panel.
+    g_feListMan->HighlightGeometrySet(O.list, -1, -1, 0, 4);
   }
   OptionSlidersStep(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);
