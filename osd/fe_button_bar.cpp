@@ -225,7 +225,8 @@ void FeButtonBar::Init(int) {
   legend = FeLegendGet(0);
   legendNumber = 0;
   depth = 40.0f;
-  // The words in near-white over the dark strip; the button pictures keep colour 0.
+  // The words and the button pictures in near-white over the dark strip: colour 0 halves a
+  // picture's own colours on this renderer, and its sign then sinks into the strip.
   state = (state & 1) | uint32_t(kWordColour) << 18;
   FeFontEngine* fe = g_feFontEngine;
   for (Entry& e : entries) {
@@ -290,7 +291,7 @@ void FeButtonBar::Update() {
     if (!crowded && legend != nullptr && active < legend->count && legend->count > 0) {
       const FeLegendItem& item = legend->items[nextItem];
       char text[96];
-      std::snprintf(text, sizeof text, "^c0^%s ^c%d^%s", item.picture, int((state >> 18) & 0xFF), item.word);
+      std::snprintf(text, sizeof text, "^c%d^%s ^c%d^%s", int((state >> 18) & 0xFF), item.picture, int((state >> 18) & 0xFF), item.word);
       Entry& e = entries[nextSlot];
       fe->StringTextSet(e.string, text);
       const float at[2] = {640.0f, kY};

@@ -195,7 +195,9 @@ void FeMessageBox::LegendBuild(int legendNumber, float depth) {
   float x = 0;
   for (int i = 0; legend != nullptr && i < legend->count; ++i) {
     char item[96];
-    std::snprintf(item, sizeof item, "^c0^%s ^c%d^%s", legend->items[i].picture, kTextColour, legend->items[i].word);
+    // The button picture in the words' near-white: colour 0 halves a picture's own colours on
+    // this renderer, and its sign then sinks into the dark body.
+    std::snprintf(item, sizeof item, "^c%d^%s ^c%d^%s", kTextColour, legend->items[i].picture, kTextColour, legend->items[i].word);
     used += size_t(std::snprintf(line + used, sizeof line - used, "^m%f^%s", double(x), item));
     if (used >= sizeof line) used = sizeof line - 1;
     x += Fe()->TextWidthGet(item, 0) + 16;
@@ -211,7 +213,9 @@ void FeMessageBox::SizeFit() {
 }
 
 void FeMessageBox::BodySet() {
-  bodyBox.Init(int32_t(bodyW), int32_t(bodyH), 0, 1, 0, 18);
+  // An opaque body: the title box stands behind it down to the legend strip, and through a
+  // see-through body its outline and its darker middle would cut across the message lines.
+  bodyBox.Init(int32_t(bodyW), int32_t(bodyH), 0, 1, 2, 18);
   bodyBox.TabSet(14, 1, 36);
 }
 

@@ -84,6 +84,17 @@ TEST_F(MessageBox, OpensWaitsForItsLegendAndLeavesThePressedMask) {
   for (int i = 0; i < FeFontEngine::kStrings; ++i) EXPECT_FALSE(fonts_.Live(i)) << i;
 }
 
+// The title box reaches down behind the body: the body is opaque, so the lines stand on one
+// even black and not half on the title box's darker middle and outline.
+TEST_F(MessageBox, ItsBodyHidesTheTitleBoxBehindIt) {
+  FeMessageBox box;
+  int frames = 0;
+  OpenToWaiting(box, frames);
+  EXPECT_EQ(box.bodyBox.shade, 255.0f);
+  EXPECT_LT(box.titleBox.y, box.bodyBox.y + box.bodyBox.h) << "the title box rises out of the body's top edge";
+  EXPECT_GT(box.titleBox.depth, box.bodyBox.depth) << "and stands behind it";
+}
+
 // While it shows, the box stands over the page: a page string (farther) in the middle of its
 // body or its title box is under it; its own lines (nearer) and what lies beside it are not.
 // Closed, it covers nothing.

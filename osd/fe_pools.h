@@ -106,9 +106,10 @@ struct FeRodPanel {
 // blue. The rods' own labels use them, and so do the pages that write their texts over a rod.
 constexpr int kFeRodTextPlain = 19, kFeRodTextLit = 8;
 // The strength (alpha) of a greyed-out menu item's near-white words, drawn on an opaque dark
-// plate: dimmer than the items that can be chosen, yet reading at 4.5:1 or more. The
+// plate: dimmer than the items that can be chosen, yet reading at 4.5:1 or more, the thin
+// strokes of an "l" or an "i" (which the glyph filter blends half into the plate) too. The
 // palette's greys are too dark to read so in the menus' small fonts.
-constexpr int kFeGreyedTextAlpha = 150;
+constexpr int kFeGreyedTextAlpha = 175;
 
 struct FeRod {
   // kOpaquePanels: the drop-down panels are filled opaque rather than see-through (the match's

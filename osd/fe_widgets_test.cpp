@@ -14,6 +14,7 @@
 #include "osd/fe_palette.h"
 #include "osd/fe_pools.h"
 #include "osd/fe_test_events.h"
+#include "osd/fe_test_plates.h"
 #include "osd/scroll_strings.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Widgets, LegendsTickAndChangeOnce) {
   // An item: its button picture in colour 0, its word near-white over the dark strip.
   bar.Update();
   ASSERT_TRUE(bar.entries[0].active);
-  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[bar.entries[0].string].metric.segmentText[0]), "^c0^^b0^ ^c19^SELECT");
+  EXPECT_STREQ(fonts_.StoreText(fonts_.strings[bar.entries[0].string].metric.segmentText[0]), "^c19^^b0^ ^c19^SELECT");
   EXPECT_EQ(bar.LegendSet(0), 0);  // already shown: nothing fades
   EXPECT_FALSE(fonts_.strings[bar.entries[0].string].mover.flags & FeMover::kFading);
   EXPECT_NE(bar.LegendSet(57), 0);
@@ -291,6 +292,8 @@ TEST_F(Widgets, PoolsFadeAndFreeTheirSlots) {
   EXPECT_STREQ(fonts_.StoreText(fonts_.strings[v].metric.segmentText[0]), "25");
   EXPECT_EQ(fonts_.strings[v].mover.x, 200.0f);
   EXPECT_EQ(fonts_.strings[v].mover.y, 197.0f);
+  // The number reads on the dark panel round the meter.
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, v);
   sliders.Free(s);
   EXPECT_FALSE(fonts_.Live(v));
 

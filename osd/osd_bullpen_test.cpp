@@ -187,7 +187,7 @@ TEST_F(Bullpen, PressesWarmARelieverAndChangeThePitcher) {
   // The rows: name and throwing hand, the lit one in colour 4.
   char row[128] = "";
   PitchersScroll().FormatLine(1, 0, row, 0);
-  EXPECT_STREQ(row, "^c0^H. Relief6^m196^R");
+  EXPECT_STREQ(row, "^c19^H. Relief6^m196^R");
   PitchersScroll().FormatLine(0, 0, row, 1);
   EXPECT_STREQ(row, "^c4^H. Relief5^m196^L");
 
@@ -307,6 +307,41 @@ TEST_F(Bullpen, PitchingChangesAreRefusedWithTheirMessages) {
   }
 }
 
+// The left rod's panel hangs behind the list, the details and the pitch lines (x 16 to 234,
+// down to 60 under the rod at 380); the right rod's back the spots and carry the title. Every
+// word of the page reads on the dark panels.
+TEST_F(Bullpen, ItsPanelsHangBehindItsWordsWhichRead) {
+  BullpenOpen();
+  const OsdBullpen& B = OsdBullpenGet();
+  const FeRod& left = rods_.rods[B.rods[0]];
+  const FeRodPanel& page = left.panels[0];
+  EXPECT_FLOAT_EQ(page.x, 86);
+  EXPECT_FLOAT_EQ(page.width, 218);
+  EXPECT_FLOAT_EQ(page.target, 320);
+  EXPECT_TRUE(page.flags & FeRodPanel::kHanging);
+  const FeRod& right = rods_.rods[B.rods[1]];
+  // Opaque, so the grass does not show through behind the words.
+  EXPECT_TRUE(left.flags & FeRod::kOpaquePanels);
+  EXPECT_TRUE(right.flags & FeRod::kOpaquePanels);
+  EXPECT_FLOAT_EQ(right.panels[0].target, 300);
+  EXPECT_FLOAT_EQ(right.panels[0].width, 160);
+  EXPECT_FLOAT_EQ(right.panels[1].target, 32);
+  // The pitch lines stand above the panel's foot and below the face picture.
+  for (int s : B.pitchNames) {
+    ASSERT_TRUE(fonts_.Live(s));
+    EXPECT_GT(fonts_.strings[s].mover.y, 60.0f);
+    EXPECT_LT(fonts_.strings[s].mover.y + FeFontEngine::FontHeightGet(1), 138.0f);
+  }
+  for (int s : {B.group, B.title}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  for (int s : B.details) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  for (int s : B.pitchNames) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  uint8_t panel[4];
+  palette_.ColorGet(13, panel);
+  char row[128] = "";
+  PitchersScroll().FormatLine(1, 0, row, 0);
+  for (int code : fetest::LetterColours(row, 0)) EXPECT_GE(fetest::RatioOnBox(palette_, code, panel[3]), 4.5) << row;
+}
+
 TEST_F(Bullpen, AnEmptyGroupReadsNoneAvailable) {
   LowMem_GameTeam(1)->roster.GroupsEmpty(true);
   LowMem_GameTeam(1)->roster.Insert(0, kHomeStarter, 0);
@@ -317,7 +352,7 @@ TEST_F(Bullpen, AnEmptyGroupReadsNoneAvailable) {
   for (int r = 0; r < 5; ++r) {
     char row[128] = "";
     PitchersScroll().FormatLine(r, 0, row, 0);
-    EXPECT_EQ(std::string(row), std::string("^c1^^m105^") + expected[r]);
+    EXPECT_EQ(std::string(row), std::string("^c9^^m105^") + expected[r]);
   }
   EXPECT_EQ(TextOf(OsdBullpenGet().details[2]), "ERA");  // values empty with no pitcher
   Frame(kCross);

@@ -297,8 +297,10 @@ void OSDGraphics::PostGameReportBuild() {
   for (int i = 0; i < 6; ++i) {
     const float y = 280.0f - 40.0f * float(i);
     if (g_feBoxMan != nullptr) {
-      P.boxes[i][0] = g_feBoxMan->Create(300, 32, 0, 1, 0, 30);
-      P.boxes[i][1] = g_feBoxMan->Create(316, 40, 0, 1, 0, 30);
+      // Opaque plates, as the pause menu's: the park showing through (the lights, a player's
+      // shirt) would break the even dark behind the words.
+      P.boxes[i][0] = g_feBoxMan->Create(300, 32, 0, 1, 2, 30);
+      P.boxes[i][1] = g_feBoxMan->Create(316, 40, 0, 1, 2, 30);
       g_feBoxMan->GrowStart(P.boxes[i][0], 0, 8, 0, nullptr, 0, 0, -32, y);
       g_feBoxMan->GrowStart(P.boxes[i][1], 0, 8, 0, nullptr, 0, 0, -32, y - 4);
       g_feBoxMan->HideSet(P.boxes[i][1], 1);

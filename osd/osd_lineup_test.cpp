@@ -17,6 +17,7 @@
 #include "osd/osd_graphics.h"
 #include "osd/osd_lineup.h"
 #include "osd/osd_pause_menu.h"
+#include "osd/fe_test_plates.h"
 #include "osd/osd_test_screens.h"
 
 namespace {
@@ -117,8 +118,8 @@ TEST_F(Lineup, APinchHitterFromTheBenchTakesTheBattingPlace) {
   EXPECT_EQ(PlainTextOf(L.benchTitle), "BENCH PLAYERS");
   // The batting order: position code, name, bats, overall rating; the current batter lit.
   EXPECT_EQ(lists_.lists[L.lineupList].selected, 4);
-  EXPECT_EQ(Row(0, 0), "^c2^CF^m27^^c0^H. Field7^m185^L^m205^7");
-  EXPECT_EQ(Row(8, 0), "^c2^P^m27^^c0^H. Field0^m185^R^m205^0");
+  EXPECT_EQ(Row(0, 0), "^c9^CF^m27^^c19^H. Field7^m185^L^m205^7");
+  EXPECT_EQ(Row(8, 0), "^c9^P^m27^^c19^H. Field0^m185^R^m205^0");
   EXPECT_EQ(Row(0, 1, 1), "^c4^LF^m27^^c4^H. Bench10^m185^L^m205^10");
   EXPECT_EQ(L.lineupPlayer, kLeftFielder);
   EXPECT_EQ(PlainTextOf(L.cards[0].name), "H. Field6");
@@ -162,7 +163,7 @@ TEST_F(Lineup, APinchHitterFromTheBenchTakesTheBattingPlace) {
   EXPECT_EQ(lists_.lists[L.lineupList].selected, 0);
   EXPECT_EQ(lists_.lists[L.benchList].selected, 0);
   EXPECT_EQ(L.lineupPlayer, 307);
-  EXPECT_EQ(Row(1, 1), "^c2^LF^m27^^c0^H. Field6^m185^R^m205^6");
+  EXPECT_EQ(Row(1, 1), "^c9^LF^m27^^c19^H. Field6^m185^R^m205^6");
   // Triangle in the reserves goes back to the batting order, then leaves.
   Frame(kCross);
   EXPECT_EQ(L.state, 3);
@@ -207,7 +208,7 @@ TEST_F(Lineup, RefusedChoicesChangeNothing) {
     if (c.benchPlayed || c.benchInjured) {
       ASSERT_EQ(L.state, 3);
       // The reserve who played is drawn in colour 5, an injured one's name in 15.
-      EXPECT_EQ(Row(0, 1).substr(0, 4), c.benchPlayed ? "^c5^" : "^c2^");
+      EXPECT_EQ(Row(0, 1).substr(0, 4), c.benchPlayed ? "^c5^" : "^c9^");
       EXPECT_NE(Row(0, 1).find(c.benchInjured ? "^c15^H. Bench10" : "^c5^H. Bench10"), std::string::npos) << Row(0, 1);
       Frame(kCross);
     }
@@ -241,7 +242,7 @@ TEST_F(Lineup, AnEmptyReserveGroupSaysSoAndIgnoresCross) {
   const OsdLineup& L = OsdLineupGet();
   EXPECT_EQ(L.benchCount, 0);
   const char* expected[5] = {" ", "NONE", "AVAILABLE", "AT THIS", "TIME"};
-  for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(r, 1), std::string("^c1^^m115^") + expected[r]);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(r, 1), std::string("^c9^^m115^") + expected[r]);
   EXPECT_EQ(lists_.lists[L.benchList].rows, 5);
   EXPECT_EQ(lists_.lists[L.benchList].justification, 1);
   // Card 1 is hidden.
@@ -360,6 +361,25 @@ TEST_F(Lineup, FullListPoolsAreNeverUsed) {
   Frame(kTriangle);
   Frame(kTriangle);
   EXPECT_TRUE(Until([] { return OSDGraphics::screen == OSD_SCREEN_PAUSE_MENU; }));
+}
+
+// The screen's panels are opaque, and its title, the cards' labels and figures and a plain row
+// of each list (position and name alike) would read even on a see-through one over the
+// lightest park.
+TEST_F(Lineup, ItsTextsReadOnItsPanels) {
+  LineupOpen();
+  const OsdLineup& L = OsdLineupGet();
+  EXPECT_TRUE(rods_.rods[L.rod].flags & FeRod::kOpaquePanels);
+  fetest::ExpectReadsOnDarkPanel(palette_, fonts_, L.title);
+  for (const auto& c : L.cards) {
+    for (int s : c.labels) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+    for (int s : c.values) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  }
+  uint8_t panel[4];
+  palette_.ColorGet(13, panel);
+  for (int bench = 0; bench < 2; ++bench)
+    for (int code : fetest::LetterColours(Row(1, bench).c_str(), 0))
+      EXPECT_GE(fetest::RatioOnBox(palette_, code, panel[3]), 4.5) << "colour " << code << " in " << Row(1, bench);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ void ViewEnter(OsdViewScreen& V, const ViewSpec& spec, ScrollStrings* rows, int 
   V.controller = controller;
   if (spec.batting) Post(EVENT_BATTING_VIEW_CHANGED, 0);
   V.rod = Rods() != nullptr ? Rods()->Create("", 640, spec.rodY, 0, 30) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(V.rod);
   if (Rods() != nullptr) {
     if (!spec.batting) Rods()->SoundSet(V.rod, 14);
     Rods()->MoveStart(V.rod, 8, 0, nullptr, 0, 0, 640, spec.rodY, 400, spec.rodY);
@@ -141,8 +142,9 @@ const char* const kControlCategories[7] = {"Defense Fielder Without Ball", "Defe
                                            "Defense Pitcher Stage 1",      "Defense Pitcher Stage 2",
                                            "Offense Batter",               "Offense Batter (Baserunner)",
                                            "Offense Baserunner"};
-// The words after the button pictures are near-white; the pictures keep the lines' plain
-// colour, which shows them as drawn.
+// The words after the button pictures are near-white, and so is the lines' own colour in
+// which the pictures are drawn: the plain colour 0 halves a picture's colours on this
+// renderer, and its sign then sinks into the dark panel.
 const char* const kControlLines[7][10] = {
     {"^b8^^m42^^c19^Movement", "^b5^^m42^^c19^Sprint", "^b3^^m42^^c19^Jump Catch", "^b0^^m42^^c19^Dive Catch",
      "^b2^^m42^^c19^Switch Player", "^b7^^m42^^c19^Auto Catch and Throw",
@@ -204,14 +206,14 @@ struct HelpSpec {
   int listFont;
   float listY;
   int length, delay, countdown;
-  // The lines' own colour: the controls' button pictures keep the plain code (their words
-  // turn near-white in the table), the tips' words are near-white throughout.
+  // The lines' own colour: near-white, in which the controls' button pictures are drawn and
+  // the tips' words are written.
   int lineColour;
 };
 
 constexpr HelpSpec kControlsSpec{kControlCategories, &kControlLines[0][0], 10, 0, 294, 345, 29, 395, 375,
                                  {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {315, 270, 360, 1, 1}},
-                                 0, 290, 15, 30, 45, 0};
+                                 0, 290, 15, 30, 45, kTextPlain};
 constexpr HelpSpec kTipsSpec{kTipCategories, &kTipLines[0][0], 11, 1, 450, 300, 22, 355, 335,
                              {{40, 140, 400, 0, 0}, {265, -10, 270, 1, 1}, {265, 270, 360, 1, 1}},
                              1, 250, 8, 16, 24, kTextPlain};
@@ -222,6 +224,7 @@ void HelpEnter(OsdHelpScreen& H, const HelpSpec& spec, ScrollStrings* rows, int 
   H.title = -1;
   const int n = spec.length, d = spec.delay;
   H.rod = Rods() != nullptr ? Rods()->Create("", 0, spec.rodY, 2, 120) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(H.rod);
   if (Rods() != nullptr) {
     Rods()->FadeStart(H.rod, 0, 255, n, 0, nullptr, 0, 0);
     for (int p = 0; p < 3; ++p) {
@@ -568,6 +571,7 @@ void OSDGraphics::BoxScoreEnter(int controller) {
   BoxScoreBuild();
   B.controller = controller;
   B.rod = Rods() != nullptr ? Rods()->Create("", 0, 360, 2, 30) : -1;
+  if (Rods() != nullptr) Rods()->PanelsOpaqueSet(B.rod);
   if (Rods() != nullptr) {
     Rods()->FadeStart(B.rod, 0, 255, 8, 8, nullptr, 0, 0);
     // The title's tab above the rod and the page behind the list below it.

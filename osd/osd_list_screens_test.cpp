@@ -184,6 +184,12 @@ TEST_F(ListScreens, TheControlsHelpAndTipsWaitThenPageThroughTheirCategories) {
     fetest::ExpectReadsOnDarkPanel(palette_, fonts_, H.title);
     for (const int line : H.lines)
       if (fonts_.Live(line)) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, line);
+    // The controls' button pictures take the line's own colour: near-white, in which they
+    // show their signs at full strength (the plain grey halves them).
+    for (const int line : H.lines)
+      if (fonts_.Live(line)) {
+        EXPECT_EQ(fonts_.strings[line].colourCode, 19) << TextOf(line);
+      }
     for (int i = 0; i < lists_.Get(H.list)->visible && i < lists_.Get(H.list)->rows; ++i)
       fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.Get(H.list)->rowStrings[i]);
     Press(0, kUp);

@@ -99,6 +99,7 @@ void OSDGraphics::OptionsOpen(int controller) {
   O.controller = controller;
   if (g_feRodMan != nullptr) {
     O.rod = g_feRodMan->Create("", 0, 330, 2, 80);
+    g_feRodMan->PanelsOpaqueSet(O.rod);
     g_feRodMan->FadeStart(O.rod, 0, 255, 8, 0, nullptr, 0, 0);
     // A bar of height 35 behind the title (x 180-500) and a dark one hanging 250 px under
     // the rod behind the list (x 60-610).
@@ -114,6 +115,9 @@ void OSDGraphics::OptionsOpen(int controller) {
     // The bar behind the chosen row is dark grey, as the front end's lists have it: the
     // chosen row's yellow does not read on a blue one.
     g_feListMan->HighlightSet(O.list, 5);
+    // Raised 4 so that it stands round the chosen row's letters: from where the list puts it
+    // their tops would stick out above the bar onto the panel.
+    g_feListMan->HighlightGeometrySet(O.list, -1, -1, 0, 4);
   }
   OptionSlidersStep(0);
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(51);

@@ -257,6 +257,12 @@ TEST_F(OverlayPanels, ThePostGameReportMovesConfirmsAndLeavesByItselfWithoutCont
   // Its items, plain and lit, read on their dark boxes; the title on the header's rod.
   for (const auto& item : OsdPostGameGet().strings)
     for (const int s : item) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  // The plates are opaque, so nothing of the park breaks the dark behind the words.
+  for (const auto& plates : OsdPostGameGet().boxes)
+    for (const int b : plates) {
+      ASSERT_NE(boxes_.Get(b), nullptr);
+      EXPECT_EQ(boxes_.Get(b)->shade, 255);
+    }
   fetest::ExpectReadsOnDarkPanel(palette_, fonts_, OsdHeaderGet().title);
   auto press = [&](int buttons) {
     OSDGraphics::PostGameReportUpdate(buttons);
@@ -431,8 +437,8 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
     for (int i = 0; i < OsdPauseMenu::kItems; ++i)
       if (!OsdPauseMenuGet().enabled[i]) greyed.push_back(i);
     EXPECT_EQ(greyed, c.greyed) << c.directorState;
-    // Over the items' plates on the lightest backdrop every item reads at 4.5 or more once the
-    // words have faded in; a greyed one, on opaque plates, in a dimmer white.
+    // Over the items' opaque plates every item reads at 4.5 or more once the words have faded
+    // in; a greyed one in a dimmer white.
     for (int f = 0; f < 20; ++f) Frame();
     uint8_t body[4];
     palette_.ColorGet(13, body);
@@ -449,8 +455,9 @@ TEST_F(OverlayPanels, ThePauseMenuGreysWhatThePhaseForbids) {
           word[k] = uint8_t(std::lround(colour[k] * a + onWhite[k] * (1 - a)));
         }
         EXPECT_GE(legibility::Contrast(legibility::Luminance(word), legibility::Luminance(onWhite)), 4.5) << i;
+        // Every plate is opaque, so nothing of the park breaks the dark behind the words.
+        EXPECT_EQ(b->shade, 255) << i;
         if (!OsdPauseMenuGet().enabled[i]) {
-          EXPECT_EQ(b->shade, 255) << i;
           EXPECT_LT(a, 0.7) << i;
         }
       }

@@ -58,9 +58,10 @@ void OSDGraphics::PauseMenuOpen(int controller) {
     const bool left = i < 7;
     const float y = 300.0f - 40.0f * float(i % 7);
     if (g_feBoxMan != nullptr) {
-      // A greyed item's plates are opaque: the sky showing through would sink its dimmer
+      // The items' plates are opaque: the park showing through (a player's white shirt, the
+      // lights) breaks the even dark behind the words, and would sink a greyed item's dimmer
       // words under 4.5:1.
-      const int shade = M.enabled[i] ? 0 : 2;
+      const int shade = 2;
       M.small[i] = g_feBoxMan->Create(300, 32, 0, 1, shade, 30);
       M.large[i] = g_feBoxMan->Create(316, 40, 0, 1, shade, 30);
       g_feBoxMan->HideSet(M.large[i], 1);

@@ -24,8 +24,9 @@ using namespace osdw;
 namespace {
 
 constexpr int kTriangle = 0x10;
-// The page's tab under the rod starts here; the name is set inside it.
-constexpr float kTabBottom = 288.0f, kNameY = 285.0f;
+// The page's tab under the rod starts here; the name is set inside it, its descenders (which
+// reach 4 below the line the letters stand on) clear of the tab's foot.
+constexpr float kTabBottom = 288.0f, kNameY = 288.0f;
 
 OsdPlayerOfGame s_pog;
 
@@ -71,6 +72,7 @@ int OSDGraphics::PlayerOfGameShow() {
   // The drop-down panels take (height, x, width) in the library's (x, width, height): a
   // 40-high title tab above the rod and a 260-high page hanging below it, 160 .. 480.
   G.rod = g_feRodMan != nullptr ? g_feRodMan->Create("", 0, 335, 2, 30) : -1;
+  if (g_feRodMan != nullptr) g_feRodMan->PanelsOpaqueSet(G.rod);
   if (g_feRodMan != nullptr) {
     g_feRodMan->FadeStart(G.rod, 0, 255, 8, 0, nullptr, 0, 0);
     g_feRodMan->PanelSet(G.rod, 0, 1, 8, 8, nullptr, 0, 170, 300, 40, 0, 0);

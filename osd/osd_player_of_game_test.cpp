@@ -101,6 +101,9 @@ TEST_F(PlayerOfGame, NamesTheBoxScoresChoiceWithHisLinesOfTheDay) {
     const float half = name.width / 2, bottom = name.mover.y + 6, top = name.mover.y + 23;
     EXPECT_GT(name.width, 0.0f) << c.what;
     EXPECT_GE(bottom, 288.0f) << c.what;
+    // Its descenders (4 below the line, 2 above the bottom reckoned here) stay two clear of
+    // the tab's foot, where the dark page begins.
+    EXPECT_GE(name.mover.y + 2, 290.0f) << c.what;
     EXPECT_LE(top, 311.0f) << c.what;
     ASSERT_GE(G.mug, 0) << c.what;
     const FeMug& mug = mugs_->mugs[G.mug];

@@ -205,8 +205,17 @@ TEST_F(OverlayScreens, TheOptionsChangeTheirSettingsAtOnce) {
   EXPECT_GT(bars[1].height, 11 * 21) << "deep enough for the window of rows";
   EXPECT_TRUE(bars[1].flags & FeRodPanel::kHanging);
   EXPECT_TRUE(bars[1].flags & FeRodPanel::kBehind);
+  EXPECT_TRUE(rods_.rods[OsdOptionsGet().rod].flags & FeRod::kOpaquePanels);
   const int list = OsdOptionsGet().list;
   ASSERT_NE(lists_.Get(list), nullptr);
+  // The chosen row's bar stands round its capitals (5 to 15 above the row's line), two clear
+  // at either side.
+  {
+    const FeList& l = lists_.lists[list];
+    const float barBottom = l.highlightY + float(l.highlightOffsetY), barTop = barBottom + l.highlightH;
+    EXPECT_LE(barBottom, l.mover.y + 5 - 2);
+    EXPECT_GE(barTop, l.mover.y + 15 + 2);
+  }
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("FAST PLAY"), std::string::npos);
   EXPECT_NE(TextOf(lists_.lists[list].rowStrings[0]).find("Off"), std::string::npos);
   // The title and the rows read on the dark panels, the chosen row's yellow on its bar too.
