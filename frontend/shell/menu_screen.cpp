@@ -22,6 +22,9 @@ constexpr int kItemColour = 19;
 // A greyed item: the items' white at part strength on an opaque dark plate of its own, in
 // front of the panel (50) and behind the words (45).
 constexpr int kGreyedColour = kItemColour, kGreyedPlateDepth = 47;
+// Its strength: 170 of 255 rather than the overlay's 150, at which the strokes of the small
+// letters, blended at their edges, fall to about 4.2 against the plate.
+constexpr int kGreyedAlpha = 170;
 }
 
 void MenuScreen::ItemsSet(int count, const MenuItem* list, const char* title, int closeOnBack, int selected) {
@@ -60,7 +63,7 @@ int MenuScreen::NextEnabled(int from, int step) const {
   return from;
 }
 
-int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kFeGreyedTextAlpha; }
+int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kGreyedAlpha; }
 
 void MenuScreen::PlateFadeOut(int item, int length, int delay) {
   if (plates[item] >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(plates[item], 255, 0, 0, length, delay, nullptr, 0, 1);
