@@ -35,6 +35,14 @@ constexpr float kTitleBar[3] = {0, 290, 50};
 // the mug shot; drawn behind the slab, so that its top edge hides under it.
 constexpr float kFrame[4] = {60, 68, 240, 250};
 constexpr int kFrameDepth = 125;
+// The rod's bars and boxes let a quarter of the ball park through: light sky above the stands,
+// the dark scoreboard and its lights behind the rows' right ends, so that one row stood on
+// two grounds. The frame's body is opaque (as shade kind 2 gives), and an opaque box of the
+// hanging bar's outline stands right behind it (the bar's fill is at the rod's depth + 5).
+constexpr int kRowsBackingDepth = 126;
+void OpaqueBody(int32_t box) {
+  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
+}
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -214,6 +222,7 @@ void LeaderScreen::Leave() {
   osdw::ListFadeOut(list, 15);
   for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
   osdw::BoxFadeOut(frame, 15);
+  if (rowsBacking >= 0) osdw::BoxFadeOut(rowsBacking, 15);
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -243,6 +252,16 @@ int LeaderScreen::Update() {
         g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
       frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
+      OpaqueBody(frame);
+      if (const FeRod* r = g_feRodMan != nullptr && listRod >= 0 ? &g_feRodMan->rods[listRod] : nullptr; r != nullptr && g_feBoxMan != nullptr) {
+        // The hanging bar runs from its height below the rod's anchor to 18 above it.
+        const float x = r->mover.x - r->anchorX + kRowsBar[0], y = r->mover.y - r->anchorY * r->scaleY - kRowsBar[2];
+        rowsBacking = g_feBoxMan->Create(int(kRowsBar[1]), int(kRowsBar[2]) + 18, 0, 0, 2, kRowsBackingDepth);
+        if (rowsBacking >= 0) {
+          g_feBoxMan->CornerSet(rowsBacking, x, y);
+          g_feBoxMan->FadeStart(rowsBacking, 0, 255, 0, 15, 0, nullptr, 0, 0);
+        }
+      }
       if (g_feMugMan != nullptr) {
         const float at[2] = {132, 110};
         mug = g_feMugMan->Add(0, at, 100);
@@ -259,7 +278,8 @@ int LeaderScreen::Update() {
       valueLine = TextAdd(" ", 180, 84, 1, 1, kFeRodTextPlain);
       titleString = TextAdd(" ", 465, 365, 1, 1, 9);
       glyphs = TextAdd("^b11^^m310^^b12^", 305, 328, 0, 0, 0);
-      notice = TextAdd(kNoEntries, 465, 305, 1, 1, 0);
+      // Near-white, as the panel's lines: the font's grey read under 3 on the bar.
+      notice = TextAdd(kNoEntries, 465, 305, 1, 1, kFeRodTextPlain);
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(0, 12, 2, 1, 40, &source, 0, 280, 1, 345, 315);
         g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);

@@ -81,11 +81,14 @@ void Player1SelTeamScreen::Enter() {
   SideUserSet(1, -1);
   rod = RodIn(-320, 320, 0, 320);
   frame = BoxIn(220, 240, 85, 90, 15, 15);
-  caption = BoxIn(340, 40, -20, 130, 15, 0);
+  // The highlighted logo's pulse sends fading copies of it out over the caption box: the box
+  // stands in front of the logo (as the division name's plate does), the level in front of
+  // the box, so the level reads on the box's even body.
+  caption = BoxIn(340, 40, -20, 130, 15, 0, kFrontPlateDepth);
   userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
   division = DivisionNameIn("", 195, 308, 30, &divisionPlate);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
-  levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30);
+  levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30, kFrontPlateDepth - 5);
   loginText = TextIn("", 195, 95, 1, 2, kPanelTextColour, 30);
   statsRod = RodIn(640, 320, 340, 320);
   statsFrame = BoxIn(250, 240, 355, 90, 15, 15);
