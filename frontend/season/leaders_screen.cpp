@@ -37,9 +37,13 @@ constexpr float kFrame[4] = {60, 68, 240, 250};
 constexpr int kFrameDepth = 125;
 // The rod's bars and boxes let a quarter of the ball park through: light sky above the stands,
 // the dark scoreboard and its lights behind the rows' right ends, so that one row stood on
-// two grounds. The frame's body is opaque (as shade kind 2 gives), and an opaque box of the
-// hanging bar's outline stands right behind it (the bar's fill is at the rod's depth + 5).
-constexpr int kRowsBackingDepth = 126;
+// two grounds. The frame's body is opaque (as shade kind 2 gives), and an opaque flat bar of
+// the rod slab's dark grey (colour 14) covers the hanging bar's fill below the slab, in front
+// of the fill and behind the outline: the second row, which the slab's lower edge crosses, then
+// reads on one ground. It keeps 3 pixels inside the outline's sides and 20 above its foot,
+// where the bar's corners round off below the last row.
+constexpr int kRowsBackingDepth = 124, kRowsBackingColour = 14;
+constexpr float kRowsBackingInset = 3, kRowsBackingFoot = 20;
 void OpaqueBody(int32_t box) {
   if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
 }
@@ -222,7 +226,8 @@ void LeaderScreen::Leave() {
   osdw::ListFadeOut(list, 15);
   for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
   osdw::BoxFadeOut(frame, 15);
-  if (rowsBacking >= 0) osdw::BoxFadeOut(rowsBacking, 15);
+  if (g_feBarMan != nullptr && rowsBacking >= 0) g_feBarMan->FadeStart(rowsBacking, 255, 0, 15, 0, nullptr, 0, 1);
+  rowsBacking = -1;
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -253,13 +258,14 @@ int LeaderScreen::Update() {
       }
       frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
       OpaqueBody(frame);
-      if (const FeRod* r = g_feRodMan != nullptr && listRod >= 0 ? &g_feRodMan->rods[listRod] : nullptr; r != nullptr && g_feBoxMan != nullptr) {
+      if (const FeRod* r = g_feRodMan != nullptr && listRod >= 0 ? &g_feRodMan->rods[listRod] : nullptr; r != nullptr && g_feBarMan != nullptr) {
         // The hanging bar runs from its height below the rod's anchor to 18 above it.
         const float x = r->mover.x - r->anchorX + kRowsBar[0], y = r->mover.y - r->anchorY * r->scaleY - kRowsBar[2];
-        rowsBacking = g_feBoxMan->Create(int(kRowsBar[1]), int(kRowsBar[2]) + 18, 0, 0, 2, kRowsBackingDepth);
+        rowsBacking = g_feBarMan->Create(kRowsBackingColour, kRowsBackingDepth, x + kRowsBackingInset, y + kRowsBackingFoot,
+                                         kRowsBar[1] - 2 * kRowsBackingInset, kRowsBar[2] - kRowsBackingFoot, 0);
         if (rowsBacking >= 0) {
-          g_feBoxMan->CornerSet(rowsBacking, x, y);
-          g_feBoxMan->FadeStart(rowsBacking, 0, 255, 0, 15, 0, nullptr, 0, 0);
+          g_feBarMan->UntexturedSet(rowsBacking, 1);
+          g_feBarMan->FadeStart(rowsBacking, 0, 255, 15, 0, nullptr, 0, 0);
         }
       }
       if (g_feMugMan != nullptr) {
