@@ -95,8 +95,8 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   // The highlighted logo's pulse sends fading copies of it out over the caption box: the box
   // stands in front of the logo (as the division name's plate does), the controller's name in
   // front of the box, so the name reads on the box's even body.
-  p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0, kFrontPlateDepth);
-  (void)kCaptionFrom;
+  p.caption = BoxIn(360, 40, kCaptionFrom[s], 130, 15, 0, kFrontPlateDepth);
+  BoxMove(p.caption, kCaptionTo[s], 130, 15, 0);
   p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 2, 37, &p.labelPlate);
   p.division = DivisionNameIn(DivisionText(club[s]), x, 308, 37, &p.divisionPlate);
   p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, kPanelTextColour, 37, kFrontPlateDepth - 5);
@@ -112,7 +112,9 @@ void ExhibitionSelTeamScreen::PanelHide(int s) {
   RodOut(p.rod, kRodFrom[s], 320, 45);
   BoxOut(p.frame, 30);
   BoxOut(p.rowBox, 30);
-  BoxOut(p.caption, 30);
+  // The caption box slides back the way it came as it fades, with the rod.
+  BoxMove(p.caption, kCaptionFrom[s], 130, 15, 45);
+  BoxOut(p.caption, 45);
   TextOut(p.label);
   BoxOut(p.labelPlate, 0);
   TextOut(p.division);

@@ -305,9 +305,14 @@ TEST_F(SideHeadings, PanelBodiesAreOpaqueAndTheCaptionKeepsTheLogosPulseOffItsWo
       opaque += !plate;
     }
     EXPECT_GE(opaque, 4);
+    // The caption boxes slid in from their screen edge to their places.
+    const std::vector<float> placed = c.screen == kScreenExhibitionSelTeam ? std::vector<float>{-25, 365} : std::vector<float>{-20};
+    size_t k = 0;
     for (const auto& [box, word] : c.captions()) {
       const FeBox* b = boxes_.Get(box);
       ASSERT_NE(b, nullptr);
+      EXPECT_FLOAT_EQ(b->x, placed[k++]);
+      EXPECT_FLOAT_EQ(b->y, 130);
       ASSERT_TRUE(fonts_->Live(word));
       EXPECT_LT(b->depth, teamsel::kLogoDepth);
       EXPECT_LT(fonts_->strings[word].depth, b->depth) << Text(word);
