@@ -258,11 +258,14 @@ int LeaderScreen::Update() {
       }
       frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
       OpaqueBody(frame);
-      if (const FeRod* r = g_feRodMan != nullptr && listRod >= 0 ? &g_feRodMan->rods[listRod] : nullptr; r != nullptr && g_feBarMan != nullptr) {
-        // The hanging bar runs from its height below the rod's anchor to 18 above it.
-        const float x = r->mover.x - r->anchorX + kRowsBar[0], y = r->mover.y - r->anchorY * r->scaleY - kRowsBar[2];
-        rowsBacking = g_feBarMan->Create(kRowsBackingColour, kRowsBackingDepth, x + kRowsBackingInset, y + kRowsBackingFoot,
-                                         kRowsBar[1] - 2 * kRowsBackingInset, kRowsBar[2] - kRowsBackingFoot, 0);
+      if (g_feRodMan != nullptr && listRod >= 0 && g_feBarMan != nullptr) {
+        // The hanging bar runs from its height below the slab's foot (the rod's anchor) to 18
+        // above it.
+        const FeRod& r = g_feRodMan->rods[listRod];
+        const float x = r.mover.x - r.anchorX + kRowsBar[0], foot = r.mover.y - r.anchorY * r.scaleY;
+        rowsBacking = g_feBarMan->Create(kRowsBackingColour, kRowsBackingDepth, x + kRowsBackingInset,
+                                         foot - kRowsBar[2] + kRowsBackingFoot, kRowsBar[1] - 2 * kRowsBackingInset,
+                                         kRowsBar[2] - kRowsBackingFoot, 0);
         if (rowsBacking >= 0) {
           g_feBarMan->UntexturedSet(rowsBacking, 1);
           g_feBarMan->FadeStart(rowsBacking, 0, 255, 15, 0, nullptr, 0, 0);

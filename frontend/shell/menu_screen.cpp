@@ -132,8 +132,8 @@ int MenuScreen::Update() {
         const FeRod& r = rods->rods[titleRod];
         const FeRodPanel& bar = r.panels[0];
         const float foot = r.mover.y - r.anchorY * r.scaleY;  // the slab's lower edge
-        backing = g_feBoxMan->Create(static_cast<int>(bar.width - 2 * kBackingInset), static_cast<int>(bar.target - kBackingInset),
-                                     0, 0, 2, static_cast<int>(r.depth) + kBackingBehindRod);
+        const int w = static_cast<int>(bar.width - 2 * kBackingInset), h = static_cast<int>(bar.target - kBackingInset);
+        backing = g_feBoxMan->Create(w, h, 0, 0, 2, static_cast<int>(r.depth) + kBackingBehindRod);
         if (backing >= 0) {
           g_feBoxMan->CornerSet(backing, r.mover.x - r.anchorX + bar.x + kBackingInset, foot - bar.target + kBackingInset);
           g_feBoxMan->FadeStart(backing, 0, 255, 0, 12, 0, nullptr, 0, 0);

@@ -280,8 +280,8 @@ TEST_F(SideHeadings, PanelBodiesAreOpaqueAndTheCaptionKeepsTheLogosPulseOffItsWo
   } cases[] = {
       {"exhibition", kScreenExhibitionSelTeam, 3,
        [&] {
-         return std::vector<std::pair<int32_t, int32_t>>{{exhibition->panels[0].caption, exhibition->panels[0].controller},
-                                                         {exhibition->panels[1].caption, exhibition->panels[1].controller}};
+         const auto& p = exhibition->panels;
+         return std::vector<std::pair<int32_t, int32_t>>{{p[0].caption, p[0].controller}, {p[1].caption, p[1].controller}};
        },
        [&] { return std::vector<int32_t>{exhibition->panels[0].divisionPlate, exhibition->panels[1].divisionPlate}; }},
       {"1 player season", kScreenPlayer1SelTeam, 4,
@@ -306,7 +306,8 @@ TEST_F(SideHeadings, PanelBodiesAreOpaqueAndTheCaptionKeepsTheLogosPulseOffItsWo
     }
     EXPECT_GE(opaque, 4);
     // The caption boxes slid in from their screen edge to their places.
-    const std::vector<float> placed = c.screen == kScreenExhibitionSelTeam ? std::vector<float>{-25, 365} : std::vector<float>{-20};
+    const std::vector<float> placed =
+        c.screen == kScreenExhibitionSelTeam ? std::vector<float>{-25, 365} : std::vector<float>{-20};
     size_t k = 0;
     for (const auto& [box, word] : c.captions()) {
       const FeBox* b = boxes_.Get(box);
