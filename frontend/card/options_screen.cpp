@@ -185,8 +185,10 @@ int OptionsScreen::Update() {
     case 0: {
       selected = top = 0;
       if (g_feBoxMan != nullptr) {
-        // Behind the heading and all eleven rows, labels to values.
-        box = g_feBoxMan->Create(594, 320, 0, 0, 0, 120);
+        // Behind the heading and all eleven rows, labels to values. Its body is opaque (shade
+        // kind 2): through the usual one a quarter of the ball park shows, and the scoreboard's
+        // lights and the foul pole left the rows' ends on no even ground.
+        box = g_feBoxMan->Create(594, 320, 0, 0, 2, 120);
         g_feBoxMan->CornerSet(box, 40, 60);
         g_feBoxMan->FadeStart(box, 0, 255, 0, 15, 0, nullptr, 0, 0);
       }

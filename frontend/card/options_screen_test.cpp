@@ -118,6 +118,7 @@ TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
   screen.Update();
   const FeBox* box = boxes.Get(screen.box);
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->shade, 255) << "opaque: the scoreboard's lights do not show behind the rows' ends";
   ASSERT_GE(screen.list, 0);
   const FeList& l = lists.lists[screen.list];
   const float left = l.mover.x, right = l.mover.x + l.rowWidth;

@@ -50,6 +50,16 @@ void TextSet(int32_t s, const char* text) {
 // A create-user panel's box.
 constexpr int kPanelBoxW = 180, kPanelBoxH = 40;
 
+// The pages' frames and panel boxes have opaque bodies (as shade kind 2 gives): through the
+// usual one a quarter of the ball park shows, and the scoreboard's lights behind the rows and
+// headers left their ends on no even ground.
+constexpr int kOpaque = 2;
+int32_t FrameIn(int w, int h, float x, float y) {
+  const int32_t box = osdw::BoxIn(w, h, x, y, 110, 15);
+  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
+  return box;
+}
+
 // Counts frames down and then takes the next state: the screens' 45-frame waits.
 bool Waited(int32_t& counter) { return --counter < 0; }
 
@@ -181,7 +191,7 @@ int UserCreateScreen::Update() {
           g_feFontEngine->StringMoveStart(panels[p], 30, 0, nullptr, 0, 0, left ? -100.0f : 740.0f, y, x, y);
         // The panel's box slides in with its text from the same edge.
         if (g_feBoxMan != nullptr && panelBoxes[p] < 0) {
-          panelBoxes[p] = g_feBoxMan->Create(kPanelBoxW, kPanelBoxH, 0, 1, 0, 110);
+          panelBoxes[p] = g_feBoxMan->Create(kPanelBoxW, kPanelBoxH, 0, 1, kOpaque, 110);
           if (panelBoxes[p] >= 0)
             g_feBoxMan->GrowStart(panelBoxes[p], left ? 0 : 1, 30, 0, nullptr, 0, 0, x - kPanelBoxW / 2, y - 12);
         }
@@ -257,7 +267,7 @@ void UserStatsScreen::Refresh() {
 int UserStatsScreen::Update() {
   switch (state) {
     case 0:
-      frame = osdw::BoxIn(440, 324, 150, 60, 110, 15);
+      frame = FrameIn(440, 324, 150, 60);
       label = Text("", 320, 357);
       header = Text("", 180, 320, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(10, 11, 0, 1, 100, &rows, category, 400, 3, 180, 290);
@@ -341,7 +351,7 @@ int UserVsUserScreen::Update() {
   switch (state) {
     case 0:
       shown = ShownStep(shown, -1);
-      frame = osdw::BoxIn(440, 316, 150, 55, 110, 15);
+      frame = FrameIn(440, 316, 150, 55);
       title = Text("", 320, 342);
       header = Text("vs OPPONENT^m195^WINS^m310^LOSSES", 180, 305, 0);
       if (g_feListMan != nullptr) list = g_feListMan->Create(8, 11, 0, 1, 100, &rows, shown, 400, 3, 180, 280);

@@ -27,6 +27,14 @@ constexpr int kFade = 15, kClubs = 30;
 // The rod runs across the top behind the titles; in the custom view its bar (x 9 to 302)
 // hangs behind the division list down to the available list's panel's foot.
 constexpr float kRodY = 352, kRodDepth = 112, kBarHeight = 186;
+
+// The league view's panel and the title's plate are given an opaque body (as shade kind 2
+// gives): through the usual one, a quarter of the ball park shows, and the scoreboard's lights
+// and the foul pole behind the division titles and clubs left them on no even ground.
+void OpaqueBody(int box) {
+  if (g_feBoxMan == nullptr || box < 0) return;
+  if (FeBox* b = g_feBoxMan->Get(box)) b->shade = 255.0f;
+}
 const char* const kDivisionWords[3] = {"EAST", "CENTRAL", "WEST"};
 
 RealignScreen* s_shown = nullptr;
@@ -186,8 +194,10 @@ void RealignScreen::LeagueViewBuild() {
   if (g_feFontEngine != nullptr) {
     const float w = g_feFontEngine->TextWidthGet(text, 1) + 20;
     titlePlate_ = osdw::BoxIn(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 320 - w / 2, 358, 106, kFade);
+    OpaqueBody(titlePlate_);
   }
   panel_ = FranchisePanel(10, 180, 620, 160, kFade);
+  OpaqueBody(panel_);
   ScrollStrings* const sources[3] = {&eastScroll, &centralScroll, &westScroll};
   for (int d = 0; d < 3; ++d) {
     std::snprintf(text, sizeof text, "%s %s", american ? "AL" : "NL", kDivisionWords[d]);

@@ -35,6 +35,18 @@ constexpr float kTitleBar[3] = {0, 290, 50};
 // the mug shot; drawn behind the slab, so that its top edge hides under it.
 constexpr float kFrame[4] = {60, 68, 240, 250};
 constexpr int kFrameDepth = 125;
+// The rod's bars and boxes let a quarter of the ball park through: light sky above the stands,
+// the dark scoreboard and its lights behind the rows' right ends, so that one row stood on
+// two grounds. The frame's body is opaque (as shade kind 2 gives), and an opaque flat bar of
+// the rod slab's dark grey (colour 14) covers the hanging bar's fill below the slab, in front
+// of the fill and behind the outline: the second row, which the slab's lower edge crosses, then
+// reads on one ground. It keeps 3 pixels inside the outline's sides and 20 above its foot,
+// where the bar's corners round off below the last row.
+constexpr int kRowsBackingDepth = 124, kRowsBackingColour = 14;
+constexpr float kRowsBackingInset = 3, kRowsBackingFoot = 20;
+void OpaqueBody(int32_t box) {
+  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
+}
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -214,6 +226,8 @@ void LeaderScreen::Leave() {
   osdw::ListFadeOut(list, 15);
   for (int32_t* r : {&listRod, &panelRod}) osdw::RodFadeOut(*r, 15, true);
   osdw::BoxFadeOut(frame, 15);
+  if (g_feBarMan != nullptr && rowsBacking >= 0) g_feBarMan->FadeStart(rowsBacking, 255, 0, 15, 0, nullptr, 0, 1);
+  rowsBacking = -1;
   if (g_feMugMan != nullptr && mug >= 0) g_feMugMan->FadeStart(mug, 255, 0, 15, 0, nullptr, 0, 1);
   mug = -1;
   for (int32_t* m : {&clubModel, &leagueModel}) {
@@ -243,6 +257,20 @@ int LeaderScreen::Update() {
         g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
       frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
+      OpaqueBody(frame);
+      if (g_feRodMan != nullptr && listRod >= 0 && g_feBarMan != nullptr) {
+        // The hanging bar runs from its height below the slab's foot (the rod's anchor) to 18
+        // above it.
+        const FeRod& r = g_feRodMan->rods[listRod];
+        const float x = r.mover.x - r.anchorX + kRowsBar[0], foot = r.mover.y - r.anchorY * r.scaleY;
+        rowsBacking = g_feBarMan->Create(kRowsBackingColour, kRowsBackingDepth, x + kRowsBackingInset,
+                                         foot - kRowsBar[2] + kRowsBackingFoot, kRowsBar[1] - 2 * kRowsBackingInset,
+                                         kRowsBar[2] - kRowsBackingFoot, 0);
+        if (rowsBacking >= 0) {
+          g_feBarMan->UntexturedSet(rowsBacking, 1);
+          g_feBarMan->FadeStart(rowsBacking, 0, 255, 15, 0, nullptr, 0, 0);
+        }
+      }
       if (g_feMugMan != nullptr) {
         const float at[2] = {132, 110};
         mug = g_feMugMan->Add(0, at, 100);
@@ -259,7 +287,8 @@ int LeaderScreen::Update() {
       valueLine = TextAdd(" ", 180, 84, 1, 1, kFeRodTextPlain);
       titleString = TextAdd(" ", 465, 365, 1, 1, 9);
       glyphs = TextAdd("^b11^^m310^^b12^", 305, 328, 0, 0, 0);
-      notice = TextAdd(kNoEntries, 465, 305, 1, 1, 0);
+      // Near-white, as the panel's lines: the font's grey read under 3 on the bar.
+      notice = TextAdd(kNoEntries, 465, 305, 1, 1, kFeRodTextPlain);
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(0, 12, 2, 1, 40, &source, 0, 280, 1, 345, 315);
         g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);

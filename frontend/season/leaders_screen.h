@@ -53,6 +53,7 @@ class LeaderScreen : public FeBaseScreen {
   int counter = 0, nextState = 0;
   int32_t listRod = -1, panelRod = -1, mug = -1, clubModel = -1, leagueModel = -1;
   int32_t frame = -1;  // the box framing the panel: name line, mug shot or club model, value line
+  int32_t rowsBacking = -1;  // the opaque flat bar over the list rod's hanging bar's fill
   int32_t leagueName = -1, nameLine = -1, valueLine = -1, titleString = -1, glyphs = -1, notice = -1, list = -1;
   LeaderScreenScroll source{this};
 

@@ -30,6 +30,11 @@
 
 namespace {
 
+// The bracket's boxes have opaque bodies (shade kind 2): through the usual one a quarter of the
+// ball park shows, and a foul pole or the stands' edge behind a club's name left it on no even
+// ground.
+constexpr int kOpaqueBody = 2;
+
 constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kSimButton = 0x20, kScoresButton = 0x80;
 constexpr uint32_t kRight = 0x2000, kLeft = 0x8000;
 constexpr int kFade = 15, kSimDelay = 15;
@@ -485,7 +490,7 @@ void PoTreeScreen::ChampionShow() {
     c->WobbleParamsSet(logos[2], 60, 60, 2, 0.5f, 0.5f * 1.05f, 0.5f * 1.02f);
   }
   if (FeBoxMan* b = g_feBoxMan; b != nullptr && championBox < 0) {
-    championBox = b->Create(int32_t(kBoxSize[0]), int32_t(kBoxSize[1]), 0, 1, 0, 110);
+    championBox = b->Create(int32_t(kBoxSize[0]), int32_t(kBoxSize[1]), 0, 1, kOpaqueBody, 110);
     if (championBox >= 0) b->GrowStart(championBox, 0, kFade, 0, nullptr, 0, 0, kBoxAt[0], kBoxAt[1]);
   }
   if (FeFontEngine* fe = g_feFontEngine) {
@@ -507,7 +512,7 @@ void PoTreeScreen::WidgetsBuild() {
     // The boxes slide in from their side of the screen, the first round first.
     for (int i = 0; i < 14; ++i) {
       const int* size = kBoxSize[BoxRound(i)];
-      boxes[i] = b->Create(size[0], size[1], 0, 1, 0, 110);
+      boxes[i] = b->Create(size[0], size[1], 0, 1, kOpaqueBody, 110);
       if (boxes[i] < 0) continue;
       b->GrowStart(boxes[i], kBoxAt[i][0] < 200 ? 0 : 1, kFade, BoxRound(i) * 4, nullptr, 0, 0, kBoxAt[i][0],
                    kBoxAt[i][1]);

@@ -222,15 +222,19 @@ void SchedScreen::Enter() {
   }
   if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(IsClub(userClub[1]) ? 92 : 91);
   if (FeBoxMan* b = g_feBoxMan) {
+    // Every box of the page has an opaque body (shade kind 2): through the usual one a quarter
+    // of the ball park shows, and the scoreboard's lights and the crowd behind the records and
+    // the pitchers' lines left them on no even ground.
+    constexpr int kOpaque = 2;
     // The frame behind the day list, from below its last row to above its header.
-    if (frame < 0) frame = b->Create(568, 204, 0, 1, 0, 110);
+    if (frame < 0) frame = b->Create(568, 204, 0, 1, kOpaque, 110);
     if (frame >= 0) {
       b->CornerSet(frame, 36, 38);
       b->FadeStart(frame, 0, 255, 0, kFade, 0, nullptr, 0, 0);
     }
     // From below the pitcher's line to above the record, between the page's edge and the logo.
     for (int side = 0; side < 2; ++side) {
-      if (plates[side] < 0) plates[side] = b->Create(kPlateSize[0], kPlateSize[1], 0, 1, 0, 110);
+      if (plates[side] < 0) plates[side] = b->Create(kPlateSize[0], kPlateSize[1], 0, 1, kOpaque, 110);
       if (plates[side] < 0) continue;
       b->CornerSet(plates[side], (side == 0 ? 129 : 541) - kPlateSize[0] / 2.0f, 266);
       b->FadeStart(plates[side], 0, 255, 0, kFade, 0, nullptr, 0, 0);
@@ -247,7 +251,7 @@ void SchedScreen::Enter() {
       if (fe == nullptr || !fe->Live(m.text)) continue;
       const FeString& t = fe->strings[m.text];
       const float w = fe->StringWidthGet(m.text) + 16;
-      if (*m.plate < 0) *m.plate = b->Create(int(w), FeFontEngine::FontHeightGet(m.font) + 14, 0, 1, 0, 106);
+      if (*m.plate < 0) *m.plate = b->Create(int(w), FeFontEngine::FontHeightGet(m.font) + 14, 0, 1, kOpaque, 106);
       if (*m.plate < 0) continue;
       b->CornerSet(*m.plate, t.mover.x - (t.justification == 1 ? w / 2 : 8), t.mover.y - 4);
       b->FadeStart(*m.plate, 0, 255, 0, kFade, 0, nullptr, 0, 0);

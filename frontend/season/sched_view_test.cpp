@@ -145,6 +145,8 @@ TEST_F(Sched, TheListHeaderRowsAndVsReadOnDarkBoxes) {
   for (int f = 0; f < 30; ++f) boxes.Render();
   const FeBox* frame = boxes.Get(sched->frame);
   ASSERT_NE(frame, nullptr);
+  // Opaque: the scoreboard's lights and the crowd do not show behind the rows.
+  EXPECT_EQ(frame->shade, 255);
   const int day = DayOf(kClub, 1), off = DayOf(kClub, -1);
   for (int selected : {0, 1})
     for (int d : {day, off}) {
@@ -211,6 +213,7 @@ TEST_F(Sched, TheClubsRecordsAndPitchersReadOnDarkPlates) {
     ASSERT_NE(plate, nullptr);
     EXPECT_FALSE(plate->flags & FeBox::kHidden);
     EXPECT_EQ(plate->mover.alpha[0], 255);
+    EXPECT_EQ(plate->shade, 255) << "opaque over the scoreboard";
     for (int32_t s : {sched->record[side], sched->pitcher[side], sched->pitcherLine[side]}) {
       ASSERT_TRUE(fonts_->Live(s));
       const FeString& t = fonts_->strings[s];

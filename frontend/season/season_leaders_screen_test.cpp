@@ -152,6 +152,8 @@ TEST_F(Leaders, RankingsListAtMostFiftyPlayersAndEveryClub) {
 TEST_F(Leaders, ABoxFramesThePanel) {
   FeBoxMan boxes;
   g_feBoxMan = &boxes;
+  FeBarMan bars;
+  g_feBarMan = &bars;
   Enter(7);
   const FeBox* frame = boxes.Get(screen->frame);
   ASSERT_NE(frame, nullptr);
@@ -163,9 +165,37 @@ TEST_F(Leaders, ABoxFramesThePanel) {
     EXPECT_GT(line.mover.y, frame->y);
     EXPECT_LT(line.mover.y + 18, frame->y + frame->h) << "the line's glyphs inside the box";
   }
-  const int box = screen->frame;
+  // The frame's body is opaque, and an opaque flat bar of the slab's dark grey covers the list
+  // rod's hanging bar below the slab: in front of its fill, behind its outline and the rows.
+  EXPECT_EQ(frame->shade, 255);
+  ASSERT_GE(screen->rowsBacking, 0);
+  const FeBar* backing = &bars.bars[screen->rowsBacking];
+  ASSERT_TRUE(backing->inUse);
+  EXPECT_EQ(backing->colour, 14);
+  EXPECT_TRUE(backing->untextured);
+  const FeRod& rod = rods_->rods[screen->listRod];
+  const FeRodPanel& bar = rod.panels[1];
+  ASSERT_TRUE(bar.flags & FeRodPanel::kHanging);
+  EXPECT_LT(backing->depth, rod.depth + 5) << "in front of the bar's fill";
+  EXPECT_GT(backing->depth, rod.depth + 3) << "behind its outline";
+  const float left = rod.mover.x - rod.anchorX + bar.x;
+  EXPECT_GT(backing->x, left);
+  EXPECT_LT(backing->x + backing->w, left + bar.width);
+  EXPECT_FLOAT_EQ(backing->y + backing->h, rod.mover.y - rod.anchorY * rod.scaleY) << "up to the slab's foot";
+  const FeList& list = lists_->lists[screen->list];
+  for (int r = 0; r < 12; ++r) {
+    if (!fonts_->Live(list.rowStrings[r])) continue;
+    const FeString& row = fonts_->strings[list.rowStrings[r]];
+    EXPECT_GT(row.mover.y, backing->y) << r;
+    EXPECT_GT(row.mover.x, backing->x) << r;
+    EXPECT_LT(row.mover.x, backing->x + backing->w) << r;
+  }
+  const int box = screen->frame, back = screen->rowsBacking;
   Frame(kFeBack);
   EXPECT_EQ(boxes.boxes[box].state, 3) << "fading, to be freed, with the screen";
+  for (int f = 0; f < 20; ++f) bars.Draw();
+  EXPECT_FALSE(bars.bars[back].inUse) << "faded out and freed with the screen";
+  g_feBarMan = nullptr;
   g_feBoxMan = nullptr;
 }
 

@@ -215,7 +215,9 @@ int StandingsScreen::Update() {
       if (fe != nullptr) {
         char text[64];
         std::snprintf(text, sizeof text, "^b11^^m%d^^b12^", 548);
-        const float legendAt[2] = {72, 318}, noteAt[2] = {352, 68}, titleAt[2] = {340, 355}, headerAt[2] = {300, 305};
+        // The note sits 16 pixels below 68, where the list's eleventh row, the wild-card
+        // standings always show, was written through it; it stays on the hanging bar.
+        const float legendAt[2] = {72, 318}, noteAt[2] = {352, 52}, titleAt[2] = {340, 355}, headerAt[2] = {300, 305};
         legend = fe->StringAdd(text, legendAt, 0, 0, 0, 100);
         // The note on the hanging bar, the title on its own bar: light.
         note = fe->StringAdd("X - DIVISION LEADER    W - WILD CARD LEADER", noteAt, 1, 0, kFeRodTextPlain, 100);

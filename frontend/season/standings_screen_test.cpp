@@ -146,6 +146,20 @@ TEST_F(Standings, ViewsAndLeaguesStepRound) {
   EXPECT_GT(rod.panels[1].height, 0.0f);
   Frame(0x8000);
   EXPECT_EQ(screen->view, 6) << "left from the East";
+  {
+    // The wild-card note stands below the list's eleventh row, which the league's fourteen
+    // clubs always fill, and above the hanging bar's foot.
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_TRUE(fonts_->Live(screen->note));
+    const FeString& note = fonts_->strings[screen->note];
+    const FeList& list = lists_->lists[screen->list];
+    ASSERT_TRUE(fonts_->Live(list.rowStrings[10]));
+    const FeString& eleventh = fonts_->strings[list.rowStrings[10]];
+    EXPECT_LE(note.mover.y + FeFontEngine::FontHeightGet(note.font) + 2, eleventh.mover.y);
+    float x = 0, y = 0;
+    rods_->PosGet(screen->rod, &x, &y);
+    EXPECT_GT(note.mover.y, y - rod.anchorY - rod.panels[1].height);
+  }
   Frame(0x2000);
   EXPECT_EQ(screen->view, 0) << "right from the wild card";
   Frame(0x0008);

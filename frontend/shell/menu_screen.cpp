@@ -22,6 +22,15 @@ constexpr int kItemColour = 19;
 // A greyed item: the items' white at part strength on an opaque dark plate of its own, in
 // front of the panel (50) and behind the words (45).
 constexpr int kGreyedColour = kItemColour, kGreyedPlateDepth = 47;
+// Its strength: 170 of 255 rather than the overlay's 150, at which the strokes of the small
+// letters, blended at their edges, fall to about 4.2 against the plate.
+constexpr int kGreyedAlpha = 170;
+// The title rod's bar lets a quarter of the ball park through, and an item over the
+// scoreboard's edge or its lights stood on two grounds: an opaque box (as shade kind 2 gives)
+// covers the bar's fill below the rod's slab, 3 pixels inside its outline, its corners rounded
+// as the bar's; in front of the fill (the rod's depth + 5) and behind the outline (+ 3).
+constexpr int kBackingBehindRod = 4;
+constexpr float kBackingInset = 3;
 }
 
 void MenuScreen::ItemsSet(int count, const MenuItem* list, const char* title, int closeOnBack, int selected) {
@@ -60,11 +69,16 @@ int MenuScreen::NextEnabled(int from, int step) const {
   return from;
 }
 
-int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kFeGreyedTextAlpha; }
+int MenuScreen::ItemAlpha(int item) const { return items[item].enabled ? 255 : kGreyedAlpha; }
 
 void MenuScreen::PlateFadeOut(int item, int length, int delay) {
   if (plates[item] >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(plates[item], 255, 0, 0, length, delay, nullptr, 0, 1);
   plates[item] = -1;
+}
+
+void MenuScreen::BackingFadeOut(int length, int delay) {
+  if (backing >= 0 && g_feBoxMan != nullptr) g_feBoxMan->FadeStart(backing, 255, 0, 0, length, delay, nullptr, 0, 1);
+  backing = -1;
 }
 
 void MenuScreen::ItemsFadeOut(int except, int length, int delay) {
@@ -80,6 +94,7 @@ void MenuScreen::ItemsFadeOut(int except, int length, int delay) {
 void MenuScreen::Accept(bool sound) {
   ItemsFadeOut(cursor, 6, 0);
   PlateFadeOut(cursor, 6, 6);
+  BackingFadeOut(6, 6);
   if (g_feFontEngine != nullptr && strings[cursor] >= 0)
     g_feFontEngine->StringFadeStart(strings[cursor], ItemAlpha(cursor), 0, 6, 6, 0, &state, 7, 1);
   else state = 7;
@@ -113,6 +128,17 @@ int MenuScreen::Update() {
       float x = 320, y = 320;
       if (rods != nullptr && titleRod >= 0) rods->PosGet(titleRod, &x, &y);
       state = 3;
+      if (rods != nullptr && titleRod >= 0 && g_feBoxMan != nullptr && backing < 0) {
+        const FeRod& r = rods->rods[titleRod];
+        const FeRodPanel& bar = r.panels[0];
+        const float foot = r.mover.y - r.anchorY * r.scaleY;  // the slab's lower edge
+        const int w = static_cast<int>(bar.width - 2 * kBackingInset), h = static_cast<int>(bar.target - kBackingInset);
+        backing = g_feBoxMan->Create(w, h, 0, 0, 2, static_cast<int>(r.depth) + kBackingBehindRod);
+        if (backing >= 0) {
+          g_feBoxMan->CornerSet(backing, r.mover.x - r.anchorX + bar.x + kBackingInset, foot - bar.target + kBackingInset);
+          g_feBoxMan->FadeStart(backing, 0, 255, 0, 12, 0, nullptr, 0, 0);
+        }
+      }
       for (int i = 0; i < itemCount; ++i) {
         strings[i] = -1;
         if (font == nullptr) continue;
@@ -150,6 +176,7 @@ int MenuScreen::Update() {
             strings[i] = -1;
           }
         }
+        BackingFadeOut(12, 0);
         exitCode = -1;
         HintTitleSet(-1);
         FeSoundPost(8);

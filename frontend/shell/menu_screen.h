@@ -33,6 +33,7 @@ class MenuScreen : public FeBaseScreen {
   int32_t strings[kMaxItems] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
   // The darker plate behind each greyed item's words; -1 for the others.
   int32_t plates[kMaxItems] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t backing = -1;  // the opaque box over the title rod's bar behind the items
   char titleText[24] = {};
   MenuItem items[kMaxItems] = {};
   int32_t closeTitleOnBack = 0;
@@ -47,6 +48,7 @@ class MenuScreen : public FeBaseScreen {
   void Accept(bool sound);
   void ItemsFadeOut(int except, int length, int delay);
   void PlateFadeOut(int item, int length, int delay);
+  void BackingFadeOut(int length, int delay);
   // How strong an item's words are drawn: greyed items at part strength.
   int ItemAlpha(int item) const;
 };

@@ -136,6 +136,54 @@ TEST_F(Menu, BackHandsTheTitleOverOrTakesItAway) {
   }
 }
 
+// The title rod's bar lets the ball park through: an opaque box covers its fill below the
+// rod's slab, behind the items and in front of the fill, round every item, and goes with them.
+TEST_F(Menu, AnOpaqueBoxBacksTheItemsOnTheBar) {
+  for (const uint32_t press : {kFeBack, kFeConfirm}) {
+    SCOPED_TRACE(press);
+    fetest::BoxesInstalled boxes;
+    Driver d;
+    for (int i = 0; i < 5; ++i) d.items[i] = Item("Spring Training", i != 2);
+    d.closeOnBack = 1;
+    d.previousScreen = 10;
+    manager_->TitleRodSet(-1);
+    manager_->ScreenPut(11, &d);
+    manager_->currentScreen = 11;
+    for (int i = 0; i < 120; ++i) {
+      Frame();
+      boxes.boxes.Render();
+    }
+    ASSERT_EQ(g_menuScreen->state, 4);
+    const FeBox* back = boxes.boxes.Get(g_menuScreen->backing);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->shade, 255);
+    EXPECT_EQ(back->mover.alpha[0], 255);
+    const FeRod& rod = rods_->rods[g_menuScreen->titleRod];
+    EXPECT_GT(back->depth, rod.depth + 3) << "behind the bar's outline";
+    EXPECT_LT(back->depth, rod.depth + 5) << "in front of its fill";
+    EXPECT_FLOAT_EQ(back->y + back->h, rod.mover.y - rod.anchorY * rod.scaleY) << "up to the slab's foot";
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const FeString& item = fonts_->strings[g_menuScreen->strings[i]];
+      const float width = fonts_->StringWidthGet(g_menuScreen->strings[i]);
+      EXPECT_LT(back->x, item.mover.x - width);
+      EXPECT_GT(back->x + back->w, item.mover.x);
+      EXPECT_LE(back->y, item.mover.y);
+      EXPECT_GE(back->y + back->h, item.mover.y + FeFontEngine::FontHeightGet(item.font));
+      EXPECT_GT(back->depth, item.depth);
+      if (g_menuScreen->plates[i] >= 0) EXPECT_GT(back->depth, boxes.boxes.Get(g_menuScreen->plates[i])->depth);
+    }
+    const int was = g_menuScreen->backing;
+    Frame(press);
+    for (int i = 0; i < 200 && manager_->currentScreen == 11; ++i) {
+      Frame();
+      boxes.boxes.Render();
+    }
+    EXPECT_EQ(boxes.boxes.boxes[was].state, 0) << "freed with the items";
+    EXPECT_EQ(g_menuScreen->backing, -1);
+  }
+}
+
 TEST_F(Menu, TheQuestionsAnswersLeadBackOnOrOut) {
   MenuScreen& m = *g_menuScreen;
   MenuItem items[3] = {Item("a", 1), Item("b", 1), Item("c", 1)};

@@ -33,6 +33,10 @@ void DerbyEntrants::Clear() {
 
 namespace {
 
+// The line-up plate's depth: in front of the club panel's rod (kRodDepth + 2), behind its own
+// (kRodDepth).
+constexpr int kLineupPlateDepth = static_cast<int>(kRodDepth) + 1;
+
 constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kContinue = 0x0020, kLeftRight = 0xA000;
 
 // The page's lists and card stand on dark plates: plain words in near-white, labels and
@@ -227,10 +231,13 @@ void DerbyScreen::SettingsWrite() {
 void DerbyScreen::LineupBuild() {
   TeamTable_Use(TeamTableId::kA);
   PlayerStats::SetSelect(0);
-  rods[0] = RodIn(-340, 310, 0, 310);
+  // The club panel's rod runs the screen's width, through the line-up plate's upper rows: the
+  // line-up plate stands in front of it (and behind its own rod), so that the place numbers
+  // read on the plate's even body rather than across the other rod's edge.
+  rods[0] = RodIn(-340, 310, 0, 310, kRodDepth + 2);
   // The plates reach up under their rods and down to the last rows, clear of the bottom strip.
   plates[0] = BoxIn(250, 266, 72, 34, 15, 0);
-  plates[1] = BoxIn(276, 310, 356, 50, 15, 0);
+  plates[1] = BoxIn(276, 310, 356, 50, 15, 0, kLineupPlateDepth);
   texts[0] = TextIn("^m30^NAME^m190^HR", 85, 298, 0, 1, kLabel, 0);
   logo = LogoIn(club, 210, 380, 0.6f, 0);
   LogoHighlight(logo, 1);
@@ -252,7 +259,7 @@ void DerbyScreen::LineupBuild() {
   }
   // The card starts under the tenth place (its row reaches down to 335 less nine lines) and
   // keeps its lines above the bottom strip: at 152 its name ran into "10." and its row.
-  bar = BoxIn(200, 3, 380, 151, 15, 0);
+  bar = BoxIn(200, 3, 380, 151, 15, 0, kLineupPlateDepth - 1);
   texts[2] = TextIn("", 385, 134, 0, 1, kPlain, 0);
   for (int i = 0; i < 5; ++i) card[i] = TextIn("", 385, 117 - 16 * static_cast<float>(i), 0, 1, kPlain, 0);
   mug = MugIn(-1, 560, 62, 0.5f, 0);

@@ -227,6 +227,15 @@ TEST_F(Derby, TheListsAndTheCardReadOnDarkPlates) {
       }
     }
   }
+  // The club panel's rod runs the screen's width, through the line-up plate's upper places:
+  // the plate stands in front of it, so "2." and "3." read on the plate, and behind its own rod
+  // (under "HR DERBY LINEUP"); the separating bar stays in front of the plate.
+  const FeBox* lineup = boxes.Get(screen->plates[1]);
+  ASSERT_NE(lineup, nullptr);
+  EXPECT_LT(lineup->depth, rods_->rods[screen->rods[0]].depth);
+  EXPECT_GT(lineup->depth, rods_->rods[screen->rods[1]].depth);
+  ASSERT_NE(boxes.Get(screen->bar), nullptr);
+  EXPECT_LT(boxes.Get(screen->bar)->depth, lineup->depth);
   const int32_t was[2] = {screen->plates[0], screen->plates[1]};
   Frame(kFeBack);
   for (int f = 0; f < 60; ++f) boxes.Render();

@@ -27,6 +27,7 @@ constexpr uint32_t kLeftRight = 0xA000, kL1 = 0x0004, kR1 = 0x0008, kCircle = 0x
 constexpr float kTextX[2] = {205, 495};
 constexpr float kRodFrom[2] = {-320, 640}, kRodTo[2] = {0, 360};
 constexpr float kFrameX[2] = {85, 375}, kRowBoxX[2] = {115, 405};
+constexpr float kLevelY = 88;
 constexpr float kCaptionFrom[2] = {-360, 640}, kCaptionTo[2] = {-25, 365};
 
 }  // namespace
@@ -91,12 +92,17 @@ void ExhibitionSelTeamScreen::PanelBuild(int s) {
   p.rod = RodIn(kRodFrom[s], 320, kRodTo[s], 320);
   p.frame = BoxIn(240, 240, kFrameX[s], 90, 15, 15);
   p.rowBox = BoxIn(180, 60, kRowBoxX[s], 55, 9, 28);
-  p.caption = BoxIn(360, 40, kCaptionTo[s], 130, 15, 0);
-  (void)kCaptionFrom;
+  // The highlighted logo's pulse sends fading copies of it out over the caption box: the box
+  // stands in front of the logo (as the division name's plate does), the controller's name in
+  // front of the box, so the name reads on the box's even body.
+  p.caption = BoxIn(360, 40, kCaptionFrom[s], 130, 15, 0, kFrontPlateDepth);
+  BoxMove(p.caption, kCaptionTo[s], 130, 15, 0);
   p.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 340, 2, 37, &p.labelPlate);
   p.division = DivisionNameIn(DivisionText(club[s]), x, 308, 37, &p.divisionPlate);
-  p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, kPanelTextColour, 37);
-  p.level = TextIn(LevelNames[level[s]], x, 95, 1, 2, kPanelTextColour, 37);
+  p.controller = TextIn(ControllerNames[controller[s]], x, 135, 1, 2, kPanelTextColour, 37, kFrontPlateDepth - 5);
+  // Written 7 pixels below 95, where the row box's top edge ran through the level's letters:
+  // the word now stands inside the row box, clear of its edge and of the frame box's foot.
+  p.level = TextIn(LevelNames[level[s]], x, kLevelY, 1, 2, kPanelTextColour, 37);
   p.login = TextIn(UserNameGet(SideUserGet(s)), x, 57, 1, 2, kPanelTextColour, 37);
   p.logo = LogoIn(club[s], x, 240, 0.8f, 37);
 }
@@ -106,7 +112,9 @@ void ExhibitionSelTeamScreen::PanelHide(int s) {
   RodOut(p.rod, kRodFrom[s], 320, 45);
   BoxOut(p.frame, 30);
   BoxOut(p.rowBox, 30);
-  BoxOut(p.caption, 30);
+  // The caption box slides back the way it came as it fades, with the rod.
+  BoxMove(p.caption, kCaptionFrom[s], 130, 15, 45);
+  BoxOut(p.caption, 45);
   TextOut(p.label);
   BoxOut(p.labelPlate, 0);
   TextOut(p.division);

@@ -81,18 +81,23 @@ void Player1SelTeamScreen::Enter() {
   SideUserSet(1, -1);
   rod = RodIn(-320, 320, 0, 320);
   frame = BoxIn(220, 240, 85, 90, 15, 15);
-  caption = BoxIn(340, 40, -20, 130, 15, 0);
+  // The highlighted logo's pulse sends fading copies of it out over the caption box: the box
+  // stands in front of the logo (as the division name's plate does), the level in front of
+  // the box, so the level reads on the box's even body.
+  caption = BoxIn(340, 40, -340, 130, 15, 0, kFrontPlateDepth);
+  BoxMove(caption, -20, 130, 15, 0);
   userText = SideHeadingIn("USER", 195, 338, 2, 30, &userPlate);
   division = DivisionNameIn("", 195, 308, 30, &divisionPlate);
   logo = LogoIn(club, 195, 240, 0.8f, 30);
-  levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30);
+  levelText = TextIn("", 195, 135, 1, 2, kPanelTextColour, 30, kFrontPlateDepth - 5);
   loginText = TextIn("", 195, 95, 1, 2, kPanelTextColour, 30);
   statsRod = RodIn(640, 320, 340, 320);
   statsFrame = BoxIn(250, 240, 355, 90, 15, 15);
   heading = SideHeadingIn("02 STATS(RANK)", 480, 338, 2, 30, &headingPlate);
   const float step = static_cast<float>(FeFontEngine::FontHeightGet(0) + 2);
   for (int r = 0; r < kStatRows; ++r) rows[r] = TextIn("", 365, 280 - step * static_cast<float>(r), 0, 1, kPanelTextColour, 30);
-  lengthBox = BoxIn(330, 40, 160, 45, 15, 0);
+  lengthBox = BoxIn(330, 40, 640, 45, 15, 0);
+  BoxMove(lengthBox, 160, 45, 15, 0);
   lengthText = TextIn("", Playoffs() ? 170 : 180, 50, 0, 2, kPanelTextColour, 30);
   Texts();
   if (row == 0) LogoHighlight(logo, 1);
@@ -104,7 +109,10 @@ void Player1SelTeamScreen::Hide() {
   RodOut(statsRod, 640, 320, 30);
   BoxOut(frame, 0);
   BoxOut(statsFrame, 0);
+  // The caption box and the length bar slide back the way they came as they fade.
+  BoxMove(caption, -340, 130, 15, 30);
   BoxOut(caption, 30);
+  BoxMove(lengthBox, 640, 45, 15, 30);
   BoxOut(lengthBox, 30);
   BoxOut(userPlate, 0);
   BoxOut(headingPlate, 0);

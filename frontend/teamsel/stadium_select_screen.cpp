@@ -148,7 +148,9 @@ void StadselScreen::Enter() {
     g_feListMan->StyleSet(list, 1);
   }
   facts[0] = TextIn("", 340, 365, 1, 2, kValue, 0);
-  facts[1] = TextIn("", 500, 315, 1, 1, kLabel, 0);
+  // The division, 10 pixels below 315: there the rod's slab ended across its letters, the
+  // slab's grey above and the plate's dark body below; it now stands on the plate alone.
+  facts[1] = TextIn("", 500, 305, 1, 1, kLabel, 0);
   for (int i = 2; i < 8; ++i) facts[i] = TextIn("", 400, 165 - 20 * static_cast<float>(i - 2), 0, 1, 0, 0);
   Legend(64);
   Rows();

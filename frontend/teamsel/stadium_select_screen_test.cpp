@@ -186,6 +186,11 @@ TEST_F(StadiumSelect, TheParkNameAndTheListReadOnDarkPlates) {
     fetest::ExpectPlateRoundWord(*t.plate, fonts_->strings[t.text], fonts_->StringWidthGet(t.text));
     EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[t.text].colourCode, t.plate->shade), 4.5);
   }
+  // The division's line ends under the rod's slab, whose edge ran through its letters.
+  float rodX = 0, rodY = 0;
+  rods_->PosGet(screen->rod, &rodX, &rodY);
+  const FeString& division = fonts_->strings[screen->facts[1]];
+  EXPECT_LE(division.mover.y + FeFontEngine::FontHeightGet(division.font), rodY - rods_->rods[screen->rod].anchorY);
   const FeList* rows = lists_->Get(screen->list);
   ASSERT_NE(rows, nullptr);
   const int shown = std::min(rows->visible, rows->rows);

@@ -31,15 +31,21 @@ int32_t TextAt(const char* text, float x, float y, int justification, int font, 
 
 }  // namespace
 
-int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay) {
-  return TextAt(text, x, y, justification, font, colour, delay, 100);
+int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay, float depth) {
+  return TextAt(text, x, y, justification, font, colour, delay, depth);
 }
 
 namespace {
 
-int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth) {
+// Panels and headings' plates have opaque bodies (shade kind 2): a body that lets a quarter
+// of the ball park through shows the crowd and the scoreboard's lights behind their words,
+// which then read on no even ground. The division name's plate keeps the usual body (196):
+// the name's drop shadow would show on an opaque black one as a dark fringe.
+constexpr int kOpaque = 2, kSeeThrough = 0;
+
+int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth, int shade = kOpaque) {
   if (g_feBoxMan == nullptr) return -1;
-  const int box = g_feBoxMan->Create(w, h, 0, 1, 0, depth);
+  const int box = g_feBoxMan->Create(w, h, 0, 1, shade, depth);
   if (box >= 0) {
     g_feBoxMan->CornerSet(box, x, y);
     g_feBoxMan->FadeStart(box, 0, 255, 0, length, delay, nullptr, 0, 0);
@@ -49,10 +55,10 @@ int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth) 
 
 // A plate round a line of `width` centred on x, its cell from y to y + the font's line
 // height, with a margin round it; its foot goes behind the rod's slab.
-int32_t PlateIn(float width, float x, float y, int font, int delay, int depth) {
+int32_t PlateIn(float width, float x, float y, int font, int delay, int depth, int shade = kOpaque) {
   const float w = width + 20;
   const int h = FeFontEngine::FontHeightGet(font) + 6;
-  return BoxAt(static_cast<int>(w), h, x - w / 2, y - 2, 15, delay, depth);
+  return BoxAt(static_cast<int>(w), h, x - w / 2, y - 2, 15, delay, depth, shade);
 }
 
 }  // namespace
@@ -74,7 +80,7 @@ int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* p
   g_feFontEngine->StringShadowSet(s, 1);
   float widest = 0;
   for (const char* name : DivisionNames) widest = std::max(widest, g_feFontEngine->TextWidthGet(name, 2));
-  *plate = PlateIn(widest, x, y, 2, delay, kFrontPlateDepth);
+  *plate = PlateIn(widest, x, y, 2, delay, kFrontPlateDepth, kSeeThrough);
   return s;
 }
 

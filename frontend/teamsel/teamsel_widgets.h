@@ -16,8 +16,10 @@ class ScreenRows : public ScrollStrings {
   Screen* screen = nullptr;
 };
 
-// A text that fades in over 15 frames after `delay`.
-int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay);
+// A text that fades in over 15 frames after `delay`, at `depth` (in front of the boxes and
+// rods unless it is given).
+int32_t TextIn(const char* text, float x, float y, int justification, int font, int colour, int delay,
+               float depth = 100);
 void TextSet(int32_t s, const char* text);
 void TextColour(int32_t s, int colour);
 // A panel's heading ("AWAY", "HOME", "USER", "02 STATS(RANK)") written centred on x above its
@@ -40,10 +42,10 @@ constexpr int kFrontPlateDepth = 30;
 constexpr float kLogoDepth = 40;
 int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate);
 // The texts written in the panels' boxes (controller, level, login, the statistics' figures,
-// "VS", the lengths) and the labels beside them. The boxes' body lets a quarter of the
-// backdrop through, light sky in places, and a box's outline may cross a line: grey and the
-// dark blue of labels read under 3 there, the near-white and the light blue of texts on dark
-// panels at 5 or more. A selected item is lit in yellow (4) instead.
+// "VS", the lengths) and the labels beside them. The boxes' body is opaque and dark, and a
+// box's outline may cross a line: grey and the dark blue of labels read under 3 there, the
+// near-white and the light blue of texts on dark panels at 5 or more. A selected item is lit
+// in yellow (4) instead.
 constexpr int kPanelTextColour = 19;
 constexpr int kPanelLabelColour = 9;
 // Fades a text out over 15 frames, then frees it.

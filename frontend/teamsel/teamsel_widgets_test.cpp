@@ -208,9 +208,9 @@ TEST_F(SideHeadings, TextsOnTheRodsSlabAreWrittenInItsLightColour) {
 }
 
 // What the panels write in their boxes (controller, level, login, the statistics, "VS", the
-// lengths, the map's club names) stands on the boxes' see-through body, over light sky in
-// places and crossed by a box's outline: each colour a text of these screens is written in
-// reads on the most see-through of the screen's boxes over white at 4.5 or more.
+// lengths, the map's club names) stands on the boxes' body, crossed by a box's outline in
+// places, and a division name on its see-through plate: each colour a text of these screens is
+// written in reads on the most see-through of the screen's boxes over white at 4.5 or more.
 TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
   auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
   constexpr uint32_t kSquare = 0x0080;
@@ -257,6 +257,78 @@ TEST_F(SideHeadings, EveryTextReadsOnThePanelsOverTheLightestBackdrop) {
         EXPECT_GE(fetest::RatioOnBox(*palette_, code, shade), 4.5) << Text(s) << ", colour " << code;
     }
     EXPECT_GE(texts, 5);
+    Step(kFeBack);
+    for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
+  }
+}
+
+// The panels' boxes and the headings' plates have opaque bodies, so that no scoreboard light
+// or crowd shows behind their words; only a division name's plate lets the park through (its
+// name's drop shadow would fringe on black). The highlighted logo's pulse reaches over the
+// caption box below it: the box stands in front of the logo and the word on it (the
+// exhibition's controller, the one-player season's level) in front of the box. The
+// exhibition's level stands inside its row box, clear of the box's top edge.
+TEST_F(SideHeadings, PanelBodiesAreOpaqueAndTheCaptionKeepsTheLogosPulseOffItsWord) {
+  auto* exhibition = static_cast<ExhibitionSelTeamScreen*>(manager_->Screen(kScreenExhibitionSelTeam));
+  auto* one = static_cast<Player1SelTeamScreen*>(manager_->Screen(kScreenPlayer1SelTeam));
+  struct Case {
+    const char* name;
+    int screen;
+    int input;
+    std::function<std::vector<std::pair<int32_t, int32_t>>()> captions;  // (caption box, its word)
+    std::function<std::vector<int32_t>()> seeThrough;  // the plates that keep the usual body
+  } cases[] = {
+      {"exhibition", kScreenExhibitionSelTeam, 3,
+       [&] {
+         const auto& p = exhibition->panels;
+         return std::vector<std::pair<int32_t, int32_t>>{{p[0].caption, p[0].controller}, {p[1].caption, p[1].controller}};
+       },
+       [&] { return std::vector<int32_t>{exhibition->panels[0].divisionPlate, exhibition->panels[1].divisionPlate}; }},
+      {"1 player season", kScreenPlayer1SelTeam, 4,
+       [&] { return std::vector<std::pair<int32_t, int32_t>>{{one->caption, one->levelText}}; },
+       [&] { return std::vector<int32_t>{one->divisionPlate}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exhibition->mode = 0;
+    FeBaseScreen* screen = manager_->Screen(c.screen);
+    screen->previousScreen = kScreenTop;
+    manager_->currentScreen = c.screen;
+    for (int f = 0; f < 200 && screen->state != c.input; ++f) Step();
+    ASSERT_EQ(screen->state, c.input);
+    const std::vector<int32_t> plates = c.seeThrough();
+    int opaque = 0;
+    for (int b = 0; b < FeBoxMan::kBoxes; ++b) {
+      if (boxes_.boxes[b].state == 0) continue;
+      const bool plate = std::find(plates.begin(), plates.end(), b) != plates.end();
+      EXPECT_EQ(boxes_.boxes[b].shade, plate ? 196 : 255) << "box " << b;
+      opaque += !plate;
+    }
+    EXPECT_GE(opaque, 4);
+    // The caption boxes slid in from their screen edge to their places.
+    const std::vector<float> placed =
+        c.screen == kScreenExhibitionSelTeam ? std::vector<float>{-25, 365} : std::vector<float>{-20};
+    size_t k = 0;
+    for (const auto& [box, word] : c.captions()) {
+      const FeBox* b = boxes_.Get(box);
+      ASSERT_NE(b, nullptr);
+      EXPECT_FLOAT_EQ(b->x, placed[k++]);
+      EXPECT_FLOAT_EQ(b->y, 130);
+      ASSERT_TRUE(fonts_->Live(word));
+      EXPECT_LT(b->depth, teamsel::kLogoDepth);
+      EXPECT_LT(fonts_->strings[word].depth, b->depth) << Text(word);
+    }
+    if (c.screen == kScreenExhibitionSelTeam) {
+      for (const auto& p : exhibition->panels) {
+        const FeBox* row = boxes_.Get(p.rowBox);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(fonts_->Live(p.level));
+        const FeString& level = fonts_->strings[p.level];
+        // The line's cell ends under the box's top edge (its capitals three pixels lower).
+        EXPECT_LE(level.mover.y + FeFontEngine::FontHeightGet(level.font), row->y + row->h) << Text(p.level);
+        EXPECT_GT(level.mover.y, row->y);
+      }
+    }
     Step(kFeBack);
     for (int f = 0; f < 200 && manager_->currentScreen == c.screen; ++f) Step();
   }
