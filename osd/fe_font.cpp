@@ -293,10 +293,9 @@ void FeFontEngine::ModalCoverSet(const float body[4], const float title[4], floa
 
 bool FeFontEngine::UnderModalCover(const float box[4], float depth) const {
   if (depth <= modalDepth_) return false;
-  const float x = (box[0] + box[2]) / 2, y = (box[1] + box[3]) / 2;
   for (int i = 0; i < modalCovers_; ++i) {
     const float* r = modalCover_[i];
-    if (x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]) return true;
+    if (box[0] < r[2] && box[2] > r[0] && box[1] < r[3] && box[3] > r[1]) return true;
   }
   return false;
 }

@@ -165,7 +165,9 @@ void FeMessageBox::TitleSet(const char* title) {
   const float at[2] = {0, -26};
   titleString = Fe()->StringAdd(title, at, 1, 2, kTitleColour, 19);
   const float width = Fe()->StringWidthGet(titleString);
-  titleBox.Init(int32_t(width * 1.35f), 4 * 26, 0, 1, 0, kTitleDepth);
+  // Opaque as the body: the title rises over the page's own headings, and through a
+  // see-through box they would stand behind its letters.
+  titleBox.Init(int32_t(width * 1.35f), 4 * 26, 0, 1, 2, kTitleDepth);
   titleBox.x = 640;
 }
 

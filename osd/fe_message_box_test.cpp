@@ -95,8 +95,9 @@ TEST_F(MessageBox, ItsBodyHidesTheTitleBoxBehindIt) {
   EXPECT_GT(box.titleBox.depth, box.bodyBox.depth) << "and stands behind it";
 }
 
-// While it shows, the box stands over the page: a page string (farther) in the middle of its
-// body or its title box is under it; its own lines (nearer) and what lies beside it are not.
+// While it shows, the box stands over the page: a page string (farther) in its body or its
+// title box, or reaching in past its edge, is under it; its own lines (nearer) and what
+// lies beside it are not.
 // Closed, it covers nothing.
 TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   FeMessageBox box;
@@ -106,6 +107,7 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   const float inBody[4] = {bx + 20, by + 20, bx + 80, by + 36};
   const float inTitleTop[4] = {tx + 10, ty + box.titleBox.h - 20, tx + 40, ty + box.titleBox.h - 4};
   const float beside[4] = {bx - 120, by + 20, bx - 20, by + 36};
+  const float acrossTheEdge[4] = {bx - 100, by + 20, bx + 10, by + 36};
   const struct {
     const char* what;
     const float* at;
@@ -116,6 +118,7 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
       {"a page row under the risen title box", inTitleTop, 40, true},
       {"the box's own line", inBody, 17, false},
       {"a page row beside the box", beside, 100, false},
+      {"a page row reaching in past the body's left edge", acrossTheEdge, 100, true},
   };
   for (const auto& c : cases) EXPECT_EQ(fonts_.UnderModalCover(c.at, c.depth), c.under) << c.what;
   box.Input(0x40);
