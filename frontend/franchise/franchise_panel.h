@@ -28,9 +28,10 @@ inline void FranchiseLeaveStart(FeBaseScreen& screen, int code, int sound, int f
 constexpr int kFranchiseTextColour = 19;
 constexpr int kFranchiseLabelColour = 9;
 
-inline int FranchisePanel(float x, float y, int width, int height, int fade) {
+// `shadeKind` as the box manager's: 0 its translucent body, 2 an opaque one.
+inline int FranchisePanel(float x, float y, int width, int height, int fade, int shadeKind = 0) {
   if (g_feBoxMan == nullptr) return -1;
-  const int box = g_feBoxMan->Create(width, height, 0, 1, 0, 110);
+  const int box = g_feBoxMan->Create(width, height, 0, 1, shadeKind, 110);
   g_feBoxMan->CornerSet(box, x, y);
   g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
   return box;
