@@ -221,6 +221,16 @@ GlyphRows BarRows(const FT_Bitmap& b, int clearBelow) {
   return bar;
 }
 
+// The stops of the period and the colon are squares of a pixel and a half that the face
+// spreads over two by two pixels at half cover, so "1.", ".277" and "Pts:" showed their
+// points at half their colour, a grey that sinks into any backing. Every pixel the face covers
+// by a quarter or more is laid at full cover: the points stand whole.
+GlyphRows DotRows(const FT_Bitmap& b) {
+  GlyphRows dots = FaceRows(b);
+  for (uint8_t& v : dots.coverage) v = v >= 64 ? 255 : 0;
+  return dots;
+}
+
 }  // namespace
 
 bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontArt* out, std::string* error) {
@@ -249,7 +259,10 @@ bool FontArtMake(const std::string& fontPath, const std::string& boldPath, FontA
       if (FT_Load_Char(text, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
       const FT_GlyphSlot g = text->glyph;
       const FT_Bitmap& b = g->bitmap;
-      GlyphRows rows = c == '-' ? BarRows(b, 1) : c == '_' ? BarRows(b, 0) : FaceRows(b);
+      GlyphRows rows = c == '-'               ? BarRows(b, 1)
+                       : c == '_'             ? BarRows(b, 0)
+                       : c == '.' || c == ':' ? DotRows(b)
+                                              : FaceRows(b);
       // The quad starts at the pen: a positive left bearing is kept as clear columns.
       const int left = std::max(0, int(g->bitmap_left));
       const int w = std::max(1, left + rows.width), h = std::max(1, rows.height);

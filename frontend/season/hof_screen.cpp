@@ -25,6 +25,9 @@ constexpr int kCountdown = 45;
 // screen's right part, clear of the card on the left, and slide out with the rod.
 constexpr float kTitleBar[3] = {40, 160, 30};
 constexpr float kRowsBar[3] = {2, 236, 250};
+// The selected row's colour while the card has the focus, and the list's selection bar: the
+// league's dark red, on which the lit and the light-blue rows both read.
+constexpr int kAwayColour = osdw::kTextHeading, kBarColour = 17;
 
 }  // namespace
 
@@ -35,8 +38,10 @@ void HallOfFameScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_
   char name[64] = "";
   PlayerNameFormat(LowMem_Player(s->players[row]), 2, 1, name, 210);
   // The selected row shows in the focus colour while the card has the focus; the others
-  // light on the rod's dark hanging bar (the mid grey of colour 0 sinks into it).
-  const int colour = selected ? (s->cardFocus ? 5 : 4) : kFeRodTextPlain;
+  // light on the rod's dark hanging bar (the mid grey of colour 0 sinks into it). While the
+  // card has the focus the selected row steps back to light blue: the dark grey of colour 5
+  // reads about 1.2 to 1 on the bar.
+  const int colour = selected ? (s->cardFocus ? kAwayColour : 4) : kFeRodTextPlain;
   std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, colour, name, int(s->numbers[row]));
 }
 
@@ -112,6 +117,7 @@ int HallOfFameScreen::Update() {
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(count, 11, 2, 1, 100, &source, 0, 200, 3, 410, 280);
         g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
+        g_feListMan->HighlightSet(list, kBarColour);
       }
       if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(29);
       counter = kCountdown;

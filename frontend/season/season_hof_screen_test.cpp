@@ -77,11 +77,13 @@ TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
   EXPECT_EQ(lists_->lists[screen->list].selected, 1);
   EXPECT_EQ(card->player, 300) << "the selection moves the card to its player";
   EXPECT_EQ(card->club, 10);
-  // Cross gives the card the focus (the selected row in colour 5); Triangle takes it back.
+  // Cross gives the card the focus (the selected row steps back to light blue, 9, where the
+  // dark grey 5 would sink into the selection bar); Triangle takes it back.
   Frame(kFeConfirm);
   EXPECT_EQ(screen->state, 3);
   EXPECT_EQ(card->focus, 1);
-  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c5^", 0), 0u) << Row(1);
+  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c9^", 0), 0u) << Row(1);
+  EXPECT_EQ(lists_->lists[screen->list].highlightShown, 1) << "the list shows its selection bar";
   Frame(0x4000);
   EXPECT_EQ(lists_->lists[screen->list].selected, 1) << "with the focus, Down scrolls the card";
   Frame(kFeBack);
