@@ -41,8 +41,8 @@ constexpr uint32_t Rgba(int r, int g, int b, int a = 255) {
 }
 constexpr uint32_t kGrey = Rgba(118, 119, 118), kYellow = Rgba(200, 200, 64);
 // The American League's band a darker red than 204 0 0, on which the near-white name and
-// league read only about 4.3 to 1 as drawn.
-constexpr uint32_t kBlue = Rgba(34, 38, 137), kRed = Rgba(150, 0, 0);
+// league read only about 4.3 to 1 as drawn (a capital I's one-pixel stem still less).
+constexpr uint32_t kBlue = Rgba(34, 38, 137), kRed = Rgba(136, 0, 0);
 constexpr uint32_t kWhite = Rgba(255, 255, 255), kClear = Rgba(0, 0, 0, 0);
 // The card model's material names: the player's picture and the panel behind it.
 constexpr const char* kPictureMaterial = "MugPict";

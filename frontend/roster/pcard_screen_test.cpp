@@ -220,9 +220,9 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
   c.Close(0);
 }
 
-// What the card's texts stand on: the league and the name on its league bands (red 150 0 0
+// What the card's texts stand on: the league and the name on its league bands (red 136 0 0
 // for the American League, the card model's blue 34 38 137 for the National), the lines,
-// the heading and the rows on its light face (236 232 218, the sample card model's), the
+// the heading and the rows on its light face (248 246 236, the sample card model's), the
 // focused statistics row on the league's selection bar (17 or 18). Each reads at 4.5 or more
 // (the name was black, 3.6 on the red; the rest grey, under 3 on the face).
 TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
@@ -230,7 +230,7 @@ TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
   int32_t ids[32];
   ASSERT_GT(CardPlayerList(3, ids), 0);
   c.Open(ids[0], 3, 0);
-  const uint8_t red[3] = {150, 0, 0}, blue[3] = {34, 38, 137}, face[3] = {236, 232, 218};
+  const uint8_t red[3] = {136, 0, 0}, blue[3] = {34, 38, 137}, face[3] = {248, 246, 236};
   auto ratio = [&](int code, const uint8_t behind[3]) {
     uint8_t colour[4];
     palette_->ColorGet(code, colour);
