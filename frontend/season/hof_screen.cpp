@@ -25,9 +25,10 @@ constexpr int kCountdown = 45;
 // screen's right part, clear of the card on the left, and slide out with the rod.
 constexpr float kTitleBar[3] = {40, 160, 30};
 constexpr float kRowsBar[3] = {2, 236, 250};
-// The selected row's colour while the card has the focus, and the list's selection bar: the
-// league's dark red, on which the lit and the light-blue rows both read.
-constexpr int kAwayColour = osdw::kTextHeading, kBarColour = 17;
+// The selected row's colour while the card has the focus, and the list's selection bar: a
+// deep maroon, on which the lit and the light-blue rows both read (on the league's red, 17,
+// the light blue reads about 4.2 to 1).
+constexpr int kAwayColour = osdw::kTextHeading, kBarColour = 16;
 
 }  // namespace
 
@@ -111,8 +112,9 @@ int HallOfFameScreen::Update() {
         g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
-      // Light blue on the title's dark bar.
-      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, osdw::kTextHeading, 100);
+      // Near-white on the title's dark bar: the light blue of headings leaves the thin strokes
+      // of its small letters under 4.5 there.
+      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, osdw::kTextPlain, 100);
       osdw::TextFadeIn(titleString, 15, 0);
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(count, 11, 2, 1, 100, &source, 0, 200, 3, 410, 280);
