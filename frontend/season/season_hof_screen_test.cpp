@@ -128,7 +128,7 @@ TEST_F(HallOfFame, TheRodsBarsBackTheTitleAndEveryVisibleRow) {
   const float lastRow = l.mover.y - float(l.visible - 1) * (l.lineHeight + l.gap);
   EXPECT_LT(rod.mover.y - rod.anchorY - rows.target, lastRow - 4) << "the last visible row stands on the bar";
   EXPECT_GT(rod.mover.y - rod.anchorY - rows.target, 31.0f) << "above the button bar";
-  EXPECT_EQ(fonts_->strings[screen->titleString].colourCode, 9) << "the title light blue on its bar";
+  EXPECT_EQ(fonts_->strings[screen->titleString].colourCode, 19) << "the title near-white on its bar";
 }
 
 TEST_F(HallOfFame, TheListHoldsTwoHundredFiftySixByIdOrder) {
