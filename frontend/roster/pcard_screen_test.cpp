@@ -280,3 +280,37 @@ TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the card focused, each list's selection bar covers its selected row's whole line (from
+// the row's foot to a line height above it: the row's capitals stood a pixel above the bar,
+// on the light face) and the row on it is lit: the face's black read 1.3 to 1 on the bar.
+TEST_F(CardPage, TheFocusedCardsBarsHoldTheirLitRows) {
+  FeCardRenderer& c = Card();
+  int32_t ids[32];
+  ASSERT_GT(CardPlayerList(3, ids), 0);
+  for (const int page : {0, 1}) {
+    c.Open(ids[0], 3, page);
+    c.FaceShow(ids[0], 3, page);
+    c.FocusSet();
+    const int list = page == 0 ? c.seasonList : c.statsList;
+    const FeList& l = lists_->lists[list];
+    ASSERT_TRUE(fonts_->Live(l.rowStrings[0])) << "page " << page;
+    const float rowY = fonts_->strings[l.rowStrings[0]].mover.y;
+    const float barFoot = l.highlightY + float(l.highlightOffsetY);
+    EXPECT_LE(barFoot, rowY) << "page " << page;
+    EXPECT_GE(barFoot + l.highlightH, rowY + l.lineHeight) << "page " << page;
+    char row[128];
+    if (page == 0) c.SeasonRowFormat(0, row, 1);
+    else c.StatRowFormat(0, row, 1);
+    EXPECT_EQ(std::string(row).rfind("^c4^", 0), 0u) << row;
+    c.FocusClear();
+    if (page == 0) c.SeasonRowFormat(0, row, 1);
+    else c.StatRowFormat(0, row, 1);
+    EXPECT_EQ(std::string(row).rfind("^c10^", 0), 0u) << "unfocused: dark on the face " << row;
+    c.Close(page);
+  }
+}
+
+}  // namespace
