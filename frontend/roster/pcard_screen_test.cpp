@@ -17,6 +17,8 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -311,6 +313,29 @@ TEST_F(CardPage, TheFocusedCardsBarsHoldTheirLitRows) {
     EXPECT_EQ(std::string(row).rfind("^c10^", 0), 0u) << "unfocused: dark on the face " << row;
     c.Close(page);
   }
+}
+
+// The menu's boxes are opaque (the park's scoreboard darkened half a label through a
+// translucent one) and every label reads on its box: plain, raised and lit, and raised and
+// chosen (the headings' dark blue read 2 to 1 there).
+TEST_F(CardPage, TheMenusLabelsReadOnTheirOpaqueBoxes) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Settle();
+  auto reads = [&](int label, int box, const char* what) {
+    const FeBox* b = boxes.Get(box);
+    ASSERT_NE(b, nullptr) << what;
+    EXPECT_EQ(b->shade, 255.0f) << what;
+    ASSERT_TRUE(fonts_->Live(label)) << what;
+    EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[label].colourCode, b->shade), 4.5) << what;
+  };
+  reads(s->labels[1], s->boxes[1], "plain");
+  reads(s->raisedLabels[0], s->raisedBoxes[0], "raised");
+  Step(kFeConfirm);
+  reads(s->raisedLabels[0], s->raisedBoxes[0], "chosen");
+  Step(kFeBack);
+  Leave();
+  g_feBoxMan = nullptr;
 }
 
 }  // namespace
