@@ -25,6 +25,10 @@ constexpr int kCountdown = 45;
 // screen's right part, clear of the card on the left, and slide out with the rod.
 constexpr float kTitleBar[3] = {40, 160, 30};
 constexpr float kRowsBar[3] = {2, 236, 250};
+// Inside the hanging bar, from the rows' left to their right and from under the rod to the
+// bar's foot, an opaque box behind the names: the bar's translucent body let a floodlight's
+// pole show through behind a name's last letters. It fades in once the rod has slid in.
+constexpr float kRowsBacking[4] = {406, 62, 226, 238};
 // The selected row's colour while the card has the focus, and the list's selection bar: a
 // deep maroon, on which the lit and the light-blue rows both read (on the league's red, 17,
 // the light blue reads about 4.2 to 1).
@@ -80,6 +84,7 @@ void HallOfFameScreen::Leave() {
     g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 1, x, y, 640, y);
   }
   rod = -1;
+  osdw::BoxFadeOut(rowsBacking, 15);
   osdw::TextFadeOut(titleString, 15);
   osdw::ListFadeOut(list, 15);
   exitCode = -1;
@@ -111,6 +116,11 @@ int HallOfFameScreen::Update() {
         g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 0, 640, 320, 400, 320);
         g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
+      }
+      if (g_feBoxMan != nullptr) {
+        rowsBacking = g_feBoxMan->Create(int(kRowsBacking[2]), int(kRowsBacking[3]), 0, 0, 2, 110);
+        g_feBoxMan->CornerSet(rowsBacking, kRowsBacking[0], kRowsBacking[1]);
+        g_feBoxMan->FadeStart(rowsBacking, 0, 255, 0, 15, 15, nullptr, 0, 0);
       }
       // Near-white on the title's dark bar: the light blue of headings leaves the thin strokes
       // of its small letters under 4.5 there.
