@@ -40,6 +40,29 @@ TEST(OverlayFont, EveryGlyphStandsInsideItsLine) {
     }
 }
 
+// The period's and the colon's points are whole: every pixel of their cells is either clear
+// or at full cover, and there is at least one point of two by two pixels (as drawn, a point
+// at half cover showed a grey that read under 3 to 1 on the darker boxes).
+TEST(OverlayFont, ThePeriodAndTheColonArePointsAtFullCover) {
+  overlayart::FontArt art;
+  std::string error;
+  ASSERT_TRUE(overlayart::FontArtMake("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &art, &error))
+      << error;
+  for (int font = 0; font < 3; ++font)
+    for (char c : {'.', ':'}) {
+      const Glyph g = GlyphOf(art, font, c);
+      const int x0 = int(g.u0 * overlayart::kAtlasWidth + 0.5f), y0 = int(g.v0 * overlayart::kAtlasHeight + 0.5f);
+      int full = 0;
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+          const int cover = int(art.atlas[size_t((y0 + y) * overlayart::kAtlasWidth + x0 + x)] >> 24);
+          EXPECT_TRUE(cover == 0 || cover == 255) << "font " << font << " '" << c << "' " << x << "," << y << ": " << cover;
+          full += cover == 255;
+        }
+      EXPECT_GE(full, 4) << "font " << font << " '" << c << "'";
+    }
+}
 
 // The pictures a legend's "^b6^^b4^" pair draws are the shoulder buttons L1 and R1 that the
 // box score, the statistics screen and the set-up screens page with: two pictures unlike each

@@ -471,8 +471,9 @@ RpClumpObj* FlatBall(float depth, float r, bool ring) {
 RpClumpObj* KeyboardFrame() {
   const float k = 80.0f / 640.0f;
   Mesh m;
-  Rect(m, k, -188, -33, 188, 103, 0);
-  Rect(m, k, -185, -30, 185, 100, 1, -0.01f);
+  // Its foot a few pixels under the digits row, clear of the button bar's legend below.
+  Rect(m, k, -188, -18, 188, 103, 0);
+  Rect(m, k, -185, -15, 185, 100, 1, -0.01f);
   Rect(m, k, -174, 66, 174, 96, 2, -0.02f);
   Rect(m, k, -174, 62, 174, 64, 0, -0.02f);
   return Flat(m, {kGold, kPanel, kPanelDark});

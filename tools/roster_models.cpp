@@ -46,8 +46,10 @@ RpClumpObj* PlayerCard() {
   // the picture's top row at the top of the card.
   const RwTexCoords uv[5] = {{0.5f, 0.5f}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (int i = 0; i < 5; ++i) m.uvs[first + size_t(i)] = uv[i];
+  // The face a near-white cream: on a darker cream the thin strokes of the small black
+  // lines ("Shut Outs") read under 4.5.
   RpClumpObj* card = models::Unlit(
-      m, {{118, 119, 118, 255}, {34, 38, 137, 255}, {236, 232, 218, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
+      m, {{118, 119, 118, 255}, {34, 38, 137, 255}, {248, 246, 236, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
       nullptr, true);
   // Their textures are named only: the card's owner gives the picture, and the backing
   // shows the disc's plain texture of that name.
@@ -82,7 +84,9 @@ RpClumpObj* HitChartField() {
   }
   Fan(m, k, 0, -10, fan, 0, 0);
   Fan(m, k, 0, -35, {{0, -60}, {25, -35}, {0, -10}, {-25, -35}}, 1, -0.3f);
-  return models::Unlit(m, {{40, 130, 50, 255}, {170, 120, 70, 255}}, nullptr, true);
+  // A light grass, on which the card's black percentages read (on the darker grass of the
+  // line-up's diagram they read about 4 to 1).
+  return models::Unlit(m, {{90, 170, 90, 255}, {170, 120, 70, 255}}, nullptr, true);
 }
 
 // The line-up's field diagram at depth 50 and scale 0.7, its anchor a little behind the

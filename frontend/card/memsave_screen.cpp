@@ -216,9 +216,18 @@ void MemsaveScreen::Enter() {
     g_feFontEngine->StringAlphaSet(titleText, 0, 0, 0, 0);
     g_feFontEngine->StringFadeStart(titleText, 0, 255, 15, 0, 0, nullptr, 0, 0);
     const int w = int(g_feFontEngine->TextWidthGet(SaveTitle(type), 2)) + 64;
-    if (titleBox < 0) titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15);
+    if (titleBox < 0) {
+      titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15);
+      // Opaque as the frame: the title box stands before the scoreboard's lights.
+      if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(titleBox) : nullptr) b->shade = 255.0f;
+    }
   }
-  if (frameBox < 0) frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15);
+  if (frameBox < 0) {
+    frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15);
+    // An opaque body: through a translucent one the scoreboard and the stands darken part of
+    // a row's backdrop and leave the rest light.
+    if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(frameBox) : nullptr) b->shade = 255.0f;
+  }
   checkStep = purgeStep = browserStep = formatStep = 0;
   pendingFailure = 0;
   boxOpen = 0;
@@ -422,9 +431,10 @@ void MemsaveScreen::BrowserShow() {
     const float at[2] = {106, 310};
     header = f->StringAdd("FILE NAME^m220^TYPE^m350^SIZE", at, 0, 1, kHeadingColour, 100);
     char line[64];
-    std::snprintf(line, sizeof line, "Directory files^m418^^c%d^93KB", 0);
+    // Near-white as the rows: the grey of colour 0 reads about 3.5 to 1 on the dark frame.
+    std::snprintf(line, sizeof line, "Directory files^m418^^c%d^93KB", kRowColour);
     const float lineAt[2] = {106, 60};
-    directoryLine = f->StringAdd(line, lineAt, 0, 1, 0, 100);
+    directoryLine = f->StringAdd(line, lineAt, 0, 1, kRowColour, 100);
   }
   if (g_feListMan != nullptr) {
     fileList = g_feListMan->Create(10, 10, 0, 1, 100, &scroll, 0, 500, 3, 106, 282);

@@ -22,7 +22,12 @@
 #include "frontend/shell/fe_pads.h"
 #include "frontend/shell/frontend.h"
 #include "frontend/shell/user_records.h"
+#include "osd/fe_box.h"
+#include "osd/fe_font.h"
+#include "osd/fe_list.h"
 #include "osd/fe_message_box.h"
+#include "osd/fe_palette.h"
+#include "osd/fe_test_plates.h"
 #include "platform/memcard.h"
 
 namespace {
@@ -438,6 +443,71 @@ TEST_F(Browser, CardTroubleOnTheWayEndsInANotice) {
     EXPECT_EQ(s.notice, 5);
     EXPECT_EQ(Bytes(Dir() + "/211After").size(), size_t(kSaveAllBytes));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The browser's title box and frame are opaque (through translucent ones the scoreboard and
+// the stands left part of a row's backdrop light and part dark), and what stands on the
+// frame reads on it: the column heads, the rows chosen or not, and the "Directory files"
+// line, which was grey.
+TEST_F(Browser, TheBrowsersBoxesAreOpaqueAndItsTextsReadOnTheFrame) {
+  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
+  for (int i = 0; i < 3 * 114; ++i) {
+    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
+    std::memcpy(&table[size_t(i) * 24], &r, 24);
+  }
+  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  FeBoxMan boxes;
+  FeListMan lists;
+  FePalette palette;
+  FeFontEngine fonts;
+  fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
+  g_feBoxMan = &boxes;
+  g_feListMan = &lists;
+  g_fePalette = &palette;
+  g_feFontEngine = &fonts;
+  {
+    MemsaveScreen s;
+    s.previousScreen = 3;
+    ASSERT_TRUE(Until(s, 15, 0));
+    for (const int32_t b : {s.titleBox, s.frameBox}) {
+      const FeBox* box = boxes.Get(b);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->shade, 255.0f) << "box " << b;
+    }
+    const FeBox& frame = *boxes.Get(s.frameBox);
+    // The colours the texts end on: the string's own, or the last "^c" of its text.
+    auto lastColour = [&](int string) {
+      int code = fonts.strings[string].colourCode;
+      const FeStringMetric& m = fonts.strings[string].metric;
+      for (int i = 0; i < m.segmentCount; ++i) {
+        const std::string text = fonts.StoreText(m.segmentText[i]);
+        for (size_t at = text.find("^c"); at != std::string::npos; at = text.find("^c", at + 1))
+          code = std::atoi(text.c_str() + at + 2);
+      }
+      return code;
+    };
+    for (const int32_t string : {s.header, s.directoryLine}) {
+      ASSERT_TRUE(fonts.Live(string));
+      EXPECT_GE(fetest::RatioOnBox(palette, fonts.strings[string].colourCode, frame.shade), 4.5) << string;
+      EXPECT_GE(fetest::RatioOnBox(palette, lastColour(string), frame.shade), 4.5) << string;
+    }
+    for (const int selected : {0, 1}) {
+      char text[128];
+      s.scroll.FormatLine(0, 0, text, selected);
+      int code = -1;
+      ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
+      EXPECT_GE(fetest::RatioOnBox(palette, code, frame.shade), 4.5) << text;
+    }
+  }
+  g_feBoxMan = nullptr;
+  g_feListMan = nullptr;
+  g_fePalette = nullptr;
+  g_feFontEngine = nullptr;
+  FeFontTable::Clear();
 }
 
 }  // namespace

@@ -65,14 +65,14 @@ TEST(DraftRun, TheComputerDraftsTheLeagueFromBootAndTheRostersAreAccepted) {
   });
   EXPECT_GT(text, 1000) << "rows of text";
   EXPECT_GT(framekit::Distance(ticker, tickerAtEnd), 30) << "the ticker band";
-  // The grey rod across the top, under the ticker's band where the sky would be, and behind
-  // the shown club's name in the rosters view.
+  // The grey rod across the top, round the ticker's band (which covers all but its top rows)
+  // where the sky would be, and behind the shown club's name in the rosters view.
   // (The slab is dark metal: grey 27 at its edges to 50 along its middle.)
   const auto grey = [](int r, int g, int b) {
     return r > 22 && r < 110 && std::abs(b - r) < 20 && std::abs(g - r) < 20;
   };
-  EXPECT_GT(framekit::Count(board, 5, 99, 35, 110, grey), 250) << "the rod under the ticker";
-  EXPECT_GT(framekit::Count(end, 530, 90, 630, 108, grey), 1500) << "the rod behind the club's name";
+  EXPECT_GT(framekit::Count(board, 5, 67, 635, 70, grey), 1200) << "the rod round the ticker's band";
+  EXPECT_GT(framekit::Count(end, 530, 72, 630, 96, grey), 1500) << "the rod behind the club's name";
 
   // Players of clubs 0, 10 and 21: drafted into clubs of table A (most of them elsewhere),
   // and where they were in table B.

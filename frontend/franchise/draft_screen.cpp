@@ -31,7 +31,12 @@ constexpr int kUserColour = 4;
 // Every text of the draft's pages stands on a rod's slab or on a dark panel: the plain words
 // near-white, as the rods' own plain labels.
 constexpr int kPlain = kFeRodTextPlain;
-constexpr float kRodY = 352, kRodDepth = 112;
+// The rod's dark face runs from about 15 pixels above its y to 17 below: at 364 it holds the
+// ticker (drawn at y 364, its letters up to 14 pixels above) and the titles at y 350.
+constexpr float kRodY = 364, kRodDepth = 112;
+// The draft's panels are opaque: through a translucent body the stands and the scoreboard
+// make uneven ground, on which the rows' points and colons read under 4.5.
+constexpr int kPanelShade = 2;
 
 const char* ClubName(int club) {
   const TeamRecord* t = TeamTable_Get(club);
@@ -163,7 +168,7 @@ void DraftScreen::ViewLeave(int next) {
 void DraftScreen::OrderViewBuild() {
   view_ = kOrder;
   title_ = osdw::Text("DRAFT ORDER", 320, 350, 1, 1, kPlain, 100);
-  panel_ = FranchisePanel(30, 140, 580, 190, kFade);
+  panel_ = FranchisePanel(30, 140, 580, 190, kFade, kPanelShade);
   if (g_feListMan)
     for (int i = 0; i < 3; ++i) {
       lists_[i] = g_feListMan->Create(10, 10, 0, 0, 100, RowSource(i), i, 180, 3, 40 + 186 * i, 315);
@@ -177,11 +182,14 @@ void DraftScreen::BoardBuild() {
   view_ = kBoard;
   texts_[0] = osdw::Text(" ", 50, 325, 0, 1, kPlain, 100);
   texts_[1] = osdw::Text(" ", 50, 302, 0, 0, kPlain, 100);
-  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, 9, 100);  // light blue on the dark panel
+  // Near-white: the category label's thin brackets read under 4.5 in the light blue of labels.
+  texts_[2] = osdw::Text(" ", 50, 280, 0, 0, kPlain, 100);
   texts_[3] = osdw::Text(" ", 590, 325, 2, 1, kPlain, 100);
-  panel_ = FranchisePanel(40, 60, 560, 285, kFade);
+  panel_ = FranchisePanel(40, 60, 560, 285, kFade, kPanelShade);
   if (g_feBoxMan) {
-    band_ = g_feBoxMan->Create(640, 28, 0, 1, 0, 110);
+    // Without an edge: the ticker's capitals reach the band's top, where an edge would run
+    // through them.
+    band_ = g_feBoxMan->Create(640, 28, 0, 0, 0, 110);
     g_feBoxMan->CornerSet(band_, 0, 350);
     g_feBoxMan->FadeStart(band_, 0, 255, 0, kFade, 0, nullptr, 0, 0);
   }
@@ -216,7 +224,8 @@ void DraftScreen::RostersBuild() {
   view_ = kRosters;
   texts_[0] = osdw::Text(" ", 320, 350, 1, 1, kPlain, 100);
   texts_[4] = osdw::Text(" ", 320, 325, 1, 0, kPlain, 100);
-  panel_ = FranchisePanel(30, 60, 580, 245, kFade);
+  // Up to just under the rod, so that the points total below the club's name stands on it.
+  panel_ = FranchisePanel(30, 60, 580, 285, kFade, kPanelShade);
   if (g_feListMan) {
     lists_[1] = g_feListMan->Create(13, 13, 0, 0, 100, &rosters1Scroller, 4, 260, 3, 40, 295);
     lists_[2] = g_feListMan->Create(12, 12, 0, 0, 100, &rosters2Scroller, 5, 260, 3, 330, 295);

@@ -46,6 +46,8 @@ class DraftScreen : public FeBaseScreen {
   void TickerItem(char* out) const;
   // The rod across the top that the views' titles and the ticker stand on (-1 once let go).
   int32_t Rod() const { return rod_; }
+  int32_t Panel() const { return panel_; }
+  int32_t Band() const { return band_; }
 
   Draft draft;
   int32_t messageKind = 0;

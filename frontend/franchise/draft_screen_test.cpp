@@ -14,6 +14,8 @@
 #include "frontend/franchise/draft_select.h"
 #include "frontend/franchise/franchise_fixture.h"
 #include "frontend/season/team_tables.h"
+#include "osd/fe_box.h"
+#include "osd/fe_library.h"
 #include "osd/fe_test_plates.h"
 
 namespace {
@@ -244,6 +246,43 @@ TEST_F(DraftPads, FromTheSeasonSetUpTheDraftTakesTheLeaguesUsersAndLevels) {
   EXPECT_EQ(d.timerOption[0], 45 * 60);
   EXPECT_EQ(d.board->points[7], 18000);
   EXPECT_EQ(draft_->NextScreen(-1), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Each view's panel is opaque (through a translucent one the stands and the scoreboard made
+// part of a row's ground light and part dark) and reaches up to the view's top texts: the
+// board's club name and points line and the rosters view's points total (which stood on the
+// sky above the panel); the ticker's band has no edge to run through the ticker's capitals.
+TEST_F(DraftPads, EachViewsPanelIsOpaqueUnderItsTexts) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Draft& d = draft_->draft;
+  d.seasonFlag = 0;
+  d.userClub[0] = 11;
+  d.userClub[1] = -1;
+  draft_->previousScreen = 49;
+  auto panelTop = [&](const char* view) {
+    const FeBox* panel = boxes.Get(draft_->Panel());
+    EXPECT_NE(panel, nullptr) << view;
+    if (panel == nullptr) return 0.0f;
+    EXPECT_EQ(panel->shade, 255.0f) << view;
+    return panel->y + panel->h;
+  };
+  ASSERT_EQ(UntilState(draft_, 5), 5) << "the order view";
+  panelTop("order");
+  Step(draft_, kCross);
+  ASSERT_EQ(UntilState(draft_, 4, 400), 4) << "the board";
+  EXPECT_GE(panelTop("board"), 325.0f + float(FeFontEngine::FontHeightGet(1))) << "the club's name";
+  const FeBox* band = boxes.Get(draft_->Band());
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->edgeKind, 0);
+  Step(draft_, 0x80);  // Square: the rosters view of the user's club
+  ASSERT_EQ(UntilState(draft_, 15), 15) << "the rosters view";
+  EXPECT_GE(panelTop("rosters"), 325.0f + float(FeFontEngine::FontHeightGet(0))) << "the points total";
+  g_feBoxMan = nullptr;
 }
 
 }  // namespace

@@ -28,11 +28,12 @@ inline void FranchiseLeaveStart(FeBaseScreen& screen, int code, int sound, int f
 constexpr int kFranchiseTextColour = 19;
 constexpr int kFranchiseLabelColour = 9;
 
-// A `solid` panel lets nothing of the park through: the franchise pages' rows stand over the
-// scoreboard and the stands' edge, which showed through in bands of light and dark.
-inline int FranchisePanel(float x, float y, int width, int height, int fade, bool solid = false) {
+// `shadeKind` as the box manager's: 0 its translucent body, 2 an opaque one, which lets
+// nothing of the park through where a page's rows stand over the scoreboard and the stands'
+// edge (they showed through in bands of light and dark).
+inline int FranchisePanel(float x, float y, int width, int height, int fade, int shadeKind = 0) {
   if (g_feBoxMan == nullptr) return -1;
-  const int box = g_feBoxMan->Create(width, height, 0, 1, solid ? 2 : 0, 110);
+  const int box = g_feBoxMan->Create(width, height, 0, 1, shadeKind, 110);
   g_feBoxMan->CornerSet(box, x, y);
   g_feBoxMan->FadeStart(box, 0, 255, 0, fade, 0, nullptr, 0, 0);
   return box;

@@ -35,11 +35,14 @@ constexpr float kCardX = 245, kCardY = 210, kOffX = -100;
 // which stands at (294, 285) on the back pages, with its eighth row still above the card's
 // lower band.
 constexpr float kStatsAt[2] = {128, 215};
+constexpr int kBarRaise = 4;
 constexpr uint32_t Rgba(int r, int g, int b, int a = 255) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 constexpr uint32_t kGrey = Rgba(118, 119, 118), kYellow = Rgba(200, 200, 64);
-constexpr uint32_t kBlue = Rgba(34, 38, 137), kRed = Rgba(204, 0, 0);
+// The American League's band a darker red than 204 0 0, on which the near-white name and
+// league read only about 4.3 to 1 as drawn (a capital I's one-pixel stem still less).
+constexpr uint32_t kBlue = Rgba(34, 38, 137), kRed = Rgba(136, 0, 0);
 constexpr uint32_t kWhite = Rgba(255, 255, 255), kClear = Rgba(0, 0, 0, 0);
 // The card model's material names: the player's picture and the panel behind it.
 constexpr const char* kPictureMaterial = "MugPict";
@@ -99,8 +102,8 @@ void PcardStatsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t sele
   else std::snprintf(text, 128, " ");
 }
 
-void PcardFOCStatsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t) {
-  if (g_feCardRenderer) g_feCardRenderer->SeasonRowFormat(row, text);
+void PcardFOCStatsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
+  if (g_feCardRenderer) g_feCardRenderer->SeasonRowFormat(row, text, selected);
   else std::snprintf(text, 128, " ");
 }
 
@@ -113,7 +116,7 @@ int FeCardRenderer::StatRows(int p) const {
 void FeCardRenderer::StatRowFormat(int row, char* out, int selected) const {
   PlayerRecord* p = Shown(player);
   // The chosen row lit on the league's dark bar, the others dark on the card's face.
-  const int colour = selected && focus ? 4 : kCardFaceText;
+  const int colour = selected && focus ? kCardLitText : kCardFaceText;
   char value[64] = "";
   const char* label = nullptr;
   if (p && (page == kCardStats || page == kCardLastStats) && row >= 0 && row < StatRows(page)) {
@@ -144,7 +147,10 @@ void FeCardRenderer::StatRowFormat(int row, char* out, int selected) const {
   std::snprintf(out, 128, "^c%d^%s^m234^^j2^%s", colour, label, value);
 }
 
-void FeCardRenderer::SeasonRowFormat(int row, char* out) const { CardSeasonRowFormat(player, row, seasonCount, out); }
+// The focused card's chosen season stands on the league's dark bar: lit as the statistics rows.
+void FeCardRenderer::SeasonRowFormat(int row, char* out, int selected) const {
+  CardSeasonRowFormat(player, row, seasonCount, out, selected && focus ? kCardLitText : kCardFaceText);
+}
 
 void FeCardRenderer::Open(int player_, int club_, int page_) {
   seasonCount = Setting(kSettingSeasonNumber);
@@ -198,6 +204,9 @@ void FeCardRenderer::BackCreate(int) {
     seasonList = l->Create(CardSeasonRows(seasonCount), 3, 2, 0, kTextDepth, &seasonSource, 1, 256, 3, 118, 120);
     statsList = l->Create(7, 8, 1, 0, kTextDepth, &statsSource, 0, 256, 2, kStatsAt[0], kStatsAt[1]);
     l->HighlightSet(statsList, 3);
+    // The bars sit a line height's fifth below the rows' tops, so that the tall letters stood
+    // on the card's light face above them: raised 4 pixels, each encloses its row.
+    for (int list : {seasonList, statsList}) l->HighlightGeometrySet(list, -1, -1, 0, kBarRaise);
   }
   for (int p : {0, 5, 3, 1}) PageVisibleSet(p, 0);
 }

@@ -51,7 +51,7 @@ class FeCardRenderer {
   // pitcher's, 7 attributes, else 0).
   int StatRows(int page) const;
   void StatRowFormat(int row, char* out, int selected) const;
-  void SeasonRowFormat(int row, char* out) const;
+  void SeasonRowFormat(int row, char* out, int selected = 0) const;
 
   PcardStatsScroll statsSource;
   PcardFOCStatsScroll seasonSource;

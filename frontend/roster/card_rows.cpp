@@ -32,7 +32,7 @@ int CardSeasonRows(int seasonCount) {
   return seasonCount > kCardSeasonLines ? kCardSeasonLines : seasonCount;
 }
 
-void CardSeasonRowFormat(int player, int row, int seasonCount, char* out) {
+void CardSeasonRowFormat(int player, int row, int seasonCount, char* out, int colour) {
   char line[120];
   PlayerRecord* p = LowMem_Player(player);
   const int year = kFirstYear + row;
@@ -58,7 +58,7 @@ void CardSeasonRowFormat(int player, int row, int seasonCount, char* out) {
     }
     std::snprintf(line, sizeof line, "%d^m90^^j1^%s^m140^^j1^%s^m190^^j1^%s^m240^^j1^%s", year, a, b, c, d);
   }
-  std::snprintf(out, 128, "^c%d^%s", kCardFaceText, line);
+  std::snprintf(out, 128, "^c%d^%s", colour, line);
 }
 
 CardTurn CardTurnFor(int kind, float current) {

@@ -7,15 +7,16 @@
 constexpr int kCardSeasonLines = 10;
 
 // The card's colours of text: black on its light face (grey reads under 3 there), near-white
-// on its league band (the band's red, 204 0 0, leaves black under 4).
-constexpr int kCardFaceText = 10, kCardBandText = 19;
+// on its league band (the band's red leaves black under 4). The row under the focused card's
+// selection bar is lit yellow (4): black reads 1.3 on the league's dark bar.
+constexpr int kCardFaceText = 10, kCardBandText = 19, kCardLitText = 4;
 
 // The season list's row count for a season count: at least 3, at most the ten lines a
 // record carries.
 int CardSeasonRows(int seasonCount);
-// Row r of the season list (year 2003 + r) of a player, as "^c10^..." in the face's colour
-// (at most 127 characters).
-void CardSeasonRowFormat(int player, int row, int seasonCount, char* out);
+// Row r of the season list (year 2003 + r) of a player, as "^c10^..." in the face's colour, or
+// in `colour` (the lit row on the league's dark bar) (at most 127 characters).
+void CardSeasonRowFormat(int player, int row, int seasonCount, char* out, int colour = kCardFaceText);
 
 struct CardTurn {
   int axis;

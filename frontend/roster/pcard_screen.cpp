@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kUp = 0x1000, kDown = 0x4000, kLeft = 0x8000, kRight = 0x2000, kL1 = 0x04, kR1 = 0x08;
-constexpr int kRostersScreen = 3, kClubs = 30, kDepth = 100;
+constexpr int kRostersScreen = 3, kClubs = 30, kDepth = 100, kChosenLabel = 9;
 
 float ItemY(int i) { return 300.0f - 36.0f * float(i); }
 
@@ -41,9 +41,11 @@ void PcardScreen::MenuBuild() {
   FeFontEngine* fe = g_feFontEngine;
   for (int i = 0; i < kItems; ++i) {
     if (g_feBoxMan) {
-      boxes[i] = g_feBoxMan->Create(235, 30, 0, 1, 0, kDepth);
+      // Opaque bodies: through a translucent one the ball park's scoreboard darkens half a
+      // label's backdrop.
+      boxes[i] = g_feBoxMan->Create(235, 30, 0, 1, 2, kDepth);
       g_feBoxMan->CornerSet(boxes[i], 405, ItemY(i));
-      raisedBoxes[i] = g_feBoxMan->Create(245, 30, 0, 1, 0, kDepth - 5);
+      raisedBoxes[i] = g_feBoxMan->Create(245, 30, 0, 1, 2, kDepth - 5);
       g_feBoxMan->CornerSet(raisedBoxes[i], 395, ItemY(i) - 6);
     }
     if (fe) {
@@ -98,8 +100,10 @@ void PcardScreen::MenuInput() {
     FeSoundPost(8);
     state = 5;
   } else if (FePressed(-1, kFeConfirm)) {
+    // The chosen item's label turns blue: the light blue of labels, as the headings' dark blue
+    // reads about 2 to 1 on the item's dark box.
     if (FeFontEngine* fe = g_feFontEngine)
-      if (raisedLabels[item] >= 0) fe->StringColorCodeSet(raisedLabels[item], 2);
+      if (raisedLabels[item] >= 0) fe->StringColorCodeSet(raisedLabels[item], kChosenLabel);
     card->FocusSet();
     if (g_feButtonBar) g_feButtonBar->LegendSet(36);
     FeSoundPost(7);

@@ -17,6 +17,8 @@
 #include "frontend/roster/roster_fixture.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -220,9 +222,9 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
   c.Close(0);
 }
 
-// What the card's texts stand on: the league and the name on its league bands (red 204 0 0
+// What the card's texts stand on: the league and the name on its league bands (red 136 0 0
 // for the American League, the card model's blue 34 38 137 for the National), the lines,
-// the heading and the rows on its light face (236 232 218, the sample card model's), the
+// the heading and the rows on its light face (248 246 236, the sample card model's), the
 // focused statistics row on the league's selection bar (17 or 18). Each reads at 4.5 or more
 // (the name was black, 3.6 on the red; the rest grey, under 3 on the face).
 TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
@@ -230,7 +232,7 @@ TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
   int32_t ids[32];
   ASSERT_GT(CardPlayerList(3, ids), 0);
   c.Open(ids[0], 3, 0);
-  const uint8_t red[3] = {204, 0, 0}, blue[3] = {34, 38, 137}, face[3] = {236, 232, 218};
+  const uint8_t red[3] = {136, 0, 0}, blue[3] = {34, 38, 137}, face[3] = {248, 246, 236};
   auto ratio = [&](int code, const uint8_t behind[3]) {
     uint8_t colour[4];
     palette_->ColorGet(code, colour);
@@ -277,6 +279,63 @@ TEST_F(CardPage, TheCardsTextsReadOnTheBandsAndTheFace) {
     }
   }
   c.Close(0);
+}
+
+}  // namespace
+
+namespace {
+
+// With the card focused, each list's selection bar covers its selected row's whole line (from
+// the row's foot to a line height above it: the row's capitals stood a pixel above the bar,
+// on the light face) and the row on it is lit: the face's black read 1.3 to 1 on the bar.
+TEST_F(CardPage, TheFocusedCardsBarsHoldTheirLitRows) {
+  FeCardRenderer& c = Card();
+  int32_t ids[32];
+  ASSERT_GT(CardPlayerList(3, ids), 0);
+  for (const int page : {0, 1}) {
+    c.Open(ids[0], 3, page);
+    c.FaceShow(ids[0], 3, page);
+    c.FocusSet();
+    const int list = page == 0 ? c.seasonList : c.statsList;
+    const FeList& l = lists_->lists[list];
+    ASSERT_TRUE(fonts_->Live(l.rowStrings[0])) << "page " << page;
+    const float rowY = fonts_->strings[l.rowStrings[0]].mover.y;
+    const float barFoot = l.highlightY + float(l.highlightOffsetY);
+    EXPECT_LE(barFoot, rowY) << "page " << page;
+    EXPECT_GE(barFoot + l.highlightH, rowY + l.lineHeight) << "page " << page;
+    char row[128];
+    if (page == 0) c.SeasonRowFormat(0, row, 1);
+    else c.StatRowFormat(0, row, 1);
+    EXPECT_EQ(std::string(row).rfind("^c4^", 0), 0u) << row;
+    c.FocusClear();
+    if (page == 0) c.SeasonRowFormat(0, row, 1);
+    else c.StatRowFormat(0, row, 1);
+    EXPECT_EQ(std::string(row).rfind("^c10^", 0), 0u) << "unfocused: dark on the face " << row;
+    c.Close(page);
+  }
+}
+
+// The menu's boxes are opaque (the park's scoreboard darkened half a label through a
+// translucent one) and every label reads on its box: plain, raised and lit, and raised and
+// chosen (the headings' dark blue read 2 to 1 there).
+TEST_F(CardPage, TheMenusLabelsReadOnTheirOpaqueBoxes) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Settle();
+  auto reads = [&](int label, int box, const char* what) {
+    const FeBox* b = boxes.Get(box);
+    ASSERT_NE(b, nullptr) << what;
+    EXPECT_EQ(b->shade, 255.0f) << what;
+    ASSERT_TRUE(fonts_->Live(label)) << what;
+    EXPECT_GE(fetest::RatioOnBox(*palette_, fonts_->strings[label].colourCode, b->shade), 4.5) << what;
+  };
+  reads(s->labels[1], s->boxes[1], "plain");
+  reads(s->raisedLabels[0], s->raisedBoxes[0], "raised");
+  Step(kFeConfirm);
+  reads(s->raisedLabels[0], s->raisedBoxes[0], "chosen");
+  Step(kFeBack);
+  Leave();
+  g_feBoxMan = nullptr;
 }
 
 }  // namespace

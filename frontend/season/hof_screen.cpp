@@ -25,6 +25,14 @@ constexpr int kCountdown = 45;
 // screen's right part, clear of the card on the left, and slide out with the rod.
 constexpr float kTitleBar[3] = {40, 160, 30};
 constexpr float kRowsBar[3] = {2, 236, 250};
+// Inside the hanging bar, from the rows' left to their right and from under the rod to the
+// bar's foot, an opaque box behind the names: the bar's translucent body let a floodlight's
+// pole show through behind a name's last letters. It fades in once the rod has slid in.
+constexpr float kRowsBacking[4] = {406, 62, 226, 238};
+// The selected row's colour while the card has the focus, and the list's selection bar: a
+// deep maroon, on which the lit and the light-blue rows both read (on the league's red, 17,
+// the light blue reads about 4.2 to 1).
+constexpr int kAwayColour = osdw::kTextHeading, kBarColour = 16;
 
 }  // namespace
 
@@ -35,8 +43,10 @@ void HallOfFameScreenScroll::FormatLine(int32_t row, int32_t, char* text, int32_
   char name[64] = "";
   PlayerNameFormat(LowMem_Player(s->players[row]), 2, 1, name, 210);
   // The selected row shows in the focus colour while the card has the focus; the others
-  // light on the rod's dark hanging bar (the mid grey of colour 0 sinks into it).
-  const int colour = selected ? (s->cardFocus ? 5 : 4) : kFeRodTextPlain;
+  // light on the rod's dark hanging bar (the mid grey of colour 0 sinks into it). While the
+  // card has the focus the selected row steps back to light blue: the dark grey of colour 5
+  // reads about 1.2 to 1 on the bar.
+  const int colour = selected ? (s->cardFocus ? kAwayColour : 4) : kFeRodTextPlain;
   std::snprintf(text, 128, "^m%d^^j1^^c%d^%.60s, (%d)", 110, colour, name, int(s->numbers[row]));
 }
 
@@ -74,6 +84,7 @@ void HallOfFameScreen::Leave() {
     g_feRodMan->MoveStart(rod, 15, 0, nullptr, 0, 1, x, y, 640, y);
   }
   rod = -1;
+  osdw::BoxFadeOut(rowsBacking, 15);
   osdw::TextFadeOut(titleString, 15);
   osdw::ListFadeOut(list, 15);
   exitCode = -1;
@@ -106,12 +117,19 @@ int HallOfFameScreen::Update() {
         g_feRodMan->PanelSet(rod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
-      // Light blue on the title's dark bar.
-      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, osdw::kTextHeading, 100);
+      if (g_feBoxMan != nullptr) {
+        rowsBacking = g_feBoxMan->Create(int(kRowsBacking[2]), int(kRowsBacking[3]), 0, 0, 2, 110);
+        g_feBoxMan->CornerSet(rowsBacking, kRowsBacking[0], kRowsBacking[1]);
+        g_feBoxMan->FadeStart(rowsBacking, 0, 255, 0, 15, 15, nullptr, 0, 0);
+      }
+      // Near-white on the title's dark bar: the light blue of headings leaves the thin strokes
+      // of its small letters under 4.5 there.
+      titleString = osdw::Text("717 Greats", 520, 340, 1, 1, osdw::kTextPlain, 100);
       osdw::TextFadeIn(titleString, 15, 0);
       if (g_feListMan != nullptr) {
         list = g_feListMan->Create(count, 11, 2, 1, 100, &source, 0, 200, 3, 410, 280);
         g_feListMan->FadeStart(list, 0, 255, 1, 15, 0, nullptr, 0, 0);
+        g_feListMan->HighlightSet(list, kBarColour);
       }
       if (g_feButtonBar != nullptr) g_feButtonBar->LegendSet(29);
       counter = kCountdown;

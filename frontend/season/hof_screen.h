@@ -40,6 +40,7 @@ class HallOfFameScreen : public FeBaseScreen {
   int32_t numbers[kMostListed] = {};
   int count = 0;
   int32_t rod = -1, titleString = -1, list = -1;
+  int32_t rowsBacking = -1;  // the opaque box inside the rows' hanging bar
   HallOfFameScreenScroll source{this};
 
  private:

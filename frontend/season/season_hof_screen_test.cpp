@@ -10,6 +10,8 @@
 #include "frontend/roster/card_renderer.h"
 #include "frontend/season/season_fixture.h"
 #include "frontend/shell/fe_test_widgets.h"
+#include "osd/fe_box.h"
+#include "osd/fe_library.h"
 
 namespace {
 
@@ -77,11 +79,13 @@ TEST_F(HallOfFame, InductedRetireesAreListedInIdOrder) {
   EXPECT_EQ(lists_->lists[screen->list].selected, 1);
   EXPECT_EQ(card->player, 300) << "the selection moves the card to its player";
   EXPECT_EQ(card->club, 10);
-  // Cross gives the card the focus (the selected row in colour 5); Triangle takes it back.
+  // Cross gives the card the focus (the selected row steps back to light blue, 9, where the
+  // dark grey 5 would sink into the selection bar); Triangle takes it back.
   Frame(kFeConfirm);
   EXPECT_EQ(screen->state, 3);
   EXPECT_EQ(card->focus, 1);
-  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c5^", 0), 0u) << Row(1);
+  EXPECT_EQ(Row(1).rfind("^m110^^j1^^c9^", 0), 0u) << Row(1);
+  EXPECT_EQ(lists_->lists[screen->list].highlightShown, 1) << "the list shows its selection bar";
   Frame(0x4000);
   EXPECT_EQ(lists_->lists[screen->list].selected, 1) << "with the focus, Down scrolls the card";
   Frame(kFeBack);
@@ -126,7 +130,44 @@ TEST_F(HallOfFame, TheRodsBarsBackTheTitleAndEveryVisibleRow) {
   const float lastRow = l.mover.y - float(l.visible - 1) * (l.lineHeight + l.gap);
   EXPECT_LT(rod.mover.y - rod.anchorY - rows.target, lastRow - 4) << "the last visible row stands on the bar";
   EXPECT_GT(rod.mover.y - rod.anchorY - rows.target, 31.0f) << "above the button bar";
-  EXPECT_EQ(fonts_->strings[screen->titleString].colourCode, 9) << "the title light blue on its bar";
+  EXPECT_EQ(fonts_->strings[screen->titleString].colourCode, 19) << "the title near-white on its bar";
+}
+
+// Inside the hanging bar an opaque box stands behind every visible row (through the bar's
+// translucent body a floodlight's pole showed behind a name's last letters), and it goes
+// with the page.
+TEST_F(HallOfFame, AnOpaqueBoxBacksTheRowsInsideTheirBar) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  for (int id = 0; id < 14; ++id) Retire(100 + id, 1, 1, 0);
+  auto frame = [&](uint32_t presses = 0) {
+    Frame(presses);
+    boxes.Render();
+  };
+  Enter();
+  for (int i = 0; i < 80 && screen->state != 2; ++i) frame();
+  ASSERT_EQ(screen->state, 2);
+  const FeBox* box = boxes.Get(screen->rowsBacking);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->shade, 255.0f);
+  EXPECT_EQ(box->mover.alpha[0], 255) << "faded in";
+  const FeRod& rod = rods_->rods[screen->rod];
+  const FeRodPanel& rows = rod.panels[1];
+  const FeList& l = lists_->lists[screen->list];
+  const float lastRow = l.mover.y - float(l.visible - 1) * (l.lineHeight + l.gap);
+  EXPECT_LE(box->x, l.mover.x);
+  EXPECT_GE(box->x + box->w, l.mover.x + l.rowWidth);
+  EXPECT_LE(box->y, lastRow - 4);
+  EXPECT_GE(box->y + box->h, l.mover.y + l.lineHeight);
+  EXPECT_GE(box->x, rod.mover.x + rows.x) << "inside the bar";
+  EXPECT_LE(box->x + box->w, rod.mover.x + rows.x + rows.width) << "inside the bar";
+  EXPECT_GE(box->y, rod.mover.y - rod.anchorY - rows.target) << "inside the bar";
+  const int backing = screen->rowsBacking;
+  frame(kFeBack);
+  EXPECT_EQ(screen->rowsBacking, -1);
+  for (int i = 0; i < 80; ++i) frame();
+  EXPECT_EQ(boxes.Get(backing), nullptr) << "let go when the page has gone";
+  g_feBoxMan = nullptr;
 }
 
 TEST_F(HallOfFame, TheListHoldsTwoHundredFiftySixByIdOrder) {

@@ -68,9 +68,11 @@ void FeKeyboard::Open(float ox, float oy, int length, int width, int locked) {
     for (int row = 0; row < 3; ++row)
       for (int i = 0; i < 4; ++i) {
         const char* label = row == 2 ? kDigits[i] : kCapitals[4 * row + i];
-        labels[4 * row + i] = g_feFontEngine->StringAdd(label, at, 0, 0, row == 2 && locked ? 5 : 0, 25);
+        // The keys near-white on the frame's dark blue, where the grey of colour 0 reads about
+        // 3.5 to 1; a locked digits row stays dark grey.
+        labels[4 * row + i] = g_feFontEngine->StringAdd(label, at, 0, 0, row == 2 && locked ? 5 : kFeRodTextPlain, 25);
       }
-    textString = g_feFontEngine->StringAdd("", at, 0, 1, 0, 25);
+    textString = g_feFontEngine->StringAdd("", at, 0, 1, kFeRodTextPlain, 25);
   }
   if (g_feBarMan != nullptr) cursorBar = g_feBarMan->Create(4, 24, -100, -100, 23, 23, 64);
   Refresh();

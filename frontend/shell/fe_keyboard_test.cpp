@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "osd/fe_font.h"
+#include "osd/fe_library.h"
+#include "osd/fe_palette.h"
+#include "tools/legibility.h"
 
 namespace {
 
@@ -77,6 +84,42 @@ TEST_F(Keys, SlideClosesWhenAsked) {
   k.Update();
   EXPECT_EQ(k.active, 0);
   EXPECT_EQ(k.frameObject, -1);
+}
+
+// The keys and the typed name read on the frame's dark blue (the sample frame's 14 26 60):
+// near-white, where the grey of colour 0 read about 3.5 to 1; a locked digits row stays dark.
+TEST(KeyLabels, TheKeysAndTheNameReadOnTheFrame) {
+  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
+  for (int i = 0; i < 3 * 114; ++i) {
+    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
+    std::memcpy(&table[size_t(i) * 24], &r, 24);
+  }
+  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  FePalette palette;
+  FeFontEngine fonts;
+  fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
+  g_fePalette = &palette;
+  g_feFontEngine = &fonts;
+  const uint8_t frame[3] = {14, 26, 60};
+  for (const int locked : {0, 1}) {
+    FeKeyboard k;
+    k.Open(340, 50, 8, 640, locked);
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(fonts.Live(k.labels[i])) << i;
+      uint8_t colour[4];
+      palette.ColorGet(fonts.strings[k.labels[i]].colourCode, colour);
+      const double ratio = legibility::Contrast(legibility::Luminance(colour), legibility::Luminance(frame));
+      if (locked && i >= 8) EXPECT_LT(ratio, 4.5) << "a locked digit stays dark, key string " << i;
+      else EXPECT_GE(ratio, 4.5) << "key string " << i << " locked " << locked;
+    }
+    uint8_t name[4];
+    palette.ColorGet(fonts.strings[k.textString].colourCode, name);
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(name), legibility::Luminance(frame)), 4.5);
+    k.Close();
+  }
+  g_fePalette = nullptr;
+  g_feFontEngine = nullptr;
+  FeFontTable::Clear();
 }
 
 }  // namespace

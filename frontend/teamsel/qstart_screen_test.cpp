@@ -3,6 +3,8 @@
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_screens.h"
 #include "frontend/teamsel/teamsel_fixture.h"
+#include "osd/fe_box.h"
+#include "osd/fe_library.h"
 #include "vevuz/plugin/random/rprandom_testkit.h"
 
 namespace {
@@ -83,6 +85,24 @@ TEST_F(Qstart, TheItemRowsStandLevelWithTheirLabels) {
       EXPECT_NEAR(fonts_->strings[rows[i]].mover.y, fonts_->strings[screen->labels[8 + i]].mover.y, 8.0f) << s;
     }
   }
+}
+
+// The page's boxes and plates are opaque: through translucent ones the sky, the stands and
+// the scoreboard gave a value or a heading a light and a dark half.
+TEST_F(Qstart, ItsBoxesAndPlatesAreOpaque) {
+  FeBoxMan boxes;
+  g_feBoxMan = &boxes;
+  Open();
+  std::vector<int32_t> all{screen->centreBox};
+  for (const QstartScreen::Side& d : screen->sides)
+    for (int32_t b : {d.box, d.caption, d.labelPlate, d.divisionPlate}) all.push_back(b);
+  for (int32_t b : all) {
+    const FeBox* box = boxes.Get(b);
+    ASSERT_NE(box, nullptr) << b;
+    EXPECT_EQ(box->shade, 255.0f) << b;
+  }
+  LeaveWith(kFeBack);
+  g_feBoxMan = nullptr;
 }
 
 TEST_F(Qstart, CrossLaunchesTheGameAtOnce) {
