@@ -292,7 +292,7 @@ void FeFontEngine::ModalCoverSet(const float body[4], const float title[4], floa
 }
 
 bool FeFontEngine::UnderModalCover(const float box[4], float depth) const {
-  if (depth <= modalDepth_) return false;
+  if (depth < modalDepth_) return false;
   for (int i = 0; i < modalCovers_; ++i) {
     const float* r = modalCover_[i];
     if (box[0] < r[2] && box[2] > r[0] && box[1] < r[3] && box[3] > r[1]) return true;

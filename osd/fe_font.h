@@ -114,8 +114,8 @@ class FeFontEngine {
   void Update();
 
   // A modal box over the page (the message box while it shows), as rectangles of the screen
-  // (left, bottom, right, top; y upwards) and its farthest depth: a string farther than that
-  // which reaches into a rectangle stands wholly or partly under the box and is not meant to
+  // (left, bottom, right, top; y upwards) and its farthest depth: a string as far as that or
+  // farther which reaches into a rectangle stands wholly or partly under the box and is not meant to
   // be read then, so the text notes leave it out. Set each frame the box is drawn, before
   // the text.
   void ModalCoverSet(const float body[4], const float title[4], float depth);

@@ -118,6 +118,7 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
       {"a page row under the risen title box", inTitleTop, 40, true},
       {"the box's own line", inBody, 17, false},
       {"a page row beside the box", beside, 100, false},
+      {"a page heading at the title box's own depth", inTitleTop, float(box.titleBox.depth), true},
       {"a page row reaching in past the body's left edge", acrossTheEdge, 100, true},
   };
   for (const auto& c : cases) EXPECT_EQ(fonts_.UnderModalCover(c.at, c.depth), c.under) << c.what;
