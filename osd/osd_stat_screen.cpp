@@ -210,6 +210,9 @@ void OSDGraphics::StatScreenEnter(int) {
     g_feRodMan->PanelSet(S.rod, 0, 1, 8, 8, nullptr, 0, 385, 225, 35, 0, 0);
     g_feRodMan->PanelSet(S.rod, 1, 1, 8, 8, nullptr, 0, 60, 550, 250, 1, 1);
     g_feRodMan->PanelTabSet(S.rod, 1, 7, 1, 30);
+    // The panels stand over the stands and the crowd: filled opaque, so the club's name and
+    // the rows read on an even dark ground.
+    g_feRodMan->PanelsOpaqueSet(S.rod);
   }
   if (g_feBarMan != nullptr)
     for (int k = 0; k < 5; ++k) {
