@@ -118,6 +118,8 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
   ASSERT_EQ(V.state, 0);
   EXPECT_EQ(Rows(V.list), std::vector<std::string>({"^c19^Low Cam", "^c19^Med Cam", "^c19^High Cam", "^c4^Offset Cam",
                                                     "^c19^Pitcher Cam"}));
+  // Every row reads on the rod's dark panel, the unlit ones as well as the lit one.
+  for (int i = 0; i < 5; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[V.list].rowStrings[i]);
   // Offset to Pitcher Cam keeps the camera (payload 0); every other change moves it (1). Either
   // controller moves the list; the settings byte follows the selection.
   const struct {

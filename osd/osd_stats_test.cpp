@@ -143,6 +143,8 @@ TEST_F(Stats, TheCategoryWindowScrollsAndJumps) {
   // The club's name, the players' label and column headings on the rod's slab and the rows
   // on the page read on the dark panels.
   for (const int s : {S.teamName, S.playersLabel, S.header}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  // The panels stand opaque over the stands, so the club's name reads on an even ground.
+  EXPECT_TRUE(rods_.rods[S.rod].flags & FeRod::kOpaquePanels);
   const FeList& rows = lists_.lists[S.playerList];
   for (int i = 0; i < rows.visible && i < rows.rows; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, rows.rowStrings[i]);
   const struct {
