@@ -355,14 +355,16 @@ const char* OsdStadiumNameGet(int stadium) {
 
 // ---- row sources ----
 
+// The views' rows stand on the rod's black panel: the unlit ones are drawn near-white, as the
+// help screens' rows are, since the palette's grey reads too faintly there in the small font.
 void BattingViewScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   if (row < 0 || row >= 5) return;
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, kBattingViews[row]);
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kTextPlain, kBattingViews[row]);
 }
 
 void FieldingViewScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   if (row < 0 || row >= 3) return;
-  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : 0, kFieldingViews[row]);
+  std::snprintf(text, 128, "^c%d^%s", selected ? 4 : kTextPlain, kFieldingViews[row]);
 }
 
 void OSDControlsScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {

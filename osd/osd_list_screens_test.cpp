@@ -116,8 +116,10 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
   Frames(30);
   const OsdViewScreen& V = OsdBattingViewGet();
   ASSERT_EQ(V.state, 0);
-  EXPECT_EQ(Rows(V.list), std::vector<std::string>({"^c0^Low Cam", "^c0^Med Cam", "^c0^High Cam", "^c4^Offset Cam",
-                                                    "^c0^Pitcher Cam"}));
+  EXPECT_EQ(Rows(V.list), std::vector<std::string>({"^c19^Low Cam", "^c19^Med Cam", "^c19^High Cam", "^c4^Offset Cam",
+                                                    "^c19^Pitcher Cam"}));
+  // Every row reads on the rod's dark panel, the unlit ones as well as the lit one.
+  for (int i = 0; i < 5; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, lists_.lists[V.list].rowStrings[i]);
   // Offset to Pitcher Cam keeps the camera (payload 0); every other change moves it (1). Either
   // controller moves the list; the settings byte follows the selection.
   const struct {
@@ -150,8 +152,8 @@ TEST_F(ListScreens, TheViewPickersWriteTheCameraSettingsAndPostTheBattingViewEve
   Choose(8);
   ASSERT_EQ(OSDGraphics::screen, OSD_SCREEN_FIELDING_VIEW);
   Frames(30);
-  EXPECT_EQ(Rows(OsdFieldingViewGet().list), std::vector<std::string>({"^c0^Low View", "^c4^Medium View",
-                                                                       "^c0^High View"}));
+  EXPECT_EQ(Rows(OsdFieldingViewGet().list), std::vector<std::string>({"^c19^Low View", "^c4^Medium View",
+                                                                       "^c19^High View"}));
   Press(0, kTriangle);
   for (int f = 0; f < 40 && OSDGraphics::screen == OSD_SCREEN_FIELDING_VIEW; ++f) Frame();
   EXPECT_EQ(OSDGraphics::screen, OSD_SCREEN_PAUSE_MENU);

@@ -119,12 +119,15 @@ void OSDGraphics::ReplayPanelShow() {
     V.clump = g_feClumpMan->Add(kPanelModel, 0, 320, 59, 35, 1.25f);
     g_feClumpMan->MoveStart(V.clump, kSlide, 0, nullptr, 0, 0, 320, -56, 320, 59);
   }
+  // The panel stands over the replayed play, grass and dirt moving behind it: its body is
+  // opaque and its labels, button pictures with them, near-white, so the words and the
+  // buttons' signs read whatever the field shows.
   if (g_feBoxMan != nullptr) {
-    V.box = g_feBoxMan->Create(600, 75, 0, 1, 0, 30);
+    V.box = g_feBoxMan->Create(600, 75, 0, 1, 2, 30);
     g_feBoxMan->ResizeStart(V.box, kSlide, 0, nullptr, 0, 0, 20, -105, 20, 10);
   }
   for (int i = 0; i < 5; ++i) {
-    V.labels[i] = osdw::Text(kLabels[i], LabelX(i), LabelHiddenY(i), 0, 1, 0, 25);
+    V.labels[i] = osdw::Text(kLabels[i], LabelX(i), LabelHiddenY(i), 0, 1, osdw::kTextPlain, 25);
     osdw::TextMove(V.labels[i], LabelX(i), LabelHiddenY(i), LabelX(i), LabelY(i), kSlide);
   }
 }

@@ -98,7 +98,13 @@ TEST_F(OverlayScreens, TheReplayViewerPlaysHidesItsPanelAndLeavesThroughTheFades
     EXPECT_NE(TextOf(V.labels[i]).find(labels[i] + std::strlen(labels[i]) - 4), std::string::npos) << i;
     EXPECT_FLOAT_EQ(fonts_.strings[V.labels[i]].mover.x, 200 * (i / 2) + 85 + 100 * (i % 2));
     EXPECT_FLOAT_EQ(fonts_.strings[V.labels[i]].mover.y, 50 - 30 * (i % 2));
+    // The words and the button picture before them in near-white, on an opaque body: the
+    // replayed field moves behind the panel.
+    fetest::ExpectReadsOnDarkPanel(palette_, fonts_, V.labels[i]);
+    EXPECT_EQ(fonts_.strings[V.labels[i]].colourCode, 19) << i;
   }
+  ASSERT_NE(boxes_.Get(V.box), nullptr);
+  EXPECT_FLOAT_EQ(boxes_.Get(V.box)->shade, 255);
   Frame(true);
   Png("/tmp/korvo_overlay_replay_viewer.png");
   // Cross plays, Square rewinds fast, Triangle stops; only the first controller of the

@@ -209,7 +209,13 @@ void OSDGraphics::StatScreenEnter(int) {
     g_feRodMan->FadeStart(S.rod, 0, 255, 8, 0, nullptr, 0, 0);
     g_feRodMan->PanelSet(S.rod, 0, 1, 8, 8, nullptr, 0, 385, 225, 35, 0, 0);
     g_feRodMan->PanelSet(S.rod, 1, 1, 8, 8, nullptr, 0, 60, 550, 250, 1, 1);
-    g_feRodMan->PanelTabSet(S.rod, 1, 7, 1, 30);
+    // The band at the foot carries "Team Totals" and the totals in black, in the small font
+    // whose thin strokes never come out quite black: lit near-white, not mid-grey, so they
+    // read on it (on grey they stay under 4.5:1).
+    g_feRodMan->PanelTabSet(S.rod, 1, 19, 1, 30);
+    // The panels stand over the stands and the crowd: filled opaque, so the club's name and
+    // the rows read on an even dark ground.
+    g_feRodMan->PanelsOpaqueSet(S.rod);
   }
   if (g_feBarMan != nullptr)
     for (int k = 0; k < 5; ++k) {

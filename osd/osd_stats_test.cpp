@@ -143,6 +143,18 @@ TEST_F(Stats, TheCategoryWindowScrollsAndJumps) {
   // The club's name, the players' label and column headings on the rod's slab and the rows
   // on the page read on the dark panels.
   for (const int s : {S.teamName, S.playersLabel, S.header}) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, s);
+  // The panels stand opaque over the stands, so the club's name reads on an even ground.
+  EXPECT_TRUE(rods_.rods[S.rod].flags & FeRod::kOpaquePanels);
+  // "Team Totals" and the totals stand in black on the lit band at the panel's foot, with
+  // room to spare for the small font's thin strokes (a mid-grey band gives barely 5:1).
+  const FeRodPanel& foot = rods_.rods[S.rod].panels[1];
+  ASSERT_TRUE(foot.flags & FeRodPanel::kTab);
+  for (const int s : {S.totalsLabel, S.totals}) {
+    uint8_t band[4], text[4];
+    palette_.ColorGet(foot.tabColour, band);
+    palette_.ColorGet(fonts_.strings[s].colourCode, text);
+    EXPECT_GE(legibility::Contrast(legibility::Luminance(band), legibility::Luminance(text)), 10.0) << PlainTextOf(s);
+  }
   const FeList& rows = lists_.lists[S.playerList];
   for (int i = 0; i < rows.visible && i < rows.rows; ++i) fetest::ExpectReadsOnDarkPanel(palette_, fonts_, rows.rowStrings[i]);
   const struct {
