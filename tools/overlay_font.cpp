@@ -122,24 +122,26 @@ void Button(Atlas& a, FT_Face bold, int n, int cx, int cy, int s) {
   };
   switch (n) {
     case 0:
-      Shape(a, cx, cy, s, Rgb(130, 170, 255), [](float x, float y) {
+      // Light shades of the signs' colours: their thin strokes lose some of their colour to
+      // the filter, and deeper ones sank into their dark badges on a message's dark legend strip.
+      Shape(a, cx, cy, s, Rgb(165, 198, 255), [](float x, float y) {
         return SegmentDistance(x, y, -0.45f, -0.45f, 0.45f, 0.45f) < 0.13f || SegmentDistance(x, y, -0.45f, 0.45f, 0.45f, -0.45f) < 0.13f;
       });
       break;
     case 1:
-      Shape(a, cx, cy, s, Rgb(255, 110, 110), [](float x, float y) {
+      Shape(a, cx, cy, s, Rgb(255, 140, 140), [](float x, float y) {
         const float r = std::hypot(x, y);
         return r > 0.33f && r < 0.55f;
       });
       break;
     case 2:
-      Shape(a, cx, cy, s, Rgb(255, 150, 220), [](float x, float y) {
+      Shape(a, cx, cy, s, Rgb(255, 178, 232), [](float x, float y) {
         const float m = std::max(std::fabs(x), std::fabs(y));
         return m > 0.3f && m < 0.48f;
       });
       break;
     case 3:
-      Shape(a, cx, cy, s, Rgb(110, 230, 170), [](float x, float y) {
+      Shape(a, cx, cy, s, Rgb(140, 240, 190), [](float x, float y) {
         const float d = std::min({SegmentDistance(x, y, 0, -0.5f, 0.48f, 0.35f), SegmentDistance(x, y, 0.48f, 0.35f, -0.48f, 0.35f),
                                   SegmentDistance(x, y, -0.48f, 0.35f, 0, -0.5f)});
         return d < 0.1f;
