@@ -417,8 +417,10 @@ void SchedScreen::StandingLineFormat(int club, int leader, int wildcard, int lea
 }
 
 void SchedScreen::PlayoffLengthLineFormat(char* out) {
-  std::snprintf(out, 128, "^c0^^b11^^c%d^Playoff Length ^c%d^%s ^c0^^b12^", FeMessageBox::kTextColour, FeMessageBox::kClubColour,
-                Setting(57) == 0 ? "5-7-7" : "1-1-1");
+  // The arrows in the message's near-white, as its legend's pictures: grey 0 draws a picture at
+  // half its colours, and the arrows then sink into their dark badges.
+  std::snprintf(out, 128, "^c%d^^b11^Playoff Length ^c%d^%s ^c%d^^b12^", FeMessageBox::kTextColour, FeMessageBox::kClubColour,
+                Setting(57) == 0 ? "5-7-7" : "1-1-1", FeMessageBox::kTextColour);
 }
 
 void SchedScreen::SummaryFree() {

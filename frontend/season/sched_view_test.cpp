@@ -424,6 +424,8 @@ TEST_F(Sched, StandingsBoxTogglesThePlayoffLength) {
     ++inside;
   }
   EXPECT_GE(inside, 6);
+  // Its arrows are pictures, drawn at half their colours in grey 0: they take the text's.
+  EXPECT_EQ(Text(sched->lengthLine).find("^c0^"), std::string::npos) << Text(sched->lengthLine);
   // Every colour the summary's letters take (a string's own and those its text sets) reads on
   // the box's dark body.
   for (int s : sched->summary)
