@@ -10,6 +10,7 @@
 #include "osd/fe_library.h"
 #include "osd/fe_palette.h"
 #include "platform/text_notes.h"
+#include "vevuz/driver/kv2/kv2device.h"
 #include "vevuz/src/baimage.h"
 #include "vevuz/src/baimmedi.h"
 #include "vevuz/src/batextur.h"
@@ -282,7 +283,7 @@ void FeFontEngine::Update() {
     if (noting) NoteDrawn(s);
   }
   Flush();
-  if (noting) plat::TextNotesEnd();
+  if (noting) plat::TextNotesEnd(RwKv2DrawPageGet());
 }
 
 void FeFontEngine::ModalCoverSet(const float body[4], const float title[4], float depth) {

@@ -11,6 +11,15 @@ namespace {
 std::vector<std::string> g_building, g_published;
 bool g_needed = false;
 
+// The last few published sets with the page each was drawn into, newest last: two frames in
+// flight at most, and a third for a flip that waits a blank longer.
+struct DrawnSet {
+  uint32_t page = kTextNotesNoPage;
+  std::vector<std::string> lines;
+};
+constexpr size_t kKeptSets = 3;
+std::vector<DrawnSet> g_drawn;
+
 // A note's line is ten numbers (slot, box, colour, alpha, shadow), then the text.
 constexpr int kNoteNumbers = 10;
 }  // namespace
@@ -43,13 +52,28 @@ bool TextNotesHold(const std::string& text) {
 
 void TextNotesBegin() { g_building.clear(); }
 void TextNoteAdd(const std::string& line) { g_building.push_back(line); }
-void TextNotesEnd() { g_published.swap(g_building); }
+void TextNotesEnd(uint32_t page) {
+  g_published.swap(g_building);
+  if (page == kTextNotesNoPage) {
+    g_drawn.clear();
+    return;
+  }
+  if (g_drawn.size() == kKeptSets) g_drawn.erase(g_drawn.begin());
+  g_drawn.push_back(DrawnSet{page, g_published});
+}
 
-bool TextNotesWrite(const std::string& path) {
+bool TextNotesWrite(const std::string& path, uint32_t page) {
+  const std::vector<std::string>* set = &g_published;
+  if (page != kTextNotesNoPage)
+    for (auto it = g_drawn.rbegin(); it != g_drawn.rend(); ++it)
+      if (it->page == page) {
+        set = &it->lines;
+        break;
+      }
   FILE* file = std::fopen(path.c_str(), "w");
   if (!file) return false;
   bool ok = true;
-  for (const std::string& line : g_published)
+  for (const std::string& line : *set)
     if (std::fprintf(file, "%s\n", line.c_str()) < 0) ok = false;
   if (std::fclose(file) != 0) ok = false;
   return ok;

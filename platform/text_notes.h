@@ -8,6 +8,7 @@
 // pixels each string owns and what stands behind them. Neither changes what the game does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -20,15 +21,20 @@ bool TextDrawnOff();  // KORVO_TEXTOFF=1
 void TextNotesNeed();
 bool TextNoting();  // TextNotesOn() or needed
 
-// The text drawing of one frame: Begin, a line per string, End publishes the set.
+// The text drawing of one frame: Begin, a line per string, End publishes the set. End names
+// the frame-buffer page the frame draws into, when it is known: the engine builds the next
+// frame while the last one still waits for its flip, so the set a dumped picture shows is the
+// newest one drawn into the page on display, not always the newest one.
+constexpr uint32_t kTextNotesNoPage = ~0u;
 void TextNotesBegin();
 void TextNoteAdd(const std::string& line);
-void TextNotesEnd();
+void TextNotesEnd(uint32_t page = kTextNotesNoPage);
 
 // Whether a string of the last published set contains `text`.
 bool TextNotesHold(const std::string& text);
 
-// Writes the last published set to `path` (one line per string); false when it cannot.
-bool TextNotesWrite(const std::string& path);
+// Writes the last published set to `path` (one line per string); false when it cannot. With
+// `page`, the newest set drawn into that page instead (the last one when none names it).
+bool TextNotesWrite(const std::string& path, uint32_t page = kTextNotesNoPage);
 
 }  // namespace plat

@@ -130,7 +130,7 @@ void GsPresent() {
     ok = std::filesystem::create_directories(dir, error) && GsPngWrite(path.c_str(), rgb.data(), d.width, d.height, true);
   }
   if (ok) ++c.dumped;
-  if (ok && TextNotesOn()) (void)TextNotesWrite(path.substr(0, path.size() - 4) + ".txt");
+  if (ok && TextNotesOn()) (void)TextNotesWrite(path.substr(0, path.size() - 4) + ".txt", d.page);
 }
 
 }  // namespace plat

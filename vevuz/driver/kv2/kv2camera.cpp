@@ -32,6 +32,15 @@ bool FrameValue(const Kv2Target& t, uint64_t* frame) {
   return true;
 }
 
+}  // namespace
+
+uint32_t RwKv2DrawPageGet() {
+  const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
+  return uint32_t(db->draw[(S().frameParity & 1) ? 0 : 1][0].frame & 0x1FF);
+}
+
+namespace {
+
 uint64_t HalfLineBit() {
   Kv2DeviceState& s = S();
   const bool on = plat::InterruptsAreOn();

@@ -150,6 +150,8 @@ struct Kv2DeviceState {
 Kv2DeviceState* RwKv2DeviceStateGet();
 // The library's double-buffer record the device set up at start.
 plat::GsDoubleBuffer* RwKv2DoubleBufferGet();
+// The frame-buffer page the frame now being built draws into (the one its flip will show).
+uint32_t RwKv2DrawPageGet();
 
 // ---- the device ---------------------------------------------------------------------------
 
