@@ -109,7 +109,12 @@ struct Letter {
   double ratio = 1.0;
   bool even = false;
   double backdrop = 0.0;  // the middle brightness behind it
+  double text = 0.0;      // its colour's luminance as drawn
 };
+
+// Two colour runs of a string are told apart when their colours differ this much (black
+// figures beside white words, not one colour's letters drawn a little lighter or darker).
+constexpr double kOtherRun = 3.0;
 
 // The string taken whole: its glyphs' colour (the most changed third of all its pixels)
 // against the worst fifth of what stands round all its strokes.
@@ -239,6 +244,7 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     l.ratio = Contrast(text, Quantile(around, text >= median ? 0.8 : 0.2));
     l.backdrop = Quantile(bright, 0.5);
     l.even = Quantile(bright, 0.9) - Quantile(bright, 0.1) <= kEven;
+    l.text = text;
     letters.push_back(l);
   }
   r.letters = int(letters.size());
@@ -271,6 +277,21 @@ Reading MeasureOne(const Picture& with, const Picture& without, const Note& note
     bool inside = true;  // every letter between the first and the last on the panel is on it
     for (size_t i = first; i < last; ++i) inside = inside && on[i];
     r.cut = inside && (first > 0 || last < n);
+    // A string laid across two plates, as a club's name on its band and its runs in a cell
+    // beside it: the letters off the panel are a colour run of their own, all on one even
+    // plate. Each part keeps to its plate; none is cut.
+    if (r.cut) {
+      const Letter* other = nullptr;
+      bool plate = true;
+      for (size_t i = 0; i < n && plate; ++i) {
+        if (on[i]) continue;
+        const Letter& l = letters[i];
+        if (!other) other = &l;
+        plate = l.even && std::abs(l.backdrop - other->backdrop) <= kSamePanel;
+        for (size_t k = first; k < last && plate; ++k) plate = Contrast(l.text, letters[k].text) >= kOtherRun;
+      }
+      if (plate) r.cut = false;
+    }
   }
   return r;
 }

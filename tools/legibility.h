@@ -17,7 +17,9 @@
 //
 // The panel behind a letter is what stands behind it when that is even: a box, a rod's bar,
 // a plate or the sky, not the crowd or the stands. A string whose letters stand partly on
-// one panel and partly off it (on another backdrop) is cut by the panel's edge; one none of
+// one panel and partly off it (on another backdrop) is cut by the panel's edge, unless the
+// letters off it are a colour run of their own standing on one even plate (a club's name on
+// its band, its runs in a light cell beside it: two plates, each run whole on its own); one none of
 // whose letters stands on an even backdrop stands outside any panel; two strings whose
 // drawn letters share pixels overlap.
 #pragma once

@@ -219,6 +219,29 @@ TEST(Legibility, StringsCutByTheirPanelOutsideItOrOverlapping) {
     EXPECT_TRUE(r[0].overlaps.empty());
   }
 
+  // A club's line across two plates: its name near-white on a dark band, its runs black in a
+  // light cell beside it. Each colour run keeps to its own plate: not cut. The same runs in
+  // the name's near-white over the light cell are cut (and do not read).
+  for (const bool blackRuns : {true, false}) {
+    SCOPED_TRACE(blackRuns ? "black runs in the cell" : "white runs over the cell");
+    Picture plates = Crowd();
+    Box(&plates, 90, 92, 180, 124);
+    const uint8_t cell[3] = {225, 225, 215}, black[3] = {10, 10, 10};
+    for (int y = 92; y < 124; ++y)
+      for (int x = 184; x < 240; ++x) Put(&plates, x, y, cell);
+    Note line;
+    line.x0 = 100, line.y0 = 100, line.x1 = 220, line.y1 = 116, line.text = "HER | 0";
+    Picture drawn = plates;
+    Note words = line, runs = line;
+    words.x1 = 170, runs.x0 = 190;
+    Strokes(&drawn, words, white, false);
+    Strokes(&drawn, runs, blackRuns ? black : white, false);
+    const auto r = legibility::Measure(drawn, plates, {line});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cut, !blackRuns);
+    if (blackRuns) EXPECT_GE(r[0].ratio, 4.5);
+  }
+
   Picture without = Filled(24, 24, 32);
   Picture with = without;
   Note number, name, next;
