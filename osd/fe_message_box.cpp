@@ -264,7 +264,7 @@ void FeMessageBox::Follow() {
 
 void FeMessageBox::Update() {
   if (state == 0) {
-    if (Fe() != nullptr) Fe()->ModalCoverClear();
+    if (Fe() != nullptr) Fe()->ModalCoverClear(FeFontEngine::kModalMessageBox);
     return;
   }
   Follow();
@@ -279,7 +279,7 @@ void FeMessageBox::Update() {
       const float r[4] = {x, y, x + b.w, y + b.h};
       for (int k = 0; k < 4; ++k) rect[i][k] = r[k];
     }
-    Fe()->ModalCoverSet(rect[0], rect[1], kTitleDepth);
+    Fe()->ModalCoverSet(FeFontEngine::kModalMessageBox, rect[0], rect[1], kTitleDepth);
   }
   switch (state) {
     case 1:
