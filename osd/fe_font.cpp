@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/heap.h"
@@ -286,17 +287,29 @@ void FeFontEngine::Update() {
   if (noting) plat::TextNotesEnd(RwKv2DrawPageGet());
 }
 
-void FeFontEngine::ModalCoverSet(const float body[4], const float title[4], float depth) {
-  for (int k = 0; k < 4; ++k) modalCover_[0][k] = body[k], modalCover_[1][k] = title[k];
-  modalDepth_ = depth;
-  modalCovers_ = 2;
+void FeFontEngine::ModalCoverSet(int window, const float first[4], const float second[4], float depth) {
+  if (window < 0 || window >= kModalWindows) return;
+  ModalCover& c = modalCovers_[window];
+  c.rects = 0;
+  for (const float* r : {first, second})
+    if (r != nullptr) {
+      for (int k = 0; k < 4; ++k) c.rect[c.rects][k] = r[k];
+      ++c.rects;
+    }
+  c.depth = depth;
+}
+
+void FeFontEngine::ModalCoverClear(int window) {
+  if (window >= 0 && window < kModalWindows) modalCovers_[window].rects = 0;
 }
 
 bool FeFontEngine::UnderModalCover(const float box[4], float depth) const {
-  if (depth < modalDepth_) return false;
-  for (int i = 0; i < modalCovers_; ++i) {
-    const float* r = modalCover_[i];
-    if (box[0] < r[2] && box[2] > r[0] && box[1] < r[3] && box[3] > r[1]) return true;
+  for (const ModalCover& c : modalCovers_) {
+    if (depth < c.depth) continue;
+    for (int i = 0; i < c.rects; ++i) {
+      const float* r = c.rect[i];
+      if (box[0] < r[2] && box[2] > r[0] && box[1] < r[3] && box[3] > r[1]) return true;
+    }
   }
   return false;
 }

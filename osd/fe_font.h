@@ -113,13 +113,15 @@ class FeFontEngine {
   void StringMoveLinearSet(int s);
   void Update();
 
-  // A modal box over the page (the message box while it shows), as rectangles of the screen
-  // (left, bottom, right, top; y upwards) and its farthest depth: a string as far as that or
-  // farther which reaches into a rectangle stands wholly or partly under the box and is not meant to
-  // be read then, so the text notes leave it out. Set each frame the box is drawn, before
-  // the text.
-  void ModalCoverSet(const float body[4], const float title[4], float depth);
-  void ModalCoverClear() { modalCovers_ = 0; }
+  // The modal windows over the page (the message box while it shows, the on-screen keyboard
+  // while it is open), each as up to two rectangles of the screen (left, bottom, right, top;
+  // y upwards) and its farthest depth: a string as far as that or farther which reaches into
+  // one of its rectangles stands wholly or partly under the window and is not meant to be read
+  // then, so the text notes leave it out. Each window keeps its own cover, set each frame it
+  // is drawn, before the text, and cleared when it closes; `second` may be null.
+  enum ModalWindow { kModalMessageBox, kModalKeyboard, kModalWindows };
+  void ModalCoverSet(int window, const float first[4], const float second[4], float depth);
+  void ModalCoverClear(int window);
   bool UnderModalCover(const float box[4], float depth) const;
 
   // The markup's segment drawing (the layout is FeString's).
@@ -160,7 +162,10 @@ class FeFontEngine {
   int textureLoaded_;
   // The screen box of the glyphs drawn since the string began (left, bottom, right, top).
   float drawnBox_[4];
-  float modalCover_[2][4] = {};
-  float modalDepth_ = 0;
-  int modalCovers_ = 0;
+  struct ModalCover {
+    float rect[2][4];
+    int rects;  // 0 while the window is closed
+    float depth;
+  };
+  ModalCover modalCovers_[kModalWindows] = {};
 };

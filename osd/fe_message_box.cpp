@@ -83,6 +83,9 @@ const Text kTexts[] = {
 constexpr int kSoundAnswer = 9, kSoundSlideIn = 12, kSoundTitleUp = 22, kSoundTitleDown = 23, kSoundSlideOut = 13;
 constexpr float kLineStep = 23.0f;  // font 1's 18 and 5 between lines
 constexpr int kTitleDepth = 20;      // the title box, the farthest of the box's parts
+// How far the boxes' edge stroke, drawn astride their outline, shows outside it: a page
+// string whose letters this reaches stands partly under the box.
+constexpr float kRimOut = 3.0f;
 
 FeFontEngine* Fe() { return g_feFontEngine; }
 
@@ -264,7 +267,7 @@ void FeMessageBox::Follow() {
 
 void FeMessageBox::Update() {
   if (state == 0) {
-    if (Fe() != nullptr) Fe()->ModalCoverClear();
+    if (Fe() != nullptr) Fe()->ModalCoverClear(FeFontEngine::kModalMessageBox);
     return;
   }
   Follow();
@@ -276,10 +279,10 @@ void FeMessageBox::Update() {
       const FeBox& b = *boxes[i];
       float x = b.x, y = b.y;
       if (b.mover.flags & FeMover::kMoving) b.mover.PosGet(&x, &y);
-      const float r[4] = {x, y, x + b.w, y + b.h};
+      const float r[4] = {x - kRimOut, y - kRimOut, x + b.w + kRimOut, y + b.h + kRimOut};
       for (int k = 0; k < 4; ++k) rect[i][k] = r[k];
     }
-    Fe()->ModalCoverSet(rect[0], rect[1], kTitleDepth);
+    Fe()->ModalCoverSet(FeFontEngine::kModalMessageBox, rect[0], rect[1], kTitleDepth);
   }
   switch (state) {
     case 1:

@@ -96,7 +96,7 @@ TEST_F(MessageBox, ItsBodyHidesTheTitleBoxBehindIt) {
 }
 
 // While it shows, the box stands over the page: a page string (farther) in its body or its
-// title box, or reaching in past its edge, is under it; its own lines (nearer) and what
+// title box, or reaching in past its edge or its edge's stroke, is under it; its own lines (nearer) and what
 // lies beside it are not.
 // Closed, it covers nothing.
 TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
@@ -108,6 +108,9 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   const float inTitleTop[4] = {tx + 10, ty + box.titleBox.h - 20, tx + 40, ty + box.titleBox.h - 4};
   const float beside[4] = {bx - 120, by + 20, bx - 20, by + 36};
   const float acrossTheEdge[4] = {bx - 100, by + 20, bx + 10, by + 36};
+  // Its top two pixels below the body's outline, where the edge stroke still shows; and one
+  // clear of the stroke.
+  const float underTheRim[4] = {bx + 20, by - 14, bx + 80, by - 2}, belowTheRim[4] = {bx + 20, by - 20, bx + 80, by - 6};
   const struct {
     const char* what;
     const float* at;
@@ -120,6 +123,8 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
       {"a page row beside the box", beside, 100, false},
       {"a page heading at the title box's own depth", inTitleTop, float(box.titleBox.depth), true},
       {"a page row reaching in past the body's left edge", acrossTheEdge, 100, true},
+      {"a page row whose top the body's edge stroke covers", underTheRim, 100, true},
+      {"a page row clear of the edge stroke", belowTheRim, 100, false},
   };
   for (const auto& c : cases) EXPECT_EQ(fonts_.UnderModalCover(c.at, c.depth), c.under) << c.what;
   box.Input(0x40);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/shell/fe_keyboard.h"
 #include "osd/fe_clump_man.h"
 #include "tools/model_set.h"
 #include "tools/overlay_art.h"
@@ -472,7 +473,7 @@ RpClumpObj* KeyboardFrame() {
   const float k = 80.0f / 640.0f;
   Mesh m;
   // Its foot a few pixels under the digits row, clear of the button bar's legend below.
-  Rect(m, k, -188, -18, 188, 103, 0);
+  Rect(m, k, FeKeyboard::kFrameLeft, FeKeyboard::kFrameBottom, FeKeyboard::kFrameRight, FeKeyboard::kFrameTop, 0);
   Rect(m, k, -185, -15, 185, 100, 1, -0.01f);
   Rect(m, k, -174, 66, 174, 96, 2, -0.02f);
   Rect(m, k, -174, 62, 174, 64, 0, -0.02f);

@@ -37,13 +37,15 @@ constexpr float kSlotAt[9][2] = {{492, 62},  {550, 122}, {515, 150}, {430, 125},
 LineupScreen* s_shown = nullptr;
 
 // The panels: the main list's under it on the left, the sub-list's on the right where the
-// function menu stood. Box corner and size, then the face and the texts' column. Both end at
-// y 30, clear of the button bar's words along the bottom (y 15 to 31), so the bar reads.
+// function menu stood. Box corner and size, then the face and the texts' column. The left
+// one, like the right column's backing, ends at y 36: its edge stroke, which shows about 3
+// pixels past the outline, stays clear of the button bar's words along the bottom (y 15 to
+// 31), so the bar reads on its strip alone.
 // The left column (its box, title and list) stands high enough for its panel to do so.
 struct PanelPlace {
   float x, y, w, h;
 };
-constexpr PanelPlace kPanelAt[2] = {{28, 30, 294, 104}, {333, 178, 275, 110}};
+constexpr PanelPlace kPanelAt[2] = {{28, 36, 294, 100}, {333, 178, 275, 110}};
 constexpr float kPanelDepth = 100, kLineStep = 17;
 
 // The page's texts stand on its dark boxes: labels and positions in the light blue of
@@ -363,7 +365,7 @@ int LineupScreen::Update() {
       }
       if (g_feBoxMan) {
         // The line-up on the left; the functions and the substitutes' list on the right.
-        const float at[2][2] = {{28, 140}, {333, 30}}, size[2][2] = {{294, 234}, {275, 300}};
+        const float at[2][2] = {{28, 140}, {333, 36}}, size[2][2] = {{294, 234}, {275, 294}};
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, kSolidBody, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);

@@ -74,8 +74,9 @@ TEST_F(LineupPage, TheTextsReadOnTheirBoxes) {
     EXPECT_GE(fetest::ReadsOverPlate(*palette_, std::stoi(texts.substr(c + 2)), *box), 4.5) << texts;
 }
 
-// The button bar's words run along the bottom of the screen (y 15 to 30): no box of the page,
-// the line-up's and the bench's backings nor either player panel, may reach down over them.
+// The button bar's words run along the bottom of the screen (y 15 to 31): no box of the page,
+// the line-up's and the bench's backings nor either player panel, may reach down over them,
+// nor their edge stroke (about 3 pixels past the outline) run along the words' tops.
 // Their bodies are solid: through a see-through body the sky, the scoreboard and the stands
 // showed in bands behind the rows.
 TEST_F(LineupPage, TheBoxesAreSolidAndStandClearOfTheButtonBar) {
@@ -89,7 +90,7 @@ TEST_F(LineupPage, TheBoxesAreSolidAndStandClearOfTheButtonBar) {
   for (int box : {s->backing[0], s->backing[1], s->panels[0].box, s->panels[1].box}) {
     const FeBox* b = installed.boxes.Get(box);
     ASSERT_NE(b, nullptr) << box;
-    EXPECT_GE(b->y, 30.0f) << "box " << box << " at " << b->x << ", " << b->y;
+    EXPECT_GE(b->y - 3.0f, 31.0f + 2.0f) << "box " << box << " at " << b->x << ", " << b->y;
     EXPECT_EQ(b->shade, 255.0f) << "box " << box;
   }
 }

@@ -30,6 +30,9 @@ constexpr int kFade = 15;
 // rows just under it.
 constexpr float kRodY = 322;
 constexpr float kTitleBar[3] = {200, 240, 40}, kListBar[3] = {40, 560, 262};
+// The report's and the signings' first row stands clear under the rod's slab (its foot
+// near 305), wholly on the bar below: across the slab's edge its letters stood on two panels.
+constexpr float kTwoLineListY = 288;
 constexpr int kReport = 0, kMenu = 1, kAcquired = 2, kRetiredList = 3;
 const char* const kMenuItems[7] = {"Lineup", "Free Agents", "Trade Players", "Farm System", "Off Season Trades",
                                    "Retired Players", "Play Next Season"};
@@ -282,6 +285,9 @@ int OffseasScreen::Update() {
         g_feRodMan->FadeStart(rod, 0, 255, kFade, 0, nullptr, 0, 0);
         g_feRodMan->PanelSet(rod, 0, 1, kFade, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(rod, 1, 1, kFade, 0, nullptr, 0, kListBar[0], kListBar[1], kListBar[2], 1, 1);
+        // Filled opaque: through the see-through bar the stands' light rows sank the ends of
+        // the report's names.
+        g_feRodMan->PanelsOpaqueSet(rod);
       }
       exitCode = 0;
       exitTarget = 20;
@@ -294,7 +300,7 @@ int OffseasScreen::Update() {
     case 2:  // the report
       TitleSet("Off Season Transactions");
       ListFree(1);
-      ListSet(0, kReport, LogCount(), 7, 60, 300);
+      ListSet(0, kReport, LogCount(), 7, 60, kTwoLineListY);
       if (g_feButtonBar) g_feButtonBar->LegendSet(88);
       revealed = appliedFlag ? LogCount() : 0;
       frameCounter = 0;
@@ -428,7 +434,7 @@ int OffseasScreen::Update() {
       revealed = 0;
       frameCounter = 0;
       framesPerRow = 20;
-      ListSet(2, kAcquired, LogCount(), 7, 60, 300);
+      ListSet(2, kAcquired, LogCount(), 7, 60, kTwoLineListY);
       if (g_feButtonBar) g_feButtonBar->LegendSet(90);
       state = 9;
       return 0;

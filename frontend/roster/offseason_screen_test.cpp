@@ -113,6 +113,10 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
     EXPECT_GT(drop, 0.0f) << "two lines";
     const float step = fe.strings[upper].mover.y - fe.strings[twoLines].mover.y;
     EXPECT_GE(step, drop + float(FeFontEngine::FontHeightGet(0))) << "a row's second line runs into the next row";
+    // The first row stands under the rod's slab, on the bar, not across the slab's foot.
+    ASSERT_GE(o->rod, 0);
+    const FeRod& rod = rods_->rods[o->rod];
+    EXPECT_LE(fe.strings[upper].mover.y + float(FeFontEngine::FontHeightGet(0)), rod.mover.y - rod.anchorY * rod.scaleY);
   }
   char row[128];
   o->RowFormat(0, 1, 0, row);
@@ -122,6 +126,8 @@ TEST_F(OffseasonPage, ReportRequestsMenuAndTheNextSeason) {
   // Light on the rod's dark bars: the title and the plain words near-white, the date light blue.
   ASSERT_TRUE(fonts_->Live(o->title));
   EXPECT_EQ(fonts_->strings[o->title].colourCode, kFeRodTextPlain);
+  ASSERT_GE(o->rod, 0);
+  EXPECT_TRUE(rods_->rods[o->rod].flags & FeRod::kOpaquePanels) << "the stands show through the rod's bars";
   EXPECT_EQ(std::string(row).rfind("^c9^", 0), 0u) << row;
   EXPECT_NE(std::string(row).find("^c19^became"), std::string::npos) << row;
 

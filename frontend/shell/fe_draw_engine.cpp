@@ -271,7 +271,7 @@ float FeDrawEngine::BackdropAngle(::Camera* camera) {
 }
 
 // The strip along the bottom of the screen: a grey outline, then the ground texture
-// repeated 80 times across and 8 down, darkened. It lies just in front of the idle ball
+// repeated 80 times across and 8 down, darkened nearly to black. It lies just in front of the idle ball
 // (depth 299), which waits between its sweeps at the foot of the screen: behind the strip
 // the white ball no longer stands behind the button bar's white words, and the widgets,
 // all much nearer, still lie in front of the strip.
@@ -291,7 +291,9 @@ void FeDrawEngine::BackgroundStrip() {
   Rt2dPathStrokeDraw(path, brush);
   Rt2dTransformTranslate(0, -1);
   Rt2dPathShut(path);
-  const Rt2dRGBA shade{0, 0, 0, 150};
+  // Darker than a veil of 150, through which the park's edges (the infield dirt against the
+  // grass) showed under the button bar's words: now only a trace of the park shows.
+  const Rt2dRGBA shade{0, 0, 0, kStripShade};
   const Rt2dUV uv0{0, 0}, uv1{80, 0}, uv2{80, 8}, uv3{0, 8};
   Rt2dBrushTextureBind(brush, background);
   Rt2dBrushUVsSet(brush, &uv0, &uv1, &uv2, &uv3);

@@ -46,6 +46,8 @@ class FeDrawEngine {
   static Raster* SubRasterMake(Raster* whole);
   // The draw states of the 2D pass (state, value), put in this order.
   static constexpr int kDrawStateCount = 11;
+  // The alpha of the black the bottom strip lays over the park, behind the button bar.
+  static constexpr int kStripShade = 230;
   static const int32_t kDrawStates[kDrawStateCount][2];
   static void DrawStatesSet();
   // A texture of the front end's own art ("Frontend\\Art\\"): found in the art dictionary

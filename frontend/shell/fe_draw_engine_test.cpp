@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,30 @@
 #include "vevuz/world/rpworld_testkit.h"
 
 namespace {
+
+// ---- the bottom strip ----
+
+// The button bar's words stand on the strip over whatever part of the park turns behind
+// it: the sky, the infield dirt, the grass, the night. Through the strip's black they all
+// come out one even dark band (within 24 steps of brightness, where a reader sees one
+// panel), and the bar's white words read on it at well over 4.5.
+TEST(BottomStrip, TheParkBehindItComesOutOneEvenDarkBand) {
+  const double keep = 1.0 - FeDrawEngine::kStripShade / 255.0;
+  const struct {
+    const char* what;
+    double rgb[3];
+  } park[] = {{"sky", {235, 240, 250}}, {"dirt", {190, 130, 80}}, {"grass", {60, 140, 50}}, {"night", {0, 0, 0}}};
+  double lightest = 0, darkest = 255;
+  for (const auto& p : park) {
+    const double luma = keep * (0.2126 * p.rgb[0] + 0.7152 * p.rgb[1] + 0.0722 * p.rgb[2]);
+    lightest = std::max(lightest, luma);
+    darkest = std::min(darkest, luma);
+  }
+  EXPECT_LE(lightest - darkest, 24.0);
+  // The WCAG luminance of the lightest band (grey, so one channel tells it) against white.
+  const double c = lightest / 255.0, band = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  EXPECT_GE(1.05 / (band + 0.05), 4.5 * 2);
+}
 
 // ---- the backdrop ----
 

@@ -50,6 +50,7 @@ void FeKeyboard::Reset() {
   maxWidth = 0;
   slideFrames = 0;
   std::memset(text, 0, sizeof text);
+  if (g_feFontEngine != nullptr) g_feFontEngine->ModalCoverClear(FeFontEngine::kModalKeyboard);
 }
 
 void FeKeyboard::Open(float ox, float oy, int length, int width, int locked) {
@@ -62,7 +63,7 @@ void FeKeyboard::Open(float ox, float oy, int length, int width, int locked) {
   digitsLocked = locked;
   cursor = 0;
   std::memset(text, 0, sizeof text);
-  if (g_feClumpMan != nullptr) frameObject = g_feClumpMan->Add(68, 0, -100, -100, 80, 1);
+  if (g_feClumpMan != nullptr) frameObject = g_feClumpMan->Add(68, 0, -100, -100, kFrameDepth, 1);
   if (g_feFontEngine != nullptr) {
     const float at[2] = {-100, -100};
     for (int row = 0; row < 3; ++row)
@@ -245,6 +246,10 @@ void FeKeyboard::Layout() {
       }
     const float at[2] = {x - 80, y + 80};
     if (textString >= 0) g_feFontEngine->StringPosSet(textString, at);
+    // The frame stands over the page where it is placed now, so the page's rows under it are
+    // not meant to be read while it is open.
+    const float frame[4] = {x + kFrameLeft, y + kFrameBottom, x + kFrameRight, y + kFrameTop};
+    if (active) g_feFontEngine->ModalCoverSet(FeFontEngine::kModalKeyboard, frame, nullptr, kFrameDepth);
   }
   if (g_feBarMan != nullptr && cursorBar >= 0) {
     FeBar& bar = g_feBarMan->bars[cursorBar];

@@ -12,6 +12,10 @@ class FeKeyboard {
   static constexpr int kKeys = 39;
   static constexpr int kColumns = 13;
   static constexpr int kBackspace = 37, kSpace = 38;
+  // The frame's outline about the origin (pixels, y up) as the disc's art draws it, and its
+  // depth: a window over the page, whose strings under it the text notes leave out.
+  static constexpr float kFrameLeft = -188, kFrameBottom = -18, kFrameRight = 188, kFrameTop = 103;
+  static constexpr float kFrameDepth = 80;
 
   FeKeyboard();
 

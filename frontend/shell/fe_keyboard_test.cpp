@@ -86,6 +86,51 @@ TEST_F(Keys, SlideClosesWhenAsked) {
   EXPECT_EQ(k.frameObject, -1);
 }
 
+// Open, the keyboard is a window over the page: a page row (farther) that reaches in under
+// its frame, where the slide has it now, is under it; its own keys (nearer) and a row above
+// it are not. It keeps its cover beside an open message box's, and closed it covers nothing.
+TEST(KeyboardCover, ThePageRowsUnderTheFrameAreUnderIt) {
+  FeFontEngine fonts;
+  g_feFontEngine = &fonts;
+  FeKeyboard k;
+  k.Open(340, 50, 8, 640, 0);
+  k.Slide(0, 30, 0, 0);
+  k.Update();
+  const float midSlide[4] = {k.x - 10, k.y + 20, k.x + 10, k.y + 30};
+  EXPECT_TRUE(fonts.UnderModalCover(midSlide, 100)) << "the cover follows the slide";
+  for (int i = 0; i < 29; ++i) k.Update();
+  // The card browser's rows 8 to 10 and 7 (106 to 558 across, y upwards).
+  const float row8[4] = {106, 139, 558, 150}, row10[4] = {106, 97, 558, 108}, row7[4] = {106, 160, 558, 171};
+  const float key[4] = {174, 95, 263, 104};
+  const float messageBody[4] = {200, 150, 440, 300};
+  const struct {
+    const char* what;
+    const float* at;
+    float depth;
+    bool under;
+  } cases[] = {
+      {"row 8, its top edge under the frame's", row8, 100, true},
+      {"row 10, across the frame's left edge", row10, 100, true},
+      {"row 7, above the frame", row7, 100, false},
+      {"the keyboard's own keys", key, 25, false},
+      {"a page string at the frame's own depth", row10, FeKeyboard::kFrameDepth, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fonts.UnderModalCover(c.at, c.depth), c.under) << c.what;
+  fonts.ModalCoverSet(FeFontEngine::kModalMessageBox, messageBody, nullptr, 20);
+  EXPECT_TRUE(fonts.UnderModalCover(row7, 100)) << "under the message box";
+  EXPECT_TRUE(fonts.UnderModalCover(row10, 100)) << "still under the keyboard";
+  fonts.ModalCoverClear(FeFontEngine::kModalMessageBox);
+  EXPECT_TRUE(fonts.UnderModalCover(row10, 100)) << "the message box closing leaves the keyboard's cover";
+  EXPECT_FALSE(fonts.UnderModalCover(row7, 100));
+  fonts.ModalCoverSet(FeFontEngine::kModalMessageBox, messageBody, nullptr, 20);
+  k.Slide(1, 30, 0, 1);
+  for (int i = 0; i < 31; ++i) k.Update();
+  ASSERT_EQ(k.active, 0);
+  EXPECT_FALSE(fonts.UnderModalCover(row10, 100)) << "closed";
+  EXPECT_TRUE(fonts.UnderModalCover(row7, 100)) << "the keyboard closing leaves the message box's cover";
+  g_feFontEngine = nullptr;
+}
+
 // The keys and the typed name read on the frame's dark blue (the sample frame's 14 26 60):
 // near-white, where the grey of colour 0 read about 3.5 to 1; a locked digits row stays dark.
 TEST(KeyLabels, TheKeysAndTheNameReadOnTheFrame) {
