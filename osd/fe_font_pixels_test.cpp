@@ -201,7 +201,9 @@ TEST_F(OverlayPixels, TheTwoSidedSlidersPointerNarrowsToItsTipAtTheValue) {
   ASSERT_GT(span(448 - 204, false, &barLeft, &barRight), 190) << "the bar";
   const double value = barLeft + 50.0;  // the bar is the slider 4 wider, from its left
   EXPECT_LE(span(448 - 209, true, &left, &right), 4) << "a pointer one row from its tip is narrow";
-  if (right >= 0) EXPECT_NEAR((left + right) / 2.0, value, 2);
+  if (right >= 0) {
+    EXPECT_NEAR((left + right) / 2.0, value, 2);
+  }
   EXPECT_GE(span(448 - 215, true, &left, &right), 12) << "its base is wide";
   EXPECT_NEAR((left + right) / 2.0, value, 2);
   EXPECT_EQ(span(448 - 205, true, &left, &right), 0) << "nothing white on the bar below the tip";

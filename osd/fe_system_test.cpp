@@ -104,7 +104,9 @@ TEST(FePalette, PulsesAndKeepsFixedColours) {
     palette.Update();
     palette.ColorGet(8, c);
     for (int k = 0; k < 3; ++k) EXPECT_GE(c[k], base[k]) << "step " << i;
-    if (i == 60) EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{180, 200, 255, 255}));
+    if (i == 60) {
+      EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{180, 200, 255, 255}));
+    }
   }
   palette.ColorGet(8, c);
   EXPECT_EQ(c[0], base[0]) << "one period: back to its start";

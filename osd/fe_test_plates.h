@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@
 #include "tools/legibility.h"
 
 namespace fetest {
+
+// A glyph table of every font's glyphs, each 6 by 10 on the screen: the font engine lays
+// strings out and measures them without the disc's font.
+inline void UniformGlyphTableLoad() {
+  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
+  for (int i = 0; i < 3 * 114; ++i) {
+    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
+    std::memcpy(&table[size_t(i) * 24], &r, 24);
+  }
+  FeFontTable::LoadBytes(table.data(), int(table.size()));
+}
 
 // A box pool the screens under test reach through `g_feBoxMan`, let go when the test ends.
 struct BoxesInstalled {

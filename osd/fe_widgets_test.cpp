@@ -22,12 +22,7 @@ namespace {
 class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<uint8_t> table(FeFontTable::kBytes, 0);
-    for (int i = 0; i < 3 * 114; ++i) {
-      FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
-      std::memcpy(&table[size_t(i) * 24], &r, 24);
-    }
-    FeFontTable::LoadBytes(table.data(), int(table.size()));
+    fetest::UniformGlyphTableLoad();
     g_fePalette = &palette_;
     g_feFontEngine = &fonts_;
     // Strings animate only with a font texture; nothing is drawn outside a camera.

@@ -454,12 +454,7 @@ namespace {
 // frame reads on it: the column heads, the rows chosen or not, and the "Directory files"
 // line, which was grey.
 TEST_F(Browser, TheBrowsersBoxesAreOpaqueAndItsTextsReadOnTheFrame) {
-  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
-  for (int i = 0; i < 3 * 114; ++i) {
-    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
-    std::memcpy(&table[size_t(i) * 24], &r, 24);
-  }
-  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  fetest::UniformGlyphTableLoad();
   FeBoxMan boxes;
   FeListMan lists;
   FePalette palette;

@@ -99,12 +99,7 @@ namespace {
 // end and from the first row's top to the last row's foot (it once covered half of them);
 // the heading and the rows, chosen or not, read on it.
 TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
-  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
-  for (int i = 0; i < 3 * 114; ++i) {
-    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
-    std::memcpy(&table[size_t(i) * 24], &r, 24);
-  }
-  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  fetest::UniformGlyphTableLoad();
   FeBoxMan boxes;
   FeListMan lists;
   FePalette palette;

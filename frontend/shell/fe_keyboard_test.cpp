@@ -10,6 +10,7 @@
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
 #include "osd/fe_palette.h"
+#include "osd/fe_test_plates.h"
 #include "tools/legibility.h"
 
 namespace {
@@ -134,12 +135,7 @@ TEST(KeyboardCover, ThePageRowsUnderTheFrameAreUnderIt) {
 // The keys and the typed name read on the frame's dark blue (the sample frame's 14 26 60):
 // near-white, where the grey of colour 0 read about 3.5 to 1; a locked digits row stays dark.
 TEST(KeyLabels, TheKeysAndTheNameReadOnTheFrame) {
-  std::vector<uint8_t> table(FeFontTable::kBytes, 0);
-  for (int i = 0; i < 3 * 114; ++i) {
-    FeGlyphRecord r{0, 0, 0.5f, 0.5f, 6, 10, 0, 0};
-    std::memcpy(&table[size_t(i) * 24], &r, 24);
-  }
-  FeFontTable::LoadBytes(table.data(), int(table.size()));
+  fetest::UniformGlyphTableLoad();
   FePalette palette;
   FeFontEngine fonts;
   fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));

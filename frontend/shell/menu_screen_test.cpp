@@ -171,7 +171,9 @@ TEST_F(Menu, AnOpaqueBoxBacksTheItemsOnTheBar) {
       EXPECT_LE(back->y, item.mover.y);
       EXPECT_GE(back->y + back->h, item.mover.y + FeFontEngine::FontHeightGet(item.font));
       EXPECT_GT(back->depth, item.depth);
-      if (g_menuScreen->plates[i] >= 0) EXPECT_GT(back->depth, boxes.boxes.Get(g_menuScreen->plates[i])->depth);
+      if (g_menuScreen->plates[i] >= 0) {
+        EXPECT_GT(back->depth, boxes.boxes.Get(g_menuScreen->plates[i])->depth);
+      }
     }
     const int was = g_menuScreen->backing;
     Frame(press);
