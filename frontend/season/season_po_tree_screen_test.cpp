@@ -280,7 +280,9 @@ TEST_F(Bracket, TheNamesChoicesAndScoresReadOnTheirBoxes) {
   EXPECT_NE(texts.find("Sim one game."), std::string::npos);
   for (size_t c = texts.find("^c"); c != std::string::npos; c = texts.find("^c", c + 1)) {
     const int code = std::stoi(texts.substr(c + 2));
-    if (code != 3) EXPECT_GE(fetest::ReadsOverPlate(*palette_, code, *box), 4.5) << texts;
+    if (code != 3) {
+      EXPECT_GE(fetest::ReadsOverPlate(*palette_, code, *box), 4.5) << texts;
+    }
   }
 }
 

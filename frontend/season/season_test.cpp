@@ -205,7 +205,9 @@ TEST(Season, ACareerStarTakesHisPositionInTheAllStarTeam) {
     const Roster& after = LowMem_TeamB(c.stars)->roster;
     EXPECT_EQ(after.PlayerAtSlot(c.position), c.placed ? 864 : before.PlayerAtSlot(c.position));
     for (int place = 0; place < Roster::kPlaces; ++place)
-      if (place != c.position) EXPECT_EQ(after.PlayerAtSlot(place), before.PlayerAtSlot(place)) << place;
+      if (place != c.position) {
+        EXPECT_EQ(after.PlayerAtSlot(place), before.PlayerAtSlot(place)) << place;
+      }
     for (int g = 0; g < Roster::kGroups; ++g) EXPECT_EQ(after.Count(g), before.Count(g));
     EXPECT_EQ(std::memcmp(&LowMem_TeamB(61 - c.stars)->roster, &other, sizeof other), 0);
   }

@@ -130,13 +130,17 @@ TEST_F(SideHeadings, EachStandsOnADarkPlateThatComesAndGoesWithIt) {
       const FeBox* b = boxes_.Get(plate[h]);
       ASSERT_NE(b, nullptr);
       const FeString& word = fonts_->strings[text[h]];
-      if (c.words[h] != "*") EXPECT_EQ(Text(text[h]), c.words[h]);
+      if (c.words[h] != "*") {
+        EXPECT_EQ(Text(text[h]), c.words[h]);
+      }
       EXPECT_EQ(Alpha(text[h]), 255);
       EXPECT_EQ(PlateAlpha(plate[h]), 255);
       // Around the word's cell, and behind it.
       fetest::ExpectPlateRoundWord(*b, word, fonts_->StringWidthGet(text[h]));
       // A division name's plate keeps the highlighted logo's pulse off it.
-      if (c.front) EXPECT_LT(b->depth, teamsel::kLogoDepth);
+      if (c.front) {
+        EXPECT_LT(b->depth, teamsel::kLogoDepth);
+      }
       // Over the lightest backdrop the plate's body leaves the word reading at 4.5 or more.
       uint8_t colour[4], behind[3];
       palette_->ColorGet(word.colourCode, colour);
