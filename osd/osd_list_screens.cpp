@@ -689,15 +689,9 @@ void OSDGraphics::MatchupHeaderShow() {
     g_feBoxMan->CornerSet(M.box, 0, 0);
     g_feBoxMan->FadeStart(M.box, 0, 255, 0, 7, 0, nullptr, 0, 0);
   }
-  // "at " floats over the crowd between the two emblems: the plain grey melts into the
-  // stands, so it is near-white, on a small dark plate of its own that the crowd's bright
-  // seats cannot break up.
+  // "at " floats over the crowd between the two emblems with nothing behind it: the plain
+  // grey melts into the stands, near-white reads.
   M.at = Text("at ", 129, 136, 2, 2, 19, 25);
-  if (M.at >= 0 && g_feFontEngine != nullptr) {
-    const float width = g_feFontEngine->StringWidthGet(M.at);
-    M.atPlate = osdw::PlateBehind(129 - width, 136, width, 2, 26, 2);
-    if (g_feBoxMan != nullptr && M.atPlate >= 0) g_feBoxMan->FadeStart(M.atPlate, 0, 255, 0, 7, 0, nullptr, 0, 0);
-  }
   // The stadium's name on the black strip: near-white, where the plain grey reads too dim.
   M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, 19, 25);
   TextFadeIn(M.at, 7, 0);
@@ -712,15 +706,12 @@ void OSDGraphics::MatchupHeaderFade(int out, int freeWhenDone) {
     const int full = i == 4 ? 128 : 255;
     ClumpFade(M.clumps[i], out ? full : 0, out ? 0 : full, 7, 0, freeWhenDone);
   }
-  if (g_feBoxMan != nullptr) {
-    g_feBoxMan->FadeStart(M.box, from, to, 0, 7, 0, nullptr, 0, freeWhenDone);
-    if (M.atPlate >= 0) g_feBoxMan->FadeStart(M.atPlate, from, to, 0, 7, 0, nullptr, 0, freeWhenDone);
-  }
+  if (g_feBoxMan != nullptr) g_feBoxMan->FadeStart(M.box, from, to, 0, 7, 0, nullptr, 0, freeWhenDone);
   TextFade(M.at, from, to, 7, 0, freeWhenDone);
   TextFade(M.stadium, from, to, 7, 0, freeWhenDone);
   if (freeWhenDone) {
     for (int& c : M.clumps) c = -1;
-    M.box = M.at = M.stadium = M.atPlate = -1;
+    M.box = M.at = M.stadium = -1;
   }
 }
 

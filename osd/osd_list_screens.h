@@ -62,7 +62,6 @@ struct OsdMatchupHeader {
   int shown = 0;
   int clumps[5] = {-1, -1, -1, -1, -1};  // away logo, home logo, ball, 22, 23
   int box = -1, at = -1, stadium = -1;
-  int atPlate = -1;  // the dark plate behind "at "
 };
 
 const OsdViewScreen& OsdBattingViewGet();

@@ -357,15 +357,6 @@ TEST_F(ListScreens, TheMatchupHeaderNamesTheStadiumAndGoesAway) {
   ASSERT_EQ(M.shown, 1);
   EXPECT_EQ(TextOf(M.stadium), OsdStadiumNameGet(1));
   EXPECT_EQ(TextOf(M.at), "at ");
-  // "at " stands between the emblems over the crowd, on an opaque plate round it and behind it.
-  const FeBox* plate = boxes_.Get(M.atPlate);
-  ASSERT_NE(plate, nullptr);
-  const FeString& at = fonts_.strings[M.at];
-  EXPECT_EQ(plate->shade, 255.0f);
-  EXPECT_GT(plate->depth, at.depth);
-  EXPECT_LE(plate->x, at.mover.x - at.width);
-  EXPECT_GE(plate->x + plate->w, at.mover.x);
-  const int atPlate = M.atPlate;
   EXPECT_EQ(clumps_->slots[M.clumps[0]].modelNumber, FeClumpMan::kAwayLogo);
   EXPECT_EQ(clumps_->slots[M.clumps[4]].modelNumber, 23);
   EXPECT_EQ(clumps_->LiveCount(), 5);
@@ -381,7 +372,6 @@ TEST_F(ListScreens, TheMatchupHeaderNamesTheStadiumAndGoesAway) {
   Frames(10);
   EXPECT_EQ(M.shown, 0);
   EXPECT_FALSE(fonts_.Live(stadium));
-  EXPECT_EQ(boxes_.Get(atPlate), nullptr) << "the plate goes with it";
   EXPECT_EQ(clumps_->LiveCount(), 0);
   EXPECT_STREQ(OsdStadiumNameGet(36), "");
   EXPECT_STREQ(OsdStadiumNameGet(-1), "");
