@@ -18,7 +18,9 @@
 # (KORVO_TEXTNOTES, KORVO_TEXTOFF); tools' legibility compares the two.
 # A reading is the WCAG contrast ratio of a string's worst letter against what stands behind
 # that letter, lowest first; "hidden" is a string none of whose pixels is seen; then the strings
-# cut by their panel's edge, standing outside any panel, or overlapping another. The index
+# cut by their panel's edge, standing outside any panel, or overlapping another. The page's
+# strings under an open message box or on-screen keyboard are not noted, so not judged: they
+# are not to be read while it is open. The index
 # lists per page the lowest string and its ratio, marked when under 4.5, and those flags;
 # OUT/flagged.txt lists every flagged string, and the last line counts the pictures that pass.
 set -euo pipefail
