@@ -111,12 +111,7 @@ TEST_F(MessageBox, TellsWhichTextsStandUnderIt) {
   // Its top two pixels below the body's outline, where the edge stroke still shows; and one
   // clear of the stroke.
   const float underTheRim[4] = {bx + 20, by - 14, bx + 80, by - 2}, belowTheRim[4] = {bx + 20, by - 20, bx + 80, by - 6};
-  const struct {
-    const char* what;
-    const float* at;
-    float depth;
-    bool under;
-  } cases[] = {
+  const fetest::CoverCase cases[] = {
       {"a page row in the body", inBody, 100, true},
       {"a page row under the risen title box", inTitleTop, 40, true},
       {"the box's own line", inBody, 17, false},

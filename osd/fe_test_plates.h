@@ -15,6 +15,7 @@
 #include "osd/fe_box.h"
 #include "osd/fe_font.h"
 #include "osd/fe_library.h"
+#include "osd/fe_list.h"
 #include "osd/fe_palette.h"
 #include "tools/legibility.h"
 
@@ -30,6 +31,35 @@ inline void UniformGlyphTableLoad() {
   }
   FeFontTable::LoadBytes(table.data(), int(table.size()));
 }
+
+// The pools a page under test draws on, the font engine laying strings out with the uniform
+// glyph table, reached through the globals while it lives.
+struct PagePoolsInstalled {
+  FeBoxMan boxes;
+  FeListMan lists;
+  FePalette palette;
+  FeFontEngine fonts;
+  PagePoolsInstalled() {
+    UniformGlyphTableLoad();
+    fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
+    g_feBoxMan = &boxes, g_feListMan = &lists, g_fePalette = &palette, g_feFontEngine = &fonts;
+  }
+  ~PagePoolsInstalled() {
+    g_feBoxMan = nullptr, g_feListMan = nullptr, g_fePalette = nullptr, g_feFontEngine = nullptr;
+    FeFontTable::Clear();
+  }
+  PagePoolsInstalled(const PagePoolsInstalled&) = delete;
+  PagePoolsInstalled& operator=(const PagePoolsInstalled&) = delete;
+};
+
+// A case of a modal window's cover: a string's box on the screen (left, bottom, right, top;
+// y upwards) and depth, and whether the window stands over it.
+struct CoverCase {
+  const char* what;
+  const float* at;
+  float depth;
+  bool under;
+};
 
 // A box pool the screens under test reach through `g_feBoxMan`, let go when the test ends.
 struct BoxesInstalled {

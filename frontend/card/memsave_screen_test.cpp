@@ -454,16 +454,10 @@ namespace {
 // frame reads on it: the column heads, the rows chosen or not, and the "Directory files"
 // line, which was grey.
 TEST_F(Browser, TheBrowsersBoxesAreOpaqueAndItsTextsReadOnTheFrame) {
-  fetest::UniformGlyphTableLoad();
-  FeBoxMan boxes;
-  FeListMan lists;
-  FePalette palette;
-  FeFontEngine fonts;
-  fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
-  g_feBoxMan = &boxes;
-  g_feListMan = &lists;
-  g_fePalette = &palette;
-  g_feFontEngine = &fonts;
+  fetest::PagePoolsInstalled pools;
+  FeBoxMan& boxes = pools.boxes;
+  FePalette& palette = pools.palette;
+  FeFontEngine& fonts = pools.fonts;
   {
     MemsaveScreen s;
     s.previousScreen = 3;
@@ -498,11 +492,6 @@ TEST_F(Browser, TheBrowsersBoxesAreOpaqueAndItsTextsReadOnTheFrame) {
       EXPECT_GE(fetest::RatioOnBox(palette, code, frame.shade), 4.5) << text;
     }
   }
-  g_feBoxMan = nullptr;
-  g_feListMan = nullptr;
-  g_fePalette = nullptr;
-  g_feFontEngine = nullptr;
-  FeFontTable::Clear();
 }
 
 }  // namespace

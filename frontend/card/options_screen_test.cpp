@@ -99,16 +99,11 @@ namespace {
 // end and from the first row's top to the last row's foot (it once covered half of them);
 // the heading and the rows, chosen or not, read on it.
 TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
-  fetest::UniformGlyphTableLoad();
-  FeBoxMan boxes;
-  FeListMan lists;
-  FePalette palette;
-  FeFontEngine fonts;
-  fonts.TextureSet(reinterpret_cast<Raster*>(&fonts));
-  g_feBoxMan = &boxes;
-  g_feListMan = &lists;
-  g_fePalette = &palette;
-  g_feFontEngine = &fonts;
+  fetest::PagePoolsInstalled pools;
+  FeBoxMan& boxes = pools.boxes;
+  FeListMan& lists = pools.lists;
+  FePalette& palette = pools.palette;
+  FeFontEngine& fonts = pools.fonts;
   OptionsScreen screen;
   screen.Update();
   const FeBox* box = boxes.Get(screen.box);
@@ -131,10 +126,6 @@ TEST_F(Options, PanelCoversEveryVisibleRowAndItsTextsReadOnIt) {
     ASSERT_EQ(std::sscanf(text, "^c%d^", &code), 1) << text;
     EXPECT_GE(fetest::RatioOnBox(palette, code, box->shade), 4.5) << text;
   }
-  g_feBoxMan = nullptr;
-  g_feListMan = nullptr;
-  g_fePalette = nullptr;
-  g_feFontEngine = nullptr;
 }
 
 }  // namespace

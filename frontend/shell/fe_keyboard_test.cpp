@@ -104,12 +104,7 @@ TEST(KeyboardCover, ThePageRowsUnderTheFrameAreUnderIt) {
   const float row8[4] = {106, 139, 558, 150}, row10[4] = {106, 97, 558, 108}, row7[4] = {106, 160, 558, 171};
   const float key[4] = {174, 95, 263, 104};
   const float messageBody[4] = {200, 150, 440, 300};
-  const struct {
-    const char* what;
-    const float* at;
-    float depth;
-    bool under;
-  } cases[] = {
+  const fetest::CoverCase cases[] = {
       {"row 8, its top edge under the frame's", row8, 100, true},
       {"row 10, across the frame's left edge", row10, 100, true},
       {"row 7, above the frame", row7, 100, false},
