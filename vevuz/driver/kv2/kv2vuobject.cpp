@@ -10,7 +10,7 @@
 
 namespace {
 
-Kv2VuDriverState g_state{0, nullptr, 0, 0, {1ull << 46 | 3ull << 60, 0x412}, {}, {}, nullptr};
+Kv2VuDriverState g_state{0, nullptr, 0, 0, {1ull << 46 | 3ull << 60, 0x412}, {}, {}, nullptr, {}};
 
 uint32_t F(float f) {
   uint32_t u;
