@@ -225,8 +225,9 @@ void FeButtonBar::Init(int) {
   legend = FeLegendGet(0);
   legendNumber = 0;
   depth = 40.0f;
-  // The words and the button pictures in near-white over the dark strip: colour 0 halves a
-  // picture's own colours on this renderer, and its sign then sinks into the strip.
+  // The words and the button pictures in near-white over the dark strip: a picture is drawn in
+  // its colours times the string's, so grey 0 shows it at half its own, and its sign then
+  // sinks into the strip.
   state = (state & 1) | uint32_t(kWordColour) << 18;
   FeFontEngine* fe = g_feFontEngine;
   for (Entry& e : entries) {

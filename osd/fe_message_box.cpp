@@ -200,8 +200,8 @@ void FeMessageBox::LegendBuild(int legendNumber, float depth) {
   float x = 0;
   for (int i = 0; legend != nullptr && i < legend->count; ++i) {
     char item[96];
-    // The button picture in the words' near-white: colour 0 halves a picture's own colours on
-    // this renderer, and its sign then sinks into the dark body.
+    // The button picture in the words' near-white: a picture is drawn in its colours times the
+    // string's, so grey 0 shows it at half its own, and its sign then sinks into the dark body.
     std::snprintf(item, sizeof item, "^c%d^%s ^c%d^%s", kTextColour, legend->items[i].picture, kTextColour, legend->items[i].word);
     used += size_t(std::snprintf(line + used, sizeof line - used, "^m%f^%s", double(x), item));
     if (used >= sizeof line) used = sizeof line - 1;

@@ -89,8 +89,8 @@ void FeSliderMan::ValueSet(int slot, int value) {
   if (Fe() == nullptr) return;
   if (s->valueString < 0) {
     const float at[2] = {s->mover.x + float(s->width) / 2, s->mover.y - 3};
-    // The number in near-white: the plain grey, halved on this renderer, sinks into the dark
-    // meter and the panel round it.
+    // The number in near-white: the plain grey sinks into the dark meter and the panel round
+    // it.
     s->valueString = Fe()->StringAdd(text, at, 1, 0, kFeRodTextPlain, s->depth - 4);
     Fe()->StringShadowSet(s->valueString, 1);
   } else {

@@ -60,10 +60,6 @@ const OsdWarmup* SpotEntry(int side, int spot) {
   return found;
 }
 
-// The plain grey (0) and blue (1, 2) are too dim on the screen's dark
-// panels: plain words are drawn near-white and the headings light blue.
-constexpr int kPenWhite = 19, kPenBlue = 9;
-
 void ThrowsText(const PlayerRecord* p, char* out) {
   static const char* const kHand[3] = {"R", "L", "S"};
   const int hand = p != nullptr ? p->b[PlayerRecord::kThrows] : 0;
@@ -211,7 +207,7 @@ int OSDGraphics::PitcherChangeAllowed(int playerId) {
 void PitchersScroll::FormatLine(int32_t row, int32_t, char* text, int32_t selected) {
   if (s_pen.rowCount == 0) {
     static const char* const kNone[5] = {" ", "NONE", "AVAILABLE", "AT THIS", "TIME"};
-    if (row >= 0 && row < 5) std::snprintf(text, 128, "^c%d^^m%d^%s", kPenBlue, 105, kNone[row]);
+    if (row >= 0 && row < 5) std::snprintf(text, 128, "^c%d^^m%d^%s", osdw::kTextHeading, 105, kNone[row]);
     return;
   }
   if (row < 0 || row >= s_pen.rowCount) return;
@@ -220,7 +216,7 @@ void PitchersScroll::FormatLine(int32_t row, int32_t, char* text, int32_t select
   char name[64] = "", hand[8];
   if (p != nullptr) PlayerNameFormat(p, 0, 1, name, 180);
   ThrowsText(p, hand);
-  const int colour = selected ? 4 : r.injured ? 15 : r.played ? 5 : kPenWhite;
+  const int colour = selected ? 4 : r.injured ? 15 : r.played ? 5 : osdw::kTextPlain;
   std::snprintf(text, 128, "^c%d^%s^m196^%s", colour, name, hand);
 }
 
@@ -251,7 +247,7 @@ void OSDGraphics::BullpenDetailsShow() {
   for (int i = 0; i < 7; ++i) {
     char value[64] = "", line[128];
     if (p != nullptr) PlayerPitchStatFormat(p, kLines[i].kind, value);
-    std::snprintf(line, sizeof line, "^c%d^%s^m110^^j%d^^c%d^%s", kPenBlue, kLines[i].label, 2, kPenWhite, value);
+    std::snprintf(line, sizeof line, "^c%d^%s^m110^^j%d^^c%d^%s", osdw::kTextHeading, kLines[i].label, 2, osdw::kTextPlain, value);
     osdw::TextSet(B.details[i], line);
   }
   if (g_feMugMan != nullptr && B.face >= 0) {
@@ -408,7 +404,7 @@ void OSDGraphics::BullpenEnter(int controller) {
   }
   // Titles and the list.
   B.group = osdw::Text(B.starters ? "STARTERS" : "RELIEVERS", 125, 366, 1, 2, 9);
-  B.title = osdw::Text("BULLPEN", 540, 398, 1, 2, kPenBlue);
+  B.title = osdw::Text("BULLPEN", 540, 398, 1, 2, osdw::kTextHeading);
   if (g_feFontEngine != nullptr)
     for (int s : {B.group, B.title})
       if (g_feFontEngine->Live(s)) g_feFontEngine->StringShadowSet(s, 1);
@@ -423,7 +419,7 @@ void OSDGraphics::BullpenEnter(int controller) {
     g_feListMan->FadeStart(B.list, 0, 255, 0, 8, 8, nullptr, 0, 0);
   }
   // The detail panel.
-  for (int i = 0; i < 7; ++i) B.details[i] = osdw::Text("", 119, 234.0f - 17.0f * float(i), 0, 1, kPenBlue);
+  for (int i = 0; i < 7; ++i) B.details[i] = osdw::Text("", 119, 234.0f - 17.0f * float(i), 0, 1, osdw::kTextHeading);
   B.nameLine = osdw::Text("", 20, 250, 0, 1, 4);
   if (g_feMugMan != nullptr) {
     const float at[2] = {22, 138};
@@ -433,7 +429,7 @@ void OSDGraphics::BullpenEnter(int controller) {
   // The pitch lines stand between the face picture and the foot of the panel (60).
   for (int k = 0; k < 4; ++k) {
     const float y = 118.0f - 18.0f * float(k);
-    B.pitchNames[k] = osdw::Text("", 22, y, 0, 1, kPenWhite);
+    B.pitchNames[k] = osdw::Text("", 22, y, 0, 1, osdw::kTextPlain);
     if (g_feSliderMan != nullptr) {
       const float at[2] = {130, y + 2};
       B.pitchSliders[k] = g_feSliderMan->Create(at, 0, 100, 0, 0, 100, 25);
@@ -454,11 +450,11 @@ void OSDGraphics::BullpenEnter(int controller) {
       const float at[2] = {480, n == 0 ? 353.0f : 94.0f};
       S.slider = g_feSliderMan->Create(at, 0, 100, 0, 0, 120, 25);
     }
-    S.name = osdw::Text("", 455, faceY + 80, 2, 1, kPenWhite);
-    S.throwLabel = osdw::Text("Throw", 356, faceY + 50, 0, 1, kPenBlue);
-    S.hand = osdw::Text("", 455, faceY + 50, 2, 1, kPenWhite);
-    S.statusLabel = osdw::Text("Status", 356, faceY + 25, 0, 1, kPenBlue);
-    S.status = osdw::Text("", 455, faceY + 25, 2, 1, kPenWhite);
+    S.name = osdw::Text("", 455, faceY + 80, 2, 1, osdw::kTextPlain);
+    S.throwLabel = osdw::Text("Throw", 356, faceY + 50, 0, 1, osdw::kTextHeading);
+    S.hand = osdw::Text("", 455, faceY + 50, 2, 1, osdw::kTextPlain);
+    S.statusLabel = osdw::Text("Status", 356, faceY + 25, 0, 1, osdw::kTextHeading);
+    S.status = osdw::Text("", 455, faceY + 25, 2, 1, osdw::kTextPlain);
     if (g_feClumpMan != nullptr)
       for (int j = 0; j < 2; ++j) {
         S.objects[j] = g_feClumpMan->Add(20, 0, 342, faceY + 57 - 25 * float(j), 30, 1);

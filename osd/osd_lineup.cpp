@@ -36,9 +36,6 @@ constexpr int kEventDoubleSwitch = 80;
 constexpr int kGroups[3] = {1, 3, 2};
 constexpr const char* kPositions[10] = {"P", "C", "1B", "2B", "3B", "SS", "LF", "CF", "RF", "DH"};
 constexpr const char* kBats[3] = {"R", "L", "S"};
-// Light blue and near-white in place of the plain blue (1 and 2) and grey (0), which are too
-// dim on the screen's dark panels (the blue under 4.5:1, the grey's thin strokes about at it).
-constexpr int kBlueColour = 9, kLabelColour = 19;
 constexpr const char* kTitles[3] = {"BENCH PLAYERS", "RELIEF PITCHERS", "STARTING PITCHERS"};
 constexpr const char* kFocusTitles[3] = {"^b11^Bench Players^b12^", "^b11^Relief Pitchers^b12^",
                                          "^b11^Starting Pitchers^b12^"};
@@ -99,10 +96,10 @@ void CardStringsCreate(OsdLineup::Card& c, float dx) {
   c.name = osdw::Text("", 136 + dx, 55, 1, 1, 10, 40);
   // The card's labels are drawn near-white and its figures light blue: the plain grey and blue
   // are too dim on the dark panel.
-  c.labels[0] = osdw::Text("AVG.^m40^HR^m80^RBI", 94 + dx, 128, 0, 0, kLabelColour, 40);
-  c.labels[1] = osdw::Text("PWR^m40^SPD^m80^ARM^m120^FLD", 94 + dx, 92, 0, 0, kLabelColour, 40);
-  c.values[0] = osdw::Text("", 94 + dx, 116, 0, 0, kBlueColour, 40);
-  c.values[1] = osdw::Text("", 94 + dx, 80, 0, 0, kBlueColour, 40);
+  c.labels[0] = osdw::Text("AVG.^m40^HR^m80^RBI", 94 + dx, 128, 0, 0, osdw::kTextPlain, 40);
+  c.labels[1] = osdw::Text("PWR^m40^SPD^m80^ARM^m120^FLD", 94 + dx, 92, 0, 0, osdw::kTextPlain, 40);
+  c.values[0] = osdw::Text("", 94 + dx, 116, 0, 0, osdw::kTextHeading, 40);
+  c.values[1] = osdw::Text("", 94 + dx, 80, 0, 0, osdw::kTextHeading, 40);
   for (int s : {c.name, c.labels[0], c.labels[1], c.values[0], c.values[1]}) osdw::TextFadeIn(s, 8, 16);
 }
 
@@ -131,7 +128,7 @@ void OSDGraphics::LineupRowFormat(int row, char* out, int selected, int bench) {
     if (row >= 0 && row < OsdLineup::kIds) L.lineupIds[row] = player;
   } else {
     if (L.benchCount == 0) {
-      if (row >= 0 && row < 5) std::snprintf(out, 128, "^c%d^^m%d^%s", kBlueColour, 115, kEmptyRows[row]);
+      if (row >= 0 && row < 5) std::snprintf(out, 128, "^c%d^^m%d^%s", osdw::kTextHeading, 115, kEmptyRows[row]);
       return;
     }
     player = r != nullptr ? r->PlayerInGroup(OsdLineupGroup(L.selector), row) : -1;
@@ -143,7 +140,7 @@ void OSDGraphics::LineupRowFormat(int row, char* out, int selected, int bench) {
   if (p != nullptr) PlayerNameFormat(p, 0, 1, name, 180);
   // A plain row shows its position in light blue and the name near-white: the plain blue and
   // grey are too dim on the dark panel.
-  int a = kBlueColour, b = kLabelColour;
+  int a = osdw::kTextHeading, b = osdw::kTextPlain;
   if (selected) {
     a = b = 4;
   } else {
@@ -271,7 +268,7 @@ void OSDGraphics::LineupScreenEnter(int controller, int mode) {
       L.rules[i] = g_feBarMan->Create(0, 40, i == 0 ? 16 : 384, 150, 240, 2, 255);
       g_feBarMan->UntexturedSet(L.rules[i], 1);
     }
-  L.title = osdw::Text("SUBSTITUTIONS", 320, 371, 1, 2, kBlueColour, 40);
+  L.title = osdw::Text("SUBSTITUTIONS", 320, 371, 1, 2, osdw::kTextHeading, 40);
   L.orderTitle = osdw::Text("BATTING ORDER", 136, 337, 1, 2, kFeRodTextPlain, 40);
   L.benchTitle = osdw::Text(kTitles[0], 504, 337, 1, 2, kFeRodTextPlain, 40);
   if (g_feFontEngine != nullptr)

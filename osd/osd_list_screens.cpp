@@ -143,8 +143,8 @@ const char* const kControlCategories[7] = {"Defense Fielder Without Ball", "Defe
                                            "Offense Batter",               "Offense Batter (Baserunner)",
                                            "Offense Baserunner"};
 // The words after the button pictures are near-white, and so is the lines' own colour in
-// which the pictures are drawn: the plain colour 0 halves a picture's colours on this
-// renderer, and its sign then sinks into the dark panel.
+// which the pictures are drawn: a picture is drawn in its colours times the string's, so the
+// plain grey 0 shows it at half its own, and its sign then sinks into the dark panel.
 const char* const kControlLines[7][10] = {
     {"^b8^^m42^^c19^Movement", "^b5^^m42^^c19^Sprint", "^b3^^m42^^c19^Jump Catch", "^b0^^m42^^c19^Dive Catch",
      "^b2^^m42^^c19^Switch Player", "^b7^^m42^^c19^Auto Catch and Throw",
@@ -691,9 +691,9 @@ void OSDGraphics::MatchupHeaderShow() {
   }
   // "at " floats over the crowd between the two emblems with nothing behind it: the plain
   // grey melts into the stands, near-white reads.
-  M.at = Text("at ", 129, 136, 2, 2, 19, 25);
+  M.at = Text("at ", 129, 136, 2, 2, kTextPlain, 25);
   // The stadium's name on the black strip: near-white, where the plain grey reads too dim.
-  M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, 19, 25);
+  M.stadium = Text(OsdStadiumNameGet(W()->SettingGet(27)), 600, 20, 2, 2, kTextPlain, 25);
   TextFadeIn(M.at, 7, 0);
   TextFadeIn(M.stadium, 7, 0);
 }

@@ -23,9 +23,9 @@
 namespace {
 
 constexpr int kPerGameSet = 2, kHitChart = 21;
-// The cards' labels and values are drawn near-white (19) and light blue (9) rather than the
-// plain grey (0) and steel blue (1): those two sink into the dark cards.
-constexpr int kLabel = 19, kValue = 9;
+// The cards' labels and values are drawn near-white and light blue rather than the plain
+// grey (0) and steel blue (1): those two sink into the dark cards.
+constexpr int kLabel = osdw::kTextPlain, kValue = osdw::kTextHeading;
 
 OsdStatCards s_cards;
 

@@ -26,10 +26,10 @@ using namespace osdw;
 namespace {
 
 constexpr int kPitcherCam = 4;
-// The Guess Pitch legend's texts stand on its dark panel and blue band: near-white (19) in
-// place of the plain grey (0) and black (10), and POWER ON in a light red (53) in place of
-// the deep red (3), which the dark panel swallows.
-constexpr int kLegendText = 19, kPowerOn = 53;
+// The Guess Pitch legend's texts stand on its dark panel and blue band: near-white in place
+// of the plain grey (0) and black (10), and POWER ON in a light red (53) in place of the deep
+// red (3), which the dark panel swallows.
+constexpr int kLegendText = kTextPlain, kPowerOn = 53;
 constexpr uint32_t kR1 = 0x8, kR2 = 0x2, kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
 
 OsdPlayerStatus s_status;
@@ -130,22 +130,22 @@ void OSDGraphics::PlayerStatusShow(int side, int pitcher, int pitchoutAllowed) {
   char name[64] = "", line[160];
   if (p != nullptr) PlayerNameFormat(p, 0, 0, name, -1);
   std::snprintf(line, sizeof line, "%d^m%d^^c%d^^j%d^%s", p != nullptr ? p->b[PlayerRecord::kUniform] : 0,
-                side == 1 ? 25 : -25, 19, side == 1 ? 0 : 2, name);
+                side == 1 ? 25 : -25, kTextPlain, side == 1 ? 0 : 2, name);
   // Number and name stand on the band's blue, where the plain grey and black do not read:
   // both near-white.
-  P.strings[0] = Text(line, Off(side, S, 206), 234, 1, 1, 19);
+  P.strings[0] = Text(line, Off(side, S, 206), 234, 1, 1, kTextPlain);
   StringSlide(P.strings[0], Off(side, S, 206), Off(side, R, 206), 234);
   const char* pitches[4];
   for (int k = 0; k < 4; ++k) pitches[k] = FePitchShortName(p != nullptr ? p->b[PlayerRecord::kPitches + 4 * k] & 7 : 0);
   std::snprintf(line, sizeof line, "%s^m%d^%s^m%d^%s^m%d^%s", pitches[0], 37, pitches[1], 74, pitches[2], 111, pitches[3]);
   const float from = side == 1 ? S - 160 : S + 49, to = side == 1 ? R - 160 : R + 49;
-  P.strings[1] = Text(line, from, 209, 1, 0, 19);
+  P.strings[1] = Text(line, from, 209, 1, 0, kTextPlain);
   StringSlide(P.strings[1], from, to, 209);
   std::snprintf(line, sizeof line, "^b0^^m%d^^b2^^m%d^^b3^^m%d^^b1^", 37, 74, 111);
   P.strings[2] = Text(line, from, 181, 1, 1, 0);
   StringSlide(P.strings[2], from, to, 181);
   // The label is drawn near-white: the plain grey sinks into the dark panel.
-  P.strings[3] = Text("^b6^ Player Status", Off(side, R, 107), 151, 1, 0, 19);
+  P.strings[3] = Text("^b6^ Player Status", Off(side, R, 107), 151, 1, 0, kTextPlain);
   TextFadeIn(P.strings[3], 7, 7);
   P.shown = 1;
   panels.playerStatus = 1;
