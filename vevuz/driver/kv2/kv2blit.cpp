@@ -170,8 +170,7 @@ int32_t RwKv2RasterContextSet(void*, void* in, int32_t) {
 
 void RwKv2BlitBegin(int32_t k) {
   Kv2DeviceState& s = S();
-  plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
-  if (db) s.frameImage = db->draw[(s.frameParity & 1) ? 0 : 1][0].frame;
+  s.frameImage = RwKv2DrawFrameGet();
   if (!RwKv2GsPacketBegin(5)) return;
   if (k == RwRasterTypeCamera) {
     RwKv2DmaPacketReg(Kv2RegFrame1, s.frameImage & 0xFFFFFFFFull);

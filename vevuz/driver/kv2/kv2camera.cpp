@@ -27,17 +27,15 @@ bool FrameValue(const Kv2Target& t, uint64_t* frame) {
     *frame = ((tex0 & 0x3FFF) / 32) | ((tex0 >> 14) & 0x3F) << 16 | ((tex0 >> 20) & 0x3F) << 24;
     return true;
   }
-  const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
-  *frame = db->draw[(S().frameParity & 1) ? 0 : 1][0].frame;
+  *frame = RwKv2DrawFrameGet();
   return true;
 }
 
 }  // namespace
 
-uint32_t RwKv2DrawPageGet() {
-  const plat::GsDoubleBuffer* db = RwKv2DoubleBufferGet();
-  return uint32_t(db->draw[(S().frameParity & 1) ? 0 : 1][0].frame & 0x1FF);
-}
+uint64_t RwKv2DrawFrameGet() { return RwKv2DoubleBufferGet()->draw[(S().frameParity & 1) ? 0 : 1][0].frame; }
+
+uint32_t RwKv2DrawPageGet() { return uint32_t(RwKv2DrawFrameGet() & 0x1FF); }
 
 namespace {
 

@@ -150,7 +150,9 @@ struct Kv2DeviceState {
 Kv2DeviceState* RwKv2DeviceStateGet();
 // The library's double-buffer record the device set up at start.
 plat::GsDoubleBuffer* RwKv2DoubleBufferGet();
-// The frame-buffer page the frame now being built draws into (the one its flip will show).
+// The frame register of the screen buffer the frame now being built draws into (the one its
+// flip will show), and that buffer's page.
+uint64_t RwKv2DrawFrameGet();
 uint32_t RwKv2DrawPageGet();
 
 // ---- the device ---------------------------------------------------------------------------
