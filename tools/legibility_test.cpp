@@ -239,7 +239,9 @@ TEST(Legibility, StringsCutByTheirPanelOutsideItOrOverlapping) {
     const auto r = legibility::Measure(drawn, plates, {line});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].cut, !blackRuns);
-    if (blackRuns) EXPECT_GE(r[0].ratio, 4.5);
+    if (blackRuns) {
+      EXPECT_GE(r[0].ratio, 4.5);
+    }
   }
 
   Picture without = Filled(24, 24, 32);
