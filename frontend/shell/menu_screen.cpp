@@ -22,8 +22,8 @@ constexpr int kItemColour = 19;
 // A greyed item: the items' white at part strength on an opaque dark plate of its own, in
 // front of the panel (50) and behind the words (45).
 constexpr int kGreyedColour = kItemColour, kGreyedPlateDepth = 47;
-// Its strength: 170 of 255 rather than the overlay's 150, at which the strokes of the small
-// letters, blended at their edges, fall to about 4.2 against the plate.
+// Its strength: 170 of 255; at 150 the strokes of the small letters, blended at their edges,
+// fell to about 4.2 against the plate.
 constexpr int kGreyedAlpha = 170;
 // The title rod's bar lets a quarter of the ball park through, and an item over the
 // scoreboard's edge or its lights stood on two grounds: an opaque box (as shade kind 2 gives)

@@ -26,8 +26,9 @@ constexpr float kBoxX[2] = {95, 435}, kCaptionX[2] = {-10, 435};
 const char* const kCentreLabels[11] = {"W",  "L",  "AVG", "HR", "RBI", "SLUG", "SB", "ERA",
                                        "Skill Level", "Batting Cursor", "Login User"};
 float ValueStep() { return static_cast<float>(FeFontEngine::FontHeightGet(0) + 2); }
-// The page's boxes and plates are opaque: through translucent bodies the sky, the stands and
-// the scoreboard make a light and a dark half behind one value or heading.
+// The division name's plate made opaque (the shared boxes and heading plates already are):
+// here it stands across the rod's light bar, which through the usual body gave the name a
+// light and a dark half.
 void Opaque(int32_t box) {
   if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
 }
@@ -67,7 +68,7 @@ void QstartScreen::Build(int s) {
   d.caption = BoxIn(285, 40, kCaptionX[s], 155, 15, 0);
   d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 2, 30, &d.labelPlate);
   d.division = DivisionNameIn("", x, 318, 30, &d.divisionPlate);
-  for (int32_t b : {d.box, d.caption, d.labelPlate, d.divisionPlate}) Opaque(b);
+  Opaque(d.divisionPlate);
   d.logo = LogoIn(d.club, x, 260, 0.7f, 30);
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep())
@@ -122,7 +123,6 @@ void QstartScreen::Enter() {
   Build(0);
   Build(1);
   centreBox = BoxIn(190, 270, 260, 60, 15, 0);
-  Opaque(centreBox);
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep()) labels[i] = TextIn(kCentreLabels[i], 355, y, 1, 0, kPanelLabelColour, 30);
   y -= 18;
