@@ -23,7 +23,7 @@ constexpr int kSoundClose = 8;
 constexpr int kSoundOpen = 17;
 constexpr int kLegendPause = 29, kLegendEnd = 125;
 constexpr float kLabelRight = 246.0f;
-constexpr int kOpaque = 2;
+constexpr int kOpaque = kFeBoxOpaque;
 
 struct Item {
   const char* label;

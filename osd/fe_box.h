@@ -69,6 +69,11 @@ struct FeBox {
   void Draw(float px, float py, Texture* texture);
 };
 
+// Shade kinds of a box's body (FeBox::Init): the usual dark body that lets a quarter of what
+// stands behind through, and an opaque one, for a box over the moving park whose words must
+// stand on even ground.
+constexpr int kFeBoxSeeThrough = 0, kFeBoxOpaque = 2;
+
 class FeBoxMan {
  public:
   static constexpr int kBoxes = 30;

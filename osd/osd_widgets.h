@@ -79,10 +79,11 @@ inline void ClumpTurn(int c, float x, float y, float z) {
   if (g_feClumpMan != nullptr) g_feClumpMan->AnglesSet(c, x, y, z);
 }
 
-// A framed dark box (rounded, outlined) with its corner at (x, y), fading in over `length`.
-inline int BoxIn(int w, int h, float x, float y, int depth, int length) {
+// A framed dark box (rounded, outlined) with its corner at (x, y), fading in over `length`;
+// its body see-through unless an opaque one is asked for (kFeBoxOpaque).
+inline int BoxIn(int w, int h, float x, float y, int depth, int length, int shadeKind = kFeBoxSeeThrough) {
   if (g_feBoxMan == nullptr) return -1;
-  const int b = g_feBoxMan->Create(w, h, 0, 1, 0, depth);
+  const int b = g_feBoxMan->Create(w, h, 0, 1, shadeKind, depth);
   if (b >= 0) {
     g_feBoxMan->CornerSet(b, x, y);
     g_feBoxMan->FadeStart(b, 0, 255, 0, length, 0, nullptr, 0, 0);

@@ -217,16 +217,14 @@ void MemsaveScreen::Enter() {
     g_feFontEngine->StringFadeStart(titleText, 0, 255, 15, 0, 0, nullptr, 0, 0);
     const int w = int(g_feFontEngine->TextWidthGet(SaveTitle(type), 2)) + 64;
     if (titleBox < 0) {
-      titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15);
       // Opaque as the frame: the title box stands before the scoreboard's lights.
-      if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(titleBox) : nullptr) b->shade = 255.0f;
+      titleBox = osdw::BoxIn(w, kTitleBoxHeight, 340.0f - float(w / 2), kTitleY - 8, kBoxDepth, 15, kFeBoxOpaque);
     }
   }
   if (frameBox < 0) {
-    frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15);
     // An opaque body: through a translucent one the scoreboard and the stands darken part of
     // a row's backdrop and leave the rest light.
-    if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(frameBox) : nullptr) b->shade = 255.0f;
+    frameBox = osdw::BoxIn(kFrameW, kFrameH, kFrameX, kFrameY, kBoxDepth, 15, kFeBoxOpaque);
   }
   checkStep = purgeStep = browserStep = formatStep = 0;
   pendingFailure = 0;

@@ -53,12 +53,7 @@ constexpr int kPanelBoxW = 180, kPanelBoxH = 40;
 // The pages' frames and panel boxes have opaque bodies (as shade kind 2 gives): through the
 // usual one a quarter of the ball park shows, and the scoreboard's lights behind the rows and
 // headers left their ends on no even ground.
-constexpr int kOpaque = 2;
-int32_t FrameIn(int w, int h, float x, float y) {
-  const int32_t box = osdw::BoxIn(w, h, x, y, 110, 15);
-  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
-  return box;
-}
+int32_t FrameIn(int w, int h, float x, float y) { return osdw::BoxIn(w, h, x, y, 110, 15, kFeBoxOpaque); }
 
 // Counts frames down and then takes the next state: the screens' 45-frame waits.
 bool Waited(int32_t& counter) { return --counter < 0; }
@@ -191,7 +186,7 @@ int UserCreateScreen::Update() {
           g_feFontEngine->StringMoveStart(panels[p], 30, 0, nullptr, 0, 0, left ? -100.0f : 740.0f, y, x, y);
         // The panel's box slides in with its text from the same edge.
         if (g_feBoxMan != nullptr && panelBoxes[p] < 0) {
-          panelBoxes[p] = g_feBoxMan->Create(kPanelBoxW, kPanelBoxH, 0, 1, kOpaque, 110);
+          panelBoxes[p] = g_feBoxMan->Create(kPanelBoxW, kPanelBoxH, 0, 1, kFeBoxOpaque, 110);
           if (panelBoxes[p] >= 0)
             g_feBoxMan->GrowStart(panelBoxes[p], left ? 0 : 1, 30, 0, nullptr, 0, 0, x - kPanelBoxW / 2, y - 12);
         }

@@ -36,7 +36,7 @@ constexpr int kPlain = kFeRodTextPlain;
 constexpr float kRodY = 364, kRodDepth = 112;
 // The draft's panels are opaque: through a translucent body the stands and the scoreboard
 // make uneven ground, on which the rows' points and colons read under 4.5.
-constexpr int kPanelShade = 2;
+constexpr int kPanelShade = kFeBoxOpaque;
 
 const char* ClubName(int club) {
   const TeamRecord* t = TeamTable_Get(club);

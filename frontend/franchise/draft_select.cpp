@@ -127,7 +127,7 @@ void DraftSelTeamScreen::PanelsBuild() {
     const float x = u == 0 ? 170.0f : 470.0f;
     // Each user's column on a dark panel: its rows stand over the stands and the grass.
     // Opaque: the timer's and points' stops and colons read under 4.5 on a translucent body.
-    panels_[u] = FranchisePanel(x - 135, 95, 270, 280, kFade, 2);
+    panels_[u] = FranchisePanel(x - 135, 95, 270, 280, kFade, kFeBoxOpaque);
     headings_[u] = osdw::Text(u == 0 ? "USER 1" : "USER 2", x, 350, 1, 1, kFranchiseLabelColour, 100);
     for (int r = 0; r < 4; ++r) texts_[u][r] = osdw::Text(" ", x, 185.0f - 25.0f * r, 1, 0, kFranchiseTextColour, 100);
     logos_[u] = osdw::Clump(club[u], x, 265, 100, 1.0f);

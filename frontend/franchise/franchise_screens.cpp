@@ -256,8 +256,8 @@ int FranchiseTselScreen::Update() {
       texts_[6] = osdw::Text("^m20^NAME^m160^^j1^POS^m220^^j1^RANK", 350, 334, 0, 0, kFranchiseLabelColour, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
-      panels_[0] = FranchisePanel(40, 80, 260, 250, kFade, 2);
-      panels_[1] = FranchisePanel(320, 90, 300, 290, kFade, 2);
+      panels_[0] = FranchisePanel(40, 80, 260, 250, kFade, kFeBoxOpaque);
+      panels_[1] = FranchisePanel(320, 90, 300, 290, kFade, kFeBoxOpaque);
       if (g_feListMan) {
         list_ = g_feListMan->Create(kSquadRows, kSquadRows, 0, 0, 100, &squadScroll, 0, 280, 3, 330, 314);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);
@@ -428,8 +428,8 @@ int FranchisePoolScreen::Update() {
       texts_[2] = osdw::Text(" ", 60, 335, 0, 0, kFranchiseTextColour, 100);
       texts_[3] = osdw::Text(" ", 360, 335, 0, 0, kFranchiseTextColour, 100);
       // The panels reach above the titles: the sky behind them can be as light as the text.
-      panels_[0] = FranchisePanel(40, 140, 280, 248, kFade, 2);
-      panels_[1] = FranchisePanel(330, 140, 280, 248, kFade, 2);
+      panels_[0] = FranchisePanel(40, 140, 280, 248, kFade, kFeBoxOpaque);
+      panels_[1] = FranchisePanel(330, 140, 280, 248, kFade, kFeBoxOpaque);
       if (g_feListMan) {
         lists_[0] =
             g_feListMan->Create(t ? RosterRowCount(t->roster) : 0, 9, 0, 0, 100, &teamScroll, 1, 260, 3, 50, 310);
@@ -564,8 +564,8 @@ int FranchiseInfoScreen::Update() {
       texts_[5] = osdw::Text("ROSTER", 470, 355, 1, 1, kFranchiseLabelColour, 100);
       logo_ = osdw::Clump(ClubModel(club), 170, 290, 100, 1.0f);
       FranchiseLogoSpin(logo_);
-      panels_[0] = FranchisePanel(40, 90, 260, 168, kFade, 2);
-      panels_[1] = FranchisePanel(320, 150, 300, 238, kFade, 2);
+      panels_[0] = FranchisePanel(40, 90, 260, 168, kFade, kFeBoxOpaque);
+      panels_[1] = FranchisePanel(320, 150, 300, 238, kFade, kFeBoxOpaque);
       if (g_feListMan) {
         list_ = g_feListMan->Create(0, 10, 0, 0, 100, &rosterScroll, 3, 280, 3, 330, 330);
         g_feListMan->FadeStart(list_, 0, 255, 1, kFade, 0, nullptr, 0, 0);

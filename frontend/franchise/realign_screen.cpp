@@ -28,13 +28,9 @@ constexpr int kFade = 15, kClubs = 30;
 // hangs behind the division list down to the available list's panel's foot.
 constexpr float kRodY = 352, kRodDepth = 112, kBarHeight = 186;
 
-// The league view's panel and the title's plate are given an opaque body (as shade kind 2
-// gives): through the usual one, a quarter of the ball park shows, and the scoreboard's lights
-// and the foul pole behind the division titles and clubs left them on no even ground.
-void OpaqueBody(int box) {
-  if (g_feBoxMan == nullptr || box < 0) return;
-  if (FeBox* b = g_feBoxMan->Get(box)) b->shade = 255.0f;
-}
+// The league view's panel and the title's plate have an opaque body: through the usual one, a
+// quarter of the ball park shows, and the scoreboard's lights and the foul pole behind the
+// division titles and clubs left them on no even ground.
 const char* const kDivisionWords[3] = {"EAST", "CENTRAL", "WEST"};
 
 RealignScreen* s_shown = nullptr;
@@ -193,11 +189,9 @@ void RealignScreen::LeagueViewBuild() {
   texts_[0] = osdw::Text(text, 320, 360, 1, 1, 0, 100);
   if (g_feFontEngine != nullptr) {
     const float w = g_feFontEngine->TextWidthGet(text, 1) + 20;
-    titlePlate_ = osdw::BoxIn(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 320 - w / 2, 358, 106, kFade);
-    OpaqueBody(titlePlate_);
+    titlePlate_ = osdw::BoxIn(static_cast<int>(w), FeFontEngine::FontHeightGet(1) + 6, 320 - w / 2, 358, 106, kFade, kFeBoxOpaque);
   }
-  panel_ = FranchisePanel(10, 180, 620, 160, kFade);
-  OpaqueBody(panel_);
+  panel_ = FranchisePanel(10, 180, 620, 160, kFade, kFeBoxOpaque);
   ScrollStrings* const sources[3] = {&eastScroll, &centralScroll, &westScroll};
   for (int d = 0; d < 3; ++d) {
     std::snprintf(text, sizeof text, "%s %s", american ? "AL" : "NL", kDivisionWords[d]);

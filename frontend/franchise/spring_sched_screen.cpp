@@ -115,7 +115,7 @@ void SpschedScreen::Build() {
     // The scale's box 10 pixels wider than its labels' "Star" needs, and 6 taller downwards.
     const int size[5][2] = {{460, 160}, {450, 42}, {130, 90}, {130, 90}, {100, 30}};
     // Solid bodies: the stands' edge and the scoreboard showed through a see-through one.
-    constexpr int kSolid = 2;
+    constexpr int kSolid = kFeBoxOpaque;
     for (int i = 0; i < 5; ++i) {
       boxes[i] = g_feBoxMan->Create(size[i][0], size[i][1], 0, 1, kSolid, kDepth + 10);
       g_feBoxMan->CornerSet(boxes[i], kBoxAt[i][0], kBoxAt[i][1]);

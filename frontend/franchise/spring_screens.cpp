@@ -280,7 +280,7 @@ void SprnstatScreen::Build() {
     // The scale's box reaches 6 pixels below its corner at y 50 and 10 pixels past "Star",
     // where its lower line (at y 50 too) touched its outline; the two panels reach up under
     // the rods, clear of the lists' first rows, which touched their top edges.
-    constexpr int kSolid = 2;
+    constexpr int kSolid = kFeBoxOpaque;
     box = g_feBoxMan->Create(450, 42, 0, 1, kSolid, kDepth + 10);
     g_feBoxMan->CornerSet(box, 124, 44);
     panels[0] = g_feBoxMan->Create(270, 183, 0, 1, kSolid, kDepth + 10);

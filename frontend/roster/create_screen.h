@@ -9,6 +9,7 @@
 
 #include "frontend/roster/created_player.h"
 #include "frontend/shell/fe_base_screen.h"
+#include "osd/fe_box.h"
 #include "osd/scroll_strings.h"
 
 class FeKeyboard;
@@ -35,7 +36,7 @@ class CreateScreen : public FeBaseScreen {
   // x 0). At 350 its last letters stood past the rod, over the scoreboard.
   static constexpr float kTitleEnd = 316;
   // The box kind of the pages' panels: solid, nothing of the park showing through.
-  static constexpr int kSolidBody = 2;
+  static constexpr int kSolidBody = kFeBoxOpaque;
 
   CreateScreen();
 

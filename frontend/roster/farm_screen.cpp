@@ -121,7 +121,7 @@ int MinorScreen::Update() {
         // Their bodies solid: through a see-through body the scoreboard and the stands showed
         // in bands behind the rows.
         const float at[2][2] = {{52, 44}, {402, 178}}, size[2][2] = {{226, 316}, {240, 182}};
-        constexpr int kSolidBody = 2;
+        constexpr int kSolidBody = kFeBoxOpaque;
         for (int i = 0; i < 2; ++i) {
           backing[i] = g_feBoxMan->Create(int32_t(size[i][0]), int32_t(size[i][1]), 0, 1, kSolidBody, 110);
           g_feBoxMan->CornerSet(backing[i], at[i][0], at[i][1]);

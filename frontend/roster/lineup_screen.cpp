@@ -54,7 +54,7 @@ constexpr int kLabel = 9, kPlain = kFeRodTextPlain;
 // The boxes' bodies are drawn solid: a see-through body let the sky, the scoreboard and the
 // stands show behind the rows in bands of light and dark, and the rows over the light bands
 // read dim.
-constexpr int kSolidBody = 2;
+constexpr int kSolidBody = kFeBoxOpaque;
 
 void LineFormat(char* out, const char* label, const char* value) {
   std::snprintf(out, 96, "^c%d^%s^m90^^j2^^c%d^%s", kLabel, label, kPlain, value);

@@ -33,7 +33,7 @@ int RosterPicture(int player) {
 void RosterPlayerPanel::Build(int fadeFrames) {
   if (g_feBoxMan) {
     // A solid body: the park behind a see-through one showed through under the lines.
-    constexpr int kSolidBody = 2;
+    constexpr int kSolidBody = kFeBoxOpaque;
     box = g_feBoxMan->Create(int32_t(RosterPlayerPanel::kBoxWidth), 240, 0, 1, kSolidBody, int32_t(kDepth + 10));
     g_feBoxMan->CornerSet(box, kLeft, kBottom);
     g_feBoxMan->FadeStart(box, 0, 255, 0, fadeFrames, 0, nullptr, 0, 0);

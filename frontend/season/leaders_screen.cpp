@@ -44,9 +44,6 @@ constexpr int kFrameDepth = 125;
 // where the bar's corners round off below the last row.
 constexpr int kRowsBackingDepth = 124, kRowsBackingColour = 14;
 constexpr float kRowsBackingInset = 3, kRowsBackingFoot = 20;
-void OpaqueBody(int32_t box) {
-  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
-}
 
 const char* const kLeagueNames[3] = {"AMERICAN LEAGUE", "NATIONAL LEAGUE", "MAJOR LEAGUE"};
 const int kLeagueModels[3] = {30, 31, 62};
@@ -256,8 +253,7 @@ int LeaderScreen::Update() {
         g_feRodMan->PanelSet(listRod, 0, 1, 15, 0, nullptr, 0, kTitleBar[0], kTitleBar[1], kTitleBar[2], 0, 0);
         g_feRodMan->PanelSet(listRod, 1, 1, 15, 0, nullptr, 0, kRowsBar[0], kRowsBar[1], kRowsBar[2], 1, 1);
       }
-      frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15);
-      OpaqueBody(frame);
+      frame = osdw::BoxIn(int(kFrame[2]), int(kFrame[3]), kFrame[0], kFrame[1], kFrameDepth, 15, kFeBoxOpaque);
       if (g_feRodMan != nullptr && listRod >= 0 && g_feBarMan != nullptr) {
         // The hanging bar runs from its height below the slab's foot (the rod's anchor) to 18
         // above it.

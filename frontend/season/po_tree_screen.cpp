@@ -33,7 +33,7 @@ namespace {
 // The bracket's boxes have opaque bodies (shade kind 2): through the usual one a quarter of the
 // ball park shows, and a foul pole or the stands' edge behind a club's name left it on no even
 // ground.
-constexpr int kOpaqueBody = 2;
+constexpr int kOpaqueBody = kFeBoxOpaque;
 
 constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kSimButton = 0x20, kScoresButton = 0x80;
 constexpr uint32_t kRight = 0x2000, kLeft = 0x8000;

@@ -225,7 +225,7 @@ void SchedScreen::Enter() {
     // Every box of the page has an opaque body (shade kind 2): through the usual one a quarter
     // of the ball park shows, and the scoreboard's lights and the crowd behind the records and
     // the pitchers' lines left them on no even ground.
-    constexpr int kOpaque = 2;
+    constexpr int kOpaque = kFeBoxOpaque;
     // The frame behind the day list, from below its last row to above its header.
     if (frame < 0) frame = b->Create(568, 204, 0, 1, kOpaque, 110);
     if (frame >= 0) {

@@ -26,12 +26,6 @@ constexpr float kBoxX[2] = {95, 435}, kCaptionX[2] = {-10, 435};
 const char* const kCentreLabels[11] = {"W",  "L",  "AVG", "HR", "RBI", "SLUG", "SB", "ERA",
                                        "Skill Level", "Batting Cursor", "Login User"};
 float ValueStep() { return static_cast<float>(FeFontEngine::FontHeightGet(0) + 2); }
-// The division name's plate made opaque (the shared boxes and heading plates already are):
-// here it stands across the rod's light bar, which through the usual body gave the name a
-// light and a dark half.
-void Opaque(int32_t box) {
-  if (FeBox* b = g_feBoxMan != nullptr ? g_feBoxMan->Get(box) : nullptr) b->shade = 255.0f;
-}
 }  // namespace
 
 QstartScreen::QstartScreen() {
@@ -67,8 +61,10 @@ void QstartScreen::Build(int s) {
   d.box = BoxIn(180, 290, kBoxX[s], 50, 15, 15);
   d.caption = BoxIn(285, 40, kCaptionX[s], 155, 15, 0);
   d.label = SideHeadingIn(s == 0 ? "AWAY" : "HOME", x, 350, 2, 30, &d.labelPlate);
-  d.division = DivisionNameIn("", x, 318, 30, &d.divisionPlate);
-  Opaque(d.divisionPlate);
+  // The division name's plate opaque too (the shared boxes and heading plates already are):
+  // here it stands across the rod's light bar, which through the usual body gave the name a
+  // light and a dark half.
+  d.division = DivisionNameIn("", x, 318, 30, &d.divisionPlate, kFeBoxOpaque);
   d.logo = LogoIn(d.club, x, 260, 0.7f, 30);
   float y = 290;
   for (int i = 0; i < 8; ++i, y -= ValueStep())

@@ -41,7 +41,7 @@ namespace {
 // of the ball park through shows the crowd and the scoreboard's lights behind their words,
 // which then read on no even ground. The division name's plate keeps the usual body (196):
 // the name's drop shadow would show on an opaque black one as a dark fringe.
-constexpr int kOpaque = 2, kSeeThrough = 0;
+constexpr int kOpaque = kFeBoxOpaque;
 
 int32_t BoxAt(int w, int h, float x, float y, int length, int delay, int depth, int shade = kOpaque) {
   if (g_feBoxMan == nullptr) return -1;
@@ -73,14 +73,14 @@ int32_t SideHeadingIn(const char* text, float x, float y, int font, int delay, i
   return s;
 }
 
-int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate) {
+int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate, int shadeKind) {
   const int32_t s = TextAt(text, x, y, 1, 2, kDivisionColour, delay, kFrontPlateDepth - 5);
   *plate = -1;
   if (s < 0 || g_feFontEngine == nullptr) return s;
   g_feFontEngine->StringShadowSet(s, 1);
   float widest = 0;
   for (const char* name : DivisionNames) widest = std::max(widest, g_feFontEngine->TextWidthGet(name, 2));
-  *plate = PlateIn(widest, x, y, 2, delay, kFrontPlateDepth, kSeeThrough);
+  *plate = PlateIn(widest, x, y, 2, delay, kFrontPlateDepth, shadeKind);
   return s;
 }
 

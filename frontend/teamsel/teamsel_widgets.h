@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "osd/fe_box.h"
 #include "osd/scroll_strings.h"
 
 namespace teamsel {
@@ -37,10 +38,11 @@ constexpr int kDivisionColour = 19;
 // size, over the name: the name stands on a dark plate of its own (`plate`) in front of the
 // logo (the logo at depth 40, the plate at `kFrontPlateDepth`, the name in front of it), as
 // wide as the widest division name, fading in with it (on the quick start, whose logos sit
-// closer, a highlighted logo's top edge passes under it). Take both down together.
+// closer, a highlighted logo's top edge passes under it). Take both down together. The plate's
+// body is see-through unless `shadeKind` asks for an opaque one.
 constexpr int kFrontPlateDepth = 30;
 constexpr float kLogoDepth = 40;
-int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate);
+int32_t DivisionNameIn(const char* text, float x, float y, int delay, int32_t* plate, int shadeKind = kFeBoxSeeThrough);
 // The texts written in the panels' boxes (controller, level, login, the statistics' figures,
 // "VS", the lengths) and the labels beside them. The boxes' body is opaque and dark, and a
 // box's outline may cross a line: grey and the dark blue of labels read under 3 there, the
