@@ -157,11 +157,6 @@ void ContestOptions::DerbyOptionSliders(int mode) {
       const int value = settings[kOptionRows[kFirstVolume + k].byte];
       sliders[k] = g_feSliderMan != nullptr ? g_feSliderMan->Create(at, 0, 100, value, 0, 110, 40) : -1;
       if (g_feSliderMan != nullptr) {
-        // The value stands on its bar's dark red: near-white reads there, the grey it is
-        // made with does not.
-        const int figures = sliders[k] >= 0 ? g_feSliderMan->sliders[sliders[k]].valueString : -1;
-        if (g_feFontEngine != nullptr && g_feFontEngine->Live(figures))
-          g_feFontEngine->StringColorCodeSet(figures, kFeRodTextPlain);
         g_feSliderMan->AlphaSet(sliders[k], 0, 0, 0, 0);
         g_feSliderMan->FadeStart(sliders[k], 0, 255, 8, 16, nullptr, 0, 0);
       }
