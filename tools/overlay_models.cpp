@@ -474,7 +474,9 @@ RpClumpObj* KeyboardFrame() {
   Mesh m;
   // Its foot a few pixels under the digits row, clear of the button bar's legend below.
   Rect(m, k, FeKeyboard::kFrameLeft, FeKeyboard::kFrameBottom, FeKeyboard::kFrameRight, FeKeyboard::kFrameTop, 0);
-  Rect(m, k, -185, -15, 185, 100, 1, -0.01f);
+  // The face, 3 pixels inside the rim.
+  Rect(m, k, FeKeyboard::kFrameLeft + 3, FeKeyboard::kFrameBottom + 3, FeKeyboard::kFrameRight - 3,
+       FeKeyboard::kFrameTop - 3, 1, -0.01f);
   Rect(m, k, -174, 66, 174, 96, 2, -0.02f);
   Rect(m, k, -174, 62, 174, 64, 0, -0.02f);
   return Flat(m, {kGold, kPanel, kPanelDark});
