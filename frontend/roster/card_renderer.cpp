@@ -10,6 +10,7 @@
 #include "core/team_record.h"
 #include "frontend/roster/card_rows.h"
 #include "frontend/roster/player_panel.h"
+#include "frontend/season/player_ratings.h"
 #include "frontend/season/team_tables.h"
 #include "frontend/shell/fe_pads.h"
 #include "osd/fe_clump_man.h"
@@ -253,14 +254,12 @@ void FeCardRenderer::PageFill(int player_, int club_, int page_) {
     fe->StringTextSet(name, text);
   }
   if (page == kCardFront && p) {
-    const char* hands[3] = {"R", "L", "S"};
-    const int throws = p->b[PlayerRecord::kThrows], bats = p->b[PlayerRecord::kBats];
-    const int height = p->b[40], weight = (p->b[38] | p->b[39] << 8) + 100;
+    // The biography's own texts, short forms: the card says what every other page says.
     char values[4][24];
-    std::snprintf(values[0], 24, "%s", throws == 1 ? "L" : "R");
-    std::snprintf(values[1], 24, "%s", bats >= 0 && bats < 3 ? hands[bats] : "R");
-    std::snprintf(values[2], 24, "%d' %d''", height / 12, height % 12);
-    std::snprintf(values[3], 24, "%d lbs", weight);
+    std::snprintf(values[0], 24, "%s", PlayerThrowsText(player, 0));
+    std::snprintf(values[1], 24, "%s", PlayerBatsText(player, 0));
+    PlayerHeightText(player, values[2]);
+    PlayerWeightText(player, values[3]);
     const char* labels[4] = {"Throw :", "Bat :", "Ht :", "Wt :"};
     for (int i = 0; fe && i < 4; ++i) {
       std::snprintf(text, sizeof text, "^j0^%s^m100^^j2^%s", labels[i], values[i]);

@@ -5,24 +5,27 @@
 #include "core/league_data.h"
 #include "core/player_record.h"
 #include "core/team_record.h"
+#include "frontend/season/player_ratings.h"
 #include "osd/fe_format.h"
 
 namespace {
 
 constexpr int kFirstYear = 2003;
 
-void Average(int hits, int atBats, char* out) {
-  if (atBats != 0 && hits == atBats) {
+// The season line's own average and earned-run average, as the card prints them.
+void Average(CareerYear* line, char* out) {
+  const float average = SeasonLine::AverageGet(line, 0);
+  if (average == 1.0f) {
     std::snprintf(out, 16, "1.000");
     return;
   }
-  std::snprintf(out, 16, "%0.3f", atBats == 0 ? 0.0 : double(hits) / double(atBats));
+  std::snprintf(out, 16, "%0.3f", double(average));
   FeLeadingZeroStrip(out);
 }
 
-void Era(int earnedRuns, int outs, char* out) {
-  const double era = outs == 0 ? (earnedRuns != 0 ? 27.0 : 0.0) : 27.0 * earnedRuns / outs;
-  std::snprintf(out, 16, era < 10.0 ? "%1.2f" : "%2.2f", era);
+void Era(CareerYear* line, char* out) {
+  const float era = SeasonLine::EraGet(line, 0);
+  std::snprintf(out, 16, era < 10.0f ? "%1.2f" : "%2.2f", double(era));
 }
 
 }  // namespace
@@ -48,13 +51,13 @@ void CardSeasonRowFormat(int player, int row, int seasonCount, char* out, int co
       std::snprintf(a, sizeof a, "%d", CareerYear::PitchingAdd(y, 0, 0));
       std::snprintf(b, sizeof b, "%d", CareerYear::PitchingAdd(y, 1, 0));
       std::snprintf(c, sizeof c, "%d", CareerYear::PitchingAdd(y, 2, 0));
-      Era(CareerYear::PitchingAdd(y, 3, 0), CareerYear::PitchingAdd(y, 4, 0), d);
+      Era(y, d);
     } else {
       const int atBats = CareerYear::BattingAdd(y, 0, 0);
       std::snprintf(a, sizeof a, "%d", atBats);
       std::snprintf(b, sizeof b, "%d", CareerYear::BattingAdd(y, 2, 0));
       std::snprintf(c, sizeof c, "%d", CareerYear::BattingAdd(y, 3, 0));
-      Average(CareerYear::BattingAdd(y, 1, 0), atBats, d);
+      Average(y, d);
     }
     std::snprintf(line, sizeof line, "%d^m90^^j1^%s^m140^^j1^%s^m190^^j1^%s^m240^^j1^%s", year, a, b, c, d);
   }

@@ -189,6 +189,22 @@ TEST_F(CardPage, PagesWriteTheirTexts) {
   c.Open(batter, 14, 0);
   EXPECT_EQ(Text(c.league), "NATIONAL LEAGUE");
   EXPECT_NE(Text(c.front[4]).find("AVG"), std::string::npos);
+  // The front's biography lines say what the player's record says, short forms.
+  struct Bio {
+    int throws, bats, inches, stored;
+    const char* lines[4];
+  } bios[] = {{1, 2, 74, 95, {"L", "S", "6' 2''", "195 lbs"}}, {0, 1, 71, 120, {"R", "L", "5' 11''", "220 lbs"}}};
+  for (const Bio& b : bios) {
+    PlayerRecord* p = LowMem_Player(batter);
+    p->AttrSet(PlayerRecord::kThrows, b.throws);
+    p->AttrSet(PlayerRecord::kBats, b.bats);
+    p->AttrSet(40, b.inches);
+    p->Int16Set(38, b.stored);
+    c.PageFill(batter, 14, 0);
+    const char* labels[4] = {"Throw :", "Bat :", "Ht :", "Wt :"};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(Text(c.front[i]), std::string(labels[i]) + "|" + b.lines[i]) << b.inches;
+  }
   EXPECT_EQ(lists_->Get(c.seasonList)->rows, 3) << "at least three season rows";
   // The back pages' statistics rows start below the club emblem, which spins at y 285
   // there (a badge about 50 pixels high).

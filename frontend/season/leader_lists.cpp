@@ -35,11 +35,12 @@ bool NameBefore(const LeaderPair& x, const LeaderPair& y) {
 
 }  // namespace
 
-bool LeaderValueBefore(const LeaderPair& a, const LeaderPair& b) { return a.value > b.value; }
-
 int LeaderValueCompare(const LeaderPair& a, const LeaderPair& b) {
   return a.value > b.value ? -1 : (a.value < b.value ? 1 : 0);
 }
+
+// Every leader list sorts by the one comparison, so all of them agree on who leads.
+bool LeaderValueBefore(const LeaderPair& a, const LeaderPair& b) { return LeaderValueCompare(a, b) < 0; }
 
 int ClubNameCompare(int a, int b) {
   const TeamRecord* ta = TeamTable_Get(a);
