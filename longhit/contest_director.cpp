@@ -38,7 +38,7 @@ void ContestDirector::Bind(CManagerTest* managerArg, ContestWorld* worldArg, Con
   state = previous = 0;
   timer = duration = 0.0f;
   currentPlayer = -1;
-  playOverSent = triggersInstalled = followFlag = 0;
+  playOverSent = triggersInstalled = 0;
   catcherAlpha = kCatcherAlphaA;
   panel = ContestBatterPanel{};
   meter = ContestDistanceMeter{};
@@ -179,7 +179,6 @@ void ContestDirector::Enter(int s) {
       UmpireAlphaSet(255.0f);
       stage->IdleAllowedSet(1);
       playOverSent = 0;
-      followFlag = 0;
       stage->CameraFollowSet(0);
       const int32_t w[1] = {0};
       Post(49, w, 1);
@@ -202,7 +201,6 @@ void ContestDirector::Enter(int s) {
     case 12: {
       panel.BatterPanelHide();
       if (world->SettingsGet()[kDistanceMeterSetting]) meter.DistanceMeterDigitsHide(0);
-      followFlag = 1;
       stage->CameraFollowSet(1);
       stage->IdleAllowedSet(0);
       // As the match's batted-ball event: the ball, its model's place (none on the host),

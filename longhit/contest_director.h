@@ -80,10 +80,9 @@ class ContestDirector {
   int32_t previous = 0;
   float timer = 0.0f;
   float duration = 0.0f;
-  int32_t currentPlayer = -1;
+  int32_t currentPlayer = -1;  // the batter's player id from "batter up" on; -1 between batters
   int32_t playOverSent = 0;
   int32_t triggersInstalled = 0;
-  int32_t followFlag = 0;
   int32_t selectHeld = 0;  // select was held when the contest was restarted
   float catcherAlpha = kCatcherAlphaA;
   ContestBatterPanel panel;

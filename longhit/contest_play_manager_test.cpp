@@ -232,7 +232,6 @@ TEST_F(PlayManager, InitClearsTheModelsMirrorBitAndResetsTheFieldersHeading) {
   EXPECT_EQ(h.points[3].y, 5.0f);
   EXPECT_EQ(h.points[0].y, 0.0f);
   EXPECT_EQ(h.reach, 20.0f);
-  EXPECT_EQ(h.range, 15.0f);
   EXPECT_EQ(h.scale, 1.0f);
   EXPECT_EQ(h.matrices[1].m[0], 1.0f);
   EXPECT_EQ(h.matrices[1].m[15], 1.0f);

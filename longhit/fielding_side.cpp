@@ -51,7 +51,6 @@ void HeadingRecord::Init() {
   std::memcpy(spare, kept, sizeof kept);
   points[3].y = 5.0f;
   reach = 20.0f;
-  range = 15.0f;
   scale = 1.0f;
   for (Matrix4& m : matrices) Matrix4Identity(&m);
 }

@@ -29,7 +29,6 @@ struct HeadingRecord {
   float reach = 0.0f;
   float weights[7] = {};
   uint8_t mode = 0;
-  float range = 0.0f;
   float scale = 0.0f;
   int32_t spare[3] = {};  // kept by Init
   Matrix4 matrices[2] = {};
@@ -70,7 +69,7 @@ struct FieldingSide {
   Vec3 spots[kFielders] = {};
   int32_t watcher = kWatcher;
   Matrix4 lookAt{};
-  float watchDistance = 0.0f;
+  float watchDistance = 0.0f;  // 80 ft, set with the watcher; the camera frames the play itself
   HeadingRecord heading;
   // The throw-in under way: the thrower and the receiver's slot (-1 none).
   int32_t thrower = -1;

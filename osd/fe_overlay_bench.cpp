@@ -24,7 +24,7 @@
 #include "osd/fe_render.h"
 #include "osd/fe_test_overlay.h"
 #include "osd/osd_graphics.h"
-#include "osd/overlay_world.h"
+#include "osd/overlay_world_fixture.h"
 #include "platform/gpu/gs.h"
 #include "tools/overlay_art.h"
 #include "vevuz/src/bacamera.h"

@@ -571,7 +571,7 @@ void FeRodMan::Draw() {
 FeMugMan::FeMugMan(int smallBuffer) {
   for (FeMug& m : mugs) {
     m = FeMug{};
-    m.player = m.shownPlayer = -1;
+    m.player = -1;
   }
   const bool take = cdSemaphore::Owner() == 0;
   if (take) cdSemaphore::Aquire(1);
@@ -620,7 +620,6 @@ int FeMugMan::Add(int player, const float position[2], float depth) {
     m.raster = raster;
     m.state = 1;
     m.player = player;
-    m.shownPlayer = -1;
     m.alpha = 255;
     m.scaleX = m.scaleY = 1;
     m.x = position[0], m.y = position[1];
@@ -716,7 +715,7 @@ void FeMugMan::Draw() {
       Raster* raster = m.raster;
       m = FeMug{};
       m.raster = raster;
-      m.player = m.shownPlayer = -1;
+      m.player = -1;
       continue;
     }
     if ((m.state == 3 || m.state == 4) && m.player >= 0) m.state = 1;

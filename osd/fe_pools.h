@@ -120,12 +120,13 @@ struct FeRod {
   FeMover mover;
   uint32_t flags;
   FeRodPanel panels[kBars];
-  float anchorX, anchorY;
+  float anchorX, anchorY;  // every rod hangs from (0, 16); the drawing and the menus measure from it
   int32_t style;
   float depth;
   int32_t label;
   float length;
   float scaleX, scaleY;
+  // The rod's scale animation: its step is built, but no screen starts one.
   float scaleStartX, scaleStartY, scaleEndX, scaleEndY;
   int32_t scaleDelay, scaleCounter, scaleLength;
   int32_t* scaleDonePtr;
@@ -191,7 +192,6 @@ class FeRodMan {
 struct FeMug {
   int32_t state;  // 0 free, 1 load wanted, 2 loading, 3 shown, 4 picture missing
   int32_t player;  // requested, -1 none
-  int32_t shownPlayer;
   int32_t freeRequest;  // 1 free, 2 release (after a read in progress)
   int32_t loaded;
   float scaleX, scaleY;

@@ -12,7 +12,7 @@
 #include "core/debug_menu.h"
 #include "core/league_data.h"
 #include "osd/osd_graphics.h"
-#include "osd/overlay_world.h"
+#include "osd/overlay_world_fixture.h"
 #include "sim/match_test_fixture.h"
 
 namespace {

@@ -46,18 +46,11 @@ enum OsdScreen : int {
 // The in-play panels the director shows and hides (shown flags and what they show).
 struct OsdPanels {
   int count;            // count panel
-  int countSide;
-  int countPitchLine;   // the pitch line of the count panel
   int playerStatus;     // player-status panel
-  int playerStatusId;
   int batterIntro;      // batter-introduction panel
   int lineScore;        // line-score panel
-  int diamondMode;      // inning-and-runners diamond: 0 hidden, else its mode
-  int guessPitch;       // Guess Pitch legend
   int pitchout;         // Pitchout legend
-  int matchupHeader;    // the match-up header before the first pitch
   int pip;              // picture-in-picture windows open
-  int defenceCards;
   int playerOfTheGame;
 };
 

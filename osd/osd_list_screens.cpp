@@ -665,7 +665,6 @@ void OSDGraphics::MatchupHeaderShow() {
   OsdMatchupHeader& M = s_header;
   if (M.shown) return;
   M.shown = 1;
-  panels.matchupHeader = 1;
   struct Piece {
     int model;
     float x, y, depth, scale;
@@ -719,5 +718,4 @@ void OSDGraphics::MatchupHeaderHide() {
   if (!s_header.shown) return;
   MatchupHeaderFade(1, 1);
   s_header.shown = 0;
-  panels.matchupHeader = 0;
 }

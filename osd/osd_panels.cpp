@@ -152,7 +152,6 @@ void OSDGraphics::CountPanelShow(int side, int strike, int value) {
   }
   s_count.shown = 1;
   panels.count = 1;
-  panels.countSide = s_count.side;
   CountShow(0);
 }
 
@@ -214,11 +213,10 @@ void OSDGraphics::CountPanelHide() {
   if (!s_count.shown) return;
   CountPanelFade(1, 1, 2);
   s_count.shown = 0;
-  panels.count = panels.countPitchLine = 0;
+  panels.count = 0;
 }
 
 void OSDGraphics::CountPitchLineShow(int side, int lastPitch, int speed) {
-  panels.countPitchLine = 1;
   CountPanelShow(side, lastPitch, speed);
 }
 
@@ -292,7 +290,6 @@ void OSDGraphics::RunnerDiamondShow(int side) {
   TextAlpha(s_diamond.text, 0);
   TextFade(s_diamond.text, 0, 255, 12, 12, 0, &s_diamond.textDone, 1);
   s_diamond.shown = 1;
-  panels.diamondMode = side + 1;
 }
 
 void OSDGraphics::DiamondScaleInit() { s_diamondScale = 24.0f / 62.757f; }
@@ -344,7 +341,6 @@ void OSDGraphics::RunnerDiamondHide() {
   if (!s_diamond.shown) return;
   RunnerDiamondFade(1, 1, 2);
   s_diamond.shown = 0;
-  panels.diamondMode = 0;
 }
 
 void OSDGraphics::DiamondShow(int side) { RunnerDiamondShow(side); }

@@ -24,7 +24,7 @@
 #include "osd/osd_pip.h"
 #include "osd/osd_replay_viewer.h"
 #include "osd/osd_test_screens.h"
-#include "osd/overlay_world.h"
+#include "osd/overlay_world_fixture.h"
 #include "scene/markers.h"
 #include "vevuz/tool/2d/rt2dtest.h"
 

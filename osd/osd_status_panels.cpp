@@ -149,7 +149,6 @@ void OSDGraphics::PlayerStatusShow(int side, int pitcher, int pitchoutAllowed) {
   TextFadeIn(P.strings[3], 7, 7);
   P.shown = 1;
   panels.playerStatus = 1;
-  panels.playerStatusId = pitcher;
   PlayerStatusHideSet(PlayerStatusHiddenBool());
 }
 
@@ -229,7 +228,6 @@ int OSDGraphics::GuessPitchShow(int batter, int side) {
   G.strings[3] = Text("^b7^Guess Pitch ", Off(side, S, 44), 24, 1, 0, kLegendText);
   StringSlide(G.strings[3], Off(side, S, 44), Off(side, R, 104), 24);
   G.shown = 1;
-  panels.guessPitch = 1;
   const int32_t word = G.power != 0 ? 1 : 0;
   EventMan::Post(EVENT_POWER_SWING, &word, 0, sizeof word);
   return 1;
@@ -279,7 +277,6 @@ void OSDGraphics::GuessPitchHide() {
   if (!s_guess.shown) return;
   GuessPitchFade(1, 1, 2);
   s_guess.shown = 0;
-  panels.guessPitch = 0;
 }
 
 // ---- defence cards ----
@@ -420,12 +417,10 @@ int OSDGraphics::DefenceCardsControl(int pressed, int side, int panelSide) {
     C.timer = 90;
     DefenceCardTextSet(card);
   }
-  panels.defenceCards = any;
   return any;
 }
 
 void OSDGraphics::DefenceCardsHide() {
   for (int card = 0; card < 2; ++card)
     if (DefenceCardOpenBool(card)) DefenceCardClose(card);
-  panels.defenceCards = 0;
 }

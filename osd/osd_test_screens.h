@@ -32,7 +32,7 @@
 #include "osd/fe_test_plates.h"
 #include "osd/osd_graphics.h"
 #include "osd/osd_pause_menu.h"
-#include "osd/overlay_world.h"
+#include "osd/overlay_world_fixture.h"
 #include "platform/settings.h"
 #include "platform/text_notes.h"
 #include "tools/legibility.h"

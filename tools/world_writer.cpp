@@ -281,8 +281,4 @@ std::vector<uint8_t> WorldBytes(const RpWorldObj* w) {
   return clumpfile::StreamBytes([w](Stream* s) { return WorldWrite(w, s); });
 }
 
-bool WorldFileWrite(const RpWorldObj* w, const char* path) {
-  return clumpfile::BytesFileWrite(WorldBytes(w), path);
-}
-
 }  // namespace worldfile

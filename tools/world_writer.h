@@ -34,6 +34,5 @@ RpWorldObj* WorldBuild(const Source& source);
 bool WorldWrite(const RpWorldObj* world, Stream* stream);
 uint32_t WorldSize(const RpWorldObj* world);  // body length
 std::vector<uint8_t> WorldBytes(const RpWorldObj* world);
-bool WorldFileWrite(const RpWorldObj* world, const char* path);
 
 }  // namespace worldfile

@@ -322,7 +322,6 @@ void MemsaveScreen::Check() {
         // the whole directory going with them.
         RowsFromListing();
         SaveRecordBuild(Work());
-        supportRepair = 0;
         checkStep = 10;
       } else {
         purgeStep = 0;

@@ -289,7 +289,6 @@ void DraftScreen::MessageOpen(int message, int kind) {
 }
 
 void DraftScreen::AfterPick(int pickedCategory) {
-  humanPick = 0;
   if (draft.complete) {
     if (g_feButtonBar) g_feButtonBar->LegendSet(76);
     ViewLeave(13);
@@ -310,7 +309,6 @@ void DraftScreen::PickBegin() {
     return;
   }
   state = 4;
-  humanPick = 1;
   draft.timer = draft.timer < 0 ? -draft.timer : draft.timerOption[club == draft.userClub[0] ? 0 : 1];
   BoardRefresh();
 }
@@ -431,7 +429,7 @@ int DraftScreen::Update() {
       if (previousScreen == kSeasonSetup) SeasonLaunchSet();
       TeamTable_Use(draft.seasonFlag ? TeamTableId::kB : TeamTableId::kA);
       draft.SetUp(FeWorkBuffer());
-      boardShown = category = humanPick = 0;
+      boardShown = category = 0;
       exitCode = 0;
       tickerString = 0;
       if (g_feButtonBar) g_feButtonBar->LegendSet(72);

@@ -53,7 +53,6 @@ class DraftScreen : public FeBaseScreen {
   int32_t messageKind = 0;
   int32_t boardShown = 0;
   int32_t category = 0;
-  int32_t humanPick = 0;
   int32_t counter = 0, nextState = 0;
   int32_t tickerCountdown = 0, tickerRound = 0, tickerPick = -1, tickerString = 0;
   int32_t lastMessage = 0;

@@ -35,15 +35,6 @@ int OffseasScreen::Enter() {
   return (appliedFlag || LogCount() == 0) ? 6 : 2;
 }
 
-int OffseasScreen::RequestFind(int from) {
-  const int n = LogCount();
-  for (int i = from < 0 ? 0 : from; i < n; ++i) {
-    const int kind = SeasonLog::Word(i, 0);
-    if (kind == kTradeRequest || kind == kResignRequest) return i;
-  }
-  return -1;
-}
-
 int OffseasScreen::RequestMessage(int record) {
   switch (SeasonLog::Word(record, 0)) {
     case kTradeRequest: return 44;

@@ -34,8 +34,6 @@ class OffseasScreen : public FeBaseScreen {
   // Entering: the league team table and statistics set 1; the menu (6) once the log has
   // been carried out or when it is empty, else the report (2).
   int Enter();
-  // The first unanswered request at or after record n; -1 when none.
-  static int RequestFind(int from);
   // The message a request asks with (44 trade, 45 contract); 0 for other records.
   static int RequestMessage(int record);
   // YES turns a trade request into a trade and a contract into a re-signing; NO into a

@@ -138,12 +138,6 @@ void CreatedPlayersRecompute(uint8_t* table) {
   }
 }
 
-int PlayerRecord_Rating15Add(uint8_t* ratings, int flag, int delta) {
-  if (flag || !ratings) return 0;
-  ratings[15] = static_cast<uint8_t>(ratings[15] + delta);
-  return ratings[15];
-}
-
 // ---- Season history ----
 
 void PlayerSeasonHistoryWrite(int season) {

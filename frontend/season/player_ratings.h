@@ -26,7 +26,6 @@ float PlayerRatiosCompute(uint8_t* table, int playerId);
 // Ratios and overall of every created player (ids 840-864) whose slot is in use.
 void CreatedPlayersRecompute(uint8_t* table);
 
-int PlayerRecord_Rating15Add(uint8_t* ratings, int flag, int delta);
 void PlayerSeasonHistoryWrite(int season);
 
 struct SeasonLine {

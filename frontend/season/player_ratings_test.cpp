@@ -191,11 +191,6 @@ TEST(PlayerRatings, BiographyTexts) {
   EXPECT_EQ(PlayerWeightText(4, text), 95);
   EXPECT_STREQ(text, "195 lbs");
   EXPECT_EQ(PlayerHeightText(4, nullptr), 74);
-  uint8_t* r = p->Ratings();
-  r[15] = 2;
-  EXPECT_EQ(PlayerRecord_Rating15Add(r, 1, 1), 0);
-  EXPECT_EQ(r[15], 2);
-  EXPECT_EQ(PlayerRecord_Rating15Add(r, 0, 1), 3);
 }
 
 }  // namespace

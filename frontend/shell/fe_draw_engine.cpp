@@ -442,7 +442,6 @@ void FeDrawEngine::Render() {
     FeSystem::FadeDraw();
     System_WaitVBlank(1);
     RwCameraDrawEnd(camera);
-    ++framesDrawn;
   }
   RwCameraRasterPresent(camera, nullptr, 0);
   ++framesPresented;

@@ -78,16 +78,15 @@ class FeDrawEngine {
   Frame* cameraFrame = nullptr;
   Raster* cameraRaster = nullptr;
   Raster* depthRaster = nullptr;
-  Raster* subRaster = nullptr;
-  float viewHalfWidth = 0.5f;
+  Raster* subRaster = nullptr;  // cut from the whole camera raster at start-up
+  float viewHalfWidth = 0.5f;   // the screen camera's view window; the 3D widget pool is built with it
   RpWorldObj* world = nullptr;
   MainCamera stadiumCamera;
   Light ambient, direct;
   int32_t stadiumLoaded = 0;
   int32_t stadium = -1, night = 0;
   float frameTime = 0;
-  uint32_t framesDrawn = 0;
-  uint32_t framesPresented = 0;
+  uint32_t framesPresented = 0;  // pictures handed to the display (tests count the frames a wait took)
 
  private:
   int CameraMake();

@@ -78,14 +78,6 @@ void ExhibitionSelTeamScreen::SettingsLoad() {
   }
 }
 
-void ExhibitionSelTeamScreen::PanelTexts(int s) {
-  TextSet(panels[s].division, DivisionText(club[s]));
-  TextSet(panels[s].controller, ControllerNames[controller[s]]);
-  TextSet(panels[s].level, LevelNames[level[s]]);
-  TextSet(panels[s].login, UserNameGet(SideUserGet(s)));
-  LogoClub(panels[s].logo, club[s]);
-}
-
 void ExhibitionSelTeamScreen::PanelBuild(int s) {
   Panel& p = panels[s];
   const float x = kTextX[s];

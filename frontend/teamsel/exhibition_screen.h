@@ -48,7 +48,6 @@ class ExhibitionSelTeamScreen : public FeBaseScreen {
   void SettingsLoad();
   void PanelBuild(int s);
   void PanelHide(int s);
-  void PanelTexts(int s);
   void StatsBuild();
   void StatsHide();
   void StatsRows();

@@ -274,10 +274,6 @@ int CrossFader_ElementVolume(int handle, int e) {
   Handle* h = Get(handle);
   return h && e >= 0 && e < static_cast<int>(h->elements.size()) ? h->elements[e].volume : 0;
 }
-int CrossFader_ElementSecond(int handle, int e) {
-  Handle* h = Get(handle);
-  return h && e >= 0 && e < static_cast<int>(h->elements.size()) ? h->elements[e].second : 0;
-}
 int32_t CrossFader_ElementSound(int handle, int e) {
   Handle* h = Get(handle);
   return h && e >= 0 && e < static_cast<int>(h->elements.size()) ? h->elements[e].sound : 0;

@@ -266,9 +266,6 @@ uint8_t DIZU::SampleMarksGet(int s) const {
 void DIZU::SampleMarksSet(int s, uint8_t marks) {
   if (sampleTable && s >= 0 && s < sampleCount) sampleTable[s * kEntryBytes + 5] = marks;
 }
-uint32_t DIZU::SampleStampGet(int s) const {
-  return (sampleTable && s >= 0 && s < sampleCount) ? Rd32(sampleTable, s * kEntryBytes + 8) : 0;
-}
 void DIZU::SampleStampSet(int s, uint32_t stamp) {
   if (sampleTable && s >= 0 && s < sampleCount) Wr32(sampleTable, s * kEntryBytes + 8, stamp);
 }
@@ -361,7 +358,6 @@ int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint3
   candidateWeights.assign(maxPhrases, 0);
   parts.assign(maxParts, PartRecord{});
   sampleTable = table;
-  sampleTableSize = tableSize;
   for (int s = 0; s < sampleCount; ++s) Wr32(sampleTable, s * kEntryBytes + 8, Random() & 31);
   EpochSet(epoch);
   return 0;
@@ -372,7 +368,6 @@ void DIZU::ControlDataDetach() {
   controlData = nullptr;
   controlSize = 0;
   sampleTable = nullptr;
-  sampleTableSize = 0;
 }
 
 void DIZU::FragmentCallbackSet(FragmentFn function, void* user) {

@@ -95,7 +95,6 @@ class DIZU {
   int SelectorRemainingGet(int selector) const;
   uint8_t SampleMarksGet(int sample) const;
   void SampleMarksSet(int sample, uint8_t marks);
-  uint32_t SampleStampGet(int sample) const;
   void SampleStampSet(int sample, uint32_t stamp);
   int PlayedCountGet() const { return playedCount; }
   bool Attached() const { return controlData != nullptr; }
@@ -148,7 +147,6 @@ class DIZU {
   int32_t groupFirstSample[kGroups] = {};
   int32_t sampleCount = 0;
   uint8_t* sampleTable = nullptr;
-  uint32_t sampleTableSize = 0;
   uint8_t* controlData = nullptr;
   uint32_t controlSize = 0;
   FragmentFn fragmentCallback = nullptr;
