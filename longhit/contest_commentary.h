@@ -25,7 +25,9 @@ struct ContestLastPlay {
   int32_t record[2] = {0, 0};
   int kind = 0;
   int hitType = -2;   // -2 none
-  int lookup = 0;     // the play-by-play's speech lookup for the play
+  // The play-by-play's speech lookup for the play, the request's last word: the match's
+  // commentary keeps no such value, so the word goes out as 0.
+  int lookup = 0;
   int result = 0;     // the result the play-by-play recorded
 };
 

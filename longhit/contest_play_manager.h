@@ -27,7 +27,7 @@ struct ContestPitching {
   void PitchSetup();
 
   // While 1 the pitching side does nothing; the play manager resumes it once the pitcher
-  // has held the ball for a moment.
+  // has held the ball for a moment. No step of the contest sets it.
   int32_t suspended = 0;
   int32_t pitcherCommand = 0;
   int32_t catcherCommand = 0;
@@ -64,6 +64,8 @@ class CManagerTest : public GameFlowBase, public ContestPlay {
   void RoundOverSet() override { roundOver = 1; }
   void ReplayFlagSet(int value) override { replay = value; }
 
+  // The play manager's team words (batting 0; fielding the pitching side, 0 after a resume):
+  // the contest itself always names teams 0 and 1 directly.
   int32_t battingTeam = 0;
   int32_t batterSlot = 0;
   int32_t fieldingTeam = 1;

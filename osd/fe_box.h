@@ -33,6 +33,8 @@ struct FeBox {
   int32_t tabHeight;
   uint32_t flags;
   float fromW = 0, fromH = 0;  // a resize's start size
+  // A timed change as the front end starts one: its count and value are stored with the
+  // animating flag; the box's own step draws nothing from them.
   int32_t animCount = 0, animValue = 0;
 
   FeBox();
@@ -108,5 +110,5 @@ class FeBoxMan {
 
   FeBox boxes[kBoxes];
   Texture* boxRod;
-  Texture* redBox;
+  Texture* redBox;  // loaded with the rod texture, as the art folder pairs them; never drawn
 };

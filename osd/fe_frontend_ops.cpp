@@ -1,5 +1,7 @@
 // Widget operations that the front end's screens call and the match overlay does not
-// (except the wobble, which the overlay's header ball has too).
+// (except the wobble, which the overlay's header ball has too). The set is the front end's
+// build of the widget library as a whole: an operation stays here whether or not one of
+// today's screens calls it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

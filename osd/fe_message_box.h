@@ -68,5 +68,5 @@ class FeMessageBox {
 
   Entry table_[kTemplates];
   Texture* boxRod_ = nullptr;
-  Texture* redBox_ = nullptr;
+  Texture* redBox_ = nullptr;  // loaded beside the rod texture; the box draws with the rod only
 };

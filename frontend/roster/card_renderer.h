@@ -34,6 +34,8 @@ class FeCardRenderer {
   void PlayerSet(int player, int club, int page);
   void Close(int page);
   void FaceShow(int player, int club, int page);
+  // The face's two pictures cleared and the page hidden: FaceShow's counterpart, which no
+  // card screen needs today (they close the card whole).
   void FaceHide(int page);
   void FocusSet();
   void FocusClear();

@@ -20,6 +20,8 @@ class FunctionHelper {
   static void NewLeagueInit();
   static void PlayoffTreeReset();
   static void PlayerYearsAdvance();
+  // The distance between two clubs from their club records; kept with the league helpers
+  // though no standings line prints it.
   static int TravelDistance(int clubA, int clubB);
   // Games behind the leader in tenths of a game (the standings' "2.5"); under 0 when the
   // club has the better record in games though not in percentage.

@@ -67,7 +67,7 @@ class FeModelView {
   void MoveStart(int slot, const float from[3], const float to[3], int frames, int delay, int endAction);
   void TurnStart(int slot, int frames, int delay, int endAction, float heading);
   void AnimStart(int slot, int set, int row);
-  void AnimStop(int slot);
+  void AnimStop(int slot);  // part of the view's set; the screens let a sequence run on
   void AnimRowSet(int slot, int row);
   // Shows another player (his record; created: a created player's head and face), his
   // head and face read again. The player keeps reading the record: it must outlive its use.
@@ -81,7 +81,7 @@ class FeModelView {
   // The fielder's glove colour (0-2) on both hands.
   void GloveSet(int slot, int index);
   // The shared bat's colour: its wood ("bat00") shows bat texture 0-3 of the players'
-  // dictionary.
+  // dictionary. Part of the view's set; the screens show the bat as it was loaded.
   void BatTextureSet(int kind);
   // A step of each active slot: its move, its turn, and its sequence when `animationEnded`
   // says the slot's animation has run out (the character code's skeleton flags).

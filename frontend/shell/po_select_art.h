@@ -32,7 +32,7 @@ class PoSelectArt {
   PoSelectArt();
   void Show(int slot, float x, float y, int picture, float scale);
   void PosSet(int slot, float x, float y);
-  void ColorSet(int slot, float r, float g, float b, float a);
+  void ColorSet(int slot, float r, float g, float b, float a);  // the pictures' set; the tree only fades
   void FadeStart(int slot, float from, float to, int frames, int delay, int32_t* donePtr, int32_t doneValue,
                  int freeWhenDone);
   // Steps the fades and draws the active slots.

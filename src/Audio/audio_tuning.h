@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #pragma pack(push, 1)
+// Fields nobody here writes are the file's: loading the tuning file copies all 388 bytes over
+// the block, and the tuning pages edit the fields in place.
 struct AudioDucker {
   int32_t enabled;
   int32_t sourceGroup;

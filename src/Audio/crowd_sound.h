@@ -14,6 +14,7 @@ enum ReactionCategory {
   GAME_INTRO = 7,
 };
 
+// The payload of event 86 as its posters fill it; the reaction handler only reads it.
 struct ReactionEvent {
   int32_t category;
   int32_t intensity;  // 1-5
@@ -41,6 +42,8 @@ class CrowdSound {
   uint8_t* crowdFile;
   int crowdFileOwned;
   int crowdHandle;
+  // The excitement model: the game crowd moves these; the controllers, the last reaction and
+  // the init mode are also the read-only figures of the crowd's tuning page.
   int totalController;
   float baseExcitement;
   float reactionExcitement;

@@ -33,7 +33,7 @@ class GameAudio {
   uint8_t marks[26] = {};
   int lastCode = -1;
   int pitchType = 0;
-  int32_t ballSound = -1;
+  int32_t ballSound = -1;  // the driver writes the playing ball sound's handle here
   float elapsed = 0.0f;
   int32_t fireworks[10] = {};
   int nextFirework = 0;

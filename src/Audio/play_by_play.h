@@ -93,6 +93,7 @@ class PlayByPlay {
   int inning = 1, battingSide = 0;
   int trailingAtHalf[2] = {};
   int battersThisHalf = 0, lineRunsThisHalf = 0, hitsThisHalf = 0, errorsThisHalf = 0, runsThisHalf = 0;
+  // The half-inning's tallies are kept together even where no phrase asks for one yet.
   int walksThisHalf = 0, outs = 0, runnersAfterOut = 0, runnersReached = 0, runnersReachedGame = 0;
   int lineupProgress = -1;
   int walkOffHandle = -1;
