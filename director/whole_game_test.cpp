@@ -133,19 +133,35 @@ void ExpectFinished(const Game& g) {
   EXPECT_EQ(g.out.find("cannot go on"), std::string::npos) << g.out;
 }
 
-// MAINPLAY takes no arguments (the front end and a restart start it with none): one given is
-// refused before anything starts, with a message naming it, rather than silently ignored.
-TEST(WholeGame, MainplayRefusesArguments) {
+// MAINPLAY and SEEPLAY take no arguments, LONGHIT and SEEHIT only "debugall" (the front end
+// and a restart start them with none): a word given is refused before anything starts, with a
+// message naming it, rather than silently ignored. So are a test program's bad setting and a
+// missing disc.
+TEST(WholeGame, ProgramsRefuseArgumentsTheyDoNotRead) {
   const std::string bin = std::string(KORVO_BUILD_DIR) + "/bin";
-  for (const char* args : {"--innings 1", "debugall"}) {
+  struct Case {
+    const char* command;
+    const char* said;
+  } cases[] = {
+      {"./MAINPLAY --innings 1", "MAINPLAY: unknown argument '--innings': MAINPLAY takes no arguments\n"},
+      {"./MAINPLAY debugall", "MAINPLAY: unknown argument 'debugall': MAINPLAY takes no arguments\n"},
+      {"./SEEPLAY fast", "SEEPLAY: unknown argument 'fast': SEEPLAY takes no arguments\n"},
+      {"./LONGHIT night", "LONGHIT: unknown argument 'night': LONGHIT takes only \"debugall\"\n"},
+      {"./SEEHIT debugall 7", "SEEHIT: unknown argument '7': SEEHIT takes only \"debugall\"\n"},
+      {"KORVO_SEEING_SPREAD=abc ./SEEHIT", "KORVO_SEEING_SPREAD=abc: not a number of milliseconds from 0 to 1000"},
+      {"KORVO_DISC=/nonexistent.iso ./SEEPLAY", "SEEPLAY cannot start without its disc"},
+  };
+  for (const Case& c : cases) {
     int status = -1;
-    const std::string out = Shell("cd '" + bin + "' && KORVO_STATE='" + (WorkDir() / "refused").string() +
-                                      "' ./MAINPLAY " + args + " 2>&1",
+    const std::string out = Shell("cd '" + bin + "' && KORVO_STATE='" + (WorkDir() / "refused").string() + "' " +
+                                      c.command + " 2>&1",
                                   &status);
-    EXPECT_EQ(status, 1) << args << ": " << out;
-    const std::string first = std::string(args).substr(0, std::string(args).find(' '));
-    EXPECT_EQ(out, "MAINPLAY: unknown argument '" + first + "': MAINPLAY takes no arguments\n") << args;
-    EXPECT_FALSE(fs::exists(WorkDir() / "refused")) << "nothing was started";
+    EXPECT_EQ(status, 1) << c.command << ": " << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.command << ": " << out;
+    if (std::string(c.said).find("argument") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(WorkDir() / "refused")) << c.command << ": nothing was started";
+    }
+    fs::remove_all(WorkDir() / "refused");
   }
 }
 

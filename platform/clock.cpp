@@ -2,12 +2,15 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "platform/halt.h"
 #include "platform/interrupts.h"
 #include "platform/settings.h"
 #include "platform/timer0.h"
@@ -130,6 +133,21 @@ uint32_t CycleCounter() {
   return static_cast<uint32_t>(Seed() * 2654435761u + g_now * 2);
 }
 
+namespace {
+// A frame-time list cut short by a full disk would read as a shorter run: say so and end
+// with status 1. At the process's end (the list's last close) the exit is already under way
+// and only the immediate one is sound.
+void FrameTimesLost(bool exiting = false) {
+  const int error = errno;
+  if (g_timing.times) std::fclose(g_timing.times);
+  g_timing.times = nullptr;
+  const std::string file = FrameTimesFile();
+  const char* why = error ? std::strerror(error) : "write error";
+  if (exiting) HaltDuringExit("KORVO_FRAMETIMES: %s could not be written whole (%s)\n", file.c_str(), why);
+  Halt("KORVO_FRAMETIMES: %s could not be written whole (%s)\n", file.c_str(), why);
+}
+}  // namespace
+
 void FramePresented(double helpersCpuMs) {
   FrameTiming& t = g_timing;
   const auto now = std::chrono::steady_clock::now();
@@ -139,11 +157,13 @@ void FramePresented(double helpersCpuMs) {
     t.started = true;
     const std::string file = FrameTimesFile();
     if (!file.empty()) t.times = std::fopen(file.c_str(), "w");
-    if (RealTime() || Window()) std::atexit(FrameTimingReport);
+    // Also a list's last lines are written, and checked, by the close at the end.
+    if (RealTime() || Window() || t.times) std::atexit(FrameTimingReport);
   } else {
-    if (t.times)
-      std::fprintf(t.times, "%.3f %.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(),
-                   cpu - t.cpu, helpersCpuMs);
+    if (t.times &&
+        std::fprintf(t.times, "%.3f %.3f %.3f\n", std::chrono::duration<double, std::milli>(now - t.last - t.waited).count(),
+                     cpu - t.cpu, helpersCpuMs) < 0)
+      FrameTimesLost();
     if (paced && t.pacedLast) {
       ++t.spans;
       t.wall += now - t.last;
@@ -184,7 +204,11 @@ std::string FrameTimingLine() {
 
 void FrameTimingReport() {
   FrameTiming& t = g_timing;
-  if (t.times) std::fclose(t.times), t.times = nullptr;
+  if (t.times) {
+    FILE* times = t.times;
+    t.times = nullptr;
+    if (std::fclose(times) != 0) FrameTimesLost(true);
+  }
   if (t.reported || !t.started || !(RealTime() || Window())) return;
   t.reported = true;
   std::printf("%s\n", FrameTimingLine().c_str());
@@ -192,7 +216,10 @@ void FrameTimingReport() {
 }
 
 void ClockReset() {
-  if (g_timing.times) std::fclose(g_timing.times);
+  if (g_timing.times && std::fclose(g_timing.times) != 0) {
+    g_timing.times = nullptr;
+    FrameTimesLost();
+  }
   g_timing = FrameTiming{};
   g_now = 0;
   g_vblanks = 0;

@@ -1,9 +1,12 @@
 #include "platform/debug_log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/halt.h"
 #include "platform/settings.h"
 
 namespace plat {
@@ -28,8 +31,22 @@ FILE* LogFile() {
 void DebugPrint(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(LogFile(), fmt, ap);
+  static bool lost = false;
+  FILE* log = LogFile();
+  if (lost) {
+    va_end(ap);
+    return;
+  }
+  const bool written = std::vfprintf(log, fmt, ap) >= 0 && !std::ferror(log);
   va_end(ap);
+  // A log that stops taking lines (a full disk) would end mid-run and read as a run that
+  // stopped there: say so, where it can still be seen, and end with status 1.
+  if (!written && log != stdout) {
+    const int error = errno;
+    lost = true;
+    Halt("KORVO_LOG: %s could not be written whole (%s)\n", DebugLogPath().c_str(),
+         error ? std::strerror(error) : "write error");
+  }
 }
 
 }  // namespace plat

@@ -77,7 +77,9 @@ bool Ready() {
   g_drive.fd = -1;
   g_drive.sectors = 0;
   g_drive.openPath = path;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a named pipe or a device in the image's place would hold a plain open for
+  // ever; the kind is checked right after, and a plain file reads the same either way.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Report(path, errno == ENOENT ? "no such file" : std::strerror(errno));
     return false;

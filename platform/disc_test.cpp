@@ -3,6 +3,7 @@
 #include "platform/disc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -218,9 +219,14 @@ TEST_F(Disc, ABadImageIsNamedWithWhatIsWrong) {
        "primary volume descriptor damaged", plat::kDiscTypeCd},
       {"wrong descriptor type", [&](std::vector<uint8_t>& b) { b[pvd] = 2; }, "primary volume descriptor damaged",
        plat::kDiscTypeCd},
+      // A named pipe in the image's place is refused at once rather than waited on for ever.
+      {"a named pipe", nullptr, "not a file", plat::kDiscTypeNone},
   };
   for (const Case& c : cases) {
     const std::string path = (dir_ / (std::string(c.what) + ".iso")).string();
+    if (std::string(c.what) == "a named pipe") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
     if (c.damage) {
       std::vector<uint8_t> bytes = good;
       c.damage(bytes);

@@ -53,9 +53,8 @@ void LeakCheckAtStop() {
 #endif
 }
 
-void Halt(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
+namespace {
+void HaltMessage(const char* fmt, va_list ap) {
   va_list copy;
   va_copy(copy, ap);
   std::vprintf(fmt, ap);
@@ -65,9 +64,25 @@ void Halt(const char* fmt, ...) {
     std::fflush(stderr);
   }
   va_end(copy);
+}
+}  // namespace
+
+void Halt(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  HaltMessage(fmt, ap);
   va_end(ap);
   LeakCheckAtStop();
   std::exit(1);
+}
+
+void HaltDuringExit(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  HaltMessage(fmt, ap);
+  va_end(ap);
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void Exit(int status) {

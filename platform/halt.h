@@ -6,6 +6,11 @@ namespace plat {
 // Prints the message (printf-style) to standard output and ends the process with status 1.
 [[noreturn]] void Halt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Halt for a fault found while the process is already ending (an exit handler, a static
+// object's destructor), where a second exit would not be sound: prints the same way and ends
+// at once with status 1.
+[[noreturn]] void HaltDuringExit(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends the process with the given status and no message (console start-up failures).
 [[noreturn]] void Exit(int status);
 

@@ -183,7 +183,9 @@ bool HandOverRestore(HandOverPart part, uint8_t* dst, size_t n) {
   std::memset(dst, 0, n);
   if (StateDirIfPresent().empty()) return false;
   const std::string path = HandOverPath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting, as the header check refuses anything but a plain file: a named pipe in
+  // the hand-over's place would hold a plain open for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno != ENOENT) TellNotWhole(path, std::strerror(errno));
     return false;
@@ -208,7 +210,7 @@ bool HandOverRestore(HandOverPart part, uint8_t* dst, size_t n) {
 
 bool HandOverWho(std::string* from, std::string* to) {
   if (StateDirIfPresent().empty()) return false;
-  const int fd = ::open(HandOverPath().c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(HandOverPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   Header h;
   const bool whole = HeaderProblem(fd, &h).empty();

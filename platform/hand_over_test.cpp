@@ -1,6 +1,7 @@
 #include "platform/hand_over.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +178,13 @@ TEST_F(HandOver, AFileThatIsNotWholeIsNamedAndNotTaken) {
        },
        "its header is damaged"},
       {"not a hand-over", [&] { std::ofstream(path, std::ios::binary) << std::string(size, 'x'); }, "not a hand-over"},
+      // Refused at once: a plain open of a pipe would wait for a writer for ever.
+      {"a named pipe",
+       [&] {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "not a file"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(AsProgram([] {

@@ -107,10 +107,26 @@ std::string SlotFolder(int port, int slot) {
 }
 std::string RootFolder(int port, int slot) { return SlotFolder(port, slot) + "/root"; }
 
+// True for a plain file or nothing at all; false for a folder, a pipe, a device or a socket,
+// whose open or read could wait for ever or read what no card holds.
+bool PlainFileOrNone(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 // The card description: a few "word value" lines.
 Card CardRead(int port, int slot) {
   Card c;
-  std::ifstream in(SlotFolder(port, slot) + "/card");
+  const std::string path = SlotFolder(port, slot) + "/card";
+  if (!PlainFileOrNone(path)) {
+    // A pipe or a device in its place would hold the read for ever: the card stands as it
+    // would with no description, and the reason is said once a run.
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "memory card %d-%d: its description %s is not a plain file; it is not read\n", port, slot, path.c_str());
+    told = true;
+    return c;
+  }
+  std::ifstream in(path);
   std::string word;
   long long value = 0;
   while (in >> word >> value) {
@@ -405,7 +421,7 @@ int RunOpen(const Pending& p) {
   const std::string file = HostPath(p.port, p.slot, parts);
   std::error_code ec;
   if (!fs::is_directory(fs::path(file).parent_path(), ec)) return kMcNotFound;
-  if (fs::is_directory(file, ec)) return kMcNotFound;
+  if (fs::is_directory(file, ec) || !PlainFileOrNone(file)) return kMcNotFound;
   int free = -1;
   for (int i = 0; i < kHandles; ++i)
     if (!host.handles[i].used) {

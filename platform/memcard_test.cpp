@@ -3,6 +3,7 @@
 #include "platform/memcard.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,25 @@ TEST_F(MemCard, CodesByCardCondition) {
   EXPECT_EQ(List("/*"), kMcNotFormatted);
   McHostRemove(0, 0);
   for (int code : {List("/*"), Done(McMkdir(0, 0, "/A")), Done(McFormat(0, 0))}) EXPECT_EQ(code, kMcNoCard);
+}
+
+// A named pipe where the card keeps a save or its own description is refused at once: a plain
+// open would wait for a writer for ever (LOAD GAME held at "Accessing Memory Card").
+TEST_F(MemCard, NamedPipesAreRefusedNotWaitedOn) {
+  EXPECT_EQ(Done(McMkdir(0, 0, "/SAVES")), 0);
+  const std::string save = McHostSlotFolder(0, 0) + "/root/SAVES/F";
+  ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+  EXPECT_EQ(Done(McOpen(0, 0, "/SAVES/F", kMcRead)), kMcNotFound);
+  EXPECT_EQ(Done(McOpen(0, 0, "/SAVES/F", kMcRead | kMcWrite)), kMcNotFound);
+
+  const std::string description = McHostSlotFolder(0, 0) + "/card";
+  std::filesystem::remove(description);
+  ASSERT_EQ(::mkfifo(description.c_str(), 0600), 0);
+  McHostReset();
+  McInit();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Info(), -1) << "the card stands as one with no description: formatted, inserted";
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(description + " is not a plain file"), std::string::npos);
 }
 
 TEST_F(MemCard, ListingsAndTheSpaceRule) {
@@ -290,7 +310,9 @@ TEST_F(MemCard, AFaultAtAnyStepLeavesTheEarlierSaveAndDescriptionWhole) {
         const int w = Done(McWrite(h, fresh.data(), int(fresh.size())));
         const int closed = Done(McClose(h));
         answer = w < 0 ? w : closed;
-        if (w < 0) EXPECT_EQ(closed, w) << "the close repeats the failed write's answer";
+        if (w < 0) {
+          EXPECT_EQ(closed, w) << "the close repeats the failed write's answer";
+        }
       }
       EXPECT_EQ(answer, c.code);
       EXPECT_NE(::testing::internal::GetCapturedStderr().find("memory card 0-0: /S/F was not saved"), std::string::npos);
@@ -322,7 +344,9 @@ TEST_F(MemCard, AFaultAtAnyStepLeavesTheEarlierSaveAndDescriptionWhole) {
     McInit();
     EXPECT_EQ(TmpFiles(), std::vector<std::string>{}) << "nothing left in tmp/";
     EXPECT_EQ(ReadFile("/S/F", 8000), newInPlace ? fresh : old);
-    if (!newInPlace) EXPECT_EQ(FileText(desc), descBefore);
+    if (!newInPlace) {
+      EXPECT_EQ(FileText(desc), descBefore);
+    }
     int kind = 0, freeKb = 0, formatted = 0;
     Info(&kind, &freeKb, &formatted);
     EXPECT_EQ(kind, kMcKindConsole);

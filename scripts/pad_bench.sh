@@ -46,6 +46,13 @@ while getopts "b:j:i:n:p:k:c:" opt; do
 done
 [[ "$count" =~ ^[1-9][0-9]*$ ]] || { echo "pad_bench.sh: -n \"$count\" is not a number of seeds" >&2; exit 2; }
 [[ "$innings" =~ ^[1-9]$ ]] || { echo "pad_bench.sh: -i \"$innings\" is not 1 to 9 innings" >&2; exit 2; }
+for k in $kinds; do
+  case "$k" in seeing|person|blind) ;; *) echo "pad_bench.sh: -k \"$k\" is not one of seeing, person, blind" >&2; exit 2 ;; esac
+done
+[ -n "${kinds// }" ] || { echo "pad_bench.sh: -k names no kind" >&2; exit 2; }
+for s in $sides; do
+  case "$s" in home|away|both) ;; *) echo "pad_bench.sh: -p \"$s\" is not home, away or both" >&2; exit 2 ;; esac
+done
 [[ -z "$clubs" || "$clubs" =~ ^[0-9]+\ [0-9]+$ ]] || { echo "pad_bench.sh: -c \"$clubs\" is not two club numbers" >&2; exit 2; }
 if [ -z "$bin" ]; then
   . scripts/setup.sh

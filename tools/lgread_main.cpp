@@ -25,8 +25,8 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: lgread [--totals] [--check] [--rosters] [PLAYER]\n");
+int Usage(const char* arg, const char* why) {
+  std::fprintf(stderr, "lgread: '%s': %s\nusage: lgread [--totals] [--check] [--rosters] [PLAYER]\n", arg, why);
   return 2;
 }
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       }
       player = int(id);
     } else {
-      return Usage();
+      return Usage(argv[i], argv[i][0] == '-' ? "unknown option" : "a second player");
     }
   }
   plat::StateFilesReadOnly();

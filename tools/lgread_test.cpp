@@ -57,7 +57,7 @@ TEST(Lgread, EachStateFolderAndArgumentSaysWhatItIs) {
       {"damaged", "", 1, "lgread: " + dir + "/damaged: the parked league data is damaged (checksum "},
       {"parked", "12abc", 2, "lgread: player \"12abc\": not a decimal number (digits 0-9 only)\n"},
       {"parked", "865", 2, "lgread: player \"865\": no such player (ids are 0 to 864)\n"},
-      {"parked", "-3", 2, "usage: lgread"},
+      {"parked", "-3", 2, "lgread: '-3': unknown option\nusage: lgread"},
       {"parked", "--check", 0, "books: the parked game has not been played yet\n"},
       {"parked", "12", 0, "(player 12), season\n"},
   };

@@ -47,12 +47,15 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] != '-' && out == nullptr) {
       out = argv[i];
     } else {
-      std::fprintf(stderr, "usage: mkteamstats [--seed N] OUT.inc\n");
+      const char* why = !std::strcmp(argv[i], "--seed") ? "--seed needs a number"
+                        : argv[i][0] == '-'              ? "unknown option"
+                                                         : "a second output file";
+      std::fprintf(stderr, "mkteamstats: '%s': %s\nusage: mkteamstats [--seed N] OUT.inc\n", argv[i], why);
       return 2;
     }
   }
   if (out == nullptr) {
-    std::fprintf(stderr, "usage: mkteamstats [--seed N] OUT.inc\n");
+    std::fprintf(stderr, "mkteamstats: no output file named\nusage: mkteamstats [--seed N] OUT.inc\n");
     return 2;
   }
   seasonfix::NewSeason(seed, 0);

@@ -284,4 +284,26 @@ TEST(WavSink, WritesAWholeFileAfterEveryVBlankAndACueList) {
   std::filesystem::remove(path + ".cue");
 }
 
+// A sound file on a disk that fills up mid-run: the run ends with status 1 naming it, rather
+// than leave a WAV whose header promises more than it holds.
+TEST(WavSink, AWriteThatFailsEndsTheRunNamingTheFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("korvo_wav_full_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink("/dev/full", dir / "heard.wav");
+  const std::string path = (dir / "heard.wav").string();
+  EXPECT_EXIT(
+      {
+        plat::WavSink wav;
+        std::string why;
+        if (wav.Open(path, 0, &why)) {
+          std::vector<int16_t> frames(plat::kFramesPerVBlank * 2, 1234);
+          wav.VBlankMixed(frames.data());
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "KORVO_AUDIO: .*heard.wav could not be written whole \\(No space left on device\\)");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/halt.h"
 #include "platform/sound/sound_format.h"
 
 namespace plat {
@@ -64,12 +65,13 @@ bool WavSink::Open(const std::string& path, uint64_t leadingFrames, std::string*
     Close();
     return false;
   }
+  path_ = path;
   frames_ = 0;
   Header();
   static const int16_t kSilence[kFramesPerVBlank * 2] = {};
   while (leadingFrames > 0) {
     const uint64_t n = leadingFrames < kFramesPerVBlank ? leadingFrames : kFramesPerVBlank;
-    std::fwrite(kSilence, 4, n, wav_);
+    Written(std::fwrite(kSilence, 4, n, wav_) == n, path_);
     frames_ += n;
     leadingFrames -= n;
   }
@@ -78,13 +80,34 @@ bool WavSink::Open(const std::string& path, uint64_t leadingFrames, std::string*
 }
 
 void WavSink::Close() {
-  if (wav_) {
-    Header();
-    std::fclose(wav_);
-  }
+  if (wav_) Header();
+  FILE* wav = wav_;
+  FILE* cue = cue_;
+  wav_ = nullptr;
+  cue_ = nullptr;
+  if (wav) Written(std::fclose(wav) == 0, path_);
+  if (cue) Written(std::fclose(cue) == 0, path_ + ".cue");
+}
+
+WavSink::~WavSink() {
+  inDestructor_ = true;
+  Close();
+}
+
+// A sound file that stops being written (a full disk, a quota, a removed drive) would be left
+// with fewer samples than its header promises and nobody told: the run says which file and
+// why, and ends with status 1 rather than go on as though it were heard.
+void WavSink::Written(bool ok, const std::string& file) {
+  if (ok) return;
+  const int error = errno;
+  if (wav_) std::fclose(wav_);
   if (cue_) std::fclose(cue_);
   wav_ = nullptr;
   cue_ = nullptr;
+  const char* why = error ? std::strerror(error) : "write error";
+  if (inDestructor_)
+    HaltDuringExit("KORVO_AUDIO: %s could not be written whole (%s); the sound file is cut short\n", file.c_str(), why);
+  Halt("KORVO_AUDIO: %s could not be written whole (%s); the sound file is cut short\n", file.c_str(), why);
 }
 
 void WavSink::Header() {
@@ -102,18 +125,19 @@ void WavSink::Header() {
   PutLe32(h + 40, data);
   const long end = std::ftell(wav_);
   std::fseek(wav_, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, wav_);
+  bool ok = std::fwrite(h, 1, sizeof h, wav_) == sizeof h;
   if (end > 44) std::fseek(wav_, end, SEEK_SET);
-  std::fflush(wav_);
+  ok = std::fflush(wav_) == 0 && ok && !std::ferror(wav_);
+  Written(ok, path_);
 }
 
 void WavSink::VBlankMixed(const int16_t* frames) {
   if (!wav_) return;
   // The samples are little-endian on every host we build for.
-  std::fwrite(frames, 4, kFramesPerVBlank, wav_);
+  Written(std::fwrite(frames, 4, kFramesPerVBlank, wav_) == kFramesPerVBlank, path_);
   frames_ += kFramesPerVBlank;
   Header();
-  if (cue_) std::fflush(cue_);
+  if (cue_) Written(std::fflush(cue_) == 0 && !std::ferror(cue_), path_ + ".cue");
 }
 
 void WavSink::Cue(uint64_t sample, const char* what) {

@@ -35,16 +35,20 @@ bool SoundSinksAny();
 // changes. `leadingFrames` of silence come first (the time before the driver started).
 class WavSink : public SoundSink {
  public:
-  // False with a reason when the file cannot be written.
+  // False with a reason when the file cannot be opened; a write that fails later ends the
+  // run with status 1, naming the file.
   bool Open(const std::string& path, uint64_t leadingFrames, std::string* why);
   void Close();
-  ~WavSink() override { Close(); }
+  ~WavSink() override;
   void VBlankMixed(const int16_t* frames) override;
   void Cue(uint64_t sample, const char* what) override;
   uint64_t Frames() const { return frames_; }
 
  private:
   void Header();
+  void Written(bool ok, const std::string& file);
+  std::string path_;
+  bool inDestructor_ = false;
   std::FILE* wav_ = nullptr;
   std::FILE* cue_ = nullptr;
   uint64_t frames_ = 0;

@@ -329,7 +329,7 @@ bool DIZU::ControlDataCheck(const uint8_t* b, uint32_t size, int sampleCount, st
   return c.Overlap();
 }
 
-int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint32_t tableSize) {
+int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint32_t tableSize, const char* from) {
   const int entries = static_cast<int>(tableSize / kEntryBytes);
   if (!table) sampleCount = 0;
   else if (sampleCount > entries - 1) sampleCount = entries > 0 ? entries - 1 : 0;
@@ -340,7 +340,8 @@ int DIZU::ControlDataAttach(uint8_t* block, uint32_t size, uint8_t* table, uint3
   // that lies, the flag's byte may be part of an offset).
   if (block != nullptr && size > kRelocated && block[kRelocated] == 0) block[kRelocated] = 1;
   // Without a sample table no sample is ever looked up, so no leaf index can overrun.
-  if (!ControlDataCheck(block, size, table ? sampleCount : 0x7FFFFFFF, &why)) plat::Halt("DIZU: bad control data: %s\n", why.c_str());
+  if (!ControlDataCheck(block, size, table ? sampleCount : 0x7FFFFFFF, &why))
+    plat::Halt("DIZU: bad control data in %s: %s\n", from, why.c_str());
   controlData = block;
   controlSize = size;
   size_t maxPhrases = 1, maxParts = 1;

@@ -60,8 +60,10 @@ class DIZU {
   void DeInit();
   // Attaches a control data block of `controlSize` bytes and a sample table of
   // `tableSize` bytes (sampleCount + 1 entries of 12 bytes). Checks the whole block first:
-  // a bad block prints why and stops the program. Returns 0.
-  int ControlDataAttach(uint8_t* controlData, uint32_t controlSize, uint8_t* sampleTable, uint32_t tableSize);
+  // a bad block prints why, naming `from` (the file it was read from), and stops the program.
+  // Returns 0.
+  int ControlDataAttach(uint8_t* controlData, uint32_t controlSize, uint8_t* sampleTable, uint32_t tableSize,
+                        const char* from = "the control data");
   void ControlDataDetach();
   // The attach check on its own: false with the reason for a block that does not hold
   // together (offsets, counts, selector and argument indices, sample indices, key counts).

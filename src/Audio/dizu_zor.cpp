@@ -325,7 +325,8 @@ int DIZU_Zor::LoadProject(int rows, int maxRequests, int poolWords, const char* 
   plat::DebugPrint("controlDataSize: %d, sampleTableSize: %d\n", static_cast<int>(controlBytes), static_cast<int>(tableSize));
   if (controlDataOwned) SoundMan::audioMemory += static_cast<int32_t>(controlBytes);
   if (sampleTableOwned) SoundMan::audioMemory += static_cast<int32_t>(tableSize);
-  ControlDataAttach(ownControlData, static_cast<uint32_t>(controlBytes), ownSampleTable, ownSampleTable ? tableSize : 0);
+  ControlDataAttach(ownControlData, static_cast<uint32_t>(controlBytes), ownSampleTable, ownSampleTable ? tableSize : 0,
+                    controlFrom);
   FragmentCallbackSet(QueueFragment, this);
   const char* colon = std::strrchr(sampleFile, ':');
   const char* path = colon ? colon + 1 : sampleFile;
