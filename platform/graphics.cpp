@@ -49,7 +49,6 @@ void GraphicsSetDisplay(uint32_t width, uint32_t height, uint32_t format, uint32
   g_status.displayWidth = width;
   g_status.displayHeight = height;
   g_status.displayFormat = format;
-  g_status.displayBase = basePages;
   GsDisplaySet(GsDisplay{basePages, (width + 63) / 64, format, width, height});
 }
 

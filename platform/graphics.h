@@ -58,11 +58,13 @@ bool GraphicsSend(const void* packet, size_t bytes);
 // Waits until the graphics path is idle (at once on the host).
 void GraphicsSync();
 
+// What the graphics was set up as and how much it has done: the system start-up checks the
+// display it set, and tests count packets and primitives.
 struct GraphicsStatus {
   bool interlaced;
   int videoMode;
   bool fieldMode;
-  uint32_t displayWidth, displayHeight, displayFormat, displayBase;
+  uint32_t displayWidth, displayHeight, displayFormat;
   uint32_t resets;
   uint32_t packets;
   uint32_t primitives;

@@ -33,7 +33,7 @@ int64_t HeapBlocks();  // blocks held now
 int64_t HeapAllocations();
 
 // The bytes the host's allocator has handed out to the whole process (every allocation,
-// the heap's and any other), or -1 where the host cannot tell.
+// the heap's and any other), or -1 where the host cannot tell. Tests of what bypasses the heap.
 int64_t HostAllocatedBytes();
 
 }  // namespace plat

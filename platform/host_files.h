@@ -24,6 +24,7 @@ std::string HostFilePath(const char* name);
 // Folders inside the confinement are created as needed when the file is created.
 int HostOpen(const char* name, int flags);
 int HostClose(int handle);                                 // 0 or -1
+// The game only writes to the development host; reads and seeks serve the tests.
 long HostRead(int handle, void* dst, size_t n);            // bytes, -1 on failure
 long HostWrite(int handle, const void* src, size_t n);     // bytes, -1 on failure
 long HostSeek(int handle, long offset, int whence);        // new position or -1

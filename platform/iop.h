@@ -22,7 +22,7 @@ bool IopModuleLoad(const char* path, int argLength, const char* args);
 
 // The file names (upper case, no folder) of the modules loaded since the last reboot.
 const std::vector<std::string>& IopModules();
-bool IopModuleLoaded(const char* name);  // case-insensitive, "padman.irx" or "PADMAN.IRX"
+bool IopModuleLoaded(const char* name);  // tests; case-insensitive, "padman.irx" or "PADMAN.IRX"
 
 void IopReset();  // tests; also empties the heap and forgets main-memory regions
 

@@ -196,13 +196,6 @@ void KernelSemaDelete(int id) {
   k.semas.erase(id);
 }
 
-int KernelSemaCount(int id) {
-  Kernel& k = K();
-  std::lock_guard<std::mutex> g(k.lock);
-  auto it = k.semas.find(id);
-  return it == k.semas.end() ? -1 : it->second.first;
-}
-
 void KernelInterruptsDisable() { ++K().interruptsOff; }
 void KernelInterruptsEnable() {
   if (K().interruptsOff > 0) --K().interruptsOff;

@@ -23,14 +23,13 @@ bool KernelThreadTerminate(int id);
 void KernelRotateReadyQueue();
 // Id of the running thread (0: the main thread).
 int KernelThreadCurrent();
-int KernelThreadsAlive();  // created and not yet ended, main thread excluded
+int KernelThreadsAlive();  // tests: created and not yet ended, main thread excluded
 
 // A counting semaphore; waiting rotates the ready queue until a count is there.
 int KernelSemaCreate(int initial, int maximum);
 void KernelSemaWait(int id);
 void KernelSemaSignal(int id);
 void KernelSemaDelete(int id);
-int KernelSemaCount(int id);
 
 // The console's interrupt-off section: only the running thread runs on the host, and
 // interrupts come only when virtual time moves, so these record the state only.

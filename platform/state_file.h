@@ -34,7 +34,8 @@ std::string StateFolderHolder(int fd);
 // last hand-over (platform/hand_over.h).
 void StateFilesReadOnly();
 
-// Whether state/<name> exists as a file of at least `size` bytes.
+// Whether state/<name> exists as a file of at least `size` bytes (tests of what a program
+// left in its state folder).
 bool StateFilePresent(const char* name, size_t size);
 
 }  // namespace plat

@@ -20,6 +20,7 @@ void VramFinish();
 uint8_t* VramBaseDrawing();
 
 // Copies between main memory and video memory; false when the range leaves video memory.
+// The tools and tests that look at what a program left there use them.
 bool VramWrite(uint32_t offset, const void* src, size_t n);
 bool VramRead(uint32_t offset, void* dst, size_t n);
 

@@ -61,6 +61,7 @@ struct SoundVoiceInfo {
   int8_t registers[4] = {};
   bool stream = false;
 };
+// What a playing sound's voice is doing, for tests of the driver's commands.
 bool SoundDriverVoice(int32_t handle, SoundVoiceInfo* out);
 float SoundDriverDuckGain(int group);  // 1.0 = not ducked
 int SoundDriverBanks();

@@ -91,6 +91,9 @@ void WavSink::Close() {
 
 WavSink::~WavSink() {
   inDestructor_ = true;
+  // Mixing can still run while the process ends (an exit handler's last blanks): a sink that
+  // is gone must not be written to.
+  SoundSinkDetach(this);
   Close();
 }
 

@@ -28,8 +28,8 @@ class Server {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the test, however it ends
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, 2);
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
       ::_exit(127);
