@@ -9,7 +9,7 @@
 namespace plat {
 namespace {
 
-GraphicsStatus g_status{false, 0, false, 640, 448, kPixel32, 0, 0, 0, 0};
+GraphicsStatus g_status{false, 0, false, 640, 448, kPixel32, 0, 0, 0};
 
 }  // namespace
 
