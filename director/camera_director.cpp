@@ -38,8 +38,10 @@ const MotionPreset* Preset(int n) { return n >= 0 ? &g_motionPresets[n] : nullpt
 constexpr float kReplayFollowReach = 8.0f;
 
 // The events the camera director listens to (all at priority 2).
-constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
-                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
+// The pause, a steal, a pitch thrown, a ball leaving the park, a contact and the fireworks'
+// end change no shot: the cameras do not listen to them.
+constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37,
+                           47, 48, 50, 51, 53, 55, 57, 59, 60, 66, 71, 82, 83, 96, 98, 101, 102};
 
 // Special stadiums: the home-run sequence's own fireworks shot and point.
 struct SpecialStadium {
@@ -82,8 +84,10 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   clock = shotStart = modeStart = batViewStart = 0.0f;
   subject = -1;
   closeUpGroup = fadeRequest = replayTake = 0;
-  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
-  fireworksStopFlag = homeRunFlag = bannerFlag = stadiumShowDone = 0;
+  chargeEnd = 0.0f;
+  revealAt = -1.0f;
+  swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  homeRunFlag = bannerFlag = stadiumShowDone = 0;
   lookFlag = cutAwayActive = angleDirection = 0;
   angle = 0.0f;
   playStored = playThrower = playType = playBase = 0;
@@ -175,6 +179,13 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
+  // A cover is always followed by its reveal, whatever shot has been taken since: the
+  // picture never stays dark.
+  if (revealAt >= 0.0f && clock >= revealAt && fadeRequest == 0 && !paused) {
+    revealAt = -1.0f;
+    fadeRequest = 1;
+    if (mode == CAMERA_HIT_BY_PITCH) BattingViewSet(world ? world->SettingGet(kBattingViewByte) : 0);
+  }
   if (fadeRequest != 0 && !paused) {
     // The sound hears the camera's own fades as the director's (kind word 2): a cover from
     // clear to opaque in a second, a reveal already at its end.
@@ -374,6 +385,7 @@ void CameraDirector::ModeStep(int paused) {
         subStep = 2;
         if (hardHitFlag) {
           TakeShot(SetPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
+          chargeEnd = clock + kChargeShotSeconds;
         } else {
           ModeSet(CAMERA_BATTER_TO_FIRST);
           subStep = 1;
@@ -382,6 +394,12 @@ void CameraDirector::ModeStep(int paused) {
           TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
           pending = 1;
         }
+      } else if (subStep == 2 && hardHitFlag && clock >= chargeEnd) {
+        // Nobody else ends the charge of the mound: its shot closes under a cover, and the
+        // reveal after it (a second later) is where the pitcher is found worn out.
+        subStep = 3;
+        fadeRequest = 2;
+        revealAt = clock + kCoverSeconds;
       }
       break;
     case CAMERA_HOME_RUN:
@@ -727,6 +745,11 @@ void CameraDirector::AngleShot(const int32_t* words) {
 
 // ---- base plays ---------------------------------------------------------------------
 
+// The throw's release (event 59) carries the thrower's team and slot, the ball's start point
+// and the speed: where the throw goes and what kind of play it is were given with the fielder's
+// throw before it (event 57), stored as the play. So the play decides: the thrower's slot, the
+// base thrown to and the kind of play. Throws of a pick-off never come here (a pick-off takes
+// the pick-off shots and clears the play's flags), so every stored play is past the pick-off.
 void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
   const int thrower = playThrower, kind = playBase, type = playType;
   const Vec3& p = playPoint;
@@ -797,8 +820,7 @@ void CameraDirector::TrackingHold() {
 }
 
 void CameraDirector::EventFlagsClear() {
-  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
-  fireworksStopFlag = 0;
+  swingFlag = hitByPitchFlag = hardHitFlag = 0;
 }
 
 void CameraDirector::WalkUp(const int32_t* words) {
@@ -873,11 +895,8 @@ void CameraDirector::Event(int event, const int32_t* w) {
         subStep = event == EVENT_PLAYER_OF_THE_GAME ? 2 : 3;
       }
       break;
-    case EVENT_PAUSE_OPENED:
-      pauseFlag = 1;
-      break;
     case EVENT_BATTER_UP:
-      swingFlag = hitByPitchFlag = hardHitFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = 0;
+      swingFlag = hitByPitchFlag = hardHitFlag = 0;
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
@@ -945,12 +964,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
       if (g_program == kProgramContest) std::memcpy(followLanding, w, sizeof followLanding);
       if (w[0] == 0 || g_program == kProgramContest) AngleShot(w);
       break;
-    case EVENT_STEAL_START:
-      stealFlag = 1;
-      break;
-    case EVENT_PITCH_THROWN:
-      pitchFlag = 1;
-      break;
     case EVENT_PITCH_RELEASE:
       // Each play starts with clean flags: what the last pitch brought (a swing, a hit
       // batter) says nothing about this one.
@@ -1017,12 +1030,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
       stadiumShowDone = 0;
       subStep = 1;
       break;
-    case EVENT_BALL_LEFT_PARK:
-      leftParkFlag = 1;
-      break;
-    case EVENT_BALL_CONTACT:
-      contactFlag = 1;
-      break;
     case EVENT_REPLAY_START:
     case EVENT_REPLAY_VIEWER_START:
       // The contest's replays play back without the recorded camera path: the followed
@@ -1032,9 +1039,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
         break;
       }
       ModeSet(CAMERA_REPLAY_PATH);
-      break;
-    case EVENT_FIREWORKS_STOP:
-      fireworksStopFlag = 1;
       break;
     default:
       break;

@@ -104,10 +104,15 @@ class CameraDirector {
   int subject = -1;  // -1 a dolly cut-away, else the close-up subject
   int closeUpGroup = 0;
   int fadeRequest = 0;  // 1 reveal, 2 cover
+  // The charge of the mound: how long its shot holds before the cover, and how long the
+  // cover takes before the reveal.
+  static constexpr float kChargeShotSeconds = 3.0f, kCoverSeconds = 1.0f;
+  float chargeEnd = 0.0f;  // when the charge shot closes
+  float revealAt = -1.0f;  // when the cover's reveal is due; -1 none
   int replayTake = 0;
   float replayClock = 0.0f;  // the instant replay's play-back clock
-  int swingFlag = 0, leftParkFlag = 0, contactFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0,
-      pauseFlag = 0, stealFlag = 0, pitchFlag = 0, fireworksStopFlag = 0;
+  // What the last pitch brought: a swing (event 33), a hit batter (30), hit hard (31).
+  int swingFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0;
   int homeRunFlag = 0, bannerFlag = 0, stadiumShowDone = 0;
   int specialStadium = 0, specialStadiumFlag = 0;
   int lookFlag = 0;
@@ -146,8 +151,7 @@ class CameraDirector {
   void BasePlayPick(const int32_t* words);
   void TrackingTake(int row, const Vec3* point, int preset);
   void WalkUp(const int32_t* words);
-  // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
-  // and pick-off.
+  // The flags of events 30, 31 and 33, cleared at every play start and pick-off.
   void EventFlagsClear();
   void TrackingHold();
   int FastPlay();
