@@ -85,13 +85,13 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   subject = -1;
   closeUpGroup = fadeRequest = replayTake = 0;
   chargeEnd = 0.0f;
+  chargePending = 0;
   revealAt = -1.0f;
   swingFlag = hitByPitchFlag = hardHitFlag = 0;
   homeRunFlag = bannerFlag = stadiumShowDone = 0;
   lookFlag = cutAwayActive = angleDirection = 0;
   angle = 0.0f;
   playStored = playThrower = playType = playBase = 0;
-  chalkLineAlpha = 255;
   chalkLineFade = mipBias = crowdBias = 0;
   ballPoint = runnerPoint = runnerBone = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
@@ -259,6 +259,9 @@ void CameraDirector::StepCameraRig(float t, float playerStep) {
 }
 
 void CameraDirector::ModeSet(int modeArg) {
+  // The game may call the cameras away from a charge of the mound before its shot has run
+  // (the next batter comes up): the charge ends there.
+  if (chargePending && mode == CAMERA_HIT_BY_PITCH && modeArg != CAMERA_HIT_BY_PITCH) ChargeEnd();
   mode = modeArg;
   subStep = 0;
   pending = 0;
@@ -394,12 +397,9 @@ void CameraDirector::ModeStep(int paused) {
           TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
           pending = 1;
         }
-      } else if (subStep == 2 && hardHitFlag && clock >= chargeEnd) {
-        // Nobody else ends the charge of the mound: its shot closes under a cover, and the
-        // reveal after it (a second later) is where the pitcher is found worn out.
+      } else if (subStep == 2 && chargePending && clock >= chargeEnd) {
         subStep = 3;
-        fadeRequest = 2;
-        revealAt = clock + kCoverSeconds;
+        ChargeEnd();
       }
       break;
     case CAMERA_HOME_RUN:
@@ -555,7 +555,6 @@ void CameraDirector::LookOff() {
 }
 
 void CameraDirector::ChalkLineAlphaSet(int alpha) {
-  chalkLineAlpha = alpha;
   World::SetChalkLineAlpha(alpha);
 }
 
@@ -819,6 +818,15 @@ void CameraDirector::TrackingHold() {
   }
 }
 
+// Nobody else ends the charge of the mound: it closes under the cameras' own cover, and the
+// reveal a second later is where the pitcher is found worn out (event 32, while the hard-hit
+// flag holds).
+void CameraDirector::ChargeEnd() {
+  chargePending = 0;
+  fadeRequest = 2;
+  revealAt = clock + kCoverSeconds;
+}
+
 void CameraDirector::EventFlagsClear() {
   swingFlag = hitByPitchFlag = hardHitFlag = 0;
 }
@@ -896,7 +904,9 @@ void CameraDirector::Event(int event, const int32_t* w) {
       }
       break;
     case EVENT_BATTER_UP:
-      swingFlag = hitByPitchFlag = hardHitFlag = 0;
+      // A hard-hit batter's flag stays until the next pitch: the reveal that ends his charge
+      // of the mound may come after the next batter is up.
+      swingFlag = hitByPitchFlag = 0;
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
@@ -938,10 +948,12 @@ void CameraDirector::Event(int event, const int32_t* w) {
         BattingViewSet(choice);
       } else {
         ModeSet(CAMERA_HIT_BY_PITCH);
+        chargePending = hardHitFlag;
       }
       break;
     case EVENT_HARD_HIT_BY_PITCH:
       hardHitFlag = 1;
+      if (mode == CAMERA_HIT_BY_PITCH) chargePending = 1;
       break;
     case EVENT_SWING:
       swingFlag = 1;

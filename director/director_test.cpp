@@ -599,58 +599,77 @@ TEST_F(DirectorTest, TheBatCursorIsDrawnAtTheHittingWindowsSize) {
 }
 
 // A batter hit hard enough charges the mound: the charge shot closes under the cameras' own
-// cover, the reveal a second later finds the pitcher worn out (event 32), and the next batter-up
-// brings in the reliever. A plain hit batter walks to first with no fade and no change.
+// cover (at its end, or when the next batter comes up first), the reveal a second later finds
+// the pitcher worn out (event 32), and a batter-up brings in the reliever. A plain hit batter
+// walks to first with no fade and no change.
 TEST_F(DirectorTest, AChargeOfTheMoundFadesAndForcesAPitchingChange) {
   constexpr int kStarter = 40, kReliever = 41;
-  for (int charge : {1, 0}) {
-    SCOPED_TRACE(charge ? "charge of the mound" : "plain hit batter");
+  struct Case {
+    const char* what;
+    int charge;
+    float batterUpAt;  // the next batter comes up (-1: not within the 10 s)
+    float coverAt;     // the cover starts (-1: none)
+  } cases[] = {
+      {"the charge shot runs its 3 s", 1, -1.0f, 6.75f},
+      {"the next batter comes up during the charge", 1, 4.1f, 4.1f},
+      {"a plain hit batter", 0, -1.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SetUp();
     OSDGraphics::Reset();
     Roster& r = LowMem_GameTeam(1)->roster;
     ASSERT_EQ(r.Add(kStarter), 0);
     ASSERT_EQ(r.Add(kReliever), 0);
     world.reliever = kReliever;
+    world.changeWanted = 1;  // as the simulation says whenever its pitcher is worn out
     Start();
     d.SetState(DIRECTOR_PITCH, 0.0f);
     g_posted.clear();
     EventMan::Post(EVENT_HIT_BY_PITCH, nullptr, 0, 0);
-    if (charge) EventMan::Post(EVENT_HARD_HIT_BY_PITCH, nullptr, 0, 0);
+    if (c.charge) EventMan::Post(EVENT_HARD_HIT_BY_PITCH, nullptr, 0, 0);
     // When the cover starts (a fade toward opaque), and the frame's events of the reveal.
     float coverAt = -1.0f, revealAt = -1.0f;
     std::vector<int> reveal;
     for (int f = 0; f < 60 * 10; ++f) {
+      const float t = static_cast<float>(f) * kDt;
+      if (c.batterUpAt >= 0.0f && t >= c.batterUpAt && d.state != DIRECTOR_BATTER_UP) {
+        d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+        const int32_t up[3] = {0, 3, 0};
+        EventMan::Post(EVENT_BATTER_UP, up, 0, sizeof up);
+      }
       const size_t before = g_posted.size();
       d.Update(kDt);
       for (size_t i = before; i < g_posted.size(); ++i) {
         const Posted& p = g_posted[i];
         float target = 0.0f;
         std::memcpy(&target, &p.words[2], 4);
-        if (p.event == EVENT_FADE_STARTED && target == 1.0f && coverAt < 0.0f) coverAt = static_cast<float>(f) * kDt;
-        if (p.event == EVENT_PITCHER_WORN_OUT) revealAt = static_cast<float>(f) * kDt;
+        if (p.event == EVENT_FADE_STARTED && target == 1.0f && coverAt < 0.0f) coverAt = t;
+        if (p.event == EVENT_PITCHER_WORN_OUT) revealAt = t;
       }
       if (revealAt >= 0.0f && reveal.empty())
         for (size_t i = before; i < g_posted.size(); ++i)
           if (g_posted[i].event == EVENT_FADE_ENDED || g_posted[i].event == EVENT_PITCHER_WORN_OUT)
             reveal.push_back(g_posted[i].event);
     }
-    if (!charge) {
+    if (!c.charge) {
+      EXPECT_EQ(coverAt, -1.0f);
       EXPECT_EQ(Count(EVENT_PITCHER_WORN_OUT), 0);
-      EXPECT_EQ(d.pitcherWornOut, 0);
       EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTER_TO_FIRST);
+      EXPECT_EQ(r.PlayerAt(0), kStarter);
       continue;
     }
-    // The charge shot comes 3.75 s after the pitch and holds 3 s; the cover takes a second.
+    // The charge shot comes 3.75 s after the pitch; the cover takes a second.
     EXPECT_EQ(reveal, (std::vector<int>{EVENT_FADE_ENDED, EVENT_PITCHER_WORN_OUT}));
-    EXPECT_NEAR(coverAt, 6.75f, 0.05f);
+    EXPECT_NEAR(coverAt, c.coverAt, 0.05f);
     EXPECT_NEAR(revealAt - coverAt, 1.0f, 0.05f);
-    EXPECT_EQ(d.pitcherWornOut, 1);
-    EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTING_VIEW);
-    // The next batter comes up and the worn-out pitcher leaves (the simulation wants a change
-    // whenever its pitcher is worn out).
-    world.changeWanted = 1;
-    d.SetState(DIRECTOR_BATTER_UP, 0.0f);
-    d.Update(kDt);
+    if (c.batterUpAt < 0.0f) {
+      EXPECT_EQ(d.pitcherWornOut, 1);
+      EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTING_VIEW);
+      // The next batter comes up and the worn-out pitcher leaves.
+      d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+      d.Update(kDt);
+    }
     EXPECT_EQ(r.PlayerAt(0), kReliever);
     ASSERT_EQ(Count(EVENT_SUBSTITUTION), 1);
     for (const Posted& p : g_posted)

@@ -169,7 +169,7 @@ class ClumpInstance {
   Matrix matrixCopy;
   int32_t hasMatrixCopy;
   uint32_t atomicMask;
-  int32_t nearTest;
+  int32_t nearTest;  // on: an instance the camera stands inside is not drawn
 
  private:
   // The start of every draw (the frame's matrix, the cull): false when there is nothing to
