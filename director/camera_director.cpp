@@ -38,10 +38,8 @@ const MotionPreset* Preset(int n) { return n >= 0 ? &g_motionPresets[n] : nullpt
 constexpr float kReplayFollowReach = 8.0f;
 
 // The events the camera director listens to (all at priority 2).
-// The pause, a steal, a pitch thrown, a ball leaving the park, a contact and the fireworks'
-// end change no shot: the cameras do not listen to them.
-constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37,
-                           47, 48, 50, 51, 53, 55, 57, 59, 60, 66, 71, 82, 83, 96, 98, 101, 102};
+constexpr int kEvents[] = {0,  11, 12, 13, 15, 17, 20, 21, 22, 24, 25, 26, 28, 29, 30, 31, 33, 36, 37, 44,
+                           47, 48, 49, 50, 51, 53, 55, 57, 59, 60, 66, 68, 69, 71, 82, 83, 96, 98, 101, 102, 112};
 
 // Special stadiums: the home-run sequence's own fireworks shot and point.
 struct SpecialStadium {
@@ -88,6 +86,7 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   chargePending = 0;
   revealAt = -1.0f;
   swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  pauseFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = fireworksStopFlag = 0;
   homeRunFlag = bannerFlag = stadiumShowDone = 0;
   lookFlag = cutAwayActive = angleDirection = 0;
   angle = 0.0f;
@@ -829,6 +828,7 @@ void CameraDirector::ChargeEnd() {
 
 void CameraDirector::EventFlagsClear() {
   swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  pauseFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = fireworksStopFlag = 0;
 }
 
 void CameraDirector::WalkUp(const int32_t* words) {
@@ -906,7 +906,7 @@ void CameraDirector::Event(int event, const int32_t* w) {
     case EVENT_BATTER_UP:
       // A hard-hit batter's flag stays until the next pitch: the reveal that ends his charge
       // of the mound may come after the next batter is up.
-      swingFlag = hitByPitchFlag = 0;
+      swingFlag = hitByPitchFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = 0;
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
@@ -957,6 +957,24 @@ void CameraDirector::Event(int event, const int32_t* w) {
       break;
     case EVENT_SWING:
       swingFlag = 1;
+      break;
+    case EVENT_PAUSE_OPENED:
+      pauseFlag = 1;
+      break;
+    case EVENT_STEAL_START:
+      stealFlag = 1;
+      break;
+    case EVENT_PITCH_THROWN:
+      pitchFlag = 1;
+      break;
+    case EVENT_BALL_LEFT_PARK:
+      leftParkFlag = 1;
+      break;
+    case EVENT_BALL_CONTACT:
+      contactFlag = 1;
+      break;
+    case EVENT_FIREWORKS_STOP:
+      fireworksStopFlag = 1;
       break;
     case EVENT_BALL_IN_PLAY:
     case EVENT_FIELDER_THROW:

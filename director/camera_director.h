@@ -116,6 +116,10 @@ class CameraDirector {
   float replayClock = 0.0f;  // the instant replay's play-back clock
   // What the last pitch brought: a swing (event 33), a hit batter (30), hit hard (31).
   int swingFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0;
+  // The rest of the play's flags, kept as the cameras hear them: the pause (22), a steal (44),
+  // the pitch thrown (49), the ball leaving the park (68), a contact (69), the fireworks'
+  // end (112). No shot is chosen by them.
+  int pauseFlag = 0, stealFlag = 0, pitchFlag = 0, leftParkFlag = 0, contactFlag = 0, fireworksStopFlag = 0;
   int homeRunFlag = 0, bannerFlag = 0, stadiumShowDone = 0;
   int specialStadium = 0, specialStadiumFlag = 0;
   int lookFlag = 0;  // the close-up look is on
@@ -154,7 +158,8 @@ class CameraDirector {
   void BasePlayPick(const int32_t* words);
   void TrackingTake(int row, const Vec3* point, int preset);
   void WalkUp(const int32_t* words);
-  // The flags of events 30, 31 and 33, cleared at every play start and pick-off.
+  // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
+  // and pick-off.
   void EventFlagsClear();
   void ChargeEnd();
   void TrackingHold();
