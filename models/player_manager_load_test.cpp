@@ -19,6 +19,7 @@
 #include "models/kinematics.h"
 #include "models/lineup_names.h"
 #include "models/player_manager.h"
+#include "models/replay.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
@@ -734,6 +735,50 @@ TEST_F(PlayerManagerDiscTest, APlayerDivingOnGrassStaysCleanInANoStainPark) {
   }
   World::SurfaceMapSet(nullptr);
   World::SetStadium(0);
+}
+
+// The player pass raises the dust and stains at the frame's step, and at the replay's while a
+// replay poses the players: a paused game stains nothing, a replay playing through it does,
+// and a replay held still does not.
+TEST_F(PlayerManagerDiscTest, TheGroundEffectsTakeTheReplaysStepWhileAReplayPlays) {
+  Load();
+  static uint32_t map[2048] = {};  // grass everywhere
+  World::SetStadium(0);
+  World::SurfaceMapSet(map);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  struct Case {
+    const char* what;
+    int replaying;
+    float frameStep, replayStep;
+    bool stained;
+  } cases[] = {
+      {"a paused game", 0, 0.0f, 0.033f, false},
+      {"a replay playing while the game is paused", 1, 0.0f, 0.033f, true},
+      {"a replay held still", 1, 1.0f / 60.0f, 0.0f, false},
+      {"a replay played backward", 1, 0.0f, -0.0165f, true},
+  };
+  ZorPlayer* p = PlayerManager::GetPlayer(0, 4);
+  const float savedStep = PlayerManager::animStep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->info->grass = 0;
+    p->info->slideStainPending = 1;
+    p->frameFlags = ZorPlayer::kPosed | ZorPlayer::kStepped;
+    PlayerManager::animStep = c.frameStep;
+    ReplayControl::step = c.replayStep;
+    Kinematics::updatesSuspended = c.replaying;
+    ASSERT_NE(RwCameraDrawBegin(camera.GetEngineCamera()), nullptr);
+    testing::internal::CaptureStdout();
+    PlayerManager::Render(&camera);
+    testing::internal::GetCapturedStdout();
+    RwCameraDrawEnd(camera.GetEngineCamera());
+    EXPECT_EQ(p->info->grass > 0, c.stained);
+  }
+  Kinematics::updatesSuspended = 0;
+  ReplayControl::step = 0.033f;
+  PlayerManager::animStep = savedStep;
+  World::SurfaceMapSet(nullptr);
 }
 
 // A player's skeleton sized as his models: the height scale across, his height less his head
