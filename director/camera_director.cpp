@@ -82,12 +82,15 @@ void CameraDirector::Init(MainCamera* cameraArg, DirectorWorld* worldArg) {
   clock = shotStart = modeStart = batViewStart = 0.0f;
   subject = -1;
   closeUpGroup = fadeRequest = replayTake = 0;
-  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
-  fireworksStopFlag = homeRunFlag = bannerFlag = stadiumShowDone = 0;
+  chargeEnd = 0.0f;
+  chargePending = 0;
+  revealAt = -1.0f;
+  swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  pauseFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = fireworksStopFlag = 0;
+  homeRunFlag = bannerFlag = stadiumShowDone = 0;
   lookFlag = cutAwayActive = angleDirection = 0;
   angle = 0.0f;
   playStored = playThrower = playType = playBase = 0;
-  chalkLineAlpha = 255;
   chalkLineFade = mipBias = crowdBias = 0;
   ballPoint = runnerPoint = runnerBone = subjectPoint = heldPoint = playPoint = Vec3{};
   ShotBanksInit();
@@ -175,6 +178,13 @@ void CameraDirector::Update(float dt, float playerStep, int paused) {
     if (subject >= 0) subjectPoint = world->FielderBoneGet(subject);
   }
   StepCameraRig(mode == CAMERA_REPLAY_PATH && replayPathFlag ? replayClock : 0.0f, playerStep);
+  // A cover is always followed by its reveal, whatever shot has been taken since: the
+  // picture never stays dark.
+  if (revealAt >= 0.0f && clock >= revealAt && fadeRequest == 0 && !paused) {
+    revealAt = -1.0f;
+    fadeRequest = 1;
+    if (mode == CAMERA_HIT_BY_PITCH) BattingViewSet(world ? world->SettingGet(kBattingViewByte) : 0);
+  }
   if (fadeRequest != 0 && !paused) {
     // The sound hears the camera's own fades as the director's (kind word 2): a cover from
     // clear to opaque in a second, a reveal already at its end.
@@ -248,6 +258,9 @@ void CameraDirector::StepCameraRig(float t, float playerStep) {
 }
 
 void CameraDirector::ModeSet(int modeArg) {
+  // The game may call the cameras away from a charge of the mound before its shot has run
+  // (the next batter comes up): the charge ends there.
+  if (chargePending && mode == CAMERA_HIT_BY_PITCH && modeArg != CAMERA_HIT_BY_PITCH) ChargeEnd();
   mode = modeArg;
   subStep = 0;
   pending = 0;
@@ -374,6 +387,7 @@ void CameraDirector::ModeStep(int paused) {
         subStep = 2;
         if (hardHitFlag) {
           TakeShot(SetPieceBank.Shot(4, static_cast<int>(random() % 2)), -1);
+          chargeEnd = clock + kChargeShotSeconds;
         } else {
           ModeSet(CAMERA_BATTER_TO_FIRST);
           subStep = 1;
@@ -382,6 +396,9 @@ void CameraDirector::ModeStep(int paused) {
           TakeShot(SetPieceBank.Shot(setPieceIndex, 0), -1);
           pending = 1;
         }
+      } else if (subStep == 2 && chargePending && clock >= chargeEnd) {
+        subStep = 3;
+        ChargeEnd();
       }
       break;
     case CAMERA_HOME_RUN:
@@ -537,7 +554,6 @@ void CameraDirector::LookOff() {
 }
 
 void CameraDirector::ChalkLineAlphaSet(int alpha) {
-  chalkLineAlpha = alpha;
   World::SetChalkLineAlpha(alpha);
 }
 
@@ -727,6 +743,11 @@ void CameraDirector::AngleShot(const int32_t* words) {
 
 // ---- base plays ---------------------------------------------------------------------
 
+// The throw's release (event 59) carries the thrower's team and slot, the ball's start point
+// and the speed: where the throw goes and what kind of play it is were given with the fielder's
+// throw before it (event 57), stored as the play. So the play decides: the thrower's slot, the
+// base thrown to and the kind of play. Throws of a pick-off never come here (a pick-off takes
+// the pick-off shots and clears the play's flags), so every stored play is past the pick-off.
 void CameraDirector::BasePlayPick(const int32_t* /*words*/) {
   const int thrower = playThrower, kind = playBase, type = playType;
   const Vec3& p = playPoint;
@@ -796,9 +817,18 @@ void CameraDirector::TrackingHold() {
   }
 }
 
+// Nobody else ends the charge of the mound: it closes under the cameras' own cover, and the
+// reveal a second later is where the pitcher is found worn out (event 32, while the hard-hit
+// flag holds).
+void CameraDirector::ChargeEnd() {
+  chargePending = 0;
+  fadeRequest = 2;
+  revealAt = clock + kCoverSeconds;
+}
+
 void CameraDirector::EventFlagsClear() {
-  swingFlag = leftParkFlag = contactFlag = hitByPitchFlag = hardHitFlag = pauseFlag = stealFlag = pitchFlag = 0;
-  fireworksStopFlag = 0;
+  swingFlag = hitByPitchFlag = hardHitFlag = 0;
+  pauseFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = fireworksStopFlag = 0;
 }
 
 void CameraDirector::WalkUp(const int32_t* words) {
@@ -873,11 +903,10 @@ void CameraDirector::Event(int event, const int32_t* w) {
         subStep = event == EVENT_PLAYER_OF_THE_GAME ? 2 : 3;
       }
       break;
-    case EVENT_PAUSE_OPENED:
-      pauseFlag = 1;
-      break;
     case EVENT_BATTER_UP:
-      swingFlag = hitByPitchFlag = hardHitFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = 0;
+      // A hard-hit batter's flag stays until the next pitch: the reveal that ends his charge
+      // of the mound may come after the next batter is up.
+      swingFlag = hitByPitchFlag = stealFlag = pitchFlag = leftParkFlag = contactFlag = 0;
       WalkUp(w);
       break;
     case EVENT_STRIKEOUT: {
@@ -919,13 +948,33 @@ void CameraDirector::Event(int event, const int32_t* w) {
         BattingViewSet(choice);
       } else {
         ModeSet(CAMERA_HIT_BY_PITCH);
+        chargePending = hardHitFlag;
       }
       break;
     case EVENT_HARD_HIT_BY_PITCH:
       hardHitFlag = 1;
+      if (mode == CAMERA_HIT_BY_PITCH) chargePending = 1;
       break;
     case EVENT_SWING:
       swingFlag = 1;
+      break;
+    case EVENT_PAUSE_OPENED:
+      pauseFlag = 1;
+      break;
+    case EVENT_STEAL_START:
+      stealFlag = 1;
+      break;
+    case EVENT_PITCH_THROWN:
+      pitchFlag = 1;
+      break;
+    case EVENT_BALL_LEFT_PARK:
+      leftParkFlag = 1;
+      break;
+    case EVENT_BALL_CONTACT:
+      contactFlag = 1;
+      break;
+    case EVENT_FIREWORKS_STOP:
+      fireworksStopFlag = 1;
       break;
     case EVENT_BALL_IN_PLAY:
     case EVENT_FIELDER_THROW:
@@ -944,12 +993,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
     case EVENT_LANDING_ANNOUNCED:
       if (g_program == kProgramContest) std::memcpy(followLanding, w, sizeof followLanding);
       if (w[0] == 0 || g_program == kProgramContest) AngleShot(w);
-      break;
-    case EVENT_STEAL_START:
-      stealFlag = 1;
-      break;
-    case EVENT_PITCH_THROWN:
-      pitchFlag = 1;
       break;
     case EVENT_PITCH_RELEASE:
       // Each play starts with clean flags: what the last pitch brought (a swing, a hit
@@ -1017,12 +1060,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
       stadiumShowDone = 0;
       subStep = 1;
       break;
-    case EVENT_BALL_LEFT_PARK:
-      leftParkFlag = 1;
-      break;
-    case EVENT_BALL_CONTACT:
-      contactFlag = 1;
-      break;
     case EVENT_REPLAY_START:
     case EVENT_REPLAY_VIEWER_START:
       // The contest's replays play back without the recorded camera path: the followed
@@ -1032,9 +1069,6 @@ void CameraDirector::Event(int event, const int32_t* w) {
         break;
       }
       ModeSet(CAMERA_REPLAY_PATH);
-      break;
-    case EVENT_FIREWORKS_STOP:
-      fireworksStopFlag = 1;
       break;
     default:
       break;

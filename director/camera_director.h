@@ -59,6 +59,7 @@ class CameraDirector {
   // ---- shots and modes ----
   void SetPieceSet(int group, int variant, const Vec3* tracked);
   void BattingViewSet(int choice);
+  // The batting view moved to rather than cut to, as the banks offer it (the events cut).
   void BattingViewBlend(int choice);
   void CutAwayStart();
   void DollySet();
@@ -70,7 +71,8 @@ class CameraDirector {
   void ChalkLineAlphaSet(int alpha);
   void ChalkLineFadeSet(int flag);
   // The position and at rows of the main camera's frame; the out vector stays as it is
-  // without a frame. Returns false then.
+  // without a frame. Returns false then. The sound's listener takes the same two rows from
+  // the main camera itself (the sound library stands below the director).
   bool CameraPosGet(Vec3* out) const;
   bool CameraAtGet(Vec3* out) const;
   // The heading in degrees from home plate to the batter running the bases.
@@ -104,13 +106,23 @@ class CameraDirector {
   int subject = -1;  // -1 a dolly cut-away, else the close-up subject
   int closeUpGroup = 0;
   int fadeRequest = 0;  // 1 reveal, 2 cover
-  int replayTake = 0;
+  // The charge of the mound: how long its shot holds before the cover, and how long the
+  // cover takes before the reveal.
+  static constexpr float kChargeShotSeconds = 3.0f, kCoverSeconds = 1.0f;
+  float chargeEnd = 0.0f;  // when the charge shot closes
+  int chargePending = 0;   // a hard-hit batter's charge of the mound has not ended yet
+  float revealAt = -1.0f;  // when the cover's reveal is due; -1 none
+  int replayTake = 0;  // the take the instant replay plays, as it tells the cameras
   float replayClock = 0.0f;  // the instant replay's play-back clock
-  int swingFlag = 0, leftParkFlag = 0, contactFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0,
-      pauseFlag = 0, stealFlag = 0, pitchFlag = 0, fireworksStopFlag = 0;
+  // What the last pitch brought: a swing (event 33), a hit batter (30), hit hard (31).
+  int swingFlag = 0, hitByPitchFlag = 0, hardHitFlag = 0;
+  // The rest of the play's flags, kept as the cameras hear them: the pause (22), a steal (44),
+  // the pitch thrown (49), the ball leaving the park (68), a contact (69), the fireworks'
+  // end (112). No shot is chosen by them.
+  int pauseFlag = 0, stealFlag = 0, pitchFlag = 0, leftParkFlag = 0, contactFlag = 0, fireworksStopFlag = 0;
   int homeRunFlag = 0, bannerFlag = 0, stadiumShowDone = 0;
   int specialStadium = 0, specialStadiumFlag = 0;
-  int lookFlag = 0;
+  int lookFlag = 0;  // the close-up look is on
   int cutAwayActive = 0;  // a cut-away has started and not yet been left
   int angleDirection = 0;  // event 37's direction for the angle shots
   float angle = 0.0f;      // event 37's heading
@@ -128,9 +140,9 @@ class CameraDirector {
   // The stored play of mode 4 (event 57): the thrower's position, the play's kind and the
   // base the ball goes to.
   int playStored = 0, playThrower = 0, playType = 0, playBase = 0;
-  // The look last given to the stadium: chalk-line alpha and fade, the mipmap bias of its
+  // The look last given to the stadium: the chalk lines' fade, the mipmap bias of its
   // textures and of the crowd's.
-  int chalkLineAlpha = 255, chalkLineFade = 0, mipBias = 0, crowdBias = 0;
+  int chalkLineFade = 0, mipBias = 0, crowdBias = 0;
 
  private:
   static CameraDirector* s_listening;
@@ -149,6 +161,7 @@ class CameraDirector {
   // The flags of events 22, 30, 31, 33, 44, 49, 68, 69 and 112, cleared at every play start
   // and pick-off.
   void EventFlagsClear();
+  void ChargeEnd();
   void TrackingHold();
   int FastPlay();
   int ButtonHeld();

@@ -4,16 +4,6 @@
 MotionPreset g_motionPresets[7] = {{1, 1, 0.1f},   {1, 1, 0.001f},  {1, 1, 0.01f}, {1, 1, 0.004f},
                                    {1, 1, 0.0075f}, {1, 1, 0.075f}, {0, 1, 0.1f}};
 
-void MotionPresetsInit() {
-  g_motionPresets[0] = {1, 1, 0.1f};
-  g_motionPresets[1] = {1, 1, 0.001f};
-  g_motionPresets[2] = {1, 1, 0.01f};
-  g_motionPresets[3] = {1, 1, 0.004f};
-  g_motionPresets[4] = {1, 1, 0.0075f};
-  g_motionPresets[5] = {1, 1, 0.075f};
-  g_motionPresets[6] = {0, 1, 0.1f};
-}
-
 namespace {
 void AddValues(CPhysic3d& out, const CPhysic3d& a, const CPhysic3d& b) {
   out.SetValue(Vec3{a.x.value + b.x.value, a.y.value + b.y.value, a.z.value + b.z.value});

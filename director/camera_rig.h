@@ -15,7 +15,6 @@ struct MotionPreset {
   float gain;
 };
 extern MotionPreset g_motionPresets[7];
-void MotionPresetsInit();
 
 class CCameraPhysic : public CPhysicBase {
  public:

@@ -84,7 +84,7 @@ class CCameraViewTracking : public CCameraView {
   Vec3 defaultPoint{0.0f, 0.0f, 63.0f};
   const Vec3* trackedPoint;
   float workElevation = 0.0f, workAzimuth = 0.0f, workDistance = 0.0f;
-  float azimuthScale = 1.1f;
+  float azimuthScale = 1.1f;  // widens an orbit azimuth beyond 45 degrees either side
 
  private:
   void HitBallOrbit(CPhysic8d& follower, Vec3& orbit);

@@ -507,8 +507,10 @@ void CDirector::BattingInterfaceUpdate() {
           PitchHistoryShow();
         } else {
           const Vec3 c = world->TimingCursorGet();
-          // The timing model gives no flashing, pulsing or size: none, none, 1.
-          battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 1, stanceFlag, 0, 0, 1.0f);
+          // The cursor is drawn at the hitting window's size. The timing model keeps no word
+          // for flashing or pulsing (its guesses change the window's size instead): neither.
+          battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 1, stanceFlag, 0, 0,
+                                         world->TimingCursorScaleGet());
         }
       }
       if (human) battingInterface.ElementEnable(0, 1);
@@ -516,7 +518,8 @@ void CDirector::BattingInterfaceUpdate() {
     case DIRECTOR_PITCH:
       if (cursor) {
         const Vec3 c = world->TimingCursorGet();
-        battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 0, stanceFlag, 0, 0, 1.0f);
+        battingInterface.BatCursorShow(c, world->TimingPitchGuessGet(), 0, stanceFlag, 0, 0,
+                                       world->TimingCursorScaleGet());
       }
       if (human && pitchFlightTimer > 0.0f) {
         battingInterface.ElementEnable(0, 1);

@@ -58,6 +58,7 @@ int Record(int event, const void* payload, uint64_t) {
   const size_t size = event == EVENT_HALF_INNING_BREAK ? 8
                       : event == EVENT_SUBSTITUTION  ? 24
                       : event == EVENT_PITCH_RESULT  ? sizeof(PitchResultEvent)
+                      : event == EVENT_FADE_STARTED  ? 16
                                                      : 4;
   if (payload != nullptr) std::memcpy(p.words, payload, size);
   g_posted.push_back(p);
@@ -96,6 +97,7 @@ class ScriptedWorld : public DirectorWorldDefault {
   float BallPathTimeGet() override { return pathTime; }
   const void* BatterGet() override { return batter; }
   float PlayerTimeStepGet(float frameTime) override { return playerStep >= 0.0f ? playerStep : frameTime; }
+  float TimingCursorScaleGet() override { return cursorScale; }
   bool SubstituteOnField(int, int, int) override {
     const int viaSound = File::SetDiscReadViaSound(0);
     File::SetDiscReadViaSound(viaSound);
@@ -106,6 +108,7 @@ class ScriptedWorld : public DirectorWorldDefault {
   int settings[128] = {};
   const void* batter = nullptr;  // the game flow's batter object
   float playerStep = -1.0f;  // the players' time step; below 0 the frame's
+  float cursorScale = 1.0f;  // the batting cursor's hitting window
   int substituteReadsViaSound = -1;  // the disc-read setting while the substitute was put on
   int inning = 1, half = 0, offense = 0;
   int cpu[2] = {1, 1};
@@ -570,6 +573,108 @@ TEST_F(DirectorTest, RelieversByTurnAndWornOutPitchers) {
     }
     EXPECT_EQ(Count(EVENT_STAT_PITCHING), 1);
     EXPECT_EQ(d.pendingSubstitution.player, kReliever);
+  }
+}
+
+// The bat cursor is drawn at the hitting window's size in the pitch selection and the pitch:
+// a wide window (easy batting, a right guess) gives a wide cursor, a narrow one a small one.
+TEST_F(DirectorTest, TheBatCursorIsDrawnAtTheHittingWindowsSize) {
+  Start();
+  world.cpu[0] = 0;          // a controller bats
+  world.settings[37] = world.settings[38] = 1;  // with the batting cursor
+  d.battingInterface.ready = 1;  // no models: the elements' placements are enough
+  for (int state : {DIRECTOR_PITCH_SELECTION, DIRECTOR_PITCH})
+    for (float scale : {0.15625f, 1.0f, 1.6f}) {
+      SCOPED_TRACE(testing::Message() << "state " << state << " scale " << scale);
+      d.SetState(state, 0.0f);
+      world.cursorScale = scale;
+      d.BattingInterfaceUpdate();
+      const BattingInterface::Element& target = d.battingInterface.elements[1];
+      EXPECT_EQ(target.on, 1);
+      EXPECT_FLOAT_EQ(target.scale.x, scale);
+      EXPECT_FLOAT_EQ(target.scale.y, 1.0f);
+      EXPECT_FLOAT_EQ(target.scale.z, scale);
+    }
+  d.battingInterface.ready = 0;
+}
+
+// A batter hit hard enough charges the mound: the charge shot closes under the cameras' own
+// cover (at its end, or when the next batter comes up first), the reveal a second later finds
+// the pitcher worn out (event 32), and a batter-up brings in the reliever. A plain hit batter
+// walks to first with no fade and no change.
+TEST_F(DirectorTest, AChargeOfTheMoundFadesAndForcesAPitchingChange) {
+  constexpr int kStarter = 40, kReliever = 41;
+  struct Case {
+    const char* what;
+    int charge;
+    float batterUpAt;  // the next batter comes up (-1: not within the 10 s)
+    float coverAt;     // the cover starts (-1: none)
+  } cases[] = {
+      {"the charge shot runs its 3 s", 1, -1.0f, 6.75f},
+      {"the next batter comes up during the charge", 1, 4.1f, 4.1f},
+      {"a plain hit batter", 0, -1.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    OSDGraphics::Reset();
+    Roster& r = LowMem_GameTeam(1)->roster;
+    ASSERT_EQ(r.Add(kStarter), 0);
+    ASSERT_EQ(r.Add(kReliever), 0);
+    world.reliever = kReliever;
+    world.changeWanted = 1;  // as the simulation says whenever its pitcher is worn out
+    Start();
+    d.SetState(DIRECTOR_PITCH, 0.0f);
+    g_posted.clear();
+    EventMan::Post(EVENT_HIT_BY_PITCH, nullptr, 0, 0);
+    if (c.charge) EventMan::Post(EVENT_HARD_HIT_BY_PITCH, nullptr, 0, 0);
+    // When the cover starts (a fade toward opaque), and the frame's events of the reveal.
+    float coverAt = -1.0f, revealAt = -1.0f;
+    std::vector<int> reveal;
+    for (int f = 0; f < 60 * 10; ++f) {
+      const float t = static_cast<float>(f) * kDt;
+      if (c.batterUpAt >= 0.0f && t >= c.batterUpAt && d.state != DIRECTOR_BATTER_UP) {
+        d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+        const int32_t up[3] = {0, 3, 0};
+        EventMan::Post(EVENT_BATTER_UP, up, 0, sizeof up);
+      }
+      const size_t before = g_posted.size();
+      d.Update(kDt);
+      for (size_t i = before; i < g_posted.size(); ++i) {
+        const Posted& p = g_posted[i];
+        float target = 0.0f;
+        std::memcpy(&target, &p.words[2], 4);
+        if (p.event == EVENT_FADE_STARTED && target == 1.0f && coverAt < 0.0f) coverAt = t;
+        if (p.event == EVENT_PITCHER_WORN_OUT) revealAt = t;
+      }
+      if (revealAt >= 0.0f && reveal.empty())
+        for (size_t i = before; i < g_posted.size(); ++i)
+          if (g_posted[i].event == EVENT_FADE_ENDED || g_posted[i].event == EVENT_PITCHER_WORN_OUT)
+            reveal.push_back(g_posted[i].event);
+    }
+    if (!c.charge) {
+      EXPECT_EQ(coverAt, -1.0f);
+      EXPECT_EQ(Count(EVENT_PITCHER_WORN_OUT), 0);
+      EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTER_TO_FIRST);
+      EXPECT_EQ(r.PlayerAt(0), kStarter);
+      continue;
+    }
+    // The charge shot comes 3.75 s after the pitch; the cover takes a second.
+    EXPECT_EQ(reveal, (std::vector<int>{EVENT_FADE_ENDED, EVENT_PITCHER_WORN_OUT}));
+    EXPECT_NEAR(coverAt, c.coverAt, 0.05f);
+    EXPECT_NEAR(revealAt - coverAt, 1.0f, 0.05f);
+    if (c.batterUpAt < 0.0f) {
+      EXPECT_EQ(d.pitcherWornOut, 1);
+      EXPECT_EQ(d.cameraDirector.mode, CAMERA_BATTING_VIEW);
+      // The next batter comes up and the worn-out pitcher leaves.
+      d.SetState(DIRECTOR_BATTER_UP, 0.0f);
+      d.Update(kDt);
+    }
+    EXPECT_EQ(r.PlayerAt(0), kReliever);
+    ASSERT_EQ(Count(EVENT_SUBSTITUTION), 1);
+    for (const Posted& p : g_posted)
+      if (p.event == EVENT_SUBSTITUTION) EXPECT_EQ(p.words[5], 1);  // a forced change
+    EXPECT_EQ(d.pitcherWornOut, 0);
   }
 }
 

@@ -84,6 +84,7 @@ class DirectorWorld {
   virtual void TimingStreakUpdate(int /*endOfGame*/) = 0;
   virtual Vec3 TimingCursorGet() = 0;  // the batting cursor's centre
   virtual int TimingPitchGuessGet() = 0;
+  virtual float TimingCursorScaleGet() = 0;  // the hitting window's size, 1 as built
   virtual int TimingHistoryModeGet() = 0;  // the pitch history is asked for
   virtual int TimingHistoryLengthGet() = 0;
   virtual int TimingLegendGet() = 0;
@@ -181,6 +182,7 @@ class DirectorWorldDefault : public DirectorWorld {
   void TimingStreakUpdate(int /*endOfGame*/) override {}
   Vec3 TimingCursorGet() override { return Vec3{}; }
   int TimingPitchGuessGet() override { return 0; }
+  float TimingCursorScaleGet() override { return 1.0f; }
   int TimingHistoryModeGet() override { return 0; }
   int TimingHistoryLengthGet() override { return 0; }
   int TimingLegendGet() override { return 1; }

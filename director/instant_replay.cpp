@@ -425,6 +425,9 @@ void InstantReplay::Start(int kindArg, int highlightArg) {
   if (kindArg == 2) {
     kind = 2;
     sequenceStep = 0;
+    // Every sequence measures its own take: the last one's length would cut a longer play
+    // short.
+    playLength = 0;
     OSDGraphics::ReplayBannerShow(&sequenceStep, 1);
     const int32_t words[5] = {subjectTeam, subjectPlayer, subjectPlace, shotCode, becameHighlight};
     EventMan::Post(EVENT_REPLAY_START, words, 0, sizeof words);
@@ -476,6 +479,8 @@ void InstantReplay::Update(float dt) {
     ClockMove(direction == kHold ? 0.0f : step);
     Pose();
   }
+  // The character replay's step: the players' dust and stains go at the replay's pace.
+  ReplayControl::step = step;
   if (director) director->cameraDirector.replayClock = clock;
 }
 

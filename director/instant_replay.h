@@ -28,9 +28,11 @@ struct ReplayHighlight {
   int32_t has;
   int32_t take;
   int32_t priority;
+  // Who was in the play kept: both sides and the batting places of the batter and the
+  // runners then on base (the take itself shows them).
   int32_t fieldingTeam, battingTeam;
   int32_t count;
-  int32_t places[4];  // the batter's and the runners' batting places
+  int32_t places[4];
 };
 
 // What happened in the play: fielding starts, tags and a throw that beat a runner.
@@ -45,7 +47,7 @@ struct ReplayPlayLog {
   int32_t fieldingCount;
   Tag tags[3];
   int32_t tagCount;
-  int32_t throwFlag, throwFrame;
+  int32_t throwFlag, throwFrame;  // a throw that beat a runner, and when in the play
   int32_t batter, battingPlace;
 };
 

@@ -287,6 +287,30 @@ TEST_F(InstantReplayTest, AnAutomaticReplayPlaysTheRecordingAndASquareEndsItWith
   World::SetDualCrowd(0);
 }
 
+// Each automatic replay lasts as long as its own play: a longer later play is shown to its
+// end, not cut at the first replay's length.
+TEST_F(InstantReplayTest, EachReplayTakesItsOwnPlaysLength) {
+  float shown[2] = {};
+  const int frames[2] = {90, 240};  // 1.5 s, then 4 s of play
+  for (int k = 0; k < 2; ++k) {
+    Play(frames[k], false, 1000.0f * static_cast<float>(k));
+    r.autoPending = 1;
+    r.Start(2, 0);
+    ASSERT_EQ(r.kind, 2) << k;
+    float start = -1.0f;
+    for (int i = 0; i < 60 * 20 && r.kind == 2; ++i) {
+      Frame();
+      if (r.sequenceStep == 2 && start < 0.0f) start = r.clock;
+      if (r.sequenceStep == 2) shown[k] = r.clock - start;
+    }
+    ASSERT_EQ(r.kind, 0) << k;
+    const float recorded = static_cast<float>(frames[k] - 1) / 60.0f;
+    // The sequence starts a frame in and ends a third of a second before the play's end.
+    EXPECT_NEAR(shown[k], recorded - 0.33f - InstantReplay::kFrameStep, 0.1f) << k;
+  }
+  EXPECT_GT(shown[1], shown[0] + 2.0f);
+}
+
 // The stadium plays the replay in its replay mode (no sharpened close-up textures, one
 // crowd) and gets its own settings back at the end, in the sequence and in the viewer.
 TEST_F(InstantReplayTest, AReplayPutsTheStadiumInItsReplayModeAndGivesItsSettingsBack) {

@@ -30,7 +30,7 @@ class ShotBank {
   // The random numbers the shuffles draw (the engine's generator; tests script it).
   static uint32_t (*random)();
 
-  int groupCount;
+  int groupCount;  // the bank's groups, two slots (A and B) each
   int bagCount;
   int bagSize;
   CCameraView* slots[kMaxSlots + 1] = {};  // one more slot holding none ends the list

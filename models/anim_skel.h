@@ -51,7 +51,7 @@ constexpr int kSkelBoneSlots = 25;
 struct TagPrediction {
   int32_t bodyPoint;  // -1: the clip has no such tag
   float tagTime;
-  float tagTime2;
+  float tagTime2;  // the prediction record's second tag time (the caller may read either)
   Vec3 localRoot;     // root displacement until the tag, the skeleton's frame
   Vec3 worldRoot;     // root position at the tag, at ground height
   Vec3 localTag;
@@ -91,7 +91,7 @@ class AnimSkel {
   Matrix4 orientation;   // the body matrix: heading with both tilts, scaled
   Matrix4 headingInverse;
   Matrix4 worldToLocal;  // the body matrix's scaled inverse
-  Vec4 startPosition;
+  Vec4 startPosition;  // the position last given to SetTransform, as the record keeps it
   Vec4 attachTarget;
   int attachBone;
   float turnOffset;
@@ -104,10 +104,12 @@ class AnimSkel {
   float playRate;
   float verticalScale;
   float horizontalScale;
-  float runSpeed;
+  float runSpeed;  // feet a second (-1 not set): the run clips' rate is taken from it
   float runPlayRate;
   AnimSpeedBlend* speedBlend;
   float blendWeight;
+  // The ids the speed blend and the blend sets were built from (1 and 0; 17, 40 and 0), as
+  // the skeleton's record keeps them.
   int speedBlendBase;
   int speedBlendDatabase;
   int blendSet1Base;

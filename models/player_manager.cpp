@@ -10,6 +10,7 @@
 #include "core/player_record.h"
 #include "core/random_person_name.h"
 #include "models/kinematics.h"
+#include "models/replay.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
@@ -152,12 +153,11 @@ void PlayerManager::RenderBaseView(Camera* camera, int team, int firstBase) {
   for (int i = 0; i < n; ++i) players[i]->RenderAtLOD(camera, 2);
 }
 
-void PlayerManager::BatterChew(int recordIndex) {
+void PlayerManager::BatterChew(int recordIndex, int battingTeam) {
   PlayerRecord* record = LowMem_Player(recordIndex);
-  if (!record) return;
+  if (!record || battingTeam < 0 || battingTeam > 1) return;
   const int id = record->b[4] | record->b[5] << 8;  // the player data's id
-  const int batting = shadowSide ? 0 : 1;
-  for (ZorPlayer& p : s_players[batting]) {
+  for (ZorPlayer& p : s_players[battingTeam]) {
     const uint8_t* data = p.info ? p.info->playerData : nullptr;
     if (!data || !p.head || !p.info->chewsWhileBatting || (data[0] | data[1] << 8) != id) continue;
     p.head->PlayFacial(ZorRandom() > 0.5f ? 2 : 1, 0);
@@ -372,10 +372,12 @@ void PlayerManager::Render(MainCamera* camera) {
   }
   // The ground effects of the players drawn, in the same order ("Enable Ptx" of the players'
   // own page switches them off inside).
+  // While a replay drives the poses the effects go at the replay's step, not the frame's.
   if (ptxSystem) {
+    const float step = Kinematics::updatesSuspended ? ReplayControl::step : animStep;
     for (Vec3SortNode* n = order->sortedHead; n; n = n->sortedNext) {
       auto* record = static_cast<const DrawCallback*>(n->payload);
-      if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(animStep);
+      if (record && record->draw == ZorPlayer::RenderDelegate) static_cast<ZorPlayer*>(record->object)->UpdateGroundEffects(step);
     }
   }
   put(20, cullMode);

@@ -111,8 +111,9 @@ class PlayerManager {
   // The players that view draws, in order (at most 11); their count.
   static int BaseViewPlayers(int team, int firstBase, ZorPlayer* out[11]);
   // The batting team's player of that record id, when he chews while batting, starts
-  // chewing (a batter taking his turn).
-  static void BatterChew(int recordIndex);
+  // chewing (a batter taking his turn). The batter names his own team: the draw's
+  // batting-side flag is a frame behind at a change of sides.
+  static void BatterChew(int recordIndex, int battingTeam);
   // A coach's tuning values on his models: body (head) scale "Head", height scale "Body".
   static void ApplyCoachScale(int coach);
   static float coachHeight[2], coachHead[2], coachBody[2];  // "BaseCoach0/1 Height, Head, Body"

@@ -19,9 +19,11 @@
 #include "models/kinematics.h"
 #include "models/lineup_names.h"
 #include "models/player_manager.h"
+#include "models/replay.h"
 #include "models/zor_team.h"
 #include "models/zor_umpire.h"
 #include "scene/camera.h"
+#include "scene/world.h"
 #include "scene/vec3_sort.h"
 #include "models/anim_sample_disc.h"
 #include "tools/clump_writer.h"
@@ -667,6 +669,9 @@ TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
   Load();
   for (int batting : {0, 1}) {
     PlayerManager::shadowSide = batting == 0 ? 1 : 0;
+    // The draw's flag still names the last half's batting side (the sides have just changed):
+    // the batter's own team is the one searched.
+    const int drawnFlag = PlayerManager::shadowSide;
     const int fielding = 1 - batting;
     PlayerManager::SetCatcherAlpha(40);
     EXPECT_EQ(PlayerManager::GetPlayer(fielding, 1)->alpha, 40) << batting;
@@ -682,7 +687,9 @@ TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
       other->head->StopFacial();
       batter->info->chewsWhileBatting = chews;
       other->info->chewsWhileBatting = 1;
-      PlayerManager::BatterChew(20 * batting + 3);
+      PlayerManager::shadowSide = 1 - drawnFlag;
+      PlayerManager::BatterChew(20 * batting + 3, batting);
+      PlayerManager::shadowSide = drawnFlag;
       const HeadStatics& h = HeadStaticsGet();
       const bool chewing = batter->head->currentAnimation == h.facials[1] || batter->head->currentAnimation == h.facials[2];
       EXPECT_EQ(chewing, chews == 1) << batting;
@@ -696,6 +703,82 @@ TEST_F(PlayerManagerDiscTest, CatcherAlphaBatterChewAndCoachScales) {
   EXPECT_FLOAT_EQ(PlayerManager::Coach(1)->heightScale, 0.95f);
   PlayerManager::coachHead[1] = 0.93f;
   PlayerManager::coachBody[1] = 1.0f;
+}
+
+// A dive on the grass stains the uniform green, except in the parks that keep their players
+// clean; on the dirt it stains them brown everywhere.
+TEST_F(PlayerManagerDiscTest, APlayerDivingOnGrassStaysCleanInANoStainPark) {
+  Load();
+  static uint32_t map[2048];  // 256 rows of 256 one-bit cells
+  struct Case {
+    int stadium;
+    uint32_t cells;  // every cell: 0 grass, all bits dirt
+    bool grass, dirt;
+  } cases[] = {
+      {0, 0u, true, false}, {3, 0u, false, false}, {4, 0u, false, false}, {9, 0u, false, false},
+      {16, 0u, false, false}, {3, 0xFFFFFFFFu, false, true},
+  };
+  ZorPlayer* p = PlayerManager::GetPlayer(1, 5);
+  ASSERT_TRUE(p->Built());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stadium " << c.stadium << " cells " << c.cells);
+    World::SetStadium(c.stadium);
+    for (uint32_t& w : map) w = c.cells;
+    World::SurfaceMapSet(map);
+    p->info->grass = p->info->dirt = 0;
+    p->info->slideStainPending = 1;
+    p->frameFlags = ZorPlayer::kPosed | ZorPlayer::kStepped;
+    p->UpdateGroundEffects(1.0f / 60.0f);
+    EXPECT_EQ(p->info->slideStainPending, 0);
+    EXPECT_EQ(p->info->grass > 0, c.grass);
+    EXPECT_EQ(p->info->dirt > 0, c.dirt);
+  }
+  World::SurfaceMapSet(nullptr);
+  World::SetStadium(0);
+}
+
+// The player pass raises the dust and stains at the frame's step, and at the replay's while a
+// replay poses the players: a paused game stains nothing, a replay playing through it does,
+// and a replay held still does not.
+TEST_F(PlayerManagerDiscTest, TheGroundEffectsTakeTheReplaysStepWhileAReplayPlays) {
+  Load();
+  static uint32_t map[2048] = {};  // grass everywhere
+  World::SetStadium(0);
+  World::SurfaceMapSet(map);
+  MainCamera camera;
+  ASSERT_NE(camera.Create(64, 64, 0, 0), nullptr);
+  struct Case {
+    const char* what;
+    int replaying;
+    float frameStep, replayStep;
+    bool stained;
+  } cases[] = {
+      {"a paused game", 0, 0.0f, 0.033f, false},
+      {"a replay playing while the game is paused", 1, 0.0f, 0.033f, true},
+      {"a replay held still", 1, 1.0f / 60.0f, 0.0f, false},
+      {"a replay played backward", 1, 0.0f, -0.0165f, true},
+  };
+  ZorPlayer* p = PlayerManager::GetPlayer(0, 4);
+  const float savedStep = PlayerManager::animStep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->info->grass = 0;
+    p->info->slideStainPending = 1;
+    p->frameFlags = ZorPlayer::kPosed | ZorPlayer::kStepped;
+    PlayerManager::animStep = c.frameStep;
+    ReplayControl::step = c.replayStep;
+    Kinematics::updatesSuspended = c.replaying;
+    ASSERT_NE(RwCameraDrawBegin(camera.GetEngineCamera()), nullptr);
+    testing::internal::CaptureStdout();
+    PlayerManager::Render(&camera);
+    testing::internal::GetCapturedStdout();
+    RwCameraDrawEnd(camera.GetEngineCamera());
+    EXPECT_EQ(p->info->grass > 0, c.stained);
+  }
+  Kinematics::updatesSuspended = 0;
+  ReplayControl::step = 0.033f;
+  PlayerManager::animStep = savedStep;
+  World::SurfaceMapSet(nullptr);
 }
 
 // A player's skeleton sized as his models: the height scale across, his height less his head

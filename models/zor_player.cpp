@@ -697,7 +697,12 @@ void ZorPlayer::UpdateGroundEffects(float dt) {
   Verify();
   if (!active || !Built() || !track.root || (frameFlags & (kPosed | kStepped)) != (kPosed | kStepped)) return;
   static GroundEmitters emitters;
-  const GroundFrame frame{dt, info->role, level, World::SurfaceMap(), 0};
+  GroundFrame frame{};
+  frame.dt = dt;
+  frame.role = info->role;
+  frame.levelOfDetail = level;
+  frame.surface = World::SurfaceMap();
+  frame.noGrassStain = World::NoStain();
   GroundEffectsUpdate(&track, info, frame, &emitters);
 }
 

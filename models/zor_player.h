@@ -160,7 +160,7 @@ class ZorPlayer {
   float bodyScale = 1.0f;
   float headHeight = 1.0f;
   int armGuard = 1, legGuard = 1;
-  int headgear = -1;
+  int headgear = -1;  // the headgear state last set (0-3; -1 none yet)
   // Bone positions of the pose copy: head, root, and the eight tracked points of the
   // ground effects (left elbow, wrist, knee, foot; right elbow, wrist, knee, foot) with
   // their last places.

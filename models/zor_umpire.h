@@ -69,7 +69,7 @@ class ZorUmpire {
   int active = 0;             // 1 shown
   Kinematics* kin = nullptr;  // the umpire's character (null until it is animated)
   float animFactors[2] = {1.0f, 1.0f};
-  int animState = 0;
+  int animState = 0;  // the animation record's state word, which the crew's rules clear
 
   AttachedModel* models[kLevels] = {};
   ClumpInstance* heads[kLevels] = {};

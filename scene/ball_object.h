@@ -57,7 +57,7 @@ public:
     const Matrix4* parentMatrix;
     int mode;
     int atomicVisible;
-    float cameraDistance;
+    float cameraDistance;  // from the camera at the last draw, as the ball keeps it
     float drawScale;
     Vec3 previousPosition;
 };

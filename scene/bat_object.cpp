@@ -69,7 +69,6 @@ Matrix4 BatObject::HeldMatrix() const {
 }
 
 void BatObject::PlaceAtBone() {
-  placeCount += 1;
   if (!holdMatrix) return;
   matrix = HeldMatrix();
   if (!loaded) return;

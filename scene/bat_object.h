@@ -47,7 +47,6 @@ class BatObject : public Object {
   const Matrix4* parentMatrix = nullptr;
   int shown = 0;          // 1 visible, written beside every visibility change
   int atomicVisible = 0;
-  int placeCount = 0;     // how often the bat was placed at its bone
   RigidBody* body = nullptr;
   Matrix4 matrix{};
   int free = 1;

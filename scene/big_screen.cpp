@@ -74,7 +74,6 @@ void BigScreen::CreateMegavue(MainCamera* camera) {
     if (r) RwRasterFree(r);
     return;
   }
-  liveRaster = r;
   // The view lies at its aligned offsets with power-of-two sides: where the frame is in it.
   liveBox[0] = float(0 - r->offsetX) / float(r->width);
   liveBox[1] = float(0 - r->offsetY) / float(r->height);

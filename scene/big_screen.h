@@ -43,7 +43,6 @@ class BigScreen {
   int mugSlot = -1;  // the mug manager's slot of the batter's picture, -1 none
   ClumpInstance* model = nullptr;
   int frontEnd = 0;
-  Raster* liveRaster = nullptr;
   FaceVertex face[kFaceVertices] = {};
   int faceCount = 0;
   float liveBox[4] = {0, 0, 1, 1};  // the frame in the live texture: u0, v0, u1, v1

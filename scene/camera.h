@@ -59,7 +59,7 @@ class Camera {
 
   EngineCamera* engineCamera;
   int32_t flags;
-  int32_t widescreen;
+  int32_t widescreen;  // 1 a 16:9 picture, 0 (always, here) a 4:3 one
   float viewWindow;
   uint8_t clearColor[4];
   int32_t fogOn;

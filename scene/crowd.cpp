@@ -192,7 +192,6 @@ void ActorAnimControl::SpineEvaluate(float time) {
   if (!spineNode) return;
   float v[AnimNode::kEvaluated];
   AnimNode::Evaluate(spineNode, v, time);
-  spine = bones[2];
 }
 
 void ActorAnimControl::Bind(AnimAnimation* bodyAnimation, AnimAnimation* clipAnimation) {

@@ -51,7 +51,6 @@ class ActorAnimControl {
   float bodyTimer = 0, bodySpeed = 1, holdTimer = 0, bodyTime = 0, bodyHold = 0;
   float repeat = 1;
   AnimNode* spineNode = nullptr;
-  Matrix spine{};
   Matrix root{};
   Matrix* bones = nullptr;  // 15
   CrowdClip* current = nullptr;
@@ -124,9 +123,10 @@ class ProCrowd {
   CrowdController controller;
   Texture* skins[kSkins] = {};
   int skinCount = kSkins;
+  // Held only while the model loads, so that the model finds its own skin.
   Texture* actorTexture = nullptr;
   Texture* seatTexture = nullptr;
-  float timeStep = 0.03f;
+  float timeStep = 0.03f;  // the step the crowd was last given
   MipTextureCamera textureCamera;
   Texture* snapShotTexture = nullptr;
 };

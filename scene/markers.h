@@ -65,6 +65,7 @@ class BallMarker {
   int32_t markerFlat = 0, shadowFlat = 0;
   int showMarker = 0;  // the landing marker is drawn
   int showShadow = 0;  // the ball's shadow is drawn
+  // What the last update was given (what a look at the marker checks it against).
   Vec3 ballPosition{};
   Vec3 landingPoint{};
 };
@@ -75,7 +76,7 @@ class BattingInterface {
   static constexpr int kPitchMarks = 7;
   struct Element {
     int32_t on = 0;
-    int32_t heldBack = 0;
+    int32_t heldBack = 0;  // an element is drawn only while it is not held back
     int32_t dirty = 1;
     SimpleObject model;
     Matrix matrix{};

@@ -12,6 +12,7 @@
 #include "core/button_sequence.h"
 #include "core/engine_memory.h"
 #include "scene/object.h"
+#include "scene/texture_kit.h"
 #include "vevuz/plugin/hanim/rphanim.h"
 #include "vevuz/plugin/matfx/rpmatfx.h"
 #include "vevuz/plugin/skin/rpskin.h"
@@ -34,7 +35,7 @@ constexpr int kCloneAtomicLimit = 256;
 constexpr uint32_t kModelFilterAddressing = 0x1102;  // bilinear, wrap in U and V
 // Draw states of the engine.
 constexpr int32_t kStateTextureRaster = 1, kStateDepthTest = 6, kStateSrcBlend = 10, kStateDestBlend = 11;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
+constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 
 void* V(intptr_t v) { return reinterpret_cast<void*>(v); }
 
@@ -385,11 +386,9 @@ int DrawScreenQuad(EngineCamera* camera, Raster* raster, int alpha, int mirror, 
 }
 
 void ModelLayer_ColourWrites(int on) {
-  // Colour writes off: the source adds nothing and the destination keeps its colour, so
-  // only the depth buffer changes.
+  // Colour writes off through the frame buffer's write mask: only the depth buffer changes.
   s_colourWrites = on ? 1 : 0;
-  RwDrawStatePut(kStateSrcBlend, V(on ? kBlendSrcAlpha : kBlendZero));
-  RwDrawStatePut(kStateDestBlend, V(on ? kBlendInvSrcAlpha : kBlendOne));
+  Gs::RenderStateSet(3, on ? 0xFFFFFFFFu : 0u);
 }
 
 int ModelLayer_ColourWritesState() { return s_colourWrites; }
@@ -547,20 +546,11 @@ bool ClumpInstance::Render(EngineCamera* camera) {
 
 bool ClumpInstance::RenderUntextured(EngineCamera* camera) {
   if (!DrawPrepare(camera)) return false;
-  // With colour writes off the blend keeps the frame's colour, but an opaque material is
-  // drawn unblended: a material alpha below 255 makes the pipelines blend it.
-  const bool depthOnly = s_colourWrites == 0;
   for (int i = 0; i < atomics.count; ++i)
-    for (int j = 0; j < entryCounts[i]; ++j) {
+    for (int j = 0; j < entryCounts[i]; ++j)
       if (entries[i][j].base && entries[i][j].material->texture) RpMaterialTextureBind(entries[i][j].material, nullptr);
-      if (depthOnly) entries[i][j].material->colour.alpha = 254;
-    }
   MaskApply();
-  const bool drawn = RpClumpDraw(clump) != nullptr;
-  if (depthOnly)
-    for (int i = 0; i < atomics.count; ++i)
-      for (int j = 0; j < entryCounts[i]; ++j) entries[i][j].material->colour.alpha = 255;
-  return drawn;
+  return RpClumpDraw(clump) != nullptr;
 }
 
 bool ClumpInstance::RenderAlpha(EngineCamera* camera, int alpha) {

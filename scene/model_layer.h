@@ -86,9 +86,9 @@ Matrix* HierarchyNodeMatrices(void* hierarchy);
 void* ClumpFindHierarchy(RpClumpObj* clump);
 
 // ---- material effects ------------------------------------------------------------------------
-// The material-effects plugin's settings as the model layer hands them on. Until that
-// plugin is installed these keep nothing and say so once; the environment-map
-// coefficient of each material is still kept by its instance entry.
+// The material-effects plugin's settings as the model layer hands them on. Each
+// material's own environment-map coefficient is also kept by its instance entry: a faded
+// draw scales it from there.
 int MatFx_AtomicEnable(RpAtomicObj* atomic);
 void MatFx_EffectsChoose(RpMaterialObj* material, int type);
 void MatFx_EnvMapTextureBind(RpMaterialObj* material, Texture* texture);
@@ -169,7 +169,7 @@ class ClumpInstance {
   Matrix matrixCopy;
   int32_t hasMatrixCopy;
   uint32_t atomicMask;
-  int32_t nearTest;
+  int32_t nearTest;  // on: an instance the camera stands inside is not drawn
 
  private:
   // The start of every draw (the frame's matrix, the cull): false when there is nothing to

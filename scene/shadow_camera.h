@@ -21,7 +21,7 @@ struct ShadowSettings {
   int downsample[3] = {1, 1, 0};
   float strength = 0.7f;
   int depthFade = 0;
-  float depthCut = 0.2f;
+  float depthCut = 0.2f;  // a tuning value: where the depth fade cuts
   RwRGBA groundColours[4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 255, 255, 255}};
 };
 extern ShadowSettings g_shadowSettings;

@@ -110,7 +110,7 @@ void CBatter::BatterUp() {
     buntDecided = 0;
     buntThreshold = buntSpare = 100;
     World::ShowPlayerOnMegavue(batterPlayer);
-    PlayerManager::BatterChew(batterPlayer);
+    PlayerManager::BatterChew(batterPlayer, team->side);
 }
 
 void CBatter::StanceSetup() {
